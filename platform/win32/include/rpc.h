@@ -1,0 +1,5 @@
+#pragma once
+
+// The RPC UUID functions.
+
+#include "win32/Guid.h"

@@ -1,0 +1,153 @@
+#pragma once
+
+// Files and folders. Paths are wide text; '\' and '/' both separate folders,
+// and names reach the file system as UTF-8. Names compare as the file system
+// here compares them (case-sensitively).
+//
+// As on Windows:
+// - a read-only file (FILE_ATTRIBUTE_READONLY: no write permission for its
+//   owner) cannot be deleted, replaced or overwritten (ERROR_ACCESS_DENIED);
+// - a find over a folder lists "." and ".." first when the pattern matches
+//   them, then the other names in ascending order; '*' matches any run of
+//   characters, '?' any one character, and "*.*" matches every name;
+// - GetTempFileName builds <folder>/<prefix, at most 3 characters><hex number>.tmp
+//   and, when asked for a unique name (uUnique 0), creates the empty file.
+// Share modes of CreateFile are not enforced; file times are the modification
+// time for all three FILETIME fields but the access time.
+
+#include "win32/BaseTypes.h"
+#include "win32/OrvexExport.h"
+#include "win32/Time.h"
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x00000004;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x00000100;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+
+constexpr DWORD FILE_SHARE_READ = 0x00000001;
+constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+constexpr DWORD FILE_SHARE_DELETE = 0x00000004;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
+
+typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel } GET_FILEEX_INFO_LEVELS;
+
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA, *LPWIN32_FILE_ATTRIBUTE_DATA;
+
+typedef struct _WIN32_FIND_DATAW {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  WCHAR cFileName[MAX_PATH];
+  WCHAR cAlternateFileName[14];
+} WIN32_FIND_DATAW, *PWIN32_FIND_DATAW, *LPWIN32_FIND_DATAW;
+typedef WIN32_FIND_DATAW WIN32_FIND_DATA;
+
+extern "C" {
+
+// The temp folder (TMPDIR, else /tmp) with a trailing '/'. Returns its length,
+// or, when the buffer is too small, the size needed with the terminator.
+ORVEX_EXPORT DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+// lpTempFileName must hold MAX_PATH characters. Returns the number used in the
+// name, or 0 (ERROR_DIRECTORY when the folder does not exist).
+ORVEX_EXPORT UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString,
+                                          UINT uUnique, LPWSTR lpTempFileName);
+
+ORVEX_EXPORT DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
+ORVEX_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName,
+                                              GET_FILEEX_INFO_LEVELS fInfoLevelId,
+                                              LPVOID lpFileInformation);
+// Only FILE_ATTRIBUTE_READONLY changes anything here; the other bits are
+// accepted and ignored, as a file system without them would.
+ORVEX_EXPORT BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
+
+ORVEX_EXPORT BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName,
+                                          LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+ORVEX_EXPORT BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName);
+ORVEX_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
+// Copies content, read-only attribute and modification time.
+ORVEX_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+                                   BOOL bFailIfExists);
+ORVEX_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
+                                     DWORD dwFlags);
+
+ORVEX_EXPORT HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName,
+                                          LPWIN32_FIND_DATAW lpFindFileData);
+ORVEX_EXPORT BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
+ORVEX_EXPORT BOOL WINAPI FindClose(HANDLE hFindFile);
+
+ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
+                                       DWORD dwShareMode,
+                                       LPSECURITY_ATTRIBUTES lpSecurityAttributes,
+                                       DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
+                                       HANDLE hTemplateFile);
+ORVEX_EXPORT BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
+ORVEX_EXPORT BOOL WINAPI CloseHandle(HANDLE hObject);
+
+}  // extern "C"
+
+inline DWORD GetTempPath(DWORD nBufferLength, LPWSTR lpBuffer) {
+  return GetTempPathW(nBufferLength, lpBuffer);
+}
+inline UINT GetTempFileName(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
+                            LPWSTR lpTempFileName) {
+  return GetTempFileNameW(lpPathName, lpPrefixString, uUnique, lpTempFileName);
+}
+inline DWORD GetFileAttributes(LPCWSTR lpFileName) { return GetFileAttributesW(lpFileName); }
+inline BOOL GetFileAttributesEx(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
+                                LPVOID lpFileInformation) {
+  return GetFileAttributesExW(lpFileName, fInfoLevelId, lpFileInformation);
+}
+inline BOOL SetFileAttributes(LPCWSTR lpFileName, DWORD dwFileAttributes) {
+  return SetFileAttributesW(lpFileName, dwFileAttributes);
+}
+inline BOOL CreateDirectory(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+  return CreateDirectoryW(lpPathName, lpSecurityAttributes);
+}
+inline BOOL RemoveDirectory(LPCWSTR lpPathName) { return RemoveDirectoryW(lpPathName); }
+inline BOOL DeleteFile(LPCWSTR lpFileName) { return DeleteFileW(lpFileName); }
+inline BOOL CopyFile(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
+  return CopyFileW(lpExistingFileName, lpNewFileName, bFailIfExists);
+}
+inline BOOL MoveFileEx(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  return MoveFileExW(lpExistingFileName, lpNewFileName, dwFlags);
+}
+inline HANDLE FindFirstFile(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
+  return FindFirstFileW(lpFileName, lpFindFileData);
+}
+inline BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
+  return FindNextFileW(hFindFile, lpFindFileData);
+}
+inline HANDLE CreateFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                         LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                         DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  return CreateFileW(lpFileName, dwDesiredAccess, dwShareMode, lpSecurityAttributes,
+                     dwCreationDisposition, dwFlagsAndAttributes, hTemplateFile);
+}

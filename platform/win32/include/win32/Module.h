@@ -1,0 +1,46 @@
+#pragma once
+
+// Dynamic loading over dlopen. A module handle is the loader's handle of the
+// shared object; the program itself has one too.
+//
+// LoadLibrary takes a path ('\' read as '/') or a bare name, which the system
+// loader looks up in its own search path. Symbols are bound at load and stay
+// local to the module. A failure sets ERROR_MOD_NOT_FOUND or
+// ERROR_PROC_NOT_FOUND. Procedures are found by name only, not by ordinal.
+
+#include "win32/BaseTypes.h"
+#include "win32/OrvexExport.h"
+
+// Cast to the procedure's own type before the call. A procedure pointer of type
+// void(*)(void) converts to any other function pointer without a warning.
+typedef void (*FARPROC)(void);
+
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x00000001;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x00000002;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
+
+extern "C" {
+
+ORVEX_EXPORT HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
+ORVEX_EXPORT FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+ORVEX_EXPORT BOOL WINAPI FreeLibrary(HMODULE hLibModule);
+
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, lpModuleName is an address
+// inside the module wanted: a module finds its own handle from the address of
+// one of its functions. Otherwise lpModuleName null names the program.
+ORVEX_EXPORT BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
+                                            HMODULE* phModule);
+// The full path of the module's file; null names the program. A buffer that is
+// too small gets the truncated, terminated path, the result is nSize and the
+// error ERROR_INSUFFICIENT_BUFFER.
+ORVEX_EXPORT DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
+
+}  // extern "C"
+
+inline HMODULE LoadLibrary(LPCWSTR lpLibFileName) { return LoadLibraryW(lpLibFileName); }
+inline BOOL GetModuleHandleEx(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule) {
+  return GetModuleHandleExW(dwFlags, lpModuleName, phModule);
+}
+inline DWORD GetModuleFileName(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  return GetModuleFileNameW(hModule, lpFilename, nSize);
+}

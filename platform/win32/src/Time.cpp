@@ -1,0 +1,219 @@
+#include "win32/Time.h"
+
+#include "win32/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr LONGLONG kTicksPerSecond = 10'000'000;  // 100-ns intervals
+constexpr LONGLONG kTicksPerDay = kTicksPerSecond * 86'400;
+constexpr LONGLONG kSecondsFrom1601To1970 = 11'644'473'600;
+// The last second that the C runtime's 64-bit functions accept:
+// 3000-12-31 23:59:59 UTC.
+constexpr __time64_t kMaxTime64 = 32'535'215'999;
+
+ULONGLONG ToTicks(const FILETIME& ft) {
+  return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+FILETIME FromTicks(ULONGLONG ticks) {
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
+bool IsLeapYear(LONGLONG y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(LONGLONG year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date, and back: the civil-date
+// algorithms of H. Hinnant ("chrono-compatible low-level date algorithms").
+LONGLONG DaysFromCivil(LONGLONG y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const LONGLONG era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<LONGLONG>(doe) - 719468;
+}
+
+void CivilFromDays(LONGLONG z, LONGLONG& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const LONGLONG era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<LONGLONG>(yoe) + era * 400 + (m <= 2);
+}
+
+const LONGLONG kDaysFrom1601To1970 = -DaysFromCivil(1601, 1, 1);
+
+ULONGLONG NowTicks() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<ULONGLONG>((now.tv_sec + kSecondsFrom1601To1970) * kTicksPerSecond +
+                                now.tv_nsec / 100);
+}
+
+// The local time's offset from UTC in force now, in seconds.
+long CurrentUtcOffset() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_gmtoff;
+}
+
+bool ShiftFileTime(const FILETIME* in, FILETIME* out, long seconds) {
+  if (in == nullptr || out == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const auto ticks = static_cast<LONGLONG>(ToTicks(*in));
+  const LONGLONG shifted = ticks + static_cast<LONGLONG>(seconds) * kTicksPerSecond;
+  if (ticks < 0 || shifted < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *out = FromTicks(static_cast<ULONGLONG>(shifted));
+  return true;
+}
+
+void FailTm(struct tm* tmDest) {
+  tmDest->tm_sec = tmDest->tm_min = tmDest->tm_hour = -1;
+  tmDest->tm_mday = tmDest->tm_mon = tmDest->tm_year = -1;
+  tmDest->tm_wday = tmDest->tm_yday = tmDest->tm_isdst = -1;
+}
+
+using Converter = struct tm* (*)(const time_t*, struct tm*);
+
+errno_t ConvertTime64(struct tm* tmDest, const __time64_t* sourceTime, Converter convert) {
+  if (tmDest == nullptr) return EINVAL;
+  if (sourceTime == nullptr || *sourceTime < 0 || *sourceTime > kMaxTime64) {
+    FailTm(tmDest);
+    return EINVAL;
+  }
+  const auto t = static_cast<time_t>(*sourceTime);
+  if (convert(&t, tmDest) == nullptr) {
+    FailTm(tmDest);
+    return EINVAL;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) {
+  *lpSystemTimeAsFileTime = FromTicks(NowTicks());
+}
+
+void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
+  const FILETIME now = FromTicks(NowTicks());
+  FileTimeToSystemTime(&now, lpSystemTime);
+}
+
+void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  lpSystemTime->wYear = static_cast<WORD>(local.tm_year + 1900);
+  lpSystemTime->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  lpSystemTime->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  lpSystemTime->wDay = static_cast<WORD>(local.tm_mday);
+  lpSystemTime->wHour = static_cast<WORD>(local.tm_hour);
+  lpSystemTime->wMinute = static_cast<WORD>(local.tm_min);
+  lpSystemTime->wSecond = static_cast<WORD>(local.tm_sec);
+  lpSystemTime->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1'000'000);
+}
+
+BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME* lpSystemTime, LPFILETIME lpFileTime) {
+  if (lpSystemTime == nullptr || lpFileTime == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const SYSTEMTIME& st = *lpSystemTime;
+  if (st.wYear < 1601 || st.wYear > 30827 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 ||
+      st.wDay > DaysInMonth(st.wYear, st.wMonth) || st.wHour > 23 || st.wMinute > 59 ||
+      st.wSecond > 59 || st.wMilliseconds > 999) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const LONGLONG days = DaysFromCivil(st.wYear, st.wMonth, st.wDay) + kDaysFrom1601To1970;
+  const LONGLONG ticks = days * kTicksPerDay +
+                         ((st.wHour * 60LL + st.wMinute) * 60 + st.wSecond) * kTicksPerSecond +
+                         st.wMilliseconds * 10'000LL;
+  *lpFileTime = FromTicks(static_cast<ULONGLONG>(ticks));
+  return TRUE;
+}
+
+BOOL WINAPI FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime) {
+  if (lpFileTime == nullptr || lpSystemTime == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto ticks = static_cast<LONGLONG>(ToTicks(*lpFileTime));
+  if (ticks < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const LONGLONG days = ticks / kTicksPerDay;
+  LONGLONG rest = ticks % kTicksPerDay;
+  LONGLONG year = 0;
+  unsigned month = 0, day = 0;
+  CivilFromDays(days - kDaysFrom1601To1970, year, month, day);
+  SYSTEMTIME& st = *lpSystemTime;
+  st.wYear = static_cast<WORD>(year);
+  st.wMonth = static_cast<WORD>(month);
+  st.wDay = static_cast<WORD>(day);
+  st.wDayOfWeek = static_cast<WORD>((days + 1) % 7);  // 1601-01-01 was a Monday
+  st.wHour = static_cast<WORD>(rest / (3600 * kTicksPerSecond));
+  rest %= 3600 * kTicksPerSecond;
+  st.wMinute = static_cast<WORD>(rest / (60 * kTicksPerSecond));
+  rest %= 60 * kTicksPerSecond;
+  st.wSecond = static_cast<WORD>(rest / kTicksPerSecond);
+  st.wMilliseconds = static_cast<WORD>((rest % kTicksPerSecond) / 10'000);
+  return TRUE;
+}
+
+BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime) {
+  return ShiftFileTime(lpFileTime, lpLocalFileTime, CurrentUtcOffset()) ? TRUE : FALSE;
+}
+
+BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime) {
+  return ShiftFileTime(lpLocalFileTime, lpFileTime, -CurrentUtcOffset()) ? TRUE : FALSE;
+}
+
+LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2) {
+  const ULONGLONG a = ToTicks(*lpFileTime1), b = ToTicks(*lpFileTime2);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+__time64_t _time64(__time64_t* destTime) {
+  const auto now = static_cast<__time64_t>(std::time(nullptr));
+  if (destTime) *destTime = now;
+  return now;
+}
+
+errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
+  return ConvertTime64(tmDest, sourceTime, &localtime_r);
+}
+
+errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime) {
+  return ConvertTime64(tmDest, sourceTime, &gmtime_r);
+}
+
+__time64_t _mktime64(struct tm* timeptr) {
+  if (timeptr == nullptr) return -1;
+  std::tm normalised = *timeptr;
+  const std::time_t t = std::mktime(&normalised);
+  if (t < 0 || t > kMaxTime64) return -1;
+  *timeptr = normalised;
+  return static_cast<__time64_t>(t);
+}
