@@ -32,6 +32,7 @@ DWORD ErrorFromErrno(int err) {
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case EBADF: return ERROR_INVALID_HANDLE;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
     case EINVAL: return ERROR_INVALID_PARAMETER;
     case EBUSY:
     case ETXTBSY: return ERROR_SHARING_VIOLATION;

@@ -1,0 +1,740 @@
+#include "win32/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ErrnoMapping.h"
+#include "Utf.h"
+#include "win32/Errors.h"
+#include "win32/Unsupported.h"
+
+using orvex::win32::ErrorFromErrno;
+using orvex::win32::NativePath;
+using orvex::win32::WidePath;
+
+namespace {
+
+constexpr DWORD kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Closes a descriptor when it goes out of scope, unless released.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+FILETIME ToFileTime(const timespec& ts) {
+  // 100-ns intervals since 1601-01-01; times before that clamp to zero.
+  constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
+  const long long seconds = static_cast<long long>(ts.tv_sec) + kSecondsFrom1601To1970;
+  const ULONGLONG value = seconds < 0 ? 0
+                                      : static_cast<ULONGLONG>(seconds) * 10000000ULL +
+                                            static_cast<ULONGLONG>(ts.tv_nsec) / 100ULL;
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFULL);
+  ft.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return ft;
+}
+
+std::string StripTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The folder that holds the path's last component ("." for a bare name).
+std::string ParentFolder(const std::string& path) {
+  const std::string trimmed = StripTrailingSlashes(path);
+  const auto slash = trimmed.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return trimmed.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+  const std::string trimmed = StripTrailingSlashes(path);
+  if (trimmed == "/") return {};
+  const auto slash = trimmed.rfind('/');
+  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+// Windows tells a missing name (ERROR_FILE_NOT_FOUND) from a missing folder on
+// the way to it (ERROR_PATH_NOT_FOUND); errno says ENOENT for both.
+DWORD ErrorForPath(int err, const std::string& path) {
+  if (err != ENOENT) return ErrorFromErrno(err);
+  struct stat st;
+  const std::string parent = ParentFolder(path);
+  if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
+  return ERROR_PATH_NOT_FOUND;
+}
+
+bool IsHiddenName(std::string_view name) {
+  return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
+
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// Every file carries ARCHIVE, as a file just written does on Windows, so
+// FILE_ATTRIBUTE_NORMAL (no other bit) is never reported.
+DWORD AttributesOf(const struct stat& st, std::string_view name) {
+  DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (IsReadOnly(st)) attributes |= FILE_ATTRIBUTE_READONLY;
+  if (IsHiddenName(name)) attributes |= FILE_ATTRIBUTE_HIDDEN;
+  return attributes;
+}
+
+struct FileFacts {
+  DWORD attributes = 0;
+  FILETIME creation{};
+  FILETIME access{};
+  FILETIME write{};
+  ULONGLONG size = 0;
+};
+
+FileFacts FactsOf(const struct stat& st, std::string_view name) {
+  FileFacts facts;
+  facts.attributes = AttributesOf(st, name);
+  // No birth time here: the modification time stands in for the creation time.
+  facts.creation = ToFileTime(st.st_mtim);
+  facts.access = ToFileTime(st.st_atim);
+  facts.write = ToFileTime(st.st_mtim);
+  facts.size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
+  return facts;
+}
+
+// The write bits that a new file would get under the process's umask.
+mode_t WriteBitsAllowedByUmask() {
+  // umask() can only be read by changing it, which races with other threads
+  // creating files; the kernel reports it in /proc instead.
+  mode_t mask = 022;
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return (kWriteBits & ~mask) | S_IWUSR;
+}
+
+// ----- Handles --------------------------------------------------------------
+
+struct HandleObject {
+  virtual ~HandleObject() = default;
+};
+
+struct FileObject final : HandleObject {
+  explicit FileObject(int descriptor, DWORD desiredAccess)
+      : fd(descriptor), access(desiredAccess) {}
+  ~FileObject() override { ::close(fd); }
+  int fd;
+  // What the caller asked for; the descriptor may allow more, since
+  // truncating needs write access even for a handle opened to read.
+  DWORD access;
+};
+
+struct FindEntry {
+  std::string native;  // sort key
+  std::wstring name;
+  FileFacts facts;
+};
+
+struct FindObject final : HandleObject {
+  std::vector<FindEntry> entries;
+  std::size_t next = 0;
+};
+
+// Live handle objects by handle value. Values are never reused, so a stale or
+// made-up handle is recognised instead of reaching a freed object.
+class HandleTable {
+ public:
+  HANDLE Add(std::shared_ptr<HandleObject> object) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    next_ += 4;  // Windows handle values are multiples of 4, too
+    live_.emplace(next_, std::move(object));
+    return reinterpret_cast<HANDLE>(next_);
+  }
+
+  template <class T>
+  std::shared_ptr<T> Get(HANDLE handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = live_.find(reinterpret_cast<UINT_PTR>(handle));
+    if (it == live_.end()) return nullptr;
+    return std::dynamic_pointer_cast<T>(it->second);
+  }
+
+  template <class T>
+  std::shared_ptr<T> Remove(HANDLE handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = live_.find(reinterpret_cast<UINT_PTR>(handle));
+    if (it == live_.end()) return nullptr;
+    auto object = std::dynamic_pointer_cast<T>(it->second);
+    if (object) live_.erase(it);
+    return object;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<UINT_PTR, std::shared_ptr<HandleObject>> live_;
+  UINT_PTR next_ = 0x1000;
+};
+
+HandleTable& Handles() {
+  // Never destroyed: handles may still be closed while the process exits.
+  static auto* table = new HandleTable;
+  return *table;
+}
+
+// ----- Copying --------------------------------------------------------------
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Moves a finished temporary onto the target name; without replace, an
+// existing target is never overwritten, not even one that appears meanwhile.
+int RenameInto(const std::string& from, const std::string& to, bool replace) {
+  if (replace) return ::rename(from.c_str(), to.c_str());
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // The file system cannot refuse to replace; check first instead.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+// Copies content, permissions and modification time through a temporary in
+// the target folder, so the target name only ever holds a complete copy.
+// Returns the Win32 error, or ERROR_SUCCESS.
+DWORD CopyFileContents(const std::string& from, const std::string& to, bool failIfExists,
+                       bool flush) {
+  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return ErrorForPath(errno, from);
+  struct stat source;
+  if (::fstat(in.get(), &source) != 0) return ErrorFromErrno(errno);
+  if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
+
+  struct stat target;
+  if (::stat(to.c_str(), &target) == 0) {
+    if (failIfExists) return ERROR_FILE_EXISTS;
+    if (S_ISDIR(target.st_mode) || IsReadOnly(target)) return ERROR_ACCESS_DENIED;
+  } else if (errno != ENOENT) {
+    return ErrorForPath(errno, to);
+  }
+
+  std::string temporary = ParentFolder(to) + "/.orvex-copy-XXXXXX";
+  Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.get() < 0) return ErrorForPath(errno, to);
+
+  DWORD error = ERROR_SUCCESS;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || !WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
+      error = ErrorFromErrno(errno);
+      break;
+    }
+    if (got == 0) break;
+  }
+  if (error == ERROR_SUCCESS) {
+    // Last access is the copy's own; the last write is the source's.
+    const timespec times[2] = {{0, UTIME_NOW}, source.st_mtim};
+    if (::fchmod(out.get(), source.st_mode & 0777) != 0 || ::futimens(out.get(), times) != 0 ||
+        (flush && ::fsync(out.get()) != 0))
+      error = ErrorFromErrno(errno);
+  }
+  if (::close(out.release()) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
+  if (error == ERROR_SUCCESS && RenameInto(temporary, to, !failIfExists) != 0)
+    error = errno == EEXIST ? ERROR_FILE_EXISTS : ErrorForPath(errno, to);
+  if (error != ERROR_SUCCESS) ::unlink(temporary.c_str());
+  return error;
+}
+
+// ----- Finding --------------------------------------------------------------
+
+// '*' matches any run of characters, '?' exactly one.
+bool WildcardMatch(std::wstring_view pattern, std::wstring_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::wstring_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == L'*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::wstring_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == L'*') ++p;
+  return p == pattern.size();
+}
+
+// As on Windows, a trailing ".*" also matches a name without that extension,
+// which makes "*.*" match every name.
+bool NameMatches(std::wstring_view pattern, std::wstring_view name) {
+  if (WildcardMatch(pattern, name)) return true;
+  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == L".*" &&
+         WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
+}
+
+bool IsRootFolder(int dirFd) {
+  struct stat folder, root;
+  return ::fstat(dirFd, &folder) == 0 && ::stat("/", &root) == 0 && folder.st_dev == root.st_dev &&
+         folder.st_ino == root.st_ino;
+}
+
+int DotRank(const std::string& name) {
+  if (name == ".") return 0;
+  if (name == "..") return 1;
+  return 2;
+}
+
+void FillFindData(const FindEntry& entry, LPWIN32_FIND_DATAW data) {
+  *data = WIN32_FIND_DATAW{};
+  data->dwFileAttributes = entry.facts.attributes;
+  data->ftCreationTime = entry.facts.creation;
+  data->ftLastAccessTime = entry.facts.access;
+  data->ftLastWriteTime = entry.facts.write;
+  data->nFileSizeHigh = static_cast<DWORD>(entry.facts.size >> 32);
+  data->nFileSizeLow = static_cast<DWORD>(entry.facts.size & 0xFFFFFFFFULL);
+  std::copy(entry.name.begin(), entry.name.end(), data->cFileName);
+}
+
+// ----- Temp file names ------------------------------------------------------
+
+std::wstring HexNumber(UINT value) {
+  std::wstring digits;
+  do {
+    digits.insert(digits.begin(), L"0123456789ABCDEF"[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return digits;
+}
+
+UINT NextUniqueStart() {
+  // Seeded from the clock and the process id so that processes sharing a
+  // folder start far apart; within the process calls continue the sequence.
+  static std::atomic<UINT> next{[] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<UINT>(now.tv_nsec / 1000) ^ static_cast<UINT>(now.tv_sec) ^
+           (static_cast<UINT>(::getpid()) << 4);
+  }()};
+  const UINT number = next.fetch_add(1) & 0xFFFF;
+  return number == 0 ? 1 : number;
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::wstring path = WidePath(tmpdir && *tmpdir ? tmpdir : "/tmp");
+  if (path.back() != L'/') path.push_back(L'/');
+  const auto needed = static_cast<DWORD>(path.size() + 1);
+  if (lpBuffer == nullptr || nBufferLength < needed) return needed;
+  std::copy(path.begin(), path.end(), lpBuffer);
+  lpBuffer[path.size()] = L'\0';
+  return static_cast<DWORD>(path.size());
+}
+
+UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
+                             LPWSTR lpTempFileName) {
+  if (lpPathName == nullptr || lpTempFileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::wstring folder = lpPathName;
+  if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') folder.push_back(L'/');
+  const std::wstring prefix = std::wstring(lpPrefixString ? lpPrefixString : L"").substr(0, 3);
+  const auto nameFor = [&](UINT number) {
+    return folder + prefix + HexNumber(number & 0xFFFF) + L".tmp";
+  };
+  const auto store = [&](const std::wstring& name) {
+    std::copy(name.begin(), name.end(), lpTempFileName);
+    lpTempFileName[name.size()] = L'\0';
+  };
+
+  if (uUnique != 0) {
+    // Only builds the name, as on Windows: nothing is created or checked.
+    const std::wstring name = nameFor(uUnique);
+    if (name.size() > MAX_PATH - 1) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return 0;
+    }
+    store(name);
+    return uUnique;
+  }
+
+  // The number is not known yet, so the longest one must fit.
+  if (nameFor(0xFFFF).size() > MAX_PATH - 1) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  struct stat st;
+  const std::string nativeFolder = NativePath(folder.empty() ? L"." : folder);
+  if (::stat(nativeFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_DIRECTORY);
+    return 0;
+  }
+  UINT number = NextUniqueStart();
+  for (UINT tries = 0; tries < 0xFFFF; ++tries, number = number % 0xFFFF + 1) {
+    const std::wstring name = nameFor(number);
+    const int fd = ::open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      store(name);
+      return number;
+    }
+    if (errno == EEXIST) continue;
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_DIRECTORY : ErrorFromErrno(errno));
+    return 0;
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return 0;
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
+  if (lpFileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  const std::string path = NativePath(lpFileName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    SetLastError(ErrorForPath(errno, path));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return AttributesOf(st, LastComponent(path));
+}
+
+BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
+                                 LPVOID lpFileInformation) {
+  if (lpFileName == nullptr || fInfoLevelId != GetFileExInfoStandard ||
+      lpFileInformation == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER);
+  const std::string path = NativePath(lpFileName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return Fail(ErrorForPath(errno, path));
+  const FileFacts facts = FactsOf(st, LastComponent(path));
+  auto* data = static_cast<LPWIN32_FILE_ATTRIBUTE_DATA>(lpFileInformation);
+  data->dwFileAttributes = facts.attributes;
+  data->ftCreationTime = facts.creation;
+  data->ftLastAccessTime = facts.access;
+  data->ftLastWriteTime = facts.write;
+  data->nFileSizeHigh = static_cast<DWORD>(facts.size >> 32);
+  data->nFileSizeLow = static_cast<DWORD>(facts.size & 0xFFFFFFFFULL);
+  return TRUE;
+}
+
+BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes) {
+  if (lpFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string path = NativePath(lpFileName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return Fail(ErrorForPath(errno, path));
+  const mode_t permissions = st.st_mode & 07777;
+  const mode_t wanted =
+      (dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+          ? (permissions & ~kWriteBits)
+          : (IsReadOnly(st) ? permissions | WriteBitsAllowedByUmask() : permissions);
+  if (wanted != permissions && ::chmod(path.c_str(), wanted) != 0)
+    return Fail(ErrorForPath(errno, path));
+  return TRUE;
+}
+
+BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes) {
+  if (lpSecurityAttributes && lpSecurityAttributes->lpSecurityDescriptor)
+    OrvexUnsupported("CreateDirectoryW", "a security descriptor");
+  if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string path = NativePath(lpPathName);
+  if (::mkdir(path.c_str(), 0777) != 0) {
+    // Only the parent can be missing: the new folder's own name is no error.
+    return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorForPath(errno, path));
+  }
+  return TRUE;
+}
+
+BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
+  if (lpPathName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string path = NativePath(lpPathName);
+  if (::rmdir(path.c_str()) == 0) return TRUE;
+  const int err = errno;
+  if (err == ENOTEMPTY || err == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
+  if (err == ENOTDIR) {
+    // The name itself is a file, or a file stands where a folder on the way should.
+    struct stat st;
+    const bool isFile =
+        ::lstat(StripTrailingSlashes(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return Fail(isFile ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
+  }
+  return Fail(ErrorForPath(err, path));
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
+  if (lpFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string path = NativePath(lpFileName);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return Fail(ErrorForPath(errno, path));
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st)))
+    return Fail(ERROR_ACCESS_DENIED);
+  if (::unlink(path.c_str()) != 0) return Fail(ErrorForPath(errno, path));
+  return TRUE;
+}
+
+BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfExists) {
+  if (lpExistingFileName == nullptr || lpNewFileName == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER);
+  const DWORD error = CopyFileContents(NativePath(lpExistingFileName), NativePath(lpNewFileName),
+                                       bFailIfExists != FALSE, false);
+  return error == ERROR_SUCCESS ? TRUE : Fail(error);
+}
+
+BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
+  if (lpNewFileName == nullptr) OrvexUnsupported("MoveFileExW", "deleting at reboot (no new name)");
+  if (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT)
+    OrvexUnsupported("MoveFileExW", "MOVEFILE_DELAY_UNTIL_REBOOT");
+  if (dwFlags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+    OrvexUnsupported("MoveFileExW",
+                     "flags other than REPLACE_EXISTING, COPY_ALLOWED and WRITE_THROUGH");
+  if (lpExistingFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
+  const std::string from = NativePath(lpExistingFileName);
+  const std::string to = NativePath(lpNewFileName);
+
+  struct stat source;
+  if (::lstat(from.c_str(), &source) != 0) return Fail(ErrorForPath(errno, from));
+  struct stat target;
+  if (::lstat(to.c_str(), &target) == 0) {
+    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
+    // Windows never replaces a folder, and a read-only file only after its
+    // attribute is cleared.
+    if (S_ISDIR(target.st_mode) || (S_ISREG(target.st_mode) && IsReadOnly(target)))
+      return Fail(ERROR_ACCESS_DENIED);
+  } else if (errno != ENOENT) {
+    return Fail(ErrorForPath(errno, to));
+  }
+
+  if (RenameInto(from, to, replace) == 0) return TRUE;
+  const int err = errno;
+  if (err == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (err != EXDEV) return Fail(ErrorForPath(err, to));
+  if (!(dwFlags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(source.st_mode))
+    return Fail(ERROR_NOT_SAME_DEVICE);
+  const DWORD error = CopyFileContents(from, to, !replace, (dwFlags & MOVEFILE_WRITE_THROUGH) != 0);
+  if (error != ERROR_SUCCESS) return Fail(error);
+  // The source goes even when read-only: it was moved, not deleted.
+  if (::unlink(from.c_str()) != 0) return Fail(ErrorForPath(errno, from));
+  return TRUE;
+}
+
+HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
+  if (lpFileName == nullptr || lpFindFileData == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  const std::string path = NativePath(lpFileName);
+  const auto slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::wstring pattern = WidePath(slash == std::string::npos ? path : path.substr(slash + 1));
+
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                     : ErrorFromErrno(errno));
+    return INVALID_HANDLE_VALUE;
+  }
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(dirFd);
+    SetLastError(ErrorFromErrno(err));
+    return INVALID_HANDLE_VALUE;
+  }
+  // A root folder has no "." and ".." entries on Windows.
+  const bool root = IsRootFolder(dirFd);
+
+  auto find = std::make_shared<FindObject>();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string native = entry->d_name;
+    if (root && DotRank(native) < 2) continue;
+    std::wstring name = WidePath(native);
+    if (name.size() > MAX_PATH - 1 || !NameMatches(pattern, name)) continue;
+    struct stat st;
+    // A dangling link still shows, as the link itself; a name gone since the
+    // folder was read does not.
+    if (::fstatat(dirFd, entry->d_name, &st, 0) != 0 &&
+        ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    find->entries.push_back({native, std::move(name), FactsOf(st, native)});
+  }
+  ::closedir(dir);
+
+  if (find->entries.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::sort(find->entries.begin(), find->entries.end(), [](const FindEntry& a, const FindEntry& b) {
+    const int rankA = DotRank(a.native), rankB = DotRank(b.native);
+    return rankA != rankB ? rankA < rankB : a.native < b.native;
+  });
+  FillFindData(find->entries[0], lpFindFileData);
+  find->next = 1;
+  return Handles().Add(std::move(find));
+}
+
+BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData) {
+  const auto find = Handles().Get<FindObject>(hFindFile);
+  if (!find) return Fail(ERROR_INVALID_HANDLE);
+  if (lpFindFileData == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (find->next >= find->entries.size()) return Fail(ERROR_NO_MORE_FILES);
+  FillFindData(find->entries[find->next++], lpFindFileData);
+  return TRUE;
+}
+
+BOOL WINAPI FindClose(HANDLE hFindFile) {
+  return Handles().Remove<FindObject>(hFindFile) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+}
+
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
+                          LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                          DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
+  if (hTemplateFile != nullptr) OrvexUnsupported("CreateFileW", "a template file");
+  if (lpSecurityAttributes && lpSecurityAttributes->lpSecurityDescriptor)
+    OrvexUnsupported("CreateFileW", "a security descriptor");
+  if (dwDesiredAccess & ~(GENERIC_READ | GENERIC_WRITE))
+    OrvexUnsupported("CreateFileW", "access rights other than GENERIC_READ and GENERIC_WRITE");
+  if (dwFlagsAndAttributes & 0xFFFF0000u) OrvexUnsupported("CreateFileW", "FILE_FLAG_ options");
+  const auto fail = [](DWORD code) {
+    SetLastError(code);
+    return INVALID_HANDLE_VALUE;
+  };
+  if (lpFileName == nullptr || dwCreationDisposition < CREATE_NEW ||
+      dwCreationDisposition > TRUNCATE_EXISTING)
+    return fail(ERROR_INVALID_PARAMETER);
+  const bool write = (dwDesiredAccess & GENERIC_WRITE) != 0;
+  const bool read = (dwDesiredAccess & GENERIC_READ) != 0;
+  const bool truncate =
+      dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
+  if (dwCreationDisposition == TRUNCATE_EXISTING && !write) return fail(ERROR_INVALID_PARAMETER);
+
+  // Truncation needs a writable descriptor even when the caller asked to read only.
+  const int accessMode = (write || truncate) ? (read || !write ? O_RDWR : O_WRONLY) : O_RDONLY;
+  const bool readOnlyAttribute = (dwFlagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  const mode_t newMode = readOnlyAttribute ? 0444 : 0666;
+  const std::string path = NativePath(lpFileName);
+
+  // Open first and create only when missing, so that the caller learns
+  // whether the file was there; retry if another process races us.
+  Fd fd;
+  bool existed = false;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    if (dwCreationDisposition != CREATE_NEW) {
+      fd.reset(::open(path.c_str(), accessMode | O_CLOEXEC));
+      if (fd.get() >= 0) {
+        existed = true;
+        break;
+      }
+      if (errno != ENOENT || dwCreationDisposition == OPEN_EXISTING ||
+          dwCreationDisposition == TRUNCATE_EXISTING)
+        return fail(ErrorForPath(errno, path));
+    }
+    fd.reset(::open(path.c_str(), accessMode | O_CREAT | O_EXCL | O_CLOEXEC, newMode));
+    if (fd.get() >= 0) break;
+    if (errno != EEXIST) return fail(ErrorForPath(errno, path));
+    if (dwCreationDisposition == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
+  }
+  if (fd.get() < 0) return fail(ERROR_SHARING_VIOLATION);
+
+  if (existed) {
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return fail(ErrorFromErrno(errno));
+    if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
+    if ((write || truncate) && IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
+    if (truncate && ::ftruncate(fd.get(), 0) != 0) return fail(ErrorFromErrno(errno));
+    // Overwriting gives the file the attributes asked for, as on Windows.
+    if (dwCreationDisposition == CREATE_ALWAYS && readOnlyAttribute &&
+        ::fchmod(fd.get(), st.st_mode & 07777 & ~kWriteBits) != 0)
+      return fail(ErrorFromErrno(errno));
+  }
+  if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return Handles().Add(std::make_shared<FileObject>(fd.release(), dwDesiredAccess));
+}
+
+BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
+  const auto file = Handles().Get<FileObject>(hFile);
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (lpFileSize == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  struct stat st;
+  if (::fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
+  lpFileSize->QuadPart = static_cast<LONGLONG>(st.st_size);
+  return TRUE;
+}
+
+BOOL WINAPI CloseHandle(HANDLE hObject) {
+  // Find handles are not closed here, as on Windows: they need FindClose.
+  return Handles().Remove<FileObject>(hObject) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+}
+
+}  // extern "C"

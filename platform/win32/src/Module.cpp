@@ -1,0 +1,205 @@
+#include "win32/Module.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "Utf.h"
+#include "win32/Errors.h"
+#include "win32/Unsupported.h"
+
+using orvex::win32::NativePath;
+using orvex::win32::WidePath;
+
+// A module handle is what dlopen returns. With glibc that is the object's
+// link map, which lets a handle be checked against the loader's list of loaded
+// objects before it is used: a stale or made-up handle then fails instead of
+// crashing inside the loader.
+
+namespace {
+
+void* ProgramHandle() {
+  static void* const handle = ::dlopen(nullptr, RTLD_LAZY);
+  return handle;
+}
+
+link_map* LinkMapOf(void* handle) {
+  link_map* map = nullptr;
+  return ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
+}
+
+struct LoadedSearch {
+  const link_map* first;
+  const void* handle;
+  bool found;
+};
+
+bool IsLoaded(const void* handle) {
+  static link_map* const programMap = LinkMapOf(ProgramHandle());
+  LoadedSearch search{programMap, handle, false};
+  // dl_iterate_phdr holds the loader's lock while it calls back, so the list
+  // of link maps cannot change under the walk.
+  ::dl_iterate_phdr(
+      [](dl_phdr_info*, size_t, void* data) {
+        auto* s = static_cast<LoadedSearch*>(data);
+        for (const link_map* map = s->first; map != nullptr && !s->found; map = map->l_next)
+          s->found = map == s->handle;
+        return 1;
+      },
+      &search);
+  return search.found;
+}
+
+HMODULE ToModule(void* handle) { return reinterpret_cast<HMODULE>(handle); }
+
+}  // namespace
+
+extern "C" {
+
+HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
+  if (lpLibFileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::string path = NativePath(lpLibFileName);
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  // The loader keeps the name it was given; anchored now, GetModuleFileName
+  // reports a full path even after the working folder changes.
+  if (path.find('/') != std::string::npos && path.front() != '/') {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    if (!ec) path = absolute.string();
+  }
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    // dlerror() still tells why, for a caller that wants to report it.
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return ToModule(handle);
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  if (lpProcName == nullptr) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  if (reinterpret_cast<UINT_PTR>(lpProcName) < 0x10000)
+    OrvexUnsupported("GetProcAddress", "finding a procedure by ordinal");
+  // No module means the program itself, as on Windows.
+  void* handle = hModule ? static_cast<void*>(hModule) : ProgramHandle();
+  if (!IsLoaded(handle)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  void* symbol = ::dlsym(handle, lpProcName);
+  // dlsym goes on into the module's dependencies; a Windows module offers
+  // only its own exports, so a symbol found elsewhere does not count.
+  Dl_info info;
+  link_map* owner = nullptr;
+  if (symbol == nullptr ||
+      ::dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0 ||
+      owner != LinkMapOf(handle)) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
+  if (hLibModule == nullptr || !IsLoaded(hLibModule) || ::dlclose(hLibModule) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Each call takes a reference, as dlopen does; UNCHANGED_REFCOUNT gives it
+// back at once. PIN marks the object never to be unloaded (RTLD_NODELETE) and
+// takes no reference either, since a pinned module needs no FreeLibrary.
+BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule) {
+  if (phModule != nullptr) *phModule = nullptr;
+  constexpr DWORD kKnown = GET_MODULE_HANDLE_EX_FLAG_PIN |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT |
+                           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+  const bool pin = (dwFlags & GET_MODULE_HANDLE_EX_FLAG_PIN) != 0;
+  const bool unchanged = (dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) != 0;
+  if (phModule == nullptr || (dwFlags & ~kKnown) != 0 || (pin && unchanged)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+
+  void* handle = nullptr;
+  if (dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
+    Dl_info info;
+    link_map* map = nullptr;
+    if (::dladdr1(lpModuleName, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) != 0 &&
+        map != nullptr) {
+      // The program's link map has an empty name.
+      handle = map->l_name[0] == '\0' ? ::dlopen(nullptr, RTLD_LAZY)
+                                      : ::dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD);
+    }
+  } else if (lpModuleName == nullptr) {
+    handle = ::dlopen(nullptr, RTLD_LAZY);
+  } else {
+    const std::string name = NativePath(lpModuleName);
+    if (!name.empty()) handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  }
+  if (handle == nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+
+  if (pin) {
+    const link_map* map = LinkMapOf(handle);
+    if (map != nullptr && map->l_name[0] != '\0') {
+      if (void* pinned = ::dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+        ::dlclose(pinned);
+    }
+  }
+  if (pin || unchanged) ::dlclose(handle);
+  *phModule = ToModule(handle);
+  return TRUE;
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  if (lpFilename == nullptr && nSize > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  void* handle = hModule ? static_cast<void*>(hModule) : ProgramHandle();
+  const link_map* map = IsLoaded(handle) ? LinkMapOf(handle) : nullptr;
+  if (map == nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  std::string path = map->l_name;
+  if (path.empty()) {
+    std::error_code ec;
+    path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+  }
+  const std::wstring wide = WidePath(path);
+  if (wide.size() + 1 > nSize) {
+    if (nSize > 0) {
+      wide.copy(lpFilename, nSize - 1);
+      lpFilename[nSize - 1] = L'\0';
+    }
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return nSize;
+  }
+  wide.copy(lpFilename, wide.size());
+  lpFilename[wide.size()] = L'\0';
+  return static_cast<DWORD>(wide.size());
+}
+
+}  // extern "C"

@@ -8,12 +8,20 @@
 // - a read-only file (FILE_ATTRIBUTE_READONLY: no write permission for its
 //   owner) cannot be deleted, replaced or overwritten (ERROR_ACCESS_DENIED);
 // - a find over a folder lists "." and ".." first when the pattern matches
-//   them, then the other names in ascending order; '*' matches any run of
-//   characters, '?' any one character, and "*.*" matches every name;
+//   them (a root folder has neither), then the other names in ascending order
+//   of their UTF-8 bytes; '*' matches any run of characters, '?' exactly one,
+//   and a trailing ".*" also matches a name without an extension, so "*.*"
+//   matches every name. The folder is read once, by FindFirstFile;
 // - GetTempFileName builds <folder>/<prefix, at most 3 characters><hex number>.tmp
 //   and, when asked for a unique name (uUnique 0), creates the empty file.
+// Attributes: DIRECTORY for a folder, ARCHIVE for every other file (so NORMAL
+// is never reported), READONLY without the owner's write permission, HIDDEN
+// for a name that starts with '.'.
 // Share modes of CreateFile are not enforced; file times are the modification
 // time for all three FILETIME fields but the access time.
+// Handles are checked on every use: a closed or made-up one fails with
+// ERROR_INVALID_HANDLE. CloseHandle closes file handles; find handles need
+// FindClose.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
@@ -43,6 +51,7 @@ constexpr DWORD TRUNCATE_EXISTING = 5;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
+constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x00000004;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
 
 typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel } GET_FILEEX_INFO_LEVELS;
@@ -85,7 +94,8 @@ ORVEX_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName,
                                               GET_FILEEX_INFO_LEVELS fInfoLevelId,
                                               LPVOID lpFileInformation);
 // Only FILE_ATTRIBUTE_READONLY changes anything here; the other bits are
-// accepted and ignored, as a file system without them would.
+// accepted and ignored, as a file system without them would. Setting it clears
+// every write permission; clearing it gives back those that the umask allows.
 ORVEX_EXPORT BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttributes);
 
 ORVEX_EXPORT BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName,
@@ -103,6 +113,10 @@ ORVEX_EXPORT HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName,
 ORVEX_EXPORT BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
 ORVEX_EXPORT BOOL WINAPI FindClose(HANDLE hFindFile);
 
+// Access is GENERIC_READ and/or GENERIC_WRITE. Template files, security
+// descriptors and FILE_FLAG_ options are not provided (the call stops loudly).
+// FILE_ATTRIBUTE_READONLY makes a new or overwritten file read-only; the other
+// attributes are accepted and ignored.
 ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
                                        DWORD dwShareMode,
                                        LPSECURITY_ATTRIBUTES lpSecurityAttributes,

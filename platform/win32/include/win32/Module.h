@@ -22,12 +22,18 @@ constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x00000004;
 extern "C" {
 
 ORVEX_EXPORT HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
+// Finds only the module's own exports, as on Windows, not those of the
+// libraries it depends on; a null module is the program itself.
 ORVEX_EXPORT FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 ORVEX_EXPORT BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 
 // With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, lpModuleName is an address
 // inside the module wanted: a module finds its own handle from the address of
-// one of its functions. Otherwise lpModuleName null names the program.
+// one of its functions. Otherwise lpModuleName null names the program, and a
+// name finds a module only if it is loaded already, as the loader matches
+// names (the path it was loaded by, or its soname). Each call takes a reference
+// unless UNCHANGED_REFCOUNT; PIN keeps the module loaded for good and takes
+// none.
 ORVEX_EXPORT BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
                                             HMODULE* phModule);
 // The full path of the module's file; null names the program. A buffer that is

@@ -26,6 +26,30 @@
 // A store file that cannot be read is reported with ERROR_BADDB (and a line on
 // standard error naming the file and line) and is never written over.
 // Volatile keys, remote registries and security descriptors are not provided.
+//
+// Where Windows leaves a choice, or the file sets a limit:
+// - a subkey path is split on '\'; trailing separators are ignored, a leading
+//   one, an empty name inside, or a tree deeper than 512 keys is
+//   ERROR_BAD_PATHNAME;
+// - wide text is kept as UTF-16 in the file, so REG_SZ, REG_EXPAND_SZ and
+//   REG_MULTI_SZ data must be whole wchar_t units that UTF-16 gives back
+//   unchanged (no unit above U+10FFFF, no surrogate pair split over two units),
+//   and new key and value names must hold no CR or LF and no lone surrogate;
+//   otherwise ERROR_INVALID_PARAMETER;
+// - a handle names its key by path: once the key is deleted, by this process
+//   or another, the handle gives ERROR_KEY_DELETED, but a key created again
+//   under the same path is reached through it again;
+// - RegCreateKeyExW needs KEY_CREATE_SUB_KEY on hKey only when it creates a
+//   key; a null lpSubKey is ERROR_INVALID_PARAMETER, an empty one opens hKey's
+//   key again; REG_OPTION_VOLATILE and the other options stop the process;
+// - RegDeleteKeyW needs no right on hKey; a null lpSubKey is
+//   ERROR_INVALID_PARAMETER, an empty one deletes hKey's own key, and a
+//   hive's root is ERROR_ACCESS_DENIED;
+// - the enumerations return ERROR_MORE_DATA without changing *lpcchName when
+//   the name and its terminator do not fit; when only the data does not fit,
+//   RegEnumValueW fills in the name and type and sets *lpcbData to the size
+//   needed; keys have no class (an empty one is returned), and a key's last
+//   write time is that of its hive file.
 
 #include <filesystem>
 
