@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "ErrnoMapping.h"
+#include "FileTimes.h"
 #include "Utf.h"
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
 
 using orvex::win32::ErrorFromErrno;
+using orvex::win32::FileTimeFromTimespec;
 using orvex::win32::NativePath;
 using orvex::win32::WidePath;
 
@@ -59,19 +61,6 @@ class Fd {
 BOOL Fail(DWORD code) {
   SetLastError(code);
   return FALSE;
-}
-
-FILETIME ToFileTime(const timespec& ts) {
-  // 100-ns intervals since 1601-01-01; times before that clamp to zero.
-  constexpr long long kSecondsFrom1601To1970 = 11644473600LL;
-  const long long seconds = static_cast<long long>(ts.tv_sec) + kSecondsFrom1601To1970;
-  const ULONGLONG value = seconds < 0 ? 0
-                                      : static_cast<ULONGLONG>(seconds) * 10000000ULL +
-                                            static_cast<ULONGLONG>(ts.tv_nsec) / 100ULL;
-  FILETIME ft;
-  ft.dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFULL);
-  ft.dwHighDateTime = static_cast<DWORD>(value >> 32);
-  return ft;
 }
 
 std::string StripTrailingSlashes(std::string path) {
@@ -132,9 +121,9 @@ FileFacts FactsOf(const struct stat& st, std::string_view name) {
   FileFacts facts;
   facts.attributes = AttributesOf(st, name);
   // No birth time here: the modification time stands in for the creation time.
-  facts.creation = ToFileTime(st.st_mtim);
-  facts.access = ToFileTime(st.st_atim);
-  facts.write = ToFileTime(st.st_mtim);
+  facts.creation = FileTimeFromTimespec(st.st_mtim);
+  facts.access = FileTimeFromTimespec(st.st_atim);
+  facts.write = FileTimeFromTimespec(st.st_mtim);
   facts.size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
   return facts;
 }

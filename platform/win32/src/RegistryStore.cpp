@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "ErrnoMapping.h"
+#include "FileTimes.h"
 #include "Utf.h"
 #include "win32/Errors.h"
 #include "win32/Registry.h"
@@ -468,14 +469,7 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 
   FILETIME LastWrite() const {
-    FILETIME ft{0, 0};
-    if (!exists) return ft;
-    // 100 ns ticks since 1601-01-01.
-    const auto ticks = static_cast<ULONGLONG>(mtimeSeconds + 11644473600LL) * 10000000ULL +
-                       static_cast<ULONGLONG>(mtimeNanoseconds / 100);
-    ft.dwLowDateTime = static_cast<DWORD>(ticks);
-    ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    return ft;
+    return exists ? FileTimeFromTimespec(timespec{mtimeSeconds, mtimeNanoseconds}) : FILETIME{0, 0};
   }
 };
 

@@ -1,5 +1,6 @@
 #include "win32/Time.h"
 
+#include "FileTimes.h"
 #include "win32/Errors.h"
 
 #include <cerrno>
@@ -58,8 +59,7 @@ const LONGLONG kDaysFrom1601To1970 = -DaysFromCivil(1601, 1, 1);
 ULONGLONG NowTicks() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<ULONGLONG>((now.tv_sec + kSecondsFrom1601To1970) * kTicksPerSecond +
-                                now.tv_nsec / 100);
+  return ToTicks(orvex::win32::FileTimeFromTimespec(now));
 }
 
 // The local time's offset from UTC in force now, in seconds.
@@ -108,6 +108,16 @@ errno_t ConvertTime64(struct tm* tmDest, const __time64_t* sourceTime, Converter
 }
 
 }  // namespace
+
+namespace orvex::win32 {
+
+FILETIME FileTimeFromTimespec(const timespec& time) {
+  const LONGLONG seconds = static_cast<LONGLONG>(time.tv_sec) + kSecondsFrom1601To1970;
+  if (seconds < 0) return FILETIME{0, 0};
+  return FromTicks(static_cast<ULONGLONG>(seconds * kTicksPerSecond + time.tv_nsec / 100));
+}
+
+}  // namespace orvex::win32
 
 void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime) {
   *lpSystemTimeAsFileTime = FromTicks(NowTicks());
