@@ -21,6 +21,7 @@
 
 #include "ErrnoMapping.h"
 #include "FileTimes.h"
+#include "UniqueFd.h"
 #include "Utf.h"
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
@@ -28,35 +29,13 @@
 using orvex::win32::ErrorFromErrno;
 using orvex::win32::FileTimeFromTimespec;
 using orvex::win32::NativePath;
+using orvex::win32::UniqueFd;
+using orvex::win32::WriteAll;
 using orvex::win32::WidePath;
 
 namespace {
 
 constexpr DWORD kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-
-// Closes a descriptor when it goes out of scope, unless released.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 BOOL Fail(DWORD code) {
   SetLastError(code);
@@ -217,19 +196,6 @@ HandleTable& Handles() {
 
 // ----- Copying --------------------------------------------------------------
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Moves a finished temporary onto the target name; without replace, an
 // existing target is never overwritten, not even one that appears meanwhile.
 int RenameInto(const std::string& from, const std::string& to, bool replace) {
@@ -250,10 +216,10 @@ int RenameInto(const std::string& from, const std::string& to, bool replace) {
 // Returns the Win32 error, or ERROR_SUCCESS.
 DWORD CopyFileContents(const std::string& from, const std::string& to, bool failIfExists,
                        bool flush) {
-  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return ErrorForPath(errno, from);
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) return ErrorForPath(errno, from);
   struct stat source;
-  if (::fstat(in.get(), &source) != 0) return ErrorFromErrno(errno);
+  if (::fstat(in.Get(), &source) != 0) return ErrorFromErrno(errno);
   if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
 
   struct stat target;
@@ -265,15 +231,15 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool fail
   }
 
   std::string temporary = ParentFolder(to) + "/.orvex-copy-XXXXXX";
-  Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) return ErrorForPath(errno, to);
+  UniqueFd out(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.Get() < 0) return ErrorForPath(errno, to);
 
   DWORD error = ERROR_SUCCESS;
   std::vector<char> buffer(1 << 16);
   for (;;) {
-    const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+    const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || !WriteAll(out.get(), buffer.data(), static_cast<std::size_t>(got))) {
+    if (got < 0 || !WriteAll(out.Get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
       error = ErrorFromErrno(errno);
       break;
     }
@@ -282,11 +248,11 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool fail
   if (error == ERROR_SUCCESS) {
     // Last access is the copy's own; the last write is the source's.
     const timespec times[2] = {{0, UTIME_NOW}, source.st_mtim};
-    if (::fchmod(out.get(), source.st_mode & 0777) != 0 || ::futimens(out.get(), times) != 0 ||
-        (flush && ::fsync(out.get()) != 0))
+    if (::fchmod(out.Get(), source.st_mode & 0777) != 0 || ::futimens(out.Get(), times) != 0 ||
+        (flush && ::fsync(out.Get()) != 0))
       error = ErrorFromErrno(errno);
   }
-  if (::close(out.release()) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
+  if (::close(out.Release()) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
   if (error == ERROR_SUCCESS && RenameInto(temporary, to, !failIfExists) != 0)
     error = errno == EEXIST ? ERROR_FILE_EXISTS : ErrorForPath(errno, to);
   if (error != ERROR_SUCCESS) ::unlink(temporary.c_str());
@@ -675,12 +641,12 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwS
 
   // Open first and create only when missing, so that the caller learns
   // whether the file was there; retry if another process races us.
-  Fd fd;
+  UniqueFd fd;
   bool existed = false;
   for (int attempt = 0; attempt < 16; ++attempt) {
     if (dwCreationDisposition != CREATE_NEW) {
-      fd.reset(::open(path.c_str(), accessMode | O_CLOEXEC));
-      if (fd.get() >= 0) {
+      fd.Reset(::open(path.c_str(), accessMode | O_CLOEXEC));
+      if (fd.Get() >= 0) {
         existed = true;
         break;
       }
@@ -688,27 +654,27 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwS
           dwCreationDisposition == TRUNCATE_EXISTING)
         return fail(ErrorForPath(errno, path));
     }
-    fd.reset(::open(path.c_str(), accessMode | O_CREAT | O_EXCL | O_CLOEXEC, newMode));
-    if (fd.get() >= 0) break;
+    fd.Reset(::open(path.c_str(), accessMode | O_CREAT | O_EXCL | O_CLOEXEC, newMode));
+    if (fd.Get() >= 0) break;
     if (errno != EEXIST) return fail(ErrorForPath(errno, path));
     if (dwCreationDisposition == CREATE_NEW) return fail(ERROR_FILE_EXISTS);
   }
-  if (fd.get() < 0) return fail(ERROR_SHARING_VIOLATION);
+  if (fd.Get() < 0) return fail(ERROR_SHARING_VIOLATION);
 
   if (existed) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return fail(ErrorFromErrno(errno));
+    if (::fstat(fd.Get(), &st) != 0) return fail(ErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     if ((write || truncate) && IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
-    if (truncate && ::ftruncate(fd.get(), 0) != 0) return fail(ErrorFromErrno(errno));
+    if (truncate && ::ftruncate(fd.Get(), 0) != 0) return fail(ErrorFromErrno(errno));
     // Overwriting gives the file the attributes asked for, as on Windows.
     if (dwCreationDisposition == CREATE_ALWAYS && readOnlyAttribute &&
-        ::fchmod(fd.get(), st.st_mode & 07777 & ~kWriteBits) != 0)
+        ::fchmod(fd.Get(), st.st_mode & 07777 & ~kWriteBits) != 0)
       return fail(ErrorFromErrno(errno));
   }
   if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return Handles().Add(std::make_shared<FileObject>(fd.release(), dwDesiredAccess));
+  return Handles().Add(std::make_shared<FileObject>(fd.Release(), dwDesiredAccess));
 }
 
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {

@@ -128,8 +128,6 @@ class Registry {
 
 bool IsPredefined(HKEY key) { return key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE; }
 
-bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
-
 // Splits a subkey path on '\'. Trailing separators are ignored; a leading one
 // or an empty name between two is ERROR_BAD_PATHNAME.
 LONG SplitPath(LPCWSTR subKey, std::vector<std::wstring>* names) {
@@ -270,7 +268,7 @@ LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, D
   if (!IsStorableRegistryName(name)) return ERROR_INVALID_PARAMETER;
 
   std::vector<BYTE> data(lpData, lpData + cbData);
-  if (IsTextType(dwType)) {
+  if (orvex::win32::IsRegistryTextType(dwType)) {
     // The file keeps wide text as UTF-16: the units must come back unchanged.
     if (cbData % sizeof(wchar_t) != 0) return ERROR_INVALID_PARAMETER;
     std::wstring units(cbData / sizeof(wchar_t), L'\0');

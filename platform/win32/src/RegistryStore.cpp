@@ -16,6 +16,7 @@
 
 #include "ErrnoMapping.h"
 #include "FileTimes.h"
+#include "UniqueFd.h"
 #include "Utf.h"
 #include "win32/Errors.h"
 #include "win32/Registry.h"
@@ -40,8 +41,6 @@ locale_t FoldLocale() {
   static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   return locale;
 }
-
-bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 std::wstring UnitsOf(const std::vector<BYTE>& data) {
   std::wstring units(data.size() / sizeof(wchar_t), L'\0');
@@ -136,7 +135,7 @@ void AppendValue(std::string& out, const RegistryValue& value) {
     std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(value.type));
   line += prefix;
 
-  if (IsTextType(value.type)) {
+  if (IsRegistryTextType(value.type)) {
     // Wide text goes out as UTF-16LE, as an export has it.
     std::vector<BYTE> bytes;
     for (char16_t u : ToUtf16(UnitsOf(value.data))) {
@@ -397,7 +396,7 @@ class HiveParser {
     std::vector<BYTE> bytes;
     if (!ParseHexList(list, &bytes)) return Fail(number, "bad hex byte list");
 
-    if (IsTextType(value->type)) {
+    if (IsRegistryTextType(value->type)) {
       if (bytes.size() % 2 != 0) return Fail(number, "UTF-16 text with an odd number of bytes");
       std::u16string units(bytes.size() / 2, u'\0');
       for (std::size_t i = 0; i < units.size(); ++i)
@@ -430,30 +429,6 @@ class HiveParser {
 // ---------------------------------------------------------------------------
 // Files
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~UniqueFd() { Reset(); }
-  int Get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void Reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 // Which version of a hive file a tree was read from.
 struct FileIdentity {
   bool exists = false;
@@ -472,31 +447,6 @@ struct FileIdentity {
     return exists ? FileTimeFromTimespec(timespec{mtimeSeconds, mtimeNanoseconds}) : FILETIME{0, 0};
   }
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool ReadAll(int fd, std::string* bytes) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes->append(buffer, static_cast<std::size_t>(n));
-  }
-}
 
 bool LockFile(int fd, int operation) {
   while (::flock(fd, operation) != 0)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "win32/BaseTypes.h"
+#include "win32/Registry.h"
 #include "win32/Time.h"
 
 namespace orvex::win32 {
@@ -27,6 +28,11 @@ std::wstring FoldRegistryName(std::wstring_view name);
 // the line structure) and nothing that UTF-8 cannot carry (lone surrogates,
 // values above U+10FFFF).
 bool IsStorableRegistryName(std::wstring_view name);
+
+// REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ: wide text, kept as UTF-16 in the file.
+inline bool IsRegistryTextType(DWORD type) {
+  return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 // A key tree deeper than this is refused, as Windows refuses one; it also
 // bounds the recursion over a tree read from a file.
