@@ -46,7 +46,8 @@ ULONGLONG WINAPI GetTickCount64(void) { return orvex::Clock::Now(); }
 void WINAPI Sleep(DWORD dwMilliseconds) {
   if (orvex::Clock::IsVirtual()) {
     // Virtual time passes by the time slept; an endless sleep would never end.
-    if (dwMilliseconds == INFINITE) OrvexUnsupported("Sleep", "an INFINITE sleep on the virtual clock");
+    if (dwMilliseconds == INFINITE)
+      OrvexUnsupported("Sleep", "an INFINITE sleep on the virtual clock");
     g_virtualTicks.fetch_add(dwMilliseconds);
     std::this_thread::yield();
     return;

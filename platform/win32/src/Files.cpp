@@ -30,8 +30,8 @@ using orvex::win32::ErrorFromErrno;
 using orvex::win32::FileTimeFromTimespec;
 using orvex::win32::NativePath;
 using orvex::win32::UniqueFd;
-using orvex::win32::WriteAll;
 using orvex::win32::WidePath;
+using orvex::win32::WriteAll;
 
 namespace {
 
@@ -239,7 +239,8 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool fail
   for (;;) {
     const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || !WriteAll(out.Get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+    if (got < 0 ||
+        !WriteAll(out.Get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
       error = ErrorFromErrno(errno);
       break;
     }

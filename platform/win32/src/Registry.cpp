@@ -188,11 +188,12 @@ LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGS
   if (const LONG error = SplitPath(lpSubKey, &names)) return error;
 
   std::vector<std::wstring> path = Join(handle->path, names);
-  const LONG result = handle->store->Read(handle->hive, [&](const RegistryKey& root, const FILETIME&) {
-    if (FindRegistryKey(root, handle->path) == nullptr) return ERROR_KEY_DELETED;
-    if (FindRegistryKey(root, path) == nullptr) return ERROR_FILE_NOT_FOUND;
-    return ERROR_SUCCESS;
-  });
+  const LONG result =
+      handle->store->Read(handle->hive, [&](const RegistryKey& root, const FILETIME&) {
+        if (FindRegistryKey(root, handle->path) == nullptr) return ERROR_KEY_DELETED;
+        if (FindRegistryKey(root, path) == nullptr) return ERROR_FILE_NOT_FOUND;
+        return ERROR_SUCCESS;
+      });
   if (result != ERROR_SUCCESS) return result;
   *phkResult = Registry::Instance().Add({handle->store, handle->hive, std::move(path), samDesired});
   return ERROR_SUCCESS;
@@ -203,7 +204,8 @@ LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPW
                             const SECURITY_ATTRIBUTES* /*lpSecurityAttributes*/, PHKEY phkResult,
                             LPDWORD lpdwDisposition) {
   if (dwOptions & REG_OPTION_VOLATILE) OrvexUnsupported("RegCreateKeyExW", "a volatile key");
-  if (dwOptions != REG_OPTION_NON_VOLATILE) OrvexUnsupported("RegCreateKeyExW", "these key options");
+  if (dwOptions != REG_OPTION_NON_VOLATILE)
+    OrvexUnsupported("RegCreateKeyExW", "these key options");
   if (phkResult == nullptr) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   if (lpSubKey == nullptr) return ERROR_INVALID_PARAMETER;
@@ -211,7 +213,8 @@ LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPW
   if (!handle) return ERROR_INVALID_HANDLE;
   std::vector<std::wstring> names;
   if (const LONG error = SplitPath(lpSubKey, &names)) return error;
-  if (handle->path.size() + names.size() > orvex::win32::kMaxRegistryDepth) return ERROR_BAD_PATHNAME;
+  if (handle->path.size() + names.size() > orvex::win32::kMaxRegistryDepth)
+    return ERROR_BAD_PATHNAME;
 
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   const LONG result = handle->store->Write(handle->hive, [&](RegistryKey& root, bool* changed) {
@@ -273,7 +276,8 @@ LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, D
     if (cbData % sizeof(wchar_t) != 0) return ERROR_INVALID_PARAMETER;
     std::wstring units(cbData / sizeof(wchar_t), L'\0');
     if (cbData != 0) std::memcpy(units.data(), lpData, cbData);
-    if (orvex::win32::FromUtf16(orvex::win32::ToUtf16(units)) != units) return ERROR_INVALID_PARAMETER;
+    if (orvex::win32::FromUtf16(orvex::win32::ToUtf16(units)) != units)
+      return ERROR_INVALID_PARAMETER;
   }
 
   return handle->store->Write(handle->hive, [&](RegistryKey& root, bool* changed) {
@@ -388,7 +392,9 @@ LONG WINAPI RegCloseKey(HKEY hKey) {
 
 namespace orvex {
 
-void SetRegistryFolder(const std::filesystem::path& folder) { Registry::Instance().SetFolder(folder); }
+void SetRegistryFolder(const std::filesystem::path& folder) {
+  Registry::Instance().SetFolder(folder);
+}
 
 std::filesystem::path RegistryFolder() { return Registry::Instance().CurrentStore()->Folder(); }
 

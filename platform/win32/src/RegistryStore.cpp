@@ -304,7 +304,8 @@ class HiveParser {
 
   bool KeyLine(std::string_view line) {
     const std::size_t number = lines_.Number();
-    if (line.size() < 2 || line.back() != ']') return Fail(number, "key line without its closing ']'");
+    if (line.size() < 2 || line.back() != ']')
+      return Fail(number, "key line without its closing ']'");
     std::wstring path;
     if (!Decode(line.substr(1, line.size() - 2), &path, number)) return false;
 
@@ -342,7 +343,8 @@ class HiveParser {
       if (!Decode(utf8, &name, number)) return false;
       if (!IsStorableRegistryName(name)) return Fail(number, "control character in a value name");
     }
-    if (pos >= line.size() || line[pos] != '=') return Fail(number, "missing '=' after the value name");
+    if (pos >= line.size() || line[pos] != '=')
+      return Fail(number, "missing '=' after the value name");
     const std::string_view data = line.substr(pos + 1);
 
     RegistryValue value;
@@ -360,7 +362,8 @@ class HiveParser {
       value.data = BytesOf(text);
     } else if (data.substr(0, 6) == "dword:") {
       DWORD v = 0;
-      if (!ParseHexNumber(data.substr(6), &v)) return Fail(number, "dword needs one to eight hex digits");
+      if (!ParseHexNumber(data.substr(6), &v))
+        return Fail(number, "dword needs one to eight hex digits");
       value.type = REG_DWORD;
       value.data = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
                     static_cast<BYTE>(v >> 24)};
@@ -378,7 +381,8 @@ class HiveParser {
     value->type = REG_BINARY;
     if (!data.empty() && data[0] == '(') {
       const std::size_t close = data.find(')');
-      if (close == std::string_view::npos || !ParseHexNumber(data.substr(1, close - 1), &value->type))
+      if (close == std::string_view::npos ||
+          !ParseHexNumber(data.substr(1, close - 1), &value->type))
         return Fail(number, "hex(...) needs a type of one to eight hex digits");
       data.remove_prefix(close + 1);
     }

@@ -46,7 +46,7 @@ struct RegistryValue {
 };
 
 struct RegistryKey {
-  std::wstring name;                // as first created
+  std::wstring name;                  // as first created
   std::vector<RegistryValue> values;  // in the order first set
   // By folded name, which is also the enumeration order.
   std::map<std::wstring, std::unique_ptr<RegistryKey>> subkeys;

@@ -13,7 +13,8 @@ namespace orvex::testing {
 class ScopedTempFolder {
  public:
   explicit ScopedTempFolder(const std::string& tag = "case") {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("orvex-" + tag + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("orvex-" + tag + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }

@@ -64,8 +64,8 @@ UniqueKey Open(HKEY parent, const wchar_t* path, REGSAM access = KEY_ALL_ACCESS)
 }
 
 void Set(HKEY key, const wchar_t* name, DWORD type, const std::vector<BYTE>& data) {
-  EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name, 0, type, data.data(),
-                                          static_cast<DWORD>(data.size())));
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegSetValueExW(key, name, 0, type, data.data(), static_cast<DWORD>(data.size())));
 }
 
 struct Value {
@@ -131,7 +131,9 @@ class RegistryTest : public ::testing::Test {
   // A second store on the same folder, as another program would have.
   void Reopen() const { orvex::SetRegistryFolder(folder_.Path()); }
 
-  fs::path HiveFile(const char* name = "HKEY_CURRENT_USER.reg") const { return folder_.Path() / name; }
+  fs::path HiveFile(const char* name = "HKEY_CURRENT_USER.reg") const {
+    return folder_.Path() / name;
+  }
 
   orvex::testing::ScopedTempFolder folder_{"registry"};
 
@@ -187,8 +189,8 @@ TEST_F(RegistryTest, ValuesComeBackAsStored) {
 TEST_F(RegistryTest, SetValueRefusesDataThatCannotBeKept) {
   const std::vector<BYTE> six(6, 0x41);
   const std::vector<BYTE> beyondUnicode = Bytes(std::wstring(1, static_cast<wchar_t>(0x110000)));
-  const std::vector<BYTE> pairInUnits = Bytes(std::wstring{static_cast<wchar_t>(0xD83D),
-                                                           static_cast<wchar_t>(0xDE00)});
+  const std::vector<BYTE> pairInUnits =
+      Bytes(std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)});
   struct Case {
     const char* label;
     const wchar_t* name;
@@ -200,7 +202,8 @@ TEST_F(RegistryTest, SetValueRefusesDataThatCannotBeKept) {
   const Case cases[] = {
       {"no data but a size", L"a", REG_BINARY, nullptr, 4, ERROR_INVALID_PARAMETER},
       {"text of half a unit", L"b", REG_SZ, six.data(), 6, ERROR_INVALID_PARAMETER},
-      {"expandable text of half a unit", L"c", REG_EXPAND_SZ, six.data(), 2, ERROR_INVALID_PARAMETER},
+      {"expandable text of half a unit", L"c", REG_EXPAND_SZ, six.data(), 2,
+       ERROR_INVALID_PARAMETER},
       {"multi text of half a unit", L"d", REG_MULTI_SZ, six.data(), 6, ERROR_INVALID_PARAMETER},
       {"unit above U+10FFFF", L"e", REG_SZ, beyondUnicode.data(), 4, ERROR_INVALID_PARAMETER},
       {"surrogate pair as two units", L"f", REG_SZ, pairInUnits.data(), 8, ERROR_INVALID_PARAMETER},
@@ -231,16 +234,19 @@ TEST_F(RegistryTest, QueryValueReportsSizesWithoutAddingATerminator) {
 
   std::vector<BYTE> buffer(stored.size() + 8, 0xCC);
   size = static_cast<DWORD>(stored.size() - 1);
-  EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExW(key.get(), L"Name", nullptr, &type, buffer.data(), &size));
+  EXPECT_EQ(ERROR_MORE_DATA,
+            RegQueryValueExW(key.get(), L"Name", nullptr, &type, buffer.data(), &size));
   EXPECT_EQ(stored.size(), size);
 
   size = static_cast<DWORD>(buffer.size());
-  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key.get(), L"Name", nullptr, &type, buffer.data(), &size));
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueExW(key.get(), L"Name", nullptr, &type, buffer.data(), &size));
   EXPECT_EQ(stored.size(), size);
   EXPECT_TRUE(std::equal(stored.begin(), stored.end(), buffer.begin()));
   EXPECT_EQ(std::vector<BYTE>(8, 0xCC), std::vector<BYTE>(buffer.begin() + size, buffer.end()));
 
-  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key.get(), L"Name", nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueExW(key.get(), L"Name", nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(ERROR_INVALID_PARAMETER,
             RegQueryValueExW(key.get(), L"Name", nullptr, &type, buffer.data(), nullptr));
   EXPECT_EQ(ERROR_FILE_NOT_FOUND,
@@ -251,8 +257,9 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstCase) {
   const UniqueKey key = Create(HKEY_CURRENT_USER, L"Software\\Tarrow\\MixedCase\\\u00C4rger\u03A3");
   HKEY again = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\tarrow\\MIXEDCASE", 0,
-                                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &again, &disposition));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\tarrow\\MIXEDCASE", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &again, &disposition));
   const UniqueKey mixed(again);
   EXPECT_EQ(REG_OPENED_EXISTING_KEY, disposition);
   // Beyond ASCII too: "Ärger" and "äRGER" are one name.
@@ -280,7 +287,8 @@ TEST_F(RegistryTest, EnumeratesKeysByNameAndValuesInTheOrderFirstSet) {
     // Upper-case order puts '_' after the letters; lower-case order would not.
     for (const wchar_t* name : {L"beta", L"_under", L"Alpha", L"Zeta", L"gamma"})
       Create(parent.get(), name);
-    for (const wchar_t* name : {L"z", L"a", L"M", L"z"}) Set(parent.get(), name, REG_DWORD, Dword(1));
+    for (const wchar_t* name : {L"z", L"a", L"M", L"z"})
+      Set(parent.get(), name, REG_DWORD, Dword(1));
   }
   for (const bool freshStore : {false, true}) {
     SCOPED_TRACE(freshStore ? "fresh store" : "same store");
@@ -301,7 +309,8 @@ TEST_F(RegistryTest, EnumerationNeedsRoomForTheNameAndItsTerminator) {
     DWORD room;
     LONG expected;
   };
-  for (const Case c : {Case{0, ERROR_MORE_DATA}, Case{5, ERROR_MORE_DATA}, Case{6, ERROR_SUCCESS}}) {
+  for (const Case c :
+       {Case{0, ERROR_MORE_DATA}, Case{5, ERROR_MORE_DATA}, Case{6, ERROR_SUCCESS}}) {
     SCOPED_TRACE(testing::Message() << "room for " << c.room << " characters");
     wchar_t name[8] = {};
     DWORD length = c.room;
@@ -314,7 +323,8 @@ TEST_F(RegistryTest, EnumerationNeedsRoomForTheNameAndItsTerminator) {
       EXPECT_NE(0u, written.dwHighDateTime);  // the hive file's time
     }
     length = c.room;
-    EXPECT_EQ(c.expected, RegEnumValueW(parent.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(c.expected,
+              RegEnumValueW(parent.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr));
     if (c.expected == ERROR_SUCCESS) {
       EXPECT_EQ(5u, length);
       EXPECT_STREQ(L"Speed", name);
@@ -326,7 +336,8 @@ TEST_F(RegistryTest, EnumerationNeedsRoomForTheNameAndItsTerminator) {
   DWORD type = 0;
   BYTE data[2];
   DWORD size = sizeof data;
-  EXPECT_EQ(ERROR_MORE_DATA, RegEnumValueW(parent.get(), 0, name, &length, nullptr, &type, data, &size));
+  EXPECT_EQ(ERROR_MORE_DATA,
+            RegEnumValueW(parent.get(), 0, name, &length, nullptr, &type, data, &size));
   EXPECT_EQ(4u, size);
   length = 8;
   EXPECT_EQ(ERROR_NO_MORE_ITEMS,
@@ -347,10 +358,12 @@ TEST_F(RegistryTest, OpenAndCreateCheckTheirArguments) {
   };
   const Case cases[] = {
       {"missing key", HKEY_CURRENT_USER, L"Software\\Nothing", ERROR_FILE_NOT_FOUND, ERROR_SUCCESS},
-      {"leading backslash", HKEY_CURRENT_USER, L"\\Software", ERROR_BAD_PATHNAME, ERROR_BAD_PATHNAME},
+      {"leading backslash", HKEY_CURRENT_USER, L"\\Software", ERROR_BAD_PATHNAME,
+       ERROR_BAD_PATHNAME},
       {"empty name inside", HKEY_CURRENT_USER, L"Software\\\\Tarrow", ERROR_BAD_PATHNAME,
        ERROR_BAD_PATHNAME},
-      {"trailing backslash", HKEY_CURRENT_USER, L"Software\\Tarrow\\", ERROR_SUCCESS, ERROR_SUCCESS},
+      {"trailing backslash", HKEY_CURRENT_USER, L"Software\\Tarrow\\", ERROR_SUCCESS,
+       ERROR_SUCCESS},
       {"other case", HKEY_LOCAL_MACHINE, L"Software", ERROR_FILE_NOT_FOUND, ERROR_SUCCESS},
       {"null path", HKEY_CURRENT_USER, nullptr, ERROR_SUCCESS, ERROR_INVALID_PARAMETER},
       {"empty path", HKEY_CURRENT_USER, L"", ERROR_SUCCESS, ERROR_SUCCESS},
@@ -366,23 +379,26 @@ TEST_F(RegistryTest, OpenAndCreateCheckTheirArguments) {
       EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
     }
     key = bogus;
-    EXPECT_EQ(c.create, RegCreateKeyExW(c.parent, c.path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr));
+    EXPECT_EQ(c.create,
+              RegCreateKeyExW(c.parent, c.path, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr));
     EXPECT_EQ(c.create == ERROR_SUCCESS, key != nullptr);
     if (key != nullptr) {
       EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
     }
   }
-  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, nullptr));
   EXPECT_EQ(ERROR_INVALID_PARAMETER,
-            RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0, KEY_READ, nullptr, nullptr, nullptr));
+            RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, nullptr));
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0,
+                                                     KEY_READ, nullptr, nullptr, nullptr));
 }
 
 TEST_F(RegistryTest, CreateTellsNewFromExistingKeys) {
   for (const DWORD expected : {REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow\\A\\B", 0, nullptr,
-                                             0, KEY_ALL_ACCESS, nullptr, &key, &disposition));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow\\A\\B", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition));
     EXPECT_EQ(expected, disposition);
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key));
   }
@@ -404,7 +420,8 @@ TEST_F(RegistryTest, HandlesCloseOnceAndStandAlone) {
   EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_LOCAL_MACHINE));
   EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(reinterpret_cast<HKEY>(std::uintptr_t{0x1234})));
   DWORD size = 0;
-  EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryValueExW(second, L"Still", nullptr, nullptr, nullptr, &size));
+  EXPECT_EQ(ERROR_INVALID_HANDLE,
+            RegQueryValueExW(second, L"Still", nullptr, nullptr, nullptr, &size));
 }
 
 TEST_F(RegistryTest, HandleRightsLimitWhatItMayDo) {
@@ -434,17 +451,22 @@ TEST_F(RegistryTest, HandleRightsLimitWhatItMayDo) {
     EXPECT_EQ(c.query, RegQueryValueExW(key.get(), L"V", nullptr, nullptr, nullptr, &size));
     wchar_t name[16];
     DWORD length = 16;
-    EXPECT_EQ(c.enumValues, RegEnumValueW(key.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(c.enumValues,
+              RegEnumValueW(key.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr));
     length = 16;
-    EXPECT_EQ(c.enumKeys, RegEnumKeyExW(key.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(c.enumKeys,
+              RegEnumKeyExW(key.get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr));
     const DWORD one = 1;
-    EXPECT_EQ(c.set, RegSetValueExW(key.get(), L"W", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4));
+    EXPECT_EQ(c.set, RegSetValueExW(key.get(), L"W", 0, REG_DWORD,
+                                    reinterpret_cast<const BYTE*>(&one), 4));
     EXPECT_EQ(c.deleteValue, RegDeleteValueW(key.get(), L"Missing"));
     HKEY sub = nullptr;
-    EXPECT_EQ(c.createExisting, RegCreateKeyExW(key.get(), L"Sub", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr));
+    EXPECT_EQ(c.createExisting,
+              RegCreateKeyExW(key.get(), L"Sub", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr));
     if (sub != nullptr) RegCloseKey(sub);
     sub = nullptr;
-    EXPECT_EQ(c.createNew, RegCreateKeyExW(key.get(), L"New", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr));
+    EXPECT_EQ(c.createNew,
+              RegCreateKeyExW(key.get(), L"New", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr));
     if (sub != nullptr) RegCloseKey(sub);
     // Deleting a subkey needs no right on the parent handle.
     EXPECT_EQ(c.createNew == OK ? OK : NF, RegDeleteKeyW(key.get(), L"New"));
@@ -494,21 +516,41 @@ TEST_F(RegistryTest, DeletesValuesAndKeysWithoutSubkeys) {
 
 TEST_F(RegistryTest, HandleOfADeletedKeyReportsKeyDeleted) {
   const std::function<LONG(HKEY)> operations[] = {
-      [](HKEY k) { DWORD n = 0; return RegQueryValueExW(k, L"V", nullptr, nullptr, nullptr, &n); },
+      [](HKEY k) {
+        DWORD n = 0;
+        return RegQueryValueExW(k, L"V", nullptr, nullptr, nullptr, &n);
+      },
       [](HKEY k) { return RegSetValueExW(k, L"V", 0, REG_BINARY, nullptr, 0); },
       [](HKEY k) { return RegDeleteValueW(k, L"V"); },
-      [](HKEY k) { wchar_t n[8]; DWORD c = 8; return RegEnumKeyExW(k, 0, n, &c, nullptr, nullptr, nullptr, nullptr); },
-      [](HKEY k) { wchar_t n[8]; DWORD c = 8; return RegEnumValueW(k, 0, n, &c, nullptr, nullptr, nullptr, nullptr); },
-      [](HKEY k) { HKEY r; return RegOpenKeyExW(k, nullptr, 0, KEY_READ, &r); },
-      [](HKEY k) { HKEY r; return RegOpenKeyExW(k, L"Sub", 0, KEY_READ, &r); },
-      [](HKEY k) { HKEY r; return RegCreateKeyExW(k, L"Sub", 0, nullptr, 0, KEY_READ, nullptr, &r, nullptr); },
+      [](HKEY k) {
+        wchar_t n[8];
+        DWORD c = 8;
+        return RegEnumKeyExW(k, 0, n, &c, nullptr, nullptr, nullptr, nullptr);
+      },
+      [](HKEY k) {
+        wchar_t n[8];
+        DWORD c = 8;
+        return RegEnumValueW(k, 0, n, &c, nullptr, nullptr, nullptr, nullptr);
+      },
+      [](HKEY k) {
+        HKEY r;
+        return RegOpenKeyExW(k, nullptr, 0, KEY_READ, &r);
+      },
+      [](HKEY k) {
+        HKEY r;
+        return RegOpenKeyExW(k, L"Sub", 0, KEY_READ, &r);
+      },
+      [](HKEY k) {
+        HKEY r;
+        return RegCreateKeyExW(k, L"Sub", 0, nullptr, 0, KEY_READ, nullptr, &r, nullptr);
+      },
       [](HKEY k) { return RegDeleteKeyW(k, L"Sub"); },
   };
   for (const bool otherStore : {false, true}) {
     SCOPED_TRACE(otherStore ? "deleted through another store" : "deleted through the same store");
     HKEY stale = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow\\Gone", 0, nullptr,
-                                             0, KEY_ALL_ACCESS, nullptr, &stale, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow\\Gone", 0,
+                                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &stale, nullptr));
     Set(stale, L"V", REG_DWORD, Dword(1));
     if (otherStore) Reopen();  // the handle keeps the store it was opened on
     ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Tarrow\\Gone"));
@@ -577,7 +619,8 @@ TEST_F(RegistryTest, ReadsWhatAnotherProcessWrote) {
     LONG result = RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow", 0, KEY_SET_VALUE, &own);
     const DWORD v = 77;
     if (result == ERROR_SUCCESS)
-      result = RegSetValueExW(own, L"FromChild", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+      result =
+          RegSetValueExW(own, L"FromChild", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
     ::_exit(result == ERROR_SUCCESS ? 0 : 1);
   }
   int status = 0;
@@ -735,8 +778,8 @@ TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver) {
     EXPECT_EQ(ERROR_BADDB, RegDeleteKeyW(HKEY_CURRENT_USER, L"Software"));
     wchar_t name[8];
     DWORD length = 8;
-    EXPECT_EQ(ERROR_BADDB,
-              RegEnumKeyExW(HKEY_CURRENT_USER, 0, name, &length, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ERROR_BADDB, RegEnumKeyExW(HKEY_CURRENT_USER, 0, name, &length, nullptr, nullptr,
+                                         nullptr, nullptr));
     // The other hive is untouched by the damage.
     Create(HKEY_LOCAL_MACHINE, L"Software\\Tarrow");
     const std::string said = testing::internal::GetCapturedStderr();
@@ -744,7 +787,8 @@ TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver) {
     const std::string expected = "HKEY_CURRENT_USER.reg: line " + std::to_string(c.line) + ": ";
     EXPECT_EQ(0u, said.find("orvex registry: ")) << said;
     EXPECT_NE(std::string::npos, said.find(expected)) << said;
-    EXPECT_EQ(said.find("orvex registry"), said.rfind("orvex registry")) << "said more than once: " << said;
+    EXPECT_EQ(said.find("orvex registry"), said.rfind("orvex registry"))
+        << "said more than once: " << said;
     EXPECT_EQ(c.text, ReadFile(folder / "HKEY_CURRENT_USER.reg"));
   }
 }
@@ -756,7 +800,8 @@ TEST_F(RegistryTest, RepairedHiveIsReadAgain) {
   EXPECT_EQ(ERROR_BADDB, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key));
   testing::internal::GetCapturedStderr();
 
-  WriteFile(HiveFile(), std::string(kHeader) + "[HKEY_CURRENT_USER\\Software]\n\"V\"=dword:00000003\n");
+  WriteFile(HiveFile(),
+            std::string(kHeader) + "[HKEY_CURRENT_USER\\Software]\n\"V\"=dword:00000003\n");
   const UniqueKey software = Open(HKEY_CURRENT_USER, L"Software");
   Value value;
   ASSERT_EQ(ERROR_SUCCESS, Query(software.get(), L"V", &value));
@@ -776,7 +821,8 @@ TEST_F(RegistryTest, MangledHivesNeverCrashAndWritesStayReadable) {
                            "\n"
                            "[HKEY_CURRENT_USER\\Software\\Tarrow\\Sub]\n"
                            "\"\xC3\x84\"=hex(2a):\n";
-  const char specials[] = {'\\', '"', '[', ']', '\n', '\r', ',', '=', ':', '@', '\0', '\xFF', '(', ')'};
+  const char specials[] = {'\\', '"', '[', ']',  '\n',   '\r', ',',
+                           '=',  ':', '@', '\0', '\xFF', '(',  ')'};
   testing::internal::CaptureStderr();
   for (unsigned seed = 0; seed < 300; ++seed) {
     std::mt19937 random(seed);
@@ -785,10 +831,18 @@ TEST_F(RegistryTest, MangledHivesNeverCrashAndWritesStayReadable) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
       const std::size_t at = random() % text.size();
       switch (random() % 4) {
-        case 0: text[at] = static_cast<char>(random() % 256); break;
-        case 1: text[at] = specials[random() % sizeof specials]; break;
-        case 2: text.erase(at, 1 + random() % 20); break;
-        default: text.insert(at, text.substr(random() % text.size(), 1 + random() % 20)); break;
+        case 0:
+          text[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          text[at] = specials[random() % sizeof specials];
+          break;
+        case 2:
+          text.erase(at, 1 + random() % 20);
+          break;
+        default:
+          text.insert(at, text.substr(random() % text.size(), 1 + random() % 20));
+          break;
       }
     }
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -797,7 +851,8 @@ TEST_F(RegistryTest, MangledHivesNeverCrashAndWritesStayReadable) {
     orvex::SetRegistryFolder(folder);
 
     HKEY key = nullptr;
-    const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow", 0, KEY_ALL_ACCESS, &key);
+    const LONG opened =
+        RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tarrow", 0, KEY_ALL_ACCESS, &key);
     ASSERT_TRUE(opened == ERROR_SUCCESS || opened == ERROR_FILE_NOT_FOUND || opened == ERROR_BADDB)
         << opened;
     const LONG written = RegSetValueExW(HKEY_CURRENT_USER, L"Touched", 0, REG_BINARY, nullptr, 0);

@@ -43,7 +43,10 @@ TEST(TextConversion, RoundTripsValidText) {
       {"outside the BMP", "\xF0\x9F\x98\x80", L"\U0001F600"},
       {"highest code point", "\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
       {"embedded NUL", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
-      {"mixed", "Stra\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80", L"Stra\u00DFe \u20AC \U0001F600"},
+      {"mixed",
+       "Stra\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+       L"Stra\u00DFe \u20AC \U0001F600"},
   };
   for (const auto& c : cases) {
     for (UINT codePage : {CP_UTF8, CP_ACP}) {
@@ -60,7 +63,10 @@ TEST(TextConversion, InvalidBytesBecomeReplacementCharacters) {
       {"encoded surrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"truncated at the end", "ab\xE2\x82", L"ab\uFFFD"},
-      {"truncated before ASCII", "\xF0\x9F\x98" "x", L"\uFFFDx"},
+      {"truncated before ASCII",
+       "\xF0\x9F\x98"
+       "x",
+       L"\uFFFDx"},
       {"invalid lead byte", "\xFF", L"\uFFFD"},
   };
   for (const auto& c : cases) {
@@ -77,7 +83,10 @@ TEST(TextConversion, UnpairedSurrogatesHaveNoUtf8Form) {
   // A pair written as two units still stands for its character.
   EXPECT_EQ("\xF0\x9F\x98\x80", ToBytes(std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}));
   const std::wstring lone{L'a', wchar_t(0xDC00), L'b'};
-  EXPECT_EQ("a\xEF\xBF\xBD" "b", ToBytes(lone));
+  EXPECT_EQ(
+      "a\xEF\xBF\xBD"
+      "b",
+      ToBytes(lone));
   SetLastError(0);
   EXPECT_EQ(0, WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone.data(), 3, nullptr, 0,
                                    nullptr, nullptr));
@@ -93,12 +102,26 @@ TEST(TextConversion, UnpairedSurrogatesHaveNoUtf8Form) {
 
 TEST(TextConversion, TerminatedInputCountsItsTerminator) {
   wchar_t wide[8];
-  EXPECT_EQ(4, MultiByteToWideChar(CP_UTF8, 0, "\xE2\x82\xAC" "ab", -1, nullptr, 0));
-  EXPECT_EQ(4, MultiByteToWideChar(CP_UTF8, 0, "\xE2\x82\xAC" "ab", -1, wide, 8));
-  EXPECT_EQ(std::wstring(L"\u20AC" L"ab"), wide);
+  EXPECT_EQ(4, MultiByteToWideChar(CP_UTF8, 0,
+                                   "\xE2\x82\xAC"
+                                   "ab",
+                                   -1, nullptr, 0));
+  EXPECT_EQ(4, MultiByteToWideChar(CP_UTF8, 0,
+                                   "\xE2\x82\xAC"
+                                   "ab",
+                                   -1, wide, 8));
+  EXPECT_EQ(std::wstring(L"\u20AC"
+                         L"ab"),
+            wide);
   char bytes[8];
-  EXPECT_EQ(6, WideCharToMultiByte(CP_UTF8, 0, L"\u20AC" L"ab", -1, bytes, 8, nullptr, nullptr));
-  EXPECT_STREQ("\xE2\x82\xAC" "ab", bytes);
+  EXPECT_EQ(6, WideCharToMultiByte(CP_UTF8, 0,
+                                   L"\u20AC"
+                                   L"ab",
+                                   -1, bytes, 8, nullptr, nullptr));
+  EXPECT_STREQ(
+      "\xE2\x82\xAC"
+      "ab",
+      bytes);
 }
 
 TEST(TextConversion, RefusesBadArgumentsTheWindowsWay) {

@@ -54,7 +54,10 @@ constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
 constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x00000004;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
 
-typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel } GET_FILEEX_INFO_LEVELS;
+typedef enum _GET_FILEEX_INFO_LEVELS {
+  GetFileExInfoStandard,
+  GetFileExMaxInfoLevel
+} GET_FILEEX_INFO_LEVELS;
 
 typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
   DWORD dwFileAttributes;
@@ -86,8 +89,8 @@ extern "C" {
 ORVEX_EXPORT DWORD WINAPI GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 // lpTempFileName must hold MAX_PATH characters. Returns the number used in the
 // name, or 0 (ERROR_DIRECTORY when the folder does not exist).
-ORVEX_EXPORT UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString,
-                                          UINT uUnique, LPWSTR lpTempFileName);
+ORVEX_EXPORT UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique,
+                                          LPWSTR lpTempFileName);
 
 ORVEX_EXPORT DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName);
 ORVEX_EXPORT BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName,
@@ -108,8 +111,7 @@ ORVEX_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFile
 ORVEX_EXPORT BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
                                      DWORD dwFlags);
 
-ORVEX_EXPORT HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName,
-                                          LPWIN32_FIND_DATAW lpFindFileData);
+ORVEX_EXPORT HANDLE WINAPI FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData);
 ORVEX_EXPORT BOOL WINAPI FindNextFileW(HANDLE hFindFile, LPWIN32_FIND_DATAW lpFindFileData);
 ORVEX_EXPORT BOOL WINAPI FindClose(HANDLE hFindFile);
 
@@ -117,8 +119,7 @@ ORVEX_EXPORT BOOL WINAPI FindClose(HANDLE hFindFile);
 // descriptors and FILE_FLAG_ options are not provided (the call stops loudly).
 // FILE_ATTRIBUTE_READONLY makes a new or overwritten file read-only; the other
 // attributes are accepted and ignored.
-ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess,
-                                       DWORD dwShareMode,
+ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                                        LPSECURITY_ATTRIBUTES lpSecurityAttributes,
                                        DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                                        HANDLE hTemplateFile);

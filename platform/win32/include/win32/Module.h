@@ -34,8 +34,7 @@ ORVEX_EXPORT BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 // names (the path it was loaded by, or its soname). Each call takes a reference
 // unless UNCHANGED_REFCOUNT; PIN keeps the module loaded for good and takes
 // none.
-ORVEX_EXPORT BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName,
-                                            HMODULE* phModule);
+ORVEX_EXPORT BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule);
 // The full path of the module's file; null names the program. A buffer that is
 // too small gets the truncated, terminated path, the result is nSize and the
 // error ERROR_INSUFFICIENT_BUFFER.

@@ -31,12 +31,10 @@ constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x00000400;
 extern "C" {
 
 ORVEX_EXPORT int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr,
-                                            int cbMultiByte, LPWSTR lpWideCharStr,
-                                            int cchWideChar);
+                                            int cbMultiByte, LPWSTR lpWideCharStr, int cchWideChar);
 
 ORVEX_EXPORT int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharStr,
-                                            int cchWideChar, LPSTR lpMultiByteStr,
-                                            int cbMultiByte, LPCCH lpDefaultChar,
-                                            LPBOOL lpUsedDefaultChar);
+                                            int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
+                                            LPCCH lpDefaultChar, LPBOOL lpUsedDefaultChar);
 
 }  // extern "C"

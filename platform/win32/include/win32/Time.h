@@ -53,8 +53,7 @@ ORVEX_EXPORT BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* lpFileTime,
                                                  LPFILETIME lpLocalFileTime);
 ORVEX_EXPORT BOOL WINAPI LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime,
                                                  LPFILETIME lpFileTime);
-ORVEX_EXPORT LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1,
-                                         const FILETIME* lpFileTime2);
+ORVEX_EXPORT LONG WINAPI CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2);
 
 ORVEX_EXPORT __time64_t _time64(__time64_t* destTime);
 ORVEX_EXPORT errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
