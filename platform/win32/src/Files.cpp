@@ -132,14 +132,83 @@ struct HandleObject {
   virtual ~HandleObject() = default;
 };
 
+// The share modes of the open file handles of this process, by file. An open
+// is refused when it asks for access that an open handle does not share, or
+// does not share access that an open handle has, as on Windows; deleting or
+// renaming a file needs every open handle to share delete.
+class ShareTable {
+ public:
+  struct Key {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Key&) const = default;
+  };
+
+  // Records an open with the access and share mode given, or refuses it.
+  bool TryOpen(const Key& file, DWORD access, DWORD share, std::uint64_t* id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A handle without read or write access (attributes only) takes no part.
+    for (const Open& open : opens_) {
+      if (!(open.file == file) || !HasData(access) || !HasData(open.access)) continue;
+      if (!Shares(open.share, access) || !Shares(share, open.access)) return false;
+    }
+    *id = ++nextId_;
+    opens_.push_back({file, access, share, *id});
+    return true;
+  }
+
+  void Close(std::uint64_t id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(opens_, [id](const Open& open) { return open.id == id; });
+  }
+
+  bool SharesDelete(const Key& file) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::all_of(opens_.begin(), opens_.end(), [&](const Open& open) {
+      return !(open.file == file) || (open.share & FILE_SHARE_DELETE) != 0;
+    });
+  }
+
+ private:
+  struct Open {
+    Key file;
+    DWORD access;
+    DWORD share;
+    std::uint64_t id;
+  };
+
+  static bool HasData(DWORD access) { return (access & (GENERIC_READ | GENERIC_WRITE)) != 0; }
+
+  static bool Shares(DWORD share, DWORD access) {
+    return (!(access & GENERIC_READ) || (share & FILE_SHARE_READ)) &&
+           (!(access & GENERIC_WRITE) || (share & FILE_SHARE_WRITE));
+  }
+
+  std::mutex mutex_;
+  std::vector<Open> opens_;
+  std::uint64_t nextId_ = 0;
+};
+
+ShareTable& Sharing() {
+  // Never destroyed: handles may still be closed while the process exits.
+  static auto* table = new ShareTable;
+  return *table;
+}
+
+ShareTable::Key ShareKeyOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
 struct FileObject final : HandleObject {
-  explicit FileObject(int descriptor, DWORD desiredAccess)
-      : fd(descriptor), access(desiredAccess) {}
-  ~FileObject() override { ::close(fd); }
+  FileObject(int descriptor, DWORD desiredAccess, std::uint64_t shareId)
+      : fd(descriptor), access(desiredAccess), shareId(shareId) {}
+  ~FileObject() override {
+    Sharing().Close(shareId);
+    ::close(fd);
+  }
   int fd;
   // What the caller asked for; the descriptor may allow more, since
   // truncating needs write access even for a handle opened to read.
   DWORD access;
+  std::uint64_t shareId;
 };
 
 struct FindEntry {
@@ -493,6 +562,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   if (::lstat(path.c_str(), &st) != 0) return Fail(ErrorForPath(errno, path));
   if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && IsReadOnly(st)))
     return Fail(ERROR_ACCESS_DENIED);
+  if (!Sharing().SharesDelete(ShareKeyOf(st))) return Fail(ERROR_SHARING_VIOLATION);
   if (::unlink(path.c_str()) != 0) return Fail(ErrorForPath(errno, path));
   return TRUE;
 }
@@ -519,6 +589,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
 
   struct stat source;
   if (::lstat(from.c_str(), &source) != 0) return Fail(ErrorForPath(errno, from));
+  if (!Sharing().SharesDelete(ShareKeyOf(source))) return Fail(ERROR_SHARING_VIOLATION);
   struct stat target;
   if (::lstat(to.c_str(), &target) == 0) {
     if (!replace) return Fail(ERROR_ALREADY_EXISTS);
@@ -526,6 +597,7 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
     // attribute is cleared.
     if (S_ISDIR(target.st_mode) || (S_ISREG(target.st_mode) && IsReadOnly(target)))
       return Fail(ERROR_ACCESS_DENIED);
+    if (!Sharing().SharesDelete(ShareKeyOf(target))) return Fail(ERROR_SHARING_VIOLATION);
   } else if (errno != ENOENT) {
     return Fail(ErrorForPath(errno, to));
   }
@@ -612,7 +684,7 @@ BOOL WINAPI FindClose(HANDLE hFindFile) {
   return Handles().Remove<FindObject>(hFindFile) ? TRUE : Fail(ERROR_INVALID_HANDLE);
 }
 
-HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
+HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile) {
   if (hTemplateFile != nullptr) OrvexUnsupported("CreateFileW", "a template file");
@@ -662,20 +734,27 @@ HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwS
   }
   if (fd.Get() < 0) return fail(ERROR_SHARING_VIOLATION);
 
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) return fail(ErrorFromErrno(errno));
   if (existed) {
-    struct stat st;
-    if (::fstat(fd.Get(), &st) != 0) return fail(ErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return fail(ERROR_ACCESS_DENIED);
     if ((write || truncate) && IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
-    if (truncate && ::ftruncate(fd.Get(), 0) != 0) return fail(ErrorFromErrno(errno));
+  }
+  // Checked before anything changes, so a refused open leaves the file as it was.
+  std::uint64_t shareId = 0;
+  if (!Sharing().TryOpen(ShareKeyOf(st), dwDesiredAccess, dwShareMode, &shareId))
+    return fail(ERROR_SHARING_VIOLATION);
+  auto file = std::make_shared<FileObject>(fd.Release(), dwDesiredAccess, shareId);
+  if (existed) {
+    if (truncate && ::ftruncate(file->fd, 0) != 0) return fail(ErrorFromErrno(errno));
     // Overwriting gives the file the attributes asked for, as on Windows.
     if (dwCreationDisposition == CREATE_ALWAYS && readOnlyAttribute &&
-        ::fchmod(fd.Get(), st.st_mode & 07777 & ~kWriteBits) != 0)
+        ::fchmod(file->fd, st.st_mode & 07777 & ~kWriteBits) != 0)
       return fail(ErrorFromErrno(errno));
   }
   if (dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS)
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-  return Handles().Add(std::make_shared<FileObject>(fd.Release(), dwDesiredAccess));
+  return Handles().Add(std::move(file));
 }
 
 BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {

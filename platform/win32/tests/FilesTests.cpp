@@ -701,6 +701,78 @@ TEST(FilesCreate, RefusesFoldersMissingFoldersAndBadArguments) {
                "CreateFileW");
 }
 
+TEST(FilesShare, OpensHonourTheShareModesOfOpenHandles) {
+  constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = R | W;
+  constexpr DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SRW = SR | SW;
+  const struct {
+    DWORD firstAccess, firstShare, secondAccess, secondShare;
+    bool secondOpens;
+  } cases[] = {
+      {R, SR, R, SR, true},     // readers that share reading
+      {R, 0, R, SRW, false},    // the first shares nothing
+      {R, SR, W, SRW, false},   // writing is not shared by the first
+      {W, SRW, R, SR, false},   // the second does not share the first's writing
+      {W, SRW, RW, SRW, true},  // both share everything
+      {RW, SRW, R, SW, false},  // the first reads, the second does not share reading
+      {0, 0, RW, 0, true},      // a handle without access conflicts with nothing
+      {RW, 0, 0, 0, true},      // nor does an open without access
+  };
+  for (const auto& c : cases) {
+    ScopedTempFolder folder("share");
+    MakeFile(folder.Path() / "file", "12345");
+    const std::wstring path = folder.Wide("file");
+    HANDLE first =
+        CreateFileW(path.c_str(), c.firstAccess, c.firstShare, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, first);
+    // A refused CREATE_ALWAYS must not have truncated the file.
+    SetLastError(0);
+    HANDLE second = CreateFileW(path.c_str(), c.secondAccess, c.secondShare, nullptr,
+                                c.secondAccess & W ? CREATE_ALWAYS : OPEN_EXISTING, 0, nullptr);
+    const std::string what = std::to_string(&c - cases);
+    EXPECT_EQ(c.secondOpens, second != INVALID_HANDLE_VALUE) << "case " << what;
+    if (second != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(second));
+    } else {
+      EXPECT_EQ(Code(ERROR_SHARING_VIOLATION), GetLastError()) << "case " << what;
+      EXPECT_EQ(5u, fs::file_size(folder.Path() / "file")) << "case " << what;
+    }
+    EXPECT_TRUE(CloseHandle(first));
+    // Once the first handle is closed, nothing stands in the way.
+    second = CreateFileW(path.c_str(), c.secondAccess, c.secondShare, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, second) << "case " << what;
+    CloseHandle(second);
+  }
+}
+
+TEST(FilesShare, OpenFileIsDeletedOrMovedOnlyWhenItSharesDelete) {
+  ScopedTempFolder folder("share");
+  MakeFile(folder.Path() / "held");
+  MakeFile(folder.Path() / "target");
+  const std::wstring held = folder.Wide("held"), target = folder.Wide("target");
+
+  HANDLE h =
+      CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  SetLastError(0);
+  EXPECT_FALSE(DeleteFileW(held.c_str()));
+  EXPECT_EQ(Code(ERROR_SHARING_VIOLATION), GetLastError());
+  EXPECT_FALSE(MoveFileExW(held.c_str(), folder.Wide("moved").c_str(), 0));
+  EXPECT_EQ(Code(ERROR_SHARING_VIOLATION), GetLastError());
+  EXPECT_FALSE(MoveFileExW(target.c_str(), held.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Code(ERROR_SHARING_VIOLATION), GetLastError());
+  EXPECT_TRUE(fs::exists(folder.Path() / "held"));
+  EXPECT_TRUE(fs::exists(folder.Path() / "target"));
+  EXPECT_TRUE(CloseHandle(h));
+
+  h = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  EXPECT_TRUE(MoveFileExW(held.c_str(), folder.Wide("moved").c_str(), 0));
+  EXPECT_TRUE(DeleteFileW(folder.Wide("moved").c_str()));
+  EXPECT_TRUE(CloseHandle(h));
+}
+
 TEST(FilesCreate, ReadOnlyAttributeMakesANewFileReadOnly) {
   ScopedTempFolder folder("create");
   const std::wstring path = folder.Wide("locked");

@@ -17,8 +17,12 @@
 // Attributes: DIRECTORY for a folder, ARCHIVE for every other file (so NORMAL
 // is never reported), READONLY without the owner's write permission, HIDDEN
 // for a name that starts with '.'.
-// Share modes of CreateFile are not enforced; file times are the modification
-// time for all three FILETIME fields but the access time.
+// Share modes hold between the file handles of this process, as Windows holds
+// them: an open that asks for access an open handle does not share, or does
+// not share access an open handle has, fails with ERROR_SHARING_VIOLATION, and
+// so do DeleteFile and MoveFileEx of a file open without FILE_SHARE_DELETE.
+// Other processes' handles are not seen. File times are the modification time
+// for all three FILETIME fields but the access time.
 // Handles are checked on every use: a closed or made-up one fails with
 // ERROR_INVALID_HANDLE. CloseHandle closes file handles; find handles need
 // FindClose.
