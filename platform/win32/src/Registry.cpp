@@ -201,8 +201,10 @@ LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGS
 
 LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPWSTR /*lpClass*/,
                             DWORD dwOptions, REGSAM samDesired,
-                            const SECURITY_ATTRIBUTES* /*lpSecurityAttributes*/, PHKEY phkResult,
+                            const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
                             LPDWORD lpdwDisposition) {
+  if (lpSecurityAttributes && lpSecurityAttributes->lpSecurityDescriptor)
+    OrvexUnsupported("RegCreateKeyExW", "a security descriptor");
   if (dwOptions & REG_OPTION_VOLATILE) OrvexUnsupported("RegCreateKeyExW", "a volatile key");
   if (dwOptions != REG_OPTION_NON_VOLATILE)
     OrvexUnsupported("RegCreateKeyExW", "these key options");

@@ -25,7 +25,9 @@
 // - a key with subkeys cannot be deleted (ERROR_ACCESS_DENIED).
 // A store file that cannot be read is reported with ERROR_BADDB (and a line on
 // standard error naming the file and line) and is never written over.
-// Volatile keys, remote registries and security descriptors are not provided.
+// Volatile keys, remote registries and security descriptors are not provided
+// (asking for one stops the process). There is one view of the registry:
+// KEY_WOW64_64KEY and KEY_WOW64_32KEY are accepted and change nothing.
 //
 // Where Windows leaves a choice, or the file sets a limit:
 // - a subkey path is split on '\'; trailing separators are ignored, a leading
