@@ -84,12 +84,15 @@ LONG Query(HKEY key, const wchar_t* name, Value* value) {
   return result;
 }
 
-std::vector<std::wstring> SubkeyNames(HKEY key) {
+// The names that an enumeration (RegEnumKeyExW or RegEnumValueW) lists, in
+// its order, up to ERROR_NO_MORE_ITEMS.
+template <typename Enumerate>
+std::vector<std::wstring> EnumeratedNames(HKEY key, Enumerate enumerate) {
   std::vector<std::wstring> names;
   for (DWORD i = 0;; ++i) {
     wchar_t name[256];
     DWORD length = 256;
-    const LONG result = RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+    const LONG result = enumerate(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
     if (result != ERROR_SUCCESS) {
       EXPECT_EQ(ERROR_NO_MORE_ITEMS, result);
       return names;
@@ -98,19 +101,9 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
   }
 }
 
-std::vector<std::wstring> ValueNames(HKEY key) {
-  std::vector<std::wstring> names;
-  for (DWORD i = 0;; ++i) {
-    wchar_t name[256];
-    DWORD length = 256;
-    const LONG result = RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (result != ERROR_SUCCESS) {
-      EXPECT_EQ(ERROR_NO_MORE_ITEMS, result);
-      return names;
-    }
-    names.emplace_back(name, length);
-  }
-}
+std::vector<std::wstring> SubkeyNames(HKEY key) { return EnumeratedNames(key, RegEnumKeyExW); }
+
+std::vector<std::wstring> ValueNames(HKEY key) { return EnumeratedNames(key, RegEnumValueW); }
 
 std::string Repeat(const std::string& part, int times) {
   std::string out;
