@@ -1,0 +1,7 @@
+#pragma once
+
+// The MFC classes of the platform layer, as the system's code includes them.
+
+#include <windows.h>
+
+#include "mfc/CCriticalSection.h"
