@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -765,6 +766,101 @@ BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize) {
   if (::fstat(file->fd, &st) != 0) return Fail(ErrorFromErrno(errno));
   lpFileSize->QuadPart = static_cast<LONGLONG>(st.st_size);
   return TRUE;
+}
+
+BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                     LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
+  if (lpOverlapped != nullptr) OrvexUnsupported("ReadFile", "overlapped input");
+  if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
+  const auto file = Handles().Get<FileObject>(hFile);
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if ((file->access & GENERIC_READ) == 0) return Fail(ERROR_ACCESS_DENIED);
+  if (lpNumberOfBytesRead == nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead > 0))
+    return Fail(ERROR_INVALID_PARAMETER);
+  DWORD total = 0;
+  auto* bytes = static_cast<char*>(lpBuffer);
+  while (total < nNumberOfBytesToRead) {
+    const ssize_t n = ::read(file->fd, bytes + total, nNumberOfBytesToRead - total);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(ErrorFromErrno(errno));
+    }
+    if (n == 0) break;
+    total += static_cast<DWORD>(n);
+  }
+  *lpNumberOfBytesRead = total;
+  return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                      LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped) {
+  if (lpOverlapped != nullptr) OrvexUnsupported("WriteFile", "overlapped output");
+  if (lpNumberOfBytesWritten != nullptr) *lpNumberOfBytesWritten = 0;
+  const auto file = Handles().Get<FileObject>(hFile);
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if ((file->access & GENERIC_WRITE) == 0) return Fail(ERROR_ACCESS_DENIED);
+  if (lpNumberOfBytesWritten == nullptr || (lpBuffer == nullptr && nNumberOfBytesToWrite > 0))
+    return Fail(ERROR_INVALID_PARAMETER);
+  DWORD total = 0;
+  const auto* bytes = static_cast<const char*>(lpBuffer);
+  while (total < nNumberOfBytesToWrite) {
+    const ssize_t n = ::write(file->fd, bytes + total, nNumberOfBytesToWrite - total);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *lpNumberOfBytesWritten = total;
+      return Fail(ErrorFromErrno(errno));
+    }
+    total += static_cast<DWORD>(n);
+  }
+  *lpNumberOfBytesWritten = total;
+  return TRUE;
+}
+
+BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                             PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) {
+  const auto file = Handles().Get<FileObject>(hFile);
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  off_t base = 0;
+  switch (dwMoveMethod) {
+    case FILE_BEGIN:
+      break;
+    case FILE_CURRENT:
+      base = ::lseek(file->fd, 0, SEEK_CUR);
+      break;
+    case FILE_END: {
+      struct stat st;
+      base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
+      break;
+    }
+    default:
+      return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (base < 0) return Fail(ErrorFromErrno(errno));
+  // Checked before adding, so a huge distance cannot overflow the sum.
+  const LONGLONG distance = liDistanceToMove.QuadPart;
+  if (distance < 0 ? distance < -static_cast<LONGLONG>(base)
+                   : distance > std::numeric_limits<off_t>::max() - base)
+    return Fail(distance < 0 ? ERROR_NEGATIVE_SEEK : ERROR_INVALID_PARAMETER);
+  const off_t position = ::lseek(file->fd, base + distance, SEEK_SET);
+  if (position < 0) return Fail(ErrorFromErrno(errno));
+  if (lpNewFilePointer != nullptr) lpNewFilePointer->QuadPart = position;
+  return TRUE;
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE hFile) {
+  const auto file = Handles().Get<FileObject>(hFile);
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if ((file->access & GENERIC_WRITE) == 0) return Fail(ERROR_ACCESS_DENIED);
+  const off_t position = ::lseek(file->fd, 0, SEEK_CUR);
+  if (position < 0 || ::ftruncate(file->fd, position) != 0) return Fail(ErrorFromErrno(errno));
+  return TRUE;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
+  const auto file = Handles().Get<FileObject>(hFile);
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if ((file->access & GENERIC_WRITE) == 0) return Fail(ERROR_ACCESS_DENIED);
+  return ::fsync(file->fd) == 0 ? TRUE : Fail(ErrorFromErrno(errno));
 }
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {

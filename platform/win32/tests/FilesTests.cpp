@@ -808,6 +808,70 @@ TEST(FilesCreate, HandlesAreCheckedOnUse) {
   }
 }
 
+TEST(FilesIo, ReadWriteSeekAndCutThroughAHandle) {
+  ScopedTempFolder folder("io");
+  HANDLE h = CreateFileW(folder.Wide("file").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         CREATE_NEW, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(h, "hello world", 11, &done, nullptr));
+  EXPECT_EQ(11u, done);
+
+  LARGE_INTEGER position{};
+  LARGE_INTEGER distance{};
+  distance.QuadPart = -5;
+  ASSERT_TRUE(SetFilePointerEx(h, distance, &position, FILE_END));
+  EXPECT_EQ(6, position.QuadPart);
+  char buffer[32] = {};
+  ASSERT_TRUE(ReadFile(h, buffer, sizeof buffer, &done, nullptr));
+  EXPECT_EQ("world", std::string(buffer, done));
+  // At the end a read succeeds with nothing.
+  ASSERT_TRUE(ReadFile(h, buffer, sizeof buffer, &done, nullptr));
+  EXPECT_EQ(0u, done);
+
+  distance.QuadPart = 5;
+  ASSERT_TRUE(SetFilePointerEx(h, distance, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(h));
+  EXPECT_TRUE(FlushFileBuffers(h));
+  EXPECT_EQ("hello", ReadText(folder.Path() / "file"));
+
+  // Before the start is refused and the position stays.
+  distance.QuadPart = -6;
+  SetLastError(0);
+  EXPECT_FALSE(SetFilePointerEx(h, distance, nullptr, FILE_CURRENT));
+  EXPECT_EQ(Code(ERROR_NEGATIVE_SEEK), GetLastError());
+  distance.QuadPart = 0;
+  ASSERT_TRUE(SetFilePointerEx(h, distance, &position, FILE_CURRENT));
+  EXPECT_EQ(5, position.QuadPart);
+  EXPECT_TRUE(CloseHandle(h));
+}
+
+TEST(FilesIo, AccessIsCheckedPerHandle) {
+  ScopedTempFolder folder("io");
+  MakeFile(folder.Path() / "file", "data");
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE reader = CreateFileW(folder.Wide("file").c_str(), GENERIC_READ, share, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  HANDLE writer = CreateFileW(folder.Wide("file").c_str(), GENERIC_WRITE, share, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, reader);
+  ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+  char buffer[4];
+  DWORD done = 7;
+  SetLastError(0);
+  EXPECT_FALSE(WriteFile(reader, "x", 1, &done, nullptr));
+  EXPECT_EQ(Code(ERROR_ACCESS_DENIED), GetLastError());
+  EXPECT_EQ(0u, done);
+  EXPECT_FALSE(SetEndOfFile(reader));
+  EXPECT_FALSE(ReadFile(writer, buffer, sizeof buffer, &done, nullptr));
+  EXPECT_EQ(Code(ERROR_ACCESS_DENIED), GetLastError());
+  EXPECT_FALSE(ReadFile(INVALID_HANDLE_VALUE, buffer, sizeof buffer, &done, nullptr));
+  EXPECT_EQ(Code(ERROR_INVALID_HANDLE), GetLastError());
+  EXPECT_TRUE(CloseHandle(reader));
+  EXPECT_TRUE(CloseHandle(writer));
+  EXPECT_EQ("data", ReadText(folder.Path() / "file"));
+}
+
 // ----- Names beyond ASCII -------------------------------------------------------
 
 TEST(FilesUnicode, NamesReachTheFileSystemAsUtf8) {

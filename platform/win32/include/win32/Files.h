@@ -40,6 +40,13 @@ constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x00000100;
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+
+// Overlapped input and output is not provided; the type exists for signatures.
+typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
+
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD GENERIC_WRITE = 0x40000000;
 
@@ -128,6 +135,22 @@ ORVEX_EXPORT HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess
                                        DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes,
                                        HANDLE hTemplateFile);
 ORVEX_EXPORT BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
+
+// Synchronous file input and output on a handle from CreateFile. Overlapped
+// input and output is not provided (a non-null OVERLAPPED stops loudly).
+// Reading needs GENERIC_READ and writing GENERIC_WRITE, as on Windows; a read
+// at the end of the file succeeds with 0 bytes.
+ORVEX_EXPORT BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                                  LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
+ORVEX_EXPORT BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
+                                   LPDWORD lpNumberOfBytesWritten, LPOVERLAPPED lpOverlapped);
+// A position before the start of the file is refused with ERROR_NEGATIVE_SEEK;
+// one past the end is allowed and the file grows when written there.
+ORVEX_EXPORT BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                                          PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod);
+// Cuts or extends the file at the current position (needs GENERIC_WRITE).
+ORVEX_EXPORT BOOL WINAPI SetEndOfFile(HANDLE hFile);
+ORVEX_EXPORT BOOL WINAPI FlushFileBuffers(HANDLE hFile);
 ORVEX_EXPORT BOOL WINAPI CloseHandle(HANDLE hObject);
 
 }  // extern "C"
