@@ -4,9 +4,12 @@
 
 #include "win32/BaseTypes.h"
 #include "win32/Clock.h"
+#include "win32/Debug.h"
+#include "win32/Dialogs.h"
 #include "win32/Errors.h"
 #include "win32/Files.h"
 #include "win32/Guid.h"
+#include "win32/Input.h"
 #include "win32/Module.h"
 #include "win32/Registry.h"
 #include "win32/Sync.h"
