@@ -5,3 +5,6 @@
 #include <windows.h>
 
 #include "mfc/CCriticalSection.h"
+#include "mfc/CException.h"
+#include "mfc/CFile.h"
+#include "mfc/CString.h"

@@ -1,0 +1,68 @@
+#pragma once
+
+// MFC's exceptions as the system's code meets them: thrown as pointers to heap
+// objects, caught by pointer and ended with Delete().
+//
+//   try { ... } catch (CFileException* e) { ... e->Delete(); }
+
+#include <windows.h>
+
+#include "mfc/CString.h"
+
+class ORVEX_EXPORT CException {
+ public:
+  explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
+  virtual ~CException();
+  CException(const CException&) = default;
+  CException& operator=(const CException&) = default;
+
+  // Frees an exception that was thrown from the heap; one that lives elsewhere
+  // (on the stack, or a static one) is left alone.
+  void Delete();
+
+  BOOL m_bAutoDelete;
+};
+
+class ORVEX_EXPORT CFileException : public CException {
+ public:
+  enum {
+    none,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile
+  };
+
+  explicit CFileException(int cause = CFileException::none, LONG lOsError = -1,
+                          LPCWSTR lpszArchiveName = nullptr);
+
+  // The cause that a Win32 error code stands for (genericException when no
+  // cause fits it).
+  static int OsErrorToException(LONG lOsError);
+  // Throws a heap CFileException for the Win32 error code; nothing for 0.
+  static void ThrowOsError(LONG lOsError, LPCWSTR lpszFileName = nullptr);
+
+  int m_cause;
+  LONG m_lOsError;
+  CString m_strFileName;
+};
+
+class ORVEX_EXPORT CInvalidArgException : public CException {
+ public:
+  CInvalidArgException() = default;
+};
+
+// Each throws a new heap exception of its kind.
+[[noreturn]] ORVEX_EXPORT void AfxThrowFileException(int cause, LONG lOsError = -1,
+                                                     LPCWSTR lpszFileName = nullptr);
+[[noreturn]] ORVEX_EXPORT void AfxThrowInvalidArgException();

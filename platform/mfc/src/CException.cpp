@@ -1,0 +1,59 @@
+#include "mfc/CException.h"
+
+CException::~CException() = default;
+
+void CException::Delete() {
+  if (m_bAutoDelete) delete this;
+}
+
+CFileException::CFileException(int cause, LONG lOsError, LPCWSTR lpszArchiveName)
+    : m_cause(cause), m_lOsError(lOsError), m_strFileName(lpszArchiveName) {}
+
+int CFileException::OsErrorToException(LONG lOsError) {
+  // Windows reports a seek before the start of a file with this code.
+  constexpr LONG kNegativeSeek = 131;
+  switch (lOsError) {
+    case ERROR_SUCCESS:
+      return none;
+    case ERROR_FILE_NOT_FOUND:
+      return fileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+      return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return tooManyOpenFiles;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return accessDenied;
+    case ERROR_INVALID_HANDLE:
+      return invalidFile;
+    case ERROR_SHARING_VIOLATION:
+      return sharingViolation;
+    case ERROR_DISK_FULL:
+      return diskFull;
+    case ERROR_HANDLE_EOF:
+      return endOfFile;
+    case ERROR_NOT_READY:
+    case ERROR_CANTREAD:
+    case ERROR_CANTWRITE:
+      return hardIO;
+    case kNegativeSeek:
+      return badSeek;
+    default:
+      return genericException;
+  }
+}
+
+void CFileException::ThrowOsError(LONG lOsError, LPCWSTR lpszFileName) {
+  if (lOsError != ERROR_SUCCESS)
+    AfxThrowFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
+}
+
+void AfxThrowFileException(int cause, LONG lOsError, LPCWSTR lpszFileName) {
+  throw new CFileException(cause, lOsError, lpszFileName);
+}
+
+void AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
