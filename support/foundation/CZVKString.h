@@ -1,0 +1,211 @@
+#pragma once
+
+// The support library's text type: a growable wide text with a cached length,
+// a narrow copy in the ANSI code page (UTF-8) on demand, and results returned by
+// value that hand their buffer over instead of being copied.
+//
+// Indices and counts are in wchar_t units. Memory comes from ZVKMalloc and
+// friends; a string that never needed storage shares one static empty text.
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "mfc/CString.h"
+
+class CZVKString {
+ public:
+  // Tag for results returned by value: a temporary built with it gives its
+  // buffer to the string that is assigned or constructed from it.
+  struct movable {
+    explicit movable() = default;
+  };
+
+  CZVKString();
+  CZVKString(const wchar_t* text);
+  // Narrow text in the ANSI code page.
+  CZVKString(const char* text);
+  explicit CZVKString(wchar_t c);
+  explicit CZVKString(char c);
+  // The first count characters, or the whole text when it is shorter.
+  CZVKString(const wchar_t* text, int count);
+  CZVKString(const CString& text);
+  // Always a copy: a named string is never emptied by being copied.
+  CZVKString(const CZVKString& other);
+  // Takes the buffer of a movable result, else copies.
+  CZVKString(CZVKString&& other);
+  explicit CZVKString(movable);
+  CZVKString(const CZVKString& other, movable);
+  ~CZVKString();
+
+  // Empty sources empty the target and keep its buffer. Only an rvalue that is
+  // a movable result gives up its buffer; lvalues are copied. The target's own
+  // movable flag does not change.
+  CZVKString& operator=(const CZVKString& other);
+  CZVKString& operator=(CZVKString&& other);
+  CZVKString& operator=(const wchar_t* text);
+
+  // Null or empty empties; a text equal to the current content changes nothing.
+  void Set(const wchar_t* text);
+  void SetCount(const wchar_t* text, int count);
+  void SetChar(wchar_t c);
+  void SetAnsiChar(char c);
+  // Null empties; the cached length is the number of wide units produced.
+  void SetAnsi(const char* text);
+  // Numbers in the "C" locale: "%d", "%.4f" and "%.15g".
+  void Set(int value);
+  void Set(float value);
+  void Set(double value);
+
+  const wchar_t* AsWide() const { return m_text; }
+  // The narrow copy, rebuilt on every call; valid until the text changes.
+  const char* AsNarrow() const;
+  const char* MakeNarrow() const;
+
+  int Length() const;
+  // Marks the length unknown after the caller wrote into the buffer.
+  void ResetLength() { m_length = -1; }
+  std::uint64_t Capacity() const { return m_capacity; }
+
+  // The first ANSI byte of the character at index; 0 outside the text.
+  char GetAnsiAt(int index) const;
+  // Stores the wide form of an ANSI byte; an index outside the text does nothing.
+  void SetAnsiAt(int index, char c);
+
+  // A negative index counts as 0; an index past the end gives the whole text.
+  const wchar_t* PointerAt(int index) const;
+  // The last count characters: count <= 0 gives the terminator.
+  const wchar_t* RightPointer(int count) const;
+
+  // Room for n units and the terminator by the growth rule; never the shared
+  // empty text.
+  wchar_t* GetBuffer(int n);
+  wchar_t* GetBufferExact(int n);
+  void ReleaseBuffer() { m_length = -1; }
+  // Takes a buffer from ZVKMalloc; length -1 measures it.
+  void Attach(wchar_t* buffer, std::int64_t length = -1);
+  // Hands the buffer (free it with ZVKFree) to the caller and leaves the string empty.
+  wchar_t* Detach();
+  // Room for n units and the terminator: m = 32 below 32, 4n up to 100000,
+  // n + 10000 above; exact gives n + 1.
+  void Reserve(std::uint64_t n, bool exact = false);
+  void Grow(std::uint64_t n);
+
+  // Null arguments count as the empty text.
+  int Compare(const wchar_t* text) const;
+  int CompareNoCase(const wchar_t* text) const;
+  bool EqualsNoCase(const wchar_t* text) const;
+  bool NotEqualsNoCase(const wchar_t* text) const;
+  bool ContainsNoCase(const wchar_t* text) const;
+  bool StartsWithNoCase(const wchar_t* prefix) const;
+  bool EndsWith(const wchar_t* suffix) const;
+  int ReverseFind(wchar_t c) const;
+  int FindOneOf(const wchar_t* set) const;
+  int Count(wchar_t c) const;
+
+  void Append(const CZVKString& text);
+  void Append(const wchar_t* text);
+  CZVKString& operator+=(const CZVKString& text);
+  CZVKString& operator+=(const wchar_t* text);
+  CZVKString& operator+=(wchar_t c);
+  void AppendChar(wchar_t c);
+  // The first count units of text (fewer when it ends before); text may lie
+  // inside this string.
+  void AppendCount(const wchar_t* text, int count);
+  // Inserts count copies of c at an index clamped to the text; the new length.
+  int InsertChars(int index, wchar_t c, int count);
+  // Index and count are clamped to the text.
+  void Delete(int index, int count = 1);
+  void DeleteLeft(int count);
+  void Truncate(int index);
+  int Remove(wchar_t c);
+  int RemoveAnsi(char c);
+  // Replaces every occurrence; replacements are never scanned again. An empty
+  // old text replaces nothing.
+  int Replace(const wchar_t* oldText, const wchar_t* newText);
+  void MakeUpper();
+  void MakeLower();
+  int TrimLeft();
+  void TrimRight();
+  void TrimRightChar(wchar_t c);
+  void TrimLeftAny(const wchar_t* set);
+  void TrimRightAny(const wchar_t* set);
+  // CR LF and lone CR become LF.
+  void NormalizeLineEnds();
+
+  CZVKString Mid(int index, int count) const;
+  CZVKString Left(int count) const;
+
+  // "%s" takes narrow (UTF-8) text and "%S" wide text; numbers in the "C"
+  // locale. False (and an empty string) when the arguments cannot be formatted.
+  bool Format(const wchar_t* format, ...);
+  bool FormatAnsi(const char* format, ...);
+  bool FormatV(const wchar_t* format, va_list args);
+
+  // Leading and trailing white space, digits, '+', '-', one '.' or ',' and one
+  // 'e' or 'E'.
+  static bool IsNumber(const wchar_t* text);
+  bool IsNumber() const { return IsNumber(m_text); }
+  // The first count comma-separated fields are numbers.
+  bool IsNumberList(int count) const;
+  bool IsNumberList2() const { return IsNumberList(2); }
+  bool IsNumberList3() const { return IsNumberList(3); }
+  bool IsNumberList4() const { return IsNumberList(4); }
+  bool IsNumberList16() const { return IsNumberList(16); }
+
+  // Paths: '\' and '/' both separate; the file-name part follows the last one.
+  void RemoveTrailingBackslash();
+  void SetToFolderOf(const wchar_t* path);
+  bool IsExistingFolder() const;
+  bool IsExistingFile() const;
+  // Creates the folder and any missing parents; false when it exists already.
+  bool CreateFolderPath() const;
+  // A new empty file "zvk<number>.tmp" in the temp folder; the string becomes its path.
+  bool MakeTempFileName();
+  // The same in the system temp folder or in the folder the string names.
+  bool MakeTempFileNameIn(bool inSystemTempFolder);
+  bool IsTimeStamp() const;
+
+ private:
+  bool OwnsBuffer() const { return m_capacity != 0; }
+  void Empty();
+  void DropNarrow() const;
+  void ReleaseAll();
+  void TakeFrom(CZVKString& other);
+  void Assign(const wchar_t* text, std::size_t count);
+  void AppendUnits(const wchar_t* text, std::size_t count);
+  bool Owns(const wchar_t* text) const;
+
+  wchar_t* m_text;
+  mutable char* m_narrow = nullptr;
+  std::uint64_t m_capacity = 0;
+  mutable std::int64_t m_length = 0;
+  std::uint8_t m_movable = 0;
+};
+
+// Equal ignoring case.
+bool operator==(const wchar_t* a, const CZVKString& b);
+
+CZVKString operator+(const CZVKString& a, const CZVKString& b);
+CZVKString operator+(const CZVKString& a, const wchar_t* b);
+CZVKString operator+(const CZVKString& a, wchar_t b);
+CZVKString operator+(wchar_t a, const CZVKString& b);
+CZVKString operator+(const wchar_t* a, const CZVKString& b);
+
+CZVKString ZVKFormat(const wchar_t* format, ...);
+
+// One character each way through the ANSI code page.
+char ZVKWideToAnsiChar(wchar_t c);
+wchar_t ZVKAnsiToWideChar(char c);
+
+CZVKString ZVKPathWithoutTrailingBackslash(const wchar_t* path);
+CZVKString ZVKPathExtension(const wchar_t* path);
+CZVKString ZVKPathTitle(const wchar_t* path);
+
+CString ZVKGetFileName(LPCWSTR path);
+CString ZVKGetFileTitle(LPCWSTR path);
+CString ZVKGetDriveLetter(LPCWSTR path);
+CString ZVKGetFolder(LPCWSTR path);
+void ZVKRemoveTrailingBackslash(CString& path);
