@@ -1,0 +1,26 @@
+#pragma once
+
+// CRC-32 fingerprints: the standard CRC-32 (as zlib's crc32) of a byte range,
+// and a builder that collects bytes and texts to fingerprint them together.
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "CZVKSimpleByteArray.h"
+
+DWORD ZVKCrc32(const void* bytes, size_t count);
+
+class ZVKCrcBuilder {
+ public:
+  explicit ZVKCrcBuilder(size_t initialCapacity);
+
+  void AddBytes(const void* bytes, size_t count);
+  // Adds the text as UTF-16LE code units without terminator; an empty or
+  // missing text adds one zero byte, so that it still changes the fingerprint.
+  void AddString(const wchar_t* text);
+  DWORD Crc() const;
+
+ private:
+  CZVKSimpleByteArray m_bytes;
+};
