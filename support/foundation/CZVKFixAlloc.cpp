@@ -1,0 +1,186 @@
+#include "CZVKFixAlloc.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstdint>
+#include <new>
+
+#include "ZVKAllocator.h"
+#include "mfc/CCriticalSection.h"
+
+namespace {
+
+constexpr std::size_t kAlignment = 16;
+
+struct Plex;
+
+// Sits in front of every block handed out. Plex blocks keep their plex; heap
+// blocks keep a null plex and the address of their raw allocation in `next`.
+struct BlockHeader {
+  BlockHeader* next;
+  Plex* plex;
+};
+
+struct alignas(kAlignment) Plex {
+  Plex* next;  // process-wide chain of every plex
+  void* raw;   // what the allocator returned, before alignment
+  std::uint32_t blockCount;
+  std::uint32_t blockSize;
+};
+
+static_assert(sizeof(BlockHeader) == kAlignment, "blocks stay aligned behind their header");
+static_assert(sizeof(Plex) % kAlignment == 0, "the first block stays aligned");
+
+struct SizeEntry {
+  BlockHeader* freeList;
+  std::uint32_t nextPlexBlocks;
+  std::uint32_t plexCount;
+};
+
+struct Table {
+  SizeEntry entries[CZVKFixAlloc::kMaxBlockSize + 1];
+};
+
+constexpr Table InitialTable() {
+  Table table{};
+  for (auto& entry : table.entries) {
+    entry = SizeEntry{nullptr, static_cast<std::uint32_t>(CZVKFixAlloc::kFirstPlexBlocks), 0};
+  }
+  return table;
+}
+
+constinit Table g_table = InitialTable();
+constinit Plex* g_chain = nullptr;
+constinit std::atomic<bool> g_freeAtExit{true};
+// Set once the chain has been given back at process end; blocks freed after
+// that point may lie in released plexes, so they are left alone.
+constinit bool g_chainReleased = false;
+
+constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlignment - 1) & ~(kAlignment - 1); }
+
+bool InTable(std::size_t size) { return size >= 1 && size <= CZVKFixAlloc::kMaxBlockSize; }
+
+void* AlignUp(void* raw) {
+  auto address = reinterpret_cast<std::uintptr_t>(raw);
+  return reinterpret_cast<void*>((address + kAlignment - 1) & ~(kAlignment - 1));
+}
+
+// Walks the plex chain once when the library's statics go away.
+struct PlexChainCleanup {
+  ~PlexChainCleanup();
+};
+
+CCriticalSection& Lock() {
+  // Never destroyed: objects released during static clean-up still take it.
+  alignas(CCriticalSection) static unsigned char storage[sizeof(CCriticalSection)];
+  static CCriticalSection* section = new (storage) CCriticalSection;
+  return *section;
+}
+
+void EnsureCleanupRegistered() {
+  // Made on the first allocation, so it is destroyed after every static that
+  // was built with blocks from here.
+  static PlexChainCleanup cleanup;
+}
+
+PlexChainCleanup::~PlexChainCleanup() {
+  CSingleLock lock(&Lock(), TRUE);
+  if (!g_freeAtExit.load()) {
+    OutputDebugStringA(
+        "************ ZVKFixedAllocator: NOT Destroying PlexChain - looks like a memory leak to "
+        "the CRT, but it's not real\n");
+    return;
+  }
+  OutputDebugStringA("************ ZVKFixedAllocator: Destroying PlexChain\n");
+  while (g_chain != nullptr) {
+    Plex* next = g_chain->next;
+    ZVKFree(g_chain->raw);
+    g_chain = next;
+  }
+  for (auto& entry : g_table.entries) entry.freeList = nullptr;
+  g_chainReleased = true;
+}
+
+void* HeapAlloc(std::size_t size) {
+  if (size > SIZE_MAX - sizeof(BlockHeader) - kAlignment) throw std::bad_alloc();
+  void* raw = ZVKMalloc(sizeof(BlockHeader) + size + kAlignment - 1);
+  if (raw == nullptr) throw std::bad_alloc();
+  auto* header = static_cast<BlockHeader*>(AlignUp(raw));
+  header->next = static_cast<BlockHeader*>(raw);
+  header->plex = nullptr;
+  return header + 1;
+}
+
+void NewPlex(std::size_t size, SizeEntry& entry) {
+  const std::size_t count = entry.nextPlexBlocks;
+  const std::size_t stride = sizeof(BlockHeader) + RoundUp(size);
+  void* raw = ZVKMalloc(sizeof(Plex) + count * stride + kAlignment - 1);
+  if (raw == nullptr) throw std::bad_alloc();
+  auto* plex = static_cast<Plex*>(AlignUp(raw));
+  plex->next = g_chain;
+  plex->raw = raw;
+  plex->blockCount = static_cast<std::uint32_t>(count);
+  plex->blockSize = static_cast<std::uint32_t>(size);
+  g_chain = plex;
+
+  auto* first = reinterpret_cast<unsigned char*>(plex + 1);
+  // Linked back to front so the first block of the plex is handed out first.
+  for (std::size_t i = count; i-- > 0;) {
+    auto* header = reinterpret_cast<BlockHeader*>(first + i * stride);
+    header->plex = plex;
+    header->next = entry.freeList;
+    entry.freeList = header;
+  }
+  ++entry.plexCount;
+  entry.nextPlexBlocks = static_cast<std::uint32_t>(std::min<std::size_t>(65536 / size, 2 * count));
+}
+
+}  // namespace
+
+void* CZVKFixAlloc::Alloc(std::size_t size) {
+  EnsureCleanupRegistered();
+  CSingleLock lock(&Lock(), TRUE);
+  if (!InTable(size) || g_chainReleased) return HeapAlloc(size);
+  SizeEntry& entry = g_table.entries[size];
+  if (entry.freeList == nullptr) NewPlex(size, entry);
+  BlockHeader* header = entry.freeList;
+  entry.freeList = header->next;
+  header->next = nullptr;
+  return header + 1;
+}
+
+void CZVKFixAlloc::Free(void* block) {
+  if (block == nullptr) return;
+  CSingleLock lock(&Lock(), TRUE);
+  if (g_chainReleased) return;
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  if (header->plex == nullptr) {
+    ZVKFree(header->next);
+    return;
+  }
+  const std::size_t size = header->plex->blockSize;
+  assert(InTable(size));
+  if (!InTable(size)) return;
+  SizeEntry& entry = g_table.entries[size];
+  header->next = entry.freeList;
+  entry.freeList = header;
+}
+
+void CZVKFixAlloc::SetFreeAtExit(bool free_at_exit) { g_freeAtExit.store(free_at_exit); }
+
+bool CZVKFixAlloc::FreeAtExit() { return g_freeAtExit.load(); }
+
+int CZVKFixAlloc::PlexCount(std::size_t size) {
+  if (!InTable(size)) return 0;
+  CSingleLock lock(&Lock(), TRUE);
+  return static_cast<int>(g_table.entries[size].plexCount);
+}
+
+int CZVKFixAlloc::NextPlexBlocks(std::size_t size) {
+  if (!InTable(size)) return 0;
+  CSingleLock lock(&Lock(), TRUE);
+  return static_cast<int>(g_table.entries[size].nextPlexBlocks);
+}

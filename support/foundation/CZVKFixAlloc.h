@@ -1,0 +1,34 @@
+#pragma once
+
+// Process-wide allocator of small fixed-size blocks. Variants, XML nodes and
+// properties are made and dropped in large numbers; taking them from per-size
+// free lists costs a list pop or push instead of a trip to the general heap.
+//
+// Sizes 1 to 1024 come from plexes (one allocation holding many blocks of one
+// size); any other size, 0 included, goes to the general heap with the same
+// block header, so Free handles both. Every block is 16-byte aligned.
+
+#include <cstddef>
+
+class CZVKFixAlloc {
+ public:
+  static constexpr std::size_t kMaxBlockSize = 1024;
+  static constexpr std::size_t kFirstPlexBlocks = 32;
+
+  static void* Alloc(std::size_t size);
+  // Null is ignored.
+  static void Free(void* block);
+
+  static void* operator new(std::size_t size) { return Alloc(size); }
+  static void operator delete(void* block) { Free(block); }
+
+  // Whether the plexes are given back when the process ends (on at start).
+  // Leaving them keeps blocks valid for objects that outlive the library's
+  // static clean-up.
+  static void SetFreeAtExit(bool free_at_exit);
+  static bool FreeAtExit();
+
+  // Bookkeeping of one block size (0 for sizes outside 1..1024).
+  static int PlexCount(std::size_t size);
+  static int NextPlexBlocks(std::size_t size);
+};

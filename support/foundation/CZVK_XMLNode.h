@@ -1,0 +1,188 @@
+#pragma once
+
+// The in-memory XML tree: elements with a tag name, named properties holding
+// variants (the property with the empty name is the element text) and ordered
+// children. Nodes own their properties and children.
+
+#include <vector>
+
+#include "CZVKFixAlloc.h"
+#include "CZVKString.h"
+#include "CZVKVariant.h"
+#include "mfc/CCriticalSection.h"
+
+class CZVK_XMLNode;
+
+// One named value of a node. Taken from the fixed-size allocator.
+class CZVK_XMLProperty {
+ public:
+  CZVK_XMLProperty();
+  CZVK_XMLProperty(const CZVKString& name, const CZVKVariant& value);
+  // The default property (empty name).
+  explicit CZVK_XMLProperty(const CZVKVariant& value);
+  // Copies name and value; the copy belongs to no node.
+  CZVK_XMLProperty(const CZVK_XMLProperty& other);
+  CZVK_XMLProperty& operator=(const CZVK_XMLProperty&) = delete;
+  ~CZVK_XMLProperty();
+
+  static void* operator new(std::size_t size) { return CZVKFixAlloc::Alloc(size); }
+  static void operator delete(void* block) { CZVKFixAlloc::Free(block); }
+
+  const CZVKString& GetName() const { return m_name; }
+  // Trimmed at both ends.
+  void SetName(const wchar_t* name);
+  CZVKVariant& GetValue() { return m_value; }
+  const CZVKVariant& GetValue() const { return m_value; }
+  void SetValue(const CZVKVariant& value) { m_value = value; }
+  // The value becomes a string that takes over the buffer (from ZVKMalloc)
+  // without copying it; length -1 measures it.
+  void SetText(wchar_t* buffer, std::int64_t length = -1);
+  bool IsDefault() const { return m_name.Length() == 0; }
+
+  CZVK_XMLProperty* GetNext() const { return m_next; }
+  CZVK_XMLNode* GetOwner() const { return m_owner; }
+
+ private:
+  friend class CZVK_XMLNode;
+
+  // The name or string value when it holds LF or CR, else null.
+  const CZVKString* TextWithLineBreak() const;
+
+  CZVKString m_name;
+  CZVKVariant m_value;
+  CZVK_XMLProperty* m_next = nullptr;
+  CZVK_XMLNode* m_owner = nullptr;
+};
+
+class CZVK_XMLNode : public CZVKFixAlloc {
+ public:
+  class ChildIterator {
+   public:
+    explicit ChildIterator(CZVK_XMLNode* first) : m_current(first) {}
+    // The current child, then moves on to its next sibling; null at the end.
+    CZVK_XMLNode* GetNextChild();
+
+   private:
+    CZVK_XMLNode* m_current;
+  };
+
+  class PropertyIterator {
+   public:
+    PropertyIterator(const CZVK_XMLNode* node, bool sorted);
+    PropertyIterator(PropertyIterator&& other) noexcept;
+    PropertyIterator(const PropertyIterator&) = delete;
+    PropertyIterator& operator=(const PropertyIterator&) = delete;
+    ~PropertyIterator();
+
+    // List order (head first), or by name when sorted: the default property
+    // first, then names ignoring case. Sorted iteration hands out copies made
+    // at the first call, which live as long as the iterator.
+    CZVK_XMLProperty* GetNextProperty();
+
+   private:
+    const CZVK_XMLNode* m_node;
+    bool m_sorted;
+    bool m_started = false;
+    CZVK_XMLProperty* m_current = nullptr;
+    std::vector<CZVK_XMLProperty*> m_copies;
+    std::size_t m_index = 0;
+  };
+
+  // Counts a checked read of XML text while it lasts; meanwhile AddProperty
+  // rejects names and texts that hold LF or CR.
+  class CheckedReadScope {
+   public:
+    CheckedReadScope();
+    ~CheckedReadScope();
+    CheckedReadScope(const CheckedReadScope&) = delete;
+    CheckedReadScope& operator=(const CheckedReadScope&) = delete;
+  };
+  static bool IsCheckedReadActive();
+
+  // Tag name trimmed at both ends; holds the default property.
+  explicit CZVK_XMLNode(const CZVKString& tagName = CZVKString());
+  // Deep copies (see CopyFrom).
+  CZVK_XMLNode(const CZVK_XMLNode& other);
+  CZVK_XMLNode& operator=(const CZVK_XMLNode& other);
+  virtual ~CZVK_XMLNode();
+
+  // Called on the top node of a tree after the reader built `node`.
+  virtual void OnNodeRead(CZVK_XMLNode* node);
+
+  // Replaces tag name, properties and children by copies of the source's.
+  // The copied property list runs in the opposite order of the source's.
+  void CopyFrom(const CZVK_XMLNode& source);
+  void Assign(const CZVK_XMLNode& source) { CopyFrom(source); }
+
+  // Empty tag name, the default property alone, no children.
+  void Clear();
+
+  const CZVKString& GetTagName() const { return m_tagName; }
+  void SetTagName(const wchar_t* tagName);
+
+  // Appends the node as last child and becomes its parent; null is ignored.
+  CZVK_XMLNode* AttachChildNode(CZVK_XMLNode* child);
+  void RemoveAllChildren();
+  // First child whose tag name equals the text ignoring case.
+  CZVK_XMLNode* GetNamedChild(const wchar_t* tagName) const;
+  // The node reached through tag names separated by '/', ignoring case;
+  // missing nodes are appended when asked to create, else the result is null.
+  // Empty steps (doubled, leading, trailing slashes) are skipped.
+  CZVK_XMLNode* NodeAtPath(const wchar_t* path, bool create);
+
+  int ChildCount() const;
+  // The default property included.
+  int PropertyCount() const;
+  // Number of ancestors.
+  int Depth() const;
+  CZVK_XMLNode* GetRoot();
+  CZVK_XMLNode* GetParent() const { return m_parent; }
+  CZVK_XMLNode* GetNextSibling() const { return m_nextSibling; }
+  CZVK_XMLNode* GetFirstChild() const { return m_firstChild; }
+
+  ChildIterator GetChildIterator() const;
+  PropertyIterator GetPropertyIterator(bool sorted) const;
+
+  // Adds a copy at the head of the list, replacing the property of the same
+  // name (ignoring case). Under a checked read, a name or text holding LF or
+  // CR throws CZVK_XMLException (bad characters) and leaves the node as it was.
+  CZVK_XMLProperty* AddProperty(const CZVK_XMLProperty& property);
+  CZVK_XMLProperty* AddPropertyObject(const CZVK_XMLProperty* property);
+  // Takes ownership of a property built by the caller.
+  CZVK_XMLProperty* AttachProperty(CZVK_XMLProperty* property);
+  // At the head without looking for the same name.
+  CZVK_XMLProperty* AddPropertyCopy(const CZVK_XMLProperty& property);
+  CZVK_XMLProperty* GetNamedProperty(const wchar_t* name) const;
+  CZVK_XMLProperty* GetDefaultProperty() const { return GetNamedProperty(L""); }
+  bool RemoveNamedProperty(const wchar_t* name);
+  void RemoveAllProperties();
+  // Every property goes; the default property comes back.
+  void ClearProperties();
+  // The empty name with an empty string value.
+  CZVK_XMLProperty* AddDefaultProperty();
+
+ protected:
+  CZVKString m_tagName;
+  CZVK_XMLNode* m_nextSibling = nullptr;
+  CZVK_XMLNode* m_parent = nullptr;
+  CZVK_XMLNode* m_firstChild = nullptr;
+  CZVK_XMLNode* m_lastChild = nullptr;
+  CZVK_XMLProperty* m_firstProperty = nullptr;
+  // Guards this node's own fields; re-entrant.
+  mutable CCriticalSection m_lock;
+
+ private:
+  void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
+  void LinkAtHead(CZVK_XMLProperty* property);
+  bool IsInSubtreeOf(const CZVK_XMLNode* node) const;
+};
+
+// The top of a tree, tag name "xml".
+class CZVK_XMLRootNode : public CZVK_XMLNode {
+ public:
+  CZVK_XMLRootNode();
+
+ protected:
+  // The text the tree was last loaded from; empty until a file is loaded.
+  CZVKString m_loadedText;
+};

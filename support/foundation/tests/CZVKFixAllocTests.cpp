@@ -1,0 +1,126 @@
+#include "CZVKFixAlloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Aligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
+
+struct GrowthCase {
+  std::size_t size;
+  int blocks;  // allocated in a fresh process
+  int plexes;
+  int nextPlexBlocks;
+};
+
+// Plex sizes run 32, 64, 128 ... and stop at 65536 / size blocks.
+const GrowthCase kGrowth[] = {
+    {256, 32, 1, 64},
+    {256, 33, 2, 128},                       // plexes of 32 and 64
+    {256, 32 + 64 + 128 + 256 + 1, 5, 256},  // after a plex of 256 blocks, still 256
+    {1000, 32 + 64 + 1, 3, 65},
+    {1024, 32 + 64 + 1, 3, 64},
+    {1, 1, 1, 64},
+};
+
+// Runs in the child process: checks the bookkeeping of one size from a clean
+// start and exits 0, or reports what differs and exits 1.
+[[noreturn]] void CheckGrowth(const GrowthCase& c) {
+  int failures = 0;
+  auto expect = [&](const char* what, int actual, int expected) {
+    if (actual != expected) {
+      std::fprintf(stderr, "size %zu: %s is %d, expected %d\n", c.size, what, actual, expected);
+      ++failures;
+    }
+  };
+  expect("plexes before", CZVKFixAlloc::PlexCount(c.size), 0);
+  expect("first plex", CZVKFixAlloc::NextPlexBlocks(c.size), 32);
+  for (int i = 0; i < c.blocks; ++i) CZVKFixAlloc::Alloc(c.size);
+  expect("plexes", CZVKFixAlloc::PlexCount(c.size), c.plexes);
+  expect("next plex", CZVKFixAlloc::NextPlexBlocks(c.size), c.nextPlexBlocks);
+  std::_Exit(failures == 0 ? 0 : 1);
+}
+
+TEST(CZVKFixAllocDeathTest, PlexesGrowGeometricallyUpTo64KiB) {
+  // A re-executed child starts with an untouched table, whatever other tests
+  // of this process have allocated.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const GrowthCase& c : kGrowth) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << ", blocks " << c.blocks);
+    EXPECT_EXIT(CheckGrowth(c), testing::ExitedWithCode(0), "");
+  }
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST(CZVKFixAllocTest, BlocksAreAlignedDistinctAndReused) {
+  // In and out of the table's range: 0 and above 1024 come from the heap.
+  const std::size_t sizes[] = {0, 1, 7, 16, 17, 100, 256, 1000, 1024, 1025, 5000};
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(testing::Message() << "size " << size);
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 40; ++i) {  // more than the first plex holds
+      auto* block = static_cast<unsigned char*>(CZVKFixAlloc::Alloc(size));
+      ASSERT_NE(block, nullptr);
+      EXPECT_TRUE(Aligned(block));
+      std::memset(block, i, size);
+      blocks.push_back(block);
+    }
+    for (int i = 0; i < 40; ++i) {
+      for (std::size_t b = 0; b < size; ++b) {
+        ASSERT_EQ(blocks[i][b], static_cast<unsigned char>(i)) << "block " << i << " overwritten";
+      }
+    }
+    for (unsigned char* block : blocks) CZVKFixAlloc::Free(block);
+  }
+}
+
+TEST(CZVKFixAllocTest, FreedBlockReturnsToItsOwnSize) {
+  void* small = CZVKFixAlloc::Alloc(24);
+  void* large = CZVKFixAlloc::Alloc(40);
+  CZVKFixAlloc::Free(small);
+  CZVKFixAlloc::Free(large);
+  EXPECT_EQ(CZVKFixAlloc::Alloc(24), small);
+  EXPECT_EQ(CZVKFixAlloc::Alloc(40), large);
+  CZVKFixAlloc::Free(small);
+  CZVKFixAlloc::Free(large);
+  CZVKFixAlloc::Free(nullptr);
+}
+
+TEST(CZVKFixAllocTest, SizesOutsideTheTableHaveNoBookkeeping) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1025}, std::size_t{1} << 20}) {
+    void* block = CZVKFixAlloc::Alloc(size);
+    EXPECT_TRUE(Aligned(block));
+    EXPECT_EQ(CZVKFixAlloc::PlexCount(size), 0);
+    EXPECT_EQ(CZVKFixAlloc::NextPlexBlocks(size), 0);
+    CZVKFixAlloc::Free(block);
+  }
+  // The block header must not wrap the size around.
+  EXPECT_THROW(CZVKFixAlloc::Alloc(SIZE_MAX), std::bad_alloc);
+}
+
+[[noreturn]] void EndProcessWithSwitch(bool free_at_exit) {
+  CZVKFixAlloc::Alloc(64);
+  CZVKFixAlloc::SetFreeAtExit(free_at_exit);
+  std::exit(0);
+}
+
+TEST(CZVKFixAllocDeathTest, EndOfProcessReportsTheSwitch) {
+  EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());
+  EXPECT_EXIT(EndProcessWithSwitch(true), testing::ExitedWithCode(0),
+              "\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\* ZVKFixedAllocator: Destroying PlexChain\n");
+  EXPECT_EXIT(EndProcessWithSwitch(false), testing::ExitedWithCode(0),
+              "\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\*\\* ZVKFixedAllocator: NOT Destroying PlexChain - "
+              "looks like a memory leak to the CRT, but it's not real\n");
+  EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());  // the children's switch stays theirs
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+#include "CZVK_XMLNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CZVKException.h"
+#include "ZVKAllocator.h"
+
+namespace {
+
+std::wstring W(const CZVKString& s) { return s.AsWide(); }
+
+// Property names in list order, or sorted; "" is the default property.
+std::vector<std::wstring> Names(const CZVK_XMLNode& node, bool sorted = false) {
+  std::vector<std::wstring> names;
+  auto it = node.GetPropertyIterator(sorted);
+  while (CZVK_XMLProperty* p = it.GetNextProperty()) names.push_back(W(p->GetName()));
+  return names;
+}
+
+std::vector<std::wstring> ChildTags(const CZVK_XMLNode& node) {
+  std::vector<std::wstring> tags;
+  auto it = node.GetChildIterator();
+  while (CZVK_XMLNode* child = it.GetNextChild()) tags.push_back(W(child->GetTagName()));
+  return tags;
+}
+
+void Add(CZVK_XMLNode& node, const wchar_t* name, const CZVKVariant& value) {
+  node.AddProperty(CZVK_XMLProperty(CZVKString(name), value));
+}
+
+using Texts = std::vector<std::wstring>;
+
+TEST(CZVK_XMLNodeTest, FreshNodeHoldsTheDefaultPropertyAlone) {
+  CZVK_XMLNode node(CZVKString(L"  tag\t"));
+  EXPECT_EQ(W(node.GetTagName()), L"tag");
+  EXPECT_EQ(node.PropertyCount(), 1);
+  CZVK_XMLProperty* text = node.GetNamedProperty(L"");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text, node.GetDefaultProperty());
+  EXPECT_TRUE(text->IsDefault());
+  EXPECT_EQ(text->GetOwner(), &node);
+  EXPECT_EQ(text->GetValue().Type(), ZVKVariantType::String);
+  EXPECT_EQ(W(text->GetValue().AsString()), L"");
+  EXPECT_EQ(node.ChildCount(), 0);
+
+  CZVK_XMLRootNode root;
+  EXPECT_EQ(W(root.GetTagName()), L"xml");
+  EXPECT_EQ(root.PropertyCount(), 1);
+}
+
+TEST(CZVK_XMLNodeTest, PropertiesGoToTheHeadAndReplaceTheirNameIgnoringCase) {
+  CZVK_XMLNode node(CZVKString(L"n"));
+  Add(node, L"a", CZVKVariant(1));
+  Add(node, L" b ", CZVKVariant(2));
+  Add(node, L"c", CZVKVariant(3));
+  EXPECT_EQ(Names(node), (Texts{L"c", L"b", L"a", L""}));
+
+  Add(node, L"B", CZVKVariant(9));
+  EXPECT_EQ(Names(node), (Texts{L"B", L"c", L"a", L""}));
+  EXPECT_EQ(node.PropertyCount(), 4);
+  EXPECT_EQ(node.GetNamedProperty(L"b")->GetValue().AsInteger(), 9);
+
+  // Attaching takes the caller's object and replaces by name as well.
+  auto* own = new CZVK_XMLProperty(CZVKString(L"A"), CZVKVariant(L"x"));
+  EXPECT_EQ(node.AttachProperty(own), own);
+  EXPECT_EQ(own->GetOwner(), &node);
+  EXPECT_EQ(Names(node), (Texts{L"A", L"B", L"c", L""}));
+
+  // A plain copy does not look for the name.
+  node.AddPropertyCopy(CZVK_XMLProperty(CZVKString(L"c"), CZVKVariant(4)));
+  EXPECT_EQ(Names(node), (Texts{L"c", L"A", L"B", L"c", L""}));
+
+  EXPECT_TRUE(node.RemoveNamedProperty(L"C"));
+  EXPECT_FALSE(node.RemoveNamedProperty(L"zz"));
+  EXPECT_EQ(Names(node), (Texts{L"A", L"B", L"c", L""}));
+
+  EXPECT_EQ(node.AddPropertyObject(nullptr), nullptr);
+  EXPECT_EQ(node.AttachProperty(nullptr), nullptr);
+  node.ClearProperties();
+  EXPECT_EQ(Names(node), (Texts{L""}));
+  node.RemoveAllProperties();
+  EXPECT_EQ(node.PropertyCount(), 0);
+  EXPECT_EQ(node.GetDefaultProperty(), nullptr);
+}
+
+TEST(CZVK_XMLNodeTest, SetTextTakesOverTheBuffer) {
+  CZVK_XMLProperty property(CZVKVariant(5));
+  auto* text = static_cast<wchar_t*>(ZVKMalloc(6 * sizeof(wchar_t)));
+  std::wcscpy(text, L"hello");
+  property.SetText(text);
+  EXPECT_EQ(property.GetValue().Type(), ZVKVariantType::String);
+  EXPECT_EQ(property.GetValue().AsString().AsWide(), text);
+  EXPECT_EQ(W(property.GetValue().AsString()), L"hello");
+}
+
+// A node "src" with properties c, b, a (list order) and the default text, and
+// children x (with its own properties) and y.
+void BuildSource(CZVK_XMLNode& src) {
+  src.SetTagName(L"src");
+  Add(src, L"", CZVKVariant(L"text"));
+  Add(src, L"a", CZVKVariant(1));
+  Add(src, L"b", CZVKVariant(2));
+  Add(src, L"c", CZVKVariant(3));
+  CZVK_XMLNode* x = src.AttachChildNode(new CZVK_XMLNode(CZVKString(L"x")));
+  Add(*x, L"p", CZVKVariant(1));
+  Add(*x, L"q", CZVKVariant(2));
+  x->NodeAtPath(L"deep", true);
+  src.AttachChildNode(new CZVK_XMLNode(CZVKString(L"y")));
+}
+
+void ExpectCopyOfSource(CZVK_XMLNode& copy) {
+  EXPECT_EQ(W(copy.GetTagName()), L"src");
+  EXPECT_EQ(Names(copy), (Texts{L"", L"a", L"b", L"c"}));  // reversed
+  EXPECT_EQ(W(copy.GetDefaultProperty()->GetValue().AsString()), L"text");
+  EXPECT_EQ(copy.GetNamedProperty(L"b")->GetOwner(), &copy);
+  EXPECT_EQ(ChildTags(copy), (Texts{L"x", L"y"}));  // in order
+  CZVK_XMLNode* x = copy.GetNamedChild(L"x");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->GetParent(), &copy);
+  EXPECT_EQ(Names(*x), (Texts{L"", L"p", L"q"}));
+  EXPECT_NE(copy.NodeAtPath(L"x/deep", false), nullptr);
+}
+
+TEST(CZVK_XMLNodeTest, DeepCopyReversesThePropertyOrder) {
+  CZVK_XMLNode src;
+  BuildSource(src);
+  ASSERT_EQ(Names(src), (Texts{L"c", L"b", L"a", L""}));
+
+  using CopyWay = void (*)(CZVK_XMLNode & target, const CZVK_XMLNode& source);
+  const struct {
+    const char* label;
+    CopyWay copy;
+  } ways[] = {
+      {"CopyFrom", [](CZVK_XMLNode& t, const CZVK_XMLNode& s) { t.CopyFrom(s); }},
+      {"Assign", [](CZVK_XMLNode& t, const CZVK_XMLNode& s) { t.Assign(s); }},
+      {"operator=", [](CZVK_XMLNode& t, const CZVK_XMLNode& s) { t = s; }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    CZVK_XMLNode parent(CZVKString(L"parent"));
+    CZVK_XMLNode* target = parent.AttachChildNode(new CZVK_XMLNode(CZVKString(L"old")));
+    Add(*target, L"gone", CZVKVariant(1));
+    target->NodeAtPath(L"old-child", true);
+    way.copy(*target, src);
+    ExpectCopyOfSource(*target);
+    EXPECT_EQ(target->GetParent(), &parent);  // the target keeps its place
+  }
+  CZVK_XMLNode constructed(src);
+  ExpectCopyOfSource(constructed);
+  EXPECT_EQ(Names(src), (Texts{L"c", L"b", L"a", L""}));  // source untouched
+}
+
+TEST(CZVK_XMLNodeTest, CopyBetweenAncestorAndDescendant) {
+  // Copying a child over its parent must not read the child after the parent
+  // dropped it; the result equals a copy of the child taken alone.
+  CZVK_XMLNode parent(CZVKString(L"parent"));
+  CZVK_XMLNode* src = parent.AttachChildNode(new CZVK_XMLNode);
+  BuildSource(*src);
+  parent.CopyFrom(*src);
+  ExpectCopyOfSource(parent);
+
+  // The other way round copies the parent as it was before the copy began.
+  CZVK_XMLNode top(CZVKString(L"top"));
+  CZVK_XMLNode* child = top.NodeAtPath(L"child", true);
+  child->CopyFrom(top);
+  EXPECT_EQ(W(child->GetTagName()), L"top");
+  EXPECT_EQ(ChildTags(*child), (Texts{L"child"}));
+  EXPECT_EQ(child->GetNamedChild(L"child")->ChildCount(), 0);
+
+  CZVK_XMLNode same(CZVKString(L"same"));
+  same.CopyFrom(same);
+  EXPECT_EQ(W(same.GetTagName()), L"same");
+  EXPECT_EQ(same.PropertyCount(), 1);
+}
+
+TEST(CZVK_XMLNodeTest, NodeAtPathCreatesAndFinds) {
+  CZVK_XMLNode node(CZVKString(L"top"));
+  CZVK_XMLNode* b = node.NodeAtPath(L"A/B", true);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(W(b->GetTagName()), L"B");
+  EXPECT_EQ(ChildTags(node), (Texts{L"A"}));
+  EXPECT_EQ(ChildTags(*node.GetNamedChild(L"a")), (Texts{L"B"}));
+  EXPECT_EQ(b->Depth(), 2);
+  EXPECT_EQ(b->GetRoot(), &node);
+
+  const struct {
+    const wchar_t* path;
+    CZVK_XMLNode* expected;
+  } cases[] = {
+      {L"a/b", b},
+      {L"/A//B/", b},
+      {L" A/B \t", b},
+      {L"A/ b", b},
+      {L"a", node.GetNamedChild(L"A")},
+      {L"", &node},
+      {L"///", &node},
+      {L" / ", &node},
+      {nullptr, &node},
+      {L"A/C", nullptr},
+      {L"C", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path == nullptr ? "null" : std::string(c.path, c.path + wcslen(c.path)));
+    EXPECT_EQ(node.NodeAtPath(c.path, false), c.expected);
+    EXPECT_EQ(node.NodeAtPath(c.path, true) == c.expected, c.expected != nullptr);
+  }
+  // The two creating calls of the missing paths added one node each.
+  EXPECT_EQ(ChildTags(node), (Texts{L"A", L"C"}));
+  EXPECT_EQ(ChildTags(*node.GetNamedChild(L"A")), (Texts{L"B", L"C"}));
+}
+
+TEST(CZVK_XMLNodeTest, NodeAtPathHandlesPathsOfAnyLength) {
+  CZVK_XMLNode node(CZVKString(L"top"));
+  // 120 levels: far beyond 260 characters.
+  std::wstring deep;
+  for (int i = 0; i < 120; ++i) deep += L"level" + std::to_wstring(i) + L"/";
+  ASSERT_GT(deep.size(), 260u);
+  CZVK_XMLNode* last = node.NodeAtPath(deep.c_str(), true);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->Depth(), 120);
+  EXPECT_EQ(W(last->GetTagName()), L"level119");
+  EXPECT_EQ(node.NodeAtPath(deep.c_str(), false), last);
+
+  // One name of 400 characters, behind 300 separators.
+  const std::wstring name(400, L'n');
+  const std::wstring path = std::wstring(300, L'/') + name;
+  CZVK_XMLNode* named = node.NodeAtPath(path.c_str(), true);
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(W(named->GetTagName()), name);
+  EXPECT_EQ(node.NodeAtPath(name.c_str(), false), named);
+  EXPECT_EQ(node.NodeAtPath((name + L"x").c_str(), false), nullptr);
+}
+
+TEST(CZVK_XMLNodeTest, SortedIterationPutsTheDefaultFirst) {
+  CZVK_XMLNode node(CZVKString(L"n"));
+  Add(node, L"b", CZVKVariant(1));
+  Add(node, L"A", CZVKVariant(2));
+  EXPECT_EQ(Names(node), (Texts{L"A", L"b", L""}));
+  EXPECT_EQ(Names(node, true), (Texts{L"", L"A", L"b"}));
+
+  // Sorted iteration hands out copies that live with the iterator.
+  auto it = node.GetPropertyIterator(true);
+  it.GetNextProperty();
+  CZVK_XMLProperty* a = it.GetNextProperty();
+  EXPECT_NE(a, node.GetNamedProperty(L"A"));
+  EXPECT_EQ(a->GetValue().AsInteger(), 2);
+
+  CZVK_XMLNode single(CZVKString(L"s"));
+  auto one = single.GetPropertyIterator(true);
+  EXPECT_EQ(one.GetNextProperty(), single.GetDefaultProperty());
+  EXPECT_EQ(one.GetNextProperty(), nullptr);
+}
+
+TEST(CZVK_XMLNodeTest, ChildrenKeepTheirOrder) {
+  CZVK_XMLNode node(CZVKString(L"n"));
+  EXPECT_EQ(node.AttachChildNode(nullptr), nullptr);
+  for (const wchar_t* tag : {L"one", L"two", L"Two", L"three"}) {
+    CZVK_XMLNode* child = node.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
+    EXPECT_EQ(child->GetParent(), &node);
+  }
+  EXPECT_EQ(ChildTags(node), (Texts{L"one", L"two", L"Two", L"three"}));
+  EXPECT_EQ(node.ChildCount(), 4);
+  EXPECT_EQ(W(node.GetNamedChild(L"TWO")->GetTagName()), L"two");
+  EXPECT_EQ(node.GetNamedChild(L"four"), nullptr);
+
+  Add(node, L"p", CZVKVariant(1));
+  node.Clear();
+  EXPECT_EQ(W(node.GetTagName()), L"");
+  EXPECT_EQ(node.ChildCount(), 0);
+  EXPECT_EQ(Names(node), (Texts{L""}));
+  node.SetTagName(L" again ");
+  EXPECT_EQ(W(node.GetTagName()), L"again");
+}
+
+TEST(CZVK_XMLNodeTest, CheckedReadRejectsLineBreaks) {
+  CZVK_XMLNode node(CZVKString(L"n"));
+  Add(node, L"a", CZVKVariant(L"old"));
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* context;
+  } bad[] = {
+      {L"a\nb", L"v", L"a\nb"},
+      {L"a", L"x\ry", L"x\ry"},
+      {L"", L"line\n", L"line\n"},
+  };
+  {
+    CZVK_XMLNode::CheckedReadScope outer;
+    { CZVK_XMLNode::CheckedReadScope inner; }
+    EXPECT_TRUE(CZVK_XMLNode::IsCheckedReadActive());  // the outer read still counts
+    for (const auto& c : bad) {
+      try {
+        Add(node, c.name, CZVKVariant(c.value));
+        ADD_FAILURE() << "accepted a line break";
+      } catch (const CZVK_XMLException& e) {
+        EXPECT_EQ(e.ErrorType(), ZVKXmlBadCharacters);
+        EXPECT_EQ(W(e.Context()), c.context);
+      }
+    }
+    EXPECT_EQ(Names(node), (Texts{L"a", L""}));  // unchanged
+    EXPECT_EQ(W(node.GetNamedProperty(L"a")->GetValue().AsString()), L"old");
+    // Only text is checked; other values have no line breaks to find.
+    Add(node, L"n", CZVKVariant(5));
+  }
+  EXPECT_FALSE(CZVK_XMLNode::IsCheckedReadActive());
+  Add(node, L"a", CZVKVariant(L"x\ry"));
+  EXPECT_EQ(W(node.GetNamedProperty(L"a")->GetValue().AsString()), L"x\ry");
+}
+
+TEST(CZVK_XMLNodeTest, NodesAndPropertiesComeFromTheFixedAllocator) {
+  auto* root = new CZVK_XMLRootNode;
+  root->NodeAtPath(L"a/b", true);
+  EXPECT_GE(CZVKFixAlloc::PlexCount(sizeof(CZVK_XMLRootNode)), 1);
+  EXPECT_GE(CZVKFixAlloc::PlexCount(sizeof(CZVK_XMLNode)), 1);
+  EXPECT_GE(CZVKFixAlloc::PlexCount(sizeof(CZVK_XMLProperty)), 1);
+  delete root;
+}
+
+TEST(CZVKExceptionTest, XmlExceptionTextsAndCopies) {
+  const wchar_t* const texts[] = {
+      L"OK",           L"Malformed tag on read",   L"Tag not found", L"End tag not found",
+      L"Bad File",     L"File Not Found",          L"Bad Type",      L"No Valid XML",
+      L"Bad Tag Name", L"Bad Characters in String"};
+  for (int code = 0; code < 10; ++code) {
+    EXPECT_EQ(std::wstring(CZVK_XMLException::TypeText(code)), texts[code]);
+  }
+  EXPECT_EQ(std::wstring(CZVK_XMLException::TypeText(10)), L"Unknown error");
+  EXPECT_EQ(std::wstring(CZVK_XMLException::TypeText(-1)), L"Unknown error");
+
+  const CZVK_XMLException original(ZVKXmlTagNotFound, CZVKString(L"<a"));
+  EXPECT_EQ(W(original.Message()), L"Type: Tag not found, Context: <a");
+  CZVK_XMLException copy(original);
+  EXPECT_EQ(copy.ErrorType(), ZVKXmlTagNotFound);
+  EXPECT_EQ(W(copy.Context()), L"<a");
+  EXPECT_EQ(W(copy.Message()), W(original.Message()));
+  CZVK_XMLException assigned(ZVKXmlOK, CZVKString());
+  assigned = original;
+  EXPECT_EQ(assigned.ErrorType(), ZVKXmlTagNotFound);
+  EXPECT_EQ(W(assigned.Message()), W(original.Message()));
+
+  try {
+    throw CZVK_XMLException(ZVKXmlMalformedTag, CZVKString(L"<x y=>"));
+  } catch (const CZVKException& e) {  // callers catch the base
+    EXPECT_EQ(W(e.Message()), L"Type: Malformed tag on read, Context: <x y=>");
+  }
+}
+
+}  // namespace
