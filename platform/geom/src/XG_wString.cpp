@@ -1,0 +1,257 @@
+#include "XG_wString.h"
+
+#include <locale.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+#include <utility>
+
+#include "XG_Memory.h"
+
+namespace {
+
+// Formatting and case mapping never follow the process locale: numbers in the "C"
+// form, text as UTF-8.
+locale_t TextLocale() {
+  static const locale_t locale = [] {
+    locale_t l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (l == static_cast<locale_t>(0)) l = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return l;
+  }();
+  return locale;
+}
+
+int WideLength(const wchar_t* text) {
+  return text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
+}
+
+// Decodes UTF-8 into `out` (which holds at least as many units as there are bytes) and
+// answers the unit count. Malformed sequences, overlong forms and surrogates each give
+// one U+FFFD.
+int DecodeUtf8(const unsigned char* s, std::size_t n, wchar_t* out) {
+  int count = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    std::uint32_t cp = 0xFFFD;
+    std::size_t extra = 0;
+    std::uint32_t minimum = 0;
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F;
+      extra = 1;
+      minimum = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F;
+      extra = 2;
+      minimum = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07;
+      extra = 3;
+      minimum = 0x10000;
+    } else {
+      out[count++] = 0xFFFD;
+      ++i;
+      continue;
+    }
+    std::size_t k = 1;
+    for (; k <= extra; ++k) {
+      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) break;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if (k <= extra) {
+      out[count++] = 0xFFFD;
+      i += k;
+      continue;
+    }
+    if (extra > 0 && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
+      cp = 0xFFFD;
+    }
+    out[count++] = static_cast<wchar_t>(cp);
+    i += extra + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+XG_wString::XG_wString() = default;
+
+XG_wString::XG_wString(const XG_wString& other) { Append(other.m_text, other.m_length); }
+
+XG_wString::XG_wString(XG_wString&& other) noexcept
+    : m_text(other.m_text), m_length(other.m_length), m_capacity(other.m_capacity) {
+  other.m_text = nullptr;
+  other.m_length = other.m_capacity = 0;
+}
+
+XG_wString::XG_wString(const wchar_t* text) { Append(text, WideLength(text)); }
+
+XG_wString::XG_wString(const wchar_t* text, int length) {
+  if (text == nullptr || length <= 0) return;
+  // Stop at an embedded terminator, as the text would read anyway.
+  const wchar_t* end = std::wmemchr(text, L'\0', static_cast<std::size_t>(length));
+  Append(text, end != nullptr ? static_cast<int>(end - text) : length);
+}
+
+XG_wString::XG_wString(const char* text) { *this = text; }
+
+XG_wString::XG_wString(wchar_t c, int repeat) {
+  if (c == L'\0' || repeat <= 0 || !Reserve(repeat)) return;
+  std::wmemset(m_text, c, static_cast<std::size_t>(repeat));
+  m_length = repeat;
+  m_text[m_length] = L'\0';
+}
+
+XG_wString::~XG_wString() { onfree(m_text); }
+
+XG_wString& XG_wString::operator=(const XG_wString& other) {
+  if (this != &other) {
+    Empty();
+    Append(other.m_text, other.m_length);
+  }
+  return *this;
+}
+
+XG_wString& XG_wString::operator=(XG_wString&& other) noexcept {
+  if (this != &other) {
+    onfree(m_text);
+    m_text = other.m_text;
+    m_length = other.m_length;
+    m_capacity = other.m_capacity;
+    other.m_text = nullptr;
+    other.m_length = other.m_capacity = 0;
+  }
+  return *this;
+}
+
+XG_wString& XG_wString::operator=(const wchar_t* text) {
+  if (text != nullptr && m_text != nullptr && text >= m_text && text <= m_text + m_length) {
+    // A tail of this very text.
+    XG_wString copy(text);
+    return *this = std::move(copy);
+  }
+  Empty();
+  Append(text, WideLength(text));
+  return *this;
+}
+
+XG_wString& XG_wString::operator=(const char* text) {
+  Empty();
+  if (text == nullptr) return *this;
+  const std::size_t n = std::strlen(text);
+  if (n == 0 || n > 0x7FFFFFF0u || !Reserve(static_cast<int>(n))) return *this;
+  m_length = DecodeUtf8(reinterpret_cast<const unsigned char*>(text), n, m_text);
+  m_text[m_length] = L'\0';
+  return *this;
+}
+
+void XG_wString::Empty() {
+  m_length = 0;
+  if (m_text != nullptr) m_text[0] = L'\0';
+}
+
+bool XG_wString::Reserve(int length) {
+  if (length < 0) return false;
+  if (length < m_capacity) return true;
+  int capacity = m_capacity < 16 ? 16 : m_capacity;
+  while (capacity <= length) capacity = capacity <= 0x3FFFFFFF ? capacity * 2 : length + 1;
+  void* grown = onrealloc(m_text, sizeof(wchar_t) * static_cast<std::size_t>(capacity));
+  if (grown == nullptr) return false;
+  m_text = static_cast<wchar_t*>(grown);
+  m_capacity = capacity;
+  if (m_length == 0) m_text[0] = L'\0';
+  return true;
+}
+
+void XG_wString::Append(const wchar_t* text, int length) {
+  if (text == nullptr || length <= 0) return;
+  if (m_text != nullptr && text >= m_text && text < m_text + m_capacity) {
+    // Appending a piece of itself: the buffer may move while it grows.
+    XG_wString copy(text, length);
+    Append(copy.m_text, copy.m_length);
+    return;
+  }
+  if (length > 0x7FFFFFF0 - m_length || !Reserve(m_length + length)) return;
+  std::wmemcpy(m_text + m_length, text, static_cast<std::size_t>(length));
+  m_length += length;
+  m_text[m_length] = L'\0';
+}
+
+int XG_wString::Compare(const wchar_t* text) const {
+  const int c = std::wcscmp(Array(), text != nullptr ? text : L"");
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int XG_wString::CompareNoCase(const wchar_t* text) const {
+  const wchar_t* a = Array();
+  const wchar_t* b = text != nullptr ? text : L"";
+  const locale_t locale = TextLocale();
+  for (;; ++a, ++b) {
+    const wint_t ca = towlower_l(static_cast<wint_t>(*a), locale);
+    const wint_t cb = towlower_l(static_cast<wint_t>(*b), locale);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (*a == L'\0') return 0;
+  }
+}
+
+XG_wString& XG_wString::operator+=(const XG_wString& text) {
+  Append(text.m_text, text.m_length);
+  return *this;
+}
+
+XG_wString& XG_wString::operator+=(const wchar_t* text) {
+  Append(text, WideLength(text));
+  return *this;
+}
+
+XG_wString& XG_wString::operator+=(wchar_t c) {
+  if (c != L'\0') Append(&c, 1);
+  return *this;
+}
+
+bool XG_wString::Format(const wchar_t* format, ...) {
+  Empty();
+  if (format == nullptr) return false;
+  // A memory stream grows as the text needs, so -1 only ever means a format or an
+  // argument that cannot be written (a narrow text that is not UTF-8, for instance).
+  wchar_t* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_wmemstream(&text, &size);
+  if (stream == nullptr) return false;
+  const locale_t previous = uselocale(TextLocale());
+  va_list args;
+  va_start(args, format);
+  const int written = std::vfwprintf(stream, format, args);
+  va_end(args);
+  uselocale(previous);
+  const bool closed = std::fclose(stream) == 0;
+  if (written >= 0 && closed) Append(text, static_cast<int>(size));
+  std::free(text);
+  return written >= 0 && closed && m_length == static_cast<int>(size);
+}
+
+XG_wString operator+(const XG_wString& a, const XG_wString& b) {
+  XG_wString s(a);
+  s += b;
+  return s;
+}
+
+XG_wString operator+(const XG_wString& a, const wchar_t* b) {
+  XG_wString s(a);
+  s += b;
+  return s;
+}
+
+XG_wString operator+(const wchar_t* a, const XG_wString& b) {
+  XG_wString s(a);
+  s += b;
+  return s;
+}
