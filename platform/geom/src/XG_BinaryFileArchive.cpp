@@ -1,0 +1,94 @@
+#include "XG_BinaryFileArchive.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace {
+
+// Paths are wide text here and UTF-8 for the C library.
+std::string ToUtf8(const wchar_t* text) {
+  std::string out;
+  for (; *text != 0; ++text) {
+    std::uint32_t c = static_cast<std::uint32_t>(*text);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+XG_BinaryFileArchive::XG_BinaryFileArchive(const wchar_t* path, XG_ArchiveMode mode)
+    : XG_BinaryArchive(mode) {
+  if (path == nullptr || *path == 0) return;
+  const std::string name = ToUtf8(path);
+  m_file = std::fopen(name.c_str(), mode == XG_ArchiveWrite ? "wb" : "rb");
+  if (m_file == nullptr) return;
+  if (mode == XG_ArchiveRead) {
+    struct stat info;
+    if (::fstat(::fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode)) {
+      std::fclose(m_file);
+      m_file = nullptr;
+      return;
+    }
+    m_size = static_cast<std::uint64_t>(info.st_size);
+  }
+}
+
+XG_BinaryFileArchive::~XG_BinaryFileArchive() { Close(); }
+
+bool XG_BinaryFileArchive::Close() {
+  if (m_file == nullptr) return false;
+  const bool flushed = std::fflush(m_file) == 0;
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  return flushed && closed;
+}
+
+bool XG_BinaryFileArchive::SeekFromCurrentPosition(int offset) {
+  if (offset < 0) {
+    const std::uint64_t back = static_cast<std::uint64_t>(-static_cast<std::int64_t>(offset));
+    if (back > m_position) return false;
+    return SeekFromStart(m_position - back);
+  }
+  return SeekFromStart(m_position + static_cast<std::uint64_t>(offset));
+}
+
+bool XG_BinaryFileArchive::SeekFromStart(std::uint64_t offset) {
+  if (m_file == nullptr || offset > m_size) return false;
+  if (::fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  m_position = offset;
+  return true;
+}
+
+std::size_t XG_BinaryFileArchive::Read(std::size_t count, void* buffer) {
+  if (m_file == nullptr || buffer == nullptr || !ReadMode()) return 0;
+  const std::size_t n = std::fread(buffer, 1, count, m_file);
+  m_position += n;
+  return n;
+}
+
+std::size_t XG_BinaryFileArchive::Write(std::size_t count, const void* buffer) {
+  if (m_file == nullptr || buffer == nullptr || !WriteMode()) return 0;
+  const std::size_t n = std::fwrite(buffer, 1, count, m_file);
+  m_position += n;
+  if (m_position > m_size) m_size = m_position;
+  return n;
+}
+
+bool XG_BinaryFileArchive::Flush() { return m_file != nullptr && std::fflush(m_file) == 0; }
