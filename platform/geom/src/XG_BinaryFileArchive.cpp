@@ -2,33 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
-// Paths are wide text here and UTF-8 for the C library.
-std::string ToUtf8(const wchar_t* text) {
-  std::string out;
-  for (; *text != 0; ++text) {
-    std::uint32_t c = static_cast<std::uint32_t>(*text);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+// The path as the file system takes it: UTF-8, with backslashes separating folders too.
+std::string NativePath(const wchar_t* path) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, path, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string native(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path, -1, native.data(), size, nullptr, nullptr);
+  native.resize(static_cast<std::size_t>(size - 1));
+  std::replace(native.begin(), native.end(), '\\', '/');
+  return native;
 }
 
 }  // namespace
@@ -36,7 +23,7 @@ std::string ToUtf8(const wchar_t* text) {
 XG_BinaryFileArchive::XG_BinaryFileArchive(const wchar_t* path, XG_ArchiveMode mode)
     : XG_BinaryArchive(mode) {
   if (path == nullptr || *path == 0) return;
-  const std::string name = ToUtf8(path);
+  const std::string name = NativePath(path);
   m_file = std::fopen(name.c_str(), mode == XG_ArchiveWrite ? "wb" : "rb");
   if (m_file == nullptr) return;
   if (mode == XG_ArchiveRead) {

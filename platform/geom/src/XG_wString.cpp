@@ -12,6 +12,8 @@
 
 #include <utility>
 
+#include <windows.h>
+
 #include "XG_Memory.h"
 
 namespace {
@@ -29,55 +31,6 @@ locale_t TextLocale() {
 
 int WideLength(const wchar_t* text) {
   return text == nullptr ? 0 : static_cast<int>(std::wcslen(text));
-}
-
-// Decodes UTF-8 into `out` (which holds at least as many units as there are bytes) and
-// answers the unit count. Malformed sequences, overlong forms and surrogates each give
-// one U+FFFD.
-int DecodeUtf8(const unsigned char* s, std::size_t n, wchar_t* out) {
-  int count = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char b = s[i];
-    std::uint32_t cp = 0xFFFD;
-    std::size_t extra = 0;
-    std::uint32_t minimum = 0;
-    if (b < 0x80) {
-      cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      cp = b & 0x1F;
-      extra = 1;
-      minimum = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      cp = b & 0x0F;
-      extra = 2;
-      minimum = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      cp = b & 0x07;
-      extra = 3;
-      minimum = 0x10000;
-    } else {
-      out[count++] = 0xFFFD;
-      ++i;
-      continue;
-    }
-    std::size_t k = 1;
-    for (; k <= extra; ++k) {
-      if (i + k >= n || (s[i + k] & 0xC0) != 0x80) break;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if (k <= extra) {
-      out[count++] = 0xFFFD;
-      i += k;
-      continue;
-    }
-    if (extra > 0 && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      cp = 0xFFFD;
-    }
-    out[count++] = static_cast<wchar_t>(cp);
-    i += extra + 1;
-  }
-  return count;
 }
 
 }  // namespace
@@ -147,8 +100,11 @@ XG_wString& XG_wString::operator=(const char* text) {
   Empty();
   if (text == nullptr) return *this;
   const std::size_t n = std::strlen(text);
+  // UTF-8 never gives more wide units than it has bytes; malformed input
+  // becomes U+FFFD.
   if (n == 0 || n > 0x7FFFFFF0u || !Reserve(static_cast<int>(n))) return *this;
-  m_length = DecodeUtf8(reinterpret_cast<const unsigned char*>(text), n, m_text);
+  m_length =
+      MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(n), m_text, static_cast<int>(n) + 1);
   m_text[m_length] = L'\0';
   return *this;
 }

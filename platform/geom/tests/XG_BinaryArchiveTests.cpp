@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -621,7 +622,10 @@ TEST(XG_BinaryFileArchive, WritesAndReadsAFile) {
     ASSERT_TRUE(out.EndWriteChunk());
     ASSERT_TRUE(out.Close());
   }
-  XG_BinaryFileArchive in(path.c_str(), XG_ArchiveRead);
+  // Folders may be separated by backslashes too.
+  std::wstring backslashed = path;
+  std::replace(backslashed.begin(), backslashed.end(), L'/', L'\\');
+  XG_BinaryFileArchive in(backslashed.c_str(), XG_ArchiveRead);
   ASSERT_TRUE(in.IsOpen());
   XG_Object* read = nullptr;
   ASSERT_TRUE(in.ReadObject(read));

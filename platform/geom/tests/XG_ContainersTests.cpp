@@ -152,7 +152,7 @@ TEST(XG_wString, ConstructionConversionAndComparison) {
   } utf8[] = {{"Blocks", L"Blocks"},           {"caf\xC3\xA9", L"caf\u00E9"},
               {"\xE2\x82\xAC 5", L"\u20AC 5"}, {"\xF0\x9F\x98\x80", L"\U0001F600"},
               {"a\xFFz", L"a\uFFFDz"},         {"\xE2\x82", L"\uFFFD"},
-              {"\xC0\xAF", L"\uFFFD"}};  // overlong "/"
+              {"\xC0\xAF", L"\uFFFD\uFFFD"}};  // overlong "/": neither byte can start a character
   for (const auto& c : utf8) EXPECT_STREQ(XG_wString(c.narrow).Array(), c.wide) << c.narrow;
 
   const XG_wString blocks(L"Blocks");
