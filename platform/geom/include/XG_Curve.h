@@ -73,4 +73,10 @@ class ORVEX_EXPORT XG_Curve : public XG_Geometry {
   virtual int GetNurbForm(XG_NurbsCurve& nurbs) const = 0;
   // A new NURBS form (the caller deletes it), or null.
   XG_NurbsCurve* NurbsCurve() const;
+
+ protected:
+  // Fills an evaluation result for a straight piece through p with derivative
+  // d: the point, then d, then zeros for the higher derivatives.
+  static void StoreLinearEvaluation(const XG_3dPoint& p, const XG_3dVector& d, int der_count,
+                                    int stride, double* v);
 };

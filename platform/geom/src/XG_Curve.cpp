@@ -234,3 +234,13 @@ XG_NurbsCurve* XG_Curve::NurbsCurve() const {
   }
   return nurbs;
 }
+
+void XG_Curve::StoreLinearEvaluation(const XG_3dPoint& p, const XG_3dVector& d, int der_count,
+                                     int stride, double* v) {
+  for (int r = 0; r <= der_count; ++r) {
+    double* out = v + static_cast<size_t>(r) * stride;
+    out[0] = r == 0 ? p.x : (r == 1 ? d.x : 0.0);
+    out[1] = r == 0 ? p.y : (r == 1 ? d.y : 0.0);
+    out[2] = r == 0 ? p.z : (r == 1 ? d.z : 0.0);
+  }
+}

@@ -47,12 +47,7 @@ bool XG_LineCurve::Evaluate(double t, int der_count, int stride, double* v, int)
   const double s = m_t.NormalizedParameterAt(t);
   const XG_3dPoint p = m_line.from + (m_line.to - m_line.from) * s;
   const XG_3dVector d = (m_line.to - m_line.from) / m_t.Length();
-  for (int r = 0; r <= der_count; ++r) {
-    double* out = v + static_cast<size_t>(r) * stride;
-    out[0] = r == 0 ? p.x : (r == 1 ? d.x : 0.0);
-    out[1] = r == 0 ? p.y : (r == 1 ? d.y : 0.0);
-    out[2] = r == 0 ? p.z : (r == 1 ? d.z : 0.0);
-  }
+  StoreLinearEvaluation(p, d, der_count, stride, v);
   return true;
 }
 

@@ -88,14 +88,7 @@ bool XG_NurbsCurve::IsValid() const {
       m_knot.size() != static_cast<size_t>(KnotCount()))
     return false;
   if (!xg_nurbs::IsValidKnotVector(m_order, m_cv_count, m_knot.data())) return false;
-  for (int i = 0; i < m_cv_count; ++i) {
-    const double* c = CV(i);
-    for (int k = 0; k < CVSize(); ++k) {
-      if (!XG_IsValid(c[k])) return false;
-    }
-    if (m_is_rat && c[m_dim] == 0.0) return false;
-  }
-  return true;
+  return xg_nurbs::AreValidControlVertices(m_cv.data(), m_cv_count, CVSize(), m_dim, m_is_rat);
 }
 
 bool XG_NurbsCurve::Write(XG_BinaryArchive& archive) const {

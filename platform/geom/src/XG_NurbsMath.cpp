@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "XG_Math.h"
+
 namespace xg_nurbs {
 
 int FindSpan(int order, int cv_count, const double* knot, double t, int side) {
@@ -23,6 +25,17 @@ int FindSpan(int order, int cv_count, const double* knot, double t, int side) {
     s = static_cast<int>(std::upper_bound(knot + lo, knot + hi + 1, t) - knot) - 1 - lo;
   }
   return std::clamp(s, 0, last);
+}
+
+bool AreValidControlVertices(const double* cv, int count, int cv_size, int dim, bool rational) {
+  for (int i = 0; i < count; ++i) {
+    const double* c = cv + static_cast<std::size_t>(i) * cv_size;
+    for (int k = 0; k < cv_size; ++k) {
+      if (!XG_IsValid(c[k])) return false;
+    }
+    if (rational && c[dim] == 0.0) return false;
+  }
+  return true;
 }
 
 bool IsValidKnotVector(int order, int cv_count, const double* knot) {

@@ -21,6 +21,9 @@ int FindSpan(int order, int cv_count, const double* knot, double t, int side);
 // True when the knot vector is non-decreasing, no knot repeats more than order - 1
 // times in the interior (order times at the ends) and the domain is not empty.
 bool IsValidKnotVector(int order, int cv_count, const double* knot);
+// Control vertices of cv_size doubles each (dim coordinates, then the weight
+// when rational): every value finite, no weight zero.
+bool AreValidControlVertices(const double* cv, int count, int cv_size, int dim, bool rational);
 
 // Clamped uniform knots over [t0, t1].
 void MakeClampedUniformKnots(int order, int cv_count, double t0, double t1, double* knot);

@@ -70,14 +70,7 @@ bool XG_NurbsSurface::IsValid() const {
       return false;
   }
   if (m_cv.size() != static_cast<size_t>(CVCount()) * CVSize()) return false;
-  for (int i = 0; i < CVCount(); ++i) {
-    const double* c = m_cv.data() + static_cast<size_t>(i) * CVSize();
-    for (int k = 0; k < CVSize(); ++k) {
-      if (!XG_IsValid(c[k])) return false;
-    }
-    if (m_is_rat && c[m_dim] == 0.0) return false;
-  }
-  return true;
+  return xg_nurbs::AreValidControlVertices(m_cv.data(), CVCount(), CVSize(), m_dim, m_is_rat);
 }
 
 bool XG_NurbsSurface::Write(XG_BinaryArchive& archive) const {

@@ -92,12 +92,7 @@ bool XG_PolylineCurve::Evaluate(double t, int der_count, int stride, double* v, 
   if (!(dt > 0.0)) return false;
   const XG_3dVector d = (m_pline[i + 1] - m_pline[i]) / dt;
   const XG_3dPoint p = m_pline[i] + d * (t - m_t[i]);
-  for (int r = 0; r <= der_count; ++r) {
-    double* out = v + static_cast<size_t>(r) * stride;
-    out[0] = r == 0 ? p.x : (r == 1 ? d.x : 0.0);
-    out[1] = r == 0 ? p.y : (r == 1 ? d.y : 0.0);
-    out[2] = r == 0 ? p.z : (r == 1 ? d.z : 0.0);
-  }
+  StoreLinearEvaluation(p, d, der_count, stride, v);
   return true;
 }
 
