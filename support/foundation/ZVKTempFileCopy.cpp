@@ -69,13 +69,12 @@ const CZVKString& ZVKTempFileCopy::WorkingPath() {
   }
   // The system's empty placeholder under the bare name stays in the temp
   // folder; it keeps the name with the extension from being handed out again.
+  // The '.' is added even without an extension, so the working file is never
+  // the placeholder itself, which would pass for a written copy.
   CZVKString working;
   if (!working.MakeTempFileName()) return m_workingPath;
-  const CZVKString extension = ZVKGetFileExtension(m_path.AsWide());
-  if (extension.Length() > 0) {
-    working.AppendChar(L'.');
-    working.Append(extension);
-  }
+  working.AppendChar(L'.');
+  working.Append(ZVKGetFileExtension(m_path.AsWide()).GetString());
   m_workingPath = working;
   if (m_copyIn) CopyFileW(m_path.AsWide(), m_workingPath.AsWide(), FALSE);
   return m_workingPath;

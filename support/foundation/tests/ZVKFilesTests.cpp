@@ -228,6 +228,27 @@ TEST_F(ZVKTempFileCopyTest, NonAsciiNameWorksThroughATemporaryFile) {
   }
 }
 
+// The system's empty placeholder must never pass for a written working file.
+TEST_F(ZVKTempFileCopyTest, UnwrittenWorkingCopyLeavesTheOriginal) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* workingEnd;
+  } cases[] = {
+      {L"bild-\u00fc.png", L".tmp.png"},
+      {L"bild-\u00fc", L".tmp."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    const std::wstring path = m_files.Wide() + L"/" + c.name;
+    WriteFile(path.c_str(), "original");
+    {
+      ZVKTempFileCopy copy(path.c_str(), false, true);
+      EXPECT_TRUE(std::wstring(copy.WorkingPath().AsWide()).ends_with(c.workingEnd));
+    }
+    EXPECT_EQ(ReadFile(path.c_str()), "original");
+  }
+}
+
 TEST_F(ZVKTempFileCopyTest, CopyBackIntoAMissingFolderCreatesIt) {
   const std::wstring path = m_files.Wide() + L"/new/deeper/\u00e9t\u00e9.png";
   {
