@@ -46,6 +46,9 @@ class CZVKString {
   CZVKString& operator=(const CZVKString& other);
   CZVKString& operator=(CZVKString&& other);
   CZVKString& operator=(const wchar_t* text);
+  // An MFC string converts both to its text and to a CZVKString; these take it
+  // directly so that neither conversion is ambiguous.
+  CZVKString& operator=(const CString& text) { return *this = text.GetString(); }
 
   // Null or empty empties; a text equal to the current content changes nothing.
   void Set(const wchar_t* text);
@@ -107,8 +110,10 @@ class CZVKString {
 
   void Append(const CZVKString& text);
   void Append(const wchar_t* text);
+  void Append(const CString& text) { Append(text.GetString()); }
   CZVKString& operator+=(const CZVKString& text);
   CZVKString& operator+=(const wchar_t* text);
+  CZVKString& operator+=(const CString& text) { return *this += text.GetString(); }
   CZVKString& operator+=(wchar_t c);
   void AppendChar(wchar_t c);
   // The first count units of text (fewer when it ends before); text may lie

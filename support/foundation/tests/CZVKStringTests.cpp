@@ -169,6 +169,12 @@ TEST(CZVKStringText, ConstructionTakesAtMostTheText) {
   EXPECT_EQ(Text(CZVKString(L'x')), L"x");
   EXPECT_EQ(Text(CZVKString('y')), L"y");
   EXPECT_EQ(Text(CZVKString(CString(L"from mfc"))), L"from mfc");
+  // An MFC string is taken as it stands by assignment and appending too.
+  CZVKString fromMfc;
+  fromMfc = CString(L"mfc");
+  fromMfc += CString(L" and");
+  fromMfc.Append(CString(L" more"));
+  EXPECT_EQ(Text(fromMfc), L"mfc and more");
 
   CZVKString appended(L"x");
   appended.AppendCount(shortText, 50);
