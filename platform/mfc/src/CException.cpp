@@ -1,9 +1,45 @@
 #include "mfc/CException.h"
 
+#include <new>
+
+namespace {
+
+// The block that CException::operator new handed out last on this thread and
+// whose exception has not been built yet.
+thread_local void* t_newBlock = nullptr;
+
+// True when `object` is the block just made by CException::operator new.
+bool TakeNewBlock(const void* object) {
+  if (object != t_newBlock) return false;
+  t_newBlock = nullptr;
+  return true;
+}
+
+}  // namespace
+
+CException::CException(BOOL bAutoDelete)
+    : m_bAutoDelete(bAutoDelete), m_bOnHeap(TakeNewBlock(this)) {}
+
+CException::CException(const CException& other)
+    : m_bAutoDelete(other.m_bAutoDelete), m_bOnHeap(TakeNewBlock(this)) {}
+
+CException& CException::operator=(const CException& other) {
+  m_bAutoDelete = other.m_bAutoDelete;  // where this object lives does not change
+  return *this;
+}
+
 CException::~CException() = default;
 
+void* CException::operator new(std::size_t size) {
+  void* block = ::operator new(size);
+  t_newBlock = block;
+  return block;
+}
+
+void CException::operator delete(void* block) { ::operator delete(block); }
+
 void CException::Delete() {
-  if (m_bAutoDelete) delete this;
+  if (m_bAutoDelete && m_bOnHeap) delete this;
 }
 
 CFileException::CFileException(int cause, LONG lOsError, LPCWSTR lpszArchiveName)

@@ -174,6 +174,27 @@ TEST_F(FileTest, RefusedOperationsThrow) {
   }
 }
 
+TEST(CExceptionTest, DeleteFreesOnlyExceptionsMadeWithNew) {
+  // A record on the stack, as callers of Open keep one, and a copy of a thrown
+  // one: Delete must leave both alone (freeing them would free stack memory).
+  CFileException record;
+  record.Delete();
+  record.m_cause = CFileException::diskFull;
+  EXPECT_EQ(record.m_cause, CFileException::diskFull);
+  try {
+    AfxThrowFileException(CFileException::badPath, ERROR_PATH_NOT_FOUND, L"x");
+  } catch (CFileException* e) {
+    CFileException copy(*e);
+    copy.Delete();
+    EXPECT_EQ(copy.m_cause, CFileException::badPath);
+    e->Delete();  // freed here; the sanitizer build reports it otherwise
+  }
+  static CInvalidArgException lasting;
+  lasting.Delete();
+  CException* made = new CInvalidArgException;
+  made->Delete();
+}
+
 TEST_F(FileTest, BackslashesSeparateFolders) {
   std::filesystem::create_directory(folder_.Path() / "sub");
   std::wstring path = folder_.Wide() + L"\\sub\\file.bin";

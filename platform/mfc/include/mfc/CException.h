@@ -7,20 +7,30 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "mfc/CString.h"
 
 class ORVEX_EXPORT CException {
  public:
-  explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
+  explicit CException(BOOL bAutoDelete = TRUE);
   virtual ~CException();
-  CException(const CException&) = default;
-  CException& operator=(const CException&) = default;
+  // A copy lives where it is made: it is on the heap only when made with new.
+  CException(const CException& other);
+  CException& operator=(const CException& other);
+
+  // Marks the object as made with new, so that Delete may free it.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
 
   // Frees an exception that was thrown from the heap; one that lives elsewhere
   // (on the stack, or a static one) is left alone.
   void Delete();
 
   BOOL m_bAutoDelete;
+
+ private:
+  bool m_bOnHeap;
 };
 
 class ORVEX_EXPORT CFileException : public CException {
