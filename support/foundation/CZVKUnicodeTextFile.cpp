@@ -35,6 +35,8 @@ bool IsLowSurrogate(DWORD unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 BOOL CZVKUnicodeTextFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+  // An object that is open already is refused; waiting would not change that.
+  if (m_hFile != hFileNull) return CFile::Open(lpszFileName, nOpenFlags, pError);
   for (int attempt = 1; !CFile::Open(lpszFileName, nOpenFlags, pError); ++attempt) {
     if (attempt == kOpenTries || !IsExistingFile(lpszFileName)) return FALSE;
     Sleep(RetryDelay());

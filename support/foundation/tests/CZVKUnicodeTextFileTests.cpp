@@ -169,6 +169,12 @@ TEST_F(UnicodeTextFile, MissingFileFailsAtOnce) {
   EXPECT_EQ(orvex::Clock::Now(), 0u);
   EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
   EXPECT_EQ(error.m_lOsError, ERROR_FILE_NOT_FOUND);
+
+  // Nor is an object that is open already tried again.
+  WriteBytes(path_, kUtf8Mark + "x");
+  ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeRead));
+  EXPECT_FALSE(file.Open(path_.c_str(), CFile::modeRead, &error));
+  EXPECT_EQ(orvex::Clock::Now(), 0u);
 }
 
 TEST_F(UnicodeTextFile, HeldFileIsTriedForAboutTenSecondsWithoutTouchingRand) {
