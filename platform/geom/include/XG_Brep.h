@@ -71,5 +71,9 @@ class ORVEX_EXPORT XG_Brep : public XG_Geometry {
   bool TransformGeometry(const XG_Xform& xform) override;
 
  private:
+  // Appends copies of every face of the source, valid or not, so that a copy
+  // keeps the face count and the face indices of its source.
+  void CopyFaces(const XG_Brep& source);
+
   std::vector<XG_BrepFace> m_faces;
 };

@@ -20,6 +20,8 @@ class ORVEX_EXPORT XG_PointCloud : public XG_Geometry {
   XG_SimpleArray<XG_3dPoint>& Points() { return m_points; }
   const XG_SimpleArray<XG_3dPoint>& Points() const { return m_points; }
   int PointCount() const { return m_points.Count(); }
+  // The points are 3-D.
+  int Dimension() const { return 3; }
   bool AppendPoint(const XG_3dPoint& point) { return m_points.Append(point); }
 
   // Index of the point nearest to p; with maximum_distance > 0 only points at

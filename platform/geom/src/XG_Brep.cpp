@@ -18,19 +18,13 @@ XG_NurbsSurface* XG_BrepFace::NurbsSurface() const {
   return m_surface != nullptr ? m_surface->NurbsSurface() : nullptr;
 }
 
-XG_Brep::XG_Brep(const XG_Brep& source) : XG_Geometry(source) {
-  for (const XG_BrepFace& face : source.m_faces) {
-    if (face.m_surface != nullptr) AddFace(*face.m_surface);
-  }
-}
+XG_Brep::XG_Brep(const XG_Brep& source) : XG_Geometry(source) { CopyFaces(source); }
 
 XG_Brep& XG_Brep::operator=(const XG_Brep& source) {
   if (this != &source) {
     XG_Geometry::operator=(source);
     Destroy();
-    for (const XG_BrepFace& face : source.m_faces) {
-      if (face.m_surface != nullptr) AddFace(*face.m_surface);
-    }
+    CopyFaces(source);
   }
   return *this;
 }
@@ -51,6 +45,22 @@ int XG_Brep::AddFace(const XG_Surface& surface) {
   face.m_surface = copy;
   m_faces.push_back(face);
   return face.m_face_index;
+}
+
+void XG_Brep::CopyFaces(const XG_Brep& source) {
+  for (const XG_BrepFace& face : source.m_faces) {
+    if (face.m_surface == nullptr) continue;
+    XG_Object* duplicate = face.m_surface->DuplicateObject();
+    XG_Surface* copy = XG_Surface::Cast(duplicate);
+    if (copy == nullptr) {
+      delete duplicate;
+      continue;
+    }
+    XG_BrepFace added;
+    added.m_face_index = FaceCount();
+    added.m_surface = copy;
+    m_faces.push_back(added);
+  }
 }
 
 void XG_Brep::Destroy() {

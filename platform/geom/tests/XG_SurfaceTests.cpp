@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
+#include "XG_BinaryMemoryArchive.h"
 #include "XG_Brep.h"
 #include "XG_NurbsSurface.h"
 #include "XG_Xform.h"
@@ -177,6 +179,36 @@ TEST(XG_Brep, FromOneSurfaceAndWithTwoFaces) {
   bad.SetKnot(0, 0, 5.0);
   EXPECT_FALSE(brep.Create(bad));
   EXPECT_EQ(brep.FaceCount(), 0);
+}
+
+// A brep from a model file may carry a face whose surface is not valid. Its
+// copies must keep that face: dropping it would turn a two-face polysurface
+// into a single-face one and shift the face indices.
+TEST(XG_Brep, CopiesKeepFacesWhoseSurfaceIsNotValid) {
+  XG_NurbsSurface bad = Paraboloid();
+  bad.SetKnot(0, 0, 5.0);
+  ASSERT_FALSE(bad.IsValid());
+  XG_BinaryMemoryArchive out(XG_ArchiveWrite);
+  ASSERT_TRUE(out.WriteInt(1) && out.WriteInt(2) && out.WriteObject(bad) &&
+              out.WriteObject(QuarterCylinder(2.0, 3.0)));
+  XG_BinaryMemoryArchive in(out.Buffer(), out.Size());
+  XG_Brep brep;
+  ASSERT_TRUE(brep.Read(in));
+  ASSERT_EQ(brep.FaceCount(), 2);
+  ASSERT_FALSE(brep.IsValid());
+
+  std::unique_ptr<XG_Brep> duplicate(brep.Duplicate());
+  XG_Brep assigned;
+  assigned = brep;
+  for (const XG_Brep* copy :
+       {static_cast<const XG_Brep*>(duplicate.get()), &std::as_const(assigned)}) {
+    ASSERT_EQ(copy->FaceCount(), 2);
+    EXPECT_FALSE(copy->IsSurface());
+    EXPECT_FALSE(copy->IsValid());
+    EXPECT_EQ(copy->Face(1)->m_face_index, 1);
+    EXPECT_NE(copy->Face(0)->SurfaceOf(), brep.Face(0)->SurfaceOf());
+    EXPECT_LT(copy->Face(1)->SurfaceOf()->PointAt(0, 0).DistanceTo(XG_3dPoint(2, 0, 0)), 1e-12);
+  }
 }
 
 }  // namespace
