@@ -1,0 +1,306 @@
+#include "CZVKQv2dHermiteInterpolator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "XG_CRC.h"
+
+namespace {
+
+using ZVKQvHermite::CubicValue;
+
+int CompareByX(CZVKQvHermitePoint* const* a, CZVKQvHermitePoint* const* b) {
+  const double xa = (*a)->m_position.x, xb = (*b)->m_position.x;
+  if (xa < xb) return -1;
+  if (xa > xb) return 1;
+  return 0;
+}
+
+// Roots of a t^2 + b t + c, the smaller first; near-zero terms (within epsilon)
+// make the equation linear or the root double.
+int QuadraticRoots(double a, double b, double c, double epsilon, double roots[2]) {
+  if (std::fabs(a) < epsilon) {
+    if (std::fabs(b) < epsilon) return 0;
+    roots[0] = -c / b;
+    return 1;
+  }
+  const double discriminant = b * b - 4.0 * a * c;
+  if (std::fabs(discriminant) < epsilon) {
+    roots[0] = -b / (2.0 * a);
+    return 1;
+  }
+  if (discriminant > 0.0) {
+    const double root = std::sqrt(discriminant);
+    roots[0] = (-b - root) / (2.0 * a);
+    roots[1] = (-b + root) / (2.0 * a);
+    if (roots[0] > roots[1]) std::swap(roots[0], roots[1]);
+    return 2;
+  }
+  return 0;
+}
+
+// The padding keys at the domain's ends.
+constexpr double kPaddingTension = 0.5;
+constexpr double kPaddingPlateauThreshold = 0.1;
+
+// Enough halvings to reach the resolution of a double in t; a huge tick range
+// cannot then keep the x search going for ever.
+constexpr int kMaxXSearchRounds = 64;
+
+}  // namespace
+
+CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMax, double yMin,
+                                                         double yMax)
+    : m_xMin(xMin), m_xMax(xMax), m_yMin(yMin), m_yMax(yMax) {}
+
+bool CZVKQv2dHermiteInterpolator::SortPoints() {
+  // Keys mostly arrive in order: a check is cheaper than a sort then.
+  bool inOrder = true;
+  for (int i = 1; i < m_points.Count() && inOrder; ++i) {
+    inOrder = CompareByX(&m_points[i - 1], &m_points[i]) <= 0;
+  }
+  m_sorted = inOrder || m_points.QuickSort(CompareByX);
+  return m_sorted;
+}
+
+XG_3dPoint CZVKQv2dHermiteInterpolator::StartPoint() {
+  if (!m_sorted) SortPoints();
+  const int n = m_points.Count();
+  if (n == 0) return XG_3dPoint::Origin;
+  const XG_3dPoint& p0 = m_points[0]->m_position;
+  if (n == 1) return p0 - XG_3dVector::XAxis;
+  return p0 - (m_points[1]->m_position - p0);
+}
+
+XG_3dPoint CZVKQv2dHermiteInterpolator::EndPoint() {
+  if (!m_sorted) SortPoints();
+  const int n = m_points.Count();
+  if (n == 0) return XG_3dPoint::Origin;
+  const XG_3dPoint& last = m_points[n - 1]->m_position;
+  if (n == 1) return last + XG_3dVector::XAxis;
+  return last + (last - m_points[n - 2]->m_position);
+}
+
+double CZVKQv2dHermiteInterpolator::FreeX(double x, int tries) {
+  std::uniform_int_distribution<int> draw(0, 32767);
+  for (;; ++tries) {
+    if (x < m_xMin) x = m_xMin;
+    if (x > m_xMax) x = m_xMax;
+    int taken = -1;
+    for (int i = 0; i < m_points.Count(); ++i) {
+      if (m_points[i]->m_position.x == x) {
+        taken = i;
+        break;
+      }
+    }
+    if (taken < 0) return x;
+    if (tries < 1000) {
+      x += (draw(m_jitter) / 32767.0 - 0.5) * 1e-6;
+      continue;
+    }
+    if (taken > 0) return (m_points[taken - 1]->m_position.x + m_points[taken]->m_position.x) / 2.0;
+    if (m_points.Count() == 1) return (m_xMin + m_xMax) / 2.0;
+    return (m_points[0]->m_position.x + m_points[1]->m_position.x) / 2.0;
+  }
+}
+
+void CZVKQv2dHermiteInterpolator::LimitTangentsToBounds(const XG_3dPoint& p0, const XG_3dPoint& p1,
+                                                        XG_3dVector& m0, XG_3dVector& m1) const {
+  const bool boundedBelow = m_yMin != kUnboundedMin;
+  const bool boundedAbove = m_yMax != kUnboundedMax;
+  auto fits = [&](double h) {
+    const double a = 2.0 * (p0.y - p1.y) + h * m0.y + h * m1.y;
+    const double b = 3.0 * (p1.y - p0.y) - 2.0 * h * m0.y - h * m1.y;
+    const double c = h * m0.y;
+    double low = std::min(p0.y, p1.y), high = std::max(p0.y, p1.y);
+    double roots[2];
+    const int n = QuadraticRoots(3.0 * a, 2.0 * b, c, 1e-12, roots);
+    for (int i = 0; i < n; ++i) {
+      const double t = roots[i];
+      if (!(t > 0.0 && t < 1.0)) continue;
+      const double y = ((a * t + b) * t + c) * t + p0.y;
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+    return (!boundedBelow || low >= m_yMin) && (!boundedAbove || high <= m_yMax);
+  };
+  if (fits(1.0)) return;
+  double lo = 0.0, hi = 1.0, h = 0.5;
+  while (hi - lo >= 0.001) {
+    if (fits(h)) {
+      lo = h;
+    } else {
+      hi = h;
+    }
+    h = (lo + hi) / 2.0;
+  }
+  m0 *= lo;
+  m1 *= lo;
+}
+
+void CZVKQv2dHermiteInterpolator::Rebuild() {
+  if (!m_sorted) SortPoints();
+  m_segments.Clear();
+
+  // Pad the domain, so that the curve runs flat from its start to the first
+  // key and from the last key to its end.
+  auto pad = [this](double x, double y) {
+    AddPoint(x, y, new CZVKQvCardinalSplineHermiteTangentGenerator(kPaddingTension),
+             new CZVKQvCardinalSplineHermiteTangentGenerator(kPaddingTension), 0.0, 0.0, false,
+             kPaddingPlateauThreshold);
+    SortPoints();
+  };
+  if (m_points.Count() == 0) {
+    const double m = (m_yMin + m_yMax) / 2.0;
+    pad(m_xMin, m);
+    pad(m_xMax, m);
+  } else {
+    if (m_points[0]->m_position.x != m_xMin) pad(m_xMin, m_points[0]->m_position.y);
+    const XG_3dPoint& last = m_points[m_points.Count() - 1]->m_position;
+    if (last.x != m_xMax) pad(m_xMax, last.y);
+  }
+
+  const bool bounded = m_yMin != kUnboundedMin || m_yMax != kUnboundedMax;
+  for (int i = 0; i + 1 < m_points.Count(); ++i) {
+    const CZVKQvHermitePoint& from = *m_points[i];
+    const CZVKQvHermitePoint& to = *m_points[i + 1];
+    XG_3dPoint p0 = from.m_position, p1 = to.m_position;
+    XG_3dVector m0 = OutgoingTangentAt(i), m1 = IncomingTangentAt(i + 1);
+
+    // Steps: jump to the next value just after the key, or hold until the next key.
+    if (from.m_outgoing != nullptr && from.m_outgoing->IsDiscontinuity()) {
+      p0.y = p1.y;
+      m0.y = m1.y = 0.0;
+    } else if (to.m_incoming != nullptr && to.m_incoming->IsDiscontinuity()) {
+      p1.y = p0.y;
+      m0.y = m1.y = 0.0;
+    }
+
+    // Time runs forward at both ends of the segment.
+    if (m0.x <= 0.0) m0.x = 1e-6;
+    if (m1.x <= 0.0) m1.x = 1e-6;
+
+    // Time must not run backwards inside the segment either: when x'(t) has its
+    // later root in [0, 1), scale the tangents just below the largest factor at
+    // which x(t) stays monotone. The root's denominator is tested itself, since
+    // rounding can make it zero where the textbook guard is not.
+    const double delta = p1.x - p0.x, a = m0.x, b = m1.x;
+    const double denominator = 3.0 * (a + b) - 6.0 * delta;
+    if (2.0 * p0.x - 2.0 * p1.x + a + b != 0.0 && denominator != 0.0) {
+      const double d = (3.0 * delta - a - b) * (3.0 * delta - a - b) - a * b;
+      if (d >= 0.0) {
+        const double r = (std::sqrt(d) + 2.0 * a - 3.0 * delta + b) / denominator;
+        const double q = (a + b) * (a + b) - a * b;
+        if (r >= 0.0 && r < 1.0 && q > 0.0) {
+          const double s = (std::sqrt(a * b) + a + b) * 3.0 * delta / q;
+          if (std::isfinite(s)) {
+            m0 *= 0.99 * s;
+            m1 *= 0.99 * s;
+          }
+        }
+      }
+    }
+
+    if (bounded) LimitTangentsToBounds(p0, p1, m0, m1);
+    m_segments.Append(CZVKQv2dHermiteCurveSegment::FromEnds(p0, p1, m0, m1));
+  }
+  m_built = true;
+}
+
+double CZVKQv2dHermiteInterpolator::Evaluate(double x) {
+  if (m_points.Count() == 0) return 0.0;
+  if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
+  PrepareForQuery();
+
+  const int n = m_points.Count();
+  const XG_3dPoint& first = m_points[0]->m_position;
+  const XG_3dPoint& last = m_points[n - 1]->m_position;
+  if (x <= first.x) return first.y;
+  if (x >= last.x) return last.y;
+
+  int lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    const XG_3dPoint& p = m_points[mid]->m_position;
+    if (x > p.x) {
+      lo = mid;
+    } else if (x < p.x) {
+      hi = mid;
+    } else {
+      return p.y;  // a key itself, or a NaN key that no search can pass
+    }
+  }
+  if (lo >= m_segments.Count()) return m_points[lo]->m_position.y;
+
+  // Find t with x(t) = x by bisection, then a linear step between the brackets.
+  const double* cx = m_segments[lo].m_cubic[0];
+  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  x = std::max(xa, std::min(x, xb));
+  double tl = 0.0, th = 1.0;
+  for (int round = 0; round < kMaxXSearchRounds && xb - xa > 1e-4; ++round) {
+    const double tm = (tl + th) / 2.0;
+    const double xm = CubicValue(cx, tm);
+    if (x > xm) {
+      tl = tm;
+      xa = xm;
+    } else {
+      th = tm;
+      xb = xm;
+    }
+  }
+  const double t = xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+  return CubicValue(m_segments[lo].m_cubic[1], t);
+}
+
+std::uint32_t CZVKQv2dHermiteInterpolator::DataCRC() const {
+  std::uint32_t crc = CZVKQvHermiteInterpolator::DataCRC();
+  for (double bound : {m_xMin, m_xMax, m_yMin, m_yMax}) crc = XG_CRC32(crc, sizeof bound, &bound);
+  return crc;
+}
+
+XG_3dPoint CZVKQv2dHermiteInterpolator::PointAt(double u) {
+  PrepareForQuery();
+  const int n = m_segments.Count();
+  if (n == 0) return m_points.Count() > 0 ? m_points[0]->m_position : XG_3dPoint::Origin;
+  if (std::isnan(u)) return XG_3dPoint::Origin;
+  u = std::clamp(u, 0.0, static_cast<double>(n));
+  if (u < n) {
+    const int index = static_cast<int>(std::floor(u));
+    return m_segments[index].PointAt(u - index);
+  }
+  return m_segments[n - 1].PointAt(1.0);
+}
+
+double CZVKQv2dHermiteInterpolator::LengthAt(double u) {
+  PrepareForQuery();
+  return m_segments.LengthAt(u);
+}
+
+XG_3dPoint CZVKQv2dHermiteInterpolator::PointAtLength(double s) {
+  PrepareForQuery();
+  const int n = m_segments.Count();
+  if (n == 0) return m_points.Count() > 0 ? m_points[0]->m_position : XG_3dPoint::Origin;
+  if (s < 0.0 || s > m_segments.TotalLength()) return XG_3dPoint::Origin;
+  double before = 0.0;
+  const int index = m_segments.SegmentAtLength(s, &before);
+  if (index < 0) return m_segments[n - 1].PointAt(1.0);
+  return m_segments[index].PointAtLength(s - before);
+}
+
+int CZVKQv2dHermiteInterpolator::Sample(XG_SimpleArray<XG_3dPoint>& points,
+                                        double relativeTolerance, double absoluteTolerance) {
+  if (m_points.Count() == 0) return 0;
+  PrepareForQuery();
+  ZVKQvAppendPolylinePoint(points, m_points[0]->m_position);
+  m_segments.AppendSamples(points, relativeTolerance, absoluteTolerance);
+  return m_segments.Count();
+}
+
+XG_BoundingBox CZVKQv2dHermiteInterpolator::BoundingBox() {
+  PrepareForQuery();
+  XG_BoundingBox box;
+  for (int i = 0; i < m_points.Count(); ++i) box.Grow(m_points[i]->m_position);
+  m_segments.GrowByExtremes(box);
+  return box;
+}

@@ -1,0 +1,103 @@
+#include "CZVKQv3dHermiteInterpolator.h"
+
+#include <cmath>
+
+#include "XG_CRC.h"
+
+bool CZVKQv3dHermiteInterpolator::SortPoints() {
+  m_sorted = true;
+  return true;
+}
+
+XG_3dPoint CZVKQv3dHermiteInterpolator::StartPoint() {
+  const int n = m_points.Count();
+  if (n == 0) return XG_3dPoint::Origin;
+  const XG_3dPoint& p0 = m_points[0]->m_position;
+  if (n == 1) return p0;
+  return p0 - (m_points[1]->m_position - p0);
+}
+
+XG_3dPoint CZVKQv3dHermiteInterpolator::EndPoint() {
+  const int n = m_points.Count();
+  if (n == 0) return XG_3dPoint::Origin;
+  const XG_3dPoint& last = m_points[n - 1]->m_position;
+  if (n == 1) return last;
+  return last + (last - m_points[n - 2]->m_position);
+}
+
+void CZVKQv3dHermiteInterpolator::Rebuild() {
+  m_segments.Clear();
+  for (int i = 0; i + 1 < m_points.Count(); ++i) {
+    const CZVKQvHermitePoint& from = *m_points[i];
+    const CZVKQvHermitePoint& to = *m_points[i + 1];
+    XG_3dPoint p0 = from.m_position, p1 = to.m_position;
+    XG_3dVector m0 = OutgoingTangentAt(i), m1 = IncomingTangentAt(i + 1);
+    // A step on a path: the whole segment sits at one of its ends.
+    if (from.m_outgoing != nullptr && from.m_outgoing->IsDiscontinuity()) {
+      p0 = p1;
+      m0 = m1 = XG_3dVector::ZeroVector;
+    } else if (to.m_incoming != nullptr && to.m_incoming->IsDiscontinuity()) {
+      p1 = p0;
+      m0 = m1 = XG_3dVector::ZeroVector;
+    }
+    m_segments.Append(CZVKQv3dHermiteCurveSegment::FromEnds(p0, p1, m0, m1));
+  }
+  m_built = true;
+}
+
+std::uint32_t CZVKQv3dHermiteInterpolator::DataCRC() const {
+  const std::uint32_t pathMark = 0xC321FB38u;
+  return XG_CRC32(CZVKQvHermiteInterpolator::DataCRC(), sizeof pathMark, &pathMark);
+}
+
+XG_3dPoint CZVKQv3dHermiteInterpolator::PointAt(double u) {
+  PrepareForQuery();
+  const int n = m_segments.Count();
+  if (n == 0) return m_points.Count() > 0 ? m_points[0]->m_position : XG_3dPoint::Origin;
+  if (!(u >= 0.0 && u <= n)) return XG_3dPoint::Origin;
+  if (u < n) {
+    const int index = static_cast<int>(std::floor(u));
+    return m_segments[index].PointAt(u - index);
+  }
+  return m_segments[n - 1].PointAt(1.0);
+}
+
+double CZVKQv3dHermiteInterpolator::LengthAt(double u) {
+  PrepareForQuery();
+  return m_segments.LengthAt(u);
+}
+
+XG_3dPoint CZVKQv3dHermiteInterpolator::PointAtLength(double s) {
+  PrepareForQuery();
+  const int n = m_segments.Count();
+  const int pointCount = m_points.Count();
+  if (s <= 0.0) {
+    if (n > 0) return m_segments[0].PointAt(0.0);
+    return pointCount > 0 ? m_points[0]->m_position : XG_3dPoint::Origin;
+  }
+  if (n == 0 || s >= m_segments.TotalLength()) {
+    if (n > 0) return m_segments[n - 1].PointAt(1.0);
+    return pointCount > 0 ? m_points[pointCount - 1]->m_position : XG_3dPoint::Origin;
+  }
+  double before = 0.0;
+  const int index = m_segments.SegmentAtLength(s, &before);
+  if (index < 0) return m_segments[n - 1].PointAt(1.0);
+  return m_segments[index].PointAtLength(s - before);
+}
+
+int CZVKQv3dHermiteInterpolator::Sample(XG_SimpleArray<XG_3dPoint>& points,
+                                        double relativeTolerance, double absoluteTolerance) {
+  if (m_points.Count() == 0) return 0;
+  PrepareForQuery();
+  ZVKQvAppendPolylinePoint(points, m_points[0]->m_position);
+  m_segments.AppendSamples(points, relativeTolerance, absoluteTolerance);
+  return m_segments.Count();
+}
+
+XG_BoundingBox CZVKQv3dHermiteInterpolator::BoundingBox() {
+  PrepareForQuery();
+  XG_BoundingBox box;
+  for (int i = 0; i < m_points.Count(); ++i) box.Grow(m_points[i]->m_position);
+  m_segments.GrowByExtremes(box);
+  return box;
+}

@@ -1,0 +1,398 @@
+#include "CZVKQvHermiteCurveSegment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZVKQvHermite {
+
+int SlopeRoots(const double* c, double roots[2]) {
+  const double a = c[0], b = c[1], k = c[2];
+  if (a == 0.0) {
+    if (b == 0.0) return 0;
+    roots[0] = -k / (2.0 * b);
+    return 1;
+  }
+  const double q = 4.0 * b * b - 12.0 * a * k;
+  if (q < 0.0) return 0;
+  const double root = std::sqrt(q);
+  roots[0] = (-2.0 * b - root) / (6.0 * a);
+  roots[1] = (root - 2.0 * b) / (6.0 * a);
+  return 2;
+}
+
+bool InflectionRoot(const double* c, double* root) {
+  if (c[0] == 0.0) return false;
+  *root = -c[1] / (3.0 * c[0]);
+  return true;
+}
+
+}  // namespace ZVKQvHermite
+
+namespace {
+
+using ZVKQvHermite::CubicSlope;
+using ZVKQvHermite::CubicValue;
+
+bool StrictlyInside(double t, double low, double high) { return t > low && t < high; }
+
+// Small sorts of a handful of parameters; no allocation.
+void InsertionSort(double* values, int count) {
+  for (int i = 1; i < count; ++i) {
+    for (int j = i; j > 0 && values[j] < values[j - 1]; --j) std::swap(values[j], values[j - 1]);
+  }
+}
+
+template <int N>
+double Speed(const double (&cubic)[N][4], double t) {
+  double sum = 0.0;
+  for (int k = 0; k < N; ++k) {
+    const double d = CubicSlope(cubic[k], t);
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
+// Six-point Gauss-Legendre quadrature of the speed over [a, b].
+template <int N>
+double IntegrateSpeed(const double (&cubic)[N][4], double a, double b) {
+  static constexpr double kNodes[3] = {0.23861918, 0.66120939, 0.93246951};
+  static constexpr double kWeights[3] = {0.46791393, 0.36076157, 0.17132449};
+  const double h = (a + b) / 2.0, w = (b - a) / 2.0;
+  double sum = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    sum += kWeights[i] * (Speed<N>(cubic, h + kNodes[i] * w) + Speed<N>(cubic, h - kNodes[i] * w));
+  }
+  return w * sum;
+}
+
+// Cubics in the frame of their chord: axis 0 runs along the chord from 0, the
+// other axes measure the distance across it.
+template <int N>
+struct ChordFrameCubics {
+  double c[N][4];
+  double chord;  // the chord's extent along axis 0 (its length, signed)
+};
+
+// Turns the vectors so that the chord points along +x: first in the xy plane,
+// then for paths in the xz plane.
+template <int N>
+void TurnToChord(double (&chord)[N], double (&d0)[N], double (&d1)[N]) {
+  for (int axis = 1; axis < N; ++axis) {
+    if (chord[axis] == 0.0) continue;
+    const double length = std::hypot(chord[0], chord[axis]);
+    const double sine = chord[axis] / length, cosine = chord[0] / length;
+    for (double* v : {chord, d0, d1}) {
+      const double x = v[0], across = v[axis];
+      v[0] = x * cosine + across * sine;
+      v[axis] = across * cosine - x * sine;
+    }
+  }
+}
+
+template <int N>
+ChordFrameCubics<N> ChordFrame(const double (&start)[N], const double (&end)[N],
+                               const double (&startSlope)[N], const double (&endSlope)[N]) {
+  double chord[N], d0[N], d1[N];
+  for (int k = 0; k < N; ++k) {
+    chord[k] = end[k] - start[k];
+    d0[k] = startSlope[k];
+    d1[k] = endSlope[k];
+  }
+  TurnToChord<N>(chord, d0, d1);
+  // The turn leaves a straight piece with across components of rounding size;
+  // they would add split points that mean nothing.
+  for (double* v : {d0, d1}) {
+    double size = 0.0;
+    for (int k = 0; k < N; ++k) size += v[k] * v[k];
+    const double noise = 1e-12 * std::sqrt(size);
+    for (int k = 1; k < N; ++k) {
+      if (std::fabs(v[k]) <= noise) v[k] = 0.0;
+    }
+  }
+  ChordFrameCubics<N> frame;
+  // The signed extent keeps the along-cubic right when the chord already lay
+  // along -x and no turn was made.
+  const double c = chord[0];
+  frame.chord = c;
+  frame.c[0][0] = d0[0] + d1[0] - 2.0 * c;
+  frame.c[0][1] = 3.0 * c - 2.0 * d0[0] - d1[0];
+  frame.c[0][2] = d0[0];
+  frame.c[0][3] = 0.0;
+  for (int k = 1; k < N; ++k) {
+    frame.c[k][0] = d0[k] + d1[k];
+    frame.c[k][1] = -2.0 * d0[k] - d1[k];
+    frame.c[k][2] = d0[k];
+    frame.c[k][3] = 0.0;
+  }
+  return frame;
+}
+
+// Appends to `out`, in the parameter space of `cubics`, the points that split
+// [a, b] until every piece lies within the tolerances of its chord; a and b
+// themselves are not appended.
+template <int N>
+void Refine(const double (&cubics)[N][4], double a, double b, double relativeTolerance,
+            double absoluteTolerance, int depth, std::vector<double>& out) {
+  const double span = b - a;
+  double start[N], end[N], d0[N], d1[N];
+  for (int k = 0; k < N; ++k) {
+    start[k] = CubicValue(cubics[k], a);
+    end[k] = CubicValue(cubics[k], b);
+    d0[k] = CubicSlope(cubics[k], a) * span;
+    d1[k] = CubicSlope(cubics[k], b) * span;
+  }
+  const ChordFrameCubics<N> sub = ChordFrame<N>(start, end, d0, d1);
+
+  double bounds[2 * (N - 1) + 2];
+  int count = 0;
+  bounds[count++] = 0.0;
+  double deviation = 0.0;
+  for (int k = 1; k < N; ++k) {
+    double roots[2];
+    const int n = ZVKQvHermite::SlopeRoots(sub.c[k], roots);
+    for (int i = 0; i < n; ++i) {
+      if (!StrictlyInside(roots[i], 0.0, 1.0)) continue;
+      const double d = std::fabs(CubicValue(sub.c[k], roots[i]));
+      if (d > deviation) deviation = d;
+      bounds[count++] = roots[i];
+    }
+  }
+  if (deviation <= relativeTolerance * std::fabs(sub.chord) && deviation <= absoluteTolerance) {
+    return;
+  }
+  bounds[count++] = 1.0;
+  InsertionSort(bounds + 1, count - 2);
+
+  for (int i = 0; i + 1 < count; ++i) {
+    const double r = bounds[i], s = bounds[i + 1];
+    if (depth < ZVKQvHermite::kMaxSampleDepth && r < s) {
+      const size_t first = out.size();
+      Refine<N>(sub.c, r, s, relativeTolerance, absoluteTolerance, depth + 1, out);
+      for (size_t j = first; j < out.size(); ++j) out[j] = a + out[j] * span;
+    }
+    if (i + 2 < count) out.push_back(a + s * span);
+  }
+}
+
+}  // namespace
+
+template <int N>
+CZVKQvHermiteCurveSegment<N> CZVKQvHermiteCurveSegment<N>::FromEnds(const XG_3dPoint& p0,
+                                                                    const XG_3dPoint& p1,
+                                                                    const XG_3dVector& m0,
+                                                                    const XG_3dVector& m1) {
+  CZVKQvHermiteCurveSegment segment;
+  for (int k = 0; k < N; ++k) {
+    segment.m_cubic[k][0] = 2.0 * (p0[k] - p1[k]) + m0[k] + m1[k];
+    segment.m_cubic[k][1] = 3.0 * (p1[k] - p0[k]) - 2.0 * m0[k] - m1[k];
+    segment.m_cubic[k][2] = m0[k];
+    segment.m_cubic[k][3] = p0[k];
+  }
+  return segment;
+}
+
+template <int N>
+XG_3dPoint CZVKQvHermiteCurveSegment<N>::PointAt(double t) const {
+  if constexpr (N == 2) {
+    t = std::clamp(t, 0.0, 1.0);
+    return {CubicValue(m_cubic[0], t), CubicValue(m_cubic[1], t), 0.0};
+  } else {
+    if (!(t >= 0.0 && t <= 1.0)) return XG_3dPoint::Origin;
+    return {CubicValue(m_cubic[0], t), CubicValue(m_cubic[1], t), CubicValue(m_cubic[2], t)};
+  }
+}
+
+template <int N>
+XG_3dVector CZVKQvHermiteCurveSegment<N>::DerivativeAt(double t) const {
+  XG_3dVector d;
+  for (int k = 0; k < N; ++k) d[k] = CubicSlope(m_cubic[k], t);
+  return d;
+}
+
+template <int N>
+double CZVKQvHermiteCurveSegment<N>::LengthUpTo(double t) {
+  if (!(t > 0.0)) return 0.0;
+  const bool whole = t >= 1.0;
+  if (whole) {
+    if (m_lengthCached) return m_length;
+    t = 1.0;
+  }
+  // Integrating piece by piece between the turning and inflection points keeps
+  // the speed smooth inside each piece, where the quadrature is accurate.
+  double breaks[2 + 3 * N];
+  int count = 0;
+  breaks[count++] = 0.0;
+  breaks[count++] = t;
+  for (int k = 0; k < N; ++k) {
+    double roots[2];
+    const int n = ZVKQvHermite::SlopeRoots(m_cubic[k], roots);
+    for (int i = 0; i < n; ++i) {
+      if (StrictlyInside(roots[i], 0.0, t)) breaks[count++] = roots[i];
+    }
+    double inflection;
+    if (ZVKQvHermite::InflectionRoot(m_cubic[k], &inflection) &&
+        StrictlyInside(inflection, 0.0, t)) {
+      breaks[count++] = inflection;
+    }
+  }
+  InsertionSort(breaks, count);
+  double length = 0.0;
+  for (int i = 0; i + 1 < count; ++i) {
+    if (breaks[i] != breaks[i + 1]) length += IntegrateSpeed<N>(m_cubic, breaks[i], breaks[i + 1]);
+  }
+  if (whole) {
+    m_length = length;
+    m_lengthCached = true;
+  }
+  return length;
+}
+
+template <int N>
+double CZVKQvHermiteCurveSegment<N>::ParameterAtLength(double s) {
+  const double total = LengthUpTo(1.0);
+  if (s < 0.0) return 0.0;
+  if (s > total) return 1.0;
+  double lo = 0.0, hi = 1.0, lengthLo = 0.0, lengthHi = total;
+  for (int round = 0; round < 10; ++round) {
+    const double mid = (lo + hi) / 2.0;
+    const double length = LengthUpTo(mid);
+    if (s > length) {
+      lo = mid;
+      lengthLo = length;
+    } else {
+      hi = mid;
+      lengthHi = length;
+    }
+  }
+  if (lengthLo == lengthHi) return (lo + hi) / 2.0;
+  return lo + (hi - lo) * (s - lengthLo) / (lengthHi - lengthLo);
+}
+
+template <int N>
+void CZVKQvHermiteCurveSegment<N>::GrowByExtremes(XG_BoundingBox& box) const {
+  for (int k = 0; k < N; ++k) {
+    double roots[2];
+    const int n = ZVKQvHermite::SlopeRoots(m_cubic[k], roots);
+    for (int i = 0; i < n; ++i) {
+      if (StrictlyInside(roots[i], 0.0, 1.0)) box.Grow(PointAt(roots[i]));
+    }
+  }
+}
+
+template <int N>
+void CZVKQvHermiteCurveSegment<N>::SampleParameters(double relativeTolerance,
+                                                    double absoluteTolerance,
+                                                    std::vector<double>& parameters) const {
+  double start[N], end[N], d0[N], d1[N];
+  for (int k = 0; k < N; ++k) {
+    start[k] = m_cubic[k][3];
+    end[k] = m_cubic[k][0] + m_cubic[k][1] + m_cubic[k][2] + m_cubic[k][3];
+    d0[k] = CubicSlope(m_cubic[k], 0.0);
+    d1[k] = CubicSlope(m_cubic[k], 1.0);
+  }
+  const ChordFrameCubics<N> local = ChordFrame<N>(start, end, d0, d1);
+
+  double bounds[2 * N + 2];
+  int count = 0;
+  bounds[count++] = 0.0;
+  for (int k = 0; k < N; ++k) {
+    double roots[2];
+    const int n = ZVKQvHermite::SlopeRoots(local.c[k], roots);
+    for (int i = 0; i < n; ++i) {
+      if (StrictlyInside(roots[i], 0.0, 1.0)) bounds[count++] = roots[i];
+    }
+  }
+  bounds[count++] = 1.0;
+  InsertionSort(bounds + 1, count - 2);
+
+  const size_t first = parameters.size();
+  parameters.push_back(0.0);
+  for (int i = 0; i + 1 < count; ++i) {
+    if (bounds[i] < bounds[i + 1]) {
+      Refine<N>(local.c, bounds[i], bounds[i + 1], relativeTolerance, absoluteTolerance, 0,
+                parameters);
+    }
+    parameters.push_back(bounds[i + 1]);
+  }
+  // Rounding of the mapped parameters must not carry them off the segment.
+  for (size_t i = first; i < parameters.size(); ++i) {
+    parameters[i] = std::clamp(parameters[i], 0.0, 1.0);
+  }
+  std::sort(parameters.begin() + first, parameters.end());
+}
+
+template <int N>
+void CZVKQvHermiteSegmentChain<N>::FillRunningTotals() {
+  if (m_runningTotals.Count() == m_segments.Count() + 1) return;
+  m_runningTotals.Empty();
+  if (!m_runningTotals.Reserve(m_segments.Count() + 1)) return;
+  double total = 0.0;
+  m_runningTotals.Append(total);
+  for (int i = 0; i < m_segments.Count(); ++i) {
+    total += m_segments[i].LengthUpTo(1.0);
+    m_runningTotals.Append(total);
+  }
+}
+
+template <int N>
+double CZVKQvHermiteSegmentChain<N>::LengthAt(double u) {
+  const int n = m_segments.Count();
+  if (n == 0 || !(u >= 0.0 && u <= n)) return 0.0;
+  FillRunningTotals();
+  if (m_runningTotals.Count() != n + 1) return 0.0;
+  int index = static_cast<int>(std::floor(u));
+  double t = u - index;
+  if (index >= n) {
+    index = n - 1;
+    t = 1.0;
+  }
+  return m_runningTotals[index] + m_segments[index].LengthUpTo(t);
+}
+
+template <int N>
+double CZVKQvHermiteSegmentChain<N>::TotalLength() {
+  return LengthAt(m_segments.Count());
+}
+
+template <int N>
+int CZVKQvHermiteSegmentChain<N>::SegmentAtLength(double s, double* lengthBefore) {
+  const int n = m_segments.Count();
+  FillRunningTotals();
+  if (n == 0 || m_runningTotals.Count() != n + 1) return -1;
+  // The running totals never fall, so the first segment whose end reaches s is
+  // found by bisection.
+  int lo = 0, hi = n;  // the answer lies in [lo, hi]; hi = n means none
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (m_runningTotals[mid + 1] >= s) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (lo >= n) return -1;
+  *lengthBefore = m_runningTotals[lo];
+  return lo;
+}
+
+template <int N>
+void CZVKQvHermiteSegmentChain<N>::GrowByExtremes(XG_BoundingBox& box) const {
+  for (int i = 0; i < m_segments.Count(); ++i) m_segments[i].GrowByExtremes(box);
+}
+
+template <int N>
+void CZVKQvHermiteSegmentChain<N>::AppendSamples(XG_SimpleArray<XG_3dPoint>& points,
+                                                 double relativeTolerance,
+                                                 double absoluteTolerance) const {
+  std::vector<double> parameters;
+  for (int i = 0; i < m_segments.Count(); ++i) {
+    parameters.clear();
+    m_segments[i].SampleParameters(relativeTolerance, absoluteTolerance, parameters);
+    for (double t : parameters) ZVKQvAppendPolylinePoint(points, m_segments[i].PointAt(t));
+  }
+}
+
+template struct CZVKQvHermiteCurveSegment<2>;
+template struct CZVKQvHermiteCurveSegment<3>;
+template class CZVKQvHermiteSegmentChain<2>;
+template class CZVKQvHermiteSegmentChain<3>;

@@ -1,0 +1,123 @@
+#pragma once
+
+// One cubic Hermite segment of a curve, and the chain of segments that a curve
+// is built into. The same code serves function curves (two axes, x and y) and
+// 3-D paths (three axes): arc length, the parameter at a length, the extremes
+// for bounding boxes and the adaptive polyline for drawing.
+
+#include <vector>
+
+#include "XG_3dPoint.h"
+#include "XG_3dVector.h"
+#include "XG_BoundingBox.h"
+#include "XG_SimpleArray.h"
+
+namespace ZVKQvHermite {
+
+// A cubic c(t) = c[0] t^3 + c[1] t^2 + c[2] t + c[3].
+inline double CubicValue(const double* c, double t) {
+  return ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
+}
+inline double CubicSlope(const double* c, double t) {
+  return (3.0 * c[0] * t + 2.0 * c[1]) * t + c[2];
+}
+
+// The roots of c' (first the one the quadratic's minus sign gives, then the
+// other); answers how many were written to `roots` (0 to 2).
+int SlopeRoots(const double* c, double roots[2]);
+// The root of c''; false when c is not truly cubic.
+bool InflectionRoot(const double* c, double* root);
+
+// The deepest level to which the drawing polyline refines a piece of curve.
+// Sensible tolerances stop long before it; it keeps a zero, negative or NaN
+// tolerance, or NaN coordinates, from refining without end.
+inline constexpr int kMaxSampleDepth = 10;
+
+}  // namespace ZVKQvHermite
+
+template <int N>
+struct CZVKQvHermiteCurveSegment {
+  static_assert(N == 2 || N == 3, "function curves have two axes, paths three");
+
+  // Per axis (x, y, and z for paths) the coefficients of t^3, t^2, t and 1, t in [0, 1].
+  double m_cubic[N][4] = {};
+  bool m_lengthCached = false;
+  double m_length = 0.0;
+
+  // The Hermite segment from p0 to p1 with tangents m0 and m1.
+  static CZVKQvHermiteCurveSegment FromEnds(const XG_3dPoint& p0, const XG_3dPoint& p1,
+                                            const XG_3dVector& m0, const XG_3dVector& m1);
+
+  // A function curve's segment clamps t into [0, 1]; a path's answers the origin outside it.
+  XG_3dPoint PointAt(double t) const;
+  XG_3dVector DerivativeAt(double t) const;
+
+  // Arc length from t = 0 to t (t in [0, 1]); the whole length is cached.
+  double LengthUpTo(double t);
+  // The parameter at which the arc length reaches s: ten bisection rounds and a linear step.
+  double ParameterAtLength(double s);
+  XG_3dPoint PointAtLength(double s) { return PointAt(ParameterAtLength(s)); }
+
+  // Grows the box by the points where an axis turns inside the segment.
+  void GrowByExtremes(XG_BoundingBox& box) const;
+
+  // Sorted parameters of the adaptive polyline: 0, 1 and the refinement points between.
+  void SampleParameters(double relativeTolerance, double absoluteTolerance,
+                        std::vector<double>& parameters) const;
+};
+
+using CZVKQv2dHermiteCurveSegment = CZVKQvHermiteCurveSegment<2>;
+using CZVKQv3dHermiteCurveSegment = CZVKQvHermiteCurveSegment<3>;
+
+extern template struct CZVKQvHermiteCurveSegment<2>;
+extern template struct CZVKQvHermiteCurveSegment<3>;
+
+// The segments of a built curve with the running totals of their lengths, so
+// that a length is found by binary search instead of a walk over the segments.
+template <int N>
+class CZVKQvHermiteSegmentChain {
+ public:
+  using Segment = CZVKQvHermiteCurveSegment<N>;
+
+  void Clear() {
+    m_segments.Empty();
+    m_runningTotals.Empty();
+  }
+  bool Append(const Segment& segment) {
+    m_runningTotals.Empty();
+    return m_segments.Append(segment);
+  }
+  int Count() const { return m_segments.Count(); }
+  Segment& operator[](int index) { return m_segments[index]; }
+  const Segment& operator[](int index) const { return m_segments[index]; }
+
+  // Length from the start to curve parameter u in [0, Count()]: the whole
+  // segments before floor(u), then the selected one up to the fraction (the
+  // last one whole at u = Count()). 0 outside that range or without segments.
+  double LengthAt(double u);
+  double TotalLength();
+  // The first segment at whose end the running length reaches s, with the
+  // length before it; -1 when no segment does.
+  int SegmentAtLength(double s, double* lengthBefore);
+
+  void GrowByExtremes(XG_BoundingBox& box) const;
+  // Appends each segment's polyline points, skipping a point equal to the last one.
+  void AppendSamples(XG_SimpleArray<XG_3dPoint>& points, double relativeTolerance,
+                     double absoluteTolerance) const;
+
+ private:
+  void FillRunningTotals();
+
+  XG_SimpleArray<Segment> m_segments;
+  // Count() + 1 entries once filled: the length before segment i, then the total.
+  XG_SimpleArray<double> m_runningTotals;
+};
+
+extern template class CZVKQvHermiteSegmentChain<2>;
+extern template class CZVKQvHermiteSegmentChain<3>;
+
+// Appends the point unless it equals the last point of the array.
+inline void ZVKQvAppendPolylinePoint(XG_SimpleArray<XG_3dPoint>& points, const XG_3dPoint& p) {
+  const XG_3dPoint* last = points.Last();
+  if (last == nullptr || *last != p) points.Append(p);
+}

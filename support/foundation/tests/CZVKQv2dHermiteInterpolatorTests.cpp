@@ -1,0 +1,334 @@
+#include "CZVKQv2dHermiteInterpolator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double kLow = CZVKQv2dHermiteInterpolator::kUnboundedMin;
+constexpr double kHigh = CZVKQv2dHermiteInterpolator::kUnboundedMax;
+
+IZVKQvHermiteTangentGenerator* Linear() { return new CZVKQvLinearHermiteTangentGenerator; }
+IZVKQvHermiteTangentGenerator* Cardinal(double tension = 0.0) {
+  return new CZVKQvCardinalSplineHermiteTangentGenerator(tension);
+}
+IZVKQvHermiteTangentGenerator* Step() { return new CZVKQvDiscontinuityGenerator; }
+IZVKQvHermiteTangentGenerator* Custom(const XG_3dVector& in, const XG_3dVector& out) {
+  return new CZVKQvCustomHermiteTangentGenerator(in, out);
+}
+
+// A curve over [xMin, xMax] with unbounded values, keys added with the given kind.
+class FunctionCurve {
+ public:
+  FunctionCurve(double xMin, double xMax, double yMin = kLow, double yMax = kHigh)
+      : curve(xMin, xMax, yMin, yMax) {}
+  int Key(double x, double y, IZVKQvHermiteTangentGenerator* in, IZVKQvHermiteTangentGenerator* out,
+          double easeIn = 0.0, double easeOut = 0.0, bool plateau = false, double threshold = 0.1) {
+    return curve.AddPoint(x, y, in, out, easeIn, easeOut, plateau, threshold);
+  }
+  CZVKQv2dHermiteInterpolator curve;
+};
+
+TEST(CZVKQv2dHermiteInterpolator, PadsTheDomainAndHoldsTheEndValues) {
+  FunctionCurve f(0.0, 30.0);
+  f.Key(10.0, 1.0, Cardinal(), Cardinal());
+  f.Key(20.0, 3.0, Cardinal(), Cardinal());
+  EXPECT_EQ(f.curve.PointCount(), 2);
+
+  EXPECT_EQ(f.curve.Evaluate(10.0), 1.0);
+  EXPECT_EQ(f.curve.PointCount(), 4);
+  EXPECT_EQ(f.curve.PointPosition(2), XG_3dPoint(0.0, 1.0, 0.0));
+  EXPECT_EQ(f.curve.PointPosition(3), XG_3dPoint(30.0, 3.0, 0.0));
+  for (double x : {-1e9, -5.0, 0.0}) EXPECT_EQ(f.curve.Evaluate(x), 1.0) << x;
+  for (double x : {30.0, 31.0, 1e9}) EXPECT_EQ(f.curve.Evaluate(x), 3.0) << x;
+  EXPECT_EQ(f.curve.Evaluate(20.0), 3.0);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, EmptyCurveAnswersZeroAndStaysEmpty) {
+  FunctionCurve f(0.0, 10.0);
+  EXPECT_EQ(f.curve.Evaluate(5.0), 0.0);
+  EXPECT_EQ(f.curve.PointCount(), 0);
+  XG_SimpleArray<XG_3dPoint> points;
+  EXPECT_EQ(f.curve.Sample(points, 0.01, 0.01), 0);
+  EXPECT_EQ(points.Count(), 0);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, PassesThroughEveryKeyExactly) {
+  struct Case {
+    const char* name;
+    IZVKQvHermiteTangentGenerator* (*make)();
+  } const kinds[] = {
+      {"linear", [] { return Linear(); }},
+      {"cardinal", [] { return Cardinal(0.0); }},
+      {"Kochanek-Bartels",
+       [] {
+         return static_cast<IZVKQvHermiteTangentGenerator*>(
+             new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(-0.5, 0.3, 0.6));
+       }},
+      {"custom",
+       [] {
+         return Custom({3, 9, 0}, {2, -7, 0});
+       }},
+      {"step", [] { return Step(); }},
+  };
+  const double xs[] = {0.0, 3.0, 7.5, 8.0, 20.0, 21.25};
+  const double ys[] = {2.0, -4.0, 10.0, 9.5, 0.125, 7.0};
+  for (const Case& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    FunctionCurve f(0.0, 21.25);
+    for (int i = 0; i < 6; ++i) f.Key(xs[i], ys[i], kind.make(), kind.make());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(f.curve.Evaluate(xs[i]), ys[i]) << xs[i];
+  }
+}
+
+TEST(CZVKQv2dHermiteInterpolator, StepsJumpAfterOrAtTheKey) {
+  // An outgoing step jumps to the next value just after its key.
+  FunctionCurve after(0.0, 10.0);
+  after.Key(0.0, 0.0, Linear(), Step());
+  after.Key(10.0, 5.0, Linear(), Linear());
+  EXPECT_EQ(after.curve.Evaluate(0.0), 0.0);
+  for (double x : {0.001, 5.0, 9.999}) EXPECT_EQ(after.curve.Evaluate(x), 5.0) << x;
+
+  // An incoming step on the next key holds the value until that key.
+  FunctionCurve at(0.0, 10.0);
+  at.Key(0.0, 0.0, Linear(), Linear());
+  at.Key(10.0, 5.0, Step(), Linear());
+  for (double x : {0.0, 5.0, 9.999}) EXPECT_EQ(at.curve.Evaluate(x), 0.0) << x;
+  EXPECT_EQ(at.curve.Evaluate(10.0), 5.0);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, PlateauFlattensBetweenLevelKeys) {
+  FunctionCurve f(0.0, 30.0);
+  f.Key(0.0, 0.0, Cardinal(), Cardinal());
+  f.Key(10.0, 2.0, Cardinal(), Cardinal(), 0.0, 0.0, true);
+  f.Key(20.0, 2.0 + 1e-3, Cardinal(), Cardinal(), 0.0, 0.0, true, 0.01);
+  f.Key(30.0, 0.0, Cardinal(), Cardinal());
+  for (double x = 10.0; x <= 20.0; x += 0.5) {
+    EXPECT_GE(f.curve.Evaluate(x), 2.0) << x;
+    EXPECT_LE(f.curve.Evaluate(x), 2.0 + 1e-3) << x;
+  }
+  EXPECT_EQ(f.curve.PointOutgoingTangent(1).y, 0.0);
+  EXPECT_EQ(f.curve.PointIncomingTangent(2).y, 0.0);
+  // Without the flag the Catmull-Rom tangents overshoot the level stretch.
+  FunctionCurve free(0.0, 30.0);
+  free.Key(0.0, 0.0, Cardinal(), Cardinal());
+  free.Key(10.0, 2.0, Cardinal(), Cardinal());
+  free.Key(20.0, 2.0 + 1e-3, Cardinal(), Cardinal());
+  free.Key(30.0, 0.0, Cardinal(), Cardinal());
+  EXPECT_GT(free.curve.Evaluate(15.0), 2.0 + 1e-3);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, EaseScalesOnlyTheValueSlope) {
+  struct Case {
+    double ease;
+    double factor;
+  } const cases[] = {{0.0, 1.0}, {0.5, 0.5}, {1.0, 0.0}};
+  for (const Case& c : cases) {
+    FunctionCurve f(0.0, 20.0);
+    f.Key(0.0, 0.0, Linear(), Linear());
+    const int middle = f.Key(10.0, 10.0, Linear(), Linear(), c.ease, c.ease);
+    f.Key(20.0, 30.0, Linear(), Linear());
+    EXPECT_EQ(f.curve.PointIncomingTangent(middle), XG_3dVector(10.0, 10.0 * c.factor, 0.0));
+    EXPECT_EQ(f.curve.PointOutgoingTangent(middle), XG_3dVector(10.0, 20.0 * c.factor, 0.0));
+  }
+}
+
+TEST(CZVKQv2dHermiteInterpolator, LinearKeysGiveTheStraightLine) {
+  FunctionCurve f(0.0, 10.0);
+  f.Key(0.0, 0.0, Linear(), Linear());
+  f.Key(10.0, 10.0, Linear(), Linear());
+  for (double x = -1.0; x <= 11.0; x += 0.37) {
+    EXPECT_NEAR(f.curve.Evaluate(x), std::clamp(x, 0.0, 10.0), 1e-12) << x;
+  }
+}
+
+// x(t) of the segments, sampled finely, must never run backwards.
+void ExpectMonotoneX(CZVKQv2dHermiteInterpolator& curve) {
+  const int segments = curve.PointCount() - 1;
+  double previous = -std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= segments * 1000; ++i) {
+    const double x = curve.PointAt(i / 1000.0).x;
+    ASSERT_GE(x, previous) << "u = " << i / 1000.0;
+    previous = x;
+  }
+}
+
+TEST(CZVKQv2dHermiteInterpolator, TimeNeverRunsBackwards) {
+  struct Case {
+    const char* name;
+    XG_3dVector in, out;  // tangents of the middle key
+    double x0, x1, x2;
+  } const cases[] = {
+      {"long tangents", {60, 5, 0}, {60, -5, 0}, 0, 10, 20},
+      {"backward tangents", {-5, 1, 0}, {-5, 1, 0}, 0, 10, 20},
+      {"zero x tangents", {0, 3, 0}, {0, 3, 0}, 0, 1, 2},
+      {"uneven spacing", {100, 0, 0}, {0.5, 0, 0}, 0, 0.5, 100},
+      // 2 (p0 - p1) + a + b is zero: the root has no denominator.
+      {"root without denominator", {10, 0, 0}, {10, 0, 0}, 0, 10, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FunctionCurve f(c.x0, c.x2);
+    f.Key(c.x0, 0.0, Linear(), Linear());
+    f.Key(c.x1, 1.0, Custom(c.in, c.in), Custom(c.out, c.out));
+    f.Key(c.x2, 2.0, Linear(), Linear());
+    ExpectMonotoneX(f.curve);
+    for (double x = c.x0; x <= c.x2; x += (c.x2 - c.x0) / 97.0) {
+      EXPECT_TRUE(std::isfinite(f.curve.Evaluate(x))) << x;
+    }
+    EXPECT_EQ(f.curve.Evaluate(c.x1), 1.0);
+  }
+}
+
+TEST(CZVKQv2dHermiteInterpolator, ValueBoundsHoldTheCurveInside) {
+  auto build = [](double yMin, double yMax) {
+    auto f = std::make_unique<FunctionCurve>(0.0, 30.0, yMin, yMax);
+    // Steep tangents at the middle keys: over 1 after the first, under 0 before the second.
+    f->Key(0.0, 0.0, Linear(), Linear());
+    f->Key(10.0, 1.0, Custom({10, 8, 0}, {}), Custom({}, {10, 8, 0}));
+    f->Key(20.0, 0.0, Custom({10, 8, 0}, {}), Custom({}, {10, 8, 0}));
+    f->Key(30.0, 1.0, Linear(), Linear());
+    return f;
+  };
+  auto free = build(kLow, kHigh);
+  auto bounded = build(0.0, 1.0);
+  auto below = build(0.0, kHigh);
+  double freeLow = 0.0, freeHigh = 1.0;
+  for (double x = 0.0; x <= 30.0; x += 0.05) {
+    freeLow = std::min(freeLow, free->curve.Evaluate(x));
+    freeHigh = std::max(freeHigh, free->curve.Evaluate(x));
+    const double y = bounded->curve.Evaluate(x);
+    EXPECT_GE(y, -1e-9) << x;
+    EXPECT_LE(y, 1.0 + 1e-9) << x;
+    EXPECT_GE(below->curve.Evaluate(x), -1e-9) << x;
+  }
+  EXPECT_LT(freeLow, -0.1);
+  EXPECT_GT(freeHigh, 1.1);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, TakenXMovesByATinyJitterInsideTheDomain) {
+  std::srand(20261214);
+  const int expectedRand = std::rand();
+  std::srand(20261214);
+
+  FunctionCurve f(0.0, 10.0);
+  const int first = f.Key(5.0, 1.0, Linear(), Linear());
+  const int second = f.Key(5.0, 2.0, Linear(), Linear());
+  const int third = f.Key(5.0, 3.0, Linear(), Linear());
+  const double x1 = f.curve.PointPosition(first).x;
+  const double x2 = f.curve.PointPosition(second).x;
+  const double x3 = f.curve.PointPosition(third).x;
+  EXPECT_EQ(x1, 5.0);
+  EXPECT_NE(x2, 5.0);
+  EXPECT_NEAR(x2, 5.0, 0.5e-6);
+  EXPECT_NE(x3, x1);
+  EXPECT_NE(x3, x2);
+  EXPECT_NEAR(x3, 5.0, 1e-6);
+  // The process-wide random sequence is left alone.
+  EXPECT_EQ(std::rand(), expectedRand);
+
+  // Outside the domain: clamped to its ends, and off an end already taken.
+  const int low = f.Key(-4.0, 0.0, Linear(), Linear());
+  const int high = f.Key(12.0, 0.0, Linear(), Linear());
+  EXPECT_EQ(f.curve.PointPosition(low).x, 0.0);
+  EXPECT_EQ(f.curve.PointPosition(high).x, 10.0);
+  const int lowAgain = f.Key(-1.0, 0.0, Linear(), Linear());
+  EXPECT_GT(f.curve.PointPosition(lowAgain).x, 0.0);
+  EXPECT_LE(f.curve.PointPosition(lowAgain).x, 0.5e-6);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, DomainOfOnePointKeepsEveryKeyAtIt) {
+  // No x is free: after the tries the keys share the only x there is.
+  FunctionCurve f(4.0, 4.0);
+  f.Key(4.0, 1.0, Linear(), Linear());
+  const int second = f.Key(4.0, 2.0, Linear(), Linear());
+  EXPECT_EQ(f.curve.PointPosition(second).x, 4.0);
+  EXPECT_TRUE(std::isfinite(f.curve.Evaluate(4.0)));
+  EXPECT_EQ(f.curve.Evaluate(3.0), 1.0);
+  EXPECT_EQ(f.curve.Evaluate(5.0), 2.0);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, UnknownIdsAnswerTheOriginAndZeroVectors) {
+  FunctionCurve f(0.0, 10.0);
+  f.Key(2.0, 3.0, Linear(), Linear());
+  f.Key(8.0, 1.0, Linear(), Linear());
+  for (int id : {-1, 2, 1000}) {
+    EXPECT_EQ(f.curve.PointPosition(id), XG_3dPoint::Origin) << id;
+    EXPECT_EQ(f.curve.PointIncomingTangent(id), XG_3dVector::ZeroVector) << id;
+    EXPECT_EQ(f.curve.PointOutgoingTangent(id), XG_3dVector::ZeroVector) << id;
+  }
+  EXPECT_EQ(f.curve.PointPosition(1), XG_3dPoint(8.0, 1.0, 0.0));
+}
+
+TEST(CZVKQv2dHermiteInterpolator, FindsKeysInsertedOutOfOrder) {
+  FunctionCurve f(0.0, 100.0);
+  const double xs[] = {50, 10, 90, 30, 70, 0, 100, 20, 80, 60, 40};
+  for (double x : xs) f.Key(x, x * x, Linear(), Linear());
+  for (int id = 0; id < 11; ++id) {
+    EXPECT_EQ(f.curve.PointPosition(id).x, xs[id]);
+    EXPECT_EQ(f.curve.Evaluate(xs[id]), xs[id] * xs[id]);
+  }
+}
+
+TEST(CZVKQv2dHermiteInterpolator, BadInputEndsWithoutHanging) {
+  // A NaN tick answers NaN; a NaN key cannot trap the search.
+  FunctionCurve f(0.0, 10.0);
+  f.Key(0.0, 0.0, Linear(), Linear());
+  f.Key(std::nan(""), 4.0, Linear(), Linear());
+  f.Key(10.0, 1.0, Linear(), Linear());
+  EXPECT_TRUE(std::isnan(f.curve.Evaluate(std::nan(""))));
+  for (double x : {-1.0, 2.5, 5.0, 7.5, 11.0}) f.curve.Evaluate(x);
+
+  // Ticks so large that t runs out of digits before x is within 1e-4.
+  FunctionCurve huge(0.0, 1e15);
+  huge.Key(0.0, 0.0, Cardinal(), Cardinal());
+  huge.Key(1e15, 1.0, Cardinal(), Cardinal());
+  EXPECT_NEAR(huge.curve.Evaluate(5e14), 0.5, 1e-6);
+}
+
+TEST(CZVKQv2dHermiteInterpolator, LengthAndPointQueries) {
+  FunctionCurve f(0.0, 10.0);
+  f.Key(0.0, 0.0, Linear(), Linear());
+  f.Key(10.0, 10.0, Linear(), Linear());
+  const double diagonal = std::sqrt(200.0);
+  EXPECT_NEAR(f.curve.LengthAt(1.0), diagonal, 1e-6);
+  EXPECT_NEAR(f.curve.LengthAt(0.5), diagonal / 2.0, 1e-6);
+  EXPECT_EQ(f.curve.LengthAt(-0.1), 0.0);
+  EXPECT_EQ(f.curve.LengthAt(1.1), 0.0);
+  EXPECT_EQ(f.curve.PointAt(-3.0), XG_3dPoint(0, 0, 0));  // clamped
+  EXPECT_EQ(f.curve.PointAt(4.0), XG_3dPoint(10, 10, 0));
+  const XG_3dPoint quarter = f.curve.PointAtLength(diagonal / 4.0);
+  EXPECT_NEAR(quarter.x, 2.5, 1e-6);
+  EXPECT_NEAR(quarter.y, 2.5, 1e-6);
+  EXPECT_EQ(f.curve.PointAtLength(-1.0), XG_3dPoint::Origin);
+  EXPECT_EQ(f.curve.PointAtLength(diagonal + 1.0), XG_3dPoint::Origin);
+
+  XG_SimpleArray<XG_3dPoint> points;
+  EXPECT_EQ(f.curve.Sample(points, 0.01, 0.01), 1);
+  ASSERT_EQ(points.Count(), 2);
+  EXPECT_EQ(points[1], XG_3dPoint(10, 10, 0));
+
+  const XG_BoundingBox box = f.curve.BoundingBox();
+  EXPECT_EQ(box.Min(), XG_3dPoint(0, 0, 0));
+  EXPECT_EQ(box.Max(), XG_3dPoint(10, 10, 0));
+}
+
+TEST(CZVKQv2dHermiteInterpolator, FingerprintFollowsTheDefinition) {
+  auto crc = [](double tension, double xMax, double ease) {
+    FunctionCurve f(0.0, xMax);
+    f.Key(0.0, 1.0, Cardinal(tension), Cardinal(tension), ease);
+    f.Key(5.0, 2.0, Linear(), Step());
+    return f.curve.DataCRC();
+  };
+  const std::uint32_t base = crc(0.5, 10.0, 0.0);
+  EXPECT_EQ(crc(0.5, 10.0, 0.0), base);
+  EXPECT_NE(crc(0.25, 10.0, 0.0), base);
+  EXPECT_NE(crc(0.5, 11.0, 0.0), base);
+  EXPECT_NE(crc(0.5, 10.0, 0.1), base);
+}
+
+}  // namespace
