@@ -1,8 +1,12 @@
 #pragma once
 
-// Message boxes. A message box asks the user, and every question goes through
-// the platform's user-input source; until that exists, MessageBoxW stops
-// loudly rather than answer for the user.
+// Message boxes. A message box asks the user, so it goes through the
+// platform's user-input source (win32/UserInput.h): the answer comes from the
+// scripted answers, and without one it is IDCANCEL, the only button (MB_OK), or
+// the negative answer of a box without cancel (IDNO for MB_YESNO, IDABORT for
+// MB_ABORTRETRYIGNORE). As a modal loop, the box first dispatches the thread's
+// messages and timers that are waiting. A null caption is "Error", as on
+// Windows; the owner window only places the box, so it changes nothing here.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"

@@ -1,0 +1,314 @@
+#include "win32/Messages.h"
+
+#include "win32/Clock.h"
+#include "win32/Errors.h"
+#include "win32/Unsupported.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Timer {
+  UINT_PTR id;
+  UINT interval;
+  TIMERPROC proc;
+  ULONGLONG due;
+};
+
+struct Queue {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<MSG> posted;
+  bool quit = false;
+  int quitCode = 0;
+  // In the order they were set, which breaks ties between timers due together.
+  std::vector<Timer> timers;
+};
+
+// Queues by thread id. Never destroyed: threads may still post while the
+// process exits.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<DWORD, std::shared_ptr<Queue>> queues;
+  UINT_PTR lastTimerId = 0;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+DWORD ThisThreadId() { return static_cast<DWORD>(::gettid()); }
+
+// Owns the calling thread's entry in the registry and removes it when the
+// thread ends, so a later thread that reuses the id starts with a new queue.
+struct ThreadQueue {
+  std::shared_ptr<Queue> queue;
+  DWORD id = 0;
+  ~ThreadQueue() {
+    if (!queue) return;
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto it = registry.queues.find(id);
+    if (it != registry.queues.end() && it->second == queue) registry.queues.erase(it);
+  }
+};
+
+thread_local ThreadQueue t_queue;
+
+Queue& CurrentQueue() {
+  if (!t_queue.queue) {
+    t_queue.queue = std::make_shared<Queue>();
+    t_queue.id = ThisThreadId();
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.queues[t_queue.id] = t_queue.queue;
+  }
+  return *t_queue.queue;
+}
+
+void CheckWindowFilter(HWND hWnd, const char* call) {
+  if (hWnd != nullptr && hWnd != reinterpret_cast<HWND>(-1))
+    OrvexUnsupported(call, "messages of a window before windows exist");
+}
+
+bool InRange(UINT message, UINT first, UINT last) {
+  return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+MSG MakeMessage(UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
+  MSG msg{};
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = time;
+  return msg;
+}
+
+// The timer that is due first, or null.
+Timer* FirstDue(Queue& queue, ULONGLONG now) {
+  Timer* first = nullptr;
+  for (Timer& timer : queue.timers) {
+    if (timer.due <= now && (first == nullptr || timer.due < first->due)) first = &timer;
+  }
+  return first;
+}
+
+// Takes the next message that the filter lets through, in the queue's order.
+// The queue's mutex is held.
+bool Retrieve(Queue& queue, MSG* out, UINT first, UINT last, bool remove) {
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (!InRange(it->message, first, last)) continue;
+    *out = *it;
+    if (remove) queue.posted.erase(it);
+    return true;
+  }
+  const ULONGLONG now = orvex::Clock::Now();
+  if (queue.quit) {
+    *out = MakeMessage(WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, static_cast<DWORD>(now));
+    if (remove) queue.quit = false;
+    return true;
+  }
+  if (InRange(WM_TIMER, first, last)) {
+    if (Timer* timer = FirstDue(queue, now)) {
+      *out = MakeMessage(WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc),
+                         static_cast<DWORD>(now));
+      if (remove) timer->due = now + timer->interval;
+      return true;
+    }
+  }
+  return false;
+}
+
+// When the next timer that the filter lets through falls due, if any.
+bool NextTimerDue(const Queue& queue, UINT first, UINT last, ULONGLONG* due) {
+  if (!InRange(WM_TIMER, first, last) || queue.timers.empty()) return false;
+  *due = queue.timers.front().due;
+  for (const Timer& timer : queue.timers) *due = std::min(*due, timer.due);
+  return true;
+}
+
+UINT ClampInterval(UINT elapse) {
+  return std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+}
+
+}  // namespace
+
+DWORD WINAPI GetCurrentThreadId(void) { return ThisThreadId(); }
+
+BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
+  CheckWindowFilter(hWnd, "GetMessageW");
+  if (lpMsg == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  Queue& queue = CurrentQueue();
+  std::unique_lock<std::mutex> lock(queue.mutex);
+  for (;;) {
+    if (Retrieve(queue, lpMsg, wMsgFilterMin, wMsgFilterMax, true))
+      return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+    ULONGLONG due = 0;
+    const bool timer = NextTimerDue(queue, wMsgFilterMin, wMsgFilterMax, &due);
+    const ULONGLONG now = orvex::Clock::Now();
+    if (timer && orvex::Clock::IsVirtual()) {
+      // Waiting on the virtual clock passes no real time.
+      if (due > now) orvex::Clock::Advance(due - now);
+      continue;
+    }
+    if (!timer) {
+      queue.changed.wait(lock);
+      continue;
+    }
+    // A short slice at most, so a switch of the clock is noticed.
+    const ULONGLONG wait = std::min<ULONGLONG>(due > now ? due - now : 0, 50);
+    queue.changed.wait_for(lock, std::chrono::milliseconds(wait));
+  }
+}
+
+BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                         UINT wRemoveMsg) {
+  CheckWindowFilter(hWnd, "PeekMessageW");
+  if (lpMsg == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Queue& queue = CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  return Retrieve(queue, lpMsg, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0)
+             ? TRUE
+             : FALSE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
+  if (lpMsg != nullptr && (lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN))
+    OrvexUnsupported("TranslateMessage", "translating key messages before the keyboard exists");
+  return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
+  if (lpMsg == nullptr) return 0;
+  if (lpMsg->hwnd != nullptr)
+    OrvexUnsupported("DispatchMessageW", "messages of a window before windows exist");
+  if (lpMsg->message != WM_TIMER || lpMsg->lParam == 0) return 0;
+  // Only a live timer of this thread is called, so a posted WM_TIMER cannot
+  // make the dispatch jump to an address of the poster's choosing.
+  TIMERPROC proc = nullptr;
+  {
+    Queue& queue = CurrentQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    for (const Timer& timer : queue.timers) {
+      if (timer.id == lpMsg->wParam && reinterpret_cast<LPARAM>(timer.proc) == lpMsg->lParam) {
+        proc = timer.proc;
+        break;
+      }
+    }
+  }
+  if (proc != nullptr)
+    proc(nullptr, WM_TIMER, lpMsg->wParam, static_cast<DWORD>(orvex::Clock::Now()));
+  return 0;
+}
+
+BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (idThread == ThisThreadId()) CurrentQueue();
+  std::shared_ptr<Queue> queue;
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    auto it = registry.queues.find(idThread);
+    if (it != registry.queues.end()) queue = it->second;
+  }
+  if (!queue) {
+    SetLastError(ERROR_INVALID_THREAD_ID);
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->posted.push_back(
+        MakeMessage(Msg, wParam, lParam, static_cast<DWORD>(orvex::Clock::Now())));
+  }
+  queue->changed.notify_all();
+  return TRUE;
+}
+
+void WINAPI PostQuitMessage(int nExitCode) {
+  Queue& queue = CurrentQueue();
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.quit = true;
+    queue.quitCode = nExitCode;
+  }
+  queue.changed.notify_all();
+}
+
+UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
+  if (hWnd != nullptr) OrvexUnsupported("SetTimer", "timers of a window before windows exist");
+  const UINT interval = ClampInterval(uElapse);
+  Queue& queue = CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  const ULONGLONG due = orvex::Clock::Now() + interval;
+  if (nIDEvent != 0) {
+    for (Timer& timer : queue.timers) {
+      if (timer.id != nIDEvent) continue;
+      timer.interval = interval;
+      timer.proc = lpTimerFunc;
+      timer.due = due;
+      return timer.id;
+    }
+  }
+  UINT_PTR id;
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> registryLock(registry.mutex);
+    id = ++registry.lastTimerId;
+  }
+  queue.timers.push_back(Timer{id, interval, lpTimerFunc, due});
+  return id;
+}
+
+BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
+  if (hWnd != nullptr) OrvexUnsupported("KillTimer", "timers of a window before windows exist");
+  Queue& queue = CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  auto it = std::find_if(queue.timers.begin(), queue.timers.end(),
+                         [uIDEvent](const Timer& timer) { return timer.id == uIDEvent; });
+  if (it == queue.timers.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  queue.timers.erase(it);
+  return TRUE;
+}
+
+namespace orvex {
+
+int PumpPendingMessages() {
+  std::size_t limit;
+  {
+    Queue& queue = CurrentQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    limit = queue.posted.size() + queue.timers.size();
+  }
+  int dispatched = 0;
+  MSG msg;
+  for (std::size_t i = 0; i < limit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    ++dispatched;
+  }
+  return dispatched;
+}
+
+}  // namespace orvex
