@@ -1,6 +1,7 @@
 #include "CZVKString.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <cwctype>
 #include <functional>
 
+#include "CZVKException.h"
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
 #include "ZVKFiles.h"
@@ -421,6 +423,16 @@ int CZVKString::ReverseFind(wchar_t c) const {
     if (m_text[i - 1] == c) return i - 1;
   }
   return -1;
+}
+
+int CZVKString::Find(const wchar_t* text, int start) const {
+  start = std::clamp(start, 0, Length());
+  const wchar_t* found = std::wcsstr(m_text + start, text != nullptr ? text : kEmptyText);
+  return found != nullptr ? static_cast<int>(found - m_text) : -1;
+}
+
+wchar_t CZVKString::GetAt(int index) const {
+  return index >= 0 && index < Length() ? m_text[index] : L'\0';
 }
 
 int CZVKString::FindOneOf(const wchar_t* set) const {
@@ -879,6 +891,208 @@ bool CZVKString::MakeTempFileNameIn(bool inSystemTempFolder) {
 }
 
 bool CZVKString::IsTimeStamp() const { return ZVKIsTimeStamp(m_text); }
+
+int CZVKString::ToInt() const {
+  const long value = strtol_l(AsNarrow(), nullptr, 10, ZVKCLocale());
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+CString& CZVKString::ToCString(CString& out) const {
+  out = CString(m_text, Length());
+  return out;
+}
+
+// XML text
+
+namespace {
+
+struct XmlEntity {
+  const wchar_t* text;
+  std::size_t length;
+  wchar_t character;
+};
+
+// The only entities the format knows; decoding leaves any other as it is.
+constexpr XmlEntity kXmlEntities[] = {
+    {L"&quot;", 6, L'"'}, {L"&apos;", 6, L'\''}, {L"&lt;", 4, L'<'},
+    {L"&gt;", 4, L'>'},   {L"&amp;", 5, L'&'},   {L"&#10;", 5, L'\n'},
+};
+
+bool IsNonAscii(wchar_t c) { return static_cast<std::uint32_t>(c) > 0x7F; }
+
+// The entity that the text from `at` (an ampersand) up to `end` starts with.
+const XmlEntity* EntityAt(const wchar_t* at, const wchar_t* end) {
+  for (const XmlEntity& entity : kXmlEntities) {
+    if (static_cast<std::size_t>(end - at) >= entity.length &&
+        std::wmemcmp(at, entity.text, entity.length) == 0) {
+      return &entity;
+    }
+  }
+  return nullptr;
+}
+
+bool IsXmlEntityText(const wchar_t* text, std::size_t length) {
+  for (const XmlEntity& entity : kXmlEntities) {
+    if (entity.length == length && wcsncasecmp_l(text, entity.text, length, ZVKCLocale()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+[[noreturn]] void ThrowMalformedTag(const CZVKString& tag) {
+  throw CZVK_XMLException(ZVKXmlMalformedTag, tag);
+}
+
+// The characters before the '=' at `equals` back to the nearest space, never
+// the tag's first character; then a quoted value right behind the '='. Appends
+// ` name="value"` with the value escaped again, or nothing when either part
+// cannot be made out.
+void RebuildXmlAttribute(const wchar_t* tag, std::size_t length, std::size_t equals,
+                         CZVKString& out) {
+  std::size_t begin = equals;
+  while (begin > 1 && tag[begin - 1] != L' ') --begin;
+  if (begin == equals) return;
+  const CZVKString name(tag + begin, static_cast<int>(equals - begin));
+  if (!ZVKIsValidXmlName(name.AsWide())) {
+    CZVKString line(L"Invalid XML tag syntax - ");
+    line += name;
+    line += L"\n";
+    OutputDebugStringW(line.AsWide());
+    return;
+  }
+  const std::size_t open = equals + 1;
+  if (open >= length || tag[open] != L'"') return;
+  const wchar_t* close = std::wmemchr(tag + open + 1, L'"', length - open - 1);
+  if (close == nullptr) return;
+  CZVKString value(tag + open + 1, static_cast<int>(close - (tag + open + 1)));
+  value.EncodeXml(false);
+  out += L' ';
+  out += name;
+  out += L"=\"";
+  out += value;
+  out += L'"';
+}
+
+}  // namespace
+
+void CZVKString::EncodeXml(bool numeric) {
+  if (Length() == 0) return;
+  // The ampersand first, so the entities written after it stay as they are.
+  Replace(L"&", L"&amp;");
+  Replace(L"\"", L"&quot;");
+  Replace(L"'", L"&apos;");
+  Replace(L"<", L"&lt;");
+  Replace(L">", L"&gt;");
+  NormalizeLineEnds();
+  Replace(L"\n", L"&#10;");
+  if (numeric) EncodeNonAscii();
+}
+
+void CZVKString::DecodeXml() {
+  const int length = Length();
+  if (std::wmemchr(m_text, L'&', static_cast<std::size_t>(length)) == nullptr) return;
+  // One pass, in place (the text only shrinks): a character that an entity
+  // produced is never taken as the start of another entity.
+  const wchar_t* end = m_text + length;
+  wchar_t* out = m_text;
+  for (const wchar_t* in = m_text; in < end;) {
+    const XmlEntity* entity = *in == L'&' ? EntityAt(in, end) : nullptr;
+    if (entity != nullptr) {
+      *out++ = entity->character;
+      in += entity->length;
+    } else {
+      *out++ = *in++;
+    }
+  }
+  *out = L'\0';
+  m_length = out - m_text;
+  DropNarrow();
+}
+
+bool CZVKString::NeedsXmlEscaping(bool numeric) const {
+  if (FindOneOf(L"&\"'<>\n\r") >= 0) return true;
+  return numeric && FindFirstNonAscii() >= 0;
+}
+
+bool CZVKString::IsXmlEntity() const {
+  return IsXmlEntityText(m_text, static_cast<std::size_t>(Length()));
+}
+
+int CZVKString::FindFirstNonAscii() const {
+  const int length = Length();
+  for (int i = 0; i < length; ++i) {
+    if (IsNonAscii(m_text[i])) return i;
+  }
+  return -1;
+}
+
+void CZVKString::EncodeNonAscii() {
+  const int at = FindFirstNonAscii();
+  if (at < 0) return;
+  // The code point, not the first byte of the character's UTF-8 form: the
+  // ANSI code page is UTF-8 here, and one byte of it names another character.
+  CZVKString encoded(m_text, at);
+  const int length = Length();
+  wchar_t reference[16];
+  for (int i = at; i < length; ++i) {
+    if (IsNonAscii(m_text[i])) {
+      std::swprintf(reference, 16, L"&#%u;", static_cast<unsigned>(m_text[i]));
+      encoded += reference;
+    } else {
+      encoded += m_text[i];
+    }
+  }
+  *this = encoded;
+}
+
+void CZVKString::ValidateXmlTag() const {
+  if (Count(L'"') % 2 != 0) ThrowMalformedTag(*this);
+  if (Count(L'<') != Count(L'>')) ThrowMalformedTag(*this);
+  const wchar_t* end = m_text + Length();
+  for (const wchar_t* amp = m_text; (amp = std::wmemchr(amp, L'&', end - amp)) != nullptr; ++amp) {
+    const wchar_t* semicolon = std::wmemchr(amp, L';', end - amp);
+    if (semicolon == nullptr ||
+        !IsXmlEntityText(amp, static_cast<std::size_t>(semicolon - amp + 1))) {
+      ThrowMalformedTag(*this);
+    }
+  }
+}
+
+void CZVKString::RepairXmlTag() {
+  const std::size_t length = static_cast<std::size_t>(Length());
+  const CZVKString name = ZVKXmlTagNameOf(m_text);
+  if (length < 2 || name.Length() == 0) return;
+  CZVKString rebuilt(L"<");
+  rebuilt += name;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (m_text[i] == L'=') RebuildXmlAttribute(m_text, length, i, rebuilt);
+  }
+  rebuilt += EndsWith(L"/>") ? L"/>" : L">";
+  *this = rebuilt;
+}
+
+CZVKString ZVKXmlTagNameOf(const wchar_t* tag) {
+  CZVKString name(tag);
+  name.TrimLeftAny(L"</ ");
+  name.TrimRightAny(L">/ ");
+  const int space = name.Find(L" ");
+  if (space >= 0) name.Truncate(space);
+  name.TrimLeft();
+  name.TrimRight();
+  return CZVKString(name, CZVKString::movable{});
+}
+
+bool ZVKIsValidXmlName(const wchar_t* name) {
+  if (name == nullptr || *name == L'\0') return false;
+  for (const wchar_t* c = name; *c != L'\0'; ++c) {
+    const wint_t lower = towlower_l(static_cast<wint_t>(*c), ZVKCLocale());
+    const bool valid = (lower >= L'a' && lower <= L'z') || (lower >= L'0' && lower <= L'9') ||
+                       lower == L'_' || (lower == L'-' && c != name);
+    if (!valid) return false;
+  }
+  return true;
+}
 
 // The same path rules for MFC strings
 

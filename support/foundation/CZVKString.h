@@ -105,8 +105,13 @@ class CZVKString {
   bool StartsWithNoCase(const wchar_t* prefix) const;
   bool EndsWith(const wchar_t* suffix) const;
   int ReverseFind(wchar_t c) const;
+  // Index of the first occurrence of the text at or after start (clamped to the
+  // text), -1 when none; an empty text is found at start.
+  int Find(const wchar_t* text, int start = 0) const;
   int FindOneOf(const wchar_t* set) const;
   int Count(wchar_t c) const;
+  // The character at an index; L'\0' outside the text.
+  wchar_t GetAt(int index) const;
 
   void Append(const CZVKString& text);
   void Append(const wchar_t* text);
@@ -173,6 +178,35 @@ class CZVKString {
   bool MakeTempFileNameIn(bool inSystemTempFolder);
   bool IsTimeStamp() const;
 
+  // The narrow copy read as a decimal integer in the "C" locale; 0 when it does
+  // not begin with a number, the nearest int when it is out of range.
+  int ToInt() const;
+  // Copies the text into `out` and returns it; this string is unchanged.
+  CString& ToCString(CString& out) const;
+
+  // XML text. Escapes '&', '"', '\'', '<' and '>' as entities, turns CR LF and
+  // lone CR into LF and LF into "&#10;"; with `numeric`, every character
+  // outside ASCII then becomes "&#<code point>;". An empty text stays as it is.
+  void EncodeXml(bool numeric = false);
+  // Replaces the six entities of EncodeXml (case-sensitively) in one pass, so a
+  // text reads back exactly as it was written; other entities stay.
+  void DecodeXml();
+  // Holds a character that EncodeXml changes (with `numeric`, also non-ASCII).
+  bool NeedsXmlEscaping(bool numeric = false) const;
+  // Equals one of the six entities, ignoring case.
+  bool IsXmlEntity() const;
+  // Index of the first character outside ASCII, -1 when none.
+  int FindFirstNonAscii() const;
+  // Every character outside ASCII becomes "&#<code point>;".
+  void EncodeNonAscii();
+  // Checks the text of a tag: even number of '"', as many '<' as '>', every '&'
+  // starts one of the six entities. Throws CZVK_XMLException (malformed tag,
+  // with the tag as context) when it fails.
+  void ValidateXmlTag() const;
+  // Rebuilds a tag from its name and the attributes that can still be made
+  // out (name="value", the value escaped again); the rest is dropped.
+  void RepairXmlTag();
+
  private:
   bool OwnsBuffer() const { return m_capacity != 0; }
   void Empty();
@@ -205,6 +239,13 @@ CZVKString ZVKFormat(const wchar_t* format, ...);
 char ZVKWideToAnsiChar(wchar_t c);
 wchar_t ZVKAnsiToWideChar(char c);
 
+// The name of a tag text: without leading '<', '/' and spaces and trailing '>',
+// '/' and spaces, cut at its first space.
+CZVKString ZVKXmlTagNameOf(const wchar_t* tag);
+// Each character, lowered, is a-z, 0-9 or '_', or a '-' that is not the first;
+// false for an empty name.
+bool ZVKIsValidXmlName(const wchar_t* name);
+
 CZVKString ZVKPathWithoutTrailingBackslash(const wchar_t* path);
 CZVKString ZVKPathExtension(const wchar_t* path);
 CZVKString ZVKPathTitle(const wchar_t* path);
@@ -214,3 +255,4 @@ CString ZVKGetFileTitle(LPCWSTR path);
 CString ZVKGetDriveLetter(LPCWSTR path);
 CString ZVKGetFolder(LPCWSTR path);
 void ZVKRemoveTrailingBackslash(CString& path);
+inline void ZVKRemoveTrailingBackslash(CZVKString& path) { path.RemoveTrailingBackslash(); }

@@ -659,3 +659,13 @@ const CZVKString& CZVKVariant::AsString() const {
   }
   return m_text;
 }
+
+const CZVKVariant& NullVariant() {
+  // Never destroyed, so it stays valid during static clean-up.
+  static const CZVKVariant* null = [] {
+    auto* variant = ::new CZVKVariant();
+    variant->SetNull();
+    return variant;
+  }();
+  return *null;
+}

@@ -186,3 +186,6 @@ class CZVKVariant : public CZVKFixAlloc {
   CZVKVariant* Self() const { return const_cast<CZVKVariant*>(this); }
   const double* Doubles(int count, bool& converted) const;
 };
+
+// The shared null variant (type null), made on first use and never freed.
+const CZVKVariant& NullVariant();

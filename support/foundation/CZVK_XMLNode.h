@@ -4,6 +4,9 @@
 // variants (the property with the empty name is the element text) and ordered
 // children. Nodes own their properties and children.
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "CZVKFixAlloc.h"
@@ -12,6 +15,12 @@
 #include "mfc/CCriticalSection.h"
 
 class CZVK_XMLNode;
+
+// Typed XML values, one switch per deliverable, off unless it turns it on. When
+// on, the writer puts the value's type name and ':' in front of every
+// attribute value and element text, and the reader converts such a value back
+// to that type.
+extern std::atomic<bool> ZVKTypedXmlValues;
 
 // One named value of a node. Taken from the fixed-size allocator.
 class CZVK_XMLProperty {
@@ -109,6 +118,43 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // Called on the top node of a tree after the reader built `node`.
   virtual void OnNodeRead(CZVK_XMLNode* node);
 
+  // XML text. The writers return the number of characters the whole piece
+  // needs (terminator not counted) and copy at most `room` of them; a null
+  // buffer or room 0 only measures. A terminator follows when room is left.
+  // Pretty printing puts each tag on a line of its own (CR LF), indented by
+  // one TAB for each ancestor, counted from the real root.
+  std::size_t WriteToStream(wchar_t* buffer, std::size_t room, bool pretty = true,
+                            bool keepEndTag = false, bool sorted = false) const;
+  CZVKString WriteToString(bool pretty = true, bool keepEndTag = false, bool sorted = false) const;
+  // The start tag with the attributes and the element text; left open (no '>')
+  // for a node that the footer closes as an empty-element tag.
+  std::size_t WriteHeader(wchar_t* buffer, std::size_t room, bool pretty = true,
+                          bool keepEndTag = false, bool sorted = false) const;
+  std::size_t WriteChildren(wchar_t* buffer, std::size_t room, bool pretty = true,
+                            bool keepEndTag = false, bool sorted = false) const;
+  std::size_t WriteFooter(wchar_t* buffer, std::size_t room, bool pretty = true,
+                          bool keepEndTag = false, bool sorted = false) const;
+
+  // Replaces the node's content by the element at the first tag of the text
+  // and returns the number of characters read up to the end of its last tag;
+  // 0 for a null text. Throws CZVK_XMLException on malformed text (the node is
+  // then left partly built): code 1 for a bad tag, text ending inside the
+  // element or nesting deeper than kMaxReadDepth, 2 when no tag is left, 3 when
+  // the text ends inside a tag, comment or processing instruction. `checking`
+  // counts as a checked read (see CheckedReadScope); `repair` rebuilds a bad
+  // start tag from what can be made out of it.
+  std::int64_t ReadFromStream(const wchar_t* text, bool checking = false, bool repair = true);
+  // The same, but -1 instead of an exception, and for a null or empty text.
+  std::int64_t ReadFromStreamSafe(const wchar_t* text, bool checking = false, bool repair = true);
+  // True while any XML text is being read in the process.
+  static bool IsReading();
+  // The tag ("</name>") ends this node: its name equals the tag name ignoring case.
+  bool IsEndTagOf(const CZVKString& tag) const;
+
+  // Elements nested deeper than this below the one being read are refused, so
+  // that no text can exhaust the stack.
+  static constexpr int kMaxReadDepth = 256;
+
   // Replaces tag name, properties and children by copies of the source's.
   // The copied property list runs in the opposite order of the source's.
   void CopyFrom(const CZVK_XMLNode& source);
@@ -173,6 +219,15 @@ class CZVK_XMLNode : public CZVKFixAlloc {
 
  private:
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
+  std::int64_t ReadElement(const wchar_t* text, const wchar_t* end, bool checking, bool repair,
+                           int depth);
+  // The next tag from `position` (skipping processing instructions, then
+  // comments); `position` moves behind it.
+  static CZVKString ReadTag(const wchar_t*& position, const wchar_t* end, bool repair);
+  // Tag name and attributes of a start tag.
+  void ParseTag(const CZVKString& tag);
+  // The element text: the first default property's text form, escaped.
+  CZVKString ElementText() const;
   void LinkAtHead(CZVK_XMLProperty* property);
   bool IsInSubtreeOf(const CZVK_XMLNode* node) const;
 };

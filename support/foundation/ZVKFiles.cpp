@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "CZVKString.h"
+
 namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -74,3 +76,5 @@ CString ZVKGetFolderPart(const wchar_t* path) {
   if (separator == std::wstring_view::npos) return CString();
   return CString(std::wstring(text.substr(0, separator)).c_str());
 }
+
+CString ZVKFileNamePartOfPath(const wchar_t* path) { return ZVKGetFileName(path); }

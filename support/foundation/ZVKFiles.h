@@ -25,3 +25,5 @@ bool ZVKCreateDirectoryPath(const wchar_t* path);
 CString ZVKGetFileExtension(const wchar_t* path);
 // The text before the last separator; empty when there is none.
 CString ZVKGetFolderPart(const wchar_t* path);
+// The text after the last separator; the whole text when there is none.
+CString ZVKFileNamePartOfPath(const wchar_t* path);

@@ -19,6 +19,9 @@ UUID ZVKUuidFromCZVKString(const CZVKString& text);
 // The 36-character form in upper case, without braces. When n is below 36,
 // only its first n characters (none for n <= 0) followed by "...".
 CZVKString ZVKUuidToString(const UUID& uuid, int n = 36);
+inline void ZVKUuidToString(const UUID& uuid, CZVKString& text, int n = 36) {
+  text = ZVKUuidToString(uuid, n);
+}
 // CRC-32 of the UUID's 16 bytes.
 DWORD ZVKUuidCrc(const UUID& uuid);
 

@@ -12,6 +12,7 @@
 #include "ScopedTempFolder.h"
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
+#include "ZVKFiles.h"
 
 namespace {
 
@@ -280,6 +281,20 @@ TEST(CZVKStringSearch, SearchRules) {
   EXPECT_EQ(s.FindOneOf(L""), -1);
   EXPECT_EQ(s.FindOneOf(L"xyz"), -1);
   EXPECT_EQ(s.Count(L'l'), 2);
+
+  EXPECT_EQ(s.Find(L"l"), 2);
+  EXPECT_EQ(s.Find(L"lo"), 3);
+  EXPECT_EQ(s.Find(L"l", 3), 3);
+  EXPECT_EQ(s.Find(L"l", 4), -1);
+  EXPECT_EQ(s.Find(L"LL"), -1);
+  EXPECT_EQ(s.Find(L"", 2), 2);
+  EXPECT_EQ(s.Find(nullptr), 0);
+  EXPECT_EQ(s.Find(L"H", -5), 0);   // start clamped to the text
+  EXPECT_EQ(s.Find(L"o", 99), -1);  // never reads past the end
+  EXPECT_EQ(s.GetAt(0), L'H');
+  EXPECT_EQ(s.GetAt(4), L'o');
+  EXPECT_EQ(s.GetAt(5), L'\0');
+  EXPECT_EQ(s.GetAt(-1), L'\0');
 }
 
 // Editing
@@ -408,6 +423,33 @@ TEST(CZVKStringNumbers, IsNumber) {
   for (const Case& c : cases) {
     EXPECT_EQ(CZVKString::IsNumber(c.text), c.number) << (c.text ? c.text : L"(null)");
   }
+}
+
+TEST(CZVKStringNumbers, ToIntReadsTheLeadingNumber) {
+  const struct {
+    const wchar_t* text;
+    int value;
+  } cases[] = {
+      {L"42", 42},
+      {L" -7x", -7},
+      {L"+3", 3},
+      {L"1.9", 1},
+      {L"abc", 0},
+      {L"", 0},
+      {L"0x10", 0},
+      {L"99999999999", INT_MAX},
+      {L"-99999999999", INT_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CZVKString(c.text).ToInt(), c.value) << c.text;
+}
+
+TEST(CZVKStringText, ToCStringCopiesTheText) {
+  const CZVKString s(L"t\u00e9xt");
+  CString out(L"old");
+  EXPECT_EQ(&s.ToCString(out), &out);
+  EXPECT_EQ(std::wstring(out), L"t\u00e9xt");
+  EXPECT_EQ(Text(s), L"t\u00e9xt");
+  EXPECT_EQ(std::wstring(CZVKString().ToCString(out)), L"");
 }
 
 TEST(CZVKStringNumbers, IsNumberList) {
@@ -543,6 +585,7 @@ TEST(CZVKStringPath, PartsWithBothSeparators) {
     EXPECT_EQ(Text(folderOf), c.folderOf) << c.path;
     EXPECT_EQ(std::wstring(ZVKGetFolder(c.path)), c.folder) << c.path;
     EXPECT_EQ(std::wstring(ZVKGetFileName(c.path)), c.fileName) << c.path;
+    EXPECT_EQ(std::wstring(ZVKFileNamePartOfPath(c.path)), c.fileName) << c.path;
     EXPECT_EQ(std::wstring(ZVKGetFileTitle(c.path)), c.title) << c.path;
     EXPECT_EQ(Text(ZVKPathTitle(c.path)), c.title) << c.path;
     EXPECT_EQ(Text(ZVKPathExtension(c.path)), c.extension) << c.path;
@@ -569,6 +612,9 @@ TEST(CZVKStringPath, OneTrailingSeparatorIsRemoved) {
     CString mfc(c.path);
     ZVKRemoveTrailingBackslash(mfc);
     EXPECT_EQ(std::wstring(mfc), c.expected) << c.path;
+    CZVKString own(c.path);
+    ZVKRemoveTrailingBackslash(own);
+    EXPECT_EQ(Text(own), c.expected) << c.path;
   }
 }
 

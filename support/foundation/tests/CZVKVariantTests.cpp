@@ -463,6 +463,16 @@ TEST_F(CZVKVariantTest, CopyingAnUnknownTypeThrowsBadType) {
   EXPECT_THROW(CZVKVariant copy(source), CZVK_XMLException);
 }
 
+TEST_F(CZVKVariantTest, NullVariantIsOneSharedNull) {
+  const CZVKVariant& null = NullVariant();
+  EXPECT_EQ(&null, &NullVariant());
+  EXPECT_TRUE(null.IsNull());
+  EXPECT_EQ(std::wstring(null.AsString().AsWide()), L"");
+  EXPECT_EQ(null.AsDouble(), 0.0);
+  CZVKVariant copy(null);
+  EXPECT_TRUE(copy.IsNull());
+}
+
 TEST(CZVKVariantTypeNameTest, NamesBothWays) {
   const struct {
     ZVKVariantType type;

@@ -62,6 +62,9 @@ TEST(ZVKUuid, ToStringIsUpperCaseAndShortensWithDots) {
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(ZVKUuidToString(kSample, c.n).AsWide(), c.expected) << "n = " << c.n;
+    CZVKString out(L"old");
+    ZVKUuidToString(kSample, out, c.n);
+    EXPECT_STREQ(out.AsWide(), c.expected) << "n = " << c.n;
   }
   EXPECT_EQ(ZVKUuidFromCZVKString(ZVKUuidToString(kSample)), kSample);
 }

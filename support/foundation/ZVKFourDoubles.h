@@ -1,0 +1,16 @@
+#pragma once
+
+// A record of four doubles, handed between the support library and its callers
+// where a value has up to four components.
+
+class ZVKFourDoubles {
+ public:
+  ZVKFourDoubles(double first, double second, double third, double fourth);
+
+  double First() const { return m_values[0]; }
+  double Second() const { return m_values[1]; }
+  double Third() const { return m_values[2]; }
+
+ private:
+  double m_values[4];
+};
