@@ -28,7 +28,10 @@
 //                 class uuid, user-data id, application id, copy count (int32),
 //                 host transform (xform), and a chunk XG_CHUNK_USERDATA_DATA
 //                 (1.0) holding what the user data's Write wrote. Only user
-//                 data whose Archive answers true is written.
+//                 data whose Archive answers true is written. User data of a
+//                 class the reader does not know comes back as
+//                 XG_UnknownUserData and is written again as it was stored
+//                 (its class uuid, data chunk version and bytes).
 //   named view    chunk XG_CHUNK_KMF_VIEW (1.0): the viewport as an object,
 //                 the name (string), the record's target (point).
 //   render settings  chunk XG_CHUNK_KMF_RENDER_SETTINGS (1.0): custom size
@@ -175,11 +178,18 @@ class ORVEX_EXPORT XG_BinaryArchive {
   bool WriteObject(const XG_Object* object);  // null: false
   // A new object of the stored class, owned by the caller. False with null
   // when the read fails; also for a class that is not registered, in which
-  // case the archive is left after the object, so reading can go on.
+  // case the archive is left after the object, so reading can go on. Stored
+  // user data of an unregistered class is attached as XG_UnknownUserData.
   bool ReadObject(XG_Object*& object);
   // Reads into an existing object, which must be of exactly the stored class.
   // Stored user data whose id the object already carries is dropped.
   bool ReadObject(XG_Object& object);
+
+  // Only the user-data part of an object's form (int32 n, then the user-data
+  // chunks), for an owner whose own data is archived some other way. Reading
+  // attaches the data to the owner as ReadObject does.
+  bool WriteObjectUserData(const XG_Object& owner);
+  bool ReadObjectUserData(XG_Object& owner);
 
   // Bytes left in the innermost open chunk; the largest value when no chunk
   // is open. Readers can check a stored count against it before allocating.

@@ -15,6 +15,7 @@
 #include "XG_Color.h"
 #include "XG_Object.h"
 #include "XG_SimpleArray.h"
+#include "XG_UnknownUserData.h"
 #include "XG_UserData.h"
 #include "XG_Xform.h"
 #include "XG_wString.h"
@@ -86,8 +87,10 @@ std::wstring FromUtf16(const std::u16string& units) {
 // Ends a chunk that was begun, whatever happened inside it.
 class WriteChunkScope {
  public:
-  WriteChunkScope(XG_BinaryArchive& archive, unsigned int typecode)
-      : m_archive(archive), m_open(archive.BeginWriteChunk(typecode, 1, 0)) {}
+  WriteChunkScope(XG_BinaryArchive& archive, unsigned int typecode, int major_version = 1,
+                  int minor_version = 0)
+      : m_archive(archive),
+        m_open(archive.BeginWriteChunk(typecode, major_version, minor_version)) {}
   ~WriteChunkScope() {
     if (m_open) m_archive.EndWriteChunk();
   }
@@ -481,6 +484,11 @@ bool XG_BinaryArchive::WriteObject(const XG_Object& object) {
     WriteChunkScope data(*this, XG_CHUNK_OBJECT_DATA);
     if (!data.IsOpen() || !object.Write(*this) || !data.End()) return false;
   }
+  if (!WriteObjectUserData(object)) return false;
+  return object_chunk.End();
+}
+
+bool XG_BinaryArchive::WriteObjectUserData(const XG_Object& object) {
   int count = 0;
   for (const XG_UserData* u = object.FirstUserData(); u != nullptr; u = u->Next()) {
     if (u->Archive() && u->ClassId() != nullptr && u->ClassId()->IsRegistered()) ++count;
@@ -488,19 +496,25 @@ bool XG_BinaryArchive::WriteObject(const XG_Object& object) {
   if (!WriteInt(count)) return false;
   for (const XG_UserData* u = object.FirstUserData(); u != nullptr; u = u->Next()) {
     if (!u->Archive() || u->ClassId() == nullptr || !u->ClassId()->IsRegistered()) continue;
+    // Data of an unknown class goes back under the class id and data chunk
+    // version it came with.
+    const XG_UnknownUserData* unknown = XG_UnknownUserData::Cast(u);
+    const GUID& class_uuid = unknown != nullptr ? unknown->StoredClassId() : u->ClassId()->Uuid();
     WriteChunkScope user_chunk(*this, XG_CHUNK_USERDATA);
-    if (!user_chunk.IsOpen() || !WriteUuid(u->ClassId()->Uuid()) || !WriteUuid(u->UserDataId()) ||
+    if (!user_chunk.IsOpen() || !WriteUuid(class_uuid) || !WriteUuid(u->UserDataId()) ||
         !WriteUuid(u->ApplicationId()) || !WriteInt(u->CopyCount()) ||
         !WriteXform(u->HostTransform())) {
       return false;
     }
     {
-      WriteChunkScope data(*this, XG_CHUNK_USERDATA_DATA);
+      WriteChunkScope data(*this, XG_CHUNK_USERDATA_DATA,
+                           unknown != nullptr ? unknown->DataMajorVersion() : 1,
+                           unknown != nullptr ? unknown->DataMinorVersion() : 0);
       if (!data.IsOpen() || !u->Write(*this) || !data.End()) return false;
     }
     if (!user_chunk.End()) return false;
   }
-  return object_chunk.End();
+  return true;
 }
 
 bool XG_BinaryArchive::ReadObject(XG_Object*& object) {
@@ -542,11 +556,7 @@ bool XG_BinaryArchive::ReadObjectBody(XG_Object*& created, XG_Object* existing) 
     if (!BeginReadChunk(XG_CHUNK_OBJECT_DATA, data_major, data_minor)) break;
     const bool data_read = target->Read(*this);
     if (!EndReadChunk() || !data_read) break;
-    int count = 0;
-    if (!ReadInt(count) || count < 0) break;
-    bool user_data_read = true;
-    for (int i = 0; i < count && user_data_read; ++i) user_data_read = ReadUserDataChunk(*target);
-    if (!user_data_read) break;
+    if (!ReadObjectUserData(*target)) break;
     ok = true;
   } while (false);
   if (!EndReadChunk()) ok = false;
@@ -555,8 +565,18 @@ bool XG_BinaryArchive::ReadObjectBody(XG_Object*& created, XG_Object* existing) 
   return true;
 }
 
-// False only when the framing is broken. User data of an unknown class, or
-// whose own Read fails, is dropped and the owner is read on.
+bool XG_BinaryArchive::ReadObjectUserData(XG_Object& owner) {
+  int count = 0;
+  if (!ReadInt(count) || count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!ReadUserDataChunk(owner)) return false;
+  }
+  return true;
+}
+
+// False only when the framing is broken. User data of an unknown class is kept
+// as XG_UnknownUserData; user data whose own Read fails, or of a newer chunk
+// layout, is dropped and the owner is read on.
 bool XG_BinaryArchive::ReadUserDataChunk(XG_Object& owner) {
   int major = 0;
   int minor = 0;
@@ -579,6 +599,15 @@ bool XG_BinaryArchive::ReadUserDataChunk(XG_Object& owner) {
     const XG_ClassId* class_id = major == 1 ? XG_ClassId::ClassId(class_uuid) : nullptr;
     XG_Object* made = class_id != nullptr ? class_id->Create() : nullptr;
     XG_UserData* user_data = XG_UserData::Cast(made);
+    // The reader's own stand-in class is never taken from the file as such: it
+    // is kept like any other class nobody here knows.
+    if (major == 1 && (class_id == nullptr || class_id == XG_CLASS_ID(XG_UnknownUserData))) {
+      delete made;
+      auto* unknown = new XG_UnknownUserData;
+      unknown->SetStoredClassId(class_uuid);
+      unknown->SetDataVersion(data_major, data_minor);
+      made = user_data = unknown;
+    }
     if (user_data == nullptr) {
       delete made;
     } else {

@@ -12,6 +12,7 @@
 #include "XG_Point.h"
 #include "XG_PointCloud.h"
 #include "XG_TestUserData.h"
+#include "XG_UnknownUserData.h"
 #include "XG_Viewport.h"
 
 XG_OBJECT_IMPLEMENT(XG_TestUserData, XG_UserData, "{7E0C2D43-1A5B-4F6E-8C9D-2B3A4E5F6071}")
@@ -302,9 +303,10 @@ TEST(XG_UserDataArchive, ComesBackThroughTheClassRegistryWithItsOwner) {
   }
 }
 
-// User data the reader cannot make, or whose own Read fails, is dropped; the
-// owner and whatever follows it in the archive are read as usual.
-TEST(XG_UserDataArchive, UnknownOrUnreadableDataIsDroppedAndTheOwnerSurvives) {
+// User data the reader cannot make is kept as XG_UnknownUserData (see
+// XG_UnknownUserDataTests.cpp); user data whose own Read fails is dropped. In
+// both cases the owner and whatever follows it in the archive are read as usual.
+TEST(XG_UserDataArchive, UnknownDataIsKeptUnreadableDataIsDroppedAndTheOwnerSurvives) {
   enum Damage { kUnknownClass, kFailingRead };
   for (Damage damage : {kUnknownClass, kFailingRead}) {
     XG_Point point(XG_3dPoint(1, 1, 1));
@@ -330,7 +332,11 @@ TEST(XG_UserDataArchive, UnknownOrUnreadableDataIsDroppedAndTheOwnerSurvives) {
     ASSERT_TRUE(in.ReadObject(read)) << damage;
     std::unique_ptr<XG_Object> back(read);
     EXPECT_EQ(XG_Point::Cast(back.get())->Point(), XG_3dPoint(1, 1, 1));
-    EXPECT_EQ(back->FirstUserData(), nullptr);
+    if (damage == kUnknownClass) {
+      EXPECT_NE(XG_UnknownUserData::Cast(back->GetUserData(XG_TestUserData::kUserDataId)), nullptr);
+    } else {
+      EXPECT_EQ(back->FirstUserData(), nullptr);
+    }
     int tail = 0;
     EXPECT_TRUE(in.ReadInt(tail));
     EXPECT_EQ(tail, 777);
