@@ -1,0 +1,123 @@
+#pragma once
+
+// The host application: one per process (OrvexApp()). It holds the open
+// documents and the active one, the views' lookup, the command line, the
+// status texts, the command depth, the settings records, the plug-in list and
+// the event watchers.
+
+#include <afx.h>
+#include <win32/OrvexExport.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "COrvexAppSettings.h"
+#include "COrvexPlugInManager.h"
+
+class COrvexCommand;
+class COrvexDoc;
+class COrvexEventWatcher;
+class COrvexEventWatcherEx;
+class COrvexView;
+
+class ORVEX_EXPORT COrvexApp {
+ public:
+  COrvexApp(const COrvexApp&) = delete;
+  COrvexApp& operator=(const COrvexApp&) = delete;
+
+  // The host's major version.
+  int ExeVersion() const { return 5; }
+
+  // Starts the host: tells the watchers (init) and opens an empty document.
+  // False when it already runs.
+  bool Startup();
+  // Closes every document, tells the watchers (close) and resets the
+  // application's state; watchers and plug-ins stay registered.
+  void Shutdown();
+  bool IsRunning() const { return m_running; }
+
+  // ---- Documents
+
+  // The active document; null when none is open.
+  COrvexDoc* ActiveDoc() const { return m_active_doc; }
+  bool SetActiveDoc(COrvexDoc* doc);
+  // The open document with that serial number; null once it is closed.
+  COrvexDoc* GetDocument(unsigned long long runtime_serial_number) const;
+  int DocumentCount() const { return static_cast<int>(m_docs.size()); }
+  // A new empty document (one standard view, one default layer) that becomes
+  // active. Fires new document.
+  COrvexDoc* NewDocument();
+  // Fires close document, then destroys the document and its views. Another
+  // open document becomes active, if any.
+  bool CloseDocument(COrvexDoc* doc);
+  // Opens a model file into a new document that becomes active. On failure the
+  // documents that were open stay as they were; error (when given) says why.
+  COrvexDoc* OpenDocument(const wchar_t* path, CString* error = nullptr);
+
+  // ---- Views
+
+  // The view with that view id or main-viewport id, in any open document.
+  COrvexView* LookupView(const GUID& id) const;
+  COrvexView* ActiveView() const;
+  // Makes the view (and its document) active; fires set active view.
+  bool SetActiveView(COrvexView* view);
+  // The main window; no window exists yet in this host, so null unless set.
+  HWND MainWnd() const { return m_main_wnd; }
+  void SetMainWnd(HWND wnd) { m_main_wnd = wnd; }
+
+  // ---- Command line and status
+
+  // Prints the text as it is on the command line (standard output) and keeps
+  // a copy for tests.
+  void Print(const wchar_t* text);
+  const std::wstring& PrintedText() const { return m_printed; }
+  void ClearPrintedText() { m_printed.clear(); }
+
+  void SetCommandPromptMessage(const wchar_t* prompt);
+  const CString& CommandPromptMessage() const { return m_prompt; }
+  void SetStatusBarMessagePane(const wchar_t* text);
+  const CString& StatusBarMessagePane() const { return m_status; }
+
+  // ---- Commands
+
+  // The number of commands running (nested); 0 when none runs.
+  int InCommand() const { return m_command_depth; }
+  // Called by the command manager around a command: they keep the depth and
+  // tell the watchers (begin and end command).
+  void BeginCommand(const COrvexCommand& command);
+  void EndCommand(const COrvexCommand& command, int result);
+
+  // ---- Settings and plug-ins
+
+  COrvexAppSettings& AppSettings() { return m_settings; }
+  COrvexPlugInManager& PlugInManager() { return m_plugins; }
+
+ private:
+  friend ORVEX_EXPORT COrvexApp& OrvexApp();
+  friend class COrvexEventWatcher;
+  friend class COrvexEventWatcherEx;
+  friend class COrvexPlugIn;
+  friend struct HostEventAccess;
+
+  COrvexApp();
+  ~COrvexApp();
+
+  bool m_running = false;
+  std::vector<std::unique_ptr<COrvexDoc>> m_docs;
+  COrvexDoc* m_active_doc = nullptr;
+  COrvexView* m_active_view = nullptr;
+  HWND m_main_wnd = nullptr;
+  std::wstring m_printed;
+  CString m_prompt;
+  CString m_status;
+  int m_command_depth = 0;
+  COrvexAppSettings m_settings;
+  COrvexPlugInManager m_plugins;
+  std::vector<COrvexEventWatcher*> m_watchers;
+  std::vector<COrvexEventWatcherEx*> m_watchers_ex;
+};
+
+// The host application of this process.
+ORVEX_EXPORT COrvexApp& OrvexApp();

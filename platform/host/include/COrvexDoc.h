@@ -1,0 +1,239 @@
+#pragma once
+
+// A document: objects, the layer, light and block-definition tables, the
+// document properties (render settings, named views), views, undo, and the
+// model file's path. Every change tells the event watchers in the host's order.
+
+#include <XG_Geometry.h>
+#include <XG_SimpleArray.h>
+#include <XG_Xform.h>
+#include <afx.h>
+#include <win32/OrvexExport.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "COrvexDocProperties.h"
+#include "COrvexInstanceDefinitionTable.h"
+#include "COrvexLayerTable.h"
+#include "COrvexLightTable.h"
+#include "COrvexObject.h"
+
+class COrvexDocUndo;
+class COrvexFileReadOptions;
+class COrvexFileWriteOptions;
+class COrvexUndoEventHandler;
+class COrvexView;
+
+// The chunk of a plug-in that is not loaded, kept as read so that a save
+// writes it back untouched.
+struct ORVEX_EXPORT COrvexUnknownPlugInChunk {
+  GUID plugin_id = GUID();
+  int major_version = 0;
+  int minor_version = 0;
+  std::vector<unsigned char> bytes;
+};
+
+class ORVEX_EXPORT COrvexDoc {
+ public:
+  // Documents are made and closed by the application (COrvexApp::NewDocument,
+  // COrvexApp::CloseDocument).
+  ~COrvexDoc();
+  COrvexDoc(const COrvexDoc&) = delete;
+  COrvexDoc& operator=(const COrvexDoc&) = delete;
+
+  // Unique within the process, never 0; COrvexApp::GetDocument finds it.
+  unsigned int RuntimeSerialNumber() const { return m_serial; }
+
+  // ---- Objects
+
+  // Any object with the id, in every state (deleted ones too); lights of the
+  // light table included. Null when none has it.
+  const COrvexObject* LookupObject(const GUID& id) const;
+
+  // Adds an object outside any document and takes ownership (also when it
+  // fails, then it is deleted; an object of a document is refused untouched). A nil id, or one the
+  // document already uses, gets a new id; the object's mode is kept. Lights belong to the light
+  // table and are refused. Fires add.
+  bool AddObject(COrvexObject* object, bool reference = false);
+  // Adds the geometry (owned from here) as a new object; null on failure.
+  const COrvexObject* AddObject(XG_Geometry* geometry,
+                                const COrvexObjectAttributes* attributes = nullptr,
+                                bool reference = false);
+  const COrvexObject* AddPointObject(const XG_3dPoint& point,
+                                     const COrvexObjectAttributes* attributes = nullptr);
+
+  // Marks the object deleted (it stays findable for undo). Locked or hidden
+  // objects need ignore_modes. Fires delete; a light fires the light table's
+  // delete instead.
+  bool DeleteObject(const COrvexObject* object, bool quiet = true, bool ignore_modes = false);
+
+  // Puts new_object (owned from here, also on failure) in the old one's place
+  // with the old id and attributes' id. Fires replace, delete (old), add (new).
+  bool ReplaceObject(const COrvexObject* old_object, COrvexObject* new_object);
+  // As above with a new object made of the geometry (owned from here) and the
+  // old object's attributes; null on failure.
+  const COrvexObject* ReplaceObject(const COrvexObject* old_object, XG_Geometry* geometry);
+
+  // Transforms a copy of the object and its user data. With delete_original
+  // the copy replaces the object (same id; replace, delete, add events);
+  // without it, the copy is added as a new object (add event). Locked and
+  // hidden objects need ignore_modes. add_history is accepted for callers;
+  // this host keeps no construction history. Returns the new object or null.
+  const COrvexObject* TransformObject(const COrvexObject* object, const XG_Xform& xform,
+                                      bool delete_original = true, bool ignore_modes = false,
+                                      bool add_history = false);
+
+  // Takes the attributes (id kept, user data as given). Fires modify
+  // attributes with the old attributes.
+  bool ModifyObjectAttributes(const COrvexObject* object, const COrvexObjectAttributes& attributes,
+                              bool quiet = false);
+
+  // Adds a copy with a new id; the copy carries the user data whose copy
+  // count is positive. Fires add.
+  const COrvexObject* DuplicateObject(const COrvexObject* object);
+
+  // Selection (see COrvexObject::Select); unselecting everything answers the
+  // number of objects unselected. Persistent selections stay with
+  // ignore_persistent false.
+  int UnselectAll(bool ignore_persistent_selections = true);
+
+  // Objects (lights excluded, deleted ones included), in the order they were
+  // added; a replacement takes the old one's place.
+  int ObjectCount() const { return static_cast<int>(m_objects.size()); }
+
+  // ---- Tables and properties
+
+  COrvexLayerTable& LayerTable() { return m_layers; }
+  const COrvexLayerTable& LayerTable() const { return m_layers; }
+  COrvexLightTable& LightTable() { return m_lights; }
+  const COrvexLightTable& LightTable() const { return m_lights; }
+  COrvexInstanceDefinitionTable& InstanceDefinitionTable() { return m_idefs; }
+  const COrvexInstanceDefinitionTable& InstanceDefinitionTable() const { return m_idefs; }
+  COrvexDocProperties& Properties() { return m_properties; }
+  const COrvexDocProperties& Properties() const { return m_properties; }
+
+  // 0.001 by default.
+  double AbsoluteTolerance() const { return m_absolute_tolerance; }
+  bool SetAbsoluteTolerance(double tolerance);
+
+  // ---- Views
+
+  // Appends the views of the kinds asked for; answers how many were appended.
+  int GetViewList(XG_SimpleArray<COrvexView*>& views, bool standard_views = true,
+                  bool page_views = false) const;
+  // A new view with a default viewport, or with a copy of vp (its id, name and
+  // user data too; a nil or used id gets a new one). Fires create view.
+  COrvexView* NewView(bool page_view = false, const XG_Viewport* vp = nullptr);
+  // Fires destroy view, then deletes the view. When it was the active view,
+  // another view of the document becomes active (none after the last).
+  bool DestroyView(COrvexView* view);
+  // Names the view's main viewport; fires rename view.
+  bool RenameView(COrvexView* view, const wchar_t* name);
+
+  // ---- Model file
+
+  const CString& GetPathName() const { return m_path; }
+  void SetPathName(const wchar_t* path);
+  // The folder of the path (no trailing separator); empty without a path.
+  CString ModelFolder() const;
+  // The file name without folder and extension; "Untitled" without a path.
+  CString GetTitle() const;
+
+  bool IsModified() const { return m_modified; }
+  void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+
+  // Writes the document as a model file (a temporary file renamed over the
+  // target). Fires begin and end save.
+  bool WriteFile(const wchar_t* path, const COrvexFileWriteOptions& options,
+                 CString* error = nullptr);
+  // Merges a model file into this document.
+  bool ImportFile(const wchar_t* path, const COrvexFileReadOptions& options,
+                  CString* error = nullptr);
+
+  // Chunks of plug-ins that are not loaded, kept for the next save.
+  std::vector<COrvexUnknownPlugInChunk>& UnknownPlugInChunks() { return m_unknown_chunks; }
+  const std::vector<COrvexUnknownPlugInChunk>& UnknownPlugInChunks() const {
+    return m_unknown_chunks;
+  }
+
+  // ---- Redraw (counted: there is no screen)
+
+  void Redraw();
+  void DeferredRedraw();
+  int RedrawCount() const { return m_redraw_count; }
+  int DeferredRedrawCount() const { return m_deferred_redraw_count; }
+
+  // ---- Undo
+
+  // Opens an undo record and answers its number, or 0 when none is made
+  // (recording off, undo or redo running). A record opened while another is
+  // open folds into the outermost one: it answers the outermost number.
+  unsigned int BeginUndoRecordEx(const wchar_t* name);
+  // Closes the record the number names; the outermost end keeps the record.
+  bool EndUndoRecord(unsigned int undo_record_sn);
+  // The number of the open record; 0 when none is open.
+  unsigned int CurrentUndoRecordSerialNumber() const;
+  // True while Undo or Redo runs.
+  bool UndoActive() const;
+  bool RedoActive() const;
+  // Answers the previous state.
+  bool EnableUndoRecording(bool enable = true);
+  bool UndoRecordingIsEnabled() const { return m_undo_recording; }
+  // Adds the handler to the open record (or, while undo runs, to the redo
+  // record being made). The document owns it on success; on failure the caller
+  // keeps it.
+  bool AddCustomUndoEvent(COrvexUndoEventHandler* handler);
+
+  // Puts back what the newest record changed; false when there is none.
+  bool Undo();
+  bool Redo();
+  int UndoRecordCount() const;
+  int RedoRecordCount() const;
+  void ClearUndoRecords();
+
+ private:
+  friend class COrvexApp;
+  friend class COrvexDocUndo;
+  friend class COrvexDocProperties;
+  friend class COrvexHistoryManager;
+  friend class COrvexLayerTable;
+  friend class COrvexLightTable;
+  friend class COrvexInstanceDefinitionTable;
+  friend class COrvexObject;
+  friend class COrvexObjectIterator;
+  friend struct HostEventAccess;
+
+  COrvexDoc();
+
+  bool IdIsUsed(const GUID& id) const;
+  void FreshId(GUID& id) const;
+  int IndexOfObject(const COrvexObject* object) const;
+  // The object is this document's live object or light.
+  bool Holds(const COrvexObject* object) const;
+  bool CanChange(const COrvexObject* object, bool ignore_modes) const;
+  void Retire(std::unique_ptr<COrvexObject> object);
+  void PurgeRetiredObjects();
+  bool SetSelection(const COrvexObject* object, int state);
+
+  unsigned int m_serial;
+  std::vector<std::unique_ptr<COrvexObject>> m_objects;
+  // Replaced objects stay alive for callers holding them until the outermost
+  // command ends or the document closes.
+  std::vector<std::unique_ptr<COrvexObject>> m_retired;
+  COrvexLayerTable m_layers;
+  COrvexLightTable m_lights;
+  COrvexInstanceDefinitionTable m_idefs;
+  COrvexDocProperties m_properties;
+  std::vector<std::unique_ptr<COrvexView>> m_views;
+  std::vector<COrvexUnknownPlugInChunk> m_unknown_chunks;
+  double m_absolute_tolerance = 0.001;
+  CString m_path;
+  bool m_modified = false;
+  int m_redraw_count = 0;
+  int m_deferred_redraw_count = 0;
+  int m_history_updates = 0;
+  bool m_undo_recording = true;
+  std::unique_ptr<COrvexDocUndo> m_undo;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// Folders the host knows: the active model's folder and the user's documents
+// folder.
+
+#include <afx.h>
+#include <win32/OrvexExport.h>
+
+class ORVEX_EXPORT COrvexFileUtilities {
+ public:
+  // The folder of the active document's model file; empty when it has none.
+  static bool ModelFolder(CString& folder);
+  // $HOME/Documents (or $HOME when that folder does not exist).
+  static bool GetMyDocumentsFolder(CString& folder);
+};

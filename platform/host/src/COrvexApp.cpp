@@ -1,0 +1,205 @@
+#include "COrvexApp.h"
+
+#include <XG_UUID.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "COrvexCommand.h"
+#include "COrvexCommandContext.h"
+#include "COrvexDoc.h"
+#include "COrvexView.h"
+#include "HostEvents.h"
+
+COrvexApp& OrvexApp() {
+  // Never destroyed: plug-in objects that outlive static destruction order
+  // (watchers, plug-ins) still take themselves off its lists.
+  static COrvexApp* app = new COrvexApp();
+  return *app;
+}
+
+COrvexApp::COrvexApp() = default;
+COrvexApp::~COrvexApp() = default;
+
+bool COrvexApp::Startup() {
+  if (m_running) return false;
+  m_running = true;
+  HostEvents::InitOrvex(*this);
+  NewDocument();
+  return true;
+}
+
+void COrvexApp::Shutdown() {
+  if (!m_running) return;
+  while (!m_docs.empty()) CloseDocument(m_docs.back().get());
+  HostEvents::CloseOrvex(*this);
+  m_running = false;
+  m_active_doc = nullptr;
+  m_active_view = nullptr;
+  m_main_wnd = nullptr;
+  m_printed.clear();
+  m_prompt = L"";
+  m_status = L"";
+  m_command_depth = 0;
+  m_settings = COrvexAppSettings();
+}
+
+bool COrvexApp::SetActiveDoc(COrvexDoc* doc) {
+  if (doc == nullptr || GetDocument(doc->RuntimeSerialNumber()) != doc) return false;
+  if (m_active_doc == doc) return true;
+  m_active_doc = doc;
+  XG_SimpleArray<COrvexView*> views;
+  doc->GetViewList(views, true, true);
+  SetActiveView(views.Count() > 0 ? views[0] : nullptr);
+  return true;
+}
+
+COrvexDoc* COrvexApp::GetDocument(unsigned long long runtime_serial_number) const {
+  if (runtime_serial_number == 0) return nullptr;
+  for (const auto& doc : m_docs) {
+    if (doc->RuntimeSerialNumber() == runtime_serial_number) return doc.get();
+  }
+  return nullptr;
+}
+
+COrvexDoc* COrvexApp::NewDocument() {
+  std::unique_ptr<COrvexDoc> doc = HostEventAccess::NewDetachedDocument();
+  HostEvents::AddDefaultLayer(*doc);
+  COrvexDoc* raw = doc.get();
+  m_docs.push_back(std::move(doc));
+  m_active_doc = raw;
+  // Watchers hear of the document before its first view.
+  HostEvents::NewDocument(*raw);
+  raw->NewView(false, nullptr);
+  XG_SimpleArray<COrvexView*> views;
+  raw->GetViewList(views, true, false);
+  if (views.Count() > 0) SetActiveView(views[0]);
+  return raw;
+}
+
+bool COrvexApp::CloseDocument(COrvexDoc* doc) {
+  auto it = std::find_if(m_docs.begin(), m_docs.end(),
+                         [doc](const std::unique_ptr<COrvexDoc>& d) { return d.get() == doc; });
+  if (doc == nullptr || it == m_docs.end()) return false;
+  HostEvents::CloseDocument(*doc);
+  // Views go with their document; watchers hear of each.
+  while (!doc->m_views.empty()) {
+    COrvexView* view = doc->m_views.back().get();
+    if (m_active_view == view) m_active_view = nullptr;
+    HostEvents::DestroyView(view);
+    doc->m_views.pop_back();
+  }
+  std::unique_ptr<COrvexDoc> closing = std::move(*it);
+  m_docs.erase(it);
+  if (m_active_doc == doc) {
+    m_active_doc = nullptr;
+    m_active_view = nullptr;
+    if (!m_docs.empty()) SetActiveDoc(m_docs.back().get());
+  }
+  closing.reset();
+  return true;
+}
+
+COrvexView* COrvexApp::LookupView(const GUID& id) const {
+  if (XG_UuidIsNil(id)) return nullptr;
+  for (const auto& doc : m_docs) {
+    for (const auto& view : doc->m_views) {
+      if (view->ViewId() == id || view->MainViewport().ViewportId() == id) return view.get();
+    }
+  }
+  return nullptr;
+}
+
+COrvexView* COrvexApp::ActiveView() const { return m_active_view; }
+
+bool COrvexApp::SetActiveView(COrvexView* view) {
+  if (view == nullptr) {
+    m_active_view = nullptr;
+    return true;
+  }
+  if (LookupView(view->ViewId()) != view) return false;
+  m_active_doc = view->Document();
+  if (m_active_view == view) return true;
+  m_active_view = view;
+  HostEvents::SetActiveView(view);
+  return true;
+}
+
+void COrvexApp::Print(const wchar_t* text) {
+  if (text == nullptr) return;
+  m_printed += text;
+  // The command line is standard output, as UTF-8.
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return;
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), size, nullptr, nullptr);
+  std::fputs(narrow.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void COrvexApp::SetCommandPromptMessage(const wchar_t* prompt) {
+  m_prompt = prompt != nullptr ? prompt : L"";
+}
+
+void COrvexApp::SetStatusBarMessagePane(const wchar_t* text) {
+  m_status = text != nullptr ? text : L"";
+}
+
+void COrvexApp::BeginCommand(const COrvexCommand& command) {
+  ++m_command_depth;
+  HostEvents::BeginCommand(command, COrvexCommandContext(m_active_doc));
+}
+
+void COrvexApp::EndCommand(const COrvexCommand& command, int result) {
+  const COrvexCommandContext context(m_active_doc);
+  if (m_command_depth > 0) --m_command_depth;
+  HostEvents::EndCommand(command, context, result);
+  if (m_command_depth == 0) {
+    for (const auto& doc : m_docs) doc->PurgeRetiredObjects();
+  }
+}
+
+// ---- Private access for the fan-out and the model file
+
+const std::vector<COrvexEventWatcher*>& HostEventAccess::Watchers() {
+  return OrvexApp().m_watchers;
+}
+
+const std::vector<COrvexEventWatcherEx*>& HostEventAccess::WatchersEx() {
+  return OrvexApp().m_watchers_ex;
+}
+
+std::unique_ptr<COrvexDoc> HostEventAccess::NewDetachedDocument() {
+  return std::unique_ptr<COrvexDoc>(new COrvexDoc());
+}
+
+COrvexDoc* HostEventAccess::Adopt(std::unique_ptr<COrvexDoc> doc) {
+  COrvexApp& app = OrvexApp();
+  COrvexDoc* raw = doc.get();
+  if (raw == nullptr) return nullptr;
+  app.m_docs.push_back(std::move(doc));
+  app.m_active_doc = nullptr;
+  app.SetActiveDoc(raw);
+  return raw;
+}
+
+namespace HostEvents {
+
+std::unique_ptr<COrvexDoc> CreateDetachedDocument() {
+  return HostEventAccess::NewDetachedDocument();
+}
+
+COrvexDoc* AdoptDocument(std::unique_ptr<COrvexDoc> doc) {
+  return HostEventAccess::Adopt(std::move(doc));
+}
+
+void AddDefaultLayer(COrvexDoc& doc) {
+  XG_Layer layer;
+  doc.LayerTable().GetDefaultLayerProperties(layer);
+  layer.SetName(L"Default");
+  const int index = doc.LayerTable().AddLayer(layer, true);
+  if (index >= 0) doc.LayerTable().SetCurrentLayerIndex(index, true);
+}
+
+}  // namespace HostEvents

@@ -1,0 +1,409 @@
+#include "COrvexDoc.h"
+
+#include <XG_Math.h>
+#include <XG_UUID.h>
+#include <XG_UserData.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "COrvexApp.h"
+#include "COrvexDocUndo.h"
+#include "COrvexInstanceObject.h"
+#include "COrvexLight.h"
+#include "COrvexPointObject.h"
+#include "COrvexView.h"
+#include "HostEvents.h"
+#include "UserDataCopy.h"
+
+namespace {
+
+unsigned int NextDocumentSerial() {
+  static std::atomic<unsigned int> serial{0};
+  return ++serial;
+}
+
+// Hands the transform to every user data on the object: geometry (done by the
+// toolkit with the geometry), attributes and the object itself.
+bool TransformCopy(COrvexObject& copy, const XG_Xform& xform) {
+  if (XG_Geometry* geometry = copy.ModifiableGeometry()) {
+    if (!geometry->Transform(xform)) return false;
+  } else if (auto* instance = COrvexInstanceObject::Cast(&copy)) {
+    instance->SetInstanceXform(xform * instance->InstanceXform());
+  } else {
+    return false;
+  }
+  copy.ModifiableAttributes().TransformUserData(xform);
+  copy.TransformUserData(xform);
+  return true;
+}
+
+std::size_t LastSeparator(const CString& path) {
+  const std::wstring text(static_cast<const wchar_t*>(path));
+  return text.find_last_of(L"/\\");
+}
+
+}  // namespace
+
+COrvexDoc::COrvexDoc()
+    : m_serial(NextDocumentSerial()),
+      m_layers(*this),
+      m_lights(*this),
+      m_idefs(*this),
+      m_properties(this),
+      m_undo(std::make_unique<COrvexDocUndo>(*this)) {}
+
+COrvexDoc::~COrvexDoc() {
+  m_undo.reset();
+  m_views.clear();
+}
+
+// ---- Objects
+
+const COrvexObject* COrvexDoc::LookupObject(const GUID& id) const {
+  if (XG_UuidIsNil(id)) return nullptr;
+  for (const auto& object : m_objects) {
+    if (object->ModelObjectId() == id) return object.get();
+  }
+  for (const auto& light : m_lights.m_lights) {
+    if (light->ModelObjectId() == id) return light.get();
+  }
+  return nullptr;
+}
+
+bool COrvexDoc::IdIsUsed(const GUID& id) const { return LookupObject(id) != nullptr; }
+
+void COrvexDoc::FreshId(GUID& id) const {
+  if (XG_UuidIsNotNil(id) && !IdIsUsed(id)) return;
+  do {
+    XG_CreateUuid(id);
+  } while (IdIsUsed(id));
+}
+
+int COrvexDoc::IndexOfObject(const COrvexObject* object) const {
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    if (m_objects[i].get() == object) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool COrvexDoc::Holds(const COrvexObject* object) const {
+  if (object == nullptr || object->m_document != this) return false;
+  if (IndexOfObject(object) >= 0) return true;
+  for (const auto& light : m_lights.m_lights) {
+    if (light.get() == object) return true;
+  }
+  return false;
+}
+
+bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
+  if (!Holds(object) || object->IsDeleted()) return false;
+  return ignore_modes || object->IsNormal();
+}
+
+void COrvexDoc::Retire(std::unique_ptr<COrvexObject> object) {
+  if (object) m_retired.push_back(std::move(object));
+}
+
+void COrvexDoc::PurgeRetiredObjects() { m_retired.clear(); }
+
+bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
+  if (object == nullptr) return false;
+  // An object of another document is not ours to delete.
+  if (object->m_document != nullptr) return false;
+  std::unique_ptr<COrvexObject> owned(object);
+  if (COrvexLight::Cast(object) != nullptr) return false;
+  GUID id = object->ModelObjectId();
+  FreshId(id);
+  object->m_attributes.SetObjectId(id);
+  const int layer = object->m_attributes.LayerIndex();
+  if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) {
+    object->m_attributes.SetLayerIndex(m_layers.CurrentLayerIndex());
+  }
+  object->m_document = this;
+  object->m_reference = reference;
+  object->m_deleted = false;
+  object->m_selected = 0;
+  m_objects.push_back(std::move(owned));
+  m_modified = true;
+  HostEvents::AddObject(*this, *object);
+  return true;
+}
+
+const COrvexObject* COrvexDoc::AddObject(XG_Geometry* geometry,
+                                         const COrvexObjectAttributes* attributes, bool reference) {
+  if (geometry == nullptr) return nullptr;
+  COrvexObject* object =
+      attributes != nullptr ? new COrvexObject(geometry, *attributes) : new COrvexObject(geometry);
+  return AddObject(object, reference) ? object : nullptr;
+}
+
+const COrvexObject* COrvexDoc::AddPointObject(const XG_3dPoint& point,
+                                              const COrvexObjectAttributes* attributes) {
+  if (!point.IsValid()) return nullptr;
+  COrvexPointObject* object = attributes != nullptr ? new COrvexPointObject(point, *attributes)
+                                                    : new COrvexPointObject(point);
+  return AddObject(object) ? object : nullptr;
+}
+
+bool COrvexDoc::DeleteObject(const COrvexObject* object, bool /*quiet*/, bool ignore_modes) {
+  if (!CanChange(object, ignore_modes)) return false;
+  if (COrvexLight::Cast(object) != nullptr) {
+    return m_lights.DeleteLight(m_lights.FindLight(object->ModelObjectId()));
+  }
+  if (object->m_selected != 0) SetSelection(object, 0);
+  COrvexObject* live = m_objects[static_cast<std::size_t>(IndexOfObject(object))].get();
+  live->m_deleted = true;
+  m_modified = true;
+  HostEvents::DeleteObject(*this, *live);
+  return true;
+}
+
+bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_object) {
+  if (new_object == nullptr) return false;
+  if (new_object->m_document != nullptr) return false;
+  std::unique_ptr<COrvexObject> owned(new_object);
+  const int index = IndexOfObject(old_object);
+  if (index < 0 || old_object->m_document != this || old_object->IsDeleted()) return false;
+  if (COrvexLight::Cast(new_object) != nullptr) return false;
+
+  new_object->m_attributes.SetObjectId(old_object->ModelObjectId());
+  const int layer = new_object->m_attributes.LayerIndex();
+  if (layer < 0 || layer >= m_layers.LayerCount()) {
+    new_object->m_attributes.SetLayerIndex(old_object->m_attributes.LayerIndex());
+  }
+  new_object->m_document = this;
+  new_object->m_reference = old_object->m_reference;
+  new_object->m_deleted = false;
+  new_object->m_selected = new_object->IsNormal() ? old_object->m_selected : 0;
+
+  std::unique_ptr<COrvexObject> old = std::move(m_objects[static_cast<std::size_t>(index)]);
+  m_objects[static_cast<std::size_t>(index)] = std::move(owned);
+  old->m_deleted = true;
+  old->m_selected = 0;
+  COrvexObject* old_raw = old.get();
+  Retire(std::move(old));
+  m_modified = true;
+  HostEvents::ReplaceObject(*this, *old_raw, *new_object);
+  HostEvents::DeleteObject(*this, *old_raw);
+  HostEvents::AddObject(*this, *new_object);
+  return true;
+}
+
+const COrvexObject* COrvexDoc::ReplaceObject(const COrvexObject* old_object,
+                                             XG_Geometry* geometry) {
+  if (geometry == nullptr) return nullptr;
+  if (IndexOfObject(old_object) < 0 || old_object->IsDeleted()) {
+    delete geometry;
+    return nullptr;
+  }
+  COrvexObjectAttributes attributes = old_object->Attributes();
+  auto* object = new COrvexObject(geometry, attributes);
+  return ReplaceObject(old_object, object) ? object : nullptr;
+}
+
+const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const XG_Xform& xform,
+                                               bool delete_original, bool ignore_modes,
+                                               bool /*add_history*/) {
+  if (!CanChange(object, ignore_modes) || !xform.IsValid()) return nullptr;
+
+  if (COrvexLight::Cast(object) != nullptr) {
+    // Lights live in the light table; moving one modifies its record.
+    const int index = m_lights.FindLight(object->ModelObjectId());
+    XG_Light light;
+    HostCopy::AssignLight(light, static_cast<const COrvexLight*>(object)->Light());
+    if (!light.Transform(xform)) return nullptr;
+    if (!m_lights.ModifyLight(light, index, true, ignore_modes)) return nullptr;
+    return &m_lights[index];
+  }
+
+  // A moved object is the same thing: it keeps all its user data. A copy keeps
+  // only what copies carry.
+  std::unique_ptr<COrvexObject> copy(delete_original ? object->DuplicateWithAllUserData()
+                                                     : object->Duplicate());
+  if (!copy || !TransformCopy(*copy, xform)) return nullptr;
+  COrvexObject* raw = copy.get();
+  if (delete_original) {
+    return ReplaceObject(object, copy.release()) ? raw : nullptr;
+  }
+  raw->m_attributes.SetObjectId(GUID());
+  return AddObject(copy.release()) ? raw : nullptr;
+}
+
+bool COrvexDoc::ModifyObjectAttributes(const COrvexObject* object,
+                                       const COrvexObjectAttributes& attributes, bool /*quiet*/) {
+  if (!Holds(object) || object->IsDeleted()) return false;
+  const int layer = attributes.LayerIndex();
+  if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) return false;
+  auto* live = const_cast<COrvexObject*>(object);
+  COrvexObjectAttributes old_attributes = live->m_attributes;
+  HostCopy::CopyAllUserData(live->m_attributes, old_attributes);
+  const GUID id = live->ModelObjectId();
+  live->m_attributes = attributes;
+  live->m_attributes.SetObjectId(id);
+  if (auto* light = COrvexLight::Cast(live)) {
+    // The light record's name follows the attributes.
+    if (auto* record = XG_Light::Cast(light->ModifiableGeometry())) {
+      record->SetName(live->m_attributes.Name());
+    }
+  }
+  if (!live->IsNormal() && live->m_selected != 0) SetSelection(live, 0);
+  m_modified = true;
+  HostEvents::ModifyObjectAttributes(*this, *live, old_attributes);
+  return true;
+}
+
+const COrvexObject* COrvexDoc::DuplicateObject(const COrvexObject* object) {
+  if (!Holds(object) || object->IsDeleted() || COrvexLight::Cast(object) != nullptr) {
+    return nullptr;
+  }
+  COrvexObject* copy = object->Duplicate();
+  if (copy == nullptr) return nullptr;
+  copy->m_attributes.SetObjectId(GUID());
+  return AddObject(copy) ? copy : nullptr;
+}
+
+bool COrvexDoc::SetSelection(const COrvexObject* object, int state) {
+  if (!Holds(object) || object->IsDeleted()) return false;
+  if (state != 0 && !object->IsNormal()) return false;
+  if (object->m_selected == state) return false;
+  const bool was_selected = object->m_selected != 0;
+  object->m_selected = state;
+  if (was_selected == (state != 0)) return true;
+  XG_SimpleArray<const COrvexObject*> selected;
+  XG_SimpleArray<const COrvexObject*> unselected;
+  (state != 0 ? selected : unselected).Append(object);
+  HostEvents::SelectionChanged(*this, selected, unselected);
+  return true;
+}
+
+int COrvexDoc::UnselectAll(bool ignore_persistent_selections) {
+  XG_SimpleArray<const COrvexObject*> selected;
+  XG_SimpleArray<const COrvexObject*> unselected;
+  auto unselect = [&](COrvexObject* object) {
+    if (object->m_selected == 0) return;
+    if (object->m_selected == 2 && !ignore_persistent_selections) return;
+    object->m_selected = 0;
+    unselected.Append(object);
+  };
+  for (auto& object : m_objects) unselect(object.get());
+  for (auto& light : m_lights.m_lights) unselect(light.get());
+  HostEvents::SelectionChanged(*this, selected, unselected);
+  return unselected.Count();
+}
+
+// ---- Properties
+
+bool COrvexDoc::SetAbsoluteTolerance(double tolerance) {
+  if (!(tolerance > 0.0) || !XG_IsValid(tolerance)) return false;
+  if (tolerance == m_absolute_tolerance) return true;
+  m_absolute_tolerance = tolerance;
+  m_modified = true;
+  HostEvents::DocumentPropertiesChanged(*this);
+  return true;
+}
+
+// ---- Views
+
+int COrvexDoc::GetViewList(XG_SimpleArray<COrvexView*>& views, bool standard_views,
+                           bool page_views) const {
+  int count = 0;
+  for (const auto& view : m_views) {
+    if (view->IsPageView() ? page_views : standard_views) {
+      views.Append(view.get());
+      ++count;
+    }
+  }
+  return count;
+}
+
+COrvexView* COrvexDoc::NewView(bool page_view, const XG_Viewport* vp) {
+  auto view = std::make_unique<COrvexView>(*this, page_view);
+  if (vp != nullptr) {
+    XG_Viewport& target = view->MainViewport().ModifiableVP();
+    HostCopy::AssignViewport(target, *vp);
+    GUID id = target.ViewportId();
+    while (XG_UuidIsNil(id) || OrvexApp().LookupView(id) != nullptr) XG_CreateUuid(id);
+    target.SetViewportId(id);
+  }
+  COrvexView* raw = view.get();
+  m_views.push_back(std::move(view));
+  HostEvents::CreateView(raw);
+  return raw;
+}
+
+bool COrvexDoc::DestroyView(COrvexView* view) {
+  auto it = std::find_if(m_views.begin(), m_views.end(),
+                         [view](const std::unique_ptr<COrvexView>& v) { return v.get() == view; });
+  if (view == nullptr || it == m_views.end()) return false;
+  HostEvents::DestroyView(view);
+  std::unique_ptr<COrvexView> owned = std::move(*it);
+  m_views.erase(it);
+  COrvexApp& app = OrvexApp();
+  if (app.ActiveView() == view) {
+    app.SetActiveView(nullptr);
+    if (!m_views.empty() && app.ActiveDoc() == this) app.SetActiveView(m_views.front().get());
+  }
+  return true;
+}
+
+bool COrvexDoc::RenameView(COrvexView* view, const wchar_t* name) {
+  if (view == nullptr || view->Document() != this) return false;
+  view->MainViewport().ModifiableVP().SetName(name != nullptr ? name : L"");
+  HostEvents::RenameView(view);
+  return true;
+}
+
+// ---- Model file
+
+void COrvexDoc::SetPathName(const wchar_t* path) { m_path = path != nullptr ? path : L""; }
+
+CString COrvexDoc::ModelFolder() const {
+  const std::size_t separator = LastSeparator(m_path);
+  if (separator == std::wstring::npos) return CString();
+  const std::wstring text(static_cast<const wchar_t*>(m_path));
+  return CString(text.substr(0, separator == 0 ? 1 : separator).c_str());
+}
+
+CString COrvexDoc::GetTitle() const {
+  if (m_path.GetLength() == 0) return CString(L"Untitled");
+  const std::wstring text(static_cast<const wchar_t*>(m_path));
+  const std::size_t separator = LastSeparator(m_path);
+  std::wstring name = separator == std::wstring::npos ? text : text.substr(separator + 1);
+  const std::size_t dot = name.find_last_of(L'.');
+  if (dot != std::wstring::npos && dot > 0) name.erase(dot);
+  return CString(name.c_str());
+}
+
+// ---- Redraw
+
+void COrvexDoc::Redraw() {
+  ++m_redraw_count;
+  for (auto& view : m_views) view->Redraw();
+}
+
+void COrvexDoc::DeferredRedraw() { ++m_deferred_redraw_count; }
+
+// ---- Undo
+
+unsigned int COrvexDoc::BeginUndoRecordEx(const wchar_t* name) { return m_undo->Begin(name); }
+bool COrvexDoc::EndUndoRecord(unsigned int undo_record_sn) { return m_undo->End(undo_record_sn); }
+unsigned int COrvexDoc::CurrentUndoRecordSerialNumber() const { return m_undo->CurrentRecord(); }
+bool COrvexDoc::UndoActive() const { return m_undo->UndoActive(); }
+bool COrvexDoc::RedoActive() const { return m_undo->RedoActive(); }
+
+bool COrvexDoc::EnableUndoRecording(bool enable) {
+  const bool previous = m_undo_recording;
+  m_undo_recording = enable;
+  return previous;
+}
+
+bool COrvexDoc::AddCustomUndoEvent(COrvexUndoEventHandler* handler) {
+  return m_undo->AddCustomEvent(handler);
+}
+
+bool COrvexDoc::Undo() { return m_undo->Undo(); }
+bool COrvexDoc::Redo() { return m_undo->Redo(); }
+int COrvexDoc::UndoRecordCount() const { return m_undo->UndoCount(); }
+int COrvexDoc::RedoRecordCount() const { return m_undo->RedoCount(); }
+void COrvexDoc::ClearUndoRecords() { m_undo->Clear(); }

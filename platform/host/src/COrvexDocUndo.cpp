@@ -1,0 +1,381 @@
+#include "COrvexDocUndo.h"
+
+#include <XG_BinaryMemoryArchive.h>
+#include <XG_Layer.h>
+#include <XG_UUID.h>
+
+#include <algorithm>
+#include <set>
+
+#include "COrvexApp.h"
+#include "COrvexDoc.h"
+#include "COrvexFileOptions.h"
+#include "COrvexInstanceObject.h"
+#include "COrvexPlugIn.h"
+#include "COrvexView.h"
+#include "HostEvents.h"
+#include "UserDataCopy.h"
+
+namespace {
+
+std::string Key(const GUID& id) {
+  return std::string(reinterpret_cast<const char*>(&id), sizeof(GUID));
+}
+
+GUID IdOfKey(const std::string& key) {
+  GUID id{};
+  if (key.size() == sizeof(GUID)) std::copy(key.begin(), key.end(), reinterpret_cast<char*>(&id));
+  return id;
+}
+
+std::vector<unsigned char> BytesOf(const XG_BinaryMemoryArchive& archive) {
+  return std::vector<unsigned char>(archive.Buffer(), archive.Buffer() + archive.Size());
+}
+
+// What an object is, as bytes: two objects with equal bytes need no restoring.
+void WriteObjectState(XG_BinaryArchive& archive, const COrvexObject& object, bool deleted,
+                      bool reference) {
+  archive.WriteInt(static_cast<unsigned int>(object.ObjectType()));
+  archive.WriteBool(object.Geometry() != nullptr);
+  if (object.Geometry() != nullptr) archive.WriteObject(*object.Geometry());
+  archive.WriteObject(object.Attributes());
+  archive.WriteInt(static_cast<int>(object.Attributes().Mode()));
+  archive.WriteBool(deleted);
+  archive.WriteBool(reference);
+  if (const auto* instance = COrvexInstanceObject::Cast(&object)) {
+    archive.WriteUuid(instance->InstanceDefinitionId());
+    archive.WriteXform(instance->InstanceXform());
+  }
+}
+
+}  // namespace
+
+COrvexDocUndo::COrvexDocUndo(COrvexDoc& doc) : m_doc(doc) {}
+COrvexDocUndo::~COrvexDocUndo() = default;
+
+std::shared_ptr<COrvexDocUndo::Snapshot> COrvexDocUndo::Take() const {
+  auto snapshot = std::make_shared<Snapshot>();
+
+  for (const auto& object : m_doc.m_objects) {
+    ObjectState state;
+    state.object.reset(object->DuplicateWithAllUserData());
+    state.deleted = object->m_deleted;
+    state.reference = object->m_reference;
+    XG_BinaryMemoryArchive archive;
+    WriteObjectState(archive, *object, state.deleted, state.reference);
+    state.digest = BytesOf(archive);
+    const std::string key = Key(object->ModelObjectId());
+    snapshot->order.push_back(key);
+    snapshot->objects[key] = std::move(state);
+  }
+
+  {
+    XG_BinaryMemoryArchive archive;
+    for (const auto& entry : m_doc.m_layers.m_layers) {
+      LayerState state;
+      state.layer = std::make_unique<XG_Layer>();
+      HostCopy::AssignLayer(*state.layer, *entry.layer);
+      state.deleted = entry.deleted;
+      archive.WriteObject(*entry.layer);
+      archive.WriteBool(entry.deleted);
+      snapshot->layers.push_back(std::move(state));
+    }
+    snapshot->current_layer = m_doc.m_layers.m_current;
+    archive.WriteInt(snapshot->current_layer);
+    snapshot->layers_digest = BytesOf(archive);
+  }
+
+  {
+    XG_BinaryMemoryArchive archive;
+    for (const auto& light : m_doc.m_lights.m_lights) {
+      std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light->DuplicateWithAllUserData()));
+      if (!copy) continue;
+      copy->m_deleted = light->m_deleted;
+      WriteObjectState(archive, *light, light->m_deleted, false);
+      snapshot->lights.push_back(std::move(copy));
+    }
+    snapshot->lights_digest = BytesOf(archive);
+  }
+
+  {
+    XG_BinaryMemoryArchive archive;
+    for (const auto& definition : m_doc.m_idefs.m_definitions) {
+      DefinitionState state;
+      state.id = definition->m_id;
+      state.name = definition->m_name.Array();
+      state.deleted = definition->m_deleted;
+      archive.WriteUuid(state.id);
+      archive.WriteString(definition->m_name);
+      archive.WriteBool(state.deleted);
+      for (const auto& member : definition->m_objects) {
+        state.members.emplace_back(member->DuplicateWithAllUserData());
+        WriteObjectState(archive, *member, false, false);
+      }
+      snapshot->definitions.push_back(std::move(state));
+    }
+    snapshot->definitions_digest = BytesOf(archive);
+  }
+
+  {
+    snapshot->properties = m_doc.m_properties;
+    snapshot->tolerance = m_doc.m_absolute_tolerance;
+    XG_BinaryMemoryArchive archive;
+    m_doc.m_properties.RenderSettings().Write(archive);
+    for (int i = 0; i < m_doc.m_properties.NamedViewCount(); ++i) {
+      m_doc.m_properties.NamedView(i)->Write(archive);
+    }
+    archive.WriteDouble(snapshot->tolerance);
+    snapshot->properties_digest = BytesOf(archive);
+  }
+
+  for (const auto& view : m_doc.m_views) {
+    const XG_Viewport& vp = view->MainViewport().VP();
+    auto copy = std::make_unique<XG_Viewport>();
+    HostCopy::AssignViewport(*copy, vp);
+    XG_BinaryMemoryArchive archive;
+    archive.WriteObject(vp);
+    const std::string key = Key(view->ViewId());
+    snapshot->viewport_digests[key] = BytesOf(archive);
+    snapshot->viewports[key] = std::move(copy);
+  }
+
+  COrvexFileWriteOptions options;
+  options.SetMode(COrvexFileWriteOptions::undo_snapshot_mode, true);
+  COrvexPlugInManager& plugins = OrvexApp().PlugInManager();
+  for (int i = 0; i < plugins.PlugInCount(); ++i) {
+    COrvexPlugIn* plugin = plugins.PlugIn(i);
+    if (!plugin->ShouldWriteDocumentData(m_doc, options)) continue;
+    XG_BinaryMemoryArchive archive;
+    if (plugin->WriteDocumentData(m_doc, archive, options)) {
+      snapshot->plugin_data[Key(plugin->PlugInID())] = BytesOf(archive);
+    }
+  }
+  return snapshot;
+}
+
+bool COrvexDocUndo::Same(const std::shared_ptr<Snapshot>& a, const std::shared_ptr<Snapshot>& b) {
+  if (a->order != b->order || a->layers_digest != b->layers_digest ||
+      a->lights_digest != b->lights_digest || a->definitions_digest != b->definitions_digest ||
+      a->properties_digest != b->properties_digest || a->viewport_digests != b->viewport_digests ||
+      a->plugin_data != b->plugin_data) {
+    return false;
+  }
+  for (const auto& [key, state] : a->objects) {
+    auto it = b->objects.find(key);
+    if (it == b->objects.end() || it->second.digest != state.digest) return false;
+  }
+  return true;
+}
+
+void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
+  // Objects: only those the record changed.
+  std::set<std::string> keys;
+  for (const auto& [key, state] : from.objects) keys.insert(key);
+  for (const auto& [key, state] : to.objects) keys.insert(key);
+  for (const std::string& key : keys) {
+    auto f = from.objects.find(key);
+    auto t = to.objects.find(key);
+    if (f != from.objects.end() && t != to.objects.end() && f->second.digest == t->second.digest) {
+      continue;
+    }
+    const GUID id = IdOfKey(key);
+    int index = -1;
+    for (std::size_t i = 0; i < m_doc.m_objects.size(); ++i) {
+      if (m_doc.m_objects[i]->ModelObjectId() == id) index = static_cast<int>(i);
+    }
+    std::unique_ptr<COrvexObject> current;
+    if (index >= 0) current = std::move(m_doc.m_objects[static_cast<std::size_t>(index)]);
+    COrvexObject* restored = nullptr;
+    if (t != to.objects.end()) {
+      std::unique_ptr<COrvexObject> copy(t->second.object->DuplicateWithAllUserData());
+      if (copy) {
+        copy->m_document = &m_doc;
+        copy->m_deleted = t->second.deleted;
+        copy->m_reference = t->second.reference;
+        restored = copy.get();
+        if (index >= 0) {
+          m_doc.m_objects[static_cast<std::size_t>(index)] = std::move(copy);
+        } else {
+          m_doc.m_objects.push_back(std::move(copy));
+        }
+      }
+    }
+    if (index >= 0 && restored == nullptr) {
+      m_doc.m_objects.erase(m_doc.m_objects.begin() + index);
+    }
+    if (current) {
+      const bool was_live = !current->m_deleted;
+      current->m_deleted = true;
+      current->m_selected = 0;
+      COrvexObject* old = current.get();
+      m_doc.Retire(std::move(current));
+      if (was_live) HostEvents::DeleteObject(m_doc, *old);
+    }
+    if (restored != nullptr && !restored->m_deleted) HostEvents::AddObject(m_doc, *restored);
+  }
+
+  if (from.layers_digest != to.layers_digest) {
+    m_doc.m_layers.m_layers.clear();
+    for (const LayerState& state : to.layers) {
+      auto layer = std::make_unique<XG_Layer>();
+      HostCopy::AssignLayer(*layer, *state.layer);
+      m_doc.m_layers.m_layers.push_back(COrvexLayerTable::Entry{std::move(layer), state.deleted});
+    }
+    m_doc.m_layers.m_current = to.current_layer;
+  }
+
+  if (from.lights_digest != to.lights_digest) {
+    m_doc.m_lights.m_lights.clear();
+    for (const auto& light : to.lights) {
+      std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light->DuplicateWithAllUserData()));
+      if (!copy) continue;
+      copy->m_document = &m_doc;
+      copy->m_deleted = light->m_deleted;
+      m_doc.m_lights.m_lights.push_back(std::move(copy));
+    }
+  }
+
+  if (from.definitions_digest != to.definitions_digest) {
+    m_doc.m_idefs.m_definitions.clear();
+    for (const DefinitionState& state : to.definitions) {
+      auto definition = std::make_unique<COrvexInstanceDefinition>();
+      definition->m_id = state.id;
+      definition->m_name = state.name.c_str();
+      definition->m_deleted = state.deleted;
+      definition->m_index = static_cast<int>(m_doc.m_idefs.m_definitions.size());
+      for (const auto& member : state.members) {
+        std::unique_ptr<COrvexObject> copy(member->DuplicateWithAllUserData());
+        if (!copy) continue;
+        copy->m_idef_geometry = true;
+        definition->m_objects.push_back(std::move(copy));
+      }
+      m_doc.m_idefs.m_definitions.push_back(std::move(definition));
+    }
+  }
+
+  if (from.properties_digest != to.properties_digest) {
+    m_doc.m_properties = to.properties;
+    m_doc.m_absolute_tolerance = to.tolerance;
+    HostEvents::DocumentPropertiesChanged(m_doc);
+  }
+
+  for (const auto& [key, vp] : to.viewports) {
+    auto f = from.viewport_digests.find(key);
+    auto t = to.viewport_digests.find(key);
+    if (f != from.viewport_digests.end() && t != to.viewport_digests.end() &&
+        f->second == t->second) {
+      continue;
+    }
+    COrvexView* view = OrvexApp().LookupView(IdOfKey(key));
+    if (view == nullptr || view->Document() != &m_doc) continue;
+    COrvexViewport& viewport = view->MainViewport();
+    HostCopy::AssignViewport(viewport.m_vp, *vp);
+    ++viewport.m_change_counter;
+  }
+
+  COrvexFileReadOptions options;
+  options.SetMode(COrvexFileReadOptions::undo_snapshot_mode, true);
+  for (const auto& [key, bytes] : to.plugin_data) {
+    auto f = from.plugin_data.find(key);
+    if (f != from.plugin_data.end() && f->second == bytes) continue;
+    COrvexPlugIn* plugin = OrvexApp().PlugInManager().GetLoadedPlugIn(IdOfKey(key));
+    if (plugin == nullptr) continue;
+    XG_BinaryMemoryArchive archive(bytes.data(), bytes.size());
+    plugin->ReadDocumentData(m_doc, archive, options);
+  }
+}
+
+unsigned int COrvexDocUndo::Begin(const wchar_t* name) {
+  if (!m_doc.m_undo_recording || UndoActive()) return 0;
+  if (m_open) {
+    ++m_depth;
+    return m_open->sn;
+  }
+  m_open = std::make_unique<Record>();
+  if (++m_next_sn == 0) ++m_next_sn;
+  m_open->sn = m_next_sn;
+  m_open->name = name != nullptr ? name : L"";
+  m_open->before = Take();
+  m_depth = 1;
+  HostEvents::UndoEvent(COrvexEventWatcher::begin_recording, m_doc, m_open->sn);
+  return m_open->sn;
+}
+
+bool COrvexDocUndo::End(unsigned int record_sn) {
+  if (!m_open || record_sn == 0 || record_sn != m_open->sn) return false;
+  if (--m_depth > 0) return true;
+  std::unique_ptr<Record> record = std::move(m_open);
+  record->after = Take();
+  HostEvents::UndoEvent(COrvexEventWatcher::end_recording, m_doc, record->sn);
+  // A record that changed nothing is not worth an undo step.
+  if (record->events.empty() && Same(record->before, record->after)) return true;
+  m_redo.clear();
+  m_undo.push_back(std::move(record));
+  Trim();
+  return true;
+}
+
+unsigned int COrvexDocUndo::CurrentRecord() const { return m_open ? m_open->sn : 0; }
+
+bool COrvexDocUndo::AddCustomEvent(COrvexUndoEventHandler* handler) {
+  if (handler == nullptr) return false;
+  Record* record = m_target != nullptr ? m_target : m_open.get();
+  if (record == nullptr) return false;
+  record->events.emplace_back(handler);
+  return true;
+}
+
+bool COrvexDocUndo::Undo() { return Run(false); }
+bool COrvexDocUndo::Redo() { return Run(true); }
+
+bool COrvexDocUndo::Run(bool redo) {
+  if (m_open || UndoActive()) return false;
+  auto& source = redo ? m_redo : m_undo;
+  if (source.empty()) return false;
+  std::unique_ptr<Record> record = std::move(source.back());
+  source.pop_back();
+
+  auto next = std::make_unique<Record>();
+  next->sn = record->sn;
+  next->name = record->name;
+  next->before = record->before;
+  next->after = record->after;
+
+  bool& active = redo ? m_redo_active : m_undo_active;
+  active = true;
+  HostEvents::UndoEvent(redo ? COrvexEventWatcher::begin_redo : COrvexEventWatcher::begin_undo,
+                        m_doc, record->sn);
+  if (redo) {
+    Restore(*record->before, *record->after);
+  } else {
+    Restore(*record->after, *record->before);
+  }
+  // Custom events run newest first; what they add goes to the opposite record.
+  m_target = next.get();
+  for (auto it = record->events.rbegin(); it != record->events.rend(); ++it) {
+    (*it)->Undo(m_doc, record->sn);
+  }
+  m_target = nullptr;
+  record->events.clear();
+  active = false;
+  m_doc.m_modified = true;
+  HostEvents::UndoEvent(redo ? COrvexEventWatcher::end_redo : COrvexEventWatcher::end_undo, m_doc,
+                        record->sn);
+  (redo ? m_undo : m_redo).push_back(std::move(next));
+  return true;
+}
+
+void COrvexDocUndo::Trim() {
+  while (m_undo.size() > kMaxRecords) {
+    HostEvents::UndoEvent(COrvexEventWatcher::purge_record, m_doc, m_undo.front()->sn);
+    m_undo.erase(m_undo.begin());
+  }
+}
+
+void COrvexDocUndo::Clear() {
+  m_undo.clear();
+  m_redo.clear();
+}
+
+COrvexUndoEventHandler::COrvexUndoEventHandler() = default;
+COrvexUndoEventHandler::~COrvexUndoEventHandler() = default;

@@ -1,0 +1,45 @@
+#include "UserDataCopy.h"
+
+#include <XG_Layer.h>
+#include <XG_Light.h>
+#include <XG_UserData.h>
+#include <XG_Viewport.h>
+#include <XG_kmfView.h>
+
+namespace HostCopy {
+
+void CopyAllUserData(const XG_Object& source, XG_Object& target) {
+  if (&source == &target) return;
+  target.PurgeUserData();
+  for (const XG_UserData* u = source.FirstUserData(); u != nullptr; u = u->Next()) {
+    XG_Object* duplicate = u->DuplicateObject();
+    XG_UserData* copy = XG_UserData::Cast(duplicate);
+    if (copy == nullptr || !target.AttachUserData(copy)) delete duplicate;
+  }
+}
+
+void AssignLayer(XG_Layer& target, const XG_Layer& source) {
+  if (&target == &source) return;
+  target = source;
+  CopyAllUserData(source, target);
+}
+
+void AssignLight(XG_Light& target, const XG_Light& source) {
+  if (&target == &source) return;
+  target = source;
+  CopyAllUserData(source, target);
+}
+
+void AssignViewport(XG_Viewport& target, const XG_Viewport& source) {
+  if (&target == &source) return;
+  target = source;
+  CopyAllUserData(source, target);
+}
+
+void AssignNamedView(XG_kmfView& target, const XG_kmfView& source) {
+  if (&target == &source) return;
+  target = source;
+  CopyAllUserData(source.m_vp, target.m_vp);
+}
+
+}  // namespace HostCopy

@@ -1,0 +1,23 @@
+#pragma once
+
+// Copies that keep every user data, whatever its copy count: undo puts back
+// exactly what was there, and tables keep what callers attached.
+
+class XG_Object;
+class XG_Layer;
+class XG_Light;
+class XG_Viewport;
+class XG_kmfView;
+
+namespace HostCopy {
+
+// Replaces target's user data by copies of all of source's.
+void CopyAllUserData(const XG_Object& source, XG_Object& target);
+
+// Assignments that also carry every user data.
+void AssignLayer(XG_Layer& target, const XG_Layer& source);
+void AssignLight(XG_Light& target, const XG_Light& source);
+void AssignViewport(XG_Viewport& target, const XG_Viewport& source);
+void AssignNamedView(XG_kmfView& target, const XG_kmfView& source);
+
+}  // namespace HostCopy

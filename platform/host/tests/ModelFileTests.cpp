@@ -1,0 +1,694 @@
+#include <gtest/gtest.h>
+
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <ScopedTempFolder.h>
+#include <XG_BinaryMemoryArchive.h>
+#include <XG_CRC.h>
+#include <XG_ClassId.h>
+#include <XG_LineCurve.h>
+#include <XG_Mesh.h>
+#include <XG_UnknownUserData.h>
+#include <XG_UserData.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../src/ModelFile.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// User data of a registered class, as a loaded plug-in attaches it.
+class ModelTestUserData : public XG_UserData {
+  XG_OBJECT_DECLARE(ModelTestUserData);
+
+ public:
+  static const GUID kId;
+  ModelTestUserData() {
+    SetUserDataId(kId);
+    SetCopyCount(1);
+  }
+  int number = 0;
+  XG_wString text;
+  bool Archive() const override { return true; }
+  bool Write(XG_BinaryArchive& archive) const override {
+    return archive.WriteInt(number) && archive.WriteString(text);
+  }
+  bool Read(XG_BinaryArchive& archive) override {
+    return archive.ReadInt(number) && archive.ReadString(text);
+  }
+};
+
+}  // namespace
+
+XG_OBJECT_IMPLEMENT(ModelTestUserData, XG_UserData, "6B1E0D7A-3C52-4E8F-9A41-5D2C7B0E8F13")
+
+namespace {
+
+const GUID ModelTestUserData::kId = {
+    0x1C2D3E4F, 0x5A6B, 0x4C7D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}};
+
+// User data of a plug-in that is loaded while a file is written and absent
+// when it is read: its class is registered only while Record() is set.
+class TransientUserData : public XG_UserData {
+ public:
+  static const GUID kId;
+  static std::unique_ptr<XG_ClassId>& Record() {
+    static std::unique_ptr<XG_ClassId> record;
+    return record;
+  }
+  static void Register() {
+    Record() = std::make_unique<XG_ClassId>("TransientUserData", "XG_UserData", nullptr, nullptr,
+                                            "3F9A2B1C-7D4E-4A5B-8C6D-0E1F2A3B4C5D");
+  }
+  TransientUserData() {
+    SetUserDataId(kId);
+    SetCopyCount(1);
+  }
+  const XG_ClassId* ClassId() const override { return Record().get(); }
+  XG_Object* DuplicateObject() const override { return new TransientUserData(*this); }
+  bool Archive() const override { return true; }
+  bool Write(XG_BinaryArchive& archive) const override {
+    return archive.WriteString(L"kept by nobody") && archive.WriteDouble(2.5);
+  }
+};
+
+const GUID TransientUserData::kId = {
+    0x7A6B5C4D, 0x3E2F, 0x4A1B, {0x9C, 0x8D, 0x7E, 0x6F, 0x50, 0x41, 0x32, 0x23}};
+
+const GUID kPlugInId = {
+    0x0D1E2F3A, 0x4B5C, 0x4D6E, {0x8F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6}};
+
+// A plug-in that keeps a text of its own in the model file.
+class ModelTestPlugIn : public COrvexUtilityPlugIn {
+ public:
+  GUID PlugInID() const override { return kPlugInId; }
+  const wchar_t* PlugInName() const override { return L"Model Test"; }
+  const wchar_t* PlugInVersion() const override { return L"1.2.3"; }
+
+  XG_wString payload = L"plug-in data \u00e9";
+  bool should_write = true;
+  bool write_ok = true;
+  int reads = 0;
+  XG_wString read_payload;
+  bool read_for_import = false;
+
+  bool ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions&) override {
+    return should_write;
+  }
+  bool WriteDocumentData(const COrvexDoc&, XG_BinaryArchive& archive,
+                         const COrvexFileWriteOptions&) override {
+    return archive.WriteInt(7) && archive.WriteString(payload) && write_ok;
+  }
+  bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive& archive,
+                        const COrvexFileReadOptions& options) override {
+    ++reads;
+    read_for_import = options.Mode(COrvexFileReadOptions::import_mode);
+    int version = 0;
+    return archive.ReadInt(version) && version == 7 && archive.ReadString(read_payload);
+  }
+};
+
+// Records the document events in the order the host fires them.
+class EventLog : public COrvexEventWatcher {
+ public:
+  EventLog() {
+    Register();
+    Enable(true);
+  }
+  std::vector<std::wstring> events;
+
+  void OnNewDocument(COrvexDoc&) override { events.push_back(L"new"); }
+  void OnBeginOpenDocument(COrvexDoc&, const wchar_t*, bool merge, bool reference) override {
+    events.push_back(std::wstring(L"begin open") + (merge ? L" merge" : L"") +
+                     (reference ? L" reference" : L""));
+  }
+  void OnEndOpenDocument(COrvexDoc&, const wchar_t*, bool merge, bool reference) override {
+    events.push_back(std::wstring(L"end open") + (merge ? L" merge" : L"") +
+                     (reference ? L" reference" : L""));
+  }
+  void OnBeginSaveDocument(COrvexDoc&, const wchar_t*, bool) override {
+    events.push_back(L"begin save");
+  }
+  void OnEndSaveDocument(COrvexDoc&, const wchar_t*, bool) override {
+    events.push_back(L"end save");
+  }
+  void OnAddObject(COrvexDoc&, COrvexObject&) override { events.push_back(L"add"); }
+};
+
+Bytes ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t U32(const Bytes& bytes, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, &bytes[at], 4);
+  return v;
+}
+std::uint64_t U64(const Bytes& bytes, std::size_t at) {
+  std::uint64_t v;
+  std::memcpy(&v, &bytes[at], 8);
+  return v;
+}
+
+// The top-level chunks of a model file: where each header starts and its body ends.
+struct Chunk {
+  unsigned int typecode;
+  std::size_t start;
+  std::size_t end;
+};
+std::vector<Chunk> TopChunks(const Bytes& file) {
+  std::vector<Chunk> chunks;
+  std::size_t at = sizeof kModelFileSignature;
+  while (at + 16 <= file.size()) {
+    const std::size_t end = at + 16 + static_cast<std::size_t>(U64(file, at + 8));
+    chunks.push_back({U32(file, at), at, end});
+    at = end;
+  }
+  return chunks;
+}
+const Chunk& FindChunk(const std::vector<Chunk>& chunks, unsigned int typecode) {
+  for (const Chunk& c : chunks) {
+    if (c.typecode == typecode) return c;
+  }
+  ADD_FAILURE() << "no chunk " << typecode;
+  return chunks.front();
+}
+
+class ModelFileTest : public ::testing::Test {
+ protected:
+  ModelFileTest() { plugin = std::make_unique<ModelTestPlugIn>(); }
+
+  COrvexDoc& Doc() { return host.Doc(); }
+  std::wstring PathOf(const char* name) { return folder.Wide(name); }
+
+  // A document with something of every kind the file keeps.
+  void FillDocument() {
+    COrvexDoc& doc = Doc();
+    const int walls = host.AddLayer(L"Walls");
+    const int gone = host.AddLayer(L"Gone");
+    ASSERT_GE(walls, 0);
+    ASSERT_TRUE(doc.LayerTable().DeleteLayer(gone));
+    XG_Layer walls_layer = doc.LayerTable()[walls];
+    walls_layer.SetColor(XG_Color(10, 20, 30));
+    auto* layer_data = new ModelTestUserData;
+    layer_data->number = 11;
+    ASSERT_TRUE(walls_layer.AttachUserData(layer_data));
+    ASSERT_TRUE(doc.LayerTable().ModifyLayer(walls_layer, walls));
+    ASSERT_TRUE(doc.LayerTable().SetCurrentLayerIndex(walls));
+
+    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 2, 3), L"box");
+    ASSERT_NE(box, nullptr);
+    // User data on the geometry, the attributes and the object itself.
+    auto* geometry_copy = box->Geometry()->Duplicate();
+    auto* on_geometry = new ModelTestUserData;
+    on_geometry->number = 1;
+    on_geometry->text = L"geometry";
+    on_geometry->SetCopyCount(0);  // kept although copies leave it behind
+    ASSERT_TRUE(geometry_copy->AttachUserData(on_geometry));
+    const COrvexObject* replaced = doc.ReplaceObject(box, geometry_copy);
+    ASSERT_NE(replaced, nullptr);
+    COrvexObjectAttributes attributes = replaced->Attributes();
+    auto* on_attributes = new ModelTestUserData;
+    on_attributes->number = 2;
+    ASSERT_TRUE(attributes.AttachUserData(on_attributes));
+    attributes.SetColor(XG_Color(200, 100, 50));
+    ASSERT_TRUE(doc.ModifyObjectAttributes(replaced, attributes));
+
+    const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(5, 5, 0), L"curve");
+    ASSERT_NE(curve, nullptr);
+    COrvexObjectAttributes hidden = curve->Attributes();
+    ASSERT_TRUE(hidden.SetMode(COrvexObjectAttributes::hidden_object));
+    ASSERT_TRUE(doc.ModifyObjectAttributes(curve, hidden));
+    // User data on the host object itself.
+    auto* point = new COrvexPointObject(XG_3dPoint(4, 5, 6));
+    auto* on_object = new ModelTestUserData;
+    on_object->number = 5;
+    ASSERT_TRUE(point->AttachUserData(on_object));
+    ASSERT_TRUE(doc.AddObject(point));
+    const COrvexObject* deleted = host.AddPoint(XG_3dPoint(9, 9, 9), L"deleted");
+    ASSERT_TRUE(doc.DeleteObject(deleted));
+
+    XG_Light light;
+    light.SetStyle(XG_SpotLight);
+    light.SetLocation(XG_3dPoint(1, 1, 10));
+    light.SetDirection(XG_3dVector(0, 0, -1));
+    light.SetName(L"spot");
+    auto* on_light = new ModelTestUserData;
+    on_light->number = 3;
+    ASSERT_TRUE(light.AttachUserData(on_light));
+    ASSERT_GE(doc.LightTable().AddLight(light), 0);
+
+    // A block definition and an instance of it.
+    COrvexPointObject member(XG_3dPoint(1, 0, 0));
+    XG_SimpleArray<const COrvexObject*> members;
+    members.Append(&member);
+    const int definition =
+        doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"block", members);
+    ASSERT_GE(definition, 0);
+    XG_Xform move;
+    move.Translation(10, 0, 0);
+    ASSERT_TRUE(doc.AddObject(
+        new COrvexInstanceObject(doc.InstanceDefinitionTable()[definition]->Id(), move)));
+
+    ASSERT_GE(host.AddNamedView(L"front", XG_3dPoint(0, -50, 0), XG_3dPoint(0, 0, 0)), 0);
+    COrvexView* page = doc.NewView(true, nullptr);
+    ASSERT_NE(page, nullptr);
+    auto* on_viewport = new ModelTestUserData;
+    on_viewport->number = 4;
+    ASSERT_TRUE(page->MainViewport().ModifiableVP().AttachUserData(on_viewport));
+
+    XG_kmfRenderSettings settings;
+    settings.SetCustomImageSize(true);
+    ASSERT_TRUE(settings.SetImageSize(1920, 1080));
+    doc.Properties().SetRenderSettings(settings);
+    ASSERT_TRUE(doc.SetAbsoluteTolerance(0.01));
+  }
+
+  bool Save(COrvexDoc& doc, const std::wstring& path, CString* error = nullptr) {
+    return doc.WriteFile(path.c_str(), COrvexFileWriteOptions(), error);
+  }
+
+  orvex::testing::OrvexHostFixture host;
+  orvex::testing::ScopedTempFolder folder{"modelfile"};
+  std::unique_ptr<ModelTestPlugIn> plugin;
+};
+
+std::vector<const COrvexObject*> AllObjects(const COrvexDoc& doc) {
+  COrvexObjectIterator it(doc, COrvexObjectIterator::undeleted_objects);
+  it.IncludePhantoms(true);
+  std::vector<const COrvexObject*> objects;
+  for (const COrvexObject* o = it.First(); o != nullptr; o = it.Next()) objects.push_back(o);
+  return objects;
+}
+
+// Everything the file keeps of a document, as labelled archive forms: equal
+// bytes mean equal data, user data included.
+using Snapshot = std::vector<std::pair<std::string, Bytes>>;
+
+Snapshot TakeSnapshot(const COrvexDoc& doc) {
+  Snapshot shot;
+  const auto add = [&](const std::string& label, const auto& write) {
+    XG_BinaryMemoryArchive a;
+    EXPECT_TRUE(write(a)) << label;
+    shot.emplace_back(label, Bytes(a.Buffer(), a.Buffer() + a.Size()));
+  };
+  const auto object_form = [](XG_BinaryArchive& a, const COrvexObject& o) {
+    bool ok = a.WriteString(o.ClassId()->ClassName()) &&
+              a.WriteInt(static_cast<int>(o.Attributes().Mode())) && a.WriteBool(o.IsReference()) &&
+              a.WriteObject(o.Attributes()) && a.WriteObjectUserData(o);
+    if (o.Geometry() != nullptr) ok = ok && a.WriteObject(*o.Geometry());
+    if (const auto* instance = COrvexInstanceObject::Cast(&o)) {
+      ok = ok && a.WriteUuid(instance->InstanceDefinitionId()) &&
+           a.WriteXform(instance->InstanceXform()) && instance->InstanceDefinition() != nullptr;
+    }
+    return ok;
+  };
+  const auto objects = AllObjects(doc);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    add("object " + std::to_string(i),
+        [&](XG_BinaryArchive& a) { return object_form(a, *objects[i]); });
+  }
+  const COrvexLayerTable& layers = doc.LayerTable();
+  add("current layer", [&](XG_BinaryArchive& a) { return a.WriteInt(layers.CurrentLayerIndex()); });
+  for (int i = 0; i < layers.LayerCount(); ++i) {
+    add("layer " + std::to_string(i), [&](XG_BinaryArchive& a) {
+      return a.WriteObject(layers[i]) && a.WriteBool(layers.IsDeleted(i));
+    });
+  }
+  for (int i = 0; i < doc.LightTable().LightCount(); ++i) {
+    const COrvexLight& light = doc.LightTable()[i];
+    add("light " + std::to_string(i), [&](XG_BinaryArchive& a) {
+      return a.WriteObject(light.Light()) && a.WriteObject(light.Attributes());
+    });
+  }
+  const COrvexInstanceDefinitionTable& definitions = doc.InstanceDefinitionTable();
+  for (int i = 0; i < definitions.InstanceDefinitionCount(); ++i) {
+    add("block definition " + std::to_string(i), [&](XG_BinaryArchive& a) {
+      bool ok = a.WriteUuid(definitions[i]->Id()) && a.WriteString(definitions[i]->Name());
+      for (int m = 0; m < definitions[i]->ObjectCount(); ++m) {
+        ok = ok && object_form(a, *definitions[i]->Object(m));
+      }
+      return ok;
+    });
+  }
+  for (int i = 0; i < doc.Properties().NamedViewCount(); ++i) {
+    add("named view " + std::to_string(i),
+        [&](XG_BinaryArchive& a) { return doc.Properties().NamedView(i)->Write(a); });
+  }
+  XG_SimpleArray<COrvexView*> views;
+  doc.GetViewList(views, true, true);
+  for (int i = 0; i < views.Count(); ++i) {
+    add("view " + std::to_string(i), [&](XG_BinaryArchive& a) {
+      return a.WriteBool(views[i]->IsPageView()) && a.WriteObject(views[i]->MainViewport().VP());
+    });
+  }
+  add("properties", [&](XG_BinaryArchive& a) {
+    return doc.Properties().RenderSettings().Write(a) && a.WriteDouble(doc.AbsoluteTolerance());
+  });
+  return shot;
+}
+
+TEST_F(ModelFileTest, SaveThenOpenBringsBackEverything) {
+  FillDocument();
+  COrvexDoc& original = Doc();
+  const std::wstring path = PathOf("model.ovm");
+  EventLog log;
+  CString error;
+  ASSERT_TRUE(Save(original, path, &error)) << std::wstring(error.GetString());
+  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin save", L"end save"}));
+  EXPECT_EQ(original.GetPathName(), CString(path.c_str()));
+  EXPECT_FALSE(original.IsModified());
+  const Snapshot saved = TakeSnapshot(original);
+  ASSERT_EQ(AllObjects(original).size(), 4u) << "the deleted point is not part of the model";
+  // Views keep their ids only while no other open view has them.
+  ASSERT_TRUE(OrvexApp().CloseDocument(&original));
+  log.events.clear();
+
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  EXPECT_EQ(OrvexApp().ActiveDoc(), opened);
+  EXPECT_EQ(opened->GetPathName(), CString(path.c_str()));
+  EXPECT_EQ(opened->GetTitle(), CString(L"model"));
+  EXPECT_FALSE(opened->IsModified());
+  ASSERT_GE(log.events.size(), 2u);
+  EXPECT_EQ(log.events.front(), L"begin open");
+  EXPECT_EQ(log.events.back(), L"end open");
+
+  const Snapshot back = TakeSnapshot(*opened);
+  ASSERT_EQ(back.size(), saved.size());
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_EQ(back[i].first, saved[i].first);
+    EXPECT_EQ(back[i].second, saved[i].second) << saved[i].first;
+  }
+  // User data that copies leave behind is kept too.
+  const COrvexObject* box = AllObjects(*opened)[0];
+  const auto* geometry_data =
+      ModelTestUserData::Cast(box->Geometry()->GetUserData(ModelTestUserData::kId));
+  ASSERT_NE(geometry_data, nullptr);
+  EXPECT_EQ(geometry_data->CopyCount(), 0);
+  EXPECT_EQ(geometry_data->text, XG_wString(L"geometry"));
+  EXPECT_NE(AllObjects(*opened)[2]->GetUserData(ModelTestUserData::kId), nullptr);
+
+  EXPECT_EQ(plugin->reads, 1);
+  EXPECT_EQ(plugin->read_payload, plugin->payload);
+  EXPECT_FALSE(plugin->read_for_import);
+  EXPECT_TRUE(opened->UnknownPlugInChunks().empty());
+}
+
+// A chunk of a plug-in that is not loaded and user data of a class nobody
+// registered are kept, and a second save writes the very same file.
+TEST_F(ModelFileTest, DataOfAbsentPlugInsSurvivesASecondSaveByteForByte) {
+  FillDocument();
+  TransientUserData::Register();
+  {
+    const COrvexObject* point = host.AddPoint(XG_3dPoint(7, 7, 7), L"carrier");
+    COrvexObjectAttributes attributes = point->Attributes();
+    ASSERT_TRUE(attributes.AttachUserData(new TransientUserData));
+    ASSERT_TRUE(Doc().ModifyObjectAttributes(point, attributes));
+  }
+  const std::wstring first = PathOf("first.ovm");
+  const std::wstring second = PathOf("second.ovm");
+  ASSERT_TRUE(Save(Doc(), first));
+  // The plug-in and the user data's class go away.
+  plugin.reset();
+  TransientUserData::Record().reset();
+  // Views keep their ids only while no other open view has them.
+  ASSERT_TRUE(OrvexApp().CloseDocument(&Doc()));
+
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(first.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << error.GetString();
+  ASSERT_EQ(opened->UnknownPlugInChunks().size(), 1u);
+  EXPECT_EQ(opened->UnknownPlugInChunks()[0].plugin_id, kPlugInId);
+  const auto objects = AllObjects(*opened);
+  const COrvexObject* carrier = objects.back();
+  EXPECT_NE(XG_UnknownUserData::Cast(carrier->Attributes().GetUserData(TransientUserData::kId)),
+            nullptr);
+
+  ASSERT_TRUE(Save(*opened, second, &error)) << error.GetString();
+  EXPECT_EQ(ReadAll(second), ReadAll(first));
+
+  // Loaded again, the plug-in finds its data as it wrote it.
+  plugin = std::make_unique<ModelTestPlugIn>();
+  ASSERT_TRUE(OrvexApp().CloseDocument(opened));
+  ASSERT_NE(OrvexApp().OpenDocument(second.c_str(), &error), nullptr) << error.GetString();
+  EXPECT_EQ(plugin->read_payload, plugin->payload);
+  EXPECT_TRUE(OrvexApp().ActiveDoc()->UnknownPlugInChunks().empty());
+}
+
+// A plug-in that cannot read its chunk keeps it in the document; with nothing
+// new to write, the next save puts it back.
+TEST_F(ModelFileTest, AChunkItsPlugInCannotReadIsKept) {
+  plugin->payload = L"newer data";
+  const std::wstring first = PathOf("first.ovm");
+  const std::wstring second = PathOf("second.ovm");
+  ASSERT_TRUE(Save(Doc(), first));
+  struct Refusing : ModelTestPlugIn {
+    bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive&, const COrvexFileReadOptions&) override {
+      return false;
+    }
+  };
+  plugin = std::make_unique<Refusing>();
+  plugin->should_write = false;
+  ASSERT_TRUE(OrvexApp().CloseDocument(&Doc()));
+  COrvexDoc* opened = OrvexApp().OpenDocument(first.c_str());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->UnknownPlugInChunks().size(), 1u);
+  ASSERT_TRUE(Save(*opened, second));
+  EXPECT_EQ(ReadAll(second), ReadAll(first));
+}
+
+struct DamageCase {
+  const char* name;
+  // Changes the bytes of a good file.
+  void (*damage)(Bytes& file);
+  // Text the error must hold.
+  const wchar_t* expected;
+};
+
+// Patches a section's content and gives it a fitting checksum again, so only
+// the reader's own checks can find the damage.
+void PatchWithChecksum(Bytes& file, unsigned int section, std::size_t offset, std::uint32_t value) {
+  const Chunk c = FindChunk(TopChunks(file), section);
+  const std::size_t body = c.start + 16;
+  std::memcpy(&file[body + offset], &value, 4);
+  const std::uint32_t crc = XG_CRC32(0, c.end - 4 - body, &file[body]);
+  std::memcpy(&file[c.end - 4], &crc, 4);
+}
+
+const DamageCase kDamageCases[] = {
+    {"empty file", [](Bytes& f) { f.clear(); }, L"is not a model file"},
+    {"another kind of file", [](Bytes& f) { f[0] = 'P'; }, L"is not a model file"},
+    {"cut inside the signature", [](Bytes& f) { f.resize(9); }, L"truncated in the file header"},
+    {"cut inside the header chunk", [](Bytes& f) { f.resize(24); },
+     L"truncated in the file header"},
+    {"cut before the layers",
+     [](Bytes& f) { f.resize(FindChunk(TopChunks(f), kModelChunkLayers).start); },
+     L"truncated in the layer table section"},
+    {"cut inside the objects",
+     [](Bytes& f) {
+       const Chunk c = FindChunk(TopChunks(f), kModelChunkObjects);
+       f.resize((c.start + c.end) / 2);
+     },
+     L"truncated in the objects section"},
+    {"cut before the end mark",
+     [](Bytes& f) { f.resize(FindChunk(TopChunks(f), kModelChunkEnd).start); },
+     L"truncated in the end mark"},
+    {"last byte missing", [](Bytes& f) { f.pop_back(); }, L"truncated in the end mark"},
+    {"flipped byte in the objects",
+     [](Bytes& f) {
+       const Chunk c = FindChunk(TopChunks(f), kModelChunkObjects);
+       f[(c.start + c.end) / 2] ^= 0x10;
+     },
+     L"objects section does not match its checksum"},
+    {"flipped byte in the named views",
+     [](Bytes& f) { f[FindChunk(TopChunks(f), kModelChunkNamedViews).start + 20] ^= 0x01; },
+     L"named views section does not match its checksum"},
+    {"flipped checksum of the views",
+     [](Bytes& f) { f[FindChunk(TopChunks(f), kModelChunkViews).end - 1] ^= 0x80; },
+     L"views section does not match its checksum"},
+    {"flipped type of the light section",
+     [](Bytes& f) { f[FindChunk(TopChunks(f), kModelChunkLights).start] ^= 0x04; },
+     L"expected the light table"},
+    {"section length beyond the file",
+     [](Bytes& f) { f[FindChunk(TopChunks(f), kModelChunkObjects).start + 14] = 0x40; },
+     L"truncated in the objects section"},
+    {"impossible section length",
+     [](Bytes& f) {
+       const std::size_t at = FindChunk(TopChunks(f), kModelChunkObjects).start;
+       std::memset(&f[at + 8], 0xFF, 8);
+     },
+     L"objects chunk has an impossible length"},
+    {"object count beyond the section",
+     [](Bytes& f) { PatchWithChecksum(f, kModelChunkObjects, 0, 0x7FFFFFFF); },
+     L"the objects section cannot be read"},
+    {"negative layer count",
+     [](Bytes& f) { PatchWithChecksum(f, kModelChunkLayers, 0, 0xFFFFFFFF); },
+     L"the layer table section cannot be read"},
+    {"data after the end mark", [](Bytes& f) { f.push_back(0); }, L"data follows the end mark"},
+    {"newer format version",
+     [](Bytes& f) {
+       const std::uint32_t newer = kModelFileFormatVersion + 1;
+       std::memcpy(&f[sizeof kModelFileSignature + 16], &newer, 4);
+     },
+     L"has format version 2, newer than this host reads"},
+};
+
+// A damaged or newer file is refused with an error naming the problem, and
+// the open document stays as it was: nothing is told, nothing is added.
+TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
+  FillDocument();
+  const std::wstring good_path = PathOf("good.ovm");
+  ASSERT_TRUE(Save(Doc(), good_path));
+  const Bytes good = ReadAll(good_path);
+  COrvexDoc* active = &Doc();
+  const int documents = OrvexApp().DocumentCount();
+  const int objects = active->ObjectCount();
+
+  for (const DamageCase& c : kDamageCases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = good;
+    c.damage(bytes);
+    const std::wstring path = PathOf("damaged.ovm");
+    WriteAll(path, bytes);
+    EventLog log;
+    plugin->reads = 0;
+    CString error;
+    EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
+    EXPECT_NE(std::wstring(error.GetString()).find(c.expected), std::wstring::npos)
+        << "error: " << std::wstring(error.GetString());
+    EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+    EXPECT_EQ(OrvexApp().DocumentCount(), documents);
+    EXPECT_EQ(active->ObjectCount(), objects);
+    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(plugin->reads, 0);
+  }
+  CString error;
+  EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovm").c_str(), &error), nullptr);
+  EXPECT_NE(std::wstring(error.GetString()).find(L"Cannot open the model file"),
+            std::wstring::npos);
+  EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+}
+
+// A file that reads well but whose tables contradict each other (here the
+// current layer is a deleted one) is refused once the document refuses it; the
+// half-built document is dropped and the open one stays active.
+TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
+  FillDocument();
+  const std::wstring path = PathOf("model.ovm");
+  ASSERT_TRUE(Save(Doc(), path));
+  const int deleted = 2;
+  ASSERT_TRUE(Doc().LayerTable().IsDeleted(deleted));
+  Bytes bytes = ReadAll(path);
+  PatchWithChecksum(bytes, kModelChunkLayers, 4, deleted);
+  WriteAll(path, bytes);
+
+  COrvexDoc* active = &Doc();
+  EventLog log;
+  CString error;
+  EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
+  EXPECT_NE(std::wstring(error.GetString()).find(L"the layer table cannot be rebuilt"),
+            std::wstring::npos)
+      << std::wstring(error.GetString());
+  EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+  EXPECT_EQ(OrvexApp().DocumentCount(), 1);
+  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open"}));
+  EXPECT_EQ(plugin->reads, 0);
+}
+
+TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
+  host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+  const std::wstring good_path = PathOf("good.ovm");
+  ASSERT_TRUE(Save(Doc(), good_path));
+  const Bytes good = ReadAll(good_path);
+  const std::wstring path = PathOf("short.ovm");
+  for (std::size_t length = 0; length < good.size(); ++length) {
+    WriteAll(path, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
+    EXPECT_EQ(OrvexApp().OpenDocument(path.c_str()), nullptr) << length;
+  }
+  EXPECT_EQ(OrvexApp().DocumentCount(), 1);
+}
+
+// A save that fails leaves the file that was there untouched and no
+// temporary file behind.
+TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
+  host.AddPoint(XG_3dPoint(1, 2, 3));
+  const std::wstring path = PathOf("model.ovm");
+  ASSERT_TRUE(Save(Doc(), path));
+  const Bytes before = ReadAll(path);
+  std::filesystem::create_directory(folder.Path() / "folder.ovm");
+
+  struct Case {
+    const char* name;
+    std::wstring target;
+    bool plugin_fails;
+    const wchar_t* expected;
+  } cases[] = {
+      {"plug-in fails", path, true, L"the plug-in \"Model Test\" could not write its data"},
+      {"target is a folder", PathOf("folder.ovm"), false, L"it cannot be replaced"},
+      {"missing folder", PathOf("no/such/model.ovm"), false, L"no temporary file"},
+  };
+  host.AddPoint(XG_3dPoint(4, 5, 6));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plugin->write_ok = !c.plugin_fails;
+    EventLog log;
+    CString error;
+    EXPECT_FALSE(Save(Doc(), c.target, &error));
+    EXPECT_NE(std::wstring(error.GetString()).find(c.expected), std::wstring::npos)
+        << std::wstring(error.GetString());
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin save", L"end save"}));
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Doc().GetPathName(), CString(path.c_str()));
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      (void)entry;
+      ++entries;
+    }
+    EXPECT_EQ(entries, 2u) << "the model and the folder only";
+  }
+}
+
+// Importing merges into the open document: layers by name, objects with new
+// ids where theirs are taken, the plug-in told it is an import.
+TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
+  host.AddLayer(L"Walls");
+  ASSERT_TRUE(Doc().LayerTable().SetCurrentLayerIndex(Doc().LayerTable().FindLayer(L"Walls")));
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  const GUID box_id = box->ModelObjectId();
+  const std::wstring path = PathOf("part.ovm");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  const int layers = Doc().LayerTable().LayerCount();
+  EventLog log;
+  COrvexFileReadOptions options;
+  options.SetMode(COrvexFileReadOptions::import_mode, true);
+  CString error;
+  ASSERT_TRUE(Doc().ImportFile(path.c_str(), options, &error)) << error.GetString();
+  EXPECT_EQ(log.events,
+            (std::vector<std::wstring>{L"begin open merge", L"add", L"end open merge"}));
+  EXPECT_EQ(Doc().LayerTable().LayerCount(), layers) << "layers of the same name are shared";
+  const auto objects = AllObjects(Doc());
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_NE(objects[1]->ModelObjectId(), box_id);
+  EXPECT_EQ(objects[1]->Attributes().LayerIndex(), Doc().LayerTable().FindLayer(L"Walls"));
+  EXPECT_TRUE(plugin->read_for_import);
+  EXPECT_TRUE(Doc().IsModified());
+}
+
+}  // namespace

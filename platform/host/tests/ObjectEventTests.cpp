@@ -1,0 +1,364 @@
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <XG_LineCurve.h>
+#include <XG_Mesh.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EventLog.h"
+#include "TestUserData.h"
+
+namespace {
+
+class HostTestPhantom : public COrvexPhantomObject {
+  XG_OBJECT_DECLARE(HostTestPhantom);
+
+ public:
+  HostTestPhantom() : COrvexPhantomObject(new XG_Point(XG_3dPoint(0, 0, 0))) {}
+};
+
+}  // namespace
+
+XG_OBJECT_IMPLEMENT(HostTestPhantom, COrvexPhantomObject, "5A7E2B90-3C41-4D8F-9E12-6B0A7C3D4E5F")
+
+namespace {
+
+class ObjectEventTest : public ::testing::Test {
+ protected:
+  orvex::testing::OrvexHostFixture host;
+  EventLog log;
+
+  COrvexDoc& Doc() { return host.Doc(); }
+
+  // A box whose attributes carry test data that copies drop (copy count 0) and
+  // whose geometry carries test data that copies keep.
+  const COrvexObject* BoxWithUserData() {
+    auto* mesh = new XG_Mesh();
+    mesh->AppendVertex(XG_3dPoint(0, 0, 0));
+    mesh->AppendVertex(XG_3dPoint(1, 0, 0));
+    mesh->AppendVertex(XG_3dPoint(1, 1, 1));
+    mesh->AppendTriangle(0, 1, 2);
+    mesh->AttachUserData(new HostTestUserData(7, 1));
+    // Attached to the object's own attributes: copies of attributes would
+    // drop it.
+    auto* box = new COrvexObject(mesh);
+    box->ModifiableAttributes().SetName(L"Box");
+    box->ModifiableAttributes().AttachUserData(new HostTestUserData(3, 0));
+    EXPECT_TRUE(Doc().AddObject(box));
+    EXPECT_NE(HostTestUserData::On(box->Attributes()), nullptr);
+    log.lines.clear();
+    return box;
+  }
+
+  static XG_Xform Move(double dx, double dy, double dz) {
+    XG_Xform xform;
+    xform.Translation(dx, dy, dz);
+    return xform;
+  }
+};
+
+TEST_F(ObjectEventTest, ChangesFireTheHostsEventsInOrderWithTheRightIds) {
+  struct Case {
+    const char* name;
+    // Returns the id of the object that the change made, nil when none.
+    std::function<GUID(COrvexDoc&, const COrvexObject*)> change;
+    // {id}: the box; {new}: the object the change made.
+    std::vector<std::wstring> expected;
+  };
+  const Case cases[] = {
+      {"replace by geometry",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         return doc.ReplaceObject(box, new XG_Point(XG_3dPoint(1, 2, 3)))->ModelObjectId();
+       },
+       {L"replace {id} {id}", L"delete {id}", L"add {id}"}},
+      {"replace by object",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         COrvexObject* copy = box->Duplicate();
+         EXPECT_TRUE(doc.ReplaceObject(box, copy));
+         return copy->ModelObjectId();
+       },
+       {L"replace {id} {id}", L"delete {id}", L"add {id}"}},
+      {"transform",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         return doc.TransformObject(box, Move(1, 0, 0))->ModelObjectId();
+       },
+       {L"replace {id} {id}", L"delete {id}", L"add {id}"}},
+      {"transform a copy",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         return doc.TransformObject(box, Move(1, 0, 0), false)->ModelObjectId();
+       },
+       {L"add {new}"}},
+      {"delete",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         EXPECT_TRUE(doc.DeleteObject(box));
+         return GUID();
+       },
+       {L"delete {id}"}},
+      {"modify attributes",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         COrvexObjectAttributes attributes = box->Attributes();
+         attributes.SetName(L"Renamed");
+         EXPECT_TRUE(doc.ModifyObjectAttributes(box, attributes));
+         EXPECT_STREQ(box->Attributes().Name(), L"Renamed");
+         return GUID();
+       },
+       {L"attributes {id} Box"}},
+      {"duplicate",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         return doc.DuplicateObject(box)->ModelObjectId();
+       },
+       {L"add {new}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const COrvexObject* box = BoxWithUserData();
+    const std::wstring id = EventLog::Id(*box);
+    const GUID made = c.change(Doc(), box);
+    std::vector<std::wstring> expected;
+    for (std::wstring line : c.expected) {
+      for (auto [mark, text] : {std::pair{std::wstring(L"{id}"), id},
+                                std::pair{std::wstring(L"{new}"), EventLog::Id(made)}}) {
+        for (std::size_t at = line.find(mark); at != std::wstring::npos; at = line.find(mark)) {
+          line.replace(at, mark.size(), text);
+        }
+      }
+      expected.push_back(line);
+    }
+    EXPECT_EQ(log.lines, expected);
+    if (c.expected.back() == L"add {new}") {
+      EXPECT_NE(EventLog::Id(made), id);
+    }
+  }
+}
+
+TEST_F(ObjectEventTest, ReplacementKeepsTheIdAndLeavesTheOldObjectAsItWas) {
+  const COrvexObject* box = BoxWithUserData();
+  const XG_BoundingBox before = box->BoundingBox();
+  const COrvexObject* moved = Doc().TransformObject(box, Move(0, 0, 5));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NE(moved, box);
+  EXPECT_EQ(Doc().LookupObject(box->ModelObjectId()), moved);
+  EXPECT_TRUE(box->IsDeleted());
+  EXPECT_FALSE(moved->IsDeleted());
+  // The old object keeps the state it had.
+  EXPECT_EQ(box->BoundingBox().Min().z, before.Min().z);
+  ASSERT_NE(HostTestUserData::On(box->Attributes()), nullptr);
+  EXPECT_EQ(HostTestUserData::On(box->Attributes())->transform_calls, 0);
+}
+
+TEST_F(ObjectEventTest, TransformObjectMovesTheGeometryAndCallsTheUserDatasTransform) {
+  const COrvexObject* box = BoxWithUserData();
+  const XG_Xform xform = Move(2, -3, 4);
+  const COrvexObject* moved = Doc().TransformObject(box, xform);
+  ASSERT_NE(moved, nullptr);
+
+  const XG_BoundingBox moved_box = moved->BoundingBox();
+  EXPECT_DOUBLE_EQ(moved_box.Min().x, 2.0);
+  EXPECT_DOUBLE_EQ(moved_box.Min().y, -3.0);
+  EXPECT_DOUBLE_EQ(moved_box.Max().z, 5.0);
+
+  // A moved object keeps all its user data, the copy count notwithstanding,
+  // and each piece hears the transform once.
+  for (const XG_Object* owner : {static_cast<const XG_Object*>(&moved->Attributes()),
+                                 static_cast<const XG_Object*>(moved->Geometry())}) {
+    const HostTestUserData* data = HostTestUserData::On(*owner);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->transform_calls, 1);
+    EXPECT_TRUE(data->last_xform == xform);
+    EXPECT_TRUE(data->HostTransform() == xform);
+  }
+  EXPECT_EQ(HostTestUserData::On(moved->Attributes())->number, 3);
+}
+
+TEST_F(ObjectEventTest, ACopyCarriesOnlyTheUserDataThatCopiesKeep) {
+  const COrvexObject* box = BoxWithUserData();
+  const COrvexObject* copy = Doc().TransformObject(box, Move(1, 0, 0), false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(HostTestUserData::On(copy->Attributes()), nullptr);
+  ASSERT_NE(HostTestUserData::On(*copy->Geometry()), nullptr);
+  EXPECT_FALSE(box->IsDeleted());
+}
+
+TEST_F(ObjectEventTest, LockedAndHiddenObjectsChangeOnlyWhenModesAreIgnored) {
+  struct Case {
+    COrvexObjectAttributes::object_mode mode;
+    bool ignore_modes;
+    bool changes;
+  };
+  const Case cases[] = {
+      {COrvexObjectAttributes::normal_object, false, true},
+      {COrvexObjectAttributes::locked_object, false, false},
+      {COrvexObjectAttributes::locked_object, true, true},
+      {COrvexObjectAttributes::hidden_object, false, false},
+      {COrvexObjectAttributes::hidden_object, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " ignore " << c.ignore_modes);
+    const COrvexObject* box = BoxWithUserData();
+    COrvexObjectAttributes attributes = box->Attributes();
+    attributes.SetMode(c.mode);
+    ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+    log.lines.clear();
+    EXPECT_EQ(Doc().TransformObject(box, Move(1, 0, 0), true, c.ignore_modes) != nullptr,
+              c.changes);
+    const COrvexObject* now = Doc().LookupObject(box->ModelObjectId());
+    EXPECT_EQ(Doc().DeleteObject(now, true, c.ignore_modes), c.changes);
+    EXPECT_EQ(log.lines.empty(), !c.changes);
+  }
+}
+
+TEST_F(ObjectEventTest, BadCallsAreRefusedWithoutEvents) {
+  const COrvexObject* box = BoxWithUserData();
+  const COrvexObject* other = BoxWithUserData();
+  EXPECT_FALSE(Doc().AddObject(static_cast<COrvexObject*>(nullptr)));
+  EXPECT_EQ(Doc().AddObject(static_cast<XG_Geometry*>(nullptr)), nullptr);
+  EXPECT_FALSE(Doc().ReplaceObject(box, static_cast<COrvexObject*>(nullptr)));
+  // An object of the document is not a replacement, and is not deleted by the try.
+  EXPECT_FALSE(Doc().ReplaceObject(box, const_cast<COrvexObject*>(other)));
+  EXPECT_FALSE(other->IsDeleted());
+  XG_Xform bad = XG_Xform::ZeroTransformation;
+  bad.m_xform[0][0] = XG_UNSET_VALUE;
+  EXPECT_EQ(Doc().TransformObject(box, bad), nullptr);
+  COrvexPointObject outside(XG_3dPoint(0, 0, 0));
+  EXPECT_EQ(Doc().TransformObject(&outside, Move(1, 0, 0)), nullptr);
+  EXPECT_FALSE(Doc().DeleteObject(&outside));
+  ASSERT_TRUE(Doc().DeleteObject(box));
+  log.lines.clear();
+  EXPECT_FALSE(Doc().DeleteObject(box));
+  EXPECT_EQ(Doc().TransformObject(box, Move(1, 0, 0)), nullptr);
+  EXPECT_EQ(Doc().ReplaceObject(box, new XG_Point(XG_3dPoint(0, 0, 0))), nullptr);
+  EXPECT_TRUE(log.lines.empty());
+  // Deleted objects are still found by id.
+  EXPECT_EQ(Doc().LookupObject(box->ModelObjectId()), box);
+}
+
+TEST_F(ObjectEventTest, AnObjectAddedWithAUsedIdGetsANewOne) {
+  const COrvexObject* box = BoxWithUserData();
+  COrvexObjectAttributes attributes;
+  attributes.SetObjectId(box->ModelObjectId());
+  const COrvexObject* point = Doc().AddPointObject(XG_3dPoint(1, 1, 1), &attributes);
+  ASSERT_NE(point, nullptr);
+  EXPECT_FALSE(point->ModelObjectId() == box->ModelObjectId());
+  EXPECT_EQ(log.lines, std::vector<std::wstring>{L"add " + EventLog::Id(*point)});
+}
+
+class SelectionLog : public COrvexOnChangeObjectSelectState {
+ public:
+  SelectionLog() : COrvexOnChangeObjectSelectState(GUID{1, 2, 3, {4, 0, 0, 0, 0, 0, 0, 0}}) {
+    Register();
+    Enable(true);
+  }
+  void OnChange(COrvexDoc&, const XG_SimpleArray<const COrvexObject*>& selected,
+                const XG_SimpleArray<const COrvexObject*>& unselected) override {
+    calls.push_back({selected.Count(), unselected.Count()});
+  }
+  std::vector<std::pair<int, int>> calls;
+};
+
+TEST_F(ObjectEventTest, SelectionChangesReachTheSelectionWatchers) {
+  SelectionLog selection;
+  const COrvexObject* a = host.AddPoint(XG_3dPoint(0, 0, 0), L"a");
+  const COrvexObject* b = host.AddPoint(XG_3dPoint(1, 0, 0), L"b");
+  const COrvexObject* hidden = host.AddPoint(XG_3dPoint(2, 0, 0), L"hidden");
+  COrvexObjectAttributes attributes = hidden->Attributes();
+  attributes.SetMode(COrvexObjectAttributes::hidden_object);
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(hidden, attributes));
+
+  EXPECT_TRUE(a->Select());
+  EXPECT_FALSE(a->Select());  // no change, no event
+  EXPECT_TRUE(b->Select(true, true, false));
+  EXPECT_FALSE(hidden->Select());
+  EXPECT_EQ(a->IsSelected(), 2);
+  EXPECT_EQ(b->IsSelected(), 1);
+  EXPECT_EQ(Doc().UnselectAll(), 2);
+  EXPECT_EQ(a->IsSelected(), 0);
+  const std::vector<std::pair<int, int>> expected{{1, 0}, {1, 0}, {0, 2}};
+  EXPECT_EQ(selection.calls, expected);
+
+  selection.Enable(false);
+  a->Select();
+  EXPECT_EQ(selection.calls.size(), expected.size());
+}
+
+TEST_F(ObjectEventTest, TheIteratorAppliesItsFilters) {
+  auto add = [&](const wchar_t* name, COrvexObjectAttributes::object_mode mode) {
+    const COrvexObject* object = host.AddPoint(XG_3dPoint(0, 0, 0), name);
+    COrvexObjectAttributes attributes = object->Attributes();
+    attributes.SetMode(mode);
+    Doc().ModifyObjectAttributes(object, attributes);
+    return Doc().LookupObject(object->ModelObjectId());
+  };
+  add(L"normal", COrvexObjectAttributes::normal_object)->Select();
+  add(L"locked", COrvexObjectAttributes::locked_object);
+  add(L"hidden", COrvexObjectAttributes::hidden_object);
+  Doc().DeleteObject(add(L"deleted", COrvexObjectAttributes::normal_object));
+  host.AddLight(XG_3dPoint(0, 0, 5), L"light");
+  auto* phantom = new HostTestPhantom();
+  phantom->ModifiableAttributes().SetName(L"phantom");
+  ASSERT_TRUE(Doc().AddObject(phantom));
+
+  struct Case {
+    COrvexObjectIterator::object_state state;
+    bool lights;
+    bool phantoms;
+    bool selected;
+    std::set<std::wstring> names;
+  };
+  const Case cases[] = {
+      {COrvexObjectIterator::normal_or_locked_objects, false, false, false, {L"normal", L"locked"}},
+      {COrvexObjectIterator::undeleted_objects,
+       false,
+       false,
+       false,
+       {L"normal", L"locked", L"hidden"}},
+      {COrvexObjectIterator::deleted_objects, false, false, false, {L"deleted"}},
+      {COrvexObjectIterator::normal_objects, true, false, false, {L"normal", L"light"}},
+      {COrvexObjectIterator::normal_objects, false, true, false, {L"normal", L"phantom"}},
+      {COrvexObjectIterator::all_objects, true, true, true, {L"normal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " lights " << c.lights << " phantoms "
+                                    << c.phantoms << " selected " << c.selected);
+    COrvexObjectIterator it(Doc(), c.state);
+    it.IncludeLights(c.lights);
+    it.IncludePhantoms(c.phantoms);
+    it.EnableSelectedFilter(c.selected);
+    std::set<std::wstring> names;
+    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+      names.insert(object->Attributes().Name().Array());
+    }
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST_F(ObjectEventTest, PhantomObjectsAreMadeByRegisteredClassName) {
+  std::unique_ptr<COrvexPhantomObject> phantom(
+      COrvexPhantomObject::CreateByClassName("HostTestPhantom"));
+  ASSERT_NE(phantom, nullptr);
+  EXPECT_EQ(phantom->ObjectType(), ORVEX_PHANTOM_OBJECT);
+  EXPECT_NE(HostTestPhantom::Cast(phantom.get()), nullptr);
+  EXPECT_EQ(COrvexPhantomObject::CreateByClassName("XG_Point"), nullptr);
+  EXPECT_EQ(COrvexPhantomObject::CreateByClassName("NoSuchClass"), nullptr);
+  EXPECT_EQ(COrvexPhantomObject::CreateByClassName(nullptr), nullptr);
+}
+
+TEST_F(ObjectEventTest, CommandsKeepTheDepthAndTellTheWatchers) {
+  const COrvexCommand outer(GUID{1, 0, 0, {0}}, L"Move");
+  const COrvexCommand inner(GUID{2, 0, 0, {0}}, L"Zoom");
+  COrvexApp& app = OrvexApp();
+  app.BeginCommand(outer);
+  app.BeginCommand(inner);
+  EXPECT_EQ(app.InCommand(), 2);
+  app.EndCommand(inner, 0);
+  app.EndCommand(outer, 0);
+  EXPECT_EQ(app.InCommand(), 0);
+  const std::vector<std::wstring> expected{L"begin command Move", L"begin command Zoom",
+                                           L"end command Zoom", L"end command Move"};
+  EXPECT_EQ(log.lines, expected);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EventLog.h"
+#include "TestUserData.h"
+
+namespace {
+
+class TableTest : public ::testing::Test {
+ protected:
+  orvex::testing::OrvexHostFixture host;
+  COrvexDoc& Doc() { return host.Doc(); }
+};
+
+TEST_F(TableTest, LayersAreFoundByIdAndByNameWithoutRegardToCase) {
+  COrvexLayerTable& layers = Doc().LayerTable();
+  ASSERT_EQ(layers.LayerCount(), 1);
+  EXPECT_STREQ(layers.CurrentLayer().Name(), L"Default");
+  const int walls = host.AddLayer(L"Walls");
+  ASSERT_EQ(walls, 1);
+  EXPECT_EQ(layers.FindLayer(L"WALLS"), walls);
+  EXPECT_EQ(layers.FindLayer(layers[walls].Id()), walls);
+  EXPECT_EQ(layers[walls].TableIndex(), walls);
+  EXPECT_EQ(host.AddLayer(L"walls"), -1);  // the name is taken
+  EXPECT_EQ(layers.FindLayer(L""), -1);
+  EXPECT_EQ(layers.FindLayer(GUID()), -1);
+  // Outside the table: an empty record, no crash.
+  EXPECT_TRUE(layers[7].Name().IsEmpty());
+}
+
+TEST_F(TableTest, LayerChangesFireTableEventsAndRefuseWhatWouldLoseData) {
+  COrvexLayerTable& layers = Doc().LayerTable();
+  const int walls = host.AddLayer(L"Walls");
+  EventLog log;
+  XG_Layer changed = layers[walls];
+  changed.SetName(L"Outer walls");
+  changed.AttachUserData(new HostTestUserData(5));
+  ASSERT_TRUE(layers.ModifyLayer(changed, walls));
+  ASSERT_NE(HostTestUserData::On(layers[walls]), nullptr);
+  ASSERT_TRUE(layers.SetCurrentLayerIndex(walls));
+  // The current layer and a layer holding objects stay.
+  EXPECT_FALSE(layers.DeleteLayer(walls));
+  host.AddPoint(XG_3dPoint(0, 0, 0));
+  ASSERT_TRUE(layers.SetCurrentLayerIndex(0));
+  EXPECT_FALSE(layers.DeleteLayer(walls));
+  const int empty = host.AddLayer(L"Empty");
+  log.lines.clear();
+  ASSERT_TRUE(layers.DeleteLayer(empty));
+  EXPECT_TRUE(layers.IsDeleted(empty));
+  EXPECT_EQ(layers.FindLayer(L"Empty"), -1);
+  EXPECT_EQ(layers.FindLayer(L"Empty", false), empty);
+  EXPECT_FALSE(layers.ModifyLayer(changed, empty));
+  EXPECT_EQ(log.lines, std::vector<std::wstring>{L"layer 1 2"});
+}
+
+TEST_F(TableTest, LayerEventsCarryTheOldSettings) {
+  const int walls = host.AddLayer(L"Walls");
+  EventLog log;
+  XG_Layer changed = Doc().LayerTable()[walls];
+  changed.SetName(L"Floors");
+  ASSERT_TRUE(Doc().LayerTable().ModifyLayer(changed, walls));
+  ASSERT_TRUE(Doc().LayerTable().SetCurrentLayerIndex(walls));
+  const std::vector<std::wstring> expected{L"layer 3 1 Walls", L"layer 5 1"};
+  EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(TableTest, LightsAreRecordsWithIdDeletedVisibleAndEnabled) {
+  COrvexLightTable& lights = Doc().LightTable();
+  EventLog log;
+  const int lamp = host.AddLight(XG_3dPoint(0, 0, 10), L"lamp");
+  ASSERT_EQ(lamp, 0);
+  const GUID id = lights[lamp].ModelObjectId();
+  EXPECT_TRUE(lights[lamp].Light().Id() == id);
+  EXPECT_EQ(lights.FindLight(id), lamp);
+  EXPECT_TRUE(lights[lamp].IsVisible());
+  EXPECT_TRUE(lights[lamp].Light().IsEnabled());
+  EXPECT_EQ(Doc().LookupObject(id), &lights[lamp]);
+
+  XG_Light off = lights[lamp].Light();
+  off.Enable(false);
+  off.SetName(L"off lamp");
+  ASSERT_TRUE(lights.ModifyLight(off, lamp));
+  EXPECT_FALSE(lights[lamp].Light().IsEnabled());
+  EXPECT_TRUE(lights[lamp].Light().Id() == id);
+  EXPECT_STREQ(lights[lamp].Attributes().Name(), L"off lamp");
+
+  ASSERT_TRUE(lights.DeleteLight(lamp));
+  EXPECT_TRUE(lights[lamp].IsDeleted());
+  EXPECT_EQ(lights.FindLight(id), -1);
+  EXPECT_EQ(lights.FindLight(id, false), lamp);
+  EXPECT_FALSE(lights.ModifyLight(off, lamp));
+  EXPECT_FALSE(lights.ModifyLight(off, 5));
+  const std::vector<std::wstring> expected{L"light 0 0", L"light 3 0 lamp", L"light 1 0"};
+  EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(TableTest, TransformingALightMovesItsRecordAndItsUserData) {
+  const int lamp = host.AddLight(XG_3dPoint(0, 0, 10), L"lamp");
+  XG_Light with_data = Doc().LightTable()[lamp].Light();
+  with_data.AttachUserData(new HostTestUserData(1));
+  ASSERT_TRUE(Doc().LightTable().ModifyLight(with_data, lamp));
+  XG_Xform up;
+  up.Translation(0, 0, 5);
+  const COrvexObject* moved = Doc().TransformObject(&Doc().LightTable()[lamp], up);
+  ASSERT_NE(moved, nullptr);
+  const XG_Light& light = Doc().LightTable()[lamp].Light();
+  EXPECT_DOUBLE_EQ(light.Location().z, 15.0);
+  ASSERT_NE(HostTestUserData::On(light), nullptr);
+  EXPECT_EQ(HostTestUserData::On(light)->transform_calls, 1);
+}
+
+TEST_F(TableTest, NamedViewsAreReplacedByName) {
+  COrvexDocProperties& properties = Doc().Properties();
+  EventLog log;
+  const int front = host.AddNamedView(L"Front", XG_3dPoint(0, -10, 0), XG_3dPoint(0, 0, 0));
+  const int top = host.AddNamedView(L"Top", XG_3dPoint(0, 0, 10), XG_3dPoint(0, 1, 0));
+  EXPECT_EQ(properties.NamedViewCount(), 2);
+  EXPECT_EQ(host.AddNamedView(L"FRONT", XG_3dPoint(0, -20, 0), XG_3dPoint(0, 0, 0)), front);
+  EXPECT_EQ(properties.NamedViewCount(), 2);
+  EXPECT_EQ(properties.NamedViewIndex(L"top"), top);
+  ASSERT_NE(properties.NamedView(L"Front"), nullptr);
+  EXPECT_DOUBLE_EQ(properties.NamedView(L"Front")->Viewport().CameraLocation().y, -20.0);
+  EXPECT_EQ(properties.NamedView(L"Side"), nullptr);
+  EXPECT_EQ(properties.NamedView(2), nullptr);
+  EXPECT_EQ(properties.AddNamedView(XG_kmfView()), -1);  // no name
+  EXPECT_EQ(log.lines.size(), 3u);
+  for (const std::wstring& line : log.lines) EXPECT_EQ(line, L"properties");
+}
+
+TEST_F(TableTest, BlockDefinitionsHoldCopiesOfTheirMembers) {
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  XG_SimpleArray<const COrvexObject*> members;
+  members.Append(box);
+  COrvexInstanceDefinitionTable& table = Doc().InstanceDefinitionTable();
+  EventLog log;
+  const int index = table.AddInstanceDefinition(GUID(), L"Block", members);
+  ASSERT_EQ(index, 0);
+  const COrvexInstanceDefinition* definition = table[index];
+  EXPECT_EQ(table.FindInstanceDefinition(definition->Id()), index);
+  EXPECT_EQ(table.FindInstanceDefinition(L"block"), index);
+  ASSERT_EQ(definition->ObjectCount(), 1);
+  EXPECT_NE(definition->Object(0), box);
+  EXPECT_TRUE(definition->Object(0)->IsInstanceDefinitionGeometry());
+  EXPECT_EQ(table.AddInstanceDefinition(GUID(), L"BLOCK", members), -1);
+
+  // An instance places the definition.
+  XG_Xform shift;
+  shift.Translation(10, 0, 0);
+  ASSERT_TRUE(Doc().AddObject(new COrvexInstanceObject(definition->Id(), shift)));
+  COrvexObjectIterator it(Doc(), COrvexObjectIterator::normal_objects);
+  const COrvexObject* instance = nullptr;
+  for (const COrvexObject* o = it.First(); o != nullptr; o = it.Next()) {
+    if (o->ObjectType() == ORVEX_INSTANCE_REFERENCE_OBJECT) instance = o;
+  }
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(COrvexInstanceObject::Cast(instance)->InstanceDefinition(), definition);
+  EXPECT_DOUBLE_EQ(instance->BoundingBox().Min().x, 10.0);
+
+  // New geometry may be made of the definition's own members.
+  XG_SimpleArray<const COrvexObject*> current;
+  definition->GetObjects(current);
+  std::unique_ptr<COrvexObject> moved(current[0]->Duplicate());
+  moved->ModifiableGeometry()->Transform(shift);
+  current.Append(moved.get());
+  ASSERT_TRUE(table.ModifyInstanceDefinitionGeometry(index, current));
+  EXPECT_EQ(definition->ObjectCount(), 2);
+  EXPECT_DOUBLE_EQ(definition->BoundingBox().Max().x, 11.0);
+
+  // A definition in use stays.
+  EXPECT_FALSE(table.DeleteInstanceDefinition(index));
+  const std::vector<std::wstring> expected{L"idef 0 0", L"add " + EventLog::Id(*instance),
+                                           L"idef 3 0"};
+  EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(TableTest, TheDocumentKnowsItsModelFileAndItsCounts) {
+  struct Case {
+    const wchar_t* path;
+    const wchar_t* folder;
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {L"", L"", L"Untitled"},
+      {L"/models/house.ovx", L"/models", L"house"},
+      {L"C:\\models\\barn.v2.ovx", L"C:\\models", L"barn.v2"},
+      {L"plain", L"", L"plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.title);
+    Doc().SetPathName(c.path);
+    EXPECT_STREQ(Doc().ModelFolder(), c.folder);
+    EXPECT_STREQ(Doc().GetTitle(), c.title);
+  }
+  EXPECT_DOUBLE_EQ(Doc().AbsoluteTolerance(), 0.001);
+  EXPECT_FALSE(Doc().SetAbsoluteTolerance(0.0));
+  Doc().Redraw();
+  Doc().DeferredRedraw();
+  Doc().DeferredRedraw();
+  COrvexHistoryManager::UpdateDescendants(Doc());
+  EXPECT_EQ(Doc().RedrawCount(), 1);
+  EXPECT_EQ(Doc().DeferredRedrawCount(), 2);
+  EXPECT_EQ(COrvexHistoryManager::UpdateDescendantsCount(Doc()), 1);
+}
+
+TEST_F(TableTest, DocumentsAreFoundBySerialNumberUntilClosed) {
+  COrvexApp& app = OrvexApp();
+  COrvexDoc* first = &Doc();
+  const unsigned int serial = first->RuntimeSerialNumber();
+  EXPECT_EQ(app.GetDocument(serial), first);
+  EventLog log;
+  COrvexDoc* second = app.NewDocument();
+  EXPECT_EQ(app.ActiveDoc(), second);
+  EXPECT_NE(second->RuntimeSerialNumber(), serial);
+  ASSERT_TRUE(app.CloseDocument(first));
+  EXPECT_EQ(app.GetDocument(serial), nullptr);
+  EXPECT_EQ(app.GetDocument(0), nullptr);
+  EXPECT_EQ(app.ActiveDoc(), second);
+  EXPECT_FALSE(app.CloseDocument(first));
+  XG_SimpleArray<COrvexView*> views;
+  ASSERT_EQ(second->GetViewList(views), 1);
+  const std::wstring view = EventLog::Id(views[0]->ViewId());
+  ASSERT_EQ(log.lines.size(), 5u);
+  const std::vector<std::wstring> opening{L"new", L"create view " + view, L"active view " + view,
+                                          L"close"};
+  EXPECT_EQ(std::vector<std::wstring>(log.lines.begin(), log.lines.begin() + 4), opening);
+  EXPECT_EQ(log.lines[4].substr(0, 12), L"destroy view");
+}
+
+TEST_F(TableTest, PrintGoesToTheCommandLineAndIsCaptured) {
+  testing::internal::CaptureStdout();
+  OrvexApp().Print(L"Marlo: ");
+  OrvexApp().Print(L"\u00e9t\u00e9\n");
+  OrvexApp().Print(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Marlo: \xc3\xa9t\xc3\xa9\n");
+  EXPECT_EQ(host.Printed(), L"Marlo: \u00e9t\u00e9\n");
+  host.ClearPrinted();
+  EXPECT_TRUE(host.Printed().empty());
+  // Texts are printed as they are, never taken as a format.
+  testing::internal::CaptureStdout();
+  OrvexApp().Print(L"100%s");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "100%s");
+  EXPECT_EQ(host.Printed(), L"100%s");
+}
+
+TEST_F(TableTest, PlugInsAreListedByIdWhileTheyExist) {
+  struct PlugIn : COrvexUtilityPlugIn {
+    GUID PlugInID() const override { return {7, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}}; }
+    const wchar_t* PlugInName() const override { return L"Seven"; }
+    const wchar_t* PlugInVersion() const override { return L"7"; }
+  };
+  const GUID id{7, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+  COrvexPlugInManager& manager = OrvexApp().PlugInManager();
+  {
+    PlugIn plugin;
+    EXPECT_EQ(manager.GetLoadedPlugIn(id), &plugin);
+    EXPECT_EQ(plugin.PlugInType(), COrvexPlugIn::utility_plugin);
+  }
+  EXPECT_EQ(manager.GetLoadedPlugIn(id), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <XG_BinaryArchive.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EventLog.h"
+#include "TestUserData.h"
+
+namespace {
+
+// A plug-in whose document data is one number, so undo of plug-in data shows.
+class NumberPlugIn : public COrvexUtilityPlugIn {
+ public:
+  int value = 0;
+  GUID PlugInID() const override { return {0x1A2B3C4D, 0x5E6F, 0x4A1B, {1, 2, 3, 4, 5, 6, 7, 8}}; }
+  const wchar_t* PlugInName() const override { return L"Number"; }
+  const wchar_t* PlugInVersion() const override { return L"1.0"; }
+  bool ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions&) override {
+    return true;
+  }
+  bool WriteDocumentData(const COrvexDoc&, XG_BinaryArchive& archive,
+                         const COrvexFileWriteOptions&) override {
+    return archive.WriteInt(value);
+  }
+  bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive& archive,
+                        const COrvexFileReadOptions& options) override {
+    ++reads;
+    undo_reads += options.Mode(COrvexFileReadOptions::undo_snapshot_mode) ? 1 : 0;
+    return archive.ReadInt(value);
+  }
+  int reads = 0;
+  int undo_reads = 0;
+};
+
+// Custom undo step: undo logs "undo <n>" and adds a redo that logs "redo <n>"
+// and adds the undo again, as plug-ins do.
+class LoggingUndo : public COrvexUndoEventHandler {
+ public:
+  LoggingUndo(std::vector<std::wstring>& log, int n, bool redo) : m_log(log), m_n(n), m_redo(redo) {
+    SetDescription(redo ? L"redo step" : L"undo step");
+  }
+  void Undo(COrvexDoc& doc, unsigned int) override {
+    m_log.push_back((m_redo ? L"redo " : L"undo ") + std::to_wstring(m_n));
+    doc.AddCustomUndoEvent(new LoggingUndo(m_log, m_n, !m_redo));
+  }
+
+ private:
+  std::vector<std::wstring>& m_log;
+  int m_n;
+  bool m_redo;
+};
+
+class UndoTest : public ::testing::Test {
+ protected:
+  orvex::testing::OrvexHostFixture host;
+
+  COrvexDoc& Doc() { return host.Doc(); }
+
+  static XG_Xform Move(double dx, double dy, double dz) {
+    XG_Xform xform;
+    xform.Translation(dx, dy, dz);
+    return xform;
+  }
+};
+
+// What the test compares before and after: a readable picture of the state
+// that undo must restore.
+struct State {
+  std::vector<std::wstring> objects;
+  std::vector<std::wstring> layers;
+  std::vector<std::wstring> lights;
+  std::vector<std::wstring> named_views;
+  bool operator==(const State&) const = default;
+};
+
+std::wstring Describe(const COrvexObject& object) {
+  std::wstring text = EventLog::Id(object) + L" " + object.Attributes().Name().Array();
+  const XG_BoundingBox box = object.BoundingBox();
+  text += L" x" + std::to_wstring(box.Min().x);
+  if (const HostTestUserData* data = HostTestUserData::On(object.Attributes())) {
+    text += L" data" + std::to_wstring(data->number);
+  }
+  return text;
+}
+
+State Capture(const COrvexDoc& doc) {
+  State state;
+  COrvexObjectIterator it(doc, COrvexObjectIterator::undeleted_objects);
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+    state.objects.push_back(Describe(*object));
+  }
+  const COrvexLayerTable& layers = doc.LayerTable();
+  for (int i = 0; i < layers.LayerCount(); ++i) {
+    if (layers.IsDeleted(i)) continue;
+    std::wstring text = layers[i].Name().Array();
+    if (const HostTestUserData* data = HostTestUserData::On(layers[i])) {
+      text += L" data" + std::to_wstring(data->number);
+    }
+    state.layers.push_back(text);
+  }
+  const COrvexLightTable& lights = doc.LightTable();
+  for (int i = 0; i < lights.LightCount(); ++i) {
+    if (lights[i].IsDeleted()) continue;
+    state.lights.push_back(std::wstring(lights[i].Light().Name().Array()) + L" z" +
+                           std::to_wstring(lights[i].Light().Location().z));
+  }
+  for (int i = 0; i < doc.Properties().NamedViewCount(); ++i) {
+    const XG_kmfView* view = doc.Properties().NamedView(i);
+    state.named_views.push_back(std::wstring(view->Name().Array()) + L" x" +
+                                std::to_wstring(view->Viewport().CameraLocation().x));
+  }
+  return state;
+}
+
+TEST_F(UndoTest, UndoOfANestedRecordRestoresEverythingAndRedoAppliesItAgain) {
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  const COrvexObject* doomed = host.AddPoint(XG_3dPoint(5, 5, 5), L"doomed");
+  const int light = host.AddLight(XG_3dPoint(0, 0, 10), L"lamp");
+  host.AddNamedView(L"front", XG_3dPoint(0, -50, 0), XG_3dPoint(0, 0, 0));
+  {
+    COrvexObjectAttributes attributes = box->Attributes();
+    attributes.AttachUserData(new HostTestUserData(1));
+    ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+    box = Doc().LookupObject(box->ModelObjectId());
+  }
+  const State before = Capture(Doc());
+
+  const unsigned int outer = Doc().BeginUndoRecordEx(L"outer");
+  ASSERT_NE(outer, 0u);
+  const unsigned int inner = Doc().BeginUndoRecordEx(L"inner");
+  EXPECT_EQ(inner, outer);  // nested records fold into the outermost
+  // Objects: moved, renamed with changed user data, one deleted, one added.
+  box = Doc().TransformObject(box, Move(3, 0, 0));
+  ASSERT_NE(box, nullptr);
+  COrvexObjectAttributes attributes = box->Attributes();
+  attributes.SetName(L"renamed");
+  ASSERT_NE(HostTestUserData::On(attributes), nullptr);
+  HostTestUserData::On(attributes)->number = 2;
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+  ASSERT_TRUE(Doc().DeleteObject(doomed));
+  host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(0, 0, 1), L"added");
+  EXPECT_TRUE(Doc().EndUndoRecord(inner));
+  EXPECT_EQ(Doc().CurrentUndoRecordSerialNumber(), outer);
+  // Tables: a layer added, one with user data modified, a light moved, a named
+  // view replaced.
+  host.AddLayer(L"extra");
+  XG_Layer layer = Doc().LayerTable()[0];
+  layer.AttachUserData(new HostTestUserData(9));
+  ASSERT_TRUE(Doc().LayerTable().ModifyLayer(layer, 0));
+  XG_Light moved = Doc().LightTable()[light].Light();
+  moved.SetLocation(XG_3dPoint(0, 0, 20));
+  ASSERT_TRUE(Doc().LightTable().ModifyLight(moved, light));
+  host.AddNamedView(L"FRONT", XG_3dPoint(7, -50, 0), XG_3dPoint(0, 0, 0));
+  EXPECT_TRUE(Doc().EndUndoRecord(outer));
+  EXPECT_EQ(Doc().CurrentUndoRecordSerialNumber(), 0u);
+  EXPECT_EQ(Doc().UndoRecordCount(), 1);
+
+  const State after = Capture(Doc());
+  ASSERT_NE(after, before);
+
+  EventLog log;
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Capture(Doc()), before);
+  EXPECT_EQ(log.lines.front(), L"undo 3");  // begin undo
+  EXPECT_EQ(log.lines.back(), L"undo 4");   // end undo
+  EXPECT_FALSE(Doc().UndoActive());
+
+  ASSERT_TRUE(Doc().Redo());
+  EXPECT_EQ(Capture(Doc()), after);
+  EXPECT_EQ(log.lines.back(), L"undo 6");  // end redo
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Capture(Doc()), before);
+  EXPECT_EQ(Doc().UndoRecordCount(), 0);
+  EXPECT_EQ(Doc().RedoRecordCount(), 1);
+  EXPECT_FALSE(Doc().Undo());
+}
+
+TEST_F(UndoTest, UndoPutsBackOnlyWhatTheRecordChanged) {
+  const COrvexObject* a = host.AddPoint(XG_3dPoint(0, 0, 0), L"a");
+  const COrvexObject* b = host.AddPoint(XG_3dPoint(0, 0, 0), L"b");
+  const unsigned int record = Doc().BeginUndoRecordEx(L"move a");
+  Doc().TransformObject(a, Move(1, 0, 0));
+  Doc().EndUndoRecord(record);
+  // Outside any record: not undoable, and not undone by the record above.
+  Doc().TransformObject(b, Move(2, 0, 0));
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().LookupObject(a->ModelObjectId())->BoundingBox().Min().x, 0.0);
+  EXPECT_EQ(Doc().LookupObject(b->ModelObjectId())->BoundingBox().Min().x, 2.0);
+}
+
+TEST_F(UndoTest, EventsDuringUndoAreDeleteAndAddWhileUndoIsActive) {
+  const COrvexObject* a = host.AddPoint(XG_3dPoint(0, 0, 0), L"a");
+  const unsigned int record = Doc().BeginUndoRecordEx(L"move");
+  a = Doc().TransformObject(a, Move(1, 0, 0));
+  Doc().EndUndoRecord(record);
+
+  struct ActiveLog : EventLog {
+    void OnDeleteObject(COrvexDoc& doc, COrvexObject& object) override {
+      EventLog::OnDeleteObject(doc, object);
+      active.push_back(doc.UndoActive());
+    }
+    void OnAddObject(COrvexDoc& doc, COrvexObject& object) override {
+      EventLog::OnAddObject(doc, object);
+      active.push_back(doc.UndoActive());
+    }
+    std::vector<bool> active;
+  } log;
+  ASSERT_TRUE(Doc().Undo());
+  const std::wstring id = EventLog::Id(*a);
+  const std::vector<std::wstring> expected{L"undo 3", L"delete " + id, L"add " + id, L"undo 4"};
+  EXPECT_EQ(log.lines, expected);
+  EXPECT_EQ(log.active, (std::vector<bool>{true, true}));
+}
+
+TEST_F(UndoTest, ACustomUndoEventRunsOnUndoAndItsRedoRunsOnRedo) {
+  std::vector<std::wstring> log;
+  const unsigned int record = Doc().BeginUndoRecordEx(L"custom");
+  ASSERT_TRUE(Doc().AddCustomUndoEvent(new LoggingUndo(log, 1, false)));
+  ASSERT_TRUE(Doc().AddCustomUndoEvent(new LoggingUndo(log, 2, false)));
+  ASSERT_TRUE(Doc().EndUndoRecord(record));
+  EXPECT_TRUE(log.empty());
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(log, (std::vector<std::wstring>{L"undo 2", L"undo 1"}));
+  ASSERT_TRUE(Doc().Redo());
+  ASSERT_TRUE(Doc().Undo());
+  const std::vector<std::wstring> expected{L"undo 2", L"undo 1", L"redo 1",
+                                           L"redo 2", L"undo 2", L"undo 1"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(UndoTest, RecordsAreMadeOnlyWhenRecordingIsPossible) {
+  std::vector<std::wstring> log;
+  // No open record: the caller keeps the handler.
+  LoggingUndo loose(log, 0, false);
+  EXPECT_FALSE(Doc().AddCustomUndoEvent(&loose));
+  EXPECT_FALSE(Doc().AddCustomUndoEvent(nullptr));
+
+  EXPECT_TRUE(Doc().EnableUndoRecording(false));
+  EXPECT_EQ(Doc().BeginUndoRecordEx(L"off"), 0u);
+  EXPECT_FALSE(Doc().EnableUndoRecording(true));
+
+  const unsigned int record = Doc().BeginUndoRecordEx(L"on");
+  ASSERT_NE(record, 0u);
+  EXPECT_FALSE(Doc().EndUndoRecord(record + 1));
+  EXPECT_FALSE(Doc().EndUndoRecord(0));
+  EXPECT_FALSE(Doc().Undo());  // not while a record is open
+  EXPECT_TRUE(Doc().EndUndoRecord(record));
+  EXPECT_FALSE(Doc().EndUndoRecord(record));
+  // It changed nothing, so there is nothing to undo.
+  EXPECT_EQ(Doc().UndoRecordCount(), 0);
+}
+
+TEST_F(UndoTest, PlugInDocumentDataAndViewportsComeBack) {
+  NumberPlugIn plugin;
+  plugin.value = 1;
+  COrvexViewport& viewport = OrvexApp().ActiveView()->MainViewport();
+  const XG_3dPoint camera = viewport.VP().CameraLocation();
+
+  const unsigned int record = Doc().BeginUndoRecordEx(L"change");
+  plugin.value = 2;
+  XG_Viewport vp = viewport.VP();
+  vp.SetCameraLocation(XG_3dPoint(1, 2, 3));
+  ASSERT_TRUE(viewport.SetVP(vp));
+  Doc().EndUndoRecord(record);
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(plugin.value, 1);
+  EXPECT_EQ(plugin.undo_reads, 1);
+  EXPECT_TRUE(viewport.VP().CameraLocation() == camera);
+  ASSERT_TRUE(Doc().Redo());
+  EXPECT_EQ(plugin.value, 2);
+  EXPECT_TRUE(viewport.VP().CameraLocation() == XG_3dPoint(1, 2, 3));
+}
+
+TEST_F(UndoTest, ANewRecordDropsTheRedoRecords) {
+  const COrvexObject* a = host.AddPoint(XG_3dPoint(0, 0, 0), L"a");
+  unsigned int record = Doc().BeginUndoRecordEx(L"one");
+  a = Doc().TransformObject(a, Move(1, 0, 0));
+  Doc().EndUndoRecord(record);
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().RedoRecordCount(), 1);
+  a = Doc().LookupObject(a->ModelObjectId());
+  record = Doc().BeginUndoRecordEx(L"two");
+  Doc().TransformObject(a, Move(0, 1, 0));
+  Doc().EndUndoRecord(record);
+  EXPECT_EQ(Doc().RedoRecordCount(), 0);
+  EXPECT_FALSE(Doc().Redo());
+}
+
+}  // namespace
