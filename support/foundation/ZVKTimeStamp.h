@@ -15,6 +15,7 @@ bool ZVKIsTimeStamp(const wchar_t* text);
 // The time stamp of a time value (seconds since 1970-01-01 UTC). A time that
 // the C runtime cannot convert gives a text that no check accepts.
 CZVKString ZVKTimeToString(std::int64_t time);
+inline void ZVKTimeToString(std::int64_t time, CZVKString& text) { text = ZVKTimeToString(time); }
 
 // The time value of a valid stamp read as local time, else 0.
 std::int64_t ZVKTimeFromString(const wchar_t* text);

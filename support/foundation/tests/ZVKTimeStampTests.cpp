@@ -81,6 +81,9 @@ TEST_F(ZVKTimeStampInZone, TextRoundTripsInLocalTime) {
     SCOPED_TRACE(c.zone);
     UseZone(c.zone);
     EXPECT_STREQ(ZVKTimeToString(c.time).AsWide(), c.text);
+    CZVKString out(L"old");
+    ZVKTimeToString(c.time, out);
+    EXPECT_STREQ(out.AsWide(), c.text);
     EXPECT_EQ(ZVKTimeFromString(c.text), c.time);
     std::int64_t parsed = -7;
     EXPECT_TRUE(ZVKParseTimeStamp(c.text, parsed));
