@@ -4,6 +4,7 @@
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,31 +50,52 @@ Registry& TheRegistry() {
 
 DWORD ThisThreadId() { return static_cast<DWORD>(::gettid()); }
 
-// Owns the calling thread's entry in the registry and removes it when the
-// thread ends, so a later thread that reuses the id starts with a new queue.
+// The calling thread's entry in the registry. It is held through a thread-specific
+// key, not a C++ thread_local: the key's destructor runs after every thread_local
+// destructor of a thread, and not at all for the main thread at exit, so static
+// destructors (a global timer object stopping itself, a message box at exit)
+// still find their thread's queue instead of a freed one. The destructor removes
+// the entry, so a later thread that reuses the id starts with a new queue.
 struct ThreadQueue {
   std::shared_ptr<Queue> queue;
   DWORD id = 0;
-  ~ThreadQueue() {
-    if (!queue) return;
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto it = registry.queues.find(id);
-    if (it != registry.queues.end() && it->second == queue) registry.queues.erase(it);
-  }
 };
 
-thread_local ThreadQueue t_queue;
+void EndThreadQueue(void* data) {
+  std::unique_ptr<ThreadQueue> ended(static_cast<ThreadQueue*>(data));
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  auto it = registry.queues.find(ended->id);
+  if (it != registry.queues.end() && it->second == ended->queue) registry.queues.erase(it);
+}
+
+pthread_key_t QueueKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t created;
+    if (pthread_key_create(&created, EndThreadQueue) != 0)
+      OrvexUnsupported("GetMessageW", "a thread message queue without a thread-specific key");
+    return created;
+  }();
+  return key;
+}
 
 Queue& CurrentQueue() {
-  if (!t_queue.queue) {
-    t_queue.queue = std::make_shared<Queue>();
-    t_queue.id = ThisThreadId();
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.queues[t_queue.id] = t_queue.queue;
+  const pthread_key_t key = QueueKey();
+  auto* current = static_cast<ThreadQueue*>(pthread_getspecific(key));
+  if (current == nullptr) {
+    auto made = std::make_unique<ThreadQueue>();
+    made->queue = std::make_shared<Queue>();
+    made->id = ThisThreadId();
+    {
+      Registry& registry = TheRegistry();
+      std::lock_guard<std::mutex> lock(registry.mutex);
+      registry.queues[made->id] = made->queue;
+    }
+    if (pthread_setspecific(key, made.get()) != 0)
+      OrvexUnsupported("GetMessageW", "a thread message queue without a thread-specific key");
+    current = made.release();
   }
-  return *t_queue.queue;
+  return *current->queue;
 }
 
 void CheckWindowFilter(HWND hWnd, const char* call) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 #include <thread>
 #include <vector>
@@ -264,6 +265,23 @@ TEST(MessageQueueThreads, TimersBelongToTheThreadThatSetThem) {
   orvex::Clock::Advance(100);
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A global object that stops its timer when it is destroyed (the UI plug-in object
+// is one) runs after the main thread's thread-local objects are gone at exit; its
+// thread's queue must still be the one that holds the timer.
+TEST(MessageQueueDeathTest, StaticDestructorsAtExitStillFindTheThreadsQueue) {
+  EXPECT_EXIT(
+      {
+        struct StopsAtExit {
+          UINT_PTR id = 0;
+          ~StopsAtExit() { std::_Exit(KillTimer(nullptr, id) ? 3 : 4); }
+        };
+        static StopsAtExit holder;
+        holder.id = SetTimer(nullptr, 0, 100, RecordTimer);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST(MessageQueueDeathTest, WindowsAreNotThereYet) {

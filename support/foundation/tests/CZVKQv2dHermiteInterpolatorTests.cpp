@@ -1,9 +1,12 @@
 #include "CZVKQv2dHermiteInterpolator.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 
@@ -184,6 +187,20 @@ TEST(CZVKQv2dHermiteInterpolator, TimeNeverRunsBackwards) {
   }
 }
 
+// The fix shrinks the tangents only just below the largest factor that keeps
+// x(t) monotone (here 0.5), and shrinks them whole, the value's slope with them.
+TEST(CZVKQv2dHermiteInterpolator, MonotoneFixShrinksWholeTangentsJustEnough) {
+  FunctionCurve f(0.0, 10.0);
+  f.Key(0.0, 0.0, Linear(), Custom({}, {60, 6, 0}));
+  f.Key(10.0, 1.0, Custom({60, 6, 0}, {}), Linear());
+  const double h = 1e-6, factor = 0.99 * 0.5;
+  // For equal end tangents a, x'(1/2) = 1.5 (x1 - x0) - 0.5 a.
+  const double slopeX = (f.curve.PointAt(0.5 + h).x - f.curve.PointAt(0.5 - h).x) / (2.0 * h);
+  EXPECT_NEAR(slopeX, 15.0 - 0.5 * 60.0 * factor, 1e-4);
+  const double slopeY = (f.curve.PointAt(h).y - f.curve.PointAt(0.0).y) / h;
+  EXPECT_NEAR(slopeY, 6.0 * factor, 1e-4);
+}
+
 TEST(CZVKQv2dHermiteInterpolator, ValueBoundsHoldTheCurveInside) {
   auto build = [](double yMin, double yMax) {
     auto f = std::make_unique<FunctionCurve>(0.0, 30.0, yMin, yMax);
@@ -329,6 +346,33 @@ TEST(CZVKQv2dHermiteInterpolator, FingerprintFollowsTheDefinition) {
   EXPECT_NE(crc(0.25, 10.0, 0.0), base);
   EXPECT_NE(crc(0.5, 11.0, 0.0), base);
   EXPECT_NE(crc(0.5, 10.0, 0.1), base);
+}
+
+// The fingerprint's bytes, in order: per point its position, the generators'
+// own parts, the eases, the plateau flag (one byte) and threshold; then the
+// domain and the value range.
+TEST(CZVKQv2dHermiteInterpolator, FingerprintByteLayout) {
+  auto chain = [](std::uint32_t crc, std::initializer_list<double> values) {
+    for (double v : values) crc = crc32(crc, reinterpret_cast<const Bytef*>(&v), sizeof v);
+    return static_cast<std::uint32_t>(crc);
+  };
+  FunctionCurve f(-1.0, 9.0, -4.0, 6.0);
+  f.Key(2.0, 3.0, Cardinal(0.25), Linear(), 0.125, 0.5, true, 0.75);
+  f.Key(5.0, -1.0, nullptr, Step(), 0.0, 0.0, false, 0.1);
+
+  std::uint32_t expected = chain(0x354B1150u, {2.0, 3.0, 0.0});
+  expected = chain(expected, {0.25});  // the cardinal generator's tension
+  expected = crc32(0xC767D5BAu, reinterpret_cast<const Bytef*>(&expected), sizeof expected);
+  expected = chain(expected, {0.125, 0.5});
+  const unsigned char on = 1, off = 0;
+  expected = crc32(expected, &on, 1);
+  expected = chain(expected, {0.75, 5.0, -1.0, 0.0});
+  // No incoming generator: nothing of it is folded in.
+  expected = crc32(0xBE644506u, reinterpret_cast<const Bytef*>(&expected), sizeof expected);
+  expected = chain(expected, {0.0, 0.0});
+  expected = crc32(expected, &off, 1);
+  expected = chain(expected, {0.1, -1.0, 9.0, -4.0, 6.0});
+  EXPECT_EQ(f.curve.DataCRC(), expected);
 }
 
 }  // namespace
