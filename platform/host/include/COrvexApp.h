@@ -22,6 +22,10 @@ class COrvexEventWatcher;
 class COrvexEventWatcherEx;
 class COrvexView;
 
+// The id of the renderer built into the host; the default renderer at start.
+inline constexpr GUID ORVEX_BUILTIN_RENDERER_ID = {
+    0x3C5E1F0A, 0x8B2D, 0x4E7F, {0x9A, 0x61, 0x0D, 0x4B, 0x72, 0xE8, 0x15, 0xC3}};
+
 class ORVEX_EXPORT COrvexApp {
  public:
   COrvexApp(const COrvexApp&) = delete;
@@ -92,6 +96,10 @@ class ORVEX_EXPORT COrvexApp {
   // ---- Settings and plug-ins
 
   COrvexAppSettings& AppSettings() { return m_settings; }
+  // The renderer that renders when none is named; the built-in one at start.
+  const GUID& GetDefaultRenderApp() const { return m_default_renderer; }
+  // False (nothing changed) for the nil id.
+  bool SetDefaultRenderApp(const GUID& renderer_id);
   COrvexPlugInManager& PlugInManager() { return m_plugins; }
 
  private:
@@ -114,6 +122,7 @@ class ORVEX_EXPORT COrvexApp {
   CString m_status;
   int m_command_depth = 0;
   COrvexAppSettings m_settings;
+  GUID m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
   COrvexPlugInManager m_plugins;
   std::vector<COrvexEventWatcher*> m_watchers;
   std::vector<COrvexEventWatcherEx*> m_watchers_ex;

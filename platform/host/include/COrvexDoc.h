@@ -228,6 +228,9 @@ class ORVEX_EXPORT COrvexDoc {
   COrvexDocProperties m_properties;
   std::vector<std::unique_ptr<COrvexView>> m_views;
   std::vector<COrvexUnknownPlugInChunk> m_unknown_chunks;
+  // Object records of classes not registered here (a plug-in's that is not
+  // loaded), kept as read so that a save writes them back untouched.
+  std::vector<std::vector<unsigned char>> m_unknown_objects;
   double m_absolute_tolerance = 0.001;
   CString m_path;
   bool m_modified = false;

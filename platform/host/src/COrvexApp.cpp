@@ -43,6 +43,7 @@ void COrvexApp::Shutdown() {
   m_status = L"";
   m_command_depth = 0;
   m_settings = COrvexAppSettings();
+  m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
 }
 
 bool COrvexApp::SetActiveDoc(COrvexDoc* doc) {
@@ -136,6 +137,12 @@ void COrvexApp::Print(const wchar_t* text) {
   WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), size, nullptr, nullptr);
   std::fputs(narrow.c_str(), stdout);
   std::fflush(stdout);
+}
+
+bool COrvexApp::SetDefaultRenderApp(const GUID& renderer_id) {
+  if (XG_UuidIsNil(renderer_id)) return false;
+  m_default_renderer = renderer_id;
+  return true;
 }
 
 void COrvexApp::SetCommandPromptMessage(const wchar_t* prompt) {

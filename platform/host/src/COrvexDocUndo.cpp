@@ -5,11 +5,12 @@
 #include <XG_UUID.h>
 
 #include <algorithm>
-#include <set>
+#include <functional>
 
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "COrvexFileOptions.h"
+#include "COrvexInstanceDefinition.h"
 #include "COrvexInstanceObject.h"
 #include "COrvexPlugIn.h"
 #include "COrvexView.h"
@@ -46,6 +47,28 @@ void WriteObjectState(XG_BinaryArchive& archive, const COrvexObject& object, boo
     archive.WriteUuid(instance->InstanceDefinitionId());
     archive.WriteXform(instance->InstanceXform());
   }
+}
+
+std::vector<unsigned char> LayerBytes(const XG_Layer& layer) {
+  XG_BinaryMemoryArchive archive;
+  archive.WriteObject(layer);
+  return BytesOf(archive);
+}
+
+std::vector<unsigned char> LightBytes(const COrvexLight& light) {
+  XG_BinaryMemoryArchive archive;
+  WriteObjectState(archive, light, false, false);
+  return BytesOf(archive);
+}
+
+std::vector<unsigned char> DefinitionBytes(const COrvexInstanceDefinition& definition) {
+  XG_BinaryMemoryArchive archive;
+  archive.WriteUuid(definition.Id());
+  archive.WriteString(definition.Name());
+  for (int i = 0; i < definition.ObjectCount(); ++i) {
+    WriteObjectState(archive, *definition.Object(i), false, false);
+  }
+  return BytesOf(archive);
 }
 
 }  // namespace
@@ -168,10 +191,160 @@ bool COrvexDocUndo::Same(const std::shared_ptr<Snapshot>& a, const std::shared_p
 }
 
 void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
-  // Objects: only those the record changed.
-  std::set<std::string> keys;
-  for (const auto& [key, state] : from.objects) keys.insert(key);
-  for (const auto& [key, state] : to.objects) keys.insert(key);
+  // Everything is put back first and the watchers are told afterwards, so what
+  // they look up is the restored document. What they are handed (old records,
+  // replaced objects) stays alive until they have been told; replaced objects
+  // then stay for callers that still hold them, as with ReplaceObject.
+  std::vector<std::function<void()>> events;
+  std::vector<std::unique_ptr<COrvexObject>> replaced;
+
+  if (from.layers_digest != to.layers_digest) {
+    auto& entries = m_doc.m_layers.m_layers;
+    // Records are put back in place, so references callers hold stay good;
+    // the watchers get copies of what was there.
+    auto old = std::make_shared<std::vector<COrvexLayerTable::Entry>>();
+    for (const COrvexLayerTable::Entry& entry : entries) {
+      auto copy = std::make_unique<XG_Layer>();
+      HostCopy::AssignLayer(*copy, *entry.layer);
+      old->push_back(COrvexLayerTable::Entry{std::move(copy), entry.deleted});
+    }
+    for (std::size_t i = 0; i < to.layers.size(); ++i) {
+      if (i >= entries.size()) {
+        entries.push_back(COrvexLayerTable::Entry{std::make_unique<XG_Layer>(), false});
+      }
+      HostCopy::AssignLayer(*entries[i].layer, *to.layers[i].layer);
+      entries[i].deleted = to.layers[i].deleted;
+    }
+    // Layers the record added stay as deleted ones, so indices stay stable.
+    for (std::size_t i = to.layers.size(); i < entries.size(); ++i) entries[i].deleted = true;
+    const int old_current = m_doc.m_layers.m_current;
+    m_doc.m_layers.m_current = to.current_layer;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const XG_Layer* before = i < old->size() ? (*old)[i].layer.get() : nullptr;
+      const bool was_live = before != nullptr && !(*old)[i].deleted;
+      const bool is_live = !entries[i].deleted;
+      const XG_Layer* old_settings = nullptr;
+      COrvexEventWatcher::layer_event event;
+      if (before == nullptr) {
+        if (!is_live) continue;
+        event = COrvexEventWatcher::layer_added;
+      } else if (was_live != is_live) {
+        event = is_live ? COrvexEventWatcher::layer_undeleted : COrvexEventWatcher::layer_deleted;
+      } else if (is_live && LayerBytes(*before) != LayerBytes(*entries[i].layer)) {
+        event = COrvexEventWatcher::layer_modified;
+        old_settings = before;
+      } else {
+        continue;
+      }
+      events.push_back([this, event, index = static_cast<int>(i), old_settings, old] {
+        HostEvents::LayerTableEvent(event, m_doc.m_layers, index, old_settings);
+      });
+    }
+    if (old_current != to.current_layer) {
+      events.push_back([this, current = to.current_layer] {
+        HostEvents::LayerTableEvent(COrvexEventWatcher::current_layer, m_doc.m_layers, current,
+                                    nullptr);
+      });
+    }
+  }
+
+  if (from.lights_digest != to.lights_digest) {
+    auto& lights = m_doc.m_lights.m_lights;
+    auto old = std::make_shared<std::vector<std::unique_ptr<COrvexLight>>>(std::move(lights));
+    lights.clear();
+    const auto add = [&](const COrvexLight& light, bool deleted) {
+      std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light.DuplicateWithAllUserData()));
+      if (!copy) return;
+      copy->m_document = &m_doc;
+      copy->m_deleted = deleted;
+      lights.push_back(std::move(copy));
+    };
+    for (const auto& light : to.lights) add(*light, light->m_deleted);
+    // Lights the record added stay as deleted ones, so indices stay stable.
+    for (std::size_t i = lights.size(); i < old->size(); ++i) add(*(*old)[i], true);
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+      const COrvexLight* before = i < old->size() ? (*old)[i].get() : nullptr;
+      const bool was_live = before != nullptr && !before->m_deleted;
+      const bool is_live = !lights[i]->m_deleted;
+      const XG_Light* old_settings = nullptr;
+      COrvexEventWatcher::light_event event;
+      if (before == nullptr) {
+        if (!is_live) continue;
+        event = COrvexEventWatcher::light_added;
+      } else if (was_live != is_live) {
+        event = is_live ? COrvexEventWatcher::light_undeleted : COrvexEventWatcher::light_deleted;
+      } else if (is_live && LightBytes(*before) != LightBytes(*lights[i])) {
+        event = COrvexEventWatcher::light_modified;
+        old_settings = &before->Light();
+      } else {
+        continue;
+      }
+      events.push_back([this, event, index = static_cast<int>(i), old_settings] {
+        HostEvents::LightTableEvent(event, m_doc.m_lights, index, old_settings);
+      });
+    }
+    // Callers may still hold the light objects that were there.
+    for (auto& light : *old) {
+      light->m_deleted = true;
+      light->m_selected = 0;
+      replaced.push_back(std::move(light));
+    }
+  }
+
+  if (from.definitions_digest != to.definitions_digest) {
+    auto& definitions = m_doc.m_idefs.m_definitions;
+    const std::size_t count = std::max(definitions.size(), to.definitions.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool existed = i < definitions.size();
+      if (!existed) {
+        definitions.push_back(std::make_unique<COrvexInstanceDefinition>());
+        definitions.back()->m_index = static_cast<int>(i);
+      }
+      // The definition stays the same object, as callers may hold it.
+      COrvexInstanceDefinition& definition = *definitions[i];
+      const bool was_live = existed && !definition.m_deleted;
+      const std::vector<unsigned char> before =
+          existed ? DefinitionBytes(definition) : std::vector<unsigned char>();
+      if (i < to.definitions.size()) {
+        const DefinitionState& state = to.definitions[i];
+        definition.m_id = state.id;
+        definition.m_name = state.name.c_str();
+        definition.m_deleted = state.deleted;
+        for (auto& member : definition.m_objects) replaced.push_back(std::move(member));
+        definition.m_objects.clear();
+        for (const auto& member : state.members) {
+          std::unique_ptr<COrvexObject> copy(member->DuplicateWithAllUserData());
+          if (!copy) continue;
+          copy->m_idef_geometry = true;
+          definition.m_objects.push_back(std::move(copy));
+        }
+      } else {
+        // Definitions the record added stay as deleted ones.
+        definition.m_deleted = true;
+      }
+      const bool is_live = !definition.m_deleted;
+      COrvexEventWatcher::idef_event event;
+      if (!existed) {
+        if (!is_live) continue;
+        event = COrvexEventWatcher::idef_added;
+      } else if (was_live != is_live) {
+        event = is_live ? COrvexEventWatcher::idef_undeleted : COrvexEventWatcher::idef_deleted;
+      } else if (is_live && before != DefinitionBytes(definition)) {
+        event = COrvexEventWatcher::idef_modified;
+      } else {
+        continue;
+      }
+      events.push_back([this, event, index = static_cast<int>(i)] {
+        HostEvents::InstanceDefinitionTableEvent(event, m_doc.m_idefs, index);
+      });
+    }
+  }
+
+  // Objects: only those the record changed, in document order.
+  std::vector<std::string> keys = to.order;
+  for (const std::string& key : from.order) {
+    if (to.objects.find(key) == to.objects.end()) keys.push_back(key);
+  }
   for (const std::string& key : keys) {
     auto f = from.objects.find(key);
     auto t = to.objects.find(key);
@@ -203,60 +376,33 @@ void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
     if (index >= 0 && restored == nullptr) {
       m_doc.m_objects.erase(m_doc.m_objects.begin() + index);
     }
+    COrvexObject* old = current.get();
+    const bool was_live = old != nullptr && !old->m_deleted;
+    const bool is_live = restored != nullptr && !restored->m_deleted;
     if (current) {
-      const bool was_live = !current->m_deleted;
       current->m_deleted = true;
       current->m_selected = 0;
-      COrvexObject* old = current.get();
-      m_doc.Retire(std::move(current));
-      if (was_live) HostEvents::DeleteObject(m_doc, *old);
+      replaced.push_back(std::move(current));
     }
-    if (restored != nullptr && !restored->m_deleted) HostEvents::AddObject(m_doc, *restored);
-  }
-
-  if (from.layers_digest != to.layers_digest) {
-    m_doc.m_layers.m_layers.clear();
-    for (const LayerState& state : to.layers) {
-      auto layer = std::make_unique<XG_Layer>();
-      HostCopy::AssignLayer(*layer, *state.layer);
-      m_doc.m_layers.m_layers.push_back(COrvexLayerTable::Entry{std::move(layer), state.deleted});
-    }
-    m_doc.m_layers.m_current = to.current_layer;
-  }
-
-  if (from.lights_digest != to.lights_digest) {
-    m_doc.m_lights.m_lights.clear();
-    for (const auto& light : to.lights) {
-      std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light->DuplicateWithAllUserData()));
-      if (!copy) continue;
-      copy->m_document = &m_doc;
-      copy->m_deleted = light->m_deleted;
-      m_doc.m_lights.m_lights.push_back(std::move(copy));
-    }
-  }
-
-  if (from.definitions_digest != to.definitions_digest) {
-    m_doc.m_idefs.m_definitions.clear();
-    for (const DefinitionState& state : to.definitions) {
-      auto definition = std::make_unique<COrvexInstanceDefinition>();
-      definition->m_id = state.id;
-      definition->m_name = state.name.c_str();
-      definition->m_deleted = state.deleted;
-      definition->m_index = static_cast<int>(m_doc.m_idefs.m_definitions.size());
-      for (const auto& member : state.members) {
-        std::unique_ptr<COrvexObject> copy(member->DuplicateWithAllUserData());
-        if (!copy) continue;
-        copy->m_idef_geometry = true;
-        definition->m_objects.push_back(std::move(copy));
-      }
-      m_doc.m_idefs.m_definitions.push_back(std::move(definition));
+    // A changed object is replaced as the host replaces one: replace, then
+    // delete of the old object, then add of the new.
+    if (was_live && is_live) {
+      events.push_back([this, old, restored] {
+        HostEvents::ReplaceObject(m_doc, *old, *restored);
+        HostEvents::DeleteObject(m_doc, *old);
+        HostEvents::AddObject(m_doc, *restored);
+      });
+    } else if (was_live) {
+      events.push_back([this, old] { HostEvents::DeleteObject(m_doc, *old); });
+    } else if (is_live) {
+      events.push_back([this, restored] { HostEvents::AddObject(m_doc, *restored); });
     }
   }
 
   if (from.properties_digest != to.properties_digest) {
     m_doc.m_properties = to.properties;
     m_doc.m_absolute_tolerance = to.tolerance;
-    HostEvents::DocumentPropertiesChanged(m_doc);
+    events.push_back([this] { HostEvents::DocumentPropertiesChanged(m_doc); });
   }
 
   for (const auto& [key, vp] : to.viewports) {
@@ -283,6 +429,9 @@ void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
     XG_BinaryMemoryArchive archive(bytes.data(), bytes.size());
     plugin->ReadDocumentData(m_doc, archive, options);
   }
+
+  for (const auto& event : events) event();
+  for (auto& object : replaced) m_doc.Retire(std::move(object));
 }
 
 unsigned int COrvexDocUndo::Begin(const wchar_t* name) {

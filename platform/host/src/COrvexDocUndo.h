@@ -4,7 +4,9 @@
 // outermost Begin came and another at its outermost End (objects with all
 // their user data, the tables, document properties, viewports and the
 // plug-ins' document data); undo and redo put back only the parts that differ
-// between the two, so changes made outside the record stay.
+// between the two, so changes made outside the record stay. Table entries that
+// a record added stay as deleted ones after its undo, so indices stay stable;
+// watchers hear of every object and table entry put back.
 
 #include <XG_Viewport.h>
 #include <windows.h>

@@ -86,6 +86,8 @@ struct ModelContents {
   std::vector<std::unique_ptr<XG_kmfView>> named_views;
   std::vector<ViewRecord> views;
   std::vector<COrvexUnknownPlugInChunk> plugins;
+  // Object records of classes not registered here, as read.
+  std::vector<Bytes> kept_objects;
 };
 
 std::wstring Quoted(const wchar_t* path) { return L"\"" + std::wstring(path) + L"\""; }
@@ -149,27 +151,55 @@ bool WriteObjectRecord(XG_BinaryArchive& archive, const COrvexObject& object) {
   return archive.EndWriteChunk() && ok;
 }
 
-// A new host object of the stored class. A class that is not registered here
-// (a plug-in's phantom whose plug-in is not loaded) comes back as a plain
-// phantom, so it stays out of the way of the model's own objects.
+// A new host object of the stored class, which is registered.
 std::unique_ptr<COrvexObject> MakeHostObject(const GUID& class_uuid) {
   const XG_ClassId* class_id = XG_ClassId::ClassId(class_uuid);
-  if (class_id == nullptr) return std::make_unique<COrvexPhantomObject>();
-  if (!class_id->IsDerivedFrom(XG_CLASS_ID(COrvexObject))) return nullptr;
+  if (class_id == nullptr || !class_id->IsDerivedFrom(XG_CLASS_ID(COrvexObject))) return nullptr;
   std::unique_ptr<XG_Object> made(class_id->Create());
   if (COrvexObject::Cast(made.get()) == nullptr) return nullptr;
   return std::unique_ptr<COrvexObject>(static_cast<COrvexObject*>(made.release()));
 }
 
-bool ReadObjectRecord(XG_BinaryArchive& archive, ObjectRecord& record) {
+// Whether the toolkit object that comes next is of a registered class; true
+// when its framing is broken, so that reading it reports the damage.
+bool NextObjectClassIsKnown(XG_BinaryArchive& archive) {
+  const std::uint64_t at = archive.CurrentPosition();
+  bool known = true;
+  unsigned int typecode = 0;
+  int major = 0;
+  int minor = 0;
+  if (archive.BeginReadAnyChunk(typecode, major, minor)) {
+    GUID class_uuid;
+    if (archive.ReadUuid(class_uuid)) known = XG_ClassId::ClassId(class_uuid) != nullptr;
+    archive.EndReadChunk();
+  }
+  archive.SeekFromStart(at);
+  return known;
+}
+
+// With keep given, an object record whose object or geometry class is not
+// registered here (a plug-in's that is not loaded) is not made: its bytes go
+// to keep as they are, to be written back untouched, and record stays empty.
+bool ReadObjectRecord(XG_BinaryMemoryArchive& archive, ObjectRecord& record,
+                      Bytes* keep = nullptr) {
+  const std::uint64_t start = archive.CurrentPosition();
   int major = 0;
   int minor = 0;
   if (!archive.BeginReadChunk(kModelChunkObject, major, minor)) return false;
   bool ok = false;
+  bool unknown = false;
   do {
     GUID class_uuid;
     if (major != 1 || !archive.ReadUuid(class_uuid)) break;
-    std::unique_ptr<COrvexObject> object = MakeHostObject(class_uuid);
+    const bool known = XG_ClassId::ClassId(class_uuid) != nullptr;
+    if (!known && keep != nullptr) {
+      unknown = true;
+      break;
+    }
+    // Elsewhere an object of an unknown class comes back as a plain phantom,
+    // so it stays out of the way of the model's own objects.
+    std::unique_ptr<COrvexObject> object =
+        known ? MakeHostObject(class_uuid) : std::make_unique<COrvexPhantomObject>();
     if (!object) break;
     int mode = 0;
     bool reference = false;
@@ -181,6 +211,10 @@ bool ReadObjectRecord(XG_BinaryArchive& archive, ObjectRecord& record) {
     }
     if (!archive.ReadBool(has_geometry)) break;
     if (has_geometry) {
+      if (!NextObjectClassIsKnown(archive)) {
+        unknown = true;
+        break;
+      }
       XG_Object* read = nullptr;
       if (!archive.ReadObject(read)) break;
       XG_Geometry* geometry = XG_Geometry::Cast(read);
@@ -202,7 +236,13 @@ bool ReadObjectRecord(XG_BinaryArchive& archive, ObjectRecord& record) {
     record.reference = reference;
     ok = true;
   } while (false);
-  if (!archive.EndReadChunk()) ok = false;
+  if (!archive.EndReadChunk()) return false;
+  if (unknown) {
+    const std::uint64_t end = archive.CurrentPosition();
+    if (keep == nullptr || end < start || end > archive.Size()) return false;
+    keep->assign(archive.Buffer() + start, archive.Buffer() + end);
+    return true;
+  }
   return ok;
 }
 
@@ -279,7 +319,7 @@ bool WriteDefinitions(XG_BinaryArchive& archive, const COrvexDoc& doc) {
 }
 
 bool WriteObjects(XG_BinaryArchive& archive, const COrvexDoc& doc,
-                  const COrvexFileWriteOptions& options) {
+                  const COrvexFileWriteOptions& options, const std::vector<Bytes>& kept) {
   COrvexObjectIterator it(doc, COrvexObjectIterator::undeleted_objects,
                           COrvexObjectIterator::active_and_reference_objects);
   it.IncludePhantoms(true);
@@ -288,9 +328,15 @@ bool WriteObjects(XG_BinaryArchive& archive, const COrvexDoc& doc,
   for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
     if (!selected_only || object->IsSelected() != 0) objects.push_back(object);
   }
-  if (!archive.WriteInt(static_cast<int>(objects.size()))) return false;
+  // Records of classes not registered here go back as they came; they are
+  // never selected.
+  const std::size_t kept_count = selected_only ? 0 : kept.size();
+  if (!archive.WriteInt(static_cast<int>(objects.size() + kept_count))) return false;
   for (const COrvexObject* object : objects) {
     if (!WriteObjectRecord(archive, *object)) return false;
+  }
+  for (std::size_t i = 0; i < kept_count; ++i) {
+    if (!archive.WriteBytes(kept[i].size(), kept[i].data())) return false;
   }
   return true;
 }
@@ -416,10 +462,19 @@ bool ReadDefinitions(XG_BinaryMemoryArchive& archive, ModelContents& model) {
 }
 
 bool ReadObjects(XG_BinaryMemoryArchive& archive, ModelContents& model) {
-  if (!ReadObjectRecords(archive, model.objects)) return false;
-  // Lights belong to the light table.
-  for (const ObjectRecord& record : model.objects) {
+  int count = 0;
+  if (!ReadCount(archive, kChunkHeaderSize, count)) return false;
+  for (int i = 0; i < count; ++i) {
+    ObjectRecord record;
+    Bytes kept;
+    if (!ReadObjectRecord(archive, record, &kept)) return false;
+    if (!record.object) {
+      model.kept_objects.push_back(std::move(kept));
+      continue;
+    }
+    // Lights belong to the light table.
     if (COrvexLight::Cast(record.object.get()) != nullptr) return false;
+    model.objects.push_back(std::move(record));
   }
   return true;
 }
@@ -642,8 +697,8 @@ std::wstring MakeTemporaryFile(const std::wstring& target) {
   return std::wstring();
 }
 
-bool WriteModel(const COrvexDoc& doc, const wchar_t* path, const COrvexFileWriteOptions& options,
-                std::wstring& error) {
+bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, const wchar_t* path,
+                const COrvexFileWriteOptions& options, std::wstring& error) {
   const std::wstring cannot = L"Cannot write the model file " + Quoted(path);
   // Every section is made before the file is touched, so a section that fails
   // (a plug-in's, say) leaves the old file alone.
@@ -665,7 +720,7 @@ bool WriteModel(const COrvexDoc& doc, const wchar_t* path, const COrvexFileWrite
       make(kModelChunkLights, [&](XG_BinaryArchive& a) { return WriteLights(a, doc); }) &&
       make(kModelChunkDefinitions, [&](XG_BinaryArchive& a) { return WriteDefinitions(a, doc); }) &&
       make(kModelChunkObjects,
-           [&](XG_BinaryArchive& a) { return WriteObjects(a, doc, options); }) &&
+           [&](XG_BinaryArchive& a) { return WriteObjects(a, doc, options, kept_objects); }) &&
       make(kModelChunkNamedViews, [&](XG_BinaryArchive& a) { return WriteNamedViews(a, doc); }) &&
       make(kModelChunkViews, [&](XG_BinaryArchive& a) { return WriteViews(a, doc); }) &&
       make(kModelChunkPlugIns,
@@ -881,7 +936,7 @@ bool COrvexDoc::WriteFile(const wchar_t* path, const COrvexFileWriteOptions& opt
   const bool export_selected = options.Mode(COrvexFileWriteOptions::selected_only_mode);
   HostEvents::BeginSaveDocument(*this, target.c_str(), export_selected);
   std::wstring problem;
-  const bool written = WriteModel(*this, target.c_str(), options, problem);
+  const bool written = WriteModel(*this, m_unknown_objects, target.c_str(), options, problem);
   // A plain save makes the file the document's own; exports and templates do not.
   const bool own_file = !export_selected &&
                         !options.Mode(COrvexFileWriteOptions::geometry_only_mode) &&
@@ -925,6 +980,7 @@ COrvexDoc* COrvexApp::OpenDocument(const wchar_t* path, CString* error) {
   COrvexFileReadOptions options;
   options.SetMode(COrvexFileReadOptions::open_mode, true);
   ReadPlugInChunks(*doc, model.plugins, options, &doc->UnknownPlugInChunks());
+  doc->m_unknown_objects = std::move(model.kept_objects);
   doc->SetPathName(source.c_str());
   doc->SetModifiedFlag(false);
   COrvexDoc* opened = HostEvents::AdoptDocument(std::move(doc));
@@ -947,7 +1003,8 @@ bool COrvexDoc::ImportFile(const wchar_t* path, const COrvexFileReadOptions& opt
   }
   const bool reference = options.Mode(COrvexFileReadOptions::import_reference_mode);
   HostEvents::BeginOpenDocument(*this, source.c_str(), true, reference);
-  const bool merged = MergeDocument(*this, model, reference);
+  // Objects of classes not registered here cannot be merged.
+  const bool merged = MergeDocument(*this, model, reference) && model.kept_objects.empty();
   // The chunks of plug-ins that are not loaded belong to the other file.
   ReadPlugInChunks(*this, model.plugins, options, nullptr);
   SetModifiedFlag(true);

@@ -24,7 +24,10 @@
 //                   deleted: uuid id, string name, int32 member count, an
 //                   object record per member
 //     objects       int32 count, then an object record per object that is not
-//                   deleted (lights are in their own section)
+//                   deleted (lights are in their own section). A record whose
+//                   object or geometry class is not registered (a plug-in's
+//                   that is not loaded) is kept as read and written back
+//                   untouched, after the others.
 //     named views   int32 count, then per named view the XG_kmfView form
 //     views         int32 count, then per view: bool page view, its main
 //                   viewport (XG_Viewport) as an object

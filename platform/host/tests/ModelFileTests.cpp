@@ -11,6 +11,7 @@
 #include <XG_UnknownUserData.h>
 #include <XG_UserData.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -666,6 +667,53 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
 
 // Importing merges into the open document: layers by name, objects with new
 // ids where theirs are taken, the plug-in told it is an import.
+// An object whose geometry class nobody registered here (its plug-in is not
+// loaded) does not make the model unreadable: the other objects open, and the
+// object's record is kept and written back untouched.
+TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
+  host.AddPoint(XG_3dPoint(1, 2, 3), L"plug-in geometry");
+  host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  const std::wstring first = PathOf("first.ovm");
+  ASSERT_TRUE(Save(Doc(), first));
+  // Give the point's geometry a class id that no class here has.
+  Bytes file = ReadAll(first);
+  XG_BinaryMemoryArchive uuid;
+  ASSERT_TRUE(uuid.WriteUuid(XG_CLASS_ID(XG_Point)->Uuid()));
+  Bytes needle(uuid.Buffer(), uuid.Buffer() + uuid.Size());
+  const Chunk objects = FindChunk(TopChunks(file), kModelChunkObjects);
+  const auto at = std::search(file.begin() + static_cast<std::ptrdiff_t>(objects.start),
+                              file.begin() + static_cast<std::ptrdiff_t>(objects.end),
+                              needle.begin(), needle.end());
+  ASSERT_NE(at, file.begin() + static_cast<std::ptrdiff_t>(objects.end));
+  *at ^= 0x55;
+  needle[0] ^= 0x55;
+  const std::size_t body = objects.start + 16;
+  const std::uint32_t crc = XG_CRC32(0, objects.end - 4 - body, &file[body]);
+  std::memcpy(&file[objects.end - 4], &crc, 4);
+  WriteAll(first, file);
+
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(first.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  ASSERT_EQ(AllObjects(*opened).size(), 1u);
+  EXPECT_STREQ(AllObjects(*opened)[0]->Attributes().Name(), L"box");
+  const std::wstring second = PathOf("second.ovm");
+  ASSERT_TRUE(Save(*opened, second));
+  const Bytes saved = ReadAll(second);
+  EXPECT_NE(std::search(saved.begin(), saved.end(), needle.begin(), needle.end()), saved.end());
+  // Views keep their ids only while no other open view has them.
+  ASSERT_TRUE(OrvexApp().CloseDocument(opened));
+  opened = OrvexApp().OpenDocument(second.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  const std::wstring third = PathOf("third.ovm");
+  ASSERT_TRUE(Save(*opened, third));
+  EXPECT_EQ(ReadAll(third), saved);
+
+  // A merge cannot take such an object, and says so.
+  EXPECT_FALSE(Doc().ImportFile(first.c_str(), COrvexFileReadOptions(), &error));
+  EXPECT_NE(std::wstring(error.GetString()).find(L"could be merged"), std::wstring::npos);
+}
+
 TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   host.AddLayer(L"Walls");
   ASSERT_TRUE(Doc().LayerTable().SetCurrentLayerIndex(Doc().LayerTable().FindLayer(L"Walls")));

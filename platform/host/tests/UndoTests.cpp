@@ -3,6 +3,7 @@
 #include <XG_BinaryArchive.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ TEST_F(UndoTest, UndoOfANestedRecordRestoresEverythingAndRedoAppliesItAgain) {
   ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
   ASSERT_TRUE(Doc().DeleteObject(doomed));
   host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(0, 0, 1), L"added");
+  // Several more, so that redo shows it keeps the order they were added in.
+  for (int i = 1; i <= 4; ++i) host.AddPoint(XG_3dPoint(i, 0, 0), L"added too");
   EXPECT_TRUE(Doc().EndUndoRecord(inner));
   EXPECT_EQ(Doc().CurrentUndoRecordSerialNumber(), outer);
   // Tables: a layer added, one with user data modified, a light moved, a named
@@ -192,13 +195,20 @@ TEST_F(UndoTest, UndoPutsBackOnlyWhatTheRecordChanged) {
   EXPECT_EQ(Doc().LookupObject(b->ModelObjectId())->BoundingBox().Min().x, 2.0);
 }
 
-TEST_F(UndoTest, EventsDuringUndoAreDeleteAndAddWhileUndoIsActive) {
+// Undo replaces a changed object as ReplaceObject does; watchers can tell it
+// apart from an edit by UndoActive.
+TEST_F(UndoTest, EventsDuringUndoAreReplaceDeleteAndAddWhileUndoIsActive) {
   const COrvexObject* a = host.AddPoint(XG_3dPoint(0, 0, 0), L"a");
   const unsigned int record = Doc().BeginUndoRecordEx(L"move");
   a = Doc().TransformObject(a, Move(1, 0, 0));
   Doc().EndUndoRecord(record);
 
   struct ActiveLog : EventLog {
+    void OnReplaceObject(COrvexDoc& doc, COrvexObject& old_object,
+                         COrvexObject& new_object) override {
+      EventLog::OnReplaceObject(doc, old_object, new_object);
+      active.push_back(doc.UndoActive());
+    }
     void OnDeleteObject(COrvexDoc& doc, COrvexObject& object) override {
       EventLog::OnDeleteObject(doc, object);
       active.push_back(doc.UndoActive());
@@ -211,9 +221,93 @@ TEST_F(UndoTest, EventsDuringUndoAreDeleteAndAddWhileUndoIsActive) {
   } log;
   ASSERT_TRUE(Doc().Undo());
   const std::wstring id = EventLog::Id(*a);
-  const std::vector<std::wstring> expected{L"undo 3", L"delete " + id, L"add " + id, L"undo 4"};
+  const std::vector<std::wstring> expected{L"undo 3", L"replace " + id + L" " + id, L"delete " + id,
+                                           L"add " + id, L"undo 4"};
   EXPECT_EQ(log.lines, expected);
-  EXPECT_EQ(log.active, (std::vector<bool>{true, true}));
+  EXPECT_EQ(log.active, (std::vector<bool>{true, true, true}));
+}
+
+// Undo and redo of table changes tell the table watchers. Entries that a
+// record added stay in place as deleted ones, so indices stay stable, and the
+// light objects callers held stay readable.
+TEST_F(UndoTest, UndoAndRedoOfTableChangesTellTheWatchers) {
+  struct Case {
+    const char* name;
+    // Runs inside the record.
+    std::function<void(orvex::testing::OrvexHostFixture&)> change;
+    std::vector<std::wstring> on_undo;
+    std::vector<std::wstring> on_redo;
+  };
+  const Case cases[] = {
+      {"add a layer", [](auto& h) { h.AddLayer(L"extra"); }, {L"layer 1 1"}, {L"layer 2 1"}},
+      {"rename a layer",
+       [](auto& h) {
+         XG_Layer layer = h.Doc().LayerTable()[0];
+         layer.SetName(L"Renamed");
+         h.Doc().LayerTable().ModifyLayer(layer, 0);
+       },
+       {L"layer 3 0 Renamed"},
+       {L"layer 3 0 Default"}},
+      {"add a light",
+       [](auto& h) { h.AddLight(XG_3dPoint(0, 0, 1), L"lamp"); },
+       {L"light 1 0"},
+       {L"light 2 0"}},
+      {"add a block definition",
+       [](auto& h) {
+         const COrvexObject* member = h.AddPoint(XG_3dPoint(0, 0, 0));
+         XG_SimpleArray<const COrvexObject*> members;
+         members.Append(member);
+         h.Doc().InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"block", members);
+       },
+       {L"idef 1 0"},
+       {L"idef 2 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct TableLog : EventLog {
+      std::vector<std::wstring> Tables() const {
+        std::vector<std::wstring> tables;
+        for (const std::wstring& line : lines) {
+          if (line.rfind(L"layer", 0) == 0 || line.rfind(L"light", 0) == 0 ||
+              line.rfind(L"idef", 0) == 0) {
+            tables.push_back(line);
+          }
+        }
+        return tables;
+      }
+    };
+    // Each case on a new empty document.
+    COrvexDoc& doc = *OrvexApp().NewDocument();
+    const unsigned int record = doc.BeginUndoRecordEx(L"tables");
+    c.change(host);
+    ASSERT_TRUE(doc.EndUndoRecord(record));
+    const int layers = doc.LayerTable().LayerCount();
+    const int lights = doc.LightTable().LightCount();
+    const int definitions = doc.InstanceDefinitionTable().InstanceDefinitionCount();
+    const COrvexObject* light = lights > 0 ? &doc.LightTable()[0] : nullptr;
+    const XG_Layer* first_layer = &doc.LayerTable()[0];
+    {
+      TableLog log;
+      ASSERT_TRUE(doc.Undo());
+      EXPECT_EQ(log.Tables(), c.on_undo);
+    }
+    EXPECT_EQ(doc.LayerTable().LayerCount(), layers);
+    EXPECT_EQ(doc.LightTable().LightCount(), lights);
+    EXPECT_EQ(doc.InstanceDefinitionTable().InstanceDefinitionCount(), definitions);
+    EXPECT_EQ(&doc.LayerTable()[0], first_layer);
+    EXPECT_STREQ(first_layer->Name(), L"Default");
+    if (light != nullptr) {
+      EXPECT_TRUE(light->IsDeleted());
+      const COrvexObject* found = doc.LookupObject(light->ModelObjectId());
+      ASSERT_NE(found, nullptr);
+      EXPECT_TRUE(found->IsDeleted());
+    }
+    {
+      TableLog log;
+      ASSERT_TRUE(doc.Redo());
+      EXPECT_EQ(log.Tables(), c.on_redo);
+    }
+  }
 }
 
 TEST_F(UndoTest, ACustomUndoEventRunsOnUndoAndItsRedoRunsOnRedo) {
