@@ -41,7 +41,8 @@
 // end of the stream: a short or damaged archive makes the read answer false.
 // Counts read from the archive are checked against the bytes the open chunk
 // still holds, and storage grows only as the data actually arrives, so a
-// damaged count never causes a huge allocation.
+// damaged count never causes a huge allocation. Chunks nest at most 128 deep
+// when read, so a crafted archive cannot recurse without bound.
 
 #include <windows.h>
 

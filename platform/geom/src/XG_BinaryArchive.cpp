@@ -26,6 +26,8 @@ static_assert(std::endian::native == std::endian::little, "the archive layout is
 namespace {
 
 constexpr std::size_t kChunkHeaderSize = 16;
+// Deeper than any real object needs (a brep face in a brep is a few levels).
+constexpr std::size_t kMaxReadChunkDepth = 128;
 // Strings and arrays are read in pieces of this many bytes at most, so that
 // storage grows only as data really arrives.
 constexpr std::size_t kReadPiece = 64 * 1024;
@@ -175,6 +177,9 @@ bool XG_BinaryArchive::EndWriteChunk() {
 
 bool XG_BinaryArchive::ReadChunkHeader(unsigned int& typecode, int& major, int& minor,
                                        std::uint64_t& end) {
+  // Objects read their parts through nested chunks, so a crafted archive
+  // could otherwise nest deep enough to exhaust the stack.
+  if (m_chunks.size() >= kMaxReadChunkDepth) return false;
   unsigned char header[kChunkHeaderSize];
   if (!ReadBytes(sizeof header, header)) return false;
   const std::uint64_t body_start = CurrentPosition();

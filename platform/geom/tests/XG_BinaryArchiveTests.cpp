@@ -206,6 +206,24 @@ TEST(XG_BinaryArchive, NestedChunksAndSkippingAChunkNobodyKnows) {
   EXPECT_TRUE(in.AtEnd());
 }
 
+// Objects read nested objects through nested chunks; a crafted archive must
+// not be able to nest them until the stack runs out.
+TEST(XG_BinaryArchive, ReadingRefusesChunksNestedTooDeep) {
+  constexpr int kWritten = 200;
+  XG_BinaryMemoryArchive out;
+  for (int i = 0; i < kWritten; ++i) ASSERT_TRUE(out.BeginWriteChunk(100, 1, 0));
+  for (int i = 0; i < kWritten; ++i) ASSERT_TRUE(out.EndWriteChunk());
+
+  XG_BinaryMemoryArchive in(out.Buffer(), out.Size());
+  unsigned int type = 0;
+  int major = 0, minor = 0;
+  int opened = 0;
+  while (opened < kWritten && in.BeginReadAnyChunk(type, major, minor)) ++opened;
+  EXPECT_EQ(opened, 128);
+  for (int i = 0; i < opened; ++i) ASSERT_TRUE(in.EndReadChunk());
+  EXPECT_TRUE(in.AtEnd()) << "the outermost chunk is skipped whole";
+}
+
 TEST(XG_BinaryArchive, ReadsStopAtTheEndOfTheOpenChunk) {
   XG_BinaryMemoryArchive out;
   ASSERT_TRUE(out.BeginWriteChunk(1, 1, 0));
