@@ -80,6 +80,9 @@ class ORVEX_EXPORT COrvexApp {
   void ClearPrintedText() { m_printed.clear(); }
 
   void SetCommandPromptMessage(const wchar_t* prompt);
+  // Lets the given time pass on the host's clock while the thread's messages
+  // and timers are served, as the host's own wait does.
+  void Wait(DWORD milliseconds);
   const CString& CommandPromptMessage() const { return m_prompt; }
   void SetStatusBarMessagePane(const wchar_t* text);
   const CString& StatusBarMessagePane() const { return m_status; }

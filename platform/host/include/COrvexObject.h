@@ -50,7 +50,7 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
 
   const XG_Geometry* Geometry() const { return m_geometry; }
   XG_Geometry* ModifiableGeometry() { return m_geometry; }
-  // Takes ownership; deletes the geometry held before.
+  // Takes ownership; deletes the geometry held before when the object owned it.
   void SetGeometry(XG_Geometry* geometry);
 
   // The geometry's toolkit type code, or one of the host's own codes.
@@ -99,6 +99,12 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   // A number of its own for every object made, so replacements can be told apart.
   unsigned int RuntimeSerialNumber() const { return m_serial; }
 
+ protected:
+  // Uses a geometry that the derived object keeps as its own member (a phantom
+  // hands its point to the host so): the host never deletes it. Copies of the
+  // object get a geometry of their own.
+  void SetGeometryReference(XG_Geometry* geometry);
+
  private:
   friend class COrvexDoc;
   friend class COrvexDocUndo;
@@ -106,6 +112,7 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   friend class COrvexLightTable;
 
   XG_Geometry* m_geometry = nullptr;
+  bool m_owns_geometry = true;
   COrvexObjectAttributes m_attributes;
   COrvexDoc* m_document = nullptr;
   bool m_deleted = false;

@@ -29,5 +29,6 @@
 #include "COrvexPointObject.h"
 #include "COrvexUndoEventHandler.h"
 #include "COrvexUtilityPlugIn.h"
+#include "COrvexUuidCollection.h"
 #include "COrvexView.h"
 #include "COrvexViewport.h"

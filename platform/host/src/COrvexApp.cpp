@@ -1,6 +1,7 @@
 #include "COrvexApp.h"
 
 #include <XG_UUID.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,6 +144,16 @@ bool COrvexApp::SetDefaultRenderApp(const GUID& renderer_id) {
   if (XG_UuidIsNil(renderer_id)) return false;
   m_default_renderer = renderer_id;
   return true;
+}
+
+void COrvexApp::Wait(DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  orvex::PumpPendingMessages();
+  // Short slices, so timers due during the wait fire close to their time.
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)));
+    orvex::PumpPendingMessages();
+  }
 }
 
 void COrvexApp::SetCommandPromptMessage(const wchar_t* prompt) {

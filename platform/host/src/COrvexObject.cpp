@@ -67,7 +67,9 @@ COrvexObject& COrvexObject::operator=(const COrvexObject& source) {
   return *this;
 }
 
-COrvexObject::~COrvexObject() { delete m_geometry; }
+COrvexObject::~COrvexObject() {
+  if (m_owns_geometry) delete m_geometry;
+}
 
 COrvexObject* COrvexObject::DuplicateWithAllUserData() const {
   COrvexObject* copy = Duplicate();
@@ -81,9 +83,19 @@ COrvexObject* COrvexObject::DuplicateWithAllUserData() const {
 }
 
 void COrvexObject::SetGeometry(XG_Geometry* geometry) {
-  if (geometry == m_geometry) return;
-  delete m_geometry;
+  if (geometry == m_geometry) {
+    m_owns_geometry = true;
+    return;
+  }
+  if (m_owns_geometry) delete m_geometry;
   m_geometry = geometry;
+  m_owns_geometry = true;
+}
+
+void COrvexObject::SetGeometryReference(XG_Geometry* geometry) {
+  if (geometry != m_geometry && m_owns_geometry) delete m_geometry;
+  m_geometry = geometry;
+  m_owns_geometry = false;
 }
 
 XG_ObjectType COrvexObject::ObjectType() const {

@@ -14,11 +14,26 @@
 
 namespace {
 
+// Like a plug-in's phantom: it hands the host a point that it keeps as a member.
 class HostTestPhantom : public COrvexPhantomObject {
   XG_OBJECT_DECLARE(HostTestPhantom);
 
  public:
-  HostTestPhantom() : COrvexPhantomObject(new XG_Point(XG_3dPoint(0, 0, 0))) {}
+  HostTestPhantom() : m_point(XG_3dPoint(0, 0, 0)) { SetGeometryReference(&m_point); }
+  HostTestPhantom(const HostTestPhantom& source)
+      : COrvexPhantomObject(source), m_point(source.m_point) {
+    SetGeometryReference(&m_point);
+  }
+  HostTestPhantom& operator=(const HostTestPhantom& source) {
+    COrvexPhantomObject::operator=(source);
+    m_point = source.m_point;
+    SetGeometryReference(&m_point);
+    return *this;
+  }
+  const XG_Point& Point() const { return m_point; }
+
+ private:
+  XG_Point m_point;
 };
 
 }  // namespace
@@ -344,6 +359,22 @@ TEST_F(ObjectEventTest, PhantomObjectsAreMadeByRegisteredClassName) {
   EXPECT_EQ(COrvexPhantomObject::CreateByClassName("XG_Point"), nullptr);
   EXPECT_EQ(COrvexPhantomObject::CreateByClassName("NoSuchClass"), nullptr);
   EXPECT_EQ(COrvexPhantomObject::CreateByClassName(nullptr), nullptr);
+}
+
+// The host must never delete a geometry that the object keeps as a member.
+TEST_F(ObjectEventTest, APhantomsOwnGeometryIsNeverDeletedByTheHost) {
+  auto* phantom = new HostTestPhantom();
+  EXPECT_EQ(phantom->Geometry(), &phantom->Point());
+  ASSERT_TRUE(Doc().AddObject(phantom));
+
+  std::unique_ptr<COrvexObject> copy(phantom->Duplicate());
+  ASSERT_NE(HostTestPhantom::Cast(copy.get()), nullptr);
+  EXPECT_EQ(copy->Geometry(), &HostTestPhantom::Cast(copy.get())->Point());
+
+  HostTestPhantom outside;
+  outside.SetGeometry(new XG_Point(XG_3dPoint(1, 2, 3)));  // owned from now on
+  EXPECT_NE(outside.Geometry(), &outside.Point());
+  EXPECT_TRUE(Doc().DeleteObject(phantom));
 }
 
 TEST_F(ObjectEventTest, CommandsKeepTheDepthAndTellTheWatchers) {

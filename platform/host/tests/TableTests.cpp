@@ -246,6 +246,20 @@ TEST_F(TableTest, PrintGoesToTheCommandLineAndIsCaptured) {
   EXPECT_EQ(host.Printed(), L"100%s");
 }
 
+// The host's wait lets timers fire while time passes on the host's clock.
+TEST_F(TableTest, WaitServesTimersWhileTheTimePasses) {
+  orvex::VirtualClockScope clock;
+  static int fired = 0;
+  fired = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) { ++fired; });
+  ASSERT_NE(timer, 0u);
+  const ULONGLONG start = GetTickCount64();
+  OrvexApp().Wait(100);
+  EXPECT_EQ(GetTickCount64() - start, 100u);
+  EXPECT_EQ(fired, 3);
+  KillTimer(nullptr, timer);
+}
+
 TEST_F(TableTest, PlugInsAreListedByIdWhileTheyExist) {
   struct PlugIn : COrvexUtilityPlugIn {
     GUID PlugInID() const override { return {7, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}}; }
