@@ -195,6 +195,10 @@ class ORVEX_EXPORT XG_BinaryArchive {
   // Bytes left in the innermost open chunk; the largest value when no chunk
   // is open. Readers can check a stored count against it before allocating.
   std::uint64_t ChunkBytesLeft() const;
+  // Everything left in the innermost open chunk, read in pieces so that a
+  // damaged length costs no more memory than the data that really arrives.
+  // False outside a chunk or when the stream ends first.
+  bool ReadRestOfChunk(std::vector<unsigned char>& bytes);
 
  private:
   struct OpenChunk {

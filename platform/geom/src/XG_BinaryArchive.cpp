@@ -359,6 +359,20 @@ bool XG_BinaryArchive::ReadString(XG_wString& value) {
   return true;
 }
 
+bool XG_BinaryArchive::ReadRestOfChunk(std::vector<unsigned char>& bytes) {
+  bytes.clear();
+  if (m_chunks.empty()) return false;
+  const std::uint64_t left = ChunkBytesLeft();
+  std::uint64_t done = 0;
+  while (done < left) {
+    const std::size_t piece = std::min<std::uint64_t>(kReadPiece, left - done);
+    bytes.resize(static_cast<std::size_t>(done) + piece);
+    if (!ReadBytes(piece, bytes.data() + done)) return false;
+    done += piece;
+  }
+  return true;
+}
+
 bool XG_BinaryArchive::WritePoint(const XG_2dPoint& value) {
   const double d[2] = {value.x, value.y};
   return WriteDouble(2, d);

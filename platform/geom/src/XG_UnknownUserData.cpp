@@ -1,18 +1,8 @@
 #include "XG_UnknownUserData.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
-
 #include "XG_BinaryArchive.h"
 
 XG_OBJECT_IMPLEMENT(XG_UnknownUserData, XG_UserData, "042900E0-80BB-40AD-A175-1D9956DCB67C")
-
-namespace {
-// The bytes are read in pieces of this size, so that storage grows only as
-// data really arrives and a damaged chunk length never reserves a huge block.
-constexpr std::size_t kReadPiece = 64 * 1024;
-}  // namespace
 
 XG_UnknownUserData::XG_UnknownUserData() : m_stored_class_id{} {}
 
@@ -58,18 +48,8 @@ bool XG_UnknownUserData::Write(XG_BinaryArchive& archive) const {
 }
 
 bool XG_UnknownUserData::Read(XG_BinaryArchive& archive) {
-  const std::uint64_t left = archive.ChunkBytesLeft();
-  // Outside any chunk there is no end to read up to.
-  if (left == std::numeric_limits<std::uint64_t>::max()) return false;
   std::vector<unsigned char> bytes;
-  std::uint64_t done = 0;
-  while (done < left) {
-    const std::size_t piece =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, left - done));
-    bytes.resize(static_cast<std::size_t>(done) + piece);
-    if (!archive.ReadBytes(piece, bytes.data() + done)) return false;
-    done += piece;
-  }
+  if (!archive.ReadRestOfChunk(bytes)) return false;
   m_data.swap(bytes);
   return true;
 }

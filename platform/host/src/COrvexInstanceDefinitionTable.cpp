@@ -2,22 +2,12 @@
 
 #include <XG_UUID.h>
 
-#include <cwctype>
-
 #include "COrvexDoc.h"
 #include "COrvexInstanceObject.h"
 #include "HostEvents.h"
+#include "HostNames.h"
 
 namespace {
-
-bool SameNameNoCase(const wchar_t* a, const wchar_t* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (std::towlower(static_cast<wint_t>(*a)) != std::towlower(static_cast<wint_t>(*b))) {
-      return false;
-    }
-  }
-  return *a == *b;
-}
 
 // Member copies keep every user data: they are the definition's own objects.
 bool CopyMembers(const XG_SimpleArray<const COrvexObject*>& objects,

@@ -2,25 +2,11 @@
 
 #include <XG_UUID.h>
 
-#include <cwctype>
-
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "HostEvents.h"
+#include "HostNames.h"
 #include "UserDataCopy.h"
-
-namespace {
-
-bool SameNameNoCase(const wchar_t* a, const wchar_t* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (std::towlower(static_cast<wint_t>(*a)) != std::towlower(static_cast<wint_t>(*b))) {
-      return false;
-    }
-  }
-  return *a == *b;
-}
-
-}  // namespace
 
 COrvexLayerTable::COrvexLayerTable(COrvexDoc& document) : m_document(document) {}
 COrvexLayerTable::~COrvexLayerTable() = default;

@@ -44,9 +44,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Stored bytes are read in pieces of this size, so storage grows only as the
-// data really arrives and a damaged length never reserves a huge block.
-constexpr std::size_t kReadPiece = 64 * 1024;
 constexpr std::uint64_t kChunkHeaderSize = 16;
 
 // ---------------------------------------------------------------------------
@@ -110,21 +107,6 @@ std::uint64_t BytesLeft(const XG_BinaryMemoryArchive& archive) {
 bool ReadCount(XG_BinaryMemoryArchive& archive, std::uint64_t min_item_size, int& count) {
   if (!archive.ReadInt(count) || count < 0) return false;
   return static_cast<std::uint64_t>(count) * min_item_size <= BytesLeft(archive);
-}
-
-// Everything left in the innermost open chunk, in pieces.
-bool ReadRestOfChunk(XG_BinaryArchive& archive, Bytes& bytes) {
-  bytes.clear();
-  const std::uint64_t left = archive.ChunkBytesLeft();
-  std::uint64_t done = 0;
-  while (done < left) {
-    const std::size_t piece =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kReadPiece, left - done));
-    bytes.resize(static_cast<std::size_t>(done) + piece);
-    if (!archive.ReadBytes(piece, bytes.data() + done)) return false;
-    done += piece;
-  }
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -511,7 +493,7 @@ bool ReadPlugIns(XG_BinaryMemoryArchive& archive, ModelContents& model) {
     if (!archive.BeginReadChunk(kModelChunkPlugIn, chunk.major_version, chunk.minor_version)) {
       return false;
     }
-    const bool body = ReadRestOfChunk(archive, chunk.bytes);
+    const bool body = archive.ReadRestOfChunk(chunk.bytes);
     if (!archive.EndReadChunk() || !body) return false;
     // Every version starts with the plug-in's id.
     XG_BinaryMemoryArchive id(chunk.bytes.data(), chunk.bytes.size());
@@ -656,7 +638,7 @@ class ModelReader {
     int major = 0;
     int minor = 0;
     if (!BeginChunk(typecode, name, major, minor, error)) return false;
-    const bool read = ReadRestOfChunk(m_file, body);
+    const bool read = m_file.ReadRestOfChunk(body);
     m_file.EndReadChunk();
     if (!read) {
       error = Truncated(std::wstring(name) + L" section");
