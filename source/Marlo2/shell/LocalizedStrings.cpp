@@ -1,0 +1,34 @@
+#include "LocalizedStrings.h"
+
+#include <OrvexSdk.h>
+
+#include "ZVKRegistryKey.h"
+
+namespace {
+
+const wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+
+}  // namespace
+
+CZVKString MarloInstallPath() {
+  CZVKString path;
+  if (!ZVKRegistryKey::ReadString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath", path))
+    return CZVKString();
+  path.RemoveTrailingBackslash();
+  return path;
+}
+
+UINT MarloLanguageId() {
+  const int id = OrvexApp().AppSettings().LanguageId();
+  if (id == 1029 || id == 1045 || id == 1046) return CZVKLocalizedStrings::kEnglish;
+  return static_cast<UINT>(id);
+}
+
+CZVKLocalizedStrings& LocalizedStrings() {
+  static CZVKLocalizedStrings strings(
+      (MarloInstallPath() + L"\\Languages\\Marlo.20.v40_%u.xml").AsWide());
+  // Whether the files were there is asked of IsLoaded by whoever needs it.
+  static const bool loaded = strings.LoadLanguage(MarloLanguageId());
+  (void)loaded;
+  return strings;
+}
