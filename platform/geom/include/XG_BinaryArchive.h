@@ -94,6 +94,9 @@ class ORVEX_EXPORT XG_BinaryArchive {
   virtual bool SeekFromCurrentPosition(int offset) = 0;
   virtual bool SeekFromStart(std::uint64_t offset) = 0;
   virtual bool AtEnd() const = 0;
+  // Bytes between the position and the end of the data. The base cannot tell
+  // and answers the largest value; archives that know their size override it.
+  virtual std::uint64_t StreamBytesLeft() const;
   // Number of bytes actually read (fewer at the end of the data).
   virtual std::size_t Read(std::size_t count, void* buffer) = 0;
   // Number of bytes actually written.
@@ -195,6 +198,9 @@ class ORVEX_EXPORT XG_BinaryArchive {
   // Bytes left in the innermost open chunk; the largest value when no chunk
   // is open. Readers can check a stored count against it before allocating.
   std::uint64_t ChunkBytesLeft() const;
+  // What reads can still take: the smaller of ChunkBytesLeft and
+  // StreamBytesLeft, so that a count can be bounded outside any chunk too.
+  std::uint64_t BytesLeft() const;
   // Everything left in the innermost open chunk, read in pieces so that a
   // damaged length costs no more memory than the data that really arrives.
   // False outside a chunk or when the stream ends first.

@@ -26,6 +26,7 @@ class ORVEX_EXPORT XG_BinaryFileArchive : public XG_BinaryArchive {
   bool SeekFromCurrentPosition(int offset) override;
   bool SeekFromStart(std::uint64_t offset) override;
   bool AtEnd() const override { return m_position >= m_size; }
+  std::uint64_t StreamBytesLeft() const override { return AtEnd() ? 0 : m_size - m_position; }
   std::size_t Read(std::size_t count, void* buffer) override;
   std::size_t Write(std::size_t count, const void* buffer) override;
   bool Flush() override;

@@ -247,6 +247,14 @@ std::uint64_t XG_BinaryArchive::ChunkBytesLeft() const {
   return position >= m_chunks.back().end ? 0 : m_chunks.back().end - position;
 }
 
+std::uint64_t XG_BinaryArchive::StreamBytesLeft() const {
+  return std::numeric_limits<std::uint64_t>::max();
+}
+
+std::uint64_t XG_BinaryArchive::BytesLeft() const {
+  return std::min(ChunkBytesLeft(), StreamBytesLeft());
+}
+
 // ---------------------------------------------------------------------------
 // Primitives
 

@@ -242,6 +242,42 @@ TEST(XG_BinaryArchive, ReadsStopAtTheEndOfTheOpenChunk) {
   EXPECT_EQ(value, 6);
 }
 
+// Counts outside any chunk are bounded by what the stream still holds.
+TEST(XG_BinaryArchive, BytesLeftIsTheSmallerOfChunkAndStream) {
+  XG_BinaryMemoryArchive out;
+  ASSERT_TRUE(out.WriteInt(1));
+  ASSERT_TRUE(out.BeginWriteChunk(1, 1, 0));
+  ASSERT_TRUE(out.WriteInt(5));
+  ASSERT_TRUE(out.EndWriteChunk());
+  ASSERT_TRUE(out.WriteInt(6));
+
+  XG_BinaryMemoryArchive in(out.Buffer(), out.Size());
+  int major = 0, minor = 0, value = 0;
+  EXPECT_EQ(in.StreamBytesLeft(), out.Size());
+  EXPECT_EQ(in.BytesLeft(), out.Size()) << "outside a chunk the stream bounds it";
+  ASSERT_TRUE(in.ReadInt(value));
+  ASSERT_TRUE(in.BeginReadChunk(1, major, minor));
+  EXPECT_EQ(in.BytesLeft(), 4u) << "inside a chunk the chunk bounds it";
+  EXPECT_EQ(in.StreamBytesLeft(), 8u);
+  ASSERT_TRUE(in.EndReadChunk());
+  ASSERT_TRUE(in.ReadInt(value));
+  EXPECT_EQ(in.BytesLeft(), 0u);
+
+  // A file archive knows its size as well.
+  orvex::testing::ScopedTempFolder folder("geom-bytes-left");
+  const std::wstring path = folder.Wide("left.bin");
+  {
+    XG_BinaryFileArchive file(path.c_str(), XG_ArchiveWrite);
+    ASSERT_TRUE(file.WriteDouble(1.5));
+    ASSERT_TRUE(file.Close());
+  }
+  XG_BinaryFileArchive file(path.c_str(), XG_ArchiveRead);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.BytesLeft(), 8u);
+  ASSERT_TRUE(file.ReadInt(value));
+  EXPECT_EQ(file.BytesLeft(), 4u);
+}
+
 // ---------------------------------------------------------------------------
 // Objects: every class goes out and comes back as the same class.
 

@@ -1,0 +1,171 @@
+#pragma once
+
+// A property registered with the render kit for one kind of thing, with its
+// value on each thing; one small class per kind (objects, lights, views, ...).
+
+#include <afx.h>
+#include <win32/OrvexExport.h>
+#include <windows.h>
+
+#include <functional>
+
+#include "CQvVukObject.h"
+#include "CQvVukVariant.h"
+
+class COrvexDoc;
+
+// What a property is registered with.
+struct ORVEX_EXPORT CQvVukRegisteredPropertyInfo {
+  GUID id = GUID();
+  // One of CQvVukRegisteredProperty::Categories.
+  DWORD category = 0;
+  CQvVukVariant::Types valueType = CQvVukVariant::vtNull;
+  // Null, or of the value type; things without a value of their own have the default.
+  CQvVukVariant defaultValue;
+  // Null (no limit), or of the value type; only numbers and times are limited.
+  CQvVukVariant minValue;
+  CQvVukVariant maxValue;
+  // Shown to the user, in the user's language.
+  CString name;
+  // The English name the extension hook answers; the name when empty.
+  CString englishName;
+  // The group the property is shown in.
+  CString categoryName;
+  // The host's unit kind of the value (0 none).
+  int unitKind = 0;
+  bool animatable = true;
+  bool applicable = true;
+  // Whether the property applies to one thing of the document (the nil id for
+  // the document itself); every existing thing when empty.
+  std::function<bool(const COrvexDoc& doc, const GUID& thingId)> appliesTo;
+};
+
+class ORVEX_EXPORT CQvVukRegisteredProperty : public CQvVukObject {
+ public:
+  // The kinds of thing; the bits can be combined to iterate over several kinds.
+  enum Categories : DWORD {
+    catObject = 1,
+    catDocument = 2,
+    catView = 4,  // views and named views
+    catLayer = 16,
+    catContent = 32,
+    catLight = 64,
+  };
+
+  // The name EVF answers the English name to, as a const wchar_t* that lives
+  // as long as the property.
+  static constexpr const wchar_t* EnglishNameFunction = L"GetEnglishPropertyName";
+
+  ~CQvVukRegisteredProperty() override;
+  CQvVukRegisteredProperty(const CQvVukRegisteredProperty&) = delete;
+  CQvVukRegisteredProperty& operator=(const CQvVukRegisteredProperty&) = delete;
+
+  const GUID& Id() const { return m_info.id; }
+  DWORD Category() const { return m_info.category; }
+  CQvVukVariant::Types ValueType() const { return m_info.valueType; }
+  const CQvVukVariant& DefaultValue() const { return m_info.defaultValue; }
+  const CQvVukVariant& MinValue() const { return m_info.minValue; }
+  const CQvVukVariant& MaxValue() const { return m_info.maxValue; }
+  const CString& Name() const { return m_info.name; }
+  const CString& CategoryName() const { return m_info.categoryName; }
+  int UnitKind() const { return m_info.unitKind; }
+
+  // Whether the property can be animated at all, and whether it is in use now.
+  virtual bool IsAnimatable() const { return m_info.animatable; }
+  virtual bool IsApplicable() const { return m_info.applicable; }
+  // Whether the property applies to that thing of the document: the thing
+  // exists there and the registration's test (if any) agrees.
+  virtual bool AppliesTo(const COrvexDoc& doc, const GUID& thingId) const;
+
+  // Answers EnglishNameFunction; null for anything else.
+  void* EVF(const wchar_t* function, void* data) override;
+
+  // Whether QvVukRegisteredPropertiesManager() holds this property.
+  bool IsRegistered() const;
+
+ protected:
+  // info.category is replaced by the kind's category.
+  CQvVukRegisteredProperty(const CQvVukRegisteredPropertyInfo& info, DWORD category);
+
+  // Whether the thing exists in the document; each kind looks in its own place.
+  virtual bool ThingExists(const COrvexDoc& doc, const GUID& thingId) const = 0;
+
+  // The kit's value on a thing (component -1: the whole thing); the default
+  // when none was written.
+  CQvVukVariant ReadValue(const COrvexDoc& doc, const GUID& thingId, int component) const;
+  // Checks and stores the value. False, and nothing stored, when the property
+  // is not registered, does not apply to the thing, or the value is not a
+  // single value of the property's type within its limits. changed tells
+  // whether the value differs from the one before, old holds that one.
+  bool WriteValue(const COrvexDoc& doc, const GUID& thingId, int component,
+                  const CQvVukVariant& value, bool& changed, CQvVukVariant& old);
+
+ private:
+  CQvVukRegisteredPropertyInfo m_info;
+};
+
+class ORVEX_EXPORT CQvVukRegisteredObjectProperty : public CQvVukRegisteredProperty {
+ public:
+  explicit CQvVukRegisteredObjectProperty(const CQvVukRegisteredPropertyInfo& info);
+  // component -1 is the whole object.
+  CQvVukVariant GetValue(const COrvexDoc& doc, const GUID& objectId, int component = -1) const;
+  // A change tells the event sinks with the value before.
+  bool SetValue(COrvexDoc& doc, const GUID& objectId, const CQvVukVariant& value,
+                int component = -1);
+
+ protected:
+  bool ThingExists(const COrvexDoc& doc, const GUID& objectId) const override;
+};
+
+class ORVEX_EXPORT CQvVukRegisteredLightProperty : public CQvVukRegisteredProperty {
+ public:
+  explicit CQvVukRegisteredLightProperty(const CQvVukRegisteredPropertyInfo& info);
+  CQvVukVariant GetValue(const COrvexDoc& doc, const GUID& lightId) const;
+  bool SetValue(COrvexDoc& doc, const GUID& lightId, const CQvVukVariant& value);
+
+ protected:
+  bool ThingExists(const COrvexDoc& doc, const GUID& lightId) const override;
+};
+
+// Views are found by view id or viewport id, named views by their viewport id.
+class ORVEX_EXPORT CQvVukRegisteredViewProperty : public CQvVukRegisteredProperty {
+ public:
+  explicit CQvVukRegisteredViewProperty(const CQvVukRegisteredPropertyInfo& info);
+  CQvVukVariant GetValue(const COrvexDoc& doc, const GUID& viewId) const;
+  bool SetValue(COrvexDoc& doc, const GUID& viewId, const CQvVukVariant& value);
+
+ protected:
+  bool ThingExists(const COrvexDoc& doc, const GUID& viewId) const override;
+};
+
+class ORVEX_EXPORT CQvVukRegisteredLayerProperty : public CQvVukRegisteredProperty {
+ public:
+  explicit CQvVukRegisteredLayerProperty(const CQvVukRegisteredPropertyInfo& info);
+  CQvVukVariant GetValue(const COrvexDoc& doc, const GUID& layerId) const;
+  bool SetValue(COrvexDoc& doc, const GUID& layerId, const CQvVukVariant& value);
+
+ protected:
+  bool ThingExists(const COrvexDoc& doc, const GUID& layerId) const override;
+};
+
+// Contents are found by instance id among the document's contents.
+class ORVEX_EXPORT CQvVukRegisteredContentProperty : public CQvVukRegisteredProperty {
+ public:
+  explicit CQvVukRegisteredContentProperty(const CQvVukRegisteredPropertyInfo& info);
+  CQvVukVariant GetValue(const COrvexDoc& doc, const GUID& contentInstanceId) const;
+  bool SetValue(COrvexDoc& doc, const GUID& contentInstanceId, const CQvVukVariant& value);
+
+ protected:
+  bool ThingExists(const COrvexDoc& doc, const GUID& contentInstanceId) const override;
+};
+
+// The document itself is the thing; its id is the nil id.
+class ORVEX_EXPORT CQvVukRegisteredDocumentProperty : public CQvVukRegisteredProperty {
+ public:
+  explicit CQvVukRegisteredDocumentProperty(const CQvVukRegisteredPropertyInfo& info);
+  CQvVukVariant GetValue(const COrvexDoc& doc) const;
+  bool SetValue(COrvexDoc& doc, const CQvVukVariant& value);
+
+ protected:
+  bool ThingExists(const COrvexDoc& doc, const GUID& thingId) const override;
+};

@@ -1,0 +1,264 @@
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexFileOptions.h>
+#include <COrvexPlugInManager.h>
+#include <CQvVukContent.h>
+#include <CQvVukContentFactories.h>
+#include <CQvVukPersistentContentList.h>
+#include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
+#include <XG_3dPoint.h>
+#include <XG_BinaryMemoryArchive.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "VukTestPlugIn.h"
+
+namespace {
+
+using vuktest::TestUserData;
+
+// The kit's own host plug-in, which carries the contents in the model file.
+COrvexPlugIn* KitPlugIn() {
+  COrvexPlugInManager& plugins = OrvexApp().PlugInManager();
+  for (int i = 0; i < plugins.PlugInCount(); ++i) {
+    if (std::wstring(plugins.PlugIn(i)->PlugInName()) == L"Render kit") return plugins.PlugIn(i);
+  }
+  return nullptr;
+}
+
+std::vector<char> ReadAll(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(file), {});
+}
+
+class ContentStorageTest : public ::testing::Test {
+ protected:
+  ContentStorageTest() : plugin(std::make_unique<vuktest::TestVukPlugIn>(hostPlugIn)) {
+    EXPECT_TRUE(plugin->Initialize());
+  }
+  ~ContentStorageTest() override {
+    OrvexApp().Shutdown();
+    EXPECT_EQ(TestUserData::live, 0);
+  }
+
+  static CQvVukPersistentContentList& List(COrvexDoc& doc, const wchar_t* kind) {
+    return *QvVukPersistentContentList(doc, kind);
+  }
+  std::wstring PathOf(const char* name) const { return temp.Wide(name); }
+  static bool Save(COrvexDoc& doc, const std::wstring& path) {
+    CString error;
+    const bool saved = doc.WriteFile(path.c_str(), COrvexFileWriteOptions(), &error);
+    EXPECT_TRUE(saved) << error.GetString();
+    return saved;
+  }
+  // Closes the active document and opens the file in its place.
+  static COrvexDoc* Reopen(const std::wstring& path) {
+    EXPECT_TRUE(OrvexApp().CloseDocument(OrvexApp().ActiveDoc()));
+    CString error;
+    COrvexDoc* doc = OrvexApp().OpenDocument(path.c_str(), &error);
+    EXPECT_NE(doc, nullptr) << error.GetString();
+    return doc;
+  }
+
+  orvex::testing::OrvexHostFixture host;
+  orvex::testing::ScopedTempFolder temp{"vuk"};
+  vuktest::TestHostPlugIn hostPlugIn;
+  std::unique_ptr<vuktest::TestVukPlugIn> plugin;
+};
+
+TEST_F(ContentStorageTest, ContentsAndTheirUserDataSurviveAModelFileRoundTrip) {
+  struct FieldCase {
+    const wchar_t* name;
+    CQvVukVariant value;
+  };
+  CQvVukVariant varies(2.5);
+  varies.SetVaries();
+  XG_Xform matrix;
+  matrix.m_xform[0][3] = 4.0;
+  matrix.m_xform[2][1] = -0.125;
+  const unsigned char bytes[] = {0, 1, 0xFE, 0xFF};
+  const std::vector<FieldCase> fields = {
+      {L"null", CQvVukVariant()},
+      {L"bool", CQvVukVariant(true)},
+      {L"integer", CQvVukVariant(-7)},
+      {L"float", CQvVukVariant(0.1f)},
+      {L"double", CQvVukVariant(1.0 / 3.0)},
+      {L"colour", CQvVukVariant(CQvVukColor(0.2f, 0.4f, 0.6f, 0.8f))},
+      {L"2d", CQvVukVariant(XG_2dVector(1.5, -2.5))},
+      {L"3d", CQvVukVariant(XG_3dVector(1, 2, 3))},
+      {L"string", CQvVukVariant(L"Grün \U0001F600")},
+      {L"uuid", CQvVukVariant(vuktest::kDataId)},
+      {L"matrix", CQvVukVariant(matrix)},
+      {L"time", CQvVukVariant::FromTime(1700000000)},
+      {L"buffer", CQvVukVariant(bytes, sizeof bytes)},
+      {L"empty buffer", CQvVukVariant(bytes, 0)},
+      {L"4d", CQvVukVariant(XG_4dPoint(1, 2, 3, 0.5))},
+      {L"varies", varies},
+  };
+
+  std::unique_ptr<CQvVukContent> red(
+      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+  red->SetInstanceName(L"red");
+  for (const FieldCase& field : fields) ASSERT_TRUE(red->SetField(field.name, field.value));
+  ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"<marlo_data/>")));
+  auto wood = std::make_unique<CQvVukContent>(vuktest::kTextureType, L"texture");
+  wood->SetInstanceName(L"wood");
+  ASSERT_TRUE(wood->AttachCustomUserData(new TestUserData(L"child data")));
+  ASSERT_TRUE(red->AddChild(wood.release()));
+  auto sky = std::make_unique<CQvVukContent>(vuktest::kDataId, L"environment");
+  sky->SetInstanceName(L"sky");
+  const GUID red_id = red->InstanceId();
+  const GUID sky_id = sky->InstanceId();
+  ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
+  ASSERT_TRUE(List(host.Doc(), L"environment").Add(sky.release()));
+
+  const std::wstring path = PathOf("contents.ovm");
+  ASSERT_TRUE(Save(host.Doc(), path));
+  COrvexDoc* doc = Reopen(path);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(TestUserData::live, 2);
+
+  ASSERT_EQ(List(*doc, L"material").Count(), 1);
+  ASSERT_EQ(List(*doc, L"environment").Count(), 1);
+  EXPECT_EQ(List(*doc, L"texture").Count(), 0);
+  CQvVukContent* material = QvVukFindContentInstance(red_id);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->Document(), doc);
+  EXPECT_EQ(material->InstanceName(), L"red");
+  EXPECT_EQ(material->TypeId(), uuidBasicMaterialType);
+  EXPECT_EQ(material->FieldCount(), static_cast<int>(fields.size()));
+  for (const FieldCase& field : fields) {
+    CQvVukVariant value;
+    EXPECT_TRUE(material->GetField(field.name, value)) << field.name;
+    EXPECT_EQ(value, field.value) << field.name;
+  }
+  auto* data = dynamic_cast<TestUserData*>(material->FindCustomUserData(vuktest::kDataId));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text, L"<marlo_data/>");
+  ASSERT_EQ(material->ChildCount(), 1);
+  const CQvVukContent* child = material->Child(0);
+  EXPECT_EQ(child->Kind(), L"texture");
+  EXPECT_EQ(child->TypeId(), vuktest::kTextureType);
+  EXPECT_EQ(child->InstanceName(), L"wood");
+  data = dynamic_cast<TestUserData*>(child->FindCustomUserData(vuktest::kDataId));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text, L"child data");
+  const CQvVukContent* environment = QvVukFindContentInstance(sky_id);
+  ASSERT_NE(environment, nullptr);
+  EXPECT_EQ(environment->Kind(), L"environment");
+  EXPECT_EQ(environment->InstanceName(), L"sky");
+  EXPECT_TRUE(doc->UnknownPlugInChunks().empty());
+}
+
+TEST_F(ContentStorageTest, UserDataOfAnUnknownFactoryIsKeptByteForByte) {
+  std::unique_ptr<CQvVukContent> red(
+      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+  red->SetInstanceName(L"red");
+  ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"animation")));
+  const GUID id = red->InstanceId();
+  ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
+  const std::wstring first = PathOf("first.ovm");
+  const std::wstring second = PathOf("second.ovm");
+  ASSERT_TRUE(Save(host.Doc(), first));
+
+  // The plug-in goes away: its data stays, as stored bytes.
+  plugin->Uninitialize();
+  EXPECT_EQ(TestUserData::live, 0);
+  EXPECT_EQ(QvVukFindContentInstance(id)->FindCustomUserData(vuktest::kDataId), nullptr);
+
+  COrvexDoc* doc = Reopen(first);
+  ASSERT_NE(doc, nullptr);
+  CQvVukContent* content = QvVukFindContentInstance(id);
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->FindCustomUserData(vuktest::kDataId), nullptr);
+  // A copy keeps the stored bytes too.
+  std::unique_ptr<CQvVukContent> copy(content->MakeCopy());
+  ASSERT_TRUE(Save(*doc, second));
+  EXPECT_EQ(ReadAll(second), ReadAll(first));
+
+  // Back again, the plug-in finds its data on the open contents and the copy.
+  ASSERT_TRUE(plugin->Initialize());
+  for (const CQvVukContent* carrier : std::vector<const CQvVukContent*>{content, copy.get()}) {
+    auto* data = dynamic_cast<TestUserData*>(carrier->FindCustomUserData(vuktest::kDataId));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text, L"animation");
+  }
+}
+
+TEST_F(ContentStorageTest, AMergedFileAddsItsContentsWithIdsOfTheirOwn) {
+  std::unique_ptr<CQvVukContent> red(
+      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+  red->SetInstanceName(L"red");
+  const GUID id = red->InstanceId();
+  ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
+  const std::wstring path = PathOf("merge.ovm");
+  ASSERT_TRUE(Save(host.Doc(), path));
+
+  vuktest::RecordingSink sink;
+  COrvexFileReadOptions options;
+  options.SetMode(COrvexFileReadOptions::import_mode, true);
+  ASSERT_TRUE(host.Doc().ImportFile(path.c_str(), options));
+  CQvVukPersistentContentList& materials = List(host.Doc(), L"material");
+  ASSERT_EQ(materials.Count(), 2);
+  EXPECT_EQ(materials.Content(0)->InstanceId(), id);
+  EXPECT_NE(materials.Content(1)->InstanceId(), id);
+  EXPECT_EQ(materials.Content(1)->InstanceName(), L"red");
+  EXPECT_EQ(sink.events, std::vector<std::wstring>{L"added red"});
+}
+
+// Undo puts back host things only: contents stay the very objects they were,
+// as they are, since the core holds pointers to them.
+TEST_F(ContentStorageTest, UndoLeavesContentsAlone) {
+  std::unique_ptr<CQvVukContent> red(
+      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+  red->SetInstanceName(L"red");
+  CQvVukContent* content = red.get();
+  ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
+
+  COrvexDoc& doc = host.Doc();
+  const unsigned int record = doc.BeginUndoRecordEx(L"edit");
+  ASSERT_NE(record, 0u);
+  host.AddPoint(XG_3dPoint(1, 2, 3), L"point");
+  content->SetInstanceName(L"crimson");
+  ASSERT_TRUE(content->AttachCustomUserData(new TestUserData(L"keys")));
+  ASSERT_TRUE(doc.EndUndoRecord(record));
+  ASSERT_TRUE(doc.Undo());
+
+  ASSERT_EQ(List(doc, L"material").Count(), 1);
+  EXPECT_EQ(List(doc, L"material").Content(0), content);
+  EXPECT_EQ(content->InstanceName(), L"crimson");
+  EXPECT_NE(content->FindCustomUserData(vuktest::kDataId), nullptr);
+}
+
+// Cut anywhere, the kit's data is refused as a whole and adds nothing.
+TEST_F(ContentStorageTest, ShortenedDataIsRefusedAndAddsNothing) {
+  std::unique_ptr<CQvVukContent> red(
+      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+  red->SetField(L"name", CQvVukVariant(L"red"));
+  const unsigned char bytes[] = {1, 2, 3};
+  red->SetField(L"bytes", CQvVukVariant(bytes, sizeof bytes));
+  ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"keys")));
+  ASSERT_TRUE(red->AddChild(new CQvVukContent(vuktest::kTextureType, L"texture")));
+  ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
+
+  COrvexPlugIn* kit = KitPlugIn();
+  ASSERT_NE(kit, nullptr);
+  XG_BinaryMemoryArchive written;
+  ASSERT_TRUE(kit->WriteDocumentData(host.Doc(), written, COrvexFileWriteOptions()));
+  COrvexDoc* doc = OrvexApp().NewDocument();
+  ASSERT_NE(doc, nullptr);
+  for (std::size_t size = 0; size < written.Size(); ++size) {
+    XG_BinaryMemoryArchive cut(written.Buffer(), size);
+    EXPECT_FALSE(kit->ReadDocumentData(*doc, cut, COrvexFileReadOptions())) << size;
+  }
+  EXPECT_EQ(List(*doc, L"material").Count(), 0);
+  XG_BinaryMemoryArchive whole(written.Buffer(), written.Size());
+  EXPECT_TRUE(kit->ReadDocumentData(*doc, whole, COrvexFileReadOptions()));
+  EXPECT_EQ(List(*doc, L"material").Count(), 1);
+}
+
+}  // namespace
