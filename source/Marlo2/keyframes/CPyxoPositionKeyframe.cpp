@@ -1,0 +1,77 @@
+#include "CPyxoPositionKeyframe.h"
+
+#include "CPyxoStreamReader.h"
+#include "CPyxoStreamWriter.h"
+#include "PyxoKeyframeTweening.h"
+
+namespace {
+
+// A weight byte and a double.
+constexpr std::size_t kRecordBytes = 9;
+
+}  // namespace
+
+bool CPyxoPositionKeyframe::operator==(const CPyxoPositionKeyframe& other) const {
+  return m_x == other.m_x && m_y == other.m_y && m_z == other.m_z &&
+         m_old_constraint_parameter == other.m_old_constraint_parameter &&
+         m_smoothness == other.m_smoothness && m_continuity == other.m_continuity &&
+         m_bias == other.m_bias && m_reserved == other.m_reserved &&
+         m_weighting == other.m_weighting && m_ease_in == other.m_ease_in &&
+         m_ease_out == other.m_ease_out && m_records == other.m_records;
+}
+
+bool CPyxoPositionKeyframe::ConstraintRecord(int index, char& weight, double& parameter) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_records.size()) return false;
+  weight = m_records[static_cast<std::size_t>(index)].weight;
+  parameter = m_records[static_cast<std::size_t>(index)].parameter;
+  return true;
+}
+
+int CPyxoPositionKeyframe::Write(XG_BinaryArchive& archive) const {
+  CPyxoStreamWriter out(archive);
+  out.Double(m_x);
+  out.Double(m_y);
+  out.Double(m_z);
+  out.Double(m_old_constraint_parameter);
+  out.Int(m_bias);
+  out.Int(m_continuity);
+  out.Int(m_smoothness);
+  out.Int(m_reserved);
+  out.Int(m_ease_in);
+  out.Int(m_ease_out);
+  out.Int(static_cast<int>(m_records.size()));
+  for (const CONSTRAINT_KF& record : m_records) {
+    out.Char(record.weight);
+    out.Double(record.parameter);
+  }
+  out.Int(m_weighting);
+  return out.Ok() ? 1 : 0;
+}
+
+int CPyxoPositionKeyframe::Read(XG_BinaryArchive& archive, int version) {
+  CPyxoStreamReader in(archive, version);
+  m_records.clear();
+  in.Double(6, m_x);
+  in.Double(6, m_y);
+  in.Double(6, m_z);
+  in.Double(6, m_old_constraint_parameter);
+  in.Int(6, m_bias);
+  in.Int(6, m_continuity);
+  in.Int(6, m_smoothness);
+  in.Int(13, m_reserved);
+  in.Int(14, m_ease_in);
+  in.Int(14, m_ease_out);
+  int count = 0;
+  in.Count(15, count, kRecordBytes);
+  for (int i = 0; i < count && in.Ok(); ++i) {
+    CONSTRAINT_KF record;
+    in.DigitChar(15, 16, record.weight);
+    in.Double(15, record.parameter);
+    m_records.push_back(record);
+  }
+  in.Int(18, m_weighting);
+  // Older records had one implicit constraint weighted fully.
+  if (version < 15) m_records.push_back(CONSTRAINT_KF{100, m_old_constraint_parameter});
+  PyxoShiftOldTweening(version, m_bias, m_continuity);
+  return in.Ok() ? 1 : 0;
+}

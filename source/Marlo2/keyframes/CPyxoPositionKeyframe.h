@@ -1,0 +1,64 @@
+#pragma once
+
+// The position keyframe of the older keyframe engine, with its values for the
+// object's constraint records.
+
+#include <vector>
+
+#include "PyxoConstraintRecords.h"
+
+class XG_BinaryArchive;
+
+class CPyxoPositionKeyframe {
+ public:
+  bool operator==(const CPyxoPositionKeyframe& other) const;
+  bool operator!=(const CPyxoPositionKeyframe& other) const { return !(*this == other); }
+
+  // Not 0 for success.
+  int Write(XG_BinaryArchive& archive) const;
+  int Read(XG_BinaryArchive& archive, int version);
+
+  double GetX() const { return m_x; }
+  double GetY() const { return m_y; }
+  double GetZ() const { return m_z; }
+  void SetPosition(double x, double y, double z) {
+    m_x = x;
+    m_y = y;
+    m_z = z;
+  }
+  double GetOldConstraintParameter() const { return m_old_constraint_parameter; }
+  void SetOldConstraintParameter(double parameter) { m_old_constraint_parameter = parameter; }
+  int GetSmoothness() const { return m_smoothness; }
+  void SetSmoothness(int smoothness) { m_smoothness = smoothness; }
+  int GetContinuity() const { return m_continuity; }
+  void SetContinuity(int continuity) { m_continuity = continuity; }
+  int GetBias() const { return m_bias; }
+  void SetBias(int bias) { m_bias = bias; }
+  int GetReserved() const { return m_reserved; }
+  void SetReserved(int reserved) { m_reserved = reserved; }
+  int GetWeighting() const { return m_weighting; }
+  void SetWeighting(int weighting) { m_weighting = weighting; }
+  int GetEaseInFlag() const { return m_ease_in; }
+  void SetEaseInFlag(int flag) { m_ease_in = flag; }
+  int GetEaseOutFlag() const { return m_ease_out; }
+  void SetEaseOutFlag(int flag) { m_ease_out = flag; }
+
+  const std::vector<CONSTRAINT_KF>& ConstraintRecords() const { return m_records; }
+  void AddConstraintRecord(const CONSTRAINT_KF& record) { m_records.push_back(record); }
+  // False when the index is not below the record count.
+  bool ConstraintRecord(int index, char& weight, double& parameter) const;
+
+ private:
+  double m_x = 0.0;
+  double m_y = 0.0;
+  double m_z = 0.0;
+  double m_old_constraint_parameter = 0.0;
+  int m_smoothness = 50;
+  int m_continuity = 0;
+  int m_bias = 0;
+  int m_reserved = 20;
+  int m_weighting = 0;
+  int m_ease_in = 0;
+  int m_ease_out = 0;
+  std::vector<CONSTRAINT_KF> m_records;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+// The rotation keyframe of the older keyframe engine: angles about x, y, z.
+
+#include "CPyxoTransformKeyframe.h"
+
+class CPyxoRotationKeyframe : public CPyxoTransformKeyframe {
+ public:
+  CPyxoRotationKeyframe() : CPyxoTransformKeyframe(0.0) {}
+};

@@ -1,0 +1,33 @@
+#include "CPyxoViewportData.h"
+
+#include "CPyxoStreamReader.h"
+
+namespace {
+
+// From version 6 every view starts with its name's length (an int). Older
+// views carry nothing, yet each must still stand for a byte of the stream, so
+// that a damaged count cannot make views without end.
+std::size_t ViewBytes(int version) { return version >= 6 ? 4 : 1; }
+
+}  // namespace
+
+const CPyxoViewportUserData* CPyxoViewportData::View(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return m_views[static_cast<std::size_t>(index)].get();
+}
+
+int CPyxoViewportData::Read(XG_BinaryArchive& archive, int version) {
+  m_views.clear();
+  CPyxoStreamReader in(archive, version);
+  int count = 0;
+  if (!in.Count(kPyxoAlways, count, ViewBytes(version))) return 0;
+  // A view that failed is kept as far as it was read; nothing after it can
+  // be trusted, so reading stops there.
+  for (int i = 0; i < count; ++i) {
+    auto view = std::make_unique<CPyxoViewportUserData>();
+    const bool read = view->Read(archive, version) != 0;
+    m_views.push_back(std::move(view));
+    if (!read) break;
+  }
+  return 1;
+}
