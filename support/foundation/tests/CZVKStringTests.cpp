@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CommaDecimalLocaleTest.h"
 #include "ScopedTempFolder.h"
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
@@ -477,23 +478,13 @@ TEST(CZVKStringNumbers, IsNumberList) {
 // Formatting
 
 // The global locale writes a decimal comma while a case runs.
-class CZVKStringCommaLocale : public ::testing::Test {
+class CZVKStringCommaLocale : public orvex::testing::CommaDecimalLocaleTest {
  protected:
-  void SetUp() override {
-    m_saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-      GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (scripts/setup installs it)";
-    }
-  }
-  void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
-
   static std::wstring GlobalFormat(double value) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%.2f", value);
     return text;
   }
-
-  std::string m_saved;
 };
 
 TEST_F(CZVKStringCommaLocale, FormattingUsesTheCLocale) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CZVKException.h"
+#include "CommaDecimalLocaleTest.h"
 #include "ZVKAllocator.h"
 #include "ZVKHelpers.h"
 #include "ZVKTimeStamp.h"
@@ -87,17 +88,7 @@ std::vector<double> Matrix16() {
 
 // Numbers are written and read in the "C" locale whatever the process runs
 // in; every variant test runs under a comma-decimal locale to show it.
-class CZVKVariantTest : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup installs it";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
+class CZVKVariantTest : public orvex::testing::CommaDecimalLocaleTest {};
 
 struct ScalarCase {
   const char* label;
