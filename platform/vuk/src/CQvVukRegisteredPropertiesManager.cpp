@@ -140,7 +140,10 @@ void CQvVukRegisteredPropertiesManager::RemoveEventSink(
 void CQvVukRegisteredPropertiesManager::TellSinks(
     const std::function<void(CQvVukRegisteredPropertiesEventSinkBase&)>& tell) {
   // A sink may add or remove sinks (itself included) while it is told; one
-  // removed before its turn is not told, since it may be gone.
+  // removed before its turn is not told, since it may be gone. A sink may also
+  // unregister the property it is told about: every property stays alive until
+  // all sinks have been told.
+  const std::vector<std::shared_ptr<CQvVukRegisteredProperty>> keepAlive = m_properties;
   const std::vector<CQvVukRegisteredPropertiesEventSinkBase*> sinks = m_sinks;
   for (CQvVukRegisteredPropertiesEventSinkBase* sink : sinks) {
     if (std::find(m_sinks.begin(), m_sinks.end(), sink) != m_sinks.end()) tell(*sink);

@@ -127,6 +127,10 @@ std::unique_ptr<CQvVukContent> ReadContent(XG_BinaryArchive& archive) {
     if (!content || !(content->Kind() == kind.Array())) {
       content = std::make_unique<CQvVukContent>(type, kind.Array());
     }
+    // The content is what was stored: children and user data that the factory
+    // gives a new content would otherwise come twice, or hide the stored data.
+    QvVukContentAccess::Children(*content).clear();
+    QvVukContentAccess::UserData(*content).clear();
     QvVukContentAccess::SetInstanceId(*content, id);
     content->SetInstanceName(name.Array());
 

@@ -77,6 +77,9 @@ struct QvVukContentAccess {
   static const std::vector<UserDataEntry>& UserData(const CQvVukContent& content) {
     return content.m_userData;
   }
+  static std::vector<std::unique_ptr<CQvVukContent>>& Children(CQvVukContent& content) {
+    return content.m_children;
+  }
   static void SetInstanceId(CQvVukContent& content, const GUID& id) { content.m_instanceId = id; }
   static void SetDocument(CQvVukContent& content, COrvexDoc* doc) { content.m_document = doc; }
   static std::vector<std::unique_ptr<CQvVukContent>>& Contents(CQvVukPersistentContentList& list) {

@@ -457,4 +457,20 @@ TEST_F(RegisteredPropertiesTest, SinksAreToldInOrderWhileTheyExist) {
   EXPECT_EQ(first.heard.size(), 3u);
 }
 
+TEST_F(RegisteredPropertiesTest, APropertyUnregisteredByASinkStaysValidForTheSinksAfterIt) {
+  auto* property = dynamic_cast<CQvVukRegisteredDocumentProperty*>(
+      Manager().Register(Info(1, CQvVukRegisteredProperty::catDocument)));
+  ASSERT_NE(property, nullptr);
+  const GUID id = property->Id();
+
+  ActingSink remover([&] { EXPECT_TRUE(Manager().Unregister(id)); });
+  RecordingSink after;
+  ASSERT_TRUE(property->SetValue(Doc(), CQvVukVariant(2.0)));
+  ASSERT_EQ(after.heard.size(), 1u);
+  EXPECT_EQ(after.heard[0].property, id);
+  EXPECT_EQ(after.heard[0].oldValue, CQvVukVariant(1.5));
+  EXPECT_EQ(after.unregistering.size(), 1u);
+  EXPECT_EQ(Manager().FindProperty(id), nullptr);
+}
+
 }  // namespace

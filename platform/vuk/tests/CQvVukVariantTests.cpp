@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CQvVukVariant.h"
+#include "CommaDecimalLocaleTest.h"
 
 namespace {
 
@@ -29,17 +30,7 @@ CQvVukVariant Buffer(std::vector<unsigned char> bytes) {
 
 // Numbers are written and read in the "C" locale whatever the process runs in;
 // the conversion tests run under a comma-decimal locale to show it.
-class CQvVukVariantTest : public testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup installs it";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-
- private:
-  std::string saved_;
-};
+class CQvVukVariantTest : public orvex::testing::CommaDecimalLocaleTest {};
 
 // One value of each type (and the texts and numbers that matter) against every
 // conversion: nullopt means the conversion makes no sense and gives the zero

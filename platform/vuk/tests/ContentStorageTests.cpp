@@ -189,6 +189,61 @@ TEST_F(ContentStorageTest, UserDataOfAnUnknownFactoryIsKeptByteForByte) {
   }
 }
 
+// A material type whose factory gives each new content a child and user data of its own.
+constexpr GUID kPresetType = {
+    0x7C1D2E3F, 0x4A5B, 0x4C6D, {0x8E, 0x7F, 0x90, 0xA1, 0xB2, 0xC3, 0xD4, 0xE5}};
+
+class PresetMaterialFactory : public CQvVukContentFactory {
+ public:
+  GUID ContentTypeId() const override { return kPresetType; }
+  const wchar_t* Kind() const override { return L"material"; }
+  CQvVukContent* NewContent() const override {
+    CQvVukContent* content = CQvVukContentFactory::NewContent();
+    auto* child = new CQvVukContent(vuktest::kTextureType, L"texture");
+    child->SetInstanceName(L"preset");
+    content->AddChild(child);
+    content->AttachCustomUserData(new TestUserData(L"preset"));
+    return content;
+  }
+};
+
+class PresetPlugIn : public vuktest::TestVukPlugIn {
+ public:
+  using TestVukPlugIn::TestVukPlugIn;
+  void RegisterContent(CQvVukContentFactories& factories) override {
+    TestVukPlugIn::RegisterContent(factories);
+    factories.Add(new PresetMaterialFactory());
+  }
+};
+
+TEST_F(ContentStorageTest, AContentOfAFactoryTypeIsReadAsStoredWithoutTheFactoryPresets) {
+  plugin->Uninitialize();
+  plugin = std::make_unique<PresetPlugIn>(hostPlugIn);
+  ASSERT_TRUE(plugin->Initialize());
+
+  std::unique_ptr<CQvVukContent> made(QvVukContentFactories().NewContentFromType(kPresetType));
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->ChildCount(), 1);
+  ASSERT_TRUE(made->AttachCustomUserData(new TestUserData(L"edited")));
+  auto* added = new CQvVukContent(vuktest::kTextureType, L"texture");
+  added->SetInstanceName(L"added");
+  ASSERT_TRUE(made->AddChild(added));
+  const GUID id = made->InstanceId();
+  ASSERT_TRUE(List(host.Doc(), L"material").Add(made.release()));
+
+  const std::wstring path = PathOf("preset.ovm");
+  ASSERT_TRUE(Save(host.Doc(), path));
+  ASSERT_NE(Reopen(path), nullptr);
+  const CQvVukContent* read = QvVukFindContentInstance(id);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->ChildCount(), 2);
+  EXPECT_EQ(read->Child(0)->InstanceName(), L"preset");
+  EXPECT_EQ(read->Child(1)->InstanceName(), L"added");
+  auto* data = dynamic_cast<TestUserData*>(read->FindCustomUserData(vuktest::kDataId));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->text, L"edited");
+}
+
 TEST_F(ContentStorageTest, AMergedFileAddsItsContentsWithIdsOfTheirOwn) {
   std::unique_ptr<CQvVukContent> red(
       QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
