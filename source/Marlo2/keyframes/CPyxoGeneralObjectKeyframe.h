@@ -2,12 +2,13 @@
 
 // The general (material and visibility) keyframe of the older keyframe engine.
 
+#include "CPyxoKeyframeTweening.h"
 #include "CQvVukColor.h"
 #include "Marlo2Export.h"
 
 class XG_BinaryArchive;
 
-class MARLO2_EXPORT CPyxoGeneralObjectKeyframe {
+class MARLO2_EXPORT CPyxoGeneralObjectKeyframe : public CPyxoKeyframeTweening {
  public:
   CPyxoGeneralObjectKeyframe();
   CPyxoGeneralObjectKeyframe(const CPyxoGeneralObjectKeyframe& source);
@@ -33,16 +34,6 @@ class MARLO2_EXPORT CPyxoGeneralObjectKeyframe {
   void SetTransparency(double transparency) { m_transparency = transparency; }
   int GetVisibility() const { return m_visibility; }
   void SetVisibility(int visibility) { m_visibility = visibility; }
-  int GetSmoothness() const { return m_smoothness; }
-  void SetSmoothness(int smoothness) { m_smoothness = smoothness; }
-  int GetContinuity() const { return m_continuity; }
-  void SetContinuity(int continuity) { m_continuity = continuity; }
-  int GetBias() const { return m_bias; }
-  void SetBias(int bias) { m_bias = bias; }
-  int GetEaseInFlag() const { return m_ease_in; }
-  void SetEaseInFlag(int flag) { m_ease_in = flag; }
-  int GetEaseOutFlag() const { return m_ease_out; }
-  void SetEaseOutFlag(int flag) { m_ease_out = flag; }
 
  private:
   CQvVukColor m_material_color;
@@ -50,10 +41,5 @@ class MARLO2_EXPORT CPyxoGeneralObjectKeyframe {
   CQvVukColor m_gloss_color;
   double m_gloss = 0.0;
   double m_transparency = 0.0;
-  int m_smoothness = 20;
-  int m_continuity = 50;
-  int m_bias = 50;
-  int m_ease_in = 0;
-  int m_ease_out = 0;
   int m_visibility = 1;
 };

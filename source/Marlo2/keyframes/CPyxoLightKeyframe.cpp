@@ -2,9 +2,9 @@
 
 #include "CPyxoStreamReader.h"
 #include "CPyxoStreamWriter.h"
-#include "PyxoKeyframeTweening.h"
 
-CPyxoLightKeyframe::CPyxoLightKeyframe() : m_light_color(1.0f, 1.0f, 1.0f) {}
+CPyxoLightKeyframe::CPyxoLightKeyframe()
+    : CPyxoKeyframeTweening(50, 0, 0), m_light_color(1.0f, 1.0f, 1.0f) {}
 
 CPyxoLightKeyframe::CPyxoLightKeyframe(const CPyxoLightKeyframe& source) = default;
 
@@ -15,9 +15,7 @@ CPyxoLightKeyframe& CPyxoLightKeyframe::operator=(const CPyxoLightKeyframe& sour
 bool CPyxoLightKeyframe::operator==(const CPyxoLightKeyframe& other) const {
   return m_light_color == other.m_light_color && m_shadow_intensity == other.m_shadow_intensity &&
          m_light_intensity == other.m_light_intensity && m_hot_spot == other.m_hot_spot &&
-         m_enabled == other.m_enabled && m_bias == other.m_bias &&
-         m_continuity == other.m_continuity && m_smoothness == other.m_smoothness &&
-         m_ease_in == other.m_ease_in && m_ease_out == other.m_ease_out;
+         m_enabled == other.m_enabled && SameTweening(other);
 }
 
 int CPyxoLightKeyframe::Write(XG_BinaryArchive& archive) const {
@@ -27,11 +25,8 @@ int CPyxoLightKeyframe::Write(XG_BinaryArchive& archive) const {
   out.Double(m_light_intensity);
   out.Double(m_shadow_intensity);
   out.Int(m_enabled);
-  out.Int(m_bias);
-  out.Int(m_continuity);
-  out.Int(m_smoothness);
-  out.Int(m_ease_in);
-  out.Int(m_ease_out);
+  WriteTcb(out);
+  WriteEase(out);
   return out.Ok() ? 1 : 0;
 }
 
@@ -42,11 +37,8 @@ int CPyxoLightKeyframe::Read(XG_BinaryArchive& archive, int version) {
   in.Double(10, m_light_intensity);
   in.Double(10, m_shadow_intensity);
   in.Int(10, m_enabled);
-  in.Int(10, m_bias);
-  in.Int(10, m_continuity);
-  in.Int(10, m_smoothness);
-  in.Int(14, m_ease_in);
-  in.Int(14, m_ease_out);
-  PyxoShiftOldTweening(version, m_bias, m_continuity);
+  ReadTcb(in, 10);
+  ReadEase(in);
+  ShiftOldTweening(version);
   return in.Ok() ? 1 : 0;
 }

@@ -2,12 +2,13 @@
 
 // The light keyframe of the older keyframe engine.
 
+#include "CPyxoKeyframeTweening.h"
 #include "CQvVukColor.h"
 #include "Marlo2Export.h"
 
 class XG_BinaryArchive;
 
-class MARLO2_EXPORT CPyxoLightKeyframe {
+class MARLO2_EXPORT CPyxoLightKeyframe : public CPyxoKeyframeTweening {
  public:
   CPyxoLightKeyframe();
   CPyxoLightKeyframe(const CPyxoLightKeyframe& source);
@@ -31,16 +32,6 @@ class MARLO2_EXPORT CPyxoLightKeyframe {
   void SetHotSpot(double hot_spot) { m_hot_spot = hot_spot; }
   int GetEnabledState() const { return m_enabled; }
   void SetEnabledState(int enabled) { m_enabled = enabled; }
-  int GetSmoothness() const { return m_smoothness; }
-  void SetSmoothness(int smoothness) { m_smoothness = smoothness; }
-  int GetContinuity() const { return m_continuity; }
-  void SetContinuity(int continuity) { m_continuity = continuity; }
-  int GetBias() const { return m_bias; }
-  void SetBias(int bias) { m_bias = bias; }
-  int GetEaseInFlag() const { return m_ease_in; }
-  void SetEaseInFlag(int flag) { m_ease_in = flag; }
-  int GetEaseOutFlag() const { return m_ease_out; }
-  void SetEaseOutFlag(int flag) { m_ease_out = flag; }
 
  private:
   CQvVukColor m_light_color;
@@ -48,9 +39,4 @@ class MARLO2_EXPORT CPyxoLightKeyframe {
   double m_light_intensity = 1.0;
   double m_hot_spot = 0.5;
   int m_enabled = 1;
-  int m_bias = 0;
-  int m_continuity = 0;
-  int m_smoothness = 50;
-  int m_ease_in = 0;
-  int m_ease_out = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "CPyxoStreamReader.h"
 #include "CPyxoStreamWriter.h"
-#include "PyxoKeyframeTweening.h"
 
 namespace {
 
@@ -14,10 +13,8 @@ constexpr std::size_t kRecordBytes = 9;
 bool CPyxoPositionKeyframe::operator==(const CPyxoPositionKeyframe& other) const {
   return m_x == other.m_x && m_y == other.m_y && m_z == other.m_z &&
          m_old_constraint_parameter == other.m_old_constraint_parameter &&
-         m_smoothness == other.m_smoothness && m_continuity == other.m_continuity &&
-         m_bias == other.m_bias && m_reserved == other.m_reserved &&
-         m_weighting == other.m_weighting && m_ease_in == other.m_ease_in &&
-         m_ease_out == other.m_ease_out && m_records == other.m_records;
+         m_reserved == other.m_reserved && m_weighting == other.m_weighting &&
+         SameTweening(other) && m_records == other.m_records;
 }
 
 bool CPyxoPositionKeyframe::ConstraintRecord(int index, char& weight, double& parameter) const {
@@ -33,12 +30,9 @@ int CPyxoPositionKeyframe::Write(XG_BinaryArchive& archive) const {
   out.Double(m_y);
   out.Double(m_z);
   out.Double(m_old_constraint_parameter);
-  out.Int(m_bias);
-  out.Int(m_continuity);
-  out.Int(m_smoothness);
+  WriteTcb(out);
   out.Int(m_reserved);
-  out.Int(m_ease_in);
-  out.Int(m_ease_out);
+  WriteEase(out);
   out.Int(static_cast<int>(m_records.size()));
   for (const CONSTRAINT_KF& record : m_records) {
     out.Char(record.weight);
@@ -55,12 +49,9 @@ int CPyxoPositionKeyframe::Read(XG_BinaryArchive& archive, int version) {
   in.Double(6, m_y);
   in.Double(6, m_z);
   in.Double(6, m_old_constraint_parameter);
-  in.Int(6, m_bias);
-  in.Int(6, m_continuity);
-  in.Int(6, m_smoothness);
+  ReadTcb(in, 6);
   in.Int(13, m_reserved);
-  in.Int(14, m_ease_in);
-  in.Int(14, m_ease_out);
+  ReadEase(in);
   int count = 0;
   in.Count(15, count, kRecordBytes);
   for (int i = 0; i < count && in.Ok(); ++i) {
@@ -72,6 +63,6 @@ int CPyxoPositionKeyframe::Read(XG_BinaryArchive& archive, int version) {
   in.Int(18, m_weighting);
   // Older records had one implicit constraint weighted fully.
   if (version < 15) m_records.push_back(CONSTRAINT_KF{100, m_old_constraint_parameter});
-  PyxoShiftOldTweening(version, m_bias, m_continuity);
+  ShiftOldTweening(version);
   return in.Ok() ? 1 : 0;
 }

@@ -5,12 +5,15 @@
 
 #include <vector>
 
+#include "CPyxoKeyframeTweening.h"
 #include "PyxoConstraintRecords.h"
 
 class XG_BinaryArchive;
 
-class CPyxoPositionKeyframe {
+class CPyxoPositionKeyframe : public CPyxoKeyframeTweening {
  public:
+  CPyxoPositionKeyframe() : CPyxoKeyframeTweening(50, 0, 0) {}
+
   bool operator==(const CPyxoPositionKeyframe& other) const;
   bool operator!=(const CPyxoPositionKeyframe& other) const { return !(*this == other); }
 
@@ -28,20 +31,10 @@ class CPyxoPositionKeyframe {
   }
   double GetOldConstraintParameter() const { return m_old_constraint_parameter; }
   void SetOldConstraintParameter(double parameter) { m_old_constraint_parameter = parameter; }
-  int GetSmoothness() const { return m_smoothness; }
-  void SetSmoothness(int smoothness) { m_smoothness = smoothness; }
-  int GetContinuity() const { return m_continuity; }
-  void SetContinuity(int continuity) { m_continuity = continuity; }
-  int GetBias() const { return m_bias; }
-  void SetBias(int bias) { m_bias = bias; }
   int GetReserved() const { return m_reserved; }
   void SetReserved(int reserved) { m_reserved = reserved; }
   int GetWeighting() const { return m_weighting; }
   void SetWeighting(int weighting) { m_weighting = weighting; }
-  int GetEaseInFlag() const { return m_ease_in; }
-  void SetEaseInFlag(int flag) { m_ease_in = flag; }
-  int GetEaseOutFlag() const { return m_ease_out; }
-  void SetEaseOutFlag(int flag) { m_ease_out = flag; }
 
   const std::vector<CONSTRAINT_KF>& ConstraintRecords() const { return m_records; }
   void AddConstraintRecord(const CONSTRAINT_KF& record) { m_records.push_back(record); }
@@ -53,12 +46,7 @@ class CPyxoPositionKeyframe {
   double m_y = 0.0;
   double m_z = 0.0;
   double m_old_constraint_parameter = 0.0;
-  int m_smoothness = 50;
-  int m_continuity = 0;
-  int m_bias = 0;
   int m_reserved = 20;
   int m_weighting = 0;
-  int m_ease_in = 0;
-  int m_ease_out = 0;
   std::vector<CONSTRAINT_KF> m_records;
 };

@@ -3,9 +3,11 @@
 // The fields that the rotation and the scale keyframes of the older keyframe
 // engine share: three values and their tweening.
 
+#include "CPyxoKeyframeTweening.h"
+
 class XG_BinaryArchive;
 
-class CPyxoTransformKeyframe {
+class CPyxoTransformKeyframe : public CPyxoKeyframeTweening {
  public:
   bool operator==(const CPyxoTransformKeyframe& other) const;
   bool operator!=(const CPyxoTransformKeyframe& other) const { return !(*this == other); }
@@ -22,28 +24,14 @@ class CPyxoTransformKeyframe {
     m_y = y;
     m_z = z;
   }
-  int GetSmoothness() const { return m_smoothness; }
-  void SetSmoothness(int smoothness) { m_smoothness = smoothness; }
-  int GetContinuity() const { return m_continuity; }
-  void SetContinuity(int continuity) { m_continuity = continuity; }
-  int GetBias() const { return m_bias; }
-  void SetBias(int bias) { m_bias = bias; }
-  int GetEaseInFlag() const { return m_ease_in; }
-  void SetEaseInFlag(int flag) { m_ease_in = flag; }
-  int GetEaseOutFlag() const { return m_ease_out; }
-  void SetEaseOutFlag(int flag) { m_ease_out = flag; }
 
  protected:
   // The kinds differ only in the default of their values.
-  explicit CPyxoTransformKeyframe(double initial) : m_x(initial), m_y(initial), m_z(initial) {}
+  explicit CPyxoTransformKeyframe(double initial)
+      : CPyxoKeyframeTweening(20, 0, 0), m_x(initial), m_y(initial), m_z(initial) {}
 
  private:
   double m_x;
   double m_y;
   double m_z;
-  int m_smoothness = 20;
-  int m_continuity = 0;
-  int m_bias = 0;
-  int m_ease_in = 0;
-  int m_ease_out = 0;
 };
