@@ -2,9 +2,6 @@
 
 #include <OrvexSdk.h>
 
-#include <memory>
-#include <string>
-
 #include "CPyxoStreamReader.h"
 #include "LocalizedStrings.h"
 
@@ -13,31 +10,16 @@ namespace {
 // The folder name of rendered frames in the core's string table.
 constexpr int kFramesFolderText = 2200;
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 // The model's folder, else the user's documents, with the frames folder name
 // appended.
 CZVKString DefaultOutputPath() {
   CString folder;
   COrvexFileUtilities::ModelFolder(folder);
   if (folder.GetLength() == 0) COrvexFileUtilities::GetMyDocumentsFolder(folder);
-  std::wstring path(folder.GetString());
-  if (!path.empty() && IsSeparator(path.back())) path.pop_back();
+  CZVKString path = ZVKPathWithoutTrailingBackslash(folder.GetString());
   path += L'/';
-  CZVKString result(path.c_str());
-  result += LocalizedStrings().LookupString(kFramesFolderText);
-  return result;
-}
-
-// The model file's name without folder and extension.
-CZVKString ModelFileName(const COrvexDoc& document) {
-  const std::wstring path(document.GetPathName().GetString());
-  std::size_t start = path.find_last_of(L"\\/");
-  start = start == std::wstring::npos ? 0 : start + 1;
-  std::wstring name = path.substr(start);
-  const std::size_t dot = name.find_last_of(L'.');
-  if (dot != std::wstring::npos && dot > 0) name.erase(dot);
-  return CZVKString(name.c_str());
+  path += LocalizedStrings().LookupString(kFramesFolderText);
+  return path;
 }
 
 }  // namespace
@@ -57,7 +39,7 @@ CPyxoDocumentData::CPyxoDocumentData() {
     m_width = settings.ImageWidth();
     m_height = settings.ImageHeight();
   }
-  if (document != nullptr) m_file_name = ModelFileName(*document);
+  if (document != nullptr) m_file_name = ZVKGetFileTitle(document->GetPathName().GetString());
   m_renderer = app.GetDefaultRenderApp();
   m_output_path = DefaultOutputPath();
 }

@@ -78,6 +78,7 @@ TEST_F(PyxoDocumentData, DefaultsComeFromTheActiveViewAndDocument) {
     EXPECT_EQ(block.Width(), 1024);
     EXPECT_EQ(block.Height(), 768);
     EXPECT_EQ(block.TargetView(), GUID{});
+    EXPECT_EQ(Text(block.FileName()), L"model");
     EXPECT_EQ(Text(block.OutputPath()), L"/" + frames) << "one trailing separator dropped";
   }
   // Without a document: 800 x 600 and the documents folder.
