@@ -8,6 +8,7 @@
 
 #include "CZVKBase64.h"
 #include "CZVKException.h"
+#include "XG_3dPoint.h"
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
@@ -170,6 +171,10 @@ CZVKVariant::CZVKVariant(const UUID& value) { SetUuid(value); }
 CZVKVariant::CZVKVariant(const CZVKString& value) { SetString(value); }
 
 CZVKVariant::CZVKVariant(const wchar_t* value) { SetString(value); }
+
+CZVKVariant::CZVKVariant(float value) { SetFloat(value); }
+
+CZVKVariant::CZVKVariant(const double* values, int count) { SetDoubleArray(values, count); }
 
 CZVKVariant::CZVKVariant(const CZVKVariant& other) : CZVKFixAlloc() { *this = other; }
 
@@ -344,6 +349,21 @@ void CZVKVariant::SetBuffer(CZVKVariantBuffer* buffer) {
   m_buffer = buffer;
   m_type = ZVKVariantType::Buffer;
   m_pending = 0;
+}
+
+CZVKVariant::operator XG_3dPoint() const {
+  const double* values = As3dPoint();
+  return XG_3dPoint(values[0], values[1], values[2]);
+}
+
+void CZVKVariant::SetBuffer(const void* bytes, std::int64_t count) {
+  ClearBuffer();
+  m_type = ZVKVariantType::Buffer;
+  m_pending = 0;
+  CZVKVariantBuffer* buffer = Buffer();
+  if (bytes == nullptr || count < 1) return;
+  buffer->SetSize(count);
+  std::memcpy(buffer->Data(), bytes, static_cast<std::size_t>(count));
 }
 
 void CZVKVariant::SetNull() { m_type = ZVKVariantType::Null; }

@@ -12,6 +12,8 @@
 #include "CZVKFixAlloc.h"
 #include "CZVKString.h"
 
+class XG_3dPoint;
+
 // The support library's type codes. A scoped enumeration, so that it cannot be
 // mixed up silently with the render kit's own numbering of value types.
 enum class ZVKVariantType : std::int32_t {
@@ -103,6 +105,10 @@ class CZVKVariant : public CZVKFixAlloc {
   CZVKVariant(const UUID& value);
   CZVKVariant(const CZVKString& value);
   CZVKVariant(const wchar_t* value);
+  CZVKVariant(float value);
+  // 2, 3, 4 or 16 doubles (SetDoubleArray); any other count leaves an empty
+  // string.
+  CZVKVariant(const double* values, int count);
   CZVKVariant(const CZVKVariant& other);
   // Throws CZVK_XMLException (bad type) when the source's type code is unknown;
   // the target is then unchanged.
@@ -130,6 +136,9 @@ class CZVKVariant : public CZVKFixAlloc {
   void SetTime(std::int64_t value);
   // Shares the buffer (null: none).
   void SetBuffer(CZVKVariantBuffer* buffer);
+  // A new buffer of its own holding a copy of the bytes (none for a null
+  // pointer or a count below 1).
+  void SetBuffer(const void* bytes, std::int64_t count);
   void SetNull();
 
   // The variant's buffer, created empty on first use; no new reference.
@@ -157,6 +166,12 @@ class CZVKVariant : public CZVKFixAlloc {
   bool Get3dPoint(double* values) const;
   bool Get4dPoint(double* values) const;
   bool GetMatrix(double* values) const;
+  explicit operator double() const { return AsDouble(); }
+  explicit operator float() const { return AsFloat(); }
+  explicit operator bool() const { return AsBool(); }
+  explicit operator UUID() const { return AsUuid(); }
+  explicit operator XG_3dPoint() const;
+
   // The text form, cached in the variant's text field for every type but
   // string (so even a const variant changes).
   const CZVKString& AsString() const;
