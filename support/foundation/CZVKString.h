@@ -207,6 +207,23 @@ class CZVKString {
   // out (name="value", the value escaped again); the rest is dropped.
   void RepairXmlTag();
 
+  // Defined in the core-side library (zvk_foundation_core), which only the
+  // core plug-in links.
+  // CRC-32 of the text's UTF-16LE bytes; 4660 for an empty text.
+  DWORD Crc() const;
+  // Index of the first occurrence of the ANSI character's wide form, -1 when
+  // none; FindCharFrom starts at an index from 0 to the length (-1 outside it).
+  int FindChar(char c) const;
+  int FindCharFrom(char c, int start) const;
+  // Replace and Append with ANSI texts; a null text counts as empty.
+  int ReplaceAnsi(const char* oldText, const char* newText);
+  void AppendAnsi(const char* text);
+  // Two upper-case hex digits ("%.2X") for every byte of the ANSI form.
+  CZVKString HexOfAnsi() const;
+  // Deletes the file that the text names (ZVKDeleteFile); true only when a
+  // file was deleted.
+  bool DeleteNamedFile() const;
+
  private:
   bool OwnsBuffer() const { return m_capacity != 0; }
   void Empty();

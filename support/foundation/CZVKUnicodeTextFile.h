@@ -26,6 +26,11 @@ class CZVKUnicodeTextFile : public CFile {
   // does not start with its mark. CR is always dropped; LF ends the line only
   // after a CR.
   bool ReadLine(CZVKString& line);
+  // Defined in the core-side library (zvk_foundation_core). Reads from the
+  // current position (behind the mark at the start of the file) to the end:
+  // UTF-8 in a file with the UTF-8 mark, else UTF-16LE, up to the first null.
+  // True when the text is not empty.
+  bool ReadAll(CZVKString& text);
 
   // A length shorter than the mark empties the file and writes the mark again.
   void SetLength(ULONGLONG dwNewLen) override;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "CZVKFixAlloc.h"
@@ -15,6 +16,9 @@
 #include "mfc/CCriticalSection.h"
 
 class CZVK_XMLNode;
+
+// Blocks of XML text in writing order (see CZVK_XMLNode::WriteToTextList).
+typedef std::vector<std::wstring> CZVK_XMLTextList;
 
 // Typed XML values, one switch per deliverable, off unless it turns it on. When
 // on, the writer puts the value's type name and ':' in front of every
@@ -47,6 +51,9 @@ class CZVK_XMLProperty {
   // without copying it; length -1 measures it.
   void SetText(wchar_t* buffer, std::int64_t length = -1);
   bool IsDefault() const { return m_name.Length() == 0; }
+  // Defined in the core-side library (zvk_foundation_core): the Crc of the
+  // name XOR the Crc of the value's text.
+  DWORD DataHash() const;
 
   CZVK_XMLProperty* GetNext() const { return m_next; }
   CZVK_XMLNode* GetOwner() const { return m_owner; }
@@ -207,6 +214,26 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // The empty name with an empty string value.
   CZVK_XMLProperty* AddDefaultProperty();
 
+  // Defined in the core-side library (zvk_foundation_core), which only the
+  // core plug-in links.
+  // Unlinks a child of this node and hands it to the caller, who owns it from
+  // then on; null when the node is not a child of this one. The child keeps
+  // its next-sibling link, so a walk over the children can go on from it, but
+  // no longer names a parent.
+  CZVK_XMLNode* DetachChild(CZVK_XMLNode* child);
+  // Detaches the child and deletes it with its subtree; false for null or a
+  // node that is not a child of this one.
+  bool DeleteChild(CZVK_XMLNode* child);
+  // A checksum of the node and its subtree that does not depend on the order
+  // of the properties or of the children.
+  DWORD DataHash() const;
+  // The node's text (as WriteToStream writes it) appended to the list in
+  // blocks: the start tag, the blocks of each child, the end tag.
+  void WriteToTextList(CZVK_XMLTextList& list, bool pretty = true, bool keepEndTag = false,
+                       bool sorted = false) const;
+  void WriteChildrenToTextList(CZVK_XMLTextList& list, bool pretty = true, bool keepEndTag = false,
+                               bool sorted = false) const;
+
  protected:
   CZVKString m_tagName;
   CZVK_XMLNode* m_nextSibling = nullptr;
@@ -236,6 +263,25 @@ class CZVK_XMLNode : public CZVKFixAlloc {
 class CZVK_XMLRootNode : public CZVK_XMLNode {
  public:
   CZVK_XMLRootNode();
+
+  // Defined in the core-side library (zvk_foundation_core), which only the
+  // core plug-in links.
+  // Deep copies of the other tree; the loaded text is not copied.
+  CZVK_XMLRootNode(const CZVK_XMLRootNode& other);
+  explicit CZVK_XMLRootNode(const CZVK_XMLNode& node);
+  // Copies the tree and the loaded text, as it always has.
+  CZVK_XMLRootNode& operator=(const CZVK_XMLRootNode& other) = default;
+  // Writes the tree to a new or truncated Unicode text file: UTF-8 with its
+  // mark, else UTF-16LE with its mark. False when the file cannot be created
+  // or written, or the text cannot be encoded.
+  bool WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const;
+  // Replaces the tree by the XML of a Unicode text file and keeps the text.
+  // Throws CZVK_XMLException: code 5 for a missing file, 4 for a file that
+  // cannot be read or is not Unicode text, 7 when the file holds no element,
+  // and the reader's own errors (the kept text is then dropped). `checking`
+  // and `repair` are the reader's options; `checking` also counts the whole
+  // load as a checked read.
+  void ReadFromFile(const wchar_t* path, bool checking = false, bool repair = true);
 
  protected:
   // The text the tree was last loaded from; empty until a file is loaded.

@@ -13,6 +13,7 @@
 #include "win32/Messages.h"
 #include "win32/Module.h"
 #include "win32/Registry.h"
+#include "win32/Shell.h"
 #include "win32/Sync.h"
 #include "win32/Text.h"
 #include "win32/Time.h"

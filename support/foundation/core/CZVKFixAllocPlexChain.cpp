@@ -1,0 +1,5 @@
+#include "CZVKFixAllocPlexChain.h"
+
+#include "CZVKFixAlloc.h"
+
+void CZVKFixAllocPlexChain::SetDestroyAtExit(bool destroy) { CZVKFixAlloc::SetFreeAtExit(destroy); }

@@ -1,0 +1,268 @@
+// The XML tree's file reader and writer, checksum and child removal.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CZVKException.h"
+#include "CZVK_XMLNode.h"
+#include "ScopedTempFolder.h"
+
+namespace {
+
+using orvex::testing::ScopedTempFolder;
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+  std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CZVK_XMLNode* AddChild(CZVK_XMLNode& parent, const wchar_t* tag) {
+  return parent.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
+}
+
+void SetProperty(CZVK_XMLNode& node, const wchar_t* name, const CZVKVariant& value) {
+  node.AddProperty(CZVK_XMLProperty(CZVKString(name), value));
+}
+
+// A small tree with text outside ASCII, one character beyond U+FFFF included.
+void BuildSample(CZVK_XMLNode& root) {
+  root.SetTagName(L"marlo_data");
+  SetProperty(root, L"version", CZVKVariant(3));
+  CZVK_XMLNode* name = AddChild(root, L"name");
+  name->GetDefaultProperty()->SetValue(CZVKVariant(L"Gr\u00FC\u00DFe \u20AC \U0001F600 <&>"));
+  CZVK_XMLNode* keys = AddChild(root, L"keys");
+  SetProperty(*AddChild(*keys, L"key"), L"tick", CZVKVariant(1.5));
+  SetProperty(*AddChild(*keys, L"key"), L"tick", CZVKVariant(7.25));
+}
+
+std::vector<std::wstring> ChildTags(const CZVK_XMLNode& node) {
+  std::vector<std::wstring> tags;
+  for (CZVK_XMLNode* child = node.GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    tags.push_back(child->GetTagName().AsWide());
+  }
+  return tags;
+}
+
+TEST(XmlFileTest, ReadFromFileFailuresGiveTheirCodeAndRestoreTheReadingState) {
+  struct Case {
+    const char* name;
+    bool create;
+    std::string bytes;
+    ZVKXmlErrorType code;
+    const wchar_t* context;
+  };
+  const Case cases[] = {
+      {"missing", false, "", ZVKXmlFileNotFound, L"The file was not found"},
+      {"no mark", true, "<a/>", ZVKXmlBadFile, L"The file could not be read or was not Unicode"},
+      {"mark only", true, "\xEF\xBB\xBF", ZVKXmlBadFile, L"The file could not be read"},
+      {"no element", true, "\xEF\xBB\xBF just text", ZVKXmlNoValidXml,
+       L"No valid XML was read from the file"},
+      {"only a comment", true, "\xEF\xBB\xBF<!-- c -->", ZVKXmlNoValidXml,
+       L"No valid XML was read from the file"},
+  };
+  ScopedTempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = folder.Wide(c.name);
+    if (c.create) WriteBytes(path, c.bytes);
+    for (const bool checking : {false, true}) {
+      CZVK_XMLRootNode root;
+      try {
+        root.ReadFromFile(path.c_str(), checking, true);
+        ADD_FAILURE() << "no exception";
+      } catch (const CZVK_XMLException& e) {
+        EXPECT_EQ(e.ErrorType(), c.code);
+        EXPECT_STREQ(e.Context().AsWide(), c.context);
+      }
+      EXPECT_FALSE(CZVK_XMLNode::IsCheckedReadActive());
+      EXPECT_FALSE(CZVK_XMLNode::IsReading());
+    }
+  }
+}
+
+TEST(XmlFileTest, ReaderErrorsPassThroughAndTheTreeReadsFromBothEncodings) {
+  ScopedTempFolder folder;
+  const std::wstring broken = folder.Wide("broken.xml");
+  WriteBytes(broken, "\xEF\xBB\xBF<a><b></a>");
+  CZVK_XMLRootNode root;
+  try {
+    root.ReadFromFile(broken.c_str(), true, true);
+    ADD_FAILURE() << "no exception";
+  } catch (const CZVK_XMLException& e) {
+    EXPECT_EQ(e.ErrorType(), ZVKXmlMalformedTag);
+  }
+  EXPECT_FALSE(CZVK_XMLNode::IsCheckedReadActive());
+
+  const std::wstring utf8 = folder.Wide("utf8.xml");
+  const std::wstring utf16 = folder.Wide("utf16.xml");
+  WriteBytes(utf8, "\xEF\xBB\xBF<a x=\"1\"><b>\xC3\xBC</b></a>");
+  WriteBytes(utf16, std::string("\xFF\xFE<\0a\0/\0>\0", 10));
+  CZVK_XMLRootNode fromUtf8;
+  fromUtf8.ReadFromFile(utf8.c_str());
+  EXPECT_STREQ(fromUtf8.GetTagName().AsWide(), L"a");
+  EXPECT_STREQ(fromUtf8.GetNamedChild(L"b")->GetDefaultProperty()->GetValue().AsString().AsWide(),
+               L"\u00FC");
+  CZVK_XMLRootNode fromUtf16;
+  fromUtf16.ReadFromFile(utf16.c_str());
+  EXPECT_STREQ(fromUtf16.GetTagName().AsWide(), L"a");
+}
+
+TEST(XmlFileTest, WriteToFileWritesTheMarkAndReadsBackEqual) {
+  struct Case {
+    bool utf8;
+    std::string mark;
+  };
+  const Case cases[] = {{true, "\xEF\xBB\xBF"}, {false, "\xFF\xFE"}};
+  ScopedTempFolder folder;
+  CZVK_XMLRootNode sample;
+  BuildSample(sample);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8 ? "UTF-8" : "UTF-16");
+    const std::wstring path = folder.Wide(c.utf8 ? "a.xml" : "b.xml");
+    // Writing over a longer file truncates it.
+    WriteBytes(path, std::string(4096, 'x'));
+    ASSERT_TRUE(sample.WriteToFile(path.c_str(), true, c.utf8, false));
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, c.mark.size()), c.mark);
+    if (!c.utf8) {
+      // U+1F600 is stored as a surrogate pair.
+      EXPECT_NE(bytes.find(std::string("\x3D\xD8\x00\xDE", 4)), std::string::npos);
+    }
+    CZVK_XMLRootNode back;
+    back.ReadFromFile(path.c_str());
+    EXPECT_STREQ(back.WriteToString().AsWide(), sample.WriteToString().AsWide());
+    EXPECT_EQ(back.DataHash(), sample.DataHash());
+  }
+  EXPECT_FALSE(sample.WriteToFile(folder.Wide("missing/a.xml").c_str(), true, true, false));
+}
+
+TEST(XmlTreeTest, TextListJoinsToTheWrittenText) {
+  CZVK_XMLRootNode sample;
+  BuildSample(sample);
+  for (const bool pretty : {false, true}) {
+    CZVK_XMLTextList blocks;
+    sample.WriteToTextList(blocks, pretty, false, true);
+    std::wstring joined;
+    for (const std::wstring& block : blocks) joined += block;
+    EXPECT_EQ(joined, sample.WriteToString(pretty, false, true).AsWide());
+    // Start and end tag of every node.
+    EXPECT_EQ(blocks.size(), 10u);
+  }
+}
+
+TEST(XmlTreeTest, RootCopyIsDeepAndIndependent) {
+  CZVK_XMLRootNode sample;
+  BuildSample(sample);
+  CZVK_XMLRootNode copy(sample);
+  const CZVK_XMLRootNode fromNode(*sample.GetNamedChild(L"keys"));
+  EXPECT_EQ(copy.DataHash(), sample.DataHash());
+  EXPECT_EQ(fromNode.ChildCount(), 2);
+  copy.GetNamedChild(L"keys")->RemoveAllChildren();
+  EXPECT_EQ(sample.GetNamedChild(L"keys")->ChildCount(), 2);
+}
+
+TEST(XmlTreeTest, DataHashIgnoresOrderButSeesEveryChange) {
+  auto build = [](bool reversed) {
+    auto root = std::make_unique<CZVK_XMLRootNode>();
+    const wchar_t* names[] = {L"a", L"b", L"c"};
+    for (int i = 0; i < 3; ++i) {
+      const int k = reversed ? 2 - i : i;
+      SetProperty(*root, names[k], CZVKVariant(k));
+      SetProperty(*AddChild(*root, names[k]), L"v", CZVKVariant(k * 10));
+    }
+    return root;
+  };
+  const auto ordered = build(false);
+  const auto reversed = build(true);
+  EXPECT_EQ(ordered->DataHash(), reversed->DataHash());
+
+  struct Change {
+    const char* name;
+    void (*apply)(CZVK_XMLNode&);
+  };
+  const Change changes[] = {
+      {"property value", [](CZVK_XMLNode& n) { SetProperty(n, L"b", CZVKVariant(5)); }},
+      {"property name",
+       [](CZVK_XMLNode& n) {
+         n.RemoveNamedProperty(L"c");
+         SetProperty(n, L"d", CZVKVariant(2));
+       }},
+      {"tag name", [](CZVK_XMLNode& n) { n.SetTagName(L"other"); }},
+      {"child value",
+       [](CZVK_XMLNode& n) { SetProperty(*n.GetNamedChild(L"c"), L"v", CZVKVariant(21)); }},
+      {"element text",
+       [](CZVK_XMLNode& n) {
+         n.GetNamedChild(L"a")->GetDefaultProperty()->SetValue(CZVKVariant(L"t"));
+       }},
+      {"added child", [](CZVK_XMLNode& n) { AddChild(n, L"e"); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    auto changed = build(false);
+    change.apply(*changed);
+    EXPECT_NE(changed->DataHash(), ordered->DataHash());
+  }
+}
+
+TEST(XmlTreeTest, DetachAndDeleteChildKeepTheListRight) {
+  struct Case {
+    int index;
+    std::vector<std::wstring> left;
+  };
+  const Case cases[] = {
+      {0, {L"b", L"c", L"new"}},
+      {1, {L"a", L"c", L"new"}},
+      {2, {L"a", L"b", L"new"}},
+  };
+  for (const bool deleting : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (deleting ? "delete " : "detach ") << c.index);
+      CZVK_XMLRootNode root;
+      CZVK_XMLNode* children[] = {AddChild(root, L"a"), AddChild(root, L"b"), AddChild(root, L"c")};
+      AddChild(*children[c.index], L"grandchild");
+      CZVK_XMLNode* next = children[c.index]->GetNextSibling();
+      if (deleting) {
+        EXPECT_TRUE(root.DeleteChild(children[c.index]));
+      } else {
+        CZVK_XMLNode* detached = root.DetachChild(children[c.index]);
+        ASSERT_EQ(detached, children[c.index]);
+        EXPECT_EQ(detached->GetParent(), nullptr);
+        EXPECT_EQ(detached->GetNextSibling(), next);
+        EXPECT_EQ(detached->ChildCount(), 1);
+        delete detached;
+      }
+      // A child appended afterwards lands last, so the last-child link is right.
+      AddChild(root, L"new");
+      EXPECT_EQ(ChildTags(root), c.left);
+    }
+  }
+}
+
+TEST(XmlTreeTest, DetachAndDeleteRefuseWhatIsNotAChild) {
+  CZVK_XMLRootNode root;
+  CZVK_XMLNode* child = AddChild(root, L"a");
+  CZVK_XMLNode* grandchild = AddChild(*child, L"b");
+  CZVK_XMLRootNode other;
+  CZVK_XMLNode* stranger = AddChild(other, L"a");
+  for (CZVK_XMLNode* node : {static_cast<CZVK_XMLNode*>(nullptr), grandchild, stranger,
+                             static_cast<CZVK_XMLNode*>(&root)}) {
+    EXPECT_EQ(root.DetachChild(node), nullptr);
+    EXPECT_FALSE(root.DeleteChild(node));
+  }
+  EXPECT_EQ(root.ChildCount(), 1);
+  EXPECT_EQ(child->ChildCount(), 1);
+  EXPECT_EQ(other.ChildCount(), 1);
+}
+
+}  // namespace
