@@ -1,8 +1,11 @@
-// Points the registry's install folder at the build's install folder before
-// any test runs, as the installer does on a user's machine.
+// Sets up what the core finds on a user's machine before any test runs: the
+// registry's install folder points at the build's install folder, as the
+// installer does, and typed XML values are on, as the plug-in's load turns them
+// on.
 
 #include <gtest/gtest.h>
 
+#include "CZVK_XMLNode.h"
 #include "ZVKRegistryKey.h"
 
 namespace {
@@ -10,6 +13,7 @@ namespace {
 class CoreTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    ZVKTypedXmlValues = true;
     ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE,
                                             L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
                                             L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/")));

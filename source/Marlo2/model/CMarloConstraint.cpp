@@ -1,0 +1,172 @@
+#include "CMarloConstraint.h"
+
+#include "LocalizedStrings.h"
+
+namespace {
+
+struct ConstraintType {
+  GUID id;
+  int textId;
+};
+
+// The stored type ids: never change them.
+constexpr ConstraintType kConstraintTypes[] = {
+    // object to a path curve
+    {{0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}}, 2000},
+    // object looks along a path curve, up direction from the heading
+    {{0xEEA54FD1, 0xC86B, 0x40E0, {0x84, 0xDB, 0x9F, 0x1A, 0xED, 0x3A, 0xB7, 0x7C}}, 2001},
+    // object to the pivot of a target object
+    {{0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}}, 2002},
+    // object looks at the pivot of a target object
+    {{0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}}, 2003},
+    // view camera to a path curve
+    {{0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}}, 2004},
+    // view camera to an object's pivot
+    {{0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}}, 2005},
+    // view camera looks along a path curve
+    {{0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}}, 2006},
+    // view target to a path curve
+    {{0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}}, 2007},
+    // view target to an object's pivot
+    {{0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}}, 2008},
+    // object looks along a path curve, up direction from the path
+    {{0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}}, 2009},
+};
+
+const wchar_t kTarget[] = L"target";
+const wchar_t kType[] = L"type";
+const wchar_t kLookAlongLength[] = L"look_along_length";
+
+constexpr double kDefaultLookAlongLength = 10.0;
+
+}  // namespace
+
+int MarloConstraintTypeTextId(const GUID& type) {
+  for (const ConstraintType& known : kConstraintTypes) {
+    if (known.id == type) return known.textId;
+  }
+  return 0;
+}
+
+// CMarloConstraint
+
+CMarloConstraint::CMarloConstraint(const GUID& id) : m_id(id), m_key(id) {}
+
+CMarloConstraint::~CMarloConstraint() = default;
+
+CQvVukVariant CMarloConstraint::Key(int) const { return m_key; }
+
+CZVK_XMLNode* CMarloConstraint::FindChildNode(const CQvVukVariant&, int) { return nullptr; }
+
+void CMarloConstraint::ForgetNodes() {
+  CMarloUserDataXmlImpl::ForgetNodes();
+  m_target.toBeRead = true;
+  m_type.toBeRead = true;
+}
+
+bool CMarloConstraint::CopyFrom(const Marlo2SDK::IMarloConstraint& other) {
+  const auto* source = dynamic_cast<const CMarloConstraint*>(&other);
+  if (source == nullptr) return false;
+  if (source == this) return true;
+  if (source->m_id != m_id) return false;
+  SetTarget(source->CMarloConstraint::Target());
+  SetType(source->CMarloConstraint::Type());
+  return true;
+}
+
+GUID CMarloConstraint::Id() const { return m_id; }
+
+GUID CMarloConstraint::Target() const { return ReadUuid(kTarget, m_target); }
+
+void CMarloConstraint::SetTarget(const GUID& target) { WriteUuid(kTarget, target, m_target); }
+
+XG_wString CMarloConstraint::TypeName() const {
+  const int textId = MarloConstraintTypeTextId(CMarloConstraint::Type());
+  if (textId == 0) return XG_wString();
+  return XG_wString(LocalizedStrings().LookupString(textId).AsWide());
+}
+
+GUID CMarloConstraint::Type() const { return ReadUuid(kType, m_type); }
+
+void CMarloConstraint::SetType(const GUID& type) { WriteUuid(kType, type, m_type); }
+
+void* CMarloConstraint::EVF(const wchar_t*, void*) { return nullptr; }
+
+bool CMarloConstraint::WriteAttribute(const wchar_t* name, const CZVKVariant& value) {
+  NotifyModification();
+  CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return false;
+  // An attribute that is there keeps its place in the element.
+  if (CZVK_XMLProperty* attribute = node->GetNamedProperty(name)) {
+    attribute->SetValue(value);
+  } else {
+    node->AddProperty(CZVK_XMLProperty(CZVKString(name), value));
+  }
+  return true;
+}
+
+const CZVKVariant* CMarloConstraint::ReadAttribute(const wchar_t* name) const {
+  const CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return nullptr;
+  const CZVK_XMLProperty* attribute = node->GetNamedProperty(name);
+  return attribute != nullptr ? &attribute->GetValue() : nullptr;
+}
+
+GUID CMarloConstraint::ReadUuid(const wchar_t* name, CachedUuid& cache) const {
+  if (!cache.toBeRead) return cache.value;
+  // A record without an element answers nil and looks again next time, as
+  // the node lookup does.
+  if (ChildNode(0) == nullptr) return GUID{};
+  const CZVKVariant* value = ReadAttribute(name);
+  cache.value = value != nullptr ? value->AsUuid() : GUID{};
+  cache.toBeRead = false;
+  return cache.value;
+}
+
+void CMarloConstraint::WriteUuid(const wchar_t* name, const GUID& value, CachedUuid& cache) {
+  if (WriteAttribute(name, CZVKVariant(value))) {
+    cache.value = value;
+    cache.toBeRead = false;
+  } else {
+    cache.toBeRead = true;
+  }
+}
+
+// CMarloViewConstraint
+
+CMarloViewConstraint::CMarloViewConstraint(const GUID& id) : CMarloConstraint(id) {}
+
+CMarloViewConstraint::~CMarloViewConstraint() = default;
+
+bool CMarloViewConstraint::CopyFrom(const Marlo2SDK::IMarloConstraint& other) {
+  if (!CMarloConstraint::CopyFrom(other)) return false;
+  const auto* source = dynamic_cast<const CMarloViewConstraint*>(&other);
+  if (source == nullptr) return false;
+  if (source != this) SetLookAlongLength(source->LookAlongLength());
+  return true;
+}
+
+GUID CMarloViewConstraint::Id() const { return CMarloConstraint::Id(); }
+
+GUID CMarloViewConstraint::Target() const { return CMarloConstraint::Target(); }
+
+void CMarloViewConstraint::SetTarget(const GUID& target) { CMarloConstraint::SetTarget(target); }
+
+XG_wString CMarloViewConstraint::TypeName() const { return CMarloConstraint::TypeName(); }
+
+GUID CMarloViewConstraint::Type() const { return CMarloConstraint::Type(); }
+
+void CMarloViewConstraint::SetType(const GUID& type) { CMarloConstraint::SetType(type); }
+
+void* CMarloViewConstraint::EVF(const wchar_t* functionName, void* data) {
+  return CMarloConstraint::EVF(functionName, data);
+}
+
+double CMarloViewConstraint::LookAlongLength() const {
+  const CZVKVariant* value = ReadAttribute(kLookAlongLength);
+  return value != nullptr ? value->AsDouble() : kDefaultLookAlongLength;
+}
+
+void CMarloViewConstraint::SetLookAlongLength(double length) {
+  WriteAttribute(kLookAlongLength, CZVKVariant(length));
+}

@@ -1,0 +1,112 @@
+#include "CMarloUserDataXmlImpl.h"
+
+CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
+
+CMarloUserDataXmlImpl::~CMarloUserDataXmlImpl() = default;
+
+CZVK_XMLNode* CMarloUserDataXmlImpl::ChildNode(int list) const {
+  if (list < 0 || list >= kListCount) return nullptr;
+  if (m_nodes[list] != nullptr) return m_nodes[list];
+  if (m_parent == nullptr) return nullptr;
+  m_nodes[list] = m_parent->FindChildNode(Key(list), list);
+  return m_nodes[list];
+}
+
+void CMarloUserDataXmlImpl::NotifyModification() {
+  if (m_parent != nullptr) m_parent->NotifyModification();
+}
+
+void CMarloUserDataXmlImpl::ForgetNodes() {
+  for (int list = 0; list < kListCount; ++list) m_nodes[list] = nullptr;
+  for (const RecordList& records : m_records) {
+    for (const auto& record : records) {
+      if (record->child) record->child->ForgetNodes();
+    }
+  }
+}
+
+void CMarloUserDataXmlImpl::AddChildRecord(const CQvVukVariant& id, CMarloUserDataXmlImpl* child,
+                                           int list) {
+  std::unique_ptr<CMarloUserDataXmlImpl> owned(child);
+  RecordList* records = Records(list);
+  if (records == nullptr) return;  // the child was handed over, so it goes
+  if (child != nullptr) child->m_parent = this;
+  records->push_back(std::make_unique<ChildRecord>(ChildRecord{id, std::move(owned)}));
+}
+
+bool CMarloUserDataXmlImpl::ReplaceChildObject(const CQvVukVariant& id,
+                                               CMarloUserDataXmlImpl* child, int list) {
+  ChildRecord* record = FindRecord(id, list);
+  if (record == nullptr) return false;
+  // Handing in the record's own child again must not delete it.
+  if (record->child.get() == child) return true;
+  if (child != nullptr) child->m_parent = this;
+  record->child.reset(child);
+  return true;
+}
+
+bool CMarloUserDataXmlImpl::RemoveChildRecord(const CQvVukVariant& id, int list) {
+  RecordList* records = Records(list);
+  if (records == nullptr) return false;
+  for (auto it = records->begin(); it != records->end(); ++it) {
+    if ((*it)->id == id) {
+      records->erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+int CMarloUserDataXmlImpl::ChildCount(int list) const {
+  const RecordList* records = Records(list);
+  return records != nullptr ? static_cast<int>(records->size()) : 0;
+}
+
+void CMarloUserDataXmlImpl::ResetChildEnumerator(int list) {
+  if (list >= 0 && list < kListCount) m_positions[list] = 0;
+}
+
+bool CMarloUserDataXmlImpl::NextChildId(CQvVukVariant& id, int list) {
+  const RecordList* records = Records(list);
+  if (records == nullptr) return false;
+  int& position = m_positions[list];
+  if (position < 0 || position >= static_cast<int>(records->size())) return false;
+  id = (*records)[position]->id;
+  ++position;
+  return true;
+}
+
+CZVK_XMLNode::ChildIterator CMarloUserDataXmlImpl::FirstChildNode(int list) const {
+  const CZVK_XMLNode* node = ChildNode(list);
+  return CZVK_XMLNode::ChildIterator(node != nullptr ? node->GetFirstChild() : nullptr);
+}
+
+const CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindChildRecord(
+    const CQvVukVariant& id, int list) const {
+  const RecordList* records = Records(list);
+  if (records == nullptr) return nullptr;
+  for (const auto& record : *records) {
+    if (record->id == id) return record.get();
+  }
+  return nullptr;
+}
+
+const CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::ChildRecordAt(int index,
+                                                                               int list) const {
+  const RecordList* records = Records(list);
+  if (records == nullptr || index < 0 || index >= static_cast<int>(records->size())) return nullptr;
+  return (*records)[index].get();
+}
+
+CMarloUserDataXmlImpl::RecordList* CMarloUserDataXmlImpl::Records(int list) {
+  return list >= 0 && list < kListCount ? &m_records[list] : nullptr;
+}
+
+const CMarloUserDataXmlImpl::RecordList* CMarloUserDataXmlImpl::Records(int list) const {
+  return list >= 0 && list < kListCount ? &m_records[list] : nullptr;
+}
+
+CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindRecord(const CQvVukVariant& id,
+                                                                      int list) {
+  return const_cast<ChildRecord*>(FindChildRecord(id, list));
+}

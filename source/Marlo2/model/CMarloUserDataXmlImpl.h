@@ -1,0 +1,86 @@
+#pragma once
+
+// The XML binding every XML-backed object of the core rests on. Bindings form
+// a tree that mirrors the XML tree: each one asks its parent for its node by a
+// key, caches it, and keeps two lists of child bindings, each child recorded
+// under an id. The top of a tree (the entity wrapper) answers the lookups from
+// the host thing's user data.
+
+#include <memory>
+#include <vector>
+
+#include "CQvVukVariant.h"
+#include "CZVK_XMLNode.h"
+
+class CMarloUserDataXmlImpl {
+ public:
+  // Two lists of child records, numbered 0 and 1.
+  static constexpr int kListCount = 2;
+
+  CMarloUserDataXmlImpl();
+  // Deletes every child binding of both lists with its record.
+  virtual ~CMarloUserDataXmlImpl();
+  CMarloUserDataXmlImpl(const CMarloUserDataXmlImpl&) = delete;
+  CMarloUserDataXmlImpl& operator=(const CMarloUserDataXmlImpl&) = delete;
+
+  // The key under which the parent finds this binding's node for the list.
+  virtual CQvVukVariant Key(int list) const = 0;
+  // The node of a child binding that asks with the key; null when there is
+  // none.
+  virtual CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) = 0;
+  // This binding's own node for the list: the cached one, else asked of the
+  // parent (and cached, so that a missed lookup is asked again next time).
+  // Null without a parent, and nothing is cached then.
+  virtual CZVK_XMLNode* ChildNode(int list) const;
+  // Given before the XML is changed; climbs to the top of the tree, where the
+  // entity wrapper makes its modified copy of the host thing.
+  virtual void NotifyModification();
+  // Drops the cached nodes of this binding and of every child binding; the
+  // next use looks them up again.
+  virtual void ForgetNodes();
+
+  CMarloUserDataXmlImpl* Parent() const { return m_parent; }
+
+  // Appends a record holding a copy of the id; a given child gets this binding
+  // as its parent and belongs to it from now on.
+  void AddChildRecord(const CQvVukVariant& id, CMarloUserDataXmlImpl* child, int list);
+  // The first record with the id takes the new child (null allowed) and its old
+  // child is deleted. False when no record has the id.
+  bool ReplaceChildObject(const CQvVukVariant& id, CMarloUserDataXmlImpl* child, int list);
+  // Deletes the first record with the id and its child; later records move up.
+  bool RemoveChildRecord(const CQvVukVariant& id, int list);
+  int ChildCount(int list) const;
+  void ResetChildEnumerator(int list);
+  // The id at the enumerator position, then the position moves on; false (and
+  // the id untouched) after the last record.
+  bool NextChildId(CQvVukVariant& id, int list);
+  // Iterates over the children of ChildNode(list); yields nothing when that
+  // node is missing.
+  CZVK_XMLNode::ChildIterator FirstChildNode(int list) const;
+
+ protected:
+  struct ChildRecord {
+    CQvVukVariant id;
+    std::unique_ptr<CMarloUserDataXmlImpl> child;
+  };
+
+  void SetParent(CMarloUserDataXmlImpl* parent) { m_parent = parent; }
+  // The first record with the id; null when none has it.
+  const ChildRecord* FindChildRecord(const CQvVukVariant& id, int list) const;
+  // The record at a position of the list; null outside it.
+  const ChildRecord* ChildRecordAt(int index, int list) const;
+
+ private:
+  using RecordList = std::vector<std::unique_ptr<ChildRecord>>;
+
+  // Null for a list number other than 0 and 1.
+  RecordList* Records(int list);
+  const RecordList* Records(int list) const;
+  ChildRecord* FindRecord(const CQvVukVariant& id, int list);
+
+  CMarloUserDataXmlImpl* m_parent = nullptr;
+  RecordList m_records[kListCount];
+  // Lookup caches, refreshed by ChildNode even on a const binding.
+  mutable CZVK_XMLNode* m_nodes[kListCount] = {nullptr, nullptr};
+  int m_positions[kListCount] = {0, 0};
+};

@@ -1,0 +1,270 @@
+#include "CMarloAnimatableProperty.h"
+
+#include <COrvexViewport.h>
+
+#include <cmath>
+
+#include "CQvVukRegisteredPropertiesManager.h"
+#include "LocalizedStrings.h"
+#include "XG_3dVector.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+// The default values of the built-in properties. The view defaults are those
+// of a new host viewport, so they follow the host's own defaults.
+enum class DefaultKind {
+  Null,
+  ZeroDouble,
+  OneDouble,
+  ZeroVector,
+  OneVector,
+  CameraLocation,
+  Target,
+  CameraDirection,
+  LensLength,
+  EmptyText,
+};
+
+struct BuiltInProperty {
+  const GUID* id;
+  int nameId;
+  // 0: no category.
+  int categoryId;
+  CQvVukVariant::Types valueType;
+  DefaultKind defaultKind;
+  CMarloAnimatableProperty::eParamUnits units;
+  // Expressions on the value take a space (the translation components).
+  bool expressionSpace;
+};
+
+using CQV = CQvVukVariant;
+using Units = CMarloAnimatableProperty;
+namespace Ids = MarloPropertyIds;
+
+const BuiltInProperty kBuiltIn[] = {
+    {&Ids::Translation, 102, 0, CQV::vtVector3d, DefaultKind::ZeroVector, Units::NoUnits, false},
+    {&Ids::TranslationX, 117, 102, CQV::vtDouble, DefaultKind::ZeroDouble, Units::NoUnits, true},
+    {&Ids::TranslationY, 118, 102, CQV::vtDouble, DefaultKind::ZeroDouble, Units::NoUnits, true},
+    {&Ids::TranslationZ, 119, 102, CQV::vtDouble, DefaultKind::ZeroDouble, Units::NoUnits, true},
+    {&Ids::Rotation, 100, 100, CQV::vtVector3d, DefaultKind::ZeroVector, Units::Degrees, false},
+    {&Ids::RotationX, 104, 100, CQV::vtDouble, DefaultKind::ZeroDouble, Units::Degrees, false},
+    {&Ids::RotationY, 105, 100, CQV::vtDouble, DefaultKind::ZeroDouble, Units::Degrees, false},
+    {&Ids::RotationZ, 106, 100, CQV::vtDouble, DefaultKind::ZeroDouble, Units::Degrees, false},
+    {&Ids::Scale, 101, 101, CQV::vtVector3d, DefaultKind::OneVector, Units::NoUnits, false},
+    {&Ids::ScaleX, 107, 101, CQV::vtDouble, DefaultKind::OneDouble, Units::NoUnits, false},
+    {&Ids::ScaleY, 108, 101, CQV::vtDouble, DefaultKind::OneDouble, Units::NoUnits, false},
+    {&Ids::ScaleZ, 109, 101, CQV::vtDouble, DefaultKind::OneDouble, Units::NoUnits, false},
+    {&Ids::Geometry, 110, 0, CQV::vtBuffer, DefaultKind::Null, Units::NoUnits, false},
+    {&Ids::CameraLocation, 116, 0, CQV::vtVector3d, DefaultKind::CameraLocation, Units::NoUnits,
+     false},
+    {&Ids::SphericalCameraLocation, 116, 0, CQV::vtVector3d, DefaultKind::CameraLocation,
+     Units::NoUnits, false},
+    {&Ids::Target, 111, 0, CQV::vtVector3d, DefaultKind::Target, Units::NoUnits, false},
+    {&Ids::CameraDirection, 112, 0, CQV::vtVector3d, DefaultKind::CameraDirection, Units::NoUnits,
+     false},
+    {&Ids::LensLength, 114, 0, CQV::vtDouble, DefaultKind::LensLength, Units::NoUnits, false},
+    {&Ids::CameraAngle, 113, 0, CQV::vtDouble, DefaultKind::ZeroDouble, Units::Degrees, false},
+    {&Ids::NamedView, 115, 0, CQV::vtString, DefaultKind::EmptyText, Units::NoUnits, false},
+};
+
+const BuiltInProperty* FindBuiltIn(const GUID& id) {
+  for (const BuiltInProperty& property : kBuiltIn) {
+    if (*property.id == id) return &property;
+  }
+  return nullptr;
+}
+
+CQvVukRegisteredProperty* FindRegistered(const GUID& id) {
+  return QvVukRegisteredPropertiesManager().FindProperty(id);
+}
+
+bool IsScaleFactor(const GUID& id) {
+  return id == Ids::ScaleX || id == Ids::ScaleY || id == Ids::ScaleZ;
+}
+
+XG_3dVector AsVector(const XG_3dPoint& point) { return XG_3dVector(point.x, point.y, point.z); }
+
+CQvVukVariant BuiltInDefault(DefaultKind kind) {
+  switch (kind) {
+    case DefaultKind::Null:
+      break;
+    case DefaultKind::ZeroDouble:
+      return CQvVukVariant(0.0);
+    case DefaultKind::OneDouble:
+      return CQvVukVariant(1.0);
+    case DefaultKind::ZeroVector:
+      return CQvVukVariant(XG_3dVector(0.0, 0.0, 0.0));
+    case DefaultKind::OneVector:
+      return CQvVukVariant(XG_3dVector(1.0, 1.0, 1.0));
+    case DefaultKind::CameraLocation:
+      return CQvVukVariant(AsVector(COrvexViewport().VP().CameraLocation()));
+    case DefaultKind::Target:
+      return CQvVukVariant(AsVector(COrvexViewport().VP().TargetPoint()));
+    case DefaultKind::CameraDirection:
+      return CQvVukVariant(COrvexViewport().VP().CameraDirection());
+    case DefaultKind::LensLength: {
+      double lens = 0.0;
+      if (!COrvexViewport().VP().GetCamera35mmLensLength(lens)) lens = 35.0;
+      return CQvVukVariant(lens);
+    }
+    case DefaultKind::EmptyText:
+      return CQvVukVariant(L"");
+  }
+  return CQvVukVariant();
+}
+
+}  // namespace
+
+CMarloAnimatableProperty::CMarloAnimatableProperty(const GUID& id) : m_id(new GUID(id)) {}
+
+CMarloAnimatableProperty::CMarloAnimatableProperty(const CMarloAnimatableProperty& other)
+    : CMarloSdkBase(other), m_id(new GUID(*other.m_id)) {}
+
+CMarloAnimatableProperty& CMarloAnimatableProperty::operator=(
+    const CMarloAnimatableProperty& other) {
+  CMarloSdkBase::operator=(other);
+  *m_id = *other.m_id;
+  return *this;
+}
+
+CMarloAnimatableProperty::~CMarloAnimatableProperty() { delete m_id; }
+
+GUID CMarloAnimatableProperty::Id() const { return *m_id; }
+
+CMarloAnimatableProperty::eParamSource CMarloAnimatableProperty::ParamSource() const {
+  if (FindBuiltIn(*m_id) != nullptr) return BuiltIn;
+  if (FindRegistered(*m_id) != nullptr) return Registered;
+  return UnknownSource;
+}
+
+CQvVukVariant::Types CMarloAnimatableProperty::ValueType() const {
+  if (const BuiltInProperty* builtIn = FindBuiltIn(*m_id)) return builtIn->valueType;
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    return registered->ValueType();
+  }
+  return CQvVukVariant::vtNull;
+}
+
+IMarloKeyframeParameterTweening::eTweeningType CMarloAnimatableProperty::TweeningType() const {
+  // The spherical camera location is tweened as angles on its sphere.
+  if (*m_id == MarloPropertyIds::SphericalCameraLocation) {
+    return IMarloKeyframeParameterTweening::RealNumber;
+  }
+  switch (ValueType()) {
+    case CQvVukVariant::vtBool:
+    case CQvVukVariant::vtInteger:
+    case CQvVukVariant::vtFloat:
+    case CQvVukVariant::vtDouble:
+    case CQvVukVariant::vtUuid:
+    case CQvVukVariant::vtTime:
+      return IMarloKeyframeParameterTweening::RealNumber;
+    case CQvVukVariant::vtColor:
+    case CQvVukVariant::vtVector3d:
+    case CQvVukVariant::vtBuffer:
+      return IMarloKeyframeParameterTweening::Point3d;
+    default:
+      return IMarloKeyframeParameterTweening::NoTweening;
+  }
+}
+
+bool CMarloAnimatableProperty::IsSupported() const {
+  return TweeningType() != IMarloKeyframeParameterTweening::NoTweening;
+}
+
+CQvVukVariant CMarloAnimatableProperty::DefaultValue() const {
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    return registered->DefaultValue();
+  }
+  if (const BuiltInProperty* builtIn = FindBuiltIn(*m_id)) {
+    return BuiltInDefault(builtIn->defaultKind);
+  }
+  return CQvVukVariant();
+}
+
+CQvVukVariant CMarloAnimatableProperty::MinValue() const {
+  if (*m_id == MarloPropertyIds::LensLength) return CQvVukVariant(1.0);
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    return registered->MinValue();
+  }
+  return CQvVukVariant();
+}
+
+CQvVukVariant CMarloAnimatableProperty::MaxValue() const {
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    return registered->MaxValue();
+  }
+  return CQvVukVariant();
+}
+
+bool CMarloAnimatableProperty::IsValueValid(const CQvVukVariant& value) const {
+  // A scale factor of 0 would collapse the object beyond recovery.
+  if (IsScaleFactor(*m_id) && std::fabs(value.AsDouble()) < 1e-6) return false;
+  const CQvVukVariant maximum = MaxValue();
+  if (!maximum.IsNull() && value.AsDouble() > maximum.AsDouble()) return false;
+  const CQvVukVariant minimum = MinValue();
+  if (!minimum.IsNull() && value.AsDouble() < minimum.AsDouble()) return false;
+  return true;
+}
+
+CMarloAnimatableProperty::eParamUnits CMarloAnimatableProperty::ParamUnits() const {
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    // The host's unit kinds of angles and of fractions.
+    switch (registered->UnitKind()) {
+      case 6:
+        return Radians;
+      case 10:
+        return Percent;
+      default:
+        return NoUnits;
+    }
+  }
+  if (const BuiltInProperty* builtIn = FindBuiltIn(*m_id)) return builtIn->units;
+  return NoUnits;
+}
+
+bool CMarloAnimatableProperty::SupportsExpressions(bool* spaceFlag) const {
+  if (spaceFlag != nullptr) {
+    const BuiltInProperty* builtIn = FindBuiltIn(*m_id);
+    *spaceFlag = builtIn != nullptr && builtIn->expressionSpace;
+  }
+  switch (ValueType()) {
+    case CQvVukVariant::vtBool:
+    case CQvVukVariant::vtInteger:
+    case CQvVukVariant::vtFloat:
+    case CQvVukVariant::vtDouble:
+    case CQvVukVariant::vtTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CZVKString CMarloAnimatableProperty::Name(bool english) const {
+  if (const BuiltInProperty* builtIn = FindBuiltIn(*m_id)) {
+    return LocalizedStrings().LookupString(builtIn->nameId, english);
+  }
+  if (CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    if (english) {
+      const auto* englishName = static_cast<const wchar_t*>(
+          registered->EVF(CQvVukRegisteredProperty::EnglishNameFunction, nullptr));
+      // A property that does not answer the hook has only the one name.
+      if (englishName != nullptr) return CZVKString(englishName);
+    }
+    return CZVKString(registered->Name());
+  }
+  return CZVKString(L"???");
+}
+
+CZVKString CMarloAnimatableProperty::Category() const {
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    return CZVKString(registered->CategoryName());
+  }
+  if (const BuiltInProperty* builtIn = FindBuiltIn(*m_id)) {
+    if (builtIn->categoryId != 0) return LocalizedStrings().LookupString(builtIn->categoryId);
+  }
+  return CZVKString();
+}
+
+}  // namespace Marlo2SDK

@@ -1,0 +1,40 @@
+#include "CMarloApp.h"
+
+#include "IMarloAppSettings.h"
+#include "LocalizedStrings.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+// The core context will hold the object once it exists.
+CMarloApp* g_app = nullptr;
+
+}  // namespace
+
+CMarloApp::CMarloApp() : m_settingsSlot(new IMarloAppSettings*(nullptr)) {}
+
+CMarloApp::~CMarloApp() {
+  delete *m_settingsSlot;
+  delete m_settingsSlot;
+}
+
+CZVKString CMarloApp::InstallPath() const { return MarloInstallPath(); }
+
+UINT CMarloApp::LanguageId() const { return MarloLanguageId(); }
+
+CZVKString CMarloApp::LocalizedString(int id, bool english) const {
+  return LocalizedStrings().LookupString(id, english);
+}
+
+CMarloApp& MarloApp() {
+  if (g_app == nullptr) g_app = new CMarloApp();
+  return *g_app;
+}
+
+void DeleteMarloApp() {
+  delete g_app;
+  g_app = nullptr;
+}
+
+}  // namespace Marlo2SDK

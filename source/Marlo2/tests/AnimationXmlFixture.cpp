@@ -1,0 +1,38 @@
+#include "AnimationXmlFixture.h"
+
+#include <cwchar>
+
+namespace marlo_testing {
+
+AnimationXmlBinding::AnimationXmlBinding(Skeleton skeleton)
+    : m_animation(CZVKString(L"animation")) {
+  if (skeleton != Skeleton::WithoutProperties) {
+    CZVK_XMLNode* enabled = m_animation.NodeAtPath(L"properties/enabled", true);
+    enabled->GetDefaultProperty()->SetValue(CZVKVariant(true));
+  }
+  m_animation.NodeAtPath(L"constraints/properties", true);
+  if (skeleton != Skeleton::WithoutConstraintTo) {
+    m_animation.NodeAtPath(L"constraints/constraint_to", true);
+  }
+}
+
+CQvVukVariant AnimationXmlBinding::Key(int) const { return CQvVukVariant(L"animation"); }
+
+CZVK_XMLNode* AnimationXmlBinding::FindChildNode(const CQvVukVariant& key, int) {
+  ++m_lookups;
+  if (key.Type() != CQvVukVariant::vtString) return nullptr;
+  return m_animation.GetNamedChild(key.AsString().GetString());
+}
+
+void AnimationXmlBinding::Load(const wchar_t* xml) {
+  ASSERT_GT(m_animation.ReadFromStream(xml), 0) << "bad test XML";
+}
+
+::testing::AssertionResult TextHolds(const CZVKString& text, const wchar_t* fragment) {
+  if (std::wcsstr(text.AsWide(), fragment) != nullptr) return ::testing::AssertionSuccess();
+  const CZVKString wanted(fragment);
+  return ::testing::AssertionFailure()
+         << "\"" << wanted.MakeNarrow() << "\" not in " << text.MakeNarrow();
+}
+
+}  // namespace marlo_testing

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+
+#include <new>
+
+#include "CMarloApp.h"
+#include "IMarloAppSettings.h"
+#include "LocalizedStrings.h"
+
+namespace Marlo2SDK {
+
+struct CMarloAppTestAccess {
+  static IMarloAppSettings** Slot(const CMarloApp& app) { return app.m_settingsSlot; }
+
+  // Copies cannot be destroyed (only the core destroys the application
+  // object), so they live in storage that is never given back.
+  static CMarloApp& CopyOfApp() {
+    alignas(CMarloApp) static unsigned char storage[sizeof(CMarloApp)];
+    return *new (storage) CMarloApp(MarloApp());
+  }
+};
+
+}  // namespace Marlo2SDK
+
+namespace {
+
+using Marlo2SDK::CMarloApp;
+using Marlo2SDK::CMarloAppTestAccess;
+using Marlo2SDK::MarloApp;
+
+class CountingSettings : public Marlo2SDK::IMarloAppSettings {
+ public:
+  explicit CountingSettings(int& deleted) : m_deleted(deleted) {}
+  ~CountingSettings() override { ++m_deleted; }
+
+ private:
+  int& m_deleted;
+};
+
+TEST(MarloApp, OneObjectOnEveryCall) {
+  CMarloApp& app = MarloApp();
+  EXPECT_EQ(&app, &MarloApp());
+  EXPECT_EQ(nullptr, *CMarloAppTestAccess::Slot(app));
+}
+
+TEST(MarloApp, AnswersWhatTheStringTablesUse) {
+  orvex::testing::OrvexHostFixture host;
+  const CMarloApp& app = MarloApp();
+  EXPECT_STREQ(MarloInstallPath().AsWide(), app.InstallPath().AsWide());
+  EXPECT_GT(app.InstallPath().Length(), 0);
+  OrvexApp().AppSettings().SetLanguageId(1045);
+  EXPECT_EQ(MarloLanguageId(), app.LanguageId());
+  EXPECT_EQ(1033u, app.LanguageId());
+  for (const int id : {100, 119, 2000, 99999}) {
+    for (const bool english : {false, true}) {
+      EXPECT_STREQ(LocalizedStrings().LookupString(id, english).AsWide(),
+                   app.LocalizedString(id, english).AsWide())
+          << id;
+    }
+  }
+  EXPECT_STREQ(L"Translation", app.LocalizedString(102, true).AsWide());
+}
+
+TEST(MarloApp, CopiesShareTheSettingsAndShutdownDeletesThem) {
+  CMarloApp& copy = CMarloAppTestAccess::CopyOfApp();
+  Marlo2SDK::IMarloAppSettings** slot = CMarloAppTestAccess::Slot(MarloApp());
+  EXPECT_EQ(slot, CMarloAppTestAccess::Slot(copy));
+  copy = MarloApp();
+  EXPECT_EQ(slot, CMarloAppTestAccess::Slot(copy));
+
+  int deleted = 0;
+  *slot = new CountingSettings(deleted);
+  Marlo2SDK::DeleteMarloApp();
+  EXPECT_EQ(1, deleted);
+  // A later request starts again with no settings.
+  EXPECT_EQ(nullptr, *CMarloAppTestAccess::Slot(MarloApp()));
+}
+
+}  // namespace

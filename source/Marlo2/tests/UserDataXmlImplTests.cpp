@@ -1,0 +1,200 @@
+// The XML binding: child-record lists, their enumeration, and the lookup,
+// caching and forgetting of nodes through the parent.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AnimationXmlFixture.h"
+#include "CMarloUserDataXmlImpl.h"
+
+namespace {
+
+using marlo_testing::AnimationXmlBinding;
+
+// A binding found under a text key; counts its deletions.
+class KeyedBinding : public CMarloUserDataXmlImpl {
+ public:
+  explicit KeyedBinding(const wchar_t* key, int* deletions = nullptr)
+      : m_key(key), m_deletions(deletions) {}
+  ~KeyedBinding() override {
+    if (m_deletions != nullptr) ++*m_deletions;
+  }
+  CQvVukVariant Key(int) const override { return m_key; }
+  // Its own children are the named children of its node.
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override {
+    CZVK_XMLNode* node = ChildNode(list);
+    return node != nullptr ? node->GetNamedChild(key.AsString().GetString()) : nullptr;
+  }
+
+ private:
+  CQvVukVariant m_key;
+  int* m_deletions;
+};
+
+class UserDataXmlImplTest : public ::testing::Test {
+ protected:
+  // The ids of list 0 from the start of the enumeration.
+  static std::vector<int> EnumeratedIds(CMarloUserDataXmlImpl& binding) {
+    binding.ResetChildEnumerator(0);
+    std::vector<int> ids;
+    CQvVukVariant id;
+    while (binding.NextChildId(id, 0)) ids.push_back(id.AsInteger());
+    return ids;
+  }
+
+  static CQvVukVariant Id(int value) { return CQvVukVariant(value); }
+
+  int deletions = 0;
+  AnimationXmlBinding top;
+};
+
+TEST_F(UserDataXmlImplTest, RecordsEnumerateInOrderAndRemovalMovesLaterOnesUp) {
+  for (int id : {1, 2, 3}) top.AddChildRecord(Id(id), new KeyedBinding(L"x", &deletions), 0);
+  top.AddChildRecord(Id(9), nullptr, 1);
+  EXPECT_EQ(3, top.ChildCount(0));
+  EXPECT_EQ(1, top.ChildCount(1));
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), EnumeratedIds(top));
+
+  // The exhausted enumeration leaves the out id alone.
+  CQvVukVariant untouched(L"kept");
+  EXPECT_FALSE(top.NextChildId(untouched, 0));
+  EXPECT_EQ(CQvVukVariant(L"kept"), untouched);
+
+  EXPECT_TRUE(top.RemoveChildRecord(Id(2), 0));
+  EXPECT_EQ(1, deletions);
+  EXPECT_EQ((std::vector<int>{1, 3}), EnumeratedIds(top));
+  EXPECT_FALSE(top.RemoveChildRecord(Id(2), 0));
+  // Lists are separate.
+  EXPECT_FALSE(top.RemoveChildRecord(Id(9), 0));
+  EXPECT_EQ(1, top.ChildCount(1));
+}
+
+TEST_F(UserDataXmlImplTest, EnumeratorPositionIsNotAdjustedByRemoval) {
+  for (int id : {1, 2, 3}) top.AddChildRecord(Id(id), nullptr, 0);
+  top.ResetChildEnumerator(0);
+  CQvVukVariant id;
+  ASSERT_TRUE(top.NextChildId(id, 0));
+  ASSERT_TRUE(top.NextChildId(id, 0));
+  ASSERT_TRUE(top.RemoveChildRecord(Id(1), 0));
+  // Position 2 is past the two records that are left: 3 is skipped.
+  EXPECT_FALSE(top.NextChildId(id, 0));
+}
+
+TEST_F(UserDataXmlImplTest, ReplaceChildObject) {
+  auto* first = new KeyedBinding(L"x", &deletions);
+  top.AddChildRecord(Id(1), first, 0);
+  EXPECT_EQ(&top, first->Parent());
+
+  auto* second = new KeyedBinding(L"y", &deletions);
+  EXPECT_TRUE(top.ReplaceChildObject(Id(1), second, 0));
+  EXPECT_EQ(1, deletions);
+  EXPECT_EQ(&top, second->Parent());
+
+  // Handing in the record's own child keeps it alive.
+  EXPECT_TRUE(top.ReplaceChildObject(Id(1), second, 0));
+  EXPECT_EQ(1, deletions);
+
+  // Null deletes the old child and leaves the record without one.
+  EXPECT_TRUE(top.ReplaceChildObject(Id(1), nullptr, 0));
+  EXPECT_EQ(2, deletions);
+  EXPECT_EQ(1, top.ChildCount(0));
+
+  auto* stray = new KeyedBinding(L"z", &deletions);
+  EXPECT_FALSE(top.ReplaceChildObject(Id(7), stray, 0));
+  delete stray;
+}
+
+TEST_F(UserDataXmlImplTest, EqualIdsActOnTheFirstRecordOnly) {
+  auto* first = new KeyedBinding(L"first", &deletions);
+  auto* second = new KeyedBinding(L"second", &deletions);
+  top.AddChildRecord(Id(5), first, 0);
+  top.AddChildRecord(Id(5), second, 0);
+
+  EXPECT_TRUE(top.ReplaceChildObject(Id(5), nullptr, 0));
+  EXPECT_EQ(1, deletions);  // the first
+  EXPECT_EQ(CQvVukVariant(L"second"), second->Key(0));
+
+  EXPECT_TRUE(top.RemoveChildRecord(Id(5), 0));
+  EXPECT_EQ(1, top.ChildCount(0));
+  EXPECT_EQ(1, deletions);  // the first record had no child left
+  EXPECT_TRUE(top.RemoveChildRecord(Id(5), 0));
+  EXPECT_EQ(2, deletions);
+}
+
+TEST_F(UserDataXmlImplTest, DestructorDeletesTheChildrenOfBothLists) {
+  {
+    KeyedBinding owner(L"owner");
+    owner.AddChildRecord(Id(1), new KeyedBinding(L"a", &deletions), 0);
+    owner.AddChildRecord(Id(2), new KeyedBinding(L"b", &deletions), 1);
+    owner.AddChildRecord(Id(3), nullptr, 1);
+  }
+  EXPECT_EQ(2, deletions);
+}
+
+TEST_F(UserDataXmlImplTest, ListNumbersOutsideZeroAndOneAreRefused) {
+  for (int list : {-1, 2}) {
+    SCOPED_TRACE(list);
+    top.AddChildRecord(Id(1), new KeyedBinding(L"x", &deletions), list);
+    EXPECT_EQ(0, top.ChildCount(list));
+    EXPECT_FALSE(top.RemoveChildRecord(Id(1), list));
+    EXPECT_FALSE(top.ReplaceChildObject(Id(1), nullptr, list));
+    CQvVukVariant id;
+    top.ResetChildEnumerator(list);
+    EXPECT_FALSE(top.NextChildId(id, list));
+    EXPECT_EQ(nullptr, top.ChildNode(list));
+  }
+  // The children handed over with a bad list number were not leaked.
+  EXPECT_EQ(2, deletions);
+}
+
+TEST_F(UserDataXmlImplTest, WithoutParentNothingIsFoundOrCached) {
+  KeyedBinding loose(L"properties");
+  EXPECT_EQ(nullptr, loose.ChildNode(0));
+  EXPECT_EQ(nullptr, loose.FirstChildNode(0).GetNextChild());
+  // Bound later, it finds its node: nothing was cached before.
+  top.AddChildRecord(Id(1), nullptr, 0);
+  auto* bound = new KeyedBinding(L"properties");
+  top.ReplaceChildObject(Id(1), bound, 0);
+  EXPECT_EQ(top.Node(L"properties"), bound->ChildNode(0));
+}
+
+TEST_F(UserDataXmlImplTest, MissedLookupIsRetriedAndFoundNodeIsCachedUntilForgotten) {
+  auto* keyframes = new KeyedBinding(L"keyframes");
+  top.AddChildRecord(Id(1), keyframes, 0);
+
+  EXPECT_EQ(nullptr, keyframes->ChildNode(0));
+  EXPECT_EQ(nullptr, keyframes->FirstChildNode(0).GetNextChild());
+  const int missed = top.Lookups();
+  CZVK_XMLNode* added = top.Animation().AttachChildNode(new CZVK_XMLNode(CZVKString(L"keyframes")));
+  added->AttachChildNode(new CZVK_XMLNode(CZVKString(L"keyframe")));
+  EXPECT_EQ(added, keyframes->ChildNode(0));
+  EXPECT_EQ(missed + 1, top.Lookups());
+
+  // Found: no more lookups, and the iterator walks its children.
+  EXPECT_EQ(added, keyframes->ChildNode(0));
+  EXPECT_EQ(missed + 1, top.Lookups());
+  auto children = keyframes->FirstChildNode(0);
+  ASSERT_NE(nullptr, children.GetNextChild());
+  EXPECT_EQ(nullptr, children.GetNextChild());
+
+  // Forgetting climbs down to the grandchildren.
+  auto* keyframe = new KeyedBinding(L"keyframe");
+  keyframes->AddChildRecord(Id(2), keyframe, 0);
+  EXPECT_EQ(added->GetFirstChild(), keyframe->ChildNode(0));
+  top.ForgetNodes();
+  EXPECT_EQ(added->GetFirstChild(), keyframe->ChildNode(0));
+  EXPECT_EQ(missed + 2, top.Lookups());
+}
+
+TEST_F(UserDataXmlImplTest, ModificationNoticeClimbsToTheTop) {
+  auto* child = new KeyedBinding(L"constraints");
+  top.AddChildRecord(Id(1), child, 0);
+  auto* grandchild = new KeyedBinding(L"constraint_to");
+  child->AddChildRecord(Id(2), grandchild, 1);
+  grandchild->NotifyModification();
+  child->NotifyModification();
+  EXPECT_EQ(2, top.Notices());
+}
+
+}  // namespace
