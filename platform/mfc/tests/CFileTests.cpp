@@ -2,24 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "ScopedTempFolder.h"
 
 namespace {
 
+using orvex::testing::ReadFileBytes;
 using orvex::testing::ScopedTempFolder;
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using orvex::testing::WriteFileBytes;
 
 // Runs the call and answers the cause of the CFileException it throws (-1
 // when it throws none).
@@ -68,7 +59,7 @@ TEST_F(FileTest, WriteSeekReadAndLength) {
   file.Close();
   EXPECT_EQ(file.m_hFile, CFile::hFileNull);
   EXPECT_STREQ(file.GetFilePath(), L"");
-  EXPECT_EQ(ReadBytes(path_), std::string("hello\0\0\0", 8));
+  EXPECT_EQ(ReadFileBytes(path_), std::string("hello\0\0\0", 8));
 }
 
 TEST_F(FileTest, OpenFlags) {
@@ -92,13 +83,14 @@ TEST_F(FileTest, OpenFlags) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(std::filesystem::path(path_));
-    if (c.exists) WriteBytes(path_, "old");
+    if (c.exists) WriteFileBytes(path_, "old");
     {
       CFile file;
       EXPECT_EQ(file.Open(path_.c_str(), c.flags), c.opens ? TRUE : FALSE);
     }
-    EXPECT_EQ(std::filesystem::exists(std::filesystem::path(path_)) ? ReadBytes(path_) : "<none>",
-              c.after);
+    EXPECT_EQ(
+        std::filesystem::exists(std::filesystem::path(path_)) ? ReadFileBytes(path_) : "<none>",
+        c.after);
   }
 }
 
@@ -134,7 +126,7 @@ TEST_F(FileTest, ShareModesHoldBetweenOpenFiles) {
       {CFile::modeRead | CFile::shareDenyRead, CFile::modeWrite | CFile::shareDenyNone, true},
       {CFile::modeRead | CFile::shareDenyNone, CFile::modeReadWrite | CFile::shareDenyNone, true},
   };
-  WriteBytes(path_, "x");
+  WriteFileBytes(path_, "x");
   for (const auto& c : cases) {
     CFile first, second;
     ASSERT_TRUE(first.Open(path_.c_str(), c.first));
@@ -151,7 +143,7 @@ TEST_F(FileTest, ShareModesHoldBetweenOpenFiles) {
 }
 
 TEST_F(FileTest, RefusedOperationsThrow) {
-  WriteBytes(path_, "abc");
+  WriteFileBytes(path_, "abc");
   CFile reader;
   ASSERT_TRUE(reader.Open(path_.c_str(), CFile::modeRead | CFile::shareDenyNone));
   EXPECT_EQ(ThrownCause([&] { reader.Write("x", 1); }), CFileException::accessDenied);
@@ -202,7 +194,7 @@ TEST_F(FileTest, BackslashesSeparateFolders) {
   ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
   file.Write("z", 1);
   file.Close();
-  EXPECT_EQ(ReadBytes(folder_.Wide("sub/file.bin")), "z");
+  EXPECT_EQ(ReadFileBytes(folder_.Wide("sub/file.bin")), "z");
 }
 
 }  // namespace

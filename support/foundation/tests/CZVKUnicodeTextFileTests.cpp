@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,19 +12,12 @@
 
 namespace {
 
+using orvex::testing::ReadFileBytes;
 using orvex::testing::ScopedTempFolder;
+using orvex::testing::WriteFileBytes;
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 const std::string kUtf16Mark = "\xFF\xFE";
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Wide text as UTF-16LE bytes.
 std::string Utf16(const std::wstring& text) {
@@ -87,7 +78,7 @@ TEST_F(UnicodeTextFile, ReadsMarkedFilesLineByLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(path_, c.bytes);
+    WriteFileBytes(path_, c.bytes);
     CZVKUnicodeTextFile file(!c.utf8);  // the kind comes from the mark
     ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeRead | CFile::shareDenyWrite));
     EXPECT_EQ(file.IsUtf8(), c.utf8);
@@ -103,9 +94,10 @@ TEST_F(UnicodeTextFile, Utf16RoundTripBeyondTheBasicPlane) {
     const std::string line = Utf16(text + L"\r\n");
     file.Write(line.data(), static_cast<UINT>(line.size()));
   }
-  EXPECT_EQ(ReadBytes(path_), kUtf16Mark + std::string("\x41\x00\xE9\x00\xAC\x20\x3D\xD8\x00\xDE"
-                                                       "\x0D\x00\x0A\x00",
-                                                       14));
+  EXPECT_EQ(ReadFileBytes(path_),
+            kUtf16Mark + std::string("\x41\x00\xE9\x00\xAC\x20\x3D\xD8\x00\xDE"
+                                     "\x0D\x00\x0A\x00",
+                                     14));
   CZVKUnicodeTextFile file;
   ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeRead));
   CZVKString line;
@@ -114,7 +106,7 @@ TEST_F(UnicodeTextFile, Utf16RoundTripBeyondTheBasicPlane) {
 }
 
 TEST_F(UnicodeTextFile, UnpairedSurrogateUnitsAreKept) {
-  WriteBytes(path_, kUtf16Mark + std::string("\x00\xD8\x41\x00\x00\xDC", 6));
+  WriteFileBytes(path_, kUtf16Mark + std::string("\x00\xD8\x41\x00\x00\xDC", 6));
   CZVKUnicodeTextFile file;
   ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeRead));
   CZVKString line;
@@ -125,7 +117,7 @@ TEST_F(UnicodeTextFile, UnpairedSurrogateUnitsAreKept) {
 TEST_F(UnicodeTextFile, FileWithoutMarkIsRefusedAndLeftClosed) {
   for (const std::string& bytes :
        {std::string("plain\r\n"), std::string(), std::string("\xEF\xBB")}) {
-    WriteBytes(path_, bytes);
+    WriteFileBytes(path_, bytes);
     CZVKUnicodeTextFile file;
     EXPECT_FALSE(file.Open(path_.c_str(), CFile::modeRead | CFile::shareExclusive));
     EXPECT_EQ(file.m_hFile, CFile::hFileNull);
@@ -144,12 +136,12 @@ TEST_F(UnicodeTextFile, CreateWritesTheMarkOfItsKind) {
     // Shorter than the mark: emptied, and the mark is written again at the start.
     file.SetLength(1);
     file.Close();
-    EXPECT_EQ(ReadBytes(path_), mark);
+    EXPECT_EQ(ReadFileBytes(path_), mark);
   }
 }
 
 TEST_F(UnicodeTextFile, CreateWithoutTruncateKeepsAnExistingFile) {
-  WriteBytes(path_, kUtf8Mark + "kept\r\n");
+  WriteFileBytes(path_, kUtf8Mark + "kept\r\n");
   CZVKUnicodeTextFile file(false);
   ASSERT_TRUE(
       file.Open(path_.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
@@ -158,7 +150,7 @@ TEST_F(UnicodeTextFile, CreateWithoutTruncateKeepsAnExistingFile) {
   EXPECT_TRUE(file.ReadLine(line));
   EXPECT_STREQ(line.AsWide(), L"kept");
   file.Close();
-  EXPECT_EQ(ReadBytes(path_), kUtf8Mark + "kept\r\n");
+  EXPECT_EQ(ReadFileBytes(path_), kUtf8Mark + "kept\r\n");
 }
 
 TEST_F(UnicodeTextFile, MissingFileFailsAtOnce) {
@@ -171,14 +163,14 @@ TEST_F(UnicodeTextFile, MissingFileFailsAtOnce) {
   EXPECT_EQ(error.m_lOsError, ERROR_FILE_NOT_FOUND);
 
   // Nor is an object that is open already tried again.
-  WriteBytes(path_, kUtf8Mark + "x");
+  WriteFileBytes(path_, kUtf8Mark + "x");
   ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeRead));
   EXPECT_FALSE(file.Open(path_.c_str(), CFile::modeRead, &error));
   EXPECT_EQ(orvex::Clock::Now(), 0u);
 }
 
 TEST_F(UnicodeTextFile, HeldFileIsTriedForAboutTenSecondsWithoutTouchingRand) {
-  WriteBytes(path_, kUtf8Mark + "x");
+  WriteFileBytes(path_, kUtf8Mark + "x");
   const HANDLE holder =
       CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
