@@ -71,7 +71,8 @@ bool CMarloConstraints::operator==(const Marlo2SDK::IMarloConstraints& other) co
 }
 
 bool CMarloConstraints::operator!=(const Marlo2SDK::IMarloConstraints& other) const {
-  return !CMarloConstraints::operator==(other);
+  // The equality of the list's own kind, which may compare more than records.
+  return !(*this == other);
 }
 
 bool CMarloConstraints::CopyFrom(const Marlo2SDK::IMarloConstraints& other) {
@@ -257,7 +258,7 @@ bool CMarloViewConstraints::CopyFrom(const Marlo2SDK::IMarloConstraints& other) 
 
 Marlo2SDK::IMarloConstraint* CMarloViewConstraints::AddConstraint(const GUID& target,
                                                                   const GUID& type) {
-  return CMarloConstraints::AddConstraint(target, type);
+  return AddViewConstraint(target, type);
 }
 
 bool CMarloViewConstraints::RemoveConstraint(const GUID& id) {
@@ -271,11 +272,11 @@ void CMarloViewConstraints::ResetConstraintEnumerator() {
 }
 
 Marlo2SDK::IMarloConstraint* CMarloViewConstraints::NextConstraint() {
-  return CMarloConstraints::NextConstraint();
+  return NextViewConstraint();
 }
 
 Marlo2SDK::IMarloConstraint* CMarloViewConstraints::FindConstraint(const GUID& id) {
-  return CMarloConstraints::FindConstraint(id);
+  return FindViewConstraint(id);
 }
 
 void* CMarloViewConstraints::EVF(const wchar_t* functionName, void* data) {
@@ -288,13 +289,18 @@ Marlo2SDK::IMarloViewConstraint* CMarloViewConstraints::FindViewConstraint(const
 
 Marlo2SDK::IMarloViewConstraint* CMarloViewConstraints::AddViewConstraint(const GUID& target,
                                                                           const GUID& type) {
-  return dynamic_cast<CMarloViewConstraint*>(CMarloConstraints::AddConstraint(target, type));
+  return AsViewRecord(CMarloConstraints::AddConstraint(target, type));
 }
 
 Marlo2SDK::IMarloViewConstraint* CMarloViewConstraints::NextViewConstraint() {
-  return dynamic_cast<CMarloViewConstraint*>(CMarloConstraints::NextConstraint());
+  return AsViewRecord(CMarloConstraints::NextConstraint());
 }
 
 CMarloConstraint* CMarloViewConstraints::NewRecordHandle(const GUID& id) const {
   return new CMarloViewConstraint(id);
+}
+
+Marlo2SDK::IMarloViewConstraint* CMarloViewConstraints::AsViewRecord(
+    Marlo2SDK::IMarloConstraint* record) {
+  return dynamic_cast<CMarloViewConstraint*>(record);
 }

@@ -72,7 +72,8 @@ class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
   std::vector<CQvVukVariant> RecordIds() const;
 };
 
-// The records of a view: every record handle is a view record.
+// The records of a view: every record handle is a view record, and every
+// record it hands out is one.
 class CMarloViewConstraints : public CMarloConstraints, public Marlo2SDK::IMarloViewConstraints {
  public:
   // Bound to the view's binding (the view wrapper).
@@ -98,4 +99,10 @@ class CMarloViewConstraints : public CMarloConstraints, public Marlo2SDK::IMarlo
 
  protected:
   CMarloConstraint* NewRecordHandle(const GUID& id) const override;
+
+ private:
+  // A view record handed out as a record is the record part of its view
+  // interface, so that callers may view it as a view record again; null for
+  // any other record.
+  static Marlo2SDK::IMarloViewConstraint* AsViewRecord(Marlo2SDK::IMarloConstraint* record);
 };

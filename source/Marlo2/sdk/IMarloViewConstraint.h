@@ -8,22 +8,16 @@
 
 namespace Marlo2SDK {
 
-class MARLO2_EXPORT IMarloViewConstraint {
+class MARLO2_EXPORT IMarloViewConstraint : public IMarloConstraint {
  public:
   IMarloViewConstraint() {}
-  IMarloViewConstraint(const IMarloViewConstraint&) {}
-  virtual ~IMarloViewConstraint() {}
+  IMarloViewConstraint(const IMarloViewConstraint& other) : IMarloConstraint(other) {}
+  ~IMarloViewConstraint() override {}
   IMarloViewConstraint& operator=(const IMarloViewConstraint&) { return *this; }
 
-  // As IMarloConstraint; CopyFrom also takes the look-along length.
-  virtual bool CopyFrom(const IMarloConstraint& other) = 0;
-  virtual GUID Id() const = 0;
-  virtual GUID Target() const = 0;
-  virtual void SetTarget(const GUID& target) = 0;
-  virtual XG_wString TypeName() const = 0;
-  virtual GUID Type() const = 0;
-  virtual void SetType(const GUID& type) = 0;
-  virtual void* EVF(const wchar_t* functionName, void* data) = 0;
+  // The record operations are those of IMarloConstraint; here CopyFrom also
+  // takes the look-along length.
+
   // 10.0 when the record has none.
   virtual double LookAlongLength() const = 0;
   virtual void SetLookAlongLength(double length) = 0;

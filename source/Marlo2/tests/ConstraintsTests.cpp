@@ -40,6 +40,8 @@ struct BoundList {
     list = new List(&top);
     top.AddChildRecord(CQvVukVariant(L"constraints"), list, 0);
   }
+  // The list as callers hold it; a view list is also a plain list.
+  Marlo2SDK::IMarloConstraints& Interface() { return *list; }
   std::vector<GUID> Ids() {
     std::vector<GUID> ids;
     list->ResetConstraintEnumerator();
@@ -52,6 +54,14 @@ struct BoundList {
 };
 using Constraints = BoundList<CMarloConstraints>;
 using ViewConstraints = BoundList<CMarloViewConstraints>;
+
+// A view list is a plain list twice over (its implementation and its view
+// interface); callers reach it through the view interface.
+template <>
+Marlo2SDK::IMarloConstraints& ViewConstraints::Interface() {
+  Marlo2SDK::IMarloViewConstraints& view = *list;
+  return view;
+}
 
 TEST(ConstraintsTest, AddStoresARecordAndDeduplicatesByTargetAndType) {
   Constraints bound;
@@ -161,6 +171,29 @@ TEST(ConstraintsTest, CopyFromTakesTheOthersIdsAndOrder) {
   EXPECT_TRUE(*reordered.list != *source.list);
 }
 
+// A list kind with an equality of its own, as the object constraints have:
+// the stored "weight" must match too.
+class WeightedConstraints : public CMarloConstraints {
+ public:
+  using CMarloConstraints::CMarloConstraints;
+  bool operator==(const Marlo2SDK::IMarloConstraints& other) const override {
+    const auto* list = dynamic_cast<const CMarloConstraints*>(&other);
+    return list != nullptr && CMarloConstraints::operator==(other) &&
+           PropertyValue(L"weight").AsInteger() == list->PropertyValue(L"weight").AsInteger();
+  }
+};
+
+TEST(ConstraintsTest, InequalityIsTheNegationOfTheListsOwnEquality) {
+  BoundList<WeightedConstraints> a;
+  BoundList<WeightedConstraints> b;
+  a.list->AddConstraintWithId(Uuid(L"ABCDEF01-0000-0000-0000-000000000006"), kTargetA, kToPath);
+  b.list->AddConstraintWithId(Uuid(L"ABCDEF01-0000-0000-0000-000000000006"), kTargetA, kToPath);
+  EXPECT_FALSE(a.Interface() != b.Interface());
+  b.list->SetPropertyValue(L"weight", CZVKVariant(2));
+  EXPECT_FALSE(a.Interface() == b.Interface());
+  EXPECT_TRUE(a.Interface() != b.Interface());
+}
+
 TEST(ConstraintsTest, RecordWithoutIdIsInvisible) {
   Constraints bound(AnimationXmlBinding::Skeleton::Default,
                     L"<animation><constraints><properties/><constraint_to>"
@@ -237,8 +270,16 @@ TEST(ViewConstraintsTest, LookAlongLength) {
   EXPECT_DOUBLE_EQ(25.5, record->LookAlongLength());
   EXPECT_TRUE(TextHolds(bound.top.Text(), L"look_along_length=\"double:25.5\""));
   EXPECT_STREQ(L"Camera look along path", record->TypeName().Array());
-  // Every handle of a view list is a view record.
+  // Every handle of a view list is a view record, and what the list hands
+  // out as a plain record is that view record's own record part.
   EXPECT_EQ(record, bound.list->FindViewConstraint(record->Id()));
+  Marlo2SDK::IMarloConstraint* asRecord = record;
+  Marlo2SDK::IMarloConstraints& list = bound.Interface();
+  EXPECT_EQ(asRecord, list.FindConstraint(record->Id()));
+  EXPECT_EQ(asRecord, list.AddConstraint(kTargetA, kCameraLookAlong));
+  list.ResetConstraintEnumerator();
+  EXPECT_EQ(asRecord, list.NextConstraint());
+  EXPECT_EQ(nullptr, list.NextConstraint());
   bound.list->ResetConstraintEnumerator();
   EXPECT_EQ(record, bound.list->NextViewConstraint());
   EXPECT_EQ(nullptr, bound.list->NextViewConstraint());
@@ -251,14 +292,14 @@ TEST(ViewConstraintsTest, ComparisonLeavesTheLookAlongLengthOut) {
   a.list->AddConstraintWithId(id, kTargetA, kCameraLookAlong);
   b.list->AddConstraintWithId(id, kTargetA, kCameraLookAlong);
   b.list->FindViewConstraint(id)->SetLookAlongLength(3.0);
-  EXPECT_TRUE(*a.list == *b.list);
-  EXPECT_FALSE(*a.list != *b.list);
+  EXPECT_TRUE(a.Interface() == b.Interface());
+  EXPECT_FALSE(a.Interface() != b.Interface());
 
   // A plain list is never equal to a view list.
   Constraints plain;
   plain.list->AddConstraintWithId(id, kTargetA, kCameraLookAlong);
   const Marlo2SDK::IMarloConstraints& plainList = *plain.list;
-  EXPECT_FALSE(*a.list == plainList);
+  EXPECT_FALSE(a.Interface() == plainList);
 }
 
 TEST(ViewConstraintsTest, CopyFromTakesTheWholeElementAndRebindsTheHandles) {
@@ -269,9 +310,9 @@ TEST(ViewConstraintsTest, CopyFromTakesTheWholeElementAndRebindsTheHandles) {
   Marlo2SDK::IMarloViewConstraint* old = target.list->AddViewConstraint(kTargetA, kToPath);
   EXPECT_EQ(kTargetA, old->Target());
 
-  ASSERT_TRUE(target.list->CopyFrom(*source.list));
+  ASSERT_TRUE(target.Interface().CopyFrom(source.Interface()));
   EXPECT_EQ(source.Ids(), target.Ids());
-  EXPECT_TRUE(*target.list == *source.list);
+  EXPECT_TRUE(target.Interface() == source.Interface());
   EXPECT_EQ(5, target.list->PropertyValue(L"kept").AsInteger());
   Marlo2SDK::IMarloViewConstraint* copied = target.list->FindViewConstraint(source.Ids()[0]);
   ASSERT_NE(nullptr, copied);
@@ -296,10 +337,10 @@ TEST(ViewConstraintsTest, RecordsMatchTheCopiedElement) {
                          L"</constraint_to></constraints></animation>");
   ASSERT_EQ(2, source.list->ConstraintCount());
   ViewConstraints target;
-  ASSERT_TRUE(target.list->CopyFrom(*source.list));
+  ASSERT_TRUE(target.Interface().CopyFrom(source.Interface()));
   EXPECT_EQ(source.Ids(), target.Ids());
   CMarloViewConstraints reread(&target.top);
-  EXPECT_TRUE(reread == *target.list);
+  EXPECT_TRUE(reread == target.Interface());
 }
 
 }  // namespace
