@@ -272,8 +272,9 @@ class CZVK_XMLRootNode : public CZVK_XMLNode {
   // Copies the tree and the loaded text, as it always has.
   CZVK_XMLRootNode& operator=(const CZVK_XMLRootNode& other) = default;
   // Writes the tree to a new or truncated Unicode text file: UTF-8 with its
-  // mark, else UTF-16LE with its mark. False when the file cannot be created
-  // or written, or the text cannot be encoded.
+  // mark, else UTF-16LE with its mark. A character without a UTF-8 form (an
+  // unpaired surrogate) goes into a UTF-8 file as U+FFFD. False when the file
+  // cannot be created or written.
   bool WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const;
   // Replaces the tree by the XML of a Unicode text file and keeps the text.
   // Throws CZVK_XMLException: code 5 for a missing file, 4 for a file that

@@ -11,9 +11,14 @@ namespace {
 bool HasWildcard(LPCWSTR path) { return std::wcspbrk(path, L"*?") != nullptr; }
 
 int DeleteOne(LPCWSTR path) {
-  if (HasWildcard(path)) OrvexUnsupported("SHFileOperationW", "wildcards in FO_DELETE");
+  // '*' and '?' are legal in file names here: a path that names an existing
+  // file is that file; only one that names none would be a pattern.
   const DWORD attributes = GetFileAttributesW(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return static_cast<int>(GetLastError());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const int error = static_cast<int>(GetLastError());
+    if (HasWildcard(path)) OrvexUnsupported("SHFileOperationW", "wildcards in FO_DELETE");
+    return error;
+  }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
     OrvexUnsupported("SHFileOperationW", "deleting a folder with FO_DELETE");
   if (!DeleteFileW(path)) return static_cast<int>(GetLastError());

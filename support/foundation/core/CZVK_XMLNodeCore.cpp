@@ -26,14 +26,41 @@ void AppendBlock(CZVK_XMLTextList& list, Writer write) {
   list.push_back(std::move(block));
 }
 
-// The bytes of a block as the file stores it; false when the text has no
-// UTF-8 form.
+bool IsHighSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The text with U+FFFD for every character that has no UTF-8 form (an unpaired
+// surrogate, a code point beyond U+10FFFD), so that one bad character neither
+// fails the write after the file was emptied nor costs the rest of the tree.
+std::wstring WithUtf8Form(const std::wstring& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(text[i]);
+    if (IsHighSurrogate(c) && i + 1 < text.size() &&
+        IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]))) {
+      out.push_back(text[i]);
+      out.push_back(text[++i]);
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFD) {
+      out.push_back(L'\xFFFD');
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// The bytes of a block as the file stores it.
 bool EncodeBlock(const std::wstring& block, bool utf8, std::vector<unsigned char>& bytes) {
   bytes.clear();
   if (utf8) {
     CZVK_UTF utf;
     utf.SetWide(block.c_str());
     const char* encoded = utf.GetUtf8();
+    if (encoded == nullptr) {
+      utf.SetWide(WithUtf8Form(block).c_str());
+      encoded = utf.GetUtf8();
+    }
     if (encoded == nullptr) return false;
     bytes.assign(encoded, encoded + utf.GetUtf8Length());
     return true;

@@ -2,8 +2,9 @@
 
 // The shell's file operation. Only deleting files is provided: FO_DELETE of
 // one or more plain files, without confirmation and without undo. Any other
-// operation, a folder, a wildcard, undo (the recycle bin) or a request that
-// would ask the user to confirm stops the process with a message naming it.
+// operation, a folder, a wildcard that names no file (file names may hold '*'
+// and '?' here), undo (the recycle bin) or a request that would ask the user
+// to confirm stops the process with a message naming it.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"

@@ -166,6 +166,8 @@ TEST(FileDeleteTest, DeletesExistingFilesEvenReadOnly) {
       {"plain.txt", true, false, true},
       {"locked.txt", true, true, true},
       {"missing.txt", false, false, false},
+      // Legal in a file name here, and no pattern when the file exists.
+      {"frame?*.png", true, false, true},
   };
   ScopedTempFolder folder;
   for (const Case& c : cases) {

@@ -147,6 +147,23 @@ TEST(XmlFileTest, WriteToFileWritesTheMarkAndReadsBackEqual) {
   EXPECT_FALSE(sample.WriteToFile(folder.Wide("missing/a.xml").c_str(), true, true, false));
 }
 
+// The rest of the tree must not be lost for one character: the file is already
+// emptied when the text is encoded.
+TEST(XmlFileTest, UnpairedSurrogateGoesIntoUtf8AsReplacement) {
+  ScopedTempFolder folder;
+  CZVK_XMLRootNode tree;
+  SetProperty(tree, L"name", CZVKVariant(L"a\xD800z"));
+  AddChild(tree, L"child");
+  const std::wstring path = folder.Wide("odd.xml");
+  ASSERT_TRUE(tree.WriteToFile(path.c_str(), true, true, false));
+  CZVK_XMLRootNode back;
+  back.ReadFromFile(path.c_str());
+  const CZVK_XMLProperty* name = back.GetNamedProperty(L"name");
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name->GetValue().AsString().AsWide(), L"a\uFFFDz");
+  EXPECT_EQ(back.ChildCount(), 1);
+}
+
 TEST(XmlTreeTest, TextListJoinsToTheWrittenText) {
   CZVK_XMLRootNode sample;
   BuildSample(sample);
