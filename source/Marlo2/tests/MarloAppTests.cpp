@@ -8,6 +8,7 @@
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
 #include "LocalizedStrings.h"
+#include "ZVKRegistryKey.h"
 
 namespace Marlo2SDK {
 
@@ -29,6 +30,8 @@ namespace {
 using Marlo2SDK::CMarloApp;
 using Marlo2SDK::CMarloAppTestAccess;
 using Marlo2SDK::MarloApp;
+
+const wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 
 class CountingSettings : public Marlo2SDK::IMarloAppSettings {
  public:
@@ -61,6 +64,40 @@ TEST(MarloApp, AnswersWhatTheStringTablesUse) {
     }
   }
   EXPECT_STREQ(L"Translation", app.LocalizedString(102, true).AsWide());
+}
+
+TEST(MarloApp, InstallPathDropsOneTrailingBackslash) {
+  // The other tests find the language files through this value: put it back.
+  struct RestoredValue {
+    CZVKString saved;
+    ~RestoredValue() {
+      ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath", saved);
+    }
+  };
+  CZVKString saved;
+  ASSERT_TRUE(ZVKRegistryKey::ReadString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath", saved));
+  const RestoredValue restore{saved};
+
+  const struct {
+    const wchar_t* stored;
+    const wchar_t* expected;
+  } cases[] = {
+      {L"C:\\Program Files\\Marlo\\", L"C:\\Program Files\\Marlo"},
+      {L"C:\\Program Files\\Marlo", L"C:\\Program Files\\Marlo"},
+      {L"C:\\Marlo\\\\", L"C:\\Marlo\\"},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(
+        ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath", c.stored));
+    EXPECT_STREQ(c.expected, MarloApp().InstallPath().AsWide()) << c.stored;
+  }
+
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_SET_VALUE, &key));
+  EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueW(key, L"InstallPath"));
+  RegCloseKey(key);
+  EXPECT_STREQ(L"", MarloApp().InstallPath().AsWide());
 }
 
 TEST(MarloApp, CopiesShareTheSettingsAndShutdownDeletesThem) {
