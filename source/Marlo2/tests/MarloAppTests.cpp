@@ -3,11 +3,13 @@
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 
+#include <filesystem>
 #include <new>
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
 #include "LocalizedStrings.h"
+#include "ScopedTempFolder.h"
 #include "ZVKRegistryKey.h"
 
 namespace Marlo2SDK {
@@ -67,16 +69,15 @@ TEST(MarloApp, AnswersWhatTheStringTablesUse) {
 }
 
 TEST(MarloApp, InstallPathDropsOneTrailingBackslash) {
-  // The other tests find the language files through this value: put it back.
-  struct RestoredValue {
-    CZVKString saved;
-    ~RestoredValue() {
-      ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath", saved);
-    }
+  // The other cases run in parallel and find the language files through the
+  // shared value: this case changes it in a registry of its own.
+  struct OwnRegistry {
+    std::filesystem::path shared = orvex::RegistryFolder();
+    orvex::testing::ScopedTempFolder folder{"install-path"};
+    OwnRegistry() { orvex::SetRegistryFolder(folder.Path()); }
+    ~OwnRegistry() { orvex::SetRegistryFolder(shared); }
   };
-  CZVKString saved;
-  ASSERT_TRUE(ZVKRegistryKey::ReadString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath", saved));
-  const RestoredValue restore{saved};
+  const OwnRegistry registry;
 
   const struct {
     const wchar_t* stored;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,9 +12,14 @@
 
 namespace {
 
-constexpr const wchar_t* kBase = L"Software\\Tarrow\\Tests";
+// The cases of this module run in parallel over one registry folder, so each
+// case works below a key named after itself.
+std::wstring CaseBase() {
+  const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return L"Software\\Tarrow\\Tests\\" + std::wstring(name, name + std::strlen(name));
+}
 
-std::wstring Path(const wchar_t* relative) { return std::wstring(kBase) + L"\\" + relative; }
+std::wstring Path(const wchar_t* relative) { return CaseBase() + L"\\" + relative; }
 
 bool KeyExists(const std::wstring& path) {
   HKEY key = nullptr;
@@ -32,8 +38,8 @@ void CreateKey(const std::wstring& path) {
   RegCloseKey(key);
 }
 
-// kBase\tree with two values, subkeys b (with c below) and a (empty), and a
-// sibling kBase\keep.
+// tree with two values, subkeys b (with c below) and a (empty), and a sibling
+// keep, below the case's own key.
 class RegistryTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
