@@ -290,17 +290,7 @@ XG_3dPoint CZVKQv2dHermiteInterpolator::PointAtLength(double s) {
 
 int CZVKQv2dHermiteInterpolator::Sample(XG_SimpleArray<XG_3dPoint>& points,
                                         double relativeTolerance, double absoluteTolerance) {
-  if (m_points.Count() == 0) return 0;
-  PrepareForQuery();
-  ZVKQvAppendPolylinePoint(points, m_points[0]->m_position);
-  m_segments.AppendSamples(points, relativeTolerance, absoluteTolerance);
-  return m_segments.Count();
+  return SampleChain(m_segments, points, relativeTolerance, absoluteTolerance);
 }
 
-XG_BoundingBox CZVKQv2dHermiteInterpolator::BoundingBox() {
-  PrepareForQuery();
-  XG_BoundingBox box;
-  for (int i = 0; i < m_points.Count(); ++i) box.Grow(m_points[i]->m_position);
-  m_segments.GrowByExtremes(box);
-  return box;
-}
+XG_BoundingBox CZVKQv2dHermiteInterpolator::BoundingBox() { return ChainBoundingBox(m_segments); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "CZVKFixAlloc.h"
+#include "CZVKQvHermiteCurveSegment.h"
 #include "XG_3dPoint.h"
 #include "XG_3dVector.h"
 #include "XG_BoundingBox.h"
@@ -107,6 +108,25 @@ class CZVKQvHermiteInterpolator {
   void PrepareForQuery() {
     if (!m_sorted) SortPoints();
     if (!m_built) Rebuild();
+  }
+
+  // Sample and BoundingBox over the segment chain of the 2-D or 3-D form.
+  template <class SegmentChain>
+  int SampleChain(SegmentChain& segments, XG_SimpleArray<XG_3dPoint>& points,
+                  double relativeTolerance, double absoluteTolerance) {
+    if (m_points.Count() == 0) return 0;
+    PrepareForQuery();
+    ZVKQvAppendPolylinePoint(points, m_points[0]->m_position);
+    segments.AppendSamples(points, relativeTolerance, absoluteTolerance);
+    return segments.Count();
+  }
+  template <class SegmentChain>
+  XG_BoundingBox ChainBoundingBox(SegmentChain& segments) {
+    PrepareForQuery();
+    XG_BoundingBox box;
+    for (int i = 0; i < m_points.Count(); ++i) box.Grow(m_points[i]->m_position);
+    segments.GrowByExtremes(box);
+    return box;
   }
 
   XG_SimpleArray<CZVKQvHermitePoint*> m_points;  // owned, in insertion order until sorted
