@@ -47,3 +47,21 @@ function(orvex_add_module_tests module)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${target}")
 endfunction()
+
+# A libFuzzer target over one library. Built with clang only (elsewhere a
+# warning says so); CI does not run it. In a build configured with
+# ORVEX_BUILD_FUZZERS=ON the library itself is instrumented too, so that its
+# coverage guides the fuzzer; an ordinary clang build keeps the library as it is.
+function(orvex_add_fuzzer target source library)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(WARNING "${target} needs clang; it is not built with ${CMAKE_CXX_COMPILER_ID}.")
+    return()
+  endif()
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE ${library})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  if(ORVEX_BUILD_FUZZERS)
+    target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
