@@ -1,6 +1,6 @@
 #include "CMarloApp.h"
 
-#include "IMarloAppSettings.h"
+#include "CMarloAppSettings.h"
 #include "LocalizedStrings.h"
 
 namespace Marlo2SDK {
@@ -25,6 +25,11 @@ UINT CMarloApp::LanguageId() const { return MarloLanguageId(); }
 
 CZVKString CMarloApp::LocalizedString(int id, bool english) const {
   return LocalizedStrings().LookupString(id, english);
+}
+
+IMarloAppSettings* CMarloApp::AppSettings() const {
+  if (*m_settingsSlot == nullptr) *m_settingsSlot = new CMarloAppSettings();
+  return *m_settingsSlot;
 }
 
 CMarloApp& MarloApp() {

@@ -36,6 +36,9 @@ class MARLO2_EXPORT CMarloApp : public CMarloSdkBase {
   UINT LanguageId() const;
   // The core's text of that number, from the English table when asked.
   CZVKString LocalizedString(int id, bool english = false) const;
+  // The per-user settings, read from the registry on first request; they are
+  // written back when the application object is destroyed.
+  IMarloAppSettings* AppSettings() const;
 
  private:
   friend CMarloApp& MarloApp();

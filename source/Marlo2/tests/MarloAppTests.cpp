@@ -7,7 +7,7 @@
 #include <new>
 
 #include "CMarloApp.h"
-#include "IMarloAppSettings.h"
+#include "CMarloAppSettings.h"
 #include "LocalizedStrings.h"
 #include "ScopedTempFolder.h"
 #include "ZVKRegistryKey.h"
@@ -35,7 +35,7 @@ using Marlo2SDK::MarloApp;
 
 const wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 
-class CountingSettings : public Marlo2SDK::IMarloAppSettings {
+class CountingSettings : public CMarloAppSettings {
  public:
   explicit CountingSettings(int& deleted) : m_deleted(deleted) {}
   ~CountingSettings() override { ++m_deleted; }

@@ -1,0 +1,47 @@
+#pragma once
+
+// The handle of one "keyframe" element. The keyframe list makes it on first
+// access and owns it; it owns the handles of its parameters (list 0, by
+// property id) and constraint parameters (list 1, by constraint id), made on
+// first access too. It keeps a vector property with its three components,
+// and the two spherically tweened vectors, together as parameters come and go.
+
+#include "CMarloSdkBase.h"
+#include "CMarloUserDataXmlImpl.h"
+#include "IMarloKeyframe.h"
+
+class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
+                       public CMarloUserDataXmlImpl,
+                       public Marlo2SDK::IMarloKeyframe {
+ public:
+  // Reads the keyframe element once through the parent: a record for each
+  // child with a "type" (list 0), then for each child with an "id" (list 1).
+  CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick);
+  ~CMarloKeyframe() override;
+
+  // The binding: found under the tick; a child asks with a property id (list
+  // 0) or a constraint id (list 1).
+  CQvVukVariant Key(int list) const override;
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
+
+  bool operator==(Marlo2SDK::IMarloKeyframe& other) override;
+  bool operator!=(Marlo2SDK::IMarloKeyframe& other) override;
+  bool CopyFrom(Marlo2SDK::IMarloKeyframe& other) override;
+  Marlo2SDK::IMarloKeyframeParameter* Parameter(const GUID& propertyId) override;
+  Marlo2SDK::IMarloKeyframeParameter* AddParameter(const GUID& propertyId) override;
+  bool DeleteParameter(const GUID& propertyId) override;
+  void ResetParameterEnumerator() override;
+  Marlo2SDK::IMarloKeyframeParameter* NextParameter() override;
+  int Tick() const override;
+  Marlo2SDK::IMarloKeyframeConstraintParameter* ConstraintParameter(
+      const GUID& constraintId) override;
+  Marlo2SDK::IMarloKeyframeConstraintParameter* AddConstraintParameter(
+      const GUID& constraintId) override;
+  bool DeleteConstraintParameter(const GUID& constraintId) override;
+  void ResetConstraintParameterEnumerator() override;
+  Marlo2SDK::IMarloKeyframeConstraintParameter* NextConstraintParameter() override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+
+ private:
+  CQvVukVariant m_tick;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+// The handles of one "parameter" element (a property's value at a keyframe)
+// and of one "constraint_parameter" element (a constraint record's weight and
+// parameter at a keyframe). The keyframe makes them on first access and owns
+// them; each owns its tweening settings, made on first request.
+
+#include <windows.h>
+
+#include "CMarloSdkBase.h"
+#include "CMarloUserDataXmlImpl.h"
+#include "CZVKVariant.h"
+#include "IMarloKeyframeParameter.h"
+#include "XG_wString.h"
+
+class CMarloKeyframe;
+
+class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
+                                public Marlo2SDK::CMarloSdkBase,
+                                public Marlo2SDK::IMarloKeyframeParameter {
+ public:
+  // Bound to the keyframe; nothing is read until asked.
+  CMarloKeyframeParameter(CMarloKeyframe* keyframe, const GUID& propertyId);
+  ~CMarloKeyframeParameter() override;
+
+  // The binding: found under the property id; the tweening settings ask for
+  // the "tweening" child.
+  CQvVukVariant Key(int list) const override;
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
+
+  bool operator==(Marlo2SDK::IMarloKeyframeParameter& other) override;
+  bool operator!=(Marlo2SDK::IMarloKeyframeParameter& other) override;
+  bool CopyFrom(Marlo2SDK::IMarloKeyframeParameter& other) override;
+  bool Enabled() const override;
+  void SetEnabled(bool enabled) override;
+  int Weighting() const override;
+  void SetWeighting(int weighting) override;
+  CQvVukVariant Value() const override;
+  void SetValue(const CQvVukVariant& value) override;
+  GUID PropertyId() const override;
+  XG_wString Name() override;
+  Marlo2SDK::IMarloKeyframeParameterTweening* Tweening() override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+
+  // The stored attribute as it is, unconverted; the shared null variant when
+  // the element or the attribute is missing.
+  const CZVKVariant& RawProperty(const wchar_t* name) const;
+
+ private:
+  XG_wString m_name;
+  CQvVukVariant m_propertyId;
+  CMarloKeyframe* m_keyframe;
+};
+
+class CMarloKeyframeConstraintParameter : public CMarloUserDataXmlImpl,
+                                          public Marlo2SDK::CMarloSdkBase,
+                                          public Marlo2SDK::IMarloKeyframeConstraintParameter {
+ public:
+  CMarloKeyframeConstraintParameter(CMarloUserDataXmlImpl* parent, const GUID& constraintId);
+  ~CMarloKeyframeConstraintParameter() override;
+
+  // The binding: always found among the keyframe's constraint parameters,
+  // whatever list asks.
+  CQvVukVariant Key(int list) const override;
+  CZVK_XMLNode* ChildNode(int list) const override;
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
+  // The cached values belong to the forgotten element, so they go too.
+  void ForgetNodes() override;
+
+  bool operator==(Marlo2SDK::IMarloKeyframeConstraintParameter& other) override;
+  bool operator!=(Marlo2SDK::IMarloKeyframeConstraintParameter& other) override;
+  bool CopyFrom(Marlo2SDK::IMarloKeyframeConstraintParameter& other) override;
+  bool Enabled() const override;
+  void SetEnabled(bool enabled) override;
+  GUID ConstraintId() const override;
+  int Weight() const override;
+  void SetWeight(int weight) override;
+  double Param() const override;
+  void SetParam(double param) override;
+  Marlo2SDK::IMarloKeyframeParameterRealNumberTweening* Tweening() override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+
+ private:
+  template <class T>
+  struct Cached {
+    T value{};
+    bool toBeRead = true;
+  };
+
+  CQvVukVariant m_constraintId;
+  mutable Cached<bool> m_enabled;
+  mutable Cached<int> m_weight;
+  mutable Cached<double> m_param;
+};

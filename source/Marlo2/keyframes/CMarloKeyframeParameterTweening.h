@@ -1,0 +1,164 @@
+#pragma once
+
+// The tweening settings of a keyframe parameter, kept as child elements of its
+// "tweening" element (the key as tag, the value as element text) and read and
+// written at every call; and the tangent generators of the curves made from
+// them.
+
+#include "CMarloSdkBase.h"
+#include "CMarloUserDataXmlImpl.h"
+#include "CZVKVariant.h"
+#include "IMarloKeyframeParameterTweening.h"
+#include "ZVKQvHermiteTangentGenerators.h"
+
+// The XML access both settings classes share. The parent (the parameter)
+// answers its "tweening" element.
+class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
+                                               public Marlo2SDK::CMarloSdkBase {
+ public:
+  explicit CMarloKeyframeParameterTweeningUtility(CMarloUserDataXmlImpl* parent = nullptr);
+  ~CMarloKeyframeParameterTweeningUtility() override;
+
+  // The binding: found under int 0; no child records.
+  CQvVukVariant Key(int list) const override;
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
+
+  // The setting's stored value (key ignoring case); the shared null variant
+  // when the element or the setting is missing.
+  const CZVKVariant& GetSetting(const wchar_t* key) const;
+  // Gives the modification notice, then stores the value (the setting's
+  // element is appended when missing); nothing is written without an element.
+  void SetSetting(const wchar_t* key, const CZVKVariant& value);
+};
+
+class CMarloKeyframeParameterRealNumberTweening
+    : public Marlo2SDK::IMarloKeyframeParameterRealNumberTweening,
+      public CMarloKeyframeParameterTweeningUtility {
+ public:
+  explicit CMarloKeyframeParameterRealNumberTweening(CMarloUserDataXmlImpl* parent = nullptr);
+  ~CMarloKeyframeParameterRealNumberTweening() override;
+
+  Marlo2SDK::IMarloKeyframeParameterTweening::eTweeningType TweeningType() const override;
+  bool operator==(const Marlo2SDK::IMarloKeyframeParameterTweening& other) const override;
+  bool operator!=(const Marlo2SDK::IMarloKeyframeParameterTweening& other) const override;
+  bool CopyFrom(const Marlo2SDK::IMarloKeyframeParameterTweening& other) override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+
+  bool MatchInputOutput() const override;
+  void SetMatchInputOutput(bool value) override;
+  bool MatchEaseInOut() const override;
+  void SetMatchEaseInOut(bool value) override;
+  int IncomingTangentType() const override;
+  void SetIncomingTangentType(int value) override;
+  double InputTension() const override;
+  void SetInputTension(double value) override;
+  double InputBias() const override;
+  void SetInputBias(double value) override;
+  double InputContinuity() const override;
+  void SetInputContinuity(double value) override;
+  XG_3dVector IncomingTangent() const override;
+  void SetIncomingTangent(const XG_3dVector& value) override;
+  double EaseIn() const override;
+  void SetEaseIn(double value) override;
+  int OutgoingTangentType() const override;
+  void SetOutgoingTangentType(int value) override;
+  double OutputTension() const override;
+  void SetOutputTension(double value) override;
+  double OutputBias() const override;
+  void SetOutputBias(double value) override;
+  double OutputContinuity() const override;
+  void SetOutputContinuity(double value) override;
+  XG_3dVector OutgoingTangent() const override;
+  void SetOutgoingTangent(const XG_3dVector& value) override;
+  double EaseOut() const override;
+  void SetEaseOut(double value) override;
+  bool AutoThreshold() const override;
+  void SetAutoThreshold(bool value) override;
+};
+
+class CMarloKeyframeParameter3DPointTweening
+    : public Marlo2SDK::IMarloKeyframeParameter3DPointTweening,
+      public CMarloKeyframeParameterTweeningUtility {
+ public:
+  explicit CMarloKeyframeParameter3DPointTweening(CMarloUserDataXmlImpl* parent = nullptr);
+  ~CMarloKeyframeParameter3DPointTweening() override;
+
+  Marlo2SDK::IMarloKeyframeParameterTweening::eTweeningType TweeningType() const override;
+  bool operator==(const Marlo2SDK::IMarloKeyframeParameterTweening& other) const override;
+  bool operator!=(const Marlo2SDK::IMarloKeyframeParameterTweening& other) const override;
+  bool CopyFrom(const Marlo2SDK::IMarloKeyframeParameterTweening& other) override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+
+  bool MatchCurvePathInputOutput() const override;
+  void SetMatchCurvePathInputOutput(bool value) override;
+  int IncomingCurvePathTangentType() const override;
+  void SetIncomingCurvePathTangentType(int value) override;
+  double CurvePathInputTension() const override;
+  void SetCurvePathInputTension(double value) override;
+  double CurvePathInputBias() const override;
+  void SetCurvePathInputBias(double value) override;
+  double CurvePathInputContinuity() const override;
+  void SetCurvePathInputContinuity(double value) override;
+  XG_3dVector CurvePathIncomingTangent() const override;
+  void SetCurvePathIncomingTangent(const XG_3dVector& value) override;
+  int OutgoingCurvePathTangentType() const override;
+  void SetOutgoingCurvePathTangentType(int value) override;
+  double CurvePathOutputTension() const override;
+  void SetCurvePathOutputTension(double value) override;
+  double CurvePathOutputBias() const override;
+  void SetCurvePathOutputBias(double value) override;
+  double CurvePathOutputContinuity() const override;
+  void SetCurvePathOutputContinuity(double value) override;
+  XG_3dVector CurvePathOutgoingTangent() const override;
+  void SetCurvePathOutgoingTangent(const XG_3dVector& value) override;
+  bool MatchTravelInputOutput() const override;
+  void SetMatchTravelInputOutput(bool value) override;
+  bool MatchTravelEaseInOut() const override;
+  void SetMatchTravelEaseInOut(bool value) override;
+  int IncomingTravelTangentType() const override;
+  void SetIncomingTravelTangentType(int value) override;
+  double TravelInputTension() const override;
+  void SetTravelInputTension(double value) override;
+  double TravelInputBias() const override;
+  void SetTravelInputBias(double value) override;
+  double TravelInputContinuity() const override;
+  void SetTravelInputContinuity(double value) override;
+  XG_3dVector TravelIncomingTangent() const override;
+  void SetTravelIncomingTangent(const XG_3dVector& value) override;
+  double TravelEaseIn() const override;
+  void SetTravelEaseIn(double value) override;
+  int OutgoingTravelTangentType() const override;
+  void SetOutgoingTravelTangentType(int value) override;
+  double TravelOutputTension() const override;
+  void SetTravelOutputTension(double value) override;
+  double TravelOutputBias() const override;
+  void SetTravelOutputBias(double value) override;
+  double TravelOutputContinuity() const override;
+  void SetTravelOutputContinuity(double value) override;
+  XG_3dVector TravelOutgoingTangent() const override;
+  void SetTravelOutgoingTangent(const XG_3dVector& value) override;
+  double TravelEaseOut() const override;
+  void SetTravelEaseOut(double value) override;
+  bool AutoThreshold() const override;
+  void SetAutoThreshold(bool value) override;
+};
+
+// New generators for the two sides of a key tweened as a number; the caller
+// sets the out-pointers to null beforehand and owns what they receive. A side
+// whose tangent kind is not known stays null.
+void TangentGeneratorsFromTweening(
+    const Marlo2SDK::IMarloKeyframeParameterRealNumberTweening& tweening,
+    IZVKQvHermiteTangentGenerator** incoming, IZVKQvHermiteTangentGenerator** outgoing);
+// The same for a key tweened along a path: the path's two sides, then the
+// travel's.
+void PathTangentGeneratorsFromTweening(
+    const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
+    IZVKQvHermiteTangentGenerator** pathIncoming, IZVKQvHermiteTangentGenerator** pathOutgoing,
+    IZVKQvHermiteTangentGenerator** travelIncoming, IZVKQvHermiteTangentGenerator** travelOutgoing);
+// Cardinal generators of tension 0, for callers without settings.
+void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator** incoming,
+                                   IZVKQvHermiteTangentGenerator** outgoing);
+void MakeDefaultPathTangentGenerators(IZVKQvHermiteTangentGenerator** pathIncoming,
+                                      IZVKQvHermiteTangentGenerator** pathOutgoing,
+                                      IZVKQvHermiteTangentGenerator** travelIncoming,
+                                      IZVKQvHermiteTangentGenerator** travelOutgoing);

@@ -1,0 +1,44 @@
+#pragma once
+
+// The keyframes of one animation set: the handle of its "keyframes" element.
+// The owning entity wrapper makes it for its active animation set and owns it;
+// it owns one record per keyframe (list 0, by tick), whose keyframe handle is
+// made on first access.
+
+#include "CMarloSdkBase.h"
+#include "CMarloUserDataXmlImpl.h"
+#include "IMarloKeyframes.h"
+
+class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
+                        public Marlo2SDK::IMarloKeyframes,
+                        public CMarloUserDataXmlImpl {
+ public:
+  // Reads the "keyframes" element once through the parent: a record for each
+  // child with a "tick", in document order.
+  explicit CMarloKeyframes(CMarloUserDataXmlImpl* parent);
+  ~CMarloKeyframes() override;
+
+  // The binding: found under "keyframes"; a keyframe asks with its tick.
+  CQvVukVariant Key(int list) const override;
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
+
+  bool operator==(Marlo2SDK::IMarloKeyframes& other) override;
+  bool operator!=(Marlo2SDK::IMarloKeyframes& other) override;
+  bool CopyFrom(Marlo2SDK::IMarloKeyframes& other) override;
+  Marlo2SDK::IMarloKeyframe* AddKeyframe(int tick) override;
+  bool DeleteKeyframe(int tick) override;
+  Marlo2SDK::IMarloKeyframe* Keyframe(int tick) override;
+  void ResetKeyframeEnumerator() override;
+  Marlo2SDK::IMarloKeyframe* NextKeyframe() override;
+  bool MoveKeyframe(int fromTick, int toTick) override;
+  bool CopyKeyframe(int fromTick, int toTick) override;
+  bool MergeKeyframe(int fromTick, int intoTick) override;
+  int KeyframeCount(const GUID& id) override;
+  int KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) override;
+  int KeyframeList(const GUID& id, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
+                   bool sort) override;
+  bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
+                                double& weighting) override;
+  CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+};
