@@ -78,9 +78,18 @@ void CMarloEventSinkBase::OnMarloWakeUp() {}
 
 void CMarloEventSinkBase::OnMarloSleep() {}
 
-// STUB: registration comes with the event machine.
-CMarloEventSink::~CMarloEventSink() {}
+// The context makes a fresh machine when the core has shut down, so a sink
+// that outlives the core is simply not found there.
+CMarloEventSink::~CMarloEventSink() { CoreContext().EventMachine().RemoveSink(this); }
 
-void CMarloEventSink::RegisterSink(bool) const {}
+void CMarloEventSink::RegisterSink(bool enable) const {
+  CMarloEventMachine& machine = CoreContext().EventMachine();
+  if (enable) {
+    // The machine calls the handlers, which are not const.
+    machine.AddSink(const_cast<CMarloEventSink*>(this));
+  } else {
+    machine.RemoveSink(this);
+  }
+}
 
 }  // namespace Marlo2SDK

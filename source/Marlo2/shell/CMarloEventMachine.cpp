@@ -1,83 +1,203 @@
-// STUB: replaced by the real implementation.
 #include "CMarloEventMachine.h"
 
-#include <type_traits>
+using Marlo2SDK::CMarloEventSinkBase;
 
 CMarloEventMachine::CMarloEventMachine() {}
 
+// The sinks belong to their owners; only the list goes.
 CMarloEventMachine::~CMarloEventMachine() {}
 
-void CMarloEventMachine::AddSink(Marlo2SDK::CMarloEventSinkBase*) {}
+void CMarloEventMachine::AddSink(CMarloEventSinkBase* sink) {
+  if (sink == nullptr) return;
+  for (int i = 0; i < m_sinks.Count(); ++i) {
+    if (m_sinks[i] == sink) return;
+  }
+  m_sinks.Append(sink);
+}
 
-int CMarloEventMachine::RemoveSink(const Marlo2SDK::CMarloEventSinkBase*) { return 0; }
+int CMarloEventMachine::RemoveSink(const CMarloEventSinkBase* sink) {
+  if (sink != nullptr) {
+    for (int i = 0; i < m_sinks.Count(); ++i) {
+      if (m_sinks[i] == sink) {
+        // Only nulled: a pass in progress keeps its indices.
+        m_sinks[i] = nullptr;
+        return i;
+      }
+    }
+  }
+  return m_sinks.Count();
+}
 
-void CMarloEventMachine::Enable(bool) {}
+void CMarloEventMachine::Enable(bool enable) { m_enabled = enable; }
 
-void CMarloEventMachine::OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations&,
-                                                     const Marlo2SDK::CMarloAnimations&) {}
+template <class Call>
+void CMarloEventMachine::FanOut(Call call) {
+  // Counted down even when a handler throws, so later passes still compact.
+  struct DepthScope {
+    explicit DepthScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~DepthScope() { --m_depth; }
+    int& m_depth;
+  };
+  {
+    const DepthScope scope(m_depth);
+    if (m_enabled) {
+      // Count and storage are read again at every step: a handler may append
+      // (which can move the storage) or null entries.
+      for (int i = 0; i < m_sinks.Count(); ++i) {
+        CMarloEventSinkBase* sink = m_sinks[i];
+        if (sink != nullptr) call(*sink);
+      }
+    }
+  }
+  // A nested pass must not move entries under the pass that raised it.
+  if (m_depth == 0) Compact();
+}
 
-void CMarloEventMachine::OnAnimationSetAdded(const Marlo2SDK::CMarloAnimations&,
-                                             const Marlo2SDK::CMarloAnimations&, const UUID&) {}
+void CMarloEventMachine::Compact() {
+  int kept = 0;
+  for (int i = 0; i < m_sinks.Count(); ++i) {
+    CMarloEventSinkBase* sink = m_sinks[i];
+    if (sink != nullptr) m_sinks[kept++] = sink;
+  }
+  while (m_sinks.Count() > kept) m_sinks.Remove(m_sinks.Count() - 1);
+}
 
-void CMarloEventMachine::OnAnimationSetDeleted(const Marlo2SDK::CMarloAnimations&,
-                                               const Marlo2SDK::CMarloAnimations&, const UUID&) {}
+void CMarloEventMachine::OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations& oldSets,
+                                                     const Marlo2SDK::CMarloAnimations& newSets) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnActiveAnimationSetChanged(oldSets, newSets); });
+}
 
-void CMarloEventMachine::OnAnimationSetRenamed(const Marlo2SDK::CMarloAnimations&,
-                                               const Marlo2SDK::CMarloAnimations&, const UUID&) {}
+void CMarloEventMachine::OnAnimationSetAdded(const Marlo2SDK::CMarloAnimations& oldSets,
+                                             const Marlo2SDK::CMarloAnimations& newSets,
+                                             const UUID& setId) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnAnimationSetAdded(oldSets, newSets, setId); });
+}
 
-void CMarloEventMachine::OnDocumentChanged(bool, bool) {}
+void CMarloEventMachine::OnAnimationSetDeleted(const Marlo2SDK::CMarloAnimations& oldSets,
+                                               const Marlo2SDK::CMarloAnimations& newSets,
+                                               const UUID& setId) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnAnimationSetDeleted(oldSets, newSets, setId); });
+}
 
-void CMarloEventMachine::OnEntityAnimated(const UUID&, CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnAnimationSetRenamed(const Marlo2SDK::CMarloAnimations& oldSets,
+                                               const Marlo2SDK::CMarloAnimations& newSets,
+                                               const UUID& setId) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnAnimationSetRenamed(oldSets, newSets, setId); });
+}
 
-void CMarloEventMachine::OnEntityUnAnimated(const UUID&, CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnDocumentChanged(bool setsMerged, bool undone) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnDocumentChanged(setsMerged, undone); });
+}
 
-void CMarloEventMachine::OnEntityPropertiesChanged(const UUID&, const Marlo2SDK::IMarloProperties&,
-                                                   const Marlo2SDK::IMarloProperties&,
-                                                   CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnEntityAnimated(const UUID& entityId, CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnEntityAnimated(entityId, type); });
+}
 
-void CMarloEventMachine::OnEntityKeyframesChanged(const UUID&, const Marlo2SDK::IMarloKeyframes&,
-                                                  const Marlo2SDK::IMarloKeyframes&,
-                                                  CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnEntityUnAnimated(const UUID& entityId, CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnEntityUnAnimated(entityId, type); });
+}
 
-void CMarloEventMachine::OnEntityConstraintsChanged(const UUID&,
-                                                    const Marlo2SDK::IMarloConstraints&,
-                                                    const Marlo2SDK::IMarloConstraints&,
-                                                    CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnEntityPropertiesChanged(const UUID& entityId,
+                                                   const Marlo2SDK::IMarloProperties& oldProperties,
+                                                   const Marlo2SDK::IMarloProperties& newProperties,
+                                                   CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) {
+    sink.OnEntityPropertiesChanged(entityId, oldProperties, newProperties, type);
+  });
+}
 
-void CMarloEventMachine::OnEntityExpressionsChanged(const UUID&,
-                                                    const Marlo2SDK::IMarloExpressions&,
-                                                    const Marlo2SDK::IMarloExpressions&,
-                                                    CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnEntityKeyframesChanged(const UUID& entityId,
+                                                  const Marlo2SDK::IMarloKeyframes& oldKeyframes,
+                                                  const Marlo2SDK::IMarloKeyframes& newKeyframes,
+                                                  CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) {
+    sink.OnEntityKeyframesChanged(entityId, oldKeyframes, newKeyframes, type);
+  });
+}
 
-void CMarloEventMachine::OnAddOrvexEntity(COrvexDoc&, const UUID&, CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnEntityConstraintsChanged(
+    const UUID& entityId, const Marlo2SDK::IMarloConstraints& oldConstraints,
+    const Marlo2SDK::IMarloConstraints& newConstraints, CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) {
+    sink.OnEntityConstraintsChanged(entityId, oldConstraints, newConstraints, type);
+  });
+}
 
-void CMarloEventMachine::OnDeleteOrvexEntity(COrvexDoc&, const UUID&, CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnEntityExpressionsChanged(
+    const UUID& entityId, const Marlo2SDK::IMarloExpressions& oldExpressions,
+    const Marlo2SDK::IMarloExpressions& newExpressions, CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) {
+    sink.OnEntityExpressionsChanged(entityId, oldExpressions, newExpressions, type);
+  });
+}
 
-void CMarloEventMachine::OnRenameOrvexEntity(COrvexDoc&, const UUID&, CMarloEntity::eEntityType,
-                                             const wchar_t*, const wchar_t*) {}
+void CMarloEventMachine::OnAddOrvexEntity(COrvexDoc& doc, const UUID& entityId,
+                                          CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnAddOrvexEntity(doc, entityId, type); });
+}
 
-void CMarloEventMachine::OnEntitySelectionChanged(CMarloEntity::eEntityType) {}
+void CMarloEventMachine::OnDeleteOrvexEntity(COrvexDoc& doc, const UUID& entityId,
+                                             CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnDeleteOrvexEntity(doc, entityId, type); });
+}
 
-void CMarloEventMachine::OnAnimatedEntityListChanged() {}
+void CMarloEventMachine::OnRenameOrvexEntity(COrvexDoc& doc, const UUID& entityId,
+                                             CMarloEntity::eEntityType type, const wchar_t* oldName,
+                                             const wchar_t* newName) {
+  FanOut([&](CMarloEventSinkBase& sink) {
+    sink.OnRenameOrvexEntity(doc, entityId, type, oldName, newName);
+  });
+}
 
-void CMarloEventMachine::OnSmoothScrubbingPositionChanged(double, double) {}
+void CMarloEventMachine::OnEntitySelectionChanged(CMarloEntity::eEntityType type) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnEntitySelectionChanged(type); });
+}
 
-void CMarloEventMachine::OnPreviewModeChanged(bool) {}
+void CMarloEventMachine::OnAnimatedEntityListChanged() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnAnimatedEntityListChanged(); });
+}
 
-void CMarloEventMachine::OnAppSettingsChanged(const Marlo2SDK::IMarloAppSettings&) {}
+void CMarloEventMachine::OnSmoothScrubbingPositionChanged(double oldTick, double newTick) {
+  FanOut(
+      [&](CMarloEventSinkBase& sink) { sink.OnSmoothScrubbingPositionChanged(oldTick, newTick); });
+}
 
-void CMarloEventMachine::OnRenderAnimationWillStart() {}
+void CMarloEventMachine::OnPreviewModeChanged(bool on) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnPreviewModeChanged(on); });
+}
 
-void CMarloEventMachine::OnRenderAnimationFinished() {}
+void CMarloEventMachine::OnAppSettingsChanged(const Marlo2SDK::IMarloAppSettings& oldSettings) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnAppSettingsChanged(oldSettings); });
+}
 
-void CMarloEventMachine::OnRenderAnimationCanceled() {}
+void CMarloEventMachine::OnRenderAnimationWillStart() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnRenderAnimationWillStart(); });
+}
 
-void CMarloEventMachine::OnAnimationFrameWritten(const wchar_t*, int, double) {}
+void CMarloEventMachine::OnRenderAnimationFinished() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnRenderAnimationFinished(); });
+}
 
-void CMarloEventMachine::OnEncodingWillStart() {}
+void CMarloEventMachine::OnRenderAnimationCanceled() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnRenderAnimationCanceled(); });
+}
 
-void CMarloEventMachine::OnEncodingFinished(const wchar_t*) {}
+void CMarloEventMachine::OnAnimationFrameWritten(const wchar_t* fileName, int frame, double time) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnAnimationFrameWritten(fileName, frame, time); });
+}
 
-void CMarloEventMachine::OnMarloWakeUp() {}
+void CMarloEventMachine::OnEncodingWillStart() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnEncodingWillStart(); });
+}
 
-void CMarloEventMachine::OnMarloSleep() {}
+void CMarloEventMachine::OnEncodingFinished(const wchar_t* videoFileName) {
+  FanOut([&](CMarloEventSinkBase& sink) { sink.OnEncodingFinished(videoFileName); });
+}
+
+void CMarloEventMachine::OnMarloWakeUp() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnMarloWakeUp(); });
+}
+
+void CMarloEventMachine::OnMarloSleep() {
+  FanOut([](CMarloEventSinkBase& sink) { sink.OnMarloSleep(); });
+}

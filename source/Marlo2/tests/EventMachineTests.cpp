@@ -1,0 +1,364 @@
+// The event machine: registration, the order of calls, what happens when a
+// handler changes the list or raises another event, the enable switch, and
+// the arguments each fan-out hands on.
+
+#include <gtest/gtest.h>
+
+#include <OrvexHostFixture.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CMarloConstraints.h"
+#include "CMarloCoreContext.h"
+#include "CMarloEventMachine.h"
+#include "CMarloEventSink.h"
+#include "CMarloProperties.h"
+
+namespace {
+
+using Marlo2SDK::CMarloEntity;
+using Marlo2SDK::CMarloEventSink;
+using Marlo2SDK::CMarloEventSinkBase;
+
+using Log = std::vector<std::string>;
+
+CMarloEventMachine& CoreMachine() { return CoreContext().EventMachine(); }
+
+// The list as it stands, nulls included.
+std::vector<const CMarloEventSinkBase*> Entries(const CMarloEventMachine& machine) {
+  std::vector<const CMarloEventSinkBase*> entries;
+  for (int i = 0; i < machine.Sinks().Count(); ++i) entries.push_back(machine.Sinks()[i]);
+  return entries;
+}
+
+// A sink of the core's machine that logs "<event>:<name>" for wake-up and
+// sleep, and runs its action once, on its first wake-up call.
+class ScriptedSink : public CMarloEventSink {
+ public:
+  ScriptedSink(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+
+  void SetAction(std::function<void()> action) { m_action = std::move(action); }
+
+  void OnMarloWakeUp() override {
+    m_log.push_back("wake:" + m_name);
+    // Moved out first: the action may delete this sink.
+    if (std::function<void()> action = std::exchange(m_action, nullptr)) action();
+  }
+  void OnMarloSleep() override { m_log.push_back("sleep:" + m_name); }
+
+ private:
+  std::string m_name;
+  Log& m_log;
+  std::function<void()> m_action;
+};
+
+// Three registered sinks a, b and c, and d, made but not registered.
+struct Scene {
+  Scene() {
+    // Compacts what earlier cases left behind; no sink of theirs is alive.
+    CoreMachine().OnAnimatedEntityListChanged();
+    EXPECT_TRUE(Entries(CoreMachine()).empty());
+    for (const char* name : {"a", "b", "c", "d"}) {
+      sinks.push_back(std::make_unique<ScriptedSink>(name, log));
+    }
+    for (int i = 0; i < 3; ++i) sinks[i]->RegisterSink(true);
+  }
+  ~Scene() {
+    sinks.clear();
+    CoreMachine().OnAnimatedEntityListChanged();
+  }
+
+  ScriptedSink& Sink(int i) { return *sinks[i]; }
+
+  Log log;
+  std::vector<std::unique_ptr<ScriptedSink>> sinks;
+};
+
+TEST(EventMachine, HandlersThatChangeTheListOrRaiseEvents) {
+  ASSERT_TRUE(CoreMachine().IsEnabled());
+  struct Case {
+    const char* name;
+    int actor;  // the sink whose first call runs the action
+    std::function<void(Scene&)> action;
+    Log calls;
+    std::vector<int> after;  // the sinks left registered, in order
+  };
+  const Case cases[] = {
+      {"unregisters itself",
+       1,
+       [](Scene& s) { s.Sink(1).RegisterSink(false); },
+       {"wake:a", "wake:b", "wake:c"},
+       {0, 2}},
+      {"unregisters one not yet called",
+       0,
+       [](Scene& s) { s.Sink(2).RegisterSink(false); },
+       {"wake:a", "wake:b"},
+       {0, 1}},
+      {"unregisters one already called",
+       2,
+       [](Scene& s) { s.Sink(0).RegisterSink(false); },
+       {"wake:a", "wake:b", "wake:c"},
+       {1, 2}},
+      {"registers a new sink",
+       1,
+       [](Scene& s) { s.Sink(3).RegisterSink(true); },
+       {"wake:a", "wake:b", "wake:c", "wake:d"},
+       {0, 1, 2, 3}},
+      {"deletes itself",
+       1,
+       [](Scene& s) { s.sinks[1].reset(); },
+       {"wake:a", "wake:b", "wake:c"},
+       {0, 2}},
+      {"raises another event",
+       1,
+       [](Scene&) { CoreMachine().OnMarloSleep(); },
+       {"wake:a", "wake:b", "sleep:a", "sleep:b", "sleep:c", "wake:c"},
+       {0, 1, 2}},
+      // A nested pass that compacted would move c under the outer pass,
+      // which would then miss it.
+      {"unregisters itself and raises another event",
+       1,
+       [](Scene& s) {
+         s.Sink(1).RegisterSink(false);
+         CoreMachine().OnMarloSleep();
+       },
+       {"wake:a", "wake:b", "sleep:a", "sleep:c", "wake:c"},
+       {0, 2}},
+      {"raises the same event again",
+       0,
+       [](Scene&) { CoreMachine().OnMarloWakeUp(); },
+       {"wake:a", "wake:a", "wake:b", "wake:c", "wake:b", "wake:c"},
+       {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene;
+    scene.Sink(c.actor).SetAction([&scene, &c] { c.action(scene); });
+
+    CoreMachine().OnMarloWakeUp();
+    EXPECT_EQ(c.calls, scene.log);
+
+    std::vector<const CMarloEventSinkBase*> expected;
+    for (const int i : c.after) expected.push_back(scene.sinks[i].get());
+    EXPECT_EQ(expected, Entries(CoreMachine()));
+  }
+}
+
+// The three cases below look at the list itself, so they use a machine of
+// their own.
+class LoggingSink : public CMarloEventSinkBase {
+ public:
+  LoggingSink(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+  void OnMarloWakeUp() override { m_log.push_back(m_name); }
+
+ private:
+  std::string m_name;
+  Log& m_log;
+};
+
+TEST(EventMachine, DisabledCallsNoHandlerButStillCompacts) {
+  Log log;
+  LoggingSink a("a", log), b("b", log);
+  CMarloEventMachine machine;
+  ASSERT_TRUE(machine.IsEnabled());
+  machine.AddSink(&a);
+  machine.AddSink(&b);
+  EXPECT_EQ(0, machine.RemoveSink(&a));
+  machine.Enable(false);
+
+  machine.OnMarloWakeUp();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(std::vector<const CMarloEventSinkBase*>{&b}, Entries(machine));
+
+  machine.Enable(true);
+  machine.OnMarloWakeUp();
+  EXPECT_EQ(Log{"b"}, log);
+}
+
+TEST(EventMachine, RegisteringTwiceKeepsOneEntry) {
+  Log log;
+  LoggingSink a("a", log), b("b", log);
+  CMarloEventMachine machine;
+  machine.AddSink(&a);
+  machine.AddSink(&b);
+  machine.AddSink(&a);
+  machine.AddSink(nullptr);
+  EXPECT_EQ((std::vector<const CMarloEventSinkBase*>{&a, &b}), Entries(machine));
+
+  machine.OnMarloWakeUp();
+  EXPECT_EQ((Log{"a", "b"}), log);
+  // Removing one that is not there changes nothing and answers the count.
+  LoggingSink stranger("stranger", log);
+  EXPECT_EQ(2, machine.RemoveSink(&stranger));
+  EXPECT_EQ((std::vector<const CMarloEventSinkBase*>{&a, &b}), Entries(machine));
+}
+
+TEST(EventMachine, ReRegisteredSinkMovesToTheEndAndIsCalledOnce) {
+  Log log;
+  LoggingSink a("a", log), b("b", log);
+  CMarloEventMachine machine;
+  machine.AddSink(&a);
+  machine.AddSink(&b);
+  machine.RemoveSink(&a);
+  machine.AddSink(&a);
+  EXPECT_EQ((std::vector<const CMarloEventSinkBase*>{nullptr, &b, &a}), Entries(machine));
+
+  machine.OnMarloWakeUp();
+  EXPECT_EQ((Log{"b", "a"}), log);
+  EXPECT_EQ((std::vector<const CMarloEventSinkBase*>{&b, &a}), Entries(machine));
+}
+
+TEST(EventSink, RegistersWithTheCoreMachineAndLeavesItWhenDestroyed) {
+  Log log;
+  auto sink = std::make_unique<ScriptedSink>("s", log);
+  sink->RegisterSink(true);
+  CoreMachine().OnMarloWakeUp();
+  sink->RegisterSink(false);
+  CoreMachine().OnMarloWakeUp();
+  EXPECT_EQ(Log{"wake:s"}, log);
+
+  sink->RegisterSink(true);
+  const CMarloEventSinkBase* const address = sink.get();
+  sink.reset();
+  for (const CMarloEventSinkBase* entry : Entries(CoreMachine())) EXPECT_NE(address, entry);
+  CoreMachine().OnMarloWakeUp();
+  EXPECT_TRUE(Entries(CoreMachine()).empty());
+}
+
+// Records the arguments of every handler it overrides as text, naming the
+// objects it knows.
+class ArgumentSink : public CMarloEventSink {
+ public:
+  explicit ArgumentSink(std::function<std::string(const void*)> nameOf)
+      : m_nameOf(std::move(nameOf)) {}
+
+  void OnEntityAnimated(const UUID& id, const CMarloEntity::eEntityType& type) override {
+    Add("animated", Id(id), type);
+  }
+  void OnEntityUnAnimated(const UUID& id, const CMarloEntity::eEntityType& type) override {
+    Add("unanimated", Id(id), type);
+  }
+  void OnEntityPropertiesChanged(const UUID& id, const Marlo2SDK::IMarloProperties& oldProperties,
+                                 const Marlo2SDK::IMarloProperties& newProperties,
+                                 const CMarloEntity::eEntityType& type) override {
+    Add("properties", Id(id), m_nameOf(&oldProperties), m_nameOf(&newProperties), type);
+  }
+  void OnEntityConstraintsChanged(const UUID& id,
+                                  const Marlo2SDK::IMarloConstraints& oldConstraints,
+                                  const Marlo2SDK::IMarloConstraints& newConstraints,
+                                  const CMarloEntity::eEntityType& type) override {
+    Add("constraints", Id(id), m_nameOf(&oldConstraints), m_nameOf(&newConstraints), type);
+  }
+  void OnAddOrvexEntity(COrvexDoc& doc, const UUID& id,
+                        const CMarloEntity::eEntityType& type) override {
+    Add("add", m_nameOf(&doc), Id(id), type);
+  }
+  void OnRenameOrvexEntity(COrvexDoc& doc, const UUID& id, const CMarloEntity::eEntityType& type,
+                           const wchar_t* oldName, const wchar_t* newName) override {
+    Add("rename", m_nameOf(&doc), Id(id), type, Narrow(oldName), Narrow(newName));
+  }
+  void OnEntitySelectionChanged(const CMarloEntity::eEntityType& type) override {
+    Add("selection", type);
+  }
+  void OnSmoothScrubbingPositionChanged(const double& oldTick, const double& newTick) override {
+    Add("scrub", oldTick, newTick);
+  }
+  void OnPreviewModeChanged(const bool& on) override { Add("preview", on); }
+  void OnDocumentChanged(const bool& setsMerged, const bool& undone) override {
+    Add("document", setsMerged, undone);
+  }
+  void OnAnimationFrameWritten(const wchar_t* fileName, const int& frame,
+                               const double& time) override {
+    Add("frame", Narrow(fileName), frame, time);
+  }
+  void OnEncodingFinished(const wchar_t* videoFileName) override {
+    Add("encoded", Narrow(videoFileName));
+  }
+
+  Log log;
+
+ private:
+  static std::string Id(const UUID& id) { return std::to_string(id.Data1); }
+  static std::string Narrow(const wchar_t* text) {
+    std::string narrow;
+    for (; text != nullptr && *text != L'\0'; ++text) narrow += static_cast<char>(*text);
+    return narrow;
+  }
+  static std::string Text(const std::string& part) { return part; }
+  static std::string Text(const char* part) { return part; }
+  static std::string Text(bool part) { return part ? "true" : "false"; }
+  static std::string Text(int part) { return std::to_string(part); }
+  static std::string Text(CMarloEntity::eEntityType part) {
+    return std::to_string(static_cast<int>(part));
+  }
+  static std::string Text(double part) { return std::to_string(part); }
+
+  template <class... Parts>
+  void Add(const char* event, const Parts&... parts) {
+    std::string entry = event;
+    ((entry += " " + Text(parts)), ...);
+    log.push_back(entry);
+  }
+
+  std::function<std::string(const void*)> m_nameOf;
+};
+
+TEST(EventMachine, HandsTheArgumentsOn) {
+  orvex::testing::OrvexHostFixture host;
+  CMarloProperties oldProperties, newProperties;
+  CMarloConstraints oldConstraints, newConstraints;
+  const auto nameOf = [&](const void* object) -> std::string {
+    if (object == &host.Doc()) return "doc";
+    if (object == static_cast<const Marlo2SDK::IMarloProperties*>(&oldProperties)) return "oldP";
+    if (object == static_cast<const Marlo2SDK::IMarloProperties*>(&newProperties)) return "newP";
+    if (object == static_cast<const Marlo2SDK::IMarloConstraints*>(&oldConstraints)) {
+      return "oldC";
+    }
+    if (object == static_cast<const Marlo2SDK::IMarloConstraints*>(&newConstraints)) {
+      return "newC";
+    }
+    return "?";
+  };
+  ArgumentSink sink(nameOf);
+  sink.RegisterSink(true);
+  CMarloEventMachine& machine = CoreMachine();
+  const UUID id{42, 0, 0, {}};
+
+  const struct {
+    std::function<void()> raise;
+    const char* expected;
+  } cases[] = {
+      {[&] { machine.OnEntityAnimated(id, CMarloEntity::Light); }, "animated 42 7"},
+      {[&] { machine.OnEntityUnAnimated(id, CMarloEntity::Object); }, "unanimated 42 1"},
+      {[&] {
+         machine.OnEntityPropertiesChanged(id, oldProperties, newProperties,
+                                           CMarloEntity::Document);
+       },
+       "properties 42 oldP newP 6"},
+      {[&] {
+         machine.OnEntityConstraintsChanged(id, oldConstraints, newConstraints, CMarloEntity::View);
+       },
+       "constraints 42 oldC newC 2"},
+      {[&] { machine.OnAddOrvexEntity(host.Doc(), id, CMarloEntity::Layer); }, "add doc 42 4"},
+      {[&] { machine.OnRenameOrvexEntity(host.Doc(), id, CMarloEntity::Content, L"old", L"new"); },
+       "rename doc 42 8 old new"},
+      {[&] { machine.OnEntitySelectionChanged(CMarloEntity::View); }, "selection 2"},
+      {[&] { machine.OnSmoothScrubbingPositionChanged(2.5, 7.25); }, "scrub 2.500000 7.250000"},
+      {[&] { machine.OnPreviewModeChanged(true); }, "preview true"},
+      {[&] { machine.OnDocumentChanged(true, false); }, "document true false"},
+      {[&] { machine.OnAnimationFrameWritten(L"frame_0003.png", 3, 0.125); },
+       "frame frame_0003.png 3 0.125000"},
+      {[&] { machine.OnEncodingFinished(L"movie.mp4"); }, "encoded movie.mp4"},
+  };
+  for (const auto& c : cases) {
+    sink.log.clear();
+    c.raise();
+    EXPECT_EQ(Log{c.expected}, sink.log);
+  }
+}
+
+}  // namespace
