@@ -87,5 +87,36 @@ class CMarloAppSettings : public Marlo2SDK::CMarloSdkBase, public Marlo2SDK::IMa
   void* EVF(const wchar_t* functionName, void* data) override;
 
  private:
-  // TODO fields
+  void SetDefaults();
+  void ReadRegistry();
+  void WriteRegistry() const;
+  // Stores the value when it differs and tells the sinks, handing them a copy
+  // of the settings as they were.
+  template <class T>
+  void Change(T CMarloAppSettings::*field, const T& value);
+
+  CQvVukColor m_parentChildLinksColor;
+  CQvVukColor m_constraintHeadingColor;
+  CQvVukColor m_pivotPathColor;
+  CQvVukColor m_cameraPathColor;
+  CQvVukColor m_targetPathColor;
+  CQvVukColor m_dotsOnPathColor;
+  CQvVukColor m_recticleDecorationColor;
+  CQvVukColor m_ikTextSymbolsColor;
+  CQvVukColor m_animationModeColor;
+  CQvVukColor m_objectForUiDisplayColor;
+  CQvVukColor m_lightForUiDisplayColor;
+  CQvVukColor m_viewForUiDisplayColor;
+  CQvVukColor m_layerForUiDisplayColor;
+  CQvVukColor m_docForUiDisplayColor;
+  CQvVukColor m_contentForUiDisplayColor;
+  bool m_activeViewRedrawOnly = false;
+  bool m_scalePivotToViewport = false;
+  bool m_closeEncoder = true;
+  int m_objectDefaultWeight = 100;
+  int m_cameraDefaultWeight = 100;
+  int m_animationLengthInTicks = 100;
+  int m_tweenTangentType = 2;
+  // Only the object made from the registry writes back to it; copies never do.
+  bool m_storesInRegistry = false;
 };

@@ -47,7 +47,11 @@ class CountingSettings : public CMarloAppSettings {
 TEST(MarloApp, OneObjectOnEveryCall) {
   CMarloApp& app = MarloApp();
   EXPECT_EQ(&app, &MarloApp());
-  EXPECT_EQ(nullptr, *CMarloAppTestAccess::Slot(app));
+  // The settings are made on first request and kept in the slot.
+  Marlo2SDK::IMarloAppSettings* settings = app.AppSettings();
+  ASSERT_NE(nullptr, settings);
+  EXPECT_EQ(settings, *CMarloAppTestAccess::Slot(app));
+  EXPECT_EQ(settings, app.AppSettings());
 }
 
 TEST(MarloApp, AnswersWhatTheStringTablesUse) {
@@ -102,6 +106,15 @@ TEST(MarloApp, InstallPathDropsOneTrailingBackslash) {
 }
 
 TEST(MarloApp, CopiesShareTheSettingsAndShutdownDeletesThem) {
+  // The settings read the registry when made and write it when deleted.
+  struct OwnRegistry {
+    std::filesystem::path shared = orvex::RegistryFolder();
+    orvex::testing::ScopedTempFolder folder{"app-shutdown"};
+    OwnRegistry() { orvex::SetRegistryFolder(folder.Path()); }
+    ~OwnRegistry() { orvex::SetRegistryFolder(shared); }
+  };
+  const OwnRegistry registry;
+
   CMarloApp& copy = CMarloAppTestAccess::CopyOfApp();
   Marlo2SDK::IMarloAppSettings** slot = CMarloAppTestAccess::Slot(MarloApp());
   EXPECT_EQ(slot, CMarloAppTestAccess::Slot(copy));
