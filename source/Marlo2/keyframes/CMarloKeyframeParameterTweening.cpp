@@ -1,5 +1,279 @@
-// STUB: replaced by the tweening settings.
 #include "CMarloKeyframeParameterTweening.h"
+
+#include "CMarloApp.h"
+#include "IMarloAppSettings.h"
+#include "MarloTweenTypeNames.h"
+
+namespace {
+
+using RealTweening = CMarloKeyframeParameterRealNumberTweening;
+using PointTweening = CMarloKeyframeParameter3DPointTweening;
+
+// Keys as stored in the keyframe XML: never rename.
+const wchar_t kMatchInputOutput[] = L"match_input_output";
+const wchar_t kMatchEaseInOut[] = L"match_ease_in_out";
+const wchar_t kIncomingTangentType[] = L"incoming_tangent_type";
+const wchar_t kInputTension[] = L"input_tension";
+const wchar_t kInputBias[] = L"input_bias";
+const wchar_t kInputContinuity[] = L"input_continuity";
+const wchar_t kIncomingTangent[] = L"incoming_tangent";
+const wchar_t kEaseIn[] = L"ease_in";
+const wchar_t kOutgoingTangentType[] = L"outgoing_tangent_type";
+const wchar_t kOutputTension[] = L"output_tension";
+const wchar_t kOutputBias[] = L"output_bias";
+const wchar_t kOutputContinuity[] = L"output_continuity";
+const wchar_t kOutgoingTangent[] = L"outgoing_tangent";
+const wchar_t kEaseOut[] = L"ease_out";
+const wchar_t kAutoThreshold[] = L"auto_threshold";
+
+const wchar_t kMatchCurvePathInputOutput[] = L"match_curve_path_input_output";
+const wchar_t kIncomingCurvePathTangentType[] = L"incoming_curve_path_tangent_type";
+const wchar_t kCurvePathInputTension[] = L"curve_path_input_tension";
+const wchar_t kCurvePathInputBias[] = L"curve_path_input_bias";
+const wchar_t kCurvePathInputContinuity[] = L"curve_path_input_continuity";
+const wchar_t kCurvePathIncomingTangent[] = L"curve_path_incoming_tangent";
+const wchar_t kOutgoingCurvePathTangentType[] = L"outgoing_curve_path_tangent_type";
+const wchar_t kCurvePathOutputTension[] = L"curve_path_output_tension";
+const wchar_t kCurvePathOutputBias[] = L"curve_path_output_bias";
+const wchar_t kCurvePathOutputContinuity[] = L"curve_path_output_continuity";
+const wchar_t kCurvePathOutgoingTangent[] = L"curve_path_outgoing_tangent";
+const wchar_t kMatchTravelInputOutput[] = L"match_travel_input_output";
+const wchar_t kMatchTravelEaseInOut[] = L"match_travel_ease_in_out";
+const wchar_t kIncomingTravelTangentType[] = L"incoming_travel_tangent_type";
+const wchar_t kTravelInputTension[] = L"travel_input_tension";
+const wchar_t kTravelInputBias[] = L"travel_input_bias";
+const wchar_t kTravelInputContinuity[] = L"travel_input_continuity";
+const wchar_t kTravelIncomingTangent[] = L"travel_incoming_tangent";
+const wchar_t kTravelEaseIn[] = L"travel_ease_in";
+const wchar_t kOutgoingTravelTangentType[] = L"outgoing_travel_tangent_type";
+const wchar_t kTravelOutputTension[] = L"travel_output_tension";
+const wchar_t kTravelOutputBias[] = L"travel_output_bias";
+const wchar_t kTravelOutputContinuity[] = L"travel_output_continuity";
+const wchar_t kTravelOutgoingTangent[] = L"travel_outgoing_tangent";
+const wchar_t kTravelEaseOut[] = L"travel_ease_out";
+
+const XG_3dVector kIncomingDefault(-1.0, 0.0, 0.0);
+const XG_3dVector kOutgoingDefault(1.0, 0.0, 0.0);
+// Kept by a custom generator on the side it never answers for; it only enters
+// the generator's checksum.
+const XG_3dVector kUnsetVector = XG_3dVector::ZeroVector;
+
+const CQvVukVariant& TweeningKey() {
+  static const CQvVukVariant key(0);
+  return key;
+}
+
+bool ReadBool(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+              bool fallback) {
+  const CZVKVariant& value = tweening.GetSetting(key);
+  return value.IsNull() ? fallback : value.AsBool();
+}
+
+double ReadDouble(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+                  double fallback) {
+  const CZVKVariant& value = tweening.GetSetting(key);
+  return value.IsNull() ? fallback : value.AsDouble();
+}
+
+XG_3dVector ReadVector(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+                       const XG_3dVector& fallback) {
+  const CZVKVariant& value = tweening.GetSetting(key);
+  if (value.IsNull()) return fallback;
+  const double* xyz = value.As3dPoint();
+  return XG_3dVector(xyz[0], xyz[1], xyz[2]);
+}
+
+// A side without a kind of its own follows the user's choice as it stands now,
+// so it is read at every call rather than remembered.
+int ReadKind(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key) {
+  const CZVKVariant& value = tweening.GetSetting(key);
+  if (value.IsNull()) return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType();
+  return TweenTypeFromName(value.AsString().AsWide());
+}
+
+void WriteBool(CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key, bool value) {
+  tweening.SetSetting(key, CZVKVariant(value));
+}
+
+void WriteDouble(CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+                 double value) {
+  tweening.SetSetting(key, CZVKVariant(value));
+}
+
+void WriteVector(CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+                 const XG_3dVector& value) {
+  const double xyz[3] = {value.x, value.y, value.z};
+  tweening.SetSetting(key, CZVKVariant(xyz, 3));
+}
+
+void WriteKind(CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key, int kind) {
+  tweening.SetSetting(key, CZVKVariant(TweenTypeNames(kind)));
+}
+
+// Settings compare by value; a not-a-number double never equals anything.
+bool Same(bool a, bool b) { return a == b; }
+bool Same(int a, int b) { return a == b; }
+bool Same(double a, double b) { return a == b; }
+bool Same(const XG_3dVector& a, const XG_3dVector& b) { return !(a != b); }
+
+// One setting of a settings class, for comparing and copying the whole set.
+template <class Tweening>
+struct Setting {
+  bool (*same)(const Tweening& a, const Tweening& b);
+  void (*copy)(Tweening& to, const Tweening& from);
+};
+
+template <auto Get, auto Set, class Tweening>
+constexpr Setting<Tweening> MakeSetting() {
+  return {[](const Tweening& a, const Tweening& b) { return Same((a.*Get)(), (b.*Get)()); },
+          [](Tweening& to, const Tweening& from) { (to.*Set)((from.*Get)()); }};
+}
+
+// In the order of the getters, which is the order a copy writes them.
+const Setting<RealTweening> kRealSettings[] = {
+    MakeSetting<&RealTweening::MatchInputOutput, &RealTweening::SetMatchInputOutput,
+                RealTweening>(),
+    MakeSetting<&RealTweening::MatchEaseInOut, &RealTweening::SetMatchEaseInOut, RealTweening>(),
+    MakeSetting<&RealTweening::IncomingTangentType, &RealTweening::SetIncomingTangentType,
+                RealTweening>(),
+    MakeSetting<&RealTweening::InputTension, &RealTweening::SetInputTension, RealTweening>(),
+    MakeSetting<&RealTweening::InputBias, &RealTweening::SetInputBias, RealTweening>(),
+    MakeSetting<&RealTweening::InputContinuity, &RealTweening::SetInputContinuity, RealTweening>(),
+    MakeSetting<&RealTweening::IncomingTangent, &RealTweening::SetIncomingTangent, RealTweening>(),
+    MakeSetting<&RealTweening::EaseIn, &RealTweening::SetEaseIn, RealTweening>(),
+    MakeSetting<&RealTweening::OutgoingTangentType, &RealTweening::SetOutgoingTangentType,
+                RealTweening>(),
+    MakeSetting<&RealTweening::OutputTension, &RealTweening::SetOutputTension, RealTweening>(),
+    MakeSetting<&RealTweening::OutputBias, &RealTweening::SetOutputBias, RealTweening>(),
+    MakeSetting<&RealTweening::OutputContinuity, &RealTweening::SetOutputContinuity,
+                RealTweening>(),
+    MakeSetting<&RealTweening::OutgoingTangent, &RealTweening::SetOutgoingTangent, RealTweening>(),
+    MakeSetting<&RealTweening::EaseOut, &RealTweening::SetEaseOut, RealTweening>(),
+    MakeSetting<&RealTweening::AutoThreshold, &RealTweening::SetAutoThreshold, RealTweening>(),
+};
+
+const Setting<PointTweening> kPointSettings[] = {
+    MakeSetting<&PointTweening::MatchCurvePathInputOutput,
+                &PointTweening::SetMatchCurvePathInputOutput, PointTweening>(),
+    MakeSetting<&PointTweening::IncomingCurvePathTangentType,
+                &PointTweening::SetIncomingCurvePathTangentType, PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathInputTension, &PointTweening::SetCurvePathInputTension,
+                PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathInputBias, &PointTweening::SetCurvePathInputBias,
+                PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathInputContinuity,
+                &PointTweening::SetCurvePathInputContinuity, PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathIncomingTangent,
+                &PointTweening::SetCurvePathIncomingTangent, PointTweening>(),
+    MakeSetting<&PointTweening::OutgoingCurvePathTangentType,
+                &PointTweening::SetOutgoingCurvePathTangentType, PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathOutputTension, &PointTweening::SetCurvePathOutputTension,
+                PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathOutputBias, &PointTweening::SetCurvePathOutputBias,
+                PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathOutputContinuity,
+                &PointTweening::SetCurvePathOutputContinuity, PointTweening>(),
+    MakeSetting<&PointTweening::CurvePathOutgoingTangent,
+                &PointTweening::SetCurvePathOutgoingTangent, PointTweening>(),
+    MakeSetting<&PointTweening::MatchTravelInputOutput, &PointTweening::SetMatchTravelInputOutput,
+                PointTweening>(),
+    MakeSetting<&PointTweening::MatchTravelEaseInOut, &PointTweening::SetMatchTravelEaseInOut,
+                PointTweening>(),
+    MakeSetting<&PointTweening::IncomingTravelTangentType,
+                &PointTweening::SetIncomingTravelTangentType, PointTweening>(),
+    MakeSetting<&PointTweening::TravelInputTension, &PointTweening::SetTravelInputTension,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelInputBias, &PointTweening::SetTravelInputBias,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelInputContinuity, &PointTweening::SetTravelInputContinuity,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelEaseIn, &PointTweening::SetTravelEaseIn, PointTweening>(),
+    MakeSetting<&PointTweening::TravelIncomingTangent, &PointTweening::SetTravelIncomingTangent,
+                PointTweening>(),
+    MakeSetting<&PointTweening::OutgoingTravelTangentType,
+                &PointTweening::SetOutgoingTravelTangentType, PointTweening>(),
+    MakeSetting<&PointTweening::TravelOutputTension, &PointTweening::SetTravelOutputTension,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelOutputBias, &PointTweening::SetTravelOutputBias,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelOutputContinuity, &PointTweening::SetTravelOutputContinuity,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelOutgoingTangent, &PointTweening::SetTravelOutgoingTangent,
+                PointTweening>(),
+    MakeSetting<&PointTweening::TravelEaseOut, &PointTweening::SetTravelEaseOut, PointTweening>(),
+    MakeSetting<&PointTweening::AutoThreshold, &PointTweening::SetAutoThreshold, PointTweening>(),
+};
+
+template <class Tweening, std::size_t N>
+bool SameSettings(const Tweening& a, const Marlo2SDK::IMarloKeyframeParameterTweening& other,
+                  const Setting<Tweening> (&settings)[N]) {
+  const auto* b = dynamic_cast<const Tweening*>(&other);
+  if (b == nullptr) return false;
+  if (b == &a) return true;
+  for (const Setting<Tweening>& setting : settings) {
+    if (!setting.same(a, *b)) return false;
+  }
+  return true;
+}
+
+template <class Tweening, std::size_t N>
+bool CopySettings(Tweening& to, const Marlo2SDK::IMarloKeyframeParameterTweening& other,
+                  const Setting<Tweening> (&settings)[N]) {
+  const auto* from = dynamic_cast<const Tweening*>(&other);
+  if (from == nullptr || from == &to || from->TweeningType() != to.TweeningType()) return false;
+  for (const Setting<Tweening>& setting : settings) setting.copy(to, *from);
+  return true;
+}
+
+// The generator of one side; null for a kind that is none of the five.
+IZVKQvHermiteTangentGenerator* MakeGenerator(int kind, double tension, double bias,
+                                             double continuity, const XG_3dVector& incoming,
+                                             const XG_3dVector& outgoing) {
+  switch (kind) {
+    case ZVKQvTangentLinear:
+      return new CZVKQvLinearHermiteTangentGenerator();
+    case ZVKQvTangentCardinal:
+      return new CZVKQvCardinalSplineHermiteTangentGenerator(tension);
+    case ZVKQvTangentKochanekBartels:
+      return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(tension, bias, continuity);
+    case ZVKQvTangentCustom:
+      return new CZVKQvCustomHermiteTangentGenerator(incoming, outgoing);
+    case ZVKQvTangentDiscontinuity:
+      return new CZVKQvDiscontinuityGenerator();
+    default:
+      return nullptr;
+  }
+}
+
+// The two sides of one curve through a key.
+struct SideSettings {
+  int kind;
+  double tension;
+  double bias;
+  double continuity;
+  XG_3dVector tangent;
+};
+
+// A matched outgoing side takes the incoming settings; the vector it keeps on
+// its unused incoming side differs between the two settings classes.
+void MakeSides(const SideSettings& in, const SideSettings& out, bool match,
+               const XG_3dVector& matchedUnused, IZVKQvHermiteTangentGenerator** incoming,
+               IZVKQvHermiteTangentGenerator** outgoing) {
+  if (incoming != nullptr) {
+    *incoming =
+        MakeGenerator(in.kind, in.tension, in.bias, in.continuity, in.tangent, kUnsetVector);
+  }
+  if (outgoing == nullptr) return;
+  if (match) {
+    *outgoing =
+        MakeGenerator(in.kind, in.tension, in.bias, in.continuity, matchedUnused, in.tangent);
+  } else {
+    *outgoing =
+        MakeGenerator(out.kind, out.tension, out.bias, out.continuity, kUnsetVector, out.tangent);
+  }
+}
+
+}  // namespace
 
 CMarloKeyframeParameterTweeningUtility::CMarloKeyframeParameterTweeningUtility(
     CMarloUserDataXmlImpl* parent) {
@@ -8,17 +282,38 @@ CMarloKeyframeParameterTweeningUtility::CMarloKeyframeParameterTweeningUtility(
 
 CMarloKeyframeParameterTweeningUtility::~CMarloKeyframeParameterTweeningUtility() = default;
 
-CQvVukVariant CMarloKeyframeParameterTweeningUtility::Key(int) const { return CQvVukVariant(0); }
+CQvVukVariant CMarloKeyframeParameterTweeningUtility::Key(int) const { return TweeningKey(); }
 
 CZVK_XMLNode* CMarloKeyframeParameterTweeningUtility::FindChildNode(const CQvVukVariant&, int) {
   return nullptr;
 }
 
-const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t*) const {
-  return NullVariant();
+const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t* key) const {
+  const CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr || key == nullptr) return NullVariant();
+  const CZVK_XMLNode* child = node->GetNamedChild(key);
+  if (child == nullptr) return NullVariant();
+  const CZVK_XMLProperty* text = child->GetDefaultProperty();
+  return text != nullptr ? text->GetValue() : NullVariant();
 }
 
-void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t*, const CZVKVariant&) {}
+void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
+                                                        const CZVKVariant& value) {
+  if (key == nullptr || *key == L'\0') return;
+  // The notice may swap the XML for a working copy: the node is taken after it.
+  NotifyModification();
+  CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return;
+  CZVK_XMLNode* child = node->GetNamedChild(key);
+  if (child == nullptr) child = node->AttachChildNode(new CZVK_XMLNode(CZVKString(key)));
+  if (CZVK_XMLProperty* text = child->GetDefaultProperty()) {
+    text->SetValue(value);
+  } else {
+    child->AddProperty(CZVK_XMLProperty(value));
+  }
+}
+
+// Real number.
 
 CMarloKeyframeParameterRealNumberTweening::CMarloKeyframeParameterRealNumberTweening(
     CMarloUserDataXmlImpl* parent)
@@ -28,89 +323,147 @@ CMarloKeyframeParameterRealNumberTweening::~CMarloKeyframeParameterRealNumberTwe
 
 Marlo2SDK::IMarloKeyframeParameterTweening::eTweeningType
 CMarloKeyframeParameterRealNumberTweening::TweeningType() const {
-  return NoTweening;
+  return RealNumber;
 }
 
 bool CMarloKeyframeParameterRealNumberTweening::operator==(
-    const Marlo2SDK::IMarloKeyframeParameterTweening&) const {
-  return false;
+    const Marlo2SDK::IMarloKeyframeParameterTweening& other) const {
+  return SameSettings(*this, other, kRealSettings);
 }
 
 bool CMarloKeyframeParameterRealNumberTweening::operator!=(
-    const Marlo2SDK::IMarloKeyframeParameterTweening&) const {
-  return true;
+    const Marlo2SDK::IMarloKeyframeParameterTweening& other) const {
+  return !(*this == other);
 }
 
 bool CMarloKeyframeParameterRealNumberTweening::CopyFrom(
-    const Marlo2SDK::IMarloKeyframeParameterTweening&) {
-  return false;
+    const Marlo2SDK::IMarloKeyframeParameterTweening& other) {
+  return CopySettings(*this, other, kRealSettings);
 }
 
 void* CMarloKeyframeParameterRealNumberTweening::EVF(const wchar_t*, void*) { return nullptr; }
 
-bool CMarloKeyframeParameterRealNumberTweening::MatchInputOutput() const { return false; }
+bool CMarloKeyframeParameterRealNumberTweening::MatchInputOutput() const {
+  return ReadBool(*this, kMatchInputOutput, true);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetMatchInputOutput(bool) {}
+void CMarloKeyframeParameterRealNumberTweening::SetMatchInputOutput(bool value) {
+  WriteBool(*this, kMatchInputOutput, value);
+}
 
-bool CMarloKeyframeParameterRealNumberTweening::MatchEaseInOut() const { return false; }
+bool CMarloKeyframeParameterRealNumberTweening::MatchEaseInOut() const {
+  return ReadBool(*this, kMatchEaseInOut, true);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetMatchEaseInOut(bool) {}
+void CMarloKeyframeParameterRealNumberTweening::SetMatchEaseInOut(bool value) {
+  WriteBool(*this, kMatchEaseInOut, value);
+}
 
-int CMarloKeyframeParameterRealNumberTweening::IncomingTangentType() const { return 0; }
+int CMarloKeyframeParameterRealNumberTweening::IncomingTangentType() const {
+  return ReadKind(*this, kIncomingTangentType);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetIncomingTangentType(int) {}
+void CMarloKeyframeParameterRealNumberTweening::SetIncomingTangentType(int value) {
+  WriteKind(*this, kIncomingTangentType, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::InputTension() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::InputTension() const {
+  return ReadDouble(*this, kInputTension, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetInputTension(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetInputTension(double value) {
+  WriteDouble(*this, kInputTension, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::InputBias() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::InputBias() const {
+  return ReadDouble(*this, kInputBias, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetInputBias(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetInputBias(double value) {
+  WriteDouble(*this, kInputBias, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::InputContinuity() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::InputContinuity() const {
+  return ReadDouble(*this, kInputContinuity, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetInputContinuity(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetInputContinuity(double value) {
+  WriteDouble(*this, kInputContinuity, value);
+}
 
 XG_3dVector CMarloKeyframeParameterRealNumberTweening::IncomingTangent() const {
-  return XG_3dVector();
+  return ReadVector(*this, kIncomingTangent, kIncomingDefault);
 }
 
-void CMarloKeyframeParameterRealNumberTweening::SetIncomingTangent(const XG_3dVector&) {}
+void CMarloKeyframeParameterRealNumberTweening::SetIncomingTangent(const XG_3dVector& value) {
+  WriteVector(*this, kIncomingTangent, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::EaseIn() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::EaseIn() const {
+  return ReadDouble(*this, kEaseIn, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetEaseIn(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetEaseIn(double value) {
+  WriteDouble(*this, kEaseIn, value);
+}
 
-int CMarloKeyframeParameterRealNumberTweening::OutgoingTangentType() const { return 0; }
+int CMarloKeyframeParameterRealNumberTweening::OutgoingTangentType() const {
+  return ReadKind(*this, kOutgoingTangentType);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetOutgoingTangentType(int) {}
+void CMarloKeyframeParameterRealNumberTweening::SetOutgoingTangentType(int value) {
+  WriteKind(*this, kOutgoingTangentType, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::OutputTension() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::OutputTension() const {
+  return ReadDouble(*this, kOutputTension, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetOutputTension(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetOutputTension(double value) {
+  WriteDouble(*this, kOutputTension, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::OutputBias() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::OutputBias() const {
+  return ReadDouble(*this, kOutputBias, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetOutputBias(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetOutputBias(double value) {
+  WriteDouble(*this, kOutputBias, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::OutputContinuity() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::OutputContinuity() const {
+  return ReadDouble(*this, kOutputContinuity, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetOutputContinuity(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetOutputContinuity(double value) {
+  WriteDouble(*this, kOutputContinuity, value);
+}
 
 XG_3dVector CMarloKeyframeParameterRealNumberTweening::OutgoingTangent() const {
-  return XG_3dVector();
+  return ReadVector(*this, kOutgoingTangent, kOutgoingDefault);
 }
 
-void CMarloKeyframeParameterRealNumberTweening::SetOutgoingTangent(const XG_3dVector&) {}
+void CMarloKeyframeParameterRealNumberTweening::SetOutgoingTangent(const XG_3dVector& value) {
+  WriteVector(*this, kOutgoingTangent, value);
+}
 
-double CMarloKeyframeParameterRealNumberTweening::EaseOut() const { return 0.0; }
+double CMarloKeyframeParameterRealNumberTweening::EaseOut() const {
+  return ReadDouble(*this, kEaseOut, 0.0);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetEaseOut(double) {}
+void CMarloKeyframeParameterRealNumberTweening::SetEaseOut(double value) {
+  WriteDouble(*this, kEaseOut, value);
+}
 
-bool CMarloKeyframeParameterRealNumberTweening::AutoThreshold() const { return false; }
+bool CMarloKeyframeParameterRealNumberTweening::AutoThreshold() const {
+  return ReadBool(*this, kAutoThreshold, true);
+}
 
-void CMarloKeyframeParameterRealNumberTweening::SetAutoThreshold(bool) {}
+void CMarloKeyframeParameterRealNumberTweening::SetAutoThreshold(bool value) {
+  WriteBool(*this, kAutoThreshold, value);
+}
+
+// 3-D point.
 
 CMarloKeyframeParameter3DPointTweening::CMarloKeyframeParameter3DPointTweening(
     CMarloUserDataXmlImpl* parent)
@@ -120,152 +473,296 @@ CMarloKeyframeParameter3DPointTweening::~CMarloKeyframeParameter3DPointTweening(
 
 Marlo2SDK::IMarloKeyframeParameterTweening::eTweeningType
 CMarloKeyframeParameter3DPointTweening::TweeningType() const {
-  return NoTweening;
+  return Point3d;
 }
 
 bool CMarloKeyframeParameter3DPointTweening::operator==(
-    const Marlo2SDK::IMarloKeyframeParameterTweening&) const {
-  return false;
+    const Marlo2SDK::IMarloKeyframeParameterTweening& other) const {
+  return SameSettings(*this, other, kPointSettings);
 }
 
 bool CMarloKeyframeParameter3DPointTweening::operator!=(
-    const Marlo2SDK::IMarloKeyframeParameterTweening&) const {
-  return true;
+    const Marlo2SDK::IMarloKeyframeParameterTweening& other) const {
+  return !(*this == other);
 }
 
 bool CMarloKeyframeParameter3DPointTweening::CopyFrom(
-    const Marlo2SDK::IMarloKeyframeParameterTweening&) {
-  return false;
+    const Marlo2SDK::IMarloKeyframeParameterTweening& other) {
+  return CopySettings(*this, other, kPointSettings);
 }
 
 void* CMarloKeyframeParameter3DPointTweening::EVF(const wchar_t*, void*) { return nullptr; }
 
-bool CMarloKeyframeParameter3DPointTweening::MatchCurvePathInputOutput() const { return false; }
+bool CMarloKeyframeParameter3DPointTweening::MatchCurvePathInputOutput() const {
+  return ReadBool(*this, kMatchCurvePathInputOutput, true);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetMatchCurvePathInputOutput(bool) {}
+void CMarloKeyframeParameter3DPointTweening::SetMatchCurvePathInputOutput(bool value) {
+  WriteBool(*this, kMatchCurvePathInputOutput, value);
+}
 
-int CMarloKeyframeParameter3DPointTweening::IncomingCurvePathTangentType() const { return 0; }
+int CMarloKeyframeParameter3DPointTweening::IncomingCurvePathTangentType() const {
+  return ReadKind(*this, kIncomingCurvePathTangentType);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetIncomingCurvePathTangentType(int) {}
+void CMarloKeyframeParameter3DPointTweening::SetIncomingCurvePathTangentType(int value) {
+  WriteKind(*this, kIncomingCurvePathTangentType, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::CurvePathInputTension() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::CurvePathInputTension() const {
+  return ReadDouble(*this, kCurvePathInputTension, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathInputTension(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathInputTension(double value) {
+  WriteDouble(*this, kCurvePathInputTension, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::CurvePathInputBias() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::CurvePathInputBias() const {
+  return ReadDouble(*this, kCurvePathInputBias, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathInputBias(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathInputBias(double value) {
+  WriteDouble(*this, kCurvePathInputBias, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::CurvePathInputContinuity() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::CurvePathInputContinuity() const {
+  return ReadDouble(*this, kCurvePathInputContinuity, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathInputContinuity(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathInputContinuity(double value) {
+  WriteDouble(*this, kCurvePathInputContinuity, value);
+}
 
 XG_3dVector CMarloKeyframeParameter3DPointTweening::CurvePathIncomingTangent() const {
-  return XG_3dVector();
+  return ReadVector(*this, kCurvePathIncomingTangent, kIncomingDefault);
 }
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathIncomingTangent(const XG_3dVector&) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathIncomingTangent(const XG_3dVector& value) {
+  WriteVector(*this, kCurvePathIncomingTangent, value);
+}
 
-int CMarloKeyframeParameter3DPointTweening::OutgoingCurvePathTangentType() const { return 0; }
+int CMarloKeyframeParameter3DPointTweening::OutgoingCurvePathTangentType() const {
+  return ReadKind(*this, kOutgoingCurvePathTangentType);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetOutgoingCurvePathTangentType(int) {}
+void CMarloKeyframeParameter3DPointTweening::SetOutgoingCurvePathTangentType(int value) {
+  WriteKind(*this, kOutgoingCurvePathTangentType, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::CurvePathOutputTension() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::CurvePathOutputTension() const {
+  return ReadDouble(*this, kCurvePathOutputTension, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutputTension(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutputTension(double value) {
+  WriteDouble(*this, kCurvePathOutputTension, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::CurvePathOutputBias() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::CurvePathOutputBias() const {
+  return ReadDouble(*this, kCurvePathOutputBias, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutputBias(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutputBias(double value) {
+  WriteDouble(*this, kCurvePathOutputBias, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::CurvePathOutputContinuity() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::CurvePathOutputContinuity() const {
+  return ReadDouble(*this, kCurvePathOutputContinuity, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutputContinuity(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutputContinuity(double value) {
+  WriteDouble(*this, kCurvePathOutputContinuity, value);
+}
 
 XG_3dVector CMarloKeyframeParameter3DPointTweening::CurvePathOutgoingTangent() const {
-  return XG_3dVector();
+  return ReadVector(*this, kCurvePathOutgoingTangent, kOutgoingDefault);
 }
 
-void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutgoingTangent(const XG_3dVector&) {}
+void CMarloKeyframeParameter3DPointTweening::SetCurvePathOutgoingTangent(const XG_3dVector& value) {
+  WriteVector(*this, kCurvePathOutgoingTangent, value);
+}
 
-bool CMarloKeyframeParameter3DPointTweening::MatchTravelInputOutput() const { return false; }
+bool CMarloKeyframeParameter3DPointTweening::MatchTravelInputOutput() const {
+  return ReadBool(*this, kMatchTravelInputOutput, true);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetMatchTravelInputOutput(bool) {}
+void CMarloKeyframeParameter3DPointTweening::SetMatchTravelInputOutput(bool value) {
+  WriteBool(*this, kMatchTravelInputOutput, value);
+}
 
-bool CMarloKeyframeParameter3DPointTweening::MatchTravelEaseInOut() const { return false; }
+bool CMarloKeyframeParameter3DPointTweening::MatchTravelEaseInOut() const {
+  return ReadBool(*this, kMatchTravelEaseInOut, true);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetMatchTravelEaseInOut(bool) {}
+void CMarloKeyframeParameter3DPointTweening::SetMatchTravelEaseInOut(bool value) {
+  WriteBool(*this, kMatchTravelEaseInOut, value);
+}
 
-int CMarloKeyframeParameter3DPointTweening::IncomingTravelTangentType() const { return 0; }
+int CMarloKeyframeParameter3DPointTweening::IncomingTravelTangentType() const {
+  return ReadKind(*this, kIncomingTravelTangentType);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetIncomingTravelTangentType(int) {}
+void CMarloKeyframeParameter3DPointTweening::SetIncomingTravelTangentType(int value) {
+  WriteKind(*this, kIncomingTravelTangentType, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelInputTension() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelInputTension() const {
+  return ReadDouble(*this, kTravelInputTension, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelInputTension(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelInputTension(double value) {
+  WriteDouble(*this, kTravelInputTension, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelInputBias() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelInputBias() const {
+  return ReadDouble(*this, kTravelInputBias, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelInputBias(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelInputBias(double value) {
+  WriteDouble(*this, kTravelInputBias, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelInputContinuity() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelInputContinuity() const {
+  return ReadDouble(*this, kTravelInputContinuity, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelInputContinuity(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelInputContinuity(double value) {
+  WriteDouble(*this, kTravelInputContinuity, value);
+}
 
 XG_3dVector CMarloKeyframeParameter3DPointTweening::TravelIncomingTangent() const {
-  return XG_3dVector();
+  return ReadVector(*this, kTravelIncomingTangent, kIncomingDefault);
 }
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelIncomingTangent(const XG_3dVector&) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelIncomingTangent(const XG_3dVector& value) {
+  WriteVector(*this, kTravelIncomingTangent, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelEaseIn() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelEaseIn() const {
+  return ReadDouble(*this, kTravelEaseIn, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelEaseIn(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelEaseIn(double value) {
+  WriteDouble(*this, kTravelEaseIn, value);
+}
 
-int CMarloKeyframeParameter3DPointTweening::OutgoingTravelTangentType() const { return 0; }
+int CMarloKeyframeParameter3DPointTweening::OutgoingTravelTangentType() const {
+  return ReadKind(*this, kOutgoingTravelTangentType);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetOutgoingTravelTangentType(int) {}
+void CMarloKeyframeParameter3DPointTweening::SetOutgoingTravelTangentType(int value) {
+  WriteKind(*this, kOutgoingTravelTangentType, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelOutputTension() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelOutputTension() const {
+  return ReadDouble(*this, kTravelOutputTension, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelOutputTension(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelOutputTension(double value) {
+  WriteDouble(*this, kTravelOutputTension, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelOutputBias() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelOutputBias() const {
+  return ReadDouble(*this, kTravelOutputBias, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelOutputBias(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelOutputBias(double value) {
+  WriteDouble(*this, kTravelOutputBias, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelOutputContinuity() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelOutputContinuity() const {
+  return ReadDouble(*this, kTravelOutputContinuity, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelOutputContinuity(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelOutputContinuity(double value) {
+  WriteDouble(*this, kTravelOutputContinuity, value);
+}
 
 XG_3dVector CMarloKeyframeParameter3DPointTweening::TravelOutgoingTangent() const {
-  return XG_3dVector();
+  return ReadVector(*this, kTravelOutgoingTangent, kOutgoingDefault);
 }
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelOutgoingTangent(const XG_3dVector&) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelOutgoingTangent(const XG_3dVector& value) {
+  WriteVector(*this, kTravelOutgoingTangent, value);
+}
 
-double CMarloKeyframeParameter3DPointTweening::TravelEaseOut() const { return 0.0; }
+double CMarloKeyframeParameter3DPointTweening::TravelEaseOut() const {
+  return ReadDouble(*this, kTravelEaseOut, 0.0);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetTravelEaseOut(double) {}
+void CMarloKeyframeParameter3DPointTweening::SetTravelEaseOut(double value) {
+  WriteDouble(*this, kTravelEaseOut, value);
+}
 
-bool CMarloKeyframeParameter3DPointTweening::AutoThreshold() const { return false; }
+bool CMarloKeyframeParameter3DPointTweening::AutoThreshold() const {
+  return ReadBool(*this, kAutoThreshold, true);
+}
 
-void CMarloKeyframeParameter3DPointTweening::SetAutoThreshold(bool) {}
+void CMarloKeyframeParameter3DPointTweening::SetAutoThreshold(bool value) {
+  WriteBool(*this, kAutoThreshold, value);
+}
 
-void TangentGeneratorsFromTweening(const Marlo2SDK::IMarloKeyframeParameterRealNumberTweening&,
-                                   IZVKQvHermiteTangentGenerator**,
-                                   IZVKQvHermiteTangentGenerator**) {}
+// Generators.
 
-void PathTangentGeneratorsFromTweening(const Marlo2SDK::IMarloKeyframeParameter3DPointTweening&,
-                                       IZVKQvHermiteTangentGenerator**,
-                                       IZVKQvHermiteTangentGenerator**,
-                                       IZVKQvHermiteTangentGenerator**,
-                                       IZVKQvHermiteTangentGenerator**) {}
+void TangentGeneratorsFromTweening(
+    const Marlo2SDK::IMarloKeyframeParameterRealNumberTweening& tweening,
+    IZVKQvHermiteTangentGenerator** incoming, IZVKQvHermiteTangentGenerator** outgoing) {
+  // The stored incoming tangent is a handle pointing back in time; the curve
+  // wants the direction of travel.
+  const SideSettings in{tweening.IncomingTangentType(), tweening.InputTension(),
+                        tweening.InputBias(), tweening.InputContinuity(),
+                        -tweening.IncomingTangent()};
+  const bool match = tweening.MatchInputOutput();
+  SideSettings out{};
+  if (!match) {
+    out = {tweening.OutgoingTangentType(), tweening.OutputTension(), tweening.OutputBias(),
+           tweening.OutputContinuity(), tweening.OutgoingTangent()};
+  }
+  MakeSides(in, out, match, kUnsetVector, incoming, outgoing);
+}
 
-void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator**,
-                                   IZVKQvHermiteTangentGenerator**) {}
+void PathTangentGeneratorsFromTweening(
+    const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
+    IZVKQvHermiteTangentGenerator** pathIncoming, IZVKQvHermiteTangentGenerator** pathOutgoing,
+    IZVKQvHermiteTangentGenerator** travelIncoming,
+    IZVKQvHermiteTangentGenerator** travelOutgoing) {
+  // Unlike a number's, the stored custom vectors are used as they are.
+  const SideSettings pathIn{tweening.IncomingCurvePathTangentType(),
+                            tweening.CurvePathInputTension(), tweening.CurvePathInputBias(),
+                            tweening.CurvePathInputContinuity(),
+                            tweening.CurvePathIncomingTangent()};
+  const bool matchPath = tweening.MatchCurvePathInputOutput();
+  SideSettings pathOut{};
+  if (!matchPath) {
+    pathOut = {tweening.OutgoingCurvePathTangentType(), tweening.CurvePathOutputTension(),
+               tweening.CurvePathOutputBias(), tweening.CurvePathOutputContinuity(),
+               tweening.CurvePathOutgoingTangent()};
+  }
+  MakeSides(pathIn, pathOut, matchPath, pathIn.tangent, pathIncoming, pathOutgoing);
 
-void MakeDefaultPathTangentGenerators(IZVKQvHermiteTangentGenerator**,
-                                      IZVKQvHermiteTangentGenerator**,
-                                      IZVKQvHermiteTangentGenerator**,
-                                      IZVKQvHermiteTangentGenerator**) {}
+  const SideSettings travelIn{tweening.IncomingTravelTangentType(), tweening.TravelInputTension(),
+                              tweening.TravelInputBias(), tweening.TravelInputContinuity(),
+                              tweening.TravelIncomingTangent()};
+  const bool matchTravel = tweening.MatchTravelInputOutput();
+  SideSettings travelOut{};
+  if (!matchTravel) {
+    travelOut = {tweening.OutgoingTravelTangentType(), tweening.TravelOutputTension(),
+                 tweening.TravelOutputBias(), tweening.TravelOutputContinuity(),
+                 tweening.TravelOutgoingTangent()};
+  }
+  MakeSides(travelIn, travelOut, matchTravel, travelIn.tangent, travelIncoming, travelOutgoing);
+}
+
+void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator** incoming,
+                                   IZVKQvHermiteTangentGenerator** outgoing) {
+  for (IZVKQvHermiteTangentGenerator** side : {incoming, outgoing}) {
+    if (side != nullptr) *side = new CZVKQvCardinalSplineHermiteTangentGenerator(0.0);
+  }
+}
+
+void MakeDefaultPathTangentGenerators(IZVKQvHermiteTangentGenerator** pathIncoming,
+                                      IZVKQvHermiteTangentGenerator** pathOutgoing,
+                                      IZVKQvHermiteTangentGenerator** travelIncoming,
+                                      IZVKQvHermiteTangentGenerator** travelOutgoing) {
+  MakeCardinalTangentGenerators(pathIncoming, pathOutgoing);
+  MakeCardinalTangentGenerators(travelIncoming, travelOutgoing);
+}
