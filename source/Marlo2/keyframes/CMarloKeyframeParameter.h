@@ -47,6 +47,11 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
   const CZVKVariant& RawProperty(const wchar_t* name) const;
 
  private:
+  // Keep the vector property and its components, and the two camera
+  // locations, in step after a value was written.
+  void ApplyVectorGroupRule();
+  void ApplyPairRule();
+
   XG_wString m_name;
   CQvVukVariant m_propertyId;
   CMarloKeyframe* m_keyframe;
