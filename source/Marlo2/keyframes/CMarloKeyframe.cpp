@@ -1,48 +1,350 @@
-// STUB: replaced by the real implementation.
 #include "CMarloKeyframe.h"
 
-#include <type_traits>
+#include <vector>
 
-CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl*, int) {}
+#include "CMarloAnimatableProperty.h"
+#include "CMarloKeyframeParameter.h"
+#include "XG_3dVector.h"
 
-CMarloKeyframe::~CMarloKeyframe() {}
+namespace {
 
-CQvVukVariant CMarloKeyframe::Key(int) const { return {}; }
+namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-CZVK_XMLNode* CMarloKeyframe::FindChildNode(const CQvVukVariant&, int) { return nullptr; }
+const wchar_t kParameter[] = L"parameter";
+const wchar_t kConstraintParameter[] = L"constraint_parameter";
+const wchar_t kTweening[] = L"tweening";
+const wchar_t kType[] = L"type";
+const wchar_t kName[] = L"name";
+const wchar_t kId[] = L"id";
+const wchar_t kEnabled[] = L"enabled";
+const wchar_t kParam[] = L"param";
+const wchar_t kWeight[] = L"weight";
 
-bool CMarloKeyframe::operator==(Marlo2SDK::IMarloKeyframe&) { return false; }
+// The vector tweened as one 3-D path and its three components; the two camera
+// locations that always come as a pair.
+const GUID& kVector = Ids::Translation;
+const GUID* const kComponents[] = {&Ids::TranslationX, &Ids::TranslationY, &Ids::TranslationZ};
+const GUID& kSpherical = Ids::SphericalCameraLocation;
+const GUID& kCartesian = Ids::CameraLocation;
 
-bool CMarloKeyframe::operator!=(Marlo2SDK::IMarloKeyframe&) { return false; }
+// Parameters are found by "type", constraint parameters by "id".
+const wchar_t* RecordAttribute(int list) {
+  switch (list) {
+    case 0:
+      return kType;
+    case 1:
+      return kId;
+    default:
+      return nullptr;
+  }
+}
 
-bool CMarloKeyframe::CopyFrom(Marlo2SDK::IMarloKeyframe&) { return false; }
+// The index of a component of the vector (x 0, y 1, z 2); -1 for any other id.
+int ComponentIndex(const GUID& id) {
+  for (int index = 0; index < 3; ++index) {
+    if (*kComponents[index] == id) return index;
+  }
+  return -1;
+}
 
-Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::Parameter(const GUID&) { return nullptr; }
-
-Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID&) { return nullptr; }
-
-bool CMarloKeyframe::DeleteParameter(const GUID&) { return false; }
-
-void CMarloKeyframe::ResetParameterEnumerator() {}
-
-Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::NextParameter() { return nullptr; }
-
-int CMarloKeyframe::Tick() const { return 0; }
-
-Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::ConstraintParameter(const GUID&) {
+// The other member of the pair; null for any other id.
+const GUID* PairPartner(const GUID& id) {
+  if (id == kSpherical) return &kCartesian;
+  if (id == kCartesian) return &kSpherical;
   return nullptr;
 }
 
-Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::AddConstraintParameter(const GUID&) {
+void AddAttribute(CZVK_XMLNode& element, const wchar_t* name, const CZVKVariant& value) {
+  element.AddProperty(CZVK_XMLProperty(CZVKString(name), value));
+}
+
+// A new element holding its "tweening" child of the kind; the caller adds the
+// element's own attributes.
+CZVK_XMLNode* NewTweenedElement(const wchar_t* tag, int tweeningType) {
+  auto* element = new CZVK_XMLNode(CZVKString(tag));
+  auto* tweening = new CZVK_XMLNode(CZVKString(kTweening));
+  AddAttribute(*tweening, kType, CZVKVariant(tweeningType));
+  element->AttachChildNode(tweening);
+  return element;
+}
+
+// Each linking rule has a flag of its own, set while it runs, so that the
+// adds and deletes a rule makes do not run the same rule again.
+bool g_vectorAddRunning = false;
+bool g_pairAddRunning = false;
+bool g_vectorDeleteRunning = false;
+bool g_pairDeleteRunning = false;
+
+class RuleGuard {
+ public:
+  explicit RuleGuard(bool& running) : m_running(running), m_entered(!running) { m_running = true; }
+  ~RuleGuard() {
+    if (m_entered) m_running = false;
+  }
+  RuleGuard(const RuleGuard&) = delete;
+  RuleGuard& operator=(const RuleGuard&) = delete;
+
+  // False when the rule was running already.
+  bool Entered() const { return m_entered; }
+
+ private:
+  bool& m_running;
+  bool m_entered;
+};
+
+}  // namespace
+
+CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick) : m_tick(tick) {
+  SetParent(parent);
+  for (int list = 0; list < kListCount; ++list) {
+    const wchar_t* attributeName = RecordAttribute(list);
+    auto children = FirstChildNode(0);
+    while (const CZVK_XMLNode* element = children.GetNextChild()) {
+      if (const CZVK_XMLProperty* attribute = element->GetNamedProperty(attributeName))
+        AddChildRecord(CQvVukVariant(attribute->GetValue().AsUuid()), nullptr, list);
+    }
+  }
+}
+
+CMarloKeyframe::~CMarloKeyframe() = default;
+
+CQvVukVariant CMarloKeyframe::Key(int) const { return m_tick; }
+
+CZVK_XMLNode* CMarloKeyframe::FindChildNode(const CQvVukVariant& key, int list) {
+  const wchar_t* attributeName = RecordAttribute(list);
+  if (attributeName == nullptr) return nullptr;
+  bool isUuid = false;
+  const GUID wanted = key.AsUuid(&isUuid);
+  if (!isUuid) return nullptr;
+  auto children = FirstChildNode(0);
+  while (CZVK_XMLNode* element = children.GetNextChild()) {
+    const CZVK_XMLProperty* attribute = element->GetNamedProperty(attributeName);
+    if (attribute != nullptr && attribute->GetValue().AsUuid() == wanted) return element;
+  }
   return nullptr;
 }
 
-bool CMarloKeyframe::DeleteConstraintParameter(const GUID&) { return false; }
+bool CMarloKeyframe::operator==(Marlo2SDK::IMarloKeyframe& other) {
+  auto* keyframe = dynamic_cast<CMarloKeyframe*>(&other);
+  if (keyframe == nullptr) return false;
+  if (keyframe == this) return true;
+  if (keyframe->Tick() != Tick() || keyframe->ChildCount(0) != ChildCount(0) ||
+      keyframe->ChildCount(1) != ChildCount(1)) {
+    return false;
+  }
+  ResetParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeParameter* mine = NextParameter()) {
+    Marlo2SDK::IMarloKeyframeParameter* theirs = keyframe->Parameter(mine->PropertyId());
+    if (theirs == nullptr || *mine != *theirs) return false;
+  }
+  ResetConstraintParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeConstraintParameter* mine = NextConstraintParameter()) {
+    Marlo2SDK::IMarloKeyframeConstraintParameter* theirs =
+        keyframe->ConstraintParameter(mine->ConstraintId());
+    if (theirs == nullptr || *mine != *theirs) return false;
+  }
+  return true;
+}
 
-void CMarloKeyframe::ResetConstraintParameterEnumerator() {}
+bool CMarloKeyframe::operator!=(Marlo2SDK::IMarloKeyframe& other) { return !(*this == other); }
+
+bool CMarloKeyframe::CopyFrom(Marlo2SDK::IMarloKeyframe& other) {
+  auto* source = dynamic_cast<CMarloKeyframe*>(&other);
+  if (source == nullptr) return false;
+  if (source == this) return true;
+  NotifyModification();
+
+  std::vector<GUID> ids;
+  ResetParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeParameter* parameter = NextParameter())
+    ids.push_back(parameter->PropertyId());
+  // A linking rule may have taken an id with it already; that delete fails.
+  for (const GUID& id : ids) DeleteParameter(id);
+  source->ResetParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeParameter* from = source->NextParameter()) {
+    if (Marlo2SDK::IMarloKeyframeParameter* to = AddParameter(from->PropertyId()))
+      to->CopyFrom(*from);
+  }
+
+  ids.clear();
+  ResetConstraintParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeConstraintParameter* parameter = NextConstraintParameter())
+    ids.push_back(parameter->ConstraintId());
+  for (const GUID& id : ids) DeleteConstraintParameter(id);
+  source->ResetConstraintParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeConstraintParameter* from = source->NextConstraintParameter()) {
+    if (Marlo2SDK::IMarloKeyframeConstraintParameter* to =
+            AddConstraintParameter(from->ConstraintId()))
+      to->CopyFrom(*from);
+  }
+  return true;
+}
+
+Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::Parameter(const GUID& propertyId) {
+  const CQvVukVariant key(propertyId);
+  const ChildRecord* record = FindChildRecord(key, 0);
+  if (record == nullptr) return nullptr;
+  if (record->child != nullptr) return static_cast<CMarloKeyframeParameter*>(record->child.get());
+  auto* parameter = new CMarloKeyframeParameter(this, propertyId);
+  ReplaceChildObject(key, parameter, 0);
+  return parameter;
+}
+
+Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID& propertyId) {
+  if (Marlo2SDK::IMarloKeyframeParameter* existing = Parameter(propertyId)) return existing;
+  NotifyModification();
+  CZVK_XMLNode* keyframe = ChildNode(0);
+  if (keyframe == nullptr) return nullptr;
+  const Marlo2SDK::CMarloAnimatableProperty property(propertyId);
+  CZVK_XMLNode* element = NewTweenedElement(kParameter, property.TweeningType());
+  AddAttribute(*element, kType, CZVKVariant(propertyId));
+  AddAttribute(*element, kName, CZVKVariant(property.Name()));
+  keyframe->AttachChildNode(element);
+  AddChildRecord(CQvVukVariant(propertyId), nullptr, 0);
+  Marlo2SDK::IMarloKeyframeParameter* parameter = Parameter(propertyId);
+  ApplyVectorAddRule(propertyId);
+  ApplyPairAddRule(propertyId);
+  return parameter;
+}
+
+bool CMarloKeyframe::DeleteParameter(const GUID& propertyId) {
+  if (!DeleteRecordElement(propertyId, 0)) return false;
+  ApplyVectorDeleteRule(propertyId);
+  ApplyPairDeleteRule(propertyId);
+  return true;
+}
+
+void CMarloKeyframe::ResetParameterEnumerator() { ResetChildEnumerator(0); }
+
+Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::NextParameter() {
+  CQvVukVariant id;
+  if (!NextChildId(id, 0)) return nullptr;
+  return Parameter(id.AsUuid());
+}
+
+int CMarloKeyframe::Tick() const { return m_tick.AsInteger(); }
+
+Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::ConstraintParameter(
+    const GUID& constraintId) {
+  const CQvVukVariant key(constraintId);
+  const ChildRecord* record = FindChildRecord(key, 1);
+  if (record == nullptr) return nullptr;
+  if (record->child != nullptr)
+    return static_cast<CMarloKeyframeConstraintParameter*>(record->child.get());
+  auto* parameter = new CMarloKeyframeConstraintParameter(this, constraintId);
+  ReplaceChildObject(key, parameter, 1);
+  return parameter;
+}
+
+Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::AddConstraintParameter(
+    const GUID& constraintId) {
+  if (Marlo2SDK::IMarloKeyframeConstraintParameter* existing = ConstraintParameter(constraintId))
+    return existing;
+  NotifyModification();
+  CZVK_XMLNode* keyframe = ChildNode(0);
+  if (keyframe == nullptr) return nullptr;
+  CZVK_XMLNode* element = NewTweenedElement(kConstraintParameter,
+                                            Marlo2SDK::IMarloKeyframeParameterTweening::RealNumber);
+  AddAttribute(*element, kId, CZVKVariant(constraintId));
+  AddAttribute(*element, kEnabled, CZVKVariant(true));
+  AddAttribute(*element, kParam, CZVKVariant(0.0));
+  AddAttribute(*element, kWeight, CZVKVariant(100));
+  keyframe->AttachChildNode(element);
+  AddChildRecord(CQvVukVariant(constraintId), nullptr, 1);
+  return ConstraintParameter(constraintId);
+}
+
+bool CMarloKeyframe::DeleteConstraintParameter(const GUID& constraintId) {
+  return DeleteRecordElement(constraintId, 1);
+}
+
+void CMarloKeyframe::ResetConstraintParameterEnumerator() { ResetChildEnumerator(1); }
 
 Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::NextConstraintParameter() {
-  return nullptr;
+  CQvVukVariant id;
+  if (!NextChildId(id, 1)) return nullptr;
+  return ConstraintParameter(id.AsUuid());
 }
 
 void* CMarloKeyframe::EVF(const wchar_t*, void*) { return nullptr; }
+
+bool CMarloKeyframe::DeleteRecordElement(const GUID& id, int list) {
+  const CQvVukVariant key(id);
+  // Looked up before the notice, so that deleting nothing leaves no undo step.
+  if (FindChildNode(key, list) == nullptr) return false;
+  NotifyModification();
+  CZVK_XMLNode* element = FindChildNode(key, list);
+  CZVK_XMLNode* keyframe = ChildNode(0);
+  if (element == nullptr || keyframe == nullptr) return false;
+  keyframe->DeleteChild(element);
+  RemoveChildRecord(key, list);
+  return true;
+}
+
+bool CMarloKeyframe::HasParameter(const GUID& propertyId) const {
+  return FindChildRecord(CQvVukVariant(propertyId), 0) != nullptr;
+}
+
+void CMarloKeyframe::ApplyVectorAddRule(const GUID& added) {
+  const bool isVector = added == kVector;
+  if (!isVector && ComponentIndex(added) < 0) return;
+  const RuleGuard guard(g_vectorAddRunning);
+  if (!guard.Entered()) return;
+  NotifyModification();
+  if (isVector) {
+    for (const GUID* component : kComponents) AddParameter(*component);
+  } else {
+    AddParameter(kVector);
+  }
+}
+
+void CMarloKeyframe::ApplyPairAddRule(const GUID& added) {
+  const GUID* partner = PairPartner(added);
+  if (partner == nullptr) return;
+  const RuleGuard guard(g_pairAddRunning);
+  if (!guard.Entered()) return;
+  NotifyModification();
+  AddParameter(*partner);
+}
+
+void CMarloKeyframe::ApplyVectorDeleteRule(const GUID& deleted) {
+  const int deletedComponent = ComponentIndex(deleted);
+  if (deleted != kVector && deletedComponent < 0) return;
+  const RuleGuard guard(g_vectorDeleteRunning);
+  if (!guard.Entered()) return;
+  if (deleted == kVector) {
+    bool anyPresent = false;
+    for (const GUID* component : kComponents) anyPresent = anyPresent || HasParameter(*component);
+    if (!anyPresent) return;
+    NotifyModification();
+    for (const GUID* component : kComponents) DeleteParameter(*component);
+    return;
+  }
+  Marlo2SDK::IMarloKeyframeParameter* vector = Parameter(kVector);
+  if (vector == nullptr) return;
+  bool present[3] = {false, false, false};
+  bool anyPresent = false;
+  for (int index = 0; index < 3; ++index) {
+    present[index] = HasParameter(*kComponents[index]);
+    anyPresent = anyPresent || present[index];
+  }
+  NotifyModification();
+  if (!anyPresent) {
+    DeleteParameter(kVector);
+    return;
+  }
+  XG_3dVector value = vector->Value().AsVector3d();
+  if (!present[0]) value.x = 0.0;
+  if (!present[1]) value.y = 0.0;
+  if (!present[2]) value.z = 0.0;
+  vector->SetValue(CQvVukVariant(value));
+}
+
+void CMarloKeyframe::ApplyPairDeleteRule(const GUID& deleted) {
+  const GUID* partner = PairPartner(deleted);
+  if (partner == nullptr || !HasParameter(*partner)) return;
+  const RuleGuard guard(g_pairDeleteRunning);
+  if (!guard.Entered()) return;
+  NotifyModification();
+  DeleteParameter(*partner);
+}

@@ -43,5 +43,17 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   void* EVF(const wchar_t* functionName, void* data) override;
 
  private:
+  // Deletes the element of a parameter (list 0) or constraint parameter (list
+  // 1) with its record; false, without a modification notice, when there is
+  // none.
+  bool DeleteRecordElement(const GUID& id, int list);
+  bool HasParameter(const GUID& propertyId) const;
+  // The linking rules, run after a parameter was added or deleted: the vector
+  // with its three components, and the spherical pair.
+  void ApplyVectorAddRule(const GUID& added);
+  void ApplyPairAddRule(const GUID& added);
+  void ApplyVectorDeleteRule(const GUID& deleted);
+  void ApplyPairDeleteRule(const GUID& deleted);
+
   CQvVukVariant m_tick;
 };

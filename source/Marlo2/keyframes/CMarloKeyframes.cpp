@@ -1,50 +1,229 @@
-// STUB: replaced by the real implementation.
 #include "CMarloKeyframes.h"
 
-#include <type_traits>
+#include "CMarloKeyframe.h"
 
-CMarloKeyframes::CMarloKeyframes(CMarloUserDataXmlImpl*) {}
+namespace {
 
-CMarloKeyframes::~CMarloKeyframes() {}
+const wchar_t kKeyframe[] = L"keyframe";
+const wchar_t kTick[] = L"tick";
 
-CQvVukVariant CMarloKeyframes::Key(int) const { return {}; }
-
-CZVK_XMLNode* CMarloKeyframes::FindChildNode(const CQvVukVariant&, int) { return nullptr; }
-
-bool CMarloKeyframes::operator==(Marlo2SDK::IMarloKeyframes&) { return false; }
-
-bool CMarloKeyframes::operator!=(Marlo2SDK::IMarloKeyframes&) { return false; }
-
-bool CMarloKeyframes::CopyFrom(Marlo2SDK::IMarloKeyframes&) { return false; }
-
-Marlo2SDK::IMarloKeyframe* CMarloKeyframes::AddKeyframe(int) { return nullptr; }
-
-bool CMarloKeyframes::DeleteKeyframe(int) { return false; }
-
-Marlo2SDK::IMarloKeyframe* CMarloKeyframes::Keyframe(int) { return nullptr; }
-
-void CMarloKeyframes::ResetKeyframeEnumerator() {}
-
-Marlo2SDK::IMarloKeyframe* CMarloKeyframes::NextKeyframe() { return nullptr; }
-
-bool CMarloKeyframes::MoveKeyframe(int, int) { return false; }
-
-bool CMarloKeyframes::CopyKeyframe(int, int) { return false; }
-
-bool CMarloKeyframes::MergeKeyframe(int, int) { return false; }
-
-int CMarloKeyframes::KeyframeCount(const GUID&) { return 0; }
-
-int CMarloKeyframes::KeyframeTicks(const GUID&, XG_SimpleArray<int>&, bool) { return 0; }
-
-int CMarloKeyframes::KeyframeList(const GUID&, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>&, bool) {
-  return 0;
+const CQvVukVariant& KeyframesKey() {
+  static const CQvVukVariant key(L"keyframes");
+  return key;
 }
 
+// The "tick" of a child of "keyframes"; false for a child without one, which
+// is no keyframe whatever its tag.
+bool StoredTick(const CZVK_XMLNode& element, int& tick) {
+  const CZVK_XMLProperty* attribute = element.GetNamedProperty(kTick);
+  if (attribute == nullptr) return false;
+  tick = attribute->GetValue().AsInteger();
+  return true;
+}
+
+int CompareTicks(const int* a, const int* b) { return *a < *b ? -1 : (*a > *b ? 1 : 0); }
+
+// Caller-supplied elements may be null; they sort first rather than crash.
+int CompareKeyframeTicks(Marlo2SDK::IMarloKeyframe* const* a, Marlo2SDK::IMarloKeyframe* const* b) {
+  if (*a == nullptr || *b == nullptr) return (*a != nullptr) - (*b != nullptr);
+  const int left = (*a)->Tick();
+  const int right = (*b)->Tick();
+  return CompareTicks(&left, &right);
+}
+
+bool IsNil(const GUID& id) { return id == GUID{}; }
+
+// Whether the keyframe carries the property or the constraint record.
+bool Holds(Marlo2SDK::IMarloKeyframe& keyframe, const GUID& id) {
+  return keyframe.Parameter(id) != nullptr || keyframe.ConstraintParameter(id) != nullptr;
+}
+
+}  // namespace
+
+CMarloKeyframes::CMarloKeyframes(CMarloUserDataXmlImpl* parent) {
+  SetParent(parent);
+  auto children = FirstChildNode(0);
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    int tick = 0;
+    if (StoredTick(*element, tick)) AddChildRecord(CQvVukVariant(tick), nullptr, 0);
+  }
+}
+
+CMarloKeyframes::~CMarloKeyframes() = default;
+
+CQvVukVariant CMarloKeyframes::Key(int) const { return KeyframesKey(); }
+
+CZVK_XMLNode* CMarloKeyframes::FindChildNode(const CQvVukVariant& key, int) {
+  bool isInteger = false;
+  const int wanted = key.AsInteger(&isInteger);
+  if (!isInteger) return nullptr;
+  auto children = FirstChildNode(0);
+  while (CZVK_XMLNode* element = children.GetNextChild()) {
+    int tick = 0;
+    if (StoredTick(*element, tick) && tick == wanted) return element;
+  }
+  return nullptr;
+}
+
+bool CMarloKeyframes::operator==(Marlo2SDK::IMarloKeyframes& other) {
+  auto* list = dynamic_cast<CMarloKeyframes*>(&other);
+  if (list == nullptr) return false;
+  if (list == this) return true;
+  if (list->ChildCount(0) != ChildCount(0)) return false;
+  ResetKeyframeEnumerator();
+  while (Marlo2SDK::IMarloKeyframe* mine = NextKeyframe()) {
+    Marlo2SDK::IMarloKeyframe* theirs = list->Keyframe(mine->Tick());
+    if (theirs == nullptr || *mine != *theirs) return false;
+  }
+  return true;
+}
+
+bool CMarloKeyframes::operator!=(Marlo2SDK::IMarloKeyframes& other) { return !(*this == other); }
+
+bool CMarloKeyframes::CopyFrom(Marlo2SDK::IMarloKeyframes& other) {
+  auto* source = dynamic_cast<CMarloKeyframes*>(&other);
+  if (source == nullptr) return false;
+  if (source == this) return true;
+  NotifyModification();
+  XG_SimpleArray<int> ticks;
+  KeyframeTicks(GUID{}, ticks, false);
+  for (int index = 0; index < ticks.Count(); ++index) DeleteKeyframe(ticks[index]);
+  source->ResetKeyframeEnumerator();
+  while (Marlo2SDK::IMarloKeyframe* from = source->NextKeyframe()) {
+    if (Marlo2SDK::IMarloKeyframe* to = AddKeyframe(from->Tick())) to->CopyFrom(*from);
+  }
+  return true;
+}
+
+Marlo2SDK::IMarloKeyframe* CMarloKeyframes::AddKeyframe(int tick) {
+  if (Marlo2SDK::IMarloKeyframe* existing = Keyframe(tick)) return existing;
+  NotifyModification();
+  CZVK_XMLNode* keyframes = ChildNode(0);
+  if (keyframes == nullptr) return nullptr;
+  auto* element = new CZVK_XMLNode(CZVKString(kKeyframe));
+  element->AddProperty(CZVK_XMLProperty(CZVKString(kTick), CZVKVariant(tick)));
+  keyframes->AttachChildNode(element);
+  AddChildRecord(CQvVukVariant(tick), nullptr, 0);
+  return Keyframe(tick);
+}
+
+bool CMarloKeyframes::DeleteKeyframe(int tick) {
+  const CQvVukVariant key(tick);
+  // Looked up before the notice, so that deleting nothing leaves no undo step.
+  if (FindChildNode(key, 0) == nullptr) return false;
+  NotifyModification();
+  CZVK_XMLNode* element = FindChildNode(key, 0);
+  CZVK_XMLNode* keyframes = ChildNode(0);
+  if (element == nullptr || keyframes == nullptr || !keyframes->DeleteChild(element)) return false;
+  return RemoveChildRecord(key, 0);
+}
+
+Marlo2SDK::IMarloKeyframe* CMarloKeyframes::Keyframe(int tick) {
+  const CQvVukVariant key(tick);
+  const ChildRecord* record = FindChildRecord(key, 0);
+  if (record == nullptr) return nullptr;
+  if (record->child != nullptr) return static_cast<CMarloKeyframe*>(record->child.get());
+  auto* keyframe = new CMarloKeyframe(this, tick);
+  ReplaceChildObject(key, keyframe, 0);
+  return keyframe;
+}
+
+void CMarloKeyframes::ResetKeyframeEnumerator() { ResetChildEnumerator(0); }
+
+Marlo2SDK::IMarloKeyframe* CMarloKeyframes::NextKeyframe() {
+  CQvVukVariant tick;
+  if (!NextChildId(tick, 0)) return nullptr;
+  return Keyframe(tick.AsInteger());
+}
+
+bool CMarloKeyframes::MoveKeyframe(int fromTick, int toTick) {
+  if (fromTick == toTick) return true;
+  NotifyModification();
+  Marlo2SDK::IMarloKeyframe* from = Keyframe(fromTick);
+  if (from == nullptr) return false;
+  Marlo2SDK::IMarloKeyframe* to = AddKeyframe(toTick);
+  if (to == nullptr) return false;
+  to->CopyFrom(*from);
+  return DeleteKeyframe(fromTick);
+}
+
+bool CMarloKeyframes::CopyKeyframe(int fromTick, int toTick) {
+  if (fromTick == toTick) return true;
+  NotifyModification();
+  Marlo2SDK::IMarloKeyframe* from = Keyframe(fromTick);
+  if (from == nullptr) return false;
+  Marlo2SDK::IMarloKeyframe* to = AddKeyframe(toTick);
+  if (to == nullptr) return false;
+  return to->CopyFrom(*from);
+}
+
+bool CMarloKeyframes::MergeKeyframe(int fromTick, int intoTick) {
+  if (fromTick == intoTick) return true;
+  Marlo2SDK::IMarloKeyframe* into = Keyframe(intoTick);
+  if (into == nullptr) return false;
+  Marlo2SDK::IMarloKeyframe* from = Keyframe(fromTick);
+  // Merging a missing keyframe would add it empty and delete it again: it
+  // succeeds wherever a keyframe could be added, and changes nothing.
+  if (from == nullptr) return ChildNode(0) != nullptr;
+  NotifyModification();
+  from->ResetParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeParameter* parameter = from->NextParameter()) {
+    if (Marlo2SDK::IMarloKeyframeParameter* target = into->AddParameter(parameter->PropertyId()))
+      target->CopyFrom(*parameter);
+  }
+  from->ResetConstraintParameterEnumerator();
+  while (Marlo2SDK::IMarloKeyframeConstraintParameter* parameter =
+             from->NextConstraintParameter()) {
+    if (Marlo2SDK::IMarloKeyframeConstraintParameter* target =
+            into->AddConstraintParameter(parameter->ConstraintId()))
+      target->CopyFrom(*parameter);
+  }
+  return DeleteKeyframe(fromTick);
+}
+
+int CMarloKeyframes::KeyframeCount(const GUID& id) {
+  if (IsNil(id)) return ChildCount(0);
+  int count = 0;
+  // By position rather than through the enumerator, which callers may be
+  // walking.
+  for (int index = 0; index < ChildCount(0); ++index) {
+    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
+    if (keyframe != nullptr && Holds(*keyframe, id)) ++count;
+  }
+  return count;
+}
+
+int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) {
+  for (int index = 0; index < ChildCount(0); ++index) {
+    const int tick = ChildRecordAt(index, 0)->id.AsInteger();
+    if (!IsNil(id)) {
+      Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(tick);
+      if (keyframe == nullptr || !Holds(*keyframe, id)) continue;
+    }
+    ticks.Append(tick);
+  }
+  if (sort) ticks.QuickSort(CompareTicks);
+  return ticks.Count();
+}
+
+int CMarloKeyframes::KeyframeList(const GUID& id,
+                                  XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
+                                  bool sort) {
+  for (int index = 0; index < ChildCount(0); ++index) {
+    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
+    if (keyframe == nullptr || (!IsNil(id) && !Holds(*keyframe, id))) continue;
+    keyframes.Append(keyframe);
+  }
+  if (sort && keyframes.Count() >= 2) keyframes.QuickSort(CompareKeyframeTicks);
+  return keyframes.Count();
+}
+
+// The evaluation between keyframes comes with the tweened values.
 bool CMarloKeyframes::TweenedValueAndWeighting(double, const GUID&, CQvVukVariant&, double&) {
   return false;
 }
 
-CQvVukVariant CMarloKeyframes::TweenedValue(double, const GUID&) { return {}; }
+// The evaluation between keyframes comes with the tweened values.
+CQvVukVariant CMarloKeyframes::TweenedValue(double, const GUID&) { return CQvVukVariant(); }
 
 void* CMarloKeyframes::EVF(const wchar_t*, void*) { return nullptr; }

@@ -1,0 +1,426 @@
+// The keyframe list over its "keyframes" element: records, lookups, counts and
+// lists, and the operations that move, copy, merge, copy and compare whole
+// lists.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "AnimationXmlFixture.h"
+#include "CMarloAnimatableProperty.h"
+#include "CMarloKeyframes.h"
+
+namespace {
+
+using Marlo2SDK::IMarloKeyframe;
+using Marlo2SDK::IMarloKeyframeParameter;
+using marlo_testing::AnimationXmlBinding;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+
+const GUID kNil = {};
+const GUID kConstraint = {0xABCDEF01, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x0C}};
+
+std::vector<int> Ticks(const XG_SimpleArray<int>& array) {
+  return std::vector<int>(array.Array(), array.Array() + array.Count());
+}
+
+// An animation element with an empty "keyframes" element, and its list.
+class KeyframesTest : public ::testing::Test {
+ protected:
+  KeyframesTest() { Reset(); }
+
+  // Rebuilds the list over the animation element as it is now.
+  void Reset() {
+    m_list.reset();
+    if (m_binding.Node(L"keyframes") == nullptr)
+      m_binding.Animation().NodeAtPath(L"keyframes", true);
+    m_list = std::make_unique<CMarloKeyframes>(&m_binding);
+  }
+  void Load(const wchar_t* xml) {
+    m_list.reset();
+    m_binding.Load(xml);
+    m_list = std::make_unique<CMarloKeyframes>(&m_binding);
+  }
+
+  CMarloKeyframes& List() { return *m_list; }
+  AnimationXmlBinding& Binding() { return m_binding; }
+  CZVKString Text() const { return m_binding.Text(); }
+
+  // Each keyframe gets its properties, each with its value.
+  struct Key {
+    int tick;
+    std::vector<std::pair<GUID, double>> values;
+  };
+  static void Fill(CMarloKeyframes& list, const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
+      IMarloKeyframe* keyframe = list.AddKeyframe(key.tick);
+      ASSERT_NE(nullptr, keyframe);
+      for (const auto& [id, value] : key.values) {
+        IMarloKeyframeParameter* parameter = keyframe->AddParameter(id);
+        ASSERT_NE(nullptr, parameter);
+        parameter->SetValue(CQvVukVariant(value));
+      }
+    }
+  }
+
+  // The ticks in enumeration order.
+  static std::vector<int> Enumerated(CMarloKeyframes& list) {
+    std::vector<int> ticks;
+    list.ResetKeyframeEnumerator();
+    while (IMarloKeyframe* keyframe = list.NextKeyframe()) ticks.push_back(keyframe->Tick());
+    return ticks;
+  }
+
+  // The value at the keyframe; a null variant when it has no such parameter.
+  static CQvVukVariant ValueAt(CMarloKeyframes& list, int tick, const GUID& id) {
+    IMarloKeyframe* keyframe = list.Keyframe(tick);
+    IMarloKeyframeParameter* parameter = keyframe != nullptr ? keyframe->Parameter(id) : nullptr;
+    return parameter != nullptr ? parameter->Value() : CQvVukVariant();
+  }
+
+ private:
+  AnimationXmlBinding m_binding;
+  std::unique_ptr<CMarloKeyframes> m_list;
+};
+
+TEST_F(KeyframesTest, RecordsFollowTheDocumentOrderOfTheChildrenWithATick) {
+  // Tags play no part; a tick stored as plain text still reads as a number.
+  Load(
+      L"<animation><keyframes><keyframe tick=\"int:5\"/><comment/>"
+      L"<key tick=\"2\"/></keyframes></animation>");
+  EXPECT_EQ(2, List().KeyframeCount(kNil));
+  EXPECT_EQ((std::vector<int>{5, 2}), Enumerated(List()));
+  EXPECT_EQ(nullptr, List().NextKeyframe());
+  ASSERT_NE(nullptr, List().Keyframe(2));
+  EXPECT_EQ(2, List().Keyframe(2)->Tick());
+  EXPECT_EQ(nullptr, List().Keyframe(0));
+  EXPECT_EQ(0, Binding().Notices());
+}
+
+struct TicksCase {
+  const char* name;
+  std::vector<int> before;
+  bool sort;
+  std::vector<int> after;
+};
+
+TEST_F(KeyframesTest, KeyframeTicksAppendsAndSortsTheWholeArray) {
+  Load(
+      L"<animation><keyframes><keyframe tick=\"int:5\"/><keyframe tick=\"int:2\"/>"
+      L"</keyframes></animation>");
+  const TicksCase cases[] = {
+      {"empty, in record order", {}, false, {5, 2}},
+      {"empty, sorted", {}, true, {2, 5}},
+      {"filled, appended", {9, 1, 4}, false, {9, 1, 4, 5, 2}},
+      {"filled, all sorted", {9, 1, 4}, true, {1, 2, 4, 5, 9}},
+  };
+  for (const TicksCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    XG_SimpleArray<int> ticks;
+    for (int tick : c.before) ticks.Append(tick);
+    EXPECT_EQ(static_cast<int>(c.after.size()), List().KeyframeTicks(kNil, ticks, c.sort));
+    EXPECT_EQ(c.after, Ticks(ticks));
+  }
+}
+
+TEST_F(KeyframesTest, KeyframeListAppendsHandlesAndSortsThemByTick) {
+  Fill(List(), {{30, {}}, {10, {}}, {20, {}}});
+  XG_SimpleArray<IMarloKeyframe*> keyframes;
+  keyframes.Append(List().Keyframe(20));
+  EXPECT_EQ(4, List().KeyframeList(kNil, keyframes, true));
+  std::vector<int> ticks;
+  for (int index = 0; index < keyframes.Count(); ++index) ticks.push_back(keyframes[index]->Tick());
+  EXPECT_EQ((std::vector<int>{10, 20, 20, 30}), ticks);
+  EXPECT_EQ(List().Keyframe(10), keyframes[0]);
+}
+
+TEST_F(KeyframesTest, AddingAnExistingTickReturnsTheSameKeyframe) {
+  IMarloKeyframe* first = List().AddKeyframe(7);
+  ASSERT_NE(nullptr, first);
+  const int notices = Binding().Notices();
+  EXPECT_GT(notices, 0);
+  EXPECT_EQ(first, List().AddKeyframe(7));
+  EXPECT_EQ(first, List().Keyframe(7));
+  EXPECT_EQ(notices, Binding().Notices());
+  EXPECT_STREQ(L"<keyframes><keyframe tick=\"int:7\"/></keyframes>",
+               Binding().Node(L"keyframes")->WriteToString(false).AsWide());
+}
+
+TEST_F(KeyframesTest, NewKeyframesAreAppendedWhateverTheirTick) {
+  Fill(List(), {{30, {}}, {10, {}}});
+  EXPECT_EQ((std::vector<int>{30, 10}), Enumerated(List()));
+  // A list built anew reads them back in the same order.
+  Reset();
+  EXPECT_EQ((std::vector<int>{30, 10}), Enumerated(List()));
+}
+
+TEST_F(KeyframesTest, DeletingAKeyframeRemovesItsElementAndOnlyThenGivesANotice) {
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}}}, {20, {}}});
+  const CZVKString before = Text();
+  const int notices = Binding().Notices();
+  EXPECT_FALSE(List().DeleteKeyframe(15));
+  EXPECT_EQ(notices, Binding().Notices());
+  EXPECT_STREQ(before.AsWide(), Text().AsWide());
+
+  EXPECT_TRUE(List().DeleteKeyframe(10));
+  EXPECT_GT(Binding().Notices(), notices);
+  EXPECT_EQ(nullptr, List().Keyframe(10));
+  EXPECT_EQ((std::vector<int>{20}), Enumerated(List()));
+  EXPECT_STREQ(L"<keyframes><keyframe tick=\"int:20\"/></keyframes>",
+               Binding().Node(L"keyframes")->WriteToString(false).AsWide());
+}
+
+TEST_F(KeyframesTest, WithoutAKeyframesElementTheListIsEmptyAndAddsNothing) {
+  Load(L"<animation><properties/></animation>");
+  EXPECT_EQ(0, List().KeyframeCount(kNil));
+  EXPECT_EQ(nullptr, List().AddKeyframe(0));
+  EXPECT_EQ(nullptr, List().Keyframe(0));
+  EXPECT_FALSE(List().DeleteKeyframe(0));
+  EXPECT_FALSE(List().MoveKeyframe(0, 10));
+  EXPECT_FALSE(List().MergeKeyframe(0, 10));
+  XG_SimpleArray<int> ticks;
+  EXPECT_EQ(0, List().KeyframeTicks(kNil, ticks, true));
+  EXPECT_STREQ(L"<animation><properties/></animation>", Text().AsWide());
+}
+
+TEST_F(KeyframesTest, MovingOntoItselfIsDoneWithoutANotice) {
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}}}});
+  const int notices = Binding().Notices();
+  EXPECT_TRUE(List().MoveKeyframe(10, 10));
+  EXPECT_TRUE(List().CopyKeyframe(10, 10));
+  EXPECT_TRUE(List().MergeKeyframe(10, 10));
+  EXPECT_EQ(notices, Binding().Notices());
+  EXPECT_EQ(1, List().KeyframeCount(kNil));
+}
+
+TEST_F(KeyframesTest, MovingOntoAKeyframeOverwritesIt) {
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}, {Ids::RotationY, 2.0}}},
+                {20, {{Ids::RotationY, 8.0}, {Ids::RotationZ, 9.0}}}});
+  EXPECT_TRUE(List().MoveKeyframe(10, 20));
+  EXPECT_EQ((std::vector<int>{20}), Enumerated(List()));
+  EXPECT_EQ(CQvVukVariant(1.0), ValueAt(List(), 20, Ids::RotationX));
+  EXPECT_EQ(CQvVukVariant(2.0), ValueAt(List(), 20, Ids::RotationY));
+  EXPECT_EQ(nullptr, List().Keyframe(20)->Parameter(Ids::RotationZ));
+
+  EXPECT_FALSE(List().MoveKeyframe(10, 30));
+  EXPECT_TRUE(List().MoveKeyframe(20, 30));
+  EXPECT_EQ((std::vector<int>{30}), Enumerated(List()));
+  EXPECT_EQ(CQvVukVariant(2.0), ValueAt(List(), 30, Ids::RotationY));
+}
+
+TEST_F(KeyframesTest, CopyingAKeyframeKeepsTheSource) {
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}}}});
+  EXPECT_TRUE(List().CopyKeyframe(10, 40));
+  EXPECT_FALSE(List().CopyKeyframe(15, 50));
+  EXPECT_EQ((std::vector<int>{10, 40}), Enumerated(List()));
+  EXPECT_EQ(CQvVukVariant(1.0), ValueAt(List(), 10, Ids::RotationX));
+  EXPECT_EQ(CQvVukVariant(1.0), ValueAt(List(), 40, Ids::RotationX));
+}
+
+TEST_F(KeyframesTest, MergingAKeyframeTakesItsParametersAndDeletesIt) {
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}, {Ids::RotationY, 2.0}}},
+                {20, {{Ids::RotationY, 8.0}, {Ids::RotationZ, 9.0}}}});
+  List().Keyframe(10)->AddConstraintParameter(kConstraint)->SetWeight(40);
+  EXPECT_TRUE(List().MergeKeyframe(10, 20));
+  EXPECT_EQ((std::vector<int>{20}), Enumerated(List()));
+  EXPECT_EQ(CQvVukVariant(1.0), ValueAt(List(), 20, Ids::RotationX));
+  EXPECT_EQ(CQvVukVariant(2.0), ValueAt(List(), 20, Ids::RotationY));
+  EXPECT_EQ(CQvVukVariant(9.0), ValueAt(List(), 20, Ids::RotationZ));
+  ASSERT_NE(nullptr, List().Keyframe(20)->ConstraintParameter(kConstraint));
+  EXPECT_EQ(40, List().Keyframe(20)->ConstraintParameter(kConstraint)->Weight());
+}
+
+struct IdleMergeCase {
+  const char* name;
+  int from;
+  int into;
+  bool result;
+};
+
+TEST_F(KeyframesTest, AMergeThatFindsNothingToMergeChangesNothing) {
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}}}, {20, {{Ids::RotationY, 2.0}}}});
+  const IdleMergeCase cases[] = {
+      {"into a missing keyframe", 10, 30, false},
+      {"from a missing keyframe", 30, 20, true},
+  };
+  for (const IdleMergeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CZVKString before = Text();
+    const int notices = Binding().Notices();
+    EXPECT_EQ(c.result, List().MergeKeyframe(c.from, c.into));
+    EXPECT_EQ(notices, Binding().Notices());
+    EXPECT_STREQ(before.AsWide(), Text().AsWide());
+    EXPECT_EQ((std::vector<int>{10, 20}), Enumerated(List()));
+  }
+}
+
+TEST_F(KeyframesTest, CountsAndTicksSelectKeyframesByPropertyOrConstraint) {
+  Fill(List(), {{20, {{Ids::RotationX, 1.0}}}, {0, {{Ids::RotationX, 2.0}}}, {10, {}}, {30, {}}});
+  List().Keyframe(10)->AddConstraintParameter(kConstraint);
+  List().Keyframe(20)->AddConstraintParameter(kConstraint);
+
+  struct CountCase {
+    const char* name;
+    GUID id;
+    std::vector<int> sortedTicks;
+  };
+  const CountCase cases[] = {
+      {"all", kNil, {0, 10, 20, 30}},
+      {"property", Ids::RotationX, {0, 20}},
+      {"constraint", kConstraint, {10, 20}},
+      {"neither", Ids::RotationY, {}},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.sortedTicks.size());
+    EXPECT_EQ(count, List().KeyframeCount(c.id));
+    XG_SimpleArray<int> ticks;
+    EXPECT_EQ(count, List().KeyframeTicks(c.id, ticks, true));
+    EXPECT_EQ(c.sortedTicks, Ticks(ticks));
+    XG_SimpleArray<IMarloKeyframe*> keyframes;
+    EXPECT_EQ(count, List().KeyframeList(c.id, keyframes, true));
+    for (int index = 0; index < keyframes.Count(); ++index)
+      EXPECT_EQ(c.sortedTicks[index], keyframes[index]->Tick());
+  }
+}
+
+// Two lists, for the operations between lists.
+class KeyframeListsTest : public KeyframesTest {
+ protected:
+  KeyframeListsTest() {
+    m_otherBinding.Animation().NodeAtPath(L"keyframes", true);
+    m_other = std::make_unique<CMarloKeyframes>(&m_otherBinding);
+  }
+
+  CMarloKeyframes& Other() { return *m_other; }
+
+ private:
+  AnimationXmlBinding m_otherBinding;
+  std::unique_ptr<CMarloKeyframes> m_other;
+};
+
+TEST_F(KeyframeListsTest, CopyReplacesEveryKeyframe) {
+  Fill(Other(), {{50, {{Ids::RotationX, 5.0}}}, {0, {{Ids::RotationY, 0.5}}}});
+  Fill(List(), {{10, {{Ids::RotationX, 1.0}}}, {20, {}}, {30, {}}});
+
+  EXPECT_TRUE(List().CopyFrom(Other()));
+  EXPECT_EQ((std::vector<int>{50, 0}), Enumerated(List()));
+  EXPECT_EQ(CQvVukVariant(5.0), ValueAt(List(), 50, Ids::RotationX));
+  EXPECT_EQ(CQvVukVariant(0.5), ValueAt(List(), 0, Ids::RotationY));
+  EXPECT_EQ(nullptr, List().Keyframe(0)->Parameter(Ids::RotationX));
+  EXPECT_TRUE(List() == Other());
+  EXPECT_EQ((std::vector<int>{50, 0}), Enumerated(Other()));
+  EXPECT_TRUE(List().CopyFrom(List()));
+}
+
+TEST_F(KeyframeListsTest, ListsCompareByTheirKeyframesInAnyOrder) {
+  const std::vector<Key> keys = {{0, {{Ids::RotationX, 1.0}}}, {10, {{Ids::RotationY, 2.0}}}};
+  struct EqualityCase {
+    const char* name;
+    std::vector<Key> other;
+    bool equal;
+  };
+  const EqualityCase cases[] = {
+      {"same order", keys, true},
+      {"other order", {keys[1], keys[0]}, true},
+      {"other tick", {keys[0], {20, {{Ids::RotationY, 2.0}}}}, false},
+      {"other value", {keys[0], {10, {{Ids::RotationY, 2.5}}}}, false},
+      {"one more", {keys[0], keys[1], {30, {}}}, false},
+  };
+  Fill(List(), keys);
+  for (const EqualityCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnimationXmlBinding binding;
+    binding.Animation().NodeAtPath(L"keyframes", true);
+    CMarloKeyframes other(&binding);
+    Fill(other, c.other);
+    EXPECT_EQ(c.equal, List() == other);
+    EXPECT_EQ(c.equal, other == List());
+    EXPECT_EQ(!c.equal, List() != other);
+  }
+  EXPECT_TRUE(List() == List());
+}
+
+// A top binding that, on the first notice, puts a copy of the XML in place of
+// the live tree and makes the list forget its nodes, as the entity wrapper
+// does with its working copy. A change written to a node fetched before the
+// notice lands in the tree moved aside and never shows.
+class WorkingCopyBinding : public AnimationXmlBinding {
+ public:
+  void ArmFor(CMarloUserDataXmlImpl& list) { m_list = &list; }
+  void NotifyModification() override {
+    AnimationXmlBinding::NotifyModification();
+    if (m_list == nullptr) return;
+    while (CZVK_XMLNode* child = Animation().GetFirstChild())
+      m_movedAside.AttachChildNode(Animation().DetachChild(child));
+    auto originals = m_movedAside.GetChildIterator();
+    while (const CZVK_XMLNode* original = originals.GetNextChild())
+      Animation().AttachChildNode(new CZVK_XMLNode(*original));
+    m_list->ForgetNodes();
+    m_list = nullptr;
+  }
+
+ private:
+  CMarloUserDataXmlImpl* m_list = nullptr;
+  CZVK_XMLNode m_movedAside;
+};
+
+struct WorkingCopyCase {
+  const char* name;
+  std::function<void(CMarloKeyframes&)> change;
+  // Asked of a list read afresh from the live tree.
+  std::function<bool(CMarloKeyframes&)> shows;
+};
+
+TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
+  const GUID constraint = kConstraint;
+  const WorkingCopyCase cases[] = {
+      {"add a keyframe", [](CMarloKeyframes& list) { list.AddKeyframe(30); },
+       [](CMarloKeyframes& list) { return list.Keyframe(30) != nullptr; }},
+      {"delete a keyframe", [](CMarloKeyframes& list) { list.DeleteKeyframe(10); },
+       [](CMarloKeyframes& list) { return list.Keyframe(10) == nullptr; }},
+      {"add a parameter",
+       [](CMarloKeyframes& list) { list.Keyframe(10)->AddParameter(Ids::RotationY); },
+       [](CMarloKeyframes& list) {
+         return list.Keyframe(10)->Parameter(Ids::RotationY) != nullptr;
+       }},
+      {"delete a parameter",
+       [](CMarloKeyframes& list) { list.Keyframe(10)->DeleteParameter(Ids::RotationX); },
+       [](CMarloKeyframes& list) {
+         return list.Keyframe(10)->Parameter(Ids::RotationX) == nullptr;
+       }},
+      {"add a constraint parameter",
+       [&](CMarloKeyframes& list) { list.Keyframe(10)->AddConstraintParameter(constraint); },
+       [&](CMarloKeyframes& list) {
+         return list.Keyframe(10)->ConstraintParameter(constraint) != nullptr;
+       }},
+      {"merge", [](CMarloKeyframes& list) { list.MergeKeyframe(10, 20); },
+       [](CMarloKeyframes& list) {
+         return list.Keyframe(10) == nullptr &&
+                list.Keyframe(20)->Parameter(Ids::RotationX) != nullptr;
+       }},
+  };
+  for (const WorkingCopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkingCopyBinding binding;
+    binding.Load(
+        L"<animation><keyframes><keyframe tick=\"int:10\"><parameter "
+        L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\"/></keyframe>"
+        L"<keyframe tick=\"int:20\"/></keyframes></animation>");
+    CMarloKeyframes list(&binding);
+    // Every handle caches its node before the notice.
+    list.ResetKeyframeEnumerator();
+    while (IMarloKeyframe* keyframe = list.NextKeyframe()) {
+      keyframe->ResetParameterEnumerator();
+      while (IMarloKeyframeParameter* parameter = keyframe->NextParameter()) parameter->Enabled();
+    }
+    binding.ArmFor(list);
+    c.change(list);
+    CMarloKeyframes fresh(&binding);
+    EXPECT_TRUE(c.shows(fresh)) << binding.Text().MakeNarrow();
+  }
+}
+
+}  // namespace
