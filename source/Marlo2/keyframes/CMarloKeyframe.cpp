@@ -276,8 +276,12 @@ bool CMarloKeyframe::DeleteRecordElement(const GUID& id, int list) {
   CZVK_XMLNode* element = FindChildNode(key, list);
   CZVK_XMLNode* keyframe = ChildNode(0);
   if (element == nullptr || keyframe == nullptr) return false;
+  // A damaged child with both a "type" and an "id" is a record of both lists;
+  // the other list's handle may hold the element this delete frees.
+  const bool inBothLists = element->GetNamedProperty(RecordAttribute(1 - list)) != nullptr;
   keyframe->DeleteChild(element);
   RemoveChildRecord(key, list);
+  if (inBothLists) ForgetNodes();
   return true;
 }
 

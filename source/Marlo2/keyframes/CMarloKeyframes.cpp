@@ -138,6 +138,7 @@ Marlo2SDK::IMarloKeyframe* CMarloKeyframes::NextKeyframe() {
 
 bool CMarloKeyframes::MoveKeyframe(int fromTick, int toTick) {
   if (fromTick == toTick) return true;
+  if (!HasStoredKeyframe(fromTick)) return false;
   NotifyModification();
   Marlo2SDK::IMarloKeyframe* from = Keyframe(fromTick);
   if (from == nullptr) return false;
@@ -149,6 +150,7 @@ bool CMarloKeyframes::MoveKeyframe(int fromTick, int toTick) {
 
 bool CMarloKeyframes::CopyKeyframe(int fromTick, int toTick) {
   if (fromTick == toTick) return true;
+  if (!HasStoredKeyframe(fromTick)) return false;
   NotifyModification();
   Marlo2SDK::IMarloKeyframe* from = Keyframe(fromTick);
   if (from == nullptr) return false;
@@ -227,3 +229,9 @@ bool CMarloKeyframes::TweenedValueAndWeighting(double, const GUID&, CQvVukVarian
 CQvVukVariant CMarloKeyframes::TweenedValue(double, const GUID&) { return CQvVukVariant(); }
 
 void* CMarloKeyframes::EVF(const wchar_t*, void*) { return nullptr; }
+
+bool CMarloKeyframes::HasStoredKeyframe(int tick) {
+  const CQvVukVariant key(tick);
+  // An element found under "keyframes" means the list can add the target too.
+  return FindChildRecord(key, 0) != nullptr && FindChildNode(key, 0) != nullptr;
+}

@@ -41,4 +41,10 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                                 double& weighting) override;
   CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
   void* EVF(const wchar_t* functionName, void* data) override;
+
+ private:
+  // Whether the tick has both its record and its element: looked up, without a
+  // modification notice, before moving or copying from it, so that a call that
+  // finds nothing to take leaves no working copy and no empty undo step.
+  bool HasStoredKeyframe(int tick);
 };

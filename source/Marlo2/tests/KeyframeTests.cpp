@@ -285,6 +285,45 @@ TEST_F(KeyframeTest, WithoutItsElementAKeyframeAddsAndDeletesNothing) {
   EXPECT_EQ(99, orphan->Tick());
 }
 
+TEST_F(KeyframeTest, DeletingAChildThatIsBothKindsLeavesTheOtherHandleUsable) {
+  // One damaged child carries both a "type" and an "id", so it is a parameter
+  // and a constraint parameter at once.
+  const wchar_t* const xml =
+      L"<animation><keyframes><keyframe tick=\"int:1\"><parameter "
+      L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\" "
+      L"id=\"uuid:ABCDEF01-0000-0000-0000-00000000000A\" weight=\"int:40\">"
+      L"<tweening type=\"int:1\"/></parameter></keyframe></keyframes></animation>";
+  struct BothKindsCase {
+    const char* name;
+    bool deleteParameter;
+  };
+  const BothKindsCase cases[] = {{"parameter deleted", true}, {"constraint deleted", false}};
+  for (const BothKindsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Binding().Load(xml);
+    CMarloKeyframes list(&Binding());
+    IMarloKeyframe* keyframe = list.Keyframe(1);
+    ASSERT_NE(nullptr, keyframe);
+    IMarloKeyframeParameter* parameter = keyframe->Parameter(Ids::RotationX);
+    IMarloKeyframeConstraintParameter* constraint = keyframe->ConstraintParameter(kConstraintA);
+    ASSERT_NE(nullptr, parameter);
+    ASSERT_NE(nullptr, constraint);
+    EXPECT_EQ(40, constraint->Weight());
+    EXPECT_TRUE(parameter->Enabled());
+
+    if (c.deleteParameter) {
+      EXPECT_TRUE(keyframe->DeleteParameter(Ids::RotationX));
+      constraint->SetWeight(50);
+      EXPECT_NE(nullptr, constraint->Tweening());
+    } else {
+      EXPECT_TRUE(keyframe->DeleteConstraintParameter(kConstraintA));
+      parameter->SetEnabled(false);
+      parameter->SetValue(CQvVukVariant(2.0));
+    }
+    EXPECT_STREQ(L"<keyframes><keyframe tick=\"int:1\"/></keyframes>", KeyframesText().AsWide());
+  }
+}
+
 // Two lists, so that keyframes at the same tick can be compared and copied.
 class KeyframePairTest : public KeyframeTest {
  protected:

@@ -232,24 +232,29 @@ TEST_F(KeyframesTest, MergingAKeyframeTakesItsParametersAndDeletesIt) {
   EXPECT_EQ(40, List().Keyframe(20)->ConstraintParameter(kConstraint)->Weight());
 }
 
-struct IdleMergeCase {
+struct IdleCase {
   const char* name;
+  bool (CMarloKeyframes::*operation)(int, int);
   int from;
   int into;
   bool result;
 };
 
-TEST_F(KeyframesTest, AMergeThatFindsNothingToMergeChangesNothing) {
+TEST_F(KeyframesTest, AMoveCopyOrMergeThatFindsNothingToTakeChangesNothing) {
   Fill(List(), {{10, {{Ids::RotationX, 1.0}}}, {20, {{Ids::RotationY, 2.0}}}});
-  const IdleMergeCase cases[] = {
-      {"into a missing keyframe", 10, 30, false},
-      {"from a missing keyframe", 30, 20, true},
+  const IdleCase cases[] = {
+      {"merge into a missing keyframe", &CMarloKeyframes::MergeKeyframe, 10, 30, false},
+      {"merge from a missing keyframe", &CMarloKeyframes::MergeKeyframe, 30, 20, true},
+      {"move from a missing keyframe", &CMarloKeyframes::MoveKeyframe, 30, 40, false},
+      {"move from a missing keyframe onto one", &CMarloKeyframes::MoveKeyframe, 30, 20, false},
+      {"copy from a missing keyframe", &CMarloKeyframes::CopyKeyframe, 30, 40, false},
+      {"copy from a missing keyframe onto one", &CMarloKeyframes::CopyKeyframe, 30, 20, false},
   };
-  for (const IdleMergeCase& c : cases) {
+  for (const IdleCase& c : cases) {
     SCOPED_TRACE(c.name);
     const CZVKString before = Text();
     const int notices = Binding().Notices();
-    EXPECT_EQ(c.result, List().MergeKeyframe(c.from, c.into));
+    EXPECT_EQ(c.result, (List().*c.operation)(c.from, c.into));
     EXPECT_EQ(notices, Binding().Notices());
     EXPECT_STREQ(before.AsWide(), Text().AsWide());
     EXPECT_EQ((std::vector<int>{10, 20}), Enumerated(List()));
