@@ -114,6 +114,8 @@ TEST(MarloApp, CopiesShareTheSettingsAndShutdownDeletesThem) {
     ~OwnRegistry() { orvex::SetRegistryFolder(shared); }
   };
   const OwnRegistry registry;
+  // Starts from a fresh application object whatever earlier tests made.
+  Marlo2SDK::DeleteMarloApp();
 
   CMarloApp& copy = CMarloAppTestAccess::CopyOfApp();
   Marlo2SDK::IMarloAppSettings** slot = CMarloAppTestAccess::Slot(MarloApp());
