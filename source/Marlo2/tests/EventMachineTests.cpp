@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "AnimationXmlFixture.h"
 #include "CMarloConstraints.h"
 #include "CMarloCoreContext.h"
 #include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
+#include "CMarloKeyframes.h"
 #include "CMarloProperties.h"
 
 namespace {
@@ -247,6 +249,11 @@ class ArgumentSink : public CMarloEventSink {
                                  const CMarloEntity::eEntityType& type) override {
     Add("properties", Id(id), m_nameOf(&oldProperties), m_nameOf(&newProperties), type);
   }
+  void OnEntityKeyframesChanged(const UUID& id, const Marlo2SDK::IMarloKeyframes& oldKeyframes,
+                                const Marlo2SDK::IMarloKeyframes& newKeyframes,
+                                const CMarloEntity::eEntityType& type) override {
+    Add("keyframes", Id(id), m_nameOf(&oldKeyframes), m_nameOf(&newKeyframes), type);
+  }
   void OnEntityConstraintsChanged(const UUID& id,
                                   const Marlo2SDK::IMarloConstraints& oldConstraints,
                                   const Marlo2SDK::IMarloConstraints& newConstraints,
@@ -256,6 +263,10 @@ class ArgumentSink : public CMarloEventSink {
   void OnAddOrvexEntity(COrvexDoc& doc, const UUID& id,
                         const CMarloEntity::eEntityType& type) override {
     Add("add", m_nameOf(&doc), Id(id), type);
+  }
+  void OnDeleteOrvexEntity(COrvexDoc& doc, const UUID& id,
+                           const CMarloEntity::eEntityType& type) override {
+    Add("delete", m_nameOf(&doc), Id(id), type);
   }
   void OnRenameOrvexEntity(COrvexDoc& doc, const UUID& id, const CMarloEntity::eEntityType& type,
                            const wchar_t* oldName, const wchar_t* newName) override {
@@ -278,6 +289,13 @@ class ArgumentSink : public CMarloEventSink {
   void OnEncodingFinished(const wchar_t* videoFileName) override {
     Add("encoded", Narrow(videoFileName));
   }
+  void OnAnimatedEntityListChanged() override { Add("animated list"); }
+  void OnRenderAnimationWillStart() override { Add("render start"); }
+  void OnRenderAnimationFinished() override { Add("render finished"); }
+  void OnRenderAnimationCanceled() override { Add("render canceled"); }
+  void OnEncodingWillStart() override { Add("encoding start"); }
+  void OnMarloWakeUp() override { Add("wake"); }
+  void OnMarloSleep() override { Add("sleep"); }
 
   Log log;
 
@@ -311,6 +329,10 @@ TEST(EventMachine, HandsTheArgumentsOn) {
   orvex::testing::OrvexHostFixture host;
   CMarloProperties oldProperties, newProperties;
   CMarloConstraints oldConstraints, newConstraints;
+  marlo_testing::AnimationXmlBinding oldBinding, newBinding;
+  oldBinding.Animation().NodeAtPath(L"keyframes", true);
+  newBinding.Animation().NodeAtPath(L"keyframes", true);
+  CMarloKeyframes oldKeyframes(&oldBinding), newKeyframes(&newBinding);
   const auto nameOf = [&](const void* object) -> std::string {
     if (object == &host.Doc()) return "doc";
     if (object == static_cast<const Marlo2SDK::IMarloProperties*>(&oldProperties)) return "oldP";
@@ -321,6 +343,8 @@ TEST(EventMachine, HandsTheArgumentsOn) {
     if (object == static_cast<const Marlo2SDK::IMarloConstraints*>(&newConstraints)) {
       return "newC";
     }
+    if (object == static_cast<const Marlo2SDK::IMarloKeyframes*>(&oldKeyframes)) return "oldK";
+    if (object == static_cast<const Marlo2SDK::IMarloKeyframes*>(&newKeyframes)) return "newK";
     return "?";
   };
   ArgumentSink sink(nameOf);
@@ -340,10 +364,16 @@ TEST(EventMachine, HandsTheArgumentsOn) {
        },
        "properties 42 oldP newP 6"},
       {[&] {
+         machine.OnEntityKeyframesChanged(id, oldKeyframes, newKeyframes, CMarloEntity::Object);
+       },
+       "keyframes 42 oldK newK 1"},
+      {[&] {
          machine.OnEntityConstraintsChanged(id, oldConstraints, newConstraints, CMarloEntity::View);
        },
        "constraints 42 oldC newC 2"},
       {[&] { machine.OnAddOrvexEntity(host.Doc(), id, CMarloEntity::Layer); }, "add doc 42 4"},
+      {[&] { machine.OnDeleteOrvexEntity(host.Doc(), id, CMarloEntity::Light); },
+       "delete doc 42 7"},
       {[&] { machine.OnRenameOrvexEntity(host.Doc(), id, CMarloEntity::Content, L"old", L"new"); },
        "rename doc 42 8 old new"},
       {[&] { machine.OnEntitySelectionChanged(CMarloEntity::View); }, "selection 2"},
@@ -353,6 +383,13 @@ TEST(EventMachine, HandsTheArgumentsOn) {
       {[&] { machine.OnAnimationFrameWritten(L"frame_0003.png", 3, 0.125); },
        "frame frame_0003.png 3 0.125000"},
       {[&] { machine.OnEncodingFinished(L"movie.mp4"); }, "encoded movie.mp4"},
+      {[&] { machine.OnAnimatedEntityListChanged(); }, "animated list"},
+      {[&] { machine.OnRenderAnimationWillStart(); }, "render start"},
+      {[&] { machine.OnRenderAnimationFinished(); }, "render finished"},
+      {[&] { machine.OnRenderAnimationCanceled(); }, "render canceled"},
+      {[&] { machine.OnEncodingWillStart(); }, "encoding start"},
+      {[&] { machine.OnMarloWakeUp(); }, "wake"},
+      {[&] { machine.OnMarloSleep(); }, "sleep"},
   };
   for (const auto& c : cases) {
     sink.log.clear();
