@@ -354,8 +354,10 @@ bool CMarloKeyframeConstraintParameter::Enabled() const {
 }
 
 void CMarloKeyframeConstraintParameter::SetEnabled(bool enabled) {
-  m_enabled = {enabled, false};
   WriteAttribute(*this, kEnabled, CZVKVariant(enabled));
+  // Cached after the write: its notice may have dropped the cache with the
+  // nodes, and without an element to read back the value set must still hold.
+  m_enabled = {enabled, false};
 }
 
 GUID CMarloKeyframeConstraintParameter::ConstraintId() const { return m_constraintId.AsUuid(); }
@@ -373,8 +375,8 @@ int CMarloKeyframeConstraintParameter::Weight() const {
 }
 
 void CMarloKeyframeConstraintParameter::SetWeight(int weight) {
-  m_weight = {weight, false};
   WriteAttribute(*this, kWeight, CZVKVariant(weight));
+  m_weight = {weight, false};
 }
 
 double CMarloKeyframeConstraintParameter::Param() const {
@@ -388,8 +390,8 @@ double CMarloKeyframeConstraintParameter::Param() const {
 }
 
 void CMarloKeyframeConstraintParameter::SetParam(double param) {
-  m_param = {param, false};
   WriteAttribute(*this, kParam, CZVKVariant(param));
+  m_param = {param, false};
 }
 
 Marlo2SDK::IMarloKeyframeParameterRealNumberTweening*

@@ -525,6 +525,38 @@ TEST_F(KeyframeParameterTest, ConstraintParameterWithoutAttributesOrElementReads
   EXPECT_STREQ(before.AsWide(), top.Text().AsWide());
 }
 
+// The notice of a write may make a working copy and forget every node and
+// cached value; a handle whose element is gone must still answer what it was
+// just told.
+TEST_F(KeyframeParameterTest, ConstraintParameterWithoutElementKeepsWhatTheNoticeForgot) {
+  struct Case {
+    const char* what;
+    void (*write)(IMarloKeyframeConstraintParameter&);
+    bool (*holds)(IMarloKeyframeConstraintParameter&);
+  };
+  const Case cases[] = {
+      {"enabled", [](IMarloKeyframeConstraintParameter& p) { p.SetEnabled(false); },
+       [](IMarloKeyframeConstraintParameter& p) { return !p.Enabled(); }},
+      {"weight", [](IMarloKeyframeConstraintParameter& p) { p.SetWeight(40); },
+       [](IMarloKeyframeConstraintParameter& p) { return p.Weight() == 40; }},
+      {"param", [](IMarloKeyframeConstraintParameter& p) { p.SetParam(0.5); },
+       [](IMarloKeyframeConstraintParameter& p) { return p.Param() == 0.5; }},
+  };
+  IMarloKeyframeConstraintParameter* parameter = ConstraintParameter(kConstraintA);
+  ASSERT_NE(nullptr, parameter);
+  CZVK_XMLNode* keyframe = top.Node(L"keyframes")->GetFirstChild();
+  ASSERT_NE(nullptr, keyframe);
+  keyframe->DeleteChild(keyframe->GetFirstChild());
+  top.ForgetNodes();
+  for (const Case& c : cases) {
+    top.copyOnNextNotice = true;
+    c.write(*parameter);
+    EXPECT_FALSE(top.copyOnNextNotice) << c.what;
+    EXPECT_TRUE(c.holds(*parameter)) << c.what;
+  }
+  EXPECT_EQ(nullptr, top.Node(L"keyframes")->GetFirstChild()->GetFirstChild());
+}
+
 TEST_F(KeyframeParameterTest, ConstraintParameterSettersWriteEachWithANotice) {
   IMarloKeyframeConstraintParameter* parameter = ConstraintParameter(kConstraintA);
   ASSERT_NE(nullptr, parameter);
