@@ -4,6 +4,7 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloKeyframeParameter.h"
+#include "MarloReentryGuard.h"
 #include "XG_3dVector.h"
 
 namespace {
@@ -74,23 +75,6 @@ bool g_vectorAddRunning = false;
 bool g_pairAddRunning = false;
 bool g_vectorDeleteRunning = false;
 bool g_pairDeleteRunning = false;
-
-class RuleGuard {
- public:
-  explicit RuleGuard(bool& running) : m_running(running), m_entered(!running) { m_running = true; }
-  ~RuleGuard() {
-    if (m_entered) m_running = false;
-  }
-  RuleGuard(const RuleGuard&) = delete;
-  RuleGuard& operator=(const RuleGuard&) = delete;
-
-  // False when the rule was running already.
-  bool Entered() const { return m_entered; }
-
- private:
-  bool& m_running;
-  bool m_entered;
-};
 
 }  // namespace
 
@@ -292,7 +276,7 @@ bool CMarloKeyframe::HasParameter(const GUID& propertyId) const {
 void CMarloKeyframe::ApplyVectorAddRule(const GUID& added) {
   const bool isVector = added == kVector;
   if (!isVector && ComponentIndex(added) < 0) return;
-  const RuleGuard guard(g_vectorAddRunning);
+  const CMarloReentryGuard guard(g_vectorAddRunning);
   if (!guard.Entered()) return;
   NotifyModification();
   if (isVector) {
@@ -305,7 +289,7 @@ void CMarloKeyframe::ApplyVectorAddRule(const GUID& added) {
 void CMarloKeyframe::ApplyPairAddRule(const GUID& added) {
   const GUID* partner = PairPartner(added);
   if (partner == nullptr) return;
-  const RuleGuard guard(g_pairAddRunning);
+  const CMarloReentryGuard guard(g_pairAddRunning);
   if (!guard.Entered()) return;
   NotifyModification();
   AddParameter(*partner);
@@ -314,7 +298,7 @@ void CMarloKeyframe::ApplyPairAddRule(const GUID& added) {
 void CMarloKeyframe::ApplyVectorDeleteRule(const GUID& deleted) {
   const int deletedComponent = ComponentIndex(deleted);
   if (deleted != kVector && deletedComponent < 0) return;
-  const RuleGuard guard(g_vectorDeleteRunning);
+  const CMarloReentryGuard guard(g_vectorDeleteRunning);
   if (!guard.Entered()) return;
   if (deleted == kVector) {
     bool anyPresent = false;
@@ -347,7 +331,7 @@ void CMarloKeyframe::ApplyVectorDeleteRule(const GUID& deleted) {
 void CMarloKeyframe::ApplyPairDeleteRule(const GUID& deleted) {
   const GUID* partner = PairPartner(deleted);
   if (partner == nullptr || !HasParameter(*partner)) return;
-  const RuleGuard guard(g_pairDeleteRunning);
+  const CMarloReentryGuard guard(g_pairDeleteRunning);
   if (!guard.Entered()) return;
   NotifyModification();
   DeleteParameter(*partner);

@@ -5,6 +5,7 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloKeyframe.h"
 #include "CMarloKeyframeParameterTweening.h"
+#include "MarloReentryGuard.h"
 #include "MarloValueConversions.h"
 
 namespace {
@@ -28,25 +29,6 @@ constexpr int kConstraintTweeningId = 1;
 // call of the same rule from the writes it makes returns at once.
 bool g_vectorGroupRuleRuns = false;
 bool g_pairRuleRuns = false;
-
-class RuleGuard {
- public:
-  explicit RuleGuard(bool& flag) : m_flag(flag), m_entered(!flag) {
-    if (m_entered) m_flag = true;
-  }
-  ~RuleGuard() {
-    if (m_entered) m_flag = false;
-  }
-  RuleGuard(const RuleGuard&) = delete;
-  RuleGuard& operator=(const RuleGuard&) = delete;
-
-  // False when the rule already runs further up the stack.
-  bool Entered() const { return m_entered; }
-
- private:
-  bool& m_flag;
-  bool m_entered;
-};
 
 // The "tweening" child of a parameter element; null when either is missing.
 CZVK_XMLNode* TweeningElement(const CZVK_XMLNode* element) {
@@ -238,7 +220,7 @@ const CZVKVariant& CMarloKeyframeParameter::RawProperty(const wchar_t* name) con
 
 void CMarloKeyframeParameter::ApplyVectorGroupRule() {
   if (m_keyframe == nullptr) return;
-  RuleGuard guard(g_vectorGroupRuleRuns);
+  CMarloReentryGuard guard(g_vectorGroupRuleRuns);
   if (!guard.Entered()) return;
   const GUID id = PropertyId();
   if (id == Ids::Translation) {
@@ -265,7 +247,7 @@ void CMarloKeyframeParameter::ApplyVectorGroupRule() {
 
 void CMarloKeyframeParameter::ApplyPairRule() {
   if (m_keyframe == nullptr) return;
-  RuleGuard guard(g_pairRuleRuns);
+  CMarloReentryGuard guard(g_pairRuleRuns);
   if (!guard.Entered()) return;
   const GUID id = PropertyId();
   GUID partnerId;
