@@ -1,6 +1,7 @@
 #include "AnimationXmlFixture.h"
 
 #include <cwchar>
+#include <vector>
 
 namespace marlo_testing {
 
@@ -22,6 +23,22 @@ CZVK_XMLNode* AnimationXmlBinding::FindChildNode(const CQvVukVariant& key, int) 
   ++m_lookups;
   if (key.Type() != CQvVukVariant::vtString) return nullptr;
   return m_animation.GetNamedChild(key.AsString().GetString());
+}
+
+void AnimationXmlBinding::NotifyModification() {
+  ++m_notices;
+  if (!m_copyOnNextNotice) return;
+  m_copyOnNextNotice = false;
+  std::vector<CZVK_XMLNode*> copies;
+  auto originals = m_animation.GetChildIterator();
+  while (const CZVK_XMLNode* original = originals.GetNextChild()) {
+    copies.push_back(new CZVK_XMLNode(*original));
+  }
+  while (CZVK_XMLNode* child = m_animation.GetFirstChild()) {
+    m_retired.AttachChildNode(m_animation.DetachChild(child));
+  }
+  for (CZVK_XMLNode* copy : copies) m_animation.AttachChildNode(copy);
+  ForgetNodes();
 }
 
 void AnimationXmlBinding::Load(const wchar_t* xml) {

@@ -28,7 +28,17 @@ class AnimationXmlBinding : public CMarloUserDataXmlImpl {
   CQvVukVariant Key(int list) const override;
   // The child of the animation element named by the key, ignoring case.
   CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
-  void NotifyModification() override { ++m_notices; }
+  // Counts the notice; when armed, also does what an entity wrapper does on
+  // the first notice of a change (see CopyOnNextNotice).
+  void NotifyModification() override;
+
+  // Arms the next notice to put a copy of the XML in place of the live tree
+  // and make every binding below this one forget its nodes, so that a change
+  // written to a node looked up before the notice is lost. The old nodes stay
+  // alive, so that such a write cannot land in a new node that took their
+  // memory.
+  void CopyOnNextNotice() { m_copyOnNextNotice = true; }
+  bool CopyPending() const { return m_copyOnNextNotice; }
 
   CZVK_XMLNode& Animation() { return m_animation; }
   // The child at a '/'-separated path below the animation element; null when
@@ -44,6 +54,8 @@ class AnimationXmlBinding : public CMarloUserDataXmlImpl {
 
  private:
   CZVK_XMLNode m_animation;
+  CZVK_XMLNode m_retired;
+  bool m_copyOnNextNotice = false;
   int m_notices = 0;
   int m_lookups = 0;
 };

@@ -37,32 +37,6 @@ const GUID kConstraintA = Uuid(L"ABCDEF01-0000-0000-0000-00000000000A");
 const GUID kConstraintB = Uuid(L"ABCDEF01-0000-0000-0000-00000000000B");
 const GUID kUnknownProperty = Uuid(L"12345678-0000-0000-0000-00000000ABCD");
 
-// The top of the tree can do what an entity wrapper does on the first notice
-// of a change: put a working copy in place of the XML and drop every cached
-// node, so that a node looked up before the notice is a stale one.
-class WorkingCopyBinding : public AnimationXmlBinding {
- public:
-  void NotifyModification() override {
-    AnimationXmlBinding::NotifyModification();
-    if (!copyOnNextNotice) return;
-    copyOnNextNotice = false;
-    CZVK_XMLNode copy(Animation());
-    // The old nodes stay alive, so that a write to one of them is lost
-    // rather than landing in a new node that took its memory.
-    while (CZVK_XMLNode* child = Animation().GetFirstChild()) {
-      m_retired.AttachChildNode(Animation().DetachChild(child));
-    }
-    while (CZVK_XMLNode* child = copy.GetFirstChild()) {
-      Animation().AttachChildNode(copy.DetachChild(child));
-    }
-    ForgetNodes();
-  }
-  bool copyOnNextNotice = false;
-
- private:
-  CZVK_XMLNode m_retired;
-};
-
 // The keyframe list of the fixture's animation element, owned by the top
 // binding as an entity wrapper owns it, so that forgetting the top's nodes
 // reaches every handle below.
@@ -101,7 +75,7 @@ class KeyframeParameterTest : public ::testing::Test {
     return parameter != nullptr ? parameter : keyframe->AddConstraintParameter(id);
   }
 
-  WorkingCopyBinding top;
+  AnimationXmlBinding top;
   CMarloKeyframes* list = nullptr;  // owned by top
 };
 
@@ -475,9 +449,9 @@ TEST_F(KeyframeParameterTest, WritesGoToTheWorkingCopyMadeOnTheNotice) {
     Parameter(Ids::Translation)->Value();
     Parameter(Ids::TranslationZ)->Value();
     ConstraintParameter(kConstraintA)->Weight();
-    top.copyOnNextNotice = true;
+    top.CopyOnNextNotice();
     c.write(*this);
-    EXPECT_FALSE(top.copyOnNextNotice) << c.what;
+    EXPECT_FALSE(top.CopyPending()) << c.what;
     EXPECT_TRUE(TextHolds(top.Text(), c.fragment)) << c.what;
   }
 }
@@ -549,9 +523,9 @@ TEST_F(KeyframeParameterTest, ConstraintParameterWithoutElementKeepsWhatTheNotic
   keyframe->DeleteChild(keyframe->GetFirstChild());
   top.ForgetNodes();
   for (const Case& c : cases) {
-    top.copyOnNextNotice = true;
+    top.CopyOnNextNotice();
     c.write(*parameter);
-    EXPECT_FALSE(top.copyOnNextNotice) << c.what;
+    EXPECT_FALSE(top.CopyPending()) << c.what;
     EXPECT_TRUE(c.holds(*parameter)) << c.what;
   }
   EXPECT_EQ(nullptr, top.Node(L"keyframes")->GetFirstChild()->GetFirstChild());

@@ -348,30 +348,6 @@ TEST_F(KeyframeListsTest, ListsCompareByTheirKeyframesInAnyOrder) {
   EXPECT_TRUE(List() == List());
 }
 
-// A top binding that, on the first notice, puts a copy of the XML in place of
-// the live tree and makes the list forget its nodes, as the entity wrapper
-// does with its working copy. A change written to a node fetched before the
-// notice lands in the tree moved aside and never shows.
-class WorkingCopyBinding : public AnimationXmlBinding {
- public:
-  void ArmFor(CMarloUserDataXmlImpl& list) { m_list = &list; }
-  void NotifyModification() override {
-    AnimationXmlBinding::NotifyModification();
-    if (m_list == nullptr) return;
-    while (CZVK_XMLNode* child = Animation().GetFirstChild())
-      m_movedAside.AttachChildNode(Animation().DetachChild(child));
-    auto originals = m_movedAside.GetChildIterator();
-    while (const CZVK_XMLNode* original = originals.GetNextChild())
-      Animation().AttachChildNode(new CZVK_XMLNode(*original));
-    m_list->ForgetNodes();
-    m_list = nullptr;
-  }
-
- private:
-  CMarloUserDataXmlImpl* m_list = nullptr;
-  CZVK_XMLNode m_movedAside;
-};
-
 struct WorkingCopyCase {
   const char* name;
   std::function<void(CMarloKeyframes&)> change;
@@ -409,19 +385,23 @@ TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
   };
   for (const WorkingCopyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkingCopyBinding binding;
+    AnimationXmlBinding binding;
     binding.Load(
         L"<animation><keyframes><keyframe tick=\"int:10\"><parameter "
         L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\"/></keyframe>"
         L"<keyframe tick=\"int:20\"/></keyframes></animation>");
-    CMarloKeyframes list(&binding);
+    // Owned by the top binding, as an entity wrapper owns it, so that the
+    // working copy makes it forget its nodes.
+    auto* owned = new CMarloKeyframes(&binding);
+    binding.AddChildRecord(CQvVukVariant(L"keyframes"), owned, 0);
+    CMarloKeyframes& list = *owned;
     // Every handle caches its node before the notice.
     list.ResetKeyframeEnumerator();
     while (IMarloKeyframe* keyframe = list.NextKeyframe()) {
       keyframe->ResetParameterEnumerator();
       while (IMarloKeyframeParameter* parameter = keyframe->NextParameter()) parameter->Enabled();
     }
-    binding.ArmFor(list);
+    binding.CopyOnNextNotice();
     c.change(list);
     CMarloKeyframes fresh(&binding);
     EXPECT_TRUE(c.shows(fresh)) << binding.Text().MakeNarrow();
