@@ -78,8 +78,8 @@ void CMarloEventSinkBase::OnMarloWakeUp() {}
 
 void CMarloEventSinkBase::OnMarloSleep() {}
 
-// The context makes a fresh machine when the core has shut down, so a sink
-// that outlives the core is simply not found there.
+// Removing a sink that is not registered does nothing, so any sink may be
+// destroyed at any time, also one that never registered.
 CMarloEventSink::~CMarloEventSink() { CoreContext().EventMachine().RemoveSink(this); }
 
 void CMarloEventSink::RegisterSink(bool enable) const {
