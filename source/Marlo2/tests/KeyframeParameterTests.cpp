@@ -55,24 +55,22 @@ class KeyframeParameterTest : public ::testing::Test {
       list = new CMarloKeyframes(&top);
       top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
     }
-    IMarloKeyframe* keyframe = list->Keyframe(tick);
-    return keyframe != nullptr ? keyframe : list->AddKeyframe(tick);
+    // Answers the existing keyframe without a notice.
+    return list->AddKeyframe(tick);
   }
 
   IMarloKeyframeParameter* Parameter(const GUID& id, int tick = 10) {
     IMarloKeyframe* keyframe = Keyframe(tick);
     EXPECT_NE(nullptr, keyframe);
     if (keyframe == nullptr) return nullptr;
-    IMarloKeyframeParameter* parameter = keyframe->Parameter(id);
-    return parameter != nullptr ? parameter : keyframe->AddParameter(id);
+    return keyframe->AddParameter(id);
   }
 
   IMarloKeyframeConstraintParameter* ConstraintParameter(const GUID& id, int tick = 10) {
     IMarloKeyframe* keyframe = Keyframe(tick);
     EXPECT_NE(nullptr, keyframe);
     if (keyframe == nullptr) return nullptr;
-    IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(id);
-    return parameter != nullptr ? parameter : keyframe->AddConstraintParameter(id);
+    return keyframe->AddConstraintParameter(id);
   }
 
   AnimationXmlBinding top;
