@@ -160,6 +160,7 @@ void CZVKQv2dHermiteInterpolator::Rebuild() {
     const XG_3dPoint& last = m_points[m_points.Count() - 1]->m_position;
     if (last.x != m_xMax) pad(m_xMax, last.y);
   }
+  AdjustPointsBeforeSegments();
 
   const bool bounded = m_yMin != kUnboundedMin || m_yMax != kUnboundedMax;
   for (int i = 0; i + 1 < m_points.Count(); ++i) {

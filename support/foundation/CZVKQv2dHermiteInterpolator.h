@@ -43,6 +43,11 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   double YMin() const { return m_yMin; }
   double YMax() const { return m_yMax; }
 
+ protected:
+  // Called by Rebuild after the domain ends are padded and before the segments
+  // are built; a derived curve may adjust the stored points there.
+  virtual void AdjustPointsBeforeSegments() {}
+
  private:
   void LimitTangentsToBounds(const XG_3dPoint& p0, const XG_3dPoint& p1, XG_3dVector& m0,
                              XG_3dVector& m1) const;

@@ -12,6 +12,7 @@
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
+#include "ZVKHelpers.h"
 #include "ZVKTimeStamp.h"
 
 namespace {
@@ -59,14 +60,6 @@ int ParseInteger(const wchar_t* text) {
 }
 
 double ParseDouble(const wchar_t* text) { return wcstod_l(text, nullptr, ZVKCLocale()); }
-
-// Truncation toward zero that stays defined for NaN and out-of-range values.
-int Truncate(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0) return INT_MAX;
-  if (value <= -2147483648.0) return INT_MIN;
-  return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -441,9 +434,9 @@ int CZVKVariant::AsInteger() const {
     case ZVKVariantType::Int:
       return m_int;
     case ZVKVariantType::Float:
-      return Truncate(m_float);
+      return ZVKTruncateToInt(m_float);
     case ZVKVariantType::Double:
-      return Truncate(m_doubles[0]);
+      return ZVKTruncateToInt(m_doubles[0]);
     case ZVKVariantType::String:
       return IsTrueText(m_text) ? 1 : ParseInteger(m_text.AsWide());
     case ZVKVariantType::Bool:

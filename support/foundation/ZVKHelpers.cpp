@@ -1,5 +1,6 @@
 #include "ZVKHelpers.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -88,6 +89,13 @@ COLORREF ZVKBlendColor(COLORREF a, COLORREF b, double t) {
   return BlendChannel(GetRValue(a), GetRValue(b), t) |
          (BlendChannel(GetGValue(a), GetGValue(b), t) << 8) |
          (BlendChannel(GetBValue(a), GetBValue(b), t) << 16);
+}
+
+int ZVKTruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT_MAX;
+  if (value <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 bool ZVKDoubleEquals(double a, double b, int decimals) {

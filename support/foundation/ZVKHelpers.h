@@ -31,6 +31,10 @@ COLORREF ZVKBlendColor(COLORREF a, COLORREF b, double t);
 // |a - b| below 10 to the power -decimals; a negative number of decimals
 // compares against 1e-10.
 bool ZVKDoubleEquals(double a, double b, int decimals);
+// A double truncated toward zero to an int, saturating at INT_MIN and INT_MAX;
+// NaN gives 0. Every double-to-int conversion of stored or computed values
+// goes through it, since a plain cast of an out-of-range value is undefined.
+int ZVKTruncateToInt(double value);
 
 // True while the key is held down.
 bool ZVKIsKeyDown(int virtualKey);

@@ -220,14 +220,6 @@ int CMarloKeyframes::KeyframeList(const GUID& id,
   return keyframes.Count();
 }
 
-// The evaluation between keyframes comes with the tweened values.
-bool CMarloKeyframes::TweenedValueAndWeighting(double, const GUID&, CQvVukVariant&, double&) {
-  return false;
-}
-
-// The evaluation between keyframes comes with the tweened values.
-CQvVukVariant CMarloKeyframes::TweenedValue(double, const GUID&) { return CQvVukVariant(); }
-
 void* CMarloKeyframes::EVF(const wchar_t*, void*) { return nullptr; }
 
 bool CMarloKeyframes::HasStoredKeyframe(int tick) {

@@ -1,0 +1,63 @@
+#pragma once
+
+// The handle of an entity's "expressions" element. The entity wrapper makes it
+// on first use and owns it; it owns one record per "expression" element (list
+// 0, by parameter id), whose expression handle is made on first request.
+
+#include "CMarloSdkBase.h"
+#include "CMarloUserDataXmlImpl.h"
+#include "IMarloExpressions.h"
+
+class CMarloExpressions : public Marlo2SDK::CMarloSdkBase,
+                          public Marlo2SDK::IMarloExpressions,
+                          public CMarloUserDataXmlImpl {
+ public:
+  // Reads the "expressions" element once through the parent: a record for
+  // each child with a "param_id", in document order.
+  explicit CMarloExpressions(CMarloUserDataXmlImpl* parent);
+  ~CMarloExpressions() override;
+
+  // The binding: found under "expressions"; an expression asks with its
+  // parameter id.
+  CQvVukVariant Key(int list) const override;
+  CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
+  // The first "expression" element whose "param_id" is the id; null when none.
+  CZVK_XMLNode* FindExpressionElement(const GUID& parameterId) const;
+  // The id of the entity whose wrapper sits at the top of the binding tree;
+  // nil without a parent.
+  GUID OwnerEntityId() const;
+
+  bool operator==(Marlo2SDK::IMarloExpressions& other) override;
+  bool operator!=(Marlo2SDK::IMarloExpressions& other) override;
+  bool CopyFrom(Marlo2SDK::IMarloExpressions& other) override;
+  Marlo2SDK::IMarloExpression* AddExpression(const GUID& parameterId) override;
+  bool DeleteExpression(const GUID& parameterId) override;
+  Marlo2SDK::IMarloExpression* Expression(const GUID& parameterId) override;
+  int ExpressionCount() override;
+  void ResetExpressionEnumerator() override;
+  Marlo2SDK::IMarloExpression* NextExpression() override;
+  int EvaluateEquation(const XG_wString& equation, double tick, double& value) override;
+  int CheckEquation(const XG_wString& equation, int* errorPosition) override;
+  XG_wString ErrorText(int errorCode) override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+};
+
+// Expression error codes (0 success, 1 to 29 failures) from the evaluator's
+// statuses.
+int ExpressionEvalStatusToError(int evalStatus);
+int ExpressionParseStatusToError(int parseStatus);
+// The text of an error code from the core's string tables; codes outside 0 to
+// 29 give the text of code 29.
+XG_wString ExpressionErrorText(int errorCode);
+
+// Turns an equation into the text the evaluator reads, at the tick (a
+// negative tick checks without evaluating references); 0, or an error code
+// with the position when given. The one place where frame segments and
+// references to other objects are resolved.
+int PreProcessExpression(const GUID& ownerEntityId, const XG_wString& equation, double tick,
+                         int* errorPosition, XG_wString& evaluatorText);
+// Evaluates an equation as an expression of the owner at the tick: 9 for an
+// empty text, else the pre-processor's or the evaluator's code; on success
+// the value. After code 29 the value holds the non-finite result.
+int EvaluateExpressionText(const GUID& ownerEntityId, const XG_wString& equation, double tick,
+                           double& value);

@@ -1,0 +1,134 @@
+#pragma once
+
+// Small maths shared by the motion solver, camera evaluation, inverse
+// kinematics and the keyframe code: weighted means, angles between vectors,
+// closest points on geometry, tick tests and frame lists. Tolerances and
+// fall-backs are part of each function's contract.
+
+#include <windows.h>
+
+#include "XG_3dPoint.h"
+#include "XG_3dVector.h"
+#include "XG_SimpleArray.h"
+#include "XG_Xform.h"
+#include "XG_wString.h"
+
+class COrvexObject;
+class COrvexViewport;
+class XG_Brep;
+class XG_Mesh;
+
+// A weighted mean of values. When every weight is exactly 0 each value counts
+// with weight 1; when the weights sum to 0 otherwise (1 and -1), the plain mean
+// as well, rather than a division by zero. Ask for the value only when the list
+// holds a pair.
+template <class T>
+class CMarloWeightedValue {
+ public:
+  void Add(const T& value, double weight) {
+    Pair pair;
+    pair.value = value;
+    pair.weight = weight;
+    m_pairs.Append(pair);
+  }
+  int Count() const { return m_pairs.Count(); }
+  T Value() const {
+    double weightSum = 0.0;
+    for (int i = 0; i < m_pairs.Count(); ++i) weightSum += m_pairs[i].weight;
+    const bool plainMean = weightSum == 0.0;
+    T sum = T();
+    double divisor = 0.0;
+    for (int i = 0; i < m_pairs.Count(); ++i) {
+      const double weight = plainMean ? 1.0 : m_pairs[i].weight;
+      sum += m_pairs[i].value * weight;
+      divisor += weight;
+    }
+    return divisor == 0.0 ? sum : sum / divisor;
+  }
+
+ private:
+  struct Pair {
+    T value;
+    double weight;
+  };
+  XG_SimpleArray<Pair> m_pairs;
+};
+
+// A weighted mean of points: weights within 1e-8 of 0 all count as 1; a
+// weight sum within 1e-8 of 0 gives the origin.
+class CMarloWeightedPointCollection {
+ public:
+  void Add(const XG_3dPoint& point, double weight);
+  int Count() const { return m_records.Count(); }
+  XG_3dPoint Value() const;
+
+ private:
+  struct Record {
+    double x, y, z, weight;
+  };
+  XG_SimpleArray<Record> m_records;
+};
+
+// (r sin p cos a, r sin p sin a, r cos p).
+XG_3dPoint SphericalToCartesian(double radius, double polar, double azimuth);
+double DegreesToRadians(double degrees);
+// 1, -1 or 0 as *a is above, below or equal to *b (a sort callback of tick
+// lists).
+int CompareIntsAscending(const int* a, const int* b);
+// |a - b| < 10^-digits.
+bool IsEqualWithinDigits(double a, double b, int digits);
+// |x| - trunc(|x|) <= 1e-9: one-sided, so 10.0000000005 is whole and
+// 9.9999999995 is not.
+bool IsWholeTick(double tick);
+// The last row becomes 0, 0, 0, 1; the other twelve entries stay.
+void SetXformBottomRow(XG_Xform& xform);
+// Every coordinate below 1e-7 in size becomes 0.
+void ZeroTinyComponents(XG_3dPoint& point);
+// The active document's absolute tolerance; 0.001 without a document.
+double DocumentAbsoluteTolerance();
+// The viewport's target point; when unset, the target its toolkit record
+// stores; when that is unset too, the camera location plus its direction.
+XG_3dPoint ViewportTargetPoint(const COrvexViewport& viewport);
+
+// The angle between two vectors in degrees, 0 to 180.
+double AngleBetween(const XG_3dVector& u, const XG_3dVector& v);
+// The same angle under the name the keyframe and expression code use.
+inline double VectorAngleDegrees(const XG_3dVector& u, const XG_3dVector& v) {
+  return AngleBetween(u, v);
+}
+// 0 to 360: the angle, or 360 minus it when u x v points against the
+// reference.
+double SignedAngleBetween(const XG_3dVector& u, const XG_3dVector& v,
+                          const XG_3dVector& reference);
+// The twist of a camera looking along the direction with the up vector, in
+// degrees.
+double TwistAngle(const XG_3dVector& direction, const XG_3dVector& up);
+
+bool PointInTriangle(const XG_3dPoint& p, const XG_3dPoint& a, const XG_3dPoint& b,
+                     const XG_3dPoint& c);
+bool ClosestPointOnTriangle(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c,
+                            const XG_3dPoint& p, XG_3dPoint& closest);
+bool ClosestPointOnMesh(const XG_Mesh& mesh, const XG_3dPoint& p, XG_3dPoint& closest);
+bool ClosestPointOnBrepFaces(const XG_Brep& brep, const XG_3dPoint& p, XG_3dPoint& closest);
+// By the object's geometry; the centre of its bounding box for geometry
+// without a closest-point rule. False for no object.
+bool ClosestPointOnObject(const COrvexObject* object, const XG_3dPoint& p, XG_3dPoint& closest);
+
+// Results of ParseFrameList.
+enum MarloFrameListResult {
+  kFrameListEmpty = 1,
+  kFrameListBadCharacter = 2,
+  kFrameListNoRangeStart = 3,
+  kFrameListNoRangeEnd = 4,
+  kFrameListRangeReversed = 5,
+  kFrameListParsed = 6,
+  // A number beyond the int range, or more frames than kMaxFrameListFrames.
+  kFrameListTooLarge = 7,
+};
+// Stored frame lists come from files, so one call appends at most this many
+// frames.
+constexpr int kMaxFrameListFrames = 1000000;
+// Appends the frames of a list such as "1-5,8,10-12" in the order written
+// (duplicates kept, spaces ignored, empty items skipped). Frames appended
+// before an error stay in the array.
+int ParseFrameList(const XG_wString& text, XG_SimpleArray<int>& frames);

@@ -1,0 +1,98 @@
+#pragma once
+
+// One line of arithmetic in a single one-letter variable: parsed once into
+// postfix tokens, then evaluated for any value of the variable. Numbers,
+// "pi", the variable, + - * / ^ (all grouping from the left), a sign,
+// parentheses and twelve functions; nothing else. Failures are statuses with
+// an error position; nothing is thrown.
+
+#include "XG_SimpleArray.h"
+
+class CZVKQvSimpleExpressionEvaluator {
+ public:
+  class CToken {
+   public:
+    enum Kind { kNumber = 0, kVariable = 1, kOperator = 2, kOpen = 3, kClose = 4, kFunction = 5 };
+    enum Operator { kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3, kPower = 4 };
+    enum Function {
+      kSin = 0,
+      kCos = 1,
+      kTan = 2,
+      kSqrt = 3,
+      kFloor = 4,
+      kCeil = 5,
+      kAbs = 6,
+      kLog = 7,
+      kAsin = 8,
+      kAcos = 9,
+      kAtan = 10,
+      kInt = 11,
+    };
+
+    // A smaller number binds tighter: "^" 50, "*" and "/" 100, "+" and "-"
+    // 200, any other token 0.
+    int Precedence() const;
+    bool IsOperand() const { return m_kind == kNumber || m_kind == kVariable; }
+    bool IsVariable() const { return m_kind == kVariable; }
+    bool IsOpen() const { return m_kind == kOpen; }
+    bool IsClose() const { return m_kind == kClose; }
+    bool IsParenthesis() const { return m_kind == kOpen || m_kind == kClose; }
+    bool IsOperator() const { return m_kind == kOperator; }
+    bool IsOperator(int op) const { return m_kind == kOperator && m_operator == op; }
+    bool IsFunction() const { return m_kind == kFunction; }
+    bool IsFunction(int function) const { return m_kind == kFunction && m_function == function; }
+
+    int m_kind = kNumber;
+    int m_operator = kPlus;
+    int m_function = kSin;
+    double m_value = 0.0;
+  };
+
+  // Parse statuses.
+  enum ParseStatus {
+    kParsed = 0,
+    kBadVariableName = 1,
+    kUnexpectedCharacter = 2,
+    kUnbalancedInConversion = 3,
+    kCloseWithoutOpen = 4,
+    kOpenAtEnd = 5,
+    kOperandDue = 6,
+  };
+  // Evaluation statuses.
+  enum EvalStatus {
+    kEvaluated = 0,
+    kNotParsed = 1,
+    kDivisionByZero = 2,
+    kDomainError = 3,
+    kMalformed = 4,
+    kNotFinite = 5,
+  };
+
+  // Parses at once. Lenient softens division by (almost) zero, the tangent
+  // near its poles and the square root of a negative number.
+  CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName, const wchar_t* text, bool lenient);
+  virtual ~CZVKQvSimpleExpressionEvaluator();
+  CZVKQvSimpleExpressionEvaluator(const CZVKQvSimpleExpressionEvaluator&) = delete;
+  CZVKQvSimpleExpressionEvaluator& operator=(const CZVKQvSimpleExpressionEvaluator&) = delete;
+
+  // The value for x. On failure the result keeps its value, except for a
+  // result that is not finite, which is written before the status says so.
+  bool Evaluate(double x, double& result);
+  int ParseStatus() const { return m_parseStatus; }
+  int EvalStatus() const { return m_evalStatus; }
+  // True after a good parse; otherwise the error position is written (when
+  // given).
+  bool ParseSucceeded(int* errorPosition) const;
+
+ private:
+  bool Tokenize(const wchar_t* variableName, const wchar_t* text, XG_SimpleArray<CToken>& tokens);
+  bool ConvertToPostfix(const XG_SimpleArray<CToken>& tokens);
+
+  XG_SimpleArray<CToken> m_postfix;
+  int m_parseStatus = kParsed;
+  int m_evalStatus = kEvaluated;
+  int m_errorPosition = 0;
+  bool m_lenient = false;
+  double m_divisionEpsilon = 1e-7;
+  double m_tangentEpsilon = 1e-7;
+};
