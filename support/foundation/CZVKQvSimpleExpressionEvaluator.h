@@ -13,7 +13,8 @@ class CZVKQvSimpleExpressionEvaluator {
   class CToken {
    public:
     enum Kind { kNumber = 0, kVariable = 1, kOperator = 2, kOpen = 3, kClose = 4, kFunction = 5 };
-    enum Operator { kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3, kPower = 4 };
+    // kNegate is the sign: a prefix operator on one operand.
+    enum Operator { kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3, kPower = 4, kNegate = 5 };
     enum Function {
       kSin = 0,
       kCos = 1,
@@ -29,8 +30,8 @@ class CZVKQvSimpleExpressionEvaluator {
       kInt = 11,
     };
 
-    // A smaller number binds tighter: "^" 50, "*" and "/" 100, "+" and "-"
-    // 200, any other token 0.
+    // A smaller number binds tighter: "^" 50, the sign 75, "*" and "/" 100,
+    // "+" and "-" 200, any other token 0.
     int Precedence() const;
     bool IsOperand() const { return m_kind == kNumber || m_kind == kVariable; }
     bool IsVariable() const { return m_kind == kVariable; }

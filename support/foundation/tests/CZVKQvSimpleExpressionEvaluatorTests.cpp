@@ -1,1 +1,225 @@
+#include "CZVKQvSimpleExpressionEvaluator.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "CommaDecimalLocaleTest.h"
+
+namespace {
+
+using Evaluator = CZVKQvSimpleExpressionEvaluator;
+
+const double kPi = 3.141592653589793;
+
+std::string Narrow(const wchar_t* text) {
+  std::string narrow;
+  for (const wchar_t* c = text; *c != L'\0'; ++c) narrow += static_cast<char>(*c);
+  return "\"" + narrow + "\"";
+}
+
+struct ParseCase {
+  const wchar_t* text;
+  int status;
+  int position;  // checked only when the status is not 0
+};
+
+TEST(CZVKQvSimpleExpressionEvaluatorTest, ParseStatusAndErrorPosition) {
+  const ParseCase cases[] = {
+      {L"2^3^2", Evaluator::kParsed, 0},
+      {L" ( t + 1 ) * 2 ", Evaluator::kParsed, 0},
+      {L"+5", Evaluator::kParsed, 0},
+      {L"-sin(t)", Evaluator::kParsed, 0},
+      {L"--t", Evaluator::kParsed, 0},
+      {L"+t", Evaluator::kUnexpectedCharacter, 0},
+      {L"t t", Evaluator::kUnexpectedCharacter, 2},
+      {L"2t", Evaluator::kUnexpectedCharacter, 1},
+      // A function name needs its "(" right after it, in lower case.
+      {L"sin (t)", Evaluator::kUnexpectedCharacter, 0},
+      {L"Sin(t)", Evaluator::kUnexpectedCharacter, 0},
+      {L"t*sin", Evaluator::kUnexpectedCharacter, 2},
+      {L"()", Evaluator::kUnexpectedCharacter, 1},
+      {L"1.5.2", Evaluator::kUnexpectedCharacter, 3},
+      {L"1,5", Evaluator::kUnexpectedCharacter, 1},
+      {L"t+1e400", Evaluator::kUnexpectedCharacter, 2},
+      {L"inf", Evaluator::kUnexpectedCharacter, 0},
+      {L"t)", Evaluator::kCloseWithoutOpen, 1},
+      {L"(t))", Evaluator::kCloseWithoutOpen, 3},
+      {L"(t", Evaluator::kOpenAtEnd, 2},
+      {L"sqrt(t", Evaluator::kOpenAtEnd, 6},
+      {L"t+", Evaluator::kOperandDue, 2},
+      {L"-", Evaluator::kOperandDue, 1},
+      {L"", Evaluator::kOperandDue, 0},
+      {L"   ", Evaluator::kOperandDue, 3},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(Narrow(c.text));
+    Evaluator evaluator(L"t", c.text, false);
+    EXPECT_EQ(evaluator.ParseStatus(), c.status);
+    int position = -1;
+    EXPECT_EQ(evaluator.ParseSucceeded(&position), c.status == Evaluator::kParsed);
+    EXPECT_EQ(evaluator.ParseSucceeded(nullptr), c.status == Evaluator::kParsed);
+    if (c.status != Evaluator::kParsed) {
+      EXPECT_EQ(position, c.position);
+      double result = 7.0;
+      EXPECT_FALSE(evaluator.Evaluate(1.0, result));
+      EXPECT_EQ(evaluator.EvalStatus(), Evaluator::kNotParsed);
+      EXPECT_EQ(result, 7.0);
+    }
+  }
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorTest, VariableNameMustBeOneCharacter) {
+  const wchar_t* names[] = {L"tt", L"", nullptr};
+  for (const wchar_t* name : names) {
+    Evaluator evaluator(name, L"t", true);
+    EXPECT_EQ(evaluator.ParseStatus(), Evaluator::kBadVariableName);
+    double result = 0.0;
+    EXPECT_FALSE(evaluator.Evaluate(1.0, result));
+    EXPECT_EQ(evaluator.EvalStatus(), Evaluator::kNotParsed);
+  }
+  // Any one character will do; it is tested before "pi" and function names.
+  Evaluator x(L"x", L"x*2", false);
+  double result = 0.0;
+  ASSERT_TRUE(x.Evaluate(4.0, result));
+  EXPECT_EQ(result, 8.0);
+  Evaluator p(L"p", L"pi", false);
+  EXPECT_EQ(p.ParseStatus(), Evaluator::kUnexpectedCharacter);
+}
+
+struct ValueCase {
+  const wchar_t* text;
+  double x;
+  bool lenient;
+  double value;
+  double tolerance;  // relative
+};
+
+TEST(CZVKQvSimpleExpressionEvaluatorTest, Values) {
+  const ValueCase cases[] = {
+      // Precedence and grouping: every binary operator groups from the left.
+      {L"2^3^2", 0, false, 64, 0},
+      {L"2+3*4", 0, false, 14, 0},
+      {L"(2+3)*4", 0, false, 20, 0},
+      {L"10-2-3", 0, false, 5, 0},
+      {L"8/4/2", 0, false, 1, 0},
+      {L"pi*2", 0, false, 6.283185307179586, 0},
+      {L"+5", 0, false, 5, 0},
+      {L"1.5e2+t", 0.25, false, 150.25, 0},
+      // The sign binds tighter than "*" and "/", looser than "^".
+      {L"1/-2", 0, false, -0.5, 0},
+      {L"2^-3", 0, false, 0.125, 0},
+      {L"2^-t", 3, false, 0.125, 0},
+      {L"-t^2", 3, false, -9, 0},
+      {L"--t", 3, false, 3, 0},
+      {L"2 - -t", 3, false, 5, 0},
+      {L"-sin(t)", 1, false, -std::sin(1.0), 0},
+      {L"-(t+1)", 2, false, -3, 0},
+      {L"2^-t*3", 1, false, 1.5, 0},
+      {L"2*-3+1", 0, false, -5, 0},
+      // Lenient division steps off zero by 1e-7.
+      {L"1/0", 0, true, 1e7, 1e-12},
+      {L"1/(0-0.00000001)", 0, true, -1e7, 1e-12},
+      {L"1/-0.00000001", 0, true, -1e7, 1e-12},
+      {L"1/0.00000001", 0, false, 1e8, 1e-12},
+      {L"sqrt(-4)", 0, true, 0, 0},
+      {L"sqrt(16)", 0, false, 4, 0},
+      {L"tan(pi/2)", 0, true, -1e7, 1e-6},
+      {L"tan(pi/4)", 0, true, 1, 1e-12},
+      {L"int(-2.7)", 0, false, -2, 0},
+      {L"floor(-2.7)", 0, false, -3, 0},
+      {L"ceil(-2.7)", 0, false, -2, 0},
+      {L"abs(-2)", 0, false, 2, 0},
+      {L"int(1e300)", 0, false, 2147483647.0, 0},
+      {L"int(-t)", 1e300, false, -2147483648.0, 0},
+      {L"log(1)+cos(0)", 0, false, 1, 0},
+      {L"asin(1)", 0, false, kPi / 2, 1e-15},
+      {L"acos(-1)", 0, false, kPi, 1e-15},
+      {L"atan(1)", 0, false, kPi / 4, 1e-15},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(Narrow(c.text) + (c.lenient ? " lenient" : " strict"));
+    Evaluator evaluator(L"t", c.text, c.lenient);
+    ASSERT_EQ(evaluator.ParseStatus(), Evaluator::kParsed);
+    double result = 0.0;
+    EXPECT_TRUE(evaluator.Evaluate(c.x, result));
+    EXPECT_EQ(evaluator.EvalStatus(), Evaluator::kEvaluated);
+    if (c.tolerance == 0) {
+      EXPECT_EQ(result, c.value);
+    } else {
+      EXPECT_NEAR(result, c.value, c.tolerance * std::max(1.0, std::fabs(c.value)));
+    }
+  }
+}
+
+struct FailureCase {
+  const wchar_t* text;
+  double x;
+  bool lenient;
+  int status;
+};
+
+TEST(CZVKQvSimpleExpressionEvaluatorTest, FailuresKeepTheResult) {
+  const FailureCase cases[] = {
+      {L"1/0", 0, false, Evaluator::kDivisionByZero},
+      {L"1/(t-t)", 5, false, Evaluator::kDivisionByZero},
+      {L"sqrt(-4)", 0, false, Evaluator::kDomainError},
+      {L"log(0)", 0, false, Evaluator::kDomainError},
+      {L"log(0)", 0, true, Evaluator::kDomainError},
+      {L"asin(2)", 0, false, Evaluator::kDomainError},
+      {L"asin(2)", 0, true, Evaluator::kDomainError},
+      {L"acos(-t)", 1.5, true, Evaluator::kDomainError},
+      // Not finite: the value is written all the same.
+      {L"10^400", 0, false, Evaluator::kNotFinite},
+      {L"10^400", 0, true, Evaluator::kNotFinite},
+      {L"(-8)^(1/3)", 0, false, Evaluator::kNotFinite},
+      // The pole test must not turn an infinite argument into a finite value.
+      {L"tan(10^400)", 0, true, Evaluator::kNotFinite},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(Narrow(c.text) + (c.lenient ? " lenient" : " strict"));
+    Evaluator evaluator(L"t", c.text, c.lenient);
+    ASSERT_EQ(evaluator.ParseStatus(), Evaluator::kParsed);
+    double result = 42.0;
+    EXPECT_FALSE(evaluator.Evaluate(c.x, result));
+    EXPECT_EQ(evaluator.EvalStatus(), c.status);
+    if (c.status == Evaluator::kNotFinite) {
+      EXPECT_FALSE(std::isfinite(result));
+    } else {
+      EXPECT_EQ(result, 42.0);
+    }
+  }
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorTest, EvaluatesAgainForAnotherValue) {
+  Evaluator evaluator(L"t", L"1/t", false);
+  double result = 3.0;
+  EXPECT_FALSE(evaluator.Evaluate(0.0, result));
+  EXPECT_EQ(evaluator.EvalStatus(), Evaluator::kDivisionByZero);
+  EXPECT_EQ(result, 3.0);
+  EXPECT_TRUE(evaluator.Evaluate(4.0, result));
+  EXPECT_EQ(evaluator.EvalStatus(), Evaluator::kEvaluated);
+  EXPECT_EQ(result, 0.25);
+  EXPECT_TRUE(evaluator.Evaluate(-2.0, result));
+  EXPECT_EQ(result, -0.5);
+}
+
+class CZVKQvSimpleExpressionEvaluatorLocaleTest : public orvex::testing::CommaDecimalLocaleTest {};
+
+TEST_F(CZVKQvSimpleExpressionEvaluatorLocaleTest, ReadsNumbersWithAPointWhateverTheLocale) {
+  Evaluator evaluator(L"t", L"1.5*t", false);
+  ASSERT_EQ(evaluator.ParseStatus(), Evaluator::kParsed);
+  double result = 0.0;
+  ASSERT_TRUE(evaluator.Evaluate(2.0, result));
+  EXPECT_EQ(result, 3.0);
+
+  Evaluator comma(L"t", L"1,5", false);
+  int position = -1;
+  EXPECT_FALSE(comma.ParseSucceeded(&position));
+  EXPECT_EQ(comma.ParseStatus(), Evaluator::kUnexpectedCharacter);
+  EXPECT_EQ(position, 1);
+}
+
+}  // namespace
