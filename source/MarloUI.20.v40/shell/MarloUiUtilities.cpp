@@ -1,34 +1,167 @@
 #include "MarloUiUtilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwctype>
+#include <string>
+#include <vector>
 
-bool XformHasShear(const XG_Xform&) { return false; }
+#include "COrvexApp.h"
+#include "COrvexDoc.h"
+#include "COrvexObject.h"
+#include "XG_Curve.h"
+#include "ZVKCLocale.h"
+#include "win32/Sockets.h"
 
-void DecomposeXform(const XG_Xform&, XG_3dVector& scale, XG_3dVector& anglesDegrees,
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegreesToRadians = kPi / 180.0;
+constexpr double kRadiansToDegrees = 180.0 / kPi;
+
+// A = Mt * M over the 3x3 part.
+void ColumnProducts(const XG_Xform& m, double a[3][3]) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      a[i][j] = m[0][i] * m[0][j] + m[1][i] * m[1][j] + m[2][i] * m[2][j];
+    }
+  }
+}
+
+}  // namespace
+
+bool XformHasShear(const XG_Xform& xform) {
+  XG_Xform m = xform;
+  m[0][3] = m[1][3] = m[2][3] = 0.0;
+  double a[3][3];
+  ColumnProducts(m, a);
+  const double offDiagonal = std::fabs(a[0][1]) + std::fabs(a[0][2]) + std::fabs(a[1][0]) +
+                             std::fabs(a[1][2]) + std::fabs(a[2][0]) + std::fabs(a[2][1]);
+  return offDiagonal >= std::ldexp(1.0, -32);
+}
+
+void DecomposeXform(const XG_Xform& xform, XG_3dVector& scale, XG_3dVector& anglesDegrees,
                     XG_3dVector& translation) {
-  scale = XG_3dVector(1.0, 1.0, 1.0);
-  anglesDegrees = XG_3dVector(0.0, 0.0, 0.0);
-  translation = XG_3dVector(0.0, 0.0, 0.0);
+  translation = XG_3dVector(xform[0][3], xform[1][3], xform[2][3]);
+  XG_Xform m = xform;
+  m[0][3] = m[1][3] = m[2][3] = 0.0;
+  if (XformHasShear(m)) {
+    scale = XG_3dVector(1.0, 1.0, 1.0);
+    anglesDegrees = XG_3dVector(0.0, 0.0, 0.0);
+    return;
+  }
+  double a[3][3];
+  ColumnProducts(m, a);
+  scale = XG_3dVector(std::sqrt(a[0][0]), std::sqrt(a[1][1]), std::sqrt(a[2][2]));
+  double r[3][3];
+  for (int column = 0; column < 3; ++column) {
+    // A column scaled to nothing stays zero rather than turning every angle into NaN.
+    const double length = scale[column];
+    for (int row = 0; row < 3; ++row) {
+      r[row][column] = length > 0.0 ? m[row][column] / length : 0.0;
+    }
+  }
+  const double s = std::clamp(-r[2][0], -1.0, 1.0);
+  const double c = std::sqrt(1.0 - s * s);
+  double x, y, z;
+  if (c < 1e-6) {
+    // Gimbal lock: only the sum or difference of x and z is known, so z takes 0.
+    x = std::atan2(-r[1][2], r[1][1]);
+    y = std::atan2(s, c);
+    z = 0.0;
+  } else {
+    x = std::atan2(r[2][1] / c, r[2][2] / c);
+    y = std::atan2(s, c);
+    z = std::atan2(r[1][0] / c, r[0][0] / c);
+  }
+  anglesDegrees = XG_3dVector(x * kRadiansToDegrees, y * kRadiansToDegrees, z * kRadiansToDegrees);
 }
 
-XG_Xform ComposeXform(const XG_3dVector&, const XG_3dVector&, const XG_3dVector&) {
-  return XG_Xform::IdentityTransformation;
+XG_Xform ComposeXform(const XG_3dVector& scale, const XG_3dVector& anglesDegrees,
+                      const XG_3dVector& translation) {
+  const double ax = anglesDegrees.x * kDegreesToRadians;
+  const double ay = anglesDegrees.y * kDegreesToRadians;
+  const double az = anglesDegrees.z * kDegreesToRadians;
+  const double cx = std::cos(ax), sx = std::sin(ax);
+  const double cy = std::cos(ay), sy = std::sin(ay);
+  const double cz = std::cos(az), sz = std::sin(az);
+  // Rz * Ry * Rx, each about its world axis.
+  const double r[3][3] = {
+      {cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+      {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+      {-sy, cy * sx, cy * cx},
+  };
+  XG_Xform xform;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) xform[row][column] = r[row][column] * scale[column];
+    xform[row][3] = translation[row];
+  }
+  return xform;
 }
 
-XG_Xform XformFromText(const wchar_t*) { return XG_Xform::IdentityTransformation; }
+XG_Xform XformFromText(const wchar_t* text) {
+  std::wstring rest = text != nullptr ? text : L"";
+  rest += L",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
+  XG_Xform xform;
+  std::size_t pos = 0;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      xform[row][column] = wcstod_l(rest.c_str() + pos, nullptr, ZVKCLocale());
+      // Sixteen commas were appended, so one always follows.
+      pos = rest.find(L',', pos) + 1;
+    }
+  }
+  if (!XformHasAffineBottomRow(xform)) xform.Transpose();
+  return xform;
+}
 
-bool XformHasAffineBottomRow(const XG_Xform&) { return false; }
+bool XformHasAffineBottomRow(const XG_Xform& xform) {
+  return xform[3][0] == 0.0 && xform[3][1] == 0.0 && xform[3][2] == 0.0 && xform[3][3] == 1.0;
+}
 
 bool IsPositive(int value) { return value > 0; }
 
-double RoundToDecimals(double value, int) { return value; }
+double RoundToDecimals(double value, int decimals) {
+  return std::floor(value * std::pow(10.0, decimals) + 0.5) * std::pow(10.0, -decimals);
+}
 
-bool IsNumberText(const wchar_t*) { return false; }
+bool IsNumberText(const wchar_t* text) {
+  if (text == nullptr) return false;
+  std::wstring trimmed = text;
+  const auto isBlank = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+  while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.pop_back();
+  const auto firstKept = std::find_if_not(trimmed.begin(), trimmed.end(), isBlank);
+  trimmed.erase(trimmed.begin(), firstKept);
+  if (trimmed.empty()) return false;
+  if (trimmed.find_first_not_of(L"0123456789.,-+") != std::wstring::npos) return false;
+  const bool hasDigit = trimmed.find_first_of(L"0123456789") != std::wstring::npos;
+  const bool hasSignOrSeparator = trimmed.find_first_of(L".,-+") != std::wstring::npos;
+  return hasDigit || !hasSignOrSeparator;
+}
 
-CZVKString LanguageCodeFromLcid(int) { return CZVKString(); }
+CZVKString LanguageCodeFromLcid(int languageId) {
+  switch (languageId) {
+    case 1029:
+      return CZVKString(L"cz");
+    case 1031:
+      return CZVKString(L"de");
+    case 1034:
+      return CZVKString(L"es");
+    case 1036:
+      return CZVKString(L"fr");
+    case 1040:
+      return CZVKString(L"it");
+    case 1041:
+      return CZVKString(L"ja");
+    case 1045:
+      return CZVKString(L"pl");
+    default:
+      return CZVKString();
+  }
+}
 
-bool CartesianToSpherical(const XG_3dPoint& point, double& radius, double& polar,
-                          double& azimuth) {
+bool CartesianToSpherical(const XG_3dPoint& point, double& radius, double& polar, double& azimuth) {
   const double planar = point.x * point.x + point.y * point.y;
   if (planar < 1e-5) {
     radius = point.z;
@@ -44,14 +177,90 @@ bool CartesianToSpherical(const XG_3dPoint& point, double& radius, double& polar
   return true;
 }
 
-const COrvexObject* LookupObjectById(const GUID&) { return nullptr; }
+const COrvexObject* LookupObjectById(const GUID& id) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  return doc != nullptr ? doc->LookupObject(id) : nullptr;
+}
 
-CZVKString ReadMachineRegistryString(const wchar_t*, const wchar_t*) { return CZVKString(); }
+CZVKString ReadMachineRegistryString(const wchar_t* key, const wchar_t* valueName) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    return CZVKString();
+  }
+  CZVKString text;
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(handle, valueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    // The data may come without a terminator; one spare unit gives it one.
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    if (RegQueryValueExW(handle, valueName, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()),
+                         &size) == ERROR_SUCCESS) {
+      buffer[std::min<std::size_t>(size / sizeof(wchar_t), buffer.size() - 1)] = L'\0';
+      text = buffer.data();
+      const int length = text.Length();
+      if (length > 0 && text.GetAt(length - 1) == L'\\') text.Truncate(length - 1);
+    }
+  }
+  RegCloseKey(handle);
+  return text;
+}
 
-bool IsResolvableHostName(const wchar_t*) { return false; }
+bool IsResolvableHostName(const wchar_t* hostName) {
+  if (hostName == nullptr || hostName[0] == L'\0') return false;
+  const CZVKString name(hostName);
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
+  bool resolved = false;
+  if (data.wVersion == MAKEWORD(2, 2)) {
+    ADDRINFOA hints;
+    std::memset(&hints, 0, sizeof(hints));
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    PADDRINFOA result = nullptr;
+    if (getaddrinfo(name.AsNarrow(), nullptr, &hints, &result) == 0) {
+      resolved = true;
+      freeaddrinfo(result);
+    }
+  }
+  WSACleanup();
+  return resolved;
+}
 
-bool IsPlausibleMailAddress(const wchar_t*) { return false; }
+bool IsPlausibleMailAddress(const wchar_t* text) {
+  if (text == nullptr) return false;
+  const std::wstring address = text;
+  const std::size_t at = address.find(L'@', 1);
+  if (address.empty() || at == std::wstring::npos) return false;
+  const std::wstring domain = address.substr(at + 1);
+  const std::size_t dot = domain.find(L'.', 1);
+  if (dot == std::wstring::npos || dot + 1 >= domain.size()) return false;
+  return IsResolvableHostName(domain.c_str());
+}
 
-int MarloMessageBox(const wchar_t*, UINT) { return 0; }
+int MarloMessageBox(const wchar_t* text, UINT type) {
+  return MessageBoxW(OrvexApp().MainWnd(), text, L"Marlo", type);
+}
 
-double CurveLengthFractionAtPoint(const COrvexObject*, const XG_3dPoint&, bool) { return 0.0; }
+double CurveLengthFractionAtPoint(const COrvexObject* curveObject, const XG_3dPoint& point,
+                                  bool raw) {
+  const XG_Curve* curve =
+      curveObject != nullptr ? XG_Curve::Cast(curveObject->Geometry()) : nullptr;
+  if (curve == nullptr) return 0.0;
+  double t = 0.0;
+  if (!curve->GetClosestPoint(point, &t)) return 0.0;
+  if (raw) return t;
+  const XG_Interval domain = curve->Domain();
+  // No length lies before the domain start, and no part of it can be trimmed.
+  if (t <= domain[0]) return 0.0;
+  double whole = 0.0;
+  // A curve without length has no fraction to give.
+  if (!curve->GetLength(&whole, 1e-8) || !(whole > 0.0)) return 0.0;
+  XG_Curve* part = curve->Duplicate();
+  if (part == nullptr) return t;
+  double partLength = 0.0;
+  const bool measured = part->Trim(XG_Interval(domain[0], t)) && part->GetLength(&partLength, 1e-8);
+  delete part;
+  return measured ? partLength / whole : t;
+}
