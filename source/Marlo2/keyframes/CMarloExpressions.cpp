@@ -1,57 +1,237 @@
 #include "CMarloExpressions.h"
 
 #include "CMarloExpression.h"
+#include "CZVKQvSimpleExpressionEvaluator.h"
+#include "LocalizedStrings.h"
 
-CMarloExpressions::CMarloExpressions(CMarloUserDataXmlImpl* parent) { SetParent(parent); }
+namespace {
+
+const wchar_t kExpression[] = L"expression";
+const wchar_t kParamId[] = L"param_id";
+
+// The evaluator's one variable: the tick.
+const wchar_t kVariable[] = L"t";
+
+constexpr int kErrorCodeCount = 30;
+// Text ids of the error codes. Past code 8 the ids do not follow the codes, so
+// every code goes through this table.
+constexpr int kErrorTextIds[kErrorCodeCount] = {
+    2600, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608, 2610,  // 0 to 9
+    2611, 2612, 2613, 2614, 2615, 2627, 2628, 2629, 2616, 2617,  // 10 to 19
+    2618, 2619, 2620, 2622, 2623, 2624, 2625, 2626, 2621, 2609,  // 20 to 29
+};
+constexpr int kNotFiniteCode = 29;
+constexpr int kEmptyTextCode = 9;
+
+// The "param_id" of an element as a GUID; false for an element without one.
+bool StoredParameterId(const CZVK_XMLNode& element, GUID& id) {
+  const CZVK_XMLProperty* attribute = element.GetNamedProperty(kParamId);
+  if (attribute == nullptr) return false;
+  id = attribute->GetValue().AsUuid();
+  return true;
+}
+
+}  // namespace
+
+CMarloExpressions::CMarloExpressions(CMarloUserDataXmlImpl* parent) {
+  SetParent(parent);
+  auto children = FirstChildNode(0);
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    GUID id;
+    if (StoredParameterId(*element, id)) AddChildRecord(CQvVukVariant(id), nullptr, 0);
+  }
+}
 
 CMarloExpressions::~CMarloExpressions() = default;
 
 CQvVukVariant CMarloExpressions::Key(int) const { return CQvVukVariant(L"expressions"); }
 
-CZVK_XMLNode* CMarloExpressions::FindChildNode(const CQvVukVariant&, int) { return nullptr; }
+CZVK_XMLNode* CMarloExpressions::FindChildNode(const CQvVukVariant& key, int list) {
+  if (list != 0) return nullptr;
+  bool isUuid = false;
+  const GUID id = key.AsUuid(&isUuid);
+  return isUuid ? FindExpressionElement(id) : nullptr;
+}
 
-CZVK_XMLNode* CMarloExpressions::FindExpressionElement(const GUID&) const { return nullptr; }
+CZVK_XMLNode* CMarloExpressions::FindExpressionElement(const GUID& parameterId) const {
+  auto children = FirstChildNode(0);
+  while (CZVK_XMLNode* element = children.GetNextChild()) {
+    GUID id;
+    if (StoredParameterId(*element, id) && id == parameterId) return element;
+  }
+  return nullptr;
+}
 
-GUID CMarloExpressions::OwnerEntityId() const { return GUID{}; }
+GUID CMarloExpressions::OwnerEntityId() const {
+  const CMarloUserDataXmlImpl* top = Parent();
+  if (top == nullptr) return GUID{};
+  while (top->Parent() != nullptr) top = top->Parent();
+  // The entity wrapper at the top is keyed by the entity's id.
+  bool isUuid = false;
+  const GUID id = top->Key(0).AsUuid(&isUuid);
+  return isUuid ? id : GUID{};
+}
 
-bool CMarloExpressions::operator==(Marlo2SDK::IMarloExpressions&) { return false; }
+bool CMarloExpressions::operator==(Marlo2SDK::IMarloExpressions& other) {
+  auto* list = dynamic_cast<CMarloExpressions*>(&other);
+  if (list == nullptr) return false;
+  if (list == this) return true;
+  if (list->ExpressionCount() != ExpressionCount()) return false;
+  ResetExpressionEnumerator();
+  while (Marlo2SDK::IMarloExpression* mine = NextExpression()) {
+    Marlo2SDK::IMarloExpression* theirs =
+        list->Expression(static_cast<CMarloExpression*>(mine)->ParameterId());
+    if (theirs == nullptr || *mine != *theirs) return false;
+  }
+  return true;
+}
 
 bool CMarloExpressions::operator!=(Marlo2SDK::IMarloExpressions& other) {
   return !(*this == other);
 }
 
-bool CMarloExpressions::CopyFrom(Marlo2SDK::IMarloExpressions&) { return false; }
+bool CMarloExpressions::CopyFrom(Marlo2SDK::IMarloExpressions& other) {
+  auto* source = dynamic_cast<CMarloExpressions*>(&other);
+  if (source == nullptr) return false;
+  if (source == this) return true;
+  source->ResetExpressionEnumerator();
+  while (Marlo2SDK::IMarloExpression* from = source->NextExpression()) {
+    Marlo2SDK::IMarloExpression* to =
+        AddExpression(static_cast<CMarloExpression*>(from)->ParameterId());
+    if (to != nullptr) to->CopyFrom(*from);
+  }
+  return true;
+}
 
-Marlo2SDK::IMarloExpression* CMarloExpressions::AddExpression(const GUID&) { return nullptr; }
+Marlo2SDK::IMarloExpression* CMarloExpressions::AddExpression(const GUID& parameterId) {
+  if (Marlo2SDK::IMarloExpression* existing = Expression(parameterId)) return existing;
+  NotifyModification();
+  CZVK_XMLNode* expressions = ChildNode(0);
+  if (expressions == nullptr) return nullptr;
+  auto* element = new CZVK_XMLNode(CZVKString(kExpression));
+  element->AddProperty(CZVK_XMLProperty(CZVKString(kParamId), CZVKVariant(parameterId)));
+  expressions->AttachChildNode(element);
+  AddChildRecord(CQvVukVariant(parameterId), nullptr, 0);
+  return Expression(parameterId);
+}
 
-bool CMarloExpressions::DeleteExpression(const GUID&) { return false; }
+bool CMarloExpressions::DeleteExpression(const GUID& parameterId) {
+  // Nothing to delete must not start a modified copy of the entity.
+  if (FindExpressionElement(parameterId) == nullptr) return false;
+  NotifyModification();
+  // The notice may have put a working copy in place: look again in it.
+  CZVK_XMLNode* element = FindExpressionElement(parameterId);
+  CZVK_XMLNode* expressions = ChildNode(0);
+  if (element == nullptr || expressions == nullptr || !expressions->DeleteChild(element))
+    return false;
+  return RemoveChildRecord(CQvVukVariant(parameterId), 0);
+}
 
-Marlo2SDK::IMarloExpression* CMarloExpressions::Expression(const GUID&) { return nullptr; }
+Marlo2SDK::IMarloExpression* CMarloExpressions::Expression(const GUID& parameterId) {
+  const CQvVukVariant key(parameterId);
+  const ChildRecord* record = FindChildRecord(key, 0);
+  if (record == nullptr) return nullptr;
+  if (record->child != nullptr) return dynamic_cast<CMarloExpression*>(record->child.get());
+  auto* expression = new CMarloExpression(this, parameterId);
+  if (!ReplaceChildObject(key, expression, 0)) {
+    delete expression;
+    return nullptr;
+  }
+  return expression;
+}
 
 int CMarloExpressions::ExpressionCount() { return ChildCount(0); }
 
 void CMarloExpressions::ResetExpressionEnumerator() { ResetChildEnumerator(0); }
 
-Marlo2SDK::IMarloExpression* CMarloExpressions::NextExpression() { return nullptr; }
+Marlo2SDK::IMarloExpression* CMarloExpressions::NextExpression() {
+  CQvVukVariant id;
+  if (!NextChildId(id, 0)) return nullptr;
+  return Expression(id.AsUuid());
+}
 
-int CMarloExpressions::EvaluateEquation(const XG_wString&, double, double&) { return 29; }
+int CMarloExpressions::EvaluateEquation(const XG_wString& equation, double tick, double& value) {
+  return EvaluateExpressionText(OwnerEntityId(), equation, tick, value);
+}
 
-int CMarloExpressions::CheckEquation(const XG_wString&, int*) { return 29; }
+int CMarloExpressions::CheckEquation(const XG_wString& equation, int* errorPosition) {
+  if (equation.IsEmpty()) return 0;
+  // A negative tick is the pre-processor's check mode.
+  XG_wString text;
+  int code = 0;
+  if (!PreProcessExpression(OwnerEntityId(), equation, -1.0, errorPosition, text, code))
+    return code;
+  const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true);
+  if (!evaluator.ParseSucceeded(errorPosition))
+    return ExpressionParseStatusToError(evaluator.ParseStatus());
+  return 0;
+}
 
 XG_wString CMarloExpressions::ErrorText(int errorCode) { return ExpressionErrorText(errorCode); }
 
 void* CMarloExpressions::EVF(const wchar_t*, void*) { return nullptr; }
 
-int ExpressionEvalStatusToError(int) { return 29; }
-
-int ExpressionParseStatusToError(int) { return 29; }
-
-XG_wString ExpressionErrorText(int) { return XG_wString(); }
-
-int PreProcessExpression(const GUID&, const XG_wString& equation, double, int*,
-                         XG_wString& evaluatorText) {
-  evaluatorText = equation;
-  return 0;
+int ExpressionEvalStatusToError(int evalStatus) {
+  switch (evalStatus) {
+    case CZVKQvSimpleExpressionEvaluator::kEvaluated:
+      return 0;
+    case CZVKQvSimpleExpressionEvaluator::kNotParsed:
+      return 4;
+    case CZVKQvSimpleExpressionEvaluator::kDivisionByZero:
+      return 5;
+    case CZVKQvSimpleExpressionEvaluator::kDomainError:
+      return 6;
+    case CZVKQvSimpleExpressionEvaluator::kMalformed:
+      return 7;
+    default:
+      return kNotFiniteCode;
+  }
 }
 
-int EvaluateExpressionText(const GUID&, const XG_wString&, double, double&) { return 29; }
+int ExpressionParseStatusToError(int parseStatus) {
+  switch (parseStatus) {
+    case CZVKQvSimpleExpressionEvaluator::kParsed:
+      return 0;
+    case CZVKQvSimpleExpressionEvaluator::kBadVariableName:
+      return 1;
+    case CZVKQvSimpleExpressionEvaluator::kUnexpectedCharacter:
+      return 2;
+    case CZVKQvSimpleExpressionEvaluator::kUnbalancedInConversion:
+      return 3;
+    case CZVKQvSimpleExpressionEvaluator::kCloseWithoutOpen:
+      return 10;
+    case CZVKQvSimpleExpressionEvaluator::kOpenAtEnd:
+      return 11;
+    case CZVKQvSimpleExpressionEvaluator::kOperandDue:
+      return 12;
+    default:
+      return kNotFiniteCode;
+  }
+}
+
+XG_wString ExpressionErrorText(int errorCode) {
+  const bool known = errorCode >= 0 && errorCode < kErrorCodeCount;
+  const int textId = kErrorTextIds[known ? errorCode : kNotFiniteCode];
+  return XG_wString(LocalizedStrings().LookupString(textId).AsWide());
+}
+
+bool PreProcessExpression(const GUID&, const XG_wString& equation, double, int*,
+                          XG_wString& evaluatorText, int& errorCode) {
+  // Frame segments and references to other objects are resolved here once
+  // the motion solver can pose those objects; until then the text goes to
+  // the evaluator as it stands.
+  evaluatorText = equation;
+  errorCode = 0;
+  return true;
+}
+
+int EvaluateExpressionText(const GUID& ownerEntityId, const XG_wString& equation, double tick,
+                           double& value) {
+  if (equation.IsEmpty()) return kEmptyTextCode;
+  XG_wString text;
+  int code = 0;
+  if (!PreProcessExpression(ownerEntityId, equation, tick, nullptr, text, code)) return code;
+  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true);
+  if (evaluator.Evaluate(tick, value)) return 0;
+  return ExpressionEvalStatusToError(evaluator.EvalStatus());
+}
