@@ -1,5 +1,5 @@
-#include <windows.h>
 #include <win32/Sockets.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 

@@ -98,8 +98,7 @@ inline double VectorAngleDegrees(const XG_3dVector& u, const XG_3dVector& v) {
 }
 // 0 to 360: the angle, or 360 minus it when u x v points against the
 // reference.
-double SignedAngleBetween(const XG_3dVector& u, const XG_3dVector& v,
-                          const XG_3dVector& reference);
+double SignedAngleBetween(const XG_3dVector& u, const XG_3dVector& v, const XG_3dVector& reference);
 // The twist of a camera looking along the direction with the up vector, in
 // degrees.
 double TwistAngle(const XG_3dVector& direction, const XG_3dVector& up);

@@ -327,6 +327,7 @@ TEST(NetworkNames, HostNamesAndMailAddresses) {
       // Each of these fails its shape before any lookup.
       {L"", false},
       {L"@127.0.0.1", false},
+      {L"@someone@127.0.0.1", false},
       {L"someone", false},
       {L"someone@localhost", false},
       {L"someone@.local", false},

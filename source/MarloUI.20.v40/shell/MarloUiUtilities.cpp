@@ -231,8 +231,9 @@ bool IsResolvableHostName(const wchar_t* hostName) {
 bool IsPlausibleMailAddress(const wchar_t* text) {
   if (text == nullptr) return false;
   const std::wstring address = text;
-  const std::size_t at = address.find(L'@', 1);
-  if (address.empty() || at == std::wstring::npos) return false;
+  // The first at sign counts: one in first place leaves no name before it.
+  const std::size_t at = address.find(L'@');
+  if (at == std::wstring::npos || at == 0) return false;
   const std::wstring domain = address.substr(at + 1);
   const std::size_t dot = domain.find(L'.', 1);
   if (dot == std::wstring::npos || dot + 1 >= domain.size()) return false;
