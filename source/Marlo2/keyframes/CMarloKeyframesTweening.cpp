@@ -260,11 +260,13 @@ bool TweenTime(const std::vector<TweenKey>& keys, double first, double last, dou
     const std::int64_t wholeHours = (midnight - base) / 3600;
     double keyDays = std::round(static_cast<double>(wholeHours) / 24.0);
     double keyHours = static_cast<double>(clock - base) / 3600.0;
-    // A time of day that runs past midnight keeps rising; its day count steps
-    // back by the same day, so that the key still stands for its own time.
+    // A time of day that runs past midnight keeps rising, past as many
+    // midnights as the keys so far have crossed; its day count steps back by
+    // the same days, so that the key still stands for its own time.
     if (havePrevious && previousHours > keyHours) {
-      keyHours += 24.0;
-      keyDays -= 1.0;
+      const double crossed = std::ceil((previousHours - keyHours) / 24.0);
+      keyHours += 24.0 * crossed;
+      keyDays -= crossed;
     }
     havePrevious = true;
     previousHours = keyHours;
@@ -337,7 +339,8 @@ bool CMarloKeyframes::TweenedValueAndWeighting(double x, const GUID& propertyId,
   // Steps: the last key at or before the tick, with its own weighting.
   if (type == CQvVukVariant::vtBool || type == CQvVukVariant::vtUuid) {
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-      if (key->tick > x) continue;
+      // Written as "not at or before", so that a NaN tick finds no key.
+      if (!(key->tick <= x)) continue;
       const CZVKVariant& stored = Raw(*key->parameter, kValue);
       value = type == CQvVukVariant::vtBool ? CQvVukVariant(stored.AsBool())
                                             : CQvVukVariant(stored.AsUuid());

@@ -263,6 +263,7 @@ TEST_F(TweenedValueTest, BooleansAndUuidsStepWithTheirKeysWeighting) {
       {kBool, 10.5, CQvVukVariant(false), 0},
       {kBool, 10, CQvVukVariant(false), 0},
       {kBool, -1, std::nullopt, 0},
+      {kBool, std::nan(""), std::nullopt, 0},
       {kUuid, 9.9999999995, CQvVukVariant(kValueA), 100},
       {kUuid, 10.0000000005, CQvVukVariant(kValueB), 0},
       {kUuid, 25, CQvVukVariant(kValueB), 0},
@@ -385,7 +386,6 @@ TEST_F(TweenedValueTest, TheSphericalLocationTakesTheShorterWayRound) {
     const double radians = degrees * 3.141592653589793 / 180.0;
     return Vector(radius * std::cos(radians), radius * std::sin(radians), 0);
   };
-  AddKeys(Ids::SphericalCameraLocation, {{0, onCircle(350, 10)}, {10, onCircle(10, 20)}});
   const struct {
     double tick;
     CQvVukVariant expected;
@@ -394,11 +394,22 @@ TEST_F(TweenedValueTest, TheSphericalLocationTakesTheShorterWayRound) {
       {2.5, onCircle(355, 12.5)},
       {7.5, onCircle(5, 17.5)},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.tick);
-    const std::optional<CQvVukVariant> value = Tween(Ids::SphericalCameraLocation, c.tick);
-    ASSERT_TRUE(value.has_value());
-    ExpectVectorNear(c.expected.AsVector3d(), *value, 1e-6);
+  // Keys without settings still give their value here, along cardinal
+  // tangents, which run straight between two keys.
+  for (const bool withSettings : {true, false}) {
+    SCOPED_TRACE(withSettings ? "linear settings" : "no settings");
+    Load(L"<animation><keyframes/></animation>");
+    AddKeys(Ids::SphericalCameraLocation, {{0, onCircle(350, 10)}, {10, onCircle(10, 20)}});
+    if (!withSettings) {
+      DropSettings(Ids::SphericalCameraLocation, 0);
+      DropSettings(Ids::SphericalCameraLocation, 10);
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.tick);
+      const std::optional<CQvVukVariant> value = Tween(Ids::SphericalCameraLocation, c.tick);
+      ASSERT_TRUE(value.has_value());
+      ExpectVectorNear(c.expected.AsVector3d(), *value, 1e-6);
+    }
   }
 }
 
@@ -489,6 +500,8 @@ TEST_F(TweenedTimeTest, TimesTweenAsDaysAndTimeOfDay) {
     Wall last;   // at tick 10
     double tick;
     Wall expected;
+    std::vector<Wall> more = {};  // at ticks 20, 30, ...
+    int withoutSettings = -1;     // the tick of a key that has no settings
   } cases[] = {
       {"midnight, UTC", "UTC", {2021, 3, 14, 22, 0}, {2021, 3, 15, 2, 0}, 5, {2021, 3, 15, 0, 0}},
       {"before midnight",
@@ -539,6 +552,40 @@ TEST_F(TweenedTimeTest, TimesTweenAsDaysAndTimeOfDay) {
        {1975, 1, 5, 10, 0},
        2.5,
        {1975, 1, 3, 10, 0}},
+      // The key after midnight stands for its own day, and so do the keys
+      // after it: a day counted twice would put them a day late.
+      {"the day after a midnight",
+       "UTC",
+       {2021, 3, 14, 22, 0},
+       {2021, 3, 15, 2, 0},
+       15,
+       {2021, 3, 15, 4, 0},
+       {{2021, 3, 15, 6, 0}}},
+      {"the day after a midnight in summer time",
+       "Europe/Berlin",
+       {2021, 7, 10, 22, 0},
+       {2021, 7, 11, 2, 0},
+       15,
+       {2021, 7, 11, 4, 0},
+       {{2021, 7, 11, 6, 0}}},
+      // A second midnight lifts the time of day by another day.
+      {"two midnights",
+       "UTC",
+       {2021, 3, 14, 22, 0},
+       {2021, 3, 15, 2, 0},
+       25,
+       {2021, 3, 16, 0, 0},
+       {{2021, 3, 15, 23, 0}, {2021, 3, 16, 1, 0}}},
+      // The key at 10 gives no value, yet its time of day still rises past
+      // midnight, and the one at 20 follows it.
+      {"a key without settings still crosses midnight",
+       "UTC",
+       {2021, 3, 14, 22, 0},
+       {2021, 3, 15, 2, 0},
+       5,
+       {2021, 3, 15, 4, 15},
+       {{2021, 3, 15, 23, 0}},
+       10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -548,6 +595,12 @@ TEST_F(TweenedTimeTest, TimesTweenAsDaysAndTimeOfDay) {
     const Wall& b = c.last;
     AddKeys(kTime, {{0, Time(Local(a.year, a.month, a.day, a.hour, a.minute))},
                     {10, Time(Local(b.year, b.month, b.day, b.hour, b.minute))}});
+    int tick = 20;
+    for (const Wall& m : c.more) {
+      AddKey(kTime, {tick, Time(Local(m.year, m.month, m.day, m.hour, m.minute))});
+      tick += 10;
+    }
+    if (c.withoutSettings >= 0) DropSettings(kTime, c.withoutSettings);
     const std::optional<CQvVukVariant> value = Tween(kTime, c.tick);
     ASSERT_TRUE(value.has_value());
     ASSERT_EQ(CQvVukVariant::vtTime, value->Type());
