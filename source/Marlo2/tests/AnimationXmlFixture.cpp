@@ -52,4 +52,10 @@ void AnimationXmlBinding::Load(const wchar_t* xml) {
          << "\"" << wanted.MakeNarrow() << "\" not in " << text.MakeNarrow();
 }
 
+GUID Uuid(const wchar_t* text) {
+  GUID id{};
+  UuidFromStringW(reinterpret_cast<RPC_WSTR>(const_cast<wchar_t*>(text)), &id);
+  return id;
+}
+
 }  // namespace marlo_testing

@@ -63,4 +63,8 @@ class AnimationXmlBinding : public CMarloUserDataXmlImpl {
 // Whether the text holds the fragment.
 ::testing::AssertionResult TextHolds(const CZVKString& text, const wchar_t* fragment);
 
+// The UUID of its text form. Tests write ids out as text, so that a slip in
+// the code's own id tables shows.
+GUID Uuid(const wchar_t* text);
+
 }  // namespace marlo_testing

@@ -15,12 +15,7 @@ namespace {
 using marlo_testing::AnimationXmlBinding;
 using marlo_testing::TextHolds;
 
-// Written out as text here, so that a slip in the code's GUID table shows.
-GUID Uuid(const wchar_t* text) {
-  GUID id{};
-  UuidFromStringW(reinterpret_cast<RPC_WSTR>(const_cast<wchar_t*>(text)), &id);
-  return id;
-}
+using marlo_testing::Uuid;
 
 const GUID kTargetA = Uuid(L"11111111-2222-3333-4444-555555555555");
 const GUID kTargetB = Uuid(L"66666666-7777-8888-9999-AAAAAAAAAAAA");

@@ -22,11 +22,7 @@ using Marlo2SDK::IMarloExpressions;
 using marlo_testing::AnimationXmlBinding;
 using marlo_testing::TextHolds;
 
-GUID Uuid(const wchar_t* text) {
-  GUID id{};
-  UuidFromStringW(reinterpret_cast<RPC_WSTR>(const_cast<wchar_t*>(text)), &id);
-  return id;
-}
+using marlo_testing::Uuid;
 
 const GUID kParamA = Uuid(L"11111111-2222-3333-4444-555555555555");
 const GUID kParamB = Uuid(L"66666666-7777-8888-9999-AAAAAAAAAAAA");

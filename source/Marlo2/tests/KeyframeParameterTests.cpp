@@ -27,11 +27,7 @@ using marlo_testing::AnimationXmlBinding;
 using marlo_testing::TextHolds;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-GUID Uuid(const wchar_t* text) {
-  GUID id{};
-  UuidFromStringW(reinterpret_cast<RPC_WSTR>(const_cast<wchar_t*>(text)), &id);
-  return id;
-}
+using marlo_testing::Uuid;
 
 const GUID kConstraintA = Uuid(L"ABCDEF01-0000-0000-0000-00000000000A");
 const GUID kConstraintB = Uuid(L"ABCDEF01-0000-0000-0000-00000000000B");

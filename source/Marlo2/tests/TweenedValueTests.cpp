@@ -34,11 +34,7 @@ using Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 using marlo_testing::AnimationXmlBinding;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-GUID Uuid(const wchar_t* text) {
-  GUID id{};
-  UuidFromStringW(reinterpret_cast<RPC_WSTR>(const_cast<wchar_t*>(text)), &id);
-  return id;
-}
+using marlo_testing::Uuid;
 
 // Render-kit properties of the types that no built-in property has.
 const GUID kBool = Uuid(L"7E57AB1E-0000-0000-0000-000000000001");
