@@ -5,14 +5,13 @@
 #include <cstddef>
 #include <cwchar>
 
+#include "XG_Math.h"
 #include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
 
 namespace {
 
 using CToken = CZVKQvSimpleExpressionEvaluator::CToken;
-
-const double kPi = 3.141592653589793;
 
 struct FunctionName {
   const wchar_t* name;  // with its "("
@@ -183,7 +182,7 @@ bool CZVKQvSimpleExpressionEvaluator::Tokenize(const wchar_t* variableName, cons
       continue;
     }
     if (c == L'p' && text[i + 1] == L'i') {
-      tokens.Append(NumberToken(kPi));
+      tokens.Append(NumberToken(XG_PI));
       expectOperand = false;
       i += 2;
       continue;
@@ -326,13 +325,13 @@ bool CZVKQvSimpleExpressionEvaluator::Evaluate(double x, double& result) {
           if (m_lenient) {
             // Near a pole, step just past it so that the value stays finite.
             // fmod keeps a non-finite argument non-finite.
-            double f = std::fmod(argument / kPi + 0.5, 1.0);
+            double f = std::fmod(argument / XG_PI + 0.5, 1.0);
             if (f < 0.0) f += 1.0;
-            const double nearPole = m_tangentEpsilon / kPi;
+            const double nearPole = m_tangentEpsilon / XG_PI;
             if (f <= nearPole) {
-              argument = kPi / 2.0 + m_tangentEpsilon;
+              argument = XG_PI / 2.0 + m_tangentEpsilon;
             } else if (f >= 1.0 - nearPole) {
-              argument = kPi / 2.0 - m_tangentEpsilon;
+              argument = XG_PI / 2.0 - m_tangentEpsilon;
             }
           }
           const double c = std::cos(argument);

@@ -20,6 +20,7 @@
 #include "MarloUiUtilities.h"
 #include "MarloValueConversions.h"
 #include "XG_3dVector.h"
+#include "XG_Math.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvKeyFrameList.h"
 
@@ -35,9 +36,6 @@ constexpr double kWeightingPlateauThreshold = 0.1;
 constexpr double kValuePlateauThreshold = 1e-10;
 constexpr double kListPlateauThreshold = 1e-5;
 constexpr double kListCoincidenceTolerance = 1e-7;
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 
 const wchar_t kValue[] = L"value";
 const wchar_t kWeighting[] = L"weighting";
@@ -181,8 +179,8 @@ bool TweenColor(const std::vector<TweenKey>& keys, double first, double last, do
 bool TweenSpherical(const std::vector<TweenKey>& keys, double first, double last, double x,
                     CQvVukVariant& value) {
   CZVKQv2dHermiteInterpolator radius(first, last, 0.0, CZVKQv2dHermiteInterpolator::kUnboundedMax);
-  CZVKQv2dHermiteInterpolator polar(first, last, 0.0, kPi);
-  CZVKQvAngleInterpolator azimuth(kTwoPi, first, last);
+  CZVKQv2dHermiteInterpolator polar(first, last, 0.0, XG_PI);
+  CZVKQvAngleInterpolator azimuth(2.0 * XG_PI, first, last);
   for (const TweenKey& key : keys) {
     double r = 0.0, theta = 0.0, phi = 0.0;
     const double* point = Raw(*key.parameter, kValue).As3dPoint();

@@ -11,14 +11,14 @@
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "XG_Curve.h"
+#include "XG_Math.h"
 #include "ZVKCLocale.h"
 #include "win32/Sockets.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegreesToRadians = kPi / 180.0;
-constexpr double kRadiansToDegrees = 180.0 / kPi;
+constexpr double kDegreesToRadians = XG_PI / 180.0;
+constexpr double kRadiansToDegrees = 180.0 / XG_PI;
 
 // A = Mt * M over the 3x3 part.
 void ColumnProducts(const XG_Xform& m, double a[3][3]) {
