@@ -46,13 +46,8 @@ struct TweenKey {
   CMarloKeyframeParameter* parameter;
 };
 
-// The stored attribute as it is, unconverted.
-const CZVKVariant& Raw(const CMarloKeyframeParameter& parameter, const wchar_t* name) {
-  return parameter.RawProperty(name);
-}
-
 double KeyWeighting(const CMarloKeyframeParameter& parameter) {
-  const CZVKVariant& stored = Raw(parameter, kWeighting);
+  const CZVKVariant& stored = parameter.RawProperty(kWeighting);
   return stored.IsNull() ? parameter.Weighting() : stored.AsDouble();
 }
 
@@ -60,7 +55,7 @@ double KeyWeighting(const CMarloKeyframeParameter& parameter) {
 void StoredValueAndWeighting(const CMarloKeyframeParameter& parameter, CQvVukVariant& value,
                              double& weighting) {
   CQvVukVariant converted;
-  ConvertZvkVariantToVukVariant(Raw(parameter, kValue), converted);
+  ConvertZvkVariantToVukVariant(parameter.RawProperty(kValue), converted);
   value = converted;
   weighting = KeyWeighting(parameter);
 }
@@ -128,7 +123,7 @@ bool TweenNumber(const std::vector<TweenKey>& keys, double first, double last, d
   CZVKQv2dHermiteInterpolator curve = UnboundedCurve(first, last);
   for (const TweenKey& key : keys) {
     if (const auto* settings = NumberSettings(*key.parameter)) {
-      AddNumberPoint(curve, key.tick, Raw(*key.parameter, kValue).AsDouble(), *settings);
+      AddNumberPoint(curve, key.tick, key.parameter->RawProperty(kValue).AsDouble(), *settings);
     }
   }
   const double y = curve.Evaluate(x);
@@ -146,7 +141,7 @@ bool TweenPath(const std::vector<TweenKey>& keys, double x, CQvVukVariant& value
   ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
   for (const TweenKey& key : keys) {
     if (const auto* settings = PathSettings(*key.parameter)) {
-      const double* point = Raw(*key.parameter, kValue).As3dPoint();
+      const double* point = key.parameter->RawProperty(kValue).As3dPoint();
       AddPathKey(list, key.tick, point[0], point[1], point[2], *settings);
     }
   }
@@ -163,7 +158,7 @@ bool TweenColor(const std::vector<TweenKey>& keys, double first, double last, do
   CZVKQv2dHermiteInterpolator alpha = UnboundedCurve(first, last);
   for (const TweenKey& key : keys) {
     if (const auto* settings = PathSettings(*key.parameter)) {
-      const double* rgba = Raw(*key.parameter, kValue).As4dPoint();
+      const double* rgba = key.parameter->RawProperty(kValue).As4dPoint();
       AddPathKey(list, key.tick, rgba[0], rgba[1], rgba[2], *settings);
       AddLinearPoint(alpha, key.tick, rgba[3]);
     }
@@ -183,7 +178,7 @@ bool TweenSpherical(const std::vector<TweenKey>& keys, double first, double last
   CZVKQvAngleInterpolator azimuth(2.0 * XG_PI, first, last);
   for (const TweenKey& key : keys) {
     double r = 0.0, theta = 0.0, phi = 0.0;
-    const double* point = Raw(*key.parameter, kValue).As3dPoint();
+    const double* point = key.parameter->RawProperty(kValue).As3dPoint();
     CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
     const auto* settings =
         dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(key.parameter->Tweening());
@@ -248,7 +243,7 @@ bool TweenTime(const std::vector<TweenKey>& keys, double first, double last, dou
   for (const TweenKey& key : keys) {
     std::tm local{};
     std::int64_t midnight = 0, clock = 0;
-    if (!LocalDateAndTime(Raw(*key.parameter, kValue).AsTime(), local) ||
+    if (!LocalDateAndTime(key.parameter->RawProperty(kValue).AsTime(), local) ||
         !MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0, midnight) ||
         !MakeLocalTime(1980, 1, 1, local.tm_hour, local.tm_min, local.tm_sec, clock)) {
       return false;
@@ -339,7 +334,7 @@ bool CMarloKeyframes::TweenedValueAndWeighting(double x, const GUID& propertyId,
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
       // Written as "not at or before", so that a NaN tick finds no key.
       if (!(key->tick <= x)) continue;
-      const CZVKVariant& stored = Raw(*key->parameter, kValue);
+      const CZVKVariant& stored = key->parameter->RawProperty(kValue);
       value = type == CQvVukVariant::vtBool ? CQvVukVariant(stored.AsBool())
                                             : CQvVukVariant(stored.AsUuid());
       weighting = KeyWeighting(*key->parameter);
