@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "CMarloEntity.h"
 #include "CMarloSdkBase.h"
 #include "CQvVukVariant.h"
 #include "CZVKString.h"
@@ -107,6 +108,10 @@ class MARLO2_EXPORT CMarloAnimatableProperty : public CMarloSdkBase {
   // Whether expressions can drive the value. spaceFlag (may be null) is set
   // for the translation components, whose expressions take a space.
   bool SupportsExpressions(bool* spaceFlag = nullptr) const;
+
+  // The value the property has on the host thing (by id and kind) without
+  // animation; null without an active document or a handle for the thing.
+  CQvVukVariant CurrentUnAnimatedValue(const GUID& entityId, CMarloEntity::eEntityType type) const;
 
   // "???" for an id that is neither built-in nor registered.
   CZVKString Name(bool english = false) const;

@@ -1,0 +1,77 @@
+#pragma once
+
+// All document-wide animation data: one XML tree "marlo_document_data" that
+// holds every named animation set (its id and name, the document's settings,
+// its render settings, the document's keyframes, expressions and
+// constraints), plus run-time values. The core keeps the live object in its
+// document data location. Its archive form (inside the core's document chunk)
+// comes with the document wrapper that stores it.
+
+#include <windows.h>
+
+#include "CZVKQv_XMLUserData.h"
+#include "CZVK_XMLNode.h"
+
+class CMarloDocumentUserData : public CZVKQv_XMLUserData {
+ public:
+  // The inner "version" element's value; written, never consulted.
+  static constexpr int kTreeVersion = 1;
+
+  // The default tree (InitDefaults).
+  CMarloDocumentUserData();
+  CMarloDocumentUserData(const CMarloDocumentUserData& source);
+  // The host fields, the tree, the user-data id, the animate mode, both name
+  // counters, the current tick and the current animation id; the source of
+  // change stays.
+  CMarloDocumentUserData& operator=(const CMarloDocumentUserData& source);
+  ~CMarloDocumentUserData() override;
+
+  // "xml" > "marlo_document_data" with "version" 1, "current_animation" (a
+  // new id), "animations" with one set of that id named by text 400; run-time
+  // values to their defaults.
+  void InitDefaults() override;
+  // Text 403 in the product's message box.
+  void OnNewerVersion() override;
+
+  // The "animation" node of the set; null when the path or the set is
+  // missing. Tags are matched ignoring case.
+  CZVK_XMLNode* FindAnimationNode(const GUID& animationId) const;
+  void RemoveAnimation(const GUID& animationId);
+  // True at once when the set exists; false without "animations". With a
+  // source, a deep copy whose "animation_id" and "animation_name" (where the
+  // copy has them) are overwritten; else a new node with both attributes and
+  // the default content.
+  bool AddAnimation(const GUID& animationId, const wchar_t* name,
+                    const CZVK_XMLNode* source = nullptr);
+  // Replaces the node's children by "properties", "animation_properties",
+  // "keyframes", "expressions" and "constraints" (with "properties" and
+  // "constraint_to").
+  static void ResetAnimationNode(CZVK_XMLNode& animation);
+  // Ignored for the nil id, the current id and an id without a set.
+  void SetCurrentAnimation(const GUID& animationId);
+  const GUID& CurrentAnimationId() const { return m_currentAnimation; }
+
+  // Each answers the counter, then counts on.
+  int NextObjectNameNumber() { return m_objectNameCount++; }
+  int NextProxyNameNumber() { return m_proxyNameCount++; }
+  double CurrentTick() const { return m_currentTick; }
+  void SetCurrentTick(double tick) { m_currentTick = tick; }
+  // Run-time only.
+  bool AnimateMode() const { return m_animateMode; }
+  void SetAnimateMode(bool on) { m_animateMode = on; }
+  // The commit's source of change: 0 clears it, other codes are OR-ed in.
+  DWORD SourceOfChange() const { return m_sourceOfChange; }
+  void SetSourceOfChange(DWORD code);
+  // Replaces the tree by a copy of another root.
+  void CopyTreeFrom(const CZVK_XMLNode& root);
+
+ private:
+  void Assign(const CMarloDocumentUserData& source);
+
+  bool m_animateMode = false;
+  int m_objectNameCount = 0;
+  int m_proxyNameCount = 0;
+  double m_currentTick = 0.0;
+  DWORD m_sourceOfChange = 0;
+  GUID m_currentAnimation = GUID();
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+// The animation of one object, layer, light or view, kept as host user data
+// inside the model file: one XML tree with a data node per animation set,
+// under which the settings, keyframes, expressions and constraints of the set
+// live. Beside the stored tree it holds run-time values that are never saved:
+// the commit's source-of-change mask, the inverse-kinematic pose and the last
+// host transform.
+//
+// Archive record: int32 format version (204), then the XML user-data chunk.
+// A record of a newer version cannot be read here; its bytes are kept as
+// they came and written back unchanged, so that saving loses nothing. Such
+// data shows no animation set.
+
+#include <windows.h>
+
+#include <XG_3dPoint.h>
+#include <XG_Xform.h>
+
+#include <vector>
+
+#include "CZVKQv_XMLUserData.h"
+#include "CZVK_XMLNode.h"
+
+// Registered with the class registry (Cast comes with it), so the host
+// re-creates it when it reads a model.
+class CMarloEntityUserData : public CZVKQv_XMLUserData {
+  XG_OBJECT_DECLARE(CMarloEntityUserData);
+
+ public:
+  static constexpr int kVersion = 204;
+  // The value of the inner "version" element; written, never consulted.
+  static constexpr int kTreeVersion = 2;
+  // Also the class id: {AF435A48-DB93-47c5-AACE-CB3199F98E8D}.
+  static const GUID kUserDataId;
+
+  // Empty tree; the host's create function and the wrappers build the
+  // default tree when they need one (InitDefaults).
+  CMarloEntityUserData();
+  CMarloEntityUserData(const CMarloEntityUserData& source);
+  // Nothing for the same object. Else the host fields, a deep copy of the
+  // tree, the user-data id, both transform flags, the source of change, the
+  // inverse-kinematic pose, the last host transform and any kept newer
+  // record; the cached animations node is cleared first.
+  CMarloEntityUserData& operator=(const CMarloEntityUserData& source);
+  ~CMarloEntityUserData() override;
+
+  bool Write(XG_BinaryArchive& archive) const override;
+  // Refuses nothing it can keep: a newer record is held as bytes (true); an
+  // unreadable version or a failing chunk is false. Older records are
+  // upgraded step by step.
+  bool Read(XG_BinaryArchive& archive) override;
+  bool Archive() const override;
+  // The host moved, rotated or scaled the thing: keeps the transform and
+  // updates the stored object and animation transforms of every set.
+  bool Transform(const XG_Xform& xform) override;
+
+  bool CopyFrom(const CZVKQv_XMLUserData::Base& source) override;
+  // "xml" > "marlo_data" > "version" 2, "animations" with one set for the
+  // document's active animation set, with the default children.
+  void InitDefaults() override;
+  // Text 1800 in the product's message box.
+  void OnNewerVersion() override;
+  int Version() const { return kVersion; }
+
+  // "marlo_data" > "animations", looked up once and cached; null when either
+  // is missing.
+  CZVK_XMLNode* AnimationsNode();
+  // The first set node whose "animation_id" is the id; null when none.
+  CZVK_XMLNode* FindAnimation(const GUID& animationId);
+  // Adds a set node unless the id has one or there is no animations node:
+  // without a source, a new node with the default children; with one, a deep
+  // copy of it whose "animation_id" (when it has one) becomes the id.
+  void AddAnimation(const GUID& animationId, const CZVK_XMLNode* source = nullptr);
+  void RemoveAnimation(const GUID& animationId);
+  // Gives a set node "properties" (with "enabled" true), "keyframes",
+  // "expressions" and "constraints" with "properties" and "constraint_to".
+  static void AddDefaultChildren(CZVK_XMLNode& animation);
+  // Replaces the tree by a deep copy of the node.
+  void CopyTreeFrom(const CZVK_XMLNode& node);
+  // False for the same object; else whether the trees' order-independent
+  // checksums differ.
+  bool Differs(const CMarloEntityUserData& other) const;
+
+  // A record of a newer version is held: its bytes are written back as they
+  // came, and the tree is empty.
+  bool HoldsNewerRecord() const { return m_newerVersion != 0; }
+
+  // The commit's source of change: 0 clears it, other codes are OR-ed in.
+  DWORD SourceOfChange() const { return m_sourceOfChange; }
+  void SetSourceOfChange(DWORD code);
+
+  // The inverse-kinematic pose of an object.
+  const XG_3dPoint& IkTranslation() const { return m_ikTranslation; }
+  void SetIkTranslation(const XG_3dPoint& point) { m_ikTranslation = point; }
+  const XG_3dPoint& IkRotation() const { return m_ikRotation; }
+  void SetIkRotation(const XG_3dPoint& point) { m_ikRotation = point; }
+  const XG_3dPoint& IkScaling() const { return m_ikScaling; }
+  void SetIkScaling(const XG_3dPoint& point) { m_ikScaling = point; }
+  bool IkGoalReached() const { return m_ikGoalReached; }
+  void SetIkGoalReached(bool reached) { m_ikGoalReached = reached; }
+
+  // The next host transform also moves the object transforms and counts as
+  // animate mode.
+  void SetForceTransform(bool force) { m_forceTransform = force; }
+  bool ForceTransform() const { return m_forceTransform; }
+  // The next host transform leaves the tree alone.
+  void SetSkipNextTransform() { m_skipNextTransform = true; }
+  bool SkipNextTransform() const { return m_skipNextTransform; }
+  const XG_Xform& LastHostTransform() const { return m_lastHostTransform; }
+
+ private:
+  void Assign(const CMarloEntityUserData& source);
+  // The upgrade steps of a record older than the current version.
+  void Upgrade(int storedVersion);
+
+  DWORD m_sourceOfChange = 0;
+  bool m_forceTransform = false;
+  bool m_skipNextTransform = false;
+  XG_3dPoint m_ikTranslation{0.0, 0.0, 0.0};
+  XG_3dPoint m_ikRotation{0.0, 0.0, 0.0};
+  XG_3dPoint m_ikScaling{1.0, 1.0, 1.0};
+  bool m_ikGoalReached = true;
+  CZVK_XMLNode* m_animationsNode = nullptr;
+  XG_Xform m_lastHostTransform;
+  // A newer record: its version and the bytes that followed it.
+  int m_newerVersion = 0;
+  std::vector<unsigned char> m_newerBytes;
+};

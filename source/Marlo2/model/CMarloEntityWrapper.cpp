@@ -1,0 +1,4 @@
+#include "CMarloEntityWrapper.h"
+#include "CMarloEntityUserData.h"
+#include "CMarloWrapperCommitScope.h"
+#include "CMarloDocumentDataLocation.h"
