@@ -66,3 +66,8 @@ class CMarloCoreContext {
 };
 
 CMarloCoreContext& CoreContext();
+
+// The core plug-in's id, also the application id of the product's user data.
+inline GUID PlugInId() {
+  return {0x1ABD5EFC, 0x2C65, 0x11D7, {0xB6, 0xF7, 0x00, 0x50, 0xBA, 0xBF, 0x6B, 0xC2}};
+}
