@@ -36,12 +36,17 @@ class CMarloDocumentUserData : public CZVKQv_XMLUserData {
   // The "animation" node of the set; null when the path or the set is
   // missing. Tags are matched ignoring case.
   CZVK_XMLNode* FindAnimationNode(const GUID& animationId) const;
+  // FindAnimationNode under the name the entity wrapper template calls.
+  CZVK_XMLNode* FindAnimation(const GUID& animationId) const {
+    return FindAnimationNode(animationId);
+  }
   void RemoveAnimation(const GUID& animationId);
   // True at once when the set exists; false without "animations". With a
   // source, a deep copy whose "animation_id" and "animation_name" (where the
   // copy has them) are overwritten; else a new node with both attributes and
-  // the default content.
-  bool AddAnimation(const GUID& animationId, const wchar_t* name,
+  // the default content. The entity wrapper template adds sets with the
+  // empty name.
+  bool AddAnimation(const GUID& animationId, const wchar_t* name = L"",
                     const CZVK_XMLNode* source = nullptr);
   // Replaces the node's children by "properties", "animation_properties",
   // "keyframes", "expressions" and "constraints" (with "properties" and

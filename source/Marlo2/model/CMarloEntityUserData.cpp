@@ -1,1 +1,464 @@
 #include "CMarloEntityUserData.h"
+
+#include <XG_ObjectAttributes.h>
+#include <XG_UUID.h>
+
+#include <COrvexObject.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "CMarloAnimatableProperty.h"
+#include "CMarloConstraints.h"
+#include "CMarloCoreContext.h"
+#include "CMarloEntityXmlWrapper.h"
+#include "CMarloKeyframes.h"
+#include "CZVKFixAlloc.h"
+#include "LocalizedStrings.h"
+#include "MarloDocumentState.h"
+#include "MarloUiUtilities.h"
+#include "XG_3dVector.h"
+
+const GUID CMarloEntityUserData::kUserDataId = {
+    0xAF435A48, 0xDB93, 0x47c5, {0xAA, 0xCE, 0xCB, 0x31, 0x99, 0xF9, 0x8E, 0x8D}};
+
+XG_OBJECT_IMPLEMENT(CMarloEntityUserData, XG_UserData, "AF435A48-DB93-47c5-AACE-CB3199F98E8D")
+
+namespace {
+
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+
+const wchar_t kRoot[] = L"xml";
+const wchar_t kMarloData[] = L"marlo_data";
+const wchar_t kTreeVersionTag[] = L"version";
+const wchar_t kAnimations[] = L"animations";
+const wchar_t kAnimationsPath[] = L"marlo_data/animations";
+const wchar_t kAnimation[] = L"animation";
+const wchar_t kAnimationId[] = L"animation_id";
+const wchar_t kProperties[] = L"properties";
+const wchar_t kEnabled[] = L"enabled";
+const wchar_t kKeyframes[] = L"keyframes";
+const wchar_t kExpressions[] = L"expressions";
+const wchar_t kConstraints[] = L"constraints";
+const wchar_t kConstraintTo[] = L"constraint_to";
+const wchar_t kRotateInWcs[] = L"rotate_in_wcs";
+const wchar_t kParentUuid[] = L"parent_uuid";
+const wchar_t kObjectXform[] = L"object_xform";
+const wchar_t kAnimationXform[] = L"animation_xform";
+const wchar_t kLockedToPivot[] = L"locked_to_pivot";
+const wchar_t kGlobalTarget[] = L"global_constraint_target";
+const wchar_t kGlobalTargetType[] = L"global_constraint_target_type";
+
+// The versions from which each upgrade step is no longer needed.
+constexpr int kTranslationComponentsVersion = 201;
+constexpr int kRotateInWcsVersion = 202;
+constexpr int kNoSelfReferenceVersion = 203;
+constexpr int kSphericalCameraVersion = 204;
+
+// Global constraint target types of records older than 202.
+constexpr int kTargetTypeKeepPivot = 1;
+constexpr int kTargetTypeObject = 3;
+
+constexpr int kNewerVersionText = 1800;
+
+CZVK_XMLNode* AppendChild(CZVK_XMLNode& parent, const wchar_t* tag) {
+  return parent.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
+}
+
+// The element's text; null when the element or its text is missing.
+const CZVKVariant* ElementValue(const CZVK_XMLNode* element) {
+  const CZVK_XMLProperty* text = element != nullptr ? element->GetDefaultProperty() : nullptr;
+  return text != nullptr ? &text->GetValue() : nullptr;
+}
+
+void SetElementValue(CZVK_XMLNode& element, const CZVKVariant& value) {
+  if (CZVK_XMLProperty* text = element.GetDefaultProperty()) {
+    text->SetValue(value);
+  } else {
+    element.AddProperty(CZVK_XMLProperty(value));
+  }
+}
+
+GUID ElementUuid(const CZVK_XMLNode* element) {
+  const CZVKVariant* value = ElementValue(element);
+  return value != nullptr ? value->AsUuid() : GUID{};
+}
+
+// False when the element is missing or holds no matrix.
+bool ElementXform(const CZVK_XMLNode* element, XG_Xform& xform) {
+  const CZVKVariant* value = ElementValue(element);
+  double values[16];
+  if (value == nullptr || !value->GetMatrix(values)) return false;
+  xform = XG_Xform(values);
+  return true;
+}
+
+void SetElementXform(CZVK_XMLNode& element, const XG_Xform& xform) {
+  SetElementValue(element, CZVKVariant(&xform[0][0], 16));
+}
+
+// The entity data of a host object and its node for the document's active
+// set; null when the object is not animated in that set.
+CZVK_XMLNode* ActiveAnimationNode(const COrvexObject& object) {
+  CMarloEntityUserData* data = CMarloEntityUserData::Cast(
+      object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+  return data != nullptr ? data->FindAnimation(MarloActiveAnimationId()) : nullptr;
+}
+
+GUID ParentUuid(const CZVK_XMLNode& animation) {
+  const CZVK_XMLNode* properties = animation.GetNamedChild(kProperties);
+  return ElementUuid(properties != nullptr ? properties->GetNamedChild(kParentUuid) : nullptr);
+}
+
+XG_Xform AnimationXform(const CZVK_XMLNode& animation) {
+  const CZVK_XMLNode* properties = animation.GetNamedChild(kProperties);
+  XG_Xform xform;
+  if (properties == nullptr || !ElementXform(properties->GetNamedChild(kAnimationXform), xform)) {
+    xform.Identity();
+  }
+  return xform;
+}
+
+// The parent reference of a set node that is moved outside animate mode: the
+// animation transform of the parent of the last selected object on the
+// node's parent chain, as long as every object met on the way is animated;
+// else the identity.
+XG_Xform ParentReference(const CZVK_XMLNode& animation) {
+  XG_Xform identity;
+  const COrvexObject* lastSelected = nullptr;
+  // Parents that name each other would make the walk endless: an object met
+  // twice ends it.
+  std::vector<GUID> visited;
+  GUID id = ParentUuid(animation);
+  while (const COrvexObject* object = LookupObjectById(id)) {
+    if (std::find(visited.begin(), visited.end(), id) != visited.end()) break;
+    visited.push_back(id);
+    const CZVK_XMLNode* node = ActiveAnimationNode(*object);
+    if (node == nullptr) return identity;
+    if (object->IsSelected() != 0) lastSelected = object;
+    id = ParentUuid(*node);
+  }
+  if (lastSelected == nullptr) return identity;
+  const COrvexObject* selected = LookupObjectById(lastSelected->ModelObjectId());
+  const CZVK_XMLNode* selectedNode = selected != nullptr ? ActiveAnimationNode(*selected) : nullptr;
+  if (selectedNode == nullptr) return identity;
+  const COrvexObject* parent = LookupObjectById(ParentUuid(*selectedNode));
+  if (parent == nullptr) return identity;
+  const CZVK_XMLNode* parentNode = ActiveAnimationNode(*parent);
+  return parentNode != nullptr ? AnimationXform(*parentNode) : identity;
+}
+
+// The id of the host object whose attributes carry the data; nil for data on
+// anything else.
+GUID OwnerObjectId(const XG_UserData& data) {
+  const XG_ObjectAttributes* attributes = XG_ObjectAttributes::Cast(data.Owner());
+  return attributes != nullptr ? attributes->ObjectId() : GUID{};
+}
+
+// Below 201: every keyframe with the combined translation also gets its three
+// components.
+void AddTranslationComponents(CZVK_XMLNode& animation) {
+  CMarloEntityXmlWrapper top(&animation);
+  CMarloKeyframes keyframes(&top);
+  keyframes.ResetKeyframeEnumerator();
+  while (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.NextKeyframe()) {
+    Marlo2SDK::IMarloKeyframeParameter* combined = keyframe->Parameter(Ids::Translation);
+    if (combined == nullptr) continue;
+    const XG_3dVector value = combined->Value().AsVector3d();
+    const std::pair<const GUID*, double> components[] = {{&Ids::TranslationX, value.x},
+                                                         {&Ids::TranslationY, value.y},
+                                                         {&Ids::TranslationZ, value.z}};
+    for (const auto& [id, component] : components) {
+      if (Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->AddParameter(*id))
+        parameter->SetValue(CQvVukVariant(component));
+    }
+  }
+}
+
+// Below 202: "rotate_in_wcs" appeared (false for older data), and the global
+// constraint got its target type.
+void AddRotateInWcsAndTargetType(CZVK_XMLNode& animation) {
+  if (CZVK_XMLNode* properties = animation.GetNamedChild(kProperties)) {
+    if (properties->GetNamedChild(kRotateInWcs) == nullptr)
+      SetElementValue(*AppendChild(*properties, kRotateInWcs), CZVKVariant(false));
+  }
+  CZVK_XMLNode* constraintProperties = animation.NodeAtPath(L"constraints/properties", false);
+  if (constraintProperties == nullptr) return;
+  const bool hasTarget =
+      XG_UuidIsNotNil(ElementUuid(constraintProperties->GetNamedChild(kGlobalTarget)));
+  CZVK_XMLNode* type = constraintProperties->GetNamedChild(kGlobalTargetType);
+  if (type == nullptr) type = AppendChild(*constraintProperties, kGlobalTargetType);
+  SetElementValue(*type, CZVKVariant(hasTarget ? kTargetTypeObject : kTargetTypeKeepPivot));
+}
+
+// Below 203: an object may no longer refer to itself.
+void RemoveSelfReferences(CZVK_XMLNode& animation, const GUID& self) {
+  CMarloEntityXmlWrapper top(&animation);
+  CMarloConstraints constraints(&top);
+  std::vector<GUID> selfTargeted;
+  constraints.ResetConstraintEnumerator();
+  while (Marlo2SDK::IMarloConstraint* record = constraints.NextConstraint()) {
+    if (record->Target() == self) selfTargeted.push_back(record->Id());
+  }
+  for (const GUID& id : selfTargeted) constraints.RemoveConstraint(id);
+
+  const wchar_t* const selfReferences[] = {L"constraints/properties/global_constraint_target",
+                                           L"properties/parent_uuid"};
+  for (const wchar_t* path : selfReferences) {
+    CZVK_XMLNode* element = animation.NodeAtPath(path, false);
+    if (element != nullptr && ElementUuid(element) == self)
+      SetElementValue(*element, CZVKVariant(GUID{}));
+  }
+}
+
+// Below 204: camera keys also carry the spherically tweened location.
+void AddSphericalCameraLocation(CZVK_XMLNode& animation) {
+  CMarloEntityXmlWrapper top(&animation);
+  CMarloKeyframes keyframes(&top);
+  keyframes.ResetKeyframeEnumerator();
+  while (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.NextKeyframe()) {
+    Marlo2SDK::IMarloKeyframeParameter* location = keyframe->Parameter(Ids::CameraLocation);
+    if (location == nullptr) continue;
+    const CQvVukVariant value = location->Value();
+    if (Marlo2SDK::IMarloKeyframeParameter* spherical =
+            keyframe->AddParameter(Ids::SphericalCameraLocation))
+      spherical->SetValue(value);
+  }
+}
+
+}  // namespace
+
+CMarloEntityUserData::CMarloEntityUserData() {
+  SetUserDataId(kUserDataId);
+  SetApplicationId(PlugInId());
+  SetCopyCount(1);
+  // The host may still hold entity data when the library's statics go.
+  CZVKFixAlloc::SetFreeAtExit(false);
+}
+
+CMarloEntityUserData::CMarloEntityUserData(const CMarloEntityUserData& source)
+    : CZVKQv_XMLUserData(source) {
+  Assign(source);
+}
+
+CMarloEntityUserData& CMarloEntityUserData::operator=(const CMarloEntityUserData& source) {
+  Assign(source);
+  return *this;
+}
+
+CMarloEntityUserData::~CMarloEntityUserData() = default;
+
+void CMarloEntityUserData::Assign(const CMarloEntityUserData& source) {
+  if (&source == this) return;
+  m_animationsNode = nullptr;
+  CZVKQv_XMLUserData::CopyFrom(source);
+  SetUserDataId(source.UserDataId());
+  m_forceTransform = source.m_forceTransform;
+  m_skipNextTransform = source.m_skipNextTransform;
+  m_sourceOfChange = source.m_sourceOfChange;
+  m_ikTranslation = source.m_ikTranslation;
+  m_ikRotation = source.m_ikRotation;
+  m_ikScaling = source.m_ikScaling;
+  m_ikGoalReached = source.m_ikGoalReached;
+  m_lastHostTransform = source.m_lastHostTransform;
+  m_newerVersion = source.m_newerVersion;
+  m_newerBytes = source.m_newerBytes;
+}
+
+bool CMarloEntityUserData::CopyFrom(const CZVKQv_XMLUserData::Base& source) {
+  if (const auto* entityData = dynamic_cast<const CMarloEntityUserData*>(&source)) {
+    Assign(*entityData);
+    return true;
+  }
+  if (&source == this) return true;
+  m_animationsNode = nullptr;
+  // Data of another kind brings a tree of its own and no kept record.
+  m_newerVersion = 0;
+  m_newerBytes.clear();
+  return CZVKQv_XMLUserData::CopyFrom(source);
+}
+
+bool CMarloEntityUserData::Write(XG_BinaryArchive& archive) const {
+  if (m_newerVersion != 0) {
+    return archive.WriteInt(m_newerVersion) &&
+           (m_newerBytes.empty() || archive.WriteBytes(m_newerBytes.size(), m_newerBytes.data()));
+  }
+  return archive.WriteInt(kVersion) && CZVKQv_XMLUserData::Write(archive);
+}
+
+bool CMarloEntityUserData::Read(XG_BinaryArchive& archive) {
+  int version = 0;
+  if (!archive.ReadInt(version)) return false;
+  m_animationsNode = nullptr;
+
+  if (version > kVersion) {
+    // Refusing would make the host drop the data: keep it as it came, to be
+    // written back unchanged, and show no set of it.
+    std::vector<unsigned char> rest;
+    if (!archive.ReadRestOfChunk(rest)) return false;
+    Root().Clear();
+    DropUnreadText();
+    m_newerVersion = version;
+    m_newerBytes = std::move(rest);
+    return true;
+  }
+
+  m_newerVersion = 0;
+  m_newerBytes.clear();
+  InitDefaults();
+  const bool read = CZVKQv_XMLUserData::Read(archive);
+  m_animationsNode = nullptr;
+  if (!read) return false;
+  Upgrade(version);
+  return true;
+}
+
+bool CMarloEntityUserData::Archive() const { return true; }
+
+bool CMarloEntityUserData::Transform(const XG_Xform& xform) {
+  m_lastHostTransform = xform;
+  if (!CZVKQv_XMLUserData::Transform(xform)) return false;
+  if (m_skipNextTransform) {
+    m_skipNextTransform = false;
+    return true;
+  }
+
+  const bool moving = MarloAnimateMode() || m_forceTransform;
+  if (CZVK_XMLNode* animations = AnimationsNode()) {
+    auto children = animations->GetChildIterator();
+    while (CZVK_XMLNode* animation = children.GetNextChild()) {
+      CZVK_XMLNode* properties = animation->GetNamedChild(kProperties);
+      CZVK_XMLNode* objectElement =
+          properties != nullptr ? properties->GetNamedChild(kObjectXform) : nullptr;
+      CZVK_XMLNode* animationElement =
+          properties != nullptr ? properties->GetNamedChild(kAnimationXform) : nullptr;
+      const CZVKVariant* locked =
+          ElementValue(properties != nullptr ? properties->GetNamedChild(kLockedToPivot) : nullptr);
+      XG_Xform objectXform;
+      XG_Xform animationXform;
+      if (locked == nullptr || !ElementXform(objectElement, objectXform) ||
+          !ElementXform(animationElement, animationXform)) {
+        continue;
+      }
+
+      if (locked->AsBool() || m_forceTransform)
+        SetElementXform(*objectElement, xform * objectXform);
+      if (moving) {
+        SetElementXform(*animationElement, xform * animationXform);
+        continue;
+      }
+      const XG_Xform parent = ParentReference(*animation);
+      bool invertedX = false;
+      bool invertedP = false;
+      const XG_Xform inverseX = xform.Inverse(&invertedX);
+      const XG_Xform inverseP = parent.Inverse(&invertedP);
+      // A transform that cannot be undone (a projection) leaves the
+      // animation where it was rather than multiplying by a non-inverse.
+      if (invertedX && invertedP) {
+        SetElementXform(*animationElement, xform * animationXform * inverseP * inverseX * parent);
+      }
+    }
+  }
+  m_forceTransform = false;
+  return true;
+}
+
+void CMarloEntityUserData::InitDefaults() {
+  m_animationsNode = nullptr;
+  CZVK_XMLRootNode& root = Root();
+  root.Clear();
+  root.SetTagName(kRoot);
+  CZVK_XMLNode* data = AppendChild(root, kMarloData);
+  SetElementValue(*AppendChild(*data, kTreeVersionTag), CZVKVariant(kTreeVersion));
+  m_animationsNode = AppendChild(*data, kAnimations);
+  CZVK_XMLNode* animation = AppendChild(*m_animationsNode, kAnimation);
+  animation->AddProperty(
+      CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(MarloActiveAnimationId())));
+  AddDefaultChildren(*animation);
+}
+
+void CMarloEntityUserData::OnNewerVersion() {
+  MarloMessageBox(LocalizedStrings().LookupString(kNewerVersionText).AsWide(), MB_ICONINFORMATION);
+}
+
+CZVK_XMLNode* CMarloEntityUserData::AnimationsNode() {
+  if (m_animationsNode == nullptr) m_animationsNode = Root().NodeAtPath(kAnimationsPath, false);
+  return m_animationsNode;
+}
+
+CZVK_XMLNode* CMarloEntityUserData::FindAnimation(const GUID& animationId) {
+  CZVK_XMLNode* animations = AnimationsNode();
+  if (animations == nullptr) return nullptr;
+  auto children = animations->GetChildIterator();
+  while (CZVK_XMLNode* animation = children.GetNextChild()) {
+    const CZVK_XMLProperty* id = animation->GetNamedProperty(kAnimationId);
+    if (id != nullptr && id->GetValue().AsUuid() == animationId) return animation;
+  }
+  return nullptr;
+}
+
+void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLNode* source) {
+  if (FindAnimation(animationId) != nullptr) return;
+  CZVK_XMLNode* animations = AnimationsNode();
+  if (animations == nullptr) return;
+  if (source == nullptr) {
+    CZVK_XMLNode* animation = AppendChild(*animations, kAnimation);
+    animation->AddProperty(CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(animationId)));
+    AddDefaultChildren(*animation);
+    return;
+  }
+  CZVK_XMLNode* copy = animations->AttachChildNode(new CZVK_XMLNode(*source));
+  if (CZVK_XMLProperty* id = copy->GetNamedProperty(kAnimationId))
+    id->SetValue(CZVKVariant(animationId));
+}
+
+void CMarloEntityUserData::RemoveAnimation(const GUID& animationId) {
+  CZVK_XMLNode* animation = FindAnimation(animationId);
+  if (animation != nullptr && animation->GetParent() != nullptr)
+    animation->GetParent()->DeleteChild(animation);
+}
+
+void CMarloEntityUserData::AddDefaultChildren(CZVK_XMLNode& animation) {
+  SetElementValue(*AppendChild(*AppendChild(animation, kProperties), kEnabled), CZVKVariant(true));
+  AppendChild(animation, kKeyframes);
+  AppendChild(animation, kExpressions);
+  CZVK_XMLNode* constraints = AppendChild(animation, kConstraints);
+  AppendChild(*constraints, kProperties);
+  AppendChild(*constraints, kConstraintTo);
+}
+
+void CMarloEntityUserData::CopyTreeFrom(const CZVK_XMLNode& node) {
+  m_animationsNode = nullptr;
+  Root().CopyFrom(node);
+}
+
+bool CMarloEntityUserData::Differs(const CMarloEntityUserData& other) const {
+  if (&other == this) return false;
+  return Root().DataHash() != other.Root().DataHash();
+}
+
+void CMarloEntityUserData::SetSourceOfChange(DWORD code) {
+  if (code == 0) {
+    m_sourceOfChange = 0;
+  } else {
+    m_sourceOfChange |= code;
+  }
+}
+
+void CMarloEntityUserData::Upgrade(int storedVersion) {
+  CZVK_XMLNode* animations = Root().NodeAtPath(kAnimationsPath, false);
+  if (animations == nullptr || storedVersion >= kVersion) return;
+  const GUID self = OwnerObjectId(*this);
+
+  // Each step runs over every set before the next one starts.
+  auto forEachSet = [animations](auto&& step) {
+    auto children = animations->GetChildIterator();
+    while (CZVK_XMLNode* animation = children.GetNextChild()) step(*animation);
+  };
+  if (storedVersion < kTranslationComponentsVersion) forEachSet(AddTranslationComponents);
+  if (storedVersion < kRotateInWcsVersion) forEachSet(AddRotateInWcsAndTargetType);
+  if (storedVersion < kNoSelfReferenceVersion && XG_UuidIsNotNil(self)) {
+    forEachSet([&self](CZVK_XMLNode& animation) { RemoveSelfReferences(animation, self); });
+  }
+  if (storedVersion < kSphericalCameraVersion) forEachSet(AddSphericalCameraLocation);
+}

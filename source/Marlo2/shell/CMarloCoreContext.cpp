@@ -1,10 +1,25 @@
 #include "CMarloCoreContext.h"
 
+#include <OrvexSdk.h>
+
+#include "CMarloDocumentDataLocation.h"
 #include "CMarloEventMachine.h"
+#include "CZVKLocalizedStrings.h"
+#include "LocalizedStrings.h"
 
 CMarloCoreContext::CMarloCoreContext() = default;
 
-CMarloCoreContext::~CMarloCoreContext() { delete m_eventMachine; }
+CMarloCoreContext::~CMarloCoreContext() {
+  // The order of the core's shutdown. The maps go without their wrappers.
+  delete m_documentData;
+  delete m_contentWrappers;
+  delete m_viewWrappers;
+  delete m_objectWrappers;
+  delete m_lightWrappers;
+  delete m_layerWrappers;
+  delete m_stringTables;
+  delete m_eventMachine;
+}
 
 CMarloEventMachine& CMarloCoreContext::EventMachine() {
   if (m_eventMachine == nullptr) {
@@ -12,6 +27,32 @@ CMarloEventMachine& CMarloCoreContext::EventMachine() {
     m_eventMachine->Enable(true);
   }
   return *m_eventMachine;
+}
+
+CZVKLocalizedStrings& CMarloCoreContext::StringTables() {
+  if (m_stringTables == nullptr) {
+    m_stringTables = new CZVKLocalizedStrings(
+        (MarloInstallPath() + L"\\Languages\\Marlo.20.v40_%u.xml").AsWide());
+    // Whether the files were there is asked of IsLoaded by whoever needs it.
+    m_stringTables->LoadLanguage(MarloLanguageId());
+  }
+  return *m_stringTables;
+}
+
+CMarloDocumentDataLocation& CMarloCoreContext::DocumentDataLocation() {
+  if (m_documentData == nullptr) m_documentData = new CMarloDocumentDataLocation();
+  return *m_documentData;
+}
+
+void CMarloCoreContext::SetSleeping(bool sleep) {
+  if (sleep == m_sleeping) return;
+  m_sleeping = sleep;
+  if (sleep) {
+    EventMachine().OnMarloSleep();
+  } else {
+    EventMachine().OnMarloWakeUp();
+  }
+  if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
 }
 
 CMarloCoreContext& CoreContext() {

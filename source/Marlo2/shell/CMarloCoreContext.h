@@ -31,12 +31,31 @@ class CMarloCoreContext {
   // files in the host's language.
   CZVKLocalizedStrings& StringTables();
 
-  // One wrapper per host thing of each kind, keyed by the thing's id.
-  CZVKQvWrapperMap<CMarloViewWrapper>& ViewWrapperMap();
-  CZVKQvWrapperMap<CMarloObjectWrapper>& ObjectWrapperMap();
-  CZVKQvWrapperMap<CMarloLightWrapper>& LightWrapperMap();
-  CZVKQvWrapperMap<CMarloLayerWrapper>& LayerWrapperMap();
-  CZVKQvWrapperMap<CMarloContentWrapper>& ContentWrapperMap();
+  // One wrapper per host thing of each kind, keyed by the thing's id, made on
+  // first use. The map's operations need the complete wrapper class, which
+  // this header only declares, so each accessor is instantiated where it is
+  // called, by code that includes the wrapper's header; W is always the
+  // default.
+  template <class W = CMarloViewWrapper>
+  CZVKQvWrapperMap<W>& ViewWrapperMap() {
+    return MapOf<W>(m_viewWrappers);
+  }
+  template <class W = CMarloObjectWrapper>
+  CZVKQvWrapperMap<W>& ObjectWrapperMap() {
+    return MapOf<W>(m_objectWrappers);
+  }
+  template <class W = CMarloLightWrapper>
+  CZVKQvWrapperMap<W>& LightWrapperMap() {
+    return MapOf<W>(m_lightWrappers);
+  }
+  template <class W = CMarloLayerWrapper>
+  CZVKQvWrapperMap<W>& LayerWrapperMap() {
+    return MapOf<W>(m_layerWrappers);
+  }
+  template <class W = CMarloContentWrapper>
+  CZVKQvWrapperMap<W>& ContentWrapperMap() {
+    return MapOf<W>(m_contentWrappers);
+  }
   // The live document data, made with the default tree on first request.
   CMarloDocumentDataLocation& DocumentDataLocation();
 
@@ -53,13 +72,21 @@ class CMarloCoreContext {
   void SetFreshDocument(bool fresh) { m_freshDocument = fresh; }
 
  private:
+  template <class W>
+  static CZVKQvWrapperMap<W>& MapOf(IZVKQvWrapperMap<W>*& map) {
+    if (map == nullptr) map = new CZVKQvWrapperMap<W>();
+    return static_cast<CZVKQvWrapperMap<W>&>(*map);
+  }
+
   CMarloEventMachine* m_eventMachine = nullptr;
   CZVKLocalizedStrings* m_stringTables = nullptr;
-  CZVKQvWrapperMap<CMarloViewWrapper>* m_viewWrappers = nullptr;
-  CZVKQvWrapperMap<CMarloObjectWrapper>* m_objectWrappers = nullptr;
-  CZVKQvWrapperMap<CMarloLightWrapper>* m_lightWrappers = nullptr;
-  CZVKQvWrapperMap<CMarloLayerWrapper>* m_layerWrappers = nullptr;
-  CZVKQvWrapperMap<CMarloContentWrapper>* m_contentWrappers = nullptr;
+  // Held by their interface, whose destructor the context can call without
+  // the wrapper classes.
+  IZVKQvWrapperMap<CMarloViewWrapper>* m_viewWrappers = nullptr;
+  IZVKQvWrapperMap<CMarloObjectWrapper>* m_objectWrappers = nullptr;
+  IZVKQvWrapperMap<CMarloLightWrapper>* m_lightWrappers = nullptr;
+  IZVKQvWrapperMap<CMarloLayerWrapper>* m_layerWrappers = nullptr;
+  IZVKQvWrapperMap<CMarloContentWrapper>* m_contentWrappers = nullptr;
   CMarloDocumentDataLocation* m_documentData = nullptr;
   bool m_sleeping = true;
   bool m_freshDocument = true;

@@ -2,6 +2,7 @@
 
 #include <OrvexSdk.h>
 
+#include "CMarloCoreContext.h"
 #include "ZVKRegistryKey.h"
 
 namespace {
@@ -24,11 +25,4 @@ UINT MarloLanguageId() {
   return static_cast<UINT>(id);
 }
 
-CZVKLocalizedStrings& LocalizedStrings() {
-  static CZVKLocalizedStrings strings(
-      (MarloInstallPath() + L"\\Languages\\Marlo.20.v40_%u.xml").AsWide());
-  // Whether the files were there is asked of IsLoaded by whoever needs it.
-  static const bool loaded = strings.LoadLanguage(MarloLanguageId());
-  (void)loaded;
-  return strings;
-}
+CZVKLocalizedStrings& LocalizedStrings() { return CoreContext().StringTables(); }
