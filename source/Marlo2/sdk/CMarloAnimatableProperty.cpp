@@ -1,8 +1,11 @@
 #include "CMarloAnimatableProperty.h"
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <COrvexViewport.h>
 
 #include <cmath>
+#include <memory>
 
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "LocalizedStrings.h"
@@ -82,6 +85,66 @@ CQvVukRegisteredProperty* FindRegistered(const GUID& id) {
 
 bool IsScaleFactor(const GUID& id) {
   return id == Ids::ScaleX || id == Ids::ScaleY || id == Ids::ScaleZ;
+}
+
+// The value of a registered property on the thing of an entity kind; null for
+// a property registered for another kind.
+CQvVukVariant RegisteredValue(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
+                              const GUID& entityId, CMarloEntity::eEntityType type) {
+  switch (static_cast<int>(type)) {
+    case CMarloEntity::Object:
+      if (auto* object = dynamic_cast<const CQvVukRegisteredObjectProperty*>(&property)) {
+        return object->GetValue(doc, entityId);
+      }
+      break;
+    case CMarloEntity::Light:
+      if (auto* light = dynamic_cast<const CQvVukRegisteredLightProperty*>(&property)) {
+        return light->GetValue(doc, entityId);
+      }
+      break;
+    case CMarloEntity::View:
+    case 3:  // a named view
+      if (auto* view = dynamic_cast<const CQvVukRegisteredViewProperty*>(&property)) {
+        return view->GetValue(doc, entityId);
+      }
+      break;
+    case CMarloEntity::Layer:
+      if (auto* layer = dynamic_cast<const CQvVukRegisteredLayerProperty*>(&property)) {
+        return layer->GetValue(doc, entityId);
+      }
+      break;
+    case CMarloEntity::Document:
+      if (auto* document = dynamic_cast<const CQvVukRegisteredDocumentProperty*>(&property)) {
+        return document->GetValue(doc);
+      }
+      break;
+    case CMarloEntity::Content:
+      if (auto* content = dynamic_cast<const CQvVukRegisteredContentProperty*>(&property)) {
+        return content->GetValue(doc, entityId);
+      }
+      break;
+    default:
+      break;
+  }
+  return CQvVukVariant();
+}
+
+// An object's or light's transform without animation: no move, no turn,
+// scale 1, as a vector or a single component by the property's type.
+CQvVukVariant UnAnimatedTransformValue(const GUID& id) {
+  const BuiltInProperty* builtIn = FindBuiltIn(id);
+  if (builtIn == nullptr) return CQvVukVariant();
+  const bool scale = id == Ids::Scale || IsScaleFactor(id);
+  const bool moveOrTurn = id == Ids::Translation || id == Ids::TranslationX ||
+                          id == Ids::TranslationY || id == Ids::TranslationZ ||
+                          id == Ids::Rotation || id == Ids::RotationX || id == Ids::RotationY ||
+                          id == Ids::RotationZ;
+  if (!scale && !moveOrTurn) return CQvVukVariant();
+  const double value = scale ? 1.0 : 0.0;
+  if (builtIn->valueType == CQvVukVariant::vtVector3d) {
+    return CQvVukVariant(XG_3dVector(value, value, value));
+  }
+  return CQvVukVariant(value);
 }
 
 XG_3dVector AsVector(const XG_3dPoint& point) { return XG_3dVector(point.x, point.y, point.z); }
@@ -238,6 +301,33 @@ bool CMarloAnimatableProperty::SupportsExpressions(bool* spaceFlag) const {
       return true;
     default:
       return false;
+  }
+}
+
+CQvVukVariant CMarloAnimatableProperty::CurrentUnAnimatedValue(
+    const GUID& entityId, CMarloEntity::eEntityType type) const {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return CQvVukVariant();
+  // The handle is made as the other callers make it, so that an id each kind
+  // cannot bind answers null here too.
+  struct Deleter {
+    void operator()(CMarloEntity* entity) const { delete entity; }
+  };
+  const std::unique_ptr<CMarloEntity, Deleter> entity(Marlo2SDK::Entity(entityId, type));
+  if (entity == nullptr) return CQvVukVariant();
+
+  if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+    return RegisteredValue(*registered, *doc, entityId, type);
+  }
+  switch (static_cast<int>(type)) {
+    case CMarloEntity::Object:
+    case CMarloEntity::Light:
+      // The geometry property's snapshot comes with the geometry snapshot.
+      return UnAnimatedTransformValue(*m_id);
+    default:
+      // Views read their built-in values from the view handle, which comes
+      // with it; the other kinds have none.
+      return CQvVukVariant();
   }
 }
 

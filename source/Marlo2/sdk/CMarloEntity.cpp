@@ -1,1 +1,489 @@
 #include "CMarloEntity.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "CMarloAnimatableProperty.h"
+#include "CMarloCoreContext.h"
+#include "CMarloDocumentUserData.h"
+#include "CMarloEntityUserData.h"
+#include "CMarloEntityWrapper.h"
+#include "CMarloEventMachine.h"
+#include "CMarloKeyframeParameterTweening.h"
+#include "CZVKQv2dHermiteInterpolator.h"
+#include "IMarloConstraints.h"
+#include "IMarloExpressions.h"
+#include "IMarloKeyframes.h"
+#include "IMarloProperties.h"
+#include "IZVKQvWrapper.h"
+#include "MarloMotionMath.h"
+#include "XG_SimpleArray.h"
+#include "ZVKHelpers.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+// The plateau tolerance of both constraint curves.
+constexpr double kConstraintCurveTolerance = 1e-10;
+
+using EntityDataWrapper = IZVKQvWrapper<CMarloEntityUserData>;
+using DocumentDataWrapper = IZVKQvWrapper<CMarloDocumentUserData>;
+
+// The entity side of a wrapper; null for a wrapper without one.
+CMarloEntityWrapperBase* EntitySide(IWrapperBase* wrapper) {
+  return wrapper != nullptr ? dynamic_cast<CMarloEntityWrapperBase*>(wrapper) : nullptr;
+}
+
+// Handles are made on the toolkit's heap; the deleter releases them there.
+struct EntityDeleter {
+  void operator()(CMarloEntity* entity) const { delete entity; }
+};
+using EntityPtr = std::unique_ptr<CMarloEntity, EntityDeleter>;
+
+// The result of CalculateValueAtTick in the property's value type; null for a
+// type a number cannot become.
+CQvVukVariant NumberAsValueType(double number, CQvVukVariant::Types type) {
+  switch (type) {
+    case CQvVukVariant::vtBool:
+      return CQvVukVariant(number > 0.0);
+    case CQvVukVariant::vtInteger:
+      return CQvVukVariant(ZVKTruncateToInt(number));
+    case CQvVukVariant::vtFloat:
+      // Saturated: a plain narrowing of an out-of-range double is undefined.
+      return CQvVukVariant(static_cast<float>(
+          std::clamp(number, static_cast<double>(-FLT_MAX), static_cast<double>(FLT_MAX))));
+    case CQvVukVariant::vtDouble:
+      return CQvVukVariant(number);
+    case CQvVukVariant::vtTime: {
+      // The same saturation for the 64-bit seconds; NaN gives 0.
+      constexpr double kLimit = 9.2233720368547748e18;
+      std::int64_t seconds = 0;
+      if (number >= kLimit) {
+        seconds = INT64_MAX;
+      } else if (number <= -kLimit) {
+        seconds = INT64_MIN;
+      } else if (!std::isnan(number)) {
+        seconds = static_cast<std::int64_t>(number);
+      }
+      CQvVukVariant value;
+      value.SetTime(seconds);
+      return value;
+    }
+    default:
+      return CQvVukVariant();
+  }
+}
+
+}  // namespace
+
+CMarloEntity::~CMarloEntity() = default;
+
+GUID CMarloEntity::AnimationId() const {
+  CMarloEntityWrapperBase* side = EntitySide(Wrapper());
+  return side != nullptr ? side->AnimationId() : GUID();
+}
+
+bool CMarloEntity::IsValid() const {
+  const IWrapperBase* wrapper = Wrapper();
+  return wrapper != nullptr && wrapper->HostObject() != nullptr;
+}
+
+bool CMarloEntity::ConstraintsAllowed() const { return false; }
+
+CQvVukVariant CMarloEntity::TweenedValue(double tick, const GUID& propertyId) {
+  if (CMarloAnimatableProperty(propertyId).ValueType() == CQvVukVariant::vtBuffer) {
+    return HandleBuffer(tick, propertyId);
+  }
+  IMarloKeyframes* keyframes = Keyframes();
+  return keyframes != nullptr ? keyframes->TweenedValue(tick, propertyId) : CQvVukVariant();
+}
+
+bool CMarloEntity::TweenedConstraint(double tick, const GUID& constraintId, int& weight,
+                                     double& param) {
+  IMarloKeyframes* keyframes = Keyframes();
+  if (keyframes == nullptr) return false;
+  XG_SimpleArray<IMarloKeyframe*> list;
+  keyframes->KeyframeList(constraintId, list, true);
+  if (list.Count() == 0) return false;
+
+  if (list.Count() == 1) {
+    IMarloKeyframeConstraintParameter* parameter = list[0]->ConstraintParameter(constraintId);
+    if (parameter == nullptr) return false;
+    weight = parameter->Weight();
+    param = parameter->Param();
+    return true;
+  }
+
+  // On a key its stored values count, not the curves'.
+  if (IsWholeTick(tick)) {
+    if (IMarloKeyframe* keyframe = keyframes->Keyframe(ZVKTruncateToInt(tick))) {
+      if (IMarloKeyframeConstraintParameter* parameter =
+              keyframe->ConstraintParameter(constraintId)) {
+        weight = parameter->Weight();
+        param = parameter->Param();
+        return true;
+      }
+    }
+  }
+
+  const double first = list[0]->Tick();
+  const double last = list[list.Count() - 1]->Tick();
+  CZVKQv2dHermiteInterpolator params(first, last, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                                     CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  CZVKQv2dHermiteInterpolator weights(first, last, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                                      CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  for (int i = 0; i < list.Count(); ++i) {
+    IMarloKeyframeConstraintParameter* parameter = list[i]->ConstraintParameter(constraintId);
+    if (parameter == nullptr) continue;
+    const IMarloKeyframeParameterRealNumberTweening* settings = parameter->Tweening();
+    // A key without settings has no curve shape to give.
+    if (settings == nullptr) continue;
+    const double keyTick = list[i]->Tick();
+    IZVKQvHermiteTangentGenerator* incoming = nullptr;
+    IZVKQvHermiteTangentGenerator* outgoing = nullptr;
+    TangentGeneratorsFromTweening(*settings, &incoming, &outgoing);
+    const double easeIn = settings->EaseIn();
+    const double easeOut = settings->MatchEaseInOut() ? easeIn : settings->EaseOut();
+    params.AddPoint(keyTick, parameter->Param(), incoming, outgoing, easeIn, easeOut,
+                    settings->AutoThreshold(), kConstraintCurveTolerance);
+    weights.AddPoint(keyTick, static_cast<double>(parameter->Weight()),
+                     new CZVKQvLinearHermiteTangentGenerator,
+                     new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, settings->AutoThreshold(),
+                     kConstraintCurveTolerance);
+  }
+  if (params.PointCount() == 0) return false;
+  param = params.Evaluate(tick);
+  weight = ZVKTruncateToInt(weights.Evaluate(tick));
+  return true;
+}
+
+CQvVukVariant CMarloEntity::CalculateValueAtTick(double tick, const GUID& propertyId) {
+  CQvVukVariant keyed;
+  double weighting = 0.0;
+  if (IMarloKeyframes* keyframes = Keyframes()) {
+    keyframes->TweenedValueAndWeighting(tick, propertyId, keyed, weighting);
+  }
+
+  const CMarloAnimatableProperty property(propertyId);
+  if (!property.SupportsExpressions()) return keyed;
+  IMarloExpressions* expressions = Expressions();
+  IMarloExpression* expression =
+      expressions != nullptr ? expressions->Expression(propertyId) : nullptr;
+  if (expression == nullptr) return keyed;
+
+  CQvVukVariant evaluated;
+  if (expression->Evaluate(tick, evaluated) != 0) return CQvVukVariant();
+  if (evaluated.IsNull()) return keyed;
+
+  CMarloWeightedValue<double> values;
+  if (!keyed.IsNull()) values.Add(keyed.AsDouble(), weighting);
+  double result = 0.0;
+  switch (expression->Usage()) {
+    case 2:  // added on top of the keyframed value
+      result = (values.Count() > 0 ? values.Value() : 0.0) + evaluated.AsDouble();
+      break;
+    case 1:  // blended with the keyframed value by the expression's weight
+      values.Add(evaluated.AsDouble(), static_cast<double>(expression->Weight()));
+      result = values.Value();
+      break;
+    default:
+      return CQvVukVariant(false);
+  }
+  return NumberAsValueType(result, property.ValueType());
+}
+
+bool CMarloEntity::CopyFrom(CMarloEntity& other) {
+  if (other.Type() != Type()) return false;
+  if (other.EntityId() == EntityId()) return true;
+  IMarloKeyframes* keyframes = Keyframes();
+  IMarloKeyframes* otherKeyframes = other.Keyframes();
+  if (keyframes != nullptr && otherKeyframes != nullptr) keyframes->CopyFrom(*otherKeyframes);
+  IMarloConstraints* constraints = Constraints();
+  IMarloConstraints* otherConstraints = other.Constraints();
+  if (constraints != nullptr && otherConstraints != nullptr) {
+    constraints->CopyFrom(*otherConstraints);
+  }
+  IMarloProperties* properties = Properties();
+  IMarloProperties* otherProperties = other.Properties();
+  if (properties != nullptr && otherProperties != nullptr) properties->CopyFrom(*otherProperties);
+  IMarloExpressions* expressions = Expressions();
+  IMarloExpressions* otherExpressions = other.Expressions();
+  if (expressions != nullptr && otherExpressions != nullptr) {
+    expressions->CopyFrom(*otherExpressions);
+  }
+  return true;
+}
+
+// The export file comes with its reader and writer.
+bool CMarloEntity::ReadFromFile(const XG_wString& path) {
+  (void)path;
+  return false;
+}
+
+bool CMarloEntity::WriteToFile(const XG_wString& path) const {
+  (void)path;
+  return false;
+}
+
+void CMarloEntity::WillCommitChanges(DWORD flags) {
+  (void)flags;
+  if (auto* wrapper = dynamic_cast<CMarloEntityWrapper<CMarloEntityUserData>*>(Wrapper())) {
+    wrapper->SetCommitting(true);
+  }
+}
+
+void CMarloEntity::ChangesCommited(DWORD flags) {
+  (void)flags;
+  SetSourceOfChange(0);
+  if (auto* wrapper = dynamic_cast<CMarloEntityWrapper<CMarloEntityUserData>*>(Wrapper())) {
+    wrapper->SetCommitting(false);
+  }
+}
+
+CQvVukVariant CMarloEntity::HandleBuffer(double tick, const GUID& propertyId) const {
+  (void)tick;
+  (void)propertyId;
+  return CQvVukVariant();
+}
+
+bool CMarloEntity::IsAnimated() const {
+  IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr) return false;
+  if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) {
+    return side->HasAnimation(side->AnimationId());
+  }
+  return wrapper->HasUserData();
+}
+
+bool CMarloEntity::Animate() {
+  if (!IsAnimated()) {
+    if (IWrapperBase* wrapper = Wrapper()) wrapper->BeginModification();
+  }
+  return true;
+}
+
+bool CMarloEntity::DestroyAnimation(bool all) {
+  if (all) {
+    IWrapperBase* wrapper = Wrapper();
+    return wrapper != nullptr && wrapper->RemoveUserData();
+  }
+  DestroyActiveAnimation();
+  return true;
+}
+
+void CMarloEntity::UndoModification() {
+  IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr) return;
+  wrapper->UndoModification();
+  if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) side->DropMembers();
+}
+
+bool CMarloEntity::Parameter(const GUID& propertyId, int tick, CQvVukVariant& value) const {
+  // Reading only; the interfaces are not const because their lookups cache.
+  IMarloKeyframes* keyframes = const_cast<CMarloEntity*>(this)->Keyframes();
+  if (keyframes == nullptr) return false;
+  IMarloKeyframe* keyframe = keyframes->Keyframe(tick);
+  if (keyframe == nullptr) return false;
+  IMarloKeyframeParameter* parameter = keyframe->Parameter(propertyId);
+  if (parameter == nullptr) return false;
+  value = parameter->Value();
+  return true;
+}
+
+void CMarloEntity::SetParameter(const GUID& propertyId, int tick, const CQvVukVariant& value,
+                                bool keyFirstAtZero) {
+  IMarloKeyframes* keyframes = Keyframes();
+  if (keyframes == nullptr) return;
+  IMarloKeyframe* keyframe = keyframes->AddKeyframe(tick);
+  if (keyframe == nullptr) return;
+  IMarloKeyframeParameter* parameter = keyframe->AddParameter(propertyId);
+  if (parameter == nullptr) return;
+  parameter->SetValue(value);
+  // The first key of a property at a later tick also keys tick 0 with the
+  // value the thing has without animation.
+  if (tick != 0 && keyFirstAtZero && keyframes->KeyframeCount(propertyId) <= 1) {
+    const CQvVukVariant unanimated =
+        CMarloAnimatableProperty(propertyId).CurrentUnAnimatedValue(EntityId(), Type());
+    SetParameter(propertyId, 0, unanimated, true);
+  }
+}
+
+GUID CMarloEntity::EntityId() const {
+  const IWrapperBase* wrapper = Wrapper();
+  return wrapper != nullptr ? wrapper->Id() : GUID();
+}
+
+DWORD CMarloEntity::SourceOfChange() const {
+  IWrapperBase* wrapper = Wrapper();
+  if (auto* entity = dynamic_cast<EntityDataWrapper*>(wrapper)) {
+    const CMarloEntityUserData* data = entity->UserData(false);
+    return data != nullptr ? data->SourceOfChange() : 0;
+  }
+  if (auto* document = dynamic_cast<DocumentDataWrapper*>(wrapper)) {
+    const CMarloDocumentUserData* data = document->UserData(false);
+    return data != nullptr ? data->SourceOfChange() : 0;
+  }
+  // Content user data keeps the mask too; its wrapper comes with the content
+  // entity.
+  return 0;
+}
+
+void CMarloEntity::SetSourceOfChange(DWORD code) {
+  IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr || !wrapper->HasUserData()) return;
+  // The data as the thing now carries it; no modified copy is made for a
+  // run-time value.
+  if (auto* entity = dynamic_cast<EntityDataWrapper*>(wrapper)) {
+    if (CMarloEntityUserData* data = entity->UserData(true)) data->SetSourceOfChange(code);
+    return;
+  }
+  if (auto* document = dynamic_cast<DocumentDataWrapper*>(wrapper)) {
+    if (CMarloDocumentUserData* data = document->UserData(true)) data->SetSourceOfChange(code);
+    return;
+  }
+  // Content user data: with the content wrapper.
+}
+
+bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
+  if (fromId == toId) return true;
+  IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr || !wrapper->HasUserData()) return false;
+  CMarloEntityWrapperBase* side = EntitySide(wrapper);
+
+  if (auto* entity = dynamic_cast<EntityDataWrapper*>(wrapper)) {
+    CMarloEntityUserData* data = entity->ModifiableUserData();
+    if (data == nullptr) return false;
+    CZVK_XMLNode* from = data->FindAnimation(fromId);
+    if (from == nullptr) return false;
+    data->RemoveAnimation(toId);
+    data->AddAnimation(toId, from);
+    // The node of "to" was replaced: members showing that set must not keep
+    // nodes of the deleted one.
+    if (side != nullptr) side->ForgetMemberNodes();
+    return true;
+  }
+
+  if (auto* document = dynamic_cast<DocumentDataWrapper*>(wrapper)) {
+    CMarloDocumentUserData* data = document->ModifiableUserData();
+    if (data == nullptr) return false;
+    CZVK_XMLNode* from = data->FindAnimationNode(fromId);
+    if (from == nullptr) return false;
+    const CZVK_XMLProperty* fromName = from->GetNamedProperty(L"animation_name");
+    if (fromName == nullptr) return false;
+    CZVKString name = fromName->GetValue().AsString();
+    name += L"_1";
+    // A set that exists already keeps its name.
+    if (const CZVK_XMLNode* to = data->FindAnimationNode(toId)) {
+      if (const CZVK_XMLProperty* toName = to->GetNamedProperty(L"animation_name")) {
+        name = toName->GetValue().AsString();
+      }
+    }
+    data->RemoveAnimation(toId);
+    const bool added = data->AddAnimation(toId, name.AsWide(), from);
+    if (side != nullptr) side->ForgetMemberNodes();
+    return added;
+  }
+
+  // Content user data: with the content wrapper.
+  return false;
+}
+
+void CMarloEntity::CommitChanges() {
+  // Only the last handle of the thing writes what all of them changed.
+  IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr || !wrapper->IsModified() || !wrapper->IsSoleReference()) return;
+  EntityPtr before(NewPreModEntity());
+  if (before == nullptr) return;
+
+  const bool animatedNow = IsAnimated();
+  const bool animatedBefore = before->IsAnimated();
+
+  DWORD flags = 0;
+  if (animatedNow) {
+    IMarloKeyframes* keyframes = Keyframes();
+    IMarloKeyframes* keyframesBefore = before->Keyframes();
+    if (keyframes != nullptr && keyframesBefore != nullptr && *keyframes != *keyframesBefore) {
+      flags |= KeyframesChanged;
+    }
+    IMarloProperties* properties = Properties();
+    IMarloProperties* propertiesBefore = before->Properties();
+    if (properties != nullptr && propertiesBefore != nullptr && *properties != *propertiesBefore) {
+      flags |= PropertiesChanged;
+    }
+    IMarloConstraints* constraints = Constraints();
+    IMarloConstraints* constraintsBefore = before->Constraints();
+    if (constraints != nullptr && constraintsBefore != nullptr &&
+        *constraints != *constraintsBefore) {
+      flags |= ConstraintsChanged;
+    }
+    IMarloExpressions* expressions = Expressions();
+    IMarloExpressions* expressionsBefore = before->Expressions();
+    if (expressions != nullptr && expressionsBefore != nullptr &&
+        *expressions != *expressionsBefore) {
+      flags |= ExpressionsChanged;
+    }
+  }
+
+  WillCommitChanges(flags);
+  const bool committed = wrapper->Commit();
+  // Either way the copy the members read from is gone: written into the
+  // document, or dropped by a refused commit. Their nodes must be looked up
+  // again before anything reads them.
+  if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) side->ForgetMemberNodes();
+  if (!committed) {
+    ChangesCommited(flags);
+    return;
+  }
+
+  const GUID id = wrapper->Id();
+  const eEntityType type = Type();
+  CMarloEventMachine& events = CoreContext().EventMachine();
+  if (animatedNow != animatedBefore) {
+    if (!animatedNow) {
+      events.OnEntityUnAnimated(id, type);
+      flags |= BecameUnAnimated;
+      ChangesCommited(flags);
+      return;
+    }
+    events.OnEntityAnimated(id, type);
+    flags |= BecameAnimated;
+  }
+  if (animatedNow) {
+    if ((flags & KeyframesChanged) != 0) {
+      events.OnEntityKeyframesChanged(id, *before->Keyframes(), *Keyframes(), type);
+    }
+    if ((flags & PropertiesChanged) != 0) {
+      events.OnEntityPropertiesChanged(id, *before->Properties(), *Properties(), type);
+    }
+    if ((flags & ConstraintsChanged) != 0) {
+      events.OnEntityConstraintsChanged(id, *before->Constraints(), *Constraints(), type);
+    }
+    // Sinks hear of an expression change as a constraints change.
+    if ((flags & ExpressionsChanged) != 0) {
+      events.OnEntityConstraintsChanged(id, *before->Constraints(), *Constraints(), type);
+    }
+  }
+  ChangesCommited(flags);
+}
+
+CMarloEntity* Entity(const GUID& id, CMarloEntity::eEntityType type) {
+  (void)id;
+  // Each kind joins here as its handle class is built; until then no kind is
+  // made, and a value outside the table never is.
+  switch (static_cast<int>(type)) {
+    case CMarloEntity::Object:
+    case CMarloEntity::View:
+    case CMarloEntity::Layer:
+    case CMarloEntity::Document:
+    case CMarloEntity::Light:
+    case CMarloEntity::Content:
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace Marlo2SDK

@@ -24,7 +24,7 @@ class MARLO2_EXPORT CMarloEntityHolder : public CMarloSdkBase {
   // the same entity, keeps it.
   CMarloEntityHolder& operator=(const CMarloEntityHolder& other);
   // Lets the held entity go (deleted when this was its last holder) and owns
-  // the given one.
+  // the given one. The entity held already stays as it is, shared.
   CMarloEntityHolder& operator=(CMarloEntity* entity);
   ~CMarloEntityHolder() override;
 

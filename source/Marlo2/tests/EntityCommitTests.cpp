@@ -1,1 +1,474 @@
+// The entity handle and its commit: who commits, what the sinks hear and in
+// which order, the change flags, and the handle's own operations (keying,
+// values at a tick, constraint states, source of change, copying and
+// duplicating sets), over the tests' own entity kind on host objects.
+
 #include <gtest/gtest.h>
+
+#include <COrvexDoc.h>
+#include <COrvexEventWatcher.h>
+#include <COrvexObject.h>
+#include <OrvexHostFixture.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnimationXmlFixture.h"
+#include "CMarloAnimatableProperty.h"
+#include "CMarloCoreContext.h"
+#include "CMarloEntity.h"
+#include "CMarloEventMachine.h"
+#include "CMarloEventSink.h"
+#include "EntityTestKind.h"
+#include "IMarloConstraints.h"
+#include "IMarloExpressions.h"
+#include "IMarloKeyframes.h"
+#include "IMarloProperties.h"
+#include "MarloDocumentState.h"
+#include "XG_3dVector.h"
+
+namespace {
+
+using Marlo2SDK::CMarloEntity;
+using Marlo2SDK::IMarloConstraints;
+using Marlo2SDK::IMarloKeyframes;
+using marlo_testing::TestObject;
+using marlo_testing::Uuid;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+
+const GUID kConstraint = Uuid(L"6E1D3C0A-52B7-4C1E-9F0D-3A8E2B71C4D5");
+const GUID kConstraintTarget = Uuid(L"0B9F6A21-7C3E-4D58-A1E2-5F4C8D9B0A17");
+const GUID kConstraintType = Uuid(L"C2A81F54-9E07-4B3D-8A6C-1D2E3F405162");
+
+using Log = std::vector<std::string>;
+
+// Logs the entity events of the core's machine in the order they come.
+class RecordingSink : public Marlo2SDK::CMarloEventSinkBase {
+ public:
+  RecordingSink() { CoreContext().EventMachine().AddSink(this); }
+  ~RecordingSink() override { CoreContext().EventMachine().RemoveSink(this); }
+
+  void OnEntityAnimated(const UUID&, const CMarloEntity::eEntityType&) override {
+    log.push_back("animated");
+  }
+  void OnEntityUnAnimated(const UUID&, const CMarloEntity::eEntityType&) override {
+    log.push_back("unanimated");
+  }
+  void OnEntityPropertiesChanged(const UUID&, const Marlo2SDK::IMarloProperties&,
+                                 const Marlo2SDK::IMarloProperties&,
+                                 const CMarloEntity::eEntityType&) override {
+    log.push_back("properties");
+  }
+  void OnEntityKeyframesChanged(const UUID&, const IMarloKeyframes&, const IMarloKeyframes&,
+                                const CMarloEntity::eEntityType&) override {
+    log.push_back("keyframes");
+  }
+  // Says whether the two lists compare equal: an expression change arrives
+  // here with unchanged constraints.
+  void OnEntityConstraintsChanged(const UUID&, const IMarloConstraints& before,
+                                  const IMarloConstraints& after,
+                                  const CMarloEntity::eEntityType&) override {
+    log.push_back(before == after ? "constraints:same" : "constraints");
+  }
+  void OnEntityExpressionsChanged(const UUID&, const Marlo2SDK::IMarloExpressions&,
+                                  const Marlo2SDK::IMarloExpressions&,
+                                  const CMarloEntity::eEntityType&) override {
+    log.push_back("expressions");
+  }
+
+  Log log;
+};
+
+// Counts the attribute writes the host makes.
+class AttributeWrites : public COrvexEventWatcher {
+ public:
+  AttributeWrites() {
+    Register();
+    Enable(true);
+  }
+  void OnModifyObjectAttributes(COrvexDoc&, COrvexObject&, const COrvexObjectAttributes&) override {
+    ++count;
+  }
+  int count = 0;
+};
+
+class EntityCommitTest : public ::testing::Test {
+ protected:
+  const COrvexObject& Box() {
+    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+    EXPECT_NE(nullptr, box);
+    return *box;
+  }
+
+  // A box whose animation (a key of translation X at tick 5) is committed
+  // already; the sinks and the write count start afresh.
+  const COrvexObject& AnimatedBox() {
+    const COrvexObject& box = Box();
+    {
+      TestObject handle(box);
+      handle.Animate();
+      handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
+    }
+    sink.log.clear();
+    writes.count = 0;
+    return box;
+  }
+
+  orvex::testing::OrvexHostFixture host;
+  RecordingSink sink;
+  AttributeWrites writes;
+};
+
+int KeyCount(CMarloEntity& entity) { return entity.Keyframes()->KeyframeCount(GUID()); }
+
+TEST_F(EntityCommitTest, TwoHandlesCommitOnceThroughTheLast) {
+  const COrvexObject& box = AnimatedBox();
+  auto first = std::make_unique<TestObject>(box);
+  auto second = std::make_unique<TestObject>(box);
+  ASSERT_EQ(&first->SharedWrapper(), &second->SharedWrapper());
+
+  first->Keyframes()->AddKeyframe(7);
+  second->Keyframes()->AddKeyframe(9);
+  first.reset();
+  EXPECT_EQ(0, writes.count);
+  EXPECT_TRUE(sink.log.empty());
+  EXPECT_TRUE(second->SharedWrapper().IsModified());
+
+  second.reset();
+  EXPECT_EQ(1, writes.count);
+  EXPECT_EQ(Log({"keyframes"}), sink.log);
+  TestObject reader(box);
+  EXPECT_EQ(3, KeyCount(reader));
+}
+
+TEST_F(EntityCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
+  const COrvexObject& box = Box();
+  TestObject handle(box);
+  ASSERT_FALSE(handle.IsAnimated());
+  EXPECT_TRUE(handle.Animate());
+  handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
+  handle.Properties()->SetLoopEnabled(!handle.Properties()->LoopEnabled());
+  ASSERT_NE(nullptr, handle.Constraints()->AddConstraint(kConstraintTarget, kConstraintType));
+
+  handle.Commit();
+  EXPECT_EQ(Log({"animated", "keyframes", "properties", "constraints"}), sink.log);
+  EXPECT_EQ(1, writes.count);
+  const DWORD changes = CMarloEntity::KeyframesChanged | CMarloEntity::PropertiesChanged |
+                        CMarloEntity::ConstraintsChanged;
+  EXPECT_EQ(changes, handle.WillCommitFlags());
+  EXPECT_EQ(changes | CMarloEntity::BecameAnimated, handle.CommittedFlags());
+  // The committing flag is set between the hooks only.
+  EXPECT_TRUE(handle.WasCommittingDuringCommit());
+  EXPECT_FALSE(handle.SharedWrapper().IsCommitting());
+  EXPECT_TRUE(handle.IsAnimated());
+  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  // The members read the committed data.
+  EXPECT_EQ(1, KeyCount(handle));
+}
+
+TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all sets" : "active set");
+    const COrvexObject& box = AnimatedBox();
+    TestObject handle(box);
+    ASSERT_TRUE(handle.IsAnimated());
+    EXPECT_TRUE(handle.DestroyAnimation(all));
+    handle.Commit();
+    EXPECT_EQ(Log({"unanimated"}), sink.log);
+    EXPECT_EQ(1, writes.count);
+    // No comparison bits: the entity is no longer animated.
+    EXPECT_EQ(0, handle.WillCommitFlags());
+    EXPECT_EQ(CMarloEntity::BecameUnAnimated, handle.CommittedFlags());
+    EXPECT_FALSE(handle.IsAnimated());
+    EXPECT_EQ(all, !handle.SharedWrapper().HasUserData());
+  }
+}
+
+TEST_F(EntityCommitTest, AnExpressionChangeArrivesAsAConstraintsChange) {
+  TestObject handle(AnimatedBox());
+  Marlo2SDK::IMarloExpression* expression = handle.Expressions()->AddExpression(Ids::TranslationX);
+  ASSERT_NE(nullptr, expression);
+  expression->SetEquation(L"t*2");
+  handle.Commit();
+  EXPECT_EQ(Log({"constraints:same"}), sink.log);
+  EXPECT_EQ(CMarloEntity::ExpressionsChanged, handle.CommittedFlags());
+}
+
+TEST_F(EntityCommitTest, NothingIsCommittedWithoutAChange) {
+  TestObject handle(AnimatedBox());
+  EXPECT_EQ(1, KeyCount(handle));
+  handle.SetSourceOfChange(4);
+  handle.Commit();
+  EXPECT_EQ(0, writes.count);
+  EXPECT_TRUE(sink.log.empty());
+  EXPECT_EQ(-1, handle.CommittedFlags());
+}
+
+TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
+  const COrvexObject& box = AnimatedBox();
+  TestObject handle(box);
+  // The keyframe's nodes are now those of the working copy, which holds 9.
+  handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(9.0), false);
+  CQvVukVariant value;
+  ASSERT_TRUE(handle.Parameter(Ids::TranslationX, 5, value));
+  ASSERT_EQ(CQvVukVariant(9.0), value);
+  // The host refuses to write attributes of a deleted object.
+  ASSERT_TRUE(host.Doc().DeleteObject(&box));
+
+  handle.Commit();
+  EXPECT_EQ(0, writes.count);
+  EXPECT_TRUE(sink.log.empty());
+  EXPECT_EQ(CMarloEntity::KeyframesChanged, handle.CommittedFlags());
+  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  // The working copy is gone with the refused commit: the same keyframe reads
+  // the stored data again, not the freed copy (which the sanitizer build
+  // would also report).
+  ASSERT_TRUE(handle.Parameter(Ids::TranslationX, 5, value));
+  EXPECT_EQ(CQvVukVariant(2.0), value);
+}
+
+TEST_F(EntityCommitTest, UndoModificationDropsThePendingChanges) {
+  TestObject handle(AnimatedBox());
+  handle.Keyframes()->AddKeyframe(7);
+  handle.Properties()->SetLoopEnabled(true);
+  ASSERT_TRUE(handle.SharedWrapper().IsModified());
+
+  handle.UndoModification();
+  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_EQ(1, KeyCount(handle));
+  EXPECT_FALSE(handle.Properties()->LoopEnabled());
+  handle.Commit();
+  EXPECT_EQ(0, writes.count);
+  EXPECT_TRUE(sink.log.empty());
+}
+
+TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
+  // This build has no entity kind that CurrentUnAnimatedValue can make a
+  // handle of, so the key at tick 0 holds what a null value leaves in a
+  // parameter: nothing (a null variant).
+  const struct {
+    const char* name;
+    int earlierKey;  // -1: none
+    int tick;
+    bool keyFirstAtZero;
+    std::vector<int> ticks;
+  } kCases[] = {
+      {"first key at 10, asked", -1, 10, true, {0, 10}},
+      {"first key at 10, not asked", -1, 10, false, {10}},
+      {"first key at 0", -1, 0, true, {0}},
+      {"second key of the property", 20, 10, true, {10, 20}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestObject handle(Box());
+    handle.Animate();
+    if (c.earlierKey >= 0) {
+      handle.SetParameter(Ids::TranslationX, c.earlierKey, CQvVukVariant(1.0), false);
+    }
+    handle.SetParameter(Ids::TranslationX, c.tick, CQvVukVariant(3.0), c.keyFirstAtZero);
+
+    XG_SimpleArray<int> ticks;
+    handle.Keyframes()->KeyframeTicks(GUID(), ticks, true);
+    EXPECT_EQ(c.ticks, std::vector<int>(ticks.Array(), ticks.Array() + ticks.Count()));
+    CQvVukVariant value;
+    ASSERT_TRUE(handle.Parameter(Ids::TranslationX, c.tick, value));
+    EXPECT_EQ(CQvVukVariant(3.0), value);
+    if (c.tick != 0 && c.ticks.front() == 0) {
+      CQvVukVariant atZero(L"untouched");
+      ASSERT_TRUE(handle.Parameter(Ids::TranslationX, 0, atZero));
+      EXPECT_TRUE(atZero.IsNull());
+    }
+  }
+}
+
+TEST_F(EntityCommitTest, ParameterLeavesTheValueAloneWithoutAKey) {
+  TestObject handle(AnimatedBox());
+  CQvVukVariant value(L"untouched");
+  EXPECT_FALSE(handle.Parameter(Ids::TranslationX, 6, value));
+  EXPECT_FALSE(handle.Parameter(Ids::RotationX, 5, value));
+  EXPECT_EQ(CQvVukVariant(L"untouched"), value);
+}
+
+TEST_F(EntityCommitTest, CalculateValueAtTickBlendsKeyframesAndExpressions) {
+  const struct {
+    const char* name;
+    GUID property;
+    CQvVukVariant key;        // null: no key
+    const wchar_t* equation;  // null: no expression
+    int usage;
+    CQvVukVariant expected;
+  } kCases[] = {
+      {"keyframes only", Ids::TranslationX, CQvVukVariant(2.0), nullptr, 0, CQvVukVariant(2.0)},
+      {"blended", Ids::TranslationX, CQvVukVariant(2.0), L"4", 1, CQvVukVariant(3.0)},
+      {"added", Ids::TranslationX, CQvVukVariant(2.0), L"4", 2, CQvVukVariant(6.0)},
+      {"added without keys", Ids::TranslationX, CQvVukVariant(), L"4", 2, CQvVukVariant(4.0)},
+      {"blended without keys", Ids::TranslationX, CQvVukVariant(), L"4", 1, CQvVukVariant(4.0)},
+      {"failing expression", Ids::TranslationX, CQvVukVariant(2.0), L"t+", 2, CQvVukVariant()},
+      {"property without expressions", Ids::Translation, CQvVukVariant(XG_3dVector(1, 2, 3)), L"4",
+       2, CQvVukVariant(XG_3dVector(1, 2, 3))},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestObject handle(Box());
+    handle.Animate();
+    if (!c.key.IsNull()) {
+      handle.SetParameter(c.property, 5, c.key, false);
+      handle.Keyframes()->Keyframe(5)->Parameter(c.property)->SetWeighting(1);
+    }
+    if (c.equation != nullptr) {
+      // The list may refuse a property that takes no expressions.
+      if (Marlo2SDK::IMarloExpression* expression =
+              handle.Expressions()->AddExpression(c.property)) {
+        expression->SetEquation(c.equation);
+        expression->SetUsage(c.usage);
+        expression->SetWeight(1);
+      }
+    }
+    EXPECT_EQ(c.expected, handle.CalculateValueAtTick(5.0, c.property));
+  }
+}
+
+TEST_F(EntityCommitTest, TweenedConstraintTakesKeysAsStoredAndTweensBetween) {
+  TestObject handle(Box());
+  handle.Animate();
+  int weight = -1;
+  double param = -1.0;
+  EXPECT_FALSE(handle.TweenedConstraint(5.0, kConstraint, weight, param));
+
+  IMarloKeyframes* keyframes = handle.Keyframes();
+  Marlo2SDK::IMarloKeyframeConstraintParameter* first =
+      keyframes->AddKeyframe(0)->AddConstraintParameter(kConstraint);
+  ASSERT_NE(nullptr, first);
+  first->SetWeight(0);
+  first->SetParam(0.0);
+  ASSERT_TRUE(handle.TweenedConstraint(7.0, kConstraint, weight, param));
+  EXPECT_EQ(0, weight);
+  EXPECT_EQ(0.0, param);
+
+  Marlo2SDK::IMarloKeyframeConstraintParameter* last =
+      keyframes->AddKeyframe(10)->AddConstraintParameter(kConstraint);
+  last->SetWeight(100);
+  last->SetParam(0.75);
+  ASSERT_TRUE(handle.TweenedConstraint(10.0, kConstraint, weight, param));
+  EXPECT_EQ(100, weight);
+  EXPECT_EQ(0.75, param);
+
+  ASSERT_TRUE(handle.TweenedConstraint(5.0, kConstraint, weight, param));
+  EXPECT_GT(weight, 0);
+  EXPECT_LT(weight, 100);
+  EXPECT_GT(param, 0.0);
+  EXPECT_LT(param, 0.75);
+}
+
+TEST_F(EntityCommitTest, SourceOfChangeIsOredClearedAndClearedByTheCommit) {
+  TestObject plain(Box());
+  plain.SetSourceOfChange(4);
+  EXPECT_EQ(0u, plain.SourceOfChange());
+  EXPECT_FALSE(plain.SharedWrapper().HasUserData());
+  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+
+  TestObject handle(AnimatedBox());
+  handle.SetSourceOfChange(4);
+  handle.SetSourceOfChange(2);
+  EXPECT_EQ(6u, handle.SourceOfChange());
+  // Kept on the data as it stands: no modified copy for it.
+  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  handle.SetSourceOfChange(0);
+  EXPECT_EQ(0u, handle.SourceOfChange());
+
+  handle.SetSourceOfChange(2);
+  handle.Keyframes()->AddKeyframe(8);
+  EXPECT_EQ(2u, handle.SourceOfChange());
+  handle.Commit();
+  EXPECT_EQ(0u, handle.SourceOfChange());
+}
+
+// A handle of another kind over the same objects.
+class LayerLikeObject : public TestObject {
+ public:
+  using TestObject::TestObject;
+  eEntityType Type() const override { return Layer; }
+};
+
+TEST_F(EntityCommitTest, CopyFromTakesTheOtherThingsAnimation) {
+  const COrvexObject& source = AnimatedBox();
+  {
+    TestObject handle(source);
+    handle.Expressions()->AddExpression(Ids::TranslationY)->SetEquation(L"t");
+  }
+  TestObject from(source);
+  TestObject same(source);
+  EXPECT_TRUE(same.CopyFrom(from));
+  EXPECT_FALSE(same.SharedWrapper().IsModified());
+
+  const COrvexObject& target = Box();
+  LayerLikeObject otherKind(target);
+  EXPECT_FALSE(otherKind.CopyFrom(from));
+  EXPECT_FALSE(otherKind.SharedWrapper().IsModified());
+
+  TestObject to(target);
+  to.Animate();
+  EXPECT_TRUE(to.CopyFrom(from));
+  EXPECT_FALSE(*to.Keyframes() != *from.Keyframes());
+  EXPECT_FALSE(*to.Expressions() != *from.Expressions());
+  EXPECT_EQ(1, to.Expressions()->ExpressionCount());
+}
+
+TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
+  const GUID active = MarloActiveAnimationId();
+  const GUID other = Uuid(L"3F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8");
+  const GUID missing = Uuid(L"AB12CD34-EF56-4789-9ABC-DEF012345678");
+
+  TestObject plain(Box());
+  EXPECT_FALSE(plain.DuplicateAnimation(active, other));
+  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+
+  const COrvexObject& box = AnimatedBox();
+  {
+    TestObject handle(box);
+    EXPECT_TRUE(handle.DuplicateAnimation(active, active));
+    EXPECT_FALSE(handle.SharedWrapper().IsModified());
+    EXPECT_FALSE(handle.DuplicateAnimation(missing, other));
+    EXPECT_TRUE(handle.DuplicateAnimation(active, other));
+    // A second copy replaces the first rather than adding another node.
+    handle.Keyframes()->AddKeyframe(9);
+    EXPECT_TRUE(handle.DuplicateAnimation(active, other));
+    EXPECT_EQ(2, KeyCount(handle));
+  }
+  TestObject reader(box);
+  CMarloEntityUserData* data = reader.SharedWrapper().UserData(true);
+  ASSERT_NE(nullptr, data);
+  ASSERT_NE(nullptr, data->FindAnimation(other));
+  int nodes = 0;
+  for (CZVK_XMLNode* node = data->AnimationsNode()->GetFirstChild(); node != nullptr;
+       node = node->GetNextSibling()) {
+    ++nodes;
+  }
+  EXPECT_EQ(2, nodes);
+  reader.SharedWrapper().SetAnimationId(other);
+  reader.SharedWrapper().DropMembers();
+  EXPECT_EQ(2, KeyCount(reader));
+  EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
+}
+
+TEST(EntityFactoryTest, MakesNoKindInThisBuild) {
+  // 3 (named view) and 5 are outside the factory's table; the kinds in it
+  // join with their handle classes.
+  for (const int kind : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(nullptr, Marlo2SDK::Entity(GUID(), static_cast<CMarloEntity::eEntityType>(kind)));
+  }
+}
+
+TEST(CurrentUnAnimatedValueTest, IsNullWithoutAHandleOfTheThing) {
+  const Marlo2SDK::CMarloAnimatableProperty scale(Ids::ScaleX);
+  // Without an active document.
+  EXPECT_TRUE(scale.CurrentUnAnimatedValue(GUID(), CMarloEntity::Object).IsNull());
+  orvex::testing::OrvexHostFixture host;
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+  ASSERT_NE(nullptr, box);
+  EXPECT_TRUE(scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::Object).IsNull());
+}
+
+}  // namespace
