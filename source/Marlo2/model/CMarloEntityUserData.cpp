@@ -6,6 +6,7 @@
 #include <COrvexObject.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "CMarloAnimatableProperty.h"
@@ -60,6 +61,10 @@ constexpr int kTargetTypeKeepPivot = 1;
 constexpr int kTargetTypeObject = 3;
 
 constexpr int kNewerVersionText = 1800;
+
+// The newest version of the XML chunk inside the record that the chunk
+// reader knows.
+constexpr int kXmlChunkVersion = 2;
 
 CZVK_XMLNode* AppendChild(CZVK_XMLNode& parent, const wchar_t* tag) {
   return parent.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
@@ -261,6 +266,7 @@ void CMarloEntityUserData::Assign(const CMarloEntityUserData& source) {
   m_ikScaling = source.m_ikScaling;
   m_ikGoalReached = source.m_ikGoalReached;
   m_lastHostTransform = source.m_lastHostTransform;
+  m_holdsNewerRecord = source.m_holdsNewerRecord;
   m_newerVersion = source.m_newerVersion;
   m_newerBytes = source.m_newerBytes;
 }
@@ -273,13 +279,12 @@ bool CMarloEntityUserData::CopyFrom(const CZVKQv_XMLUserData::Base& source) {
   if (&source == this) return true;
   m_animationsNode = nullptr;
   // Data of another kind brings a tree of its own and no kept record.
-  m_newerVersion = 0;
-  m_newerBytes.clear();
+  DropNewerRecord();
   return CZVKQv_XMLUserData::CopyFrom(source);
 }
 
 bool CMarloEntityUserData::Write(XG_BinaryArchive& archive) const {
-  if (m_newerVersion != 0) {
+  if (m_holdsNewerRecord) {
     return archive.WriteInt(m_newerVersion) &&
            (m_newerBytes.empty() || archive.WriteBytes(m_newerBytes.size(), m_newerBytes.data()));
   }
@@ -296,16 +301,23 @@ bool CMarloEntityUserData::Read(XG_BinaryArchive& archive) {
     // written back unchanged, and show no set of it.
     std::vector<unsigned char> rest;
     if (!archive.ReadRestOfChunk(rest)) return false;
-    Root().Clear();
-    DropUnreadText();
-    m_newerVersion = version;
-    m_newerBytes = std::move(rest);
+    HoldNewerRecord(version, std::move(rest));
     return true;
   }
 
-  m_newerVersion = 0;
-  m_newerBytes.clear();
   InitDefaults();
+  // The chunk reader refuses a newer chunk, which would lose it the same way:
+  // its version is looked at first, and such a chunk is kept from its start.
+  const std::uint64_t chunkStart = archive.CurrentPosition();
+  int chunkVersion = 0;
+  if (!archive.ReadInt(chunkVersion) || !archive.SeekFromStart(chunkStart)) return false;
+  if (chunkVersion > kXmlChunkVersion) {
+    OnNewerVersion();
+    std::vector<unsigned char> rest;
+    if (!archive.ReadRestOfChunk(rest)) return false;
+    HoldNewerRecord(version, std::move(rest));
+    return true;
+  }
   const bool read = CZVKQv_XMLUserData::Read(archive);
   m_animationsNode = nullptr;
   if (!read) return false;
@@ -365,6 +377,8 @@ bool CMarloEntityUserData::Transform(const XG_Xform& xform) {
 
 void CMarloEntityUserData::InitDefaults() {
   m_animationsNode = nullptr;
+  DropNewerRecord();
+  DropUnreadText();
   CZVK_XMLRootNode& root = Root();
   root.Clear();
   root.SetTagName(kRoot);
@@ -429,6 +443,8 @@ void CMarloEntityUserData::AddDefaultChildren(CZVK_XMLNode& animation) {
 
 void CMarloEntityUserData::CopyTreeFrom(const CZVK_XMLNode& node) {
   m_animationsNode = nullptr;
+  DropNewerRecord();
+  DropUnreadText();
   Root().CopyFrom(node);
 }
 
@@ -443,6 +459,21 @@ void CMarloEntityUserData::SetSourceOfChange(DWORD code) {
   } else {
     m_sourceOfChange |= code;
   }
+}
+
+void CMarloEntityUserData::HoldNewerRecord(int version, std::vector<unsigned char> bytes) {
+  m_animationsNode = nullptr;
+  Root().Clear();
+  DropUnreadText();
+  m_holdsNewerRecord = true;
+  m_newerVersion = version;
+  m_newerBytes = std::move(bytes);
+}
+
+void CMarloEntityUserData::DropNewerRecord() {
+  m_holdsNewerRecord = false;
+  m_newerVersion = 0;
+  m_newerBytes.clear();
 }
 
 void CMarloEntityUserData::Upgrade(int storedVersion) {

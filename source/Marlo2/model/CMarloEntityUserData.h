@@ -8,9 +8,10 @@
 // host transform.
 //
 // Archive record: int32 format version (204), then the XML user-data chunk.
-// A record of a newer version cannot be read here; its bytes are kept as
-// they came and written back unchanged, so that saving loses nothing. Such
-// data shows no animation set.
+// A record of a newer version, or one whose XML chunk is newer than this
+// build reads, cannot be read here; its bytes are kept as they came and
+// written back unchanged, so that saving loses nothing. Such data shows no
+// animation set.
 
 #include <windows.h>
 
@@ -46,9 +47,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   ~CMarloEntityUserData() override;
 
   bool Write(XG_BinaryArchive& archive) const override;
-  // Refuses nothing it can keep: a newer record is held as bytes (true); an
-  // unreadable version or a failing chunk is false. Older records are
-  // upgraded step by step.
+  // Refuses nothing it can keep: a newer record, or a newer XML chunk (after
+  // OnNewerVersion), is held as bytes (true); an unreadable version or a
+  // failing chunk is false. Older records are upgraded step by step.
   bool Read(XG_BinaryArchive& archive) override;
   bool Archive() const override;
   // The host moved, rotated or scaled the thing: keeps the transform and
@@ -57,7 +58,8 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
 
   bool CopyFrom(const CZVKQv_XMLUserData::Base& source) override;
   // "xml" > "marlo_data" > "version" 2, "animations" with one set for the
-  // document's active animation set, with the default children.
+  // document's active animation set, with the default children. The caller
+  // chose its own tree: a held newer record or unread text is dropped.
   void InitDefaults() override;
   // Text 1800 in the product's message box.
   void OnNewerVersion() override;
@@ -76,15 +78,16 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // Gives a set node "properties" (with "enabled" true), "keyframes",
   // "expressions" and "constraints" with "properties" and "constraint_to".
   static void AddDefaultChildren(CZVK_XMLNode& animation);
-  // Replaces the tree by a deep copy of the node.
+  // Replaces the tree by a deep copy of the node; as with InitDefaults, a held
+  // newer record or unread text is dropped, so that the new tree is written.
   void CopyTreeFrom(const CZVK_XMLNode& node);
   // False for the same object; else whether the trees' order-independent
   // checksums differ.
   bool Differs(const CMarloEntityUserData& other) const;
 
-  // A record of a newer version is held: its bytes are written back as they
-  // came, and the tree is empty.
-  bool HoldsNewerRecord() const { return m_newerVersion != 0; }
+  // A record of a newer version, or with a newer XML chunk, is held: its bytes
+  // are written back as they came, and the tree is empty.
+  bool HoldsNewerRecord() const { return m_holdsNewerRecord; }
 
   // The commit's source of change: 0 clears it, other codes are OR-ed in.
   DWORD SourceOfChange() const { return m_sourceOfChange; }
@@ -113,6 +116,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   void Assign(const CMarloEntityUserData& source);
   // The upgrade steps of a record older than the current version.
   void Upgrade(int storedVersion);
+  // Keeps the bytes after the outer version as they came; the tree is emptied.
+  void HoldNewerRecord(int version, std::vector<unsigned char> bytes);
+  void DropNewerRecord();
 
   DWORD m_sourceOfChange = 0;
   bool m_forceTransform = false;
@@ -123,7 +129,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   bool m_ikGoalReached = true;
   CZVK_XMLNode* m_animationsNode = nullptr;
   XG_Xform m_lastHostTransform;
-  // A newer record: its version and the bytes that followed it.
+  // A newer record: its outer version (any value, even 0, when only the XML
+  // chunk is newer) and the bytes that followed it.
+  bool m_holdsNewerRecord = false;
   int m_newerVersion = 0;
   std::vector<unsigned char> m_newerBytes;
 };

@@ -449,17 +449,88 @@ TEST_F(EntityUserDataHostTest, NewerRecordSurvivesAModelFileRoundTrip) {
   EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
-TEST_F(EntityUserDataHostTest, ANewerXmlChunkIsRefusedWithTheNotice) {
-  const std::vector<unsigned char> record = Record(204, [](XG_BinaryArchive& archive) {
-    EXPECT_TRUE(archive.WriteInt(3));
-    EXPECT_TRUE(archive.WriteInt(0));
+// A record of this version or an older one whose XML chunk comes from a
+// newer build: the notice is shown once and the record is kept as it came.
+TEST_F(EntityUserDataHostTest, ANewerXmlChunkIsKeptAfterTheNotice) {
+  for (const int version : {CMarloEntityUserData::kVersion, 200, 0}) {
+    SCOPED_TRACE(version);
+    orvex::ResetUserInput();
+    const std::vector<unsigned char> record = Record(version, [](XG_BinaryArchive& archive) {
+      EXPECT_TRUE(archive.WriteInt(3));
+      EXPECT_TRUE(archive.WriteInt(0x7FFFFFFF));  // a count this build would refuse
+      EXPECT_TRUE(archive.WriteString(L"<future/>"));
+    });
+    CMarloEntityUserData data;
+    ASSERT_TRUE(ReadRecord(record, data));
+    EXPECT_TRUE(data.HoldsNewerRecord());
+    EXPECT_EQ(nullptr, data.AnimationsNode());
+
+    const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(std::wstring(LocalizedStrings().LookupString(1800).AsWide()), log[0].question.text);
+    EXPECT_EQ(static_cast<unsigned int>(MB_ICONINFORMATION), log[0].question.style & 0xF0u);
+
+    EXPECT_EQ(Body(record), Written(data));
+    CMarloEntityUserData copy;
+    copy = data;
+    EXPECT_EQ(Body(record), Written(copy));
+  }
+}
+
+// Data that this build could not read is written back until a caller puts a
+// tree of its own in its place; from then on that tree is what is saved.
+TEST(EntityUserDataHeldRecord, IsDroppedWhenTheTreeIsReplaced) {
+  const std::vector<unsigned char> unparsable = Record(204, [](XG_BinaryArchive& archive) {
+    const char text[] = "<xml><unclosed";
+    EXPECT_TRUE(archive.WriteInt(2));
+    EXPECT_TRUE(archive.WriteInt(static_cast<int>(sizeof text - 1)));
+    EXPECT_TRUE(archive.WriteBytes(sizeof text - 1, text));
   });
-  CMarloEntityUserData data;
-  EXPECT_FALSE(ReadRecord(record, data));
-  const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
-  ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(std::wstring(LocalizedStrings().LookupString(1800).AsWide()), log[0].question.text);
-  EXPECT_EQ(static_cast<unsigned int>(MB_ICONINFORMATION), log[0].question.style & 0xF0u);
+  const struct {
+    const char* name;
+    std::vector<unsigned char> record;
+    bool newer;
+  } records[] = {
+      {"newer record", NewerRecord(), true},
+      {"newer XML chunk", Record(204, [](XG_BinaryArchive& archive) { archive.WriteInt(9); }),
+       true},
+      {"unparsable text", unparsable, false},
+  };
+  CMarloEntityUserData tree;
+  tree.InitDefaults();
+  tree.AddAnimation(Uuid(kFirstSet));
+  const struct {
+    const char* name;
+    void (*replace)(CMarloEntityUserData& data, const CMarloEntityUserData& tree);
+  } replacements[] = {
+      {"CopyTreeFrom", [](CMarloEntityUserData& data,
+                          const CMarloEntityUserData& tree) { data.CopyTreeFrom(tree.Root()); }},
+      {"InitDefaults",
+       [](CMarloEntityUserData& data, const CMarloEntityUserData&) { data.InitDefaults(); }},
+  };
+  for (const auto& r : records) {
+    for (const auto& replacement : replacements) {
+      SCOPED_TRACE(std::string(r.name) + ", " + replacement.name);
+      orvex::ResetUserInput();
+      CMarloEntityUserData data;
+      ASSERT_TRUE(ReadRecord(r.record, data));
+      EXPECT_EQ(r.newer, data.HoldsNewerRecord());
+      EXPECT_EQ(!r.newer, data.HoldsUnreadText());
+      EXPECT_EQ(Body(r.record), Written(data));
+
+      replacement.replace(data, tree);
+      EXPECT_FALSE(data.HoldsNewerRecord());
+      EXPECT_FALSE(data.HoldsUnreadText());
+      ASSERT_NE(nullptr, data.FindAnimation(MarloActiveAnimationId()));
+
+      // What is written now is the new tree.
+      CMarloEntityUserData read;
+      ASSERT_TRUE(ReadRecord(
+          Chunk([&data](XG_BinaryArchive& archive) { EXPECT_TRUE(data.Write(archive)); }), read));
+      EXPECT_FALSE(read.HoldsNewerRecord());
+      EXPECT_FALSE(read.Differs(data));
+    }
+  }
 }
 
 // Moving objects: a child C whose parent chain is made of boxes with entity
