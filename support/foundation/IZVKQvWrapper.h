@@ -24,7 +24,7 @@ class IWrapperBase {
   // The bound thing as found in the document.
   virtual const void* BoundObject() const = 0;
   // Detaches and deletes the whole user data from (a modified copy of) the
-  // thing; true when there was none.
+  // thing; true when it was detached or there was none.
   virtual bool RemoveUserData() = 0;
   // Drops the pending modified copy.
   virtual void UndoModification() = 0;

@@ -18,6 +18,7 @@ const wchar_t kAnimationId[] = L"animation_id";
 const wchar_t kAnimationName[] = L"animation_name";
 
 constexpr int kDefaultNameText = 400;
+constexpr int kDescriptionText = 401;
 constexpr int kNewerVersionText = 403;
 
 CZVK_XMLNode* AppendChild(CZVK_XMLNode& parent, const wchar_t* tag) {
@@ -96,6 +97,11 @@ void CMarloDocumentUserData::InitDefaults() {
 
 void CMarloDocumentUserData::OnNewerVersion() {
   MarloMessageBox(LocalizedStrings().LookupString(kNewerVersionText).AsWide(), MB_ICONINFORMATION);
+}
+
+bool CMarloDocumentUserData::GetDescription(XG_wString& description) {
+  description = LocalizedStrings().LookupString(kDescriptionText).AsWide();
+  return true;
 }
 
 CZVK_XMLNode* CMarloDocumentUserData::FindAnimationNode(const GUID& animationId) const {

@@ -32,6 +32,8 @@ class CMarloDocumentUserData : public CZVKQv_XMLUserData {
   void InitDefaults() override;
   // Text 403 in the product's message box.
   void OnNewerVersion() override;
+  // Text 401.
+  bool GetDescription(XG_wString& description) override;
 
   // The "animation" node of the set; null when the path or the set is
   // missing. Tags are matched ignoring case.

@@ -60,6 +60,11 @@ void CMarloEntityWrapperBase::DropMembers() {
   m_expressions = nullptr;
 }
 
+void CMarloEntityWrapperBase::DropMembersOfSet(const GUID& animationId) {
+  // A wrapper still at the nil id has not shown any set yet.
+  if (m_animationId != GUID() && animationId == m_animationId) DropMembers();
+}
+
 void CMarloEntityWrapperBase::ForgetMemberNodes() {
   PropertiesObject()->ForgetNodes();
   KeyframesObject()->ForgetNodes();

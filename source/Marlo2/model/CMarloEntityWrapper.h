@@ -72,6 +72,11 @@ class CMarloEntityWrapperBase : public CMarloUserDataXmlImpl, public IMarloEntit
   virtual CMarloProperties* NewProperties();
   virtual CMarloConstraints* NewConstraints();
 
+  // After the set's node was removed: when it is the shown set, the members'
+  // records and cached nodes were read from it, so they are made again on
+  // next use.
+  void DropMembersOfSet(const GUID& animationId);
+
   CMarloProperties* PropertiesObject();
   CMarloConstraints* ConstraintsObject();
   CMarloKeyframes* KeyframesObject();
@@ -120,7 +125,10 @@ class CMarloEntityWrapper : public CMarloEntityWrapperBase {
   }
   void DeleteAnimation(const GUID& animationId) override {
     if (!HasAnimation(animationId)) return;
-    if (T* data = TypedHostFace().ModifiableUserData()) data->RemoveAnimation(animationId);
+    T* data = TypedHostFace().ModifiableUserData();
+    if (data == nullptr) return;
+    data->RemoveAnimation(animationId);
+    DropMembersOfSet(animationId);
   }
   void AddAnimation(const GUID& animationId) override {
     if (HasAnimation(animationId)) return;

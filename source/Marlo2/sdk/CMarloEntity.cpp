@@ -38,6 +38,18 @@ CMarloEntityWrapperBase* EntitySide(IWrapperBase* wrapper) {
   return wrapper != nullptr ? dynamic_cast<CMarloEntityWrapperBase*>(wrapper) : nullptr;
 }
 
+// After the node of a set was replaced: members showing that set read their
+// records from the old node, so they are made again; the others only look
+// their nodes up again.
+void AfterSetReplaced(CMarloEntityWrapperBase* side, const GUID& animationId) {
+  if (side == nullptr) return;
+  if (side->AnimationId() == animationId) {
+    side->DropMembers();
+  } else {
+    side->ForgetMemberNodes();
+  }
+}
+
 // Handles are made on the toolkit's heap; the deleter releases them there.
 struct EntityDeleter {
   void operator()(CMarloEntity* entity) const { delete entity; }
@@ -269,7 +281,11 @@ bool CMarloEntity::Animate() {
 bool CMarloEntity::DestroyAnimation(bool all) {
   if (all) {
     IWrapperBase* wrapper = Wrapper();
-    return wrapper != nullptr && wrapper->RemoveUserData();
+    if (wrapper == nullptr || !wrapper->RemoveUserData()) return false;
+    // The members' records were read from the data that has just left the
+    // thing: they are made again from what it carries now.
+    if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) side->DropMembers();
+    return true;
   }
   DestroyActiveAnimation();
   return true;
@@ -361,9 +377,7 @@ bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
     if (from == nullptr) return false;
     data->RemoveAnimation(toId);
     data->AddAnimation(toId, from);
-    // The node of "to" was replaced: members showing that set must not keep
-    // nodes of the deleted one.
-    if (side != nullptr) side->ForgetMemberNodes();
+    AfterSetReplaced(side, toId);
     return true;
   }
 
@@ -384,7 +398,7 @@ bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
     }
     data->RemoveAnimation(toId);
     const bool added = data->AddAnimation(toId, name.AsWide(), from);
-    if (side != nullptr) side->ForgetMemberNodes();
+    AfterSetReplaced(side, toId);
     return added;
   }
 
@@ -432,8 +446,16 @@ void CMarloEntity::CommitChanges() {
   const bool committed = wrapper->Commit();
   // Either way the copy the members read from is gone: written into the
   // document, or dropped by a refused commit. Their nodes must be looked up
-  // again before anything reads them.
-  if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) side->ForgetMemberNodes();
+  // again before anything reads them. After a refusal the thing carries the
+  // data as it was, so records of keys, constraints and expressions made in
+  // the copy would be wrong too: the members are made again.
+  if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) {
+    if (committed) {
+      side->ForgetMemberNodes();
+    } else {
+      side->DropMembers();
+    }
+  }
   if (!committed) {
     ChangesCommited(flags);
     return;

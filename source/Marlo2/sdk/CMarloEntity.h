@@ -107,6 +107,8 @@ class MARLO2_EXPORT CMarloEntity : public CMarloSdkBase {
   // Gives the entity data for the active animation set when it has none.
   bool Animate();
   // all: the whole user data leaves the thing; else only the active set's.
+  // Either way the settings, keyframe, constraint and expression objects of
+  // the removed data are made again: interfaces fetched before are gone.
   bool DestroyAnimation(bool all);
   // Drops the pending changes; the member objects are built again from the
   // data on next use.
@@ -124,12 +126,15 @@ class MARLO2_EXPORT CMarloEntity : public CMarloSdkBase {
   // codes are OR-ed in. Kept in the user data as it now stands.
   DWORD SourceOfChange() const;
   void SetSourceOfChange(DWORD code);
-  // Copies the data of animation set "from" to set "to".
+  // Copies the data of animation set "from" to set "to". When "to" is the
+  // shown set, its member objects are made again, as after DestroyAnimation.
   bool DuplicateAnimation(const GUID& fromId, const GUID& toId);
 
  protected:
   // Writes the pending modified copy when this handle holds the wrapper's
   // only reference, and tells the sinks. Every kind's destructor calls it.
+  // A refused commit drops the copy, and the member objects made from it
+  // are made again.
   void CommitChanges();
 };
 

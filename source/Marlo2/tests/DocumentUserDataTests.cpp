@@ -244,6 +244,14 @@ TEST_F(DocumentUserDataTest, AssignmentCarriesTheDataButNotTheSourceOfChange) {
   EXPECT_EQ(0u, assigned.SourceOfChange());
 }
 
+TEST_F(DocumentUserDataTest, DescribesItselfWithText401) {
+  CMarloDocumentUserData data;
+  XG_wString description;
+  EXPECT_TRUE(data.GetDescription(description));
+  EXPECT_EQ(XG_wString(LocalizedStrings().LookupString(401).AsWide()), description);
+  EXPECT_NE(XG_wString(L""), description);
+}
+
 TEST_F(DocumentUserDataTest, NewerDataIsReportedWithText403) {
   CMarloDocumentUserData data;
   data.OnNewerVersion();

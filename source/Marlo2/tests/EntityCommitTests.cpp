@@ -20,6 +20,7 @@
 #include "CMarloEntity.h"
 #include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
+#include "CMarloUserDataXmlImpl.h"
 #include "EntityTestKind.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
@@ -168,12 +169,34 @@ TEST_F(EntityCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
 }
 
 TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
-  for (const bool all : {false, true}) {
-    SCOPED_TRACE(all ? "all sets" : "active set");
+  const struct {
+    const char* name;
+    bool all;
+    bool editFirst;  // a modification is pending when the data goes
+  } kCases[] = {
+      {"active set", false, false},
+      {"all sets", true, false},
+      {"active set after an edit", false, true},
+      {"all sets after an edit", true, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const bool all = c.all;
     const COrvexObject& box = AnimatedBox();
     TestObject handle(box);
     ASSERT_TRUE(handle.IsAnimated());
+    if (c.editFirst) {
+      ASSERT_NE(nullptr, handle.Keyframes()->AddKeyframe(7));
+    }
     EXPECT_TRUE(handle.DestroyAnimation(all));
+    // The members show the data without the set: none holds on to a node or a
+    // record of the removed one.
+    EXPECT_EQ(0, KeyCount(handle));
+    auto* keyframes = dynamic_cast<CMarloUserDataXmlImpl*>(handle.Keyframes());
+    ASSERT_NE(nullptr, keyframes);
+    EXPECT_EQ(nullptr, keyframes->ChildNode(0));
+    CQvVukVariant value;
+    EXPECT_FALSE(handle.Parameter(Ids::TranslationX, 5, value));
     handle.Commit();
     EXPECT_EQ(Log({"unanimated"}), sink.log);
     EXPECT_EQ(1, writes.count);
@@ -213,19 +236,27 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
   CQvVukVariant value;
   ASSERT_TRUE(handle.Parameter(Ids::TranslationX, 5, value));
   ASSERT_EQ(CQvVukVariant(9.0), value);
+  // Made in the copy only, and lost with it.
+  ASSERT_NE(nullptr, handle.Keyframes()->AddKeyframe(7));
+  ASSERT_NE(nullptr, handle.Constraints()->AddConstraint(kConstraintTarget, kConstraintType));
   // The host refuses to write attributes of a deleted object.
   ASSERT_TRUE(host.Doc().DeleteObject(&box));
 
   handle.Commit();
   EXPECT_EQ(0, writes.count);
   EXPECT_TRUE(sink.log.empty());
-  EXPECT_EQ(CMarloEntity::KeyframesChanged, handle.CommittedFlags());
+  EXPECT_EQ(CMarloEntity::KeyframesChanged | CMarloEntity::ConstraintsChanged,
+            handle.CommittedFlags());
   EXPECT_FALSE(handle.SharedWrapper().IsModified());
   // The working copy is gone with the refused commit: the same keyframe reads
-  // the stored data again, not the freed copy (which the sanitizer build
-  // would also report).
+  // the stored data again, not the freed copy (whose XML nodes go back to the
+  // node pool, where a sanitizer does not see them).
   ASSERT_TRUE(handle.Parameter(Ids::TranslationX, 5, value));
   EXPECT_EQ(CQvVukVariant(2.0), value);
+  // Nor do the lists keep what only the copy held.
+  EXPECT_EQ(1, KeyCount(handle));
+  EXPECT_EQ(nullptr, handle.Keyframes()->Keyframe(7));
+  EXPECT_EQ(0, handle.Constraints()->ConstraintCount());
 }
 
 TEST_F(EntityCommitTest, UndoModificationDropsThePendingChanges) {
@@ -448,6 +479,13 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
   EXPECT_EQ(2, nodes);
   reader.SharedWrapper().SetAnimationId(other);
   reader.SharedWrapper().DropMembers();
+  EXPECT_EQ(2, KeyCount(reader));
+  EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
+
+  // A copy onto the set the handle shows: the members show the copied data.
+  ASSERT_TRUE(reader.Keyframes()->DeleteKeyframe(9));
+  ASSERT_EQ(1, KeyCount(reader));
+  EXPECT_TRUE(reader.DuplicateAnimation(active, other));
   EXPECT_EQ(2, KeyCount(reader));
   EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
 }

@@ -211,6 +211,33 @@ TEST_F(EntityWrapperTest, AddingAndDeletingSetsCopiesOnlyWhenSomethingChanges) {
   }
 }
 
+TEST_F(EntityWrapperTest, DeletingTheShownSetLeavesTheMembersNothingOfIt) {
+  const struct {
+    const char* what;
+    bool pending;  // a write began the modification before the delete
+    bool shownSet;
+  } cases[] = {
+      {"shown set", false, true},
+      {"shown set with a write pending", true, true},
+      {"other set with a write pending", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryWrapper wrapper(NewData(&kOtherSet));
+    ASSERT_NE(nullptr, wrapper.Keyframes()->AddKeyframe(5));
+    ASSERT_TRUE(wrapper.Commit());
+    if (c.pending) wrapper.Properties()->SetEnabled(false);
+    // The members hold the set's nodes and records now.
+    ASSERT_EQ(1, wrapper.Keyframes()->KeyframeCount(GUID()));
+
+    wrapper.DeleteAnimation(c.shownSet ? wrapper.AnimationId() : kOtherSet);
+
+    EXPECT_EQ(c.shownSet ? 0 : 1, wrapper.Keyframes()->KeyframeCount(GUID()));
+    EXPECT_EQ(c.shownSet, wrapper.Keyframes()->Keyframe(5) == nullptr);
+    EXPECT_EQ(c.shownSet || !c.pending, wrapper.Properties()->Enabled());
+  }
+}
+
 TEST_F(EntityWrapperTest, WritesThroughTwoMembersLandInOneCopy) {
   MemoryWrapper wrapper(NewData());
   // Both members cache nodes of the bound data first.

@@ -78,6 +78,16 @@ TEST(CZVKQvWrapperMap, RemoveDeletesTheStoredWrapperAndNothingForAnAbsentId) {
   EXPECT_EQ(0, map.Count());
 }
 
+TEST(CZVKQvWrapperMap, GoingAwayLeavesTheListedWrappersAlone) {
+  int deletions = 0;
+  CountedWrapper listed(MakeId(9, 1), deletions);
+  {
+    WrapperMap map;
+    ASSERT_TRUE(map.Add(&listed));
+  }
+  EXPECT_EQ(0, deletions);
+}
+
 TEST(CZVKQvWrapperMap, IdsSharingTheirFirstByteAreToldApartByAllSixteenBytes) {
   int deletions = 0;
   WrapperMap map;
