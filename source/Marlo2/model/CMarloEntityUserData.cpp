@@ -269,6 +269,7 @@ void CMarloEntityUserData::Assign(const CMarloEntityUserData& source) {
   m_holdsNewerRecord = source.m_holdsNewerRecord;
   m_newerVersion = source.m_newerVersion;
   m_newerBytes = source.m_newerBytes;
+  m_unreadTextVersion = source.m_unreadTextVersion;
 }
 
 bool CMarloEntityUserData::CopyFrom(const CZVKQv_XMLUserData::Base& source) {
@@ -288,7 +289,10 @@ bool CMarloEntityUserData::Write(XG_BinaryArchive& archive) const {
     return archive.WriteInt(m_newerVersion) &&
            (m_newerBytes.empty() || archive.WriteBytes(m_newerBytes.size(), m_newerBytes.data()));
   }
-  return archive.WriteInt(kVersion) && CZVKQv_XMLUserData::Write(archive);
+  // Text kept unread goes back under the version it came with, so that a
+  // build that can read it still runs the upgrade steps it needs.
+  return archive.WriteInt(HoldsUnreadText() ? m_unreadTextVersion : kVersion) &&
+         CZVKQv_XMLUserData::Write(archive);
 }
 
 bool CMarloEntityUserData::Read(XG_BinaryArchive& archive) {
@@ -321,6 +325,7 @@ bool CMarloEntityUserData::Read(XG_BinaryArchive& archive) {
   const bool read = CZVKQv_XMLUserData::Read(archive);
   m_animationsNode = nullptr;
   if (!read) return false;
+  m_unreadTextVersion = version;
   Upgrade(version);
   return true;
 }

@@ -134,4 +134,6 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   bool m_holdsNewerRecord = false;
   int m_newerVersion = 0;
   std::vector<unsigned char> m_newerBytes;
+  // The record version that text kept unread (it did not parse) came with.
+  int m_unreadTextVersion = kVersion;
 };

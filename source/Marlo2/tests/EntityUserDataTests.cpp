@@ -335,6 +335,23 @@ TEST(EntityUserDataNewerRecord, IsKeptAndWrittenBackByteForByte) {
   EXPECT_NE(nullptr, data.FindAnimation(Uuid(kFirstSet)));
 }
 
+TEST(EntityUserDataRead, UnparsableTextGoesBackUnderItsOwnVersion) {
+  // An older record whose text does not parse is kept unread; stamped with the
+  // current version it would skip the upgrade steps in a build that reads it.
+  const std::vector<unsigned char> record = Record(200, [](XG_BinaryArchive& archive) {
+    const char text[] = "<xml><marlo_data";
+    EXPECT_TRUE(archive.WriteInt(2));
+    EXPECT_TRUE(archive.WriteInt(static_cast<int>(sizeof(text) - 1)));
+    EXPECT_TRUE(archive.WriteBytes(sizeof(text) - 1, text));
+  });
+  CMarloEntityUserData data;
+  ASSERT_TRUE(ReadRecord(record, data));
+  ASSERT_TRUE(data.HoldsUnreadText());
+  EXPECT_EQ(Body(record), Written(data));
+  const CMarloEntityUserData copy(data);
+  EXPECT_EQ(Body(record), Written(copy));
+}
+
 TEST(EntityUserDataNewerRecord, ReadOutsideAChunkIsRefused) {
   const std::vector<unsigned char> body = Body(NewerRecord());
   XG_BinaryMemoryArchive archive(body.data(), body.size());
