@@ -3,6 +3,7 @@
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
 #include "MarloTweenTypeNames.h"
+#include "MarloXmlElements.h"
 
 namespace {
 
@@ -291,10 +292,8 @@ CZVK_XMLNode* CMarloKeyframeParameterTweeningUtility::FindChildNode(const CQvVuk
 const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t* key) const {
   const CZVK_XMLNode* node = ChildNode(0);
   if (node == nullptr || key == nullptr) return NullVariant();
-  const CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) return NullVariant();
-  const CZVK_XMLProperty* text = child->GetDefaultProperty();
-  return text != nullptr ? text->GetValue() : NullVariant();
+  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
+  return text != nullptr ? *text : NullVariant();
 }
 
 void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
@@ -305,12 +304,8 @@ void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
   CZVK_XMLNode* node = ChildNode(0);
   if (node == nullptr) return;
   CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) child = node->AttachChildNode(new CZVK_XMLNode(CZVKString(key)));
-  if (CZVK_XMLProperty* text = child->GetDefaultProperty()) {
-    text->SetValue(value);
-  } else {
-    child->AddProperty(CZVK_XMLProperty(value));
-  }
+  if (child == nullptr) child = AppendChildElement(*node, key);
+  SetElementText(*child, value);
 }
 
 // Real number.

@@ -1,5 +1,7 @@
 #include "CMarloConstraints.h"
 
+#include "MarloXmlElements.h"
+
 namespace {
 
 const wchar_t kConstraintTo[] = L"constraint_to";
@@ -156,9 +158,8 @@ const CZVKVariant& CMarloConstraints::PropertyValue(const wchar_t* key) const {
   const CZVK_XMLNode* node = ChildNode(0);
   const CZVK_XMLNode* properties = node != nullptr ? node->GetNamedChild(kProperties) : nullptr;
   if (properties == nullptr || key == nullptr) return NullVariant();
-  const CZVK_XMLNode* element = properties->GetNamedChild(key);
-  const CZVK_XMLProperty* text = element != nullptr ? element->GetDefaultProperty() : nullptr;
-  return text != nullptr ? text->GetValue() : NullVariant();
+  const CZVKVariant* text = ElementText(properties->GetNamedChild(key));
+  return text != nullptr ? *text : NullVariant();
 }
 
 bool CMarloConstraints::SetPropertyValue(const wchar_t* key, const CZVKVariant& value) {
@@ -168,12 +169,8 @@ bool CMarloConstraints::SetPropertyValue(const wchar_t* key, const CZVKVariant& 
   CZVK_XMLNode* properties = node != nullptr ? node->GetNamedChild(kProperties) : nullptr;
   if (properties == nullptr) return false;
   CZVK_XMLNode* element = properties->GetNamedChild(key);
-  if (element == nullptr) element = properties->AttachChildNode(new CZVK_XMLNode(CZVKString(key)));
-  if (CZVK_XMLProperty* text = element->GetDefaultProperty()) {
-    text->SetValue(value);
-  } else {
-    element->AddProperty(CZVK_XMLProperty(value));
-  }
+  if (element == nullptr) element = AppendChildElement(*properties, key);
+  SetElementText(*element, value);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "CZVKVariant.h"
 #include "LocalizedStrings.h"
 #include "MarloUiUtilities.h"
+#include "MarloXmlElements.h"
 
 namespace {
 
@@ -20,19 +21,6 @@ const wchar_t kAnimationName[] = L"animation_name";
 constexpr int kDefaultNameText = 400;
 constexpr int kDescriptionText = 401;
 constexpr int kNewerVersionText = 403;
-
-CZVK_XMLNode* AppendChild(CZVK_XMLNode& parent, const wchar_t* tag) {
-  return parent.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
-}
-
-// An element's value is its text, the node's unnamed property.
-void SetElementValue(CZVK_XMLNode& element, const CZVKVariant& value) {
-  if (CZVK_XMLProperty* text = element.GetDefaultProperty()) {
-    text->SetValue(value);
-  } else {
-    element.AddProperty(CZVK_XMLProperty(value));
-  }
-}
 
 void SetAttribute(CZVK_XMLNode& element, const wchar_t* name, const CZVKVariant& value) {
   element.AddProperty(CZVK_XMLProperty(CZVKString(name), value));
@@ -85,10 +73,10 @@ void CMarloDocumentUserData::InitDefaults() {
   UuidCreate(&id);
   m_currentAnimation = id;
 
-  CZVK_XMLNode* data = AppendChild(root, kDocumentData);
-  SetElementValue(*AppendChild(*data, kVersion), CZVKVariant(kTreeVersion));
-  SetElementValue(*AppendChild(*data, kCurrentAnimation), CZVKVariant(id));
-  CZVK_XMLNode* animation = AppendChild(*AppendChild(*data, kAnimations), kAnimation);
+  CZVK_XMLNode* data = AppendChildElement(root, kDocumentData);
+  SetElementText(*AppendChildElement(*data, kVersion), CZVKVariant(kTreeVersion));
+  SetElementText(*AppendChildElement(*data, kCurrentAnimation), CZVKVariant(id));
+  CZVK_XMLNode* animation = AppendChildElement(*AppendChildElement(*data, kAnimations), kAnimation);
   SetAttribute(*animation, kAnimationId, CZVKVariant(id));
   SetAttribute(*animation, kAnimationName,
                CZVKVariant(LocalizedStrings().LookupString(kDefaultNameText)));
@@ -134,7 +122,7 @@ bool CMarloDocumentUserData::AddAnimation(const GUID& animationId, const wchar_t
       copyName->SetValue(CZVKVariant(nameText));
     return true;
   }
-  CZVK_XMLNode* animation = AppendChild(*animations, kAnimation);
+  CZVK_XMLNode* animation = AppendChildElement(*animations, kAnimation);
   SetAttribute(*animation, kAnimationId, CZVKVariant(animationId));
   SetAttribute(*animation, kAnimationName, CZVKVariant(nameText));
   ResetAnimationNode(*animation);
@@ -143,19 +131,19 @@ bool CMarloDocumentUserData::AddAnimation(const GUID& animationId, const wchar_t
 
 void CMarloDocumentUserData::ResetAnimationNode(CZVK_XMLNode& animation) {
   animation.RemoveAllChildren();
-  AppendChild(animation, L"properties");
-  AppendChild(animation, L"animation_properties");
-  AppendChild(animation, L"keyframes");
-  AppendChild(animation, L"expressions");
-  CZVK_XMLNode* constraints = AppendChild(animation, L"constraints");
-  AppendChild(*constraints, L"properties");
-  AppendChild(*constraints, L"constraint_to");
+  AppendChildElement(animation, L"properties");
+  AppendChildElement(animation, L"animation_properties");
+  AppendChildElement(animation, L"keyframes");
+  AppendChildElement(animation, L"expressions");
+  CZVK_XMLNode* constraints = AppendChildElement(animation, L"constraints");
+  AppendChildElement(*constraints, L"properties");
+  AppendChildElement(*constraints, L"constraint_to");
 }
 
 void CMarloDocumentUserData::SetCurrentAnimation(const GUID& animationId) {
   if (animationId == GUID() || animationId == m_currentAnimation) return;
   if (FindAnimationNode(animationId) == nullptr) return;
-  SetElementValue(*Root().NodeAtPath(kCurrentAnimationPath, true), CZVKVariant(animationId));
+  SetElementText(*Root().NodeAtPath(kCurrentAnimationPath, true), CZVKVariant(animationId));
   m_currentAnimation = animationId;
 }
 

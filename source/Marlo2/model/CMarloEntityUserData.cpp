@@ -18,6 +18,7 @@
 #include "LocalizedStrings.h"
 #include "MarloDocumentState.h"
 #include "MarloUiUtilities.h"
+#include "MarloXmlElements.h"
 #include "XG_3dVector.h"
 
 const GUID CMarloEntityUserData::kUserDataId = {
@@ -66,32 +67,14 @@ constexpr int kNewerVersionText = 1800;
 // reader knows.
 constexpr int kXmlChunkVersion = 2;
 
-CZVK_XMLNode* AppendChild(CZVK_XMLNode& parent, const wchar_t* tag) {
-  return parent.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
-}
-
-// The element's text; null when the element or its text is missing.
-const CZVKVariant* ElementValue(const CZVK_XMLNode* element) {
-  const CZVK_XMLProperty* text = element != nullptr ? element->GetDefaultProperty() : nullptr;
-  return text != nullptr ? &text->GetValue() : nullptr;
-}
-
-void SetElementValue(CZVK_XMLNode& element, const CZVKVariant& value) {
-  if (CZVK_XMLProperty* text = element.GetDefaultProperty()) {
-    text->SetValue(value);
-  } else {
-    element.AddProperty(CZVK_XMLProperty(value));
-  }
-}
-
 GUID ElementUuid(const CZVK_XMLNode* element) {
-  const CZVKVariant* value = ElementValue(element);
+  const CZVKVariant* value = ElementText(element);
   return value != nullptr ? value->AsUuid() : GUID{};
 }
 
 // False when the element is missing or holds no matrix.
 bool ElementXform(const CZVK_XMLNode* element, XG_Xform& xform) {
-  const CZVKVariant* value = ElementValue(element);
+  const CZVKVariant* value = ElementText(element);
   double values[16];
   if (value == nullptr || !value->GetMatrix(values)) return false;
   xform = XG_Xform(values);
@@ -99,7 +82,7 @@ bool ElementXform(const CZVK_XMLNode* element, XG_Xform& xform) {
 }
 
 void SetElementXform(CZVK_XMLNode& element, const XG_Xform& xform) {
-  SetElementValue(element, CZVKVariant(&xform[0][0], 16));
+  SetElementText(element, CZVKVariant(&xform[0][0], 16));
 }
 
 // The entity data of a host object and its node for the document's active
@@ -185,15 +168,15 @@ void AddTranslationComponents(CZVK_XMLNode& animation) {
 void AddRotateInWcsAndTargetType(CZVK_XMLNode& animation) {
   if (CZVK_XMLNode* properties = animation.GetNamedChild(kProperties)) {
     if (properties->GetNamedChild(kRotateInWcs) == nullptr)
-      SetElementValue(*AppendChild(*properties, kRotateInWcs), CZVKVariant(false));
+      SetElementText(*AppendChildElement(*properties, kRotateInWcs), CZVKVariant(false));
   }
   CZVK_XMLNode* constraintProperties = animation.NodeAtPath(L"constraints/properties", false);
   if (constraintProperties == nullptr) return;
   const bool hasTarget =
       XG_UuidIsNotNil(ElementUuid(constraintProperties->GetNamedChild(kGlobalTarget)));
   CZVK_XMLNode* type = constraintProperties->GetNamedChild(kGlobalTargetType);
-  if (type == nullptr) type = AppendChild(*constraintProperties, kGlobalTargetType);
-  SetElementValue(*type, CZVKVariant(hasTarget ? kTargetTypeObject : kTargetTypeKeepPivot));
+  if (type == nullptr) type = AppendChildElement(*constraintProperties, kGlobalTargetType);
+  SetElementText(*type, CZVKVariant(hasTarget ? kTargetTypeObject : kTargetTypeKeepPivot));
 }
 
 // Below 203: an object may no longer refer to itself.
@@ -212,7 +195,7 @@ void RemoveSelfReferences(CZVK_XMLNode& animation, const GUID& self) {
   for (const wchar_t* path : selfReferences) {
     CZVK_XMLNode* element = animation.NodeAtPath(path, false);
     if (element != nullptr && ElementUuid(element) == self)
-      SetElementValue(*element, CZVKVariant(GUID{}));
+      SetElementText(*element, CZVKVariant(GUID{}));
   }
 }
 
@@ -350,7 +333,7 @@ bool CMarloEntityUserData::Transform(const XG_Xform& xform) {
       CZVK_XMLNode* animationElement =
           properties != nullptr ? properties->GetNamedChild(kAnimationXform) : nullptr;
       const CZVKVariant* locked =
-          ElementValue(properties != nullptr ? properties->GetNamedChild(kLockedToPivot) : nullptr);
+          ElementText(properties != nullptr ? properties->GetNamedChild(kLockedToPivot) : nullptr);
       XG_Xform objectXform;
       XG_Xform animationXform;
       if (locked == nullptr || !ElementXform(objectElement, objectXform) ||
@@ -387,10 +370,10 @@ void CMarloEntityUserData::InitDefaults() {
   CZVK_XMLRootNode& root = Root();
   root.Clear();
   root.SetTagName(kRoot);
-  CZVK_XMLNode* data = AppendChild(root, kMarloData);
-  SetElementValue(*AppendChild(*data, kTreeVersionTag), CZVKVariant(kTreeVersion));
-  m_animationsNode = AppendChild(*data, kAnimations);
-  CZVK_XMLNode* animation = AppendChild(*m_animationsNode, kAnimation);
+  CZVK_XMLNode* data = AppendChildElement(root, kMarloData);
+  SetElementText(*AppendChildElement(*data, kTreeVersionTag), CZVKVariant(kTreeVersion));
+  m_animationsNode = AppendChildElement(*data, kAnimations);
+  CZVK_XMLNode* animation = AppendChildElement(*m_animationsNode, kAnimation);
   animation->AddProperty(
       CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(MarloActiveAnimationId())));
   AddDefaultChildren(*animation);
@@ -421,7 +404,7 @@ void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLN
   CZVK_XMLNode* animations = AnimationsNode();
   if (animations == nullptr) return;
   if (source == nullptr) {
-    CZVK_XMLNode* animation = AppendChild(*animations, kAnimation);
+    CZVK_XMLNode* animation = AppendChildElement(*animations, kAnimation);
     animation->AddProperty(CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(animationId)));
     AddDefaultChildren(*animation);
     return;
@@ -438,12 +421,13 @@ void CMarloEntityUserData::RemoveAnimation(const GUID& animationId) {
 }
 
 void CMarloEntityUserData::AddDefaultChildren(CZVK_XMLNode& animation) {
-  SetElementValue(*AppendChild(*AppendChild(animation, kProperties), kEnabled), CZVKVariant(true));
-  AppendChild(animation, kKeyframes);
-  AppendChild(animation, kExpressions);
-  CZVK_XMLNode* constraints = AppendChild(animation, kConstraints);
-  AppendChild(*constraints, kProperties);
-  AppendChild(*constraints, kConstraintTo);
+  SetElementText(*AppendChildElement(*AppendChildElement(animation, kProperties), kEnabled),
+                 CZVKVariant(true));
+  AppendChildElement(animation, kKeyframes);
+  AppendChildElement(animation, kExpressions);
+  CZVK_XMLNode* constraints = AppendChildElement(animation, kConstraints);
+  AppendChildElement(*constraints, kProperties);
+  AppendChildElement(*constraints, kConstraintTo);
 }
 
 void CMarloEntityUserData::CopyTreeFrom(const CZVK_XMLNode& node) {

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "MarloXmlElements.h"
+
 namespace {
 
 const wchar_t kEnabled[] = L"enabled";
@@ -101,10 +103,8 @@ XG_wString CMarloProperties::Text() const {
 const CZVKVariant& CMarloProperties::Value(const wchar_t* key) const {
   const CZVK_XMLNode* node = ChildNode(0);
   if (node == nullptr || key == nullptr) return NullVariant();
-  const CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) return NullVariant();
-  const CZVK_XMLProperty* text = child->GetDefaultProperty();
-  return text != nullptr ? text->GetValue() : NullVariant();
+  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
+  return text != nullptr ? *text : NullVariant();
 }
 
 bool CMarloProperties::SetValue(const wchar_t* key, const CZVKVariant& value) {
@@ -113,12 +113,8 @@ bool CMarloProperties::SetValue(const wchar_t* key, const CZVKVariant& value) {
   CZVK_XMLNode* node = ChildNode(0);
   if (node == nullptr) return false;
   CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) child = node->AttachChildNode(new CZVK_XMLNode(CZVKString(key)));
-  if (CZVK_XMLProperty* text = child->GetDefaultProperty()) {
-    text->SetValue(value);
-  } else {
-    child->AddProperty(CZVK_XMLProperty(value));
-  }
+  if (child == nullptr) child = AppendChildElement(*node, key);
+  SetElementText(*child, value);
   return true;
 }
 
