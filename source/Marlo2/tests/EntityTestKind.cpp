@@ -34,7 +34,7 @@ TestObjectWrapper::TestObjectWrapper(const COrvexObject& object)
 
 TestObjectWrapper::TestObjectWrapper(const COrvexDoc& doc, const COrvexObjectAttributes& attributes,
                                      const GUID& animationId)
-    : CMarloEntityWrapper<CMarloEntityUserData>(animationId),
+    : CMarloSolidEntityWrapper(animationId),
       m_bound(&attributes),
       m_id(attributes.ObjectId()),
       m_docSerial(doc.RuntimeSerialNumber()) {}
@@ -174,10 +174,6 @@ bool TestObject::IsSelected() const {
   return object != nullptr && object->IsSelected() > 0;
 }
 
-Marlo2SDK::IMarloProperties* TestObject::Properties() { return m_wrapper->Properties(); }
-Marlo2SDK::IMarloKeyframes* TestObject::Keyframes() { return m_wrapper->Keyframes(); }
-Marlo2SDK::IMarloConstraints* TestObject::Constraints() { return m_wrapper->Constraints(); }
-Marlo2SDK::IMarloExpressions* TestObject::Expressions() { return m_wrapper->Expressions(); }
 
 void TestObject::DestroyActiveAnimation() { m_wrapper->DeleteAnimation(m_wrapper->AnimationId()); }
 

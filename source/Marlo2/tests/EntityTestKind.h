@@ -11,7 +11,8 @@
 
 #include "CMarloEntity.h"
 #include "CMarloEntityUserData.h"
-#include "CMarloEntityWrapper.h"
+#include "CMarloSolidEntity.h"
+#include "CMarloSolidEntityWrapper.h"
 #include "CZVKQvWrapperMap.h"
 #include "IZVKQvWrapper.h"
 
@@ -21,7 +22,7 @@ class COrvexObject;
 namespace marlo_testing {
 
 class TestObjectWrapper final : public IZVKQvWrapper<CMarloEntityUserData>,
-                                public CMarloEntityWrapper<CMarloEntityUserData> {
+                                public CMarloSolidEntityWrapper {
  public:
   // Bound to the attributes of an object of a document.
   explicit TestObjectWrapper(const COrvexObject& object);
@@ -71,7 +72,7 @@ CZVKQvWrapperMap<TestObjectWrapper>& TestWrapperMap();
 
 // The handle: a counted reference on the shared wrapper, or a private wrapper
 // of its own in a pre-modification copy. Kind Object.
-class TestObject : public Marlo2SDK::CMarloEntity {
+class TestObject : public Marlo2SDK::CMarloSolidEntity {
  public:
   explicit TestObject(const COrvexObject& object);
   // Commits, then lets its wrapper go.
@@ -83,12 +84,8 @@ class TestObject : public Marlo2SDK::CMarloEntity {
   CZVKString TypeString() const override { return CZVKString(L"Object"); }
   CZVKString Name() const override;
   bool IsSelected() const override;
-  void SetCurrentTick(double) override {}
-  Marlo2SDK::IMarloProperties* Properties() override;
-  Marlo2SDK::IMarloKeyframes* Keyframes() override;
-  Marlo2SDK::IMarloConstraints* Constraints() override;
-  Marlo2SDK::IMarloExpressions* Expressions() override;
   IWrapperBase* Wrapper() const override { return m_wrapper; }
+  CAccess& Access() const override { return *m_wrapper; }
   void DestroyActiveAnimation() override;
   // A detached copy over a copy of the committed attributes.
   CMarloEntity* NewPreModEntity() const override;

@@ -1,0 +1,127 @@
+#pragma once
+
+// The object settings of an animation set: the object keys of the
+// "properties" element beside the common ones. Getters of the hierarchy flags,
+// the parent, the transforms and the transform type read the XML once and
+// then serve a cache; the setters write and refresh it.
+
+#include <windows.h>
+
+#include <XG_3dVector.h>
+#include <XG_Xform.h>
+
+#include "CMarloProperties.h"
+#include "IMarloObjectProperties.h"
+
+class CMarloSolidEntityWrapper;
+
+class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarloObjectProperties {
+ public:
+  // Bound to the owning solid wrapper, which also gives the object
+  // constraints and the host object's entity user data.
+  explicit CMarloObjectProperties(CMarloSolidEntityWrapper* owner);
+  ~CMarloObjectProperties() override;
+
+  // The common settings, answered by CMarloProperties.
+  bool operator==(const Marlo2SDK::IMarloProperties& other) const override;
+  bool operator!=(const Marlo2SDK::IMarloProperties& other) const override;
+  bool CopyFrom(const Marlo2SDK::IMarloProperties& other) override;
+  bool Enabled() const override;
+  void SetEnabled(bool enabled) override;
+  bool LoopingAllowed() const override;
+  void SetLoopEnabled(bool enabled) override;
+  bool LoopEnabled() const override;
+  void SetLoopStartTick(int tick) override;
+  int LoopStartTick() const override;
+  void SetLoopStopTick(int tick) override;
+  int LoopStopTick() const override;
+  void SetLoops(int loops) override;
+  int Loops() const override;
+  void* EVF(const wchar_t* functionName, void* data) override;
+
+  bool Tweening3dEnabled() const override;
+  void SetTweening3dEnabled(bool enabled) override;
+  GUID ParentUuid() const override;
+  void SetParentUuid(const GUID& parentId) override;
+  const XG_Xform& ObjectXform() const override;
+  void SetObjectXform(const XG_Xform& xform) override;
+  const XG_Xform& AnimationXform() const override;
+  const XG_Xform& InverseAnimationXform() const override;
+  void SetAnimationXform(const XG_Xform& xform) override;
+  XG_3dVector ConstraintHeading() const override;
+  void SetConstraintHeading(const XG_3dVector& direction) override;
+  bool RemoveConstraintHeading() override;
+  bool TranslateInWcs() const override;
+  void SetTranslateInWcs(bool inWcs) override;
+  bool RotateInWcs() const override;
+  void SetRotateInWcs(bool inWcs) override;
+  bool ScaleInWcs() const override;
+  void SetScaleInWcs(bool inWcs) override;
+  void SetRotationOrder(int order) override;
+  int RotationOrder() const override;
+  int TransformType() const override;
+  void SetTransformType(int flags) override;
+  bool ShowPivot() const override;
+  void SetShowPivot(bool show) override;
+  bool LockedToPivot() const override;
+  void SetLockedToPivot(bool locked) override;
+  bool ShowPivotPath() const override;
+  void SetShowPivotPath(bool show) override;
+  bool ShowPivotPathPoints() const override;
+  void SetShowPivotPathPoints(bool show) override;
+  bool InheritedFromParent() const override;
+  void SetInheritedFromParent(bool inherited) override;
+  bool ActsOnChildsPivot() const override;
+  void SetActsOnChildsPivot(bool acts) override;
+  bool ControlsMotion() const override;
+  void SetControlsMotion(bool controls) override;
+  bool ControlsRotation() const override;
+  void SetControlsRotation(bool controls) override;
+  bool ControlsScaling() const override;
+  void SetControlsScaling(bool controls) override;
+  bool ControlsLooping() const override;
+  void SetControlsLooping(bool controls) override;
+
+  // The stored heading rotation; identity and false when none is stored.
+  bool GetConstraintXform(XG_Xform& xform) const;
+  XG_Xform ConstraintXform() const;
+  void SetConstraintXform(const XG_Xform& xform);
+  // The next host transform of the object leaves the stored transforms alone
+  // (the host is about to replace the object with one already placed).
+  void SkipNextUserDataTransform();
+  // The transform type as stored, or derived from the object constraints when
+  // none is stored.
+  int DefaultTransformType() const;
+
+  // The cached values belong to the forgotten element.
+  void ForgetNodes() override;
+
+ private:
+  void InvalidateObjectCache();
+
+  CMarloSolidEntityWrapper* m_owner;
+  // Cached values; a to-be-read flag set means the XML is read on next use.
+  mutable bool m_objectXformCached = false;
+  mutable bool m_animationXformCached = false;
+  mutable XG_Xform m_objectXform;
+  mutable XG_Xform m_animationXform;
+  mutable XG_Xform m_inverseAnimationXform;
+  mutable GUID m_parentUuid = GUID();
+  mutable bool m_parentUuidToBeRead = true;
+  mutable bool m_tweening3dEnabled = true;
+  mutable bool m_tweening3dEnabledToBeRead = true;
+  mutable bool m_inheritedFromParent = true;
+  mutable bool m_inheritedFromParentToBeRead = true;
+  mutable bool m_actsOnChildsPivot = false;
+  mutable bool m_actsOnChildsPivotToBeRead = true;
+  mutable bool m_controlsMotion = true;
+  mutable bool m_controlsMotionToBeRead = true;
+  mutable bool m_controlsRotation = true;
+  mutable bool m_controlsRotationToBeRead = true;
+  mutable bool m_controlsScaling = true;
+  mutable bool m_controlsScalingToBeRead = true;
+  mutable bool m_controlsLooping = true;
+  mutable bool m_controlsLoopingToBeRead = true;
+  mutable int m_transformType = 0;
+  mutable bool m_transformTypeToBeRead = true;
+};

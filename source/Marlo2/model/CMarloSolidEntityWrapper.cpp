@@ -1,0 +1,82 @@
+#include "CMarloSolidEntityWrapper.h"
+
+#include "CMarloObjectConstraints.h"
+#include "CMarloObjectProperties.h"
+
+CMarloSolidEntityWrapper::CMarloSolidEntityWrapper(const GUID& animationId)
+    : CMarloEntityWrapper<CMarloEntityUserData>(animationId) {}
+
+CMarloSolidEntityWrapper::~CMarloSolidEntityWrapper() = default;
+
+CMarloProperties* CMarloSolidEntityWrapper::NewProperties() {
+  return new CMarloObjectProperties(this);
+}
+
+CMarloConstraints* CMarloSolidEntityWrapper::NewConstraints() {
+  return new CMarloObjectConstraints(this);
+}
+
+CMarloObjectProperties* CMarloSolidEntityWrapper::ObjectProperties() {
+  return static_cast<CMarloObjectProperties*>(PropertiesObject());
+}
+
+CMarloObjectConstraints* CMarloSolidEntityWrapper::ObjectConstraints() {
+  return static_cast<CMarloObjectConstraints*>(ConstraintsObject());
+}
+
+// Through the object interfaces, so that callers can take them as the object
+// settings and object constraints they are.
+Marlo2SDK::IMarloProperties* CMarloSolidEntityWrapper::Properties() {
+  return static_cast<Marlo2SDK::IMarloObjectProperties*>(ObjectProperties());
+}
+
+Marlo2SDK::IMarloConstraints* CMarloSolidEntityWrapper::Constraints() {
+  return static_cast<Marlo2SDK::IMarloObjectConstraints*>(ObjectConstraints());
+}
+
+XG_3dPoint CMarloSolidEntityWrapper::IkTranslation() const {
+  const CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  return data != nullptr ? data->IkTranslation() : XG_3dPoint(0.0, 0.0, 0.0);
+}
+
+void CMarloSolidEntityWrapper::SetIkTranslation(const XG_3dPoint& translation) {
+  if (CMarloEntityUserData* data = TypedHostFace().UserData(true)) {
+    data->SetIkTranslation(translation);
+  }
+}
+
+XG_3dPoint CMarloSolidEntityWrapper::IkRotation() const {
+  const CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  return data != nullptr ? data->IkRotation() : XG_3dPoint(0.0, 0.0, 0.0);
+}
+
+void CMarloSolidEntityWrapper::SetIkRotation(const XG_3dPoint& rotation) {
+  if (CMarloEntityUserData* data = TypedHostFace().UserData(true)) data->SetIkRotation(rotation);
+}
+
+// New user data starts at (1, 1, 1); a thing without any reads (0, 0, 0).
+XG_3dPoint CMarloSolidEntityWrapper::IkScaling() const {
+  const CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  return data != nullptr ? data->IkScaling() : XG_3dPoint(0.0, 0.0, 0.0);
+}
+
+void CMarloSolidEntityWrapper::SetIkScaling(const XG_3dPoint& scaling) {
+  if (CMarloEntityUserData* data = TypedHostFace().UserData(true)) data->SetIkScaling(scaling);
+}
+
+bool CMarloSolidEntityWrapper::IkGoalReached() const {
+  const CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  return data == nullptr || data->IkGoalReached();
+}
+
+void CMarloSolidEntityWrapper::SetIkGoalReached(bool reached) {
+  if (CMarloEntityUserData* data = TypedHostFace().UserData(true)) data->SetIkGoalReached(reached);
+}
+
+void CMarloSolidEntityWrapper::SetForceTransform(bool force) {
+  if (CMarloEntityUserData* data = TypedHostFace().UserData(true)) data->SetForceTransform(force);
+}
+
+CMarloSolidEntityWrapper& CMarloSolidEntityWrapper::Of(const Marlo2SDK::CMarloSolidEntity& entity) {
+  return static_cast<CMarloSolidEntityWrapper&>(entity.Access());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The entity side of the wrappers of solid things (objects and lights): the
+// plain entity wrapper over entity user data, with object settings and object
+// constraints as its settings and constraint members, and the run-time IK
+// values kept in the thing's entity user data. The object and light wrappers
+// add the host face.
+
+#include <windows.h>
+
+#include <XG_3dPoint.h>
+
+#include "CMarloEntityUserData.h"
+#include "CMarloEntityWrapper.h"
+#include "CMarloSolidEntity.h"
+
+class CMarloObjectConstraints;
+class CMarloObjectProperties;
+
+// The solid wrapper part as the exported handle knows it: opaque outside the
+// core.
+class Marlo2SDK::CMarloSolidEntity::CAccess {
+ public:
+  virtual ~CAccess() = default;
+};
+
+class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData>,
+                                 public Marlo2SDK::CMarloSolidEntity::CAccess {
+ public:
+  explicit CMarloSolidEntityWrapper(const GUID& animationId = GUID());
+  ~CMarloSolidEntityWrapper() override;
+
+  // The members, made on first use; the same objects as Properties and
+  // Constraints.
+  CMarloObjectProperties* ObjectProperties();
+  CMarloObjectConstraints* ObjectConstraints();
+  Marlo2SDK::IMarloProperties* Properties() override;
+  Marlo2SDK::IMarloConstraints* Constraints() override;
+
+  // The run-time IK values of the existing entity user data; without user
+  // data the getters answer (0, 0, 0) and true and the setters do nothing.
+  XG_3dPoint IkTranslation() const;
+  void SetIkTranslation(const XG_3dPoint& translation);
+  XG_3dPoint IkRotation() const;
+  void SetIkRotation(const XG_3dPoint& rotation);
+  XG_3dPoint IkScaling() const;
+  void SetIkScaling(const XG_3dPoint& scaling);
+  bool IkGoalReached() const;
+  void SetIkGoalReached(bool reached);
+  // The next host transform updates the stored animation transform even
+  // where it would otherwise be left alone.
+  void SetForceTransform(bool force);
+
+  // The solid wrapper part of a handle.
+  static CMarloSolidEntityWrapper& Of(const Marlo2SDK::CMarloSolidEntity& entity);
+
+ protected:
+  CMarloProperties* NewProperties() override;
+  CMarloConstraints* NewConstraints() override;
+};
