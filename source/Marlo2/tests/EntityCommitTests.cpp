@@ -245,7 +245,10 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
   handle.Commit();
   EXPECT_EQ(0, writes.count);
   EXPECT_TRUE(sink.log.empty());
-  EXPECT_EQ(CMarloEntity::KeyframesChanged | CMarloEntity::ConstraintsChanged,
+  // The settings count as changed too: with no transform type stored, a
+  // constraint record turns the derived type from keyframed to constrained.
+  EXPECT_EQ(CMarloEntity::PropertiesChanged | CMarloEntity::KeyframesChanged |
+                CMarloEntity::ConstraintsChanged,
             handle.CommittedFlags());
   EXPECT_FALSE(handle.SharedWrapper().IsModified());
   // The working copy is gone with the refused commit: the same keyframe reads

@@ -174,7 +174,6 @@ bool TestObject::IsSelected() const {
   return object != nullptr && object->IsSelected() > 0;
 }
 
-
 void TestObject::DestroyActiveAnimation() { m_wrapper->DeleteAnimation(m_wrapper->AnimationId()); }
 
 Marlo2SDK::CMarloEntity* TestObject::NewPreModEntity() const {
@@ -187,15 +186,29 @@ Marlo2SDK::CMarloEntity* TestObject::NewPreModEntity() const {
   return new TestObject(wrapper, attributes);
 }
 
+TestObject* TestObject::NewDetached(const COrvexDoc& doc, const COrvexObjectAttributes& attributes,
+                                    const GUID& id) {
+  auto* copy = new COrvexObjectAttributes(attributes);
+  copy->SetObjectId(id);
+  auto* wrapper = new TestObjectWrapper(doc, *copy, GUID());
+  return new TestObject(wrapper, copy);
+}
+
 void TestObject::WillCommitChanges(DWORD flags) {
   m_willCommitFlags = flags;
-  CMarloEntity::WillCommitChanges(flags);
+  CMarloSolidEntity::WillCommitChanges(flags);
   m_committingSeen = m_wrapper->IsCommitting();
 }
 
 void TestObject::ChangesCommited(DWORD flags) {
   m_committedFlags = flags;
   CMarloEntity::ChangesCommited(flags);
+}
+
+Marlo2SDK::CMarloSolidEntity* NewTestObjectHandle(const GUID& objectId) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  const COrvexObject* object = doc != nullptr ? doc->LookupObject(objectId) : nullptr;
+  return object != nullptr ? new TestObject(*object) : nullptr;
 }
 
 }  // namespace marlo_testing

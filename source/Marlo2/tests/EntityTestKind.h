@@ -15,6 +15,7 @@
 #include "CMarloSolidEntityWrapper.h"
 #include "CZVKQvWrapperMap.h"
 #include "IZVKQvWrapper.h"
+#include "MarloSolidHandleMaker.h"
 
 class COrvexDoc;
 class COrvexObject;
@@ -89,6 +90,10 @@ class TestObject : public Marlo2SDK::CMarloSolidEntity {
   void DestroyActiveAnimation() override;
   // A detached copy over a copy of the committed attributes.
   CMarloEntity* NewPreModEntity() const override;
+  // A detached handle over a copy of the attributes that names no object of
+  // the document (the id given); the caller deletes it.
+  static TestObject* NewDetached(const COrvexDoc& doc, const COrvexObjectAttributes& attributes,
+                                 const GUID& id);
 
   // Records the flags before calling the base.
   void WillCommitChanges(DWORD flags) override;
@@ -113,6 +118,23 @@ class TestObject : public Marlo2SDK::CMarloSolidEntity {
   long long m_willCommitFlags = -1;
   long long m_committedFlags = -1;
   bool m_committingSeen = false;
+};
+
+// A handle of the tests' kind for an object of the active document, on the
+// toolkit's heap (the caller deletes it); null when there is no such object.
+Marlo2SDK::CMarloSolidEntity* NewTestObjectHandle(const GUID& objectId);
+
+// Makes the core build handles of the tests' kind for the ids it has only
+// (linking children) while it lives; the previous maker comes back after.
+class ScopedTestHandleMaker {
+ public:
+  ScopedTestHandleMaker() : m_previous(SetMarloSolidHandleMaker(&NewTestObjectHandle)) {}
+  ~ScopedTestHandleMaker() { SetMarloSolidHandleMaker(m_previous); }
+  ScopedTestHandleMaker(const ScopedTestHandleMaker&) = delete;
+  ScopedTestHandleMaker& operator=(const ScopedTestHandleMaker&) = delete;
+
+ private:
+  MarloSolidHandleMaker m_previous;
 };
 
 }  // namespace marlo_testing

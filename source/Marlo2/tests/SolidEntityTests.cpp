@@ -1,1 +1,430 @@
+// The solid entity handle over the tests' own object kind: the loop mapping of
+// ticks, linking children, the pivot, taking another entity's animation in
+// place, the run-time IK values, and posing registered properties at a tick.
+
 #include <gtest/gtest.h>
+
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <OrvexHostFixture.h>
+
+#include <memory>
+
+#include "AnimationXmlFixture.h"
+#include "CMarloAnimatableProperty.h"
+#include "CMarloSolidEntity.h"
+#include "CQvVukRegisteredPropertiesManager.h"
+#include "EntityTestKind.h"
+#include "IMarloConstraint.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
+#include "IMarloObjectProperties.h"
+#include "MarloSolidHandleMaker.h"
+#include "XG_3dVector.h"
+
+namespace {
+
+using Marlo2SDK::IMarloObjectConstraints;
+using Marlo2SDK::IMarloObjectProperties;
+using marlo_testing::TestObject;
+using marlo_testing::Uuid;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+
+const GUID kMissing = Uuid(L"3F2A8C41-6B0D-4E7A-9C15-D2E84B7A0F36");
+const GUID kConstraintType = Uuid(L"C2A81F54-9E07-4B3D-8A6C-1D2E3F405162");
+const GUID kObjectProperty = Uuid(L"8B4E1C27-5D3A-4F60-A9B2-7E0C6D1F3A84");
+const GUID kLightProperty = Uuid(L"1D6F3A92-C8B4-4E07-8A5D-2B9E0F7C4613");
+const GUID kNotAnimatable = Uuid(L"E5A07B38-2C91-4D6F-B3E8-90A1C4F52D67");
+const GUID kNotApplicable = Uuid(L"6C93D2E1-0A4B-47F8-9E65-3B2D8A1C0F49");
+
+XG_Xform Moved(double x, double y, double z) {
+  XG_Xform xform;
+  xform.Translation(x, y, z);
+  return xform;
+}
+
+class SolidEntityTest : public ::testing::Test {
+ protected:
+  const COrvexObject& Box(double offset = 0.0) {
+    const COrvexObject* box = host.AddBox(XG_3dPoint(offset, 0, 0), XG_3dPoint(offset + 1, 1, 1));
+    EXPECT_NE(nullptr, box);
+    return *box;
+  }
+
+  // The parent link as a fresh handle reads it.
+  GUID ParentOf(const COrvexObject& object) {
+    TestObject handle(object);
+    return handle.ObjectProperties()->ParentUuid();
+  }
+
+  void SetParent(const COrvexObject& object, const GUID& parentId) {
+    TestObject handle(object);
+    handle.Animate();
+    handle.ObjectProperties()->SetParentUuid(parentId);
+  }
+
+  bool IsAnimated(const COrvexObject& object) { return TestObject(object).IsAnimated(); }
+
+  // A handle over a copy of the object's attributes whose id names no object.
+  TestObject* Detached(const COrvexObject& object) {
+    return TestObject::NewDetached(host.Doc(), object.Attributes(), kMissing);
+  }
+
+  orvex::testing::OrvexHostFixture host;
+  marlo_testing::ScopedTestHandleMaker maker;
+};
+
+TEST_F(SolidEntityTest, VirtualSliderPosMapsTicksIntoTheLoop) {
+  const struct {
+    const char* name;
+    bool enabled;
+    int start;
+    int stop;
+    int loops;
+    double tick;
+    double expected;
+  } kCases[] = {
+      {"one period back", true, 0, 10, 2, 25, 5},
+      {"two periods are not enough", true, 0, 10, 2, 35, 15},
+      {"at most the loops", true, 0, 10, 1, 35, 25},
+      {"endless loop", true, 0, 10, 0, 35, 5},
+      {"exactly on a later stop", true, 0, 10, 0, 20, 0},
+      {"fractional tick", true, 0, 10, 0, 35.5, 5.5},
+      {"start after zero", true, 3, 10, 0, 25, 4},
+      {"negative loops", true, 0, 10, -1, 35, 35},
+      {"start equals stop", true, 10, 10, 0, 35, 35},
+      {"at the stop", true, 0, 10, 0, 10, 10},
+      {"inside the loop", true, 0, 10, 0, 7, 7},
+      {"inverted range, endless", true, 10, 0, 0, 35, 35},
+      {"inverted range, three loops", true, 10, 0, 3, 35, 35},
+      {"huge tick", true, 0, 10, 0, 1e9 + 5, 5},
+      {"loop off, no parent", false, 0, 10, 0, 35, 35},
+  };
+  const COrvexObject& box = Box();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestObject handle(box);
+    handle.Animate();
+    IMarloObjectProperties* properties = handle.ObjectProperties();
+    properties->SetLoopEnabled(c.enabled);
+    properties->SetLoopStartTick(c.start);
+    properties->SetLoopStopTick(c.stop);
+    properties->SetLoops(c.loops);
+    EXPECT_DOUBLE_EQ(c.expected, handle.VirtualSliderPos(c.tick));
+  }
+}
+
+TEST_F(SolidEntityTest, AddChildrenLinksOnlyObjectsThatCloseNoLoop) {
+  const COrvexObject& grand = Box(0);
+  const COrvexObject& parent = Box(2);
+  const COrvexObject& self = Box(4);
+  const COrvexObject& first = Box(6);
+  const COrvexObject& second = Box(8);
+  SetParent(parent, grand.ModelObjectId());
+  SetParent(self, parent.ModelObjectId());
+
+  XG_SimpleArray<GUID> ids;
+  for (const GUID& id : {self.ModelObjectId(), kMissing, parent.ModelObjectId(),
+                         grand.ModelObjectId(), first.ModelObjectId(), second.ModelObjectId()}) {
+    ids.Append(id);
+  }
+  {
+    TestObject handle(self);
+    handle.AddChildren(ids, true);
+  }
+  EXPECT_EQ(self.ModelObjectId(), ParentOf(first));
+  EXPECT_EQ(self.ModelObjectId(), ParentOf(second));
+  EXPECT_EQ(parent.ModelObjectId(), ParentOf(self));
+  EXPECT_EQ(grand.ModelObjectId(), ParentOf(parent));
+  EXPECT_FALSE(IsAnimated(grand));
+}
+
+TEST_F(SolidEntityTest, AddChildrenDoesNothingWithoutListOrOwnObject) {
+  const COrvexObject& child = Box(2);
+  {
+    SCOPED_TRACE("empty list");
+    const COrvexObject& self = Box(0);
+    TestObject handle(self);
+    handle.AddChildren(XG_SimpleArray<GUID>(), true);
+    EXPECT_FALSE(handle.IsAnimated());
+  }
+  {
+    SCOPED_TRACE("own object missing");
+    std::unique_ptr<TestObject> handle(Detached(Box(4)));
+    XG_SimpleArray<GUID> ids;
+    ids.Append(child.ModelObjectId());
+    handle->AddChildren(ids, true);
+    EXPECT_FALSE(handle->IsAnimated());
+  }
+  EXPECT_FALSE(IsAnimated(child));
+}
+
+TEST_F(SolidEntityTest, AddChildrenEndsOnAParentCycleInTheStoredData) {
+  const COrvexObject& a = Box(0);
+  const COrvexObject& b = Box(2);
+  const COrvexObject& self = Box(4);
+  const COrvexObject& child = Box(6);
+  // a and b name each other; self hangs below them.
+  SetParent(a, b.ModelObjectId());
+  SetParent(b, a.ModelObjectId());
+  SetParent(self, a.ModelObjectId());
+
+  XG_SimpleArray<GUID> ids;
+  ids.Append(b.ModelObjectId());
+  ids.Append(child.ModelObjectId());
+  {
+    TestObject handle(self);
+    handle.AddChildren(ids, true);
+  }
+  EXPECT_EQ(self.ModelObjectId(), ParentOf(child));
+  EXPECT_EQ(a.ModelObjectId(), ParentOf(b));
+}
+
+TEST_F(SolidEntityTest, AddChildrenNeedsAHandleMaker) {
+  const COrvexObject& self = Box(0);
+  const COrvexObject& child = Box(2);
+  const MarloSolidHandleMaker previous = SetMarloSolidHandleMaker(nullptr);
+  XG_SimpleArray<GUID> ids;
+  ids.Append(child.ModelObjectId());
+  {
+    TestObject handle(self);
+    handle.AddChildren(ids, true);
+  }
+  SetMarloSolidHandleMaker(previous);
+  EXPECT_FALSE(IsAnimated(child));
+}
+
+TEST_F(SolidEntityTest, PivotIsTheBoxCentreOrThePlacedOrigin) {
+  const COrvexObject* box = host.AddBox(XG_3dPoint(1, 2, 3), XG_3dPoint(3, 6, 9));
+  ASSERT_NE(nullptr, box);
+  {
+    TestObject handle(*box);
+    EXPECT_EQ(XG_3dPoint(2, 4, 6), handle.Pivot());
+    handle.Animate();
+    handle.ObjectProperties()->SetObjectXform(Moved(5, 6, 7));
+    EXPECT_EQ(XG_3dPoint(5, 6, 7), handle.Pivot());
+  }
+  std::unique_ptr<TestObject> missing(Detached(Box(4)));
+  EXPECT_EQ(XG_3dPoint(0, 0, 0), missing->Pivot());
+}
+
+class SolidCopyTest : public SolidEntityTest {
+ protected:
+  // The source: a translation key and geometry keys; constraints, a global
+  // target and a parent naming the destination; placed elsewhere.
+  void SetUp() override {
+    TestObject handle(source);
+    handle.Animate();
+    handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
+    for (int tick : {5, 10}) {
+      Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->Keyframe(tick);
+      if (keyframe == nullptr) keyframe = handle.Keyframes()->AddKeyframe(tick);
+      ASSERT_NE(nullptr, keyframe);
+      ASSERT_NE(nullptr, keyframe->AddParameter(Ids::Geometry));
+    }
+    IMarloObjectConstraints* constraints = handle.ObjectConstraints();
+    ASSERT_NE(nullptr, constraints->AddConstraint(destination.ModelObjectId(), kConstraintType));
+    ASSERT_NE(nullptr, constraints->AddConstraint(other.ModelObjectId(), kConstraintType));
+    constraints->SetGlobalConstraintTarget(destination.ModelObjectId());
+    handle.ObjectProperties()->SetParentUuid(destination.ModelObjectId());
+    handle.ObjectProperties()->SetObjectXform(Moved(9, 9, 9));
+    handle.ObjectProperties()->SetAnimationXform(Moved(8, 8, 8));
+
+    TestObject target(destination);
+    target.Animate();
+    target.ObjectProperties()->SetObjectXform(kObjectXform);
+    target.ObjectProperties()->SetAnimationXform(kAnimationXform);
+  }
+
+  void ExpectPlacementKept(TestObject& handle) {
+    EXPECT_EQ(kObjectXform, handle.ObjectProperties()->ObjectXform());
+    EXPECT_EQ(kAnimationXform, handle.ObjectProperties()->AnimationXform());
+  }
+
+  const XG_Xform kObjectXform = Moved(1, 2, 3);
+  const XG_Xform kAnimationXform = Moved(4, 5, 6);
+  const COrvexObject& source = Box(0);
+  const COrvexObject& destination = Box(2);
+  const COrvexObject& other = Box(4);
+};
+
+TEST_F(SolidCopyTest, CopyFromKeepsPlacementAndDropsGeometryAndSelfReferences) {
+  {
+    TestObject from(source);
+    TestObject handle(destination);
+    ASSERT_TRUE(handle.CopyFrom(from));
+  }
+  TestObject handle(destination);
+  ExpectPlacementKept(handle);
+  EXPECT_EQ(1, handle.Keyframes()->KeyframeCount(Ids::TranslationX));
+  EXPECT_EQ(0, handle.Keyframes()->KeyframeCount(Ids::Geometry));
+  IMarloObjectConstraints* constraints = handle.ObjectConstraints();
+  ASSERT_EQ(1, constraints->ConstraintCount());
+  constraints->ResetConstraintEnumerator();
+  EXPECT_EQ(other.ModelObjectId(), constraints->NextConstraint()->Target());
+  EXPECT_EQ(GUID(), constraints->GlobalConstraintTarget());
+  EXPECT_EQ(GUID(), handle.ObjectProperties()->ParentUuid());
+  // The source keeps what it had.
+  TestObject from(source);
+  EXPECT_EQ(2, from.Keyframes()->KeyframeCount(Ids::Geometry));
+  EXPECT_EQ(destination.ModelObjectId(), from.ObjectProperties()->ParentUuid());
+}
+
+TEST_F(SolidCopyTest, ReadFromAMissingFileFailsAndKeepsPlacement) {
+  TestObject handle(destination);
+  EXPECT_FALSE(handle.ReadFromFile(XG_wString(L"/nonexistent/animation.export")));
+  ExpectPlacementKept(handle);
+  EXPECT_EQ(0, handle.Keyframes()->KeyframeCount(GUID()));
+  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  // Nor does a failed read animate a thing that was not.
+  TestObject plain(Box(6));
+  EXPECT_FALSE(plain.ReadFromFile(XG_wString(L"/nonexistent/animation.export")));
+  EXPECT_FALSE(plain.IsAnimated());
+  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+}
+
+TEST_F(SolidEntityTest, IkValuesLiveInTheUserData) {
+  using Getter = XG_3dPoint (IMarloObjectConstraints::*)() const;
+  using Setter = void (IMarloObjectConstraints::*)(const XG_3dPoint&);
+  const struct {
+    const char* name;
+    Getter get;
+    Setter set;
+    XG_3dPoint fresh;  // what new user data starts with
+  } kCases[] = {
+      {"translation", &IMarloObjectConstraints::IkTranslation,
+       &IMarloObjectConstraints::SetIkTranslation, XG_3dPoint(0, 0, 0)},
+      {"rotation", &IMarloObjectConstraints::IkRotation, &IMarloObjectConstraints::SetIkRotation,
+       XG_3dPoint(0, 0, 0)},
+      {"scaling", &IMarloObjectConstraints::IkScaling, &IMarloObjectConstraints::SetIkScaling,
+       XG_3dPoint(1, 1, 1)},
+  };
+  const XG_3dPoint value(1.5, -2, 3);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      SCOPED_TRACE("without user data");
+      TestObject handle(Box());
+      IMarloObjectConstraints* constraints = handle.ObjectConstraints();
+      (constraints->*c.set)(value);
+      EXPECT_EQ(XG_3dPoint(0, 0, 0), (constraints->*c.get)());
+      EXPECT_FALSE(handle.IsAnimated());
+    }
+    {
+      SCOPED_TRACE("with user data");
+      TestObject handle(Box());
+      handle.Animate();
+      IMarloObjectConstraints* constraints = handle.ObjectConstraints();
+      EXPECT_EQ(c.fresh, (constraints->*c.get)());
+      (constraints->*c.set)(value);
+      EXPECT_EQ(value, (constraints->*c.get)());
+    }
+  }
+  TestObject plain(Box());
+  EXPECT_TRUE(plain.ObjectConstraints()->IkGoalReached());
+  TestObject animated(Box());
+  animated.Animate();
+  EXPECT_TRUE(animated.ObjectConstraints()->IkGoalReached());
+  marlo_testing::TestObjectWrapper& wrapper = animated.SharedWrapper();
+  wrapper.SetIkGoalReached(false);
+  EXPECT_FALSE(animated.ObjectConstraints()->IkGoalReached());
+}
+
+class SolidPosingTest : public SolidEntityTest {
+ protected:
+  void SetUp() override {
+    const struct {
+      GUID id;
+      DWORD category;
+      bool animatable;
+      bool applicable;
+    } kProperties[] = {
+        {kObjectProperty, CQvVukRegisteredProperty::catObject, true, true},
+        {kLightProperty, CQvVukRegisteredProperty::catLight, true, true},
+        {kNotAnimatable, CQvVukRegisteredProperty::catObject, false, true},
+        {kNotApplicable, CQvVukRegisteredProperty::catObject, true, false},
+    };
+    for (const auto& p : kProperties) {
+      CQvVukRegisteredPropertyInfo info;
+      info.id = p.id;
+      info.category = p.category;
+      info.valueType = CQvVukVariant::vtDouble;
+      info.defaultValue = CQvVukVariant(kUnwritten);
+      info.name = L"Test property";
+      info.animatable = p.animatable;
+      info.applicable = p.applicable;
+      ASSERT_NE(nullptr, QvVukRegisteredPropertiesManager().Register(info));
+    }
+  }
+  void TearDown() override { QvVukRegisteredPropertiesManager().ResetForTesting(); }
+
+  // Keys every property with 0 at tick 0 and 10 at tick 10.
+  void KeyAll(TestObject& handle) {
+    handle.Animate();
+    for (const GUID& id : {kObjectProperty, kLightProperty, kNotAnimatable, kNotApplicable}) {
+      handle.SetParameter(id, 0, CQvVukVariant(0.0), false);
+      handle.SetParameter(id, 10, CQvVukVariant(10.0), false);
+    }
+  }
+
+  double KitValue(const GUID& propertyId, const COrvexObject& object) {
+    auto* property = dynamic_cast<CQvVukRegisteredObjectProperty*>(
+        QvVukRegisteredPropertiesManager().FindProperty(propertyId));
+    if (property == nullptr) return kUnwritten;
+    return property->GetValue(host.Doc(), object.ModelObjectId()).AsDouble();
+  }
+
+  static constexpr double kUnwritten = -1.0;
+};
+
+TEST_F(SolidPosingTest, SetCurrentTickWritesTheTweenedRegisteredValues) {
+  const COrvexObject& box = Box();
+  TestObject handle(box);
+  KeyAll(handle);
+  const double expected = handle.CalculateValueAtTick(5, kObjectProperty).AsDouble();
+  ASSERT_GT(expected, 0.0);
+  ASSERT_LT(expected, 10.0);
+
+  handle.SetCurrentTick(5);
+  EXPECT_DOUBLE_EQ(expected, KitValue(kObjectProperty, box));
+  EXPECT_EQ(kUnwritten, KitValue(kNotAnimatable, box));
+  EXPECT_EQ(kUnwritten, KitValue(kNotApplicable, box));
+  // The pending keys were committed before the kit was written.
+  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_EQ(2, TestObject(box).Keyframes()->KeyframeCount(kObjectProperty));
+}
+
+TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
+  {
+    SCOPED_TRACE("disabled");
+    const COrvexObject& box = Box();
+    TestObject handle(box);
+    KeyAll(handle);
+    handle.Properties()->SetEnabled(false);
+    handle.SetCurrentTick(5);
+    EXPECT_EQ(kUnwritten, KitValue(kObjectProperty, box));
+  }
+  {
+    SCOPED_TRACE("not animated");
+    const COrvexObject& box = Box(2);
+    TestObject handle(box);
+    handle.SetCurrentTick(5);
+    EXPECT_EQ(kUnwritten, KitValue(kObjectProperty, box));
+    EXPECT_FALSE(handle.IsAnimated());
+  }
+}
+
+TEST_F(SolidEntityTest, WithoutTheEvaluatorNothingIsEvaluated) {
+  TestObject handle(Box());
+  handle.Animate();
+  handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(4.0), false);
+  EXPECT_TRUE(handle.TransformAtTick(5).IsIdentity());
+  XG_Xform untouched = Moved(1, 1, 1);
+  EXPECT_FALSE(handle.TransformAtTick(5, untouched, false));
+  EXPECT_EQ(Moved(1, 1, 1), untouched);
+  EXPECT_TRUE(handle.HandleBuffer(5, Ids::Geometry).IsNull());
+  EXPECT_TRUE(handle.HandleBuffer(5, Ids::TranslationX).IsNull());
+}
+
+}  // namespace
