@@ -98,6 +98,15 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
 
  private:
   void InvalidateObjectCache();
+  // A bool from the XML on every call; the fallback when missing.
+  bool ReadBool(const wchar_t* key, bool fallback) const;
+  // A cached bool: read once while toBeRead is set.
+  bool ReadCachedBool(const wchar_t* key, bool fallback, bool& value, bool& toBeRead) const;
+  // Caches only what was stored; otherwise the next read goes to the XML.
+  void WriteCachedBool(const wchar_t* key, bool flag, bool& value, bool& toBeRead);
+  // The stored transform, identity when missing; the bottom row as stored.
+  XG_Xform ReadXform(const wchar_t* key) const;
+  void WriteXform(const wchar_t* key, const XG_Xform& xform);
 
   CMarloSolidEntityWrapper* m_owner;
   // Cached values; a to-be-read flag set means the XML is read on next use.

@@ -46,8 +46,8 @@ class MARLO2_EXPORT IMarloObjectProperties : public IMarloProperties {
   virtual const XG_Xform& AnimationXform() const = 0;
   virtual const XG_Xform& InverseAnimationXform() const = 0;
   virtual void SetAnimationXform(const XG_Xform& xform) = 0;
-  // The heading of orientation constraints, in world coordinates; the
-  // object's X axis when none is stored.
+  // The heading of orientation constraints, in world coordinates; world X
+  // (1, 0, 0) when none is stored.
   virtual XG_3dVector ConstraintHeading() const = 0;
   virtual void SetConstraintHeading(const XG_3dVector& direction) = 0;
   // False when no heading was stored.
