@@ -102,8 +102,63 @@ class CMarloObjectConstraints : public CMarloConstraints,
   void ForgetNodes() override;
 
  private:
+  // A stored value as last read or written. "present" tells whether the
+  // element was there: a missing value's default may depend on other values
+  // or on the document, so it is worked out on every call instead.
+  template <class T>
+  struct Cached {
+    T value{};
+    bool present = false;
+    bool toBeRead = true;
+  };
   // Every cached value is read again on next use.
   void InvalidateCache();
 
+  // The stored value (read once), or null when the element is missing.
+  const bool* ReadBool(const wchar_t* key, Cached<bool>& cache) const;
+  const int* ReadInt(const wchar_t* key, Cached<int>& cache) const;
+  const double* ReadDouble(const wchar_t* key, Cached<double>& cache) const;
+  const GUID* ReadUuid(const wchar_t* key, Cached<GUID>& cache) const;
+  // The cache takes the value only when it was stored, so that it never
+  // disagrees with the element.
+  template <class T>
+  void Write(const wchar_t* key, const T& value, Cached<T>& cache);
+
+  void ReadMask(const wchar_t* key, int fallback, Cached<int>& cache, bool& x, bool& y,
+                bool& z) const;
+  // The six limits of one joint axis kind under their keys, x min to z max; a
+  // missing one takes "joint_min_bound" or "joint_max_bound".
+  void ReadBounds(const wchar_t* const (&keys)[6], Cached<double> (&cache)[6],
+                  double (&values)[6]) const;
+  void WriteBounds(const wchar_t* const (&keys)[6], Cached<double> (&cache)[6],
+                   const double (&values)[6]);
+  int JointTranslationMask() const;
+  int JointRotationMask() const;
+  int JointScalingMask() const;
+  // The goal errors' default: the active document's tolerance.
+  double GoalError(const wchar_t* key, Cached<double>& cache) const;
+
   CMarloSolidEntityWrapper* m_owner;
+
+  mutable Cached<bool> m_goalErrorEnabled;
+  mutable Cached<double> m_goalTransError;
+  mutable Cached<double> m_goalRotError;
+  mutable Cached<double> m_goalScaleError;
+  mutable Cached<bool> m_globalEnabled;
+  mutable Cached<int> m_globalTargetType;
+  mutable Cached<GUID> m_globalTarget;
+  mutable Cached<int> m_globalTranslation;
+  mutable Cached<int> m_globalRotation;
+  mutable Cached<int> m_globalScaling;
+  mutable Cached<int> m_jointType;
+  mutable Cached<bool> m_jointEnabled;
+  mutable Cached<bool> m_collisionDetection;
+  mutable Cached<bool> m_jointBoundsEnabled;
+  mutable Cached<int> m_jointPriority;
+  mutable Cached<int> m_jointTranslationAxis;
+  mutable Cached<int> m_jointRotationAxis;
+  mutable Cached<int> m_jointScalingAxis;
+  mutable Cached<double> m_translationBounds[6];
+  mutable Cached<double> m_rotationBounds[6];
+  mutable Cached<double> m_scalingBounds[6];
 };
