@@ -467,6 +467,47 @@ TEST_F(ObjectPropertiesTest, RemovingTheHeadingAnswersWhetherOneWasStored) {
   EXPECT_TRUE(constraint.IsIdentity());
 }
 
+// The first change after a commit starts the working copy before the node is
+// looked up, so the change lands in the copy that the next commit stores.
+TEST_F(ObjectPropertiesTest, ChangesAfterACommitReachTheNextCommit) {
+  const struct {
+    const char* name;
+    std::function<void(CMarloObjectProperties&)> change;
+    std::function<bool(const CMarloObjectProperties&)> took;
+  } kChanges[] = {
+      {"remove heading", [](auto& p) { EXPECT_TRUE(p.RemoveConstraintHeading()); },
+       [](const auto& p) {
+         XG_Xform constraint;
+         return !p.GetConstraintXform(constraint);
+       }},
+      {"set heading", [](auto& p) { p.SetConstraintHeading(XG_3dVector(0, 0, 1)); },
+       [](const auto& p) { return Near(XG_3dVector(0, 0, 1), p.ConstraintHeading()); }},
+      {"transform type", [](auto& p) { p.SetTransformType(8); },
+       [](const auto& p) { return p.TransformType() == 8; }},
+      {"rotation order", [](auto& p) { p.SetRotationOrder(4); },
+       [](const auto& p) { return p.RotationOrder() == 4; }},
+      {"object xform", [](auto& p) { p.SetObjectXform(XG_Xform(2.0)); },
+       [](const auto& p) { return Near(XG_Xform(2.0), p.ObjectXform()) == true; }},
+  };
+  for (const auto& row : kChanges) {
+    SCOPED_TRACE(row.name);
+    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+    ASSERT_NE(nullptr, box);
+    TestObject handle(*box);
+    ASSERT_TRUE(handle.Animate());
+    Props(handle).SetConstraintHeading(XG_3dVector(0, 1, 0));
+    handle.Commit();
+    ASSERT_FALSE(handle.SharedWrapper().IsModified());
+
+    row.change(Props(handle));
+    EXPECT_TRUE(handle.SharedWrapper().IsModified());
+    handle.Commit();
+    CMarloObjectProperties& props = Props(handle);
+    props.ForgetNodes();
+    EXPECT_TRUE(row.took(props));
+  }
+}
+
 TEST_F(ObjectPropertiesTest, RotationOrderKeepsOnlyTheSixOrders) {
   const struct {
     const char* name;

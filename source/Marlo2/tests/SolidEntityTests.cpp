@@ -115,6 +115,43 @@ TEST_F(SolidEntityTest, VirtualSliderPosMapsTicksIntoTheLoop) {
   }
 }
 
+// The mapping stepped one period at a time, as the loop is defined; only for
+// loops whose stop lies after their start.
+double SteppedLoopTick(double tick, int start, int stop, int loops) {
+  if (start == stop || tick <= stop || loops < 0) return tick;
+  const double period = stop - start;
+  for (int step = 0; tick >= stop && (loops == 0 || step < loops); ++step) tick -= period;
+  return tick;
+}
+
+// Over a grid of loops and ticks whose arithmetic is exact, the computed
+// mapping answers what stepping answers.
+TEST_F(SolidEntityTest, VirtualSliderPosEqualsSteppingOverAGrid) {
+  const COrvexObject& box = Box();
+  TestObject handle(box);
+  handle.Animate();
+  IMarloObjectProperties* properties = handle.ObjectProperties();
+  properties->SetLoopEnabled(true);
+  for (int start = -3; start <= 4; ++start) {
+    for (int stop = start + 1; stop <= 9; ++stop) {
+      for (int loops = -1; loops <= 4; ++loops) {
+        properties->SetLoopStartTick(start);
+        properties->SetLoopStopTick(stop);
+        properties->SetLoops(loops);
+        for (double tick = -6; tick <= 60; tick += 0.25) {
+          const double expected = SteppedLoopTick(tick, start, stop, loops);
+          const double actual = handle.VirtualSliderPos(tick);
+          if (actual != expected) {
+            ADD_FAILURE() << "start " << start << " stop " << stop << " loops " << loops << " tick "
+                          << tick << ": " << actual << " instead of " << expected;
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SolidEntityTest, AddChildrenLinksOnlyObjectsThatCloseNoLoop) {
   const COrvexObject& grand = Box(0);
   const COrvexObject& parent = Box(2);
@@ -323,6 +360,11 @@ TEST_F(SolidEntityTest, IkValuesLiveInTheUserData) {
   }
   TestObject plain(Box());
   EXPECT_TRUE(plain.ObjectConstraints()->IkGoalReached());
+  // Without user data the setters make none.
+  plain.SharedWrapper().SetIkGoalReached(false);
+  plain.SharedWrapper().SetForceTransform(true);
+  EXPECT_TRUE(plain.ObjectConstraints()->IkGoalReached());
+  EXPECT_FALSE(plain.IsAnimated());
   TestObject animated(Box());
   animated.Animate();
   EXPECT_TRUE(animated.ObjectConstraints()->IkGoalReached());
