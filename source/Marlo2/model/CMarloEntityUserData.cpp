@@ -85,19 +85,6 @@ void SetElementXform(CZVK_XMLNode& element, const XG_Xform& xform) {
   SetElementText(element, CZVKVariant(&xform[0][0], 16));
 }
 
-// The entity data of a host object and its node for the document's active
-// set; null when the object is not animated in that set.
-CZVK_XMLNode* ActiveAnimationNode(const COrvexObject& object) {
-  CMarloEntityUserData* data = CMarloEntityUserData::Cast(
-      object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
-  return data != nullptr ? data->FindAnimation(MarloActiveAnimationId()) : nullptr;
-}
-
-GUID ParentUuid(const CZVK_XMLNode& animation) {
-  const CZVK_XMLNode* properties = animation.GetNamedChild(kProperties);
-  return ElementUuid(properties != nullptr ? properties->GetNamedChild(kParentUuid) : nullptr);
-}
-
 XG_Xform AnimationXform(const CZVK_XMLNode& animation) {
   const CZVK_XMLNode* properties = animation.GetNamedChild(kProperties);
   XG_Xform xform;
@@ -117,22 +104,24 @@ XG_Xform ParentReference(const CZVK_XMLNode& animation) {
   // Parents that name each other would make the walk endless: an object met
   // twice ends it.
   std::vector<GUID> visited;
-  GUID id = ParentUuid(animation);
+  GUID id = CMarloEntityUserData::StoredParentUuid(animation);
   while (const COrvexObject* object = LookupObjectById(id)) {
     if (std::find(visited.begin(), visited.end(), id) != visited.end()) break;
     visited.push_back(id);
-    const CZVK_XMLNode* node = ActiveAnimationNode(*object);
+    const CZVK_XMLNode* node = CMarloEntityUserData::ActiveAnimationNode(*object);
     if (node == nullptr) return identity;
     if (object->IsSelected() != 0) lastSelected = object;
-    id = ParentUuid(*node);
+    id = CMarloEntityUserData::StoredParentUuid(*node);
   }
   if (lastSelected == nullptr) return identity;
   const COrvexObject* selected = LookupObjectById(lastSelected->ModelObjectId());
-  const CZVK_XMLNode* selectedNode = selected != nullptr ? ActiveAnimationNode(*selected) : nullptr;
+  const CZVK_XMLNode* selectedNode =
+      selected != nullptr ? CMarloEntityUserData::ActiveAnimationNode(*selected) : nullptr;
   if (selectedNode == nullptr) return identity;
-  const COrvexObject* parent = LookupObjectById(ParentUuid(*selectedNode));
+  const COrvexObject* parent =
+      LookupObjectById(CMarloEntityUserData::StoredParentUuid(*selectedNode));
   if (parent == nullptr) return identity;
-  const CZVK_XMLNode* parentNode = ActiveAnimationNode(*parent);
+  const CZVK_XMLNode* parentNode = CMarloEntityUserData::ActiveAnimationNode(*parent);
   return parentNode != nullptr ? AnimationXform(*parentNode) : identity;
 }
 
@@ -428,6 +417,17 @@ void CMarloEntityUserData::AddDefaultChildren(CZVK_XMLNode& animation) {
   CZVK_XMLNode* constraints = AppendChildElement(animation, kConstraints);
   AppendChildElement(*constraints, kProperties);
   AppendChildElement(*constraints, kConstraintTo);
+}
+
+CZVK_XMLNode* CMarloEntityUserData::ActiveAnimationNode(const COrvexObject& object) {
+  CMarloEntityUserData* data =
+      Cast(object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+  return data != nullptr ? data->FindAnimation(MarloActiveAnimationId()) : nullptr;
+}
+
+GUID CMarloEntityUserData::StoredParentUuid(const CZVK_XMLNode& animation) {
+  const CZVK_XMLNode* properties = animation.GetNamedChild(kProperties);
+  return ElementUuid(properties != nullptr ? properties->GetNamedChild(kParentUuid) : nullptr);
 }
 
 void CMarloEntityUserData::CopyTreeFrom(const CZVK_XMLNode& node) {

@@ -23,6 +23,8 @@
 #include "CZVKQv_XMLUserData.h"
 #include "CZVK_XMLNode.h"
 
+class COrvexObject;
+
 // Registered with the class registry (Cast comes with it), so the host
 // re-creates it when it reads a model.
 class CMarloEntityUserData : public CZVKQv_XMLUserData {
@@ -78,6 +80,11 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // Gives a set node "properties" (with "enabled" true), "keyframes",
   // "expressions" and "constraints" with "properties" and "constraint_to".
   static void AddDefaultChildren(CZVK_XMLNode& animation);
+  // The set node of a host object's entity data for the document's active
+  // set; null when the object is not animated in that set.
+  static CZVK_XMLNode* ActiveAnimationNode(const COrvexObject& object);
+  // The parent a set node's object settings name; nil when none.
+  static GUID StoredParentUuid(const CZVK_XMLNode& animation);
   // Replaces the tree by a deep copy of the node; as with InitDefaults, a held
   // newer record or unread text is dropped, so that the new tree is written.
   void CopyTreeFrom(const CZVK_XMLNode& node);

@@ -7,7 +7,6 @@
 #include "CMarloEntityUserData.h"
 #include "CMarloEntityXmlWrapper.h"
 #include "CMarloObjectProperties.h"
-#include "CMarloProperties.h"
 #include "CMarloSolidEntityWrapper.h"
 #include "MarloMotionMath.h"
 #include "MarloUiUtilities.h"
@@ -34,7 +33,6 @@ constexpr const wchar_t* kJointRotationAxis = L"joint_rotation_axis";
 constexpr const wchar_t* kJointScalingAxis = L"joint_scaling_axis";
 constexpr const wchar_t* kJointMinBound = L"joint_min_bound";
 constexpr const wchar_t* kJointMaxBound = L"joint_max_bound";
-constexpr const wchar_t* kParentUuid = L"parent_uuid";
 
 constexpr double kDefaultMinBound = -100.0;
 constexpr double kDefaultMaxBound = 100.0;
@@ -524,8 +522,7 @@ bool CMarloObjectConstraints::IsValidConstraintTarget(const GUID& targetId,
     while (const Marlo2SDK::IMarloConstraint* record = records.NextConstraint()) {
       if (record->Target() == self) return false;
     }
-    const CMarloProperties properties(&top);
-    if (properties.Value(kParentUuid).AsUuid() == self) return false;
+    if (CMarloEntityUserData::StoredParentUuid(*animation) == self) return false;
   }
 
   const GUID parent = m_owner->ObjectProperties()->ParentUuid();

@@ -22,7 +22,6 @@
 #include "MarloDocumentState.h"
 #include "MarloSolidHandleMaker.h"
 #include "MarloUiUtilities.h"
-#include "MarloXmlElements.h"
 
 namespace Marlo2SDK {
 
@@ -46,22 +45,11 @@ double LoopedTick(double tick, double start, double stop, int loops) {
   return start + std::fmod(tick - start, period);
 }
 
-// The parent named by a set node's object settings; nil when none.
-GUID StoredParent(const CZVK_XMLNode& animation) {
-  const CZVK_XMLNode* properties = animation.GetNamedChild(L"properties");
-  const CZVKVariant* value =
-      ElementText(properties != nullptr ? properties->GetNamedChild(L"parent_uuid") : nullptr);
-  return value != nullptr ? value->AsUuid() : GUID();
-}
-
 // The parent of a host object in the document's active set, read from the
 // object's own entity data; nil when it has none.
 GUID ParentOfObject(const COrvexObject& object) {
-  CMarloEntityUserData* data = CMarloEntityUserData::Cast(
-      object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
-  const CZVK_XMLNode* animation =
-      data != nullptr ? data->FindAnimation(MarloActiveAnimationId()) : nullptr;
-  return animation != nullptr ? StoredParent(*animation) : GUID();
+  const CZVK_XMLNode* animation = CMarloEntityUserData::ActiveAnimationNode(object);
+  return animation != nullptr ? CMarloEntityUserData::StoredParentUuid(*animation) : GUID();
 }
 
 bool Contains(const std::vector<GUID>& ids, const GUID& id) {
