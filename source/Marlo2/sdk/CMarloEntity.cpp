@@ -1,5 +1,7 @@
 #include "CMarloEntity.h"
 
+#include <COrvexApp.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -26,6 +28,16 @@
 namespace Marlo2SDK {
 
 namespace {
+
+// The host refused the pending copy, and it is gone: the user is told on the
+// command line rather than losing the edit without a word.
+void ReportRefusedCommit(const CMarloEntity& entity) {
+  const CZVKString name = entity.Name();
+  CZVKString text;
+  text.Format(L"The document refused the animation changes of %ls \"%ls\"; they are lost.\n",
+              entity.TypeString().AsWide(), name.AsWide());
+  OrvexApp().Print(text.AsWide());
+}
 
 // The plateau tolerance of both constraint curves.
 constexpr double kConstraintCurveTolerance = 1e-10;
@@ -457,6 +469,7 @@ void CMarloEntity::CommitChanges() {
     }
   }
   if (!committed) {
+    ReportRefusedCommit(*this);
     ChangesCommited(flags);
     return;
   }

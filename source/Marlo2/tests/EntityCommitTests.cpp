@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
 #include <COrvexObject.h>
@@ -251,6 +252,9 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
                 CMarloEntity::ConstraintsChanged,
             handle.CommittedFlags());
   EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  // The user hears of the lost edit on the command line.
+  EXPECT_NE(std::wstring::npos,
+            OrvexApp().PrintedText().find(L"refused the animation changes of Object"));
   // The working copy is gone with the refused commit: the same keyframe reads
   // the stored data again, not the freed copy (whose XML nodes go back to the
   // node pool, where a sanitizer does not see them).

@@ -1,0 +1,62 @@
+#pragma once
+
+// The handle of one host object. Its animation data is entity user data on
+// the object's attributes, reached through the object wrapper that every
+// handle of the object shares. An id that names no object, and a phantom,
+// still give a usable handle: it is bound to a temporary point object of its
+// own that belongs to no document.
+
+#include <windows.h>
+
+#include "CMarloSolidEntity.h"
+#include "Marlo2Export.h"
+
+class CMarloObjectWrapper;
+class COrvexObject;
+class COrvexObjectAttributes;
+class COrvexPointObject;
+template <class W>
+class CZVKQvWrapperRef;
+
+namespace Marlo2SDK {
+
+class MARLO2_EXPORT CMarloObject : public CMarloSolidEntity {
+ public:
+  // Phantoms and null get a temporary point object.
+  explicit CMarloObject(const COrvexObject* object);
+  // The object of the active document with the id.
+  explicit CMarloObject(const GUID& id);
+  // Attributes of an object of the active document; null gets a temporary
+  // point object.
+  explicit CMarloObject(const COrvexObjectAttributes* attributes);
+  // Commits, then lets the binding go.
+  ~CMarloObject() override;
+  CMarloObject(const CMarloObject&) = delete;
+  CMarloObject& operator=(const CMarloObject&) = delete;
+
+  void* EVF(const wchar_t* functionName, void* data) override;
+  eEntityType Type() const override;
+  CZVKString TypeString() const override;
+  // Empty when the object is not in the active document.
+  CZVKString Name() const override;
+  bool IsSelected() const override;
+  bool ConstraintsAllowed() const override;
+  IWrapperBase* Wrapper() const override;
+  void DestroyActiveAnimation() override;
+  // A detached handle over a copy of the committed attributes; null without an
+  // active document.
+  CMarloEntity* NewPreModEntity() const override;
+  CAccess& Access() const override;
+
+ private:
+  // A detached copy: owns the wrapper and the attributes it is bound to.
+  explicit CMarloObject(CMarloObjectWrapper* wrapper);
+
+  CMarloObjectWrapper* ObjectWrapper() const;
+
+  CMarloObjectWrapper* m_privateWrapper = nullptr;
+  CZVKQvWrapperRef<CMarloObjectWrapper>* m_reference = nullptr;
+  COrvexPointObject* m_temporaryObject = nullptr;
+};
+
+}  // namespace Marlo2SDK
