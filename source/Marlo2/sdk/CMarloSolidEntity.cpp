@@ -20,6 +20,7 @@
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
 #include "MarloDocumentState.h"
+#include "MarloRegisteredPosing.h"
 #include "MarloSolidHandleMaker.h"
 #include "MarloUiUtilities.h"
 
@@ -79,16 +80,6 @@ DWORD RenderKitCategory(CMarloEntity::eEntityType kind) {
       return CQvVukRegisteredProperty::catLight;
     default:
       return 0;
-  }
-}
-
-// Gives the value to the render kit as that property's value on the thing.
-void WriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& doc, const GUID& id,
-                          const CQvVukVariant& value) {
-  if (auto* light = dynamic_cast<CQvVukRegisteredLightProperty*>(&property)) {
-    light->SetValue(doc, id, value);
-  } else if (auto* object = dynamic_cast<CQvVukRegisteredObjectProperty*>(&property)) {
-    object->SetValue(doc, id, value);
   }
 }
 
@@ -154,7 +145,7 @@ void CMarloSolidEntity::SetCurrentTick(double tick) {
       const CQvVukVariant value = CalculateValueAtTick(tick, property->Id());
       if (value.IsNull()) continue;
       CMarloWrapperCommitScope scope(CMarloSolidEntityWrapper::Of(*this).HostFace());
-      WriteRegisteredValue(*property, *doc, id, value);
+      MarloWriteRegisteredValue(*property, *doc, id, value);
     }
   }
 

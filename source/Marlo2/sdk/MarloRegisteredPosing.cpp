@@ -1,0 +1,57 @@
+#include "MarloRegisteredPosing.h"
+
+#include <COrvexDoc.h>
+
+#include "CMarloEntity.h"
+#include "CQvVukRegisteredPropertiesManager.h"
+
+CQvVukVariant MarloRegisteredValue(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
+                                   const GUID& thingId) {
+  if (auto* object = dynamic_cast<const CQvVukRegisteredObjectProperty*>(&property)) {
+    return object->GetValue(doc, thingId);
+  }
+  if (auto* light = dynamic_cast<const CQvVukRegisteredLightProperty*>(&property)) {
+    return light->GetValue(doc, thingId);
+  }
+  if (auto* view = dynamic_cast<const CQvVukRegisteredViewProperty*>(&property)) {
+    return view->GetValue(doc, thingId);
+  }
+  if (auto* layer = dynamic_cast<const CQvVukRegisteredLayerProperty*>(&property)) {
+    return layer->GetValue(doc, thingId);
+  }
+  if (auto* content = dynamic_cast<const CQvVukRegisteredContentProperty*>(&property)) {
+    return content->GetValue(doc, thingId);
+  }
+  return CQvVukVariant();
+}
+
+bool MarloWriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& doc,
+                               const GUID& thingId, const CQvVukVariant& value) {
+  if (auto* object = dynamic_cast<CQvVukRegisteredObjectProperty*>(&property)) {
+    return object->SetValue(doc, thingId, value);
+  }
+  if (auto* light = dynamic_cast<CQvVukRegisteredLightProperty*>(&property)) {
+    return light->SetValue(doc, thingId, value);
+  }
+  if (auto* view = dynamic_cast<CQvVukRegisteredViewProperty*>(&property)) {
+    return view->SetValue(doc, thingId, value);
+  }
+  if (auto* layer = dynamic_cast<CQvVukRegisteredLayerProperty*>(&property)) {
+    return layer->SetValue(doc, thingId, value);
+  }
+  if (auto* content = dynamic_cast<CQvVukRegisteredContentProperty*>(&property)) {
+    return content->SetValue(doc, thingId, value);
+  }
+  return false;
+}
+
+void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD categories,
+                                   COrvexDoc& doc, const GUID& thingId, double tick) {
+  const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(categories);
+  while (CQvVukRegisteredProperty* property = iterator->Next()) {
+    if (!property->IsAnimatable() || !property->IsApplicable()) continue;
+    const CQvVukVariant value = entity.CalculateValueAtTick(tick, property->Id());
+    if (value.IsNull() || value == MarloRegisteredValue(*property, doc, thingId)) continue;
+    MarloWriteRegisteredValue(*property, doc, thingId, value);
+  }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Posing a thing through the render kit's registered properties: the values
+// the entity's animation gives at a tick become the kit's values of those
+// properties on the thing.
+
+#include <windows.h>
+
+#include "CQvVukRegisteredProperty.h"
+#include "CQvVukVariant.h"
+
+class COrvexDoc;
+
+namespace Marlo2SDK {
+class CMarloEntity;
+}
+
+// The kit's value of the property on the thing, looked up where the
+// property's kind keeps its things; null for the document's own properties.
+CQvVukVariant MarloRegisteredValue(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
+                                   const GUID& thingId);
+// Gives the kit the value as the property's value on the thing; false when
+// the kit refuses it.
+bool MarloWriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& doc,
+                               const GUID& thingId, const CQvVukVariant& value);
+// For each registered property of the categories that is animatable and
+// applicable: the entity's value at the tick (keyframes and expressions), when
+// there is one and it differs from the thing's value, is written to the thing.
+void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD categories,
+                                   COrvexDoc& doc, const GUID& thingId, double tick);
