@@ -9,6 +9,7 @@
 
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "LocalizedStrings.h"
+#include "MarloRegisteredPosing.h"
 #include "XG_3dVector.h"
 
 namespace Marlo2SDK {
@@ -91,42 +92,10 @@ bool IsScaleFactor(const GUID& id) {
 // a property registered for another kind.
 CQvVukVariant RegisteredValue(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
                               const GUID& entityId, CMarloEntity::eEntityType type) {
-  switch (static_cast<int>(type)) {
-    case CMarloEntity::Object:
-      if (auto* object = dynamic_cast<const CQvVukRegisteredObjectProperty*>(&property)) {
-        return object->GetValue(doc, entityId);
-      }
-      break;
-    case CMarloEntity::Light:
-      if (auto* light = dynamic_cast<const CQvVukRegisteredLightProperty*>(&property)) {
-        return light->GetValue(doc, entityId);
-      }
-      break;
-    case CMarloEntity::View:
-    case 3:  // a named view
-      if (auto* view = dynamic_cast<const CQvVukRegisteredViewProperty*>(&property)) {
-        return view->GetValue(doc, entityId);
-      }
-      break;
-    case CMarloEntity::Layer:
-      if (auto* layer = dynamic_cast<const CQvVukRegisteredLayerProperty*>(&property)) {
-        return layer->GetValue(doc, entityId);
-      }
-      break;
-    case CMarloEntity::Document:
-      if (auto* document = dynamic_cast<const CQvVukRegisteredDocumentProperty*>(&property)) {
-        return document->GetValue(doc);
-      }
-      break;
-    case CMarloEntity::Content:
-      if (auto* content = dynamic_cast<const CQvVukRegisteredContentProperty*>(&property)) {
-        return content->GetValue(doc, entityId);
-      }
-      break;
-    default:
-      break;
-  }
-  return CQvVukVariant();
+  const DWORD category = MarloRegisteredCategoryOf(type);
+  if (category == 0) return CQvVukVariant();
+  if (property.Category() != category) return CQvVukVariant();
+  return MarloRegisteredValue(property, doc, entityId);
 }
 
 // An object's or light's transform without animation: no move, no turn,

@@ -71,18 +71,6 @@ std::vector<GUID> Ancestors(const GUID& parentId) {
   return ancestors;
 }
 
-// The render kit's category of the things of a solid kind; 0 for none.
-DWORD RenderKitCategory(CMarloEntity::eEntityType kind) {
-  switch (kind) {
-    case CMarloEntity::Object:
-      return CQvVukRegisteredProperty::catObject;
-    case CMarloEntity::Light:
-      return CQvVukRegisteredProperty::catLight;
-    default:
-      return 0;
-  }
-}
-
 // Takes another entity's animation through the operation while the host thing
 // stays where it is. A failed operation leaves the entity as it was: what
 // this began is dropped again.
@@ -136,7 +124,7 @@ void CMarloSolidEntity::SetCurrentTick(double tick) {
   // here to the end (these changes are not user edits), and with the
   // bad-geometry notice on, whether the geometry is valid now is noted.
 
-  const DWORD category = RenderKitCategory(Type());
+  const DWORD category = MarloRegisteredCategoryOf(Type());
   if (category != 0) {
     const GUID id = EntityId();
     const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(category);

@@ -5,6 +5,26 @@
 #include "CMarloEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 
+DWORD MarloRegisteredCategoryOf(int entityType) {
+  switch (entityType) {
+    case Marlo2SDK::CMarloEntity::Object:
+      return CQvVukRegisteredProperty::catObject;
+    case Marlo2SDK::CMarloEntity::Light:
+      return CQvVukRegisteredProperty::catLight;
+    case Marlo2SDK::CMarloEntity::View:
+    case 3:  // a named view
+      return CQvVukRegisteredProperty::catView;
+    case Marlo2SDK::CMarloEntity::Layer:
+      return CQvVukRegisteredProperty::catLayer;
+    case Marlo2SDK::CMarloEntity::Document:
+      return CQvVukRegisteredProperty::catDocument;
+    case Marlo2SDK::CMarloEntity::Content:
+      return CQvVukRegisteredProperty::catContent;
+    default:
+      return 0;
+  }
+}
+
 CQvVukVariant MarloRegisteredValue(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
                                    const GUID& thingId) {
   if (auto* object = dynamic_cast<const CQvVukRegisteredObjectProperty*>(&property)) {
@@ -21,6 +41,9 @@ CQvVukVariant MarloRegisteredValue(const CQvVukRegisteredProperty& property, con
   }
   if (auto* content = dynamic_cast<const CQvVukRegisteredContentProperty*>(&property)) {
     return content->GetValue(doc, thingId);
+  }
+  if (auto* document = dynamic_cast<const CQvVukRegisteredDocumentProperty*>(&property)) {
+    return document->GetValue(doc);
   }
   return CQvVukVariant();
 }
@@ -41,6 +64,9 @@ bool MarloWriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& do
   }
   if (auto* content = dynamic_cast<CQvVukRegisteredContentProperty*>(&property)) {
     return content->SetValue(doc, thingId, value);
+  }
+  if (auto* document = dynamic_cast<CQvVukRegisteredDocumentProperty*>(&property)) {
+    return document->SetValue(doc, value);
   }
   return false;
 }

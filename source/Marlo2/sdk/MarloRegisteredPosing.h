@@ -15,8 +15,12 @@ namespace Marlo2SDK {
 class CMarloEntity;
 }
 
+// The kit's category of the things of an entity kind (CMarloEntity's kinds;
+// 3, a named view, counts as a view); 0 for a value outside them.
+DWORD MarloRegisteredCategoryOf(int entityType);
 // The kit's value of the property on the thing, looked up where the
-// property's kind keeps its things; null for the document's own properties.
+// property's kind keeps its things (the document's own properties ignore the
+// id).
 CQvVukVariant MarloRegisteredValue(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
                                    const GUID& thingId);
 // Gives the kit the value as the property's value on the thing; false when
