@@ -32,7 +32,9 @@ namespace {
 // The host refused the pending copy, and it is gone: the user is told on the
 // command line rather than losing the edit without a word.
 void ReportRefusedCommit(const CMarloEntity& entity) {
-  const CZVKString name = entity.Name();
+  // A thing that is gone has no name left to show: its id stands in.
+  CZVKString name = entity.Name();
+  if (name.Length() == 0) name = ZVKUuidToString(entity.EntityId());
   CZVKString text;
   text.Format(L"The document refused the animation changes of %ls \"%ls\"; they are lost.\n",
               entity.TypeString().AsWide(), name.AsWide());

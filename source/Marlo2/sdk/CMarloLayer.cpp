@@ -1,1 +1,167 @@
 #include "CMarloLayer.h"
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <XG_Layer.h>
+
+#include "CMarloCoreContext.h"
+#include "CMarloLayerWrapper.h"
+#include "CQvVukRegisteredProperty.h"
+#include "CZVKQvWrapperRef.h"
+#include "IMarloKeyframes.h"
+#include "IMarloProperties.h"
+#include "MarloDocumentState.h"
+#include "MarloRegisteredPosing.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+// The layer's entry in the active document's layer table; -1 when it has
+// none.
+int ActiveTableIndex(const GUID& id) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  return doc != nullptr ? doc->LayerTable().FindLayer(id, true) : -1;
+}
+
+// The layer record of the active document's layer table with the id; null
+// when there is none.
+const XG_Layer* LayerOfActiveDocument(const GUID& id) {
+  const int index = ActiveTableIndex(id);
+  if (index < 0) return nullptr;
+  return &OrvexApp().ActiveDoc()->LayerTable()[index];
+}
+
+}  // namespace
+
+CMarloLayer::CMarloLayer(const XG_Layer* layer) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  XG_Layer* bound = nullptr;
+  unsigned int docSerial = 0;
+  if (layer == nullptr) {
+    m_temporaryLayer = new XG_Layer();
+    if (doc != nullptr) doc->LayerTable().GetDefaultLayerProperties(*m_temporaryLayer);
+    bound = m_temporaryLayer;
+  } else if (layer->TableIndex() < 0) {
+    // A record outside any table is the caller's own; commits go into it.
+    bound = const_cast<XG_Layer*>(layer);
+  } else {
+    const int index = ActiveTableIndex(layer->Id());
+    if (index >= 0) {
+      // Bound through the table, which gives the record by index.
+      bound = const_cast<XG_Layer*>(&doc->LayerTable()[index]);
+      docSerial = doc->RuntimeSerialNumber();
+    } else {
+      // A table record that the active document does not hold (any more):
+      // a copy of it, so that nothing is written into another document.
+      m_temporaryLayer = new XG_Layer(*layer);
+      CMarloLayerWrapper::CopyAllUserData(*layer, *m_temporaryLayer);
+      m_temporaryLayer->SetTableIndex(-1);
+      bound = m_temporaryLayer;
+    }
+  }
+  // Only entries of a table meet in the map. A record outside any table gets
+  // a wrapper of its own (the nil key), even when it carries the id of a
+  // table entry: otherwise handles of two different records would share one
+  // wrapper bound to whichever came first.
+  const GUID key = docSerial != 0 ? bound->Id() : GUID();
+  m_reference = new CZVKQvWrapperRef<CMarloLayerWrapper>(CoreContext().LayerWrapperMap(), key, [&] {
+    return new CMarloLayerWrapper(*bound, docSerial, MarloActiveAnimationId());
+  });
+}
+
+CMarloLayer::CMarloLayer(const GUID& id) : CMarloLayer(LayerOfActiveDocument(id)) {}
+
+CMarloLayer::CMarloLayer(CMarloLayerWrapper* wrapper) : m_privateWrapper(wrapper) {}
+
+CMarloLayer::~CMarloLayer() {
+  CommitChanges();
+  if (m_privateWrapper != nullptr) {
+    // The detached copy's record is a temporary one that this handle owns.
+    const XG_Object* record = m_privateWrapper->BoundEntry();
+    delete m_privateWrapper;
+    delete record;
+  }
+  delete m_reference;
+  delete m_temporaryLayer;
+}
+
+CMarloLayerWrapper* CMarloLayer::LayerWrapper() const {
+  if (m_privateWrapper != nullptr) return m_privateWrapper;
+  return m_reference != nullptr ? m_reference->Wrapper() : nullptr;
+}
+
+void* CMarloLayer::EVF(const wchar_t*, void*) { return nullptr; }
+
+CMarloEntity::eEntityType CMarloLayer::Type() const { return Layer; }
+
+CZVKString CMarloLayer::TypeString() const { return CZVKString(L"Layer"); }
+
+CZVKString CMarloLayer::Name() const {
+  const CMarloLayerWrapper* wrapper = LayerWrapper();
+  const XG_Layer* layer = wrapper != nullptr ? wrapper->BoundRecord() : nullptr;
+  return layer != nullptr ? CZVKString(layer->Name().Array()) : CZVKString();
+}
+
+bool CMarloLayer::IsSelected() const {
+  const int index = ActiveTableIndex(EntityId());
+  return index >= 0 && index == OrvexApp().ActiveDoc()->LayerTable().CurrentLayerIndex();
+}
+
+void CMarloLayer::SetCurrentTick(double tick) {
+  if (!IsAnimated()) return;
+  IMarloProperties* properties = Properties();
+  if (properties == nullptr || !properties->Enabled()) return;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return;
+  const GUID id = EntityId();
+  if (doc->LayerTable().FindLayer(id, true) < 0) return;
+  IMarloKeyframes* keyframes = Keyframes();
+  if (keyframes == nullptr || keyframes->KeyframeCount(GUID()) < 1) return;
+  // The entity event watcher is switched off here for the rest of the call
+  // (core shell), so that it does not take these writes for user edits.
+  MarloPoseRegisteredProperties(*this, CQvVukRegisteredProperty::catLayer, *doc, id, tick);
+}
+
+bool CMarloLayer::ConstraintsAllowed() const { return false; }
+
+IMarloProperties* CMarloLayer::Properties() {
+  CMarloLayerWrapper* wrapper = LayerWrapper();
+  return wrapper != nullptr ? wrapper->Properties() : nullptr;
+}
+
+IMarloKeyframes* CMarloLayer::Keyframes() {
+  CMarloLayerWrapper* wrapper = LayerWrapper();
+  return wrapper != nullptr ? wrapper->Keyframes() : nullptr;
+}
+
+IMarloConstraints* CMarloLayer::Constraints() {
+  CMarloLayerWrapper* wrapper = LayerWrapper();
+  return wrapper != nullptr ? wrapper->Constraints() : nullptr;
+}
+
+IMarloExpressions* CMarloLayer::Expressions() {
+  CMarloLayerWrapper* wrapper = LayerWrapper();
+  return wrapper != nullptr ? wrapper->Expressions() : nullptr;
+}
+
+IWrapperBase* CMarloLayer::Wrapper() const { return LayerWrapper(); }
+
+void CMarloLayer::DestroyActiveAnimation() {
+  if (CMarloLayerWrapper* wrapper = LayerWrapper()) {
+    wrapper->DeleteAnimation(wrapper->AnimationId());
+  }
+}
+
+CMarloEntity* CMarloLayer::NewPreModEntity() const {
+  CMarloLayerWrapper* wrapper = LayerWrapper();
+  const XG_Layer* bound = wrapper != nullptr ? wrapper->BoundRecord() : nullptr;
+  if (bound == nullptr) return nullptr;
+  auto* copy = static_cast<XG_Layer*>(wrapper->CopyEntry(*bound));
+  // The copy only shows the state before; it must never reach the table.
+  copy->SetTableIndex(-1);
+  auto* detached = new CMarloLayerWrapper(*copy, 0, wrapper->AnimationId());
+  return new CMarloLayer(detached);
+}
+
+}  // namespace Marlo2SDK

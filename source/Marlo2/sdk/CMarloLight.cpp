@@ -1,1 +1,134 @@
 #include "CMarloLight.h"
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexLight.h>
+#include <XG_Light.h>
+
+#include "CMarloCoreContext.h"
+#include "CMarloLightWrapper.h"
+#include "CZVKQvWrapperRef.h"
+#include "MarloDocumentState.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+// The light's entry in the active document's light table; -1 when it has
+// none.
+int ActiveTableIndex(const GUID& id) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  return doc != nullptr ? doc->LightTable().FindLight(id, true) : -1;
+}
+
+// The light record of the active document's light table with the id; null
+// when there is none.
+const XG_Light* LightOfActiveDocument(const GUID& id) {
+  const int index = ActiveTableIndex(id);
+  if (index < 0) return nullptr;
+  return &OrvexApp().ActiveDoc()->LightTable()[index].Light();
+}
+
+}  // namespace
+
+CMarloLight::CMarloLight(const XG_Light* light) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  XG_Light* bound = nullptr;
+  unsigned int docSerial = 0;
+  if (light == nullptr) {
+    m_temporaryLight = new XG_Light();
+    bound = m_temporaryLight;
+  } else if (light->TableIndex() < 0) {
+    // A record outside any table is the caller's own; commits go into it.
+    bound = const_cast<XG_Light*>(light);
+  } else {
+    const int index = ActiveTableIndex(light->Id());
+    if (index >= 0) {
+      // Bound through the table, which gives the record by index.
+      bound = const_cast<XG_Light*>(&doc->LightTable()[index].Light());
+      docSerial = doc->RuntimeSerialNumber();
+    } else {
+      // A table record that the active document does not hold (any more):
+      // a copy of it, so that nothing is written into another document.
+      m_temporaryLight = new XG_Light(*light);
+      CMarloLightWrapper::CopyAllUserData(*light, *m_temporaryLight);
+      m_temporaryLight->SetTableIndex(-1);
+      bound = m_temporaryLight;
+    }
+  }
+  // Only entries of a table meet in the map. A record outside any table gets
+  // a wrapper of its own (the nil key), even when it carries the id of a
+  // table entry: otherwise handles of two different records would share one
+  // wrapper bound to whichever came first.
+  const GUID key = docSerial != 0 ? bound->Id() : GUID();
+  m_reference = new CZVKQvWrapperRef<CMarloLightWrapper>(CoreContext().LightWrapperMap(), key, [&] {
+    return new CMarloLightWrapper(*bound, docSerial, MarloActiveAnimationId());
+  });
+}
+
+CMarloLight::CMarloLight(const COrvexLight* light)
+    : CMarloLight(light != nullptr ? &light->Light() : static_cast<const XG_Light*>(nullptr)) {}
+
+CMarloLight::CMarloLight(const GUID& id) : CMarloLight(LightOfActiveDocument(id)) {}
+
+CMarloLight::CMarloLight(CMarloLightWrapper* wrapper) : m_privateWrapper(wrapper) {}
+
+CMarloLight::~CMarloLight() {
+  CommitChanges();
+  if (m_privateWrapper != nullptr) {
+    // The detached copy's record is a temporary one that this handle owns.
+    const XG_Object* record = m_privateWrapper->BoundEntry();
+    delete m_privateWrapper;
+    delete record;
+  }
+  delete m_reference;
+  delete m_temporaryLight;
+}
+
+CMarloLightWrapper* CMarloLight::LightWrapper() const {
+  if (m_privateWrapper != nullptr) return m_privateWrapper;
+  return m_reference != nullptr ? m_reference->Wrapper() : nullptr;
+}
+
+void* CMarloLight::EVF(const wchar_t*, void*) { return nullptr; }
+
+CMarloEntity::eEntityType CMarloLight::Type() const { return Light; }
+
+CZVKString CMarloLight::TypeString() const { return CZVKString(L"Light"); }
+
+CZVKString CMarloLight::Name() const {
+  const int index = ActiveTableIndex(EntityId());
+  if (index < 0) return CZVKString();
+  const COrvexLight& light = OrvexApp().ActiveDoc()->LightTable()[index];
+  return CZVKString(light.Attributes().Name().Array());
+}
+
+bool CMarloLight::IsSelected() const {
+  const int index = ActiveTableIndex(EntityId());
+  return index >= 0 && OrvexApp().ActiveDoc()->LightTable()[index].IsSelected() > 0;
+}
+
+bool CMarloLight::ConstraintsAllowed() const { return true; }
+
+IWrapperBase* CMarloLight::Wrapper() const { return LightWrapper(); }
+
+void CMarloLight::DestroyActiveAnimation() {
+  if (CMarloLightWrapper* wrapper = LightWrapper()) {
+    wrapper->DeleteAnimation(wrapper->AnimationId());
+  }
+}
+
+CMarloEntity* CMarloLight::NewPreModEntity() const {
+  CMarloLightWrapper* wrapper = LightWrapper();
+  const XG_Light* bound = wrapper != nullptr ? wrapper->BoundRecord() : nullptr;
+  if (bound == nullptr) return nullptr;
+  auto* copy = static_cast<XG_Light*>(wrapper->CopyEntry(*bound));
+  // The copy only shows the state before; it must never reach the table.
+  copy->SetTableIndex(-1);
+  auto* detached = new CMarloLightWrapper(*copy, 0, wrapper->AnimationId());
+  return new CMarloLight(detached);
+}
+
+CMarloSolidEntity::CAccess& CMarloLight::Access() const { return *LightWrapper(); }
+
+}  // namespace Marlo2SDK
