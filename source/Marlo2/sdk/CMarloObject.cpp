@@ -1,1 +1,118 @@
 #include "CMarloObject.h"
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <COrvexObjectAttributes.h>
+#include <COrvexPhantomObject.h>
+#include <COrvexPointObject.h>
+
+#include "CMarloCoreContext.h"
+#include "CMarloObjectWrapper.h"
+#include "CZVKQvWrapperRef.h"
+#include "MarloUiUtilities.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+using ObjectWrapperRef = CZVKQvWrapperRef<CMarloObjectWrapper>;
+
+bool IsPhantom(const COrvexObject& object) { return object.ObjectType() == ORVEX_PHANTOM_OBJECT; }
+
+// The reference on the object's wrapper. A phantom or nothing gets a
+// temporary point of the handle's own, which the handle deletes.
+ObjectWrapperRef* BindObject(const COrvexObject* object, COrvexPointObject*& temporary) {
+  if (object == nullptr || IsPhantom(*object)) {
+    temporary = new COrvexPointObject();
+    object = temporary;
+  }
+  return new ObjectWrapperRef(CoreContext().ObjectWrapperMap(), object->ModelObjectId(),
+                              [object] { return new CMarloObjectWrapper(object, 1); });
+}
+
+}  // namespace
+
+// In the body: the temporary object is a later member than the reference.
+CMarloObject::CMarloObject(const COrvexObject* object) {
+  m_reference = BindObject(object, m_temporaryObject);
+}
+
+CMarloObject::CMarloObject(const GUID& id) : CMarloObject(LookupObjectById(id)) {}
+
+CMarloObject::CMarloObject(const COrvexObjectAttributes* attributes) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  // Without a document the attributes stand for no object: a temporary point
+  // stands in, as for an id that does not resolve.
+  if (attributes == nullptr || doc == nullptr) {
+    m_reference = BindObject(nullptr, m_temporaryObject);
+    return;
+  }
+  m_reference =
+      new ObjectWrapperRef(CoreContext().ObjectWrapperMap(), attributes->ObjectId(),
+                           [doc, attributes] { return new CMarloObjectWrapper(doc, attributes); });
+}
+
+CMarloObject::CMarloObject(CMarloObjectWrapper* wrapper, COrvexObjectAttributes* attributes)
+    : m_privateWrapper(wrapper), m_detachedAttributes(attributes) {}
+
+CMarloObject::~CMarloObject() {
+  CommitChanges();
+  delete m_reference;
+  // The detached copy's attributes go after the wrapper bound to them.
+  delete m_privateWrapper;
+  delete m_detachedAttributes;
+  delete m_temporaryObject;
+}
+
+CMarloObjectWrapper* CMarloObject::ObjectWrapper() const {
+  if (m_privateWrapper != nullptr) return m_privateWrapper;
+  return m_reference != nullptr ? m_reference->Wrapper() : nullptr;
+}
+
+void* CMarloObject::EVF(const wchar_t*, void*) { return nullptr; }
+
+CMarloEntity::eEntityType CMarloObject::Type() const { return Object; }
+
+CZVKString CMarloObject::TypeString() const { return CZVKString(L"Object"); }
+
+CZVKString CMarloObject::Name() const {
+  const COrvexObject* object = LookupObjectById(EntityId());
+  return object != nullptr ? CZVKString(object->Attributes().Name().Array()) : CZVKString();
+}
+
+bool CMarloObject::IsSelected() const {
+  const COrvexObject* object = LookupObjectById(EntityId());
+  return object != nullptr && object->IsSelected() > 0;
+}
+
+bool CMarloObject::ConstraintsAllowed() const { return true; }
+
+IWrapperBase* CMarloObject::Wrapper() const {
+  CMarloObjectWrapper* wrapper = ObjectWrapper();
+  return wrapper != nullptr ? static_cast<IWrapperBase*>(wrapper) : nullptr;
+}
+
+void CMarloObject::DestroyActiveAnimation() {
+  if (CMarloObjectWrapper* wrapper = ObjectWrapper()) {
+    wrapper->DeleteAnimation(wrapper->AnimationId());
+  }
+}
+
+CMarloEntity* CMarloObject::NewPreModEntity() const {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  CMarloObjectWrapper* wrapper = ObjectWrapper();
+  if (doc == nullptr || wrapper == nullptr) return nullptr;
+  // The committed attributes, not the working copy.
+  const auto* bound = static_cast<const COrvexObjectAttributes*>(wrapper->BoundObject());
+  if (bound == nullptr || wrapper->Mode() != CMarloObjectWrapper::kAttributesMode) return nullptr;
+  auto* attributes = new COrvexObjectAttributes(*bound);
+  auto* copy = new CMarloObjectWrapper(doc, attributes);
+  // The copy shows the set this handle shows, whichever is active by now.
+  copy->SetAnimationId(wrapper->AnimationId());
+  return new CMarloObject(copy, attributes);
+}
+
+CMarloSolidEntity::CAccess& CMarloObject::Access() const { return *ObjectWrapper(); }
+
+}  // namespace Marlo2SDK

@@ -50,13 +50,16 @@ class MARLO2_EXPORT CMarloObject : public CMarloSolidEntity {
 
  private:
   // A detached copy: owns the wrapper and the attributes it is bound to.
-  explicit CMarloObject(CMarloObjectWrapper* wrapper);
+  CMarloObject(CMarloObjectWrapper* wrapper, COrvexObjectAttributes* attributes);
 
   CMarloObjectWrapper* ObjectWrapper() const;
 
   CMarloObjectWrapper* m_privateWrapper = nullptr;
   CZVKQvWrapperRef<CMarloObjectWrapper>* m_reference = nullptr;
   COrvexPointObject* m_temporaryObject = nullptr;
+  // The attributes a detached copy is bound to; kept here, since a rebind
+  // would move the wrapper's bound thing into the document.
+  COrvexObjectAttributes* m_detachedAttributes = nullptr;
 };
 
 }  // namespace Marlo2SDK
