@@ -9,12 +9,17 @@
 #include <memory>
 
 #include "CMarloAnimatableProperty.h"
+#include "CMarloContent.h"
+#include "CMarloContentUserData.h"
 #include "CMarloCoreContext.h"
 #include "CMarloDocumentUserData.h"
 #include "CMarloEntityUserData.h"
 #include "CMarloEntityWrapper.h"
 #include "CMarloEventMachine.h"
 #include "CMarloKeyframeParameterTweening.h"
+#include "CMarloLayer.h"
+#include "CMarloLight.h"
+#include "CMarloObject.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
@@ -44,7 +49,6 @@ void ReportRefusedCommit(const CMarloEntity& entity) {
 // The plateau tolerance of both constraint curves.
 constexpr double kConstraintCurveTolerance = 1e-10;
 
-using EntityDataWrapper = IZVKQvWrapper<CMarloEntityUserData>;
 using DocumentDataWrapper = IZVKQvWrapper<CMarloDocumentUserData>;
 
 // The entity side of a wrapper; null for a wrapper without one.
@@ -62,6 +66,45 @@ void AfterSetReplaced(CMarloEntityWrapperBase* side, const GUID& animationId) {
   } else {
     side->ForgetMemberNodes();
   }
+}
+
+// The source of change kept in the user data of a wrapper over T; false when
+// the wrapper is not one.
+template <class T>
+bool SourceOfChangeOf(IWrapperBase* wrapper, DWORD& code) {
+  auto* typed = dynamic_cast<IZVKQvWrapper<T>*>(wrapper);
+  if (typed == nullptr) return false;
+  const T* data = typed->UserData(false);
+  code = data != nullptr ? data->SourceOfChange() : 0;
+  return true;
+}
+
+template <class T>
+bool SetSourceOfChangeOf(IWrapperBase* wrapper, DWORD code) {
+  auto* typed = dynamic_cast<IZVKQvWrapper<T>*>(wrapper);
+  if (typed == nullptr) return false;
+  if (T* data = typed->UserData(true)) data->SetSourceOfChange(code);
+  return true;
+}
+
+// Entity and content data copy a set the same way: the target set is
+// replaced by a deep copy of the source set. False when the wrapper is not
+// over T; duplicated tells whether the copy was made.
+template <class T>
+bool DuplicateSetOf(IWrapperBase* wrapper, CMarloEntityWrapperBase* side, const GUID& fromId,
+                    const GUID& toId, bool& duplicated) {
+  auto* typed = dynamic_cast<IZVKQvWrapper<T>*>(wrapper);
+  if (typed == nullptr) return false;
+  duplicated = false;
+  T* data = typed->ModifiableUserData();
+  if (data == nullptr) return true;
+  CZVK_XMLNode* from = data->FindAnimation(fromId);
+  if (from == nullptr) return true;
+  data->RemoveAnimation(toId);
+  data->AddAnimation(toId, from);
+  AfterSetReplaced(side, toId);
+  duplicated = true;
+  return true;
 }
 
 // Handles are made on the toolkit's heap; the deleter releases them there.
@@ -349,17 +392,13 @@ GUID CMarloEntity::EntityId() const {
 
 DWORD CMarloEntity::SourceOfChange() const {
   IWrapperBase* wrapper = Wrapper();
-  if (auto* entity = dynamic_cast<EntityDataWrapper*>(wrapper)) {
-    const CMarloEntityUserData* data = entity->UserData(false);
-    return data != nullptr ? data->SourceOfChange() : 0;
+  DWORD code = 0;
+  if (SourceOfChangeOf<CMarloEntityUserData>(wrapper, code) ||
+      SourceOfChangeOf<CMarloContentUserData>(wrapper, code)) {
+    return code;
   }
-  if (auto* document = dynamic_cast<DocumentDataWrapper*>(wrapper)) {
-    const CMarloDocumentUserData* data = document->UserData(false);
-    return data != nullptr ? data->SourceOfChange() : 0;
-  }
-  // Content user data keeps the mask too; its wrapper comes with the content
-  // entity.
-  return 0;
+  SourceOfChangeOf<CMarloDocumentUserData>(wrapper, code);
+  return code;
 }
 
 void CMarloEntity::SetSourceOfChange(DWORD code) {
@@ -367,15 +406,9 @@ void CMarloEntity::SetSourceOfChange(DWORD code) {
   if (wrapper == nullptr || !wrapper->HasUserData()) return;
   // The data as the thing now carries it; no modified copy is made for a
   // run-time value.
-  if (auto* entity = dynamic_cast<EntityDataWrapper*>(wrapper)) {
-    if (CMarloEntityUserData* data = entity->UserData(true)) data->SetSourceOfChange(code);
-    return;
-  }
-  if (auto* document = dynamic_cast<DocumentDataWrapper*>(wrapper)) {
-    if (CMarloDocumentUserData* data = document->UserData(true)) data->SetSourceOfChange(code);
-    return;
-  }
-  // Content user data: with the content wrapper.
+  if (SetSourceOfChangeOf<CMarloEntityUserData>(wrapper, code)) return;
+  if (SetSourceOfChangeOf<CMarloContentUserData>(wrapper, code)) return;
+  SetSourceOfChangeOf<CMarloDocumentUserData>(wrapper, code);
 }
 
 bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
@@ -384,15 +417,10 @@ bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
   if (wrapper == nullptr || !wrapper->HasUserData()) return false;
   CMarloEntityWrapperBase* side = EntitySide(wrapper);
 
-  if (auto* entity = dynamic_cast<EntityDataWrapper*>(wrapper)) {
-    CMarloEntityUserData* data = entity->ModifiableUserData();
-    if (data == nullptr) return false;
-    CZVK_XMLNode* from = data->FindAnimation(fromId);
-    if (from == nullptr) return false;
-    data->RemoveAnimation(toId);
-    data->AddAnimation(toId, from);
-    AfterSetReplaced(side, toId);
-    return true;
+  bool duplicated = false;
+  if (DuplicateSetOf<CMarloEntityUserData>(wrapper, side, fromId, toId, duplicated) ||
+      DuplicateSetOf<CMarloContentUserData>(wrapper, side, fromId, toId, duplicated)) {
+    return duplicated;
   }
 
   if (auto* document = dynamic_cast<DocumentDataWrapper*>(wrapper)) {
@@ -415,8 +443,6 @@ bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
     AfterSetReplaced(side, toId);
     return added;
   }
-
-  // Content user data: with the content wrapper.
   return false;
 }
 
@@ -508,16 +534,19 @@ void CMarloEntity::CommitChanges() {
 }
 
 CMarloEntity* Entity(const GUID& id, CMarloEntity::eEntityType type) {
-  (void)id;
-  // Each kind joins here as its handle class is built; until then no kind is
-  // made, and a value outside the table never is.
+  // Views and the document join as their handle classes are built; a value
+  // outside the table never makes a handle.
   switch (static_cast<int>(type)) {
     case CMarloEntity::Object:
-    case CMarloEntity::View:
+      return new CMarloObject(id);
     case CMarloEntity::Layer:
-    case CMarloEntity::Document:
+      return new CMarloLayer(id);
     case CMarloEntity::Light:
+      return new CMarloLight(id);
     case CMarloEntity::Content:
+      return new CMarloContent(id);
+    case CMarloEntity::View:
+    case CMarloEntity::Document:
     default:
       return nullptr;
   }

@@ -282,9 +282,8 @@ TEST_F(EntityCommitTest, UndoModificationDropsThePendingChanges) {
 }
 
 TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
-  // This build has no entity kind that CurrentUnAnimatedValue can make a
-  // handle of, so the key at tick 0 holds what a null value leaves in a
-  // parameter: nothing (a null variant).
+  // The key at tick 0 holds the value the object has without animation: no
+  // move.
   const struct {
     const char* name;
     int earlierKey;  // -1: none
@@ -315,7 +314,7 @@ TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
     if (c.tick != 0 && c.ticks.front() == 0) {
       CQvVukVariant atZero(L"untouched");
       ASSERT_TRUE(handle.Parameter(Ids::TranslationX, 0, atZero));
-      EXPECT_TRUE(atZero.IsNull());
+      EXPECT_EQ(CQvVukVariant(0.0), atZero);
     }
   }
 }
@@ -497,23 +496,40 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
   EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
 }
 
-TEST(EntityFactoryTest, MakesNoKindInThisBuild) {
-  // 3 (named view) and 5 are outside the factory's table; the kinds in it
-  // join with their handle classes.
-  for (const int kind : {1, 2, 3, 4, 5, 6, 7, 8}) {
-    SCOPED_TRACE(kind);
-    EXPECT_EQ(nullptr, Marlo2SDK::Entity(GUID(), static_cast<CMarloEntity::eEntityType>(kind)));
+TEST(EntityFactoryTest, MakesTheKindsBuiltSoFar) {
+  orvex::testing::OrvexHostFixture host;
+  struct Case {
+    int kind;
+    bool made;
+  };
+  // 3 (named view) and 5 are outside the factory's table; views and the
+  // document join with their handle classes.
+  const Case cases[] = {{1, true},  {2, false}, {3, false}, {4, true},
+                        {5, false}, {6, false}, {7, true},  {8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    // An id that names nothing still gives a handle of the kind.
+    CMarloEntity* entity =
+        Marlo2SDK::Entity(GUID(), static_cast<CMarloEntity::eEntityType>(c.kind));
+    EXPECT_EQ(c.made, entity != nullptr);
+    if (entity == nullptr) continue;
+    EXPECT_EQ(c.kind, static_cast<int>(entity->Type()));
+    delete entity;
   }
 }
 
-TEST(CurrentUnAnimatedValueTest, IsNullWithoutAHandleOfTheThing) {
+TEST(CurrentUnAnimatedValueTest, NeedsAHandleOfTheThing) {
   const Marlo2SDK::CMarloAnimatableProperty scale(Ids::ScaleX);
   // Without an active document.
   EXPECT_TRUE(scale.CurrentUnAnimatedValue(GUID(), CMarloEntity::Object).IsNull());
   orvex::testing::OrvexHostFixture host;
   const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
   ASSERT_NE(nullptr, box);
-  EXPECT_TRUE(scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::Object).IsNull());
+  // An object without animation is not scaled.
+  EXPECT_EQ(CQvVukVariant(1.0),
+            scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::Object));
+  // Views have no handle class yet.
+  EXPECT_TRUE(scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::View).IsNull());
 }
 
 }  // namespace
