@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
+#include "CMarloAnimatableProperty.h"
 #include "CMarloCoreContext.h"
 #include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
@@ -191,15 +192,41 @@ TEST_F(SmartObjectTest, HoldsALightHandleForLightsAndAnObjectHandleOtherwise) {
   }
 }
 
-TEST_F(SmartObjectTest, ALightsSmartObjectSharesTheLightsWrapperAndSettings) {
-  const GUID id = Light().ModelObjectId();
-  CMarloLight light(id);
-  CMarloSmartObject smart(id);
-  EXPECT_EQ(light.Wrapper(), smart.Wrapper());
-  EXPECT_EQ(&light.Access(), &smart.Access());
-  EXPECT_EQ(light.ObjectProperties(), smart.ObjectProperties());
-  EXPECT_EQ(light.Properties(), smart.Properties());
-  EXPECT_EQ(light.Keyframes(), smart.Keyframes());
+TEST_F(SmartObjectTest, ASmartObjectSharesTheKindHandlesWrapperAndMembers) {
+  struct Case {
+    const char* name;
+    bool light;
+  };
+  for (const Case& c : {Case{"light", true}, Case{"box", false}}) {
+    SCOPED_TRACE(c.name);
+    const GUID id = c.light ? Light().ModelObjectId() : Box().ModelObjectId();
+    std::unique_ptr<CMarloSolidEntity, EntityDeleter> kind(
+        c.light ? static_cast<CMarloSolidEntity*>(new CMarloLight(id))
+                : static_cast<CMarloSolidEntity*>(new CMarloObject(id)));
+    CMarloSmartObject smart(id);
+    EXPECT_EQ(kind->Wrapper(), smart.Wrapper());
+    EXPECT_EQ(&kind->Access(), &smart.Access());
+    EXPECT_TRUE(kind->EntityId() == smart.EntityId());
+    EXPECT_TRUE(kind->AnimationId() == smart.AnimationId());
+    const XG_3dPoint kindPivot = kind->Pivot();
+    const XG_3dPoint smartPivot = smart.Pivot();
+    EXPECT_EQ(kindPivot.x, smartPivot.x);
+    EXPECT_EQ(kindPivot.y, smartPivot.y);
+    EXPECT_EQ(kindPivot.z, smartPivot.z);
+
+    // A change through the smart object is the kind handle's change.
+    smart.SetParameter(Marlo2SDK::MarloPropertyIds::TranslationX, 4, CQvVukVariant(1.5), false);
+    ASSERT_TRUE(kind->IsAnimated());
+    EXPECT_EQ(kind->ObjectProperties(), smart.ObjectProperties());
+    EXPECT_EQ(kind->Properties(), smart.Properties());
+    EXPECT_EQ(kind->Keyframes(), smart.Keyframes());
+    EXPECT_EQ(kind->ObjectConstraints(), smart.ObjectConstraints());
+    EXPECT_EQ(kind->Constraints(), smart.Constraints());
+    EXPECT_EQ(kind->Expressions(), smart.Expressions());
+    CQvVukVariant value;
+    EXPECT_TRUE(kind->Parameter(Marlo2SDK::MarloPropertyIds::TranslationX, 4, value));
+    EXPECT_EQ(1.5, value.AsDouble());
+  }
 }
 
 TEST_F(SmartObjectTest, DestroyingCommitsThePendingChangesOnceThroughTheKindsTable) {
