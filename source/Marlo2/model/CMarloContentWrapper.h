@@ -28,4 +28,22 @@ class CMarloContentWrapper : public CZVKQvVukContentWrapper<CMarloContentUserDat
   CMarloContentUserData* ModifiableUserData() override;
 
   IZVKQvWrapper<CMarloContentUserData>& TypedHostFace() override { return *this; }
+
+  // The members, once their nodes are known to lie in the data the content
+  // carries now.
+  Marlo2SDK::IMarloProperties* Properties() override;
+  Marlo2SDK::IMarloKeyframes* Keyframes() override;
+  Marlo2SDK::IMarloConstraints* Constraints() override;
+  Marlo2SDK::IMarloExpressions* Expressions() override;
+
+ private:
+  // The kit frees a content's data with the content, and whoever attaches
+  // data under the same id replaces it, while the members may still hold
+  // nodes of it: when the data to read is no longer the one their nodes came
+  // from, they look them up again.
+  void RefreshMemberNodes();
+
+  const CMarloContentUserData* m_nodesFrom = nullptr;
+  // m_nodesFrom was the pending copy of an edit.
+  bool m_nodesFromCopy = false;
 };

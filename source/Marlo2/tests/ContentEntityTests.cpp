@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CMarloContent.h"
@@ -29,6 +30,7 @@
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "MarloDocumentState.h"
+#include "MarloXmlElements.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ class ContentEntityTest : public ::testing::Test {
       count += QvVukPersistentContentList(host.Doc(), kind)->Count();
     return count;
   }
-  static double KeyAt(CMarloContent& handle, int tick) {
+  static double KeyAt(Marlo2SDK::CMarloEntity& handle, int tick) {
     CQvVukVariant value;
     return handle.Parameter(kAnimated, tick, value) ? value.AsDouble() : -1.0;
   }
@@ -171,6 +173,89 @@ TEST_F(ContentEntityTest, DataRemovedAndAnimatedAgainInOneEditStaysAttached) {
   CMarloContentUserData* data = Attached(id);
   ASSERT_NE(nullptr, data);
   EXPECT_NE(nullptr, data->FindAnimation(MarloActiveAnimationId()));
+}
+
+TEST_F(ContentEntityTest, DefaultsHoldTheActiveSetAndSetsAreKeptById) {
+  const GUID active = MarloActiveAnimationId();
+  const GUID fresh = {0x5E7A1C02, 0x1111, 0x4222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const GUID copied = {0x5E7A1C03, 0x1111, 0x4222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  CMarloContentUserData data;
+  data.InitDefaults();
+  EXPECT_STREQ(L"xml", data.Root().GetTagName().AsWide());
+  const CZVKVariant* version = ElementText(data.Root().NodeAtPath(L"marlo_data/version", false));
+  ASSERT_NE(nullptr, version);
+  EXPECT_EQ(ZVKVariantType::Int, version->Type());
+  EXPECT_EQ(2, version->AsInteger());
+  const CZVK_XMLNode* animations = data.Root().NodeAtPath(L"marlo_data/animations", false);
+  ASSERT_NE(nullptr, animations);
+  EXPECT_EQ(1, animations->ChildCount());
+  CZVK_XMLNode* set = data.FindAnimation(active);
+  ASSERT_NE(nullptr, set);
+
+  // A known id gives its node back, source or not; a new one gets the
+  // default set, or a copy of the source under the new id.
+  EXPECT_EQ(set, data.AddAnimation(active));
+  EXPECT_EQ(set, data.AddAnimation(active, set));
+  AppendChildElement(*set, L"marker");
+  CZVK_XMLNode* made = data.AddAnimation(fresh);
+  CZVK_XMLNode* copy = data.AddAnimation(copied, set);
+  ASSERT_NE(nullptr, made);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(made, data.FindAnimation(fresh));
+  EXPECT_EQ(copy, data.FindAnimation(copied));
+  EXPECT_EQ(set, data.FindAnimation(active));
+  EXPECT_EQ(nullptr, made->GetNamedChild(L"marker"));
+  EXPECT_NE(nullptr, copy->GetNamedChild(L"marker"));
+  for (const wchar_t* child : {L"properties", L"keyframes", L"expressions", L"constraints"}) {
+    EXPECT_NE(nullptr, set->GetNamedChild(child)) << CString(child).GetString();
+    EXPECT_NE(nullptr, made->GetNamedChild(child)) << CString(child).GetString();
+  }
+  EXPECT_EQ(3, animations->ChildCount());
+
+  data.RemoveAnimation(fresh);
+  data.RemoveAnimation(fresh);
+  EXPECT_EQ(nullptr, data.FindAnimation(fresh));
+  EXPECT_EQ(copy, data.FindAnimation(copied));
+  EXPECT_EQ(2, animations->ChildCount());
+
+  // Data without a tree has no set to find and nowhere to add one.
+  CMarloContentUserData empty;
+  EXPECT_EQ(nullptr, empty.FindAnimation(active));
+  EXPECT_EQ(nullptr, empty.AddAnimation(active));
+}
+
+TEST_F(ContentEntityTest, PreModificationCopyShowsTheCommittedDataOfTheSameSet) {
+  const GUID id = AddContent();
+  const GUID shown = {0x5E7A1C04, 0x1111, 0x4222, {1, 2, 3, 4, 5, 6, 7, 8}};
+  // Committed: the active set keys 4, the other set 7.
+  const struct {
+    GUID set;
+    double value;
+  } kCommitted[] = {{MarloActiveAnimationId(), 4.0}, {shown, 7.0}};
+  for (const auto& c : kCommitted) {
+    CMarloContent handle(id);
+    dynamic_cast<CMarloContentWrapper&>(*handle.Wrapper()).SetAnimationId(c.set);
+    handle.Animate();
+    handle.SetParameter(kAnimated, 10, CQvVukVariant(c.value), false);
+  }
+
+  CMarloContent handle(id);
+  dynamic_cast<CMarloContentWrapper&>(*handle.Wrapper()).SetAnimationId(shown);
+  handle.SetParameter(kAnimated, 10, CQvVukVariant(9.0), false);
+  ASSERT_TRUE(handle.Wrapper()->IsModified());
+  {
+    std::unique_ptr<Marlo2SDK::CMarloEntity> before(handle.NewPreModEntity());
+    ASSERT_NE(nullptr, before);
+    EXPECT_TRUE(before->IsValid());
+    EXPECT_EQ(shown, before->AnimationId());
+    EXPECT_EQ(7.0, KeyAt(*before, 10));
+    // A copy of the content of its own, outside the document.
+    EXPECT_NE(id, before->EntityId());
+    EXPECT_EQ(nullptr, QvVukFindContentInstance(before->EntityId()));
+    EXPECT_EQ(1, DocumentContentCount());
+  }
+  EXPECT_EQ(9.0, KeyAt(handle, 10));
+  EXPECT_TRUE(handle.Wrapper()->IsModified());
 }
 
 TEST_F(ContentEntityTest, AnUnknownIdWorksOnATemporaryMaterialOutsideTheDocument) {
@@ -356,6 +441,34 @@ TEST_F(ContentEntityTest, AnAttachTheContentRefusesLosesTheEditAndSaysSo) {
   }
 }
 
+TEST_F(ContentEntityTest, DataReplacedOrFreedUnderAReaderIsReadAfresh) {
+  const struct {
+    const char* what;
+    bool deleteContent;
+    double expected;
+  } kCases[] = {{"replaced by other data", false, 8.0}, {"freed with its content", true, -1.0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const GUID id = AddContent();
+    const GUID other = AddContent(L"material", L"other");
+    for (const auto& [content, value] : {std::pair{id, 5.0}, std::pair{other, 8.0}}) {
+      CMarloContent handle(content);
+      handle.Animate();
+      handle.SetParameter(kAnimated, 3, CQvVukVariant(value), false);
+    }
+    CMarloContent reader(id);
+    EXPECT_EQ(5.0, KeyAt(reader, 3));
+    // The data the reader's nodes lie in is freed.
+    if (c.deleteContent) {
+      ASSERT_TRUE(QvVukPersistentContentList(host.Doc(), L"material")->Delete(id));
+    } else {
+      ASSERT_TRUE(QvVukFindContentInstance(id)->AttachCustomUserData(
+          CMarloContentWrapper::CopyAttachedData(*QvVukFindContentInstance(other))));
+    }
+    EXPECT_EQ(c.expected, KeyAt(reader, 3));
+  }
+}
+
 TEST_F(ContentEntityTest, AHandleOutlivingItsContentSeesNoContent) {
   const GUID id = AddContent();
   CMarloContent handle(id);
@@ -367,6 +480,7 @@ TEST_F(ContentEntityTest, AHandleOutlivingItsContentSeesNoContent) {
   EXPECT_STREQ(L"", handle.Name().AsWide());
   EXPECT_STREQ(L"", handle.Kind().AsWide());
   EXPECT_EQ(nullptr, handle.NewPreModEntity());
+  EXPECT_EQ(nullptr, dynamic_cast<CMarloContentWrapper&>(*handle.Wrapper()).ModifiableUserData());
   // Posing finds nothing to write to.
   handle.SetCurrentTick(3);
 }
