@@ -85,7 +85,10 @@ class CZVKQvTableObjectWrapper : public IZVKQvWrapper<T> {
     const bool justMade = m_workingCopy == nullptr;
     XG_Object* current = WorkingCopy();
     if (current == nullptr) return false;
-    T* data = ModifiableUserData();
+    // The data the copy carries, taken as it is: going through the kind's
+    // writable access would first set up the shown set (and name a light)
+    // on data that is about to go.
+    T* data = DataOf(current);
     if (data == nullptr || !current->DetachUserData(data)) {
       if (justMade) DropWorkingCopy();
       return false;

@@ -130,6 +130,24 @@ TEST_F(LayerEntityTest, TwoHandlesShareAWrapperAndTheLastOneWritesTheTable) {
   EXPECT_EQ(6, CMarloLayer(id).Properties()->Loops());
 }
 
+TEST_F(LayerEntityTest, DestroyingAllAnimationTakesTheDataOffTheLayer) {
+  const GUID id = AddLayer(L"Undone");
+  {
+    CMarloLayer layer(id);
+    layer.Animate();
+    layer.Properties()->SetLoops(2);
+  }
+  ASSERT_TRUE(CarriesData(id));
+  {
+    CMarloLayer layer(id);
+    EXPECT_TRUE(layer.DestroyAnimation(true));
+    EXPECT_FALSE(layer.IsAnimated());
+    EXPECT_EQ(0, layer.Properties()->Loops());
+  }
+  EXPECT_FALSE(CarriesData(id));
+  EXPECT_STREQ(L"Undone", Entry(id).Name().Array());
+}
+
 TEST_F(LayerEntityTest, PreModificationCopyShowsTheCommittedState) {
   const GUID id = AddLayer(L"Before");
   {

@@ -88,6 +88,10 @@ TEST_F(LightEntityTest, ReportsItsKind) {
   EXPECT_TRUE(light.ConstraintsAllowed());
   EXPECT_TRUE(light.IsValid());
   EXPECT_TRUE(light.EntityId() == id);
+  // Selection is the host light's own.
+  EXPECT_FALSE(light.IsSelected());
+  ASSERT_TRUE(Entry(id).Select());
+  EXPECT_TRUE(light.IsSelected());
   // The host light and the record give the same handle.
   CMarloLight fromHost(&Entry(id));
   EXPECT_EQ(light.Wrapper(), fromHost.Wrapper());
@@ -210,6 +214,39 @@ TEST_F(LightEntityTest, OtherApplicationsDataSurvivesACommit) {
   }
   EXPECT_TRUE(CarriesData(id));
   EXPECT_NE(nullptr, Entry(id).Light().GetUserData(otherId));
+}
+
+TEST_F(LightEntityTest, DestroyingAllAnimationTakesOnlyOurDataOffTheLight) {
+  const struct {
+    const wchar_t* name;
+    bool animated;
+  } cases[] = {{L"Animated", true}, {L"Plain", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XG_Light record;
+    record.SetName(c.name);
+    auto* other = new LightTestOtherData;
+    const GUID otherId = other->UserDataId();
+    ASSERT_TRUE(record.AttachUserData(other));
+    const GUID id = Table()[Table().AddLight(record)].ModelObjectId();
+    if (c.animated) {
+      CMarloLight light(id);
+      light.Animate();
+      light.Properties()->SetLoops(3);
+    }
+    ASSERT_EQ(c.animated, CarriesData(id));
+    host.Doc().SetModifiedFlag(false);
+    {
+      CMarloLight light(id);
+      EXPECT_TRUE(light.DestroyAnimation(true));
+      EXPECT_FALSE(light.IsAnimated());
+      EXPECT_EQ(0, light.Properties()->Loops());
+    }
+    EXPECT_FALSE(CarriesData(id));
+    EXPECT_NE(nullptr, Entry(id).Light().GetUserData(otherId));
+    // Nothing to take off writes nothing.
+    EXPECT_EQ(c.animated, host.Doc().IsModified());
+  }
 }
 
 TEST_F(LightEntityTest, PreModificationCopyShowsTheCommittedState) {
