@@ -375,5 +375,8 @@ COrvexObject* CZVKQvObjectWrapper<T>::ModifiableObject() {
   if (m_inDocument) delete m_workingAttributes;
   m_workingAttributes = nullptr;
   m_workingObject = duplicate;
+  // The data now lives in the duplicate's copy of the attributes: nodes found
+  // in the attributes just deleted must be looked up again.
+  OnBeforeModification();
   return duplicate;
 }

@@ -228,6 +228,60 @@ TEST_F(ObjectEntityTest, HandlesOfOneObjectShareOneWrapperAndWriteOnce) {
   EXPECT_EQ(4.0, KeyValue(handle, 9));
 }
 
+TEST_F(ObjectEntityTest, EachModeChangesAndWritesBackItsOwnThing) {
+  struct Case {
+    const char* what;
+    int mode;
+  };
+  const Case cases[] = {
+      {"geometry", CMarloObjectWrapper::kGeometryMode},
+      {"attributes", CMarloObjectWrapper::kAttributesMode},
+      {"whole object", CMarloObjectWrapper::kObjectMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GUID id = Box(L"Crate").ModelObjectId();
+    auto thingOf = [&c](const COrvexObject* object) -> const void* {
+      if (object == nullptr) return nullptr;
+      if (c.mode == CMarloObjectWrapper::kGeometryMode) return object->Geometry();
+      if (c.mode == CMarloObjectWrapper::kAttributesMode) return &object->Attributes();
+      return object;
+    };
+    CMarloObjectWrapper wrapper(host.Doc().LookupObject(id), c.mode);
+    EXPECT_EQ(thingOf(host.Doc().LookupObject(id)), wrapper.HostObject());
+    EXPECT_EQ(nullptr, wrapper.UserData(true));
+
+    ASSERT_NE(nullptr, wrapper.ModifiableUserData());
+    EXPECT_TRUE(wrapper.IsModified());
+    EXPECT_NE(thingOf(host.Doc().LookupObject(id)), wrapper.HostObject());
+
+    EXPECT_TRUE(wrapper.Commit());
+    EXPECT_FALSE(wrapper.IsModified());
+    // Bound again to what the document holds now, which carries the data.
+    EXPECT_EQ(thingOf(host.Doc().LookupObject(id)), wrapper.HostObject());
+    EXPECT_NE(nullptr, wrapper.UserData(true));
+  }
+}
+
+TEST_F(ObjectEntityTest, EditsKeepReachingTheCopyOnceItBecomesAWholeObject) {
+  const GUID id = AnimatedBox().ModelObjectId();
+  {
+    CMarloObject handle(id);
+    handle.SetParameter(Ids::TranslationX, 7, CQvVukVariant(3.0), false);
+    auto* wrapper = dynamic_cast<CMarloObjectWrapper*>(handle.Wrapper());
+    ASSERT_NE(nullptr, wrapper);
+    COrvexObject* whole = wrapper->ModifiableObject();
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(whole, wrapper->ModifiableObject());
+    handle.SetParameter(Ids::TranslationX, 9, CQvVukVariant(4.0), false);
+  }
+  EXPECT_EQ(1, events.attributeWrites);
+  CMarloObject handle(id);
+  EXPECT_EQ(2.0, KeyValue(handle, 5));
+  EXPECT_EQ(3.0, KeyValue(handle, 7));
+  EXPECT_EQ(4.0, KeyValue(handle, 9));
+}
+
 TEST_F(ObjectEntityTest, IdsThatDoNotResolveGetTemporaryObjectsOfTheirOwn) {
   AnimatedBox();
   const int objects = host.Doc().ObjectCount();
