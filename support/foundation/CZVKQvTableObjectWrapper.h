@@ -197,6 +197,11 @@ struct CZVKQvTableTraits<XG_Light> {
   static bool Modify(COrvexDoc& doc, const XG_Light& light, int index) {
     return doc.LightTable().ModifyLight(light, index, true, false);
   }
+  static int Find(const COrvexDoc& doc, const GUID& id) {
+    return doc.LightTable().FindLight(id, true);
+  }
+  // A new light outside the table starts as a default light.
+  static void FillDefaults(const COrvexDoc&, XG_Light&) {}
 };
 
 template <>
@@ -208,6 +213,12 @@ struct CZVKQvTableTraits<XG_Layer> {
   }
   static bool Modify(COrvexDoc& doc, const XG_Layer& layer, int index) {
     return doc.LayerTable().ModifyLayer(layer, index, true);
+  }
+  static int Find(const COrvexDoc& doc, const GUID& id) {
+    return doc.LayerTable().FindLayer(id, true);
+  }
+  static void FillDefaults(const COrvexDoc& doc, XG_Layer& layer) {
+    doc.LayerTable().GetDefaultLayerProperties(layer);
   }
 };
 
@@ -260,6 +271,50 @@ class CZVKQvTableRecordWrapper : public CZVKQvTableObjectWrapper<T> {
   }
 
   const R* BoundRecord() const { return R::Cast(this->BoundEntry()); }
+
+  // The record a handle binds, and the serial number of the document whose
+  // table holds it (0 outside a table). A record the handle is to own goes
+  // to temporary:
+  // - null: a new record with the active document's table defaults;
+  // - a record outside any table: the caller's own, which commits go into;
+  // - an entry of the active document's table: that entry, through the table;
+  // - a table record the active document does not hold (any more): a copy,
+  //   so that nothing is written into another document.
+  static R* BindRecord(const R* record, R*& temporary, unsigned int& docSerial) {
+    COrvexDoc* doc = OrvexApp().ActiveDoc();
+    docSerial = 0;
+    if (record == nullptr) {
+      temporary = new R();
+      if (doc != nullptr) Traits::FillDefaults(*doc, *temporary);
+      return temporary;
+    }
+    if (record->TableIndex() < 0) return const_cast<R*>(record);
+    const int index = doc != nullptr ? Traits::Find(*doc, record->Id()) : -1;
+    if (index >= 0) {
+      docSerial = doc->RuntimeSerialNumber();
+      return const_cast<R*>(R::Cast(Traits::Entry(*doc, index)));
+    }
+    temporary = new R(*record);
+    CZVKQvTableObjectWrapper<T>::CopyAllUserData(*record, *temporary);
+    temporary->SetTableIndex(-1);
+    return temporary;
+  }
+  // Only entries of a table meet in the wrapper map. A record outside any
+  // table gets a wrapper of its own (the nil key) even when it carries the
+  // id of a table entry: otherwise handles of two different records would
+  // share one wrapper bound to whichever came first.
+  static GUID MapKey(const R& bound, unsigned int docSerial) {
+    return docSerial != 0 ? bound.Id() : GUID();
+  }
+  // A copy of the committed record outside any table, for a handle that
+  // shows the state before the pending change; null without a record.
+  R* NewDetachedRecord() const {
+    const R* bound = BoundRecord();
+    if (bound == nullptr) return nullptr;
+    auto* copy = static_cast<R*>(this->CopyEntry(*bound));
+    copy->SetTableIndex(-1);
+    return copy;
+  }
 
  protected:
   const XG_Object* TableEntry(COrvexDoc& doc, int index) const override {

@@ -35,39 +35,11 @@ const XG_Layer* LayerOfActiveDocument(const GUID& id) {
 }  // namespace
 
 CMarloLayer::CMarloLayer(const XG_Layer* layer) {
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  XG_Layer* bound = nullptr;
   unsigned int docSerial = 0;
-  if (layer == nullptr) {
-    m_temporaryLayer = new XG_Layer();
-    if (doc != nullptr) doc->LayerTable().GetDefaultLayerProperties(*m_temporaryLayer);
-    bound = m_temporaryLayer;
-  } else if (layer->TableIndex() < 0) {
-    // A record outside any table is the caller's own; commits go into it.
-    bound = const_cast<XG_Layer*>(layer);
-  } else {
-    const int index = ActiveTableIndex(layer->Id());
-    if (index >= 0) {
-      // Bound through the table, which gives the record by index.
-      bound = const_cast<XG_Layer*>(&doc->LayerTable()[index]);
-      docSerial = doc->RuntimeSerialNumber();
-    } else {
-      // A table record that the active document does not hold (any more):
-      // a copy of it, so that nothing is written into another document.
-      m_temporaryLayer = new XG_Layer(*layer);
-      CMarloLayerWrapper::CopyAllUserData(*layer, *m_temporaryLayer);
-      m_temporaryLayer->SetTableIndex(-1);
-      bound = m_temporaryLayer;
-    }
-  }
-  // Only entries of a table meet in the map. A record outside any table gets
-  // a wrapper of its own (the nil key), even when it carries the id of a
-  // table entry: otherwise handles of two different records would share one
-  // wrapper bound to whichever came first.
-  const GUID key = docSerial != 0 ? bound->Id() : GUID();
-  m_reference = new CZVKQvWrapperRef<CMarloLayerWrapper>(CoreContext().LayerWrapperMap(), key, [&] {
-    return new CMarloLayerWrapper(*bound, docSerial, MarloActiveAnimationId());
-  });
+  XG_Layer* bound = CMarloLayerWrapper::BindRecord(layer, m_temporaryLayer, docSerial);
+  m_reference = new CZVKQvWrapperRef<CMarloLayerWrapper>(
+      CoreContext().LayerWrapperMap(), CMarloLayerWrapper::MapKey(*bound, docSerial),
+      [&] { return new CMarloLayerWrapper(*bound, docSerial, MarloActiveAnimationId()); });
 }
 
 CMarloLayer::CMarloLayer(const GUID& id) : CMarloLayer(LayerOfActiveDocument(id)) {}
@@ -155,13 +127,9 @@ void CMarloLayer::DestroyActiveAnimation() {
 
 CMarloEntity* CMarloLayer::NewPreModEntity() const {
   CMarloLayerWrapper* wrapper = LayerWrapper();
-  const XG_Layer* bound = wrapper != nullptr ? wrapper->BoundRecord() : nullptr;
-  if (bound == nullptr) return nullptr;
-  auto* copy = static_cast<XG_Layer*>(wrapper->CopyEntry(*bound));
-  // The copy only shows the state before; it must never reach the table.
-  copy->SetTableIndex(-1);
-  auto* detached = new CMarloLayerWrapper(*copy, 0, wrapper->AnimationId());
-  return new CMarloLayer(detached);
+  XG_Layer* copy = wrapper != nullptr ? wrapper->NewDetachedRecord() : nullptr;
+  if (copy == nullptr) return nullptr;
+  return new CMarloLayer(new CMarloLayerWrapper(*copy, 0, wrapper->AnimationId()));
 }
 
 }  // namespace Marlo2SDK

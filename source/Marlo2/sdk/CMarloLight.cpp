@@ -32,38 +32,11 @@ const XG_Light* LightOfActiveDocument(const GUID& id) {
 }  // namespace
 
 CMarloLight::CMarloLight(const XG_Light* light) {
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  XG_Light* bound = nullptr;
   unsigned int docSerial = 0;
-  if (light == nullptr) {
-    m_temporaryLight = new XG_Light();
-    bound = m_temporaryLight;
-  } else if (light->TableIndex() < 0) {
-    // A record outside any table is the caller's own; commits go into it.
-    bound = const_cast<XG_Light*>(light);
-  } else {
-    const int index = ActiveTableIndex(light->Id());
-    if (index >= 0) {
-      // Bound through the table, which gives the record by index.
-      bound = const_cast<XG_Light*>(&doc->LightTable()[index].Light());
-      docSerial = doc->RuntimeSerialNumber();
-    } else {
-      // A table record that the active document does not hold (any more):
-      // a copy of it, so that nothing is written into another document.
-      m_temporaryLight = new XG_Light(*light);
-      CMarloLightWrapper::CopyAllUserData(*light, *m_temporaryLight);
-      m_temporaryLight->SetTableIndex(-1);
-      bound = m_temporaryLight;
-    }
-  }
-  // Only entries of a table meet in the map. A record outside any table gets
-  // a wrapper of its own (the nil key), even when it carries the id of a
-  // table entry: otherwise handles of two different records would share one
-  // wrapper bound to whichever came first.
-  const GUID key = docSerial != 0 ? bound->Id() : GUID();
-  m_reference = new CZVKQvWrapperRef<CMarloLightWrapper>(CoreContext().LightWrapperMap(), key, [&] {
-    return new CMarloLightWrapper(*bound, docSerial, MarloActiveAnimationId());
-  });
+  XG_Light* bound = CMarloLightWrapper::BindRecord(light, m_temporaryLight, docSerial);
+  m_reference = new CZVKQvWrapperRef<CMarloLightWrapper>(
+      CoreContext().LightWrapperMap(), CMarloLightWrapper::MapKey(*bound, docSerial),
+      [&] { return new CMarloLightWrapper(*bound, docSerial, MarloActiveAnimationId()); });
 }
 
 CMarloLight::CMarloLight(const COrvexLight* light)
@@ -120,13 +93,9 @@ void CMarloLight::DestroyActiveAnimation() {
 
 CMarloEntity* CMarloLight::NewPreModEntity() const {
   CMarloLightWrapper* wrapper = LightWrapper();
-  const XG_Light* bound = wrapper != nullptr ? wrapper->BoundRecord() : nullptr;
-  if (bound == nullptr) return nullptr;
-  auto* copy = static_cast<XG_Light*>(wrapper->CopyEntry(*bound));
-  // The copy only shows the state before; it must never reach the table.
-  copy->SetTableIndex(-1);
-  auto* detached = new CMarloLightWrapper(*copy, 0, wrapper->AnimationId());
-  return new CMarloLight(detached);
+  XG_Light* copy = wrapper != nullptr ? wrapper->NewDetachedRecord() : nullptr;
+  if (copy == nullptr) return nullptr;
+  return new CMarloLight(new CMarloLightWrapper(*copy, 0, wrapper->AnimationId()));
 }
 
 CMarloSolidEntity::CAccess& CMarloLight::Access() const { return *LightWrapper(); }
