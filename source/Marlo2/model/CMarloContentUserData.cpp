@@ -54,13 +54,8 @@ CZVK_XMLNode* CMarloContentUserData::AnimationsNode() const {
 
 CZVK_XMLNode* CMarloContentUserData::FindAnimation(const GUID& animationId) const {
   CZVK_XMLNode* animations = AnimationsNode();
-  if (animations == nullptr) return nullptr;
-  auto children = animations->GetChildIterator();
-  while (CZVK_XMLNode* animation = children.GetNextChild()) {
-    const CZVK_XMLProperty* id = animation->GetNamedProperty(kAnimationId);
-    if (id != nullptr && id->GetValue().AsUuid() == animationId) return animation;
-  }
-  return nullptr;
+  return animations != nullptr ? CMarloEntityUserData::FindAnimationIn(*animations, animationId)
+                               : nullptr;
 }
 
 CZVK_XMLNode* CMarloContentUserData::AddAnimation(const GUID& animationId,
@@ -68,15 +63,7 @@ CZVK_XMLNode* CMarloContentUserData::AddAnimation(const GUID& animationId,
   if (CZVK_XMLNode* existing = FindAnimation(animationId)) return existing;
   CZVK_XMLNode* animations = AnimationsNode();
   if (animations == nullptr) return nullptr;
-  if (source == nullptr) {
-    CZVK_XMLNode* animation = AppendChildElement(*animations, kAnimation);
-    animation->AddProperty(CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(animationId)));
-    CMarloEntityUserData::AddDefaultChildren(*animation);
-    return animation;
-  }
-  CZVK_XMLNode* copy = animations->AttachChildNode(new CZVK_XMLNode(*source));
-  copy->AddProperty(CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(animationId)));
-  return copy;
+  return CMarloEntityUserData::AppendAnimation(*animations, animationId, source);
 }
 
 void CMarloContentUserData::RemoveAnimation(const GUID& animationId) {

@@ -379,8 +379,18 @@ CZVK_XMLNode* CMarloEntityUserData::AnimationsNode() {
 
 CZVK_XMLNode* CMarloEntityUserData::FindAnimation(const GUID& animationId) {
   CZVK_XMLNode* animations = AnimationsNode();
-  if (animations == nullptr) return nullptr;
-  auto children = animations->GetChildIterator();
+  return animations != nullptr ? FindAnimationIn(*animations, animationId) : nullptr;
+}
+
+void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLNode* source) {
+  if (FindAnimation(animationId) != nullptr) return;
+  if (CZVK_XMLNode* animations = AnimationsNode())
+    AppendAnimation(*animations, animationId, source);
+}
+
+CZVK_XMLNode* CMarloEntityUserData::FindAnimationIn(const CZVK_XMLNode& animations,
+                                                    const GUID& animationId) {
+  auto children = animations.GetChildIterator();
   while (CZVK_XMLNode* animation = children.GetNextChild()) {
     const CZVK_XMLProperty* id = animation->GetNamedProperty(kAnimationId);
     if (id != nullptr && id->GetValue().AsUuid() == animationId) return animation;
@@ -388,19 +398,22 @@ CZVK_XMLNode* CMarloEntityUserData::FindAnimation(const GUID& animationId) {
   return nullptr;
 }
 
-void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLNode* source) {
-  if (FindAnimation(animationId) != nullptr) return;
-  CZVK_XMLNode* animations = AnimationsNode();
-  if (animations == nullptr) return;
+CZVK_XMLNode* CMarloEntityUserData::AppendAnimation(CZVK_XMLNode& animations,
+                                                    const GUID& animationId,
+                                                    const CZVK_XMLNode* source) {
   if (source == nullptr) {
-    CZVK_XMLNode* animation = AppendChildElement(*animations, kAnimation);
+    CZVK_XMLNode* animation = AppendChildElement(animations, kAnimation);
     animation->AddProperty(CZVK_XMLProperty(CZVKString(kAnimationId), CZVKVariant(animationId)));
     AddDefaultChildren(*animation);
-    return;
+    return animation;
   }
-  CZVK_XMLNode* copy = animations->AttachChildNode(new CZVK_XMLNode(*source));
-  if (CZVK_XMLProperty* id = copy->GetNamedProperty(kAnimationId))
+  CZVK_XMLNode* copy = animations.AttachChildNode(new CZVK_XMLNode(*source));
+  // Set nodes are copied from set nodes, which carry their id; a node
+  // without one is copied as it is.
+  if (CZVK_XMLProperty* id = copy->GetNamedProperty(kAnimationId)) {
     id->SetValue(CZVKVariant(animationId));
+  }
+  return copy;
 }
 
 void CMarloEntityUserData::RemoveAnimation(const GUID& animationId) {

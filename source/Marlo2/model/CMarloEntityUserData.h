@@ -77,6 +77,14 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // copy of it whose "animation_id" (when it has one) becomes the id.
   void AddAnimation(const GUID& animationId, const CZVK_XMLNode* source = nullptr);
   void RemoveAnimation(const GUID& animationId);
+  // The set nodes of entity and content data alike, under their "animations"
+  // element: the first child whose "animation_id" is the id (null when
+  // none), and a new set node for the id appended there, a deep copy of the
+  // source whose "animation_id" (when it has one) becomes the id, or without
+  // a source, a node with the id and the default children.
+  static CZVK_XMLNode* FindAnimationIn(const CZVK_XMLNode& animations, const GUID& animationId);
+  static CZVK_XMLNode* AppendAnimation(CZVK_XMLNode& animations, const GUID& animationId,
+                                       const CZVK_XMLNode* source);
   // Gives a set node "properties" (with "enabled" true), "keyframes",
   // "expressions" and "constraints" with "properties" and "constraint_to".
   static void AddDefaultChildren(CZVK_XMLNode& animation);
