@@ -15,8 +15,6 @@
 #include "CMarloContentWrapper.h"
 #include "CMarloCoreContext.h"
 #include "CZVKQvWrapperRef.h"
-#include "IMarloKeyframes.h"
-#include "IMarloProperties.h"
 #include "MarloDocumentState.h"
 #include "MarloRegisteredPosing.h"
 
@@ -108,20 +106,9 @@ bool CMarloContent::IsValid() const {
 }
 
 void CMarloContent::SetCurrentTick(double tick) {
-  if (!IsAnimated()) return;
-  IMarloProperties* properties = Properties();
-  if (properties == nullptr || !properties->Enabled()) return;
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  if (doc == nullptr) return;
-  const GUID id = EntityId();
-  if (QvVukFindContentInstance(id) == nullptr) return;
-  IMarloKeyframes* keyframes = Keyframes();
-  if (keyframes == nullptr || keyframes->KeyframeCount(GUID()) < 1) return;
-
-  // Comes with the core shell: the entity event watcher is switched off from
-  // here to the end, so that these writes are not taken for user edits.
-
-  MarloPoseRegisteredProperties(*this, CQvVukRegisteredProperty::catContent, *doc, id, tick);
+  MarloPoseThingOfProperties(
+      *this, CQvVukRegisteredProperty::catContent, tick,
+      [](const COrvexDoc&, const GUID& id) { return QvVukFindContentInstance(id) != nullptr; });
 }
 
 bool CMarloContent::ConstraintsAllowed() const { return false; }

@@ -8,8 +8,6 @@
 #include "CMarloLayerWrapper.h"
 #include "CQvVukRegisteredProperty.h"
 #include "CZVKQvWrapperRef.h"
-#include "IMarloKeyframes.h"
-#include "IMarloProperties.h"
 #include "MarloDocumentState.h"
 #include "MarloRegisteredPosing.h"
 
@@ -81,18 +79,10 @@ bool CMarloLayer::IsSelected() const {
 }
 
 void CMarloLayer::SetCurrentTick(double tick) {
-  if (!IsAnimated()) return;
-  IMarloProperties* properties = Properties();
-  if (properties == nullptr || !properties->Enabled()) return;
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  if (doc == nullptr) return;
-  const GUID id = EntityId();
-  if (doc->LayerTable().FindLayer(id, true) < 0) return;
-  IMarloKeyframes* keyframes = Keyframes();
-  if (keyframes == nullptr || keyframes->KeyframeCount(GUID()) < 1) return;
-  // The entity event watcher is switched off here for the rest of the call
-  // (core shell), so that it does not take these writes for user edits.
-  MarloPoseRegisteredProperties(*this, CQvVukRegisteredProperty::catLayer, *doc, id, tick);
+  MarloPoseThingOfProperties(*this, CQvVukRegisteredProperty::catLayer, tick,
+                             [](const COrvexDoc& doc, const GUID& id) {
+                               return doc.LayerTable().FindLayer(id, true) >= 0;
+                             });
 }
 
 bool CMarloLayer::ConstraintsAllowed() const { return false; }

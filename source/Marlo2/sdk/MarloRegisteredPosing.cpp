@@ -1,9 +1,12 @@
 #include "MarloRegisteredPosing.h"
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
 
 #include "CMarloEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "IMarloKeyframes.h"
+#include "IMarloProperties.h"
 
 DWORD MarloRegisteredCategoryOf(int entityType) {
   switch (entityType) {
@@ -80,4 +83,20 @@ void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD catego
     if (value.IsNull() || value == MarloRegisteredValue(*property, doc, thingId)) continue;
     MarloWriteRegisteredValue(*property, doc, thingId, value);
   }
+}
+
+void MarloPoseThingOfProperties(Marlo2SDK::CMarloEntity& entity, DWORD category, double tick,
+                                bool (*found)(const COrvexDoc& doc, const GUID& thingId)) {
+  if (!entity.IsAnimated()) return;
+  Marlo2SDK::IMarloProperties* properties = entity.Properties();
+  if (properties == nullptr || !properties->Enabled()) return;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return;
+  const GUID id = entity.EntityId();
+  if (!found(*doc, id)) return;
+  Marlo2SDK::IMarloKeyframes* keyframes = entity.Keyframes();
+  if (keyframes == nullptr || keyframes->KeyframeCount(GUID()) < 1) return;
+  // The entity event watcher is switched off here for the rest of the call
+  // (core shell), so that it does not take these writes for user edits.
+  MarloPoseRegisteredProperties(entity, category, *doc, id, tick);
 }

@@ -32,3 +32,9 @@ bool MarloWriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& do
 // there is one and it differs from the thing's value, is written to the thing.
 void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD categories,
                                    COrvexDoc& doc, const GUID& thingId, double tick);
+// A layer's or content's SetCurrentTick: its animation is its registered
+// properties alone. Nothing happens unless the entity is animated with its
+// settings enabled, there is an active document, the thing is found there
+// (found), and the entity has keyframes.
+void MarloPoseThingOfProperties(Marlo2SDK::CMarloEntity& entity, DWORD category, double tick,
+                                bool (*found)(const COrvexDoc& doc, const GUID& thingId));
