@@ -19,7 +19,9 @@ class CMarloDocumentDataLocation : public CZVKQvDocumentDataLocation<CMarloDocum
                   CMarloDocumentUserData&) override {
     return false;
   }
-  void AfterUndo() override {}
+  // The process-wide document wrapper looks its nodes up again: the tree
+  // they were found in was replaced.
+  void AfterUndo() override;
 
  private:
   CMarloDocumentUserData m_data;

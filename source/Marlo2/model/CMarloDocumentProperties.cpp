@@ -1,0 +1,6 @@
+#include "CMarloDocumentProperties.h"
+
+#include "CMarloDocumentWrapper.h"
+
+CMarloDocumentProperties::CMarloDocumentProperties(CMarloDocumentWrapper& wrapper)
+    : CMarloProperties(&wrapper) {}

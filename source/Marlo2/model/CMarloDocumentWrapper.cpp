@@ -1,0 +1,68 @@
+#include "CMarloDocumentWrapper.h"
+
+#include "CMarloCoreContext.h"
+#include "CMarloDocumentDataLocation.h"
+#include "CMarloDocumentProperties.h"
+#include "LocalizedStrings.h"
+
+namespace {
+
+constexpr int kDetachedUndoNameText = 500;
+constexpr int kUndoNameText = 501;
+
+CZVKString Text(int id) { return LocalizedStrings().LookupString(id); }
+
+}  // namespace
+
+CMarloDocumentWrapper::CMarloDocumentWrapper(Location& location, const wchar_t* undoName,
+                                             bool recordUndo)
+    : CZVKQvDocumentDataWrapper<CMarloDocumentUserData>(location, undoName, recordUndo),
+      CMarloEntityWrapper<CMarloDocumentUserData>(GUID()) {}
+
+CMarloDocumentWrapper::CMarloDocumentWrapper(Location& location)
+    : CMarloDocumentWrapper(location, Text(kDetachedUndoNameText).AsWide(), true) {}
+
+CMarloDocumentWrapper::~CMarloDocumentWrapper() = default;
+
+GUID CMarloDocumentWrapper::Id() const {
+  return const_cast<CMarloDocumentWrapper*>(this)->AnimationId();
+}
+
+GUID CMarloDocumentWrapper::AnimationId() {
+  if (m_givenSet != GUID()) return m_givenSet;
+  const CMarloDocumentUserData* data = UserData(true);
+  return data != nullptr ? data->CurrentAnimationId() : GUID();
+}
+
+void CMarloDocumentWrapper::SetAnimationId(const GUID& animationId) {
+  m_givenSet = animationId;
+  CMarloEntityWrapper<CMarloDocumentUserData>::SetAnimationId(animationId);
+}
+
+CMarloDocumentUserData* CMarloDocumentWrapper::ModifiableUserData() {
+  if (UndoName().Length() == 0) SetUndoName(Text(kUndoNameText).AsWide());
+  return CZVKQvDocumentDataWrapper<CMarloDocumentUserData>::ModifiableUserData();
+}
+
+void CMarloDocumentWrapper::OnBeforeModification() {
+  ForgetMemberNodes();
+  if (RecordsUndo()) BeforeModification();
+}
+
+void CMarloDocumentWrapper::UndoModification() {
+  CZVKQvDocumentDataWrapper<CMarloDocumentUserData>::UndoModification();
+  ForgetMemberNodes();
+}
+
+void CMarloDocumentWrapper::ForgetSharedWrapperNodes() {
+  if (CMarloDocumentWrapper* shared = CMarloDocumentWrapperRef::SharedWrapper())
+    shared->ForgetMemberNodes();
+}
+
+CMarloProperties* CMarloDocumentWrapper::NewProperties() {
+  return new CMarloDocumentProperties(*this);
+}
+
+CMarloDocumentWrapperRef::CMarloDocumentWrapperRef(bool recordUndo)
+    : CZVKQvDocumentDataWrapperRef<CMarloDocumentWrapper, CMarloDocumentUserData>(
+          CoreContext().DocumentDataLocation(), L"", recordUndo) {}

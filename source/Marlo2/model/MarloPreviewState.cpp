@@ -1,0 +1,8 @@
+#include "MarloPreviewState.h"
+
+MarloPreviewState& PreviewState() {
+  static MarloPreviewState state;
+  return state;
+}
+
+void EndAllPreviews() { PreviewState() = MarloPreviewState(); }

@@ -1,0 +1,5 @@
+#include "CMarloDocumentDataLocation.h"
+
+#include "CMarloDocumentWrapper.h"
+
+void CMarloDocumentDataLocation::AfterUndo() { CMarloDocumentWrapper::ForgetSharedWrapperNodes(); }
