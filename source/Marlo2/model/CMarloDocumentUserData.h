@@ -4,10 +4,15 @@
 // holds every named animation set (its id and name, the document's settings,
 // its render settings, the document's keyframes, expressions and
 // constraints), plus run-time values. The core keeps the live object in its
-// document data location. Its archive form (inside the core's document chunk)
-// comes with the document wrapper that stores it.
+// document data location and stores it inside the core's document chunk:
+//
+//   int32  format, 204
+//   the tree as a CZVKQv_XMLUserData chunk
 
 #include <windows.h>
+
+#include <memory>
+#include <vector>
 
 #include "CZVKQv_XMLUserData.h"
 #include "CZVK_XMLNode.h"
@@ -16,20 +21,37 @@ class CMarloDocumentUserData : public CZVKQv_XMLUserData {
  public:
   // The inner "version" element's value; written, never consulted.
   static constexpr int kTreeVersion = 1;
+  // The archive format written; every format below it is read the same way.
+  static constexpr int kFormatVersion = 204;
 
   // The default tree (InitDefaults).
   CMarloDocumentUserData();
   CMarloDocumentUserData(const CMarloDocumentUserData& source);
   // The host fields, the tree, the user-data id, the animate mode, both name
-  // counters, the current tick and the current animation id; the source of
-  // change stays.
+  // counters, the current tick, the current animation id and any refused
+  // data; the source of change stays.
   CMarloDocumentUserData& operator=(const CMarloDocumentUserData& source);
   ~CMarloDocumentUserData() override;
 
   // "xml" > "marlo_document_data" with "version" 1, "current_animation" (a
   // new id), "animations" with one set of that id named by text 400; run-time
-  // values to their defaults.
+  // values to their defaults. Anything held from an earlier read (refused or
+  // unread data) is dropped: it belongs to another document.
   void InitDefaults() override;
+  // The format, then the tree, which first takes both name counters (as
+  // "object_name_count" and "proxy_name_count") and the current tick (as
+  // "current_tick" of the current set's settings). Data refused as newer are
+  // written back instead, exactly as they were read. False at the first write
+  // that fails.
+  bool Write(XG_BinaryArchive& archive) const override;
+  // The format, then the tree; the current set, the counters and the tick
+  // come from the tree where it has them (the tick also becomes the preview
+  // scrubbing position), else they keep their values. Every preview ends
+  // before the tree is read.
+  // Data of a newer format (or a newer tree chunk) are refused with text 403
+  // and answer false; the object keeps its content and, inside a chunk, also
+  // the refused bytes for the next Write.
+  bool Read(XG_BinaryArchive& archive) override;
   // Text 403 in the product's message box.
   void OnNewerVersion() override;
   // Text 401.
@@ -50,7 +72,7 @@ class CMarloDocumentUserData : public CZVKQv_XMLUserData {
   // empty name.
   bool AddAnimation(const GUID& animationId, const wchar_t* name = L"",
                     const CZVK_XMLNode* source = nullptr);
-  // Replaces the node's children by "properties", "animation_properties",
+  // Ends every preview, then replaces the node's children by "properties", "animation_properties",
   // "keyframes", "expressions" and "constraints" (with "properties" and
   // "constraint_to").
   static void ResetAnimationNode(CZVK_XMLNode& animation);
@@ -72,8 +94,23 @@ class CMarloDocumentUserData : public CZVKQv_XMLUserData {
   // Replaces the tree by a copy of another root.
   void CopyTreeFrom(const CZVK_XMLNode& root);
 
+  // True while data refused as newer are held for the next Write.
+  bool HoldsRefusedData() const { return m_refused != nullptr; }
+
  private:
+  // Data of a newer format, kept so that saving does not write over them:
+  // the format int and the bytes that followed it in the chunk.
+  struct RefusedData {
+    int format = 0;
+    std::vector<unsigned char> bytes;
+  };
+
   void Assign(const CMarloDocumentUserData& source);
+  // The rest of the innermost open chunk becomes the refused data; nothing is
+  // kept outside a chunk or when the chunk cannot be read to its end.
+  void KeepRefused(XG_BinaryArchive& archive, int format);
+  // Brings the counters and the current tick into the tree.
+  void StoreRunTimeValues();
 
   bool m_animateMode = false;
   int m_objectNameCount = 0;
@@ -81,4 +118,7 @@ class CMarloDocumentUserData : public CZVKQv_XMLUserData {
   double m_currentTick = 0.0;
   DWORD m_sourceOfChange = 0;
   GUID m_currentAnimation = GUID();
+  std::unique_ptr<RefusedData> m_refused;
+  // Set by OnNewerVersion: the tree chunk's reader refused it as newer.
+  bool m_newerTreeChunk = false;
 };

@@ -1,9 +1,11 @@
 // The document data class: its default tree, the set nodes, the current set,
-// what assignment carries over, and the newer-data notice.
+// what assignment carries over, the newer-data notice, and its archive form
+// inside the core's document chunk, newer data included.
 
 #include <gtest/gtest.h>
 
 #include <OrvexHostFixture.h>
+#include <XG_BinaryMemoryArchive.h>
 #include <windows.h>
 
 #include <string>
@@ -12,6 +14,8 @@
 #include "AnimationXmlFixture.h"
 #include "CMarloDocumentUserData.h"
 #include "LocalizedStrings.h"
+#include "MarloPreviewState.h"
+#include "MarloXmlElements.h"
 
 namespace {
 
@@ -55,9 +59,46 @@ std::wstring TreeText(const CMarloDocumentUserData& data) {
 const std::vector<std::wstring> kDefaultSetContent = {L"properties", L"animation_properties",
                                                       L"keyframes", L"expressions", L"constraints"};
 
+using Bytes = std::vector<unsigned char>;
+
+constexpr unsigned int kChunkType = 0x40000001u;
+
+// A chunk as the core's plug-in frames its document data: the double 204.0,
+// then what the body writes.
+template <class Body>
+Bytes CoreChunk(Body body) {
+  XG_BinaryMemoryArchive archive;
+  EXPECT_TRUE(archive.BeginWriteChunk(kChunkType, 1, 0));
+  EXPECT_TRUE(archive.WriteDouble(204.0));
+  EXPECT_TRUE(body(archive));
+  EXPECT_TRUE(archive.EndWriteChunk());
+  return Bytes(archive.Buffer(), archive.Buffer() + archive.Size());
+}
+
+Bytes WriteChunk(const CMarloDocumentUserData& data) {
+  return CoreChunk([&](XG_BinaryArchive& archive) { return data.Write(archive); });
+}
+
+// The data's Read result; the chunk itself must frame correctly.
+bool ReadChunk(CMarloDocumentUserData& data, const Bytes& bytes) {
+  XG_BinaryMemoryArchive archive(bytes.data(), bytes.size());
+  int major = 0;
+  int minor = 0;
+  double format = 0.0;
+  EXPECT_TRUE(archive.BeginReadChunk(kChunkType, major, minor));
+  EXPECT_TRUE(archive.ReadDouble(format));
+  const bool result = data.Read(archive);
+  EXPECT_TRUE(archive.EndReadChunk());
+  return result;
+}
+
 class DocumentUserDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { orvex::ResetUserInput(); }
+  void SetUp() override {
+    orvex::ResetUserInput();
+    EndAllPreviews();
+  }
+  void TearDown() override { EndAllPreviews(); }
 
   orvex::testing::OrvexHostFixture m_host;
 };
@@ -260,6 +301,178 @@ TEST_F(DocumentUserDataTest, NewerDataIsReportedWithText403) {
   EXPECT_EQ(std::wstring(LocalizedStrings().LookupString(403).AsWide()), log[0].question.text);
   EXPECT_EQ(L"Marlo", log[0].question.caption);
   EXPECT_EQ(static_cast<unsigned int>(MB_ICONINFORMATION), log[0].question.style);
+}
+
+TEST_F(DocumentUserDataTest, RoundTripInTheCoreChunk) {
+  CMarloDocumentUserData source;
+  const GUID first = source.CurrentAnimationId();
+  ASSERT_TRUE(source.AddAnimation(kSetA, L"Run"));
+  // A tick the first set kept from an earlier save.
+  SetElementText(*AppendChildElement(*source.FindAnimationNode(first)->GetNamedChild(L"properties"),
+                                     L"current_tick"),
+                 CZVKVariant(7.0));
+  source.SetCurrentAnimation(kSetA);
+  for (int i = 0; i < 3; ++i) source.NextObjectNameNumber();
+  source.NextProxyNameNumber();
+  source.SetCurrentTick(12.5);
+
+  const Bytes bytes = WriteChunk(source);
+  // The counters and the tick went into the tree, the tick only into the
+  // current set.
+  EXPECT_EQ(3, ElementValue(source, L"marlo_document_data/object_name_count").AsInteger());
+  EXPECT_EQ(1, ElementValue(source, L"marlo_document_data/proxy_name_count").AsInteger());
+  CZVK_XMLNode& firstSet = *source.FindAnimationNode(first);
+  CZVK_XMLNode& currentSet = *source.FindAnimationNode(kSetA);
+  EXPECT_EQ(7.0, ElementText(firstSet.NodeAtPath(L"properties/current_tick", false))->AsDouble());
+  EXPECT_EQ(12.5,
+            ElementText(currentSet.NodeAtPath(L"properties/current_tick", false))->AsDouble());
+
+  CMarloDocumentUserData read;
+  read.InitDefaults();
+  PreviewState().count = 2;
+  ASSERT_TRUE(ReadChunk(read, bytes));
+  EXPECT_EQ(TreeText(source), TreeText(read));
+  EXPECT_EQ(kSetA, read.CurrentAnimationId());
+  EXPECT_EQ(12.5, read.CurrentTick());
+  EXPECT_EQ(3, read.NextObjectNameNumber());
+  EXPECT_EQ(1, read.NextProxyNameNumber());
+  // Reading ends every preview and scrubs to the stored tick.
+  EXPECT_EQ(0, PreviewState().count);
+  EXPECT_EQ(12.5, PreviewState().scrubbingPosition);
+  EXPECT_TRUE(orvex::UserInputLog().empty());
+}
+
+TEST_F(DocumentUserDataTest, ValuesMissingFromTheTreeKeepTheMembers) {
+  const struct {
+    const char* what;
+    const wchar_t* removed;
+    bool currentKept;
+  } cases[] = {
+      {"without counters and tick", nullptr, false},
+      {"without current animation", L"marlo_document_data/current_animation", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A tree as it stood before it was ever saved: no counters, no tick.
+    CMarloDocumentUserData stored;
+    if (c.removed != nullptr) {
+      CZVK_XMLNode* node = NodeAt(stored, c.removed);
+      node->GetParent()->DeleteChild(node);
+    }
+    const Bytes bytes = CoreChunk([&](XG_BinaryArchive& archive) {
+      return archive.WriteInt(CMarloDocumentUserData::kFormatVersion) &&
+             stored.CZVKQv_XMLUserData::Write(archive);
+    });
+
+    CMarloDocumentUserData data;
+    const GUID before = data.CurrentAnimationId();
+    for (int i = 0; i < 5; ++i) data.NextObjectNameNumber();
+    data.NextProxyNameNumber();
+    data.SetCurrentTick(3.0);
+    PreviewState().scrubbingPosition = 9.0;
+    ASSERT_TRUE(ReadChunk(data, bytes));
+    EXPECT_EQ(TreeText(stored), TreeText(data));
+    EXPECT_EQ(c.currentKept ? before : stored.CurrentAnimationId(), data.CurrentAnimationId());
+    EXPECT_EQ(3.0, data.CurrentTick());
+    EXPECT_EQ(0.0, PreviewState().scrubbingPosition);
+    EXPECT_EQ(5, data.NextObjectNameNumber());
+    EXPECT_EQ(1, data.NextProxyNameNumber());
+  }
+}
+
+// Newer data are refused, and their bytes are kept so that the next save
+// writes them back instead of this build's data.
+TEST_F(DocumentUserDataTest, NewerDataAreRefusedButKeptForTheNextWrite) {
+  const auto newerFormat = [](XG_BinaryArchive& archive) {
+    return archive.WriteInt(205) && archive.WriteBytes(5, "later");
+  };
+  const auto newerTreeChunk = [](XG_BinaryArchive& archive) {
+    return archive.WriteInt(204) && archive.WriteInt(3) && archive.WriteInt(5) &&
+           archive.WriteBytes(5, "later");
+  };
+  const struct {
+    const char* what;
+    Bytes chunk;
+  } cases[] = {
+      {"newer format", CoreChunk(newerFormat)},
+      {"newer tree chunk", CoreChunk(newerTreeChunk)},
+  };
+  const Bytes good = WriteChunk(CMarloDocumentUserData());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvex::ResetUserInput();
+    CMarloDocumentUserData data;
+    ASSERT_TRUE(data.AddAnimation(kSetA, L"Run"));
+    data.SetCurrentAnimation(kSetA);
+    data.NextObjectNameNumber();
+    data.SetCurrentTick(4.0);
+    const std::wstring tree = TreeText(data);
+
+    EXPECT_FALSE(ReadChunk(data, c.chunk));
+    const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(std::wstring(LocalizedStrings().LookupString(403).AsWide()), log[0].question.text);
+    EXPECT_EQ(tree, TreeText(data));
+    EXPECT_EQ(kSetA, data.CurrentAnimationId());
+    EXPECT_EQ(4.0, data.CurrentTick());
+    EXPECT_TRUE(data.HoldsRefusedData());
+    EXPECT_EQ(c.chunk, WriteChunk(data));
+    // Undo snapshots are copies.
+    const CMarloDocumentUserData copy(data);
+    CMarloDocumentUserData assigned;
+    assigned = data;
+    EXPECT_EQ(c.chunk, WriteChunk(copy));
+    EXPECT_EQ(c.chunk, WriteChunk(assigned));
+    EXPECT_EQ(1, data.NextObjectNameNumber());
+
+    // A good read drops them, and so does a new document.
+    ASSERT_TRUE(ReadChunk(assigned, good));
+    EXPECT_FALSE(assigned.HoldsRefusedData());
+    EXPECT_NE(c.chunk, WriteChunk(assigned));
+    data.InitDefaults();
+    EXPECT_FALSE(data.HoldsRefusedData());
+    EXPECT_NE(c.chunk, WriteChunk(data));
+  }
+}
+
+TEST_F(DocumentUserDataTest, NewerDataOutsideAChunkAreRefusedAndNotKept) {
+  XG_BinaryMemoryArchive written;
+  ASSERT_TRUE(written.WriteInt(205));
+  ASSERT_TRUE(written.WriteBytes(5, "later"));
+  XG_BinaryMemoryArchive archive(written.Buffer(), written.Size());
+  CMarloDocumentUserData data;
+  const std::wstring tree = TreeText(data);
+  EXPECT_FALSE(data.Read(archive));
+  EXPECT_EQ(1u, orvex::UserInputLog().size());
+  EXPECT_FALSE(data.HoldsRefusedData());
+  EXPECT_EQ(tree, TreeText(data));
+}
+
+TEST_F(DocumentUserDataTest, ResettingASetEndsEveryPreview) {
+  CMarloDocumentUserData data;
+  PreviewState().count = 1;
+  PreviewState().scrubbingPosition = 5.0;
+  CMarloDocumentUserData::ResetAnimationNode(*data.FindAnimationNode(data.CurrentAnimationId()));
+  EXPECT_EQ(0, PreviewState().count);
+  EXPECT_EQ(0.0, PreviewState().scrubbingPosition);
+}
+
+// A tree text that does not parse is held and written back as it was read,
+// but not into a new document.
+TEST_F(DocumentUserDataTest, NewDocumentDropsATreeThatDidNotParse) {
+  const Bytes unparsable = CoreChunk([](XG_BinaryArchive& archive) {
+    return archive.WriteInt(204) && archive.WriteInt(2) && archive.WriteInt(5) &&
+           archive.WriteBytes(5, "<<<<<");
+  });
+  CMarloDocumentUserData data;
+  ASSERT_TRUE(ReadChunk(data, unparsable));
+  EXPECT_EQ(unparsable, WriteChunk(data));
+
+  data.InitDefaults();
+  CMarloDocumentUserData read;
+  ASSERT_TRUE(ReadChunk(read, WriteChunk(data)));
+  EXPECT_EQ(TreeText(data), TreeText(read));
+  EXPECT_EQ(data.CurrentAnimationId(), read.CurrentAnimationId());
 }
 
 }  // namespace
