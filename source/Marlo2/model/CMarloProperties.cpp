@@ -72,7 +72,9 @@ void CMarloProperties::SetLoopEnabled(bool enabled) {
   WriteBool(kLoopEnabled, enabled, m_loopEnabled);
 }
 
-bool CMarloProperties::LoopEnabled() const { return ReadBool(kLoopEnabled, false, m_loopEnabled); }
+bool CMarloProperties::LoopEnabled() const {
+  return ReadBool(kLoopEnabled, DefaultLoopEnabled(), m_loopEnabled);
+}
 
 void CMarloProperties::SetLoopStartTick(int tick) {
   WriteInt(kLoopStartTick, tick, m_loopStartTick);

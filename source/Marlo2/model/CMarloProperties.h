@@ -58,6 +58,8 @@ class CMarloProperties : public Marlo2SDK::CMarloSdkBase,
  protected:
   // Every cached value is read again on its next use.
   void InvalidateCache();
+  // What "loop_enabled" reads as when it is missing (still cached).
+  virtual bool DefaultLoopEnabled() const { return false; }
 
  private:
   struct CachedBool {
