@@ -3,6 +3,7 @@
 #include <OrvexSdk.h>
 
 #include "CMarloDocumentDataLocation.h"
+#include "CMarloEntityCache.h"
 #include "CMarloEventMachine.h"
 #include "CZVKLocalizedStrings.h"
 #include "LocalizedStrings.h"
@@ -11,6 +12,7 @@ CMarloCoreContext::CMarloCoreContext() = default;
 
 CMarloCoreContext::~CMarloCoreContext() {
   // The order of the core's shutdown. The maps go without their wrappers.
+  delete m_entityCache;
   delete m_documentData;
   delete m_contentWrappers;
   delete m_viewWrappers;
@@ -42,6 +44,11 @@ CZVKLocalizedStrings& CMarloCoreContext::StringTables() {
 CMarloDocumentDataLocation& CMarloCoreContext::DocumentDataLocation() {
   if (m_documentData == nullptr) m_documentData = new CMarloDocumentDataLocation();
   return *m_documentData;
+}
+
+CMarloEntityCache& CMarloCoreContext::EntityCache() {
+  if (m_entityCache == nullptr) m_entityCache = new CMarloEntityCache();
+  return *m_entityCache;
 }
 
 void CMarloCoreContext::SetSleeping(bool sleep) {

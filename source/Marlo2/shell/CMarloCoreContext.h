@@ -10,6 +10,7 @@
 
 class CMarloContentWrapper;
 class CMarloDocumentDataLocation;
+class CMarloEntityCache;
 class CMarloEventMachine;
 class CMarloLayerWrapper;
 class CMarloLightWrapper;
@@ -58,6 +59,10 @@ class CMarloCoreContext {
   }
   // The live document data, made with the default tree on first request.
   CMarloDocumentDataLocation& DocumentDataLocation();
+  // The cache of animated entities. The plug-in's load makes it; until the
+  // plug-in object does, it is made on first request. Deleted with the
+  // context, before the event machine it listens to.
+  CMarloEntityCache& EntityCache();
 
   // Nothing when the state does not change. Going to sleep raises
   // OnMarloSleep, waking OnMarloWakeUp; either way the active document gets
@@ -88,6 +93,7 @@ class CMarloCoreContext {
   IZVKQvWrapperMap<CMarloLayerWrapper>* m_layerWrappers = nullptr;
   IZVKQvWrapperMap<CMarloContentWrapper>* m_contentWrappers = nullptr;
   CMarloDocumentDataLocation* m_documentData = nullptr;
+  CMarloEntityCache* m_entityCache = nullptr;
   bool m_sleeping = true;
   bool m_freshDocument = true;
 };

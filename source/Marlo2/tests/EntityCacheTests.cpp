@@ -1,1 +1,441 @@
-// Filled in by the change that adds these tests.
+// The cache of animated entities: lazy rebuilds, one list-change event per
+// outermost change, what lands in which list, what makes it dirty, block
+// definitions, preview handles and the pooled id table.
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexInstanceObject.h>
+#include <COrvexPlugIn.h>
+#include <CQvVukContent.h>
+#include <CQvVukContentFactory.h>
+#include <CQvVukPersistentContentList.h>
+#include <CQvVukPlugIn.h>
+#include <OrvexHostFixture.h>
+#include <XG_SimpleArray.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CMarloContent.h"
+#include "CMarloContentUserData.h"
+#include "CMarloCoreContext.h"
+#include "CMarloDocumentDataLocation.h"
+#include "CMarloDocumentUserData.h"
+#include "CMarloDocumentWrapper.h"
+#include "CMarloEntityCache.h"
+#include "CMarloEventMachine.h"
+#include "CMarloLayer.h"
+#include "CMarloLight.h"
+#include "CMarloObject.h"
+#include "CMarloObjectWrapper.h"
+#include "CMarloTempDocumentDataLocation.h"
+#include "IMarloDocumentProperties.h"
+#include "MarloPreviewState.h"
+
+namespace {
+
+using Marlo2SDK::CMarloEntity;
+
+// The core's own plug-in ids, so that the kit takes the core's factory for
+// the animation data of contents.
+class CoreHostPlugIn : public COrvexPlugIn {
+ public:
+  GUID PlugInID() const override { return PlugInId(); }
+  const wchar_t* PlugInName() const override { return L"Marlo core (tests)"; }
+  const wchar_t* PlugInVersion() const override { return L"2.0"; }
+};
+
+class CoreVukPlugIn : public CQvVukPlugIn {
+ public:
+  explicit CoreVukPlugIn(COrvexPlugIn& host) : m_host(host) {}
+  GUID PlugInId() const override { return ::PlugInId(); }
+  void VersionTriple(int& major, int& minor, int& build) const override {
+    major = 2;
+    minor = 0;
+    build = 1;
+  }
+  COrvexPlugIn& OrvexPlugIn() const override { return m_host; }
+  bool RegisterCustomPlugIns() override {
+    return AddCustomPlugIn(new CMarloContentUserDataFactory());
+  }
+
+ private:
+  COrvexPlugIn& m_host;
+};
+
+class ListChangeSink : public Marlo2SDK::CMarloEventSink {
+ public:
+  ListChangeSink() { RegisterSink(true); }
+  void OnAnimatedEntityListChanged() override { ++changes; }
+  int changes = 0;
+};
+
+bool Listed(const XG_SimpleArray<GUID>& list, const GUID& id) {
+  for (int i = 0; i < list.Count(); ++i) {
+    if (list[i] == id) return true;
+  }
+  return false;
+}
+
+int TimesListed(const XG_SimpleArray<GUID>& list, const GUID& id) {
+  int times = 0;
+  for (int i = 0; i < list.Count(); ++i) times += list[i] == id ? 1 : 0;
+  return times;
+}
+
+template <class Handle>
+void Animate(const GUID& id) {
+  Handle handle(id);
+  ASSERT_TRUE(handle.Animate());
+}
+
+class EntityCacheTest : public ::testing::Test {
+ protected:
+  EntityCacheTest() : kit(std::make_unique<CoreVukPlugIn>(hostPlugIn)) {
+    ResetDocumentData();
+    EXPECT_TRUE(kit->Initialize());
+  }
+  ~EntityCacheTest() override {
+    kit->Uninitialize();
+    ResetDocumentData();
+    EndAllPreviews();
+    OrvexApp().Shutdown();
+  }
+  static void ResetDocumentData() {
+    *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
+  }
+
+  GUID AddBox(double at = 0.0) const {
+    return host.AddBox(XG_3dPoint(at, 0, 0), XG_3dPoint(at + 1, 1, 1))->ModelObjectId();
+  }
+  GUID AddLight() const {
+    return host.Doc().LightTable()[host.AddLight(XG_3dPoint(0, 0, 5))].ModelObjectId();
+  }
+  GUID AddLayer(const wchar_t* name) const {
+    return host.Doc().LayerTable()[host.AddLayer(name)].Id();
+  }
+  // A top-level content of the document's list of that kind, with an
+  // optional child; the ids of both (the child's nil without one).
+  void AddContent(const wchar_t* kind, GUID& id, GUID* childId = nullptr) const {
+    auto content = std::make_unique<CQvVukContent>(uuidBasicMaterialType, kind);
+    id = content->InstanceId();
+    if (childId != nullptr) {
+      auto child = std::make_unique<CQvVukContent>(uuidBasicMaterialType, L"texture");
+      *childId = child->InstanceId();
+      ASSERT_TRUE(content->AddChild(child.release()));
+    }
+    ASSERT_TRUE(QvVukPersistentContentList(host.Doc(), kind)->Add(content.release()));
+  }
+
+  orvex::testing::OrvexHostFixture host;
+  CoreHostPlugIn hostPlugIn;
+  std::unique_ptr<CoreVukPlugIn> kit;
+};
+
+TEST_F(EntityCacheTest, RebuildsLazilyAndTellsOncePerOutermostChange) {
+  for (int i = 0; i < 3; ++i) Animate<Marlo2SDK::CMarloObject>(AddBox(2.0 * i));
+  Animate<Marlo2SDK::CMarloLight>(AddLight());
+  ListChangeSink sink;
+  CMarloEntityCache cache;
+  EXPECT_TRUE(cache.IsDirty());
+  EXPECT_EQ(0, sink.changes);
+
+  // The first read rebuilds, with one event for all four entities; the
+  // following reads do not rebuild.
+  EXPECT_EQ(3, cache.Objects().Count());
+  EXPECT_FALSE(cache.IsDirty());
+  EXPECT_EQ(1, sink.changes);
+  EXPECT_EQ(4, cache.Count());
+  EXPECT_EQ(1, cache.Lights().Count());
+  EXPECT_EQ(1, sink.changes);
+
+  // A rebuild inside an open change tells only when the outermost closes.
+  {
+    const CMarloEntityListChangeScope outer;
+    {
+      const CMarloEntityListChangeScope inner;
+      cache.MarkDirty();
+      EXPECT_EQ(4, cache.Count());
+    }
+    EXPECT_EQ(1, sink.changes);
+    EXPECT_EQ(1, CMarloEntityListChangeScope::Depth());
+  }
+  EXPECT_EQ(0, CMarloEntityListChangeScope::Depth());
+  EXPECT_EQ(2, sink.changes);
+}
+
+TEST_F(EntityCacheTest, AnimatedEntitiesLandInTheListOfTheirKind) {
+  const GUID object = AddBox();
+  const GUID light = AddLight();
+  const GUID layer = AddLayer(L"moving");
+  GUID material;
+  GUID texture;
+  GUID parentOfAnimated;
+  GUID animatedChild;
+  AddContent(L"material", material);
+  AddContent(L"texture", texture);
+  AddContent(L"environment", parentOfAnimated, &animatedChild);
+  Animate<Marlo2SDK::CMarloObject>(object);
+  Animate<Marlo2SDK::CMarloLight>(light);
+  Animate<Marlo2SDK::CMarloLayer>(layer);
+  Animate<Marlo2SDK::CMarloContent>(material);
+  Animate<Marlo2SDK::CMarloContent>(animatedChild);
+  // Not animated: none of these is cached.
+  const GUID stillObject = AddBox(3.0);
+  const GUID stillLight = AddLight();
+  const GUID stillLayer = AddLayer(L"still");
+
+  CMarloEntityCache cache;
+  struct Case {
+    const char* name;
+    GUID id;
+    const XG_SimpleArray<GUID>& list;
+    bool cached;
+  };
+  const Case cases[] = {
+      {"object", object, cache.Objects(), true},
+      {"light", light, cache.Lights(), true},
+      {"layer", layer, cache.Layers(), true},
+      {"material", material, cache.Contents(), true},
+      {"child of an unanimated content", animatedChild, cache.Contents(), true},
+      {"unanimated parent", parentOfAnimated, cache.Contents(), false},
+      {"unanimated texture", texture, cache.Contents(), false},
+      {"unanimated object", stillObject, cache.Objects(), false},
+      {"unanimated light", stillLight, cache.Lights(), false},
+      {"unanimated layer", stillLayer, cache.Layers(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.cached, cache.Contains(c.id));
+    EXPECT_EQ(c.cached ? 1 : 0, TimesListed(c.list, c.id));
+  }
+  EXPECT_EQ(5, cache.Count());
+  EXPECT_EQ(1, cache.Objects().Count());
+  EXPECT_EQ(1, cache.Lights().Count());
+  EXPECT_EQ(1, cache.Layers().Count());
+  EXPECT_EQ(2, cache.Contents().Count());
+  // Lights are no objects, and nothing fills views or block definitions here.
+  EXPECT_FALSE(Listed(cache.Objects(), light));
+  EXPECT_EQ(0, cache.Views().Count());
+  EXPECT_EQ(0, cache.BlockDefinitions().Count());
+}
+
+TEST_F(EntityCacheTest, EventsMakeItDirtyOnlyWhenTheAnswerCanChange) {
+  const GUID animated = AddBox();
+  const GUID still = AddBox(3.0);
+  Animate<Marlo2SDK::CMarloObject>(animated);
+  CMarloEventMachine& events = CoreContext().EventMachine();
+  struct Case {
+    const char* name;
+    void (*raise)(CMarloEventMachine&, COrvexDoc&, const GUID& animated, const GUID& still);
+    bool dirty;
+  };
+  const Case cases[] = {
+      {"unanimated object deleted",
+       [](CMarloEventMachine& e, COrvexDoc& doc, const GUID&, const GUID& still) {
+         e.OnDeleteOrvexEntity(doc, still, CMarloEntity::Object);
+       },
+       false},
+      {"animated object deleted",
+       [](CMarloEventMachine& e, COrvexDoc& doc, const GUID& animated, const GUID&) {
+         e.OnDeleteOrvexEntity(doc, animated, CMarloEntity::Object);
+       },
+       true},
+      {"entity animated",
+       [](CMarloEventMachine& e, COrvexDoc&, const GUID&, const GUID& still) {
+         e.OnEntityAnimated(still, CMarloEntity::Object);
+       },
+       true},
+      {"entity unanimated",
+       [](CMarloEventMachine& e, COrvexDoc&, const GUID& animated, const GUID&) {
+         e.OnEntityUnAnimated(animated, CMarloEntity::Object);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMarloEntityCache cache;
+    ASSERT_TRUE(cache.Contains(animated));
+    c.raise(events, host.Doc(), animated, still);
+    EXPECT_EQ(c.dirty, cache.IsDirty());
+  }
+
+  // A real commit that takes the animation away reaches the cache as well.
+  CMarloEntityCache cache;
+  ASSERT_EQ(1, cache.Count());
+  {
+    Marlo2SDK::CMarloObject handle(animated);
+    ASSERT_TRUE(handle.DestroyAnimation(true));
+  }
+  EXPECT_TRUE(cache.IsDirty());
+  EXPECT_EQ(0, cache.Count());
+}
+
+TEST_F(EntityCacheTest, WithoutADocumentEveryListIsEmpty) {
+  Animate<Marlo2SDK::CMarloObject>(AddBox());
+  Animate<Marlo2SDK::CMarloLight>(AddLight());
+  CMarloEntityCache cache;
+  ASSERT_EQ(2, cache.Count());
+  ASSERT_TRUE(OrvexApp().CloseDocument(OrvexApp().ActiveDoc()));
+  ASSERT_EQ(nullptr, OrvexApp().ActiveDoc());
+  cache.MarkDirty();
+  EXPECT_EQ(0, cache.Count());
+  for (const XG_SimpleArray<GUID>* list :
+       {&cache.Objects(), &cache.Views(), &cache.NamedViews(), &cache.Layers(), &cache.Lights(),
+        &cache.Contents(), &cache.BlockDefinitions()}) {
+    EXPECT_EQ(0, list->Count());
+  }
+  // Nothing to make handles for.
+  cache.BuildPreviewHandles();
+  EXPECT_EQ(0, cache.PreviewHandleCount());
+}
+
+TEST_F(EntityCacheTest, NamedViewsAreNeverCached) {
+  host.AddNamedView(L"front", XG_3dPoint(0, -10, 0), XG_3dPoint(0, 0, 0));
+  const GUID box = AddBox();
+  Animate<Marlo2SDK::CMarloObject>(box);
+  CMarloEntityCache cache;
+  EXPECT_EQ(0, cache.NamedViews().Count());
+  EXPECT_TRUE(cache.NamedViewName(box).Length() == 0);
+  EXPECT_TRUE(cache.NamedViewName(GUID()).Length() == 0);
+}
+
+TEST_F(EntityCacheTest, PreviewHandlesFollowTheCachedEntities) {
+  const GUID object = AddBox();
+  const GUID light = AddLight();
+  Animate<Marlo2SDK::CMarloObject>(object);
+  Animate<Marlo2SDK::CMarloLight>(light);
+  {
+    CMarloEntityCache cache;
+    ASSERT_EQ(2, cache.Count());
+    cache.BuildPreviewHandles();
+    ASSERT_EQ(2, cache.PreviewHandleCount());
+    bool seenObject = false;
+    bool seenLight = false;
+    for (int i = 0; i < cache.PreviewHandleCount(); ++i) {
+      const CMarloEntity* handle = cache.PreviewHandle(i);
+      ASSERT_NE(nullptr, handle);
+      seenObject |= handle->EntityId() == object && handle->Type() == CMarloEntity::Object;
+      seenLight |= handle->EntityId() == light && handle->Type() == CMarloEntity::Light;
+    }
+    EXPECT_TRUE(seenObject);
+    EXPECT_TRUE(seenLight);
+    // Building again replaces them.
+    cache.BuildPreviewHandles();
+    EXPECT_EQ(2, cache.PreviewHandleCount());
+    cache.DeletePreviewHandles();
+    EXPECT_EQ(0, cache.PreviewHandleCount());
+    EXPECT_EQ(nullptr, cache.PreviewHandle(0));
+
+    // A rebuild drops the handles of the entities it lists anew.
+    cache.BuildPreviewHandles();
+    cache.MarkDirty();
+    EXPECT_EQ(2, cache.Count());
+    EXPECT_EQ(0, cache.PreviewHandleCount());
+    // Handles still held when the cache goes are deleted with it.
+    cache.BuildPreviewHandles();
+  }
+  // No wrapper is left behind by the handles.
+  EXPECT_EQ(nullptr, CoreContext().ObjectWrapperMap().Find(object));
+}
+
+TEST(EntityCacheIdTable, EntriesComeFromBlocksAndAreFoundInTheirBucket) {
+  CMarloIdTable<int> table;
+  // Half of the ids share the first byte, so one chain grows long.
+  constexpr int kCount = CMarloIdTable<int>::kBlockSize + 200;
+  auto idOf = [](int i) {
+    GUID id = {};
+    id.Data1 = i % 2 == 0 ? 0x11223342u : static_cast<decltype(id.Data1)>(i) << 8;
+    id.Data2 = static_cast<unsigned short>(i);
+    id.Data3 = static_cast<unsigned short>(i >> 16);
+    return id;
+  };
+  for (int i = 0; i < kCount; ++i) table.Add(idOf(i), i);
+  EXPECT_EQ(kCount, table.Count());
+  EXPECT_EQ(2, table.BlockCount());
+  EXPECT_EQ(0x42, CMarloIdTable<int>::Bucket(idOf(0)));
+  for (int i : {0, 1, 2, kCount / 2, kCount - 2, kCount - 1}) {
+    const CMarloIdTable<int>::Entry* entry = table.Find(idOf(i));
+    ASSERT_NE(nullptr, entry) << i;
+    EXPECT_EQ(i, entry->value);
+  }
+  EXPECT_EQ(nullptr, table.Find(idOf(kCount)));
+  // The newest entry heads its chain.
+  EXPECT_EQ(kCount - 2, table.Head(0x42)->value);
+
+  table.Empty();
+  EXPECT_EQ(0, table.Count());
+  EXPECT_EQ(0, table.BlockCount());
+  EXPECT_EQ(nullptr, table.Find(idOf(0)));
+  table.Add(idOf(3), 3);
+  EXPECT_EQ(1, table.BlockCount());
+  EXPECT_EQ(3, table.Find(idOf(3))->value);
+}
+
+// Needs the document's settings; kept last.
+TEST_F(EntityCacheTest, BlockDefinitionsWithAnimatedObjectsOnlyWhenAnimatingInsideBlocks) {
+  const GUID animated = AddBox();
+  const GUID still = AddBox(3.0);
+  Animate<Marlo2SDK::CMarloObject>(animated);
+  COrvexDoc& doc = host.Doc();
+  auto define = [&doc](const wchar_t* name, const GUID& member) {
+    XG_SimpleArray<const COrvexObject*> objects;
+    objects.Append(doc.LookupObject(member));
+    const int index = doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), name, objects);
+    EXPECT_GE(index, 0);
+    return doc.InstanceDefinitionTable()[index]->Id();
+  };
+  auto place = [&doc](const GUID& definition) {
+    EXPECT_TRUE(
+        doc.AddObject(new COrvexInstanceObject(definition, XG_Xform::IdentityTransformation)));
+  };
+  const GUID moving = define(L"moving", animated);
+  const GUID resting = define(L"resting", still);
+  place(moving);
+  place(moving);
+  place(resting);
+
+  CMarloEntityCache cache;
+  EXPECT_EQ(0, cache.BlockDefinitions().Count());
+  {
+    CMarloDocumentWrapperRef document(false);
+    auto* properties = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
+    if (properties == nullptr) GTEST_SKIP() << "document settings are not available";
+    properties->SetAnimateInsideBlocks(true);
+  }
+  cache.MarkDirty();
+  // Each instance adds its definition once.
+  EXPECT_EQ(2, TimesListed(cache.BlockDefinitions(), moving));
+  EXPECT_EQ(0, TimesListed(cache.BlockDefinitions(), resting));
+  // The instances themselves are not animated.
+  EXPECT_EQ(1, cache.Count());
+}
+
+// Settings of two documents that differ only in animating inside blocks.
+TEST_F(EntityCacheTest, ChangingAnimationInsideBlocksMakesItDirty) {
+  CMarloDocumentUserData beforeData;
+  CMarloDocumentUserData afterData;
+  CMarloTempDocumentDataLocation beforeLocation(beforeData);
+  CMarloTempDocumentDataLocation afterLocation(afterData);
+  CMarloDocumentWrapper before(beforeLocation);
+  CMarloDocumentWrapper after(afterLocation);
+  auto* oldProperties = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(before.Properties());
+  auto* newProperties = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(after.Properties());
+  if (oldProperties == nullptr || newProperties == nullptr) {
+    GTEST_SKIP() << "document settings are not available";
+  }
+  newProperties->SetAnimateInsideBlocks(!oldProperties->AnimateInsideBlocks());
+
+  CMarloEntityCache cache;
+  ASSERT_EQ(0, cache.Count());
+  CMarloEventMachine& events = CoreContext().EventMachine();
+  // Another kind's settings are not read.
+  events.OnEntityPropertiesChanged(GUID(), *oldProperties, *newProperties, CMarloEntity::Object);
+  EXPECT_FALSE(cache.IsDirty());
+  events.OnEntityPropertiesChanged(GUID(), *oldProperties, *oldProperties, CMarloEntity::Document);
+  EXPECT_FALSE(cache.IsDirty());
+  events.OnEntityPropertiesChanged(GUID(), *oldProperties, *newProperties, CMarloEntity::Document);
+  EXPECT_TRUE(cache.IsDirty());
+}
+
+}  // namespace
