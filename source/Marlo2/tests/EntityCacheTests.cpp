@@ -126,6 +126,13 @@ class EntityCacheTest : public ::testing::Test {
     }
     ASSERT_TRUE(QvVukPersistentContentList(host.Doc(), kind)->Add(content.release()));
   }
+  void SetMode(const GUID& id, COrvexObjectAttributes::object_mode mode) const {
+    const COrvexObject* object = host.Doc().LookupObject(id);
+    ASSERT_NE(nullptr, object);
+    COrvexObjectAttributes attributes = object->Attributes();
+    ASSERT_TRUE(attributes.SetMode(mode));
+    ASSERT_TRUE(host.Doc().ModifyObjectAttributes(object, attributes, true));
+  }
 
   orvex::testing::OrvexHostFixture host;
   CoreHostPlugIn hostPlugIn;
@@ -180,6 +187,21 @@ TEST_F(EntityCacheTest, AnimatedEntitiesLandInTheListOfTheirKind) {
   Animate<Marlo2SDK::CMarloLayer>(layer);
   Animate<Marlo2SDK::CMarloContent>(material);
   Animate<Marlo2SDK::CMarloContent>(animatedChild);
+  // Locked and hidden objects count; deleted things do not.
+  const GUID locked = AddBox(6.0);
+  const GUID hidden = AddBox(9.0);
+  const GUID deletedObject = AddBox(12.0);
+  const GUID deletedLight = AddLight();
+  const int deletedLayerIndex = host.AddLayer(L"gone");
+  const GUID deletedLayer = host.Doc().LayerTable()[deletedLayerIndex].Id();
+  for (const GUID& id : {locked, hidden, deletedObject}) Animate<Marlo2SDK::CMarloObject>(id);
+  Animate<Marlo2SDK::CMarloLight>(deletedLight);
+  Animate<Marlo2SDK::CMarloLayer>(deletedLayer);
+  SetMode(locked, COrvexObjectAttributes::locked_object);
+  SetMode(hidden, COrvexObjectAttributes::hidden_object);
+  ASSERT_TRUE(host.Doc().DeleteObject(host.Doc().LookupObject(deletedObject)));
+  ASSERT_TRUE(host.Doc().DeleteObject(host.Doc().LookupObject(deletedLight)));
+  ASSERT_TRUE(host.Doc().LayerTable().DeleteLayer(deletedLayerIndex, true));
   // Not animated: none of these is cached.
   const GUID stillObject = AddBox(3.0);
   const GUID stillLight = AddLight();
@@ -203,14 +225,19 @@ TEST_F(EntityCacheTest, AnimatedEntitiesLandInTheListOfTheirKind) {
       {"unanimated object", stillObject, cache.Objects(), false},
       {"unanimated light", stillLight, cache.Lights(), false},
       {"unanimated layer", stillLayer, cache.Layers(), false},
+      {"locked object", locked, cache.Objects(), true},
+      {"hidden object", hidden, cache.Objects(), true},
+      {"deleted object", deletedObject, cache.Objects(), false},
+      {"deleted light", deletedLight, cache.Lights(), false},
+      {"deleted layer", deletedLayer, cache.Layers(), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.cached, cache.Contains(c.id));
     EXPECT_EQ(c.cached ? 1 : 0, TimesListed(c.list, c.id));
   }
-  EXPECT_EQ(5, cache.Count());
-  EXPECT_EQ(1, cache.Objects().Count());
+  EXPECT_EQ(7, cache.Count());
+  EXPECT_EQ(3, cache.Objects().Count());
   EXPECT_EQ(1, cache.Lights().Count());
   EXPECT_EQ(1, cache.Layers().Count());
   EXPECT_EQ(2, cache.Contents().Count());
