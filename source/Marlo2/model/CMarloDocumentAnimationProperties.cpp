@@ -6,6 +6,7 @@
 #include <COrvexView.h>
 
 #include <cwchar>
+#include <limits>
 
 #include "CMarloApp.h"
 #include "CZVKString.h"
@@ -148,7 +149,14 @@ bool CMarloDocumentAnimationProperties::ParseFrameSelection(const XG_wString& se
 void CMarloDocumentAnimationProperties::FrameRange(int& from, int& to) const {
   from = IntValue(kFrameRangeFrom, 0);
   const CZVKVariant& value = Value(kFrameRangeTo);
-  to = value.IsNull() ? FramesToRender() - 1 : value.AsInteger();
+  if (!value.IsNull()) {
+    to = value.AsInteger();
+    return;
+  }
+  // The count comes from the file unchecked; the smallest int has no
+  // predecessor.
+  const int frames = FramesToRender();
+  to = frames > std::numeric_limits<int>::min() ? frames - 1 : frames;
 }
 
 void CMarloDocumentAnimationProperties::SetFrameRange(int from, int to) {

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,6 +182,13 @@ TEST_F(AnimationPropertiesTest, TheRangeEndFollowsTheFramesToRender) {
   EXPECT_EQ(5, from);
   EXPECT_EQ(20, to);
   EXPECT_EQ(notices + 1, bound.top.Notices());
+
+  // A damaged count: the end of the range stays within the int range.
+  BoundRenderSettings damaged(
+      L"<animation><animation_properties><frames_to_render>int:-2147483648</frames_to_render>"
+      L"</animation_properties></animation>");
+  damaged.Render().FrameRange(from, to);
+  EXPECT_EQ(std::numeric_limits<int>::min(), to);
 }
 
 // The user's home (where the documents folder is found) for one test.

@@ -344,6 +344,43 @@ TEST_F(DocumentPropertiesTest, TickAndAnimateModeChangesLeaveTheUndoHistoryAlone
   EXPECT_EQ(undoSteps + 1, doc.UndoRecordCount());
 }
 
+// The cached common values and the render settings, which hang off the
+// wrapper apart from the other members, read what a host undo or redo puts
+// back in place of the tree they were found in.
+TEST_F(DocumentPropertiesTest, HostUndoAndRedoReachTheCachedAndTheRenderValues) {
+  COrvexDoc& doc = m_host.Doc();
+  doc.ClearUndoRecords();
+  {
+    CMarloDocumentWrapperRef ref;
+    auto* settings = dynamic_cast<IMarloDocumentProperties*>(ref->Properties());
+    ASSERT_NE(nullptr, settings);
+    settings->SetLoopEnabled(false);
+    settings->AnimationProperties()->SetFramesPerSecond(30);
+  }
+  ASSERT_EQ(1, doc.UndoRecordCount());
+
+  CMarloDocumentWrapperRef ref;
+  auto* settings = dynamic_cast<IMarloDocumentProperties*>(ref->Properties());
+  ASSERT_NE(nullptr, settings);
+  const struct {
+    const char* step;
+    std::function<bool()> run;
+    bool loopEnabled;
+    int framesPerSecond;
+  } steps[] = {
+      {"edited", [] { return true; }, false, 30},
+      {"undone", [&doc] { return doc.Undo(); }, true, 15},
+      {"redone", [&doc] { return doc.Redo(); }, false, 30},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    ASSERT_TRUE(step.run());
+    EXPECT_EQ(step.loopEnabled, settings->LoopEnabled());
+    EXPECT_EQ(step.framesPerSecond, settings->AnimationProperties()->FramesPerSecond());
+  }
+  doc.ClearUndoRecords();
+}
+
 TEST_F(DocumentPropertiesTest, ThreeDisplayKeysStayOutOfTheComparison) {
   const struct {
     const char* name;
