@@ -39,6 +39,13 @@ void CMarloDocumentWrapper::SetAnimationId(const GUID& animationId) {
   CMarloEntityWrapper<CMarloDocumentUserData>::SetAnimationId(animationId);
 }
 
+void CMarloDocumentWrapper::DeleteAnimation(const GUID& animationId) {
+  const bool shown = animationId == AnimationId();
+  const bool existed = HasAnimation(animationId);
+  CMarloEntityWrapper<CMarloDocumentUserData>::DeleteAnimation(animationId);
+  if (shown && existed && !HasAnimation(animationId)) DropMembers();
+}
+
 CMarloDocumentUserData* CMarloDocumentWrapper::ModifiableUserData() {
   if (UndoName().Length() == 0) SetUndoName(Text(kUndoNameText).AsWide());
   return CZVKQvDocumentDataWrapper<CMarloDocumentUserData>::ModifiableUserData();

@@ -33,6 +33,9 @@ class CMarloDocumentWrapper : public CZVKQvDocumentDataWrapper<CMarloDocumentUse
   // a set was given.
   GUID AnimationId() override;
   void SetAnimationId(const GUID& animationId) override;
+  // Deleting the shown set also drops the members read from its node: the
+  // entity side knows the shown set only when it was given one.
+  void DeleteAnimation(const GUID& animationId) override;
   // Names the undo step (text 501) when nobody named it.
   CMarloDocumentUserData* ModifiableUserData() override;
   // The members' nodes are looked up again (the render settings' too).

@@ -342,6 +342,19 @@ TEST_F(DocumentUserDataTest, RoundTripInTheCoreChunk) {
   EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
+// A save that cannot write the format stops there: nothing is added to the
+// tree.
+TEST_F(DocumentUserDataTest, WriteFailsAtTheFormatWithoutTouchingTheTree) {
+  CMarloDocumentUserData data;
+  data.NextObjectNameNumber();
+  data.SetCurrentTick(3.0);
+  const std::wstring tree = TreeText(data);
+  XG_BinaryMemoryArchive readOnly(XG_ArchiveRead);
+  EXPECT_FALSE(data.Write(readOnly));
+  EXPECT_EQ(tree, TreeText(data));
+  EXPECT_EQ(nullptr, NodeAt(data, L"marlo_document_data/object_name_count"));
+}
+
 TEST_F(DocumentUserDataTest, ValuesMissingFromTheTreeKeepTheMembers) {
   const struct {
     const char* what;

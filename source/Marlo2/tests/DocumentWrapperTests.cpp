@@ -19,6 +19,7 @@
 #include "CMarloDocumentWrapper.h"
 #include "CMarloProperties.h"
 #include "CMarloTempDocumentDataLocation.h"
+#include "IMarloDocumentProperties.h"
 #include "LocalizedStrings.h"
 #include "MarloPreviewState.h"
 
@@ -239,6 +240,31 @@ TEST_F(DocumentWrapperTest, WrapperOfItsOwnNamesItsStepWithText500) {
   EXPECT_EQ(before, TreeText(copy));
   // The step must not outlive the data it restores.
   Doc().ClearUndoRecords();
+}
+
+// The document shows its current set without being given it: deleting that
+// set must not leave the settings reading the deleted node.
+TEST_F(DocumentWrapperTest, DeletingTheShownSetDropsWhatWasReadFromIt) {
+  const auto pivotSize = [](CMarloDocumentWrapperRef& ref) {
+    return dynamic_cast<Marlo2SDK::IMarloDocumentProperties&>(*ref->Properties()).PivotSize();
+  };
+  CMarloDocumentWrapperRef ref(false);
+  dynamic_cast<Marlo2SDK::IMarloDocumentProperties&>(*ref->Properties()).SetPivotSize(7);
+  ASSERT_TRUE(ref->IsModified());
+  ASSERT_EQ(7, pivotSize(ref));
+  const GUID shown = ref->AnimationId();
+  ASSERT_TRUE(Live().AddAnimation(kSetA, L"Run"));
+  ref->DeleteAnimation(shown);
+  EXPECT_EQ(nullptr, Live().FindAnimationNode(shown));
+  // The default: the set is gone.
+  EXPECT_EQ(5, pivotSize(ref));
+  // A set made again under that id is where the settings are written.
+  ASSERT_TRUE(Live().AddAnimation(shown, L"Again"));
+  dynamic_cast<Marlo2SDK::IMarloDocumentProperties&>(*ref->Properties()).SetPivotSize(9);
+  const CZVK_XMLNode* stored =
+      Live().FindAnimationNode(shown)->NodeAtPath(L"properties/pivot_size", false);
+  ASSERT_NE(nullptr, stored);
+  EXPECT_EQ(9, stored->GetDefaultProperty()->GetValue().AsInteger());
 }
 
 }  // namespace
