@@ -17,7 +17,9 @@ CZVKString Text(int id) { return LocalizedStrings().LookupString(id); }
 CMarloDocumentWrapper::CMarloDocumentWrapper(Location& location, const wchar_t* undoName,
                                              bool recordUndo)
     : CZVKQvDocumentDataWrapper<CMarloDocumentUserData>(location, undoName, recordUndo),
-      CMarloEntityWrapper<CMarloDocumentUserData>(GUID()) {}
+      CMarloEntityWrapper<CMarloDocumentUserData>(GUID()) {
+  m_membersSet = AnimationId();
+}
 
 CMarloDocumentWrapper::CMarloDocumentWrapper(Location& location)
     : CMarloDocumentWrapper(location, Text(kDetachedUndoNameText).AsWide(), true) {}
@@ -58,7 +60,34 @@ void CMarloDocumentWrapper::OnBeforeModification() {
 
 void CMarloDocumentWrapper::UndoModification() {
   CZVKQvDocumentDataWrapper<CMarloDocumentUserData>::UndoModification();
-  ForgetMemberNodes();
+  DropMembers();
+}
+
+void CMarloDocumentWrapper::FollowShownSet() {
+  const GUID shown = AnimationId();
+  if (shown == m_membersSet) return;
+  DropMembers();
+  m_membersSet = shown;
+}
+
+Marlo2SDK::IMarloProperties* CMarloDocumentWrapper::Properties() {
+  FollowShownSet();
+  return CMarloEntityWrapper<CMarloDocumentUserData>::Properties();
+}
+
+Marlo2SDK::IMarloKeyframes* CMarloDocumentWrapper::Keyframes() {
+  FollowShownSet();
+  return CMarloEntityWrapper<CMarloDocumentUserData>::Keyframes();
+}
+
+Marlo2SDK::IMarloConstraints* CMarloDocumentWrapper::Constraints() {
+  FollowShownSet();
+  return CMarloEntityWrapper<CMarloDocumentUserData>::Constraints();
+}
+
+Marlo2SDK::IMarloExpressions* CMarloDocumentWrapper::Expressions() {
+  FollowShownSet();
+  return CMarloEntityWrapper<CMarloDocumentUserData>::Expressions();
 }
 
 void CMarloDocumentWrapper::ForgetSharedWrapperNodes() {

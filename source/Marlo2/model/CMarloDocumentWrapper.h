@@ -40,8 +40,17 @@ class CMarloDocumentWrapper : public CZVKQvDocumentDataWrapper<CMarloDocumentUse
   CMarloDocumentUserData* ModifiableUserData() override;
   // The members' nodes are looked up again (the render settings' too).
   void OnBeforeModification() override;
-  // The data put back replace the tree the members' nodes were found in.
+  // The data put back replace the tree the members were read from: they are
+  // made again.
   void UndoModification() override;
+
+  // The members belong to the set shown when they were made: asked for
+  // after the current set changed, they are made again for the new one (as
+  // every handle's members may be remade between two calls).
+  Marlo2SDK::IMarloProperties* Properties() override;
+  Marlo2SDK::IMarloKeyframes* Keyframes() override;
+  Marlo2SDK::IMarloConstraints* Constraints() override;
+  Marlo2SDK::IMarloExpressions* Expressions() override;
 
   // Told after the host undid or redid a step of the core's document data:
   // the process-wide wrapper, when one lives, looks its nodes up again.
@@ -51,8 +60,14 @@ class CMarloDocumentWrapper : public CZVKQvDocumentDataWrapper<CMarloDocumentUse
   CMarloProperties* NewProperties() override;
 
  private:
+  // Drops the members when the shown set is no longer the one they were
+  // made for.
+  void FollowShownSet();
+
   // The set given to SetAnimationId; nil follows the current set.
   GUID m_givenSet = GUID();
+  // The set the members were made for.
+  GUID m_membersSet = GUID();
 };
 
 // A reference on the process-wide wrapper over the core's live document

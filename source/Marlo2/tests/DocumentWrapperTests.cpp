@@ -20,6 +20,7 @@
 #include "CMarloProperties.h"
 #include "CMarloTempDocumentDataLocation.h"
 #include "IMarloDocumentProperties.h"
+#include "IMarloKeyframes.h"
 #include "LocalizedStrings.h"
 #include "MarloPreviewState.h"
 
@@ -265,6 +266,42 @@ TEST_F(DocumentWrapperTest, DeletingTheShownSetDropsWhatWasReadFromIt) {
       Live().FindAnimationNode(shown)->NodeAtPath(L"properties/pivot_size", false);
   ASSERT_NE(nullptr, stored);
   EXPECT_EQ(9, stored->GetDefaultProperty()->GetValue().AsInteger());
+}
+
+TEST_F(DocumentWrapperTest, MembersFollowTheCurrentSet) {
+  const auto settings = [](CMarloDocumentWrapperRef& ref) -> Marlo2SDK::IMarloDocumentProperties& {
+    return dynamic_cast<Marlo2SDK::IMarloDocumentProperties&>(*ref->Properties());
+  };
+  CMarloDocumentWrapperRef ref(false);
+  const GUID first = ref->AnimationId();
+  settings(ref).SetPivotSize(7);
+  ASSERT_NE(nullptr, ref->Keyframes()->AddKeyframe(5));
+  ASSERT_TRUE(Live().AddAnimation(kSetA, L"Run"));
+
+  // Switched while the wrapper lives and is modified: the members read the
+  // new set, not the nodes and keyframe records of the old one.
+  Live().SetCurrentAnimation(kSetA);
+  EXPECT_EQ(kSetA, ref->AnimationId());
+  EXPECT_EQ(5, settings(ref).PivotSize());
+  EXPECT_EQ(nullptr, ref->Keyframes()->Keyframe(5));
+  settings(ref).SetPivotSize(9);
+
+  // Removing the old set leaves nothing pointing into it.
+  Live().SetCurrentAnimation(first);
+  EXPECT_EQ(7, settings(ref).PivotSize());
+  EXPECT_NE(nullptr, ref->Keyframes()->Keyframe(5));
+  Live().SetCurrentAnimation(kSetA);
+  Live().RemoveAnimation(first);
+  EXPECT_EQ(9, settings(ref).PivotSize());
+  EXPECT_EQ(0, ref->Keyframes()->KeyframeCount(GUID()));
+}
+
+TEST_F(DocumentWrapperTest, UndoModificationRemakesTheKeyframeRecords) {
+  CMarloDocumentWrapperRef ref;
+  ASSERT_NE(nullptr, ref->Keyframes()->AddKeyframe(5));
+  ref->UndoModification();
+  EXPECT_EQ(nullptr, ref->Keyframes()->Keyframe(5));
+  EXPECT_EQ(0, ref->Keyframes()->KeyframeCount(GUID()));
 }
 
 }  // namespace
