@@ -290,22 +290,12 @@ CZVK_XMLNode* CMarloKeyframeParameterTweeningUtility::FindChildNode(const CQvVuk
 }
 
 const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t* key) const {
-  const CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr || key == nullptr) return NullVariant();
-  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
-  return text != nullptr ? *text : NullVariant();
+  return KeyValue(key);
 }
 
 void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
                                                         const CZVKVariant& value) {
-  if (key == nullptr || *key == L'\0') return;
-  // The notice may swap the XML for a working copy: the node is taken after it.
-  NotifyModification();
-  CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr) return;
-  CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) child = AppendChildElement(*node, key);
-  SetElementText(*child, value);
+  SetKeyValue(key, value);
 }
 
 // Real number.

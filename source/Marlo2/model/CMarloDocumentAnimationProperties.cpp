@@ -327,23 +327,11 @@ void CMarloDocumentAnimationProperties::SetDeleteFrames(bool remove) {
 void* CMarloDocumentAnimationProperties::EVF(const wchar_t*, void*) { return nullptr; }
 
 const CZVKVariant& CMarloDocumentAnimationProperties::Value(const wchar_t* key) const {
-  const CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr || key == nullptr) return NullVariant();
-  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
-  return text != nullptr ? *text : NullVariant();
+  return KeyValue(key);
 }
 
 bool CMarloDocumentAnimationProperties::SetValue(const wchar_t* key, const CZVKVariant& value) {
-  if (key == nullptr || *key == L'\0') return false;
-  // The notice comes first: it may put a copy of the data in place, and the
-  // node is looked up in that copy.
-  NotifyModification();
-  CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr) return false;
-  CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) child = AppendChildElement(*node, key);
-  SetElementText(*child, value);
-  return true;
+  return SetKeyValue(key, value);
 }
 
 bool CMarloDocumentAnimationProperties::operator==(

@@ -102,22 +102,10 @@ XG_wString CMarloProperties::Text() const {
   return XG_wString(value.AsString().AsWide());
 }
 
-const CZVKVariant& CMarloProperties::Value(const wchar_t* key) const {
-  const CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr || key == nullptr) return NullVariant();
-  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
-  return text != nullptr ? *text : NullVariant();
-}
+const CZVKVariant& CMarloProperties::Value(const wchar_t* key) const { return KeyValue(key); }
 
 bool CMarloProperties::SetValue(const wchar_t* key, const CZVKVariant& value) {
-  if (key == nullptr || *key == L'\0') return false;
-  NotifyModification();
-  CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr) return false;
-  CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) child = AppendChildElement(*node, key);
-  SetElementText(*child, value);
-  return true;
+  return SetKeyValue(key, value);
 }
 
 void CMarloProperties::InvalidateCache() {

@@ -1,5 +1,7 @@
 #include "CMarloUserDataXmlImpl.h"
 
+#include "MarloXmlElements.h"
+
 CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
 
 CMarloUserDataXmlImpl::~CMarloUserDataXmlImpl() = default;
@@ -109,4 +111,22 @@ const CMarloUserDataXmlImpl::RecordList* CMarloUserDataXmlImpl::Records(int list
 CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindRecord(const CQvVukVariant& id,
                                                                       int list) {
   return const_cast<ChildRecord*>(FindChildRecord(id, list));
+}
+
+const CZVKVariant& CMarloUserDataXmlImpl::KeyValue(const wchar_t* key) const {
+  const CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr || key == nullptr) return NullVariant();
+  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
+  return text != nullptr ? *text : NullVariant();
+}
+
+bool CMarloUserDataXmlImpl::SetKeyValue(const wchar_t* key, const CZVKVariant& value) {
+  if (key == nullptr || *key == L'\0') return false;
+  NotifyModification();
+  CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return false;
+  CZVK_XMLNode* child = node->GetNamedChild(key);
+  if (child == nullptr) child = AppendChildElement(*node, key);
+  SetElementText(*child, value);
+  return true;
 }

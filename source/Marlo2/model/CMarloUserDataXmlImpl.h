@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CQvVukVariant.h"
+#include "CZVKVariant.h"
 #include "CZVK_XMLNode.h"
 
 class CMarloUserDataXmlImpl {
@@ -57,6 +58,15 @@ class CMarloUserDataXmlImpl {
   // Iterates over the children of ChildNode(list); yields nothing when that
   // node is missing.
   CZVK_XMLNode::ChildIterator FirstChildNode(int list) const;
+
+  // Settings kept one element per key under this binding's node (list 0).
+  // The key's element text, ignoring case; the shared null variant when the
+  // node or the key's element is missing.
+  const CZVKVariant& KeyValue(const wchar_t* key) const;
+  // Gives the modification notice first (it may put a working copy in
+  // place), then writes the key's element, appending it when missing. False
+  // without a key or a node to write to.
+  bool SetKeyValue(const wchar_t* key, const CZVKVariant& value);
 
  protected:
   struct ChildRecord {
