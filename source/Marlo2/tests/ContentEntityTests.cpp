@@ -27,6 +27,7 @@
 #include "CMarloContentUserData.h"
 #include "CMarloContentWrapper.h"
 #include "CMarloCoreContext.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "MarloDocumentState.h"
@@ -35,37 +36,13 @@
 namespace {
 
 using Marlo2SDK::CMarloContent;
+using marlo_testing::CoreHostPlugIn;
+using marlo_testing::CoreVukPlugIn;
 
 constexpr GUID kAnimated = {
     0x3C5A7E21, 0x1B4D, 0x4E6F, {0x90, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}};
 constexpr GUID kContentProperty = {
     0x8D1E2F30, 0x4152, 0x4637, {0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x01}};
-
-// The core's own plug-in ids, so that the kit takes the core's factory.
-class CoreHostPlugIn : public COrvexPlugIn {
- public:
-  GUID PlugInID() const override { return PlugInId(); }
-  const wchar_t* PlugInName() const override { return L"Marlo core (tests)"; }
-  const wchar_t* PlugInVersion() const override { return L"2.0"; }
-};
-
-class CoreVukPlugIn : public CQvVukPlugIn {
- public:
-  explicit CoreVukPlugIn(COrvexPlugIn& host) : m_host(host) {}
-  GUID PlugInId() const override { return ::PlugInId(); }
-  void VersionTriple(int& major, int& minor, int& build) const override {
-    major = 2;
-    minor = 0;
-    build = 1;
-  }
-  COrvexPlugIn& OrvexPlugIn() const override { return m_host; }
-  bool RegisterCustomPlugIns() override {
-    return AddCustomPlugIn(new CMarloContentUserDataFactory());
-  }
-
- private:
-  COrvexPlugIn& m_host;
-};
 
 // The change notices the kit sends for contents.
 class ChangeSink : public CQvVukEventSink {

@@ -43,6 +43,7 @@
 #include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "CMarloSolidEntity.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloConstraints.h"
 #include "IMarloDocumentProperties.h"
@@ -56,6 +57,7 @@
 namespace {
 
 using Marlo2SDK::CMarloEntity;
+using marlo_testing::CoreVukPlugIn;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr GUID kLookAt = {
@@ -127,25 +129,6 @@ class CoreDocumentPlugIn : public COrvexPlugIn {
 
   // Writes the document data in place of the live data while set.
   std::function<bool(XG_BinaryArchive&)> replacement;
-};
-
-// The render kit's side of the core, so that contents carry the core's data.
-class CoreVukPlugIn : public CQvVukPlugIn {
- public:
-  explicit CoreVukPlugIn(COrvexPlugIn& host) : m_host(host) {}
-  GUID PlugInId() const override { return ::PlugInId(); }
-  void VersionTriple(int& major, int& minor, int& build) const override {
-    major = 2;
-    minor = 0;
-    build = 1;
-  }
-  COrvexPlugIn& OrvexPlugIn() const override { return m_host; }
-  bool RegisterCustomPlugIns() override {
-    return AddCustomPlugIn(new CMarloContentUserDataFactory());
-  }
-
- private:
-  COrvexPlugIn& m_host;
 };
 
 // The body of the core's plug-in chunk in a model file; empty when the file

@@ -29,39 +29,15 @@
 #include "CMarloObject.h"
 #include "CMarloObjectWrapper.h"
 #include "CMarloTempDocumentDataLocation.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloDocumentProperties.h"
 #include "MarloPreviewState.h"
 
 namespace {
 
 using Marlo2SDK::CMarloEntity;
-
-// The core's own plug-in ids, so that the kit takes the core's factory for
-// the animation data of contents.
-class CoreHostPlugIn : public COrvexPlugIn {
- public:
-  GUID PlugInID() const override { return PlugInId(); }
-  const wchar_t* PlugInName() const override { return L"Marlo core (tests)"; }
-  const wchar_t* PlugInVersion() const override { return L"2.0"; }
-};
-
-class CoreVukPlugIn : public CQvVukPlugIn {
- public:
-  explicit CoreVukPlugIn(COrvexPlugIn& host) : m_host(host) {}
-  GUID PlugInId() const override { return ::PlugInId(); }
-  void VersionTriple(int& major, int& minor, int& build) const override {
-    major = 2;
-    minor = 0;
-    build = 1;
-  }
-  COrvexPlugIn& OrvexPlugIn() const override { return m_host; }
-  bool RegisterCustomPlugIns() override {
-    return AddCustomPlugIn(new CMarloContentUserDataFactory());
-  }
-
- private:
-  COrvexPlugIn& m_host;
-};
+using marlo_testing::CoreHostPlugIn;
+using marlo_testing::CoreVukPlugIn;
 
 class ListChangeSink : public Marlo2SDK::CMarloEventSink {
  public:
