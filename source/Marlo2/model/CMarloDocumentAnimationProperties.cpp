@@ -8,10 +8,9 @@
 #include <cwchar>
 #include <limits>
 
-#include "CMarloApp.h"
 #include "CZVKString.h"
-#include "IMarloAppSettings.h"
 #include "LocalizedStrings.h"
+#include "MarloDocumentState.h"
 #include "MarloMotionMath.h"
 #include "MarloXmlElements.h"
 
@@ -47,7 +46,6 @@ constexpr int kDefaultFramesToRender = 101;
 constexpr int kDefaultFramesPerSecond = 15;
 constexpr int kDefaultLengthInSeconds = 6;
 constexpr int kDefaultVideoType = 2;  // WMV
-constexpr int kDefaultAnimationLengthInTicks = 100;
 constexpr int kDefaultFilenameText = 1500;
 constexpr int kDefaultFolderText = 1501;
 
@@ -70,11 +68,6 @@ const CQvVukVariant& AnimationPropertiesKey() {
 // Frame choices and resolution types are 1, 2 or 3; anything else means none.
 int KnownChoice(int value) { return value >= 1 && value <= 3 ? value : 0; }
 
-int AnimationLengthInTicks() {
-  const Marlo2SDK::IMarloAppSettings* settings = Marlo2SDK::MarloApp().AppSettings();
-  return settings != nullptr ? settings->AnimationLengthInTicks() : kDefaultAnimationLengthInTicks;
-}
-
 XG_wString ToText(const CZVKString& text) { return XG_wString(text.AsWide()); }
 
 }  // namespace
@@ -92,7 +85,7 @@ CZVK_XMLNode* CMarloDocumentAnimationProperties::FindChildNode(const CQvVukVaria
   return nullptr;
 }
 
-int CMarloDocumentAnimationProperties::StartTick() const { return IntValue(kStartTick, 0); }
+int CMarloDocumentAnimationProperties::StartTick() const { return KeyInt(kStartTick, 0); }
 
 void CMarloDocumentAnimationProperties::SetStartTick(int tick) {
   SetValue(kStartTick, CZVKVariant(tick));
@@ -100,14 +93,14 @@ void CMarloDocumentAnimationProperties::SetStartTick(int tick) {
 
 int CMarloDocumentAnimationProperties::StopTick() const {
   const CZVKVariant& value = Value(kStopTick);
-  return value.IsNull() ? AnimationLengthInTicks() - 1 : value.AsInteger();
+  return value.IsNull() ? MarloDefaultStopTick() : value.AsInteger();
 }
 
 void CMarloDocumentAnimationProperties::SetStopTick(int tick) {
   SetValue(kStopTick, CZVKVariant(tick));
 }
 
-bool CMarloDocumentAnimationProperties::Loopable() const { return BoolValue(kLoopable, false); }
+bool CMarloDocumentAnimationProperties::Loopable() const { return KeyBool(kLoopable, false); }
 
 void CMarloDocumentAnimationProperties::SetLoopable(bool loopable) {
   SetValue(kLoopable, CZVKVariant(loopable));
@@ -147,7 +140,7 @@ bool CMarloDocumentAnimationProperties::ParseFrameSelection(const XG_wString& se
 }
 
 void CMarloDocumentAnimationProperties::FrameRange(int& from, int& to) const {
-  from = IntValue(kFrameRangeFrom, 0);
+  from = KeyInt(kFrameRangeFrom, 0);
   const CZVKVariant& value = Value(kFrameRangeTo);
   if (!value.IsNull()) {
     to = value.AsInteger();
@@ -217,7 +210,7 @@ void CMarloDocumentAnimationProperties::SetWidth(int width) {
 }
 
 int CMarloDocumentAnimationProperties::FramesToRender() const {
-  return IntValue(kFramesToRender, kDefaultFramesToRender);
+  return KeyInt(kFramesToRender, kDefaultFramesToRender);
 }
 
 void CMarloDocumentAnimationProperties::SetFramesToRender(int frames) {
@@ -225,7 +218,7 @@ void CMarloDocumentAnimationProperties::SetFramesToRender(int frames) {
 }
 
 int CMarloDocumentAnimationProperties::FramesPerSecond() const {
-  return IntValue(kFramesPerSecond, kDefaultFramesPerSecond);
+  return KeyInt(kFramesPerSecond, kDefaultFramesPerSecond);
 }
 
 void CMarloDocumentAnimationProperties::SetFramesPerSecond(int frames) {
@@ -233,14 +226,14 @@ void CMarloDocumentAnimationProperties::SetFramesPerSecond(int frames) {
 }
 
 int CMarloDocumentAnimationProperties::LengthInSeconds() const {
-  return IntValue(kLengthInSeconds, kDefaultLengthInSeconds);
+  return KeyInt(kLengthInSeconds, kDefaultLengthInSeconds);
 }
 
 void CMarloDocumentAnimationProperties::SetLengthInSeconds(int seconds) {
   SetValue(kLengthInSeconds, CZVKVariant(seconds));
 }
 
-int CMarloDocumentAnimationProperties::CaptureDelay() const { return IntValue(kCaptureDelay, 0); }
+int CMarloDocumentAnimationProperties::CaptureDelay() const { return KeyInt(kCaptureDelay, 0); }
 
 void CMarloDocumentAnimationProperties::SetCaptureDelay(int seconds) {
   SetValue(kCaptureDelay, CZVKVariant(seconds));
@@ -286,30 +279,28 @@ void CMarloDocumentAnimationProperties::SetImageTypeString(const XG_wString& typ
   SetValue(kImageTypeString, CZVKVariant(type.Array()));
 }
 
-int CMarloDocumentAnimationProperties::FrameSuffix() const { return IntValue(kFrameSuffix, 0); }
+int CMarloDocumentAnimationProperties::FrameSuffix() const { return KeyInt(kFrameSuffix, 0); }
 
 void CMarloDocumentAnimationProperties::SetFrameSuffix(int suffix) {
   SetValue(kFrameSuffix, CZVKVariant(suffix));
 }
 
 bool CMarloDocumentAnimationProperties::OverwriteFiles() const {
-  return BoolValue(kOverwriteFiles, true);
+  return KeyBool(kOverwriteFiles, true);
 }
 
 void CMarloDocumentAnimationProperties::SetOverwriteFiles(bool overwrite) {
   SetValue(kOverwriteFiles, CZVKVariant(overwrite));
 }
 
-bool CMarloDocumentAnimationProperties::CreateVideo() const {
-  return BoolValue(kCreateVideo, false);
-}
+bool CMarloDocumentAnimationProperties::CreateVideo() const { return KeyBool(kCreateVideo, false); }
 
 void CMarloDocumentAnimationProperties::SetCreateVideo(bool create) {
   SetValue(kCreateVideo, CZVKVariant(create));
 }
 
 int CMarloDocumentAnimationProperties::VideoType() const {
-  return IntValue(kVideoType, kDefaultVideoType);
+  return KeyInt(kVideoType, kDefaultVideoType);
 }
 
 void CMarloDocumentAnimationProperties::SetVideoType(int type) {
@@ -317,7 +308,7 @@ void CMarloDocumentAnimationProperties::SetVideoType(int type) {
 }
 
 bool CMarloDocumentAnimationProperties::DeleteFrames() const {
-  return BoolValue(kDeleteFrames, false);
+  return KeyBool(kDeleteFrames, false);
 }
 
 void CMarloDocumentAnimationProperties::SetDeleteFrames(bool remove) {
@@ -354,16 +345,6 @@ bool CMarloDocumentAnimationProperties::operator==(
 bool CMarloDocumentAnimationProperties::operator!=(
     const CMarloDocumentAnimationProperties& other) const {
   return !(*this == other);
-}
-
-bool CMarloDocumentAnimationProperties::BoolValue(const wchar_t* key, bool fallback) const {
-  const CZVKVariant& value = Value(key);
-  return value.IsNull() ? fallback : value.AsBool();
-}
-
-int CMarloDocumentAnimationProperties::IntValue(const wchar_t* key, int fallback) const {
-  const CZVKVariant& value = Value(key);
-  return value.IsNull() ? fallback : value.AsInteger();
 }
 
 XG_wString CMarloDocumentAnimationProperties::TextValue(const wchar_t* key) const {

@@ -87,7 +87,5 @@ class CMarloDocumentAnimationProperties : public Marlo2SDK::CMarloSdkBase,
   bool operator!=(const CMarloDocumentAnimationProperties& other) const;
 
  private:
-  bool BoolValue(const wchar_t* key, bool fallback) const;
-  int IntValue(const wchar_t* key, int fallback) const;
   XG_wString TextValue(const wchar_t* key) const;
 };

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "CMarloApp.h"
 #include "CMarloCoreContext.h"
 #include "CMarloDocumentAnimationProperties.h"
 #include "CMarloDocumentWrapper.h"
 #include "CMarloEventMachine.h"
-#include "IMarloAppSettings.h"
+#include "MarloDocumentState.h"
 #include "MarloMotionMath.h"
 #include "MarloPreviewState.h"
 
@@ -50,17 +49,11 @@ constexpr int kDefaultAnimationLength = 10;
 constexpr int kDefaultPivotSize = 5;
 constexpr int kDefaultPathMarkerGap = 10;
 constexpr int kDefaultIkPrecalcSamples = 100;
-constexpr int kDefaultAnimationLengthInTicks = 100;
 
 // Playback runs forward (0), backward (1) or forward then backward (2).
 int KnownAnimationMode(int mode) { return mode == 1 || mode == 2 ? mode : 0; }
 // Two marker kinds, 0 and 1.
 int KnownPathMarkerType(int type) { return type == 1 ? 1 : 0; }
-
-int AnimationLengthInTicks() {
-  const Marlo2SDK::IMarloAppSettings* settings = Marlo2SDK::MarloApp().AppSettings();
-  return settings != nullptr ? settings->AnimationLengthInTicks() : kDefaultAnimationLengthInTicks;
-}
 
 // Rounded half up, truncated towards zero; a tick read from a file may lie
 // beyond the int range (or be no number), which the cast must not see.
@@ -235,16 +228,14 @@ void CMarloDocumentProperties::SetEntityAnimationLimitsEnabled(bool enabled) {
 }
 
 bool CMarloDocumentProperties::EntityAnimationLimitsEnabled() const {
-  return BoolValue(kEntityAnimationLimitsEnabled, true);
+  return KeyBool(kEntityAnimationLimitsEnabled, true);
 }
 
 void CMarloDocumentProperties::SetAnimationStartTick(int tick) {
   SetValue(kAnimationStartTick, CZVKVariant(tick));
 }
 
-int CMarloDocumentProperties::AnimationStartTick() const {
-  return IntValue(kAnimationStartTick, 0);
-}
+int CMarloDocumentProperties::AnimationStartTick() const { return KeyInt(kAnimationStartTick, 0); }
 
 void CMarloDocumentProperties::SetAnimationStopTick(int tick) {
   SetValue(kAnimationStopTick, CZVKVariant(tick));
@@ -252,11 +243,11 @@ void CMarloDocumentProperties::SetAnimationStopTick(int tick) {
 
 int CMarloDocumentProperties::AnimationStopTick() const {
   const CZVKVariant& value = Value(kAnimationStopTick);
-  return value.IsNull() ? AnimationLengthInTicks() - 1 : value.AsInteger();
+  return value.IsNull() ? MarloDefaultStopTick() : value.AsInteger();
 }
 
 bool CMarloDocumentProperties::AnimationContinuous() const {
-  return BoolValue(kAnimationContinuous, true);
+  return KeyBool(kAnimationContinuous, true);
 }
 
 void CMarloDocumentProperties::SetAnimationContinuous(bool continuous) {
@@ -268,7 +259,7 @@ void CMarloDocumentProperties::SetAnimationMode(int mode) {
 }
 
 int CMarloDocumentProperties::AnimationMode() const {
-  return KnownAnimationMode(IntValue(kAnimationMode, 0));
+  return KnownAnimationMode(KeyInt(kAnimationMode, 0));
 }
 
 void CMarloDocumentProperties::SetAnimationLength(int seconds) {
@@ -276,45 +267,43 @@ void CMarloDocumentProperties::SetAnimationLength(int seconds) {
 }
 
 int CMarloDocumentProperties::AnimationLength() const {
-  return IntValue(kAnimationLength, kDefaultAnimationLength);
+  return KeyInt(kAnimationLength, kDefaultAnimationLength);
 }
 
 bool CMarloDocumentProperties::ActsOnChildsPivot() const {
-  return BoolValue(kActsOnChildsPivot, false);
+  return KeyBool(kActsOnChildsPivot, false);
 }
 
 void CMarloDocumentProperties::SetActsOnChildsPivot(bool acts) {
   SetValue(kActsOnChildsPivot, CZVKVariant(acts));
 }
 
-bool CMarloDocumentProperties::ControlsMotion() const { return BoolValue(kControlsMotion, true); }
+bool CMarloDocumentProperties::ControlsMotion() const { return KeyBool(kControlsMotion, true); }
 
 void CMarloDocumentProperties::SetControlsMotion(bool controls) {
   SetValue(kControlsMotion, CZVKVariant(controls));
 }
 
-bool CMarloDocumentProperties::ControlsRotation() const {
-  return BoolValue(kControlsRotation, true);
-}
+bool CMarloDocumentProperties::ControlsRotation() const { return KeyBool(kControlsRotation, true); }
 
 void CMarloDocumentProperties::SetControlsRotation(bool controls) {
   SetValue(kControlsRotation, CZVKVariant(controls));
 }
 
-bool CMarloDocumentProperties::ControlsScaling() const { return BoolValue(kControlsScaling, true); }
+bool CMarloDocumentProperties::ControlsScaling() const { return KeyBool(kControlsScaling, true); }
 
 void CMarloDocumentProperties::SetControlsScaling(bool controls) {
   SetValue(kControlsScaling, CZVKVariant(controls));
 }
 
-bool CMarloDocumentProperties::ControlsLooping() const { return BoolValue(kControlsLooping, true); }
+bool CMarloDocumentProperties::ControlsLooping() const { return KeyBool(kControlsLooping, true); }
 
 void CMarloDocumentProperties::SetControlsLooping(bool controls) {
   SetValue(kControlsLooping, CZVKVariant(controls));
 }
 
 bool CMarloDocumentProperties::AnimateInsideBlocks() const {
-  return BoolValue(kAnimateInsideBlocks, false);
+  return KeyBool(kAnimateInsideBlocks, false);
 }
 
 void CMarloDocumentProperties::SetAnimateInsideBlocks(bool animate) {
@@ -322,7 +311,7 @@ void CMarloDocumentProperties::SetAnimateInsideBlocks(bool animate) {
 }
 
 bool CMarloDocumentProperties::UseProxyForObjectAnimation() const {
-  return BoolValue(kUseProxyForObjectAnimation, false);
+  return KeyBool(kUseProxyForObjectAnimation, false);
 }
 
 void CMarloDocumentProperties::SetUseProxyForObjectAnimation(bool use) {
@@ -330,7 +319,7 @@ void CMarloDocumentProperties::SetUseProxyForObjectAnimation(bool use) {
 }
 
 bool CMarloDocumentProperties::UseSmartObjectDragging() const {
-  return BoolValue(kUseSmartObjectDragging, true);
+  return KeyBool(kUseSmartObjectDragging, true);
 }
 
 void CMarloDocumentProperties::SetUseSmartObjectDragging(bool use) {
@@ -338,7 +327,7 @@ void CMarloDocumentProperties::SetUseSmartObjectDragging(bool use) {
 }
 
 bool CMarloDocumentProperties::ShowReticleInAnimatedViewport() const {
-  return BoolValue(kShowReticleInAnimatedViewport, true);
+  return KeyBool(kShowReticleInAnimatedViewport, true);
 }
 
 void CMarloDocumentProperties::SetShowReticleInAnimatedViewport(bool show) {
@@ -346,31 +335,31 @@ void CMarloDocumentProperties::SetShowReticleInAnimatedViewport(bool show) {
 }
 
 bool CMarloDocumentProperties::ShowParentChildLinks() const {
-  return BoolValue(kShowParentChildLinks, true);
+  return KeyBool(kShowParentChildLinks, true);
 }
 
 void CMarloDocumentProperties::SetShowParentChildLinks(bool show) {
   SetValue(kShowParentChildLinks, CZVKVariant(show));
 }
 
-bool CMarloDocumentProperties::ShowPivot() const { return BoolValue(kShowPivot, true); }
+bool CMarloDocumentProperties::ShowPivot() const { return KeyBool(kShowPivot, true); }
 
 void CMarloDocumentProperties::SetShowPivot(bool show) { SetValue(kShowPivot, CZVKVariant(show)); }
 
 bool CMarloDocumentProperties::ShowPivotsForAllObjects() const {
-  return BoolValue(kShowPivotsForAllObjects, false);
+  return KeyBool(kShowPivotsForAllObjects, false);
 }
 
 void CMarloDocumentProperties::SetShowPivotsForAllObjects(bool show) {
   SetValue(kShowPivotsForAllObjects, CZVKVariant(show));
 }
 
-int CMarloDocumentProperties::PivotSize() const { return IntValue(kPivotSize, kDefaultPivotSize); }
+int CMarloDocumentProperties::PivotSize() const { return KeyInt(kPivotSize, kDefaultPivotSize); }
 
 void CMarloDocumentProperties::SetPivotSize(int size) { SetValue(kPivotSize, CZVKVariant(size)); }
 
 bool CMarloDocumentProperties::ShowConstraintHeading() const {
-  return BoolValue(kShowConstraintHeading, true);
+  return KeyBool(kShowConstraintHeading, true);
 }
 
 void CMarloDocumentProperties::SetShowConstraintHeading(bool show) {
@@ -378,7 +367,7 @@ void CMarloDocumentProperties::SetShowConstraintHeading(bool show) {
 }
 
 bool CMarloDocumentProperties::ShowPivotAndViewPath() const {
-  return BoolValue(kShowPivotAndViewPath, true);
+  return KeyBool(kShowPivotAndViewPath, true);
 }
 
 void CMarloDocumentProperties::SetShowPivotAndViewPath(bool show) {
@@ -386,7 +375,7 @@ void CMarloDocumentProperties::SetShowPivotAndViewPath(bool show) {
 }
 
 int CMarloDocumentProperties::PathMarkerType() const {
-  return KnownPathMarkerType(IntValue(kPathMarkerType, 0));
+  return KnownPathMarkerType(KeyInt(kPathMarkerType, 0));
 }
 
 void CMarloDocumentProperties::SetPathMarkerType(int type) {
@@ -394,45 +383,45 @@ void CMarloDocumentProperties::SetPathMarkerType(int type) {
 }
 
 int CMarloDocumentProperties::PathMarkerGap() const {
-  return IntValue(kPathMarkerGap, kDefaultPathMarkerGap);
+  return KeyInt(kPathMarkerGap, kDefaultPathMarkerGap);
 }
 
 void CMarloDocumentProperties::SetPathMarkerGap(int gap) {
   SetValue(kPathMarkerGap, CZVKVariant(gap));
 }
 
-bool CMarloDocumentProperties::PrecalculateIk() const { return BoolValue(kPrecalculateIk, true); }
+bool CMarloDocumentProperties::PrecalculateIk() const { return KeyBool(kPrecalculateIk, true); }
 
 void CMarloDocumentProperties::SetPrecalculateIk(bool precalculate) {
   SetValue(kPrecalculateIk, CZVKVariant(precalculate));
 }
 
 int CMarloDocumentProperties::IkPrecalcSamples() const {
-  return IntValue(kIkPrecalcSamples, kDefaultIkPrecalcSamples);
+  return KeyInt(kIkPrecalcSamples, kDefaultIkPrecalcSamples);
 }
 
 void CMarloDocumentProperties::SetIkPrecalcSamples(int samples) {
   SetValue(kIkPrecalcSamples, CZVKVariant(samples));
 }
 
-bool CMarloDocumentProperties::IkEnabled() const { return BoolValue(kIkEnabled, true); }
+bool CMarloDocumentProperties::IkEnabled() const { return KeyBool(kIkEnabled, true); }
 
 void CMarloDocumentProperties::SetIkEnabled(bool enabled) {
   SetValue(kIkEnabled, CZVKVariant(enabled));
 }
 
-bool CMarloDocumentProperties::ShowIkTag() const { return BoolValue(kShowIkTag, true); }
+bool CMarloDocumentProperties::ShowIkTag() const { return KeyBool(kShowIkTag, true); }
 
 void CMarloDocumentProperties::SetShowIkTag(bool show) { SetValue(kShowIkTag, CZVKVariant(show)); }
 
-bool CMarloDocumentProperties::ShowHiddenDeco() const { return BoolValue(kShowHiddenDeco, true); }
+bool CMarloDocumentProperties::ShowHiddenDeco() const { return KeyBool(kShowHiddenDeco, true); }
 
 void CMarloDocumentProperties::SetShowHiddenDeco(bool show) {
   SetValue(kShowHiddenDeco, CZVKVariant(show));
 }
 
 double CMarloDocumentProperties::IkTransError() const {
-  return DoubleValue(kIkTransError, DocumentAbsoluteTolerance());
+  return KeyDouble(kIkTransError, DocumentAbsoluteTolerance());
 }
 
 void CMarloDocumentProperties::SetIkTransError(double error) {
@@ -440,7 +429,7 @@ void CMarloDocumentProperties::SetIkTransError(double error) {
 }
 
 double CMarloDocumentProperties::IkRotError() const {
-  return DoubleValue(kIkRotError, DocumentAbsoluteTolerance());
+  return KeyDouble(kIkRotError, DocumentAbsoluteTolerance());
 }
 
 void CMarloDocumentProperties::SetIkRotError(double error) {
@@ -448,7 +437,7 @@ void CMarloDocumentProperties::SetIkRotError(double error) {
 }
 
 double CMarloDocumentProperties::IkScaleError() const {
-  return DoubleValue(kIkScaleError, DocumentAbsoluteTolerance());
+  return KeyDouble(kIkScaleError, DocumentAbsoluteTolerance());
 }
 
 void CMarloDocumentProperties::SetIkScaleError(double error) {
@@ -464,19 +453,4 @@ CMarloDocumentAnimationProperties& CMarloDocumentProperties::RenderSettings() co
     m_animationProperties = std::make_unique<CMarloDocumentAnimationProperties>(&m_wrapper);
   }
   return *m_animationProperties;
-}
-
-bool CMarloDocumentProperties::BoolValue(const wchar_t* key, bool fallback) const {
-  const CZVKVariant& value = Value(key);
-  return value.IsNull() ? fallback : value.AsBool();
-}
-
-int CMarloDocumentProperties::IntValue(const wchar_t* key, int fallback) const {
-  const CZVKVariant& value = Value(key);
-  return value.IsNull() ? fallback : value.AsInteger();
-}
-
-double CMarloDocumentProperties::DoubleValue(const wchar_t* key, double fallback) const {
-  const CZVKVariant& value = Value(key);
-  return value.IsNull() ? fallback : value.AsDouble();
 }

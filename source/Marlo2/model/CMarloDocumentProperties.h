@@ -130,10 +130,6 @@ class CMarloDocumentProperties : public CMarloProperties,
   // Made on first request, also by a comparison.
   CMarloDocumentAnimationProperties& RenderSettings() const;
 
-  bool BoolValue(const wchar_t* key, bool fallback) const;
-  int IntValue(const wchar_t* key, int fallback) const;
-  double DoubleValue(const wchar_t* key, double fallback) const;
-
   CMarloDocumentWrapper& m_wrapper;
   mutable std::unique_ptr<CMarloDocumentAnimationProperties> m_animationProperties;
 };

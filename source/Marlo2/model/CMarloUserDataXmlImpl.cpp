@@ -130,3 +130,18 @@ bool CMarloUserDataXmlImpl::SetKeyValue(const wchar_t* key, const CZVKVariant& v
   SetElementText(*child, value);
   return true;
 }
+
+bool CMarloUserDataXmlImpl::KeyBool(const wchar_t* key, bool fallback) const {
+  const CZVKVariant& value = KeyValue(key);
+  return value.IsNull() ? fallback : value.AsBool();
+}
+
+int CMarloUserDataXmlImpl::KeyInt(const wchar_t* key, int fallback) const {
+  const CZVKVariant& value = KeyValue(key);
+  return value.IsNull() ? fallback : value.AsInteger();
+}
+
+double CMarloUserDataXmlImpl::KeyDouble(const wchar_t* key, double fallback) const {
+  const CZVKVariant& value = KeyValue(key);
+  return value.IsNull() ? fallback : value.AsDouble();
+}

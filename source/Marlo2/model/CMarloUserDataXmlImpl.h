@@ -67,6 +67,10 @@ class CMarloUserDataXmlImpl {
   // place), then writes the key's element, appending it when missing. False
   // without a key or a node to write to.
   bool SetKeyValue(const wchar_t* key, const CZVKVariant& value);
+  // The key's value, or the fallback when it is not stored.
+  bool KeyBool(const wchar_t* key, bool fallback) const;
+  int KeyInt(const wchar_t* key, int fallback) const;
+  double KeyDouble(const wchar_t* key, double fallback) const;
 
  protected:
   struct ChildRecord {

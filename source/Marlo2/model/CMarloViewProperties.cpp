@@ -49,7 +49,7 @@ bool CMarloViewProperties::CopyFrom(const Marlo2SDK::IMarloProperties& other) {
   return CMarloProperties::CopyFrom(other);
 }
 
-bool CMarloViewProperties::Enabled() const { return ReadBool(kEnabled, false); }
+bool CMarloViewProperties::Enabled() const { return KeyBool(kEnabled, false); }
 
 void CMarloViewProperties::SetEnabled(bool enabled) { CMarloProperties::SetEnabled(enabled); }
 
@@ -87,41 +87,36 @@ void CMarloViewProperties::SetTransformType(int type) {
   SetValue(kTransformType, CZVKVariant(KnownTransformType(type)));
 }
 
-bool CMarloViewProperties::Spherical() const { return ReadBool(kSpherical, true); }
+bool CMarloViewProperties::Spherical() const { return KeyBool(kSpherical, true); }
 
 void CMarloViewProperties::SetSpherical(bool spherical) {
   SetValue(kSpherical, CZVKVariant(spherical));
 }
 
-bool CMarloViewProperties::ShowCameraPath() const { return ReadBool(kShowCameraPath, false); }
+bool CMarloViewProperties::ShowCameraPath() const { return KeyBool(kShowCameraPath, false); }
 
 void CMarloViewProperties::SetShowCameraPath(bool show) {
   SetValue(kShowCameraPath, CZVKVariant(show));
 }
 
 bool CMarloViewProperties::ShowCameraPathPoints() const {
-  return ReadBool(kShowCameraPathPoints, false);
+  return KeyBool(kShowCameraPathPoints, false);
 }
 
 void CMarloViewProperties::SetShowCameraPathPoints(bool show) {
   SetValue(kShowCameraPathPoints, CZVKVariant(show));
 }
 
-bool CMarloViewProperties::ShowTargetPath() const { return ReadBool(kShowTargetPath, false); }
+bool CMarloViewProperties::ShowTargetPath() const { return KeyBool(kShowTargetPath, false); }
 
 void CMarloViewProperties::SetShowTargetPath(bool show) {
   SetValue(kShowTargetPath, CZVKVariant(show));
 }
 
 bool CMarloViewProperties::ShowTargetPathPoints() const {
-  return ReadBool(kShowTargetPathPoints, false);
+  return KeyBool(kShowTargetPathPoints, false);
 }
 
 void CMarloViewProperties::SetShowTargetPathPoints(bool show) {
   SetValue(kShowTargetPathPoints, CZVKVariant(show));
-}
-
-bool CMarloViewProperties::ReadBool(const wchar_t* key, bool fallback) const {
-  const CZVKVariant& value = Value(key);
-  return value.IsNull() ? fallback : value.AsBool();
 }

@@ -48,8 +48,4 @@ class CMarloViewProperties : public CMarloProperties, public Marlo2SDK::IMarloVi
   void SetShowTargetPath(bool show) override;
   bool ShowTargetPathPoints() const override;
   void SetShowTargetPathPoints(bool show) override;
-
- private:
-  // The stored bool, or the fallback when the key is missing.
-  bool ReadBool(const wchar_t* key, bool fallback) const;
 };

@@ -1,7 +1,9 @@
 #include "MarloDocumentState.h"
 
+#include "CMarloApp.h"
 #include "CMarloCoreContext.h"
 #include "CMarloDocumentDataLocation.h"
+#include "IMarloAppSettings.h"
 #include "LocalizedStrings.h"
 
 GUID MarloActiveAnimationId() {
@@ -17,4 +19,13 @@ XG_wString MarloNextObjectName() {
   name.Format(L"%ls %d", word.AsWide(),
               CoreContext().DocumentDataLocation().Data()->NextObjectNameNumber());
   return name;
+}
+
+int MarloDefaultStopTick() {
+  // The application's own default, for a process without its settings.
+  constexpr int kDefaultAnimationLengthInTicks = 100;
+  const Marlo2SDK::IMarloAppSettings* settings = Marlo2SDK::MarloApp().AppSettings();
+  const int length =
+      settings != nullptr ? settings->AnimationLengthInTicks() : kDefaultAnimationLengthInTicks;
+  return length - 1;
 }

@@ -17,3 +17,6 @@ bool MarloAnimateMode();
 // for an object and the next number of the document's object-name counter,
 // which each call consumes. Run-time data: no undo step is made for it.
 XG_wString MarloNextObjectName();
+// The last tick of the range that the document's playback and its rendering
+// have until one is set: the application's animation length in ticks, minus 1.
+int MarloDefaultStopTick();
