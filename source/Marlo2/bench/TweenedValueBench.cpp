@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframes.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "XG_3dVector.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CPyxoData.h"
-#include "CPyxoDocumentData.h"
+#include "keyframes/CPyxoData.h"
+#include "keyframes/CPyxoDocumentData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

@@ -1,11 +1,11 @@
-#include "CMarloExpression.h"
+#include "keyframes/CMarloExpression.h"
 
 #include <cmath>
 #include <limits>
 
-#include "CMarloExpressions.h"
-#include "MarloValueConversions.h"
 #include "ZVKHelpers.h"
+#include "keyframes/CMarloExpressions.h"
+#include "model/MarloValueConversions.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // parameter id. Only the list makes it, as its parent.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "IMarloExpression.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloExpressions;
 

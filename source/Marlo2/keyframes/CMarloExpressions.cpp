@@ -1,8 +1,8 @@
-#include "CMarloExpressions.h"
+#include "keyframes/CMarloExpressions.h"
 
-#include "CMarloExpression.h"
 #include "CZVKQvSimpleExpressionEvaluator.h"
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
+#include "keyframes/CMarloExpression.h"
 
 namespace {
 

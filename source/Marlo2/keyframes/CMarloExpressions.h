@@ -5,8 +5,8 @@
 // 0, by parameter id), whose expression handle is made on first request.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "IMarloExpressions.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloExpressions : public Marlo2SDK::CMarloSdkBase,
                           public Marlo2SDK::IMarloExpressions,

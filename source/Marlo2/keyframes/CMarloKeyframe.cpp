@@ -1,11 +1,11 @@
-#include "CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframe.h"
 
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframeParameter.h"
-#include "MarloReentryGuard.h"
 #include "XG_3dVector.h"
+#include "keyframes/CMarloKeyframeParameter.h"
+#include "keyframes/MarloReentryGuard.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // and the two spherically tweened vectors, together as parameters come and go.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "IMarloKeyframe.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
                        public CMarloUserDataXmlImpl,

@@ -1,12 +1,12 @@
-#include "CMarloKeyframeParameter.h"
+#include "keyframes/CMarloKeyframeParameter.h"
 
 #include <cmath>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframe.h"
-#include "CMarloKeyframeParameterTweening.h"
-#include "MarloReentryGuard.h"
-#include "MarloValueConversions.h"
+#include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
+#include "keyframes/MarloReentryGuard.h"
+#include "model/MarloValueConversions.h"
 
 namespace {
 

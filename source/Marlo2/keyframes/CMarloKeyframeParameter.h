@@ -8,10 +8,10 @@
 #include <windows.h>
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameter.h"
 #include "XG_wString.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloKeyframe;
 

@@ -1,9 +1,9 @@
-#include "CMarloKeyframeParameterTweening.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
-#include "MarloTweenTypeNames.h"
-#include "MarloXmlElements.h"
+#include "model/MarloTweenTypeNames.h"
+#include "model/MarloXmlElements.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 // them.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "ZVKQvHermiteTangentGenerators.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 // The XML access both settings classes share. The parent (the parameter)
 // answers its "tweening" element.

@@ -1,6 +1,6 @@
-#include "CMarloKeyframes.h"
+#include "keyframes/CMarloKeyframes.h"
 
-#include "CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframe.h"
 
 namespace {
 

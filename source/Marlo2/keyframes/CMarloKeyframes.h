@@ -6,8 +6,8 @@
 // made on first access.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "IMarloKeyframes.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                         public Marlo2SDK::IMarloKeyframes,

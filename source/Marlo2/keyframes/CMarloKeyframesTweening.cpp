@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframeParameter.h"
-#include "CMarloKeyframeParameterTweening.h"
-#include "CMarloKeyframes.h"
 #include "CQvVukColor.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "CZVKQvAngleInterpolator.h"
-#include "MarloMotionMath.h"
-#include "MarloUiUtilities.h"
-#include "MarloValueConversions.h"
 #include "XG_3dVector.h"
 #include "XG_Math.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvKeyFrameList.h"
+#include "keyframes/CMarloKeyframeParameter.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/MarloValueConversions.h"
+#include "motion/MarloMotionMath.h"
+#include "shared/MarloXformUtilities.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "CPyxoData.h"
+#include "keyframes/CPyxoData.h"
 
 #include <XG_BinaryArchive.h>
 #include <XG_wString.h>
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 XG_OBJECT_IMPLEMENT(CPyxoData, XG_UserData, "53114529-1CD7-4872-818E-311CB19101FA")
 

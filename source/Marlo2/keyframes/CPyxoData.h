@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "CPyxoKeyframeGroup.h"
-#include "PyxoConstraintRecords.h"
+#include "keyframes/CPyxoKeyframeGroup.h"
+#include "keyframes/PyxoConstraintRecords.h"
 
 class XG_BinaryArchive;
 

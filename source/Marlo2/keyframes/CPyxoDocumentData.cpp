@@ -1,9 +1,9 @@
-#include "CPyxoDocumentData.h"
+#include "keyframes/CPyxoDocumentData.h"
 
 #include <OrvexSdk.h>
 
-#include "CPyxoStreamReader.h"
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
+#include "keyframes/CPyxoStreamReader.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "CPyxoViewportData.h"
 #include "CZVKString.h"
+#include "keyframes/CPyxoViewportData.h"
 
 class XG_BinaryArchive;
 

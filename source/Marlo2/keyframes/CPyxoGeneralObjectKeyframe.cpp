@@ -1,7 +1,7 @@
-#include "CPyxoGeneralObjectKeyframe.h"
+#include "keyframes/CPyxoGeneralObjectKeyframe.h"
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 namespace {
 

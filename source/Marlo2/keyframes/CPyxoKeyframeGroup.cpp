@@ -1,7 +1,7 @@
-#include "CPyxoKeyframeGroup.h"
+#include "keyframes/CPyxoKeyframeGroup.h"
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "CPyxoGeneralObjectKeyframe.h"
-#include "CPyxoLightKeyframe.h"
-#include "CPyxoPositionKeyframe.h"
-#include "CPyxoRotationKeyframe.h"
-#include "CPyxoScaleKeyframe.h"
 #include "Marlo2Export.h"
+#include "keyframes/CPyxoGeneralObjectKeyframe.h"
+#include "keyframes/CPyxoLightKeyframe.h"
+#include "keyframes/CPyxoPositionKeyframe.h"
+#include "keyframes/CPyxoRotationKeyframe.h"
+#include "keyframes/CPyxoScaleKeyframe.h"
 
 class XG_BinaryArchive;
 

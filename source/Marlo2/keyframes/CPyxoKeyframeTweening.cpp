@@ -1,9 +1,9 @@
-#include "CPyxoKeyframeTweening.h"
+#include "keyframes/CPyxoKeyframeTweening.h"
 
 #include <climits>
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "CPyxoLightKeyframe.h"
+#include "keyframes/CPyxoLightKeyframe.h"
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 CPyxoLightKeyframe::CPyxoLightKeyframe()
     : CPyxoKeyframeTweening(50, 0, 0), m_light_color(1.0f, 1.0f, 1.0f) {}

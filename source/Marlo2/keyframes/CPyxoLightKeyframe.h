@@ -2,9 +2,9 @@
 
 // The light keyframe of the older keyframe engine.
 
-#include "CPyxoKeyframeTweening.h"
 #include "CQvVukColor.h"
 #include "Marlo2Export.h"
+#include "keyframes/CPyxoKeyframeTweening.h"
 
 class XG_BinaryArchive;
 

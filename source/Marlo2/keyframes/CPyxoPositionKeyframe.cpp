@@ -1,7 +1,7 @@
-#include "CPyxoPositionKeyframe.h"
+#include "keyframes/CPyxoPositionKeyframe.h"
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 namespace {
 

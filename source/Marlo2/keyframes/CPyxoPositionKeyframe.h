@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "CPyxoKeyframeTweening.h"
-#include "PyxoConstraintRecords.h"
+#include "keyframes/CPyxoKeyframeTweening.h"
+#include "keyframes/PyxoConstraintRecords.h"
 
 class XG_BinaryArchive;
 

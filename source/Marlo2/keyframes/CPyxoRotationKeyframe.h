@@ -2,7 +2,7 @@
 
 // The rotation keyframe of the older keyframe engine: angles about x, y, z.
 
-#include "CPyxoTransformKeyframe.h"
+#include "keyframes/CPyxoTransformKeyframe.h"
 
 class CPyxoRotationKeyframe : public CPyxoTransformKeyframe {
  public:

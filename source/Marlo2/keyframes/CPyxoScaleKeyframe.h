@@ -2,7 +2,7 @@
 
 // The scale keyframe of the older keyframe engine: factors along x, y, z.
 
-#include "CPyxoTransformKeyframe.h"
+#include "keyframes/CPyxoTransformKeyframe.h"
 
 class CPyxoScaleKeyframe : public CPyxoTransformKeyframe {
  public:

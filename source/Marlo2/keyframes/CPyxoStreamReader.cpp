@@ -1,4 +1,4 @@
-#include "CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamReader.h"
 
 #include <XG_3dPoint.h>
 #include <XG_3dVector.h>

@@ -1,4 +1,4 @@
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 #include <XG_Color.h>
 #include <XG_Xform.h>

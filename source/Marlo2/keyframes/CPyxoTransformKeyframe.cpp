@@ -1,7 +1,7 @@
-#include "CPyxoTransformKeyframe.h"
+#include "keyframes/CPyxoTransformKeyframe.h"
 
-#include "CPyxoStreamReader.h"
-#include "CPyxoStreamWriter.h"
+#include "keyframes/CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamWriter.h"
 
 bool CPyxoTransformKeyframe::operator==(const CPyxoTransformKeyframe& other) const {
   return m_x == other.m_x && m_y == other.m_y && m_z == other.m_z && SameTweening(other);

@@ -3,7 +3,7 @@
 // The fields that the rotation and the scale keyframes of the older keyframe
 // engine share: three values and their tweening.
 
-#include "CPyxoKeyframeTweening.h"
+#include "keyframes/CPyxoKeyframeTweening.h"
 
 class XG_BinaryArchive;
 

@@ -1,6 +1,6 @@
-#include "CPyxoViewportData.h"
+#include "keyframes/CPyxoViewportData.h"
 
-#include "CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamReader.h"
 
 namespace {
 

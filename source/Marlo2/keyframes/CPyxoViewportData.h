@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "CPyxoViewportUserData.h"
+#include "keyframes/CPyxoViewportUserData.h"
 
 class XG_BinaryArchive;
 

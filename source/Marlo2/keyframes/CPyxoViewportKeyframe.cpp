@@ -1,8 +1,8 @@
-#include "CPyxoViewportKeyframe.h"
+#include "keyframes/CPyxoViewportKeyframe.h"
 
 #include <XG_3dVector.h>
 
-#include "CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamReader.h"
 
 namespace {
 

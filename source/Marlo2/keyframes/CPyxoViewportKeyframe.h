@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "PyxoConstraintRecords.h"
+#include "keyframes/PyxoConstraintRecords.h"
 
 class XG_BinaryArchive;
 

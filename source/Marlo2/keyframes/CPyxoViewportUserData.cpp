@@ -1,8 +1,8 @@
-#include "CPyxoViewportUserData.h"
+#include "keyframes/CPyxoViewportUserData.h"
 
 #include <XG_3dPoint.h>
 
-#include "CPyxoStreamReader.h"
+#include "keyframes/CPyxoStreamReader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "CPyxoViewportKeyframe.h"
 #include "CZVKString.h"
-#include "PyxoConstraintRecords.h"
+#include "keyframes/CPyxoViewportKeyframe.h"
+#include "keyframes/PyxoConstraintRecords.h"
 
 class XG_BinaryArchive;
 

@@ -1,11 +1,11 @@
-#include "CMarloAppSettings.h"
+#include "model/CMarloAppSettings.h"
 
 #include <OrvexSdk.h>
 
-#include "CMarloCoreContext.h"
-#include "CMarloEventMachine.h"
-#include "MarloTweenTypeNames.h"
 #include "ZVKRegistryKey.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "model/MarloTweenTypeNames.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CMarloArchive.h"
+#include "model/CMarloArchive.h"
 
 #include <COrvexObject.h>
 #include <XG_Brep.h>

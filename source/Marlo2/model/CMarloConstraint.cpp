@@ -1,6 +1,6 @@
-#include "CMarloConstraint.h"
+#include "model/CMarloConstraint.h"
 
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "CMarloConstraints.h"
+#include "model/CMarloConstraints.h"
 
-#include "MarloXmlElements.h"
+#include "model/MarloXmlElements.h"
 
 namespace {
 

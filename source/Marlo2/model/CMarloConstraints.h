@@ -9,12 +9,12 @@
 
 #include <vector>
 
-#include "CMarloConstraint.h"
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVKVariant.h"
 #include "IMarloConstraints.h"
 #include "IMarloViewConstraints.h"
+#include "model/CMarloConstraint.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
                           public CMarloUserDataXmlImpl,

@@ -1,11 +1,11 @@
-#include "CMarloContentUserData.h"
+#include "model/CMarloContentUserData.h"
 
-#include "CMarloCoreContext.h"
-#include "CMarloEntityUserData.h"
-#include "LocalizedStrings.h"
-#include "MarloDocumentState.h"
-#include "MarloUiUtilities.h"
-#include "MarloXmlElements.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/MarloXmlElements.h"
+#include "shared/MarloHostLookups.h"
 
 const GUID CMarloContentUserData::kDataId = {
     0xE451D1F0, 0x581A, 0x4ABB, {0x99, 0x14, 0x26, 0xA5, 0x2E, 0x57, 0x8E, 0x1E}};

@@ -1,4 +1,4 @@
-#include "CMarloContentWrapper.h"
+#include "model/CMarloContentWrapper.h"
 
 CMarloContentWrapper::CMarloContentWrapper(CQvVukContent& content, const GUID& animationId)
     : CZVKQvVukContentWrapper<CMarloContentUserData>(content),

@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include "CMarloContentUserData.h"
-#include "CMarloEntityWrapper.h"
 #include "CZVKQvVukContentWrapper.h"
+#include "model/CMarloContentUserData.h"
+#include "model/CMarloEntityWrapper.h"
 
 class CQvVukContent;
 

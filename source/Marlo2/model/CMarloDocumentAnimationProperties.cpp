@@ -1,4 +1,4 @@
-#include "CMarloDocumentAnimationProperties.h"
+#include "model/CMarloDocumentAnimationProperties.h"
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
@@ -9,10 +9,10 @@
 #include <limits>
 
 #include "CZVKString.h"
-#include "LocalizedStrings.h"
-#include "MarloDocumentState.h"
-#include "MarloMotionMath.h"
-#include "MarloXmlElements.h"
+#include "base/LocalizedStrings.h"
+#include "base/MarloDocumentState.h"
+#include "model/MarloXmlElements.h"
+#include "motion/MarloMotionMath.h"
 
 namespace {
 

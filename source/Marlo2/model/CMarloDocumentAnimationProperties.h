@@ -6,9 +6,9 @@
 // so the object always shows the current set's XML.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVKVariant.h"
 #include "IMarloAnimationProperties.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloDocumentAnimationProperties : public Marlo2SDK::CMarloSdkBase,
                                           public Marlo2SDK::IMarloAnimationProperties,

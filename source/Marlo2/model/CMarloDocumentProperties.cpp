@@ -1,15 +1,15 @@
-#include "CMarloDocumentProperties.h"
+#include "model/CMarloDocumentProperties.h"
 
 #include <cmath>
 #include <limits>
 
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentAnimationProperties.h"
-#include "CMarloDocumentWrapper.h"
-#include "CMarloEventMachine.h"
-#include "MarloDocumentState.h"
-#include "MarloMotionMath.h"
-#include "MarloPreviewState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloDocumentAnimationProperties.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/MarloPreviewState.h"
+#include "motion/MarloMotionMath.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "CMarloProperties.h"
 #include "IMarloDocumentProperties.h"
+#include "model/CMarloProperties.h"
 
 class CMarloDocumentAnimationProperties;
 class CMarloDocumentWrapper;

@@ -1,13 +1,13 @@
-#include "CMarloDocumentUserData.h"
+#include "model/CMarloDocumentUserData.h"
 
 #include <cstdint>
 #include <utility>
 
 #include "CZVKVariant.h"
-#include "LocalizedStrings.h"
-#include "MarloPreviewState.h"
-#include "MarloUiUtilities.h"
-#include "MarloXmlElements.h"
+#include "base/LocalizedStrings.h"
+#include "model/MarloPreviewState.h"
+#include "model/MarloXmlElements.h"
+#include "shared/MarloHostLookups.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "CMarloDocumentWrapper.h"
+#include "model/CMarloDocumentWrapper.h"
 
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloDocumentProperties.h"
-#include "LocalizedStrings.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentProperties.h"
 
 namespace {
 

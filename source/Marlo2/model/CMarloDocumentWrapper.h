@@ -10,9 +10,9 @@
 
 #include <windows.h>
 
-#include "CMarloDocumentUserData.h"
-#include "CMarloEntityWrapper.h"
 #include "CZVKQvDocumentDataWrapper.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityWrapper.h"
 
 class CMarloDocumentWrapper : public CZVKQvDocumentDataWrapper<CMarloDocumentUserData>,
                               public CMarloEntityWrapper<CMarloDocumentUserData> {

@@ -1,4 +1,4 @@
-#include "CMarloEntityUserData.h"
+#include "model/CMarloEntityUserData.h"
 
 #include <XG_ObjectAttributes.h>
 #include <XG_UUID.h>
@@ -10,16 +10,16 @@
 #include <utility>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloConstraints.h"
-#include "CMarloCoreContext.h"
-#include "CMarloEntityXmlWrapper.h"
-#include "CMarloKeyframes.h"
 #include "CZVKFixAlloc.h"
-#include "LocalizedStrings.h"
-#include "MarloDocumentState.h"
-#include "MarloUiUtilities.h"
-#include "MarloXmlElements.h"
 #include "XG_3dVector.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "base/MarloDocumentState.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloConstraints.h"
+#include "model/CMarloEntityXmlWrapper.h"
+#include "model/MarloXmlElements.h"
+#include "shared/MarloHostLookups.h"
 
 const GUID CMarloEntityUserData::kUserDataId = {
     0xAF435A48, 0xDB93, 0x47c5, {0xAA, 0xCE, 0xCB, 0x31, 0x99, 0xF9, 0x8E, 0x8D}};

@@ -1,15 +1,15 @@
-#include "CMarloEntityWrapper.h"
+#include "model/CMarloEntityWrapper.h"
 
 #include <concepts>
 
-#include "CMarloConstraints.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentUserData.h"
-#include "CMarloEntityUserData.h"
-#include "CMarloExpressions.h"
-#include "CMarloKeyframes.h"
-#include "CMarloProperties.h"
-#include "MarloDocumentState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/MarloDocumentState.h"
+#include "keyframes/CMarloExpressions.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloConstraints.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloProperties.h"
 
 namespace {
 

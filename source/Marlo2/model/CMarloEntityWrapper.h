@@ -13,10 +13,10 @@
 
 #include <windows.h>
 
-#include "CMarloUserDataXmlImpl.h"
 #include "CQvVukVariant.h"
-#include "IMarloEntityWrapper.h"
 #include "IZVKQvWrapper.h"
+#include "model/CMarloUserDataXmlImpl.h"
+#include "model/IMarloEntityWrapper.h"
 
 class CMarloConstraints;
 class CMarloExpressions;

@@ -1,4 +1,4 @@
-#include "CMarloEntityXmlWrapper.h"
+#include "model/CMarloEntityXmlWrapper.h"
 
 CMarloEntityXmlWrapper::CMarloEntityXmlWrapper(CZVK_XMLNode* element) : m_element(element) {}
 

@@ -5,8 +5,8 @@
 // that they can work on any element, outside an entity wrapper. Changes are
 // written straight into the element; no modification is tracked.
 
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVK_XMLNode.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloEntityXmlWrapper : public CMarloUserDataXmlImpl {
  public:

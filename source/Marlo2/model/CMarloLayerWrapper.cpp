@@ -1,4 +1,4 @@
-#include "CMarloLayerWrapper.h"
+#include "model/CMarloLayerWrapper.h"
 
 CMarloLayerWrapper::CMarloLayerWrapper(XG_Layer& layer, unsigned int docSerial,
                                        const GUID& animationId)

@@ -7,9 +7,9 @@
 
 #include <windows.h>
 
-#include "CMarloEntityUserData.h"
-#include "CMarloEntityWrapper.h"
 #include "CZVKQvTableObjectWrapper.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloEntityWrapper.h"
 
 class CMarloLayerWrapper : public CZVKQvLayerWrapper<CMarloEntityUserData>,
                            public CMarloEntityWrapper<CMarloEntityUserData> {

@@ -1,11 +1,11 @@
-#include "CMarloLightWrapper.h"
+#include "model/CMarloLightWrapper.h"
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <XG_Xform.h>
 
-#include "CMarloObjectProperties.h"
-#include "MarloDocumentState.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloObjectProperties.h"
 
 CMarloLightWrapper::CMarloLightWrapper(XG_Light& light, unsigned int docSerial,
                                        const GUID& animationId)

@@ -8,9 +8,9 @@
 
 #include <windows.h>
 
-#include "CMarloEntityUserData.h"
-#include "CMarloSolidEntityWrapper.h"
 #include "CZVKQvTableObjectWrapper.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloSolidEntityWrapper.h"
 
 class CMarloLightWrapper : public CZVKQvLightWrapper<CMarloEntityUserData>,
                            public CMarloSolidEntityWrapper {

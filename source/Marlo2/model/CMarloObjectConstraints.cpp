@@ -1,15 +1,15 @@
-#include "CMarloObjectConstraints.h"
+#include "model/CMarloObjectConstraints.h"
 
 #include <COrvexObject.h>
 
 #include <bit>
 
-#include "CMarloEntityUserData.h"
-#include "CMarloEntityXmlWrapper.h"
-#include "CMarloObjectProperties.h"
-#include "CMarloSolidEntityWrapper.h"
-#include "MarloMotionMath.h"
-#include "MarloUiUtilities.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloEntityXmlWrapper.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloSolidEntityWrapper.h"
+#include "motion/MarloMotionMath.h"
+#include "shared/MarloHostLookups.h"
 
 namespace {
 

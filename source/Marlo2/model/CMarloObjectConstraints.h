@@ -10,8 +10,8 @@
 
 #include <XG_3dPoint.h>
 
-#include "CMarloConstraints.h"
 #include "IMarloObjectConstraints.h"
+#include "model/CMarloConstraints.h"
 
 class CMarloSolidEntityWrapper;
 

@@ -1,13 +1,13 @@
-#include "CMarloObjectProperties.h"
+#include "model/CMarloObjectProperties.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "CMarloEntityUserData.h"
-#include "CMarloObjectConstraints.h"
-#include "CMarloSolidEntityWrapper.h"
-#include "MarloMotionMath.h"
 #include "ZVKNumbers.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloObjectConstraints.h"
+#include "model/CMarloSolidEntityWrapper.h"
+#include "motion/MarloMotionMath.h"
 
 namespace {
 

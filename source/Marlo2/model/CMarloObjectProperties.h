@@ -10,8 +10,8 @@
 #include <XG_3dVector.h>
 #include <XG_Xform.h>
 
-#include "CMarloProperties.h"
 #include "IMarloObjectProperties.h"
+#include "model/CMarloProperties.h"
 
 class CMarloSolidEntityWrapper;
 

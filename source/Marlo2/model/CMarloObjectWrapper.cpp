@@ -1,12 +1,12 @@
-#include "CMarloObjectWrapper.h"
+#include "model/CMarloObjectWrapper.h"
 
 #include <COrvexInstanceObject.h>
 #include <XG_Xform.h>
 
-#include "CMarloObjectProperties.h"
-#include "CMarloPhantomObject.h"
-#include "MarloDocumentState.h"
-#include "MarloUiUtilities.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloPhantomObject.h"
+#include "shared/MarloHostLookups.h"
 
 namespace {
 

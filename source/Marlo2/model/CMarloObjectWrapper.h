@@ -15,9 +15,9 @@
 #include <COrvexObjectAttributes.h>
 #include <windows.h>
 
-#include "CMarloEntityUserData.h"
-#include "CMarloSolidEntityWrapper.h"
 #include "CZVKQvObjectWrapper.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloSolidEntityWrapper.h"
 
 class CMarloObjectWrapper : public CZVKQvObjectWrapper<CMarloEntityUserData>,
                             public CMarloSolidEntityWrapper {

@@ -1,4 +1,4 @@
-#include "CMarloPhantomObject.h"
+#include "model/CMarloPhantomObject.h"
 
 #include <XG_3dPoint.h>
 

@@ -1,8 +1,8 @@
-#include "CMarloProperties.h"
+#include "model/CMarloProperties.h"
 
 #include <cwchar>
 
-#include "MarloXmlElements.h"
+#include "model/MarloXmlElements.h"
 
 namespace {
 

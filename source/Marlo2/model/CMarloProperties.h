@@ -5,10 +5,10 @@
 // view settings add their own keys to the same element.
 
 #include "CMarloSdkBase.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVKVariant.h"
 #include "IMarloProperties.h"
 #include "XG_wString.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloProperties : public Marlo2SDK::CMarloSdkBase,
                          public CMarloUserDataXmlImpl,

@@ -1,7 +1,7 @@
-#include "CMarloSolidEntityWrapper.h"
+#include "model/CMarloSolidEntityWrapper.h"
 
-#include "CMarloObjectConstraints.h"
-#include "CMarloObjectProperties.h"
+#include "model/CMarloObjectConstraints.h"
+#include "model/CMarloObjectProperties.h"
 
 CMarloSolidEntityWrapper::CMarloSolidEntityWrapper(const GUID& animationId)
     : CMarloEntityWrapper<CMarloEntityUserData>(animationId) {}

@@ -10,9 +10,9 @@
 
 #include <XG_3dPoint.h>
 
-#include "CMarloEntityUserData.h"
-#include "CMarloEntityWrapper.h"
 #include "CMarloSolidEntity.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloEntityWrapper.h"
 
 class CMarloObjectConstraints;
 class CMarloObjectProperties;

@@ -1,6 +1,6 @@
-#include "CMarloUserDataXmlImpl.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
-#include "MarloXmlElements.h"
+#include "model/MarloXmlElements.h"
 
 CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
 

@@ -1,4 +1,4 @@
-#include "CMarloViewProperties.h"
+#include "model/CMarloViewProperties.h"
 
 namespace {
 

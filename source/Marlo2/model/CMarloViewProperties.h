@@ -5,8 +5,8 @@
 // drawn). None of the view's values is cached, and "enabled" is read on every
 // call: a view's animation is off until it is switched on.
 
-#include "CMarloProperties.h"
 #include "IMarloViewProperties.h"
+#include "model/CMarloProperties.h"
 
 class CMarloViewProperties : public CMarloProperties, public Marlo2SDK::IMarloViewProperties {
  public:

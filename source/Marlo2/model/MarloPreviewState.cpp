@@ -1,4 +1,4 @@
-#include "MarloPreviewState.h"
+#include "model/MarloPreviewState.h"
 
 MarloPreviewState& PreviewState() {
   static MarloPreviewState state;

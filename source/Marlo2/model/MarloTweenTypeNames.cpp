@@ -1,4 +1,4 @@
-#include "MarloTweenTypeNames.h"
+#include "model/MarloTweenTypeNames.h"
 
 #include <iterator>
 

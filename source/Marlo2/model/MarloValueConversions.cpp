@@ -1,4 +1,4 @@
-#include "MarloValueConversions.h"
+#include "model/MarloValueConversions.h"
 
 #include <cstddef>
 #include <cstdint>

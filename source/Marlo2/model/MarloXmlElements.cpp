@@ -1,4 +1,4 @@
-#include "MarloXmlElements.h"
+#include "model/MarloXmlElements.h"
 
 const CZVKVariant* ElementText(const CZVK_XMLNode* element) {
   const CZVK_XMLProperty* text = element != nullptr ? element->GetDefaultProperty() : nullptr;

@@ -1,4 +1,4 @@
-#include "MarloMotionMath.h"
+#include "motion/MarloMotionMath.h"
 
 #include <algorithm>
 #include <climits>

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "CQvVukRegisteredPropertiesManager.h"
-#include "LocalizedStrings.h"
-#include "MarloRegisteredPosing.h"
 #include "XG_3dVector.h"
+#include "base/LocalizedStrings.h"
+#include "model/MarloRegisteredPosing.h"
 
 namespace Marlo2SDK {
 

@@ -1,7 +1,7 @@
 #include "CMarloApp.h"
 
-#include "CMarloAppSettings.h"
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloAppSettings.h"
 
 namespace Marlo2SDK {
 

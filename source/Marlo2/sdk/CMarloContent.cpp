@@ -12,11 +12,11 @@
 #include <cwchar>
 #include <vector>
 
-#include "CMarloContentWrapper.h"
-#include "CMarloCoreContext.h"
 #include "CZVKQvWrapperRef.h"
-#include "MarloDocumentState.h"
-#include "MarloRegisteredPosing.h"
+#include "base/CMarloCoreContext.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloContentWrapper.h"
+#include "model/MarloRegisteredPosing.h"
 
 namespace Marlo2SDK {
 

@@ -10,13 +10,6 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloContent.h"
-#include "CMarloContentUserData.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentUserData.h"
-#include "CMarloEntityUserData.h"
-#include "CMarloEntityWrapper.h"
-#include "CMarloEventMachine.h"
-#include "CMarloKeyframeParameterTweening.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
@@ -26,9 +19,16 @@
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "IZVKQvWrapper.h"
-#include "MarloMotionMath.h"
 #include "XG_SimpleArray.h"
 #include "ZVKHelpers.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
+#include "model/CMarloContentUserData.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloEntityWrapper.h"
+#include "motion/MarloMotionMath.h"
 
 namespace Marlo2SDK {
 

@@ -1,7 +1,7 @@
 #include "CMarloEventSink.h"
 
-#include "CMarloCoreContext.h"
-#include "CMarloEventMachine.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
 
 namespace Marlo2SDK {
 

@@ -4,12 +4,12 @@
 #include <COrvexDoc.h>
 #include <XG_Layer.h>
 
-#include "CMarloCoreContext.h"
-#include "CMarloLayerWrapper.h"
 #include "CQvVukRegisteredProperty.h"
 #include "CZVKQvWrapperRef.h"
-#include "MarloDocumentState.h"
-#include "MarloRegisteredPosing.h"
+#include "base/CMarloCoreContext.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloLayerWrapper.h"
+#include "model/MarloRegisteredPosing.h"
 
 namespace Marlo2SDK {
 

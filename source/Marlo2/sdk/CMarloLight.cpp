@@ -5,10 +5,10 @@
 #include <COrvexLight.h>
 #include <XG_Light.h>
 
-#include "CMarloCoreContext.h"
-#include "CMarloLightWrapper.h"
 #include "CZVKQvWrapperRef.h"
-#include "MarloDocumentState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloLightWrapper.h"
 
 namespace Marlo2SDK {
 

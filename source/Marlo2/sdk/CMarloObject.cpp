@@ -7,10 +7,10 @@
 #include <COrvexPhantomObject.h>
 #include <COrvexPointObject.h>
 
-#include "CMarloCoreContext.h"
-#include "CMarloObjectWrapper.h"
 #include "CZVKQvWrapperRef.h"
-#include "MarloUiUtilities.h"
+#include "base/CMarloCoreContext.h"
+#include "model/CMarloObjectWrapper.h"
+#include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
 

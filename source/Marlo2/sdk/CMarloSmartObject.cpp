@@ -3,8 +3,8 @@
 #include <COrvexLight.h>
 #include <COrvexObject.h>
 
-#include "MarloSolidHandleMaker.h"
-#include "MarloUiUtilities.h"
+#include "model/MarloSolidHandleMaker.h"
+#include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
 

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloEntityUserData.h"
-#include "CMarloObjectConstraints.h"
-#include "CMarloObjectProperties.h"
-#include "CMarloSolidEntityWrapper.h"
-#include "CMarloWrapperCommitScope.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloConstraint.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
-#include "MarloDocumentState.h"
-#include "MarloRegisteredPosing.h"
-#include "MarloSolidHandleMaker.h"
-#include "MarloUiUtilities.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloObjectConstraints.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloSolidEntityWrapper.h"
+#include "model/CMarloWrapperCommitScope.h"
+#include "model/MarloRegisteredPosing.h"
+#include "model/MarloSolidHandleMaker.h"
+#include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
 

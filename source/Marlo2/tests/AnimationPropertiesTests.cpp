@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloDocumentAnimationProperties.h"
-#include "LocalizedStrings.h"
-#include "MarloMotionMath.h"
 #include "ScopedTempFolder.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentAnimationProperties.h"
+#include "motion/MarloMotionMath.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "CMarloUserDataXmlImpl.h"
 #include "CZVKString.h"
 #include "CZVK_XMLNode.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 namespace marlo_testing {
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "CMarloAppSettings.h"
 #include "CMarloEventSink.h"
-#include "MarloTweenTypeNames.h"
 #include "ScopedTempFolder.h"
 #include "ZVKRegistryKey.h"
+#include "model/CMarloAppSettings.h"
+#include "model/MarloTweenTypeNames.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloConstraints.h"
 #include "CZVK_XMLNode.h"
+#include "model/CMarloConstraints.h"
 
 namespace {
 

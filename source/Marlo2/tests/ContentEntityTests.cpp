@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "CMarloContent.h"
-#include "CMarloContentUserData.h"
-#include "CMarloContentWrapper.h"
-#include "CMarloCoreContext.h"
 #include "CorePlugInsForTests.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
-#include "MarloDocumentState.h"
-#include "MarloXmlElements.h"
+#include "base/CMarloCoreContext.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloContentUserData.h"
+#include "model/CMarloContentWrapper.h"
+#include "model/MarloXmlElements.h"
 
 namespace {
 

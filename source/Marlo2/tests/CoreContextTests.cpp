@@ -6,12 +6,12 @@
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
-#include "LocalizedStrings.h"
-#include "MarloDocumentState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "base/LocalizedStrings.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloDocumentDataLocation.h"
 
 namespace {
 

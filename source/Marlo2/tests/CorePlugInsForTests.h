@@ -8,8 +8,8 @@
 #include <COrvexPlugIn.h>
 #include <CQvVukPlugIn.h>
 
-#include "CMarloContentUserData.h"
-#include "CMarloCoreContext.h"
+#include "base/CMarloCoreContext.h"
+#include "model/CMarloContentUserData.h"
 
 namespace marlo_testing {
 

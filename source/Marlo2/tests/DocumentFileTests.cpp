@@ -34,11 +34,6 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloContent.h"
-#include "CMarloContentUserData.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloDocumentUserData.h"
-#include "CMarloDocumentWrapper.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
@@ -51,8 +46,13 @@
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "IMarloProperties.h"
-#include "LocalizedStrings.h"
-#include "MarloPreviewState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloContentUserData.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/MarloPreviewState.h"
 
 namespace {
 

@@ -16,17 +16,17 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloApp.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloDocumentProperties.h"
-#include "CMarloDocumentUserData.h"
-#include "CMarloDocumentWrapper.h"
-#include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
-#include "CMarloTempDocumentDataLocation.h"
-#include "MarloPreviewState.h"
 #include "ScopedTempFolder.h"
 #include "ZVKRegistryKey.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentProperties.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloTempDocumentDataLocation.h"
+#include "model/MarloPreviewState.h"
 
 namespace {
 

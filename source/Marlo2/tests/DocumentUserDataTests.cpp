@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloDocumentUserData.h"
-#include "LocalizedStrings.h"
-#include "MarloPreviewState.h"
-#include "MarloXmlElements.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/MarloPreviewState.h"
+#include "model/MarloXmlElements.h"
 
 namespace {
 

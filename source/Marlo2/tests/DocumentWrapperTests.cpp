@@ -13,16 +13,16 @@
 #include <string>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloDocumentUserData.h"
-#include "CMarloDocumentWrapper.h"
-#include "CMarloProperties.h"
-#include "CMarloTempDocumentDataLocation.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
-#include "LocalizedStrings.h"
-#include "MarloPreviewState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloProperties.h"
+#include "model/CMarloTempDocumentDataLocation.h"
+#include "model/MarloPreviewState.h"
 
 namespace {
 

@@ -17,21 +17,21 @@
 #include <memory>
 
 #include "CMarloContent.h"
-#include "CMarloContentUserData.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloDocumentUserData.h"
-#include "CMarloDocumentWrapper.h"
-#include "CMarloEntityCache.h"
-#include "CMarloEventMachine.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
-#include "CMarloObjectWrapper.h"
-#include "CMarloTempDocumentDataLocation.h"
 #include "CorePlugInsForTests.h"
 #include "IMarloDocumentProperties.h"
-#include "MarloPreviewState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "model/CMarloContentUserData.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloEntityCache.h"
+#include "model/CMarloObjectWrapper.h"
+#include "model/CMarloTempDocumentDataLocation.h"
+#include "model/MarloPreviewState.h"
 
 namespace {
 

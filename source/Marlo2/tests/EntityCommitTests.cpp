@@ -17,18 +17,18 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloCoreContext.h"
 #include "CMarloEntity.h"
-#include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
-#include "CMarloUserDataXmlImpl.h"
 #include "EntityTestKind.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
-#include "MarloDocumentState.h"
 #include "XG_3dVector.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <windows.h>
 
 #include "CMarloEntity.h"
-#include "CMarloEntityUserData.h"
 #include "CMarloSolidEntity.h"
-#include "CMarloSolidEntityWrapper.h"
 #include "CZVKQvWrapperMap.h"
 #include "IZVKQvWrapper.h"
-#include "MarloSolidHandleMaker.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloSolidEntityWrapper.h"
+#include "model/MarloSolidHandleMaker.h"
 
 class COrvexDoc;
 class COrvexObject;

@@ -19,14 +19,14 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloConstraints.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloEntityUserData.h"
-#include "CMarloEntityXmlWrapper.h"
-#include "CMarloKeyframes.h"
-#include "LocalizedStrings.h"
-#include "MarloDocumentState.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "base/MarloDocumentState.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloConstraints.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloEntityXmlWrapper.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloConstraints.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloEntityUserData.h"
-#include "CMarloEntityWrapper.h"
-#include "CMarloProperties.h"
-#include "CMarloWrapperCommitScope.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "base/CMarloCoreContext.h"
+#include "model/CMarloConstraints.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloEntityWrapper.h"
+#include "model/CMarloProperties.h"
+#include "model/CMarloWrapperCommitScope.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloConstraints.h"
-#include "CMarloCoreContext.h"
-#include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
-#include "CMarloKeyframes.h"
-#include "CMarloProperties.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloConstraints.h"
+#include "model/CMarloProperties.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloExpression.h"
-#include "CMarloExpressions.h"
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
+#include "keyframes/CMarloExpression.h"
+#include "keyframes/CMarloExpressions.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <memory>
 #include <vector>
 
-#include "CMarloArchive.h"
 #include "CQvVukVariant.h"
+#include "model/CMarloArchive.h"
 
 namespace {
 

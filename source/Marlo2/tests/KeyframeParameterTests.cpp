@@ -11,11 +11,11 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframe.h"
-#include "CMarloKeyframeParameter.h"
-#include "CMarloKeyframes.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloKeyframe.h"
+#include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframeParameter.h"
+#include "keyframes/CMarloKeyframes.h"
 
 namespace {
 

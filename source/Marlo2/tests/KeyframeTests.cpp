@@ -10,9 +10,9 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframe.h"
-#include "CMarloKeyframes.h"
 #include "XG_3dVector.h"
+#include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframes.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloApp.h"
-#include "CMarloKeyframeParameterTweening.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloAppSettings.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
 
 namespace {
 

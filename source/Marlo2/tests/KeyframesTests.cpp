@@ -10,7 +10,7 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframes.h"
+#include "keyframes/CMarloKeyframes.h"
 
 namespace {
 

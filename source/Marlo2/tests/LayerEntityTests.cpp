@@ -15,12 +15,12 @@
 #include <string>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloEntityUserData.h"
 #include "CMarloLayer.h"
-#include "CMarloLayerWrapper.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloLayerWrapper.h"
 
 namespace {
 

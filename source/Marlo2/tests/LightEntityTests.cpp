@@ -17,12 +17,12 @@
 #include <string>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloEntityUserData.h"
 #include "CMarloLight.h"
-#include "CMarloLightWrapper.h"
 #include "IMarloObjectProperties.h"
 #include "IMarloProperties.h"
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloLightWrapper.h"
 
 // Another application's data on a light, which copies of the light leave
 // behind (copy count 0).

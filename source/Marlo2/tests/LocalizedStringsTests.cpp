@@ -3,7 +3,7 @@
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
 
 namespace {
 

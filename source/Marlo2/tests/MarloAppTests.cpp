@@ -7,10 +7,10 @@
 #include <new>
 
 #include "CMarloApp.h"
-#include "CMarloAppSettings.h"
-#include "LocalizedStrings.h"
 #include "ScopedTempFolder.h"
 #include "ZVKRegistryKey.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloAppSettings.h"
 
 namespace Marlo2SDK {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "CMarloArchive.h"
 #include "CQvVukVariant.h"
+#include "model/CMarloArchive.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "MarloMotionMath.h"
+#include "motion/MarloMotionMath.h"
 
 namespace {
 

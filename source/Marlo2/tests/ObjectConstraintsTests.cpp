@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "CMarloConstraints.h"
-#include "CMarloObjectConstraints.h"
-#include "CMarloObjectProperties.h"
-#include "CMarloSolidEntityWrapper.h"
 #include "EntityTestKind.h"
 #include "IMarloObjectConstraints.h"
+#include "model/CMarloConstraints.h"
+#include "model/CMarloObjectConstraints.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloSolidEntityWrapper.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloCoreContext.h"
 #include "CMarloObject.h"
-#include "CMarloObjectWrapper.h"
-#include "CMarloPhantomObject.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
-#include "MarloDocumentState.h"
 #include "ZVKNumbers.h"
+#include "base/CMarloCoreContext.h"
+#include "base/MarloDocumentState.h"
+#include "model/CMarloObjectWrapper.h"
+#include "model/CMarloPhantomObject.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <string>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloEntityUserData.h"
-#include "CMarloObjectProperties.h"
-#include "CMarloProperties.h"
-#include "CMarloSolidEntityWrapper.h"
 #include "CZVK_XMLNode.h"
 #include "EntityTestKind.h"
 #include "IMarloConstraints.h"
 #include "IMarloObjectConstraints.h"
-#include "MarloXmlElements.h"
 #include "XG_3dVector.h"
 #include "XG_Xform.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloProperties.h"
+#include "model/CMarloSolidEntityWrapper.h"
+#include "model/MarloXmlElements.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloProperties.h"
 #include "CZVK_XMLNode.h"
+#include "model/CMarloProperties.h"
 
 namespace {
 

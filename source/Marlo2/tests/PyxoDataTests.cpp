@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "CPyxoData.h"
 #include "PyxoStreamFixture.h"
+#include "keyframes/CPyxoData.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CPyxoDocumentData.h"
-#include "LocalizedStrings.h"
 #include "PyxoStreamFixture.h"
+#include "base/LocalizedStrings.h"
+#include "keyframes/CPyxoDocumentData.h"
 
 namespace {
 

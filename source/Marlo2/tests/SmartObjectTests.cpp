@@ -20,17 +20,17 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloCoreContext.h"
-#include "CMarloEventMachine.h"
 #include "CMarloEventSink.h"
-#include "CMarloGeneralSettingsTempSwitch.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
 #include "IMarloProperties.h"
 #include "IZVKQvWrapper.h"
-#include "MarloSolidHandleMaker.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "model/CMarloGeneralSettingsTempSwitch.h"
+#include "model/MarloSolidHandleMaker.h"
 
 namespace {
 

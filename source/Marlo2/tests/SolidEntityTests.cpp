@@ -20,8 +20,8 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
-#include "MarloSolidHandleMaker.h"
 #include "XG_3dVector.h"
+#include "model/MarloSolidHandleMaker.h"
 
 namespace {
 

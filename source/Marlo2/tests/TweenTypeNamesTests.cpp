@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MarloTweenTypeNames.h"
+#include "model/MarloTweenTypeNames.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloKeyframe.h"
-#include "CMarloKeyframeParameter.h"
-#include "CMarloKeyframes.h"
 #include "CQvVukColor.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "XG_3dVector.h"
+#include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframeParameter.h"
+#include "keyframes/CMarloKeyframes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloUserDataXmlImpl.h"
+#include "model/CMarloUserDataXmlImpl.h"
 
 namespace {
 

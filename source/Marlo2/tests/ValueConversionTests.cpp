@@ -6,12 +6,12 @@
 #include "CQvVukColor.h"
 #include "CQvVukVariant.h"
 #include "CZVKVariant.h"
-#include "MarloValueConversions.h"
 #include "XG_2dVector.h"
 #include "XG_3dVector.h"
 #include "XG_4dPoint.h"
 #include "XG_Color.h"
 #include "XG_Xform.h"
+#include "model/MarloValueConversions.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <iterator>
 
 #include "AnimationXmlFixture.h"
-#include "CMarloProperties.h"
-#include "CMarloViewProperties.h"
 #include "CZVK_XMLNode.h"
+#include "model/CMarloProperties.h"
+#include "model/CMarloViewProperties.h"
 
 namespace {
 

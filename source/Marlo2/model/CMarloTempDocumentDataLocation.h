@@ -4,8 +4,8 @@
 // model's data read from its file, or a detached copy. The data are not
 // owned, and undo works on them as on the core's own.
 
-#include "CMarloDocumentUserData.h"
 #include "CZVKQvDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
 
 class CMarloTempDocumentDataLocation : public CZVKQvDocumentDataLocation<CMarloDocumentUserData> {
  public:

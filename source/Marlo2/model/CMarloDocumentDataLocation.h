@@ -4,8 +4,8 @@
 // context makes the location, replaced when a model is read, and reached by
 // the document wrapper through this location.
 
-#include "CMarloDocumentUserData.h"
 #include "CZVKQvDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
 
 class CMarloDocumentDataLocation : public CZVKQvDocumentDataLocation<CMarloDocumentUserData> {
  public:

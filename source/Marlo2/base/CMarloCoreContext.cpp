@@ -1,12 +1,12 @@
-#include "CMarloCoreContext.h"
+#include "base/CMarloCoreContext.h"
 
 #include <OrvexSdk.h>
 
-#include "CMarloDocumentDataLocation.h"
-#include "CMarloEntityCache.h"
-#include "CMarloEventMachine.h"
 #include "CZVKLocalizedStrings.h"
-#include "LocalizedStrings.h"
+#include "base/CMarloEventMachine.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloEntityCache.h"
 
 CMarloCoreContext::CMarloCoreContext() = default;
 

@@ -1,4 +1,4 @@
-#include "MarloRegisteredPosing.h"
+#include "model/MarloRegisteredPosing.h"
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>

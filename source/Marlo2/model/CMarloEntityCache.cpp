@@ -1,4 +1,4 @@
-#include "CMarloEntityCache.h"
+#include "model/CMarloEntityCache.h"
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
@@ -10,13 +10,13 @@
 #include <CQvVukPersistentContentList.h>
 
 #include "CMarloContent.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentWrapper.h"
-#include "CMarloEventMachine.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "IMarloDocumentProperties.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "model/CMarloDocumentWrapper.h"
 
 using Marlo2SDK::CMarloEntity;
 

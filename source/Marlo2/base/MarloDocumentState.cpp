@@ -1,10 +1,10 @@
-#include "MarloDocumentState.h"
+#include "base/MarloDocumentState.h"
 
 #include "CMarloApp.h"
-#include "CMarloCoreContext.h"
-#include "CMarloDocumentDataLocation.h"
 #include "IMarloAppSettings.h"
-#include "LocalizedStrings.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentDataLocation.h"
 
 GUID MarloActiveAnimationId() {
   return CoreContext().DocumentDataLocation().Data()->CurrentAnimationId();

@@ -1,4 +1,4 @@
-#include "CMarloEventMachine.h"
+#include "base/CMarloEventMachine.h"
 
 using Marlo2SDK::CMarloEventSinkBase;
 

@@ -12,8 +12,10 @@
 #include <cmath>
 #include <string>
 
-#include "MarloMotionMath.h"
-#include "MarloUiUtilities.h"
+#include "motion/MarloMotionMath.h"
+#include "shared/MarloHostLookups.h"
+#include "shared/MarloTextTests.h"
+#include "shared/MarloXformUtilities.h"
 
 namespace {
 

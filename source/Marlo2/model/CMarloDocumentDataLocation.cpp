@@ -1,5 +1,5 @@
-#include "CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentDataLocation.h"
 
-#include "CMarloDocumentWrapper.h"
+#include "model/CMarloDocumentWrapper.h"
 
 void CMarloDocumentDataLocation::AfterUndo() { CMarloDocumentWrapper::ForgetSharedWrapperNodes(); }

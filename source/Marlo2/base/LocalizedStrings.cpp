@@ -1,9 +1,9 @@
-#include "LocalizedStrings.h"
+#include "base/LocalizedStrings.h"
 
 #include <OrvexSdk.h>
 
-#include "CMarloCoreContext.h"
 #include "ZVKRegistryKey.h"
+#include "base/CMarloCoreContext.h"
 
 namespace {
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// Host, registry and network lookups and the product's message box, shared by
+// both plug-ins.
+
+#include <windows.h>
+
+#include "CZVKString.h"
+#include "XG_3dPoint.h"
+
+class COrvexObject;
+
+// The object with the id in the active document; null without one.
+const COrvexObject* LookupObjectById(const GUID& id);
+// The REG_SZ value under HKEY_LOCAL_MACHINE without one trailing backslash;
+// empty when absent.
+CZVKString ReadMachineRegistryString(const wchar_t* key, const wchar_t* valueName);
+// Whether the system's name lookup knows the host (IPv4, TCP).
+bool IsResolvableHostName(const wchar_t* hostName);
+// A rough shape test (name, at sign, a dotted domain) and a lookup of the
+// domain.
+bool IsPlausibleMailAddress(const wchar_t* text);
+// A message box over the host's main window with the caption "Marlo"; the
+// button pressed.
+int MarloMessageBox(const wchar_t* text, UINT type);
+// How far along the curve object the point's closest curve point lies, as a
+// fraction of the curve's length (or its curve parameter with raw set); 0
+// for an object that is no curve or a failed search.
+double CurveLengthFractionAtPoint(const COrvexObject* curveObject, const XG_3dPoint& point,
+                                  bool raw);
