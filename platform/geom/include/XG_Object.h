@@ -79,8 +79,12 @@ class ORVEX_EXPORT XG_Object {
   XG_UserData* FirstUserData() const { return m_userdata_list; }
   // Deletes all attached user data.
   void PurgeUserData();
-  // Replaces this object's user data by copies of the source's copyable ones.
-  void CopyUserData(const XG_Object& source);
+  // Which of the source's user data a copy takes: a copied object takes the
+  // items whose copy count is positive; an undo snapshot takes every item, so
+  // that undo puts back exactly what was there.
+  enum class UserDataCopy { Copyable, All };
+  // Replaces this object's user data by copies of the source's.
+  void CopyUserData(const XG_Object& source, UserDataCopy which = UserDataCopy::Copyable);
   // Hands the transform to every attached user data (XG_UserData::Transform).
   void TransformUserData(const XG_Xform& xform);
 

@@ -84,11 +84,11 @@ void XG_Object::PurgeUserData() {
   }
 }
 
-void XG_Object::CopyUserData(const XG_Object& source) {
+void XG_Object::CopyUserData(const XG_Object& source, UserDataCopy which) {
   if (&source == this) return;
   PurgeUserData();
   for (const XG_UserData* u = source.m_userdata_list; u != nullptr; u = u->m_next) {
-    if (u->m_copy_count <= 0) continue;
+    if (which == UserDataCopy::Copyable && u->m_copy_count <= 0) continue;
     XG_Object* duplicate = u->DuplicateObject();
     XG_UserData* copy = XG_UserData::Cast(duplicate);
     if (copy == nullptr || !AttachUserData(copy)) delete duplicate;

@@ -182,6 +182,13 @@ TEST(XG_UserDataCopy, TravelsWithDuplicatesAndAssignmentOnlyWithAPositiveCopyCou
     }
     EXPECT_EQ(duplicate->Point(), XG_3dPoint(1, 2, 3));
     EXPECT_EQ(assigned.Name(), XG_wString(L"box"));
+
+    // A snapshot takes every item, whatever its copy count.
+    XG_ObjectAttributes snapshot;
+    snapshot.CopyUserData(attributes, XG_Object::UserDataCopy::All);
+    auto* kept = XG_TestUserData::Cast(snapshot.GetUserData(XG_TestUserData::kUserDataId));
+    ASSERT_NE(kept, nullptr) << "copy count " << c.copy_count;
+    EXPECT_EQ(kept->CopyCount(), c.copy_count);
   }
 }
 

@@ -9,13 +9,7 @@
 namespace HostCopy {
 
 void CopyAllUserData(const XG_Object& source, XG_Object& target) {
-  if (&source == &target) return;
-  target.PurgeUserData();
-  for (const XG_UserData* u = source.FirstUserData(); u != nullptr; u = u->Next()) {
-    XG_Object* duplicate = u->DuplicateObject();
-    XG_UserData* copy = XG_UserData::Cast(duplicate);
-    if (copy == nullptr || !target.AttachUserData(copy)) delete duplicate;
-  }
+  target.CopyUserData(source, XG_Object::UserDataCopy::All);
 }
 
 void AssignLayer(XG_Layer& target, const XG_Layer& source) {
