@@ -7,7 +7,7 @@
 
 namespace {
 
-// The text ids that the Parts built so far look up.
+// The text ids that the code looks up.
 std::vector<int> CoreIds() {
   std::vector<int> ids = {100, 101, 102,  300,  301,  302,  305,  306,  400,  401,  403,
                           500, 501, 1400, 1500, 1501, 1600, 1800, 2100, 2200, 2400, 2401};
