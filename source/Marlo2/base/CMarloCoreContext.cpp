@@ -5,15 +5,13 @@
 #include "CZVKLocalizedStrings.h"
 #include "base/CMarloEventMachine.h"
 #include "base/LocalizedStrings.h"
-#include "model/CMarloDocumentDataLocation.h"
-#include "model/CMarloEntityCache.h"
 
 CMarloCoreContext::CMarloCoreContext() = default;
 
 CMarloCoreContext::~CMarloCoreContext() {
   // The order of the core's shutdown. The maps go without their wrappers.
-  delete m_entityCache;
-  delete m_documentData;
+  m_entityCache.reset();
+  m_documentData.reset();
   delete m_contentWrappers;
   delete m_viewWrappers;
   delete m_objectWrappers;
@@ -39,16 +37,6 @@ CZVKLocalizedStrings& CMarloCoreContext::StringTables() {
     m_stringTables->LoadLanguage(MarloLanguageId());
   }
   return *m_stringTables;
-}
-
-CMarloDocumentDataLocation& CMarloCoreContext::DocumentDataLocation() {
-  if (m_documentData == nullptr) m_documentData = new CMarloDocumentDataLocation();
-  return *m_documentData;
-}
-
-CMarloEntityCache& CMarloCoreContext::EntityCache() {
-  if (m_entityCache == nullptr) m_entityCache = new CMarloEntityCache();
-  return *m_entityCache;
 }
 
 void CMarloCoreContext::SetSleeping(bool sleep) {

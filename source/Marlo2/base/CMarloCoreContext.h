@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "CZVKQvWrapperMap.h"
 
 class CMarloContentWrapper;
@@ -58,10 +60,11 @@ class CMarloCoreContext {
     return MapOf<W>(m_contentWrappers);
   }
   // The live document data, made with the default tree on first request.
+  // Defined in model/, the floor that knows the class.
   CMarloDocumentDataLocation& DocumentDataLocation();
   // The cache of animated entities. The plug-in's load makes it; until the
   // plug-in object does, it is made on first request. Deleted with the
-  // context, before the event machine it listens to.
+  // context, before the event machine it listens to. Defined in model/.
   CMarloEntityCache& EntityCache();
 
   // Nothing when the state does not change. Going to sleep raises
@@ -92,8 +95,13 @@ class CMarloCoreContext {
   IZVKQvWrapperMap<CMarloLightWrapper>* m_lightWrappers = nullptr;
   IZVKQvWrapperMap<CMarloLayerWrapper>* m_layerWrappers = nullptr;
   IZVKQvWrapperMap<CMarloContentWrapper>* m_contentWrappers = nullptr;
-  CMarloDocumentDataLocation* m_documentData = nullptr;
-  CMarloEntityCache* m_entityCache = nullptr;
+  // Members of a floor above the context: each is made by the accessor that
+  // knows its class, which also hands over the deleter, so the context can
+  // delete them without knowing the classes.
+  template <class T>
+  using Owned = std::unique_ptr<T, void (*)(T*)>;
+  Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
+  Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
   bool m_sleeping = true;
   bool m_freshDocument = true;
 };

@@ -11,8 +11,8 @@
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "XG_3dVector.h"
+#include "base/CMarloUserDataXmlImpl.h"
 #include "keyframes/CMarloKeyframes.h"
-#include "model/CMarloUserDataXmlImpl.h"
 
 namespace {
 

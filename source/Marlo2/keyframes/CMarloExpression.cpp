@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "ZVKHelpers.h"
+#include "base/MarloValueConversions.h"
 #include "keyframes/CMarloExpressions.h"
-#include "model/MarloValueConversions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "CMarloSdkBase.h"
 #include "IMarloExpression.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloExpressions;
 

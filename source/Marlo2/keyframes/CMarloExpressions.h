@@ -6,7 +6,7 @@
 
 #include "CMarloSdkBase.h"
 #include "IMarloExpressions.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloExpressions : public Marlo2SDK::CMarloSdkBase,
                           public Marlo2SDK::IMarloExpressions,

@@ -8,7 +8,7 @@
 
 #include "CMarloSdkBase.h"
 #include "IMarloKeyframe.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
                        public CMarloUserDataXmlImpl,

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "CMarloAnimatableProperty.h"
+#include "base/MarloValueConversions.h"
 #include "keyframes/CMarloKeyframe.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/MarloReentryGuard.h"
-#include "model/MarloValueConversions.h"
 
 namespace {
 

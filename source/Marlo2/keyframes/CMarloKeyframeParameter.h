@@ -11,7 +11,7 @@
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameter.h"
 #include "XG_wString.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloKeyframe;
 

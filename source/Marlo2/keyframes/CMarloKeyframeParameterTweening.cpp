@@ -2,8 +2,8 @@
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
-#include "model/MarloTweenTypeNames.h"
-#include "model/MarloXmlElements.h"
+#include "base/MarloTweenTypeNames.h"
+#include "base/MarloXmlElements.h"
 
 namespace {
 

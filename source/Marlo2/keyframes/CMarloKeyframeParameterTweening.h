@@ -9,7 +9,7 @@
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "ZVKQvHermiteTangentGenerators.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 // The XML access both settings classes share. The parent (the parameter)
 // answers its "tweening" element.

@@ -7,7 +7,7 @@
 
 #include "CMarloSdkBase.h"
 #include "IMarloKeyframes.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                         public Marlo2SDK::IMarloKeyframes,

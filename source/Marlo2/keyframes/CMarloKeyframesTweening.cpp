@@ -17,11 +17,11 @@
 #include "XG_Math.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvKeyFrameList.h"
+#include "base/MarloMotionMath.h"
+#include "base/MarloValueConversions.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/CMarloKeyframes.h"
-#include "model/MarloValueConversions.h"
-#include "motion/MarloMotionMath.h"
 #include "shared/MarloXformUtilities.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
-#include "model/MarloTweenTypeNames.h"
+#include "base/MarloTweenTypeNames.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "CZVKVariant.h"
 #include "IMarloConstraint.h"
 #include "IMarloViewConstraint.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 // The text id of the display name of a constraint type; 0 for a type that is
 // not one of the ten known kinds.

@@ -1,6 +1,6 @@
 #include "model/CMarloConstraints.h"
 
-#include "model/MarloXmlElements.h"
+#include "base/MarloXmlElements.h"
 
 namespace {
 

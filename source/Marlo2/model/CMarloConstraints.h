@@ -13,8 +13,8 @@
 #include "CZVKVariant.h"
 #include "IMarloConstraints.h"
 #include "IMarloViewConstraints.h"
+#include "base/CMarloUserDataXmlImpl.h"
 #include "model/CMarloConstraint.h"
-#include "model/CMarloUserDataXmlImpl.h"
 
 class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
                           public CMarloUserDataXmlImpl,

@@ -2,9 +2,9 @@
 
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
-#include "base/MarloDocumentState.h"
+#include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
-#include "model/MarloXmlElements.h"
+#include "model/MarloDocumentState.h"
 #include "shared/MarloHostLookups.h"
 
 const GUID CMarloContentUserData::kDataId = {

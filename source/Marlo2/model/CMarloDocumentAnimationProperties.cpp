@@ -10,9 +10,9 @@
 
 #include "CZVKString.h"
 #include "base/LocalizedStrings.h"
-#include "base/MarloDocumentState.h"
-#include "model/MarloXmlElements.h"
-#include "motion/MarloMotionMath.h"
+#include "base/MarloMotionMath.h"
+#include "base/MarloXmlElements.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

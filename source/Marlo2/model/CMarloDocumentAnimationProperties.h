@@ -8,7 +8,7 @@
 #include "CMarloSdkBase.h"
 #include "CZVKVariant.h"
 #include "IMarloAnimationProperties.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloDocumentAnimationProperties : public Marlo2SDK::CMarloSdkBase,
                                           public Marlo2SDK::IMarloAnimationProperties,

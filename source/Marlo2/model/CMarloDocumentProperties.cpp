@@ -5,11 +5,11 @@
 
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
-#include "base/MarloDocumentState.h"
+#include "base/MarloMotionMath.h"
 #include "model/CMarloDocumentAnimationProperties.h"
 #include "model/CMarloDocumentWrapper.h"
+#include "model/MarloDocumentState.h"
 #include "model/MarloPreviewState.h"
-#include "motion/MarloMotionMath.h"
 
 namespace {
 

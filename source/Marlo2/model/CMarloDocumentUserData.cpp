@@ -5,8 +5,8 @@
 
 #include "CZVKVariant.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloXmlElements.h"
 #include "model/MarloPreviewState.h"
-#include "model/MarloXmlElements.h"
 #include "shared/MarloHostLookups.h"
 
 namespace {

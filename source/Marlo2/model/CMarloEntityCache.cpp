@@ -46,6 +46,13 @@ CMarloEntityListChangeScope::~CMarloEntityListChangeScope() {
 
 int CMarloEntityListChangeScope::Depth() { return g_changeScopeDepth; }
 
+CMarloEntityCache& CMarloCoreContext::EntityCache() {
+  if (m_entityCache == nullptr) {
+    m_entityCache = {new CMarloEntityCache(), [](CMarloEntityCache* cache) { delete cache; }};
+  }
+  return *m_entityCache;
+}
+
 CMarloEntityCache::CMarloEntityCache() { RegisterSink(true); }
 
 CMarloEntityCache::~CMarloEntityCache() {

@@ -14,11 +14,11 @@
 #include "XG_3dVector.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
-#include "base/MarloDocumentState.h"
+#include "base/MarloXmlElements.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloEntityXmlWrapper.h"
-#include "model/MarloXmlElements.h"
+#include "model/MarloDocumentState.h"
 #include "shared/MarloHostLookups.h"
 
 const GUID CMarloEntityUserData::kUserDataId = {

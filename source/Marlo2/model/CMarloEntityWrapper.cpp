@@ -3,13 +3,13 @@
 #include <concepts>
 
 #include "base/CMarloCoreContext.h"
-#include "base/MarloDocumentState.h"
 #include "keyframes/CMarloExpressions.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloDocumentUserData.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloProperties.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

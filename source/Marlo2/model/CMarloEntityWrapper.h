@@ -15,7 +15,7 @@
 
 #include "CQvVukVariant.h"
 #include "IZVKQvWrapper.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 #include "model/IMarloEntityWrapper.h"
 
 class CMarloConstraints;

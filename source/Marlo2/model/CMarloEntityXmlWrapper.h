@@ -6,7 +6,7 @@
 // written straight into the element; no modification is tracked.
 
 #include "CZVK_XMLNode.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloEntityXmlWrapper : public CMarloUserDataXmlImpl {
  public:

@@ -4,8 +4,8 @@
 #include <COrvexDoc.h>
 #include <XG_Xform.h>
 
-#include "base/MarloDocumentState.h"
 #include "model/CMarloObjectProperties.h"
+#include "model/MarloDocumentState.h"
 
 CMarloLightWrapper::CMarloLightWrapper(XG_Light& light, unsigned int docSerial,
                                        const GUID& animationId)

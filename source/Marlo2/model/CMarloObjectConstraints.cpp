@@ -4,11 +4,11 @@
 
 #include <bit>
 
+#include "base/MarloMotionMath.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityXmlWrapper.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloSolidEntityWrapper.h"
-#include "motion/MarloMotionMath.h"
 #include "shared/MarloHostLookups.h"
 
 namespace {

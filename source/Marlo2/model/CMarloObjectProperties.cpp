@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "ZVKNumbers.h"
+#include "base/MarloMotionMath.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloSolidEntityWrapper.h"
-#include "motion/MarloMotionMath.h"
 
 namespace {
 

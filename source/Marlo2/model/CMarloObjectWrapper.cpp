@@ -3,9 +3,9 @@
 #include <COrvexInstanceObject.h>
 #include <XG_Xform.h>
 
-#include "base/MarloDocumentState.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloPhantomObject.h"
+#include "model/MarloDocumentState.h"
 #include "shared/MarloHostLookups.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "model/MarloXmlElements.h"
+#include "base/MarloXmlElements.h"
 
 namespace {
 

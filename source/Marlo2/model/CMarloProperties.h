@@ -8,7 +8,7 @@
 #include "CZVKVariant.h"
 #include "IMarloProperties.h"
 #include "XG_wString.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 class CMarloProperties : public Marlo2SDK::CMarloSdkBase,
                          public CMarloUserDataXmlImpl,

@@ -14,8 +14,8 @@
 
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
-#include "base/MarloDocumentState.h"
 #include "model/CMarloContentWrapper.h"
+#include "model/MarloDocumentState.h"
 #include "model/MarloRegisteredPosing.h"
 
 namespace Marlo2SDK {

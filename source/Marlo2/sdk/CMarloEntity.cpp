@@ -23,12 +23,12 @@
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
+#include "base/MarloMotionMath.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "model/CMarloContentUserData.h"
 #include "model/CMarloDocumentUserData.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityWrapper.h"
-#include "motion/MarloMotionMath.h"
 
 namespace Marlo2SDK {
 

@@ -7,8 +7,8 @@
 #include "CQvVukRegisteredProperty.h"
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
-#include "base/MarloDocumentState.h"
 #include "model/CMarloLayerWrapper.h"
+#include "model/MarloDocumentState.h"
 #include "model/MarloRegisteredPosing.h"
 
 namespace Marlo2SDK {

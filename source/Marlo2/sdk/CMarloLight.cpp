@@ -7,8 +7,8 @@
 
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
-#include "base/MarloDocumentState.h"
 #include "model/CMarloLightWrapper.h"
+#include "model/MarloDocumentState.h"
 
 namespace Marlo2SDK {
 

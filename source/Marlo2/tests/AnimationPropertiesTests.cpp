@@ -21,8 +21,8 @@
 #include "AnimationXmlFixture.h"
 #include "ScopedTempFolder.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloMotionMath.h"
 #include "model/CMarloDocumentAnimationProperties.h"
-#include "motion/MarloMotionMath.h"
 
 namespace {
 

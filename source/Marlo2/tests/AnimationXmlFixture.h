@@ -8,7 +8,7 @@
 
 #include "CZVKString.h"
 #include "CZVK_XMLNode.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 namespace marlo_testing {
 

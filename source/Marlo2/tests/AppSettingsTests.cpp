@@ -18,8 +18,8 @@
 #include "CMarloEventSink.h"
 #include "ScopedTempFolder.h"
 #include "ZVKRegistryKey.h"
+#include "base/MarloTweenTypeNames.h"
 #include "model/CMarloAppSettings.h"
-#include "model/MarloTweenTypeNames.h"
 
 namespace {
 

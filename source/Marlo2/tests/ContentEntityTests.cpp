@@ -28,10 +28,10 @@
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "base/CMarloCoreContext.h"
-#include "base/MarloDocumentState.h"
+#include "base/MarloXmlElements.h"
 #include "model/CMarloContentUserData.h"
 #include "model/CMarloContentWrapper.h"
-#include "model/MarloXmlElements.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "base/LocalizedStrings.h"
-#include "base/MarloDocumentState.h"
 #include "model/CMarloDocumentDataLocation.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "AnimationXmlFixture.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloXmlElements.h"
 #include "model/CMarloDocumentUserData.h"
 #include "model/MarloPreviewState.h"
-#include "model/MarloXmlElements.h"
 
 namespace {
 

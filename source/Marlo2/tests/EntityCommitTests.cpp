@@ -27,8 +27,8 @@
 #include "XG_3dVector.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
-#include "base/MarloDocumentState.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

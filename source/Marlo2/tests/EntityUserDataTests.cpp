@@ -21,12 +21,12 @@
 #include "CMarloAnimatableProperty.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
-#include "base/MarloDocumentState.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityXmlWrapper.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "motion/MarloMotionMath.h"
+#include "base/MarloMotionMath.h"
 
 namespace {
 

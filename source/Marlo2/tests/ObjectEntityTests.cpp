@@ -30,9 +30,9 @@
 #include "IMarloObjectProperties.h"
 #include "ZVKNumbers.h"
 #include "base/CMarloCoreContext.h"
-#include "base/MarloDocumentState.h"
 #include "model/CMarloObjectWrapper.h"
 #include "model/CMarloPhantomObject.h"
+#include "model/MarloDocumentState.h"
 
 namespace {
 

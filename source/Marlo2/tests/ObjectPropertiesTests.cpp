@@ -21,11 +21,11 @@
 #include "IMarloObjectConstraints.h"
 #include "XG_3dVector.h"
 #include "XG_Xform.h"
+#include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloProperties.h"
 #include "model/CMarloSolidEntityWrapper.h"
-#include "model/MarloXmlElements.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/MarloTweenTypeNames.h"
+#include "base/MarloTweenTypeNames.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "XG_4dPoint.h"
 #include "XG_Color.h"
 #include "XG_Xform.h"
-#include "model/MarloValueConversions.h"
+#include "base/MarloValueConversions.h"
 
 namespace {
 

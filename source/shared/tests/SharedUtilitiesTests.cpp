@@ -12,7 +12,7 @@
 #include <cmath>
 #include <string>
 
-#include "motion/MarloMotionMath.h"
+#include "base/MarloMotionMath.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloTextTests.h"
 #include "shared/MarloXformUtilities.h"

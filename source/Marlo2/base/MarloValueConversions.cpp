@@ -1,4 +1,4 @@
-#include "model/MarloValueConversions.h"
+#include "base/MarloValueConversions.h"
 
 #include <cstddef>
 #include <cstdint>

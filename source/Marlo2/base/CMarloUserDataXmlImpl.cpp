@@ -1,6 +1,6 @@
-#include "model/CMarloUserDataXmlImpl.h"
+#include "base/CMarloUserDataXmlImpl.h"
 
-#include "model/MarloXmlElements.h"
+#include "base/MarloXmlElements.h"
 
 CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
 

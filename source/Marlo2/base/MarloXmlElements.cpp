@@ -1,4 +1,4 @@
-#include "model/MarloXmlElements.h"
+#include "base/MarloXmlElements.h"
 
 const CZVKVariant* ElementText(const CZVK_XMLNode* element) {
   const CZVK_XMLProperty* text = element != nullptr ? element->GetDefaultProperty() : nullptr;

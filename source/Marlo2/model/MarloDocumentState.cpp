@@ -1,4 +1,4 @@
-#include "base/MarloDocumentState.h"
+#include "model/MarloDocumentState.h"
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"

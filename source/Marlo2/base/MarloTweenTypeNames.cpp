@@ -1,4 +1,4 @@
-#include "model/MarloTweenTypeNames.h"
+#include "base/MarloTweenTypeNames.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "motion/MarloMotionMath.h"
+#include "base/MarloMotionMath.h"
 
 #include <algorithm>
 #include <climits>
