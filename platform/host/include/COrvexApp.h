@@ -67,7 +67,7 @@ class ORVEX_EXPORT COrvexApp {
   COrvexView* ActiveView() const;
   // Makes the view (and its document) active; fires set active view.
   bool SetActiveView(COrvexView* view);
-  // The main window; no window exists yet in this host, so null unless set.
+  // The main window; this host makes no windows, so null unless set.
   HWND MainWnd() const { return m_main_wnd; }
   void SetMainWnd(HWND wnd) { m_main_wnd = wnd; }
 

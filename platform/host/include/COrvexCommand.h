@@ -1,7 +1,7 @@
 #pragma once
 
 // What the host tells watchers about a running command: its id and English
-// name. The command manager that runs commands comes with the core shell.
+// name. This host has no command manager that runs commands.
 
 #include <XG_wString.h>
 #include <win32/OrvexExport.h>

@@ -108,7 +108,7 @@ class ORVEX_EXPORT COrvexEventWatcher {
   virtual void InstanceDefinitionTableEvent(idef_event event,
                                             const COrvexInstanceDefinitionTable& table,
                                             int idef_index);
-  // The host has no group table yet; the slot is here for watchers that listen.
+  // The host has no group table; the slot is here for watchers that listen.
   virtual void GroupTableEvent(group_event event, COrvexDoc& doc, int group_index);
   virtual void UndoEvent(undo_event type, COrvexDoc& doc, unsigned int undo_record_sn);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The list of loaded plug-ins, by id. Loading plug-in files comes with the
-// core shell; a plug-in object is on the list while it exists.
+// The list of loaded plug-ins, by id. This host loads no plug-in files; a
+// plug-in object is on the list while it exists.
 
 #include <win32/OrvexExport.h>
 #include <windows.h>

@@ -2,7 +2,7 @@
 
 // The selection of contents in one of the kit's editors (material editor,
 // environment editor, texture palette) for one document, as a list of instance
-// ids. The editors are not built yet: the selection is what was last set.
+// ids. The kit has no editors: the selection is what was last set.
 
 #include <win32/OrvexExport.h>
 #include <windows.h>

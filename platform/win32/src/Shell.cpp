@@ -33,7 +33,7 @@ int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp) {
     OrvexUnsupported("SHFileOperationW", "any operation other than FO_DELETE");
   if (lpFileOp->fFlags & FOF_ALLOWUNDO)
     OrvexUnsupported("SHFileOperationW", "FOF_ALLOWUNDO (the recycle bin)");
-  // Without these the shell would ask the user; nothing here asks yet.
+  // Without these the shell would ask the user, which this layer does not do.
   if (!(lpFileOp->fFlags & FOF_NOCONFIRMATION) || (lpFileOp->fFlags & FOF_CONFIRMMOUSE))
     OrvexUnsupported("SHFileOperationW", "asking the user to confirm");
   lpFileOp->fAnyOperationsAborted = FALSE;

@@ -17,7 +17,7 @@
 //
 // DispatchMessageW calls a timer's TIMERPROC only while that timer is alive on
 // the calling thread; a WM_TIMER that names no live timer, posted or left from
-// a killed timer, is dispatched to nobody. Windows do not exist yet: a window
+// a killed timer, is dispatched to nobody. There are no windows: a window
 // handle other than null (or -1 as a filter for thread messages) stops the
 // process, naming the call.
 
