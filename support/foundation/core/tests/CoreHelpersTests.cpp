@@ -213,6 +213,10 @@ TEST(FixAllocPlexChainTest, DestroyAtExitIsTheAllocatorsSwitch) {
   EXPECT_FALSE(CZVKFixAlloc::FreeAtExit());
   CZVKFixAllocPlexChain::SetDestroyAtExit(true);
   EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());
+  ZVKFixedAllocatorFreeAtExit(false);
+  EXPECT_FALSE(CZVKFixAlloc::FreeAtExit());
+  ZVKFixedAllocatorFreeAtExit(true);
+  EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());
 }
 
 // The shell's check-box box does not exist here: the plain message box
