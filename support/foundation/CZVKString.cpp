@@ -893,7 +893,19 @@ bool CZVKString::MakeTempFileNameIn(bool inSystemTempFolder) {
 bool CZVKString::IsTimeStamp() const { return ZVKIsTimeStamp(m_text); }
 
 int CZVKString::ToInt() const {
-  const long value = strtol_l(AsNarrow(), nullptr, 10, ZVKCLocale());
+  // Only the leading characters are read, as through a path-sized buffer: a
+  // number behind them does not count.
+  constexpr int kReadCharacters = 260;
+  // Up to 4 bytes a character in the narrow form, and the terminator.
+  char narrow[kReadCharacters * 4 + 1];
+  int bytes = 0;
+  const int count = std::min(Length(), kReadCharacters);
+  if (count > 0) {
+    bytes = WideCharToMultiByte(CP_ACP, 0, m_text, count, narrow,
+                                static_cast<int>(sizeof narrow) - 1, nullptr, nullptr);
+  }
+  narrow[std::max(bytes, 0)] = '\0';
+  const long value = strtol_l(narrow, nullptr, 10, ZVKCLocale());
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 

@@ -178,8 +178,9 @@ class CZVKString {
   bool MakeTempFileNameIn(bool inSystemTempFolder);
   bool IsTimeStamp() const;
 
-  // The narrow copy read as a decimal integer in the "C" locale; 0 when it does
-  // not begin with a number, the nearest int when it is out of range.
+  // The narrow form of the first 260 characters read as a decimal integer in
+  // the "C" locale; 0 when it does not begin with a number, the nearest int
+  // when it is out of range.
   int ToInt() const;
   // Copies the text into `out` and returns it; this string is unchanged.
   CString& ToCString(CString& out) const;

@@ -233,6 +233,11 @@ class CZVK_XMLNode : public CZVKFixAlloc {
                        bool sorted = false) const;
   void WriteChildrenToTextList(CZVK_XMLTextList& list, bool pretty = true, bool keepEndTag = false,
                                bool sorted = false) const;
+  // Writes the node and its subtree to a new or truncated Unicode text file:
+  // UTF-8 with its mark, else UTF-16LE with its mark. A character without a
+  // UTF-8 form (an unpaired surrogate) goes into a UTF-8 file as U+FFFD. False
+  // when the file cannot be created or written.
+  bool WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const;
 
  protected:
   CZVKString m_tagName;
@@ -271,18 +276,17 @@ class CZVK_XMLRootNode : public CZVK_XMLNode {
   explicit CZVK_XMLRootNode(const CZVK_XMLNode& node);
   // Copies the tree and the loaded text, as it always has.
   CZVK_XMLRootNode& operator=(const CZVK_XMLRootNode& other) = default;
-  // Writes the tree to a new or truncated Unicode text file: UTF-8 with its
-  // mark, else UTF-16LE with its mark. A character without a UTF-8 form (an
-  // unpaired surrogate) goes into a UTF-8 file as U+FFFD. False when the file
-  // cannot be created or written.
-  bool WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const;
   // Replaces the tree by the XML of a Unicode text file and keeps the text.
   // Throws CZVK_XMLException: code 5 for a missing file, 4 for a file that
   // cannot be read or is not Unicode text, 7 when the file holds no element,
   // and the reader's own errors (the kept text is then dropped). `checking`
   // and `repair` are the reader's options; `checking` also counts the whole
   // load as a checked read.
-  void ReadFromFile(const wchar_t* path, bool checking = false, bool repair = true);
+  void LoadFromFile(const wchar_t* path, bool checking = false, bool repair = true);
+  // LoadFromFile, under the name that pairs with WriteToFile.
+  void ReadFromFile(const wchar_t* path, bool checking = false, bool repair = true) {
+    LoadFromFile(path, checking, repair);
+  }
 
  protected:
   // The text the tree was last loaded from; empty until a file is loaded.

@@ -21,6 +21,12 @@ class ZVKCrcBuilder {
   void AddString(const wchar_t* text);
   DWORD Crc() const;
 
+  // The factor by which callers scale a double before they truncate it into
+  // the bytes of a key, truncate((value + 1e-10) * Precision() + 0.5), so that
+  // values nearest to the same multiple of its inverse give the same key.
+  double Precision() const { return m_precision; }
+
  private:
   CZVKSimpleByteArray m_bytes;
+  double m_precision = 10000.0;
 };

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
@@ -69,6 +71,24 @@ std::vector<unsigned char> DefinitionBytes(const COrvexInstanceDefinition& defin
     WriteObjectState(archive, *definition.Object(i), false, false);
   }
   return BytesOf(archive);
+}
+
+// The notices of one table's entries.
+template <class Event>
+struct TableEvents {
+  Event added, deleted, undeleted, modified;
+};
+
+// The notice a table entry gets when its table is put back: added when it is
+// new and live, deleted or undeleted when it changed between the two, modified
+// when it stayed live and its settings differ; none otherwise.
+template <class Event, class Differs>
+std::optional<Event> EntryEvent(const TableEvents<Event>& events, bool existed, bool was_live,
+                                bool is_live, Differs differs) {
+  if (!existed) return is_live ? std::optional<Event>(events.added) : std::nullopt;
+  if (was_live != is_live) return is_live ? events.undeleted : events.deleted;
+  if (is_live && differs()) return events.modified;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -176,18 +196,39 @@ std::shared_ptr<COrvexDocUndo::Snapshot> COrvexDocUndo::Take() const {
   return snapshot;
 }
 
+// The parts of a snapshot, in the order in which they are put back and their
+// watchers told.
+const COrvexDocUndo::Part COrvexDocUndo::kParts[] = {
+    {[](const Snapshot& a, const Snapshot& b) { return a.layers_digest != b.layers_digest; },
+     &COrvexDocUndo::RestoreLayers},
+    {[](const Snapshot& a, const Snapshot& b) { return a.lights_digest != b.lights_digest; },
+     &COrvexDocUndo::RestoreLights},
+    {[](const Snapshot& a, const Snapshot& b) {
+       return a.definitions_digest != b.definitions_digest;
+     },
+     &COrvexDocUndo::RestoreDefinitions},
+    {[](const Snapshot& a, const Snapshot& b) {
+       if (a.order != b.order) return true;
+       for (const auto& [key, state] : a.objects) {
+         auto it = b.objects.find(key);
+         if (it == b.objects.end() || it->second.digest != state.digest) return true;
+       }
+       return false;
+     },
+     &COrvexDocUndo::RestoreObjects},
+    {[](const Snapshot& a, const Snapshot& b) {
+       return a.properties_digest != b.properties_digest;
+     },
+     &COrvexDocUndo::RestoreProperties},
+    {[](const Snapshot& a, const Snapshot& b) { return a.viewport_digests != b.viewport_digests; },
+     &COrvexDocUndo::RestoreViewports},
+    {[](const Snapshot& a, const Snapshot& b) { return a.plugin_data != b.plugin_data; },
+     &COrvexDocUndo::RestorePlugInData},
+};
+
 bool COrvexDocUndo::Same(const std::shared_ptr<Snapshot>& a, const std::shared_ptr<Snapshot>& b) {
-  if (a->order != b->order || a->layers_digest != b->layers_digest ||
-      a->lights_digest != b->lights_digest || a->definitions_digest != b->definitions_digest ||
-      a->properties_digest != b->properties_digest || a->viewport_digests != b->viewport_digests ||
-      a->plugin_data != b->plugin_data) {
-    return false;
-  }
-  for (const auto& [key, state] : a->objects) {
-    auto it = b->objects.find(key);
-    if (it == b->objects.end() || it->second.digest != state.digest) return false;
-  }
-  return true;
+  return std::none_of(std::begin(kParts), std::end(kParts),
+                      [&](const Part& part) { return part.differs(*a, *b); });
 }
 
 void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
@@ -195,152 +236,138 @@ void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
   // they look up is the restored document. What they are handed (old records,
   // replaced objects) stays alive until they have been told; replaced objects
   // then stay for callers that still hold them, as with ReplaceObject.
-  std::vector<std::function<void()>> events;
-  std::vector<std::unique_ptr<COrvexObject>> replaced;
-
-  if (from.layers_digest != to.layers_digest) {
-    auto& entries = m_doc.m_layers.m_layers;
-    // Records are put back in place, so references callers hold stay good;
-    // the watchers get copies of what was there.
-    auto old = std::make_shared<std::vector<COrvexLayerTable::Entry>>();
-    for (const COrvexLayerTable::Entry& entry : entries) {
-      auto copy = std::make_unique<XG_Layer>();
-      HostCopy::AssignLayer(*copy, *entry.layer);
-      old->push_back(COrvexLayerTable::Entry{std::move(copy), entry.deleted});
-    }
-    for (std::size_t i = 0; i < to.layers.size(); ++i) {
-      if (i >= entries.size()) {
-        entries.push_back(COrvexLayerTable::Entry{std::make_unique<XG_Layer>(), false});
-      }
-      HostCopy::AssignLayer(*entries[i].layer, *to.layers[i].layer);
-      entries[i].deleted = to.layers[i].deleted;
-    }
-    // Layers the record added stay as deleted ones, so indices stay stable.
-    for (std::size_t i = to.layers.size(); i < entries.size(); ++i) entries[i].deleted = true;
-    const int old_current = m_doc.m_layers.m_current;
-    m_doc.m_layers.m_current = to.current_layer;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const XG_Layer* before = i < old->size() ? (*old)[i].layer.get() : nullptr;
-      const bool was_live = before != nullptr && !(*old)[i].deleted;
-      const bool is_live = !entries[i].deleted;
-      const XG_Layer* old_settings = nullptr;
-      COrvexEventWatcher::layer_event event;
-      if (before == nullptr) {
-        if (!is_live) continue;
-        event = COrvexEventWatcher::layer_added;
-      } else if (was_live != is_live) {
-        event = is_live ? COrvexEventWatcher::layer_undeleted : COrvexEventWatcher::layer_deleted;
-      } else if (is_live && LayerBytes(*before) != LayerBytes(*entries[i].layer)) {
-        event = COrvexEventWatcher::layer_modified;
-        old_settings = before;
-      } else {
-        continue;
-      }
-      events.push_back([this, event, index = static_cast<int>(i), old_settings, old] {
-        HostEvents::LayerTableEvent(event, m_doc.m_layers, index, old_settings);
-      });
-    }
-    if (old_current != to.current_layer) {
-      events.push_back([this, current = to.current_layer] {
-        HostEvents::LayerTableEvent(COrvexEventWatcher::current_layer, m_doc.m_layers, current,
-                                    nullptr);
-      });
-    }
+  Restoration restoration;
+  for (const Part& part : kParts) {
+    if (part.differs(from, to)) (this->*part.restore)(from, to, restoration);
   }
+  for (const auto& event : restoration.events) event();
+  for (auto& object : restoration.replaced) m_doc.Retire(std::move(object));
+}
 
-  if (from.lights_digest != to.lights_digest) {
-    auto& lights = m_doc.m_lights.m_lights;
-    auto old = std::make_shared<std::vector<std::unique_ptr<COrvexLight>>>(std::move(lights));
-    lights.clear();
-    const auto add = [&](const COrvexLight& light, bool deleted) {
-      std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light.DuplicateWithAllUserData()));
-      if (!copy) return;
-      copy->m_document = &m_doc;
-      copy->m_deleted = deleted;
-      lights.push_back(std::move(copy));
-    };
-    for (const auto& light : to.lights) add(*light, light->m_deleted);
-    // Lights the record added stay as deleted ones, so indices stay stable.
-    for (std::size_t i = lights.size(); i < old->size(); ++i) add(*(*old)[i], true);
-    for (std::size_t i = 0; i < lights.size(); ++i) {
-      const COrvexLight* before = i < old->size() ? (*old)[i].get() : nullptr;
-      const bool was_live = before != nullptr && !before->m_deleted;
-      const bool is_live = !lights[i]->m_deleted;
-      const XG_Light* old_settings = nullptr;
-      COrvexEventWatcher::light_event event;
-      if (before == nullptr) {
-        if (!is_live) continue;
-        event = COrvexEventWatcher::light_added;
-      } else if (was_live != is_live) {
-        event = is_live ? COrvexEventWatcher::light_undeleted : COrvexEventWatcher::light_deleted;
-      } else if (is_live && LightBytes(*before) != LightBytes(*lights[i])) {
-        event = COrvexEventWatcher::light_modified;
-        old_settings = &before->Light();
-      } else {
-        continue;
-      }
-      events.push_back([this, event, index = static_cast<int>(i), old_settings] {
-        HostEvents::LightTableEvent(event, m_doc.m_lights, index, old_settings);
-      });
-    }
-    // Callers may still hold the light objects that were there.
-    for (auto& light : *old) {
-      light->m_deleted = true;
-      light->m_selected = 0;
-      replaced.push_back(std::move(light));
-    }
+void COrvexDocUndo::RestoreLayers(const Snapshot&, const Snapshot& to, Restoration& out) {
+  auto& entries = m_doc.m_layers.m_layers;
+  // Records are put back in place, so references callers hold stay good;
+  // the watchers get copies of what was there.
+  auto old = std::make_shared<std::vector<COrvexLayerTable::Entry>>();
+  for (const COrvexLayerTable::Entry& entry : entries) {
+    auto copy = std::make_unique<XG_Layer>();
+    HostCopy::AssignLayer(*copy, *entry.layer);
+    old->push_back(COrvexLayerTable::Entry{std::move(copy), entry.deleted});
   }
-
-  if (from.definitions_digest != to.definitions_digest) {
-    auto& definitions = m_doc.m_idefs.m_definitions;
-    const std::size_t count = std::max(definitions.size(), to.definitions.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      const bool existed = i < definitions.size();
-      if (!existed) {
-        definitions.push_back(std::make_unique<COrvexInstanceDefinition>());
-        definitions.back()->m_index = static_cast<int>(i);
-      }
-      // The definition stays the same object, as callers may hold it.
-      COrvexInstanceDefinition& definition = *definitions[i];
-      const bool was_live = existed && !definition.m_deleted;
-      const std::vector<unsigned char> before =
-          existed ? DefinitionBytes(definition) : std::vector<unsigned char>();
-      if (i < to.definitions.size()) {
-        const DefinitionState& state = to.definitions[i];
-        definition.m_id = state.id;
-        definition.m_name = state.name.c_str();
-        definition.m_deleted = state.deleted;
-        for (auto& member : definition.m_objects) replaced.push_back(std::move(member));
-        definition.m_objects.clear();
-        for (const auto& member : state.members) {
-          std::unique_ptr<COrvexObject> copy(member->DuplicateWithAllUserData());
-          if (!copy) continue;
-          copy->m_idef_geometry = true;
-          definition.m_objects.push_back(std::move(copy));
-        }
-      } else {
-        // Definitions the record added stay as deleted ones.
-        definition.m_deleted = true;
-      }
-      const bool is_live = !definition.m_deleted;
-      COrvexEventWatcher::idef_event event;
-      if (!existed) {
-        if (!is_live) continue;
-        event = COrvexEventWatcher::idef_added;
-      } else if (was_live != is_live) {
-        event = is_live ? COrvexEventWatcher::idef_undeleted : COrvexEventWatcher::idef_deleted;
-      } else if (is_live && before != DefinitionBytes(definition)) {
-        event = COrvexEventWatcher::idef_modified;
-      } else {
-        continue;
-      }
-      events.push_back([this, event, index = static_cast<int>(i)] {
-        HostEvents::InstanceDefinitionTableEvent(event, m_doc.m_idefs, index);
-      });
+  for (std::size_t i = 0; i < to.layers.size(); ++i) {
+    if (i >= entries.size()) {
+      entries.push_back(COrvexLayerTable::Entry{std::make_unique<XG_Layer>(), false});
     }
+    HostCopy::AssignLayer(*entries[i].layer, *to.layers[i].layer);
+    entries[i].deleted = to.layers[i].deleted;
   }
+  // Layers the record added stay as deleted ones, so indices stay stable.
+  for (std::size_t i = to.layers.size(); i < entries.size(); ++i) entries[i].deleted = true;
+  const int old_current = m_doc.m_layers.m_current;
+  m_doc.m_layers.m_current = to.current_layer;
+  constexpr TableEvents<COrvexEventWatcher::layer_event> kEvents{
+      COrvexEventWatcher::layer_added, COrvexEventWatcher::layer_deleted,
+      COrvexEventWatcher::layer_undeleted, COrvexEventWatcher::layer_modified};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const XG_Layer* before = i < old->size() ? (*old)[i].layer.get() : nullptr;
+    const auto event = EntryEvent(
+        kEvents, before != nullptr, before != nullptr && !(*old)[i].deleted, !entries[i].deleted,
+        [&] { return LayerBytes(*before) != LayerBytes(*entries[i].layer); });
+    if (!event) continue;
+    const XG_Layer* old_settings = *event == kEvents.modified ? before : nullptr;
+    out.events.push_back([this, event = *event, index = static_cast<int>(i), old_settings, old] {
+      HostEvents::LayerTableEvent(event, m_doc.m_layers, index, old_settings);
+    });
+  }
+  if (old_current != to.current_layer) {
+    out.events.push_back([this, current = to.current_layer] {
+      HostEvents::LayerTableEvent(COrvexEventWatcher::current_layer, m_doc.m_layers, current,
+                                  nullptr);
+    });
+  }
+}
 
-  // Objects: only those the record changed, in document order.
+void COrvexDocUndo::RestoreLights(const Snapshot&, const Snapshot& to, Restoration& out) {
+  auto& lights = m_doc.m_lights.m_lights;
+  auto old = std::make_shared<std::vector<std::unique_ptr<COrvexLight>>>(std::move(lights));
+  lights.clear();
+  const auto add = [&](const COrvexLight& light, bool deleted) {
+    std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light.DuplicateWithAllUserData()));
+    if (!copy) return;
+    copy->m_document = &m_doc;
+    copy->m_deleted = deleted;
+    lights.push_back(std::move(copy));
+  };
+  for (const auto& light : to.lights) add(*light, light->m_deleted);
+  // Lights the record added stay as deleted ones, so indices stay stable.
+  for (std::size_t i = lights.size(); i < old->size(); ++i) add(*(*old)[i], true);
+  constexpr TableEvents<COrvexEventWatcher::light_event> kEvents{
+      COrvexEventWatcher::light_added, COrvexEventWatcher::light_deleted,
+      COrvexEventWatcher::light_undeleted, COrvexEventWatcher::light_modified};
+  for (std::size_t i = 0; i < lights.size(); ++i) {
+    const COrvexLight* before = i < old->size() ? (*old)[i].get() : nullptr;
+    const auto event = EntryEvent(kEvents, before != nullptr,
+                                  before != nullptr && !before->m_deleted, !lights[i]->m_deleted,
+                                  [&] { return LightBytes(*before) != LightBytes(*lights[i]); });
+    if (!event) continue;
+    const XG_Light* old_settings = *event == kEvents.modified ? &before->Light() : nullptr;
+    out.events.push_back([this, event = *event, index = static_cast<int>(i), old_settings] {
+      HostEvents::LightTableEvent(event, m_doc.m_lights, index, old_settings);
+    });
+  }
+  // Callers may still hold the light objects that were there.
+  for (auto& light : *old) {
+    light->m_deleted = true;
+    light->m_selected = 0;
+    out.replaced.push_back(std::move(light));
+  }
+}
+
+void COrvexDocUndo::RestoreDefinitions(const Snapshot&, const Snapshot& to, Restoration& out) {
+  auto& definitions = m_doc.m_idefs.m_definitions;
+  constexpr TableEvents<COrvexEventWatcher::idef_event> kEvents{
+      COrvexEventWatcher::idef_added, COrvexEventWatcher::idef_deleted,
+      COrvexEventWatcher::idef_undeleted, COrvexEventWatcher::idef_modified};
+  const std::size_t count = std::max(definitions.size(), to.definitions.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool existed = i < definitions.size();
+    if (!existed) {
+      definitions.push_back(std::make_unique<COrvexInstanceDefinition>());
+      definitions.back()->m_index = static_cast<int>(i);
+    }
+    // The definition stays the same object, as callers may hold it.
+    COrvexInstanceDefinition& definition = *definitions[i];
+    const bool was_live = existed && !definition.m_deleted;
+    const std::vector<unsigned char> before =
+        existed ? DefinitionBytes(definition) : std::vector<unsigned char>();
+    if (i < to.definitions.size()) {
+      const DefinitionState& state = to.definitions[i];
+      definition.m_id = state.id;
+      definition.m_name = state.name.c_str();
+      definition.m_deleted = state.deleted;
+      for (auto& member : definition.m_objects) out.replaced.push_back(std::move(member));
+      definition.m_objects.clear();
+      for (const auto& member : state.members) {
+        std::unique_ptr<COrvexObject> copy(member->DuplicateWithAllUserData());
+        if (!copy) continue;
+        copy->m_idef_geometry = true;
+        definition.m_objects.push_back(std::move(copy));
+      }
+    } else {
+      // Definitions the record added stay as deleted ones.
+      definition.m_deleted = true;
+    }
+    const auto event = EntryEvent(kEvents, existed, was_live, !definition.m_deleted,
+                                  [&] { return before != DefinitionBytes(definition); });
+    if (!event) continue;
+    out.events.push_back([this, event = *event, index = static_cast<int>(i)] {
+      HostEvents::InstanceDefinitionTableEvent(event, m_doc.m_idefs, index);
+    });
+  }
+}
+
+void COrvexDocUndo::RestoreObjects(const Snapshot& from, const Snapshot& to, Restoration& out) {
+  // Only the objects the record changed, in document order.
   std::vector<std::string> keys = to.order;
   for (const std::string& key : from.order) {
     if (to.objects.find(key) == to.objects.end()) keys.push_back(key);
@@ -382,29 +409,31 @@ void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
     if (current) {
       current->m_deleted = true;
       current->m_selected = 0;
-      replaced.push_back(std::move(current));
+      out.replaced.push_back(std::move(current));
     }
     // A changed object is replaced as the host replaces one: replace, then
     // delete of the old object, then add of the new.
     if (was_live && is_live) {
-      events.push_back([this, old, restored] {
+      out.events.push_back([this, old, restored] {
         HostEvents::ReplaceObject(m_doc, *old, *restored);
         HostEvents::DeleteObject(m_doc, *old);
         HostEvents::AddObject(m_doc, *restored);
       });
     } else if (was_live) {
-      events.push_back([this, old] { HostEvents::DeleteObject(m_doc, *old); });
+      out.events.push_back([this, old] { HostEvents::DeleteObject(m_doc, *old); });
     } else if (is_live) {
-      events.push_back([this, restored] { HostEvents::AddObject(m_doc, *restored); });
+      out.events.push_back([this, restored] { HostEvents::AddObject(m_doc, *restored); });
     }
   }
+}
 
-  if (from.properties_digest != to.properties_digest) {
-    m_doc.m_properties = to.properties;
-    m_doc.m_absolute_tolerance = to.tolerance;
-    events.push_back([this] { HostEvents::DocumentPropertiesChanged(m_doc); });
-  }
+void COrvexDocUndo::RestoreProperties(const Snapshot&, const Snapshot& to, Restoration& out) {
+  m_doc.m_properties = to.properties;
+  m_doc.m_absolute_tolerance = to.tolerance;
+  out.events.push_back([this] { HostEvents::DocumentPropertiesChanged(m_doc); });
+}
 
+void COrvexDocUndo::RestoreViewports(const Snapshot& from, const Snapshot& to, Restoration&) {
   for (const auto& [key, vp] : to.viewports) {
     auto f = from.viewport_digests.find(key);
     auto t = to.viewport_digests.find(key);
@@ -418,7 +447,9 @@ void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
     HostCopy::AssignViewport(viewport.m_vp, *vp);
     ++viewport.m_change_counter;
   }
+}
 
+void COrvexDocUndo::RestorePlugInData(const Snapshot& from, const Snapshot& to, Restoration&) {
   COrvexFileReadOptions options;
   options.SetMode(COrvexFileReadOptions::undo_snapshot_mode, true);
   for (const auto& [key, bytes] : to.plugin_data) {
@@ -429,9 +460,6 @@ void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
     XG_BinaryMemoryArchive archive(bytes.data(), bytes.size());
     plugin->ReadDocumentData(m_doc, archive, options);
   }
-
-  for (const auto& event : events) event();
-  for (auto& object : replaced) m_doc.Retire(std::move(object));
 }
 
 unsigned int COrvexDocUndo::Begin(const wchar_t* name) {

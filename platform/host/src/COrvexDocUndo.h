@@ -11,6 +11,7 @@
 #include <XG_Viewport.h>
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,10 +91,32 @@ class COrvexDocUndo {
     std::vector<std::unique_ptr<COrvexUndoEventHandler>> events;
   };
 
+  // What putting parts back hands on: the watchers' notices, given once every
+  // part is back, and the objects it replaced, retired after them.
+  struct Restoration {
+    std::vector<std::function<void()>> events;
+    std::vector<std::unique_ptr<COrvexObject>> replaced;
+  };
+  // One part of a snapshot (objects, a table, the properties, viewports, the
+  // plug-ins' data): whether it differs between two snapshots, and how to put
+  // it back from `to`.
+  struct Part {
+    bool (*differs)(const Snapshot& a, const Snapshot& b);
+    void (COrvexDocUndo::*restore)(const Snapshot& from, const Snapshot& to, Restoration& out);
+  };
+  static const Part kParts[];
+
   std::shared_ptr<Snapshot> Take() const;
   static bool Same(const std::shared_ptr<Snapshot>& a, const std::shared_ptr<Snapshot>& b);
   // Puts back from `to` every part that differs between `from` and `to`.
   void Restore(const Snapshot& from, const Snapshot& to);
+  void RestoreLayers(const Snapshot& from, const Snapshot& to, Restoration& out);
+  void RestoreLights(const Snapshot& from, const Snapshot& to, Restoration& out);
+  void RestoreDefinitions(const Snapshot& from, const Snapshot& to, Restoration& out);
+  void RestoreObjects(const Snapshot& from, const Snapshot& to, Restoration& out);
+  void RestoreProperties(const Snapshot& from, const Snapshot& to, Restoration& out);
+  void RestoreViewports(const Snapshot& from, const Snapshot& to, Restoration& out);
+  void RestorePlugInData(const Snapshot& from, const Snapshot& to, Restoration& out);
   bool Run(bool redo);
   void Trim();
 

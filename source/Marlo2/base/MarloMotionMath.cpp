@@ -76,7 +76,7 @@ void CMarloWeightedPointCollection::Add(const XG_3dPoint& point, double weight) 
 XG_3dPoint CMarloWeightedPointCollection::Value() const {
   bool allZero = true;
   for (int i = 0; i < m_records.Count(); ++i) {
-    if (std::fabs(m_records[i].weight) >= 1e-8) allZero = false;
+    if (!IsNegligibleWeight(m_records[i].weight)) allZero = false;
   }
   double x = 0.0, y = 0.0, z = 0.0, weightSum = 0.0;
   for (int i = 0; i < m_records.Count(); ++i) {
@@ -87,7 +87,7 @@ XG_3dPoint CMarloWeightedPointCollection::Value() const {
     z += record.z * weight;
     weightSum += weight;
   }
-  if (std::fabs(weightSum) < 1e-8) return XG_3dPoint(0.0, 0.0, 0.0);
+  if (IsNegligibleWeight(weightSum)) return XG_3dPoint(0.0, 0.0, 0.0);
   return XG_3dPoint(x / weightSum, y / weightSum, z / weightSum);
 }
 

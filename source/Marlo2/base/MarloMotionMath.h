@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cmath>
+
 #include "XG_3dPoint.h"
 #include "XG_3dVector.h"
 #include "XG_SimpleArray.h"
@@ -18,9 +20,13 @@ class COrvexViewport;
 class XG_Brep;
 class XG_Mesh;
 
-// A weighted mean of values. When every weight is exactly 0 each value counts
-// with weight 1; when the weights sum to 0 otherwise (1 and -1), the plain mean
-// as well, rather than a division by zero. Ask for the value only when the list
+// A weight, or a sum of weights, within 1e-8 of 0: the weighted means treat it
+// as none, since dividing by it would blow rounding noise up into the result.
+inline bool IsNegligibleWeight(double weight) { return std::fabs(weight) < 1e-8; }
+
+// A weighted mean of values. When the weights sum to within 1e-8 of 0 (all 0,
+// or weights that cancel, such as 1 and -1 or 0.1, 0.2 and -0.3), each value
+// counts with weight 1: the plain mean. Ask for the value only when the list
 // holds a pair.
 template <class T>
 class CMarloWeightedValue {
@@ -35,7 +41,7 @@ class CMarloWeightedValue {
   T Value() const {
     double weightSum = 0.0;
     for (int i = 0; i < m_pairs.Count(); ++i) weightSum += m_pairs[i].weight;
-    const bool plainMean = weightSum == 0.0;
+    const bool plainMean = IsNegligibleWeight(weightSum);
     T sum = T();
     double divisor = 0.0;
     for (int i = 0; i < m_pairs.Count(); ++i) {

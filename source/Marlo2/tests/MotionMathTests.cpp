@@ -29,21 +29,24 @@ std::vector<int> Frames(const XG_SimpleArray<int>& frames) {
 
 TEST(WeightedValue, MeansByWeightAndFallsBackToThePlainMean) {
   const struct {
-    double weights[2];
+    std::vector<double> values, weights;
     double expected;
   } cases[] = {
-      {{1.0, 3.0}, 3.5},
-      {{0.0, 0.0}, 3.0},
-      // Weights that cancel out would divide by zero.
-      {{1.0, -1.0}, 3.0},
-      {{2.0, 0.0}, 2.0},
+      {{2.0, 4.0}, {1.0, 3.0}, 3.5},
+      {{2.0, 4.0}, {0.0, 0.0}, 3.0},
+      // Weights that cancel out would divide by zero, or by rounding noise.
+      {{2.0, 4.0}, {1.0, -1.0}, 3.0},
+      {{2.0, 4.0, 9.0}, {0.1, 0.2, -0.3}, 5.0},
+      {{2.0, 4.0}, {1e-9, 0.0}, 3.0},
+      // Just above the bound the weights count.
+      {{2.0, 4.0}, {1e-7, 0.0}, 2.0},
+      {{2.0, 4.0}, {2.0, 0.0}, 2.0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.weights[0] << ", " << c.weights[1]);
+    SCOPED_TRACE(testing::PrintToString(c.weights));
     CMarloWeightedValue<double> value;
-    value.Add(2.0, c.weights[0]);
-    value.Add(4.0, c.weights[1]);
-    EXPECT_EQ(2, value.Count());
+    for (std::size_t i = 0; i < c.values.size(); ++i) value.Add(c.values[i], c.weights[i]);
+    EXPECT_EQ(static_cast<int>(c.values.size()), value.Count());
     EXPECT_DOUBLE_EQ(c.expected, value.Value());
   }
 }

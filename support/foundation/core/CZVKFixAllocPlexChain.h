@@ -11,3 +11,8 @@ class CZVKFixAllocPlexChain {
   // the static clean-up stay valid.
   static void SetDestroyAtExit(bool destroy);
 };
+
+// The free-at-exit switch of the fixed-size allocator under the core plug-in's
+// name: CZVKFixAlloc::SetFreeAtExit. The core turns it off as soon as it makes
+// entity user data, so its block pools are never freed at process end.
+void ZVKFixedAllocatorFreeAtExit(bool freeAtExit);

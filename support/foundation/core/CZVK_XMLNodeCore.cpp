@@ -1,6 +1,6 @@
 // The XML tree's operations that only the core plug-in uses: detaching and
-// deleting children, the order-independent checksum, writing in blocks and
-// the file reader and writer of the root.
+// deleting children, the order-independent checksum, writing in blocks, the
+// file writer of a node and the file reader of the root.
 
 #include <algorithm>
 #include <bit>
@@ -166,13 +166,9 @@ void CZVK_XMLNode::WriteChildrenToTextList(CZVK_XMLTextList& list, bool pretty, 
   }
 }
 
-// The root
+// The file writer
 
-CZVK_XMLRootNode::CZVK_XMLRootNode(const CZVK_XMLRootNode& other) : CZVK_XMLNode(other) {}
-
-CZVK_XMLRootNode::CZVK_XMLRootNode(const CZVK_XMLNode& node) : CZVK_XMLNode(node) {}
-
-bool CZVK_XMLRootNode::WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const {
+bool CZVK_XMLNode::WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const {
   if (path == nullptr) return false;
   CZVKUnicodeTextFile file(utf8);
   try {
@@ -195,7 +191,13 @@ bool CZVK_XMLRootNode::WriteToFile(const wchar_t* path, bool pretty, bool utf8, 
   return true;
 }
 
-void CZVK_XMLRootNode::ReadFromFile(const wchar_t* path, bool checking, bool repair) {
+// The root
+
+CZVK_XMLRootNode::CZVK_XMLRootNode(const CZVK_XMLRootNode& other) : CZVK_XMLNode(other) {}
+
+CZVK_XMLRootNode::CZVK_XMLRootNode(const CZVK_XMLNode& node) : CZVK_XMLNode(node) {}
+
+void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool repair) {
   std::optional<CheckedReadScope> counted;
   if (checking) counted.emplace();
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -225,6 +227,175 @@ TEST(CZVKQv2dHermiteInterpolator, ValueBoundsHoldTheCurveInside) {
   }
   EXPECT_LT(freeLow, -0.1);
   EXPECT_GT(freeHigh, 1.1);
+}
+
+// The cubic Hermite blend of one coordinate at t, written out here so that the
+// curve is checked against the textbook form rather than its own code.
+double Hermite(double p0, double p1, double m0, double m1, double t) {
+  const double t2 = t * t, t3 = t2 * t;
+  return (2.0 * t3 - 3.0 * t2 + 1.0) * p0 + (t3 - 2.0 * t2 + t) * m0 + (-2.0 * t3 + 3.0 * t2) * p1 +
+         (t3 - t2) * m1;
+}
+
+// y at x of a curve, found from PointAt alone: the first sampled stretch of the
+// curve parameter whose x range holds x, then bisection on the parameter.
+double ValueByInvertingPointAt(CZVKQv2dHermiteInterpolator& curve, double x) {
+  curve.PointAt(0.0);  // builds the curve, padding keys included
+  constexpr int kSamplesPerSegment = 256;
+  const int samples = curve.SegmentCount() * kSamplesPerSegment;
+  double low = 0.0, high = 0.0;
+  for (int i = 0; i < samples; ++i) {
+    low = static_cast<double>(i) / kSamplesPerSegment;
+    high = static_cast<double>(i + 1) / kSamplesPerSegment;
+    if (curve.PointAt(low).x <= x && x <= curve.PointAt(high).x) break;
+  }
+  for (int round = 0; round < 100; ++round) {
+    const double middle = (low + high) / 2.0;
+    (curve.PointAt(middle).x < x ? low : high) = middle;
+  }
+  return curve.PointAt((low + high) / 2.0).y;
+}
+
+// Where keys are unevenly spaced or tangents are not as long as their segment,
+// x(t) is curved: y at x needs t with x(t) = x, not t in proportion to x.
+TEST(CZVKQv2dHermiteInterpolator, EvaluateInvertsCurvedTime) {
+  struct Key {
+    double x, y;
+    IZVKQvHermiteTangentGenerator* (*in)();
+    IZVKQvHermiteTangentGenerator* (*out)();
+  };
+  auto catmullRom = [] { return Cardinal(0.0); };
+  auto kochanekBartels = []() -> IZVKQvHermiteTangentGenerator* {
+    return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(0.2, 0.5, -0.3);
+  };
+  auto slowStart = [] { return Custom({}, {2, 10, 0}); };
+  auto fastEnd = [] { return Custom({25, -5, 0}, {}); };
+  struct Case {
+    const char* name;
+    double xMin, xMax;
+    std::vector<Key> keys;
+  } const cases[] = {
+      {"uneven Catmull-Rom",
+       0.0,
+       11.0,
+       {{0, 0, catmullRom, catmullRom},
+        {1, 5, catmullRom, catmullRom},
+        {10, -3, catmullRom, catmullRom},
+        {11, 2, catmullRom, catmullRom}}},
+      {"short and long custom tangents",
+       0.0,
+       10.0,
+       {{0, 0, Linear, slowStart}, {10, 4, fastEnd, Linear}}},
+      {"padded ends",
+       0.0,
+       40.0,
+       {{10, 1, catmullRom, catmullRom},
+        {20, 3, catmullRom, catmullRom},
+        {30, -2, catmullRom, catmullRom}}},
+      {"Kochanek-Bartels",
+       0.0,
+       9.0,
+       {{0, 0, kochanekBartels, kochanekBartels},
+        {2, 3, kochanekBartels, kochanekBartels},
+        {3, -1, kochanekBartels, kochanekBartels},
+        {9, 4, kochanekBartels, kochanekBartels}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FunctionCurve f(c.xMin, c.xMax);
+    for (const Key& key : c.keys) f.Key(key.x, key.y, key.in(), key.out());
+    double proportionalError = 0.0;
+    for (double x = c.xMin + 0.0731; x < c.xMax; x += (c.xMax - c.xMin) / 53.0) {
+      const double expected = ValueByInvertingPointAt(f.curve, x);
+      // The search narrows x to 1e-4 and steps linearly in t from there, which
+      // leaves a few millionths where x(t) nearly stalls.
+      EXPECT_NEAR(f.curve.Evaluate(x), expected, 1e-5) << x;
+      // What t in proportion to x within the segment would give instead.
+      int segment = 0;
+      while (segment + 1 < f.curve.SegmentCount() && f.curve.PointAt(segment + 1).x <= x) {
+        ++segment;
+      }
+      const double xa = f.curve.PointAt(segment).x, xb = f.curve.PointAt(segment + 1).x;
+      const double proportional = f.curve.PointAt(segment + (x - xa) / (xb - xa)).y;
+      proportionalError = std::max(proportionalError, std::fabs(proportional - expected));
+    }
+    // The case is curved enough that a proportional t is far off.
+    EXPECT_GT(proportionalError, 0.05);
+  }
+}
+
+// The keys that pad the domain's ends carry cardinal generators of tension 0.5:
+// a tangent of a quarter of the way between their neighbours, so x(t) of the
+// padded stretch runs slower at the pad than at the key.
+TEST(CZVKQv2dHermiteInterpolator, PaddingKeysHaveCardinalTangentsOfTensionHalf) {
+  FunctionCurve f(0.0, 40.0);
+  f.Key(10.0, 1.0, Cardinal(0.0), Cardinal(0.0));
+  f.Key(25.0, 3.0, Cardinal(0.0), Cardinal(0.0));
+  f.curve.Evaluate(5.0);
+  ASSERT_EQ(f.curve.PointCount(), 4);
+  // Neighbours of the start pad: its mirror (-10, 1) and the key (10, 1); of
+  // the end pad: the key (25, 3) and its mirror (55, 3).
+  EXPECT_EQ(f.curve.PointIncomingTangent(2), XG_3dVector(5.0, 0.0, 0.0));
+  EXPECT_EQ(f.curve.PointOutgoingTangent(2), XG_3dVector(5.0, 0.0, 0.0));
+  EXPECT_EQ(f.curve.PointIncomingTangent(3), XG_3dVector(7.5, 0.0, 0.0));
+  EXPECT_EQ(f.curve.PointOutgoingTangent(3), XG_3dVector(7.5, 0.0, 0.0));
+
+  // The padded stretches as textbook Hermite segments: the pad's tangent, and
+  // the key's Catmull-Rom tangent half the way between its neighbours.
+  struct Stretch {
+    XG_3dPoint p0, p1;
+    XG_3dVector m0, m1;
+    std::vector<double> xs;
+  } const stretches[] = {
+      {{0, 1, 0}, {10, 1, 0}, {5, 0, 0}, {12.5, 1, 0}, {1.0, 2.5, 5.0, 7.5, 9.0}},
+      {{25, 3, 0}, {40, 3, 0}, {15, 1, 0}, {7.5, 0, 0}, {27.0, 30.0, 35.0, 39.0}},
+  };
+  for (const Stretch& s : stretches) {
+    for (double x : s.xs) {
+      double low = 0.0, high = 1.0;
+      for (int round = 0; round < 100; ++round) {
+        const double middle = (low + high) / 2.0;
+        (Hermite(s.p0.x, s.p1.x, s.m0.x, s.m1.x, middle) < x ? low : high) = middle;
+      }
+      const double expected = Hermite(s.p0.y, s.p1.y, s.m0.y, s.m1.y, low);
+      EXPECT_NEAR(f.curve.Evaluate(x), expected, 1e-6) << x;
+    }
+  }
+}
+
+// Bounded values shrink a segment's tangents by the largest factor, to the
+// bisection's 0.001, at which the segment stays within the bounds.
+TEST(CZVKQv2dHermiteInterpolator, ValueBoundsShrinkTangentsByTheLargestFactorThatFits) {
+  struct Case {
+    double m0, m1;  // the y of the tangents; their x is the segment's length
+  } const cases[] = {{10.0, 3.0}, {20.0, 20.0}, {3.0, 9.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.m0 << ", " << c.m1);
+    // The largest factor found by sampling the textbook segment densely.
+    auto fits = [&](double h) {
+      for (int i = 0; i <= 20000; ++i) {
+        const double y = Hermite(0.0, 1.0, h * c.m0, h * c.m1, i / 20000.0);
+        if (y < 0.0 || y > 1.0) return false;
+      }
+      return true;
+    };
+    ASSERT_FALSE(fits(1.0));
+    double low = 0.0, high = 1.0;
+    for (int round = 0; round < 50; ++round)
+      (fits((low + high) / 2.0) ? low : high) = (low + high) / 2.0;
+
+    FunctionCurve f(0.0, 10.0, 0.0, 1.0);
+    f.Key(0.0, 0.0, Linear(), Custom({}, {10, c.m0, 0}));
+    f.Key(10.0, 1.0, Custom({10, c.m1, 0}, {}), Linear());
+    // y at t = 1/10 is linear in the factor.
+    const double t = 0.1;
+    const double factor =
+        (f.curve.PointAt(t).y - Hermite(0.0, 1.0, 0.0, 0.0, t)) / Hermite(0.0, 0.0, c.m0, c.m1, t);
+    EXPECT_LE(factor, low + 1e-9);
+    EXPECT_GE(factor, low - 0.001);
+    // The x tangents shrink with it.
+    EXPECT_NEAR(f.curve.PointAt(t).x, Hermite(0.0, 10.0, 10.0 * factor, 10.0 * factor, t), 1e-9);
+  }
 }
 
 TEST(CZVKQv2dHermiteInterpolator, TakenXMovesByATinyJitterInsideTheDomain) {

@@ -444,6 +444,21 @@ TEST(CZVKStringNumbers, ToIntReadsTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_EQ(CZVKString(c.text).ToInt(), c.value) << c.text;
 }
 
+TEST(CZVKStringNumbers, ToIntReadsOnlyTheFirst260Characters) {
+  const struct {
+    std::wstring text;
+    int value;
+  } cases[] = {
+      {std::wstring(300, L'0') + L"7", 0},         {std::wstring(260, L'0') + L"7", 0},
+      {std::wstring(259, L'0') + L"7", 7},         {std::wstring(258, L' ') + L"42", 42},
+      {std::wstring(259, L' ') + L"42", 4},        {std::wstring(256, L' ') + L"-123456", -123},
+      {std::wstring(257, L' ') + L"-123456", -12},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CZVKString(c.text.c_str()).ToInt(), c.value) << c.text.size() << " characters";
+  }
+}
+
 TEST(CZVKStringText, ToCStringCopiesTheText) {
   const CZVKString s(L"t\u00e9xt");
   CString out(L"old");

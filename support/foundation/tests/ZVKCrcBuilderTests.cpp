@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -46,6 +47,22 @@ TEST(ZVKCrcBuilder, EmptyTextCountsAsOneZeroByte) {
   EXPECT_NE(withEmpty.Crc(), withNothing.Crc());
   EXPECT_EQ(withEmpty.Crc(), withMissing.Crc());
   EXPECT_EQ(withEmpty.Crc(), ZVKCrc32("ab\0", 3));
+}
+
+// Callers quantise a double with the builder's factor before adding it:
+// values nearest to the same multiple of 1/10000 share a key.
+TEST(ZVKCrcBuilder, PrecisionQuantisesToTenThousandths) {
+  auto key = [](double value) {
+    ZVKCrcBuilder builder(8);
+    const auto quantised = static_cast<std::int32_t>((value + 1e-10) * builder.Precision() + 0.5);
+    builder.AddBytes(&quantised, sizeof quantised);
+    return builder.Crc();
+  };
+  EXPECT_EQ(ZVKCrcBuilder(0).Precision(), 10000.0);
+  EXPECT_EQ(key(0.12344), key(0.123449));
+  EXPECT_EQ(key(0.12345), key(0.123549));
+  EXPECT_NE(key(0.12344), key(0.12345));
+  EXPECT_NE(key(10.0), key(10.0001));
 }
 
 TEST(CZVKSimpleByteArray, GrowthRule) {

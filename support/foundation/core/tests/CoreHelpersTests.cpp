@@ -83,27 +83,50 @@ TEST(IntCompareTest, OrdersInts) {
   for (const Case& c : cases) EXPECT_EQ(ZVKIntCompare(&c.a, &c.b), c.result) << c.a << " " << c.b;
 }
 
+// Expected ids worked out by hand from the rule: up to 16 bytes, the hex of
+// the name padded with '0' characters; from 17 bytes, the hex of the first 12
+// bytes and the CRC-32 of the whole name in hex without leading zeros; the
+// last 12 digits close the text.
 TEST(UuidFromNameTest, PadsShortNamesAndFingerprintsLongOnes) {
   struct Case {
     const char* name;
     const wchar_t* uuid;
   };
   const Case cases[] = {
+      {nullptr, L"30303030-3030-3030-3030-303030303030"},
       {"", L"30303030-3030-3030-3030-303030303030"},
       {"abc", L"61626330-3030-3030-3030-303030303030"},
+      {"Named View 1", L"4E616D65-6420-5669-6577-203130303030"},
+      {"0123456789abXYZ", L"30313233-3435-3637-3839-616258595A30"},
       {"0123456789abcdef", L"30313233-3435-3637-3839-616263646566"},
+      {"0123456789abXYZ!", L"30313233-3435-3637-3839-616258595A21"},
+      // From 17 bytes the CRC-32 closes the id: names that share their first
+      // sixteen characters still differ.
       {"0123456789abcdefg", L"30313233-3435-3637-3839-6162BE6CBE90"},
-      // The CRC-32 has a leading zero, which the text leaves out.
+      {"0123456789abXYZ!?", L"30313233-3435-3637-3839-61629F63B5D2"},
+      {"0123456789abXYZ!!", L"30313233-3435-3637-3839-6162656C88B1"},
+      {"A camera path along the bridge", L"41206361-6D65-7261-2070-6174E9524CCE"},
+      // The CRC-32 0135B5DB has a leading zero, which the text leaves out: the
+      // last group then overlaps the one before it.
       {"name3-and-some-more", L"6E616D65-332D-616E-642D-D736F135B5DB"},
+      // Bytes, not characters, count: the UTF-8 form of the name.
+      {"Vue cam\xC3\xA9ra", L"56756520-6361-6DC3-A972-613030303030"},
+      {"Vue cam\xC3\xA9ra de la fa\xC3\xA7"
+       "ade",
+       L"56756520-6361-6DC3-A972-6120F09744D3"},
   };
   for (const Case& c : cases) {
-    EXPECT_STREQ(ZVKUuidToString(ZVKUuidFromName(c.name)).AsWide(), c.uuid) << c.name;
-    EXPECT_STREQ(ZVKUuidToString(ZVKUuidFromName(c.name)).AsWide(),
-                 ZVKUuidToString(ZVKUuidFromName(std::string(c.name).c_str())).AsWide());
+    EXPECT_STREQ(ZVKUuidToString(ZVKUuidFromName(c.name)).AsWide(), c.uuid)
+        << (c.name != nullptr ? c.name : "(null)");
   }
-  // Long names that share their first twelve characters still differ.
-  EXPECT_STRNE(ZVKUuidToString(ZVKUuidFromName("0123456789abXYZ")).AsWide(),
-               ZVKUuidToString(ZVKUuidFromName("0123456789abXYZ!")).AsWide());
+  // The text is read as a UUID the usual way: the first three groups as
+  // numbers, the last two as bytes in order.
+  const UUID id = ZVKUuidFromName("0123456789abcdefg");
+  EXPECT_EQ(id.Data1, 0x30313233u);
+  EXPECT_EQ(id.Data2, 0x3435u);
+  EXPECT_EQ(id.Data3, 0x3637u);
+  const unsigned char tail[8] = {0x38, 0x39, 0x61, 0x62, 0xBE, 0x6C, 0xBE, 0x90};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(id.Data4[i], tail[i]) << i;
 }
 
 TEST(BuildDateTest, MonthAbbreviations) {
@@ -212,6 +235,10 @@ TEST(FixAllocPlexChainTest, DestroyAtExitIsTheAllocatorsSwitch) {
   CZVKFixAllocPlexChain::SetDestroyAtExit(false);
   EXPECT_FALSE(CZVKFixAlloc::FreeAtExit());
   CZVKFixAllocPlexChain::SetDestroyAtExit(true);
+  EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());
+  ZVKFixedAllocatorFreeAtExit(false);
+  EXPECT_FALSE(CZVKFixAlloc::FreeAtExit());
+  ZVKFixedAllocatorFreeAtExit(true);
   EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());
 }
 

@@ -54,7 +54,7 @@ std::vector<std::wstring> ChildTags(const CZVK_XMLNode& node) {
   return tags;
 }
 
-TEST(XmlFileTest, ReadFromFileFailuresGiveTheirCodeAndRestoreTheReadingState) {
+TEST(XmlFileTest, LoadFromFileFailuresGiveTheirCodeAndRestoreTheReadingState) {
   struct Case {
     const char* name;
     bool create;
@@ -79,7 +79,7 @@ TEST(XmlFileTest, ReadFromFileFailuresGiveTheirCodeAndRestoreTheReadingState) {
     for (const bool checking : {false, true}) {
       CZVK_XMLRootNode root;
       try {
-        root.ReadFromFile(path.c_str(), checking, true);
+        root.LoadFromFile(path.c_str(), checking, true);
         ADD_FAILURE() << "no exception";
       } catch (const CZVK_XMLException& e) {
         EXPECT_EQ(e.ErrorType(), c.code);
@@ -145,6 +145,29 @@ TEST(XmlFileTest, WriteToFileWritesTheMarkAndReadsBackEqual) {
     EXPECT_EQ(back.DataHash(), sample.DataHash());
   }
   EXPECT_FALSE(sample.WriteToFile(folder.Wide("missing/a.xml").c_str(), true, true, false));
+}
+
+TEST(XmlFileTest, ANodeWritesItsSubtreeAndBothLoadNamesReadIt) {
+  ScopedTempFolder folder;
+  CZVK_XMLRootNode sample;
+  BuildSample(sample);
+  const CZVK_XMLNode* keys = sample.GetNamedChild(L"keys");
+  const std::wstring path = folder.Wide("keys.xml");
+  for (const bool pretty : {false, true}) {
+    SCOPED_TRACE(pretty ? "pretty" : "plain");
+    ASSERT_TRUE(keys->WriteToFile(path.c_str(), pretty, true, false));
+    CZVK_XMLRootNode loaded, read;
+    loaded.LoadFromFile(path.c_str());
+    read.ReadFromFile(path.c_str());
+    EXPECT_STREQ(loaded.GetTagName().AsWide(), L"keys");
+    EXPECT_EQ(loaded.ChildCount(), 2);
+    EXPECT_EQ(loaded.DataHash(), keys->DataHash());
+    EXPECT_EQ(read.DataHash(), keys->DataHash());
+    // Only the node's own subtree: nothing of its parent or siblings.
+    EXPECT_EQ(ReadBytes(path).find("marlo_data"), std::string::npos);
+    EXPECT_EQ(ReadBytes(path).find("name"), std::string::npos);
+  }
+  EXPECT_FALSE(keys->WriteToFile(folder.Wide("missing/keys.xml").c_str(), true, true, false));
 }
 
 // The rest of the tree must not be lost for one character: the file is already
