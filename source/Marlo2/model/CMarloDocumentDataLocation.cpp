@@ -2,4 +2,4 @@
 
 #include "model/CMarloDocumentWrapper.h"
 
-void CMarloDocumentDataLocation::AfterUndo() { CMarloDocumentWrapper::ForgetSharedWrapperNodes(); }
+void CMarloDocumentDataLocation::AfterUndo() { CMarloDocumentWrapper::SharedWrapperReadsAgain(); }

@@ -1,5 +1,7 @@
 #include "model/CMarloUserDataXmlImpl.h"
 
+#include <algorithm>
+
 #include "model/MarloXmlElements.h"
 
 CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
@@ -26,6 +28,37 @@ void CMarloUserDataXmlImpl::ForgetNodes() {
     }
   }
 }
+
+void CMarloUserDataXmlImpl::ReadAgain() {
+  ForgetNodes();
+  for (int list = 0; list < kListCount; ++list) {
+    std::vector<CQvVukVariant> ids;
+    if (!StoredChildIds(list, ids)) continue;
+    RecordList& records = m_records[list];
+    RecordList stored;
+    stored.reserve(ids.size());
+    for (const CQvVukVariant& id : ids) {
+      // Moved records leave null entries behind, so that each record is
+      // taken once even when two stored children share an id.
+      auto kept = std::find_if(records.begin(), records.end(),
+                               [&id](const auto& record) { return record && record->id == id; });
+      if (kept != records.end()) {
+        stored.push_back(std::move(*kept));
+      } else {
+        stored.push_back(std::make_unique<ChildRecord>(ChildRecord{id, nullptr}));
+      }
+    }
+    // The records no longer stored go here, with their children.
+    records.swap(stored);
+  }
+  for (const RecordList& records : m_records) {
+    for (const auto& record : records) {
+      if (record->child) record->child->ReadAgain();
+    }
+  }
+}
+
+bool CMarloUserDataXmlImpl::StoredChildIds(int, std::vector<CQvVukVariant>&) const { return false; }
 
 void CMarloUserDataXmlImpl::AddChildRecord(const CQvVukVariant& id, CMarloUserDataXmlImpl* child,
                                            int list) {

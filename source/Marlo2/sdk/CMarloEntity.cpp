@@ -57,8 +57,8 @@ CMarloEntityWrapperBase* EntitySide(IWrapperBase* wrapper) {
 }
 
 // After the node of a set was replaced: members showing that set read their
-// records from the old node, so they are made again; the others only look
-// their nodes up again.
+// records from the old node, so they read again; the others only look their
+// nodes up again.
 void AfterSetReplaced(CMarloEntityWrapperBase* side, const GUID& animationId) {
   if (side == nullptr) return;
   if (side->AnimationId() == animationId) {
@@ -340,7 +340,7 @@ bool CMarloEntity::DestroyAnimation(bool all) {
     IWrapperBase* wrapper = Wrapper();
     if (wrapper == nullptr || !wrapper->RemoveUserData()) return false;
     // The members' records were read from the data that has just left the
-    // thing: they are made again from what it carries now.
+    // thing: they read what it carries now.
     if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) side->DropMembers();
     return true;
   }
