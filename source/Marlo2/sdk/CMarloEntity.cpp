@@ -1,6 +1,7 @@
 #include "CMarloEntity.h"
 
 #include <COrvexApp.h>
+#include <win32/Unsupported.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -20,6 +21,7 @@
 #include "IMarloProperties.h"
 #include "IZVKQvWrapper.h"
 #include "XG_SimpleArray.h"
+#include "ZVKFiles.h"
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
@@ -287,15 +289,19 @@ bool CMarloEntity::CopyFrom(CMarloEntity& other) {
   return true;
 }
 
-// The export file comes with its reader and writer.
+// A missing file and a thing without data are the export file's own
+// refusals; anything else needs its reader or writer, which the core does not
+// have.
 bool CMarloEntity::ReadFromFile(const XG_wString& path) {
-  (void)path;
-  return false;
+  if (!ZVKFileExists(path.Array())) return false;
+  OrvexUnsupported("CMarloEntity::ReadFromFile", "reading an entity export file");
 }
 
 bool CMarloEntity::WriteToFile(const XG_wString& path) const {
   (void)path;
-  return false;
+  const IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr || !wrapper->HasUserData()) return false;
+  OrvexUnsupported("CMarloEntity::WriteToFile", "writing an entity export file");
 }
 
 void CMarloEntity::WillCommitChanges(DWORD flags) {
