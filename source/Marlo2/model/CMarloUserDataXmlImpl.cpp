@@ -1,6 +1,7 @@
 #include "model/CMarloUserDataXmlImpl.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "model/MarloXmlElements.h"
 
@@ -37,12 +38,22 @@ void CMarloUserDataXmlImpl::ReadAgain() {
     RecordList& records = m_records[list];
     RecordList stored;
     stored.reserve(ids.size());
+    // The search for each id starts after the record taken last, so that
+    // records still in their stored order are found at once.
+    std::size_t next = 0;
     for (const CQvVukVariant& id : ids) {
       // Moved records leave null entries behind, so that each record is
       // taken once even when two stored children share an id.
-      auto kept = std::find_if(records.begin(), records.end(),
-                               [&id](const auto& record) { return record && record->id == id; });
+      const auto matches = [&id](const auto& record) { return record && record->id == id; };
+      auto kept =
+          std::find_if(records.begin() + static_cast<std::ptrdiff_t>(next), records.end(), matches);
+      if (kept == records.end()) {
+        kept = std::find_if(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(next),
+                            matches);
+        if (kept == records.begin() + static_cast<std::ptrdiff_t>(next)) kept = records.end();
+      }
       if (kept != records.end()) {
+        next = static_cast<std::size_t>(kept - records.begin()) + 1;
         stored.push_back(std::move(*kept));
       } else {
         stored.push_back(std::make_unique<ChildRecord>(ChildRecord{id, nullptr}));
