@@ -1,5 +1,8 @@
 #include "base/CMarloUserDataXmlImpl.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "base/MarloXmlElements.h"
 
 CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
@@ -26,6 +29,47 @@ void CMarloUserDataXmlImpl::ForgetNodes() {
     }
   }
 }
+
+void CMarloUserDataXmlImpl::ReadAgain() {
+  ForgetNodes();
+  for (int list = 0; list < kListCount; ++list) {
+    std::vector<CQvVukVariant> ids;
+    if (!StoredChildIds(list, ids)) continue;
+    RecordList& records = m_records[list];
+    RecordList stored;
+    stored.reserve(ids.size());
+    // The search for each id starts after the record taken last, so that
+    // records still in their stored order are found at once.
+    std::size_t next = 0;
+    for (const CQvVukVariant& id : ids) {
+      // Moved records leave null entries behind, so that each record is
+      // taken once even when two stored children share an id.
+      const auto matches = [&id](const auto& record) { return record && record->id == id; };
+      auto kept =
+          std::find_if(records.begin() + static_cast<std::ptrdiff_t>(next), records.end(), matches);
+      if (kept == records.end()) {
+        kept = std::find_if(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(next),
+                            matches);
+        if (kept == records.begin() + static_cast<std::ptrdiff_t>(next)) kept = records.end();
+      }
+      if (kept != records.end()) {
+        next = static_cast<std::size_t>(kept - records.begin()) + 1;
+        stored.push_back(std::move(*kept));
+      } else {
+        stored.push_back(std::make_unique<ChildRecord>(ChildRecord{id, nullptr}));
+      }
+    }
+    // The records no longer stored go here, with their children.
+    records.swap(stored);
+  }
+  for (const RecordList& records : m_records) {
+    for (const auto& record : records) {
+      if (record->child) record->child->ReadAgain();
+    }
+  }
+}
+
+bool CMarloUserDataXmlImpl::StoredChildIds(int, std::vector<CQvVukVariant>&) const { return false; }
 
 void CMarloUserDataXmlImpl::AddChildRecord(const CQvVukVariant& id, CMarloUserDataXmlImpl* child,
                                            int list) {

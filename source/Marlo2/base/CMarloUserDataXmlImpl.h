@@ -39,6 +39,12 @@ class CMarloUserDataXmlImpl {
   // Drops the cached nodes of this binding and of every child binding; the
   // next use looks them up again.
   virtual void ForgetNodes();
+  // After the tree this binding was read from was replaced (a host undo, a
+  // removed or copied set): forgets the cached nodes and values, makes the
+  // records of each list read from the tree those stored now, in stored
+  // order, and has every child left read again. A record whose id is still
+  // stored keeps its child (callers may hold it); the others go with theirs.
+  void ReadAgain();
 
   CMarloUserDataXmlImpl* Parent() const { return m_parent; }
 
@@ -79,6 +85,10 @@ class CMarloUserDataXmlImpl {
   };
 
   void SetParent(CMarloUserDataXmlImpl* parent) { m_parent = parent; }
+  // The ids of the children stored under this binding's node for the list,
+  // in stored order. False for a list whose records are made on use rather
+  // than read from the tree: ReadAgain leaves those records as they are.
+  virtual bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const;
   // The first record with the id; null when none has it.
   const ChildRecord* FindChildRecord(const CQvVukVariant& id, int list) const;
   // The record at a position of the list; null outside it.

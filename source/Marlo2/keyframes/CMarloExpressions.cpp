@@ -35,11 +35,9 @@ bool StoredParameterId(const CZVK_XMLNode& element, GUID& id) {
 
 CMarloExpressions::CMarloExpressions(CMarloUserDataXmlImpl* parent) {
   SetParent(parent);
-  auto children = FirstChildNode(0);
-  while (const CZVK_XMLNode* element = children.GetNextChild()) {
-    GUID id;
-    if (StoredParameterId(*element, id)) AddChildRecord(CQvVukVariant(id), nullptr, 0);
-  }
+  std::vector<CQvVukVariant> ids;
+  CMarloExpressions::StoredChildIds(0, ids);
+  for (const CQvVukVariant& id : ids) AddChildRecord(id, nullptr, 0);
 }
 
 CMarloExpressions::~CMarloExpressions() = default;
@@ -170,6 +168,16 @@ int CMarloExpressions::CheckEquation(const XG_wString& equation, int* errorPosit
 XG_wString CMarloExpressions::ErrorText(int errorCode) { return ExpressionErrorText(errorCode); }
 
 void* CMarloExpressions::EVF(const wchar_t*, void*) { return nullptr; }
+
+bool CMarloExpressions::StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const {
+  if (list != 0) return false;
+  auto children = FirstChildNode(0);
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    GUID id;
+    if (StoredParameterId(*element, id)) ids.emplace_back(id);
+  }
+  return true;
+}
 
 int ExpressionEvalStatusToError(int evalStatus) {
   switch (evalStatus) {

@@ -12,8 +12,8 @@ class CMarloExpressions : public Marlo2SDK::CMarloSdkBase,
                           public Marlo2SDK::IMarloExpressions,
                           public CMarloUserDataXmlImpl {
  public:
-  // Reads the "expressions" element once through the parent: a record for
-  // each child with a "param_id", in document order.
+  // Reads the "expressions" element through the parent: a record for each
+  // child with a "param_id", in document order. ReadAgain reads it again.
   explicit CMarloExpressions(CMarloUserDataXmlImpl* parent);
   ~CMarloExpressions() override;
 
@@ -40,6 +40,10 @@ class CMarloExpressions : public Marlo2SDK::CMarloSdkBase,
   int CheckEquation(const XG_wString& equation, int* errorPosition) override;
   XG_wString ErrorText(int errorCode) override;
   void* EVF(const wchar_t* functionName, void* data) override;
+
+ protected:
+  // The "param_id" of each child that has one (list 0).
+  bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const override;
 };
 
 // Expression error codes (0 success, 1 to 29 failures) from the evaluator's

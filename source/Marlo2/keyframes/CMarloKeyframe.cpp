@@ -81,12 +81,9 @@ bool g_pairDeleteRunning = false;
 CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick) : m_tick(tick) {
   SetParent(parent);
   for (int list = 0; list < kListCount; ++list) {
-    const wchar_t* attributeName = RecordAttribute(list);
-    auto children = FirstChildNode(0);
-    while (const CZVK_XMLNode* element = children.GetNextChild()) {
-      if (const CZVK_XMLProperty* attribute = element->GetNamedProperty(attributeName))
-        AddChildRecord(CQvVukVariant(attribute->GetValue().AsUuid()), nullptr, list);
-    }
+    std::vector<CQvVukVariant> ids;
+    CMarloKeyframe::StoredChildIds(list, ids);
+    for (const CQvVukVariant& id : ids) AddChildRecord(id, nullptr, list);
   }
 }
 
@@ -251,6 +248,17 @@ Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::NextConstraintPara
 }
 
 void* CMarloKeyframe::EVF(const wchar_t*, void*) { return nullptr; }
+
+bool CMarloKeyframe::StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const {
+  const wchar_t* attributeName = RecordAttribute(list);
+  if (attributeName == nullptr) return false;
+  auto children = FirstChildNode(0);
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    if (const CZVK_XMLProperty* attribute = element->GetNamedProperty(attributeName))
+      ids.emplace_back(attribute->GetValue().AsUuid());
+  }
+  return true;
+}
 
 bool CMarloKeyframe::DeleteRecordElement(const GUID& id, int list) {
   const CQvVukVariant key(id);

@@ -14,8 +14,9 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
                        public CMarloUserDataXmlImpl,
                        public Marlo2SDK::IMarloKeyframe {
  public:
-  // Reads the keyframe element once through the parent: a record for each
-  // child with a "type" (list 0), then for each child with an "id" (list 1).
+  // Reads the keyframe element through the parent: a record for each child
+  // with a "type" (list 0), then for each child with an "id" (list 1).
+  // ReadAgain reads it again.
   CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick);
   ~CMarloKeyframe() override;
 
@@ -41,6 +42,10 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   void ResetConstraintParameterEnumerator() override;
   Marlo2SDK::IMarloKeyframeConstraintParameter* NextConstraintParameter() override;
   void* EVF(const wchar_t* functionName, void* data) override;
+
+ protected:
+  // The "type" (list 0) or "id" (list 1) of each child that has one.
+  bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const override;
 
  private:
   // Deletes the element of a parameter (list 0) or constraint parameter (list

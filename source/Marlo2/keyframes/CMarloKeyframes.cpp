@@ -42,11 +42,9 @@ bool Holds(Marlo2SDK::IMarloKeyframe& keyframe, const GUID& id) {
 
 CMarloKeyframes::CMarloKeyframes(CMarloUserDataXmlImpl* parent) {
   SetParent(parent);
-  auto children = FirstChildNode(0);
-  while (const CZVK_XMLNode* element = children.GetNextChild()) {
-    int tick = 0;
-    if (StoredTick(*element, tick)) AddChildRecord(CQvVukVariant(tick), nullptr, 0);
-  }
+  std::vector<CQvVukVariant> ticks;
+  CMarloKeyframes::StoredChildIds(0, ticks);
+  for (const CQvVukVariant& tick : ticks) AddChildRecord(tick, nullptr, 0);
 }
 
 CMarloKeyframes::~CMarloKeyframes() = default;
@@ -221,6 +219,16 @@ int CMarloKeyframes::KeyframeList(const GUID& id,
 }
 
 void* CMarloKeyframes::EVF(const wchar_t*, void*) { return nullptr; }
+
+bool CMarloKeyframes::StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const {
+  if (list != 0) return false;
+  auto children = FirstChildNode(0);
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    int tick = 0;
+    if (StoredTick(*element, tick)) ids.emplace_back(tick);
+  }
+  return true;
+}
 
 bool CMarloKeyframes::HasStoredKeyframe(int tick) {
   const CQvVukVariant key(tick);

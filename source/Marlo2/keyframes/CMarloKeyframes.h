@@ -13,8 +13,8 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                         public Marlo2SDK::IMarloKeyframes,
                         public CMarloUserDataXmlImpl {
  public:
-  // Reads the "keyframes" element once through the parent: a record for each
-  // child with a "tick", in document order.
+  // Reads the "keyframes" element through the parent: a record for each
+  // child with a "tick", in document order. ReadAgain reads it again.
   explicit CMarloKeyframes(CMarloUserDataXmlImpl* parent);
   ~CMarloKeyframes() override;
 
@@ -41,6 +41,10 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                                 double& weighting) override;
   CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
   void* EVF(const wchar_t* functionName, void* data) override;
+
+ protected:
+  // The ticks of the children of "keyframes" that have one (list 0).
+  bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const override;
 
  private:
   // Whether the tick has both its record and its element: looked up, without a

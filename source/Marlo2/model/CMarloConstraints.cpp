@@ -193,12 +193,10 @@ const CMarloConstraint* CMarloConstraints::Record(const GUID& id) const {
   return const_cast<CMarloConstraints*>(this)->Record(id);
 }
 
-void CMarloConstraints::RebindToReplacedElement() {
-  ForgetNodes();
-  const std::vector<CQvVukVariant> stored = StoredIds();
-  if (stored == RecordIds()) return;
-  while (ChildCount(0) > 0) RemoveChildRecord(CQvVukVariant(ChildRecordAt(0, 0)->id), 0);
-  for (const CQvVukVariant& id : stored) AddChildRecord(id, nullptr, 0);
+bool CMarloConstraints::StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const {
+  if (list != 0) return false;
+  ids = StoredIds();
+  return true;
 }
 
 CZVK_XMLNode* CMarloConstraints::ConstraintTo() const {
@@ -249,7 +247,7 @@ bool CMarloViewConstraints::CopyFrom(const Marlo2SDK::IMarloConstraints& other) 
   if (from == nullptr || to == nullptr) return false;
   to->CopyFrom(*from);
   // The record elements the handles looked at are gone with the old content.
-  RebindToReplacedElement();
+  ReadAgain();
   return true;
 }
 

@@ -21,7 +21,8 @@ class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
                           public Marlo2SDK::IMarloConstraints {
  public:
   // Bound to the binding whose node holds the "constraints" element (the
-  // owning entity wrapper); the records are read once, here.
+  // owning entity wrapper); the records are read here, and again by
+  // ReadAgain.
   explicit CMarloConstraints(CMarloUserDataXmlImpl* parent = nullptr);
   ~CMarloConstraints() override;
 
@@ -61,9 +62,9 @@ class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
   // null when no record has the id.
   CMarloConstraint* Record(const GUID& id);
   const CMarloConstraint* Record(const GUID& id) const;
-  // After the "constraints" element was replaced: drops every cached node and
-  // value below the list and makes the records match the new element again.
-  void RebindToReplacedElement();
+  // The ids of the "constraint" elements that have one (list 0), as
+  // ReadAgain makes the records match a replaced element.
+  bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const override;
 
  private:
   CZVK_XMLNode* ConstraintTo() const;

@@ -22,7 +22,7 @@ void CMarloContentWrapper::RefreshMemberNodes() {
   const CMarloContentUserData* data = UserData(true);
   if (data == m_nodesFrom) return;
   // Data that went while no edit was pending went outside this wrapper: the
-  // members' records were read from it too, so they are made again. Within
+  // members' records were read from it too, so they read again. Within
   // an edit the copy is this wrapper's own, and only the nodes are stale.
   const bool goneFromOutside = m_nodesFrom != nullptr && !m_nodesFromCopy && !IsModified();
   m_nodesFrom = data;

@@ -11,4 +11,4 @@ CMarloDocumentDataLocation& CMarloCoreContext::DocumentDataLocation() {
   return *m_documentData;
 }
 
-void CMarloDocumentDataLocation::AfterUndo() { CMarloDocumentWrapper::ForgetSharedWrapperNodes(); }
+void CMarloDocumentDataLocation::AfterUndo() { CMarloDocumentWrapper::SharedWrapperReadsAgain(); }

@@ -19,8 +19,8 @@ class CMarloDocumentDataLocation : public CZVKQvDocumentDataLocation<CMarloDocum
                   CMarloDocumentUserData&) override {
     return false;
   }
-  // The process-wide document wrapper looks its nodes up again: the tree
-  // they were found in was replaced.
+  // The members of the process-wide document wrapper read again: the tree
+  // they read was replaced.
   void AfterUndo() override;
 
  private:

@@ -90,9 +90,9 @@ Marlo2SDK::IMarloExpressions* CMarloDocumentWrapper::Expressions() {
   return CMarloEntityWrapper<CMarloDocumentUserData>::Expressions();
 }
 
-void CMarloDocumentWrapper::ForgetSharedWrapperNodes() {
+void CMarloDocumentWrapper::SharedWrapperReadsAgain() {
   if (CMarloDocumentWrapper* shared = CMarloDocumentWrapperRef::SharedWrapper())
-    shared->ForgetMemberNodes();
+    shared->DropMembers();
 }
 
 CMarloProperties* CMarloDocumentWrapper::NewProperties() {

@@ -33,40 +33,40 @@ class CMarloDocumentWrapper : public CZVKQvDocumentDataWrapper<CMarloDocumentUse
   // a set was given.
   GUID AnimationId() override;
   void SetAnimationId(const GUID& animationId) override;
-  // Deleting the shown set also drops the members read from its node: the
-  // entity side knows the shown set only when it was given one.
+  // Deleting the shown set also has the members read from its node read
+  // again: the entity side knows the shown set only when it was given one.
   void DeleteAnimation(const GUID& animationId) override;
   // Names the undo step (text 501) when nobody named it.
   CMarloDocumentUserData* ModifiableUserData() override;
   // The members' nodes are looked up again (the render settings' too).
   void OnBeforeModification() override;
-  // The data put back replace the tree the members were read from: they are
-  // made again.
+  // The data put back replace the tree the members were read from: they read
+  // again.
   void UndoModification() override;
 
-  // The members belong to the set shown when they were made: asked for
-  // after the current set changed, they are made again for the new one (as
-  // every handle's members may be remade between two calls).
+  // The members read the set shown when they were last asked for: asked for
+  // after the current set changed, they read the new one.
   Marlo2SDK::IMarloProperties* Properties() override;
   Marlo2SDK::IMarloKeyframes* Keyframes() override;
   Marlo2SDK::IMarloConstraints* Constraints() override;
   Marlo2SDK::IMarloExpressions* Expressions() override;
 
   // Told after the host undid or redid a step of the core's document data:
-  // the process-wide wrapper, when one lives, looks its nodes up again.
-  static void ForgetSharedWrapperNodes();
+  // the members of the process-wide wrapper, when one lives, read the data
+  // put back.
+  static void SharedWrapperReadsAgain();
 
  protected:
   CMarloProperties* NewProperties() override;
 
  private:
-  // Drops the members when the shown set is no longer the one they were
-  // made for.
+  // Has the members read again when the shown set is no longer the one they
+  // read.
   void FollowShownSet();
 
   // The set given to SetAnimationId; nil follows the current set.
   GUID m_givenSet = GUID();
-  // The set the members were made for.
+  // The set the members read.
   GUID m_membersSet = GUID();
 };
 

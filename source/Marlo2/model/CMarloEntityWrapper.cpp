@@ -1,6 +1,11 @@
 #include "model/CMarloEntityWrapper.h"
 
+#include <COrvexEventWatcher.h>
+
 #include <concepts>
+#include <initializer_list>
+#include <mutex>
+#include <vector>
 
 #include "base/CMarloCoreContext.h"
 #include "keyframes/CMarloExpressions.h"
@@ -23,12 +28,67 @@ concept SetNodeFinder = requires(T& data, const GUID& id) {
 static_assert(SetNodeFinder<CMarloEntityUserData>);
 static_assert(SetNodeFinder<CMarloDocumentUserData>);
 
+// The entity wrappers alive, and the host watcher that tells them of the
+// host's undo and redo. The host puts back copies of its own of objects,
+// table records and plug-in data, so the members of a wrapper that outlives
+// the step would go on reading what the step took away. The watcher exists
+// while any wrapper does.
+class LivingEntityWrappers : public COrvexEventWatcher {
+ public:
+  LivingEntityWrappers() {
+    Register();
+    Enable(true);
+  }
+
+  void UndoEvent(undo_event type, COrvexDoc&, unsigned int) override {
+    if (type != end_undo && type != end_redo) return;
+    for (CMarloEntityWrapperBase* wrapper : Snapshot()) wrapper->AfterHostUndo();
+  }
+
+  static void Add(CMarloEntityWrapperBase* wrapper) {
+    std::lock_guard<std::mutex> lock(Guard());
+    if (Instance() == nullptr) Instance() = new LivingEntityWrappers;
+    Instance()->m_wrappers.push_back(wrapper);
+  }
+
+  static void Remove(CMarloEntityWrapperBase* wrapper) {
+    std::lock_guard<std::mutex> lock(Guard());
+    LivingEntityWrappers* living = Instance();
+    if (living == nullptr) return;
+    std::erase(living->m_wrappers, wrapper);
+    if (!living->m_wrappers.empty()) return;
+    delete living;
+    Instance() = nullptr;
+  }
+
+ private:
+  static std::mutex& Guard() {
+    static std::mutex guard;
+    return guard;
+  }
+  static LivingEntityWrappers*& Instance() {
+    static LivingEntityWrappers* living = nullptr;
+    return living;
+  }
+  // Reading again makes and deletes no wrappers, but the list is copied all
+  // the same, so that nothing a wrapper does can invalidate the walk.
+  std::vector<CMarloEntityWrapperBase*> Snapshot() const {
+    std::lock_guard<std::mutex> lock(Guard());
+    return m_wrappers;
+  }
+
+  std::vector<CMarloEntityWrapperBase*> m_wrappers;
+};
+
 }  // namespace
 
 CMarloEntityWrapperBase::CMarloEntityWrapperBase(const GUID& animationId)
-    : m_animationId(animationId) {}
+    : m_animationId(animationId) {
+  LivingEntityWrappers::Add(this);
+}
 
 CMarloEntityWrapperBase::~CMarloEntityWrapperBase() {
+  LivingEntityWrappers::Remove(this);
   delete m_properties;
   delete m_keyframes;
   delete m_constraints;
@@ -50,14 +110,15 @@ void CMarloEntityWrapperBase::NotifyModification() {
 }
 
 void CMarloEntityWrapperBase::DropMembers() {
-  delete m_constraints;
-  m_constraints = nullptr;
-  delete m_keyframes;
-  m_keyframes = nullptr;
-  delete m_properties;
-  m_properties = nullptr;
-  delete m_expressions;
-  m_expressions = nullptr;
+  for (CMarloUserDataXmlImpl* member : std::initializer_list<CMarloUserDataXmlImpl*>{
+           m_constraints, m_keyframes, m_properties, m_expressions}) {
+    if (member != nullptr) member->ReadAgain();
+  }
+}
+
+void CMarloEntityWrapperBase::AfterHostUndo() {
+  HostFace().Rebind();
+  DropMembers();
 }
 
 void CMarloEntityWrapperBase::DropMembersOfSet(const GUID& animationId) {

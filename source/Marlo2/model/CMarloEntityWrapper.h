@@ -25,7 +25,8 @@ class CMarloProperties;
 
 class CMarloEntityWrapperBase : public CMarloUserDataXmlImpl, public IMarloEntityWrapper {
  public:
-  // Shows the given set; the nil id takes the active set on first use.
+  // Shows the given set; the nil id takes the active set on first use. Every
+  // wrapper alive hears of the host's undo and redo (AfterHostUndo).
   explicit CMarloEntityWrapperBase(const GUID& animationId = GUID());
   // Deletes the members that exist.
   ~CMarloEntityWrapperBase() override;
@@ -42,11 +43,17 @@ class CMarloEntityWrapperBase : public CMarloUserDataXmlImpl, public IMarloEntit
   const IWrapperBase& HostFace() const {
     return const_cast<CMarloEntityWrapperBase*>(this)->HostFace();
   }
-  // Deletes the constraints, keyframes, properties and expressions objects,
-  // in this order; they are made again on next use.
+  // After the data the members read was replaced or removed: each member
+  // that exists drops what it read (records, cached nodes and values) and
+  // reads the data the wrapper serves now. The member objects themselves
+  // stay for the wrapper's life, since handles hand them out for theirs.
   virtual void DropMembers();
   // Makes every member (made first when missing) forget its cached nodes.
   virtual void ForgetMemberNodes();
+  // Run after the host undid or redid a step: the host put back its own
+  // copies of things, so the host face finds its thing again (a pending
+  // modified copy stays) and the members read what it carries now.
+  virtual void AfterHostUndo();
 
   Marlo2SDK::IMarloProperties* Properties() override;
   Marlo2SDK::IMarloKeyframes* Keyframes() override;
@@ -73,8 +80,7 @@ class CMarloEntityWrapperBase : public CMarloUserDataXmlImpl, public IMarloEntit
   virtual CMarloConstraints* NewConstraints();
 
   // After the set's node was removed: when it is the shown set, the members'
-  // records and cached nodes were read from it, so they are made again on
-  // next use.
+  // records and cached nodes were read from it, so they read again.
   void DropMembersOfSet(const GUID& animationId);
 
   CMarloProperties* PropertiesObject();

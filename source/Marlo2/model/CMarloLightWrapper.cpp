@@ -30,7 +30,9 @@ CMarloEntityUserData* CMarloLightWrapper::ModifiableUserData() {
   // While a commit runs, writable access must not animate the light again.
   if (data == nullptr || IsCommitting()) return data;
   data->AddAnimation(animationId);
-  if (hadSet) return data;
+  // Data that cannot take the set (a kept record of a newer format, text
+  // that did not read) leaves the light un-animated: it keeps its name.
+  if (hadSet || data->FindAnimation(animationId) == nullptr) return data;
 
   const COrvexLightTable& table = active->LightTable();
   const int index = table.FindLight(Id(), true);

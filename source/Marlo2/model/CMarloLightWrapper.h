@@ -26,6 +26,7 @@ class CMarloLightWrapper : public CZVKQvLightWrapper<CMarloEntityUserData>,
   void OnBeforeModification() override;
   // The light's data with the shown set in it. A set new to a light of the
   // active document starts with its pivot frame at the centre of the light
-  // and locked to it; an unnamed light gets the next object name.
+  // and locked to it; an unnamed light gets the next object name. Data that
+  // does not take the set changes neither.
   CMarloEntityUserData* ModifiableUserData() override;
 };

@@ -145,8 +145,7 @@ bool CMarloObjectConstraints::CopyFrom(const Marlo2SDK::IMarloConstraints& other
   if (from == nullptr || to == nullptr) return false;
   to->CopyFrom(*from);
   // The records, the nodes and every cached value belonged to the old content.
-  RebindToReplacedElement();
-  InvalidateCache();
+  ReadAgain();
   return true;
 }
 

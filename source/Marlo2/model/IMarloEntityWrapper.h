@@ -27,7 +27,7 @@ class IMarloEntityWrapper {
   // one.
   virtual void AddAnimation(const GUID& animationId) = 0;
   // The member objects of the shown set, made on first use and owned by the
-  // wrapper.
+  // wrapper; they live as long as it does.
   virtual Marlo2SDK::IMarloProperties* Properties() = 0;
   virtual Marlo2SDK::IMarloKeyframes* Keyframes() = 0;
   virtual Marlo2SDK::IMarloConstraints* Constraints() = 0;

@@ -4,13 +4,19 @@
 #include <COrvexDoc.h>
 #include <COrvexViewport.h>
 
+#include <win32/Unsupported.h>
+
 #include <cmath>
 #include <memory>
 
+#include "CMarloSolidEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "IMarloObjectProperties.h"
 #include "XG_3dVector.h"
 #include "base/LocalizedStrings.h"
+#include "model/CMarloArchive.h"
 #include "model/MarloRegisteredPosing.h"
+#include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
 
@@ -42,6 +48,9 @@ struct BuiltInProperty {
   // Expressions on the value take a space (the translation components).
   bool expressionSpace;
 };
+
+// The kind code of a named view, which shares the view's values.
+constexpr int kNamedViewKind = 3;
 
 using CQV = CQvVukVariant;
 using Units = CMarloAnimatableProperty;
@@ -114,6 +123,24 @@ CQvVukVariant UnAnimatedTransformValue(const GUID& id) {
     return CQvVukVariant(XG_3dVector(value, value, value));
   }
   return CQvVukVariant(value);
+}
+
+// The object's geometry as it is without its animation: a snapshot taken
+// through the inverse of the animation transform, as a buffer. Null for a
+// missing object or geometry the snapshot does not take (lights among them).
+CQvVukVariant UnAnimatedGeometry(CMarloEntity& entity) {
+  auto* solid = dynamic_cast<CMarloSolidEntity*>(&entity);
+  const COrvexObject* object = LookupObjectById(entity.EntityId());
+  if (solid == nullptr || object == nullptr) return CQvVukVariant();
+  const IMarloObjectProperties* properties = solid->ObjectProperties();
+  if (properties == nullptr) return CQvVukVariant();
+  CMarloArchive archive(XG_ArchiveWrite);
+  if (!WriteObjectGeometry(object, archive, properties->InverseAnimationXform())) {
+    return CQvVukVariant();
+  }
+  CQvVukVariant snapshot;
+  archive.ToVariant(snapshot);
+  return snapshot;
 }
 
 XG_3dVector AsVector(const XG_3dPoint& point) { return XG_3dVector(point.x, point.y, point.z); }
@@ -277,6 +304,19 @@ CQvVukVariant CMarloAnimatableProperty::CurrentUnAnimatedValue(
     const GUID& entityId, CMarloEntity::eEntityType type) const {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
   if (doc == nullptr) return CQvVukVariant();
+  switch (static_cast<int>(type)) {
+    case CMarloEntity::View:
+    case kNamedViewKind:
+      // Built-in values are read from the view, registered ones asked of the
+      // kit for it: both go through the view handle.
+      OrvexUnsupported("CMarloAnimatableProperty::CurrentUnAnimatedValue",
+                       "the un-animated value of a view (the view handle)");
+    case CMarloEntity::Document:
+      OrvexUnsupported("CMarloAnimatableProperty::CurrentUnAnimatedValue",
+                       "the un-animated value of the document (the document handle)");
+    default:
+      break;
+  }
   // The handle is made as the other callers make it, so that an id each kind
   // cannot bind answers null here too.
   struct Deleter {
@@ -291,11 +331,10 @@ CQvVukVariant CMarloAnimatableProperty::CurrentUnAnimatedValue(
   switch (static_cast<int>(type)) {
     case CMarloEntity::Object:
     case CMarloEntity::Light:
-      // The geometry property's snapshot comes with the geometry snapshot.
+      if (*m_id == Ids::Geometry) return UnAnimatedGeometry(*entity);
       return UnAnimatedTransformValue(*m_id);
     default:
-      // Views read their built-in values from the view handle, which comes
-      // with it; the other kinds have none.
+      // Layers and contents have no built-in values.
       return CQvVukVariant();
   }
 }

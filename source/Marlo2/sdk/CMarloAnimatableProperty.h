@@ -111,6 +111,9 @@ class MARLO2_EXPORT CMarloAnimatableProperty : public CMarloSdkBase {
 
   // The value the property has on the host thing (by id and kind) without
   // animation; null without an active document or a handle for the thing.
+  // The geometry property gives the object's geometry snapshot without its
+  // animation transform, as a buffer. Views, named views and the document
+  // stop the process (OrvexUnsupported): the core has no handle of them.
   CQvVukVariant CurrentUnAnimatedValue(const GUID& entityId, CMarloEntity::eEntityType type) const;
 
   // "???" for an id that is neither built-in nor registered.

@@ -1,6 +1,7 @@
 #include "CMarloEntity.h"
 
 #include <COrvexApp.h>
+#include <win32/Unsupported.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -20,6 +21,7 @@
 #include "IMarloProperties.h"
 #include "IZVKQvWrapper.h"
 #include "XG_SimpleArray.h"
+#include "ZVKFiles.h"
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
@@ -57,8 +59,8 @@ CMarloEntityWrapperBase* EntitySide(IWrapperBase* wrapper) {
 }
 
 // After the node of a set was replaced: members showing that set read their
-// records from the old node, so they are made again; the others only look
-// their nodes up again.
+// records from the old node, so they read again; the others only look their
+// nodes up again.
 void AfterSetReplaced(CMarloEntityWrapperBase* side, const GUID& animationId) {
   if (side == nullptr) return;
   if (side->AnimationId() == animationId) {
@@ -287,15 +289,19 @@ bool CMarloEntity::CopyFrom(CMarloEntity& other) {
   return true;
 }
 
-// The export file comes with its reader and writer.
+// A missing file and a thing without data are the export file's own
+// refusals; anything else needs its reader or writer, which the core does not
+// have.
 bool CMarloEntity::ReadFromFile(const XG_wString& path) {
-  (void)path;
-  return false;
+  if (!ZVKFileExists(path.Array())) return false;
+  OrvexUnsupported("CMarloEntity::ReadFromFile", "reading an entity export file");
 }
 
 bool CMarloEntity::WriteToFile(const XG_wString& path) const {
   (void)path;
-  return false;
+  const IWrapperBase* wrapper = Wrapper();
+  if (wrapper == nullptr || !wrapper->HasUserData()) return false;
+  OrvexUnsupported("CMarloEntity::WriteToFile", "writing an entity export file");
 }
 
 void CMarloEntity::WillCommitChanges(DWORD flags) {
@@ -340,7 +346,7 @@ bool CMarloEntity::DestroyAnimation(bool all) {
     IWrapperBase* wrapper = Wrapper();
     if (wrapper == nullptr || !wrapper->RemoveUserData()) return false;
     // The members' records were read from the data that has just left the
-    // thing: they are made again from what it carries now.
+    // thing: they read what it carries now.
     if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) side->DropMembers();
     return true;
   }

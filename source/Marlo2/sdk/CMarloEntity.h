@@ -79,7 +79,9 @@ class MARLO2_EXPORT CMarloEntity : public CMarloSdkBase {
   // Copies keyframes, constraints, settings and expressions from a handle of
   // the same kind; true at once for a handle of the same thing.
   virtual bool CopyFrom(CMarloEntity& other);
-  // The entity's animation through an export file.
+  // The entity's animation through an export file. Reading a missing file
+  // and writing a thing without data give false; anything else stops the
+  // process (OrvexUnsupported): the core has no export-file reader or writer.
   virtual bool ReadFromFile(const XG_wString& path);
   virtual bool WriteToFile(const XG_wString& path) const;
   // Owned by the wrapper; valid while the handle lives.
@@ -107,11 +109,12 @@ class MARLO2_EXPORT CMarloEntity : public CMarloSdkBase {
   // Gives the entity data for the active animation set when it has none.
   bool Animate();
   // all: the whole user data leaves the thing; else only the active set's.
-  // Either way the settings, keyframe, constraint and expression objects of
-  // the removed data are made again: interfaces fetched before are gone.
+  // Either way the settings, keyframe, constraint and expression objects
+  // read what is left: interfaces fetched before stay valid and answer for
+  // the data as it is now.
   bool DestroyAnimation(bool all);
-  // Drops the pending changes; the member objects are built again from the
-  // data on next use.
+  // Drops the pending changes; the member objects read the data as it was
+  // before them.
   void UndoModification();
   // The value of the property's parameter in the keyframe at the tick; false
   // (value untouched) when there is none.
@@ -127,14 +130,14 @@ class MARLO2_EXPORT CMarloEntity : public CMarloSdkBase {
   DWORD SourceOfChange() const;
   void SetSourceOfChange(DWORD code);
   // Copies the data of animation set "from" to set "to". When "to" is the
-  // shown set, its member objects are made again, as after DestroyAnimation.
+  // shown set, its member objects read the copy, as after DestroyAnimation.
   bool DuplicateAnimation(const GUID& fromId, const GUID& toId);
 
  protected:
   // Writes the pending modified copy when this handle holds the wrapper's
   // only reference, and tells the sinks. Every kind's destructor calls it.
-  // A refused commit drops the copy, and the member objects made from it
-  // are made again.
+  // A refused commit drops the copy, and the member objects that read it
+  // read the data as it was.
   void CommitChanges();
 };
 

@@ -528,8 +528,6 @@ TEST(CurrentUnAnimatedValueTest, NeedsAHandleOfTheThing) {
   // An object without animation is not scaled.
   EXPECT_EQ(CQvVukVariant(1.0),
             scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::Object));
-  // Views have no handle class yet.
-  EXPECT_TRUE(scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::View).IsNull());
 }
 
 }  // namespace

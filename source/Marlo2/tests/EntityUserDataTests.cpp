@@ -3,12 +3,14 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexFileOptions.h>
+#include <COrvexLightTable.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <XG_BinaryMemoryArchive.h>
 #include <XG_ClassId.h>
 #include <XG_Layer.h>
+#include <XG_Light.h>
 #include <XG_Math.h>
 #include <XG_ObjectAttributes.h>
 #include <win32/UserInput.h>
@@ -19,6 +21,8 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
+#include "CMarloLight.h"
+#include "CMarloObject.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
 #include "keyframes/CMarloKeyframes.h"
@@ -491,6 +495,77 @@ TEST_F(EntityUserDataHostTest, ANewerXmlChunkIsKeptAfterTheNotice) {
     CMarloEntityUserData copy;
     copy = data;
     EXPECT_EQ(Body(record), Written(copy));
+  }
+}
+
+// Writable access over data that cannot take the shown set (a kept newer
+// record) leaves the thing as it was: not animated, no starting placement,
+// and an unnamed thing is not named.
+TEST_F(EntityUserDataHostTest, ANewerRecordIsNeitherAnimatedNorNamedByWritableAccess) {
+  CMarloEntityUserData data;
+  ASSERT_TRUE(ReadRecord(NewerRecord(), data));
+  ASSERT_TRUE(data.HoldsNewerRecord());
+  const struct {
+    const char* what;
+    // The thing's id, carrying a copy of the data; its name is empty.
+    GUID (*add)(const orvex::testing::OrvexHostFixture& host, const CMarloEntityUserData& data);
+    // The user data the document holds for it, and its name.
+    const CMarloEntityUserData* (*stored)(COrvexDoc& doc, const GUID& id);
+    std::wstring (*name)(COrvexDoc& doc, const GUID& id);
+    Marlo2SDK::CMarloSolidEntity* (*handle)(const GUID& id);
+  } kinds[] = {
+      {"object",
+       [](const orvex::testing::OrvexHostFixture& host, const CMarloEntityUserData& data) {
+         const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+         AttachTo(host.Doc(), box, data);
+         return box->ModelObjectId();
+       },
+       [](COrvexDoc& doc, const GUID& id) -> const CMarloEntityUserData* {
+         return EntityData(*doc.LookupObject(id));
+       },
+       [](COrvexDoc& doc, const GUID& id) {
+         return std::wstring(doc.LookupObject(id)->Attributes().Name().Array());
+       },
+       [](const GUID& id) -> Marlo2SDK::CMarloSolidEntity* {
+         return new Marlo2SDK::CMarloObject(id);
+       }},
+      {"light",
+       [](const orvex::testing::OrvexHostFixture& host, const CMarloEntityUserData& data) {
+         XG_Light record;
+         EXPECT_TRUE(record.AttachUserData(new CMarloEntityUserData(data)));
+         COrvexLightTable& table = host.Doc().LightTable();
+         return table[table.AddLight(record)].ModelObjectId();
+       },
+       [](COrvexDoc& doc, const GUID& id) -> const CMarloEntityUserData* {
+         const COrvexLightTable& table = doc.LightTable();
+         return EntityData(table[table.FindLight(id)].Light());
+       },
+       [](COrvexDoc& doc, const GUID& id) {
+         const COrvexLightTable& table = doc.LightTable();
+         return std::wstring(table[table.FindLight(id)].Light().Name().Array());
+       },
+       [](const GUID& id) -> Marlo2SDK::CMarloSolidEntity* {
+         return new Marlo2SDK::CMarloLight(id);
+       }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    const GUID id = kind.add(host, data);
+    ASSERT_EQ(L"", kind.name(Doc(), id));
+    {
+      const struct Deleter {
+        void operator()(Marlo2SDK::CMarloEntity* entity) const { delete entity; }
+      } deleter;
+      std::unique_ptr<Marlo2SDK::CMarloSolidEntity, Deleter> handle(kind.handle(id), deleter);
+      handle->Animate();
+      EXPECT_FALSE(handle->IsAnimated());
+      EXPECT_STREQ(L"", handle->Name().AsWide());
+    }
+    EXPECT_EQ(L"", kind.name(Doc(), id));
+    const CMarloEntityUserData* stored = kind.stored(Doc(), id);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_TRUE(stored->HoldsNewerRecord());
+    EXPECT_EQ(Body(NewerRecord()), Written(*stored));
   }
 }
 

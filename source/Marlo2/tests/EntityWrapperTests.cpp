@@ -19,10 +19,12 @@
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "base/CMarloCoreContext.h"
+#include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityWrapper.h"
+#include "model/CMarloEntityXmlWrapper.h"
 #include "model/CMarloProperties.h"
 #include "model/CMarloWrapperCommitScope.h"
 
@@ -271,7 +273,7 @@ TEST_F(EntityWrapperTest, WithoutUserDataTheMembersReadDefaultsAndCopyNothing) {
   EXPECT_FALSE(wrapper.IsModified());
 }
 
-TEST_F(EntityWrapperTest, ForgetMemberNodesMakesEveryMemberAndDropsItsNodes) {
+TEST_F(EntityWrapperTest, ForgetMemberNodesMakesEveryMemberAndDropMembersHasThemReadAgain) {
   MemoryWrapper wrapper(NewData());
   wrapper.ForgetMemberNodes();
   EXPECT_EQ(1, wrapper.PropertiesMade());
@@ -301,10 +303,22 @@ TEST_F(EntityWrapperTest, ForgetMemberNodesMakesEveryMemberAndDropsItsNodes) {
   wrapper.ForgetMemberNodes();
   EXPECT_FALSE(wrapper.Properties()->Enabled());
 
-  // Dropped members are made again on next use.
+  // Forgetting nodes keeps the records read before; dropping has the same
+  // members read them again.
+  Marlo2SDK::IMarloKeyframes* keyframes = wrapper.Keyframes();
+  auto keyed = NewData();
+  CMarloEntityXmlWrapper set(keyed->FindAnimation(ActiveSet()));
+  ASSERT_NE(nullptr, CMarloKeyframes(&set).AddKeyframe(4));
+  wrapper.ReplaceBound(std::move(keyed));
+  wrapper.ForgetMemberNodes();
+  EXPECT_EQ(0, keyframes->KeyframeCount(GUID()));
   wrapper.DropMembers();
-  EXPECT_FALSE(wrapper.Properties()->Enabled());
-  EXPECT_EQ(2, wrapper.PropertiesMade());
+  EXPECT_EQ(keyframes, wrapper.Keyframes());
+  EXPECT_EQ(1, keyframes->KeyframeCount(GUID()));
+  EXPECT_NE(nullptr, keyframes->Keyframe(4));
+  EXPECT_TRUE(wrapper.Properties()->Enabled());
+  EXPECT_EQ(1, wrapper.PropertiesMade());
+  EXPECT_EQ(1, wrapper.ConstraintsMade());
 }
 
 TEST_F(EntityWrapperTest, AModificationMarksTheDocumentTouchedAndWakesTheCore) {

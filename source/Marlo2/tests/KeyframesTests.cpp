@@ -99,6 +99,35 @@ TEST_F(KeyframesTest, RecordsFollowTheDocumentOrderOfTheChildrenWithATick) {
   EXPECT_EQ(0, Binding().Notices());
 }
 
+// After the tree under the list changed, ReadAgain makes the records those
+// stored, in stored order; handles of ticks still stored stay and read their
+// own records again, the others go.
+TEST_F(KeyframesTest, ReadAgainFollowsTheTreeAndKeepsTheHandlesOfTicksStillThere) {
+  const GUID kBefore = {0x1111AAAA, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x01}};
+  const GUID kAfter = {0x2222BBBB, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x02}};
+  Fill(List(), {{1, {{kBefore, 1.0}}}, {2, {}}, {3, {}}});
+  IMarloKeyframe* first = List().Keyframe(1);
+  IMarloKeyframe* third = List().Keyframe(3);
+  ASSERT_NE(nullptr, first->Parameter(kBefore));
+
+  // Another list over the same element changes the tree: 2 goes, 4 comes,
+  // and 1 comes back last with another parameter.
+  CMarloKeyframes other(&Binding());
+  ASSERT_TRUE(other.DeleteKeyframe(2));
+  ASSERT_NE(nullptr, other.AddKeyframe(4));
+  ASSERT_TRUE(other.DeleteKeyframe(1));
+  Fill(other, {{1, {{kAfter, 7.0}}}});
+  EXPECT_EQ(3, List().KeyframeCount(kNil));
+
+  List().ReadAgain();
+  EXPECT_EQ((std::vector<int>{3, 4, 1}), Enumerated(List()));
+  EXPECT_EQ(first, List().Keyframe(1));
+  EXPECT_EQ(third, List().Keyframe(3));
+  EXPECT_EQ(nullptr, List().Keyframe(2));
+  EXPECT_EQ(nullptr, first->Parameter(kBefore));
+  EXPECT_EQ(CQvVukVariant(7.0), ValueAt(List(), 1, kAfter));
+}
+
 struct TicksCase {
   const char* name;
   std::vector<int> before;

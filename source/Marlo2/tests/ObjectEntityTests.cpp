@@ -1,8 +1,8 @@
 // The object handle and its wrapper over host objects: the starting
 // placement of a newly animated object, one wrapper and one write for all
 // handles of an object, the temporary objects of ids that do not resolve,
-// the state before a change, removal of the data, refused commits, and the
-// core's phantom classes.
+// the state before a change, removal of the data, refused commits, the
+// core's phantom classes, and the geometry keyed at tick 0.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,18 @@
 #include <COrvexPointObject.h>
 #include <OrvexHostFixture.h>
 #include <XG_3dVector.h>
+#include <XG_BinaryMemoryArchive.h>
 #include <XG_ClassId.h>
+#include <XG_Curve.h>
+#include <XG_LineCurve.h>
+#include <XG_NurbsCurve.h>
 #include <XG_SimpleArray.h>
 #include <XG_Xform.h>
 
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
@@ -30,6 +35,7 @@
 #include "IMarloObjectProperties.h"
 #include "ZVKNumbers.h"
 #include "base/CMarloCoreContext.h"
+#include "model/CMarloArchive.h"
 #include "model/CMarloObjectWrapper.h"
 #include "model/CMarloPhantomObject.h"
 #include "model/MarloDocumentState.h"
@@ -84,6 +90,16 @@ std::wstring Prefix(const std::wstring& name) {
   std::size_t start = name.size();
   while (start > 0 && std::iswdigit(name[start - 1])) --start;
   return name.substr(0, start);
+}
+
+using Bytes = std::vector<unsigned char>;
+
+// The toolkit's serialisation, to compare geometry exactly.
+Bytes Serialised(const XG_Object* object) {
+  if (object == nullptr) return {};
+  XG_BinaryMemoryArchive archive(XG_ArchiveWrite);
+  if (!archive.WriteObject(*object)) return {};
+  return Bytes(archive.Buffer(), archive.Buffer() + archive.Size());
 }
 
 XG_Xform Translation(double x, double y, double z) {
@@ -437,6 +453,48 @@ TEST_F(ObjectEntityTest, ARefusedCommitLosesTheEditAndSaysSo) {
   // The members read the data the object still carries, not the dropped copy.
   EXPECT_EQ(2.0, KeyValue(handle, 5));
   EXPECT_EQ(1, handle.Keyframes()->KeyframeCount(GUID()));
+}
+
+// Keying the geometry at a later tick keys tick 0 with the shape the object
+// has without its animation: the snapshot is taken through the inverse of
+// the animation transform, so reading it back through that transform gives
+// the object as the document holds it.
+TEST_F(ObjectEntityTest, KeyingTheGeometryLaterKeysTheOriginalShapeAtTickZero) {
+  const struct {
+    const char* what;
+    XG_Xform animation;
+  } cases[] = {
+      {"no animation transform", XG_Xform::IdentityTransformation},
+      {"moved by its animation", Translation(1, 2, 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(4, 2, 0), L"Wire");
+    ASSERT_NE(nullptr, curve);
+    const Bytes before = Serialised(curve->Geometry());
+    // Snapshots keep curves in their NURBS form.
+    const std::unique_ptr<XG_NurbsCurve> original(XG_Curve::Cast(curve->Geometry())->NurbsCurve());
+    CMarloObject handle(curve);
+    handle.ObjectProperties()->SetAnimationXform(c.animation);
+
+    const unsigned char later[] = {1, 2, 3};
+    handle.SetParameter(Ids::Geometry, 10, CQvVukVariant(later, sizeof later), true);
+    CQvVukVariant first;
+    ASSERT_TRUE(handle.Parameter(Ids::Geometry, 0, first));
+    ASSERT_EQ(CQvVukVariant::vtBuffer, first.Type());
+    std::size_t count = 0;
+    const void* bytes = first.AsBuffer(&count);
+    ASSERT_NE(nullptr, bytes);
+
+    // Read into a curve of another shape, so that only the snapshot can give
+    // it the original one.
+    COrvexObject target(new XG_LineCurve(XG_3dPoint(9, 9, 9), XG_3dPoint(10, 0, 0)));
+    CMarloArchive snapshot(XG_ArchiveRead, bytes, count);
+    ASSERT_TRUE(snapshot.ReadObjectGeometry(&target, c.animation));
+    EXPECT_EQ(Serialised(original.get()), Serialised(target.Geometry()));
+    // Taking the snapshot leaves the object alone.
+    EXPECT_EQ(before, Serialised(curve->Geometry()));
+  }
 }
 
 }  // namespace
