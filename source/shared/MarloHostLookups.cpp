@@ -5,15 +5,52 @@
 #include <string>
 #include <vector>
 
+#include "CMarloSmartObject.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
+#include "IMarloObjectProperties.h"
 #include "XG_Curve.h"
 #include "win32/Sockets.h"
 
 const COrvexObject* LookupObjectById(const GUID& id) {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
   return doc != nullptr ? doc->LookupObject(id) : nullptr;
+}
+
+namespace {
+
+bool ListHolds(const XG_SimpleArray<GUID>& ids, const GUID& id) {
+  for (int i = 0; i < ids.Count(); ++i) {
+    if (ids[i] == id) return true;
+  }
+  return false;
+}
+
+// The parent id in the object's animation settings; nil when it has none.
+GUID ParentIdOf(const COrvexObject& object) {
+  Marlo2SDK::CMarloSmartObject handle(&object);
+  const Marlo2SDK::IMarloObjectProperties* properties = handle.ObjectProperties();
+  return properties != nullptr ? properties->ParentUuid() : GUID();
+}
+
+}  // namespace
+
+GUID TopmostAncestorInList(const COrvexDoc& doc, const COrvexObject* object,
+                           const XG_SimpleArray<GUID>& ids, const GUID& defaultId) {
+  GUID found = defaultId;
+  // Stored links can form a loop; each object is passed once.
+  std::vector<GUID> passed;
+  while (object != nullptr) {
+    passed.push_back(object->ModelObjectId());
+    const GUID parentId = ParentIdOf(*object);
+    const COrvexObject* parent = doc.LookupObject(parentId);
+    if (parent == nullptr || parent->IsDeleted()) break;
+    if (std::find(passed.begin(), passed.end(), parentId) != passed.end()) break;
+    if (ListHolds(ids, parentId)) found = parentId;
+    object = parent;
+  }
+  return found;
 }
 
 CZVKString ReadMachineRegistryString(const wchar_t* key, const wchar_t* valueName) {

@@ -7,11 +7,19 @@
 
 #include "CZVKString.h"
 #include "XG_3dPoint.h"
+#include "XG_SimpleArray.h"
 
+class COrvexDoc;
 class COrvexObject;
 
 // The object with the id in the active document; null without one.
 const COrvexObject* LookupObjectById(const GUID& id);
+// The highest ancestor of the object whose id is in the list; the default id
+// when none is. The walk follows the parent id of each object's animation
+// settings upwards and ends at a parent that the document does not hold, or
+// holds as deleted, and at a link back to an object already passed.
+GUID TopmostAncestorInList(const COrvexDoc& doc, const COrvexObject* object,
+                           const XG_SimpleArray<GUID>& ids, const GUID& defaultId);
 // The REG_SZ value under HKEY_LOCAL_MACHINE without one trailing backslash;
 // empty when absent.
 CZVKString ReadMachineRegistryString(const wchar_t* key, const wchar_t* valueName);

@@ -66,6 +66,9 @@ class CMarloCoreContext {
   // plug-in object does, it is made on first request. Deleted with the
   // context, before the event machine it listens to. Defined in model/.
   CMarloEntityCache& EntityCache();
+  // Has the cache rebuilt on next use; for the floors below the model, which
+  // do not know the cache's class. Defined in model/.
+  void MarkEntityCacheDirty();
 
   // Nothing when the state does not change. Going to sleep raises
   // OnMarloSleep, waking OnMarloWakeUp; either way the active document gets

@@ -1,6 +1,24 @@
 #include "base/CMarloEventMachine.h"
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+
+#include "IMarloDocumentProperties.h"
+#include "base/CMarloCoreContext.h"
+
 using Marlo2SDK::CMarloEventSinkBase;
+
+namespace {
+
+// Settings of any other kind have no animate mode, so nothing differs.
+bool AnimateModeDiffers(const Marlo2SDK::IMarloProperties& oldProperties,
+                        const Marlo2SDK::IMarloProperties& newProperties) {
+  const auto* before = dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(&oldProperties);
+  const auto* after = dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(&newProperties);
+  return before != nullptr && after != nullptr && before->AnimateMode() != after->AnimateMode();
+}
+
+}  // namespace
 
 CMarloEventMachine::CMarloEventMachine() {}
 
@@ -64,6 +82,10 @@ void CMarloEventMachine::Compact() {
 
 void CMarloEventMachine::OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations& oldSets,
                                                      const Marlo2SDK::CMarloAnimations& newSets) {
+  // Which things are animated depends on the set shown. Marked before the
+  // sinks hear of it, enabled or not, so that none of them reads the lists of
+  // the set before.
+  CoreContext().MarkEntityCacheDirty();
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnActiveAnimationSetChanged(oldSets, newSets); });
 }
 
@@ -101,6 +123,10 @@ void CMarloEventMachine::OnEntityPropertiesChanged(const UUID& entityId,
                                                    const Marlo2SDK::IMarloProperties& oldProperties,
                                                    const Marlo2SDK::IMarloProperties& newProperties,
                                                    CMarloEntity::eEntityType type) {
+  if (type == CMarloEntity::Document && AnimateModeDiffers(oldProperties, newProperties)) {
+    // The viewports show the animated or the modelled state.
+    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
+  }
   FanOut([&](CMarloEventSinkBase& sink) {
     sink.OnEntityPropertiesChanged(entityId, oldProperties, newProperties, type);
   });

@@ -35,6 +35,7 @@ class CMarloEventMachine {
   // last compaction.
   const CMarloEventSinkBaseArray& Sinks() const { return m_sinks; }
 
+  // First marks the entity cache for rebuilding.
   virtual void OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations& oldSets,
                                            const Marlo2SDK::CMarloAnimations& newSets);
   virtual void OnAnimationSetAdded(const Marlo2SDK::CMarloAnimations& oldSets,
@@ -47,6 +48,8 @@ class CMarloEventMachine {
 
   void OnEntityAnimated(const UUID& entityId, CMarloEntity::eEntityType type);
   void OnEntityUnAnimated(const UUID& entityId, CMarloEntity::eEntityType type);
+  // When the animate mode of document settings changed, first asks the active
+  // document for a deferred redraw.
   void OnEntityPropertiesChanged(const UUID& entityId,
                                  const Marlo2SDK::IMarloProperties& oldProperties,
                                  const Marlo2SDK::IMarloProperties& newProperties,

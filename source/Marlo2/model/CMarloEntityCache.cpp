@@ -53,6 +53,8 @@ CMarloEntityCache& CMarloCoreContext::EntityCache() {
   return *m_entityCache;
 }
 
+void CMarloCoreContext::MarkEntityCacheDirty() { EntityCache().MarkDirty(); }
+
 CMarloEntityCache::CMarloEntityCache() { RegisterSink(true); }
 
 CMarloEntityCache::~CMarloEntityCache() {

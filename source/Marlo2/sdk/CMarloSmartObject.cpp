@@ -19,7 +19,21 @@ CMarloSmartObject::CMarloSmartObject(const COrvexObject* object) {
   // solver).
 }
 
-CMarloSmartObject::~CMarloSmartObject() {
+CMarloSmartObject::CMarloSmartObject(const CMarloSmartObject& other) : CMarloSolidEntity(other) {
+  ResolveLike(other);
+}
+
+CMarloSmartObject& CMarloSmartObject::operator=(const CMarloSmartObject& other) {
+  if (this == &other) return *this;
+  CMarloSolidEntity::operator=(other);
+  DestroyInner();
+  ResolveLike(other);
+  return *this;
+}
+
+CMarloSmartObject::~CMarloSmartObject() { DestroyInner(); }
+
+void CMarloSmartObject::DestroyInner() {
   // The inner handle commits the pending changes as it goes; it lives in the
   // storage, so only its destructor runs.
   if (m_inner != nullptr) m_inner->~CMarloSolidEntity();
@@ -37,6 +51,18 @@ void CMarloSmartObject::Resolve(const COrvexObject* object) {
   // Null gives the object handle's temporary point object, and so do
   // phantoms.
   m_inner = new (place) CMarloObject(object);
+}
+
+void CMarloSmartObject::ResolveLike(const CMarloSmartObject& other) {
+  // Found again by id rather than bound to the other's thing: a temporary
+  // object or light belongs to the other's inner handle and goes with it.
+  const GUID id = other.m_inner->EntityId();
+  void* place = m_storage;
+  if (other.m_inner->Type() == Light) {
+    m_inner = new (place) CMarloLight(id);
+  } else {
+    m_inner = new (place) CMarloObject(id);
+  }
 }
 
 void* CMarloSmartObject::EVF(const wchar_t*, void*) { return nullptr; }

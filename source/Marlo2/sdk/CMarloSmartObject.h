@@ -30,8 +30,15 @@ class MARLO2_EXPORT CMarloSmartObject : public CMarloSolidEntity {
   explicit CMarloSmartObject(const COrvexObject* object);
   // The inner handle commits and lets its wrapper go.
   ~CMarloSmartObject() override;
-  CMarloSmartObject(const CMarloSmartObject&) = delete;
-  CMarloSmartObject& operator=(const CMarloSmartObject&) = delete;
+  // A handle of its own for the same thing: an inner handle of the other's
+  // kind, made for the other's id in the active document, with its own
+  // reference on the shared wrapper. Where the other is bound to a temporary
+  // object or light, the copy gets a temporary one of its own, so neither
+  // ever reaches what the other owns.
+  CMarloSmartObject(const CMarloSmartObject& other);
+  // The inner handle goes as in the destructor (committing when it held the
+  // last reference); then the new one is made as in the copy.
+  CMarloSmartObject& operator=(const CMarloSmartObject& other);
 
   void* EVF(const wchar_t* functionName, void* data) override;
   // The inner handle's: Object or Light.
@@ -48,6 +55,9 @@ class MARLO2_EXPORT CMarloSmartObject : public CMarloSolidEntity {
  private:
   // Builds the inner handle in the storage.
   void Resolve(const COrvexObject* object);
+  // Builds an inner handle of the other's kind for its id.
+  void ResolveLike(const CMarloSmartObject& other);
+  void DestroyInner();
 
   CMarloSolidEntity* m_inner = nullptr;
   alignas(std::max_align_t) unsigned char m_storage[std::max(sizeof(CMarloObject),

@@ -1,11 +1,15 @@
 // The event machine: registration, the order of calls, what happens when a
-// handler changes the list or raises another event, the enable switch, and
-// the arguments each fan-out hands on.
+// handler changes the list or raises another event, the enable switch, the
+// arguments each fan-out hands on, and the machine's own steps before the
+// sinks hear of an event.
 
 #include <gtest/gtest.h>
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <OrvexHostFixture.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,15 +17,24 @@
 #include <vector>
 
 #include "AnimationXmlFixture.h"
+#include "CMarloApp.h"
 #include "CMarloEventSink.h"
+#include "IMarloDocumentProperties.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
+#include "keyframes/CMarloExpressions.h"
 #include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloAppSettings.h"
 #include "model/CMarloConstraints.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloEntityCache.h"
 #include "model/CMarloProperties.h"
+#include "model/CMarloTempDocumentDataLocation.h"
 
 namespace {
 
+using Marlo2SDK::CMarloAnimations;
 using Marlo2SDK::CMarloEntity;
 using Marlo2SDK::CMarloEventSink;
 using Marlo2SDK::CMarloEventSinkBase;
@@ -58,12 +71,20 @@ class ScriptedSink : public CMarloEventSink {
   std::function<void()> m_action;
 };
 
-// Three registered sinks a, b and c, and d, made but not registered.
+// The core machine's sinks after a compaction: those of earlier cases are
+// gone, and what stays registered for the process (the context's entity
+// cache, once made) comes first.
+std::vector<const CMarloEventSinkBase*> CompactedCoreEntries() {
+  CoreMachine().OnAnimatedEntityListChanged();
+  std::vector<const CMarloEventSinkBase*> entries = Entries(CoreMachine());
+  for (const CMarloEventSinkBase* entry : entries) EXPECT_NE(nullptr, entry);
+  return entries;
+}
+
+// Three registered sinks a, b and c, and d, made but not registered, after
+// the sinks that were there before.
 struct Scene {
-  Scene() {
-    // Compacts what earlier cases left behind; no sink of theirs is alive.
-    CoreMachine().OnAnimatedEntityListChanged();
-    EXPECT_TRUE(Entries(CoreMachine()).empty());
+  Scene() : before(CompactedCoreEntries()) {
     for (const char* name : {"a", "b", "c", "d"}) {
       sinks.push_back(std::make_unique<ScriptedSink>(name, log));
     }
@@ -76,6 +97,7 @@ struct Scene {
 
   ScriptedSink& Sink(int i) { return *sinks[i]; }
 
+  const std::vector<const CMarloEventSinkBase*> before;
   Log log;
   std::vector<std::unique_ptr<ScriptedSink>> sinks;
 };
@@ -144,7 +166,7 @@ TEST(EventMachine, HandlersThatChangeTheListOrRaiseEvents) {
     CoreMachine().OnMarloWakeUp();
     EXPECT_EQ(c.calls, scene.log);
 
-    std::vector<const CMarloEventSinkBase*> expected;
+    std::vector<const CMarloEventSinkBase*> expected = scene.before;
     for (const int i : c.after) expected.push_back(scene.sinks[i].get());
     EXPECT_EQ(expected, Entries(CoreMachine()));
   }
@@ -215,6 +237,7 @@ TEST(EventMachine, ReRegisteredSinkMovesToTheEndAndIsCalledOnce) {
 }
 
 TEST(EventSink, RegistersWithTheCoreMachineAndLeavesItWhenDestroyed) {
+  const std::vector<const CMarloEventSinkBase*> before = CompactedCoreEntries();
   Log log;
   auto sink = std::make_unique<ScriptedSink>("s", log);
   sink->RegisterSink(true);
@@ -228,7 +251,7 @@ TEST(EventSink, RegistersWithTheCoreMachineAndLeavesItWhenDestroyed) {
   sink.reset();
   for (const CMarloEventSinkBase* entry : Entries(CoreMachine())) EXPECT_NE(address, entry);
   CoreMachine().OnMarloWakeUp();
-  EXPECT_TRUE(Entries(CoreMachine()).empty());
+  EXPECT_EQ(before, Entries(CoreMachine()));
 }
 
 // Records the arguments of every handler it overrides as text, naming the
@@ -259,6 +282,31 @@ class ArgumentSink : public CMarloEventSink {
                                   const Marlo2SDK::IMarloConstraints& newConstraints,
                                   const CMarloEntity::eEntityType& type) override {
     Add("constraints", Id(id), m_nameOf(&oldConstraints), m_nameOf(&newConstraints), type);
+  }
+  void OnEntityExpressionsChanged(const UUID& id,
+                                  const Marlo2SDK::IMarloExpressions& oldExpressions,
+                                  const Marlo2SDK::IMarloExpressions& newExpressions,
+                                  const CMarloEntity::eEntityType& type) override {
+    Add("expressions", Id(id), m_nameOf(&oldExpressions), m_nameOf(&newExpressions), type);
+  }
+  void OnActiveAnimationSetChanged(const CMarloAnimations& oldSets,
+                                   const CMarloAnimations& newSets) override {
+    Add("active set", m_nameOf(&oldSets), m_nameOf(&newSets));
+  }
+  void OnAnimationSetAdded(const CMarloAnimations& oldSets, const CMarloAnimations& newSets,
+                           const UUID& setId) override {
+    Add("set added", m_nameOf(&oldSets), m_nameOf(&newSets), Id(setId));
+  }
+  void OnAnimationSetDeleted(const CMarloAnimations& oldSets, const CMarloAnimations& newSets,
+                             const UUID& setId) override {
+    Add("set deleted", m_nameOf(&oldSets), m_nameOf(&newSets), Id(setId));
+  }
+  void OnAnimationSetRenamed(const CMarloAnimations& oldSets, const CMarloAnimations& newSets,
+                             const UUID& setId) override {
+    Add("set renamed", m_nameOf(&oldSets), m_nameOf(&newSets), Id(setId));
+  }
+  void OnAppSettingsChanged(const Marlo2SDK::IMarloAppSettings& oldSettings) override {
+    Add("settings", m_nameOf(&oldSettings));
   }
   void OnAddOrvexEntity(COrvexDoc& doc, const UUID& id,
                         const CMarloEntity::eEntityType& type) override {
@@ -325,6 +373,18 @@ class ArgumentSink : public CMarloEventSink {
   std::function<std::string(const void*)> m_nameOf;
 };
 
+// Stand-ins for the animation sets as stored and as committed. The machine
+// only hands them on by reference and nothing here reads them, so two
+// distinct addresses are all a case needs.
+struct SetsStandIns {
+  const CMarloAnimations& Old() const { return *reinterpret_cast<const CMarloAnimations*>(&m_old); }
+  const CMarloAnimations& New() const { return *reinterpret_cast<const CMarloAnimations*>(&m_new); }
+
+ private:
+  alignas(std::max_align_t) unsigned char m_old[16] = {};
+  alignas(std::max_align_t) unsigned char m_new[16] = {};
+};
+
 TEST(EventMachine, HandsTheArgumentsOn) {
   orvex::testing::OrvexHostFixture host;
   CMarloProperties oldProperties, newProperties;
@@ -333,6 +393,11 @@ TEST(EventMachine, HandsTheArgumentsOn) {
   oldBinding.Animation().NodeAtPath(L"keyframes", true);
   newBinding.Animation().NodeAtPath(L"keyframes", true);
   CMarloKeyframes oldKeyframes(&oldBinding), newKeyframes(&newBinding);
+  CMarloExpressions oldExpressions(&oldBinding), newExpressions(&newBinding);
+  const SetsStandIns sets;
+  // A copy of the application's settings, which stores nothing when it goes.
+  const CMarloAppSettings oldSettings(
+      *dynamic_cast<const CMarloAppSettings*>(Marlo2SDK::MarloApp().AppSettings()));
   const auto nameOf = [&](const void* object) -> std::string {
     if (object == &host.Doc()) return "doc";
     if (object == static_cast<const Marlo2SDK::IMarloProperties*>(&oldProperties)) return "oldP";
@@ -345,6 +410,15 @@ TEST(EventMachine, HandsTheArgumentsOn) {
     }
     if (object == static_cast<const Marlo2SDK::IMarloKeyframes*>(&oldKeyframes)) return "oldK";
     if (object == static_cast<const Marlo2SDK::IMarloKeyframes*>(&newKeyframes)) return "newK";
+    if (object == static_cast<const Marlo2SDK::IMarloExpressions*>(&oldExpressions)) {
+      return "oldE";
+    }
+    if (object == static_cast<const Marlo2SDK::IMarloExpressions*>(&newExpressions)) {
+      return "newE";
+    }
+    if (object == &sets.Old()) return "oldS";
+    if (object == &sets.New()) return "newS";
+    if (object == static_cast<const Marlo2SDK::IMarloAppSettings*>(&oldSettings)) return "oldA";
     return "?";
   };
   ArgumentSink sink(nameOf);
@@ -371,6 +445,19 @@ TEST(EventMachine, HandsTheArgumentsOn) {
          machine.OnEntityConstraintsChanged(id, oldConstraints, newConstraints, CMarloEntity::View);
        },
        "constraints 42 oldC newC 2"},
+      {[&] {
+         machine.OnEntityExpressionsChanged(id, oldExpressions, newExpressions,
+                                            CMarloEntity::Content);
+       },
+       "expressions 42 oldE newE 8"},
+      {[&] { machine.OnActiveAnimationSetChanged(sets.Old(), sets.New()); },
+       "active set oldS newS"},
+      {[&] { machine.OnAnimationSetAdded(sets.Old(), sets.New(), id); }, "set added oldS newS 42"},
+      {[&] { machine.OnAnimationSetDeleted(sets.Old(), sets.New(), id); },
+       "set deleted oldS newS 42"},
+      {[&] { machine.OnAnimationSetRenamed(sets.Old(), sets.New(), id); },
+       "set renamed oldS newS 42"},
+      {[&] { machine.OnAppSettingsChanged(oldSettings); }, "settings oldA"},
       {[&] { machine.OnAddOrvexEntity(host.Doc(), id, CMarloEntity::Layer); }, "add doc 42 4"},
       {[&] { machine.OnDeleteOrvexEntity(host.Doc(), id, CMarloEntity::Light); },
        "delete doc 42 7"},
@@ -396,6 +483,119 @@ TEST(EventMachine, HandsTheArgumentsOn) {
     c.raise();
     EXPECT_EQ(Log{c.expected}, sink.log);
   }
+}
+
+// What the cache's dirty mark was when each active-set event reached a sink.
+class DirtyMarkSink : public CMarloEventSinkBase {
+ public:
+  explicit DirtyMarkSink(const CMarloEntityCache& cache) : m_cache(cache) {}
+  void OnActiveAnimationSetChanged(const CMarloAnimations&, const CMarloAnimations&) override {
+    seen.push_back(m_cache.IsDirty());
+  }
+  std::vector<bool> seen;
+
+ private:
+  const CMarloEntityCache& m_cache;
+};
+
+TEST(EventMachinePreSteps, AnActiveSetChangeMarksTheEntityCacheBeforeTheSinksHearOfIt) {
+  orvex::testing::OrvexHostFixture host;
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  const SetsStandIns sets;
+  const UUID setId{7, 0, 0, {}};
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    CMarloEventMachine machine;
+    DirtyMarkSink sink(cache);
+    machine.AddSink(&sink);
+    machine.Enable(enabled);
+
+    // The other set events leave the lists as they are.
+    cache.Objects();
+    ASSERT_FALSE(cache.IsDirty());
+    machine.OnAnimationSetAdded(sets.Old(), sets.New(), setId);
+    machine.OnAnimationSetDeleted(sets.Old(), sets.New(), setId);
+    machine.OnAnimationSetRenamed(sets.Old(), sets.New(), setId);
+    EXPECT_FALSE(cache.IsDirty());
+
+    machine.OnActiveAnimationSetChanged(sets.Old(), sets.New());
+    EXPECT_TRUE(cache.IsDirty());
+    EXPECT_EQ(enabled ? std::vector<bool>{true} : std::vector<bool>{}, sink.seen);
+  }
+}
+
+// Document settings over document data of their own, with a wrapper that
+// records no undo.
+class OwnDocumentSettings {
+ public:
+  explicit OwnDocumentSettings(bool animateMode)
+      : m_location(m_data), m_wrapper(m_location, L"", false) {
+    Settings().SetAnimateMode(animateMode);
+  }
+  Marlo2SDK::IMarloDocumentProperties& Settings() {
+    return *dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(m_wrapper.Properties());
+  }
+
+ private:
+  CMarloDocumentUserData m_data;
+  CMarloTempDocumentDataLocation m_location;
+  CMarloDocumentWrapper m_wrapper;
+};
+
+TEST(EventMachinePreSteps, AnAnimateModeChangeOfTheDocumentRedrawsTheActiveDocument) {
+  orvex::testing::OrvexHostFixture host;
+  OwnDocumentSettings off(false), on(true), alsoOn(true);
+  ASSERT_TRUE(on.Settings().AnimateMode());
+  ASSERT_FALSE(off.Settings().AnimateMode());
+  CMarloProperties entitySettings;
+  const UUID id{42, 0, 0, {}};
+  const struct {
+    const char* name;
+    const Marlo2SDK::IMarloProperties& before;
+    const Marlo2SDK::IMarloProperties& after;
+    CMarloEntity::eEntityType type;
+    bool enabled;
+    int redraws;
+  } cases[] = {
+      {"switched on", off.Settings(), on.Settings(), CMarloEntity::Document, true, 1},
+      {"switched off", on.Settings(), off.Settings(), CMarloEntity::Document, true, 1},
+      {"switched on, machine disabled", off.Settings(), on.Settings(), CMarloEntity::Document,
+       false, 1},
+      {"unchanged", on.Settings(), alsoOn.Settings(), CMarloEntity::Document, true, 0},
+      {"not the document", off.Settings(), on.Settings(), CMarloEntity::Object, true, 0},
+      {"not document settings", entitySettings, on.Settings(), CMarloEntity::Document, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMarloEventMachine machine;
+    machine.Enable(c.enabled);
+    const int before = host.Doc().DeferredRedrawCount();
+    machine.OnEntityPropertiesChanged(id, c.before, c.after, c.type);
+    EXPECT_EQ(before + c.redraws, host.Doc().DeferredRedrawCount());
+  }
+
+  // The document that is active gets it, not another open one.
+  COrvexDoc& first = host.Doc();
+  COrvexDoc* second = OrvexApp().NewDocument();
+  ASSERT_NE(nullptr, second);
+  ASSERT_EQ(second, OrvexApp().ActiveDoc());
+  const int firstBefore = first.DeferredRedrawCount();
+  const int secondBefore = second->DeferredRedrawCount();
+  CoreMachine().OnEntityPropertiesChanged(id, off.Settings(), on.Settings(),
+                                          CMarloEntity::Document);
+  EXPECT_EQ(firstBefore, first.DeferredRedrawCount());
+  EXPECT_EQ(secondBefore + 1, second->DeferredRedrawCount());
+  EXPECT_TRUE(OrvexApp().CloseDocument(second));
+
+  // Without an active document there is nothing to redraw, and the sinks still
+  // hear of the change.
+  ArgumentSink sink([](const void*) { return std::string(); });
+  sink.RegisterSink(true);
+  ASSERT_TRUE(OrvexApp().CloseDocument(&first));
+  ASSERT_EQ(nullptr, OrvexApp().ActiveDoc());
+  CoreMachine().OnEntityPropertiesChanged(id, off.Settings(), on.Settings(),
+                                          CMarloEntity::Document);
+  EXPECT_EQ(1u, sink.log.size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -444,15 +445,65 @@ TEST_F(ExpressionsTest, ErrorTextsAreFoundByTheTextIdOfTheCode) {
   const struct {
     int code;
     int textId;
-  } kCases[] = {{0, 2600},  {8, 2608},  {9, 2610},  {14, 2615}, {15, 2627}, {17, 2629},
-                {18, 2616}, {28, 2621}, {29, 2609}, {30, 2609}, {-1, 2609}};
+  } kCases[] = {
+      {0, 2600},
+      {1, 2601},
+      {2, 2602},
+      {3, 2603},
+      {4, 2604},
+      {5, 2605},
+      {6, 2606},
+      {7, 2607},
+      {8, 2608},
+      {9, 2610},
+      {10, 2611},
+      {11, 2612},
+      {12, 2613},
+      {13, 2614},
+      {14, 2615},
+      {15, 2627},
+      {16, 2628},
+      {17, 2629},
+      {18, 2616},
+      {19, 2617},
+      {20, 2618},
+      {21, 2619},
+      {22, 2620},
+      {23, 2622},
+      {24, 2623},
+      {25, 2624},
+      {26, 2625},
+      {27, 2626},
+      {28, 2621},
+      {29, 2609},
+      // Codes outside the table read as a result that is not a finite number.
+      {30, 2609},
+      {-1, 2609},
+      {INT_MAX, 2609},
+      {INT_MIN, 2609},
+  };
+  std::vector<std::wstring> texts;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.code);
     const CZVKString wanted = LocalizedStrings().LookupString(c.textId);
     ASSERT_GT(wanted.Length(), 0) << "no text " << c.textId;
+    ASSERT_FALSE(TextHolds(wanted, L"???")) << "no text " << c.textId;
     EXPECT_STREQ(wanted.AsWide(), list->ErrorText(c.code).Array());
     EXPECT_STREQ(wanted.AsWide(), expression->ErrorText(c.code).Array());
+    if (c.code >= 0 && c.code < 30) texts.push_back(wanted.AsWide());
   }
+  // Every code has a text of its own, so a code that read another code's id
+  // would show above.
+  ASSERT_EQ(30u, texts.size());
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts.end(), std::adjacent_find(texts.begin(), texts.end()));
+  // And the ids lead to the texts that say what went wrong.
+  EXPECT_STREQ(L"No error", list->ErrorText(0).Array());
+  EXPECT_STREQ(L"The expression is empty.", list->ErrorText(9).Array());
+  EXPECT_STREQ(L"Division by zero.", list->ErrorText(5).Array());
+  EXPECT_STREQ(L"The result is not a finite number.", list->ErrorText(29).Array());
+  EXPECT_STREQ(L"No constraint of the object has a target of that name.",
+               list->ErrorText(17).Array());
 }
 
 }  // namespace

@@ -57,16 +57,31 @@ TEST(MarloApp, OneObjectOnEveryCall) {
 TEST(MarloApp, AnswersWhatTheStringTablesUse) {
   orvex::testing::OrvexHostFixture host;
   const CMarloApp& app = MarloApp();
-  EXPECT_STREQ(MarloInstallPath().AsWide(), app.InstallPath().AsWide());
-  EXPECT_GT(app.InstallPath().Length(), 0);
-  OrvexApp().AppSettings().SetLanguageId(1045);
-  EXPECT_EQ(MarloLanguageId(), app.LanguageId());
-  EXPECT_EQ(1033u, app.LanguageId());
-  for (const int id : {100, 119, 2000, 99999}) {
+  // The test set-up stores the install folder with a trailing separator.
+  EXPECT_STREQ(CZVKString(ORVEX_INSTALL_DIR).AsWide(), app.InstallPath().AsWide());
+
+  // Czech, Polish and Brazilian Portuguese read the English texts.
+  const struct {
+    int host;
+    UINT expected;
+  } languages[] = {{1031, 1031}, {1045, 1033}, {1029, 1033}, {1046, 1033}, {1033, 1033}};
+  for (const auto& language : languages) {
+    OrvexApp().AppSettings().SetLanguageId(language.host);
+    EXPECT_EQ(language.expected, app.LanguageId()) << language.host;
+  }
+
+  const struct {
+    int id;
+    const wchar_t* text;
+  } texts[] = {
+      {100, L"Rotation"},
+      {119, L"Translation Z"},
+      {2000, L"To path"},
+      {99999, L"??? [99999]"},
+  };
+  for (const auto& text : texts) {
     for (const bool english : {false, true}) {
-      EXPECT_STREQ(LocalizedStrings().LookupString(id, english).AsWide(),
-                   app.LocalizedString(id, english).AsWide())
-          << id;
+      EXPECT_STREQ(text.text, app.LocalizedString(text.id, english).AsWide()) << text.id;
     }
   }
   EXPECT_STREQ(L"Translation", app.LocalizedString(102, true).AsWide());

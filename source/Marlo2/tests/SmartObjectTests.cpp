@@ -311,6 +311,132 @@ TEST_F(SmartObjectTest, ChildrenLinkedByIdGetSmartHandles) {
   EXPECT_TRUE(CMarloObject(boxId).ObjectProperties()->ParentUuid() == parent.ModelObjectId());
 }
 
+TEST_F(SmartObjectTest, ACopySharesTheThingButHoldsAnInnerHandleOfItsOwn) {
+  struct Case {
+    const char* name;
+    bool light;
+  };
+  for (const Case& c : {Case{"box", false}, Case{"light", true}}) {
+    SCOPED_TRACE(c.name);
+    const GUID id = c.light ? Light().ModelObjectId() : Box().ModelObjectId();
+    const CMarloEntity::eEntityType type = c.light ? CMarloEntity::Light : CMarloEntity::Object;
+    const std::string kind = std::to_string(type);
+    CommitSink sink;
+    auto source = std::make_unique<CMarloSmartObject>(id);
+    source->Animate();
+    source->Properties()->SetLoops(4);
+
+    auto copy = std::make_unique<CMarloSmartObject>(*source);
+    EXPECT_EQ(type, copy->Type());
+    EXPECT_TRUE(id == copy->EntityId());
+    EXPECT_EQ(source->Wrapper(), copy->Wrapper());
+    EXPECT_EQ(&source->Access(), &copy->Access());
+    // The change the source made is pending in the shared wrapper.
+    ASSERT_TRUE(copy->IsAnimated());
+    EXPECT_EQ(4, copy->Properties()->Loops());
+
+    // The source goes first: the copy still holds the wrapper, so nothing is
+    // committed yet, and the copy goes on working.
+    source.reset();
+    EXPECT_TRUE(sink.log.empty());
+    copy->Properties()->SetLoops(5);
+    EXPECT_EQ(5, copy->Properties()->Loops());
+    copy.reset();
+    EXPECT_EQ((std::vector<std::string>{"animated " + kind, "properties " + kind}), sink.log);
+    EntityPtr reread(c.light ? static_cast<CMarloEntity*>(new CMarloLight(id))
+                             : static_cast<CMarloEntity*>(new CMarloObject(id)));
+    EXPECT_EQ(5, reread->Properties()->Loops());
+  }
+}
+
+TEST_F(SmartObjectTest, ACopyOfATemporaryBindingGetsATemporaryOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::function<SmartPtr()> make;
+    CMarloEntity::eEntityType type;
+  };
+  const Case cases[] = {
+      {"nil id", [] { return SmartPtr(new CMarloSmartObject(GUID())); }, CMarloEntity::Object},
+      {"null object",
+       [] { return SmartPtr(new CMarloSmartObject(static_cast<const COrvexObject*>(nullptr))); },
+       CMarloEntity::Object},
+      {"phantom",
+       [this] {
+         COrvexPhantomObject* phantom =
+             COrvexPhantomObject::CreateByClassName("CMarloPhantomObject");
+         EXPECT_TRUE(phantom != nullptr && host.Doc().AddObject(phantom));
+         return SmartPtr(new CMarloSmartObject(phantom));
+       },
+       CMarloEntity::Object},
+      // A light that has left the table keeps its kind in the copy.
+      {"deleted light",
+       [this] {
+         const GUID id = Light().ModelObjectId();
+         COrvexLightTable& table = host.Doc().LightTable();
+         EXPECT_TRUE(table.DeleteLight(table.FindLight(id, true)));
+         return SmartPtr(new CMarloSmartObject(id));
+       },
+       CMarloEntity::Light},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartPtr source = c.make();
+    source->Animate();
+    source->Properties()->SetLoops(2);
+    host.Doc().SetModifiedFlag(false);
+    DocumentEvents events;
+
+    SmartPtr copy(new CMarloSmartObject(*source));
+    EXPECT_EQ(c.type, copy->Type());
+    EXPECT_NE(source->Wrapper(), copy->Wrapper());
+    // The source's temporary goes with it; the copy's stays usable.
+    source.reset();
+    EXPECT_FALSE(copy->IsAnimated());
+    copy->Animate();
+    copy->Properties()->SetLoops(3);
+    EXPECT_EQ(3, copy->Properties()->Loops());
+    copy.reset();
+    EXPECT_EQ(0, events.Total());
+    EXPECT_FALSE(host.Doc().IsModified());
+  }
+}
+
+TEST_F(SmartObjectTest, AssigningLetsTheOldInnerHandleGoAndTakesTheOthersKind) {
+  const GUID boxId = Box().ModelObjectId();
+  const GUID lightId = Light().ModelObjectId();
+  CommitSink sink;
+  const CMarloSmartObject light(lightId);
+  CMarloSmartObject target(boxId);
+  target.Animate();
+  target.Properties()->SetLoops(6);
+
+  // Assigning a smart object to itself keeps its handle and what is pending.
+  IWrapperBase* const boxWrapper = target.Wrapper();
+  CMarloSmartObject& same = target;
+  target = same;
+  EXPECT_EQ(boxWrapper, target.Wrapper());
+  EXPECT_TRUE(sink.log.empty());
+  EXPECT_EQ(6, target.Properties()->Loops());
+
+  // The box handle held the last reference, so its change is committed.
+  target = light;
+  EXPECT_EQ((std::vector<std::string>{"animated 1", "properties 1"}), sink.log);
+  EXPECT_EQ(6, CMarloObject(boxId).Properties()->Loops());
+  EXPECT_EQ(CMarloEntity::Light, target.Type());
+  EXPECT_STREQ(L"Lamp", target.Name().AsWide());
+  EXPECT_EQ(light.Wrapper(), target.Wrapper());
+  EXPECT_TRUE(lightId == target.EntityId());
+
+  // Another box handle keeps the wrapper alive: no commit on assignment.
+  sink.log.clear();
+  CMarloSmartObject box(boxId);
+  CMarloSmartObject second(boxId);
+  second.Properties()->SetLoops(8);
+  second = light;
+  EXPECT_TRUE(sink.log.empty());
+  EXPECT_EQ(8, box.Properties()->Loops());
+}
+
 COrvexGeneralSettings& GeneralSettings() { return OrvexApp().AppSettings().GeneralSettings(); }
 
 TEST(GeneralSettingsTempSwitchTest, TurnsTransformChildrenOffAndRestoresTheOutermostState) {

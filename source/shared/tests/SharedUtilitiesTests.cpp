@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "CMarloObject.h"
+#include "IMarloObjectProperties.h"
 #include "base/MarloMotionMath.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloTextTests.h"
@@ -274,6 +277,103 @@ TEST_F(UiUtilitiesWithHost, CurveLengthFractionAtPoint) {
   const COrvexObject* point = m_host.AddPoint(XG_3dPoint(5, 0, 0));
   EXPECT_EQ(0.0, CurveLengthFractionAtPoint(point, XG_3dPoint(5, 0, 0), false));
   EXPECT_EQ(0.0, CurveLengthFractionAtPoint(nullptr, XG_3dPoint(5, 0, 0), true));
+}
+
+// Objects of the active document linked child to parent through their
+// animation settings: leaf -> middle -> upper -> root.
+class AncestorChain : public UiUtilitiesWithHost {
+ protected:
+  void SetUp() override {
+    UiUtilitiesWithHost::SetUp();
+    root = Add(L"Root");
+    upper = Add(L"Upper");
+    middle = Add(L"Middle");
+    leaf = Add(L"Leaf");
+    Link(*upper, root->ModelObjectId());
+    Link(*middle, upper->ModelObjectId());
+    Link(*leaf, middle->ModelObjectId());
+  }
+
+  const COrvexObject* Add(const wchar_t* name) {
+    const COrvexObject* object = m_host.AddPoint(XG_3dPoint(0, 0, 0), name);
+    EXPECT_NE(nullptr, object);
+    return object;
+  }
+  static void Link(const COrvexObject& child, const GUID& parentId) {
+    Marlo2SDK::CMarloObject handle(&child);
+    handle.Animate();
+    handle.ObjectProperties()->SetParentUuid(parentId);
+  }
+  static XG_SimpleArray<GUID> List(const std::vector<const COrvexObject*>& objects) {
+    XG_SimpleArray<GUID> ids;
+    for (const COrvexObject* object : objects) ids.Append(object->ModelObjectId());
+    return ids;
+  }
+  GUID Topmost(const COrvexObject* from, const std::vector<const COrvexObject*>& listed) {
+    return TopmostAncestorInList(m_host.Doc(), from, List(listed), kDefault);
+  }
+
+  const GUID kDefault = {0xD0, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const COrvexObject* root = nullptr;
+  const COrvexObject* upper = nullptr;
+  const COrvexObject* middle = nullptr;
+  const COrvexObject* leaf = nullptr;
+};
+
+TEST_F(AncestorChain, TopmostAncestorInListIsTheHighestListedAncestor) {
+  const COrvexObject* stranger = Add(L"Stranger");
+  m_host.Doc().SetModifiedFlag(false);
+  const struct {
+    const char* name;
+    const COrvexObject* from;
+    std::vector<const COrvexObject*> listed;
+    const COrvexObject* expected;  // null: the default id
+  } cases[] = {
+      {"one ancestor listed", leaf, {middle}, middle},
+      {"the highest of two", leaf, {middle, root}, root},
+      {"order of the list does not count", leaf, {root, upper}, root},
+      {"a gap between listed ancestors", leaf, {upper}, upper},
+      {"from the middle", middle, {root, leaf}, root},
+      {"the object itself is no ancestor", leaf, {leaf}, nullptr},
+      {"a listed descendant is no ancestor", upper, {middle, leaf}, nullptr},
+      {"an object off the chain", leaf, {stranger}, nullptr},
+      {"an empty list", leaf, {}, nullptr},
+      {"the top has no parent", root, {root, upper}, nullptr},
+      {"no object", nullptr, {root}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GUID expected = c.expected != nullptr ? c.expected->ModelObjectId() : kDefault;
+    EXPECT_TRUE(expected == Topmost(c.from, c.listed));
+  }
+  // Reading the links changes nothing.
+  EXPECT_FALSE(m_host.Doc().IsModified());
+}
+
+TEST_F(AncestorChain, TheWalkEndsAtAParentTheDocumentDoesNotHold) {
+  // A parent id that names no object: the walk stops below it, even when the
+  // id is listed.
+  const GUID missing = {0xBAD, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  Link(*root, missing);
+  XG_SimpleArray<GUID> ids = List({upper});
+  ids.Append(missing);
+  EXPECT_TRUE(upper->ModelObjectId() == TopmostAncestorInList(m_host.Doc(), leaf, ids, kDefault));
+
+  // A deleted parent ends it too.
+  ASSERT_TRUE(m_host.Doc().DeleteObject(upper));
+  EXPECT_TRUE(middle->ModelObjectId() == Topmost(leaf, {middle, upper, root}));
+  EXPECT_TRUE(kDefault == Topmost(leaf, {upper, root}));
+
+  // A nil default comes back as it is.
+  EXPECT_TRUE(GUID() == TopmostAncestorInList(m_host.Doc(), leaf, List({}), GUID()));
+}
+
+TEST_F(AncestorChain, LinksThatLoopEndTheWalkOnceEachObjectIsPassed) {
+  Link(*root, leaf->ModelObjectId());
+  EXPECT_TRUE(root->ModelObjectId() == Topmost(leaf, {root, middle}));
+  // From the middle the loop passes the leaf, listed above the root.
+  EXPECT_TRUE(leaf->ModelObjectId() == Topmost(middle, {leaf, upper}));
+  EXPECT_TRUE(kDefault == Topmost(middle, {middle}));
 }
 
 TEST(MachineRegistry, ReadsTextWithoutOneTrailingBackslash) {
