@@ -413,9 +413,9 @@ TEST(CPyxoData, TruncatedStreamsFailAndKeepTheDefaultsOfWhatWasNotRead) {
       {4 + 100, false, false, 0, false},
       {ids + 8, true, false, 0, false},
       {ids + 64 + 40, true, true, 0, false},
-      // Inside the first group's keyframes: the group's own fields were read,
-      // so it goes on to the second group, which fails and ends the groups.
-      {groups + 100, true, true, 2, false},
+      // Inside the first group's keyframes: the keyframe fails its group, which
+      // is kept as far as it was read and ends the groups.
+      {groups + 100, true, true, 1, false},
       {size - 200, true, true, 2, false},
       {size - 1, true, true, 2, true},
   };
@@ -493,12 +493,10 @@ TEST(CPyxoData, DamagedCountsFailWithoutMakingRecords) {
   EXPECT_EQ(record.KeyframeGroupCount(), 0);
 }
 
-TEST(CPyxoData, ACountTooLargeForItsElementsInsideAKeyframeFails) {
+TEST(CPyxoData, AKeyframeThatFailsFailsItsGroupAndTheRecord) {
   ObjectFields fields;
-  fields.groups.resize(1);
+  fields.groups.resize(2);
   fields.groups[0].general.reset();
-  fields.groups[0].rotation.reset();
-  fields.groups[0].scale.reset();
   fields.groups[0].light.reset();
   fields.groups[0].position->records.assign(3, {5, 0.5});
   std::vector<unsigned char> bytes = ObjectStream(18, fields);
@@ -509,11 +507,99 @@ TEST(CPyxoData, ACountTooLargeForItsElementsInsideAKeyframeFails) {
   ASSERT_EQ(stored, 3) << "the layout above is off";
   const int huge = 0x40000000;
   std::memcpy(bytes.data() + at, &huge, 4);
-  // The keyframe's failure is its own: what follows it is read on, out of step.
+
+  XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
   CPyxoData record;
-  ReadRecord(bytes, record);
+  EXPECT_FALSE(record.Read(in));
+  EXPECT_EQ(in.CurrentPosition(), at + 4) << "nothing is read after the failed count";
+  ASSERT_EQ(record.KeyframeGroupCount(), 1) << "the second group is not read";
+  const CPyxoKeyframeGroup& group = *record.KeyframeGroup(0);
+  ASSERT_NE(group.PositionKeyframe(), nullptr) << "kept as far as it was read";
+  EXPECT_EQ(group.PositionKeyframe()->GetX(), fields.groups[0].position->x);
+  EXPECT_TRUE(group.PositionKeyframe()->ConstraintRecords().empty());
+  EXPECT_FALSE(group.IsRotationKeyframe()) << "the keyframes after it are not read";
+  EXPECT_FALSE(group.IsScaleKeyframe());
+  EXPECT_FALSE(record.ShowPivotPath()) << "the record's later fields keep their defaults";
+
+  // The group alone answers the same.
+  const std::size_t group_at = at - (8 + 5 + 4 * 8 + 6 * 4);
+  XG_BinaryMemoryArchive group_in(bytes.data() + group_at, bytes.size() - group_at);
+  CPyxoKeyframeGroup alone;
+  EXPECT_EQ(alone.Read(group_in, 18), 0);
+  EXPECT_TRUE(alone.IsPositionKeyframe());
+  EXPECT_FALSE(alone.IsRotationKeyframe());
+}
+
+// The bytes of a version-18 record up to and including its group count.
+std::vector<unsigned char> RecordUpToGroupCount(int group_count) {
+  ObjectFields fields;
+  fields.groups.clear();
+  std::vector<unsigned char> bytes = ObjectStream(18, fields);
+  const std::size_t group_count_at = 4 + 7 * 128 + 4 * 16 + 7 + 11 * 4;
+  bytes.resize(group_count_at);
+  const auto* count = reinterpret_cast<const unsigned char*>(&group_count);
+  bytes.insert(bytes.end(), count, count + 4);
+  return bytes;
+}
+
+TEST(CPyxoData, GroupsAndKeyframesOfARecordAreBoundedByALimit) {
+  const int most = CPyxoData::kMaxGroupsAndKeyframes;
+  // Enough bytes behind each count for that many groups of 8 bytes, so that
+  // only the limit can refuse it.
+  const std::size_t padding = (static_cast<std::size_t>(most) + 1) * 8;
+
+  // More groups than the limit: refused at the count, before any group.
+  std::vector<unsigned char> over = RecordUpToGroupCount(most + 1);
+  const std::size_t groups_at = over.size();
+  over.resize(over.size() + padding, 0);
+  XG_BinaryMemoryArchive over_in(over.data(), over.size());
+  CPyxoData refused;
+  EXPECT_FALSE(refused.Read(over_in));
+  EXPECT_EQ(over_in.CurrentPosition(), groups_at);
+  EXPECT_EQ(refused.KeyframeGroupCount(), 0);
+
+  // As many groups as the limit leaves no keyframe: the first group that
+  // announces one fails before making it, and so the record.
+  std::vector<unsigned char> full = RecordUpToGroupCount(most);
+  GroupFields position_only;
+  position_only.general.reset();
+  position_only.rotation.reset();
+  position_only.scale.reset();
+  position_only.light.reset();
+  PyxoStreamBuilder group(18);
+  pyxo_testing::WriteGroup(group, position_only);
+  const std::vector<unsigned char> group_bytes = group.Bytes();
+  full.insert(full.end(), group_bytes.begin(), group_bytes.end());
+  full.resize(full.size() + padding, 0);
+  XG_BinaryMemoryArchive full_in(full.data(), full.size());
+  CPyxoData record;
+  EXPECT_FALSE(record.Read(full_in));
+  EXPECT_EQ(full_in.CurrentPosition(), groups_at + 8 + 5) << "slider and flags only";
   ASSERT_EQ(record.KeyframeGroupCount(), 1);
-  EXPECT_TRUE(record.KeyframeGroup(0)->PositionKeyframe()->ConstraintRecords().empty());
+  EXPECT_EQ(record.KeyframeGroup(0)->ReturnSliderPosition(), position_only.slider);
+  EXPECT_EQ(record.KeyframeGroup(0)->PositionKeyframe(), nullptr) << "never made";
+}
+
+TEST(CPyxoKeyframeGroup, KeyframesAreTakenFromWhatIsLeft) {
+  PyxoStreamBuilder out(18);
+  pyxo_testing::WriteGroup(out, GroupFields{});  // all five kinds
+  const std::vector<unsigned char> bytes = out.Bytes();
+  struct Case {
+    int left;
+    int read;
+    int left_after;
+  };
+  for (const Case& c : {Case{4, 0, 4}, Case{5, 1, 0}, Case{7, 1, 2}}) {
+    SCOPED_TRACE(c.left);
+    XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
+    CPyxoKeyframeGroup group;
+    int left = c.left;
+    EXPECT_EQ(group.Read(in, 18, left), c.read);
+    EXPECT_EQ(left, c.left_after);
+    EXPECT_EQ(group.IsGeneralKeyframe(), c.read);
+    EXPECT_EQ(group.IsLightKeyframe(), c.read);
+    EXPECT_EQ(in.AtEnd(), c.read == 1);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -103,9 +103,7 @@ class PyxoDocumentDataVersions : public PyxoDocumentData,
 
 TEST_P(PyxoDocumentDataVersions, ReadsWhatTheVersionCarries) {
   const DocumentCase& c = GetParam();
-  DocumentFields f;
-  // Views before version 6 carry nothing, so the stream has no room for any.
-  if (!c.v6) f.views.clear();
+  const DocumentFields f;
   const CPyxoDocumentData d;
   const std::vector<unsigned char> bytes = DocumentStream(c.version, f);
   const CPyxoDocumentData* block = Read(bytes, c.version);
@@ -188,11 +186,40 @@ TEST_F(PyxoDocumentData, ReadingReplacesTheHeldBlock) {
   const std::vector<unsigned char> bytes = DocumentStream(25);
   ASSERT_NE(Read(bytes, 25), nullptr);
   EXPECT_EQ(holder->CurrentTick(), 7);
-  DocumentFields old_fields;
-  old_fields.views.clear();
-  ASSERT_NE(Read(DocumentStream(5, old_fields), 5), nullptr);
+  ASSERT_NE(Read(DocumentStream(5), 5), nullptr);
   EXPECT_EQ(holder->Version(), 5);
   EXPECT_EQ(holder->CurrentTick(), 0);
+}
+
+TEST_F(PyxoDocumentData, ViewsBeforeVersion6AreBoundedByAFixedLimit) {
+  // Such views take nothing of the stream: a block of version 5 is its view
+  // count alone, and the count can only be bounded by a limit.
+  const int most = CPyxoViewportData::kMaxViewsWithoutFields;
+  struct Case {
+    int count;
+    int views;  // -1: refused
+  };
+  const Case cases[] = {{3, 3}, {most, most}, {most + 1, -1}, {0x7FFFFFFF, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<unsigned char> bytes(4);
+    std::memcpy(bytes.data(), &c.count, 4);
+    const CPyxoDocumentData* block = Read(bytes, 5);
+    EXPECT_EQ(position, 4u);
+    if (c.views < 0) {
+      EXPECT_EQ(block, nullptr);
+      CPyxoViewportData views;
+      XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
+      EXPECT_EQ(views.Read(in, 5), 0);
+      EXPECT_EQ(views.Count(), 0) << "no view is made for a refused count";
+      continue;
+    }
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->ViewportData().Count(), c.views);
+    const CPyxoViewportUserData* last = block->ViewportData().View(c.views - 1);
+    EXPECT_TRUE(Text(last->ViewName()).empty());
+    EXPECT_EQ(last->KeyframeCount(), 0);
+  }
 }
 
 // ---------------------------------------------------------------------------
