@@ -250,12 +250,14 @@ bool CPyxoData::Read(XG_BinaryArchive& archive) {
   in.Int(12, m_reserved_int4);
 
   int group_count = 0;
-  in.Count(6, group_count, kGroupBytes);
+  in.Count(6, group_count, kGroupBytes, kMaxGroupsAndKeyframes);
+  // The groups' keyframes share what the groups leave of the limit.
+  int keyframes_left = kMaxGroupsAndKeyframes - group_count;
   // Nothing after a group that failed can be trusted: it is kept as far as it
   // was read, and reading stops there.
   for (int i = 0; i < group_count && in.Ok(); ++i) {
     auto group = std::make_unique<CPyxoKeyframeGroup>();
-    if (group->Read(archive, version) == 0) in.Fail();
+    if (group->Read(archive, version, keyframes_left) == 0) in.Fail();
     m_groups.push_back(std::move(group));
   }
 

@@ -26,6 +26,14 @@ class CPyxoData : public XG_UserData {
   static const GUID kUserDataId;
   // The version Write writes, and the newest layout Read knows before 25.
   static constexpr int kWriteVersion = 18;
+  // The most keyframe groups and keyframes, counted together, that one record
+  // may hold; a record with more fails to read. An empty group costs the
+  // reader five to ten times its bytes, so the stream's length alone would let a
+  // damaged record take hundreds of megabytes. The older engine made one group
+  // per keyed frame: an hour at 24 frames per second with every frame keyed in
+  // all five kinds is 86,400 groups and 432,000 keyframes (518,400), far
+  // beyond any real animation, while a record at the limit takes about 40 MB.
+  static constexpr int kMaxGroupsAndKeyframes = 600000;
 
   CPyxoData();
   CPyxoData(const CPyxoData& source);

@@ -27,11 +27,16 @@ void WriteKeyframe(CPyxoStreamWriter& out, const std::unique_ptr<T>& keyframe) {
   if (out.Ok() && keyframe != nullptr) out.SetOk(keyframe->Write(out.Archive()) != 0);
 }
 
+// The keyframe kinds a group can hold.
+constexpr int kKinds = 5;
+
+// Nothing after a keyframe that failed can be trusted, so the keyframes after
+// it are not read.
 template <class T>
-void ReadKeyframe(XG_BinaryArchive& archive, int version, bool present, std::unique_ptr<T>& slot) {
-  if (!present) return;
+void ReadKeyframe(CPyxoStreamReader& in, bool present, std::unique_ptr<T>& slot) {
+  if (!present || !in.Ok()) return;
   slot = std::make_unique<T>();
-  slot->Read(archive, version);
+  if (slot->Read(in.Archive(), in.Version()) == 0) in.Fail();
 }
 
 }  // namespace
@@ -94,6 +99,11 @@ int CPyxoKeyframeGroup::Write(XG_BinaryArchive& archive) const {
 }
 
 int CPyxoKeyframeGroup::Read(XG_BinaryArchive& archive, int version) {
+  int keyframes_left = kKinds;
+  return Read(archive, version, keyframes_left);
+}
+
+int CPyxoKeyframeGroup::Read(XG_BinaryArchive& archive, int version, int& keyframes_left) {
   CPyxoStreamReader in(archive, version);
   bool general = false;
   bool position = false;
@@ -107,10 +117,13 @@ int CPyxoKeyframeGroup::Read(XG_BinaryArchive& archive, int version) {
   in.Bool(6, scale);
   in.Bool(10, light);
   if (!in.Ok()) return 0;
-  ReadKeyframe(archive, version, general, m_general);
-  ReadKeyframe(archive, version, position, m_position);
-  ReadKeyframe(archive, version, rotation, m_rotation);
-  ReadKeyframe(archive, version, scale, m_scale);
-  ReadKeyframe(archive, version, light, m_light);
-  return 1;
+  const int announced = int{general} + int{position} + int{rotation} + int{scale} + int{light};
+  if (announced > keyframes_left) return 0;
+  keyframes_left -= announced;
+  ReadKeyframe(in, general, m_general);
+  ReadKeyframe(in, position, m_position);
+  ReadKeyframe(in, rotation, m_rotation);
+  ReadKeyframe(in, scale, m_scale);
+  ReadKeyframe(in, light, m_light);
+  return in.Ok() ? 1 : 0;
 }

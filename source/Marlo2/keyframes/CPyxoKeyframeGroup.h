@@ -26,10 +26,13 @@ class MARLO2_EXPORT CPyxoKeyframeGroup {
   bool operator==(const CPyxoKeyframeGroup& other) const;
   bool operator!=(const CPyxoKeyframeGroup& other) const { return !(*this == other); }
 
-  // Not 0 for success. Read answers the status of the slider position and the
-  // presence flags; a keyframe's own status is not passed on.
+  // Not 0 for success. A keyframe that fails to read fails the group: it is
+  // kept as far as it was read, and the keyframes after it are not read.
   int Write(XG_BinaryArchive& archive) const;
   int Read(XG_BinaryArchive& archive, int version);
+  // Read, with each keyframe taken from keyframes_left: a group whose flags
+  // announce more keyframes than are left fails before making any.
+  int Read(XG_BinaryArchive& archive, int version, int& keyframes_left);
 
   double ReturnSliderPosition() const { return m_slider_position; }
   void SetSliderPosition(double position) { m_slider_position = position; }

@@ -69,13 +69,15 @@ bool CPyxoStreamReader::String(int since, CZVKString& value) {
   return ReadField(*this, since, value);
 }
 
-bool CPyxoStreamReader::Count(int since, int& count, std::size_t min_element_bytes) {
+bool CPyxoStreamReader::Count(int since, int& count, std::size_t min_element_bytes, int most) {
   count = 0;
   int stored = 0;
   if (!Int(since, stored)) return false;
   if (stored <= 0) return true;
-  const std::uint64_t each = min_element_bytes == 0 ? 1 : min_element_bytes;
-  if (static_cast<std::uint64_t>(stored) > m_archive.BytesLeft() / each) {
+  const bool too_many = stored > most;
+  const bool too_long = min_element_bytes > 0 && static_cast<std::uint64_t>(stored) >
+                                                     m_archive.BytesLeft() / min_element_bytes;
+  if (too_many || too_long) {
     Fail();
     return false;
   }

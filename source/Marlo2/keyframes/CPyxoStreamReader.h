@@ -51,11 +51,13 @@ class CPyxoStreamReader {
   bool Color(int since, CQvVukColor& value);
   bool String(int since, CZVKString& value);
 
-  // A count of elements that each take at least min_element_bytes of the
-  // stream. A negative count means none. A count that the bytes left cannot
-  // hold is damage: the read fails and the count stays 0, so a hostile count
-  // never drives a loop past the end of the data.
-  bool Count(int since, int& count, std::size_t min_element_bytes);
+  // A count of at most `most` elements that each take at least
+  // min_element_bytes of the stream; elements of 0 bytes are bounded by
+  // `most` alone. A negative count means none. A count above `most`, or one
+  // that the bytes left cannot hold, is damage: the read fails and the count
+  // stays 0, so a hostile count never drives a loop past the end of the data
+  // nor past what the caller is prepared to hold.
+  bool Count(int since, int& count, std::size_t min_element_bytes, int most = INT_MAX);
 
   // A kind or weight byte: below digit_version it was stored as a decimal
   // digit character (any other byte gives 0), from then on as the value.

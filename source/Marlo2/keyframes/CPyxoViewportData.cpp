@@ -4,10 +4,8 @@
 
 namespace {
 
-// From version 6 every view starts with its name's length (an int). Older
-// views carry nothing, yet each must still stand for a byte of the stream, so
-// that a damaged count cannot make views without end.
-std::size_t ViewBytes(int version) { return version >= 6 ? 4 : 1; }
+// From version 6 every view starts with its name's length (an int).
+constexpr std::size_t kViewBytes = 4;
 
 }  // namespace
 
@@ -20,7 +18,11 @@ int CPyxoViewportData::Read(XG_BinaryArchive& archive, int version) {
   m_views.clear();
   CPyxoStreamReader in(archive, version);
   int count = 0;
-  if (!in.Count(kPyxoAlways, count, ViewBytes(version))) return 0;
+  // Older views carry nothing in the stream, so the bytes left cannot bound
+  // their count; a fixed limit does.
+  const bool counted = version >= 6 ? in.Count(kPyxoAlways, count, kViewBytes)
+                                    : in.Count(kPyxoAlways, count, 0, kMaxViewsWithoutFields);
+  if (!counted) return 0;
   // A view that failed is kept as far as it was read; nothing after it can
   // be trusted, so reading stops there.
   for (int i = 0; i < count; ++i) {

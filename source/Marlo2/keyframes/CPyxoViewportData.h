@@ -11,6 +11,12 @@ class XG_BinaryArchive;
 
 class CPyxoViewportData {
  public:
+  // Views before version 6 take no bytes of the stream, so their count is
+  // bounded by this instead. A block holds one view per animated host view,
+  // a handful in any real model; a thousand leaves room for every layout of
+  // views and costs well under a megabyte of empty views.
+  static constexpr int kMaxViewsWithoutFields = 1000;
+
   // Empties the list first. Not 0 for success: the status of the count; the
   // views' own statuses are not passed on.
   int Read(XG_BinaryArchive& archive, int version);

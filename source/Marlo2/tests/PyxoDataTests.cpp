@@ -4,6 +4,7 @@
 #include <XG_Point.h>
 #include <XG_wString.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -391,6 +392,205 @@ TEST(CPyxoData, NewerVersionsOtherThan25AreRefusedAtOnce) {
 }
 
 // ---------------------------------------------------------------------------
+// Records of the fuzz corpus. The known answers come from each file's bytes
+// read against the format's layout by hand, not from this reader, so a
+// misreading that the stream builder shares with the reader still shows.
+
+// The ids the corpus records carry: 5eed00NN-1234-5678-0102-0304050607NN.
+constexpr GUID CorpusId(unsigned char n) {
+  return GUID{0x5EED0000u + n, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, n}};
+}
+
+// What the record holds outside its groups.
+struct RecordAnswers {
+  bool scale_in_world;
+  bool rotate_in_world;
+  ULONG loop_stop;
+  int controls_looping;
+  int records;  // -1: none
+  char first_kind;
+  GUID first_target;
+  double constraint_00;  // the constraint transform's first entry
+  char rotation_order;
+};
+
+// The groups, and the first group's position keyframe.
+struct GroupAnswers {
+  int groups;
+  int kinds;  // keyframes in each group
+  int bias;
+  int continuity;
+  int ease_in;
+  int weighting;
+  std::size_t keyframe_records;
+  char first_weight;
+  double first_parameter;
+};
+
+struct ObjectCorpusCase {
+  const char* file;
+  int version;
+  RecordAnswers record;
+  GroupAnswers group;
+};
+
+class CPyxoDataCorpus : public ::testing::TestWithParam<ObjectCorpusCase> {};
+
+TEST_P(CPyxoDataCorpus, ReadsTheKnownAnswers) {
+  const ObjectCorpusCase& c = GetParam();
+  const RecordAnswers& r = c.record;
+  const GroupAnswers& g = c.group;
+  const pyxo_testing::CorpusFile file = pyxo_testing::ReadCorpusFile(c.file);
+  ASSERT_EQ(file.reader, pyxo_testing::CorpusFile::kObjectRecord);
+  XG_BinaryMemoryArchive in(file.stream.data(), file.stream.size());
+  CPyxoData record;
+  ASSERT_TRUE(record.Read(in));
+  EXPECT_TRUE(in.AtEnd()) << "the record takes the whole file";
+  EXPECT_EQ(record.Version(), c.version);
+  EXPECT_EQ(record.ScaleInWorldCoordinates(), r.scale_in_world);
+  EXPECT_EQ(record.RotateInWorldCoordinates(), r.rotate_in_world);
+  EXPECT_EQ(record.LoopStopTick(), r.loop_stop);
+  EXPECT_EQ(record.ControlsLooping(), r.controls_looping);
+  EXPECT_EQ(record.RotationOrder(), r.rotation_order);
+  EXPECT_EQ(record.ConstraintTransform()[0][0], r.constraint_00);
+
+  ASSERT_EQ(record.ConstraintRecordCount(), r.records);
+  if (r.records > 0) {
+    GUID target{};
+    char kind = -1;
+    ASSERT_TRUE(record.ConstraintRecord(0, target, kind));
+    EXPECT_EQ(kind, r.first_kind);
+    EXPECT_EQ(target, r.first_target);
+  }
+
+  ASSERT_EQ(record.KeyframeGroupCount(), g.groups);
+  if (g.groups == 0) return;
+  EXPECT_EQ(record.KeyframeGroup(0)->ReturnSliderPosition(), 12);
+  EXPECT_EQ(record.KeyframeGroup(1)->ReturnSliderPosition(), 24);
+  for (int i = 0; i < g.groups; ++i) {
+    const CPyxoKeyframeGroup& group = *record.KeyframeGroup(i);
+    EXPECT_EQ(group.IsGeneralKeyframe() + group.IsPositionKeyframe() +
+                  int{group.IsRotationKeyframe()} + int{group.IsScaleKeyframe()} +
+                  group.IsLightKeyframe(),
+              g.kinds)
+        << "group " << i;
+  }
+  const CPyxoKeyframeGroup& group = *record.KeyframeGroup(0);
+  ASSERT_NE(group.PositionKeyframe(), nullptr);
+  const CPyxoPositionKeyframe& position = *group.PositionKeyframe();
+  EXPECT_EQ(position.GetX(), 1.5);
+  EXPECT_EQ(position.GetZ(), 3.5);
+  EXPECT_EQ(position.GetBias(), g.bias);
+  EXPECT_EQ(position.GetContinuity(), g.continuity);
+  EXPECT_EQ(position.GetSmoothness(), 30);
+  EXPECT_EQ(position.GetEaseInFlag(), g.ease_in);
+  EXPECT_EQ(position.GetWeighting(), g.weighting);
+  ASSERT_EQ(position.ConstraintRecords().size(), g.keyframe_records);
+  char weight = -1;
+  double parameter = 0;
+  ASSERT_TRUE(position.ConstraintRecord(0, weight, parameter));
+  EXPECT_EQ(weight, g.first_weight);
+  EXPECT_EQ(parameter, g.first_parameter);
+  ASSERT_NE(group.ScaleKeyframe(), nullptr);
+  EXPECT_EQ(group.ScaleKeyframe()->GetY(), 3);
+  if (g.kinds == 5) {
+    EXPECT_EQ(group.GeneralKeyframe()->GetObjectColor(), Colour(70, 80, 90));
+    EXPECT_EQ(group.GeneralKeyframe()->GetTransparency(), 0.5);
+    EXPECT_EQ(group.LightKeyframe()->GetLightColor(), Colour(200, 100, 50));
+    EXPECT_EQ(group.LightKeyframe()->GetLightIntensity(), 0.8);
+  }
+}
+
+// Below version 13 bias and continuity (60, 50 in every file) come out 50
+// lower; below 15 the records are derived (U2 wins, kind 5, no transform) and
+// the position keyframe has one (100, old parameter 0.25); at 15 the kind and
+// weight bytes '5' and '7' are digits, from 16 on they are the values.
+INSTANTIATE_TEST_SUITE_P(
+    Files, CPyxoDataCorpus,
+    ::testing::Values(
+        // file, version,
+        // {scale and rotate in world, loop stop, looping, records, first kind and target,
+        //  constraint [0][0], rotation order},
+        // {groups, kinds, bias, continuity, ease in, weighting, keyframe records, first
+        //  weight and parameter}
+        ObjectCorpusCase{"object-v5",
+                         5,
+                         {true, false, 99, 1, -1, 0, GUID{}, 1.0, 0},
+                         {0, 0, 0, 0, 0, 0, 0, 0, 0.0}},
+        ObjectCorpusCase{"object-v9",
+                         9,
+                         {false, true, 50, 1, 1, 5, CorpusId(2), 1.0, 0},
+                         {2, 3, 10, 0, 0, 0, 1, 100, 0.25}},
+        ObjectCorpusCase{"object-v12",
+                         12,
+                         {false, true, 50, 9, 1, 5, CorpusId(2), 1.0, 0},
+                         {2, 5, 10, 0, 0, 0, 1, 100, 0.25}},
+        ObjectCorpusCase{"object-v14",
+                         14,
+                         {false, true, 50, 9, 1, 5, CorpusId(2), 1.0, 0},
+                         {2, 5, 60, 50, 1, 0, 1, 100, 0.25}},
+        ObjectCorpusCase{"object-v15",
+                         15,
+                         {false, true, 50, 9, 2, 5, CorpusId(8), 8.5, 0},
+                         {2, 5, 60, 50, 1, 0, 2, 7, 0.125}},
+        ObjectCorpusCase{"object-v16",
+                         16,
+                         {false, true, 50, 9, 2, '5', CorpusId(8), 8.5, 0},
+                         {2, 5, 60, 50, 1, 0, 2, '7', 0.125}},
+        ObjectCorpusCase{"object-v17",
+                         17,
+                         {false, true, 50, 9, 2, '5', CorpusId(8), 8.5, 4},
+                         {2, 5, 60, 50, 1, 0, 2, '7', 0.125}},
+        ObjectCorpusCase{"object-v18",
+                         18,
+                         {false, true, 50, 9, 2, '5', CorpusId(8), 8.5, 4},
+                         {2, 5, 60, 50, 1, 7, 2, '7', 0.125}},
+        ObjectCorpusCase{"object-v25",
+                         25,
+                         {false, true, 50, 9, 2, '5', CorpusId(8), 8.5, 4},
+                         {2, 5, 60, 50, 1, 7, 2, '7', 0.125}}),
+    [](const ::testing::TestParamInfo<ObjectCorpusCase>& info) {
+      std::string name = info.param.file;
+      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+      return name;
+    });
+
+TEST(CPyxoDataCorpus, TheHostReadsTheRecordOffAPointInTheObjectFile) {
+  const pyxo_testing::CorpusFile file = pyxo_testing::ReadCorpusFile("object-userdata");
+  ASSERT_EQ(file.reader, pyxo_testing::CorpusFile::kObjectWithUserData);
+  XG_BinaryMemoryArchive in(file.stream.data(), file.stream.size());
+  XG_Object* read = nullptr;
+  ASSERT_TRUE(in.ReadObject(read));
+  std::unique_ptr<XG_Object> object(read);
+  EXPECT_TRUE(in.AtEnd());
+  const XG_Point* point = XG_Point::Cast(object.get());
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->Point(), XG_3dPoint(1, 2, 3));
+  const auto* record = CPyxoData::Cast(point->GetUserData(CPyxoData::kUserDataId));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->ApplicationId(), GUID{});
+  EXPECT_EQ(record->Version(), 18);
+  EXPECT_EQ(record->ParentId(), CorpusId(1));
+  EXPECT_EQ(record->AnimationTransform()[0][0], 1.5);
+  EXPECT_EQ(record->ObjectTransform()[3][3], 21.5);
+  EXPECT_EQ(record->ControlsScaling(), 8);
+  EXPECT_EQ(record->LoopStartTick(), 5u);
+  EXPECT_EQ(record->Loops(), 3u);
+  EXPECT_EQ(record->RotationOrder(), 4);
+  ASSERT_EQ(record->KeyframeGroupCount(), 2);
+  const CPyxoPositionKeyframe* position = record->KeyframeGroup(1)->PositionKeyframe();
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->GetReserved(), 21);
+  EXPECT_EQ(position->GetWeighting(), 7);
+  ASSERT_EQ(record->ConstraintRecordCount(), 2);
+  GUID target{};
+  char kind = -1;
+  ASSERT_TRUE(record->ConstraintRecord(1, target, kind));
+  EXPECT_EQ(kind, '2');
+  EXPECT_EQ(target, CorpusId(9));
+}
+
+// ---------------------------------------------------------------------------
 // Damaged streams
 
 TEST(CPyxoData, TruncatedStreamsFailAndKeepTheDefaultsOfWhatWasNotRead) {
@@ -413,9 +613,9 @@ TEST(CPyxoData, TruncatedStreamsFailAndKeepTheDefaultsOfWhatWasNotRead) {
       {4 + 100, false, false, 0, false},
       {ids + 8, true, false, 0, false},
       {ids + 64 + 40, true, true, 0, false},
-      // Inside the first group's keyframes: the group's own fields were read,
-      // so it goes on to the second group, which fails and ends the groups.
-      {groups + 100, true, true, 2, false},
+      // Inside the first group's keyframes: the keyframe fails its group, which
+      // is kept as far as it was read and ends the groups.
+      {groups + 100, true, true, 1, false},
       {size - 200, true, true, 2, false},
       {size - 1, true, true, 2, true},
   };
@@ -493,12 +693,10 @@ TEST(CPyxoData, DamagedCountsFailWithoutMakingRecords) {
   EXPECT_EQ(record.KeyframeGroupCount(), 0);
 }
 
-TEST(CPyxoData, ACountTooLargeForItsElementsInsideAKeyframeFails) {
+TEST(CPyxoData, AKeyframeThatFailsFailsItsGroupAndTheRecord) {
   ObjectFields fields;
-  fields.groups.resize(1);
+  fields.groups.resize(2);
   fields.groups[0].general.reset();
-  fields.groups[0].rotation.reset();
-  fields.groups[0].scale.reset();
   fields.groups[0].light.reset();
   fields.groups[0].position->records.assign(3, {5, 0.5});
   std::vector<unsigned char> bytes = ObjectStream(18, fields);
@@ -509,11 +707,99 @@ TEST(CPyxoData, ACountTooLargeForItsElementsInsideAKeyframeFails) {
   ASSERT_EQ(stored, 3) << "the layout above is off";
   const int huge = 0x40000000;
   std::memcpy(bytes.data() + at, &huge, 4);
-  // The keyframe's failure is its own: what follows it is read on, out of step.
+
+  XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
   CPyxoData record;
-  ReadRecord(bytes, record);
+  EXPECT_FALSE(record.Read(in));
+  EXPECT_EQ(in.CurrentPosition(), at + 4) << "nothing is read after the failed count";
+  ASSERT_EQ(record.KeyframeGroupCount(), 1) << "the second group is not read";
+  const CPyxoKeyframeGroup& group = *record.KeyframeGroup(0);
+  ASSERT_NE(group.PositionKeyframe(), nullptr) << "kept as far as it was read";
+  EXPECT_EQ(group.PositionKeyframe()->GetX(), fields.groups[0].position->x);
+  EXPECT_TRUE(group.PositionKeyframe()->ConstraintRecords().empty());
+  EXPECT_FALSE(group.IsRotationKeyframe()) << "the keyframes after it are not read";
+  EXPECT_FALSE(group.IsScaleKeyframe());
+  EXPECT_FALSE(record.ShowPivotPath()) << "the record's later fields keep their defaults";
+
+  // The group alone answers the same.
+  const std::size_t group_at = at - (8 + 5 + 4 * 8 + 6 * 4);
+  XG_BinaryMemoryArchive group_in(bytes.data() + group_at, bytes.size() - group_at);
+  CPyxoKeyframeGroup alone;
+  EXPECT_EQ(alone.Read(group_in, 18), 0);
+  EXPECT_TRUE(alone.IsPositionKeyframe());
+  EXPECT_FALSE(alone.IsRotationKeyframe());
+}
+
+// The bytes of a version-18 record up to and including its group count.
+std::vector<unsigned char> RecordUpToGroupCount(int group_count) {
+  ObjectFields fields;
+  fields.groups.clear();
+  std::vector<unsigned char> bytes = ObjectStream(18, fields);
+  const std::size_t group_count_at = 4 + 7 * 128 + 4 * 16 + 7 + 11 * 4;
+  bytes.resize(group_count_at);
+  const auto* count = reinterpret_cast<const unsigned char*>(&group_count);
+  bytes.insert(bytes.end(), count, count + 4);
+  return bytes;
+}
+
+TEST(CPyxoData, GroupsAndKeyframesOfARecordAreBoundedByALimit) {
+  const int most = CPyxoData::kMaxGroupsAndKeyframes;
+  // Enough bytes behind each count for that many groups of 8 bytes, so that
+  // only the limit can refuse it.
+  const std::size_t padding = (static_cast<std::size_t>(most) + 1) * 8;
+
+  // More groups than the limit: refused at the count, before any group.
+  std::vector<unsigned char> over = RecordUpToGroupCount(most + 1);
+  const std::size_t groups_at = over.size();
+  over.resize(over.size() + padding, 0);
+  XG_BinaryMemoryArchive over_in(over.data(), over.size());
+  CPyxoData refused;
+  EXPECT_FALSE(refused.Read(over_in));
+  EXPECT_EQ(over_in.CurrentPosition(), groups_at);
+  EXPECT_EQ(refused.KeyframeGroupCount(), 0);
+
+  // As many groups as the limit leaves no keyframe: the first group that
+  // announces one fails before making it, and so the record.
+  std::vector<unsigned char> full = RecordUpToGroupCount(most);
+  GroupFields position_only;
+  position_only.general.reset();
+  position_only.rotation.reset();
+  position_only.scale.reset();
+  position_only.light.reset();
+  PyxoStreamBuilder group(18);
+  pyxo_testing::WriteGroup(group, position_only);
+  const std::vector<unsigned char> group_bytes = group.Bytes();
+  full.insert(full.end(), group_bytes.begin(), group_bytes.end());
+  full.resize(full.size() + padding, 0);
+  XG_BinaryMemoryArchive full_in(full.data(), full.size());
+  CPyxoData record;
+  EXPECT_FALSE(record.Read(full_in));
+  EXPECT_EQ(full_in.CurrentPosition(), groups_at + 8 + 5) << "slider and flags only";
   ASSERT_EQ(record.KeyframeGroupCount(), 1);
-  EXPECT_TRUE(record.KeyframeGroup(0)->PositionKeyframe()->ConstraintRecords().empty());
+  EXPECT_EQ(record.KeyframeGroup(0)->ReturnSliderPosition(), position_only.slider);
+  EXPECT_EQ(record.KeyframeGroup(0)->PositionKeyframe(), nullptr) << "never made";
+}
+
+TEST(CPyxoKeyframeGroup, KeyframesAreTakenFromWhatIsLeft) {
+  PyxoStreamBuilder out(18);
+  pyxo_testing::WriteGroup(out, GroupFields{});  // all five kinds
+  const std::vector<unsigned char> bytes = out.Bytes();
+  struct Case {
+    int left;
+    int read;
+    int left_after;
+  };
+  for (const Case& c : {Case{4, 0, 4}, Case{5, 1, 0}, Case{7, 1, 2}}) {
+    SCOPED_TRACE(c.left);
+    XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
+    CPyxoKeyframeGroup group;
+    int left = c.left;
+    EXPECT_EQ(group.Read(in, 18, left), c.read);
+    EXPECT_EQ(left, c.left_after);
+    EXPECT_EQ(group.IsGeneralKeyframe(), c.read);
+    EXPECT_EQ(group.IsLightKeyframe(), c.read);
+    EXPECT_EQ(in.AtEnd(), c.read == 1);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <OrvexSdk.h>
 #include <XG_BinaryMemoryArchive.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,9 +104,7 @@ class PyxoDocumentDataVersions : public PyxoDocumentData,
 
 TEST_P(PyxoDocumentDataVersions, ReadsWhatTheVersionCarries) {
   const DocumentCase& c = GetParam();
-  DocumentFields f;
-  // Views before version 6 carry nothing, so the stream has no room for any.
-  if (!c.v6) f.views.clear();
+  const DocumentFields f;
   const CPyxoDocumentData d;
   const std::vector<unsigned char> bytes = DocumentStream(c.version, f);
   const CPyxoDocumentData* block = Read(bytes, c.version);
@@ -188,11 +187,40 @@ TEST_F(PyxoDocumentData, ReadingReplacesTheHeldBlock) {
   const std::vector<unsigned char> bytes = DocumentStream(25);
   ASSERT_NE(Read(bytes, 25), nullptr);
   EXPECT_EQ(holder->CurrentTick(), 7);
-  DocumentFields old_fields;
-  old_fields.views.clear();
-  ASSERT_NE(Read(DocumentStream(5, old_fields), 5), nullptr);
+  ASSERT_NE(Read(DocumentStream(5), 5), nullptr);
   EXPECT_EQ(holder->Version(), 5);
   EXPECT_EQ(holder->CurrentTick(), 0);
+}
+
+TEST_F(PyxoDocumentData, ViewsBeforeVersion6AreBoundedByAFixedLimit) {
+  // Such views take nothing of the stream: a block of version 5 is its view
+  // count alone, and the count can only be bounded by a limit.
+  const int most = CPyxoViewportData::kMaxViewsWithoutFields;
+  struct Case {
+    int count;
+    int views;  // -1: refused
+  };
+  const Case cases[] = {{3, 3}, {most, most}, {most + 1, -1}, {0x7FFFFFFF, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<unsigned char> bytes(4);
+    std::memcpy(bytes.data(), &c.count, 4);
+    const CPyxoDocumentData* block = Read(bytes, 5);
+    EXPECT_EQ(position, 4u);
+    if (c.views < 0) {
+      EXPECT_EQ(block, nullptr);
+      CPyxoViewportData views;
+      XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
+      EXPECT_EQ(views.Read(in, 5), 0);
+      EXPECT_EQ(views.Count(), 0) << "no view is made for a refused count";
+      continue;
+    }
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->ViewportData().Count(), c.views);
+    const CPyxoViewportUserData* last = block->ViewportData().View(c.views - 1);
+    EXPECT_TRUE(Text(last->ViewName()).empty());
+    EXPECT_EQ(last->KeyframeCount(), 0);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -287,6 +315,157 @@ TEST_F(PyxoDocumentData, ViewsWithoutPathsAndWithoutTargetsDeriveFewerRecords) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (CONSTRAINT_DATA{fields.views[0].camera_b, 3, 0.0}));
 }
+
+// ---------------------------------------------------------------------------
+// Blocks of the fuzz corpus. The known answers come from each file's bytes
+// read against the format's layout by hand, not from this reader, so a
+// misreading that the stream builder shares with the reader still shows.
+
+// The ids the corpus blocks carry: 5eed00NN-1234-5678-0102-0304050607NN.
+constexpr GUID CorpusId(unsigned char n) {
+  return GUID{0x5EED0000u + n, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, n}};
+}
+
+struct BlockAnswers {
+  int views;
+  int current_tick;
+  ULONG render_stop;
+  int create_video;
+  const wchar_t* output_path;
+  int width;  // 640: the active view's, not in the stream
+  int path_marker_type;
+  int frames_per_second;
+  int show_reticle;
+  GUID renderer;  // nil: the host's default, not in the stream
+};
+
+// The first view and its one keyframe.
+struct ViewAnswers {
+  bool spherical;
+  bool show_camera_path;
+  int camera_bias;
+  int lens_ease_in;
+  std::size_t records;
+  char first_kind;
+  GUID first_target;
+  double first_parameter;
+  std::size_t keyframe_records;
+  char first_weight;
+  double first_keyframe_parameter;
+};
+
+struct DocumentCorpusCase {
+  const char* file;
+  int version;
+  BlockAnswers block;
+  ViewAnswers view;
+};
+
+class PyxoDocumentDataCorpus : public PyxoDocumentData,
+                               public ::testing::WithParamInterface<DocumentCorpusCase> {};
+
+TEST_P(PyxoDocumentDataCorpus, ReadsTheKnownAnswers) {
+  const DocumentCorpusCase& c = GetParam();
+  const BlockAnswers& b = c.block;
+  const ViewAnswers& v = c.view;
+  const pyxo_testing::CorpusFile file = pyxo_testing::ReadCorpusFile(c.file);
+  ASSERT_EQ(file.reader, pyxo_testing::CorpusFile::kDocumentBlock);
+  ASSERT_EQ(file.version, c.version);
+  const CPyxoDocumentData* block = Read(file.stream, file.version);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(position, file.stream.size()) << "the block takes the whole file";
+  EXPECT_EQ(block->Version(), c.version);
+  EXPECT_EQ(block->CurrentTick(), b.current_tick);
+  EXPECT_EQ(block->RenderStopTick(), b.render_stop);
+  EXPECT_EQ(block->CreateVideo(), b.create_video);
+  EXPECT_EQ(Text(block->OutputPath()), b.output_path);
+  EXPECT_EQ(block->Width(), b.width);
+  EXPECT_EQ(block->PathMarkerType(), b.path_marker_type);
+  EXPECT_EQ(block->FramesPerSecond(), b.frames_per_second);
+  EXPECT_EQ(block->ShowReticle(), b.show_reticle);
+  EXPECT_EQ(block->Renderer(), b.renderer == GUID{} ? kRenderer : b.renderer);
+
+  ASSERT_EQ(block->ViewportData().Count(), b.views);
+  if (c.version < 6) {
+    // Views of these versions carry nothing: each keeps every default.
+    for (int i = 0; i < b.views; ++i) {
+      const CPyxoViewportUserData* view = block->ViewportData().View(i);
+      EXPECT_TRUE(Text(view->ViewName()).empty());
+      EXPECT_TRUE(view->Spherical());
+      EXPECT_EQ(view->KeyframeCount(), 0);
+      EXPECT_TRUE(view->ConstraintRecords().empty());
+    }
+    return;
+  }
+  const CPyxoViewportUserData* view = block->ViewportData().View(0);
+  EXPECT_EQ(Text(view->ViewName()), L"Perspective");
+  EXPECT_TRUE(view->Enabled());
+  EXPECT_EQ(view->Spherical(), v.spherical);
+  EXPECT_EQ(view->ShowCameraPath(), v.show_camera_path);
+  ASSERT_EQ(view->ConstraintRecords().size(), v.records);
+  const CONSTRAINT_DATA& record = view->ConstraintRecords()[0];
+  EXPECT_EQ(record.kind, v.first_kind);
+  EXPECT_EQ(record.target, v.first_target);
+  EXPECT_EQ(record.parameter, v.first_parameter);
+
+  ASSERT_EQ(view->KeyframeCount(), 1);
+  const CPyxoViewportKeyframe* keyframe = view->Keyframe(0);
+  EXPECT_EQ(keyframe->Time(), 30);
+  EXPECT_EQ(keyframe->Angle(), 0.25) << "the camera direction's second component";
+  EXPECT_EQ(keyframe->LensLength(), 50);
+  EXPECT_EQ(keyframe->Target(), XG_3dPoint(4, 5, 6));
+  EXPECT_EQ(keyframe->CameraLocationTweening().bias, v.camera_bias);
+  EXPECT_EQ(keyframe->LensTweening().ease_in, v.lens_ease_in);
+  ASSERT_EQ(keyframe->ConstraintRecords().size(), v.keyframe_records);
+  EXPECT_EQ(keyframe->ConstraintRecords()[0].weight, v.first_weight);
+  EXPECT_EQ(keyframe->ConstraintRecords()[0].parameter, v.first_keyframe_parameter);
+}
+
+// Below version 17 a view derives its records from its two ids: the camera's
+// (5eed0015) first, a path (kind 3) before version 9 and, as stored from 9 on,
+// not a path (kind 1); its keyframe has (100, R1 = 0.5) and (100, R2). From 17
+// the stored kind and weight bytes '3' and '9' are digits, from 20 the values.
+INSTANTIATE_TEST_SUITE_P(
+    Files, PyxoDocumentDataCorpus,
+    ::testing::Values(
+        // file, version,
+        // {views, tick, render stop, create video, output path, width, marker type, fps,
+        //  reticle, renderer},
+        // {spherical, camera path, camera bias, lens ease in, records, first kind, target
+        //  and parameter, keyframe records, first weight and parameter}
+        DocumentCorpusCase{"document-v5",
+                           5,
+                           {0, 0, 99, 1, L"", 640, 0, 15, 1, GUID{}},
+                           {true, false, 0, 0, 0, 0, GUID{}, 0.0, 0, 0, 0.0}},
+        DocumentCorpusCase{"document-v5-views",
+                           5,
+                           {3, 0, 99, 1, L"", 640, 0, 15, 1, GUID{}},
+                           {true, false, 0, 0, 0, 0, GUID{}, 0.0, 0, 0, 0.0}},
+        DocumentCorpusCase{"document-v8",
+                           8,
+                           {1, 7, 99, 0, L"/renders/out", 640, 1, 15, 1, GUID{}},
+                           {true, false, 1, 0, 2, 3, CorpusId(21), 0.0, 2, 100, 0.5}},
+        DocumentCorpusCase{"document-v13",
+                           13,
+                           {1, 7, 33, 0, L"/renders/out", 320, 1, 15, 1, GUID{}},
+                           {true, true, 1, 0, 2, 1, CorpusId(21), 0.0, 2, 100, 0.5}},
+        DocumentCorpusCase{"document-v17",
+                           17,
+                           {1, 7, 33, 0, L"/renders/out", 320, 1, 15, 1, GUID{}},
+                           {false, true, 1, 1, 1, 3, CorpusId(22), 2.5, 1, 9, 1.5}},
+        DocumentCorpusCase{"document-v20",
+                           20,
+                           {1, 7, 33, 0, L"/renders/out", 320, 1, 15, 1, GUID{}},
+                           {false, true, 1, 1, 1, '3', CorpusId(22), 2.5, 1, '9', 1.5}},
+        DocumentCorpusCase{"document-v25",
+                           25,
+                           {1, 7, 33, 0, L"/renders/out", 320, 1, 25, 0, CorpusId(30)},
+                           {false, true, 1, 1, 1, '3', CorpusId(22), 2.5, 1, '9', 1.5}}),
+    [](const ::testing::TestParamInfo<DocumentCorpusCase>& info) {
+      std::string name = info.param.file;
+      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+      return name;
+    });
 
 // ---------------------------------------------------------------------------
 // Damaged blocks

@@ -1,6 +1,10 @@
 #include "PyxoStreamFixture.h"
 
 #include <XG_wString.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace pyxo_testing {
 
@@ -186,6 +190,24 @@ void WriteDocumentBlock(PyxoStreamBuilder& out, const DocumentFields& f) {
   out.Int(12, 142).Int(12, 143).Int(13, f.loop_enabled).Int(13, 145).Int(21, 146);
   out.Uuid(21, f.renderer).Int(22, f.video_type).Int(23, f.frames_per_second);
   out.Int(24, f.show_reticle);
+}
+
+CorpusFile ReadCorpusFile(const std::string& name) {
+  const std::string path = std::string(PYXO_CORPUS_DIR) + "/" + name;
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.is_open()) << path;
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
+                                         std::istreambuf_iterator<char>()};
+  CorpusFile corpus;
+  if (bytes.size() < 2) {
+    ADD_FAILURE() << path << " has no header";
+    return corpus;
+  }
+  // As the fuzz target takes them apart.
+  corpus.reader = static_cast<CorpusFile::Reader>(bytes[0] % 3);
+  corpus.version = bytes[1] % 32 - 2;
+  corpus.stream.assign(bytes.begin() + 2, bytes.end());
+  return corpus;
 }
 
 }  // namespace pyxo_testing

@@ -189,4 +189,15 @@ struct DocumentFields {
 // The document block as the core's chunk holds it (no version of its own).
 void WriteDocumentBlock(PyxoStreamBuilder& out, const DocumentFields& fields);
 
+// A file of the fuzz target's corpus (fuzz/corpus): a byte that picks the
+// reader, a byte that gives the document block's version, then the stream.
+struct CorpusFile {
+  enum Reader { kObjectRecord = 0, kDocumentBlock = 1, kObjectWithUserData = 2 };
+  Reader reader = kObjectRecord;
+  int version = 0;  // for the document block
+  std::vector<unsigned char> stream;
+};
+// Fails the calling test when the file is missing or shorter than its header.
+CorpusFile ReadCorpusFile(const std::string& name);
+
 }  // namespace pyxo_testing
