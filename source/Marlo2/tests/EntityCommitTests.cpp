@@ -1,13 +1,14 @@
 // The entity handle and its commit: who commits, what the sinks hear and in
 // which order, the change flags, and the handle's own operations (keying,
 // values at a tick, constraint states, source of change, copying and
-// duplicating sets), over the tests' own entity kind on host objects.
+// duplicating sets), over object handles.
 
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
+#include <COrvexLight.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 
@@ -19,7 +20,8 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloEntity.h"
 #include "CMarloEventSink.h"
-#include "EntityTestKind.h"
+#include "CMarloLight.h"
+#include "CMarloObject.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframes.h"
@@ -28,14 +30,15 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "base/MarloDocumentState.h"
+#include "model/CMarloSolidEntityWrapper.h"
 #include "model/CMarloUserDataXmlImpl.h"
 
 namespace {
 
 using Marlo2SDK::CMarloEntity;
+using Marlo2SDK::CMarloObject;
 using Marlo2SDK::IMarloConstraints;
 using Marlo2SDK::IMarloKeyframes;
-using marlo_testing::TestObject;
 using marlo_testing::Uuid;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
@@ -95,6 +98,33 @@ class AttributeWrites : public COrvexEventWatcher {
   int count = 0;
 };
 
+// An object handle that runs its commit on demand and records what the commit
+// hooks were given.
+class RecordingObject : public CMarloObject {
+ public:
+  explicit RecordingObject(const COrvexObject& object) : CMarloObject(&object) {}
+
+  void Commit() { CommitChanges(); }
+  void WillCommitChanges(DWORD flags) override {
+    willCommitFlags = flags;
+    CMarloObject::WillCommitChanges(flags);
+    committingDuringCommit = SharedWrapper().IsCommitting();
+  }
+  void ChangesCommited(DWORD flags) override {
+    committedFlags = flags;
+    CMarloObject::ChangesCommited(flags);
+  }
+  CMarloSolidEntityWrapper& SharedWrapper() { return CMarloSolidEntityWrapper::Of(*this); }
+
+  // The flags of the last commit hooks; -1 before any.
+  long long willCommitFlags = -1;
+  long long committedFlags = -1;
+  // The committing flag as WillCommitChanges left it.
+  bool committingDuringCommit = false;
+};
+
+bool IsModified(const CMarloEntity& entity) { return entity.Wrapper()->IsModified(); }
+
 class EntityCommitTest : public ::testing::Test {
  protected:
   const COrvexObject& Box() {
@@ -108,7 +138,7 @@ class EntityCommitTest : public ::testing::Test {
   const COrvexObject& AnimatedBox() {
     const COrvexObject& box = Box();
     {
-      TestObject handle(box);
+      RecordingObject handle(box);
       handle.Animate();
       handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
     }
@@ -126,27 +156,27 @@ int KeyCount(CMarloEntity& entity) { return entity.Keyframes()->KeyframeCount(GU
 
 TEST_F(EntityCommitTest, TwoHandlesCommitOnceThroughTheLast) {
   const COrvexObject& box = AnimatedBox();
-  auto first = std::make_unique<TestObject>(box);
-  auto second = std::make_unique<TestObject>(box);
-  ASSERT_EQ(&first->SharedWrapper(), &second->SharedWrapper());
+  auto first = std::make_unique<RecordingObject>(box);
+  auto second = std::make_unique<RecordingObject>(box);
+  ASSERT_EQ(first->Wrapper(), second->Wrapper());
 
   first->Keyframes()->AddKeyframe(7);
   second->Keyframes()->AddKeyframe(9);
   first.reset();
   EXPECT_EQ(0, writes.count);
   EXPECT_TRUE(sink.log.empty());
-  EXPECT_TRUE(second->SharedWrapper().IsModified());
+  EXPECT_TRUE(IsModified(*second));
 
   second.reset();
   EXPECT_EQ(1, writes.count);
   EXPECT_EQ(Log({"keyframes"}), sink.log);
-  TestObject reader(box);
+  RecordingObject reader(box);
   EXPECT_EQ(3, KeyCount(reader));
 }
 
 TEST_F(EntityCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
   const COrvexObject& box = Box();
-  TestObject handle(box);
+  RecordingObject handle(box);
   ASSERT_FALSE(handle.IsAnimated());
   EXPECT_TRUE(handle.Animate());
   handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
@@ -158,13 +188,13 @@ TEST_F(EntityCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
   EXPECT_EQ(1, writes.count);
   const DWORD changes = CMarloEntity::KeyframesChanged | CMarloEntity::PropertiesChanged |
                         CMarloEntity::ConstraintsChanged;
-  EXPECT_EQ(changes, handle.WillCommitFlags());
-  EXPECT_EQ(changes | CMarloEntity::BecameAnimated, handle.CommittedFlags());
+  EXPECT_EQ(changes, handle.willCommitFlags);
+  EXPECT_EQ(changes | CMarloEntity::BecameAnimated, handle.committedFlags);
   // The committing flag is set between the hooks only.
-  EXPECT_TRUE(handle.WasCommittingDuringCommit());
+  EXPECT_TRUE(handle.committingDuringCommit);
   EXPECT_FALSE(handle.SharedWrapper().IsCommitting());
   EXPECT_TRUE(handle.IsAnimated());
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(handle));
   // The members read the committed data.
   EXPECT_EQ(1, KeyCount(handle));
 }
@@ -184,7 +214,7 @@ TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
     SCOPED_TRACE(c.name);
     const bool all = c.all;
     const COrvexObject& box = AnimatedBox();
-    TestObject handle(box);
+    RecordingObject handle(box);
     ASSERT_TRUE(handle.IsAnimated());
     if (c.editFirst) {
       ASSERT_NE(nullptr, handle.Keyframes()->AddKeyframe(7));
@@ -202,36 +232,36 @@ TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
     EXPECT_EQ(Log({"unanimated"}), sink.log);
     EXPECT_EQ(1, writes.count);
     // No comparison bits: the entity is no longer animated.
-    EXPECT_EQ(0, handle.WillCommitFlags());
-    EXPECT_EQ(CMarloEntity::BecameUnAnimated, handle.CommittedFlags());
+    EXPECT_EQ(0, handle.willCommitFlags);
+    EXPECT_EQ(CMarloEntity::BecameUnAnimated, handle.committedFlags);
     EXPECT_FALSE(handle.IsAnimated());
-    EXPECT_EQ(all, !handle.SharedWrapper().HasUserData());
+    EXPECT_EQ(all, !handle.Wrapper()->HasUserData());
   }
 }
 
 TEST_F(EntityCommitTest, AnExpressionChangeArrivesAsAConstraintsChange) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(AnimatedBox());
   Marlo2SDK::IMarloExpression* expression = handle.Expressions()->AddExpression(Ids::TranslationX);
   ASSERT_NE(nullptr, expression);
   expression->SetEquation(L"t*2");
   handle.Commit();
   EXPECT_EQ(Log({"constraints:same"}), sink.log);
-  EXPECT_EQ(CMarloEntity::ExpressionsChanged, handle.CommittedFlags());
+  EXPECT_EQ(CMarloEntity::ExpressionsChanged, handle.committedFlags);
 }
 
 TEST_F(EntityCommitTest, NothingIsCommittedWithoutAChange) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(AnimatedBox());
   EXPECT_EQ(1, KeyCount(handle));
   handle.SetSourceOfChange(4);
   handle.Commit();
   EXPECT_EQ(0, writes.count);
   EXPECT_TRUE(sink.log.empty());
-  EXPECT_EQ(-1, handle.CommittedFlags());
+  EXPECT_EQ(-1, handle.committedFlags);
 }
 
 TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
   const COrvexObject& box = AnimatedBox();
-  TestObject handle(box);
+  RecordingObject handle(box);
   // The keyframe's nodes are now those of the working copy, which holds 9.
   handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(9.0), false);
   CQvVukVariant value;
@@ -250,8 +280,8 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
   // constraint record turns the derived type from keyframed to constrained.
   EXPECT_EQ(CMarloEntity::PropertiesChanged | CMarloEntity::KeyframesChanged |
                 CMarloEntity::ConstraintsChanged,
-            handle.CommittedFlags());
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+            handle.committedFlags);
+  EXPECT_FALSE(IsModified(handle));
   // The user hears of the lost edit on the command line.
   EXPECT_NE(std::wstring::npos,
             OrvexApp().PrintedText().find(L"refused the animation changes of Object"));
@@ -267,13 +297,13 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
 }
 
 TEST_F(EntityCommitTest, UndoModificationDropsThePendingChanges) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(AnimatedBox());
   handle.Keyframes()->AddKeyframe(7);
   handle.Properties()->SetLoopEnabled(true);
-  ASSERT_TRUE(handle.SharedWrapper().IsModified());
+  ASSERT_TRUE(IsModified(handle));
 
   handle.UndoModification();
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(handle));
   EXPECT_EQ(1, KeyCount(handle));
   EXPECT_FALSE(handle.Properties()->LoopEnabled());
   handle.Commit();
@@ -298,7 +328,7 @@ TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TestObject handle(Box());
+    RecordingObject handle(Box());
     handle.Animate();
     if (c.earlierKey >= 0) {
       handle.SetParameter(Ids::TranslationX, c.earlierKey, CQvVukVariant(1.0), false);
@@ -320,7 +350,7 @@ TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
 }
 
 TEST_F(EntityCommitTest, ParameterLeavesTheValueAloneWithoutAKey) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(AnimatedBox());
   CQvVukVariant value(L"untouched");
   EXPECT_FALSE(handle.Parameter(Ids::TranslationX, 6, value));
   EXPECT_FALSE(handle.Parameter(Ids::RotationX, 5, value));
@@ -347,7 +377,7 @@ TEST_F(EntityCommitTest, CalculateValueAtTickBlendsKeyframesAndExpressions) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TestObject handle(Box());
+    RecordingObject handle(Box());
     handle.Animate();
     if (!c.key.IsNull()) {
       handle.SetParameter(c.property, 5, c.key, false);
@@ -367,7 +397,7 @@ TEST_F(EntityCommitTest, CalculateValueAtTickBlendsKeyframesAndExpressions) {
 }
 
 TEST_F(EntityCommitTest, TweenedConstraintTakesKeysAsStoredAndTweensBetween) {
-  TestObject handle(Box());
+  RecordingObject handle(Box());
   handle.Animate();
   int weight = -1;
   double param = -1.0;
@@ -399,18 +429,18 @@ TEST_F(EntityCommitTest, TweenedConstraintTakesKeysAsStoredAndTweensBetween) {
 }
 
 TEST_F(EntityCommitTest, SourceOfChangeIsOredClearedAndClearedByTheCommit) {
-  TestObject plain(Box());
+  RecordingObject plain(Box());
   plain.SetSourceOfChange(4);
   EXPECT_EQ(0u, plain.SourceOfChange());
-  EXPECT_FALSE(plain.SharedWrapper().HasUserData());
-  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+  EXPECT_FALSE(plain.Wrapper()->HasUserData());
+  EXPECT_FALSE(IsModified(plain));
 
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(AnimatedBox());
   handle.SetSourceOfChange(4);
   handle.SetSourceOfChange(2);
   EXPECT_EQ(6u, handle.SourceOfChange());
   // Kept on the data as it stands: no modified copy for it.
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(handle));
   handle.SetSourceOfChange(0);
   EXPECT_EQ(0u, handle.SourceOfChange());
 
@@ -421,30 +451,27 @@ TEST_F(EntityCommitTest, SourceOfChangeIsOredClearedAndClearedByTheCommit) {
   EXPECT_EQ(0u, handle.SourceOfChange());
 }
 
-// A handle of another kind over the same objects.
-class LayerLikeObject : public TestObject {
- public:
-  using TestObject::TestObject;
-  eEntityType Type() const override { return Layer; }
-};
-
 TEST_F(EntityCommitTest, CopyFromTakesTheOtherThingsAnimation) {
   const COrvexObject& source = AnimatedBox();
   {
-    TestObject handle(source);
+    RecordingObject handle(source);
     handle.Expressions()->AddExpression(Ids::TranslationY)->SetEquation(L"t");
   }
-  TestObject from(source);
-  TestObject same(source);
+  RecordingObject from(source);
+  RecordingObject same(source);
   EXPECT_TRUE(same.CopyFrom(from));
-  EXPECT_FALSE(same.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(same));
 
-  const COrvexObject& target = Box();
-  LayerLikeObject otherKind(target);
+  // A light is a solid thing too, but of another kind.
+  const int light = host.AddLight(XG_3dPoint(0, 0, 0), L"Lamp");
+  ASSERT_GE(light, 0);
+  Marlo2SDK::CMarloLight otherKind(host.Doc().LightTable()[light].ModelObjectId());
   EXPECT_FALSE(otherKind.CopyFrom(from));
-  EXPECT_FALSE(otherKind.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(otherKind));
 
-  TestObject to(target);
+  RecordingObject to(Box());
+  EXPECT_FALSE(to.CopyFrom(otherKind));
+  EXPECT_FALSE(IsModified(to));
   to.Animate();
   EXPECT_TRUE(to.CopyFrom(from));
   EXPECT_FALSE(*to.Keyframes() != *from.Keyframes());
@@ -457,15 +484,15 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
   const GUID other = Uuid(L"3F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8");
   const GUID missing = Uuid(L"AB12CD34-EF56-4789-9ABC-DEF012345678");
 
-  TestObject plain(Box());
+  RecordingObject plain(Box());
   EXPECT_FALSE(plain.DuplicateAnimation(active, other));
-  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(plain));
 
   const COrvexObject& box = AnimatedBox();
   {
-    TestObject handle(box);
+    RecordingObject handle(box);
     EXPECT_TRUE(handle.DuplicateAnimation(active, active));
-    EXPECT_FALSE(handle.SharedWrapper().IsModified());
+    EXPECT_FALSE(IsModified(handle));
     EXPECT_FALSE(handle.DuplicateAnimation(missing, other));
     EXPECT_TRUE(handle.DuplicateAnimation(active, other));
     // A second copy replaces the first rather than adding another node.
@@ -473,8 +500,8 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
     EXPECT_TRUE(handle.DuplicateAnimation(active, other));
     EXPECT_EQ(2, KeyCount(handle));
   }
-  TestObject reader(box);
-  CMarloEntityUserData* data = reader.SharedWrapper().UserData(true);
+  RecordingObject reader(box);
+  CMarloEntityUserData* data = reader.SharedWrapper().TypedHostFace().UserData(true);
   ASSERT_NE(nullptr, data);
   ASSERT_NE(nullptr, data->FindAnimation(other));
   int nodes = 0;
@@ -496,14 +523,14 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
   EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
 }
 
-TEST(EntityFactoryTest, MakesTheKindsBuiltSoFar) {
+TEST(EntityFactoryTest, MakesObjectLayerLightAndContentHandlesOnly) {
   orvex::testing::OrvexHostFixture host;
   struct Case {
     int kind;
     bool made;
   };
   // 3 (named view) and 5 are outside the factory's table; views and the
-  // document join with their handle classes.
+  // document have no handle class in the core library.
   const Case cases[] = {{1, true},  {2, false}, {3, false}, {4, true},
                         {5, false}, {6, false}, {7, true},  {8, true}};
   for (const Case& c : cases) {
@@ -528,7 +555,7 @@ TEST(CurrentUnAnimatedValueTest, NeedsAHandleOfTheThing) {
   // An object without animation is not scaled.
   EXPECT_EQ(CQvVukVariant(1.0),
             scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::Object));
-  // Views have no handle class yet.
+  // Views have no handle class in the core library: no value.
   EXPECT_TRUE(scale.CurrentUnAnimatedValue(box->ModelObjectId(), CMarloEntity::View).IsNull());
 }
 
