@@ -598,13 +598,12 @@ const GUID* CMarloObjectConstraints::ReadUuid(const wchar_t* key, Cached<GUID>& 
 
 template <class T>
 void CMarloObjectConstraints::Write(const wchar_t* key, const T& value, Cached<T>& cache) {
-  if (SetPropertyValue(key, CZVKVariant(value))) {
-    cache.value = value;
-    cache.present = true;
-    cache.toBeRead = false;
-  } else {
-    cache.toBeRead = true;
-  }
+  // Without a "properties" element nothing is stored, yet the getters answer
+  // the value set until the nodes are forgotten.
+  SetPropertyValue(key, CZVKVariant(value));
+  cache.value = value;
+  cache.present = true;
+  cache.toBeRead = false;
 }
 
 void CMarloObjectConstraints::ReadMask(const wchar_t* key, int fallback, Cached<int>& cache,

@@ -4,7 +4,8 @@
 // of CMarloConstraints and the inverse-kinematics settings, kept as element
 // texts under "constraints" > "properties" of the animation set. Every value
 // is read from the XML once and then served from its cache; the setters write
-// and refresh it. The run-time IK state lives in the entity user data.
+// and refresh it (without the element they write nothing, and the cache still
+// takes the value). The run-time IK state lives in the entity user data.
 
 #include <windows.h>
 
@@ -102,9 +103,9 @@ class CMarloObjectConstraints : public CMarloConstraints,
   void ForgetNodes() override;
 
  private:
-  // A stored value as last read or written. "present" tells whether the
-  // element was there: a missing value's default may depend on other values
-  // or on the document, so it is worked out on every call instead.
+  // A value as last read or set. "present" tells whether there is one (read
+  // from its element, or set): a missing value's default may depend on other
+  // values or on the document, so it is worked out on every call instead.
   template <class T>
   struct Cached {
     T value{};
@@ -119,8 +120,8 @@ class CMarloObjectConstraints : public CMarloConstraints,
   const int* ReadInt(const wchar_t* key, Cached<int>& cache) const;
   const double* ReadDouble(const wchar_t* key, Cached<double>& cache) const;
   const GUID* ReadUuid(const wchar_t* key, Cached<GUID>& cache) const;
-  // The cache takes the value only when it was stored, so that it never
-  // disagrees with the element.
+  // Stores the value when there is a "properties" element; the cache takes
+  // it either way.
   template <class T>
   void Write(const wchar_t* key, const T& value, Cached<T>& cache);
 

@@ -452,6 +452,59 @@ bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
   return false;
 }
 
+namespace {
+
+// One member of the shown set in a commit: the flag its change sets, whether
+// it differs between the handle and the pre-modification copy, and what the
+// sinks hear of the change.
+struct CommitStep {
+  DWORD flag;
+  bool (*changed)(CMarloEntity& now, CMarloEntity& before);
+  void (*notify)(CMarloEventMachine& events, const GUID& id, CMarloEntity& before,
+                 CMarloEntity& now, CMarloEntity::eEntityType type);
+};
+
+template <class Member>
+using MemberOf = Member* (CMarloEntity::*)();
+
+template <class Member>
+using NoticeOf = void (CMarloEventMachine::*)(const UUID&, const Member&, const Member&,
+                                              CMarloEntity::eEntityType);
+
+template <class Member, MemberOf<Member> member>
+bool MemberChanged(CMarloEntity& now, CMarloEntity& before) {
+  Member* after = (now.*member)();
+  Member* earlier = (before.*member)();
+  return after != nullptr && earlier != nullptr && *after != *earlier;
+}
+
+template <class Member, MemberOf<Member> member, NoticeOf<Member> notice>
+void NotifyMember(CMarloEventMachine& events, const GUID& id, CMarloEntity& before,
+                  CMarloEntity& now, CMarloEntity::eEntityType type) {
+  (events.*notice)(id, *(before.*member)(), *(now.*member)(), type);
+}
+
+// In the order the sinks hear of the changes.
+constexpr CommitStep kCommitSteps[] = {
+    {CMarloEntity::KeyframesChanged, &MemberChanged<IMarloKeyframes, &CMarloEntity::Keyframes>,
+     &NotifyMember<IMarloKeyframes, &CMarloEntity::Keyframes,
+                   &CMarloEventMachine::OnEntityKeyframesChanged>},
+    {CMarloEntity::PropertiesChanged, &MemberChanged<IMarloProperties, &CMarloEntity::Properties>,
+     &NotifyMember<IMarloProperties, &CMarloEntity::Properties,
+                   &CMarloEventMachine::OnEntityPropertiesChanged>},
+    {CMarloEntity::ConstraintsChanged,
+     &MemberChanged<IMarloConstraints, &CMarloEntity::Constraints>,
+     &NotifyMember<IMarloConstraints, &CMarloEntity::Constraints,
+                   &CMarloEventMachine::OnEntityConstraintsChanged>},
+    // Sinks hear of an expression change as a constraints change.
+    {CMarloEntity::ExpressionsChanged,
+     &MemberChanged<IMarloExpressions, &CMarloEntity::Expressions>,
+     &NotifyMember<IMarloConstraints, &CMarloEntity::Constraints,
+                   &CMarloEventMachine::OnEntityConstraintsChanged>},
+};
+
+}  // namespace
+
 void CMarloEntity::CommitChanges() {
   // Only the last handle of the thing writes what all of them changed.
   IWrapperBase* wrapper = Wrapper();
@@ -462,29 +515,11 @@ void CMarloEntity::CommitChanges() {
   const bool animatedNow = IsAnimated();
   const bool animatedBefore = before->IsAnimated();
 
+  // Nothing is compared for a thing that is no longer animated.
   DWORD flags = 0;
   if (animatedNow) {
-    IMarloKeyframes* keyframes = Keyframes();
-    IMarloKeyframes* keyframesBefore = before->Keyframes();
-    if (keyframes != nullptr && keyframesBefore != nullptr && *keyframes != *keyframesBefore) {
-      flags |= KeyframesChanged;
-    }
-    IMarloProperties* properties = Properties();
-    IMarloProperties* propertiesBefore = before->Properties();
-    if (properties != nullptr && propertiesBefore != nullptr && *properties != *propertiesBefore) {
-      flags |= PropertiesChanged;
-    }
-    IMarloConstraints* constraints = Constraints();
-    IMarloConstraints* constraintsBefore = before->Constraints();
-    if (constraints != nullptr && constraintsBefore != nullptr &&
-        *constraints != *constraintsBefore) {
-      flags |= ConstraintsChanged;
-    }
-    IMarloExpressions* expressions = Expressions();
-    IMarloExpressions* expressionsBefore = before->Expressions();
-    if (expressions != nullptr && expressionsBefore != nullptr &&
-        *expressions != *expressionsBefore) {
-      flags |= ExpressionsChanged;
+    for (const CommitStep& step : kCommitSteps) {
+      if (step.changed(*this, *before)) flags |= step.flag;
     }
   }
 
@@ -522,18 +557,8 @@ void CMarloEntity::CommitChanges() {
     flags |= BecameAnimated;
   }
   if (animatedNow) {
-    if ((flags & KeyframesChanged) != 0) {
-      events.OnEntityKeyframesChanged(id, *before->Keyframes(), *Keyframes(), type);
-    }
-    if ((flags & PropertiesChanged) != 0) {
-      events.OnEntityPropertiesChanged(id, *before->Properties(), *Properties(), type);
-    }
-    if ((flags & ConstraintsChanged) != 0) {
-      events.OnEntityConstraintsChanged(id, *before->Constraints(), *Constraints(), type);
-    }
-    // Sinks hear of an expression change as a constraints change.
-    if ((flags & ExpressionsChanged) != 0) {
-      events.OnEntityConstraintsChanged(id, *before->Constraints(), *Constraints(), type);
+    for (const CommitStep& step : kCommitSteps) {
+      if ((flags & step.flag) != 0) step.notify(events, id, *before, *this, type);
     }
   }
   ChangesCommited(flags);

@@ -1,13 +1,14 @@
 // The entity handle and its commit: who commits, what the sinks hear and in
-// which order, the change flags, and the handle's own operations (keying,
-// values at a tick, constraint states, source of change, copying and
-// duplicating sets), over the tests' own entity kind on host objects.
+// which order, and the change flags, over objects, lights and layers; and the
+// handle's own operations (keying, values at a tick, constraint states,
+// source of change, copying and duplicating sets) over objects.
 
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
+#include <COrvexLight.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 
@@ -19,7 +20,9 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloEntity.h"
 #include "CMarloEventSink.h"
-#include "EntityTestKind.h"
+#include "CMarloLayer.h"
+#include "CMarloLight.h"
+#include "CMarloObject.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframes.h"
@@ -28,14 +31,16 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "base/CMarloUserDataXmlImpl.h"
+#include "model/CMarloEntityWrapper.h"
+#include "model/CMarloSolidEntityWrapper.h"
 #include "model/MarloDocumentState.h"
 
 namespace {
 
 using Marlo2SDK::CMarloEntity;
+using Marlo2SDK::CMarloObject;
 using Marlo2SDK::IMarloConstraints;
 using Marlo2SDK::IMarloKeyframes;
-using marlo_testing::TestObject;
 using marlo_testing::Uuid;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
@@ -95,58 +100,153 @@ class AttributeWrites : public COrvexEventWatcher {
   int count = 0;
 };
 
-class EntityCommitTest : public ::testing::Test {
- protected:
-  const COrvexObject& Box() {
-    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
-    EXPECT_NE(nullptr, box);
-    return *box;
+// The committing flag of the handle's wrapper.
+bool IsCommitting(const CMarloEntity& entity) {
+  const auto* side = dynamic_cast<const CMarloEntityWrapperBase*>(entity.Wrapper());
+  return side != nullptr && side->IsCommitting();
+}
+
+// A handle that runs its commit on demand and records what the commit hooks
+// were given.
+template <class Handle>
+class Recording : public Handle {
+ public:
+  using Handle::Handle;
+
+  void Commit() { this->CommitChanges(); }
+  void WillCommitChanges(DWORD flags) override {
+    willCommitFlags = flags;
+    Handle::WillCommitChanges(flags);
+    committingDuringCommit = IsCommitting(*this);
+  }
+  void ChangesCommited(DWORD flags) override {
+    committedFlags = flags;
+    Handle::ChangesCommited(flags);
   }
 
-  // A box whose animation (a key of translation X at tick 5) is committed
-  // already; the sinks and the write count start afresh.
-  const COrvexObject& AnimatedBox() {
-    const COrvexObject& box = Box();
+  // The flags of the last commit hooks; -1 before any.
+  long long willCommitFlags = -1;
+  long long committedFlags = -1;
+  // The committing flag as WillCommitChanges left it.
+  bool committingDuringCommit = false;
+};
+
+using RecordingObject = Recording<CMarloObject>;
+
+bool IsModified(const CMarloEntity& entity) { return entity.Wrapper()->IsModified(); }
+
+int KeyCount(CMarloEntity& entity) { return entity.Keyframes()->KeyframeCount(GUID()); }
+
+// The kinds the commit protocol is run over: each adds a thing of its kind to
+// the document and answers its id.
+struct ObjectKind {
+  using Handle = CMarloObject;
+  static constexpr bool kWritesHeard = true;
+  static GUID Add(const orvex::testing::OrvexHostFixture& host, int) {
+    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+    return box != nullptr ? box->ModelObjectId() : GUID();
+  }
+};
+
+// The light and layer tables take the write quietly: only the document's
+// modified flag tells.
+struct LightKind {
+  using Handle = Marlo2SDK::CMarloLight;
+  static constexpr bool kWritesHeard = false;
+  static GUID Add(const orvex::testing::OrvexHostFixture& host, int) {
+    const int index = host.AddLight(XG_3dPoint(0, 0, 0), L"Lamp");
+    return index >= 0 ? host.Doc().LightTable()[index].ModelObjectId() : GUID();
+  }
+};
+
+struct LayerKind {
+  using Handle = Marlo2SDK::CMarloLayer;
+  static constexpr bool kWritesHeard = false;
+  // Layer names are unique in the table.
+  static GUID Add(const orvex::testing::OrvexHostFixture& host, int serial) {
+    const int index = host.AddLayer((L"Layer " + std::to_wstring(serial)).c_str());
+    return index >= 0 ? host.Doc().LayerTable()[index].Id() : GUID();
+  }
+};
+
+template <class Kind>
+class EntityKindCommitTest : public ::testing::Test {
+ protected:
+  using Handle = Recording<typename Kind::Handle>;
+
+  // A new thing; the document is unmodified.
+  GUID Thing() {
+    const GUID id = Kind::Add(host, ++m_things);
+    EXPECT_NE(GUID(), id);
+    host.Doc().SetModifiedFlag(false);
+    return id;
+  }
+
+  // Whether the document was written since the last check, and by a single
+  // attribute write where the host reports them.
+  ::testing::AssertionResult WrittenOnce() {
+    const bool modified = host.Doc().IsModified();
+    const int count = writes.count;
+    host.Doc().SetModifiedFlag(false);
+    writes.count = 0;
+    if (modified && (!Kind::kWritesHeard || count == 1)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "modified " << modified << ", writes " << count;
+  }
+  ::testing::AssertionResult Unwritten() const {
+    if (!host.Doc().IsModified() && writes.count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "modified " << host.Doc().IsModified() << ", writes " << writes.count;
+  }
+
+  // A thing whose animation (a key of translation X at tick 5) is committed
+  // already; the sinks, the write count and the modified flag start afresh.
+  GUID AnimatedThing() {
+    const GUID id = Thing();
     {
-      TestObject handle(box);
+      Handle handle(id);
       handle.Animate();
       handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
     }
     sink.log.clear();
     writes.count = 0;
-    return box;
+    host.Doc().SetModifiedFlag(false);
+    return id;
   }
 
   orvex::testing::OrvexHostFixture host;
   RecordingSink sink;
   AttributeWrites writes;
+
+ private:
+  int m_things = 0;
 };
 
-int KeyCount(CMarloEntity& entity) { return entity.Keyframes()->KeyframeCount(GUID()); }
+using Kinds = ::testing::Types<ObjectKind, LightKind, LayerKind>;
+TYPED_TEST_SUITE(EntityKindCommitTest, Kinds);
 
-TEST_F(EntityCommitTest, TwoHandlesCommitOnceThroughTheLast) {
-  const COrvexObject& box = AnimatedBox();
-  auto first = std::make_unique<TestObject>(box);
-  auto second = std::make_unique<TestObject>(box);
-  ASSERT_EQ(&first->SharedWrapper(), &second->SharedWrapper());
+TYPED_TEST(EntityKindCommitTest, TwoHandlesCommitOnceThroughTheLast) {
+  using Handle = typename TestFixture::Handle;
+  const GUID id = this->AnimatedThing();
+  auto first = std::make_unique<Handle>(id);
+  auto second = std::make_unique<Handle>(id);
+  ASSERT_EQ(first->Wrapper(), second->Wrapper());
 
   first->Keyframes()->AddKeyframe(7);
   second->Keyframes()->AddKeyframe(9);
   first.reset();
-  EXPECT_EQ(0, writes.count);
-  EXPECT_TRUE(sink.log.empty());
-  EXPECT_TRUE(second->SharedWrapper().IsModified());
+  EXPECT_TRUE(this->Unwritten());
+  EXPECT_TRUE(this->sink.log.empty());
+  EXPECT_TRUE(IsModified(*second));
 
   second.reset();
-  EXPECT_EQ(1, writes.count);
-  EXPECT_EQ(Log({"keyframes"}), sink.log);
-  TestObject reader(box);
+  EXPECT_TRUE(this->WrittenOnce());
+  EXPECT_EQ(Log({"keyframes"}), this->sink.log);
+  Handle reader(id);
   EXPECT_EQ(3, KeyCount(reader));
 }
 
-TEST_F(EntityCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
-  const COrvexObject& box = Box();
-  TestObject handle(box);
+TYPED_TEST(EntityKindCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
+  typename TestFixture::Handle handle(this->Thing());
   ASSERT_FALSE(handle.IsAnimated());
   EXPECT_TRUE(handle.Animate());
   handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
@@ -154,22 +254,22 @@ TEST_F(EntityCommitTest, AnimatingNotifiesAnimatedFirstThenTheChangesInOrder) {
   ASSERT_NE(nullptr, handle.Constraints()->AddConstraint(kConstraintTarget, kConstraintType));
 
   handle.Commit();
-  EXPECT_EQ(Log({"animated", "keyframes", "properties", "constraints"}), sink.log);
-  EXPECT_EQ(1, writes.count);
+  EXPECT_EQ(Log({"animated", "keyframes", "properties", "constraints"}), this->sink.log);
+  EXPECT_TRUE(this->WrittenOnce());
   const DWORD changes = CMarloEntity::KeyframesChanged | CMarloEntity::PropertiesChanged |
                         CMarloEntity::ConstraintsChanged;
-  EXPECT_EQ(changes, handle.WillCommitFlags());
-  EXPECT_EQ(changes | CMarloEntity::BecameAnimated, handle.CommittedFlags());
+  EXPECT_EQ(changes, handle.willCommitFlags);
+  EXPECT_EQ(changes | CMarloEntity::BecameAnimated, handle.committedFlags);
   // The committing flag is set between the hooks only.
-  EXPECT_TRUE(handle.WasCommittingDuringCommit());
-  EXPECT_FALSE(handle.SharedWrapper().IsCommitting());
+  EXPECT_TRUE(handle.committingDuringCommit);
+  EXPECT_FALSE(IsCommitting(handle));
   EXPECT_TRUE(handle.IsAnimated());
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(handle));
   // The members read the committed data.
   EXPECT_EQ(1, KeyCount(handle));
 }
 
-TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
+TYPED_TEST(EntityKindCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
   const struct {
     const char* name;
     bool all;
@@ -183,8 +283,7 @@ TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const bool all = c.all;
-    const COrvexObject& box = AnimatedBox();
-    TestObject handle(box);
+    typename TestFixture::Handle handle(this->AnimatedThing());
     ASSERT_TRUE(handle.IsAnimated());
     if (c.editFirst) {
       ASSERT_NE(nullptr, handle.Keyframes()->AddKeyframe(7));
@@ -199,39 +298,66 @@ TEST_F(EntityCommitTest, RemovingTheAnimationGivesOnlyUnAnimated) {
     CQvVukVariant value;
     EXPECT_FALSE(handle.Parameter(Ids::TranslationX, 5, value));
     handle.Commit();
-    EXPECT_EQ(Log({"unanimated"}), sink.log);
-    EXPECT_EQ(1, writes.count);
+    EXPECT_EQ(Log({"unanimated"}), this->sink.log);
+    EXPECT_TRUE(this->WrittenOnce());
     // No comparison bits: the entity is no longer animated.
-    EXPECT_EQ(0, handle.WillCommitFlags());
-    EXPECT_EQ(CMarloEntity::BecameUnAnimated, handle.CommittedFlags());
+    EXPECT_EQ(0, handle.willCommitFlags);
+    EXPECT_EQ(CMarloEntity::BecameUnAnimated, handle.committedFlags);
     EXPECT_FALSE(handle.IsAnimated());
-    EXPECT_EQ(all, !handle.SharedWrapper().HasUserData());
+    EXPECT_EQ(all, !handle.Wrapper()->HasUserData());
   }
 }
 
+class EntityCommitTest : public ::testing::Test {
+ protected:
+  const COrvexObject& Box() {
+    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+    EXPECT_NE(nullptr, box);
+    return *box;
+  }
+
+  // A box whose animation (a key of translation X at tick 5) is committed
+  // already; the sinks and the write count start afresh.
+  const COrvexObject& AnimatedBox() {
+    const COrvexObject& box = Box();
+    {
+      RecordingObject handle(&box);
+      handle.Animate();
+      handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
+    }
+    sink.log.clear();
+    writes.count = 0;
+    return box;
+  }
+
+  orvex::testing::OrvexHostFixture host;
+  RecordingSink sink;
+  AttributeWrites writes;
+};
+
 TEST_F(EntityCommitTest, AnExpressionChangeArrivesAsAConstraintsChange) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(&AnimatedBox());
   Marlo2SDK::IMarloExpression* expression = handle.Expressions()->AddExpression(Ids::TranslationX);
   ASSERT_NE(nullptr, expression);
   expression->SetEquation(L"t*2");
   handle.Commit();
   EXPECT_EQ(Log({"constraints:same"}), sink.log);
-  EXPECT_EQ(CMarloEntity::ExpressionsChanged, handle.CommittedFlags());
+  EXPECT_EQ(CMarloEntity::ExpressionsChanged, handle.committedFlags);
 }
 
 TEST_F(EntityCommitTest, NothingIsCommittedWithoutAChange) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(&AnimatedBox());
   EXPECT_EQ(1, KeyCount(handle));
   handle.SetSourceOfChange(4);
   handle.Commit();
   EXPECT_EQ(0, writes.count);
   EXPECT_TRUE(sink.log.empty());
-  EXPECT_EQ(-1, handle.CommittedFlags());
+  EXPECT_EQ(-1, handle.committedFlags);
 }
 
 TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
   const COrvexObject& box = AnimatedBox();
-  TestObject handle(box);
+  RecordingObject handle(&box);
   // The keyframe's nodes are now those of the working copy, which holds 9.
   handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(9.0), false);
   CQvVukVariant value;
@@ -250,8 +376,8 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
   // constraint record turns the derived type from keyframed to constrained.
   EXPECT_EQ(CMarloEntity::PropertiesChanged | CMarloEntity::KeyframesChanged |
                 CMarloEntity::ConstraintsChanged,
-            handle.CommittedFlags());
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+            handle.committedFlags);
+  EXPECT_FALSE(IsModified(handle));
   // The user hears of the lost edit on the command line.
   EXPECT_NE(std::wstring::npos,
             OrvexApp().PrintedText().find(L"refused the animation changes of Object"));
@@ -267,13 +393,13 @@ TEST_F(EntityCommitTest, ARefusedCommitLeavesNoStaleNodes) {
 }
 
 TEST_F(EntityCommitTest, UndoModificationDropsThePendingChanges) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(&AnimatedBox());
   handle.Keyframes()->AddKeyframe(7);
   handle.Properties()->SetLoopEnabled(true);
-  ASSERT_TRUE(handle.SharedWrapper().IsModified());
+  ASSERT_TRUE(IsModified(handle));
 
   handle.UndoModification();
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(handle));
   EXPECT_EQ(1, KeyCount(handle));
   EXPECT_FALSE(handle.Properties()->LoopEnabled());
   handle.Commit();
@@ -298,7 +424,7 @@ TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TestObject handle(Box());
+    RecordingObject handle(&Box());
     handle.Animate();
     if (c.earlierKey >= 0) {
       handle.SetParameter(Ids::TranslationX, c.earlierKey, CQvVukVariant(1.0), false);
@@ -320,7 +446,7 @@ TEST_F(EntityCommitTest, SetParameterKeysTickZeroFirstWhenAsked) {
 }
 
 TEST_F(EntityCommitTest, ParameterLeavesTheValueAloneWithoutAKey) {
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(&AnimatedBox());
   CQvVukVariant value(L"untouched");
   EXPECT_FALSE(handle.Parameter(Ids::TranslationX, 6, value));
   EXPECT_FALSE(handle.Parameter(Ids::RotationX, 5, value));
@@ -347,7 +473,7 @@ TEST_F(EntityCommitTest, CalculateValueAtTickBlendsKeyframesAndExpressions) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TestObject handle(Box());
+    RecordingObject handle(&Box());
     handle.Animate();
     if (!c.key.IsNull()) {
       handle.SetParameter(c.property, 5, c.key, false);
@@ -367,7 +493,7 @@ TEST_F(EntityCommitTest, CalculateValueAtTickBlendsKeyframesAndExpressions) {
 }
 
 TEST_F(EntityCommitTest, TweenedConstraintTakesKeysAsStoredAndTweensBetween) {
-  TestObject handle(Box());
+  RecordingObject handle(&Box());
   handle.Animate();
   int weight = -1;
   double param = -1.0;
@@ -399,18 +525,18 @@ TEST_F(EntityCommitTest, TweenedConstraintTakesKeysAsStoredAndTweensBetween) {
 }
 
 TEST_F(EntityCommitTest, SourceOfChangeIsOredClearedAndClearedByTheCommit) {
-  TestObject plain(Box());
+  RecordingObject plain(&Box());
   plain.SetSourceOfChange(4);
   EXPECT_EQ(0u, plain.SourceOfChange());
-  EXPECT_FALSE(plain.SharedWrapper().HasUserData());
-  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+  EXPECT_FALSE(plain.Wrapper()->HasUserData());
+  EXPECT_FALSE(IsModified(plain));
 
-  TestObject handle(AnimatedBox());
+  RecordingObject handle(&AnimatedBox());
   handle.SetSourceOfChange(4);
   handle.SetSourceOfChange(2);
   EXPECT_EQ(6u, handle.SourceOfChange());
   // Kept on the data as it stands: no modified copy for it.
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(handle));
   handle.SetSourceOfChange(0);
   EXPECT_EQ(0u, handle.SourceOfChange());
 
@@ -421,30 +547,27 @@ TEST_F(EntityCommitTest, SourceOfChangeIsOredClearedAndClearedByTheCommit) {
   EXPECT_EQ(0u, handle.SourceOfChange());
 }
 
-// A handle of another kind over the same objects.
-class LayerLikeObject : public TestObject {
- public:
-  using TestObject::TestObject;
-  eEntityType Type() const override { return Layer; }
-};
-
 TEST_F(EntityCommitTest, CopyFromTakesTheOtherThingsAnimation) {
   const COrvexObject& source = AnimatedBox();
   {
-    TestObject handle(source);
+    RecordingObject handle(&source);
     handle.Expressions()->AddExpression(Ids::TranslationY)->SetEquation(L"t");
   }
-  TestObject from(source);
-  TestObject same(source);
+  RecordingObject from(&source);
+  RecordingObject same(&source);
   EXPECT_TRUE(same.CopyFrom(from));
-  EXPECT_FALSE(same.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(same));
 
-  const COrvexObject& target = Box();
-  LayerLikeObject otherKind(target);
+  // A light is a solid thing too, but of another kind.
+  const int light = host.AddLight(XG_3dPoint(0, 0, 0), L"Lamp");
+  ASSERT_GE(light, 0);
+  Marlo2SDK::CMarloLight otherKind(host.Doc().LightTable()[light].ModelObjectId());
   EXPECT_FALSE(otherKind.CopyFrom(from));
-  EXPECT_FALSE(otherKind.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(otherKind));
 
-  TestObject to(target);
+  RecordingObject to(&Box());
+  EXPECT_FALSE(to.CopyFrom(otherKind));
+  EXPECT_FALSE(IsModified(to));
   to.Animate();
   EXPECT_TRUE(to.CopyFrom(from));
   EXPECT_FALSE(*to.Keyframes() != *from.Keyframes());
@@ -457,15 +580,15 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
   const GUID other = Uuid(L"3F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8");
   const GUID missing = Uuid(L"AB12CD34-EF56-4789-9ABC-DEF012345678");
 
-  TestObject plain(Box());
+  RecordingObject plain(&Box());
   EXPECT_FALSE(plain.DuplicateAnimation(active, other));
-  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+  EXPECT_FALSE(IsModified(plain));
 
   const COrvexObject& box = AnimatedBox();
   {
-    TestObject handle(box);
+    RecordingObject handle(&box);
     EXPECT_TRUE(handle.DuplicateAnimation(active, active));
-    EXPECT_FALSE(handle.SharedWrapper().IsModified());
+    EXPECT_FALSE(IsModified(handle));
     EXPECT_FALSE(handle.DuplicateAnimation(missing, other));
     EXPECT_TRUE(handle.DuplicateAnimation(active, other));
     // A second copy replaces the first rather than adding another node.
@@ -473,8 +596,8 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
     EXPECT_TRUE(handle.DuplicateAnimation(active, other));
     EXPECT_EQ(2, KeyCount(handle));
   }
-  TestObject reader(box);
-  CMarloEntityUserData* data = reader.SharedWrapper().UserData(true);
+  RecordingObject reader(&box);
+  CMarloEntityUserData* data = CMarloSolidEntityWrapper::Of(reader).TypedHostFace().UserData(true);
   ASSERT_NE(nullptr, data);
   ASSERT_NE(nullptr, data->FindAnimation(other));
   int nodes = 0;
@@ -483,8 +606,8 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
     ++nodes;
   }
   EXPECT_EQ(2, nodes);
-  reader.SharedWrapper().SetAnimationId(other);
-  reader.SharedWrapper().DropMembers();
+  CMarloSolidEntityWrapper::Of(reader).SetAnimationId(other);
+  CMarloSolidEntityWrapper::Of(reader).DropMembers();
   EXPECT_EQ(2, KeyCount(reader));
   EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
 
@@ -496,14 +619,14 @@ TEST_F(EntityCommitTest, DuplicateAnimationCopiesASetUnderAnotherId) {
   EXPECT_NE(nullptr, reader.Keyframes()->Keyframe(9));
 }
 
-TEST(EntityFactoryTest, MakesTheKindsBuiltSoFar) {
+TEST(EntityFactoryTest, MakesObjectLayerLightAndContentHandlesOnly) {
   orvex::testing::OrvexHostFixture host;
   struct Case {
     int kind;
     bool made;
   };
   // 3 (named view) and 5 are outside the factory's table; views and the
-  // document join with their handle classes.
+  // document have no handle class in the core library.
   const Case cases[] = {{1, true},  {2, false}, {3, false}, {4, true},
                         {5, false}, {6, false}, {7, true},  {8, true}};
   for (const Case& c : cases) {

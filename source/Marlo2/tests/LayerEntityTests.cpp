@@ -1,6 +1,6 @@
-// The layer handle and its wrapper over the layer table: selection, temporary
-// layers for ids the table does not know, sharing one wrapper, the state
-// before a pending change, a commit the table refuses, and posing the
+// The layer handle and its wrapper over the layer table, where a layer differs
+// from a light (what both share is in TableEntryEntityTests): its kind and
+// selection, the table defaults of temporary layers, and posing the
 // registered layer properties at a tick.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <OrvexHostFixture.h>
 #include <XG_Layer.h>
 
-#include <memory>
 #include <string>
 
 #include "AnimationXmlFixture.h"
@@ -19,7 +18,6 @@
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
-#include "model/CMarloEntityUserData.h"
 #include "model/CMarloLayerWrapper.h"
 
 namespace {
@@ -31,18 +29,6 @@ using marlo_testing::Uuid;
 const GUID kUnknown = Uuid(L"9A3E51C7-2D84-4B6F-8E09-C1F5A7D2B346");
 const GUID kShine = Uuid(L"47D0B2E9-6A15-4C83-9F2E-0B8D5C3A1E76");
 
-// A layer handle whose commit a test can run while it lives.
-class CommittingLayer : public CMarloLayer {
- public:
-  using CMarloLayer::CMarloLayer;
-  void Commit() { CommitChanges(); }
-};
-
-struct EntityDeleter {
-  void operator()(CMarloEntity* entity) const { delete entity; }
-};
-using EntityPtr = std::unique_ptr<CMarloEntity, EntityDeleter>;
-
 class LayerEntityTest : public ::testing::Test {
  protected:
   GUID AddLayer(const wchar_t* name) {
@@ -51,10 +37,6 @@ class LayerEntityTest : public ::testing::Test {
     return Table()[index].Id();
   }
   COrvexLayerTable& Table() const { return host.Doc().LayerTable(); }
-  const XG_Layer& Entry(const GUID& id) const { return Table()[Table().FindLayer(id)]; }
-  bool CarriesData(const GUID& id) const {
-    return Entry(id).GetUserData(CMarloEntityUserData::kUserDataId) != nullptr;
-  }
 
   orvex::testing::OrvexHostFixture host;
 };
@@ -86,100 +68,18 @@ TEST_F(LayerEntityTest, ReportsItsKindAndOnlyTheCurrentLayerIsSelected) {
   EXPECT_STREQ(L"Glass", CMarloLayer(glass).Name().AsWide());
 }
 
-TEST_F(LayerEntityTest, UnknownIdsGetTemporaryLayersWithTheDefaultSettings) {
-  host.Doc().SetModifiedFlag(false);
-  const int layers = Table().LayerCount();
-  host.ClearPrinted();
+TEST_F(LayerEntityTest, TemporaryLayersTakeTheTableDefaults) {
   for (const GUID& unknown : {kUnknown, GUID()}) {
-    auto* a = new CMarloLayer(unknown);
-    auto* b = new CMarloLayer(static_cast<const XG_Layer*>(nullptr));
-    EXPECT_TRUE(a->IsValid());
-    EXPECT_TRUE(a->EntityId() == GUID());
-    const auto* record = static_cast<const XG_Layer*>(a->Wrapper()->HostObject());
-    EXPECT_TRUE(record->IsVisible());
-    EXPECT_FALSE(record->IsLocked());
-    EXPECT_EQ(-1, record->TableIndex());
-    EXPECT_NE(a->Wrapper(), b->Wrapper());
-    a->Animate();
-    a->Properties()->SetLoops(2);
-    EXPECT_EQ(0, b->Properties()->Loops());
-    a->SetCurrentTick(1);
-    delete a;
-    delete b;
+    CMarloLayer byId(unknown);
+    CMarloLayer byRecord(static_cast<const XG_Layer*>(nullptr));
+    for (const CMarloLayer* layer : {&byId, &byRecord}) {
+      const auto* record = static_cast<const XG_Layer*>(layer->Wrapper()->HostObject());
+      ASSERT_NE(nullptr, record);
+      EXPECT_TRUE(record->IsVisible());
+      EXPECT_FALSE(record->IsLocked());
+      EXPECT_EQ(-1, record->TableIndex());
+    }
   }
-  EXPECT_FALSE(host.Doc().IsModified());
-  EXPECT_EQ(layers, Table().LayerCount());
-  EXPECT_EQ(L"", host.Printed());
-}
-
-TEST_F(LayerEntityTest, TwoHandlesShareAWrapperAndTheLastOneWritesTheTable) {
-  const GUID id = AddLayer(L"Shared");
-  host.Doc().SetModifiedFlag(false);
-  auto* first = new CMarloLayer(id);
-  auto* second = new CMarloLayer(id);
-  ASSERT_EQ(first->Wrapper(), second->Wrapper());
-  first->Animate();
-  second->Properties()->SetLoops(6);
-  delete first;
-  EXPECT_FALSE(host.Doc().IsModified());
-  EXPECT_FALSE(CarriesData(id));
-  delete second;
-  EXPECT_TRUE(host.Doc().IsModified());
-  ASSERT_TRUE(CarriesData(id));
-  EXPECT_STREQ(L"Shared", Entry(id).Name().Array());
-  EXPECT_EQ(6, CMarloLayer(id).Properties()->Loops());
-}
-
-TEST_F(LayerEntityTest, DestroyingAllAnimationTakesTheDataOffTheLayer) {
-  const GUID id = AddLayer(L"Undone");
-  {
-    CMarloLayer layer(id);
-    layer.Animate();
-    layer.Properties()->SetLoops(2);
-  }
-  ASSERT_TRUE(CarriesData(id));
-  {
-    CMarloLayer layer(id);
-    EXPECT_TRUE(layer.DestroyAnimation(true));
-    EXPECT_FALSE(layer.IsAnimated());
-    EXPECT_EQ(0, layer.Properties()->Loops());
-  }
-  EXPECT_FALSE(CarriesData(id));
-  EXPECT_STREQ(L"Undone", Entry(id).Name().Array());
-}
-
-TEST_F(LayerEntityTest, PreModificationCopyShowsTheCommittedState) {
-  const GUID id = AddLayer(L"Before");
-  {
-    CMarloLayer layer(id);
-    layer.Animate();
-    layer.Properties()->SetLoops(1);
-  }
-  CMarloLayer layer(id);
-  layer.Properties()->SetLoops(4);
-  EntityPtr before(layer.NewPreModEntity());
-  ASSERT_NE(nullptr, before);
-  EXPECT_EQ(CMarloEntity::Layer, before->Type());
-  EXPECT_STREQ(L"Before", before->Name().AsWide());
-  EXPECT_TRUE(before->IsAnimated());
-  EXPECT_EQ(1, before->Properties()->Loops());
-  EXPECT_EQ(4, layer.Properties()->Loops());
-}
-
-TEST_F(LayerEntityTest, ARefusedCommitLosesTheEditAndSaysSo) {
-  const GUID id = AddLayer(L"Doomed");
-  host.ClearPrinted();
-  CommittingLayer layer(id);
-  layer.Animate();
-  layer.Properties()->SetLoops(3);
-  ASSERT_TRUE(Table().DeleteLayer(Table().FindLayer(id)));
-
-  layer.Commit();
-  EXPECT_NE(std::wstring::npos, host.Printed().find(L"Doomed")) << host.Printed();
-  EXPECT_FALSE(layer.Wrapper()->IsModified());
-  // The members read the record as the table kept it, not the dropped copy.
-  EXPECT_FALSE(layer.IsAnimated());
-  EXPECT_EQ(0, layer.Properties()->Loops());
 }
 
 class LayerPosingTest : public LayerEntityTest {

@@ -1,3 +1,7 @@
+// The object constraints of animated host objects: defaults, the IK
+// settings and their caches, setters without their element, joint and target
+// types, bounds, the constraint target rules, comparison and copies.
+
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
@@ -12,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "EntityTestKind.h"
+#include "CMarloObject.h"
+#include "CZVK_XMLNode.h"
 #include "IMarloObjectConstraints.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloObjectConstraints.h"
@@ -60,27 +65,35 @@ std::vector<double> ReadBounds(const IMarloObjectConstraints& constraints, Bound
   return bounds;
 }
 
-// A host with box objects, each animated through a handle of the tests' kind.
+// An object handle whose commit a test can run while the handle lives.
+class CommittingObject : public Marlo2SDK::CMarloObject {
+ public:
+  using CMarloObject::CMarloObject;
+  void Commit() { CommitChanges(); }
+};
+
+// A host with box objects, each animated through an object handle.
 class ObjectConstraintsTest : public ::testing::Test {
  protected:
   // Adds a box and answers its animated handle.
-  marlo_testing::TestObject& AddAnimated(bool animate = true) {
+  CommittingObject& AddAnimated(bool animate = true) {
     const double offset = static_cast<double>(m_handles.size()) * 2.0;
     const COrvexObject* object =
         m_host.AddBox(XG_3dPoint(offset, 0, 0), XG_3dPoint(offset + 1.0, 1, 1));
-    m_handles.push_back(std::make_unique<marlo_testing::TestObject>(*object));
+    EXPECT_NE(nullptr, object);
+    m_handles.push_back(std::make_unique<CommittingObject>(object));
     if (animate) {
       EXPECT_TRUE(m_handles.back()->Animate());
     }
     return *m_handles.back();
   }
-  static CMarloObjectConstraints& Of(marlo_testing::TestObject& handle) {
+  static CMarloObjectConstraints& Of(CommittingObject& handle) {
     return *dynamic_cast<CMarloObjectConstraints*>(handle.ObjectConstraints());
   }
-  static GUID IdOf(marlo_testing::TestObject& handle) { return handle.Wrapper()->Id(); }
+  static GUID IdOf(const CommittingObject& handle) { return handle.EntityId(); }
 
   orvex::testing::OrvexHostFixture m_host;
-  std::vector<std::unique_ptr<marlo_testing::TestObject>> m_handles;
+  std::vector<std::unique_ptr<CommittingObject>> m_handles;
 };
 
 TEST_F(ObjectConstraintsTest, FreshObjectReadsTheDefaults) {
@@ -179,20 +192,63 @@ TEST_F(ObjectConstraintsTest, IkRunTimeValuesLiveInTheUserData) {
   }
 }
 
-// With nowhere to write, a getter must not answer a value that is not stored.
-TEST_F(ObjectConstraintsTest, SettersWithoutAnElementLeaveTheDefaults) {
-  CMarloObjectConstraints constraints(nullptr);
-  constraints.SetJointPriority(5);
-  constraints.SetGlobalConstraintTarget(kUnknownId);
-  constraints.SetJointType(2);
-  constraints.SetJointTranslationBounds(-1, 1, -2, 2, -3, 3);
-  EXPECT_EQ(constraints.JointPriority(), 0);
-  EXPECT_EQ(constraints.GlobalConstraintTarget(), GUID());
-  EXPECT_EQ(constraints.GlobalConstraintTargetType(), 2);
-  EXPECT_EQ(JointTypeOf(constraints), 1);
-  EXPECT_FALSE(constraints.JointEnabled());
-  EXPECT_EQ(ReadBounds(constraints, &IMarloObjectConstraints::JointTranslationBounds),
-            std::vector<double>({-100, 100, -100, 100, -100, 100}));
+// Without a "constraints" element, or without its "properties", the setters
+// write nothing, yet the getters answer what was set until the nodes are
+// forgotten.
+TEST_F(ObjectConstraintsTest, SettersWithoutTheirElementWriteNothingButKeepTheValue) {
+  CMarloObjectConstraints& bound = Of(AddAnimated());
+  bound.SetJointPriority(1);  // the working copy exists before the element goes
+  CZVK_XMLNode* element = bound.ChildNode(0);
+  ASSERT_NE(nullptr, element);
+  CZVK_XMLNode* properties = element->GetNamedChild(L"properties");
+  ASSERT_NE(nullptr, properties);
+  ASSERT_TRUE(element->DeleteChild(properties));
+  bound.ForgetNodes();
+  const CZVKString before = bound.ChildNode(0)->WriteToString(false);
+  CMarloObjectConstraints unbound(nullptr);
+
+  const struct {
+    const char* what;
+    CMarloObjectConstraints* constraints;
+  } cases[] = {{"no constraints element", &unbound}, {"no properties element", &bound}};
+  const double tolerance = m_host.Doc().AbsoluteTolerance();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    CMarloObjectConstraints& constraints = *test.constraints;
+    constraints.SetJointPriority(5);
+    constraints.SetGlobalConstraintTarget(kUnknownId);
+    constraints.SetGlobalConstraintTargetType(1);
+    constraints.SetJointType(2);
+    constraints.SetJointTranslationBounds(-1, 1, -2, 2, -3, 3);
+    constraints.SetGoalTransError(tolerance * 4);
+    constraints.SetCollisionDetectionEnabled(true);
+    EXPECT_EQ(constraints.JointPriority(), 5);
+    EXPECT_EQ(constraints.GlobalConstraintTarget(), kUnknownId);
+    EXPECT_EQ(constraints.GlobalConstraintTargetType(), 1);
+    EXPECT_EQ(JointTypeOf(constraints), 2);
+    EXPECT_TRUE(constraints.JointEnabled());
+    // The rotation about z became a translation along z.
+    EXPECT_EQ(ReadMask(constraints, &IMarloObjectConstraints::JointTranslationAxis), 4);
+    EXPECT_EQ(ReadMask(constraints, &IMarloObjectConstraints::JointRotationAxis), 0);
+    EXPECT_EQ(ReadBounds(constraints, &IMarloObjectConstraints::JointTranslationBounds),
+              std::vector<double>({-1, 1, -2, 2, -3, 3}));
+    EXPECT_EQ(constraints.GoalTransError(), tolerance * 4);
+    EXPECT_TRUE(constraints.CollisionDetectionEnabled());
+
+    // Nothing was stored: read again, the defaults come back.
+    constraints.ForgetNodes();
+    EXPECT_EQ(constraints.JointPriority(), 0);
+    EXPECT_EQ(constraints.GlobalConstraintTarget(), GUID());
+    EXPECT_EQ(constraints.GlobalConstraintTargetType(), 2);
+    EXPECT_EQ(JointTypeOf(constraints), 1);
+    EXPECT_FALSE(constraints.JointEnabled());
+    EXPECT_EQ(ReadMask(constraints, &IMarloObjectConstraints::JointRotationAxis), 4);
+    EXPECT_EQ(ReadBounds(constraints, &IMarloObjectConstraints::JointTranslationBounds),
+              std::vector<double>({-100, 100, -100, 100, -100, 100}));
+    EXPECT_EQ(constraints.GoalTransError(), tolerance);
+    EXPECT_FALSE(constraints.CollisionDetectionEnabled());
+  }
+  EXPECT_STREQ(before.AsWide(), bound.ChildNode(0)->WriteToString(false).AsWide());
 }
 
 TEST_F(ObjectConstraintsTest, SetJointTypeKeepsTheSingleAxis) {
@@ -270,7 +326,7 @@ TEST_F(ObjectConstraintsTest, TargetTypeAndRelaxedMasks) {
       {"unknown type stores 0", Target::None, 5, 0, 1, 2, 0, 0, 1, 2},
   };
   for (const auto& test : cases) {
-    marlo_testing::TestObject& handle = AddAnimated();
+    CommittingObject& handle = AddAnimated();
     CMarloObjectConstraints& constraints = Of(handle);
     if (test.target == Target::Self) constraints.SetGlobalConstraintTarget(IdOf(handle));
     if (test.target == Target::Other) constraints.SetGlobalConstraintTarget(kUnknownId);
@@ -372,12 +428,12 @@ TEST_F(ObjectConstraintsTest, BoundSettersWriteAllSixKeys) {
 }
 
 TEST_F(ObjectConstraintsTest, ConstraintTargetRules) {
-  marlo_testing::TestObject& self = AddAnimated();
-  marlo_testing::TestObject& parent = AddAnimated();
-  marlo_testing::TestObject& child = AddAnimated();
-  marlo_testing::TestObject& backTarget = AddAnimated();
-  marlo_testing::TestObject& plain = AddAnimated(false);
-  marlo_testing::TestObject& orphan = AddAnimated();
+  CommittingObject& self = AddAnimated();
+  CommittingObject& parent = AddAnimated();
+  CommittingObject& child = AddAnimated();
+  CommittingObject& backTarget = AddAnimated();
+  CommittingObject& plain = AddAnimated(false);
+  CommittingObject& orphan = AddAnimated();
 
   self.ObjectProperties()->SetParentUuid(IdOf(parent));
   child.ObjectProperties()->SetParentUuid(IdOf(self));
@@ -387,7 +443,7 @@ TEST_F(ObjectConstraintsTest, ConstraintTargetRules) {
 
   const struct {
     const char* what;
-    marlo_testing::TestObject* owner;
+    CommittingObject* owner;
     GUID target;
     GUID type;
     bool expected;

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "AnimationXmlFixture.h"
+#include "CMarloObject.h"
 #include "CZVK_XMLNode.h"
-#include "EntityTestKind.h"
 #include "IMarloConstraints.h"
 #include "IMarloObjectConstraints.h"
 #include "XG_3dVector.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using marlo_testing::TestObject;
+using Marlo2SDK::CMarloObject;
 using marlo_testing::Uuid;
 
 const GUID kParent = Uuid(L"5D2C1E8A-4B7F-4A31-9C06-7E1F2A3B4C5D");
@@ -72,6 +72,13 @@ std::string Text(const GUID& id) { return id == GUID() ? "nil" : "id"; }
 // unambiguous way to the common interface.
 const Marlo2SDK::IMarloObjectProperties& Face(const CMarloObjectProperties& props) { return props; }
 
+// An object handle whose commit a test can run while the handle lives.
+class CommittingObject : public CMarloObject {
+ public:
+  using CMarloObject::CMarloObject;
+  void Commit() { CommitChanges(); }
+};
+
 XG_Xform Affine(const double (&upper)[3][4]) {
   XG_Xform xform;
   for (int row = 0; row < 3; ++row) {
@@ -82,17 +89,24 @@ XG_Xform Affine(const double (&upper)[3][4]) {
 
 class ObjectPropertiesTest : public ::testing::Test {
  protected:
-  // A new box with a new animation set.
-  std::unique_ptr<TestObject> NewAnimatedObject() {
-    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+  // A box centred at the origin, so that the pivot frame a new set starts
+  // with is the identity.
+  const COrvexObject* NewBox() {
+    const COrvexObject* box = host.AddBox(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
     EXPECT_NE(nullptr, box);
+    return box;
+  }
+
+  // A new box with a new animation set.
+  std::unique_ptr<CMarloObject> NewAnimatedObject() {
+    const COrvexObject* box = NewBox();
     if (box == nullptr) return nullptr;
-    auto handle = std::make_unique<TestObject>(*box);
+    auto handle = std::make_unique<CMarloObject>(box);
     EXPECT_TRUE(handle->Animate());
     return handle;
   }
 
-  static CMarloObjectProperties& Props(TestObject& handle) {
+  static CMarloObjectProperties& Props(CMarloObject& handle) {
     return *CMarloSolidEntityWrapper::Of(handle).ObjectProperties();
   }
 
@@ -491,16 +505,16 @@ TEST_F(ObjectPropertiesTest, ChangesAfterACommitReachTheNextCommit) {
   };
   for (const auto& row : kChanges) {
     SCOPED_TRACE(row.name);
-    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+    const COrvexObject* box = NewBox();
     ASSERT_NE(nullptr, box);
-    TestObject handle(*box);
+    CommittingObject handle(box);
     ASSERT_TRUE(handle.Animate());
     Props(handle).SetConstraintHeading(XG_3dVector(0, 1, 0));
     handle.Commit();
-    ASSERT_FALSE(handle.SharedWrapper().IsModified());
+    ASSERT_FALSE(handle.Wrapper()->IsModified());
 
     row.change(Props(handle));
-    EXPECT_TRUE(handle.SharedWrapper().IsModified());
+    EXPECT_TRUE(handle.Wrapper()->IsModified());
     handle.Commit();
     CMarloObjectProperties& props = Props(handle);
     props.ForgetNodes();
@@ -649,9 +663,9 @@ TEST_F(ObjectPropertiesTest, CopyFromCommonSettingsStillRefreshesTheCache) {
 TEST_F(ObjectPropertiesTest, SkippingTheNextTransformFlagsTheEntityUserData) {
   for (bool animated : {true, false}) {
     SCOPED_TRACE(animated ? "animated" : "without user data");
-    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+    const COrvexObject* box = NewBox();
     ASSERT_NE(nullptr, box);
-    TestObject handle(*box);
+    CMarloObject handle(box);
     if (animated) {
       ASSERT_TRUE(handle.Animate());
     }

@@ -1,6 +1,6 @@
-// The solid entity handle over the tests' own object kind: the loop mapping of
-// ticks, linking children, the pivot, taking another entity's animation in
-// place, the run-time IK values, and posing registered properties at a tick.
+// The solid entity handle over host objects: the loop mapping of ticks,
+// linking children, the pivot, taking another entity's animation in place,
+// the run-time IK values, and posing registered properties at a tick.
 
 #include <gtest/gtest.h>
 
@@ -8,26 +8,27 @@
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 
+#include <list>
 #include <memory>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
-#include "CMarloSolidEntity.h"
+#include "CMarloObject.h"
 #include "CQvVukRegisteredPropertiesManager.h"
-#include "EntityTestKind.h"
 #include "IMarloConstraint.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "XG_3dVector.h"
+#include "model/CMarloSolidEntityWrapper.h"
 #include "model/MarloSolidHandleMaker.h"
 
 namespace {
 
+using Marlo2SDK::CMarloObject;
 using Marlo2SDK::IMarloObjectConstraints;
 using Marlo2SDK::IMarloObjectProperties;
-using marlo_testing::TestObject;
 using marlo_testing::Uuid;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
@@ -54,25 +55,30 @@ class SolidEntityTest : public ::testing::Test {
 
   // The parent link as a fresh handle reads it.
   GUID ParentOf(const COrvexObject& object) {
-    TestObject handle(object);
+    CMarloObject handle(&object);
     return handle.ObjectProperties()->ParentUuid();
   }
 
   void SetParent(const COrvexObject& object, const GUID& parentId) {
-    TestObject handle(object);
+    CMarloObject handle(&object);
     handle.Animate();
     handle.ObjectProperties()->SetParentUuid(parentId);
   }
 
-  bool IsAnimated(const COrvexObject& object) { return TestObject(object).IsAnimated(); }
+  bool IsAnimated(const COrvexObject& object) { return CMarloObject(&object).IsAnimated(); }
 
   // A handle over a copy of the object's attributes whose id names no object.
-  TestObject* Detached(const COrvexObject& object) {
-    return TestObject::NewDetached(host.Doc(), object.Attributes(), kMissing);
+  std::unique_ptr<CMarloObject> Detached(const COrvexObject& object) {
+    detached.push_back(object.Attributes());
+    detached.back().SetObjectId(kMissing);
+    auto handle = std::make_unique<CMarloObject>(&detached.back());
+    EXPECT_EQ(kMissing, handle->EntityId());
+    return handle;
   }
 
   orvex::testing::OrvexHostFixture host;
-  marlo_testing::ScopedTestHandleMaker maker;
+  // The attributes detached handles are bound to.
+  std::list<COrvexObjectAttributes> detached;
 };
 
 TEST_F(SolidEntityTest, VirtualSliderPosMapsTicksIntoTheLoop) {
@@ -104,7 +110,7 @@ TEST_F(SolidEntityTest, VirtualSliderPosMapsTicksIntoTheLoop) {
   const COrvexObject& box = Box();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    TestObject handle(box);
+    CMarloObject handle(&box);
     handle.Animate();
     IMarloObjectProperties* properties = handle.ObjectProperties();
     properties->SetLoopEnabled(c.enabled);
@@ -128,7 +134,7 @@ double SteppedLoopTick(double tick, int start, int stop, int loops) {
 // mapping answers what stepping answers.
 TEST_F(SolidEntityTest, VirtualSliderPosEqualsSteppingOverAGrid) {
   const COrvexObject& box = Box();
-  TestObject handle(box);
+  CMarloObject handle(&box);
   handle.Animate();
   IMarloObjectProperties* properties = handle.ObjectProperties();
   properties->SetLoopEnabled(true);
@@ -167,7 +173,7 @@ TEST_F(SolidEntityTest, AddChildrenLinksOnlyObjectsThatCloseNoLoop) {
     ids.Append(id);
   }
   {
-    TestObject handle(self);
+    CMarloObject handle(&self);
     handle.AddChildren(ids, true);
   }
   EXPECT_EQ(self.ModelObjectId(), ParentOf(first));
@@ -182,13 +188,13 @@ TEST_F(SolidEntityTest, AddChildrenDoesNothingWithoutListOrOwnObject) {
   {
     SCOPED_TRACE("empty list");
     const COrvexObject& self = Box(0);
-    TestObject handle(self);
+    CMarloObject handle(&self);
     handle.AddChildren(XG_SimpleArray<GUID>(), true);
     EXPECT_FALSE(handle.IsAnimated());
   }
   {
     SCOPED_TRACE("own object missing");
-    std::unique_ptr<TestObject> handle(Detached(Box(4)));
+    std::unique_ptr<CMarloObject> handle = Detached(Box(4));
     XG_SimpleArray<GUID> ids;
     ids.Append(child.ModelObjectId());
     handle->AddChildren(ids, true);
@@ -211,7 +217,7 @@ TEST_F(SolidEntityTest, AddChildrenEndsOnAParentCycleInTheStoredData) {
   ids.Append(b.ModelObjectId());
   ids.Append(child.ModelObjectId());
   {
-    TestObject handle(self);
+    CMarloObject handle(&self);
     handle.AddChildren(ids, true);
   }
   EXPECT_EQ(self.ModelObjectId(), ParentOf(child));
@@ -225,7 +231,7 @@ TEST_F(SolidEntityTest, AddChildrenNeedsAHandleMaker) {
   XG_SimpleArray<GUID> ids;
   ids.Append(child.ModelObjectId());
   {
-    TestObject handle(self);
+    CMarloObject handle(&self);
     handle.AddChildren(ids, true);
   }
   SetMarloSolidHandleMaker(previous);
@@ -236,13 +242,13 @@ TEST_F(SolidEntityTest, PivotIsTheBoxCentreOrThePlacedOrigin) {
   const COrvexObject* box = host.AddBox(XG_3dPoint(1, 2, 3), XG_3dPoint(3, 6, 9));
   ASSERT_NE(nullptr, box);
   {
-    TestObject handle(*box);
+    CMarloObject handle(box);
     EXPECT_EQ(XG_3dPoint(2, 4, 6), handle.Pivot());
     handle.Animate();
     handle.ObjectProperties()->SetObjectXform(Moved(5, 6, 7));
     EXPECT_EQ(XG_3dPoint(5, 6, 7), handle.Pivot());
   }
-  std::unique_ptr<TestObject> missing(Detached(Box(4)));
+  std::unique_ptr<CMarloObject> missing = Detached(Box(4));
   EXPECT_EQ(XG_3dPoint(0, 0, 0), missing->Pivot());
 }
 
@@ -251,7 +257,7 @@ class SolidCopyTest : public SolidEntityTest {
   // The source: a translation key and geometry keys; constraints, a global
   // target and a parent naming the destination; placed elsewhere.
   void SetUp() override {
-    TestObject handle(source);
+    CMarloObject handle(&source);
     handle.Animate();
     handle.SetParameter(Ids::TranslationX, 5, CQvVukVariant(2.0), false);
     for (int tick : {5, 10}) {
@@ -268,13 +274,13 @@ class SolidCopyTest : public SolidEntityTest {
     handle.ObjectProperties()->SetObjectXform(Moved(9, 9, 9));
     handle.ObjectProperties()->SetAnimationXform(Moved(8, 8, 8));
 
-    TestObject target(destination);
+    CMarloObject target(&destination);
     target.Animate();
     target.ObjectProperties()->SetObjectXform(kObjectXform);
     target.ObjectProperties()->SetAnimationXform(kAnimationXform);
   }
 
-  void ExpectPlacementKept(TestObject& handle) {
+  void ExpectPlacementKept(CMarloObject& handle) {
     EXPECT_EQ(kObjectXform, handle.ObjectProperties()->ObjectXform());
     EXPECT_EQ(kAnimationXform, handle.ObjectProperties()->AnimationXform());
   }
@@ -288,11 +294,11 @@ class SolidCopyTest : public SolidEntityTest {
 
 TEST_F(SolidCopyTest, CopyFromKeepsPlacementAndDropsGeometryAndSelfReferences) {
   {
-    TestObject from(source);
-    TestObject handle(destination);
+    CMarloObject from(&source);
+    CMarloObject handle(&destination);
     ASSERT_TRUE(handle.CopyFrom(from));
   }
-  TestObject handle(destination);
+  CMarloObject handle(&destination);
   ExpectPlacementKept(handle);
   EXPECT_EQ(1, handle.Keyframes()->KeyframeCount(Ids::TranslationX));
   EXPECT_EQ(0, handle.Keyframes()->KeyframeCount(Ids::Geometry));
@@ -303,22 +309,22 @@ TEST_F(SolidCopyTest, CopyFromKeepsPlacementAndDropsGeometryAndSelfReferences) {
   EXPECT_EQ(GUID(), constraints->GlobalConstraintTarget());
   EXPECT_EQ(GUID(), handle.ObjectProperties()->ParentUuid());
   // The source keeps what it had.
-  TestObject from(source);
+  CMarloObject from(&source);
   EXPECT_EQ(2, from.Keyframes()->KeyframeCount(Ids::Geometry));
   EXPECT_EQ(destination.ModelObjectId(), from.ObjectProperties()->ParentUuid());
 }
 
 TEST_F(SolidCopyTest, ReadFromAMissingFileFailsAndKeepsPlacement) {
-  TestObject handle(destination);
+  CMarloObject handle(&destination);
   EXPECT_FALSE(handle.ReadFromFile(XG_wString(L"/nonexistent/animation.export")));
   ExpectPlacementKept(handle);
   EXPECT_EQ(0, handle.Keyframes()->KeyframeCount(GUID()));
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
+  EXPECT_FALSE(handle.Wrapper()->IsModified());
   // Nor does a failed read animate a thing that was not.
-  TestObject plain(Box(6));
+  CMarloObject plain(&Box(6));
   EXPECT_FALSE(plain.ReadFromFile(XG_wString(L"/nonexistent/animation.export")));
   EXPECT_FALSE(plain.IsAnimated());
-  EXPECT_FALSE(plain.SharedWrapper().IsModified());
+  EXPECT_FALSE(plain.Wrapper()->IsModified());
 }
 
 TEST_F(SolidEntityTest, IkValuesLiveInTheUserData) {
@@ -342,7 +348,7 @@ TEST_F(SolidEntityTest, IkValuesLiveInTheUserData) {
     SCOPED_TRACE(c.name);
     {
       SCOPED_TRACE("without user data");
-      TestObject handle(Box());
+      CMarloObject handle(&Box());
       IMarloObjectConstraints* constraints = handle.ObjectConstraints();
       (constraints->*c.set)(value);
       EXPECT_EQ(XG_3dPoint(0, 0, 0), (constraints->*c.get)());
@@ -350,7 +356,7 @@ TEST_F(SolidEntityTest, IkValuesLiveInTheUserData) {
     }
     {
       SCOPED_TRACE("with user data");
-      TestObject handle(Box());
+      CMarloObject handle(&Box());
       handle.Animate();
       IMarloObjectConstraints* constraints = handle.ObjectConstraints();
       EXPECT_EQ(c.fresh, (constraints->*c.get)());
@@ -358,18 +364,17 @@ TEST_F(SolidEntityTest, IkValuesLiveInTheUserData) {
       EXPECT_EQ(value, (constraints->*c.get)());
     }
   }
-  TestObject plain(Box());
+  CMarloObject plain(&Box());
   EXPECT_TRUE(plain.ObjectConstraints()->IkGoalReached());
   // Without user data the setters make none.
-  plain.SharedWrapper().SetIkGoalReached(false);
-  plain.SharedWrapper().SetForceTransform(true);
+  CMarloSolidEntityWrapper::Of(plain).SetIkGoalReached(false);
+  CMarloSolidEntityWrapper::Of(plain).SetForceTransform(true);
   EXPECT_TRUE(plain.ObjectConstraints()->IkGoalReached());
   EXPECT_FALSE(plain.IsAnimated());
-  TestObject animated(Box());
+  CMarloObject animated(&Box());
   animated.Animate();
   EXPECT_TRUE(animated.ObjectConstraints()->IkGoalReached());
-  marlo_testing::TestObjectWrapper& wrapper = animated.SharedWrapper();
-  wrapper.SetIkGoalReached(false);
+  CMarloSolidEntityWrapper::Of(animated).SetIkGoalReached(false);
   EXPECT_FALSE(animated.ObjectConstraints()->IkGoalReached());
 }
 
@@ -402,7 +407,7 @@ class SolidPosingTest : public SolidEntityTest {
   void TearDown() override { QvVukRegisteredPropertiesManager().ResetForTesting(); }
 
   // Keys every property with 0 at tick 0 and 10 at tick 10.
-  void KeyAll(TestObject& handle) {
+  void KeyAll(CMarloObject& handle) {
     handle.Animate();
     for (const GUID& id : {kObjectProperty, kLightProperty, kNotAnimatable, kNotApplicable}) {
       handle.SetParameter(id, 0, CQvVukVariant(0.0), false);
@@ -422,7 +427,7 @@ class SolidPosingTest : public SolidEntityTest {
 
 TEST_F(SolidPosingTest, SetCurrentTickWritesTheTweenedRegisteredValues) {
   const COrvexObject& box = Box();
-  TestObject handle(box);
+  CMarloObject handle(&box);
   KeyAll(handle);
   const double expected = handle.CalculateValueAtTick(5, kObjectProperty).AsDouble();
   ASSERT_GT(expected, 0.0);
@@ -433,15 +438,15 @@ TEST_F(SolidPosingTest, SetCurrentTickWritesTheTweenedRegisteredValues) {
   EXPECT_EQ(kUnwritten, KitValue(kNotAnimatable, box));
   EXPECT_EQ(kUnwritten, KitValue(kNotApplicable, box));
   // The pending keys were committed before the kit was written.
-  EXPECT_FALSE(handle.SharedWrapper().IsModified());
-  EXPECT_EQ(2, TestObject(box).Keyframes()->KeyframeCount(kObjectProperty));
+  EXPECT_FALSE(handle.Wrapper()->IsModified());
+  EXPECT_EQ(2, CMarloObject(&box).Keyframes()->KeyframeCount(kObjectProperty));
 }
 
 TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
   {
     SCOPED_TRACE("disabled");
     const COrvexObject& box = Box();
-    TestObject handle(box);
+    CMarloObject handle(&box);
     KeyAll(handle);
     handle.Properties()->SetEnabled(false);
     handle.SetCurrentTick(5);
@@ -450,7 +455,7 @@ TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
   {
     SCOPED_TRACE("not animated");
     const COrvexObject& box = Box(2);
-    TestObject handle(box);
+    CMarloObject handle(&box);
     handle.SetCurrentTick(5);
     EXPECT_EQ(kUnwritten, KitValue(kObjectProperty, box));
     EXPECT_FALSE(handle.IsAnimated());
@@ -458,7 +463,7 @@ TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
 }
 
 TEST_F(SolidEntityTest, WithoutTheEvaluatorNothingIsEvaluated) {
-  TestObject handle(Box());
+  CMarloObject handle(&Box());
   handle.Animate();
   handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(4.0), false);
   EXPECT_TRUE(handle.TransformAtTick(5).IsIdentity());
