@@ -565,8 +565,7 @@ void CMarloEntity::CommitChanges() {
 }
 
 CMarloEntity* Entity(const GUID& id, CMarloEntity::eEntityType type) {
-  // Views and the document join as their handle classes are built; a value
-  // outside the table never makes a handle.
+  // A value outside the table never makes a handle.
   switch (static_cast<int>(type)) {
     case CMarloEntity::Object:
       return new CMarloObject(id);
@@ -577,7 +576,9 @@ CMarloEntity* Entity(const GUID& id, CMarloEntity::eEntityType type) {
     case CMarloEntity::Content:
       return new CMarloContent(id);
     case CMarloEntity::View:
+      OrvexUnsupported("Marlo2SDK::Entity", "a view handle (CMarloView)");
     case CMarloEntity::Document:
+      OrvexUnsupported("Marlo2SDK::Entity", "a document handle (CMarloDocument)");
     default:
       return nullptr;
   }

@@ -625,10 +625,11 @@ TEST(EntityFactoryTest, MakesObjectLayerLightAndContentHandlesOnly) {
     int kind;
     bool made;
   };
-  // 3 (named view) and 5 are outside the factory's table; views and the
-  // document have no handle class in the core library.
-  const Case cases[] = {{1, true},  {2, false}, {3, false}, {4, true},
-                        {5, false}, {6, false}, {7, true},  {8, true}};
+  // 3 (named view), 5 and values beyond 8 are outside the factory's table;
+  // views (2) and the document (6) stop the process (see the unsupported
+  // paths' tests).
+  const Case cases[] = {{0, false}, {1, true}, {3, false}, {4, true},
+                        {5, false}, {7, true}, {8, true},  {9, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     // An id that names nothing still gives a handle of the kind.

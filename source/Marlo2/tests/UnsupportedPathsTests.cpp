@@ -78,4 +78,10 @@ TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfViewsAndTheDocumentStop) {
   }
 }
 
+TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsAndTheDocumentStop) {
+  const GUID id = Box().ModelObjectId();
+  EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::View), "a view handle");
+  EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::Document), "a document handle");
+}
+
 }  // namespace
