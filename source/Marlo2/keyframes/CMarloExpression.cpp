@@ -4,13 +4,15 @@
 #include <limits>
 
 #include "ZVKHelpers.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
 #include "keyframes/CMarloExpressions.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
 const wchar_t kEquation[] = L"equation";
-const wchar_t kWeight[] = L"weight";
 const wchar_t kUsage[] = L"usage";
 const wchar_t kSpace[] = L"space";
 

@@ -2,7 +2,10 @@
 
 #include "CZVKQvSimpleExpressionEvaluator.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloStoredNames.h"
 #include "keyframes/CMarloExpression.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -42,7 +45,7 @@ CMarloExpressions::CMarloExpressions(CMarloUserDataXmlImpl* parent) {
 
 CMarloExpressions::~CMarloExpressions() = default;
 
-CQvVukVariant CMarloExpressions::Key(int) const { return CQvVukVariant(L"expressions"); }
+CQvVukVariant CMarloExpressions::Key(int) const { return CQvVukVariant(kExpressions); }
 
 CZVK_XMLNode* CMarloExpressions::FindChildNode(const CQvVukVariant& key, int list) {
   if (list != 0) return nullptr;

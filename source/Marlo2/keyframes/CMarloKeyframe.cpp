@@ -4,8 +4,11 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "XG_3dVector.h"
+#include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/MarloReentryGuard.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -13,13 +16,6 @@ namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 const wchar_t kParameter[] = L"parameter";
 const wchar_t kConstraintParameter[] = L"constraint_parameter";
-const wchar_t kTweening[] = L"tweening";
-const wchar_t kType[] = L"type";
-const wchar_t kName[] = L"name";
-const wchar_t kId[] = L"id";
-const wchar_t kEnabled[] = L"enabled";
-const wchar_t kParam[] = L"param";
-const wchar_t kWeight[] = L"weight";
 
 // The vector tweened as one 3-D path and its three components; the two camera
 // locations that always come as a pair.

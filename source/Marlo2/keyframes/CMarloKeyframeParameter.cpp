@@ -3,22 +3,18 @@
 #include <cmath>
 
 #include "CMarloAnimatableProperty.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
 #include "keyframes/CMarloKeyframe.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/MarloReentryGuard.h"
 
+using namespace MarloStoredNames;
+
 namespace {
 
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-const wchar_t kEnabled[] = L"enabled";
-const wchar_t kWeighting[] = L"weighting";
-const wchar_t kValue[] = L"value";
-const wchar_t kName[] = L"name";
-const wchar_t kWeight[] = L"weight";
-const wchar_t kParam[] = L"param";
-const wchar_t kTweening[] = L"tweening";
 const wchar_t kUnknownName[] = L"???";
 
 // The record ids under which the two classes keep their tweening settings.

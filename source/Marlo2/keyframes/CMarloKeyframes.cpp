@@ -1,6 +1,9 @@
 #include "keyframes/CMarloKeyframes.h"
 
+#include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframe.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -8,7 +11,7 @@ const wchar_t kKeyframe[] = L"keyframe";
 const wchar_t kTick[] = L"tick";
 
 const CQvVukVariant& KeyframesKey() {
-  static const CQvVukVariant key(L"keyframes");
+  static const CQvVukVariant key(kKeyframes);
   return key;
 }
 

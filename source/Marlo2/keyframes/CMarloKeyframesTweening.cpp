@@ -18,11 +18,14 @@
 #include "ZVKHelpers.h"
 #include "ZVKQvKeyFrameList.h"
 #include "base/MarloMotionMath.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "shared/MarloXformUtilities.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -36,9 +39,6 @@ constexpr double kWeightingPlateauThreshold = 0.1;
 constexpr double kValuePlateauThreshold = 1e-10;
 constexpr double kListPlateauThreshold = 1e-5;
 constexpr double kListCoincidenceTolerance = 1e-7;
-
-const wchar_t kValue[] = L"value";
-const wchar_t kWeighting[] = L"weighting";
 
 // A key of K that holds a parameter of the property.
 struct TweenKey {

@@ -1,6 +1,9 @@
 #include "model/CMarloConstraint.h"
 
 #include "base/LocalizedStrings.h"
+#include "base/MarloStoredNames.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -33,8 +36,6 @@ constexpr ConstraintType kConstraintTypes[] = {
     {{0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}}, 2009},
 };
 
-const wchar_t kTarget[] = L"target";
-const wchar_t kType[] = L"type";
 const wchar_t kLookAlongLength[] = L"look_along_length";
 
 constexpr double kDefaultLookAlongLength = 10.0;

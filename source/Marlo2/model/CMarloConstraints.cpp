@@ -1,18 +1,16 @@
 #include "model/CMarloConstraints.h"
 
+#include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
-const wchar_t kConstraintTo[] = L"constraint_to";
 const wchar_t kConstraint[] = L"constraint";
-const wchar_t kProperties[] = L"properties";
-const wchar_t kId[] = L"id";
-const wchar_t kTarget[] = L"target";
-const wchar_t kType[] = L"type";
 
 const CQvVukVariant& ConstraintsKey() {
-  static const CQvVukVariant key(L"constraints");
+  static const CQvVukVariant key(kConstraints);
   return key;
 }
 

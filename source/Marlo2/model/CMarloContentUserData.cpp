@@ -2,23 +2,20 @@
 
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloDocumentState.h"
 #include "shared/MarloHostLookups.h"
+
+using namespace MarloStoredNames;
 
 const GUID CMarloContentUserData::kDataId = {
     0xE451D1F0, 0x581A, 0x4ABB, {0x99, 0x14, 0x26, 0xA5, 0x2E, 0x57, 0x8E, 0x1E}};
 
 namespace {
 
-const wchar_t kRoot[] = L"xml";
-const wchar_t kMarloData[] = L"marlo_data";
-const wchar_t kTreeVersionTag[] = L"version";
-const wchar_t kAnimations[] = L"animations";
 const wchar_t kAnimationsPath[] = L"marlo_data/animations";
-const wchar_t kAnimation[] = L"animation";
-const wchar_t kAnimationId[] = L"animation_id";
 
 constexpr int kNewerVersionText = 1400;
 
@@ -33,9 +30,9 @@ GUID CMarloContentUserData::DataId() const { return kDataId; }
 void CMarloContentUserData::InitDefaults() {
   CZVK_XMLRootNode& root = Root();
   root.Clear();
-  root.SetTagName(kRoot);
+  root.SetTagName(kXmlRoot);
   CZVK_XMLNode* data = AppendChildElement(root, kMarloData);
-  SetElementText(*AppendChildElement(*data, kTreeVersionTag), CZVKVariant(kTreeVersion));
+  SetElementText(*AppendChildElement(*data, kVersionTag), CZVKVariant(kTreeVersion));
   CZVK_XMLNode* animations = AppendChildElement(*data, kAnimations);
   CZVK_XMLNode* animation = AppendChildElement(*animations, kAnimation);
   animation->AddProperty(

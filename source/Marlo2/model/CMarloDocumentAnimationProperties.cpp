@@ -11,8 +11,11 @@
 #include "CZVKString.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloMotionMath.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/MarloDocumentState.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -61,7 +64,7 @@ constexpr ImageSize kStandardSizes[] = {{320, 240}, {640, 480},  {720, 480},   {
                                         {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
 const CQvVukVariant& AnimationPropertiesKey() {
-  static const CQvVukVariant key(L"animation_properties");
+  static const CQvVukVariant key(kAnimationProperties);
   return key;
 }
 

@@ -6,10 +6,13 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "base/MarloMotionMath.h"
+#include "base/MarloStoredNames.h"
 #include "model/CMarloDocumentAnimationProperties.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/MarloDocumentState.h"
 #include "model/MarloPreviewState.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -19,17 +22,11 @@ const wchar_t kAnimationStopTick[] = L"animation_stop_tick";
 const wchar_t kAnimationContinuous[] = L"animation_continuous";
 const wchar_t kAnimationMode[] = L"animation_mode";
 const wchar_t kAnimationLength[] = L"animation_length";
-const wchar_t kActsOnChildsPivot[] = L"acts_on_childs_pivot";
-const wchar_t kControlsMotion[] = L"controls_motion";
-const wchar_t kControlsRotation[] = L"controls_rotation";
-const wchar_t kControlsScaling[] = L"controls_scaling";
-const wchar_t kControlsLooping[] = L"controls_looping";
 const wchar_t kAnimateInsideBlocks[] = L"animate_inside_blocks";
 const wchar_t kUseProxyForObjectAnimation[] = L"use_proxy_for_object_animation";
 const wchar_t kUseSmartObjectDragging[] = L"use_smart_object_dragging";
 const wchar_t kShowReticleInAnimatedViewport[] = L"show_reticle_in_animated_viewport";
 const wchar_t kShowParentChildLinks[] = L"show_parent_child_links";
-const wchar_t kShowPivot[] = L"show_pivot";
 const wchar_t kShowPivotsForAllObjects[] = L"show_pivots_for_all_objects";
 const wchar_t kPivotSize[] = L"pivot_size";
 const wchar_t kShowConstraintHeading[] = L"show_constraint_heading";

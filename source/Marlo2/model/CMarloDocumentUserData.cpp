@@ -5,23 +5,19 @@
 
 #include "CZVKVariant.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/MarloPreviewState.h"
 #include "shared/MarloHostLookups.h"
 
+using namespace MarloStoredNames;
+
 namespace {
 
-const wchar_t kRootTag[] = L"xml";
 const wchar_t kDocumentData[] = L"marlo_document_data";
-const wchar_t kVersion[] = L"version";
 const wchar_t kCurrentAnimation[] = L"current_animation";
 const wchar_t kCurrentAnimationPath[] = L"marlo_document_data/current_animation";
-const wchar_t kAnimations[] = L"animations";
 const wchar_t kAnimationsPath[] = L"marlo_document_data/animations";
-const wchar_t kAnimation[] = L"animation";
-const wchar_t kAnimationId[] = L"animation_id";
-const wchar_t kAnimationName[] = L"animation_name";
-const wchar_t kProperties[] = L"properties";
 const wchar_t kObjectNameCount[] = L"object_name_count";
 const wchar_t kProxyNameCount[] = L"proxy_name_count";
 const wchar_t kCurrentTick[] = L"current_tick";
@@ -86,7 +82,7 @@ void CMarloDocumentUserData::Assign(const CMarloDocumentUserData& source) {
 void CMarloDocumentUserData::InitDefaults() {
   CZVK_XMLRootNode& root = Root();
   root.Clear();
-  root.SetTagName(kRootTag);
+  root.SetTagName(kXmlRoot);
   // Whatever an earlier read held back belongs to another document.
   m_refused.reset();
   DropUnreadText();
@@ -102,7 +98,7 @@ void CMarloDocumentUserData::InitDefaults() {
   m_currentAnimation = id;
 
   CZVK_XMLNode* data = AppendChildElement(root, kDocumentData);
-  SetElementText(*AppendChildElement(*data, kVersion), CZVKVariant(kTreeVersion));
+  SetElementText(*AppendChildElement(*data, kVersionTag), CZVKVariant(kTreeVersion));
   SetElementText(*AppendChildElement(*data, kCurrentAnimation), CZVKVariant(id));
   CZVK_XMLNode* animation = AppendChildElement(*AppendChildElement(*data, kAnimations), kAnimation);
   SetAttribute(*animation, kAnimationId, CZVKVariant(id));
@@ -233,13 +229,13 @@ bool CMarloDocumentUserData::AddAnimation(const GUID& animationId, const wchar_t
 void CMarloDocumentUserData::ResetAnimationNode(CZVK_XMLNode& animation) {
   EndAllPreviews();
   animation.RemoveAllChildren();
-  AppendChildElement(animation, L"properties");
-  AppendChildElement(animation, L"animation_properties");
-  AppendChildElement(animation, L"keyframes");
-  AppendChildElement(animation, L"expressions");
-  CZVK_XMLNode* constraints = AppendChildElement(animation, L"constraints");
-  AppendChildElement(*constraints, L"properties");
-  AppendChildElement(*constraints, L"constraint_to");
+  AppendChildElement(animation, kProperties);
+  AppendChildElement(animation, kAnimationProperties);
+  AppendChildElement(animation, kKeyframes);
+  AppendChildElement(animation, kExpressions);
+  CZVK_XMLNode* constraints = AppendChildElement(animation, kConstraints);
+  AppendChildElement(*constraints, kProperties);
+  AppendChildElement(*constraints, kConstraintTo);
 }
 
 void CMarloDocumentUserData::SetCurrentAnimation(const GUID& animationId) {

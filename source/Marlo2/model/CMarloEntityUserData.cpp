@@ -14,12 +14,15 @@
 #include "XG_3dVector.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloEntityXmlWrapper.h"
 #include "model/MarloDocumentState.h"
 #include "shared/MarloHostLookups.h"
+
+using namespace MarloStoredNames;
 
 const GUID CMarloEntityUserData::kUserDataId = {
     0xAF435A48, 0xDB93, 0x47c5, {0xAA, 0xCE, 0xCB, 0x31, 0x99, 0xF9, 0x8E, 0x8D}};
@@ -30,26 +33,7 @@ namespace {
 
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-const wchar_t kRoot[] = L"xml";
-const wchar_t kMarloData[] = L"marlo_data";
-const wchar_t kTreeVersionTag[] = L"version";
-const wchar_t kAnimations[] = L"animations";
 const wchar_t kAnimationsPath[] = L"marlo_data/animations";
-const wchar_t kAnimation[] = L"animation";
-const wchar_t kAnimationId[] = L"animation_id";
-const wchar_t kProperties[] = L"properties";
-const wchar_t kEnabled[] = L"enabled";
-const wchar_t kKeyframes[] = L"keyframes";
-const wchar_t kExpressions[] = L"expressions";
-const wchar_t kConstraints[] = L"constraints";
-const wchar_t kConstraintTo[] = L"constraint_to";
-const wchar_t kRotateInWcs[] = L"rotate_in_wcs";
-const wchar_t kParentUuid[] = L"parent_uuid";
-const wchar_t kObjectXform[] = L"object_xform";
-const wchar_t kAnimationXform[] = L"animation_xform";
-const wchar_t kLockedToPivot[] = L"locked_to_pivot";
-const wchar_t kGlobalTarget[] = L"global_constraint_target";
-const wchar_t kGlobalTargetType[] = L"global_constraint_target_type";
 
 // The versions from which each upgrade step is no longer needed.
 constexpr int kTranslationComponentsVersion = 201;
@@ -162,9 +146,10 @@ void AddRotateInWcsAndTargetType(CZVK_XMLNode& animation) {
   CZVK_XMLNode* constraintProperties = animation.NodeAtPath(L"constraints/properties", false);
   if (constraintProperties == nullptr) return;
   const bool hasTarget =
-      XG_UuidIsNotNil(ElementUuid(constraintProperties->GetNamedChild(kGlobalTarget)));
-  CZVK_XMLNode* type = constraintProperties->GetNamedChild(kGlobalTargetType);
-  if (type == nullptr) type = AppendChildElement(*constraintProperties, kGlobalTargetType);
+      XG_UuidIsNotNil(ElementUuid(constraintProperties->GetNamedChild(kGlobalConstraintTarget)));
+  CZVK_XMLNode* type = constraintProperties->GetNamedChild(kGlobalConstraintTargetType);
+  if (type == nullptr)
+    type = AppendChildElement(*constraintProperties, kGlobalConstraintTargetType);
   SetElementText(*type, CZVKVariant(hasTarget ? kTargetTypeObject : kTargetTypeKeepPivot));
 }
 
@@ -358,9 +343,9 @@ void CMarloEntityUserData::InitDefaults() {
   DropUnreadText();
   CZVK_XMLRootNode& root = Root();
   root.Clear();
-  root.SetTagName(kRoot);
+  root.SetTagName(kXmlRoot);
   CZVK_XMLNode* data = AppendChildElement(root, kMarloData);
-  SetElementText(*AppendChildElement(*data, kTreeVersionTag), CZVKVariant(kTreeVersion));
+  SetElementText(*AppendChildElement(*data, kVersionTag), CZVKVariant(kTreeVersion));
   m_animationsNode = AppendChildElement(*data, kAnimations);
   CZVK_XMLNode* animation = AppendChildElement(*m_animationsNode, kAnimation);
   animation->AddProperty(

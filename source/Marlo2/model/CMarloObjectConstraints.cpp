@@ -5,11 +5,14 @@
 #include <bit>
 
 #include "base/MarloMotionMath.h"
+#include "base/MarloStoredNames.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityXmlWrapper.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "shared/MarloHostLookups.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
@@ -18,8 +21,6 @@ constexpr const wchar_t* kGoalTransError = L"goal_trans_error";
 constexpr const wchar_t* kGoalRotError = L"goal_rot_error";
 constexpr const wchar_t* kGoalScaleError = L"goal_scale_error";
 constexpr const wchar_t* kGlobalEnabled = L"global_constraint_enabled";
-constexpr const wchar_t* kGlobalTargetType = L"global_constraint_target_type";
-constexpr const wchar_t* kGlobalTarget = L"global_constraint_target";
 constexpr const wchar_t* kGlobalTranslation = L"global_constraint_translation";
 constexpr const wchar_t* kGlobalRotation = L"global_constraint_rotation";
 constexpr const wchar_t* kGlobalScaling = L"global_constraint_scaling";
@@ -229,7 +230,7 @@ void CMarloObjectConstraints::SetGlobalConstraintEnabled(bool enabled) {
 }
 
 int CMarloObjectConstraints::GlobalConstraintTargetType() const {
-  if (const int* stored = ReadInt(kGlobalTargetType, m_globalTargetType)) {
+  if (const int* stored = ReadInt(kGlobalConstraintTargetType, m_globalTargetType)) {
     return *stored >= KeepPivotPlacement && *stored <= ToTargetObject ? *stored : 0;
   }
   // Derived on every call: the target may change after the first read.
@@ -240,16 +241,16 @@ int CMarloObjectConstraints::GlobalConstraintTargetType() const {
 
 void CMarloObjectConstraints::SetGlobalConstraintTargetType(int type) {
   const int stored = type >= KeepPivotPlacement && type <= ToTargetObject ? type : 0;
-  Write(kGlobalTargetType, stored, m_globalTargetType);
+  Write(kGlobalConstraintTargetType, stored, m_globalTargetType);
 }
 
 GUID CMarloObjectConstraints::GlobalConstraintTarget() const {
-  const GUID* stored = ReadUuid(kGlobalTarget, m_globalTarget);
+  const GUID* stored = ReadUuid(kGlobalConstraintTarget, m_globalTarget);
   return stored != nullptr ? *stored : GUID();
 }
 
 void CMarloObjectConstraints::SetGlobalConstraintTarget(const GUID& targetId) {
-  Write(kGlobalTarget, targetId, m_globalTarget);
+  Write(kGlobalConstraintTarget, targetId, m_globalTarget);
 }
 
 void CMarloObjectConstraints::GlobalConstraintTranslation(bool& x, bool& y, bool& z) const {

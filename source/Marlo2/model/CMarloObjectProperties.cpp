@@ -5,32 +5,23 @@
 
 #include "ZVKNumbers.h"
 #include "base/MarloMotionMath.h"
+#include "base/MarloStoredNames.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloSolidEntityWrapper.h"
 
+using namespace MarloStoredNames;
+
 namespace {
 
 const wchar_t kTweening3dEnabled[] = L"tweening_3d_enabled";
-const wchar_t kParentUuid[] = L"parent_uuid";
-const wchar_t kObjectXform[] = L"object_xform";
-const wchar_t kAnimationXform[] = L"animation_xform";
 const wchar_t kConstraintXform[] = L"constraint_xform";
 const wchar_t kTranslateInWcs[] = L"translate_in_wcs";
-const wchar_t kRotateInWcs[] = L"rotate_in_wcs";
 const wchar_t kScaleInWcs[] = L"scale_in_wcs";
 const wchar_t kRotationOrder[] = L"rotation_order";
-const wchar_t kTransformType[] = L"transform_type";
-const wchar_t kShowPivot[] = L"show_pivot";
-const wchar_t kLockedToPivot[] = L"locked_to_pivot";
 const wchar_t kShowPivotPath[] = L"show_pivot_path";
 const wchar_t kShowPivotPathPoints[] = L"show_pivot_path_points";
 const wchar_t kInheritedFromParent[] = L"inherited_from_parent";
-const wchar_t kActsOnChildsPivot[] = L"acts_on_childs_pivot";
-const wchar_t kControlsMotion[] = L"controls_motion";
-const wchar_t kControlsRotation[] = L"controls_rotation";
-const wchar_t kControlsScaling[] = L"controls_scaling";
-const wchar_t kControlsLooping[] = L"controls_looping";
 
 using Marlo2SDK::IMarloObjectProperties;
 

@@ -2,11 +2,13 @@
 
 #include <cwchar>
 
+#include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
-const wchar_t kEnabled[] = L"enabled";
 const wchar_t kLoopEnabled[] = L"loop_enabled";
 const wchar_t kLoopStartTick[] = L"loop_start_tick";
 const wchar_t kLoopStopTick[] = L"loop_stop_tick";
@@ -14,7 +16,7 @@ const wchar_t kLoops[] = L"loops";
 const wchar_t kText[] = L"text";
 
 const CQvVukVariant& PropertiesKey() {
-  static const CQvVukVariant key(L"properties");
+  static const CQvVukVariant key(kProperties);
   return key;
 }
 

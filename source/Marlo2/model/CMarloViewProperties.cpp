@@ -1,9 +1,10 @@
 #include "model/CMarloViewProperties.h"
+#include "base/MarloStoredNames.h"
+
+using namespace MarloStoredNames;
 
 namespace {
 
-const wchar_t kEnabled[] = L"enabled";
-const wchar_t kTransformType[] = L"transform_type";
 const wchar_t kSpherical[] = L"spherical";
 const wchar_t kShowCameraPath[] = L"show_camera_path";
 const wchar_t kShowCameraPathPoints[] = L"show_camera_path_points";

@@ -26,11 +26,14 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "base/MarloMotionMath.h"
+#include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "model/CMarloContentUserData.h"
 #include "model/CMarloDocumentUserData.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityWrapper.h"
+
+using namespace MarloStoredNames;
 
 namespace Marlo2SDK {
 
@@ -434,13 +437,13 @@ bool CMarloEntity::DuplicateAnimation(const GUID& fromId, const GUID& toId) {
     if (data == nullptr) return false;
     CZVK_XMLNode* from = data->FindAnimationNode(fromId);
     if (from == nullptr) return false;
-    const CZVK_XMLProperty* fromName = from->GetNamedProperty(L"animation_name");
+    const CZVK_XMLProperty* fromName = from->GetNamedProperty(kAnimationName);
     if (fromName == nullptr) return false;
     CZVKString name = fromName->GetValue().AsString();
     name += L"_1";
     // A set that exists already keeps its name.
     if (const CZVK_XMLNode* to = data->FindAnimationNode(toId)) {
-      if (const CZVK_XMLProperty* toName = to->GetNamedProperty(L"animation_name")) {
+      if (const CZVK_XMLProperty* toName = to->GetNamedProperty(kAnimationName)) {
         name = toName->GetValue().AsString();
       }
     }
