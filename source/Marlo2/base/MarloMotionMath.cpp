@@ -101,6 +101,9 @@ double DegreesToRadians(double degrees) { return degrees * XG_PI / 180.0; }
 int CompareIntsAscending(const int* a, const int* b) { return ZVKIntCompare(a, b); }
 
 bool IsEqualWithinDigits(double a, double b, int digits) {
+  // The support library's test, except that a negative count is a power here
+  // too (within 100 for -2), where the support library takes its default bound.
+  if (digits >= 0) return ZVKDoubleEquals(a, b, digits);
   return std::fabs(a - b) < std::pow(10.0, -digits);
 }
 

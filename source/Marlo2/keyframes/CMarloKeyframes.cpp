@@ -1,5 +1,6 @@
 #include "keyframes/CMarloKeyframes.h"
 
+#include "ZVKNumbers.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframe.h"
 
@@ -24,14 +25,12 @@ bool StoredTick(const CZVK_XMLNode& element, int& tick) {
   return true;
 }
 
-int CompareTicks(const int* a, const int* b) { return *a < *b ? -1 : (*a > *b ? 1 : 0); }
-
 // Caller-supplied elements may be null; they sort first rather than crash.
 int CompareKeyframeTicks(Marlo2SDK::IMarloKeyframe* const* a, Marlo2SDK::IMarloKeyframe* const* b) {
   if (*a == nullptr || *b == nullptr) return (*a != nullptr) - (*b != nullptr);
   const int left = (*a)->Tick();
   const int right = (*b)->Tick();
-  return CompareTicks(&left, &right);
+  return ZVKIntCompare(&left, &right);
 }
 
 bool IsNil(const GUID& id) { return id == GUID{}; }
@@ -205,7 +204,7 @@ int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, b
     }
     ticks.Append(tick);
   }
-  if (sort) ticks.QuickSort(CompareTicks);
+  if (sort) ticks.QuickSort(ZVKIntCompare);
   return ticks.Count();
 }
 

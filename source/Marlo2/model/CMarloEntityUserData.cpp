@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "CMarloAnimatableProperty.h"
-#include "CZVKFixAlloc.h"
+#include "CZVKFixAllocPlexChain.h"
 #include "XG_3dVector.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
@@ -195,7 +195,7 @@ CMarloEntityUserData::CMarloEntityUserData() {
   SetApplicationId(PlugInId());
   SetCopyCount(1);
   // The host may still hold entity data when the library's statics go.
-  CZVKFixAlloc::SetFreeAtExit(false);
+  ZVKFixedAllocatorFreeAtExit(false);
 }
 
 CMarloEntityUserData::CMarloEntityUserData(const CMarloEntityUserData& source)

@@ -30,6 +30,7 @@
 #include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "CMarloSmartObject.h"
+#include "CommittingHandle.h"
 #include "CorePlugInsForTests.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
@@ -131,14 +132,6 @@ void Edit(const Held& held) {
   ASSERT_NE(nullptr, held.constraints->AddConstraint(kTarget, kConstraintType));
   ASSERT_NE(nullptr, held.expressions->AddExpression(kKeyed));
 }
-
-// A handle whose commit runs on demand.
-template <class Handle>
-class Committing : public Handle {
- public:
-  using Handle::Handle;
-  void Commit() { this->CommitChanges(); }
-};
 
 // A host with a document, and the render kit with the core's content data.
 class World {

@@ -18,6 +18,7 @@
 
 #include "CMarloObject.h"
 #include "CZVK_XMLNode.h"
+#include "CommittingHandle.h"
 #include "IMarloObjectConstraints.h"
 #include "model/CMarloConstraints.h"
 #include "model/CMarloObjectConstraints.h"
@@ -65,12 +66,7 @@ std::vector<double> ReadBounds(const IMarloObjectConstraints& constraints, Bound
   return bounds;
 }
 
-// An object handle whose commit a test can run while the handle lives.
-class CommittingObject : public Marlo2SDK::CMarloObject {
- public:
-  using CMarloObject::CMarloObject;
-  void Commit() { CommitChanges(); }
-};
+using CommittingObject = Committing<Marlo2SDK::CMarloObject>;
 
 // A host with box objects, each animated through an object handle.
 class ObjectConstraintsTest : public ::testing::Test {

@@ -31,6 +31,7 @@
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
+#include "CommittingHandle.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
 #include "ZVKNumbers.h"
@@ -65,13 +66,7 @@ class ObjectEvents : public COrvexEventWatcher {
   int others = 0;
 };
 
-// The commit a handle runs when it goes, on demand, so that the handle can be
-// looked at afterwards.
-class CommittingObject : public CMarloObject {
- public:
-  using CMarloObject::CMarloObject;
-  void Commit() { CommitChanges(); }
-};
+using CommittingObject = Committing<CMarloObject>;
 
 double KeyValue(const CMarloEntity& entity, int tick) {
   CQvVukVariant value;

@@ -17,6 +17,7 @@
 #include "AnimationXmlFixture.h"
 #include "CMarloObject.h"
 #include "CZVK_XMLNode.h"
+#include "CommittingHandle.h"
 #include "IMarloConstraints.h"
 #include "IMarloObjectConstraints.h"
 #include "XG_3dVector.h"
@@ -72,12 +73,7 @@ std::string Text(const GUID& id) { return id == GUID() ? "nil" : "id"; }
 // unambiguous way to the common interface.
 const Marlo2SDK::IMarloObjectProperties& Face(const CMarloObjectProperties& props) { return props; }
 
-// An object handle whose commit a test can run while the handle lives.
-class CommittingObject : public CMarloObject {
- public:
-  using CMarloObject::CMarloObject;
-  void Commit() { CommitChanges(); }
-};
+using CommittingObject = Committing<CMarloObject>;
 
 XG_Xform Affine(const double (&upper)[3][4]) {
   XG_Xform xform;

@@ -22,6 +22,7 @@
 #include "AnimationXmlFixture.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
+#include "CommittingHandle.h"
 #include "IMarloProperties.h"
 #include "IZVKQvWrapper.h"
 #include "model/CMarloEntityUserData.h"
@@ -120,12 +121,7 @@ class TableEntryEntityTest : public ::testing::Test {
   using Handle = typename Kind::Handle;
   using Record = typename Kind::Record;
 
-  // A handle whose commit a test can run while it lives.
-  class CommittingHandle : public Handle {
-   public:
-    using Handle::Handle;
-    void Commit() { this->CommitChanges(); }
-  };
+  using CommittingHandle = Committing<Handle>;
 
   // An entry of the table; with other, also carrying another application's
   // data (the id of that data comes back in otherId).
