@@ -5,6 +5,7 @@
 #include <concepts>
 #include <initializer_list>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "base/CMarloCoreContext.h"
@@ -48,14 +49,14 @@ class LivingEntityWrappers : public COrvexEventWatcher {
   static void Add(CMarloEntityWrapperBase* wrapper) {
     std::lock_guard<std::mutex> lock(Guard());
     if (Instance() == nullptr) Instance() = new LivingEntityWrappers;
-    Instance()->m_wrappers.push_back(wrapper);
+    Instance()->m_wrappers.insert(wrapper);
   }
 
   static void Remove(CMarloEntityWrapperBase* wrapper) {
     std::lock_guard<std::mutex> lock(Guard());
     LivingEntityWrappers* living = Instance();
     if (living == nullptr) return;
-    std::erase(living->m_wrappers, wrapper);
+    living->m_wrappers.erase(wrapper);
     if (!living->m_wrappers.empty()) return;
     delete living;
     Instance() = nullptr;
@@ -74,10 +75,11 @@ class LivingEntityWrappers : public COrvexEventWatcher {
   // the same, so that nothing a wrapper does can invalidate the walk.
   std::vector<CMarloEntityWrapperBase*> Snapshot() const {
     std::lock_guard<std::mutex> lock(Guard());
-    return m_wrappers;
+    return {m_wrappers.begin(), m_wrappers.end()};
   }
 
-  std::vector<CMarloEntityWrapperBase*> m_wrappers;
+  // A set: scenes hold thousands of wrappers, each leaving on its own.
+  std::unordered_set<CMarloEntityWrapperBase*> m_wrappers;
 };
 
 }  // namespace

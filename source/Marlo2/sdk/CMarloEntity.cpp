@@ -532,7 +532,7 @@ void CMarloEntity::CommitChanges() {
   // document, or dropped by a refused commit. Their nodes must be looked up
   // again before anything reads them. After a refusal the thing carries the
   // data as it was, so records of keys, constraints and expressions made in
-  // the copy would be wrong too: the members are made again.
+  // the copy would be wrong too: the members read their records again.
   if (CMarloEntityWrapperBase* side = EntitySide(wrapper)) {
     if (committed) {
       side->ForgetMemberNodes();
