@@ -62,8 +62,7 @@ class CMarloCoreContext {
   // The live document data, made with the default tree on first request.
   // Defined in model/, the floor that knows the class.
   CMarloDocumentDataLocation& DocumentDataLocation();
-  // The cache of animated entities. The plug-in's load makes it; until the
-  // plug-in object does, it is made on first request. Deleted with the
+  // The cache of animated entities, made on first request. Deleted with the
   // context, before the event machine it listens to. Defined in model/.
   CMarloEntityCache& EntityCache();
   // Has the cache rebuilt on next use; for the floors below the model, which

@@ -228,9 +228,8 @@ XG_wString ExpressionErrorText(int errorCode) {
 
 bool PreProcessExpression(const GUID&, const XG_wString& equation, double, int*,
                           XG_wString& evaluatorText, int& errorCode) {
-  // Frame segments and references to other objects are resolved here once
-  // the motion solver can pose those objects; until then the text goes to
-  // the evaluator as it stands.
+  // Frame segments and references to other objects are not resolved: the
+  // text goes to the evaluator as it stands.
   evaluatorText = equation;
   errorCode = 0;
   return true;

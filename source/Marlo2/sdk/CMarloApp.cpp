@@ -7,7 +7,7 @@ namespace Marlo2SDK {
 
 namespace {
 
-// The core context will hold the object once it exists.
+// The process-wide application object, made on first request.
 CMarloApp* g_app = nullptr;
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
+#include <win32/Unsupported.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,9 +121,9 @@ void CMarloSolidEntity::SetCurrentTick(double tick) {
   IMarloProperties* properties = Properties();
   if (properties == nullptr || !properties->Enabled()) return;
 
-  // Comes with the core shell: the entity event watcher is switched off from
-  // here to the end (these changes are not user edits), and with the
-  // bad-geometry notice on, whether the geometry is valid now is noted.
+  // Poses the registered render-kit properties only: the core has no entity
+  // event watcher to switch off around these changes, and no bad-geometry
+  // notice.
 
   const DWORD category = MarloRegisteredCategoryOf(Type());
   if (category != 0) {
@@ -137,12 +138,8 @@ void CMarloSolidEntity::SetCurrentTick(double tick) {
     }
   }
 
-  // Comes with the motion solver, when the host object exists: the morphed
-  // geometry at the tick (CMarloMorphing, read back with
-  // CMarloArchive::ReadObjectGeometry under the animation transform) replaces
-  // the object's, and the evaluated transform at the tick (CMarloCalculateXform)
-  // moves the object when it differs from the stored animation transform
-  // (force-transform flag set first); then the bad-geometry notice.
+  // The object's geometry and transform are not posed: that needs morphing
+  // and the transform evaluator, which the core does not have.
 }
 
 bool CMarloSolidEntity::ConstraintsAllowed() const { return true; }
@@ -176,10 +173,7 @@ IMarloExpressions* CMarloSolidEntity::Expressions() {
 }
 
 void CMarloSolidEntity::WillCommitChanges(DWORD flags) {
-  if (flags != 0) {
-    // Comes with the motion solver: its transform cache and curve caches are
-    // emptied here, since the changes may move this entity and its children.
-  }
+  // No transform or curve caches exist to empty before the commit.
   CMarloEntity::WillCommitChanges(flags);
 }
 
@@ -188,9 +182,8 @@ CQvVukVariant CMarloSolidEntity::HandleBuffer(double tick, const GUID& propertyI
   if (propertyId != Ids::Geometry || LookupObjectById(EntityId()) == nullptr) {
     return CQvVukVariant();
   }
-  // Comes with the motion solver: the morphing of the object (CMarloMorphing)
-  // gives the tweened geometry at the tick as a buffer variant.
-  return CQvVukVariant();
+  // The tweened geometry at the tick is the object's morphing.
+  OrvexUnsupported("CMarloSolidEntity::HandleBuffer", "geometry morphing (CMarloMorphing)");
 }
 
 IMarloObjectConstraints* CMarloSolidEntity::ObjectConstraints() {
@@ -210,9 +203,7 @@ XG_3dPoint CMarloSolidEntity::Pivot() {
   IMarloObjectProperties* properties = ObjectProperties();
   if (properties == nullptr) return origin;
   const XG_Xform placement = properties->ObjectXform();
-  // Comes with the document settings: in preview mode, with the settings
-  // enabled, the placement is TransformAtTick at the document's current tick
-  // times the object transform.
+  // The pivot is the stored placement's origin, also in preview mode.
   return placement * origin;
 }
 
@@ -220,11 +211,10 @@ bool CMarloSolidEntity::TransformAtTick(double tick, XG_Xform& xform, bool useCa
   (void)tick;
   (void)xform;
   (void)useCache;
-  // Comes with the motion solver: the transform evaluator (CMarloCalculateXform
-  // with the entity id, useCache, off) gives T at the tick from the identity;
-  // xform becomes T times the inverse animation transform with the bottom row
-  // 0, 0, 0, 1. Until then nothing can be evaluated.
-  return false;
+  // T at the tick, times the inverse animation transform, is the transform
+  // evaluator's (CMarloCalculateXform).
+  OrvexUnsupported("CMarloSolidEntity::TransformAtTick",
+                   "the transform evaluator (CMarloCalculateXform)");
 }
 
 XG_Xform CMarloSolidEntity::TransformAtTick(double tick) const {
@@ -237,9 +227,8 @@ double CMarloSolidEntity::VirtualSliderPos(double tick) {
   IMarloObjectProperties* properties = ObjectProperties();
   if (properties == nullptr) return tick;
   if (!properties->LoopEnabled()) {
-    // Comes with the motion solver: with a parent set, the loop inherited
-    // down the parent chain (its loop cache) maps the tick. Until then, as
-    // without a loop.
+    // Without a loop of its own the tick stays as it is; a loop inherited
+    // from a parent is not followed.
     return tick;
   }
   return LoopedTick(tick, properties->LoopStartTick(), properties->LoopStopTick(),
@@ -265,9 +254,8 @@ void CMarloSolidEntity::AddChildren(const XG_SimpleArray<GUID>& childIds, bool l
       childProperties->SetParentUuid(self);
     }
     if (!linkOnly) {
-      // Comes with the motion solver: the child's transform at the document's
-      // current tick under the new link (CMarloCalculateXform with the child's
-      // id, off, off) becomes its animation transform.
+      // The child keeps its animation transform: placing it under the new
+      // link needs the transform evaluator.
     }
     // Going, the handle commits the link.
     delete child;

@@ -43,7 +43,9 @@ class MARLO2_EXPORT CMarloSolidEntity : public CMarloEntity {
   IMarloConstraints* Constraints() override;
   IMarloExpressions* Expressions() override;
   void WillCommitChanges(DWORD flags) override;
-  // The geometry property's value at the tick; null for every other property.
+  // The geometry property's value at the tick: the object's morphed geometry,
+  // which the core cannot make, so it stops the process naming morphing. Null
+  // for every other property and without the host object.
   CQvVukVariant HandleBuffer(double tick, const GUID& propertyId) const override;
 
   virtual IMarloObjectConstraints* ObjectConstraints();
@@ -52,9 +54,10 @@ class MARLO2_EXPORT CMarloSolidEntity : public CMarloEntity {
   // placed by the object transform. The origin when the object is missing.
   virtual XG_3dPoint Pivot();
   // The evaluated placement at the tick relative to the placement the host
-  // thing has now; false (out untouched) when it cannot be evaluated.
+  // thing has now. The core has no transform evaluator: both forms stop the
+  // process, naming it.
   virtual bool TransformAtTick(double tick, XG_Xform& xform, bool useCache) const;
-  // The same, the identity when it cannot be evaluated.
+  // The same as a value.
   virtual XG_Xform TransformAtTick(double tick) const;
   // A tick past the end of the entity's loop mapped back into it.
   virtual double VirtualSliderPos(double tick);

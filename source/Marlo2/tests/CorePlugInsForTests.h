@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the core's plug-in objects, which come with the core shell:
-// a host plug-in with the core's id, and the render kit's side of the core,
+// Stand-ins for the core's plug-in objects, which the core library does not
+// hold: a host plug-in with the core's id, and the render kit's side of the core,
 // which registers the content user-data factory so that contents carry the
 // core's data.
 

@@ -462,16 +462,12 @@ TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
   }
 }
 
-TEST_F(SolidEntityTest, WithoutTheEvaluatorNothingIsEvaluated) {
+TEST_F(SolidEntityTest, BuffersOfOtherPropertiesOrOfNoObjectAreNull) {
   CMarloObject handle(&Box());
   handle.Animate();
-  handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(4.0), false);
-  EXPECT_TRUE(handle.TransformAtTick(5).IsIdentity());
-  XG_Xform untouched = Moved(1, 1, 1);
-  EXPECT_FALSE(handle.TransformAtTick(5, untouched, false));
-  EXPECT_EQ(Moved(1, 1, 1), untouched);
-  EXPECT_TRUE(handle.HandleBuffer(5, Ids::Geometry).IsNull());
   EXPECT_TRUE(handle.HandleBuffer(5, Ids::TranslationX).IsNull());
+  const CMarloObject detached(GUID{0x5EED0001, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}});
+  EXPECT_TRUE(detached.HandleBuffer(5, Ids::Geometry).IsNull());
 }
 
 }  // namespace
