@@ -26,20 +26,10 @@
 #include <vector>
 
 #include "CQvVukVariant.h"
+#include "SerialisedGeometry.h"
 #include "model/CMarloArchive.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-// The toolkit's serialisation of a piece of geometry, to compare geometry
-// exactly.
-Bytes Serialised(const XG_Object* object) {
-  if (object == nullptr) return {};
-  XG_BinaryMemoryArchive archive(XG_ArchiveWrite);
-  if (!archive.WriteObject(*object)) return {};
-  return Bytes(archive.Buffer(), archive.Buffer() + archive.Size());
-}
 
 XG_PointCloud* Cloud(double offset) {
   auto* cloud = new XG_PointCloud();

@@ -34,6 +34,7 @@
 #include "CommittingHandle.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
+#include "SerialisedGeometry.h"
 #include "ZVKNumbers.h"
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloArchive.h"
@@ -85,16 +86,6 @@ std::wstring Prefix(const std::wstring& name) {
   std::size_t start = name.size();
   while (start > 0 && std::iswdigit(name[start - 1])) --start;
   return name.substr(0, start);
-}
-
-using Bytes = std::vector<unsigned char>;
-
-// The toolkit's serialisation, to compare geometry exactly.
-Bytes Serialised(const XG_Object* object) {
-  if (object == nullptr) return {};
-  XG_BinaryMemoryArchive archive(XG_ArchiveWrite);
-  if (!archive.WriteObject(*object)) return {};
-  return Bytes(archive.Buffer(), archive.Buffer() + archive.Size());
 }
 
 XG_Xform Translation(double x, double y, double z) {
