@@ -367,7 +367,7 @@ Snapshot TakeSnapshot(const COrvexDoc& doc) {
 TEST_F(ModelFileTest, SaveThenOpenBringsBackEverything) {
   FillDocument();
   COrvexDoc& original = Doc();
-  const std::wstring path = PathOf("model.ovm");
+  const std::wstring path = PathOf("model.ovx");
   EventLog log;
   CString error;
   ASSERT_TRUE(Save(original, path, &error)) << std::wstring(error.GetString());
@@ -422,8 +422,8 @@ TEST_F(ModelFileTest, DataOfAbsentPlugInsSurvivesASecondSaveByteForByte) {
     ASSERT_TRUE(attributes.AttachUserData(new TransientUserData));
     ASSERT_TRUE(Doc().ModifyObjectAttributes(point, attributes));
   }
-  const std::wstring first = PathOf("first.ovm");
-  const std::wstring second = PathOf("second.ovm");
+  const std::wstring first = PathOf("first.ovx");
+  const std::wstring second = PathOf("second.ovx");
   ASSERT_TRUE(Save(Doc(), first));
   // The plug-in and the user data's class go away.
   plugin.reset();
@@ -456,8 +456,8 @@ TEST_F(ModelFileTest, DataOfAbsentPlugInsSurvivesASecondSaveByteForByte) {
 // new to write, the next save puts it back.
 TEST_F(ModelFileTest, AChunkItsPlugInCannotReadIsKept) {
   plugin->payload = L"newer data";
-  const std::wstring first = PathOf("first.ovm");
-  const std::wstring second = PathOf("second.ovm");
+  const std::wstring first = PathOf("first.ovx");
+  const std::wstring second = PathOf("second.ovx");
   ASSERT_TRUE(Save(Doc(), first));
   struct Refusing : ModelTestPlugIn {
     bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive&, const COrvexFileReadOptions&) override {
@@ -554,7 +554,7 @@ const DamageCase kDamageCases[] = {
 // the open document stays as it was: nothing is told, nothing is added.
 TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
   FillDocument();
-  const std::wstring good_path = PathOf("good.ovm");
+  const std::wstring good_path = PathOf("good.ovx");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
   COrvexDoc* active = &Doc();
@@ -565,7 +565,7 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
     SCOPED_TRACE(c.name);
     Bytes bytes = good;
     c.damage(bytes);
-    const std::wstring path = PathOf("damaged.ovm");
+    const std::wstring path = PathOf("damaged.ovx");
     WriteAll(path, bytes);
     EventLog log;
     plugin->reads = 0;
@@ -580,7 +580,7 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(plugin->reads, 0);
   }
   CString error;
-  EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovm").c_str(), &error), nullptr);
+  EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovx").c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"Cannot open the model file"),
             std::wstring::npos);
   EXPECT_EQ(OrvexApp().ActiveDoc(), active);
@@ -591,7 +591,7 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
 // half-built document is dropped and the open one stays active.
 TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   FillDocument();
-  const std::wstring path = PathOf("model.ovm");
+  const std::wstring path = PathOf("model.ovx");
   ASSERT_TRUE(Save(Doc(), path));
   const int deleted = 2;
   ASSERT_TRUE(Doc().LayerTable().IsDeleted(deleted));
@@ -614,10 +614,10 @@ TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
 
 TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
   host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
-  const std::wstring good_path = PathOf("good.ovm");
+  const std::wstring good_path = PathOf("good.ovx");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
-  const std::wstring path = PathOf("short.ovm");
+  const std::wstring path = PathOf("short.ovx");
   for (std::size_t length = 0; length < good.size(); ++length) {
     WriteAll(path, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
     EXPECT_EQ(OrvexApp().OpenDocument(path.c_str()), nullptr) << length;
@@ -629,10 +629,10 @@ TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
 // temporary file behind.
 TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
   host.AddPoint(XG_3dPoint(1, 2, 3));
-  const std::wstring path = PathOf("model.ovm");
+  const std::wstring path = PathOf("model.ovx");
   ASSERT_TRUE(Save(Doc(), path));
   const Bytes before = ReadAll(path);
-  std::filesystem::create_directory(folder.Path() / "folder.ovm");
+  std::filesystem::create_directory(folder.Path() / "folder.ovx");
 
   struct Case {
     const char* name;
@@ -641,8 +641,8 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
     const wchar_t* expected;
   } cases[] = {
       {"plug-in fails", path, true, L"the plug-in \"Model Test\" could not write its data"},
-      {"target is a folder", PathOf("folder.ovm"), false, L"it cannot be replaced"},
-      {"missing folder", PathOf("no/such/model.ovm"), false, L"no temporary file"},
+      {"target is a folder", PathOf("folder.ovx"), false, L"it cannot be replaced"},
+      {"missing folder", PathOf("no/such/model.ovx"), false, L"no temporary file"},
   };
   host.AddPoint(XG_3dPoint(4, 5, 6));
   for (const Case& c : cases) {
@@ -673,7 +673,7 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
 TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
   host.AddPoint(XG_3dPoint(1, 2, 3), L"plug-in geometry");
   host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
-  const std::wstring first = PathOf("first.ovm");
+  const std::wstring first = PathOf("first.ovx");
   ASSERT_TRUE(Save(Doc(), first));
   // Give the point's geometry a class id that no class here has.
   Bytes file = ReadAll(first);
@@ -697,7 +697,7 @@ TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
   ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
   ASSERT_EQ(AllObjects(*opened).size(), 1u);
   EXPECT_STREQ(AllObjects(*opened)[0]->Attributes().Name(), L"box");
-  const std::wstring second = PathOf("second.ovm");
+  const std::wstring second = PathOf("second.ovx");
   ASSERT_TRUE(Save(*opened, second));
   const Bytes saved = ReadAll(second);
   EXPECT_NE(std::search(saved.begin(), saved.end(), needle.begin(), needle.end()), saved.end());
@@ -705,7 +705,7 @@ TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
   ASSERT_TRUE(OrvexApp().CloseDocument(opened));
   opened = OrvexApp().OpenDocument(second.c_str(), &error);
   ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
-  const std::wstring third = PathOf("third.ovm");
+  const std::wstring third = PathOf("third.ovx");
   ASSERT_TRUE(Save(*opened, third));
   EXPECT_EQ(ReadAll(third), saved);
 
@@ -719,7 +719,7 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   ASSERT_TRUE(Doc().LayerTable().SetCurrentLayerIndex(Doc().LayerTable().FindLayer(L"Walls")));
   const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
   const GUID box_id = box->ModelObjectId();
-  const std::wstring path = PathOf("part.ovm");
+  const std::wstring path = PathOf("part.ovx");
   ASSERT_TRUE(Save(Doc(), path));
 
   const int layers = Doc().LayerTable().LayerCount();

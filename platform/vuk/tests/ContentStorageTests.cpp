@@ -116,7 +116,7 @@ TEST_F(ContentStorageTest, ContentsAndTheirUserDataSurviveAModelFileRoundTrip) {
   ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
   ASSERT_TRUE(List(host.Doc(), L"environment").Add(sky.release()));
 
-  const std::wstring path = PathOf("contents.ovm");
+  const std::wstring path = PathOf("contents.ovx");
   ASSERT_TRUE(Save(host.Doc(), path));
   COrvexDoc* doc = Reopen(path);
   ASSERT_NE(doc, nullptr);
@@ -161,8 +161,8 @@ TEST_F(ContentStorageTest, UserDataOfAnUnknownFactoryIsKeptByteForByte) {
   ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"animation")));
   const GUID id = red->InstanceId();
   ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
-  const std::wstring first = PathOf("first.ovm");
-  const std::wstring second = PathOf("second.ovm");
+  const std::wstring first = PathOf("first.ovx");
+  const std::wstring second = PathOf("second.ovx");
   ASSERT_TRUE(Save(host.Doc(), first));
 
   // The plug-in goes away: its data stays, as stored bytes.
@@ -231,7 +231,7 @@ TEST_F(ContentStorageTest, AContentOfAFactoryTypeIsReadAsStoredWithoutTheFactory
   const GUID id = made->InstanceId();
   ASSERT_TRUE(List(host.Doc(), L"material").Add(made.release()));
 
-  const std::wstring path = PathOf("preset.ovm");
+  const std::wstring path = PathOf("preset.ovx");
   ASSERT_TRUE(Save(host.Doc(), path));
   ASSERT_NE(Reopen(path), nullptr);
   const CQvVukContent* read = QvVukFindContentInstance(id);
@@ -250,7 +250,7 @@ TEST_F(ContentStorageTest, AMergedFileAddsItsContentsWithIdsOfTheirOwn) {
   red->SetInstanceName(L"red");
   const GUID id = red->InstanceId();
   ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
-  const std::wstring path = PathOf("merge.ovm");
+  const std::wstring path = PathOf("merge.ovx");
   ASSERT_TRUE(Save(host.Doc(), path));
 
   vuktest::RecordingSink sink;

@@ -404,7 +404,7 @@ TEST_F(DocumentFileTest, AnimatedDocumentComesBackFromItsModelFile) {
   const GUID currentSet = LiveData().CurrentAnimationId();
   const std::wstring savedTree = StoredTree(LiveData());
 
-  SaveAndReopen(temp.Wide("animated.ovm"));
+  SaveAndReopen(temp.Wide("animated.ovx"));
   if (HasFatalFailure()) return;
 
   EXPECT_EQ(currentSet, LiveData().CurrentAnimationId());
@@ -446,7 +446,7 @@ TEST_F(DocumentFileTest, NewerDocumentDataSurviveAnOpenAndASave) {
   plugIn.replacement = [&](XG_BinaryArchive& archive) {
     return archive.WriteInt(205) && archive.WriteBytes(newer.size(), newer.data());
   };
-  const std::wstring first = temp.Wide("newer.ovm");
+  const std::wstring first = temp.Wide("newer.ovx");
   CString error;
   ASSERT_TRUE(host.Doc().WriteFile(first.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
@@ -464,7 +464,7 @@ TEST_F(DocumentFileTest, NewerDocumentDataSurviveAnOpenAndASave) {
   ASSERT_EQ(1u, log.size());
   EXPECT_EQ(std::wstring(LocalizedStrings().LookupString(403).AsWide()), log[0].question.text);
 
-  const std::wstring second = temp.Wide("again.ovm");
+  const std::wstring second = temp.Wide("again.ovx");
   ASSERT_TRUE(opened->WriteFile(second.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
   EXPECT_EQ(before, CoreChunkBody(second));
@@ -472,7 +472,7 @@ TEST_F(DocumentFileTest, NewerDocumentDataSurviveAnOpenAndASave) {
   // Fresh data (a new document) write the current format again, not the kept
   // bytes of the other file.
   ResetLiveData();
-  const std::wstring third = temp.Wide("fresh.ovm");
+  const std::wstring third = temp.Wide("fresh.ovx");
   ASSERT_TRUE(opened->WriteFile(third.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
   const std::vector<unsigned char> fresh = CoreChunkBody(third);
