@@ -12,6 +12,11 @@ namespace {
 
 constinit std::atomic<int> g_checkedReads{0};
 
+// The clock of node generations.
+constinit std::atomic<std::uint64_t> g_generationClock{0};
+
+std::uint64_t NextGeneration() { return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 CZVKString Trimmed(const wchar_t* text) {
   CZVKString trimmed(text);
   trimmed.TrimLeft();
@@ -53,11 +58,20 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
 
 CZVK_XMLProperty::~CZVK_XMLProperty() = default;
 
-void CZVK_XMLProperty::SetName(const wchar_t* name) { m_name = Trimmed(name); }
+void CZVK_XMLProperty::SetName(const wchar_t* name) {
+  m_name = Trimmed(name);
+  if (m_owner != nullptr) m_owner->Touch();
+}
+
+void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
+  m_value = value;
+  if (m_owner != nullptr) m_owner->Touch();
+}
 
 void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
   m_value.SetString(L"");
   m_value.m_text.Attach(buffer, length);
+  if (m_owner != nullptr) m_owner->Touch();
 }
 
 const CZVKString* CZVK_XMLProperty::TextWithLineBreak() const {
@@ -130,11 +144,15 @@ bool CZVK_XMLNode::IsCheckedReadActive() { return g_checkedReads.load() > 0; }
 
 // CZVK_XMLNode
 
-CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName) : m_tagName(Trimmed(tagName.AsWide())) {
+CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
+    : m_tagName(Trimmed(tagName.AsWide())), m_generation(NextGeneration()) {
   AddDefaultProperty();
 }
 
-CZVK_XMLNode::CZVK_XMLNode(const CZVK_XMLNode& other) : CZVKFixAlloc() { CopyFrom(other); }
+CZVK_XMLNode::CZVK_XMLNode(const CZVK_XMLNode& other)
+    : CZVKFixAlloc(), m_generation(NextGeneration()) {
+  CopyFrom(other);
+}
 
 CZVK_XMLNode& CZVK_XMLNode::operator=(const CZVK_XMLNode& other) {
   CopyFrom(other);
@@ -148,6 +166,13 @@ CZVK_XMLNode::~CZVK_XMLNode() {
 }
 
 void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}
+
+void CZVK_XMLNode::Touch() {
+  const std::uint64_t generation = NextGeneration();
+  for (CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
+    n->m_generation.store(generation, std::memory_order_relaxed);
+  }
+}
 
 bool CZVK_XMLNode::IsInSubtreeOf(const CZVK_XMLNode* node) const {
   for (const CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
@@ -176,6 +201,7 @@ void CZVK_XMLNode::CopyContent(const CZVK_XMLNode& source, bool reversePropertie
   RemoveAllProperties();
   RemoveAllChildren();
   m_tagName = source.m_tagName;
+  Touch();
   CZVK_XMLProperty** tail = &m_firstProperty;
   for (auto* p = source.m_firstProperty; p != nullptr; p = p->m_next) {
     if (reverseProperties) {
@@ -203,6 +229,7 @@ void CZVK_XMLNode::Clear() {
 void CZVK_XMLNode::SetTagName(const wchar_t* tagName) {
   CSingleLock lock(&m_lock, TRUE);
   m_tagName = Trimmed(tagName);
+  Touch();
 }
 
 CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
@@ -220,12 +247,14 @@ CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
     m_firstChild = child;
   }
   m_lastChild = child;
+  Touch();
   return child;
 }
 
 void CZVK_XMLNode::RemoveAllChildren() {
   CSingleLock lock(&m_lock, TRUE);
   CZVK_XMLNode* child = m_firstChild;
+  if (child != nullptr) Touch();
   m_firstChild = nullptr;
   m_lastChild = nullptr;
   while (child != nullptr) {
@@ -305,6 +334,7 @@ void CZVK_XMLNode::LinkAtHead(CZVK_XMLProperty* property) {
   property->m_owner = this;
   property->m_next = m_firstProperty;
   m_firstProperty = property;
+  Touch();
 }
 
 CZVK_XMLProperty* CZVK_XMLNode::AddProperty(const CZVK_XMLProperty& property) {
@@ -356,6 +386,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
     if (p->m_name.EqualsNoCase(name)) {
       *link = p->m_next;
       delete p;
+      Touch();
       return true;
     }
   }
@@ -365,6 +396,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
 void CZVK_XMLNode::RemoveAllProperties() {
   CSingleLock lock(&m_lock, TRUE);
   CZVK_XMLProperty* p = m_firstProperty;
+  if (p != nullptr) Touch();
   m_firstProperty = nullptr;
   while (p != nullptr) {
     CZVK_XMLProperty* next = p->m_next;

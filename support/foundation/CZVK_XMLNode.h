@@ -44,9 +44,10 @@ class CZVK_XMLProperty {
   const CZVKString& GetName() const { return m_name; }
   // Trimmed at both ends.
   void SetName(const wchar_t* name);
-  CZVKVariant& GetValue() { return m_value; }
+  // Read-only: a change goes through SetValue, so that the owner's
+  // generation follows it.
   const CZVKVariant& GetValue() const { return m_value; }
-  void SetValue(const CZVKVariant& value) { m_value = value; }
+  void SetValue(const CZVKVariant& value);
   // The value becomes a string that takes over the buffer (from ZVKMalloc)
   // without copying it; length -1 measures it.
   void SetText(wchar_t* buffer, std::int64_t length = -1);
@@ -190,6 +191,14 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   int Depth() const;
   CZVK_XMLNode* GetRoot();
   CZVK_XMLNode* GetParent() const { return m_parent; }
+  // A number that every change of this node or of anything below it raises:
+  // its tag, properties (names and values) and children, whether they are
+  // added, removed, copied over or read in. Numbers come from one
+  // process-wide clock, so a node made later, also at the address of a freed
+  // one, never shows a number an earlier node showed. What was computed from
+  // a node is still good while the same node (reached afresh) shows the same
+  // number.
+  std::uint64_t Generation() const { return m_generation.load(std::memory_order_relaxed); }
   CZVK_XMLNode* GetNextSibling() const { return m_nextSibling; }
   CZVK_XMLNode* GetFirstChild() const { return m_firstChild; }
 
@@ -249,7 +258,13 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // Guards this node's own fields; re-entrant.
   mutable CCriticalSection m_lock;
 
+  // Raises the generation of this node and of its ancestors; every change
+  // calls it.
+  void Touch();
+
  private:
+  friend class CZVK_XMLProperty;
+  std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
   std::int64_t ReadElement(const wchar_t* text, const wchar_t* end, bool checking, bool repair,
                            int depth);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,71 @@ TEST(CZVK_XMLNodeTest, CheckedReadRejectsLineBreaks) {
   EXPECT_FALSE(CZVK_XMLNode::IsCheckedReadActive());
   Add(node, L"a", CZVKVariant(L"x\ry"));
   EXPECT_EQ(W(node.GetNamedProperty(L"a")->GetValue().AsString()), L"x\ry");
+}
+
+TEST(CZVK_XMLNodeTest, EveryChangeRaisesTheGenerationOfTheNodeAndItsAncestors) {
+  // A tree root > a > b, with c beside a; each change is made to b (or with
+  // b), and must show on b, a and the root, never on c.
+  struct Case {
+    const char* name;
+    std::function<void(CZVK_XMLNode& b)> change;
+  };
+  const std::vector<Case> cases = {
+      {"tag", [](CZVK_XMLNode& b) { b.SetTagName(L"renamed"); }},
+      {"add property",
+       [](CZVK_XMLNode& b) { b.AddProperty(CZVK_XMLProperty(L"x", CZVKVariant(1))); }},
+      {"property value",
+       [](CZVK_XMLNode& b) { b.GetNamedProperty(L"v")->SetValue(CZVKVariant(2.5)); }},
+      {"property name", [](CZVK_XMLNode& b) { b.GetNamedProperty(L"v")->SetName(L"w"); }},
+      {"element text",
+       [](CZVK_XMLNode& b) { b.GetDefaultProperty()->SetValue(CZVKVariant(L"text")); }},
+      {"remove property", [](CZVK_XMLNode& b) { b.RemoveNamedProperty(L"v"); }},
+      {"clear properties", [](CZVK_XMLNode& b) { b.ClearProperties(); }},
+      {"add child", [](CZVK_XMLNode& b) { b.AttachChildNode(new CZVK_XMLNode(L"d")); }},
+      {"grandchild value",
+       [](CZVK_XMLNode& b) {
+         b.GetNamedChild(L"e")->AddProperty(CZVK_XMLProperty(L"y", CZVKVariant(3)));
+       }},
+      {"remove children", [](CZVK_XMLNode& b) { b.RemoveAllChildren(); }},
+      {"copied over", [](CZVK_XMLNode& b) { b.CopyFrom(CZVK_XMLNode(L"other")); }},
+      {"cleared", [](CZVK_XMLNode& b) { b.Clear(); }},
+      {"read", [](CZVK_XMLNode& b) { b.ReadFromStream(L"<b v=\"1\"><e/></b>"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CZVK_XMLRootNode root;
+    CZVK_XMLNode* a = root.AttachChildNode(new CZVK_XMLNode(L"a"));
+    CZVK_XMLNode* other = root.AttachChildNode(new CZVK_XMLNode(L"c"));
+    CZVK_XMLNode* b = a->AttachChildNode(new CZVK_XMLNode(L"b"));
+    b->AddProperty(CZVK_XMLProperty(L"v", CZVKVariant(1)));
+    b->AttachChildNode(new CZVK_XMLNode(L"e"));
+    const std::uint64_t before[] = {root.Generation(), a->Generation(), b->Generation()};
+    const std::uint64_t beside = other->Generation();
+    // Reading changes nothing.
+    (void)b->GetNamedProperty(L"v")->GetValue().AsInteger();
+    (void)b->WriteToString();
+    EXPECT_EQ(before[2], b->Generation());
+    c.change(*b);
+    EXPECT_NE(before[0], root.Generation());
+    EXPECT_NE(before[1], a->Generation());
+    EXPECT_NE(before[2], b->Generation());
+    EXPECT_EQ(beside, other->Generation());
+  }
+}
+
+TEST(CZVK_XMLNodeTest, ANewNodeNeverShowsAnEarlierGeneration) {
+  std::uint64_t seen = 0;
+  for (int i = 0; i < 100; ++i) {
+    // Freed and made again, often at the same address.
+    auto* node = new CZVK_XMLNode(L"n");
+    EXPECT_GT(node->Generation(), seen);
+    seen = node->Generation();
+    delete node;
+  }
+  CZVK_XMLRootNode root;
+  const std::uint64_t rootBefore = root.Generation();
+  root.AttachChildNode(new CZVK_XMLNode(L"child"));
+  EXPECT_GT(root.Generation(), rootBefore);
 }
 
 TEST(CZVK_XMLNodeTest, NodesAndPropertiesComeFromTheFixedAllocator) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -287,6 +288,26 @@ TEST(XmlTreeTest, DetachAndDeleteChildKeepTheListRight) {
       EXPECT_EQ(ChildTags(root), c.left);
     }
   }
+}
+
+TEST(XmlTreeTest, DetachingOrDeletingAChildRaisesTheParentsGeneration) {
+  CZVK_XMLRootNode root;
+  CZVK_XMLNode* parent = root.AttachChildNode(new CZVK_XMLNode(L"parent"));
+  CZVK_XMLNode* kept = parent->AttachChildNode(new CZVK_XMLNode(L"kept"));
+  CZVK_XMLNode* gone = parent->AttachChildNode(new CZVK_XMLNode(L"gone"));
+
+  std::uint64_t before = root.Generation();
+  ASSERT_TRUE(parent->DeleteChild(gone));
+  EXPECT_GT(root.Generation(), before);
+
+  before = root.Generation();
+  std::unique_ptr<CZVK_XMLNode> detached(parent->DetachChild(kept));
+  ASSERT_NE(nullptr, detached);
+  EXPECT_GT(root.Generation(), before);
+  // Once detached it changes on its own.
+  before = root.Generation();
+  detached->SetTagName(L"moved");
+  EXPECT_EQ(before, root.Generation());
 }
 
 TEST(XmlTreeTest, DetachAndDeleteRefuseWhatIsNotAChild) {
