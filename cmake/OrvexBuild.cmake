@@ -1,15 +1,26 @@
 # Build conventions shared by every module: warnings, sanitizers, ccache and the
 # one-test-executable-per-module rule.
 
+# A benchmark build (scripts/bench) measures what a user runs: optimised and
+# without assertions, in a folder of its own, whatever the test build does.
+option(ORVEX_BENCH_BUILD "Configure for benchmarks: Release, no assertions, no tests" OFF)
+if(ORVEX_BENCH_BUILD)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+  set(ORVEX_BUILD_TESTS OFF CACHE BOOL "Build the unit tests" FORCE)
+endif()
+
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
-# assert() guards internal rules everywhere, so it stays on in optimised builds too.
-foreach(_flags CMAKE_CXX_FLAGS_RELWITHDEBINFO CMAKE_C_FLAGS_RELWITHDEBINFO
-               CMAKE_CXX_FLAGS_RELEASE CMAKE_C_FLAGS_RELEASE)
-  string(REPLACE "-DNDEBUG" "" ${_flags} "${${_flags}}")
-endforeach()
+# assert() guards internal rules everywhere, so it stays on in optimised builds
+# too; only the benchmark build leaves it out.
+if(NOT ORVEX_BENCH_BUILD)
+  foreach(_flags CMAKE_CXX_FLAGS_RELWITHDEBINFO CMAKE_C_FLAGS_RELWITHDEBINFO
+                 CMAKE_CXX_FLAGS_RELEASE CMAKE_C_FLAGS_RELEASE)
+    string(REPLACE "-DNDEBUG" "" ${_flags} "${${_flags}}")
+  endforeach()
+endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
