@@ -956,49 +956,80 @@ bool IsXmlEntityText(const wchar_t* text, std::size_t length) {
   throw CZVK_XMLException(ZVKXmlMalformedTag, tag);
 }
 
-// The characters before the '=' at `equals` back to the nearest space, never
-// the tag's first character; then a quoted value right behind the '='. Appends
-// ` name="value"` with the value escaped again, or nothing when either part
-// cannot be made out.
-void RebuildXmlAttribute(const wchar_t* tag, std::size_t length, std::size_t equals,
-                         CZVKString& out) {
-  std::size_t begin = equals;
-  while (begin > 1 && tag[begin - 1] != L' ') --begin;
-  if (begin == equals) return;
-  const CZVKString name(tag + begin, static_cast<int>(equals - begin));
-  if (!ZVKIsValidXmlName(name.AsWide())) {
-    CZVKString line(L"Invalid XML tag syntax - ");
-    line += name;
-    line += L"\n";
-    OutputDebugStringW(line.AsWide());
-    return;
+// Where a character may stand in an XML name.
+enum class NameCharacter { kNowhere, kAnywhere, kNotFirst };
+
+NameCharacter XmlNameCharacter(wchar_t c) {
+  const wint_t lower = towlower_l(static_cast<wint_t>(c), ZVKCLocale());
+  if ((lower >= L'a' && lower <= L'z') || (lower >= L'0' && lower <= L'9') || lower == L'_')
+    return NameCharacter::kAnywhere;
+  return lower == L'-' ? NameCharacter::kNotFirst : NameCharacter::kNowhere;
+}
+
+// Appends the text escaped as EncodeXml escapes it, in one pass.
+void AppendEncodedXml(CZVKString& out, const wchar_t* text, std::size_t count, bool numeric) {
+  const wchar_t* const end = text + count;
+  const wchar_t* run = text;  // characters that are copied as they stand
+  wchar_t reference[16];
+  for (const wchar_t* p = text; p < end; ++p) {
+    const wchar_t* entity = nullptr;
+    const wchar_t* next = p + 1;
+    switch (*p) {
+      case L'&':
+        entity = L"&amp;";
+        break;
+      case L'"':
+        entity = L"&quot;";
+        break;
+      case L'\'':
+        entity = L"&apos;";
+        break;
+      case L'<':
+        entity = L"&lt;";
+        break;
+      case L'>':
+        entity = L"&gt;";
+        break;
+      case L'\r':
+        // CR LF and a lone CR are one line end, like LF.
+        if (next < end && *next == L'\n') ++next;
+        entity = L"&#10;";
+        break;
+      case L'\n':
+        entity = L"&#10;";
+        break;
+      default:
+        if (!numeric || !IsNonAscii(*p)) continue;
+        std::swprintf(reference, 16, L"&#%u;", static_cast<unsigned>(*p));
+        entity = reference;
+        break;
+    }
+    out.AppendCount(run, static_cast<int>(p - run));
+    out += entity;
+    run = next;
+    p = next - 1;
   }
-  const std::size_t open = equals + 1;
-  if (open >= length || tag[open] != L'"') return;
-  const wchar_t* close = std::wmemchr(tag + open + 1, L'"', length - open - 1);
-  if (close == nullptr) return;
-  CZVKString value(tag + open + 1, static_cast<int>(close - (tag + open + 1)));
-  value.EncodeXml(false);
-  out += L' ';
-  out += name;
-  out += L"=\"";
-  out += value;
-  out += L'"';
+  out.AppendCount(run, static_cast<int>(end - run));
+}
+
+// The first bad names of a tag are written to the debugger output one by one,
+// the rest only as a count: a broken tag of any size writes a few lines.
+constexpr int kReportedBadNames = 3;
+
+void ReportBadXmlName(const wchar_t* name, std::size_t length) {
+  CZVKString line(L"Invalid XML tag syntax - ");
+  line.AppendCount(name, static_cast<int>(length));
+  line += L"\n";
+  OutputDebugStringW(line.AsWide());
 }
 
 }  // namespace
 
 void CZVKString::EncodeXml(bool numeric) {
-  if (Length() == 0) return;
-  // The ampersand first, so the entities written after it stay as they are.
-  Replace(L"&", L"&amp;");
-  Replace(L"\"", L"&quot;");
-  Replace(L"'", L"&apos;");
-  Replace(L"<", L"&lt;");
-  Replace(L">", L"&gt;");
-  NormalizeLineEnds();
-  Replace(L"\n", L"&#10;");
-  if (numeric) EncodeNonAscii();
+  if (!NeedsXmlEscaping(numeric)) return;
+  CZVKString encoded{movable{}};
+  AppendEncodedXml(encoded, m_text, static_cast<std::size_t>(Length()), numeric);
+  *this = encoded;
 }
 
 void CZVKString::DecodeXml() {
@@ -1075,10 +1106,46 @@ void CZVKString::RepairXmlTag() {
   const std::size_t length = static_cast<std::size_t>(Length());
   const CZVKString name = ZVKXmlTagNameOf(m_text);
   if (length < 2 || name.Length() == 0) return;
+  const wchar_t* const tag = m_text;
   CZVKString rebuilt(L"<");
   rebuilt += name;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (m_text[i] == L'=') RebuildXmlAttribute(m_text, length, i, rebuilt);
+  // One pass from left to right. The name before an '=' runs back to the last
+  // space but never takes the tag's first character; where it starts and
+  // where the last character that no name may hold stands are carried along,
+  // so each '=' costs no more than its own attribute.
+  std::size_t nameBegin = 1;
+  std::size_t barredEnd = 0;  // one past the last such character
+  int badNames = 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const wchar_t c = tag[i];
+    if (c == L'=' && nameBegin < i) {
+      const bool good =
+          barredEnd <= nameBegin && XmlNameCharacter(tag[nameBegin]) != NameCharacter::kNotFirst;
+      if (!good) {
+        if (badNames < kReportedBadNames) ReportBadXmlName(tag + nameBegin, i - nameBegin);
+        ++badNames;
+      } else if (i + 1 < length && tag[i + 1] == L'"') {
+        const wchar_t* value = tag + i + 2;
+        const wchar_t* close = std::wmemchr(value, L'"', length - (i + 2));
+        if (close != nullptr) {
+          rebuilt += L' ';
+          rebuilt.AppendCount(tag + nameBegin, static_cast<int>(i - nameBegin));
+          rebuilt += L"=\"";
+          AppendEncodedXml(rebuilt, value, static_cast<std::size_t>(close - value), false);
+          rebuilt += L'"';
+        }
+      }
+    }
+    if (c == L' ') {
+      nameBegin = i + 1;
+    } else if (XmlNameCharacter(c) == NameCharacter::kNowhere) {
+      barredEnd = i + 1;
+    }
+  }
+  if (badNames > kReportedBadNames) {
+    OutputDebugStringW(
+        ZVKFormat(L"Invalid XML tag syntax - %d more invalid names\n", badNames - kReportedBadNames)
+            .AsWide());
   }
   rebuilt += EndsWith(L"/>") ? L"/>" : L">";
   *this = rebuilt;
@@ -1097,11 +1164,9 @@ CZVKString ZVKXmlTagNameOf(const wchar_t* tag) {
 
 bool ZVKIsValidXmlName(const wchar_t* name) {
   if (name == nullptr || *name == L'\0') return false;
-  for (const wchar_t* c = name; *c != L'\0'; ++c) {
-    const wint_t lower = towlower_l(static_cast<wint_t>(*c), ZVKCLocale());
-    const bool valid = (lower >= L'a' && lower <= L'z') || (lower >= L'0' && lower <= L'9') ||
-                       lower == L'_' || (lower == L'-' && c != name);
-    if (!valid) return false;
+  if (XmlNameCharacter(*name) != NameCharacter::kAnywhere) return false;
+  for (const wchar_t* c = name + 1; *c != L'\0'; ++c) {
+    if (XmlNameCharacter(*c) == NameCharacter::kNowhere) return false;
   }
   return true;
 }

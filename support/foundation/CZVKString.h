@@ -205,7 +205,9 @@ class CZVKString {
   // with the tag as context) when it fails.
   void ValidateXmlTag() const;
   // Rebuilds a tag from its name and the attributes that can still be made
-  // out (name="value", the value escaped again); the rest is dropped.
+  // out (name="value", the value escaped again); the rest is dropped. In time
+  // linear in the tag. The first three bad attribute names are written to the
+  // debugger output, the rest as one line with their count.
   void RepairXmlTag();
 
   // Defined in the core-side library (zvk_foundation_core), which only the

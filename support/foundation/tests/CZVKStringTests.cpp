@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -649,6 +650,89 @@ TEST(CZVKStringPath, TempFileNamesAndExistence) {
 TEST(CZVKStringPath, TimeStampText) {
   EXPECT_TRUE(CZVKString(L"2024.01.02_03:04:05").IsTimeStamp());
   EXPECT_FALSE(CZVKString(L"2024-01-02 03:04:05").IsTimeStamp());
+}
+
+// Tag repair
+
+// Repairs the tag and returns the debugger output it wrote.
+std::string Repair(CZVKString& tag) {
+  testing::internal::CaptureStderr();
+  tag.RepairXmlTag();
+  return testing::internal::GetCapturedStderr();
+}
+
+std::size_t CountLines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CZVKStringXmlRepair, RebuildsTheAttributesThatCanBeMadeOut) {
+  const struct {
+    const wchar_t* tag;
+    const wchar_t* repaired;
+    const char* debugOutput;
+  } cases[] = {
+      // An attribute without its closing quote is dropped.
+      {L"<a x=\"1\" y=\"2/>", L"<a x=\"1\"/>", ""},
+      // Values are escaped again.
+      {L"<a x=\"1 & 2\" y=\"/>", L"<a x=\"1 &amp; 2\"/>", ""},
+      {L"<a x=\"&bad;\" y=\"2\"/>", L"<a x=\"&amp;bad;\" y=\"2\"/>", ""},
+      {L"<a x=\"<'>\r\n\r\r\n\">", L"<a x=\"&lt;&apos;&gt;&#10;&#10;&#10;\">", ""},
+      {L"<a x=\"1\" y=\"2\" <z/>", L"<a x=\"1\" y=\"2\"/>", ""},
+      // A name that is no XML name is dropped and reported.
+      {L"<a b.c=\"1\" d=\"2/>", L"<a/>", "Invalid XML tag syntax - b.c\n"},
+      {L"<a -x=\"1\" y-z=\"2\" Zz_9=\"3\">", L"<a y-z=\"2\" Zz_9=\"3\">",
+       "Invalid XML tag syntax - -x\n"},
+      // A name runs back to the nearest space, over an earlier attribute.
+      {L"<a x=\"1\"y=\"2\">", L"<a x=\"1\">", "Invalid XML tag syntax - x=\"1\"y\n"},
+      // An empty name, or no quote right behind the '=', drops the attribute quietly.
+      {L"<a x =\"1\" y= \"2\" z=3>", L"<a>", ""},
+      // The tag's first character is never part of a name.
+      {L"x=\"1\"", L"<x=\"1\">", ""},
+      // Too short or without a name: kept as it is.
+      {L"<", L"<", ""},
+      {L"</>", L"</>", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "'" << c.tag << "'");
+    CZVKString tag(c.tag);
+    EXPECT_EQ(Repair(tag), c.debugOutput);
+    EXPECT_EQ(Text(tag), c.repaired);
+  }
+}
+
+TEST(CZVKStringXmlRepair, ALargeTagReportsAFewBadNamesAndCountsTheRest) {
+  // 60,000 '=' without a space: every name from the second '=' on runs back
+  // over all the earlier ones.
+  std::wstring run = L"<a ";
+  for (int i = 0; i < 60000; ++i) run += L"x=";
+  run += L">";
+  CZVKString tag(run.c_str());
+  const std::string output = Repair(tag);
+  EXPECT_EQ(Text(tag), L"<a>");
+  EXPECT_EQ(CountLines(output), 4u);
+  EXPECT_EQ(output,
+            "Invalid XML tag syntax - x=x\n"
+            "Invalid XML tag syntax - x=x=x\n"
+            "Invalid XML tag syntax - x=x=x=x\n"
+            "Invalid XML tag syntax - 59996 more invalid names\n");
+
+  // Good attributes among the bad ones all survive.
+  std::wstring mixed = L"<a";
+  std::wstring expected = L"<a";
+  for (int i = 0; i < 20000; ++i) {
+    mixed += L" k" + std::to_wstring(i) + L"=\"v&\" b.c=\"1\"";
+    expected += L" k" + std::to_wstring(i) + L"=\"v&amp;\"";
+  }
+  mixed += L"/>";
+  expected += L"/>";
+  CZVKString many(mixed.c_str());
+  const std::string manyOutput = Repair(many);
+  EXPECT_EQ(Text(many), expected);
+  EXPECT_EQ(manyOutput,
+            "Invalid XML tag syntax - b.c\n"
+            "Invalid XML tag syntax - b.c\n"
+            "Invalid XML tag syntax - b.c\n"
+            "Invalid XML tag syntax - 19997 more invalid names\n");
 }
 
 }  // namespace
