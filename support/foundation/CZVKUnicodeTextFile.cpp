@@ -1,16 +1,19 @@
 #include "CZVKUnicodeTextFile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <random>
 
-#include "CZVKSimpleByteArray.h"
 #include "CZVKString.h"
-#include "CZVK_UTF.h"
 
 namespace {
 
 constexpr BYTE kUtf8Mark[3] = {0xEF, 0xBB, 0xBF};
 constexpr BYTE kUtf16Mark[2] = {0xFF, 0xFE};
 constexpr int kOpenTries = 100;
+// Lines are read in blocks of this many bytes.
+constexpr std::size_t kReadAheadSize = 64 * 1024;
 
 // About 100 ms, spread a little so that two programs waiting for each other's
 // file do not keep colliding. The generator is our own: the process-wide rand
@@ -32,6 +35,45 @@ bool IsExistingFile(LPCWSTR path) {
 bool IsHighSurrogate(DWORD unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(DWORD unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+constexpr wchar_t kReplacement = 0xFFFD;
+
+// The lax UTF-8 rules: the lead byte alone gives the length of a sequence
+// (F0 and above 4, E0 to EF 3, C0 to DF 2, anything else 1), continuation
+// bytes are taken as they come and overlong forms are accepted. A sequence
+// cut short by the end of the line, and a code point that wide text cannot
+// hold, become U+FFFD: a bad sequence costs one character, not the line. The
+// text ends at a zero byte.
+void DecodeLaxUtf8(const std::string& bytes, std::wstring& text) {
+  text.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end && *p != 0) {
+    const unsigned lead = *p++;
+    std::size_t length = 1;
+    std::uint32_t c = lead;
+    if (lead >= 0xF0) {
+      length = 4;
+      c = lead & 0x07;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      c = lead & 0x0F;
+    } else if (lead >= 0xC0) {
+      length = 2;
+      c = lead & 0x1F;
+    }
+    bool cut = false;
+    for (std::size_t i = 1; i < length; ++i) {
+      if (p == end || *p == 0) {
+        cut = true;
+        break;
+      }
+      c = (c << 6) | (*p++ & 0x3F);
+    }
+    const bool representable = c <= 0x10FFFD && (c < 0xD800 || c > 0xDFFF);
+    text.push_back(cut || !representable ? kReplacement : static_cast<wchar_t>(c));
+  }
+}
+
 }  // namespace
 
 BOOL CZVKUnicodeTextFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
@@ -41,6 +83,7 @@ BOOL CZVKUnicodeTextFile::Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileExcep
     if (attempt == kOpenTries || !IsExistingFile(lpszFileName)) return FALSE;
     Sleep(RetryDelay());
   }
+  ForgetReadAhead();
   try {
     // A file kept by modeNoTruncate keeps its own mark; only an empty one gets ours.
     if ((nOpenFlags & modeCreate) && GetLength() == 0) {
@@ -89,73 +132,143 @@ void CZVKUnicodeTextFile::WriteMark() {
     Write(kUtf16Mark, sizeof kUtf16Mark);
 }
 
+bool CZVKUnicodeTextFile::AtStart() const {
+  // Asked before every line: known from the block without asking the system.
+  if (m_readEnd > 0) return m_readAheadStart + m_readAt == 0;
+  return CFile::GetPosition() == 0;
+}
+
+bool CZVKUnicodeTextFile::EnsureUnread(std::size_t count) {
+  if (Unread() >= count) return true;
+  if (m_readEnd == 0) {
+    m_readAheadStart = CFile::GetPosition();
+  } else {
+    // The unread rest moves to the front of the block.
+    std::memmove(m_readAhead.data(), m_readAhead.data() + m_readAt, Unread());
+    m_readAheadStart += m_readAt;
+    m_readEnd -= m_readAt;
+    m_readAt = 0;
+  }
+  if (m_readAhead.empty()) m_readAhead.resize(kReadAheadSize);
+  m_readEnd += CFile::Read(m_readAhead.data() + m_readEnd,
+                           static_cast<UINT>(m_readAhead.size() - m_readEnd));
+  return Unread() >= count;
+}
+
+void CZVKUnicodeTextFile::ForgetReadAhead() {
+  m_readAt = 0;
+  m_readEnd = 0;
+}
+
+void CZVKUnicodeTextFile::SettlePosition() {
+  const std::size_t unread = Unread();
+  ForgetReadAhead();
+  if (unread > 0) CFile::Seek(-static_cast<LONGLONG>(unread), current);
+}
+
+UINT CZVKUnicodeTextFile::Read(void* lpBuf, UINT nCount) {
+  const UINT taken = static_cast<UINT>(std::min<std::size_t>(nCount, Unread()));
+  if (taken > 0) {
+    std::memcpy(lpBuf, m_readAhead.data() + m_readAt, taken);
+    m_readAt += taken;
+  }
+  if (taken == nCount) return taken;
+  // The block is used up: the file stands where the caller reads on.
+  m_readAt = 0;
+  m_readEnd = 0;
+  return taken + CFile::Read(static_cast<BYTE*>(lpBuf) + taken, nCount - taken);
+}
+
+void CZVKUnicodeTextFile::Write(const void* lpBuf, UINT nCount) {
+  SettlePosition();
+  CFile::Write(lpBuf, nCount);
+}
+
+ULONGLONG CZVKUnicodeTextFile::Seek(LONGLONG lOff, UINT nFrom) {
+  if (nFrom == current) lOff -= static_cast<LONGLONG>(Unread());
+  ForgetReadAhead();
+  return CFile::Seek(lOff, nFrom);
+}
+
+ULONGLONG CZVKUnicodeTextFile::GetPosition() const { return CFile::GetPosition() - Unread(); }
+
+void CZVKUnicodeTextFile::Close() {
+  ForgetReadAhead();
+  CFile::Close();
+}
+
 bool CZVKUnicodeTextFile::ReadLine(CZVKString& line) {
   line.Set(L"");
-  if (GetPosition() == 0 && !ReadMark()) return false;
+  if (AtStart() && !ReadMark()) return false;
   return m_bUtf8 ? ReadUtf8Line(line) : ReadUtf16Line(line);
 }
 
 bool CZVKUnicodeTextFile::ReadUtf8Line(CZVKString& line) {
-  CZVKSimpleByteArray bytes(100);
-  bool afterCr = false;
+  m_lineBytes.clear();
   bool ended = false;
-  BYTE b = 0;
-  while (Read(&b, 1) == 1) {
-    if (b == '\r') {
-      afterCr = true;
-    } else if (b == '\n' && afterCr) {
+  while (EnsureUnread(1)) {
+    const BYTE* begin = m_readAhead.data() + m_readAt;
+    const BYTE* end = m_readAhead.data() + m_readEnd;
+    const BYTE* stop = begin;
+    while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+    m_lineBytes.append(begin, stop);
+    m_readAt += static_cast<std::size_t>(stop - begin);
+    if (stop < end) {
+      ++m_readAt;
+      if (*stop == '\r' && EnsureUnread(1) && m_readAhead[m_readAt] == '\n') ++m_readAt;
       ended = true;
       break;
-    } else {
-      bytes.Append(&b, 1);
     }
   }
-  if (bytes.Data() != nullptr) {
-    // The array keeps a spare byte behind its capacity for the terminator.
-    bytes.Data()[bytes.Count()] = 0;
-    CZVK_UTF utf;
-    utf.SetUtf8(reinterpret_cast<const char*>(bytes.Data()));
-    line = utf.GetWide();
-  }
+  DecodeLaxUtf8(m_lineBytes, m_lineText);
+  line.SetCount(m_lineText.data(), static_cast<int>(m_lineText.size()));
   return ended;
 }
 
 bool CZVKUnicodeTextFile::ReadUtf16Line(CZVKString& line) {
-  bool afterCr = false;
+  m_lineText.clear();
+  auto append = [this](DWORD unit) {
+    if (unit != 0) m_lineText.push_back(static_cast<wchar_t>(unit));
+  };
+  auto unitAt = [this](std::size_t at) {
+    return m_readAhead[at] | (static_cast<DWORD>(m_readAhead[at + 1]) << 8);
+  };
   bool ended = false;
   DWORD pendingHigh = 0;  // a high surrogate waiting for its low half
-  BYTE pair[2];
-  while (Read(pair, 2) == 2) {
-    const DWORD unit = pair[0] | (static_cast<DWORD>(pair[1]) << 8);
+  while (EnsureUnread(2)) {
+    const DWORD unit = unitAt(m_readAt);
+    m_readAt += 2;
     if (pendingHigh != 0) {
       if (IsLowSurrogate(unit)) {
-        line.AppendChar(
-            static_cast<wchar_t>((((pendingHigh & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000));
+        append((((pendingHigh & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000);
         pendingHigh = 0;
         continue;
       }
       // Unpaired: kept as it stands, like every other unit.
-      line.AppendChar(static_cast<wchar_t>(pendingHigh));
+      append(pendingHigh);
       pendingHigh = 0;
     }
-    if (unit == L'\r') {
-      afterCr = true;
-    } else if (unit == L'\n' && afterCr) {
+    if (unit == L'\r' || unit == L'\n') {
+      if (unit == L'\r' && EnsureUnread(2) && unitAt(m_readAt) == L'\n') m_readAt += 2;
       ended = true;
       break;
-    } else if (unit == 0xFFFE) {
-      continue;
-    } else if (IsHighSurrogate(unit)) {
+    }
+    if (unit == 0xFFFE) continue;
+    if (IsHighSurrogate(unit)) {
       pendingHigh = unit;
     } else {
-      line.AppendChar(static_cast<wchar_t>(unit));
+      append(unit);
     }
   }
-  if (pendingHigh != 0) line.AppendChar(static_cast<wchar_t>(pendingHigh));
+  // A last odd byte at the end of the file is no unit.
+  if (!ended) m_readAt = m_readEnd;
+  if (pendingHigh != 0) append(pendingHigh);
+  line.SetCount(m_lineText.data(), static_cast<int>(m_lineText.size()));
   return ended;
 }
 
 void CZVKUnicodeTextFile::SetLength(ULONGLONG dwNewLen) {
+  SettlePosition();
   if (dwNewLen >= MarkSize()) {
     CFile::SetLength(dwNewLen);
     return;

@@ -1,9 +1,14 @@
 #pragma once
 
 // A text file that starts with a byte-order mark, read line by line: UTF-8
-// (EF BB BF) or UTF-16 little-endian (FF FE). Lines end with CR LF.
+// (EF BB BF) or UTF-16 little-endian (FF FE). Lines end with CR LF, LF or CR.
+// Lines are read from the file in large blocks; Read hands out the bytes read
+// ahead first, and the other operations see the file where the lines stop.
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 #include "mfc/CFile.h"
 
@@ -21,10 +26,12 @@ class CZVKUnicodeTextFile : public CFile {
   // with a mark, else the file is closed and the result is false.
   BOOL Open(LPCWSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr) override;
 
-  // Reads the next line without its end. True when the line ended with CR LF;
-  // false at the end of the file (line holds what was read), or when the file
-  // does not start with its mark. CR is always dropped; LF ends the line only
-  // after a CR.
+  // Reads the next line without its end. True when the line ended with CR LF,
+  // LF or CR; false at the end of the file (line holds what was read), or when
+  // the file does not start with its mark. UTF-8 is decoded by the lax rules
+  // (the lead byte gives the length; continuation bytes are not checked); a
+  // sequence cut short by the line end, and a code point that wide text cannot
+  // hold, become U+FFFD.
   bool ReadLine(CZVKString& line);
   // Defined in the core-side library (zvk_foundation_core). Reads from the
   // current position (behind the mark at the start of the file) to the end:
@@ -32,6 +39,11 @@ class CZVKUnicodeTextFile : public CFile {
   // True when the text is not empty.
   bool ReadAll(CZVKString& text);
 
+  UINT Read(void* lpBuf, UINT nCount) override;
+  void Write(const void* lpBuf, UINT nCount) override;
+  ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override;
+  ULONGLONG GetPosition() const override;
+  void Close() override;
   // A length shorter than the mark empties the file and writes the mark again.
   void SetLength(ULONGLONG dwNewLen) override;
   // Throws CInvalidArgException for a null path.
@@ -47,5 +59,20 @@ class CZVKUnicodeTextFile : public CFile {
   void WriteMark();
   UINT MarkSize() const { return m_bUtf8 ? 3 : 2; }
 
+  // The block read ahead for ReadLine.
+  std::size_t Unread() const { return m_readEnd - m_readAt; }
+  bool AtStart() const;
+  // True when at least count bytes are read ahead (reading a block if not).
+  bool EnsureUnread(std::size_t count);
+  // Moves the file back to where the lines stop and forgets the block.
+  void SettlePosition();
+  void ForgetReadAhead();
+
   bool m_bUtf8;
+  std::vector<BYTE> m_readAhead;
+  std::size_t m_readAt = 0;
+  std::size_t m_readEnd = 0;
+  ULONGLONG m_readAheadStart = 0;  // file position of the block's first byte
+  std::string m_lineBytes;
+  std::wstring m_lineText;
 };

@@ -63,17 +63,42 @@ TEST_F(UnicodeTextFile, ReadsMarkedFilesLineByLine) {
        kUtf16Mark + Utf16(L"a\r\nb\r\nc"),
        false,
        {{L"a", true}, {L"b", true}, {L"c", false}}},
-      // CR is always dropped; LF ends a line only after a CR.
-      {"UTF-8 lone ends", kUtf8Mark + "x\ny\rz\r\n", true, {{L"x\nyz", true}, {L"", false}}},
-      {"UTF-16 lone ends",
-       kUtf16Mark + Utf16(L"x\ny\rz\r\n"),
+      // LF, CR and CR LF each end a line.
+      {"UTF-8 any line end",
+       kUtf8Mark + "x\ny\rz\r\n\n\r\r\nw",
+       true,
+       {{L"x", true},
+        {L"y", true},
+        {L"z", true},
+        {L"", true},
+        {L"", true},
+        {L"", true},
+        {L"w", false}}},
+      {"UTF-16 any line end",
+       kUtf16Mark + Utf16(L"x\ny\rz\r\n\n\r\r\nw"),
        false,
-       {{L"x\nyz", true}, {L"", false}}},
+       {{L"x", true},
+        {L"y", true},
+        {L"z", true},
+        {L"", true},
+        {L"", true},
+        {L"", true},
+        {L"w", false}}},
       {"UTF-8 beyond the BMP",
        kUtf8Mark + "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n",
        true,
        {{L"A\u00E9\u20AC\U0001F600", true}, {L"", false}}},
       {"UTF-16 unit FFFE skipped", kUtf16Mark + Utf16(L"p\xFFFEq"), false, {{L"pq", false}}},
+      // Bad UTF-8 costs a character, not the line: the lead byte gives the
+      // length, continuation bytes are not checked, overlong forms are read,
+      // and what wide text cannot hold becomes U+FFFD.
+      {"UTF-8 read laxly",
+       kUtf8Mark + "caf\xE9 au\r\n\xC1\xBF|\xED\xA0\x80|\xF4\x90\x80\x80|\xFF\r\nab\xE2\x82\r\n",
+       true,
+       {{L"caf\u9821u", true},
+        {L"\x7F|\uFFFD|\uFFFD|\uFFFD", true},
+        {L"ab\uFFFD", true},
+        {L"", false}}},
       {"mark only", kUtf8Mark, true, {{L"", false}}},
   };
   for (const auto& c : cases) {
@@ -112,6 +137,56 @@ TEST_F(UnicodeTextFile, UnpairedSurrogateUnitsAreKept) {
   CZVKString line;
   EXPECT_FALSE(file.ReadLine(line));
   EXPECT_EQ(std::wstring(line.AsWide()), (std::wstring{wchar_t(0xD800), L'A', wchar_t(0xDC00)}));
+}
+
+TEST_F(UnicodeTextFile, LinesAcrossBlockBoundariesReadWhole) {
+  // First lines of about 64 KB put a character beyond the basic plane (a
+  // 4-byte sequence, a surrogate pair) and the CR LF behind it across the end
+  // of the first block read, at every offset.
+  for (bool utf8 : {true, false}) {
+    const int around = utf8 ? 65536 : 32768;  // the block in bytes or in units
+    for (int length = around - 8; length <= around + 2; ++length) {
+      SCOPED_TRACE(testing::Message() << (utf8 ? "UTF-8 " : "UTF-16 ") << length);
+      std::wstring first(static_cast<std::size_t>(length - (utf8 ? 4 : 2)), L'a');
+      first += L"\U0001F600";
+      const std::wstring text = first + L"\r\nb\rc\n";
+      std::string bytes;
+      if (utf8) {
+        CZVK_UTF utf;
+        utf.SetWide(text.c_str());
+        bytes = kUtf8Mark + utf.GetUtf8();
+      } else {
+        bytes = kUtf16Mark + Utf16(text);
+      }
+      WriteFileBytes(path_, bytes);
+      CZVKUnicodeTextFile file;
+      ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeRead));
+      EXPECT_EQ(ReadAllLines(file),
+                (std::vector<Line>{{first, true}, {L"b", true}, {L"c", true}, {L"", false}}));
+    }
+  }
+}
+
+TEST_F(UnicodeTextFile, OtherOperationsStandWhereTheLinesStop) {
+  WriteFileBytes(path_, kUtf8Mark + "one\r\ntwo\r\nthree\r\n");
+  CZVKUnicodeTextFile file;
+  ASSERT_TRUE(file.Open(path_.c_str(), CFile::modeReadWrite));
+  CZVKString line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(file.GetPosition(), 3u + 5u);
+  char bytes[3] = {};
+  EXPECT_EQ(file.Read(bytes, 3), 3u);
+  EXPECT_EQ(std::string(bytes, 3), "two");
+  EXPECT_EQ(file.Seek(-3, CFile::current), 3u + 5u);
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_STREQ(line.AsWide(), L"two");
+  file.Write("THREE", 5);
+  EXPECT_EQ(file.GetPosition(), 3u + 10u + 5u);
+  file.SeekToBegin();
+  EXPECT_EQ(ReadAllLines(file),
+            (std::vector<Line>{{L"one", true}, {L"two", true}, {L"THREE", true}, {L"", false}}));
+  file.Close();
+  EXPECT_EQ(ReadFileBytes(path_), kUtf8Mark + "one\r\ntwo\r\nTHREE\r\n");
 }
 
 TEST_F(UnicodeTextFile, FileWithoutMarkIsRefusedAndLeftClosed) {
