@@ -45,11 +45,14 @@ TEST_F(LanguageFiles, TheCoreTableHoldsEveryIdInEnglish) {
   EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
-TEST_F(LanguageFiles, TheUiTableIsThereAndReadable) {
+TEST_F(LanguageFiles, TheUiTableIsThereAndHoldsNoText) {
   CZVKLocalizedStrings strings(Pattern("MarloUI.20.v40_%u.xml").c_str());
   EXPECT_TRUE(strings.LoadLanguage(1033));
   EXPECT_STREQ(L"??? [1]", strings.LookupString(1).AsWide());
-  EXPECT_TRUE(orvex::UserInputLog().empty());
+  // A table file that gives no text is reported like one that cannot be read.
+  const auto log = orvex::UserInputLog();
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(L"String Table Error", log[0].question.caption);
 }
 
 }  // namespace

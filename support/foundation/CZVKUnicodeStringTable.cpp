@@ -1,7 +1,10 @@
 #include "CZVKUnicodeStringTable.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "ZVKCLocale.h"
 #include "mfc/CException.h"
@@ -20,6 +23,34 @@ class FlagScope {
  private:
   bool& m_flag;
   bool m_old;
+};
+
+// A file read for the lines of a table: a block at a time, whatever the
+// reader asks for.
+class BlockReadFile : public CFile {
+ public:
+  UINT Read(void* lpBuf, UINT nCount) override {
+    auto* out = static_cast<BYTE*>(lpBuf);
+    UINT done = 0;
+    while (done < nCount) {
+      if (m_at == m_end) {
+        if (m_block.empty()) m_block.resize(64 * 1024);
+        m_at = 0;
+        m_end = CFile::Read(m_block.data(), static_cast<UINT>(m_block.size()));
+        if (m_end == 0) break;
+      }
+      const UINT take = std::min<UINT>(nCount - done, static_cast<UINT>(m_end - m_at));
+      std::memcpy(out + done, m_block.data() + m_at, take);
+      m_at += take;
+      done += take;
+    }
+    return done;
+  }
+
+ private:
+  std::vector<BYTE> m_block;
+  std::size_t m_at = 0;
+  std::size_t m_end = 0;
 };
 
 bool AllZeros(const CZVKString& text) {
@@ -130,7 +161,7 @@ bool CZVKUnicodeStringTable::ReadLine(CFile& file, CZVKString& line) {
 }
 
 bool CZVKUnicodeStringTable::Load(const wchar_t* path) {
-  CFile file;
+  BlockReadFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
   try {
     CZVKString line;

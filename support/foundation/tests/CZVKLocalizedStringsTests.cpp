@@ -15,14 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A language file as the tables read it: UTF-8 with its mark, CR LF line ends.
+// A language file as the tables read it: UTF-8 with its mark, CR LF line ends
+// unless others are given.
 void WriteUtf8Lines(const fs::path& path, const std::vector<std::string>& lines,
-                    bool lastLineEnds = true) {
+                    bool lastLineEnds = true, const char* lineEnd = "\r\n") {
   std::ofstream out(path, std::ios::binary);
   out << "\xEF\xBB\xBF";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out << lines[i];
-    if (i + 1 < lines.size() || lastLineEnds) out << "\r\n";
+    if (i + 1 < lines.size() || lastLineEnds) out << lineEnd;
   }
 }
 
@@ -34,6 +35,18 @@ void WriteUtf16(const fs::path& path, const std::u16string& text, bool mark) {
 }
 
 std::wstring Text(const CZVKString& s) { return s.AsWide(); }
+
+// The read system calls this process has made so far, as the kernel counts
+// them; -1 where it does not say.
+long long ReadCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "syscr:") return value;
+  }
+  return -1;
+}
 
 class StringTables : public ::testing::Test {
  protected:
@@ -146,6 +159,108 @@ TEST_F(StringTables, ATableThatCannotBeReadReportsOnceAndAnswersMissingTexts) {
               Boxes());
     EXPECT_EQ(static_cast<unsigned>(MB_OK), orvex::UserInputLog()[0].question.style);
   }
+}
+
+TEST_F(StringTables, AnyLineEndGivesTheSameTable) {
+  const std::vector<std::string> lines = {
+      R"(<?xml version="1.0" encoding="utf-8"?>)", "<strings>",
+      R"(<string id="1" localized="One"/>)",       R"(<string id="2" localized=""/>)",
+      R"(<string id="3" localized="Three"/>)",     "</strings>"};
+  const struct {
+    const char* name;
+    const char* end;
+  } ends[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+  for (const auto& e : ends) {
+    for (bool utf16 : {false, true}) {
+      SCOPED_TRACE(testing::Message() << e.name << (utf16 ? " UTF-16" : " UTF-8"));
+      orvex::ResetUserInput();
+      const fs::path path = folder_.Path() / "ends.xml";
+      if (utf16) {
+        std::u16string text;
+        for (const std::string& line : lines) {
+          text += std::u16string(line.begin(), line.end());
+          for (const char* c = e.end; *c != '\0'; ++c) text += static_cast<char16_t>(*c);
+        }
+        WriteUtf16(path, text, true);
+      } else {
+        WriteUtf8Lines(path, lines, true, e.end);
+      }
+      CZVK_XMLStringTable table(File("ends.xml").c_str(), 100000, 0);
+      EXPECT_EQ(L"One", Text(table.GetString(1)));
+      EXPECT_TRUE(table.HasString(2));
+      EXPECT_EQ(L"Three", Text(table.GetString(3)));
+      EXPECT_TRUE(table.IsLoaded());
+      EXPECT_TRUE(Boxes().empty());
+    }
+  }
+}
+
+TEST_F(StringTables, AFileThatGivesNoTextIsReported) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    bool lastLineEnds;
+  } files[] = {
+      {"no entries",
+       {R"(<?xml version="1.0" encoding="utf-8"?>)", "<strings>", "</strings>"},
+       true},
+      {"ids out of range", {R"(<string id="100001" localized="Too high"/>)"}, true},
+      {"one line without its end",
+       {R"(<strings><string id="1" localized="One"/></strings>)"},
+       false},
+      {"mark only", {}, true},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    orvex::ResetUserInput();
+    WriteUtf8Lines(folder_.Path() / "empty.xml", f.lines, f.lastLineEnds);
+    CZVK_XMLStringTable table(File("empty.xml").c_str(), 100000, 0);
+    EXPECT_EQ(L"??? [1]", Text(table.GetString(1)));
+    EXPECT_FALSE(table.IsLoaded());
+    using Box = std::pair<std::wstring, std::wstring>;
+    EXPECT_EQ((std::vector<Box>{{L"String Table Error", L"Error populating string table"}}),
+              Boxes());
+  }
+}
+
+TEST_F(StringTables, ALineWithBadUtf8IsReadByTheLaxRules) {
+  WriteUtf8Lines(folder_.Path() / "t.xml",
+                 {// A lead byte takes the bytes behind it, whatever they are.
+                  "<string id=\"1\" localized=\"caf\xE9 au lait\"/>",
+                  // What wide text cannot hold (a surrogate, beyond U+10FFFD) costs one character.
+                  "<string id=\"2\" localized=\"x\xED\xA0\x80y\xF4\x90\x80\x80z\"/>",
+                  "<string id=\"3\" localized=\"next\"/>"});
+  CZVK_XMLStringTable table(File("t.xml").c_str(), 100000, 0);
+  EXPECT_EQ(L"caf\u9821u lait", Text(table.GetString(1)));
+  EXPECT_EQ(L"x\uFFFDy\uFFFDz", Text(table.GetString(2)));
+  EXPECT_EQ(L"next", Text(table.GetString(3)));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StringTables, LargeFilesAreReadInBlocks) {
+  if (ReadCalls() < 0) GTEST_SKIP() << "the system does not count read calls";
+  constexpr int kTexts = 40000;  // about 2 MB in UTF-8, 4 MB in UTF-16
+  std::vector<std::string> lines;
+  std::u16string plain;
+  for (int id = 0; id < kTexts; ++id) {
+    const std::string number = std::to_string(id);
+    lines.push_back("<string id=\"" + number + "\" localized=\"Text number " + number + "\"/>");
+    const std::string line = "[" + number + "] \"Text number " + number + "\"\r\n";
+    plain += std::u16string(line.begin(), line.end());
+  }
+  WriteUtf8Lines(folder_.Path() / "large.xml", lines, true, "\n");
+  WriteUtf16(folder_.Path() / "large.txt", plain, false);
+
+  const long long before = ReadCalls();
+  CZVK_XMLStringTable language(File("large.xml").c_str(), 100000, 0);
+  EXPECT_EQ(L"Text number 12345", Text(language.GetString(12345)));
+  CZVKUnicodeStringTable table(File("large.txt").c_str(), 100000, 0);
+  EXPECT_EQ(L"Text number 39999", Text(table.GetString(39999)));
+  // Blocks of tens of kilobytes, not a call per character.
+  EXPECT_LT(ReadCalls() - before, 400);
+  EXPECT_TRUE(language.HasString(0));
+  EXPECT_TRUE(table.HasString(0));
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(StringTables, AddedTextsTurnEscapesIntoLineEndsAndKeepTheirRange) {
