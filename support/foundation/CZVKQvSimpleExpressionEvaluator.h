@@ -5,6 +5,14 @@
 // "pi", the variable, + - * / ^ (all grouping from the left), a sign,
 // parentheses and twelve functions; nothing else. Failures are statuses with
 // an error position; nothing is thrown.
+//
+// The parsed form of a text never changes once made, so evaluators of the
+// same text and variable can share it: a CCache keeps the forms of the texts
+// evaluated last, and an evaluator made through it parses only a text it does
+// not hold. Evaluation runs on a fixed stack sized when the text is parsed.
+
+#include <cstddef>
+#include <memory>
 
 #include "XG_SimpleArray.h"
 
@@ -69,9 +77,39 @@ class CZVKQvSimpleExpressionEvaluator {
     kNotFinite = 5,
   };
 
+  // The parsed form of one text and variable.
+  class CParsed;
+
+  // The parsed forms of the texts used last, at most `capacity` of them; the
+  // one used longest ago makes room. Safe to share between threads. Texts
+  // longer than kLongestText characters are parsed every time, not kept.
+  class CCache {
+   public:
+    static constexpr std::size_t kDefaultCapacity = 64;
+    static constexpr std::size_t kLongestText = 4096;
+
+    explicit CCache(std::size_t capacity = kDefaultCapacity);
+    ~CCache();
+    CCache(const CCache&) = delete;
+    CCache& operator=(const CCache&) = delete;
+
+    // The parsed form of the text, parsed now when it is not kept.
+    std::shared_ptr<const CParsed> Parsed(const wchar_t* variableName, const wchar_t* text);
+    // The number of forms kept, and of texts parsed through the cache so far.
+    std::size_t Count() const;
+    std::size_t ParseCount() const;
+
+   private:
+    class CImpl;
+    std::unique_ptr<CImpl> m_impl;
+  };
+
   // Parses at once. Lenient softens division by (almost) zero, the tangent
   // near its poles and the square root of a negative number.
   CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName, const wchar_t* text, bool lenient);
+  // The same, with the parsed form taken from the cache.
+  CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName, const wchar_t* text, bool lenient,
+                                  CCache& cache);
   virtual ~CZVKQvSimpleExpressionEvaluator();
   CZVKQvSimpleExpressionEvaluator(const CZVKQvSimpleExpressionEvaluator&) = delete;
   CZVKQvSimpleExpressionEvaluator& operator=(const CZVKQvSimpleExpressionEvaluator&) = delete;
@@ -86,10 +124,14 @@ class CZVKQvSimpleExpressionEvaluator {
   bool ParseSucceeded(int* errorPosition) const;
 
  private:
-  bool Tokenize(const wchar_t* variableName, const wchar_t* text, XG_SimpleArray<CToken>& tokens);
-  bool ConvertToPostfix(const XG_SimpleArray<CToken>& tokens);
+  static std::shared_ptr<const CParsed> Parse(const wchar_t* variableName, const wchar_t* text);
+  static bool Tokenize(wchar_t variable, const wchar_t* text, XG_SimpleArray<CToken>& tokens,
+                       CParsed& parsed);
+  static bool ConvertToPostfix(const XG_SimpleArray<CToken>& tokens,
+                               XG_SimpleArray<CToken>& postfix, CParsed& parsed);
+  void Adopt(std::shared_ptr<const CParsed> parsed);
 
-  XG_SimpleArray<CToken> m_postfix;
+  std::shared_ptr<const CParsed> m_parsed;
   int m_parseStatus = kParsed;
   int m_evalStatus = kEvaluated;
   int m_errorPosition = 0;

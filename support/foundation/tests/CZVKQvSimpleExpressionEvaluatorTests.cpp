@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CommaDecimalLocaleTest.h"
 
@@ -204,6 +207,158 @@ TEST(CZVKQvSimpleExpressionEvaluatorTest, EvaluatesAgainForAnotherValue) {
   EXPECT_EQ(result, 0.25);
   EXPECT_TRUE(evaluator.Evaluate(-2.0, result));
   EXPECT_EQ(result, -0.5);
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorTest, DeepTextsRunPastTheFixedStack) {
+  // "1+(1+(1+...))" keeps every 1 on the stack until the end.
+  for (int ones : {1, 31, 32, 33, 500}) {
+    std::wstring text = L"1";
+    for (int i = 1; i < ones; ++i) text = L"1+(" + text + L")";
+    Evaluator evaluator(L"t", text.c_str(), false);
+    double result = 0.0;
+    ASSERT_TRUE(evaluator.Evaluate(0.0, result)) << ones;
+    EXPECT_EQ(result, ones);
+  }
+}
+
+// Cached parses
+
+using Cache = Evaluator::CCache;
+
+// Statuses and result bits of an evaluator at a few values of the variable.
+std::string Answers(Evaluator& evaluator) {
+  int position = -1;
+  std::string answers = std::to_string(evaluator.ParseStatus()) + " " +
+                        std::to_string(evaluator.ParseSucceeded(&position)) + " " +
+                        std::to_string(position);
+  for (double x : {0.0, 1.0, -2.5, 3.0, 1e300}) {
+    double result = 42.0;
+    const bool ok = evaluator.Evaluate(x, result);
+    unsigned long long bits = 0;
+    std::memcpy(&bits, &result, sizeof bits);
+    answers += " " + std::to_string(ok) + ":" + std::to_string(evaluator.EvalStatus()) + ":" +
+               std::to_string(bits);
+  }
+  return answers;
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorCache, ACachedParseAnswersAsAFreshOne) {
+  const wchar_t* texts[] = {L"2*sin(t/10)+t^2-3",
+                            L"2^3^2",
+                            L"2^-t*3",
+                            L"1/-0.00000001",
+                            L"1/t",
+                            L"tan(t*pi/2)",
+                            L"sqrt(t-1)",
+                            L"log(t)",
+                            L"asin(t)",
+                            L"int(-t)",
+                            L"10^400",
+                            L"-(t+1)",
+                            L"t t",
+                            L"(t",
+                            L"t)",
+                            L"t+",
+                            L"",
+                            L"sin (t)",
+                            L"x*2",
+                            L"1+(1+(1+(1+(1+(1+t)))))"};
+  Cache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (const wchar_t* text : texts) {
+      for (bool lenient : {false, true}) {
+        SCOPED_TRACE(Narrow(text) + (lenient ? " lenient" : " strict"));
+        Evaluator fresh(L"t", text, lenient);
+        Evaluator cached(L"t", text, lenient, cache);
+        EXPECT_EQ(Answers(cached), Answers(fresh));
+      }
+    }
+  }
+  // Each text once: the second round and the second mode parse nothing.
+  EXPECT_EQ(cache.ParseCount(), std::size(texts));
+  EXPECT_EQ(cache.Count(), std::size(texts));
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorCache, TheTextAndTheVariableAreTheKey) {
+  Cache cache;
+  double result = 0.0;
+  Evaluator t(L"t", L"t*2", false, cache);
+  ASSERT_TRUE(t.Evaluate(3.0, result));
+  EXPECT_EQ(result, 6.0);
+  // Another variable reads the same text differently.
+  Evaluator x(L"x", L"t*2", false, cache);
+  EXPECT_EQ(x.ParseStatus(), Evaluator::kUnexpectedCharacter);
+  Evaluator again(L"t", L"t*2", true, cache);
+  ASSERT_TRUE(again.Evaluate(4.0, result));
+  EXPECT_EQ(result, 8.0);
+  EXPECT_EQ(cache.ParseCount(), 2u);
+  // A bad variable name is never kept.
+  Evaluator bad(L"tt", L"t*2", false, cache);
+  EXPECT_EQ(bad.ParseStatus(), Evaluator::kBadVariableName);
+  EXPECT_EQ(cache.Count(), 2u);
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorCache, TheTextUsedLongestAgoMakesRoom) {
+  Cache cache(3);
+  auto use = [&cache](int n) {
+    const std::wstring text = L"t+" + std::to_wstring(n);
+    Evaluator evaluator(L"t", text.c_str(), false, cache);
+    double result = 0.0;
+    EXPECT_TRUE(evaluator.Evaluate(1.0, result));
+    EXPECT_EQ(result, 1.0 + n);
+  };
+  for (int n : {1, 2, 3}) use(n);
+  use(1);  // used again: 2 is now the oldest
+  use(4);
+  EXPECT_EQ(cache.Count(), 3u);
+  EXPECT_EQ(cache.ParseCount(), 4u);
+  for (int kept : {1, 3, 4}) use(kept);
+  EXPECT_EQ(cache.ParseCount(), 4u);
+  use(2);
+  EXPECT_EQ(cache.ParseCount(), 5u);
+
+  // Texts longer than the cache keeps are parsed every time.
+  std::wstring longText = L"t";
+  while (longText.size() <= Cache::kLongestText) longText += L"+1";
+  for (int i = 0; i < 2; ++i) {
+    Evaluator evaluator(L"t", longText.c_str(), false, cache);
+    double result = 0.0;
+    ASSERT_TRUE(evaluator.Evaluate(0.0, result));
+    EXPECT_EQ(result, static_cast<double>(longText.size() / 2));
+  }
+  EXPECT_EQ(cache.ParseCount(), 7u);
+  EXPECT_EQ(cache.Count(), 3u);
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorCache, AnEvaluatorOutlivesItsTextInTheCache) {
+  Cache cache(1);
+  Evaluator first(L"t", L"t*10", false, cache);
+  Evaluator second(L"t", L"t*20", false, cache);  // drops the first text
+  double result = 0.0;
+  ASSERT_TRUE(first.Evaluate(2.0, result));
+  EXPECT_EQ(result, 20.0);
+  ASSERT_TRUE(second.Evaluate(2.0, result));
+  EXPECT_EQ(result, 40.0);
+}
+
+TEST(CZVKQvSimpleExpressionEvaluatorCache, ThreadsShareOneCache) {
+  Cache cache(4);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&cache, &wrong, thread] {
+      for (int i = 0; i < 2000; ++i) {
+        const int n = (i * 7 + thread) % 9;  // more texts than the cache keeps
+        const std::wstring text = L"t*" + std::to_wstring(n);
+        Evaluator evaluator(L"t", text.c_str(), false, cache);
+        double result = 0.0;
+        if (!evaluator.Evaluate(i, result) || result != static_cast<double>(i) * n) ++wrong[thread];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+  EXPECT_LE(cache.Count(), 4u);
 }
 
 class CZVKQvSimpleExpressionEvaluatorLocaleTest : public orvex::testing::CommaDecimalLocaleTest {};
