@@ -162,7 +162,8 @@ int CMarloExpressions::CheckEquation(const XG_wString& equation, int* errorPosit
   int code = 0;
   if (!PreProcessExpression(OwnerEntityId(), equation, -1.0, errorPosition, text, code))
     return code;
-  const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true);
+  const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true,
+                                                  ParsedEquationCache());
   if (!evaluator.ParseSucceeded(errorPosition))
     return ExpressionParseStatusToError(evaluator.ParseStatus());
   return 0;
@@ -220,6 +221,11 @@ int ExpressionParseStatusToError(int parseStatus) {
   }
 }
 
+CZVKQvSimpleExpressionEvaluator::CCache& ParsedEquationCache() {
+  static CZVKQvSimpleExpressionEvaluator::CCache cache;
+  return cache;
+}
+
 XG_wString ExpressionErrorText(int errorCode) {
   const bool known = errorCode >= 0 && errorCode < kErrorCodeCount;
   const int textId = kErrorTextIds[known ? errorCode : kNotFiniteCode];
@@ -241,7 +247,7 @@ int EvaluateExpressionText(const GUID& ownerEntityId, const XG_wString& equation
   XG_wString text;
   int code = 0;
   if (!PreProcessExpression(ownerEntityId, equation, tick, nullptr, text, code)) return code;
-  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true);
+  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true, ParsedEquationCache());
   if (evaluator.Evaluate(tick, value)) return 0;
   return ExpressionEvalStatusToError(evaluator.EvalStatus());
 }

@@ -5,6 +5,7 @@
 // 0, by parameter id), whose expression handle is made on first request.
 
 #include "CMarloSdkBase.h"
+#include "CZVKQvSimpleExpressionEvaluator.h"
 #include "IMarloExpressions.h"
 #include "base/CMarloUserDataXmlImpl.h"
 
@@ -53,6 +54,11 @@ int ExpressionParseStatusToError(int parseStatus);
 // The text of an error code from the core's string tables; codes outside 0 to
 // 29 give the text of code 29.
 XG_wString ExpressionErrorText(int errorCode);
+
+// The parsed forms of the evaluator texts used last, shared by the
+// expressions of every entity: an equation evaluated tick after tick is parsed
+// once.
+CZVKQvSimpleExpressionEvaluator::CCache& ParsedEquationCache();
 
 // Turns an equation into the text the evaluator reads, at the tick (a
 // negative tick is the check mode); true when there is such a text. False

@@ -406,6 +406,25 @@ TEST_F(ExpressionsTest, EvaluateWritesTheValueOnlyOnSuccess) {
   EXPECT_EQ(CQvVukVariant(6.0), value);
 }
 
+TEST_F(ExpressionsTest, AnEquationEvaluatedAgainIsNotParsedAgain) {
+  IMarloExpression* expression = list->AddExpression(kParamA);
+  ASSERT_NE(nullptr, expression);
+  // A text no other case uses, so the count is this case's own.
+  const wchar_t kEquation[] = L"2*sin(t/10)+t^2-3.0625";
+  expression->SetEquation(kEquation);
+  const std::size_t parses = ParsedEquationCache().ParseCount();
+  EXPECT_EQ(0, list->CheckEquation(kEquation, nullptr));
+  for (int tick = 0; tick < 100; ++tick) {
+    double value = 0.0;
+    EXPECT_EQ(0, list->EvaluateEquation(kEquation, tick, value));
+    EXPECT_DOUBLE_EQ(2 * std::sin(tick / 10.0) + std::pow(tick, 2.0) - 3.0625, value);
+    CQvVukVariant stored;
+    EXPECT_EQ(0, expression->Evaluate(tick, stored));
+    EXPECT_EQ(CQvVukVariant(value), stored);
+  }
+  EXPECT_EQ(parses + 1, ParsedEquationCache().ParseCount());
+}
+
 TEST_F(ExpressionsTest, CheckEquationParsesWithoutEvaluating) {
   const struct {
     const wchar_t* text;
