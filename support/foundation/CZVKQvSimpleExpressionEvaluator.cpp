@@ -225,9 +225,20 @@ class CZVKQvSimpleExpressionEvaluator::CCache::CImpl {
     std::wstring_view text;
     bool operator==(const Key&) const = default;
   };
+  // The length and up to eight characters at each end: quick for the short
+  // texts of equations, and texts that agree there are compared in full
+  // anyway.
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      return std::hash<std::wstring_view>{}(key.text) ^ static_cast<std::size_t>(key.variable);
+      constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+      const std::size_t length = key.text.size();
+      std::uint64_t h = (length << 32) ^ static_cast<std::uint64_t>(key.variable);
+      const std::size_t edge = length < 8 ? length : 8;
+      for (std::size_t i = 0; i < edge; ++i) {
+        h = (h ^ static_cast<std::uint64_t>(key.text[i])) * kMultiplier;
+        h = (h ^ static_cast<std::uint64_t>(key.text[length - 1 - i])) * kMultiplier;
+      }
+      return static_cast<std::size_t>(h ^ (h >> 29));
     }
   };
 
@@ -245,6 +256,11 @@ class CZVKQvSimpleExpressionEvaluator::CCache::CImpl {
     const Key key{variableName[0], std::wstring_view(text, length)};
     {
       std::lock_guard<std::mutex> lock(m_mutex);
+      // Most often the text is the one used last.
+      if (!m_list.empty() && m_list.front().variable == key.variable &&
+          m_list.front().text == key.text) {
+        return m_list.front().parsed;
+      }
       const auto found = m_index.find(key);
       if (found != m_index.end()) {
         m_list.splice(m_list.begin(), m_list, found->second);
