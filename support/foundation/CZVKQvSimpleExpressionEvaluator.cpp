@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
-#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
