@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <win32/Text.h>
+
 #include "XG_2dPoint.h"
 #include "XG_3dPoint.h"
 #include "XG_3dVector.h"
@@ -49,41 +51,6 @@ std::uint64_t GetU64(const unsigned char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
-}
-
-// Wide text (UTF-32 here) to UTF-16 units; invalid characters become U+FFFD.
-void AppendUtf16(const wchar_t* text, std::size_t length, std::u16string& out) {
-  for (std::size_t i = 0; i < length; ++i) {
-    std::uint32_t c = static_cast<std::uint32_t>(text[i]);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-}
-
-// UTF-16 units to wide text; a lone surrogate becomes U+FFFD.
-std::wstring FromUtf16(const std::u16string& units) {
-  std::wstring out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const std::uint32_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      const std::uint32_t c = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      out.push_back(static_cast<wchar_t>(c));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      out.push_back(static_cast<wchar_t>(0xFFFD));
-    } else {
-      out.push_back(static_cast<wchar_t>(u));
-    }
-  }
-  return out;
 }
 
 // Ends a chunk that was begun, whatever happened inside it.
@@ -337,15 +304,16 @@ bool XG_BinaryArchive::ReadUuid(GUID& value) {
   return true;
 }
 
+// Strings go out and come back through the Win32 base's UTF-16 codec, the
+// one every stored form of wide text uses.
 bool XG_BinaryArchive::WriteString(const wchar_t* value) {
-  std::u16string units;
-  if (value != nullptr) AppendUtf16(value, std::wcslen(value), units);
+  const std::u16string units = orvex::ToUtf16(value != nullptr ? value : L"");
   if (units.size() > static_cast<std::size_t>(INT_MAX / 2)) return false;
   return WriteInt(static_cast<int>(units.size())) && WriteBytes(units.size() * 2, units.data());
 }
 bool XG_BinaryArchive::WriteString(const XG_wString& value) {
-  std::u16string units;
-  AppendUtf16(value.Array(), static_cast<std::size_t>(value.Length()), units);
+  const std::u16string units =
+      orvex::ToUtf16(std::wstring_view(value.Array(), static_cast<std::size_t>(value.Length())));
   if (units.size() > static_cast<std::size_t>(INT_MAX / 2)) return false;
   return WriteInt(static_cast<int>(units.size())) && WriteBytes(units.size() * 2, units.data());
 }
@@ -362,7 +330,7 @@ bool XG_BinaryArchive::ReadString(XG_wString& value) {
     if (!ReadBytes(piece, reinterpret_cast<unsigned char*>(units.data()) + done)) return false;
     done += piece;
   }
-  const std::wstring text = FromUtf16(units);
+  const std::wstring text = orvex::FromUtf16(units);
   value = XG_wString(text.c_str(), static_cast<int>(text.size()));
   return true;
 }

@@ -1,14 +1,13 @@
 #include "RegistryStore.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -34,13 +33,6 @@ constexpr std::size_t kHexLineWidth = 77;
 
 // ---------------------------------------------------------------------------
 // Names
-
-locale_t FoldLocale() {
-  // Built once and kept for the life of the process; (locale_t)0 when the
-  // system lacks C.UTF-8, and then names fold by ASCII rules only.
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return locale;
-}
 
 std::wstring UnitsOf(const std::vector<BYTE>& data) {
   std::wstring units(data.size() / sizeof(wchar_t), L'\0');
@@ -462,16 +454,15 @@ bool LockFile(int fd, int operation) {
 
 // ---------------------------------------------------------------------------
 
-std::wstring FoldRegistryName(std::wstring_view name) {
-  std::wstring folded(name);
-  const locale_t locale = FoldLocale();
-  for (wchar_t& c : folded) {
-    if (locale != static_cast<locale_t>(0))
-      c = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), locale));
-    else if (c >= L'a' && c <= L'z')
-      c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return folded;
+std::wstring FoldRegistryName(std::wstring_view name) { return orvex::FoldCase(name); }
+
+bool RegistryNameOrder::operator()(const std::wstring& a, const std::wstring& b) const {
+  const auto rank = [](wchar_t c) {
+    auto code = static_cast<std::uint32_t>(c);
+    return code >= U'a' && code <= U'z' ? code - (U'a' - U'A') : code;
+  };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&](wchar_t x, wchar_t y) { return rank(x) < rank(y); });
 }
 
 bool IsStorableRegistryName(std::wstring_view name) {

@@ -20,8 +20,8 @@
 
 namespace orvex::win32 {
 
-// Registry names compare by their upper-case form (C.UTF-8 rules, ASCII rules
-// where that locale is missing), as Windows compares them.
+// Registry names compare without case: by their simple case folding
+// (orvex::FoldCase), as every name the platform compares without case.
 std::wstring FoldRegistryName(std::wstring_view name);
 
 // Whether a name can be kept in the hive file: no CR or LF (they would break
@@ -45,11 +45,18 @@ struct RegistryValue {
   std::vector<BYTE> data;
 };
 
+// The enumeration order of subkeys, on folded names: code point by code point,
+// with the ASCII letters ranked as their capitals (so '_' comes after them), as
+// Windows lists keys in upper-case order.
+struct RegistryNameOrder {
+  bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
 struct RegistryKey {
   std::wstring name;                  // as first created
   std::vector<RegistryValue> values;  // in the order first set
-  // By folded name, which is also the enumeration order.
-  std::map<std::wstring, std::unique_ptr<RegistryKey>> subkeys;
+  // By folded name, in enumeration order.
+  std::map<std::wstring, std::unique_ptr<RegistryKey>, RegistryNameOrder> subkeys;
 
   RegistryKey* FindSubkey(std::wstring_view name) const;
   // The existing subkey of that name, or a new one named as given.
