@@ -1,11 +1,13 @@
 #include "RegistryStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "DurableFiles.h"
 #include "ErrnoMapping.h"
 #include "FileTimes.h"
 #include "UniqueFd.h"
@@ -580,6 +583,7 @@ LONG RegistryStore::Read(RegistryHive which, const Reader& fn) {
   UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!lock) lock = UniqueFd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (lock && !LockFile(lock.Get(), LOCK_SH)) return ErrorFromErrno(errno);
+  if (lock && !swept_) RemoveInterruptedSaves();
 
   if (const LONG error = Refresh(hive)) return error;
   if (hive.damaged) return ERROR_BADDB;
@@ -596,6 +600,7 @@ LONG RegistryStore::Write(RegistryHive which, const Writer& fn) {
   const std::string lockPath = (folder_ / kLockFileName).string();
   UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!lock || !LockFile(lock.Get(), LOCK_EX)) return ErrorFromErrno(errno);
+  RemoveInterruptedSaves();
 
   if (const LONG error = Refresh(hive)) return error;
   if (hive.damaged) return ERROR_BADDB;
@@ -653,6 +658,26 @@ LONG RegistryStore::Refresh(Hive& hive) {
   return ERROR_SUCCESS;
 }
 
+void RegistryStore::RemoveInterruptedSaves() {
+  swept_ = true;
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    for (const RegistryHive which : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
+      // "." + the hive file's name + "." + the six characters mkostemp chose.
+      const std::string prefix = "." + EncodeUtf8(RegistryHiveName(which)) + ".reg.";
+      if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+      const std::string_view chosen = name.substr(prefix.size());
+      if (std::all_of(chosen.begin(), chosen.end(),
+                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+      }
+    }
+  }
+  ::closedir(dir);
+}
+
 LONG RegistryStore::Save(Hive& hive) {
   // Whatever happens below, the tree in memory may now differ from the file;
   // unless the new file is in place, the next call reads the file again.
@@ -665,8 +690,8 @@ LONG RegistryStore::Save(Hive& hive) {
   if (!file) return ErrorFromErrno(errno);
 
   struct stat st;
-  if (!WriteAll(file.Get(), text) || ::fsync(file.Get()) != 0 || ::fstat(file.Get(), &st) != 0 ||
-      ::rename(temp.c_str(), target.string().c_str()) != 0) {
+  if (!WriteAll(file.Get(), text) || ::fstat(file.Get(), &st) != 0 ||
+      RenameDurably(file.Get(), temp, target.string(), true) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE;

@@ -93,6 +93,9 @@ class RegistryStore {
 
   const std::filesystem::path& Folder() const { return folder_; }
 
+  // The first call that holds the file lock, and every write, first remove
+  // the temporaries of saves that were interrupted (".<hive file>.XXXXXX").
+  //
   // Runs fn on the hive's current tree under a shared file lock and returns
   // what fn returns. lastWrite is the hive file's modification time (zero when
   // there is no file yet). Returns ERROR_BADDB for a damaged file.
@@ -110,11 +113,16 @@ class RegistryStore {
 
   LONG Refresh(Hive& hive);
   LONG Save(Hive& hive);
+  // Removes the temporaries that interrupted saves left in the folder. Only
+  // under the file lock: a save under way holds it exclusively, so any
+  // temporary seen then is one whose save ended without its rename.
+  void RemoveInterruptedSaves();
   std::filesystem::path HivePath(const Hive& hive) const;
 
   const std::filesystem::path folder_;
   std::mutex mutex_;
   std::unique_ptr<Hive> hives_[2];
+  bool swept_ = false;  // the first locked call has cleared the folder
 };
 
 }  // namespace orvex::win32
