@@ -17,6 +17,7 @@
 #include "XG_Color.h"
 #include "XG_Object.h"
 #include "XG_SimpleArray.h"
+#include "XG_UUID.h"
 #include "XG_UnknownUserData.h"
 #include "XG_UserData.h"
 #include "XG_Xform.h"
@@ -492,8 +493,14 @@ bool XG_BinaryArchive::WriteObjectUserData(const XG_Object& object) {
   for (const XG_UserData* u = object.FirstUserData(); u != nullptr; u = u->Next()) {
     if (!u->Archive() || u->ClassId() == nullptr || !u->ClassId()->IsRegistered()) continue;
     // Data of an unknown class goes back under the class id and data chunk
-    // version it came with.
+    // version it came with; a chunk of a newer layout goes back whole.
     const XG_UnknownUserData* unknown = XG_UnknownUserData::Cast(u);
+    if (unknown != nullptr && unknown->KeepsWholeChunk()) {
+      WriteChunkScope whole(*this, XG_CHUNK_USERDATA, unknown->ChunkMajorVersion(),
+                            unknown->ChunkMinorVersion());
+      if (!whole.IsOpen() || !u->Write(*this) || !whole.End()) return false;
+      continue;
+    }
     const GUID& class_uuid = unknown != nullptr ? unknown->StoredClassId() : u->ClassId()->Uuid();
     WriteChunkScope user_chunk(*this, XG_CHUNK_USERDATA);
     if (!user_chunk.IsOpen() || !WriteUuid(class_uuid) || !WriteUuid(u->UserDataId()) ||
@@ -570,12 +577,27 @@ bool XG_BinaryArchive::ReadObjectUserData(XG_Object& owner) {
 }
 
 // False only when the framing is broken. User data of an unknown class is kept
-// as XG_UnknownUserData; user data whose own Read fails, or of a newer chunk
-// layout, is dropped and the owner is read on.
+// as XG_UnknownUserData, and so is a user-data chunk of a newer layout, whole;
+// user data whose own Read fails is dropped and the owner is read on.
 bool XG_BinaryArchive::ReadUserDataChunk(XG_Object& owner) {
   int major = 0;
   int minor = 0;
   if (!BeginReadChunk(XG_CHUNK_USERDATA, major, minor)) return false;
+  if (major != 1) {
+    auto unknown = std::make_unique<XG_UnknownUserData>();
+    const bool read = unknown->Read(*this) && unknown->SetChunkVersion(major, minor);
+    if (!EndReadChunk() || !read) return false;
+    // Its record cannot be read, so its id only tells it apart on the owner.
+    GUID id{};
+    for (int tries = 0; tries < 8 && (XG_UuidIsNil(id) || owner.GetUserData(id) != nullptr);
+         ++tries) {
+      if (!XG_CreateUuid(id)) id = GUID{};
+    }
+    unknown->SetUserDataId(id);
+    unknown->SetCopyCount(1);
+    if (owner.AttachUserData(unknown.get())) unknown.release();
+    return true;
+  }
   bool framing = false;
   do {
     GUID class_uuid;
@@ -591,12 +613,12 @@ bool XG_BinaryArchive::ReadUserDataChunk(XG_Object& owner) {
     int data_minor = 0;
     if (!BeginReadChunk(XG_CHUNK_USERDATA_DATA, data_major, data_minor)) break;
     framing = true;
-    const XG_ClassId* class_id = major == 1 ? XG_ClassId::ClassId(class_uuid) : nullptr;
+    const XG_ClassId* class_id = XG_ClassId::ClassId(class_uuid);
     XG_Object* made = class_id != nullptr ? class_id->Create() : nullptr;
     XG_UserData* user_data = XG_UserData::Cast(made);
     // The reader's own stand-in class is never taken from the file as such: it
     // is kept like any other class nobody here knows.
-    if (major == 1 && (class_id == nullptr || class_id == XG_CLASS_ID(XG_UnknownUserData))) {
+    if (class_id == nullptr || class_id == XG_CLASS_ID(XG_UnknownUserData)) {
       delete made;
       auto* unknown = new XG_UnknownUserData;
       unknown->SetStoredClassId(class_uuid);
