@@ -13,7 +13,8 @@
 //   uuid          Data1 (4), Data2 (2), Data3 (2), Data4 (8 bytes as they are)
 //   string        int32 count of UTF-16 code units, then the units (2 bytes
 //                 each); no terminator. Characters outside the basic plane
-//                 become surrogate pairs; invalid ones are written as U+FFFD.
+//                 become surrogate pairs, values above U+10FFFF U+FFFD, and an
+//                 unpaired surrogate stays as it is (the Win32 base's codec).
 //   point         2, 3 or 4 doubles (x, y[, z[, w]]); vector 3 doubles
 //   xform         16 doubles, row by row
 //   colour        4 bytes: red, green, blue, alpha
@@ -31,7 +32,8 @@
 //                 data whose Archive answers true is written. User data of a
 //                 class the reader does not know comes back as
 //                 XG_UnknownUserData and is written again as it was stored
-//                 (its class uuid, data chunk version and bytes).
+//                 (its class uuid, data chunk version and bytes); so is a
+//                 user-data chunk of another major version, whole.
 //   named view    chunk XG_CHUNK_KMF_VIEW (1.0): the viewport as an object,
 //                 the name (string), the record's target (point).
 //   render settings  chunk XG_CHUNK_KMF_RENDER_SETTINGS (1.0): custom size

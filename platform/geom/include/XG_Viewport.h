@@ -99,7 +99,9 @@ class ORVEX_EXPORT XG_Viewport : public XG_Geometry {
   bool SetFrustum(double left, double right, double bottom, double top, double near_distance,
                   double far_distance);
 
-  // The screen port in pixels; left != right and top != bottom.
+  // The screen port in pixels; left != right and top != bottom, and neither
+  // side (|right - left|, |top - bottom|) above INT_MAX. Read refuses a stored
+  // port that breaks these too.
   bool GetScreenPort(int& left, int& right, int& bottom, int& top) const;
   bool SetScreenPort(int left, int right, int bottom, int top);
 

@@ -47,7 +47,7 @@ class ORVEX_EXPORT XG_wString {
 
   // <0, 0 or >0 by code point; a null text compares like "".
   int Compare(const wchar_t* text) const;
-  // As Compare after lowering both sides (Unicode simple case mapping).
+  // As Compare on the simple case folding of both sides (orvex::CompareNoCase).
   int CompareNoCase(const wchar_t* text) const;
   bool EqualsNoCase(const wchar_t* text) const { return CompareNoCase(text) == 0; }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <win32/Text.h>
+
 #include "XG_2dPoint.h"
 #include "XG_3dPoint.h"
 #include "XG_3dVector.h"
@@ -15,6 +17,7 @@
 #include "XG_Color.h"
 #include "XG_Object.h"
 #include "XG_SimpleArray.h"
+#include "XG_UUID.h"
 #include "XG_UnknownUserData.h"
 #include "XG_UserData.h"
 #include "XG_Xform.h"
@@ -49,41 +52,6 @@ std::uint64_t GetU64(const unsigned char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
-}
-
-// Wide text (UTF-32 here) to UTF-16 units; invalid characters become U+FFFD.
-void AppendUtf16(const wchar_t* text, std::size_t length, std::u16string& out) {
-  for (std::size_t i = 0; i < length; ++i) {
-    std::uint32_t c = static_cast<std::uint32_t>(text[i]);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-}
-
-// UTF-16 units to wide text; a lone surrogate becomes U+FFFD.
-std::wstring FromUtf16(const std::u16string& units) {
-  std::wstring out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const std::uint32_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      const std::uint32_t c = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      out.push_back(static_cast<wchar_t>(c));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      out.push_back(static_cast<wchar_t>(0xFFFD));
-    } else {
-      out.push_back(static_cast<wchar_t>(u));
-    }
-  }
-  return out;
 }
 
 // Ends a chunk that was begun, whatever happened inside it.
@@ -337,15 +305,16 @@ bool XG_BinaryArchive::ReadUuid(GUID& value) {
   return true;
 }
 
+// Strings go out and come back through the Win32 base's UTF-16 codec, the
+// one every stored form of wide text uses.
 bool XG_BinaryArchive::WriteString(const wchar_t* value) {
-  std::u16string units;
-  if (value != nullptr) AppendUtf16(value, std::wcslen(value), units);
+  const std::u16string units = orvex::ToUtf16(value != nullptr ? value : L"");
   if (units.size() > static_cast<std::size_t>(INT_MAX / 2)) return false;
   return WriteInt(static_cast<int>(units.size())) && WriteBytes(units.size() * 2, units.data());
 }
 bool XG_BinaryArchive::WriteString(const XG_wString& value) {
-  std::u16string units;
-  AppendUtf16(value.Array(), static_cast<std::size_t>(value.Length()), units);
+  const std::u16string units =
+      orvex::ToUtf16(std::wstring_view(value.Array(), static_cast<std::size_t>(value.Length())));
   if (units.size() > static_cast<std::size_t>(INT_MAX / 2)) return false;
   return WriteInt(static_cast<int>(units.size())) && WriteBytes(units.size() * 2, units.data());
 }
@@ -362,7 +331,7 @@ bool XG_BinaryArchive::ReadString(XG_wString& value) {
     if (!ReadBytes(piece, reinterpret_cast<unsigned char*>(units.data()) + done)) return false;
     done += piece;
   }
-  const std::wstring text = FromUtf16(units);
+  const std::wstring text = orvex::FromUtf16(units);
   value = XG_wString(text.c_str(), static_cast<int>(text.size()));
   return true;
 }
@@ -524,8 +493,14 @@ bool XG_BinaryArchive::WriteObjectUserData(const XG_Object& object) {
   for (const XG_UserData* u = object.FirstUserData(); u != nullptr; u = u->Next()) {
     if (!u->Archive() || u->ClassId() == nullptr || !u->ClassId()->IsRegistered()) continue;
     // Data of an unknown class goes back under the class id and data chunk
-    // version it came with.
+    // version it came with; a chunk of a newer layout goes back whole.
     const XG_UnknownUserData* unknown = XG_UnknownUserData::Cast(u);
+    if (unknown != nullptr && unknown->KeepsWholeChunk()) {
+      WriteChunkScope whole(*this, XG_CHUNK_USERDATA, unknown->ChunkMajorVersion(),
+                            unknown->ChunkMinorVersion());
+      if (!whole.IsOpen() || !u->Write(*this) || !whole.End()) return false;
+      continue;
+    }
     const GUID& class_uuid = unknown != nullptr ? unknown->StoredClassId() : u->ClassId()->Uuid();
     WriteChunkScope user_chunk(*this, XG_CHUNK_USERDATA);
     if (!user_chunk.IsOpen() || !WriteUuid(class_uuid) || !WriteUuid(u->UserDataId()) ||
@@ -602,12 +577,27 @@ bool XG_BinaryArchive::ReadObjectUserData(XG_Object& owner) {
 }
 
 // False only when the framing is broken. User data of an unknown class is kept
-// as XG_UnknownUserData; user data whose own Read fails, or of a newer chunk
-// layout, is dropped and the owner is read on.
+// as XG_UnknownUserData, and so is a user-data chunk of a newer layout, whole;
+// user data whose own Read fails is dropped and the owner is read on.
 bool XG_BinaryArchive::ReadUserDataChunk(XG_Object& owner) {
   int major = 0;
   int minor = 0;
   if (!BeginReadChunk(XG_CHUNK_USERDATA, major, minor)) return false;
+  if (major != 1) {
+    auto unknown = std::make_unique<XG_UnknownUserData>();
+    const bool read = unknown->Read(*this) && unknown->SetChunkVersion(major, minor);
+    if (!EndReadChunk() || !read) return false;
+    // Its record cannot be read, so its id only tells it apart on the owner.
+    GUID id{};
+    for (int tries = 0; tries < 8 && (XG_UuidIsNil(id) || owner.GetUserData(id) != nullptr);
+         ++tries) {
+      if (!XG_CreateUuid(id)) id = GUID{};
+    }
+    unknown->SetUserDataId(id);
+    unknown->SetCopyCount(1);
+    if (owner.AttachUserData(unknown.get())) unknown.release();
+    return true;
+  }
   bool framing = false;
   do {
     GUID class_uuid;
@@ -623,12 +613,12 @@ bool XG_BinaryArchive::ReadUserDataChunk(XG_Object& owner) {
     int data_minor = 0;
     if (!BeginReadChunk(XG_CHUNK_USERDATA_DATA, data_major, data_minor)) break;
     framing = true;
-    const XG_ClassId* class_id = major == 1 ? XG_ClassId::ClassId(class_uuid) : nullptr;
+    const XG_ClassId* class_id = XG_ClassId::ClassId(class_uuid);
     XG_Object* made = class_id != nullptr ? class_id->Create() : nullptr;
     XG_UserData* user_data = XG_UserData::Cast(made);
     // The reader's own stand-in class is never taken from the file as such: it
     // is kept like any other class nobody here knows.
-    if (major == 1 && (class_id == nullptr || class_id == XG_CLASS_ID(XG_UnknownUserData))) {
+    if (class_id == nullptr || class_id == XG_CLASS_ID(XG_UnknownUserData)) {
       delete made;
       auto* unknown = new XG_UnknownUserData;
       unknown->SetStoredClassId(class_uuid);

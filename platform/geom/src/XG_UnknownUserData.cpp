@@ -11,6 +11,8 @@ XG_UnknownUserData::XG_UnknownUserData(const XG_UnknownUserData& source)
       m_stored_class_id(source.m_stored_class_id),
       m_data_major_version(source.m_data_major_version),
       m_data_minor_version(source.m_data_minor_version),
+      m_chunk_major_version(source.m_chunk_major_version),
+      m_chunk_minor_version(source.m_chunk_minor_version),
       m_data(source.m_data) {}
 
 XG_UnknownUserData& XG_UnknownUserData::operator=(const XG_UnknownUserData& source) {
@@ -19,6 +21,8 @@ XG_UnknownUserData& XG_UnknownUserData::operator=(const XG_UnknownUserData& sour
     m_stored_class_id = source.m_stored_class_id;
     m_data_major_version = source.m_data_major_version;
     m_data_minor_version = source.m_data_minor_version;
+    m_chunk_major_version = source.m_chunk_major_version;
+    m_chunk_minor_version = source.m_chunk_minor_version;
     m_data = source.m_data;
   }
   return *this;
@@ -26,12 +30,26 @@ XG_UnknownUserData& XG_UnknownUserData::operator=(const XG_UnknownUserData& sour
 
 XG_UnknownUserData::~XG_UnknownUserData() = default;
 
+namespace {
+
+bool IsChunkVersion(int major_version, int minor_version) {
+  return major_version >= 0 && major_version <= 0xFFFF && minor_version >= 0 &&
+         minor_version <= 0xFFFF;
+}
+
+}  // namespace
+
 bool XG_UnknownUserData::SetDataVersion(int major_version, int minor_version) {
-  if (major_version < 0 || major_version > 0xFFFF || minor_version < 0 || minor_version > 0xFFFF) {
-    return false;
-  }
+  if (!IsChunkVersion(major_version, minor_version)) return false;
   m_data_major_version = major_version;
   m_data_minor_version = minor_version;
+  return true;
+}
+
+bool XG_UnknownUserData::SetChunkVersion(int major_version, int minor_version) {
+  if (!IsChunkVersion(major_version, minor_version)) return false;
+  m_chunk_major_version = major_version;
+  m_chunk_minor_version = minor_version;
   return true;
 }
 

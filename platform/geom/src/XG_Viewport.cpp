@@ -1,6 +1,8 @@
 #include "XG_Viewport.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "XG_BinaryArchive.h"
 
@@ -156,7 +158,14 @@ bool XG_Viewport::GetScreenPort(int& left, int& right, int& bottom, int& top) co
 }
 
 bool XG_Viewport::SetScreenPort(int left, int right, int bottom, int top) {
-  if (left == right || bottom == top) return false;
+  // Each side of the port (right - left, top - bottom) must be a pixel count
+  // an int holds, so that sizes taken from it never overflow.
+  const std::int64_t width = std::int64_t{right} - left;
+  const std::int64_t height = std::int64_t{top} - bottom;
+  const auto fits = [](std::int64_t side) {
+    return side != 0 && side >= -std::int64_t{INT_MAX} && side <= INT_MAX;
+  };
+  if (!fits(width) || !fits(height)) return false;
   m_port_left = left;
   m_port_right = right;
   m_port_bottom = bottom;
@@ -207,10 +216,12 @@ XG_Xform XG_Viewport::CameraToClip() const {
 
 XG_Xform XG_Viewport::ClipToScreen() const {
   XG_Xform m;
-  m.m_xform[0][0] = 0.5 * (m_port_right - m_port_left);
-  m.m_xform[0][3] = 0.5 * (m_port_right + m_port_left);
-  m.m_xform[1][1] = 0.5 * (m_port_top - m_port_bottom);
-  m.m_xform[1][3] = 0.5 * (m_port_top + m_port_bottom);
+  const double left = m_port_left, right = m_port_right;
+  const double bottom = m_port_bottom, top = m_port_top;
+  m.m_xform[0][0] = 0.5 * (right - left);
+  m.m_xform[0][3] = 0.5 * (right + left);
+  m.m_xform[1][1] = 0.5 * (top - bottom);
+  m.m_xform[1][3] = 0.5 * (top + bottom);
   m.m_xform[2][2] = 0.5;
   m.m_xform[2][3] = 0.5;
   return m;

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 
+#include <string_view>
 #include <utility>
 
 #include <windows.h>
@@ -18,8 +18,8 @@
 
 namespace {
 
-// Formatting and case mapping never follow the process locale: numbers in the "C"
-// form, text as UTF-8.
+// Formatting never follows the process locale: numbers in the "C" form, text as
+// UTF-8.
 locale_t TextLocale() {
   static const locale_t locale = [] {
     locale_t l = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
@@ -147,15 +147,8 @@ int XG_wString::Compare(const wchar_t* text) const {
 }
 
 int XG_wString::CompareNoCase(const wchar_t* text) const {
-  const wchar_t* a = Array();
-  const wchar_t* b = text != nullptr ? text : L"";
-  const locale_t locale = TextLocale();
-  for (;; ++a, ++b) {
-    const wint_t ca = towlower_l(static_cast<wint_t>(*a), locale);
-    const wint_t cb = towlower_l(static_cast<wint_t>(*b), locale);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (*a == L'\0') return 0;
-  }
+  return orvex::CompareNoCase(std::wstring_view(Array(), static_cast<std::size_t>(m_length)),
+                              std::wstring_view(text != nullptr ? text : L""));
 }
 
 XG_wString& XG_wString::operator+=(const XG_wString& text) {

@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <win32/Text.h>
 
 #include "ScopedTempFolder.h"
 #include "XG_BinaryFileArchive.h"
@@ -138,6 +141,27 @@ TEST(XG_BinaryArchive, StringsAreUtf16AndChunkHeadersCarryTheirLength) {
       0x03, 0x00, 0x00, 0x00,                          // three UTF-16 units
       0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE};             // 'A', surrogate pair
   EXPECT_EQ(Bytes(out), expected);
+}
+
+// Strings take the Win32 base's UTF-16 codec, as the registry's files do: what
+// that codec gives is what the archive holds, and it comes back unchanged.
+TEST(XG_BinaryArchive, StringsUseTheWin32Utf16Codec) {
+  const std::vector<std::wstring> texts = {
+      L"\u00E9b\u00E8ne \U0001F600",
+      std::wstring{L'a', wchar_t(0xD800), L'b'},  // an unpaired surrogate passes through
+      std::wstring{wchar_t(0xDC00)},
+  };
+  for (const std::wstring& text : texts) {
+    XG_BinaryMemoryArchive out;
+    ASSERT_TRUE(out.WriteString(text.c_str()));
+    const std::u16string units = orvex::ToUtf16(text);
+    ASSERT_EQ(out.Size(), 4 + units.size() * 2);
+    EXPECT_EQ(std::memcmp(out.Buffer() + 4, units.data(), units.size() * 2), 0);
+    XG_BinaryMemoryArchive in(out.Buffer(), out.Size());
+    XG_wString back;
+    ASSERT_TRUE(in.ReadString(back));
+    EXPECT_EQ(std::wstring(back.Array()), text);
+  }
 }
 
 TEST(XG_BinaryArchive, ModesAreEnforced) {

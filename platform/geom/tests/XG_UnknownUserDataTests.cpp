@@ -9,6 +9,7 @@
 #include "XG_ObjectAttributes.h"
 #include "XG_Point.h"
 #include "XG_TestUserData.h"
+#include "XG_UUID.h"
 #include "XG_UnknownUserData.h"
 
 namespace {
@@ -134,6 +135,56 @@ TEST(XG_UnknownUserData, IsKeptWithItsRecordAndWrittenBackByteForByte) {
     std::unique_ptr<XG_Object> again = ReadBack(WrittenBytes(*copy));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(WrittenBytes(*again), stored) << "third save";
+  }
+}
+
+// A user-data chunk of another major version cannot be taken apart here: it is
+// kept whole, beside the data that can be read, and written back unchanged.
+TEST(XG_UnknownUserData, AUserDataChunkOfANewerLayoutIsKeptWhole) {
+  for (const int major : {2, 0x7FFF}) {
+    SCOPED_TRACE(major);
+    Bytes stored = ArchiveWithForeignData(XG_CLASS_ID(XG_TestUserData)->Uuid(), 1, 0);
+    // The first user-data chunk's header: type code, then major and minor version.
+    const Bytes user_chunk = {0x03, 0x00, 0x00, 0x7F, 0x01, 0x00, 0x00, 0x00};
+    const Bytes newer = {0x03,
+                         0x00,
+                         0x00,
+                         0x7F,
+                         static_cast<unsigned char>(major),
+                         static_cast<unsigned char>(major >> 8),
+                         0x05,
+                         0x00};
+    ASSERT_TRUE(ReplaceFirst(stored, user_chunk, newer));
+
+    std::unique_ptr<XG_Object> back = ReadBack(stored);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetUserData(XG_TestUserData::kUserDataId), nullptr);
+    const XG_UnknownUserData* whole = nullptr;
+    int count = 0;
+    for (const XG_UserData* u = back->FirstUserData(); u != nullptr; u = u->Next(), ++count) {
+      if (const auto* unknown = XG_UnknownUserData::Cast(u)) whole = unknown;
+    }
+    EXPECT_EQ(count, 2);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->KeepsWholeChunk());
+    EXPECT_EQ(whole->ChunkMajorVersion(), major);
+    EXPECT_EQ(whole->ChunkMinorVersion(), 5);
+    EXPECT_FALSE(XG_UuidIsNil(whole->UserDataId()));
+    auto* known = XG_TestUserData::Cast(back->GetUserData(kOtherUserDataId));
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->number, 7);
+
+    EXPECT_EQ(WrittenBytes(*back), stored) << "second save";
+    std::unique_ptr<XG_Object> copy(back->Duplicate());
+    EXPECT_EQ(WrittenBytes(*copy), stored) << "saved from a duplicate";
+    std::unique_ptr<XG_Object> again = ReadBack(WrittenBytes(*copy));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(WrittenBytes(*again), stored) << "third save";
+
+    for (std::size_t length = 0; length < stored.size(); ++length) {
+      const Bytes prefix(stored.begin(), stored.begin() + length);
+      EXPECT_EQ(ReadBack(prefix), nullptr) << "prefix of " << length << " bytes";
+    }
   }
 }
 

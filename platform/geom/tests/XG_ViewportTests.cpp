@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "XG_BinaryMemoryArchive.h"
 #include "XG_Light.h"
 #include "XG_PointCloud.h"
 #include "XG_Viewport.h"
@@ -144,6 +149,75 @@ TEST(XG_Viewport, RefusesFrustumsPortsAndCamerasThatMakeNoView) {
   double l, r, b, t, n, f;
   ASSERT_TRUE(v.GetFrustum(l, r, b, t, n, f));
   EXPECT_GT(n, 0.0);
+}
+
+// A port whose sides do not fit an int would overflow wherever its size is
+// taken (the screen transform, a view's client rectangle): set or stored, it is
+// refused, and the viewport keeps the port it had.
+TEST(XG_Viewport, PortsWhoseSidesDoNotFitAnIntAreRefused) {
+  struct Case {
+    const char* what;
+    int left, right, bottom, top;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"an ordinary port", 0, 800, 600, 0, true},
+      {"flipped and off the origin", 900, -100, -50, 550, true},
+      {"the widest that fits", INT_MIN, -1, INT_MAX, 0, true},
+      {"the widest that fits, other way", INT_MAX, 0, -1, INT_MIN, true},
+      {"no width", 5, 5, 600, 0, false},
+      {"no height", 0, 800, 7, 7, false},
+      {"width past INT_MAX", INT_MIN, 800, 600, 0, false},
+      {"width of exactly 2^31", INT_MIN, 0, 600, 0, false},
+      {"width past INT_MAX, other way", INT_MAX, -1, 600, 0, false},
+      {"height past INT_MAX", 0, 800, INT_MAX, INT_MIN, false},
+      {"height past INT_MAX, other way", 0, 800, -2, INT_MAX, false},
+  };
+  const std::vector<int> kept = {0, 800, 600, 0};
+  // A stored viewport whose port the cases put in place of this one.
+  XG_Viewport stored = LookingAtTheOrigin(XG_PerspectiveProjection);
+  ASSERT_TRUE(stored.SetScreenPort(12345, 23456, 34567, 45678));
+  XG_BinaryMemoryArchive out;
+  ASSERT_TRUE(stored.Write(out));
+  const std::vector<unsigned char> written(out.Buffer(), out.Buffer() + out.Size());
+  const int marker[4] = {12345, 23456, 34567, 45678};
+  const auto* marker_bytes = reinterpret_cast<const unsigned char*>(marker);
+  const auto port_at =
+      std::search(written.begin(), written.end(), marker_bytes, marker_bytes + sizeof marker) -
+      written.begin();
+  ASSERT_LT(static_cast<std::size_t>(port_at), written.size());
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int> port = {c.left, c.right, c.bottom, c.top};
+    const auto port_of = [](const XG_Viewport& v) {
+      int l = 0, r = 0, b = 0, t = 0;
+      EXPECT_TRUE(v.GetScreenPort(l, r, b, t));
+      return std::vector<int>{l, r, b, t};
+    };
+
+    XG_Viewport set = LookingAtTheOrigin(XG_PerspectiveProjection);
+    EXPECT_EQ(set.SetScreenPort(c.left, c.right, c.bottom, c.top), c.taken);
+    EXPECT_EQ(port_of(set), c.taken ? port : kept);
+
+    std::vector<unsigned char> bytes = written;
+    std::memcpy(bytes.data() + port_at, port.data(), sizeof marker);
+    XG_BinaryMemoryArchive in(bytes.data(), bytes.size());
+    XG_Viewport read = LookingAtTheOrigin(XG_PerspectiveProjection);
+    EXPECT_EQ(read.Read(in), c.taken);
+    EXPECT_EQ(port_of(read), c.taken ? port : kept);
+
+    if (!c.taken) continue;
+    // The port's corners are where the clip cube's corners land.
+    XG_Xform to_screen;
+    ASSERT_TRUE(set.GetXform(XG_ClipCS, XG_ScreenCS, to_screen));
+    const XG_3dPoint low = to_screen * XG_3dPoint(-1, -1, 0);
+    const XG_3dPoint high = to_screen * XG_3dPoint(1, 1, 0);
+    EXPECT_DOUBLE_EQ(low.x, c.left);
+    EXPECT_DOUBLE_EQ(high.x, c.right);
+    EXPECT_DOUBLE_EQ(low.y, c.bottom);
+    EXPECT_DOUBLE_EQ(high.y, c.top);
+  }
 }
 
 TEST(XG_PointCloud, NearestPoint) {

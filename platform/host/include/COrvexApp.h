@@ -31,8 +31,12 @@ class ORVEX_EXPORT COrvexApp {
   COrvexApp(const COrvexApp&) = delete;
   COrvexApp& operator=(const COrvexApp&) = delete;
 
-  // The host's major version.
-  int ExeVersion() const { return 5; }
+  // The host's major version: 5 unless set otherwise.
+  int ExeVersion() const { return m_exe_version; }
+  // Makes the host answer the older major version 4 (or 5 again), so that
+  // what plug-ins do on an older host can be tested. False, changing nothing,
+  // for any other version. Shutdown sets 5 again.
+  bool SetExeVersion(int version);
 
   // Starts the host: tells the watchers (init) and opens an empty document.
   // False when it already runs.
@@ -116,6 +120,7 @@ class ORVEX_EXPORT COrvexApp {
   ~COrvexApp();
 
   bool m_running = false;
+  int m_exe_version = 5;
   std::vector<std::unique_ptr<COrvexDoc>> m_docs;
   COrvexDoc* m_active_doc = nullptr;
   COrvexView* m_active_view = nullptr;

@@ -45,6 +45,13 @@ void COrvexApp::Shutdown() {
   m_command_depth = 0;
   m_settings = COrvexAppSettings();
   m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
+  m_exe_version = 5;
+}
+
+bool COrvexApp::SetExeVersion(int version) {
+  if (version != 4 && version != 5) return false;
+  m_exe_version = version;
+  return true;
 }
 
 bool COrvexApp::SetActiveDoc(COrvexDoc* doc) {

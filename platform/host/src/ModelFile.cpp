@@ -679,6 +679,15 @@ std::wstring MakeTemporaryFile(const std::wstring& target) {
   return std::wstring();
 }
 
+// Removes the temporaries (<name>.saving-<pid>-<n>) that saves of this file
+// by processes no longer running left behind.
+void RemoveInterruptedSaves(const std::wstring& target) {
+  const std::size_t slash = target.find_last_of(L"/\\");
+  const std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
+  const std::wstring name = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  if (!name.empty()) orvex::RemoveStaleTemporaryFiles(folder, name + L".saving-");
+}
+
 bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, const wchar_t* path,
                 const COrvexFileWriteOptions& options, std::wstring& error) {
   const std::wstring cannot = L"Cannot write the model file " + Quoted(path);
@@ -714,7 +723,9 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
     return false;
   }
 
-  // A temporary file beside the target, renamed over it only when complete.
+  // A temporary file beside the target, renamed over it only when complete;
+  // those of earlier saves that died on the way go first.
+  RemoveInterruptedSaves(path);
   const std::wstring temp = MakeTemporaryFile(path);
   if (temp.empty()) {
     error = cannot + L": no temporary file can be made in its folder.";
@@ -737,7 +748,8 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
     error = cannot + L": the temporary file could not be written.";
     return false;
   }
-  if (!MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+  // Write-through: the new content is on the disk before it takes the name.
+  if (!MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(temp.c_str());
     error = cannot + L": it cannot be replaced.";
     return false;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
@@ -663,6 +664,27 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
     }
     EXPECT_EQ(entries, 2u) << "the model and the folder only";
   }
+}
+
+// A save that died between making its temporary and renaming it leaves the
+// temporary; the next save of that file removes those of processes that no
+// longer run, and only those.
+TEST_F(ModelFileTest, ASaveRemovesTemporariesThatDeadSavesOfTheFileLeft) {
+  host.AddPoint(XG_3dPoint(1, 2, 3));
+  // No process has this id: it is above the largest the kernel hands out.
+  const std::string gone = std::to_string(4194304 + 1);
+  const std::string running = std::to_string(::getppid());
+  const std::vector<std::string> stale = {"model.ovx.saving-" + gone + "-0",
+                                          "model.ovx.saving-" + gone + "-17"};
+  const std::vector<std::string> kept = {"model.ovx.saving-" + running + "-0",
+                                         "other.ovx.saving-" + gone + "-0"};
+  for (const std::string& name : stale) std::ofstream(folder.Path() / name) << "half a model";
+  for (const std::string& name : kept) std::ofstream(folder.Path() / name) << "keep";
+
+  ASSERT_TRUE(Save(Doc(), PathOf("model.ovx")));
+  for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder.Path() / name));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.Path() / name));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "model.ovx"));
 }
 
 // Importing merges into the open document: layers by name, objects with new

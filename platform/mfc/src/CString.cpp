@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
+#include <string_view>
 
 namespace {
 
@@ -57,7 +57,8 @@ int CString::Compare(LPCWSTR text) const {
 }
 
 int CString::CompareNoCase(LPCWSTR text) const {
-  return Sign(wcscasecmp(m_text.c_str(), text != nullptr ? text : L""));
+  return orvex::CompareNoCase(std::wstring_view(m_text),
+                              std::wstring_view(text != nullptr ? text : L""));
 }
 
 CString& CString::operator+=(const CString& text) {

@@ -4,7 +4,12 @@
 //
 // Document data (version 1): int32 format version 1, then for each list in the
 // order material, environment, texture: int32 count and a content record per
-// content.
+// content. Then, only when the document holds data of a newer kit (a chunk of
+// the kit that this kit could not read): int32 count, and per chunk int32 major
+// and minor version, int32 byte count and the bytes, as the host keeps a
+// plug-in chunk (kit id, version text, data chunk). Those chunks are written
+// again on every save, so that a save loses nothing a newer kit stored; a kit
+// that reads version 1 and knows no more ignores them.
 //   content record   chunk kChunkContent (1.0): uuid type id, string kind,
 //                    uuid instance id, string name; int32 field count, per field
 //                    string name and a value; int32 user-data count, per datum a
@@ -164,6 +169,56 @@ std::unique_ptr<CQvVukContent> ReadContent(XG_BinaryArchive& archive) {
   return content;
 }
 
+// The chunks of a newer kit that the document holds: those the host kept as
+// it read them (this kit could not read them) and those this kit's own data
+// brought back.
+std::vector<const COrvexUnknownPlugInChunk*> NewerKitChunks(const COrvexDoc& doc) {
+  std::vector<const COrvexUnknownPlugInChunk*> chunks;
+  if (const qvvuk::DocumentContents* contents =
+          qvvuk::FindDocumentContents(doc.RuntimeSerialNumber())) {
+    for (const COrvexUnknownPlugInChunk& chunk : contents->keptNewer) chunks.push_back(&chunk);
+  }
+  for (const COrvexUnknownPlugInChunk& chunk : doc.UnknownPlugInChunks()) {
+    if (chunk.plugin_id == kKitPlugInId) chunks.push_back(&chunk);
+  }
+  return chunks;
+}
+
+bool WriteNewerKitChunks(XG_BinaryArchive& archive,
+                         const std::vector<const COrvexUnknownPlugInChunk*>& chunks) {
+  if (chunks.empty()) return true;
+  if (!archive.WriteInt(static_cast<int>(chunks.size()))) return false;
+  for (const COrvexUnknownPlugInChunk* chunk : chunks) {
+    if (chunk->bytes.size() > static_cast<std::size_t>(INT_MAX) ||
+        !archive.WriteInt(chunk->major_version) || !archive.WriteInt(chunk->minor_version) ||
+        !archive.WriteInt(static_cast<int>(chunk->bytes.size())) ||
+        !archive.WriteBytes(chunk->bytes.size(), chunk->bytes.data())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The newer kits' chunks after the lists, when there are any.
+bool ReadNewerKitChunks(XG_BinaryArchive& archive, std::vector<COrvexUnknownPlugInChunk>& chunks) {
+  if (archive.BytesLeft() == 0) return true;
+  int count = 0;
+  if (!ReadCount(archive, 12, count)) return false;
+  for (int i = 0; i < count; ++i) {
+    COrvexUnknownPlugInChunk chunk;
+    chunk.plugin_id = kKitPlugInId;
+    int size = 0;
+    if (!archive.ReadInt(chunk.major_version) || !archive.ReadInt(chunk.minor_version) ||
+        !ReadCount(archive, 1, size)) {
+      return false;
+    }
+    chunk.bytes.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !archive.ReadBytes(chunk.bytes.size(), chunk.bytes.data())) return false;
+    chunks.push_back(std::move(chunk));
+  }
+  return true;
+}
+
 // The kit's own host plug-in: it carries the documents' contents in the model file.
 class KitHostPlugIn : public COrvexPlugIn {
  public:
@@ -181,7 +236,9 @@ class KitHostPlugIn : public COrvexPlugIn {
     for (const auto& list : contents->lists) {
       if (list->Count() > 0) return true;
     }
-    return false;
+    // With no contents, newer kits' data that came inside the kit's own still
+    // needs the kit to write it; what the host kept itself, it writes back.
+    return !contents->keptNewer.empty();
   }
 
   bool WriteDocumentData(const COrvexDoc& doc, XG_BinaryArchive& archive,
@@ -199,7 +256,9 @@ class KitHostPlugIn : public COrvexPlugIn {
         if (!WriteContent(archive, *list->Content(i))) return false;
       }
     }
-    return true;
+    // This chunk takes the place of any the host kept for the kit: theirs go
+    // inside it.
+    return WriteNewerKitChunks(archive, NewerKitChunks(doc));
   }
 
   bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
@@ -219,10 +278,17 @@ class KitHostPlugIn : public COrvexPlugIn {
         read[kind].push_back(std::move(content));
       }
     }
+    std::vector<COrvexUnknownPlugInChunk> newer;
+    if (!ReadNewerKitChunks(archive, newer)) return false;
     // A merge adds to the open document as any addition does; an opened
     // document is not open yet, so nobody hears of its contents.
     const bool tell = !options.Mode(COrvexFileReadOptions::open_mode);
     qvvuk::DocumentContents& contents = qvvuk::EnsureDocumentContents(doc);
+    // Kept for the document the file is opened as, as the host keeps chunks;
+    // a merge takes only what it can read.
+    if (!tell) {
+      for (COrvexUnknownPlugInChunk& chunk : newer) contents.keptNewer.push_back(std::move(chunk));
+    }
     for (int kind = 0; kind < 3; ++kind) {
       for (auto& content : read[kind]) {
         if (QvVukContentAccess::AddToList(*contents.lists[kind], content.get(), tell)) {

@@ -5,6 +5,7 @@
 // registered, and the value form in which contents are stored. Everything runs
 // on the host's main thread.
 
+#include <COrvexDoc.h>
 #include <XG_BinaryArchive.h>
 #include <windows.h>
 
@@ -17,7 +18,6 @@
 #include "CQvVukPersistentContentList.h"
 #include "CQvVukPlugIn.h"
 
-class COrvexDoc;
 class CQvVukEventSink;
 
 namespace qvvuk {
@@ -33,6 +33,10 @@ struct DocumentContents {
   std::unique_ptr<CQvVukPersistentContentList> lists[3];
   // Instance ids selected, by editor id.
   std::map<GUID, std::vector<GUID>> selections;
+  // The document data of newer kits, as the host keeps a chunk it cannot hand
+  // over (its version and body), read back from the kit's own data: written
+  // again with it, so that no save loses what a newer kit stored.
+  std::vector<COrvexUnknownPlugInChunk> keptNewer;
 };
 
 // Null when the document has no contents yet.

@@ -11,6 +11,7 @@
 #include <XG_BinaryMemoryArchive.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -287,6 +288,94 @@ TEST_F(ContentStorageTest, UndoLeavesContentsAlone) {
   EXPECT_EQ(List(doc, L"material").Content(0), content);
   EXPECT_EQ(content->InstanceName(), L"crimson");
   EXPECT_NE(content->FindCustomUserData(vuktest::kDataId), nullptr);
+}
+
+// The kit's chunk as the host keeps it when the kit cannot read it: the kit's
+// id, a version text, and the host's data chunk holding a newer format.
+COrvexUnknownPlugInChunk NewerKitChunk(const GUID& kitId, int chunkMajor, int formatVersion) {
+  constexpr unsigned int kHostPlugInDataChunk = 0x4F4D0022u;  // the model file's
+  XG_BinaryMemoryArchive body;
+  EXPECT_TRUE(body.WriteUuid(kitId) && body.WriteString(L"9.0") &&
+              body.BeginWriteChunk(kHostPlugInDataChunk, 1, 0) && body.WriteInt(formatVersion) &&
+              body.WriteString(L"materials of a newer kit") && body.EndWriteChunk());
+  COrvexUnknownPlugInChunk chunk;
+  chunk.plugin_id = kitId;
+  chunk.major_version = chunkMajor;
+  chunk.minor_version = 3;
+  chunk.bytes.assign(body.Buffer(), body.Buffer() + body.Size());
+  return chunk;
+}
+
+bool Holds(const std::vector<char>& file, const std::vector<unsigned char>& bytes) {
+  return std::search(file.begin(), file.end(), bytes.begin(), bytes.end(),
+                     [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }) !=
+         file.end();
+}
+
+// What a newer kit stored stays in the file whatever this kit adds or removes:
+// with contents of its own, the kit writes the newer chunk inside its data.
+TEST_F(ContentStorageTest, ANewerKitsDataSurvivesSavesThatAddContents) {
+  COrvexPlugIn* kit = KitPlugIn();
+  ASSERT_NE(kit, nullptr);
+  struct Case {
+    const char* what;
+    int chunkMajor;
+    int formatVersion;
+  };
+  for (const Case& c : {Case{"newer data format", 1, 2}, Case{"newer chunk layout", 2, 1}}) {
+    SCOPED_TRACE(c.what);
+    const COrvexUnknownPlugInChunk newer =
+        NewerKitChunk(kit->PlugInID(), c.chunkMajor, c.formatVersion);
+    COrvexDoc* doc = OrvexApp().ActiveDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->UnknownPlugInChunks().push_back(newer);
+    const std::wstring first = PathOf("first.ovx");
+    ASSERT_TRUE(Save(*doc, first));
+    doc = Reopen(first);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->UnknownPlugInChunks().size(), 1u) << "the kit cannot read it; the host keeps it";
+    EXPECT_EQ(doc->UnknownPlugInChunks()[0].bytes, newer.bytes);
+
+    std::unique_ptr<CQvVukContent> red(
+        QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+    red->SetInstanceName(L"red");
+    const GUID red_id = red->InstanceId();
+    ASSERT_TRUE(List(*doc, L"material").Add(red.release()));
+    const std::wstring second = PathOf("second.ovx");
+    ASSERT_TRUE(Save(*doc, second));
+    EXPECT_TRUE(Holds(ReadAll(second), newer.bytes)) << "saved with a content added";
+
+    doc = Reopen(second);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(List(*doc, L"material").Count(), 1);
+    const std::wstring third = PathOf("third.ovx");
+    ASSERT_TRUE(Save(*doc, third));
+    EXPECT_TRUE(Holds(ReadAll(third), newer.bytes)) << "saved again after opening";
+
+    ASSERT_TRUE(List(*doc, L"material").Delete(red_id));
+    const std::wstring fourth = PathOf("fourth.ovx");
+    ASSERT_TRUE(Save(*doc, fourth));
+    EXPECT_TRUE(Holds(ReadAll(fourth), newer.bytes)) << "saved with no content left";
+    doc = Reopen(fourth);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(List(*doc, L"material").Count(), 0);
+    ASSERT_TRUE(Save(*doc, first));
+    EXPECT_TRUE(Holds(ReadAll(first), newer.bytes)) << "and after opening that";
+
+    // A merge takes the contents it can read, not another file's kept data.
+    ASSERT_TRUE(OrvexApp().CloseDocument(doc));
+    doc = OrvexApp().NewDocument();
+    ASSERT_NE(doc, nullptr);
+    COrvexFileReadOptions options;
+    options.SetMode(COrvexFileReadOptions::import_mode, true);
+    ASSERT_TRUE(doc->ImportFile(third.c_str(), options));
+    EXPECT_EQ(List(*doc, L"material").Count(), 1);
+    const std::wstring merged = PathOf("merged.ovx");
+    ASSERT_TRUE(Save(*doc, merged));
+    EXPECT_FALSE(Holds(ReadAll(merged), newer.bytes));
+    ASSERT_TRUE(OrvexApp().CloseDocument(doc));
+    ASSERT_NE(OrvexApp().NewDocument(), nullptr);
+  }
 }
 
 // Cut anywhere, the kit's data is refused as a whole and adds nothing.

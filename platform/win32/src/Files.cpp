@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DurableFiles.h"
 #include "ErrnoMapping.h"
 #include "FileTimes.h"
 #include "UniqueFd.h"
@@ -30,6 +31,8 @@
 using orvex::win32::ErrorFromErrno;
 using orvex::win32::FileTimeFromTimespec;
 using orvex::win32::NativePath;
+using orvex::win32::RenameDurably;
+using orvex::win32::RenameInto;
 using orvex::win32::UniqueFd;
 using orvex::win32::WidePath;
 using orvex::win32::WriteAll;
@@ -266,21 +269,6 @@ HandleTable& Handles() {
 
 // ----- Copying --------------------------------------------------------------
 
-// Moves a finished temporary onto the target name; without replace, an
-// existing target is never overwritten, not even one that appears meanwhile.
-int RenameInto(const std::string& from, const std::string& to, bool replace) {
-  if (replace) return ::rename(from.c_str(), to.c_str());
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  // The file system cannot refuse to replace; check first instead.
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) {
-    errno = EEXIST;
-    return -1;
-  }
-  return ::rename(from.c_str(), to.c_str());
-}
-
 // Copies content, permissions and modification time through a temporary in
 // the target folder, so the target name only ever holds a complete copy.
 // Returns the Win32 error, or ERROR_SUCCESS.
@@ -319,13 +307,13 @@ DWORD CopyFileContents(const std::string& from, const std::string& to, bool fail
   if (error == ERROR_SUCCESS) {
     // Last access is the copy's own; the last write is the source's.
     const timespec times[2] = {{0, UTIME_NOW}, source.st_mtim};
-    if (::fchmod(out.Get(), source.st_mode & 0777) != 0 || ::futimens(out.Get(), times) != 0 ||
-        (flush && ::fsync(out.Get()) != 0))
+    if (::fchmod(out.Get(), source.st_mode & 0777) != 0 || ::futimens(out.Get(), times) != 0)
       error = ErrorFromErrno(errno);
   }
-  if (::close(out.Release()) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
-  if (error == ERROR_SUCCESS && RenameInto(temporary, to, !failIfExists) != 0)
+  if (error == ERROR_SUCCESS && (flush ? RenameDurably(out.Get(), temporary, to, !failIfExists)
+                                       : RenameInto(temporary, to, !failIfExists)) != 0)
     error = errno == EEXIST ? ERROR_FILE_EXISTS : ErrorForPath(errno, to);
+  if (::close(out.Release()) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
   if (error != ERROR_SUCCESS) ::unlink(temporary.c_str());
   return error;
 }
@@ -603,7 +591,16 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
     return Fail(ErrorForPath(errno, to));
   }
 
-  if (RenameInto(from, to, replace) == 0) return TRUE;
+  // Write-through: the content reaches the disk before the name moves, and the
+  // move before the call returns.
+  int renamed = -1;
+  if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+    UniqueFd file(S_ISREG(source.st_mode) ? ::open(from.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    renamed = file ? RenameDurably(file.Get(), from, to, replace) : RenameInto(from, to, replace);
+  } else {
+    renamed = RenameInto(from, to, replace);
+  }
+  if (renamed == 0) return TRUE;
   const int err = errno;
   if (err == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
   if (err != EXDEV) return Fail(ErrorForPath(err, to));

@@ -4,8 +4,11 @@
 #include <link.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Utf.h"
 #include "win32/Errors.h"
@@ -55,6 +58,58 @@ bool IsLoaded(const void* handle) {
 
 HMODULE ToModule(void* handle) { return reinterpret_cast<HMODULE>(handle); }
 
+// Modules that LoadLibrary mapped stay mapped for the life of the process
+// (RTLD_NODELETE): objects a plug-in made (user data on documents, registered
+// classes, watchers) keep their code and virtual tables after the plug-in is
+// freed. A module still counts the references handed out for it, so that once
+// the last is given back its handles are spent, as on Windows: it is not
+// found, and its handles fail, until it is loaded again.
+class References {
+ public:
+  void Take(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++counts_[handle];
+  }
+  // A module that LoadLibrary mapped: whether a reference was there to give back.
+  enum class Given { NotCounted, Given, NoneLeft };
+  Given GiveBack(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = counts_.find(handle);
+    if (it == counts_.end()) return Given::NotCounted;
+    if (it->second == 0) return Given::NoneLeft;
+    --it->second;
+    return Given::Given;
+  }
+  void Pin(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pinned_.insert(handle);
+  }
+  // Mapped by LoadLibrary, every reference given back, not pinned.
+  bool Spent(const void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = counts_.find(const_cast<void*>(handle));
+    return it != counts_.end() && it->second == 0 && pinned_.count(it->first) == 0;
+  }
+  bool Counted(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return counts_.count(handle) != 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<void*, long> counts_;
+  std::unordered_set<void*> pinned_;
+};
+
+References& ModuleReferences() {
+  // Never destroyed: modules may be freed while the process exits.
+  static auto* references = new References;
+  return *references;
+}
+
+// Loaded, and not a module whose references were all given back.
+bool IsUsable(const void* handle) { return IsLoaded(handle) && !ModuleReferences().Spent(handle); }
+
 }  // namespace
 
 extern "C" {
@@ -76,12 +131,13 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
     const auto absolute = std::filesystem::absolute(path, ec);
     if (!ec) path = absolute.string();
   }
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle == nullptr) {
     // dlerror() still tells why, for a caller that wants to report it.
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  ModuleReferences().Take(handle);
   return ToModule(handle);
 }
 
@@ -94,7 +150,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     OrvexUnsupported("GetProcAddress", "finding a procedure by ordinal");
   // No module means the program itself, as on Windows.
   void* handle = hModule ? static_cast<void*>(hModule) : ProgramHandle();
-  if (!IsLoaded(handle)) {
+  if (!IsUsable(handle)) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -113,7 +169,9 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
-  if (hLibModule == nullptr || !IsLoaded(hLibModule) || ::dlclose(hLibModule) != 0) {
+  if (hLibModule == nullptr || !IsLoaded(hLibModule) ||
+      ModuleReferences().GiveBack(hLibModule) == References::Given::NoneLeft ||
+      ::dlclose(hLibModule) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -151,11 +209,19 @@ BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phM
     const std::string name = NativePath(lpModuleName);
     if (!name.empty()) handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   }
+  // A module whose references were all given back is gone, as far as
+  // callers can tell.
+  if (handle != nullptr && ModuleReferences().Spent(handle)) {
+    ::dlclose(handle);
+    handle = nullptr;
+  }
   if (handle == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return FALSE;
   }
 
+  if (pin) ModuleReferences().Pin(handle);
+  if (!pin && !unchanged && ModuleReferences().Counted(handle)) ModuleReferences().Take(handle);
   if (pin) {
     const link_map* map = LinkMapOf(handle);
     if (map != nullptr && map->l_name[0] != '\0') {
@@ -174,7 +240,7 @@ DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
     return 0;
   }
   void* handle = hModule ? static_cast<void*>(hModule) : ProgramHandle();
-  const link_map* map = IsLoaded(handle) ? LinkMapOf(handle) : nullptr;
+  const link_map* map = IsUsable(handle) ? LinkMapOf(handle) : nullptr;
   if (map == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return 0;

@@ -1,19 +1,21 @@
 #include "RegistryStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wctype.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
 #include <utility>
 
+#include "DurableFiles.h"
 #include "ErrnoMapping.h"
 #include "FileTimes.h"
 #include "UniqueFd.h"
@@ -34,13 +36,6 @@ constexpr std::size_t kHexLineWidth = 77;
 
 // ---------------------------------------------------------------------------
 // Names
-
-locale_t FoldLocale() {
-  // Built once and kept for the life of the process; (locale_t)0 when the
-  // system lacks C.UTF-8, and then names fold by ASCII rules only.
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return locale;
-}
 
 std::wstring UnitsOf(const std::vector<BYTE>& data) {
   std::wstring units(data.size() / sizeof(wchar_t), L'\0');
@@ -462,16 +457,15 @@ bool LockFile(int fd, int operation) {
 
 // ---------------------------------------------------------------------------
 
-std::wstring FoldRegistryName(std::wstring_view name) {
-  std::wstring folded(name);
-  const locale_t locale = FoldLocale();
-  for (wchar_t& c : folded) {
-    if (locale != static_cast<locale_t>(0))
-      c = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), locale));
-    else if (c >= L'a' && c <= L'z')
-      c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return folded;
+std::wstring FoldRegistryName(std::wstring_view name) { return orvex::FoldCase(name); }
+
+bool RegistryNameOrder::operator()(const std::wstring& a, const std::wstring& b) const {
+  const auto rank = [](wchar_t c) {
+    auto code = static_cast<std::uint32_t>(c);
+    return code >= U'a' && code <= U'z' ? code - (U'a' - U'A') : code;
+  };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&](wchar_t x, wchar_t y) { return rank(x) < rank(y); });
 }
 
 bool IsStorableRegistryName(std::wstring_view name) {
@@ -589,6 +583,7 @@ LONG RegistryStore::Read(RegistryHive which, const Reader& fn) {
   UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!lock) lock = UniqueFd(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
   if (lock && !LockFile(lock.Get(), LOCK_SH)) return ErrorFromErrno(errno);
+  if (lock && !swept_) RemoveInterruptedSaves();
 
   if (const LONG error = Refresh(hive)) return error;
   if (hive.damaged) return ERROR_BADDB;
@@ -605,6 +600,7 @@ LONG RegistryStore::Write(RegistryHive which, const Writer& fn) {
   const std::string lockPath = (folder_ / kLockFileName).string();
   UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!lock || !LockFile(lock.Get(), LOCK_EX)) return ErrorFromErrno(errno);
+  RemoveInterruptedSaves();
 
   if (const LONG error = Refresh(hive)) return error;
   if (hive.damaged) return ERROR_BADDB;
@@ -662,6 +658,26 @@ LONG RegistryStore::Refresh(Hive& hive) {
   return ERROR_SUCCESS;
 }
 
+void RegistryStore::RemoveInterruptedSaves() {
+  swept_ = true;
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    for (const RegistryHive which : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
+      // "." + the hive file's name + "." + the six characters mkostemp chose.
+      const std::string prefix = "." + EncodeUtf8(RegistryHiveName(which)) + ".reg.";
+      if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+      const std::string_view chosen = name.substr(prefix.size());
+      if (std::all_of(chosen.begin(), chosen.end(),
+                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+      }
+    }
+  }
+  ::closedir(dir);
+}
+
 LONG RegistryStore::Save(Hive& hive) {
   // Whatever happens below, the tree in memory may now differ from the file;
   // unless the new file is in place, the next call reads the file again.
@@ -674,8 +690,8 @@ LONG RegistryStore::Save(Hive& hive) {
   if (!file) return ErrorFromErrno(errno);
 
   struct stat st;
-  if (!WriteAll(file.Get(), text) || ::fsync(file.Get()) != 0 || ::fstat(file.Get(), &st) != 0 ||
-      ::rename(temp.c_str(), target.string().c_str()) != 0) {
+  if (!WriteAll(file.Get(), text) || ::fstat(file.Get(), &st) != 0 ||
+      RenameDurably(file.Get(), temp, target.string(), true) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : ERROR_CANTWRITE;

@@ -20,8 +20,8 @@
 
 namespace orvex::win32 {
 
-// Registry names compare by their upper-case form (C.UTF-8 rules, ASCII rules
-// where that locale is missing), as Windows compares them.
+// Registry names compare without case: by their simple case folding
+// (orvex::FoldCase), as every name the platform compares without case.
 std::wstring FoldRegistryName(std::wstring_view name);
 
 // Whether a name can be kept in the hive file: no CR or LF (they would break
@@ -45,11 +45,18 @@ struct RegistryValue {
   std::vector<BYTE> data;
 };
 
+// The enumeration order of subkeys, on folded names: code point by code point,
+// with the ASCII letters ranked as their capitals (so '_' comes after them), as
+// Windows lists keys in upper-case order.
+struct RegistryNameOrder {
+  bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
 struct RegistryKey {
   std::wstring name;                  // as first created
   std::vector<RegistryValue> values;  // in the order first set
-  // By folded name, which is also the enumeration order.
-  std::map<std::wstring, std::unique_ptr<RegistryKey>> subkeys;
+  // By folded name, in enumeration order.
+  std::map<std::wstring, std::unique_ptr<RegistryKey>, RegistryNameOrder> subkeys;
 
   RegistryKey* FindSubkey(std::wstring_view name) const;
   // The existing subkey of that name, or a new one named as given.
@@ -86,6 +93,9 @@ class RegistryStore {
 
   const std::filesystem::path& Folder() const { return folder_; }
 
+  // The first call that holds the file lock, and every write, first remove
+  // the temporaries of saves that were interrupted (".<hive file>.XXXXXX").
+  //
   // Runs fn on the hive's current tree under a shared file lock and returns
   // what fn returns. lastWrite is the hive file's modification time (zero when
   // there is no file yet). Returns ERROR_BADDB for a damaged file.
@@ -103,11 +113,16 @@ class RegistryStore {
 
   LONG Refresh(Hive& hive);
   LONG Save(Hive& hive);
+  // Removes the temporaries that interrupted saves left in the folder. Only
+  // under the file lock: a save under way holds it exclusively, so any
+  // temporary seen then is one whose save ended without its rename.
+  void RemoveInterruptedSaves();
   std::filesystem::path HivePath(const Hive& hive) const;
 
   const std::filesystem::path folder_;
   std::mutex mutex_;
   std::unique_ptr<Hive> hives_[2];
+  bool swept_ = false;  // the first locked call has cleared the folder
 };
 
 }  // namespace orvex::win32

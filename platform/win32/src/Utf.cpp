@@ -123,6 +123,22 @@ std::string EncodeUtf8(std::wstring_view text, bool* invalid, std::string_view r
   return out;
 }
 
+std::string NativePath(std::wstring_view path) {
+  std::string out = EncodeUtf8(path);
+  for (char& ch : out)
+    if (ch == '\\') ch = '/';
+  return out;
+}
+
+std::wstring WidePath(std::string_view path) { return DecodeUtf8(path); }
+
+}  // namespace orvex::win32
+
+namespace orvex {
+
+using win32::IsHighSurrogate;
+using win32::IsLowSurrogate;
+
 std::u16string ToUtf16(std::wstring_view text) {
   std::u16string out;
   out.reserve(text.size());
@@ -133,7 +149,7 @@ std::u16string ToUtf16(std::wstring_view text) {
       out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     } else if (c > 0x10FFFF) {
-      out.push_back(static_cast<char16_t>(kReplacement));
+      out.push_back(static_cast<char16_t>(win32::kReplacement));
     } else {
       out.push_back(static_cast<char16_t>(c));
     }
@@ -156,13 +172,4 @@ std::wstring FromUtf16(std::u16string_view units) {
   return out;
 }
 
-std::string NativePath(std::wstring_view path) {
-  std::string out = EncodeUtf8(path);
-  for (char& ch : out)
-    if (ch == '\\') ch = '/';
-  return out;
-}
-
-std::wstring WidePath(std::string_view path) { return DecodeUtf8(path); }
-
-}  // namespace orvex::win32
+}  // namespace orvex

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "win32/Text.h"
+
 namespace orvex::win32 {
 
 // UTF-8 bytes to wide text (one wchar_t per code point). Each maximal ill-formed
@@ -21,10 +23,9 @@ std::wstring DecodeUtf8(std::string_view bytes, bool* invalid = nullptr);
 std::string EncodeUtf8(std::wstring_view text, bool* invalid = nullptr,
                        std::string_view replacement = {});
 
-// Wide text to UTF-16 units and back, for data that is stored in that form.
-// Unpaired surrogates pass through unchanged both ways.
-std::u16string ToUtf16(std::wstring_view text);
-std::wstring FromUtf16(std::u16string_view units);
+// Wide text to UTF-16 units and back (declared in win32/Text.h).
+using orvex::FromUtf16;
+using orvex::ToUtf16;
 
 // A wide path as the file system here takes it: UTF-8, with '\' read as '/'.
 std::string NativePath(std::wstring_view path);

@@ -438,6 +438,26 @@ TEST(FilesMove, RenamesAndReplacesOnlyWhenAsked) {
   EXPECT_EQ(std::set<std::string>{"renamed"}, Listing(folder.Path()));
 }
 
+// Write-through syncs on the way, and otherwise moves as a plain move does.
+TEST(FilesMove, WriteThroughMovesFilesAndFoldersAlike) {
+  for (const DWORD flags : {DWORD(0), MOVEFILE_WRITE_THROUGH}) {
+    SCOPED_TRACE(flags);
+    ScopedTempFolder folder("move");
+    MakeFile(folder.Path() / "new", "new");
+    MakeFile(folder.Path() / "old", "old");
+    fs::create_directory(folder.Path() / "dir");
+    const std::wstring fresh = folder.Wide("new"), old = folder.Wide("old");
+
+    EXPECT_FALSE(MoveFileExW(fresh.c_str(), old.c_str(), flags));
+    EXPECT_EQ(Code(ERROR_ALREADY_EXISTS), GetLastError());
+    EXPECT_EQ("old", ReadText(folder.Path() / "old"));
+    EXPECT_TRUE(MoveFileExW(fresh.c_str(), old.c_str(), flags | MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ("new", ReadText(folder.Path() / "old"));
+    EXPECT_TRUE(MoveFileExW(folder.Wide("dir").c_str(), folder.Wide("moved").c_str(), flags));
+    EXPECT_EQ((std::set<std::string>{"moved", "old"}), Listing(folder.Path()));
+  }
+}
+
 TEST(FilesMove, AcrossFileSystemsCopiesOnlyWhenAllowed) {
   ScopedTempFolder here("move");
   std::string there = "/dev/shm/orvex-move-XXXXXX";
@@ -901,6 +921,44 @@ TEST(FilesUnicode, NamesReachTheFileSystemAsUtf8) {
   ASSERT_NE(INVALID_HANDLE_VALUE, find);
   EXPECT_STREQ(L"Straße ü €.png", data.cFileName);
   FindClose(find);
+}
+
+// ---------------------------------------------------------------------------
+// Temporaries that interrupted writes left
+
+// No process has this id: it is above the largest the kernel hands out.
+constexpr long kGonePid = 4194304 + 1;
+
+TEST(FilesStaleTemporaries, OnlyThoseOfProcessesThatNoLongerRunGo) {
+  ScopedTempFolder folder("stale");
+  const std::string gone = std::to_string(kGonePid);
+  const std::string self = std::to_string(::getpid());
+  const std::string parent = std::to_string(::getppid());
+  struct Case {
+    std::string name;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"m.ovx.saving-" + gone + "-0", true},
+      {"m.ovx.saving-" + gone + ".tmp", true},
+      {"m.ovx.saving-" + self + "-1", false},    // this process: a save under way
+      {"m.ovx.saving-" + parent + "-2", false},  // a running process
+      {"m.ovx.saving-" + gone, false},           // not the form of a temporary
+      {"m.ovx.saving-" + gone + "-", false},
+      {"m.ovx.saving-x" + gone + "-0", false},
+      {"m.ovx.saving--" + gone + "-0", false},
+      {"m.ovx.saving-99999999999999999999-0", false},
+      {"other.ovx.saving-" + gone + "-0", false},  // another file's
+      {"m.ovx", false},
+  };
+  for (const Case& c : cases) MakeFile(folder.Path() / c.name, "x");
+  fs::create_directory(folder.Path() / "sub");
+  MakeFile(folder.Path() / "sub" / ("m.ovx.saving-" + gone + "-0"), "x");
+
+  EXPECT_EQ(2, orvex::RemoveStaleTemporaryFiles(folder.Wide(), L"m.ovx.saving-"));
+  for (const Case& c : cases) EXPECT_EQ(!c.removed, fs::exists(folder.Path() / c.name)) << c.name;
+  EXPECT_TRUE(fs::exists(folder.Path() / "sub" / ("m.ovx.saving-" + gone + "-0")));
+  EXPECT_EQ(0, orvex::RemoveStaleTemporaryFiles(folder.Wide("missing"), L"m.ovx.saving-"));
 }
 
 }  // namespace

@@ -167,6 +167,31 @@ TEST(ModuleHandles, ReferencesKeepTheModuleLoaded) {
   EXPECT_EQ(Code(ERROR_MOD_NOT_FOUND), GetLastError());
 }
 
+// Freeing the last reference spends the handles, but the code stays mapped for
+// the life of the process: what the plug-in made (objects with its virtual
+// tables, procedures handed out) keeps working, and loading it again gives the
+// same module.
+TEST(ModuleHandles, AFreedModulesCodeStaysMapped) {
+  ScopedTempFolder folder("module");
+  const fs::path copy = folder.Path() / "freed.so";
+  fs::copy_file(WIN32_TEST_MODULE_PATH, copy);
+  HMODULE module = LoadLibraryW(copy.wstring().c_str());
+  ASSERT_NE(nullptr, module);
+  const auto answer = reinterpret_cast<AnswerProc>(GetProcAddress(module, "OrvexTestModuleAnswer"));
+  ASSERT_NE(nullptr, answer);
+  EXPECT_TRUE(FreeLibrary(module));
+
+  EXPECT_FALSE(IsLoaded(copy.wstring()));
+  EXPECT_EQ(nullptr, GetProcAddress(module, "OrvexTestModuleAnswer"));
+  EXPECT_EQ(42, answer());
+  HMODULE again = LoadLibraryW(copy.wstring().c_str());
+  EXPECT_EQ(module, again);
+  EXPECT_EQ(answer, reinterpret_cast<AnswerProc>(GetProcAddress(again, "OrvexTestModuleAnswer")));
+  EXPECT_TRUE(FreeLibrary(again));
+  EXPECT_FALSE(FreeLibrary(again));
+  EXPECT_EQ(Code(ERROR_INVALID_HANDLE), GetLastError());
+}
+
 TEST(ModuleHandles, PinnedModuleOutlivesItsLastReference) {
   // A copy of its own, so that pinning does not keep the shared fixture loaded.
   ScopedTempFolder folder("module");

@@ -866,4 +866,31 @@ TEST_F(RegistryTest, MangledHivesNeverCrashAndWritesStayReadable) {
   testing::internal::GetCapturedStderr();
 }
 
+// A save holds the folder's lock while its temporary exists, so whatever
+// temporary the next locked call finds was left by a save that never finished.
+TEST_F(RegistryTest, TemporariesOfInterruptedSavesGoAtTheNextStartOrSave) {
+  const std::vector<std::string> stale = {".HKEY_CURRENT_USER.reg.Ab12Cd",
+                                          ".HKEY_LOCAL_MACHINE.reg.zz99zz"};
+  const std::vector<std::string> others = {".HKEY_CURRENT_USER.reg.notes.txt",
+                                           "HKEY_CURRENT_USER.reg.Ab12Cd", ".other.reg.Ab12Cd"};
+  for (const bool byWrite : {false, true}) {
+    SCOPED_TRACE(byWrite ? "a save" : "a fresh store's first read");
+    if (byWrite) {
+      Create(HKEY_CURRENT_USER, L"Software\\Tarrow");  // the store has started
+    }
+    for (const std::string& name : stale) WriteFile(folder_.Path() / name, "half a hive");
+    for (const std::string& name : others) WriteFile(folder_.Path() / name, "keep");
+    if (byWrite) {
+      const UniqueKey key = Create(HKEY_CURRENT_USER, L"Software\\Tarrow\\Saved");
+    } else {
+      Reopen();
+      HKEY key = nullptr;
+      EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+                RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Missing", 0, KEY_READ, &key));
+    }
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(folder_.Path() / name)) << name;
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder_.Path() / name)) << name;
+  }
+}
+
 }  // namespace

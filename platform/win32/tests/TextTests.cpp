@@ -166,3 +166,106 @@ TEST(TextConversionDeathTest, OtherCodePagesFailLoudly) {
 }
 
 }  // namespace
+
+// Names without case: Unicode's simple case folding, one code point to one.
+struct NoCaseCase {
+  const char* what;
+  std::wstring a;
+  std::wstring b;
+  int order;  // of a against b, after folding
+};
+
+const std::vector<NoCaseCase>& NoCaseCases() {
+  static const std::vector<NoCaseCase> cases = {
+      {"ASCII", L"Layer 01", L"LAYER 01", 0},
+      {"Latin-1 accents", L"\u00E9b\u00E8ne", L"\u00C9B\u00C8NE", 0},
+      {"Latin Extended-A pairs", L"\u0141\u00F3d\u017A", L"\u0142\u00D3D\u0179", 0},
+      {"Greek final sigma", L"\u03C3\u03BF\u03C6\u03CC\u03C2", L"\u03A3\u039F\u03A6\u038C\u03A3",
+       0},
+      {"Cyrillic", L"\u041F\u0440\u0438\u0432\u0435\u0442", L"\u043F\u0420\u0418\u0412\u0415\u0422",
+       0},
+      {"Kelvin sign is k", L"\u212A", L"k", 0},
+      {"long s is s", L"\u017F", L"S", 0},
+      {"title-case digraph", L"\u01C5", L"\u01C4", 0},
+      {"capital sharp s is sharp s", L"\u1E9E", L"\u00DF", 0},
+      {"Cherokee folds to capitals", L"\uAB70\u13F8", L"\u13A0\u13F0", 0},
+      {"outside the BMP", L"\U00010400\U0001E921", L"\U00010428\U0001E943", 0},
+      {"sharp s is not ss (full folding only)", L"stra\u00DFe", L"STRASSE", 1},
+      {"dotted capital I has no simple folding", L"\u0130", L"i", 1},
+      {"letters before the underscore", L"a", L"_", 1},
+      {"case does not decide the order", L"alpha", L"BETA", -1},
+      {"a prefix comes first", L"Layer", L"layer 2", -1},
+      {"different letters", L"\u00E9", L"E", 1},
+  };
+  return cases;
+}
+
+TEST(CaseFolding, CompareStringOrdinalIgnoringCaseFoldsEachCodePoint) {
+  for (const NoCaseCase& c : NoCaseCases()) {
+    SCOPED_TRACE(c.what);
+    const int expected =
+        c.order < 0 ? CSTR_LESS_THAN : (c.order > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL);
+    EXPECT_EQ(expected, CompareStringOrdinal(c.a.c_str(), -1, c.b.c_str(), -1, TRUE));
+    EXPECT_EQ(4 - expected, CompareStringOrdinal(c.b.c_str(), -1, c.a.c_str(), -1, TRUE));
+    EXPECT_EQ(c.order, orvex::CompareNoCase(c.a, c.b));
+    EXPECT_EQ(orvex::FoldCase(c.a) == orvex::FoldCase(c.b), c.order == 0);
+  }
+}
+
+TEST(CaseFolding, CompareStringOrdinalTakesCountsAndRefusesBadArguments) {
+  struct Case {
+    const char* what;
+    std::wstring a;
+    int countA;
+    std::wstring b;
+    int countB;
+    BOOL ignoreCase;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"case counts without the flag", L"abc", -1, L"ABC", -1, FALSE, CSTR_GREATER_THAN},
+      {"equal text", L"abc", -1, L"abc", -1, FALSE, CSTR_EQUAL},
+      {"counted prefix", L"abcdef", 3, L"ABC", -1, TRUE, CSTR_EQUAL},
+      {"embedded terminator compared", std::wstring(L"a\0b", 3), 3, std::wstring(L"A\0c", 3), 3,
+       TRUE, CSTR_LESS_THAN},
+      {"empty counts", L"x", 0, L"", -1, TRUE, CSTR_EQUAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.expected,
+              CompareStringOrdinal(c.a.data(), c.countA, c.b.data(), c.countB, c.ignoreCase));
+  }
+  SetLastError(0);
+  EXPECT_EQ(0, CompareStringOrdinal(nullptr, -1, L"a", -1, TRUE));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  SetLastError(0);
+  EXPECT_EQ(0, CompareStringOrdinal(L"a", -2, L"a", -1, TRUE));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+}
+
+TEST(CaseFolding, CodePointsWithoutAFoldingAreThemselves) {
+  for (const wchar_t c : {L'0', L'z', L'_', wchar_t(0x00D7), wchar_t(0x0131), wchar_t(0x3042),
+                          wchar_t(0xD800), wchar_t(0x10FFFF), wchar_t(0x110000), wchar_t(-1)}) {
+    EXPECT_EQ(c, orvex::FoldCase(c)) << static_cast<long>(c);
+  }
+}
+
+TEST(Utf16Codec, PairsJoinAndLoneSurrogatesPassThrough) {
+  struct Case {
+    const char* what;
+    std::wstring text;
+    std::u16string units;
+  };
+  const std::vector<Case> cases = {
+      {"BMP", L"\u00E9\u20AC", u"\u00E9\u20AC"},
+      {"outside the BMP", L"A\U0001F600", u"A\xD83D\xDE00"},
+      {"lone high surrogate", std::wstring{L'a', wchar_t(0xD800)}, std::u16string{u'a', 0xD800}},
+      {"lone low surrogate", std::wstring{wchar_t(0xDC00), L'b'}, std::u16string{0xDC00, u'b'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.units, orvex::ToUtf16(c.text));
+    EXPECT_EQ(c.text, orvex::FromUtf16(c.units));
+  }
+  EXPECT_EQ(u"\xFFFD", orvex::ToUtf16(std::wstring(1, wchar_t(0x110000))));
+}

@@ -35,6 +35,7 @@ class ORVEX_EXPORT CString {
 
   // Ordinal comparison of the wide units: negative, 0 or positive.
   int Compare(LPCWSTR text) const;
+  // The same on the simple case folding of both texts (orvex::CompareNoCase).
   int CompareNoCase(LPCWSTR text) const;
 
   CString& operator+=(const CString& text);

@@ -26,6 +26,11 @@
 // Handles are checked on every use: a closed or made-up one fails with
 // ERROR_INVALID_HANDLE. CloseHandle closes file handles; find handles need
 // FindClose.
+// MoveFileEx with MOVEFILE_WRITE_THROUGH returns once the moved content and the
+// new name are on the disk (the file and its folder are synced), so a crash
+// leaves the old or the new content under the name, never a part of it.
+
+#include <string>
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
@@ -193,3 +198,13 @@ inline HANDLE CreateFile(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
   return CreateFileW(lpFileName, dwDesiredAccess, dwShareMode, lpSecurityAttributes,
                      dwCreationDisposition, dwFlagsAndAttributes, hTemplateFile);
 }
+
+namespace orvex {
+
+// A write that replaces a file through a temporary beside it names the
+// temporary <prefix><process id><'-' or '.'><anything>. Removes those files in
+// the folder whose process no longer runs (this process's own are writes under
+// way, and stay); answers how many went.
+ORVEX_EXPORT int RemoveStaleTemporaryFiles(const std::wstring& folder, const std::wstring& prefix);
+
+}  // namespace orvex

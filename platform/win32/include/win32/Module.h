@@ -5,7 +5,11 @@
 //
 // LoadLibrary takes a path ('\' read as '/') or a bare name, which the system
 // loader looks up in its own search path. Symbols are bound at load and stay
-// local to the module. A failure sets ERROR_MOD_NOT_FOUND or
+// local to the module. A module that LoadLibrary loaded stays mapped for the
+// life of the process, so that what a plug-in made (user data on documents,
+// objects of its classes) outlives FreeLibrary; once every reference to it is
+// given back its handles are spent, as on Windows (not found, invalid), until
+// it is loaded again. A failure sets ERROR_MOD_NOT_FOUND or
 // ERROR_PROC_NOT_FOUND. Procedures are found by name only, not by ordinal.
 
 #include "win32/BaseTypes.h"

@@ -17,6 +17,9 @@
 // CP_ACP also accepts a default character, written in place of what cannot be
 // converted, and reports through lpUsedDefaultChar whether it was needed.
 
+#include <string>
+#include <string_view>
+
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
 
@@ -28,6 +31,10 @@ constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
 constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x00000400;
 
+constexpr int CSTR_LESS_THAN = 1;
+constexpr int CSTR_EQUAL = 2;
+constexpr int CSTR_GREATER_THAN = 3;
+
 extern "C" {
 
 ORVEX_EXPORT int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr,
@@ -37,4 +44,36 @@ ORVEX_EXPORT int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH
                                             int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
                                             LPCCH lpDefaultChar, LPBOOL lpUsedDefaultChar);
 
+// Compares code point by code point. With bIgnoreCase, each code point is first
+// taken through Unicode's simple case folding (one code point to one, the same
+// table for every name the platform compares without case), so "\u00E9b\u00E8ne"
+// and "\u00C9B\u00C8NE" are equal and 'ß' is not "ss". A count of -1 reads up to
+// the terminator; any other count compares exactly that many units, embedded
+// terminators included. Null text or a count below -1 gives 0 and
+// ERROR_INVALID_PARAMETER.
+ORVEX_EXPORT int WINAPI CompareStringOrdinal(LPCWCH lpString1, int cchCount1, LPCWCH lpString2,
+                                             int cchCount2, BOOL bIgnoreCase);
+
 }  // extern "C"
+
+namespace orvex {
+
+// Unicode's simple case folding of one code point; anything else (values that
+// are no code point included) is itself.
+ORVEX_EXPORT wchar_t FoldCase(wchar_t c);
+// Each code point folded.
+ORVEX_EXPORT std::wstring FoldCase(std::wstring_view text);
+// -1, 0 or 1 as the folded texts compare code point by code point; the one
+// comparison without case behind every name lookup of the platform.
+ORVEX_EXPORT int CompareNoCase(std::wstring_view a, std::wstring_view b);
+// The same for terminated texts; null reads as empty.
+ORVEX_EXPORT int CompareNoCase(const wchar_t* a, const wchar_t* b);
+
+// Wide text to UTF-16 units and back, for data stored in that form (archives,
+// registry files). A code point above U+FFFF becomes a surrogate pair and a pair
+// comes back as one code point; a value above U+10FFFF becomes U+FFFD; an
+// unpaired surrogate passes through unchanged both ways.
+ORVEX_EXPORT std::u16string ToUtf16(std::wstring_view text);
+ORVEX_EXPORT std::wstring FromUtf16(std::u16string_view units);
+
+}  // namespace orvex
