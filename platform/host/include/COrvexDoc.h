@@ -11,7 +11,9 @@
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "COrvexDocProperties.h"
@@ -207,9 +209,27 @@ class ORVEX_EXPORT COrvexDoc {
 
   COrvexDoc();
 
+  // Where an id lives: an index into m_objects, or into the light table.
+  struct IdSlot {
+    bool light = false;
+    int index = -1;
+  };
+  struct IdHash {
+    std::size_t operator()(const GUID& id) const noexcept;
+  };
+
   bool IdIsUsed(const GUID& id) const;
   void FreshId(GUID& id) const;
   int IndexOfObject(const COrvexObject* object) const;
+  // The index in m_objects of the object with the id; -1 when none has it.
+  int ObjectIndex(const GUID& id) const;
+  // The light table's index of the light with the id, deleted or not; -1 when none has it.
+  int LightIndex(const GUID& id) const;
+  void IndexId(const GUID& id, bool light, int index) { m_ids[id] = IdSlot{light, index}; }
+  void UnindexId(const GUID& id) { m_ids.erase(id); }
+  // Closes the gaps that undo leaves in m_objects when it takes objects out
+  // (null entries), moving the later objects up.
+  void CloseObjectGaps();
   // The object is this document's live object or light.
   bool Holds(const COrvexObject* object) const;
   bool CanChange(const COrvexObject* object, bool ignore_modes) const;
@@ -219,6 +239,10 @@ class ORVEX_EXPORT COrvexDoc {
 
   unsigned int m_serial;
   std::vector<std::unique_ptr<COrvexObject>> m_objects;
+  // Every object and light by id, whatever its state, so lookups and adds
+  // take the same time however large the document is.
+  std::unordered_map<GUID, IdSlot, IdHash> m_ids;
+  bool m_object_gaps = false;
   // Replaced objects stay alive for callers holding them until the outermost
   // command ends or the document closes.
   std::vector<std::unique_ptr<COrvexObject>> m_retired;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include "COrvexApp.h"
 #include "COrvexDocUndo.h"
@@ -60,18 +62,25 @@ COrvexDoc::~COrvexDoc() {
 
 // ---- Objects
 
-const COrvexObject* COrvexDoc::LookupObject(const GUID& id) const {
-  if (XG_UuidIsNil(id)) return nullptr;
-  for (const auto& object : m_objects) {
-    if (object->ModelObjectId() == id) return object.get();
-  }
-  for (const auto& light : m_lights.m_lights) {
-    if (light->ModelObjectId() == id) return light.get();
-  }
-  return nullptr;
+std::size_t COrvexDoc::IdHash::operator()(const GUID& id) const noexcept {
+  // Ids are random in most of their bits: folding the two halves is enough.
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  static_assert(sizeof(GUID) == sizeof a + sizeof b);
+  std::memcpy(&a, &id, sizeof a);
+  std::memcpy(&b, reinterpret_cast<const unsigned char*>(&id) + sizeof a, sizeof b);
+  return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
 }
 
-bool COrvexDoc::IdIsUsed(const GUID& id) const { return LookupObject(id) != nullptr; }
+const COrvexObject* COrvexDoc::LookupObject(const GUID& id) const {
+  auto it = m_ids.find(id);
+  if (it == m_ids.end()) return nullptr;
+  const auto index = static_cast<std::size_t>(it->second.index);
+  if (it->second.light) return m_lights.m_lights[index].get();
+  return m_objects[index].get();
+}
+
+bool COrvexDoc::IdIsUsed(const GUID& id) const { return m_ids.find(id) != m_ids.end(); }
 
 void COrvexDoc::FreshId(GUID& id) const {
   if (XG_UuidIsNotNil(id) && !IdIsUsed(id)) return;
@@ -80,20 +89,41 @@ void COrvexDoc::FreshId(GUID& id) const {
   } while (IdIsUsed(id));
 }
 
+int COrvexDoc::ObjectIndex(const GUID& id) const {
+  auto it = m_ids.find(id);
+  return it != m_ids.end() && !it->second.light ? it->second.index : -1;
+}
+
+int COrvexDoc::LightIndex(const GUID& id) const {
+  auto it = m_ids.find(id);
+  return it != m_ids.end() && it->second.light ? it->second.index : -1;
+}
+
 int COrvexDoc::IndexOfObject(const COrvexObject* object) const {
-  for (std::size_t i = 0; i < m_objects.size(); ++i) {
-    if (m_objects[i].get() == object) return static_cast<int>(i);
-  }
-  return -1;
+  if (object == nullptr) return -1;
+  const int index = ObjectIndex(object->ModelObjectId());
+  if (index < 0 || m_objects[static_cast<std::size_t>(index)].get() != object) return -1;
+  return index;
 }
 
 bool COrvexDoc::Holds(const COrvexObject* object) const {
   if (object == nullptr || object->m_document != this) return false;
-  if (IndexOfObject(object) >= 0) return true;
-  for (const auto& light : m_lights.m_lights) {
-    if (light.get() == object) return true;
+  return LookupObject(object->ModelObjectId()) == object;
+}
+
+void COrvexDoc::CloseObjectGaps() {
+  if (!m_object_gaps) return;
+  m_object_gaps = false;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+    if (!m_objects[i]) continue;
+    if (kept != i) {
+      m_objects[kept] = std::move(m_objects[i]);
+      IndexId(m_objects[kept]->ModelObjectId(), false, static_cast<int>(kept));
+    }
+    ++kept;
   }
-  return false;
+  m_objects.resize(kept);
 }
 
 bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
@@ -124,6 +154,7 @@ bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   object->m_reference = reference;
   object->m_deleted = false;
   object->m_selected = 0;
+  IndexId(id, false, static_cast<int>(m_objects.size()));
   m_objects.push_back(std::move(owned));
   m_modified = true;
   HostEvents::AddObject(*this, *object);

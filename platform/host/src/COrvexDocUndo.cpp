@@ -301,6 +301,9 @@ void COrvexDocUndo::RestoreLights(const Snapshot&, const Snapshot& to, Restorati
   for (const auto& light : to.lights) add(*light, light->m_deleted);
   // Lights the record added stay as deleted ones, so indices stay stable.
   for (std::size_t i = lights.size(); i < old->size(); ++i) add(*(*old)[i], true);
+  for (std::size_t i = 0; i < lights.size(); ++i) {
+    m_doc.IndexId(lights[i]->ModelObjectId(), true, static_cast<int>(i));
+  }
   constexpr TableEvents<COrvexEventWatcher::light_event> kEvents{
       COrvexEventWatcher::light_added, COrvexEventWatcher::light_deleted,
       COrvexEventWatcher::light_undeleted, COrvexEventWatcher::light_modified};
@@ -379,10 +382,7 @@ void COrvexDocUndo::RestoreObjects(const Snapshot& from, const Snapshot& to, Res
       continue;
     }
     const GUID id = IdOfKey(key);
-    int index = -1;
-    for (std::size_t i = 0; i < m_doc.m_objects.size(); ++i) {
-      if (m_doc.m_objects[i]->ModelObjectId() == id) index = static_cast<int>(i);
-    }
+    const int index = m_doc.ObjectIndex(id);
     std::unique_ptr<COrvexObject> current;
     if (index >= 0) current = std::move(m_doc.m_objects[static_cast<std::size_t>(index)]);
     COrvexObject* restored = nullptr;
@@ -396,12 +396,14 @@ void COrvexDocUndo::RestoreObjects(const Snapshot& from, const Snapshot& to, Res
         if (index >= 0) {
           m_doc.m_objects[static_cast<std::size_t>(index)] = std::move(copy);
         } else {
+          m_doc.IndexId(id, false, static_cast<int>(m_doc.m_objects.size()));
           m_doc.m_objects.push_back(std::move(copy));
         }
       }
     }
     if (index >= 0 && restored == nullptr) {
-      m_doc.m_objects.erase(m_doc.m_objects.begin() + index);
+      m_doc.UnindexId(id);
+      m_doc.m_object_gaps = true;
     }
     COrvexObject* old = current.get();
     const bool was_live = old != nullptr && !old->m_deleted;
@@ -425,6 +427,7 @@ void COrvexDocUndo::RestoreObjects(const Snapshot& from, const Snapshot& to, Res
       out.events.push_back([this, restored] { HostEvents::AddObject(m_doc, *restored); });
     }
   }
+  m_doc.CloseObjectGaps();
 }
 
 void COrvexDocUndo::RestoreProperties(const Snapshot&, const Snapshot& to, Restoration& out) {

@@ -16,13 +16,9 @@ const COrvexLight& COrvexLightTable::operator[](int index) const {
 }
 
 int COrvexLightTable::FindLight(const GUID& id, bool ignore_deleted) const {
-  if (XG_UuidIsNil(id)) return -1;
-  for (int i = 0; i < LightCount(); ++i) {
-    const COrvexLight& light = (*this)[i];
-    if (ignore_deleted && light.IsDeleted()) continue;
-    if (light.ModelObjectId() == id) return i;
-  }
-  return -1;
+  const int index = m_document.LightIndex(id);
+  if (index < 0 || (ignore_deleted && (*this)[index].IsDeleted())) return -1;
+  return index;
 }
 
 int COrvexLightTable::AddLight(const XG_Light& light, const COrvexObjectAttributes* attributes) {
@@ -42,6 +38,7 @@ int COrvexLightTable::AddLight(const XG_Light& light, const COrvexObjectAttribut
     object->ModifiableAttributes().SetLayerIndex(m_document.LayerTable().CurrentLayerIndex());
   }
   object->m_document = &m_document;
+  m_document.IndexId(id, true, index);
   m_lights.push_back(std::move(object));
   m_document.SetModifiedFlag();
   HostEvents::LightTableEvent(COrvexEventWatcher::light_added, *this, index, nullptr);
