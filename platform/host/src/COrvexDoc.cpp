@@ -111,11 +111,30 @@ bool COrvexDoc::Holds(const COrvexObject* object) const {
   return LookupObject(object->ModelObjectId()) == object;
 }
 
+std::unique_ptr<COrvexObject> COrvexDoc::TakeObjectOut(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  std::unique_ptr<COrvexObject> object = std::move(m_objects[at]);
+  if (object) m_ids.erase(object->ModelObjectId());
+  m_first_gap = std::min(m_first_gap, at);
+  return object;
+}
+
+void COrvexDoc::PutObjectIn(int index, std::unique_ptr<COrvexObject> object) {
+  const GUID id = object->ModelObjectId();
+  if (index < 0) {
+    CloseObjectGaps();
+    index = static_cast<int>(m_objects.size());
+    m_objects.push_back(std::move(object));
+  } else {
+    m_objects[static_cast<std::size_t>(index)] = std::move(object);
+  }
+  IndexId(id, false, index);
+}
+
 void COrvexDoc::CloseObjectGaps() {
-  if (!m_object_gaps) return;
-  m_object_gaps = false;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < m_objects.size(); ++i) {
+  if (m_first_gap == kNoGap) return;
+  std::size_t kept = m_first_gap;
+  for (std::size_t i = m_first_gap; i < m_objects.size(); ++i) {
     if (!m_objects[i]) continue;
     if (kept != i) {
       m_objects[kept] = std::move(m_objects[i]);
@@ -124,6 +143,7 @@ void COrvexDoc::CloseObjectGaps() {
     ++kept;
   }
   m_objects.resize(kept);
+  m_first_gap = kNoGap;
 }
 
 bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
@@ -145,6 +165,7 @@ bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   if (COrvexLight::Cast(object) != nullptr) return false;
   GUID id = object->ModelObjectId();
   FreshId(id);
+  m_undo->NoteObject(id);
   object->m_attributes.SetObjectId(id);
   const int layer = object->m_attributes.LayerIndex();
   if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) {
@@ -184,6 +205,7 @@ bool COrvexDoc::DeleteObject(const COrvexObject* object, bool /*quiet*/, bool ig
   }
   if (object->m_selected != 0) SetSelection(object, 0);
   COrvexObject* live = m_objects[static_cast<std::size_t>(IndexOfObject(object))].get();
+  m_undo->NoteObject(live->ModelObjectId());
   live->m_deleted = true;
   m_modified = true;
   HostEvents::DeleteObject(*this, *live);
@@ -208,6 +230,7 @@ bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_
   new_object->m_deleted = false;
   new_object->m_selected = new_object->IsNormal() ? old_object->m_selected : 0;
 
+  m_undo->NoteObject(old_object->ModelObjectId());
   std::unique_ptr<COrvexObject> old = std::move(m_objects[static_cast<std::size_t>(index)]);
   m_objects[static_cast<std::size_t>(index)] = std::move(owned);
   old->m_deleted = true;
@@ -238,15 +261,7 @@ const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const
                                                bool /*add_history*/) {
   if (!CanChange(object, ignore_modes) || !xform.IsValid()) return nullptr;
 
-  if (COrvexLight::Cast(object) != nullptr) {
-    // Lights live in the light table; moving one modifies its record.
-    const int index = m_lights.FindLight(object->ModelObjectId());
-    XG_Light light;
-    HostCopy::AssignLight(light, static_cast<const COrvexLight*>(object)->Light());
-    if (!light.Transform(xform)) return nullptr;
-    if (!m_lights.ModifyLight(light, index, true, ignore_modes)) return nullptr;
-    return &m_lights[index];
-  }
+  if (const COrvexLight* light = COrvexLight::Cast(object)) return TransformLight(*light, xform);
 
   // A moved object is the same thing: it keeps all its user data. A copy keeps
   // only what copies carry.
@@ -261,12 +276,44 @@ const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const
   return AddObject(copy.release()) ? raw : nullptr;
 }
 
+const COrvexLight* COrvexDoc::TransformLight(const COrvexLight& light, const XG_Xform& xform) {
+  // Lights live in the light table: a moved light is a new light object in
+  // the old one's place, with the old id, as for other objects.
+  const int index = LightIndex(light.ModelObjectId());
+  std::unique_ptr<COrvexLight> moved(COrvexLight::Cast(light.DuplicateWithAllUserData()));
+  if (index < 0 || !moved || !TransformCopy(*moved, xform)) return nullptr;
+  XG_Light old_settings;
+  HostCopy::AssignLight(old_settings, light.Light());
+  m_undo->NoteLight(index);
+  moved->m_document = this;
+  moved->m_selected = moved->IsNormal() ? light.m_selected : 0;
+  std::unique_ptr<COrvexLight>& entry = m_lights.m_lights[static_cast<std::size_t>(index)];
+  std::unique_ptr<COrvexLight> old = std::move(entry);
+  entry = std::move(moved);
+  old->m_deleted = true;
+  old->m_selected = 0;
+  COrvexLight* old_raw = old.get();
+  COrvexLight* new_raw = entry.get();
+  Retire(std::move(old));
+  m_modified = true;
+  HostEvents::ReplaceObject(*this, *old_raw, *new_raw);
+  HostEvents::DeleteObject(*this, *old_raw);
+  HostEvents::AddObject(*this, *new_raw);
+  HostEvents::LightTableEvent(COrvexEventWatcher::light_modified, m_lights, index, &old_settings);
+  return new_raw;
+}
+
 bool COrvexDoc::ModifyObjectAttributes(const COrvexObject* object,
                                        const COrvexObjectAttributes& attributes, bool /*quiet*/) {
   if (!Holds(object) || object->IsDeleted()) return false;
   const int layer = attributes.LayerIndex();
   if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) return false;
   auto* live = const_cast<COrvexObject*>(object);
+  if (COrvexLight::Cast(live) != nullptr) {
+    m_undo->NoteLight(LightIndex(live->ModelObjectId()));
+  } else {
+    m_undo->NoteObject(live->ModelObjectId());
+  }
   COrvexObjectAttributes old_attributes = live->m_attributes;
   HostCopy::CopyAllUserData(live->m_attributes, old_attributes);
   const GUID id = live->ModelObjectId();
@@ -328,6 +375,7 @@ int COrvexDoc::UnselectAll(bool ignore_persistent_selections) {
 bool COrvexDoc::SetAbsoluteTolerance(double tolerance) {
   if (!(tolerance > 0.0) || !XG_IsValid(tolerance)) return false;
   if (tolerance == m_absolute_tolerance) return true;
+  m_undo->NoteProperties();
   m_absolute_tolerance = tolerance;
   m_modified = true;
   HostEvents::DocumentPropertiesChanged(*this);
@@ -438,3 +486,5 @@ bool COrvexDoc::Redo() { return m_undo->Redo(); }
 int COrvexDoc::UndoRecordCount() const { return m_undo->UndoCount(); }
 int COrvexDoc::RedoRecordCount() const { return m_undo->RedoCount(); }
 void COrvexDoc::ClearUndoRecords() { m_undo->Clear(); }
+int COrvexDoc::NewestUndoRecordEntryCount() const { return m_undo->NewestRecordEntries(); }
+std::size_t COrvexDoc::NewestUndoRecordByteCount() const { return m_undo->NewestRecordBytes(); }

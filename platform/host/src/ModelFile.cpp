@@ -109,6 +109,8 @@ bool ReadCount(XG_BinaryMemoryArchive& archive, std::uint64_t min_item_size, int
   return static_cast<std::uint64_t>(count) * min_item_size <= BytesLeft(archive);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Object records
 
@@ -132,6 +134,8 @@ bool WriteObjectRecord(XG_BinaryArchive& archive, const COrvexObject& object) {
   }
   return archive.EndWriteChunk() && ok;
 }
+
+namespace {
 
 // A new host object of the stored class, which is registered.
 std::unique_ptr<COrvexObject> MakeHostObject(const GUID& class_uuid) {

@@ -51,6 +51,9 @@
 
 #include <cstdint>
 
+class COrvexObject;
+class XG_BinaryArchive;
+
 inline constexpr char kModelFileSignature[16] = {'O', 'R', 'V', 'E', 'X', ' ', 'M', 'O',
                                                  'D', 'E', 'L', ' ', 'F', 'I', 'L', 'E'};
 inline constexpr int kModelFileFormatVersion = 1;
@@ -68,3 +71,7 @@ inline constexpr unsigned int kModelChunkEnd = 0x4F4D00FFu;
 inline constexpr unsigned int kModelChunkObject = 0x4F4D0020u;
 inline constexpr unsigned int kModelChunkPlugIn = 0x4F4D0021u;
 inline constexpr unsigned int kModelChunkPlugInData = 0x4F4D0022u;
+
+// Writes the object as an object record; false for an object whose class is
+// not registered. Undo compares objects in this form too.
+bool WriteObjectRecord(XG_BinaryArchive& archive, const COrvexObject& object);
