@@ -17,9 +17,10 @@
 //     layers        int32 count, int32 current layer index, then per layer
 //                   (deleted ones too, so that indices stay as they were): the
 //                   XG_Layer as an object, bool deleted
-//     lights        int32 count, then per light that is not deleted: an
-//                   object record (below) of the light object, whose geometry
-//                   is the XG_Light record
+//     lights        int32 count, then per light (deleted ones too, so that
+//                   indices stay as they were): an object record (below) of
+//                   the light object, whose geometry is the XG_Light record,
+//                   bool deleted
 //     definitions   int32 count, then per block definition that is not
 //                   deleted: uuid id, string name, int32 member count, an
 //                   object record per member

@@ -550,16 +550,33 @@ const DamageCase kDamageCases[] = {
      L"has format version 2, newer than this host reads"},
 };
 
-// A damaged or newer file is refused with an error naming the problem, and
-// the open document stays as it was: nothing is told, nothing is added.
-TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
+// What a refused open leaves: an empty new document, active, with the layer
+// and the view a new document has and no file.
+void ExpectEmptyActiveDocument(unsigned int previous_serial) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(OrvexApp().GetDocument(previous_serial), nullptr) << "the previous one is closed";
+  EXPECT_NE(doc->RuntimeSerialNumber(), previous_serial);
+  EXPECT_EQ(doc->ObjectCount(), 0);
+  EXPECT_EQ(doc->LayerTable().LayerCount(), 1);
+  EXPECT_EQ(doc->LightTable().LightCount(), 0);
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_FALSE(doc->IsModified());
+  XG_SimpleArray<COrvexView*> views;
+  EXPECT_EQ(doc->GetViewList(views, true, true), 1);
+  EXPECT_EQ(OrvexApp().ActiveView(), views.Count() > 0 ? views[0] : nullptr);
+}
+
+// A damaged or newer file is refused with an error naming the problem. As the
+// host opens files, the previous document is closed first; the refused file
+// leaves an empty new document, told only of the begin and the end of the
+// open, and no file is written.
+TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingAnEmptyDocument) {
   FillDocument();
   const std::wstring good_path = PathOf("good.ovx");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
-  COrvexDoc* active = &Doc();
   const int documents = OrvexApp().DocumentCount();
-  const int objects = active->ObjectCount();
 
   for (const DamageCase& c : kDamageCases) {
     SCOPED_TRACE(c.name);
@@ -567,28 +584,33 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
     c.damage(bytes);
     const std::wstring path = PathOf("damaged.ovx");
     WriteAll(path, bytes);
+    const unsigned int previous = OrvexApp().ActiveDoc()->RuntimeSerialNumber();
     EventLog log;
     plugin->reads = 0;
     CString error;
     EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
     EXPECT_NE(std::wstring(error.GetString()).find(c.expected), std::wstring::npos)
         << "error: " << std::wstring(error.GetString());
-    EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+    ExpectEmptyActiveDocument(previous);
     EXPECT_EQ(OrvexApp().DocumentCount(), documents);
-    EXPECT_EQ(active->ObjectCount(), objects);
-    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open"}));
     EXPECT_EQ(plugin->reads, 0);
+    EXPECT_EQ(ReadAll(path), bytes);
   }
+  EXPECT_EQ(ReadAll(good_path), good);
+
+  const unsigned int previous = OrvexApp().ActiveDoc()->RuntimeSerialNumber();
   CString error;
   EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovx").c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"Cannot open the model file"),
             std::wstring::npos);
-  EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+  ExpectEmptyActiveDocument(previous);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("missing.ovx")));
 }
 
 // A file that reads well but whose tables contradict each other (here the
-// current layer is a deleted one) is refused once the document refuses it; the
-// half-built document is dropped and the open one stays active.
+// current layer is a deleted one) is refused once the document refuses it;
+// the half-built document closes and an empty new one takes its place.
 TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   FillDocument();
   const std::wstring path = PathOf("model.ovx");
@@ -599,17 +621,18 @@ TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   PatchWithChecksum(bytes, kModelChunkLayers, 4, deleted);
   WriteAll(path, bytes);
 
-  COrvexDoc* active = &Doc();
+  const unsigned int previous = Doc().RuntimeSerialNumber();
   EventLog log;
   CString error;
   EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"the layer table cannot be rebuilt"),
             std::wstring::npos)
       << std::wstring(error.GetString());
-  EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+  ExpectEmptyActiveDocument(previous);
   EXPECT_EQ(OrvexApp().DocumentCount(), 1);
-  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open"}));
+  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open", L"new"}));
   EXPECT_EQ(plugin->reads, 0);
+  EXPECT_EQ(ReadAll(path), bytes);
 }
 
 TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
