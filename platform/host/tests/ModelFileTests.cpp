@@ -108,10 +108,15 @@ class ModelTestPlugIn : public COrvexUtilityPlugIn {
                          const COrvexFileWriteOptions&) override {
     return archive.WriteInt(7) && archive.WriteString(payload) && write_ok;
   }
-  bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive& archive,
+  // Whether the last read was into the active document, found by its number.
+  bool read_into_active = false;
+
+  bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                         const COrvexFileReadOptions& options) override {
     ++reads;
     read_for_import = options.Mode(COrvexFileReadOptions::import_mode);
+    read_into_active =
+        OrvexApp().ActiveDoc() == &doc && OrvexApp().GetDocument(doc.RuntimeSerialNumber()) == &doc;
     int version = 0;
     return archive.ReadInt(version) && version == 7 && archive.ReadString(read_payload);
   }
@@ -760,6 +765,90 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   EXPECT_EQ(objects[1]->Attributes().LayerIndex(), Doc().LayerTable().FindLayer(L"Walls"));
   EXPECT_TRUE(plugin->read_for_import);
   EXPECT_TRUE(Doc().IsModified());
+}
+
+// The document being opened is the active document from its begin-open event
+// on, and the application finds it by its number: watchers and plug-ins that
+// act on the active document act on it. The previous document closed before.
+// An import reads into the open document, which stays active.
+TEST_F(ModelFileTest, TheDocumentBeingOpenedIsActiveWhileItIsRead) {
+  host.AddPoint(XG_3dPoint(1, 2, 3), L"point");
+  const std::wstring path = PathOf("model.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  // Each event with whether its document is the active one, found by number.
+  struct ActiveLog : COrvexEventWatcher {
+    ActiveLog() {
+      Register();
+      Enable(true);
+    }
+    std::vector<std::wstring> events;
+    void Log(const wchar_t* event, COrvexDoc* doc) {
+      const bool active = doc != nullptr && OrvexApp().ActiveDoc() == doc &&
+                          OrvexApp().GetDocument(doc->RuntimeSerialNumber()) == doc;
+      events.push_back(std::wstring(event) + (active ? L" active" : L" not active"));
+    }
+    void OnCloseDocument(COrvexDoc& doc) override { Log(L"close", &doc); }
+    void OnBeginOpenDocument(COrvexDoc& doc, const wchar_t*, bool merge, bool) override {
+      Log(merge ? L"begin import" : L"begin open", &doc);
+    }
+    void OnEndOpenDocument(COrvexDoc& doc, const wchar_t*, bool merge, bool) override {
+      Log(merge ? L"end import" : L"end open", &doc);
+    }
+    void OnAddObject(COrvexDoc& doc, COrvexObject&) override { Log(L"add", &doc); }
+    void OnCreateView(COrvexView* view) override { Log(L"create view", view->Document()); }
+  } log;
+
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(OrvexApp().ActiveDoc(), opened);
+  EXPECT_EQ(OrvexApp().DocumentCount(), 1);
+  const std::vector<std::wstring> on_open{L"close active", L"begin open active", L"add active",
+                                          L"create view active", L"end open active"};
+  EXPECT_EQ(log.events, on_open);
+  EXPECT_EQ(plugin->reads, 1);
+  EXPECT_TRUE(plugin->read_into_active);
+
+  log.events.clear();
+  plugin->read_into_active = false;
+  ASSERT_TRUE(opened->ImportFile(path.c_str(), COrvexFileReadOptions()));
+  EXPECT_EQ(OrvexApp().ActiveDoc(), opened);
+  const std::vector<std::wstring> on_import{L"begin import active", L"add active",
+                                            L"end import active"};
+  EXPECT_EQ(log.events, on_import);
+  EXPECT_TRUE(plugin->read_into_active);
+}
+
+// Deleted lights stay in the light table of the file, as deleted layers do,
+// so every light keeps its index and its id.
+TEST_F(ModelFileTest, LightsKeepTheirIndicesAcrossASaveAndAnOpen) {
+  const int a = host.AddLight(XG_3dPoint(0, 0, 1), L"a");
+  const int b = host.AddLight(XG_3dPoint(0, 0, 2), L"b");
+  const int c = host.AddLight(XG_3dPoint(0, 0, 3), L"c");
+  ASSERT_TRUE(Doc().LightTable().DeleteLight(b));
+  std::vector<GUID> ids;
+  for (int i : {a, b, c}) ids.push_back(Doc().LightTable()[i].ModelObjectId());
+  const std::wstring path = PathOf("lights.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  const COrvexLightTable& lights = opened->LightTable();
+  ASSERT_EQ(lights.LightCount(), 3);
+  const wchar_t* names[] = {L"a", L"b", L"c"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(lights[i].ModelObjectId() == ids[static_cast<std::size_t>(i)]);
+    EXPECT_STREQ(lights[i].Light().Name(), names[i]);
+    EXPECT_DOUBLE_EQ(lights[i].Light().Location().z, i + 1.0);
+    EXPECT_EQ(lights[i].IsDeleted(), i == b);
+    EXPECT_EQ(lights.FindLight(ids[static_cast<std::size_t>(i)], false), i);
+  }
+  EXPECT_EQ(lights.FindLight(ids[1]), -1);
+  ASSERT_NE(opened->LookupObject(ids[1]), nullptr);
+  EXPECT_TRUE(opened->LookupObject(ids[1])->IsDeleted());
+  EXPECT_FALSE(opened->IsModified());
 }
 
 }  // namespace
