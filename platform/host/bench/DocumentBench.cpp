@@ -106,6 +106,7 @@ void BM_UndoRecordAroundOneChange(benchmark::State& state) {
     doc.ModifyObjectAttributes(object, attributes);
     doc.EndUndoRecord(record);
   }
+  state.counters["entries"] = doc.NewestUndoRecordEntryCount();
   doc.ClearUndoRecords();
 }
 BENCHMARK(BM_UndoRecordAroundOneChange)->Apply(Sizes);
@@ -117,12 +118,18 @@ void BM_UndoRedoOfOneChange(benchmark::State& state) {
   const COrvexObject* object = doc.LookupObject((*ids)[ids->size() / 2]);
   const unsigned int record = doc.BeginUndoRecordEx(L"colour");
   COrvexObjectAttributes attributes = object->Attributes();
-  attributes.SetColor(XG_Color(1, 2, 3));
-  doc.ModifyObjectAttributes(object, attributes);
-  doc.EndUndoRecord(record);
+  // Each run changes the colour the previous run left.
+  attributes.SetColor(XG_Color((attributes.Color().Red() + 1) % 256, 2, 3));
+  if (record == 0 || !doc.ModifyObjectAttributes(object, attributes) ||
+      !doc.EndUndoRecord(record)) {
+    state.SkipWithError("no record");
+    return;
+  }
   for (auto _ : state) {
-    doc.Undo();
-    doc.Redo();
+    if (!doc.Undo() || !doc.Redo()) {
+      state.SkipWithError("no undo");
+      break;
+    }
   }
   doc.ClearUndoRecords();
 }

@@ -255,9 +255,10 @@ class ORVEX_EXPORT COrvexDoc {
   // Every object and light by id, whatever its state, so lookups and adds
   // take the same time however large the document is.
   std::unordered_map<GUID, IdSlot, IdHash> m_ids;
-  // The first gap in m_objects; kNoGap when there is none.
+  // The gaps in m_objects and the first of them (kNoGap when there is none).
   static constexpr std::size_t kNoGap = static_cast<std::size_t>(-1);
   std::size_t m_first_gap = kNoGap;
+  std::size_t m_gaps = 0;
   // Replaced objects stay alive for callers holding them until the outermost
   // command ends or the document closes.
   std::vector<std::unique_ptr<COrvexObject>> m_retired;

@@ -116,23 +116,27 @@ std::unique_ptr<COrvexObject> COrvexDoc::TakeObjectOut(int index) {
   std::unique_ptr<COrvexObject> object = std::move(m_objects[at]);
   if (object) m_ids.erase(object->ModelObjectId());
   m_first_gap = std::min(m_first_gap, at);
+  ++m_gaps;
   return object;
 }
 
 void COrvexDoc::PutObjectIn(int index, std::unique_ptr<COrvexObject> object) {
   const GUID id = object->ModelObjectId();
   if (index < 0) {
-    CloseObjectGaps();
     index = static_cast<int>(m_objects.size());
     m_objects.push_back(std::move(object));
   } else {
     m_objects[static_cast<std::size_t>(index)] = std::move(object);
+    --m_gaps;
   }
   IndexId(id, false, index);
 }
 
 void COrvexDoc::CloseObjectGaps() {
-  if (m_first_gap == kNoGap) return;
+  if (m_gaps == 0) {
+    m_first_gap = kNoGap;
+    return;
+  }
   std::size_t kept = m_first_gap;
   for (std::size_t i = m_first_gap; i < m_objects.size(); ++i) {
     if (!m_objects[i]) continue;
@@ -144,6 +148,7 @@ void COrvexDoc::CloseObjectGaps() {
   }
   m_objects.resize(kept);
   m_first_gap = kNoGap;
+  m_gaps = 0;
 }
 
 bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
