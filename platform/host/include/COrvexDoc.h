@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -219,8 +220,10 @@ class ORVEX_EXPORT COrvexDoc {
 
   COrvexDoc();
 
-  // Where an id lives: an index into m_objects, or into the light table.
+  // Where an id lives: the object, and its index into m_objects or into the
+  // light table.
   struct IdSlot {
+    COrvexObject* object = nullptr;
     bool light = false;
     int index = -1;
   };
@@ -235,7 +238,11 @@ class ORVEX_EXPORT COrvexDoc {
   int ObjectIndex(const GUID& id) const;
   // The light table's index of the light with the id, deleted or not; -1 when none has it.
   int LightIndex(const GUID& id) const;
-  void IndexId(const GUID& id, bool light, int index) { m_ids[id] = IdSlot{light, index}; }
+  // Files the object under its id; every object that takes a place in the
+  // list or the light table (added, replacing, moved up) is filed again.
+  void IndexId(COrvexObject& object, bool light, int index) {
+    m_ids[object.ModelObjectId()] = IdSlot{&object, light, index};
+  }
   // Undo takes objects out of the list and puts others in. Taking one out
   // leaves a gap (a null entry) until CloseObjectGaps moves the later objects
   // up; putting one in fills the gap at index, or appends with index -1.
@@ -254,7 +261,10 @@ class ORVEX_EXPORT COrvexDoc {
   std::vector<std::unique_ptr<COrvexObject>> m_objects;
   // Every object and light by id, whatever its state, so lookups and adds
   // take the same time however large the document is.
-  std::unordered_map<GUID, IdSlot, IdHash> m_ids;
+  // Its nodes come from a pool of their own, close together, not scattered
+  // among the objects.
+  std::pmr::unsynchronized_pool_resource m_id_pool;
+  std::pmr::unordered_map<GUID, IdSlot, IdHash> m_ids{&m_id_pool};
   // The gaps in m_objects and the first of them (kNoGap when there is none).
   static constexpr std::size_t kNoGap = static_cast<std::size_t>(-1);
   std::size_t m_first_gap = kNoGap;

@@ -74,10 +74,7 @@ std::size_t COrvexDoc::IdHash::operator()(const GUID& id) const noexcept {
 
 const COrvexObject* COrvexDoc::LookupObject(const GUID& id) const {
   auto it = m_ids.find(id);
-  if (it == m_ids.end()) return nullptr;
-  const auto index = static_cast<std::size_t>(it->second.index);
-  if (it->second.light) return m_lights.m_lights[index].get();
-  return m_objects[index].get();
+  return it != m_ids.end() ? it->second.object : nullptr;
 }
 
 bool COrvexDoc::IdIsUsed(const GUID& id) const { return m_ids.find(id) != m_ids.end(); }
@@ -121,7 +118,7 @@ std::unique_ptr<COrvexObject> COrvexDoc::TakeObjectOut(int index) {
 }
 
 void COrvexDoc::PutObjectIn(int index, std::unique_ptr<COrvexObject> object) {
-  const GUID id = object->ModelObjectId();
+  COrvexObject& put = *object;
   if (index < 0) {
     index = static_cast<int>(m_objects.size());
     m_objects.push_back(std::move(object));
@@ -129,7 +126,7 @@ void COrvexDoc::PutObjectIn(int index, std::unique_ptr<COrvexObject> object) {
     m_objects[static_cast<std::size_t>(index)] = std::move(object);
     --m_gaps;
   }
-  IndexId(id, false, index);
+  IndexId(put, false, index);
 }
 
 void COrvexDoc::CloseObjectGaps() {
@@ -142,7 +139,7 @@ void COrvexDoc::CloseObjectGaps() {
     if (!m_objects[i]) continue;
     if (kept != i) {
       m_objects[kept] = std::move(m_objects[i]);
-      IndexId(m_objects[kept]->ModelObjectId(), false, static_cast<int>(kept));
+      IndexId(*m_objects[kept], false, static_cast<int>(kept));
     }
     ++kept;
   }
@@ -180,7 +177,7 @@ bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   object->m_reference = reference;
   object->m_deleted = false;
   object->m_selected = 0;
-  IndexId(id, false, static_cast<int>(m_objects.size()));
+  IndexId(*object, false, static_cast<int>(m_objects.size()));
   m_objects.push_back(std::move(owned));
   m_modified = true;
   HostEvents::AddObject(*this, *object);
@@ -238,6 +235,7 @@ bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_
   m_undo->NoteObject(old_object->ModelObjectId());
   std::unique_ptr<COrvexObject> old = std::move(m_objects[static_cast<std::size_t>(index)]);
   m_objects[static_cast<std::size_t>(index)] = std::move(owned);
+  IndexId(*new_object, false, index);
   old->m_deleted = true;
   old->m_selected = 0;
   COrvexObject* old_raw = old.get();
@@ -295,6 +293,7 @@ const COrvexLight* COrvexDoc::TransformLight(const COrvexLight& light, const XG_
   std::unique_ptr<COrvexLight>& entry = m_lights.m_lights[static_cast<std::size_t>(index)];
   std::unique_ptr<COrvexLight> old = std::move(entry);
   entry = std::move(moved);
+  IndexId(*entry, true, index);
   old->m_deleted = true;
   old->m_selected = 0;
   COrvexLight* old_raw = old.get();

@@ -181,7 +181,7 @@ struct COrvexDocUndo::LightEntry {
     copy->m_deleted = state.deleted;
     auto& lights = doc.m_lights.m_lights;
     const auto at = static_cast<std::size_t>(index);
-    doc.IndexId(copy->ModelObjectId(), true, index);
+    doc.IndexId(*copy, true, index);
     if (at == lights.size()) {
       lights.push_back(std::move(copy));
       return;

@@ -40,7 +40,7 @@ int COrvexLightTable::AddLight(const XG_Light& light, const COrvexObjectAttribut
   }
   object->m_document = &m_document;
   m_document.m_undo->NoteLight(index);
-  m_document.IndexId(id, true, index);
+  m_document.IndexId(*object, true, index);
   m_lights.push_back(std::move(object));
   m_document.SetModifiedFlag();
   HostEvents::LightTableEvent(COrvexEventWatcher::light_added, *this, index, nullptr);
