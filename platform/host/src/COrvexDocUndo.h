@@ -14,42 +14,52 @@
 // Undo puts back the state before of every entry of a record, redo the state
 // after; only those things, so changes made outside the record stay. All is
 // put back first and the watchers are told afterwards, part by part in the
-// order of Part (within a part by the entries' places, for objects their
-// places in the document), so what they look up is the restored document.
-// Table entries that a record added stay as deleted ones after its undo, so
-// indices stay stable; objects a record added leave the object list.
+// order of Part (within a part by the entries' places; objects in their order
+// in the document), so what they look up is the restored document. Table
+// entries that a record added stay as deleted ones after its undo, so indices
+// stay stable; objects a record added leave the object list.
 //
 // Objects are compared in the model file's object form (WriteObjectRecord in
 // ModelFile.h); the journal keeps copies with all their user data, so undo
-// gives back exactly what was there.
+// gives back exactly what was there. What changes a document object's records
+// without going through the document (a const_cast) is not journaled.
 //
 // The plug-ins' document data changes without the document knowing: each
-// record keeps every plug-in's undo data (COrvexFileWriteOptions::
-// undo_snapshot_mode) from its begin and compares it at its end.
+// record asks every plug-in for its undo data (COrvexFileWriteOptions::
+// undo_snapshot_mode) at its begin and again at its end, and keeps both when
+// they differ.
 //
 // Adding a table: a table whose entries keep their indices (deleted ones kept
-// in place) needs one traits struct, nested here beside LayerEntry and
-// LightEntry so it reaches the table's private parts:
+// in place) plugs in with one traits struct, declared below beside LayerEntry
+// and defined beside it in COrvexDocUndo.cpp, where it reaches the table's
+// private parts (the table befriends COrvexDocUndo):
 //
-//   struct MaterialEntry {
-//     static constexpr Part kPart = Part::materials;  // a new Part value
+//   struct COrvexDocUndo::MaterialEntry {
+//     static constexpr Part kPart = Part::materials;  // a new Part: where it plays back
 //     using Event = COrvexEventWatcher::material_event;
-//     static const TableEvents<Event> kEvents;        // added, deleted, undeleted, modified
-//     struct State {...};                             // one entry, user data included
+//     static constexpr TableEvents<Event> kEvents{added, deleted, undeleted, modified};
+//     struct State {                         // one entry, copied with all its user data
+//       ...;
+//       bool deleted = false;
+//     };
 //     static int Count(const COrvexDoc&);
-//     static State Take(const COrvexDoc&, int index); // a copy of the entry
-//     static bool Deleted(const State&);
-//     static void Write(XG_BinaryArchive&, const State&);  // its settings, to compare
-//     // Puts the state at index (index == Count appends); what callers may
-//     // still hold goes to out.replaced.
+//     static State Take(const COrvexDoc&, int index);      // index < Count
+//     // Its settings without the deleted mark, to compare; false when it
+//     // cannot be written (then it counts as changed).
+//     static bool Write(XG_BinaryArchive&, const State&);
+//     // Puts the state at index; index == Count appends. What callers may
+//     // still hold of the old entry goes to out.replaced.
 //     static void Put(COrvexDoc&, int index, const State&, Restoration& out);
+//     // Tells the watchers; old is the entry's state before, for modified.
 //     static void Tell(COrvexDoc&, Event, int index, const State* old);
 //   };
+//   void NoteMaterial(int index) { NoteTableEntry<MaterialEntry>(index); }
 //
-// and the table's mutators call NoteTableEntry<MaterialEntry>(index) before
-// they change entry index (or, adding, before the entry is appended). Undo,
-// redo, the comparison, the deleted-entry rule and the watchers' notices come
-// from TableChange<MaterialEntry>.
+// The table's mutators call NoteMaterial(index) before they change entry
+// index, or, adding, before the entry is appended. Keeping the states, the
+// comparison, undo and redo, the deleted-entry rule and the watchers' notices
+// come from TableChange<MaterialEntry>. Things that are not entries of such a
+// table (the current layer, the properties) derive from Change directly.
 
 #include <windows.h>
 
@@ -95,6 +105,12 @@ class COrvexDocUndo {
   // The most records kept; the oldest go first.
   static constexpr std::size_t kMaxRecords = 100;
 
+  // The notices of one table's entries.
+  template <class Event>
+  struct TableEvents {
+    Event added, deleted, undeleted, modified;
+  };
+
   // ---- What the document's mutators call before they change something.
   // Each does nothing unless a record is open.
 
@@ -109,6 +125,7 @@ class COrvexDocUndo {
   // The main viewport of the view.
   void NoteViewport(const COrvexView& view);
 
+ private:
   // The parts of a record, in the order in which they are put back and their
   // watchers told.
   enum class Part : int {
@@ -127,12 +144,6 @@ class COrvexDocUndo {
   struct Restoration {
     std::vector<std::function<void()>> events;
     std::vector<std::unique_ptr<COrvexObject>> replaced;
-  };
-
-  // The notices of one table's entries.
-  template <class Event>
-  struct TableEvents {
-    Event added, deleted, undeleted, modified;
   };
 
   // One entry of the journal: a thing's state before and after the record.
@@ -175,7 +186,6 @@ class COrvexDocUndo {
   template <class Traits>
   void NoteTableEntry(int index);
 
- private:
   // What a change is about: its part and an index or an id.
   struct Key {
     Part part;
