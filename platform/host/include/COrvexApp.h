@@ -60,8 +60,12 @@ class ORVEX_EXPORT COrvexApp {
   // Fires close document, then destroys the document and its views. Another
   // open document becomes active, if any.
   bool CloseDocument(COrvexDoc* doc);
-  // Opens a model file into a new document that becomes active. On failure the
-  // documents that were open stay as they were; error (when given) says why.
+  // Opens a model file as the host does: the active document closes (close
+  // events first), a new document becomes active, hears the begin-open event
+  // and is read into, then the end-open event. A file that is refused (missing,
+  // damaged, newer, or whose tables the document refuses) leaves an empty new
+  // document active and answers null; error (when given) says why. The file
+  // itself is never written.
   COrvexDoc* OpenDocument(const wchar_t* path, CString* error = nullptr);
 
   // ---- Views

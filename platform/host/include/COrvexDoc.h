@@ -11,7 +11,10 @@
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
+#include <unordered_map>
 #include <vector>
 
 #include "COrvexDocProperties.h"
@@ -22,6 +25,7 @@
 
 class COrvexDocUndo;
 class COrvexFileReadOptions;
+class COrvexLight;
 class COrvexFileWriteOptions;
 class COrvexUndoEventHandler;
 class COrvexView;
@@ -79,8 +83,11 @@ class ORVEX_EXPORT COrvexDoc {
   // Transforms a copy of the object and its user data. With delete_original
   // the copy replaces the object (same id; replace, delete, add events);
   // without it, the copy is added as a new object (add event). Locked and
-  // hidden objects need ignore_modes. add_history is accepted for callers;
-  // this host keeps no construction history. Returns the new object or null.
+  // hidden objects need ignore_modes. A light is always moved: the copy takes
+  // its place in the light table (replace, delete, add events, then the light
+  // table's modify event with the old settings). add_history is accepted for
+  // callers; this host keeps no construction history. Returns the new object
+  // or null.
   const COrvexObject* TransformObject(const COrvexObject* object, const XG_Xform& xform,
                                       bool delete_original = true, bool ignore_modes = false,
                                       bool add_history = false);
@@ -192,6 +199,11 @@ class ORVEX_EXPORT COrvexDoc {
   int UndoRecordCount() const;
   int RedoRecordCount() const;
   void ClearUndoRecords();
+  // What the newest undo record keeps: one entry per thing it changed, and
+  // the bytes of their states before and after in the model file's forms. A
+  // record costs what it changed, whatever the document holds.
+  int NewestUndoRecordEntryCount() const;
+  std::size_t NewestUndoRecordByteCount() const;
 
  private:
   friend class COrvexApp;
@@ -203,22 +215,60 @@ class ORVEX_EXPORT COrvexDoc {
   friend class COrvexInstanceDefinitionTable;
   friend class COrvexObject;
   friend class COrvexObjectIterator;
+  friend class COrvexViewport;
   friend struct HostEventAccess;
 
   COrvexDoc();
 
+  // Where an id lives: the object, and its index into m_objects or into the
+  // light table.
+  struct IdSlot {
+    COrvexObject* object = nullptr;
+    bool light = false;
+    int index = -1;
+  };
+  struct IdHash {
+    std::size_t operator()(const GUID& id) const noexcept;
+  };
+
   bool IdIsUsed(const GUID& id) const;
   void FreshId(GUID& id) const;
   int IndexOfObject(const COrvexObject* object) const;
+  // The index in m_objects of the object with the id; -1 when none has it.
+  int ObjectIndex(const GUID& id) const;
+  // The light table's index of the light with the id, deleted or not; -1 when none has it.
+  int LightIndex(const GUID& id) const;
+  // Files the object under its id; every object that takes a place in the
+  // list or the light table (added, replacing, moved up) is filed again.
+  void IndexId(COrvexObject& object, bool light, int index) {
+    m_ids[object.ModelObjectId()] = IdSlot{&object, light, index};
+  }
+  // Undo takes objects out of the list and puts others in. Taking one out
+  // leaves a gap (a null entry) until CloseObjectGaps moves the later objects
+  // up; putting one in fills the gap at index, or appends with index -1.
+  std::unique_ptr<COrvexObject> TakeObjectOut(int index);
+  void PutObjectIn(int index, std::unique_ptr<COrvexObject> object);
+  void CloseObjectGaps();
   // The object is this document's live object or light.
   bool Holds(const COrvexObject* object) const;
   bool CanChange(const COrvexObject* object, bool ignore_modes) const;
   void Retire(std::unique_ptr<COrvexObject> object);
   void PurgeRetiredObjects();
   bool SetSelection(const COrvexObject* object, int state);
+  const COrvexLight* TransformLight(const COrvexLight& light, const XG_Xform& xform);
 
   unsigned int m_serial;
   std::vector<std::unique_ptr<COrvexObject>> m_objects;
+  // Every object and light by id, whatever its state, so lookups and adds
+  // take the same time however large the document is.
+  // Its nodes come from a pool of their own, close together, not scattered
+  // among the objects.
+  std::pmr::unsynchronized_pool_resource m_id_pool;
+  std::pmr::unordered_map<GUID, IdSlot, IdHash> m_ids{&m_id_pool};
+  // The gaps in m_objects and the first of them (kNoGap when there is none).
+  static constexpr std::size_t kNoGap = static_cast<std::size_t>(-1);
+  std::size_t m_first_gap = kNoGap;
+  std::size_t m_gaps = 0;
   // Replaced objects stay alive for callers holding them until the outermost
   // command ends or the document closes.
   std::vector<std::unique_ptr<COrvexObject>> m_retired;

@@ -37,6 +37,8 @@ class ORVEX_EXPORT COrvexDocProperties {
 
  private:
   friend class COrvexDocUndo;
+  // Before and after a change: undo notes it, the watchers hear of it.
+  void Changing();
   void Changed();
 
   COrvexDoc* m_document;

@@ -25,7 +25,9 @@ class ORVEX_EXPORT COrvexViewport {
 
   const XG_Viewport& VP() const { return m_vp; }
   // Access for the viewport's user data; camera changes go through SetVP.
-  XG_Viewport& ModifiableVP() { return m_vp; }
+  // Whatever is changed through it while an undo record is open is undone
+  // with the record.
+  XG_Viewport& ModifiableVP();
   const GUID& ViewportId() const { return m_vp.ViewportId(); }
   const XG_wString& Name() const { return m_vp.Name(); }
 
@@ -43,6 +45,8 @@ class ORVEX_EXPORT COrvexViewport {
  private:
   friend class COrvexView;
   friend class COrvexDocUndo;
+  // Undo notes the change about to be made.
+  void Changing();
   COrvexView* m_view = nullptr;
   XG_Viewport m_vp;
   unsigned int m_change_counter = 0;

@@ -73,18 +73,14 @@ COrvexDoc* COrvexApp::GetDocument(unsigned long long runtime_serial_number) cons
 }
 
 COrvexDoc* COrvexApp::NewDocument() {
-  std::unique_ptr<COrvexDoc> doc = HostEventAccess::NewDetachedDocument();
+  COrvexDoc* doc = HostEvents::StartDocument();
   HostEvents::AddDefaultLayer(*doc);
-  COrvexDoc* raw = doc.get();
-  m_docs.push_back(std::move(doc));
-  m_active_doc = raw;
+  // Nothing in it needs saving yet.
+  doc->SetModifiedFlag(false);
   // Watchers hear of the document before its first view.
-  HostEvents::NewDocument(*raw);
-  raw->NewView(false, nullptr);
-  XG_SimpleArray<COrvexView*> views;
-  raw->GetViewList(views, true, false);
-  if (views.Count() > 0) SetActiveView(views[0]);
-  return raw;
+  HostEvents::NewDocument(*doc);
+  HostEvents::AddFirstView(*doc);
+  return doc;
 }
 
 bool COrvexApp::CloseDocument(COrvexDoc* doc) {
@@ -195,29 +191,17 @@ const std::vector<COrvexEventWatcherEx*>& HostEventAccess::WatchersEx() {
   return OrvexApp().m_watchers_ex;
 }
 
-std::unique_ptr<COrvexDoc> HostEventAccess::NewDetachedDocument() {
-  return std::unique_ptr<COrvexDoc>(new COrvexDoc());
-}
-
-COrvexDoc* HostEventAccess::Adopt(std::unique_ptr<COrvexDoc> doc) {
+COrvexDoc* HostEventAccess::StartDocument() {
   COrvexApp& app = OrvexApp();
-  COrvexDoc* raw = doc.get();
-  if (raw == nullptr) return nullptr;
-  app.m_docs.push_back(std::move(doc));
-  app.m_active_doc = nullptr;
-  app.SetActiveDoc(raw);
-  return raw;
+  app.m_docs.push_back(std::unique_ptr<COrvexDoc>(new COrvexDoc()));
+  app.m_active_doc = app.m_docs.back().get();
+  app.m_active_view = nullptr;
+  return app.m_active_doc;
 }
 
 namespace HostEvents {
 
-std::unique_ptr<COrvexDoc> CreateDetachedDocument() {
-  return HostEventAccess::NewDetachedDocument();
-}
-
-COrvexDoc* AdoptDocument(std::unique_ptr<COrvexDoc> doc) {
-  return HostEventAccess::Adopt(std::move(doc));
-}
+COrvexDoc* StartDocument() { return HostEventAccess::StartDocument(); }
 
 void AddDefaultLayer(COrvexDoc& doc) {
   XG_Layer layer;
@@ -225,6 +209,11 @@ void AddDefaultLayer(COrvexDoc& doc) {
   layer.SetName(L"Default");
   const int index = doc.LayerTable().AddLayer(layer, true);
   if (index >= 0) doc.LayerTable().SetCurrentLayerIndex(index, true);
+}
+
+void AddFirstView(COrvexDoc& doc) {
+  COrvexView* view = doc.NewView(false, nullptr);
+  if (view != nullptr) OrvexApp().SetActiveView(view);
 }
 
 }  // namespace HostEvents

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include "COrvexApp.h"
 #include "COrvexDocUndo.h"
@@ -60,18 +62,22 @@ COrvexDoc::~COrvexDoc() {
 
 // ---- Objects
 
-const COrvexObject* COrvexDoc::LookupObject(const GUID& id) const {
-  if (XG_UuidIsNil(id)) return nullptr;
-  for (const auto& object : m_objects) {
-    if (object->ModelObjectId() == id) return object.get();
-  }
-  for (const auto& light : m_lights.m_lights) {
-    if (light->ModelObjectId() == id) return light.get();
-  }
-  return nullptr;
+std::size_t COrvexDoc::IdHash::operator()(const GUID& id) const noexcept {
+  // Ids are random in most of their bits: folding the two halves is enough.
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  static_assert(sizeof(GUID) == sizeof a + sizeof b);
+  std::memcpy(&a, &id, sizeof a);
+  std::memcpy(&b, reinterpret_cast<const unsigned char*>(&id) + sizeof a, sizeof b);
+  return static_cast<std::size_t>(a ^ (b * 0x9E3779B97F4A7C15ull));
 }
 
-bool COrvexDoc::IdIsUsed(const GUID& id) const { return LookupObject(id) != nullptr; }
+const COrvexObject* COrvexDoc::LookupObject(const GUID& id) const {
+  auto it = m_ids.find(id);
+  return it != m_ids.end() ? it->second.object : nullptr;
+}
+
+bool COrvexDoc::IdIsUsed(const GUID& id) const { return m_ids.find(id) != m_ids.end(); }
 
 void COrvexDoc::FreshId(GUID& id) const {
   if (XG_UuidIsNotNil(id) && !IdIsUsed(id)) return;
@@ -80,20 +86,66 @@ void COrvexDoc::FreshId(GUID& id) const {
   } while (IdIsUsed(id));
 }
 
+int COrvexDoc::ObjectIndex(const GUID& id) const {
+  auto it = m_ids.find(id);
+  return it != m_ids.end() && !it->second.light ? it->second.index : -1;
+}
+
+int COrvexDoc::LightIndex(const GUID& id) const {
+  auto it = m_ids.find(id);
+  return it != m_ids.end() && it->second.light ? it->second.index : -1;
+}
+
 int COrvexDoc::IndexOfObject(const COrvexObject* object) const {
-  for (std::size_t i = 0; i < m_objects.size(); ++i) {
-    if (m_objects[i].get() == object) return static_cast<int>(i);
-  }
-  return -1;
+  if (object == nullptr) return -1;
+  const int index = ObjectIndex(object->ModelObjectId());
+  if (index < 0 || m_objects[static_cast<std::size_t>(index)].get() != object) return -1;
+  return index;
 }
 
 bool COrvexDoc::Holds(const COrvexObject* object) const {
   if (object == nullptr || object->m_document != this) return false;
-  if (IndexOfObject(object) >= 0) return true;
-  for (const auto& light : m_lights.m_lights) {
-    if (light.get() == object) return true;
+  return LookupObject(object->ModelObjectId()) == object;
+}
+
+std::unique_ptr<COrvexObject> COrvexDoc::TakeObjectOut(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  std::unique_ptr<COrvexObject> object = std::move(m_objects[at]);
+  if (object) m_ids.erase(object->ModelObjectId());
+  m_first_gap = std::min(m_first_gap, at);
+  ++m_gaps;
+  return object;
+}
+
+void COrvexDoc::PutObjectIn(int index, std::unique_ptr<COrvexObject> object) {
+  COrvexObject& put = *object;
+  if (index < 0) {
+    index = static_cast<int>(m_objects.size());
+    m_objects.push_back(std::move(object));
+  } else {
+    m_objects[static_cast<std::size_t>(index)] = std::move(object);
+    --m_gaps;
   }
-  return false;
+  IndexId(put, false, index);
+}
+
+void COrvexDoc::CloseObjectGaps() {
+  if (m_gaps == 0) {
+    m_first_gap = kNoGap;
+    return;
+  }
+  std::size_t kept = m_first_gap;
+  for (std::size_t i = m_first_gap; i < m_objects.size(); ++i) {
+    if (!m_objects[i]) continue;
+    if (kept != i) {
+      m_objects[kept] = std::move(m_objects[i]);
+      IndexId(*m_objects[kept], false, static_cast<int>(kept));
+    }
+    ++kept;
+  }
+  m_objects.resize(kept);
+  m_first_gap = kNoGap;
+  m_gaps = 0;
 }
 
 bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
@@ -115,6 +167,7 @@ bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   if (COrvexLight::Cast(object) != nullptr) return false;
   GUID id = object->ModelObjectId();
   FreshId(id);
+  m_undo->NoteObject(id);
   object->m_attributes.SetObjectId(id);
   const int layer = object->m_attributes.LayerIndex();
   if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) {
@@ -124,6 +177,7 @@ bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   object->m_reference = reference;
   object->m_deleted = false;
   object->m_selected = 0;
+  IndexId(*object, false, static_cast<int>(m_objects.size()));
   m_objects.push_back(std::move(owned));
   m_modified = true;
   HostEvents::AddObject(*this, *object);
@@ -153,6 +207,7 @@ bool COrvexDoc::DeleteObject(const COrvexObject* object, bool /*quiet*/, bool ig
   }
   if (object->m_selected != 0) SetSelection(object, 0);
   COrvexObject* live = m_objects[static_cast<std::size_t>(IndexOfObject(object))].get();
+  m_undo->NoteObject(live->ModelObjectId());
   live->m_deleted = true;
   m_modified = true;
   HostEvents::DeleteObject(*this, *live);
@@ -177,8 +232,10 @@ bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_
   new_object->m_deleted = false;
   new_object->m_selected = new_object->IsNormal() ? old_object->m_selected : 0;
 
+  m_undo->NoteObject(old_object->ModelObjectId());
   std::unique_ptr<COrvexObject> old = std::move(m_objects[static_cast<std::size_t>(index)]);
   m_objects[static_cast<std::size_t>(index)] = std::move(owned);
+  IndexId(*new_object, false, index);
   old->m_deleted = true;
   old->m_selected = 0;
   COrvexObject* old_raw = old.get();
@@ -207,15 +264,7 @@ const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const
                                                bool /*add_history*/) {
   if (!CanChange(object, ignore_modes) || !xform.IsValid()) return nullptr;
 
-  if (COrvexLight::Cast(object) != nullptr) {
-    // Lights live in the light table; moving one modifies its record.
-    const int index = m_lights.FindLight(object->ModelObjectId());
-    XG_Light light;
-    HostCopy::AssignLight(light, static_cast<const COrvexLight*>(object)->Light());
-    if (!light.Transform(xform)) return nullptr;
-    if (!m_lights.ModifyLight(light, index, true, ignore_modes)) return nullptr;
-    return &m_lights[index];
-  }
+  if (const COrvexLight* light = COrvexLight::Cast(object)) return TransformLight(*light, xform);
 
   // A moved object is the same thing: it keeps all its user data. A copy keeps
   // only what copies carry.
@@ -230,12 +279,45 @@ const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const
   return AddObject(copy.release()) ? raw : nullptr;
 }
 
+const COrvexLight* COrvexDoc::TransformLight(const COrvexLight& light, const XG_Xform& xform) {
+  // Lights live in the light table: a moved light is a new light object in
+  // the old one's place, with the old id, as for other objects.
+  const int index = LightIndex(light.ModelObjectId());
+  std::unique_ptr<COrvexLight> moved(COrvexLight::Cast(light.DuplicateWithAllUserData()));
+  if (index < 0 || !moved || !TransformCopy(*moved, xform)) return nullptr;
+  XG_Light old_settings;
+  HostCopy::AssignLight(old_settings, light.Light());
+  m_undo->NoteLight(index);
+  moved->m_document = this;
+  moved->m_selected = moved->IsNormal() ? light.m_selected : 0;
+  std::unique_ptr<COrvexLight>& entry = m_lights.m_lights[static_cast<std::size_t>(index)];
+  std::unique_ptr<COrvexLight> old = std::move(entry);
+  entry = std::move(moved);
+  IndexId(*entry, true, index);
+  old->m_deleted = true;
+  old->m_selected = 0;
+  COrvexLight* old_raw = old.get();
+  COrvexLight* new_raw = entry.get();
+  Retire(std::move(old));
+  m_modified = true;
+  HostEvents::ReplaceObject(*this, *old_raw, *new_raw);
+  HostEvents::DeleteObject(*this, *old_raw);
+  HostEvents::AddObject(*this, *new_raw);
+  HostEvents::LightTableEvent(COrvexEventWatcher::light_modified, m_lights, index, &old_settings);
+  return new_raw;
+}
+
 bool COrvexDoc::ModifyObjectAttributes(const COrvexObject* object,
                                        const COrvexObjectAttributes& attributes, bool /*quiet*/) {
   if (!Holds(object) || object->IsDeleted()) return false;
   const int layer = attributes.LayerIndex();
   if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) return false;
   auto* live = const_cast<COrvexObject*>(object);
+  if (COrvexLight::Cast(live) != nullptr) {
+    m_undo->NoteLight(LightIndex(live->ModelObjectId()));
+  } else {
+    m_undo->NoteObject(live->ModelObjectId());
+  }
   COrvexObjectAttributes old_attributes = live->m_attributes;
   HostCopy::CopyAllUserData(live->m_attributes, old_attributes);
   const GUID id = live->ModelObjectId();
@@ -297,6 +379,7 @@ int COrvexDoc::UnselectAll(bool ignore_persistent_selections) {
 bool COrvexDoc::SetAbsoluteTolerance(double tolerance) {
   if (!(tolerance > 0.0) || !XG_IsValid(tolerance)) return false;
   if (tolerance == m_absolute_tolerance) return true;
+  m_undo->NoteProperties();
   m_absolute_tolerance = tolerance;
   m_modified = true;
   HostEvents::DocumentPropertiesChanged(*this);
@@ -407,3 +490,5 @@ bool COrvexDoc::Redo() { return m_undo->Redo(); }
 int COrvexDoc::UndoRecordCount() const { return m_undo->UndoCount(); }
 int COrvexDoc::RedoRecordCount() const { return m_undo->RedoCount(); }
 void COrvexDoc::ClearUndoRecords() { m_undo->Clear(); }
+int COrvexDoc::NewestUndoRecordEntryCount() const { return m_undo->NewestRecordEntries(); }
+std::size_t COrvexDoc::NewestUndoRecordByteCount() const { return m_undo->NewestRecordBytes(); }

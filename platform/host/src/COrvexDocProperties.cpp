@@ -1,6 +1,7 @@
 #include "COrvexDocProperties.h"
 
 #include "COrvexDoc.h"
+#include "COrvexDocUndo.h"
 #include "HostEvents.h"
 #include "HostNames.h"
 #include "UserDataCopy.h"
@@ -24,6 +25,10 @@ COrvexDocProperties& COrvexDocProperties::operator=(const COrvexDocProperties& s
 
 COrvexDocProperties::~COrvexDocProperties() = default;
 
+void COrvexDocProperties::Changing() {
+  if (m_document != nullptr) m_document->m_undo->NoteProperties();
+}
+
 void COrvexDocProperties::Changed() {
   if (m_document == nullptr) return;
   m_document->SetModifiedFlag();
@@ -32,6 +37,7 @@ void COrvexDocProperties::Changed() {
 
 void COrvexDocProperties::SetRenderSettings(const XG_kmfRenderSettings& settings) {
   if (m_render_settings == settings) return;
+  Changing();
   m_render_settings = settings;
   Changed();
 }
@@ -55,6 +61,7 @@ int COrvexDocProperties::NamedViewIndex(const wchar_t* name) const {
 
 int COrvexDocProperties::AddNamedView(const XG_kmfView& view) {
   if (view.Name().IsEmpty()) return -1;
+  Changing();
   int index = NamedViewIndex(view.Name());
   if (index < 0) {
     index = NamedViewCount();
@@ -70,6 +77,7 @@ int COrvexDocProperties::AddNamedView(const XG_kmfView& view) {
 
 bool COrvexDocProperties::DeleteNamedView(int index) {
   if (index < 0 || index >= NamedViewCount()) return false;
+  Changing();
   m_named_views.erase(m_named_views.begin() + index);
   Changed();
   return true;

@@ -2,89 +2,56 @@
 
 #include <XG_BinaryMemoryArchive.h>
 #include <XG_Layer.h>
-#include <XG_UUID.h>
+#include <XG_Viewport.h>
 
 #include <algorithm>
-#include <functional>
-#include <iterator>
+#include <cstring>
 #include <optional>
+#include <tuple>
 
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "COrvexFileOptions.h"
 #include "COrvexInstanceDefinition.h"
-#include "COrvexInstanceObject.h"
+#include "COrvexLight.h"
 #include "COrvexPlugIn.h"
 #include "COrvexView.h"
 #include "HostEvents.h"
+#include "ModelFile.h"
 #include "UserDataCopy.h"
 
 namespace {
 
-std::string Key(const GUID& id) {
-  return std::string(reinterpret_cast<const char*>(&id), sizeof(GUID));
+using Bytes = std::vector<unsigned char>;
+
+Bytes BytesOf(const XG_BinaryMemoryArchive& archive) {
+  return Bytes(archive.Buffer(), archive.Buffer() + archive.Size());
 }
 
-GUID IdOfKey(const std::string& key) {
-  GUID id{};
-  if (key.size() == sizeof(GUID)) std::copy(key.begin(), key.end(), reinterpret_cast<char*>(&id));
-  return id;
-}
-
-std::vector<unsigned char> BytesOf(const XG_BinaryMemoryArchive& archive) {
-  return std::vector<unsigned char>(archive.Buffer(), archive.Buffer() + archive.Size());
-}
-
-// What an object is, as bytes: two objects with equal bytes need no restoring.
-void WriteObjectState(XG_BinaryArchive& archive, const COrvexObject& object, bool deleted,
-                      bool reference) {
-  archive.WriteInt(static_cast<unsigned int>(object.ObjectType()));
-  archive.WriteBool(object.Geometry() != nullptr);
-  if (object.Geometry() != nullptr) archive.WriteObject(*object.Geometry());
-  archive.WriteObject(object.Attributes());
-  archive.WriteInt(static_cast<int>(object.Attributes().Mode()));
-  archive.WriteBool(deleted);
-  archive.WriteBool(reference);
-  if (const auto* instance = COrvexInstanceObject::Cast(&object)) {
-    archive.WriteUuid(instance->InstanceDefinitionId());
-    archive.WriteXform(instance->InstanceXform());
-  }
-}
-
-std::vector<unsigned char> LayerBytes(const XG_Layer& layer) {
+// A state's form for comparing: empty for a thing that is not there; a thing
+// that is there but cannot be written gets nullopt, which compares as changed.
+template <class State, class Write>
+std::optional<Bytes> FormOf(const State* state, Write write) {
+  if (state == nullptr) return Bytes();
   XG_BinaryMemoryArchive archive;
-  archive.WriteObject(layer);
-  return BytesOf(archive);
+  if (!write(archive, *state)) return std::nullopt;
+  Bytes bytes = BytesOf(archive);
+  bytes.push_back(1);  // never empty: present differs from absent
+  return bytes;
 }
 
-std::vector<unsigned char> LightBytes(const COrvexLight& light) {
-  XG_BinaryMemoryArchive archive;
-  WriteObjectState(archive, light, false, false);
-  return BytesOf(archive);
+// Whether two forms (from FormOf) differ; adds their sizes to bytes.
+bool Differ(const std::optional<Bytes>& a, const std::optional<Bytes>& b, std::size_t& bytes) {
+  bytes = (a ? a->size() : 0) + (b ? b->size() : 0);
+  return !a || !b || *a != *b;
 }
 
-std::vector<unsigned char> DefinitionBytes(const COrvexInstanceDefinition& definition) {
-  XG_BinaryMemoryArchive archive;
-  archive.WriteUuid(definition.Id());
-  archive.WriteString(definition.Name());
-  for (int i = 0; i < definition.ObjectCount(); ++i) {
-    WriteObjectState(archive, *definition.Object(i), false, false);
-  }
-  return BytesOf(archive);
-}
-
-// The notices of one table's entries.
-template <class Event>
-struct TableEvents {
-  Event added, deleted, undeleted, modified;
-};
-
-// The notice a table entry gets when its table is put back: added when it is
-// new and live, deleted or undeleted when it changed between the two, modified
-// when it stayed live and its settings differ; none otherwise.
+// The notice a table entry gets when it is put back: added when it is new and
+// live, deleted or undeleted when that changed, modified when it stayed live
+// and its settings differ; none otherwise.
 template <class Event, class Differs>
-std::optional<Event> EntryEvent(const TableEvents<Event>& events, bool existed, bool was_live,
-                                bool is_live, Differs differs) {
+std::optional<Event> EntryEvent(const COrvexDocUndo::TableEvents<Event>& events, bool existed,
+                                bool was_live, bool is_live, Differs differs) {
   if (!existed) return is_live ? std::optional<Event>(events.added) : std::nullopt;
   if (was_live != is_live) return is_live ? events.undeleted : events.deleted;
   if (is_live && differs()) return events.modified;
@@ -93,315 +60,230 @@ std::optional<Event> EntryEvent(const TableEvents<Event>& events, bool existed, 
 
 }  // namespace
 
-COrvexDocUndo::COrvexDocUndo(COrvexDoc& doc) : m_doc(doc) {}
-COrvexDocUndo::~COrvexDocUndo() = default;
+// ---------------------------------------------------------------------------
+// Tables whose entries keep their indices
 
-std::shared_ptr<COrvexDocUndo::Snapshot> COrvexDocUndo::Take() const {
-  auto snapshot = std::make_shared<Snapshot>();
+template <class T>
+class COrvexDocUndo::TableChange : public COrvexDocUndo::Change {
+ public:
+  using State = typename T::State;
 
-  for (const auto& object : m_doc.m_objects) {
-    ObjectState state;
-    state.object.reset(object->DuplicateWithAllUserData());
-    state.deleted = object->m_deleted;
-    state.reference = object->m_reference;
-    XG_BinaryMemoryArchive archive;
-    WriteObjectState(archive, *object, state.deleted, state.reference);
-    state.digest = BytesOf(archive);
-    const std::string key = Key(object->ModelObjectId());
-    snapshot->order.push_back(key);
-    snapshot->objects[key] = std::move(state);
+  TableChange(const COrvexDoc& doc, int index) : Change(T::kPart), m_index(index) {
+    if (index < T::Count(doc)) m_before.emplace(T::Take(doc, index));
   }
 
-  {
-    XG_BinaryMemoryArchive archive;
-    for (const auto& entry : m_doc.m_layers.m_layers) {
-      LayerState state;
-      state.layer = std::make_unique<XG_Layer>();
-      HostCopy::AssignLayer(*state.layer, *entry.layer);
-      state.deleted = entry.deleted;
-      archive.WriteObject(*entry.layer);
-      archive.WriteBool(entry.deleted);
-      snapshot->layers.push_back(std::move(state));
+  bool TakeAfter(COrvexDoc& doc) override {
+    if (m_index < T::Count(doc)) m_after.emplace(T::Take(doc, m_index));
+    return Differ(Form(Get(m_before)), Form(Get(m_after)), m_bytes);
+  }
+
+  void PutBack(COrvexDoc& doc, bool after, Restoration& out) override {
+    const std::optional<State>& target = after ? m_after : m_before;
+    const bool existed = m_index < T::Count(doc);
+    if (!existed && (!target || m_index != T::Count(doc))) return;
+    // The watchers get a copy of what was there.
+    std::shared_ptr<State> old = existed ? std::make_shared<State>(T::Take(doc, m_index)) : nullptr;
+    bool is_live = false;
+    if (target) {
+      T::Put(doc, m_index, *target, out);
+      is_live = !target->deleted;
+    } else {
+      // An entry the record added stays as a deleted one, so indices stay stable.
+      State gone = T::Take(doc, m_index);
+      gone.deleted = true;
+      T::Put(doc, m_index, gone, out);
     }
-    snapshot->current_layer = m_doc.m_layers.m_current;
-    archive.WriteInt(snapshot->current_layer);
-    snapshot->layers_digest = BytesOf(archive);
+    const auto event = EntryEvent(T::kEvents, existed, existed && !old->deleted, is_live,
+                                  [&] { return Form(old.get()) != Form(Get(target)); });
+    if (!event) return;
+    const bool modified = *event == T::kEvents.modified;
+    out.events.push_back([&doc, event = *event, index = m_index, old, modified] {
+      T::Tell(doc, event, index, modified ? old.get() : nullptr);
+    });
   }
 
-  {
-    XG_BinaryMemoryArchive archive;
-    for (const auto& light : m_doc.m_lights.m_lights) {
-      std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light->DuplicateWithAllUserData()));
-      if (!copy) continue;
-      copy->m_deleted = light->m_deleted;
-      WriteObjectState(archive, *light, light->m_deleted, false);
-      snapshot->lights.push_back(std::move(copy));
-    }
-    snapshot->lights_digest = BytesOf(archive);
+  long long Place(bool) const override { return m_index; }
+
+ private:
+  static const State* Get(const std::optional<State>& state) { return state ? &*state : nullptr; }
+  static std::optional<Bytes> Form(const State* state) {
+    return FormOf(state, [](XG_BinaryArchive& archive, const State& s) {
+      return T::Write(archive, s) && archive.WriteBool(s.deleted);
+    });
   }
 
-  {
-    XG_BinaryMemoryArchive archive;
-    for (const auto& definition : m_doc.m_idefs.m_definitions) {
-      DefinitionState state;
-      state.id = definition->m_id;
-      state.name = definition->m_name.Array();
-      state.deleted = definition->m_deleted;
-      archive.WriteUuid(state.id);
-      archive.WriteString(definition->m_name);
-      archive.WriteBool(state.deleted);
-      for (const auto& member : definition->m_objects) {
-        state.members.emplace_back(member->DuplicateWithAllUserData());
-        WriteObjectState(archive, *member, false, false);
-      }
-      snapshot->definitions.push_back(std::move(state));
-    }
-    snapshot->definitions_digest = BytesOf(archive);
-  }
-
-  {
-    snapshot->properties = m_doc.m_properties;
-    snapshot->tolerance = m_doc.m_absolute_tolerance;
-    XG_BinaryMemoryArchive archive;
-    m_doc.m_properties.RenderSettings().Write(archive);
-    for (int i = 0; i < m_doc.m_properties.NamedViewCount(); ++i) {
-      m_doc.m_properties.NamedView(i)->Write(archive);
-    }
-    archive.WriteDouble(snapshot->tolerance);
-    snapshot->properties_digest = BytesOf(archive);
-  }
-
-  for (const auto& view : m_doc.m_views) {
-    const XG_Viewport& vp = view->MainViewport().VP();
-    auto copy = std::make_unique<XG_Viewport>();
-    HostCopy::AssignViewport(*copy, vp);
-    XG_BinaryMemoryArchive archive;
-    archive.WriteObject(vp);
-    const std::string key = Key(view->ViewId());
-    snapshot->viewport_digests[key] = BytesOf(archive);
-    snapshot->viewports[key] = std::move(copy);
-  }
-
-  COrvexFileWriteOptions options;
-  options.SetMode(COrvexFileWriteOptions::undo_snapshot_mode, true);
-  COrvexPlugInManager& plugins = OrvexApp().PlugInManager();
-  for (int i = 0; i < plugins.PlugInCount(); ++i) {
-    COrvexPlugIn* plugin = plugins.PlugIn(i);
-    if (!plugin->ShouldWriteDocumentData(m_doc, options)) continue;
-    XG_BinaryMemoryArchive archive;
-    if (plugin->WriteDocumentData(m_doc, archive, options)) {
-      snapshot->plugin_data[Key(plugin->PlugInID())] = BytesOf(archive);
-    }
-  }
-  return snapshot;
-}
-
-// The parts of a snapshot, in the order in which they are put back and their
-// watchers told.
-const COrvexDocUndo::Part COrvexDocUndo::kParts[] = {
-    {[](const Snapshot& a, const Snapshot& b) { return a.layers_digest != b.layers_digest; },
-     &COrvexDocUndo::RestoreLayers},
-    {[](const Snapshot& a, const Snapshot& b) { return a.lights_digest != b.lights_digest; },
-     &COrvexDocUndo::RestoreLights},
-    {[](const Snapshot& a, const Snapshot& b) {
-       return a.definitions_digest != b.definitions_digest;
-     },
-     &COrvexDocUndo::RestoreDefinitions},
-    {[](const Snapshot& a, const Snapshot& b) {
-       if (a.order != b.order) return true;
-       for (const auto& [key, state] : a.objects) {
-         auto it = b.objects.find(key);
-         if (it == b.objects.end() || it->second.digest != state.digest) return true;
-       }
-       return false;
-     },
-     &COrvexDocUndo::RestoreObjects},
-    {[](const Snapshot& a, const Snapshot& b) {
-       return a.properties_digest != b.properties_digest;
-     },
-     &COrvexDocUndo::RestoreProperties},
-    {[](const Snapshot& a, const Snapshot& b) { return a.viewport_digests != b.viewport_digests; },
-     &COrvexDocUndo::RestoreViewports},
-    {[](const Snapshot& a, const Snapshot& b) { return a.plugin_data != b.plugin_data; },
-     &COrvexDocUndo::RestorePlugInData},
+  int m_index;
+  std::optional<State> m_before;
+  std::optional<State> m_after;
 };
 
-bool COrvexDocUndo::Same(const std::shared_ptr<Snapshot>& a, const std::shared_ptr<Snapshot>& b) {
-  return std::none_of(std::begin(kParts), std::end(kParts),
-                      [&](const Part& part) { return part.differs(*a, *b); });
-}
-
-void COrvexDocUndo::Restore(const Snapshot& from, const Snapshot& to) {
-  // Everything is put back first and the watchers are told afterwards, so what
-  // they look up is the restored document. What they are handed (old records,
-  // replaced objects) stays alive until they have been told; replaced objects
-  // then stay for callers that still hold them, as with ReplaceObject.
-  Restoration restoration;
-  for (const Part& part : kParts) {
-    if (part.differs(from, to)) (this->*part.restore)(from, to, restoration);
-  }
-  for (const auto& event : restoration.events) event();
-  for (auto& object : restoration.replaced) m_doc.Retire(std::move(object));
-}
-
-void COrvexDocUndo::RestoreLayers(const Snapshot&, const Snapshot& to, Restoration& out) {
-  auto& entries = m_doc.m_layers.m_layers;
-  // Records are put back in place, so references callers hold stay good;
-  // the watchers get copies of what was there.
-  auto old = std::make_shared<std::vector<COrvexLayerTable::Entry>>();
-  for (const COrvexLayerTable::Entry& entry : entries) {
-    auto copy = std::make_unique<XG_Layer>();
-    HostCopy::AssignLayer(*copy, *entry.layer);
-    old->push_back(COrvexLayerTable::Entry{std::move(copy), entry.deleted});
-  }
-  for (std::size_t i = 0; i < to.layers.size(); ++i) {
-    if (i >= entries.size()) {
-      entries.push_back(COrvexLayerTable::Entry{std::make_unique<XG_Layer>(), false});
-    }
-    HostCopy::AssignLayer(*entries[i].layer, *to.layers[i].layer);
-    entries[i].deleted = to.layers[i].deleted;
-  }
-  // Layers the record added stay as deleted ones, so indices stay stable.
-  for (std::size_t i = to.layers.size(); i < entries.size(); ++i) entries[i].deleted = true;
-  const int old_current = m_doc.m_layers.m_current;
-  m_doc.m_layers.m_current = to.current_layer;
-  constexpr TableEvents<COrvexEventWatcher::layer_event> kEvents{
+struct COrvexDocUndo::LayerEntry {
+  static constexpr Part kPart = Part::layers;
+  using Event = COrvexEventWatcher::layer_event;
+  static constexpr TableEvents<Event> kEvents{
       COrvexEventWatcher::layer_added, COrvexEventWatcher::layer_deleted,
       COrvexEventWatcher::layer_undeleted, COrvexEventWatcher::layer_modified};
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const XG_Layer* before = i < old->size() ? (*old)[i].layer.get() : nullptr;
-    const auto event = EntryEvent(
-        kEvents, before != nullptr, before != nullptr && !(*old)[i].deleted, !entries[i].deleted,
-        [&] { return LayerBytes(*before) != LayerBytes(*entries[i].layer); });
-    if (!event) continue;
-    const XG_Layer* old_settings = *event == kEvents.modified ? before : nullptr;
-    out.events.push_back([this, event = *event, index = static_cast<int>(i), old_settings, old] {
-      HostEvents::LayerTableEvent(event, m_doc.m_layers, index, old_settings);
-    });
-  }
-  if (old_current != to.current_layer) {
-    out.events.push_back([this, current = to.current_layer] {
-      HostEvents::LayerTableEvent(COrvexEventWatcher::current_layer, m_doc.m_layers, current,
-                                  nullptr);
-    });
-  }
-}
-
-void COrvexDocUndo::RestoreLights(const Snapshot&, const Snapshot& to, Restoration& out) {
-  auto& lights = m_doc.m_lights.m_lights;
-  auto old = std::make_shared<std::vector<std::unique_ptr<COrvexLight>>>(std::move(lights));
-  lights.clear();
-  const auto add = [&](const COrvexLight& light, bool deleted) {
-    std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(light.DuplicateWithAllUserData()));
-    if (!copy) return;
-    copy->m_document = &m_doc;
-    copy->m_deleted = deleted;
-    lights.push_back(std::move(copy));
+  struct State {
+    std::shared_ptr<XG_Layer> layer;
+    bool deleted = false;
   };
-  for (const auto& light : to.lights) add(*light, light->m_deleted);
-  // Lights the record added stay as deleted ones, so indices stay stable.
-  for (std::size_t i = lights.size(); i < old->size(); ++i) add(*(*old)[i], true);
-  constexpr TableEvents<COrvexEventWatcher::light_event> kEvents{
+
+  static int Count(const COrvexDoc& doc) { return doc.m_layers.LayerCount(); }
+  static State Take(const COrvexDoc& doc, int index) {
+    const COrvexLayerTable::Entry& entry = doc.m_layers.m_layers[static_cast<std::size_t>(index)];
+    auto copy = std::make_shared<XG_Layer>();
+    HostCopy::AssignLayer(*copy, *entry.layer);
+    return State{copy, entry.deleted};
+  }
+  static bool Write(XG_BinaryArchive& archive, const State& state) {
+    return archive.WriteObject(*state.layer);
+  }
+  static void Put(COrvexDoc& doc, int index, const State& state, Restoration&) {
+    auto& entries = doc.m_layers.m_layers;
+    const auto at = static_cast<std::size_t>(index);
+    if (at == entries.size()) {
+      entries.push_back(COrvexLayerTable::Entry{std::make_unique<XG_Layer>(), false});
+    }
+    // Records are put back in place, so references callers hold stay good.
+    HostCopy::AssignLayer(*entries[at].layer, *state.layer);
+    entries[at].deleted = state.deleted;
+  }
+  static void Tell(COrvexDoc& doc, Event event, int index, const State* old) {
+    HostEvents::LayerTableEvent(event, doc.m_layers, index, old ? old->layer.get() : nullptr);
+  }
+};
+
+struct COrvexDocUndo::LightEntry {
+  static constexpr Part kPart = Part::lights;
+  using Event = COrvexEventWatcher::light_event;
+  static constexpr TableEvents<Event> kEvents{
       COrvexEventWatcher::light_added, COrvexEventWatcher::light_deleted,
       COrvexEventWatcher::light_undeleted, COrvexEventWatcher::light_modified};
-  for (std::size_t i = 0; i < lights.size(); ++i) {
-    const COrvexLight* before = i < old->size() ? (*old)[i].get() : nullptr;
-    const auto event = EntryEvent(kEvents, before != nullptr,
-                                  before != nullptr && !before->m_deleted, !lights[i]->m_deleted,
-                                  [&] { return LightBytes(*before) != LightBytes(*lights[i]); });
-    if (!event) continue;
-    const XG_Light* old_settings = *event == kEvents.modified ? &before->Light() : nullptr;
-    out.events.push_back([this, event = *event, index = static_cast<int>(i), old_settings] {
-      HostEvents::LightTableEvent(event, m_doc.m_lights, index, old_settings);
-    });
-  }
-  // Callers may still hold the light objects that were there.
-  for (auto& light : *old) {
-    light->m_deleted = true;
-    light->m_selected = 0;
-    out.replaced.push_back(std::move(light));
-  }
-}
+  struct State {
+    std::shared_ptr<COrvexLight> light;
+    bool deleted = false;
+  };
 
-void COrvexDocUndo::RestoreDefinitions(const Snapshot&, const Snapshot& to, Restoration& out) {
-  auto& definitions = m_doc.m_idefs.m_definitions;
-  constexpr TableEvents<COrvexEventWatcher::idef_event> kEvents{
+  static int Count(const COrvexDoc& doc) { return doc.m_lights.LightCount(); }
+  static State Take(const COrvexDoc& doc, int index) {
+    const COrvexLight& light = *doc.m_lights.m_lights[static_cast<std::size_t>(index)];
+    std::shared_ptr<COrvexLight> copy(COrvexLight::Cast(light.DuplicateWithAllUserData()));
+    return State{copy, light.m_deleted};
+  }
+  static bool Write(XG_BinaryArchive& archive, const State& state) {
+    return state.light && WriteObjectRecord(archive, *state.light);
+  }
+  static void Put(COrvexDoc& doc, int index, const State& state, Restoration& out) {
+    if (!state.light) return;
+    std::unique_ptr<COrvexLight> copy(COrvexLight::Cast(state.light->DuplicateWithAllUserData()));
+    if (!copy) return;
+    copy->m_document = &doc;
+    copy->m_deleted = state.deleted;
+    auto& lights = doc.m_lights.m_lights;
+    const auto at = static_cast<std::size_t>(index);
+    doc.IndexId(*copy, true, index);
+    if (at == lights.size()) {
+      lights.push_back(std::move(copy));
+      return;
+    }
+    // Callers may still hold the light object that was there.
+    std::unique_ptr<COrvexLight> old = std::move(lights[at]);
+    old->m_deleted = true;
+    old->m_selected = 0;
+    out.replaced.push_back(std::move(old));
+    lights[at] = std::move(copy);
+  }
+  static void Tell(COrvexDoc& doc, Event event, int index, const State* old) {
+    const XG_Light* settings = old != nullptr && old->light ? &old->light->Light() : nullptr;
+    HostEvents::LightTableEvent(event, doc.m_lights, index, settings);
+  }
+};
+
+struct COrvexDocUndo::DefinitionEntry {
+  static constexpr Part kPart = Part::definitions;
+  using Event = COrvexEventWatcher::idef_event;
+  static constexpr TableEvents<Event> kEvents{
       COrvexEventWatcher::idef_added, COrvexEventWatcher::idef_deleted,
       COrvexEventWatcher::idef_undeleted, COrvexEventWatcher::idef_modified};
-  const std::size_t count = std::max(definitions.size(), to.definitions.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool existed = i < definitions.size();
-    if (!existed) {
+  struct State {
+    GUID id = GUID();
+    XG_wString name;
+    bool deleted = false;
+    std::vector<std::shared_ptr<COrvexObject>> members;
+  };
+
+  static int Count(const COrvexDoc& doc) { return doc.m_idefs.InstanceDefinitionCount(); }
+  static State Take(const COrvexDoc& doc, int index) {
+    const COrvexInstanceDefinition& definition =
+        *doc.m_idefs.m_definitions[static_cast<std::size_t>(index)];
+    State state{definition.m_id, definition.m_name, definition.m_deleted, {}};
+    for (const auto& member : definition.m_objects) {
+      state.members.emplace_back(member->DuplicateWithAllUserData());
+    }
+    return state;
+  }
+  static bool Write(XG_BinaryArchive& archive, const State& state) {
+    bool ok = archive.WriteUuid(state.id) && archive.WriteString(state.name);
+    for (const auto& member : state.members) {
+      ok = ok && member && WriteObjectRecord(archive, *member);
+    }
+    return ok;
+  }
+  static void Put(COrvexDoc& doc, int index, const State& state, Restoration& out) {
+    auto& definitions = doc.m_idefs.m_definitions;
+    const auto at = static_cast<std::size_t>(index);
+    if (at == definitions.size()) {
       definitions.push_back(std::make_unique<COrvexInstanceDefinition>());
-      definitions.back()->m_index = static_cast<int>(i);
+      definitions.back()->m_index = index;
     }
     // The definition stays the same object, as callers may hold it.
-    COrvexInstanceDefinition& definition = *definitions[i];
-    const bool was_live = existed && !definition.m_deleted;
-    const std::vector<unsigned char> before =
-        existed ? DefinitionBytes(definition) : std::vector<unsigned char>();
-    if (i < to.definitions.size()) {
-      const DefinitionState& state = to.definitions[i];
-      definition.m_id = state.id;
-      definition.m_name = state.name.c_str();
-      definition.m_deleted = state.deleted;
-      for (auto& member : definition.m_objects) out.replaced.push_back(std::move(member));
-      definition.m_objects.clear();
-      for (const auto& member : state.members) {
-        std::unique_ptr<COrvexObject> copy(member->DuplicateWithAllUserData());
-        if (!copy) continue;
-        copy->m_idef_geometry = true;
-        definition.m_objects.push_back(std::move(copy));
-      }
-    } else {
-      // Definitions the record added stay as deleted ones.
-      definition.m_deleted = true;
+    COrvexInstanceDefinition& definition = *definitions[at];
+    definition.m_id = state.id;
+    definition.m_name = state.name;
+    definition.m_deleted = state.deleted;
+    for (auto& member : definition.m_objects) out.replaced.push_back(std::move(member));
+    definition.m_objects.clear();
+    for (const auto& member : state.members) {
+      std::unique_ptr<COrvexObject> copy(member ? member->DuplicateWithAllUserData() : nullptr);
+      if (!copy) continue;
+      copy->m_idef_geometry = true;
+      definition.m_objects.push_back(std::move(copy));
     }
-    const auto event = EntryEvent(kEvents, existed, was_live, !definition.m_deleted,
-                                  [&] { return before != DefinitionBytes(definition); });
-    if (!event) continue;
-    out.events.push_back([this, event = *event, index = static_cast<int>(i)] {
-      HostEvents::InstanceDefinitionTableEvent(event, m_doc.m_idefs, index);
-    });
   }
-}
+  static void Tell(COrvexDoc& doc, Event event, int index, const State*) {
+    HostEvents::InstanceDefinitionTableEvent(event, doc.m_idefs, index);
+  }
+};
 
-void COrvexDocUndo::RestoreObjects(const Snapshot& from, const Snapshot& to, Restoration& out) {
-  // Only the objects the record changed, in document order.
-  std::vector<std::string> keys = to.order;
-  for (const std::string& key : from.order) {
-    if (to.objects.find(key) == to.objects.end()) keys.push_back(key);
+// ---------------------------------------------------------------------------
+// Objects
+
+class COrvexDocUndo::ObjectChange : public COrvexDocUndo::Change {
+ public:
+  ObjectChange(const COrvexDoc& doc, const GUID& id)
+      : Change(Part::objects), m_id(id), m_before(Take(doc, id)) {}
+
+  bool TakeAfter(COrvexDoc& doc) override {
+    m_after = Take(doc, m_id);
+    return Differ(Form(m_before ? &*m_before : nullptr), Form(m_after ? &*m_after : nullptr),
+                  m_bytes);
   }
-  for (const std::string& key : keys) {
-    auto f = from.objects.find(key);
-    auto t = to.objects.find(key);
-    if (f != from.objects.end() && t != to.objects.end() && f->second.digest == t->second.digest) {
-      continue;
-    }
-    const GUID id = IdOfKey(key);
-    int index = -1;
-    for (std::size_t i = 0; i < m_doc.m_objects.size(); ++i) {
-      if (m_doc.m_objects[i]->ModelObjectId() == id) index = static_cast<int>(i);
-    }
+
+  void PutBack(COrvexDoc& doc, bool after, Restoration& out) override {
+    const std::optional<State>& target = after ? m_after : m_before;
+    const int index = doc.ObjectIndex(m_id);
     std::unique_ptr<COrvexObject> current;
-    if (index >= 0) current = std::move(m_doc.m_objects[static_cast<std::size_t>(index)]);
+    if (index >= 0) current = doc.TakeObjectOut(index);
     COrvexObject* restored = nullptr;
-    if (t != to.objects.end()) {
-      std::unique_ptr<COrvexObject> copy(t->second.object->DuplicateWithAllUserData());
+    if (target && target->object) {
+      std::unique_ptr<COrvexObject> copy(target->object->DuplicateWithAllUserData());
       if (copy) {
-        copy->m_document = &m_doc;
-        copy->m_deleted = t->second.deleted;
-        copy->m_reference = t->second.reference;
+        copy->m_document = &doc;
+        copy->m_deleted = target->object->m_deleted;
+        copy->m_reference = target->object->m_reference;
         restored = copy.get();
-        if (index >= 0) {
-          m_doc.m_objects[static_cast<std::size_t>(index)] = std::move(copy);
-        } else {
-          m_doc.m_objects.push_back(std::move(copy));
-        }
+        doc.PutObjectIn(index, std::move(copy));
       }
-    }
-    if (index >= 0 && restored == nullptr) {
-      m_doc.m_objects.erase(m_doc.m_objects.begin() + index);
     }
     COrvexObject* old = current.get();
     const bool was_live = old != nullptr && !old->m_deleted;
@@ -414,52 +296,263 @@ void COrvexDocUndo::RestoreObjects(const Snapshot& from, const Snapshot& to, Res
     // A changed object is replaced as the host replaces one: replace, then
     // delete of the old object, then add of the new.
     if (was_live && is_live) {
-      out.events.push_back([this, old, restored] {
-        HostEvents::ReplaceObject(m_doc, *old, *restored);
-        HostEvents::DeleteObject(m_doc, *old);
-        HostEvents::AddObject(m_doc, *restored);
+      out.events.push_back([&doc, old, restored] {
+        HostEvents::ReplaceObject(doc, *old, *restored);
+        HostEvents::DeleteObject(doc, *old);
+        HostEvents::AddObject(doc, *restored);
       });
     } else if (was_live) {
-      out.events.push_back([this, old] { HostEvents::DeleteObject(m_doc, *old); });
+      out.events.push_back([&doc, old] { HostEvents::DeleteObject(doc, *old); });
     } else if (is_live) {
-      out.events.push_back([this, restored] { HostEvents::AddObject(m_doc, *restored); });
+      out.events.push_back([&doc, restored] { HostEvents::AddObject(doc, *restored); });
     }
   }
-}
 
-void COrvexDocUndo::RestoreProperties(const Snapshot&, const Snapshot& to, Restoration& out) {
-  m_doc.m_properties = to.properties;
-  m_doc.m_absolute_tolerance = to.tolerance;
-  out.events.push_back([this] { HostEvents::DocumentPropertiesChanged(m_doc); });
-}
+  // Document order on the side put back; objects not on that side follow, in
+  // their order on the other side.
+  long long Place(bool after) const override {
+    const std::optional<State>& side = after ? m_after : m_before;
+    if (side) return side->index;
+    const std::optional<State>& other = after ? m_before : m_after;
+    return (1LL << 40) + (other ? other->index : 0);
+  }
 
-void COrvexDocUndo::RestoreViewports(const Snapshot& from, const Snapshot& to, Restoration&) {
-  for (const auto& [key, vp] : to.viewports) {
-    auto f = from.viewport_digests.find(key);
-    auto t = to.viewport_digests.find(key);
-    if (f != from.viewport_digests.end() && t != to.viewport_digests.end() &&
-        f->second == t->second) {
-      continue;
+ private:
+  struct State {
+    // A copy with every user data, its deleted and reference marks set.
+    std::shared_ptr<COrvexObject> object;
+    int index = -1;
+  };
+
+  static std::optional<State> Take(const COrvexDoc& doc, const GUID& id) {
+    const int index = doc.ObjectIndex(id);
+    if (index < 0) return std::nullopt;
+    const COrvexObject& object = *doc.m_objects[static_cast<std::size_t>(index)];
+    std::shared_ptr<COrvexObject> copy(object.DuplicateWithAllUserData());
+    if (copy) {
+      copy->m_deleted = object.m_deleted;
+      copy->m_reference = object.m_reference;
     }
-    COrvexView* view = OrvexApp().LookupView(IdOfKey(key));
-    if (view == nullptr || view->Document() != &m_doc) continue;
+    return State{copy, index};
+  }
+
+  static std::optional<Bytes> Form(const State* state) {
+    return FormOf(state, [](XG_BinaryArchive& archive, const State& s) {
+      return s.object && WriteObjectRecord(archive, *s.object) &&
+             archive.WriteBool(s.object->m_deleted);
+    });
+  }
+
+  GUID m_id;
+  std::optional<State> m_before;
+  std::optional<State> m_after;
+};
+
+// ---------------------------------------------------------------------------
+// The current layer, document properties, viewports, plug-in data
+
+class COrvexDocUndo::CurrentLayerChange : public COrvexDocUndo::Change {
+ public:
+  explicit CurrentLayerChange(const COrvexDoc& doc)
+      : Change(Part::current_layer), m_before(doc.m_layers.m_current) {}
+
+  bool TakeAfter(COrvexDoc& doc) override {
+    m_after = doc.m_layers.m_current;
+    m_bytes = 2 * sizeof(int);
+    return m_after != m_before;
+  }
+  void PutBack(COrvexDoc& doc, bool after, Restoration& out) override {
+    const int current = after ? m_after : m_before;
+    if (doc.m_layers.m_current == current) return;
+    doc.m_layers.m_current = current;
+    out.events.push_back([&doc, current] {
+      HostEvents::LayerTableEvent(COrvexEventWatcher::current_layer, doc.m_layers, current,
+                                  nullptr);
+    });
+  }
+  long long Place(bool) const override { return 0; }
+
+ private:
+  int m_before;
+  int m_after = 0;
+};
+
+class COrvexDocUndo::PropertiesChange : public COrvexDocUndo::Change {
+ public:
+  explicit PropertiesChange(const COrvexDoc& doc) : Change(Part::properties), m_before(Take(doc)) {}
+
+  bool TakeAfter(COrvexDoc& doc) override {
+    m_after = Take(doc);
+    return Differ(Form(m_before), Form(m_after), m_bytes);
+  }
+  void PutBack(COrvexDoc& doc, bool after, Restoration& out) override {
+    const State& target = after ? m_after : m_before;
+    doc.m_properties = target.properties;
+    doc.m_absolute_tolerance = target.tolerance;
+    out.events.push_back([&doc] { HostEvents::DocumentPropertiesChanged(doc); });
+  }
+  long long Place(bool) const override { return 0; }
+
+ private:
+  struct State {
+    COrvexDocProperties properties;
+    double tolerance = 0.001;
+  };
+
+  static State Take(const COrvexDoc& doc) {
+    return State{doc.m_properties, doc.m_absolute_tolerance};
+  }
+  static std::optional<Bytes> Form(const State& state) {
+    return FormOf(&state, [](XG_BinaryArchive& archive, const State& s) {
+      bool ok = s.properties.RenderSettings().Write(archive);
+      for (int i = 0; i < s.properties.NamedViewCount(); ++i) {
+        ok = ok && s.properties.NamedView(i)->Write(archive);
+      }
+      return ok && archive.WriteDouble(s.tolerance);
+    });
+  }
+
+  State m_before;
+  State m_after;
+};
+
+class COrvexDocUndo::ViewportChange : public COrvexDocUndo::Change {
+ public:
+  ViewportChange(const COrvexView& view, int place)
+      : Change(Part::viewports), m_view_id(view.ViewId()), m_place(place) {
+    m_before = Take(&view);
+  }
+
+  bool TakeAfter(COrvexDoc& doc) override {
+    COrvexView* view = OrvexApp().LookupView(m_view_id);
+    m_after = Take(view != nullptr && view->Document() == &doc ? view : nullptr);
+    return Differ(Form(m_before), Form(m_after), m_bytes);
+  }
+  void PutBack(COrvexDoc& doc, bool after, Restoration&) override {
+    const std::shared_ptr<XG_Viewport>& target = after ? m_after : m_before;
+    COrvexView* view = OrvexApp().LookupView(m_view_id);
+    if (!target || view == nullptr || view->Document() != &doc) return;
     COrvexViewport& viewport = view->MainViewport();
-    HostCopy::AssignViewport(viewport.m_vp, *vp);
+    HostCopy::AssignViewport(viewport.m_vp, *target);
     ++viewport.m_change_counter;
   }
+  long long Place(bool) const override { return m_place; }
+
+ private:
+  static std::shared_ptr<XG_Viewport> Take(const COrvexView* view) {
+    if (view == nullptr) return nullptr;
+    auto copy = std::make_shared<XG_Viewport>();
+    HostCopy::AssignViewport(*copy, view->MainViewport().VP());
+    return copy;
+  }
+  static std::optional<Bytes> Form(const std::shared_ptr<XG_Viewport>& vp) {
+    return FormOf(vp.get(), [](XG_BinaryArchive& archive, const XG_Viewport& v) {
+      return archive.WriteObject(v);
+    });
+  }
+
+  GUID m_view_id;
+  int m_place;
+  std::shared_ptr<XG_Viewport> m_before;
+  std::shared_ptr<XG_Viewport> m_after;
+};
+
+class COrvexDocUndo::PlugInDataChange : public COrvexDocUndo::Change {
+ public:
+  PlugInDataChange(const GUID& plugin_id, Bytes before, int place)
+      : Change(Part::plugin_data),
+        m_plugin_id(plugin_id),
+        m_place(place),
+        m_before(std::move(before)) {}
+
+  // The plug-in's undo data of the document; nullopt when it keeps none.
+  static std::optional<Bytes> Take(const COrvexDoc& doc, COrvexPlugIn& plugin) {
+    COrvexFileWriteOptions options;
+    options.SetMode(COrvexFileWriteOptions::undo_snapshot_mode, true);
+    if (!plugin.ShouldWriteDocumentData(doc, options)) return std::nullopt;
+    XG_BinaryMemoryArchive archive;
+    if (!plugin.WriteDocumentData(doc, archive, options)) return std::nullopt;
+    return BytesOf(archive);
+  }
+
+  bool TakeAfter(COrvexDoc& doc) override {
+    COrvexPlugIn* plugin = OrvexApp().PlugInManager().GetLoadedPlugIn(m_plugin_id);
+    std::optional<Bytes> after = plugin != nullptr ? Take(doc, *plugin) : std::nullopt;
+    if (!after) return false;
+    m_after = std::move(*after);
+    m_bytes = m_before.size() + m_after.size();
+    return m_after != m_before;
+  }
+  void PutBack(COrvexDoc& doc, bool after, Restoration&) override {
+    COrvexPlugIn* plugin = OrvexApp().PlugInManager().GetLoadedPlugIn(m_plugin_id);
+    if (plugin == nullptr) return;
+    const Bytes& bytes = after ? m_after : m_before;
+    COrvexFileReadOptions options;
+    options.SetMode(COrvexFileReadOptions::undo_snapshot_mode, true);
+    XG_BinaryMemoryArchive archive(bytes.data(), bytes.size());
+    plugin->ReadDocumentData(doc, archive, options);
+  }
+  long long Place(bool) const override { return m_place; }
+
+ private:
+  GUID m_plugin_id;
+  int m_place;
+  Bytes m_before;
+  Bytes m_after;
+};
+
+// ---------------------------------------------------------------------------
+// Records
+
+bool COrvexDocUndo::Key::operator<(const Key& other) const {
+  if (part != other.part) return part < other.part;
+  if (index != other.index) return index < other.index;
+  return std::memcmp(&id, &other.id, sizeof id) < 0;
 }
 
-void COrvexDocUndo::RestorePlugInData(const Snapshot& from, const Snapshot& to, Restoration&) {
-  COrvexFileReadOptions options;
-  options.SetMode(COrvexFileReadOptions::undo_snapshot_mode, true);
-  for (const auto& [key, bytes] : to.plugin_data) {
-    auto f = from.plugin_data.find(key);
-    if (f != from.plugin_data.end() && f->second == bytes) continue;
-    COrvexPlugIn* plugin = OrvexApp().PlugInManager().GetLoadedPlugIn(IdOfKey(key));
-    if (plugin == nullptr) continue;
-    XG_BinaryMemoryArchive archive(bytes.data(), bytes.size());
-    plugin->ReadDocumentData(m_doc, archive, options);
-  }
+COrvexDocUndo::COrvexDocUndo(COrvexDoc& doc) : m_doc(doc) {}
+COrvexDocUndo::~COrvexDocUndo() = default;
+
+template <class Make>
+void COrvexDocUndo::Note(const Key& key, Make make) {
+  if (!m_open || !m_noted.insert(key).second) return;
+  m_open->changes.push_back(make());
+}
+
+template <class Traits>
+void COrvexDocUndo::NoteTableEntry(int index) {
+  if (index < 0) return;
+  Note(Key{Traits::kPart, index, GUID()},
+       [&] { return std::make_unique<TableChange<Traits>>(m_doc, index); });
+}
+
+void COrvexDocUndo::NoteObject(const GUID& id) {
+  Note(Key{Part::objects, 0, id}, [&] { return std::make_unique<ObjectChange>(m_doc, id); });
+}
+
+void COrvexDocUndo::NoteLayer(int index) { NoteTableEntry<LayerEntry>(index); }
+void COrvexDocUndo::NoteLight(int index) { NoteTableEntry<LightEntry>(index); }
+void COrvexDocUndo::NoteDefinition(int index) { NoteTableEntry<DefinitionEntry>(index); }
+
+void COrvexDocUndo::NoteCurrentLayer() {
+  Note(Key{Part::current_layer}, [&] { return std::make_unique<CurrentLayerChange>(m_doc); });
+}
+
+void COrvexDocUndo::NoteProperties() {
+  Note(Key{Part::properties}, [&] { return std::make_unique<PropertiesChange>(m_doc); });
+}
+
+void COrvexDocUndo::NoteViewport(const COrvexView& view) {
+  if (!m_open) return;
+  // A view on its way into the document has no state before the record.
+  const auto& views = m_doc.m_views;
+  const auto it =
+      std::find_if(views.begin(), views.end(),
+                   [&](const std::unique_ptr<COrvexView>& v) { return v.get() == &view; });
+  if (it == views.end()) return;
+  const int place = static_cast<int>(it - views.begin());
+  Note(Key{Part::viewports, 0, view.ViewId()},
+       [&] { return std::make_unique<ViewportChange>(view, place); });
 }
 
 unsigned int COrvexDocUndo::Begin(const wchar_t* name) {
@@ -472,8 +565,18 @@ unsigned int COrvexDocUndo::Begin(const wchar_t* name) {
   if (++m_next_sn == 0) ++m_next_sn;
   m_open->sn = m_next_sn;
   m_open->name = name != nullptr ? name : L"";
-  m_open->before = Take();
+  m_noted.clear();
   m_depth = 1;
+  // The plug-ins' data changes without the document knowing: each one's is
+  // kept from the begin.
+  COrvexPlugInManager& plugins = OrvexApp().PlugInManager();
+  for (int i = 0; i < plugins.PlugInCount(); ++i) {
+    COrvexPlugIn* plugin = plugins.PlugIn(i);
+    std::optional<Bytes> before = PlugInDataChange::Take(m_doc, *plugin);
+    if (!before) continue;
+    m_open->changes.push_back(
+        std::make_unique<PlugInDataChange>(plugin->PlugInID(), std::move(*before), i));
+  }
   HostEvents::UndoEvent(COrvexEventWatcher::begin_recording, m_doc, m_open->sn);
   return m_open->sn;
 }
@@ -482,10 +585,15 @@ bool COrvexDocUndo::End(unsigned int record_sn) {
   if (!m_open || record_sn == 0 || record_sn != m_open->sn) return false;
   if (--m_depth > 0) return true;
   std::unique_ptr<Record> record = std::move(m_open);
-  record->after = Take();
+  m_noted.clear();
+  auto& changes = record->changes;
+  changes.erase(
+      std::remove_if(changes.begin(), changes.end(),
+                     [&](const std::unique_ptr<Change>& c) { return !c->TakeAfter(m_doc); }),
+      changes.end());
   HostEvents::UndoEvent(COrvexEventWatcher::end_recording, m_doc, record->sn);
   // A record that changed nothing is not worth an undo step.
-  if (record->events.empty() && Same(record->before, record->after)) return true;
+  if (changes.empty() && record->events.empty()) return true;
   m_redo.clear();
   m_undo.push_back(std::move(record));
   Trim();
@@ -505,6 +613,29 @@ bool COrvexDocUndo::AddCustomEvent(COrvexUndoEventHandler* handler) {
 bool COrvexDocUndo::Undo() { return Run(false); }
 bool COrvexDocUndo::Redo() { return Run(true); }
 
+void COrvexDocUndo::Restore(Record& record, bool after) {
+  std::vector<Change*> order;
+  order.reserve(record.changes.size());
+  for (const auto& change : record.changes) order.push_back(change.get());
+  std::stable_sort(order.begin(), order.end(), [after](const Change* a, const Change* b) {
+    return std::make_tuple(a->PartOf(), a->Place(after)) <
+           std::make_tuple(b->PartOf(), b->Place(after));
+  });
+  // Everything is put back first and the watchers are told afterwards, so what
+  // they look up is the restored document. What they are handed (old records,
+  // replaced objects) stays alive until they have been told; replaced objects
+  // then stay for callers that still hold them, as with ReplaceObject.
+  Restoration restoration;
+  for (Change* change : order) {
+    // Objects taken out leave gaps in the list until the objects are all back.
+    if (change->PartOf() != Part::objects) m_doc.CloseObjectGaps();
+    change->PutBack(m_doc, after, restoration);
+  }
+  m_doc.CloseObjectGaps();
+  for (const auto& event : restoration.events) event();
+  for (auto& object : restoration.replaced) m_doc.Retire(std::move(object));
+}
+
 bool COrvexDocUndo::Run(bool redo) {
   if (m_open || UndoActive()) return false;
   auto& source = redo ? m_redo : m_undo;
@@ -515,18 +646,12 @@ bool COrvexDocUndo::Run(bool redo) {
   auto next = std::make_unique<Record>();
   next->sn = record->sn;
   next->name = record->name;
-  next->before = record->before;
-  next->after = record->after;
 
   bool& active = redo ? m_redo_active : m_undo_active;
   active = true;
   HostEvents::UndoEvent(redo ? COrvexEventWatcher::begin_redo : COrvexEventWatcher::begin_undo,
                         m_doc, record->sn);
-  if (redo) {
-    Restore(*record->before, *record->after);
-  } else {
-    Restore(*record->after, *record->before);
-  }
+  Restore(*record, redo);
   // Custom events run newest first; what they add goes to the opposite record.
   m_target = next.get();
   for (auto it = record->events.rbegin(); it != record->events.rend(); ++it) {
@@ -534,6 +659,7 @@ bool COrvexDocUndo::Run(bool redo) {
   }
   m_target = nullptr;
   record->events.clear();
+  next->changes = std::move(record->changes);
   active = false;
   m_doc.m_modified = true;
   HostEvents::UndoEvent(redo ? COrvexEventWatcher::end_redo : COrvexEventWatcher::end_undo, m_doc,
@@ -552,6 +678,18 @@ void COrvexDocUndo::Trim() {
 void COrvexDocUndo::Clear() {
   m_undo.clear();
   m_redo.clear();
+}
+
+int COrvexDocUndo::NewestRecordEntries() const {
+  return m_undo.empty() ? 0 : static_cast<int>(m_undo.back()->changes.size());
+}
+
+std::size_t COrvexDocUndo::NewestRecordBytes() const {
+  std::size_t bytes = 0;
+  if (!m_undo.empty()) {
+    for (const auto& change : m_undo.back()->changes) bytes += change->ByteCount();
+  }
+  return bytes;
 }
 
 COrvexUndoEventHandler::COrvexUndoEventHandler() = default;

@@ -1,29 +1,82 @@
 #pragma once
 
-// Undo of one document. A record keeps a snapshot of the document when its
-// outermost Begin came and another at its outermost End (objects with all
-// their user data, the tables, document properties, viewports and the
-// plug-ins' document data); undo and redo put back only the parts that differ
-// between the two, so changes made outside the record stay. Table entries that
-// a record added stay as deleted ones after its undo, so indices stay stable;
-// watchers hear of every object and table entry put back.
+// Undo of one document, as a journal of changes.
+//
+// While a record is open, the document's mutators note what they are about to
+// change (NoteObject, NoteLayer, ...): the first note of a thing makes a
+// change entry that keeps the thing's state before the record; later notes of
+// the same thing add nothing. Nested records fold into the outermost one. At
+// the outermost End every entry takes the thing's state after the record, and
+// entries whose thing came back to the state it had are dropped; a record
+// left with no entry and no custom event is not kept. So a record costs what
+// it changed, whatever the size of the document.
+//
+// Undo puts back the state before of every entry of a record, redo the state
+// after; only those things, so changes made outside the record stay. All is
+// put back first and the watchers are told afterwards, part by part in the
+// order of Part (within a part by the entries' places; objects in their order
+// in the document), so what they look up is the restored document. Table
+// entries that a record added stay as deleted ones after its undo, so indices
+// stay stable; objects a record added leave the object list.
+//
+// Objects are compared in the model file's object form (WriteObjectRecord in
+// ModelFile.h); the journal keeps copies with all their user data, so undo
+// gives back exactly what was there. What changes a document object's records
+// without going through the document (a const_cast) is not journaled.
+//
+// The plug-ins' document data changes without the document knowing: each
+// record asks every plug-in for its undo data (COrvexFileWriteOptions::
+// undo_snapshot_mode) at its begin and again at its end, and keeps both when
+// they differ.
+//
+// Adding a table: a table whose entries keep their indices (deleted ones kept
+// in place) plugs in with one traits struct, declared below beside LayerEntry
+// and defined beside it in COrvexDocUndo.cpp, where it reaches the table's
+// private parts (the table befriends COrvexDocUndo):
+//
+//   struct COrvexDocUndo::MaterialEntry {
+//     static constexpr Part kPart = Part::materials;  // a new Part: where it plays back
+//     using Event = COrvexEventWatcher::material_event;
+//     static constexpr TableEvents<Event> kEvents{added, deleted, undeleted, modified};
+//     struct State {                         // one entry, copied with all its user data
+//       ...;
+//       bool deleted = false;
+//     };
+//     static int Count(const COrvexDoc&);
+//     static State Take(const COrvexDoc&, int index);      // index < Count
+//     // Its settings without the deleted mark, to compare; false when it
+//     // cannot be written (then it counts as changed).
+//     static bool Write(XG_BinaryArchive&, const State&);
+//     // Puts the state at index; index == Count appends. What callers may
+//     // still hold of the old entry goes to out.replaced.
+//     static void Put(COrvexDoc&, int index, const State&, Restoration& out);
+//     // Tells the watchers; old is the entry's state before, for modified.
+//     static void Tell(COrvexDoc&, Event, int index, const State* old);
+//   };
+//   void NoteMaterial(int index) { NoteTableEntry<MaterialEntry>(index); }
+//
+// The table's mutators call NoteMaterial(index) before they change entry
+// index, or, adding, before the entry is appended. Keeping the states, the
+// comparison, undo and redo, the deleted-entry rule and the watchers' notices
+// come from TableChange<MaterialEntry>. Things that are not entries of such a
+// table (the current layer, the properties) derive from Change directly.
 
-#include <XG_Viewport.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "COrvexDocProperties.h"
-#include "COrvexLight.h"
+#include "COrvexEventWatcher.h"
 #include "COrvexUndoEventHandler.h"
 
 class COrvexDoc;
 class COrvexObject;
-class XG_Layer;
+class COrvexView;
+class XG_BinaryArchive;
 
 class COrvexDocUndo {
  public:
@@ -44,79 +97,115 @@ class COrvexDocUndo {
   int RedoCount() const { return static_cast<int>(m_redo.size()); }
   void Clear();
 
+  // The entries of the newest undo record and the bytes of their states in
+  // the model file's forms.
+  int NewestRecordEntries() const;
+  std::size_t NewestRecordBytes() const;
+
   // The most records kept; the oldest go first.
   static constexpr std::size_t kMaxRecords = 100;
 
+  // The notices of one table's entries.
+  template <class Event>
+  struct TableEvents {
+    Event added, deleted, undeleted, modified;
+  };
+
+  // ---- What the document's mutators call before they change something.
+  // Each does nothing unless a record is open.
+
+  // The object (not a light) with the id, or the one about to get it.
+  void NoteObject(const GUID& id);
+  void NoteLayer(int index);
+  void NoteCurrentLayer();
+  void NoteLight(int index);
+  void NoteDefinition(int index);
+  // Render settings, named views and the absolute tolerance.
+  void NoteProperties();
+  // The main viewport of the view.
+  void NoteViewport(const COrvexView& view);
+
  private:
-  using Bytes = std::vector<unsigned char>;
-
-  struct ObjectState {
-    std::unique_ptr<COrvexObject> object;
-    bool deleted = false;
-    bool reference = false;
-    Bytes digest;
-  };
-  struct LayerState {
-    std::unique_ptr<XG_Layer> layer;
-    bool deleted = false;
-  };
-  struct DefinitionState {
-    GUID id = GUID();
-    std::wstring name;
-    bool deleted = false;
-    std::vector<std::unique_ptr<COrvexObject>> members;
-  };
-  struct Snapshot {
-    std::map<std::string, ObjectState> objects;  // by id text
-    std::vector<std::string> order;              // ids in document order
-    std::vector<LayerState> layers;
-    int current_layer = 0;
-    Bytes layers_digest;
-    std::vector<std::unique_ptr<COrvexLight>> lights;
-    Bytes lights_digest;
-    std::vector<DefinitionState> definitions;
-    Bytes definitions_digest;
-    COrvexDocProperties properties;
-    double tolerance = 0.001;
-    Bytes properties_digest;
-    std::map<std::string, std::unique_ptr<XG_Viewport>> viewports;  // by view id text
-    std::map<std::string, Bytes> viewport_digests;
-    std::map<std::string, Bytes> plugin_data;  // by plug-in id text
-  };
-  struct Record {
-    unsigned int sn = 0;
-    std::wstring name;
-    std::shared_ptr<Snapshot> before;
-    std::shared_ptr<Snapshot> after;
-    std::vector<std::unique_ptr<COrvexUndoEventHandler>> events;
+  // The parts of a record, in the order in which they are put back and their
+  // watchers told.
+  enum class Part : int {
+    layers = 10,
+    current_layer = 15,
+    lights = 20,
+    definitions = 30,
+    objects = 40,
+    properties = 50,
+    viewports = 60,
+    plugin_data = 70,
   };
 
-  // What putting parts back hands on: the watchers' notices, given once every
-  // part is back, and the objects it replaced, retired after them.
+  // What putting entries back hands on: the watchers' notices, given once
+  // every entry is back, and the objects it replaced, retired after them.
   struct Restoration {
     std::vector<std::function<void()>> events;
     std::vector<std::unique_ptr<COrvexObject>> replaced;
   };
-  // One part of a snapshot (objects, a table, the properties, viewports, the
-  // plug-ins' data): whether it differs between two snapshots, and how to put
-  // it back from `to`.
-  struct Part {
-    bool (*differs)(const Snapshot& a, const Snapshot& b);
-    void (COrvexDocUndo::*restore)(const Snapshot& from, const Snapshot& to, Restoration& out);
-  };
-  static const Part kParts[];
 
-  std::shared_ptr<Snapshot> Take() const;
-  static bool Same(const std::shared_ptr<Snapshot>& a, const std::shared_ptr<Snapshot>& b);
-  // Puts back from `to` every part that differs between `from` and `to`.
-  void Restore(const Snapshot& from, const Snapshot& to);
-  void RestoreLayers(const Snapshot& from, const Snapshot& to, Restoration& out);
-  void RestoreLights(const Snapshot& from, const Snapshot& to, Restoration& out);
-  void RestoreDefinitions(const Snapshot& from, const Snapshot& to, Restoration& out);
-  void RestoreObjects(const Snapshot& from, const Snapshot& to, Restoration& out);
-  void RestoreProperties(const Snapshot& from, const Snapshot& to, Restoration& out);
-  void RestoreViewports(const Snapshot& from, const Snapshot& to, Restoration& out);
-  void RestorePlugInData(const Snapshot& from, const Snapshot& to, Restoration& out);
+  // One entry of the journal: a thing's state before and after the record.
+  class Change {
+   public:
+    explicit Change(Part part) : m_part(part) {}
+    virtual ~Change() = default;
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+    Part PartOf() const { return m_part; }
+    // Takes the state after from the document, at the record's outermost end.
+    // False when it equals the state before: the entry is dropped.
+    virtual bool TakeAfter(COrvexDoc& doc) = 0;
+    // Puts the state after (redo) or before (undo) back.
+    virtual void PutBack(COrvexDoc& doc, bool after, Restoration& out) = 0;
+    // The entry's place within its part when that side is put back.
+    virtual long long Place(bool after) const = 0;
+    // The bytes of both states in the model file's forms, once taken.
+    std::size_t ByteCount() const { return m_bytes; }
+
+   protected:
+    std::size_t m_bytes = 0;
+
+   private:
+    Part m_part;
+  };
+
+  template <class Traits>
+  class TableChange;
+  struct LayerEntry;
+  struct LightEntry;
+  struct DefinitionEntry;
+  class ObjectChange;
+  class CurrentLayerChange;
+  class PropertiesChange;
+  class ViewportChange;
+  class PlugInDataChange;
+
+  template <class Traits>
+  void NoteTableEntry(int index);
+
+  // What a change is about: its part and an index or an id.
+  struct Key {
+    Part part;
+    int index = 0;
+    GUID id = GUID();
+    bool operator<(const Key& other) const;
+  };
+  struct Record {
+    unsigned int sn = 0;
+    std::wstring name;
+    std::vector<std::unique_ptr<Change>> changes;
+    std::vector<std::unique_ptr<COrvexUndoEventHandler>> events;
+  };
+
+  // Makes the change (with make) the first time the key is noted in the open
+  // record.
+  template <class Make>
+  void Note(const Key& key, Make make);
+  // Puts back the given side of every change of the record.
+  void Restore(Record& record, bool after);
   bool Run(bool redo);
   void Trim();
 
@@ -124,6 +213,8 @@ class COrvexDocUndo {
   std::vector<std::unique_ptr<Record>> m_undo;
   std::vector<std::unique_ptr<Record>> m_redo;
   std::unique_ptr<Record> m_open;
+  // The keys noted in the open record.
+  std::set<Key> m_noted;
   int m_depth = 0;
   unsigned int m_next_sn = 0;
   bool m_undo_active = false;

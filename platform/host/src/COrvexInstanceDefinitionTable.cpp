@@ -3,6 +3,7 @@
 #include <XG_UUID.h>
 
 #include "COrvexDoc.h"
+#include "COrvexDocUndo.h"
 #include "COrvexInstanceObject.h"
 #include "HostEvents.h"
 #include "HostNames.h"
@@ -92,6 +93,7 @@ int COrvexInstanceDefinitionTable::AddInstanceDefinition(
   const int index = InstanceDefinitionCount();
   definition->m_index = index;
   for (auto& member : definition->m_objects) member->m_idef_geometry = true;
+  m_document.m_undo->NoteDefinition(index);
   m_definitions.push_back(std::move(definition));
   m_document.SetModifiedFlag();
   HostEvents::InstanceDefinitionTableEvent(COrvexEventWatcher::idef_added, *this, index);
@@ -107,6 +109,7 @@ bool COrvexInstanceDefinitionTable::ModifyInstanceDefinitionGeometry(
   std::vector<std::unique_ptr<COrvexObject>> members;
   if (!CopyMembers(objects, members)) return false;
   for (auto& member : members) member->m_idef_geometry = true;
+  m_document.m_undo->NoteDefinition(index);
   definition.m_objects.swap(members);
   m_document.SetModifiedFlag();
   if (!quiet) {
@@ -126,6 +129,7 @@ bool COrvexInstanceDefinitionTable::DeleteInstanceDefinition(int index, bool qui
       return false;
     }
   }
+  m_document.m_undo->NoteDefinition(index);
   definition.m_deleted = true;
   m_document.SetModifiedFlag();
   if (!quiet) {

@@ -3,6 +3,7 @@
 #include <XG_UUID.h>
 
 #include "COrvexDoc.h"
+#include "COrvexDocUndo.h"
 #include "COrvexObject.h"
 #include "HostEvents.h"
 #include "HostNames.h"
@@ -42,6 +43,7 @@ int COrvexLayerTable::FindLayer(const wchar_t* name, bool ignore_deleted) const 
 bool COrvexLayerTable::SetCurrentLayerIndex(int index, bool quiet) {
   if (index < 0 || index >= LayerCount() || IsDeleted(index)) return false;
   if (index == m_current) return true;
+  m_document.m_undo->NoteCurrentLayer();
   m_current = index;
   if (!quiet) HostEvents::LayerTableEvent(COrvexEventWatcher::current_layer, *this, index, nullptr);
   return true;
@@ -72,6 +74,7 @@ int COrvexLayerTable::AddLayer(const XG_Layer& layer, bool quiet) {
   copy->SetId(id);
   const int index = LayerCount();
   copy->SetTableIndex(index);
+  m_document.m_undo->NoteLayer(index);
   m_layers.push_back(Entry{std::move(copy), false});
   m_document.SetModifiedFlag();
   if (!quiet) HostEvents::LayerTableEvent(COrvexEventWatcher::layer_added, *this, index, nullptr);
@@ -82,6 +85,7 @@ bool COrvexLayerTable::ModifyLayer(const XG_Layer& layer, int index, bool quiet)
   if (index < 0 || index >= LayerCount() || IsDeleted(index)) return false;
   const int same_name = FindLayer(layer.Name());
   if (layer.Name().IsEmpty() || (same_name >= 0 && same_name != index)) return false;
+  m_document.m_undo->NoteLayer(index);
   XG_Layer& entry = *m_layers[static_cast<std::size_t>(index)].layer;
   XG_Layer old;
   HostCopy::AssignLayer(old, entry);
@@ -99,6 +103,7 @@ bool COrvexLayerTable::DeleteLayer(int index, bool quiet) {
   for (const auto& object : m_document.m_objects) {
     if (!object->IsDeleted() && object->Attributes().LayerIndex() == index) return false;
   }
+  m_document.m_undo->NoteLayer(index);
   m_layers[static_cast<std::size_t>(index)].deleted = true;
   m_document.SetModifiedFlag();
   if (!quiet) HostEvents::LayerTableEvent(COrvexEventWatcher::layer_deleted, *this, index, nullptr);

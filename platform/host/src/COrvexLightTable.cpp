@@ -3,6 +3,7 @@
 #include <XG_UUID.h>
 
 #include "COrvexDoc.h"
+#include "COrvexDocUndo.h"
 #include "HostEvents.h"
 #include "UserDataCopy.h"
 
@@ -16,13 +17,9 @@ const COrvexLight& COrvexLightTable::operator[](int index) const {
 }
 
 int COrvexLightTable::FindLight(const GUID& id, bool ignore_deleted) const {
-  if (XG_UuidIsNil(id)) return -1;
-  for (int i = 0; i < LightCount(); ++i) {
-    const COrvexLight& light = (*this)[i];
-    if (ignore_deleted && light.IsDeleted()) continue;
-    if (light.ModelObjectId() == id) return i;
-  }
-  return -1;
+  const int index = m_document.LightIndex(id);
+  if (index < 0 || (ignore_deleted && (*this)[index].IsDeleted())) return -1;
+  return index;
 }
 
 int COrvexLightTable::AddLight(const XG_Light& light, const COrvexObjectAttributes* attributes) {
@@ -42,6 +39,8 @@ int COrvexLightTable::AddLight(const XG_Light& light, const COrvexObjectAttribut
     object->ModifiableAttributes().SetLayerIndex(m_document.LayerTable().CurrentLayerIndex());
   }
   object->m_document = &m_document;
+  m_document.m_undo->NoteLight(index);
+  m_document.IndexId(*object, true, index);
   m_lights.push_back(std::move(object));
   m_document.SetModifiedFlag();
   HostEvents::LightTableEvent(COrvexEventWatcher::light_added, *this, index, nullptr);
@@ -52,6 +51,7 @@ bool COrvexLightTable::ModifyLight(const XG_Light& light, int index, bool quiet,
   if (index < 0 || index >= LightCount()) return false;
   COrvexLight& entry = *m_lights[static_cast<std::size_t>(index)];
   if (entry.IsDeleted() || (!ignore_mode && entry.IsLocked())) return false;
+  m_document.m_undo->NoteLight(index);
   XG_Light old;
   HostCopy::AssignLight(old, entry.Light());
   XG_Light record;
@@ -70,6 +70,7 @@ bool COrvexLightTable::DeleteLight(int index, bool quiet) {
   COrvexLight& entry = *m_lights[static_cast<std::size_t>(index)];
   if (entry.IsDeleted()) return false;
   if (entry.m_selected != 0) m_document.SetSelection(&entry, 0);
+  m_document.m_undo->NoteLight(index);
   entry.m_deleted = true;
   m_document.SetModifiedFlag();
   if (!quiet) HostEvents::LightTableEvent(COrvexEventWatcher::light_deleted, *this, index, nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "COrvexDoc.h"
+#include "COrvexDocUndo.h"
 
 COrvexViewport::COrvexViewport() : m_vp(DefaultViewport()) {
   GUID id;
@@ -35,8 +36,20 @@ XG_Viewport COrvexViewport::DefaultViewport() {
   return vp;
 }
 
+XG_Viewport& COrvexViewport::ModifiableVP() {
+  Changing();
+  return m_vp;
+}
+
+void COrvexViewport::Changing() {
+  if (m_view != nullptr && m_view->Document() != nullptr) {
+    m_view->Document()->m_undo->NoteViewport(*m_view);
+  }
+}
+
 bool COrvexViewport::SetVP(const XG_Viewport& vp, bool keep_target) {
   if (!vp.IsValid()) return false;
+  Changing();
   const GUID id = m_vp.ViewportId();
   const XG_wString name = m_vp.Name();
   const XG_3dPoint target = m_vp.TargetPoint();
@@ -60,6 +73,7 @@ bool COrvexViewport::SetVP(const XG_Viewport& vp, bool keep_target) {
 
 bool COrvexViewport::SetTarget(const XG_3dPoint& target, bool move_camera) {
   if (!target.IsValid()) return false;
+  Changing();
   if (move_camera) {
     const XG_3dPoint location = m_vp.CameraLocation();
     const XG_3dVector direction = target - location;

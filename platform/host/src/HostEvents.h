@@ -4,7 +4,6 @@
 // function per slot, and the document plumbing that opening a file needs.
 // Private to the host library.
 
-#include <memory>
 #include <vector>
 
 #include "COrvexEventWatcher.h"
@@ -29,8 +28,7 @@ class COrvexEventWatcherEx;
 struct HostEventAccess {
   static const std::vector<COrvexEventWatcher*>& Watchers();
   static const std::vector<COrvexEventWatcherEx*>& WatchersEx();
-  static std::unique_ptr<COrvexDoc> NewDetachedDocument();
-  static COrvexDoc* Adopt(std::unique_ptr<COrvexDoc> doc);
+  static COrvexDoc* StartDocument();
 };
 
 namespace HostEvents {
@@ -67,13 +65,12 @@ void UndoEvent(COrvexEventWatcher::undo_event type, COrvexDoc& doc, unsigned int
 void SelectionChanged(COrvexDoc& doc, const XG_SimpleArray<const COrvexObject*>& selected,
                       const XG_SimpleArray<const COrvexObject*>& unselected);
 
-// A document that belongs to no application yet: no layers, no views, nothing
-// fired. Opening a file fills one and adopts it only when the read succeeded.
-std::unique_ptr<COrvexDoc> CreateDetachedDocument();
-// Gives the application the document and makes it active (with its first
-// standard view, when it has one); answers the document.
-COrvexDoc* AdoptDocument(std::unique_ptr<COrvexDoc> doc);
+// A new document of the application that is active at once: no layers, no
+// views, nothing fired. Opening a file reads into one.
+COrvexDoc* StartDocument();
 // Adds the layer a new document starts with ("Default"), as its current layer.
 void AddDefaultLayer(COrvexDoc& doc);
+// Adds the standard view a new document starts with and makes it active.
+void AddFirstView(COrvexDoc& doc);
 
 }  // namespace HostEvents

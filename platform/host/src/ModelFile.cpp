@@ -54,6 +54,8 @@ constexpr std::uint64_t kChunkHeaderSize = 16;
 struct ObjectRecord {
   std::unique_ptr<COrvexObject> object;
   bool reference = false;
+  // Lights only.
+  bool deleted = false;
 };
 
 struct LayerRecord {
@@ -109,6 +111,8 @@ bool ReadCount(XG_BinaryMemoryArchive& archive, std::uint64_t min_item_size, int
   return static_cast<std::uint64_t>(count) * min_item_size <= BytesLeft(archive);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Object records
 
@@ -132,6 +136,8 @@ bool WriteObjectRecord(XG_BinaryArchive& archive, const COrvexObject& object) {
   }
   return archive.EndWriteChunk() && ok;
 }
+
+namespace {
 
 // A new host object of the stored class, which is registered.
 std::unique_ptr<COrvexObject> MakeHostObject(const GUID& class_uuid) {
@@ -228,17 +234,6 @@ bool ReadObjectRecord(XG_BinaryMemoryArchive& archive, ObjectRecord& record,
   return ok;
 }
 
-bool ReadObjectRecords(XG_BinaryMemoryArchive& archive, std::vector<ObjectRecord>& records) {
-  int count = 0;
-  if (!ReadCount(archive, kChunkHeaderSize, count)) return false;
-  for (int i = 0; i < count; ++i) {
-    ObjectRecord record;
-    if (!ReadObjectRecord(archive, record)) return false;
-    records.push_back(std::move(record));
-  }
-  return true;
-}
-
 template <class T>
 std::unique_ptr<T> ReadToolkitObject(XG_BinaryArchive& archive) {
   XG_Object* read = nullptr;
@@ -269,13 +264,11 @@ bool WriteLayers(XG_BinaryArchive& archive, const COrvexDoc& doc) {
 
 bool WriteLights(XG_BinaryArchive& archive, const COrvexDoc& doc) {
   const COrvexLightTable& table = doc.LightTable();
-  std::vector<const COrvexLight*> lights;
+  if (!archive.WriteInt(table.LightCount())) return false;
   for (int i = 0; i < table.LightCount(); ++i) {
-    if (!table[i].IsDeleted()) lights.push_back(&table[i]);
-  }
-  if (!archive.WriteInt(static_cast<int>(lights.size()))) return false;
-  for (const COrvexLight* light : lights) {
-    if (!WriteObjectRecord(archive, *light)) return false;
+    if (!WriteObjectRecord(archive, table[i]) || !archive.WriteBool(table[i].IsDeleted())) {
+      return false;
+    }
   }
   return true;
 }
@@ -415,10 +408,14 @@ bool ReadLayers(XG_BinaryMemoryArchive& archive, ModelContents& model) {
 }
 
 bool ReadLights(XG_BinaryMemoryArchive& archive, ModelContents& model) {
-  if (!ReadObjectRecords(archive, model.lights)) return false;
-  for (const ObjectRecord& record : model.lights) {
+  int count = 0;
+  if (!ReadCount(archive, kChunkHeaderSize + 1, count)) return false;
+  for (int i = 0; i < count; ++i) {
+    ObjectRecord record;
+    if (!ReadObjectRecord(archive, record) || !archive.ReadBool(record.deleted)) return false;
     const COrvexLight* light = COrvexLight::Cast(record.object.get());
     if (light == nullptr || XG_Light::Cast(light->Geometry()) == nullptr) return false;
+    model.lights.push_back(std::move(record));
   }
   return true;
 }
@@ -814,9 +811,12 @@ bool BuildDocument(COrvexDoc& doc, ModelContents& model, std::wstring& failed) {
   }
 
   failed = L"light table";
-  for (const ObjectRecord& record : model.lights) {
-    const COrvexLight* light = COrvexLight::Cast(record.object.get());
-    if (doc.LightTable().AddLight(light->Light(), &light->Attributes()) < 0) return false;
+  COrvexLightTable& lights = doc.LightTable();
+  for (std::size_t i = 0; i < model.lights.size(); ++i) {
+    const COrvexLight* light = COrvexLight::Cast(model.lights[i].object.get());
+    if (lights.AddLight(light->Light(), &light->Attributes()) != static_cast<int>(i)) return false;
+    // Adding told the watchers, so they hear of the delete too.
+    if (model.lights[i].deleted && !lights.DeleteLight(static_cast<int>(i))) return false;
   }
 
   failed = L"block definitions";
@@ -877,6 +877,7 @@ bool MergeDocument(COrvexDoc& doc, ModelContents& model, bool reference) {
   };
 
   for (const ObjectRecord& record : model.lights) {
+    if (record.deleted) continue;
     const COrvexLight* light = COrvexLight::Cast(record.object.get());
     if (doc.LightTable().AddLight(light->Light(), &light->Attributes()) < 0) all = false;
   }
@@ -952,34 +953,43 @@ COrvexDoc* COrvexApp::OpenDocument(const wchar_t* path, CString* error) {
     return nullptr;
   }
   const std::wstring source = path;
+  // The previous document closes first; the new one is the active document
+  // from before the begin-open event on, so that watchers and plug-ins that
+  // act on the active document act on the one being read.
+  if (m_active_doc != nullptr) CloseDocument(m_active_doc);
+  COrvexDoc* doc = HostEvents::StartDocument();
+  HostEvents::BeginOpenDocument(*doc, source.c_str(), false, false);
   ModelContents model;
   std::wstring problem;
-  if (!ModelReader(source.c_str()).Read(model, problem)) {
-    if (error != nullptr) *error = problem.c_str();
-    return nullptr;
-  }
-
-  std::unique_ptr<COrvexDoc> doc = HostEvents::CreateDetachedDocument();
-  HostEvents::BeginOpenDocument(*doc, source.c_str(), false, false);
+  const bool read = ModelReader(source.c_str()).Read(model, problem);
   std::wstring failed;
-  if (!BuildDocument(*doc, model, failed)) {
-    HostEvents::EndOpenDocument(*doc, source.c_str(), false, false);
-    if (error != nullptr) {
-      *error = (L"The model file " + Quoted(source.c_str()) + L" cannot be opened: the " + failed +
-                L" cannot be rebuilt.")
-                   .c_str();
-    }
-    return nullptr;
+  const bool built = read && BuildDocument(*doc, model, failed);
+  if (built) {
+    COrvexFileReadOptions options;
+    options.SetMode(COrvexFileReadOptions::open_mode, true);
+    ReadPlugInChunks(*doc, model.plugins, options, &doc->UnknownPlugInChunks());
+    doc->m_unknown_objects = std::move(model.kept_objects);
+    doc->SetPathName(source.c_str());
+    XG_SimpleArray<COrvexView*> views;
+    if (doc->GetViewList(views, true, false) > 0) SetActiveView(views[0]);
+  } else if (read) {
+    problem = L"The model file " + Quoted(source.c_str()) + L" cannot be opened: the " + failed +
+              L" cannot be rebuilt.";
+  } else {
+    // A file refused before anything was read leaves an empty document.
+    HostEvents::AddDefaultLayer(*doc);
+    HostEvents::AddFirstView(*doc);
   }
-  COrvexFileReadOptions options;
-  options.SetMode(COrvexFileReadOptions::open_mode, true);
-  ReadPlugInChunks(*doc, model.plugins, options, &doc->UnknownPlugInChunks());
-  doc->m_unknown_objects = std::move(model.kept_objects);
-  doc->SetPathName(source.c_str());
   doc->SetModifiedFlag(false);
-  COrvexDoc* opened = HostEvents::AdoptDocument(std::move(doc));
-  HostEvents::EndOpenDocument(*opened, source.c_str(), false, false);
-  return opened;
+  HostEvents::EndOpenDocument(*doc, source.c_str(), false, false);
+  if (built) return doc;
+  if (read) {
+    // What was built of a file the document refused goes with its document.
+    CloseDocument(doc);
+    NewDocument();
+  }
+  if (error != nullptr) *error = problem.c_str();
+  return nullptr;
 }
 
 bool COrvexDoc::ImportFile(const wchar_t* path, const COrvexFileReadOptions& options,

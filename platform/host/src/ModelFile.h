@@ -17,9 +17,10 @@
 //     layers        int32 count, int32 current layer index, then per layer
 //                   (deleted ones too, so that indices stay as they were): the
 //                   XG_Layer as an object, bool deleted
-//     lights        int32 count, then per light that is not deleted: an
-//                   object record (below) of the light object, whose geometry
-//                   is the XG_Light record
+//     lights        int32 count, then per light (deleted ones too, so that
+//                   indices stay as they were): an object record (below) of
+//                   the light object, whose geometry is the XG_Light record,
+//                   bool deleted
 //     definitions   int32 count, then per block definition that is not
 //                   deleted: uuid id, string name, int32 member count, an
 //                   object record per member
@@ -51,6 +52,9 @@
 
 #include <cstdint>
 
+class COrvexObject;
+class XG_BinaryArchive;
+
 inline constexpr char kModelFileSignature[16] = {'O', 'R', 'V', 'E', 'X', ' ', 'M', 'O',
                                                  'D', 'E', 'L', ' ', 'F', 'I', 'L', 'E'};
 inline constexpr int kModelFileFormatVersion = 1;
@@ -68,3 +72,7 @@ inline constexpr unsigned int kModelChunkEnd = 0x4F4D00FFu;
 inline constexpr unsigned int kModelChunkObject = 0x4F4D0020u;
 inline constexpr unsigned int kModelChunkPlugIn = 0x4F4D0021u;
 inline constexpr unsigned int kModelChunkPlugInData = 0x4F4D0022u;
+
+// Writes the object as an object record; false for an object whose class is
+// not registered. Undo compares objects in this form too.
+bool WriteObjectRecord(XG_BinaryArchive& archive, const COrvexObject& object);

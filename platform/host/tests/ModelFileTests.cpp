@@ -109,10 +109,15 @@ class ModelTestPlugIn : public COrvexUtilityPlugIn {
                          const COrvexFileWriteOptions&) override {
     return archive.WriteInt(7) && archive.WriteString(payload) && write_ok;
   }
-  bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive& archive,
+  // Whether the last read was into the active document, found by its number.
+  bool read_into_active = false;
+
+  bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                         const COrvexFileReadOptions& options) override {
     ++reads;
     read_for_import = options.Mode(COrvexFileReadOptions::import_mode);
+    read_into_active =
+        OrvexApp().ActiveDoc() == &doc && OrvexApp().GetDocument(doc.RuntimeSerialNumber()) == &doc;
     int version = 0;
     return archive.ReadInt(version) && version == 7 && archive.ReadString(read_payload);
   }
@@ -551,16 +556,33 @@ const DamageCase kDamageCases[] = {
      L"has format version 2, newer than this host reads"},
 };
 
-// A damaged or newer file is refused with an error naming the problem, and
-// the open document stays as it was: nothing is told, nothing is added.
-TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
+// What a refused open leaves: an empty new document, active, with the layer
+// and the view a new document has and no file.
+void ExpectEmptyActiveDocument(unsigned int previous_serial) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(OrvexApp().GetDocument(previous_serial), nullptr) << "the previous one is closed";
+  EXPECT_NE(doc->RuntimeSerialNumber(), previous_serial);
+  EXPECT_EQ(doc->ObjectCount(), 0);
+  EXPECT_EQ(doc->LayerTable().LayerCount(), 1);
+  EXPECT_EQ(doc->LightTable().LightCount(), 0);
+  EXPECT_TRUE(doc->GetPathName().IsEmpty());
+  EXPECT_FALSE(doc->IsModified());
+  XG_SimpleArray<COrvexView*> views;
+  EXPECT_EQ(doc->GetViewList(views, true, true), 1);
+  EXPECT_EQ(OrvexApp().ActiveView(), views.Count() > 0 ? views[0] : nullptr);
+}
+
+// A damaged or newer file is refused with an error naming the problem. As the
+// host opens files, the previous document is closed first; the refused file
+// leaves an empty new document, told only of the begin and the end of the
+// open, and no file is written.
+TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingAnEmptyDocument) {
   FillDocument();
   const std::wstring good_path = PathOf("good.ovx");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
-  COrvexDoc* active = &Doc();
   const int documents = OrvexApp().DocumentCount();
-  const int objects = active->ObjectCount();
 
   for (const DamageCase& c : kDamageCases) {
     SCOPED_TRACE(c.name);
@@ -568,28 +590,33 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedAndChangeNothing) {
     c.damage(bytes);
     const std::wstring path = PathOf("damaged.ovx");
     WriteAll(path, bytes);
+    const unsigned int previous = OrvexApp().ActiveDoc()->RuntimeSerialNumber();
     EventLog log;
     plugin->reads = 0;
     CString error;
     EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
     EXPECT_NE(std::wstring(error.GetString()).find(c.expected), std::wstring::npos)
         << "error: " << std::wstring(error.GetString());
-    EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+    ExpectEmptyActiveDocument(previous);
     EXPECT_EQ(OrvexApp().DocumentCount(), documents);
-    EXPECT_EQ(active->ObjectCount(), objects);
-    EXPECT_TRUE(log.events.empty());
+    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open"}));
     EXPECT_EQ(plugin->reads, 0);
+    EXPECT_EQ(ReadAll(path), bytes);
   }
+  EXPECT_EQ(ReadAll(good_path), good);
+
+  const unsigned int previous = OrvexApp().ActiveDoc()->RuntimeSerialNumber();
   CString error;
   EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovx").c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"Cannot open the model file"),
             std::wstring::npos);
-  EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+  ExpectEmptyActiveDocument(previous);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("missing.ovx")));
 }
 
 // A file that reads well but whose tables contradict each other (here the
-// current layer is a deleted one) is refused once the document refuses it; the
-// half-built document is dropped and the open one stays active.
+// current layer is a deleted one) is refused once the document refuses it;
+// the half-built document closes and an empty new one takes its place.
 TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   FillDocument();
   const std::wstring path = PathOf("model.ovx");
@@ -600,17 +627,18 @@ TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   PatchWithChecksum(bytes, kModelChunkLayers, 4, deleted);
   WriteAll(path, bytes);
 
-  COrvexDoc* active = &Doc();
+  const unsigned int previous = Doc().RuntimeSerialNumber();
   EventLog log;
   CString error;
   EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"the layer table cannot be rebuilt"),
             std::wstring::npos)
       << std::wstring(error.GetString());
-  EXPECT_EQ(OrvexApp().ActiveDoc(), active);
+  ExpectEmptyActiveDocument(previous);
   EXPECT_EQ(OrvexApp().DocumentCount(), 1);
-  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open"}));
+  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open", L"new"}));
   EXPECT_EQ(plugin->reads, 0);
+  EXPECT_EQ(ReadAll(path), bytes);
 }
 
 TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
@@ -759,6 +787,90 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   EXPECT_EQ(objects[1]->Attributes().LayerIndex(), Doc().LayerTable().FindLayer(L"Walls"));
   EXPECT_TRUE(plugin->read_for_import);
   EXPECT_TRUE(Doc().IsModified());
+}
+
+// The document being opened is the active document from its begin-open event
+// on, and the application finds it by its number: watchers and plug-ins that
+// act on the active document act on it. The previous document closed before.
+// An import reads into the open document, which stays active.
+TEST_F(ModelFileTest, TheDocumentBeingOpenedIsActiveWhileItIsRead) {
+  host.AddPoint(XG_3dPoint(1, 2, 3), L"point");
+  const std::wstring path = PathOf("model.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  // Each event with whether its document is the active one, found by number.
+  struct ActiveLog : COrvexEventWatcher {
+    ActiveLog() {
+      Register();
+      Enable(true);
+    }
+    std::vector<std::wstring> events;
+    void Log(const wchar_t* event, COrvexDoc* doc) {
+      const bool active = doc != nullptr && OrvexApp().ActiveDoc() == doc &&
+                          OrvexApp().GetDocument(doc->RuntimeSerialNumber()) == doc;
+      events.push_back(std::wstring(event) + (active ? L" active" : L" not active"));
+    }
+    void OnCloseDocument(COrvexDoc& doc) override { Log(L"close", &doc); }
+    void OnBeginOpenDocument(COrvexDoc& doc, const wchar_t*, bool merge, bool) override {
+      Log(merge ? L"begin import" : L"begin open", &doc);
+    }
+    void OnEndOpenDocument(COrvexDoc& doc, const wchar_t*, bool merge, bool) override {
+      Log(merge ? L"end import" : L"end open", &doc);
+    }
+    void OnAddObject(COrvexDoc& doc, COrvexObject&) override { Log(L"add", &doc); }
+    void OnCreateView(COrvexView* view) override { Log(L"create view", view->Document()); }
+  } log;
+
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(OrvexApp().ActiveDoc(), opened);
+  EXPECT_EQ(OrvexApp().DocumentCount(), 1);
+  const std::vector<std::wstring> on_open{L"close active", L"begin open active", L"add active",
+                                          L"create view active", L"end open active"};
+  EXPECT_EQ(log.events, on_open);
+  EXPECT_EQ(plugin->reads, 1);
+  EXPECT_TRUE(plugin->read_into_active);
+
+  log.events.clear();
+  plugin->read_into_active = false;
+  ASSERT_TRUE(opened->ImportFile(path.c_str(), COrvexFileReadOptions()));
+  EXPECT_EQ(OrvexApp().ActiveDoc(), opened);
+  const std::vector<std::wstring> on_import{L"begin import active", L"add active",
+                                            L"end import active"};
+  EXPECT_EQ(log.events, on_import);
+  EXPECT_TRUE(plugin->read_into_active);
+}
+
+// Deleted lights stay in the light table of the file, as deleted layers do,
+// so every light keeps its index and its id.
+TEST_F(ModelFileTest, LightsKeepTheirIndicesAcrossASaveAndAnOpen) {
+  const int a = host.AddLight(XG_3dPoint(0, 0, 1), L"a");
+  const int b = host.AddLight(XG_3dPoint(0, 0, 2), L"b");
+  const int c = host.AddLight(XG_3dPoint(0, 0, 3), L"c");
+  ASSERT_TRUE(Doc().LightTable().DeleteLight(b));
+  std::vector<GUID> ids;
+  for (int i : {a, b, c}) ids.push_back(Doc().LightTable()[i].ModelObjectId());
+  const std::wstring path = PathOf("lights.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  const COrvexLightTable& lights = opened->LightTable();
+  ASSERT_EQ(lights.LightCount(), 3);
+  const wchar_t* names[] = {L"a", L"b", L"c"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(lights[i].ModelObjectId() == ids[static_cast<std::size_t>(i)]);
+    EXPECT_STREQ(lights[i].Light().Name(), names[i]);
+    EXPECT_DOUBLE_EQ(lights[i].Light().Location().z, i + 1.0);
+    EXPECT_EQ(lights[i].IsDeleted(), i == b);
+    EXPECT_EQ(lights.FindLight(ids[static_cast<std::size_t>(i)], false), i);
+  }
+  EXPECT_EQ(lights.FindLight(ids[1]), -1);
+  ASSERT_NE(opened->LookupObject(ids[1]), nullptr);
+  EXPECT_TRUE(opened->LookupObject(ids[1])->IsDeleted());
+  EXPECT_FALSE(opened->IsModified());
 }
 
 }  // namespace

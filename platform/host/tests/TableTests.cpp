@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventLog.h"
@@ -111,6 +112,51 @@ TEST_F(TableTest, TransformingALightMovesItsRecordAndItsUserData) {
   EXPECT_DOUBLE_EQ(light.Location().z, 15.0);
   ASSERT_NE(HostTestUserData::On(light), nullptr);
   EXPECT_EQ(HostTestUserData::On(light)->transform_calls, 1);
+}
+
+// A moved light is a new light object in the old one's place: the object
+// watchers hear of the replacement as for any transform, and the light
+// table's watchers of the change, with the settings it had. Undo brings the
+// light back the same way.
+TEST_F(TableTest, MovingALightTellsTheObjectAndLightTableWatchers) {
+  const int lamp = host.AddLight(XG_3dPoint(0, 0, 10), L"lamp");
+  const COrvexLight* before = &Doc().LightTable()[lamp];
+  const std::wstring id = EventLog::Id(*before);
+  struct LightLog : EventLog {
+    void LightTableEvent(light_event event, const COrvexLightTable& table, int index,
+                         const XG_Light* old_settings) override {
+      EventLog::LightTableEvent(event, table, index, old_settings);
+      heights.push_back({old_settings != nullptr ? old_settings->Location().z : -1.0,
+                         table[index].Light().Location().z});
+    }
+    // The old settings' height and the table's when the watcher is told.
+    std::vector<std::pair<double, double>> heights;
+  };
+  XG_Xform up;
+  up.Translation(0, 0, 5);
+
+  LightLog log;
+  const unsigned int record = Doc().BeginUndoRecordEx(L"move");
+  const COrvexObject* moved = Doc().TransformObject(before, up);
+  Doc().EndUndoRecord(record);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved, &Doc().LightTable()[lamp]);
+  EXPECT_EQ(Doc().LookupObject(before->ModelObjectId()), moved);
+  EXPECT_TRUE(before->IsDeleted());
+  EXPECT_DOUBLE_EQ(before->Light().Location().z, 10.0);
+  const std::vector<std::wstring> on_move{L"undo 0",         L"replace " + id + L" " + id,
+                                          L"delete " + id,   L"add " + id,
+                                          L"light 3 0 lamp", L"undo 1"};
+  EXPECT_EQ(log.lines, on_move);
+  EXPECT_EQ(log.heights, (std::vector<std::pair<double, double>>{{10.0, 15.0}}));
+
+  log.lines.clear();
+  log.heights.clear();
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_DOUBLE_EQ(Doc().LightTable()[lamp].Light().Location().z, 10.0);
+  const std::vector<std::wstring> on_undo{L"undo 3", L"light 3 0 lamp", L"undo 4"};
+  EXPECT_EQ(log.lines, on_undo);
+  EXPECT_EQ(log.heights, (std::vector<std::pair<double, double>>{{15.0, 10.0}}));
 }
 
 TEST_F(TableTest, NamedViewsAreReplacedByName) {

@@ -1,6 +1,7 @@
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 #include <XG_BinaryArchive.h>
+#include <XG_BinaryMemoryArchive.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -384,6 +385,80 @@ TEST_F(UndoTest, ANewRecordDropsTheRedoRecords) {
   Doc().EndUndoRecord(record);
   EXPECT_EQ(Doc().RedoRecordCount(), 0);
   EXPECT_FALSE(Doc().Redo());
+}
+
+}  // namespace
+
+namespace {
+
+// A record keeps what changed and nothing else: around one attribute change
+// on a document of 2,000 meshes it holds one entry, the object's state
+// before and after, whose bytes are those of two object records.
+TEST_F(UndoTest, ARecordAroundOneChangeKeepsOnlyThatChange) {
+  std::vector<const COrvexObject*> boxes;
+  for (int i = 0; i < 2000; ++i) {
+    boxes.push_back(host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 0.5, 1, 1), L"box"));
+  }
+  host.AddLayer(L"extra");
+  const COrvexObject* box = boxes[1234];
+  const XG_Color colour = box->Attributes().Color();
+  const unsigned int record = Doc().BeginUndoRecordEx(L"colour");
+  COrvexObjectAttributes attributes = box->Attributes();
+  attributes.SetColor(XG_Color(255, 0, 0));
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+  ASSERT_TRUE(Doc().EndUndoRecord(record));
+
+  EXPECT_EQ(Doc().NewestUndoRecordEntryCount(), 1);
+  // One mesh's record, as the model file writes it, is a few hundred bytes.
+  XG_BinaryMemoryArchive one;
+  ASSERT_TRUE(one.WriteObject(*box->Geometry()));
+  ASSERT_TRUE(one.WriteObject(box->Attributes()));
+  EXPECT_GT(Doc().NewestUndoRecordByteCount(), 2 * one.Size());
+  EXPECT_LT(Doc().NewestUndoRecordByteCount(), 4 * one.Size());
+
+  // A change that is taken back within the record leaves nothing to keep.
+  const unsigned int back = Doc().BeginUndoRecordEx(L"there and back");
+  COrvexObjectAttributes renamed = boxes[7]->Attributes();
+  renamed.SetName(L"renamed");
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(boxes[7], renamed));
+  renamed.SetName(L"box");
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(boxes[7], renamed));
+  ASSERT_TRUE(Doc().EndUndoRecord(back));
+  EXPECT_EQ(Doc().UndoRecordCount(), 1);
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_TRUE(Doc().LookupObject(box->ModelObjectId())->Attributes().Color() == colour);
+}
+
+// Undo takes the objects a record added out of the object list, wherever they
+// are; the objects after them move up and are still found, changed and
+// deleted by id.
+TEST_F(UndoTest, ObjectsAfterOnesUndoTakesOutAreStillFound) {
+  const COrvexObject* first = host.AddPoint(XG_3dPoint(0, 0, 0), L"first");
+  const unsigned int record = Doc().BeginUndoRecordEx(L"add");
+  const COrvexObject* added = host.AddPoint(XG_3dPoint(1, 0, 0), L"added");
+  const GUID added_id = added->ModelObjectId();
+  ASSERT_TRUE(Doc().EndUndoRecord(record));
+  // Outside any record: stays when the record is undone.
+  const COrvexObject* last = host.AddPoint(XG_3dPoint(2, 0, 0), L"last");
+  const GUID last_id = last->ModelObjectId();
+  ASSERT_EQ(Doc().ObjectCount(), 3);
+
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(Doc().ObjectCount(), 2);
+  EXPECT_EQ(Doc().LookupObject(added_id), nullptr);
+  EXPECT_EQ(Doc().LookupObject(first->ModelObjectId()), first);
+  EXPECT_EQ(Doc().LookupObject(last_id), last);
+  ASSERT_NE(Doc().TransformObject(last, Move(0, 5, 0)), nullptr);
+  last = Doc().LookupObject(last_id);
+  EXPECT_EQ(last->BoundingBox().Min().y, 5.0);
+  EXPECT_TRUE(Doc().DeleteObject(last));
+  EXPECT_TRUE(Doc().LookupObject(last_id)->IsDeleted());
+
+  ASSERT_TRUE(Doc().Redo());
+  ASSERT_NE(Doc().LookupObject(added_id), nullptr);
+  EXPECT_STREQ(Doc().LookupObject(added_id)->Attributes().Name(), L"added");
+  EXPECT_EQ(Doc().ObjectCount(), 3);
 }
 
 }  // namespace
