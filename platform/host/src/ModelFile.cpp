@@ -85,6 +85,8 @@ struct ModelContents {
   std::vector<std::unique_ptr<XG_kmfView>> named_views;
   std::vector<ViewRecord> views;
   std::vector<COrvexUnknownPlugInChunk> plugins;
+  // The format version the file was written in.
+  int format_version = kModelFileFormatVersion;
   // Object records of classes not registered here, as read.
   std::vector<Bytes> kept_objects;
 };
@@ -410,9 +412,13 @@ bool ReadLayers(XG_BinaryMemoryArchive& archive, ModelContents& model) {
 bool ReadLights(XG_BinaryMemoryArchive& archive, ModelContents& model) {
   int count = 0;
   if (!ReadCount(archive, kChunkHeaderSize + 1, count)) return false;
+  // Version 1 wrote live lights only, without the flag.
+  const bool flagged = model.format_version >= 2;
   for (int i = 0; i < count; ++i) {
     ObjectRecord record;
-    if (!ReadObjectRecord(archive, record) || !archive.ReadBool(record.deleted)) return false;
+    if (!ReadObjectRecord(archive, record) || (flagged && !archive.ReadBool(record.deleted))) {
+      return false;
+    }
     const COrvexLight* light = COrvexLight::Cast(record.object.get());
     if (light == nullptr || XG_Light::Cast(light->Geometry()) == nullptr) return false;
     model.lights.push_back(std::move(record));
@@ -537,7 +543,7 @@ class ModelReader {
       error = L"Cannot open the model file " + Quoted(m_path) + L".";
       return false;
     }
-    if (!ReadHeader(error)) return false;
+    if (!ReadHeader(model.format_version, error)) return false;
     for (const Section& section : kSections) {
       Bytes body;
       if (!ReadSection(section.typecode, section.name, body, error)) return false;
@@ -566,7 +572,7 @@ class ModelReader {
     return L"The model file " + Quoted(m_path) + L" is truncated in the " + where + L".";
   }
 
-  bool ReadHeader(std::wstring& error) {
+  bool ReadHeader(int& version, std::wstring& error) {
     char signature[sizeof kModelFileSignature];
     const std::size_t got = m_file.Read(sizeof signature, signature);
     if (std::memcmp(signature, kModelFileSignature, got) != 0 || got == 0) {
@@ -580,7 +586,6 @@ class ModelReader {
     int major = 0;
     int minor = 0;
     if (!BeginChunk(kModelChunkHeader, L"file header", major, minor, error)) return false;
-    int version = 0;
     const bool read = m_file.ReadInt(version);
     m_file.EndReadChunk();
     if (!read) {

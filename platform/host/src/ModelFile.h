@@ -20,7 +20,8 @@
 //     lights        int32 count, then per light (deleted ones too, so that
 //                   indices stay as they were): an object record (below) of
 //                   the light object, whose geometry is the XG_Light record,
-//                   bool deleted
+//                   bool deleted. Format version 1 held the live lights only,
+//                   without the flag.
 //     definitions   int32 count, then per block definition that is not
 //                   deleted: uuid id, string name, int32 member count, an
 //                   object record per member
@@ -57,7 +58,8 @@ class XG_BinaryArchive;
 
 inline constexpr char kModelFileSignature[16] = {'O', 'R', 'V', 'E', 'X', ' ', 'M', 'O',
                                                  'D', 'E', 'L', ' ', 'F', 'I', 'L', 'E'};
-inline constexpr int kModelFileFormatVersion = 1;
+// 1: the first layout; 2: the lights section keeps deleted lights.
+inline constexpr int kModelFileFormatVersion = 2;
 
 inline constexpr unsigned int kModelChunkHeader = 0x4F4D0001u;
 inline constexpr unsigned int kModelChunkProperties = 0x4F4D0010u;

@@ -553,7 +553,7 @@ const DamageCase kDamageCases[] = {
        const std::uint32_t newer = kModelFileFormatVersion + 1;
        std::memcpy(&f[sizeof kModelFileSignature + 16], &newer, 4);
      },
-     L"has format version 2, newer than this host reads"},
+     L"has format version 3, newer than this host reads (up to version 2)"},
 };
 
 // What a refused open leaves: an empty new document, active, with the layer
@@ -871,6 +871,49 @@ TEST_F(ModelFileTest, LightsKeepTheirIndicesAcrossASaveAndAnOpen) {
   ASSERT_NE(opened->LookupObject(ids[1]), nullptr);
   EXPECT_TRUE(opened->LookupObject(ids[1])->IsDeleted());
   EXPECT_FALSE(opened->IsModified());
+}
+
+// A file of format version 1 held only live lights and no deleted flags; it
+// reads as it always did.
+TEST_F(ModelFileTest, Version1LightsWithoutDeletedFlagsStillRead) {
+  host.AddLight(XG_3dPoint(0, 0, 1), L"a");
+  host.AddLight(XG_3dPoint(0, 0, 2), L"b");
+  const std::wstring path = PathOf("version1.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  // Back to version 1: drop each light's flag byte, then fix the section's
+  // length and checksum and the header's version.
+  Bytes file = ReadAll(path);
+  const Chunk lights = FindChunk(TopChunks(file), kModelChunkLights);
+  const std::size_t body = lights.start + 16;
+  std::size_t at = body + 4;
+  std::vector<std::size_t> flags;
+  for (int i = 0; i < 2; ++i) {
+    at += 16 + static_cast<std::size_t>(U64(file, at + 8));
+    flags.push_back(at);
+    at += 1;
+  }
+  for (auto it = flags.rbegin(); it != flags.rend(); ++it) {
+    ASSERT_EQ(file[*it], 0);
+    file.erase(file.begin() + static_cast<std::ptrdiff_t>(*it));
+  }
+  const std::uint64_t length = U64(file, lights.start + 8) - flags.size();
+  std::memcpy(&file[lights.start + 8], &length, 8);
+  const std::size_t end = lights.end - flags.size();
+  const std::uint32_t crc = XG_CRC32(0, end - 4 - body, &file[body]);
+  std::memcpy(&file[end - 4], &crc, 4);
+  const Chunk header = FindChunk(TopChunks(file), kModelChunkHeader);
+  const std::int32_t version = 1;
+  std::memcpy(&file[header.start + 16], &version, 4);
+  WriteAll(path, file);
+
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  ASSERT_EQ(opened->LightTable().LightCount(), 2);
+  EXPECT_STREQ(opened->LightTable()[0].Light().Name(), L"a");
+  EXPECT_STREQ(opened->LightTable()[1].Light().Name(), L"b");
+  EXPECT_FALSE(opened->LightTable()[1].IsDeleted());
 }
 
 }  // namespace
