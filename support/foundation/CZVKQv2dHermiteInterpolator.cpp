@@ -55,13 +55,65 @@ CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMa
     : m_xMin(xMin), m_xMax(xMax), m_yMin(yMin), m_yMax(yMax) {}
 
 bool CZVKQv2dHermiteInterpolator::SortPoints() {
-  // Keys mostly arrive in order: a check is cheaper than a sort then.
+  const int n = m_points.Count();
+  if (m_distinctX) {
+    // Points come one at a time, each inserted after a sort, so at most the
+    // last one is out of place; keys mostly arrive in order, and then it is not.
+    int i = m_ordered;
+    while (i < n && !std::isnan(m_points[i]->m_position.x) &&
+           (i == 0 || m_points[i - 1]->m_position.x < m_points[i]->m_position.x)) {
+      ++i;
+    }
+    if (i < n && i == n - 1 && PlaceLastPoint()) i = n;
+    if (i == n) {
+      m_ordered = n;
+      m_sorted = true;
+      return true;
+    }
+    // Equal or NaN x: the general sort decides their order from now on.
+    m_distinctX = false;
+    m_ordered = 0;
+  }
   bool inOrder = true;
-  for (int i = 1; i < m_points.Count() && inOrder; ++i) {
+  for (int i = 1; i < n && inOrder; ++i) {
     inOrder = CompareByX(&m_points[i - 1], &m_points[i]) <= 0;
   }
   m_sorted = inOrder || m_points.QuickSort(CompareByX);
   return m_sorted;
+}
+
+bool CZVKQv2dHermiteInterpolator::PlaceLastPoint() {
+  const int n = m_points.Count();
+  CZVKQvHermitePoint** points = m_points.Array();
+  const double x = points[n - 1]->m_position.x;
+  if (std::isnan(x)) return false;
+  // The points before it rise strictly, so this is the order any sort gives.
+  CZVKQvHermitePoint** place = std::upper_bound(
+      points, points + n - 1, x,
+      [](double value, const CZVKQvHermitePoint* p) { return value < p->m_position.x; });
+  if (place != points && (*(place - 1))->m_position.x == x) return false;
+  std::rotate(place, points + n - 1, points + n);
+  return true;
+}
+
+int CZVKQv2dHermiteInterpolator::IndexOfX(double x) const {
+  const int n = m_points.Count();
+  int from = 0;
+  if (m_distinctX) {
+    // The ordered points hold an x at most once; the rest are searched in turn.
+    const CZVKQvHermitePoint* const* points = m_points.Array();
+    const CZVKQvHermitePoint* const* found = std::lower_bound(
+        points, points + m_ordered, x,
+        [](const CZVKQvHermitePoint* p, double value) { return p->m_position.x < value; });
+    if (found != points + m_ordered && (*found)->m_position.x == x) {
+      return static_cast<int>(found - points);
+    }
+    from = m_ordered;
+  }
+  for (int i = from; i < n; ++i) {
+    if (m_points[i]->m_position.x == x) return i;
+  }
+  return -1;
 }
 
 XG_3dPoint CZVKQv2dHermiteInterpolator::StartPoint() {
@@ -87,13 +139,7 @@ double CZVKQv2dHermiteInterpolator::FreeX(double x, int tries) {
   for (;; ++tries) {
     if (x < m_xMin) x = m_xMin;
     if (x > m_xMax) x = m_xMax;
-    int taken = -1;
-    for (int i = 0; i < m_points.Count(); ++i) {
-      if (m_points[i]->m_position.x == x) {
-        taken = i;
-        break;
-      }
-    }
+    const int taken = IndexOfX(x);
     if (taken < 0) return x;
     if (tries < 1000) {
       x += (draw(m_jitter) / 32767.0 - 0.5) * 1e-6;
@@ -206,7 +252,77 @@ void CZVKQv2dHermiteInterpolator::Rebuild() {
     if (bounded) LimitTangentsToBounds(p0, p1, m0, m1);
     m_segments.Append(CZVKQv2dHermiteCurveSegment::FromEnds(p0, p1, m0, m1));
   }
+
+  const int n = m_points.Count();
+  m_xs.resize(n);
+  m_ys.resize(n);
+  for (int i = 0; i < n; ++i) {
+    m_xs[i] = m_points[i]->m_position.x;
+    m_ys[i] = m_points[i]->m_position.y;
+  }
+  m_hint = 0;
   m_built = true;
+}
+
+double CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(const double* cx, double x) {
+  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  x = std::max(xa, std::min(x, xb));
+  double tl = 0.0, th = 1.0;
+  for (int round = 0; round < kMaxXSearchRounds && xb - xa > 1e-4; ++round) {
+    const double tm = (tl + th) / 2.0;
+    const double xm = CubicValue(cx, tm);
+    // Selects rather than jumps: which half holds x is a coin toss to the
+    // processor.
+    const bool above = x > xm;
+    tl = above ? tm : tl;
+    xa = above ? xm : xa;
+    th = above ? th : tm;
+    xb = above ? xb : xm;
+  }
+  return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+}
+
+double CZVKQv2dHermiteInterpolator::SegmentParameterAt(const double* cx, double x) {
+  // Evenly spaced keys with full-length tangents make x(t) a straight line:
+  // the linear step between the first brackets, t = 0 and t = 1, is its root.
+  if (cx[0] == 0.0 && cx[1] == 0.0) {
+    const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+    x = std::max(xa, std::min(x, xb));
+    const double tl = 0.0, th = 1.0;
+    return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+  }
+  return BisectedSegmentParameterAt(cx, x);
+}
+
+int CZVKQv2dHermiteInterpolator::SegmentOf(double x) {
+  const double* xs = m_xs.data();
+  const int n = static_cast<int>(m_xs.size());
+  if (m_distinctX) {
+    // Strictly rising x: the segment holding x is the only one whatever the
+    // search starts from, so it may start where the last one ended.
+    int lo = m_hint;
+    if (!(xs[lo] <= x && x < xs[lo + 1])) {
+      if (lo + 2 < n && xs[lo + 1] <= x && x < xs[lo + 2]) {
+        ++lo;
+      } else {
+        lo = static_cast<int>(std::upper_bound(xs, xs + n, x) - xs) - 1;
+      }
+    }
+    m_hint = lo;
+    return xs[lo] == x ? -1 - lo : lo;
+  }
+  int lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (x > xs[mid]) {
+      lo = mid;
+    } else if (x < xs[mid]) {
+      hi = mid;
+    } else {
+      return -1 - mid;  // a key itself, or a NaN key that no search can pass
+    }
+  }
+  return lo;
 }
 
 double CZVKQv2dHermiteInterpolator::Evaluate(double x) {
@@ -214,44 +330,21 @@ double CZVKQv2dHermiteInterpolator::Evaluate(double x) {
   if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
   PrepareForQuery();
 
-  const int n = m_points.Count();
-  const XG_3dPoint& first = m_points[0]->m_position;
-  const XG_3dPoint& last = m_points[n - 1]->m_position;
-  if (x <= first.x) return first.y;
-  if (x >= last.x) return last.y;
+  const int n = static_cast<int>(m_xs.size());
+  if (x <= m_xs[0]) return m_ys[0];
+  if (x >= m_xs[n - 1]) return m_ys[n - 1];
+  const int lo = SegmentOf(x);
+  if (lo < 0) return m_ys[-1 - lo];
+  if (lo >= m_segments.Count()) return m_ys[lo];
 
-  int lo = 0, hi = n - 1;
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    const XG_3dPoint& p = m_points[mid]->m_position;
-    if (x > p.x) {
-      lo = mid;
-    } else if (x < p.x) {
-      hi = mid;
-    } else {
-      return p.y;  // a key itself, or a NaN key that no search can pass
-    }
-  }
-  if (lo >= m_segments.Count()) return m_points[lo]->m_position.y;
+  // Find t with x(t) = x, then y(t).
+  const CZVKQv2dHermiteCurveSegment& segment = m_segments[lo];
+  return CubicValue(segment.m_cubic[1], SegmentParameterAt(segment.m_cubic[0], x));
+}
 
-  // Find t with x(t) = x by bisection, then a linear step between the brackets.
-  const double* cx = m_segments[lo].m_cubic[0];
-  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
-  x = std::max(xa, std::min(x, xb));
-  double tl = 0.0, th = 1.0;
-  for (int round = 0; round < kMaxXSearchRounds && xb - xa > 1e-4; ++round) {
-    const double tm = (tl + th) / 2.0;
-    const double xm = CubicValue(cx, tm);
-    if (x > xm) {
-      tl = tm;
-      xa = xm;
-    } else {
-      th = tm;
-      xb = xm;
-    }
-  }
-  const double t = xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
-  return CubicValue(m_segments[lo].m_cubic[1], t);
+const CZVKQv2dHermiteCurveSegment& CZVKQv2dHermiteInterpolator::Segment(int index) {
+  PrepareForQuery();
+  return m_segments[index];
 }
 
 std::uint32_t CZVKQv2dHermiteInterpolator::DataCRC() const {

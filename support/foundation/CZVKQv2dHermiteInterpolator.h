@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "CZVKQvHermiteCurveSegment.h"
 #include "CZVKQvHermiteInterpolator.h"
@@ -38,6 +39,18 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   // An x inside the domain that no point holds yet, near the x asked for.
   double FreeX(double x, int tries) override;
 
+  // The parameter t in [0, 1] at which a segment's x cubic (coefficients of
+  // t^3, t^2, t and 1) reaches x, x clamped to the segment's ends: halving the
+  // bracket of t until its x range is within 1e-4, then a linear step between
+  // the brackets. Where x(t) is linear in t that step on the first bracket
+  // already gives the root, and the halving is skipped.
+  static double SegmentParameterAt(const double* xCubic, double x);
+  // The same search that always halves, linear x(t) or not.
+  static double BisectedSegmentParameterAt(const double* xCubic, double x);
+
+  // Segment i of the built curve (built first when needed), i in [0, SegmentCount()).
+  const CZVKQv2dHermiteCurveSegment& Segment(int index);
+
   double XMin() const { return m_xMin; }
   double XMax() const { return m_xMax; }
   double YMin() const { return m_yMin; }
@@ -51,12 +64,32 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
  private:
   void LimitTangentsToBounds(const XG_3dPoint& p0, const XG_3dPoint& p1, XG_3dVector& m0,
                              XG_3dVector& m1) const;
+  // Puts the last point, appended after the ordered ones, in its place; false
+  // (nothing moved) when its x is NaN or taken.
+  bool PlaceLastPoint();
+  // The array index of the first point at exactly x, in array order; -1 for none.
+  int IndexOfX(double x) const;
+  // The segment in which x lies strictly inside, or -1 - k for x at point k;
+  // x lies strictly between the first and the last point.
+  int SegmentOf(double x);
 
   CZVKQvHermiteSegmentChain<2> m_segments;
   double m_xMin;
   double m_xMax;
   double m_yMin;
   double m_yMax;
+  // While every x is a number and no two are alike, the points [0, m_ordered)
+  // are known to be in strictly rising order, so that an appended point is put
+  // in its place and a taken x is found by bisection. A NaN or a repeated x
+  // leaves the points to the general sort from then on.
+  bool m_distinctX = true;
+  int m_ordered = 0;
+  // The built curve's points in sorted order, for the search of Evaluate, and
+  // the segment the last search found: a timeline walked tick by tick stays in
+  // it or moves to the next one.
+  std::vector<double> m_xs;
+  std::vector<double> m_ys;
+  int m_hint = 0;
   // Jitter for keys inserted at an x already taken. A source of its own leaves
   // the process-wide rand sequence alone and makes a curve's keys reproducible.
   std::minstd_rand m_jitter;
