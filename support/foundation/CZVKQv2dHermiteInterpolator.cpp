@@ -48,6 +48,14 @@ constexpr double kPaddingPlateauThreshold = 0.1;
 // cannot then keep the x search going for ever.
 constexpr int kMaxXSearchRounds = 64;
 
+// 1 / (xb - xa) of a straight x(t) that the linear step may multiply by: 0
+// where the step must divide (no extent, or none that a double can invert).
+double StraightReciprocal(const double* cx, double xa, double xb) {
+  if (cx[0] != 0.0 || cx[1] != 0.0 || !(xb != xa)) return 0.0;
+  const double reciprocal = 1.0 / (xb - xa);
+  return std::isfinite(reciprocal) && reciprocal != 0.0 ? reciprocal : 0.0;
+}
+
 }  // namespace
 
 CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMax, double yMin,
@@ -260,6 +268,17 @@ void CZVKQv2dHermiteInterpolator::Rebuild() {
     m_xs[i] = m_points[i]->m_position.x;
     m_ys[i] = m_points[i]->m_position.y;
   }
+  m_spans.resize(m_segments.Count());
+  for (int i = 0; i < m_segments.Count(); ++i) {
+    const double* cx = m_segments[i].m_cubic[0];
+    Span& span = m_spans[i];
+    span.xa = CubicValue(cx, 0.0);
+    span.xb = CubicValue(cx, 1.0);
+    span.reciprocal = StraightReciprocal(cx, span.xa, span.xb);
+    span.straight = span.reciprocal != 0.0;
+    std::copy(m_segments[i].m_cubic[1], m_segments[i].m_cubic[1] + 4, span.y);
+  }
+  m_level = PointsAreLevel();
   m_hint = 0;
   m_built = true;
 }
@@ -285,13 +304,26 @@ double CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(const double* cx,
 double CZVKQv2dHermiteInterpolator::SegmentParameterAt(const double* cx, double x) {
   // Evenly spaced keys with full-length tangents make x(t) a straight line:
   // the linear step between the first brackets, t = 0 and t = 1, is its root.
-  if (cx[0] == 0.0 && cx[1] == 0.0) {
-    const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
-    x = std::max(xa, std::min(x, xb));
-    const double tl = 0.0, th = 1.0;
-    return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
-  }
+  const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  const double reciprocal = StraightReciprocal(cx, xa, xb);
+  if (reciprocal != 0.0) return (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
   return BisectedSegmentParameterAt(cx, x);
+}
+
+bool CZVKQv2dHermiteInterpolator::PointsAreLevel() const {
+  if (m_ys.empty()) return false;
+  // A value of -0 could come out as +0 from the cubic; a value that is not a
+  // number, or an x that is not (which makes t none), never compares.
+  const double y = m_ys[0];
+  if (!std::isfinite(y) || (y == 0.0 && std::signbit(y))) return false;
+  for (std::size_t i = 0; i < m_xs.size(); ++i) {
+    if (m_ys[i] != y || !std::isfinite(m_xs[i])) return false;
+  }
+  // With t in [0, 1], ((0 t + 0) t + 0) t + y is y exactly.
+  for (const Span& span : m_spans) {
+    if (span.y[0] != 0.0 || span.y[1] != 0.0 || span.y[2] != 0.0 || span.y[3] != y) return false;
+  }
+  return true;
 }
 
 int CZVKQv2dHermiteInterpolator::SegmentOf(double x) {
@@ -305,7 +337,16 @@ int CZVKQv2dHermiteInterpolator::SegmentOf(double x) {
       if (lo + 2 < n && xs[lo + 1] <= x && x < xs[lo + 2]) {
         ++lo;
       } else {
-        lo = static_cast<int>(std::upper_bound(xs, xs + n, x) - xs) - 1;
+        // The last point at or before x, halving without jumps (the side x
+        // lies on is unpredictable) and fetching both next middles ahead.
+        lo = 0;
+        for (int length = n; length > 1;) {
+          const int half = length / 2;
+          __builtin_prefetch(xs + lo + half / 2);
+          __builtin_prefetch(xs + lo + half + half / 2);
+          lo = xs[lo + half] <= x ? lo + half : lo;
+          length -= half;
+        }
       }
     }
     m_hint = lo;
@@ -329,17 +370,7 @@ double CZVKQv2dHermiteInterpolator::Evaluate(double x) {
   if (m_points.Count() == 0) return 0.0;
   if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
   PrepareForQuery();
-
-  const int n = static_cast<int>(m_xs.size());
-  if (x <= m_xs[0]) return m_ys[0];
-  if (x >= m_xs[n - 1]) return m_ys[n - 1];
-  const int lo = SegmentOf(x);
-  if (lo < 0) return m_ys[-1 - lo];
-  if (lo >= m_segments.Count()) return m_ys[lo];
-
-  // Find t with x(t) = x, then y(t).
-  const CZVKQv2dHermiteCurveSegment& segment = m_segments[lo];
-  return CubicValue(segment.m_cubic[1], SegmentParameterAt(segment.m_cubic[0], x));
+  return BuiltValueAt(x);
 }
 
 const CZVKQv2dHermiteCurveSegment& CZVKQv2dHermiteInterpolator::Segment(int index) {

@@ -4,6 +4,7 @@
 // The keys are kept sorted by x and at distinct x; the curve runs flat from the
 // domain's start to the first key and from the last key to the domain's end.
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -31,6 +32,23 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   bool RequiresDistinctX() const override { return true; }
   // y at x; the end keys' values outside them, 0 without points, NaN for a NaN x.
   double Evaluate(double x) override;
+  // What this class's Evaluate answers (a derived curve's Evaluate may answer
+  // otherwise), inline once the curve is built: for callers that ask a kept
+  // curve at tick after tick.
+  double ValueAt(double x) {
+    if (!m_built || !m_sorted || m_points.Count() == 0 || x != x) {
+      return CZVKQv2dHermiteInterpolator::Evaluate(x);
+    }
+    return BuiltValueAt(x);
+  }
+  // Whether the built curve is one value everywhere (its points' value, at
+  // any x that is a number): every point at that value with flat tangents.
+  // A curve without points is none (it is not built, and answers 0).
+  bool IsLevel() {
+    if (m_points.Count() == 0) return false;
+    PrepareForQuery();
+    return m_level;
+  }
   std::uint32_t DataCRC() const override;
   bool SortPoints() override;
   void Rebuild() override;
@@ -43,7 +61,9 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   // t^3, t^2, t and 1) reaches x, x clamped to the segment's ends: halving the
   // bracket of t until its x range is within 1e-4, then a linear step between
   // the brackets. Where x(t) is linear in t that step on the first bracket
-  // already gives the root, and the halving is skipped.
+  // already gives the root: the halving is skipped, and the step multiplies
+  // by the reciprocal of the segment's x extent (within a unit in the last
+  // place of the division).
   static double SegmentParameterAt(const double* xCubic, double x);
   // The same search that always halves, linear x(t) or not.
   static double BisectedSegmentParameterAt(const double* xCubic, double x);
@@ -72,6 +92,27 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   // The segment in which x lies strictly inside, or -1 - k for x at point k;
   // x lies strictly between the first and the last point.
   int SegmentOf(double x);
+  // Whether the built curve's points and segments are one value everywhere.
+  bool PointsAreLevel() const;
+  // Evaluate's answer for x (a number) on the built curve.
+  double BuiltValueAt(double x) {
+    if (m_level) return m_ys[0];
+    const int n = static_cast<int>(m_xs.size());
+    if (x <= m_xs[0]) return m_ys[0];
+    if (x >= m_xs[n - 1]) return m_ys[n - 1];
+    const int lo = SegmentOf(x);
+    if (lo < 0) return m_ys[-1 - lo];
+    if (lo >= static_cast<int>(m_spans.size())) return m_ys[lo];
+    // Find t with x(t) = x, then y(t).
+    const Span& span = m_spans[lo];
+    double t;
+    if (span.straight) {
+      t = (std::max(span.xa, std::min(x, span.xb)) - span.xa) * span.reciprocal;
+    } else {
+      t = BisectedSegmentParameterAt(m_segments[lo].m_cubic[0], x);
+    }
+    return ZVKQvHermite::CubicValue(span.y, t);
+  }
 
   CZVKQvHermiteSegmentChain<2> m_segments;
   double m_xMin;
@@ -90,6 +131,20 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   std::vector<double> m_xs;
   std::vector<double> m_ys;
   int m_hint = 0;
+  // Per segment what the search for t and the value need, in one cache line:
+  // x at t = 0 and t = 1, whether x(t) is a straight line between different
+  // x, then 1 / (xb - xa), and the y cubic.
+  struct alignas(64) Span {
+    double xa;
+    double xb;
+    double reciprocal;
+    double y[4];
+    bool straight;
+  };
+  std::vector<Span> m_spans;
+  // A curve through points of one value with flat tangents (a weighting that
+  // every key shares) is that value everywhere: every y cubic is 0, 0, 0, y.
+  bool m_level = false;
   // Jitter for keys inserted at an x already taken. A source of its own leaves
   // the process-wide rand sequence alone and makes a curve's keys reproducible.
   std::minstd_rand m_jitter;

@@ -84,11 +84,16 @@ XG_3dVector ReadVector(const CMarloKeyframeParameterTweeningUtility& tweening, c
   return XG_3dVector(xyz[0], xyz[1], xyz[2]);
 }
 
+std::uint64_t g_defaultKindReads = 0;
+
 // A side without a kind of its own follows the user's choice as it stands now,
 // so it is read at every call rather than remembered.
 int ReadKind(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key) {
   const CZVKVariant& value = tweening.GetSetting(key);
-  if (value.IsNull()) return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType();
+  if (value.IsNull()) {
+    ++g_defaultKindReads;
+    return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType();
+  }
   return TweenTypeFromName(value.AsString().AsWide());
 }
 
@@ -736,6 +741,8 @@ void PathTangentGeneratorsFromTweening(
   }
   MakeSides(travelIn, travelOut, matchTravel, travelIn.tangent, travelIncoming, travelOutgoing);
 }
+
+std::uint64_t DefaultTangentKindReads() { return g_defaultKindReads; }
 
 void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator** incoming,
                                    IZVKQvHermiteTangentGenerator** outgoing) {

@@ -5,6 +5,8 @@
 // written at every call; and the tangent generators of the curves made from
 // them.
 
+#include <cstdint>
+
 #include "CMarloSdkBase.h"
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameterTweening.h"
@@ -155,6 +157,10 @@ void PathTangentGeneratorsFromTweening(
     const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
     IZVKQvHermiteTangentGenerator** pathIncoming, IZVKQvHermiteTangentGenerator** pathOutgoing,
     IZVKQvHermiteTangentGenerator** travelIncoming, IZVKQvHermiteTangentGenerator** travelOutgoing);
+// How many tangent kinds were read so far from the application setting, for
+// want of a stored kind: what was built from settings also hangs on that
+// setting when reading them raised the count.
+std::uint64_t DefaultTangentKindReads();
 // Cardinal generators of tension 0, for callers without settings.
 void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator** incoming,
                                    IZVKQvHermiteTangentGenerator** outgoing);

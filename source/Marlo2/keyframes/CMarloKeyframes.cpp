@@ -3,6 +3,7 @@
 #include "ZVKNumbers.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframesTweening.h"
 
 using namespace MarloStoredNames;
 
@@ -57,7 +58,26 @@ CZVK_XMLNode* CMarloKeyframes::FindChildNode(const CQvVukVariant& key, int) {
   bool isInteger = false;
   const int wanted = key.AsInteger(&isInteger);
   if (!isInteger) return nullptr;
-  auto children = FirstChildNode(0);
+  CZVK_XMLNode* keyframes = ChildNode(0);
+  if (keyframes == nullptr) return nullptr;
+  const std::uint64_t generation = keyframes->Generation();
+  if (m_tickIndex.node == keyframes && m_tickIndex.generation == generation) {
+    if (!m_tickIndex.built) {
+      auto children = keyframes->GetChildIterator();
+      while (CZVK_XMLNode* element = children.GetNextChild()) {
+        int tick = 0;
+        if (StoredTick(*element, tick)) m_tickIndex.elements.emplace(tick, element);
+      }
+      m_tickIndex.built = true;
+    }
+    const auto found = m_tickIndex.elements.find(wanted);
+    return found != m_tickIndex.elements.end() ? found->second : nullptr;
+  }
+  m_tickIndex.node = keyframes;
+  m_tickIndex.generation = generation;
+  m_tickIndex.built = false;
+  m_tickIndex.elements.clear();
+  auto children = keyframes->GetChildIterator();
   while (CZVK_XMLNode* element = children.GetNextChild()) {
     int tick = 0;
     if (StoredTick(*element, tick) && tick == wanted) return element;
