@@ -220,6 +220,8 @@ CQvVukVariant::Types RegisteredValueType(const GUID& id) {
 
 int DefaultTangentKind() { return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType(); }
 
+std::uint64_t g_compilations = 0;
+
 // Properties a list keeps compiled curves for; the least recently asked goes
 // first beyond that.
 constexpr std::size_t kKeptProperties = 64;
@@ -232,6 +234,7 @@ CMarloCompiledTween::~CMarloCompiledTween() = default;
 
 std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframes& list,
                                                                   const GUID& propertyId) {
+  ++g_compilations;
   std::unique_ptr<CMarloCompiledTween> tween(new CMarloCompiledTween);
   XG_SimpleArray<IMarloKeyframe*> keyframes;
   list.KeyframeList(propertyId, keyframes, true);
@@ -373,6 +376,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
   if (tween->m_path != nullptr) tween->m_path->Build();
   return tween;
 }
+
+std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
 
 bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighting) {
   if (m_keyCount < 2) {

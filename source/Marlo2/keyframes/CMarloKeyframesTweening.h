@@ -34,6 +34,8 @@ class CMarloCompiledTween {
   // The value and weighting at the tick; false (neither touched) where the
   // list has no value for the property there.
   bool Answer(double tick, CQvVukVariant& value, double& weighting);
+  // How many tweens were compiled in this process so far.
+  static std::uint64_t Compilations();
   // Times are tweened through local dates, which hang on the time zone of the
   // moment: their curves serve one request only.
   bool Keepable() const { return m_kind != Kind::Time; }
