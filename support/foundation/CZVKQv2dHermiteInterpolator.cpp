@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "XG_CRC.h"
 
@@ -63,45 +65,69 @@ CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMa
     : m_xMin(xMin), m_xMax(xMax), m_yMin(yMin), m_yMax(yMax) {}
 
 bool CZVKQv2dHermiteInterpolator::SortPoints() {
-  const int n = m_points.Count();
   if (m_distinctX) {
-    // Points come one at a time, each inserted after a sort, so at most the
-    // last one is out of place; keys mostly arrive in order, and then it is not.
-    int i = m_ordered;
-    while (i < n && !std::isnan(m_points[i]->m_position.x) &&
-           (i == 0 || m_points[i - 1]->m_position.x < m_points[i]->m_position.x)) {
-      ++i;
-    }
-    if (i < n && i == n - 1 && PlaceLastPoint()) i = n;
-    if (i == n) {
-      m_ordered = n;
-      m_sorted = true;
-      return true;
-    }
-    // Equal or NaN x: the general sort decides their order from now on.
-    m_distinctX = false;
-    m_ordered = 0;
+    OrderPoints(m_points.Count());
+    m_sorted = true;
+    return true;
   }
   bool inOrder = true;
-  for (int i = 1; i < n && inOrder; ++i) {
+  for (int i = 1; i < m_points.Count() && inOrder; ++i) {
     inOrder = CompareByX(&m_points[i - 1], &m_points[i]) <= 0;
   }
   m_sorted = inOrder || m_points.QuickSort(CompareByX);
   return m_sorted;
 }
 
-bool CZVKQv2dHermiteInterpolator::PlaceLastPoint() {
-  const int n = m_points.Count();
+void CZVKQv2dHermiteInterpolator::JoinOrderedPoints(int count) {
+  const CZVKQvHermitePoint* const* points = m_points.Array();
+  while (m_ordered < count && (m_ordered == 0 || points[m_ordered - 1]->m_position.x <
+                                                     points[m_ordered]->m_position.x)) {
+    ++m_ordered;
+  }
+}
+
+void CZVKQv2dHermiteInterpolator::OrderPoints(int count) {
+  // Keys mostly arrive in order: they join the ordered ones as they stand.
+  JoinOrderedPoints(count);
+  if (m_ordered >= count) return;
   CZVKQvHermitePoint** points = m_points.Array();
-  const double x = points[n - 1]->m_position.x;
-  if (std::isnan(x)) return false;
-  // The points before it rise strictly, so this is the order any sort gives.
-  CZVKQvHermitePoint** place = std::upper_bound(
-      points, points + n - 1, x,
-      [](double value, const CZVKQvHermitePoint* p) { return value < p->m_position.x; });
-  if (place != points && (*(place - 1))->m_position.x == x) return false;
-  std::rotate(place, points + n - 1, points + n);
-  return true;
+  // The rest sorted and merged in: no two x are alike, so this is the order
+  // any sort gives.
+  const auto byX = [](const CZVKQvHermitePoint* a, const CZVKQvHermitePoint* b) {
+    return a->m_position.x < b->m_position.x;
+  };
+  std::sort(points + m_ordered, points + count, byX);
+  std::inplace_merge(points, points + m_ordered, points + count, byX);
+  m_ordered = count;
+  if (m_pendingX.bucket_count() > 64) {
+    std::unordered_set<double>().swap(m_pendingX);
+  } else {
+    m_pendingX.clear();
+  }
+  m_pendingEntered = m_ordered;
+}
+
+bool CZVKQv2dHermiteInterpolator::IsTaken(double x) {
+  if (!m_distinctX) return IndexOfX(x) >= 0;
+  const CZVKQvHermitePoint* const* points = m_points.Array();
+  const CZVKQvHermitePoint* const* found = std::lower_bound(
+      points, points + m_ordered, x,
+      [](const CZVKQvHermitePoint* p, double value) { return p->m_position.x < value; });
+  if (found != points + m_ordered && (*found)->m_position.x == x) return true;
+  // The points not in order yet: in turn while they are few, by hash after.
+  const int n = m_points.Count();
+  constexpr int kFewPending = 8;
+  if (n - m_ordered <= kFewPending) {
+    for (int i = m_ordered; i < n; ++i) {
+      if (points[i]->m_position.x == x) return true;
+    }
+    return false;
+  }
+  for (int i = std::max(m_pendingEntered, m_ordered); i < n; ++i) {
+    m_pendingX.insert(points[i]->m_position.x);
+  }
+  m_pendingEntered = n;
+  return m_pendingX.count(x) != 0;
 }
 
 int CZVKQv2dHermiteInterpolator::IndexOfX(double x) const {
@@ -122,6 +148,44 @@ int CZVKQv2dHermiteInterpolator::IndexOfX(double x) const {
     if (m_points[i]->m_position.x == x) return i;
   }
   return -1;
+}
+
+double CZVKQv2dHermiteInterpolator::DistinctX(double x) {
+  if (!m_distinctX) return CZVKQvHermiteInterpolator::DistinctX(x);
+  // The points count as sorted here; they are put in order when a query or
+  // the fingerprint looks at their order. Those that came in order join the
+  // ordered ones at once.
+  JoinOrderedPoints(m_points.Count());
+  m_inserting = true;
+  x = FreeX(x, 0);
+  m_inserting = false;
+  if (std::isnan(x) || IsTaken(x)) {
+    // A NaN or a taken x: the general sort orders the points from now on,
+    // starting from the order they have now.
+    SortPoints();
+    m_distinctX = false;
+  }
+  return x;
+}
+
+std::uint32_t CZVKQv2dHermiteInterpolator::DataCRC() const {
+  std::uint32_t crc;
+  const int n = m_points.Count();
+  if (!m_distinctX || m_sorted || n - m_ordered <= 1) {
+    crc = CZVKQvHermiteInterpolator::DataCRC();
+  } else {
+    // In the order the points have: all but the last inserted sorted, then
+    // the last.
+    std::vector<const CZVKQvHermitePoint*> order(m_points.Array(), m_points.Array() + n);
+    std::sort(order.begin(), order.end() - 1,
+              [](const CZVKQvHermitePoint* a, const CZVKQvHermitePoint* b) {
+                return a->m_position.x < b->m_position.x;
+              });
+    crc = 0x354B1150u;
+    for (const CZVKQvHermitePoint* point : order) crc = PointCRC(crc, *point);
+  }
+  for (double bound : {m_xMin, m_xMax, m_yMin, m_yMax}) crc = XG_CRC32(crc, sizeof bound, &bound);
+  return crc;
 }
 
 XG_3dPoint CZVKQv2dHermiteInterpolator::StartPoint() {
@@ -147,12 +211,15 @@ double CZVKQv2dHermiteInterpolator::FreeX(double x, int tries) {
   for (;; ++tries) {
     if (x < m_xMin) x = m_xMin;
     if (x > m_xMax) x = m_xMax;
-    const int taken = IndexOfX(x);
-    if (taken < 0) return x;
+    if (!IsTaken(x)) return x;
     if (tries < 1000) {
       x += (draw(m_jitter) / 32767.0 - 0.5) * 1e-6;
       continue;
     }
+    // The neighbours of the taken point in the order the points have: sorted
+    // when an insertion asks, else all but the last inserted.
+    if (m_distinctX) OrderPoints(m_inserting || m_sorted ? m_points.Count() : m_points.Count() - 1);
+    const int taken = IndexOfX(x);
     if (taken > 0) return (m_points[taken - 1]->m_position.x + m_points[taken]->m_position.x) / 2.0;
     if (m_points.Count() == 1) return (m_xMin + m_xMax) / 2.0;
     return (m_points[0]->m_position.x + m_points[1]->m_position.x) / 2.0;
@@ -376,12 +443,6 @@ double CZVKQv2dHermiteInterpolator::Evaluate(double x) {
 const CZVKQv2dHermiteCurveSegment& CZVKQv2dHermiteInterpolator::Segment(int index) {
   PrepareForQuery();
   return m_segments[index];
-}
-
-std::uint32_t CZVKQv2dHermiteInterpolator::DataCRC() const {
-  std::uint32_t crc = CZVKQvHermiteInterpolator::DataCRC();
-  for (double bound : {m_xMin, m_xMax, m_yMin, m_yMax}) crc = XG_CRC32(crc, sizeof bound, &bound);
-  return crc;
 }
 
 XG_3dPoint CZVKQv2dHermiteInterpolator::PointAt(double u) {

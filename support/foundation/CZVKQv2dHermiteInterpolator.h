@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "CZVKQvHermiteCurveSegment.h"
@@ -84,9 +85,14 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
  private:
   void LimitTangentsToBounds(const XG_3dPoint& p0, const XG_3dPoint& p1, XG_3dVector& m0,
                              XG_3dVector& m1) const;
-  // Puts the last point, appended after the ordered ones, in its place; false
-  // (nothing moved) when its x is NaN or taken.
-  bool PlaceLastPoint();
+  double DistinctX(double x) override;
+  // Counts the points after the ordered ones that continue their order as
+  // ordered, up to count.
+  void JoinOrderedPoints(int count);
+  // Puts the points [0, count) in order (count at least the ordered ones).
+  void OrderPoints(int count);
+  // Whether a point lies at exactly x.
+  bool IsTaken(double x);
   // The array index of the first point at exactly x, in array order; -1 for none.
   int IndexOfX(double x) const;
   // The segment in which x lies strictly inside, or -1 - k for x at point k;
@@ -120,11 +126,18 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   double m_yMin;
   double m_yMax;
   // While every x is a number and no two are alike, the points [0, m_ordered)
-  // are known to be in strictly rising order, so that an appended point is put
-  // in its place and a taken x is found by bisection. A NaN or a repeated x
-  // leaves the points to the general sort from then on.
+  // are in strictly rising order and the rest, inserted since, are put in
+  // order only when a query or the fingerprint looks at the order: a taken x
+  // is found by bisection and, among many points not in order yet, by hash.
+  // As every insertion sorts first, the order the points have is all of them
+  // sorted after a query, else all but the last inserted sorted, then the
+  // last. A NaN or a repeated x leaves the points to the general sort from
+  // then on.
   bool m_distinctX = true;
   int m_ordered = 0;
+  std::unordered_set<double> m_pendingX;
+  int m_pendingEntered = 0;  // the points below this index are in m_pendingX or ordered
+  bool m_inserting = false;  // FreeX runs for an insertion
   // The built curve's points in sorted order, for the search of Evaluate, and
   // the segment the last search found: a timeline walked tick by tick stays in
   // it or moves to the next one.

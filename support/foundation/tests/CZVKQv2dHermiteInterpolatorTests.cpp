@@ -500,6 +500,97 @@ TEST(CZVKQv2dHermiteInterpolator, KeysInsertedInAnyOrderKeepTheSortedOrder) {
   }
 }
 
+// The insertion as written out step by step: sort, then move x off a taken
+// x by the same jitter, then append; positions in the order the points have.
+class InsertionModel {
+ public:
+  InsertionModel(double xMin, double xMax) : m_xMin(xMin), m_xMax(xMax) {}
+  double Insert(double x) {
+    std::sort(m_xs.begin(), m_xs.end());
+    std::uniform_int_distribution<int> draw(0, 32767);
+    for (int tries = 0;; ++tries) {
+      x = std::clamp(x, m_xMin, m_xMax);
+      const auto taken = std::find(m_xs.begin(), m_xs.end(), x);
+      if (taken == m_xs.end()) break;
+      if (tries < 1000) {
+        x += (draw(m_jitter) / 32767.0 - 0.5) * 1e-6;
+        continue;
+      }
+      const std::size_t d = static_cast<std::size_t>(taken - m_xs.begin());
+      if (d > 0) {
+        x = (m_xs[d - 1] + m_xs[d]) / 2.0;
+      } else if (m_xs.size() == 1) {
+        x = (m_xMin + m_xMax) / 2.0;
+      } else {
+        x = (m_xs[0] + m_xs[1]) / 2.0;
+      }
+      break;
+    }
+    m_xs.push_back(x);
+    m_byId.push_back(x);
+    return x;
+  }
+  // In the order the points have, and in the order they were inserted.
+  const std::vector<double>& Xs() const { return m_xs; }
+  const std::vector<double>& XsById() const { return m_byId; }
+
+ private:
+  double m_xMin, m_xMax;
+  std::vector<double> m_xs;
+  std::vector<double> m_byId;
+  std::minstd_rand m_jitter;
+};
+
+// Keys in random order, many at x already taken, some in a domain too narrow
+// to hold them: each key ends at the x the step-by-step insertion gives it,
+// the fingerprint follows the order that insertion leaves, and queries
+// between insertions change neither.
+TEST(CZVKQv2dHermiteInterpolator, InsertionMovesKeysAsSortingFirstWould) {
+  std::mt19937 random(19);
+  const struct {
+    double xMin, xMax, spread;
+  } domains[] = {
+      {0.0, 100.0, 100.0}, {0.0, 100.0, 10.0}, {5.0, 5.0 + 4e-6, 1e-6}, {5.0, 5.0 + 1e-13, 0.0}};
+  for (const auto& domain : domains) {
+    for (int round = 0; round < 6; ++round) {
+      FunctionCurve f(domain.xMin, domain.xMax);
+      InsertionModel model(domain.xMin, domain.xMax);
+      // Keys at the domain's ends, so that a query pads nothing.
+      for (double end : {domain.xMax, domain.xMin}) {
+        model.Insert(end);
+        f.Key(end, f.curve.PointCount(), Linear(), Linear());
+      }
+      const int keys = 40 + static_cast<int>(random() % 120);
+      for (int id = 2; id < keys; ++id) {
+        const double wanted =
+            domain.xMin +
+            std::floor(std::uniform_real_distribution<double>(0.0, domain.spread)(random) * 4.0) /
+                4.0;
+        const double expected = model.Insert(wanted);
+        ASSERT_EQ(id, f.Key(wanted, id, Linear(), Linear()));
+        ASSERT_EQ(expected, f.curve.PointPosition(id).x) << id;
+        std::vector<double> distinct = model.Xs();
+        std::sort(distinct.begin(), distinct.end());
+        const bool repeated =
+            std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end();
+        // Points at one x stand in no defined order among themselves.
+        if (random() % 7 == 0 && !repeated) {
+          // The order the model's points have, added in that order.
+          std::vector<double> order = model.Xs();
+          std::sort(order.begin(), order.end() - 1);
+          FunctionCurve again(domain.xMin, domain.xMax);
+          for (double x : order) {
+            const auto where = std::find(model.XsById().begin(), model.XsById().end(), x);
+            again.Key(x, static_cast<double>(where - model.XsById().begin()), Linear(), Linear());
+          }
+          EXPECT_EQ(again.curve.DataCRC(), f.curve.DataCRC()) << id;
+        }
+        if (random() % 11 == 0) f.curve.Evaluate(domain.xMin);
+      }
+    }
+  }
+}
+
 // Keys inserted at an x already taken move off it and leave the order to the
 // general sort from then on; the curve still finds every key where it ended.
 TEST(CZVKQv2dHermiteInterpolator, RepeatedKeysStillSort) {
