@@ -354,16 +354,32 @@ double CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(const double* cx,
   double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
   x = std::max(xa, std::min(x, xb));
   double tl = 0.0, th = 1.0;
-  for (int round = 0; round < kMaxXSearchRounds && xb - xa > 1e-4; ++round) {
+  // Each halving waits for x at its middle. Two are taken per turn: x at the
+  // middle and at both middles the next halving may need, computed side by
+  // side, then the halvings select. Same middles, same values, same answer as
+  // one halving at a time; selects rather than jumps, since which half holds
+  // x is a coin toss to the processor.
+  int round = 0;
+  while (round < kMaxXSearchRounds && xb - xa > 1e-4) {
     const double tm = (tl + th) / 2.0;
+    const double below = (tl + tm) / 2.0, beyond = (tm + th) / 2.0;
     const double xm = CubicValue(cx, tm);
-    // Selects rather than jumps: which half holds x is a coin toss to the
-    // processor.
-    const bool above = x > xm;
+    const double xBelow = CubicValue(cx, below), xBeyond = CubicValue(cx, beyond);
+    bool above = x > xm;
     tl = above ? tm : tl;
     xa = above ? xm : xa;
     th = above ? th : tm;
     xb = above ? xb : xm;
+    if (!(++round < kMaxXSearchRounds && xb - xa > 1e-4)) break;
+    // The next middle is (tl + th) / 2 of the half just taken.
+    const double tn = above ? beyond : below;
+    const double xn = above ? xBeyond : xBelow;
+    above = x > xn;
+    tl = above ? tn : tl;
+    xa = above ? xn : xa;
+    th = above ? th : tn;
+    xb = above ? xb : xn;
+    ++round;
   }
   return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
 }

@@ -381,6 +381,27 @@ std::unique_ptr<CZVKQv2dHermiteInterpolator> RandomCurve(std::mt19937& random,
   return curve;
 }
 
+// The search for t as written out: halve the bracket of t one step at a time
+// until its x range is within 1e-4 (at most 64 times, where a huge tick range
+// runs out of digits), then step linearly between the brackets.
+double HalvingSearch(const double* cx, double x) {
+  double xa = ZVKQvHermite::CubicValue(cx, 0.0), xb = ZVKQvHermite::CubicValue(cx, 1.0);
+  x = std::max(xa, std::min(x, xb));
+  double tl = 0.0, th = 1.0;
+  for (int round = 0; round < 64 && xb - xa > 1e-4; ++round) {
+    const double tm = (tl + th) / 2.0;
+    const double xm = ZVKQvHermite::CubicValue(cx, tm);
+    if (x > xm) {
+      tl = tm;
+      xa = xm;
+    } else {
+      th = tm;
+      xb = xm;
+    }
+  }
+  return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+}
+
 // The search for t keeps its answer when it skips the halving on a straight
 // x(t): on thousands of random curves of every tangent kind, each built
 // segment answers y within 1e-12 of the halving search at random x, and
@@ -404,8 +425,9 @@ TEST(CZVKQv2dHermiteInterpolator, SearchForTKeepsTheHalvingSearchsAnswer) {
       const double x1 = ZVKQvHermite::CubicValue(segment.m_cubic[0], 1.0);
       const double x = x0 + (x1 - x0) * unit(random);
       const double fast = CZVKQv2dHermiteInterpolator::SegmentParameterAt(segment.m_cubic[0], x);
-      const double halving =
-          CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(segment.m_cubic[0], x);
+      const double halving = HalvingSearch(segment.m_cubic[0], x);
+      EXPECT_EQ(halving,
+                CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(segment.m_cubic[0], x));
       const double y = ZVKQvHermite::CubicValue(segment.m_cubic[1], fast);
       const double expected = ZVKQvHermite::CubicValue(segment.m_cubic[1], halving);
       if (segment.m_cubic[0][0] == 0.0 && segment.m_cubic[0][1] == 0.0) {
@@ -425,6 +447,18 @@ TEST(CZVKQv2dHermiteInterpolator, SearchForTKeepsTheHalvingSearchsAnswer) {
   // Both searches had their share.
   EXPECT_GT(straight, 2000);
   EXPECT_GT(curved, 5000);
+
+  // Spans so wide that the halving stops at its last round, an odd or an
+  // even one, before x is within 1e-4.
+  for (double width : {1e15, 3e16, 1e18, 7e19, 1e22}) {
+    const double cx[4] = {-0.5 * width, 0.75 * width, 0.75 * width, 3.0};
+    for (double f = 0.01; f < 1.0; f += 0.0731) {
+      const double x = 3.0 + f * width;
+      EXPECT_EQ(HalvingSearch(cx, x),
+                CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(cx, x))
+          << width << " " << f;
+    }
+  }
 }
 
 // Where x(t) is a straight line the linear step is its root: x(t) gives x back.
