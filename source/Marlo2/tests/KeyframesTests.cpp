@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -97,6 +98,39 @@ TEST_F(KeyframesTest, RecordsFollowTheDocumentOrderOfTheChildrenWithATick) {
   EXPECT_EQ(2, List().Keyframe(2)->Tick());
   EXPECT_EQ(nullptr, List().Keyframe(0));
   EXPECT_EQ(0, Binding().Notices());
+}
+
+// Long lists find keyframes through indexes of records and elements by tick:
+// the first element of a tick in document order is the keyframe's, whether it
+// is looked up alone or among many, before and after the tree changes.
+TEST_F(KeyframesTest, LongListsFindTheFirstElementOfATick) {
+  const GUID kValue = {0x3333CCCC, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x03}};
+  auto parameter = [](int value) {
+    return L"<parameter type=\"uuid:{3333CCCC-0000-0000-0000-000000000003}\" value=\"double:" +
+           std::to_wstring(value) + L"\"/>";
+  };
+  std::wstring xml = L"<animation><keyframes>";
+  for (int tick = 0; tick < 40; ++tick) {
+    // Tick 7 twice, and one tick stored as a double.
+    const std::wstring stored = tick == 30 ? L"double:30.0" : std::to_wstring(tick);
+    xml += L"<keyframe tick=\"" + stored + L"\">" + parameter(tick) + L"</keyframe>";
+    if (tick == 7) xml += L"<keyframe tick=\"7\">" + parameter(107) + L"</keyframe>";
+  }
+  xml += L"</keyframes></animation>";
+  Load(xml.c_str());
+  ASSERT_EQ(41, List().KeyframeCount(kNil));
+  XG_SimpleArray<IMarloKeyframe*> all;
+  EXPECT_EQ(41, List().KeyframeList(kValue, all, true));
+  for (int tick = 0; tick < 40; ++tick) {
+    EXPECT_EQ(CQvVukVariant(static_cast<double>(tick)), ValueAt(List(), tick, kValue)) << tick;
+  }
+  // An edit, then the second element of tick 7 once the first is gone.
+  List().Keyframe(12)->Parameter(kValue)->SetValue(CQvVukVariant(-12.0));
+  EXPECT_EQ(CQvVukVariant(-12.0), ValueAt(List(), 12, kValue));
+  EXPECT_TRUE(List().DeleteKeyframe(7));
+  EXPECT_EQ(CQvVukVariant(107.0), ValueAt(List(), 7, kValue));
+  EXPECT_EQ(CQvVukVariant(30.0), ValueAt(List(), 30, kValue));
+  EXPECT_EQ(CQvVukVariant(), ValueAt(List(), 40, kValue));
 }
 
 // After the tree under the list changed, ReadAgain makes the records those
