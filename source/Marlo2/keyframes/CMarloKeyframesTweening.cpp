@@ -51,6 +51,10 @@ constexpr double kListCoincidenceTolerance = 1e-7;
 struct TweenKey {
   double tick;
   CMarloKeyframeParameter* parameter;
+  // The stored "value" (the XML stays as it is while curves are compiled)
+  // and the weighting, read once.
+  const CZVKVariant* value;
+  double weighting;
 };
 
 double KeyWeighting(const CMarloKeyframeParameter& parameter) {
@@ -159,7 +163,7 @@ bool BuildTimeCurves(const std::vector<TweenKey>& keys, double first, double las
   for (const TweenKey& key : keys) {
     std::tm local{};
     std::int64_t midnight = 0, clock = 0;
-    if (!LocalDateAndTime(key.parameter->RawProperty(kValue).AsTime(), local) ||
+    if (!LocalDateAndTime(key.value->AsTime(), local) ||
         !MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0, midnight) ||
         !MakeLocalTime(1980, 1, 1, local.tm_hour, local.tm_min, local.tm_sec, clock)) {
       return false;
@@ -245,7 +249,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
   keys.reserve(keyframes.Count());
   for (int i = 0; i < keyframes.Count(); ++i) {
     if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId)) {
-      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter});
+      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter,
+                      &parameter->RawProperty(kValue), KeyWeighting(*parameter)});
     }
   }
   tween->m_ticks.reserve(keys.size());
@@ -253,8 +258,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
   tween->m_weightings.reserve(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     tween->m_ticks.push_back(keys[i].tick);
-    ConvertZvkVariantToVukVariant(keys[i].parameter->RawProperty(kValue), tween->m_stored[i]);
-    tween->m_weightings.push_back(KeyWeighting(*keys[i].parameter));
+    ConvertZvkVariantToVukVariant(*keys[i].value, tween->m_stored[i]);
+    tween->m_weightings.push_back(keys[i].weighting);
   }
   if (keyframes.Count() == 1) return tween;
 
@@ -270,7 +275,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
       tween->m_kind = Kind::Steps;
       tween->m_tweened = true;
       for (const TweenKey& key : keys) {
-        const CZVKVariant& stored = key.parameter->RawProperty(kValue);
+        const CZVKVariant& stored = *key.value;
         tween->m_stepValues.push_back(type == CQvVukVariant::vtBool
                                           ? CQvVukVariant(stored.AsBool())
                                           : CQvVukVariant(stored.AsUuid()));
@@ -283,8 +288,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
       auto curve = UnboundedCurve(first, last);
       for (const TweenKey& key : keys) {
         if (const auto* settings = NumberSettings(*key.parameter)) {
-          AddNumberPoint(*curve, key.tick, key.parameter->RawProperty(kValue).AsDouble(),
-                         *settings);
+          AddNumberPoint(*curve, key.tick, key.value->AsDouble(), *settings);
         }
       }
       tween->m_curves[0] = std::move(curve);
@@ -305,7 +309,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
                                                tween->m_curves[2].get()};
         for (const TweenKey& key : keys) {
           double r = 0.0, theta = 0.0, phi = 0.0;
-          const double* point = key.parameter->RawProperty(kValue).As3dPoint();
+          const double* point = key.value->As3dPoint();
           CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
           const double coordinates[] = {r, theta, phi};
           const auto* settings = dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(
@@ -328,7 +332,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
             std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
         for (const TweenKey& key : keys) {
           if (const auto* settings = PathSettings(*key.parameter)) {
-            const double* point = key.parameter->RawProperty(kValue).As3dPoint();
+            const double* point = key.value->As3dPoint();
             AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
           }
         }
@@ -344,7 +348,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
       auto alpha = UnboundedCurve(first, last);
       for (const TweenKey& key : keys) {
         if (const auto* settings = PathSettings(*key.parameter)) {
-          const double* rgba = key.parameter->RawProperty(kValue).As4dPoint();
+          const double* rgba = key.value->As4dPoint();
           AddPathKey(*tween->m_path, key.tick, rgba[0], rgba[1], rgba[2], *settings);
           AddLinearPoint(*alpha, key.tick, rgba[3]);
         }
@@ -365,7 +369,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
   // to key and stays level beyond the first and the last.
   tween->m_weighting = UnboundedCurve(first, last);
   for (const TweenKey& key : keys) {
-    AddLinearPoint(*tween->m_weighting, key.tick, KeyWeighting(*key.parameter));
+    AddLinearPoint(*tween->m_weighting, key.tick, key.weighting);
   }
   // Built here rather than by the first request, so that a kept tween is
   // only read from then on.
