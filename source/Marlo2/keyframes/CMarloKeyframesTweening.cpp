@@ -89,28 +89,17 @@ void AddLinearPoint(CZVKQvHermiteInterpolator& curve, double tick, double y) {
 // ease and plateau flag.
 void AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
                     const IMarloKeyframeParameterRealNumberTweening& settings) {
-  IZVKQvHermiteTangentGenerator* incoming = nullptr;
-  IZVKQvHermiteTangentGenerator* outgoing = nullptr;
-  TangentGeneratorsFromTweening(settings, &incoming, &outgoing);
-  const double easeIn = settings.EaseIn();
-  const double easeOut = settings.MatchEaseInOut() ? easeIn : settings.EaseOut();
-  curve.AddPoint(tick, y, incoming, outgoing, easeIn, easeOut, settings.AutoThreshold(),
+  const NumberKeyTweening key = NumberKeyTweeningOf(settings);
+  curve.AddPoint(tick, y, key.incoming, key.outgoing, key.easeIn, key.easeOut, key.plateau,
                  kValuePlateauThreshold);
 }
 
 // A key of a list tweened along a path.
 void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double z,
                 const IMarloKeyframeParameter3DPointTweening& settings) {
-  IZVKQvHermiteTangentGenerator* pathIncoming = nullptr;
-  IZVKQvHermiteTangentGenerator* pathOutgoing = nullptr;
-  IZVKQvHermiteTangentGenerator* travelIncoming = nullptr;
-  IZVKQvHermiteTangentGenerator* travelOutgoing = nullptr;
-  PathTangentGeneratorsFromTweening(settings, &pathIncoming, &pathOutgoing, &travelIncoming,
-                                    &travelOutgoing);
-  const double easeIn = settings.TravelEaseIn();
-  const double easeOut = settings.MatchTravelEaseInOut() ? easeIn : settings.TravelEaseOut();
-  list.AddKey(tick, x, y, z, travelIncoming, travelOutgoing, pathIncoming, pathOutgoing, easeIn,
-              easeOut, settings.AutoThreshold());
+  const PathKeyTweening key = PathKeyTweeningOf(settings);
+  list.AddKey(tick, x, y, z, key.travelIncoming, key.travelOutgoing, key.pathIncoming,
+              key.pathOutgoing, key.easeIn, key.easeOut, key.plateau);
 }
 
 const IMarloKeyframeParameterRealNumberTweening* NumberSettings(CMarloKeyframeParameter& p) {
