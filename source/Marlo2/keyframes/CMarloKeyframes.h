@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "CMarloSdkBase.h"
 #include "IMarloKeyframes.h"
@@ -64,15 +65,26 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
 
   // The first "keyframe" element of each tick under "keyframes", good while
   // that element (reached afresh) shows the generation it was read at. The
-  // first lookup at a generation walks the elements; a second one indexes
-  // them, so that a run of lookups costs one walk and single lookups between
-  // edits cost no more than they did.
+  // first lookup in an element walks it as before; later ones index it, and
+  // the index follows later generations by walking the elements without
+  // reading them: an element at the same place showing the generation it had
+  // keeps the tick read then. A run of lookups so costs one walk, and a
+  // lookup after an edit a walk over unchanged elements.
   struct TickIndex {
+    struct Element {
+      CZVK_XMLNode* element;  // compared with the element found there first
+      std::uint64_t generation;
+      bool hasTick;
+      int tick;
+    };
     const CZVK_XMLNode* node = nullptr;  // compared, never read through
     std::uint64_t generation = 0;
     bool built = false;
+    std::vector<Element> order;  // the children in document order
     std::unordered_map<int, CZVK_XMLNode*> elements;
   };
+  // Brings the index up to the children of "keyframes" as they are now.
+  void RefreshTickIndex(CZVK_XMLNode& keyframes);
   TickIndex m_tickIndex;
   // The curves of the properties asked for, made on the first request.
   std::unique_ptr<CMarloTweenCache> m_tweenCache;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,88 @@ TEST_F(KeyframesTest, LongListsFindTheFirstElementOfATick) {
   EXPECT_EQ(CQvVukVariant(107.0), ValueAt(List(), 7, kValue));
   EXPECT_EQ(CQvVukVariant(30.0), ValueAt(List(), 30, kValue));
   EXPECT_EQ(CQvVukVariant(), ValueAt(List(), 40, kValue));
+}
+
+// The element of a tick follows every change of the tree made past the
+// handles: elements added at the end or in the middle, deleted, given another
+// tick or none, or changed below; asked once or many times in between.
+TEST_F(KeyframesTest, ElementLookupFollowsEveryChangeOfTheTree) {
+  std::mt19937 random(23);
+  CZVK_XMLNode* keyframes = Binding().Node(L"keyframes");
+  ASSERT_NE(nullptr, keyframes);
+  auto element = [](int tick) {
+    auto* made = new CZVK_XMLNode(CZVKString(L"keyframe"));
+    made->AddProperty(CZVK_XMLProperty(CZVKString(L"tick"), CZVKVariant(tick)));
+    return made;
+  };
+  auto at = [&](int place) {
+    CZVK_XMLNode* child = keyframes->GetFirstChild();
+    for (; child != nullptr && place > 0; --place) child = child->GetNextSibling();
+    return child;
+  };
+  auto count = [&] {
+    int n = 0;
+    for (CZVK_XMLNode* c = keyframes->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) ++n;
+    return n;
+  };
+  // The first child whose tick reads as the wanted one.
+  auto expected = [&](int tick) -> CZVK_XMLNode* {
+    for (CZVK_XMLNode* c = keyframes->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+      const CZVK_XMLProperty* stored = c->GetNamedProperty(L"tick");
+      if (stored != nullptr && stored->GetValue().AsInteger() == tick) return c;
+    }
+    return nullptr;
+  };
+  for (int i = 0; i < 30; ++i) keyframes->AttachChildNode(element(i % 25));
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    const int n = count();
+    switch (random() % 7) {
+      case 0:
+      case 1:
+        keyframes->AttachChildNode(element(static_cast<int>(random() % 40)));
+        break;
+      case 2: {
+        // In the middle: the elements after the place go to the end again.
+        std::vector<CZVK_XMLNode*> after;
+        for (CZVK_XMLNode* c = at(static_cast<int>(random() % (n + 1))); c != nullptr;
+             c = c->GetNextSibling()) {
+          after.push_back(c);
+        }
+        for (CZVK_XMLNode* c : after) keyframes->DetachChild(c);
+        keyframes->AttachChildNode(element(static_cast<int>(random() % 40)));
+        for (CZVK_XMLNode* c : after) keyframes->AttachChildNode(c);
+        break;
+      }
+      case 3:
+        if (n > 0) keyframes->DeleteChild(at(static_cast<int>(random() % n)));
+        break;
+      case 4:
+        if (n > 0) {
+          CZVK_XMLNode* c = at(static_cast<int>(random() % n));
+          if (random() % 3 == 0) {
+            c->RemoveNamedProperty(L"tick");
+          } else if (CZVK_XMLProperty* tick = c->GetNamedProperty(L"tick")) {
+            tick->SetValue(CZVKVariant(static_cast<int>(random() % 40)));
+          } else {
+            c->AddProperty(CZVK_XMLProperty(CZVKString(L"tick"), CZVKVariant(3)));
+          }
+        }
+        break;
+      default:
+        if (n > 0) at(static_cast<int>(random() % n))->NodeAtPath(L"parameter", true);
+    }
+    const int asks = static_cast<int>(random() % 3);
+    for (int ask = 0; ask < asks; ++ask) {
+      const int tick = static_cast<int>(random() % 42);
+      ASSERT_EQ(expected(tick), List().FindChildNode(CQvVukVariant(tick), 0)) << tick;
+    }
+    if (random() % 5 == 0) {
+      for (int tick = -1; tick < 42; ++tick) {
+        ASSERT_EQ(expected(tick), List().FindChildNode(CQvVukVariant(tick), 0)) << tick;
+      }
+    }
+  }
 }
 
 // After the tree under the list changed, ReadAgain makes the records those
