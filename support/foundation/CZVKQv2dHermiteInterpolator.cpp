@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "XG_CRC.h"
 
@@ -48,6 +50,14 @@ constexpr double kPaddingPlateauThreshold = 0.1;
 // cannot then keep the x search going for ever.
 constexpr int kMaxXSearchRounds = 64;
 
+// 1 / (xb - xa) of a straight x(t) that the linear step may multiply by: 0
+// where the step must divide (no extent, or none that a double can invert).
+double StraightReciprocal(const double* cx, double xa, double xb) {
+  if (cx[0] != 0.0 || cx[1] != 0.0 || !(xb != xa)) return 0.0;
+  const double reciprocal = 1.0 / (xb - xa);
+  return std::isfinite(reciprocal) && reciprocal != 0.0 ? reciprocal : 0.0;
+}
+
 }  // namespace
 
 CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMax, double yMin,
@@ -55,13 +65,127 @@ CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMa
     : m_xMin(xMin), m_xMax(xMax), m_yMin(yMin), m_yMax(yMax) {}
 
 bool CZVKQv2dHermiteInterpolator::SortPoints() {
-  // Keys mostly arrive in order: a check is cheaper than a sort then.
+  if (m_distinctX) {
+    OrderPoints(m_points.Count());
+    m_sorted = true;
+    return true;
+  }
   bool inOrder = true;
   for (int i = 1; i < m_points.Count() && inOrder; ++i) {
     inOrder = CompareByX(&m_points[i - 1], &m_points[i]) <= 0;
   }
   m_sorted = inOrder || m_points.QuickSort(CompareByX);
   return m_sorted;
+}
+
+void CZVKQv2dHermiteInterpolator::JoinOrderedPoints(int count) {
+  const CZVKQvHermitePoint* const* points = m_points.Array();
+  while (m_ordered < count && (m_ordered == 0 || points[m_ordered - 1]->m_position.x <
+                                                     points[m_ordered]->m_position.x)) {
+    ++m_ordered;
+  }
+}
+
+void CZVKQv2dHermiteInterpolator::OrderPoints(int count) {
+  // Keys mostly arrive in order: they join the ordered ones as they stand.
+  JoinOrderedPoints(count);
+  if (m_ordered >= count) return;
+  CZVKQvHermitePoint** points = m_points.Array();
+  // The rest sorted and merged in: no two x are alike, so this is the order
+  // any sort gives.
+  const auto byX = [](const CZVKQvHermitePoint* a, const CZVKQvHermitePoint* b) {
+    return a->m_position.x < b->m_position.x;
+  };
+  std::sort(points + m_ordered, points + count, byX);
+  std::inplace_merge(points, points + m_ordered, points + count, byX);
+  m_ordered = count;
+  if (m_pendingX.bucket_count() > 64) {
+    std::unordered_set<double>().swap(m_pendingX);
+  } else {
+    m_pendingX.clear();
+  }
+  m_pendingEntered = m_ordered;
+}
+
+bool CZVKQv2dHermiteInterpolator::IsTaken(double x) {
+  if (!m_distinctX) return IndexOfX(x) >= 0;
+  const CZVKQvHermitePoint* const* points = m_points.Array();
+  const CZVKQvHermitePoint* const* found = std::lower_bound(
+      points, points + m_ordered, x,
+      [](const CZVKQvHermitePoint* p, double value) { return p->m_position.x < value; });
+  if (found != points + m_ordered && (*found)->m_position.x == x) return true;
+  // The points not in order yet: in turn while they are few, by hash after.
+  const int n = m_points.Count();
+  constexpr int kFewPending = 8;
+  if (n - m_ordered <= kFewPending) {
+    for (int i = m_ordered; i < n; ++i) {
+      if (points[i]->m_position.x == x) return true;
+    }
+    return false;
+  }
+  for (int i = std::max(m_pendingEntered, m_ordered); i < n; ++i) {
+    m_pendingX.insert(points[i]->m_position.x);
+  }
+  m_pendingEntered = n;
+  return m_pendingX.count(x) != 0;
+}
+
+int CZVKQv2dHermiteInterpolator::IndexOfX(double x) const {
+  const int n = m_points.Count();
+  int from = 0;
+  if (m_distinctX) {
+    // The ordered points hold an x at most once; the rest are searched in turn.
+    const CZVKQvHermitePoint* const* points = m_points.Array();
+    const CZVKQvHermitePoint* const* found = std::lower_bound(
+        points, points + m_ordered, x,
+        [](const CZVKQvHermitePoint* p, double value) { return p->m_position.x < value; });
+    if (found != points + m_ordered && (*found)->m_position.x == x) {
+      return static_cast<int>(found - points);
+    }
+    from = m_ordered;
+  }
+  for (int i = from; i < n; ++i) {
+    if (m_points[i]->m_position.x == x) return i;
+  }
+  return -1;
+}
+
+double CZVKQv2dHermiteInterpolator::DistinctX(double x) {
+  if (!m_distinctX) return CZVKQvHermiteInterpolator::DistinctX(x);
+  // The points count as sorted here; they are put in order when a query or
+  // the fingerprint looks at their order. Those that came in order join the
+  // ordered ones at once.
+  JoinOrderedPoints(m_points.Count());
+  m_inserting = true;
+  x = FreeX(x, 0);
+  m_inserting = false;
+  if (std::isnan(x) || IsTaken(x)) {
+    // A NaN or a taken x: the general sort orders the points from now on,
+    // starting from the order they have now.
+    SortPoints();
+    m_distinctX = false;
+  }
+  return x;
+}
+
+std::uint32_t CZVKQv2dHermiteInterpolator::DataCRC() const {
+  std::uint32_t crc;
+  const int n = m_points.Count();
+  if (!m_distinctX || m_sorted || n - m_ordered <= 1) {
+    crc = CZVKQvHermiteInterpolator::DataCRC();
+  } else {
+    // In the order the points have: all but the last inserted sorted, then
+    // the last.
+    std::vector<const CZVKQvHermitePoint*> order(m_points.Array(), m_points.Array() + n);
+    std::sort(order.begin(), order.end() - 1,
+              [](const CZVKQvHermitePoint* a, const CZVKQvHermitePoint* b) {
+                return a->m_position.x < b->m_position.x;
+              });
+    crc = 0x354B1150u;
+    for (const CZVKQvHermitePoint* point : order) crc = PointCRC(crc, *point);
+  }
+  for (double bound : {m_xMin, m_xMax, m_yMin, m_yMax}) crc = XG_CRC32(crc, sizeof bound, &bound);
+  return crc;
 }
 
 XG_3dPoint CZVKQv2dHermiteInterpolator::StartPoint() {
@@ -87,18 +211,15 @@ double CZVKQv2dHermiteInterpolator::FreeX(double x, int tries) {
   for (;; ++tries) {
     if (x < m_xMin) x = m_xMin;
     if (x > m_xMax) x = m_xMax;
-    int taken = -1;
-    for (int i = 0; i < m_points.Count(); ++i) {
-      if (m_points[i]->m_position.x == x) {
-        taken = i;
-        break;
-      }
-    }
-    if (taken < 0) return x;
+    if (!IsTaken(x)) return x;
     if (tries < 1000) {
       x += (draw(m_jitter) / 32767.0 - 0.5) * 1e-6;
       continue;
     }
+    // The neighbours of the taken point in the order the points have: sorted
+    // when an insertion asks, else all but the last inserted.
+    if (m_distinctX) OrderPoints(m_inserting || m_sorted ? m_points.Count() : m_points.Count() - 1);
+    const int taken = IndexOfX(x);
     if (taken > 0) return (m_points[taken - 1]->m_position.x + m_points[taken]->m_position.x) / 2.0;
     if (m_points.Count() == 1) return (m_xMin + m_xMax) / 2.0;
     return (m_points[0]->m_position.x + m_points[1]->m_position.x) / 2.0;
@@ -206,58 +327,138 @@ void CZVKQv2dHermiteInterpolator::Rebuild() {
     if (bounded) LimitTangentsToBounds(p0, p1, m0, m1);
     m_segments.Append(CZVKQv2dHermiteCurveSegment::FromEnds(p0, p1, m0, m1));
   }
+
+  const int n = m_points.Count();
+  m_xs.resize(n);
+  m_ys.resize(n);
+  for (int i = 0; i < n; ++i) {
+    m_xs[i] = m_points[i]->m_position.x;
+    m_ys[i] = m_points[i]->m_position.y;
+  }
+  m_spans.resize(m_segments.Count());
+  for (int i = 0; i < m_segments.Count(); ++i) {
+    const double* cx = m_segments[i].m_cubic[0];
+    Span& span = m_spans[i];
+    span.xa = CubicValue(cx, 0.0);
+    span.xb = CubicValue(cx, 1.0);
+    span.reciprocal = StraightReciprocal(cx, span.xa, span.xb);
+    span.straight = span.reciprocal != 0.0;
+    std::copy(m_segments[i].m_cubic[1], m_segments[i].m_cubic[1] + 4, span.y);
+  }
+  m_level = PointsAreLevel();
+  m_hint = 0;
   m_built = true;
+}
+
+double CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(const double* cx, double x) {
+  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  x = std::max(xa, std::min(x, xb));
+  double tl = 0.0, th = 1.0;
+  // Each halving waits for x at its middle. Two are taken per turn: x at the
+  // middle and at both middles the next halving may need, computed side by
+  // side, then the halvings select. Same middles, same values, same answer as
+  // one halving at a time; selects rather than jumps, since which half holds
+  // x is a coin toss to the processor.
+  int round = 0;
+  while (round < kMaxXSearchRounds && xb - xa > 1e-4) {
+    const double tm = (tl + th) / 2.0;
+    const double below = (tl + tm) / 2.0, beyond = (tm + th) / 2.0;
+    const double xm = CubicValue(cx, tm);
+    const double xBelow = CubicValue(cx, below), xBeyond = CubicValue(cx, beyond);
+    bool above = x > xm;
+    tl = above ? tm : tl;
+    xa = above ? xm : xa;
+    th = above ? th : tm;
+    xb = above ? xb : xm;
+    if (!(++round < kMaxXSearchRounds && xb - xa > 1e-4)) break;
+    // The next middle is (tl + th) / 2 of the half just taken.
+    const double tn = above ? beyond : below;
+    const double xn = above ? xBeyond : xBelow;
+    above = x > xn;
+    tl = above ? tn : tl;
+    xa = above ? xn : xa;
+    th = above ? th : tn;
+    xb = above ? xb : xn;
+    ++round;
+  }
+  return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+}
+
+double CZVKQv2dHermiteInterpolator::SegmentParameterAt(const double* cx, double x) {
+  // Evenly spaced keys with full-length tangents make x(t) a straight line:
+  // the linear step between the first brackets, t = 0 and t = 1, is its root.
+  const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  const double reciprocal = StraightReciprocal(cx, xa, xb);
+  if (reciprocal != 0.0) return (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
+  return BisectedSegmentParameterAt(cx, x);
+}
+
+bool CZVKQv2dHermiteInterpolator::PointsAreLevel() const {
+  if (m_ys.empty()) return false;
+  // A value of -0 could come out as +0 from the cubic; a value that is not a
+  // number, or an x that is not (which makes t none), never compares.
+  const double y = m_ys[0];
+  if (!std::isfinite(y) || (y == 0.0 && std::signbit(y))) return false;
+  for (std::size_t i = 0; i < m_xs.size(); ++i) {
+    if (m_ys[i] != y || !std::isfinite(m_xs[i])) return false;
+  }
+  // With t in [0, 1], ((0 t + 0) t + 0) t + y is y exactly.
+  for (const Span& span : m_spans) {
+    if (span.y[0] != 0.0 || span.y[1] != 0.0 || span.y[2] != 0.0 || span.y[3] != y) return false;
+  }
+  return true;
+}
+
+int CZVKQv2dHermiteInterpolator::SegmentOf(double x) {
+  const double* xs = m_xs.data();
+  const int n = static_cast<int>(m_xs.size());
+  if (m_distinctX) {
+    // Strictly rising x: the segment holding x is the only one whatever the
+    // search starts from, so it may start where the last one ended.
+    int lo = m_hint;
+    if (!(xs[lo] <= x && x < xs[lo + 1])) {
+      if (lo + 2 < n && xs[lo + 1] <= x && x < xs[lo + 2]) {
+        ++lo;
+      } else {
+        // The last point at or before x, halving without jumps (the side x
+        // lies on is unpredictable) and fetching both next middles ahead.
+        lo = 0;
+        for (int length = n; length > 1;) {
+          const int half = length / 2;
+          __builtin_prefetch(xs + lo + half / 2);
+          __builtin_prefetch(xs + lo + half + half / 2);
+          lo = xs[lo + half] <= x ? lo + half : lo;
+          length -= half;
+        }
+      }
+    }
+    m_hint = lo;
+    return xs[lo] == x ? -1 - lo : lo;
+  }
+  int lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    if (x > xs[mid]) {
+      lo = mid;
+    } else if (x < xs[mid]) {
+      hi = mid;
+    } else {
+      return -1 - mid;  // a key itself, or a NaN key that no search can pass
+    }
+  }
+  return lo;
 }
 
 double CZVKQv2dHermiteInterpolator::Evaluate(double x) {
   if (m_points.Count() == 0) return 0.0;
   if (std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
   PrepareForQuery();
-
-  const int n = m_points.Count();
-  const XG_3dPoint& first = m_points[0]->m_position;
-  const XG_3dPoint& last = m_points[n - 1]->m_position;
-  if (x <= first.x) return first.y;
-  if (x >= last.x) return last.y;
-
-  int lo = 0, hi = n - 1;
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    const XG_3dPoint& p = m_points[mid]->m_position;
-    if (x > p.x) {
-      lo = mid;
-    } else if (x < p.x) {
-      hi = mid;
-    } else {
-      return p.y;  // a key itself, or a NaN key that no search can pass
-    }
-  }
-  if (lo >= m_segments.Count()) return m_points[lo]->m_position.y;
-
-  // Find t with x(t) = x by bisection, then a linear step between the brackets.
-  const double* cx = m_segments[lo].m_cubic[0];
-  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
-  x = std::max(xa, std::min(x, xb));
-  double tl = 0.0, th = 1.0;
-  for (int round = 0; round < kMaxXSearchRounds && xb - xa > 1e-4; ++round) {
-    const double tm = (tl + th) / 2.0;
-    const double xm = CubicValue(cx, tm);
-    if (x > xm) {
-      tl = tm;
-      xa = xm;
-    } else {
-      th = tm;
-      xb = xm;
-    }
-  }
-  const double t = xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
-  return CubicValue(m_segments[lo].m_cubic[1], t);
+  return BuiltValueAt(x);
 }
 
-std::uint32_t CZVKQv2dHermiteInterpolator::DataCRC() const {
-  std::uint32_t crc = CZVKQvHermiteInterpolator::DataCRC();
-  for (double bound : {m_xMin, m_xMax, m_yMin, m_yMax}) crc = XG_CRC32(crc, sizeof bound, &bound);
-  return crc;
+const CZVKQv2dHermiteCurveSegment& CZVKQv2dHermiteInterpolator::Segment(int index) {
+  PrepareForQuery();
+  return m_segments[index];
 }
 
 XG_3dPoint CZVKQv2dHermiteInterpolator::PointAt(double u) {

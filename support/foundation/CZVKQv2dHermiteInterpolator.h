@@ -4,8 +4,11 @@
 // The keys are kept sorted by x and at distinct x; the curve runs flat from the
 // domain's start to the first key and from the last key to the domain's end.
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <unordered_set>
+#include <vector>
 
 #include "CZVKQvHermiteCurveSegment.h"
 #include "CZVKQvHermiteInterpolator.h"
@@ -30,6 +33,23 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   bool RequiresDistinctX() const override { return true; }
   // y at x; the end keys' values outside them, 0 without points, NaN for a NaN x.
   double Evaluate(double x) override;
+  // What this class's Evaluate answers (a derived curve's Evaluate may answer
+  // otherwise), inline once the curve is built: for callers that ask a kept
+  // curve at tick after tick.
+  double ValueAt(double x) {
+    if (!m_built || !m_sorted || m_points.Count() == 0 || x != x) {
+      return CZVKQv2dHermiteInterpolator::Evaluate(x);
+    }
+    return BuiltValueAt(x);
+  }
+  // Whether the built curve is one value everywhere (its points' value, at
+  // any x that is a number): every point at that value with flat tangents.
+  // A curve without points is none (it is not built, and answers 0).
+  bool IsLevel() {
+    if (m_points.Count() == 0) return false;
+    PrepareForQuery();
+    return m_level;
+  }
   std::uint32_t DataCRC() const override;
   bool SortPoints() override;
   void Rebuild() override;
@@ -37,6 +57,20 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   XG_3dPoint EndPoint() override;
   // An x inside the domain that no point holds yet, near the x asked for.
   double FreeX(double x, int tries) override;
+
+  // The parameter t in [0, 1] at which a segment's x cubic (coefficients of
+  // t^3, t^2, t and 1) reaches x, x clamped to the segment's ends: halving the
+  // bracket of t until its x range is within 1e-4, then a linear step between
+  // the brackets. Where x(t) is linear in t that step on the first bracket
+  // already gives the root: the halving is skipped, and the step multiplies
+  // by the reciprocal of the segment's x extent (within a unit in the last
+  // place of the division).
+  static double SegmentParameterAt(const double* xCubic, double x);
+  // The same search that always halves, linear x(t) or not.
+  static double BisectedSegmentParameterAt(const double* xCubic, double x);
+
+  // Segment i of the built curve (built first when needed), i in [0, SegmentCount()).
+  const CZVKQv2dHermiteCurveSegment& Segment(int index);
 
   double XMin() const { return m_xMin; }
   double XMax() const { return m_xMax; }
@@ -51,12 +85,79 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
  private:
   void LimitTangentsToBounds(const XG_3dPoint& p0, const XG_3dPoint& p1, XG_3dVector& m0,
                              XG_3dVector& m1) const;
+  double DistinctX(double x) override;
+  // Counts the points after the ordered ones that continue their order as
+  // ordered, up to count.
+  void JoinOrderedPoints(int count);
+  // Puts the points [0, count) in order (count at least the ordered ones).
+  void OrderPoints(int count);
+  // Whether a point lies at exactly x.
+  bool IsTaken(double x);
+  // The array index of the first point at exactly x, in array order; -1 for none.
+  int IndexOfX(double x) const;
+  // The segment in which x lies strictly inside, or -1 - k for x at point k;
+  // x lies strictly between the first and the last point.
+  int SegmentOf(double x);
+  // Whether the built curve's points and segments are one value everywhere.
+  bool PointsAreLevel() const;
+  // Evaluate's answer for x (a number) on the built curve.
+  double BuiltValueAt(double x) {
+    if (m_level) return m_ys[0];
+    const int n = static_cast<int>(m_xs.size());
+    if (x <= m_xs[0]) return m_ys[0];
+    if (x >= m_xs[n - 1]) return m_ys[n - 1];
+    const int lo = SegmentOf(x);
+    if (lo < 0) return m_ys[-1 - lo];
+    if (lo >= static_cast<int>(m_spans.size())) return m_ys[lo];
+    // Find t with x(t) = x, then y(t).
+    const Span& span = m_spans[lo];
+    double t;
+    if (span.straight) {
+      t = (std::max(span.xa, std::min(x, span.xb)) - span.xa) * span.reciprocal;
+    } else {
+      t = BisectedSegmentParameterAt(m_segments[lo].m_cubic[0], x);
+    }
+    return ZVKQvHermite::CubicValue(span.y, t);
+  }
 
   CZVKQvHermiteSegmentChain<2> m_segments;
   double m_xMin;
   double m_xMax;
   double m_yMin;
   double m_yMax;
+  // While every x is a number and no two are alike, the points [0, m_ordered)
+  // are in strictly rising order and the rest, inserted since, are put in
+  // order only when a query or the fingerprint looks at the order: a taken x
+  // is found by bisection and, among many points not in order yet, by hash.
+  // As every insertion sorts first, the order the points have is all of them
+  // sorted after a query, else all but the last inserted sorted, then the
+  // last. A NaN or a repeated x leaves the points to the general sort from
+  // then on.
+  bool m_distinctX = true;
+  int m_ordered = 0;
+  std::unordered_set<double> m_pendingX;
+  int m_pendingEntered = 0;  // the points below this index are in m_pendingX or ordered
+  bool m_inserting = false;  // FreeX runs for an insertion
+  // The built curve's points in sorted order, for the search of Evaluate, and
+  // the segment the last search found: a timeline walked tick by tick stays in
+  // it or moves to the next one.
+  std::vector<double> m_xs;
+  std::vector<double> m_ys;
+  int m_hint = 0;
+  // Per segment what the search for t and the value need, in one cache line:
+  // x at t = 0 and t = 1, whether x(t) is a straight line between different
+  // x, then 1 / (xb - xa), and the y cubic.
+  struct alignas(64) Span {
+    double xa;
+    double xb;
+    double reciprocal;
+    double y[4];
+    bool straight;
+  };
+  std::vector<Span> m_spans;
+  // A curve through points of one value with flat tangents (a weighting that
+  // every key shares) is that value everywhere: every y cubic is 0, 0, 0, y.
+  bool m_level = false;
   // Jitter for keys inserted at an x already taken. A source of its own leaves
   // the process-wide rand sequence alone and makes a curve's keys reproducible.
   std::minstd_rand m_jitter;

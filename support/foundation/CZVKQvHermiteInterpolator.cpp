@@ -29,22 +29,28 @@ double CZVKQvHermiteInterpolator::Evaluate(double) { return 0.0; }
 
 double CZVKQvHermiteInterpolator::FreeX(double x, int) { return x; }
 
+std::uint32_t CZVKQvHermiteInterpolator::PointCRC(std::uint32_t crc, const CZVKQvHermitePoint& p) {
+  crc = CrcOf(crc, p.m_position.x);
+  crc = CrcOf(crc, p.m_position.y);
+  crc = CrcOf(crc, p.m_position.z);
+  if (p.m_incoming != nullptr) crc = p.m_incoming->DataCRC(crc);
+  if (p.m_outgoing != nullptr) crc = p.m_outgoing->DataCRC(crc);
+  crc = CrcOf(crc, p.m_easeIn);
+  crc = CrcOf(crc, p.m_easeOut);
+  const unsigned char plateau = p.m_plateau ? 1 : 0;
+  crc = CrcOf(crc, plateau);
+  return CrcOf(crc, p.m_plateauThreshold);
+}
+
 std::uint32_t CZVKQvHermiteInterpolator::DataCRC() const {
   std::uint32_t crc = 0x354B1150u;
-  for (int i = 0; i < m_points.Count(); ++i) {
-    const CZVKQvHermitePoint& p = *m_points[i];
-    crc = CrcOf(crc, p.m_position.x);
-    crc = CrcOf(crc, p.m_position.y);
-    crc = CrcOf(crc, p.m_position.z);
-    if (p.m_incoming != nullptr) crc = p.m_incoming->DataCRC(crc);
-    if (p.m_outgoing != nullptr) crc = p.m_outgoing->DataCRC(crc);
-    crc = CrcOf(crc, p.m_easeIn);
-    crc = CrcOf(crc, p.m_easeOut);
-    const unsigned char plateau = p.m_plateau ? 1 : 0;
-    crc = CrcOf(crc, plateau);
-    crc = CrcOf(crc, p.m_plateauThreshold);
-  }
+  for (int i = 0; i < m_points.Count(); ++i) crc = PointCRC(crc, *m_points[i]);
   return crc;
+}
+
+double CZVKQvHermiteInterpolator::DistinctX(double x) {
+  if (!m_sorted) SortPoints();
+  return FreeX(x, 0);
 }
 
 int CZVKQvHermiteInterpolator::InsertPoint(double x, double y, double z,
@@ -56,10 +62,7 @@ int CZVKQvHermiteInterpolator::InsertPoint(double x, double y, double z,
     delete incoming;
     return -1;
   }
-  if (RequiresDistinctX()) {
-    if (!m_sorted) SortPoints();
-    x = FreeX(x, 0);
-  }
+  if (RequiresDistinctX()) x = DistinctX(x);
   CZVKQvHermitePoint* point = new CZVKQvHermitePoint;
   point->m_position = {x, y, z};
   point->m_owner = this;

@@ -104,6 +104,11 @@ class CZVKQvHermiteInterpolator {
   XG_3dPoint NextPosition(int index);
   XG_3dVector IncomingTangentAt(int index);
   XG_3dVector OutgoingTangentAt(int index);
+  // The x of a point about to be inserted, for a curve that requires distinct
+  // x: the points sorted when they are not, then FreeX (x, 0).
+  virtual double DistinctX(double x);
+  // One point's part of the fingerprint.
+  static std::uint32_t PointCRC(std::uint32_t crc, const CZVKQvHermitePoint& point);
   // Sorts when unsorted and rebuilds when not built: every query starts with it.
   void PrepareForQuery() {
     if (!m_sorted) SortPoints();

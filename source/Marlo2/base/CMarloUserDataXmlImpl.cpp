@@ -1,11 +1,73 @@
 #include "base/CMarloUserDataXmlImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
 
 #include "base/MarloXmlElements.h"
 
-CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() = default;
+namespace {
+
+// The clock of binding generations.
+constinit std::atomic<std::uint64_t> g_bindingClock{0};
+
+std::uint64_t NextBindingGeneration() {
+  return g_bindingClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Short lists are searched in turn; an index pays from this length on.
+constexpr std::size_t kIndexedFrom = 16;
+
+// The ids an index holds: plain (not varying) integers and UUIDs, which equal
+// only ids of their own type and value.
+bool IsIndexable(const CQvVukVariant& id) {
+  return !id.Varies() &&
+         (id.Type() == CQvVukVariant::vtInteger || id.Type() == CQvVukVariant::vtUuid);
+}
+
+}  // namespace
+
+CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() : m_generation(NextBindingGeneration()) {}
+
+std::size_t CMarloUserDataXmlImpl::GuidHash::operator()(const GUID& id) const {
+  std::uint64_t halves[2];
+  static_assert(sizeof halves == sizeof id);
+  std::memcpy(halves, &id, sizeof halves);
+  return std::hash<std::uint64_t>()(halves[0] * 0x9E3779B97F4A7C15ull ^ halves[1]);
+}
+
+void CMarloUserDataXmlImpl::Touch() {
+  const std::uint64_t generation = NextBindingGeneration();
+  for (CMarloUserDataXmlImpl* binding = this; binding != nullptr; binding = binding->m_parent) {
+    binding->m_generation = generation;
+  }
+}
+
+void CMarloUserDataXmlImpl::IndexRecord(int list, std::size_t position) const {
+  const CQvVukVariant& id = m_records[list][position]->id;
+  if (!IsIndexable(id)) return;
+  RecordIndex& index = m_indexes[list];
+  // The first record of an id is the one found: a later one is not entered.
+  if (id.Type() == CQvVukVariant::vtInteger) {
+    index.integers.emplace(id.AsInteger(), position);
+  } else {
+    index.uuids.emplace(id.AsUuid(), position);
+  }
+}
+
+const CMarloUserDataXmlImpl::RecordIndex& CMarloUserDataXmlImpl::Index(int list) const {
+  RecordIndex& index = m_indexes[list];
+  if (!index.valid) {
+    index.integers.clear();
+    index.uuids.clear();
+    for (std::size_t position = 0; position < m_records[list].size(); ++position) {
+      IndexRecord(list, position);
+    }
+    index.valid = true;
+  }
+  return index;
+}
 
 CMarloUserDataXmlImpl::~CMarloUserDataXmlImpl() = default;
 
@@ -22,6 +84,7 @@ void CMarloUserDataXmlImpl::NotifyModification() {
 }
 
 void CMarloUserDataXmlImpl::ForgetNodes() {
+  Touch();
   for (int list = 0; list < kListCount; ++list) m_nodes[list] = nullptr;
   for (const RecordList& records : m_records) {
     for (const auto& record : records) {
@@ -61,7 +124,9 @@ void CMarloUserDataXmlImpl::ReadAgain() {
     }
     // The records no longer stored go here, with their children.
     records.swap(stored);
+    m_indexes[list].valid = false;
   }
+  Touch();
   for (const RecordList& records : m_records) {
     for (const auto& record : records) {
       if (record->child) record->child->ReadAgain();
@@ -78,6 +143,8 @@ void CMarloUserDataXmlImpl::AddChildRecord(const CQvVukVariant& id, CMarloUserDa
   if (records == nullptr) return;  // the child was handed over, so it goes
   if (child != nullptr) child->m_parent = this;
   records->push_back(std::make_unique<ChildRecord>(ChildRecord{id, std::move(owned)}));
+  if (m_indexes[list].valid) IndexRecord(list, records->size() - 1);
+  Touch();
 }
 
 bool CMarloUserDataXmlImpl::ReplaceChildObject(const CQvVukVariant& id,
@@ -88,19 +155,19 @@ bool CMarloUserDataXmlImpl::ReplaceChildObject(const CQvVukVariant& id,
   if (record->child.get() == child) return true;
   if (child != nullptr) child->m_parent = this;
   record->child.reset(child);
+  Touch();
   return true;
 }
 
 bool CMarloUserDataXmlImpl::RemoveChildRecord(const CQvVukVariant& id, int list) {
-  RecordList* records = Records(list);
-  if (records == nullptr) return false;
-  for (auto it = records->begin(); it != records->end(); ++it) {
-    if ((*it)->id == id) {
-      records->erase(it);
-      return true;
-    }
-  }
-  return false;
+  const ChildRecord* record = FindChildRecord(id, list);
+  if (record == nullptr) return false;
+  RecordList& records = m_records[list];
+  records.erase(std::find_if(records.begin(), records.end(),
+                             [record](const auto& entry) { return entry.get() == record; }));
+  m_indexes[list].valid = false;
+  Touch();
+  return true;
 }
 
 int CMarloUserDataXmlImpl::ChildCount(int list) const {
@@ -131,6 +198,15 @@ const CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindChildRecord
     const CQvVukVariant& id, int list) const {
   const RecordList* records = Records(list);
   if (records == nullptr) return nullptr;
+  if (records->size() >= kIndexedFrom && IsIndexable(id)) {
+    const RecordIndex& index = Index(list);
+    if (id.Type() == CQvVukVariant::vtInteger) {
+      const auto found = index.integers.find(id.AsInteger());
+      return found != index.integers.end() ? (*records)[found->second].get() : nullptr;
+    }
+    const auto found = index.uuids.find(id.AsUuid());
+    return found != index.uuids.end() ? (*records)[found->second].get() : nullptr;
+  }
   for (const auto& record : *records) {
     if (record->id == id) return record.get();
   }

@@ -6,7 +6,9 @@
 // under an id. The top of a tree (the entity wrapper) answers the lookups from
 // the host thing's user data.
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CQvVukVariant.h"
@@ -47,6 +49,14 @@ class CMarloUserDataXmlImpl {
   void ReadAgain();
 
   CMarloUserDataXmlImpl* Parent() const { return m_parent; }
+
+  // A number that every change of this binding or of a binding below it
+  // raises: a record added or removed, a record given another child, records
+  // read again, nodes forgotten. Numbers come from one process-wide clock.
+  // What was read through a binding is still what it would read now while
+  // the binding shows the same number and its node (reached afresh) shows
+  // the same generation.
+  std::uint64_t BindingGeneration() const { return m_generation; }
 
   // Appends a record holding a copy of the id; a given child gets this binding
   // as its parent and belongs to it from now on.
@@ -97,6 +107,22 @@ class CMarloUserDataXmlImpl {
  private:
   using RecordList = std::vector<std::unique_ptr<ChildRecord>>;
 
+  struct GuidHash {
+    std::size_t operator()(const GUID& id) const;
+  };
+  // Where the first record of each plain integer or UUID id stands, for long
+  // lists (a keyframe list holds a record per key); made on use, kept up to
+  // date as records are appended, and made again after any other change.
+  struct RecordIndex {
+    bool valid = false;
+    std::unordered_map<int, std::size_t> integers;
+    std::unordered_map<GUID, std::size_t, GuidHash> uuids;
+  };
+  // Raises the generation of this binding and of every binding above it.
+  void Touch();
+  void IndexRecord(int list, std::size_t position) const;
+  const RecordIndex& Index(int list) const;
+
   // Null for a list number other than 0 and 1.
   RecordList* Records(int list);
   const RecordList* Records(int list) const;
@@ -107,4 +133,6 @@ class CMarloUserDataXmlImpl {
   // Lookup caches, refreshed by ChildNode even on a const binding.
   mutable CZVK_XMLNode* m_nodes[kListCount] = {nullptr, nullptr};
   int m_positions[kListCount] = {0, 0};
+  mutable RecordIndex m_indexes[kListCount];
+  std::uint64_t m_generation;
 };

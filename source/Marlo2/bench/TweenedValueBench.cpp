@@ -1,9 +1,16 @@
 // The value of a property between keys, as the motion solver asks for it at
-// every tick: every call rebuilds the curves from the keyframe XML.
+// every tick: from the list's compiled curves, tick after tick in playback
+// order and at random ticks, over lists of 10 to 100,000 keys; beside the same
+// answer from curves built for each request, and beside a hand-written
+// Hermite evaluation with a binary search over flat arrays.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "CMarloAnimatableProperty.h"
 #include "CZVK_XMLNode.h"
@@ -18,9 +25,12 @@ namespace {
 
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-constexpr int kKeyCount = 100;
 constexpr int kTicksApart = 10;
 constexpr int kCardinal = 2;
+constexpr int kKochanekBartels = 3;
+// Playback steps by less than a key's spacing, and never onto a whole tick.
+constexpr double kPlaybackStep = 0.37;
+constexpr int kRandomTicks = 1 << 14;
 
 // The top of a binding tree: an "animation" element with its "keyframes", as
 // an entity wrapper hands it to its keyframe list.
@@ -38,58 +48,267 @@ class AnimationTop : public CMarloUserDataXmlImpl {
   CZVK_XMLNode m_animation;
 };
 
-// A list of 100 keys of the property, with cardinal tangents stored in each
-// key as the editors store them.
-CMarloKeyframes* MakeKeys(AnimationTop& top, const GUID& id, bool vector) {
-  auto* list = new CMarloKeyframes(&top);
-  top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
-  for (int i = 0; i < kKeyCount; ++i) {
+double Wave(int i) { return 50.0 + std::sin(i * 0.7) * 50.0; }
+
+// Kochanek-Bartels settings of every key.
+struct Spline {
+  double tension, bias, continuity;
+};
+
+// A list of keys of a real-number property with Kochanek-Bartels tangents,
+// stored as the editors store them: one key is made through the handles, and
+// its element is copied for the others (which keeps the set-up linear).
+class RealNumberKeys {
+ public:
+  RealNumberKeys(int count, const Spline& spline) {
+    AnimationTop scratch;
+    auto* made = new CMarloKeyframes(&scratch);
+    scratch.AddChildRecord(CQvVukVariant(L"keyframes"), made, 0);
     Marlo2SDK::IMarloKeyframeParameter* parameter =
-        list->AddKeyframe(i * kTicksApart)->AddParameter(id);
-    const double wave = std::sin(i * 0.7) * 50.0;
-    if (vector) {
-      parameter->SetValue(CQvVukVariant(XG_3dVector(i * 3.0, wave, 0.5 * wave)));
-      auto* settings =
-          dynamic_cast<Marlo2SDK::IMarloKeyframeParameter3DPointTweening*>(parameter->Tweening());
-      settings->SetIncomingCurvePathTangentType(kCardinal);
-      settings->SetIncomingTravelTangentType(kCardinal);
-    } else {
-      parameter->SetValue(CQvVukVariant(50.0 + wave));
-      dynamic_cast<Marlo2SDK::IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening())
-          ->SetIncomingTangentType(kCardinal);
-    }
+        made->AddKeyframe(0)->AddParameter(Ids::LensLength);
+    parameter->SetValue(CQvVukVariant(Wave(0)));
     parameter->SetWeighting(100);
+    auto* settings =
+        dynamic_cast<Marlo2SDK::IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening());
+    settings->SetIncomingTangentType(kKochanekBartels);
+    settings->SetInputTension(spline.tension);
+    settings->SetInputBias(spline.bias);
+    settings->SetInputContinuity(spline.continuity);
+    const CZVK_XMLNode* model = scratch.FindChildNode(CQvVukVariant(), 0)->GetFirstChild();
+
+    CZVK_XMLNode* keyframes = m_top.FindChildNode(CQvVukVariant(), 0);
+    for (int i = 0; i < count; ++i) {
+      auto* key = new CZVK_XMLNode(*model);
+      key->GetNamedProperty(L"tick")->SetValue(CZVKVariant(i * kTicksApart));
+      key->GetFirstChild()->GetNamedProperty(L"value")->SetValue(CZVKVariant(Wave(i)));
+      keyframes->AttachChildNode(key);
+    }
+    m_list = new CMarloKeyframes(&m_top);
+    m_top.AddChildRecord(CQvVukVariant(L"keyframes"), m_list, 0);
+    m_last = (count - 1) * kTicksApart;
   }
-  return list;
+
+  CMarloKeyframes& List() { return *m_list; }
+  double Last() const { return m_last; }
+
+ private:
+  AnimationTop m_top;
+  CMarloKeyframes* m_list;  // owned by the top
+  double m_last;
+};
+
+std::vector<double> RandomTicks(double last) {
+  std::mt19937 random(42);
+  std::uniform_real_distribution<double> tick(0.0, last);
+  std::vector<double> ticks(kRandomTicks);
+  for (double& t : ticks) t = tick(random);
+  return ticks;
 }
 
-void TweenBetweenKeys(benchmark::State& state, const GUID& id, bool vector) {
-  AnimationTop top;
-  CMarloKeyframes* list = MakeKeys(top, id, vector);
+// Ticks in playback order: a little further each time, round the timeline.
+class Playback {
+ public:
+  explicit Playback(double last) : m_last(last) {}
+  double Next() {
+    m_tick += kPlaybackStep;
+    if (m_tick >= m_last) m_tick -= m_last;
+    return m_tick;
+  }
+
+ private:
+  double m_last;
+  double m_tick = 0.0;
+};
+
+constexpr Spline kPlainSpline{0.0, 0.0, 0.0};
+constexpr Spline kTenseSpline{0.3, 0.2, 0.1};
+
+void Tween(benchmark::State& state, int keys, const Spline& spline, bool random) {
+  RealNumberKeys list(keys, spline);
+  const std::vector<double> ticks = RandomTicks(list.Last());
+  Playback playback(list.Last());
   CQvVukVariant value;
   double weighting = 0.0;
-  int step = 0;
+  list.List().TweenedValueAndWeighting(1.5, Ids::LensLength, value, weighting);  // compiled
+  std::size_t next = 0;
   for (auto _ : state) {
-    // Between keys, all along the list.
-    const double tick = (step % (kKeyCount - 1)) * kTicksApart + 3.7;
-    ++step;
-    if (!list->TweenedValueAndWeighting(tick, id, value, weighting)) {
-      state.SkipWithError("no value");
-      break;
-    }
+    const double tick = random ? ticks[next++ & (kRandomTicks - 1)] : playback.Next();
+    list.List().TweenedValueAndWeighting(tick, Ids::LensLength, value, weighting);
     benchmark::DoNotOptimize(value);
     benchmark::DoNotOptimize(weighting);
   }
+  state.SetItemsProcessed(state.iterations());
 }
 
-void BM_TweenRealNumber100Keys(benchmark::State& state) {
-  TweenBetweenKeys(state, Ids::LensLength, false);
+// Kochanek-Bartels with tension, bias and continuity 0, as a key has them
+// when the kind is chosen and nothing else: evenly spaced keys give a
+// straight x(t).
+void BM_TweenedValue100KeysPlayback(benchmark::State& state) {
+  Tween(state, 100, kPlainSpline, false);
 }
-BENCHMARK(BM_TweenRealNumber100Keys);
+BENCHMARK(BM_TweenedValue100KeysPlayback);
 
+void BM_TweenedValue100KeysRandom(benchmark::State& state) {
+  Tween(state, 100, kPlainSpline, true);
+}
+BENCHMARK(BM_TweenedValue100KeysRandom);
+
+// With tension: the tangents fall short of the spacing and x(t) is curved, so
+// each value halves its way to t.
+void BM_TweenedValue100TenseKeysPlayback(benchmark::State& state) {
+  Tween(state, 100, kTenseSpline, false);
+}
+BENCHMARK(BM_TweenedValue100TenseKeysPlayback);
+
+void BM_TweenedValue100TenseKeysRandom(benchmark::State& state) {
+  Tween(state, 100, kTenseSpline, true);
+}
+BENCHMARK(BM_TweenedValue100TenseKeysRandom);
+
+void BM_TweenedValueScalingPlayback(benchmark::State& state) {
+  Tween(state, static_cast<int>(state.range(0)), kPlainSpline, false);
+}
+BENCHMARK(BM_TweenedValueScalingPlayback)->RangeMultiplier(10)->Range(10, 100000);
+
+void BM_TweenedValueScalingRandom(benchmark::State& state) {
+  Tween(state, static_cast<int>(state.range(0)), kPlainSpline, true);
+}
+BENCHMARK(BM_TweenedValueScalingRandom)->RangeMultiplier(10)->Range(10, 100000);
+
+// The same values from curves built for every request.
+void BM_TweenedValueFreshCurves100Keys(benchmark::State& state) {
+  RealNumberKeys list(100, kPlainSpline);
+  Playback playback(list.Last());
+  CQvVukVariant value;
+  double weighting = 0.0;
+  for (auto _ : state) {
+    list.List().FreshTweenedValueAndWeighting(playback.Next(), Ids::LensLength, value, weighting);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(weighting);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TweenedValueFreshCurves100Keys);
+
+// Compiling the curves of a list: reading every key and building them.
+void BM_TweenedValueCompile(benchmark::State& state) {
+  RealNumberKeys list(static_cast<int>(state.range(0)), kPlainSpline);
+  CQvVukVariant value;
+  double weighting = 0.0;
+  for (auto _ : state) {
+    list.List().FreshTweenedValueAndWeighting(1.5, Ids::LensLength, value, weighting);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TweenedValueCompile)
+    ->RangeMultiplier(10)
+    ->Range(100, 100000)
+    ->Unit(benchmark::kMillisecond);
+
+// The hand-written loop: Catmull-Rom tangents (what Kochanek-Bartels with
+// tension, bias and continuity 0 gives) on evenly spaced keys, the segment by
+// binary search, t in proportion to the tick, the Hermite blend.
+class HandCurve {
+ public:
+  explicit HandCurve(int count) : m_ticks(count), m_values(count), m_tangents(count) {
+    for (int i = 0; i < count; ++i) {
+      m_ticks[i] = i * kTicksApart;
+      m_values[i] = Wave(i);
+    }
+    for (int i = 0; i < count; ++i) {
+      const int previous = std::max(i - 1, 0), next = std::min(i + 1, count - 1);
+      m_tangents[i] = (m_values[next] - m_values[previous]) * 0.5;
+    }
+  }
+  double Last() const { return m_ticks.back(); }
+  double Evaluate(double x) const {
+    if (x <= m_ticks.front()) return m_values.front();
+    if (x >= m_ticks.back()) return m_values.back();
+    const std::size_t i = std::upper_bound(m_ticks.begin(), m_ticks.end(), x) - m_ticks.begin() - 1;
+    const double t = (x - m_ticks[i]) / (m_ticks[i + 1] - m_ticks[i]);
+    const double t2 = t * t, t3 = t2 * t;
+    return (2.0 * t3 - 3.0 * t2 + 1.0) * m_values[i] + (t3 - 2.0 * t2 + t) * m_tangents[i] +
+           (-2.0 * t3 + 3.0 * t2) * m_values[i + 1] + (t3 - t2) * m_tangents[i + 1];
+  }
+
+ private:
+  std::vector<double> m_ticks, m_values, m_tangents;
+};
+
+void Hand(benchmark::State& state, int keys, bool random) {
+  const HandCurve curve(keys);
+  const std::vector<double> ticks = RandomTicks(curve.Last());
+  Playback playback(curve.Last());
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const double tick = random ? ticks[next++ & (kRandomTicks - 1)] : playback.Next();
+    benchmark::DoNotOptimize(curve.Evaluate(tick));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HandHermite100KeysPlayback(benchmark::State& state) { Hand(state, 100, false); }
+BENCHMARK(BM_HandHermite100KeysPlayback);
+
+void BM_HandHermite100KeysRandom(benchmark::State& state) { Hand(state, 100, true); }
+BENCHMARK(BM_HandHermite100KeysRandom);
+
+void BM_HandHermiteScalingRandom(benchmark::State& state) {
+  Hand(state, static_cast<int>(state.range(0)), true);
+}
+BENCHMARK(BM_HandHermiteScalingRandom)->RangeMultiplier(10)->Range(10, 100000);
+
+// A vector travelling along its path: arc length makes it dearer.
 void BM_Tween3dPoint100Keys(benchmark::State& state) {
-  TweenBetweenKeys(state, Ids::Translation, true);
+  AnimationTop top;
+  auto* list = new CMarloKeyframes(&top);
+  top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
+  for (int i = 0; i < 100; ++i) {
+    Marlo2SDK::IMarloKeyframeParameter* parameter =
+        list->AddKeyframe(i * kTicksApart)->AddParameter(Ids::Translation);
+    parameter->SetValue(CQvVukVariant(XG_3dVector(i * 3.0, Wave(i), 0.5 * Wave(i))));
+    auto* settings =
+        dynamic_cast<Marlo2SDK::IMarloKeyframeParameter3DPointTweening*>(parameter->Tweening());
+    settings->SetIncomingCurvePathTangentType(kCardinal);
+    settings->SetIncomingTravelTangentType(kCardinal);
+    parameter->SetWeighting(100);
+  }
+  Playback playback(99.0 * kTicksApart);
+  CQvVukVariant value;
+  double weighting = 0.0;
+  for (auto _ : state) {
+    list->TweenedValueAndWeighting(playback.Next(), Ids::Translation, value, weighting);
+    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(weighting);
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Tween3dPoint100Keys);
+
+}  // namespace
+
+namespace {
+
+// Keys added one at a time through the handles, as an editor adds them; each
+// key's handle finds its new element under "keyframes", which walks the
+// elements once (100,000 keys take minutes: left out).
+void BM_KeysAddedThroughHandles(benchmark::State& state) {
+  for (auto _ : state) {
+    AnimationTop top;
+    auto* list = new CMarloKeyframes(&top);
+    top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
+    for (int i = 0; i < state.range(0); ++i) {
+      Marlo2SDK::IMarloKeyframeParameter* parameter =
+          list->AddKeyframe(i * kTicksApart)->AddParameter(Ids::LensLength);
+      parameter->SetValue(CQvVukVariant(Wave(i)));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_KeysAddedThroughHandles)
+    ->RangeMultiplier(10)
+    ->Range(100, 10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

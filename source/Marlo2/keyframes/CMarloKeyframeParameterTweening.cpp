@@ -1,7 +1,12 @@
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 
+#include <cwchar>
+#include <cwctype>
+#include <vector>
+
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
+#include "ZVKCLocale.h"
 #include "base/MarloTweenTypeNames.h"
 #include "base/MarloXmlElements.h"
 
@@ -64,32 +69,50 @@ const CQvVukVariant& TweeningKey() {
   return key;
 }
 
-bool ReadBool(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
-              bool fallback) {
-  const CZVKVariant& value = tweening.GetSetting(key);
+// A stored setting's value, or the default when it is not stored.
+bool BoolOf(const CZVKVariant& value, bool fallback) {
   return value.IsNull() ? fallback : value.AsBool();
 }
 
-double ReadDouble(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
-                  double fallback) {
-  const CZVKVariant& value = tweening.GetSetting(key);
+double DoubleOf(const CZVKVariant& value, double fallback) {
   return value.IsNull() ? fallback : value.AsDouble();
 }
 
-XG_3dVector ReadVector(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
-                       const XG_3dVector& fallback) {
-  const CZVKVariant& value = tweening.GetSetting(key);
+XG_3dVector VectorOf(const CZVKVariant& value, const XG_3dVector& fallback) {
   if (value.IsNull()) return fallback;
   const double* xyz = value.As3dPoint();
   return XG_3dVector(xyz[0], xyz[1], xyz[2]);
 }
 
+std::uint64_t g_defaultKindReads = 0;
+
 // A side without a kind of its own follows the user's choice as it stands now,
 // so it is read at every call rather than remembered.
-int ReadKind(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key) {
-  const CZVKVariant& value = tweening.GetSetting(key);
-  if (value.IsNull()) return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType();
+int KindOf(const CZVKVariant& value) {
+  if (value.IsNull()) {
+    ++g_defaultKindReads;
+    return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType();
+  }
   return TweenTypeFromName(value.AsString().AsWide());
+}
+
+bool ReadBool(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+              bool fallback) {
+  return BoolOf(tweening.GetSetting(key), fallback);
+}
+
+double ReadDouble(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+                  double fallback) {
+  return DoubleOf(tweening.GetSetting(key), fallback);
+}
+
+XG_3dVector ReadVector(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key,
+                       const XG_3dVector& fallback) {
+  return VectorOf(tweening.GetSetting(key), fallback);
+}
+
+int ReadKind(const CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key) {
+  return KindOf(tweening.GetSetting(key));
 }
 
 void WriteBool(CMarloKeyframeParameterTweeningUtility& tweening, const wchar_t* key, bool value) {
@@ -291,6 +314,38 @@ CZVK_XMLNode* CMarloKeyframeParameterTweeningUtility::FindChildNode(const CQvVuk
 
 const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t* key) const {
   return KeyValue(key);
+}
+
+void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* keys, int count,
+                                                         const CZVKVariant** values) const {
+  for (int i = 0; i < count; ++i) values[i] = &NullVariant();
+  const CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return;
+  // A tag equals a key ignoring case when its characters, each lowered as
+  // the comparison lowers them, are the key's: the keys are lower case.
+  constexpr int kLongest = 64;
+  wchar_t lowered[kLongest];
+  std::vector<bool> found(count, false);
+  int left = count;
+  auto children = node->GetChildIterator();
+  while (const CZVK_XMLNode* child = children.GetNextChild()) {
+    const CZVKString& tag = child->GetTagName();
+    const int length = tag.Length();
+    if (length >= kLongest) continue;  // longer than any key
+    const wchar_t* text = tag.AsWide();
+    for (int c = 0; c < length; ++c) lowered[c] = towlower_l(text[c], ZVKCLocale());
+    lowered[length] = L'\0';
+    for (int i = 0; i < count; ++i) {
+      if (found[i] || std::wcscmp(lowered, keys[i]) != 0) continue;
+      // The first child of a key counts.
+      const CZVKVariant* text = ElementText(child);
+      values[i] = text != nullptr ? text : &NullVariant();
+      found[i] = true;
+      --left;
+      break;
+    }
+    if (left == 0) break;
+  }
 }
 
 void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
@@ -737,6 +792,8 @@ void PathTangentGeneratorsFromTweening(
   MakeSides(travelIn, travelOut, matchTravel, travelIn.tangent, travelIncoming, travelOutgoing);
 }
 
+std::uint64_t DefaultTangentKindReads() { return g_defaultKindReads; }
+
 void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator** incoming,
                                    IZVKQvHermiteTangentGenerator** outgoing) {
   for (IZVKQvHermiteTangentGenerator** side : {incoming, outgoing}) {
@@ -750,4 +807,165 @@ void MakeDefaultPathTangentGenerators(IZVKQvHermiteTangentGenerator** pathIncomi
                                       IZVKQvHermiteTangentGenerator** travelOutgoing) {
   MakeCardinalTangentGenerators(pathIncoming, pathOutgoing);
   MakeCardinalTangentGenerators(travelIncoming, travelOutgoing);
+}
+
+namespace {
+
+// The settings a key tweened as a number hands to its curve, in one walk.
+enum RealKey {
+  kRealMatch,
+  kRealMatchEase,
+  kRealInKind,
+  kRealInTension,
+  kRealInBias,
+  kRealInContinuity,
+  kRealInTangent,
+  kRealEaseIn,
+  kRealOutKind,
+  kRealOutTension,
+  kRealOutBias,
+  kRealOutContinuity,
+  kRealOutTangent,
+  kRealEaseOut,
+  kRealAuto,
+  kRealKeyCount
+};
+const wchar_t* const kRealKeys[kRealKeyCount] = {
+    kMatchInputOutput,    kMatchEaseInOut,  kIncomingTangentType, kInputTension,
+    kInputBias,           kInputContinuity, kIncomingTangent,     kEaseIn,
+    kOutgoingTangentType, kOutputTension,   kOutputBias,          kOutputContinuity,
+    kOutgoingTangent,     kEaseOut,         kAutoThreshold};
+
+enum PointKey {
+  kPathMatch,
+  kPathInKind,
+  kPathInTension,
+  kPathInBias,
+  kPathInContinuity,
+  kPathInTangent,
+  kPathOutKind,
+  kPathOutTension,
+  kPathOutBias,
+  kPathOutContinuity,
+  kPathOutTangent,
+  kTravelMatch,
+  kTravelMatchEase,
+  kTravelInKind,
+  kTravelInTension,
+  kTravelInBias,
+  kTravelInContinuity,
+  kTravelInTangent,
+  kTravelEaseInKey,
+  kTravelOutKind,
+  kTravelOutTension,
+  kTravelOutBias,
+  kTravelOutContinuity,
+  kTravelOutTangent,
+  kTravelEaseOutKey,
+  kPointAuto,
+  kPointKeyCount
+};
+const wchar_t* const kPointKeys[kPointKeyCount] = {kMatchCurvePathInputOutput,
+                                                   kIncomingCurvePathTangentType,
+                                                   kCurvePathInputTension,
+                                                   kCurvePathInputBias,
+                                                   kCurvePathInputContinuity,
+                                                   kCurvePathIncomingTangent,
+                                                   kOutgoingCurvePathTangentType,
+                                                   kCurvePathOutputTension,
+                                                   kCurvePathOutputBias,
+                                                   kCurvePathOutputContinuity,
+                                                   kCurvePathOutgoingTangent,
+                                                   kMatchTravelInputOutput,
+                                                   kMatchTravelEaseInOut,
+                                                   kIncomingTravelTangentType,
+                                                   kTravelInputTension,
+                                                   kTravelInputBias,
+                                                   kTravelInputContinuity,
+                                                   kTravelIncomingTangent,
+                                                   kTravelEaseIn,
+                                                   kOutgoingTravelTangentType,
+                                                   kTravelOutputTension,
+                                                   kTravelOutputBias,
+                                                   kTravelOutputContinuity,
+                                                   kTravelOutgoingTangent,
+                                                   kTravelEaseOut,
+                                                   kAutoThreshold};
+
+}  // namespace
+
+NumberKeyTweening NumberKeyTweeningOf(
+    const Marlo2SDK::IMarloKeyframeParameterRealNumberTweening& tweening) {
+  NumberKeyTweening key;
+  const auto* stored = dynamic_cast<const RealTweening*>(&tweening);
+  if (stored == nullptr) {
+    TangentGeneratorsFromTweening(tweening, &key.incoming, &key.outgoing);
+    key.easeIn = tweening.EaseIn();
+    key.easeOut = tweening.MatchEaseInOut() ? key.easeIn : tweening.EaseOut();
+    key.plateau = tweening.AutoThreshold();
+    return key;
+  }
+  // What TangentGeneratorsFromTweening and the getters read, from one walk.
+  const CZVKVariant* v[kRealKeyCount];
+  stored->GetSettings(kRealKeys, kRealKeyCount, v);
+  const SideSettings in{KindOf(*v[kRealInKind]), DoubleOf(*v[kRealInTension], 0.0),
+                        DoubleOf(*v[kRealInBias], 0.0), DoubleOf(*v[kRealInContinuity], 0.0),
+                        -VectorOf(*v[kRealInTangent], kIncomingDefault)};
+  const bool match = BoolOf(*v[kRealMatch], true);
+  SideSettings out{};
+  if (!match) {
+    out = {KindOf(*v[kRealOutKind]), DoubleOf(*v[kRealOutTension], 0.0),
+           DoubleOf(*v[kRealOutBias], 0.0), DoubleOf(*v[kRealOutContinuity], 0.0),
+           VectorOf(*v[kRealOutTangent], kOutgoingDefault)};
+  }
+  MakeSides(in, out, match, kUnsetVector, &key.incoming, &key.outgoing);
+  key.easeIn = DoubleOf(*v[kRealEaseIn], 0.0);
+  key.easeOut = BoolOf(*v[kRealMatchEase], true) ? key.easeIn : DoubleOf(*v[kRealEaseOut], 0.0);
+  key.plateau = BoolOf(*v[kRealAuto], true);
+  return key;
+}
+
+PathKeyTweening PathKeyTweeningOf(
+    const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening) {
+  PathKeyTweening key;
+  const auto* stored = dynamic_cast<const PointTweening*>(&tweening);
+  if (stored == nullptr) {
+    PathTangentGeneratorsFromTweening(tweening, &key.pathIncoming, &key.pathOutgoing,
+                                      &key.travelIncoming, &key.travelOutgoing);
+    key.easeIn = tweening.TravelEaseIn();
+    key.easeOut = tweening.MatchTravelEaseInOut() ? key.easeIn : tweening.TravelEaseOut();
+    key.plateau = tweening.AutoThreshold();
+    return key;
+  }
+  const CZVKVariant* v[kPointKeyCount];
+  stored->GetSettings(kPointKeys, kPointKeyCount, v);
+  const SideSettings pathIn{KindOf(*v[kPathInKind]), DoubleOf(*v[kPathInTension], 0.0),
+                            DoubleOf(*v[kPathInBias], 0.0), DoubleOf(*v[kPathInContinuity], 0.0),
+                            VectorOf(*v[kPathInTangent], kIncomingDefault)};
+  const bool matchPath = BoolOf(*v[kPathMatch], true);
+  SideSettings pathOut{};
+  if (!matchPath) {
+    pathOut = {KindOf(*v[kPathOutKind]), DoubleOf(*v[kPathOutTension], 0.0),
+               DoubleOf(*v[kPathOutBias], 0.0), DoubleOf(*v[kPathOutContinuity], 0.0),
+               VectorOf(*v[kPathOutTangent], kOutgoingDefault)};
+  }
+  MakeSides(pathIn, pathOut, matchPath, pathIn.tangent, &key.pathIncoming, &key.pathOutgoing);
+  const SideSettings travelIn{KindOf(*v[kTravelInKind]), DoubleOf(*v[kTravelInTension], 0.0),
+                              DoubleOf(*v[kTravelInBias], 0.0),
+                              DoubleOf(*v[kTravelInContinuity], 0.0),
+                              VectorOf(*v[kTravelInTangent], kIncomingDefault)};
+  const bool matchTravel = BoolOf(*v[kTravelMatch], true);
+  SideSettings travelOut{};
+  if (!matchTravel) {
+    travelOut = {KindOf(*v[kTravelOutKind]), DoubleOf(*v[kTravelOutTension], 0.0),
+                 DoubleOf(*v[kTravelOutBias], 0.0), DoubleOf(*v[kTravelOutContinuity], 0.0),
+                 VectorOf(*v[kTravelOutTangent], kOutgoingDefault)};
+  }
+  MakeSides(travelIn, travelOut, matchTravel, travelIn.tangent, &key.travelIncoming,
+            &key.travelOutgoing);
+  key.easeIn = DoubleOf(*v[kTravelEaseInKey], 0.0);
+  key.easeOut =
+      BoolOf(*v[kTravelMatchEase], true) ? key.easeIn : DoubleOf(*v[kTravelEaseOutKey], 0.0);
+  key.plateau = BoolOf(*v[kPointAuto], true);
+  return key;
 }

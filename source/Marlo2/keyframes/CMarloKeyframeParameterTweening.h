@@ -5,6 +5,8 @@
 // written at every call; and the tangent generators of the curves made from
 // them.
 
+#include <cstdint>
+
 #include "CMarloSdkBase.h"
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameterTweening.h"
@@ -26,6 +28,9 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   // The setting's stored value (key ignoring case); the shared null variant
   // when the element or the setting is missing.
   const CZVKVariant& GetSetting(const wchar_t* key) const;
+  // The stored values of several settings from one walk over the settings
+  // (keys in lower case): values[i] is what GetSetting (keys[i]) answers.
+  void GetSettings(const wchar_t* const* keys, int count, const CZVKVariant** values) const;
   // Gives the modification notice, then stores the value (the setting's
   // element is appended when missing); nothing is written without an element.
   void SetSetting(const wchar_t* key, const CZVKVariant& value);
@@ -155,6 +160,36 @@ void PathTangentGeneratorsFromTweening(
     const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
     IZVKQvHermiteTangentGenerator** pathIncoming, IZVKQvHermiteTangentGenerator** pathOutgoing,
     IZVKQvHermiteTangentGenerator** travelIncoming, IZVKQvHermiteTangentGenerator** travelOutgoing);
+// What a key tweened as a number hands to its curve: the generators of
+// TangentGeneratorsFromTweening (owned by the receiver), ease in, ease out
+// (EaseIn when MatchEaseInOut) and the plateau flag (AutoThreshold). The
+// stored settings are read in one walk.
+struct NumberKeyTweening {
+  IZVKQvHermiteTangentGenerator* incoming = nullptr;
+  IZVKQvHermiteTangentGenerator* outgoing = nullptr;
+  double easeIn = 0.0;
+  double easeOut = 0.0;
+  bool plateau = true;
+};
+NumberKeyTweening NumberKeyTweeningOf(
+    const Marlo2SDK::IMarloKeyframeParameterRealNumberTweening& tweening);
+// The same for a key tweened along a path: the generators of
+// PathTangentGeneratorsFromTweening, and the travel's eases and plateau flag.
+struct PathKeyTweening {
+  IZVKQvHermiteTangentGenerator* pathIncoming = nullptr;
+  IZVKQvHermiteTangentGenerator* pathOutgoing = nullptr;
+  IZVKQvHermiteTangentGenerator* travelIncoming = nullptr;
+  IZVKQvHermiteTangentGenerator* travelOutgoing = nullptr;
+  double easeIn = 0.0;
+  double easeOut = 0.0;
+  bool plateau = true;
+};
+PathKeyTweening PathKeyTweeningOf(
+    const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening);
+// How many tangent kinds were read so far from the application setting, for
+// want of a stored kind: what was built from settings also hangs on that
+// setting when reading them raised the count.
+std::uint64_t DefaultTangentKindReads();
 // Cardinal generators of tension 0, for callers without settings.
 void MakeCardinalTangentGenerators(IZVKQvHermiteTangentGenerator** incoming,
                                    IZVKQvHermiteTangentGenerator** outgoing);

@@ -1,8 +1,11 @@
 #include "keyframes/CMarloKeyframes.h"
 
+#include <algorithm>
+
 #include "ZVKNumbers.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframesTweening.h"
 
 using namespace MarloStoredNames;
 
@@ -57,12 +60,71 @@ CZVK_XMLNode* CMarloKeyframes::FindChildNode(const CQvVukVariant& key, int) {
   bool isInteger = false;
   const int wanted = key.AsInteger(&isInteger);
   if (!isInteger) return nullptr;
-  auto children = FirstChildNode(0);
-  while (CZVK_XMLNode* element = children.GetNextChild()) {
+  CZVK_XMLNode* keyframes = ChildNode(0);
+  if (keyframes == nullptr) return nullptr;
+  const std::uint64_t generation = keyframes->Generation();
+  if (m_tickIndex.node == keyframes) {
+    if (!m_tickIndex.built || m_tickIndex.generation != generation) {
+      RefreshTickIndex(*keyframes);
+    }
+    const auto found = m_tickIndex.elements.find(wanted);
+    return found != m_tickIndex.elements.end() ? found->second : nullptr;
+  }
+  m_tickIndex = TickIndex{};
+  m_tickIndex.node = keyframes;
+  m_tickIndex.generation = generation;
+  for (CZVK_XMLNode* element = keyframes->GetFirstChild(); element != nullptr;
+       element = element->GetNextSibling()) {
     int tick = 0;
     if (StoredTick(*element, tick) && tick == wanted) return element;
   }
   return nullptr;
+}
+
+void CMarloKeyframes::RefreshTickIndex(CZVK_XMLNode& keyframes) {
+  std::vector<TickIndex::Element>& order = m_tickIndex.order;
+  const std::size_t known = m_tickIndex.built ? order.size() : 0;
+  // The first place whose element or tick differs from what was read before.
+  std::size_t firstChange = known;
+  std::size_t place = 0;
+  for (CZVK_XMLNode* element = keyframes.GetFirstChild(); element != nullptr;
+       element = element->GetNextSibling(), ++place) {
+    const std::uint64_t generation = element->Generation();
+    if (place < known && order[place].element == element && order[place].generation == generation) {
+      continue;
+    }
+    TickIndex::Element read{element, generation, false, 0};
+    read.hasTick = StoredTick(*element, read.tick);
+    if (place < order.size()) {
+      const TickIndex::Element& before = order[place];
+      if (place < firstChange && (before.element != element || before.hasTick != read.hasTick ||
+                                  before.tick != read.tick)) {
+        firstChange = place;
+      }
+      order[place] = read;
+    } else {
+      order.push_back(read);
+    }
+  }
+  if (place < order.size()) {
+    firstChange = std::min(firstChange, place);
+    order.resize(place);
+  }
+  std::unordered_map<int, CZVK_XMLNode*>& elements = m_tickIndex.elements;
+  // Elements appended at the end come after every one indexed, so they only
+  // add ticks not seen before; any other change indexes them all again.
+  std::size_t from = known;
+  if (firstChange < known) {
+    elements.clear();
+    from = 0;
+  }
+  for (std::size_t i = from; i < order.size(); ++i) {
+    if (order[i].hasTick) {
+      elements.emplace(order[i].tick, order[i].element);
+    }
+  }
+  m_tickIndex.generation = keyframes.Generation();
+  m_tickIndex.built = true;
 }
 
 bool CMarloKeyframes::operator==(Marlo2SDK::IMarloKeyframes& other) {

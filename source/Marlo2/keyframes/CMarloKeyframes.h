@@ -5,9 +5,16 @@
 // it owns one record per keyframe (list 0, by tick), whose keyframe handle is
 // made on first access.
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "CMarloSdkBase.h"
 #include "IMarloKeyframes.h"
 #include "base/CMarloUserDataXmlImpl.h"
+
+class CMarloTweenCache;
 
 class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                         public Marlo2SDK::IMarloKeyframes,
@@ -40,6 +47,10 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
                                 double& weighting) override;
   CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
+  // The same answer from curves built for this request alone, the kept ones
+  // left aside.
+  bool FreshTweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
+                                     double& weighting);
   void* EVF(const wchar_t* functionName, void* data) override;
 
  protected:
@@ -51,4 +62,30 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // modification notice, before moving or copying from it, so that a call that
   // finds nothing to take leaves no working copy and no empty undo step.
   bool HasStoredKeyframe(int tick);
+
+  // The first "keyframe" element of each tick under "keyframes", good while
+  // that element (reached afresh) shows the generation it was read at. The
+  // first lookup in an element walks it as before; later ones index it, and
+  // the index follows later generations by walking the elements without
+  // reading them: an element at the same place showing the generation it had
+  // keeps the tick read then. A run of lookups so costs one walk, and a
+  // lookup after an edit a walk over unchanged elements.
+  struct TickIndex {
+    struct Element {
+      CZVK_XMLNode* element;  // compared with the element found there first
+      std::uint64_t generation;
+      bool hasTick;
+      int tick;
+    };
+    const CZVK_XMLNode* node = nullptr;  // compared, never read through
+    std::uint64_t generation = 0;
+    bool built = false;
+    std::vector<Element> order;  // the children in document order
+    std::unordered_map<int, CZVK_XMLNode*> elements;
+  };
+  // Brings the index up to the children of "keyframes" as they are now.
+  void RefreshTickIndex(CZVK_XMLNode& keyframes);
+  TickIndex m_tickIndex;
+  // The curves of the properties asked for, made on the first request.
+  std::unique_ptr<CMarloTweenCache> m_tweenCache;
 };

@@ -1,5 +1,6 @@
 // The value of a property between keyframes: curves built from the keys and
-// their tweening settings for every request, by the value's type.
+// their tweening settings, by the value's type, compiled once and kept while
+// nothing they were built from changes.
 
 #include <algorithm>
 #include <cfloat>
@@ -9,10 +10,16 @@
 #include <ctime>
 #include <vector>
 
+#include "keyframes/CMarloKeyframesTweening.h"
+
 #include "CMarloAnimatableProperty.h"
+#include "CMarloApp.h"
 #include "CQvVukColor.h"
+#include "CQvVukRegisteredPropertiesManager.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "CZVKQvAngleInterpolator.h"
+#include "CZVK_XMLNode.h"
+#include "IMarloAppSettings.h"
 #include "XG_3dVector.h"
 #include "XG_Math.h"
 #include "ZVKHelpers.h"
@@ -44,20 +51,15 @@ constexpr double kListCoincidenceTolerance = 1e-7;
 struct TweenKey {
   double tick;
   CMarloKeyframeParameter* parameter;
+  // The stored "value" (the XML stays as it is while curves are compiled)
+  // and the weighting, read once.
+  const CZVKVariant* value;
+  double weighting;
 };
 
 double KeyWeighting(const CMarloKeyframeParameter& parameter) {
   const CZVKVariant& stored = parameter.RawProperty(kWeighting);
   return stored.IsNull() ? parameter.Weighting() : stored.AsDouble();
-}
-
-// Value and weighting of one key, whatever the value's type.
-void StoredValueAndWeighting(const CMarloKeyframeParameter& parameter, CQvVukVariant& value,
-                             double& weighting) {
-  CQvVukVariant converted;
-  ConvertZvkVariantToVukVariant(parameter.RawProperty(kValue), converted);
-  value = converted;
-  weighting = KeyWeighting(parameter);
 }
 
 CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId) {
@@ -71,9 +73,10 @@ float NarrowToFloat(double value) {
       std::clamp(value, static_cast<double>(-FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
-CZVKQv2dHermiteInterpolator UnboundedCurve(double first, double last) {
-  return CZVKQv2dHermiteInterpolator(first, last, CZVKQv2dHermiteInterpolator::kUnboundedMin,
-                                     CZVKQv2dHermiteInterpolator::kUnboundedMax);
+std::unique_ptr<CZVKQv2dHermiteInterpolator> UnboundedCurve(double first, double last) {
+  return std::make_unique<CZVKQv2dHermiteInterpolator>(first, last,
+                                                       CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                                                       CZVKQv2dHermiteInterpolator::kUnboundedMax);
 }
 
 void AddLinearPoint(CZVKQvHermiteInterpolator& curve, double tick, double y) {
@@ -86,28 +89,17 @@ void AddLinearPoint(CZVKQvHermiteInterpolator& curve, double tick, double y) {
 // ease and plateau flag.
 void AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
                     const IMarloKeyframeParameterRealNumberTweening& settings) {
-  IZVKQvHermiteTangentGenerator* incoming = nullptr;
-  IZVKQvHermiteTangentGenerator* outgoing = nullptr;
-  TangentGeneratorsFromTweening(settings, &incoming, &outgoing);
-  const double easeIn = settings.EaseIn();
-  const double easeOut = settings.MatchEaseInOut() ? easeIn : settings.EaseOut();
-  curve.AddPoint(tick, y, incoming, outgoing, easeIn, easeOut, settings.AutoThreshold(),
+  const NumberKeyTweening key = NumberKeyTweeningOf(settings);
+  curve.AddPoint(tick, y, key.incoming, key.outgoing, key.easeIn, key.easeOut, key.plateau,
                  kValuePlateauThreshold);
 }
 
 // A key of a list tweened along a path.
 void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double z,
                 const IMarloKeyframeParameter3DPointTweening& settings) {
-  IZVKQvHermiteTangentGenerator* pathIncoming = nullptr;
-  IZVKQvHermiteTangentGenerator* pathOutgoing = nullptr;
-  IZVKQvHermiteTangentGenerator* travelIncoming = nullptr;
-  IZVKQvHermiteTangentGenerator* travelOutgoing = nullptr;
-  PathTangentGeneratorsFromTweening(settings, &pathIncoming, &pathOutgoing, &travelIncoming,
-                                    &travelOutgoing);
-  const double easeIn = settings.TravelEaseIn();
-  const double easeOut = settings.MatchTravelEaseInOut() ? easeIn : settings.TravelEaseOut();
-  list.AddKey(tick, x, y, z, travelIncoming, travelOutgoing, pathIncoming, pathOutgoing, easeIn,
-              easeOut, settings.AutoThreshold());
+  const PathKeyTweening key = PathKeyTweeningOf(settings);
+  list.AddKey(tick, x, y, z, key.travelIncoming, key.travelOutgoing, key.pathIncoming,
+              key.pathOutgoing, key.easeIn, key.easeOut, key.plateau);
 }
 
 const IMarloKeyframeParameterRealNumberTweening* NumberSettings(CMarloKeyframeParameter& p) {
@@ -116,92 +108,6 @@ const IMarloKeyframeParameterRealNumberTweening* NumberSettings(CMarloKeyframePa
 
 const IMarloKeyframeParameter3DPointTweening* PathSettings(CMarloKeyframeParameter& p) {
   return dynamic_cast<const IMarloKeyframeParameter3DPointTweening*>(p.Tweening());
-}
-
-bool TweenNumber(const std::vector<TweenKey>& keys, double first, double last, double x,
-                 CQvVukVariant::Types type, CQvVukVariant& value) {
-  CZVKQv2dHermiteInterpolator curve = UnboundedCurve(first, last);
-  for (const TweenKey& key : keys) {
-    if (const auto* settings = NumberSettings(*key.parameter)) {
-      AddNumberPoint(curve, key.tick, key.parameter->RawProperty(kValue).AsDouble(), *settings);
-    }
-  }
-  const double y = curve.Evaluate(x);
-  if (type == CQvVukVariant::vtInteger) {
-    value = CQvVukVariant(ZVKTruncateToInt(y));
-  } else if (type == CQvVukVariant::vtFloat) {
-    value = CQvVukVariant(NarrowToFloat(y));
-  } else {
-    value = CQvVukVariant(y);
-  }
-  return true;
-}
-
-bool TweenPath(const std::vector<TweenKey>& keys, double x, CQvVukVariant& value) {
-  ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
-  for (const TweenKey& key : keys) {
-    if (const auto* settings = PathSettings(*key.parameter)) {
-      const double* point = key.parameter->RawProperty(kValue).As3dPoint();
-      AddPathKey(list, key.tick, point[0], point[1], point[2], *settings);
-    }
-  }
-  const XG_3dPoint point = list.Evaluate3dPoint(x);
-  value = CQvVukVariant(XG_3dVector(point.x, point.y, point.z));
-  return true;
-}
-
-// Red, green and blue travel along a path in colour space; alpha changes
-// linearly between keys.
-bool TweenColor(const std::vector<TweenKey>& keys, double first, double last, double x,
-                CQvVukVariant& value) {
-  ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
-  CZVKQv2dHermiteInterpolator alpha = UnboundedCurve(first, last);
-  for (const TweenKey& key : keys) {
-    if (const auto* settings = PathSettings(*key.parameter)) {
-      const double* rgba = key.parameter->RawProperty(kValue).As4dPoint();
-      AddPathKey(list, key.tick, rgba[0], rgba[1], rgba[2], *settings);
-      AddLinearPoint(alpha, key.tick, rgba[3]);
-    }
-  }
-  const XG_3dPoint rgb = list.Evaluate3dPoint(x);
-  value = CQvVukVariant(CQvVukColor(NarrowToFloat(rgb.x), NarrowToFloat(rgb.y),
-                                    NarrowToFloat(rgb.z), NarrowToFloat(alpha.Evaluate(x))));
-  return true;
-}
-
-// The spherical camera location moves on its sphere about the origin: radius
-// and polar angle tweened as numbers, the azimuth the shorter way round.
-bool TweenSpherical(const std::vector<TweenKey>& keys, double first, double last, double x,
-                    CQvVukVariant& value) {
-  CZVKQv2dHermiteInterpolator radius(first, last, 0.0, CZVKQv2dHermiteInterpolator::kUnboundedMax);
-  CZVKQv2dHermiteInterpolator polar(first, last, 0.0, XG_PI);
-  CZVKQvAngleInterpolator azimuth(2.0 * XG_PI, first, last);
-  for (const TweenKey& key : keys) {
-    double r = 0.0, theta = 0.0, phi = 0.0;
-    const double* point = key.parameter->RawProperty(kValue).As3dPoint();
-    CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
-    const auto* settings =
-        dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(key.parameter->Tweening());
-    if (settings != nullptr) {
-      AddNumberPoint(radius, key.tick, r, *settings);
-      AddNumberPoint(polar, key.tick, theta, *settings);
-      AddNumberPoint(azimuth, key.tick, phi, *settings);
-      continue;
-    }
-    const double coordinates[] = {r, theta, phi};
-    CZVKQvHermiteInterpolator* curves[] = {&radius, &polar, &azimuth};
-    for (int i = 0; i < 3; ++i) {
-      IZVKQvHermiteTangentGenerator* incoming = nullptr;
-      IZVKQvHermiteTangentGenerator* outgoing = nullptr;
-      MakeCardinalTangentGenerators(&incoming, &outgoing);
-      curves[i]->AddPoint(key.tick, coordinates[i], incoming, outgoing, 0.0, 0.0, true,
-                          kValuePlateauThreshold);
-    }
-  }
-  const XG_3dPoint point =
-      SphericalToCartesian(radius.Evaluate(x), polar.Evaluate(x), azimuth.Evaluate(x));
-  value = CQvVukVariant(XG_3dVector(point.x, point.y, point.z));
-  return true;
 }
 
 // Local-time conversions of the time tweening. Each fails where the C runtime
@@ -231,19 +137,22 @@ bool MakeLocalTime(int year, int month, int day, int hour, int minute, int secon
 }
 
 // A time is tweened as a day count from 1980-01-01 and an hour count from that
-// day's midnight, so that the date and the time of day move on their own.
-bool TweenTime(const std::vector<TweenKey>& keys, double first, double last, double x,
-               CQvVukVariant& value) {
+// day's midnight, so that the date and the time of day move on their own. The
+// curves of the days and the hours; false where a key's time cannot be read
+// as a local date.
+bool BuildTimeCurves(const std::vector<TweenKey>& keys, double first, double last,
+                     std::unique_ptr<CZVKQv2dHermiteInterpolator>& days,
+                     std::unique_ptr<CZVKQv2dHermiteInterpolator>& hours) {
   std::int64_t base = 0;
   if (!MakeLocalTime(1980, 1, 1, 0, 0, 0, base)) return false;
-  CZVKQv2dHermiteInterpolator days = UnboundedCurve(first, last);
-  CZVKQv2dHermiteInterpolator hours = UnboundedCurve(first, last);
+  days = UnboundedCurve(first, last);
+  hours = UnboundedCurve(first, last);
   bool havePrevious = false;
   double previousHours = 0.0;
   for (const TweenKey& key : keys) {
     std::tm local{};
     std::int64_t midnight = 0, clock = 0;
-    if (!LocalDateAndTime(key.parameter->RawProperty(kValue).AsTime(), local) ||
+    if (!LocalDateAndTime(key.value->AsTime(), local) ||
         !MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0, midnight) ||
         !MakeLocalTime(1980, 1, 1, local.tm_hour, local.tm_min, local.tm_sec, clock)) {
       return false;
@@ -264,11 +173,16 @@ bool TweenTime(const std::vector<TweenKey>& keys, double first, double last, dou
     havePrevious = true;
     previousHours = keyHours;
     if (const auto* settings = NumberSettings(*key.parameter)) {
-      AddNumberPoint(days, key.tick, keyDays, *settings);
-      AddNumberPoint(hours, key.tick, keyHours, *settings);
+      AddNumberPoint(*days, key.tick, keyDays, *settings);
+      AddNumberPoint(*hours, key.tick, keyHours, *settings);
     }
   }
+  return true;
+}
 
+// The time at which the day and hour curves stand at x.
+bool TimeAt(CZVKQv2dHermiteInterpolator& days, CZVKQv2dHermiteInterpolator& hours, double x,
+            CQvVukVariant& value) {
   double d = days.Evaluate(x);
   double h = hours.Evaluate(x);
   if (!std::isfinite(d) || !std::isfinite(h)) return false;
@@ -286,95 +200,360 @@ bool TweenTime(const std::vector<TweenKey>& keys, double first, double last, dou
   if (day == INT_MAX) return false;
   std::int64_t seconds = 0;
   if (!MakeLocalTime(1980, 1, 1 + day, hour, minute, second, seconds) || seconds < 0) return false;
-  CQvVukVariant result;
-  result.SetTime(seconds);
-  value = result;
+  value.SetTime(seconds);
   return true;
 }
 
+// The value type of a property that is not built in, as the render kit has
+// it registered now.
+CQvVukVariant::Types RegisteredValueType(const GUID& id) {
+  const CQvVukRegisteredProperty* registered = QvVukRegisteredPropertiesManager().FindProperty(id);
+  return registered != nullptr ? registered->ValueType() : CQvVukVariant::vtNull;
+}
+
+int DefaultTangentKind() { return Marlo2SDK::MarloApp().AppSettings()->TweenTangentType(); }
+
+std::uint64_t g_compilations = 0;
+
+// Properties a list keeps compiled curves for; the least recently asked goes
+// first beyond that.
+constexpr std::size_t kKeptProperties = 64;
+
 }  // namespace
 
-bool CMarloKeyframes::TweenedValueAndWeighting(double x, const GUID& propertyId,
-                                               CQvVukVariant& value, double& weighting) {
+// CMarloCompiledTween
+
+CMarloCompiledTween::~CMarloCompiledTween() = default;
+
+std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframes& list,
+                                                                  const GUID& propertyId) {
+  ++g_compilations;
+  std::unique_ptr<CMarloCompiledTween> tween(new CMarloCompiledTween);
   XG_SimpleArray<IMarloKeyframe*> keyframes;
-  KeyframeList(propertyId, keyframes, true);
-  if (keyframes.Count() == 0) return false;
+  list.KeyframeList(propertyId, keyframes, true);
+  tween->m_keyCount = keyframes.Count();
+  if (keyframes.Count() == 0) return tween;
 
-  if (keyframes.Count() == 1) {
-    const CMarloKeyframeParameter* parameter = ParameterOf(keyframes[0], propertyId);
-    if (parameter == nullptr) return false;
-    StoredValueAndWeighting(*parameter, value, weighting);
-    return true;
-  }
-
-  // At a key its stored value counts. The test is one-sided: just above a key
-  // is the key, just below it is tweened.
-  if (IsWholeTick(x)) {
-    if (const CMarloKeyframeParameter* parameter =
-            ParameterOf(Keyframe(ZVKTruncateToInt(x)), propertyId)) {
-      StoredValueAndWeighting(*parameter, value, weighting);
-      return true;
-    }
-  }
-
-  const double first = keyframes[0]->Tick();
-  const double last = keyframes[keyframes.Count() - 1]->Tick();
   std::vector<TweenKey> keys;
   keys.reserve(keyframes.Count());
   for (int i = 0; i < keyframes.Count(); ++i) {
     if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId)) {
-      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter});
+      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter,
+                      &parameter->RawProperty(kValue), KeyWeighting(*parameter)});
     }
   }
+  tween->m_ticks.reserve(keys.size());
+  tween->m_stored.resize(keys.size());
+  tween->m_weightings.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    tween->m_ticks.push_back(keys[i].tick);
+    ConvertZvkVariantToVukVariant(*keys[i].value, tween->m_stored[i]);
+    tween->m_weightings.push_back(keys[i].weighting);
+  }
+  if (keyframes.Count() == 1) return tween;
 
+  const double first = keyframes[0]->Tick();
+  const double last = keyframes[keyframes.Count() - 1]->Tick();
   const CQvVukVariant::Types type = Marlo2SDK::CMarloAnimatableProperty(propertyId).ValueType();
+  tween->m_type = type;
 
-  // Steps: the last key at or before the tick, with its own weighting.
-  if (type == CQvVukVariant::vtBool || type == CQvVukVariant::vtUuid) {
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-      // Written as "not at or before", so that a NaN tick finds no key.
-      if (!(key->tick <= x)) continue;
-      const CZVKVariant& stored = key->parameter->RawProperty(kValue);
-      value = type == CQvVukVariant::vtBool ? CQvVukVariant(stored.AsBool())
-                                            : CQvVukVariant(stored.AsUuid());
-      weighting = KeyWeighting(*key->parameter);
-      return true;
-    }
-    return false;
-  }
-
-  CQvVukVariant tweened;
-  bool done = false;
   switch (type) {
+    case CQvVukVariant::vtBool:
+    case CQvVukVariant::vtUuid:
+      // Steps: the last key at or before the tick, with its own weighting.
+      tween->m_kind = Kind::Steps;
+      tween->m_tweened = true;
+      for (const TweenKey& key : keys) {
+        const CZVKVariant& stored = *key.value;
+        tween->m_stepValues.push_back(type == CQvVukVariant::vtBool
+                                          ? CQvVukVariant(stored.AsBool())
+                                          : CQvVukVariant(stored.AsUuid()));
+      }
+      return tween;
     case CQvVukVariant::vtInteger:
     case CQvVukVariant::vtFloat:
-    case CQvVukVariant::vtDouble:
-      done = TweenNumber(keys, first, last, x, type, tweened);
+    case CQvVukVariant::vtDouble: {
+      tween->m_kind = Kind::Number;
+      auto curve = UnboundedCurve(first, last);
+      for (const TweenKey& key : keys) {
+        if (const auto* settings = NumberSettings(*key.parameter)) {
+          AddNumberPoint(*curve, key.tick, key.value->AsDouble(), *settings);
+        }
+      }
+      tween->m_curves[0] = std::move(curve);
+      tween->m_tweened = true;
       break;
+    }
     case CQvVukVariant::vtVector3d:
-      done = propertyId == Marlo2SDK::MarloPropertyIds::SphericalCameraLocation
-                 ? TweenSpherical(keys, first, last, x, tweened)
-                 : TweenPath(keys, x, tweened);
+      if (propertyId == Marlo2SDK::MarloPropertyIds::SphericalCameraLocation) {
+        // The spherical camera location moves on its sphere about the origin:
+        // radius and polar angle tweened as numbers, the azimuth the shorter
+        // way round.
+        tween->m_kind = Kind::Spherical;
+        tween->m_curves[0] = std::make_unique<CZVKQv2dHermiteInterpolator>(
+            first, last, 0.0, CZVKQv2dHermiteInterpolator::kUnboundedMax);
+        tween->m_curves[1] = std::make_unique<CZVKQv2dHermiteInterpolator>(first, last, 0.0, XG_PI);
+        tween->m_curves[2] = std::make_unique<CZVKQvAngleInterpolator>(2.0 * XG_PI, first, last);
+        CZVKQvHermiteInterpolator* curves[] = {tween->m_curves[0].get(), tween->m_curves[1].get(),
+                                               tween->m_curves[2].get()};
+        for (const TweenKey& key : keys) {
+          double r = 0.0, theta = 0.0, phi = 0.0;
+          const double* point = key.value->As3dPoint();
+          CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
+          const double coordinates[] = {r, theta, phi};
+          const auto* settings = dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(
+              key.parameter->Tweening());
+          for (int i = 0; i < 3; ++i) {
+            if (settings != nullptr) {
+              AddNumberPoint(*curves[i], key.tick, coordinates[i], *settings);
+              continue;
+            }
+            IZVKQvHermiteTangentGenerator* incoming = nullptr;
+            IZVKQvHermiteTangentGenerator* outgoing = nullptr;
+            MakeCardinalTangentGenerators(&incoming, &outgoing);
+            curves[i]->AddPoint(key.tick, coordinates[i], incoming, outgoing, 0.0, 0.0, true,
+                                kValuePlateauThreshold);
+          }
+        }
+      } else {
+        tween->m_kind = Kind::Path;
+        tween->m_path =
+            std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
+        for (const TweenKey& key : keys) {
+          if (const auto* settings = PathSettings(*key.parameter)) {
+            const double* point = key.value->As3dPoint();
+            AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
+          }
+        }
+      }
+      tween->m_tweened = true;
       break;
-    case CQvVukVariant::vtColor:
-      done = TweenColor(keys, first, last, x, tweened);
+    case CQvVukVariant::vtColor: {
+      // Red, green and blue travel along a path in colour space; alpha
+      // changes linearly between keys.
+      tween->m_kind = Kind::Color;
+      tween->m_path =
+          std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
+      auto alpha = UnboundedCurve(first, last);
+      for (const TweenKey& key : keys) {
+        if (const auto* settings = PathSettings(*key.parameter)) {
+          const double* rgba = key.value->As4dPoint();
+          AddPathKey(*tween->m_path, key.tick, rgba[0], rgba[1], rgba[2], *settings);
+          AddLinearPoint(*alpha, key.tick, rgba[3]);
+        }
+      }
+      tween->m_curves[0] = std::move(alpha);
+      tween->m_tweened = true;
       break;
+    }
     case CQvVukVariant::vtTime:
-      done = TweenTime(keys, first, last, x, tweened);
+      tween->m_kind = Kind::Time;
+      tween->m_tweened = BuildTimeCurves(keys, first, last, tween->m_curves[0], tween->m_curves[1]);
       break;
     default:
-      return false;
+      return tween;
   }
-  if (!done) return false;
 
   // With linear generators on both sides the weighting runs straight from key
   // to key and stays level beyond the first and the last.
-  CZVKQv2dHermiteInterpolator weightings = UnboundedCurve(first, last);
-  for (const TweenKey& key : keys)
-    AddLinearPoint(weightings, key.tick, KeyWeighting(*key.parameter));
-  value = tweened;
-  weighting = weightings.Evaluate(x);
+  tween->m_weighting = UnboundedCurve(first, last);
+  for (const TweenKey& key : keys) {
+    AddLinearPoint(*tween->m_weighting, key.tick, key.weighting);
+  }
+  // Built here rather than by the first request, so that a kept tween is
+  // only read from then on.
+  for (const auto& curve : tween->m_curves) {
+    if (curve != nullptr) curve->Evaluate(first);
+  }
+  tween->m_levelWeighting = tween->m_weighting->IsLevel();
+  if (tween->m_path != nullptr) tween->m_path->Build();
+  return tween;
+}
+
+std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
+
+bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighting) {
+  if (m_keyCount < 2) {
+    if (m_keyCount == 0 || m_ticks.empty()) return false;
+    value = m_stored[0];
+    weighting = m_weightings[0];
+    return true;
+  }
+
+  // At a key its stored value counts. The test is one-sided: just above a key
+  // is the key, just below it is tweened. (IsWholeTick, inline: truncation
+  // saturates, so a magnitude beyond the int range is no whole tick, and NaN
+  // is none either.)
+  const double magnitude = std::fabs(x);
+  if (magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9) {
+    const double tick = ZVKTruncateToInt(x);
+    const auto key = std::lower_bound(m_ticks.begin(), m_ticks.end(), tick);
+    if (key != m_ticks.end() && *key == tick) {
+      const std::size_t index = static_cast<std::size_t>(key - m_ticks.begin());
+      value = m_stored[index];
+      weighting = m_weightings[index];
+      return true;
+    }
+  }
+
+  if (m_kind == Kind::Number) {
+    const double y = m_curves[0]->ValueAt(x);
+    if (m_type == CQvVukVariant::vtDouble) {
+      value.SetValue(y);
+    } else if (m_type == CQvVukVariant::vtFloat) {
+      value.SetValue(NarrowToFloat(y));
+    } else {
+      value.SetValue(ZVKTruncateToInt(y));
+    }
+  } else if (m_kind == Kind::Steps) {
+    // The last key at or before the tick; a NaN tick finds none.
+    if (std::isnan(x)) return false;
+    const auto after = std::upper_bound(m_ticks.begin(), m_ticks.end(), x);
+    if (after == m_ticks.begin()) return false;
+    const std::size_t index = static_cast<std::size_t>(after - m_ticks.begin()) - 1;
+    value = m_stepValues[index];
+    weighting = m_weightings[index];
+    return true;
+  } else if (!m_tweened || !AnswerBetweenKeys(x, value)) {
+    return false;
+  }
+  weighting = m_levelWeighting && x == x ? m_weightings[0] : m_weighting->ValueAt(x);
   return true;
+}
+
+bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
+  switch (m_kind) {
+    case Kind::Path: {
+      const XG_3dPoint point = m_path->Evaluate3dPoint(x);
+      value.SetValue(XG_3dVector(point.x, point.y, point.z));
+      return true;
+    }
+    case Kind::Color: {
+      const XG_3dPoint rgb = m_path->Evaluate3dPoint(x);
+      value.SetValue(CQvVukColor(NarrowToFloat(rgb.x), NarrowToFloat(rgb.y), NarrowToFloat(rgb.z),
+                                 NarrowToFloat(m_curves[0]->Evaluate(x))));
+      return true;
+    }
+    case Kind::Spherical: {
+      const XG_3dPoint point = SphericalToCartesian(
+          m_curves[0]->Evaluate(x), m_curves[1]->Evaluate(x), m_curves[2]->Evaluate(x));
+      value.SetValue(XG_3dVector(point.x, point.y, point.z));
+      return true;
+    }
+    case Kind::Time:
+      return TimeAt(*m_curves[0], *m_curves[1], x, value);
+    default:
+      return false;
+  }
+}
+
+// CMarloTweenCache
+
+struct CMarloTweenCache::Entry {
+  GUID propertyId{};
+  // What the tween was compiled from.
+  const CZVK_XMLNode* node = nullptr;  // compared, never read through
+  std::uint64_t nodeGeneration = 0;
+  std::uint64_t bindingGeneration = 0;
+  bool builtIn = false;  // a built-in property's value type never changes
+  CQvVukVariant::Types type = CQvVukVariant::vtNull;
+  bool usesDefaultKind = false;
+  int defaultKind = 0;
+  std::uint64_t lastUse = 0;
+  std::unique_ptr<CMarloCompiledTween> tween;
+};
+
+CMarloTweenCache::CMarloTweenCache() = default;
+CMarloTweenCache::~CMarloTweenCache() = default;
+
+bool CMarloTweenCache::Holds(const Entry& entry, const CMarloKeyframes& list,
+                             const CZVK_XMLNode* node) {
+  return entry.node == node && entry.nodeGeneration == node->Generation() &&
+         entry.bindingGeneration == list.BindingGeneration() &&
+         (entry.builtIn || RegisteredValueType(entry.propertyId) == entry.type) &&
+         (!entry.usesDefaultKind || DefaultTangentKind() == entry.defaultKind);
+}
+
+CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    if (m_entries[i]->propertyId == propertyId) {
+      m_last = i;
+      return *m_entries[i];
+    }
+  }
+  if (m_entries.size() >= kKeptProperties) {
+    const auto oldest =
+        std::min_element(m_entries.begin(), m_entries.end(),
+                         [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+    m_entries.erase(oldest);
+  }
+  m_entries.push_back(std::make_unique<Entry>());
+  m_entries.back()->propertyId = propertyId;
+  m_last = m_entries.size() - 1;
+  return *m_entries.back();
+}
+
+bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick, const GUID& propertyId,
+                              CQvVukVariant& value, double& weighting) {
+  const CZVK_XMLNode* node = list.ChildNode(0);
+  if (node != nullptr) {
+    // A caller mostly asks for one property many times over.
+    if (m_last < m_entries.size() && m_entries[m_last]->propertyId == propertyId) {
+      Entry& entry = *m_entries[m_last];
+      if (Holds(entry, list, node)) {
+        entry.lastUse = ++m_uses;
+        return entry.tween->Answer(tick, value, weighting);
+      }
+    } else {
+      for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        Entry& entry = *m_entries[i];
+        if (entry.propertyId != propertyId) continue;
+        if (!Holds(entry, list, node)) break;
+        m_last = i;
+        entry.lastUse = ++m_uses;
+        return entry.tween->Answer(tick, value, weighting);
+      }
+    }
+  }
+  return CompileAndAnswer(list, node, tick, propertyId, value, weighting);
+}
+
+bool CMarloTweenCache::CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNode* node,
+                                        double tick, const GUID& propertyId, CQvVukVariant& value,
+                                        double& weighting) {
+  const std::uint64_t generation = node != nullptr ? node->Generation() : 0;
+  const std::uint64_t defaultKindReads = DefaultTangentKindReads();
+  std::unique_ptr<CMarloCompiledTween> tween = CMarloCompiledTween::Compile(list, propertyId);
+  // Kept only when compiling read a node that stayed as it was.
+  const CZVK_XMLNode* after = list.ChildNode(0);
+  if (node == nullptr || after != node || after->Generation() != generation || !tween->Keepable()) {
+    return tween->Answer(tick, value, weighting);
+  }
+  Entry& entry = Store(propertyId);
+  entry.node = node;
+  entry.nodeGeneration = generation;
+  entry.bindingGeneration = list.BindingGeneration();
+  const Marlo2SDK::CMarloAnimatableProperty property(propertyId);
+  entry.builtIn = property.ParamSource() == Marlo2SDK::CMarloAnimatableProperty::BuiltIn;
+  entry.type = property.ValueType();
+  entry.usesDefaultKind = DefaultTangentKindReads() != defaultKindReads;
+  entry.defaultKind = entry.usesDefaultKind ? DefaultTangentKind() : 0;
+  entry.lastUse = ++m_uses;
+  entry.tween = std::move(tween);
+  return entry.tween->Answer(tick, value, weighting);
+}
+
+// CMarloKeyframes
+
+bool CMarloKeyframes::TweenedValueAndWeighting(double x, const GUID& propertyId,
+                                               CQvVukVariant& value, double& weighting) {
+  if (m_tweenCache == nullptr) m_tweenCache = std::make_unique<CMarloTweenCache>();
+  return m_tweenCache->Answer(*this, x, propertyId, value, weighting);
+}
+
+bool CMarloKeyframes::FreshTweenedValueAndWeighting(double x, const GUID& propertyId,
+                                                    CQvVukVariant& value, double& weighting) {
+  return CMarloCompiledTween::Compile(*this, propertyId)->Answer(x, value, weighting);
 }
 
 CQvVukVariant CMarloKeyframes::TweenedValue(double tick, const GUID& propertyId) {

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <cwctype>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -670,6 +674,156 @@ TEST(KeyframeTweeningTest, GeneratorsOfAKeyTweenedAlongAPath) {
       ExpectGenerator(*expected[i], sides[i]);
     }
   }
+}
+
+// Two generators that are the same kind with the same settings: they give the
+// same tangents and fold the same checksum.
+::testing::AssertionResult SameGenerator(const IZVKQvHermiteTangentGenerator* a,
+                                         const IZVKQvHermiteTangentGenerator* b) {
+  if (a == nullptr || b == nullptr) {
+    if (a == b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "one side is missing";
+  }
+  if (typeid(*a) != typeid(*b)) return ::testing::AssertionFailure() << "kinds differ";
+  const XG_3dPoint previous(-3.0, 1.0, 0.5), own(0.0, 2.0, 0.0), next(5.0, -1.0, 2.0);
+  if (a->DataCRC(7) != b->DataCRC(7) ||
+      a->IncomingTangent(previous, own, next) != b->IncomingTangent(previous, own, next) ||
+      a->OutgoingTangent(previous, own, next) != b->OutgoingTangent(previous, own, next)) {
+    return ::testing::AssertionFailure() << "settings differ";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Stored settings of random keys in random letter case, some twice, some
+// with texts that read as nothing useful.
+std::wstring RandomSettings(std::mt19937& random, const std::vector<const wchar_t*>& keys) {
+  const wchar_t* kinds[] = {L"linear", L"spline", L"kb_spline", L"custom", L"step", L"bogus"};
+  std::wstring xml = L"<parameter><tweening>";
+  for (int n = static_cast<int>(random() % 30); n > 0; --n) {
+    std::wstring tag = keys[random() % keys.size()];
+    for (wchar_t& c : tag) {
+      if (random() % 3 == 0) c = static_cast<wchar_t>(std::towupper(c));
+    }
+    std::wstring text;
+    if (tag.find(L"TYPE") != std::wstring::npos || tag.find(L"type") != std::wstring::npos ||
+        tag.find(L"Type") != std::wstring::npos || random() % 8 == 0) {
+      std::wstring kind = kinds[random() % 6];
+      if (random() % 2 == 0) kind[0] = static_cast<wchar_t>(std::towupper(kind[0]));
+      text = L"string:" + kind;
+    } else {
+      switch (random() % 4) {
+        case 0:
+          text = random() % 2 ? L"bool:true" : L"bool:false";
+          break;
+        case 1:
+          text =
+              L"3da:" + std::to_wstring(random() % 7) + L",-1.5," + std::to_wstring(random() % 3);
+          break;
+        case 2:
+          text = random() % 2 ? L"" : L"double:nonsense";
+          break;
+        default:
+          text = L"double:" + std::to_wstring(static_cast<int>(random() % 200) - 100) + L".25";
+      }
+    }
+    xml += L"<" + tag + L">" + text + L"</" + tag + L">";
+  }
+  return xml + L"</tweening></parameter>";
+}
+
+// A key's generators, eases and plateau flag read in one walk over the stored
+// settings are those the getters give, whatever the letter case, the order
+// and the repetition of the stored settings; a key that leaves a kind to the
+// application's default reads it either way.
+TEST(KeyframeTweeningTest, KeySettingsReadInOneWalkAreTheGetters) {
+  const std::vector<const wchar_t*> realKeys = {
+      L"match_input_output", L"match_ease_in_out", L"incoming_tangent_type",
+      L"input_tension",      L"input_bias",        L"input_continuity",
+      L"incoming_tangent",   L"ease_in",           L"outgoing_tangent_type",
+      L"output_tension",     L"output_bias",       L"output_continuity",
+      L"outgoing_tangent",   L"ease_out",          L"auto_threshold"};
+  const std::vector<const wchar_t*> pointKeys = {L"match_curve_path_input_output",
+                                                 L"incoming_curve_path_tangent_type",
+                                                 L"curve_path_input_tension",
+                                                 L"curve_path_input_bias",
+                                                 L"curve_path_input_continuity",
+                                                 L"curve_path_incoming_tangent",
+                                                 L"outgoing_curve_path_tangent_type",
+                                                 L"curve_path_output_tension",
+                                                 L"curve_path_output_bias",
+                                                 L"curve_path_output_continuity",
+                                                 L"curve_path_outgoing_tangent",
+                                                 L"match_travel_input_output",
+                                                 L"match_travel_ease_in_out",
+                                                 L"incoming_travel_tangent_type",
+                                                 L"travel_input_tension",
+                                                 L"travel_input_bias",
+                                                 L"travel_input_continuity",
+                                                 L"travel_incoming_tangent",
+                                                 L"travel_ease_in",
+                                                 L"outgoing_travel_tangent_type",
+                                                 L"travel_output_tension",
+                                                 L"travel_output_bias",
+                                                 L"travel_output_continuity",
+                                                 L"travel_outgoing_tangent",
+                                                 L"travel_ease_out",
+                                                 L"auto_threshold"};
+  std::mt19937 random(3);
+  int defaultKindKeys = 0;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    {
+      BoundTweening<RealTweening> bound;
+      bound.parameter.Load(RandomSettings(random, realKeys).c_str());
+      const std::uint64_t before = DefaultTangentKindReads();
+      const NumberKeyTweening walked = NumberKeyTweeningOf(bound.tweening);
+      const GeneratorPtr walkedSides[2] = {GeneratorPtr(walked.incoming),
+                                           GeneratorPtr(walked.outgoing)};
+      const bool walkedDefault = DefaultTangentKindReads() != before;
+      const std::uint64_t middle = DefaultTangentKindReads();
+      IZVKQvHermiteTangentGenerator* sides[2] = {nullptr, nullptr};
+      TangentGeneratorsFromTweening(bound.tweening, &sides[0], &sides[1]);
+      const GeneratorPtr owned[2] = {GeneratorPtr(sides[0]), GeneratorPtr(sides[1])};
+      EXPECT_EQ(walkedDefault, DefaultTangentKindReads() != middle);
+      defaultKindKeys += walkedDefault;
+      EXPECT_TRUE(SameGenerator(walked.incoming, sides[0]));
+      EXPECT_TRUE(SameGenerator(walked.outgoing, sides[1]));
+      const double easeIn = bound.tweening.EaseIn();
+      EXPECT_TRUE(SameDouble(easeIn, walked.easeIn));
+      EXPECT_TRUE(SameDouble(bound.tweening.MatchEaseInOut() ? easeIn : bound.tweening.EaseOut(),
+                             walked.easeOut));
+      EXPECT_EQ(bound.tweening.AutoThreshold(), walked.plateau);
+    }
+    {
+      BoundTweening<PointTweening> bound;
+      bound.parameter.Load(RandomSettings(random, pointKeys).c_str());
+      const std::uint64_t before = DefaultTangentKindReads();
+      const PathKeyTweening walked = PathKeyTweeningOf(bound.tweening);
+      const GeneratorPtr walkedSides[4] = {
+          GeneratorPtr(walked.pathIncoming), GeneratorPtr(walked.pathOutgoing),
+          GeneratorPtr(walked.travelIncoming), GeneratorPtr(walked.travelOutgoing)};
+      const bool walkedDefault = DefaultTangentKindReads() != before;
+      const std::uint64_t middle = DefaultTangentKindReads();
+      IZVKQvHermiteTangentGenerator* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+      PathTangentGeneratorsFromTweening(bound.tweening, &sides[0], &sides[1], &sides[2], &sides[3]);
+      const GeneratorPtr owned[4] = {GeneratorPtr(sides[0]), GeneratorPtr(sides[1]),
+                                     GeneratorPtr(sides[2]), GeneratorPtr(sides[3])};
+      EXPECT_EQ(walkedDefault, DefaultTangentKindReads() != middle);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(SameGenerator(walkedSides[i].get(), sides[i])) << i;
+      }
+      const double easeIn = bound.tweening.TravelEaseIn();
+      EXPECT_TRUE(SameDouble(easeIn, walked.easeIn));
+      EXPECT_TRUE(SameDouble(
+          bound.tweening.MatchTravelEaseInOut() ? easeIn : bound.tweening.TravelEaseOut(),
+          walked.easeOut));
+      EXPECT_EQ(bound.tweening.AutoThreshold(), walked.plateau);
+    }
+  }
+  EXPECT_GT(defaultKindKeys, 20);
+  EXPECT_LT(defaultKindKeys, 380);
 }
 
 TEST(KeyframeTweeningTest, DefaultGeneratorsAreCardinalOfTensionZero) {

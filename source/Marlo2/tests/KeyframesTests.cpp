@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -97,6 +99,121 @@ TEST_F(KeyframesTest, RecordsFollowTheDocumentOrderOfTheChildrenWithATick) {
   EXPECT_EQ(2, List().Keyframe(2)->Tick());
   EXPECT_EQ(nullptr, List().Keyframe(0));
   EXPECT_EQ(0, Binding().Notices());
+}
+
+// Long lists find keyframes through indexes of records and elements by tick:
+// the first element of a tick in document order is the keyframe's, whether it
+// is looked up alone or among many, before and after the tree changes.
+TEST_F(KeyframesTest, LongListsFindTheFirstElementOfATick) {
+  const GUID kValue = {0x3333CCCC, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x03}};
+  auto parameter = [](int value) {
+    return L"<parameter type=\"uuid:{3333CCCC-0000-0000-0000-000000000003}\" value=\"double:" +
+           std::to_wstring(value) + L"\"/>";
+  };
+  std::wstring xml = L"<animation><keyframes>";
+  for (int tick = 0; tick < 40; ++tick) {
+    // Tick 7 twice, and one tick stored as a double.
+    const std::wstring stored = tick == 30 ? L"double:30.0" : std::to_wstring(tick);
+    xml += L"<keyframe tick=\"" + stored + L"\">" + parameter(tick) + L"</keyframe>";
+    if (tick == 7) xml += L"<keyframe tick=\"7\">" + parameter(107) + L"</keyframe>";
+  }
+  xml += L"</keyframes></animation>";
+  Load(xml.c_str());
+  ASSERT_EQ(41, List().KeyframeCount(kNil));
+  XG_SimpleArray<IMarloKeyframe*> all;
+  EXPECT_EQ(41, List().KeyframeList(kValue, all, true));
+  for (int tick = 0; tick < 40; ++tick) {
+    EXPECT_EQ(CQvVukVariant(static_cast<double>(tick)), ValueAt(List(), tick, kValue)) << tick;
+  }
+  // An edit, then the second element of tick 7 once the first is gone.
+  List().Keyframe(12)->Parameter(kValue)->SetValue(CQvVukVariant(-12.0));
+  EXPECT_EQ(CQvVukVariant(-12.0), ValueAt(List(), 12, kValue));
+  EXPECT_TRUE(List().DeleteKeyframe(7));
+  EXPECT_EQ(CQvVukVariant(107.0), ValueAt(List(), 7, kValue));
+  EXPECT_EQ(CQvVukVariant(30.0), ValueAt(List(), 30, kValue));
+  EXPECT_EQ(CQvVukVariant(), ValueAt(List(), 40, kValue));
+}
+
+// The element of a tick follows every change of the tree made past the
+// handles: elements added at the end or in the middle, deleted, given another
+// tick or none, or changed below; asked once or many times in between.
+TEST_F(KeyframesTest, ElementLookupFollowsEveryChangeOfTheTree) {
+  std::mt19937 random(23);
+  CZVK_XMLNode* keyframes = Binding().Node(L"keyframes");
+  ASSERT_NE(nullptr, keyframes);
+  auto element = [](int tick) {
+    auto* made = new CZVK_XMLNode(CZVKString(L"keyframe"));
+    made->AddProperty(CZVK_XMLProperty(CZVKString(L"tick"), CZVKVariant(tick)));
+    return made;
+  };
+  auto at = [&](int place) {
+    CZVK_XMLNode* child = keyframes->GetFirstChild();
+    for (; child != nullptr && place > 0; --place) child = child->GetNextSibling();
+    return child;
+  };
+  auto count = [&] {
+    int n = 0;
+    for (CZVK_XMLNode* c = keyframes->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) ++n;
+    return n;
+  };
+  // The first child whose tick reads as the wanted one.
+  auto expected = [&](int tick) -> CZVK_XMLNode* {
+    for (CZVK_XMLNode* c = keyframes->GetFirstChild(); c != nullptr; c = c->GetNextSibling()) {
+      const CZVK_XMLProperty* stored = c->GetNamedProperty(L"tick");
+      if (stored != nullptr && stored->GetValue().AsInteger() == tick) return c;
+    }
+    return nullptr;
+  };
+  for (int i = 0; i < 30; ++i) keyframes->AttachChildNode(element(i % 25));
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    const int n = count();
+    switch (random() % 7) {
+      case 0:
+      case 1:
+        keyframes->AttachChildNode(element(static_cast<int>(random() % 40)));
+        break;
+      case 2: {
+        // In the middle: the elements after the place go to the end again.
+        std::vector<CZVK_XMLNode*> after;
+        for (CZVK_XMLNode* c = at(static_cast<int>(random() % (n + 1))); c != nullptr;
+             c = c->GetNextSibling()) {
+          after.push_back(c);
+        }
+        for (CZVK_XMLNode* c : after) keyframes->DetachChild(c);
+        keyframes->AttachChildNode(element(static_cast<int>(random() % 40)));
+        for (CZVK_XMLNode* c : after) keyframes->AttachChildNode(c);
+        break;
+      }
+      case 3:
+        if (n > 0) keyframes->DeleteChild(at(static_cast<int>(random() % n)));
+        break;
+      case 4:
+        if (n > 0) {
+          CZVK_XMLNode* c = at(static_cast<int>(random() % n));
+          if (random() % 3 == 0) {
+            c->RemoveNamedProperty(L"tick");
+          } else if (CZVK_XMLProperty* tick = c->GetNamedProperty(L"tick")) {
+            tick->SetValue(CZVKVariant(static_cast<int>(random() % 40)));
+          } else {
+            c->AddProperty(CZVK_XMLProperty(CZVKString(L"tick"), CZVKVariant(3)));
+          }
+        }
+        break;
+      default:
+        if (n > 0) at(static_cast<int>(random() % n))->NodeAtPath(L"parameter", true);
+    }
+    const int asks = static_cast<int>(random() % 3);
+    for (int ask = 0; ask < asks; ++ask) {
+      const int tick = static_cast<int>(random() % 42);
+      ASSERT_EQ(expected(tick), List().FindChildNode(CQvVukVariant(tick), 0)) << tick;
+    }
+    if (random() % 5 == 0) {
+      for (int tick = -1; tick < 42; ++tick) {
+        ASSERT_EQ(expected(tick), List().FindChildNode(CQvVukVariant(tick), 0)) << tick;
+      }
+    }
+  }
 }
 
 // After the tree under the list changed, ReadAgain makes the records those

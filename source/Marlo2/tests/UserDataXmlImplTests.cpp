@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -120,6 +122,129 @@ TEST_F(UserDataXmlImplTest, EqualIdsActOnTheFirstRecordOnly) {
   EXPECT_EQ(1, deletions);  // the first record had no child left
   EXPECT_TRUE(top.RemoveChildRecord(Id(5), 0));
   EXPECT_EQ(2, deletions);
+}
+
+// A binding whose record lookup is open to the test.
+class SearchableBinding : public KeyedBinding {
+ public:
+  using KeyedBinding::FindChildRecord;
+  using KeyedBinding::KeyedBinding;
+};
+
+// Long lists find records through an index: whatever the ids (integers,
+// UUIDs, text, varying values) and however records come and go, the record
+// found is the first one with an equal id, as a walk over the list finds it.
+TEST_F(UserDataXmlImplTest, LongListsFindTheFirstRecordOfAnId) {
+  std::mt19937 random(5);
+  const GUID uuids[] = {marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000001"),
+                        marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000002"),
+                        marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000003")};
+  auto randomId = [&]() {
+    switch (random() % 6) {
+      case 0:
+      case 1:
+      case 2:
+        return CQvVukVariant(static_cast<int>(random() % 40));
+      case 3:
+        return CQvVukVariant(uuids[random() % 3]);
+      case 4:
+        return CQvVukVariant(random() % 2 ? L"a" : L"b");
+      default: {
+        CQvVukVariant varying(static_cast<int>(random() % 3));
+        varying.SetVaries();
+        return varying;
+      }
+    }
+  };
+  SearchableBinding binding(L"list");
+  // The model: each record's id and the serial its child answers as its key.
+  std::vector<std::pair<CQvVukVariant, int>> model;
+  int serial = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const CQvVukVariant id = randomId();
+    const int action = static_cast<int>(random() % 10);
+    auto first = std::find_if(model.begin(), model.end(),
+                              [&id](const auto& entry) { return entry.first == id; });
+    if (action < 5) {
+      ++serial;
+      binding.AddChildRecord(id, new KeyedBinding(std::to_wstring(serial).c_str()), 0);
+      model.emplace_back(id, serial);
+    } else if (action < 7) {
+      EXPECT_EQ(first != model.end(), binding.RemoveChildRecord(id, 0));
+      if (first != model.end()) model.erase(first);
+    } else if (action < 8) {
+      ++serial;
+      const bool found = first != model.end();
+      auto* child = new KeyedBinding(std::to_wstring(serial).c_str());
+      EXPECT_EQ(found, binding.ReplaceChildObject(id, child, 0));
+      if (found) {
+        first->second = serial;
+      } else {
+        delete child;
+      }
+    } else {
+      const auto* record = binding.FindChildRecord(id, 0);
+      ASSERT_EQ(first != model.end(), record != nullptr) << step;
+      if (record != nullptr) {
+        EXPECT_EQ(CQvVukVariant(std::to_wstring(first->second).c_str()), record->child->Key(0))
+            << step;
+      }
+    }
+    ASSERT_EQ(static_cast<int>(model.size()), binding.ChildCount(0));
+  }
+  EXPECT_GT(model.size(), 100u);
+}
+
+// Each change of records or nodes raises the generation of the binding and of
+// the bindings above it; lookups and reads leave it.
+TEST_F(UserDataXmlImplTest, ChangesRaiseTheGenerationUpToTheTop) {
+  top.Animation().NodeAtPath(L"constraints/a", true);
+  auto* child = new KeyedBinding(L"constraints");
+  top.AddChildRecord(Id(1), child, 0);
+  auto* grandchild = new KeyedBinding(L"a");
+  child->AddChildRecord(Id(2), grandchild, 0);
+
+  std::uint64_t before[3] = {};
+  auto remember = [&] {
+    before[0] = top.BindingGeneration();
+    before[1] = child->BindingGeneration();
+    before[2] = grandchild->BindingGeneration();
+  };
+  auto raisedUpFrom = [&](int level) {
+    const std::uint64_t now[3] = {top.BindingGeneration(), child->BindingGeneration(),
+                                  grandchild->BindingGeneration()};
+    for (int i = 0; i < 3; ++i) {
+      if ((i <= level) != (now[i] > before[i])) return false;
+    }
+    return true;
+  };
+
+  remember();
+  EXPECT_NE(nullptr, grandchild->ChildNode(0));
+  CQvVukVariant id;
+  child->ResetChildEnumerator(0);
+  EXPECT_TRUE(child->NextChildId(id, 0));
+  EXPECT_EQ(1, child->ChildCount(0));
+  EXPECT_TRUE(raisedUpFrom(-1));
+
+  remember();
+  grandchild->AddChildRecord(Id(3), nullptr, 1);
+  EXPECT_TRUE(raisedUpFrom(2));
+  remember();
+  grandchild->ReplaceChildObject(Id(3), new KeyedBinding(L"b"), 1);
+  EXPECT_TRUE(raisedUpFrom(2));
+  remember();
+  EXPECT_TRUE(grandchild->RemoveChildRecord(Id(3), 1));
+  EXPECT_TRUE(raisedUpFrom(2));
+  remember();
+  EXPECT_FALSE(grandchild->RemoveChildRecord(Id(3), 1));
+  EXPECT_TRUE(raisedUpFrom(-1));
+  remember();
+  child->ForgetNodes();
+  EXPECT_TRUE(raisedUpFrom(2));
+  remember();
+  top.ReadAgain();
+  EXPECT_TRUE(raisedUpFrom(2));
 }
 
 TEST_F(UserDataXmlImplTest, DestructorDeletesTheChildrenOfBothLists) {

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -322,6 +323,321 @@ TEST(CZVKQv2dHermiteInterpolator, EvaluateInvertsCurvedTime) {
     // The case is curved enough that a proportional t is far off.
     EXPECT_GT(proportionalError, 0.05);
   }
+}
+
+// A random generator of one of the five kinds, with settings where the kind
+// has them.
+IZVKQvHermiteTangentGenerator* RandomGenerator(std::mt19937& random, int kind) {
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  switch (kind) {
+    case ZVKQvTangentLinear:
+      return Linear();
+    case ZVKQvTangentCardinal:
+      return Cardinal(random() % 2 == 0 ? 0.0 : unit(random));
+    case ZVKQvTangentKochanekBartels:
+      // Half of them with tension 0 and bias or continuity 0: on evenly
+      // spaced keys x(t) is then a straight line.
+      if (random() % 2 == 0) {
+        return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(
+            0.0, random() % 2 ? unit(random) : 0.0, random() % 2 ? 0.0 : unit(random));
+      }
+      return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(unit(random), unit(random),
+                                                                    unit(random));
+    case ZVKQvTangentCustom:
+      return Custom({0.1 + 20.0 * std::fabs(unit(random)), 10.0 * unit(random), 0.0},
+                    {0.1 + 20.0 * std::fabs(unit(random)), 10.0 * unit(random), 0.0});
+    default:
+      return Step();
+  }
+}
+
+// Random curves of every tangent kind, on evenly and unevenly spaced keys,
+// with eases, plateaus and value bounds now and then.
+std::unique_ptr<CZVKQv2dHermiteInterpolator> RandomCurve(std::mt19937& random,
+                                                         std::vector<double>& keyXs) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int keys = 2 + static_cast<int>(random() % 12);
+  const bool even = random() % 2 == 0;
+  const double spacing = random() % 3 == 0 ? 1.0 : 1.0 + std::floor(40.0 * unit(random));
+  keyXs.clear();
+  double x = std::floor(-50.0 + 100.0 * unit(random));
+  for (int i = 0; i < keys; ++i) {
+    keyXs.push_back(x);
+    x += even ? spacing : 0.25 + 30.0 * unit(random);
+  }
+  const bool padded = random() % 4 == 0;
+  const bool bounded = random() % 6 == 0;
+  auto curve = std::make_unique<CZVKQv2dHermiteInterpolator>(
+      padded ? keyXs.front() - 7.0 : keyXs.front(), padded ? keyXs.back() + 5.0 : keyXs.back(),
+      bounded ? -40.0 : kLow, bounded ? 40.0 : kHigh);
+  for (double keyX : keyXs) {
+    const int inKind = 1 + static_cast<int>(random() % 5);
+    const int outKind = random() % 3 == 0 ? 1 + static_cast<int>(random() % 5) : inKind;
+    const bool eased = random() % 4 == 0;
+    curve->AddPoint(keyX, 60.0 * unit(random) - 30.0, RandomGenerator(random, inKind),
+                    RandomGenerator(random, outKind), eased ? unit(random) : 0.0,
+                    eased ? unit(random) : 0.0, random() % 5 == 0, 0.5);
+  }
+  return curve;
+}
+
+// The search for t as written out: halve the bracket of t one step at a time
+// until its x range is within 1e-4 (at most 64 times, where a huge tick range
+// runs out of digits), then step linearly between the brackets.
+double HalvingSearch(const double* cx, double x) {
+  double xa = ZVKQvHermite::CubicValue(cx, 0.0), xb = ZVKQvHermite::CubicValue(cx, 1.0);
+  x = std::max(xa, std::min(x, xb));
+  double tl = 0.0, th = 1.0;
+  for (int round = 0; round < 64 && xb - xa > 1e-4; ++round) {
+    const double tm = (tl + th) / 2.0;
+    const double xm = ZVKQvHermite::CubicValue(cx, tm);
+    if (x > xm) {
+      tl = tm;
+      xa = xm;
+    } else {
+      th = tm;
+      xb = xm;
+    }
+  }
+  return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+}
+
+// The search for t keeps its answer when it skips the halving on a straight
+// x(t): on thousands of random curves of every tangent kind, each built
+// segment answers y within 1e-12 of the halving search at random x, and
+// exactly its answer where x(t) is curved. Evaluate answers what the segment
+// holding x answers.
+TEST(CZVKQv2dHermiteInterpolator, SearchForTKeepsTheHalvingSearchsAnswer) {
+  std::mt19937 random(20261215);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int straight = 0, curved = 0;
+  std::vector<double> keyXs;
+  for (int c = 0; c < 4000; ++c) {
+    SCOPED_TRACE(c);
+    const auto curve = RandomCurve(random, keyXs);
+    curve->Evaluate(0.0);  // built
+    const int segments = curve->SegmentCount();
+    ASSERT_GE(segments, 1);
+    for (int sample = 0; sample < 8; ++sample) {
+      const int index = static_cast<int>(random() % segments);
+      const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(index);
+      const double x0 = segment.m_cubic[0][3];
+      const double x1 = ZVKQvHermite::CubicValue(segment.m_cubic[0], 1.0);
+      const double x = x0 + (x1 - x0) * unit(random);
+      const double fast = CZVKQv2dHermiteInterpolator::SegmentParameterAt(segment.m_cubic[0], x);
+      const double halving = HalvingSearch(segment.m_cubic[0], x);
+      EXPECT_EQ(halving,
+                CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(segment.m_cubic[0], x));
+      const double y = ZVKQvHermite::CubicValue(segment.m_cubic[1], fast);
+      const double expected = ZVKQvHermite::CubicValue(segment.m_cubic[1], halving);
+      if (segment.m_cubic[0][0] == 0.0 && segment.m_cubic[0][1] == 0.0) {
+        ++straight;
+        EXPECT_NEAR(fast, halving, 1e-12) << x;
+        EXPECT_NEAR(y, expected, 1e-12 * std::max(1.0, std::fabs(expected))) << x;
+      } else {
+        ++curved;
+        EXPECT_EQ(fast, halving) << x;
+      }
+      // Strictly between the keys the curve itself answers the same.
+      if (x > x0 && x < x1) {
+        EXPECT_EQ(curve->Evaluate(x), y) << x;
+      }
+    }
+  }
+  // Both searches had their share.
+  EXPECT_GT(straight, 2000);
+  EXPECT_GT(curved, 5000);
+
+  // Spans so wide that the halving stops at its last round, an odd or an
+  // even one, before x is within 1e-4.
+  for (double width : {1e15, 3e16, 1e18, 7e19, 1e22}) {
+    const double cx[4] = {-0.5 * width, 0.75 * width, 0.75 * width, 3.0};
+    for (double f = 0.01; f < 1.0; f += 0.0731) {
+      const double x = 3.0 + f * width;
+      EXPECT_EQ(HalvingSearch(cx, x),
+                CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(cx, x))
+          << width << " " << f;
+    }
+  }
+}
+
+// Where x(t) is a straight line the linear step is its root: x(t) gives x back.
+TEST(CZVKQv2dHermiteInterpolator, StraightTimeIsInvertedAtOnce) {
+  FunctionCurve f(0.0, 40.0);
+  for (int i = 0; i <= 4; ++i) f.Key(10.0 * i, (i % 2) * 3.0, Cardinal(), Cardinal());
+  for (int index = 0; index < 4; ++index) {
+    const double* cx = f.curve.Segment(index).m_cubic[0];
+    ASSERT_EQ(cx[0], 0.0);
+    ASSERT_EQ(cx[1], 0.0);
+    for (double x = 10.0 * index; x <= 10.0 * (index + 1); x += 0.37) {
+      const double t = CZVKQv2dHermiteInterpolator::SegmentParameterAt(cx, x);
+      EXPECT_NEAR(ZVKQvHermite::CubicValue(cx, t), x, 1e-12);
+    }
+  }
+}
+
+// Where the search for a segment starts plays no part: any order of ticks,
+// forwards, backwards or at random, gives the same values, keys included.
+TEST(CZVKQv2dHermiteInterpolator, OrderOfQueriesPlaysNoPart) {
+  std::mt19937 random(7);
+  std::vector<double> keyXs;
+  for (int c = 0; c < 200; ++c) {
+    const auto curve = RandomCurve(random, keyXs);
+    std::vector<double> ticks;
+    const double first = curve->XMin() - 1.0, last = curve->XMax() + 1.0;
+    for (double x = first; x <= last; x += 0.173) ticks.push_back(x);
+    ticks.insert(ticks.end(), keyXs.begin(), keyXs.end());
+    std::vector<double> forward;
+    for (double x : ticks) forward.push_back(curve->Evaluate(x));
+    for (int round = 0; round < 3; ++round) {
+      std::vector<std::size_t> order(ticks.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      if (round == 1) std::reverse(order.begin(), order.end());
+      if (round == 2) std::shuffle(order.begin(), order.end(), random);
+      const auto fresh = RandomCurve(random, keyXs);  // moves the generator on only
+      for (std::size_t i : order) {
+        const double y = curve->Evaluate(ticks[i]);
+        EXPECT_TRUE(y == forward[i] || (std::isnan(y) && std::isnan(forward[i])))
+            << c << " " << ticks[i];
+      }
+    }
+  }
+}
+
+// Keys inserted in any order end in the order of their x, as the sort of the
+// whole array before each insertion leaves them: the points so far in order,
+// then the new one (the fingerprint follows the array's order).
+TEST(CZVKQv2dHermiteInterpolator, KeysInsertedInAnyOrderKeepTheSortedOrder) {
+  std::mt19937 random(11);
+  for (int c = 0; c < 50; ++c) {
+    std::vector<double> xs;
+    for (int i = 0; i < 200; ++i) xs.push_back(i * 0.5);
+    std::shuffle(xs.begin(), xs.end(), random);
+    FunctionCurve shuffled(0.0, 100.0);
+    for (double x : xs) shuffled.Key(x, std::sin(x), Cardinal(), Cardinal());
+
+    // The same points added in order, the last one last.
+    std::vector<double> sorted(xs.begin(), xs.end() - 1);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.push_back(xs.back());
+    FunctionCurve inOrder(0.0, 100.0);
+    for (double x : sorted) inOrder.Key(x, std::sin(x), Cardinal(), Cardinal());
+    EXPECT_EQ(shuffled.curve.DataCRC(), inOrder.curve.DataCRC());
+
+    for (int id = 0; id < 200; ++id) {
+      EXPECT_EQ(shuffled.curve.PointPosition(id).x, xs[id]);
+      EXPECT_EQ(shuffled.curve.Evaluate(xs[id]), std::sin(xs[id]));
+    }
+    for (double x = 0.0; x < 100.0; x += 0.7) {
+      EXPECT_EQ(shuffled.curve.Evaluate(x), inOrder.curve.Evaluate(x)) << x;
+    }
+  }
+}
+
+// The insertion as written out step by step: sort, then move x off a taken
+// x by the same jitter, then append; positions in the order the points have.
+class InsertionModel {
+ public:
+  InsertionModel(double xMin, double xMax) : m_xMin(xMin), m_xMax(xMax) {}
+  double Insert(double x) {
+    std::sort(m_xs.begin(), m_xs.end());
+    std::uniform_int_distribution<int> draw(0, 32767);
+    for (int tries = 0;; ++tries) {
+      x = std::clamp(x, m_xMin, m_xMax);
+      const auto taken = std::find(m_xs.begin(), m_xs.end(), x);
+      if (taken == m_xs.end()) break;
+      if (tries < 1000) {
+        x += (draw(m_jitter) / 32767.0 - 0.5) * 1e-6;
+        continue;
+      }
+      const std::size_t d = static_cast<std::size_t>(taken - m_xs.begin());
+      if (d > 0) {
+        x = (m_xs[d - 1] + m_xs[d]) / 2.0;
+      } else if (m_xs.size() == 1) {
+        x = (m_xMin + m_xMax) / 2.0;
+      } else {
+        x = (m_xs[0] + m_xs[1]) / 2.0;
+      }
+      break;
+    }
+    m_xs.push_back(x);
+    m_byId.push_back(x);
+    return x;
+  }
+  // In the order the points have, and in the order they were inserted.
+  const std::vector<double>& Xs() const { return m_xs; }
+  const std::vector<double>& XsById() const { return m_byId; }
+
+ private:
+  double m_xMin, m_xMax;
+  std::vector<double> m_xs;
+  std::vector<double> m_byId;
+  std::minstd_rand m_jitter;
+};
+
+// Keys in random order, many at x already taken, some in a domain too narrow
+// to hold them: each key ends at the x the step-by-step insertion gives it,
+// the fingerprint follows the order that insertion leaves, and queries
+// between insertions change neither.
+TEST(CZVKQv2dHermiteInterpolator, InsertionMovesKeysAsSortingFirstWould) {
+  std::mt19937 random(19);
+  const struct {
+    double xMin, xMax, spread;
+  } domains[] = {
+      {0.0, 100.0, 100.0}, {0.0, 100.0, 10.0}, {5.0, 5.0 + 4e-6, 1e-6}, {5.0, 5.0 + 1e-13, 0.0}};
+  for (const auto& domain : domains) {
+    for (int round = 0; round < 6; ++round) {
+      FunctionCurve f(domain.xMin, domain.xMax);
+      InsertionModel model(domain.xMin, domain.xMax);
+      // Keys at the domain's ends, so that a query pads nothing.
+      for (double end : {domain.xMax, domain.xMin}) {
+        model.Insert(end);
+        f.Key(end, f.curve.PointCount(), Linear(), Linear());
+      }
+      const int keys = 40 + static_cast<int>(random() % 120);
+      for (int id = 2; id < keys; ++id) {
+        const double wanted =
+            domain.xMin +
+            std::floor(std::uniform_real_distribution<double>(0.0, domain.spread)(random) * 4.0) /
+                4.0;
+        const double expected = model.Insert(wanted);
+        ASSERT_EQ(id, f.Key(wanted, id, Linear(), Linear()));
+        ASSERT_EQ(expected, f.curve.PointPosition(id).x) << id;
+        std::vector<double> distinct = model.Xs();
+        std::sort(distinct.begin(), distinct.end());
+        const bool repeated =
+            std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end();
+        // Points at one x stand in no defined order among themselves.
+        if (random() % 7 == 0 && !repeated) {
+          // The order the model's points have, added in that order.
+          std::vector<double> order = model.Xs();
+          std::sort(order.begin(), order.end() - 1);
+          FunctionCurve again(domain.xMin, domain.xMax);
+          for (double x : order) {
+            const auto where = std::find(model.XsById().begin(), model.XsById().end(), x);
+            again.Key(x, static_cast<double>(where - model.XsById().begin()), Linear(), Linear());
+          }
+          EXPECT_EQ(again.curve.DataCRC(), f.curve.DataCRC()) << id;
+        }
+        if (random() % 11 == 0) f.curve.Evaluate(domain.xMin);
+      }
+    }
+  }
+}
+
+// Keys inserted at an x already taken move off it and leave the order to the
+// general sort from then on; the curve still finds every key where it ended.
+TEST(CZVKQv2dHermiteInterpolator, RepeatedKeysStillSort) {
+  FunctionCurve taken(0.0, 10.0);
+  const double xs[] = {5.0, 2.0, 5.0, 8.0, 2.0, 1.0, 9.5, 0.5};
+  for (double x : xs) taken.Key(x, x * x, Linear(), Linear());
+  for (int id = 0; id < 8; ++id) {
+    const XG_3dPoint p = taken.curve.PointPosition(id);
+    EXPECT_EQ(taken.curve.Evaluate(p.x), p.y) << id;
+  }
+  std::vector<double> sorted;
+  for (int i = 0; i <= taken.curve.SegmentCount(); ++i) sorted.push_back(taken.curve.PointAt(i).x);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
 }
 
 // The keys that pad the domain's ends carry cardinal generators of tension 0.5:

@@ -1,0 +1,559 @@
+// Tweened values from kept, compiled curves answer exactly what curves built
+// for the request alone answer: on random keyframe sets of every value type
+// and tangent kind, across edits through the handles and in the XML, a
+// replaced tree, a newer set, a changed default tangent kind and a property
+// registered anew; and through an entity's handle across commits, the host's
+// undo and redo, a dropped edit and a set duplicated onto the shown one.
+
+#include <gtest/gtest.h>
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <OrvexHostFixture.h>
+#include <XG_3dPoint.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AnimationXmlFixture.h"
+#include "CMarloAnimatableProperty.h"
+#include "CMarloApp.h"
+#include "CMarloObject.h"
+#include "CQvVukColor.h"
+#include "CQvVukRegisteredPropertiesManager.h"
+#include "CommittingHandle.h"
+#include "CorePlugInsForTests.h"
+#include "IMarloAppSettings.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframeParameterTweening.h"
+#include "XG_3dVector.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "keyframes/CMarloKeyframesTweening.h"
+
+namespace {
+
+using Marlo2SDK::IMarloKeyframe;
+using Marlo2SDK::IMarloKeyframeParameter;
+using Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
+using Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
+using marlo_testing::AnimationXmlBinding;
+using marlo_testing::Uuid;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+
+const GUID kBool = Uuid(L"7E57CA5E-0000-0000-0000-000000000001");
+const GUID kInt = Uuid(L"7E57CA5E-0000-0000-0000-000000000002");
+const GUID kFloat = Uuid(L"7E57CA5E-0000-0000-0000-000000000003");
+const GUID kColor = Uuid(L"7E57CA5E-0000-0000-0000-000000000005");
+const GUID kUuid = Uuid(L"7E57CA5E-0000-0000-0000-00000000000A");
+const GUID kTime = Uuid(L"7E57CA5E-0000-0000-0000-00000000000C");
+const GUID kConstraint = Uuid(L"7E57CA5E-0000-0000-0000-0000000000C1");
+const GUID kChoices[] = {Uuid(L"AAAAAAAA-0000-0000-0000-000000000001"),
+                         Uuid(L"BBBBBBBB-0000-0000-0000-000000000002")};
+
+void Register(const GUID& id, CQvVukVariant::Types type) {
+  CQvVukRegisteredPropertyInfo info;
+  info.id = id;
+  info.category = CQvVukRegisteredProperty::catObject;
+  info.valueType = type;
+  info.name = L"Test property";
+  ASSERT_NE(nullptr, QvVukRegisteredPropertiesManager().Register(info));
+}
+
+// Two answers are the same when both are false, or both true with values and
+// weightings equal to the bit (NaN matching NaN).
+::testing::AssertionResult SameAnswer(bool kept, const CQvVukVariant& keptValue,
+                                      double keptWeighting, bool fresh,
+                                      const CQvVukVariant& freshValue, double freshWeighting) {
+  if (kept != fresh) {
+    return ::testing::AssertionFailure() << "kept " << kept << ", fresh " << fresh;
+  }
+  if (!kept) return ::testing::AssertionSuccess();
+  const bool sameValue =
+      keptValue == freshValue || (keptValue.Type() == freshValue.Type() &&
+                                  CString(keptValue.AsString()) == CString(freshValue.AsString()));
+  const bool sameWeighting = std::memcmp(&keptWeighting, &freshWeighting, sizeof(double)) == 0 ||
+                             (std::isnan(keptWeighting) && std::isnan(freshWeighting));
+  if (sameValue && sameWeighting) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "kept " << CString(keptValue.AsString()).GetString() << " / " << keptWeighting
+         << ", fresh " << CString(freshValue.AsString()).GetString() << " / " << freshWeighting;
+}
+
+// The kept curves first, so that curves that should have been dropped answer
+// before anything else can make the list compile them again.
+::testing::AssertionResult KeptAnswersAsFresh(CMarloKeyframes& list, const GUID& id, double tick) {
+  CQvVukVariant keptValue(-1), freshValue(-1);
+  double keptWeighting = -1.0, freshWeighting = -1.0;
+  const bool kept = list.TweenedValueAndWeighting(tick, id, keptValue, keptWeighting);
+  const bool fresh = list.FreshTweenedValueAndWeighting(tick, id, freshValue, freshWeighting);
+  return SameAnswer(kept, keptValue, keptWeighting, fresh, freshValue, freshWeighting)
+         << " at tick " << tick;
+}
+
+// Random keys and settings of the properties, and random edits of them.
+class RandomKeys {
+ public:
+  explicit RandomKeys(unsigned seed) : m_random(seed) {}
+
+  std::mt19937& Random() { return m_random; }
+  double Unit() { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }
+  int Below(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  int Tick() { return Below(60) - 10; }
+
+  CQvVukVariant Value(const GUID& id) {
+    switch (Marlo2SDK::CMarloAnimatableProperty(id).ValueType()) {
+      case CQvVukVariant::vtBool:
+        return CQvVukVariant(Chance(50));
+      case CQvVukVariant::vtInteger:
+        return CQvVukVariant(Below(200) - 100);
+      case CQvVukVariant::vtFloat:
+        return CQvVukVariant(static_cast<float>(Unit() * 20.0 - 10.0));
+      case CQvVukVariant::vtUuid:
+        return CQvVukVariant(kChoices[Below(2)]);
+      case CQvVukVariant::vtColor:
+        return CQvVukVariant(CQvVukColor(static_cast<float>(Unit()), static_cast<float>(Unit()),
+                                         static_cast<float>(Unit()), static_cast<float>(Unit())));
+      case CQvVukVariant::vtVector3d:
+        // Now and then the same point twice, so that paths have runs of
+        // coincident keys.
+        if (Chance(15)) return CQvVukVariant(XG_3dVector(1.0, 2.0, 3.0));
+        return CQvVukVariant(
+            XG_3dVector(Unit() * 20.0 - 10.0, Unit() * 20.0 - 10.0, Unit() * 20.0 - 10.0));
+      case CQvVukVariant::vtTime:
+        return CQvVukVariant::FromTime(1100000000 + Below(400) * 7919);
+      default:
+        return CQvVukVariant(Unit() * 200.0 - 100.0);
+    }
+  }
+
+  // A tangent kind: one of the five, now and then one that is none of them.
+  int Kind() { return Chance(5) ? 7 : 1 + Below(5); }
+  double Setting() { return Chance(40) ? 0.0 : Unit() * 1.6 - 0.8; }
+  XG_3dVector Vector() {
+    return XG_3dVector(Unit() * 4.0 - 1.0, Unit() * 20.0 - 10.0, Unit() * 4.0 - 2.0);
+  }
+
+  // Sets a few of the settings, each with some chance; a kind left unset
+  // follows the application's default.
+  void Settings(IMarloKeyframeParameter& parameter, int percent) {
+    if (auto* n = dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter.Tweening())) {
+      if (Chance(percent)) n->SetIncomingTangentType(Kind());
+      if (Chance(percent)) n->SetOutgoingTangentType(Kind());
+      if (Chance(percent)) n->SetMatchInputOutput(Chance(50));
+      if (Chance(percent)) n->SetMatchEaseInOut(Chance(50));
+      if (Chance(percent)) n->SetInputTension(Setting());
+      if (Chance(percent)) n->SetInputBias(Setting());
+      if (Chance(percent)) n->SetInputContinuity(Setting());
+      if (Chance(percent)) n->SetOutputTension(Setting());
+      if (Chance(percent)) n->SetOutputBias(Setting());
+      if (Chance(percent)) n->SetOutputContinuity(Setting());
+      if (Chance(percent)) n->SetIncomingTangent(Vector());
+      if (Chance(percent)) n->SetOutgoingTangent(Vector());
+      if (Chance(percent)) n->SetEaseIn(Unit());
+      if (Chance(percent)) n->SetEaseOut(Unit());
+      if (Chance(percent)) n->SetAutoThreshold(Chance(50));
+    } else if (auto* p =
+                   dynamic_cast<IMarloKeyframeParameter3DPointTweening*>(parameter.Tweening())) {
+      if (Chance(percent)) p->SetIncomingCurvePathTangentType(Kind());
+      if (Chance(percent)) p->SetOutgoingCurvePathTangentType(Kind());
+      if (Chance(percent)) p->SetMatchCurvePathInputOutput(Chance(50));
+      if (Chance(percent)) p->SetCurvePathInputTension(Setting());
+      if (Chance(percent)) p->SetCurvePathOutputBias(Setting());
+      if (Chance(percent)) p->SetCurvePathIncomingTangent(Vector());
+      if (Chance(percent)) p->SetCurvePathOutgoingTangent(Vector());
+      if (Chance(percent)) p->SetIncomingTravelTangentType(Kind());
+      if (Chance(percent)) p->SetOutgoingTravelTangentType(Kind());
+      if (Chance(percent)) p->SetMatchTravelInputOutput(Chance(50));
+      if (Chance(percent)) p->SetMatchTravelEaseInOut(Chance(50));
+      if (Chance(percent)) p->SetTravelInputTension(Setting());
+      if (Chance(percent)) p->SetTravelInputContinuity(Setting());
+      if (Chance(percent)) p->SetTravelOutputBias(Setting());
+      if (Chance(percent)) p->SetTravelIncomingTangent(Vector());
+      if (Chance(percent)) p->SetTravelOutgoingTangent(Vector());
+      if (Chance(percent)) p->SetTravelEaseIn(Unit());
+      if (Chance(percent)) p->SetTravelEaseOut(Unit());
+      if (Chance(percent)) p->SetAutoThreshold(Chance(50));
+    }
+  }
+
+  // A key of the property at the tick, with a value, maybe a weighting, and
+  // some settings.
+  void Key(Marlo2SDK::IMarloKeyframes& list, const GUID& id, int tick) {
+    IMarloKeyframe* keyframe = list.AddKeyframe(tick);
+    if (keyframe == nullptr) return;
+    IMarloKeyframeParameter* parameter = keyframe->AddParameter(id);
+    if (parameter == nullptr) return;
+    parameter->SetValue(Value(id));
+    if (Chance(60)) parameter->SetWeighting(Chance(50) ? 100 : Below(101));
+    Settings(*parameter, 60);
+  }
+
+  // A key of a parameter of the property, when the list has one.
+  IMarloKeyframeParameter* SomeParameter(Marlo2SDK::IMarloKeyframes& list, const GUID& id) {
+    XG_SimpleArray<IMarloKeyframe*> keyframes;
+    list.KeyframeList(id, keyframes, false);
+    if (keyframes.Count() == 0) return nullptr;
+    return keyframes[Below(keyframes.Count())]->Parameter(id);
+  }
+
+  // One edit through the handles.
+  void Edit(Marlo2SDK::IMarloKeyframes& list, const GUID& id) {
+    switch (Below(10)) {
+      case 0:
+      case 1:
+        Key(list, id, Tick());
+        break;
+      case 2:
+        if (IMarloKeyframeParameter* parameter = SomeParameter(list, id)) {
+          parameter->SetValue(Value(id));
+        }
+        break;
+      case 3:
+        if (IMarloKeyframeParameter* parameter = SomeParameter(list, id)) {
+          parameter->SetWeighting(Below(101));
+        }
+        break;
+      case 4:
+      case 5:
+        if (IMarloKeyframeParameter* parameter = SomeParameter(list, id)) Settings(*parameter, 25);
+        break;
+      case 6:
+        if (IMarloKeyframe* keyframe = list.Keyframe(Tick())) keyframe->DeleteParameter(id);
+        break;
+      case 7: {
+        const int from = Tick(), to = Tick();
+        switch (Below(4)) {
+          case 0:
+            list.MoveKeyframe(from, to);
+            break;
+          case 1:
+            list.CopyKeyframe(from, to);
+            break;
+          case 2:
+            list.MergeKeyframe(from, to);
+            break;
+          default:
+            list.DeleteKeyframe(from);
+        }
+        break;
+      }
+      case 8:
+        // A key that holds only a constraint of the id: it widens the curves'
+        // domain and gives no value.
+        if (IMarloKeyframe* keyframe = list.AddKeyframe(Tick())) {
+          keyframe->AddConstraintParameter(Chance(50) ? id : kConstraint);
+        }
+        break;
+      default:
+        if (IMarloKeyframe* keyframe = list.AddKeyframe(Tick())) keyframe->DeleteParameter(id);
+    }
+  }
+
+  // Ticks to ask at: between keys, at keys, a hair beside them, far outside.
+  std::vector<double> Ticks() {
+    std::vector<double> ticks;
+    for (int i = 0; i < 6; ++i) ticks.push_back(Unit() * 80.0 - 20.0);
+    const int key = Tick();
+    ticks.push_back(key);
+    ticks.push_back(key + 5e-10);
+    ticks.push_back(key - 5e-10);
+    ticks.push_back(key + 0.5);
+    if (Chance(3)) ticks.push_back(std::nan(""));
+    if (Chance(3)) ticks.push_back(1e12);
+    return ticks;
+  }
+
+ private:
+  std::mt19937 m_random;
+};
+
+class TweenedValueCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [id, type] : {std::pair{kBool, CQvVukVariant::vtBool},
+                                   {kInt, CQvVukVariant::vtInteger},
+                                   {kFloat, CQvVukVariant::vtFloat},
+                                   {kColor, CQvVukVariant::vtColor},
+                                   {kUuid, CQvVukVariant::vtUuid},
+                                   {kTime, CQvVukVariant::vtTime}}) {
+      Register(id, type);
+    }
+    top.Animation().NodeAtPath(L"keyframes", true);
+    list = new CMarloKeyframes(&top);
+    top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
+    defaultKind = Settings().TweenTangentType();
+  }
+
+  void TearDown() override {
+    Settings().SetTweenTangentType(defaultKind);
+    QvVukRegisteredPropertiesManager().ResetForTesting();
+  }
+
+  static Marlo2SDK::IMarloAppSettings& Settings() { return *Marlo2SDK::MarloApp().AppSettings(); }
+
+  AnimationXmlBinding top;
+  CMarloKeyframes* list = nullptr;  // owned by top
+  int defaultKind = 2;
+};
+
+const GUID kProperties[] = {Ids::LensLength,
+                            kInt,
+                            kFloat,
+                            kBool,
+                            kUuid,
+                            kColor,
+                            Ids::Translation,
+                            Ids::TranslationX,
+                            Ids::SphericalCameraLocation,
+                            kTime};
+
+TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsFreshOnesAcrossEveryChange) {
+  RandomKeys keys(31);
+  for (const GUID& id : kProperties) {
+    for (int i = 0; i < 6; ++i) keys.Key(*list, id, keys.Tick());
+  }
+  int checks = 0;
+  for (int step = 0; step < 1500; ++step) {
+    SCOPED_TRACE(step);
+    const GUID& id = kProperties[keys.Below(std::size(kProperties))];
+    // Changes that leave the XML alone follow requests that compiled curves,
+    // so that curves kept from before them would answer.
+    auto askAll = [&] {
+      CQvVukVariant value;
+      double weighting = 0.0;
+      for (const GUID& each : kProperties) {
+        list->TweenedValueAndWeighting(keys.Unit() * 40.0, each, value, weighting);
+      }
+    };
+    switch (keys.Below(22)) {
+      case 0: {
+        // The whole tree read again from its own text: every node is new.
+        const CZVKString text = top.Text();
+        top.Load(text.AsWide());
+        top.ReadAgain();
+        break;
+      }
+      case 1:
+        // The next change lands in a copy of the tree, as a wrapper's first
+        // change of a committed thing does.
+        top.CopyOnNextNotice();
+        keys.Edit(*list, id);
+        break;
+      case 2: {
+        // A newer set in place of the shown one: other keys altogether.
+        AnimationXmlBinding other;
+        other.Animation().NodeAtPath(L"keyframes", true);
+        auto* otherList = new CMarloKeyframes(&other);
+        other.AddChildRecord(CQvVukVariant(L"keyframes"), otherList, 0);
+        for (const GUID& each : kProperties) {
+          for (int i = keys.Below(5); i > 0; --i) keys.Key(*otherList, each, keys.Tick());
+        }
+        top.Load(other.Text().AsWide());
+        top.ReadAgain();
+        break;
+      }
+      case 3:
+        askAll();
+        Settings().SetTweenTangentType(1 + keys.Below(3));
+        break;
+      case 4: {
+        // A setting or a value changed in the XML itself, past the handles.
+        CZVK_XMLNode* keyframes = top.Node(L"keyframes");
+        CZVK_XMLNode* keyframe = keyframes != nullptr ? keyframes->GetFirstChild() : nullptr;
+        for (int skip = keys.Below(8); keyframe != nullptr && skip > 0; --skip) {
+          keyframe = keyframe->GetNextSibling();
+        }
+        CZVK_XMLNode* parameter = keyframe != nullptr ? keyframe->GetFirstChild() : nullptr;
+        if (parameter == nullptr) break;
+        if (keys.Chance(50)) {
+          if (CZVK_XMLProperty* value = parameter->GetNamedProperty(L"value")) {
+            value->SetValue(CZVKVariant(keys.Unit() * 50.0));
+          }
+        } else if (CZVK_XMLNode* tweening = parameter->GetNamedChild(L"tweening")) {
+          if (CZVK_XMLNode* setting = tweening->GetFirstChild()) tweening->DeleteChild(setting);
+        }
+        break;
+      }
+      case 5:
+        // The float property registered anew as a double, or back.
+        askAll();
+        QvVukRegisteredPropertiesManager().Unregister(kFloat);
+        Register(kFloat, keys.Chance(50) ? CQvVukVariant::vtDouble : CQvVukVariant::vtFloat);
+        break;
+      case 6: {
+        // A keyframe element added in the XML past the handles: the list
+        // knows it once it reads the tree again.
+        CZVK_XMLNode* keyframes = top.Node(L"keyframes");
+        const CZVK_XMLNode* model = keyframes != nullptr ? keyframes->GetFirstChild() : nullptr;
+        if (model == nullptr) break;
+        auto* copy = new CZVK_XMLNode(*model);
+        copy->GetNamedProperty(L"tick")->SetValue(CZVKVariant(keys.Tick()));
+        keyframes->AttachChildNode(copy);
+        break;
+      }
+      case 7:
+        askAll();
+        if (keys.Chance(50)) {
+          list->ReadAgain();
+        } else {
+          top.ForgetNodes();
+        }
+        break;
+      default:
+        keys.Edit(*list, id);
+    }
+    // Each property asked at several ticks: the first request after a change
+    // compiles, the others answer from the kept curves.
+    for (int p = 0; p < 3; ++p) {
+      const GUID& asked = p == 0 ? id : kProperties[keys.Below(std::size(kProperties))];
+      for (double tick : keys.Ticks()) {
+        ASSERT_TRUE(KeptAnswersAsFresh(*list, asked, tick));
+        ++checks;
+      }
+    }
+  }
+  EXPECT_GT(checks, 40000);
+}
+
+// Kept curves are kept: asking again without a change compiles nothing, and
+// every kind of change compiles the property's curves again.
+TEST_F(TweenedValueCacheTest, CompilesOnceUntilSomethingChanges) {
+  RandomKeys keys(5);
+  for (int i = 0; i < 8; ++i) keys.Key(*list, Ids::LensLength, i * 10);
+  CQvVukVariant value;
+  double weighting = 0.0;
+  auto compilationsFor = [&](const std::function<void()>& change) {
+    change();
+    const std::uint64_t before = CMarloCompiledTween::Compilations();
+    for (double tick = 0.0; tick < 80.0; tick += 0.7) {
+      list->TweenedValueAndWeighting(tick, Ids::LensLength, value, weighting);
+    }
+    return CMarloCompiledTween::Compilations() - before;
+  };
+  EXPECT_EQ(1u, compilationsFor([] {}));
+  EXPECT_EQ(0u, compilationsFor([] {}));
+  IMarloKeyframeParameter* parameter = list->Keyframe(30)->Parameter(Ids::LensLength);
+  EXPECT_EQ(1u, compilationsFor([&] { parameter->SetValue(CQvVukVariant(7.0)); }));
+  EXPECT_EQ(1u, compilationsFor([&] {
+              dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening())
+                  ->SetEaseIn(0.5);
+            }));
+  EXPECT_EQ(1u, compilationsFor([&] { list->ForgetNodes(); }));
+  EXPECT_EQ(1u, compilationsFor([&] { list->ReadAgain(); }));
+  EXPECT_EQ(0u, compilationsFor([] {}));
+  // Another property's curves are kept beside these: asking for them in
+  // turn compiles neither again.
+  keys.Key(*list, kInt, 5);
+  keys.Key(*list, kInt, 25);
+  list->TweenedValueAndWeighting(3.0, kInt, value, weighting);
+  EXPECT_EQ(1u, compilationsFor([] {}));
+  EXPECT_EQ(0u,
+            compilationsFor([&] { list->TweenedValueAndWeighting(3.0, kInt, value, weighting); }));
+}
+
+// A key whose kind is left to the application's default is compiled again
+// when the default changes; keys that name their kinds are not.
+TEST_F(TweenedValueCacheTest, DefaultTangentKindIsPartOfTheKeptCurves) {
+  for (int tick : {0, 10, 20}) {
+    IMarloKeyframeParameter* parameter = list->AddKeyframe(tick)->AddParameter(Ids::LensLength);
+    parameter->SetValue(CQvVukVariant(tick == 10 ? 10.0 : 0.0));
+  }
+  Settings().SetTweenTangentType(1);
+  CQvVukVariant linear, cardinal;
+  double weighting = 0.0;
+  ASSERT_TRUE(list->TweenedValueAndWeighting(5.0, Ids::LensLength, linear, weighting));
+  EXPECT_EQ(5.0, linear.AsDouble());
+  Settings().SetTweenTangentType(2);
+  ASSERT_TRUE(list->TweenedValueAndWeighting(5.0, Ids::LensLength, cardinal, weighting));
+  EXPECT_NE(linear.AsDouble(), cardinal.AsDouble());
+
+  for (int tick : {0, 10, 20}) {
+    dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(
+        list->Keyframe(tick)->Parameter(Ids::LensLength)->Tweening())
+        ->SetIncomingTangentType(1);
+  }
+  ASSERT_TRUE(list->TweenedValueAndWeighting(5.0, Ids::LensLength, linear, weighting));
+  const std::uint64_t before = CMarloCompiledTween::Compilations();
+  Settings().SetTweenTangentType(3);
+  ASSERT_TRUE(list->TweenedValueAndWeighting(5.0, Ids::LensLength, linear, weighting));
+  EXPECT_EQ(before, CMarloCompiledTween::Compilations());
+  EXPECT_EQ(5.0, linear.AsDouble());
+}
+
+// Through an entity's handle: the keys of a thing in a document, edited,
+// committed, undone and redone by the host, dropped before their commit, and
+// replaced by a set duplicated onto the shown one.
+class EntityTweenedValueCacheTest : public ::testing::Test {
+ protected:
+  EntityTweenedValueCacheTest() : m_kit(std::make_unique<marlo_testing::CoreVukPlugIn>(m_plugIn)) {
+    EXPECT_TRUE(m_kit->Initialize());
+  }
+  ~EntityTweenedValueCacheTest() override {
+    m_kit->Uninitialize();
+    OrvexApp().Shutdown();
+  }
+
+  orvex::testing::OrvexHostFixture m_host;
+  marlo_testing::CoreHostPlugIn m_plugIn;
+  std::unique_ptr<marlo_testing::CoreVukPlugIn> m_kit;
+};
+
+TEST_F(EntityTweenedValueCacheTest, KeptCurvesFollowUndoRedoAndReplacedSets) {
+  using Handle = Committing<Marlo2SDK::CMarloObject>;
+  const GUID otherSet = Uuid(L"F3A8C105-6D2E-4B97-9E40-71D5B28A6C1E");
+  const GUID id = m_host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 2, 3), L"Box")->ModelObjectId();
+  COrvexDoc& doc = m_host.Doc();
+  RandomKeys keys(77);
+  Handle handle(id);
+  const GUID asked[] = {Ids::LensLength, Ids::Translation, Ids::TranslationX};
+  auto check = [&] {
+    auto* list = dynamic_cast<CMarloKeyframes*>(handle.Keyframes());
+    ASSERT_NE(nullptr, list);
+    for (const GUID& property : asked) {
+      for (double tick : keys.Ticks()) ASSERT_TRUE(KeptAnswersAsFresh(*list, property, tick));
+    }
+  };
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE(step);
+    switch (keys.Below(8)) {
+      case 0: {
+        const unsigned int record = doc.BeginUndoRecordEx(L"Keys");
+        for (int i = keys.Below(4); i >= 0; --i) {
+          keys.Edit(*handle.Keyframes(), asked[keys.Below(3)]);
+        }
+        handle.Commit();
+        doc.EndUndoRecord(record);
+        break;
+      }
+      case 1:
+        doc.Undo();
+        break;
+      case 2:
+        doc.Redo();
+        break;
+      case 3:
+        handle.UndoModification();
+        break;
+      case 4:
+        handle.DuplicateAnimation(handle.AnimationId(), otherSet);
+        handle.Commit();
+        break;
+      case 5:
+        handle.DuplicateAnimation(otherSet, handle.AnimationId());
+        break;
+      default:
+        keys.Edit(*handle.Keyframes(), asked[keys.Below(3)]);
+        if (keys.Chance(50)) handle.Commit();
+    }
+    check();
+  }
+}
+
+}  // namespace
