@@ -553,7 +553,7 @@ const DamageCase kDamageCases[] = {
        const std::uint32_t newer = kModelFileFormatVersion + 1;
        std::memcpy(&f[sizeof kModelFileSignature + 16], &newer, 4);
      },
-     L"has format version 3, newer than this host reads (up to version 2)"},
+     L"has format version 4, newer than this host reads (up to version 3)"},
 };
 
 // What a refused open leaves: an empty new document, active, with the layer
@@ -881,9 +881,15 @@ TEST_F(ModelFileTest, Version1LightsWithoutDeletedFlagsStillRead) {
   const std::wstring path = PathOf("version1.ovx");
   ASSERT_TRUE(Save(Doc(), path));
 
-  // Back to version 1: drop each light's flag byte, then fix the section's
-  // length and checksum and the header's version.
+  // Back to version 1: drop the sections of later versions and each light's
+  // flag byte, then fix the light section's length and checksum and the
+  // header's version.
   Bytes file = ReadAll(path);
+  for (unsigned int later : {kModelChunkMaterials, kModelChunkGroups}) {
+    const Chunk chunk = FindChunk(TopChunks(file), later);
+    file.erase(file.begin() + static_cast<std::ptrdiff_t>(chunk.start),
+               file.begin() + static_cast<std::ptrdiff_t>(chunk.end));
+  }
   const Chunk lights = FindChunk(TopChunks(file), kModelChunkLights);
   const std::size_t body = lights.start + 16;
   std::size_t at = body + 4;
