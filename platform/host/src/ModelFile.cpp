@@ -925,9 +925,6 @@ bool BuildDocument(COrvexDoc& doc, ModelContents& model, std::wstring& failed) {
 
   failed = L"objects";
   for (ObjectRecord& record : model.objects) {
-    // An object pointing at a material the file does not have would lose it quietly.
-    const int material = record.object->Attributes().MaterialIndex();
-    if (material != -1 && !materials.IsLive(material)) return false;
     if (!doc.AddObject(record.object.release(), record.reference)) return false;
   }
 
