@@ -305,6 +305,8 @@ class KitDocumentWatcher : public COrvexEventWatcher {
  public:
   void OnCloseDocument(COrvexDoc& doc) override {
     qvvuk::FreeDocumentContents(doc.RuntimeSerialNumber());
+    qvvuk::FreePropertyValues(doc.RuntimeSerialNumber());
+    qvvuk::ForgetUndo(doc.RuntimeSerialNumber());
   }
 };
 
@@ -321,6 +323,7 @@ void EnsureKitHost() {
   // its lists during static destruction.
   static const bool made = [] {
     new KitHostPlugIn();
+    qvvuk::MakePropertyValuesPlugIn();
     auto* watcher = new KitDocumentWatcher();
     watcher->Register();
     watcher->Enable(true);

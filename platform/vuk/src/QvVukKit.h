@@ -1,8 +1,9 @@
 #pragma once
 
-// The kit's process-wide state of contents: documents' content lists and
-// selections, event sinks, initialised plug-ins, the user-data factories they
-// registered, and the value form in which contents are stored. Everything runs
+// The kit's process-wide state: documents' content lists and selections, the
+// values of registered properties the kit keeps for documents, its undo steps,
+// event sinks, initialised plug-ins, the user-data factories they registered,
+// and the value form in which contents and values are stored. Everything runs
 // on the host's main thread.
 
 #include <COrvexDoc.h>
@@ -17,8 +18,10 @@
 #include "CQvVukContent.h"
 #include "CQvVukPersistentContentList.h"
 #include "CQvVukPlugIn.h"
+#include "CQvVukRegisteredProperty.h"
 
 class CQvVukEventSink;
+class CQvVukRegisteredPropertiesManager;
 
 namespace qvvuk {
 
@@ -50,8 +53,60 @@ std::vector<DocumentContents*> AllDocumentContents();
 // Every content that exists, free ones included.
 std::set<CQvVukContent*>& LiveContents();
 
-// Makes the kit's host plug-in and its document watcher once.
+// Makes the kit's host plug-ins and its document watcher once.
 void EnsureKitHost();
+
+// ---- Registered properties (QvVukPropertyValues.cpp, QvVukInternalProperties.cpp)
+
+// Registers the kit's own properties (QvRcmInternalPropertyIds.h).
+void RegisterInternalProperties(CQvVukRegisteredPropertiesManager& manager);
+// Whether the document has a thing of that kind (a category of
+// CQvVukRegisteredProperty) with the id: objects other than lights that are
+// not deleted, lights, views and named views (by viewport id), layers,
+// contents; the nil id stands for the document itself.
+bool ThingExists(DWORD category, const COrvexDoc& doc, const GUID& thingId);
+
+// A value the kit keeps: a property's value on one thing (component -1: the
+// whole thing) of a document.
+struct PropertyValueKey {
+  GUID property;
+  GUID thing;
+  int component;
+  bool operator<(const PropertyValueKey& other) const;
+};
+// Null when the document holds no value under the key.
+const CQvVukVariant* FindPropertyValue(unsigned int docSerialNumber, const PropertyValueKey& key);
+// Sets the value (a null one removes it) of a property of the category,
+// telling no one; the change is journaled in the document's open undo record.
+void PutPropertyValue(COrvexDoc& doc, const PropertyValueKey& key, DWORD category,
+                      const CQvVukVariant& value);
+// The document closes.
+void FreePropertyValues(unsigned int docSerialNumber);
+// Every document forgets every value.
+void ForgetAllPropertyValues();
+// Makes the kit's host plug-in that carries the values in the model file.
+void MakePropertyValuesPlugIn();
+
+// ---- Undo (QvVukUndo.cpp)
+
+// One change of the kit's state that an undo record keeps. Undo takes the
+// state the change left (so that redo gives back what was there when undo
+// ran) and puts the state before back; redo puts that state again.
+class UndoStep {
+ public:
+  virtual ~UndoStep() = default;
+  virtual void Undo(COrvexDoc& doc) = 0;
+  virtual void Redo(COrvexDoc& doc) = 0;
+};
+// Whether a change of the document now goes into an undo record: one is open
+// and no undo or redo runs.
+bool Journaling(const COrvexDoc& doc);
+// Keeps the step in the document's open undo record (with the kit's other
+// steps of it, played back in reverse order on undo); false, and the step
+// dropped, when nothing is journaled now.
+bool Journal(COrvexDoc& doc, std::unique_ptr<UndoStep> step);
+// The document closes.
+void ForgetUndo(unsigned int docSerialNumber);
 
 // Event sinks, in the order they were made.
 std::vector<CQvVukEventSink*>& EventSinks();
@@ -72,6 +127,18 @@ bool WriteValue(XG_BinaryArchive& archive, const CQvVukVariant& value);
 bool ReadValue(XG_BinaryArchive& archive, CQvVukVariant& value);
 
 }  // namespace qvvuk
+
+// The kit's access to what registered properties keep private.
+struct QvVukPropertyAccess {
+  static CQvVukVariant Load(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
+                            const GUID& thingId, int component) {
+    return property.LoadValue(doc, thingId, component);
+  }
+  static void TellChanged(const CQvVukRegisteredProperty& property, COrvexDoc& doc,
+                          const GUID& thingId, int component, const CQvVukVariant& old) {
+    property.TellChanged(doc, thingId, component, old);
+  }
+};
 
 // The kit's access to what contents and lists keep private.
 struct QvVukContentAccess {
