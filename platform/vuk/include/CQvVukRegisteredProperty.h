@@ -105,6 +105,10 @@ class ORVEX_EXPORT CQvVukRegisteredProperty : public CQvVukObject {
   // journals the change in the document's open undo record.
   virtual bool StoreValue(COrvexDoc& doc, const GUID& thingId, int component,
                           const CQvVukVariant& value);
+  // The value as the thing keeps it (a colour the host keeps in 8-bit
+  // channels, say), to compare with the thing's value before storing; by
+  // default the value itself.
+  virtual CQvVukVariant StoredForm(const CQvVukVariant& value) const;
   // Tells the event sinks of a change through the kind's overload.
   virtual void TellChanged(COrvexDoc& doc, const GUID& thingId, int component,
                            const CQvVukVariant& old) const = 0;

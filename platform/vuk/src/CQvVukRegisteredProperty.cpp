@@ -68,6 +68,10 @@ bool CQvVukRegisteredProperty::StoreValue(COrvexDoc& doc, const GUID& thingId, i
   return true;
 }
 
+CQvVukVariant CQvVukRegisteredProperty::StoredForm(const CQvVukVariant& value) const {
+  return value;
+}
+
 CQvVukVariant CQvVukRegisteredProperty::ReadValue(const COrvexDoc& doc, const GUID& thingId,
                                                   int component) const {
   return LoadValue(doc, thingId, component);
@@ -80,7 +84,7 @@ bool CQvVukRegisteredProperty::WriteValue(COrvexDoc& doc, const GUID& thingId, i
     return false;
   }
   const CQvVukVariant old = LoadValue(doc, thingId, component);
-  if (old == value) return true;
+  if (old == StoredForm(value)) return true;
   if (!StoreValue(doc, thingId, component, value)) return false;
   TellChanged(doc, thingId, component, old);
   return true;

@@ -25,6 +25,12 @@ COrvexObjectAttributes AttributesOf(const COrvexObject& object) {
   return attributes;
 }
 
+// Colours as the host keeps them: 8-bit channels.
+CQvVukVariant HostForm(const CQvVukVariant& value) {
+  if (value.Type() != CQvVukVariant::vtColor) return value;
+  return CQvVukVariant(CQvVukColor(value.AsVukColor().ToXGColor()));
+}
+
 // An object property whose value is part of the object as the host keeps it.
 class HostObjectProperty : public CQvVukRegisteredObjectProperty {
  public:
@@ -47,6 +53,7 @@ class HostObjectProperty : public CQvVukRegisteredObjectProperty {
     const COrvexObject* object = doc.LookupObject(objectId);
     return object != nullptr && !object->IsDeleted() && m_store(doc, *object, value);
   }
+  CQvVukVariant StoredForm(const CQvVukVariant& value) const override { return HostForm(value); }
 
  private:
   Load m_load;
@@ -78,6 +85,7 @@ class HostLightProperty : public CQvVukRegisteredLightProperty {
     // Animation poses locked lights too.
     return table.ModifyLight(light, index, false, true);
   }
+  CQvVukVariant StoredForm(const CQvVukVariant& value) const override { return HostForm(value); }
 
  private:
   Load m_load;
