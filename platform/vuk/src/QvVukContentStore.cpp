@@ -228,7 +228,8 @@ class KitHostPlugIn : public COrvexPlugIn {
 
   bool ShouldWriteDocumentData(const COrvexDoc& doc,
                                const COrvexFileWriteOptions& options) override {
-    // Undo must never swap contents under pointers that plug-ins hold.
+    // Undo must never swap contents under pointers that plug-ins hold: the
+    // kit's own undo steps put contents back in place.
     if (options.Mode(COrvexFileWriteOptions::undo_snapshot_mode)) return false;
     const qvvuk::DocumentContents* contents =
         qvvuk::FindDocumentContents(doc.RuntimeSerialNumber());

@@ -52,6 +52,27 @@ std::vector<DocumentContents*> AllDocumentContents();
 
 // Every content that exists, free ones included.
 std::set<CQvVukContent*>& LiveContents();
+// Takes the content and its children out of the editors' selections.
+void Unselect(DocumentContents& contents, const CQvVukContent& content);
+
+// ---- Undo of contents (QvVukContentUndo.cpp). Each journals a change of a
+// document's content in the open undo record; none does anything when
+// nothing is journaled.
+
+// Before the content's name changes.
+void JournalName(const CQvVukContent& content);
+// Before the field is set.
+void JournalField(const CQvVukContent& content, const wchar_t* name);
+// Before user data of the id is attached or detached.
+void JournalUserData(const CQvVukContent& content, const GUID& dataId);
+// After the content joined the list at index.
+void JournalAdded(const CQvVukPersistentContentList& list, const CQvVukContent& content, int index);
+// After the child joined its parent.
+void JournalChildAdded(const CQvVukContent& parent, const CQvVukContent& child);
+// A content that left the list from index: the journal keeps it, the very
+// object, to put back on undo. Without a record it stays with the caller.
+void JournalDeleted(CQvVukPersistentContentList& list, std::unique_ptr<CQvVukContent>& content,
+                    int index);
 
 // Makes the kit's host plug-ins and its document watcher once.
 void EnsureKitHost();
@@ -153,6 +174,13 @@ struct QvVukContentAccess {
   }
   static void SetInstanceId(CQvVukContent& content, const GUID& id) { content.m_instanceId = id; }
   static void SetDocument(CQvVukContent& content, COrvexDoc* doc) { content.m_document = doc; }
+  static void SetParent(CQvVukContent& content, CQvVukContent* parent) {
+    content.m_parent = parent;
+  }
+  // Sets the name, telling no one.
+  static void SetName(CQvVukContent& content, const CString& name) { content.m_name = name; }
+  // Sets the field (null: removes it), telling no one.
+  static void PutField(CQvVukContent& content, const wchar_t* name, const CQvVukVariant* value);
   static std::vector<std::unique_ptr<CQvVukContent>>& Contents(CQvVukPersistentContentList& list) {
     return list.m_contents;
   }
