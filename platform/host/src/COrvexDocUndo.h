@@ -28,6 +28,9 @@
 // record asks every plug-in for its undo data (COrvexFileWriteOptions::
 // undo_snapshot_mode) at its begin and again at its end, and keeps both when
 // they differ.
+// A plug-in whose data may not be swapped under the pointers others hold (the
+// render kit's contents and values) keeps none there and journals its own
+// changes as custom undo events instead.
 //
 // Adding a table: a table whose entries keep their indices (deleted ones kept
 // in place) plugs in with one traits struct, declared below beside LayerEntry
