@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "ScopedTempFolder.h"
 #include "XG_BinaryFileArchive.h"
 #include "XG_BinaryMemoryArchive.h"
+#include "XG_Group.h"
 #include "XG_Layer.h"
 #include "XG_Light.h"
 #include "XG_Material.h"
@@ -450,6 +452,26 @@ const ObjectCase kObjectCases[] = {
        EXPECT_EQ(ma.Shine(), mb.Shine());
        EXPECT_EQ(ma.Transparency(), mb.Transparency());
      }},
+    {"group",
+     [] {
+       auto* g = new XG_Group;
+       g->SetId(kSomeId);
+       g->SetName(L"Wheels");
+       g->SetTableIndex(4);
+       for (std::uint32_t n : {3u, 1u, 2u}) {
+         EXPECT_TRUE(g->AddMember(GUID{n, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}}));
+       }
+       return g;
+     },
+     [](const XG_Object& a, const XG_Object& b) {
+       const XG_Group& ga = *XG_Group::Cast(&a);
+       const XG_Group& gb = *XG_Group::Cast(&b);
+       EXPECT_EQ(ga.Id(), gb.Id());
+       EXPECT_EQ(ga.Name(), gb.Name());
+       ASSERT_EQ(gb.MemberCount(), 3);
+       for (int i = 0; i < 3; ++i) EXPECT_EQ(ga.MemberId(i), gb.MemberId(i));
+       EXPECT_EQ(gb.TableIndex(), -1);
+     }},
 };
 
 TEST(XG_BinaryArchive, EveryClassComesBackAsTheSameClassWithItsData) {
@@ -726,6 +748,44 @@ TEST(XG_BinaryFileArchive, WritesAndReadsAFile) {
   EXPECT_FALSE(missing.IsOpen());
   EXPECT_FALSE(missing.ReadInt(past_end));
   EXPECT_FALSE(missing.Close());
+}
+
+// A group's members keep their order and appear once each; a stored list
+// with a repeated or nil id is refused.
+TEST(XG_Group, MembersKeepTheirOrderAndAppearOnce) {
+  const auto id = [](std::uint32_t n) { return GUID{n, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}}; };
+  XG_Group group;
+  ASSERT_TRUE(group.AddMember(id(1)));
+  ASSERT_TRUE(group.AddMember(id(2)));
+  ASSERT_TRUE(group.AddMember(id(3), 0));
+  EXPECT_FALSE(group.AddMember(id(2)));
+  EXPECT_FALSE(group.AddMember(GUID()));
+  EXPECT_FALSE(group.AddMember(id(4), 4));
+  const auto order = [&] {
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < group.MemberCount(); ++i) ids.push_back(group.MemberId(i).Data1);
+    return ids;
+  };
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{3, 1, 2}));
+  ASSERT_TRUE(group.MoveMember(0, 2));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{1, 2, 3}));
+  ASSERT_TRUE(group.MoveMember(2, 0));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{3, 1, 2}));
+  EXPECT_FALSE(group.MoveMember(0, 3));
+  EXPECT_TRUE(group.RemoveMember(id(1)));
+  EXPECT_FALSE(group.RemoveMember(id(1)));
+  EXPECT_EQ(order(), (std::vector<std::uint32_t>{3, 2}));
+  EXPECT_EQ(group.MemberIndex(id(2)), 1);
+  EXPECT_EQ(group.MemberId(5), GUID());
+
+  for (const GUID& bad : {id(3), GUID()}) {
+    XG_BinaryMemoryArchive out;
+    ASSERT_TRUE(out.WriteInt(1) && out.WriteUuid(id(9)) && out.WriteString(L"g") &&
+                out.WriteInt(2) && out.WriteUuid(id(3)) && out.WriteUuid(bad));
+    XG_BinaryMemoryArchive in(out.Buffer(), out.Size());
+    XG_Group read;
+    EXPECT_FALSE(read.Read(in));
+  }
 }
 
 }  // namespace

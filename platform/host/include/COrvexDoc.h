@@ -1,7 +1,7 @@
 #pragma once
 
-// A document: objects, the layer, light and block-definition tables, the
-// document properties (render settings, named views), views, undo, and the
+// A document: objects, the layer, material, light, group and block-definition
+// tables, the document properties (render settings, named views), views, undo, and the
 // model file's path. Every change tells the event watchers in the host's order.
 
 #include <XG_Geometry.h>
@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "COrvexDocProperties.h"
+#include "COrvexGroupTable.h"
 #include "COrvexInstanceDefinitionTable.h"
 #include "COrvexLayerTable.h"
 #include "COrvexLightTable.h"
+#include "COrvexMaterialTable.h"
 #include "COrvexObject.h"
 
 class COrvexDocUndo;
@@ -58,8 +60,9 @@ class ORVEX_EXPORT COrvexDoc {
 
   // Adds an object outside any document and takes ownership (also when it
   // fails, then it is deleted; an object of a document is refused untouched). A nil id, or one the
-  // document already uses, gets a new id; the object's mode is kept. Lights belong to the light
-  // table and are refused. Fires add.
+  // document already uses, gets a new id; the object's mode is kept. A layer the document does not
+  // have gives the current layer, a material it does not have none (-1). Lights belong to the
+  // light table and are refused. Fires add.
   bool AddObject(COrvexObject* object, bool reference = false);
   // Adds the geometry (owned from here) as a new object; null on failure.
   const COrvexObject* AddObject(XG_Geometry* geometry,
@@ -92,8 +95,9 @@ class ORVEX_EXPORT COrvexDoc {
                                       bool delete_original = true, bool ignore_modes = false,
                                       bool add_history = false);
 
-  // Takes the attributes (id kept, user data as given). Fires modify
-  // attributes with the old attributes.
+  // Takes the attributes (id kept, user data as given). False for a layer
+  // that is missing or deleted, or a material index that is neither -1 nor a
+  // live material. Fires modify attributes with the old attributes.
   bool ModifyObjectAttributes(const COrvexObject* object, const COrvexObjectAttributes& attributes,
                               bool quiet = false);
 
@@ -116,6 +120,10 @@ class ORVEX_EXPORT COrvexDoc {
   const COrvexLayerTable& LayerTable() const { return m_layers; }
   COrvexLightTable& LightTable() { return m_lights; }
   const COrvexLightTable& LightTable() const { return m_lights; }
+  COrvexMaterialTable& MaterialTable() { return m_materials; }
+  const COrvexMaterialTable& MaterialTable() const { return m_materials; }
+  COrvexGroupTable& GroupTable() { return m_groups; }
+  const COrvexGroupTable& GroupTable() const { return m_groups; }
   COrvexInstanceDefinitionTable& InstanceDefinitionTable() { return m_idefs; }
   const COrvexInstanceDefinitionTable& InstanceDefinitionTable() const { return m_idefs; }
   COrvexDocProperties& Properties() { return m_properties; }
@@ -212,6 +220,8 @@ class ORVEX_EXPORT COrvexDoc {
   friend class COrvexHistoryManager;
   friend class COrvexLayerTable;
   friend class COrvexLightTable;
+  friend class COrvexMaterialTable;
+  friend class COrvexGroupTable;
   friend class COrvexInstanceDefinitionTable;
   friend class COrvexObject;
   friend class COrvexObjectIterator;
@@ -275,6 +285,8 @@ class ORVEX_EXPORT COrvexDoc {
   COrvexLayerTable m_layers;
   COrvexLightTable m_lights;
   COrvexInstanceDefinitionTable m_idefs;
+  COrvexMaterialTable m_materials;
+  COrvexGroupTable m_groups;
   COrvexDocProperties m_properties;
   std::vector<std::unique_ptr<COrvexView>> m_views;
   std::vector<COrvexUnknownPlugInChunk> m_unknown_chunks;

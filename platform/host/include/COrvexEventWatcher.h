@@ -4,18 +4,22 @@
 // it on to hear of application, document, view, command, object, table and
 // undo events. Watchers are called synchronously, in registration order.
 
+#include <XG_Group.h>
 #include <XG_Layer.h>
 #include <XG_Light.h>
+#include <XG_Material.h>
 #include <win32/OrvexExport.h>
 
 class COrvexApp;
 class COrvexCommand;
 class COrvexCommandContext;
 class COrvexDoc;
+class COrvexGroupTable;
 class COrvexInstanceDefinition;
 class COrvexInstanceDefinitionTable;
 class COrvexLayerTable;
 class COrvexLightTable;
+class COrvexMaterialTable;
 class COrvexObject;
 class COrvexObjectAttributes;
 class COrvexView;
@@ -43,6 +47,13 @@ class ORVEX_EXPORT COrvexEventWatcher {
     idef_undeleted = 2,
     idef_modified = 3,
     idef_sorted = 4,
+  };
+  enum material_event : int {
+    material_added = 0,
+    material_deleted = 1,
+    material_undeleted = 2,
+    material_modified = 3,
+    material_sorted = 4,
   };
   enum group_event : int {
     group_added = 0,
@@ -108,8 +119,11 @@ class ORVEX_EXPORT COrvexEventWatcher {
   virtual void InstanceDefinitionTableEvent(idef_event event,
                                             const COrvexInstanceDefinitionTable& table,
                                             int idef_index);
-  // The host has no group table; the slot is here for watchers that listen.
-  virtual void GroupTableEvent(group_event event, COrvexDoc& doc, int group_index);
+  virtual void MaterialTableEvent(material_event event, const COrvexMaterialTable& table,
+                                  int material_index, const XG_Material* old_settings);
+  // old_group: the group before a modification; null otherwise.
+  virtual void GroupTableEvent(group_event event, const COrvexGroupTable& table, int group_index,
+                               const XG_Group* old_group);
   virtual void UndoEvent(undo_event type, COrvexDoc& doc, unsigned int undo_record_sn);
 
  private:

@@ -52,6 +52,8 @@ COrvexDoc::COrvexDoc()
       m_layers(*this),
       m_lights(*this),
       m_idefs(*this),
+      m_materials(*this),
+      m_groups(*this),
       m_properties(this),
       m_undo(std::make_unique<COrvexDocUndo>(*this)) {}
 
@@ -173,6 +175,9 @@ bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) {
     object->m_attributes.SetLayerIndex(m_layers.CurrentLayerIndex());
   }
+  if (!m_materials.IsLive(object->m_attributes.MaterialIndex())) {
+    object->m_attributes.SetMaterialIndex(-1);
+  }
   object->m_document = this;
   object->m_reference = reference;
   object->m_deleted = false;
@@ -226,6 +231,9 @@ bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_
   const int layer = new_object->m_attributes.LayerIndex();
   if (layer < 0 || layer >= m_layers.LayerCount()) {
     new_object->m_attributes.SetLayerIndex(old_object->m_attributes.LayerIndex());
+  }
+  if (!m_materials.IsLive(new_object->m_attributes.MaterialIndex())) {
+    new_object->m_attributes.SetMaterialIndex(-1);
   }
   new_object->m_document = this;
   new_object->m_reference = old_object->m_reference;
@@ -312,6 +320,8 @@ bool COrvexDoc::ModifyObjectAttributes(const COrvexObject* object,
   if (!Holds(object) || object->IsDeleted()) return false;
   const int layer = attributes.LayerIndex();
   if (layer < 0 || layer >= m_layers.LayerCount() || m_layers.IsDeleted(layer)) return false;
+  const int material = attributes.MaterialIndex();
+  if (material != -1 && !m_materials.IsLive(material)) return false;
   auto* live = const_cast<COrvexObject*>(object);
   if (COrvexLight::Cast(live) != nullptr) {
     m_undo->NoteLight(LightIndex(live->ModelObjectId()));

@@ -1,7 +1,9 @@
 #include "COrvexDocUndo.h"
 
 #include <XG_BinaryMemoryArchive.h>
+#include <XG_Group.h>
 #include <XG_Layer.h>
+#include <XG_Material.h>
 #include <XG_Viewport.h>
 
 #include <algorithm>
@@ -150,6 +152,81 @@ struct COrvexDocUndo::LayerEntry {
   }
   static void Tell(COrvexDoc& doc, Event event, int index, const State* old) {
     HostEvents::LayerTableEvent(event, doc.m_layers, index, old ? old->layer.get() : nullptr);
+  }
+};
+
+struct COrvexDocUndo::MaterialEntry {
+  static constexpr Part kPart = Part::materials;
+  using Event = COrvexEventWatcher::material_event;
+  static constexpr TableEvents<Event> kEvents{
+      COrvexEventWatcher::material_added, COrvexEventWatcher::material_deleted,
+      COrvexEventWatcher::material_undeleted, COrvexEventWatcher::material_modified};
+  struct State {
+    std::shared_ptr<XG_Material> material;
+    bool deleted = false;
+  };
+
+  static int Count(const COrvexDoc& doc) { return doc.m_materials.MaterialCount(); }
+  static State Take(const COrvexDoc& doc, int index) {
+    const COrvexMaterialTable::Entry& entry =
+        doc.m_materials.m_materials[static_cast<std::size_t>(index)];
+    auto copy = std::make_shared<XG_Material>();
+    HostCopy::AssignMaterial(*copy, *entry.material);
+    return State{copy, entry.deleted};
+  }
+  static bool Write(XG_BinaryArchive& archive, const State& state) {
+    return archive.WriteObject(*state.material);
+  }
+  static void Put(COrvexDoc& doc, int index, const State& state, Restoration&) {
+    auto& entries = doc.m_materials.m_materials;
+    const auto at = static_cast<std::size_t>(index);
+    if (at == entries.size()) {
+      entries.push_back(COrvexMaterialTable::Entry{std::make_unique<XG_Material>(), false});
+    }
+    // In place, so references callers hold stay good.
+    HostCopy::AssignMaterial(*entries[at].material, *state.material);
+    entries[at].deleted = state.deleted;
+  }
+  static void Tell(COrvexDoc& doc, Event event, int index, const State* old) {
+    HostEvents::MaterialTableEvent(event, doc.m_materials, index,
+                                   old ? old->material.get() : nullptr);
+  }
+};
+
+struct COrvexDocUndo::GroupEntry {
+  static constexpr Part kPart = Part::groups;
+  using Event = COrvexEventWatcher::group_event;
+  static constexpr TableEvents<Event> kEvents{
+      COrvexEventWatcher::group_added, COrvexEventWatcher::group_deleted,
+      COrvexEventWatcher::group_undeleted, COrvexEventWatcher::group_modified};
+  struct State {
+    std::shared_ptr<XG_Group> group;
+    bool deleted = false;
+  };
+
+  static int Count(const COrvexDoc& doc) { return doc.m_groups.GroupCount(); }
+  static State Take(const COrvexDoc& doc, int index) {
+    const COrvexGroupTable::Entry& entry = doc.m_groups.m_groups[static_cast<std::size_t>(index)];
+    auto copy = std::make_shared<XG_Group>();
+    HostCopy::AssignGroup(*copy, *entry.group);
+    return State{copy, entry.deleted};
+  }
+  static bool Write(XG_BinaryArchive& archive, const State& state) {
+    return archive.WriteObject(*state.group);
+  }
+  static void Put(COrvexDoc& doc, int index, const State& state, Restoration&) {
+    auto& entries = doc.m_groups.m_groups;
+    const auto at = static_cast<std::size_t>(index);
+    if (at == entries.size()) {
+      entries.push_back(COrvexGroupTable::Entry{std::make_unique<XG_Group>(), false});
+    }
+    HostCopy::AssignGroup(*entries[at].group, *state.group);
+    entries[at].group->SetTableIndex(index);
+    entries[at].deleted = state.deleted;
+    doc.m_groups.Changed();
+  }
+  static void Tell(COrvexDoc& doc, Event event, int index, const State* old) {
+    HostEvents::GroupTableEvent(event, doc.m_groups, index, old ? old->group.get() : nullptr);
   }
 };
 
@@ -531,7 +608,9 @@ void COrvexDocUndo::NoteObject(const GUID& id) {
 }
 
 void COrvexDocUndo::NoteLayer(int index) { NoteTableEntry<LayerEntry>(index); }
+void COrvexDocUndo::NoteMaterial(int index) { NoteTableEntry<MaterialEntry>(index); }
 void COrvexDocUndo::NoteLight(int index) { NoteTableEntry<LightEntry>(index); }
+void COrvexDocUndo::NoteGroup(int index) { NoteTableEntry<GroupEntry>(index); }
 void COrvexDocUndo::NoteDefinition(int index) { NoteTableEntry<DefinitionEntry>(index); }
 
 void COrvexDocUndo::NoteCurrentLayer() {

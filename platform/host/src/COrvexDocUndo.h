@@ -28,18 +28,22 @@
 // record asks every plug-in for its undo data (COrvexFileWriteOptions::
 // undo_snapshot_mode) at its begin and again at its end, and keeps both when
 // they differ.
+// A plug-in whose data may not be swapped under the pointers others hold (the
+// render kit's contents and values) keeps none there and journals its own
+// changes as custom undo events instead.
 //
 // Adding a table: a table whose entries keep their indices (deleted ones kept
 // in place) plugs in with one traits struct, declared below beside LayerEntry
 // and defined beside it in COrvexDocUndo.cpp, where it reaches the table's
-// private parts (the table befriends COrvexDocUndo):
+// private parts (the table befriends COrvexDocUndo). MaterialEntry is the
+// smallest one:
 //
 //   struct COrvexDocUndo::MaterialEntry {
-//     static constexpr Part kPart = Part::materials;  // a new Part: where it plays back
+//     static constexpr Part kPart = Part::materials;  // where it plays back
 //     using Event = COrvexEventWatcher::material_event;
 //     static constexpr TableEvents<Event> kEvents{added, deleted, undeleted, modified};
 //     struct State {                         // one entry, copied with all its user data
-//       ...;
+//       std::shared_ptr<XG_Material> material;
 //       bool deleted = false;
 //     };
 //     static int Count(const COrvexDoc&);
@@ -118,7 +122,9 @@ class COrvexDocUndo {
   void NoteObject(const GUID& id);
   void NoteLayer(int index);
   void NoteCurrentLayer();
+  void NoteMaterial(int index);
   void NoteLight(int index);
+  void NoteGroup(int index);
   void NoteDefinition(int index);
   // Render settings, named views and the absolute tolerance.
   void NoteProperties();
@@ -131,9 +137,13 @@ class COrvexDocUndo {
   enum class Part : int {
     layers = 10,
     current_layer = 15,
+    // Objects point at materials, and groups hold objects: materials come
+    // back before the objects, groups after them.
+    materials = 18,
     lights = 20,
     definitions = 30,
     objects = 40,
+    groups = 45,
     properties = 50,
     viewports = 60,
     plugin_data = 70,
@@ -175,7 +185,9 @@ class COrvexDocUndo {
   template <class Traits>
   class TableChange;
   struct LayerEntry;
+  struct MaterialEntry;
   struct LightEntry;
+  struct GroupEntry;
   struct DefinitionEntry;
   class ObjectChange;
   class CurrentLayerChange;

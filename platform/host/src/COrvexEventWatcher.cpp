@@ -54,7 +54,10 @@ void COrvexEventWatcher::LightTableEvent(light_event, const COrvexLightTable&, i
                                          const XG_Light*) {}
 void COrvexEventWatcher::InstanceDefinitionTableEvent(idef_event,
                                                       const COrvexInstanceDefinitionTable&, int) {}
-void COrvexEventWatcher::GroupTableEvent(group_event, COrvexDoc&, int) {}
+void COrvexEventWatcher::MaterialTableEvent(material_event, const COrvexMaterialTable&, int,
+                                            const XG_Material*) {}
+void COrvexEventWatcher::GroupTableEvent(group_event, const COrvexGroupTable&, int,
+                                         const XG_Group*) {}
 void COrvexEventWatcher::UndoEvent(undo_event, COrvexDoc&, unsigned int) {}
 
 // ---- COrvexEventWatcherEx

@@ -103,8 +103,16 @@ void InstanceDefinitionTableEvent(COrvexEventWatcher::idef_event event,
   ForEachWatcher(
       [&](COrvexEventWatcher& w) { w.InstanceDefinitionTableEvent(event, table, idef_index); });
 }
-void GroupTableEvent(COrvexEventWatcher::group_event event, COrvexDoc& doc, int group_index) {
-  ForEachWatcher([&](COrvexEventWatcher& w) { w.GroupTableEvent(event, doc, group_index); });
+void MaterialTableEvent(COrvexEventWatcher::material_event event, const COrvexMaterialTable& table,
+                        int material_index, const XG_Material* old_settings) {
+  ForEachWatcher([&](COrvexEventWatcher& w) {
+    w.MaterialTableEvent(event, table, material_index, old_settings);
+  });
+}
+void GroupTableEvent(COrvexEventWatcher::group_event event, const COrvexGroupTable& table,
+                     int group_index, const XG_Group* old_group) {
+  ForEachWatcher(
+      [&](COrvexEventWatcher& w) { w.GroupTableEvent(event, table, group_index, old_group); });
 }
 void UndoEvent(COrvexEventWatcher::undo_event type, COrvexDoc& doc, unsigned int undo_record_sn) {
   ForEachWatcher([&](COrvexEventWatcher& w) { w.UndoEvent(type, doc, undo_record_sn); });

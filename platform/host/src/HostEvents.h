@@ -12,9 +12,11 @@ class COrvexApp;
 class COrvexCommand;
 class COrvexCommandContext;
 class COrvexDoc;
+class COrvexGroupTable;
 class COrvexInstanceDefinitionTable;
 class COrvexLayerTable;
 class COrvexLightTable;
+class COrvexMaterialTable;
 class COrvexObject;
 class COrvexObjectAttributes;
 class COrvexView;
@@ -59,7 +61,10 @@ void LightTableEvent(COrvexEventWatcher::light_event event, const COrvexLightTab
                      int light_index, const XG_Light* old_settings);
 void InstanceDefinitionTableEvent(COrvexEventWatcher::idef_event event,
                                   const COrvexInstanceDefinitionTable& table, int idef_index);
-void GroupTableEvent(COrvexEventWatcher::group_event event, COrvexDoc& doc, int group_index);
+void MaterialTableEvent(COrvexEventWatcher::material_event event, const COrvexMaterialTable& table,
+                        int material_index, const XG_Material* old_settings);
+void GroupTableEvent(COrvexEventWatcher::group_event event, const COrvexGroupTable& table,
+                     int group_index, const XG_Group* old_group);
 void UndoEvent(COrvexEventWatcher::undo_event type, COrvexDoc& doc, unsigned int undo_record_sn);
 // The selection watchers (COrvexOnChangeObjectSelectState).
 void SelectionChanged(COrvexDoc& doc, const XG_SimpleArray<const COrvexObject*>& selected,

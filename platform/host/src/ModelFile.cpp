@@ -13,8 +13,10 @@
 #include <XG_BinaryMemoryArchive.h>
 #include <XG_CRC.h>
 #include <XG_ClassId.h>
+#include <XG_Group.h>
 #include <XG_Layer.h>
 #include <XG_Light.h>
+#include <XG_Material.h>
 #include <XG_Viewport.h>
 #include <XG_kmfRenderSettings.h>
 #include <XG_kmfView.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -63,6 +66,16 @@ struct LayerRecord {
   bool deleted = false;
 };
 
+struct MaterialRecord {
+  std::unique_ptr<XG_Material> material;
+  bool deleted = false;
+};
+
+struct GroupRecord {
+  std::unique_ptr<XG_Group> group;
+  bool deleted = false;
+};
+
 struct DefinitionRecord {
   GUID id = GUID();
   XG_wString name;
@@ -79,9 +92,11 @@ struct ModelContents {
   double absolute_tolerance = 0.001;
   std::vector<LayerRecord> layers;
   int current_layer = 0;
+  std::vector<MaterialRecord> materials;
   std::vector<ObjectRecord> lights;
   std::vector<DefinitionRecord> definitions;
   std::vector<ObjectRecord> objects;
+  std::vector<GroupRecord> groups;
   std::vector<std::unique_ptr<XG_kmfView>> named_views;
   std::vector<ViewRecord> views;
   std::vector<COrvexUnknownPlugInChunk> plugins;
@@ -264,6 +279,15 @@ bool WriteLayers(XG_BinaryArchive& archive, const COrvexDoc& doc) {
   return true;
 }
 
+bool WriteMaterials(XG_BinaryArchive& archive, const COrvexDoc& doc) {
+  const COrvexMaterialTable& table = doc.MaterialTable();
+  if (!archive.WriteInt(table.MaterialCount())) return false;
+  for (int i = 0; i < table.MaterialCount(); ++i) {
+    if (!archive.WriteObject(table[i]) || !archive.WriteBool(table.IsDeleted(i))) return false;
+  }
+  return true;
+}
+
 bool WriteLights(XG_BinaryArchive& archive, const COrvexDoc& doc) {
   const COrvexLightTable& table = doc.LightTable();
   if (!archive.WriteInt(table.LightCount())) return false;
@@ -314,6 +338,29 @@ bool WriteObjects(XG_BinaryArchive& archive, const COrvexDoc& doc,
   }
   for (std::size_t i = 0; i < kept_count; ++i) {
     if (!archive.WriteBytes(kept[i].size(), kept[i].data())) return false;
+  }
+  return true;
+}
+
+// Each group with the members the file holds: lights (deleted ones too) and
+// the objects the objects section writes.
+bool WriteGroups(XG_BinaryArchive& archive, const COrvexDoc& doc,
+                 const COrvexFileWriteOptions& options) {
+  const COrvexGroupTable& table = doc.GroupTable();
+  const bool selected_only = options.Mode(COrvexFileWriteOptions::selected_only_mode);
+  if (!archive.WriteInt(table.GroupCount())) return false;
+  for (int i = 0; i < table.GroupCount(); ++i) {
+    XG_Group group = table[i];
+    group.CopyUserData(table[i], XG_Object::UserDataCopy::All);
+    for (int m = group.MemberCount() - 1; m >= 0; --m) {
+      const COrvexObject* member = doc.LookupObject(group.MemberId(m));
+      const bool written =
+          member != nullptr && (COrvexLight::Cast(member) != nullptr ||
+                                (!member->IsDeleted() && !member->IsInstanceDefinitionGeometry() &&
+                                 (!selected_only || member->IsSelected() != 0)));
+      if (!written) group.RemoveMember(group.MemberId(m));
+    }
+    if (!archive.WriteObject(group) || !archive.WriteBool(table.IsDeleted(i))) return false;
   }
   return true;
 }
@@ -409,6 +456,18 @@ bool ReadLayers(XG_BinaryMemoryArchive& archive, ModelContents& model) {
   return true;
 }
 
+bool ReadMaterials(XG_BinaryMemoryArchive& archive, ModelContents& model) {
+  int count = 0;
+  if (!ReadCount(archive, kChunkHeaderSize + 1, count)) return false;
+  for (int i = 0; i < count; ++i) {
+    MaterialRecord record;
+    record.material = ReadToolkitObject<XG_Material>(archive);
+    if (!record.material || !archive.ReadBool(record.deleted)) return false;
+    model.materials.push_back(std::move(record));
+  }
+  return true;
+}
+
 bool ReadLights(XG_BinaryMemoryArchive& archive, ModelContents& model) {
   int count = 0;
   if (!ReadCount(archive, kChunkHeaderSize + 1, count)) return false;
@@ -464,6 +523,18 @@ bool ReadObjects(XG_BinaryMemoryArchive& archive, ModelContents& model) {
   return true;
 }
 
+bool ReadGroups(XG_BinaryMemoryArchive& archive, ModelContents& model) {
+  int count = 0;
+  if (!ReadCount(archive, kChunkHeaderSize + 1, count)) return false;
+  for (int i = 0; i < count; ++i) {
+    GroupRecord record;
+    record.group = ReadToolkitObject<XG_Group>(archive);
+    if (!record.group || !archive.ReadBool(record.deleted)) return false;
+    model.groups.push_back(std::move(record));
+  }
+  return true;
+}
+
 bool ReadNamedViews(XG_BinaryMemoryArchive& archive, ModelContents& model) {
   int count = 0;
   if (!ReadCount(archive, kChunkHeaderSize, count)) return false;
@@ -513,14 +584,18 @@ struct Section {
   unsigned int typecode;
   const wchar_t* name;
   bool (*read)(XG_BinaryMemoryArchive&, ModelContents&);
+  // The first format version that has the section.
+  int since = 1;
 };
 
 const Section kSections[] = {
     {kModelChunkProperties, L"document properties", ReadProperties},
     {kModelChunkLayers, L"layer table", ReadLayers},
+    {kModelChunkMaterials, L"material table", ReadMaterials, 3},
     {kModelChunkLights, L"light table", ReadLights},
     {kModelChunkDefinitions, L"block definitions", ReadDefinitions},
     {kModelChunkObjects, L"objects", ReadObjects},
+    {kModelChunkGroups, L"group table", ReadGroups, 3},
     {kModelChunkNamedViews, L"named views", ReadNamedViews},
     {kModelChunkViews, L"views", ReadViews},
     {kModelChunkPlugIns, L"plug-in data", ReadPlugIns},
@@ -545,6 +620,7 @@ class ModelReader {
     }
     if (!ReadHeader(model.format_version, error)) return false;
     for (const Section& section : kSections) {
+      if (section.since > model.format_version) continue;
       Bytes body;
       if (!ReadSection(section.typecode, section.name, body, error)) return false;
       XG_BinaryMemoryArchive content(body.data(), body.size() - 4);
@@ -710,10 +786,12 @@ bool WriteModel(const COrvexDoc& doc, const std::vector<Bytes>& kept_objects, co
   const bool made =
       make(kModelChunkProperties, [&](XG_BinaryArchive& a) { return WriteProperties(a, doc); }) &&
       make(kModelChunkLayers, [&](XG_BinaryArchive& a) { return WriteLayers(a, doc); }) &&
+      make(kModelChunkMaterials, [&](XG_BinaryArchive& a) { return WriteMaterials(a, doc); }) &&
       make(kModelChunkLights, [&](XG_BinaryArchive& a) { return WriteLights(a, doc); }) &&
       make(kModelChunkDefinitions, [&](XG_BinaryArchive& a) { return WriteDefinitions(a, doc); }) &&
       make(kModelChunkObjects,
            [&](XG_BinaryArchive& a) { return WriteObjects(a, doc, options, kept_objects); }) &&
+      make(kModelChunkGroups, [&](XG_BinaryArchive& a) { return WriteGroups(a, doc, options); }) &&
       make(kModelChunkNamedViews, [&](XG_BinaryArchive& a) { return WriteNamedViews(a, doc); }) &&
       make(kModelChunkViews, [&](XG_BinaryArchive& a) { return WriteViews(a, doc); }) &&
       make(kModelChunkPlugIns,
@@ -815,6 +893,17 @@ bool BuildDocument(COrvexDoc& doc, ModelContents& model, std::wstring& failed) {
     if (model.layers[i].deleted && !layers.DeleteLayer(static_cast<int>(i), true)) return false;
   }
 
+  failed = L"material table";
+  COrvexMaterialTable& materials = doc.MaterialTable();
+  for (std::size_t i = 0; i < model.materials.size(); ++i) {
+    if (materials.AddMaterial(*model.materials[i].material, true) != static_cast<int>(i)) {
+      return false;
+    }
+    if (model.materials[i].deleted && !materials.DeleteMaterial(static_cast<int>(i), true)) {
+      return false;
+    }
+  }
+
   failed = L"light table";
   COrvexLightTable& lights = doc.LightTable();
   for (std::size_t i = 0; i < model.lights.size(); ++i) {
@@ -837,6 +926,20 @@ bool BuildDocument(COrvexDoc& doc, ModelContents& model, std::wstring& failed) {
   failed = L"objects";
   for (ObjectRecord& record : model.objects) {
     if (!doc.AddObject(record.object.release(), record.reference)) return false;
+  }
+
+  failed = L"group table";
+  COrvexGroupTable& groups = doc.GroupTable();
+  for (std::size_t i = 0; i < model.groups.size(); ++i) {
+    XG_Group& group = *model.groups[i].group;
+    // Objects of plug-ins that are not loaded are no objects of this document.
+    for (int m = group.MemberCount() - 1; m >= 0; --m) {
+      if (doc.LookupObject(group.MemberId(m)) == nullptr) group.RemoveMember(group.MemberId(m));
+    }
+    // A deleted group gives way to a live one of its name.
+    if (model.groups[i].deleted && groups.FindGroup(group.Name()) >= 0) group.SetName(L"");
+    if (groups.AddGroup(group, true) != static_cast<int>(i)) return false;
+    if (model.groups[i].deleted && !groups.DeleteGroup(static_cast<int>(i), true)) return false;
   }
 
   failed = L"named views";
@@ -873,18 +976,40 @@ bool MergeDocument(COrvexDoc& doc, ModelContents& model, bool reference) {
     }
     layer_map.push_back(index);
   }
+  // Materials are added, unless the document has one of the id already.
+  COrvexMaterialTable& materials = doc.MaterialTable();
+  std::vector<int> material_map;
+  for (const MaterialRecord& record : model.materials) {
+    int index = -1;
+    if (!record.deleted) {
+      index = materials.FindMaterial(record.material->Id());
+      if (index < 0) index = materials.AddMaterial(*record.material);
+    }
+    material_map.push_back(index);
+  }
   const auto place = [&](COrvexObject& object) {
     const int stored = object.Attributes().LayerIndex();
     const bool known = stored >= 0 && stored < static_cast<int>(layer_map.size()) &&
                        layer_map[static_cast<std::size_t>(stored)] >= 0;
     object.ModifiableAttributes().SetLayerIndex(known ? layer_map[static_cast<std::size_t>(stored)]
                                                       : layers.CurrentLayerIndex());
+    const int material = object.Attributes().MaterialIndex();
+    const bool has = material >= 0 && material < static_cast<int>(material_map.size());
+    object.ModifiableAttributes().SetMaterialIndex(
+        has ? material_map[static_cast<std::size_t>(material)] : -1);
   };
 
+  // Objects and lights whose ids are taken get new ones; groups follow them.
+  std::unordered_map<GUID, GUID> id_map;
   for (const ObjectRecord& record : model.lights) {
     if (record.deleted) continue;
     const COrvexLight* light = COrvexLight::Cast(record.object.get());
-    if (doc.LightTable().AddLight(light->Light(), &light->Attributes()) < 0) all = false;
+    const int index = doc.LightTable().AddLight(light->Light(), &light->Attributes());
+    if (index < 0) {
+      all = false;
+      continue;
+    }
+    id_map.emplace(light->ModelObjectId(), doc.LightTable()[index].ModelObjectId());
   }
 
   COrvexInstanceDefinitionTable& definitions = doc.InstanceDefinitionTable();
@@ -912,7 +1037,27 @@ bool MergeDocument(COrvexDoc& doc, ModelContents& model, bool reference) {
         if (from == instance->InstanceDefinitionId()) instance->SetInstanceDefinitionId(to);
       }
     }
-    if (!doc.AddObject(record.object.release(), reference || record.reference)) all = false;
+    const GUID stored = record.object->ModelObjectId();
+    COrvexObject* object = record.object.release();
+    if (!doc.AddObject(object, reference || record.reference)) {
+      all = false;
+      continue;
+    }
+    id_map.emplace(stored, object->ModelObjectId());
+  }
+
+  // Groups are added under their names, or generated ones where those are taken.
+  for (const GroupRecord& record : model.groups) {
+    if (record.deleted) continue;
+    XG_Group group = *record.group;
+    group.RemoveAllMembers();
+    for (int m = 0; m < record.group->MemberCount(); ++m) {
+      const auto found = id_map.find(record.group->MemberId(m));
+      if (found != id_map.end()) group.AddMember(found->second);
+    }
+    group.SetId(GUID());
+    if (doc.GroupTable().FindGroup(group.Name()) >= 0) group.SetName(L"");
+    if (doc.GroupTable().AddGroup(group) < 0) all = false;
   }
 
   for (const auto& view : model.named_views) {

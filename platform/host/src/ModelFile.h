@@ -8,7 +8,9 @@
 //   signature       the 16 ASCII bytes "ORVEX MODEL FILE"
 //   header          chunk kModelChunkHeader (1.0): int32 format version
 //                   (kModelFileFormatVersion). A reader refuses a newer version.
-//   sections        one chunk each, in this order, every one version 1.0. The
+//   sections        one chunk each, in this order, every one version 1.0; a
+//                   section marked "since" is in files of that format version
+//                   and later only. The
 //                   body of a section is its content followed by the uint32
 //                   CRC-32 (XG_CRC32) of that content, so a damaged byte
 //                   anywhere in a section is found before anything is used.
@@ -17,6 +19,9 @@
 //     layers        int32 count, int32 current layer index, then per layer
 //                   (deleted ones too, so that indices stay as they were): the
 //                   XG_Layer as an object, bool deleted
+//     materials     (since 3) int32 count, then per material (deleted ones
+//                   too, so that the indices objects point at stay): the
+//                   XG_Material as an object, bool deleted
 //     lights        int32 count, then per light (deleted ones too, so that
 //                   indices stay as they were): an object record (below) of
 //                   the light object, whose geometry is the XG_Light record,
@@ -30,6 +35,9 @@
 //                   object or geometry class is not registered (a plug-in's
 //                   that is not loaded) is kept as read and written back
 //                   untouched, after the others.
+//     groups        (since 3) int32 count, then per group (deleted ones too,
+//                   so that indices stay): the XG_Group as an object, holding
+//                   the ids of the members the file holds, bool deleted
 //     named views   int32 count, then per named view the XG_kmfView form
 //     views         int32 count, then per view: bool page view, its main
 //                   viewport (XG_Viewport) as an object
@@ -58,8 +66,9 @@ class XG_BinaryArchive;
 
 inline constexpr char kModelFileSignature[16] = {'O', 'R', 'V', 'E', 'X', ' ', 'M', 'O',
                                                  'D', 'E', 'L', ' ', 'F', 'I', 'L', 'E'};
-// 1: the first layout; 2: the lights section keeps deleted lights.
-inline constexpr int kModelFileFormatVersion = 2;
+// 1: the first layout; 2: the lights section keeps deleted lights; 3: the
+// materials and groups sections.
+inline constexpr int kModelFileFormatVersion = 3;
 
 inline constexpr unsigned int kModelChunkHeader = 0x4F4D0001u;
 inline constexpr unsigned int kModelChunkProperties = 0x4F4D0010u;
@@ -70,6 +79,8 @@ inline constexpr unsigned int kModelChunkObjects = 0x4F4D0014u;
 inline constexpr unsigned int kModelChunkNamedViews = 0x4F4D0015u;
 inline constexpr unsigned int kModelChunkViews = 0x4F4D0016u;
 inline constexpr unsigned int kModelChunkPlugIns = 0x4F4D0017u;
+inline constexpr unsigned int kModelChunkMaterials = 0x4F4D0018u;
+inline constexpr unsigned int kModelChunkGroups = 0x4F4D0019u;
 inline constexpr unsigned int kModelChunkEnd = 0x4F4D00FFu;
 inline constexpr unsigned int kModelChunkObject = 0x4F4D0020u;
 inline constexpr unsigned int kModelChunkPlugIn = 0x4F4D0021u;

@@ -1,7 +1,9 @@
 #include "UserDataCopy.h"
 
+#include <XG_Group.h>
 #include <XG_Layer.h>
 #include <XG_Light.h>
+#include <XG_Material.h>
 #include <XG_UserData.h>
 #include <XG_Viewport.h>
 #include <XG_kmfView.h>
@@ -19,6 +21,18 @@ void AssignLayer(XG_Layer& target, const XG_Layer& source) {
 }
 
 void AssignLight(XG_Light& target, const XG_Light& source) {
+  if (&target == &source) return;
+  target = source;
+  CopyAllUserData(source, target);
+}
+
+void AssignMaterial(XG_Material& target, const XG_Material& source) {
+  if (&target == &source) return;
+  target = source;
+  CopyAllUserData(source, target);
+}
+
+void AssignGroup(XG_Group& target, const XG_Group& source) {
   if (&target == &source) return;
   target = source;
   CopyAllUserData(source, target);

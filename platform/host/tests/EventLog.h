@@ -65,6 +65,25 @@ class EventLog : public COrvexEventWatcher {
     lines.push_back(L"light " + std::to_wstring(event) + L" " + std::to_wstring(index) +
                     (old_settings != nullptr ? L" " + std::wstring(old_settings->Name()) : L""));
   }
+  void MaterialTableEvent(material_event event, const COrvexMaterialTable&, int index,
+                          const XG_Material* old_settings) override {
+    lines.push_back(L"material " + std::to_wstring(event) + L" " + std::to_wstring(index) +
+                    (old_settings != nullptr ? L" " + std::wstring(old_settings->Name()) : L""));
+  }
+  // A modified group shows its old name and members (by the first number of
+  // their ids).
+  void GroupTableEvent(group_event event, const COrvexGroupTable&, int index,
+                       const XG_Group* old_group) override {
+    std::wstring line = L"group " + std::to_wstring(event) + L" " + std::to_wstring(index);
+    if (old_group != nullptr) {
+      line += L" " + std::wstring(old_group->Name()) + L" (";
+      for (int i = 0; i < old_group->MemberCount(); ++i) {
+        line += (i > 0 ? L" " : L"") + std::to_wstring(old_group->MemberId(i).Data1);
+      }
+      line += L")";
+    }
+    lines.push_back(line);
+  }
   void InstanceDefinitionTableEvent(idef_event event, const COrvexInstanceDefinitionTable&,
                                     int index) override {
     lines.push_back(L"idef " + std::to_wstring(event) + L" " + std::to_wstring(index));

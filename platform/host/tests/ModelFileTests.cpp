@@ -218,6 +218,20 @@ class ModelFileTest : public ::testing::Test {
     ASSERT_TRUE(doc.LayerTable().ModifyLayer(walls_layer, walls));
     ASSERT_TRUE(doc.LayerTable().SetCurrentLayerIndex(walls));
 
+    // A material objects point at, after a deleted one, so indices must stay.
+    XG_Material unused;
+    unused.SetName(L"unused");
+    ASSERT_TRUE(doc.MaterialTable().DeleteMaterial(doc.MaterialTable().AddMaterial(unused)));
+    XG_Material gold;
+    gold.SetName(L"gold");
+    gold.SetDiffuse(XG_Color(200, 150, 0));
+    gold.SetTransparency(0.25);
+    auto* material_data = new ModelTestUserData;
+    material_data->number = 12;
+    ASSERT_TRUE(gold.AttachUserData(material_data));
+    const int gold_index = doc.MaterialTable().AddMaterial(gold);
+    ASSERT_EQ(gold_index, 1);
+
     const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 2, 3), L"box");
     ASSERT_NE(box, nullptr);
     // User data on the geometry, the attributes and the object itself.
@@ -234,6 +248,7 @@ class ModelFileTest : public ::testing::Test {
     on_attributes->number = 2;
     ASSERT_TRUE(attributes.AttachUserData(on_attributes));
     attributes.SetColor(XG_Color(200, 100, 50));
+    attributes.SetMaterialIndex(gold_index);
     ASSERT_TRUE(doc.ModifyObjectAttributes(replaced, attributes));
 
     const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(5, 5, 0), L"curve");
@@ -258,7 +273,25 @@ class ModelFileTest : public ::testing::Test {
     auto* on_light = new ModelTestUserData;
     on_light->number = 3;
     ASSERT_TRUE(light.AttachUserData(on_light));
-    ASSERT_GE(doc.LightTable().AddLight(light), 0);
+    const int spot = doc.LightTable().AddLight(light);
+    ASSERT_GE(spot, 0);
+
+    // Groups: one of objects and the light in an order of their own, with a
+    // member deleted since, after a deleted group.
+    XG_Group gone_group;
+    gone_group.SetName(L"gone");
+    ASSERT_TRUE(doc.GroupTable().DeleteGroup(doc.GroupTable().AddGroup(gone_group)));
+    XG_Group group;
+    group.SetName(L"set");
+    const COrvexObject* const members_in_order[] = {&doc.LightTable()[spot], deleted, curve,
+                                                    replaced};
+    for (const COrvexObject* member : members_in_order) {
+      ASSERT_TRUE(group.AddMember(member->ModelObjectId()));
+    }
+    auto* group_data = new ModelTestUserData;
+    group_data->number = 13;
+    ASSERT_TRUE(group.AttachUserData(group_data));
+    ASSERT_EQ(doc.GroupTable().AddGroup(group), 1);
 
     // A block definition and an instance of it.
     COrvexPointObject member(XG_3dPoint(1, 0, 0));
@@ -341,6 +374,24 @@ Snapshot TakeSnapshot(const COrvexDoc& doc) {
     const COrvexLight& light = doc.LightTable()[i];
     add("light " + std::to_string(i), [&](XG_BinaryArchive& a) {
       return a.WriteObject(light.Light()) && a.WriteObject(light.Attributes());
+    });
+  }
+  const COrvexMaterialTable& materials = doc.MaterialTable();
+  for (int i = 0; i < materials.MaterialCount(); ++i) {
+    add("material " + std::to_string(i), [&](XG_BinaryArchive& a) {
+      return a.WriteObject(materials[i]) && a.WriteBool(materials.IsDeleted(i));
+    });
+  }
+  // A group by its name, user data, deletion and live members.
+  const COrvexGroupTable& groups = doc.GroupTable();
+  for (int i = 0; i < groups.GroupCount(); ++i) {
+    add("group " + std::to_string(i), [&](XG_BinaryArchive& a) {
+      XG_Group listed = groups[i];
+      listed.RemoveAllMembers();
+      XG_SimpleArray<const COrvexObject*> members;
+      groups.GroupMembers(i, members);
+      for (int m = 0; m < members.Count(); ++m) listed.AddMember(members[m]->ModelObjectId());
+      return a.WriteObject(listed) && a.WriteBool(groups.IsDeleted(i));
     });
   }
   const COrvexInstanceDefinitionTable& definitions = doc.InstanceDefinitionTable();
@@ -553,7 +604,7 @@ const DamageCase kDamageCases[] = {
        const std::uint32_t newer = kModelFileFormatVersion + 1;
        std::memcpy(&f[sizeof kModelFileSignature + 16], &newer, 4);
      },
-     L"has format version 3, newer than this host reads (up to version 2)"},
+     L"has format version 4, newer than this host reads (up to version 3)"},
 };
 
 // What a refused open leaves: an empty new document, active, with the layer
@@ -769,6 +820,17 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   ASSERT_TRUE(Doc().LayerTable().SetCurrentLayerIndex(Doc().LayerTable().FindLayer(L"Walls")));
   const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
   const GUID box_id = box->ModelObjectId();
+  // A material the document keeps (shared by id) after one it drops.
+  XG_Material dropped;
+  ASSERT_TRUE(Doc().MaterialTable().DeleteMaterial(Doc().MaterialTable().AddMaterial(dropped)));
+  const int steel = Doc().MaterialTable().AddMaterial(XG_Material());
+  COrvexObjectAttributes attributes = box->Attributes();
+  attributes.SetMaterialIndex(steel);
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+  XG_Group group;
+  group.SetName(L"boxes");
+  group.AddMember(box_id);
+  ASSERT_EQ(Doc().GroupTable().AddGroup(group), 0);
   const std::wstring path = PathOf("part.ovx");
   ASSERT_TRUE(Save(Doc(), path));
 
@@ -785,6 +847,13 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   ASSERT_EQ(objects.size(), 2u);
   EXPECT_NE(objects[1]->ModelObjectId(), box_id);
   EXPECT_EQ(objects[1]->Attributes().LayerIndex(), Doc().LayerTable().FindLayer(L"Walls"));
+  EXPECT_EQ(Doc().MaterialTable().MaterialCount(), 2) << "materials of the same id are shared";
+  EXPECT_EQ(objects[1]->Attributes().MaterialIndex(), steel);
+  // The group comes under a name of its own, with the merged box.
+  ASSERT_EQ(Doc().GroupTable().GroupCount(), 2);
+  EXPECT_STREQ(Doc().GroupTable()[1].Name(), L"Group 2");
+  ASSERT_EQ(Doc().GroupTable()[1].MemberCount(), 1);
+  EXPECT_EQ(Doc().GroupTable()[1].MemberId(0), objects[1]->ModelObjectId());
   EXPECT_TRUE(plugin->read_for_import);
   EXPECT_TRUE(Doc().IsModified());
 }
@@ -873,6 +942,99 @@ TEST_F(ModelFileTest, LightsKeepTheirIndicesAcrossASaveAndAnOpen) {
   EXPECT_FALSE(opened->IsModified());
 }
 
+// Materials and groups keep their indices across a save and an open, deleted
+// entries included; a group keeps the members the file holds, in its order.
+TEST_F(ModelFileTest, MaterialsAndGroupsKeepTheirIndicesAcrossASaveAndAnOpen) {
+  COrvexMaterialTable& materials = Doc().MaterialTable();
+  XG_Material first;
+  first.SetName(L"first");
+  ASSERT_EQ(materials.AddMaterial(first), 0);
+  XG_Material glass;
+  glass.SetName(L"glass");
+  glass.SetTransparency(0.8);
+  ASSERT_EQ(materials.AddMaterial(glass), 1);
+  ASSERT_TRUE(materials.DeleteMaterial(0));
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  COrvexObjectAttributes attributes = box->Attributes();
+  attributes.SetMaterialIndex(1);
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+  const COrvexObject* a = host.AddPoint(XG_3dPoint(1, 0, 0), L"a");
+  const COrvexObject* b = host.AddPoint(XG_3dPoint(2, 0, 0), L"b");
+  const GUID box_id = box->ModelObjectId();
+  const GUID a_id = a->ModelObjectId();
+  const GUID b_id = b->ModelObjectId();
+  XG_Group group;
+  group.SetName(L"first name");
+  for (const GUID& id : {b_id, box_id, a_id}) group.AddMember(id);
+  ASSERT_EQ(Doc().GroupTable().AddGroup(group), 0);
+  XG_Group old_group;
+  old_group.SetName(L"same");
+  ASSERT_EQ(Doc().GroupTable().AddGroup(old_group), 1);
+  ASSERT_TRUE(Doc().GroupTable().DeleteGroup(1));
+  // The live group takes the deleted one's name, but for case.
+  group = Doc().GroupTable()[0];
+  group.SetName(L"Same");
+  ASSERT_TRUE(Doc().GroupTable().ModifyGroup(group, 0));
+  ASSERT_TRUE(Doc().DeleteObject(a));
+  const std::wstring path = PathOf("tables.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  const COrvexMaterialTable& read = opened->MaterialTable();
+  ASSERT_EQ(read.MaterialCount(), 2);
+  EXPECT_TRUE(read.IsDeleted(0));
+  EXPECT_STREQ(read[1].Name(), L"glass");
+  const COrvexObject* opened_box = opened->LookupObject(box_id);
+  ASSERT_NE(opened_box, nullptr);
+  EXPECT_DOUBLE_EQ(read.ObjectMaterial(opened_box->Attributes()).Transparency(), 0.8);
+
+  const COrvexGroupTable& groups = opened->GroupTable();
+  ASSERT_EQ(groups.GroupCount(), 2);
+  EXPECT_FALSE(groups.IsDeleted(0));
+  EXPECT_TRUE(groups.IsDeleted(1));
+  EXPECT_STREQ(groups[0].Name(), L"Same");
+  EXPECT_EQ(groups.FindGroup(L"same"), 0);
+  ASSERT_EQ(groups[0].MemberCount(), 2) << "the deleted point is not in the file";
+  EXPECT_EQ(groups[0].MemberId(0), b_id);
+  EXPECT_EQ(groups[0].MemberId(1), box_id);
+  EXPECT_EQ(groups.TopGroupIndex(box_id), 0);
+  EXPECT_FALSE(opened->IsModified());
+}
+
+// A file of format version 2 had no material or group section; it reads
+// with empty tables.
+TEST_F(ModelFileTest, Version2FilesReadWithoutMaterialsAndGroups) {
+  host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  const std::wstring path = PathOf("version2.ovx");
+  ASSERT_TRUE(Save(Doc(), path));
+  Bytes file = ReadAll(path);
+  for (unsigned int later : {kModelChunkMaterials, kModelChunkGroups}) {
+    const Chunk chunk = FindChunk(TopChunks(file), later);
+    file.erase(file.begin() + static_cast<std::ptrdiff_t>(chunk.start),
+               file.begin() + static_cast<std::ptrdiff_t>(chunk.end));
+  }
+  const std::int32_t version = 2;
+  std::memcpy(&file[FindChunk(TopChunks(file), kModelChunkHeader).start + 16], &version, 4);
+  WriteAll(path, file);
+  CString error;
+  COrvexDoc* opened = OrvexApp().OpenDocument(path.c_str(), &error);
+  ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
+  EXPECT_EQ(opened->ObjectCount(), 1);
+  EXPECT_EQ(opened->MaterialTable().MaterialCount(), 0);
+  EXPECT_EQ(opened->GroupTable().GroupCount(), 0);
+
+  // The same file claiming version 3 lacks its material section.
+  const std::int32_t three = 3;
+  std::memcpy(&file[FindChunk(TopChunks(file), kModelChunkHeader).start + 16], &three, 4);
+  WriteAll(path, file);
+  EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
+  EXPECT_NE(std::wstring(error.GetString()).find(L"expected the material table"),
+            std::wstring::npos)
+      << std::wstring(error.GetString());
+}
+
 // A file of format version 1 held only live lights and no deleted flags; it
 // reads as it always did.
 TEST_F(ModelFileTest, Version1LightsWithoutDeletedFlagsStillRead) {
@@ -881,9 +1043,15 @@ TEST_F(ModelFileTest, Version1LightsWithoutDeletedFlagsStillRead) {
   const std::wstring path = PathOf("version1.ovx");
   ASSERT_TRUE(Save(Doc(), path));
 
-  // Back to version 1: drop each light's flag byte, then fix the section's
-  // length and checksum and the header's version.
+  // Back to version 1: drop the sections of later versions and each light's
+  // flag byte, then fix the light section's length and checksum and the
+  // header's version.
   Bytes file = ReadAll(path);
+  for (unsigned int later : {kModelChunkMaterials, kModelChunkGroups}) {
+    const Chunk chunk = FindChunk(TopChunks(file), later);
+    file.erase(file.begin() + static_cast<std::ptrdiff_t>(chunk.start),
+               file.begin() + static_cast<std::ptrdiff_t>(chunk.end));
+  }
   const Chunk lights = FindChunk(TopChunks(file), kModelChunkLights);
   const std::size_t body = lights.start + 16;
   std::size_t at = body + 4;

@@ -2,6 +2,8 @@
 #include <OrvexSdk.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +159,150 @@ TEST_F(TableTest, MovingALightTellsTheObjectAndLightTableWatchers) {
   const std::vector<std::wstring> on_undo{L"undo 3", L"light 3 0 lamp", L"undo 4"};
   EXPECT_EQ(log.lines, on_undo);
   EXPECT_EQ(log.heights, (std::vector<std::pair<double, double>>{{15.0, 10.0}}));
+}
+
+// Objects point at the material table through their attributes; a material
+// in use stays, and an index the table does not have is refused or dropped.
+TEST_F(TableTest, MaterialsAreWhatObjectsPointAt) {
+  COrvexMaterialTable& materials = Doc().MaterialTable();
+  EventLog log;
+  XG_Material gold;
+  gold.SetName(L"gold");
+  gold.SetTransparency(0.25);
+  gold.AttachUserData(new HostTestUserData(8));
+  const int index = materials.AddMaterial(gold);
+  ASSERT_EQ(index, 0);
+  EXPECT_EQ(materials.FindMaterial(materials[index].Id()), index);
+  EXPECT_NE(HostTestUserData::On(materials[index]), nullptr);
+
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  COrvexObjectAttributes attributes = box->Attributes();
+  EXPECT_DOUBLE_EQ(materials.ObjectMaterial(attributes).Transparency(), 0.0)
+      << "no material: the default one";
+  attributes.SetMaterialIndex(3);
+  EXPECT_FALSE(Doc().ModifyObjectAttributes(box, attributes));
+  attributes.SetMaterialIndex(index);
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+  EXPECT_DOUBLE_EQ(materials.ObjectMaterial(box->Attributes()).Transparency(), 0.25);
+
+  XG_Material clearer = materials[index];
+  clearer.SetTransparency(0.75);
+  clearer.SetName(L"glass");
+  clearer.SetId(GUID());
+  ASSERT_TRUE(materials.ModifyMaterial(clearer, index));
+  EXPECT_DOUBLE_EQ(materials.ObjectMaterial(box->Attributes()).Transparency(), 0.75);
+  EXPECT_EQ(materials.FindMaterial(gold.Id()), -1) << "gold had no id of its own";
+  EXPECT_TRUE(XG_UuidIsNotNil(materials[index].Id()));
+
+  EXPECT_FALSE(materials.DeleteMaterial(index)) << "the box points at it";
+  ASSERT_TRUE(Doc().DeleteObject(box));
+  ASSERT_TRUE(materials.DeleteMaterial(index));
+  EXPECT_TRUE(materials.IsDeleted(index));
+  EXPECT_FALSE(materials.ModifyMaterial(clearer, index));
+  EXPECT_FALSE(materials.DeleteMaterial(index));
+
+  // A new object's index into a table that does not hold it is dropped.
+  COrvexObjectAttributes stray;
+  stray.SetMaterialIndex(index);
+  const COrvexObject* point = Doc().AddPointObject(XG_3dPoint(0, 0, 0), &stray);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->Attributes().MaterialIndex(), -1);
+
+  const std::vector<std::wstring> tables{L"material 0 0", L"material 3 0 gold", L"material 1 0"};
+  std::vector<std::wstring> heard;
+  for (const std::wstring& line : log.lines) {
+    if (line.rfind(L"material", 0) == 0) heard.push_back(line);
+  }
+  EXPECT_EQ(heard, tables);
+}
+
+class GroupTest : public TableTest {
+ protected:
+  // A point whose id's first number is n, so the events can name it.
+  const COrvexObject* Point(std::uint32_t n) {
+    COrvexObjectAttributes attributes;
+    attributes.SetObjectId(GUID{n, 0x7777, 0x7777, {7, 7, 7, 7, 7, 7, 7, 7}});
+    const COrvexObject* point = Doc().AddPointObject(XG_3dPoint(n, 0, 0), &attributes);
+    EXPECT_NE(point, nullptr);
+    return point;
+  }
+  static XG_Group Group(const wchar_t* name, std::initializer_list<const COrvexObject*> members) {
+    XG_Group group;
+    group.SetName(name);
+    for (const COrvexObject* member : members) group.AddMember(member->ModelObjectId());
+    return group;
+  }
+  std::vector<std::uint32_t> Members(int index) {
+    XG_SimpleArray<const COrvexObject*> members;
+    Doc().GroupTable().GroupMembers(index, members);
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < members.Count(); ++i) ids.push_back(members[i]->ModelObjectId().Data1);
+    return ids;
+  }
+};
+
+TEST_F(GroupTest, GroupsHoldTheirMembersInOrderAndTellTheirChanges) {
+  COrvexGroupTable& groups = Doc().GroupTable();
+  const COrvexObject* a = Point(1);
+  const COrvexObject* b = Point(2);
+  const COrvexObject* c = Point(3);
+  const int lamp = host.AddLight(XG_3dPoint(0, 0, 5), L"lamp");
+  const COrvexObject* light = &Doc().LightTable()[lamp];
+  EventLog log;
+
+  const int wheels = groups.AddGroup(Group(L"Wheels", {c, a, light}));
+  ASSERT_EQ(wheels, 0);
+  EXPECT_EQ(groups[wheels].TableIndex(), wheels);
+  EXPECT_EQ(groups.FindGroup(L"WHEELS"), wheels);
+  EXPECT_EQ(groups.FindGroup(groups[wheels].Id()), wheels);
+  EXPECT_EQ(groups.AddGroup(Group(L"wheels", {b})), -1) << "the name is taken";
+  XG_Group stranger = Group(L"Strangers", {});
+  stranger.AddMember(GUID{99, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}});
+  EXPECT_EQ(groups.AddGroup(stranger), -1) << "no object of the document has the id";
+  const int unnamed = groups.AddGroup(Group(L"", {b, c}));
+  ASSERT_EQ(unnamed, 1);
+  EXPECT_STREQ(groups[unnamed].Name(), L"Group 2");
+
+  ASSERT_EQ(Members(wheels).size(), 3u);
+  EXPECT_EQ(Members(wheels)[0], 3u);
+  EXPECT_EQ(Members(wheels)[1], 1u);
+  // The top group is the last that holds the object.
+  EXPECT_EQ(groups.TopGroupIndex(c->ModelObjectId()), unnamed);
+  EXPECT_EQ(groups.TopGroupIndex(a->ModelObjectId()), wheels);
+  EXPECT_EQ(groups.TopGroupIndex(light->ModelObjectId()), wheels);
+  XG_SimpleArray<int> of_c;
+  EXPECT_EQ(groups.ObjectGroups(c->ModelObjectId(), of_c), 2);
+
+  // Renaming and reordering take a changed copy.
+  XG_Group changed = groups[wheels];
+  changed.SetName(L"Axles");
+  ASSERT_TRUE(changed.MoveMember(0, 2));
+  ASSERT_TRUE(groups.ModifyGroup(changed, wheels));
+  EXPECT_EQ(Members(wheels), (std::vector<std::uint32_t>{1, light->ModelObjectId().Data1, 3}));
+  changed.SetName(L"group 2");
+  EXPECT_FALSE(groups.ModifyGroup(changed, wheels)) << "another group's name";
+  changed.SetName(L"");
+  EXPECT_FALSE(groups.ModifyGroup(changed, wheels));
+
+  // Deleted members stay in the group and are not listed.
+  ASSERT_TRUE(Doc().DeleteObject(a));
+  EXPECT_EQ(groups[wheels].MemberCount(), 3);
+  EXPECT_EQ(Members(wheels), (std::vector<std::uint32_t>{light->ModelObjectId().Data1, 3}));
+
+  ASSERT_TRUE(groups.DeleteGroup(unnamed));
+  EXPECT_TRUE(groups.IsDeleted(unnamed));
+  EXPECT_EQ(groups.TopGroupIndex(c->ModelObjectId()), wheels);
+  EXPECT_TRUE(Members(unnamed).empty());
+  EXPECT_EQ(groups.FindGroup(L"Group 2"), -1);
+  EXPECT_EQ(groups.FindGroup(L"Group 2", false), unnamed);
+  EXPECT_FALSE(groups.DeleteGroup(unnamed));
+  EXPECT_FALSE(groups.ModifyGroup(changed, unnamed));
+
+  const std::wstring light_number = std::to_wstring(light->ModelObjectId().Data1);
+  const std::vector<std::wstring> expected{L"group 0 0", L"group 0 1",
+                                           L"group 3 0 Wheels (3 1 " + light_number + L")",
+                                           L"delete " + EventLog::Id(*a), L"group 1 1"};
+  EXPECT_EQ(log.lines, expected);
 }
 
 TEST_F(TableTest, NamedViewsAreReplacedByName) {

@@ -4,6 +4,7 @@
 #include <XG_BinaryMemoryArchive.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -253,6 +254,23 @@ TEST_F(UndoTest, UndoAndRedoOfTableChangesTellTheWatchers) {
        [](auto& h) { h.AddLight(XG_3dPoint(0, 0, 1), L"lamp"); },
        {L"light 1 0"},
        {L"light 2 0"}},
+      {"add a material",
+       [](auto& h) {
+         XG_Material glass;
+         glass.SetName(L"glass");
+         h.Doc().MaterialTable().AddMaterial(glass);
+       },
+       {L"material 1 0"},
+       {L"material 2 0"}},
+      {"add a group",
+       [](auto& h) {
+         XG_Group group;
+         group.SetName(L"pair");
+         group.AddMember(h.AddPoint(XG_3dPoint(0, 0, 0))->ModelObjectId());
+         h.Doc().GroupTable().AddGroup(group);
+       },
+       {L"group 1 0"},
+       {L"group 2 0"}},
       {"add a block definition",
        [](auto& h) {
          const COrvexObject* member = h.AddPoint(XG_3dPoint(0, 0, 0));
@@ -270,7 +288,8 @@ TEST_F(UndoTest, UndoAndRedoOfTableChangesTellTheWatchers) {
         std::vector<std::wstring> tables;
         for (const std::wstring& line : lines) {
           if (line.rfind(L"layer", 0) == 0 || line.rfind(L"light", 0) == 0 ||
-              line.rfind(L"idef", 0) == 0) {
+              line.rfind(L"idef", 0) == 0 || line.rfind(L"material", 0) == 0 ||
+              line.rfind(L"group", 0) == 0) {
             tables.push_back(line);
           }
         }
@@ -285,6 +304,8 @@ TEST_F(UndoTest, UndoAndRedoOfTableChangesTellTheWatchers) {
     const int layers = doc.LayerTable().LayerCount();
     const int lights = doc.LightTable().LightCount();
     const int definitions = doc.InstanceDefinitionTable().InstanceDefinitionCount();
+    const int materials = doc.MaterialTable().MaterialCount();
+    const int groups = doc.GroupTable().GroupCount();
     const COrvexObject* light = lights > 0 ? &doc.LightTable()[0] : nullptr;
     const XG_Layer* first_layer = &doc.LayerTable()[0];
     {
@@ -295,6 +316,10 @@ TEST_F(UndoTest, UndoAndRedoOfTableChangesTellTheWatchers) {
     EXPECT_EQ(doc.LayerTable().LayerCount(), layers);
     EXPECT_EQ(doc.LightTable().LightCount(), lights);
     EXPECT_EQ(doc.InstanceDefinitionTable().InstanceDefinitionCount(), definitions);
+    EXPECT_EQ(doc.MaterialTable().MaterialCount(), materials);
+    EXPECT_EQ(doc.GroupTable().GroupCount(), groups);
+    for (int i = 0; i < materials; ++i) EXPECT_TRUE(doc.MaterialTable().IsDeleted(i));
+    for (int i = 0; i < groups; ++i) EXPECT_TRUE(doc.GroupTable().IsDeleted(i));
     EXPECT_EQ(&doc.LayerTable()[0], first_layer);
     EXPECT_STREQ(first_layer->Name(), L"Default");
     if (light != nullptr) {
@@ -309,6 +334,99 @@ TEST_F(UndoTest, UndoAndRedoOfTableChangesTellTheWatchers) {
       EXPECT_EQ(log.Tables(), c.on_redo);
     }
   }
+}
+
+// A group added, renamed, reordered and deleted, one record each: undo
+// walks back through them and redo forward again, each step telling the
+// group table's watchers with the group as it was, while the members stay
+// the objects of the document.
+TEST_F(UndoTest, GroupChangesAreUndoneAndRedoneStepByStep) {
+  const auto point = [&](std::uint32_t n) {
+    COrvexObjectAttributes attributes;
+    attributes.SetObjectId(GUID{n, 0x7777, 0x7777, {7, 7, 7, 7, 7, 7, 7, 7}});
+    return Doc().AddPointObject(XG_3dPoint(n, 0, 0), &attributes);
+  };
+  const COrvexObject* a = point(1);
+  const COrvexObject* b = point(2);
+  const COrvexObject* c = point(3);
+  COrvexGroupTable& groups = Doc().GroupTable();
+  // The group as the events name it: its name and members, or "deleted".
+  const auto shown = [&] {
+    if (groups.IsDeleted(0)) return std::wstring(L"deleted");
+    std::wstring text = groups[0].Name().Array();
+    XG_SimpleArray<const COrvexObject*> members;
+    groups.GroupMembers(0, members);
+    for (int i = 0; i < members.Count(); ++i) {
+      text += L" " + std::to_wstring(members[i]->ModelObjectId().Data1);
+    }
+    return text;
+  };
+  const auto step = [&](const wchar_t* name, const std::function<void()>& change) {
+    const unsigned int record = Doc().BeginUndoRecordEx(name);
+    change();
+    ASSERT_TRUE(Doc().EndUndoRecord(record));
+  };
+
+  EventLog log;
+  step(L"group", [&] {
+    XG_Group group;
+    group.SetName(L"Trio");
+    for (const COrvexObject* member : {a, b, c}) group.AddMember(member->ModelObjectId());
+    ASSERT_EQ(groups.AddGroup(group), 0);
+  });
+  step(L"rename", [&] {
+    XG_Group group = groups[0];
+    group.SetName(L"Three");
+    ASSERT_TRUE(groups.ModifyGroup(group, 0));
+  });
+  step(L"reorder", [&] {
+    XG_Group group = groups[0];
+    ASSERT_TRUE(group.MoveMember(2, 0));
+    ASSERT_TRUE(groups.ModifyGroup(group, 0));
+  });
+  step(L"ungroup", [&] { ASSERT_TRUE(groups.DeleteGroup(0)); });
+  const std::vector<std::wstring> done{L"undo 0",
+                                       L"group 0 0",
+                                       L"undo 1",
+                                       L"undo 0",
+                                       L"group 3 0 Trio (1 2 3)",
+                                       L"undo 1",
+                                       L"undo 0",
+                                       L"group 3 0 Three (1 2 3)",
+                                       L"undo 1",
+                                       L"undo 0",
+                                       L"group 1 0",
+                                       L"undo 1"};
+  EXPECT_EQ(log.lines, done);
+
+  const std::vector<std::wstring> states{L"deleted", L"Three 3 1 2", L"Three 1 2 3", L"Trio 1 2 3"};
+  const std::vector<std::wstring> undo_events{L"group 2 0", L"group 3 0 Three (3 1 2)",
+                                              L"group 3 0 Three (1 2 3)", L"group 1 0"};
+  EXPECT_EQ(shown(), states[0]);
+  for (std::size_t i = 0; i < undo_events.size(); ++i) {
+    SCOPED_TRACE(i);
+    log.lines.clear();
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(log.lines, (std::vector<std::wstring>{L"undo 3", undo_events[i], L"undo 4"}));
+    if (i + 1 < states.size()) {
+      EXPECT_EQ(shown(), states[i + 1]);
+    }
+  }
+  EXPECT_EQ(shown(), L"deleted") << "the group the first record added stays, deleted";
+  EXPECT_EQ(groups.GroupCount(), 1);
+
+  const std::vector<std::wstring> redo_events{L"group 2 0", L"group 3 0 Trio (1 2 3)",
+                                              L"group 3 0 Three (1 2 3)", L"group 1 0"};
+  for (std::size_t i = 0; i < redo_events.size(); ++i) {
+    SCOPED_TRACE(i);
+    log.lines.clear();
+    ASSERT_TRUE(Doc().Redo());
+    EXPECT_EQ(log.lines, (std::vector<std::wstring>{L"undo 5", redo_events[i], L"undo 6"}));
+  }
+  EXPECT_EQ(shown(), L"deleted");
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(shown(), L"Three 3 1 2");
+  EXPECT_EQ(groups.TopGroupIndex(b->ModelObjectId()), 0);
 }
 
 TEST_F(UndoTest, ACustomUndoEventRunsOnUndoAndItsRedoRunsOnRedo) {

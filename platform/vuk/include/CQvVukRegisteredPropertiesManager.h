@@ -1,15 +1,15 @@
 #pragma once
 
-// The process's registered properties, their event sinks and their values on
-// the things of open documents. Everything runs on the host's main thread.
+// The process's registered properties and their event sinks. The kit's own
+// properties (QvRcmInternalPropertyIds.h) are registered first, from the
+// start, and stay. Everything runs on the host's main thread.
 
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 #include "CQvVukRegisteredProperty.h"
@@ -53,8 +53,10 @@ class ORVEX_EXPORT CQvVukRegisteredPropertiesManager {
   // Makes the property of the info's category and registers it; null when the
   // category is none of the kinds or Register refuses.
   CQvVukRegisteredProperty* Register(const CQvVukRegisteredPropertyInfo& info);
-  // Tells the sinks, forgets the property's values and frees it (once no
-  // iterator holds it). False when the id is not registered.
+  // Tells the sinks and frees the property (once no iterator holds it). The
+  // values documents hold stay with them, saved with them, for a property of
+  // the id that comes again. False when the id is not registered or is one
+  // of the kit's own properties.
   bool Unregister(const GUID& id);
 
   // Null when no property has the id.
@@ -69,8 +71,8 @@ class ORVEX_EXPORT CQvVukRegisteredPropertiesManager {
   void AddEventSink(CQvVukRegisteredPropertiesEventSinkBase* sink);
   void RemoveEventSink(CQvVukRegisteredPropertiesEventSinkBase* sink);
 
-  // For tests: unregisters every property without telling anyone, forgets
-  // every value and drops every sink.
+  // For tests: unregisters every property but the kit's own without telling
+  // anyone, forgets the values documents hold of them and drops every sink.
   void ResetForTesting();
 
  private:
@@ -82,21 +84,19 @@ class ORVEX_EXPORT CQvVukRegisteredPropertiesManager {
   friend class CQvVukRegisteredLayerProperty;
   friend class CQvVukRegisteredContentProperty;
   friend class CQvVukRegisteredDocumentProperty;
+  friend struct QvVukPropertyAccess;
 
-  // document serial number, property id, thing id, component
-  using ValueKey = std::tuple<unsigned int, GUID, GUID, int>;
-
-  CQvVukRegisteredPropertiesManager() = default;
+  // Registers the kit's own properties.
+  CQvVukRegisteredPropertiesManager();
   ~CQvVukRegisteredPropertiesManager();
 
   // Calls tell on every sink that is still added when its turn comes.
   void TellSinks(const std::function<void(CQvVukRegisteredPropertiesEventSinkBase&)>& tell);
-  // Forgets the values of documents that are no longer open.
-  void ForgetClosedDocuments();
 
   std::vector<std::shared_ptr<CQvVukRegisteredProperty>> m_properties;
   std::vector<CQvVukRegisteredPropertiesEventSinkBase*> m_sinks;
-  std::map<ValueKey, CQvVukVariant> m_values;
+  // The first properties are the kit's own.
+  std::size_t m_internal = 0;
 };
 
 ORVEX_EXPORT CQvVukRegisteredPropertiesManager& QvVukRegisteredPropertiesManager();

@@ -2,6 +2,13 @@
 
 // A property registered with the render kit for one kind of thing, with its
 // value on each thing; one small class per kind (objects, lights, views, ...).
+//
+// Where the values live: the kit keeps the values of the properties plug-ins
+// register with each document, saves them in its model file and journals
+// their changes in the document's undo records. The kit's own properties
+// (QvRcmInternalPropertyIds.h) are the host's state itself: their values are
+// the objects' attributes, the materials of the document's material table
+// and the lights of its light table, read and changed through the host.
 
 #include <afx.h>
 #include <win32/OrvexExport.h>
@@ -90,17 +97,32 @@ class ORVEX_EXPORT CQvVukRegisteredProperty : public CQvVukObject {
   // Whether the thing exists in the document; each kind looks in its own place.
   virtual bool ThingExists(const COrvexDoc& doc, const GUID& thingId) const = 0;
 
-  // The kit's value on a thing (component -1: the whole thing); the default
-  // when none was written.
+  // Where a thing's value lives. By default the kit's values of the
+  // document: the default when none was written.
+  virtual CQvVukVariant LoadValue(const COrvexDoc& doc, const GUID& thingId, int component) const;
+  // Stores a checked value that differs from the thing's; false when the
+  // thing cannot take it. By default the kit keeps it with the document and
+  // journals the change in the document's open undo record.
+  virtual bool StoreValue(COrvexDoc& doc, const GUID& thingId, int component,
+                          const CQvVukVariant& value);
+  // The value as the thing keeps it (a colour the host keeps in 8-bit
+  // channels, say), to compare with the thing's value before storing; by
+  // default the value itself.
+  virtual CQvVukVariant StoredForm(const CQvVukVariant& value) const;
+  // Tells the event sinks of a change through the kind's overload.
+  virtual void TellChanged(COrvexDoc& doc, const GUID& thingId, int component,
+                           const CQvVukVariant& old) const = 0;
+
+  // The value on a thing (component -1: the whole thing).
   CQvVukVariant ReadValue(const COrvexDoc& doc, const GUID& thingId, int component) const;
-  // Checks and stores the value. False, and nothing stored, when the property
-  // is not registered, does not apply to the thing, or the value is not a
-  // single value of the property's type within its limits. changed tells
-  // whether the value differs from the one before, old holds that one.
-  bool WriteValue(const COrvexDoc& doc, const GUID& thingId, int component,
-                  const CQvVukVariant& value, bool& changed, CQvVukVariant& old);
+  // Checks and stores the value, and tells the sinks when it changed. False,
+  // and nothing stored, when the property is not registered, does not apply
+  // to the thing, the value is not a single value of the property's type
+  // within its limits, or the thing cannot take it.
+  bool WriteValue(COrvexDoc& doc, const GUID& thingId, int component, const CQvVukVariant& value);
 
  private:
+  friend struct QvVukPropertyAccess;
   CQvVukRegisteredPropertyInfo m_info;
 };
 
@@ -115,6 +137,8 @@ class ORVEX_EXPORT CQvVukRegisteredObjectProperty : public CQvVukRegisteredPrope
 
  protected:
   bool ThingExists(const COrvexDoc& doc, const GUID& objectId) const override;
+  void TellChanged(COrvexDoc& doc, const GUID& objectId, int component,
+                   const CQvVukVariant& old) const override;
 };
 
 class ORVEX_EXPORT CQvVukRegisteredLightProperty : public CQvVukRegisteredProperty {
@@ -125,6 +149,8 @@ class ORVEX_EXPORT CQvVukRegisteredLightProperty : public CQvVukRegisteredProper
 
  protected:
   bool ThingExists(const COrvexDoc& doc, const GUID& lightId) const override;
+  void TellChanged(COrvexDoc& doc, const GUID& lightId, int component,
+                   const CQvVukVariant& old) const override;
 };
 
 // Views are found by view id or viewport id, named views by their viewport id.
@@ -136,6 +162,8 @@ class ORVEX_EXPORT CQvVukRegisteredViewProperty : public CQvVukRegisteredPropert
 
  protected:
   bool ThingExists(const COrvexDoc& doc, const GUID& viewId) const override;
+  void TellChanged(COrvexDoc& doc, const GUID& viewId, int component,
+                   const CQvVukVariant& old) const override;
 };
 
 class ORVEX_EXPORT CQvVukRegisteredLayerProperty : public CQvVukRegisteredProperty {
@@ -146,6 +174,8 @@ class ORVEX_EXPORT CQvVukRegisteredLayerProperty : public CQvVukRegisteredProper
 
  protected:
   bool ThingExists(const COrvexDoc& doc, const GUID& layerId) const override;
+  void TellChanged(COrvexDoc& doc, const GUID& layerId, int component,
+                   const CQvVukVariant& old) const override;
 };
 
 // Contents are found by instance id among the document's contents.
@@ -157,6 +187,8 @@ class ORVEX_EXPORT CQvVukRegisteredContentProperty : public CQvVukRegisteredProp
 
  protected:
   bool ThingExists(const COrvexDoc& doc, const GUID& contentInstanceId) const override;
+  void TellChanged(COrvexDoc& doc, const GUID& contentInstanceId, int component,
+                   const CQvVukVariant& old) const override;
 };
 
 // The document itself is the thing; its id is the nil id.
@@ -168,4 +200,6 @@ class ORVEX_EXPORT CQvVukRegisteredDocumentProperty : public CQvVukRegisteredPro
 
  protected:
   bool ThingExists(const COrvexDoc& doc, const GUID& thingId) const override;
+  void TellChanged(COrvexDoc& doc, const GUID& thingId, int component,
+                   const CQvVukVariant& old) const override;
 };

@@ -18,3 +18,4 @@
 #include "CQvVukSdkContentSelector.h"
 #include "CQvVukVariant.h"
 #include "IQvVukCustomPlugIn.h"
+#include "QvRcmInternalPropertyIds.h"

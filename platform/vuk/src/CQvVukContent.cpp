@@ -32,6 +32,7 @@ CQvVukContent::~CQvVukContent() {
 void CQvVukContent::SetInstanceName(const wchar_t* name) {
   const wchar_t* text = name != nullptr ? name : L"";
   if (SameName(m_name, text)) return;
+  qvvuk::JournalName(*this);
   m_name = text;
   if (Document() != nullptr) qvvuk::FireRenamed(*this);
 }
@@ -64,7 +65,10 @@ bool CQvVukContent::AddChild(CQvVukContent* child) {
   }
   child->m_parent = this;
   m_children.emplace_back(child);
-  if (Document() != nullptr) qvvuk::FireAdded(*child);
+  if (Document() != nullptr) {
+    qvvuk::JournalChildAdded(*this, *child);
+    qvvuk::FireAdded(*child);
+  }
   return true;
 }
 
@@ -73,12 +77,12 @@ bool CQvVukContent::SetField(const wchar_t* name, const CQvVukVariant& value,
   if (name == nullptr || *name == 0) return false;
   auto it = std::find_if(m_fields.begin(), m_fields.end(),
                          [name](const Field& field) { return SameName(field.name, name); });
+  if (it != m_fields.end() && it->value == value) return true;
+  qvvuk::JournalField(*this, name);
   if (it == m_fields.end()) {
     m_fields.push_back(Field{CString(name), value});
-  } else if (it->value != value) {
-    it->value = value;
   } else {
-    return true;
+    it->value = value;
   }
   Changed(context);
   return true;
@@ -114,6 +118,7 @@ bool CQvVukContent::AttachCustomUserData(ICustomUserData* data) {
       if (entry.data.get() == data) return false;
     }
   }
+  qvvuk::JournalUserData(*this, id);
   auto it = std::find_if(m_userData.begin(), m_userData.end(),
                          [&id](const UserDataEntry& entry) { return entry.dataId == id; });
   if (it == m_userData.end()) it = m_userData.insert(m_userData.end(), UserDataEntry());
@@ -135,6 +140,7 @@ CQvVukContent::ICustomUserData* CQvVukContent::FindCustomUserData(const GUID& da
 CQvVukContent::ICustomUserData* CQvVukContent::DetachCustomUserData(const GUID& dataId) {
   for (auto it = m_userData.begin(); it != m_userData.end(); ++it) {
     if (it->dataId == dataId && it->data) {
+      qvvuk::JournalUserData(*this, dataId);
       ICustomUserData* data = it->data.release();
       m_userData.erase(it);
       return data;
@@ -186,6 +192,21 @@ CQvVukContent* QvVukFindContentInstance(const GUID& instanceId) {
     }
   }
   return nullptr;
+}
+
+void QvVukContentAccess::PutField(CQvVukContent& content, const wchar_t* name,
+                                  const CQvVukVariant* value) {
+  auto& fields = content.m_fields;
+  auto it = std::find_if(fields.begin(), fields.end(), [name](const CQvVukContent::Field& field) {
+    return SameName(field.name, name);
+  });
+  if (value == nullptr) {
+    if (it != fields.end()) fields.erase(it);
+  } else if (it == fields.end()) {
+    fields.push_back(CQvVukContent::Field{CString(name), *value});
+  } else {
+    it->value = *value;
+  }
 }
 
 // ---- Stored and live user data

@@ -39,11 +39,6 @@ void MakeIdsUnique(CQvVukContent& content) {
   for (int i = 0; i < content.ChildCount(); ++i) MakeIdsUnique(*content.Child(i));
 }
 
-void Unselect(qvvuk::DocumentContents& contents, const CQvVukContent& content) {
-  for (auto& [editor, ids] : contents.selections) std::erase(ids, content.InstanceId());
-  for (int i = 0; i < content.ChildCount(); ++i) Unselect(contents, *content.Child(i));
-}
-
 }  // namespace
 
 CQvVukPersistentContentList::CQvVukPersistentContentList(COrvexDoc& doc, const wchar_t* kind)
@@ -73,7 +68,10 @@ bool CQvVukPersistentContentList::Add(CQvVukContent* content, bool tell) {
   if (AnyIdInUse(*content)) MakeIdsUnique(*content);
   QvVukContentAccess::SetDocument(*content, &m_doc);
   m_contents.emplace_back(content);
-  if (tell) qvvuk::FireAdded(*content);
+  if (tell) {
+    qvvuk::JournalAdded(*this, *content, Count() - 1);
+    qvvuk::FireAdded(*content);
+  }
   return true;
 }
 
@@ -88,12 +86,15 @@ bool CQvVukPersistentContentList::Delete(const GUID& id) {
   it = std::find_if(m_contents.begin(), m_contents.end(),
                     [&](const auto& content) { return content->InstanceId() == instanceId; });
   if (it == m_contents.end()) return true;
+  const int index = static_cast<int>(it - m_contents.begin());
   std::unique_ptr<CQvVukContent> gone = std::move(*it);
   m_contents.erase(it);
   if (qvvuk::DocumentContents* contents =
           qvvuk::FindDocumentContents(m_doc.RuntimeSerialNumber())) {
-    Unselect(*contents, *gone);
+    qvvuk::Unselect(*contents, *gone);
   }
+  // Within an undo record the content is kept, to come back on undo.
+  qvvuk::JournalDeleted(*this, gone, index);
   return true;
 }
 
@@ -157,6 +158,11 @@ std::vector<DocumentContents*> AllDocumentContents() {
 std::set<CQvVukContent*>& LiveContents() {
   static auto* contents = new std::set<CQvVukContent*>();
   return *contents;
+}
+
+void Unselect(DocumentContents& contents, const CQvVukContent& content) {
+  for (auto& [editor, ids] : contents.selections) std::erase(ids, content.InstanceId());
+  for (int i = 0; i < content.ChildCount(); ++i) Unselect(contents, *content.Child(i));
 }
 
 }  // namespace qvvuk

@@ -1,10 +1,9 @@
 #include "CQvVukRegisteredPropertiesManager.h"
 
-#include <COrvexApp.h>
-
 #include <algorithm>
 
 #include "CQvVukRegisteredPropertiesEventSinkBase.h"
+#include "QvVukKit.h"
 
 namespace {
 
@@ -42,6 +41,11 @@ CQvVukRegisteredPropertiesManager& QvVukRegisteredPropertiesManager() {
   // Never destroyed: plug-ins may still unregister while the process ends.
   static auto* manager = new CQvVukRegisteredPropertiesManager();
   return *manager;
+}
+
+CQvVukRegisteredPropertiesManager::CQvVukRegisteredPropertiesManager() {
+  qvvuk::RegisterInternalProperties(*this);
+  m_internal = m_properties.size();
 }
 
 CQvVukRegisteredPropertiesManager::~CQvVukRegisteredPropertiesManager() = default;
@@ -96,6 +100,9 @@ CQvVukRegisteredProperty* CQvVukRegisteredPropertiesManager::Register(
 bool CQvVukRegisteredPropertiesManager::Unregister(const GUID& id) {
   CQvVukRegisteredProperty* property = FindProperty(id);
   if (property == nullptr) return false;
+  for (std::size_t i = 0; i < m_internal; ++i) {
+    if (m_properties[i].get() == property) return false;
+  }
   TellSinks([&](CQvVukRegisteredPropertiesEventSinkBase& sink) {
     sink.OnPropertyUnregistering(*property);
   });
@@ -103,7 +110,6 @@ bool CQvVukRegisteredPropertiesManager::Unregister(const GUID& id) {
   const auto found = std::find_if(m_properties.begin(), m_properties.end(),
                                   [&](const auto& held) { return held.get() == property; });
   if (found == m_properties.end()) return true;
-  std::erase_if(m_values, [&](const auto& entry) { return std::get<1>(entry.first) == id; });
   m_properties.erase(found);
   return true;
 }
@@ -150,14 +156,8 @@ void CQvVukRegisteredPropertiesManager::TellSinks(
   }
 }
 
-void CQvVukRegisteredPropertiesManager::ForgetClosedDocuments() {
-  std::erase_if(m_values, [](const auto& entry) {
-    return OrvexApp().GetDocument(std::get<0>(entry.first)) == nullptr;
-  });
-}
-
 void CQvVukRegisteredPropertiesManager::ResetForTesting() {
-  m_properties.clear();
-  m_values.clear();
+  m_properties.resize(m_internal);
+  qvvuk::ForgetAllPropertyValues();
   m_sinks.clear();
 }

@@ -1,19 +1,12 @@
 #include "CQvVukRegisteredProperty.h"
 
-#include <COrvexApp.h>
 #include <COrvexDoc.h>
-#include <COrvexDocProperties.h>
-#include <COrvexLayerTable.h>
-#include <COrvexLightTable.h>
-#include <COrvexObject.h>
-#include <COrvexView.h>
-#include <XG_kmfView.h>
 
 #include <cwchar>
 
-#include "CQvVukContent.h"
 #include "CQvVukRegisteredPropertiesEventSinkBase.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "QvVukKit.h"
 
 namespace {
 
@@ -62,26 +55,38 @@ bool CQvVukRegisteredProperty::IsRegistered() const {
   return QvVukRegisteredPropertiesManager().FindProperty(Id()) == this;
 }
 
-CQvVukVariant CQvVukRegisteredProperty::ReadValue(const COrvexDoc& doc, const GUID& thingId,
+CQvVukVariant CQvVukRegisteredProperty::LoadValue(const COrvexDoc& doc, const GUID& thingId,
                                                   int component) const {
-  const auto& values = QvVukRegisteredPropertiesManager().m_values;
-  const auto found = values.find({doc.RuntimeSerialNumber(), Id(), thingId, component});
-  return found != values.end() ? found->second : m_info.defaultValue;
+  const CQvVukVariant* stored =
+      qvvuk::FindPropertyValue(doc.RuntimeSerialNumber(), {Id(), thingId, component});
+  return stored != nullptr ? *stored : m_info.defaultValue;
 }
 
-bool CQvVukRegisteredProperty::WriteValue(const COrvexDoc& doc, const GUID& thingId, int component,
-                                          const CQvVukVariant& value, bool& changed,
-                                          CQvVukVariant& old) {
-  changed = false;
+bool CQvVukRegisteredProperty::StoreValue(COrvexDoc& doc, const GUID& thingId, int component,
+                                          const CQvVukVariant& value) {
+  qvvuk::PutPropertyValue(doc, {Id(), thingId, component}, Category(), value);
+  return true;
+}
+
+CQvVukVariant CQvVukRegisteredProperty::StoredForm(const CQvVukVariant& value) const {
+  return value;
+}
+
+CQvVukVariant CQvVukRegisteredProperty::ReadValue(const COrvexDoc& doc, const GUID& thingId,
+                                                  int component) const {
+  return LoadValue(doc, thingId, component);
+}
+
+bool CQvVukRegisteredProperty::WriteValue(COrvexDoc& doc, const GUID& thingId, int component,
+                                          const CQvVukVariant& value) {
   if (!IsRegistered() || component < -1 || value.Type() != ValueType() || value.Varies() ||
       !WithinLimits(value, m_info.minValue, m_info.maxValue) || !AppliesTo(doc, thingId)) {
     return false;
   }
-  CQvVukRegisteredPropertiesManager& manager = QvVukRegisteredPropertiesManager();
-  manager.ForgetClosedDocuments();
-  old = ReadValue(doc, thingId, component);
-  manager.m_values[{doc.RuntimeSerialNumber(), Id(), thingId, component}] = value;
-  changed = old != value;
+  const CQvVukVariant old = LoadValue(doc, thingId, component);
+  if (old == StoredForm(value)) return true;
+  if (!StoreValue(doc, thingId, component, value)) return false;
+  TellChanged(doc, thingId, component, old);
   return true;
 }
 
@@ -92,10 +97,7 @@ CQvVukRegisteredObjectProperty::CQvVukRegisteredObjectProperty(
     : CQvVukRegisteredProperty(info, catObject) {}
 
 bool CQvVukRegisteredObjectProperty::ThingExists(const COrvexDoc& doc, const GUID& objectId) const {
-  // Lights are objects to the host but have properties of their own kind.
-  const COrvexObject* object = doc.LookupObject(objectId);
-  return object != nullptr && !object->IsDeleted() &&
-         doc.LightTable().FindLight(objectId, false) < 0;
+  return qvvuk::ThingExists(catObject, doc, objectId);
 }
 
 CQvVukVariant CQvVukRegisteredObjectProperty::GetValue(const COrvexDoc& doc, const GUID& objectId,
@@ -105,39 +107,39 @@ CQvVukVariant CQvVukRegisteredObjectProperty::GetValue(const COrvexDoc& doc, con
 
 bool CQvVukRegisteredObjectProperty::SetValue(COrvexDoc& doc, const GUID& objectId,
                                               const CQvVukVariant& value, int component) {
-  bool changed = false;
-  CQvVukVariant old;
-  if (!WriteValue(doc, objectId, component, value, changed, old)) return false;
-  if (changed) {
-    QvVukRegisteredPropertiesManager().TellSinks([&](CQvVukRegisteredPropertiesEventSinkBase& s) {
-      s.OnPropertyChanged(*this, doc, objectId, component, old);
-    });
-  }
-  return true;
+  return WriteValue(doc, objectId, component, value);
+}
+
+void CQvVukRegisteredObjectProperty::TellChanged(COrvexDoc& doc, const GUID& objectId,
+                                                 int component, const CQvVukVariant& old) const {
+  QvVukRegisteredPropertiesManager().TellSinks([&](CQvVukRegisteredPropertiesEventSinkBase& s) {
+    s.OnPropertyChanged(*this, doc, objectId, component, old);
+  });
 }
 
 // ---- Lights, views, layers and contents: one thing id each
 
-#define QVVUK_THING_PROPERTY(Kind, category)                                            \
-  CQvVukRegistered##Kind##Property::CQvVukRegistered##Kind##Property(                   \
-      const CQvVukRegisteredPropertyInfo& info)                                         \
-      : CQvVukRegisteredProperty(info, category) {}                                     \
-  CQvVukVariant CQvVukRegistered##Kind##Property::GetValue(const COrvexDoc& doc,        \
-                                                           const GUID& thingId) const { \
-    return ReadValue(doc, thingId, -1);                                                 \
-  }                                                                                     \
-  bool CQvVukRegistered##Kind##Property::SetValue(COrvexDoc& doc, const GUID& thingId,  \
-                                                  const CQvVukVariant& value) {         \
-    bool changed = false;                                                               \
-    CQvVukVariant old;                                                                  \
-    if (!WriteValue(doc, thingId, -1, value, changed, old)) return false;               \
-    if (changed) {                                                                      \
-      QvVukRegisteredPropertiesManager().TellSinks(                                     \
-          [&](CQvVukRegisteredPropertiesEventSinkBase& s) {                             \
-            s.OnPropertyChanged(*this, doc, thingId, old);                              \
-          });                                                                           \
-    }                                                                                   \
-    return true;                                                                        \
+#define QVVUK_THING_PROPERTY(Kind, category)                                                       \
+  CQvVukRegistered##Kind##Property::CQvVukRegistered##Kind##Property(                              \
+      const CQvVukRegisteredPropertyInfo& info)                                                    \
+      : CQvVukRegisteredProperty(info, category) {}                                                \
+  bool CQvVukRegistered##Kind##Property::ThingExists(const COrvexDoc& doc, const GUID& thingId)    \
+      const {                                                                                      \
+    return qvvuk::ThingExists(category, doc, thingId);                                             \
+  }                                                                                                \
+  CQvVukVariant CQvVukRegistered##Kind##Property::GetValue(const COrvexDoc& doc,                   \
+                                                           const GUID& thingId) const {            \
+    return ReadValue(doc, thingId, -1);                                                            \
+  }                                                                                                \
+  bool CQvVukRegistered##Kind##Property::SetValue(COrvexDoc& doc, const GUID& thingId,             \
+                                                  const CQvVukVariant& value) {                    \
+    return WriteValue(doc, thingId, -1, value);                                                    \
+  }                                                                                                \
+  void CQvVukRegistered##Kind##Property::TellChanged(COrvexDoc& doc, const GUID& thingId, int,     \
+                                                     const CQvVukVariant& old) const {             \
+    QvVukRegisteredPropertiesManager().TellSinks([&](CQvVukRegisteredPropertiesEventSinkBase& s) { \
+      s.OnPropertyChanged(*this, doc, thingId, old);                                               \
+    });                                                                                            \
   }
 
 QVVUK_THING_PROPERTY(Light, catLight)
@@ -146,41 +148,15 @@ QVVUK_THING_PROPERTY(Layer, catLayer)
 QVVUK_THING_PROPERTY(Content, catContent)
 #undef QVVUK_THING_PROPERTY
 
-bool CQvVukRegisteredLightProperty::ThingExists(const COrvexDoc& doc, const GUID& lightId) const {
-  return doc.LightTable().FindLight(lightId) >= 0;
-}
-
-bool CQvVukRegisteredViewProperty::ThingExists(const COrvexDoc& doc, const GUID& viewId) const {
-  // Named views made without an id have the nil one; it names none of them.
-  if (viewId == kNilId) return false;
-  const COrvexView* view = OrvexApp().LookupView(viewId);
-  if (view != nullptr && view->Document() == &doc) return true;
-  const COrvexDocProperties& properties = doc.Properties();
-  for (int i = 0; i < properties.NamedViewCount(); ++i) {
-    const XG_kmfView* named = properties.NamedView(i);
-    if (named != nullptr && named->Viewport().ViewportId() == viewId) return true;
-  }
-  return false;
-}
-
-bool CQvVukRegisteredLayerProperty::ThingExists(const COrvexDoc& doc, const GUID& layerId) const {
-  return doc.LayerTable().FindLayer(layerId) >= 0;
-}
-
-bool CQvVukRegisteredContentProperty::ThingExists(const COrvexDoc& doc,
-                                                  const GUID& contentInstanceId) const {
-  const CQvVukContent* content = QvVukFindContentInstance(contentInstanceId);
-  return content != nullptr && content->Document() == &doc;
-}
-
 // ---- The document
 
 CQvVukRegisteredDocumentProperty::CQvVukRegisteredDocumentProperty(
     const CQvVukRegisteredPropertyInfo& info)
     : CQvVukRegisteredProperty(info, catDocument) {}
 
-bool CQvVukRegisteredDocumentProperty::ThingExists(const COrvexDoc&, const GUID& thingId) const {
-  return thingId == kNilId;
+bool CQvVukRegisteredDocumentProperty::ThingExists(const COrvexDoc& doc,
+                                                   const GUID& thingId) const {
+  return qvvuk::ThingExists(catDocument, doc, thingId);
 }
 
 CQvVukVariant CQvVukRegisteredDocumentProperty::GetValue(const COrvexDoc& doc) const {
@@ -188,12 +164,11 @@ CQvVukVariant CQvVukRegisteredDocumentProperty::GetValue(const COrvexDoc& doc) c
 }
 
 bool CQvVukRegisteredDocumentProperty::SetValue(COrvexDoc& doc, const CQvVukVariant& value) {
-  bool changed = false;
-  CQvVukVariant old;
-  if (!WriteValue(doc, kNilId, -1, value, changed, old)) return false;
-  if (changed) {
-    QvVukRegisteredPropertiesManager().TellSinks(
-        [&](CQvVukRegisteredPropertiesEventSinkBase& s) { s.OnPropertyChanged(*this, doc, old); });
-  }
-  return true;
+  return WriteValue(doc, kNilId, -1, value);
+}
+
+void CQvVukRegisteredDocumentProperty::TellChanged(COrvexDoc& doc, const GUID&, int,
+                                                   const CQvVukVariant& old) const {
+  QvVukRegisteredPropertiesManager().TellSinks(
+      [&](CQvVukRegisteredPropertiesEventSinkBase& s) { s.OnPropertyChanged(*this, doc, old); });
 }

@@ -228,7 +228,8 @@ class KitHostPlugIn : public COrvexPlugIn {
 
   bool ShouldWriteDocumentData(const COrvexDoc& doc,
                                const COrvexFileWriteOptions& options) override {
-    // Undo must never swap contents under pointers that plug-ins hold.
+    // Undo must never swap contents under pointers that plug-ins hold: the
+    // kit's own undo steps put contents back in place.
     if (options.Mode(COrvexFileWriteOptions::undo_snapshot_mode)) return false;
     const qvvuk::DocumentContents* contents =
         qvvuk::FindDocumentContents(doc.RuntimeSerialNumber());
@@ -305,6 +306,8 @@ class KitDocumentWatcher : public COrvexEventWatcher {
  public:
   void OnCloseDocument(COrvexDoc& doc) override {
     qvvuk::FreeDocumentContents(doc.RuntimeSerialNumber());
+    qvvuk::FreePropertyValues(doc.RuntimeSerialNumber());
+    qvvuk::ForgetUndo(doc.RuntimeSerialNumber());
   }
 };
 
@@ -321,6 +324,7 @@ void EnsureKitHost() {
   // its lists during static destruction.
   static const bool made = [] {
     new KitHostPlugIn();
+    qvvuk::MakePropertyValuesPlugIn();
     auto* watcher = new KitDocumentWatcher();
     watcher->Register();
     watcher->Enable(true);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The kit's process-wide state of contents: documents' content lists and
-// selections, event sinks, initialised plug-ins, the user-data factories they
-// registered, and the value form in which contents are stored. Everything runs
+// The kit's process-wide state: documents' content lists and selections, the
+// values of registered properties the kit keeps for documents, its undo steps,
+// event sinks, initialised plug-ins, the user-data factories they registered,
+// and the value form in which contents and values are stored. Everything runs
 // on the host's main thread.
 
 #include <COrvexDoc.h>
@@ -17,8 +18,10 @@
 #include "CQvVukContent.h"
 #include "CQvVukPersistentContentList.h"
 #include "CQvVukPlugIn.h"
+#include "CQvVukRegisteredProperty.h"
 
 class CQvVukEventSink;
+class CQvVukRegisteredPropertiesManager;
 
 namespace qvvuk {
 
@@ -49,9 +52,82 @@ std::vector<DocumentContents*> AllDocumentContents();
 
 // Every content that exists, free ones included.
 std::set<CQvVukContent*>& LiveContents();
+// Takes the content and its children out of the editors' selections.
+void Unselect(DocumentContents& contents, const CQvVukContent& content);
 
-// Makes the kit's host plug-in and its document watcher once.
+// ---- Undo of contents (QvVukContentUndo.cpp). Each journals a change of a
+// document's content in the open undo record; none does anything when
+// nothing is journaled.
+
+// Before the content's name changes.
+void JournalName(const CQvVukContent& content);
+// Before the field is set.
+void JournalField(const CQvVukContent& content, const wchar_t* name);
+// Before user data of the id is attached or detached.
+void JournalUserData(const CQvVukContent& content, const GUID& dataId);
+// After the content joined the list at index.
+void JournalAdded(const CQvVukPersistentContentList& list, const CQvVukContent& content, int index);
+// After the child joined its parent.
+void JournalChildAdded(const CQvVukContent& parent, const CQvVukContent& child);
+// A content that left the list from index: the journal keeps it, the very
+// object, to put back on undo. Without a record it stays with the caller.
+void JournalDeleted(CQvVukPersistentContentList& list, std::unique_ptr<CQvVukContent>& content,
+                    int index);
+
+// Makes the kit's host plug-ins and its document watcher once.
 void EnsureKitHost();
+
+// ---- Registered properties (QvVukPropertyValues.cpp, QvVukInternalProperties.cpp)
+
+// Registers the kit's own properties (QvRcmInternalPropertyIds.h).
+void RegisterInternalProperties(CQvVukRegisteredPropertiesManager& manager);
+// Whether the document has a thing of that kind (a category of
+// CQvVukRegisteredProperty) with the id: objects other than lights that are
+// not deleted, lights, views and named views (by viewport id), layers,
+// contents; the nil id stands for the document itself.
+bool ThingExists(DWORD category, const COrvexDoc& doc, const GUID& thingId);
+
+// A value the kit keeps: a property's value on one thing (component -1: the
+// whole thing) of a document.
+struct PropertyValueKey {
+  GUID property;
+  GUID thing;
+  int component;
+  bool operator<(const PropertyValueKey& other) const;
+};
+// Null when the document holds no value under the key.
+const CQvVukVariant* FindPropertyValue(unsigned int docSerialNumber, const PropertyValueKey& key);
+// Sets the value (a null one removes it) of a property of the category,
+// telling no one; the change is journaled in the document's open undo record.
+void PutPropertyValue(COrvexDoc& doc, const PropertyValueKey& key, DWORD category,
+                      const CQvVukVariant& value);
+// The document closes.
+void FreePropertyValues(unsigned int docSerialNumber);
+// Every document forgets every value.
+void ForgetAllPropertyValues();
+// Makes the kit's host plug-in that carries the values in the model file.
+void MakePropertyValuesPlugIn();
+
+// ---- Undo (QvVukUndo.cpp)
+
+// One change of the kit's state that an undo record keeps. Undo takes the
+// state the change left (so that redo gives back what was there when undo
+// ran) and puts the state before back; redo puts that state again.
+class UndoStep {
+ public:
+  virtual ~UndoStep() = default;
+  virtual void Undo(COrvexDoc& doc) = 0;
+  virtual void Redo(COrvexDoc& doc) = 0;
+};
+// Whether a change of the document now goes into an undo record: one is open
+// and no undo or redo runs.
+bool Journaling(const COrvexDoc& doc);
+// Keeps the step in the document's open undo record (with the kit's other
+// steps of it, played back in reverse order on undo); false, and the step
+// dropped, when nothing is journaled now.
+bool Journal(COrvexDoc& doc, std::unique_ptr<UndoStep> step);
+// The document closes.
+void ForgetUndo(unsigned int docSerialNumber);
 
 // Event sinks, in the order they were made.
 std::vector<CQvVukEventSink*>& EventSinks();
@@ -73,6 +149,18 @@ bool ReadValue(XG_BinaryArchive& archive, CQvVukVariant& value);
 
 }  // namespace qvvuk
 
+// The kit's access to what registered properties keep private.
+struct QvVukPropertyAccess {
+  static CQvVukVariant Load(const CQvVukRegisteredProperty& property, const COrvexDoc& doc,
+                            const GUID& thingId, int component) {
+    return property.LoadValue(doc, thingId, component);
+  }
+  static void TellChanged(const CQvVukRegisteredProperty& property, COrvexDoc& doc,
+                          const GUID& thingId, int component, const CQvVukVariant& old) {
+    property.TellChanged(doc, thingId, component, old);
+  }
+};
+
 // The kit's access to what contents and lists keep private.
 struct QvVukContentAccess {
   using UserDataEntry = CQvVukContent::UserDataEntry;
@@ -86,6 +174,13 @@ struct QvVukContentAccess {
   }
   static void SetInstanceId(CQvVukContent& content, const GUID& id) { content.m_instanceId = id; }
   static void SetDocument(CQvVukContent& content, COrvexDoc* doc) { content.m_document = doc; }
+  static void SetParent(CQvVukContent& content, CQvVukContent* parent) {
+    content.m_parent = parent;
+  }
+  // Sets the name, telling no one.
+  static void SetName(CQvVukContent& content, const CString& name) { content.m_name = name; }
+  // Sets the field (null: removes it), telling no one.
+  static void PutField(CQvVukContent& content, const wchar_t* name, const CQvVukVariant* value);
   static std::vector<std::unique_ptr<CQvVukContent>>& Contents(CQvVukPersistentContentList& list) {
     return list.m_contents;
   }

@@ -19,10 +19,22 @@
 #include "CQvVukPersistentContentList.h"
 #include "CQvVukRegisteredPropertiesEventSink.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "QvRcmInternalPropertyIds.h"
 
 namespace {
 
 GUID MakeId(std::uint32_t n) { return GUID{n, 0x1111, 0x2222, {3, 4, 5, 6, 7, 8, 9, 10}}; }
+
+// The kit's own properties, registered before any other, in their order.
+const GUID kKitObjectProperties[] = {QvRcmInternalPropertyIds::ObjectColor,
+                                     QvRcmInternalPropertyIds::ObjectVisibility,
+                                     QvRcmInternalPropertyIds::ObjectMaterialDiffuseColor,
+                                     QvRcmInternalPropertyIds::ObjectMaterialGlossyColor,
+                                     QvRcmInternalPropertyIds::ObjectMaterialTransparency,
+                                     QvRcmInternalPropertyIds::ObjectMaterialGlossFinish};
+const GUID kKitLightProperties[] = {QvRcmInternalPropertyIds::LightColor,
+                                    QvRcmInternalPropertyIds::LightIntensity};
+constexpr int kKitPropertyCount = 8;
 
 CQvVukRegisteredPropertyInfo Info(std::uint32_t n, DWORD category,
                                   CQvVukVariant::Types type = CQvVukVariant::vtDouble) {
@@ -324,9 +336,13 @@ TEST_F(RegisteredPropertiesTest, IterationByCategoryKeepsTheOrderOfRegistration)
     return found;
   };
   EXPECT_EQ(ids(layer), (std::vector<std::uint32_t>{5, 3, 9}));
-  EXPECT_EQ(ids(object | light), (std::vector<std::uint32_t>{1, 4, 2}));
+  std::vector<std::uint32_t> objects_and_lights;
+  for (const GUID& id : kKitObjectProperties) objects_and_lights.push_back(id.Data1);
+  for (const GUID& id : kKitLightProperties) objects_and_lights.push_back(id.Data1);
+  for (std::uint32_t n : {1, 4, 2}) objects_and_lights.push_back(n);
+  EXPECT_EQ(ids(object | light), objects_and_lights) << "the kit's own come first";
   EXPECT_EQ(ids(CQvVukRegisteredProperty::catDocument), std::vector<std::uint32_t>{});
-  EXPECT_EQ(ids(0xFFFFFFFF).size(), 6u);
+  EXPECT_EQ(ids(0xFFFFFFFF).size(), 6u + kKitPropertyCount);
 
   // What an iterator holds stays valid when it is unregistered meanwhile.
   auto iterator = Manager().NewIterator(layer);
@@ -370,7 +386,7 @@ TEST_F(RegisteredPropertiesTest, RegistrationChecksWhatItIsGiven) {
     EXPECT_EQ(Manager().Register(r.info), nullptr);
   }
   EXPECT_FALSE(Manager().Register(std::unique_ptr<CQvVukRegisteredProperty>()));
-  EXPECT_EQ(Manager().PropertyCount(), 1);
+  EXPECT_EQ(Manager().PropertyCount(), kKitPropertyCount + 1);
   EXPECT_EQ(sink.registered, std::vector<GUID>{MakeId(1)});
 
   ASSERT_TRUE(Manager().Register(std::make_unique<CQvVukRegisteredObjectProperty>(
@@ -381,6 +397,14 @@ TEST_F(RegisteredPropertiesTest, RegistrationChecksWhatItIsGiven) {
   EXPECT_TRUE(sink.stillFound) << "sinks hear of it while it is still registered";
   EXPECT_EQ(Manager().FindProperty(MakeId(1)), nullptr);
   EXPECT_FALSE(Manager().Unregister(MakeId(1)));
+
+  // The kit's own properties stay, and their ids are taken.
+  EXPECT_FALSE(Manager().Unregister(QvRcmInternalPropertyIds::LightColor));
+  EXPECT_NE(Manager().FindProperty(QvRcmInternalPropertyIds::LightColor), nullptr);
+  CQvVukRegisteredPropertyInfo taken = Info(4, CQvVukRegisteredProperty::catLight);
+  taken.id = QvRcmInternalPropertyIds::LightColor;
+  EXPECT_EQ(Manager().Register(taken), nullptr);
+  EXPECT_EQ(sink.unregistering, std::vector<GUID>{MakeId(1)});
 }
 
 TEST_F(RegisteredPropertiesTest, DescriptionAndEnglishNameThroughTheExtensionHook) {

@@ -266,28 +266,88 @@ TEST_F(ContentStorageTest, AMergedFileAddsItsContentsWithIdsOfTheirOwn) {
   EXPECT_EQ(sink.events, std::vector<std::wstring>{L"added red"});
 }
 
-// Undo puts back host things only: contents stay the very objects they were,
-// as they are, since the core holds pointers to them.
-TEST_F(ContentStorageTest, UndoLeavesContentsAlone) {
-  std::unique_ptr<CQvVukContent> red(
-      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
-  red->SetInstanceName(L"red");
-  CQvVukContent* content = red.get();
-  ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
-
+// Undo puts a document's contents back as they were, in place: the contents
+// that stay are the very objects they were (plug-ins hold pointers to them),
+// and a deleted content comes back as the same object. Redo goes forward
+// again. The sinks hear of each step.
+TEST_F(ContentStorageTest, UndoPutsContentsBackInPlace) {
   COrvexDoc& doc = host.Doc();
+  CQvVukPersistentContentList& materials = List(doc, L"material");
+  const auto make = [](const wchar_t* name) {
+    auto* content = QvVukContentFactories().NewContentFromType(uuidBasicMaterialType);
+    content->SetInstanceName(name);
+    return content;
+  };
+  CQvVukContent* red = make(L"red");
+  red->SetField(L"gloss", CQvVukVariant(1.0));
+  ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"keys")));
+  CQvVukContent* green = make(L"green");
+  ASSERT_TRUE(materials.Add(red));
+  ASSERT_TRUE(materials.Add(green));
+  const GUID green_id = green->InstanceId();
+  CQvVukContent* blue = make(L"blue");
+  auto* bumps = new CQvVukContent(vuktest::kTextureType, L"texture");
+  bumps->SetInstanceName(L"bumps");
+
+  vuktest::RecordingSink sink;
   const unsigned int record = doc.BeginUndoRecordEx(L"edit");
   ASSERT_NE(record, 0u);
   host.AddPoint(XG_3dPoint(1, 2, 3), L"point");
-  content->SetInstanceName(L"crimson");
-  ASSERT_TRUE(content->AttachCustomUserData(new TestUserData(L"keys")));
+  red->SetInstanceName(L"crimson");
+  ASSERT_TRUE(red->SetField(L"gloss", CQvVukVariant(2.0)));
+  ASSERT_TRUE(red->SetField(L"new", CQvVukVariant(5)));
+  ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"other keys")));
+  ASSERT_TRUE(red->AddChild(bumps));
+  ASSERT_TRUE(materials.Add(blue));
+  ASSERT_TRUE(materials.Delete(green_id));
   ASSERT_TRUE(doc.EndUndoRecord(record));
-  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(TestUserData::live, 1) << "the replaced datum is gone; the record keeps its bytes";
 
-  ASSERT_EQ(List(doc, L"material").Count(), 1);
-  EXPECT_EQ(List(doc, L"material").Content(0), content);
-  EXPECT_EQ(content->InstanceName(), L"crimson");
-  EXPECT_NE(content->FindCustomUserData(vuktest::kDataId), nullptr);
+  const auto state = [&] {
+    std::wstring text;
+    for (int i = 0; i < materials.Count(); ++i) {
+      const CQvVukContent* content = materials.Content(i);
+      text += std::wstring(content->InstanceName().GetString()) + L"(";
+      for (int f = 0; f < content->FieldCount(); ++f) {
+        CQvVukVariant value;
+        content->GetField(content->FieldName(f), value);
+        text +=
+            std::wstring(content->FieldName(f)) + L"=" + std::to_wstring(value.AsDouble()) + L" ";
+      }
+      const auto* data =
+          dynamic_cast<const TestUserData*>(content->FindCustomUserData(vuktest::kDataId));
+      if (data != nullptr) text += std::wstring(L"data=") + data->text.GetString() + L" ";
+      text += L"children=" + std::to_wstring(content->ChildCount()) + L") ";
+    }
+    return text;
+  };
+  const std::wstring edited =
+      L"crimson(gloss=2.000000 new=5.000000 data=other keys children=1) blue(children=0) ";
+  const std::wstring original = L"red(gloss=1.000000 data=keys children=0) green(children=0) ";
+  EXPECT_EQ(state(), edited);
+
+  sink.events.clear();
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(state(), original);
+  EXPECT_EQ(materials.Content(0), red);
+  EXPECT_EQ(materials.Content(1), green) << "the same object as before";
+  EXPECT_EQ(doc.ObjectCount(), 0) << "the host's changes went too";
+  const std::vector<std::wstring> undone{L"added green",     L"deleting blue",   L"deleting bumps",
+                                         L"changed crimson", L"changed crimson", L"renamed red"};
+  EXPECT_EQ(sink.events, undone);
+
+  sink.events.clear();
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(state(), edited);
+  EXPECT_EQ(materials.Content(1), blue);
+  EXPECT_EQ(red->Child(0), bumps);
+  const std::vector<std::wstring> redone{L"renamed crimson", L"changed crimson", L"changed crimson",
+                                         L"added bumps",     L"added blue",      L"deleting green"};
+  EXPECT_EQ(sink.events, redone);
+
+  // The contents a record keeps go when the document closes.
+  ASSERT_TRUE(OrvexApp().CloseDocument(&doc));
+  EXPECT_EQ(TestUserData::live, 0);
 }
 
 // The kit's chunk as the host keeps it when the kit cannot read it: the kit's

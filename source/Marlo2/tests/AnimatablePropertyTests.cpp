@@ -12,6 +12,7 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "QvRcmInternalPropertyIds.h"
 #include "XG_3dVector.h"
 
 namespace {
@@ -27,6 +28,16 @@ GUID Id(const wchar_t* text) {
   GUID id{};
   EXPECT_EQ(RPC_S_OK, UuidFromString(const_cast<RPC_WSTR>(text), &id)) << text;
   return id;
+}
+
+// The id's text in capitals, as the constants below give it.
+std::wstring Text(const GUID& id) {
+  RPC_WSTR text = nullptr;
+  UuidToString(&id, &text);
+  std::wstring upper(text);
+  RpcStringFree(&text);
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+  return upper;
 }
 
 // The ids as the SDK documents them.
@@ -100,14 +111,7 @@ class AnimatablePropertyTest : public ::testing::Test {
     CMarloAnimatableProperties().Properties(ids, static_cast<CMarloEntity::eEntityType>(kind),
                                             static_cast<Source>(source), combined, false);
     std::vector<std::wstring> texts;
-    for (int i = 0; i < ids.Count(); ++i) {
-      RPC_WSTR text = nullptr;
-      UuidToString(&ids[i], &text);
-      std::wstring upper(text);
-      RpcStringFree(&text);
-      for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
-      texts.push_back(upper);
-    }
+    for (int i = 0; i < ids.Count(); ++i) texts.push_back(Text(ids[i]));
     return texts;
   }
 
@@ -305,6 +309,16 @@ TEST_F(AnimatablePropertyTest, PropertiesOfEachKind) {
                                               kRotationZ, kScaleX,      kScaleY,    kScaleZ};
   const std::vector<std::wstring> view = {kLens, kCamera, kAngle, kTarget, kNamedView};
   const std::vector<std::wstring> nothing;
+  // The render kit's own properties come first, registered from the start.
+  namespace kit = QvRcmInternalPropertyIds;
+  const std::vector<std::wstring> kitLight = {Text(kit::LightColor), Text(kit::LightIntensity)};
+  std::vector<std::wstring> objectRegistered = {Text(kit::ObjectColor),
+                                                Text(kit::ObjectVisibility),
+                                                Text(kit::ObjectMaterialDiffuseColor),
+                                                Text(kit::ObjectMaterialGlossyColor),
+                                                Text(kit::ObjectMaterialTransparency),
+                                                Text(kit::ObjectMaterialGlossFinish)};
+  objectRegistered.push_back(kGloss);
   const struct {
     int kind;
     int source;
@@ -323,9 +337,9 @@ TEST_F(AnimatablePropertyTest, PropertiesOfEachKind) {
       {5, 1, false, nothing},
       // With both sources asked for, only the built-in ones are listed.
       {CMarloEntity::Object, 3, false, transform},
-      {CMarloEntity::Object, 2, false, {kGloss}},
+      {CMarloEntity::Object, 2, false, objectRegistered},
       {CMarloEntity::Layer, 2, false, {kLayerTint}},
-      {CMarloEntity::Light, 2, false, nothing},
+      {CMarloEntity::Light, 2, false, kitLight},
       {CMarloEntity::View, 2, false, nothing},
       {CMarloEntity::Object, 0, false, nothing},
   };

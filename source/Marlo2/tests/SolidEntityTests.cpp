@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <COrvexDoc.h>
+#include <COrvexLightTable.h>
+#include <COrvexMaterialTable.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 
@@ -13,6 +15,7 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
+#include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloConstraint.h"
@@ -20,6 +23,7 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
+#include "QvRcmInternalPropertyIds.h"
 #include "XG_3dVector.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "model/MarloSolidHandleMaker.h"
@@ -460,6 +464,46 @@ TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
     EXPECT_EQ(kUnwritten, KitValue(kObjectProperty, box));
     EXPECT_FALSE(handle.IsAnimated());
   }
+}
+
+// The render kit's own properties are the host's state: posing them at a tick
+// changes the light in the light table and the material the object points at,
+// and the entities keep their animation through the host's changes.
+TEST_F(SolidEntityTest, PosingTheKitsOwnPropertiesChangesTheHostsTables) {
+  namespace kit = QvRcmInternalPropertyIds;
+  const GUID boxId = Box().ModelObjectId();
+  double transparency = 0.0;
+  {
+    CMarloObject handle(host.Doc().LookupObject(boxId));
+    handle.Animate();
+    handle.SetParameter(kit::ObjectMaterialTransparency, 0, CQvVukVariant(0.0), false);
+    handle.SetParameter(kit::ObjectMaterialTransparency, 10, CQvVukVariant(1.0), false);
+    transparency = handle.CalculateValueAtTick(5, kit::ObjectMaterialTransparency).AsDouble();
+    ASSERT_GT(transparency, 0.0);
+    ASSERT_LT(transparency, 1.0);
+    handle.SetCurrentTick(5);
+  }
+  const COrvexObject* box = host.Doc().LookupObject(boxId);
+  ASSERT_NE(nullptr, box);
+  EXPECT_NEAR(transparency,
+              host.Doc().MaterialTable().ObjectMaterial(box->Attributes()).Transparency(), 1e-12);
+  EXPECT_EQ(2, CMarloObject(box).Keyframes()->KeyframeCount(kit::ObjectMaterialTransparency));
+
+  const int lamp = host.AddLight(XG_3dPoint(0, 0, 5), L"lamp");
+  const GUID lampId = host.Doc().LightTable()[lamp].ModelObjectId();
+  double intensity = 0.0;
+  {
+    Marlo2SDK::CMarloLight handle(lampId);
+    handle.Animate();
+    handle.SetParameter(kit::LightIntensity, 0, CQvVukVariant(1.0), false);
+    handle.SetParameter(kit::LightIntensity, 10, CQvVukVariant(3.0), false);
+    intensity = handle.CalculateValueAtTick(5, kit::LightIntensity).AsDouble();
+    ASSERT_GT(intensity, 1.0);
+    ASSERT_LT(intensity, 3.0);
+    handle.SetCurrentTick(5);
+  }
+  EXPECT_NEAR(intensity, host.Doc().LightTable()[lamp].Light().Intensity(), 1e-12);
+  EXPECT_EQ(2, Marlo2SDK::CMarloLight(lampId).Keyframes()->KeyframeCount(kit::LightIntensity));
 }
 
 TEST_F(SolidEntityTest, BuffersOfOtherPropertiesOrOfNoObjectAreNull) {
