@@ -233,17 +233,21 @@ CZVKString CZVK_XMLNode::ReadTag(const wchar_t*& position, const wchar_t* end, b
   if (open == nullptr) Fail(ZVKXmlTagNotFound, Text(position, end));
   // Processing instructions, then comments; a text that ends behind one of
   // them has no tag left (the read never runs past the end of the text).
-  while (end - open >= 2 && open[1] == L'?') {
-    const wchar_t* close = FindText(open, end, L"?>");
-    if (close == nullptr) Fail(ZVKXmlEndTagNotFound, Text(start, end));
-    open = FindChar(close + 2, end, L'<');
-    if (open == nullptr) Fail(ZVKXmlTagNotFound, Text(close + 2, end));
-  }
-  while (end - open >= 4 && open[1] == L'!' && open[2] == L'-' && open[3] == L'-') {
-    const wchar_t* close = FindText(open, end, L"-->");
-    if (close == nullptr) Fail(ZVKXmlEndTagNotFound, Text(start, end));
-    open = FindChar(close + 3, end, L'<');
-    if (open == nullptr) Fail(ZVKXmlTagNotFound, Text(close + 3, end));
+  for (;;) {
+    const wchar_t* skipTo = nullptr;
+    if (end - open >= 2 && open[1] == L'?') {
+      const wchar_t* close = FindText(open, end, L"?>");
+      if (close == nullptr) Fail(ZVKXmlEndTagNotFound, Text(start, end));
+      skipTo = close + 2;
+    } else if (end - open >= 4 && open[1] == L'!' && open[2] == L'-' && open[3] == L'-') {
+      const wchar_t* close = FindText(open, end, L"-->");
+      if (close == nullptr) Fail(ZVKXmlEndTagNotFound, Text(start, end));
+      skipTo = close + 3;
+    } else {
+      break;
+    }
+    open = FindChar(skipTo, end, L'<');
+    if (open == nullptr) Fail(ZVKXmlTagNotFound, Text(skipTo, end));
   }
   const wchar_t* close = FindChar(open, end, L'>');
   if (close == nullptr) Fail(ZVKXmlEndTagNotFound, Text(start, end));

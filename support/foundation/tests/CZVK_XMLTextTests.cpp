@@ -303,6 +303,30 @@ TEST_F(XmlTextTest, ReadsTreesWithTextCommentsAndCaseInsensitiveEndTags) {
   EXPECT_EQ(Text(*root.GetNamedChild(L"b")), L"t");
 }
 
+TEST_F(XmlTextTest, ProcessingInstructionsAndCommentsAreSkippedInAnyOrder) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* children;  // tags of the children, joined
+  } cases[] = {
+      {L"<r><!-- c --><?p?><c/></r>", L"c"},
+      {L"<r><?p?><!-- c --><c/></r>", L"c"},
+      {L"<r><!-- 1 --><?p?><!-- 2 --><?q?><c/><?p?><!-- 3 --><d/></r>", L"cd"},
+      {L"<!-- head --><?xml version=\"1.0\"?><r/>", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text);
+    CZVK_XMLRootNode root;
+    EXPECT_EQ(root.ReadFromStream(c.text), static_cast<std::int64_t>(std::wcslen(c.text)));
+    EXPECT_EQ(W(root.GetTagName()), L"r");
+    std::wstring children;
+    for (CZVK_XMLNode* child = root.GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+      children += W(child->GetTagName());
+    }
+    EXPECT_EQ(children, c.children);
+  }
+}
+
 TEST_F(XmlTextTest, BadStartTagIsRepairedFromWhatCanBeMadeOut) {
   const struct {
     const wchar_t* text;

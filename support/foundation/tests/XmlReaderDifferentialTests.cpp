@@ -1,0 +1,227 @@
+// The tree's reader and writer against the plain reference of
+// XmlReferenceTree on thousands of generated texts: well-formed trees,
+// broken tags, entities, typed values, comments and processing
+// instructions, characters outside ASCII. Both must agree on every result:
+// the characters read or the error with its context, the tree with the
+// types and pending state of its values, and the text written back.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CZVKException.h"
+#include "CZVK_XMLNode.h"
+#include "XmlReferenceTree.h"
+
+namespace {
+
+std::wstring W(const CZVKString& s) { return s.AsWide(); }
+
+class TextMaker {
+ public:
+  explicit TextMaker(unsigned seed) : m_random(seed) {}
+
+  std::wstring Make() {
+    std::wstring text;
+    if (Chance(20))
+      text += Pick({L" ", L"\r\n", L"<?xml version=\"1.0\"?>", L"<!-- top -->", L"x"});
+    Element(text, 0);
+    if (Chance(20)) text += Pick({L" tail", L"<b/>", L"</a>", L"<"});
+    return text;
+  }
+
+ private:
+  bool Chance(int percent) { return static_cast<int>(m_random() % 100) < percent; }
+  int Below(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
+  const wchar_t* Pick(std::initializer_list<const wchar_t*> choices) {
+    return choices.begin()[Below(static_cast<int>(choices.size()))];
+  }
+
+  std::wstring Name() {
+    return Pick({L"a", L"A", L"b", L"B", L"keyframe", L"Keyframe", L"x-y", L"n_1", L"",
+                 L"\u00e9t\u00e9", L"!DOCTYPE"});
+  }
+
+  std::wstring Value() {
+    std::wstring value;
+    if (ZVKTypedXmlValues || Chance(30)) {
+      value += Pick({L"int:", L"INT:", L"double:", L"float:", L"string:", L"bool:", L"null:",
+                     L"uuid:", L"3da:", L"2da:", L"4da:", L"color:", L"matrix:", L"time:",
+                     L"buffer:", L"C:", L"note:", L":", L""});
+    }
+    const int pieces = Below(4);
+    for (int i = 0; i < pieces; ++i) {
+      value += Pick({L"0",
+                     L"-0",
+                     L"10",
+                     L"010",
+                     L"-7",
+                     L"2147483648",
+                     L"1.5",
+                     L"0.1",
+                     L"1e5",
+                     L"0.00001",
+                     L"1,0.5,-2",
+                     L"1,2",
+                     L"true",
+                     L"T",
+                     L"t",
+                     L"abc",
+                     L"0A1B2C3D-0000-4000-8000-000000000001",
+                     L"{0a1b2c3d-0000-4000-8000-000000000001}",
+                     L"2024.03.01_10:20:30",
+                     L"base64:AAEC",
+                     L" ",
+                     L"&amp;",
+                     L"&lt;",
+                     L"&quot;",
+                     L"&#10;",
+                     L"&apos;",
+                     L"&gt;",
+                     L"&bad;",
+                     L"&",
+                     L"\r\n",
+                     L"\u00e9",
+                     L"\u20ac",
+                     L"\U0001F600",
+                     L"\u2000",
+                     L"'",
+                     L"<",
+                     L">",
+                     L"1.0",
+                     L"100000000000000000",
+                     L"123456789012345",
+                     L"0.0001",
+                     L"-0.5"});
+    }
+    return value;
+  }
+
+  void Attributes(std::wstring& text) {
+    const int count = Chance(5) ? 30 : Below(5);
+    for (int i = 0; i < count; ++i) {
+      text += Pick({L" ", L"  ", L" ", L"\t", L" \u2000"});
+      text += Chance(10) ? Pick({L"", L" x ", L"b.c", L"X", L"-z"}) : Name();
+      if (Chance(3)) continue;  // no '='
+      text += L"=";
+      if (Chance(5)) text += L" ";
+      const bool quoted = !Chance(4);
+      if (quoted) text += L"\"";
+      text += Value();
+      if (quoted && !Chance(4)) text += L"\"";
+    }
+  }
+
+  void Element(std::wstring& text, int depth) {
+    if (Chance(10)) text += Pick({L"<!-- c -->", L"<?p?>", L"<!-- a --><?p?>", L"<?p?><!---->"});
+    const std::wstring name = Name();
+    text += L"<";
+    if (Chance(3)) text += L"/";
+    if (Chance(5)) text += L" ";
+    text += name;
+    Attributes(text);
+    if (Chance(5)) text += L" ";
+    if (Chance(30)) {
+      text += Chance(90) ? L"/>" : L"/";
+      return;
+    }
+    text += L">";
+    const int children = depth < 4 ? Below(4) : 0;
+    for (int i = 0; i < children; ++i) {
+      if (Chance(40))
+        text += Pick({L"\r\n\t", L" text ", L"&amp;", L"&#10;x", L"  ", L"int:5", L"string:C:\\x",
+                      L"\u00e9", L"<!-- c --> after"});
+      Element(text, depth + 1);
+    }
+    if (Chance(30)) text += Value();
+    if (Chance(5)) return;  // never closed
+    text += L"</";
+    text += Chance(10) ? Name() : (Chance(20) ? L" " + name + L" " : name);
+    text += Chance(3) ? L"" : L">";
+  }
+
+  std::mt19937 m_random;
+};
+
+struct Outcome {
+  std::int64_t read = 0;
+  int code = 0;
+  std::wstring context;
+};
+
+template <class Reader>
+Outcome Attempt(Reader read) {
+  Outcome outcome;
+  try {
+    outcome.read = read();
+  } catch (const CZVK_XMLException& e) {
+    outcome.code = e.ErrorType();
+    outcome.context = W(e.Context());
+  }
+  return outcome;
+}
+
+void ExpectSameValues(const XmlReferenceNode& expected, const CZVK_XMLNode& node, bool asText) {
+  ASSERT_EQ(W(node.GetTagName()), W(expected.tag));
+  std::size_t i = 0;
+  auto properties = node.GetPropertyIterator(false);
+  while (const CZVK_XMLProperty* p = properties.GetNextProperty()) {
+    ASSERT_LT(i, expected.properties.size());
+    const XmlReferenceProperty& e = expected.properties[i++];
+    ASSERT_EQ(W(p->GetName()), W(e.name));
+    ASSERT_EQ(p->GetValue().Type(), e.value.Type()) << W(e.value.AsString());
+    ASSERT_EQ(p->GetValue().IsPending(), e.value.IsPending()) << W(p->GetName());
+    if (asText) {
+      ASSERT_EQ(W(p->GetValue().AsString()), W(e.value.AsString()));
+    }
+  }
+  ASSERT_EQ(i, expected.properties.size());
+  ASSERT_EQ(static_cast<std::size_t>(node.ChildCount()), expected.children.size());
+  std::size_t c = 0;
+  for (const CZVK_XMLNode* child = node.GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    ExpectSameValues(*expected.children[c++], *child, asText);
+  }
+}
+
+TEST(XmlReaderDifferentialTest, ReaderAndWriterAgreeWithThePlainReference) {
+  const bool typedBefore = ZVKTypedXmlValues;
+  TextMaker maker(20240531);
+  int parsed = 0;
+  // Bad attribute names are reported on the debugger output.
+  testing::internal::CaptureStderr();
+  for (int round = 0; round < 3000; ++round) {
+    const bool typed = round % 2 == 1;
+    const bool repair = round % 3 != 2;
+    ZVKTypedXmlValues = typed;
+    const std::wstring text = maker.Make();
+    SCOPED_TRACE(testing::Message() << "round " << round << (typed ? " typed" : "")
+                                    << (repair ? " repair" : "") << ": " << text);
+    XmlReferenceNode expected;
+    CZVK_XMLRootNode root;
+    const Outcome want = Attempt([&] { return expected.Read(text.c_str(), repair); });
+    const Outcome got = Attempt([&] { return root.ReadFromStream(text.c_str(), false, repair); });
+    ASSERT_EQ(got.code, want.code);
+    ASSERT_EQ(got.context, want.context);
+    ASSERT_EQ(got.read, want.read);
+    if (want.code != 0) continue;
+    ++parsed;
+    ExpectSameValues(expected, root, false);
+    // Sorted writing reads copies; plain writing settles the values it reads.
+    ASSERT_EQ(W(root.WriteToString(true, false, true)), W(expected.Write(true, true)));
+    ExpectSameValues(expected, root, false);
+    ASSERT_EQ(W(root.WriteToString(false)), W(expected.Write(false, false)));
+    ExpectSameValues(expected, root, false);
+    ASSERT_EQ(W(root.WriteToString(true)), W(expected.Write(true, false)));
+    ExpectSameValues(expected, root, true);
+  }
+  testing::internal::GetCapturedStderr();
+  ZVKTypedXmlValues = typedBefore;
+  // The texts are not all broken.
+  EXPECT_GT(parsed, 600) << parsed;
+}
+
+}  // namespace
