@@ -9,7 +9,7 @@
 // each keeps per byte of text, and the peak while loading, are printed.
 //
 // Steady figures: pin the program to one core and interleave repetitions,
-//   taskset -c 2 scripts/bench foundation_bench --benchmark_filter=Xml \
+//   taskset -c 2 scripts/bench foundation_bench --benchmark_filter=Xml
 //     --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 
 #include <benchmark/benchmark.h>
