@@ -9,7 +9,7 @@
 #include <new>
 
 #include "ZVKAllocator.h"
-#include "mfc/CCriticalSection.h"
+#include "ZVKFastLock.h"
 
 namespace {
 
@@ -73,12 +73,10 @@ struct PlexChainCleanup {
   ~PlexChainCleanup();
 };
 
-CCriticalSection& Lock() {
-  // Never destroyed: objects released during static clean-up still take it.
-  alignas(CCriticalSection) static unsigned char storage[sizeof(CCriticalSection)];
-  static CCriticalSection* section = new (storage) CCriticalSection;
-  return *section;
-}
+// Never destroyed: objects released during static clean-up still take it.
+constinit ZVKLock g_lock;
+
+using Scope = ZVKLockScope<ZVKLock>;
 
 void EnsureCleanupRegistered() {
   // Made on the first allocation, so it is destroyed after every static that
@@ -87,7 +85,7 @@ void EnsureCleanupRegistered() {
 }
 
 PlexChainCleanup::~PlexChainCleanup() {
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   if (!g_freeAtExit.load()) {
     OutputDebugStringA(
         "************ ZVKFixedAllocator: NOT Destroying PlexChain - looks like a memory leak to "
@@ -142,7 +140,7 @@ void NewPlex(std::size_t size, SizeEntry& entry) {
 
 void* CZVKFixAlloc::Alloc(std::size_t size) {
   EnsureCleanupRegistered();
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   if (!InTable(size) || g_chainReleased) return HeapAlloc(size);
   SizeEntry& entry = g_table.entries[size];
   if (entry.freeList == nullptr) NewPlex(size, entry);
@@ -154,7 +152,7 @@ void* CZVKFixAlloc::Alloc(std::size_t size) {
 
 void CZVKFixAlloc::Free(void* block) {
   if (block == nullptr) return;
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   if (g_chainReleased) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->plex == nullptr) {
@@ -175,12 +173,12 @@ bool CZVKFixAlloc::FreeAtExit() { return g_freeAtExit.load(); }
 
 int CZVKFixAlloc::PlexCount(std::size_t size) {
   if (!InTable(size)) return 0;
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   return static_cast<int>(g_table.entries[size].plexCount);
 }
 
 int CZVKFixAlloc::NextPlexBlocks(std::size_t size) {
   if (!InTable(size)) return 0;
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   return static_cast<int>(g_table.entries[size].nextPlexBlocks);
 }

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "mfc/CFile.h"
 
 class CZVKString;
@@ -31,6 +33,10 @@ class CZVKUnicodeTextFile : public CFile {
   // UTF-8 in a file with the UTF-8 mark, else UTF-16LE, up to the first null.
   // True when the text is not empty.
   bool ReadAll(CZVKString& text);
+  // Defined in the core-side library. The bytes from the current position
+  // (behind the mark at the start of the file) to the end, read in large
+  // blocks; false when there are none, or more than a text may hold.
+  bool ReadAllBytes(std::string& bytes);
 
   // A length shorter than the mark empties the file and writes the mark again.
   void SetLength(ULONGLONG dwNewLen) override;

@@ -14,6 +14,7 @@
 
 #include "CZVKException.h"
 #include "CZVK_XMLNode.h"
+#include "CommaDecimalLocaleTest.h"
 #include "XmlReferenceTree.h"
 
 namespace {
@@ -42,15 +43,17 @@ class TextMaker {
 
   std::wstring Name() {
     return Pick({L"a", L"A", L"b", L"B", L"keyframe", L"Keyframe", L"x-y", L"n_1", L"",
-                 L"\u00e9t\u00e9", L"!DOCTYPE"});
+                 L"\u00e9t\u00e9", L"\u00c9T\u00c9", L"\u0130d", L"id", L"\u212a", L"k", L"\u3000a",
+                 L"!DOCTYPE"});
   }
 
   std::wstring Value() {
     std::wstring value;
     if (ZVKTypedXmlValues || Chance(30)) {
-      value += Pick({L"int:", L"INT:", L"double:", L"float:", L"string:", L"bool:", L"null:",
-                     L"uuid:", L"3da:", L"2da:", L"4da:", L"color:", L"matrix:", L"time:",
-                     L"buffer:", L"C:", L"note:", L":", L""});
+      value +=
+          Pick({L"int:",  L"INT:",    L"\u0130nt:", L"double:", L"float:", L"string:", L"bool:",
+                L"null:", L"uuid:",   L"3da:",      L"2da:",    L"4da:",   L"color:",  L"matrix:",
+                L"time:", L"buffer:", L"C:",        L"note:",   L":",      L""});
     }
     const int pieces = Below(4);
     for (int i = 0; i < pieces; ++i) {
@@ -103,7 +106,7 @@ class TextMaker {
   void Attributes(std::wstring& text) {
     const int count = Chance(5) ? 30 : Below(5);
     for (int i = 0; i < count; ++i) {
-      text += Pick({L" ", L"  ", L" ", L"\t", L" \u2000"});
+      text += Pick({L" ", L"  ", L" ", L"\t", L" \u2000", L" \u3000"});
       text += Chance(10) ? Pick({L"", L" x ", L"b.c", L"X", L"-z"}) : Name();
       if (Chance(3)) continue;  // no '='
       text += L"=";
@@ -187,9 +190,36 @@ void ExpectSameValues(const XmlReferenceNode& expected, const CZVK_XMLNode& node
   }
 }
 
-TEST(XmlReaderDifferentialTest, ReaderAndWriterAgreeWithThePlainReference) {
+std::string Utf8Of(const std::wstring& text) {
+  std::string bytes;
+  for (const wchar_t wc : text) {
+    const auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+// Every text is read from wide text and from its UTF-8 bytes. One tree is
+// compared as read; the other is written first (sorted writing leaves the
+// values as they are, plain writing settles the texts it reads), then
+// compared, then written again from the values that comparing made.
+void CompareOnGeneratedTexts(unsigned seed) {
   const bool typedBefore = ZVKTypedXmlValues;
-  TextMaker maker(20240531);
+  TextMaker maker(seed);
   int parsed = 0;
   // Bad attribute names are reported on the debugger output.
   testing::internal::CaptureStderr();
@@ -198,30 +228,54 @@ TEST(XmlReaderDifferentialTest, ReaderAndWriterAgreeWithThePlainReference) {
     const bool repair = round % 3 != 2;
     ZVKTypedXmlValues = typed;
     const std::wstring text = maker.Make();
+    const std::string utf8 = Utf8Of(text);
     SCOPED_TRACE(testing::Message() << "round " << round << (typed ? " typed" : "")
                                     << (repair ? " repair" : "") << ": " << text);
     XmlReferenceNode expected;
-    CZVK_XMLRootNode root;
     const Outcome want = Attempt([&] { return expected.Read(text.c_str(), repair); });
-    const Outcome got = Attempt([&] { return root.ReadFromStream(text.c_str(), false, repair); });
-    ASSERT_EQ(got.code, want.code);
-    ASSERT_EQ(got.context, want.context);
-    ASSERT_EQ(got.read, want.read);
-    if (want.code != 0) continue;
-    ++parsed;
-    ExpectSameValues(expected, root, false);
-    // Sorted writing reads copies; plain writing settles the values it reads.
-    ASSERT_EQ(W(root.WriteToString(true, false, true)), W(expected.Write(true, true)));
-    ExpectSameValues(expected, root, false);
-    ASSERT_EQ(W(root.WriteToString(false)), W(expected.Write(false, false)));
-    ExpectSameValues(expected, root, false);
-    ASSERT_EQ(W(root.WriteToString(true)), W(expected.Write(true, false)));
-    ExpectSameValues(expected, root, true);
+    for (const bool fromUtf8 : {false, true}) {
+      SCOPED_TRACE(fromUtf8 ? "from UTF-8" : "from wide text");
+      auto read = [&](CZVK_XMLNode& root) {
+        return Attempt([&] {
+          return fromUtf8 ? root.ReadFromUtf8(utf8.data(), utf8.size(), false, repair)
+                          : root.ReadFromStream(text.c_str(), false, repair);
+        });
+      };
+      CZVK_XMLRootNode asRead;
+      const Outcome got = read(asRead);
+      ASSERT_EQ(got.code, want.code);
+      ASSERT_EQ(got.context, want.context);
+      ASSERT_EQ(got.read, want.read);
+      if (want.code != 0) continue;
+      ExpectSameValues(expected, asRead, false);
+
+      XmlReferenceNode written;
+      written.Read(text.c_str(), repair);
+      CZVK_XMLRootNode root;
+      read(root);
+      ASSERT_EQ(W(root.WriteToString(true, false, true)), W(written.Write(true, true)));
+      ASSERT_EQ(W(root.WriteToString(false)), W(written.Write(false, false)));
+      ExpectSameValues(written, root, false);
+      ASSERT_EQ(W(root.WriteToString(true)), W(written.Write(true, false)));
+      ExpectSameValues(written, root, true);
+      if (!fromUtf8) ++parsed;
+    }
   }
   testing::internal::GetCapturedStderr();
   ZVKTypedXmlValues = typedBefore;
   // The texts are not all broken.
   EXPECT_GT(parsed, 600) << parsed;
+}
+
+TEST(XmlReaderDifferentialTest, ReaderAndWriterAgreeWithThePlainReference) {
+  CompareOnGeneratedTexts(20240531);
+}
+
+// The white space behind an attribute value follows the process locale.
+class XmlReaderDifferentialLocaleTest : public orvex::testing::CommaDecimalLocaleTest {};
+
+TEST_F(XmlReaderDifferentialLocaleTest, ReaderAndWriterAgreeInAUtf8Locale) {
+  CompareOnGeneratedTexts(77);
 }
 
 }  // namespace
