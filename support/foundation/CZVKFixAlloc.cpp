@@ -182,3 +182,69 @@ int CZVKFixAlloc::NextPlexBlocks(std::size_t size) {
   Scope lock(g_lock);
   return static_cast<int>(g_table.entries[size].nextPlexBlocks);
 }
+
+// Batches
+
+CZVKFixAlloc::Batch::Slot* CZVKFixAlloc::Batch::Find(std::size_t size) {
+  for (std::size_t i = (size / 8) % kSlots, n = 0; n < kSlots; i = (i + 1) % kSlots, ++n) {
+    if (m_slots[i].size == size) return &m_slots[i];
+    if (m_slots[i].size == 0) {
+      m_slots[i].size = size;
+      return &m_slots[i];
+    }
+  }
+  return nullptr;
+}
+
+void* CZVKFixAlloc::Batch::Alloc(std::size_t size) {
+  if (!InTable(size)) return CZVKFixAlloc::Alloc(size);
+  Slot* slot = Find(size);
+  if (slot == nullptr) return CZVKFixAlloc::Alloc(size);
+  if (slot->head == nullptr) {
+    EnsureCleanupRegistered();
+    Scope lock(g_lock);
+    if (g_chainReleased) return HeapAlloc(size);
+    // The whole free list at once: cutting off a part would walk it, block
+    // by block, under the lock.
+    SizeEntry& entry = g_table.entries[size];
+    if (entry.freeList == nullptr) NewPlex(size, entry);
+    slot->head = entry.freeList;
+    entry.freeList = nullptr;
+  }
+  auto* header = static_cast<BlockHeader*>(slot->head);
+  slot->head = header->next;
+  // The next block is read on the next call; fetch it meanwhile.
+  if (header->next != nullptr) __builtin_prefetch(header->next, 1);
+  header->next = nullptr;
+  return header + 1;
+}
+
+void CZVKFixAlloc::Batch::Free(void* block) {
+  if (block == nullptr) return;
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  Slot* slot = header->plex != nullptr ? Find(header->plex->blockSize) : nullptr;
+  if (slot == nullptr) {
+    CZVKFixAlloc::Free(block);
+    return;
+  }
+  header->next = static_cast<BlockHeader*>(slot->head);
+  slot->head = header;
+}
+
+CZVKFixAlloc::Batch::~Batch() {
+  Scope lock(g_lock);
+  if (g_chainReleased) return;
+  for (Slot& slot : m_slots) {
+    if (slot.head == nullptr) continue;
+    // Blocks freed meanwhile (few, as a rule) go in front of the rest.
+    SizeEntry& entry = g_table.entries[slot.size];
+    auto* rest = static_cast<BlockHeader*>(slot.head);
+    if (entry.freeList == nullptr) {
+      entry.freeList = rest;
+      continue;
+    }
+    BlockHeader* last = entry.freeList;
+    while (last->next != nullptr) last = last->next;
+    last->next = rest;
+  }
+}

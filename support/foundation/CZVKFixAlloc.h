@@ -31,4 +31,31 @@ class CZVKFixAlloc {
   // Bookkeeping of one block size (0 for sizes outside 1..1024).
   static int PlexCount(std::size_t size);
   static int NextPlexBlocks(std::size_t size);
+
+  // Takes the free list of a size whole, under one lock, for one thread that
+  // makes many objects in a row (the XML reader, deep copies); the blocks it
+  // has not handed out go back when it ends. Meanwhile other threads find
+  // that list empty and take new plexes. Its blocks are freed with Free like
+  // any others.
+  class Batch {
+   public:
+    Batch() = default;
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void* Alloc(std::size_t size);
+    // Keeps a block for the next Alloc of its size (any block of this
+    // allocator; null is ignored).
+    void Free(void* block);
+
+   private:
+    static constexpr std::size_t kSlots = 128;
+    struct Slot {
+      std::size_t size = 0;
+      void* head = nullptr;  // a chain of block headers
+    };
+    Slot* Find(std::size_t size);
+    Slot m_slots[kSlots];
+  };
 };

@@ -12,7 +12,6 @@
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
-#include "ZVKHelpers.h"
 #include "ZVKTimeStamp.h"
 
 namespace {

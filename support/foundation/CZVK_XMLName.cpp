@@ -138,18 +138,33 @@ void ZVKXmlAssignWide(const char* bytes, std::size_t count, CZVKString& out) {
 }
 
 std::size_t ZVKXmlWideLength(const char* bytes, std::size_t count) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    n += (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80;
+  // Every byte but a continuation byte (10xxxxxx) starts a character.
+  std::size_t continuations = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    // One bit a continuation byte, summed into the top byte.
+    const std::uint64_t marks = (word & ~(word << 1) & 0x8080808080808080ull) >> 7;
+    continuations += static_cast<std::size_t>((marks * 0x0101010101010101ull) >> 56);
   }
-  return n;
+  for (; i < count; ++i) continuations += (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+  return count - continuations;
 }
 
 std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t i = 0;
   while (i < count) {
-    // Eight bytes of ASCII at a time.
+    // ASCII 32 and 8 bytes at a time.
+    if (i + 32 <= count) {
+      std::uint64_t words[4];
+      std::memcpy(words, p + i, 32);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+        i += 32;
+        continue;
+      }
+    }
     if (i + 8 <= count) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
@@ -210,7 +225,8 @@ ZVKXmlHashes ZVKXmlHash(const char* bytes, std::size_t count) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
       exact = (exact ^ b) * kFnvPrime;
-      folded = (folded ^ ZVKXmlFold(b)) * kFnvPrime;
+      const unsigned lower = b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b;
+      folded = (folded ^ lower) * kFnvPrime;
       ++i;
       continue;
     }
@@ -226,12 +242,14 @@ ZVKXmlHashes ZVKXmlHash(const char* bytes, std::size_t count) {
 }
 
 bool ZVKXmlEqualsNoCase(const char* a, std::size_t aCount, const char* b, std::size_t bCount) {
+  if (aCount == bCount && std::memcmp(a, b, aCount) == 0) return true;
   std::size_t i = 0, j = 0;
   while (i < aCount && j < bCount) {
     const auto x = static_cast<unsigned char>(a[i]);
     const auto y = static_cast<unsigned char>(b[j]);
     if (x < 0x80 && y < 0x80) {
-      if (x != y && ZVKXmlFold(x) != ZVKXmlFold(y)) return false;
+      if (x != y && (x | 0x20) != (y | 0x20)) return false;
+      if (x != y && ((x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
       ++i;
       ++j;
       continue;
@@ -333,8 +351,12 @@ CZVK_XMLName::CZVK_XMLName(const char* bytes, std::size_t count, bool clean,
     : m_hashes(hashes),
       m_length(static_cast<std::uint32_t>(count)),
       m_clean(clean),
+      m_plain(true),
       m_immortal(immortal),
       m_bytes(bytes) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!ZVKXmlIsPlainNameByte(static_cast<unsigned char>(bytes[i]))) m_plain = false;
+  }
   ZVKXmlAssignWide(bytes, count, m_wide);
 }
 

@@ -71,6 +71,9 @@ class CZVK_XMLName {
   std::uint32_t Length() const { return m_length; }
   std::uint32_t FoldedHash() const { return m_hashes.folded; }
   bool IsClean() const { return m_clean; }
+  // Only ASCII letters, digits, '_', '-', '.' and ':': the name needs nothing
+  // undone or checked when it stands in a tag.
+  bool IsPlain() const { return m_plain; }
   bool IsEmpty() const { return m_length == 0; }
   // Equal ignoring case, as CZVKString::EqualsNoCase compares.
   bool EqualsNoCase(const CZVK_XMLName* other) const {
@@ -94,10 +97,17 @@ class CZVK_XMLName {
   ZVKXmlHashes m_hashes;
   std::uint32_t m_length;
   bool m_clean;
+  bool m_plain;
   bool m_immortal;
   CZVK_XMLName* m_nextInBucket = nullptr;
   const char* m_bytes;
 };
+
+// Bytes of plain names (see CZVK_XMLName::IsPlain).
+inline bool ZVKXmlIsPlainNameByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.' || c == ':';
+}
 
 // A name given as wide text, in compact form, to be compared with names.
 class ZVKXmlNameQuery {

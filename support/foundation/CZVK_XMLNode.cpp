@@ -18,10 +18,6 @@ constinit std::atomic<int> g_checkedReads{0};
 // The clock of node generations.
 constinit std::atomic<std::uint64_t> g_generationClock{0};
 
-std::uint64_t NextGeneration() {
-  return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 // The default property first, then names ignoring case.
 bool NameBefore(const CZVK_XMLProperty* a, const CZVK_XMLProperty* b) {
   if (b->IsDefault()) return false;
@@ -86,14 +82,15 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLName* name, const char* text, s
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const char* text,
                                                 std::size_t length, ZVKVariantType type,
-                                                std::uint8_t flags) {
+                                                std::uint8_t flags, CZVKFixAlloc::Batch* batch) {
   if (length > UINT32_MAX) {
     name->Release();
     throw std::bad_alloc();
   }
   void* block;
   try {
-    block = CZVKFixAlloc::Alloc(BlockSize(sizeof(CZVK_XMLProperty) + length));
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + length);
+    block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
   } catch (...) {
     name->Release();
     throw;
@@ -104,12 +101,18 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
       CZVK_XMLProperty(name, length > 0 ? copy : "", length, type, flags & ~kOwnsText);
 }
 
-CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other) {
+CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
+                                             CZVKFixAlloc::Batch* batch) {
   if (other.m_value.load(std::memory_order_acquire) != nullptr) {
     return new CZVK_XMLProperty(other);
   }
   other.m_name->AddRef();
-  return MakeCompact(other.m_name, other.m_text, other.m_length, other.m_type, other.m_flags);
+  return MakeCompact(other.m_name, other.m_text, other.m_length, other.m_type, other.m_flags,
+                     batch);
+}
+
+CZVK_XMLProperty* CZVK_XMLProperty::MakeDefault(CZVKFixAlloc::Batch& batch) {
+  return ::new (batch.Alloc(sizeof(CZVK_XMLProperty))) CZVK_XMLProperty;
 }
 
 CZVK_XMLProperty::~CZVK_XMLProperty() {
@@ -278,8 +281,13 @@ CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
   LinkAtHead(new CZVK_XMLProperty);
 }
 
-CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName)
-    : m_tagName(tagName), m_generation(NextGeneration()) {}
+CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation)
+    : m_tagName(tagName), m_generation(generation) {}
+
+CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
+                                         std::uint64_t generation) {
+  return ::new (batch.Alloc(sizeof(CZVK_XMLNode))) CZVK_XMLNode(Unlinked{}, tagName, generation);
+}
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVK_XMLNode& other)
     : CZVKFixAlloc(), m_tagName(CZVK_XMLName::Empty()), m_generation(NextGeneration()) {
@@ -301,6 +309,10 @@ CZVK_XMLNode::~CZVK_XMLNode() {
 }
 
 void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}
+
+std::uint64_t CZVK_XMLNode::NextGeneration() {
+  return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void CZVK_XMLNode::Touch() {
   const std::uint64_t generation = NextGeneration();
@@ -340,14 +352,16 @@ void CZVK_XMLNode::CopyContent(const CZVK_XMLNode& source, bool reversePropertie
   source.m_tagName->AddRef();
   m_tagName->Release();
   m_tagName = source.m_tagName;
-  CopyBelow(source, reverseProperties);
+  CZVKFixAlloc::Batch batch;
+  CopyBelow(source, reverseProperties, batch, NextGeneration());
   Touch();
 }
 
-void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties) {
+void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties,
+                             CZVKFixAlloc::Batch& batch, std::uint64_t generation) {
   CZVK_XMLProperty** tail = &m_firstProperty;
   for (auto* p = source.m_firstProperty; p != nullptr; p = p->m_next) {
-    CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(*p);
+    CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(*p, &batch);
     copy->m_owner = this;
     if (reverseProperties) {
       copy->m_next = m_firstProperty;
@@ -362,7 +376,7 @@ void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties)
        child = child->m_nextSibling) {
     LockScope childLock(child->m_lock);
     child->m_tagName->AddRef();
-    auto* copy = new CZVK_XMLNode(Unlinked{}, child->m_tagName);
+    CZVK_XMLNode* copy = MakeUnlinked(batch, child->m_tagName, generation);
     copy->m_parent = this;
     if (m_lastChild != nullptr) {
       m_lastChild->m_nextSibling = copy;
@@ -370,7 +384,7 @@ void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties)
       m_firstChild = copy;
     }
     m_lastChild = copy;
-    copy->CopyBelow(*child, reverseProperties);
+    copy->CopyBelow(*child, reverseProperties, batch, generation);
     copy->Seal();
   }
 }

@@ -86,10 +86,15 @@ class CZVK_XMLProperty {
 
   // A property with a compact value whose text lies behind the object; takes
   // over the reference to the name.
+  // Blocks come from the batch when one is given.
   static CZVK_XMLProperty* MakeCompact(const CZVK_XMLName* name, const char* text,
-                                       std::size_t length, ZVKVariantType type, std::uint8_t flags);
+                                       std::size_t length, ZVKVariantType type, std::uint8_t flags,
+                                       CZVKFixAlloc::Batch* batch = nullptr);
   // A copy in one block (the text behind the object).
-  static CZVK_XMLProperty* MakeCopy(const CZVK_XMLProperty& other);
+  static CZVK_XMLProperty* MakeCopy(const CZVK_XMLProperty& other,
+                                    CZVKFixAlloc::Batch* batch = nullptr);
+  // The default property: the empty name, an empty string.
+  static CZVK_XMLProperty* MakeDefault(CZVKFixAlloc::Batch& batch);
   CZVK_XMLProperty(const CZVK_XMLName* name, const char* text, std::size_t length,
                    ZVKVariantType type, std::uint8_t flags);
 
@@ -329,17 +334,22 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   using LockScope = ZVKLockScope<ZVKRecursiveLock>;
 
   // A node that no other thread sees yet, with a tag name (whose reference it
-  // takes over) and no properties. Its builder gives it its final generation
-  // with Seal once it is complete.
+  // takes over), no properties, and a generation that its builder took for
+  // all such nodes; the builder gives it its own (Seal, or Touch with its
+  // ancestors) once it is complete.
   struct Unlinked {};
-  CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName);
+  CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation);
+  static CZVK_XMLNode* MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
+                                    std::uint64_t generation);
   void Seal();
+  static std::uint64_t NextGeneration();
 
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
   // Copies the source's properties and children into this node, which no
   // other thread sees and which has neither yet.
-  void CopyBelow(const CZVK_XMLNode& source, bool reverseProperties);
+  void CopyBelow(const CZVK_XMLNode& source, bool reverseProperties, CZVKFixAlloc::Batch& batch,
+                 std::uint64_t generation);
   // Unlinks every property named like `name` (ignoring case) and frees it;
   // the number removed.
   int RemoveProperties(const CZVK_XMLName* name);

@@ -77,7 +77,7 @@ CZVKString WideOf(const wchar_t* from, const wchar_t* end) {
 
 // Appends text in compact form; false when it is not clean.
 bool AppendCompact(std::string& out, const char* from, const char* end) {
-  out.append(from, end);
+  out.append(from, static_cast<std::size_t>(end - from));
   return true;
 }
 bool AppendCompact(std::string& out, const wchar_t* from, const wchar_t* end) {
@@ -184,42 +184,33 @@ template <class T>
 bool IsValidTag(const T* begin, const T* end) {
   std::size_t quotes = 0, opens = 0, closes = 0;
   for (const T* at = begin; at < end; ++at) {
-    switch (*at) {
-      case '"':
-        ++quotes;
-        break;
-      case '<':
-        ++opens;
-        break;
-      case '>':
-        ++closes;
-        break;
-      case '&': {
-        const T* semicolon = Find(at, end, static_cast<T>(';'));
-        if (semicolon == nullptr) return false;
-        const std::size_t length = static_cast<std::size_t>(semicolon - at + 1);
-        bool known = false;
-        for (const Entity& entity : kEntities) {
-          if (entity.length != length) continue;
-          std::size_t i = 0;
-          for (; i < length; ++i) {
-            std::uint32_t c = static_cast<std::uint32_t>(at[i]);
-            if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-            if (c != static_cast<unsigned char>(entity.text[i])) break;
-          }
-          if (i == length) {
-            known = true;
-            break;
-          }
-        }
-        if (!known) return false;
+    quotes += *at == '"';
+    opens += *at == '<';
+    closes += *at == '>';
+  }
+  if (quotes % 2 != 0 || opens != closes) return false;
+  for (const T* at = Find(begin, end, static_cast<T>('&')); at != nullptr;
+       at = Find(at + 1, end, static_cast<T>('&'))) {
+    const T* semicolon = Find(at, end, static_cast<T>(';'));
+    if (semicolon == nullptr) return false;
+    const std::size_t length = static_cast<std::size_t>(semicolon - at + 1);
+    bool known = false;
+    for (const Entity& entity : kEntities) {
+      if (entity.length != length) continue;
+      std::size_t i = 0;
+      for (; i < length; ++i) {
+        std::uint32_t c = static_cast<std::uint32_t>(at[i]);
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        if (c != static_cast<unsigned char>(entity.text[i])) break;
+      }
+      if (i == length) {
+        known = true;
         break;
       }
-      default:
-        break;
     }
+    if (!known) return false;
   }
-  return quotes % 2 == 0 && opens == closes;
+  return true;
 }
 
 // Typed values: the type names the reader knows before a ':'.
@@ -432,10 +423,26 @@ class CZVK_XMLReader {
 
   struct Attribute {
     const CZVK_XMLName* name;
-    std::size_t value;  // in m_values
+    const char* text;   // the value, or null when it lies in m_values
+    std::size_t value;  // its offset there
     std::size_t length;
     bool clean;
   };
+
+  // A start tag of the plain form the writer makes: `<name( attr="value")*>`
+  // or with "/>", plain names, values without '<', '>' or '"' whose every '&'
+  // starts one of the six entities. It needs no check or repair, and the
+  // general reading gives it no other meaning.
+  struct PlainAttribute {
+    const char* name;
+    const char* nameEnd;
+    const char* value;
+    const char* valueEnd;
+    bool entities;
+  };
+  bool ReadPlainStartTag(const char* open, const char*& nameEnd, const char*& close);
+  // `</name>` with the node's own plain name.
+  bool IsPlainEndTagOf(const char* open, const CZVK_XMLNode& node, const char*& close) const;
 
   CZVKString TagText(const Tag& tag) const {
     return tag.repaired ? tag.text : WideOf(tag.open, tag.close + 1);
@@ -462,6 +469,13 @@ class CZVK_XMLReader {
   void ParseTag(CZVK_XMLNode& node, const T* begin, const T* end, const Tag& tag, bool shared);
 
   const CZVK_XMLName* Name(const char* bytes, std::size_t length, bool clean);
+  // Gives the node the attributes collected in m_attributes; see ParseTag.
+  void Commit(CZVK_XMLNode& node, bool shared);
+  CZVK_XMLNode* NewChild(CZVK_XMLNode& top);
+  // Ends a node: its element text, its generation (and its ancestors'), the
+  // report to the top of the tree.
+  void Finish(CZVK_XMLNode& node, bool isTop,
+              std::optional<CZVK_XMLNode::CheckedReadScope>& checked);
   ValueForm FormOf(const char* text, std::size_t length) const;
   CZVK_XMLProperty* MakeProperty(const CZVK_XMLName* name, const char* text, std::size_t length,
                                  bool clean);
@@ -472,11 +486,16 @@ class CZVK_XMLReader {
   const bool m_repair;
   const bool m_typed;
   const CZVK_XMLName* m_names[kNameSlots] = {};
+  // The generation of the nodes being built, until each is complete.
+  const std::uint64_t m_generation = CZVK_XMLNode::NextGeneration();
+  CZVKFixAlloc::Batch m_batch;
   std::string m_scratch;
   std::string m_values;
   std::string m_text;
   std::vector<Attribute> m_attributes;
-  std::vector<const CZVK_XMLName*> m_survivors;
+  std::vector<PlainAttribute> m_plain;
+  std::vector<std::size_t> m_order;
+  std::vector<const CZVK_XMLName*> m_seen;
   std::vector<Frame> m_frames;
 };
 
@@ -540,14 +559,18 @@ bool CZVK_XMLReader<Char>::IsEndTagOf(const T* begin, const T* end, const CZVK_X
 template <class Char>
 const CZVK_XMLName* CZVK_XMLReader<Char>::Name(const char* bytes, std::size_t length, bool clean) {
   if (length == 0) return CZVK_XMLName::Empty();
-  const ZVKXmlHashes hashes = ZVKXmlHash(bytes, length);
-  const CZVK_XMLName*& slot = m_names[hashes.exact % kNameSlots];
+  // A quick hash picks the slot; the full ones are made for a new name only.
+  std::uint32_t quick = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
+  quick ^= static_cast<unsigned char>(bytes[0]) * 0x85EBCA77u;
+  quick ^= static_cast<unsigned char>(bytes[length - 1]) * 0xC2B2AE3Du;
+  quick ^= static_cast<unsigned char>(bytes[length / 2]) * 0x27D4EB2Fu;
+  const CZVK_XMLName*& slot = m_names[(quick ^ (quick >> 15)) % kNameSlots];
   if (slot != nullptr && slot->Length() == length &&
       std::memcmp(slot->Bytes(), bytes, length) == 0) {
     slot->AddRef();
     return slot;
   }
-  const CZVK_XMLName* name = CZVK_XMLName::Intern(bytes, length, clean, hashes);
+  const CZVK_XMLName* name = CZVK_XMLName::Intern(bytes, length, clean);
   name->AddRef();  // the slot's
   if (slot != nullptr) slot->Release();
   slot = name;
@@ -583,8 +606,8 @@ CZVK_XMLProperty* CZVK_XMLReader<Char>::MakeProperty(const CZVK_XMLName* name, c
   const ValueForm form = FormOf(text, length);
   std::uint8_t flags = form.flags;
   if (clean) flags |= CZVK_XMLProperty::kClean;
-  CZVK_XMLProperty* property =
-      CZVK_XMLProperty::MakeCompact(name, text + form.skip, length - form.skip, form.type, flags);
+  CZVK_XMLProperty* property = CZVK_XMLProperty::MakeCompact(
+      name, text + form.skip, length - form.skip, form.type, flags, &m_batch);
   if (form.now) {
     try {
       property->GetValue();
@@ -633,7 +656,7 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
   while (end > begin && (end[-1] == '>' || end[-1] == '/' || end[-1] == ' ')) --end;
   const T* at = Find(begin, end, static_cast<T>(' '));
   if (at == nullptr) {
-    if (!shared) node.LinkAtHead(new CZVK_XMLProperty);
+    if (!shared) node.LinkAtHead(CZVK_XMLProperty::MakeDefault(m_batch));
     return;
   }
   ++at;
@@ -652,7 +675,7 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
     TrimSpaces(nameFrom, nameTo);
     m_scratch.clear();
     const bool clean = AppendCompact(m_scratch, nameFrom, nameTo);
-    m_attributes.push_back({Name(m_scratch.data(), m_scratch.size(), clean), 0, 0, true});
+    m_attributes.push_back({Name(m_scratch.data(), m_scratch.size(), clean), nullptr, 0, 0, true});
     Attribute& attribute = m_attributes.back();
     attribute.value = m_values.size();
     attribute.clean = AppendCompact(m_values, open + 1, close);
@@ -666,43 +689,50 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
       at += size;
     }
   }
+  Commit(node, shared);
+  if (malformed) Fail(ZVKXmlMalformedTag, TagText(tag));
+}
 
+// Each attribute replaces any property of the same name ignoring case
+// (through a hash when the tag has many), so the properties end in the
+// reverse order of the text, and the default property goes when an
+// attribute has the empty name.
+template <class Char>
+void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
   // Survivors: the last attribute of each name, taken from the end, which is
   // the order of the list from its head.
-  m_survivors.clear();
   const std::size_t count = m_attributes.size();
-  std::vector<std::size_t> order;
+  m_order.clear();
+  m_seen.clear();
   bool emptyName = false;
-  std::vector<const CZVK_XMLName*> seen;
-  std::vector<const CZVK_XMLName*> table;
   const bool hashed = count > 8;
-  if (hashed) table.assign(std::bit_ceil(count * 2), nullptr);
+  if (hashed) m_seen.assign(std::bit_ceil(count * 2), nullptr);
   for (std::size_t i = count; i-- > 0;) {
     const CZVK_XMLName* name = m_attributes[i].name;
     bool duplicate = false;
     if (hashed) {
-      const std::size_t mask = table.size() - 1;
+      const std::size_t mask = m_seen.size() - 1;
       for (std::size_t slot = name->FoldedHash() & mask;; slot = (slot + 1) & mask) {
-        if (table[slot] == nullptr) {
-          table[slot] = name;
+        if (m_seen[slot] == nullptr) {
+          m_seen[slot] = name;
           break;
         }
-        if (table[slot]->EqualsNoCase(name)) {
+        if (m_seen[slot]->EqualsNoCase(name)) {
           duplicate = true;
           break;
         }
       }
     } else {
-      for (const CZVK_XMLName* other : seen) {
+      for (const CZVK_XMLName* other : m_seen) {
         if (other->EqualsNoCase(name)) {
           duplicate = true;
           break;
         }
       }
-      if (!duplicate) seen.push_back(name);
+      if (!duplicate) m_seen.push_back(name);
     }
     if (duplicate) continue;
-    order.push_back(i);
+    m_order.push_back(i);
     if (name->IsEmpty()) emptyName = true;
   }
 
@@ -711,12 +741,13 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
   CZVK_XMLProperty* head = nullptr;
   CZVK_XMLProperty** tail = &head;
   try {
-    for (std::size_t i : order) {
+    for (std::size_t i : m_order) {
       Attribute& attribute = m_attributes[i];
       const CZVK_XMLName* name = attribute.name;
       attribute.name = nullptr;
-      CZVK_XMLProperty* property =
-          MakeProperty(name, m_values.data() + attribute.value, attribute.length, attribute.clean);
+      const char* text =
+          attribute.text != nullptr ? attribute.text : m_values.data() + attribute.value;
+      CZVK_XMLProperty* property = MakeProperty(name, text, attribute.length, attribute.clean);
       property->m_owner = &node;
       *tail = property;
       tail = &property->m_next;
@@ -736,12 +767,106 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
     for (CZVK_XMLProperty* p = head; p != nullptr; p = p->m_next) node.RemoveProperties(p->m_name);
     *tail = node.m_firstProperty;
   } else if (!emptyName) {
-    auto* empty = new CZVK_XMLProperty;
+    CZVK_XMLProperty* empty = CZVK_XMLProperty::MakeDefault(m_batch);
     empty->m_owner = &node;
     *tail = empty;
   }
   node.m_firstProperty = head;
-  if (malformed) Fail(ZVKXmlMalformedTag, TagText(tag));
+}
+
+template <class Char>
+bool CZVK_XMLReader<Char>::ReadPlainStartTag(const char* open, const char*& nameEnd,
+                                             const char*& close) {
+  m_plain.clear();
+  const char* p = open + 1;
+  while (p < m_end && ZVKXmlIsPlainNameByte(static_cast<unsigned char>(*p))) ++p;
+  if (p == open + 1 || p == m_end) return false;
+  nameEnd = p;
+  for (;;) {
+    if (*p == '>') {
+      close = p;
+      return true;
+    }
+    if (*p == '/') {
+      if (m_end - p < 2 || p[1] != '>') return false;
+      close = p + 1;
+      return true;
+    }
+    if (*p != ' ') return false;
+    const char* name = ++p;
+    while (p < m_end && ZVKXmlIsPlainNameByte(static_cast<unsigned char>(*p))) ++p;
+    if (p == name || m_end - p < 2 || p[0] != '=' || p[1] != '"') return false;
+    const char* nameTo = p;
+    const char* value = p + 2;
+    bool entities = false;
+    for (p = value;; ++p) {
+      if (p == m_end) return false;
+      const char c = *p;
+      if (c == '"') break;
+      if (c == '<' || c == '>') return false;
+      if (c == '&') {
+        // Checked as the repair check does: up to the next ';', ignoring case.
+        bool known = false;
+        for (const Entity& entity : kEntities) {
+          if (static_cast<std::size_t>(m_end - p) < entity.length) continue;
+          std::size_t i = 1;
+          for (; i < entity.length; ++i) {
+            unsigned x = static_cast<unsigned char>(p[i]);
+            if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+            if (x != static_cast<unsigned char>(entity.text[i])) break;
+          }
+          if (i == entity.length) {
+            known = true;
+            break;
+          }
+        }
+        if (!known) return false;
+        entities = true;
+      }
+    }
+    m_plain.push_back({name, nameTo, value, p, entities});
+    ++p;
+    if (p == m_end) return false;
+  }
+}
+
+template <class Char>
+bool CZVK_XMLReader<Char>::IsPlainEndTagOf(const char* open, const CZVK_XMLNode& node,
+                                           const char*& close) const {
+  const CZVK_XMLName* name = node.m_tagName;
+  const std::size_t length = name->Length();
+  const char* p = open + 2;
+  if (!name->IsPlain() || static_cast<std::size_t>(m_end - p) <= length || p[length] != '>' ||
+      std::memcmp(p, name->Bytes(), length) != 0) {
+    return false;
+  }
+  close = p + length;
+  return true;
+}
+
+template <class Char>
+CZVK_XMLNode* CZVK_XMLReader<Char>::NewChild(CZVK_XMLNode& top) {
+  CZVK_XMLNode* parent = m_frames.back().node;
+  CZVK_XMLNode* child = CZVK_XMLNode::MakeUnlinked(m_batch, CZVK_XMLName::Empty(), m_generation);
+  std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
+  if (parent == &top) lock.emplace(top.m_lock);
+  child->m_parent = parent;
+  if (parent->m_lastChild != nullptr) {
+    parent->m_lastChild->m_nextSibling = child;
+  } else {
+    parent->m_firstChild = child;
+  }
+  parent->m_lastChild = child;
+  return child;
+}
+
+template <class Char>
+void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
+                                  std::optional<CZVK_XMLNode::CheckedReadScope>& checked) {
+  // The node's generation, and its ancestors', from now on.
+  if (isTop) checked.reset();
+  node.Touch();
+  node.GetRoot()->OnNodeRead(&node);
 }
 
 template <class Char>
@@ -762,10 +887,24 @@ void CZVK_XMLReader<Char>::FinishText(Frame& frame, bool shared) {
     CZVK_XMLNode& node = *frame.node;
     CZVK_XMLProperty* property = MakeProperty(
         CZVK_XMLName::Empty(), m_text.data() + frame.textStart, length, frame.textClean);
-    std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
-    if (shared) lock.emplace(node.m_lock);
-    node.RemoveProperties(CZVK_XMLName::Empty());
-    node.LinkAtHead(property);
+    if (shared) {
+      ZVKLockScope<ZVKRecursiveLock> lock(node.m_lock);
+      node.RemoveProperties(CZVK_XMLName::Empty());
+      node.LinkAtHead(property);
+    } else {
+      // A node being built: its blocks go back to the batch.
+      for (CZVK_XMLProperty** link = &node.m_firstProperty; *link != nullptr;) {
+        CZVK_XMLProperty* p = *link;
+        if (p->IsDefault()) {
+          *link = p->m_next;
+          p->~CZVK_XMLProperty();
+          m_batch.Free(p);
+        } else {
+          link = &p->m_next;
+        }
+      }
+      node.LinkAtHead(property);
+    }
   }
   m_text.resize(frame.textStart);
 }
@@ -802,21 +941,61 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
       }
       if (from < open && !AppendCompact(m_text, from, open)) frame.textClean = false;
 
+      if constexpr (sizeof(Char) == 1) {
+        const char* close;
+        if (open + 1 < m_end && open[1] == '/') {
+          if (IsPlainEndTagOf(open, *frame.node, close)) {
+            position = close + 1;
+            CZVK_XMLNode* node = frame.node;
+            const bool isTop = node == &top;
+            FinishText(frame, isTop);
+            m_frames.pop_back();
+            Finish(*node, isTop, checked);
+            continue;
+          }
+        } else if (m_frames.size() <= static_cast<std::size_t>(CZVK_XMLNode::kMaxReadDepth)) {
+          const char* nameEnd;
+          if (ReadPlainStartTag(open, nameEnd, close)) {
+            CZVK_XMLNode* child = NewChild(top);
+            deepest = child;
+            position = close + 1;
+            child->m_tagName = Name(open + 1, static_cast<std::size_t>(nameEnd - open - 1), true);
+            for (const PlainAttribute& plain : m_plain) {
+              m_attributes.push_back(
+                  {Name(plain.name, static_cast<std::size_t>(plain.nameEnd - plain.name), true),
+                   plain.value, 0, static_cast<std::size_t>(plain.valueEnd - plain.value), true});
+              if (plain.entities) {
+                Attribute& attribute = m_attributes.back();
+                attribute.text = nullptr;
+                attribute.value = m_values.size();
+                m_values.append(plain.value, attribute.length);
+                attribute.length =
+                    DecodeEntities(m_values.data() + attribute.value, attribute.length);
+                m_values.resize(attribute.value + attribute.length);
+              }
+            }
+            Commit(*child, false);
+            m_values.clear();
+            if (close[-1] == '/') {
+              deepest = frame.node;
+              Finish(*child, false, checked);
+            } else {
+              m_frames.push_back(Frame{child, m_text.size(), true, open, close, CZVKString()});
+            }
+            continue;
+          }
+        }
+      }
+
       const Char* behind = open;
       const Tag tag = ReadTag(behind);
       if (IsEndTagOf(tag, *frame.node)) {
         position = behind;
-        const bool isTop = frame.node == &top;
-        FinishText(frame, isTop);
         CZVK_XMLNode* node = frame.node;
+        const bool isTop = node == &top;
+        FinishText(frame, isTop);
         m_frames.pop_back();
-        if (isTop) {
-          checked.reset();
-          top.Touch();
-        } else {
-          node->Seal();
-        }
-        node->GetRoot()->OnNodeRead(node);
+        Finish(*node, isTop, checked);
         continue;
       }
       if (m_frames.size() > static_cast<std::size_t>(CZVK_XMLNode::kMaxReadDepth)) {
@@ -824,25 +1003,13 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
       }
       // A child: attached before its tag is parsed, as it always was.
       CZVK_XMLNode* parent = frame.node;
-      auto* child = new CZVK_XMLNode(CZVK_XMLNode::Unlinked{}, CZVK_XMLName::Empty());
-      {
-        std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
-        if (parent == &top) lock.emplace(top.m_lock);
-        child->m_parent = parent;
-        if (parent->m_lastChild != nullptr) {
-          parent->m_lastChild->m_nextSibling = child;
-        } else {
-          parent->m_firstChild = child;
-        }
-        parent->m_lastChild = child;
-      }
+      CZVK_XMLNode* child = NewChild(top);
       deepest = child;
       position = behind;
       ParseTag(*child, tag, false);
       if (IsComplete(tag)) {
-        child->Seal();
         deepest = parent;
-        child->GetRoot()->OnNodeRead(child);
+        Finish(*child, false, checked);
         continue;
       }
       m_frames.push_back(Frame{child, m_text.size(), true, tag.repaired ? nullptr : tag.open,
