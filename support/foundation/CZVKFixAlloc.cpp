@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "ZVKAllocator.h"
@@ -185,34 +186,27 @@ int CZVKFixAlloc::NextPlexBlocks(std::size_t size) {
 
 // Batches
 
-CZVKFixAlloc::Batch::Slot* CZVKFixAlloc::Batch::Find(std::size_t size) {
-  for (std::size_t i = (size / 8) % kSlots, n = 0; n < kSlots; i = (i + 1) % kSlots, ++n) {
-    if (m_slots[i].size == size) return &m_slots[i];
-    if (m_slots[i].size == 0) {
-      m_slots[i].size = size;
-      return &m_slots[i];
-    }
-  }
-  return nullptr;
+void CZVKFixAlloc::Batch::Refill(std::size_t size) {
+  EnsureCleanupRegistered();
+  Scope lock(g_lock);
+  if (g_chainReleased) return;
+  // The whole free list at once: cutting off a part would walk it, block by
+  // block, under the lock.
+  SizeEntry& entry = g_table.entries[size];
+  if (entry.freeList == nullptr) NewPlex(size, entry);
+  Head(size) = entry.freeList;
+  entry.freeList = nullptr;
 }
 
 void* CZVKFixAlloc::Batch::Alloc(std::size_t size) {
   if (!InTable(size)) return CZVKFixAlloc::Alloc(size);
-  Slot* slot = Find(size);
-  if (slot == nullptr) return CZVKFixAlloc::Alloc(size);
-  if (slot->head == nullptr) {
-    EnsureCleanupRegistered();
-    Scope lock(g_lock);
-    if (g_chainReleased) return HeapAlloc(size);
-    // The whole free list at once: cutting off a part would walk it, block
-    // by block, under the lock.
-    SizeEntry& entry = g_table.entries[size];
-    if (entry.freeList == nullptr) NewPlex(size, entry);
-    slot->head = entry.freeList;
-    entry.freeList = nullptr;
+  void*& head = Head(size);
+  if (head == nullptr) {
+    Refill(size);
+    if (head == nullptr) return CZVKFixAlloc::Alloc(size);
   }
-  auto* header = static_cast<BlockHeader*>(slot->head);
-  slot->head = header->next;
+  auto* header = static_cast<BlockHeader*>(head);
+  head = header->next;
   // The next block is read on the next call; fetch it meanwhile.
   if (header->next != nullptr) __builtin_prefetch(header->next, 1);
   header->next = nullptr;
@@ -222,29 +216,36 @@ void* CZVKFixAlloc::Batch::Alloc(std::size_t size) {
 void CZVKFixAlloc::Batch::Free(void* block) {
   if (block == nullptr) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  Slot* slot = header->plex != nullptr ? Find(header->plex->blockSize) : nullptr;
-  if (slot == nullptr) {
+  if (header->plex == nullptr) {
     CZVKFixAlloc::Free(block);
     return;
   }
-  header->next = static_cast<BlockHeader*>(slot->head);
-  slot->head = header;
+  void*& head = Head(header->plex->blockSize);
+  header->next = static_cast<BlockHeader*>(head);
+  head = header;
 }
 
 CZVKFixAlloc::Batch::~Batch() {
   Scope lock(g_lock);
   if (g_chainReleased) return;
-  for (Slot& slot : m_slots) {
-    if (slot.head == nullptr) continue;
-    // Blocks freed meanwhile (few, as a rule) go in front of the rest.
-    SizeEntry& entry = g_table.entries[slot.size];
-    auto* rest = static_cast<BlockHeader*>(slot.head);
-    if (entry.freeList == nullptr) {
-      entry.freeList = rest;
-      continue;
+  for (std::size_t word = 0; word < std::size(m_used); ++word) {
+    for (std::uint64_t bits = m_used[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t size = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      GiveBack(size, m_heads[size]);
     }
-    BlockHeader* last = entry.freeList;
-    while (last->next != nullptr) last = last->next;
-    last->next = rest;
   }
+}
+
+void CZVKFixAlloc::Batch::GiveBack(std::size_t size, void* chain) {
+  if (chain == nullptr) return;
+  // Blocks freed meanwhile (few, as a rule) go in front of the rest.
+  SizeEntry& entry = g_table.entries[size];
+  auto* rest = static_cast<BlockHeader*>(chain);
+  if (entry.freeList == nullptr) {
+    entry.freeList = rest;
+    return;
+  }
+  BlockHeader* last = entry.freeList;
+  while (last->next != nullptr) last = last->next;
+  last->next = rest;
 }

@@ -9,6 +9,7 @@
 // block header, so Free handles both. Every block is 16-byte aligned.
 
 #include <cstddef>
+#include <cstdint>
 
 class CZVKFixAlloc {
  public:
@@ -50,12 +51,22 @@ class CZVKFixAlloc {
     void Free(void* block);
 
    private:
-    static constexpr std::size_t kSlots = 128;
-    struct Slot {
-      std::size_t size = 0;
-      void* head = nullptr;  // a chain of block headers
-    };
-    Slot* Find(std::size_t size);
-    Slot m_slots[kSlots];
+    // The chain of block headers of a size; null when empty.
+    void*& Head(std::size_t size) {
+      std::uint64_t& word = m_used[size / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (size % 64);
+      if ((word & bit) == 0) {
+        word |= bit;
+        m_heads[size] = nullptr;
+      }
+      return m_heads[size];
+    }
+    void Refill(std::size_t size);
+    // Under the allocator's lock.
+    static void GiveBack(std::size_t size, void* chain);
+    // Valid where the bit of the size is set in m_used (so a batch that
+    // takes a few sizes clears and returns only those).
+    void* m_heads[kMaxBlockSize + 1];
+    std::uint64_t m_used[kMaxBlockSize / 64 + 1] = {};
   };
 };

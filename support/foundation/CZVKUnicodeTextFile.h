@@ -5,7 +5,8 @@
 
 #include <windows.h>
 
-#include <string>
+#include <cstddef>
+#include <memory>
 
 #include "mfc/CFile.h"
 
@@ -35,8 +36,9 @@ class CZVKUnicodeTextFile : public CFile {
   bool ReadAll(CZVKString& text);
   // Defined in the core-side library. The bytes from the current position
   // (behind the mark at the start of the file) to the end, read in large
-  // blocks; false when there are none, or more than a text may hold.
-  bool ReadAllBytes(std::string& bytes);
+  // blocks and followed by a null byte; false when there are none, or more
+  // than a text may hold.
+  bool ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count);
 
   // A length shorter than the mark empties the file and writes the mark again.
   void SetLength(ULONGLONG dwNewLen) override;

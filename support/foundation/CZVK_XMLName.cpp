@@ -2,6 +2,10 @@
 
 #include <wctype.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <new>
 
@@ -156,7 +160,19 @@ std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t i = 0;
   while (i < count) {
-    // ASCII 32 and 8 bytes at a time.
+    // ASCII 64, 32 and 8 bytes at a time.
+#if defined(__SSE2__)
+    if (i + 64 <= count) {
+      const auto* block = reinterpret_cast<const __m128i*>(p + i);
+      const __m128i any =
+          _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
+                       _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
+      if (_mm_movemask_epi8(any) == 0) {
+        i += 64;
+        continue;
+      }
+    }
+#endif
     if (i + 32 <= count) {
       std::uint64_t words[4];
       std::memcpy(words, p + i, 32);

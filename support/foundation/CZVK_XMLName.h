@@ -104,7 +104,7 @@ class CZVK_XMLName {
 };
 
 // Bytes of plain names (see CZVK_XMLName::IsPlain).
-inline bool ZVKXmlIsPlainNameByte(unsigned char c) {
+constexpr bool ZVKXmlIsPlainNameByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-' || c == '.' || c == ':';
 }

@@ -160,7 +160,7 @@ CZVKString CZVK_XMLProperty::TextForm(bool settle) const {
     return CZVKString(text, CZVKString::movable{});
   }
   CZVKString text{CZVKString::movable{}};
-  if ((m_flags & kCanonical) != 0) {
+  if (IsCanonicalText()) {
     ZVKXmlAssignWide(m_text, m_length, text);
     if (settle) m_flags &= ~kPending;
     return text;
@@ -308,7 +308,21 @@ CZVK_XMLNode::~CZVK_XMLNode() {
   m_tagName->Release();
 }
 
-void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}
+namespace {
+
+// Set by the base hook, so that a reader learns that the tree it reads into
+// has no hook of its own.
+thread_local bool t_baseHookRan = false;
+
+}  // namespace
+
+void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) { t_baseHookRan = true; }
+
+bool CZVK_XMLNode::Report(CZVK_XMLNode* node) {
+  t_baseHookRan = false;
+  node->GetRoot()->OnNodeRead(node);
+  return t_baseHookRan;
+}
 
 std::uint64_t CZVK_XMLNode::NextGeneration() {
   return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -82,6 +82,7 @@ class CZVK_XMLProperty {
     kCanonical = 2,  // the text is the value's text form (AsString) as it stands
     kClean = 4,      // the text is UTF-8 as a file stores it
     kOwnsText = 8,   // the text is a block of its own, not behind the object
+    kChecked = 16,   // whether kCanonical holds is known (it is worked out when first needed)
   };
 
   // A property with a compact value whose text lies behind the object; takes
@@ -104,6 +105,8 @@ class CZVK_XMLProperty {
   // The text form of the value, as CZVKVariant::AsString gives it (and with
   // its effect of settling a pending string when `settle`).
   CZVKString TextForm(bool settle) const;
+  // The compact text is the text form of its value (CZVKVariant::AsString).
+  bool IsCanonicalText() const;
   // The name or string value when it holds LF or CR, else null.
   const CZVKString* TextWithLineBreak(CZVKString& scratch) const;
 
@@ -114,7 +117,7 @@ class CZVK_XMLProperty {
   const char* m_text = "";
   std::uint32_t m_length = 0;
   ZVKVariantType m_type = ZVKVariantType::String;
-  mutable std::uint8_t m_flags = kCanonical | kClean;
+  mutable std::uint8_t m_flags = kCanonical | kChecked | kClean;
 };
 
 class CZVK_XMLNode : public CZVKFixAlloc {
@@ -325,6 +328,9 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // Raises the generation of this node and of its ancestors; every change
   // calls it.
   void Touch();
+  // ReadFromUtf8 of bytes that are UTF-8 throughout (not checked again); the
+  // result counts bytes.
+  std::int64_t ReadCleanUtf8(const char* bytes, std::size_t count, bool checking, bool repair);
 
  private:
   friend class CZVK_XMLProperty;
@@ -343,6 +349,9 @@ class CZVK_XMLNode : public CZVKFixAlloc {
                                     std::uint64_t generation);
   void Seal();
   static std::uint64_t NextGeneration();
+  // Calls OnNodeRead on the top of the node's tree; true when that was the
+  // base operation (which does nothing).
+  static bool Report(CZVK_XMLNode* node);
 
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
@@ -355,7 +364,8 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   int RemoveProperties(const CZVK_XMLName* name);
   void LinkAtHead(CZVK_XMLProperty* property);
   bool IsInSubtreeOf(const CZVK_XMLNode* node) const;
-  // Reads from compact text or wide text (see ReadFromStream).
+  // Reads from compact text or wide text (see ReadFromStream); the result
+  // counts the units of the text.
   template <class Char>
   std::int64_t ReadText(const Char* text, const Char* end, bool checking, bool repair);
 };

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,6 +139,18 @@ const Char* FindCloser(const Char* from, const Char* end, const char* closer, st
   return nullptr;
 }
 
+// Bytes the plain tag reader stops at.
+struct ByteTables {
+  bool plainName[256] = {};
+  bool valueStop[256] = {};
+  constexpr ByteTables() {
+    for (int c = 0; c < 256; ++c)
+      plainName[c] = ZVKXmlIsPlainNameByte(static_cast<unsigned char>(c));
+    for (unsigned char c : {'<', '>', '&'}) valueStop[c] = true;
+  }
+};
+constexpr ByteTables kBytes;
+
 // The six entities, as CZVKString::DecodeXml reads them.
 struct Entity {
   const char* text;
@@ -228,6 +241,93 @@ constexpr TypePrefix kTypePrefixes[] = {
     {"2da", 3, ZVKVariantType::Array2d},   {"3da", 3, ZVKVariantType::Array3d},
     {"4da", 3, ZVKVariantType::Array4d},   {"null", 4, ZVKVariantType::Null},
 };
+
+// Each type name with its ':' as the first bytes of a number, and the mask
+// of those bytes.
+struct PrefixWord {
+  std::uint64_t pattern;
+  std::uint64_t mask;
+};
+struct PrefixWords {
+  PrefixWord words[std::size(kTypePrefixes)] = {};
+  constexpr PrefixWords() {
+    for (std::size_t k = 0; k < std::size(kTypePrefixes); ++k) {
+      const TypePrefix& prefix = kTypePrefixes[k];
+      std::uint64_t pattern = static_cast<std::uint64_t>(':') << (8 * prefix.length);
+      for (std::size_t i = 0; i < prefix.length; ++i) {
+        pattern |= static_cast<std::uint64_t>(static_cast<unsigned char>(prefix.name[i]))
+                   << (8 * i);
+      }
+      words[k] = {pattern, ~std::uint64_t{0} >> (8 * (7 - prefix.length))};
+    }
+  }
+  constexpr const PrefixWord& operator[](int index) const { return words[index]; }
+};
+constexpr PrefixWords kPrefixWords;
+
+// The type prefix of a value as the writer writes it (the lower-case name
+// and ':'), or null.
+const TypePrefix* WriterPrefixOf(const char* text, std::size_t length) {
+  if (length < 4) return nullptr;
+  // The first eight bytes as one number, compared with "name:" under a mask.
+  std::uint64_t word = 0;
+  if (length >= 8) {
+    std::memcpy(&word, text, 8);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) {
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    }
+  }
+  auto matches = [&](int index) {
+    const PrefixWord& prefix = kPrefixWords[index];
+    return length > kTypePrefixes[index].length && (word & prefix.mask) == prefix.pattern;
+  };
+  int index;
+  switch (text[0]) {
+    case 'i':
+      index = 0;
+      break;
+    case 'f':
+      index = 1;
+      break;
+    case 'd':
+      index = 2;
+      break;
+    case 's':
+      index = 3;
+      break;
+    case 'b':
+      index = text[1] == 'o' ? 4 : 8;
+      break;
+    case 'm':
+      index = 5;
+      break;
+    case 'u':
+      index = 6;
+      break;
+    case 't':
+      index = 7;
+      break;
+    case 'c':
+      index = 9;
+      break;
+    case '2':
+      index = 10;
+      break;
+    case '3':
+      index = 11;
+      break;
+    case '4':
+      index = 12;
+      break;
+    case 'n':
+      index = 13;
+      break;
+    default:
+      return nullptr;
+  }
+  return matches(index) ? &kTypePrefixes[index] : nullptr;
+}
 
 // The type that a prefix before a ':' names, as the reader has always decided
 // it (the type's name, looked up ignoring case, must equal the prefix
@@ -368,6 +468,18 @@ bool IsCanonical(ZVKVariantType type, const char* text, std::size_t length) {
   }
 }
 
+}  // namespace
+
+bool CZVK_XMLProperty::IsCanonicalText() const {
+  if ((m_flags & kChecked) == 0) {
+    if (IsCanonical(m_type, m_text, m_length)) m_flags |= kCanonical;
+    m_flags |= kChecked;
+  }
+  return (m_flags & kCanonical) != 0;
+}
+
+namespace {
+
 // What a decoded value text becomes: the part behind a known type prefix
 // (typed values on) as a value of that type, else the whole text as a string
 // of pending type.
@@ -418,8 +530,14 @@ class CZVK_XMLReader {
     bool textClean;
     const Char* tagOpen;
     const Char* tagClose;
-    CZVKString repairedTag;
+    int repairedTag;  // in m_repairedTags when the start tag was repaired, else -1
   };
+  Frame FrameOf(CZVK_XMLNode* node, const Tag& tag) {
+    if (!tag.repaired) return Frame{node, m_text.size(), true, tag.open, tag.close, -1};
+    m_repairedTags.push_back(tag.text);
+    return Frame{node,    m_text.size(), true,
+                 nullptr, nullptr,       static_cast<int>(m_repairedTags.size() - 1)};
+  }
 
   struct Attribute {
     const CZVK_XMLName* name;
@@ -433,14 +551,8 @@ class CZVK_XMLReader {
   // or with "/>", plain names, values without '<', '>' or '"' whose every '&'
   // starts one of the six entities. It needs no check or repair, and the
   // general reading gives it no other meaning.
-  struct PlainAttribute {
-    const char* name;
-    const char* nameEnd;
-    const char* value;
-    const char* valueEnd;
-    bool entities;
-  };
   bool ReadPlainStartTag(const char* open, const char*& nameEnd, const char*& close);
+  bool ScanPlainStartTag(const char* open, const char*& nameEnd, const char*& close);
   // `</name>` with the node's own plain name.
   bool IsPlainEndTagOf(const char* open, const CZVK_XMLNode& node, const char*& close) const;
 
@@ -448,7 +560,8 @@ class CZVK_XMLReader {
     return tag.repaired ? tag.text : WideOf(tag.open, tag.close + 1);
   }
   CZVKString FrameTagText(const Frame& frame) const {
-    return frame.tagOpen == nullptr ? frame.repairedTag : WideOf(frame.tagOpen, frame.tagClose + 1);
+    return frame.repairedTag >= 0 ? m_repairedTags[static_cast<std::size_t>(frame.repairedTag)]
+                                  : WideOf(frame.tagOpen, frame.tagClose + 1);
   }
 
   // The next tag from `position`, behind processing instructions and comments.
@@ -489,14 +602,16 @@ class CZVK_XMLReader {
   // The generation of the nodes being built, until each is complete.
   const std::uint64_t m_generation = CZVK_XMLNode::NextGeneration();
   CZVKFixAlloc::Batch m_batch;
+  // The tree's hook is the base one.
+  bool m_plainHook = false;
   std::string m_scratch;
   std::string m_values;
   std::string m_text;
   std::vector<Attribute> m_attributes;
-  std::vector<PlainAttribute> m_plain;
   std::vector<std::size_t> m_order;
   std::vector<const CZVK_XMLName*> m_seen;
   std::vector<Frame> m_frames;
+  std::vector<CZVKString> m_repairedTags;
 };
 
 template <class Char>
@@ -565,10 +680,14 @@ const CZVK_XMLName* CZVK_XMLReader<Char>::Name(const char* bytes, std::size_t le
   quick ^= static_cast<unsigned char>(bytes[length - 1]) * 0xC2B2AE3Du;
   quick ^= static_cast<unsigned char>(bytes[length / 2]) * 0x27D4EB2Fu;
   const CZVK_XMLName*& slot = m_names[(quick ^ (quick >> 15)) % kNameSlots];
-  if (slot != nullptr && slot->Length() == length &&
-      std::memcmp(slot->Bytes(), bytes, length) == 0) {
-    slot->AddRef();
-    return slot;
+  if (slot != nullptr && slot->Length() == length) {
+    const char* known = slot->Bytes();
+    std::size_t i = 0;
+    while (i < length && known[i] == bytes[i]) ++i;
+    if (i == length) {
+      slot->AddRef();
+      return slot;
+    }
   }
   const CZVK_XMLName* name = CZVK_XMLName::Intern(bytes, length, clean);
   name->AddRef();  // the slot's
@@ -581,6 +700,16 @@ template <class Char>
 ValueForm CZVK_XMLReader<Char>::FormOf(const char* text, std::size_t length) const {
   ValueForm form;
   if (m_typed) {
+    // The writer's own prefixes first, then any other text before a ':'.
+    if (const TypePrefix* prefix = WriterPrefixOf(text, length)) {
+      form.skip = prefix->length + 1;
+      form.type = prefix->type == ZVKVariantType::Null ? ZVKVariantType::String : prefix->type;
+      if (form.type == ZVKVariantType::String) {
+        form.flags = CZVK_XMLProperty::kCanonical | CZVK_XMLProperty::kChecked;
+      }
+      form.now = form.type == ZVKVariantType::Time;
+      return form;
+    }
     const char* colon = static_cast<const char*>(std::memchr(text, ':', length));
     if (colon != nullptr && colon > text) {
       ZVKVariantType type;
@@ -591,12 +720,14 @@ ValueForm CZVK_XMLReader<Char>::FormOf(const char* text, std::size_t length) con
         // A null prefix leaves the text a string (that is settled).
         form.type = type == ZVKVariantType::Null ? ZVKVariantType::String : type;
         if (IsCanonical(form.type, rest, restLength)) form.flags |= CZVK_XMLProperty::kCanonical;
+        form.flags |= CZVK_XMLProperty::kChecked;
         form.now = form.type == ZVKVariantType::Time;
         return form;
       }
     }
   }
-  form.flags = CZVK_XMLProperty::kPending | CZVK_XMLProperty::kCanonical;
+  form.flags =
+      CZVK_XMLProperty::kPending | CZVK_XMLProperty::kCanonical | CZVK_XMLProperty::kChecked;
   return form;
 }
 
@@ -777,9 +908,22 @@ void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
 template <class Char>
 bool CZVK_XMLReader<Char>::ReadPlainStartTag(const char* open, const char*& nameEnd,
                                              const char*& close) {
-  m_plain.clear();
+  // The attributes go to m_attributes; when the tag turns out not to be
+  // plain, they are dropped again.
+  if (!ScanPlainStartTag(open, nameEnd, close)) {
+    for (const Attribute& attribute : m_attributes) attribute.name->Release();
+    m_attributes.clear();
+    m_values.clear();
+    return false;
+  }
+  return true;
+}
+
+template <class Char>
+bool CZVK_XMLReader<Char>::ScanPlainStartTag(const char* open, const char*& nameEnd,
+                                             const char*& close) {
   const char* p = open + 1;
-  while (p < m_end && ZVKXmlIsPlainNameByte(static_cast<unsigned char>(*p))) ++p;
+  while (p < m_end && kBytes.plainName[static_cast<unsigned char>(*p)]) ++p;
   if (p == open + 1 || p == m_end) return false;
   nameEnd = p;
   for (;;) {
@@ -794,38 +938,46 @@ bool CZVK_XMLReader<Char>::ReadPlainStartTag(const char* open, const char*& name
     }
     if (*p != ' ') return false;
     const char* name = ++p;
-    while (p < m_end && ZVKXmlIsPlainNameByte(static_cast<unsigned char>(*p))) ++p;
+    while (p < m_end && kBytes.plainName[static_cast<unsigned char>(*p)]) ++p;
     if (p == name || m_end - p < 2 || p[0] != '=' || p[1] != '"') return false;
     const char* nameTo = p;
     const char* value = p + 2;
+    const auto* quote =
+        static_cast<const char*>(std::memchr(value, '"', static_cast<std::size_t>(m_end - value)));
+    if (quote == nullptr) return false;
     bool entities = false;
-    for (p = value;; ++p) {
-      if (p == m_end) return false;
-      const char c = *p;
-      if (c == '"') break;
-      if (c == '<' || c == '>') return false;
-      if (c == '&') {
-        // Checked as the repair check does: up to the next ';', ignoring case.
-        bool known = false;
-        for (const Entity& entity : kEntities) {
-          if (static_cast<std::size_t>(m_end - p) < entity.length) continue;
-          std::size_t i = 1;
-          for (; i < entity.length; ++i) {
-            unsigned x = static_cast<unsigned char>(p[i]);
-            if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-            if (x != static_cast<unsigned char>(entity.text[i])) break;
-          }
-          if (i == entity.length) {
-            known = true;
-            break;
-          }
+    for (p = value; p < quote; ++p) {
+      if (!kBytes.valueStop[static_cast<unsigned char>(*p)]) continue;
+      if (*p != '&') return false;  // '<' or '>'
+      // Checked as the repair check does: up to the next ';', ignoring case.
+      bool known = false;
+      for (const Entity& entity : kEntities) {
+        if (static_cast<std::size_t>(quote - p) < entity.length) continue;
+        std::size_t i = 1;
+        for (; i < entity.length; ++i) {
+          unsigned x = static_cast<unsigned char>(p[i]);
+          if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+          if (x != static_cast<unsigned char>(entity.text[i])) break;
         }
-        if (!known) return false;
-        entities = true;
+        if (i == entity.length) {
+          known = true;
+          break;
+        }
       }
+      if (!known) return false;
+      entities = true;
     }
-    m_plain.push_back({name, nameTo, value, p, entities});
-    ++p;
+    m_attributes.push_back({Name(name, static_cast<std::size_t>(nameTo - name), true), value, 0,
+                            static_cast<std::size_t>(quote - value), true});
+    if (entities) {
+      Attribute& attribute = m_attributes.back();
+      attribute.text = nullptr;
+      attribute.value = m_values.size();
+      m_values.append(value, attribute.length);
+      attribute.length = DecodeEntities(m_values.data() + attribute.value, attribute.length);
+      m_values.resize(attribute.value + attribute.length);
+    }
+    p = quote + 1;
     if (p == m_end) return false;
   }
 }
@@ -863,14 +1015,23 @@ CZVK_XMLNode* CZVK_XMLReader<Char>::NewChild(CZVK_XMLNode& top) {
 template <class Char>
 void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
                                   std::optional<CZVK_XMLNode::CheckedReadScope>& checked) {
-  // The node's generation, and its ancestors', from now on.
   if (isTop) checked.reset();
-  node.Touch();
-  node.GetRoot()->OnNodeRead(&node);
+  if (isTop || !m_plainHook) {
+    // The node's generation, and its ancestors', from now on: a hook may
+    // look at them.
+    node.Touch();
+    // Once the top of the tree turns out to have no hook of its own, the
+    // hook is not called again; it would do nothing.
+    if (!m_plainHook) m_plainHook = CZVK_XMLNode::Report(&node);
+  } else {
+    // Its ancestors take theirs when they are complete.
+    node.Seal();
+  }
 }
 
 template <class Char>
 void CZVK_XMLReader<Char>::FinishText(Frame& frame, bool shared) {
+  if (m_text.size() == frame.textStart) return;
   // Leading white space was never kept; trailing white space goes now.
   const char* const begin = m_text.data() + frame.textStart;
   const char* end = m_text.data() + m_text.size();
@@ -922,8 +1083,7 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
   try {
     ParseTag(top, first, true);
     if (!IsComplete(first)) {
-      m_frames.push_back(Frame{&top, 0, true, first.repaired ? nullptr : first.open, first.close,
-                               first.repaired ? first.text : CZVKString()});
+      m_frames.push_back(FrameOf(&top, first));
     }
     while (!m_frames.empty()) {
       Frame& frame = m_frames.back();
@@ -934,6 +1094,12 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
       const Char* from = position;
       if (m_text.size() == frame.textStart) {
         while (from < open) {
+          const auto c = static_cast<std::uint32_t>(*from);
+          if (c < 0x80) {
+            if (!IsAsciiSpace(c)) break;
+            ++from;
+            continue;
+          }
           std::size_t size;
           if (!IsCSpace(CharAt(from, size))) break;
           from += size;
@@ -960,27 +1126,13 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
             deepest = child;
             position = close + 1;
             child->m_tagName = Name(open + 1, static_cast<std::size_t>(nameEnd - open - 1), true);
-            for (const PlainAttribute& plain : m_plain) {
-              m_attributes.push_back(
-                  {Name(plain.name, static_cast<std::size_t>(plain.nameEnd - plain.name), true),
-                   plain.value, 0, static_cast<std::size_t>(plain.valueEnd - plain.value), true});
-              if (plain.entities) {
-                Attribute& attribute = m_attributes.back();
-                attribute.text = nullptr;
-                attribute.value = m_values.size();
-                m_values.append(plain.value, attribute.length);
-                attribute.length =
-                    DecodeEntities(m_values.data() + attribute.value, attribute.length);
-                m_values.resize(attribute.value + attribute.length);
-              }
-            }
             Commit(*child, false);
             m_values.clear();
             if (close[-1] == '/') {
               deepest = frame.node;
               Finish(*child, false, checked);
             } else {
-              m_frames.push_back(Frame{child, m_text.size(), true, open, close, CZVKString()});
+              m_frames.push_back(Frame{child, m_text.size(), true, open, close, -1});
             }
             continue;
           }
@@ -1012,8 +1164,7 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
         Finish(*child, false, checked);
         continue;
       }
-      m_frames.push_back(Frame{child, m_text.size(), true, tag.repaired ? nullptr : tag.open,
-                               tag.close, tag.repaired ? tag.text : CZVKString()});
+      m_frames.push_back(FrameOf(child, tag));
     }
   } catch (...) {
     // Whatever was built stays, with generations that show it changed.
@@ -1039,13 +1190,12 @@ bool CZVK_XMLNode::IsEndTagOf(const CZVKString& tag) const {
 template <class Char>
 std::int64_t CZVK_XMLNode::ReadText(const Char* text, const Char* end, bool checking, bool repair) {
   CZVK_XMLReader<Char> reader(text, end, repair);
-  const Char* behind = reader.Read(*this, checking);
-  if constexpr (sizeof(Char) == 1) {
-    return static_cast<std::int64_t>(
-        ZVKXmlWideLength(text, static_cast<std::size_t>(behind - text)));
-  } else {
-    return behind - text;
-  }
+  return reader.Read(*this, checking) - text;
+}
+
+std::int64_t CZVK_XMLNode::ReadCleanUtf8(const char* bytes, std::size_t count, bool checking,
+                                         bool repair) {
+  return ReadText(bytes, bytes + count, checking, repair);
 }
 
 std::int64_t CZVK_XMLNode::ReadFromStream(const wchar_t* text, bool checking, bool repair) {
@@ -1069,7 +1219,8 @@ std::int64_t CZVK_XMLNode::ReadFromUtf8(const char* bytes, std::size_t count, bo
     count = static_cast<std::size_t>(static_cast<const char*>(null) - bytes);
   }
   if (ZVKXmlCleanUtf8Prefix(bytes, count) == count) {
-    return ReadText(bytes, bytes + count, checking, repair);
+    const std::int64_t read = ReadText(bytes, bytes + count, checking, repair);
+    return static_cast<std::int64_t>(ZVKXmlWideLength(bytes, static_cast<std::size_t>(read)));
   }
   // Not UTF-8 throughout: decoded as the support library always decoded it.
   const std::string terminated(bytes, count);
@@ -1443,7 +1594,7 @@ struct CZVK_XMLWriting {
       if (!settle) const_cast<CZVKVariant*>(value)->SetPending(pending);
       return;
     }
-    if ((property.m_flags & CZVK_XMLProperty::kCanonical) != 0) {
+    if (property.IsCanonicalText()) {
       out.bytes = property.m_text;
       out.length = property.m_length;
       out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;

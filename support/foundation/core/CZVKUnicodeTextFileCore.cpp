@@ -13,40 +13,42 @@ constexpr UINT kReadBlock = 1u << 24;
 
 }  // namespace
 
-bool CZVKUnicodeTextFile::ReadAllBytes(std::string& bytes) {
-  bytes.clear();
+bool CZVKUnicodeTextFile::ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count) {
+  bytes.reset();
+  count = 0;
   // The mark is not part of the text.
   if (GetPosition() == 0 && !ReadMark()) return false;
   const ULONGLONG position = GetPosition();
   const ULONGLONG length = GetLength();
   if (length <= position) return false;
-  const ULONGLONG count = length - position;
-  if (count > 0x7FFFFFF0ULL) return false;
-  bytes.resize(static_cast<std::size_t>(count));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const UINT n = static_cast<UINT>(std::min<std::size_t>(bytes.size() - got, kReadBlock));
-    const UINT read = Read(bytes.data() + got, n);
+  if (length - position > 0x7FFFFFF0ULL) return false;
+  const auto size = static_cast<std::size_t>(length - position);
+  // Not cleared first: the file fills it.
+  bytes.reset(new char[size + 1]);
+  while (count < size) {
+    const UINT n = static_cast<UINT>(std::min<std::size_t>(size - count, kReadBlock));
+    const UINT read = Read(bytes.get() + count, n);
     if (read == 0) break;
-    got += read;
+    count += read;
   }
-  bytes.resize(got);
-  return got > 0;
+  bytes[count] = '\0';
+  return count > 0;
 }
 
 bool CZVKUnicodeTextFile::ReadAll(CZVKString& text) {
   text.Set(L"");
-  std::string bytes;
-  if (!ReadAllBytes(bytes)) return false;
+  std::unique_ptr<char[]> bytes;
+  std::size_t count = 0;
+  if (!ReadAllBytes(bytes, count)) return false;
   if (m_bUtf8) {
     CZVK_UTF utf;
-    utf.SetUtf8(bytes.c_str());
+    utf.SetUtf8(bytes.get());
     text = utf.GetWide();
   } else {
     std::wstring wide;
-    wide.reserve(bytes.size() / 2);
+    wide.reserve(count / 2);
     DWORD pendingHigh = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
       const DWORD unit =
           static_cast<BYTE>(bytes[i]) | (static_cast<DWORD>(static_cast<BYTE>(bytes[i + 1])) << 8);
       if (unit == 0) break;

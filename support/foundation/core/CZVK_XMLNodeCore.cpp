@@ -33,11 +33,11 @@ constexpr std::size_t kFileBlock = 1 << 20;
 
 // Wide text from the UTF-16LE units of a file, up to the first null unit; a
 // surrogate without its partner stays as it is.
-std::wstring Utf16LEText(const std::string& bytes) {
+std::wstring Utf16LEText(const char* bytes, std::size_t count) {
   std::wstring wide;
-  wide.reserve(bytes.size() / 2);
+  wide.reserve(count / 2);
   std::uint32_t pendingHigh = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
     const std::uint32_t unit =
         static_cast<unsigned char>(bytes[i]) |
         (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
@@ -198,7 +198,8 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
   if (path == nullptr || !ZVKFileExists(path)) {
     FailFile(ZVKXmlFileNotFound, L"The file was not found");
   }
-  std::string bytes;
+  std::unique_ptr<char[]> bytes;
+  std::size_t count = 0;
   bool utf8 = false;
   {
     CZVKUnicodeTextFile file(false);
@@ -207,7 +208,7 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
     }
     bool read = false;
     try {
-      read = file.ReadAllBytes(bytes);
+      read = file.ReadAllBytes(bytes, count);
     } catch (CFileException* e) {
       e->Delete();
     }
@@ -221,20 +222,20 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
       // Up to the first null: bytes that are UTF-8 throughout go straight
       // into the tree; others are decoded as they always were, and a text
       // that comes out empty is no text.
-      const std::size_t count = std::strlen(bytes.c_str());
+      count = std::strlen(bytes.get());
       if (count == 0) FailFile(ZVKXmlBadFile, L"The file could not be read");
-      if (ZVKXmlCleanUtf8Prefix(bytes.data(), count) == count) {
-        consumed = ReadFromUtf8(bytes.data(), count, checking, repair);
+      if (ZVKXmlCleanUtf8Prefix(bytes.get(), count) == count) {
+        consumed = ReadCleanUtf8(bytes.get(), count, checking, repair);
       } else {
         CZVK_UTF utf;
-        utf.SetUtf8(bytes.c_str());
-        std::string().swap(bytes);
+        utf.SetUtf8(bytes.get());
+        bytes.reset();
         if (utf.GetWide().Length() == 0) FailFile(ZVKXmlBadFile, L"The file could not be read");
         consumed = ReadFromStream(utf.GetWide().AsWide(), checking, repair);
       }
     } else {
-      const std::wstring text = Utf16LEText(bytes);
-      std::string().swap(bytes);
+      const std::wstring text = Utf16LEText(bytes.get(), count);
+      bytes.reset();
       if (text.empty()) FailFile(ZVKXmlBadFile, L"The file could not be read");
       consumed = ReadFromStream(text.c_str(), checking, repair);
     }
