@@ -198,17 +198,13 @@ void CZVKFixAlloc::Batch::Refill(std::size_t size) {
   entry.freeList = nullptr;
 }
 
-void* CZVKFixAlloc::Batch::Alloc(std::size_t size) {
+void* CZVKFixAlloc::Batch::AllocSlow(std::size_t size) {
   if (!InTable(size)) return CZVKFixAlloc::Alloc(size);
+  Refill(size);
   void*& head = Head(size);
-  if (head == nullptr) {
-    Refill(size);
-    if (head == nullptr) return CZVKFixAlloc::Alloc(size);
-  }
+  if (head == nullptr) return CZVKFixAlloc::Alloc(size);
   auto* header = static_cast<BlockHeader*>(head);
   head = header->next;
-  // The next block is read on the next call; fetch it meanwhile.
-  if (header->next != nullptr) __builtin_prefetch(header->next, 1);
   header->next = nullptr;
   return header + 1;
 }

@@ -45,7 +45,24 @@ class CZVKFixAlloc {
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    void* Alloc(std::size_t size);
+    void* Alloc(std::size_t size) {
+      if (size - 1 < kMaxBlockSize) {
+        void*& head = Head(size);
+        if (head != nullptr) {
+          // A block header is two pointers, the first the next free block.
+          void** header = static_cast<void**>(head);
+          head = header[0];
+          // The next block is read on the next call; fetch it meanwhile.
+          if (head != nullptr) {
+            __builtin_prefetch(head, 1);
+            __builtin_prefetch(static_cast<char*>(head) + 64, 1);
+          }
+          header[0] = nullptr;
+          return header + 2;
+        }
+      }
+      return AllocSlow(size);
+    }
     // Keeps a block for the next Alloc of its size (any block of this
     // allocator; null is ignored).
     void Free(void* block);
@@ -62,6 +79,7 @@ class CZVKFixAlloc {
       return m_heads[size];
     }
     void Refill(std::size_t size);
+    void* AllocSlow(std::size_t size);
     // Under the allocator's lock.
     static void GiveBack(std::size_t size, void* chain);
     // Valid where the bit of the size is set in m_used (so a batch that

@@ -156,7 +156,7 @@ std::size_t ZVKXmlWideLength(const char* bytes, std::size_t count) {
   return count - continuations;
 }
 
-std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count) {
+std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count, bool toNull) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t i = 0;
   while (i < count) {
@@ -173,7 +173,7 @@ std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count) {
       }
     }
 #endif
-    if (i + 32 <= count) {
+    if (i + 32 <= count && !toNull) {
       std::uint64_t words[4];
       std::memcpy(words, p + i, 32);
       if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
@@ -184,13 +184,17 @@ std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count) {
     if (i + 8 <= count) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ull) == 0) {
+      // High bits, and (when asked) a byte that is zero.
+      const std::uint64_t zeros =
+          toNull ? (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull : 0;
+      if (((word & 0x8080808080808080ull) | zeros) == 0) {
         i += 8;
         continue;
       }
     }
     const unsigned lead = p[i];
     if (lead < 0x80) {
+      if (lead == 0 && toNull) return i;
       ++i;
       continue;
     }

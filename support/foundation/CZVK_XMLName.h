@@ -29,8 +29,9 @@ std::size_t ZVKXmlWideLength(const char* bytes, std::size_t count);
 // The character that starts at `bytes` (lead byte first), and its byte count.
 std::uint32_t ZVKXmlCharAt(const char* bytes, std::size_t& size);
 // The length of the strictly valid UTF-8 prefix of the bytes: shortest forms,
-// no surrogates, nothing past U+10FFFD.
-std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count);
+// no surrogates, nothing past U+10FFFD; with `toNull`, it also ends at the
+// first null byte.
+std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count, bool toNull = false);
 
 // Characters as the support library's "C" locale sees them (its character
 // category is UTF-8): white space (CZVKString's trimming) and lower case
@@ -61,8 +62,8 @@ class CZVK_XMLName {
   // The empty name: no reference is counted for it.
   static const CZVK_XMLName* Empty();
 
-  void AddRef() const {
-    if (!m_immortal) m_refs.fetch_add(1, std::memory_order_relaxed);
+  void AddRef(std::int32_t count = 1) const {
+    if (!m_immortal) m_refs.fetch_add(count, std::memory_order_relaxed);
   }
   void Release() const;
 

@@ -328,6 +328,10 @@ std::uint64_t CZVK_XMLNode::NextGeneration() {
   return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+std::uint64_t CZVK_XMLNode::NextGenerations(std::uint64_t count) {
+  return g_generationClock.fetch_add(count, std::memory_order_relaxed) + 1;
+}
+
 void CZVK_XMLNode::Touch() {
   const std::uint64_t generation = NextGeneration();
   for (CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {

@@ -349,6 +349,8 @@ class CZVK_XMLNode : public CZVKFixAlloc {
                                     std::uint64_t generation);
   void Seal();
   static std::uint64_t NextGeneration();
+  // The first of `count` numbers taken from the clock at once.
+  static std::uint64_t NextGenerations(std::uint64_t count);
   // Calls OnNodeRead on the top of the node's tree; true when that was the
   // base operation (which does nothing).
   static bool Report(CZVK_XMLNode* node);

@@ -17,9 +17,14 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "CZVKException.h"
 #include "CZVK_UTF.h"
@@ -150,6 +155,27 @@ struct ByteTables {
   }
 };
 constexpr ByteTables kBytes;
+
+// The first '"', '<', '>' or '&' in [from, end), or end.
+const char* FindValueStop(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i less = _mm_set1_epi8('<');
+  const __m128i greater = _mm_set1_epi8('>');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, less)),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, greater), _mm_cmpeq_epi8(bytes, ampersand)));
+    const int mask = _mm_movemask_epi8(stops);
+    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask));
+    from += 16;
+  }
+#endif
+  while (from < end && *from != '"' && !kBytes.valueStop[static_cast<unsigned char>(*from)]) ++from;
+  return from;
+}
 
 // The six entities, as CZVKString::DecodeXml reads them.
 struct Entity {
@@ -503,12 +529,10 @@ class CZVK_XMLReader {
   CZVK_XMLReader(const CZVK_XMLReader&) = delete;
   CZVK_XMLReader& operator=(const CZVK_XMLReader&) = delete;
   ~CZVK_XMLReader() {
-    for (const CZVK_XMLName* name : m_names) {
-      if (name != nullptr) name->Release();
-    }
     for (const Attribute& attribute : m_attributes) {
-      if (attribute.name != nullptr) attribute.name->Release();
+      if (attribute.name != nullptr) Drop(attribute.name);
     }
+    for (NameSlot& slot : m_names) Evict(slot);
   }
 
   // The position behind the last tag read.
@@ -581,7 +605,39 @@ class CZVK_XMLReader {
   template <class T>
   void ParseTag(CZVK_XMLNode& node, const T* begin, const T* end, const Tag& tag, bool shared);
 
+  // A reference to the name of the bytes. References are counted here and
+  // handed to the names in one step (Flush) before anything but the reader
+  // could see or drop them: before a hook runs, and when the read ends.
   const CZVK_XMLName* Name(const char* bytes, std::size_t length, bool clean);
+  // Gives back a reference that Name handed out.
+  void Drop(const CZVK_XMLName* name);
+  void Flush();
+  struct NameSlot {
+    const CZVK_XMLName* name = nullptr;  // holds a reference of its own
+    std::int32_t pending = 0;            // references handed out, not yet counted
+  };
+  NameSlot& SlotOf(const char* bytes, std::size_t length) {
+    std::uint32_t quick = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
+    quick ^= static_cast<unsigned char>(bytes[0]) * 0x85EBCA77u;
+    quick ^= static_cast<unsigned char>(bytes[length - 1]) * 0xC2B2AE3Du;
+    quick ^= static_cast<unsigned char>(bytes[length / 2]) * 0x27D4EB2Fu;
+    return m_names[(quick ^ (quick >> 15)) % kNameSlots];
+  }
+  static void Evict(NameSlot& slot) {
+    if (slot.name == nullptr) return;
+    if (slot.pending != 0) slot.name->AddRef(slot.pending);
+    slot.name->Release();
+    slot.name = nullptr;
+    slot.pending = 0;
+  }
+  // Generations for nodes, taken from the clock a block at a time.
+  std::uint64_t TakeGeneration() {
+    if (m_nextGeneration == m_generationsEnd) {
+      m_nextGeneration = CZVK_XMLNode::NextGenerations(kGenerationBlock);
+      m_generationsEnd = m_nextGeneration + kGenerationBlock;
+    }
+    return m_nextGeneration++;
+  }
   // Gives the node the attributes collected in m_attributes; see ParseTag.
   void Commit(CZVK_XMLNode& node, bool shared);
   CZVK_XMLNode* NewChild(CZVK_XMLNode& top);
@@ -598,9 +654,12 @@ class CZVK_XMLReader {
   const Char* const m_end;
   const bool m_repair;
   const bool m_typed;
-  const CZVK_XMLName* m_names[kNameSlots] = {};
+  NameSlot m_names[kNameSlots];
   // The generation of the nodes being built, until each is complete.
   const std::uint64_t m_generation = CZVK_XMLNode::NextGeneration();
+  static constexpr std::uint64_t kGenerationBlock = 1024;
+  std::uint64_t m_nextGeneration = 0;
+  std::uint64_t m_generationsEnd = 0;
   CZVKFixAlloc::Batch m_batch;
   // The tree's hook is the base one.
   bool m_plainHook = false;
@@ -674,26 +733,47 @@ bool CZVK_XMLReader<Char>::IsEndTagOf(const T* begin, const T* end, const CZVK_X
 template <class Char>
 const CZVK_XMLName* CZVK_XMLReader<Char>::Name(const char* bytes, std::size_t length, bool clean) {
   if (length == 0) return CZVK_XMLName::Empty();
-  // A quick hash picks the slot; the full ones are made for a new name only.
-  std::uint32_t quick = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
-  quick ^= static_cast<unsigned char>(bytes[0]) * 0x85EBCA77u;
-  quick ^= static_cast<unsigned char>(bytes[length - 1]) * 0xC2B2AE3Du;
-  quick ^= static_cast<unsigned char>(bytes[length / 2]) * 0x27D4EB2Fu;
-  const CZVK_XMLName*& slot = m_names[(quick ^ (quick >> 15)) % kNameSlots];
-  if (slot != nullptr && slot->Length() == length) {
-    const char* known = slot->Bytes();
+  NameSlot& slot = SlotOf(bytes, length);
+  if (slot.name != nullptr && slot.name->Length() == length) {
+    const char* known = slot.name->Bytes();
     std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      std::uint64_t a, b;
+      std::memcpy(&a, known + i, 8);
+      std::memcpy(&b, bytes + i, 8);
+      if (a != b) break;
+    }
     while (i < length && known[i] == bytes[i]) ++i;
     if (i == length) {
-      slot->AddRef();
-      return slot;
+      ++slot.pending;
+      return slot.name;
     }
   }
-  const CZVK_XMLName* name = CZVK_XMLName::Intern(bytes, length, clean);
-  name->AddRef();  // the slot's
-  if (slot != nullptr) slot->Release();
-  slot = name;
+  const CZVK_XMLName* name = CZVK_XMLName::Intern(bytes, length, clean);  // the slot's
+  Evict(slot);
+  slot.name = name;
+  slot.pending = 1;
   return name;
+}
+
+template <class Char>
+void CZVK_XMLReader<Char>::Drop(const CZVK_XMLName* name) {
+  if (name->IsEmpty()) return;
+  NameSlot& slot = SlotOf(name->Bytes(), name->Length());
+  if (slot.name == name && slot.pending > 0) {
+    --slot.pending;
+  } else {
+    name->Release();
+  }
+}
+
+template <class Char>
+void CZVK_XMLReader<Char>::Flush() {
+  for (NameSlot& slot : m_names) {
+    if (slot.pending == 0) continue;
+    slot.name->AddRef(slot.pending);
+    slot.pending = 0;
+  }
 }
 
 template <class Char>
@@ -777,8 +857,13 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
   {
     std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
     if (shared) lock.emplace(node.m_lock);
-    node.m_tagName->Release();
+    const CZVK_XMLName* old = node.m_tagName;
     node.m_tagName = tagName;
+    if (shared) {
+      old->Release();
+    } else {
+      Drop(old);
+    }
   }
 
   // The attributes follow the first space of the text without its outer
@@ -889,7 +974,7 @@ void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
     throw;
   }
   for (Attribute& attribute : m_attributes) {
-    if (attribute.name != nullptr) attribute.name->Release();
+    if (attribute.name != nullptr) Drop(attribute.name);
   }
   m_attributes.clear();
   if (shared) {
@@ -911,7 +996,7 @@ bool CZVK_XMLReader<Char>::ReadPlainStartTag(const char* open, const char*& name
   // The attributes go to m_attributes; when the tag turns out not to be
   // plain, they are dropped again.
   if (!ScanPlainStartTag(open, nameEnd, close)) {
-    for (const Attribute& attribute : m_attributes) attribute.name->Release();
+    for (const Attribute& attribute : m_attributes) Drop(attribute.name);
     m_attributes.clear();
     m_values.clear();
     return false;
@@ -942,17 +1027,19 @@ bool CZVK_XMLReader<Char>::ScanPlainStartTag(const char* open, const char*& name
     if (p == name || m_end - p < 2 || p[0] != '=' || p[1] != '"') return false;
     const char* nameTo = p;
     const char* value = p + 2;
-    const auto* quote =
-        static_cast<const char*>(std::memchr(value, '"', static_cast<std::size_t>(m_end - value)));
-    if (quote == nullptr) return false;
     bool entities = false;
-    for (p = value; p < quote; ++p) {
-      if (!kBytes.valueStop[static_cast<unsigned char>(*p)]) continue;
-      if (*p != '&') return false;  // '<' or '>'
+    const char* quote;
+    for (p = value;; ++p) {
+      p = FindValueStop(p, m_end);
+      if (p == m_end || *p == '<' || *p == '>') return false;
+      if (*p == '"') {
+        quote = p;
+        break;
+      }
       // Checked as the repair check does: up to the next ';', ignoring case.
       bool known = false;
       for (const Entity& entity : kEntities) {
-        if (static_cast<std::size_t>(quote - p) < entity.length) continue;
+        if (static_cast<std::size_t>(m_end - p) < entity.length) continue;
         std::size_t i = 1;
         for (; i < entity.length; ++i) {
           unsigned x = static_cast<unsigned char>(p[i]);
@@ -1022,10 +1109,13 @@ void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
     node.Touch();
     // Once the top of the tree turns out to have no hook of its own, the
     // hook is not called again; it would do nothing.
-    if (!m_plainHook) m_plainHook = CZVK_XMLNode::Report(&node);
+    if (!m_plainHook) {
+      Flush();
+      m_plainHook = CZVK_XMLNode::Report(&node);
+    }
   } else {
     // Its ancestors take theirs when they are complete.
-    node.Seal();
+    node.m_generation.store(TakeGeneration(), std::memory_order_relaxed);
   }
 }
 
@@ -1077,6 +1167,7 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
   if (checking) checked.emplace();
   top.Clear();
 
+  m_frames.reserve(static_cast<std::size_t>(CZVK_XMLNode::kMaxReadDepth) + 2);
   const Char* position = m_begin;
   const Tag first = ReadTag(position);
   CZVK_XMLNode* deepest = &top;
@@ -1189,8 +1280,9 @@ bool CZVK_XMLNode::IsEndTagOf(const CZVKString& tag) const {
 
 template <class Char>
 std::int64_t CZVK_XMLNode::ReadText(const Char* text, const Char* end, bool checking, bool repair) {
-  CZVK_XMLReader<Char> reader(text, end, repair);
-  return reader.Read(*this, checking) - text;
+  // On the heap: its tables are too large for a small stack.
+  const auto reader = std::make_unique<CZVK_XMLReader<Char>>(text, end, repair);
+  return reader->Read(*this, checking) - text;
 }
 
 std::int64_t CZVK_XMLNode::ReadCleanUtf8(const char* bytes, std::size_t count, bool checking,
@@ -1215,14 +1307,17 @@ std::int64_t CZVK_XMLNode::ReadFromStreamSafe(const wchar_t* text, bool checking
 std::int64_t CZVK_XMLNode::ReadFromUtf8(const char* bytes, std::size_t count, bool checking,
                                         bool repair) {
   if (bytes == nullptr) return 0;
-  if (const void* null = std::memchr(bytes, '\0', count)) {
-    count = static_cast<std::size_t>(static_cast<const char*>(null) - bytes);
-  }
-  if (ZVKXmlCleanUtf8Prefix(bytes, count) == count) {
+  const std::size_t clean = ZVKXmlCleanUtf8Prefix(bytes, count, true);
+  if (clean == count || bytes[clean] == '\0') {
+    count = clean;
     const std::int64_t read = ReadText(bytes, bytes + count, checking, repair);
     return static_cast<std::int64_t>(ZVKXmlWideLength(bytes, static_cast<std::size_t>(read)));
   }
-  // Not UTF-8 throughout: decoded as the support library always decoded it.
+  // Not UTF-8 throughout: decoded, up to the first null, as the support
+  // library always decoded it.
+  if (const void* null = std::memchr(bytes, '\0', count)) {
+    count = static_cast<std::size_t>(static_cast<const char*>(null) - bytes);
+  }
   const std::string terminated(bytes, count);
   CZVK_UTF utf;
   utf.SetUtf8(terminated.c_str());

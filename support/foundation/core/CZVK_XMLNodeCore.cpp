@@ -222,10 +222,12 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
       // Up to the first null: bytes that are UTF-8 throughout go straight
       // into the tree; others are decoded as they always were, and a text
       // that comes out empty is no text.
-      count = std::strlen(bytes.get());
-      if (count == 0) FailFile(ZVKXmlBadFile, L"The file could not be read");
-      if (ZVKXmlCleanUtf8Prefix(bytes.get(), count) == count) {
-        consumed = ReadCleanUtf8(bytes.get(), count, checking, repair);
+      const std::size_t clean = ZVKXmlCleanUtf8Prefix(bytes.get(), count, true);
+      if (clean == 0 && bytes[0] == '\0') {
+        FailFile(ZVKXmlBadFile, L"The file could not be read");
+      }
+      if (bytes[clean] == '\0') {
+        consumed = ReadCleanUtf8(bytes.get(), clean, checking, repair);
       } else {
         CZVK_UTF utf;
         utf.SetUtf8(bytes.get());
