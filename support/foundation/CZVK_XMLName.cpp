@@ -385,6 +385,11 @@ const CZVK_XMLName* CZVK_XMLName::Empty() {
   return empty;
 }
 
+std::size_t CZVK_XMLName::Count() {
+  ZVKLockScope<ZVKLock> scope(CZVK_XMLNameTable::lock);
+  return CZVK_XMLNameTable::count;
+}
+
 const CZVK_XMLName* CZVK_XMLName::Intern(const char* bytes, std::size_t count, bool clean,
                                          const ZVKXmlHashes& hashes) {
   if (count == 0) return Empty();

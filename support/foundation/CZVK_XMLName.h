@@ -61,6 +61,8 @@ class CZVK_XMLName {
   static const CZVK_XMLName* InternTrimmed(const wchar_t* text);
   // The empty name: no reference is counted for it.
   static const CZVK_XMLName* Empty();
+  // The number of names kept, the empty one aside.
+  static std::size_t Count();
 
   void AddRef(std::int32_t count = 1) const {
     if (!m_immortal) m_refs.fetch_add(count, std::memory_order_relaxed);
