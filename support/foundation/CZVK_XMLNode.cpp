@@ -31,7 +31,7 @@ bool HoldsLineBreak(const char* bytes, std::size_t count) {
 
 // Blocks of the fixed-size allocator in steps of 16 bytes, so that texts of
 // nearby lengths share one free list.
-std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
+constexpr std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
 
 }  // namespace
 
@@ -53,7 +53,9 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value)
     : m_name(CZVK_XMLName::Empty()), m_value(new CZVKVariant(value)) {}
 
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
-    : m_name(other.m_name), m_type(other.m_type), m_flags(other.m_flags & ~kOwnsText) {
+    : m_name(other.m_name),
+      m_type(other.m_type),
+      m_flags(other.m_flags & ~(kOwnsText | kInlineValue)) {
   m_name->AddRef();
   try {
     if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
@@ -97,14 +99,29 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
   }
   char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
   std::memcpy(copy, text, length);
-  return ::new (block)
-      CZVK_XMLProperty(name, length > 0 ? copy : "", length, type, flags & ~kOwnsText);
+  return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
+                                        flags & ~(kOwnsText | kInlineValue));
 }
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
                                              CZVKFixAlloc::Batch* batch) {
-  if (other.m_value.load(std::memory_order_acquire) != nullptr) {
-    return new CZVK_XMLProperty(other);
+  if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
+    // Property and variant in one block, side by side.
+    constexpr std::size_t kSize = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant));
+    static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
+    void* block = batch != nullptr ? batch->Alloc(kSize) : CZVKFixAlloc::Alloc(kSize);
+    other.m_name->AddRef();
+    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.m_type,
+                                                    other.m_flags & ~(kOwnsText | kInlineValue));
+    try {
+      property->m_value.store(::new (property + 1) CZVKVariant(*value), std::memory_order_relaxed);
+    } catch (...) {
+      property->~CZVK_XMLProperty();
+      CZVKFixAlloc::Free(block);
+      throw;
+    }
+    property->m_flags |= kInlineValue;
+    return property;
   }
   other.m_name->AddRef();
   return MakeCompact(other.m_name, other.m_text, other.m_length, other.m_type, other.m_flags,
@@ -116,7 +133,12 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeDefault(CZVKFixAlloc::Batch& batch) {
 }
 
 CZVK_XMLProperty::~CZVK_XMLProperty() {
-  delete m_value.load(std::memory_order_relaxed);
+  CZVKVariant* value = m_value.load(std::memory_order_relaxed);
+  if ((m_flags & kInlineValue) != 0) {
+    value->~CZVKVariant();
+  } else {
+    delete value;
+  }
   if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
   m_name->Release();
 }

@@ -78,11 +78,12 @@ class CZVK_XMLProperty {
   friend struct CZVK_XMLWriting;
 
   enum Flags : std::uint8_t {
-    kPending = 1,    // text read without a type: a string of pending type
-    kCanonical = 2,  // the text is the value's text form (AsString) as it stands
-    kClean = 4,      // the text is UTF-8 as a file stores it
-    kOwnsText = 8,   // the text is a block of its own, not behind the object
-    kChecked = 16,   // whether kCanonical holds is known (it is worked out when first needed)
+    kPending = 1,       // text read without a type: a string of pending type
+    kCanonical = 2,     // the text is the value's text form (AsString) as it stands
+    kClean = 4,         // the text is UTF-8 as a file stores it
+    kOwnsText = 8,      // the text is a block of its own, not behind the object
+    kChecked = 16,      // whether kCanonical holds is known (it is worked out when first needed)
+    kInlineValue = 32,  // the variant lies behind the object, in its block
   };
 
   // A property with a compact value whose text lies behind the object; takes

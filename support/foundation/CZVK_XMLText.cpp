@@ -1486,13 +1486,25 @@ class ByteSink {
   }
   void Wide(const wchar_t* text, std::size_t count) {
     std::uint32_t pending = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto c = static_cast<std::uint32_t>(text[i]);
-      if (!m_utf16 && c < 0x80 && pending == 0) {
-        Byte(static_cast<char>(c));
+    for (std::size_t i = 0; i < count;) {
+      if (!m_utf16 && static_cast<std::uint32_t>(text[i]) < 0x80) {
+        // A run of ASCII, byte for byte.
+        EndChars(pending);
+        pending = 0;
+        std::size_t run = i;
+        while (run < count && static_cast<std::uint32_t>(text[run]) < 0x80) ++run;
+        while (i < run) {
+          if (m_used == m_block) Flush();
+          const std::size_t n = std::min(run - i, m_block - m_used);
+          char* out = m_buffer.data() + m_used;
+          for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<char>(text[i + k]);
+          m_used += n;
+          i += n;
+        }
         continue;
       }
-      Char(c, pending);
+      Char(static_cast<std::uint32_t>(text[i]), pending);
+      ++i;
     }
     EndChars(pending);
   }
@@ -1677,6 +1689,7 @@ struct CZVK_XMLWriting {
     bool clean = true;
     const CZVKString* wide = nullptr;
     CZVKString own;
+    char chars[CZVKVariant::kTextRoom];
 
     bool Empty() const { return wide != nullptr ? wide->Length() == 0 : length == 0; }
   };
@@ -1684,6 +1697,14 @@ struct CZVK_XMLWriting {
   static void ValueOf(const CZVK_XMLProperty& property, bool settle, Written& out) {
     if (const CZVKVariant* value = property.m_value.load(std::memory_order_acquire)) {
       const bool pending = value->IsPending();
+      // Numbers and the like are formatted here: what AsString would cache
+      // in the variant nobody reads.
+      if (value->Type() != ZVKVariantType::String && value->FormatText(out.chars, out.length)) {
+        out.bytes = out.chars;
+        out.type = value->Type();
+        if (settle) const_cast<CZVKVariant*>(value)->SetPending(false);
+        return;
+      }
       out.wide = &value->AsString();
       out.type = value->Type();
       if (!settle) const_cast<CZVKVariant*>(value)->SetPending(pending);

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -163,6 +164,23 @@ Files& TheFiles() {
 
 std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
 
+// Rebuilds a tree node by node through the interface, each value a variant
+// of its type.
+void CopyAsBuilt(const CZVK_XMLNode& from, CZVK_XMLNode& to) {
+  to.SetTagName(from.GetTagName().AsWide());
+  auto properties = from.GetPropertyIterator(false);
+  std::vector<const CZVK_XMLProperty*> list;
+  while (const CZVK_XMLProperty* p = properties.GetNextProperty()) list.push_back(p);
+  to.RemoveAllProperties();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    to.AddProperty(CZVK_XMLProperty((*it)->GetName(), CZVKVariant((*it)->GetValue())));
+  }
+  for (const CZVK_XMLNode* child = from.GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    CopyAsBuilt(*child, *to.AttachChildNode(new CZVK_XMLNode));
+  }
+}
+
 void BM_XmlReadTree(benchmark::State& state) {
   const Files& files = TheFiles();
   const std::wstring path = Wide(files.input);
@@ -205,6 +223,23 @@ void BM_XmlWriteTree(benchmark::State& state) {
                           static_cast<std::int64_t>(std::filesystem::file_size(files.treeOutput)));
 }
 BENCHMARK(BM_XmlWriteTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same tree made through the interface, as the core makes what it stores:
+// its values are variants, written through their text form.
+void BM_XmlWriteBuiltTree(benchmark::State& state) {
+  const Files& files = TheFiles();
+  CZVK_XMLRootNode read;
+  read.LoadFromFile(Wide(files.input).c_str());
+  CZVK_XMLRootNode root;
+  CopyAsBuilt(read, root);
+  const std::wstring path = Wide(files.treeOutput);
+  for (auto _ : state) {
+    if (!root.WriteToFile(path.c_str(), true, true, false)) state.SkipWithError("write failed");
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(files.treeOutput)));
+}
+BENCHMARK(BM_XmlWriteBuiltTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_XmlWritePugixml(benchmark::State& state) {
   const Files& files = TheFiles();

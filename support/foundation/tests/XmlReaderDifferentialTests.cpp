@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "CZVKException.h"
+#include "CZVK_UTF.h"
 #include "CZVK_XMLNode.h"
 #include "CommaDecimalLocaleTest.h"
 #include "XmlReferenceTree.h"
@@ -213,6 +216,47 @@ std::string Utf8Of(const std::wstring& text) {
   return bytes;
 }
 
+// The bytes that wide text has always been stored as: UTF-8 through
+// CZVK_UTF, and where a character has no UTF-8 form, the text again with
+// U+FFFD for each such character (a surrogate pair is the character it
+// stands for); false when even that has none.
+bool StoredUtf8(const std::wstring& text, std::string& bytes) {
+  CZVK_UTF utf;
+  utf.SetWide(text.c_str());
+  if (const char* direct = utf.GetUtf8()) {
+    bytes.assign(direct, utf.GetUtf8Length());
+    return true;
+  }
+  std::wstring replaced;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint32_t>(text[i]);
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    const bool low = c >= 0xDC00 && c <= 0xDFFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      replaced += text[i];
+      replaced += text[++i];
+    } else if (high || low || c > 0x10FFFD) {
+      replaced += L'\xFFFD';
+    } else {
+      replaced += text[i];
+    }
+  }
+  utf.SetWide(replaced.c_str());
+  const char* fixed = utf.GetUtf8();
+  if (fixed == nullptr) return false;
+  bytes.assign(fixed, utf.GetUtf8Length());
+  return true;
+}
+
+std::string StoredUtf16(const std::wstring& text) {
+  std::string bytes;
+  for (const wchar_t c : text) {
+    unsigned char unit[4];
+    bytes.append(reinterpret_cast<const char*>(unit), ZVKWideCharToUtf16LE(c, unit));
+  }
+  return bytes;
+}
+
 // Every text is read from wide text and from its UTF-8 bytes. One tree is
 // compared as read; the other is written first (sorted writing leaves the
 // values as they are, plain writing settles the texts it reads), then
@@ -229,11 +273,16 @@ void CompareOnGeneratedTexts(unsigned seed) {
     ZVKTypedXmlValues = typed;
     const std::wstring text = maker.Make();
     const std::string utf8 = Utf8Of(text);
+    // Characters without a UTF-8 form are read as wide text only.
+    const bool encodable = std::none_of(text.begin(), text.end(), [](wchar_t c) {
+      return (c >= 0xD800 && c <= 0xDFFF) || static_cast<std::uint32_t>(c) > 0x10FFFF;
+    });
     SCOPED_TRACE(testing::Message() << "round " << round << (typed ? " typed" : "")
                                     << (repair ? " repair" : "") << ": " << text);
     XmlReferenceNode expected;
     const Outcome want = Attempt([&] { return expected.Read(text.c_str(), repair); });
     for (const bool fromUtf8 : {false, true}) {
+      if (fromUtf8 && !encodable) continue;
       SCOPED_TRACE(fromUtf8 ? "from UTF-8" : "from wide text");
       auto read = [&](CZVK_XMLNode& root) {
         return Attempt([&] {
@@ -253,6 +302,23 @@ void CompareOnGeneratedTexts(unsigned seed) {
       written.Read(text.c_str(), repair);
       CZVK_XMLRootNode root;
       read(root);
+      // Bytes for files and chunks, written straight from the tree, before
+      // anything settled the values (writing settles them alike).
+      {
+        CZVK_XMLRootNode again;
+        read(again);
+        std::string bytes, expectedBytes;
+        const bool written = again.WriteToUtf8(bytes, true);
+        const std::wstring wide = W(again.WriteToString(true));
+        ASSERT_EQ(written, StoredUtf8(wide, expectedBytes));
+        if (written) {
+          ASSERT_EQ(bytes, expectedBytes);
+        }
+        std::string utf16;
+        again.WriteToBytes([&](const char* b, std::size_t n) { utf16.append(b, n); }, true, true,
+                           false, 64);
+        ASSERT_EQ(utf16, StoredUtf16(wide));
+      }
       ASSERT_EQ(W(root.WriteToString(true, false, true)), W(written.Write(true, true)));
       ASSERT_EQ(W(root.WriteToString(false)), W(written.Write(false, false)));
       ExpectSameValues(written, root, false);
