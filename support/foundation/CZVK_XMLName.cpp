@@ -164,10 +164,13 @@ std::size_t ZVKXmlCleanUtf8Prefix(const char* bytes, std::size_t count, bool toN
 #if defined(__SSE2__)
     if (i + 64 <= count) {
       const auto* block = reinterpret_cast<const __m128i*>(p + i);
-      const __m128i any =
-          _mm_or_si128(_mm_or_si128(_mm_loadu_si128(block), _mm_loadu_si128(block + 1)),
-                       _mm_or_si128(_mm_loadu_si128(block + 2), _mm_loadu_si128(block + 3)));
-      if (_mm_movemask_epi8(any) == 0) {
+      const __m128i a = _mm_loadu_si128(block), b = _mm_loadu_si128(block + 1);
+      const __m128i c = _mm_loadu_si128(block + 2), d = _mm_loadu_si128(block + 3);
+      const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+      // A null byte makes its lane's minimum zero.
+      const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+      const int nulls = toNull ? _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) : 0;
+      if ((_mm_movemask_epi8(any) | nulls) == 0) {
         i += 64;
         continue;
       }

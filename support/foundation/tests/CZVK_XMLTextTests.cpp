@@ -493,6 +493,30 @@ TEST_F(XmlTextTest, ManyAttributesKeepTheLastOfEachNameIgnoringCase) {
   }
 }
 
+TEST_F(XmlTextTest, Utf8TextEndsAtItsFirstNullByte) {
+  // A text long enough to be checked in blocks, with a null byte moved
+  // through it, and a text that is not UTF-8 behind the null.
+  std::string text = "<r>";
+  for (int i = 0; i < 3; ++i) text += "<a b=\"" + std::string(90, 'x') + "\"/>";
+  text += "<c>\xC3\xA9</c></r>";
+  for (const char* behind : {"", "\xFF"}) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      SCOPED_TRACE(testing::Message() << at << (*behind != 0 ? " and a bad byte" : ""));
+      std::string bytes = text + behind;
+      bytes[at] = '\0';
+      const std::string cut = bytes.substr(0, at);
+      CZVK_XMLRootNode fromBytes, fromCut;
+      EXPECT_EQ(fromBytes.ReadFromUtf8Safe(bytes.data(), bytes.size()),
+                fromCut.ReadFromUtf8Safe(cut.data(), cut.size()));
+      EXPECT_EQ(W(fromBytes.WriteToString()), W(fromCut.WriteToString()));
+    }
+  }
+  // The whole text reads, and counts characters, not bytes.
+  CZVK_XMLRootNode whole;
+  EXPECT_EQ(whole.ReadFromUtf8(text.data(), text.size()),
+            static_cast<std::int64_t>(text.size()) - 1);
+}
+
 TEST_F(XmlTextTest, NamesAreKeptOnlyWhileSomethingUsesThem) {
   const std::size_t before = CZVK_XMLName::Count();
   {
