@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "CZVKException.h"
 #include "ZVKAllocator.h"
@@ -330,20 +331,11 @@ CZVK_XMLNode::~CZVK_XMLNode() {
   m_tagName->Release();
 }
 
-namespace {
+void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}
 
-// Set by the base hook, so that a reader learns that the tree it reads into
-// has no hook of its own.
-thread_local bool t_baseHookRan = false;
-
-}  // namespace
-
-void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) { t_baseHookRan = true; }
-
-bool CZVK_XMLNode::Report(CZVK_XMLNode* node) {
-  t_baseHookRan = false;
-  node->GetRoot()->OnNodeRead(node);
-  return t_baseHookRan;
+bool CZVK_XMLNode::HasBaseHook(const CZVK_XMLNode& node) {
+  const std::type_info& type = typeid(node);
+  return type == typeid(CZVK_XMLNode) || type == typeid(CZVK_XMLRootNode);
 }
 
 std::uint64_t CZVK_XMLNode::NextGeneration() {

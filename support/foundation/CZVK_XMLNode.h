@@ -352,9 +352,8 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   static std::uint64_t NextGeneration();
   // The first of `count` numbers taken from the clock at once.
   static std::uint64_t NextGenerations(std::uint64_t count);
-  // Calls OnNodeRead on the top of the node's tree; true when that was the
-  // base operation (which does nothing).
-  static bool Report(CZVK_XMLNode* node);
+  // The node's OnNodeRead is the base one, which does nothing.
+  static bool HasBaseHook(const CZVK_XMLNode& node);
 
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);

@@ -3,10 +3,10 @@
 // The reader reads each tag once, straight from the text (UTF-8 bytes or wide
 // characters) into the tree, keeps names once per process and values as
 // compact text with their type (converted when asked for), and builds the
-// nodes below the one it reads without locks or generation steps: no other
-// thread sees them until the read is over. The writer goes through the tree
-// once, escaping while it copies, into a sink: a wide buffer, or bytes that
-// a file or a chunk takes in large blocks.
+// nodes below the one it reads without locks, each taking its generation once
+// it is complete: no other thread sees them until the read is over. The
+// writer goes through the tree once, escaping while it copies, into a sink: a
+// wide buffer, or bytes that a file or a chunk takes in large blocks.
 
 #include <wchar.h>
 #include <wctype.h>
@@ -661,7 +661,7 @@ class CZVK_XMLReader {
   std::uint64_t m_nextGeneration = 0;
   std::uint64_t m_generationsEnd = 0;
   CZVKFixAlloc::Batch m_batch;
-  // The tree's hook is the base one.
+  // The tree's hook is the base one, which is not called.
   bool m_plainHook = false;
   std::string m_scratch;
   std::string m_values;
@@ -1103,20 +1103,20 @@ template <class Char>
 void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
                                   std::optional<CZVK_XMLNode::CheckedReadScope>& checked) {
   if (isTop) checked.reset();
-  if (isTop || !m_plainHook) {
-    // The node's generation, and its ancestors', from now on: a hook may
-    // look at them.
-    node.Touch();
-    // Once the top of the tree turns out to have no hook of its own, the
-    // hook is not called again; it would do nothing.
-    if (!m_plainHook) {
-      Flush();
-      m_plainHook = CZVK_XMLNode::Report(&node);
+  if (m_plainHook) {
+    // Nothing but this reader looks at the tree until the read is over: the
+    // node takes its generation, its ancestors theirs when they are complete.
+    if (isTop) {
+      node.Touch();
+    } else {
+      node.m_generation.store(TakeGeneration(), std::memory_order_relaxed);
     }
-  } else {
-    // Its ancestors take theirs when they are complete.
-    node.m_generation.store(TakeGeneration(), std::memory_order_relaxed);
+    return;
   }
+  // The hook may look at the node and its ancestors, and change them.
+  node.Touch();
+  Flush();
+  node.GetRoot()->OnNodeRead(&node);
 }
 
 template <class Char>
@@ -1166,6 +1166,7 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
   std::optional<CZVK_XMLNode::CheckedReadScope> checked;
   if (checking) checked.emplace();
   top.Clear();
+  m_plainHook = CZVK_XMLNode::HasBaseHook(*top.GetRoot());
 
   m_frames.reserve(static_cast<std::size_t>(CZVK_XMLNode::kMaxReadDepth) + 2);
   const Char* position = m_begin;
