@@ -55,7 +55,7 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value)
 
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
     : m_name(other.m_name),
-      m_type(other.m_type),
+      m_typeCode(other.m_typeCode),
       m_flags(other.m_flags & ~(kOwnsText | kInlineValue)) {
   m_name->AddRef();
   try {
@@ -80,7 +80,7 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLName* name, const char* text, s
     : m_name(name),
       m_text(text),
       m_length(static_cast<std::uint32_t>(length)),
-      m_type(type),
+      m_typeCode(static_cast<std::uint8_t>(type)),
       m_flags(flags) {}
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const char* text,
@@ -110,9 +110,10 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
     // Property and variant in one block, side by side.
     constexpr std::size_t kSize = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant));
     static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
+    static_assert(sizeof(CZVK_XMLProperty) == 48, "a property and a short text share 64 bytes");
     void* block = batch != nullptr ? batch->Alloc(kSize) : CZVKFixAlloc::Alloc(kSize);
     other.m_name->AddRef();
-    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.m_type,
+    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.CompactType(),
                                                     other.m_flags & ~(kOwnsText | kInlineValue));
     try {
       property->m_value.store(::new (property + 1) CZVKVariant(*value), std::memory_order_relaxed);
@@ -125,7 +126,7 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
     return property;
   }
   other.m_name->AddRef();
-  return MakeCompact(other.m_name, other.m_text, other.m_length, other.m_type, other.m_flags,
+  return MakeCompact(other.m_name, other.m_text, other.m_length, other.CompactType(), other.m_flags,
                      batch);
 }
 
@@ -148,13 +149,13 @@ void CZVK_XMLProperty::BuildValue(CZVKVariant& value) const {
   CZVKString text;
   ZVKXmlAssignWide(m_text, m_length, text);
   value.SetString(text);
-  if (m_type == ZVKVariantType::String) {
+  if (CompactType() == ZVKVariantType::String) {
     value.SetPending((m_flags & kPending) != 0);
     return;
   }
   // As the reader converted typed values: a pending text resolved to the type.
   value.SetPending(true);
-  value.ResolvePendingType(m_type);
+  value.ResolvePendingType(CompactType());
 }
 
 const CZVKVariant& CZVK_XMLProperty::Materialize() const {
@@ -232,7 +233,7 @@ const CZVKString* CZVK_XMLProperty::TextWithLineBreak(CZVKString& scratch) const
     }
     return nullptr;
   }
-  if (m_type == ZVKVariantType::String && HoldsLineBreak(m_text, m_length)) {
+  if (CompactType() == ZVKVariantType::String && HoldsLineBreak(m_text, m_length)) {
     ZVKXmlAssignWide(m_text, m_length, scratch);
     return &scratch;
   }

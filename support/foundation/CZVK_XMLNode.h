@@ -34,8 +34,8 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 //
 // A value read from XML text is kept as its text (in the compact form of
 // CZVK_XMLName.h) with its type, and becomes a variant only when it is asked
-// for: GetValue converts it then, exactly as the reader used to convert every
-// value at once. Values given as variants are kept as variants.
+// for: GetValue converts it then, to the very value that converting it while
+// reading gives. Values given as variants are kept as variants.
 class CZVK_XMLProperty {
  public:
   CZVK_XMLProperty();
@@ -117,8 +117,11 @@ class CZVK_XMLProperty {
   mutable std::atomic<CZVKVariant*> m_value{nullptr};
   const char* m_text = "";
   std::uint32_t m_length = 0;
-  ZVKVariantType m_type = ZVKVariantType::String;
+  // The type of the compact value, a ZVKVariantType code (a byte, so that the
+  // object takes 48 bytes).
+  std::uint8_t m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
   mutable std::uint8_t m_flags = kCanonical | kChecked | kClean;
+  ZVKVariantType CompactType() const { return static_cast<ZVKVariantType>(m_typeCode); }
 };
 
 class CZVK_XMLNode : public CZVKFixAlloc {

@@ -498,7 +498,7 @@ bool IsCanonical(ZVKVariantType type, const char* text, std::size_t length) {
 
 bool CZVK_XMLProperty::IsCanonicalText() const {
   if ((m_flags & kChecked) == 0) {
-    if (IsCanonical(m_type, m_text, m_length)) m_flags |= kCanonical;
+    if (IsCanonical(CompactType(), m_text, m_length)) m_flags |= kCanonical;
     m_flags |= kChecked;
   }
   return (m_flags & kCanonical) != 0;
@@ -1715,7 +1715,7 @@ struct CZVK_XMLWriting {
       out.bytes = property.m_text;
       out.length = property.m_length;
       out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;
-      out.type = property.m_type;
+      out.type = property.CompactType();
       if (settle) property.m_flags &= ~CZVK_XMLProperty::kPending;
       return;
     }
