@@ -6,7 +6,8 @@
 // Before the benchmarks run, the first tree of the process is read with every
 // allocation of the support library counted (the plexes of the fixed-size
 // allocator come from it too), and pugixml's document the same way: the bytes
-// each keeps per byte of text, and the peak while loading, are printed.
+// each keeps per byte of text, and the peak while loading, are printed, with
+// the peak of the process's resident memory (the file's bytes included).
 //
 // Steady figures: pin the program to one core and interleave repetitions,
 //   taskset -c 2 scripts/bench foundation_bench --benchmark_filter=Xml
@@ -256,6 +257,19 @@ void BM_XmlWritePugixml(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlWritePugixml)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Resident memory of the process, now and at its peak since the peak was last
+// reset (Linux: /proc/self/status); 0 where it cannot be read.
+std::size_t StatusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::strtoull(line.c_str() + key.size(), nullptr, 10);
+  }
+  return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // The first tree of the process, so that every block it takes is counted.
 void ReportMemory() {
   const Files& files = TheFiles();
@@ -263,25 +277,34 @@ void ReportMemory() {
   {
     const std::size_t before = g_library.live;
     g_library.peak = before;
+    ResetPeak();
+    const std::size_t residentBefore = StatusKilobytes("VmRSS");
     auto root = std::make_unique<CZVK_XMLRootNode>();
     root->LoadFromFile(Wide(files.input).c_str());
+    const std::size_t residentPeak = StatusKilobytes("VmHWM");
     const std::size_t tree = g_library.live - before;
     const std::size_t peak = g_library.peak - before;
     std::printf(
-        "XML tree: %.1f MB of text, %.2f bytes per byte of text, load peak %.2f bytes per byte\n",
+        "XML tree: %.1f MB of text, %.2f bytes per byte of text, library's peak while loading "
+        "%.2f, process peak %.2f\n",
         megabytes, static_cast<double>(tree) / files.inputBytes,
-        static_cast<double>(peak) / files.inputBytes);
+        static_cast<double>(peak) / files.inputBytes,
+        static_cast<double>(residentPeak - residentBefore) * 1024.0 / files.inputBytes);
   }
   {
     const std::size_t before = g_pugixml.live;
     g_pugixml.peak = before;
+    ResetPeak();
+    const std::size_t residentBefore = StatusKilobytes("VmRSS");
     auto document = std::make_unique<pugi::xml_document>();
     document->load_file(files.input.c_str());
+    const std::size_t residentPeak = StatusKilobytes("VmHWM");
     const std::size_t tree = g_pugixml.live - before;
     const std::size_t peak = g_pugixml.peak - before;
-    std::printf("pugixml:  %.2f bytes per byte of text, load peak %.2f bytes per byte\n",
-                static_cast<double>(tree) / files.inputBytes,
-                static_cast<double>(peak) / files.inputBytes);
+    std::printf(
+        "pugixml:  %.2f bytes per byte of text, its peak while loading %.2f, process peak %.2f\n",
+        static_cast<double>(tree) / files.inputBytes, static_cast<double>(peak) / files.inputBytes,
+        static_cast<double>(residentPeak - residentBefore) * 1024.0 / files.inputBytes);
   }
 }
 
