@@ -196,6 +196,7 @@ void CZVKFixAlloc::Batch::Refill(std::size_t size) {
   if (entry.freeList == nullptr) NewPlex(size, entry);
   Head(size) = entry.freeList;
   entry.freeList = nullptr;
+  m_lastKnown[size / 64] &= ~(std::uint64_t{1} << (size % 64));
 }
 
 void* CZVKFixAlloc::Batch::AllocSlow(std::size_t size) {
@@ -216,32 +217,45 @@ void CZVKFixAlloc::Batch::Free(void* block) {
     CZVKFixAlloc::Free(block);
     return;
   }
-  void*& head = Head(header->plex->blockSize);
+  const std::size_t size = header->plex->blockSize;
+  void*& head = Head(size);
+  if (head == nullptr) {
+    m_lasts[size] = header;
+    m_lastKnown[size / 64] |= std::uint64_t{1} << (size % 64);
+  }
   header->next = static_cast<BlockHeader*>(head);
   head = header;
 }
 
 CZVKFixAlloc::Batch::~Batch() {
+  bool any = false;
+  for (const std::uint64_t word : m_used) any = any || word != 0;
+  if (!any) return;
   Scope lock(g_lock);
   if (g_chainReleased) return;
-  for (std::size_t word = 0; word < std::size(m_used); ++word) {
+  for (std::size_t word = 0; word < kWords; ++word) {
     for (std::uint64_t bits = m_used[word]; bits != 0; bits &= bits - 1) {
       const std::size_t size = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-      GiveBack(size, m_heads[size]);
+      const bool lastKnown = (m_lastKnown[word] >> (size % 64) & 1) != 0;
+      GiveBack(size, m_heads[size], lastKnown ? m_lasts[size] : nullptr);
     }
   }
 }
 
-void CZVKFixAlloc::Batch::GiveBack(std::size_t size, void* chain) {
+void CZVKFixAlloc::Batch::GiveBack(std::size_t size, void* chain, void* last) {
   if (chain == nullptr) return;
-  // Blocks freed meanwhile (few, as a rule) go in front of the rest.
   SizeEntry& entry = g_table.entries[size];
   auto* rest = static_cast<BlockHeader*>(chain);
+  if (last != nullptr) {
+    static_cast<BlockHeader*>(last)->next = entry.freeList;
+    entry.freeList = rest;
+    return;
+  }
   if (entry.freeList == nullptr) {
     entry.freeList = rest;
     return;
   }
-  BlockHeader* last = entry.freeList;
-  while (last->next != nullptr) last = last->next;
-  last->next = rest;
+  BlockHeader* end = entry.freeList;
+  while (end->next != nullptr) end = end->next;
+  end->next = rest;
 }

@@ -80,11 +80,16 @@ class CZVKFixAlloc {
     }
     void Refill(std::size_t size);
     void* AllocSlow(std::size_t size);
-    // Under the allocator's lock.
-    static void GiveBack(std::size_t size, void* chain);
+    // Under the allocator's lock. A chain whose last block is not known is
+    // put behind the free list (blocks freed meanwhile: few, as a rule).
+    static void GiveBack(std::size_t size, void* chain, void* last);
+    static constexpr std::size_t kWords = kMaxBlockSize / 64 + 1;
     // Valid where the bit of the size is set in m_used (so a batch that
     // takes a few sizes clears and returns only those).
     void* m_heads[kMaxBlockSize + 1];
-    std::uint64_t m_used[kMaxBlockSize / 64 + 1] = {};
+    std::uint64_t m_used[kWords] = {};
+    // The last block of a chain that Free built, where its bit is set.
+    void* m_lasts[kMaxBlockSize + 1];
+    std::uint64_t m_lastKnown[kWords] = {};
   };
 };

@@ -324,17 +324,44 @@ CZVK_XMLNode& CZVK_XMLNode::operator=(const CZVK_XMLNode& other) {
 }
 
 CZVK_XMLNode::~CZVK_XMLNode() {
-  {
+  if (m_firstProperty != nullptr || m_firstChild != nullptr) {
+    // The blocks of the whole subtree go back under one lock.
+    CZVKFixAlloc::Batch batch;
     LockScope lock(m_lock);
-    RemoveAllProperties();
-    RemoveAllChildren();
+    DestroyBelow(batch);
   }
   m_tagName->Release();
 }
 
+void CZVK_XMLNode::DestroyBelow(CZVKFixAlloc::Batch& batch) {
+  for (CZVK_XMLProperty* p = m_firstProperty; p != nullptr;) {
+    CZVK_XMLProperty* next = p->m_next;
+    p->~CZVK_XMLProperty();
+    batch.Free(p);
+    p = next;
+  }
+  m_firstProperty = nullptr;
+  for (CZVK_XMLNode* child = m_firstChild; child != nullptr;) {
+    CZVK_XMLNode* next = child->m_nextSibling;
+    if (IsOwnClass(*child)) {
+      {
+        LockScope childLock(child->m_lock);
+        child->DestroyBelow(batch);
+      }
+      child->~CZVK_XMLNode();  // empty now: it gives back its name alone
+      batch.Free(child);
+    } else {
+      delete child;
+    }
+    child = next;
+  }
+  m_firstChild = nullptr;
+  m_lastChild = nullptr;
+}
+
 void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}
 
-bool CZVK_XMLNode::HasBaseHook(const CZVK_XMLNode& node) {
+bool CZVK_XMLNode::IsOwnClass(const CZVK_XMLNode& node) {
   const std::type_info& type = typeid(node);
   return type == typeid(CZVK_XMLNode) || type == typeid(CZVK_XMLRootNode);
 }

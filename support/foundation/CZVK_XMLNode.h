@@ -355,8 +355,11 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   static std::uint64_t NextGeneration();
   // The first of `count` numbers taken from the clock at once.
   static std::uint64_t NextGenerations(std::uint64_t count);
-  // The node's OnNodeRead is the base one, which does nothing.
-  static bool HasBaseHook(const CZVK_XMLNode& node);
+  // The node is a CZVK_XMLNode or CZVK_XMLRootNode itself: its OnNodeRead
+  // does nothing, and its blocks are the fixed-size allocator's.
+  static bool IsOwnClass(const CZVK_XMLNode& node);
+  // Frees the properties and the subtree below, their blocks into the batch.
+  void DestroyBelow(CZVKFixAlloc::Batch& batch);
 
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);

@@ -1166,7 +1166,7 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
   std::optional<CZVK_XMLNode::CheckedReadScope> checked;
   if (checking) checked.emplace();
   top.Clear();
-  m_plainHook = CZVK_XMLNode::HasBaseHook(*top.GetRoot());
+  m_plainHook = CZVK_XMLNode::IsOwnClass(*top.GetRoot());
 
   m_frames.reserve(static_cast<std::size_t>(CZVK_XMLNode::kMaxReadDepth) + 2);
   const Char* position = m_begin;

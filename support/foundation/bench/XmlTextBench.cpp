@@ -197,6 +197,21 @@ void BM_XmlReadTree(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlReadTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a read tree costs to give back.
+void BM_XmlDestroyTree(benchmark::State& state) {
+  const Files& files = TheFiles();
+  const std::wstring path = Wide(files.input);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto root = std::make_unique<CZVK_XMLRootNode>();
+    root->LoadFromFile(path.c_str());
+    state.ResumeTiming();
+    root.reset();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(files.inputBytes));
+}
+BENCHMARK(BM_XmlDestroyTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_XmlReadPugixml(benchmark::State& state) {
   const Files& files = TheFiles();
   for (auto _ : state) {
