@@ -669,7 +669,18 @@ class CZVK_XMLReader {
   std::vector<Attribute> m_attributes;
   std::vector<std::size_t> m_order;
   std::vector<const CZVK_XMLName*> m_seen;
-  std::vector<Frame> m_frames;
+  // The elements open from the top down; a child is refused when the stack
+  // is full, so it never grows.
+  struct FrameStack {
+    Frame frames[CZVK_XMLNode::kMaxReadDepth + 2];
+    std::size_t count = 0;
+    void push_back(const Frame& frame) { frames[count++] = frame; }
+    void pop_back() { --count; }
+    Frame& back() { return frames[count - 1]; }
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+  };
+  FrameStack m_frames;
   std::vector<CZVKString> m_repairedTags;
 };
 
@@ -1168,7 +1179,6 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
   top.Clear();
   m_plainHook = CZVK_XMLNode::IsOwnClass(*top.GetRoot());
 
-  m_frames.reserve(static_cast<std::size_t>(CZVK_XMLNode::kMaxReadDepth) + 2);
   const Char* position = m_begin;
   const Tag first = ReadTag(position);
   CZVK_XMLNode* deepest = &top;
