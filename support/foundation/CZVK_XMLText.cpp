@@ -555,12 +555,17 @@ class CZVK_XMLReader {
     const Char* tagOpen;
     const Char* tagClose;
     int repairedTag;  // in m_repairedTags when the start tag was repaired, else -1
+    // Where the default property goes when the element ends without text.
+    CZVK_XMLProperty** defaultLink;
   };
   Frame FrameOf(CZVK_XMLNode* node, const Tag& tag) {
-    if (!tag.repaired) return Frame{node, m_text.size(), true, tag.open, tag.close, -1};
+    if (!tag.repaired) {
+      return Frame{node, m_text.size(), true, tag.open, tag.close, -1, m_defaultLink};
+    }
     m_repairedTags.push_back(tag.text);
-    return Frame{node,    m_text.size(), true,
-                 nullptr, nullptr,       static_cast<int>(m_repairedTags.size() - 1)};
+    return Frame{node,         m_text.size(), true,
+                 nullptr,      nullptr,       static_cast<int>(m_repairedTags.size() - 1),
+                 m_defaultLink};
   }
 
   struct Attribute {
@@ -649,6 +654,21 @@ class CZVK_XMLReader {
   CZVK_XMLProperty* MakeProperty(const CZVK_XMLName* name, const char* text, std::size_t length,
                                  bool clean);
   void FinishText(Frame& frame, bool shared);
+  // The default property of a node being built goes behind its last
+  // property (`link`): at once, or, while nothing but the reader looks at the
+  // tree, only when the element ends without text (m_defaultLink holds the
+  // place meanwhile), so that an element with text never makes one.
+  void PlaceDefault(CZVK_XMLNode& node, CZVK_XMLProperty** link) {
+    m_defaultLink = link;
+    if (!m_plainHook) PlaceDefaultNow(node);
+  }
+  void PlaceDefaultNow(CZVK_XMLNode& node) {
+    if (m_defaultLink == nullptr) return;
+    CZVK_XMLProperty* empty = CZVK_XMLProperty::MakeDefault(m_batch);
+    empty->m_owner = &node;
+    *m_defaultLink = empty;
+    m_defaultLink = nullptr;
+  }
 
   const Char* const m_begin;
   const Char* const m_end;
@@ -663,6 +683,7 @@ class CZVK_XMLReader {
   CZVKFixAlloc::Batch m_batch;
   // The tree's hook is the base one, which is not called.
   bool m_plainHook = false;
+  CZVK_XMLProperty** m_defaultLink = nullptr;
   std::string m_scratch;
   std::string m_values;
   std::string m_text;
@@ -883,7 +904,7 @@ void CZVK_XMLReader<Char>::ParseTag(CZVK_XMLNode& node, const T* begin, const T*
   while (end > begin && (end[-1] == '>' || end[-1] == '/' || end[-1] == ' ')) --end;
   const T* at = Find(begin, end, static_cast<T>(' '));
   if (at == nullptr) {
-    if (!shared) node.LinkAtHead(CZVK_XMLProperty::MakeDefault(m_batch));
+    if (!shared) PlaceDefault(node, &node.m_firstProperty);
     return;
   }
   ++at;
@@ -993,12 +1014,11 @@ void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
     // names the tag gives it.
     for (CZVK_XMLProperty* p = head; p != nullptr; p = p->m_next) node.RemoveProperties(p->m_name);
     *tail = node.m_firstProperty;
-  } else if (!emptyName) {
-    CZVK_XMLProperty* empty = CZVK_XMLProperty::MakeDefault(m_batch);
-    empty->m_owner = &node;
-    *tail = empty;
+    node.m_firstProperty = head;
+    return;
   }
   node.m_firstProperty = head;
+  if (!emptyName) PlaceDefault(node, head != nullptr ? tail : &node.m_firstProperty);
 }
 
 template <class Char>
@@ -1132,7 +1152,11 @@ void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
 
 template <class Char>
 void CZVK_XMLReader<Char>::FinishText(Frame& frame, bool shared) {
-  if (m_text.size() == frame.textStart) return;
+  m_defaultLink = frame.defaultLink;
+  if (m_text.size() == frame.textStart) {
+    PlaceDefaultNow(*frame.node);
+    return;
+  }
   // Leading white space was never kept; trailing white space goes now.
   const char* const begin = m_text.data() + frame.textStart;
   const char* end = m_text.data() + m_text.size();
@@ -1167,7 +1191,9 @@ void CZVK_XMLReader<Char>::FinishText(Frame& frame, bool shared) {
       }
       node.LinkAtHead(property);
     }
+    m_defaultLink = nullptr;
   }
+  PlaceDefaultNow(*frame.node);
   m_text.resize(frame.textStart);
 }
 
@@ -1231,10 +1257,12 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
             Commit(*child, false);
             m_values.clear();
             if (close[-1] == '/') {
+              PlaceDefaultNow(*child);
               deepest = frame.node;
               Finish(*child, false, checked);
             } else {
-              m_frames.push_back(Frame{child, m_text.size(), true, open, close, -1});
+              m_frames.push_back(Frame{child, m_text.size(), true, open, close, -1, m_defaultLink});
+              m_defaultLink = nullptr;
             }
             continue;
           }
@@ -1262,14 +1290,23 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
       position = behind;
       ParseTag(*child, tag, false);
       if (IsComplete(tag)) {
+        PlaceDefaultNow(*child);
         deepest = parent;
         Finish(*child, false, checked);
         continue;
       }
       m_frames.push_back(FrameOf(child, tag));
+      m_defaultLink = nullptr;
     }
   } catch (...) {
-    // Whatever was built stays, with generations that show it changed.
+    // Whatever was built stays, with the default properties of the elements
+    // still open, and with generations that show it changed.
+    PlaceDefaultNow(*deepest);
+    while (!m_frames.empty()) {
+      m_defaultLink = m_frames.back().defaultLink;
+      PlaceDefaultNow(*m_frames.back().node);
+      m_frames.pop_back();
+    }
     deepest->Touch();
     throw;
   }

@@ -295,8 +295,9 @@ void CompareOnGeneratedTexts(unsigned seed) {
       ASSERT_EQ(got.code, want.code);
       ASSERT_EQ(got.context, want.context);
       ASSERT_EQ(got.read, want.read);
-      if (want.code != 0) continue;
+      // A text that stops the reader leaves what was read so far, alike.
       ExpectSameValues(expected, asRead, false);
+      if (want.code != 0) continue;
 
       XmlReferenceNode written;
       written.Read(text.c_str(), repair);
