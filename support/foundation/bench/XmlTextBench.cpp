@@ -29,6 +29,7 @@
 
 #include "CZVK_XMLNode.h"
 #include "ZVKAllocator.h"
+#include "mfc/CCriticalSection.h"
 
 namespace {
 
@@ -284,6 +285,35 @@ std::size_t StatusKilobytes(const char* field) {
   return 0;
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The lock that every node accessor takes, when nobody else holds it: taken
+// and given back, and taken again while held.
+void BM_NodeLockUncontended(benchmark::State& state) {
+  ZVKRecursiveLock lock;
+  for (auto _ : state) {
+    lock.Lock();
+    lock.Lock();
+    lock.Unlock();
+    lock.Unlock();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_NodeLockUncontended);
+
+// The same with an MFC critical section, for comparison.
+void BM_CriticalSectionUncontended(benchmark::State& state) {
+  CCriticalSection section;
+  for (auto _ : state) {
+    section.Lock();
+    section.Lock();
+    section.Unlock();
+    section.Unlock();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_CriticalSectionUncontended);
 
 // The first tree of the process, so that every block it takes is counted.
 void ReportMemory() {
