@@ -211,7 +211,8 @@ void* CZVKFixAlloc::Batch::AllocSlow(std::size_t size) {
 }
 
 void CZVKFixAlloc::Batch::Free(void* block) {
-  if (block == nullptr) return;
+  // After the plexes were given back at process end, the block may lie in one.
+  if (block == nullptr || g_chainReleased) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->plex == nullptr) {
     CZVKFixAlloc::Free(block);
