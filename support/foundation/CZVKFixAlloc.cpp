@@ -6,10 +6,11 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "ZVKAllocator.h"
-#include "mfc/CCriticalSection.h"
+#include "ZVKFastLock.h"
 
 namespace {
 
@@ -73,12 +74,10 @@ struct PlexChainCleanup {
   ~PlexChainCleanup();
 };
 
-CCriticalSection& Lock() {
-  // Never destroyed: objects released during static clean-up still take it.
-  alignas(CCriticalSection) static unsigned char storage[sizeof(CCriticalSection)];
-  static CCriticalSection* section = new (storage) CCriticalSection;
-  return *section;
-}
+// Never destroyed: objects released during static clean-up still take it.
+constinit ZVKLock g_lock;
+
+using Scope = ZVKLockScope<ZVKLock>;
 
 void EnsureCleanupRegistered() {
   // Made on the first allocation, so it is destroyed after every static that
@@ -87,7 +86,7 @@ void EnsureCleanupRegistered() {
 }
 
 PlexChainCleanup::~PlexChainCleanup() {
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   if (!g_freeAtExit.load()) {
     OutputDebugStringA(
         "************ ZVKFixedAllocator: NOT Destroying PlexChain - looks like a memory leak to "
@@ -142,7 +141,7 @@ void NewPlex(std::size_t size, SizeEntry& entry) {
 
 void* CZVKFixAlloc::Alloc(std::size_t size) {
   EnsureCleanupRegistered();
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   if (!InTable(size) || g_chainReleased) return HeapAlloc(size);
   SizeEntry& entry = g_table.entries[size];
   if (entry.freeList == nullptr) NewPlex(size, entry);
@@ -154,7 +153,7 @@ void* CZVKFixAlloc::Alloc(std::size_t size) {
 
 void CZVKFixAlloc::Free(void* block) {
   if (block == nullptr) return;
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   if (g_chainReleased) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->plex == nullptr) {
@@ -175,12 +174,89 @@ bool CZVKFixAlloc::FreeAtExit() { return g_freeAtExit.load(); }
 
 int CZVKFixAlloc::PlexCount(std::size_t size) {
   if (!InTable(size)) return 0;
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   return static_cast<int>(g_table.entries[size].plexCount);
 }
 
 int CZVKFixAlloc::NextPlexBlocks(std::size_t size) {
   if (!InTable(size)) return 0;
-  CSingleLock lock(&Lock(), TRUE);
+  Scope lock(g_lock);
   return static_cast<int>(g_table.entries[size].nextPlexBlocks);
+}
+
+// Batches
+
+void CZVKFixAlloc::Batch::Refill(std::size_t size) {
+  EnsureCleanupRegistered();
+  Scope lock(g_lock);
+  if (g_chainReleased) return;
+  // The whole free list at once: cutting off a part would walk it, block by
+  // block, under the lock.
+  SizeEntry& entry = g_table.entries[size];
+  if (entry.freeList == nullptr) NewPlex(size, entry);
+  Head(size) = entry.freeList;
+  entry.freeList = nullptr;
+  m_lastKnown[size / 64] &= ~(std::uint64_t{1} << (size % 64));
+}
+
+void* CZVKFixAlloc::Batch::AllocSlow(std::size_t size) {
+  if (!InTable(size)) return CZVKFixAlloc::Alloc(size);
+  Refill(size);
+  void*& head = Head(size);
+  if (head == nullptr) return CZVKFixAlloc::Alloc(size);
+  auto* header = static_cast<BlockHeader*>(head);
+  head = header->next;
+  header->next = nullptr;
+  return header + 1;
+}
+
+void CZVKFixAlloc::Batch::Free(void* block) {
+  // After the plexes were given back at process end, the block may lie in one.
+  if (block == nullptr || g_chainReleased) return;
+  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+  if (header->plex == nullptr) {
+    CZVKFixAlloc::Free(block);
+    return;
+  }
+  const std::size_t size = header->plex->blockSize;
+  void*& head = Head(size);
+  if (head == nullptr) {
+    m_lasts[size] = header;
+    m_lastKnown[size / 64] |= std::uint64_t{1} << (size % 64);
+  }
+  header->next = static_cast<BlockHeader*>(head);
+  head = header;
+}
+
+CZVKFixAlloc::Batch::~Batch() {
+  bool any = false;
+  for (const std::uint64_t word : m_used) any = any || word != 0;
+  if (!any) return;
+  Scope lock(g_lock);
+  if (g_chainReleased) return;
+  for (std::size_t word = 0; word < kWords; ++word) {
+    for (std::uint64_t bits = m_used[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t size = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      const bool lastKnown = (m_lastKnown[word] >> (size % 64) & 1) != 0;
+      GiveBack(size, m_heads[size], lastKnown ? m_lasts[size] : nullptr);
+    }
+  }
+}
+
+void CZVKFixAlloc::Batch::GiveBack(std::size_t size, void* chain, void* last) {
+  if (chain == nullptr) return;
+  SizeEntry& entry = g_table.entries[size];
+  auto* rest = static_cast<BlockHeader*>(chain);
+  if (last != nullptr) {
+    static_cast<BlockHeader*>(last)->next = entry.freeList;
+    entry.freeList = rest;
+    return;
+  }
+  if (entry.freeList == nullptr) {
+    entry.freeList = rest;
+    return;
+  }
+  BlockHeader* end = entry.freeList;
+  while (end->next != nullptr) end = end->next;
+  end->next = rest;
 }

@@ -9,6 +9,7 @@
 // block header, so Free handles both. Every block is 16-byte aligned.
 
 #include <cstddef>
+#include <cstdint>
 
 class CZVKFixAlloc {
  public:
@@ -31,4 +32,64 @@ class CZVKFixAlloc {
   // Bookkeeping of one block size (0 for sizes outside 1..1024).
   static int PlexCount(std::size_t size);
   static int NextPlexBlocks(std::size_t size);
+
+  // Takes the free list of a size whole, under one lock, for one thread that
+  // makes many objects in a row (the XML reader, deep copies); the blocks it
+  // has not handed out go back when it ends. Meanwhile other threads find
+  // that list empty and take new plexes. Its blocks are freed with Free like
+  // any others.
+  class Batch {
+   public:
+    Batch() = default;
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void* Alloc(std::size_t size) {
+      if (size - 1 < kMaxBlockSize) {
+        void*& head = Head(size);
+        if (head != nullptr) {
+          // A block header is two pointers, the first the next free block.
+          void** header = static_cast<void**>(head);
+          head = header[0];
+          // The next block is read on the next call; fetch it meanwhile.
+          if (head != nullptr) {
+            __builtin_prefetch(head, 1);
+            __builtin_prefetch(static_cast<char*>(head) + 64, 1);
+          }
+          header[0] = nullptr;
+          return header + 2;
+        }
+      }
+      return AllocSlow(size);
+    }
+    // Keeps a block for the next Alloc of its size (any block of this
+    // allocator; null is ignored).
+    void Free(void* block);
+
+   private:
+    // The chain of block headers of a size; null when empty.
+    void*& Head(std::size_t size) {
+      std::uint64_t& word = m_used[size / 64];
+      const std::uint64_t bit = std::uint64_t{1} << (size % 64);
+      if ((word & bit) == 0) {
+        word |= bit;
+        m_heads[size] = nullptr;
+      }
+      return m_heads[size];
+    }
+    void Refill(std::size_t size);
+    void* AllocSlow(std::size_t size);
+    // Under the allocator's lock. A chain whose last block is not known is
+    // put behind the free list (blocks freed meanwhile: few, as a rule).
+    static void GiveBack(std::size_t size, void* chain, void* last);
+    static constexpr std::size_t kWords = kMaxBlockSize / 64 + 1;
+    // Valid where the bit of the size is set in m_used (so a batch that
+    // takes a few sizes clears and returns only those).
+    void* m_heads[kMaxBlockSize + 1];
+    std::uint64_t m_used[kWords] = {};
+    // The last block of a chain that Free built, where its bit is set.
+    void* m_lasts[kMaxBlockSize + 1];
+    std::uint64_t m_lastKnown[kWords] = {};
+  };
 };

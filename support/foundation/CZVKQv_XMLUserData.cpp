@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
-
-#include "CZVKString.h"
-#include "CZVK_UTF.h"
+#include <vector>
 
 namespace {
 
@@ -34,26 +32,6 @@ std::wstring FromUtf16LE(const std::vector<unsigned char>& bytes) {
     text.push_back(static_cast<wchar_t>(c));
   }
   return text;
-}
-
-// The text with U+FFFD for every character that has no UTF-8 form (an unpaired
-// surrogate, a code point beyond U+10FFFD), as the archive does for its own
-// strings, so that one bad character does not cost the whole tree.
-std::wstring WithUtf8Form(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* p = text; *p != L'\0'; ++p) {
-    const std::uint32_t c = static_cast<std::uint32_t>(*p);
-    if (IsHighSurrogate(c) && IsLowSurrogate(static_cast<std::uint32_t>(p[1]))) {
-      out.push_back(p[0]);
-      out.push_back(p[1]);
-      ++p;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFD) {
-      out.push_back(L'\xFFFD');
-    } else {
-      out.push_back(*p);
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -101,22 +79,15 @@ bool CZVKQv_XMLUserData::Write(XG_BinaryArchive& archive) const {
            archive.WriteBytes(m_unread->bytes.size(), m_unread->bytes.data());
   }
 
-  // Converted before anything is written, so that the length written is the
-  // length of the bytes that follow it.
-  const CZVKString text = Root().WriteToString(true, false, false);
-  CZVK_UTF utf;
-  utf.SetWide(text.AsWide());
-  const char* bytes = utf.GetUtf8();
-  if (bytes == nullptr) {
-    utf.SetWide(WithUtf8Form(text.AsWide()).c_str());
-    bytes = utf.GetUtf8();
-  }
-  if (bytes == nullptr) return false;
-  const std::size_t length = utf.GetUtf8Length();
+  // Made whole before anything is written, so that the length written is
+  // the length of the bytes that follow it.
+  std::string bytes;
+  if (!Root().WriteToUtf8(bytes, true, false, false)) return false;
+  const std::size_t length = bytes.size();
   if (length > static_cast<std::size_t>(INT_MAX)) return false;
 
   return archive.WriteInt(kChunkVersion) && archive.WriteInt(static_cast<int>(length)) &&
-         archive.WriteBytes(length, bytes);
+         archive.WriteBytes(length, bytes.data());
 }
 
 bool CZVKQv_XMLUserData::Read(XG_BinaryArchive& archive) {
@@ -142,19 +113,16 @@ bool CZVKQv_XMLUserData::Read(XG_BinaryArchive& archive) {
   if (!bytes.empty() && !archive.ReadBytes(bytes.size(), bytes.data())) return false;
   if (bytes.empty()) return true;
 
-  CZVKString text;
-  if (version == kWideStringVersion) {
-    text = CZVKString(FromUtf16LE(bytes).c_str());
-  } else {
-    const std::string utf8(bytes.begin(), bytes.end());
-    CZVK_UTF utf;
-    utf.SetUtf8(utf8.c_str());
-    text = utf.GetWide();
-  }
-
   // Bytes that give no text (bad UTF-8 converts to an empty text) or a text
   // that does not parse are kept as they are instead of a half-built tree.
-  if (Root().ReadFromStreamSafe(text.AsWide(), false, true) < 0) {
+  std::int64_t read;
+  if (version == kWideStringVersion) {
+    read = Root().ReadFromStreamSafe(FromUtf16LE(bytes).c_str(), false, true);
+  } else {
+    read = Root().ReadFromUtf8Safe(reinterpret_cast<const char*>(bytes.data()), bytes.size(), false,
+                                   true);
+  }
+  if (read < 0) {
     Root().Clear();
     m_unread = std::make_unique<UnreadChunk>();
     m_unread->version = version;

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,11 @@ class CZVKUnicodeTextFile : public CFile {
   // UTF-8 in a file with the UTF-8 mark, else UTF-16LE, up to the first null.
   // True when the text is not empty.
   bool ReadAll(CZVKString& text);
+  // Defined in the core-side library. The bytes from the current position
+  // (behind the mark at the start of the file) to the end, read in large
+  // blocks and followed by a null byte; false when there are none, or more
+  // than a text may hold.
+  bool ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count);
 
   UINT Read(void* lpBuf, UINT nCount) override;
   void Write(const void* lpBuf, UINT nCount) override;

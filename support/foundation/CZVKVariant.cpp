@@ -2,16 +2,17 @@
 
 #include <wchar.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "CZVKBase64.h"
 #include "CZVKException.h"
 #include "XG_3dPoint.h"
 #include "ZVKAllocator.h"
 #include "ZVKCLocale.h"
-#include "ZVKHelpers.h"
 #include "ZVKHelpers.h"
 #include "ZVKTimeStamp.h"
 
@@ -61,6 +62,63 @@ int ParseInteger(const wchar_t* text) {
 
 double ParseDouble(const wchar_t* text) { return wcstod_l(text, nullptr, ZVKCLocale()); }
 
+// Number texts as CZVKString::Set writes them ("%d", "%.4f", "%.15g" in the
+// "C" locale): std::to_chars with a precision writes exactly what printf does,
+// without the locale switch and the wide formatting.
+constexpr std::size_t kNumberRoom = 400;  // a double in full, with its sign
+
+std::size_t IntChars(int value, char* out, char* end) {
+  return static_cast<std::size_t>(std::to_chars(out, end, value).ptr - out);
+}
+std::size_t FloatChars(float value, char* out, char* end) {
+  return static_cast<std::size_t>(
+      std::to_chars(out, end, static_cast<double>(value), std::chars_format::fixed, 4).ptr - out);
+}
+std::size_t DoubleChars(double value, char* out, char* end) {
+  return static_cast<std::size_t>(
+      std::to_chars(out, end, value, std::chars_format::general, 15).ptr - out);
+}
+
+// ZVKFormatNumberList's text: every number followed by ',', the trailing
+// commas trimmed.
+std::size_t ListChars(const double* values, int count, char* out, char* end) {
+  std::size_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    length += DoubleChars(values[i], out + length, end);
+    out[length++] = ',';
+  }
+  while (length > 0 && out[length - 1] == ',') --length;
+  return length;
+}
+
+// ZVKUuidToString: 36 upper-case characters without braces.
+std::size_t UuidChars(const UUID& uuid, char* out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t n = 0;
+  auto put = [&](std::uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+      out[n++] = kHex[(value >> shift) & 0xF];
+  };
+  put(uuid.Data1, 8);
+  out[n++] = '-';
+  put(uuid.Data2, 4);
+  out[n++] = '-';
+  put(uuid.Data3, 4);
+  out[n++] = '-';
+  put(uuid.Data4[0], 2);
+  put(uuid.Data4[1], 2);
+  out[n++] = '-';
+  for (int i = 2; i < 8; ++i) put(uuid.Data4[i], 2);
+  return n;
+}
+
+void SetAscii(CZVKString& text, const char* chars, std::size_t count) {
+  std::vector<wchar_t> wide(count + 1);
+  for (std::size_t i = 0; i < count; ++i) wide[i] = static_cast<wchar_t>(chars[i]);
+  wide[count] = L'\0';
+  text.Set(wide.data());
+}
+
 }  // namespace
 
 const wchar_t* ZVKVariantTypeName(ZVKVariantType type) {
@@ -80,13 +138,9 @@ ZVKVariantType ZVKVariantTypeFromName(const wchar_t* name) {
 
 CZVKString ZVKFormatNumberList(const double* values, int count) {
   CZVKString list;
-  CZVKString number;
-  for (int i = 0; i < count; ++i) {
-    number.Set(values[i]);
-    list += number;
-    list += L',';
-  }
-  list.TrimRightChar(L',');
+  if (count <= 0) return list;
+  std::vector<char> chars(static_cast<std::size_t>(count) * (kNumberRoom + 1));
+  SetAscii(list, chars.data(), ListChars(values, count, chars.data(), chars.data() + chars.size()));
   return list;
 }
 
@@ -627,38 +681,47 @@ bool CZVKVariant::GetMatrix(double* values) const {
   return converted;
 }
 
+bool CZVKVariant::FormatText(char* out, std::size_t& length) const {
+  char* const end = out + kTextRoom;
+  switch (m_type) {
+    case ZVKVariantType::Int:
+      length = IntChars(m_int, out, end);
+      return true;
+    case ZVKVariantType::Float:
+      length = FloatChars(m_float, out, end);
+      return true;
+    case ZVKVariantType::Double:
+      length = DoubleChars(m_doubles[0], out, end);
+      return true;
+    case ZVKVariantType::Array3d:
+      length = ListChars(m_doubles, 3, out, end);
+      return true;
+    case ZVKVariantType::Array2d:
+      length = ListChars(m_doubles, 2, out, end);
+      return true;
+    case ZVKVariantType::Color:
+    case ZVKVariantType::Array4d:
+      length = ListChars(m_doubles, 4, out, end);
+      return true;
+    case ZVKVariantType::Matrix:
+      length = ListChars(m_doubles, 16, out, end);
+      return true;
+    case ZVKVariantType::Bool:
+      length = m_bool ? 4 : 5;
+      std::memcpy(out, m_bool ? "true" : "false", length);
+      return true;
+    case ZVKVariantType::Uuid:
+      length = UuidChars(m_uuid, out);
+      return true;
+    default:
+      return false;
+  }
+}
+
 const CZVKString& CZVKVariant::AsString() const {
   ResolvePendingType(ZVKVariantType::String);
   switch (m_type) {
     case ZVKVariantType::String:
-      break;
-    case ZVKVariantType::Int:
-      m_text.Set(m_int);
-      break;
-    case ZVKVariantType::Float:
-      m_text.Set(m_float);
-      break;
-    case ZVKVariantType::Double:
-      m_text.Set(m_doubles[0]);
-      break;
-    case ZVKVariantType::Array3d:
-      m_text = ZVKFormatNumberList(m_doubles, 3);
-      break;
-    case ZVKVariantType::Array2d:
-      m_text = ZVKFormatNumberList(m_doubles, 2);
-      break;
-    case ZVKVariantType::Color:
-    case ZVKVariantType::Array4d:
-      m_text = ZVKFormatNumberList(m_doubles, 4);
-      break;
-    case ZVKVariantType::Matrix:
-      m_text = ZVKFormatNumberList(m_doubles, 16);
-      break;
-    case ZVKVariantType::Bool:
-      m_text.Set(m_bool ? L"true" : L"false");
-      break;
-    case ZVKVariantType::Uuid:
-      m_text = ZVKUuidToString(m_uuid);
       break;
     case ZVKVariantType::Time:
       m_text = ZVKTimeToString(m_time);
@@ -666,9 +729,14 @@ const CZVKString& CZVKVariant::AsString() const {
     case ZVKVariantType::Buffer:
       m_text = m_buffer != nullptr ? m_buffer->AsText() : CZVKString(kBase64Prefix);
       break;
-    default:  // null and unknown codes
-      m_text.Set(L"");
+    default: {
+      char chars[kTextRoom];
+      std::size_t length = 0;
+      // Null and unknown codes give the empty text.
+      if (!FormatText(chars, length)) length = 0;
+      SetAscii(m_text, chars, length);
       break;
+    }
   }
   return m_text;
 }

@@ -175,6 +175,11 @@ class CZVKVariant : public CZVKFixAlloc {
   // The text form, cached in the variant's text field for every type but
   // string (so even a const variant changes).
   const CZVKString& AsString() const;
+  // The text form of a number, list of numbers, bool or UUID as ASCII into
+  // `out` (kTextRoom characters), without caching it; false, with nothing
+  // written, for the other types. The pending flag is left as it is.
+  static constexpr std::size_t kTextRoom = 1024;
+  bool FormatText(char* out, std::size_t& length) const;
 
   // Converts a pending text to the type asked for and clears the flag.
   void ResolvePendingType(ZVKVariantType asked) const;
@@ -182,7 +187,11 @@ class CZVKVariant : public CZVKFixAlloc {
  protected:
   // Every field is mutable: reading converts pending text and caches the text
   // form, also through a const variant.
+  // Type and pending flag first, and the value area right behind the text,
+  // so that reading a variant touches as few cache lines as it can.
   mutable ZVKVariantType m_type = ZVKVariantType::String;
+  mutable std::uint8_t m_pending = 0;
+  mutable CZVKVariantBuffer* m_buffer = nullptr;
   mutable CZVKString m_text;
   union {  // the value area; int, float, bool, UUID and time at its start
     mutable double m_doubles[16] = {};
@@ -192,8 +201,6 @@ class CZVKVariant : public CZVKFixAlloc {
     mutable UUID m_uuid;
     mutable std::int64_t m_time;
   };
-  mutable std::uint8_t m_pending = 0;
-  mutable CZVKVariantBuffer* m_buffer = nullptr;
 
  private:
   friend class CZVK_XMLProperty;

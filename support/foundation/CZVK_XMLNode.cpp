@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <new>
+#include <typeinfo>
 
 #include "CZVKException.h"
+#include "ZVKAllocator.h"
 
 namespace {
 
@@ -15,24 +19,6 @@ constinit std::atomic<int> g_checkedReads{0};
 // The clock of node generations.
 constinit std::atomic<std::uint64_t> g_generationClock{0};
 
-std::uint64_t NextGeneration() { return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-CZVKString Trimmed(const wchar_t* text) {
-  CZVKString trimmed(text);
-  trimmed.TrimLeft();
-  trimmed.TrimRight();
-  return trimmed;
-}
-
-bool HoldsLineBreak(const CZVKString& text) { return text.FindOneOf(L"\r\n") >= 0; }
-
-// Copied into every node that needs a default property; never freed, so
-// nodes made or cleared during static clean-up can still use it.
-const CZVK_XMLProperty& DefaultPropertyTemplate() {
-  static const CZVK_XMLProperty* property = ::new CZVK_XMLProperty();
-  return *property;
-}
-
 // The default property first, then names ignoring case.
 bool NameBefore(const CZVK_XMLProperty* a, const CZVK_XMLProperty* b) {
   if (b->IsDefault()) return false;
@@ -40,46 +26,216 @@ bool NameBefore(const CZVK_XMLProperty* a, const CZVK_XMLProperty* b) {
   return wcscasecmp(a->GetName().AsWide(), b->GetName().AsWide()) < 0;
 }
 
+bool HoldsLineBreak(const char* bytes, std::size_t count) {
+  return std::memchr(bytes, '\n', count) != nullptr || std::memchr(bytes, '\r', count) != nullptr;
+}
+
+// Blocks of the fixed-size allocator in steps of 16 bytes, so that texts of
+// nearby lengths share one free list.
+constexpr std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
+
 }  // namespace
 
 // CZVK_XMLProperty
 
-CZVK_XMLProperty::CZVK_XMLProperty() = default;
+CZVK_XMLProperty::CZVK_XMLProperty() : m_name(CZVK_XMLName::Empty()) {}
 
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVKString& name, const CZVKVariant& value)
-    : m_value(value) {
-  SetName(name.AsWide());
+    : m_name(CZVK_XMLName::InternTrimmed(name.AsWide())) {
+  try {
+    m_value.store(new CZVKVariant(value), std::memory_order_relaxed);
+  } catch (...) {
+    m_name->Release();
+    throw;
+  }
 }
 
-CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value) : m_value(value) {}
+CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value)
+    : m_name(CZVK_XMLName::Empty()), m_value(new CZVKVariant(value)) {}
 
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
-    : m_name(other.m_name), m_value(other.m_value) {}
+    : m_name(other.m_name),
+      m_typeCode(other.m_typeCode),
+      m_flags(other.m_flags & ~(kOwnsText | kInlineValue)) {
+  m_name->AddRef();
+  try {
+    if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
+      m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
+    } else if (other.m_length > 0) {
+      auto* text = static_cast<char*>(ZVKMalloc(other.m_length));
+      if (text == nullptr) throw std::bad_alloc();
+      std::memcpy(text, other.m_text, other.m_length);
+      m_text = text;
+      m_length = other.m_length;
+      m_flags |= kOwnsText;
+    }
+  } catch (...) {
+    m_name->Release();
+    throw;
+  }
+}
 
-CZVK_XMLProperty::~CZVK_XMLProperty() = default;
+CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLName* name, const char* text, std::size_t length,
+                                   ZVKVariantType type, std::uint8_t flags)
+    : m_name(name),
+      m_text(text),
+      m_length(static_cast<std::uint32_t>(length)),
+      m_typeCode(static_cast<std::uint8_t>(type)),
+      m_flags(flags) {}
+
+CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const char* text,
+                                                std::size_t length, ZVKVariantType type,
+                                                std::uint8_t flags, CZVKFixAlloc::Batch* batch) {
+  if (length > UINT32_MAX) {
+    name->Release();
+    throw std::bad_alloc();
+  }
+  void* block;
+  try {
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + length);
+    block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
+  } catch (...) {
+    name->Release();
+    throw;
+  }
+  char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
+  std::memcpy(copy, text, length);
+  return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
+                                        flags & ~(kOwnsText | kInlineValue));
+}
+
+CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
+                                             CZVKFixAlloc::Batch* batch) {
+  if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
+    // Property and variant in one block, side by side.
+    constexpr std::size_t kSize = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant));
+    static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
+    static_assert(sizeof(CZVK_XMLProperty) == 48, "a property and a short text share 64 bytes");
+    void* block = batch != nullptr ? batch->Alloc(kSize) : CZVKFixAlloc::Alloc(kSize);
+    other.m_name->AddRef();
+    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.CompactType(),
+                                                    other.m_flags & ~(kOwnsText | kInlineValue));
+    try {
+      property->m_value.store(::new (property + 1) CZVKVariant(*value), std::memory_order_relaxed);
+    } catch (...) {
+      property->~CZVK_XMLProperty();
+      CZVKFixAlloc::Free(block);
+      throw;
+    }
+    property->m_flags |= kInlineValue;
+    return property;
+  }
+  other.m_name->AddRef();
+  return MakeCompact(other.m_name, other.m_text, other.m_length, other.CompactType(), other.m_flags,
+                     batch);
+}
+
+CZVK_XMLProperty* CZVK_XMLProperty::MakeDefault(CZVKFixAlloc::Batch& batch) {
+  return ::new (batch.Alloc(sizeof(CZVK_XMLProperty))) CZVK_XMLProperty;
+}
+
+CZVK_XMLProperty::~CZVK_XMLProperty() {
+  CZVKVariant* value = m_value.load(std::memory_order_relaxed);
+  if ((m_flags & kInlineValue) != 0) {
+    value->~CZVKVariant();
+  } else {
+    delete value;
+  }
+  if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  m_name->Release();
+}
+
+void CZVK_XMLProperty::BuildValue(CZVKVariant& value) const {
+  CZVKString text;
+  ZVKXmlAssignWide(m_text, m_length, text);
+  value.SetString(text);
+  if (CompactType() == ZVKVariantType::String) {
+    value.SetPending((m_flags & kPending) != 0);
+    return;
+  }
+  // As the reader converted typed values: a pending text resolved to the type.
+  value.SetPending(true);
+  value.ResolvePendingType(CompactType());
+}
+
+const CZVKVariant& CZVK_XMLProperty::Materialize() const {
+  auto* fresh = new CZVKVariant;
+  try {
+    BuildValue(*fresh);
+  } catch (...) {
+    delete fresh;
+    throw;
+  }
+  CZVKVariant* expected = nullptr;
+  if (!m_value.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel,
+                                       std::memory_order_acquire)) {
+    // Another thread was first.
+    delete fresh;
+    return *expected;
+  }
+  return *fresh;
+}
+
+CZVKString CZVK_XMLProperty::TextForm(bool settle) const {
+  if (const CZVKVariant* value = m_value.load(std::memory_order_acquire)) {
+    const bool pending = value->IsPending();
+    CZVKString text(value->AsString());
+    if (!settle) const_cast<CZVKVariant*>(value)->SetPending(pending);
+    return CZVKString(text, CZVKString::movable{});
+  }
+  CZVKString text{CZVKString::movable{}};
+  if (IsCanonicalText()) {
+    ZVKXmlAssignWide(m_text, m_length, text);
+    if (settle) m_flags &= ~kPending;
+    return text;
+  }
+  CZVKVariant value;
+  BuildValue(value);
+  text = value.AsString();
+  return text;
+}
 
 void CZVK_XMLProperty::SetName(const wchar_t* name) {
-  m_name = Trimmed(name);
+  const CZVK_XMLName* old = m_name;
+  m_name = CZVK_XMLName::InternTrimmed(name);
+  old->Release();
   if (m_owner != nullptr) m_owner->Touch();
 }
 
 void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
-  m_value = value;
+  if (CZVKVariant* own = m_value.load(std::memory_order_acquire)) {
+    *own = value;
+  } else {
+    m_value.store(new CZVKVariant(value), std::memory_order_release);
+  }
   if (m_owner != nullptr) m_owner->Touch();
 }
 
 void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
-  m_value.SetString(L"");
-  m_value.m_text.Attach(buffer, length);
+  CZVKVariant* own = m_value.load(std::memory_order_acquire);
+  if (own == nullptr) {
+    own = new CZVKVariant;
+    m_value.store(own, std::memory_order_release);
+  }
+  own->SetString(L"");
+  own->m_text.Attach(buffer, length);
   if (m_owner != nullptr) m_owner->Touch();
 }
 
-const CZVKString* CZVK_XMLProperty::TextWithLineBreak() const {
-  if (HoldsLineBreak(m_name)) return &m_name;
+const CZVKString* CZVK_XMLProperty::TextWithLineBreak(CZVKString& scratch) const {
+  const CZVKString& name = GetName();
+  if (name.FindOneOf(L"\r\n") >= 0) return &name;
   // Only a string's text is checked: the text forms of other types hold no
   // line breaks, and making one would change the value's cache.
-  if (m_value.Type() == ZVKVariantType::String && HoldsLineBreak(m_value.m_text)) {
-    return &m_value.m_text;
+  if (const CZVKVariant* value = m_value.load(std::memory_order_acquire)) {
+    if (value->Type() == ZVKVariantType::String && value->m_text.FindOneOf(L"\r\n") >= 0) {
+      return &value->m_text;
+    }
+    return nullptr;
+  }
+  if (CompactType() == ZVKVariantType::String && HoldsLineBreak(m_text, m_length)) {
+    ZVKXmlAssignWide(m_text, m_length, scratch);
+    return &scratch;
   }
   return nullptr;
 }
@@ -89,7 +245,7 @@ const CZVKString* CZVK_XMLProperty::TextWithLineBreak() const {
 CZVK_XMLNode* CZVK_XMLNode::ChildIterator::GetNextChild() {
   CZVK_XMLNode* child = m_current;
   if (child != nullptr) {
-    CSingleLock lock(&child->m_lock, TRUE);
+    LockScope lock(child->m_lock);
     m_current = child->m_nextSibling;
   }
   return child;
@@ -115,7 +271,7 @@ CZVK_XMLNode::PropertyIterator::~PropertyIterator() {
 CZVK_XMLProperty* CZVK_XMLNode::PropertyIterator::GetNextProperty() {
   if (!m_started) {
     m_started = true;
-    CSingleLock lock(&m_node->m_lock, TRUE);
+    LockScope lock(m_node->m_lock);
     if (m_sorted && m_node->PropertyCount() >= 2) {
       for (auto* p = m_node->m_firstProperty; p != nullptr; p = p->m_next) {
         m_copies.push_back(new CZVK_XMLProperty(*p));
@@ -128,7 +284,7 @@ CZVK_XMLProperty* CZVK_XMLNode::PropertyIterator::GetNextProperty() {
   if (!m_copies.empty()) return m_index < m_copies.size() ? m_copies[m_index++] : nullptr;
   CZVK_XMLProperty* property = m_current;
   if (property != nullptr) {
-    CSingleLock lock(&m_node->m_lock, TRUE);
+    LockScope lock(m_node->m_lock);
     m_current = property->m_next;
   }
   return property;
@@ -145,12 +301,20 @@ bool CZVK_XMLNode::IsCheckedReadActive() { return g_checkedReads.load() > 0; }
 // CZVK_XMLNode
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
-    : m_tagName(Trimmed(tagName.AsWide())), m_generation(NextGeneration()) {
-  AddDefaultProperty();
+    : m_tagName(CZVK_XMLName::InternTrimmed(tagName.AsWide())), m_generation(NextGeneration()) {
+  LinkAtHead(new CZVK_XMLProperty);
+}
+
+CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation)
+    : m_tagName(tagName), m_generation(generation) {}
+
+CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
+                                         std::uint64_t generation) {
+  return ::new (batch.Alloc(sizeof(CZVK_XMLNode))) CZVK_XMLNode(Unlinked{}, tagName, generation);
 }
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVK_XMLNode& other)
-    : CZVKFixAlloc(), m_generation(NextGeneration()) {
+    : CZVKFixAlloc(), m_tagName(CZVK_XMLName::Empty()), m_generation(NextGeneration()) {
   CopyFrom(other);
 }
 
@@ -160,12 +324,55 @@ CZVK_XMLNode& CZVK_XMLNode::operator=(const CZVK_XMLNode& other) {
 }
 
 CZVK_XMLNode::~CZVK_XMLNode() {
-  CSingleLock lock(&m_lock, TRUE);
-  RemoveAllProperties();
-  RemoveAllChildren();
+  if (m_firstProperty != nullptr || m_firstChild != nullptr) {
+    // The blocks of the whole subtree go back under one lock.
+    CZVKFixAlloc::Batch batch;
+    LockScope lock(m_lock);
+    DestroyBelow(batch);
+  }
+  m_tagName->Release();
+}
+
+void CZVK_XMLNode::DestroyBelow(CZVKFixAlloc::Batch& batch) {
+  for (CZVK_XMLProperty* p = m_firstProperty; p != nullptr;) {
+    CZVK_XMLProperty* next = p->m_next;
+    p->~CZVK_XMLProperty();
+    batch.Free(p);
+    p = next;
+  }
+  m_firstProperty = nullptr;
+  for (CZVK_XMLNode* child = m_firstChild; child != nullptr;) {
+    CZVK_XMLNode* next = child->m_nextSibling;
+    if (IsOwnClass(*child)) {
+      {
+        LockScope childLock(child->m_lock);
+        child->DestroyBelow(batch);
+      }
+      child->~CZVK_XMLNode();  // empty now: it gives back its name alone
+      batch.Free(child);
+    } else {
+      delete child;
+    }
+    child = next;
+  }
+  m_firstChild = nullptr;
+  m_lastChild = nullptr;
 }
 
 void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}
+
+bool CZVK_XMLNode::IsOwnClass(const CZVK_XMLNode& node) {
+  const std::type_info& type = typeid(node);
+  return type == typeid(CZVK_XMLNode) || type == typeid(CZVK_XMLRootNode);
+}
+
+std::uint64_t CZVK_XMLNode::NextGeneration() {
+  return g_generationClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t CZVK_XMLNode::NextGenerations(std::uint64_t count) {
+  return g_generationClock.fetch_add(count, std::memory_order_relaxed) + 1;
+}
 
 void CZVK_XMLNode::Touch() {
   const std::uint64_t generation = NextGeneration();
@@ -173,6 +380,8 @@ void CZVK_XMLNode::Touch() {
     n->m_generation.store(generation, std::memory_order_relaxed);
   }
 }
+
+void CZVK_XMLNode::Seal() { m_generation.store(NextGeneration(), std::memory_order_relaxed); }
 
 bool CZVK_XMLNode::IsInSubtreeOf(const CZVK_XMLNode* node) const {
   for (const CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
@@ -196,52 +405,76 @@ void CZVK_XMLNode::CopyFrom(const CZVK_XMLNode& source) {
 }
 
 void CZVK_XMLNode::CopyContent(const CZVK_XMLNode& source, bool reverseProperties) {
-  CSingleLock targetLock(&m_lock, TRUE);
-  CSingleLock sourceLock(&source.m_lock, TRUE);
+  LockScope targetLock(m_lock);
+  LockScope sourceLock(source.m_lock);
   RemoveAllProperties();
   RemoveAllChildren();
+  source.m_tagName->AddRef();
+  m_tagName->Release();
   m_tagName = source.m_tagName;
+  CZVKFixAlloc::Batch batch;
+  CopyBelow(source, reverseProperties, batch, NextGeneration());
   Touch();
+}
+
+void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties,
+                             CZVKFixAlloc::Batch& batch, std::uint64_t generation) {
   CZVK_XMLProperty** tail = &m_firstProperty;
   for (auto* p = source.m_firstProperty; p != nullptr; p = p->m_next) {
+    CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(*p, &batch);
+    copy->m_owner = this;
     if (reverseProperties) {
-      AddPropertyCopy(*p);
+      copy->m_next = m_firstProperty;
+      if (m_firstProperty == nullptr) tail = &copy->m_next;
+      m_firstProperty = copy;
     } else {
-      auto* copy = new CZVK_XMLProperty(*p);
-      copy->m_owner = this;
       *tail = copy;
       tail = &copy->m_next;
     }
   }
-  for (auto* child = source.m_firstChild; child != nullptr; child = child->m_nextSibling) {
-    CZVK_XMLNode* copy = AttachChildNode(new CZVK_XMLNode);
-    copy->CopyContent(*child, reverseProperties);
+  for (const CZVK_XMLNode* child = source.m_firstChild; child != nullptr;
+       child = child->m_nextSibling) {
+    LockScope childLock(child->m_lock);
+    child->m_tagName->AddRef();
+    CZVK_XMLNode* copy = MakeUnlinked(batch, child->m_tagName, generation);
+    copy->m_parent = this;
+    if (m_lastChild != nullptr) {
+      m_lastChild->m_nextSibling = copy;
+    } else {
+      m_firstChild = copy;
+    }
+    m_lastChild = copy;
+    copy->CopyBelow(*child, reverseProperties, batch, generation);
+    copy->Seal();
   }
 }
 
 void CZVK_XMLNode::Clear() {
-  CSingleLock lock(&m_lock, TRUE);
-  m_tagName.Set(L"");
+  LockScope lock(m_lock);
+  m_tagName->Release();
+  m_tagName = CZVK_XMLName::Empty();
   RemoveAllChildren();
   ClearProperties();
 }
 
 void CZVK_XMLNode::SetTagName(const wchar_t* tagName) {
-  CSingleLock lock(&m_lock, TRUE);
-  m_tagName = Trimmed(tagName);
+  LockScope lock(m_lock);
+  const CZVK_XMLName* old = m_tagName;
+  m_tagName = CZVK_XMLName::InternTrimmed(tagName);
+  old->Release();
   Touch();
 }
 
 CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
   if (child == nullptr) return nullptr;
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   {
-    CSingleLock childLock(&child->m_lock, TRUE);
+    LockScope childLock(child->m_lock);
     child->m_parent = this;
     child->m_nextSibling = nullptr;
   }
   if (m_lastChild != nullptr) {
-    CSingleLock lastLock(&m_lastChild->m_lock, TRUE);
+    LockScope lastLock(m_lastChild->m_lock);
     m_lastChild->m_nextSibling = child;
   } else {
     m_firstChild = child;
@@ -252,7 +485,7 @@ CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
 }
 
 void CZVK_XMLNode::RemoveAllChildren() {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   CZVK_XMLNode* child = m_firstChild;
   if (child != nullptr) Touch();
   m_firstChild = nullptr;
@@ -265,10 +498,11 @@ void CZVK_XMLNode::RemoveAllChildren() {
 }
 
 CZVK_XMLNode* CZVK_XMLNode::GetNamedChild(const wchar_t* tagName) const {
-  CSingleLock lock(&m_lock, TRUE);
+  const ZVKXmlNameQuery query(tagName);
+  LockScope lock(m_lock);
   for (CZVK_XMLNode* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
-    CSingleLock childLock(&child->m_lock, TRUE);
-    if (child->m_tagName.EqualsNoCase(tagName)) return child;
+    LockScope childLock(child->m_lock);
+    if (query.Matches(child->m_tagName)) return child;
   }
   return nullptr;
 }
@@ -296,14 +530,14 @@ CZVK_XMLNode* CZVK_XMLNode::NodeAtPath(const wchar_t* path, bool create) {
 }
 
 int CZVK_XMLNode::ChildCount() const {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   int count = 0;
   for (CZVK_XMLNode* child = m_firstChild; child != nullptr; child = child->m_nextSibling) ++count;
   return count;
 }
 
 int CZVK_XMLNode::PropertyCount() const {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   int count = 0;
   for (auto* p = m_firstProperty; p != nullptr; p = p->m_next) ++count;
   return count;
@@ -322,7 +556,7 @@ CZVK_XMLNode* CZVK_XMLNode::GetRoot() {
 }
 
 CZVK_XMLNode::ChildIterator CZVK_XMLNode::GetChildIterator() const {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   return ChildIterator(m_firstChild);
 }
 
@@ -334,20 +568,35 @@ void CZVK_XMLNode::LinkAtHead(CZVK_XMLProperty* property) {
   property->m_owner = this;
   property->m_next = m_firstProperty;
   m_firstProperty = property;
-  Touch();
+}
+
+int CZVK_XMLNode::RemoveProperties(const CZVK_XMLName* name) {
+  int removed = 0;
+  for (CZVK_XMLProperty** link = &m_firstProperty; *link != nullptr;) {
+    CZVK_XMLProperty* p = *link;
+    if (p->m_name->EqualsNoCase(name)) {
+      *link = p->m_next;
+      delete p;
+      ++removed;
+    } else {
+      link = &p->m_next;
+    }
+  }
+  return removed;
 }
 
 CZVK_XMLProperty* CZVK_XMLNode::AddProperty(const CZVK_XMLProperty& property) {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   if (IsCheckedReadActive()) {
-    if (const CZVKString* text = property.TextWithLineBreak()) {
+    CZVKString scratch;
+    if (const CZVKString* text = property.TextWithLineBreak(scratch)) {
       throw CZVK_XMLException(ZVKXmlBadCharacters, *text);
     }
   }
-  auto* copy = new CZVK_XMLProperty(property);
-  while (RemoveNamedProperty(copy->m_name.AsWide())) {
-  }
+  CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(property);
+  RemoveProperties(copy->m_name);
   LinkAtHead(copy);
+  Touch();
   return copy;
 }
 
@@ -357,33 +606,36 @@ CZVK_XMLProperty* CZVK_XMLNode::AddPropertyObject(const CZVK_XMLProperty* proper
 
 CZVK_XMLProperty* CZVK_XMLNode::AttachProperty(CZVK_XMLProperty* property) {
   if (property == nullptr) return nullptr;
-  CSingleLock lock(&m_lock, TRUE);
-  while (RemoveNamedProperty(property->m_name.AsWide())) {
-  }
+  LockScope lock(m_lock);
+  RemoveProperties(property->m_name);
   LinkAtHead(property);
+  Touch();
   return property;
 }
 
 CZVK_XMLProperty* CZVK_XMLNode::AddPropertyCopy(const CZVK_XMLProperty& property) {
-  CSingleLock lock(&m_lock, TRUE);
-  auto* copy = new CZVK_XMLProperty(property);
+  LockScope lock(m_lock);
+  CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(property);
   LinkAtHead(copy);
+  Touch();
   return copy;
 }
 
 CZVK_XMLProperty* CZVK_XMLNode::GetNamedProperty(const wchar_t* name) const {
-  CSingleLock lock(&m_lock, TRUE);
+  const ZVKXmlNameQuery query(name);
+  LockScope lock(m_lock);
   for (auto* p = m_firstProperty; p != nullptr; p = p->m_next) {
-    if (p->m_name.EqualsNoCase(name)) return p;
+    if (query.Matches(p->m_name)) return p;
   }
   return nullptr;
 }
 
 bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
-  CSingleLock lock(&m_lock, TRUE);
+  const ZVKXmlNameQuery query(name);
+  LockScope lock(m_lock);
   for (CZVK_XMLProperty** link = &m_firstProperty; *link != nullptr; link = &(*link)->m_next) {
     CZVK_XMLProperty* p = *link;
-    if (p->m_name.EqualsNoCase(name)) {
+    if (query.Matches(p->m_name)) {
       *link = p->m_next;
       delete p;
       Touch();
@@ -394,7 +646,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
 }
 
 void CZVK_XMLNode::RemoveAllProperties() {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   CZVK_XMLProperty* p = m_firstProperty;
   if (p != nullptr) Touch();
   m_firstProperty = nullptr;
@@ -406,13 +658,20 @@ void CZVK_XMLNode::RemoveAllProperties() {
 }
 
 void CZVK_XMLNode::ClearProperties() {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   RemoveAllProperties();
   AddDefaultProperty();
 }
 
 CZVK_XMLProperty* CZVK_XMLNode::AddDefaultProperty() {
-  return AddProperty(DefaultPropertyTemplate());
+  LockScope lock(m_lock);
+  // The empty name and an empty string hold no line break, so the checked
+  // read has nothing to refuse here.
+  RemoveProperties(CZVK_XMLName::Empty());
+  auto* property = new CZVK_XMLProperty;
+  LinkAtHead(property);
+  Touch();
+  return property;
 }
 
 // CZVK_XMLRootNode

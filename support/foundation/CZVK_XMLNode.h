@@ -7,15 +7,19 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CZVKFixAlloc.h"
 #include "CZVKString.h"
 #include "CZVKVariant.h"
-#include "mfc/CCriticalSection.h"
+#include "CZVK_XMLName.h"
+#include "ZVKFastLock.h"
 
 class CZVK_XMLNode;
+template <class Char>
+class CZVK_XMLReader;
 
 // Blocks of XML text in writing order (see CZVK_XMLNode::WriteToTextList).
 typedef std::vector<std::wstring> CZVK_XMLTextList;
@@ -27,6 +31,11 @@ typedef std::vector<std::wstring> CZVK_XMLTextList;
 extern std::atomic<bool> ZVKTypedXmlValues;
 
 // One named value of a node. Taken from the fixed-size allocator.
+//
+// A value read from XML text is kept as its text (in the compact form of
+// CZVK_XMLName.h) with its type, and becomes a variant only when it is asked
+// for: GetValue converts it then, to the very value that converting it while
+// reading gives. Values given as variants are kept as variants.
 class CZVK_XMLProperty {
  public:
   CZVK_XMLProperty();
@@ -41,17 +50,20 @@ class CZVK_XMLProperty {
   static void* operator new(std::size_t size) { return CZVKFixAlloc::Alloc(size); }
   static void operator delete(void* block) { CZVKFixAlloc::Free(block); }
 
-  const CZVKString& GetName() const { return m_name; }
+  const CZVKString& GetName() const { return m_name->Wide(); }
   // Trimmed at both ends.
   void SetName(const wchar_t* name);
   // Read-only: a change goes through SetValue, so that the owner's
-  // generation follows it.
-  const CZVKVariant& GetValue() const { return m_value; }
+  // generation follows it. The variant lives as long as the property.
+  const CZVKVariant& GetValue() const {
+    CZVKVariant* value = m_value.load(std::memory_order_acquire);
+    return value != nullptr ? *value : Materialize();
+  }
   void SetValue(const CZVKVariant& value);
   // The value becomes a string that takes over the buffer (from ZVKMalloc)
   // without copying it; length -1 measures it.
   void SetText(wchar_t* buffer, std::int64_t length = -1);
-  bool IsDefault() const { return m_name.Length() == 0; }
+  bool IsDefault() const { return m_name->IsEmpty(); }
   // Defined in the core-side library (zvk_foundation_core): the Crc of the
   // name XOR the Crc of the value's text.
   DWORD DataHash() const;
@@ -61,14 +73,55 @@ class CZVK_XMLProperty {
 
  private:
   friend class CZVK_XMLNode;
+  template <class Char>
+  friend class CZVK_XMLReader;
+  friend struct CZVK_XMLWriting;
 
+  enum Flags : std::uint8_t {
+    kPending = 1,       // text read without a type: a string of pending type
+    kCanonical = 2,     // the text is the value's text form (AsString) as it stands
+    kClean = 4,         // the text is UTF-8 as a file stores it
+    kOwnsText = 8,      // the text is a block of its own, not behind the object
+    kChecked = 16,      // whether kCanonical holds is known (it is worked out when first needed)
+    kInlineValue = 32,  // the variant lies behind the object, in its block
+  };
+
+  // A property with a compact value whose text lies behind the object; takes
+  // over the reference to the name.
+  // Blocks come from the batch when one is given.
+  static CZVK_XMLProperty* MakeCompact(const CZVK_XMLName* name, const char* text,
+                                       std::size_t length, ZVKVariantType type, std::uint8_t flags,
+                                       CZVKFixAlloc::Batch* batch = nullptr);
+  // A copy in one block (the text behind the object).
+  static CZVK_XMLProperty* MakeCopy(const CZVK_XMLProperty& other,
+                                    CZVKFixAlloc::Batch* batch = nullptr);
+  // The default property: the empty name, an empty string.
+  static CZVK_XMLProperty* MakeDefault(CZVKFixAlloc::Batch& batch);
+  CZVK_XMLProperty(const CZVK_XMLName* name, const char* text, std::size_t length,
+                   ZVKVariantType type, std::uint8_t flags);
+
+  const CZVKVariant& Materialize() const;
+  // The variant the compact value stands for, built afresh.
+  void BuildValue(CZVKVariant& value) const;
+  // The text form of the value, as CZVKVariant::AsString gives it (and with
+  // its effect of settling a pending string when `settle`).
+  CZVKString TextForm(bool settle) const;
+  // The compact text is the text form of its value (CZVKVariant::AsString).
+  bool IsCanonicalText() const;
   // The name or string value when it holds LF or CR, else null.
-  const CZVKString* TextWithLineBreak() const;
+  const CZVKString* TextWithLineBreak(CZVKString& scratch) const;
 
-  CZVKString m_name;
-  CZVKVariant m_value;
+  const CZVK_XMLName* m_name;
   CZVK_XMLProperty* m_next = nullptr;
   CZVK_XMLNode* m_owner = nullptr;
+  mutable std::atomic<CZVKVariant*> m_value{nullptr};
+  const char* m_text = "";
+  std::uint32_t m_length = 0;
+  // The type of the compact value, a ZVKVariantType code (a byte, so that the
+  // object takes 48 bytes).
+  std::uint8_t m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
+  mutable std::uint8_t m_flags = kCanonical | kChecked | kClean;
+  ZVKVariantType CompactType() const { return static_cast<ZVKVariantType>(m_typeCode); }
 };
 
 class CZVK_XMLNode : public CZVKFixAlloc {
@@ -134,6 +187,16 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   std::size_t WriteToStream(wchar_t* buffer, std::size_t room, bool pretty = true,
                             bool keepEndTag = false, bool sorted = false) const;
   CZVKString WriteToString(bool pretty = true, bool keepEndTag = false, bool sorted = false) const;
+  // The text of WriteToString in UTF-8. A character without a UTF-8 form is
+  // written as U+FFFD, a surrogate pair as the character it stands for; false
+  // (the text then incomplete) for a pair that stands for a character without
+  // one (U+10FFFE, U+10FFFF).
+  bool WriteToUtf8(std::string& text, bool pretty = true, bool keepEndTag = false,
+                   bool sorted = false) const;
+  // The same text (keep end tag off) in UTF-8 or UTF-16LE, handed to `out` in
+  // blocks of `block` bytes as the writer fills them; false as WriteToUtf8.
+  bool WriteToBytes(const std::function<void(const char*, std::size_t)>& out, bool utf16,
+                    bool pretty, bool sorted, std::size_t block) const;
   // The start tag with the attributes and the element text; left open (no '>')
   // for a node that the footer closes as an empty-element tag.
   std::size_t WriteHeader(wchar_t* buffer, std::size_t room, bool pretty = true,
@@ -154,6 +217,14 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   std::int64_t ReadFromStream(const wchar_t* text, bool checking = false, bool repair = true);
   // The same, but -1 instead of an exception, and for a null or empty text.
   std::int64_t ReadFromStreamSafe(const wchar_t* text, bool checking = false, bool repair = true);
+  // The same from UTF-8 bytes, up to `count` or the first null byte: bytes
+  // that are UTF-8 throughout are read straight into the tree, any others are
+  // decoded as CZVK_UTF::SetUtf8 decodes them (text that does not decode is
+  // empty). The result counts characters, as ReadFromStream's.
+  std::int64_t ReadFromUtf8(const char* bytes, std::size_t count, bool checking = false,
+                            bool repair = true);
+  std::int64_t ReadFromUtf8Safe(const char* bytes, std::size_t count, bool checking = false,
+                                bool repair = true);
   // True while any XML text is being read in the process.
   static bool IsReading();
   // The tag ("</name>") ends this node: its name equals the tag name ignoring case.
@@ -171,7 +242,7 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // Empty tag name, the default property alone, no children.
   void Clear();
 
-  const CZVKString& GetTagName() const { return m_tagName; }
+  const CZVKString& GetTagName() const { return m_tagName->Wide(); }
   void SetTagName(const wchar_t* tagName);
 
   // Appends the node as last child and becomes its parent; null is ignored.
@@ -249,34 +320,62 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   bool WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const;
 
  protected:
-  CZVKString m_tagName;
+  const CZVK_XMLName* m_tagName;
   CZVK_XMLNode* m_nextSibling = nullptr;
   CZVK_XMLNode* m_parent = nullptr;
   CZVK_XMLNode* m_firstChild = nullptr;
   CZVK_XMLNode* m_lastChild = nullptr;
   CZVK_XMLProperty* m_firstProperty = nullptr;
   // Guards this node's own fields; re-entrant.
-  mutable CCriticalSection m_lock;
+  mutable ZVKRecursiveLock m_lock;
 
   // Raises the generation of this node and of its ancestors; every change
   // calls it.
   void Touch();
+  // ReadFromUtf8 of bytes that are UTF-8 throughout (not checked again); the
+  // result counts bytes.
+  std::int64_t ReadCleanUtf8(const char* bytes, std::size_t count, bool checking, bool repair);
 
  private:
   friend class CZVK_XMLProperty;
+  template <class Char>
+  friend class CZVK_XMLReader;
+  friend struct CZVK_XMLWriting;
+  using LockScope = ZVKLockScope<ZVKRecursiveLock>;
+
+  // A node that no other thread sees yet, with a tag name (whose reference it
+  // takes over), no properties, and a generation that its builder took for
+  // all such nodes; the builder gives it its own (Seal, or Touch with its
+  // ancestors) once it is complete.
+  struct Unlinked {};
+  CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation);
+  static CZVK_XMLNode* MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
+                                    std::uint64_t generation);
+  void Seal();
+  static std::uint64_t NextGeneration();
+  // The first of `count` numbers taken from the clock at once.
+  static std::uint64_t NextGenerations(std::uint64_t count);
+  // The node is a CZVK_XMLNode or CZVK_XMLRootNode itself: its OnNodeRead
+  // does nothing, and its blocks are the fixed-size allocator's.
+  static bool IsOwnClass(const CZVK_XMLNode& node);
+  // Frees the properties and the subtree below, their blocks into the batch.
+  void DestroyBelow(CZVKFixAlloc::Batch& batch);
+
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
-  std::int64_t ReadElement(const wchar_t* text, const wchar_t* end, bool checking, bool repair,
-                           int depth);
-  // The next tag from `position` (skipping processing instructions, then
-  // comments); `position` moves behind it.
-  static CZVKString ReadTag(const wchar_t*& position, const wchar_t* end, bool repair);
-  // Tag name and attributes of a start tag.
-  void ParseTag(const CZVKString& tag);
-  // The element text: the first default property's text form, escaped.
-  CZVKString ElementText() const;
+  // Copies the source's properties and children into this node, which no
+  // other thread sees and which has neither yet.
+  void CopyBelow(const CZVK_XMLNode& source, bool reverseProperties, CZVKFixAlloc::Batch& batch,
+                 std::uint64_t generation);
+  // Unlinks every property named like `name` (ignoring case) and frees it;
+  // the number removed.
+  int RemoveProperties(const CZVK_XMLName* name);
   void LinkAtHead(CZVK_XMLProperty* property);
   bool IsInSubtreeOf(const CZVK_XMLNode* node) const;
+  // Reads from compact text or wide text (see ReadFromStream); the result
+  // counts the units of the text.
+  template <class Char>
+  std::int64_t ReadText(const Char* text, const Char* end, bool checking, bool repair);
 };
 
 // The top of a tree, tag name "xml".
@@ -286,24 +385,19 @@ class CZVK_XMLRootNode : public CZVK_XMLNode {
 
   // Defined in the core-side library (zvk_foundation_core), which only the
   // core plug-in links.
-  // Deep copies of the other tree; the loaded text is not copied.
+  // Deep copies of the other tree.
   CZVK_XMLRootNode(const CZVK_XMLRootNode& other);
   explicit CZVK_XMLRootNode(const CZVK_XMLNode& node);
-  // Copies the tree and the loaded text, as it always has.
   CZVK_XMLRootNode& operator=(const CZVK_XMLRootNode& other) = default;
-  // Replaces the tree by the XML of a Unicode text file and keeps the text.
-  // Throws CZVK_XMLException: code 5 for a missing file, 4 for a file that
-  // cannot be read or is not Unicode text, 7 when the file holds no element,
-  // and the reader's own errors (the kept text is then dropped). `checking`
-  // and `repair` are the reader's options; `checking` also counts the whole
-  // load as a checked read.
+  // Replaces the tree by the XML of a Unicode text file (UTF-8 read straight
+  // into the tree; the text is not kept). Throws CZVK_XMLException: code 5
+  // for a missing file, 4 for a file that cannot be read or is not Unicode
+  // text, 7 when the file holds no element, and the reader's own errors.
+  // `checking` and `repair` are the reader's options; `checking` also counts
+  // the whole load as a checked read.
   void LoadFromFile(const wchar_t* path, bool checking = false, bool repair = true);
   // LoadFromFile, under the name that pairs with WriteToFile.
   void ReadFromFile(const wchar_t* path, bool checking = false, bool repair = true) {
     LoadFromFile(path, checking, repair);
   }
-
- protected:
-  // The text the tree was last loaded from; empty until a file is loaded.
-  CZVKString m_loadedText;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -5,28 +6,51 @@
 #include "CZVKUnicodeTextFile.h"
 #include "CZVK_UTF.h"
 
-bool CZVKUnicodeTextFile::ReadAll(CZVKString& text) {
-  text.Set(L"");
+namespace {
+
+// Reads go to the file in blocks of this many bytes.
+constexpr UINT kReadBlock = 1u << 24;
+
+}  // namespace
+
+bool CZVKUnicodeTextFile::ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count) {
+  bytes.reset();
+  count = 0;
   // The mark is not part of the text.
   if (GetPosition() == 0 && !ReadMark()) return false;
   const ULONGLONG position = GetPosition();
   const ULONGLONG length = GetLength();
   if (length <= position) return false;
-  const ULONGLONG count = length - position;
-  if (count > 0x7FFFFFF0ULL) return false;
-  // Two spare zero bytes end the text in either encoding.
-  std::vector<BYTE> bytes(static_cast<std::size_t>(count) + 2, 0);
-  const UINT got = Read(bytes.data(), static_cast<UINT>(count));
+  if (length - position > 0x7FFFFFF0ULL) return false;
+  const auto size = static_cast<std::size_t>(length - position);
+  // Not cleared first: the file fills it.
+  bytes.reset(new char[size + 1]);
+  while (count < size) {
+    const UINT n = static_cast<UINT>(std::min<std::size_t>(size - count, kReadBlock));
+    const UINT read = Read(bytes.get() + count, n);
+    if (read == 0) break;
+    count += read;
+  }
+  bytes[count] = '\0';
+  return count > 0;
+}
+
+bool CZVKUnicodeTextFile::ReadAll(CZVKString& text) {
+  text.Set(L"");
+  std::unique_ptr<char[]> bytes;
+  std::size_t count = 0;
+  if (!ReadAllBytes(bytes, count)) return false;
   if (m_bUtf8) {
     CZVK_UTF utf;
-    utf.SetUtf8(reinterpret_cast<const char*>(bytes.data()));
+    utf.SetUtf8(bytes.get());
     text = utf.GetWide();
   } else {
     std::wstring wide;
-    wide.reserve(got / 2);
+    wide.reserve(count / 2);
     DWORD pendingHigh = 0;
-    for (UINT i = 0; i + 1 < got; i += 2) {
-      const DWORD unit = bytes[i] | (static_cast<DWORD>(bytes[i + 1]) << 8);
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+      const DWORD unit =
+          static_cast<BYTE>(bytes[i]) | (static_cast<DWORD>(static_cast<BYTE>(bytes[i + 1])) << 8);
       if (unit == 0) break;
       if (pendingHigh != 0) {
         if (unit >= 0xDC00 && unit <= 0xDFFF) {

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CZVKException.h"
@@ -26,52 +28,39 @@ void AppendBlock(CZVK_XMLTextList& list, Writer write) {
   list.push_back(std::move(block));
 }
 
-bool IsHighSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// Writes go to the file in blocks of this many bytes.
+constexpr std::size_t kFileBlock = 1 << 20;
 
-// The text with U+FFFD for every character that has no UTF-8 form (an unpaired
-// surrogate, a code point beyond U+10FFFD), so that one bad character neither
-// fails the write after the file was emptied nor costs the rest of the tree.
-std::wstring WithUtf8Form(const std::wstring& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<std::uint32_t>(text[i]);
-    if (IsHighSurrogate(c) && i + 1 < text.size() &&
-        IsLowSurrogate(static_cast<std::uint32_t>(text[i + 1]))) {
-      out.push_back(text[i]);
-      out.push_back(text[++i]);
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFD) {
-      out.push_back(L'\xFFFD');
+// Wide text from the UTF-16LE units of a file, up to the first null unit; a
+// surrogate without its partner stays as it is.
+std::wstring Utf16LEText(const char* bytes, std::size_t count) {
+  std::wstring wide;
+  wide.reserve(count / 2);
+  std::uint32_t pendingHigh = 0;
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
+    const std::uint32_t unit =
+        static_cast<unsigned char>(bytes[i]) |
+        (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
+    if (unit == 0) break;
+    if (pendingHigh != 0) {
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        wide.push_back(
+            static_cast<wchar_t>((((pendingHigh & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000));
+        pendingHigh = 0;
+        continue;
+      }
+      // Unpaired: kept as it stands.
+      wide.push_back(static_cast<wchar_t>(pendingHigh));
+      pendingHigh = 0;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      pendingHigh = unit;
     } else {
-      out.push_back(text[i]);
+      wide.push_back(static_cast<wchar_t>(unit));
     }
   }
-  return out;
-}
-
-// The bytes of a block as the file stores it.
-bool EncodeBlock(const std::wstring& block, bool utf8, std::vector<unsigned char>& bytes) {
-  bytes.clear();
-  if (utf8) {
-    CZVK_UTF utf;
-    utf.SetWide(block.c_str());
-    const char* encoded = utf.GetUtf8();
-    if (encoded == nullptr) {
-      utf.SetWide(WithUtf8Form(block).c_str());
-      encoded = utf.GetUtf8();
-    }
-    if (encoded == nullptr) return false;
-    bytes.assign(encoded, encoded + utf.GetUtf8Length());
-    return true;
-  }
-  bytes.reserve(block.size() * 2);
-  for (const wchar_t c : block) {
-    unsigned char unit[4];
-    const std::size_t n = ZVKWideCharToUtf16LE(c, unit);
-    bytes.insert(bytes.end(), unit, unit + n);
-  }
-  return true;
+  if (pendingHigh != 0) wide.push_back(static_cast<wchar_t>(pendingHigh));
+  return wide;
 }
 
 [[noreturn]] void FailFile(ZVKXmlErrorType code, const wchar_t* text) {
@@ -84,7 +73,7 @@ bool EncodeBlock(const std::wstring& block, bool utf8, std::vector<unsigned char
 
 CZVK_XMLNode* CZVK_XMLNode::DetachChild(CZVK_XMLNode* child) {
   if (child == nullptr) return nullptr;
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   if (child->m_parent != this) return nullptr;
   CZVK_XMLNode* previous = nullptr;
   CZVK_XMLNode* node = m_firstChild;
@@ -94,7 +83,7 @@ CZVK_XMLNode* CZVK_XMLNode::DetachChild(CZVK_XMLNode* child) {
   }
   if (node == nullptr) return nullptr;
   if (previous != nullptr) {
-    CSingleLock previousLock(&previous->m_lock, TRUE);
+    LockScope previousLock(previous->m_lock);
     previous->m_nextSibling = child->m_nextSibling;
   } else {
     m_firstChild = child->m_nextSibling;
@@ -103,14 +92,14 @@ CZVK_XMLNode* CZVK_XMLNode::DetachChild(CZVK_XMLNode* child) {
   // A parent link kept would outlive this node and lead a later Depth,
   // GetRoot or read into freed memory.
   Touch();
-  CSingleLock childLock(&child->m_lock, TRUE);
+  LockScope childLock(child->m_lock);
   child->m_parent = nullptr;
   return child;
 }
 
 bool CZVK_XMLNode::DeleteChild(CZVK_XMLNode* child) {
   if (child == nullptr) return false;
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   if (DetachChild(child) == nullptr) return false;
   delete child;
   return true;
@@ -118,10 +107,10 @@ bool CZVK_XMLNode::DeleteChild(CZVK_XMLNode* child) {
 
 // Checksums
 
-DWORD CZVK_XMLProperty::DataHash() const { return m_name.Crc() ^ m_value.AsString().Crc(); }
+DWORD CZVK_XMLProperty::DataHash() const { return GetName().Crc() ^ TextForm(true).Crc(); }
 
 DWORD CZVK_XMLNode::DataHash() const {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   std::vector<std::int32_t> properties;
   for (const CZVK_XMLProperty* p = m_firstProperty; p != nullptr; p = p->m_next) {
     properties.push_back(static_cast<std::int32_t>(p->DataHash()));
@@ -133,7 +122,7 @@ DWORD CZVK_XMLNode::DataHash() const {
   std::sort(properties.begin(), properties.end());
   std::sort(children.begin(), children.end());
 
-  std::uint32_t hash = m_tagName.Crc();
+  std::uint32_t hash = GetTagName().Crc();
   for (std::size_t i = 0; i < properties.size(); ++i) {
     hash ^= std::rotl(static_cast<std::uint32_t>(properties[i]), static_cast<int>(i % 32));
   }
@@ -148,7 +137,7 @@ DWORD CZVK_XMLNode::DataHash() const {
 
 void CZVK_XMLNode::WriteToTextList(CZVK_XMLTextList& list, bool pretty, bool keepEndTag,
                                    bool sorted) const {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   AppendBlock(list, [&](wchar_t* buffer, std::size_t room) {
     return WriteHeader(buffer, room, pretty, keepEndTag, sorted);
   });
@@ -160,14 +149,14 @@ void CZVK_XMLNode::WriteToTextList(CZVK_XMLTextList& list, bool pretty, bool kee
 
 void CZVK_XMLNode::WriteChildrenToTextList(CZVK_XMLTextList& list, bool pretty, bool keepEndTag,
                                            bool sorted) const {
-  CSingleLock lock(&m_lock, TRUE);
+  LockScope lock(m_lock);
   for (const CZVK_XMLNode* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
-    CSingleLock childLock(&child->m_lock, TRUE);
     child->WriteToTextList(list, pretty, keepEndTag, sorted);
   }
 }
 
-// The file writer
+// The file writer: one pass through the tree into blocks of bytes, each
+// written to the file when it is full.
 
 bool CZVK_XMLNode::WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool sorted) const {
   if (path == nullptr) return false;
@@ -176,13 +165,17 @@ bool CZVK_XMLNode::WriteToFile(const wchar_t* path, bool pretty, bool utf8, bool
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyWrite)) {
       return false;
     }
-    CZVK_XMLTextList blocks;
-    WriteToTextList(blocks, pretty, false, sorted);
-    std::vector<unsigned char> bytes;
-    for (const std::wstring& block : blocks) {
-      if (!EncodeBlock(block, utf8, bytes)) return false;
-      if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    }
+    const bool written = WriteToBytes(
+        [&](const char* bytes, std::size_t count) {
+          while (count > 0) {
+            const UINT n = static_cast<UINT>(std::min<std::size_t>(count, kFileBlock));
+            file.Write(bytes, n);
+            bytes += n;
+            count -= n;
+          }
+        },
+        !utf8, pretty, sorted, kFileBlock);
+    if (!written) return false;
     file.Close();
   } catch (CFileException* e) {
     // A failed write must not pass for a written file.
@@ -205,7 +198,9 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
   if (path == nullptr || !ZVKFileExists(path)) {
     FailFile(ZVKXmlFileNotFound, L"The file was not found");
   }
-  CZVKString text;
+  std::unique_ptr<char[]> bytes;
+  std::size_t count = 0;
+  bool utf8 = false;
   {
     CZVKUnicodeTextFile file(false);
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
@@ -213,27 +208,45 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
     }
     bool read = false;
     try {
-      read = file.ReadAll(text);
+      read = file.ReadAllBytes(bytes, count);
     } catch (CFileException* e) {
       e->Delete();
     }
     if (!read) FailFile(ZVKXmlBadFile, L"The file could not be read");
+    utf8 = file.IsUtf8();
   }
 
-  m_loadedText = text;
   std::int64_t consumed = 0;
   try {
-    consumed = ReadFromStream(m_loadedText.AsWide(), checking, repair);
+    if (utf8) {
+      // Up to the first null: bytes that are UTF-8 throughout go straight
+      // into the tree; others are decoded as they always were, and a text
+      // that comes out empty is no text.
+      const std::size_t clean = ZVKXmlCleanUtf8Prefix(bytes.get(), count, true);
+      if (clean == 0 && bytes[0] == '\0') {
+        FailFile(ZVKXmlBadFile, L"The file could not be read");
+      }
+      if (bytes[clean] == '\0') {
+        consumed = ReadCleanUtf8(bytes.get(), clean, checking, repair);
+      } else {
+        CZVK_UTF utf;
+        utf.SetUtf8(bytes.get());
+        bytes.reset();
+        if (utf.GetWide().Length() == 0) FailFile(ZVKXmlBadFile, L"The file could not be read");
+        consumed = ReadFromStream(utf.GetWide().AsWide(), checking, repair);
+      }
+    } else {
+      const std::wstring text = Utf16LEText(bytes.get(), count);
+      bytes.reset();
+      if (text.empty()) FailFile(ZVKXmlBadFile, L"The file could not be read");
+      consumed = ReadFromStream(text.c_str(), checking, repair);
+    }
   } catch (const CZVK_XMLException& e) {
-    ZVKFree(m_loadedText.Detach());
     // The reader reports a text without any element as a missing tag before
     // it has read a start tag: for a file, nothing valid was read.
     const bool nothingRead = e.ErrorType() == ZVKXmlTagNotFound && GetTagName().Length() == 0 &&
                              GetFirstChild() == nullptr;
     if (nothingRead) FailFile(ZVKXmlNoValidXml, L"No valid XML was read from the file");
-    throw CZVK_XMLException(e);
-  } catch (...) {
-    ZVKFree(m_loadedText.Detach());
     throw;
   }
   if (consumed == 0) FailFile(ZVKXmlNoValidXml, L"No valid XML was read from the file");

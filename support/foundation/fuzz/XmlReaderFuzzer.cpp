@@ -2,15 +2,19 @@
 // that again. The first byte picks the reader's options and the typed-values
 // switch; the rest is the text, one character per byte or, with bit 3 of the
 // first byte, one per four bytes (any 32-bit value, surrogates and values past
-// the Unicode range included).
+// the Unicode range included). The same bytes are also read as UTF-8, which
+// must give what their text as CZVK_UTF decodes it gives.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 #include "CZVKException.h"
+#include "CZVK_UTF.h"
 #include "CZVK_XMLNode.h"
 
 namespace {
@@ -53,6 +57,26 @@ void CheckWriter(const CZVK_XMLNode& node, bool pretty) {
 
 }  // namespace
 
+// The bytes read as UTF-8, against their text as the library decodes it.
+void CheckUtf8(const std::uint8_t* data, std::size_t size, bool checking, bool repair) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  CZVK_UTF utf;
+  utf.SetUtf8(bytes.c_str());
+  CZVK_XMLRootNode fromBytes, fromText;
+  const std::int64_t a = fromBytes.ReadFromUtf8Safe(bytes.data(), bytes.size(), checking, repair);
+  const std::int64_t b = fromText.ReadFromStreamSafe(utf.GetWide().AsWide(), checking, repair);
+  Check(a == b);
+  if (a < 0) return;
+  const CZVKString written = fromText.WriteToString(true);
+  Check(std::wcscmp(fromBytes.WriteToString(true).AsWide(), written.AsWide()) == 0);
+  // Its UTF-8 text reads again without harm (not always whole, as above).
+  std::string utf8;
+  if (fromBytes.WriteToUtf8(utf8, true)) {
+    CZVK_XMLRootNode again;
+    again.ReadFromUtf8Safe(utf8.data(), utf8.size(), checking, repair);
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t flags = data[0];
@@ -60,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool repair = (flags & 2) == 0;
   ZVKTypedXmlValues = (flags & 4) != 0;
   const std::vector<wchar_t> text = TextOf(data + 1, size - 1, (flags & 8) != 0);
+  CheckUtf8(data + 1, size - 1, checking, repair);
 
   CZVK_XMLRootNode root;
   std::int64_t read = -1;

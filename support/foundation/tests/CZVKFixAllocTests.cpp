@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,48 @@ TEST(CZVKFixAllocTest, SizesOutsideTheTableHaveNoBookkeeping) {
   }
   // The block header must not wrap the size around.
   EXPECT_THROW(CZVKFixAlloc::Alloc(SIZE_MAX), std::bad_alloc);
+}
+
+// A batch takes a size's free list whole; the blocks it did not hand out,
+// those it kept back, and those freed meanwhile are all handed out again
+// later, none twice.
+TEST(CZVKFixAllocTest, BatchHandsOutEveryBlockOnceAndGivesTheRestBack) {
+  constexpr std::size_t kSize = 328;  // used by no other test
+  std::vector<void*> freed;
+  for (int i = 0; i < 50; ++i) freed.push_back(CZVKFixAlloc::Alloc(kSize));
+  for (void* block : freed) CZVKFixAlloc::Free(block);
+
+  std::vector<void*> fromBatch;
+  void* outside = nullptr;
+  {
+    CZVKFixAlloc::Batch batch;
+    for (int i = 0; i < 20; ++i) fromBatch.push_back(batch.Alloc(kSize));
+    // Meanwhile the free list is empty for others, who get new blocks.
+    outside = CZVKFixAlloc::Alloc(kSize);
+    CZVKFixAlloc::Free(outside);
+    batch.Free(fromBatch.back());
+    fromBatch.pop_back();
+    // Sizes outside the table pass through.
+    void* large = batch.Alloc(5000);
+    EXPECT_TRUE(Aligned(large));
+    CZVKFixAlloc::Free(large);
+  }
+  // More than the plexes so far hold (32, 64, 128 blocks): every block that
+  // went back must come out again.
+  std::vector<void*> after;
+  for (int i = 0; i < 300; ++i) after.push_back(CZVKFixAlloc::Alloc(kSize));
+  std::vector<void*> all = fromBatch;
+  all.insert(all.end(), after.begin(), after.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  for (void* block : freed) {
+    EXPECT_TRUE(std::find(all.begin(), all.end(), block) != all.end());
+  }
+  EXPECT_TRUE(std::find(after.begin(), after.end(), outside) != after.end());
+  for (void* block : all) {
+    EXPECT_TRUE(Aligned(block));
+    CZVKFixAlloc::Free(block);
+  }
 }
 
 [[noreturn]] void EndProcessWithSwitch(bool free_at_exit) {

@@ -6,10 +6,13 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -150,6 +153,42 @@ TEST_F(CZVKVariantTest, ScalarGettersAndTextForms) {
     EXPECT_EQ(c.make().AsBool(), c.asBool);
     const CZVKVariant v = c.make();
     EXPECT_EQ(W(v.AsString()), c.text);  // cached in the variant, also when const
+  }
+}
+
+// The text forms equal the library's own printf forms (CZVKString::Set) and
+// UUID text for every value: random bit patterns (with NaN, infinities,
+// subnormal and huge values among them), and round values.
+TEST_F(CZVKVariantTest, TextFormsEqualThePrintfForms) {
+  std::mt19937_64 random(1234);
+  std::vector<double> values = {0.0,    -0.0,   0.1,      1.5,
+                                100000, 1e15,   1e16,     123456789012345678.0,
+                                1e-5,   0.0001, 5e-324,   1.7976931348623157e308,
+                                NAN,    -NAN,   INFINITY, -INFINITY,
+                                0.5,    2.5,    1e21,     3.4e38};
+  for (int i = 0; i < 3000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    values.push_back(value);
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(bits) >> (bits % 60)) /
+                     static_cast<double>(1ull << (bits % 30)));
+  }
+  for (const double value : values) {
+    CZVKString expected;
+    expected.Set(value);
+    ASSERT_EQ(W(CZVKVariant(value).AsString()), W(expected)) << value;
+    expected.Set(static_cast<float>(value));
+    ASSERT_EQ(W(CZVKVariant(static_cast<float>(value)).AsString()), W(expected)) << value;
+    const int integer = static_cast<int>(static_cast<std::int64_t>(value * 1000) & 0xFFFFFFFF);
+    expected.Set(integer);
+    ASSERT_EQ(W(CZVKVariant(integer).AsString()), W(expected)) << integer;
+  }
+  for (int i = 0; i < 1000; ++i) {
+    UUID uuid;
+    const std::uint64_t halves[2] = {random(), random()};
+    std::memcpy(&uuid, halves, sizeof uuid);
+    ASSERT_EQ(W(CZVKVariant(uuid).AsString()), W(ZVKUuidToString(uuid)));
   }
 }
 

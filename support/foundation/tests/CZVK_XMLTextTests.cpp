@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -303,6 +306,30 @@ TEST_F(XmlTextTest, ReadsTreesWithTextCommentsAndCaseInsensitiveEndTags) {
   EXPECT_EQ(Text(*root.GetNamedChild(L"b")), L"t");
 }
 
+TEST_F(XmlTextTest, ProcessingInstructionsAndCommentsAreSkippedInAnyOrder) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* children;  // tags of the children, joined
+  } cases[] = {
+      {L"<r><!-- c --><?p?><c/></r>", L"c"},
+      {L"<r><?p?><!-- c --><c/></r>", L"c"},
+      {L"<r><!-- 1 --><?p?><!-- 2 --><?q?><c/><?p?><!-- 3 --><d/></r>", L"cd"},
+      {L"<!-- head --><?xml version=\"1.0\"?><r/>", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text);
+    CZVK_XMLRootNode root;
+    EXPECT_EQ(root.ReadFromStream(c.text), static_cast<std::int64_t>(std::wcslen(c.text)));
+    EXPECT_EQ(W(root.GetTagName()), L"r");
+    std::wstring children;
+    for (CZVK_XMLNode* child = root.GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+      children += W(child->GetTagName());
+    }
+    EXPECT_EQ(children, c.children);
+  }
+}
+
 TEST_F(XmlTextTest, BadStartTagIsRepairedFromWhatCanBeMadeOut) {
   const struct {
     const wchar_t* text;
@@ -426,6 +453,116 @@ TEST_F(XmlTextTest, EachNodeReadIsReportedToTheTopOfTheTree) {
     EXPECT_EQ(root.checked, std::vector<bool>({checking, checking, checking, false}));
     EXPECT_FALSE(CZVK_XMLNode::IsReading());
     EXPECT_FALSE(CZVK_XMLNode::IsCheckedReadActive());
+  }
+}
+
+TEST_F(XmlTextTest, ManyAttributesKeepTheLastOfEachNameIgnoringCase) {
+  // Enough attributes for the reader to look names up by hash: every name
+  // twice, the second time in upper case and with another value.
+  for (const int names : {5, 9, 20000}) {
+    SCOPED_TRACE(names);
+    std::wstring text = L"<e";
+    for (int i = 0; i < names; ++i)
+      text += L" a" + std::to_wstring(i) + L"=\"" + std::to_wstring(i) + L"\"";
+    for (int i = 0; i < names; i += 2) {
+      text += L" A" + std::to_wstring(i) + L"=\"x" + std::to_wstring(i) + L"\"";
+    }
+    text += L"/>";
+    for (const bool fromUtf8 : {false, true}) {
+      CZVK_XMLNode node;
+      if (fromUtf8) {
+        const std::string bytes(text.begin(), text.end());
+        node.ReadFromUtf8(bytes.data(), bytes.size());
+      } else {
+        node.ReadFromStream(text.c_str());
+      }
+      ASSERT_EQ(node.PropertyCount(), names + 1);
+      // The list runs against the text: the upper-case second occurrences
+      // first (last first), then the odd names, then the default property.
+      std::vector<std::wstring> expected;
+      for (int i = (names - 1) / 2 * 2; i >= 0; i -= 2)
+        expected.push_back(L"A" + std::to_wstring(i));
+      for (int i = names - 1; i >= 0; --i) {
+        if (i % 2 == 1) expected.push_back(L"a" + std::to_wstring(i));
+      }
+      expected.push_back(L"");
+      EXPECT_EQ(Names(node), expected);
+      EXPECT_EQ(Attribute(node, L"a0"), L"x0");
+      EXPECT_EQ(Attribute(node, L"A1"), L"1");
+    }
+  }
+}
+
+TEST_F(XmlTextTest, Utf8TextEndsAtItsFirstNullByte) {
+  // A text long enough to be checked in blocks, with a null byte moved
+  // through it, and a text that is not UTF-8 behind the null.
+  std::string text = "<r>";
+  for (int i = 0; i < 3; ++i) text += "<a b=\"" + std::string(90, 'x') + "\"/>";
+  text += "<c>\xC3\xA9</c></r>";
+  for (const char* behind : {"", "\xFF"}) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      SCOPED_TRACE(testing::Message() << at << (*behind != 0 ? " and a bad byte" : ""));
+      std::string bytes = text + behind;
+      bytes[at] = '\0';
+      const std::string cut = bytes.substr(0, at);
+      CZVK_XMLRootNode fromBytes, fromCut;
+      EXPECT_EQ(fromBytes.ReadFromUtf8Safe(bytes.data(), bytes.size()),
+                fromCut.ReadFromUtf8Safe(cut.data(), cut.size()));
+      EXPECT_EQ(W(fromBytes.WriteToString()), W(fromCut.WriteToString()));
+    }
+  }
+  // The whole text reads, and counts characters, not bytes.
+  CZVK_XMLRootNode whole;
+  EXPECT_EQ(whole.ReadFromUtf8(text.data(), text.size()),
+            static_cast<std::int64_t>(text.size()) - 1);
+}
+
+TEST_F(XmlTextTest, NamesAreKeptOnlyWhileSomethingUsesThem) {
+  const std::size_t before = CZVK_XMLName::Count();
+  {
+    // New names in plain and other tags, repeated, dropped as duplicates,
+    // in a tag that is not read whole, and in a copy.
+    const wchar_t* text =
+        L"<never_seen_1 never_seen_2=\"1\" NEVER_SEEN_2=\"2\"><never_seen_3 never_seen_4 =\"x\"/>"
+        L"<never_seen_3 never_seen_5=\"&amp;\" never_seen_5=\"y\"/></never_seen_1>";
+    CZVK_XMLRootNode root;
+    root.ReadFromStream(text);
+    EXPECT_GT(CZVK_XMLName::Count(), before);
+    CZVK_XMLNode copy(root);
+    CZVK_XMLRootNode broken;
+    broken.ReadFromStreamSafe(L"<never_seen_6 never_seen_7=\"1\"><never_seen_8 x=\"1");
+  }
+  EXPECT_EQ(CZVK_XMLName::Count(), before);
+  {
+    // The hook sees every node while references are still being counted.
+    RecordingRoot root;
+    root.ReadFromStream(
+        L"<never_seen_9><never_seen_10 a=\"1\"/><never_seen_10 a=\"2\"/></never_seen_9>");
+    root.GetFirstChild()->RemoveAllProperties();
+  }
+  EXPECT_EQ(CZVK_XMLName::Count(), before);
+}
+
+TEST_F(XmlTextTest, EveryNodeReadShowsAGenerationNoNodeShowedBefore) {
+  std::uint64_t highest = 0;
+  auto walk = [](const CZVK_XMLNode& node, auto&& self, std::vector<std::uint64_t>& out) -> void {
+    out.push_back(node.Generation());
+    for (const CZVK_XMLNode* child = node.GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+      self(*child, self, out);
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    auto root = std::make_unique<CZVK_XMLRootNode>();
+    root->ReadFromStream(L"<a><b x=\"1\"><c/><c/></b><b>t</b><!-- c --><d y=\"&lt;\"/></a>");
+    std::vector<std::uint64_t> generations;
+    walk(*root, walk, generations);
+    std::sort(generations.begin(), generations.end());
+    EXPECT_EQ(std::adjacent_find(generations.begin(), generations.end()), generations.end());
+    EXPECT_GT(generations.front(), highest);
+    highest = generations.back();
+    // A node holds a number above those of everything below it.
+    EXPECT_EQ(root->Generation(), highest);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "CZVKException.h"
 #include "CZVK_XMLNode.h"
 #include "ScopedTempFolder.h"
+#include "ZVKAllocator.h"
 
 namespace {
 
@@ -117,6 +119,87 @@ TEST(XmlFileTest, ReaderErrorsPassThroughAndTheTreeReadsFromBothEncodings) {
   CZVK_XMLRootNode fromUtf16;
   fromUtf16.ReadFromFile(utf16.c_str());
   EXPECT_STREQ(fromUtf16.GetTagName().AsWide(), L"a");
+}
+
+TEST(XmlFileTest, Utf16AndUtf8WithAndWithoutAMarkReadToTheSameTree) {
+  ScopedTempFolder folder;
+  CZVK_XMLRootNode sample;
+  BuildSample(sample);
+  SetProperty(sample, L"escaped", CZVKVariant(L"a<b & \"c\"\r\nd"));
+  const std::wstring utf8 = folder.Wide("utf8.xml");
+  const std::wstring utf16 = folder.Wide("utf16.xml");
+  ASSERT_TRUE(sample.WriteToFile(utf8.c_str(), true, true, false));
+  ASSERT_TRUE(sample.WriteToFile(utf16.c_str(), true, false, false));
+
+  CZVK_XMLRootNode fromUtf8, fromUtf16, withoutMark, withMark;
+  fromUtf8.LoadFromFile(utf8.c_str());
+  fromUtf16.LoadFromFile(utf16.c_str());
+  // The same UTF-8 bytes as text of their own, with and without the mark
+  // (a file must carry its mark; see LoadFromFileFailures...).
+  const std::string bytes = ReadBytes(utf8);
+  ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_GT(withMark.ReadFromUtf8(bytes.data(), bytes.size()), 0);
+  EXPECT_GT(withoutMark.ReadFromUtf8(bytes.data() + 3, bytes.size() - 3), 0);
+
+  // Read back, the attributes run the other way and CR LF is a line feed.
+  const std::wstring expected = fromUtf8.WriteToString().AsWide();
+  EXPECT_NE(expected.find(L"version=\"3\" escaped=\"a&lt;b &amp; &quot;c&quot;&#10;d\""),
+            std::wstring::npos);
+  for (const CZVK_XMLRootNode* read : {&fromUtf16, &withoutMark, &withMark}) {
+    EXPECT_EQ(read->WriteToString().AsWide(), expected);
+    EXPECT_EQ(read->DataHash(), fromUtf8.DataHash());
+  }
+  EXPECT_STREQ(
+      fromUtf16.GetNamedChild(L"name")->GetDefaultProperty()->GetValue().AsString().AsWide(),
+      L"Gr\u00FC\u00DFe \u20AC \U0001F600 <&>");
+}
+
+namespace {
+
+std::size_t g_allocated = 0;
+
+void* CountingAllocate(std::size_t size) {
+  g_allocated += size;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* CountingReallocate(void* memory, std::size_t size) {
+  g_allocated += size;
+  return std::realloc(memory, size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+TEST(XmlFileTest, LoadingKeepsNoCopyOfTheText) {
+  // About 2 MB of keyframes as the core writes them.
+  CZVK_XMLRootNode tree;
+  CZVK_XMLNode* keys = AddChild(tree, L"keyframes");
+  for (int k = 0; k < 8000; ++k) {
+    CZVK_XMLNode* key = AddChild(*keys, L"keyframe");
+    SetProperty(*key, L"tick", CZVKVariant(k * 10));
+    CZVK_XMLNode* parameter = AddChild(*key, L"parameter");
+    SetProperty(*parameter, L"value", CZVKVariant(k * 0.125));
+    SetProperty(*parameter, L"name", CZVKVariant(L"Position X"));
+    AddChild(*AddChild(*parameter, L"tweening"), L"ease_out")
+        ->GetDefaultProperty()
+        ->SetValue(CZVKVariant(0.5));
+  }
+  ScopedTempFolder folder;
+  const std::wstring path = folder.Wide("keys.xml");
+  ASSERT_TRUE(tree.WriteToFile(path.c_str(), true, true, false));
+  const std::size_t fileBytes = ReadBytes(path).size();
+  ASSERT_GT(fileBytes, 1000000u);
+
+  // Everything the support library takes while the file loads: the tree's
+  // blocks, but no copy of the text (wide text alone would be four bytes a
+  // byte).
+  ZVKSetAllocator({CountingAllocate, CountingReallocate, std::free});
+  g_allocated = 0;
+  auto loaded = std::make_unique<CZVK_XMLRootNode>();
+  loaded->LoadFromFile(path.c_str());
+  const std::size_t allocated = g_allocated;
+  ZVKSetAllocator({std::malloc, std::realloc, std::free});
+  EXPECT_EQ(loaded->GetNamedChild(L"keyframes")->ChildCount(), 8000);
+  EXPECT_LT(allocated, 8 * fileBytes);
 }
 
 TEST(XmlFileTest, WriteToFileWritesTheMarkAndReadsBackEqual) {
