@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.h"
+
 #include <cmath>
 
 #include "CZVK_XMLNode.h"
@@ -58,6 +60,9 @@ void BM_EvaluateEquation(benchmark::State& state) {
   auto* list = new CMarloExpressions(&top);
   top.AddChildRecord(CQvVukVariant(L"expressions"), list, 0);
   const XG_wString equation(kEquation);
+  double first = 0.0;
+  list->EvaluateEquation(equation, Tick(0), first);  // parsed into the cache
+  AllocationsPerCall allocations(state, kTicks);
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kTicks; ++i) {
@@ -83,6 +88,8 @@ void BM_ExpressionEvaluate(benchmark::State& state) {
   }
   expression->SetEquation(XG_wString(kEquation));
   CQvVukVariant value;
+  expression->Evaluate(Tick(0), value);  // parsed into the cache
+  AllocationsPerCall allocations(state, kTicks);
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kTicks; ++i) {

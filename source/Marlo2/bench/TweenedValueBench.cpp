@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -131,6 +133,7 @@ void Tween(benchmark::State& state, int keys, const Spline& spline, bool random)
   double weighting = 0.0;
   list.List().TweenedValueAndWeighting(1.5, Ids::LensLength, value, weighting);  // compiled
   std::size_t next = 0;
+  AllocationsPerCall allocations(state);
   for (auto _ : state) {
     const double tick = random ? ticks[next++ & (kRandomTicks - 1)] : playback.Next();
     list.List().TweenedValueAndWeighting(tick, Ids::LensLength, value, weighting);
@@ -277,6 +280,8 @@ void BM_Tween3dPoint100Keys(benchmark::State& state) {
   Playback playback(99.0 * kTicksApart);
   CQvVukVariant value;
   double weighting = 0.0;
+  list->TweenedValueAndWeighting(0.0, Ids::Translation, value, weighting);  // compiled
+  AllocationsPerCall allocations(state);
   for (auto _ : state) {
     list->TweenedValueAndWeighting(playback.Next(), Ids::Translation, value, weighting);
     benchmark::DoNotOptimize(value);

@@ -145,7 +145,17 @@ int CMarloExpression::Evaluate(double tick, CQvVukVariant& value) {
   // is always finite, so NaN still standing after code 0 means that the
   // pre-processor stopped the text without an error and nothing was evaluated.
   double number = std::numeric_limits<double>::quiet_NaN();
-  const int code = EvaluateExpressionText(OwnerEntityId(), Equation(), tick, number);
+  // A stored text is evaluated where it stands, so that posing copies nothing.
+  const CZVKVariant* stored = Attribute(*this, kEquation);
+  XG_wString converted;
+  const wchar_t* equation = nullptr;
+  if (stored != nullptr && stored->Type() == ZVKVariantType::String) {
+    equation = stored->AsString().AsWide();
+  } else {
+    converted = Equation();
+    equation = converted.Array();
+  }
+  const int code = EvaluateExpressionText(OwnerEntityId(), equation, tick, number);
   if (code == 0 && !std::isnan(number)) value.SetValue(number);
   return code;
 }

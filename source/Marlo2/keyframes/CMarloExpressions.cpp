@@ -158,12 +158,12 @@ int CMarloExpressions::EvaluateEquation(const XG_wString& equation, double tick,
 int CMarloExpressions::CheckEquation(const XG_wString& equation, int* errorPosition) {
   if (equation.IsEmpty()) return 0;
   // A negative tick is the pre-processor's check mode.
-  XG_wString text;
+  XG_wString replaced;
   int code = 0;
-  if (!PreProcessExpression(OwnerEntityId(), equation, -1.0, errorPosition, text, code))
-    return code;
-  const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true,
-                                                  ParsedEquationCache());
+  const wchar_t* text =
+      PreProcessExpression(OwnerEntityId(), equation, -1.0, errorPosition, replaced, code);
+  if (text == nullptr) return code;
+  const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
   if (!evaluator.ParseSucceeded(errorPosition))
     return ExpressionParseStatusToError(evaluator.ParseStatus());
   return 0;
@@ -232,22 +232,23 @@ XG_wString ExpressionErrorText(int errorCode) {
   return XG_wString(LocalizedStrings().LookupString(textId).AsWide());
 }
 
-bool PreProcessExpression(const GUID&, const XG_wString& equation, double, int*,
-                          XG_wString& evaluatorText, int& errorCode) {
+const wchar_t* PreProcessExpression(const GUID&, const wchar_t* equation, double, int*, XG_wString&,
+                                    int& errorCode) {
   // Frame segments and references to other objects are not resolved: the
   // text goes to the evaluator as it stands.
-  evaluatorText = equation;
   errorCode = 0;
-  return true;
+  return equation;
 }
 
-int EvaluateExpressionText(const GUID& ownerEntityId, const XG_wString& equation, double tick,
+int EvaluateExpressionText(const GUID& ownerEntityId, const wchar_t* equation, double tick,
                            double& value) {
-  if (equation.IsEmpty()) return kEmptyTextCode;
-  XG_wString text;
+  if (equation == nullptr || *equation == L'\0') return kEmptyTextCode;
+  XG_wString replaced;
   int code = 0;
-  if (!PreProcessExpression(ownerEntityId, equation, tick, nullptr, text, code)) return code;
-  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text.Array(), true, ParsedEquationCache());
+  const wchar_t* text =
+      PreProcessExpression(ownerEntityId, equation, tick, nullptr, replaced, code);
+  if (text == nullptr) return code;
+  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
   if (evaluator.Evaluate(tick, value)) return 0;
   return ExpressionEvalStatusToError(evaluator.EvalStatus());
 }

@@ -61,16 +61,19 @@ XG_wString ExpressionErrorText(int errorCode);
 CZVKQvSimpleExpressionEvaluator::CCache& ParsedEquationCache();
 
 // Turns an equation into the text the evaluator reads, at the tick (a
-// negative tick is the check mode); true when there is such a text. False
-// with the error code and the position (when given) otherwise. In check mode
-// a text none of whose frame segments holds the frame fails with code 0:
-// callers then answer 0 without evaluating anything. The one place where
-// frame segments and references to other objects are resolved.
-bool PreProcessExpression(const GUID& ownerEntityId, const XG_wString& equation, double tick,
-                          int* errorPosition, XG_wString& evaluatorText, int& errorCode);
+// negative tick is the check mode), and answers it: the equation itself where
+// nothing in it is replaced, so that evaluating it copies nothing, else the
+// text written into `replaced`. Null with the error code and the position
+// (when given) where there is no such text. In check mode a text none of whose
+// frame segments holds the frame fails with code 0: callers then answer 0
+// without evaluating anything. The one place where frame segments and
+// references to other objects are resolved.
+const wchar_t* PreProcessExpression(const GUID& ownerEntityId, const wchar_t* equation, double tick,
+                                    int* errorPosition, XG_wString& replaced, int& errorCode);
 // Evaluates an equation as an expression of the owner at the tick: 9 for an
 // empty text, else the pre-processor's or the evaluator's code; on success
 // the value. After code 29 the value holds the non-finite result; when the
 // pre-processor stops the text with code 0, 0 with the value untouched.
-int EvaluateExpressionText(const GUID& ownerEntityId, const XG_wString& equation, double tick,
+// Allocates nothing once the text's parsed form is in the cache.
+int EvaluateExpressionText(const GUID& ownerEntityId, const wchar_t* equation, double tick,
                            double& value);

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.h"
+
 #include <cmath>
 
 #include "CZVKQvSimpleExpressionEvaluator.h"
@@ -32,6 +34,7 @@ BENCHMARK(BM_HandWritten);
 
 void BM_EvaluatorParsedOnce(benchmark::State& state) {
   Evaluator evaluator(L"t", kEquation, true);
+  AllocationsPerCall allocations(state, kTicks);
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kTicks; ++i) {
@@ -47,6 +50,8 @@ BENCHMARK(BM_EvaluatorParsedOnce);
 
 void BM_EvaluatorFromTheCache(benchmark::State& state) {
   Evaluator::CCache cache;
+  Evaluator(L"t", kEquation, true, cache);  // parsed into the cache
+  AllocationsPerCall allocations(state, kTicks);
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kTicks; ++i) {

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCount.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -57,6 +59,7 @@ std::vector<double> RandomTicks(double last) {
 void Timeline(benchmark::State& state, bool tense) {
   const auto curve = KochanekBartelsCurve(kKeys, tense);
   const double step = curve->XMax() / kTicks;
+  AllocationsPerCall allocations(state, kTicks);
   for (auto _ : state) {
     double sum = 0.0;
     for (int i = 0; i < kTicks; ++i) sum += curve->Evaluate(i * step);
@@ -75,6 +78,7 @@ void BM_CurveRandomTicks(benchmark::State& state) {
   const auto curve = KochanekBartelsCurve(static_cast<int>(state.range(0)), false);
   const std::vector<double> ticks = RandomTicks(curve->XMax());
   std::size_t next = 0;
+  AllocationsPerCall allocations(state);
   for (auto _ : state) {
     benchmark::DoNotOptimize(curve->ValueAt(ticks[next++ & (kRandomTicks - 1)]));
   }
@@ -167,6 +171,7 @@ void BM_PathPointAtLength(benchmark::State& state) {
   }
   const double total = path.LengthAt(path.SegmentCount());  // built and measured outside the timing
   constexpr int kQueries = 1000;
+  AllocationsPerCall allocations(state, kQueries);
   for (auto _ : state) {
     for (int i = 0; i < kQueries; ++i) {
       benchmark::DoNotOptimize(path.PointAtLength(total * (i + 0.5) / kQueries));
