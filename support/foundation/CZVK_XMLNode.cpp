@@ -334,29 +334,45 @@ CZVK_XMLNode::~CZVK_XMLNode() {
 }
 
 void CZVK_XMLNode::DestroyBelow(CZVKFixAlloc::Batch& batch) {
-  for (CZVK_XMLProperty* p = m_firstProperty; p != nullptr;) {
+  CZVK_XMLProperty* properties = m_firstProperty;
+  CZVK_XMLNode* children = m_firstChild;
+  m_firstProperty = nullptr;
+  m_firstChild = nullptr;
+  m_lastChild = nullptr;
+  DestroyLists(properties, children, batch);
+}
+
+void CZVK_XMLNode::DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* children,
+                                CZVKFixAlloc::Batch& batch) {
+  for (CZVK_XMLProperty* p = properties; p != nullptr;) {
     CZVK_XMLProperty* next = p->m_next;
     p->~CZVK_XMLProperty();
     batch.Free(p);
     p = next;
   }
-  m_firstProperty = nullptr;
-  for (CZVK_XMLNode* child = m_firstChild; child != nullptr;) {
+  for (CZVK_XMLNode* child = children; child != nullptr;) {
     CZVK_XMLNode* next = child->m_nextSibling;
     if (IsOwnClass(*child)) {
+      CZVK_XMLProperty* childProperties;
+      CZVK_XMLNode* grandchildren;
       {
         LockScope childLock(child->m_lock);
-        child->DestroyBelow(batch);
+        childProperties = child->m_firstProperty;
+        grandchildren = child->m_firstChild;
+        child->m_firstProperty = nullptr;
+        child->m_firstChild = nullptr;
+        child->m_lastChild = nullptr;
       }
+      // The node goes before what lay below it, in the order a reader makes
+      // nodes, so that the next tree read takes their blocks in that order.
       child->~CZVK_XMLNode();  // empty now: it gives back its name alone
       batch.Free(child);
+      DestroyLists(childProperties, grandchildren, batch);
     } else {
       delete child;
     }
     child = next;
   }
-  m_firstChild = nullptr;
-  m_lastChild = nullptr;
 }
 
 void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}

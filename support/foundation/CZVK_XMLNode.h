@@ -360,6 +360,8 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   static bool IsOwnClass(const CZVK_XMLNode& node);
   // Frees the properties and the subtree below, their blocks into the batch.
   void DestroyBelow(CZVKFixAlloc::Batch& batch);
+  static void DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* children,
+                           CZVKFixAlloc::Batch& batch);
 
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
