@@ -178,7 +178,7 @@ const char* FindValueStop(const char* from, const char* end) {
 }
 
 // The end of the run of plain name bytes (ZVKXmlIsPlainNameByte) from `from`.
-const char* PlainNameEnd(const char* from, const char* end) {
+[[gnu::always_inline]] inline const char* PlainNameEnd(const char* from, const char* end) {
 #if defined(__SSE2__)
   // Letters folded to lower case, digits with ':', and '-' with '.' each as
   // one range: a byte is in a range when its distance from the start is at
@@ -205,7 +205,7 @@ const char* PlainNameEnd(const char* from, const char* end) {
 }
 
 // The first byte from `from` that is not ASCII white space.
-const char* AsciiSpaceEnd(const char* from, const char* end) {
+[[gnu::always_inline]] inline const char* AsciiSpaceEnd(const char* from, const char* end) {
 #if defined(__SSE2__)
   while (end - from >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -224,7 +224,7 @@ const char* AsciiSpaceEnd(const char* from, const char* end) {
 
 // The same `count` bytes at both places: words that overlap instead of a
 // loop over the last few bytes.
-bool SameBytes(const char* a, const char* b, std::size_t count) {
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
   auto word64 = [](const char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
