@@ -30,6 +30,28 @@ bool HoldsLineBreak(const char* bytes, std::size_t count) {
   return std::memchr(bytes, '\n', count) != nullptr || std::memchr(bytes, '\r', count) != nullptr;
 }
 
+// memcpy without a call for the short texts that most values are: two
+// copies that overlap.
+inline void CopyText(char* to, const char* from, std::size_t count) {
+  auto copy = [&](std::size_t at, auto word) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+  };
+  if (count >= 8 && count <= 16) {
+    copy(0, std::uint64_t{});
+    copy(count - 8, std::uint64_t{});
+  } else if (count >= 4 && count < 8) {
+    copy(0, std::uint32_t{});
+    copy(count - 4, std::uint32_t{});
+  } else if (count > 0 && count < 4) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 // Blocks of the fixed-size allocator in steps of 16 bytes, so that texts of
 // nearby lengths share one free list.
 constexpr std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
@@ -99,7 +121,7 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
     throw;
   }
   char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
-  std::memcpy(copy, text, length);
+  CopyText(copy, text, length);
   return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
                                         flags & ~(kOwnsText | kInlineValue));
 }

@@ -1022,6 +1022,10 @@ void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
   // Survivors: the last attribute of each name, taken from the end, which is
   // the order of the list from its head.
   const std::size_t count = m_attributes.size();
+  if (count == 0 && !shared) {
+    PlaceDefault(node, &node.m_firstProperty);
+    return;
+  }
   m_order.clear();
   m_seen.clear();
   bool emptyName = false;
