@@ -30,8 +30,8 @@ bool HoldsLineBreak(const char* bytes, std::size_t count) {
   return std::memchr(bytes, '\n', count) != nullptr || std::memchr(bytes, '\r', count) != nullptr;
 }
 
-// memcpy without a call for the short texts that most values are: two
-// copies that overlap.
+// Copies like memcpy, without a call for the short texts that most values
+// are: two copies that overlap.
 inline void CopyText(char* to, const char* from, std::size_t count) {
   auto copy = [&](std::size_t at, auto word) {
     std::memcpy(&word, from + at, sizeof word);
