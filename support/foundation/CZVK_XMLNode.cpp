@@ -366,8 +366,16 @@ void CZVK_XMLNode::DestroyBelow(CZVKFixAlloc::Batch& batch) {
 
 void CZVK_XMLNode::DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* children,
                                 CZVKFixAlloc::Batch& batch) {
+  // A default property at the end of the list, where a reader puts it when
+  // the element has ended, goes after what lay below the node: the blocks
+  // go in the order a reader makes them.
+  CZVK_XMLProperty* last = nullptr;
   for (CZVK_XMLProperty* p = properties; p != nullptr;) {
     CZVK_XMLProperty* next = p->m_next;
+    if (next == nullptr && children != nullptr && p->IsDefault()) {
+      last = p;
+      break;
+    }
     p->~CZVK_XMLProperty();
     batch.Free(p);
     p = next;
@@ -394,6 +402,10 @@ void CZVK_XMLNode::DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* chil
       delete child;
     }
     child = next;
+  }
+  if (last != nullptr) {
+    last->~CZVK_XMLProperty();
+    batch.Free(last);
   }
 }
 
