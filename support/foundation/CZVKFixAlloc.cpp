@@ -220,9 +220,23 @@ void CZVKFixAlloc::Batch::Free(void* block) {
   }
   const std::size_t size = header->plex->blockSize;
   void*& head = Head(size);
+  std::uint64_t& known = m_lastKnown[size / 64];
+  const std::uint64_t bit = std::uint64_t{1} << (size % 64);
   if (head == nullptr) {
+    header->next = nullptr;
+    head = header;
     m_lasts[size] = header;
-    m_lastKnown[size / 64] |= std::uint64_t{1} << (size % 64);
+    known |= bit;
+    return;
+  }
+  if ((known & bit) != 0) {
+    // Appended, so that the chain keeps the order of the frees: a tree that
+    // goes frees its blocks in the order they were made, and the next one
+    // takes them in that order again, which the processor reads ahead.
+    static_cast<BlockHeader*>(m_lasts[size])->next = header;
+    header->next = nullptr;
+    m_lasts[size] = header;
+    return;
   }
   header->next = static_cast<BlockHeader*>(head);
   head = header;

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ class CZVKUnicodeTextFile : public CFile {
   // blocks and followed by a null byte; false when there are none, or more
   // than a text may hold.
   bool ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count);
+  // The same, telling `arrived` after each block what has been read so far
+  // (the start of the bytes and their count), so that it can look at the
+  // block while it is still in the processor's cache.
+  bool ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count,
+                    const std::function<void(const char*, std::size_t)>& arrived);
 
   UINT Read(void* lpBuf, UINT nCount) override;
   void Write(const void* lpBuf, UINT nCount) override;

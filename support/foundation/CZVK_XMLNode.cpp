@@ -30,6 +30,28 @@ bool HoldsLineBreak(const char* bytes, std::size_t count) {
   return std::memchr(bytes, '\n', count) != nullptr || std::memchr(bytes, '\r', count) != nullptr;
 }
 
+// Copies like memcpy, without a call for the short texts that most values
+// are: two copies that overlap.
+inline void CopyText(char* to, const char* from, std::size_t count) {
+  auto copy = [&](std::size_t at, auto word) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(to + at, &word, sizeof word);
+  };
+  if (count >= 8 && count <= 16) {
+    copy(0, std::uint64_t{});
+    copy(count - 8, std::uint64_t{});
+  } else if (count >= 4 && count < 8) {
+    copy(0, std::uint32_t{});
+    copy(count - 4, std::uint32_t{});
+  } else if (count > 0 && count < 4) {
+    to[0] = from[0];
+    to[count / 2] = from[count / 2];
+    to[count - 1] = from[count - 1];
+  } else {
+    std::memcpy(to, from, count);
+  }
+}
+
 // Blocks of the fixed-size allocator in steps of 16 bytes, so that texts of
 // nearby lengths share one free list.
 constexpr std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
@@ -99,7 +121,7 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
     throw;
   }
   char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
-  std::memcpy(copy, text, length);
+  CopyText(copy, text, length);
   return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
                                         flags & ~(kOwnsText | kInlineValue));
 }
@@ -334,29 +356,57 @@ CZVK_XMLNode::~CZVK_XMLNode() {
 }
 
 void CZVK_XMLNode::DestroyBelow(CZVKFixAlloc::Batch& batch) {
-  for (CZVK_XMLProperty* p = m_firstProperty; p != nullptr;) {
+  CZVK_XMLProperty* properties = m_firstProperty;
+  CZVK_XMLNode* children = m_firstChild;
+  m_firstProperty = nullptr;
+  m_firstChild = nullptr;
+  m_lastChild = nullptr;
+  DestroyLists(properties, children, batch);
+}
+
+void CZVK_XMLNode::DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* children,
+                                CZVKFixAlloc::Batch& batch) {
+  // A default property at the end of the list, where a reader puts it when
+  // the element has ended, goes after what lay below the node: the blocks
+  // go in the order a reader makes them.
+  CZVK_XMLProperty* last = nullptr;
+  for (CZVK_XMLProperty* p = properties; p != nullptr;) {
     CZVK_XMLProperty* next = p->m_next;
+    if (next == nullptr && children != nullptr && p->IsDefault()) {
+      last = p;
+      break;
+    }
     p->~CZVK_XMLProperty();
     batch.Free(p);
     p = next;
   }
-  m_firstProperty = nullptr;
-  for (CZVK_XMLNode* child = m_firstChild; child != nullptr;) {
+  for (CZVK_XMLNode* child = children; child != nullptr;) {
     CZVK_XMLNode* next = child->m_nextSibling;
     if (IsOwnClass(*child)) {
+      CZVK_XMLProperty* childProperties;
+      CZVK_XMLNode* grandchildren;
       {
         LockScope childLock(child->m_lock);
-        child->DestroyBelow(batch);
+        childProperties = child->m_firstProperty;
+        grandchildren = child->m_firstChild;
+        child->m_firstProperty = nullptr;
+        child->m_firstChild = nullptr;
+        child->m_lastChild = nullptr;
       }
+      // The node goes before what lay below it, in the order a reader makes
+      // nodes, so that the next tree read takes their blocks in that order.
       child->~CZVK_XMLNode();  // empty now: it gives back its name alone
       batch.Free(child);
+      DestroyLists(childProperties, grandchildren, batch);
     } else {
       delete child;
     }
     child = next;
   }
-  m_firstChild = nullptr;
-  m_lastChild = nullptr;
+  if (last != nullptr) {
+    last->~CZVK_XMLProperty();
+    batch.Free(last);
+  }
 }
 
 void CZVK_XMLNode::OnNodeRead(CZVK_XMLNode*) {}

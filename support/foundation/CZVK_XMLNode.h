@@ -360,6 +360,9 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   static bool IsOwnClass(const CZVK_XMLNode& node);
   // Frees the properties and the subtree below, their blocks into the batch.
   void DestroyBelow(CZVKFixAlloc::Batch& batch);
+  // The same for lists taken from a node: each node before what lay below it.
+  static void DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* children,
+                           CZVKFixAlloc::Batch& batch);
 
   std::atomic<std::uint64_t> m_generation;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);

@@ -177,6 +177,76 @@ const char* FindValueStop(const char* from, const char* end) {
   return from;
 }
 
+// The end of the run of plain name bytes (ZVKXmlIsPlainNameByte) from `from`.
+[[gnu::always_inline]] inline const char* PlainNameEnd(const char* from, const char* end) {
+#if defined(__SSE2__)
+  // Letters folded to lower case, digits with ':', and '-' with '.' each as
+  // one range: a byte is in a range when its distance from the start is at
+  // most the range's width.
+  auto inRange = [](__m128i distance, char width) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8(width)), distance);
+  };
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i letter =
+        inRange(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 25);
+    const __m128i digitOrColon = inRange(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 10);
+    const __m128i dashOrDot = inRange(_mm_sub_epi8(bytes, _mm_set1_epi8('-')), 1);
+    const __m128i underscore = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+    const __m128i plain =
+        _mm_or_si128(_mm_or_si128(letter, digitOrColon), _mm_or_si128(dashOrDot, underscore));
+    const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+    if (stops != 0) return from + __builtin_ctz(stops);
+    from += 16;
+  }
+#endif
+  while (from < end && kBytes.plainName[static_cast<unsigned char>(*from)]) ++from;
+  return from;
+}
+
+// The first byte from `from` that is not ASCII white space.
+[[gnu::always_inline]] inline const char* AsciiSpaceEnd(const char* from, const char* end) {
+#if defined(__SSE2__)
+  while (end - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i control = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i space =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8(4)), control),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(space)) & 0xFFFFu;
+    if (stops != 0) return from + __builtin_ctz(stops);
+    from += 16;
+  }
+#endif
+  while (from < end && IsAsciiSpace(static_cast<unsigned char>(*from))) ++from;
+  return from;
+}
+
+// The same `count` bytes at both places: words that overlap instead of a
+// loop over the last few bytes.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, std::size_t count) {
+  auto word64 = [](const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+  };
+  auto word32 = [](const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+  };
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) {
+      if (word64(a + i) != word64(b + i)) return false;
+    }
+    return word64(a + count - 8) == word64(b + count - 8);
+  }
+  if (count >= 4) return word32(a) == word32(b) && word32(a + count - 4) == word32(b + count - 4);
+  // The first, middle and last of up to three bytes.
+  return count == 0 ||
+         (a[0] == b[0] && a[count / 2] == b[count / 2] && a[count - 1] == b[count - 1]);
+}
+
 // The six entities, as CZVKString::DecodeXml reads them.
 struct Entity {
   const char* text;
@@ -557,7 +627,14 @@ class CZVK_XMLReader {
     int repairedTag;  // in m_repairedTags when the start tag was repaired, else -1
     // Where the default property goes when the element ends without text.
     CZVK_XMLProperty** defaultLink;
+    // The element text while it is one run of the UTF-8 text being read: it
+    // goes to m_text only when a second run follows.
+    const Char* run = nullptr;
+    const Char* runEnd = nullptr;
   };
+  bool HasText(const Frame& frame) const {
+    return frame.run != nullptr || m_text.size() != frame.textStart;
+  }
   Frame FrameOf(CZVK_XMLNode* node, const Tag& tag) {
     if (!tag.repaired) {
       return Frame{node, m_text.size(), true, tag.open, tag.close, -1, m_defaultLink};
@@ -619,6 +696,8 @@ class CZVK_XMLReader {
   void Flush();
   struct NameSlot {
     const CZVK_XMLName* name = nullptr;  // holds a reference of its own
+    const char* bytes = nullptr;         // the name's, kept here to compare without a look at it
+    std::uint32_t length = 0;            // 0 while the slot is empty
     std::int32_t pending = 0;            // references handed out, not yet counted
   };
   NameSlot& SlotOf(const char* bytes, std::size_t length) {
@@ -633,6 +712,8 @@ class CZVK_XMLReader {
     if (slot.pending != 0) slot.name->AddRef(slot.pending);
     slot.name->Release();
     slot.name = nullptr;
+    slot.bytes = nullptr;
+    slot.length = 0;
     slot.pending = 0;
   }
   // Generations for nodes, taken from the clock a block at a time.
@@ -766,24 +847,15 @@ template <class Char>
 const CZVK_XMLName* CZVK_XMLReader<Char>::Name(const char* bytes, std::size_t length, bool clean) {
   if (length == 0) return CZVK_XMLName::Empty();
   NameSlot& slot = SlotOf(bytes, length);
-  if (slot.name != nullptr && slot.name->Length() == length) {
-    const char* known = slot.name->Bytes();
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-      std::uint64_t a, b;
-      std::memcpy(&a, known + i, 8);
-      std::memcpy(&b, bytes + i, 8);
-      if (a != b) break;
-    }
-    while (i < length && known[i] == bytes[i]) ++i;
-    if (i == length) {
-      ++slot.pending;
-      return slot.name;
-    }
+  if (slot.length == length && SameBytes(slot.bytes, bytes, length)) {
+    ++slot.pending;
+    return slot.name;
   }
   const CZVK_XMLName* name = CZVK_XMLName::Intern(bytes, length, clean);  // the slot's
   Evict(slot);
   slot.name = name;
+  slot.bytes = name->Bytes();
+  slot.length = name->Length();
   slot.pending = 1;
   return name;
 }
@@ -950,6 +1022,10 @@ void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
   // Survivors: the last attribute of each name, taken from the end, which is
   // the order of the list from its head.
   const std::size_t count = m_attributes.size();
+  if (count == 0 && !shared) {
+    PlaceDefault(node, &node.m_firstProperty);
+    return;
+  }
   m_order.clear();
   m_seen.clear();
   bool emptyName = false;
@@ -1038,8 +1114,7 @@ bool CZVK_XMLReader<Char>::ReadPlainStartTag(const char* open, const char*& name
 template <class Char>
 bool CZVK_XMLReader<Char>::ScanPlainStartTag(const char* open, const char*& nameEnd,
                                              const char*& close) {
-  const char* p = open + 1;
-  while (p < m_end && kBytes.plainName[static_cast<unsigned char>(*p)]) ++p;
+  const char* p = PlainNameEnd(open + 1, m_end);
   if (p == open + 1 || p == m_end) return false;
   nameEnd = p;
   for (;;) {
@@ -1054,7 +1129,7 @@ bool CZVK_XMLReader<Char>::ScanPlainStartTag(const char* open, const char*& name
     }
     if (*p != ' ') return false;
     const char* name = ++p;
-    while (p < m_end && kBytes.plainName[static_cast<unsigned char>(*p)]) ++p;
+    p = PlainNameEnd(p, m_end);
     if (p == name || m_end - p < 2 || p[0] != '=' || p[1] != '"') return false;
     const char* nameTo = p;
     const char* value = p + 2;
@@ -1107,7 +1182,7 @@ bool CZVK_XMLReader<Char>::IsPlainEndTagOf(const char* open, const CZVK_XMLNode&
   const std::size_t length = name->Length();
   const char* p = open + 2;
   if (!name->IsPlain() || static_cast<std::size_t>(m_end - p) <= length || p[length] != '>' ||
-      std::memcmp(p, name->Bytes(), length) != 0) {
+      !SameBytes(p, name->Bytes(), length)) {
     return false;
   }
   close = p + length;
@@ -1153,26 +1228,37 @@ void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
 template <class Char>
 void CZVK_XMLReader<Char>::FinishText(Frame& frame, bool shared) {
   m_defaultLink = frame.defaultLink;
-  if (m_text.size() == frame.textStart) {
+  if (!HasText(frame)) {
     PlaceDefaultNow(*frame.node);
     return;
   }
   // Leading white space was never kept; trailing white space goes now.
-  const char* const begin = m_text.data() + frame.textStart;
+  const char* begin = m_text.data() + frame.textStart;
   const char* end = m_text.data() + m_text.size();
+  if constexpr (sizeof(Char) == 1) {
+    if (frame.run != nullptr) {
+      begin = frame.run;
+      end = frame.runEnd;
+    }
+  }
   while (end > begin) {
     std::size_t size;
     if (!IsCSpace(CharBefore(begin, end, size))) break;
     end -= size;
   }
   std::size_t length = static_cast<std::size_t>(end - begin);
-  if (length > 0) {
+  if (length > 0 && std::memchr(begin, '&', length) != nullptr) {
+    if (frame.run != nullptr) {
+      // Entities are decoded in a copy.
+      m_text.append(begin, length);
+      begin = m_text.data() + frame.textStart;
+    }
     length = DecodeEntities(m_text.data() + frame.textStart, length);
   }
   if (length > 0) {
     CZVK_XMLNode& node = *frame.node;
-    CZVK_XMLProperty* property = MakeProperty(
-        CZVK_XMLName::Empty(), m_text.data() + frame.textStart, length, frame.textClean);
+    CZVK_XMLProperty* property =
+        MakeProperty(CZVK_XMLName::Empty(), begin, length, frame.textClean);
     if (shared) {
       ZVKLockScope<ZVKRecursiveLock> lock(node.m_lock);
       node.RemoveProperties(CZVK_XMLName::Empty());
@@ -1215,13 +1301,14 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
     }
     while (!m_frames.empty()) {
       Frame& frame = m_frames.back();
-      const Char* open = Find(position, m_end, static_cast<Char>('<'));
-      if (open == nullptr) Fail(ZVKXmlMalformedTag, FrameTagText(frame));
-      // The text before the tag: white space that would lead the element
-      // text is left out at once.
+      // The text before the next tag: white space that would lead the
+      // element text is left out at once. It never passes a '<'.
       const Char* from = position;
-      if (m_text.size() == frame.textStart) {
-        while (from < open) {
+      const bool leading = !HasText(frame);
+      if (leading) {
+        for (;;) {
+          if constexpr (sizeof(Char) == 1) from = AsciiSpaceEnd(from, m_end);
+          if (from == m_end) break;
           const auto c = static_cast<std::uint32_t>(*from);
           if (c < 0x80) {
             if (!IsAsciiSpace(c)) break;
@@ -1233,7 +1320,25 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
           from += size;
         }
       }
-      if (from < open && !AppendCompact(m_text, from, open)) frame.textClean = false;
+      const Char* open =
+          from < m_end && *from == '<' ? from : Find(from, m_end, static_cast<Char>('<'));
+      if (open == nullptr) Fail(ZVKXmlMalformedTag, FrameTagText(frame));
+      if (from < open) {
+        if constexpr (sizeof(Char) == 1) {
+          if (leading) {
+            frame.run = from;
+            frame.runEnd = open;
+          } else {
+            if (frame.run != nullptr) {
+              m_text.append(frame.run, frame.runEnd);
+              frame.run = nullptr;
+            }
+            m_text.append(from, open);
+          }
+        } else if (!AppendCompact(m_text, from, open)) {
+          frame.textClean = false;
+        }
+      }
 
       if constexpr (sizeof(Char) == 1) {
         const char* close;

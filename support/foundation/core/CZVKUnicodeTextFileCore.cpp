@@ -8,12 +8,20 @@
 
 namespace {
 
-// Reads go to the file in blocks of this many bytes.
+// Reads go to the file in blocks of this many bytes; blocks that are looked
+// at as they arrive are small enough to stay in the cache meanwhile.
 constexpr UINT kReadBlock = 1u << 24;
+constexpr UINT kWatchedReadBlock = 1u << 18;
 
 }  // namespace
 
 bool CZVKUnicodeTextFile::ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size_t& count) {
+  return ReadAllBytes(bytes, count, nullptr);
+}
+
+bool CZVKUnicodeTextFile::ReadAllBytes(
+    std::unique_ptr<char[]>& bytes, std::size_t& count,
+    const std::function<void(const char*, std::size_t)>& arrived) {
   bytes.reset();
   count = 0;
   // The mark is not part of the text.
@@ -25,11 +33,13 @@ bool CZVKUnicodeTextFile::ReadAllBytes(std::unique_ptr<char[]>& bytes, std::size
   const auto size = static_cast<std::size_t>(length - position);
   // Not cleared first: the file fills it.
   bytes.reset(new char[size + 1]);
+  const UINT block = arrived ? kWatchedReadBlock : kReadBlock;
   while (count < size) {
-    const UINT n = static_cast<UINT>(std::min<std::size_t>(size - count, kReadBlock));
+    const UINT n = static_cast<UINT>(std::min<std::size_t>(size - count, block));
     const UINT read = Read(bytes.get() + count, n);
     if (read == 0) break;
     count += read;
+    if (arrived) arrived(bytes.get(), count);
   }
   bytes[count] = '\0';
   return count > 0;

@@ -201,6 +201,17 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
   std::unique_ptr<char[]> bytes;
   std::size_t count = 0;
   bool utf8 = false;
+  // The length of the bytes' UTF-8 prefix up to the first null
+  // (ZVKXmlCleanUtf8Prefix), worked out block by block as they arrive.
+  std::size_t clean = 0;
+  bool cleanKnown = false;
+  auto arrived = [&](const char* all, std::size_t sofar) {
+    if (cleanKnown) return;
+    clean += ZVKXmlCleanUtf8Prefix(all + clean, sofar - clean, true);
+    // Short of the end it stops at a null byte or a bad sequence, or at one
+    // that the next block may complete (at most four bytes long).
+    if (clean < sofar && (all[clean] == '\0' || sofar - clean >= 4)) cleanKnown = true;
+  };
   {
     CZVKUnicodeTextFile file(false);
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
@@ -208,7 +219,8 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
     }
     bool read = false;
     try {
-      read = file.ReadAllBytes(bytes, count);
+      read = file.IsUtf8() ? file.ReadAllBytes(bytes, count, arrived)
+                           : file.ReadAllBytes(bytes, count);
     } catch (CFileException* e) {
       e->Delete();
     }
@@ -222,7 +234,6 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
       // Up to the first null: bytes that are UTF-8 throughout go straight
       // into the tree; others are decoded as they always were, and a text
       // that comes out empty is no text.
-      const std::size_t clean = ZVKXmlCleanUtf8Prefix(bytes.get(), count, true);
       if (clean == 0 && bytes[0] == '\0') {
         FailFile(ZVKXmlBadFile, L"The file could not be read");
       }

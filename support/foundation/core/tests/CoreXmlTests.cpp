@@ -154,6 +154,62 @@ TEST(XmlFileTest, Utf16AndUtf8WithAndWithoutAMarkReadToTheSameTree) {
       L"Gr\u00FC\u00DFe \u20AC \U0001F600 <&>");
 }
 
+// What a read gives: the tree's text, or the error's code.
+template <typename Read>
+std::wstring Outcome(Read read) {
+  CZVK_XMLRootNode root;
+  try {
+    read(root);
+  } catch (const CZVK_XMLException& e) {
+    return L"error " + std::to_wstring(static_cast<int>(e.ErrorType()));
+  }
+  return root.WriteToString().AsWide();
+}
+
+// The file reader checks the UTF-8 of each block of 256 KiB as it arrives: a
+// character, a bad sequence or a null byte at every place around the first
+// seam reads as the same bytes read whole do.
+TEST(XmlFileTest, TextAcrossTheBlocksOfTheFileReaderReadsAsTheBytesDo) {
+  constexpr std::size_t kSeam = 256 * 1024;
+  struct Case {
+    std::string sequence;
+    // The outcome of a text with the sequence; null: that of the same bytes
+    // read whole.
+    const wchar_t* outcome;
+  };
+  const Case cases[] = {
+      {"\xC3\xBC", nullptr},
+      {"\xE2\x82\xAC", nullptr},
+      {"\xF0\x9F\x98\x80", nullptr},
+      {"\xC3x", nullptr},  // cut short
+      {"\xF0\x9F\x98x", nullptr},
+      {"\xC0\xAF", nullptr},  // an overlong form
+      {std::string(1, '\0'), nullptr},
+      // A surrogate: the file holds no text that decodes.
+      {"\xED\xA0\x80", L"error 4"},
+  };
+  ScopedTempFolder folder;
+  const std::wstring path = folder.Wide("seam.xml");
+  for (const Case& c : cases) {
+    for (std::size_t at = kSeam - 4; at <= kSeam + 1; ++at) {
+      SCOPED_TRACE(testing::Message() << "sequence of " << c.sequence.size() << " at " << at);
+      std::string text = "<r v=\"1\"><t>";
+      text.append(at - text.size(), 'a');
+      text += c.sequence;
+      text += std::string(100, 'b') + "</t></r>";
+      WriteBytes(path, "\xEF\xBB\xBF" + text);
+      const std::wstring fromFile =
+          Outcome([&](CZVK_XMLRootNode& root) { root.LoadFromFile(path.c_str()); });
+      const std::wstring expected =
+          c.outcome != nullptr ? c.outcome : Outcome([&](CZVK_XMLRootNode& root) {
+            root.ReadFromUtf8(text.data(), text.size());
+          });
+      EXPECT_EQ(fromFile.substr(0, 40), expected.substr(0, 40));
+      EXPECT_TRUE(fromFile == expected);
+    }
+  }
+}
+
 namespace {
 
 std::size_t g_allocated = 0;
