@@ -41,6 +41,9 @@ class CZVKUnicodeTextFile : public CFile {
   // UTF-8 in a file with the UTF-8 mark, else UTF-16LE, up to the first null.
   // True when the text is not empty.
   bool ReadAll(CZVKString& text);
+  // Wide text from the UTF-16LE bytes of a file, up to the first null unit; a
+  // surrogate without its partner stays as it is.
+  static std::wstring Utf16LEText(const char* bytes, std::size_t count);
   // Defined in the core-side library. The bytes from the current position
   // (behind the mark at the start of the file) to the end, read in large
   // blocks and followed by a null byte; false when there are none, or more

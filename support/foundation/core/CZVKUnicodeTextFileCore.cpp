@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <win32/Text.h>
+
 #include "CZVKString.h"
 #include "CZVKUnicodeTextFile.h"
 #include "CZVK_UTF.h"
@@ -45,6 +47,18 @@ bool CZVKUnicodeTextFile::ReadAllBytes(
   return count > 0;
 }
 
+std::wstring CZVKUnicodeTextFile::Utf16LEText(const char* bytes, std::size_t count) {
+  std::u16string units;
+  units.reserve(count / 2);
+  for (std::size_t i = 0; i + 1 < count; i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  return orvex::FromUtf16(units);
+}
+
 bool CZVKUnicodeTextFile::ReadAll(CZVKString& text) {
   text.Set(L"");
   std::unique_ptr<char[]> bytes;
@@ -55,31 +69,7 @@ bool CZVKUnicodeTextFile::ReadAll(CZVKString& text) {
     utf.SetUtf8(bytes.get());
     text = utf.GetWide();
   } else {
-    std::wstring wide;
-    wide.reserve(count / 2);
-    DWORD pendingHigh = 0;
-    for (std::size_t i = 0; i + 1 < count; i += 2) {
-      const DWORD unit =
-          static_cast<BYTE>(bytes[i]) | (static_cast<DWORD>(static_cast<BYTE>(bytes[i + 1])) << 8);
-      if (unit == 0) break;
-      if (pendingHigh != 0) {
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
-          wide.push_back(
-              static_cast<wchar_t>((((pendingHigh & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000));
-          pendingHigh = 0;
-          continue;
-        }
-        // Unpaired: kept as it stands.
-        wide.push_back(static_cast<wchar_t>(pendingHigh));
-        pendingHigh = 0;
-      }
-      if (unit >= 0xD800 && unit <= 0xDBFF)
-        pendingHigh = unit;
-      else
-        wide.push_back(static_cast<wchar_t>(unit));
-    }
-    if (pendingHigh != 0) wide.push_back(static_cast<wchar_t>(pendingHigh));
-    text = wide.c_str();
+    text = Utf16LEText(bytes.get(), count).c_str();
   }
   return text.Length() > 0;
 }

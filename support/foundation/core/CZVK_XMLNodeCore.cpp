@@ -31,38 +31,6 @@ void AppendBlock(CZVK_XMLTextList& list, Writer write) {
 // Writes go to the file in blocks of this many bytes.
 constexpr std::size_t kFileBlock = 1 << 20;
 
-// Wide text from the UTF-16LE units of a file, up to the first null unit; a
-// surrogate without its partner stays as it is.
-std::wstring Utf16LEText(const char* bytes, std::size_t count) {
-  std::wstring wide;
-  wide.reserve(count / 2);
-  std::uint32_t pendingHigh = 0;
-  for (std::size_t i = 0; i + 1 < count; i += 2) {
-    const std::uint32_t unit =
-        static_cast<unsigned char>(bytes[i]) |
-        (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8);
-    if (unit == 0) break;
-    if (pendingHigh != 0) {
-      if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        wide.push_back(
-            static_cast<wchar_t>((((pendingHigh & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000));
-        pendingHigh = 0;
-        continue;
-      }
-      // Unpaired: kept as it stands.
-      wide.push_back(static_cast<wchar_t>(pendingHigh));
-      pendingHigh = 0;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      pendingHigh = unit;
-    } else {
-      wide.push_back(static_cast<wchar_t>(unit));
-    }
-  }
-  if (pendingHigh != 0) wide.push_back(static_cast<wchar_t>(pendingHigh));
-  return wide;
-}
-
 [[noreturn]] void FailFile(ZVKXmlErrorType code, const wchar_t* text) {
   throw CZVK_XMLException(code, CZVKString(text));
 }
@@ -247,7 +215,7 @@ void CZVK_XMLRootNode::LoadFromFile(const wchar_t* path, bool checking, bool rep
         consumed = ReadFromStream(utf.GetWide().AsWide(), checking, repair);
       }
     } else {
-      const std::wstring text = Utf16LEText(bytes.get(), count);
+      const std::wstring text = CZVKUnicodeTextFile::Utf16LEText(bytes.get(), count);
       bytes.reset();
       if (text.empty()) FailFile(ZVKXmlBadFile, L"The file could not be read");
       consumed = ReadFromStream(text.c_str(), checking, repair);
