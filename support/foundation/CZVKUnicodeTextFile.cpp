@@ -6,6 +6,7 @@
 #include <random>
 
 #include "CZVKString.h"
+#include "CZVK_UTF.h"
 
 namespace {
 
@@ -37,40 +38,16 @@ bool IsLowSurrogate(DWORD unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
-// The lax UTF-8 rules: the lead byte alone gives the length of a sequence
-// (F0 and above 4, E0 to EF 3, C0 to DF 2, anything else 1), continuation
-// bytes are taken as they come and overlong forms are accepted. A sequence
-// cut short by the end of the line, and a code point that wide text cannot
-// hold, become U+FFFD: a bad sequence costs one character, not the line. The
-// text ends at a zero byte.
+// Decodes a line by the lax UTF-8 rules (ZVKLaxUtf8CodePoint). A code point
+// that wide text cannot hold becomes U+FFFD too: a bad sequence costs one
+// character, not the line. The text ends at a zero byte.
 void DecodeLaxUtf8(const std::string& bytes, std::wstring& text) {
   text.clear();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end && *p != 0) {
-    const unsigned lead = *p++;
-    std::size_t length = 1;
-    std::uint32_t c = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-    }
-    bool cut = false;
-    for (std::size_t i = 1; i < length; ++i) {
-      if (p == end || *p == 0) {
-        cut = true;
-        break;
-      }
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    const bool representable = c <= 0x10FFFD && (c < 0xD800 || c > 0xDFFF);
-    text.push_back(cut || !representable ? kReplacement : static_cast<wchar_t>(c));
+    const std::uint32_t c = ZVKLaxUtf8CodePoint(p, end);
+    text.push_back(ZVKIsWideCodePoint(c) ? static_cast<wchar_t>(c) : kReplacement);
   }
 }
 

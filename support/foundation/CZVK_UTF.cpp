@@ -24,8 +24,6 @@ struct CZVK_UTFData {
 
 namespace {
 
-bool IsValidCodePoint(std::uint32_t c) { return c <= 0x10FFFD && (c < 0xD800 || c > 0xDFFF); }
-
 std::uint32_t Unit(wchar_t c) { return static_cast<std::uint32_t>(c); }
 
 // The code points of the wide text, 0-terminated, into data; false for an
@@ -63,7 +61,7 @@ size_t Utf8Size(std::uint32_t c) {
 bool DeriveUtf8(CZVK_UTFData& data) {
   size_t size = 0;
   for (size_t i = 0; i < data.m_codePointCount; ++i) {
-    if (!IsValidCodePoint(data.m_codePoints[i])) return false;
+    if (!ZVKIsWideCodePoint(data.m_codePoints[i])) return false;
     size += Utf8Size(data.m_codePoints[i]);
   }
   auto* out = static_cast<unsigned char*>(ZVKMalloc(size + 1));
@@ -98,39 +96,17 @@ bool DeriveUtf8(CZVK_UTFData& data) {
   return true;
 }
 
-// Decodes null-terminated UTF-8 into wide text. The lead byte alone gives the
-// length of a sequence (continuation bytes are taken as they come, and
-// overlong forms are accepted); the terminator is never passed, and a sequence
-// that it cuts short becomes U+FFFD. False for a code point without a wide form.
+// Decodes null-terminated UTF-8 into wide text by the lax rules; false for a
+// code point without a wide form.
 bool DecodeUtf8(const unsigned char* p, CZVKString& wide) {
   const size_t bytes = std::strlen(reinterpret_cast<const char*>(p));
   wchar_t* out = wide.GetBufferExact(static_cast<int>(bytes));
   if (out == nullptr) return false;
+  const unsigned char* end = p + bytes;
   size_t count = 0;
-  while (*p != 0) {
-    const unsigned lead = *p++;
-    size_t length = 1;
-    std::uint32_t c = lead;
-    if (lead >= 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-    }
-    bool cut = false;
-    for (size_t i = 1; i < length; ++i) {
-      if (*p == 0) {
-        cut = true;
-        break;
-      }
-      c = (c << 6) | (*p++ & 0x3F);
-    }
-    if (cut) c = 0xFFFD;
-    if (!IsValidCodePoint(c)) {
+  while (p < end) {
+    const std::uint32_t c = ZVKLaxUtf8CodePoint(p, end);
+    if (!ZVKIsWideCodePoint(c)) {
       out[0] = L'\0';
       wide.ReleaseBuffer();
       return false;
@@ -143,6 +119,29 @@ bool DecodeUtf8(const unsigned char* p, CZVKString& wide) {
 }
 
 }  // namespace
+
+bool ZVKIsWideCodePoint(std::uint32_t c) { return c <= 0x10FFFD && (c < 0xD800 || c > 0xDFFF); }
+
+std::uint32_t ZVKLaxUtf8CodePoint(const unsigned char*& p, const unsigned char* end) {
+  const unsigned lead = *p++;
+  std::size_t length = 1;
+  std::uint32_t c = lead;
+  if (lead >= 0xF0) {
+    length = 4;
+    c = lead & 0x07;
+  } else if (lead >= 0xE0) {
+    length = 3;
+    c = lead & 0x0F;
+  } else if (lead >= 0xC0) {
+    length = 2;
+    c = lead & 0x1F;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (p == end || *p == 0) return 0xFFFD;
+    c = (c << 6) | (*p++ & 0x3F);
+  }
+  return c;
+}
 
 CZVK_UTF::CZVK_UTF() : m_data(new CZVK_UTFData) {}
 

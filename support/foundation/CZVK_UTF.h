@@ -46,3 +46,12 @@ class CZVK_UTF {
 // returns the number of bytes: 2, or 4 for a character above U+FFFF (a
 // surrogate pair). A value beyond U+10FFFF is written as U+FFFD.
 size_t ZVKWideCharToUtf16LE(wchar_t c, unsigned char out[4]);
+
+// One code point of UTF-8 read by the lax rules at p, which moves past it: the
+// lead byte alone gives the length of a sequence (F0 and above 4, E0 to EF 3,
+// C0 to DF 2, anything else 1), continuation bytes are taken as they come and
+// overlong forms are accepted. A sequence cut short by `end` or a zero byte
+// gives U+FFFD. p must stand before `end` and not on a zero byte.
+std::uint32_t ZVKLaxUtf8CodePoint(const unsigned char*& p, const unsigned char* end);
+// Whether wide text can hold the code point.
+bool ZVKIsWideCodePoint(std::uint32_t c);
