@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include <win32/Text.h>
+
 #include "CZVKString.h"
 #include "CZVK_UTF.h"
 
@@ -32,9 +34,6 @@ bool IsExistingFile(LPCWSTR path) {
   const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
-
-bool IsHighSurrogate(DWORD unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(DWORD unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
@@ -203,43 +202,27 @@ bool CZVKUnicodeTextFile::ReadUtf8Line(CZVKString& line) {
 }
 
 bool CZVKUnicodeTextFile::ReadUtf16Line(CZVKString& line) {
-  m_lineText.clear();
-  auto append = [this](DWORD unit) {
-    if (unit != 0) m_lineText.push_back(static_cast<wchar_t>(unit));
-  };
+  m_lineUnits.clear();
   auto unitAt = [this](std::size_t at) {
-    return m_readAhead[at] | (static_cast<DWORD>(m_readAhead[at + 1]) << 8);
+    return static_cast<char16_t>(m_readAhead[at] | (m_readAhead[at + 1] << 8));
   };
   bool ended = false;
-  DWORD pendingHigh = 0;  // a high surrogate waiting for its low half
   while (EnsureUnread(2)) {
-    const DWORD unit = unitAt(m_readAt);
+    const char16_t unit = unitAt(m_readAt);
     m_readAt += 2;
-    if (pendingHigh != 0) {
-      if (IsLowSurrogate(unit)) {
-        append((((pendingHigh & 0x3FF) << 10) | (unit & 0x3FF)) + 0x10000);
-        pendingHigh = 0;
-        continue;
-      }
-      // Unpaired: kept as it stands, like every other unit.
-      append(pendingHigh);
-      pendingHigh = 0;
-    }
-    if (unit == L'\r' || unit == L'\n') {
-      if (unit == L'\r' && EnsureUnread(2) && unitAt(m_readAt) == L'\n') m_readAt += 2;
+    if (unit == u'\r' || unit == u'\n') {
+      if (unit == u'\r' && EnsureUnread(2) && unitAt(m_readAt) == u'\n') m_readAt += 2;
       ended = true;
       break;
     }
-    if (unit == 0xFFFE) continue;
-    if (IsHighSurrogate(unit)) {
-      pendingHigh = unit;
-    } else {
-      append(unit);
-    }
+    m_lineUnits.push_back(unit);
   }
   // A last odd byte at the end of the file is no unit.
   if (!ended) m_readAt = m_readEnd;
-  if (pendingHigh != 0) append(pendingHigh);
+  // Null units and byte-order marks are dropped after decoding, so that they
+  // still part a surrogate pair they stand in.
+  m_lineText = orvex::FromUtf16(m_lineUnits);
+  std::erase_if(m_lineText, [](wchar_t c) { return c == L'\0' || c == 0xFFFE; });
   line.SetCount(m_lineText.data(), static_cast<int>(m_lineText.size()));
   return ended;
 }

@@ -91,4 +91,5 @@ class CZVKUnicodeTextFile : public CFile {
   ULONGLONG m_readAheadStart = 0;  // file position of the block's first byte
   std::string m_lineBytes;
   std::wstring m_lineText;
+  std::u16string m_lineUnits;
 };
