@@ -7,20 +7,6 @@
 
 namespace {
 
-bool IsKind(DWORD category) {
-  switch (category) {
-    case CQvVukRegisteredProperty::catObject:
-    case CQvVukRegisteredProperty::catDocument:
-    case CQvVukRegisteredProperty::catView:
-    case CQvVukRegisteredProperty::catLayer:
-    case CQvVukRegisteredProperty::catContent:
-    case CQvVukRegisteredProperty::catLight:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool NullOrOfType(const CQvVukVariant& value, CQvVukVariant::Types type) {
   return value.IsNull() || (value.Type() == type && !value.Varies());
 }
@@ -55,7 +41,7 @@ bool CQvVukRegisteredPropertiesManager::Register(
   if (property == nullptr || property->Id() == GUID() || FindProperty(property->Id()) != nullptr)
     return false;
   const CQvVukVariant::Types type = property->ValueType();
-  if (!IsKind(property->Category()) || type < CQvVukVariant::vtBool ||
+  if (!qvvuk::IsPropertyCategory(property->Category()) || type < CQvVukVariant::vtBool ||
       type > CQvVukVariant::vtPoint4d || !NullOrOfType(property->DefaultValue(), type) ||
       !NullOrOfType(property->MinValue(), type) || !NullOrOfType(property->MaxValue(), type)) {
     return false;

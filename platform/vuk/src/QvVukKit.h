@@ -86,6 +86,8 @@ void RegisterInternalProperties(CQvVukRegisteredPropertiesManager& manager);
 // not deleted, lights, views and named views (by viewport id), layers,
 // contents; the nil id stands for the document itself.
 bool ThingExists(DWORD category, const COrvexDoc& doc, const GUID& thingId);
+// Whether the number is one of the categories of CQvVukRegisteredProperty.
+bool IsPropertyCategory(DWORD category);
 
 // A value the kit keeps: a property's value on one thing (component -1: the
 // whole thing) of a document.

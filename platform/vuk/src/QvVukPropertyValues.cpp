@@ -120,20 +120,6 @@ std::vector<Written> ValuesToWrite(const COrvexDoc& doc) {
   return values;
 }
 
-bool IsKind(int category) {
-  switch (category) {
-    case CQvVukRegisteredProperty::catObject:
-    case CQvVukRegisteredProperty::catDocument:
-    case CQvVukRegisteredProperty::catView:
-    case CQvVukRegisteredProperty::catLayer:
-    case CQvVukRegisteredProperty::catContent:
-    case CQvVukRegisteredProperty::catLight:
-      return true;
-    default:
-      return false;
-  }
-}
-
 class PropertyValuesPlugIn : public COrvexPlugIn {
  public:
   GUID PlugInID() const override { return kValuesPlugInId; }
@@ -184,8 +170,9 @@ class PropertyValuesPlugIn : public COrvexPlugIn {
       int category = 0;
       PropertyValueKey key{};
       CQvVukVariant value;
-      if (!archive.ReadInt(category) || !IsKind(category) || !archive.ReadUuid(key.property) ||
-          !archive.ReadUuid(key.thing) || !archive.ReadInt(key.component) || key.component < -1 ||
+      if (!archive.ReadInt(category) || !qvvuk::IsPropertyCategory(static_cast<DWORD>(category)) ||
+          !archive.ReadUuid(key.property) || !archive.ReadUuid(key.thing) ||
+          !archive.ReadInt(key.component) || key.component < -1 ||
           !qvvuk::ReadValue(archive, value) || value.IsNull()) {
         return false;
       }
@@ -229,6 +216,20 @@ void FreePropertyValues(unsigned int docSerialNumber) { Documents().erase(docSer
 void ForgetAllPropertyValues() { Documents().clear(); }
 
 void MakePropertyValuesPlugIn() { new PropertyValuesPlugIn(); }
+
+bool IsPropertyCategory(DWORD category) {
+  switch (category) {
+    case CQvVukRegisteredProperty::catObject:
+    case CQvVukRegisteredProperty::catDocument:
+    case CQvVukRegisteredProperty::catView:
+    case CQvVukRegisteredProperty::catLayer:
+    case CQvVukRegisteredProperty::catContent:
+    case CQvVukRegisteredProperty::catLight:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool ThingExists(DWORD category, const COrvexDoc& doc, const GUID& thingId) {
   switch (category) {
