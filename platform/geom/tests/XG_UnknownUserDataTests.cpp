@@ -87,6 +87,22 @@ Bytes ArchiveWithForeignData(const GUID& stored_class_id, int data_major, int da
   return bytes;
 }
 
+// The known user data (number 7) beside the kept data is read, and the
+// record writes the same bytes again, also from a duplicate (kept data travels
+// with copies of its owner as any user data does) and after reading that back.
+void ExpectKeptWithTheKnownData(const XG_Object& back, const Bytes& stored) {
+  auto* known = XG_TestUserData::Cast(back.GetUserData(kOtherUserDataId));
+  ASSERT_NE(known, nullptr);
+  EXPECT_EQ(known->number, 7);
+
+  EXPECT_EQ(WrittenBytes(back), stored) << "second save";
+  std::unique_ptr<XG_Object> copy(back.Duplicate());
+  EXPECT_EQ(WrittenBytes(*copy), stored) << "saved from a duplicate";
+  std::unique_ptr<XG_Object> again = ReadBack(WrittenBytes(*copy));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(WrittenBytes(*again), stored) << "third save";
+}
+
 TEST(XG_UnknownUserData, IsKeptWithItsRecordAndWrittenBackByteForByte) {
   struct Case {
     const char* name;
@@ -124,17 +140,7 @@ TEST(XG_UnknownUserData, IsKeptWithItsRecordAndWrittenBackByteForByte) {
     EXPECT_EQ(text, XG_wString(L"kept \u00e9"));
     EXPECT_TRUE(payload.AtEnd());
 
-    auto* known = XG_TestUserData::Cast(back->GetUserData(kOtherUserDataId));
-    ASSERT_NE(known, nullptr);
-    EXPECT_EQ(known->number, 7);
-
-    EXPECT_EQ(WrittenBytes(*back), stored) << "second save";
-    // It travels with copies of its owner as any user data does.
-    std::unique_ptr<XG_Object> copy(back->Duplicate());
-    EXPECT_EQ(WrittenBytes(*copy), stored) << "saved from a duplicate";
-    std::unique_ptr<XG_Object> again = ReadBack(WrittenBytes(*copy));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(WrittenBytes(*again), stored) << "third save";
+    ExpectKeptWithTheKnownData(*back, stored);
   }
 }
 
@@ -170,16 +176,7 @@ TEST(XG_UnknownUserData, AUserDataChunkOfANewerLayoutIsKeptWhole) {
     EXPECT_EQ(whole->ChunkMajorVersion(), major);
     EXPECT_EQ(whole->ChunkMinorVersion(), 5);
     EXPECT_FALSE(XG_UuidIsNil(whole->UserDataId()));
-    auto* known = XG_TestUserData::Cast(back->GetUserData(kOtherUserDataId));
-    ASSERT_NE(known, nullptr);
-    EXPECT_EQ(known->number, 7);
-
-    EXPECT_EQ(WrittenBytes(*back), stored) << "second save";
-    std::unique_ptr<XG_Object> copy(back->Duplicate());
-    EXPECT_EQ(WrittenBytes(*copy), stored) << "saved from a duplicate";
-    std::unique_ptr<XG_Object> again = ReadBack(WrittenBytes(*copy));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(WrittenBytes(*again), stored) << "third save";
+    ExpectKeptWithTheKnownData(*back, stored);
 
     for (std::size_t length = 0; length < stored.size(); ++length) {
       const Bytes prefix(stored.begin(), stored.begin() + length);
