@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCount.h"
+#include "RandomTicks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,6 @@ constexpr int kCardinal = 2;
 constexpr int kKochanekBartels = 3;
 // Playback steps by less than a key's spacing, and never onto a whole tick.
 constexpr double kPlaybackStep = 0.37;
-constexpr int kRandomTicks = 1 << 14;
 
 // The top of a binding tree: an "animation" element with its "keyframes", as
 // an entity wrapper hands it to its keyframe list.
@@ -98,14 +98,6 @@ class RealNumberKeys {
   CMarloKeyframes* m_list;  // owned by the top
   double m_last;
 };
-
-std::vector<double> RandomTicks(double last) {
-  std::mt19937 random(42);
-  std::uniform_real_distribution<double> tick(0.0, last);
-  std::vector<double> ticks(kRandomTicks);
-  for (double& t : ticks) t = tick(random);
-  return ticks;
-}
 
 // Ticks in playback order: a little further each time, round the timeline.
 class Playback {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCount.h"
+#include "RandomTicks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ namespace {
 constexpr int kKeys = 100;
 constexpr double kKeySpacing = 10.0;
 constexpr int kTicks = 1000000;
-constexpr int kRandomTicks = 1 << 14;
 
 double Wave(int i) { return std::sin(i * 0.7) * 50.0; }
 
@@ -45,14 +45,6 @@ std::unique_ptr<CZVKQv2dHermiteInterpolator> KochanekBartelsCurve(int keys, bool
   }
   curve->Evaluate(0.0);  // built outside the timing
   return curve;
-}
-
-std::vector<double> RandomTicks(double last) {
-  std::mt19937 random(42);
-  std::uniform_real_distribution<double> tick(0.0, last);
-  std::vector<double> ticks(kRandomTicks);
-  for (double& t : ticks) t = tick(random);
-  return ticks;
 }
 
 // A million evaluations spread over the curve's whole domain, in order.
