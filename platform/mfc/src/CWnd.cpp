@@ -118,23 +118,28 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCWSTR lpszClassName, LPCWSTR lpszWindowNa
                     int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                     LPVOID lpParam) {
   if (m_hWnd != nullptr) return FALSE;
+  m_pModuleState = AfxGetModuleState();
   CREATESTRUCT cs{
       lpParam, AfxGetInstanceHandle(),     nIDorHMenu,     hWndParent,    nHeight,  nWidth, y,
       x,       static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
   if (!PreCreateWindow(cs)) return FALSE;
 
-  // Creations nest (a window may make another while it is made): each has its
-  // own hook, and the innermost object waits for the next window.
+  // Creations nest (a window may make another while it is made): the
+  // outermost one hooks the thread, and the innermost object waits for the
+  // next window.
   CWnd* const outerCreating = t_creating;
-  const HHOOK outerHook = t_creationHook;
+  const bool outermost = t_creationHook == nullptr;
   t_creating = this;
-  t_creationHook = SetWindowsHookExW(WH_CBT, &CWnd::CreationHook, nullptr, GetCurrentThreadId());
+  if (outermost)
+    t_creationHook = SetWindowsHookExW(WH_CBT, &CWnd::CreationHook, nullptr, GetCurrentThreadId());
   HWND hwnd =
       CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
                       cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-  UnhookWindowsHookEx(t_creationHook);
+  if (outermost) {
+    UnhookWindowsHookEx(t_creationHook);
+    t_creationHook = nullptr;
+  }
   t_creating = outerCreating;
-  t_creationHook = outerHook;
 
   if (hwnd == nullptr) {
     // The window refused its creation; the object lets go of the handle.
@@ -167,7 +172,11 @@ LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
   if (wnd == nullptr) return ::DefWindowProcW(hWnd, message, wParam, lParam);
   const CurrentMessage outer = t_message;
   t_message = {message, wParam, lParam};
-  const LRESULT result = wnd->WindowProc(message, wParam, lParam);
+  LRESULT result;
+  {
+    AFX_MANAGE_STATE(wnd->m_pModuleState != nullptr ? wnd->m_pModuleState : AfxGetModuleState());
+    result = wnd->WindowProc(message, wParam, lParam);
+  }
   t_message = outer;
   // A map whose WM_NCDESTROY handler did not reach CWnd's still lets go.
   if (message == WM_NCDESTROY && FromHandlePermanent(hWnd) == wnd) {

@@ -18,13 +18,17 @@ class CTickWnd : public CWnd {
   int m_createAnswer = 0;
   bool m_deleteAtEnd = false;
   static bool s_deleted;
+  static AFX_MODULE_STATE* s_timerState;
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT create) {
     g_heard.push_back(L"create " + std::wstring(create->lpszName));
     return m_createAnswer;
   }
-  afx_msg void OnTimer(UINT_PTR id) { g_heard.push_back(L"timer " + std::to_wstring(id)); }
+  afx_msg void OnTimer(UINT_PTR id) {
+    g_heard.push_back(L"timer " + std::to_wstring(id));
+    s_timerState = AfxGetModuleState();
+  }
   afx_msg void OnDestroy() {
     g_heard.push_back(L"destroy");
     CWnd::OnDestroy();
@@ -48,6 +52,7 @@ class CTickWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 bool CTickWnd::s_deleted = false;
+AFX_MODULE_STATE* CTickWnd::s_timerState = nullptr;
 
 BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
 ON_WM_CREATE()
@@ -69,6 +74,23 @@ class CDerivedWnd : public CTickWnd {
 
 BEGIN_MESSAGE_MAP(CDerivedWnd, CTickWnd)
 ON_MESSAGE(kPrivate, &CDerivedWnd::OnOwnPrivate)
+END_MESSAGE_MAP()
+
+// Makes a child window while its own window is made.
+class CParentWnd : public CWnd {
+ public:
+  CTickWnd m_child;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT) {
+    const RECT empty{0, 0, 0, 0};
+    return m_child.CreateEx(0, AfxRegisterWndClass(0), L"child", WS_CHILD, empty, this, 5) ? 0 : -1;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CParentWnd, CWnd)
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 class CWndTest : public ::testing::Test {
@@ -123,6 +145,23 @@ TEST_F(CWndTest, DerivedMapComesBeforeTheBaseMap) {
   EXPECT_EQ(20, wnd.SendMessage(kPrivate));
   EXPECT_EQ(5, wnd.SendMessage(s_registered, 5, 0));
   EXPECT_EQ((std::vector<std::wstring>{L"derived private", L"registered"}), g_heard);
+}
+
+TEST_F(CWndTest, WindowMadeWhileAnotherIsMadeGetsItsOwnObject) {
+  CParentWnd parent;
+  ASSERT_TRUE(Create(parent));
+  ASSERT_NE(nullptr, parent.m_child.m_hWnd);
+  EXPECT_EQ(std::vector<std::wstring>{L"create child"}, g_heard);
+  EXPECT_EQ(&parent, CWnd::FromHandle(parent.m_hWnd));
+  EXPECT_EQ(&parent.m_child, CWnd::FromHandle(parent.m_child.m_hWnd));
+  EXPECT_EQ(&parent, parent.m_child.GetParent());
+  EXPECT_EQ(5, parent.m_child.GetDlgCtrlID());
+  // The creation hooks are gone: a window made outside the framework has no object.
+  HWND plain = CreateWindowExW(0, AfxRegisterWndClass(0), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               AfxGetInstanceHandle(), nullptr);
+  ASSERT_NE(nullptr, plain);
+  EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(plain));
+  DestroyWindow(plain);
 }
 
 TEST_F(CWndTest, DestructionLetsGoOfTheWindow) {
@@ -217,6 +256,24 @@ TEST(AfxModuleState, ManageStateSwitchesForAScopeAndTheProgramHasTheAppState) {
     EXPECT_EQ(&other, AfxGetModuleState());
   }
   EXPECT_EQ(AfxGetAppModuleState(), AfxGetModuleState());
+
+  // A window's messages run in the state of the module that made it.
+  {
+    orvex::VirtualClockScope clock(0);
+    CTickWnd wnd;
+    {
+      AFX_MANAGE_STATE(&other);
+      ASSERT_TRUE(
+          wnd.CreateEx(0, AfxRegisterWndClass(0), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr));
+    }
+    wnd.SetTimer(1, 100, nullptr);
+    orvex::Clock::Advance(100);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    DispatchMessageW(&msg);
+    EXPECT_EQ(&other, CTickWnd::s_timerState);
+    EXPECT_EQ(AfxGetAppModuleState(), AfxGetModuleState());
+  }
 
   // The program's application object, named after the program by default.
   EXPECT_EQ(nullptr, AfxGetApp());

@@ -181,8 +181,8 @@ bool NextTimerDue(const Queue& queue, HWND filter, UINT first, UINT last, ULONGL
   return found;
 }
 
-// The thread of a window that the calling thread may give a timer; 0 with the
-// error set otherwise.
+// Whether the calling thread may give the window a timer: it is a window of
+// this thread. False with the error set otherwise.
 bool CheckTimerWindow(HWND hWnd) {
   const DWORD thread = orvex::windowtable::PostTarget(hWnd);
   if (thread == 0) {

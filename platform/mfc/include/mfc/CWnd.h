@@ -9,7 +9,8 @@
 // whose procedure is not the framework's keeps that procedure as the object's
 // default procedure (DefWindowProc), which every message that no map entry
 // takes goes to. The object lets go of the window at WM_NCDESTROY and then
-// calls PostNcDestroy.
+// calls PostNcDestroy. Its messages run in the module state that was current
+// when CreateEx made the window, whoever dispatches them.
 //
 // FromHandle answers the object attached to a window, and the desktop window's
 // object; a window made outside the framework has none and asking for one
@@ -96,6 +97,8 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
 
   WNDPROC m_pfnSuper = nullptr;
+  // The module state of the window's maker.
+  AFX_MODULE_STATE* m_pModuleState = nullptr;
 
   DECLARE_MESSAGE_MAP()
 
