@@ -75,7 +75,8 @@ class ORVEX_EXPORT COrvexApp {
   COrvexView* ActiveView() const;
   // Makes the view (and its document) active; fires set active view.
   bool SetActiveView(COrvexView* view);
-  // The main window; this host makes no windows, so null unless set.
+  // The main frame window: made by Startup (titled "Orvex", visible) and
+  // destroyed by Shutdown; null while the host does not run.
   HWND MainWnd() const { return m_main_wnd; }
   void SetMainWnd(HWND wnd) { m_main_wnd = wnd; }
 

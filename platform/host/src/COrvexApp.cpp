@@ -12,6 +12,7 @@
 #include "COrvexDoc.h"
 #include "COrvexView.h"
 #include "HostEvents.h"
+#include "MainFrameWindow.h"
 
 COrvexApp& OrvexApp() {
   // Never destroyed: plug-in objects that outlive static destruction order
@@ -26,6 +27,7 @@ COrvexApp::~COrvexApp() = default;
 bool COrvexApp::Startup() {
   if (m_running) return false;
   m_running = true;
+  if (m_main_wnd == nullptr) m_main_wnd = HostMainFrame::Create();
   HostEvents::InitOrvex(*this);
   NewDocument();
   return true;
@@ -38,6 +40,7 @@ void COrvexApp::Shutdown() {
   m_running = false;
   m_active_doc = nullptr;
   m_active_view = nullptr;
+  HostMainFrame::Destroy(m_main_wnd);
   m_main_wnd = nullptr;
   m_printed.clear();
   m_prompt = L"";

@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include "mfc/AfxModuleState.h"
+#include "mfc/CCmdTarget.h"
 #include "mfc/CCriticalSection.h"
 #include "mfc/CException.h"
 #include "mfc/CFile.h"
+#include "mfc/COleObjectFactory.h"
 #include "mfc/CString.h"
+#include "mfc/CWinApp.h"
+#include "mfc/CWnd.h"

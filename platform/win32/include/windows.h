@@ -4,6 +4,7 @@
 
 #include "win32/BaseTypes.h"
 #include "win32/Clock.h"
+#include "win32/Com.h"
 #include "win32/Debug.h"
 #include "win32/Dialogs.h"
 #include "win32/Errors.h"
@@ -18,3 +19,4 @@
 #include "win32/Text.h"
 #include "win32/Time.h"
 #include "win32/UserInput.h"
+#include "win32/Window.h"

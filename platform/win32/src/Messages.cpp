@@ -1,8 +1,10 @@
 #include "win32/Messages.h"
 
+#include "WindowTable.h"
 #include "win32/Clock.h"
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
+#include "win32/Window.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 namespace {
 
 struct Timer {
+  HWND hwnd;  // null for a timer of the thread
   UINT_PTR id;
   UINT interval;
   TIMERPROC proc;
@@ -98,17 +101,29 @@ Queue& CurrentQueue() {
   return *current->queue;
 }
 
-void CheckWindowFilter(HWND hWnd, const char* call) {
-  if (hWnd != nullptr && hWnd != reinterpret_cast<HWND>(-1))
-    OrvexUnsupported(call, "messages of a window before windows exist");
+const HWND kThreadMessages = reinterpret_cast<HWND>(-1);
+
+// A filter names all messages (null), the thread's own (-1), or those of a
+// window and its descendants.
+bool CheckWindowFilter(HWND hWnd) {
+  if (hWnd == nullptr || hWnd == kThreadMessages || IsWindow(hWnd)) return true;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return false;
+}
+
+bool PassesFilter(HWND messageWindow, HWND filter) {
+  if (filter == nullptr) return true;
+  if (filter == kThreadMessages) return messageWindow == nullptr;
+  return messageWindow != nullptr && orvex::windowtable::IsSelfOrDescendant(filter, messageWindow);
 }
 
 bool InRange(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-MSG MakeMessage(UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
   MSG msg{};
+  msg.hwnd = hwnd;
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
@@ -116,33 +131,36 @@ MSG MakeMessage(UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
   return msg;
 }
 
-// The timer that is due first, or null.
-Timer* FirstDue(Queue& queue, ULONGLONG now) {
+// The timer that the filter lets through and that is due first, or null.
+Timer* FirstDue(Queue& queue, ULONGLONG now, HWND filter) {
   Timer* first = nullptr;
   for (Timer& timer : queue.timers) {
-    if (timer.due <= now && (first == nullptr || timer.due < first->due)) first = &timer;
+    if (timer.due <= now && (first == nullptr || timer.due < first->due) &&
+        PassesFilter(timer.hwnd, filter))
+      first = &timer;
   }
   return first;
 }
 
 // Takes the next message that the filter lets through, in the queue's order.
 // The queue's mutex is held.
-bool Retrieve(Queue& queue, MSG* out, UINT first, UINT last, bool remove) {
+bool Retrieve(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-    if (!InRange(it->message, first, last)) continue;
+    if (!InRange(it->message, first, last) || !PassesFilter(it->hwnd, filter)) continue;
     *out = *it;
     if (remove) queue.posted.erase(it);
     return true;
   }
   const ULONGLONG now = orvex::Clock::Now();
   if (queue.quit) {
-    *out = MakeMessage(WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, static_cast<DWORD>(now));
+    *out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0,
+                       static_cast<DWORD>(now));
     if (remove) queue.quit = false;
     return true;
   }
   if (InRange(WM_TIMER, first, last)) {
-    if (Timer* timer = FirstDue(queue, now)) {
-      *out = MakeMessage(WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc),
+    if (Timer* timer = FirstDue(queue, now, filter)) {
+      *out = MakeMessage(timer->hwnd, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc),
                          static_cast<DWORD>(now));
       if (remove) timer->due = now + timer->interval;
       return true;
@@ -152,11 +170,47 @@ bool Retrieve(Queue& queue, MSG* out, UINT first, UINT last, bool remove) {
 }
 
 // When the next timer that the filter lets through falls due, if any.
-bool NextTimerDue(const Queue& queue, UINT first, UINT last, ULONGLONG* due) {
-  if (!InRange(WM_TIMER, first, last) || queue.timers.empty()) return false;
-  *due = queue.timers.front().due;
-  for (const Timer& timer : queue.timers) *due = std::min(*due, timer.due);
+bool NextTimerDue(const Queue& queue, HWND filter, UINT first, UINT last, ULONGLONG* due) {
+  if (!InRange(WM_TIMER, first, last)) return false;
+  bool found = false;
+  for (const Timer& timer : queue.timers) {
+    if (!PassesFilter(timer.hwnd, filter)) continue;
+    *due = found ? std::min(*due, timer.due) : timer.due;
+    found = true;
+  }
+  return found;
+}
+
+// Whether the calling thread may give the window a timer: it is a window of
+// this thread. False with the error set otherwise.
+bool CheckTimerWindow(HWND hWnd) {
+  const DWORD thread = orvex::windowtable::PostTarget(hWnd);
+  if (thread == 0) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
+  if (thread != ThisThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   return true;
+}
+
+bool PostTo(const std::shared_ptr<Queue>& queue, const MSG& msg) {
+  {
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->posted.push_back(msg);
+  }
+  queue->changed.notify_all();
+  return true;
+}
+
+std::shared_ptr<Queue> QueueOfThread(DWORD idThread) {
+  if (idThread == ThisThreadId()) CurrentQueue();
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  auto it = registry.queues.find(idThread);
+  return it != registry.queues.end() ? it->second : nullptr;
 }
 
 UINT ClampInterval(UINT elapse) {
@@ -168,18 +222,18 @@ UINT ClampInterval(UINT elapse) {
 DWORD WINAPI GetCurrentThreadId(void) { return ThisThreadId(); }
 
 BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  CheckWindowFilter(hWnd, "GetMessageW");
   if (lpMsg == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
+  if (!CheckWindowFilter(hWnd)) return -1;
   Queue& queue = CurrentQueue();
   std::unique_lock<std::mutex> lock(queue.mutex);
   for (;;) {
-    if (Retrieve(queue, lpMsg, wMsgFilterMin, wMsgFilterMax, true))
+    if (Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
       return lpMsg->message == WM_QUIT ? FALSE : TRUE;
     ULONGLONG due = 0;
-    const bool timer = NextTimerDue(queue, wMsgFilterMin, wMsgFilterMax, &due);
+    const bool timer = NextTimerDue(queue, hWnd, wMsgFilterMin, wMsgFilterMax, &due);
     const ULONGLONG now = orvex::Clock::Now();
     if (timer && orvex::Clock::IsVirtual()) {
       // Waiting on the virtual clock passes no real time.
@@ -198,14 +252,14 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                          UINT wRemoveMsg) {
-  CheckWindowFilter(hWnd, "PeekMessageW");
   if (lpMsg == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  if (!CheckWindowFilter(hWnd)) return FALSE;
   Queue& queue = CurrentQueue();
   std::lock_guard<std::mutex> lock(queue.mutex);
-  return Retrieve(queue, lpMsg, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0)
+  return Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0)
              ? TRUE
              : FALSE;
 }
@@ -218,9 +272,10 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
   if (lpMsg == nullptr) return 0;
-  if (lpMsg->hwnd != nullptr)
-    OrvexUnsupported("DispatchMessageW", "messages of a window before windows exist");
-  if (lpMsg->message != WM_TIMER || lpMsg->lParam == 0) return 0;
+  if (lpMsg->message != WM_TIMER || lpMsg->lParam == 0) {
+    if (lpMsg->hwnd == nullptr) return 0;
+    return orvex::windowtable::Dispatch(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+  }
   // Only a live timer of this thread is called, so a posted WM_TIMER cannot
   // make the dispatch jump to an address of the poster's choosing.
   TIMERPROC proc = nullptr;
@@ -228,37 +283,38 @@ LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
     Queue& queue = CurrentQueue();
     std::lock_guard<std::mutex> lock(queue.mutex);
     for (const Timer& timer : queue.timers) {
-      if (timer.id == lpMsg->wParam && reinterpret_cast<LPARAM>(timer.proc) == lpMsg->lParam) {
+      if (timer.hwnd == lpMsg->hwnd && timer.id == lpMsg->wParam &&
+          reinterpret_cast<LPARAM>(timer.proc) == lpMsg->lParam) {
         proc = timer.proc;
         break;
       }
     }
   }
   if (proc != nullptr)
-    proc(nullptr, WM_TIMER, lpMsg->wParam, static_cast<DWORD>(orvex::Clock::Now()));
+    proc(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, static_cast<DWORD>(orvex::Clock::Now()));
   return 0;
 }
 
 BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  if (idThread == ThisThreadId()) CurrentQueue();
-  std::shared_ptr<Queue> queue;
-  {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto it = registry.queues.find(idThread);
-    if (it != registry.queues.end()) queue = it->second;
-  }
+  std::shared_ptr<Queue> queue = QueueOfThread(idThread);
   if (!queue) {
     SetLastError(ERROR_INVALID_THREAD_ID);
     return FALSE;
   }
-  {
-    std::lock_guard<std::mutex> lock(queue->mutex);
-    queue->posted.push_back(
-        MakeMessage(Msg, wParam, lParam, static_cast<DWORD>(orvex::Clock::Now())));
+  return PostTo(queue,
+                MakeMessage(nullptr, Msg, wParam, lParam, static_cast<DWORD>(orvex::Clock::Now())));
+}
+
+BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (hWnd == nullptr) return PostThreadMessageW(ThisThreadId(), Msg, wParam, lParam);
+  const DWORD thread = orvex::windowtable::PostTarget(hWnd);
+  std::shared_ptr<Queue> queue = thread != 0 ? QueueOfThread(thread) : nullptr;
+  if (!queue) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
   }
-  queue->changed.notify_all();
-  return TRUE;
+  return PostTo(queue,
+                MakeMessage(hWnd, Msg, wParam, lParam, static_cast<DWORD>(orvex::Clock::Now())));
 }
 
 void WINAPI PostQuitMessage(int nExitCode) {
@@ -272,19 +328,23 @@ void WINAPI PostQuitMessage(int nExitCode) {
 }
 
 UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
-  if (hWnd != nullptr) OrvexUnsupported("SetTimer", "timers of a window before windows exist");
+  if (hWnd != nullptr && !CheckTimerWindow(hWnd)) return 0;
   const UINT interval = ClampInterval(uElapse);
   Queue& queue = CurrentQueue();
   std::lock_guard<std::mutex> lock(queue.mutex);
   const ULONGLONG due = orvex::Clock::Now() + interval;
-  if (nIDEvent != 0) {
+  if (nIDEvent != 0 || hWnd != nullptr) {
     for (Timer& timer : queue.timers) {
-      if (timer.id != nIDEvent) continue;
+      if (timer.hwnd != hWnd || timer.id != nIDEvent) continue;
       timer.interval = interval;
       timer.proc = lpTimerFunc;
       timer.due = due;
-      return timer.id;
+      return hWnd != nullptr && timer.id == 0 ? 1 : timer.id;
     }
+  }
+  if (hWnd != nullptr) {
+    queue.timers.push_back(Timer{hWnd, nIDEvent, interval, lpTimerFunc, due});
+    return nIDEvent != 0 ? nIDEvent : 1;
   }
   UINT_PTR id;
   {
@@ -292,16 +352,20 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
     std::lock_guard<std::mutex> registryLock(registry.mutex);
     id = ++registry.lastTimerId;
   }
-  queue.timers.push_back(Timer{id, interval, lpTimerFunc, due});
+  queue.timers.push_back(Timer{nullptr, id, interval, lpTimerFunc, due});
   return id;
 }
 
 BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
-  if (hWnd != nullptr) OrvexUnsupported("KillTimer", "timers of a window before windows exist");
+  if (hWnd != nullptr && !IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
   Queue& queue = CurrentQueue();
   std::lock_guard<std::mutex> lock(queue.mutex);
-  auto it = std::find_if(queue.timers.begin(), queue.timers.end(),
-                         [uIDEvent](const Timer& timer) { return timer.id == uIDEvent; });
+  auto it = std::find_if(
+      queue.timers.begin(), queue.timers.end(),
+      [hWnd, uIDEvent](const Timer& timer) { return timer.hwnd == hWnd && timer.id == uIDEvent; });
   if (it == queue.timers.end()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -309,6 +373,17 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   queue.timers.erase(it);
   return TRUE;
 }
+
+namespace orvex::messagequeue {
+
+void ForgetWindow(HWND hwnd) {
+  Queue& queue = CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  std::erase_if(queue.posted, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+  std::erase_if(queue.timers, [hwnd](const Timer& timer) { return timer.hwnd == hwnd; });
+}
+
+}  // namespace orvex::messagequeue
 
 namespace orvex {
 

@@ -284,13 +284,4 @@ TEST(MessageQueueDeathTest, StaticDestructorsAtExitStillFindTheThreadsQueue) {
       ::testing::ExitedWithCode(3), "");
 }
 
-TEST(MessageQueueDeathTest, WindowsAreNotThereYet) {
-  HWND window = reinterpret_cast<HWND>(0x100);
-  MSG msg{};
-  EXPECT_DEATH(SetTimer(window, 1, 100, nullptr), "SetTimer");
-  EXPECT_DEATH(PeekMessageW(&msg, window, 0, 0, PM_REMOVE), "PeekMessageW");
-  msg.hwnd = window;
-  EXPECT_DEATH(DispatchMessageW(&msg), "DispatchMessageW");
-}
-
 }  // namespace

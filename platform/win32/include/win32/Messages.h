@@ -16,10 +16,15 @@
 // Sleep does.
 //
 // DispatchMessageW calls a timer's TIMERPROC only while that timer is alive on
-// the calling thread; a WM_TIMER that names no live timer, posted or left from
-// a killed timer, is dispatched to nobody. There are no windows: a window
-// handle other than null (or -1 as a filter for thread messages) stops the
-// process, naming the call.
+// the calling thread; a WM_TIMER with a TIMERPROC that names no live timer,
+// posted or left from a killed timer, is dispatched to nobody. Any other
+// message of a window goes to the window procedure (win32/Window.h).
+//
+// Messages posted to a window (PostMessageW) and the timers of a window (SetTimer
+// with its handle; the window and the id name the timer) belong to the queue of
+// the window's thread. A window filter of GetMessageW and PeekMessageW takes the
+// messages of that window and its descendants; -1 takes only the thread's own
+// messages (no window); null takes all.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
@@ -59,8 +64,9 @@ extern "C" {
 ORVEX_EXPORT DWORD WINAPI GetCurrentThreadId(void);
 
 // FALSE for WM_QUIT, TRUE for any other message; waits until there is one.
-// Filters: hWnd null (all) or (HWND)-1 (thread messages); message range with
-// 0 and 0 meaning all.
+// Filters: hWnd null (all), (HWND)-1 (thread messages) or a window (its
+// messages and its descendants'); message range with 0 and 0 meaning all.
+// -1 with ERROR_INVALID_WINDOW_HANDLE when the filter names no window.
 ORVEX_EXPORT BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin,
                                      UINT wMsgFilterMax);
 // TRUE when a message was there; never waits.
@@ -74,10 +80,14 @@ ORVEX_EXPORT BOOL WINAPI PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wPa
 ORVEX_EXPORT void WINAPI PostQuitMessage(int nExitCode);
 
 // A timer of the calling thread. With hWnd null, nIDEvent names an existing
-// timer of the thread to restart it; otherwise a new id is chosen. 0 on failure.
+// timer of the thread to restart it; otherwise a new id is chosen. With a
+// window of the calling thread, the window and nIDEvent name the timer, a
+// timer of that name restarts, and the result is nIDEvent (1 when it is 0).
+// 0 on failure: ERROR_INVALID_WINDOW_HANDLE, or ERROR_ACCESS_DENIED for a
+// window of another thread.
 ORVEX_EXPORT UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse,
                                       TIMERPROC lpTimerFunc);
-// FALSE when the calling thread has no such timer.
+// FALSE when the calling thread has no timer of that window and id.
 ORVEX_EXPORT BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
 }  // extern "C"

@@ -25,6 +25,9 @@
 // - a key with subkeys cannot be deleted (ERROR_ACCESS_DENIED).
 // A store file that cannot be read is reported with ERROR_BADDB (and a line on
 // standard error naming the file and line) and is never written over.
+// There is no separate classes hive: HKEY_CLASSES_ROOT is not provided, and
+// what COM servers register (class factories, type libraries) is kept under
+// HKEY_LOCAL_MACHINE\Software\Classes, where that hive's machine part lies.
 // Volatile keys, remote registries and security descriptors are not provided
 // (asking for one stops the process). There is one view of the registry:
 // KEY_WOW64_64KEY and KEY_WOW64_32KEY are accepted and change nothing.

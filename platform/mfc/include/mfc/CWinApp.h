@@ -1,0 +1,47 @@
+#pragma once
+
+// The framework's thread and application objects. Each module has at most one
+// application object; building it makes it the application of the module
+// whose code builds it (the default argument names that module's state, see
+// mfc/AfxModuleState.h).
+
+#include <windows.h>
+
+#include "mfc/AfxModuleState.h"
+#include "mfc/CCmdTarget.h"
+#include "mfc/CString.h"
+
+class CWnd;
+
+class ORVEX_EXPORT CWinThread : public CCmdTarget {
+ public:
+  CWinThread() = default;
+
+  // The thread's main window, if any.
+  CWnd* m_pMainWnd = nullptr;
+  CWnd* GetMainWnd() { return m_pMainWnd; }
+
+  // TRUE: the start went well.
+  virtual BOOL InitInstance();
+  // The exit code.
+  virtual int ExitInstance();
+};
+
+class ORVEX_EXPORT CWinApp : public CWinThread {
+ public:
+  // A null name is the module's file name without folder and extension.
+  explicit CWinApp(LPCWSTR lpszAppName = nullptr,
+                   AFX_MODULE_STATE* pModuleState = AfxGetStaticModuleState());
+  ~CWinApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // The application's name and module.
+  LPCWSTR m_pszAppName = nullptr;
+  HINSTANCE m_hInstance = nullptr;
+
+ private:
+  CString m_appName;
+  AFX_MODULE_STATE* m_pModuleState;
+};
