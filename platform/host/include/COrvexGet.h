@@ -116,6 +116,9 @@ class ORVEX_EXPORT COrvexGet {
   int AddCommandOptionInteger(const COrvexCommandOptionName& name, int* value,
                               const wchar_t* prompt = nullptr, int lower_limit = -2147483647 - 1,
                               int upper_limit = 2147483647);
+  // A text option: "_Name=text" (quotes allow blanks), or "_Name" and the text next.
+  int AddCommandOptionString(const COrvexCommandOptionName& name, std::wstring* value,
+                             const wchar_t* prompt = nullptr);
   void ClearCommandOptions();
   int OptionCount() const;
 

@@ -75,7 +75,7 @@ COrvexCommandOptionToggle::COrvexCommandOptionToggle(bool current_value,
 // ---- COrvexGet
 
 struct COrvexGet::Option {
-  enum kind_t { plain, shown, toggle, list, number, integer } kind = plain;
+  enum kind_t { plain, shown, toggle, list, number, integer, text } kind = plain;
   COrvexCommandOptionName name{L""};
   std::vector<COrvexCommandOptionValue> values;
   int current = 0;
@@ -84,6 +84,7 @@ struct COrvexGet::Option {
   int* bound_index = nullptr;
   double* bound_number = nullptr;
   int* bound_integer = nullptr;
+  std::wstring* bound_text = nullptr;
   std::wstring prompt;
   double lower = 0.0;
   double upper = 0.0;
@@ -172,6 +173,17 @@ int COrvexGet::AddCommandOptionInteger(const COrvexCommandOptionName& name, int*
   m_options.back()->kind = Option::integer;
   m_options.back()->bound_integer = value;
   return index;
+}
+
+int COrvexGet::AddCommandOptionString(const COrvexCommandOptionName& name, std::wstring* value,
+                                      const wchar_t* prompt) {
+  auto option = std::make_unique<Option>();
+  option->kind = Option::text;
+  option->name = name;
+  option->bound_text = value;
+  option->prompt = prompt != nullptr ? prompt : name.LocalOptionName();
+  m_options.push_back(std::move(option));
+  return OptionCount();
 }
 
 void COrvexGet::ClearCommandOptions() { m_options.clear(); }
@@ -264,6 +276,15 @@ bool COrvexGet::PickOption(const std::wstring& word, const std::wstring* value, 
         option.current = picked;
         if (option.bound_index != nullptr) *option.bound_index = picked;
         m_option_list_index = picked;
+        break;
+      }
+      case Option::text: {
+        if (!read_value(option.prompt)) {
+          answer = cancel;
+          return true;
+        }
+        if (option.bound_text != nullptr) *option.bound_text = given;
+        m_string = given;
         break;
       }
       case Option::number:
