@@ -16,6 +16,7 @@
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "COrvexObjectIterator.h"
+#include "COrvexView.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -600,5 +601,37 @@ bool COrvexGetObject::AcceptDefault(result& answer) {
   // Enter ends the picking once enough objects are picked.
   if (ObjectCount() == 0 || ObjectCount() < m_minimum) return false;
   answer = nothing;
+  return true;
+}
+
+// ---- COrvexGetView
+
+COrvexGet::result COrvexGetView::GetView() {
+  m_view = nullptr;
+  return Ask(static_cast<int>(orvex::UserQuestionKind::String));
+}
+
+bool COrvexGetView::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc != nullptr) {
+    XG_SimpleArray<COrvexView*> views;
+    doc->GetViewList(views, true, true);
+    for (int i = 0; i < views.Count(); ++i) {
+      if (orvex::CompareNoCase(views[i]->MainViewport().Name().Array(), word.c_str()) == 0) {
+        m_view = views[i];
+        answer = view;
+        return true;
+      }
+    }
+  }
+  refusal = L"No view is named " + word + L".";
+  return false;
+}
+
+bool COrvexGetView::AcceptDefault(result& answer) {
+  COrvexView* active = OrvexApp().ActiveView();
+  if (active == nullptr) return false;
+  m_view = active;
+  answer = view;
   return true;
 }

@@ -310,6 +310,36 @@ TEST_F(ScriptTest, CommandsAreFoundByIdAndNameAndListedApart) {
   EXPECT_TRUE(OrvexApp().RunScript(L"_TestDiagnosis", 0));
 }
 
+TEST_F(ScriptTest, TheViewGetterTakesAViewNameOrTheActiveView) {
+  COrvexView* active = OrvexApp().ActiveView();
+  ASSERT_NE(active, nullptr);
+  ASSERT_TRUE(host_.Doc().RenameView(active, L"Front"));
+  COrvexView* seen = nullptr;
+  TestCommand view(CommandId(33), L"TestView", [&](const COrvexCommandContext&) {
+    COrvexGetView get;
+    get.SetCommandPrompt(L"View");
+    if (get.GetView() != COrvexGet::view) return COrvexCommand::cancel;
+    seen = get.View();
+    return COrvexCommand::success;
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestView front", 0));
+  EXPECT_EQ(seen, active);
+  seen = nullptr;
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestView _Enter", 0));
+  EXPECT_EQ(seen, active);
+  EXPECT_FALSE(OrvexApp().RunScript(L"_TestView Back", 0));
+  EXPECT_NE(host_.Printed().find(L"No view is named Back.\n"), std::wstring::npos);
+}
+
+TEST_F(ScriptTest, NothingRunsAfterExit) {
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestPath a _Exit _TestPath b", 0));
+  EXPECT_EQ(Log(), L"path=a");
+  EXPECT_TRUE(OrvexApp().ExitRequested());
+  OrvexApp().Shutdown();
+  EXPECT_FALSE(OrvexApp().ExitRequested());
+  ASSERT_TRUE(OrvexApp().Startup());
+}
+
 TEST_F(ScriptTest, ADestroyedCommandIsNoLongerKnown) {
   {
     TestCommand gone(CommandId(31), L"TestGone");
