@@ -203,7 +203,15 @@ TEST_F(PlugInLoadingTest, TheDocumentChunkIsWrittenOnSaveAndReadOnOpenAndImport)
   ASSERT_TRUE(app.RunScript((L"_Open \"" + model + L"\"").c_str(), 0));
   EXPECT_EQ(Printed(), L"read 7 open\n");
   ASSERT_TRUE(app.RunScript((L"_Import \"" + model + L"\"").c_str(), 0));
-  EXPECT_EQ(Printed(), L"read 7 open\nread 7 merge\n");
+  ASSERT_TRUE(app.RunScript((L"_Import _Reference=_Yes \"" + model + L"\"").c_str(), 0));
+  EXPECT_EQ(Printed(), L"read 7 open\nread 7 merge\nread 7 reference\n");
+
+  // A template leaves the plug-in's document data out.
+  host_.ClearPrinted();
+  ASSERT_TRUE(
+      app.RunScript((L"_SaveAs _Template=_Yes \"" + install_.Wide("template") + L"\"").c_str(), 0));
+  EXPECT_EQ(Printed(), L"");
+  EXPECT_TRUE(std::filesystem::exists(install_.Path() / "template.ovx"));
 }
 
 TEST_F(PlugInLoadingTest, PlugInsUnloadInReverseOrderAtExitAndTheirCommandsGo) {
