@@ -240,7 +240,13 @@ bool RunMenu(const wchar_t* script) {
 COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context) {
   auto stream = std::make_shared<Stream>();
   bool cancelled_by_bang = false;
-  return RunWith(command, context, stream, cancelled_by_bang);
+  State& state = TheState();
+  const bool was_failed = state.queued_failed;
+  const COrvexCommand::result result = RunWith(command, context, stream, cancelled_by_bang);
+  // Menu scripts it queued have run; their outcome is the caller's to see
+  // only through a script.
+  state.queued_failed = was_failed;
+  return result;
 }
 
 }  // namespace HostScripts

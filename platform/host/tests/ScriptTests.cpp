@@ -291,6 +291,17 @@ TEST_F(EventTest, MenuScriptsInsideACommandRunAfterIt) {
   EXPECT_EQ(Log(), L"menu done|scripted|path=p");
 }
 
+TEST_F(EventTest, RunningACommandDirectlyAsksTheUserInputSource) {
+  orvex::QueueUserTextAnswer(L"4");
+  const COrvexCommandContext context(OrvexApp().ActiveDoc());
+  EXPECT_EQ(OrvexApp().RunCommand(number_, context), COrvexCommand::success);
+  EXPECT_EQ(OrvexApp().RunCommand(path_, context), COrvexCommand::cancel);
+  EXPECT_EQ(Log(), L"number=4|path cancel");
+  const std::vector<std::wstring> expected{L"begin command TestNumber", L"end command TestNumber",
+                                           L"begin command TestPath", L"end command TestPath"};
+  EXPECT_EQ(events_.lines, expected);
+}
+
 TEST_F(ScriptTest, CommandsAreFoundByIdAndNameAndListedApart) {
   struct Diagnosis : COrvexTestCommand {
     GUID CommandUUID() override { return CommandId(30); }
