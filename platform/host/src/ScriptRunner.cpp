@@ -77,7 +77,6 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
   cancelled_by_bang = false;
   COrvexPlugIn* plugin = command.PlugIn();
   if (plugin != nullptr && !plugin->IsLoaded()) {
-    CString error;
     if (!app.PlugInManager().LoadPlugIn(plugin->PlugInID())) {
       app.Print((std::wstring(L"The plug-in of the command ") + command.EnglishCommandName() +
                  L" did not load.\n")
