@@ -292,6 +292,10 @@ bool COrvexPlugInManager::LoadPlugInFile(const wchar_t* path, CString* error) {
     return false;
   };
 
+  std::error_code exists_error;
+  if (!std::filesystem::is_regular_file(path, exists_error))
+    return refuse(L"there is no such file");
+
   m_made_while_loading.clear();
   m_commands_while_loading.clear();
   m_loading_file = true;

@@ -177,6 +177,13 @@ TEST_F(PlugInLoadingTest, AFileRegisteredElsewhereIsLoadedOnce) {
   EXPECT_EQ(LoadAll(), 0);
   EXPECT_EQ(OrvexApp().PlugInManager().RecordCount(), records + 1);
   EXPECT_NE(OrvexApp().PlugInManager().GetLoadedPlugIn(kAlpha), nullptr);
+
+  // A registered file that is gone is refused by name.
+  const std::wstring gone = elsewhere.Wide("Gone.ovp");
+  EXPECT_FALSE(OrvexApp().PlugInManager().LoadPlugInFile(gone.c_str()));
+  EXPECT_NE(
+      Find(Printed(), L"Plug-in file \"" + gone + L"\" was refused: there is no such file.\n"),
+      std::wstring::npos);
 }
 
 TEST_F(PlugInLoadingTest, TheMenuIsInsertedAndPickedByItsPath) {
