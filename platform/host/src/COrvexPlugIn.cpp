@@ -288,6 +288,14 @@ bool COrvexPlugInManager::LoadPlugInFile(const wchar_t* path, CString* error) {
     record.error = CString(L"Plug-in file \"") + path + L"\" was refused: " + reason + L".";
     OrvexApp().Print((record.error + L"\n").GetString());
     if (error != nullptr) *error = record.error;
+    // A file refused before keeps one record.
+    for (COrvexPlugInRecord& earlier : m_records) {
+      if (earlier.state == COrvexPlugInRecord::refused &&
+          ComparablePath(earlier.file_name) == comparable) {
+        earlier = record;
+        return false;
+      }
+    }
     m_records.push_back(record);
     return false;
   };

@@ -68,9 +68,13 @@ TEST_F(PlugInLoadingTest, LoadsTheInstallFoldersPlugInsAndRefusesBadFilesByName)
   orvex::testing::WriteFileBytes(install_.Wide("Plug-ins/Readme.txt"), "ignored\n");
 
   // Alpha loads; Beta waits until it is needed; the other three are refused.
-  EXPECT_EQ(LoadAll(), 2);
   COrvexPlugInManager& manager = OrvexApp().PlugInManager();
-  ASSERT_EQ(manager.RecordCount(), 5);
+  const int earlier_records = manager.RecordCount();
+  EXPECT_EQ(LoadAll(), 2);
+  ASSERT_EQ(manager.RecordCount(), earlier_records + 5);
+  // Loading again tries the refused files again and keeps one record each.
+  EXPECT_EQ(LoadAll(), 0);
+  EXPECT_EQ(manager.RecordCount(), earlier_records + 5);
 
   const COrvexPlugInRecord* alpha = manager.FindRecord(kAlpha);
   ASSERT_NE(alpha, nullptr);
