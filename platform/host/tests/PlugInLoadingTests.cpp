@@ -116,6 +116,18 @@ TEST_F(PlugInLoadingTest, LoadsTheInstallFoldersPlugInsAndRefusesBadFilesByName)
   ASSERT_NE(hello, nullptr);
   EXPECT_EQ(hello->PlugIn(), manager.GetLoadedPlugIn(kAlpha));
 
+  // The plug-in manager's list.
+  host_.ClearPrinted();
+  ASSERT_TRUE(OrvexApp().RunScript(L"_ListPlugIns", 0));
+  EXPECT_NE(
+      Find(Printed(), L"Alpha {51C0FFEE-1234-4321-8000-000000000001} version 1.2.3, loaded, " +
+                          alpha_ + L"\n"),
+      std::wstring::npos);
+  EXPECT_NE(Find(Printed(), L"Beta {51C0FFEE-1234-4321-8000-000000000002} version 1.2.3, " +
+                                std::wstring(L"not loaded (loads when needed), ") + beta_ + L"\n"),
+            std::wstring::npos);
+  EXPECT_NE(Find(Printed(), L"(refused) " + old_sdk + L": Plug-in file"), std::wstring::npos);
+
   // The host registers what it opened, under its own hive.
   HKEY key = nullptr;
   const CString path =
