@@ -10,6 +10,7 @@
 #include "mfc/CException.h"
 #include "mfc/CFile.h"
 #include "mfc/COleObjectFactory.h"
+#include "mfc/CMenu.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
