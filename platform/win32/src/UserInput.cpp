@@ -26,6 +26,8 @@ State& TheState() {
 
 const char* KindName(UserQuestionKind kind) {
   switch (kind) {
+    case UserQuestionKind::MessageBoxCheck:
+      return "check-box message box";
     case UserQuestionKind::MessageBox:
       return "message box";
   }
@@ -40,12 +42,19 @@ std::string OneLine(const std::wstring& text) {
   return win32::EncodeUtf8(flat);
 }
 
+// A ticked check box is shown apart from the button.
+std::string AnswerText(UserQuestionKind kind, int answer) {
+  if (kind == UserQuestionKind::MessageBoxCheck && (answer & kUserAnswerChecked) != 0)
+    return std::to_string(answer & ~kUserAnswerChecked) + " (checked)";
+  return std::to_string(answer);
+}
+
 void Report(const UserAnswerRecord& record) {
   std::string line = std::string("[user] ") + KindName(record.question.kind) + " \"" +
                      OneLine(record.question.caption) + "\": \"" + OneLine(record.question.text) +
-                     "\" -> " + std::to_string(record.answer);
+                     "\" -> " + AnswerText(record.question.kind, record.answer);
   if (record.refused) {
-    line += " (scripted answer " + std::to_string(record.refusedAnswer) +
+    line += " (scripted answer " + AnswerText(record.question.kind, record.refusedAnswer) +
             " is not one of the choices; unanswered)";
   } else if (!record.answered) {
     line += " (unanswered)";

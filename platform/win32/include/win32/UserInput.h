@@ -23,8 +23,14 @@
 namespace orvex {
 
 enum class UserQuestionKind {
+  // A message box with a "do not show this again" check box: its choices are
+  // the buttons' answers, each also with kUserAnswerChecked.
+  MessageBoxCheck,
   MessageBox,
 };
+
+// Marks an answer given with the question's check box ticked.
+constexpr int kUserAnswerChecked = 0x10000;
 
 struct UserQuestion {
   UserQuestionKind kind = UserQuestionKind::MessageBox;
