@@ -42,7 +42,6 @@ constexpr int SE_ERR_PNF = 3;
 constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int SE_ERR_OOM = 8;
 constexpr int SE_ERR_SHARE = 26;
-constexpr int SE_ERR_NOASSOC = 31;
 
 // ---- The check-box message box
 //
