@@ -10,6 +10,7 @@
 #include "win32/Errors.h"
 #include "win32/Files.h"
 #include "win32/Guid.h"
+#include "win32/Help.h"
 #include "win32/Input.h"
 #include "win32/Messages.h"
 #include "win32/Module.h"

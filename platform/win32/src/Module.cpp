@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Utf.h"
 #include "win32/Errors.h"
+#include "win32/Help.h"
+#include "win32/Shell.h"
 #include "win32/Unsupported.h"
 
 using orvex::win32::NativePath;
@@ -110,6 +114,116 @@ References& ModuleReferences() {
 // Loaded, and not a module whose references were all given back.
 bool IsUsable(const void* handle) { return IsLoaded(handle) && !ModuleReferences().Spent(handle); }
 
+// The platform's own libraries: parts of this library that a program loads by
+// their Windows name and whose procedures it finds by name or by ordinal, as
+// it would find those of the system's libraries. Their handles are the
+// addresses of these records, which the loader's handles can never be.
+struct BuiltInExport {
+  const char* name;
+  WORD ordinal;
+  FARPROC procedure;
+};
+
+struct BuiltInModule {
+  const wchar_t* name;
+  std::vector<BuiltInExport> exports;
+  // Guarded by the table's mutex.
+  long references = 0;
+  bool pinned = false;
+};
+
+template <typename Procedure>
+FARPROC AsFarProc(Procedure procedure) {
+  return reinterpret_cast<FARPROC>(procedure);
+}
+
+class BuiltInModules {
+ public:
+  BuiltInModules() {
+    modules_.push_back(
+        {L"shlwapi.dll", {{"SHMessageBoxCheckW", 191, AsFarProc(&SHMessageBoxCheckW)}}});
+    modules_.push_back({L"hhctrl.ocx", {{"HtmlHelpW", 15, AsFarProc(&HtmlHelpW)}}});
+  }
+
+  // The module of that name: a bare file name, compared ignoring case; a name
+  // without an extension is taken as a ".dll", as the Windows loader does.
+  BuiltInModule* Named(std::wstring_view name) {
+    if (name.find_first_of(L"\\/") != std::wstring_view::npos) return nullptr;
+    std::wstring wanted(name);
+    for (wchar_t& c : wanted) c = (c >= L'A' && c <= L'Z') ? c - L'A' + L'a' : c;
+    if (wanted.find(L'.') == std::wstring::npos) wanted += L".dll";
+    for (BuiltInModule& module : modules_) {
+      if (wanted == module.name) return &module;
+    }
+    return nullptr;
+  }
+
+  BuiltInModule* FromHandle(const void* handle) {
+    for (BuiltInModule& module : modules_) {
+      if (handle == &module) return &module;
+    }
+    return nullptr;
+  }
+
+  std::mutex& Mutex() { return mutex_; }
+
+ private:
+  std::mutex mutex_;
+  // Filled once; records never move, so their addresses stay valid handles.
+  std::vector<BuiltInModule> modules_;
+};
+
+BuiltInModules& TheBuiltInModules() {
+  // Never destroyed: modules may be freed while the process exits.
+  static auto* modules = new BuiltInModules;
+  return *modules;
+}
+
+// Called with the table's mutex held.
+bool IsUsable(const BuiltInModule& module) { return module.references > 0 || module.pinned; }
+
+HMODULE LoadBuiltIn(BuiltInModule& module) {
+  std::lock_guard<std::mutex> lock(TheBuiltInModules().Mutex());
+  ++module.references;
+  return reinterpret_cast<HMODULE>(&module);
+}
+
+FARPROC BuiltInProcedure(BuiltInModule& module, LPCSTR name) {
+  {
+    std::lock_guard<std::mutex> lock(TheBuiltInModules().Mutex());
+    if (!IsUsable(module)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+  }
+  const auto ordinal = reinterpret_cast<UINT_PTR>(name);
+  for (const BuiltInExport& e : module.exports) {
+    if (ordinal < 0x10000 ? e.ordinal == ordinal : std::string_view(e.name) == name)
+      return e.procedure;
+  }
+  SetLastError(ERROR_PROC_NOT_FOUND);
+  return nullptr;
+}
+
+BOOL FreeBuiltIn(BuiltInModule& module) {
+  std::lock_guard<std::mutex> lock(TheBuiltInModules().Mutex());
+  if (module.references == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  --module.references;
+  return TRUE;
+}
+
+// The file that holds the built-in modules' code: this library's.
+std::string FileOfThisLibrary() {
+  Dl_info info;
+  if (::dladdr(reinterpret_cast<void*>(&FileOfThisLibrary), &info) == 0 ||
+      info.dli_fname == nullptr)
+    return {};
+  return info.dli_fname;
+}
+
 }  // namespace
 
 extern "C" {
@@ -119,6 +233,8 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (BuiltInModule* builtIn = TheBuiltInModules().Named(lpLibFileName))
+    return LoadBuiltIn(*builtIn);
   std::string path = NativePath(lpLibFileName);
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -146,8 +262,11 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
+  if (BuiltInModule* builtIn = TheBuiltInModules().FromHandle(hModule))
+    return BuiltInProcedure(*builtIn, lpProcName);
+  // A shared object has no ordinals; only the platform's own libraries do.
   if (reinterpret_cast<UINT_PTR>(lpProcName) < 0x10000)
-    OrvexUnsupported("GetProcAddress", "finding a procedure by ordinal");
+    OrvexUnsupported("GetProcAddress", "finding a procedure of a shared object by ordinal");
   // No module means the program itself, as on Windows.
   void* handle = hModule ? static_cast<void*>(hModule) : ProgramHandle();
   if (!IsUsable(handle)) {
@@ -169,6 +288,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
+  if (BuiltInModule* builtIn = TheBuiltInModules().FromHandle(hLibModule))
+    return FreeBuiltIn(*builtIn);
   if (hLibModule == nullptr || !IsLoaded(hLibModule) ||
       ModuleReferences().GiveBack(hLibModule) == References::Given::NoneLeft ||
       ::dlclose(hLibModule) != 0) {
@@ -205,6 +326,16 @@ BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phM
     }
   } else if (lpModuleName == nullptr) {
     handle = ::dlopen(nullptr, RTLD_LAZY);
+  } else if (BuiltInModule* builtIn = TheBuiltInModules().Named(lpModuleName)) {
+    std::lock_guard<std::mutex> lock(TheBuiltInModules().Mutex());
+    if (!IsUsable(*builtIn)) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+    if (pin) builtIn->pinned = true;
+    if (!pin && !unchanged) ++builtIn->references;
+    *phModule = reinterpret_cast<HMODULE>(builtIn);
+    return TRUE;
   } else {
     const std::string name = NativePath(lpModuleName);
     if (!name.empty()) handle = ::dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
@@ -240,12 +371,26 @@ DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
     return 0;
   }
   void* handle = hModule ? static_cast<void*>(hModule) : ProgramHandle();
-  const link_map* map = IsUsable(handle) ? LinkMapOf(handle) : nullptr;
-  if (map == nullptr) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
+  std::string path;
+  if (BuiltInModule* builtIn = TheBuiltInModules().FromHandle(handle)) {
+    bool usable = false;
+    {
+      std::lock_guard<std::mutex> lock(TheBuiltInModules().Mutex());
+      usable = IsUsable(*builtIn);
+    }
+    if (usable) path = FileOfThisLibrary();
+    if (path.empty()) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+  } else {
+    const link_map* map = IsUsable(handle) ? LinkMapOf(handle) : nullptr;
+    if (map == nullptr) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    path = map->l_name;
   }
-  std::string path = map->l_name;
   if (path.empty()) {
     std::error_code ec;
     path = std::filesystem::read_symlink("/proc/self/exe", ec).string();

@@ -1,12 +1,161 @@
 #include "win32/Shell.h"
 
-#include <cwchar>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "MessageBoxQuestion.h"
+#include "Utf.h"
+#include "win32/Dialogs.h"
 #include "win32/Errors.h"
 #include "win32/Files.h"
+#include "win32/Messages.h"
+#include "win32/Registry.h"
 #include "win32/Unsupported.h"
+#include "win32/UserInput.h"
+
+extern char** environ;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Starting programs
+
+// What ShellExecuteW returns for a started program: any value above 32.
+constexpr INT_PTR kStarted = 42;
+
+HINSTANCE Failed(int error) {
+  SetLastError(static_cast<DWORD>(error));
+  return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(error));
+}
+
+bool EqualsIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+bool EndsWithExe(const std::string& path) {
+  if (path.size() < 4) return false;
+  const std::wstring tail = orvex::win32::DecodeUtf8(path.substr(path.size() - 4));
+  return EqualsIgnoringCase(tail, L".exe");
+}
+
+// The programs started and not yet ended; their reapers wait for them.
+struct StartedPrograms {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;
+};
+
+// Never destroyed: reapers may still run while the process exits.
+StartedPrograms& TheStartedPrograms() {
+  static auto* programs = new StartedPrograms;
+  return *programs;
+}
+
+void Reap(pid_t pid) {
+  int status = 0;
+  // ECHILD (children ignored by the process) ends the wait as well.
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  StartedPrograms& programs = TheStartedPrograms();
+  std::lock_guard<std::mutex> lock(programs.mutex);
+  --programs.running;
+  programs.ended.notify_all();
+}
+
+int StartError(int err) {
+  switch (err) {
+    case ENOENT:
+      return SE_ERR_FNF;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return SE_ERR_PNF;
+    case EACCES:
+    case EPERM:
+      return SE_ERR_ACCESSDENIED;
+    case ENOMEM:
+    case EAGAIN:
+    case E2BIG:
+      return SE_ERR_OOM;
+    case ETXTBSY:
+      return SE_ERR_SHARE;
+    default:
+      return ERROR_BAD_FORMAT;
+  }
+}
+
+enum class FileKind { Missing, MissingFolder, Program, Folder, Document };
+
+FileKind KindOf(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0)
+    return errno == ENOTDIR ? FileKind::MissingFolder : FileKind::Missing;
+  if (S_ISDIR(info.st_mode)) return FileKind::Folder;
+  return ::access(path.c_str(), X_OK) == 0 ? FileKind::Program : FileKind::Document;
+}
+
+// The file that a path names, trying a ".exe" name without its extension.
+std::string Existing(const std::string& path) {
+  if (KindOf(path) == FileKind::Missing && EndsWithExe(path)) {
+    const std::string bare = path.substr(0, path.size() - 4);
+    if (KindOf(bare) != FileKind::Missing) return bare;
+  }
+  return path;
+}
+
+// A bare name through PATH: the first folder that holds a program of that name.
+std::optional<std::string> FromSearchPath(const std::string& name) {
+  const char* variable = std::getenv("PATH");
+  const std::string folders = variable != nullptr ? variable : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t begin = 0;
+  while (begin <= folders.size()) {
+    std::size_t end = folders.find(':', begin);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > begin ? folders.substr(begin, end - begin) : ".";
+    const std::string candidate = Existing(folder + "/" + name);
+    if (KindOf(candidate) == FileKind::Program) return candidate;
+    begin = end + 1;
+  }
+  return std::nullopt;
+}
+
+// The file without the pair of double quotes a caller may put around it.
+std::wstring Unquoted(std::wstring_view file) {
+  if (file.size() >= 2 && file.front() == L'"' && file.back() == L'"')
+    file = file.substr(1, file.size() - 2);
+  return std::wstring(file);
+}
+
+class FileActions {
+ public:
+  FileActions() { ::posix_spawn_file_actions_init(&actions_); }
+  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+// ---- The file operation
 
 bool HasWildcard(LPCWSTR path) { return std::wcspbrk(path, L"*?") != nullptr; }
 
@@ -43,3 +192,165 @@ int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp) {
   }
   return 0;
 }
+
+HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                               LPCWSTR lpDirectory, INT) {
+  const std::wstring_view verb = lpOperation != nullptr ? lpOperation : L"";
+  if (!verb.empty() && !EqualsIgnoringCase(verb, L"open") && !EqualsIgnoringCase(verb, L"runas"))
+    OrvexUnsupported("ShellExecuteW", "a verb other than open and runas");
+  const std::wstring file = Unquoted(lpFile != nullptr ? lpFile : L"");
+  if (file.empty()) return Failed(SE_ERR_FNF);
+
+  std::string program = orvex::win32::NativePath(file);
+  if (program.find('/') == std::string::npos) {
+    const std::optional<std::string> found = FromSearchPath(program);
+    if (!found) return Failed(SE_ERR_FNF);
+    program = *found;
+  } else {
+    program = Existing(program);
+  }
+  switch (KindOf(program)) {
+    case FileKind::Missing: {
+      // A missing program, or a folder on its way that is missing.
+      const fs::path parent = fs::path(program).parent_path();
+      std::error_code ec;
+      return Failed(parent.empty() || fs::is_directory(parent, ec) ? SE_ERR_FNF : SE_ERR_PNF);
+    }
+    case FileKind::MissingFolder:
+      return Failed(SE_ERR_PNF);
+    case FileKind::Folder:
+      OrvexUnsupported("ShellExecuteW", "opening a folder");
+    case FileKind::Document:
+      OrvexUnsupported("ShellExecuteW",
+                       "opening a document (a file that is not a program) with its application");
+    case FileKind::Program:
+      break;
+  }
+  // The program path stays what it was for the caller, whatever folder the
+  // program starts in.
+  if (program.front() != '/') {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(program, ec);
+    if (!ec) program = absolute.string();
+  }
+
+  FileActions actions;
+  if (lpDirectory != nullptr && *lpDirectory != L'\0') {
+    const std::string folder = orvex::win32::NativePath(lpDirectory);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return Failed(SE_ERR_PNF);
+    ::posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
+  }
+  ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
+  std::vector<std::string> arguments{program};
+  for (const std::wstring& argument :
+       orvex::SplitCommandLine(lpParameters != nullptr ? lpParameters : L""))
+    arguments.push_back(orvex::win32::EncodeUtf8(argument));
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  StartedPrograms& programs = TheStartedPrograms();
+  pid_t pid = 0;
+  {
+    // Counted before the reaper can see it end.
+    std::lock_guard<std::mutex> lock(programs.mutex);
+    const int err =
+        ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+    if (err != 0) return Failed(StartError(err));
+    ++programs.running;
+  }
+  std::thread(Reap, pid).detach();
+  return reinterpret_cast<HINSTANCE>(kStarted);
+}
+
+int WINAPI SHMessageBoxCheckW(HWND, LPCWSTR pszText, LPCWSTR pszCaption, UINT uType, int iDefault,
+                              LPCWSTR pszRegVal) {
+  if (pszRegVal == nullptr || *pszRegVal == L'\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, orvex::kDontShowAgainKey, 0, KEY_QUERY_VALUE, &key) ==
+      ERROR_SUCCESS) {
+    DWORD type = REG_NONE;
+    DWORD stored = 0;
+    DWORD size = sizeof stored;
+    const LONG read =
+        RegQueryValueExW(key, pszRegVal, nullptr, &type, reinterpret_cast<LPBYTE>(&stored), &size);
+    RegCloseKey(key);
+    if (read == ERROR_SUCCESS && type == REG_DWORD && size == sizeof stored)
+      return static_cast<int>(stored);
+    if (read == ERROR_SUCCESS || read == ERROR_MORE_DATA) return iDefault;
+  }
+
+  orvex::UserQuestion question =
+      orvex::win32::MessageBoxQuestion("SHMessageBoxCheckW", pszText, pszCaption, uType);
+  question.kind = orvex::UserQuestionKind::MessageBoxCheck;
+  const std::size_t buttons = question.choices.size();
+  for (std::size_t i = 0; i < buttons; ++i)
+    question.choices.push_back(question.choices[i] | orvex::kUserAnswerChecked);
+  orvex::PumpPendingMessages();
+  const int answer = orvex::AskUser(question);
+  const int button = answer & ~orvex::kUserAnswerChecked;
+  if ((answer & orvex::kUserAnswerChecked) != 0 && button != IDCANCEL) {
+    const DWORD stored = static_cast<DWORD>(button);
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, orvex::kDontShowAgainKey, 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+      RegSetValueExW(key, pszRegVal, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored),
+                     sizeof stored);
+      RegCloseKey(key);
+    }
+  }
+  return button;
+}
+
+namespace orvex {
+
+std::vector<std::wstring> SplitCommandLine(std::wstring_view line) {
+  std::vector<std::wstring> arguments;
+  const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (true) {
+    while (i < n && blank(line[i])) ++i;
+    if (i == n) break;
+    std::wstring argument;
+    bool quoted = false;
+    while (i < n && (quoted || !blank(line[i]))) {
+      std::size_t backslashes = 0;
+      while (i + backslashes < n && line[i + backslashes] == L'\\') ++backslashes;
+      if (i + backslashes < n && line[i + backslashes] == L'"') {
+        argument.append(backslashes / 2, L'\\');
+        i += backslashes;
+        if (backslashes % 2 == 1) {
+          argument += L'"';
+          ++i;
+        } else if (quoted && i + 1 < n && line[i + 1] == L'"') {
+          argument += L'"';
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else if (backslashes > 0) {
+        argument.append(backslashes, L'\\');
+        i += backslashes;
+      } else {
+        argument += line[i++];
+      }
+    }
+    arguments.push_back(std::move(argument));
+  }
+  return arguments;
+}
+
+void WaitForStartedPrograms() {
+  StartedPrograms& programs = TheStartedPrograms();
+  std::unique_lock<std::mutex> lock(programs.mutex);
+  programs.ended.wait(lock, [&] { return programs.running == 0; });
+}
+
+}  // namespace orvex

@@ -35,6 +35,8 @@ State& TheState() {
 
 const char* KindName(UserQuestionKind kind) {
   switch (kind) {
+    case UserQuestionKind::MessageBoxCheck:
+      return "check-box message box";
     case UserQuestionKind::MessageBox:
       return "message box";
     case UserQuestionKind::Number:
@@ -59,18 +61,28 @@ std::string OneLine(const std::wstring& text) {
   return win32::EncodeUtf8(flat);
 }
 
+// A ticked check box is shown apart from the button.
+std::string AnswerText(UserQuestionKind kind, int answer) {
+  if (kind == UserQuestionKind::MessageBoxCheck && (answer & kUserAnswerChecked) != 0)
+    return std::to_string(answer & ~kUserAnswerChecked) + " (checked)";
+  return std::to_string(answer);
+}
+
 void Report(const UserAnswerRecord& record) {
   std::string line = std::string("[user] ") + KindName(record.question.kind) + " \"" +
                      OneLine(record.question.caption) + "\": \"" + OneLine(record.question.text) +
                      "\" -> ";
-  if (record.question.kind == UserQuestionKind::MessageBox) {
-    line += std::to_string(record.answer);
+  const bool numeric = record.question.kind == UserQuestionKind::MessageBox ||
+                       record.question.kind == UserQuestionKind::MessageBoxCheck;
+  if (numeric) {
+    line += AnswerText(record.question.kind, record.answer);
   } else {
     line += record.answered ? "\"" + OneLine(record.textAnswer) + "\"" : "cancel";
   }
   if (record.refused) {
-    const std::string given = record.textAnswer.empty() ? std::to_string(record.refusedAnswer)
-                                                        : "\"" + OneLine(record.textAnswer) + "\"";
+    const std::string given = record.textAnswer.empty()
+                                  ? AnswerText(record.question.kind, record.refusedAnswer)
+                                  : "\"" + OneLine(record.textAnswer) + "\"";
     line += " (scripted answer " + given + " is not one of the choices; unanswered)";
   } else if (!record.answered) {
     line += " (unanswered)";

@@ -7,7 +7,9 @@
 
 #include "ScopedTempFolder.h"
 #include "win32/Errors.h"
+#include "win32/Help.h"
 #include "win32/Module.h"
+#include "win32/Shell.h"
 
 namespace {
 
@@ -225,6 +227,93 @@ TEST(ModuleFileName, NamesTheModuleAndTheProgram) {
   const std::wstring program = fs::read_symlink("/proc/self/exe").wstring();
   EXPECT_EQ(program, FileNameOf(nullptr));
   EXPECT_EQ(program, FileNameOf(ProgramModule()));
+  EXPECT_TRUE(FreeLibrary(module));
+}
+
+// ---- The platform's own libraries
+
+TEST(PlatformLibraries, OfferTheirProceduresByNameAndByOrdinal) {
+  const struct {
+    const wchar_t* library;
+    const char* name;
+    UINT_PTR ordinal;
+    FARPROC procedure;
+  } cases[] = {
+      {L"shlwapi.dll", "SHMessageBoxCheckW", 191, reinterpret_cast<FARPROC>(&SHMessageBoxCheckW)},
+      {L"SHLWAPI.DLL", "SHMessageBoxCheckW", 191, reinterpret_cast<FARPROC>(&SHMessageBoxCheckW)},
+      {L"shlwapi", "SHMessageBoxCheckW", 191, reinterpret_cast<FARPROC>(&SHMessageBoxCheckW)},
+      {L"hhctrl.ocx", "HtmlHelpW", 15, reinterpret_cast<FARPROC>(&HtmlHelpW)},
+      {L"HHCtrl.OCX", "HtmlHelpW", 15, reinterpret_cast<FARPROC>(&HtmlHelpW)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.library));
+    HMODULE module = LoadLibraryW(c.library);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetProcAddress(module, c.name), c.procedure);
+    EXPECT_EQ(GetProcAddress(module, reinterpret_cast<LPCSTR>(c.ordinal)), c.procedure);
+    // Neither another ordinal nor a name that differs in case.
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(module, reinterpret_cast<LPCSTR>(c.ordinal + 1)), nullptr);
+    EXPECT_EQ(Code(ERROR_PROC_NOT_FOUND), GetLastError());
+    std::string lower = c.name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    EXPECT_EQ(GetProcAddress(module, lower.c_str()), nullptr);
+    EXPECT_EQ(GetProcAddress(module, "GetLastError"), nullptr);
+    EXPECT_TRUE(FreeLibrary(module));
+  }
+  // The two are different modules.
+  HMODULE shell = LoadLibraryW(L"shlwapi.dll");
+  HMODULE help = LoadLibraryW(L"hhctrl.ocx");
+  EXPECT_NE(shell, help);
+  EXPECT_EQ(GetProcAddress(help, reinterpret_cast<LPCSTR>(191)), nullptr);
+  EXPECT_TRUE(FreeLibrary(shell));
+  EXPECT_TRUE(FreeLibrary(help));
+}
+
+// Only the bare name is the platform's library; a path names a file.
+TEST(PlatformLibraries, APathIsAFileNotThePlatformsLibrary) {
+  ScopedTempFolder folder("module");
+  for (const std::wstring& path :
+       {folder.Wide("shlwapi.dll"), std::wstring(L"C:\\Windows\\System32\\hhctrl.ocx"),
+        std::wstring(L"./shlwapi.dll"), std::wstring(L"shlwapi.dll.so")}) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr) << testing::PrintToString(path);
+    EXPECT_EQ(Code(ERROR_MOD_NOT_FOUND), GetLastError());
+  }
+}
+
+TEST(PlatformLibraries, CountReferencesLikeAnyModule) {
+  HMODULE found = nullptr;
+  EXPECT_FALSE(
+      GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, L"hhctrl.ocx", &found));
+  HMODULE module = LoadLibraryW(L"hhctrl.ocx");
+  ASSERT_NE(module, nullptr);
+  ASSERT_TRUE(GetModuleHandleExW(0, L"HHCTRL.OCX", &found));
+  EXPECT_EQ(found, module);
+
+  // Its file is this layer's library, which holds the code.
+  HMODULE holder = nullptr;
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&HtmlHelpW), &holder));
+  EXPECT_NE(holder, module);
+  EXPECT_EQ(FileNameOf(module), FileNameOf(holder));
+  EXPECT_TRUE(fs::exists(FileNameOf(module)));
+
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_NE(GetProcAddress(found, "HtmlHelpW"), nullptr) << "one reference is left";
+  EXPECT_TRUE(FreeLibrary(found));
+
+  // Every reference given back: the handle is spent until it is loaded again.
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(module, "HtmlHelpW"), nullptr);
+  EXPECT_EQ(Code(ERROR_MOD_NOT_FOUND), GetLastError());
+  EXPECT_FALSE(FreeLibrary(module));
+  EXPECT_EQ(Code(ERROR_INVALID_HANDLE), GetLastError());
+  WCHAR buffer[MAX_PATH];
+  EXPECT_EQ(GetModuleFileNameW(module, buffer, MAX_PATH), 0u);
+  EXPECT_FALSE(GetModuleHandleExW(0, L"hhctrl.ocx", &found));
+  EXPECT_EQ(LoadLibraryW(L"hhctrl.ocx"), module);
   EXPECT_TRUE(FreeLibrary(module));
 }
 

@@ -38,7 +38,8 @@ int CZVKMessageBoxCheck::Show(HWND owner, const wchar_t* text, const wchar_t* ca
       // The box runs a modal loop, which needs the thread's message queue.
       MSG message;
       PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-      answer = check(owner, text, caption, type, m_answer, ValueName().AsWide());
+      // The shell keeps its own value under the bare name; ours is "<name>_default".
+      answer = check(owner, text, caption, type, m_answer, m_name.AsWide());
     }
     FreeLibrary(shell);
   }

@@ -1,8 +1,10 @@
 #pragma once
 
-// A message box with a "do not show this again" check box. The answer the
-// user gave while ticking the box is remembered in the current user's registry
-// under the shell's key for such boxes, in the number value "<name>_default".
+// A message box with a "do not show this again" check box. Any answer but
+// cancel is remembered in the current user's registry under the shell's key
+// for such boxes, in the number value "<name>_default", and handed to the
+// shell's box as its default. The shell keeps its own value "<name>" for an
+// answer given with the box ticked, and from then on answers without asking.
 
 #include <windows.h>
 

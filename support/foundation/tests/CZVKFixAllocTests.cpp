@@ -150,7 +150,10 @@ TEST(CZVKFixAllocTest, BatchHandsOutEveryBlockOnceAndGivesTheRestBack) {
   }
 }
 
+// The line goes to the debugger output, which a child shows on standard error
+// when asked to.
 [[noreturn]] void EndProcessWithSwitch(bool free_at_exit) {
+  ::setenv("ORVEX_DEBUG_OUTPUT", "1", 1);
   CZVKFixAlloc::Alloc(64);
   CZVKFixAlloc::SetFreeAtExit(free_at_exit);
   std::exit(0);

@@ -656,9 +656,9 @@ TEST(CZVKStringPath, TimeStampText) {
 
 // Repairs the tag and returns the debugger output it wrote.
 std::string Repair(CZVKString& tag) {
-  testing::internal::CaptureStderr();
+  orvex::DebugOutputCapture capture;
   tag.RepairXmlTag();
-  return testing::internal::GetCapturedStderr();
+  return capture.Text();
 }
 
 std::size_t CountLines(const std::string& text) {

@@ -356,10 +356,10 @@ TEST_F(XmlTextTest, BadStartTagIsRepairedFromWhatCanBeMadeOut) {
   }
 
   // A name that is no XML name is dropped and reported on the debugger output.
-  testing::internal::CaptureStderr();
+  orvex::DebugOutputCapture capture;
   CZVK_XMLNode read;
   read.ReadFromStream(L"<a b.c=\"1\" d=\"2/>");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Invalid XML tag syntax - b.c\n");
+  EXPECT_EQ(capture.Text(), "Invalid XML tag syntax - b.c\n");
   EXPECT_EQ(Names(read), (Texts{L""}));
 
   // Without the repair option the same tag is refused.

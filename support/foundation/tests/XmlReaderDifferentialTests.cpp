@@ -265,8 +265,6 @@ void CompareOnGeneratedTexts(unsigned seed) {
   const bool typedBefore = ZVKTypedXmlValues;
   TextMaker maker(seed);
   int parsed = 0;
-  // Bad attribute names are reported on the debugger output.
-  testing::internal::CaptureStderr();
   for (int round = 0; round < 3000; ++round) {
     const bool typed = round % 2 == 1;
     const bool repair = round % 3 != 2;
@@ -328,7 +326,6 @@ void CompareOnGeneratedTexts(unsigned seed) {
       if (!fromUtf8) ++parsed;
     }
   }
-  testing::internal::GetCapturedStderr();
   ZVKTypedXmlValues = typedBefore;
   // The texts are not all broken.
   EXPECT_GT(parsed, 600) << parsed;

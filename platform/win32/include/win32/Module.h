@@ -10,7 +10,16 @@
 // objects of its classes) outlives FreeLibrary; once every reference to it is
 // given back its handles are spent, as on Windows (not found, invalid), until
 // it is loaded again. A failure sets ERROR_MOD_NOT_FOUND or
-// ERROR_PROC_NOT_FOUND. Procedures are found by name only, not by ordinal.
+// ERROR_PROC_NOT_FOUND. A shared object's procedures are found by name only:
+// asking one for an ordinal stops the process with a message.
+//
+// The platform's own libraries are loaded by their bare Windows name (compared
+// ignoring case; without an extension, ".dll" is assumed) and offer their
+// procedures by name and by ordinal:
+//   "shlwapi.dll"  SHMessageBoxCheckW, ordinal 191 (win32/Shell.h)
+//   "hhctrl.ocx"   HtmlHelpW, ordinal 15 (win32/Help.h)
+// They count references like any module; GetModuleFileName names the file
+// that holds their code, this layer's own library.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
@@ -27,7 +36,8 @@ extern "C" {
 
 ORVEX_EXPORT HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName);
 // Finds only the module's own exports, as on Windows, not those of the
-// libraries it depends on; a null module is the program itself.
+// libraries it depends on; a null module is the program itself. An
+// ordinal is passed as a name pointer whose value is below 0x10000.
 ORVEX_EXPORT FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 ORVEX_EXPORT BOOL WINAPI FreeLibrary(HMODULE hLibModule);
 

@@ -1,13 +1,71 @@
 #pragma once
 
-// The shell's file operation. Only deleting files is provided: FO_DELETE of
-// one or more plain files, without confirmation and without undo. Any other
-// operation, a folder, a wildcard that names no file (file names may hold '*'
-// and '?' here), undo (the recycle bin) or a request that would ask the user
-// to confirm stops the process with a message naming it.
+// The shell: starting programs, the message box with a "do not show this
+// again" check box, and the file operation.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
+
+// ---- Starting programs
+//
+// ShellExecuteW starts a program with the verb "open" (also a null or empty
+// verb) or "runas". The file names the program: a path ('\' read as '/'),
+// relative to the current folder, or a bare name looked up in PATH; a pair of
+// double quotes around it is taken off. Programs here carry no extension, so a
+// name ending in ".exe" that names no file is tried without it. The parameters
+// are split into the argument vector by the Windows rules for a command line
+// (SplitCommandLine) and the program is started with posix_spawn, never
+// through a shell. Its first argument is the path it was started from.
+//
+// The program starts in lpDirectory when one is given, else in the current
+// folder. It reads standard input from /dev/null, so it never takes the host's
+// script, and writes to the host's standard output and error. The owner window
+// and the show state change nothing: there is no screen. "runas" does not raise
+// rights on this platform: the program runs as the same user, as with "open".
+// The start is the only answer (the program runs on; it is waited for in the
+// background so that it leaves no zombie behind).
+//
+// The result is a value above 32 when the program started. Otherwise it is
+// the error, also set as the last error: SE_ERR_FNF for a missing program,
+// SE_ERR_PNF for a missing folder on its path or a missing lpDirectory,
+// SE_ERR_ACCESSDENIED, SE_ERR_OOM, SE_ERR_SHARE (the file is being written),
+// or ERROR_BAD_FORMAT (not a program the system can start). Opening a document
+// or a folder (a file that is not executable), or any other verb, stops the
+// process with a message naming it.
+
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_PNF = 3;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr int SE_ERR_OOM = 8;
+constexpr int SE_ERR_SHARE = 26;
+
+// ---- The check-box message box
+//
+// SHMessageBoxCheckW is a message box with a "do not show this again" check
+// box. When the current user's key
+//   HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer\DontShowMeThisDialogAgain
+// holds the value pszRegVal, the box is not shown: the answer stored there
+// (a number) is returned, or iDefault when the value holds no number.
+// Otherwise the box asks the user-input source (win32/UserInput.h, kind
+// MessageBoxCheck): an answer may carry the ticked check box
+// (answer | kUserAnswerChecked), and a ticked answer other than IDCANCEL is
+// stored under pszRegVal. The buttons and the unanswered answer are those of
+// MessageBoxW (win32/Dialogs.h), and so is the modal loop. A null or empty
+// pszRegVal fails: -1 with ERROR_INVALID_PARAMETER, and nothing is shown.
+// Programs bind it from the platform's own "shlwapi.dll" (by name or by
+// ordinal 191, win32/Module.h), as they would at home, or call it directly.
+
+// ---- The file operation
+//
+// Only deleting files is provided: FO_DELETE of one or more plain files,
+// without confirmation and without undo. Any other operation, a folder, a
+// wildcard that names no file (file names may hold '*' and '?' here), undo
+// (the recycle bin) or a request that would ask the user to confirm stops the
+// process with a message naming it.
 
 typedef WORD FILEOP_FLAGS;
 
@@ -42,6 +100,13 @@ typedef struct _SHFILEOPSTRUCTW {
 
 extern "C" {
 
+ORVEX_EXPORT HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile,
+                                            LPCWSTR lpParameters, LPCWSTR lpDirectory,
+                                            INT nShowCmd);
+
+ORVEX_EXPORT int WINAPI SHMessageBoxCheckW(HWND hwnd, LPCWSTR pszText, LPCWSTR pszCaption,
+                                           UINT uType, int iDefault, LPCWSTR pszRegVal);
+
 // 0 when every file was deleted; otherwise the error of the first file that
 // could not be (a missing file: ERROR_FILE_NOT_FOUND; a read-only one:
 // ERROR_ACCESS_DENIED), and the files after it are left alone. Nothing is
@@ -51,3 +116,34 @@ ORVEX_EXPORT int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp);
 }  // extern "C"
 
 inline int SHFileOperation(LPSHFILEOPSTRUCTW lpFileOp) { return SHFileOperationW(lpFileOp); }
+inline HINSTANCE ShellExecute(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                              LPCWSTR lpDirectory, INT nShowCmd) {
+  return ShellExecuteW(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd);
+}
+inline int SHMessageBoxCheck(HWND hwnd, LPCWSTR pszText, LPCWSTR pszCaption, UINT uType,
+                             int iDefault, LPCWSTR pszRegVal) {
+  return SHMessageBoxCheckW(hwnd, pszText, pszCaption, uType, iDefault, pszRegVal);
+}
+
+namespace orvex {
+
+// The shell's key of the check-box message boxes, under HKEY_CURRENT_USER.
+inline constexpr const wchar_t* kDontShowAgainKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+
+// Splits a command line's arguments as a Windows program's C runtime does:
+// - blanks and tabs outside double quotes separate arguments;
+// - a double quote opens or closes a quoted part, which may hold blanks;
+//   inside one, two double quotes in a row give one and the part goes on;
+// - 2n backslashes followed by a double quote give n backslashes and the
+//   quote opens or closes; 2n+1 give n backslashes and a literal quote;
+//   backslashes followed by anything else stay as they are;
+// - "" alone is an empty argument.
+// The text holds only arguments: its first word is not read as a program path.
+ORVEX_EXPORT std::vector<std::wstring> SplitCommandLine(std::wstring_view commandLine);
+
+// Waits until every program that ShellExecuteW started has ended (tests, and a
+// host that waits for its helpers before it exits).
+ORVEX_EXPORT void WaitForStartedPrograms();
+
+}  // namespace orvex

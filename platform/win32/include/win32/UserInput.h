@@ -26,6 +26,9 @@
 namespace orvex {
 
 enum class UserQuestionKind {
+  // A message box with a "do not show this again" check box: its choices are
+  // the buttons' answers, each also with kUserAnswerChecked.
+  MessageBoxCheck,
   MessageBox,
   // The host's command-line getters; they are answered with text.
   Number,
@@ -34,6 +37,9 @@ enum class UserQuestionKind {
   Point,
   Object,
 };
+
+// Marks an answer given with the question's check box ticked.
+constexpr int kUserAnswerChecked = 0x10000;
 
 struct UserQuestion {
   UserQuestionKind kind = UserQuestionKind::MessageBox;

@@ -242,22 +242,45 @@ TEST(FixAllocPlexChainTest, DestroyAtExitIsTheAllocatorsSwitch) {
   EXPECT_TRUE(CZVKFixAlloc::FreeAtExit());
 }
 
-// The shell's check-box box does not exist here: the plain message box
-// answers, through the user-input source, and its answer is not remembered.
-TEST(MessageBoxCheckTest, FallsBackToThePlainBoxAndKeepsTheRememberedAnswer) {
-  struct Case {
+// Each case gets a registry folder of its own: remembered answers must not
+// carry over from one run to the next.
+class MessageBoxCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = orvex::RegistryFolder();
+    orvex::SetRegistryFolder(registry_.Path());
+    orvex::ResetUserInput();
+  }
+  void TearDown() override {
+    orvex::ResetUserInput();
+    orvex::SetRegistryFolder(previous_);
+  }
+
+ private:
+  ScopedTempFolder registry_{"message-box-check"};
+  std::filesystem::path previous_;
+};
+
+// The shell's check-box box answers, through the user-input source. Any answer
+// but cancel is remembered; a ticked one also stops the shell from asking.
+TEST_F(MessageBoxCheckTest, RemembersTheAnswerAndAsksNoMoreOnceTicked) {
+  constexpr int kChecked = orvex::kUserAnswerChecked;
+  const struct {
     const wchar_t* name;
     int stored;  // -2: no value before
     UINT type;
     int queued;  // 0: nothing queued
     int answer;
+    int remembered;  // the number value "<name>_default" afterwards
+    bool asksAgain;
+  } cases[] = {
+      {L"marlo.Ticked", -2, MB_YESNO, IDYES | kChecked, IDYES, IDYES, false},
+      {L"marlo.NotTicked", -2, MB_YESNO, IDNO, IDNO, IDNO, true},
+      {L"marlo.Remembered", IDNO, MB_YESNO, IDYES, IDYES, IDYES, true},
+      {L"marlo.Cancelled", IDOK, MB_OKCANCEL, 0, IDCANCEL, IDOK, true},
+      {L"marlo.TickedCancel", -2, MB_OKCANCEL, IDCANCEL | kChecked, IDCANCEL, -1, true},
   };
-  const Case cases[] = {
-      {L"marlo.Fresh", -2, MB_YESNO, IDYES, IDYES},
-      {L"marlo.Remembered", IDNO, MB_YESNO, IDYES, IDYES},
-      {L"marlo.Cancelled", IDOK, MB_OKCANCEL, 0, IDCANCEL},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name);
     orvex::ResetUserInput();
     const CZVKString value = CZVKString(c.name) + L"_default";
@@ -272,13 +295,21 @@ TEST(MessageBoxCheckTest, FallsBackToThePlainBoxAndKeepsTheRememberedAnswer) {
     }
     const auto log = orvex::UserInputLog();
     ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::MessageBoxCheck);
     EXPECT_EQ(log[0].question.text, L"Stop the pre-calculation?");
     EXPECT_EQ(log[0].question.caption, L"Marlo");
-    // The destructor writes back what the constructor read, -1 when nothing.
     DWORD stored = 0;
     ASSERT_TRUE(ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, CZVKMessageBoxCheck::kRegistryKey,
                                           value, stored));
-    EXPECT_EQ(static_cast<int>(stored), c.stored == -2 ? -1 : c.stored);
+    EXPECT_EQ(static_cast<int>(stored), c.remembered);
+
+    // A new box of the same name, with nothing queued.
+    CZVKMessageBoxCheck again(c.name);
+    const int answer = again.Show(nullptr, L"Stop the pre-calculation?", L"Marlo", c.type);
+    EXPECT_EQ(orvex::UserInputLog().size(), c.asksAgain ? 2u : 1u);
+    if (!c.asksAgain) {
+      EXPECT_EQ(answer, c.answer);
+    }
   }
 }
 

@@ -1,0 +1,337 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ScopedTempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvex::testing::ReadFileBytes;
+using orvex::testing::ScopedTempFolder;
+using orvex::testing::WriteFileBytes;
+
+
+INT_PTR Result(HINSTANCE started) { return reinterpret_cast<INT_PTR>(started); }
+
+std::wstring Backslashed(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+// A copy of the arguments program at that path.
+void InstallProgram(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  fs::copy_file(WIN32_ARGUMENTS_PROGRAM_PATH, path);
+}
+
+// What the arguments program reported in that folder, once every started
+// program has ended: its arguments, and last the state of its standard input.
+std::vector<std::string> ReportIn(const fs::path& folder) {
+  orvex::WaitForStartedPrograms();
+  const std::string bytes = ReadFileBytes((folder / "arguments.txt").wstring());
+  std::vector<std::string> pieces;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = bytes.find('\0', begin)) != std::string::npos; begin = end + 1)
+    pieces.push_back(bytes.substr(begin, end - begin));
+  if (begin < bytes.size()) pieces.push_back(bytes.substr(begin));
+  return pieces;
+}
+
+// Sets PATH for one scope.
+class ScopedSearchPath {
+ public:
+  explicit ScopedSearchPath(const std::string& value) : previous_(std::getenv("PATH")) {
+    ::setenv("PATH", value.c_str(), 1);
+  }
+  ~ScopedSearchPath() {
+    if (previous_) {
+      ::setenv("PATH", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+  }
+
+ private:
+  struct Saved : std::optional<std::string> {
+    explicit Saved(const char* value) {
+      if (value != nullptr) emplace(value);
+    }
+  };
+  Saved previous_;
+};
+
+TEST(SplitCommandLine, FollowsTheWindowsRulesForArguments) {
+  using Words = std::vector<std::wstring>;
+  const struct {
+    const wchar_t* line;
+    Words words;
+  } cases[] = {
+      {L"", {}},
+      {L"  \t ", {}},
+      {L"a b\tc", {L"a", L"b", L"c"}},
+      {L"  lead and trail  ", {L"lead", L"and", L"trail"}},
+      {L"\"with blank\" x", {L"with blank", L"x"}},
+      {L"a\"b c\"d", {L"ab cd"}},
+      {L"\"\"", {L""}},
+      {L"x \"\" y", {L"x", L"", L"y"}},
+      {L"\"unclosed quote", {L"unclosed quote"}},
+      // Two quotes inside a quoted part give one, and the part goes on.
+      {L"\"a\"\"b c\"", {L"a\"b c"}},
+      // Outside a quoted part, two quotes open and close an empty one.
+      {L"a\"\"b", {L"ab"}},
+      // Backslashes are literal unless they stand before a quote.
+      {L"C:\\dir\\file.txt \\\\server\\share", {L"C:\\dir\\file.txt", L"\\\\server\\share"}},
+      {L"\\\"quoted\\\"", {L"\"quoted\""}},
+      {L"\\\\\"a b\"", {L"\\a b"}},
+      {L"\\\\\\\"a b", {L"\\\"a", L"b"}},
+      {L"\"D:\\out dir\\\\\" next", {L"D:\\out dir\\", L"next"}},
+      {L"\"D:\\out dir\\\" next", {L"D:\\out dir\" next"}},
+      {L"tail\\", {L"tail\\"}},
+      {L"\"t\u00e9l\u00e9 \u20ac\" \u00df", {L"t\u00e9l\u00e9 \u20ac", L"\u00df"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(orvex::SplitCommandLine(c.line), c.words)
+        << "'" << testing::PrintToString(c.line) << "'";
+  }
+}
+
+// The arguments of a typical start: blanks, quotes, backslashes, an empty
+// argument and text beyond ASCII.
+constexpr const wchar_t* kParameters =
+    L"plain \"with blank\" \"say \\\"hi\\\"\" \"\" \"tab\there\" C:\\dir\\file.txt "
+    L"\"D:\\out dir\\\\\" \"a\"\"b\" \u00e9t\u00e9 /c";
+const std::vector<std::string> kArguments = {
+    "plain",         "with blank", "say \"hi\"",        "",  "tab\there", "C:\\dir\\file.txt",
+    "D:\\out dir\\", "a\"b",       "\xc3\xa9t\xc3\xa9", "/c"};
+
+TEST(ShellExecute, StartsTheProgramWithExactlyTheArgumentsGiven) {
+  ScopedTempFolder folder("shell");
+  const fs::path program = folder.Path() / "bin" / "report args";
+  InstallProgram(program);
+  // "runas" starts the program as the same user, as "open" does.
+  int run = 0;
+  for (const wchar_t* verb :
+       {static_cast<const wchar_t*>(nullptr), L"", L"open", L"runas", L"RunAs"}) {
+    SCOPED_TRACE(testing::PrintToString(verb ? verb : L"(null)"));
+    const fs::path work = folder.Path() / ("work " + std::to_string(++run));
+    fs::create_directories(work);
+    const INT_PTR result = Result(ShellExecuteW(nullptr, verb, program.wstring().c_str(),
+                                                kParameters, work.wstring().c_str(), SW_SHOWNORMAL));
+    EXPECT_GT(result, 32);
+    std::vector<std::string> expected{program.string()};
+    expected.insert(expected.end(), kArguments.begin(), kArguments.end());
+    // The program does not read the host's standard input.
+    expected.push_back("stdin:end");
+    EXPECT_EQ(ReportIn(work), expected);
+  }
+}
+
+// The core names its helper programs as "\"<install folder>\\name.exe\"".
+TEST(ShellExecute, TakesAQuotedWindowsPathToAProgramWithoutItsExtension) {
+  ScopedTempFolder folder("shell");
+  const fs::path install = folder.Path() / "Install Folder";
+  InstallProgram(install / "helper");
+  const std::wstring file = L"\"" + Backslashed(install.wstring()) + L"\\helper.exe\"";
+  const fs::path work = folder.Path() / "work";
+  fs::create_directories(work);
+  EXPECT_GT(Result(ShellExecuteW(nullptr, L"open", file.c_str(), L"\"first frame\" 25",
+                                 Backslashed(work.wstring()).c_str(), SW_SHOWNORMAL)),
+            32);
+  const std::vector<std::string> expected{(install / "helper").string(), "first frame", "25",
+                                          "stdin:end"};
+  EXPECT_EQ(ReportIn(work), expected);
+}
+
+TEST(ShellExecute, FindsABareNameInTheSearchPath) {
+  ScopedTempFolder folder("shell");
+  InstallProgram(folder.Path() / "bin" / "helper");
+  ScopedSearchPath path("/nonexistent-folder::" + (folder.Path() / "bin").string());
+  int run = 0;
+  for (const wchar_t* name : {L"helper", L"helper.exe", L"helper.EXE"}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    const fs::path work = folder.Path() / ("work " + std::to_string(++run));
+    fs::create_directories(work);
+    const INT_PTR result =
+        Result(ShellExecuteW(nullptr, L"open", name, L"x", work.wstring().c_str(), SW_SHOWNORMAL));
+    ASSERT_GT(result, 32);
+    const std::vector<std::string> expected{(folder.Path() / "bin" / "helper").string(), "x",
+                                            "stdin:end"};
+    EXPECT_EQ(ReportIn(work), expected);
+  }
+}
+
+TEST(ShellExecute, AFailedStartGivesAWindowsErrorOf32OrLess) {
+  ScopedTempFolder folder("shell");
+  const fs::path program = folder.Path() / "helper";
+  InstallProgram(program);
+  const fs::path garbage = folder.Path() / "garbage";
+  WriteFileBytes(garbage.wstring(), "neither a program nor a script\n");
+  fs::permissions(garbage, fs::perms::owner_all);
+  const std::wstring work = folder.Wide();
+  ScopedSearchPath path(folder.Path().string());
+  const struct {
+    std::wstring file;
+    std::wstring directory;
+    INT_PTR error;
+  } cases[] = {
+      {folder.Wide("missing"), work, SE_ERR_FNF},
+      {folder.Wide("missing.exe"), work, SE_ERR_FNF},
+      {folder.Wide("no folder/helper"), work, SE_ERR_PNF},
+      {(program / "below a file").wstring(), work, SE_ERR_PNF},
+      {L"", work, SE_ERR_FNF},
+      {L"\"\"", work, SE_ERR_FNF},
+      {L"not-in-the-search-path", work, SE_ERR_FNF},
+      {program.wstring(), folder.Wide("no such folder"), SE_ERR_PNF},
+      {garbage.wstring(), work, ERROR_BAD_FORMAT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.file));
+    SetLastError(0);
+    EXPECT_EQ(Result(ShellExecuteW(nullptr, L"open", c.file.c_str(), nullptr, c.directory.c_str(),
+                                   SW_SHOWNORMAL)),
+              c.error);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
+  }
+  orvex::WaitForStartedPrograms();
+  EXPECT_FALSE(fs::exists(folder.Path() / "arguments.txt")) << "nothing started";
+}
+
+TEST(ShellExecuteDeathTest, DocumentsFoldersAndOtherVerbsStopTheProcess) {
+  ScopedTempFolder folder("shell");
+  const fs::path document = folder.Path() / "notes.txt";
+  WriteFileBytes(document.wstring(), "text");
+  const fs::path program = folder.Path() / "helper";
+  InstallProgram(program);
+  EXPECT_DEATH(ShellExecuteW(nullptr, L"open", document.wstring().c_str(), nullptr, nullptr, 1),
+               "ShellExecuteW: opening a document");
+  EXPECT_DEATH(ShellExecuteW(nullptr, L"open", folder.Wide().c_str(), nullptr, nullptr, 1),
+               "ShellExecuteW: opening a folder");
+  EXPECT_DEATH(ShellExecuteW(nullptr, L"print", program.wstring().c_str(), nullptr, nullptr, 1),
+               "ShellExecuteW: a verb other than open and runas");
+}
+
+// ---- The check-box message box
+
+class MessageBoxCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = orvex::RegistryFolder();
+    orvex::SetRegistryFolder(registry_.Path());
+    orvex::ResetUserInput();
+  }
+  void TearDown() override {
+    orvex::ResetUserInput();
+    orvex::SetRegistryFolder(previous_);
+  }
+
+  // The number stored under that value name, if any.
+  static std::optional<DWORD> Stored(const wchar_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, orvex::kDontShowAgainKey, 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = REG_NONE;
+    const LONG read =
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+    return value;
+  }
+
+  static void StoreText(const wchar_t* name, const std::wstring& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, orvex::kDontShowAgainKey, 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
+ private:
+  ScopedTempFolder registry_{"shell-registry"};
+  std::filesystem::path previous_;
+};
+
+TEST_F(MessageBoxCheck, RemembersATickedAnswerOtherThanCancelAndAsksNoMore) {
+  constexpr int kChecked = orvex::kUserAnswerChecked;
+  constexpr int kNothing = 0;
+  const struct {
+    const wchar_t* name;
+    UINT type;
+    int queued;  // kNothing: no answer queued
+    int answer;
+    std::optional<DWORD> remembered;
+  } cases[] = {
+      {L"ticked yes", MB_YESNO, IDYES | kChecked, IDYES, IDYES},
+      {L"ticked no", MB_YESNO | MB_ICONQUESTION, IDNO | kChecked, IDNO, IDNO},
+      {L"ticked ok", MB_OK, IDOK | kChecked, IDOK, IDOK},
+      {L"ticked retry", MB_RETRYCANCEL, IDRETRY | kChecked, IDRETRY, IDRETRY},
+      {L"ticked cancel", MB_OKCANCEL, IDCANCEL | kChecked, IDCANCEL, std::nullopt},
+      {L"not ticked", MB_YESNO, IDYES, IDYES, std::nullopt},
+      {L"unanswered", MB_YESNOCANCEL, kNothing, IDCANCEL, std::nullopt},
+      {L"no such button", MB_YESNO, IDOK | kChecked, IDNO, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.name));
+    orvex::ResetUserInput();
+    if (c.queued != kNothing) orvex::QueueUserAnswer(c.queued);
+    EXPECT_EQ(SHMessageBoxCheckW(nullptr, L"Stop here?", L"Marlo", c.type, -1, c.name), c.answer);
+    EXPECT_EQ(Stored(c.name), c.remembered);
+    const auto log = orvex::UserInputLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::MessageBoxCheck);
+    EXPECT_EQ(log[0].question.text, L"Stop here?");
+    EXPECT_EQ(log[0].question.caption, L"Marlo");
+    EXPECT_EQ(log[0].question.style, c.type);
+
+    // Next time the remembered answer comes back without a question; else it
+    // asks again (and, unanswered, gets its cancel answer).
+    const int again = SHMessageBoxCheckW(nullptr, L"Stop here?", L"Marlo", c.type, -1, c.name);
+    if (c.remembered) {
+      EXPECT_EQ(again, static_cast<int>(*c.remembered));
+      EXPECT_EQ(orvex::UserInputLog().size(), 1u);
+    } else {
+      EXPECT_EQ(orvex::UserInputLog().size(), 2u);
+    }
+  }
+}
+
+TEST_F(MessageBoxCheck, AValueWithoutANumberGivesTheDefaultAndABadNameFails) {
+  StoreText(L"as text", L"no");
+  EXPECT_EQ(SHMessageBoxCheckW(nullptr, L"Text", L"Caption", MB_YESNO, IDNO, L"as text"), IDNO);
+  EXPECT_EQ(SHMessageBoxCheckW(nullptr, L"Text", L"Caption", MB_YESNO, IDYES, L"AS TEXT"), IDYES);
+
+  for (const wchar_t* name : {static_cast<const wchar_t*>(nullptr), L""}) {
+    SetLastError(0);
+    EXPECT_EQ(SHMessageBoxCheckW(nullptr, L"Text", L"Caption", MB_YESNO, IDYES, name), -1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_TRUE(orvex::UserInputLog().empty());
+}
+
+TEST_F(MessageBoxCheck, TheLogLineShowsTheTickedBox) {
+  orvex::QueueUserAnswer(IDYES | orvex::kUserAnswerChecked);
+  testing::internal::CaptureStderr();
+  SHMessageBoxCheckW(nullptr, L"Text", L"Caption", MB_YESNO, -1, L"logged");
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("check-box message box \"Caption\": \"Text\" -> 6 (checked)"),
+            std::string::npos)
+      << printed;
+}
+
+}  // namespace
