@@ -40,7 +40,7 @@ bool Blank(const std::string& text) {
 // Whether any command was given: --run, --script, or text on standard input.
 // A terminal counts as a source of commands, since a person would type them.
 bool CommandsGiven(const OrvexCommandLine& line) {
-  if (!line.runs.empty() || !line.script.empty()) return true;
+  if (line.HasCommandOptions()) return true;
   if (isatty(STDIN_FILENO)) return true;
   const std::string text{std::istreambuf_iterator<char>(std::cin),
                          std::istreambuf_iterator<char>()};

@@ -38,6 +38,16 @@ TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
       {{"--frobnicate"}, false, 5, "", "unknown option --frobnicate"},
       {{"a.ovx", "b.ovx"}, false, 5, "", "only one model file can be opened, not \"b.ovx\" too"},
       {{"--script", "a", "--script", "b"}, false, 5, "", "--script is given twice"},
+      {{"--script", ""}, false, 5, "", "--script needs a value"},
+      {{"--registry", "", "m.ovx"}, false, 5, "", "--registry needs a value"},
+      {{"--answer"}, false, 5, "", "--answer needs a value"},
+      {{"--run"}, false, 5, "", "--run needs a value"},
+      // After "--" a name that begins with '-' is the model file.
+      {{"--", "-m.ovx"}, true, 5, "-m.ovx", ""},
+      {{"--", "--help"}, true, 5, "--help", ""},
+      {{"-m.ovx"}, false, 5, "", "unknown option -m.ovx"},
+      // A lone '-' is a name, not an option.
+      {{"-"}, true, 5, "-", ""},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -52,16 +62,27 @@ TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
   }
 }
 
-TEST(OrvexCommandLineTest, KeepsRunTextsInOrderAndTheRest) {
+TEST(OrvexCommandLineTest, KeepsCommandsAndAnswersInOrderAndTheRest) {
   OrvexCommandLine line;
   std::string error;
-  ASSERT_TRUE(ParseOrvexCommandLine({"--run", "_Box _Enter", "--registry", "/tmp/r", "--run",
-                                     "_Save", "--script", "s.txt", "--help"},
-                                    line, error));
-  EXPECT_EQ(line.runs, (std::vector<std::string>{"_Box _Enter", "_Save"}));
+  ASSERT_TRUE(ParseOrvexCommandLine(
+      {"--run", "_Box _Enter", "--answer", "6", "--registry", "/tmp/r", "--script", "s.txt",
+       "--answer", "", "--run", "_Save", "--no-plugins", "--help", "m.ovx"},
+      line, error))
+      << error;
+  const std::vector<OrvexCommandSource> commands = {{OrvexCommandSource::kText, "_Box _Enter"},
+                                                    {OrvexCommandSource::kFile, "s.txt"},
+                                                    {OrvexCommandSource::kText, "_Save"}};
+  EXPECT_EQ(line.commands, commands);
+  EXPECT_EQ(line.answers, (std::vector<std::string>{"6", ""}));
   EXPECT_EQ(line.registry, "/tmp/r");
-  EXPECT_EQ(line.script, "s.txt");
+  EXPECT_FALSE(line.load_plugins);
   EXPECT_TRUE(line.help);
+  EXPECT_EQ(line.model, "m.ovx");
+
+  ASSERT_TRUE(ParseOrvexCommandLine({}, line, error));
+  EXPECT_TRUE(line.load_plugins);
+  EXPECT_FALSE(line.HasCommandOptions());
 }
 
 struct ProgramRun {
