@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "COrvexAppSettings.h"
+#include "COrvexCommand.h"
+#include "COrvexCommandManager.h"
 #include "COrvexPlugInManager.h"
 
-class COrvexCommand;
+class CMenu;
+class COrvexCommandContext;
 class COrvexDoc;
 class COrvexEventWatcher;
 class COrvexEventWatcherEx;
@@ -99,10 +102,74 @@ class ORVEX_EXPORT COrvexApp {
 
   // The number of commands running (nested); 0 when none runs.
   int InCommand() const { return m_command_depth; }
-  // Called by the command manager around a command: they keep the depth and
-  // tell the watchers (begin and end command).
+  // Called around a command: they keep the depth and tell the watchers (begin
+  // and end command). RunCommand and scripts call them.
   void BeginCommand(const COrvexCommand& command);
   void EndCommand(const COrvexCommand& command, int result);
+  void BeginCommand(const COrvexCommand& command, const COrvexCommandContext& context);
+  void EndCommand(const COrvexCommand& command, const COrvexCommandContext& context, int result);
+
+  COrvexCommandManager& CommandManager() { return m_commands; }
+  // Runs the command as the host does: its plug-in is loaded first when it is
+  // not (failure when it does not load), then begin command, the run, end
+  // command with the run's result, which is returned. Its getters read from
+  // the script running, if any, else ask the user-input source.
+  COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context);
+
+  // ---- Scripts
+
+  enum script_result : int {
+    script_success = 0,
+    // A command failed (or a getter was cancelled and its command ended so).
+    script_failed = 1,
+    // A word that names no command; "Unknown command: <name>" is printed.
+    script_unknown_command = 2,
+  };
+  // Runs the text as a person types it at the command line: words are
+  // separated by blanks, double quotes let a word hold blanks. A command word
+  // is its English name after '_' or its local name without; '-' before the
+  // name selects the scripted form (the command context is not interactive);
+  // '!' cancels every running command first (their getters answer cancel from
+  // then on). The words after a command answer its getters ("_Option=_Value",
+  // "_Enter", numbers, points, names); when the words run out a getter asks
+  // the user-input source. Commands run in order; the script stops at the
+  // first command that ends in failure or cancel, or at an unknown word.
+  // echo_mode 1 prints each command's word on the command line first.
+  //
+  // From inside a command the script runs at once, nested: the depth counts
+  // its commands (InCommand), and the running command goes on afterwards.
+  // Answers true for script_success.
+  bool RunScript(const wchar_t* script, int echo_mode = 1);
+  script_result RunScriptEx(const wchar_t* script, int echo_mode = 1);
+  // The menu-script entry (what a menu item or a tool button runs). With no
+  // command running it is RunScript with echo; inside a command it is queued
+  // and runs right after the outermost command ends, and its outcome counts
+  // for the script that ran that command. True when it ran or was queued and
+  // has not failed.
+  bool RunMenuScript(const wchar_t* script);
+  // The Exit command asks the program to end; the program reads it here.
+  bool ExitRequested() const { return m_exit_requested; }
+  void RequestExit(bool exit = true) { m_exit_requested = exit; }
+  // What a program does at its end: Shutdown, then the plug-ins unload in
+  // reverse order and their files are given back.
+  void ShutdownAndUnloadPlugIns();
+
+  // ---- Menu bar
+
+  // The plug-in menus in the bar, in the order inserted.
+  int MenuBarCount() const { return static_cast<int>(m_menu_bar.size()); }
+  const wchar_t* MenuBarTitle(int index) const;
+  CMenu* MenuBarMenu(int index) const;
+  COrvexPlugIn* MenuBarPlugIn(int index) const;
+  // The bar as text: each title, then its items one a line, indented by depth,
+  // with "[grey]" and "[x]" (checked) marks and "-" for separators.
+  CString MenuBarText();
+  // Picks an item by its path of texts (the title, then item texts; '&' and
+  // case are ignored): the owner hears OnInitPlugInMenuPopups for each menu
+  // on the way, then OnMenuCommand with the item's id. False (error says why)
+  // when the path names no item, a sub-menu, or a grey item, or when the
+  // plug-in does not handle it.
+  bool PickMenuItem(const std::vector<std::wstring>& path, CString* error = nullptr);
 
   // ---- Settings and plug-ins
 
@@ -120,8 +187,16 @@ class ORVEX_EXPORT COrvexApp {
   friend class COrvexPlugIn;
   friend struct HostEventAccess;
 
+  friend class COrvexPlugInManager;
+
   COrvexApp();
   ~COrvexApp();
+
+  struct MenuBarEntry {
+    std::wstring title;
+    CMenu* menu = nullptr;
+    COrvexPlugIn* plugin = nullptr;
+  };
 
   bool m_running = false;
   int m_exe_version = 5;
@@ -136,6 +211,9 @@ class ORVEX_EXPORT COrvexApp {
   COrvexAppSettings m_settings;
   GUID m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
   COrvexPlugInManager m_plugins;
+  COrvexCommandManager m_commands;
+  std::vector<MenuBarEntry> m_menu_bar;
+  bool m_exit_requested = false;
   std::vector<COrvexEventWatcher*> m_watchers;
   std::vector<COrvexEventWatcherEx*> m_watchers_ex;
 };

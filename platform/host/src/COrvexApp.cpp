@@ -3,6 +3,8 @@
 #include <XG_UUID.h>
 #include <windows.h>
 
+#include <win32/Text.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,8 +12,10 @@
 #include "COrvexCommand.h"
 #include "COrvexCommandContext.h"
 #include "COrvexDoc.h"
+#include "COrvexPlugIn.h"
 #include "COrvexView.h"
 #include "HostEvents.h"
+#include "ScriptRunner.h"
 
 COrvexApp& OrvexApp() {
   // Never destroyed: plug-in objects that outlive static destruction order
@@ -168,17 +172,158 @@ void COrvexApp::SetStatusBarMessagePane(const wchar_t* text) {
 }
 
 void COrvexApp::BeginCommand(const COrvexCommand& command) {
-  ++m_command_depth;
-  HostEvents::BeginCommand(command, COrvexCommandContext(m_active_doc));
+  BeginCommand(command, COrvexCommandContext(m_active_doc));
 }
 
 void COrvexApp::EndCommand(const COrvexCommand& command, int result) {
-  const COrvexCommandContext context(m_active_doc);
+  EndCommand(command, COrvexCommandContext(m_active_doc), result);
+}
+
+void COrvexApp::BeginCommand(const COrvexCommand& command, const COrvexCommandContext& context) {
+  ++m_command_depth;
+  HostEvents::BeginCommand(command, context);
+}
+
+void COrvexApp::EndCommand(const COrvexCommand& command, const COrvexCommandContext& context,
+                           int result) {
   if (m_command_depth > 0) --m_command_depth;
   HostEvents::EndCommand(command, context, result);
   if (m_command_depth == 0) {
     for (const auto& doc : m_docs) doc->PurgeRetiredObjects();
   }
+}
+
+COrvexCommand::result COrvexApp::RunCommand(COrvexCommand& command,
+                                            const COrvexCommandContext& context) {
+  return HostScripts::RunCommand(command, context);
+}
+
+bool COrvexApp::RunScript(const wchar_t* script, int echo_mode) {
+  return RunScriptEx(script, echo_mode) == script_success;
+}
+
+COrvexApp::script_result COrvexApp::RunScriptEx(const wchar_t* script, int echo_mode) {
+  return HostScripts::Run(script, echo_mode);
+}
+
+bool COrvexApp::RunMenuScript(const wchar_t* script) { return HostScripts::RunMenu(script); }
+
+void COrvexApp::ShutdownAndUnloadPlugIns() {
+  Shutdown();
+  m_plugins.UnloadPlugIns();
+  m_exit_requested = false;
+}
+
+// ---- Menu bar
+
+namespace {
+
+// An item text as it is matched: no '&', no shortcut text after a tab.
+std::wstring PlainMenuText(const wchar_t* text) {
+  std::wstring plain;
+  for (const wchar_t* c = text; c != nullptr && *c != 0 && *c != L'\t'; ++c) {
+    if (*c != L'&') plain += *c;
+  }
+  return plain;
+}
+
+void AppendMenuText(CMenu& menu, int depth, std::wstring& text) {
+  const int count = menu.GetMenuItemCount();
+  for (int i = 0; i < count; ++i) {
+    text.append(static_cast<std::size_t>(depth) * 2, L' ');
+    const UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+    if ((state & MF_SEPARATOR) != 0) {
+      text += L"-\n";
+      continue;
+    }
+    CString item;
+    menu.GetMenuString(static_cast<UINT>(i), item, MF_BYPOSITION);
+    text += PlainMenuText(item);
+    if ((state & (MF_GRAYED | MF_DISABLED)) != 0) text += L" [grey]";
+    if ((state & MF_CHECKED) != 0) text += L" [x]";
+    text += L"\n";
+    if (CMenu* sub = menu.GetSubMenu(i)) AppendMenuText(*sub, depth + 1, text);
+  }
+}
+
+}  // namespace
+
+const wchar_t* COrvexApp::MenuBarTitle(int index) const {
+  if (index < 0 || index >= MenuBarCount()) return nullptr;
+  return m_menu_bar[static_cast<std::size_t>(index)].title.c_str();
+}
+
+CMenu* COrvexApp::MenuBarMenu(int index) const {
+  if (index < 0 || index >= MenuBarCount()) return nullptr;
+  return m_menu_bar[static_cast<std::size_t>(index)].menu;
+}
+
+COrvexPlugIn* COrvexApp::MenuBarPlugIn(int index) const {
+  if (index < 0 || index >= MenuBarCount()) return nullptr;
+  return m_menu_bar[static_cast<std::size_t>(index)].plugin;
+}
+
+CString COrvexApp::MenuBarText() {
+  std::wstring text;
+  // Copied: a plug-in may change the bar while it prepares its menu.
+  const std::vector<MenuBarEntry> bar = m_menu_bar;
+  for (const MenuBarEntry& entry : bar) {
+    entry.plugin->OnInitPlugInMenuPopups(reinterpret_cast<WPARAM>(entry.menu), 0);
+    text += PlainMenuText(entry.title.c_str()) + L"\n";
+    AppendMenuText(*entry.menu, 1, text);
+  }
+  return CString(text.c_str());
+}
+
+bool COrvexApp::PickMenuItem(const std::vector<std::wstring>& path, CString* error) {
+  auto fail = [error](const std::wstring& why) {
+    if (error != nullptr) *error = why.c_str();
+    return false;
+  };
+  if (path.empty()) return fail(L"No menu was named.");
+  const MenuBarEntry* entry = nullptr;
+  for (const MenuBarEntry& candidate : m_menu_bar) {
+    if (orvex::CompareNoCase(PlainMenuText(candidate.title.c_str()),
+                             PlainMenuText(path[0].c_str())) == 0) {
+      entry = &candidate;
+      break;
+    }
+  }
+  if (entry == nullptr) return fail(L"No menu \"" + path[0] + L"\" is in the menu bar.");
+  COrvexPlugIn* plugin = entry->plugin;
+  CMenu* menu = entry->menu;
+  plugin->OnInitPlugInMenuPopups(reinterpret_cast<WPARAM>(menu), 0);
+  for (std::size_t step = 1; step < path.size(); ++step) {
+    const std::wstring wanted = PlainMenuText(path[step].c_str());
+    int found = -1;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+      CString item;
+      menu->GetMenuString(static_cast<UINT>(i), item, MF_BYPOSITION);
+      if ((menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) == 0 &&
+          orvex::CompareNoCase(PlainMenuText(item), wanted) == 0) {
+        found = i;
+        break;
+      }
+    }
+    if (found < 0) return fail(L"The menu has no item \"" + path[step] + L"\".");
+    const UINT state = menu->GetMenuState(static_cast<UINT>(found), MF_BYPOSITION);
+    if ((state & (MF_GRAYED | MF_DISABLED)) != 0) {
+      return fail(L"The menu item \"" + path[step] + L"\" is grey.");
+    }
+    if (CMenu* sub = menu->GetSubMenu(found)) {
+      menu = sub;
+      plugin->OnInitPlugInMenuPopups(reinterpret_cast<WPARAM>(menu), static_cast<LPARAM>(step));
+      continue;
+    }
+    if (step + 1 != path.size())
+      return fail(L"The menu item \"" + path[step] + L"\" has no sub-menu.");
+    const UINT id = menu->GetMenuItemID(found);
+    if (!plugin->OnMenuCommand(static_cast<WPARAM>(id))) {
+      return fail(L"The menu item \"" + path[step] + L"\" was not handled.");
+    }
+    return true;
+  }
+  return fail(L"The menu path names a sub-menu, not an item.");
 }
 
 // ---- Private access for the fan-out and the model file

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EventLog.h"
+#include "TestCommands.h"
 #include "TestUserData.h"
 
 namespace {
@@ -378,8 +379,8 @@ TEST_F(ObjectEventTest, APhantomsOwnGeometryIsNeverDeletedByTheHost) {
 }
 
 TEST_F(ObjectEventTest, CommandsKeepTheDepthAndTellTheWatchers) {
-  const COrvexCommand outer(GUID{1, 0, 0, {0}}, L"Move");
-  const COrvexCommand inner(GUID{2, 0, 0, {0}}, L"Zoom");
+  const host_test::TestCommand outer(GUID{1, 0, 0, {0}}, L"Move");
+  const host_test::TestCommand inner(GUID{2, 0, 0, {0}}, L"Zoom");
   COrvexApp& app = OrvexApp();
   app.BeginCommand(outer);
   app.BeginCommand(inner);

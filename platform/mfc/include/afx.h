@@ -7,4 +7,5 @@
 #include "mfc/CCriticalSection.h"
 #include "mfc/CException.h"
 #include "mfc/CFile.h"
+#include "mfc/CMenu.h"
 #include "mfc/CString.h"

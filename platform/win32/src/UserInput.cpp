@@ -4,18 +4,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwctype>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace orvex {
 
 namespace {
 
+struct QueuedAnswer {
+  bool isText = false;
+  int number = 0;
+  std::wstring text;
+};
+
 struct State {
   std::mutex mutex;
-  std::deque<int> queue;
+  std::deque<QueuedAnswer> queue;
   std::vector<UserAnswerRecord> log;
+  UserInputReader reader;
 };
 
 // Never destroyed, so questions asked while the process exits still find it.
@@ -28,6 +37,16 @@ const char* KindName(UserQuestionKind kind) {
   switch (kind) {
     case UserQuestionKind::MessageBox:
       return "message box";
+    case UserQuestionKind::Number:
+      return "number";
+    case UserQuestionKind::Option:
+      return "option";
+    case UserQuestionKind::String:
+      return "string";
+    case UserQuestionKind::Point:
+      return "point";
+    case UserQuestionKind::Object:
+      return "object";
   }
   return "question";
 }
@@ -43,10 +62,16 @@ std::string OneLine(const std::wstring& text) {
 void Report(const UserAnswerRecord& record) {
   std::string line = std::string("[user] ") + KindName(record.question.kind) + " \"" +
                      OneLine(record.question.caption) + "\": \"" + OneLine(record.question.text) +
-                     "\" -> " + std::to_string(record.answer);
+                     "\" -> ";
+  if (record.question.kind == UserQuestionKind::MessageBox) {
+    line += std::to_string(record.answer);
+  } else {
+    line += record.answered ? "\"" + OneLine(record.textAnswer) + "\"" : "cancel";
+  }
   if (record.refused) {
-    line += " (scripted answer " + std::to_string(record.refusedAnswer) +
-            " is not one of the choices; unanswered)";
+    const std::string given = record.textAnswer.empty() ? std::to_string(record.refusedAnswer)
+                                                        : "\"" + OneLine(record.textAnswer) + "\"";
+    line += " (scripted answer " + given + " is not one of the choices; unanswered)";
   } else if (!record.answered) {
     line += " (unanswered)";
   }
@@ -62,36 +87,107 @@ int UnansweredAnswer(const UserQuestion& question) {
   return question.choices.size() == 1 ? question.choices.front() : question.cancel;
 }
 
+// A text answer to a question that wants a number: a decimal number or the
+// name of a button answer.
+std::optional<int> NumberOfText(const std::wstring& text) {
+  std::wstring word = text;
+  if (!word.empty() && word.front() == L'_') word.erase(0, 1);
+  if (word.empty()) return std::nullopt;
+  std::size_t used = 0;
+  try {
+    const int number = std::stoi(word, &used, 10);
+    if (used == word.size()) return number;
+  } catch (...) {
+  }
+  for (wchar_t& c : word) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  static const std::pair<const wchar_t*, int> kNames[] = {
+      {L"ok", 1},     {L"cancel", 2}, {L"abort", 3}, {L"retry", 4},
+      {L"ignore", 5}, {L"yes", 6},    {L"no", 7}};
+  for (const auto& [name, value] : kNames) {
+    if (word == name) return value;
+  }
+  return std::nullopt;
+}
+
+// The next answer: the queue's first, else the reader's (called without the
+// lock held, as it may wait for a person).
+std::optional<QueuedAnswer> NextAnswer(const UserQuestion& question) {
+  UserInputReader reader;
+  {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.queue.empty()) {
+      QueuedAnswer answer = state.queue.front();
+      state.queue.pop_front();
+      return answer;
+    }
+    reader = state.reader;
+  }
+  std::wstring line;
+  if (reader && reader(question, line)) return QueuedAnswer{true, 0, line};
+  return std::nullopt;
+}
+
+void Log(const UserAnswerRecord& record) {
+  State& state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.log.push_back(record);
+}
+
 }  // namespace
 
 int AskUser(const UserQuestion& question) {
   UserAnswerRecord record;
   record.question = question;
-  {
-    State& state = TheState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.queue.empty()) {
-      const int scripted = state.queue.front();
-      state.queue.pop_front();
-      if (IsChoice(question, scripted)) {
-        record.answer = scripted;
-        record.answered = true;
-      } else {
-        record.refused = true;
-        record.refusedAnswer = scripted;
-      }
+  if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
+    const std::optional<int> scripted =
+        next->isText ? NumberOfText(next->text) : std::optional<int>(next->number);
+    if (scripted && IsChoice(question, *scripted)) {
+      record.answer = *scripted;
+      record.answered = true;
+    } else {
+      record.refused = true;
+      record.refusedAnswer = scripted.value_or(0);
+      record.textAnswer = next->isText ? next->text : std::wstring();
     }
-    if (!record.answered) record.answer = UnansweredAnswer(question);
-    state.log.push_back(record);
   }
+  if (!record.answered) record.answer = UnansweredAnswer(question);
+  Log(record);
   Report(record);
   return record.answer;
+}
+
+UserTextAnswer AskUserText(const UserQuestion& question) {
+  UserAnswerRecord record;
+  record.question = question;
+  UserTextAnswer result;
+  if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
+    result.answered = true;
+    result.text = next->isText ? next->text : std::to_wstring(next->number);
+    record.answered = true;
+    record.textAnswer = result.text;
+  }
+  Log(record);
+  Report(record);
+  return result;
 }
 
 void QueueUserAnswer(int answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(answer);
+  state.queue.push_back(QueuedAnswer{false, answer, {}});
+}
+
+void QueueUserTextAnswer(const std::wstring& answer) {
+  State& state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.queue.push_back(QueuedAnswer{true, 0, answer});
+}
+
+void SetUserInputReader(UserInputReader reader) {
+  State& state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.reader = std::move(reader);
 }
 
 std::size_t QueuedUserAnswerCount() {

@@ -1,11 +1,13 @@
 #pragma once
 
-// The user-input source: everything that would ask a person (message boxes
-// now; getters, menus and file dialogs later) asks here instead.
+// The user-input source: everything that would ask a person (message boxes,
+// the host's command-line getters) asks here instead.
 //
 // A question is answered from a queue of scripted answers, in order. With
-// nothing queued it gets its cancel answer, or its only choice when it has one
-// choice, and the log marks it unanswered. A queued answer that is not one of
+// nothing queued the reader is asked when one is set (an interactive program
+// reads a typed line); otherwise, or when the reader has nothing, the question
+// gets its cancel answer, or its only choice when it has one choice, and the
+// log marks it unanswered. A queued answer that is not one of
 // the question's choices is an error of the script: it is used up, logged as
 // refused and the question is answered as unanswered. Nothing ever waits for a
 // person.
@@ -15,6 +17,7 @@
 // process-wide and thread-safe.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,12 @@ namespace orvex {
 
 enum class UserQuestionKind {
   MessageBox,
+  // The host's command-line getters; they are answered with text.
+  Number,
+  Option,
+  String,
+  Point,
+  Object,
 };
 
 struct UserQuestion {
@@ -48,13 +57,39 @@ struct UserAnswerRecord {
   // A queued answer that was not one of the choices, and its value.
   bool refused = false;
   int refusedAnswer = 0;
+  // For a question answered with text (AskUserText): the text given.
+  std::wstring textAnswer;
 };
+
+// What a question answered with text got.
+struct UserTextAnswer {
+  // False when nothing answered it: the asker takes it as cancel.
+  bool answered = false;
+  std::wstring text;
+};
+
+// Reads an answer for the question when the queue is empty; false when there
+// is none (end of input). An interactive program reads a typed line here.
+using UserInputReader = std::function<bool(const UserQuestion& question, std::wstring& answer)>;
 
 // The next queued answer, else the cancel or only choice; logs the question.
 ORVEX_EXPORT int AskUser(const UserQuestion& question);
 
+// The next queued answer as text (a number answer as its decimal text), else
+// the reader's; logs the question. Any text is accepted: the asker judges it.
+ORVEX_EXPORT UserTextAnswer AskUserText(const UserQuestion& question);
+
 // Adds an answer at the end of the queue.
 ORVEX_EXPORT void QueueUserAnswer(int answer);
+// Adds a text answer at the end of the queue. A question that wants a number
+// (AskUser) reads it as a decimal number or as the name of a button answer
+// ("OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No", any case, with or
+// without a leading '_'); other text is refused.
+ORVEX_EXPORT void QueueUserTextAnswer(const std::wstring& answer);
+
+// Sets the reader asked when the queue is empty; an empty one removes it.
+// ResetUserInput leaves it in place.
+ORVEX_EXPORT void SetUserInputReader(UserInputReader reader);
 
 // The answers still queued.
 ORVEX_EXPORT std::size_t QueuedUserAnswerCount();

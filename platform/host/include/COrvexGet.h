@@ -1,0 +1,263 @@
+#pragma once
+
+// The command-line getters. A getter asks for one input of the running
+// command: the next word of the script that started the command when it has
+// one, else the user-input source (orvex::AskUserText). Words are read as a
+// person types them: "_Enter" (or an empty answer) is nothing, "!" cancels,
+// "_Name" picks an option by English name ("Name" by local name), and
+// "_Name=_Value" picks an option and gives its value at once. A question that
+// nobody answers is cancel. An answer the getter refuses (a number below its
+// lower limit, an unknown option, text that is no point) is reported on the
+// command line and the getter asks again.
+//
+// Options are numbered from 1 in the order of adding. A toggle or list option
+// bound to a variable sets it as soon as it is picked; the getter then answers
+// option and the caller asks again, as the host's getters do.
+
+#include <XG_3dPoint.h>
+#include <XG_wString.h>
+#include <win32/OrvexExport.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class COrvexObject;
+
+// An option's English name (scripts) and local name (shown, and typed without '_').
+class ORVEX_EXPORT COrvexCommandOptionName {
+ public:
+  COrvexCommandOptionName(const wchar_t* english_name, const wchar_t* local_name = nullptr);
+  const wchar_t* EnglishOptionName() const { return m_english.Array(); }
+  const wchar_t* LocalOptionName() const { return m_local.Array(); }
+
+ private:
+  XG_wString m_english;
+  XG_wString m_local;
+};
+
+// A value of a list or toggle option, named the same two ways.
+class ORVEX_EXPORT COrvexCommandOptionValue {
+ public:
+  COrvexCommandOptionValue(const wchar_t* english_name, const wchar_t* local_name = nullptr);
+  const wchar_t* EnglishOptionValue() const { return m_english.Array(); }
+  const wchar_t* LocalOptionValue() const { return m_local.Array(); }
+
+ private:
+  XG_wString m_english;
+  XG_wString m_local;
+};
+
+// A two-valued option (off, on) with its current value.
+class ORVEX_EXPORT COrvexCommandOptionToggle {
+ public:
+  COrvexCommandOptionToggle(bool current_value, const COrvexCommandOptionValue& off_value,
+                            const COrvexCommandOptionValue& on_value);
+  bool CurrentValue() const { return m_value; }
+  void SetCurrentValue(bool value) { m_value = value; }
+  const COrvexCommandOptionValue& OffValue() const { return m_off; }
+  const COrvexCommandOptionValue& OnValue() const { return m_on; }
+
+ private:
+  bool m_value;
+  COrvexCommandOptionValue m_off;
+  COrvexCommandOptionValue m_on;
+};
+
+class ORVEX_EXPORT COrvexGet {
+ public:
+  enum result : int {
+    no_result = 0,
+    cancel = 1,
+    // Enter where nothing is accepted.
+    nothing = 2,
+    option = 3,
+    number = 4,
+    point = 5,
+    object = 6,
+    string = 7,
+  };
+
+  COrvexGet();
+  virtual ~COrvexGet();
+  COrvexGet(const COrvexGet&) = delete;
+  COrvexGet& operator=(const COrvexGet&) = delete;
+
+  void SetCommandPrompt(const wchar_t* prompt);
+  const wchar_t* CommandPrompt() const { return m_prompt.c_str(); }
+  // Whether Enter answers nothing (otherwise Enter takes the default, when
+  // the getter has one, or is refused).
+  void AcceptNothing(bool accept = true) { m_accept_nothing = accept; }
+  // Whether a number is an answer of a getter that asks for something else.
+  void AcceptNumber(bool accept = true) { m_accept_number = accept; }
+
+  // A plain option; answers its index (from 1).
+  int AddCommandOption(const COrvexCommandOptionName& name);
+  // An option that shows a value; picking it answers option.
+  int AddCommandOption(const COrvexCommandOptionName& name, const COrvexCommandOptionValue& value);
+  // A toggle option. "_Name" flips it; "_Name=_Value" sets it; the bound toggle
+  // (when given) follows at once.
+  int AddCommandOptionToggle(const COrvexCommandOptionName& name,
+                             const COrvexCommandOptionValue& off_value,
+                             const COrvexCommandOptionValue& on_value, bool current_value,
+                             bool* bound_value = nullptr);
+  int AddCommandOptionToggle(const COrvexCommandOptionName& name,
+                             COrvexCommandOptionToggle& toggle);
+  // A list option. "_Name=_Value" sets it; "_Name" asks for the value next.
+  int AddCommandOptionList(const COrvexCommandOptionName& name,
+                           const std::vector<COrvexCommandOptionValue>& values, int current_index,
+                           int* bound_index = nullptr);
+  // A number option: "_Name=5", or "_Name" and the number next. Values outside
+  // the limits are refused.
+  int AddCommandOptionNumber(const COrvexCommandOptionName& name, double* value,
+                             const wchar_t* prompt = nullptr, double lower_limit = -1e300,
+                             double upper_limit = 1e300);
+  int AddCommandOptionInteger(const COrvexCommandOptionName& name, int* value,
+                              const wchar_t* prompt = nullptr, int lower_limit = -2147483647 - 1,
+                              int upper_limit = 2147483647);
+  void ClearCommandOptions();
+  int OptionCount() const;
+
+  // After an answer.
+  result Result() const { return m_result; }
+  // The index (from 1) of the option picked; 0 when none.
+  int OptionIndex() const { return m_option_index; }
+  // The English name of the option picked; empty when none.
+  const wchar_t* OptionEnglishName() const;
+  // For a list option: the index of the value picked.
+  int OptionCurrentListIndex() const { return m_option_list_index; }
+  double Number() const { return m_number; }
+  const wchar_t* String() const { return m_string.c_str(); }
+  XG_3dPoint Point() const { return m_point; }
+
+ protected:
+  struct Option;
+  // Takes one answer: options, Enter and cancel are handled here; any other
+  // word goes to Accept. False from Accept refuses the word (the message is
+  // printed) and asks again.
+  result Ask(int question_kind);
+  virtual bool Accept(const std::wstring& word, result& answer, std::wstring& refusal);
+  // Enter where nothing is not accepted: the default, if any.
+  virtual bool AcceptDefault(result& answer);
+  void SetResult(result answer) { m_result = answer; }
+  void SetNumberResult(double number) { m_number = number; }
+  void SetStringResult(const std::wstring& text) { m_string = text; }
+  void SetPointResult(const XG_3dPoint& point) { m_point = point; }
+
+ private:
+  bool PickOption(const std::wstring& name, const std::wstring* value, result& answer,
+                  std::wstring& refusal);
+  std::wstring m_prompt;
+  bool m_accept_nothing = false;
+  bool m_accept_number = false;
+  std::vector<std::unique_ptr<Option>> m_options;
+  result m_result = no_result;
+  int m_option_index = 0;
+  int m_option_list_index = -1;
+  double m_number = 0.0;
+  std::wstring m_string;
+  XG_3dPoint m_point;
+};
+
+// A number with optional limits.
+class ORVEX_EXPORT COrvexGetNumber : public COrvexGet {
+ public:
+  COrvexGetNumber();
+  void SetDefaultNumber(double number);
+  // equal_allowed false: the limit itself is refused too.
+  void SetLowerLimit(double limit, bool equal_allowed = true);
+  void SetUpperLimit(double limit, bool equal_allowed = true);
+  result GetNumber();
+
+ protected:
+  bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
+  bool AcceptDefault(result& answer) override;
+  bool m_integer = false;
+
+ private:
+  bool m_has_default = false;
+  double m_default = 0.0;
+  bool m_has_lower = false;
+  double m_lower = 0.0;
+  bool m_lower_equal = true;
+  bool m_has_upper = false;
+  double m_upper = 0.0;
+  bool m_upper_equal = true;
+};
+
+// An integer: a number getter that refuses fractions.
+class ORVEX_EXPORT COrvexGetInteger : public COrvexGetNumber {
+ public:
+  COrvexGetInteger();
+  int Integer() const { return static_cast<int>(Number()); }
+};
+
+// Only options (and Enter and cancel).
+class ORVEX_EXPORT COrvexGetOption : public COrvexGet {
+ public:
+  result GetOption();
+};
+
+// A text; double quotes let it hold blanks.
+class ORVEX_EXPORT COrvexGetString : public COrvexGet {
+ public:
+  void SetDefaultString(const wchar_t* text);
+  result GetString();
+
+ protected:
+  bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
+  bool AcceptDefault(result& answer) override;
+
+ private:
+  bool m_has_default = false;
+  std::wstring m_default;
+};
+
+// A point typed as "x,y,z" ("x,y" puts it at z 0).
+class ORVEX_EXPORT COrvexGetPoint : public COrvexGet {
+ public:
+  // Drawing aids of a screen; kept, with no effect without one.
+  void SetBasePoint(const XG_3dPoint& point, bool show_distance = false);
+  void DrawLineFromPoint(const XG_3dPoint& point, bool show = true);
+  void SetDefaultPoint(const XG_3dPoint& point);
+  result GetPoint();
+
+ protected:
+  bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
+  bool AcceptDefault(result& answer) override;
+
+ private:
+  bool m_has_default = false;
+  XG_3dPoint m_default;
+  XG_3dPoint m_base;
+};
+
+// Objects of the active document, by name (the first with that name), by id
+// ("{...}" or bare), or the current selection (Enter, when pre-selection is
+// on and something is selected). With more than one object allowed, words
+// are taken until Enter.
+class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
+ public:
+  // The object kinds the getter takes; see COrvexObject's kinds. All at start.
+  void SetGeometryFilter(unsigned int filter) { m_filter = filter; }
+  // enable: the selection answers the getter; ignore_unacceptable: selected
+  // objects the filter refuses are left out rather than refusing them all.
+  void EnablePreSelect(bool enable = true, bool ignore_unacceptable = true);
+  // maximum 0: no upper bound.
+  result GetObjects(int minimum = 1, int maximum = 1);
+  int ObjectCount() const { return static_cast<int>(m_objects.size()); }
+  const COrvexObject* Object(int index) const;
+
+ protected:
+  bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
+  bool AcceptDefault(result& answer) override;
+
+ private:
+  unsigned int m_filter = 0xFFFFFFFFu;
+  bool m_preselect = false;
+  bool m_ignore_unacceptable = true;
+  int m_minimum = 1;
+  int m_maximum = 1;
+  std::vector<const COrvexObject*> m_objects;
+};

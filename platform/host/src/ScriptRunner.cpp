@@ -1,0 +1,244 @@
+#include "ScriptRunner.h"
+
+#include <win32/Text.h>
+
+#include <cwctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "COrvexApp.h"
+#include "COrvexCommand.h"
+#include "COrvexCommandContext.h"
+#include "COrvexCommandManager.h"
+#include "COrvexPlugIn.h"
+#include "COrvexPlugInManager.h"
+
+namespace HostScripts {
+
+namespace {
+
+struct Stream {
+  std::vector<Word> words;
+  std::size_t next = 0;
+  bool echo = false;
+  bool AtEnd() const { return next >= words.size(); }
+};
+
+struct Running {
+  COrvexCommand* command = nullptr;
+  std::shared_ptr<Stream> stream;
+  // '!' cancelled it: its getters answer cancel, and its cancel does not stop
+  // the script that cancelled it.
+  bool cancelled = false;
+};
+
+struct State {
+  std::vector<Running> running;
+  std::vector<std::wstring> queued;
+  bool flushing = false;
+  bool queued_failed = false;
+};
+
+State& TheState() {
+  static State* state = new State;
+  return *state;
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
+bool SameName(const std::wstring& a, const wchar_t* b) { return orvex::CompareNoCase(a, b) == 0; }
+
+void CancelRunning() {
+  for (Running& running : TheState().running) {
+    running.cancelled = true;
+    // The rest of its script goes with it.
+    running.stream->next = running.stream->words.size();
+  }
+}
+
+void FlushQueued() {
+  State& state = TheState();
+  if (state.flushing || !state.running.empty()) return;
+  state.flushing = true;
+  while (!state.queued.empty()) {
+    const std::wstring script = state.queued.front();
+    state.queued.erase(state.queued.begin());
+    if (Run(script.c_str(), 1) != COrvexApp::script_success) state.queued_failed = true;
+  }
+  state.flushing = false;
+}
+
+// Runs the command with its getters reading the stream; cancelled_by_bang
+// tells whether a '!' ended it.
+COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext& context,
+                              const std::shared_ptr<Stream>& stream, bool& cancelled_by_bang) {
+  COrvexApp& app = OrvexApp();
+  cancelled_by_bang = false;
+  COrvexPlugIn* plugin = command.PlugIn();
+  if (plugin != nullptr && !plugin->IsLoaded()) {
+    CString error;
+    if (!app.PlugInManager().LoadPlugIn(plugin->PlugInID())) {
+      app.Print((std::wstring(L"The plug-in of the command ") + command.EnglishCommandName() +
+                 L" did not load.\n")
+                    .c_str());
+      return COrvexCommand::failure;
+    }
+  }
+  State& state = TheState();
+  state.running.push_back(Running{&command, stream, false});
+  app.BeginCommand(command, context);
+  const COrvexCommand::result result = command.RunCommand(context);
+  cancelled_by_bang = state.running.back().cancelled;
+  state.running.pop_back();
+  app.EndCommand(command, context, result);
+  FlushQueued();
+  return result;
+}
+
+}  // namespace
+
+std::vector<Word> SplitWords(const std::wstring& text) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i >= text.size()) break;
+    Word word;
+    word.quoted = text[i] == L'"';
+    bool in_quotes = false;
+    for (; i < text.size() && (in_quotes || !IsBlank(text[i])); ++i) {
+      if (text[i] == L'"') {
+        in_quotes = !in_quotes;
+      } else {
+        word.text += text[i];
+      }
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+Input NextInput(const orvex::UserQuestion& question) {
+  State& state = TheState();
+  Input input;
+  Running* running = state.running.empty() ? nullptr : &state.running.back();
+  if (running != nullptr && running->cancelled) {
+    input.kind = Input::cancel;
+    return input;
+  }
+  Stream* stream = running != nullptr ? running->stream.get() : nullptr;
+  if (stream == nullptr || stream->AtEnd()) {
+    const orvex::UserTextAnswer answer = orvex::AskUserText(question);
+    if (!answer.answered) return input;
+    std::vector<Word> words = SplitWords(answer.text);
+    if (words.empty()) words.push_back(Word{});
+    if (stream == nullptr) {
+      input.kind = words.front().text.rfind(L'!', 0) == 0 && !words.front().quoted ? Input::cancel
+                                                                                   : Input::word;
+      input.value = words.front();
+      return input;
+    }
+    // What was typed goes on the command's script, read from here on.
+    stream->words.insert(stream->words.begin() + static_cast<std::ptrdiff_t>(stream->next),
+                         words.begin(), words.end());
+  }
+  const Word& word = stream->words[stream->next];
+  if (!word.quoted && word.text.rfind(L'!', 0) == 0) {
+    // Left for the script, which cancels every running command with it.
+    running->cancelled = true;
+    input.kind = Input::cancel;
+    return input;
+  }
+  ++stream->next;
+  input.kind = Input::word;
+  input.value = word;
+  return input;
+}
+
+void EchoAnswer(const std::wstring& prompt, const std::wstring& answer) {
+  State& state = TheState();
+  if (state.running.empty() || !state.running.back().stream->echo) return;
+  OrvexApp().Print((prompt + L": " + answer + L"\n").c_str());
+}
+
+std::wstring RunningCommandName() {
+  State& state = TheState();
+  if (state.running.empty()) return std::wstring();
+  return static_cast<const COrvexCommand*>(state.running.back().command)->EnglishCommandName();
+}
+
+COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
+  COrvexApp& app = OrvexApp();
+  auto stream = std::make_shared<Stream>();
+  stream->words = SplitWords(script != nullptr ? script : L"");
+  stream->echo = echo_mode != 0;
+  COrvexApp::script_result outcome = COrvexApp::script_success;
+  while (!stream->AtEnd()) {
+    const Word word = stream->words[stream->next++];
+    std::size_t start = 0;
+    bool cancel = false;
+    bool english = false;
+    bool scripted = false;
+    if (!word.quoted) {
+      for (; start < word.text.size(); ++start) {
+        const wchar_t c = word.text[start];
+        if (c == L'!') {
+          cancel = true;
+        } else if (c == L'_') {
+          english = true;
+        } else if (c == L'-') {
+          scripted = true;
+        } else if (c != L'\'') {
+          break;
+        }
+      }
+    }
+    if (cancel) CancelRunning();
+    const std::wstring name = word.text.substr(start);
+    // A lone '!' or '_', and Enter with no command asking, do nothing.
+    if (!word.quoted && (name.empty() || (english && SameName(name, L"Enter")))) continue;
+    COrvexCommandManager& commands = app.CommandManager();
+    COrvexCommand* command = nullptr;
+    if (!word.quoted) {
+      command = english ? commands.LookupEnglishCommandName(name.c_str())
+                        : commands.LookupLocalCommandName(name.c_str());
+    }
+    if (command == nullptr) {
+      app.Print((L"Unknown command: " + name + L"\n").c_str());
+      outcome = COrvexApp::script_unknown_command;
+      break;
+    }
+    if (stream->echo) app.Print((word.text + L"\n").c_str());
+    const COrvexCommandContext context(app.ActiveDoc(), !scripted);
+    State& state = TheState();
+    const bool was_failed = state.queued_failed;
+    state.queued_failed = false;
+    bool cancelled_by_bang = false;
+    const COrvexCommand::result result = RunWith(*command, context, stream, cancelled_by_bang);
+    const bool queued_failed = state.queued_failed;
+    state.queued_failed = was_failed;
+    const bool failed =
+        result == COrvexCommand::failure || (result == COrvexCommand::cancel && !cancelled_by_bang);
+    if (failed || queued_failed) {
+      outcome = COrvexApp::script_failed;
+      break;
+    }
+  }
+  return outcome;
+}
+
+bool RunMenu(const wchar_t* script) {
+  State& state = TheState();
+  if (state.running.empty()) return Run(script, 1) == COrvexApp::script_success;
+  state.queued.push_back(script != nullptr ? script : L"");
+  return true;
+}
+
+COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context) {
+  auto stream = std::make_shared<Stream>();
+  bool cancelled_by_bang = false;
+  return RunWith(command, context, stream, cancelled_by_bang);
+}
+
+}  // namespace HostScripts
