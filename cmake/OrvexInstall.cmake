@@ -28,4 +28,4 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 # What the install folder holds and the installer, built without the tests (scripts/run builds
 # this target, then installs).
 add_custom_target(orvex_install_parts)
-add_dependencies(orvex_install_parts orvex ${ORVEX_INSTALL_LIBRARIES})
+add_dependencies(orvex_install_parts orvex orvexinstall ${ORVEX_INSTALL_LIBRARIES})

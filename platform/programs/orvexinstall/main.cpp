@@ -158,8 +158,8 @@ bool ReadPlugIns(const std::filesystem::path& plugins_folder, std::vector<Regist
       all = false;
       continue;
     }
-    found.push_back({IdKeyName(record->id), static_cast<const wchar_t*>(record->name),
-                     file.wstring()});
+    found.push_back(
+        {IdKeyName(record->id), static_cast<const wchar_t*>(record->name), file.wstring()});
   }
   return all;
 }
@@ -178,8 +178,7 @@ int main(int argc, char** argv) {
     } else if (!args[i].empty() && args[i][0] != '-' && folder_arg.empty()) {
       folder_arg = args[i];
     } else {
-      std::fprintf(stderr, "orvexinstall: unexpected argument \"%s\"\n%s", args[i].c_str(),
-                   kUsage);
+      std::fprintf(stderr, "orvexinstall: unexpected argument \"%s\"\n%s", args[i].c_str(), kUsage);
       return 2;
     }
   }
@@ -206,8 +205,7 @@ int main(int argc, char** argv) {
 
   for (const int version : {5, 4}) {
     app.SetExeVersion(version);
-    const std::wstring key_path =
-        static_cast<const wchar_t*>(GetOrvexPlugInsRegistryPath(false));
+    const std::wstring key_path = static_cast<const wchar_t*>(GetOrvexPlugInsRegistryPath(false));
     for (const Registration& plugin : plugins) {
       const std::wstring plugin_key = key_path + L"\\" + plugin.key_name;
       if (!SetString(HKEY_LOCAL_MACHINE, plugin_key, L"FileName", plugin.file_name) ||

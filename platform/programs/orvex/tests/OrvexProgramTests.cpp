@@ -96,11 +96,30 @@ std::string ReadAll(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs the program with standard input from stdin_path, as a script would.
-ProgramRun RunOrvex(std::vector<std::string> args, const std::string& stdin_path = "/dev/null") {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvex-program-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The environment of this process with the registry folder replaced, so that a
+// run never reads or writes another case's registry.
+std::vector<std::string> EnvironmentWith(const std::string& registry) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::string(*entry).rfind("ORVEX_REGISTRY_DIR=", 0) != 0) env.emplace_back(*entry);
+  }
+  env.push_back("ORVEX_REGISTRY_DIR=" + registry);
+  return env;
+}
+
+// Runs a program with standard input from stdin_path, as a script would, and
+// waits for it.
+ProgramRun RunProgram(const std::filesystem::path& program, std::vector<std::string> args,
+                      const std::filesystem::path& folder, const std::string& registry,
+                      const std::string& stdin_path = "/dev/null") {
   const std::string out = (folder / "out").string();
   const std::string err = (folder / "err").string();
   posix_spawn_file_actions_t actions;
@@ -108,13 +127,17 @@ ProgramRun RunOrvex(std::vector<std::string> args, const std::string& stdin_path
   posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  args.insert(args.begin(), ORVEX_PROGRAM_PATH);
+  args.insert(args.begin(), program.string());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env = EnvironmentWith(registry);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   ProgramRun run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, ORVEX_PROGRAM_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -122,18 +145,30 @@ ProgramRun RunOrvex(std::vector<std::string> args, const std::string& stdin_path
   posix_spawn_file_actions_destroy(&actions);
   run.out = ReadAll(out);
   run.err = ReadAll(err);
-  std::filesystem::remove_all(folder);
   return run;
 }
 
+// A temporary folder with an install folder in it: a copy of the program (it
+// finds the libraries through its build paths) and Plug-ins/ with the test
+// plug-in file. Runs use a registry folder of their own.
 class OrvexProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              ("orvex-program-model-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
+              ("orvex-program-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    install_ = folder_ / "install";
+    std::filesystem::create_directories(install_ / "Plug-ins");
+    std::filesystem::copy_file(ORVEX_PROGRAM_PATH, install_ / "orvex");
+    std::filesystem::copy_file(ORVEX_TEST_PLUGIN_PATH, install_ / "Plug-ins" / "ProgramTest.ovp");
+    registry_ = (folder_ / "registry").string();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  ProgramRun Run(std::vector<std::string> args, const std::string& stdin_path = "/dev/null") {
+    return RunProgram(install_ / "orvex", std::move(args), folder_, registry_, stdin_path);
+  }
 
   // A model with a box, written by the host itself.
   std::string WriteModel() const {
@@ -145,56 +180,182 @@ class OrvexProgramTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+  std::filesystem::path install_;
+  std::string registry_;
 };
 
 TEST_F(OrvexProgramTest, HelpListsTheOptions) {
-  const ProgramRun run = RunOrvex({"--help"});
+  const ProgramRun run = Run({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* option : {"--run", "--script", "--registry", "--host-version"}) {
-    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  for (const char* option : {"--run", "--script", "--answer", "--registry", "--no-plugins",
+                             "--host-version", "Command: "}) {
+    EXPECT_TRUE(Has(run.out, option)) << option;
   }
 }
 
 TEST_F(OrvexProgramTest, BadArgumentsExitTwoAndSayWhy) {
-  const ProgramRun unknown = RunOrvex({"--frobnicate"});
+  const ProgramRun unknown = Run({"--frobnicate"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("orvex: unknown option --frobnicate"), std::string::npos);
-  const ProgramRun version = RunOrvex({"--host-version", "6"});
+  EXPECT_TRUE(Has(unknown.err, "orvex: unknown option --frobnicate")) << unknown.err;
+  const ProgramRun version = Run({"--host-version", "6"});
   EXPECT_EQ(version.status, 2);
-  EXPECT_NE(version.err.find("--host-version takes 4 or 5"), std::string::npos);
+  EXPECT_TRUE(Has(version.err, "--host-version takes 4 or 5")) << version.err;
 }
 
 TEST_F(OrvexProgramTest, OpensAModelOnEitherHostVersion) {
   const std::string model = WriteModel();
-  const std::string registry = (folder_ / "registry").string();
-  EXPECT_EQ(RunOrvex({"--registry", registry, model}).status, 0);
-  const ProgramRun older = RunOrvex({"--registry", registry, "--host-version", "4", model});
+  const ProgramRun newer = Run({model});
+  EXPECT_EQ(newer.status, 0) << newer.err;
+  const ProgramRun older = Run({"--host-version", "4", model});
   EXPECT_EQ(older.status, 0) << older.err;
   EXPECT_EQ(older.err, "");
 }
 
-TEST_F(OrvexProgramTest, AModelThatCannotBeOpenedFails) {
+TEST_F(OrvexProgramTest, AModelThatCannotBeOpenedFailsAndRunsNoCommand) {
   const std::string missing = (folder_ / "missing.ovx").string();
-  const ProgramRun run = RunOrvex({missing});
+  const ProgramRun run = Run({"--run", "_ProgramTestEcho ran", missing});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("orvex: cannot open \"" + missing + "\""), std::string::npos);
+  EXPECT_TRUE(Has(run.err, "orvex: cannot open \"" + missing + "\"")) << run.err;
+  EXPECT_FALSE(Has(run.out, "Echo: ran"));
 }
 
-TEST_F(OrvexProgramTest, CommandsFailLoudlyWithoutACommandManager) {
-  const char* message = "orvex: cannot run commands: this host has no command manager";
-  const ProgramRun from_option = RunOrvex({"--run", "_Box _Enter"});
-  EXPECT_EQ(from_option.status, 1);
-  EXPECT_NE(from_option.err.find(message), std::string::npos);
+// What the commands of one run saw and printed, and how the run ended. The
+// command ProgramTestEcho comes from the plug-in file of the install folder.
+struct CommandCase {
+  const char* what;
+  std::vector<std::string> args;
+  // Standard input; nothing when empty.
+  std::string input;
+  int status;
+  // Texts on standard output, in this order.
+  std::vector<std::string> printed;
+  std::vector<std::string> not_printed;
+  std::string error;
+};
 
-  const std::filesystem::path script = folder_ / "commands.txt";
-  std::ofstream(script) << "_Box _Enter\n";
-  const ProgramRun from_input = RunOrvex({}, script.string());
-  EXPECT_EQ(from_input.status, 1);
-  EXPECT_NE(from_input.err.find(message), std::string::npos);
+TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
+  WriteText(folder_ / "commands.txt", "_ProgramTestEcho first\n_ProgramTestEcho \"second one\"\n");
+  const std::string script = (folder_ / "commands.txt").string();
+  const CommandCase cases[] = {
+      {"a word answers the command's question",
+       {"--run", "_ProgramTestEcho hello"},
+       "",
+       0,
+       {"Echo: hello\n"},
+       {},
+       ""},
+      {"double quotes keep blanks in one answer",
+       {"--run", "_ProgramTestEcho \"a b\""},
+       "",
+       0,
+       {"Echo: a b\n"},
+       {},
+       ""},
+      {"--answer answers what the text leaves open, as typed words",
+       {"--answer", "first", "--answer", "\"second answer\"", "--run", "_ProgramTestEcho", "--run",
+        "_ProgramTestEcho"},
+       "",
+       0,
+       {"Echo: first\n", "Echo: second answer\n"},
+       {},
+       ""},
+      {"an unanswered question cancels, and says so",
+       {"--run", "_ProgramTestEcho"},
+       "",
+       1,
+       {},
+       {"Echo:"},
+       "orvex: --run \"_ProgramTestEcho\" stopped: a command failed or was cancelled"},
+      {"an unknown command fails the run",
+       {"--run", "_NoSuchCommand"},
+       "",
+       1,
+       {"Unknown command: NoSuchCommand"},
+       {},
+       "orvex: --run \"_NoSuchCommand\" stopped at an unknown command"},
+      {"the first failure ends the run",
+       {"--run", "_ProgramTestEcho one", "--run", "_NoSuchCommand", "--run",
+        "_ProgramTestEcho two"},
+       "",
+       1,
+       {"Echo: one\n"},
+       {"Echo: two"},
+       ""},
+      {"--run texts and the --script file run in the order given",
+       {"--run", "_ProgramTestEcho zero", "--script", script, "--run", "_ProgramTestEcho last"},
+       "",
+       0,
+       {"Echo: zero\n", "Echo: first\n", "Echo: second one\n", "Echo: last\n"},
+       {},
+       ""},
+      {"a script file that cannot be read fails",
+       {"--script", (folder_ / "missing.txt").string()},
+       "",
+       1,
+       {},
+       {},
+       "cannot read the script"},
+      {"without options, standard input is the script",
+       {},
+       "_ProgramTestEcho piped\n_ProgramTestEcho again\n",
+       0,
+       {"Echo: piped\n", "Echo: again\n"},
+       {},
+       ""},
+      {"piped input never waits for an answer",
+       {},
+       "_ProgramTestEcho\n",
+       1,
+       {},
+       {"Echo:"},
+       "stopped: a command failed or was cancelled"},
+      {"blank input holds no command", {}, " \n\t\n", 0, {}, {}, ""},
+      {"options take the place of standard input",
+       {"--run", "_ProgramTestEcho option"},
+       "_NoSuchCommand\n",
+       0,
+       {"Echo: option\n"},
+       {},
+       ""},
+      {"--no-plugins leaves the plug-in's commands out",
+       {"--no-plugins", "--run", "_ProgramTestEcho x"},
+       "",
+       1,
+       {"Unknown command: ProgramTestEcho"},
+       {},
+       ""},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string stdin_path = "/dev/null";
+    if (!c.input.empty()) {
+      stdin_path = (folder_ / "input.txt").string();
+      WriteText(stdin_path, c.input);
+    }
+    const ProgramRun run = Run(c.args, stdin_path);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    std::size_t at = 0;
+    for (const std::string& text : c.printed) {
+      at = run.out.find(text, at);
+      ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
+    }
+    for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
+    if (!c.error.empty()) {
+      EXPECT_TRUE(Has(run.err, c.error)) << run.err;
+    }
+    // Standard error logs the questions asked; errors are the program's own lines.
+    if (c.status == 0) {
+      EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
+    }
+  }
+}
 
-  // Blank input holds no command.
-  std::ofstream(script, std::ios::trunc) << " \n\t\n";
-  EXPECT_EQ(RunOrvex({}, script.string()).status, 0);
+TEST_F(OrvexProgramTest, ARefusedPlugInFileIsNamedAndTheOthersStillLoad) {
+  WriteText(install_ / "Plug-ins" / "Broken.ovp", "not a shared object\n");
+  const ProgramRun run = Run({"--run", "_ProgramTestEcho still"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out + run.err, "Broken.ovp")) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "Echo: still\n")) << run.out;
 }
 
 }  // namespace
