@@ -1,8 +1,8 @@
 // orvexinstall [--registry <dir>] <install folder>
 //
 // Writes into the registry what the product's installer writes: the install
-// folder as "InstallPath" under HKEY_LOCAL_MACHINE "Software\Tarrow\Marlo\
-// Version 2.0x64\" (with a trailing separator, as the installer stores it),
+// folder as "InstallPath" under the product's key of HKEY_LOCAL_MACHINE
+// (kProductKey; with a trailing separator, as the installer stores it),
 // and a registration with the host for each plug-in file of the folder's
 // Plug-ins/ (under GetOrvexPlugInsRegistryPath of HKEY_LOCAL_MACHINE, for host
 // versions 5 and 4). A plug-in's id and name are known only from its plug-in
@@ -14,7 +14,7 @@
 // refused (it is not registered; the others are) or the registry could not be
 // written, 2 on bad arguments.
 
-#include <win32/Guid.h>
+#include <XG_UUID.h>
 #include <win32/Registry.h>
 #include <win32/Text.h>
 
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -78,16 +77,8 @@ bool GetString(HKEY key, const wchar_t* name, std::wstring& value) {
   return true;
 }
 
-// The registration's key name: the id without braces, in capitals.
-std::wstring IdKeyName(const GUID& id) {
-  RPC_WSTR text = nullptr;
-  if (UuidToStringW(&id, &text) != RPC_S_OK) return std::wstring();
-  std::wstring name(reinterpret_cast<wchar_t*>(text));
-  RpcStringFreeW(&text);
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-  return name;
-}
+// The registration's key name: the id without braces, as the host writes it.
+std::wstring IdKeyName(const GUID& id) { return XG_UuidToString(id).Array(); }
 
 struct Registration {
   std::wstring key_name;
@@ -124,7 +115,7 @@ void RemoveStaleRegistrations(const std::wstring& key_path,
     if (!registered_now) stale.push_back(subkey_name);
   }
   for (const std::wstring& name : stale) {
-    std::printf("orvexinstall: removed the registration of the missing plug-in file %s\n",
+    std::printf("orvexinstall: removed the registration %s: its plug-in file is gone\n",
                 Narrow(name).c_str());
     RegDeleteKeyW(key, name.c_str());
   }

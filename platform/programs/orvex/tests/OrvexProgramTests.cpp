@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <win32/Registry.h>
 #include "OrvexCommandLine.h"
 
 extern char** environ;
@@ -356,6 +357,77 @@ TEST_F(OrvexProgramTest, ARefusedPlugInFileIsNamedAndTheOthersStillLoad) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Has(run.out + run.err, "Broken.ovp")) << run.out << run.err;
   EXPECT_TRUE(Has(run.out, "Echo: still\n")) << run.out;
+}
+
+// The text value under HKEY_LOCAL_MACHINE of a registry folder; false when
+// the key or the value is missing.
+bool ReadMachineText(const std::string& registry, const std::wstring& key_path, const wchar_t* name,
+                     std::wstring& text) {
+  const std::filesystem::path before = orvex::RegistryFolder();
+  orvex::SetRegistryFolder(registry);
+  bool found = false;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key_path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    wchar_t data[1024] = {};
+    DWORD type = 0;
+    DWORD size = sizeof(data) - sizeof(wchar_t);
+    found = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ;
+    text = data;
+    RegCloseKey(key);
+  }
+  orvex::SetRegistryFolder(before);
+  return found;
+}
+
+TEST_F(OrvexProgramTest, TheInstallerWritesTheInstallFolderAndRegistersItsPlugIns) {
+  const std::filesystem::path installer = ORVEX_INSTALLER_PATH;
+  const std::wstring plugin_key = L"6A0C41D2-57B3-4E19-8F2A-11C49D037BE5";
+  const std::filesystem::path plugin_file = install_ / "Plug-ins" / "ProgramTest.ovp";
+
+  const ProgramRun install = RunProgram(installer, {install_.string()}, folder_, registry_);
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  std::wstring text;
+  ASSERT_TRUE(
+      ReadMachineText(registry_, L"Software\\Tarrow\\Marlo\\Version 2.0x64", L"InstallPath", text));
+  EXPECT_EQ(text, install_.wstring() + L"/");
+  for (const wchar_t* version : {L"4.0", L"5.0"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(version)));
+    const std::wstring key =
+        std::wstring(L"Software\\Orvex\\") + version + L"\\Plug-ins\\" + plugin_key;
+    ASSERT_TRUE(ReadMachineText(registry_, key, L"FileName", text));
+    EXPECT_EQ(text, plugin_file.wstring());
+    ASSERT_TRUE(ReadMachineText(registry_, key, L"Name", text));
+    EXPECT_EQ(text, L"Program Test Plug-in");
+  }
+
+  // A host elsewhere, with no plug-in files of its own, finds the plug-in
+  // through the registration, as a host finds a product's plug-ins.
+  const std::filesystem::path other = folder_ / "other";
+  std::filesystem::create_directories(other);
+  std::filesystem::copy_file(install_ / "orvex", other / "orvex");
+  const ProgramRun run =
+      RunProgram(other / "orvex", {"--run", "_ProgramTestEcho registered"}, folder_, registry_);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "Echo: registered\n")) << run.out;
+
+  // A file the host refuses is named and left out; the run fails. A file that
+  // is gone loses its registration.
+  WriteText(install_ / "Plug-ins" / "Broken.ovp", "not a shared object\n");
+  std::filesystem::remove(plugin_file);
+  const ProgramRun again = RunProgram(installer, {install_.string()}, folder_, registry_);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_TRUE(Has(again.err, "Broken.ovp is not registered")) << again.err;
+  EXPECT_FALSE(ReadMachineText(registry_, L"Software\\Orvex\\5.0\\Plug-ins\\" + plugin_key,
+                               L"FileName", text));
+  EXPECT_TRUE(
+      ReadMachineText(registry_, L"Software\\Tarrow\\Marlo\\Version 2.0x64", L"InstallPath", text));
+
+  const ProgramRun no_folder =
+      RunProgram(installer, {(folder_ / "missing").string()}, folder_, registry_);
+  EXPECT_EQ(no_folder.status, 2);
+  EXPECT_TRUE(Has(no_folder.err, "is not a folder")) << no_folder.err;
 }
 
 }  // namespace
