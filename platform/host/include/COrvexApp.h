@@ -147,7 +147,8 @@ class ORVEX_EXPORT COrvexApp {
   // for the script that ran that command. True when it ran or was queued and
   // has not failed.
   bool RunMenuScript(const wchar_t* script);
-  // The Exit command asks the program to end; the program reads it here.
+  // The Exit command asks the program to end (a script stops after it); the
+  // program reads it here. Shutdown clears it.
   bool ExitRequested() const { return m_exit_requested; }
   void RequestExit(bool exit = true) { m_exit_requested = exit; }
   // What a program does at its end: Shutdown, then the plug-ins unload in

@@ -24,6 +24,7 @@
 #include <vector>
 
 class COrvexObject;
+class COrvexView;
 
 // An option's English name (scripts) and local name (shown, and typed without '_').
 class ORVEX_EXPORT COrvexCommandOptionName {
@@ -77,6 +78,7 @@ class ORVEX_EXPORT COrvexGet {
     point = 5,
     object = 6,
     string = 7,
+    view = 8,
   };
 
   COrvexGet();
@@ -116,6 +118,9 @@ class ORVEX_EXPORT COrvexGet {
   int AddCommandOptionInteger(const COrvexCommandOptionName& name, int* value,
                               const wchar_t* prompt = nullptr, int lower_limit = -2147483647 - 1,
                               int upper_limit = 2147483647);
+  // A text option: "_Name=text" (quotes allow blanks), or "_Name" and the text next.
+  int AddCommandOptionString(const COrvexCommandOptionName& name, std::wstring* value,
+                             const wchar_t* prompt = nullptr);
   void ClearCommandOptions();
   int OptionCount() const;
 
@@ -260,4 +265,19 @@ class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
   int m_minimum = 1;
   int m_maximum = 1;
   std::vector<const COrvexObject*> m_objects;
+};
+
+// A view of the active document: by the name of its main viewport, or the
+// active view (Enter).
+class ORVEX_EXPORT COrvexGetView : public COrvexGet {
+ public:
+  result GetView();
+  COrvexView* View() const { return m_view; }
+
+ protected:
+  bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
+  bool AcceptDefault(result& answer) override;
+
+ private:
+  COrvexView* m_view = nullptr;
 };

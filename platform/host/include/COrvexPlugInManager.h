@@ -93,10 +93,11 @@ class ORVEX_EXPORT COrvexPlugInManager {
   // Loads the plug-in files of <install_folder>/Plug-ins ("*.ovp", in name
   // order), then the files registered in the registry (HKEY_LOCAL_MACHINE,
   // then HKEY_CURRENT_USER) that are not open yet. Answers the number of
-  // plug-ins that loaded.
+  // files accepted: loaded, or waiting to load when needed.
   int LoadPlugIns(const wchar_t* install_folder);
   // Loads one plug-in file; false (error says why) when it was refused or its
-  // OnLoadPlugIn answered 0. A file already open answers whether it is loaded.
+  // OnLoadPlugIn answered 0; true for a plug-in that loads when needed. A file
+  // already open answers whether it is loaded.
   bool LoadPlugInFile(const wchar_t* path, CString* error = nullptr);
   // Loads a plug-in that loads when needed; true when it is loaded.
   bool LoadPlugIn(const GUID& plugin_id);

@@ -47,6 +47,7 @@ void COrvexApp::Shutdown() {
   m_prompt = L"";
   m_status = L"";
   m_command_depth = 0;
+  m_exit_requested = false;
   m_settings = COrvexAppSettings();
   m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
   m_exe_version = 5;

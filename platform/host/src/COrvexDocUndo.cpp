@@ -651,6 +651,7 @@ unsigned int COrvexDocUndo::Begin(const wchar_t* name) {
   COrvexPlugInManager& plugins = OrvexApp().PlugInManager();
   for (int i = 0; i < plugins.PlugInCount(); ++i) {
     COrvexPlugIn* plugin = plugins.PlugIn(i);
+    if (!plugin->IsLoaded()) continue;
     std::optional<Bytes> before = PlugInDataChange::Take(m_doc, *plugin);
     if (!before) continue;
     m_open->changes.push_back(

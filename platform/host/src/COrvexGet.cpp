@@ -16,6 +16,7 @@
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "COrvexObjectIterator.h"
+#include "COrvexView.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -75,7 +76,7 @@ COrvexCommandOptionToggle::COrvexCommandOptionToggle(bool current_value,
 // ---- COrvexGet
 
 struct COrvexGet::Option {
-  enum kind_t { plain, shown, toggle, list, number, integer } kind = plain;
+  enum kind_t { plain, shown, toggle, list, number, integer, text } kind = plain;
   COrvexCommandOptionName name{L""};
   std::vector<COrvexCommandOptionValue> values;
   int current = 0;
@@ -84,6 +85,7 @@ struct COrvexGet::Option {
   int* bound_index = nullptr;
   double* bound_number = nullptr;
   int* bound_integer = nullptr;
+  std::wstring* bound_text = nullptr;
   std::wstring prompt;
   double lower = 0.0;
   double upper = 0.0;
@@ -172,6 +174,17 @@ int COrvexGet::AddCommandOptionInteger(const COrvexCommandOptionName& name, int*
   m_options.back()->kind = Option::integer;
   m_options.back()->bound_integer = value;
   return index;
+}
+
+int COrvexGet::AddCommandOptionString(const COrvexCommandOptionName& name, std::wstring* value,
+                                      const wchar_t* prompt) {
+  auto option = std::make_unique<Option>();
+  option->kind = Option::text;
+  option->name = name;
+  option->bound_text = value;
+  option->prompt = prompt != nullptr ? prompt : name.LocalOptionName();
+  m_options.push_back(std::move(option));
+  return OptionCount();
 }
 
 void COrvexGet::ClearCommandOptions() { m_options.clear(); }
@@ -264,6 +277,15 @@ bool COrvexGet::PickOption(const std::wstring& word, const std::wstring* value, 
         option.current = picked;
         if (option.bound_index != nullptr) *option.bound_index = picked;
         m_option_list_index = picked;
+        break;
+      }
+      case Option::text: {
+        if (!read_value(option.prompt)) {
+          answer = cancel;
+          return true;
+        }
+        if (option.bound_text != nullptr) *option.bound_text = given;
+        m_string = given;
         break;
       }
       case Option::number:
@@ -579,5 +601,37 @@ bool COrvexGetObject::AcceptDefault(result& answer) {
   // Enter ends the picking once enough objects are picked.
   if (ObjectCount() == 0 || ObjectCount() < m_minimum) return false;
   answer = nothing;
+  return true;
+}
+
+// ---- COrvexGetView
+
+COrvexGet::result COrvexGetView::GetView() {
+  m_view = nullptr;
+  return Ask(static_cast<int>(orvex::UserQuestionKind::String));
+}
+
+bool COrvexGetView::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc != nullptr) {
+    XG_SimpleArray<COrvexView*> views;
+    doc->GetViewList(views, true, true);
+    for (int i = 0; i < views.Count(); ++i) {
+      if (orvex::CompareNoCase(views[i]->MainViewport().Name().Array(), word.c_str()) == 0) {
+        m_view = views[i];
+        answer = view;
+        return true;
+      }
+    }
+  }
+  refusal = L"No view is named " + word + L".";
+  return false;
+}
+
+bool COrvexGetView::AcceptDefault(result& answer) {
+  COrvexView* active = OrvexApp().ActiveView();
+  if (active == nullptr) return false;
+  m_view = active;
+  answer = view;
   return true;
 }

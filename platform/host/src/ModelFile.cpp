@@ -400,7 +400,11 @@ bool WritePlugIns(XG_BinaryArchive& archive, const COrvexDoc& doc,
   std::vector<Bytes> bodies;
   for (int i = 0; i < manager.PlugInCount(); ++i) {
     COrvexPlugIn* plugin = manager.PlugIn(i);
-    if (plugin == nullptr || !plugin->ShouldWriteDocumentData(doc, options)) continue;
+    // Only loaded plug-ins are asked; the chunks of others are kept as read.
+    if (plugin == nullptr || !plugin->IsLoaded() ||
+        !plugin->ShouldWriteDocumentData(doc, options)) {
+      continue;
+    }
     XG_BinaryMemoryArchive body;
     bool ok = body.WriteUuid(plugin->PlugInID()) && body.WriteString(plugin->PlugInVersion()) &&
               body.BeginWriteChunk(kModelChunkPlugInData, 1, 0);

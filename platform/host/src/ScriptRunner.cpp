@@ -224,6 +224,8 @@ COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
       outcome = COrvexApp::script_failed;
       break;
     }
+    // Nothing runs after Exit.
+    if (app.ExitRequested()) break;
   }
   return outcome;
 }

@@ -147,6 +147,61 @@ TEST_F(UserInput, MessageBoxDispatchesWaitingTimersBeforeItAnswers) {
   EXPECT_EQ(std::vector<int>{0}, g_ticksSeenByBox);
 }
 
+// Text answers serve getters as they are and message boxes as numbers or
+// button names; numbers serve getters as their text.
+TEST_F(UserInput, TextAndNumberAnswersShareOneQueue) {
+  orvex::QueueUserTextAnswer(L"_Yes");
+  orvex::QueueUserTextAnswer(L"cancel");
+  orvex::QueueUserTextAnswer(L"7");
+  orvex::QueueUserTextAnswer(L"Maybe");
+  orvex::QueueUserAnswer(42);
+  orvex::QueueUserTextAnswer(L"1,2,3");
+  const auto box = Question({IDYES, IDNO, IDCANCEL}, IDCANCEL);
+  EXPECT_EQ(IDYES, orvex::AskUser(box));
+  EXPECT_EQ(IDCANCEL, orvex::AskUser(box));
+  EXPECT_EQ(7, orvex::AskUser(Question({}, 0)));
+  EXPECT_EQ(IDCANCEL, orvex::AskUser(box));  // refused: no such button
+
+  orvex::UserQuestion getter;
+  getter.kind = orvex::UserQuestionKind::Point;
+  getter.text = L"Point";
+  const orvex::UserTextAnswer number = orvex::AskUserText(getter);
+  EXPECT_TRUE(number.answered);
+  EXPECT_EQ(L"42", number.text);
+  EXPECT_EQ(L"1,2,3", orvex::AskUserText(getter).text);
+  EXPECT_FALSE(orvex::AskUserText(getter).answered);
+
+  const auto log = orvex::UserInputLog();
+  ASSERT_EQ(7u, log.size());
+  EXPECT_TRUE(log[3].refused);
+  EXPECT_EQ(L"Maybe", log[3].textAnswer);
+  EXPECT_EQ(L"1,2,3", log[5].textAnswer);
+  EXPECT_FALSE(log[6].answered);
+}
+
+// With the queue empty the reader answers; it is kept across resets.
+TEST_F(UserInput, TheReaderAnswersWhenTheQueueIsEmpty) {
+  std::vector<std::wstring> asked;
+  orvex::SetUserInputReader([&](const orvex::UserQuestion& question, std::wstring& line) {
+    asked.push_back(question.text);
+    if (asked.size() > 2) return false;
+    line = asked.size() == 1 ? L"No" : L"typed";
+    return true;
+  });
+  orvex::QueueUserTextAnswer(L"queued");
+  orvex::UserQuestion getter;
+  getter.kind = orvex::UserQuestionKind::String;
+  getter.text = L"Name";
+  EXPECT_EQ(L"queued", orvex::AskUserText(getter).text);
+  orvex::ResetUserInput();
+  EXPECT_EQ(IDNO, orvex::AskUser(Question({IDYES, IDNO}, IDNO)));
+  EXPECT_EQ(L"typed", orvex::AskUserText(getter).text);
+  // The reader has no more: unanswered.
+  EXPECT_FALSE(orvex::AskUserText(getter).answered);
+  orvex::SetUserInputReader(nullptr);
+  EXPECT_EQ((std::vector<std::wstring>{L"Text", L"Name", L"Name"}), asked);
+}
+
 TEST(UserInputDeathTest, UnknownButtonSetsStopLoudly) {
   EXPECT_DEATH(MessageBoxW(nullptr, L"Text", L"Caption", 0x6), "MessageBoxW");
 }

@@ -1,0 +1,169 @@
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <ScopedTempFolder.h>
+#include <XG_Curve.h>
+#include <XG_Mesh.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class BuiltInCommandTest : public ::testing::Test {
+ protected:
+  BuiltInCommandTest() { orvex::ResetUserInput(); }
+  ~BuiltInCommandTest() override { orvex::ResetUserInput(); }
+
+  bool Run(const std::wstring& script) { return OrvexApp().RunScript(script.c_str(), 0); }
+  COrvexDoc& Doc() const { return host_.Doc(); }
+
+  // The live objects of the active document, by name.
+  const COrvexObject* Object(const wchar_t* name) const {
+    COrvexObjectIterator it(Doc());
+    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+      if (object->Attributes().Name() == name) return object;
+    }
+    return nullptr;
+  }
+  int LiveObjects() const {
+    int count = 0;
+    COrvexObjectIterator it(Doc());
+    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) ++count;
+    return count;
+  }
+
+  orvex::testing::OrvexHostFixture host_;
+  orvex::testing::ScopedTempFolder folder_{"commands"};
+};
+
+TEST_F(BuiltInCommandTest, ASceneMadeByScriptSurvivesSaveAndOpen) {
+  const std::wstring path = folder_.Wide("a b.ovx");
+  ASSERT_TRUE(
+      Run(L"_Box _Width=2 _Name=\"the crate\" 1,1,0 _Sphere _Radius=3 _Name=ball _Enter "
+          L"_Line 0,0,0 _Enter _Point _Name=spot 5,5,5 "
+          L"_CurveThroughPoints 0,0,0 1,1,0 2,0,0 _Enter "
+          L"_SaveAs \"" +
+          path + L"\""));
+  EXPECT_EQ(std::wstring(Doc().GetPathName()), path);
+
+  ASSERT_TRUE(Run(L"_New"));
+  EXPECT_EQ(LiveObjects(), 0);
+  ASSERT_TRUE(Run(L"_Open \"" + path + L"\""));
+  EXPECT_EQ(LiveObjects(), 5);
+  const COrvexObject* crate = Object(L"the crate");
+  ASSERT_NE(crate, nullptr);
+  const XG_BoundingBox box = crate->BoundingBox();
+  EXPECT_EQ(box.m_min, XG_3dPoint(1, 1, 0));
+  EXPECT_EQ(box.m_max, XG_3dPoint(3, 2, 1));
+  const COrvexObject* ball = Object(L"ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_NEAR(ball->BoundingBox().m_max.z, 3.0, 1e-9);
+  ASSERT_NE(Object(L"spot"), nullptr);
+
+  // The curve passes through every point given.
+  const XG_Curve* curve = nullptr;
+  COrvexObjectIterator it(Doc());
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+    if (const XG_Curve* c = XG_Curve::Cast(object->Geometry());
+        c != nullptr && c->Domain()[1] == 2) {
+      curve = c;
+    }
+  }
+  ASSERT_NE(curve, nullptr);
+  for (int i = 0; i <= 2; ++i) {
+    const XG_3dPoint expected[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+    EXPECT_LT(curve->PointAt(i).DistanceTo(expected[i]), 1e-12) << i;
+  }
+
+  // Save without a name writes to the file it came from.
+  ASSERT_TRUE(Run(L"_Point 9,9,9 _Save _Open \"" + path + L"\""));
+  EXPECT_EQ(LiveObjects(), 6);
+}
+
+TEST_F(BuiltInCommandTest, SaveAsAddsTheModelExtension) {
+  ASSERT_TRUE(Run(L"_Point _Enter _SaveAs \"" + folder_.Wide("plain") + L"\""));
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "plain.ovx"));
+}
+
+TEST_F(BuiltInCommandTest, AFileThatCannotBeOpenedFailsTheScript) {
+  EXPECT_FALSE(Run(L"_Open \"" + folder_.Wide("missing.ovx") + L"\" _Point"));
+  EXPECT_EQ(LiveObjects(), 0);
+}
+
+TEST_F(BuiltInCommandTest, LightsArePointOrSpot) {
+  ASSERT_TRUE(Run(L"_Light _Name=lamp 1,2,3 _Light _Kind=_Spot 0,0,5 0,0,0"));
+  const COrvexLightTable& lights = Doc().LightTable();
+  ASSERT_EQ(lights.LightCount(), 2);
+  EXPECT_EQ(lights[0].Light().Style(), XG_PointLight);
+  EXPECT_EQ(lights[0].Light().Location(), XG_3dPoint(1, 2, 3));
+  EXPECT_EQ(lights[0].Attributes().Name(), L"lamp");
+  EXPECT_EQ(lights[1].Light().Style(), XG_SpotLight);
+  EXPECT_EQ(lights[1].Light().Direction(), XG_3dVector(0, 0, -5));
+  // A spot light aimed at itself is refused.
+  EXPECT_FALSE(Run(L"_Light _Kind=_Spot 1,1,1 1,1,1"));
+  EXPECT_EQ(lights.LightCount(), 2);
+}
+
+TEST_F(BuiltInCommandTest, LayersAndNamedViews) {
+  ASSERT_TRUE(Run(L"-_Layer _New Walls _Current Walls _Enter _Point _Name=p 1,2,3"));
+  const COrvexLayerTable& layers = Doc().LayerTable();
+  const int walls = layers.FindLayer(L"Walls");
+  ASSERT_GE(walls, 0);
+  EXPECT_EQ(layers.CurrentLayerIndex(), walls);
+  ASSERT_NE(Object(L"p"), nullptr);
+  EXPECT_EQ(Object(L"p")->Attributes().LayerIndex(), walls);
+  EXPECT_FALSE(Run(L"-_Layer _New Walls _Enter"));
+  EXPECT_FALSE(Run(L"-_Layer _Current Roof _Enter"));
+
+  ASSERT_TRUE(Run(L"-_NamedView _Save Front _Save Top _Delete Top _Restore Front _Enter"));
+  const COrvexDocProperties& properties = Doc().Properties();
+  ASSERT_EQ(properties.NamedViewCount(), 1);
+  EXPECT_EQ(properties.NamedView(0)->Name(), L"Front");
+  EXPECT_FALSE(Run(L"-_NamedView _Restore Back _Enter"));
+}
+
+TEST_F(BuiltInCommandTest, UndoRedoAndSelection) {
+  ASSERT_TRUE(Run(L"_Point _Name=a 1,0,0 _Point _Name=b 2,0,0 _Point _Name=c 3,0,0"));
+  ASSERT_TRUE(Run(L"_Undo"));
+  EXPECT_EQ(Object(L"c"), nullptr);
+  ASSERT_TRUE(Run(L"_Redo"));
+  EXPECT_NE(Object(L"c"), nullptr);
+
+  ASSERT_TRUE(Run(L"_SelectByName a b _Enter"));
+  EXPECT_NE(Object(L"a")->IsSelected(), 0);
+  EXPECT_EQ(Object(L"c")->IsSelected(), 0);
+  // Delete takes the selection.
+  ASSERT_TRUE(Run(L"_Delete"));
+  EXPECT_EQ(Object(L"a"), nullptr);
+  EXPECT_EQ(Object(L"b"), nullptr);
+  // With nothing selected it asks for objects by name.
+  ASSERT_TRUE(Run(L"_SelectNone _Delete c _Enter"));
+  EXPECT_EQ(LiveObjects(), 0);
+  ASSERT_TRUE(Run(L"_Undo"));
+  EXPECT_NE(Object(L"c"), nullptr);
+
+  ASSERT_TRUE(Run(L"_SelectAll"));
+  EXPECT_NE(Object(L"c")->IsSelected(), 0);
+  ASSERT_TRUE(Run(L"_SelectNone"));
+  EXPECT_EQ(Object(L"c")->IsSelected(), 0);
+  // Nothing selected and nobody answers: cancelled.
+  EXPECT_FALSE(Run(L"_Delete"));
+}
+
+TEST_F(BuiltInCommandTest, ListsAndExit) {
+  ASSERT_TRUE(Run(L"_Point _Name=p 1,2,3 -_NamedView _Save Home _Enter"));
+  host_.ClearPrinted();
+  ASSERT_TRUE(Run(L"_ListObjects"));
+  EXPECT_NE(host_.Printed().find(L"  point \"p\" {"), std::wstring::npos);
+  EXPECT_NE(host_.Printed().find(L"  named view \"Home\"\n"), std::wstring::npos);
+  EXPECT_NE(host_.Printed().find(L"  layer \"Default\"\n"), std::wstring::npos);
+
+  EXPECT_FALSE(OrvexApp().ExitRequested());
+  ASSERT_TRUE(Run(L"_Exit"));
+  EXPECT_TRUE(OrvexApp().ExitRequested());
+  OrvexApp().RequestExit(false);
+}
+
+}  // namespace

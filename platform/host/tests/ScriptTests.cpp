@@ -1,0 +1,373 @@
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EventLog.h"
+#include "TestCommands.h"
+
+namespace {
+
+using host_test::TestCommand;
+
+GUID CommandId(unsigned char n) {
+  return GUID{0x5C41D7E0, 0x33AA, 0x4B1C, {0x8D, 0, 0, 0, 0, 0, 0, n}};
+}
+
+std::wstring Format(double number) {
+  std::wostringstream out;
+  out << number;
+  return out.str();
+}
+
+// Commands that ask their getters and write what they got to one log.
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override { orvex::ResetUserInput(); }
+  void TearDown() override { orvex::ResetUserInput(); }
+
+  std::wstring Log() const {
+    std::wstring text;
+    for (const std::wstring& line : log_) text += (text.empty() ? L"" : L"|") + line;
+    return text;
+  }
+
+  orvex::testing::OrvexHostFixture host_;
+  std::vector<std::wstring> log_;
+
+  TestCommand number_{CommandId(1), L"TestNumber",
+                      [this](const COrvexCommandContext&) {
+                        COrvexGetNumber get;
+                        get.SetCommandPrompt(L"Count");
+                        get.SetDefaultNumber(5);
+                        get.SetLowerLimit(1);
+                        get.SetUpperLimit(10, false);
+                        if (get.GetNumber() != COrvexGet::number) {
+                          log_.push_back(L"number cancel");
+                          return COrvexCommand::cancel;
+                        }
+                        log_.push_back(L"number=" + Format(get.Number()));
+                        return COrvexCommand::success;
+                      },
+                      L"Zahl"};
+  TestCommand options_{
+      CommandId(2), L"TestOptions", [this](const COrvexCommandContext&) {
+        bool flag = false;
+        int kind = 0;
+        double size = 1;
+        for (;;) {
+          COrvexGetOption get;
+          get.SetCommandPrompt(L"Options");
+          get.AcceptNothing(true);
+          get.AddCommandOptionToggle(COrvexCommandOptionName(L"Flag"),
+                                     COrvexCommandOptionValue(L"Off"),
+                                     COrvexCommandOptionValue(L"On"), flag, &flag);
+          get.AddCommandOptionList(
+              COrvexCommandOptionName(L"Kind"),
+              {COrvexCommandOptionValue(L"Point"), COrvexCommandOptionValue(L"Spot")}, kind, &kind);
+          get.AddCommandOptionNumber(COrvexCommandOptionName(L"Size"), &size, nullptr, 0, 100);
+          const COrvexGet::result answer = get.GetOption();
+          if (answer == COrvexGet::option) continue;
+          if (answer != COrvexGet::nothing) {
+            log_.push_back(L"options cancel");
+            return COrvexCommand::cancel;
+          }
+          log_.push_back(L"flag=" + std::to_wstring(flag) + L" kind=" + std::to_wstring(kind) +
+                         L" size=" + Format(size));
+          return COrvexCommand::success;
+        }
+      }};
+  TestCommand path_{CommandId(3), L"TestPath", [this](const COrvexCommandContext&) {
+                      COrvexGetString get;
+                      get.SetCommandPrompt(L"Path");
+                      if (get.GetString() != COrvexGet::string) {
+                        log_.push_back(L"path cancel");
+                        return COrvexCommand::cancel;
+                      }
+                      log_.push_back(L"path=" + std::wstring(get.String()));
+                      return COrvexCommand::success;
+                    }};
+  TestCommand form_{CommandId(4), L"TestForm", [this](const COrvexCommandContext& context) {
+                      log_.push_back(context.IsInteractive() ? L"interactive" : L"scripted");
+                      return COrvexCommand::success;
+                    }};
+  TestCommand fail_{CommandId(5), L"TestFail", [this](const COrvexCommandContext&) {
+                      log_.push_back(L"fail");
+                      return COrvexCommand::failure;
+                    }};
+  TestCommand point_{
+      CommandId(6), L"TestPoint", [this](const COrvexCommandContext&) {
+        COrvexGetPoint get;
+        get.SetCommandPrompt(L"Point");
+        if (get.GetPoint() != COrvexGet::point) {
+          log_.push_back(L"point cancel");
+          return COrvexCommand::cancel;
+        }
+        const XG_3dPoint p = get.Point();
+        log_.push_back(L"point=" + Format(p.x) + L"," + Format(p.y) + L"," + Format(p.z));
+        return COrvexCommand::success;
+      }};
+};
+
+struct ScriptCase {
+  const wchar_t* script;
+  std::vector<std::wstring> answers;
+  const wchar_t* log;
+  COrvexApp::script_result result;
+};
+
+TEST_F(ScriptTest, RunsScriptsAsTyped) {
+  const ScriptCase cases[] = {
+      {L"_TestNumber 3", {}, L"number=3", COrvexApp::script_success},
+      // Enter takes the default.
+      {L"_TestNumber _Enter", {}, L"number=5", COrvexApp::script_success},
+      // Under the lower limit: refused, and the next word answers.
+      {L"_TestNumber 0 4", {}, L"number=4", COrvexApp::script_success},
+      // The upper limit itself is refused too (equal not allowed).
+      {L"_TestNumber 10 9.5", {}, L"number=9.5", COrvexApp::script_success},
+      // Words run out: the user-input source answers, a refused answer asks again.
+      {L"_TestNumber", {L"0", L"7"}, L"number=7", COrvexApp::script_success},
+      // Nobody answers: cancel, and the script fails.
+      {L"_TestNumber 0", {}, L"number cancel", COrvexApp::script_failed},
+      {L"_TestOptions _Flag _Kind=_Spot _Size=2.5 _Enter",
+       {},
+       L"flag=1 kind=1 size=2.5",
+       COrvexApp::script_success},
+      // A list option without '=' takes its value from the next word; a value
+      // out of the limits is refused.
+      {L"_TestOptions _Kind _Spot _Flag=_On _Flag _Size=200 _Size=3 _Enter",
+       {},
+       L"flag=0 kind=1 size=3",
+       COrvexApp::script_success},
+      {L"_TestPath \"/tmp/a b/c d.ovx\"", {}, L"path=/tmp/a b/c d.ovx", COrvexApp::script_success},
+      // A quoted word is text, even when it looks like Enter.
+      {L"_TestPath \"_Enter\"", {}, L"path=_Enter", COrvexApp::script_success},
+      {L"_TestPoint 1,2.5,-3 _TestPoint 4,5",
+       {},
+       L"point=1,2.5,-3|point=4,5,0",
+       COrvexApp::script_success},
+      {L"_TestPoint 1,,2 1,2,3,4 6,7,8", {}, L"point=6,7,8", COrvexApp::script_success},
+      {L"-_TestForm _TestForm _-TestForm",
+       {},
+       L"scripted|interactive|scripted",
+       COrvexApp::script_success},
+      // Local names are typed without '_'.
+      {L"Zahl 2 TestPath x", {}, L"number=2|path=x", COrvexApp::script_success},
+      {L"_Zahl 2", {}, L"", COrvexApp::script_unknown_command},
+      {L"_NoSuchCommand _TestPath x", {}, L"", COrvexApp::script_unknown_command},
+      {L"_TestFail _TestPath x", {}, L"fail", COrvexApp::script_failed},
+      // '!' ends the running getter and the script goes on with its command.
+      {L"_TestNumber !_TestPath x", {}, L"number cancel|path=x", COrvexApp::script_success},
+      {L"_TestPath !", {}, L"path cancel", COrvexApp::script_success},
+      // Enter with no command asking does nothing.
+      {L"_Enter _TestPath y _Enter", {}, L"path=y", COrvexApp::script_success},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "script: " << std::string(c.script, c.script + wcslen(c.script)));
+    orvex::ResetUserInput();
+    log_.clear();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(OrvexApp().RunScriptEx(c.script, 0), c.result);
+    EXPECT_EQ(Log(), c.log);
+    EXPECT_EQ(orvex::QueuedUserAnswerCount(), 0u);
+    EXPECT_EQ(OrvexApp().InCommand(), 0);
+  }
+}
+
+TEST_F(ScriptTest, RefusalsAndUnknownCommandsAreReportedOnTheCommandLine) {
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestNumber 0 12 3", 0));
+  EXPECT_NE(host_.Printed().find(L"The number must be at least 1.\n"), std::wstring::npos);
+  EXPECT_NE(host_.Printed().find(L"The number must be less than 10.\n"), std::wstring::npos);
+  EXPECT_FALSE(OrvexApp().RunScript(L"_TestPath a _Nonsense _TestPath b", 0));
+  EXPECT_NE(host_.Printed().find(L"Unknown command: Nonsense\n"), std::wstring::npos);
+  EXPECT_EQ(Log(), L"number=3|path=a");
+}
+
+TEST_F(ScriptTest, EchoPrintsTheCommandsAndTheAnswers) {
+  host_.ClearPrinted();
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestNumber 3", 1));
+  EXPECT_EQ(host_.Printed(), L"_TestNumber\nCount: 3\n");
+}
+
+TEST_F(ScriptTest, AnUnansweredQuestionIsLoggedAsSuch) {
+  EXPECT_FALSE(OrvexApp().RunScript(L"_TestPath", 0));
+  const auto log = orvex::UserInputLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::String);
+  EXPECT_EQ(log[0].question.caption, L"TestPath");
+  EXPECT_EQ(log[0].question.text, L"Path");
+  EXPECT_FALSE(log[0].answered);
+}
+
+// A typed answer may hold several words; the rest answer the next getters.
+TEST_F(ScriptTest, AnAnswerOfSeveralWordsFeedsTheNextGetters) {
+  orvex::QueueUserTextAnswer(L"_Kind=_Spot _Flag _Enter");
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestOptions", 0));
+  EXPECT_EQ(Log(), L"flag=1 kind=1 size=1");
+}
+
+class EventTest : public ScriptTest {
+ protected:
+  EventLog events_;
+};
+
+// The end-command event gets the result exactly as the run returned it, and
+// the depth counts commands run by scripts from inside a command.
+TEST_F(EventTest, EventsCarryTheRunsResultAndScriptsInsideACommandNest) {
+  std::vector<std::wstring> depths;
+  TestCommand depth(CommandId(20), L"TestDepth", [&](const COrvexCommandContext&) {
+    depths.push_back(std::to_wstring(OrvexApp().InCommand()));
+    return COrvexCommand::nothing;
+  });
+  TestCommand outer(CommandId(21), L"TestOuter", [&](const COrvexCommandContext&) {
+    depths.push_back(L"outer " + std::to_wstring(OrvexApp().InCommand()));
+    const bool ran = OrvexApp().RunScript(L"_TestDepth _TestFail", 0);
+    depths.push_back(ran ? L"ran" : L"failed");
+    return COrvexCommand::success;
+  });
+  std::vector<int> results;
+  struct ResultWatcher : COrvexEventWatcher {
+    std::vector<int>* results;
+    void OnEndCommand(const COrvexCommand&, const COrvexCommandContext&, int result) override {
+      results->push_back(result);
+    }
+  } watcher;
+  watcher.results = &results;
+  watcher.Register();
+  watcher.Enable();
+
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestOuter", 0));
+  EXPECT_EQ(depths, (std::vector<std::wstring>{L"outer 1", L"2", L"failed"}));
+  EXPECT_EQ(results, (std::vector<int>{COrvexCommand::nothing, COrvexCommand::failure,
+                                       COrvexCommand::success}));
+  const std::vector<std::wstring> expected{L"begin command TestOuter", L"begin command TestDepth",
+                                           L"end command TestDepth",   L"begin command TestFail",
+                                           L"end command TestFail",    L"end command TestOuter"};
+  EXPECT_EQ(events_.lines, expected);
+  EXPECT_EQ(OrvexApp().InCommand(), 0);
+}
+
+// '!' in a script run from inside a command cancels that command: its next
+// getter answers cancel and the rest of its script is dropped.
+TEST_F(ScriptTest, BangInANestedScriptCancelsTheRunningCommand) {
+  TestCommand outer(CommandId(22), L"TestOuter", [&](const COrvexCommandContext&) {
+    OrvexApp().RunScript(L"!_TestPath z", 0);
+    COrvexGetNumber get;
+    get.SetCommandPrompt(L"After");
+    log_.push_back(get.GetNumber() == COrvexGet::cancel ? L"outer cancel" : L"outer number");
+    return COrvexCommand::cancel;
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestOuter 5 _TestPath w", 0));
+  EXPECT_EQ(Log(), L"path=z|outer cancel");
+  EXPECT_TRUE(orvex::UserInputLog().empty());
+}
+
+// The menu-script entry inside a command waits for the outermost command to
+// end; outside any command it runs at once.
+TEST_F(EventTest, MenuScriptsInsideACommandRunAfterIt) {
+  TestCommand menu(CommandId(23), L"TestMenu", [&](const COrvexCommandContext&) {
+    EXPECT_TRUE(OrvexApp().RunMenuScript(L"-_TestForm"));
+    log_.push_back(L"menu done");
+    return COrvexCommand::success;
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestMenu _TestPath p", 0));
+  EXPECT_EQ(Log(), L"menu done|scripted|path=p");
+  const std::vector<std::wstring> expected{L"begin command TestMenu", L"end command TestMenu",
+                                           L"begin command TestForm", L"end command TestForm",
+                                           L"begin command TestPath", L"end command TestPath"};
+  EXPECT_EQ(events_.lines, expected);
+
+  // A queued script that fails makes the script that ran the command fail.
+  TestCommand failing(CommandId(24), L"TestMenuFail", [&](const COrvexCommandContext&) {
+    OrvexApp().RunMenuScript(L"_NoSuchThing");
+    return COrvexCommand::success;
+  });
+  EXPECT_EQ(OrvexApp().RunScriptEx(L"_TestMenuFail _TestPath q", 0), COrvexApp::script_failed);
+  EXPECT_EQ(Log(), L"menu done|scripted|path=p");
+}
+
+TEST_F(ScriptTest, CommandsAreFoundByIdAndNameAndListedApart) {
+  struct Diagnosis : COrvexTestCommand {
+    GUID CommandUUID() override { return CommandId(30); }
+    const wchar_t* EnglishCommandName() override { return L"TestDiagnosis"; }
+    result RunCommand(const COrvexCommandContext&) override { return success; }
+  } diagnosis;
+  COrvexCommandManager& commands = OrvexApp().CommandManager();
+  EXPECT_EQ(commands.LookupCommand(CommandId(1)), &number_);
+  EXPECT_EQ(commands.LookupEnglishCommandName(L"testpath"), &path_);
+  EXPECT_EQ(commands.LookupLocalCommandName(L"Zahl"), &number_);
+  EXPECT_EQ(commands.LookupEnglishCommandName(L"Zahl"), nullptr);
+  const auto tests = commands.Commands(true);
+  EXPECT_NE(std::find(tests.begin(), tests.end(), &diagnosis), tests.end());
+  const auto ordinary = commands.Commands(false);
+  EXPECT_EQ(std::find(ordinary.begin(), ordinary.end(), &diagnosis), ordinary.end());
+  EXPECT_NE(std::find(ordinary.begin(), ordinary.end(), &number_), ordinary.end());
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestDiagnosis", 0));
+}
+
+TEST_F(ScriptTest, TheViewGetterTakesAViewNameOrTheActiveView) {
+  COrvexView* active = OrvexApp().ActiveView();
+  ASSERT_NE(active, nullptr);
+  ASSERT_TRUE(host_.Doc().RenameView(active, L"Front"));
+  COrvexView* seen = nullptr;
+  TestCommand view(CommandId(33), L"TestView", [&](const COrvexCommandContext&) {
+    COrvexGetView get;
+    get.SetCommandPrompt(L"View");
+    if (get.GetView() != COrvexGet::view) return COrvexCommand::cancel;
+    seen = get.View();
+    return COrvexCommand::success;
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestView front", 0));
+  EXPECT_EQ(seen, active);
+  seen = nullptr;
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestView _Enter", 0));
+  EXPECT_EQ(seen, active);
+  EXPECT_FALSE(OrvexApp().RunScript(L"_TestView Back", 0));
+  EXPECT_NE(host_.Printed().find(L"No view is named Back.\n"), std::wstring::npos);
+}
+
+TEST_F(ScriptTest, NothingRunsAfterExit) {
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestPath a _Exit _TestPath b", 0));
+  EXPECT_EQ(Log(), L"path=a");
+  EXPECT_TRUE(OrvexApp().ExitRequested());
+  OrvexApp().Shutdown();
+  EXPECT_FALSE(OrvexApp().ExitRequested());
+  ASSERT_TRUE(OrvexApp().Startup());
+}
+
+TEST_F(ScriptTest, ADestroyedCommandIsNoLongerKnown) {
+  {
+    TestCommand gone(CommandId(31), L"TestGone");
+    EXPECT_TRUE(OrvexApp().RunScript(L"_TestGone", 0));
+  }
+  EXPECT_EQ(OrvexApp().CommandManager().LookupCommand(CommandId(31)), nullptr);
+  EXPECT_EQ(OrvexApp().RunScriptEx(L"_TestGone", 0), COrvexApp::script_unknown_command);
+}
+
+// A toggle bound to a variable follows at once; the getter answers option.
+TEST_F(ScriptTest, ABoundToggleFlipsAsSoonAsItIsPicked) {
+  bool notify = false;
+  std::vector<bool> seen;
+  TestCommand vuno(CommandId(32), L"TestToggle", [&](const COrvexCommandContext&) {
+    for (;;) {
+      COrvexGetOption get;
+      get.SetCommandPrompt(L"Notify bad geometry");
+      get.AddCommandOptionToggle(COrvexCommandOptionName(L"Notify"),
+                                 COrvexCommandOptionValue(L"Off"), COrvexCommandOptionValue(L"On"),
+                                 notify, &notify);
+      const COrvexGet::result answer = get.GetOption();
+      if (answer != COrvexGet::option) return COrvexCommand::cancel;
+      seen.push_back(notify);
+    }
+  });
+  EXPECT_FALSE(OrvexApp().RunScript(L"_TestToggle _Notify _Notify _Notify=_On", 0));
+  EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(notify);
+}
+
+}  // namespace
