@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +105,14 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// The line of text that holds part; empty when none does.
+std::string LineWith(const std::string& text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  if (at == std::string::npos) return std::string();
+  const std::size_t begin = text.rfind('\n', at) + 1;  // npos + 1 is 0
+  return text.substr(begin, text.find('\n', at) - begin);
 }
 
 // The environment of this process with the registry folder replaced, so that a
@@ -318,6 +328,13 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        {"Echo: option\n"},
        {},
        ""},
+      {"Exit ends the run, and the program succeeds",
+       {"--run", "_ProgramTestEcho one", "--run", "_Exit", "--run", "_ProgramTestEcho two"},
+       "",
+       0,
+       {"Echo: one\n"},
+       {"Echo: two"},
+       ""},
       {"--no-plugins leaves the plug-in's commands out",
        {"--no-plugins", "--run", "_ProgramTestEcho x"},
        "",
@@ -348,6 +365,91 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
     if (c.status == 0) {
       EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
     }
+  }
+}
+
+TEST_F(OrvexProgramTest, ABoxSavedByOneRunIsOpenedAndListedByTheNext) {
+  const std::filesystem::path model = folder_ / "a b.ovx";
+  const ProgramRun save = Run({"--run", "_Box _Enter _SaveAs \"" + model.string() + "\""});
+  ASSERT_EQ(save.status, 0) << save.out << save.err;
+  ASSERT_TRUE(std::filesystem::exists(model));
+
+  const ProgramRun list = Run({model.string(), "--run", "_ListObjects"});
+  EXPECT_EQ(list.status, 0) << list.out << list.err;
+  EXPECT_TRUE(Has(list.out, "Document a b")) << list.out;
+  EXPECT_TRUE(Has(list.out, "  mesh \"\" {")) << list.out;
+}
+
+// The example's commands, run as scripts/run runs them, make a model with
+// objects on their layers, two lights and a named view.
+TEST_F(OrvexProgramTest, TheExampleScriptMakesTheExampleModel) {
+  const std::filesystem::path model = folder_ / "Example.ovx";
+  const ProgramRun make = Run({"--script", ORVEX_EXAMPLES_DIR "/MakeExample.txt", "--run",
+                               "-_SaveAs \"" + model.string() + "\""});
+  ASSERT_EQ(make.status, 0) << make.out << make.err;
+  // Every question was answered by the script's own words.
+  EXPECT_EQ(make.err, "");
+
+  const ProgramRun list = Run({model.string(), "--run", "_ListObjects"});
+  ASSERT_EQ(list.status, 0) << list.out << list.err;
+  for (const char* line :
+       {"  mesh \"Floor\" {", "  mesh \"Crate\" {", "  mesh \"Ball\" {", "  curve \"Path\" {",
+        "  point \"Marker\" {", "  light \"Lamp\" {", "  light \"Spot\" {", "  layer \"Ground\"",
+        "  layer \"Props\"", "  named view \"Overview\""}) {
+    EXPECT_TRUE(Has(list.out, line)) << line << " in:\n" << list.out;
+  }
+  EXPECT_TRUE(Has(LineWith(list.out, "\"Floor\""), "layer \"Ground\"")) << list.out;
+  EXPECT_TRUE(Has(LineWith(list.out, "\"Path\""), "layer \"Props\"")) << list.out;
+}
+
+// A person at a terminal: the prompt, a question that reads the next typed
+// line, a failed command that does not end the session, and the end of input.
+TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string side = ::ptsname(terminal);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (int fd = 0; fd < 3; ++fd) {
+    posix_spawn_file_actions_addopen(&actions, fd, side.c_str(), O_RDWR, 0);
+  }
+  posix_spawn_file_actions_addclose(&actions, terminal);
+  std::string program = (install_ / "orvex").string();
+  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<std::string> env = EnvironmentWith(registry_);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // Typed ahead: the terminal keeps the lines until the program reads them;
+  // Ctrl-D on a line of its own is the end of input.
+  const std::string typed = "_ProgramTestEcho\ntyped\n_NoSuchCommand\n_ProgramTestEcho again\n\x04";
+  ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string screen;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(terminal, buffer, sizeof(buffer));
+    if (got <= 0) break;  // EIO once the program has closed its side
+    screen.append(buffer, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(terminal);
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << screen;
+  std::size_t at = 0;
+  for (const char* text :
+       {"Command: ", "Text to echo: ", "Echo: typed", "Command: ", "Unknown command: NoSuchCommand",
+        "Command: ", "Echo: again", "Command: "}) {
+    at = screen.find(text, at);
+    ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << screen;
+    at += std::strlen(text);
   }
 }
 
