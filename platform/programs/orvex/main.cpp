@@ -67,18 +67,18 @@ bool ReadTypedLine(const char* prompt, std::string& line) {
 // What a run of commands ended in, for the exit status.
 enum class Outcome { kSucceeded, kFailed };
 
-// Runs one text of commands. The text names its source in the error line.
+// Runs one text of commands. A failure is reported on standard error naming
+// the text's source; a person at a terminal sees the command line's own
+// message instead (source empty).
 Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
-  switch (OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode)) {
-    case COrvexApp::script_success:
-      return Outcome::kSucceeded;
-    case COrvexApp::script_unknown_command:
-      std::fprintf(stderr, "orvex: %s stopped at an unknown command\n", source.c_str());
-      return Outcome::kFailed;
-    case COrvexApp::script_failed:
-      break;
+  const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
+  if (result == COrvexApp::script_success) return Outcome::kSucceeded;
+  if (!source.empty()) {
+    std::fprintf(stderr, "orvex: %s stopped: %s\n", source.c_str(),
+                 result == COrvexApp::script_unknown_command
+                     ? "a command is unknown"
+                     : "a command failed or was cancelled");
   }
-  std::fprintf(stderr, "orvex: %s stopped: a command failed or was cancelled\n", source.c_str());
   return Outcome::kFailed;
 }
 
@@ -117,7 +117,7 @@ Outcome RunTypedCommands() {
   std::string typed;
   while (!OrvexApp().ExitRequested() && ReadTypedLine("Command: ", typed)) {
     // What was typed is on the screen already.
-    if (RunCommands(typed, "the command line", 0) == Outcome::kFailed) {
+    if (RunCommands(typed, std::string(), 0) == Outcome::kFailed) {
       outcome = Outcome::kFailed;
     }
   }

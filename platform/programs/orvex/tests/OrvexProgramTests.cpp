@@ -283,7 +283,7 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        1,
        {"Unknown command: NoSuchCommand"},
        {},
-       "orvex: --run \"_NoSuchCommand\" stopped at an unknown command"},
+       "orvex: --run \"_NoSuchCommand\" stopped: a command is unknown"},
       {"the first failure ends the run",
        {"--run", "_ProgramTestEcho one", "--run", "_NoSuchCommand", "--run",
         "_ProgramTestEcho two"},
@@ -451,6 +451,10 @@ TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
     ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << screen;
     at += std::strlen(text);
   }
+  // The person sees the command line: typed answers are not logged again, and
+  // the host's own message says what failed.
+  EXPECT_FALSE(Has(screen, "[user]")) << screen;
+  EXPECT_FALSE(Has(screen, "orvex:")) << screen;
 }
 
 TEST_F(OrvexProgramTest, ARefusedPlugInFileIsNamedAndTheOthersStillLoad) {
