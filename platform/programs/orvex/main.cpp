@@ -75,9 +75,8 @@ Outcome RunCommands(const std::string& text, const std::string& source, int echo
   if (result == COrvexApp::script_success) return Outcome::kSucceeded;
   if (!source.empty()) {
     std::fprintf(stderr, "orvex: %s stopped: %s\n", source.c_str(),
-                 result == COrvexApp::script_unknown_command
-                     ? "a command is unknown"
-                     : "a command failed or was cancelled");
+                 result == COrvexApp::script_unknown_command ? "a command is unknown"
+                                                             : "a command failed or was cancelled");
   }
   return Outcome::kFailed;
 }
