@@ -112,8 +112,8 @@ class ORVEX_EXPORT COrvexApp {
   COrvexCommandManager& CommandManager() { return m_commands; }
   // Runs the command as the host does: its plug-in is loaded first when it is
   // not (failure when it does not load), then begin command, the run, end
-  // command with the run's result, which is returned. Its getters read from
-  // the script running, if any, else ask the user-input source.
+  // command with the run's result, which is returned. Its getters ask the
+  // user-input source; menu scripts it queues run when it ends.
   COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context);
 
   // ---- Scripts

@@ -90,6 +90,12 @@ class ORVEX_EXPORT COrvexPlugInManager {
 
   // ---- Files
 
+  // A program loads its plug-ins before COrvexApp::Startup, as the host does,
+  // so that their watchers hear the host start and the first document.
+  // A plug-in file that needs another one (the UI plug-in links against the
+  // core) must come after it in name order: a file whose loading brings in
+  // another plug-in file's objects is refused (more than one plug-in object).
+  //
   // Loads the plug-in files of <install_folder>/Plug-ins ("*.ovp", in name
   // order), then the files registered in the registry (HKEY_LOCAL_MACHINE,
   // then HKEY_CURRENT_USER) that are not open yet. Answers the number of

@@ -71,16 +71,26 @@ Result FromGetter(COrvexGet::result result) {
 }
 
 // Asks for a file name; ".ovx" is added when it has no extension and the file
-// is written.
-bool AskFileName(const wchar_t* prompt, bool for_writing, std::wstring& path, Result& result) {
-  COrvexGetString get;
-  get.SetCommandPrompt(prompt);
-  const COrvexGet::result answer = get.GetString();
-  if (answer != COrvexGet::string) {
-    result = FromGetter(answer);
-    return false;
+// is written. A toggle option (No/Yes) may come before the name.
+bool AskFileName(const wchar_t* prompt, bool for_writing, std::wstring& path, Result& result,
+                 const wchar_t* toggle_name = nullptr, bool* toggle = nullptr) {
+  for (;;) {
+    COrvexGetString get;
+    get.SetCommandPrompt(prompt);
+    if (toggle != nullptr) {
+      get.AddCommandOptionToggle(COrvexCommandOptionName(toggle_name),
+                                 COrvexCommandOptionValue(L"No"), COrvexCommandOptionValue(L"Yes"),
+                                 *toggle, toggle);
+    }
+    const COrvexGet::result answer = get.GetString();
+    if (answer == COrvexGet::option) continue;
+    if (answer != COrvexGet::string) {
+      result = FromGetter(answer);
+      return false;
+    }
+    path = get.String();
+    break;
   }
-  path = get.String();
   const std::size_t slash = path.find_last_of(L"/\\");
   const std::size_t dot = path.find_last_of(L'.');
   if (for_writing && (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))) {
@@ -139,12 +149,16 @@ Result RunOpen(const COrvexCommandContext&) {
   return COrvexCommand::success;
 }
 
-Result Write(COrvexDoc& doc, const std::wstring& path) {
+// A template keeps the document's name and modified state: it is a copy.
+Result Write(COrvexDoc& doc, const std::wstring& path, bool template_file = false) {
+  COrvexFileWriteOptions options;
+  options.SetMode(COrvexFileWriteOptions::template_mode, template_file);
   CString error;
-  if (!doc.WriteFile(path.c_str(), COrvexFileWriteOptions(), &error)) {
+  if (!doc.WriteFile(path.c_str(), options, &error)) {
     Print(std::wstring(error.GetString()) + L"\n");
     return COrvexCommand::failure;
   }
+  if (template_file) return COrvexCommand::success;
   doc.SetPathName(path.c_str());
   doc.SetModifiedFlag(false);
   return COrvexCommand::success;
@@ -155,8 +169,11 @@ Result RunSaveAs(const COrvexCommandContext& context) {
   if (doc == nullptr) return COrvexCommand::failure;
   std::wstring path;
   Result result = COrvexCommand::cancel;
-  if (!AskFileName(L"File to save", true, path, result)) return result;
-  return Write(*doc, path);
+  bool template_file = false;
+  if (!AskFileName(L"File to save", true, path, result, L"Template", &template_file)) {
+    return result;
+  }
+  return Write(*doc, path, template_file);
 }
 
 Result RunSave(const COrvexCommandContext& context) {
@@ -171,9 +188,14 @@ Result RunImport(const COrvexCommandContext& context) {
   if (doc == nullptr) return COrvexCommand::failure;
   std::wstring path;
   Result result = COrvexCommand::cancel;
-  if (!AskFileName(L"File to import", false, path, result)) return result;
+  bool reference = false;
+  if (!AskFileName(L"File to import", false, path, result, L"Reference", &reference)) {
+    return result;
+  }
   COrvexFileReadOptions options;
-  options.SetMode(COrvexFileReadOptions::import_mode, true);
+  options.SetMode(
+      reference ? COrvexFileReadOptions::import_reference_mode : COrvexFileReadOptions::import_mode,
+      true);
   CString error;
   if (!doc->ImportFile(path.c_str(), options, &error)) {
     Print(std::wstring(error.GetString()) + L"\n");

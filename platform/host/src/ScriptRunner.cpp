@@ -77,7 +77,6 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
   cancelled_by_bang = false;
   COrvexPlugIn* plugin = command.PlugIn();
   if (plugin != nullptr && !plugin->IsLoaded()) {
-    CString error;
     if (!app.PlugInManager().LoadPlugIn(plugin->PlugInID())) {
       app.Print((std::wstring(L"The plug-in of the command ") + command.EnglishCommandName() +
                  L" did not load.\n")
@@ -240,7 +239,13 @@ bool RunMenu(const wchar_t* script) {
 COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context) {
   auto stream = std::make_shared<Stream>();
   bool cancelled_by_bang = false;
-  return RunWith(command, context, stream, cancelled_by_bang);
+  State& state = TheState();
+  const bool was_failed = state.queued_failed;
+  const COrvexCommand::result result = RunWith(command, context, stream, cancelled_by_bang);
+  // Menu scripts it queued have run; their outcome is the caller's to see
+  // only through a script.
+  state.queued_failed = was_failed;
+  return result;
 }
 
 }  // namespace HostScripts

@@ -135,6 +135,26 @@ TEST_F(PlugInLoadingTest, CommandsRunByNameAndAPlugInLoadsWhenItsCommandRuns) {
   EXPECT_NE(OrvexApp().PlugInManager().GetLoadedPlugIn(kBeta), nullptr);
 }
 
+// A load that answers 0 leaves the plug-in not loaded and says so; running
+// one of its commands fails without asking the plug-in again.
+TEST_F(PlugInLoadingTest, APlugInWhoseLoadAnswersZeroIsNotLoaded) {
+  InstallGoodOnes();
+  const std::wstring failing = Install(HOST_FAILING_PLUGIN_PATH, "Failing.ovp");
+  EXPECT_EQ(LoadAll(), 2);
+  COrvexPlugInManager& manager = OrvexApp().PlugInManager();
+  const GUID id = PlugInId(5);
+  EXPECT_EQ(manager.GetLoadedPlugIn(id), nullptr);
+  ASSERT_NE(manager.FindRecord(id), nullptr);
+  EXPECT_EQ(manager.FindRecord(id)->state, COrvexPlugInRecord::load_failed);
+  const std::wstring message =
+      L"Plug-in \"Failing\" (" + failing + L") did not load: its load answered 0.\n";
+  EXPECT_NE(Find(Printed(), message), std::wstring::npos);
+
+  host_.ClearPrinted();
+  EXPECT_EQ(OrvexApp().RunScriptEx(L"_FailingHello _AlphaHello", 0), COrvexApp::script_failed);
+  EXPECT_EQ(Printed(), L"The plug-in of the command FailingHello did not load.\n");
+}
+
 TEST_F(PlugInLoadingTest, AFileRegisteredElsewhereIsLoadedOnce) {
   ScopedTempFolder elsewhere("elsewhere");
   const std::filesystem::path file = elsewhere.Path() / "Alpha.ovp";
@@ -203,7 +223,15 @@ TEST_F(PlugInLoadingTest, TheDocumentChunkIsWrittenOnSaveAndReadOnOpenAndImport)
   ASSERT_TRUE(app.RunScript((L"_Open \"" + model + L"\"").c_str(), 0));
   EXPECT_EQ(Printed(), L"read 7 open\n");
   ASSERT_TRUE(app.RunScript((L"_Import \"" + model + L"\"").c_str(), 0));
-  EXPECT_EQ(Printed(), L"read 7 open\nread 7 merge\n");
+  ASSERT_TRUE(app.RunScript((L"_Import _Reference=_Yes \"" + model + L"\"").c_str(), 0));
+  EXPECT_EQ(Printed(), L"read 7 open\nread 7 merge\nread 7 reference\n");
+
+  // A template leaves the plug-in's document data out.
+  host_.ClearPrinted();
+  ASSERT_TRUE(
+      app.RunScript((L"_SaveAs _Template=_Yes \"" + install_.Wide("template") + L"\"").c_str(), 0));
+  EXPECT_EQ(Printed(), L"");
+  EXPECT_TRUE(std::filesystem::exists(install_.Path() / "template.ovx"));
 }
 
 TEST_F(PlugInLoadingTest, PlugInsUnloadInReverseOrderAtExitAndTheirCommandsGo) {

@@ -1,3 +1,4 @@
+#include <CommaDecimalLocaleTest.h>
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 #include <gtest/gtest.h>
@@ -291,6 +292,17 @@ TEST_F(EventTest, MenuScriptsInsideACommandRunAfterIt) {
   EXPECT_EQ(Log(), L"menu done|scripted|path=p");
 }
 
+TEST_F(EventTest, RunningACommandDirectlyAsksTheUserInputSource) {
+  orvex::QueueUserTextAnswer(L"4");
+  const COrvexCommandContext context(OrvexApp().ActiveDoc());
+  EXPECT_EQ(OrvexApp().RunCommand(number_, context), COrvexCommand::success);
+  EXPECT_EQ(OrvexApp().RunCommand(path_, context), COrvexCommand::cancel);
+  EXPECT_EQ(Log(), L"number=4|path cancel");
+  const std::vector<std::wstring> expected{L"begin command TestNumber", L"end command TestNumber",
+                                           L"begin command TestPath", L"end command TestPath"};
+  EXPECT_EQ(events_.lines, expected);
+}
+
 TEST_F(ScriptTest, CommandsAreFoundByIdAndNameAndListedApart) {
   struct Diagnosis : COrvexTestCommand {
     GUID CommandUUID() override { return CommandId(30); }
@@ -368,6 +380,30 @@ TEST_F(ScriptTest, ABoundToggleFlipsAsSoonAsItIsPicked) {
   EXPECT_FALSE(OrvexApp().RunScript(L"_TestToggle _Notify _Notify _Notify=_On", 0));
   EXPECT_EQ(seen, (std::vector<bool>{true, false, true}));
   EXPECT_TRUE(notify);
+}
+
+class ScriptLocaleTest : public orvex::testing::CommaDecimalLocaleTest {
+ protected:
+  orvex::testing::OrvexHostFixture host_;
+};
+
+// The command line reads and shows numbers in the "C" form whatever the
+// process locale is.
+TEST_F(ScriptLocaleTest, NumbersAndPointsAreInTheCForm) {
+  std::vector<double> seen;
+  TestCommand half(CommandId(40), L"TestHalf", [&](const COrvexCommandContext&) {
+    COrvexGetNumber number;
+    number.SetLowerLimit(0.5);
+    if (number.GetNumber() != COrvexGet::number) return COrvexCommand::cancel;
+    COrvexGetPoint point;
+    if (point.GetPoint() != COrvexGet::point) return COrvexCommand::cancel;
+    seen = {number.Number(), point.Point().x, point.Point().y};
+    return COrvexCommand::success;
+  });
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestHalf 0,25 0.25 0.75 1.5,2,0", 0));
+  EXPECT_EQ(seen, (std::vector<double>{0.75, 1.5, 2.0}));
+  EXPECT_NE(host_.Printed().find(L"Not a number: 0,25\n"), std::wstring::npos);
+  EXPECT_NE(host_.Printed().find(L"The number must be at least 0.5.\n"), std::wstring::npos);
 }
 
 }  // namespace
