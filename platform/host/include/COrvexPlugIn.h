@@ -8,11 +8,11 @@
 // its own in the model file (and in undo snapshots).
 //
 // A plug-in file is a shared object ("*.ovp") that exports, with C names:
-//   int OrvexPlugInSdkVersion()          must answer ORVEX_PLUGIN_SDK_VERSION
-//   int OrvexPlugInSdkServiceRelease()
+//   int OrvexPlugInSdkVersion()          required; must answer ORVEX_PLUGIN_SDK_VERSION
+//   int OrvexPlugInSdkServiceRelease()   required
 //   const wchar_t* OrvexPlugInDeveloperOrganization(), ...Address(),
 //     ...Country(), ...Phone(), ...Fax(), ...Email(), ...Website(),
-//     OrvexPlugInUpdateURL()            shown by the plug-in manager
+//     OrvexPlugInUpdateURL()            optional; kept for the plug-in manager
 // and holds exactly one plug-in object, made by its static initialisation.
 
 #include <win32/OrvexExport.h>

@@ -288,9 +288,21 @@ bool COrvexPlugInManager::LoadPlugInFile(const wchar_t* path, CString* error) {
     record.error = CString(L"Plug-in file \"") + path + L"\" was refused: " + reason + L".";
     OrvexApp().Print((record.error + L"\n").GetString());
     if (error != nullptr) *error = record.error;
+    // A file refused before keeps one record.
+    for (COrvexPlugInRecord& earlier : m_records) {
+      if (earlier.state == COrvexPlugInRecord::refused &&
+          ComparablePath(earlier.file_name) == comparable) {
+        earlier = record;
+        return false;
+      }
+    }
     m_records.push_back(record);
     return false;
   };
+
+  std::error_code exists_error;
+  if (!std::filesystem::is_regular_file(path, exists_error))
+    return refuse(L"there is no such file");
 
   m_made_while_loading.clear();
   m_commands_while_loading.clear();

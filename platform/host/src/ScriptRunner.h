@@ -22,8 +22,8 @@ struct Word {
   bool quoted = false;
 };
 
-// Splits a script into words: blanks separate, double quotes group (and are
-// dropped), a quote inside a word quotes the rest of it.
+// Splits a script into words: blanks separate; double quotes, anywhere in a
+// word, keep the blanks between them in the word and are dropped.
 std::vector<Word> SplitWords(const std::wstring& text);
 
 // What a getter reads next.

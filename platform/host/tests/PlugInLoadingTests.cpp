@@ -68,9 +68,13 @@ TEST_F(PlugInLoadingTest, LoadsTheInstallFoldersPlugInsAndRefusesBadFilesByName)
   orvex::testing::WriteFileBytes(install_.Wide("Plug-ins/Readme.txt"), "ignored\n");
 
   // Alpha loads; Beta waits until it is needed; the other three are refused.
-  EXPECT_EQ(LoadAll(), 2);
   COrvexPlugInManager& manager = OrvexApp().PlugInManager();
-  ASSERT_EQ(manager.RecordCount(), 5);
+  const int earlier_records = manager.RecordCount();
+  EXPECT_EQ(LoadAll(), 2);
+  ASSERT_EQ(manager.RecordCount(), earlier_records + 5);
+  // Loading again tries the refused files again and keeps one record each.
+  EXPECT_EQ(LoadAll(), 0);
+  EXPECT_EQ(manager.RecordCount(), earlier_records + 5);
 
   const COrvexPlugInRecord* alpha = manager.FindRecord(kAlpha);
   ASSERT_NE(alpha, nullptr);
@@ -111,6 +115,18 @@ TEST_F(PlugInLoadingTest, LoadsTheInstallFoldersPlugInsAndRefusesBadFilesByName)
   COrvexCommand* hello = commands.LookupEnglishCommandName(L"AlphaHello");
   ASSERT_NE(hello, nullptr);
   EXPECT_EQ(hello->PlugIn(), manager.GetLoadedPlugIn(kAlpha));
+
+  // The plug-in manager's list.
+  host_.ClearPrinted();
+  ASSERT_TRUE(OrvexApp().RunScript(L"_ListPlugIns", 0));
+  EXPECT_NE(
+      Find(Printed(), L"Alpha {51C0FFEE-1234-4321-8000-000000000001} version 1.2.3, loaded, " +
+                          alpha_ + L"\n"),
+      std::wstring::npos);
+  EXPECT_NE(Find(Printed(), L"Beta {51C0FFEE-1234-4321-8000-000000000002} version 1.2.3, " +
+                                std::wstring(L"not loaded (loads when needed), ") + beta_ + L"\n"),
+            std::wstring::npos);
+  EXPECT_NE(Find(Printed(), L"(refused) " + old_sdk + L": Plug-in file"), std::wstring::npos);
 
   // The host registers what it opened, under its own hive.
   HKEY key = nullptr;
@@ -177,6 +193,13 @@ TEST_F(PlugInLoadingTest, AFileRegisteredElsewhereIsLoadedOnce) {
   EXPECT_EQ(LoadAll(), 0);
   EXPECT_EQ(OrvexApp().PlugInManager().RecordCount(), records + 1);
   EXPECT_NE(OrvexApp().PlugInManager().GetLoadedPlugIn(kAlpha), nullptr);
+
+  // A registered file that is gone is refused by name.
+  const std::wstring gone = elsewhere.Wide("Gone.ovp");
+  EXPECT_FALSE(OrvexApp().PlugInManager().LoadPlugInFile(gone.c_str()));
+  EXPECT_NE(
+      Find(Printed(), L"Plug-in file \"" + gone + L"\" was refused: there is no such file.\n"),
+      std::wstring::npos);
 }
 
 TEST_F(PlugInLoadingTest, TheMenuIsInsertedAndPickedByItsPath) {
