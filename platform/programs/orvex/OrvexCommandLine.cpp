@@ -1,59 +1,93 @@
 #include "OrvexCommandLine.h"
 
 const char* OrvexUsage() {
-  return "Usage: orvex [options] [model file]\n"
-         "Starts the host, opens the model file when one is named, then runs commands.\n"
+  return "Usage: orvex [options] [--] [model file]\n"
+         "Starts the host, loads the plug-ins of its install folder and of the registry,\n"
+         "opens the model file when one is named, then runs commands.\n"
          "\n"
          "Options:\n"
          "  --run \"<script>\"     run the commands of the text (repeatable)\n"
          "  --script <file>      run the commands of the file\n"
+         "  --answer <text>      answer the next question a command asks (repeatable)\n"
          "  --registry <dir>     keep the settings in this registry folder\n"
+         "  --no-plugins         load no plug-ins\n"
          "  --host-version <N>   the host's major version plug-ins are told: 5 (default) or 4\n"
          "  --help               print this text\n"
          "\n"
-         "Without --run or --script, commands are read from standard input.\n"
-         "This host has no command manager: any command given fails.\n"
-         "Exit status: 0 when every command succeeded, 1 when one failed, 2 on bad arguments.\n";
+         "--run texts and the --script file run in the order given; the first command\n"
+         "that fails ends them. Without them, commands are read from standard input: at\n"
+         "the prompt \"Command: \" on a terminal (a question a command asks then reads the\n"
+         "next line), else as one script. A question that nothing answers gets cancel.\n"
+         "\n"
+         "Commands are written as typed at the host's command line: _Name for the\n"
+         "English name, -_Name for the scripted form, _Option=_Value and _Enter for the\n"
+         "answers, \"double quotes\" around a word with blanks, ! to cancel. The command\n"
+         "_ListPlugIns lists the plug-ins; _Exit ends the program.\n"
+         "\n"
+         "Exit status: 0 when every command succeeded, 1 when one failed or was\n"
+         "unknown (or the model file could not be opened), 2 on bad arguments.\n";
 }
 
 bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLine& line,
                            std::string& error) {
   line = OrvexCommandLine();
+  bool options_ended = false;
+  bool script_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const bool takes_value =
-        arg == "--run" || arg == "--script" || arg == "--registry" || arg == "--host-version";
-    if (takes_value && i + 1 >= args.size()) {
-      error = arg + " needs a value";
-      return false;
+    const bool is_option = !options_ended && arg.size() > 1 && arg[0] == '-';
+    if (!is_option) {
+      if (!line.model.empty()) {
+        error = "only one model file can be opened, not \"" + arg + "\" too";
+        return false;
+      }
+      line.model = arg;
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
     }
     if (arg == "--help") {
       line.help = true;
-    } else if (arg == "--run") {
-      line.runs.push_back(args[++i]);
+      continue;
+    }
+    if (arg == "--no-plugins") {
+      line.load_plugins = false;
+      continue;
+    }
+    const bool takes_value = arg == "--run" || arg == "--script" || arg == "--answer" ||
+                             arg == "--registry" || arg == "--host-version";
+    if (!takes_value) {
+      error = "unknown option " + arg;
+      return false;
+    }
+    // An empty run text or answer is a text like any other; an empty file or
+    // folder name is a mistake.
+    const bool names_a_file = arg == "--script" || arg == "--registry";
+    if (i + 1 >= args.size() || (names_a_file && args[i + 1].empty())) {
+      error = arg + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--run") {
+      line.commands.push_back({OrvexCommandSource::kText, value});
+    } else if (arg == "--answer") {
+      line.answers.push_back(value);
     } else if (arg == "--script") {
-      if (!line.script.empty()) {
+      if (script_given) {
         error = "--script is given twice";
         return false;
       }
-      line.script = args[++i];
+      script_given = true;
+      line.commands.push_back({OrvexCommandSource::kFile, value});
     } else if (arg == "--registry") {
-      line.registry = args[++i];
-    } else if (arg == "--host-version") {
-      const std::string& value = args[++i];
-      if (value != "4" && value != "5") {
-        error = "--host-version takes 4 or 5, not \"" + value + "\"";
-        return false;
-      }
+      line.registry = value;
+    } else if (value == "4" || value == "5") {
       line.host_version = value[0] - '0';
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return false;
-    } else if (!line.model.empty()) {
-      error = "only one model file can be opened, not \"" + arg + "\" too";
-      return false;
     } else {
-      line.model = arg;
+      error = "--host-version takes 4 or 5, not \"" + value + "\"";
+      return false;
     }
   }
   return true;

@@ -1,15 +1,26 @@
 // The orvex program: the headless host as a person or a script starts it.
+//
+// Commands come from the --run texts and the --script file, in the order
+// given; without them, from standard input: typed at the prompt "Command: "
+// when it is a terminal, else read to its end and run as one script. Questions
+// that commands ask are answered by the --answer texts, then, at a terminal,
+// by the next typed line; otherwise they get cancel. Nothing waits for a
+// person unless standard input is a terminal.
 
 #include <unistd.h>
 #include <win32/Registry.h>
 #include <win32/Text.h>
+#include <win32/UserInput.h>
 
 #include <COrvexApp.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "OrvexCommandLine.h"
@@ -33,18 +44,91 @@ std::string Narrow(const wchar_t* text) {
   return narrow;
 }
 
-bool Blank(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+// The folder the program lies in: the install folder, whose Plug-ins/ the host
+// loads from.
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : program.parent_path();
 }
 
-// Whether any command was given: --run, --script, or text on standard input.
-// A terminal counts as a source of commands, since a person would type them.
-bool CommandsGiven(const OrvexCommandLine& line) {
-  if (!line.runs.empty() || !line.script.empty()) return true;
-  if (isatty(STDIN_FILENO)) return true;
+// One typed line without its line end; false at the end of input.
+bool ReadTypedLine(const char* prompt, std::string& line) {
+  std::fputs(prompt, stdout);
+  std::fflush(stdout);
+  if (!std::getline(std::cin, line)) {
+    std::fputc('\n', stdout);
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+// What a run of commands ended in, for the exit status.
+enum class Outcome { kSucceeded, kFailed };
+
+// Runs one text of commands. A failure is reported on standard error naming
+// the text's source; a person at a terminal sees the command line's own
+// message instead (source empty).
+Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
+  const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
+  if (result == COrvexApp::script_success) return Outcome::kSucceeded;
+  if (!source.empty()) {
+    std::fprintf(stderr, "orvex: %s stopped: %s\n", source.c_str(),
+                 result == COrvexApp::script_unknown_command ? "a command is unknown"
+                                                             : "a command failed or was cancelled");
+  }
+  return Outcome::kFailed;
+}
+
+// The --run texts and the --script file, in order, until one fails or a
+// command asks the program to end.
+Outcome RunCommandOptions(const OrvexCommandLine& line) {
+  for (const OrvexCommandSource& source : line.commands) {
+    std::string text = source.value;
+    std::string name = "--run \"" + source.value + "\"";
+    if (source.kind == OrvexCommandSource::kFile) {
+      std::ifstream in(source.value, std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "orvex: cannot read the script \"%s\"\n", source.value.c_str());
+        return Outcome::kFailed;
+      }
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      name = "the script \"" + source.value + "\"";
+    }
+    if (RunCommands(text, name, 1) == Outcome::kFailed) return Outcome::kFailed;
+    if (OrvexApp().ExitRequested()) break;
+  }
+  return Outcome::kSucceeded;
+}
+
+// A person at a terminal: one line at a time until the end of input or Exit.
+// A failed command does not end the session, but it sets the exit status.
+Outcome RunTypedCommands() {
+  // A question that the typed command line leaves open asks for the next line.
+  orvex::SetUserInputReader([](const orvex::UserQuestion& question, std::wstring& answer) {
+    std::string typed;
+    if (!ReadTypedLine((Narrow(question.text.c_str()) + ": ").c_str(), typed)) return false;
+    answer = Wide(typed);
+    return true;
+  });
+  Outcome outcome = Outcome::kSucceeded;
+  std::string typed;
+  while (!OrvexApp().ExitRequested() && ReadTypedLine("Command: ", typed)) {
+    // What was typed is on the screen already.
+    if (RunCommands(typed, std::string(), 0) == Outcome::kFailed) {
+      outcome = Outcome::kFailed;
+    }
+  }
+  orvex::SetUserInputReader(nullptr);
+  return outcome;
+}
+
+// Standard input that is not a terminal is one script.
+Outcome RunPipedCommands() {
   const std::string text{std::istreambuf_iterator<char>(std::cin),
                          std::istreambuf_iterator<char>()};
-  return !Blank(text);
+  return RunCommands(text, "standard input", 1);
 }
 
 }  // namespace
@@ -62,23 +146,32 @@ int main(int argc, char** argv) {
   }
 
   if (!line.registry.empty()) orvex::SetRegistryFolder(line.registry);
+  for (const std::string& answer : line.answers) orvex::QueueUserTextAnswer(Wide(answer));
+
   COrvexApp& app = OrvexApp();
   app.SetExeVersion(line.host_version);
   app.Startup();
+  // A plug-in that is refused says why on the command line; the host goes on.
+  if (line.load_plugins) app.PlugInManager().LoadPlugIns(ProgramFolder().wstring().c_str());
 
-  int status = 0;
+  Outcome outcome = Outcome::kSucceeded;
   if (!line.model.empty()) {
     CString why;
     if (app.OpenDocument(Wide(line.model).c_str(), &why) == nullptr) {
       std::fprintf(stderr, "orvex: cannot open \"%s\": %s\n", line.model.c_str(),
                    Narrow(why).c_str());
-      status = 1;
+      outcome = Outcome::kFailed;
     }
   }
-  if (status == 0 && CommandsGiven(line)) {
-    std::fputs("orvex: cannot run commands: this host has no command manager\n", stderr);
-    status = 1;
+  if (outcome == Outcome::kSucceeded) {
+    if (line.HasCommandOptions()) {
+      outcome = RunCommandOptions(line);
+    } else if (isatty(STDIN_FILENO)) {
+      outcome = RunTypedCommands();
+    } else {
+      outcome = RunPipedCommands();
+    }
   }
-  app.Shutdown();
-  return status;
+  app.ShutdownAndUnloadPlugIns();
+  return outcome == Outcome::kSucceeded ? 0 : 1;
 }

@@ -18,6 +18,8 @@ struct QueuedAnswer {
   bool isText = false;
   int number = 0;
   std::wstring text;
+  // Read by the reader: a person typed it, so it is on the screen already.
+  bool typed = false;
 };
 
 struct State {
@@ -136,7 +138,7 @@ std::optional<QueuedAnswer> NextAnswer(const UserQuestion& question) {
     reader = state.reader;
   }
   std::wstring line;
-  if (reader && reader(question, line)) return QueuedAnswer{true, 0, line};
+  if (reader && reader(question, line)) return QueuedAnswer{true, 0, line, true};
   return std::nullopt;
 }
 
@@ -151,7 +153,9 @@ void Log(const UserAnswerRecord& record) {
 int AskUser(const UserQuestion& question) {
   UserAnswerRecord record;
   record.question = question;
+  bool typed = false;
   if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
+    typed = next->typed;
     const std::optional<int> scripted =
         next->isText ? NumberOfText(next->text) : std::optional<int>(next->number);
     if (scripted && IsChoice(question, *scripted)) {
@@ -165,7 +169,7 @@ int AskUser(const UserQuestion& question) {
   }
   if (!record.answered) record.answer = UnansweredAnswer(question);
   Log(record);
-  Report(record);
+  if (!typed || record.refused) Report(record);
   return record.answer;
 }
 
@@ -173,14 +177,16 @@ UserTextAnswer AskUserText(const UserQuestion& question) {
   UserAnswerRecord record;
   record.question = question;
   UserTextAnswer result;
+  bool typed = false;
   if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
+    typed = next->typed;
     result.answered = true;
     result.text = next->isText ? next->text : std::to_wstring(next->number);
     record.answered = true;
     record.textAnswer = result.text;
   }
   Log(record);
-  Report(record);
+  if (!typed) Report(record);
   return result;
 }
 

@@ -13,8 +13,9 @@
 // person.
 //
 // Every question is logged with its answer and also printed as one line to
-// standard error, so a headless run shows what it asked. All of it is
-// process-wide and thread-safe.
+// standard error, so a headless run shows what it asked; a question the
+// reader answered (a person typed the answer, it is on the screen) is printed
+// only when its answer is refused. All of it is process-wide and thread-safe.
 
 #include <cstddef>
 #include <functional>

@@ -1,0 +1,31 @@
+# The install folder, laid out as the product installs it: the host program
+# orvex with the platform's shared libraries beside it (where a Windows host
+# keeps its DLLs), Plug-ins/, Languages/, Support/ and Examples/. Unless a
+# prefix is given, `cmake --install build` fills build/install/, the folder
+# the tests already find the language files in. scripts/install then points
+# the registry's install facts at it.
+
+set(ORVEX_INSTALL_LIBRARIES orvex_win32 orvex_mfc orvex_geom orvex_host orvex_vuk)
+
+# Installed binaries find the libraries beside them, wherever the folder is.
+set_target_properties(orvex ${ORVEX_INSTALL_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
+
+install(TARGETS orvex ${ORVEX_INSTALL_LIBRARIES}
+  RUNTIME DESTINATION .
+  LIBRARY DESTINATION .)
+
+# Plug-ins/ and Support/ exist even while nothing is installed into them: the
+# host looks for plug-in files in the one, the plug-ins for their support
+# files in the other.
+install(DIRECTORY DESTINATION Plug-ins)
+install(DIRECTORY DESTINATION Support)
+
+# The language files sit at the top of languages/, beside their tests.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/languages/ DESTINATION Languages
+  FILES_MATCHING PATTERN "*.xml" PATTERN "tests" EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
+
+# What the install folder holds and the installer, built without the tests (scripts/run builds
+# this target, then installs).
+add_custom_target(orvex_install_parts)
+add_dependencies(orvex_install_parts orvex orvexinstall ${ORVEX_INSTALL_LIBRARIES})
