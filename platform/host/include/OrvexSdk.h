@@ -34,3 +34,4 @@
 #include "COrvexUuidCollection.h"
 #include "COrvexView.h"
 #include "COrvexViewport.h"
+#include "OrvexRailFrames.h"

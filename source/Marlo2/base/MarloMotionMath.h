@@ -60,8 +60,9 @@ class CMarloWeightedValue {
   XG_SimpleArray<Pair> m_pairs;
 };
 
-// A weighted mean of points: weights within 1e-8 of 0 all count as 1; a
-// weight sum within 1e-8 of 0 gives the origin.
+// A weighted mean of points. When every weight, or the weights' sum, is
+// within 1e-8 of 0, each point counts with weight 1: the plain mean. The
+// origin for an empty collection.
 class CMarloWeightedPointCollection {
  public:
   void Add(const XG_3dPoint& point, double weight);
