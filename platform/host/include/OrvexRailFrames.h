@@ -18,6 +18,7 @@ class XG_Curve;
 // first parameter, or where the curve starts straight the world axis farthest
 // from the tangent. False (frames empty) for no parameters, a parameter
 // outside the domain or out of order, or a point without a tangent.
-ORVEX_EXPORT bool OrvexGet1RailFrames(const XG_Curve& curve, const XG_SimpleArray<double>& parameters,
+ORVEX_EXPORT bool OrvexGet1RailFrames(const XG_Curve& curve,
+                                      const XG_SimpleArray<double>& parameters,
                                       const XG_3dVector& start_direction,
                                       XG_SimpleArray<XG_Plane>& frames);

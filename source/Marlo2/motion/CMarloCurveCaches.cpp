@@ -78,7 +78,9 @@ class CurveCacheTable {
   bool enabled = true;
 
  private:
-  static int Bucket(std::uint32_t key) { return XG_CRC16(0, sizeof key, &key) & (kBucketCount - 1); }
+  static int Bucket(std::uint32_t key) {
+    return XG_CRC16(0, sizeof key, &key) & (kBucketCount - 1);
+  }
 
   void TakePage() {
     Page* page = new Page;
