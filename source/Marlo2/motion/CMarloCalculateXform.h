@@ -30,6 +30,7 @@
 #include "CMarloSmartObject.h"
 #include "base/MarloMotionMath.h"
 #include "model/CMarloDocumentWrapper.h"
+#include "motion/CMarloXformCache.h"
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -171,9 +172,8 @@ class CMarloCalculateXform {
   // ---- End of constraint blending and path travel --------------------------
 
  private:
-  // The entity handle, resolved on first use (from childId while
-  // pivotFromChild holds during frame loading); null when the host object is
-  // gone.
+  // The entity handle, resolved on first use (from childId while the frames
+  // of a pivotFromChild evaluation load); null when the host object is gone.
   Marlo2SDK::CMarloSolidEntity* Entity();
   // Drops the handle and the interfaces fetched from it.
   void ForgetEntity();
@@ -181,22 +181,32 @@ class CMarloCalculateXform {
   Marlo2SDK::IMarloObjectProperties* ObjectProperties();
   Marlo2SDK::IMarloKeyframes* Keyframes();
   Marlo2SDK::IMarloObjectConstraints* ObjectConstraints();
+  // Null when the entity has no expression at all.
   Marlo2SDK::IMarloExpressions* Expressions();
   // The active document's settings.
   Marlo2SDK::IMarloDocumentProperties* DocumentProperties();
-  // Steps 5 to 7 of an evaluation: handle, frames, settings, remapped tick.
+  // Prints text 900 when too many evaluators live.
+  bool RefusedForDepth() const;
+  // Handle, frames, settings and the remapped tick; false for an entity
+  // without animation.
   bool Prepare(double tick);
+  // The parent's contribution, left-multiplied onto the transform.
+  void ApplyParent(XG_Xform& xform);
   // The three position collections as Position fills them, before the
   // expressions.
   void PositionCollections(CMarloWeightedValue<double> (&collections)[3], XG_3dPoint& rest);
   // Whether the IK solution drives the axes of the kind (0 translation,
   // 1 rotation, 2 scaling).
   bool IkDrivesAxes(int kind);
-  // The transform cache's key of this evaluation with the incoming transform.
-  DWORD CacheKey(const XG_Xform& incoming, unsigned char (&bytes)[128]) const;
+  // The transform cache's key of this evaluation with the incoming transform;
+  // false when a tick or entry is too large to be keyed, and the evaluation
+  // then goes without it.
+  bool CacheKey(const XG_Xform& incoming, CMarloXformCacheKey& key) const;
 
-  // Loaded at the start of each evaluation.
+  // Loaded at the start of each evaluation, with the two products the pivot
+  // frame mappings apply.
   XG_Xform m_objectXform, m_inverseObjectXform, m_animationXform, m_inverseAnimationXform;
+  XG_Xform m_intoPivotFrame, m_outOfPivotFrame;
   GUID m_childId = GUID();
   GUID m_entityId;
   GUID m_parentId = GUID();
@@ -216,16 +226,17 @@ class CMarloCalculateXform {
   bool m_noParent;
   bool m_skipExpressions = false;
   int m_transformType = 1;
+  bool m_rotateInWcs = false;
 
   // Built in place: an evaluation allocates no handle.
   std::optional<Marlo2SDK::CMarloSmartObject> m_entity;
   bool m_entityResolved = false;
+  // The handle is the child's while its frames load.
+  bool m_framesFromChild = false;
   std::optional<CMarloDocumentWrapperRef> m_document;
   Marlo2SDK::IMarloObjectProperties* m_properties = nullptr;
   Marlo2SDK::IMarloKeyframes* m_keyframes = nullptr;
   Marlo2SDK::IMarloObjectConstraints* m_constraints = nullptr;
   Marlo2SDK::IMarloExpressions* m_expressions = nullptr;
+  bool m_expressionsKnown = false;
 };
-
-// Empties the process's transform cache.
-void ClearTransformCache();
