@@ -61,6 +61,22 @@ TEST_F(PosingTest, SetCurrentTickMovesTheObjectToItsPose) {
   }
 }
 
+TEST_F(PosingTest, OneHandlePosesItsObjectTickAfterTick) {
+  // The host replaces the object by its moved copy at every pose: the handle
+  // follows it.
+  const GUID box = BoxAt(3, 1, 1);
+  Key(box, 0, Ids::TranslationX, 0);
+  Key(box, 10, Ids::TranslationX, 10);
+  CMarloSmartObject handle(box);
+  for (double tick : {2.0, 7.5, 10.0, 0.0}) {
+    SCOPED_TRACE(tick);
+    ASSERT_TRUE(handle.PoseAtTick(tick));
+    const XG_Xform pose = Evaluate(box, tick);
+    EXPECT_NEAR(pose[0][3] + 3.0, Centre(box).x, 1e-9);
+    EXPECT_TRUE(XformsNear(pose, handle.ObjectProperties()->AnimationXform()));
+  }
+}
+
 TEST_F(PosingTest, APoseThatIsAlreadyThereLeavesTheObject) {
   const GUID box = BoxAt(0, 0, 0);
   const COrvexObject* before = LookupObjectById(box);

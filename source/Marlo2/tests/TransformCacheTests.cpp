@@ -98,6 +98,19 @@ TEST_F(TransformCacheTest, AnUncachedEvaluationEmptiesTheCache) {
   EXPECT_EQ(0, Entries());
 }
 
+TEST_F(TransformCacheTest, CommittingAnEntitysChangesEmptiesTheCache) {
+  const GUID box = Slider();
+  const XG_Xform before = Evaluate(box, 5, true);
+  ASSERT_EQ(1, Entries());
+  Key(box, 5, Ids::TranslationY, 7);
+  EXPECT_EQ(0, Entries());
+  // The next evaluation sees the new key, not the stored transform.
+  EXPECT_FALSE(XformsNear(before, Evaluate(box, 5, true)));
+  // A handle that changed nothing commits nothing and keeps the cache.
+  { Marlo2SDK::CMarloSmartObject reader(box); }
+  EXPECT_EQ(1, Entries());
+}
+
 TEST_F(TransformCacheTest, TheRegistrySwitch) {
   const GUID box = Slider();
   {
