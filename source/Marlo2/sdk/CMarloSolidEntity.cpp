@@ -27,6 +27,7 @@
 #include "model/MarloRegisteredPosing.h"
 #include "model/MarloSolidHandleMaker.h"
 #include "motion/CMarloCalculateXform.h"
+#include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
 #include "shared/MarloHostLookups.h"
 
@@ -227,8 +228,12 @@ IMarloExpressions* CMarloSolidEntity::Expressions() {
 }
 
 void CMarloSolidEntity::WillCommitChanges(DWORD flags) {
-  // Transforms evaluated from the data before the change are stale.
-  if (flags != 0) ClearTransformCache();
+  // Transforms evaluated from the data before the change are stale, and so
+  // may be the curve travel of a path target that changed.
+  if (flags != 0) {
+    ClearTransformCache();
+    ClearCurveCaches();
+  }
   CMarloEntity::WillCommitChanges(flags);
 }
 

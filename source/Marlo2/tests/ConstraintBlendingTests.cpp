@@ -207,6 +207,21 @@ TEST_F(ConstraintTest, PathTravelGoesRoundClosedCurvesAndStopsAtTheEndOfOpenOnes
   }
 }
 
+TEST_F(ConstraintTest, CommittingAnEntitysChangesEmptiesTheCurveCaches) {
+  const GUID circle = Circle();
+  KeyConstraint(0, Constrain(circle, kLookAlongNormal), 100, 0.125);
+  Evaluate(object, 0);
+  ASSERT_EQ(1, CurveParameterCacheCount());
+  ASSERT_EQ(1, CurveNormalCacheCount());
+  // A handle that changed nothing commits nothing and keeps them.
+  { CMarloSmartObject reader(object); }
+  EXPECT_EQ(1, CurveParameterCacheCount());
+  // Any entity's change may move a path target: both are emptied.
+  KeyPosition(BoxAt(5, 5, 5), 0, 1, 1, 1);
+  EXPECT_EQ(0, CurveParameterCacheCount());
+  EXPECT_EQ(0, CurveNormalCacheCount());
+}
+
 TEST_F(ConstraintTest, LookAtConstraintsTurnTheHeadingTowardsTheBlendOfTheirTargets) {
   // The heading is x; the targets lie along y and along the diagonal.
   const GUID alongY = Constrain(StillBox(0, 10, 0), kLookAt);
