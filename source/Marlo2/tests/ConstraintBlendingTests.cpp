@@ -244,6 +244,26 @@ TEST_F(ConstraintTest, LookAtConstraintsTurnTheHeadingTowardsTheBlendOfTheirTarg
   }
 }
 
+TEST_F(ConstraintTest, LookAtFollowsAMovingTargetInAndOutOfPreview) {
+  // The target rests at (10, 0, 0) and is keyed 10 along y; keyed the
+  // other way, the object itself moves 10 along x. In preview the target's
+  // pose is measured from its evaluated place rather than the host's: the
+  // same point.
+  const GUID target = BoxAt(10, 0, 0);
+  KeyPosition(target, 0, 0, 10, 0);
+  KeyPosition(target, 10, 0, 20, 0);
+  KeyConstraint(0, Constrain(target, kLookAt), 100);
+  KeyPosition(object, 0, 0, 0, 0);
+  KeyPosition(object, 10, 10, 0, 0);
+  for (int preview : {0, 1}) {
+    SCOPED_TRACE(preview);
+    PreviewState().count = preview;
+    EXPECT_TRUE(XformsNear(Rz(45), Evaluate(object, 0)));
+    // At tick 10 the object stands at (10, 0, 0), the target at (10, 20, 0).
+    EXPECT_TRUE(XformsNear(Tr(10, 0, 0) * Rz(90), Evaluate(object, 10)));
+  }
+}
+
 TEST_F(ConstraintTest, LookAtTargetsBehindTurnAboutTheUpAxis) {
   // Straight behind a heading of +x: the aim is half a turn about
   // z x h = y, which turns up to -z; the twist turns it back to z, half a
