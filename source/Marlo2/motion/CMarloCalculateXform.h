@@ -146,26 +146,57 @@ class CMarloCalculateXform {
   static bool ActsOnChildsPivotOf(Marlo2SDK::CMarloSolidEntity& object, int depth = 0);
 
   // ---- Constraint blending and path travel ---------------------------------
-  // (defined in CMarloCalculateXformConstraints.cpp and the curve-cache
-  // files)
+  // (defined in CMarloCalculateXformConstraints.cpp; the curve steps in
+  // motion/CMarloCurveCaches.h)
+  //
+  // Used while an evaluation runs, after its frames and settings are loaded.
+  // A record steers only when its target is an object of the document that
+  // IsValidConstraintTarget accepts. Weights come from the keyframes'
+  // constraint parameters tweened linearly at the raw tick; with one
+  // keyframe its weight holds everywhere, with none nothing is steered.
+  // Weights that sum to 0 without all being 0 count alike (the plain mean).
+  // Nested evaluations (targets, the entity itself, its parent) run at the
+  // raw tick; one refused for depth counts as the identity.
 
-  // Adds the weighted positions of the path and pivot constraints.
+  // Adds the points of the path constraints (the target curve's point at the
+  // keyed parameter, or the origin when there is none) and of the pivot
+  // constraints (the target's pivot at the tick, or the centre of its box
+  // when it is not animated), each with its weight, 0 included.
   void AddConstraintPositions(CMarloWeightedValue<double>& x, CMarloWeightedValue<double>& y,
                               CMarloWeightedValue<double>& z);
-  // The blended aim-and-twist orientation of the constraints; the identity
-  // when constraintsActive is false.
+  // The blended aim-and-twist orientation of the look-at and look-along
+  // constraints, in the pivot frame: the heading turned to the weighted
+  // mean of the directions, then twisted about it to the mean up. The
+  // identity when constraintsActive is false, no record weighs, or the
+  // mean direction is the zero vector.
   XG_Xform ConstraintRotation();
-  // From the entity's pivot at the tick to the target's.
+  // From the entity's own pivot at the tick to the target's (the target
+  // evaluated without scaling, at its own loop's tick); the target's box
+  // centre when it is not animated. The zero vector for a missing target.
   XG_3dVector TargetDirection(const GUID& targetId);
-  // The rotation that turns the heading towards the direction.
+  // The rotation that turns the constraint heading towards the direction,
+  // about an axis across both (z x h, or y x h for a heading along -x, when
+  // they are parallel). The identity for a zero heading or direction, and
+  // for an axis that comes out zero: the orientation stays as it was.
   XG_Xform AimRotation(const XG_3dVector& direction);
-  // 2 (z) unless that axis is parallel to the direction, then 0 (x).
+  // 2 (z) unless the aimed z axis is parallel to the direction, then 0 (x).
   int UpAxis(const XG_Xform& aim, const XG_3dVector& direction);
+  // The object's x axis turned onto the axis (0 x, 1 y, 2 z), then by the
+  // aim, in the pivot frame; unit.
   XG_3dVector UpCandidate(int axis, const XG_Xform& aim);
+  // The turn about the direction that brings the aimed up onto `up`, both
+  // made perpendicular to the direction; the identity where either lies
+  // along it.
   XG_Xform TwistRotation(const XG_Xform& aim, const XG_3dVector& direction, const XG_3dVector& up);
-  // The keyframed path parameter of the constraint at the remapped tick.
+  // The keyed path parameter of the constraint at the remapped tick: one
+  // keyframe's own, or the curve through the keyframes holding it (0 when
+  // none of several does). False without keyframes, or when a single one
+  // holds no parameter for it.
   [[nodiscard]] bool ConstraintParameterAtTick(const GUID& constraintId, double& param);
-  // The look-along frame: curve direction (times 10) and normal.
+  // The look-along frame at the keyed parameter: the curve's unit tangent
+  // times 10 and its rail-frame normal, carried to where an animated target
+  // curve stands at the tick in preview mode. False for a missing record,
+  // a target that is no curve, or a parameter or frame that cannot be had.
   [[nodiscard]] bool PathFrame(const GUID& constraintId, XG_3dVector& direction,
                                XG_3dVector& normal);
 
