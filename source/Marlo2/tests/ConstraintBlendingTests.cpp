@@ -295,6 +295,20 @@ TEST_F(ConstraintTest, LookAlongHeadsAlongTheCurveAndItsNormalTwistsTheUp) {
   EXPECT_TRUE(XformsNear(twisted, Evaluate(object, 0), kCurveTolerance));
 }
 
+TEST_F(ConstraintTest, LookAlongConstraintsBlendTheirHeadingsByKeyedWeights) {
+  // Two lines from the origin, along x and along y, both taken at their
+  // start: the object stays at the origin and heads along the blend.
+  const GUID alongX = Constrain(Line({0, 0, 0}, {10, 0, 0}), kLookAlong);
+  const GUID alongY = Constrain(Line({0, 0, 0}, {0, 10, 0}), kLookAlong);
+  KeyConstraint(0, alongX, 30, 0.0);
+  KeyConstraint(0, alongY, 70, 0.0);
+  KeyConstraint(10, alongX, 70, 0.0);
+  KeyConstraint(10, alongY, 30, 0.0);
+  EXPECT_TRUE(XformsNear(Rz(Degrees(0.7, 0.3)), Evaluate(object, 0), kCurveTolerance));
+  EXPECT_TRUE(XformsNear(Rz(45), Evaluate(object, 5), kCurveTolerance));
+  EXPECT_TRUE(XformsNear(Rz(Degrees(0.3, 0.7)), Evaluate(object, 10), kCurveTolerance));
+}
+
 TEST_F(ConstraintTest, LookAtAndLookAlongOfEqualWeightAimAlongTheMeanHeading) {
   // Look along a line heading y (placed on it at its start) and at a target
   // along x from there.
