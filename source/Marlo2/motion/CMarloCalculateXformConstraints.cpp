@@ -82,11 +82,24 @@ struct ConstraintRecord {
   GUID type;
 };
 
-std::vector<ConstraintRecord> Records(IMarloObjectConstraints& constraints) {
+bool OnPath(const GUID& type) {
+  return type == kToPath || type == kLookAlong || type == kLookAlongNormal;
+}
+// The types of the two passes; view types and unknown ones take no part.
+bool PlacesPosition(const GUID& type) { return OnPath(type) || type == kToPivot; }
+bool TurnsHeading(const GUID& type) {
+  return type == kLookAt || type == kLookAlong || type == kLookAlongNormal;
+}
+
+// The records of the types a pass uses, in stored order.
+std::vector<ConstraintRecord> Records(IMarloObjectConstraints& constraints,
+                                      bool (*ofPass)(const GUID&)) {
   std::vector<ConstraintRecord> records;
   constraints.ResetConstraintEnumerator();
-  while (IMarloConstraint* constraint = constraints.NextConstraint())
-    records.push_back({constraint->Id(), constraint->Target(), constraint->Type()});
+  while (IMarloConstraint* constraint = constraints.NextConstraint()) {
+    const GUID type = constraint->Type();
+    if (ofPass(type)) records.push_back({constraint->Id(), constraint->Target(), type});
+  }
   return records;
 }
 
@@ -115,10 +128,29 @@ double AngleOfCosine(double c, double tolerance) {
   return std::acos(std::fmax(-1.0, std::fmin(1.0, c)));
 }
 
-// A curve of unbounded values over the ticks of the keyframes.
-CZVKQv2dHermiteInterpolator TickCurve(const XG_SimpleArray<IMarloKeyframe*>& keyframes) {
-  return CZVKQv2dHermiteInterpolator(keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(),
-                                     -DBL_MAX, DBL_MAX);
+// An entity's keyframes in stored order, with the first and last tick: the
+// curves through them need no sorted list, only its span.
+struct KeyframeSpan {
+  XG_SimpleArray<IMarloKeyframe*> keyframes;
+  int first = 0;
+  int last = 0;
+};
+
+// False when the entity has no keyframe.
+bool GatherKeyframes(Marlo2SDK::IMarloKeyframes& keys, KeyframeSpan& span) {
+  if (keys.KeyframeList(GUID(), span.keyframes, false) == 0) return false;
+  span.first = span.last = span.keyframes[0]->Tick();
+  for (int i = 1; i < span.keyframes.Count(); ++i) {
+    const int tick = span.keyframes[i]->Tick();
+    if (tick < span.first) span.first = tick;
+    if (tick > span.last) span.last = tick;
+  }
+  return true;
+}
+
+// A curve of unbounded values over the span of the keyframes.
+CZVKQv2dHermiteInterpolator TickCurve(const KeyframeSpan& span) {
+  return CZVKQv2dHermiteInterpolator(span.first, span.last, -DBL_MAX, DBL_MAX);
 }
 
 // The world pose of an animated target at the tick relative to where the
@@ -133,11 +165,12 @@ XG_Xform TargetMotion(const GUID& targetId, IMarloObjectProperties& target, doub
 
 XG_3dPoint BoxCentre(const COrvexObject& object) { return object.BoundingBox().Center(); }
 
-// The weight of a constraint at the raw tick from the keyframes (sorted, at
-// least one). False where the record has no weight: a single keyframe
+// The weight of a constraint at the raw tick from the keyframes (at least
+// one). False where the record has no weight: a single keyframe
 // without a parameter for it, in the orientation pass.
-bool ConstraintWeight(const XG_SimpleArray<IMarloKeyframe*>& keyframes, const GUID& constraintId,
-                      bool positionPass, double tick, double& weight) {
+bool ConstraintWeight(const KeyframeSpan& span, const GUID& constraintId, bool positionPass,
+                      double tick, double& weight) {
+  const XG_SimpleArray<IMarloKeyframe*>& keyframes = span.keyframes;
   if (keyframes.Count() == 1) {
     IMarloKeyframeConstraintParameter* parameter = keyframes[0]->ConstraintParameter(constraintId);
     if (parameter == nullptr) {
@@ -150,7 +183,7 @@ bool ConstraintWeight(const XG_SimpleArray<IMarloKeyframe*>& keyframes, const GU
   // The position pass tweens hundredths, so that its plateau threshold of 0.1
   // means a tenth of a whole weight.
   const double scale = positionPass ? 100.0 : 1.0;
-  CZVKQv2dHermiteInterpolator curve = TickCurve(keyframes);
+  CZVKQv2dHermiteInterpolator curve = TickCurve(span);
   for (int i = 0; i < keyframes.Count(); ++i) {
     IMarloKeyframeConstraintParameter* parameter = keyframes[i]->ConstraintParameter(constraintId);
     if (parameter == nullptr) continue;
@@ -184,16 +217,16 @@ void CMarloCalculateXform::AddConstraintPositions(CMarloWeightedValue<double>& x
   IMarloObjectConstraints* constraints = ObjectConstraints();
   Marlo2SDK::IMarloKeyframes* keys = Keyframes();
   if (constraints == nullptr || keys == nullptr) return;
-  XG_SimpleArray<IMarloKeyframe*> keyframes;
-  if (keys->KeyframeList(GUID(), keyframes, true) == 0) return;
+  const std::vector<ConstraintRecord> records = Records(*constraints, &PlacesPosition);
+  if (records.empty()) return;
+  KeyframeSpan keyframes;
+  if (!GatherKeyframes(*keys, keyframes)) return;
 
-  for (const ConstraintRecord& record : Records(*constraints)) {
+  for (const ConstraintRecord& record : records) {
     const COrvexObject* target = LookupObjectById(record.target);
     if (target == nullptr) continue;
     if (!constraints->IsValidConstraintTarget(record.target, record.type)) continue;
-    const bool onPath =
-        record.type == kToPath || record.type == kLookAlong || record.type == kLookAlongNormal;
-    if (!onPath && !(record.type == kToPivot)) continue;
+    const bool onPath = OnPath(record.type);
     double weight = 0.0;
     ConstraintWeight(keyframes, record.id, true, m_rawTick, weight);
 
@@ -227,12 +260,14 @@ XG_Xform CMarloCalculateXform::ConstraintRotation() {
   IMarloObjectConstraints* constraints = ObjectConstraints();
   Marlo2SDK::IMarloKeyframes* keys = Keyframes();
   if (constraints == nullptr || keys == nullptr) return XG_Xform::IdentityTransformation;
-  XG_SimpleArray<IMarloKeyframe*> keyframes;
-  if (keys->KeyframeList(GUID(), keyframes, true) == 0) return XG_Xform::IdentityTransformation;
+  const std::vector<ConstraintRecord> records = Records(*constraints, &TurnsHeading);
+  if (records.empty()) return XG_Xform::IdentityTransformation;
+  KeyframeSpan keyframes;
+  if (!GatherKeyframes(*keys, keyframes)) return XG_Xform::IdentityTransformation;
 
   CMarloWeightedPointCollection headings;
   CMarloWeightedPointCollection ups;
-  for (const ConstraintRecord& record : Records(*constraints)) {
+  for (const ConstraintRecord& record : records) {
     if (LookupObjectById(record.target) == nullptr) continue;
     if (!constraints->IsValidConstraintTarget(record.target, record.type)) continue;
     double weight = 0.0;
@@ -251,7 +286,8 @@ XG_Xform CMarloCalculateXform::ConstraintRotation() {
       const XG_Xform aim = AimRotation(heading);
       const XG_3dVector& up = kAxes[UpAxis(aim, heading)];
       ups.Add(XG_3dPoint(up.x, up.y, up.z), weight);
-    } else if (record.type == kLookAlongNormal) {
+    } else {
+      // Along the curve with its normal for up.
       XG_3dVector direction, normal;
       if (!PathFrame(record.id, direction, normal)) continue;
       direction = Unit(direction);
@@ -402,15 +438,16 @@ XG_Xform CMarloCalculateXform::TwistRotation(const XG_Xform& aim, const XG_3dVec
 bool CMarloCalculateXform::ConstraintParameterAtTick(const GUID& constraintId, double& param) {
   Marlo2SDK::IMarloKeyframes* keys = Keyframes();
   if (keys == nullptr) return false;
-  XG_SimpleArray<IMarloKeyframe*> keyframes;
-  if (keys->KeyframeList(GUID(), keyframes, true) == 0) return false;
+  KeyframeSpan span;
+  if (!GatherKeyframes(*keys, span)) return false;
+  const XG_SimpleArray<IMarloKeyframe*>& keyframes = span.keyframes;
   if (keyframes.Count() == 1) {
     IMarloKeyframeConstraintParameter* parameter = keyframes[0]->ConstraintParameter(constraintId);
     if (parameter == nullptr) return false;
     param = parameter->Param();
     return true;
   }
-  CZVKQv2dHermiteInterpolator curve = TickCurve(keyframes);
+  CZVKQv2dHermiteInterpolator curve = TickCurve(span);
   for (int i = 0; i < keyframes.Count(); ++i) {
     IMarloKeyframeConstraintParameter* parameter = keyframes[i]->ConstraintParameter(constraintId);
     if (parameter == nullptr) continue;

@@ -224,12 +224,14 @@ TEST_F(ConstraintTest, CommittingAnEntitysChangesEmptiesTheCurveCaches) {
 
 TEST_F(ConstraintTest, LookAtConstraintsTurnTheHeadingTowardsTheBlendOfTheirTargets) {
   // The heading is x; the targets lie along y and along the diagonal.
+  // The later keyframe is made first: keyframes are stored in the order
+  // they were made.
   const GUID alongY = Constrain(StillBox(0, 10, 0), kLookAt);
   const GUID diagonal = Constrain(StillBox(10, 10, 0), kLookAt);
-  KeyConstraint(0, alongY, 30);
-  KeyConstraint(0, diagonal, 70);
   KeyConstraint(10, alongY, 70);
   KeyConstraint(10, diagonal, 30);
+  KeyConstraint(0, alongY, 30);
+  KeyConstraint(0, diagonal, 70);
   const double d = 1.0 / kRoot2;
   const struct {
     double tick;
