@@ -17,6 +17,19 @@ namespace {
 constexpr int kBucketCount = 1024;
 constexpr int kNodesPerPage = 1024;
 
+// What an entry is keyed on: the CRC-32 of the id's 16 bytes and the 4-byte
+// quantised value, and those bytes themselves, so that two keys whose
+// checksums collide never share an entry.
+struct CurveCacheKey {
+  std::uint32_t crc;
+  std::int32_t quantised;
+  GUID id;
+
+  bool operator==(const CurveCacheKey& other) const {
+    return crc == other.crc && quantised == other.quantised && id == other.id;
+  }
+};
+
 // A hash table of keyed values whose nodes come from pages of 1024, so that
 // filling it allocates once per 1024 entries; it is only ever emptied whole.
 template <class Value>
@@ -24,7 +37,7 @@ class CurveCacheTable {
  public:
   struct Node {
     Node* next;
-    std::uint32_t key;
+    CurveCacheKey key;
     Value value;
   };
   // A block of nodes; the first 8 bytes link the pages.
@@ -35,7 +48,7 @@ class CurveCacheTable {
 
   ~CurveCacheTable() { Clear(); }
 
-  bool Lookup(std::uint32_t key, Value& value) const {
+  bool Lookup(const CurveCacheKey& key, Value& value) const {
     for (const Node* node = m_buckets[Bucket(key)]; node != nullptr; node = node->next) {
       if (node->key == key) {
         value = node->value;
@@ -45,7 +58,7 @@ class CurveCacheTable {
     return false;
   }
 
-  void Store(std::uint32_t key, const Value& value) {
+  void Store(const CurveCacheKey& key, const Value& value) {
     Node*& head = m_buckets[Bucket(key)];
     for (Node* node = head; node != nullptr; node = node->next) {
       if (node->key == key) {
@@ -78,8 +91,9 @@ class CurveCacheTable {
   bool enabled = true;
 
  private:
-  static int Bucket(std::uint32_t key) {
-    return XG_CRC16(0, sizeof key, &key) & (kBucketCount - 1);
+  // The low 10 bits of the CRC-16 of the checksum's 4 bytes.
+  static int Bucket(const CurveCacheKey& key) {
+    return XG_CRC16(0, sizeof key.crc, &key.crc) & (kBucketCount - 1);
   }
 
   void TakePage() {
@@ -98,9 +112,6 @@ class CurveCacheTable {
   int m_count = 0;
 };
 
-static_assert(sizeof(CurveCacheTable<double>::Page) == 24584);
-static_assert(sizeof(CurveCacheTable<XG_3dVector>::Page) == 40968);
-
 CurveCacheTable<double>& ParameterCache() {
   static CurveCacheTable<double> cache;
   return cache;
@@ -114,14 +125,15 @@ CurveCacheTable<XG_3dVector>& NormalCache() {
 // The key of an id and a quantised value; false where the value has no
 // 4-byte quantised form (not a number, or beyond the int range), which is
 // then never cached rather than sharing a key with other values.
-bool CurveCacheKey(const GUID& id, double value, std::uint32_t& key) {
+bool MakeKey(const GUID& id, double value, CurveCacheKey& key) {
   ZVKCrcBuilder builder(sizeof(GUID) + sizeof(std::int32_t));
   const double scaled = (value + 1e-10) * builder.Precision() + 0.5;
   if (!(scaled > -2147483649.0 && scaled < 2147483648.0)) return false;
-  const std::int32_t quantised = static_cast<std::int32_t>(scaled);
-  builder.AddBytes(&id, sizeof id);
-  builder.AddBytes(&quantised, sizeof quantised);
-  key = builder.Crc();
+  key.quantised = static_cast<std::int32_t>(scaled);
+  key.id = id;
+  builder.AddBytes(&key.id, sizeof key.id);
+  builder.AddBytes(&key.quantised, sizeof key.quantised);
+  key.crc = builder.Crc();
   return true;
 }
 
@@ -145,8 +157,8 @@ bool Toggle(CurveCacheTable<Value>& cache) {
 
 double CurveParameterAtParam(const GUID& curveObjectId, const XG_Curve& curve, double s) {
   CurveCacheTable<double>& cache = ParameterCache();
-  std::uint32_t key = 0;
-  const bool keyed = cache.enabled && CurveCacheKey(curveObjectId, s, key);
+  CurveCacheKey key;
+  const bool keyed = cache.enabled && MakeKey(curveObjectId, s, key);
   double t = 0.0;
   if (keyed && cache.Lookup(key, t)) return t;
 
@@ -192,8 +204,8 @@ bool CurveNormalAt(const COrvexObject* object, double t, XG_3dVector& normal) {
   CurveCacheTable<XG_3dVector>& cache = NormalCache();
   const XG_Curve* curve = CurveOf(object);
   if (curve == nullptr) return false;
-  std::uint32_t key = 0;
-  const bool keyed = cache.enabled && CurveCacheKey(object->ModelObjectId(), t, key);
+  CurveCacheKey key;
+  const bool keyed = cache.enabled && MakeKey(object->ModelObjectId(), t, key);
   if (keyed && cache.Lookup(key, normal)) return true;
 
   const XG_Interval domain = curve->Domain();

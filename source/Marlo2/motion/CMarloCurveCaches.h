@@ -6,10 +6,13 @@
 // ticks played again.
 //
 // Both caches key an entry on the curve object's id and a parameter quantised
-// to 1/10000: the CRC-32 of the id's 16 bytes and the 4-byte integer
-// truncate((value + 1e-10) * 10000 + 0.5). They never notice a curve that
-// changes: whoever changes curves (commits, the watchers, a scene refresh)
-// empties them with ClearCurveCaches. Host main thread only.
+// to 1/10000, the 4-byte integer truncate((value + 1e-10) * 10000 + 0.5):
+// found by the CRC-32 of those 20 bytes and confirmed by the bytes
+// themselves, so that keys whose checksums collide never share an entry.
+// A value without a 4-byte form (not a number, or beyond the int range) is
+// computed every time. The caches never notice a curve that changes:
+// whoever changes curves (commits, the watchers, a scene refresh) empties
+// them with ClearCurveCaches. Host main thread only.
 
 #include <windows.h>
 

@@ -8,11 +8,14 @@
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 #include <XG_ArcCurve.h>
+#include <XG_CRC.h>
 #include <XG_LineCurve.h>
 #include <XG_NurbsCurve.h>
 #include <XG_PolylineCurve.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "motion/CMarloCurveCaches.h"
@@ -49,6 +52,49 @@ XG_NurbsCurve* SCurve() {
   const double knots[6] = {0, 0, 0, 1, 1, 1};
   for (int i = 0; i < 6; ++i) curve->SetKnot(i, knots[i]);
   return curve;
+}
+
+// The CRC-32 of a cache key's bytes: the id, then the quantised parameter.
+std::uint32_t KeyCrc(const GUID& id, std::int32_t quantised) {
+  unsigned char bytes[20];
+  std::memcpy(bytes, &id, 16);
+  std::memcpy(bytes + 16, &quantised, 4);
+  return XG_CRC32(0, sizeof bytes, bytes);
+}
+
+// The quantised parameter that gives the second id's key the checksum of
+// the first's. CRC-32 is affine in the message bits, so the change that a
+// value makes, KeyCrc(id, q) ^ KeyCrc(id, 0), is linear in q and one to one:
+// the wanted value is solved bit by bit over GF(2).
+std::int32_t CollidingQuantised(const GUID& first, std::int32_t quantised, const GUID& second) {
+  std::uint32_t pivotRow[32] = {}, pivotValue[32] = {};
+  for (int bit = 0; bit < 32; ++bit) {
+    std::uint32_t row = KeyCrc(second, static_cast<std::int32_t>(1u << bit)) ^ KeyCrc(second, 0);
+    std::uint32_t value = 1u << bit;
+    for (int top = 31; top >= 0 && row != 0; --top) {
+      if (!(row >> top & 1u)) continue;
+      if (pivotRow[top] == 0) {
+        pivotRow[top] = row;
+        pivotValue[top] = value;
+        break;
+      }
+      row ^= pivotRow[top];
+      value ^= pivotValue[top];
+    }
+  }
+  std::uint32_t wanted = KeyCrc(first, quantised) ^ KeyCrc(second, 0);
+  std::uint32_t result = 0;
+  for (int top = 31; top >= 0; --top) {
+    if (!(wanted >> top & 1u)) continue;
+    wanted ^= pivotRow[top];
+    result ^= pivotValue[top];
+  }
+  return static_cast<std::int32_t>(result);
+}
+
+// A fraction whose quantised value truncate((s + 1e-10) * 10000 + 0.5) is q.
+double FractionOf(std::int32_t quantised) {
+  return quantised >= 0 ? quantised / 10000.0 : (quantised - 0.75) / 10000.0;
 }
 
 class CurveTravelTest : public ::testing::Test {
@@ -219,6 +265,28 @@ TEST_F(CurveTravelTest, CachesAnswerForTheQuantisedParameterUntilCleared) {
   EXPECT_NEAR(1.0, CurveParameterAtParam(id, bentCurve, 0.25), 1e-9);
   ASSERT_TRUE(CurveNormalAt(moved, 0.5 * XG_PI, normal));
   ExpectNear(XG_3dVector(0, 0, -1), normal, 1e-8);
+}
+
+TEST_F(CurveTravelTest, KeysWhoseChecksumsCollideKeepEntriesOfTheirOwn) {
+  const XG_Curve& lineCurve = *XG_Curve::Cast(line->Geometry());
+  const XG_Curve& circleCurve = *XG_Curve::Cast(circle->Geometry());
+  const GUID lineId = line->ModelObjectId();
+  const GUID circleId = circle->ModelObjectId();
+  const std::int32_t colliding = CollidingQuantised(lineId, 2500, circleId);
+  ASSERT_EQ(KeyCrc(lineId, 2500), KeyCrc(circleId, colliding));
+  const double s = FractionOf(colliding);
+  // The circle's own answer, computed with the cache off.
+  ASSERT_TRUE(CMarloSwitchKeyframeParamToCurveParamCacheState::RunCommand());
+  const double onCircle = CurveParameterAtParam(circleId, circleCurve, s);
+  ASSERT_TRUE(CMarloSwitchKeyframeParamToCurveParamCacheState::RunCommand());
+
+  EXPECT_NEAR(0.25, CurveParameterAtParam(lineId, lineCurve, 0.25), 1e-9);
+  EXPECT_EQ(onCircle, CurveParameterAtParam(circleId, circleCurve, s));
+  EXPECT_EQ(2, CurveParameterCacheCount());
+  // Both are found again, each its own.
+  EXPECT_NEAR(0.25, CurveParameterAtParam(lineId, circleCurve, 0.25), 1e-9);
+  EXPECT_EQ(onCircle, CurveParameterAtParam(circleId, lineCurve, s));
+  EXPECT_EQ(2, CurveParameterCacheCount());
 }
 
 TEST_F(CurveTravelTest, SwitchCommandsEmptyAndBypassTheirCacheUntilSwitchedBack) {
