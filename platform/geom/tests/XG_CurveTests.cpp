@@ -182,6 +182,44 @@ TEST(XG_Curve, ClosestPoints) {
   EXPECT_TRUE(line.GetClosestPoint(XG_3dPoint(5, 3, 0), &t, 3.5));
 }
 
+// A quadratic through the three control points over [0, 1].
+XG_NurbsCurve Quadratic(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c) {
+  XG_NurbsCurve q(3, false, 3, 3);
+  q.SetCV(0, a);
+  q.SetCV(1, b);
+  q.SetCV(2, c);
+  const double knots[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) q.SetKnot(i, knots[i]);
+  return q;
+}
+
+TEST(XG_Curve, TangentsAreUnitAndHeadOnWhereTheSpeedVanishes) {
+  const XG_ArcCurve circle(XG_Circle(XG_3dPoint(0, 0, 0), 2.0));
+  const XG_LineCurve line(XG_3dPoint(1, 1, 1), XG_3dPoint(1, 4, 5));
+  // Doubled control points stop the curve at one end; it still heads from
+  // the start towards the far point, and arrives along the same line.
+  const XG_NurbsCurve stillAtStart = Quadratic({0, 0, 0}, {0, 0, 0}, {4, 3, 0});
+  const XG_NurbsCurve stillAtEnd = Quadratic({0, 0, 0}, {4, 3, 0}, {4, 3, 0});
+  const struct {
+    const char* what;
+    const XG_Curve* curve;
+    double t;
+    XG_3dVector expected;
+  } cases[] = {
+      {"circle", &circle, 0.5 * XG_PI, {-1, 0, 0}},
+      {"line", &line, 0.3, {0, 0.6, 0.8}},
+      {"speed 0 at the start", &stillAtStart, 0.0, {0.8, 0.6, 0}},
+      {"speed 0 at the end", &stillAtEnd, 1.0, {0.8, 0.6, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_LT((c.curve->TangentAt(c.t) - c.expected).Length(), 1e-12);
+  }
+  // A curve that never moves has no direction.
+  const XG_NurbsCurve still = Quadratic({1, 2, 3}, {1, 2, 3}, {1, 2, 3});
+  EXPECT_TRUE(still.TangentAt(0.5).IsZero());
+}
+
 TEST(XG_Curve, DuplicateTransformTrimAndReverseKeepTheGeometry) {
   XG_Xform xform;
   xform.Rotation(1.1, XG_3dVector(0, 1, 1), XG_3dPoint(2, 0, -1));

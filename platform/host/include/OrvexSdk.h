@@ -36,3 +36,4 @@
 #include "COrvexUuidCollection.h"
 #include "COrvexView.h"
 #include "COrvexViewport.h"
+#include "OrvexRailFrames.h"

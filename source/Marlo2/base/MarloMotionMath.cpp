@@ -74,21 +74,26 @@ void CMarloWeightedPointCollection::Add(const XG_3dPoint& point, double weight) 
 }
 
 XG_3dPoint CMarloWeightedPointCollection::Value() const {
-  bool allZero = true;
+  bool allNegligible = true;
+  double weightSum = 0.0;
   for (int i = 0; i < m_records.Count(); ++i) {
-    if (!IsNegligibleWeight(m_records[i].weight)) allZero = false;
+    if (!IsNegligibleWeight(m_records[i].weight)) allNegligible = false;
+    weightSum += m_records[i].weight;
   }
-  double x = 0.0, y = 0.0, z = 0.0, weightSum = 0.0;
+  // Weights that cancel out (1 and -1) leave nothing to divide by: the points
+  // then count alike, as the weighted values do.
+  const bool plainMean = allNegligible || IsNegligibleWeight(weightSum);
+  double x = 0.0, y = 0.0, z = 0.0, divisor = 0.0;
   for (int i = 0; i < m_records.Count(); ++i) {
     const Record& record = m_records[i];
-    const double weight = allZero ? 1.0 : record.weight;
+    const double weight = plainMean ? 1.0 : record.weight;
     x += record.x * weight;
     y += record.y * weight;
     z += record.z * weight;
-    weightSum += weight;
+    divisor += weight;
   }
-  if (IsNegligibleWeight(weightSum)) return XG_3dPoint(0.0, 0.0, 0.0);
-  return XG_3dPoint(x / weightSum, y / weightSum, z / weightSum);
+  if (divisor == 0.0) return XG_3dPoint(0.0, 0.0, 0.0);
+  return XG_3dPoint(x / divisor, y / divisor, z / divisor);
 }
 
 XG_3dPoint SphericalToCartesian(double radius, double polar, double azimuth) {

@@ -35,18 +35,23 @@ class CMarloWeightedValue {
     Pair pair;
     pair.value = value;
     pair.weight = weight;
-    m_pairs.Append(pair);
+    if (m_inlineCount < kInlinePairs) {
+      m_inline[m_inlineCount++] = pair;
+    } else {
+      m_more.Append(pair);
+    }
   }
-  int Count() const { return m_pairs.Count(); }
+  int Count() const { return m_inlineCount + m_more.Count(); }
   T Value() const {
     double weightSum = 0.0;
-    for (int i = 0; i < m_pairs.Count(); ++i) weightSum += m_pairs[i].weight;
+    for (int i = 0; i < Count(); ++i) weightSum += At(i).weight;
     const bool plainMean = IsNegligibleWeight(weightSum);
     T sum = T();
     double divisor = 0.0;
-    for (int i = 0; i < m_pairs.Count(); ++i) {
-      const double weight = plainMean ? 1.0 : m_pairs[i].weight;
-      sum += m_pairs[i].value * weight;
+    for (int i = 0; i < Count(); ++i) {
+      const Pair& pair = At(i);
+      const double weight = plainMean ? 1.0 : pair.weight;
+      sum += pair.value * weight;
       divisor += weight;
     }
     return divisor == 0.0 ? sum : sum / divisor;
@@ -57,11 +62,18 @@ class CMarloWeightedValue {
     T value;
     double weight;
   };
-  XG_SimpleArray<Pair> m_pairs;
+  // The motion solver blends a few values per component at every
+  // evaluation: those stay off the heap.
+  static constexpr int kInlinePairs = 4;
+  const Pair& At(int i) const { return i < kInlinePairs ? m_inline[i] : m_more[i - kInlinePairs]; }
+  Pair m_inline[kInlinePairs] = {};
+  int m_inlineCount = 0;
+  XG_SimpleArray<Pair> m_more;
 };
 
-// A weighted mean of points: weights within 1e-8 of 0 all count as 1; a
-// weight sum within 1e-8 of 0 gives the origin.
+// A weighted mean of points. When every weight, or the weights' sum, is
+// within 1e-8 of 0, each point counts with weight 1: the plain mean. The
+// origin for an empty collection.
 class CMarloWeightedPointCollection {
  public:
   void Add(const XG_3dPoint& point, double weight);

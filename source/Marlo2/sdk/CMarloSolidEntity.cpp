@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
+#include "CMarloSmartObject.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloConstraint.h"
+#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
+#include "ZVKNumbers.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloObjectProperties.h"
@@ -23,6 +26,9 @@
 #include "model/MarloDocumentState.h"
 #include "model/MarloRegisteredPosing.h"
 #include "model/MarloSolidHandleMaker.h"
+#include "motion/CMarloCalculateXform.h"
+#include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloXformCache.h"
 #include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
@@ -52,6 +58,33 @@ double LoopedTick(double tick, double start, double stop, int loops) {
 GUID ParentOfObject(const COrvexObject& object) {
   const CZVK_XMLNode* animation = CMarloEntityUserData::ActiveAnimationNode(object);
   return animation != nullptr ? CMarloEntityUserData::StoredParentUuid(*animation) : GUID();
+}
+
+// The active document's settings; null without document data.
+const IMarloDocumentProperties* DocumentSettings(CMarloDocumentWrapperRef& document) {
+  return dynamic_cast<const IMarloDocumentProperties*>(document->Properties());
+}
+
+// The loop a child inherits: the range of the highest looping ancestor
+// reached through objects that inherit from their parent or let it control
+// their looping. A parent chain that loops ends after as many steps as
+// evaluations may nest.
+bool ParentLoopRange(const IMarloObjectProperties& properties, int& start, int& stop, int& loops,
+                     int depth = 0) {
+  if (!properties.InheritedFromParent() && !properties.ControlsLooping()) return false;
+  const GUID parentId = properties.ParentUuid();
+  if (parentId == GUID() || LookupObjectById(parentId) == nullptr) return false;
+  if (depth >= CMarloCalculateXform::kMaxLiveEvaluators) return false;
+  CMarloSmartObject parent(parentId);
+  const IMarloObjectProperties* parentProperties = parent.ObjectProperties();
+  if (parentProperties == nullptr) return false;
+  if (parentProperties->LoopEnabled()) {
+    start = parentProperties->LoopStartTick();
+    stop = parentProperties->LoopStopTick();
+    loops = parentProperties->Loops();
+  }
+  ParentLoopRange(*parentProperties, start, stop, loops, depth + 1);
+  return true;
 }
 
 bool Contains(const std::vector<GUID>& ids, const GUID& id) {
@@ -115,15 +148,18 @@ void* CMarloSolidEntity::EVF(const wchar_t* functionName, void* data) {
   return nullptr;
 }
 
-void CMarloSolidEntity::SetCurrentTick(double tick) {
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  if (doc == nullptr || !IsAnimated()) return;
-  IMarloProperties* properties = Properties();
-  if (properties == nullptr || !properties->Enabled()) return;
+void CMarloSolidEntity::SetCurrentTick(double tick) { (void)PoseAtTick(tick); }
 
-  // Poses the registered render-kit properties only: the core has no entity
-  // event watcher to switch off around these changes, and no bad-geometry
-  // notice.
+bool CMarloSolidEntity::PoseAtTick(double tick) {
+  // A tick that is not a number has no pose.
+  if (!std::isfinite(tick)) return false;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr || !IsAnimated()) return true;
+  IMarloProperties* properties = Properties();
+  if (properties == nullptr || !properties->Enabled()) return true;
+
+  // The core has no entity event watcher to switch off around these changes,
+  // and no bad-geometry notice.
 
   const DWORD category = MarloRegisteredCategoryOf(Type());
   if (category != 0) {
@@ -138,8 +174,30 @@ void CMarloSolidEntity::SetCurrentTick(double tick) {
     }
   }
 
-  // The object's geometry and transform are not posed: that needs morphing
-  // and the transform evaluator, which the core does not have.
+  // The geometry is not morphed: that is the morphing's (CMarloMorphing),
+  // which the core does not have.
+
+  const COrvexObject* object = LookupObjectById(EntityId());
+  if (object == nullptr) return true;
+  XG_Xform pose;
+  {
+    CMarloCalculateXform evaluator(EntityId(), true, false);
+    // A failed or non-finite evaluation leaves the object where it stands.
+    if (!evaluator.Calculate(tick, pose)) return false;
+  }
+  IMarloObjectProperties* settings = ObjectProperties();
+  if (settings == nullptr) return false;
+  if (XformsEqualWithinTolerance(pose, settings->AnimationXform())) return true;
+  const XG_Xform move = pose * settings->InverseAnimationXform();
+  CMarloSolidEntityWrapper& wrapper = CMarloSolidEntityWrapper::Of(*this);
+  // The host hands the move to the user data, which then makes the stored
+  // animation transform the pose.
+  wrapper.SetForceTransform(true);
+  CMarloWrapperCommitScope scope(wrapper.HostFace());
+  if (doc->TransformObject(object, move, true, true) != nullptr) return true;
+  // Refused: the flag must not make the user's next move an animation one.
+  wrapper.SetForceTransform(false);
+  return false;
 }
 
 bool CMarloSolidEntity::ConstraintsAllowed() const { return true; }
@@ -173,7 +231,12 @@ IMarloExpressions* CMarloSolidEntity::Expressions() {
 }
 
 void CMarloSolidEntity::WillCommitChanges(DWORD flags) {
-  // No transform or curve caches exist to empty before the commit.
+  // Transforms evaluated from the data before the change are stale, and so
+  // may be the curve travel of a path target that changed.
+  if (flags != 0) {
+    ClearTransformCache();
+    ClearCurveCaches();
+  }
   CMarloEntity::WillCommitChanges(flags);
 }
 
@@ -202,19 +265,27 @@ XG_3dPoint CMarloSolidEntity::Pivot() {
   }
   IMarloObjectProperties* properties = ObjectProperties();
   if (properties == nullptr) return origin;
-  const XG_Xform placement = properties->ObjectXform();
-  // The pivot is the stored placement's origin, also in preview mode.
+  XG_Xform placement = properties->ObjectXform();
+  // During a preview the host thing stays put while the pivot moves with the
+  // animation.
+  CMarloDocumentWrapperRef document(false);
+  const IMarloDocumentProperties* settings = DocumentSettings(document);
+  if (settings != nullptr && settings->PreviewMode() && properties->Enabled()) {
+    placement = TransformAtTick(settings->CurrentTickAsDouble()) * placement;
+  }
   return placement * origin;
 }
 
 bool CMarloSolidEntity::TransformAtTick(double tick, XG_Xform& xform, bool useCache) const {
-  (void)tick;
-  (void)xform;
-  (void)useCache;
-  // T at the tick, times the inverse animation transform, is the transform
-  // evaluator's (CMarloCalculateXform).
-  OrvexUnsupported("CMarloSolidEntity::TransformAtTick",
-                   "the transform evaluator (CMarloCalculateXform)");
+  XG_Xform pose;
+  CMarloCalculateXform evaluator(EntityId(), useCache, false);
+  if (!evaluator.Calculate(tick, pose)) return false;
+  // Reading the settings changes nothing: the handle stays logically const.
+  IMarloObjectProperties* properties = const_cast<CMarloSolidEntity*>(this)->ObjectProperties();
+  if (properties == nullptr) return false;
+  xform = pose * properties->InverseAnimationXform();
+  SetXformBottomRow(xform);
+  return true;
 }
 
 XG_Xform CMarloSolidEntity::TransformAtTick(double tick) const {
@@ -226,19 +297,28 @@ XG_Xform CMarloSolidEntity::TransformAtTick(double tick) const {
 double CMarloSolidEntity::VirtualSliderPos(double tick) {
   IMarloObjectProperties* properties = ObjectProperties();
   if (properties == nullptr) return tick;
-  if (!properties->LoopEnabled()) {
-    // Without a loop of its own the tick stays as it is; a loop inherited
-    // from a parent is not followed.
-    return tick;
+  if (properties->LoopEnabled()) {
+    return LoopedTick(tick, properties->LoopStartTick(), properties->LoopStopTick(),
+                      properties->Loops());
   }
-  return LoopedTick(tick, properties->LoopStartTick(), properties->LoopStopTick(),
-                    properties->Loops());
+  // Without a loop of its own, the loop inherited from the parent chain.
+  if (properties->ParentUuid() == GUID() || OrvexApp().ActiveDoc() == nullptr) return tick;
+  int start = 0, stop = 0, loops = 0;
+  if (!ParentLoopRange(*properties, start, stop, loops)) return tick;
+  return LoopedTick(tick, start, stop, loops);
 }
 
 void CMarloSolidEntity::AddChildren(const XG_SimpleArray<GUID>& childIds, bool linkOnly) {
   const GUID self = EntityId();
   if (childIds.Count() == 0 || LookupObjectById(self) == nullptr) return;
   Animate();
+  double now = 0.0;
+  {
+    CMarloDocumentWrapperRef document(false);
+    if (const IMarloDocumentProperties* settings = DocumentSettings(document)) {
+      now = settings->CurrentTickAsDouble();
+    }
+  }
   IMarloObjectProperties* properties = ObjectProperties();
   // A link to an ancestor would close a loop.
   const std::vector<GUID> ancestors =
@@ -254,8 +334,14 @@ void CMarloSolidEntity::AddChildren(const XG_SimpleArray<GUID>& childIds, bool l
       childProperties->SetParentUuid(self);
     }
     if (!linkOnly) {
-      // The child keeps its animation transform: placing it under the new
-      // link needs the transform evaluator.
+      // The child takes the place its animation has under the new link.
+      XG_Xform placed;
+      CMarloCalculateXform evaluator(id, false, false);
+      if (evaluator.Calculate(now, placed)) {
+        if (IMarloObjectProperties* childProperties = child->ObjectProperties()) {
+          childProperties->SetAnimationXform(placed);
+        }
+      }
     }
     // Going, the handle commits the link.
     delete child;

@@ -30,7 +30,7 @@ class MARLO2_EXPORT CMarloSolidEntity : public CMarloEntity {
   ~CMarloSolidEntity() override;
 
   void* EVF(const wchar_t* functionName, void* data) override;
-  // Poses the host thing at the tick: its registered render-kit properties.
+  // Poses the host thing at the tick: PoseAtTick, whose answer it drops.
   void SetCurrentTick(double tick) override;
   bool ConstraintsAllowed() const override;
   CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
@@ -54,18 +54,30 @@ class MARLO2_EXPORT CMarloSolidEntity : public CMarloEntity {
   // placed by the object transform. The origin when the object is missing.
   virtual XG_3dPoint Pivot();
   // The evaluated placement at the tick relative to the placement the host
-  // thing has now. The core has no transform evaluator: both forms stop the
-  // process, naming it.
+  // thing has now (its last row 0, 0, 0, 1). False, xform untouched, when the
+  // entity cannot be evaluated (not animated, no host object, evaluations
+  // nested too deep, a tick or result that is not finite).
   virtual bool TransformAtTick(double tick, XG_Xform& xform, bool useCache) const;
-  // The same as a value.
+  // The same as a value; the identity where the other form fails.
   virtual XG_Xform TransformAtTick(double tick) const;
-  // A tick past the end of the entity's loop mapped back into it.
+  // A tick past the end of the entity's loop mapped back into it: its own
+  // loop, or without one the loop it inherits from its parent chain.
   virtual double VirtualSliderPos(double tick);
   // Makes the objects children of this one. Its own id, missing objects and
-  // its ancestors are skipped. Unless linkOnly, each child keeps its current
-  // placement under the new link.
+  // its ancestors are skipped. Unless linkOnly, each child's animation
+  // transform becomes its transform at the document's current tick under the
+  // new link.
   virtual void AddChildren(const XG_SimpleArray<GUID>& childIds, bool linkOnly);
   virtual CAccess& Access() const = 0;
+
+  // Poses the host thing at the tick: its registered render-kit properties,
+  // then its transform, moving the host object (its geometry and stored
+  // animation transform) to the evaluated pose when that differs. Nothing is
+  // posed, and the answer is true, without an active document, animation,
+  // enabled settings or host object. False when the tick is not finite or
+  // the transform cannot be evaluated or comes out non-finite: the host
+  // object then stays where it was.
+  bool PoseAtTick(double tick);
 
   // After a copy or an import: drops the geometry keys, the constraint
   // records that target the entity itself, and a global constraint target or

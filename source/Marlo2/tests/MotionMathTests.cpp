@@ -59,8 +59,11 @@ TEST(WeightedPointCollection, MeansByWeightWithItsOwnFallBacks) {
       {{1.0, 3.0}, XG_3dPoint(3.5, 1.0, 7.0)},
       // Weights within 1e-8 of 0 all count as 1.
       {{0.0, 1e-9}, XG_3dPoint(3.0, 1.0, 6.0)},
-      // A weight sum within 1e-8 of 0 gives the origin.
-      {{1.0, -1.0}, XG_3dPoint(0.0, 0.0, 0.0)},
+      // Weights that cancel out would divide by zero: the plain mean.
+      {{1.0, -1.0}, XG_3dPoint(3.0, 1.0, 6.0)},
+      {{1.0, -1.0 + 1e-9}, XG_3dPoint(3.0, 1.0, 6.0)},
+      // A negative weight that leaves a sum still counts.
+      {{2.0, -1.0}, XG_3dPoint(0.0, 1.0, 0.0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.weights[0] << ", " << c.weights[1]);

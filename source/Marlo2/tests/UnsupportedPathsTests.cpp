@@ -84,13 +84,10 @@ TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsAndTheDocumentStop) {
   EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::Document), "a document handle");
 }
 
-TEST_F(UnsupportedPathsDeathTest, TransformsAndMorphedGeometryAtATickStop) {
+TEST_F(UnsupportedPathsDeathTest, MorphedGeometryAtATickStops) {
   CMarloObject handle(&Box());
   handle.Animate();
   handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(4.0), false);
-  XG_Xform xform;
-  EXPECT_DEATH(handle.TransformAtTick(5, xform, false), "the transform evaluator");
-  EXPECT_DEATH(handle.TransformAtTick(5), "the transform evaluator");
   EXPECT_DEATH(handle.HandleBuffer(5, Ids::Geometry), "geometry morphing");
 }
 

@@ -1,0 +1,672 @@
+#include "motion/CMarloCalculateXform.h"
+
+#include <COrvexApp.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "CMarloAnimatableProperty.h"
+#include "CQvVukVariant.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloExpression.h"
+#include "IMarloExpressions.h"
+#include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
+#include "IMarloObjectProperties.h"
+#include "ZVKCrcBuilder.h"
+#include "ZVKHelpers.h"
+#include "base/LocalizedStrings.h"
+#include "shared/MarloHostLookups.h"
+#include "shared/MarloXformUtilities.h"
+
+using Marlo2SDK::CMarloSmartObject;
+using Marlo2SDK::CMarloSolidEntity;
+using Marlo2SDK::IMarloObjectProperties;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+
+namespace {
+
+// Evaluators alive in the process (host main thread only).
+int g_liveEvaluators = 0;
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// The axes of each rotation order, in the order they are applied.
+constexpr int kRotationOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                       {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+constexpr GUID kPositionIds[3] = {Ids::TranslationX, Ids::TranslationY, Ids::TranslationZ};
+constexpr GUID kRotationIds[3] = {Ids::RotationX, Ids::RotationY, Ids::RotationZ};
+constexpr GUID kScaleIds[3] = {Ids::ScaleX, Ids::ScaleY, Ids::ScaleZ};
+
+// The usages of an expression: its value replaces the keyed one in the
+// weighted blend, or is added to the blended value.
+constexpr int kExpressionBlends = 1;
+constexpr int kExpressionAdds = 2;
+// An expression in this space gives world coordinates, not an offset of the
+// pivot's rest point.
+constexpr int kExpressionWorldSpace = 1;
+
+// No IK model answers in this core: the document has no chains, so no entity
+// is a joint and the run-time IK values never drive an evaluation.
+bool IsObjectInIkChain(const GUID& objectId) {
+  (void)objectId;
+  return false;
+}
+
+double& Component(XG_3dPoint& point, int i) {
+  return i == 0 ? point.x : i == 1 ? point.y : point.z;
+}
+double Component(const XG_3dVector& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+
+bool IsFinite(const XG_Xform& xform) {
+  for (const auto& row : xform.m_xform) {
+    for (double entry : row) {
+      if (!std::isfinite(entry)) return false;
+    }
+  }
+  return true;
+}
+
+// X <- M * X, in place.
+void Apply(const XG_Xform& m, XG_Xform& x) { x = m * x; }
+
+XG_Xform TranslationBy(const XG_3dPoint& point) {
+  XG_Xform xform;
+  xform.Translation(point.x, point.y, point.z);
+  return xform;
+}
+
+// A 4-byte little-endian integer into the key.
+unsigned char* PutInt(unsigned char* out, int value) {
+  const auto bits = static_cast<unsigned int>(value);
+  out[0] = static_cast<unsigned char>(bits);
+  out[1] = static_cast<unsigned char>(bits >> 8);
+  out[2] = static_cast<unsigned char>(bits >> 16);
+  out[3] = static_cast<unsigned char>(bits >> 24);
+  return out + 4;
+}
+
+unsigned char* PutGuid(unsigned char* out, const GUID& id) {
+  static_assert(sizeof(GUID) == 16);
+  std::memcpy(out, &id, 16);
+  return out + 16;
+}
+
+// truncate((value + 1e-10) * precision + 0.5); false when that lies beyond
+// the int range (or the value is not finite), where distinct values would
+// share the saturated number.
+bool Quantised(double value, int& quantised) {
+  constexpr double kPrecision = 10000.0;
+  const double scaled = (value + 1e-10) * kPrecision + 0.5;
+  if (!(scaled > -2147483648.0 && scaled < 2147483648.0)) return false;
+  quantised = ZVKTruncateToInt(scaled);
+  return true;
+}
+
+bool AnyAxis(void (Marlo2SDK::IMarloObjectConstraints::*axes)(bool&, bool&, bool&) const,
+             const Marlo2SDK::IMarloObjectConstraints& constraints) {
+  bool x = false, y = false, z = false;
+  (constraints.*axes)(x, y, z);
+  return x || y || z;
+}
+
+XG_3dVector AsVector(const XG_3dPoint& p) { return XG_3dVector(p.x, p.y, p.z); }
+
+// What a parent passes on to its children, from one walk up its chain.
+struct ParentPasses {
+  bool motion = false;
+  bool rotation = false;
+  bool scaling = false;
+  bool actsOnChildsPivot = false;
+};
+
+// The document's settings of the same, read once per outermost evaluation:
+// they cannot change while one runs.
+struct DocumentPasses {
+  bool known = false;
+  ParentPasses passes;
+};
+DocumentPasses g_documentPasses;
+
+ParentPasses ReadDocumentPasses() {
+  if (g_liveEvaluators > 0 && g_documentPasses.known) return g_documentPasses.passes;
+  ParentPasses passes;
+  CMarloDocumentWrapperRef document(false);
+  if (const auto* settings =
+          dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
+    passes.motion = settings->ControlsMotion();
+    passes.rotation = settings->ControlsRotation();
+    passes.scaling = settings->ControlsScaling();
+    passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+  }
+  if (g_liveEvaluators > 0) g_documentPasses = {true, passes};
+  return passes;
+}
+
+// Each question is decided by the first object up the chain whose setting is
+// not inherited: a "controls" setting that is off there answers whether that
+// object lies above the one asked about; acts_on_childs_pivot answers with
+// its own value. Questions still open at the top take the document's
+// settings. A parent chain that loops is cut at the depth where evaluations
+// are refused.
+ParentPasses WalkParentChain(CMarloSolidEntity& object) {
+  ParentPasses passes;
+  bool decided[4] = {false, false, false, false};
+  bool* answers[4] = {&passes.motion, &passes.rotation, &passes.scaling, &passes.actsOnChildsPivot};
+  std::optional<CMarloSmartObject> ancestor;
+  CMarloSolidEntity* current = &object;
+  for (int depth = 0;; ++depth) {
+    IMarloObjectProperties* properties = current->ObjectProperties();
+    if (properties == nullptr) break;
+    if (!properties->InheritedFromParent()) {
+      const bool own[3] = {properties->ControlsMotion(), properties->ControlsRotation(),
+                           properties->ControlsScaling()};
+      for (int q = 0; q < 3; ++q) {
+        if (!decided[q] && !own[q]) {
+          decided[q] = true;
+          *answers[q] = depth != 0;
+        }
+      }
+      if (!decided[3]) {
+        decided[3] = true;
+        passes.actsOnChildsPivot = properties->ActsOnChildsPivot();
+      }
+    }
+    if (decided[0] && decided[1] && decided[2] && decided[3]) return passes;
+    const GUID parentId = properties->ParentUuid();
+    if (depth >= CMarloCalculateXform::kMaxLiveEvaluators || parentId == GUID() ||
+        LookupObjectById(parentId) == nullptr) {
+      break;
+    }
+    ancestor.emplace(parentId);
+    current = &*ancestor;
+  }
+  const ParentPasses document = ReadDocumentPasses();
+  const bool documentAnswers[4] = {document.motion, document.rotation, document.scaling,
+                                   document.actsOnChildsPivot};
+  for (int q = 0; q < 4; ++q) {
+    if (!decided[q]) *answers[q] = documentAnswers[q];
+  }
+  return passes;
+}
+
+}  // namespace
+
+CMarloCalculateXform::CMarloCalculateXform(const GUID& entityId, bool useCache, bool noParent)
+    : m_entityId(entityId),
+      m_useCache(useCache && TransformCacheSwitchedOn()),
+      m_noParent(noParent) {
+  ++g_liveEvaluators;
+}
+
+CMarloCalculateXform::~CMarloCalculateXform() {
+  ForgetEntity();
+  --g_liveEvaluators;
+}
+
+int CMarloCalculateXform::LiveCount() { return g_liveEvaluators; }
+
+// ---- Handle and interfaces ---------------------------------------------------
+
+CMarloSolidEntity* CMarloCalculateXform::Entity() {
+  if (!m_entityResolved) {
+    m_entityResolved = true;
+    const GUID& id = m_framesFromChild ? m_childId : m_entityId;
+    if (LookupObjectById(id) != nullptr) m_entity.emplace(id);
+  }
+  return m_entity.has_value() ? &*m_entity : nullptr;
+}
+
+void CMarloCalculateXform::ForgetEntity() {
+  m_properties = nullptr;
+  m_keyframes = nullptr;
+  m_constraints = nullptr;
+  m_expressions = nullptr;
+  m_expressionsKnown = false;
+  m_entity.reset();
+  m_entityResolved = false;
+}
+
+IMarloObjectProperties* CMarloCalculateXform::ObjectProperties() {
+  if (m_properties == nullptr) {
+    if (CMarloSolidEntity* entity = Entity()) m_properties = entity->ObjectProperties();
+  }
+  return m_properties;
+}
+
+Marlo2SDK::IMarloKeyframes* CMarloCalculateXform::Keyframes() {
+  if (m_keyframes == nullptr) {
+    if (CMarloSolidEntity* entity = Entity()) m_keyframes = entity->Keyframes();
+  }
+  return m_keyframes;
+}
+
+Marlo2SDK::IMarloObjectConstraints* CMarloCalculateXform::ObjectConstraints() {
+  if (m_constraints == nullptr) {
+    if (CMarloSolidEntity* entity = Entity()) m_constraints = entity->ObjectConstraints();
+  }
+  return m_constraints;
+}
+
+Marlo2SDK::IMarloExpressions* CMarloCalculateXform::Expressions() {
+  if (!m_expressionsKnown) {
+    m_expressionsKnown = true;
+    CMarloSolidEntity* entity = Entity();
+    Marlo2SDK::IMarloExpressions* expressions = entity != nullptr ? entity->Expressions() : nullptr;
+    // Most entities have none: the lookup per property is then skipped.
+    m_expressions =
+        expressions != nullptr && expressions->ExpressionCount() > 0 ? expressions : nullptr;
+  }
+  return m_expressions;
+}
+
+Marlo2SDK::IMarloDocumentProperties* CMarloCalculateXform::DocumentProperties() {
+  if (!m_document.has_value()) m_document.emplace(false);
+  return dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>((*m_document)->Properties());
+}
+
+// ---- Evaluation --------------------------------------------------------------
+
+bool CMarloCalculateXform::RefusedForDepth() const {
+  if (g_liveEvaluators <= kMaxLiveEvaluators) return false;
+  OrvexApp().Print(LocalizedStrings().LookupString(kTooDeepTextId).AsWide());
+  return true;
+}
+
+bool CMarloCalculateXform::Prepare(double tick) {
+  m_remappedTick = m_rawTick = tick;
+  // The handle is taken from the child while its frames are loaded.
+  ForgetEntity();
+  m_framesFromChild = m_pivotFromChild;
+  CMarloSolidEntity* entity = Entity();
+  if (entity == nullptr || !entity->IsAnimated()) {
+    m_framesFromChild = false;
+    return false;
+  }
+  IMarloObjectProperties* frames = ObjectProperties();
+  if (frames == nullptr) {
+    m_framesFromChild = false;
+    return false;
+  }
+  LoadFrames(*frames);
+  if (m_framesFromChild) {
+    m_framesFromChild = false;
+    ForgetEntity();
+  }
+
+  IMarloObjectProperties* properties = ObjectProperties();
+  if (properties == nullptr) return false;
+  m_parentId = properties->ParentUuid();
+  m_transformType = properties->TransformType();
+  m_rotateInWcs = properties->RotateInWcs();
+  m_inIkChain = IsObjectInIkChain(m_entityId);
+  Marlo2SDK::IMarloObjectConstraints* constraints = ObjectConstraints();
+  m_constraintsActive = constraints != nullptr && constraints->ConstraintCount() > 0 &&
+                        m_transformType == IMarloObjectProperties::TransformConstrained;
+  m_ikDrives = m_inIkChain && constraints != nullptr && constraints->JointEnabled() &&
+               (m_transformType == IMarloObjectProperties::TransformJoint ||
+                m_transformType == IMarloObjectProperties::TransformJointAndGlobalConstraint);
+  if (m_loopRemap) m_remappedTick = m_entity->VirtualSliderPos(m_rawTick);
+  return true;
+}
+
+bool CMarloCalculateXform::PrepareAtTick(double tick) {
+  if (RefusedForDepth()) return false;
+  return Prepare(tick);
+}
+
+bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
+  if (RefusedForDepth()) return false;
+  if (LookupObjectById(m_entityId) == nullptr) return false;
+  // A tick that is not a number poses nothing.
+  if (!std::isfinite(tick)) return false;
+  m_remappedTick = m_rawTick = tick;
+
+  CMarloXformCacheKey key;
+  bool cached = false;
+  if (m_useCache) {
+    cached = CacheKey(xform, key);
+    if (cached && CMarloXformCache::Process().Lookup(key, xform)) return true;
+  } else {
+    ClearTransformCache();
+  }
+
+  if (!Prepare(tick)) return false;
+  XG_Xform x = xform;
+
+  XG_Xform translation;
+  bool translationKnown = false;
+  auto translationXform = [&]() -> const XG_Xform& {
+    if (!translationKnown) {
+      translation = TranslationXform();
+      translationKnown = true;
+    }
+    return translation;
+  };
+  const bool keepsOwnPlace = m_parentMode && !m_applyTranslation;
+  if (keepsOwnPlace) {
+    bool inverted = false;
+    const XG_Xform inverse = translationXform().Inverse(&inverted);
+    if (inverted) Apply(inverse, x);
+  }
+
+  // Scaling about the pivot, or about the world origin with scale_in_wcs.
+  const bool scaleInWcs = ObjectProperties()->ScaleInWcs();
+  if (!scaleInWcs) ToPivotFrame(x);
+  if (m_applyScale) {
+    const XG_3dVector factors = ScaleFactors();
+    XG_Xform scale;
+    scale.Scale(factors.x, factors.y, factors.z);
+    Apply(scale, x);
+  }
+  if (scaleInWcs) ToPivotFrame(x);
+
+  if (m_applyRotation) {
+    const XG_3dVector angles = RotationAngles();
+    if (angles.x != 0.0 || angles.y != 0.0 || angles.z != 0.0) {
+      int order = ObjectProperties()->RotationOrder();
+      if (order < 0 || order > 5) order = 0;
+      XG_Xform rotation;
+      for (int axis : kRotationOrders[order]) {
+        rotation = AxisRotation(axis, Component(angles, axis)) * rotation;
+      }
+      Apply(rotation, x);
+    }
+    if (!m_skipConstraints && m_constraintsActive) Apply(ConstraintRotation(), x);
+  }
+
+  if (m_applyTranslation) Apply(translationXform(), x);
+  FromPivotFrame(x);
+  if (keepsOwnPlace) Apply(translationXform(), x);
+
+  if (!m_noParent) ApplyParent(x);
+  if (!m_inIkChain) ApplyGlobalAxisLock(x);
+
+  // Key values that blow the transform up never reach the caller.
+  if (!IsFinite(x)) return false;
+  xform = x;
+  if (cached) CMarloXformCache::Process().Store(key, xform);
+  return true;
+}
+
+void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
+  if (m_parentId == GUID() || LookupObjectById(m_parentId) == nullptr) return;
+  CMarloSmartObject parent(m_parentId);
+  if (!parent.IsAnimated()) return;
+  IMarloObjectProperties* properties = parent.ObjectProperties();
+  if (properties == nullptr || !properties->Enabled()) return;
+  const ParentPasses passes = WalkParentChain(parent);
+  if (!passes.motion && !passes.rotation && !passes.scaling) return;
+
+  CMarloCalculateXform evaluator(m_parentId, m_useCache, false);
+  evaluator.SetChildId(m_entityId);
+  evaluator.SetPivotFromChild(passes.actsOnChildsPivot);
+  evaluator.SetLoopRemap(properties->ControlsLooping());
+  evaluator.SetParentMode(true);
+  evaluator.SetApplyTranslation(passes.motion);
+  evaluator.SetApplyRotation(passes.rotation);
+  evaluator.SetApplyScale(passes.scaling);
+  // A refused or failed parent contributes nothing.
+  (void)evaluator.Calculate(m_rawTick, xform);
+}
+
+// ---- Steps -------------------------------------------------------------------
+
+void CMarloCalculateXform::LoadFrames(const IMarloObjectProperties& properties) {
+  m_objectXform = properties.ObjectXform();
+  m_animationXform = properties.AnimationXform();
+  m_inverseAnimationXform = properties.InverseAnimationXform();
+  // A singular pivot frame has no inverse: the zero transform stands in, as
+  // the toolkit gives it.
+  m_inverseObjectXform = m_objectXform.Inverse();
+  m_intoPivotFrame = m_inverseObjectXform * m_animationXform;
+  m_outOfPivotFrame = m_inverseAnimationXform * m_objectXform;
+}
+
+void CMarloCalculateXform::ToPivotFrame(XG_Xform& xform) const { Apply(m_intoPivotFrame, xform); }
+
+void CMarloCalculateXform::FromPivotFrame(XG_Xform& xform) const {
+  Apply(m_outOfPivotFrame, xform);
+}
+
+XG_3dPoint CMarloCalculateXform::RestPoint() const {
+  return m_outOfPivotFrame * XG_3dPoint(0.0, 0.0, 0.0);
+}
+
+bool CMarloCalculateXform::IkDrivesAxes(int kind) {
+  if (!m_ikDrives) return false;
+  Marlo2SDK::IMarloObjectConstraints* constraints = ObjectConstraints();
+  if (constraints == nullptr) return false;
+  using Constraints = Marlo2SDK::IMarloObjectConstraints;
+  switch (kind) {
+    case 0:
+      return AnyAxis(&Constraints::JointTranslationAxis, *constraints);
+    case 1:
+      return AnyAxis(&Constraints::JointRotationAxis, *constraints);
+    default:
+      return AnyAxis(&Constraints::JointScalingAxis, *constraints);
+  }
+}
+
+XG_Xform CMarloCalculateXform::TranslationXform() {
+  if (IkDrivesAxes(0)) return TranslationBy(ObjectConstraints()->IkTranslation());
+  return TranslationBy(m_intoPivotFrame * Position());
+}
+
+XG_Xform CMarloCalculateXform::AxisRotation(int axis, double degrees) const {
+  XG_3dVector direction(axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0);
+  if (m_rotateInWcs) direction = m_inverseObjectXform * (m_animationXform * direction);
+  XG_Xform rotation;
+  rotation.Rotation(degrees * kRadiansPerDegree, direction, XG_3dPoint(0.0, 0.0, 0.0));
+  return rotation;
+}
+
+XG_3dVector CMarloCalculateXform::ScaleFactors() {
+  XG_3dVector factors;
+  if (IkDrivesAxes(2)) {
+    factors = AsVector(ObjectConstraints()->IkScaling());
+  } else {
+    factors = XG_3dVector(ScalarValue(kScaleIds[0]), ScalarValue(kScaleIds[1]),
+                          ScalarValue(kScaleIds[2]));
+  }
+  if (factors.x == 0.0) factors.x = 1.0;
+  if (factors.y == 0.0) factors.y = 1.0;
+  if (factors.z == 0.0) factors.z = 1.0;
+  return factors;
+}
+
+XG_3dVector CMarloCalculateXform::RotationAngles() {
+  if (IkDrivesAxes(1)) return AsVector(ObjectConstraints()->IkRotation());
+  return XG_3dVector(ScalarValue(kRotationIds[0]), ScalarValue(kRotationIds[1]),
+                     ScalarValue(kRotationIds[2]));
+}
+
+void CMarloCalculateXform::ApplyGlobalAxisLock(XG_Xform& xform) {
+  Marlo2SDK::IMarloObjectConstraints* constraints = ObjectConstraints();
+  if (constraints == nullptr || !constraints->GlobalConstraintEnabled()) return;
+  XG_3dVector scale, angles, translation;
+  DecomposeXform(xform, scale, angles, translation);
+  bool flags[3] = {false, false, false};
+  constraints->GlobalConstraintTranslation(flags[0], flags[1], flags[2]);
+  if (flags[0] || flags[1] || flags[2]) {
+    if (!flags[0]) translation.x = 0.0;
+    if (!flags[1]) translation.y = 0.0;
+    if (!flags[2]) translation.z = 0.0;
+  }
+  constraints->GlobalConstraintRotation(flags[0], flags[1], flags[2]);
+  if (flags[0] || flags[1] || flags[2]) {
+    if (!flags[0]) angles.x = 0.0;
+    if (!flags[1]) angles.y = 0.0;
+    if (!flags[2]) angles.z = 0.0;
+  }
+  xform = ComposeXform(scale, angles, translation);
+}
+
+bool CMarloCalculateXform::ControlsMotionOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).motion;
+}
+
+bool CMarloCalculateXform::ControlsRotationOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).rotation;
+}
+
+bool CMarloCalculateXform::ControlsScalingOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).scaling;
+}
+
+bool CMarloCalculateXform::ActsOnChildsPivotOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).actsOnChildsPivot;
+}
+
+// ---- Keyframed motion values -------------------------------------------------
+
+bool CMarloCalculateXform::TweenedScalarAndWeight(const GUID& propertyId, double& value,
+                                                  double& weight) {
+  Marlo2SDK::IMarloKeyframes* keyframes = Keyframes();
+  if (keyframes == nullptr) return false;
+  CQvVukVariant sample;
+  double weighting = 0.0;
+  if (!keyframes->TweenedValueAndWeighting(m_remappedTick, propertyId, sample, weighting)) {
+    return false;
+  }
+  value = sample.AsDouble();
+  weight = weighting;
+  return true;
+}
+
+bool CMarloCalculateXform::TweenedPointAndWeight(const GUID& propertyId, XG_3dPoint& point,
+                                                 double& weight) {
+  Marlo2SDK::IMarloKeyframes* keyframes = Keyframes();
+  if (keyframes == nullptr) return false;
+  CQvVukVariant sample;
+  double weighting = 0.0;
+  if (!keyframes->TweenedValueAndWeighting(m_remappedTick, propertyId, sample, weighting)) {
+    return false;
+  }
+  const XG_3dVector v = sample.AsVector3d();
+  point = XG_3dPoint(v.x, v.y, v.z);
+  weight = weighting;
+  return true;
+}
+
+bool CMarloCalculateXform::ApplyExpression(const GUID& propertyId,
+                                           CMarloWeightedValue<double>& collection, double base,
+                                           double& value) {
+  value = collection.Count() > 0 ? collection.Value() : 0.0;
+  if (m_skipExpressions) return false;
+  Marlo2SDK::IMarloExpressions* expressions = Expressions();
+  if (expressions == nullptr) return false;
+  Marlo2SDK::IMarloExpression* expression = expressions->Expression(propertyId);
+  if (expression == nullptr) return false;
+  CQvVukVariant result;
+  expression->Evaluate(m_remappedTick, result);
+  if (result.IsNull()) return false;
+  const double e = result.AsDouble();
+  switch (expression->Usage()) {
+    case kExpressionAdds:
+      value += e;
+      return true;
+    case kExpressionBlends:
+      collection.Add(expression->Space() == kExpressionWorldSpace ? e : e + base,
+                     expression->Weight());
+      value = collection.Value();
+      return true;
+    default:
+      return false;
+  }
+}
+
+double CMarloCalculateXform::ScalarValue(const GUID& propertyId) {
+  CMarloWeightedValue<double> collection;
+  double value = 0.0, weight = 0.0;
+  if (TweenedScalarAndWeight(propertyId, value, weight)) collection.Add(value, weight);
+  ApplyExpression(propertyId, collection, 0.0, value);
+  return value;
+}
+
+void CMarloCalculateXform::PositionValues(double (&values)[3], double (&weights)[3]) {
+  for (int i = 0; i < 3; ++i) values[i] = weights[i] = 0.0;
+  IMarloObjectProperties* properties = ObjectProperties();
+  if (properties != nullptr && properties->Tweening3dEnabled()) {
+    XG_3dPoint point;
+    double weight = 0.0;
+    if (TweenedPointAndWeight(Ids::Translation, point, weight)) {
+      for (int i = 0; i < 3; ++i) {
+        values[i] = Component(point, i);
+        weights[i] = weight;
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!TweenedScalarAndWeight(kPositionIds[i], values[i], weights[i])) {
+      values[i] = weights[i] = 0.0;
+    }
+  }
+}
+
+void CMarloCalculateXform::PositionCollections(CMarloWeightedValue<double> (&collections)[3],
+                                               XG_3dPoint& rest) {
+  rest = RestPoint();
+  double values[3], weights[3];
+  PositionValues(values, weights);
+  for (int i = 0; i < 3; ++i) collections[i].Add(values[i] + Component(rest, i), weights[i]);
+  if (m_constraintsActive) AddConstraintPositions(collections[0], collections[1], collections[2]);
+}
+
+XG_3dPoint CMarloCalculateXform::Position() {
+  CMarloWeightedValue<double> collections[3];
+  XG_3dPoint rest;
+  PositionCollections(collections, rest);
+  XG_3dPoint position;
+  for (int i = 0; i < 3; ++i) {
+    ApplyExpression(kPositionIds[i], collections[i], Component(rest, i), Component(position, i));
+  }
+  return position;
+}
+
+double CMarloCalculateXform::PositionComponent(int i) {
+  if (i < 0 || i > 2) return 0.0;
+  if (IkDrivesAxes(0)) {
+    XG_3dPoint ik = ObjectConstraints()->IkTranslation();
+    return Component(ik, i);
+  }
+  CMarloWeightedValue<double> collections[3];
+  XG_3dPoint rest;
+  PositionCollections(collections, rest);
+  XG_3dPoint alone(0.0, 0.0, 0.0);
+  ApplyExpression(kPositionIds[i], collections[i], Component(rest, i), Component(alone, i));
+  XG_3dPoint mapped = m_intoPivotFrame * alone;
+  return Component(mapped, i);
+}
+
+double CMarloCalculateXform::RotationComponent(int i) {
+  return i >= 0 && i <= 2 ? Component(RotationAngles(), i) : 0.0;
+}
+
+double CMarloCalculateXform::ScaleComponent(int i) {
+  return i >= 0 && i <= 2 ? Component(ScaleFactors(), i) : 0.0;
+}
+
+// ---- Cache key ---------------------------------------------------------------
+
+bool CMarloCalculateXform::CacheKey(const XG_Xform& incoming, CMarloXformCacheKey& key) const {
+  unsigned char* out = key.bytes;
+  const bool flags[] = {m_applyTranslation, m_applyRotation, m_applyScale, m_pivotFromChild,
+                        m_skipConstraints,  m_loopRemap,     m_parentMode};
+  for (bool flag : flags) out = PutInt(out, flag ? 1 : 0);
+  out = PutGuid(out, m_entityId);
+  int quantised = 0;
+  if (!Quantised(m_rawTick, quantised)) return false;
+  out = PutInt(out, quantised);
+  out = PutGuid(out, m_pivotFromChild ? m_childId : m_entityId);
+  for (const auto& row : incoming.m_xform) {
+    for (double entry : row) {
+      if (!Quantised(entry, quantised)) return false;
+      out = PutInt(out, quantised);
+    }
+  }
+  key.crc = ZVKCrc32(key.bytes, sizeof key.bytes);
+  return true;
+}

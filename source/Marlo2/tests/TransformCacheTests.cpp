@@ -1,0 +1,217 @@
+// The process's transform cache: which evaluations share an entry, what
+// empties it, its registry switch, and keys whose checksums collide.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "MotionFixture.h"
+#include "ZVKRegistryKey.h"
+#include "motion/CMarloCurveCaches.h"
+
+namespace {
+
+using namespace marlo_motion_testing;
+
+const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+const wchar_t kSwitch[] = L"UseTransformCache";
+
+class TransformCacheTest : public MotionTest {
+ protected:
+  void SetUp() override {
+    MotionTest::SetUp();
+    ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kSettingsKey, kSwitch, 1));
+    ReadTransformCacheSwitch();
+  }
+  void TearDown() override {
+    ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kSettingsKey, kSwitch, 1);
+    ReadTransformCacheSwitch();
+    MotionTest::TearDown();
+  }
+  // A box at (2, 0, 0) sliding along x between keys at 0 and 10, so that any
+  // two ticks give different transforms.
+  GUID Slider() {
+    const GUID box = BoxAt(2, 0, 0);
+    Key(box, 0, Ids::TranslationX, 0);
+    Key(box, 10, Ids::TranslationX, 100);
+    ClearTransformCache();
+    return box;
+  }
+  static int Entries() { return CMarloXformCache::Process().Count(); }
+};
+
+TEST_F(TransformCacheTest, TicksEqualToATenThousandthShareAnEntry) {
+  const GUID box = Slider();
+  const XG_Xform first = Evaluate(box, 5.00001, true);
+  EXPECT_EQ(1, Entries());
+  // 5.00004 quantises to the same 50000: the stored transform comes back,
+  // though the slide has moved on a little.
+  const XG_Xform second = Evaluate(box, 5.00004, true);
+  EXPECT_EQ(1, Entries());
+  EXPECT_TRUE(XformsNear(first, second, 0.0));
+  ASSERT_FALSE(XformsNear(first, Evaluate(box, 5.00004, false), 1e-12));
+  // The next ten-thousandth is another entry.
+  Evaluate(box, 5.0001, true);
+  EXPECT_EQ(1, Entries()) << "the uncached evaluation above emptied the cache";
+  Evaluate(box, 5.0002, true);
+  EXPECT_EQ(2, Entries());
+}
+
+TEST_F(TransformCacheTest, TheIncomingTransformAndTheOptionsAreInTheKey) {
+  const GUID box = Slider();
+  Evaluate(box, 3, true);
+  {
+    // Entries equal to a ten-thousandth: the same key.
+    XG_Xform near = Tr(0.00001, 0, 0);
+    CMarloCalculateXform evaluator(box, true, false);
+    ASSERT_TRUE(evaluator.Calculate(3, near));
+    EXPECT_EQ(1, Entries());
+  }
+  {
+    XG_Xform moved = Tr(1, 0, 0);
+    CMarloCalculateXform evaluator(box, true, false);
+    ASSERT_TRUE(evaluator.Calculate(3, moved));
+    EXPECT_EQ(2, Entries());
+  }
+  {
+    // noParent is not in the key: it hits the entry of the other.
+    XG_Xform xform;
+    CMarloCalculateXform evaluator(box, true, true);
+    ASSERT_TRUE(evaluator.Calculate(3, xform));
+    EXPECT_EQ(2, Entries());
+  }
+  {
+    XG_Xform xform;
+    CMarloCalculateXform evaluator(box, true, false);
+    evaluator.SetApplyScale(false);
+    ASSERT_TRUE(evaluator.Calculate(3, xform));
+    EXPECT_EQ(3, Entries());
+  }
+}
+
+TEST_F(TransformCacheTest, AnUncachedEvaluationEmptiesTheCache) {
+  const GUID box = Slider();
+  const GUID other = BoxAt(0, 5, 0);
+  Evaluate(box, 1, true);
+  Evaluate(other, 1, true);
+  ASSERT_EQ(2, Entries());
+  Evaluate(other, 2, false);
+  EXPECT_EQ(0, Entries());
+}
+
+TEST_F(TransformCacheTest, CommittingAnEntitysChangesEmptiesTheCaches) {
+  const GUID box = Slider();
+  const XG_Xform before = Evaluate(box, 5, true);
+  ASSERT_EQ(1, Entries());
+  // The curve caches go with it.
+  ClearCurveCaches();
+  const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0));
+  XG_3dPoint point;
+  ASSERT_TRUE(PointOnCurveAtParam(curve, 0.5, point));
+  ASSERT_EQ(1, CurveParameterCacheCount());
+  Key(box, 5, Ids::TranslationY, 7);
+  EXPECT_EQ(0, Entries());
+  EXPECT_EQ(0, CurveParameterCacheCount());
+  // The next evaluation sees the new key, not the stored transform.
+  EXPECT_FALSE(XformsNear(before, Evaluate(box, 5, true)));
+  // A handle that changed nothing commits nothing and keeps the cache.
+  { Marlo2SDK::CMarloSmartObject reader(box); }
+  EXPECT_EQ(1, Entries());
+}
+
+TEST_F(TransformCacheTest, TheRegistrySwitch) {
+  const GUID box = Slider();
+  {
+    SCOPED_TRACE("missing: written as 1, on");
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, &key));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueW(key, kSwitch));
+    RegCloseKey(key);
+    ReadTransformCacheSwitch();
+    DWORD stored = 0;
+    ASSERT_TRUE(ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, kSettingsKey, kSwitch, stored));
+    EXPECT_EQ(1u, stored);
+    EXPECT_TRUE(TransformCacheSwitchedOn());
+    Evaluate(box, 1, true);
+    EXPECT_EQ(1, Entries());
+  }
+  for (DWORD off : {0u, 2u}) {
+    SCOPED_TRACE(off);
+    ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kSettingsKey, kSwitch, off));
+    ReadTransformCacheSwitch();
+    EXPECT_FALSE(TransformCacheSwitchedOn());
+    CMarloCalculateXform evaluator(box, true, false);
+    EXPECT_FALSE(evaluator.UsesCache());
+    CMarloXformCacheKey key;
+    key.crc = 7;
+    CMarloXformCache::Process().Store(key, Tr(1, 2, 3));
+    // Never consulted, and emptied by every evaluation.
+    XG_Xform xform;
+    ASSERT_TRUE(evaluator.Calculate(1, xform));
+    EXPECT_EQ(0, Entries());
+  }
+}
+
+CMarloXformCacheKey KeyOf(DWORD crc, unsigned char fill) {
+  CMarloXformCacheKey key;
+  key.crc = crc;
+  std::memset(key.bytes, fill, sizeof key.bytes);
+  return key;
+}
+
+TEST(CMarloXformCache, KeysWhoseChecksumsCollideKeepTheirOwnTransforms) {
+  CMarloXformCache cache;
+  const CMarloXformCacheKey a = KeyOf(0xDEADBEEF, 1);
+  const CMarloXformCacheKey b = KeyOf(0xDEADBEEF, 2);
+  cache.Store(a, Tr(1, 0, 0));
+  XG_Xform found = Tr(9, 9, 9);
+  EXPECT_FALSE(cache.Lookup(b, found));
+  EXPECT_TRUE(XformsNear(Tr(9, 9, 9), found, 0.0));
+  cache.Store(b, Tr(2, 0, 0));
+  EXPECT_EQ(2, cache.Count());
+  ASSERT_TRUE(cache.Lookup(a, found));
+  EXPECT_TRUE(XformsNear(Tr(1, 0, 0), found, 0.0));
+  ASSERT_TRUE(cache.Lookup(b, found));
+  EXPECT_TRUE(XformsNear(Tr(2, 0, 0), found, 0.0));
+  // The same bytes under another checksum are another key too.
+  EXPECT_FALSE(cache.Lookup(KeyOf(0xDEADBEEE, 1), found));
+}
+
+TEST(CMarloXformCache, StoringAKeyAgainReplacesItsTransform) {
+  CMarloXformCache cache;
+  const CMarloXformCacheKey key = KeyOf(42, 3);
+  cache.Store(key, Tr(1, 0, 0));
+  cache.Store(key, Tr(0, 5, 0));
+  EXPECT_EQ(1, cache.Count());
+  XG_Xform found;
+  ASSERT_TRUE(cache.Lookup(key, found));
+  EXPECT_TRUE(XformsNear(Tr(0, 5, 0), found, 0.0));
+}
+
+TEST(CMarloXformCache, FillsPageAfterPageAndEmptiesWhole) {
+  CMarloXformCache cache;
+  const int entries = 3 * CMarloXformCache::kNodesPerPage + 5;
+  for (int i = 0; i < entries; ++i) {
+    CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
+    std::memcpy(key.bytes, &i, sizeof i);
+    cache.Store(key, Tr(i, 0, 0));
+  }
+  EXPECT_EQ(entries, cache.Count());
+  for (int i : {0, 1023, 1024, entries - 1}) {
+    CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
+    std::memcpy(key.bytes, &i, sizeof i);
+    XG_Xform found;
+    ASSERT_TRUE(cache.Lookup(key, found)) << i;
+    EXPECT_EQ(i, found[0][3]);
+  }
+  cache.Clear();
+  EXPECT_EQ(0, cache.Count());
+  XG_Xform found;
+  EXPECT_FALSE(cache.Lookup(KeyOf(0, 0), found));
+  // Usable again after emptying.
+  cache.Store(KeyOf(5, 5), Tr(5, 0, 0));
+  EXPECT_TRUE(cache.Lookup(KeyOf(5, 5), found));
+}
+
+}  // namespace
