@@ -113,33 +113,82 @@ bool AnyAxis(void (Marlo2SDK::IMarloObjectConstraints::*axes)(bool&, bool&, bool
 
 XG_3dVector AsVector(const XG_3dPoint& p) { return XG_3dVector(p.x, p.y, p.z); }
 
-// The answer of one of the parent-chain questions: the object's own setting
-// decides only where it is not inherited; else the parent's answer, and the
-// document's at the top. A parent chain that loops is cut at the depth where
-// evaluations are refused, and answers as the top does.
-template <class OwnSetting, class DocumentSetting>
-bool WalkParentChain(CMarloSolidEntity& object, int depth, OwnSetting own,
-                     DocumentSetting documentSetting, bool answerWhereOwnIsOff) {
-  IMarloObjectProperties* properties = object.ObjectProperties();
-  if (properties != nullptr) {
+// What a parent passes on to its children, from one walk up its chain.
+struct ParentPasses {
+  bool motion = false;
+  bool rotation = false;
+  bool scaling = false;
+  bool actsOnChildsPivot = false;
+};
+
+// The document's settings of the same, read once per outermost evaluation:
+// they cannot change while one runs.
+struct DocumentPasses {
+  bool known = false;
+  ParentPasses passes;
+};
+DocumentPasses g_documentPasses;
+
+ParentPasses ReadDocumentPasses() {
+  if (g_liveEvaluators > 0 && g_documentPasses.known) return g_documentPasses.passes;
+  ParentPasses passes;
+  CMarloDocumentWrapperRef document(false);
+  if (const auto* settings =
+          dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
+    passes.motion = settings->ControlsMotion();
+    passes.rotation = settings->ControlsRotation();
+    passes.scaling = settings->ControlsScaling();
+    passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+  }
+  if (g_liveEvaluators > 0) g_documentPasses = {true, passes};
+  return passes;
+}
+
+// Each question is decided by the first object up the chain whose setting is
+// not inherited: a "controls" setting that is off there answers whether that
+// object lies above the one asked about; acts_on_childs_pivot answers with
+// its own value. Questions still open at the top take the document's
+// settings. A parent chain that loops is cut at the depth where evaluations
+// are refused.
+ParentPasses WalkParentChain(CMarloSolidEntity& object) {
+  ParentPasses passes;
+  bool decided[4] = {false, false, false, false};
+  bool* answers[4] = {&passes.motion, &passes.rotation, &passes.scaling, &passes.actsOnChildsPivot};
+  std::optional<CMarloSmartObject> ancestor;
+  CMarloSolidEntity* current = &object;
+  for (int depth = 0;; ++depth) {
+    IMarloObjectProperties* properties = current->ObjectProperties();
+    if (properties == nullptr) break;
     if (!properties->InheritedFromParent()) {
-      if (answerWhereOwnIsOff) {
-        if (!own(*properties)) return depth != 0;
-      } else {
-        return own(*properties);
+      const bool own[3] = {properties->ControlsMotion(), properties->ControlsRotation(),
+                           properties->ControlsScaling()};
+      for (int q = 0; q < 3; ++q) {
+        if (!decided[q] && !own[q]) {
+          decided[q] = true;
+          *answers[q] = depth != 0;
+        }
+      }
+      if (!decided[3]) {
+        decided[3] = true;
+        passes.actsOnChildsPivot = properties->ActsOnChildsPivot();
       }
     }
+    if (decided[0] && decided[1] && decided[2] && decided[3]) return passes;
     const GUID parentId = properties->ParentUuid();
-    if (depth < CMarloCalculateXform::kMaxLiveEvaluators && parentId != GUID() &&
-        LookupObjectById(parentId) != nullptr) {
-      CMarloSmartObject parent(parentId);
-      return WalkParentChain(parent, depth + 1, own, documentSetting, answerWhereOwnIsOff);
+    if (depth >= CMarloCalculateXform::kMaxLiveEvaluators || parentId == GUID() ||
+        LookupObjectById(parentId) == nullptr) {
+      break;
     }
+    ancestor.emplace(parentId);
+    current = &*ancestor;
   }
-  CMarloDocumentWrapperRef document(false);
-  const auto* settings =
-      dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
-  return settings != nullptr && documentSetting(*settings);
+  const ParentPasses document = ReadDocumentPasses();
+  const bool documentAnswers[4] = {document.motion, document.rotation, document.scaling,
+                                   document.actsOnChildsPivot};
+  for (int q = 0; q < 4; ++q) {
+    if (!decided[q]) *answers[q] = documentAnswers[q];
+  }
+  return passes;
 }
 
 }  // namespace
@@ -347,19 +396,17 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
   if (!parent.IsAnimated()) return;
   IMarloObjectProperties* properties = parent.ObjectProperties();
   if (properties == nullptr || !properties->Enabled()) return;
-  const bool motion = ControlsMotionOf(parent);
-  const bool rotation = ControlsRotationOf(parent);
-  const bool scaling = ControlsScalingOf(parent);
-  if (!motion && !rotation && !scaling) return;
+  const ParentPasses passes = WalkParentChain(parent);
+  if (!passes.motion && !passes.rotation && !passes.scaling) return;
 
   CMarloCalculateXform evaluator(m_parentId, m_useCache, false);
   evaluator.SetChildId(m_entityId);
-  evaluator.SetPivotFromChild(ActsOnChildsPivotOf(parent));
+  evaluator.SetPivotFromChild(passes.actsOnChildsPivot);
   evaluator.SetLoopRemap(properties->ControlsLooping());
   evaluator.SetParentMode(true);
-  evaluator.SetApplyTranslation(motion);
-  evaluator.SetApplyRotation(rotation);
-  evaluator.SetApplyScale(scaling);
+  evaluator.SetApplyTranslation(passes.motion);
+  evaluator.SetApplyRotation(passes.rotation);
+  evaluator.SetApplyScale(passes.scaling);
   // A refused or failed parent contributes nothing.
   (void)evaluator.Calculate(m_rawTick, xform);
 }
@@ -456,28 +503,20 @@ void CMarloCalculateXform::ApplyGlobalAxisLock(XG_Xform& xform) {
   xform = ComposeXform(scale, angles, translation);
 }
 
-bool CMarloCalculateXform::ControlsMotionOf(CMarloSolidEntity& object, int depth) {
-  return WalkParentChain(
-      object, depth, [](const IMarloObjectProperties& p) { return p.ControlsMotion(); },
-      [](const Marlo2SDK::IMarloDocumentProperties& d) { return d.ControlsMotion(); }, true);
+bool CMarloCalculateXform::ControlsMotionOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).motion;
 }
 
-bool CMarloCalculateXform::ControlsRotationOf(CMarloSolidEntity& object, int depth) {
-  return WalkParentChain(
-      object, depth, [](const IMarloObjectProperties& p) { return p.ControlsRotation(); },
-      [](const Marlo2SDK::IMarloDocumentProperties& d) { return d.ControlsRotation(); }, true);
+bool CMarloCalculateXform::ControlsRotationOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).rotation;
 }
 
-bool CMarloCalculateXform::ControlsScalingOf(CMarloSolidEntity& object, int depth) {
-  return WalkParentChain(
-      object, depth, [](const IMarloObjectProperties& p) { return p.ControlsScaling(); },
-      [](const Marlo2SDK::IMarloDocumentProperties& d) { return d.ControlsScaling(); }, true);
+bool CMarloCalculateXform::ControlsScalingOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).scaling;
 }
 
-bool CMarloCalculateXform::ActsOnChildsPivotOf(CMarloSolidEntity& object, int depth) {
-  return WalkParentChain(
-      object, depth, [](const IMarloObjectProperties& p) { return p.ActsOnChildsPivot(); },
-      [](const Marlo2SDK::IMarloDocumentProperties& d) { return d.ActsOnChildsPivot(); }, false);
+bool CMarloCalculateXform::ActsOnChildsPivotOf(CMarloSolidEntity& object) {
+  return WalkParentChain(object).actsOnChildsPivot;
 }
 
 // ---- Keyframed motion values -------------------------------------------------

@@ -140,10 +140,10 @@ class CMarloCalculateXform {
 
   // What a parent passes to its children, walking up `parent_uuid`; the
   // document's setting at the top.
-  static bool ControlsMotionOf(Marlo2SDK::CMarloSolidEntity& object, int depth = 0);
-  static bool ControlsRotationOf(Marlo2SDK::CMarloSolidEntity& object, int depth = 0);
-  static bool ControlsScalingOf(Marlo2SDK::CMarloSolidEntity& object, int depth = 0);
-  static bool ActsOnChildsPivotOf(Marlo2SDK::CMarloSolidEntity& object, int depth = 0);
+  static bool ControlsMotionOf(Marlo2SDK::CMarloSolidEntity& object);
+  static bool ControlsRotationOf(Marlo2SDK::CMarloSolidEntity& object);
+  static bool ControlsScalingOf(Marlo2SDK::CMarloSolidEntity& object);
+  static bool ActsOnChildsPivotOf(Marlo2SDK::CMarloSolidEntity& object);
 
   // ---- Constraint blending and path travel ---------------------------------
   // (defined in CMarloCalculateXformConstraints.cpp; the curve steps in

@@ -194,7 +194,10 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   // animation transform the pose.
   wrapper.SetForceTransform(true);
   CMarloWrapperCommitScope scope(wrapper.HostFace());
-  return doc->TransformObject(object, move, true, true) != nullptr;
+  if (doc->TransformObject(object, move, true, true) != nullptr) return true;
+  // Refused: the flag must not make the user's next move an animation one.
+  wrapper.SetForceTransform(false);
+  return false;
 }
 
 bool CMarloSolidEntity::ConstraintsAllowed() const { return true; }

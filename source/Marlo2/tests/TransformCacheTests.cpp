@@ -7,6 +7,7 @@
 
 #include "MotionFixture.h"
 #include "ZVKRegistryKey.h"
+#include "motion/CMarloCurveCaches.h"
 
 namespace {
 
@@ -98,12 +99,19 @@ TEST_F(TransformCacheTest, AnUncachedEvaluationEmptiesTheCache) {
   EXPECT_EQ(0, Entries());
 }
 
-TEST_F(TransformCacheTest, CommittingAnEntitysChangesEmptiesTheCache) {
+TEST_F(TransformCacheTest, CommittingAnEntitysChangesEmptiesTheCaches) {
   const GUID box = Slider();
   const XG_Xform before = Evaluate(box, 5, true);
   ASSERT_EQ(1, Entries());
+  // The curve caches go with it.
+  ClearCurveCaches();
+  const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0));
+  XG_3dPoint point;
+  ASSERT_TRUE(PointOnCurveAtParam(curve, 0.5, point));
+  ASSERT_EQ(1, CurveParameterCacheCount());
   Key(box, 5, Ids::TranslationY, 7);
   EXPECT_EQ(0, Entries());
+  EXPECT_EQ(0, CurveParameterCacheCount());
   // The next evaluation sees the new key, not the stored transform.
   EXPECT_FALSE(XformsNear(before, Evaluate(box, 5, true)));
   // A handle that changed nothing commits nothing and keeps the cache.
