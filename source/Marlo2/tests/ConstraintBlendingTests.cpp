@@ -222,6 +222,26 @@ TEST_F(ConstraintTest, CommittingAnEntitysChangesEmptiesTheCurveCaches) {
   EXPECT_EQ(0, CurveNormalCacheCount());
 }
 
+TEST_F(ConstraintTest, TheKeyedPathParameterTravelsInTheObjectsLoop) {
+  // The parameter runs from 0 at tick 0 to 1 at tick 10 along a line; the
+  // object loops over [0, 10], so tick 12.5 travels as tick 2.5 does.
+  const GUID path = Constrain(Line({0, 0, 0}, {10, 0, 0}), kToPath);
+  KeyConstraint(0, path, 100, 0.0);
+  KeyConstraint(10, path, 100, 1.0);
+  Settings(object, [](Marlo2SDK::IMarloObjectProperties& properties) {
+    properties.SetLoopEnabled(true);
+    properties.SetLoopStartTick(0);
+    properties.SetLoopStopTick(10);
+    properties.SetLoops(0);
+  });
+  EXPECT_TRUE(XformsNear(Tr(0, 0, 0), Evaluate(object, 0), kCurveTolerance));
+  EXPECT_TRUE(XformsNear(Tr(10, 0, 0), Evaluate(object, 10), kCurveTolerance));
+  const XG_Xform early = Evaluate(object, 2.5);
+  EXPECT_GT(early[0][3], 0.1);
+  EXPECT_LT(early[0][3], 9.9);
+  EXPECT_TRUE(XformsNear(early, Evaluate(object, 12.5), kCurveTolerance));
+}
+
 TEST_F(ConstraintTest, LookAtConstraintsTurnTheHeadingTowardsTheBlendOfTheirTargets) {
   // The heading is x; the targets lie along y and along the diagonal.
   // The later keyframe is made first: keyframes are stored in the order
