@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include "COrvexCommand.h"
 #include "XG_3dPoint.h"
 #include "XG_3dVector.h"
 
@@ -51,21 +52,22 @@ int CurveParameterCacheCount();
 int CurveNormalCacheCount();
 
 // The test commands that switch the caches off (emptying them) and on again,
-// printing the new state on the command line.
-class CMarloSwitchKeyframeParamToCurveParamCacheState {
+// printing the new state on the command line. One instance of each is
+// registered with the host while the core is loaded.
+class CMarloSwitchKeyframeParamToCurveParamCacheState : public COrvexTestCommand {
  public:
-  static const GUID& CommandUUID();
-  static const wchar_t* EnglishCommandName() {
+  GUID CommandUUID() override;
+  const wchar_t* EnglishCommandName() override {
     return L"MarloSwitchKeyframeParamToCurveParamCacheState";
   }
   // Always succeeds.
-  static bool RunCommand();
+  result RunCommand(const COrvexCommandContext& context) override;
 };
 
-class CMarloSwitchCurveNormalCacheState {
+class CMarloSwitchCurveNormalCacheState : public COrvexTestCommand {
  public:
-  static const GUID& CommandUUID();
-  static const wchar_t* EnglishCommandName() { return L"MarloSwitchCurveNormalCacheState"; }
+  GUID CommandUUID() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloSwitchCurveNormalCacheState"; }
   // Always succeeds.
-  static bool RunCommand();
+  result RunCommand(const COrvexCommandContext& context) override;
 };

@@ -276,9 +276,9 @@ TEST_F(CurveTravelTest, KeysWhoseChecksumsCollideKeepEntriesOfTheirOwn) {
   ASSERT_EQ(KeyCrc(lineId, 2500), KeyCrc(circleId, colliding));
   const double s = FractionOf(colliding);
   // The circle's own answer, computed with the cache off.
-  ASSERT_TRUE(CMarloSwitchKeyframeParamToCurveParamCacheState::RunCommand());
+  ASSERT_TRUE(OrvexApp().RunScript(L"_MarloSwitchKeyframeParamToCurveParamCacheState", 0));
   const double onCircle = CurveParameterAtParam(circleId, circleCurve, s);
-  ASSERT_TRUE(CMarloSwitchKeyframeParamToCurveParamCacheState::RunCommand());
+  ASSERT_TRUE(OrvexApp().RunScript(L"_MarloSwitchKeyframeParamToCurveParamCacheState", 0));
 
   EXPECT_NEAR(0.25, CurveParameterAtParam(lineId, lineCurve, 0.25), 1e-9);
   EXPECT_EQ(onCircle, CurveParameterAtParam(circleId, circleCurve, s));
@@ -291,22 +291,26 @@ TEST_F(CurveTravelTest, KeysWhoseChecksumsCollideKeepEntriesOfTheirOwn) {
 
 TEST_F(CurveTravelTest, SwitchCommandsEmptyAndBypassTheirCacheUntilSwitchedBack) {
   const struct {
-    const char* what;
-    bool (*run)();
+    const wchar_t* name;
     bool (*enabled)();
     int (*count)();
     const wchar_t* offText;
     const wchar_t* onText;
   } commands[] = {
-      {"parameter cache", &CMarloSwitchKeyframeParamToCurveParamCacheState::RunCommand,
-       &CurveParameterCacheEnabled, &CurveParameterCacheCount,
-       L"Keyframe param to curve param cache disabled.\n",
+      {L"MarloSwitchKeyframeParamToCurveParamCacheState", &CurveParameterCacheEnabled,
+       &CurveParameterCacheCount, L"Keyframe param to curve param cache disabled.\n",
        L"Keyframe param to curve param cache enabled.\n"},
-      {"normal cache", &CMarloSwitchCurveNormalCacheState::RunCommand, &CurveNormalCacheEnabled,
-       &CurveNormalCacheCount, L"Curve normal cache disabled.\n", L"Curve normal cache enabled.\n"},
+      {L"MarloSwitchCurveNormalCacheState", &CurveNormalCacheEnabled, &CurveNormalCacheCount,
+       L"Curve normal cache disabled.\n", L"Curve normal cache enabled.\n"},
   };
   for (const auto& command : commands) {
-    SCOPED_TRACE(command.what);
+    SCOPED_TRACE(testing::Message() << command.name);
+    // The host lists the switches apart, as test commands, and runs them by
+    // their English names.
+    COrvexCommand* registered = OrvexApp().CommandManager().LookupEnglishCommandName(command.name);
+    ASSERT_NE(nullptr, registered);
+    EXPECT_TRUE(registered->IsTestCommand());
+    const std::wstring script = std::wstring(L"_") + command.name;
     XG_3dPoint point;
     XG_3dVector normal;
     ASSERT_TRUE(PointOnCurveAtParam(circle, 0.25, point));
@@ -314,7 +318,7 @@ TEST_F(CurveTravelTest, SwitchCommandsEmptyAndBypassTheirCacheUntilSwitchedBack)
     ASSERT_EQ(1, command.count());
 
     host.ClearPrinted();
-    EXPECT_TRUE(command.run());
+    EXPECT_TRUE(OrvexApp().RunScript(script.c_str(), 0));
     EXPECT_EQ(command.offText, host.Printed());
     EXPECT_FALSE(command.enabled());
     EXPECT_EQ(0, command.count());
@@ -324,7 +328,7 @@ TEST_F(CurveTravelTest, SwitchCommandsEmptyAndBypassTheirCacheUntilSwitchedBack)
     EXPECT_EQ(0, command.count());
 
     host.ClearPrinted();
-    EXPECT_TRUE(command.run());
+    EXPECT_TRUE(OrvexApp().RunScript(script.c_str(), 0));
     EXPECT_EQ(command.onText, host.Printed());
     EXPECT_TRUE(command.enabled());
     EXPECT_EQ(0, command.count());
@@ -333,10 +337,6 @@ TEST_F(CurveTravelTest, SwitchCommandsEmptyAndBypassTheirCacheUntilSwitchedBack)
     EXPECT_EQ(1, command.count());
     ClearCurveCaches();
   }
-  EXPECT_STREQ(L"MarloSwitchKeyframeParamToCurveParamCacheState",
-               CMarloSwitchKeyframeParamToCurveParamCacheState::EnglishCommandName());
-  EXPECT_STREQ(L"MarloSwitchCurveNormalCacheState",
-               CMarloSwitchCurveNormalCacheState::EnglishCommandName());
 }
 
 }  // namespace
