@@ -522,8 +522,10 @@ Result RunLight(const COrvexCommandContext& context) {
     light.SetDirection(target - location);
   }
   if (!name.empty()) light.SetName(name.c_str());
+  // On the current layer, as every object the commands make.
+  const COrvexObjectAttributes attributes = NewAttributes(*doc, name);
   const unsigned int record = doc->BeginUndoRecordEx(L"Light");
-  const int index = doc->LightTable().AddLight(light);
+  const int index = doc->LightTable().AddLight(light, &attributes);
   if (record != 0) doc->EndUndoRecord(record);
   if (index < 0) {
     Print(L"The light could not be added.\n");

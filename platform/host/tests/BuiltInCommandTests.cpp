@@ -107,13 +107,17 @@ TEST_F(BuiltInCommandTest, LightsArePointOrSpot) {
 }
 
 TEST_F(BuiltInCommandTest, LayersAndNamedViews) {
-  ASSERT_TRUE(Run(L"-_Layer _New Walls _Current Walls _Enter _Point _Name=p 1,2,3"));
+  ASSERT_TRUE(
+      Run(L"-_Layer _New Walls _Current Walls _Enter _Point _Name=p 1,2,3 _Light _Name=l 0,0,1"));
   const COrvexLayerTable& layers = Doc().LayerTable();
   const int walls = layers.FindLayer(L"Walls");
   ASSERT_GE(walls, 0);
   EXPECT_EQ(layers.CurrentLayerIndex(), walls);
   ASSERT_NE(Object(L"p"), nullptr);
+  // Objects and lights alike go on the current layer.
   EXPECT_EQ(Object(L"p")->Attributes().LayerIndex(), walls);
+  ASSERT_EQ(Doc().LightTable().LightCount(), 1);
+  EXPECT_EQ(Doc().LightTable()[0].Attributes().LayerIndex(), walls);
   EXPECT_FALSE(Run(L"-_Layer _New Walls _Enter"));
   EXPECT_FALSE(Run(L"-_Layer _Current Roof _Enter"));
 
