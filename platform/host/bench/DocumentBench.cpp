@@ -3,6 +3,8 @@
 // model file. Each runs on documents of 1,000, 10,000 and 100,000 box meshes;
 // the time per operation (per object for opening) should not grow with them.
 
+#include "BenchHost.h"
+
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 #include <ScopedTempFolder.h>
@@ -16,10 +18,7 @@
 
 namespace {
 
-orvex::testing::OrvexHostFixture& Host() {
-  static orvex::testing::OrvexHostFixture host;
-  return host;
-}
+orvex::testing::OrvexHostFixture& Host() { return BenchHost(); }
 
 // A document of `count` box meshes, made once per size and kept open.
 struct Model {

@@ -262,7 +262,7 @@ class ORVEX_EXPORT COrvexDoc {
   // The object is this document's live object or light.
   bool Holds(const COrvexObject* object) const;
   bool CanChange(const COrvexObject* object, bool ignore_modes) const;
-  void Retire(std::unique_ptr<COrvexObject> object);
+  void Retire(std::shared_ptr<COrvexObject> object);
   void PurgeRetiredObjects();
   bool SetSelection(const COrvexObject* object, int state);
   const COrvexLight* TransformLight(const COrvexLight& light, const XG_Xform& xform);
@@ -281,7 +281,8 @@ class ORVEX_EXPORT COrvexDoc {
   std::size_t m_gaps = 0;
   // Replaced objects stay alive for callers holding them until the outermost
   // command ends or the document closes.
-  std::vector<std::unique_ptr<COrvexObject>> m_retired;
+  // Shared with undo records that keep them.
+  std::vector<std::shared_ptr<COrvexObject>> m_retired;
   COrvexLayerTable m_layers;
   COrvexLightTable m_lights;
   COrvexInstanceDefinitionTable m_idefs;

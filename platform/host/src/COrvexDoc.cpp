@@ -155,7 +155,7 @@ bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
   return ignore_modes || object->IsNormal();
 }
 
-void COrvexDoc::Retire(std::unique_ptr<COrvexObject> object) {
+void COrvexDoc::Retire(std::shared_ptr<COrvexObject> object) {
   if (object) m_retired.push_back(std::move(object));
 }
 
@@ -240,8 +240,9 @@ bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_
   new_object->m_deleted = false;
   new_object->m_selected = new_object->IsNormal() ? old_object->m_selected : 0;
 
-  m_undo->NoteObject(old_object->ModelObjectId());
-  std::unique_ptr<COrvexObject> old = std::move(m_objects[static_cast<std::size_t>(index)]);
+  std::shared_ptr<COrvexObject> old = std::move(m_objects[static_cast<std::size_t>(index)]);
+  // Undo keeps the replaced object itself, which no one changes from here.
+  m_undo->NoteReplacedObject(old, index);
   m_objects[static_cast<std::size_t>(index)] = std::move(owned);
   IndexId(*new_object, false, index);
   old->m_deleted = true;
@@ -328,8 +329,18 @@ bool COrvexDoc::ModifyObjectAttributes(const COrvexObject* object,
   } else {
     m_undo->NoteObject(live->ModelObjectId());
   }
+  // The watchers get the attributes as they were, user data and all. When the
+  // live attributes are replaced, their user data moves over rather than being
+  // copied; the caller's own attributes are copied in.
+  const bool same = &attributes == &live->m_attributes;
+  XG_Object held;
+  if (!same) HostCopy::MoveUserData(live->m_attributes, held);
   COrvexObjectAttributes old_attributes = live->m_attributes;
-  HostCopy::CopyAllUserData(live->m_attributes, old_attributes);
+  if (same) {
+    HostCopy::CompleteUserData(live->m_attributes, old_attributes);
+  } else {
+    HostCopy::MoveUserData(held, old_attributes);
+  }
   const GUID id = live->ModelObjectId();
   live->m_attributes = attributes;
   live->m_attributes.SetObjectId(id);

@@ -15,6 +15,7 @@
 #include "COrvexDoc.h"
 #include "COrvexFileOptions.h"
 #include "COrvexInstanceDefinition.h"
+#include "COrvexInstanceObject.h"
 #include "COrvexLight.h"
 #include "COrvexPlugIn.h"
 #include "COrvexView.h"
@@ -337,13 +338,29 @@ struct COrvexDocUndo::DefinitionEntry {
 
 class COrvexDocUndo::ObjectChange : public COrvexDocUndo::Change {
  public:
+  // The live object with the id (or none yet) is about to change in place:
+  // its state before is a copy.
   ObjectChange(const COrvexDoc& doc, const GUID& id)
       : Change(Part::objects), m_id(id), m_before(Take(doc, id)) {}
+  // The object was taken out of the list unchanged, replaced by another: it
+  // is its own state before. Nothing changes a replaced object again.
+  ObjectChange(std::shared_ptr<const COrvexObject> replaced, int index)
+      : Change(Part::objects), m_id(replaced->ModelObjectId()) {
+    const bool deleted = replaced->m_deleted;
+    m_before = State{std::move(replaced), index, deleted};
+  }
 
   bool TakeAfter(COrvexDoc& doc) override {
     m_after = Take(doc, m_id);
-    return Differ(Form(m_before ? &*m_before : nullptr), Form(m_after ? &*m_after : nullptr),
-                  m_bytes);
+    return Differs(Get(m_before), Get(m_after));
+  }
+
+  // The forms are written only when asked for: a record's comparison seldom
+  // needs them.
+  std::size_t ByteCount() const override {
+    std::size_t bytes = 0;
+    Differ(Form(Get(m_before)), Form(Get(m_after)), bytes);
+    return bytes;
   }
 
   void PutBack(COrvexDoc& doc, bool after, Restoration& out) override {
@@ -356,7 +373,7 @@ class COrvexDocUndo::ObjectChange : public COrvexDocUndo::Change {
       std::unique_ptr<COrvexObject> copy(target->object->DuplicateWithAllUserData());
       if (copy) {
         copy->m_document = &doc;
-        copy->m_deleted = target->object->m_deleted;
+        copy->m_deleted = target->deleted;
         copy->m_reference = target->object->m_reference;
         restored = copy.get();
         doc.PutObjectIn(index, std::move(copy));
@@ -396,28 +413,66 @@ class COrvexDocUndo::ObjectChange : public COrvexDocUndo::Change {
 
  private:
   struct State {
-    // A copy with every user data, its deleted and reference marks set.
-    std::shared_ptr<COrvexObject> object;
+    // A copy with every user data, or an object replaced in the document;
+    // never changed once here.
+    std::shared_ptr<const COrvexObject> object;
     int index = -1;
+    bool deleted = false;
   };
+
+  static const State* Get(const std::optional<State>& state) { return state ? &*state : nullptr; }
 
   static std::optional<State> Take(const COrvexDoc& doc, const GUID& id) {
     const int index = doc.ObjectIndex(id);
     if (index < 0) return std::nullopt;
     const COrvexObject& object = *doc.m_objects[static_cast<std::size_t>(index)];
     std::shared_ptr<COrvexObject> copy(object.DuplicateWithAllUserData());
-    if (copy) {
-      copy->m_deleted = object.m_deleted;
-      copy->m_reference = object.m_reference;
-    }
-    return State{copy, index};
+    if (copy) copy->m_reference = object.m_reference;
+    return State{std::move(copy), index, object.m_deleted};
   }
 
+  // The model file's record of the state, and its deleted mark.
   static std::optional<Bytes> Form(const State* state) {
     return FormOf(state, [](XG_BinaryArchive& archive, const State& s) {
-      return s.object && WriteObjectRecord(archive, *s.object) &&
-             archive.WriteBool(s.object->m_deleted);
+      return s.object && WriteObjectRecord(archive, *s.object) && archive.WriteBool(s.deleted);
     });
+  }
+
+  // What tells most changes apart for the cost of the geometry: the record
+  // without any user data. States whose records differ there differ; only
+  // when it is the same are the whole records, user data included, compared.
+  static std::optional<Bytes> Outline(const State* state) {
+    return FormOf(state, [](XG_BinaryArchive& archive, const State& s) {
+      if (!s.object) return false;
+      const COrvexObject& object = *s.object;
+      const XG_ClassId* class_id = object.ClassId();
+      const XG_Geometry* geometry = object.Geometry();
+      bool ok = class_id != nullptr && archive.WriteUuid(class_id->Uuid()) &&
+                archive.WriteInt(static_cast<int>(object.Attributes().Mode())) &&
+                archive.WriteBool(object.IsReference()) && archive.WriteBool(s.deleted) &&
+                object.Attributes().Write(archive) && archive.WriteBool(geometry != nullptr) &&
+                (geometry == nullptr ||
+                 (geometry->ClassId() != nullptr &&
+                  archive.WriteUuid(geometry->ClassId()->Uuid()) && geometry->Write(archive)));
+      if (ok) {
+        if (const COrvexInstanceObject* instance = COrvexInstanceObject::Cast(&object)) {
+          ok = archive.WriteUuid(instance->InstanceDefinitionId()) &&
+               archive.WriteXform(instance->InstanceXform());
+        }
+      }
+      return ok;
+    });
+  }
+
+  static bool Differs(const State* before, const State* after) {
+    if (before == nullptr || after == nullptr) return before != after;
+    if (before->object == after->object && before->deleted == after->deleted) return false;
+    std::size_t unused = 0;
+    const std::optional<Bytes> a = Outline(before);
+    const std::optional<Bytes> b = Outline(after);
+    // An outline that cannot be written says nothing: the records decide.
+    if (a && b && *a != *b) return true;
+    return Differ(Form(before), Form(after), unused);
   }
 
   GUID m_id;
@@ -605,6 +660,12 @@ void COrvexDocUndo::NoteTableEntry(int index) {
 
 void COrvexDocUndo::NoteObject(const GUID& id) {
   Note(Key{Part::objects, 0, id}, [&] { return std::make_unique<ObjectChange>(m_doc, id); });
+}
+
+void COrvexDocUndo::NoteReplacedObject(const std::shared_ptr<const COrvexObject>& replaced,
+                                       int index) {
+  Note(Key{Part::objects, 0, replaced->ModelObjectId()},
+       [&] { return std::make_unique<ObjectChange>(replaced, index); });
 }
 
 void COrvexDocUndo::NoteLayer(int index) { NoteTableEntry<LayerEntry>(index); }

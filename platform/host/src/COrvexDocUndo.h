@@ -20,8 +20,11 @@
 // stay stable; objects a record added leave the object list.
 //
 // Objects are compared in the model file's object form (WriteObjectRecord in
-// ModelFile.h); the journal keeps copies with all their user data, so undo
-// gives back exactly what was there. What changes a document object's records
+// ModelFile.h), their records without user data first, so that a moved object
+// costs its geometry; the user data are compared only when the rest is the
+// same. The journal keeps copies with all their user data, or, for an object
+// replaced by another, the replaced object itself, so undo gives back exactly
+// what was there. What changes a document object's records
 // without going through the document (a const_cast) is not journaled.
 //
 // The plug-ins' document data changes without the document knowing: each
@@ -120,6 +123,10 @@ class COrvexDocUndo {
 
   // The object (not a light) with the id, or the one about to get it.
   void NoteObject(const GUID& id);
+  // The object was just taken out of the list at index, unchanged, for
+  // another in its place (its deleted mark not yet set); the journal shares
+  // it rather than copying it.
+  void NoteReplacedObject(const std::shared_ptr<const COrvexObject>& replaced, int index);
   void NoteLayer(int index);
   void NoteCurrentLayer();
   void NoteMaterial(int index);
@@ -173,7 +180,7 @@ class COrvexDocUndo {
     // The entry's place within its part when that side is put back.
     virtual long long Place(bool after) const = 0;
     // The bytes of both states in the model file's forms, once taken.
-    std::size_t ByteCount() const { return m_bytes; }
+    virtual std::size_t ByteCount() const { return m_bytes; }
 
    protected:
     std::size_t m_bytes = 0;

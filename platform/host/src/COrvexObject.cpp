@@ -74,11 +74,13 @@ COrvexObject::~COrvexObject() {
 COrvexObject* COrvexObject::DuplicateWithAllUserData() const {
   COrvexObject* copy = Duplicate();
   if (copy == nullptr) return nullptr;
+  // The copy already holds the user data that copies carry: only the rest is
+  // added, so no item is copied twice (animation data is large).
   if (m_geometry != nullptr && copy->m_geometry != nullptr) {
-    HostCopy::CopyAllUserData(*m_geometry, *copy->m_geometry);
+    HostCopy::CompleteUserData(*m_geometry, *copy->m_geometry);
   }
-  HostCopy::CopyAllUserData(m_attributes, copy->m_attributes);
-  HostCopy::CopyAllUserData(*this, *copy);
+  HostCopy::CompleteUserData(m_attributes, copy->m_attributes);
+  HostCopy::CompleteUserData(*this, *copy);
   return copy;
 }
 

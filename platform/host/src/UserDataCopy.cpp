@@ -8,10 +8,48 @@
 #include <XG_Viewport.h>
 #include <XG_kmfView.h>
 
+#include <memory>
+#include <vector>
+
 namespace HostCopy {
 
 void CopyAllUserData(const XG_Object& source, XG_Object& target) {
   target.CopyUserData(source, XG_Object::UserDataCopy::All);
+}
+
+void CompleteUserData(const XG_Object& source, XG_Object& target) {
+  if (&source == &target) return;
+  // Ids are unique on an owner: each copy the target holds is found again by
+  // the id of the item it was made from.
+  std::vector<std::unique_ptr<XG_UserData>> copies;
+  while (XG_UserData* u = target.FirstUserData()) {
+    target.DetachUserData(u);
+    copies.emplace_back(u);
+  }
+  for (const XG_UserData* u = source.FirstUserData(); u != nullptr; u = u->Next()) {
+    std::unique_ptr<XG_UserData> copy;
+    for (auto& made : copies) {
+      if (made && made->UserDataId() == u->UserDataId()) {
+        copy = std::move(made);
+        break;
+      }
+    }
+    if (!copy) {
+      std::unique_ptr<XG_Object> duplicate(u->DuplicateObject());
+      if (XG_UserData::Cast(duplicate.get()) == nullptr) continue;
+      copy.reset(static_cast<XG_UserData*>(duplicate.release()));
+    }
+    if (target.AttachUserData(copy.get())) copy.release();
+  }
+}
+
+void MoveUserData(XG_Object& source, XG_Object& target) {
+  if (&source == &target) return;
+  target.PurgeUserData();
+  while (XG_UserData* u = source.FirstUserData()) {
+    source.DetachUserData(u);
+    if (!target.AttachUserData(u)) delete u;
+  }
 }
 
 void AssignLayer(XG_Layer& target, const XG_Layer& source) {

@@ -15,6 +15,15 @@ namespace HostCopy {
 
 // Replaces target's user data by copies of all of source's.
 void CopyAllUserData(const XG_Object& source, XG_Object& target);
+// For a target that is a copy of source (it holds copies of the user data
+// whose copy count is positive): adds copies of the rest, in source's order,
+// so that target ends as CopyAllUserData leaves it without copying any item
+// twice.
+void CompleteUserData(const XG_Object& source, XG_Object& target);
+
+// Hands every user data of source over to target (whose own are deleted), in
+// their order; source is left with none. Nothing is copied.
+void MoveUserData(XG_Object& source, XG_Object& target);
 
 // Assignments that also carry every user data.
 void AssignLayer(XG_Layer& target, const XG_Layer& source);

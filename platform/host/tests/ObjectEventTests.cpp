@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventLog.h"
@@ -188,6 +189,70 @@ TEST_F(ObjectEventTest, TransformObjectMovesTheGeometryAndCallsTheUserDatasTrans
     EXPECT_TRUE(data->HostTransform() == xform);
   }
   EXPECT_EQ(HostTestUserData::On(moved->Attributes())->number, 3);
+}
+
+// The numbers of the test data on a thing, in the order they are attached,
+// with the transforms each heard.
+std::vector<std::pair<int, int>> TestData(const XG_Object& owner) {
+  std::vector<std::pair<int, int>> found;
+  for (const XG_UserData* u = owner.FirstUserData(); u != nullptr; u = u->Next()) {
+    if (const auto* data = HostTestUserData::Cast(u)) {
+      found.emplace_back(data->number, data->transform_calls);
+    }
+  }
+  return found;
+}
+
+// Data that copies keep and data they drop, mixed: a moved object and the
+// attributes the watchers get keep all of it, in the order it was attached
+// (the order the model file writes it in).
+TEST_F(ObjectEventTest, UserDataKeepsItsOrderThroughMovesAndAttributeChanges) {
+  const COrvexObject* box = BoxWithUserData();
+  {
+    COrvexObjectAttributes attributes = box->Attributes();
+    attributes.PurgeUserData();
+    const int copy_counts[] = {1, 0, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+      auto* data = new HostTestUserData(10 + i, copy_counts[i]);
+      data->SetUserDataId({0x6A3F0C10u + i, 0x1D2E, 0x4B5C, {1, 2, 3, 4, 5, 6, 7, 8}});
+      ASSERT_TRUE(attributes.AttachUserData(data));
+    }
+    COrvexObject* made = new COrvexObject(box->Geometry()->Duplicate(), attributes);
+    // The attributes were copied into the object: data with copy count 0 is
+    // attached to it directly.
+    made->ModifiableAttributes().CopyUserData(attributes, XG_Object::UserDataCopy::All);
+    ASSERT_TRUE(Doc().ReplaceObject(box, made));
+    box = made;
+  }
+  const std::vector<std::pair<int, int>> kept = {{10, 0}, {11, 0}, {12, 0}, {13, 0}};
+  ASSERT_EQ(TestData(box->Attributes()), kept);
+
+  const COrvexObject* moved = Doc().TransformObject(box, Move(1, 0, 0));
+  ASSERT_NE(moved, nullptr);
+  const std::vector<std::pair<int, int>> moved_once = {{10, 1}, {11, 1}, {12, 1}, {13, 1}};
+  EXPECT_EQ(TestData(moved->Attributes()), moved_once);
+  EXPECT_EQ(TestData(box->Attributes()), kept);
+
+  struct OldAttributes : EventLog {
+    std::vector<std::pair<int, int>> old;
+    void OnModifyObjectAttributes(COrvexDoc&, COrvexObject&,
+                                  const COrvexObjectAttributes& old_attributes) override {
+      old = TestData(old_attributes);
+    }
+  } watcher;
+  // The object's own attributes handed back: nothing is lost.
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(moved, moved->Attributes()));
+  EXPECT_EQ(watcher.old, moved_once);
+  EXPECT_EQ(TestData(moved->Attributes()), moved_once);
+  // A caller's copy carries only what copies keep, and that is what the
+  // object takes; the watchers still see all it had.
+  COrvexObjectAttributes renamed = moved->Attributes();
+  renamed.SetName(L"Renamed");
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(moved, renamed));
+  EXPECT_EQ(watcher.old, moved_once);
+  const std::vector<std::pair<int, int>> copyable = {{10, 1}, {12, 1}};
+  EXPECT_EQ(TestData(moved->Attributes()), copyable);
+  EXPECT_EQ(TestData(renamed), copyable);
 }
 
 TEST_F(ObjectEventTest, ACopyCarriesOnlyTheUserDataThatCopiesKeep) {

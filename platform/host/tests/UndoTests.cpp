@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EventLog.h"
+#include "TestCommands.h"
 #include "TestUserData.h"
 
 namespace {
@@ -546,6 +547,98 @@ TEST_F(UndoTest, ARecordAroundOneChangeKeepsOnlyThatChange) {
 
   ASSERT_TRUE(Doc().Undo());
   EXPECT_TRUE(Doc().LookupObject(box->ModelObjectId())->Attributes().Color() == colour);
+}
+
+// The number of the test data on an object's attributes; -1 when none.
+int NumberOn(const COrvexObject* object) {
+  const HostTestUserData* data =
+      object != nullptr ? HostTestUserData::On(object->Attributes()) : nullptr;
+  return data != nullptr ? data->number : -1;
+}
+
+// A record around replacements keeps an entry when the object's record
+// changed, in its geometry or only in its user data, and none when it stayed
+// what it was; undo and redo give back geometry and user data.
+TEST_F(UndoTest, ARecordOfReplacementsKeepsWhatChangedInGeometryOrUserData) {
+  struct Case {
+    const char* name;
+    std::function<void(COrvexDoc&, const COrvexObject*)> change;
+    bool kept;
+    double min_x;
+    int number;
+  };
+  const Case cases[] = {
+      {"moved",
+       [](COrvexDoc& doc, const COrvexObject* box) { doc.TransformObject(box, Move(2, 0, 0)); },
+       true, 2.0, 5},
+      {"user data changed, geometry not",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         COrvexObject* copy = box->DuplicateWithAllUserData();
+         HostTestUserData::On(copy->Attributes())->number = 6;
+         doc.ReplaceObject(box, copy);
+       },
+       true, 0.0, 6},
+      {"replaced by an equal object",
+       [](COrvexDoc& doc, const COrvexObject* box) {
+         doc.ReplaceObject(box, box->DuplicateWithAllUserData());
+       },
+       false, 0.0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc().ClearUndoRecords();
+    const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+    COrvexObjectAttributes attributes = box->Attributes();
+    attributes.AttachUserData(new HostTestUserData(5));
+    ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+    const GUID id = box->ModelObjectId();
+
+    const unsigned int record = Doc().BeginUndoRecordEx(L"change");
+    c.change(Doc(), Doc().LookupObject(id));
+    ASSERT_TRUE(Doc().EndUndoRecord(record));
+    ASSERT_EQ(Doc().UndoRecordCount(), c.kept ? 1 : 0);
+    EXPECT_EQ(Doc().LookupObject(id)->BoundingBox().Min().x, c.min_x);
+    EXPECT_EQ(NumberOn(Doc().LookupObject(id)), c.number);
+    if (!c.kept) continue;
+    // The forms of both states are counted: two records with their user data.
+    EXPECT_GT(Doc().NewestUndoRecordByteCount(), 0u);
+
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_EQ(Doc().LookupObject(id)->BoundingBox().Min().x, 0.0);
+    EXPECT_EQ(NumberOn(Doc().LookupObject(id)), 5);
+    ASSERT_TRUE(Doc().Redo());
+    EXPECT_EQ(Doc().LookupObject(id)->BoundingBox().Min().x, c.min_x);
+    EXPECT_EQ(NumberOn(Doc().LookupObject(id)), c.number);
+  }
+}
+
+// A replaced object that undo keeps outlives the end of the command that
+// replaced it, when the document lets go of the objects it retired.
+TEST_F(UndoTest, UndoAfterTheCommandEndsGivesBackTheReplacedObject) {
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
+  COrvexObjectAttributes attributes = box->Attributes();
+  attributes.AttachUserData(new HostTestUserData(8));
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(box, attributes));
+  const GUID id = box->ModelObjectId();
+  host_test::TestCommand command({0x7B1E4A02, 0x3C5D, 0x4E6F, {8, 7, 6, 5, 4, 3, 2, 1}},
+                                 L"MoveTwice", [&](const COrvexCommandContext&) {
+                                   const unsigned int record = Doc().BeginUndoRecordEx(L"move");
+                                   const COrvexObject* moved =
+                                       Doc().TransformObject(Doc().LookupObject(id), Move(0, 3, 0));
+                                   Doc().TransformObject(moved, Move(0, 3, 0));
+                                   Doc().EndUndoRecord(record);
+                                   return COrvexCommand::success;
+                                 });
+  ASSERT_EQ(OrvexApp().RunCommand(command, COrvexCommandContext(&Doc())), COrvexCommand::success);
+  EXPECT_EQ(Doc().LookupObject(id)->BoundingBox().Min().y, 6.0);
+
+  ASSERT_TRUE(Doc().Undo());
+  const COrvexObject* back = Doc().LookupObject(id);
+  EXPECT_EQ(back->BoundingBox().Min().y, 0.0);
+  EXPECT_FALSE(back->IsDeleted());
+  ASSERT_NE(HostTestUserData::On(back->Attributes()), nullptr);
+  EXPECT_EQ(HostTestUserData::On(back->Attributes())->number, 8);
+  EXPECT_EQ(HostTestUserData::On(back->Attributes())->transform_calls, 0);
 }
 
 // Undo takes the objects a record added out of the object list, wherever they
