@@ -17,6 +17,7 @@
 #include <OrvexHostFixture.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,7 +89,9 @@ class Scene {
       Properties(i + 2).SetParentUuid(m_ids[i + 3]);
     }
     // Every tenth object, from 4 on, looks at the object before it.
-    for (int i = 4; i < kObjects; i += 10) LookAt(i, i - 1);
+    for (int i = 0; i < kObjects; ++i) {
+      if (LooksAt(i)) LookAt(i, i - 1);
+    }
     // The handles commit as they go; these read the committed data again.
     m_handles.clear();
     for (const GUID& id : m_ids) m_handles.push_back(std::make_unique<CMarloSmartObject>(id));
@@ -96,6 +99,7 @@ class Scene {
 
   const std::vector<GUID>& Ids() const { return m_ids; }
   CMarloSmartObject& Handle(int i) { return *m_handles[i]; }
+  bool LooksAt(int i) const { return i % 10 == 4; }
   // An object with a parent, itself with a parent.
   GUID Child() const { return m_ids[1]; }
 
@@ -193,6 +197,34 @@ BENCHMARK(BM_SceneTransformsPerTick)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// The same playback over the objects without a constraint (nine in ten),
+// cache off: keyed motion and parents alone, which allocate nothing.
+void BM_UnconstrainedTransformsPerTick(benchmark::State& state) {
+  Scene& scene = TheScene();
+  SwitchCache(false);
+  std::vector<GUID> ids;
+  for (int i = 0; i < kObjects; ++i) {
+    if (!scene.LooksAt(i)) ids.push_back(scene.Ids()[i]);
+  }
+  int step = 0;
+  double checksum = 0.0;
+  {
+    AllocationsPerCall allocations(state, static_cast<std::int64_t>(ids.size()));
+    for (auto _ : state) {
+      const double tick = (step++ % kTicksPerPass) * kPlaybackStep * 25.0 + 0.5;
+      for (const GUID& id : ids) {
+        XG_Xform xform;
+        CMarloCalculateXform evaluator(id, true, false);
+        if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
+      }
+    }
+  }
+  benchmark::DoNotOptimize(checksum);
+  state.counters["objects"] = static_cast<double>(ids.size());
+  SwitchCache(true);
+}
+BENCHMARK(BM_UnconstrainedTransformsPerTick)->Unit(benchmark::kMillisecond);
 
 // Playback over the same ten ticks again and again: with the cache on every
 // evaluation after the first pass is a hit.

@@ -522,12 +522,27 @@ bool CMarloTweenCache::CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNod
                                         double tick, const GUID& propertyId, CQvVukVariant& value,
                                         double& weighting) {
   const std::uint64_t generation = node != nullptr ? node->Generation() : 0;
+  const std::uint64_t bindingBefore = list.BindingGeneration();
   const std::uint64_t defaultKindReads = DefaultTangentKindReads();
   std::unique_ptr<CMarloCompiledTween> tween = CMarloCompiledTween::Compile(list, propertyId);
   // Kept only when compiling read a node that stayed as it was.
   const CZVK_XMLNode* after = list.ChildNode(0);
   if (node == nullptr || after != node || after->Generation() != generation || !tween->Keepable()) {
     return tween->Answer(tick, value, weighting);
+  }
+  // Compiling only reads, but reading makes the bindings of the keys and
+  // parameters it reaches for the first time, and that raises the list's
+  // generation. The curves kept for other properties were read from the
+  // same unchanged node, so they still hold; without this, each property
+  // compiled on a fresh list would drop the curves compiled before it.
+  const std::uint64_t bindingAfter = list.BindingGeneration();
+  if (bindingAfter != bindingBefore) {
+    for (const std::unique_ptr<Entry>& entry : m_entries) {
+      if (entry->node == node && entry->nodeGeneration == generation &&
+          entry->bindingGeneration == bindingBefore) {
+        entry->bindingGeneration = bindingAfter;
+      }
+    }
   }
   Entry& entry = Store(propertyId);
   entry.node = node;

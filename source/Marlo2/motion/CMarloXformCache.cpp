@@ -73,6 +73,8 @@ CMarloXformCache::Node* CMarloXformCache::TakeNode() {
 }
 
 void CMarloXformCache::Clear() {
+  // Every uncached evaluation clears: an empty cache costs nothing.
+  if (m_pages == nullptr) return;
   while (m_pages != nullptr) {
     Page* previous = m_pages->previous;
     ::operator delete(m_pages);

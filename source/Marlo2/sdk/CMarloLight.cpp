@@ -5,6 +5,9 @@
 #include <COrvexLight.h>
 #include <XG_Light.h>
 
+#include <cstddef>
+#include <new>
+
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloLightWrapper.h"
@@ -29,12 +32,16 @@ const XG_Light* LightOfActiveDocument(const GUID& id) {
   return &OrvexApp().ActiveDoc()->LightTable()[index].Light();
 }
 
+using LightWrapperRef = CZVKQvWrapperRef<CMarloLightWrapper>;
+
 }  // namespace
 
 CMarloLight::CMarloLight(const XG_Light* light) {
+  static_assert(sizeof(LightWrapperRef) <= kReferenceSpace &&
+                alignof(LightWrapperRef) <= alignof(std::max_align_t));
   unsigned int docSerial = 0;
   XG_Light* bound = CMarloLightWrapper::BindRecord(light, m_temporaryLight, docSerial);
-  m_reference = new CZVKQvWrapperRef<CMarloLightWrapper>(
+  m_reference = new (m_referenceSpace) LightWrapperRef(
       CoreContext().LightWrapperMap(), CMarloLightWrapper::MapKey(*bound, docSerial),
       [&] { return new CMarloLightWrapper(*bound, docSerial, MarloActiveAnimationId()); });
 }
@@ -54,7 +61,7 @@ CMarloLight::~CMarloLight() {
     delete m_privateWrapper;
     delete record;
   }
-  delete m_reference;
+  if (m_reference != nullptr) m_reference->~LightWrapperRef();
   delete m_temporaryLight;
 }
 

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "CMarloSolidEntity.h"
 #include "Marlo2Export.h"
 
@@ -50,7 +52,11 @@ class MARLO2_EXPORT CMarloLight : public CMarloSolidEntity {
   CMarloLightWrapper* LightWrapper() const;
 
   CMarloLightWrapper* m_privateWrapper = nullptr;
+  // Points into m_referenceSpace: the reference lives in the handle, so
+  // that making a handle allocates nothing.
   CZVKQvWrapperRef<CMarloLightWrapper>* m_reference = nullptr;
+  static constexpr std::size_t kReferenceSpace = 128;
+  alignas(std::max_align_t) unsigned char m_referenceSpace[kReferenceSpace];
   XG_Light* m_temporaryLight = nullptr;
 };
 

@@ -7,6 +7,9 @@
 #include <COrvexPhantomObject.h>
 #include <COrvexPointObject.h>
 
+#include <cstddef>
+#include <new>
+
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloObjectWrapper.h"
@@ -20,22 +23,26 @@ using ObjectWrapperRef = CZVKQvWrapperRef<CMarloObjectWrapper>;
 
 bool IsPhantom(const COrvexObject& object) { return object.ObjectType() == ORVEX_PHANTOM_OBJECT; }
 
-// The reference on the object's wrapper. A phantom or nothing gets a
-// temporary point of the handle's own, which the handle deletes.
-ObjectWrapperRef* BindObject(const COrvexObject* object, COrvexPointObject*& temporary) {
+// The reference on the object's wrapper, made in place. A phantom or
+// nothing gets a temporary point of the handle's own, which the handle
+// deletes.
+ObjectWrapperRef* BindObject(void* place, const COrvexObject* object,
+                             COrvexPointObject*& temporary) {
   if (object == nullptr || IsPhantom(*object)) {
     temporary = new COrvexPointObject();
     object = temporary;
   }
-  return new ObjectWrapperRef(CoreContext().ObjectWrapperMap(), object->ModelObjectId(),
-                              [object] { return new CMarloObjectWrapper(object, 1); });
+  return new (place) ObjectWrapperRef(CoreContext().ObjectWrapperMap(), object->ModelObjectId(),
+                                      [object] { return new CMarloObjectWrapper(object, 1); });
 }
 
 }  // namespace
 
 // In the body: the temporary object is a later member than the reference.
 CMarloObject::CMarloObject(const COrvexObject* object) {
-  m_reference = BindObject(object, m_temporaryObject);
+  static_assert(sizeof(ObjectWrapperRef) <= kReferenceSpace &&
+                alignof(ObjectWrapperRef) <= alignof(std::max_align_t));
+  m_reference = BindObject(m_referenceSpace, object, m_temporaryObject);
 }
 
 CMarloObject::CMarloObject(const GUID& id) : CMarloObject(LookupObjectById(id)) {}
@@ -45,12 +52,12 @@ CMarloObject::CMarloObject(const COrvexObjectAttributes* attributes) {
   // Without a document the attributes stand for no object: a temporary point
   // stands in, as for an id that does not resolve.
   if (attributes == nullptr || doc == nullptr) {
-    m_reference = BindObject(nullptr, m_temporaryObject);
+    m_reference = BindObject(m_referenceSpace, nullptr, m_temporaryObject);
     return;
   }
-  m_reference =
-      new ObjectWrapperRef(CoreContext().ObjectWrapperMap(), attributes->ObjectId(),
-                           [doc, attributes] { return new CMarloObjectWrapper(doc, attributes); });
+  m_reference = new (m_referenceSpace)
+      ObjectWrapperRef(CoreContext().ObjectWrapperMap(), attributes->ObjectId(),
+                       [doc, attributes] { return new CMarloObjectWrapper(doc, attributes); });
 }
 
 CMarloObject::CMarloObject(CMarloObjectWrapper* wrapper, COrvexObjectAttributes* attributes)
@@ -58,7 +65,7 @@ CMarloObject::CMarloObject(CMarloObjectWrapper* wrapper, COrvexObjectAttributes*
 
 CMarloObject::~CMarloObject() {
   CommitChanges();
-  delete m_reference;
+  if (m_reference != nullptr) m_reference->~ObjectWrapperRef();
   // The detached copy's attributes go after the wrapper bound to them.
   delete m_privateWrapper;
   delete m_detachedAttributes;

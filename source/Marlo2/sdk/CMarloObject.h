@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "CMarloSolidEntity.h"
 #include "Marlo2Export.h"
 
@@ -55,7 +57,11 @@ class MARLO2_EXPORT CMarloObject : public CMarloSolidEntity {
   CMarloObjectWrapper* ObjectWrapper() const;
 
   CMarloObjectWrapper* m_privateWrapper = nullptr;
+  // Points into m_referenceSpace: the reference lives in the handle, so
+  // that making a handle (evaluations make several) allocates nothing.
   CZVKQvWrapperRef<CMarloObjectWrapper>* m_reference = nullptr;
+  static constexpr std::size_t kReferenceSpace = 128;
+  alignas(std::max_align_t) unsigned char m_referenceSpace[kReferenceSpace];
   COrvexPointObject* m_temporaryObject = nullptr;
   // The attributes a detached copy is bound to; kept here, since a rebind
   // would move the wrapper's bound thing into the document.

@@ -458,6 +458,38 @@ TEST_F(TweenedValueCacheTest, CompilesOnceUntilSomethingChanges) {
             compilationsFor([&] { list->TweenedValueAndWeighting(3.0, kInt, value, weighting); }));
 }
 
+// A list read afresh from stored keys makes the bindings of keys and
+// parameters as compiling reaches them; compiling one property that way
+// leaves the curves kept for the others in place.
+TEST_F(TweenedValueCacheTest, CompilingOnePropertyKeepsTheCurvesOfTheOthers) {
+  RandomKeys keys(9);
+  const GUID ids[] = {Ids::LensLength, kFloat, Ids::TranslationX};
+  for (int i = 0; i < 6; ++i) {
+    for (const GUID& id : ids) keys.Key(*list, id, i * 10);
+  }
+  ASSERT_TRUE(top.RemoveChildRecord(CQvVukVariant(L"keyframes"), 0));
+  list = new CMarloKeyframes(&top);
+  top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
+
+  CQvVukVariant value;
+  double weighting = 0.0;
+  auto compilationsOfAll = [&] {
+    const std::uint64_t before = CMarloCompiledTween::Compilations();
+    for (const GUID& id : ids) list->TweenedValueAndWeighting(12.5, id, value, weighting);
+    return CMarloCompiledTween::Compilations() - before;
+  };
+  EXPECT_EQ(3u, compilationsOfAll());
+  EXPECT_EQ(0u, compilationsOfAll());
+  for (const GUID& id : ids) {
+    for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
+      EXPECT_TRUE(KeptAnswersAsFresh(*list, id, tick));
+    }
+  }
+  // A real edit still drops them.
+  keys.Key(*list, kFloat, 15);
+  EXPECT_EQ(3u, compilationsOfAll());
+}
+
 // A key whose kind is left to the application's default is compiled again
 // when the default changes; keys that name their kinds are not.
 TEST_F(TweenedValueCacheTest, DefaultTangentKindIsPartOfTheKeptCurves) {
