@@ -21,6 +21,7 @@
 #include "XG_Curve.h"
 #include "ZVKQvHermiteTangentGenerators.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
+#include "model/CMarloConstraint.h"
 #include "model/CMarloObjectProperties.h"
 #include "motion/CMarloCalculateXform.h"
 #include "motion/CMarloCurveCaches.h"
@@ -36,24 +37,6 @@ using Marlo2SDK::IMarloObjectConstraints;
 using Marlo2SDK::IMarloObjectProperties;
 
 namespace {
-
-// The object constraint types that steer an object (stored ids: never
-// change them).
-// To a path curve.
-constexpr GUID kToPath = {
-    0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
-// Along a path curve, up from the heading.
-constexpr GUID kLookAlong = {
-    0xEEA54FD1, 0xC86B, 0x40E0, {0x84, 0xDB, 0x9F, 0x1A, 0xED, 0x3A, 0xB7, 0x7C}};
-// Along a path curve, up along the curve's normal.
-constexpr GUID kLookAlongNormal = {
-    0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}};
-// To the pivot of a target object.
-constexpr GUID kToPivot = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-// Looks at the pivot of a target object.
-constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
 
 // Each tolerance belongs to its own step; they are not interchangeable.
 // Aim: the cosine of a heading that already points along, or against, the
@@ -83,12 +66,14 @@ struct ConstraintRecord {
 };
 
 bool OnPath(const GUID& type) {
-  return type == kToPath || type == kLookAlong || type == kLookAlongNormal;
+  return type == kMarloConstraintToPath || type == kMarloConstraintLookAlong ||
+         type == kMarloConstraintLookAlongNormal;
 }
 // The types of the two passes; view types and unknown ones take no part.
-bool PlacesPosition(const GUID& type) { return OnPath(type) || type == kToPivot; }
+bool PlacesPosition(const GUID& type) { return OnPath(type) || type == kMarloConstraintToPivot; }
 bool TurnsHeading(const GUID& type) {
-  return type == kLookAt || type == kLookAlong || type == kLookAlongNormal;
+  return type == kMarloConstraintLookAt || type == kMarloConstraintLookAlong ||
+         type == kMarloConstraintLookAlongNormal;
 }
 
 // The records of the types a pass uses, in stored order.
@@ -273,9 +258,9 @@ XG_Xform CMarloCalculateXform::ConstraintRotation() {
     double weight = 0.0;
     if (!ConstraintWeight(keyframes, record.id, false, m_rawTick, weight) || weight == 0.0)
       continue;
-    if (record.type == kLookAt || record.type == kLookAlong) {
+    if (record.type == kMarloConstraintLookAt || record.type == kMarloConstraintLookAlong) {
       XG_3dVector heading;
-      if (record.type == kLookAt) {
+      if (record.type == kMarloConstraintLookAt) {
         heading = Unit(TargetDirection(record.target));
       } else {
         XG_3dVector normal;
