@@ -168,6 +168,18 @@ void SwitchCache(bool on) {
   ClearTransformCache();
 }
 
+// One playback step: each entity's transform at the tick, evaluated as the
+// posing does (cache as switched, parents included); the sum keeps the work.
+double TransformsAt(const std::vector<GUID>& ids, double tick) {
+  double checksum = 0.0;
+  for (const GUID& id : ids) {
+    XG_Xform xform;
+    CMarloCalculateXform evaluator(id, true, false);
+    if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
+  }
+  return checksum;
+}
+
 // The transforms of the whole scene at successive ticks, as posing computes
 // them: one tick per iteration.
 void BM_SceneTransformsPerTick(benchmark::State& state) {
@@ -181,11 +193,7 @@ void BM_SceneTransformsPerTick(benchmark::State& state) {
     for (auto _ : state) {
       const double tick = (step % kTicksPerPass) * kPlaybackStep * 25.0 + 0.5;
       if (++step % kTicksPerPass == 0) ClearTransformCache();
-      for (const GUID& id : ids) {
-        XG_Xform xform;
-        CMarloCalculateXform evaluator(id, true, false);
-        if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
-      }
+      checksum += TransformsAt(ids, tick);
     }
   }
   benchmark::DoNotOptimize(checksum);
@@ -213,11 +221,7 @@ void BM_UnconstrainedTransformsPerTick(benchmark::State& state) {
     AllocationsPerCall allocations(state, static_cast<std::int64_t>(ids.size()));
     for (auto _ : state) {
       const double tick = (step++ % kTicksPerPass) * kPlaybackStep * 25.0 + 0.5;
-      for (const GUID& id : ids) {
-        XG_Xform xform;
-        CMarloCalculateXform evaluator(id, true, false);
-        if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
-      }
+      checksum += TransformsAt(ids, tick);
     }
   }
   benchmark::DoNotOptimize(checksum);
@@ -238,11 +242,7 @@ void BM_SceneTransformsReplayed(benchmark::State& state) {
     AllocationsPerCall allocations(state, kObjects);
     for (auto _ : state) {
       const double tick = (step++ % 10) * kPlaybackStep + 100.0;
-      for (const GUID& id : ids) {
-        XG_Xform xform;
-        CMarloCalculateXform evaluator(id, true, false);
-        if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
-      }
+      checksum += TransformsAt(ids, tick);
     }
   }
   benchmark::DoNotOptimize(checksum);
