@@ -12,8 +12,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CMarloDocument.h"
+#include "CMarloEventSink.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
@@ -68,6 +70,8 @@ TEST_F(DocumentEntityTest, AnswersAsTheDocument) {
   EXPECT_EQ(static_cast<Marlo2SDK::IMarloProperties*>(document.DocumentProperties()),
             document.Properties());
   EXPECT_FALSE(document.IsRefreshingScene());
+  // There is no renderer yet.
+  EXPECT_FALSE(document.Render(nullptr));
 
   // The generic maker makes a document handle for a set id.
   std::unique_ptr<CMarloEntity> made(
@@ -216,6 +220,74 @@ TEST_F(DocumentEntityTest, SetToDefaultsEmptiesTheShownSetAsOneUndoStep) {
   EXPECT_EQ(undoRecords + 1, host.Doc().UndoRecordCount());
   ASSERT_TRUE(host.Doc().Undo());
   EXPECT_EQ(1, CMarloDocument().Keyframes()->KeyframeCount(GUID()));
+}
+
+// What the last handle's commit tells the sinks: "keyframes", "properties".
+class CommitLog : public Marlo2SDK::CMarloEventSink {
+ public:
+  CommitLog() { RegisterSink(true); }
+  ~CommitLog() override { RegisterSink(false); }
+  void OnEntityPropertiesChanged(const UUID& id, const Marlo2SDK::IMarloProperties&,
+                                 const Marlo2SDK::IMarloProperties&,
+                                 const CMarloEntity::eEntityType& type) override {
+    Add("properties", id, type);
+  }
+  void OnEntityKeyframesChanged(const UUID& id, const Marlo2SDK::IMarloKeyframes&,
+                                const Marlo2SDK::IMarloKeyframes&,
+                                const CMarloEntity::eEntityType& type) override {
+    Add("keyframes", id, type);
+  }
+  std::vector<std::string> entries;
+
+ private:
+  void Add(const char* what, const UUID& id, CMarloEntity::eEntityType type) {
+    const bool documentSet = type == CMarloEntity::Document && id == LiveData().CurrentAnimationId();
+    entries.push_back(std::string(what) + (documentSet ? "" : " of something else"));
+  }
+};
+
+TEST_F(DocumentEntityTest, TheLastHandleTellsWhatChangedAgainstTheDataBefore) {
+  const struct {
+    const char* name;
+    void (*edit)(CMarloDocument&);
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"nothing", [](CMarloDocument& d) { d.Keyframes(); }, {}},
+      {"a key",
+       [](CMarloDocument& d) { d.SetParameter({0x2A41, 1, 2, {3}}, 5, CQvVukVariant(1.0), false); },
+       {"keyframes"}},
+      {"a setting", [](CMarloDocument& d) { d.DocumentProperties()->SetShowPivot(false); },
+       {"properties"}},
+      {"a run-time value", [](CMarloDocument& d) { d.DocumentProperties()->SetCurrentTick(7); },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    CommitLog log;
+    {
+      CMarloDocument document;
+      c.edit(document);
+      // Another handle going first commits nothing.
+      { CMarloDocument other; }
+      EXPECT_TRUE(log.entries.empty());
+    }
+    EXPECT_EQ(c.expected, log.entries);
+  }
+}
+
+TEST_F(DocumentEntityTest, AHandleOnAnotherSetComparesThatSetBeforeAndAfter) {
+  // The active set has a key; the other set has none. A setting changed on
+  // the other set is a settings change alone, told for the other set.
+  { CMarloDocument().SetParameter({0x2A51, 1, 2, {3}}, 5, CQvVukVariant(1.0), false); }
+  const GUID other = {0x2A52, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  ASSERT_TRUE(LiveData().AddAnimation(other, L"Other"));
+  CommitLog log;
+  {
+    CMarloDocument document(other);
+    document.DocumentProperties()->SetShowPivot(false);
+  }
+  EXPECT_EQ(std::vector<std::string>{"properties of something else"}, log.entries);
 }
 
 // ---- The recorder

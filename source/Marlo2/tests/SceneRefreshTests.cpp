@@ -202,6 +202,26 @@ TEST_F(SceneRefreshTest, NormalRefreshPosesInOrderThenUpdatesAndDefersTheRedraw)
   // Posing the document's own properties keys nothing, animate mode or not.
   EXPECT_EQ(2, document->Keyframes()->KeyframeCount(GUID()));
   EXPECT_FALSE(LookupObjectById(scene.box)->HasDynamicTransform());
+
+  // Again at the same tick: everything already stands where it should, and
+  // only the values that differ are written.
+  log.Clear();
+  document->RefreshScene();
+  EXPECT_EQ("", log.Runs());
+  EXPECT_EQ(updates + 2, COrvexHistoryManager::UpdateDescendantsCount(doc));
+}
+
+TEST_F(SceneRefreshTest, WithoutADocumentNothingHappens) {
+  KeyedScene();
+  Settings().SetCurrentTick(5);
+  ASSERT_TRUE(OrvexApp().CloseDocument(&host.Doc()));
+  ASSERT_EQ(nullptr, OrvexApp().ActiveDoc());
+  for (const bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "preview" : "normal");
+    Settings().SetPreviewMode(preview);
+    document->RefreshScene();
+    EXPECT_FALSE(document->IsRefreshingScene());
+  }
 }
 
 TEST_F(SceneRefreshTest, PreviewSetsDynamicTransformsAndRedrawsViews) {
