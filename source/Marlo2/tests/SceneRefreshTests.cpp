@@ -10,6 +10,8 @@
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
 #include <COrvexHistoryManager.h>
+#include <COrvexInstanceDefinition.h>
+#include <COrvexInstanceObject.h>
 #include <COrvexLight.h>
 #include <COrvexView.h>
 #include <CQvVukRegisteredPropertiesEventSink.h>
@@ -24,6 +26,7 @@
 #include "CMarloDocument.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
+#include "CMarloObject.h"
 #include "IMarloAppSettings.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
@@ -313,6 +316,52 @@ TEST_F(SceneRefreshTest, EndOfAPreviewRefreshesAtTheScrubbedTick) {
   Settings().SetPreviewMode(false);
   EXPECT_EQ("", log.Runs());
   EXPECT_EQ(updates + 1, COrvexHistoryManager::UpdateDescendantsCount(doc));
+}
+
+// A block definition whose member is a keyed box, placed once, with the
+// document animating inside blocks.
+class BlockRefreshTest : public SceneRefreshTest {
+ protected:
+  const COrvexObject* KeyedMember() {
+    const GUID box = BoxAt(3, 1, 1);
+    Key(box, 0, Ids::TranslationX, 0);
+    Key(box, 10, Ids::TranslationX, 10);
+    COrvexDoc& doc = host.Doc();
+    XG_SimpleArray<const COrvexObject*> members;
+    members.Append(doc.LookupObject(box));
+    const int index = doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"keyed", members);
+    EXPECT_GE(index, 0);
+    const COrvexInstanceDefinition* definition = doc.InstanceDefinitionTable()[index];
+    EXPECT_TRUE(doc.AddObject(
+        new COrvexInstanceObject(definition->Id(), XG_Xform::IdentityTransformation)));
+    Settings().SetAnimateInsideBlocks(true);
+    CoreContext().EntityCache().MarkDirty();
+    members.Empty();
+    definition->GetObjects(members);
+    EXPECT_EQ(1, members.Count());
+    return members.Count() == 1 ? members[0] : nullptr;
+  }
+};
+
+TEST_F(BlockRefreshTest, PreviewShowsTheMembersPoses) {
+  const COrvexObject* member = KeyedMember();
+  ASSERT_NE(nullptr, member);
+  ASSERT_EQ(1, CoreContext().EntityCache().BlockDefinitions().Count());
+  Settings().SetPreviewMode(true);
+  Settings().SetCurrentTickAsDouble(5.0);
+  document->RefreshScene();
+  XG_Xform shown;
+  ASSERT_TRUE(member->GetDynamicTransform(shown));
+  EXPECT_TRUE(XformsNear(Marlo2SDK::CMarloObject(member).TransformAtTick(5.0), shown));
+  EXPECT_NEAR(5.0, shown[0][3], 1e-9);
+}
+
+using BlockRefreshDeathTest = BlockRefreshTest;
+
+TEST_F(BlockRefreshDeathTest, NormalRefreshStopsAtTheMembers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_NE(nullptr, KeyedMember());
+  EXPECT_DEATH(document->RefreshScene(), "inside block definitions");
 }
 
 }  // namespace
