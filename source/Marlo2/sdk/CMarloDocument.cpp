@@ -326,10 +326,14 @@ void CMarloDocument::RefreshScene() {
   CMarloEntityCache& cache = CoreContext().EntityCache();
   if (preview) {
     // Nothing is written into the model while playback scrubs.
-    for (const XG_SimpleArray<GUID>* ids : {&cache.Objects(), &cache.Lights()}) {
+    XG_SimpleArray<GUID> objects;
+    objects = cache.Objects();
+    XG_SimpleArray<GUID> lights;
+    lights = cache.Lights();
+    for (const XG_SimpleArray<GUID>* ids : {&objects, &lights}) {
       for (int i = 0; i < ids->Count(); ++i) {
         const COrvexObject* object = doc->LookupObject((*ids)[i]);
-        if (object == nullptr) continue;
+        if (object == nullptr || object->IsDeleted()) continue;
         CMarloSmartObject entity(object);
         ShowPoseOf(*object, entity, tick);
       }
