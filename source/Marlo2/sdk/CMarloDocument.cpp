@@ -161,7 +161,8 @@ CZVKString CMarloDocument::Name() const {
   const CMarloDocumentWrapper* wrapper = DocumentWrapper();
   const CMarloDocumentUserData* data = wrapper != nullptr ? wrapper->UserData(true) : nullptr;
   const CZVK_XMLNode* set = data != nullptr ? data->FindAnimationNode(wrapper->Id()) : nullptr;
-  const CZVK_XMLProperty* name = set != nullptr ? set->GetNamedProperty(MarloStoredNames::kAnimationName) : nullptr;
+  const CZVK_XMLProperty* name =
+      set != nullptr ? set->GetNamedProperty(MarloStoredNames::kAnimationName) : nullptr;
   if (name == nullptr) return CZVKString(L"???");
   return name->GetValue().AsString();
 }

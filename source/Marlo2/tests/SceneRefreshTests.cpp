@@ -190,8 +190,8 @@ TEST_F(SceneRefreshTest, NormalRefreshPosesInOrderThenUpdatesAndDefersTheRedraw)
 
   document->RefreshScene();
 
-  EXPECT_EQ("layer@" + std::to_string(updates) + " light@" + std::to_string(updates) +
-                " object@" + std::to_string(updates) + " document@" + std::to_string(updates),
+  EXPECT_EQ("layer@" + std::to_string(updates) + " light@" + std::to_string(updates) + " object@" +
+                std::to_string(updates) + " document@" + std::to_string(updates),
             log.Runs());
   EXPECT_EQ(updates + 1, COrvexHistoryManager::UpdateDescendantsCount(doc));
   EXPECT_EQ(deferred + 1, doc.DeferredRedrawCount());
@@ -329,7 +329,8 @@ class BlockRefreshTest : public SceneRefreshTest {
     COrvexDoc& doc = host.Doc();
     XG_SimpleArray<const COrvexObject*> members;
     members.Append(doc.LookupObject(box));
-    const int index = doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"keyed", members);
+    const int index =
+        doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"keyed", members);
     EXPECT_GE(index, 0);
     const COrvexInstanceDefinition* definition = doc.InstanceDefinitionTable()[index];
     EXPECT_TRUE(doc.AddObject(

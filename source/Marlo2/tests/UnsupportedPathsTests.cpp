@@ -1,6 +1,6 @@
 // Calls whose work needs a part the core does not have (the entity export
-// file, view and document handles) stop the process with a message naming
-// what is missing; the answers they give without that part stay answers.
+// file, view handles) stop the process with a message naming what is
+// missing; the answers they give without that part stay answers.
 
 #include <gtest/gtest.h>
 
