@@ -1,6 +1,6 @@
 // Calls whose work needs a part the core does not have (the entity export
-// file, view and document handles) stop the process with a message naming
-// what is missing; the answers they give without that part stay answers.
+// file, view handles) stop the process with a message naming what is
+// missing; the answers they give without that part stay answers.
 
 #include <gtest/gtest.h>
 
@@ -78,10 +78,9 @@ TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfViewsAndTheDocumentStop) {
   }
 }
 
-TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsAndTheDocumentStop) {
+TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsStop) {
   const GUID id = Box().ModelObjectId();
   EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::View), "a view handle");
-  EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::Document), "a document handle");
 }
 
 TEST_F(UnsupportedPathsDeathTest, MorphedGeometryAtATickStops) {
