@@ -17,6 +17,7 @@ class CMarloEventMachine;
 class CMarloLayerWrapper;
 class CMarloLightWrapper;
 class CMarloObjectWrapper;
+class CMarloSceneBoundingBox;
 class CMarloViewWrapper;
 class CZVKLocalizedStrings;
 
@@ -68,6 +69,9 @@ class CMarloCoreContext {
   // Has the cache rebuilt on next use; for the floors below the model, which
   // do not know the cache's class. Defined in model/.
   void MarkEntityCacheDirty();
+  // The box the animation moves through, made on first request. Deleted with
+  // the context, before the entity cache it reads. Defined in model/.
+  CMarloSceneBoundingBox& SceneBoundingBox();
 
   // Nothing when the state does not change. Going to sleep raises
   // OnMarloSleep, waking OnMarloWakeUp; either way the active document gets
@@ -104,6 +108,7 @@ class CMarloCoreContext {
   using Owned = std::unique_ptr<T, void (*)(T*)>;
   Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
   Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
+  Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
   bool m_sleeping = true;
   bool m_freshDocument = true;
 };
