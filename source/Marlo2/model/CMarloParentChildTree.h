@@ -28,14 +28,14 @@ class CMarloParentChildTree {
   // Appends the tree's entries that have no children, in bucket order;
   // answers how many there are.
   int CollectLeaves(XG_SimpleArray<CData*>& leaves) const;
-  // Replaces the out list by the ids the drag applies to:
-  // - every selected object when none of them has a child list entry (none
-  //   is an animated object or light, nor the parent of one);
-  // - otherwise each selected leaf, except that the leaves which are all the
-  //   existing children of an unselected parent become that parent, once,
-  //   and those of a selected parent are dropped for it; then every selected
-  //   object with animated children. Selected objects without an entry are
-  //   left out. The collapse goes up one level only.
+  // Replaces the out list by the ids the drag applies to. Without a leaf
+  // among the selected objects (an animated object or light without animated
+  // children), the selection as it is, in its order. Otherwise each selected
+  // leaf stands for itself, except that leaves whose parent has every
+  // existing child selected become that parent, once (nothing, when the
+  // parent is selected itself); then come the selected objects with animated
+  // children. Selected objects that are neither are left out. The collapse
+  // goes up one level only.
   void ReduceSelection(const XG_SimpleArray<const COrvexObject*>& selected,
                        XG_SimpleArray<GUID>& out);
 
