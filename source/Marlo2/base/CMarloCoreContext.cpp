@@ -10,6 +10,7 @@ CMarloCoreContext::CMarloCoreContext() = default;
 
 CMarloCoreContext::~CMarloCoreContext() {
   // The order of the core's shutdown. The maps go without their wrappers.
+  m_sceneBoundingBox.reset();
   m_entityCache.reset();
   m_documentData.reset();
   delete m_contentWrappers;

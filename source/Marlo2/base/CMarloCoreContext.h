@@ -18,6 +18,7 @@ class CMarloEventMachine;
 class CMarloLayerWrapper;
 class CMarloLightWrapper;
 class CMarloObjectWrapper;
+class CMarloSceneBoundingBox;
 class CMarloViewWrapper;
 class CZVKLocalizedStrings;
 
@@ -72,6 +73,9 @@ class CMarloCoreContext {
   // The one recorder that keys the document's render-kit properties in
   // animate mode, made enabled on first request. Defined in model/.
   CMarloDocumentKeyframeRecorder& DocumentKeyframeRecorder();
+  // The box the animation moves through, made on first request. Deleted with
+  // the context, before the entity cache it reads. Defined in model/.
+  CMarloSceneBoundingBox& SceneBoundingBox();
 
   // Nothing when the state does not change. Going to sleep raises
   // OnMarloSleep, waking OnMarloWakeUp; either way the active document gets
@@ -109,6 +113,7 @@ class CMarloCoreContext {
   Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
   Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
   Owned<CMarloDocumentKeyframeRecorder> m_documentKeyframeRecorder{nullptr, nullptr};
+  Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
   bool m_sleeping = true;
   bool m_freshDocument = true;
 };

@@ -73,6 +73,7 @@ class Scene {
     for (const GUID& id : m_ids) m_handles.push_back(std::make_unique<CMarloSmartObject>(id));
   }
 
+  const COrvexDoc& Doc() const { return m_host.Doc(); }
   const std::vector<GUID>& Ids() const { return m_ids; }
   CMarloSmartObject& Handle(int i) { return *m_handles[i]; }
   bool LooksAt(int i) const { return i % 10 == 4; }

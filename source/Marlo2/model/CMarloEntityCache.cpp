@@ -102,7 +102,7 @@ const XG_SimpleArray<GUID>& CMarloEntityCache::BlockDefinitions() {
 
 int CMarloEntityCache::Count() {
   RebuildIfDirty();
-  return m_ids.Count();
+  return static_cast<int>(m_ids.Count());
 }
 
 bool CMarloEntityCache::Contains(const GUID& id) {
@@ -111,8 +111,8 @@ bool CMarloEntityCache::Contains(const GUID& id) {
 }
 
 CZVKString CMarloEntityCache::NamedViewName(const GUID& id) const {
-  const CMarloIdTable<CZVKString>::Entry* entry = m_namedViewNames.Find(id);
-  return entry != nullptr ? entry->value : CZVKString();
+  const CZVKString* name = m_namedViewNames.Lookup(id);
+  return name != nullptr ? *name : CZVKString();
 }
 
 const CMarloEntity* CMarloEntityCache::PreviewHandle(int index) const {
@@ -177,14 +177,14 @@ XG_SimpleArray<GUID>* CMarloEntityCache::ListOfKind(int kind) {
 void CMarloEntityCache::AddEntity(const GUID& id, int kind) {
   if (m_ids.Find(id) != nullptr) return;
   const CMarloEntityListChangeScope scope;
-  m_ids.Add(id, kind);
+  m_ids.SetAt(id, kind);
   if (XG_SimpleArray<GUID>* list = ListOfKind(kind)) list->Append(id);
 }
 
 void CMarloEntityCache::Clear() {
   const CMarloEntityListChangeScope scope;
   if (OrvexApp().ActiveDoc() != nullptr) DeletePreviewHandles();
-  m_ids.Empty();
+  m_ids.RemoveAll();
   // Emptied, not freed: the lists keep their room for the next rebuild.
   m_objects.Empty();
   m_views.Empty();
@@ -193,7 +193,12 @@ void CMarloEntityCache::Clear() {
   m_contents.Empty();
   m_lights.Empty();
   m_blockDefinitions.Empty();
-  m_namedViewNames.Empty();
+  for (int bucket = 0; bucket < CMarloUuidMapOf<CZVKString*>::kBucketCount; ++bucket) {
+    for (const auto* node = m_namedViewNames.Head(bucket); node != nullptr; node = node->next) {
+      delete node->value;
+    }
+  }
+  m_namedViewNames.RemoveAll();
 }
 
 void CMarloEntityCache::Rebuild() {
@@ -303,10 +308,10 @@ void CMarloEntityCache::DeletePreviewHandles() {
 void CMarloEntityCache::BuildPreviewHandles() {
   DeletePreviewHandles();
   if (OrvexApp().ActiveDoc() == nullptr) return;
-  for (int bucket = 0; bucket < CMarloIdTable<int>::kBucketCount; ++bucket) {
+  for (int bucket = 0; bucket < CMarloUuidMapOf<int>::kBucketCount; ++bucket) {
     for (const auto* entry = m_ids.Head(bucket); entry != nullptr; entry = entry->next) {
       CMarloEntity* handle =
-          Marlo2SDK::Entity(entry->id, static_cast<CMarloEntity::eEntityType>(entry->value));
+          Marlo2SDK::Entity(entry->key, static_cast<CMarloEntity::eEntityType>(entry->value));
       if (handle != nullptr) m_previewHandles.Append(handle);
     }
   }

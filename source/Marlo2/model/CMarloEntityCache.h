@@ -10,12 +10,9 @@
 #include <XG_SimpleArray.h>
 #include <windows.h>
 
-#include <cstddef>
-#include <memory>
-#include <vector>
-
 #include "CMarloEventSink.h"
 #include "CZVKString.h"
+#include "shared/CMarloUuidMap.h"
 
 class COrvexDoc;
 class COrvexInstanceObject;
@@ -33,73 +30,6 @@ class CMarloEntityListChangeScope {
 
   // Scopes open right now.
   static int Depth();
-};
-
-// A table from an id to a value: 256 chains keyed by the id's first byte,
-// with entries taken from blocks of 1024 through a free list, so that
-// filling it again after Empty allocates per block, never per entry.
-template <class Value>
-class CMarloIdTable {
- public:
-  struct Entry {
-    GUID id = GUID();
-    Value value = Value();
-    Entry* next = nullptr;
-  };
-  static constexpr int kBucketCount = 256;
-  static constexpr int kBlockSize = 1024;
-
-  CMarloIdTable() = default;
-  CMarloIdTable(const CMarloIdTable&) = delete;
-  CMarloIdTable& operator=(const CMarloIdTable&) = delete;
-
-  // The lowest byte of the id's first field.
-  static int Bucket(const GUID& id) { return static_cast<int>(id.Data1 & 0xFFu); }
-
-  const Entry* Find(const GUID& id) const {
-    for (const Entry* entry = m_buckets[Bucket(id)]; entry != nullptr; entry = entry->next) {
-      if (entry->id == id) return entry;
-    }
-    return nullptr;
-  }
-  // New entries go to the head of their chain; the caller has checked that
-  // the id is not there yet.
-  void Add(const GUID& id, const Value& value) {
-    if (m_free == nullptr) NewBlock();
-    Entry* entry = m_free;
-    m_free = entry->next;
-    entry->id = id;
-    entry->value = value;
-    Entry*& head = m_buckets[Bucket(id)];
-    entry->next = head;
-    head = entry;
-    ++m_count;
-  }
-  // Drops every entry and frees the blocks.
-  void Empty() {
-    for (Entry*& head : m_buckets) head = nullptr;
-    m_free = nullptr;
-    m_blocks.clear();
-    m_count = 0;
-  }
-  int Count() const { return m_count; }
-  const Entry* Head(int bucket) const { return m_buckets[bucket]; }
-  int BlockCount() const { return static_cast<int>(m_blocks.size()); }
-
- private:
-  void NewBlock() {
-    m_blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
-    Entry* block = m_blocks.back().get();
-    for (int i = 0; i < kBlockSize; ++i) {
-      block[i].next = m_free;
-      m_free = &block[i];
-    }
-  }
-
-  Entry* m_buckets[kBucketCount] = {};
-  Entry* m_free = nullptr;
-  std::vector<std::unique_ptr<Entry[]>> m_blocks;
-  int m_count = 0;
 };
 
 class CMarloEntityCache : public Marlo2SDK::CMarloEventSink {
@@ -170,8 +100,10 @@ class CMarloEntityCache : public Marlo2SDK::CMarloEventSink {
   void AddContents(COrvexDoc& doc);
   XG_SimpleArray<GUID>* ListOfKind(int kind);
 
-  CMarloIdTable<int> m_ids;
-  CMarloIdTable<CZVKString> m_namedViewNames;
+  // Each animated entity's kind.
+  CMarloUuidMapOf<int> m_ids;
+  // Owns its names.
+  CMarloUuidMapOf<CZVKString*> m_namedViewNames;
   XG_SimpleArray<CMarloEntity*> m_previewHandles;
   XG_SimpleArray<GUID> m_objects;
   XG_SimpleArray<GUID> m_views;

@@ -1,6 +1,7 @@
 // The cache of animated entities: lazy rebuilds, one list-change event per
 // outermost change, what lands in which list, what makes it dirty, block
-// definitions, preview handles and the pooled id table.
+// definitions and preview handles (the id table is a pooled map, tested with
+// the maps).
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
@@ -340,39 +341,6 @@ TEST_F(EntityCacheTest, PreviewHandlesFollowTheCachedEntities) {
   }
   // No wrapper is left behind by the handles.
   EXPECT_EQ(nullptr, CoreContext().ObjectWrapperMap().Find(object));
-}
-
-TEST(EntityCacheIdTable, EntriesComeFromBlocksAndAreFoundInTheirBucket) {
-  CMarloIdTable<int> table;
-  // Half of the ids share the first byte, so one chain grows long.
-  constexpr int kCount = CMarloIdTable<int>::kBlockSize + 200;
-  auto idOf = [](int i) {
-    GUID id = {};
-    id.Data1 = i % 2 == 0 ? 0x11223342u : static_cast<decltype(id.Data1)>(i) << 8;
-    id.Data2 = static_cast<unsigned short>(i);
-    id.Data3 = static_cast<unsigned short>(i >> 16);
-    return id;
-  };
-  for (int i = 0; i < kCount; ++i) table.Add(idOf(i), i);
-  EXPECT_EQ(kCount, table.Count());
-  EXPECT_EQ(2, table.BlockCount());
-  EXPECT_EQ(0x42, CMarloIdTable<int>::Bucket(idOf(0)));
-  for (int i : {0, 1, 2, kCount / 2, kCount - 2, kCount - 1}) {
-    const CMarloIdTable<int>::Entry* entry = table.Find(idOf(i));
-    ASSERT_NE(nullptr, entry) << i;
-    EXPECT_EQ(i, entry->value);
-  }
-  EXPECT_EQ(nullptr, table.Find(idOf(kCount)));
-  // The newest entry heads its chain.
-  EXPECT_EQ(kCount - 2, table.Head(0x42)->value);
-
-  table.Empty();
-  EXPECT_EQ(0, table.Count());
-  EXPECT_EQ(0, table.BlockCount());
-  EXPECT_EQ(nullptr, table.Find(idOf(0)));
-  table.Add(idOf(3), 3);
-  EXPECT_EQ(1, table.BlockCount());
-  EXPECT_EQ(3, table.Find(idOf(3))->value);
 }
 
 // Needs the document's settings; kept last.
