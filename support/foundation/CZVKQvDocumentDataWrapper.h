@@ -101,6 +101,9 @@ class CZVKQvDocumentDataWrapper : public IZVKQvWrapper<T> {
     return live;
   }
 
+  // The data as they were before the pending modification; null when
+  // nothing was modified or undo is not recorded.
+  const T* SavedData() const { return m_modified ? m_snapshot.get() : nullptr; }
   const CZVKString& UndoName() const { return m_undoName; }
   void SetUndoName(const wchar_t* name) { m_undoName = name != nullptr ? name : L""; }
   bool RecordsUndo() const { return m_recordUndo; }

@@ -12,6 +12,7 @@
 
 class CMarloContentWrapper;
 class CMarloDocumentDataLocation;
+class CMarloDocumentKeyframeRecorder;
 class CMarloEntityCache;
 class CMarloEventMachine;
 class CMarloLayerWrapper;
@@ -68,6 +69,9 @@ class CMarloCoreContext {
   // Has the cache rebuilt on next use; for the floors below the model, which
   // do not know the cache's class. Defined in model/.
   void MarkEntityCacheDirty();
+  // The one recorder that keys the document's render-kit properties in
+  // animate mode, made enabled on first request. Defined in model/.
+  CMarloDocumentKeyframeRecorder& DocumentKeyframeRecorder();
 
   // Nothing when the state does not change. Going to sleep raises
   // OnMarloSleep, waking OnMarloWakeUp; either way the active document gets
@@ -104,6 +108,7 @@ class CMarloCoreContext {
   using Owned = std::unique_ptr<T, void (*)(T*)>;
   Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
   Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
+  Owned<CMarloDocumentKeyframeRecorder> m_documentKeyframeRecorder{nullptr, nullptr};
   bool m_sleeping = true;
   bool m_freshDocument = true;
 };

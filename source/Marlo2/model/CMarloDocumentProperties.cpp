@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CMarloDocument.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "base/MarloMotionMath.h"
@@ -191,7 +192,7 @@ void CMarloDocumentProperties::SetPreviewMode(bool on) {
   const double scrubbed = preview.scrubbingPosition;
   if (CurrentTickAsDouble() != scrubbed) {
     SetCurrentTickAsDouble(scrubbed);
-    // The scene is refreshed here (document handle).
+    Marlo2SDK::CMarloDocument().RefreshScene();
   }
 }
 

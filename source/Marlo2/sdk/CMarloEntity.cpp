@@ -11,6 +11,7 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloContent.h"
+#include "CMarloDocument.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
@@ -581,7 +582,8 @@ CMarloEntity* Entity(const GUID& id, CMarloEntity::eEntityType type) {
     case CMarloEntity::View:
       OrvexUnsupported("Marlo2SDK::Entity", "a view handle (CMarloView)");
     case CMarloEntity::Document:
-      OrvexUnsupported("Marlo2SDK::Entity", "a document handle (CMarloDocument)");
+      // A document handle's id is the animation set it shows.
+      return new CMarloDocument(id);
     default:
       return nullptr;
   }

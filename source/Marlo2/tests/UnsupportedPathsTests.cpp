@@ -78,10 +78,9 @@ TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfViewsAndTheDocumentStop) {
   }
 }
 
-TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsAndTheDocumentStop) {
+TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsStop) {
   const GUID id = Box().ModelObjectId();
   EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::View), "a view handle");
-  EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::Document), "a document handle");
 }
 
 TEST_F(UnsupportedPathsDeathTest, MorphedGeometryAtATickStops) {

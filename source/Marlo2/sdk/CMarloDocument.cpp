@@ -1,0 +1,375 @@
+#include "CMarloDocument.h"
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexHistoryManager.h>
+#include <COrvexInstanceDefinition.h>
+#include <COrvexObject.h>
+#include <COrvexView.h>
+#include <win32/Unsupported.h>
+
+#include <cwchar>
+
+#include "CMarloApp.h"
+#include "CMarloContent.h"
+#include "CMarloLayer.h"
+#include "CMarloLight.h"
+#include "CMarloObject.h"
+#include "CMarloSmartObject.h"
+#include "CZVK_XMLNode.h"
+#include "IMarloAppSettings.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloKeyframes.h"
+#include "IMarloObjectProperties.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "base/MarloStoredNames.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentEventHandlerTempSwitch.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloEntityCache.h"
+#include "model/CMarloTempDocumentDataLocation.h"
+#include "model/MarloDocumentState.h"
+#include "model/MarloRegisteredPosing.h"
+#include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloXformCache.h"
+#include "motion/MarloRefreshSceneObjects.h"
+
+namespace Marlo2SDK {
+
+namespace {
+
+constexpr int kProxyWordText = 302;
+
+// Set while a scene refresh runs, for every handle.
+bool g_refreshingScene = false;
+
+// Clears the refreshing flag however the refresh ends.
+class RefreshingSceneScope {
+ public:
+  RefreshingSceneScope() { g_refreshingScene = true; }
+  ~RefreshingSceneScope() { g_refreshingScene = false; }
+  RefreshingSceneScope(const RefreshingSceneScope&) = delete;
+  RefreshingSceneScope& operator=(const RefreshingSceneScope&) = delete;
+};
+
+// The document's inverse-kinematics chains come with the IK solver; until
+// then a document has none.
+int IkChainCount() { return 0; }
+
+void AppendAll(const XG_SimpleArray<GUID>& from, XG_SimpleArray<GUID>& to) {
+  for (int i = 0; i < from.Count(); ++i) to.Append(from[i]);
+}
+
+// Playback shows the pose through a dynamic transform; the object itself
+// stays where it is.
+void ShowPoseOf(const COrvexObject& object, CMarloSolidEntity& entity, double tick) {
+  IMarloObjectProperties* settings = entity.ObjectProperties();
+  if (settings == nullptr || !settings->Enabled()) return;
+  object.SetDynamicTransform(entity.TransformAtTick(tick));
+}
+
+void ShowPosesInsideBlocks(const COrvexDoc& doc, double tick) {
+  const XG_SimpleArray<GUID>& blocks = CoreContext().EntityCache().BlockDefinitions();
+  const COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
+  for (int i = 0; i < blocks.Count(); ++i) {
+    const COrvexInstanceDefinition* definition =
+        table[table.FindInstanceDefinition(blocks[i], true)];
+    if (definition == nullptr) continue;
+    XG_SimpleArray<const COrvexObject*> members;
+    definition->GetObjects(members);
+    for (int m = 0; m < members.Count(); ++m) {
+      if (members[m] == nullptr) continue;
+      CMarloObject member(members[m]);
+      if (member.IsAnimated()) ShowPoseOf(*members[m], member, tick);
+    }
+  }
+}
+
+void RedrawViews(COrvexDoc& doc, bool preview) {
+  if (!preview) {
+    doc.DeferredRedraw();
+    return;
+  }
+  const IMarloAppSettings* settings = MarloApp().AppSettings();
+  if (settings != nullptr && settings->ActiveViewRedrawOnly()) {
+    if (COrvexView* view = OrvexApp().ActiveView()) view->Redraw();
+    return;
+  }
+  XG_SimpleArray<COrvexView*> views;
+  doc.GetViewList(views, true, true);
+  for (int i = 0; i < views.Count(); ++i) views[i]->Redraw();
+}
+
+}  // namespace
+
+CMarloDocument::CMarloDocument() { Bind(MarloActiveAnimationId()); }
+
+CMarloDocument::CMarloDocument(const GUID& animationId) { Bind(animationId); }
+
+CMarloDocument::CMarloDocument(const CMarloDocumentWrapper& wrapper) {
+  const CMarloDocumentUserData* saved = wrapper.RecordsUndo() ? wrapper.SavedData() : nullptr;
+  CMarloDocumentUserData* data =
+      saved != nullptr ? const_cast<CMarloDocumentUserData*>(saved) : wrapper.UserData(true);
+  m_location = new CMarloTempDocumentDataLocation(*data);
+  m_privateWrapper = new CMarloDocumentWrapper(*m_location);
+  // The set the live handle shows, which is not always the data's current
+  // one: the copy must compare like with like.
+  m_privateWrapper->SetAnimationId(wrapper.Id());
+}
+
+CMarloDocument::~CMarloDocument() {
+  CommitChanges();
+  ReleaseBinding();
+}
+
+void CMarloDocument::Bind(const GUID& animationId) {
+  m_reference = new CMarloDocumentWrapperRef(true);
+  (*m_reference)->SetAnimationId(animationId);
+}
+
+void CMarloDocument::ReleaseBinding() {
+  delete m_privateWrapper;
+  m_privateWrapper = nullptr;
+  delete m_location;
+  m_location = nullptr;
+  // The last reference deletes the shared wrapper, which records the undo
+  // step.
+  delete m_reference;
+  m_reference = nullptr;
+}
+
+CMarloDocumentWrapper* CMarloDocument::DocumentWrapper() const {
+  if (m_privateWrapper != nullptr) return m_privateWrapper;
+  return m_reference != nullptr ? m_reference->Wrapper() : nullptr;
+}
+
+void* CMarloDocument::EVF(const wchar_t* functionName, void* data) {
+  if (functionName == nullptr || data == nullptr || wcscasecmp(functionName, L"Blocks") != 0) {
+    return nullptr;
+  }
+  AppendAll(CoreContext().EntityCache().BlockDefinitions(),
+            *static_cast<XG_SimpleArray<GUID>*>(data));
+  return this;
+}
+
+CMarloEntity::eEntityType CMarloDocument::Type() const { return Document; }
+
+CZVKString CMarloDocument::TypeString() const { return CZVKString(L"Document"); }
+
+CZVKString CMarloDocument::Name() const {
+  const CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  const CMarloDocumentUserData* data = wrapper != nullptr ? wrapper->UserData(true) : nullptr;
+  const CZVK_XMLNode* set = data != nullptr ? data->FindAnimationNode(wrapper->Id()) : nullptr;
+  const CZVK_XMLProperty* name = set != nullptr ? set->GetNamedProperty(MarloStoredNames::kAnimationName) : nullptr;
+  if (name == nullptr) return CZVKString(L"???");
+  return name->GetValue().AsString();
+}
+
+bool CMarloDocument::IsSelected() const { return true; }
+
+bool CMarloDocument::IsValid() const { return true; }
+
+void CMarloDocument::SetCurrentTick(double tick) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr || !IsAnimated()) return;
+  IMarloProperties* settings = Properties();
+  if (settings == nullptr || !settings->Enabled()) return;
+  IMarloKeyframes* keyframes = Keyframes();
+  if (keyframes == nullptr || keyframes->KeyframeCount(GUID()) < 1) return;
+  const CMarloDocumentEventHandlerTempSwitch notRecorded;
+  MarloPoseRegisteredProperties(*this, CQvVukRegisteredProperty::catDocument, *doc, GUID(), tick);
+}
+
+IMarloProperties* CMarloDocument::Properties() { return DocumentProperties(); }
+
+IMarloKeyframes* CMarloDocument::Keyframes() {
+  CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  return wrapper != nullptr ? wrapper->Keyframes() : nullptr;
+}
+
+IMarloConstraints* CMarloDocument::Constraints() {
+  CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  return wrapper != nullptr ? wrapper->Constraints() : nullptr;
+}
+
+IMarloExpressions* CMarloDocument::Expressions() {
+  CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  return wrapper != nullptr ? wrapper->Expressions() : nullptr;
+}
+
+IWrapperBase* CMarloDocument::Wrapper() const {
+  return static_cast<IZVKQvWrapper<CMarloDocumentUserData>*>(DocumentWrapper());
+}
+
+void CMarloDocument::DestroyActiveAnimation() { SetToDefaults(); }
+
+CMarloEntity* CMarloDocument::NewPreModEntity() const {
+  const CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  return wrapper != nullptr ? new CMarloDocument(*wrapper) : nullptr;
+}
+
+IMarloDocumentProperties* CMarloDocument::DocumentProperties() {
+  CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  return wrapper != nullptr ? dynamic_cast<IMarloDocumentProperties*>(wrapper->Properties())
+                            : nullptr;
+}
+
+void CMarloDocument::SetToDefaults() {
+  CMarloDocumentWrapper* wrapper = DocumentWrapper();
+  if (wrapper == nullptr) return;
+  const GUID shown = wrapper->Id();
+  // Looked up first, so that a missing set makes no modification.
+  const CMarloDocumentUserData* live = wrapper->UserData(true);
+  if (live == nullptr || live->FindAnimationNode(shown) == nullptr) return;
+  CMarloDocumentUserData* data = wrapper->ModifiableUserData();
+  CZVK_XMLNode* set = data != nullptr ? data->FindAnimationNode(shown) : nullptr;
+  if (set == nullptr) return;
+  CMarloDocumentUserData::ResetAnimationNode(*set);
+  // The members' nodes were children of the set.
+  wrapper->DropMembers();
+}
+
+void CMarloDocument::UndoModification() { CMarloEntity::UndoModification(); }
+
+bool CMarloDocument::operator==(const CMarloDocument& other) const {
+  if (this == &other) return true;
+  const CMarloDocumentWrapper* mine = DocumentWrapper();
+  const CMarloDocumentWrapper* theirs = other.DocumentWrapper();
+  if (mine == nullptr || theirs == nullptr || mine->Id() != theirs->Id()) return false;
+  const IMarloDocumentProperties* a = const_cast<CMarloDocument*>(this)->DocumentProperties();
+  const IMarloDocumentProperties* b = const_cast<CMarloDocument&>(other).DocumentProperties();
+  return a != nullptr && b != nullptr && !(*a != *b);
+}
+
+void CMarloDocument::AnimatedEntities(eEntityType type, XG_SimpleArray<GUID>& ids) const {
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  switch (static_cast<int>(type)) {
+    case Object:
+      AppendAll(cache.Objects(), ids);
+      break;
+    case View:
+      AppendAll(cache.Views(), ids);
+      break;
+    case 3:  // named views
+      AppendAll(cache.NamedViews(), ids);
+      break;
+    case Layer:
+      AppendAll(cache.Layers(), ids);
+      break;
+    case Document:
+      ids.Append(EntityId());
+      break;
+    case Light:
+      AppendAll(cache.Lights(), ids);
+      break;
+    case Content:
+      AppendAll(cache.Contents(), ids);
+      break;
+    default:
+      break;
+  }
+}
+
+std::size_t CMarloDocument::AnimatedEntitiesCount() const {
+  return static_cast<std::size_t>(CoreContext().EntityCache().Count());
+}
+
+bool CMarloDocument::IsRefreshingScene() const { return g_refreshingScene; }
+
+IMarloIkChains* CMarloDocument::IkChains() {
+  OrvexUnsupported("CMarloDocument::IkChains", "the document's IK chains (IK solver)");
+}
+
+void CMarloDocument::ResetIkChache() {
+  // The IK solution cache comes with the IK solver: until then nothing is
+  // cached, so there is nothing to empty.
+}
+
+void CMarloDocument::HosePreviewCache() {
+  // The viewport caches come with the views.
+  ClearTransformCache();
+  ClearCurveCaches();
+}
+
+XG_wString CMarloDocument::NextObjectName() { return MarloNextObjectName(); }
+
+XG_wString CMarloDocument::NextProxyName() {
+  const CZVKString word = LocalizedStrings().LookupString(kProxyWordText);
+  XG_wString name;
+  name.Format(L"%ls %d", word.AsWide(),
+              CoreContext().DocumentDataLocation().Data()->NextProxyNameNumber());
+  return name;
+}
+
+void CMarloDocument::SolveIkSolution(double tick) {
+  (void)tick;
+  IMarloDocumentProperties* settings = DocumentProperties();
+  if (settings == nullptr || !settings->IkEnabled() || IkChainCount() <= 0) return;
+  OrvexUnsupported("CMarloDocument::SolveIkSolution", "solving IK chains (CMarloIKSolver)");
+}
+
+void CMarloDocument::RefreshScene() {
+  if (g_refreshingScene) return;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return;
+  IMarloDocumentProperties* settings = DocumentProperties();
+  if (settings == nullptr) return;
+  const bool preview = settings->PreviewMode();
+  // The view event watcher is switched off here for the whole refresh (core
+  // shell), so that the poses are not taken for user edits.
+  const RefreshingSceneScope refreshing;
+  const double tick = settings->CurrentTickAsDouble();
+
+  SolveIkSolution(tick);
+
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  if (preview) {
+    // Nothing is written into the model while playback scrubs.
+    for (const XG_SimpleArray<GUID>* ids : {&cache.Objects(), &cache.Lights()}) {
+      for (int i = 0; i < ids->Count(); ++i) {
+        const COrvexObject* object = doc->LookupObject((*ids)[i]);
+        if (object == nullptr) continue;
+        CMarloSmartObject entity(object);
+        ShowPoseOf(*object, entity, tick);
+      }
+    }
+    if (settings->AnimateInsideBlocks()) ShowPosesInsideBlocks(*doc, tick);
+  } else {
+    HosePreviewCache();
+    // Copied: posing may have the cache rebuilt under the loop.
+    XG_SimpleArray<GUID> ids;
+    ids = cache.Layers();
+    for (int i = 0; i < ids.Count(); ++i) CMarloLayer(ids[i]).SetCurrentTick(tick);
+    ids = cache.Contents();
+    for (int i = 0; i < ids.Count(); ++i) CMarloContent(ids[i]).SetCurrentTick(tick);
+    ids = cache.Lights();
+    for (int i = 0; i < ids.Count(); ++i) CMarloLight(ids[i]).SetCurrentTick(tick);
+    ids = cache.Objects();
+    for (int i = 0; i < ids.Count(); ++i) CMarloObject(ids[i]).SetCurrentTick(tick);
+    ids = cache.BlockDefinitions();
+    RefreshSceneObjects(*doc, ids, tick);
+    SetCurrentTick(tick);
+    COrvexHistoryManager::UpdateDescendants(*doc);
+  }
+
+  // Views and named views are posed by their handles, which come with the
+  // views; the cache lists none of them until then.
+  if (cache.NamedViews().Count() > 0) {
+    OrvexUnsupported("CMarloDocument::RefreshScene", "posing named views (CMarloNamedView)");
+  }
+  if (cache.Views().Count() > 0) {
+    OrvexUnsupported("CMarloDocument::RefreshScene", "posing views (CMarloView)");
+  }
+
+  RedrawViews(*doc, preview);
+}
+
+bool CMarloDocument::Render(IMarloRenderAnimationProgressBar* progress) {
+  // The renderer comes with the rendering of animations; until then nothing
+  // is rendered.
+  (void)progress;
+  return false;
+}
+
+}  // namespace Marlo2SDK
