@@ -107,9 +107,6 @@ class CZVKQvDocumentDataWrapper : public IZVKQvWrapper<T> {
   const CZVKString& UndoName() const { return m_undoName; }
   void SetUndoName(const wchar_t* name) { m_undoName = name != nullptr ? name : L""; }
   bool RecordsUndo() const { return m_recordUndo; }
-  // The data as they were before the modification; null unless modified
-  // with undo recording.
-  const T* Snapshot() const { return m_snapshot.get(); }
   CZVKQvDocumentDataLocation<T>& Location() const { return *m_location; }
 
   void AddReference() { ++m_references; }

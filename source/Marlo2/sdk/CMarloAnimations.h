@@ -108,8 +108,9 @@ class MARLO2_EXPORT CMarloAnimations : public CMarloSdkBase {
   // Raises the set events, see above.
   void CommitChanges();
 
-  // Says itself whether the handle frees it.
   Impl* m_impl = nullptr;
+  // The handle made its binding and frees it.
+  bool m_owned = false;
 };
 
 }  // namespace Marlo2SDK
