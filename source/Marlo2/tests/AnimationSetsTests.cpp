@@ -29,6 +29,7 @@
 #include "base/CMarloEventMachine.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
 
 namespace {
@@ -301,7 +302,8 @@ TEST_F(AnimationSetsTest, ActivatingASetCarriesTheTickAndPosesTheNewSet) {
   const GUID both = BoxAt(0, 0, 0);
   KeyPosition(both, 0, 0, 0, 0);
   KeyPosition(both, 40, 40, 0, 0);
-  const GUID walkOnly = BoxAt(0, 5, 0);
+  const GUID walkOnly =
+      host.AddBox(XG_3dPoint(-0.5, 4.5, -0.5), XG_3dPoint(0.5, 5.5, 0.5))->ModelObjectId();
   {
     CMarloAnimations sets;
     sets.SetActiveAnimation(kWalk);
@@ -320,6 +322,8 @@ TEST_F(AnimationSetsTest, ActivatingASetCarriesTheTickAndPosesTheNewSet) {
     document.RefreshScene();
   }
   EXPECT_DOUBLE_EQ(20.0, X(both));
+  // The cache lists what the shown set animates.
+  ASSERT_EQ(1, CoreContext().EntityCache().Objects().Count());
   TakeEvents();
 
   const struct {
