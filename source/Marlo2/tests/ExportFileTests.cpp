@@ -23,6 +23,8 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
+#include "CMarloAnimations.h"
+#include "CMarloDocument.h"
 #include "CMarloEntity.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloKeyframe.h"
@@ -359,6 +361,55 @@ TEST_F(ExportFileTest, ARefusedFileLeavesTheTargetAsItWas) {
   const GUID plain = Box(8);
   EXPECT_FALSE(Handle(plain, CMarloEntity::Object)->ReadFromFile(File("missing.xml")));
   EXPECT_EQ(L"", DataText(plain, CMarloEntity::Object));
+}
+
+TEST_F(ExportFileTest, TheDocumentTakesAFileIntoItsShownSetOnly) {
+  const GUID first = Live().CurrentAnimationId();
+  ASSERT_TRUE(Live().AddAnimation(kSecondSet, L"Walk"));
+  const auto keyDocument = [](int tick) {
+    Marlo2SDK::CMarloDocument document;
+    ASSERT_NE(nullptr, document.Keyframes()->AddKeyframe(tick));
+  };
+  keyDocument(3);
+  ASSERT_TRUE(Marlo2SDK::CMarloDocument().WriteToFile(File("document.xml")));
+  const std::wstring text = Utf16Text(Bytes(PathOf("document.xml")));
+  EXPECT_NE(std::wstring::npos, text.find(L"<marlo_document_data>"));
+  EXPECT_NE(std::wstring::npos, text.find(L"<entity_type>string:Document</entity_type>"));
+
+  // An object's file is no document's, nor the other way round.
+  const GUID box = Box(0);
+  Key(box, CMarloEntity::Object, {0, 10});
+  ASSERT_TRUE(Handle(box, CMarloEntity::Object)->WriteToFile(File("box.xml")));
+  const std::wstring before = Live().Root().WriteToString(false, false, true).AsWide();
+  EXPECT_FALSE(Marlo2SDK::CMarloDocument().ReadFromFile(File("box.xml")));
+  EXPECT_EQ(before, Live().Root().WriteToString(false, false, true).AsWide());
+  EXPECT_FALSE(Handle(box, CMarloEntity::Object)->ReadFromFile(File("document.xml")));
+
+  // Into the other set, which has a key of its own.
+  {
+    Marlo2SDK::CMarloAnimations sets;
+    sets.SetActiveAnimation(kSecondSet);
+  }
+  keyDocument(9);
+  ASSERT_TRUE(Marlo2SDK::CMarloDocument().ReadFromFile(File("document.xml")));
+  const auto ticksOf = [](const GUID& set) {
+    Marlo2SDK::CMarloDocument document(set);
+    XG_SimpleArray<int> ticks;
+    document.Keyframes()->KeyframeTicks(GUID(), ticks, true);
+    return std::vector<int>(ticks.Array(), ticks.Array() + ticks.Count());
+  };
+  EXPECT_EQ((std::vector<int>{3}), ticksOf(kSecondSet));
+  // Both sets stay, with their ids and names; so do the objects' data and
+  // the active set.
+  Marlo2SDK::CMarloAnimations sets;
+  CZVKString name;
+  EXPECT_TRUE(sets.AnimationName(kSecondSet, name));
+  EXPECT_STREQ(L"Walk", name.AsWide());
+  EXPECT_TRUE(sets.FindAnimation(first));
+  EXPECT_EQ(kSecondSet, sets.ActiveAnimation());
+  EXPECT_EQ((std::vector<int>{3}), ticksOf(first));
+  EXPECT_EQ(2, Live().Root().GetFirstChild()->GetNamedChild(L"animations")->ChildCount());
+  EXPECT_EQ(nullptr, Live().Root().GetFirstChild()->GetNamedChild(L"marlo_export"));
 }
 
 }  // namespace
