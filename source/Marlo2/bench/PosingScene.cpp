@@ -1,0 +1,49 @@
+#include "PosingScene.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ZVKRegistryKey.h"
+#include "motion/CMarloCalculateXform.h"
+#include "motion/CMarloXformCache.h"
+
+namespace marlo_bench {
+
+namespace {
+
+const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+
+// The benchmark writes the cache switch: a registry of its own, not the
+// user's.
+const bool kOwnRegistry = [] {
+  if (std::getenv("ORVEX_REGISTRY_DIR") == nullptr) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / "marlo2_bench_registry").string();
+    setenv("ORVEX_REGISTRY_DIR", dir.c_str(), 0);
+  }
+  return true;
+}();
+
+}  // namespace
+
+Scene& TheScene() {
+  static Scene* scene = [] {
+    auto* made = new Scene();
+    for (const GUID& id : made->Ids()) {
+      XG_Xform xform;
+      CMarloCalculateXform evaluator(id, false, false);
+      (void)evaluator.Calculate(1.5, xform);
+    }
+    return made;
+  }();
+  return *scene;
+}
+
+void SwitchCache(bool on) {
+  ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kSettingsKey, L"UseTransformCache", on ? 1 : 0);
+  ReadTransformCacheSwitch();
+  ClearTransformCache();
+}
+
+}  // namespace marlo_bench
