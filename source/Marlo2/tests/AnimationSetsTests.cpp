@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
+#include <CQvVukContent.h>
+#include <CQvVukContentFactories.h>
+#include <CQvVukPersistentContentList.h>
 #include <XG_BinaryMemoryArchive.h>
 
 #include <functional>
@@ -17,12 +21,14 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimations.h"
+#include "CMarloContent.h"
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
 #include "CMarloEventSink.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "IZVKQvWrapper.h"
+#include "CorePlugInsForTests.h"
 #include "MotionFixture.h"
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
@@ -560,6 +566,74 @@ TEST_F(AnimationSetsTest, TheModelFileCarriesTheSets) {
   const Sets defaults = CurrentSets();
   ASSERT_EQ(1u, defaults.size());
   EXPECT_EQ(Active(), defaults[0].first);
+}
+
+// Render contents keep data per set as the host's things do.
+class ContentSetsTest : public AnimationSetsTest {
+ protected:
+  ContentSetsTest() : kit(std::make_unique<marlo_testing::CoreVukPlugIn>(hostPlugIn)) {
+    EXPECT_TRUE(kit->Initialize());
+  }
+  ~ContentSetsTest() override {
+    kit->Uninitialize();
+    OrvexApp().Shutdown();
+  }
+
+  GUID AddContent() {
+    auto content = std::make_unique<CQvVukContent>(uuidBasicMaterialType, L"material");
+    content->SetInstanceName(L"red");
+    const GUID id = content->InstanceId();
+    EXPECT_TRUE(QvVukPersistentContentList(host.Doc(), L"material")->Add(content.release()));
+    return id;
+  }
+  std::vector<int> ContentTicks(const GUID& id) {
+    Marlo2SDK::CMarloContent content(id);
+    if (!content.IsAnimated()) return {};
+    XG_SimpleArray<int> ticks;
+    content.Keyframes()->KeyframeTicks(GUID(), ticks, true);
+    return std::vector<int>(ticks.Array(), ticks.Array() + ticks.Count());
+  }
+  void Activate(const GUID& set) {
+    CMarloAnimations sets;
+    sets.SetActiveAnimation(set);
+  }
+
+  marlo_testing::CoreHostPlugIn hostPlugIn;
+  std::unique_ptr<marlo_testing::CoreVukPlugIn> kit;
+};
+
+TEST_F(ContentSetsTest, DuplicateAndDeleteReachContents) {
+  const GUID content = AddContent();
+  {
+    Marlo2SDK::CMarloContent handle(content);
+    handle.Animate();
+    handle.Keyframes()->AddKeyframe(4);
+  }
+  AddSets({{kWalk, L"Walk"}});
+  {
+    CMarloAnimations sets;
+    EXPECT_TRUE(sets.DuplicateAnimation(first, kWalk));
+  }
+  Activate(kWalk);
+  EXPECT_EQ((std::vector<int>{4}), ContentTicks(content));
+  {
+    Marlo2SDK::CMarloContent handle(content);
+    handle.Keyframes()->AddKeyframe(8);
+  }
+  {
+    CMarloAnimations sets;
+    EXPECT_TRUE(sets.DeleteAnimation(first));
+  }
+  EXPECT_EQ(kWalk, Active());
+  EXPECT_EQ((std::vector<int>{4, 8}), ContentTicks(content));
+  // The deleted set's data went with it: a set made anew under its id is
+  // empty.
+  {
+    CMarloAnimations sets;
+    EXPECT_EQ(first, sets.AddAnimation(L"Again", first));
+  }
+  Activate(first);
+  EXPECT_TRUE(ContentTicks(content).empty());
 }
 
 }  // namespace
