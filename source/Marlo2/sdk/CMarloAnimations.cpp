@@ -173,7 +173,9 @@ CMarloAnimations::CMarloAnimations(XG_BinaryArchive& archive) : m_owned(true) {
   m_impl->ownsBinding = true;
   m_impl->privateData = new CMarloDocumentUserData();
   m_impl->privateLocation = new CMarloTempDocumentDataLocation(*m_impl->privateData);
-  m_impl->privateWrapper = new CMarloDocumentWrapper(*m_impl->privateLocation);
+  // Without undo: a step over data that go with the handle could not be
+  // undone once the handle is gone.
+  m_impl->privateWrapper = new CMarloDocumentWrapper(*m_impl->privateLocation, L"", false);
   // A tree read in part is no set list to show.
   if (!m_impl->privateData->Read(archive)) m_impl->privateData->InitDefaults();
 }

@@ -534,19 +534,24 @@ TEST_F(AnimationSetsTest, TheModelFileCarriesTheSets) {
     return file;
   };
 
-  // Another model's sets, read beside the document's.
+  // Another model's sets, read beside the document's; changing them leaves
+  // no undo step behind.
   Reset();
+  const int undoRecords = host.Doc().UndoRecordCount();
   {
     auto file = reader();
     CMarloAnimations other(*file);
     EXPECT_EQ(kWalk, other.ActiveAnimation());
     EXPECT_TRUE(other.FindAnimation(kWalk));
     EXPECT_FALSE(CMarloAnimations().FindAnimation(kWalk));
+    EXPECT_EQ(kRun, other.AddAnimation(L"Run", kRun));
   }
   EXPECT_EQ(first, Active());
+  EXPECT_FALSE(CMarloAnimations().FindAnimation(kRun));
+  EXPECT_EQ(undoRecords, host.Doc().UndoRecordCount());
+  EXPECT_TRUE(TakeEvents().empty());
 
   // Read as the document's: no undo step, no event.
-  const int undoRecords = host.Doc().UndoRecordCount();
   {
     auto file = reader();
     CMarloAnimations sets;
