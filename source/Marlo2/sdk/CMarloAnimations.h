@@ -76,12 +76,14 @@ class MARLO2_EXPORT CMarloAnimations : public CMarloSdkBase {
   // without regard to case; the set's own name in other letter case is
   // taken. Resets the enumerator.
   bool RenameAnimation(const GUID& id, const wchar_t* name);
-  // Copies the data of set "from" to set "to": the document's own, then that
-  // of every animated object, view, layer, light and render content. Equal
-  // ids answer true at once; false when the document's copy fails.
+  // Copies the data of set "from" to set "to": the document's own (a new
+  // set "to" is named after "from" with "_1"), then that of every object,
+  // view, layer, light and render content animated in the active set (those
+  // the entity cache lists). Equal ids answer true at once; false when the
+  // document's copy fails (no set "from").
   bool DuplicateAnimation(const GUID& fromId, const GUID& toId);
-  // Deletes the set and every entity's data of it; the last set is refused
-  // (false). Deleting the active set activates the first remaining one;
+  // Deletes the set and every entity's data of it; the last set and an
+  // unknown one are refused (false). Deleting the active set activates the first remaining one;
   // deleting another keeps the active set and the current tick. No sink
   // hears the entities lose their data. Resets the enumerator.
   bool DeleteAnimation(const GUID& id);
@@ -90,10 +92,11 @@ class MARLO2_EXPORT CMarloAnimations : public CMarloSdkBase {
   // current tick becomes the old set's). Nothing for nil, for the active set
   // and for an id that names no set.
   void SetActiveAnimation(const GUID& id);
-  // The document data become those of a new document.
+  // The document data become those of a new document. Resets the
+  // enumerator.
   void SetToDefaults();
   // Drops the changes not yet committed: the data are as before them, and
-  // the handle's end raises no event for them.
+  // the handle's end raises no event for them. Resets the enumerator.
   void UndoModification();
 
   // Internal: the document data in a model-file chunk (int 204, then the
