@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
+#include <CQvVukContent.h>
+#include <CQvVukContentFactories.h>
+#include <CQvVukPersistentContentList.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
@@ -27,6 +31,7 @@
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
 #include "CZVK_XMLNode.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
@@ -410,6 +415,48 @@ TEST_F(ExportFileTest, TheDocumentTakesAFileIntoItsShownSetOnly) {
   EXPECT_EQ((std::vector<int>{3}), ticksOf(first));
   EXPECT_EQ(2, Live().Root().GetFirstChild()->GetNamedChild(L"animations")->ChildCount());
   EXPECT_EQ(nullptr, Live().Root().GetFirstChild()->GetNamedChild(L"marlo_export"));
+}
+
+// Render contents carry their data as the kit's user data.
+class ContentExportTest : public ExportFileTest {
+ protected:
+  ContentExportTest() : kit(std::make_unique<marlo_testing::CoreVukPlugIn>(hostPlugIn)) {
+    EXPECT_TRUE(kit->Initialize());
+  }
+  ~ContentExportTest() override {
+    kit->Uninitialize();
+    OrvexApp().Shutdown();
+  }
+
+  GUID AddContent(const wchar_t* name) {
+    auto content = std::make_unique<CQvVukContent>(uuidBasicMaterialType, L"material");
+    content->SetInstanceName(name);
+    const GUID id = content->InstanceId();
+    EXPECT_TRUE(QvVukPersistentContentList(host.Doc(), L"material")->Add(content.release()));
+    return id;
+  }
+
+  marlo_testing::CoreHostPlugIn hostPlugIn;
+  std::unique_ptr<marlo_testing::CoreVukPlugIn> kit;
+};
+
+TEST_F(ContentExportTest, AContentTakesAnotherContentsFile) {
+  const GUID source = AddContent(L"red");
+  const GUID target = AddContent(L"blue");
+  Key(source, CMarloEntity::Content, {0, 6});
+  Key(target, CMarloEntity::Content, {2});
+  const GUID box = Box(0);
+  Key(box, CMarloEntity::Object, {0, 4});
+  ASSERT_TRUE(Handle(box, CMarloEntity::Object)->WriteToFile(File("box.xml")));
+  ASSERT_TRUE(Handle(source, CMarloEntity::Content)->WriteToFile(File("red.xml")));
+  EXPECT_NE(std::wstring::npos, Utf16Text(Bytes(PathOf("red.xml")))
+                                    .find(L"<entity_type>string:Content</entity_type>"));
+
+  const std::wstring before = DataText(target, CMarloEntity::Content);
+  EXPECT_FALSE(Handle(target, CMarloEntity::Content)->ReadFromFile(File("box.xml")));
+  EXPECT_EQ(before, DataText(target, CMarloEntity::Content));
+  ASSERT_TRUE(Handle(target, CMarloEntity::Content)->ReadFromFile(File("red.xml")));
+  EXPECT_EQ((std::vector<int>{0, 6}), Ticks(target, CMarloEntity::Content));
 }
 
 }  // namespace
