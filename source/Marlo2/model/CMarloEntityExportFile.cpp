@@ -86,9 +86,9 @@ CZVKString ReserveSiblingName(const wchar_t* path) {
 bool WriteReplacing(const CZVK_XMLNode& root, const wchar_t* path) {
   const CZVKString temporary = ReserveSiblingName(path);
   if (temporary.Length() == 0) return false;
-  const bool written = root.WriteToFile(temporary.AsWide(), true, false, false) &&
-                       MoveFileExW(temporary.AsWide(), path,
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const bool written =
+      root.WriteToFile(temporary.AsWide(), true, false, false) &&
+      MoveFileExW(temporary.AsWide(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!written) DeleteFileW(temporary.AsWide());
   return written;
 }
@@ -131,8 +131,7 @@ GUID CMarloEntityExportFile::CurrentAnimation(const CZVK_XMLNode& top) {
   return id != nullptr ? id->AsUuid() : GUID();
 }
 
-const CZVK_XMLNode* CMarloEntityExportFile::AnimationNode(const CZVK_XMLNode& top,
-                                                          const GUID& id) {
+const CZVK_XMLNode* CMarloEntityExportFile::AnimationNode(const CZVK_XMLNode& top, const GUID& id) {
   const CZVK_XMLNode* animations = top.GetNamedChild(kAnimations);
   if (animations == nullptr) return nullptr;
   for (const CZVK_XMLNode* child = animations->GetFirstChild(); child != nullptr;

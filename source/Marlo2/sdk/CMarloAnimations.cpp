@@ -104,8 +104,8 @@ bool IsEmpty(const wchar_t* name) { return name == nullptr || name[0] == L'\0'; 
 
 // The kinds whose entities keep data per set, in the order they are walked.
 // A named view (3) has no enumerator and no handle yet.
-constexpr int kSetKinds[] = {CMarloEntity::Object, CMarloEntity::View, 3, CMarloEntity::Layer,
-                             CMarloEntity::Light, CMarloEntity::Content};
+constexpr int kSetKinds[] = {CMarloEntity::Object, CMarloEntity::View,  3,
+                             CMarloEntity::Layer,  CMarloEntity::Light, CMarloEntity::Content};
 
 // Copied: the cache's lists change when a handle's commit dirties it.
 XG_SimpleArray<GUID> AnimatedIds(int kind) {

@@ -25,10 +25,10 @@
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
 #include "CMarloEventSink.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "IZVKQvWrapper.h"
-#include "CorePlugInsForTests.h"
 #include "MotionFixture.h"
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
@@ -133,11 +133,14 @@ class AnimationSetsTest : public marlo_motion_testing::MotionTest {
   void AddSets(const Sets& sets) {
     for (const auto& [id, name] : sets) ASSERT_TRUE(Live().AddAnimation(id, name.c_str()));
   }
-  std::wstring FirstName() const { return Live().FindAnimationNode(first)
-                                        ->GetNamedProperty(L"animation_name")
-                                        ->GetValue()
-                                        .AsString()
-                                        .AsWide(); }
+  std::wstring FirstName() const {
+    return Live()
+        .FindAnimationNode(first)
+        ->GetNamedProperty(L"animation_name")
+        ->GetValue()
+        .AsString()
+        .AsWide();
+  }
   std::vector<std::string> TakeEvents() { return std::exchange(log.events, {}); }
 
   // The keyframe ticks of an object in the set its handle shows.
@@ -172,10 +175,8 @@ TEST_F(AnimationSetsTest, AddAnimation) {
     bool nilResult;
     bool existing;
   } cases[] = {
-      {"an empty name", L"", kWalk, true, false},
-      {"no name", nullptr, GUID(), true, false},
-      {"a new id", L"Walk", kWalk, false, false},
-      {"the nil id", L"Run", GUID(), false, false},
+      {"an empty name", L"", kWalk, true, false},      {"no name", nullptr, GUID(), true, false},
+      {"a new id", L"Walk", kWalk, false, false},      {"the nil id", L"Run", GUID(), false, false},
       {"an existing id", L"Run", GUID(), false, true},
   };
   for (const auto& c : cases) {
@@ -375,8 +376,8 @@ TEST_F(AnimationSetsTest, DuplicateAnimationCopiesEveryEntitysData) {
   const int lightIndex = host.AddLight(XG_3dPoint(0, 0, 0));
   const GUID light = host.Doc().LightTable()[lightIndex].ModelObjectId();
   const GUID layer = host.Doc().LayerTable()[host.AddLayer(L"Walls")].Id();
-  for (const auto& [id, kind] : {std::pair{light, CMarloEntity::Light},
-                                 std::pair{layer, CMarloEntity::Layer}}) {
+  for (const auto& [id, kind] :
+       {std::pair{light, CMarloEntity::Light}, std::pair{layer, CMarloEntity::Layer}}) {
     std::unique_ptr<CMarloEntity> handle(Marlo2SDK::Entity(id, kind));
     handle->Animate();
     handle->Keyframes()->AddKeyframe(12);
@@ -417,8 +418,8 @@ TEST_F(AnimationSetsTest, DuplicateAnimationCopiesEveryEntitysData) {
       sets.SetActiveAnimation(c.to);
     }
     EXPECT_EQ((std::vector<int>{0, 30}), Ticks(box));
-    for (const auto& [id, kind] : {std::pair{light, CMarloEntity::Light},
-                                   std::pair{layer, CMarloEntity::Layer}}) {
+    for (const auto& [id, kind] :
+         {std::pair{light, CMarloEntity::Light}, std::pair{layer, CMarloEntity::Layer}}) {
       std::unique_ptr<CMarloEntity> handle(Marlo2SDK::Entity(id, kind));
       EXPECT_EQ(1, handle->Keyframes()->KeyframeCount(GUID())) << kind;
       EXPECT_NE(nullptr, handle->Keyframes()->Keyframe(12)) << kind;
@@ -457,9 +458,8 @@ TEST_F(AnimationSetsTest, DeleteAnimation) {
     if (c.setCount == 3) AddSets({{kWalk, L"Walk"}, {kRun, L"Run"}});
     const GUID deleted = c.deleted == GUID() ? first : c.deleted;
     const GUID active = c.active == GUID() ? first : c.active;
-    const GUID activeAfter = c.activeAfter == GUID() ? (c.result && deleted == active ? first
-                                                                                      : active)
-                                                     : c.activeAfter;
+    const GUID activeAfter =
+        c.activeAfter == GUID() ? (c.result && deleted == active ? first : active) : c.activeAfter;
     // A box with data in every set: its tick in each tells them apart.
     const GUID box = BoxAt(0, 0, 0);
     for (int i = 0; i < c.setCount; ++i) {

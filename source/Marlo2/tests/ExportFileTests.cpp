@@ -336,8 +336,7 @@ TEST_F(ExportFileTest, ARefusedFileLeavesTheTargetAsItWas) {
          return Utf16Bytes(text);
        },
        false},
-      {"text without a byte-order mark",
-       [&] { return std::string(good.begin(), good.end()); },
+      {"text without a byte-order mark", [&] { return std::string(good.begin(), good.end()); },
        false},
       {"an empty file", [] { return std::string(); }, false},
   };
@@ -449,8 +448,8 @@ TEST_F(ContentExportTest, AContentTakesAnotherContentsFile) {
   Key(box, CMarloEntity::Object, {0, 4});
   ASSERT_TRUE(Handle(box, CMarloEntity::Object)->WriteToFile(File("box.xml")));
   ASSERT_TRUE(Handle(source, CMarloEntity::Content)->WriteToFile(File("red.xml")));
-  EXPECT_NE(std::wstring::npos, Utf16Text(Bytes(PathOf("red.xml")))
-                                    .find(L"<entity_type>string:Content</entity_type>"));
+  EXPECT_NE(std::wstring::npos,
+            Utf16Text(Bytes(PathOf("red.xml"))).find(L"<entity_type>string:Content</entity_type>"));
 
   const std::wstring before = DataText(target, CMarloEntity::Content);
   EXPECT_FALSE(Handle(target, CMarloEntity::Content)->ReadFromFile(File("box.xml")));
