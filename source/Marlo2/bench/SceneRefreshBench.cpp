@@ -24,7 +24,9 @@ void RefreshAtSuccessiveTicks(benchmark::State& state, bool preview) {
   Marlo2SDK::CMarloDocument document;
   Marlo2SDK::IMarloDocumentProperties& settings = *document.DocumentProperties();
   if (preview) settings.SetPreviewMode(true);
-  int step = 0;
+  // The first refresh builds the entity cache's lists; playback starts after.
+  document.RefreshScene();
+  int step = 1;
   for (auto _ : state) {
     const double tick = std::fmod(step++ * kRefreshStep, kLastTick);
     settings.SetCurrentTickAsDouble(tick);

@@ -27,8 +27,9 @@ void KeyValue(Marlo2SDK::IMarloKeyframes& keyframes, int tick, const GUID& prope
 
 CMarloDocumentKeyframeRecorder& CMarloCoreContext::DocumentKeyframeRecorder() {
   if (m_documentKeyframeRecorder == nullptr) {
-    m_documentKeyframeRecorder = {new CMarloDocumentKeyframeRecorder(),
-                                  [](CMarloDocumentKeyframeRecorder* recorder) { delete recorder; }};
+    m_documentKeyframeRecorder = {
+        new CMarloDocumentKeyframeRecorder(),
+        [](CMarloDocumentKeyframeRecorder* recorder) { delete recorder; }};
   }
   return *m_documentKeyframeRecorder;
 }
@@ -49,7 +50,8 @@ void CMarloDocumentKeyframeRecorder::OnPropertyChanged(
     Marlo2SDK::IMarloKeyframes* keyframes = document.Keyframes();
     if (keyframes == nullptr) return;
     if (active != nullptr) {
-      record = active->BeginUndoRecordEx(LocalizedStrings().LookupString(kRecordUndoNameText).AsWide());
+      record =
+          active->BeginUndoRecordEx(LocalizedStrings().LookupString(kRecordUndoNameText).AsWide());
     }
     const int tick = settings->CurrentTick();
     const GUID& id = property.Id();

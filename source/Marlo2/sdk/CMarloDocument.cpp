@@ -161,7 +161,8 @@ CZVKString CMarloDocument::Name() const {
   const CMarloDocumentWrapper* wrapper = DocumentWrapper();
   const CMarloDocumentUserData* data = wrapper != nullptr ? wrapper->UserData(true) : nullptr;
   const CZVK_XMLNode* set = data != nullptr ? data->FindAnimationNode(wrapper->Id()) : nullptr;
-  const CZVK_XMLProperty* name = set != nullptr ? set->GetNamedProperty(MarloStoredNames::kAnimationName) : nullptr;
+  const CZVK_XMLProperty* name =
+      set != nullptr ? set->GetNamedProperty(MarloStoredNames::kAnimationName) : nullptr;
   if (name == nullptr) return CZVKString(L"???");
   return name->GetValue().AsString();
 }
@@ -326,10 +327,14 @@ void CMarloDocument::RefreshScene() {
   CMarloEntityCache& cache = CoreContext().EntityCache();
   if (preview) {
     // Nothing is written into the model while playback scrubs.
-    for (const XG_SimpleArray<GUID>* ids : {&cache.Objects(), &cache.Lights()}) {
+    XG_SimpleArray<GUID> objects;
+    objects = cache.Objects();
+    XG_SimpleArray<GUID> lights;
+    lights = cache.Lights();
+    for (const XG_SimpleArray<GUID>* ids : {&objects, &lights}) {
       for (int i = 0; i < ids->Count(); ++i) {
         const COrvexObject* object = doc->LookupObject((*ids)[i]);
-        if (object == nullptr) continue;
+        if (object == nullptr || object->IsDeleted()) continue;
         CMarloSmartObject entity(object);
         ShowPoseOf(*object, entity, tick);
       }

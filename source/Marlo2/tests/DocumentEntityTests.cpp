@@ -130,10 +130,14 @@ TEST_F(DocumentEntityTest, AnimatedEntitiesByKind) {
     int kind;
     std::vector<GUID> expected;
   } cases[] = {
-      {CMarloEntity::Object, {box}},      {CMarloEntity::View, {}},
-      {3, {}},                            {CMarloEntity::Layer, {layer}},
-      {CMarloEntity::Document, {document.EntityId()}}, {CMarloEntity::Light, {light}},
-      {CMarloEntity::Content, {}},        {0, {}},
+      {CMarloEntity::Object, {box}},
+      {CMarloEntity::View, {}},
+      {3, {}},
+      {CMarloEntity::Layer, {layer}},
+      {CMarloEntity::Document, {document.EntityId()}},
+      {CMarloEntity::Light, {light}},
+      {CMarloEntity::Content, {}},
+      {0, {}},
       {5, {}},
   };
   for (const auto& c : cases) {
@@ -175,7 +179,8 @@ TEST_F(DocumentEntityTest, BlocksHookAppendsTheTrackedDefinitions) {
   const int index = doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"moving", members);
   ASSERT_GE(index, 0);
   const GUID definition = doc.InstanceDefinitionTable()[index]->Id();
-  ASSERT_TRUE(doc.AddObject(new COrvexInstanceObject(definition, XG_Xform::IdentityTransformation)));
+  ASSERT_TRUE(
+      doc.AddObject(new COrvexInstanceObject(definition, XG_Xform::IdentityTransformation)));
 
   CMarloDocument document;
   document.DocumentProperties()->SetAnimateInsideBlocks(true);
@@ -241,7 +246,8 @@ class CommitLog : public Marlo2SDK::CMarloEventSink {
 
  private:
   void Add(const char* what, const UUID& id, CMarloEntity::eEntityType type) {
-    const bool documentSet = type == CMarloEntity::Document && id == LiveData().CurrentAnimationId();
+    const bool documentSet =
+        type == CMarloEntity::Document && id == LiveData().CurrentAnimationId();
     entries.push_back(std::string(what) + (documentSet ? "" : " of something else"));
   }
 };
@@ -254,11 +260,15 @@ TEST_F(DocumentEntityTest, TheLastHandleTellsWhatChangedAgainstTheDataBefore) {
   } cases[] = {
       {"nothing", [](CMarloDocument& d) { d.Keyframes(); }, {}},
       {"a key",
-       [](CMarloDocument& d) { d.SetParameter({0x2A41, 1, 2, {3}}, 5, CQvVukVariant(1.0), false); },
+       [](CMarloDocument& d) {
+         d.SetParameter({0x2A41, 1, 2, {3}}, 5, CQvVukVariant(1.0), false);
+       },
        {"keyframes"}},
-      {"a setting", [](CMarloDocument& d) { d.DocumentProperties()->SetShowPivot(false); },
+      {"a setting",
+       [](CMarloDocument& d) { d.DocumentProperties()->SetShowPivot(false); },
        {"properties"}},
-      {"a run-time value", [](CMarloDocument& d) { d.DocumentProperties()->SetCurrentTick(7); },
+      {"a run-time value",
+       [](CMarloDocument& d) { d.DocumentProperties()->SetCurrentTick(7); },
        {}},
   };
   for (const auto& c : cases) {
@@ -396,8 +406,8 @@ TEST_F(DocumentRecorderTest, KeysNothingWhenItShouldNot) {
     c.arrange();
     if (c.layerChange) {
       const int index = host.AddLayer(L"Lit");
-      ASSERT_TRUE(shine->SetValue(host.Doc(), host.Doc().LayerTable()[index].Id(),
-                                  CQvVukVariant(4.0)));
+      ASSERT_TRUE(
+          shine->SetValue(host.Doc(), host.Doc().LayerTable()[index].Id(), CQvVukVariant(4.0)));
     } else {
       Change(3.0);
     }

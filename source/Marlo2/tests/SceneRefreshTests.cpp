@@ -1,8 +1,9 @@
 // The scene refresh, with what the host and the render kit were told as the
-// oracle: a normal refresh poses layers, lights, objects, then the document's
-// registered properties, updates the history once and asks for one deferred
-// redraw; a preview only sets dynamic transforms and redraws views; a refresh
-// started inside one returns at once; the end of a preview refreshes.
+// oracle: a normal refresh poses layers, render contents, lights, objects,
+// then the document's registered properties, updates the history once and
+// asks for one deferred redraw; a preview only sets dynamic transforms and
+// redraws views; a refresh started inside one returns at once; the end of a
+// preview refreshes.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,13 @@
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
 #include <COrvexHistoryManager.h>
+#include <COrvexInstanceDefinition.h>
+#include <COrvexInstanceObject.h>
 #include <COrvexLight.h>
 #include <COrvexView.h>
+#include <CQvVukContent.h>
+#include <CQvVukContentFactory.h>
+#include <CQvVukPersistentContentList.h>
 #include <CQvVukRegisteredPropertiesEventSink.h>
 #include <CQvVukRegisteredPropertiesManager.h>
 
@@ -21,9 +27,12 @@
 #include <vector>
 
 #include "CMarloApp.h"
+#include "CMarloContent.h"
 #include "CMarloDocument.h"
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
+#include "CMarloObject.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloAppSettings.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
@@ -42,10 +51,11 @@ using Marlo2SDK::IMarloDocumentProperties;
 
 constexpr GUID kShine = {0x5E1F0A01, 0x7C21, 0x4B11, {0x9A, 1, 2, 3, 4, 5, 6, 7}};
 constexpr GUID kExposure = {0x5E1F0A02, 0x7C21, 0x4B11, {0x9A, 1, 2, 3, 4, 5, 6, 8}};
+constexpr GUID kGloss = {0x5E1F0A03, 0x7C21, 0x4B11, {0x9A, 1, 2, 3, 4, 5, 6, 11}};
 
 // What the host's watchers and the render kit's sinks hear, in order, each
-// entry with the history updates made so far: "layer", "light", "object" and
-// "document" changes.
+// entry with the history updates made so far: "layer", "content", "light",
+// "object" and "document" changes.
 class EventLog : public COrvexEventWatcher, public CQvVukRegisteredPropertiesEventSink {
  public:
   explicit EventLog(COrvexDoc& doc) : m_doc(doc) {
@@ -65,6 +75,10 @@ class EventLog : public COrvexEventWatcher, public CQvVukRegisteredPropertiesEve
   void OnPropertyChanged(const CQvVukRegisteredDocumentProperty&, COrvexDoc&,
                          const CQvVukVariant&) override {
     Add("document");
+  }
+  void OnPropertyChanged(const CQvVukRegisteredContentProperty&, COrvexDoc&, const GUID&,
+                         const CQvVukVariant&) override {
+    Add("content");
   }
 
   // Runs of the same entry shown once: "layer@0 light@0 ...".
@@ -104,8 +118,14 @@ class SceneRefreshTest : public MotionTest {
         manager.Register(Info(kShine, CQvVukRegisteredProperty::catLayer, L"Shine")));
     documentProperty = dynamic_cast<CQvVukRegisteredDocumentProperty*>(
         manager.Register(Info(kExposure, CQvVukRegisteredProperty::catDocument, L"Exposure")));
+    contentProperty = dynamic_cast<CQvVukRegisteredContentProperty*>(
+        manager.Register(Info(kGloss, CQvVukRegisteredProperty::catContent, L"Gloss")));
     ASSERT_NE(nullptr, layerProperty);
     ASSERT_NE(nullptr, documentProperty);
+    ASSERT_NE(nullptr, contentProperty);
+    // Contents live in the render kit's lists of the document.
+    kit = std::make_unique<marlo_testing::CoreVukPlugIn>(hostPlugIn);
+    ASSERT_TRUE(kit->Initialize());
     // The core makes its recorder at load; here the first request makes it.
     manager.AddEventSink(&CoreContext().DocumentKeyframeRecorder());
     CoreContext().EntityCache().MarkDirty();
@@ -115,6 +135,9 @@ class SceneRefreshTest : public MotionTest {
     document.reset();
     QvVukRegisteredPropertiesManager().Unregister(kShine);
     QvVukRegisteredPropertiesManager().Unregister(kExposure);
+    QvVukRegisteredPropertiesManager().Unregister(kGloss);
+    if (kit != nullptr) kit->Uninitialize();
+    kit.reset();
     MotionTest::TearDown();
   }
 
@@ -136,6 +159,7 @@ class SceneRefreshTest : public MotionTest {
   // ticks 0 and 10.
   struct Scene {
     GUID layer;
+    GUID content;
     GUID light;
     GUID box;
   };
@@ -148,6 +172,15 @@ class SceneRefreshTest : public MotionTest {
       layer.Animate();
       layer.SetParameter(kShine, 0, CQvVukVariant(2.0), false);
       layer.SetParameter(kShine, 10, CQvVukVariant(6.0), false);
+    }
+    auto content = std::make_unique<CQvVukContent>(uuidBasicMaterialType, L"material");
+    scene.content = content->InstanceId();
+    EXPECT_TRUE(QvVukPersistentContentList(host.Doc(), L"material")->Add(content.release()));
+    {
+      Marlo2SDK::CMarloContent keyed(scene.content);
+      keyed.Animate();
+      keyed.SetParameter(kGloss, 0, CQvVukVariant(0.0), false);
+      keyed.SetParameter(kGloss, 10, CQvVukVariant(10.0), false);
     }
     const int lightIndex = host.AddLight(XG_3dPoint(0, 0, 5));
     scene.light = host.Doc().LightTable()[lightIndex].ModelObjectId();
@@ -172,6 +205,9 @@ class SceneRefreshTest : public MotionTest {
   std::unique_ptr<CMarloDocument> document;
   CQvVukRegisteredLayerProperty* layerProperty = nullptr;
   CQvVukRegisteredDocumentProperty* documentProperty = nullptr;
+  CQvVukRegisteredContentProperty* contentProperty = nullptr;
+  marlo_testing::CoreHostPlugIn hostPlugIn;
+  std::unique_ptr<marlo_testing::CoreVukPlugIn> kit;
 };
 
 TEST_F(SceneRefreshTest, NormalRefreshPosesInOrderThenUpdatesAndDefersTheRedraw) {
@@ -187,8 +223,8 @@ TEST_F(SceneRefreshTest, NormalRefreshPosesInOrderThenUpdatesAndDefersTheRedraw)
 
   document->RefreshScene();
 
-  EXPECT_EQ("layer@" + std::to_string(updates) + " light@" + std::to_string(updates) +
-                " object@" + std::to_string(updates) + " document@" + std::to_string(updates),
+  const std::string at = "@" + std::to_string(updates);
+  EXPECT_EQ("layer" + at + " content" + at + " light" + at + " object" + at + " document" + at,
             log.Runs());
   EXPECT_EQ(updates + 1, COrvexHistoryManager::UpdateDescendantsCount(doc));
   EXPECT_EQ(deferred + 1, doc.DeferredRedrawCount());
@@ -199,6 +235,7 @@ TEST_F(SceneRefreshTest, NormalRefreshPosesInOrderThenUpdatesAndDefersTheRedraw)
   EXPECT_LT(layerProperty->GetValue(doc, scene.layer).AsDouble(), 6.0);
   EXPECT_GT(documentProperty->GetValue(doc).AsDouble(), 1.0);
   EXPECT_LT(documentProperty->GetValue(doc).AsDouble(), 3.0);
+  EXPECT_EQ(5.0, contentProperty->GetValue(doc, scene.content).AsDouble());
   // Posing the document's own properties keys nothing, animate mode or not.
   EXPECT_EQ(2, document->Keyframes()->KeyframeCount(GUID()));
   EXPECT_FALSE(LookupObjectById(scene.box)->HasDynamicTransform());
@@ -313,6 +350,53 @@ TEST_F(SceneRefreshTest, EndOfAPreviewRefreshesAtTheScrubbedTick) {
   Settings().SetPreviewMode(false);
   EXPECT_EQ("", log.Runs());
   EXPECT_EQ(updates + 1, COrvexHistoryManager::UpdateDescendantsCount(doc));
+}
+
+// A block definition whose member is a keyed box, placed once, with the
+// document animating inside blocks.
+class BlockRefreshTest : public SceneRefreshTest {
+ protected:
+  const COrvexObject* KeyedMember() {
+    const GUID box = BoxAt(3, 1, 1);
+    Key(box, 0, Ids::TranslationX, 0);
+    Key(box, 10, Ids::TranslationX, 10);
+    COrvexDoc& doc = host.Doc();
+    XG_SimpleArray<const COrvexObject*> members;
+    members.Append(doc.LookupObject(box));
+    const int index =
+        doc.InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"keyed", members);
+    EXPECT_GE(index, 0);
+    const COrvexInstanceDefinition* definition = doc.InstanceDefinitionTable()[index];
+    EXPECT_TRUE(doc.AddObject(
+        new COrvexInstanceObject(definition->Id(), XG_Xform::IdentityTransformation)));
+    Settings().SetAnimateInsideBlocks(true);
+    CoreContext().EntityCache().MarkDirty();
+    members.Empty();
+    definition->GetObjects(members);
+    EXPECT_EQ(1, members.Count());
+    return members.Count() == 1 ? members[0] : nullptr;
+  }
+};
+
+TEST_F(BlockRefreshTest, PreviewShowsTheMembersPoses) {
+  const COrvexObject* member = KeyedMember();
+  ASSERT_NE(nullptr, member);
+  ASSERT_EQ(1, CoreContext().EntityCache().BlockDefinitions().Count());
+  Settings().SetPreviewMode(true);
+  Settings().SetCurrentTickAsDouble(5.0);
+  document->RefreshScene();
+  XG_Xform shown;
+  ASSERT_TRUE(member->GetDynamicTransform(shown));
+  EXPECT_TRUE(XformsNear(Marlo2SDK::CMarloObject(member).TransformAtTick(5.0), shown));
+  EXPECT_NEAR(5.0, shown[0][3], 1e-9);
+}
+
+using BlockRefreshDeathTest = BlockRefreshTest;
+
+TEST_F(BlockRefreshDeathTest, NormalRefreshStopsAtTheMembers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_NE(nullptr, KeyedMember());
+  EXPECT_DEATH(document->RefreshScene(), "inside block definitions");
 }
 
 }  // namespace

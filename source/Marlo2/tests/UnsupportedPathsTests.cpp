@@ -1,5 +1,6 @@
-// Calls whose work needs a part the core does not have (view and document
-// handles) stop the process with a message naming what is missing.
+// Calls whose work needs a part the core does not have (view handles,
+// geometry morphing) stop the process with a message naming what is
+// missing.
 
 #include <gtest/gtest.h>
 
