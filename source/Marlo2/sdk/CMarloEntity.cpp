@@ -22,7 +22,6 @@
 #include "IMarloProperties.h"
 #include "IZVKQvWrapper.h"
 #include "XG_SimpleArray.h"
-#include "ZVKFiles.h"
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
@@ -31,6 +30,7 @@
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "model/CMarloContentUserData.h"
 #include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityExportFile.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityWrapper.h"
 
@@ -293,19 +293,13 @@ bool CMarloEntity::CopyFrom(CMarloEntity& other) {
   return true;
 }
 
-// A missing file and a thing without data are the export file's own
-// refusals; anything else needs its reader or writer, which the core does not
-// have.
 bool CMarloEntity::ReadFromFile(const XG_wString& path) {
-  if (!ZVKFileExists(path.Array())) return false;
-  OrvexUnsupported("CMarloEntity::ReadFromFile", "reading an entity export file");
+  return CMarloEntityExportFile(*this).Read(path.Array());
 }
 
 bool CMarloEntity::WriteToFile(const XG_wString& path) const {
-  (void)path;
-  const IWrapperBase* wrapper = Wrapper();
-  if (wrapper == nullptr || !wrapper->HasUserData()) return false;
-  OrvexUnsupported("CMarloEntity::WriteToFile", "writing an entity export file");
+  // Writing only reads the entity.
+  return CMarloEntityExportFile(const_cast<CMarloEntity&>(*this)).Write(path.Array());
 }
 
 void CMarloEntity::WillCommitChanges(DWORD flags) {

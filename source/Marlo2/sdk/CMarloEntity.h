@@ -79,9 +79,11 @@ class MARLO2_EXPORT CMarloEntity : public CMarloSdkBase {
   // Copies keyframes, constraints, settings and expressions from a handle of
   // the same kind; true at once for a handle of the same thing.
   virtual bool CopyFrom(CMarloEntity& other);
-  // The entity's animation through an export file. Reading a missing file
-  // and writing a thing without data give false; anything else stops the
-  // process (OrvexUnsupported): the core has no export-file reader or writer.
+  // The entity's animation through an export file: written from the data
+  // the entity has (false, and no file, when it has none), read into the set
+  // it shows from a file written from an entity of the same kind. A refused
+  // read leaves the entity as it was; a failed write leaves the file as it
+  // was.
   virtual bool ReadFromFile(const XG_wString& path);
   virtual bool WriteToFile(const XG_wString& path) const;
   // Owned by the wrapper; valid while the handle lives.

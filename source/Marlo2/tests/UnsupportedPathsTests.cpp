@@ -1,16 +1,12 @@
-// Calls whose work needs a part the core does not have (the entity export
-// file, view handles) stop the process with a message naming what is
-// missing; the answers they give without that part stay answers.
+// Calls whose work needs a part the core does not have (view handles,
+// geometry morphing) stop the process with a message naming what is
+// missing.
 
 #include <gtest/gtest.h>
 
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
-#include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
-#include <XG_wString.h>
-
-#include <fstream>
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
@@ -33,31 +29,7 @@ class UnsupportedPathsDeathTest : public ::testing::Test {
   }
 
   orvex::testing::OrvexHostFixture host;
-  orvex::testing::ScopedTempFolder temp{"unsupported"};
 };
-
-TEST_F(UnsupportedPathsDeathTest, ReadingAnExportFileStopsUnlessTheFileIsMissing) {
-  CMarloObject handle(&Box());
-  EXPECT_FALSE(handle.ReadFromFile(XG_wString(temp.Wide("missing.xml").c_str())));
-  EXPECT_FALSE(handle.IsAnimated());
-
-  const std::filesystem::path present = temp.Path() / "present.xml";
-  std::ofstream(present) << "<xml/>";
-  const XG_wString path(present.wstring().c_str());
-  EXPECT_DEATH(handle.ReadFromFile(path),
-               "CMarloEntity::ReadFromFile: reading an entity export file");
-}
-
-TEST_F(UnsupportedPathsDeathTest, WritingAnExportFileStopsUnlessTheThingHasNoData) {
-  const XG_wString path(temp.Wide("written.xml").c_str());
-  CMarloObject handle(&Box());
-  EXPECT_FALSE(handle.WriteToFile(path));
-  EXPECT_FALSE(std::filesystem::exists(temp.Path() / "written.xml"));
-
-  handle.Animate();
-  EXPECT_DEATH(handle.WriteToFile(path),
-               "CMarloEntity::WriteToFile: writing an entity export file");
-}
 
 TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfViewsAndTheDocumentStop) {
   const CMarloAnimatableProperty lens(Ids::LensLength);
