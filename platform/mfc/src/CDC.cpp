@@ -179,6 +179,18 @@ CGdiObject* CDC::SelectStockObject(int nIndex) {
   return CGdiObject::FromHandle(SelectBoth(*this, ::GetStockObject(nIndex)));
 }
 
+CBrush* CDC::GetHalftoneBrush() {
+  static CBrush* brush = [] {
+    const WORD bits[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
+    HBITMAP pattern = ::CreateBitmap(8, 8, 1, 1, bits);
+    auto* b = new CBrush;
+    b->Attach(::CreatePatternBrush(pattern));
+    ::DeleteObject(pattern);
+    return b;
+  }();
+  return brush;
+}
+
 CPen* CDC::GetCurrentPen() const {
   return CPen::FromHandle(static_cast<HPEN>(::GetCurrentObject(m_hDC, OBJ_PEN)));
 }

@@ -72,6 +72,9 @@ class ORVEX_EXPORT CDC {
   CGdiObject* SelectObject(CGdiObject* pObject);
   HGDIOBJ SelectObject(HGDIOBJ hObject);
   virtual CGdiObject* SelectStockObject(int nIndex);
+  // The framework's 8x8 brush of alternate black and white pixels (for
+  // drag frames and splitter bars); shared, never deleted.
+  static CBrush* PASCAL GetHalftoneBrush();
   CPen* GetCurrentPen() const;
   CBrush* GetCurrentBrush() const;
   CFont* GetCurrentFont() const;
