@@ -601,6 +601,25 @@ TEST(GdiFrames, CheckBoxesShowTheirMarkOnlyWhenChecked) {
   EXPECT_EQ(c.At(0, 0), GetSysColor(COLOR_BTNSHADOW)) << "sunken box";
 }
 
+TEST(GdiFrames, DisabledStatesAreEmbossedAndMonoStatesTakeTheBrush) {
+  Canvas c(120, 30);
+  c.Clear(GetSysColor(COLOR_BTNFACE));
+  SelectObject(c.dc(), GetStockObject(DEFAULT_GUI_FONT));
+  const wchar_t* text = L"Disabled";
+  EXPECT_TRUE(DrawState(c.dc(), nullptr, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0,
+                        DST_TEXT | DSS_DISABLED));
+  const RECT all{0, 0, 120, 30};
+  EXPECT_GT(c.Count(all, GetSysColor(COLOR_BTNHIGHLIGHT)), 10);
+  EXPECT_GT(c.Count(all, GetSysColor(COLOR_BTNSHADOW)), 10);
+  EXPECT_EQ(c.Count(all, kBlack), 0);
+  c.Clear(kWhite);
+  HBRUSH red = CreateSolidBrush(kRed);
+  DrawState(c.dc(), red, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0, DST_TEXT | DSS_MONO);
+  EXPECT_GT(c.Count(all, kRed), 10);
+  EXPECT_EQ(c.Count(all, kRed) + c.Count(all, kWhite), 120 * 30) << "one colour, no shades";
+  DeleteObject(red);
+}
+
 TEST(GdiFrames, FocusRectanglesAndInversionUndoThemselves) {
   Canvas c;
   RECT r{4, 4, 20, 14};
