@@ -426,6 +426,13 @@ TEST(GdiText, DrawTextMeasuresWrapsAlignsAndDraws) {
   DrawText(c.dc(), L"a&&b", -1, &p1, DT_CALCRECT | DT_SINGLELINE);
   DrawText(c.dc(), L"a&&b", -1, &p2, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   EXPECT_LT(p1.right, p2.right);
+  // DrawTextEx's margins widen the measured rectangle on both sides.
+  wchar_t copy[] = L"a&&b";
+  RECT p3{0, 0, 0, 0};
+  DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 5, 7, 0};
+  DrawTextEx(c.dc(), copy, -1, &p3, DT_CALCRECT | DT_SINGLELINE, &params);
+  EXPECT_EQ(p3.right, p1.right + 12);
+  EXPECT_EQ(params.uiLengthDrawn, 4u);
 }
 
 TEST(GdiText, TextOutInkIsInTheTextColourWithinTheExtent) {

@@ -626,10 +626,19 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
 
 int WINAPI DrawTextExW(HDC hdc, LPWSTR lpchText, int cchText, LPRECT lprc, UINT format,
                        LPDRAWTEXTPARAMS lpdtp) {
-  if (lpdtp && (lpdtp->iLeftMargin || lpdtp->iRightMargin))
-    OrvexUnsupported("DrawTextExW", "margins");
   if (format & DT_MODIFYSTRING) OrvexUnsupported("DrawTextExW", "DT_MODIFYSTRING");
+  if (lpdtp && (format & DT_TABSTOP)) OrvexUnsupported("DrawTextExW", "tab lengths");
+  if (!lprc) return 0;
+  // Margins narrow the rectangle the text is laid out in.
+  const int left = lpdtp ? lpdtp->iLeftMargin : 0, right = lpdtp ? lpdtp->iRightMargin : 0;
+  lprc->left += left;
+  lprc->right -= right;
   const int height = DrawTextW(hdc, lpchText, cchText, lprc, format);
-  if (lpdtp) lpdtp->uiLengthDrawn = static_cast<UINT>(cchText < 0 && lpchText ? std::wcslen(lpchText) : cchText);
+  lprc->left -= left;
+  lprc->right += right;
+  if (lpdtp) {
+    lpdtp->uiLengthDrawn =
+        static_cast<UINT>(cchText < 0 ? (lpchText ? std::wcslen(lpchText) : 0) : static_cast<size_t>(cchText));
+  }
   return height;
 }
