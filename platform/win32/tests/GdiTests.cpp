@@ -263,6 +263,28 @@ TEST(GdiRegions, CombineAsSetsOfRectangles) {
   for (HRGN h : {a, b, r}) DeleteObject(h);
 }
 
+TEST(GdiRegions, FillFrameAndInvertTheirRectangles) {
+  Canvas c;
+  HRGN r = CreateRectRgn(10, 10, 20, 20);
+  HRGN other = CreateRectRgn(30, 10, 40, 20);
+  CombineRgn(r, r, other, RGN_OR);
+  HBRUSH red = CreateSolidBrush(kRed);
+  EXPECT_TRUE(FillRgn(c.dc(), r, red));
+  EXPECT_EQ(c.Count(RECT{0, 0, 64, 48}, kRed), 200);
+  c.Clear(kWhite);
+  EXPECT_TRUE(FrameRgn(c.dc(), r, red, 1, 1));
+  EXPECT_EQ(c.At(10, 15), kRed);
+  EXPECT_EQ(c.At(39, 19), kRed);
+  EXPECT_EQ(c.At(15, 15), kWhite);
+  EXPECT_EQ(c.Count(RECT{0, 0, 64, 48}, kRed), 2 * 36);
+  EXPECT_TRUE(InvertRgn(c.dc(), r));
+  EXPECT_EQ(c.At(15, 15), kBlack);
+  EXPECT_EQ(c.At(10, 15), RGB(0, 255, 255));
+  DeleteObject(red);
+  DeleteObject(r);
+  DeleteObject(other);
+}
+
 TEST(GdiBlits, RasterOperationsCombinePatternSourceAndDestination) {
   const COLORREF src = RGB(0xF0, 0x0F, 0x33), dst = RGB(0xCC, 0xAA, 0x55), pat = RGB(0x81, 0x42, 0x24);
   auto mix = [](COLORREF v) { return v & 0xFFFFFF; };
