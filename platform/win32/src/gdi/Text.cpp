@@ -123,10 +123,17 @@ cairo_scaled_font_t* FontFor(Dc& dc, const Font& font) {
   return Scaled(face, std::max(1.0, em), AntialiasFor(dc, font));
 }
 
+// Advances are whole pixels (metrics are hinted), so a text's width is the
+// sum of its characters'; kept per font since layout asks again and again.
 double Advance(cairo_scaled_font_t* font, wchar_t c) {
+  static std::map<std::pair<cairo_scaled_font_t*, wchar_t>, double> advances;
+  auto key = std::make_pair(font, c);
+  auto it = advances.find(key);
+  if (it != advances.end()) return it->second;
   const wchar_t s[2] = {c, 0};
   cairo_text_extents_t e;
   cairo_scaled_font_text_extents(font, ToUtf8(s).c_str(), &e);
+  advances.emplace(key, e.x_advance);
   return e.x_advance;
 }
 
@@ -369,33 +376,38 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   DrawingLock lock(DrawingMutex());
   Dc* dc = FindDc(hdc);
   if (!dc || (c > 0 && !lpString)) return FALSE;
-  Target t(*dc);
-  if (!t.Ok()) return FALSE;
-  if (lprect && (options & ETO_OPAQUE)) {
-    const RECT r = ToDeviceRect(dc->state, *lprect);
-    cairo_t* cr = t.Context();
-    SetSourceColor(cr, OnTarget(t, dc->state.bkColor));
-    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_fill(cr);
-    t.MarkDirty();
+  {
+    // One target at a time: each brings a DIB section's bits in and out.
+    Target t(*dc);
+    if (!t.Ok()) return FALSE;
+    if (lprect && (options & ETO_OPAQUE)) {
+      const RECT r = ToDeviceRect(dc->state, *lprect);
+      cairo_t* cr = t.Context();
+      SetSourceColor(cr, OnTarget(t, dc->state.bkColor));
+      cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+      cairo_fill(cr);
+      t.MarkDirty();
+    }
   }
   if (c == 0) return TRUE;
   const std::wstring text(lpString, c);
-  if (lprect && (options & ETO_CLIPPED)) {
-    // Narrow the DC's clip for this call only.
-    const RECT r = ToDeviceRect(dc->state, *lprect);
-    cairo_region_t* saved = dc->state.clip ? cairo_region_copy(dc->state.clip) : nullptr;
+  // ETO_CLIPPED narrows the DC's clip for this call only.
+  cairo_region_t* saved = nullptr;
+  const bool clip = lprect && (options & ETO_CLIPPED);
+  if (clip) {
+    saved = dc->state.clip ? cairo_region_copy(dc->state.clip) : nullptr;
     IntersectClipRect(hdc, lprect->left, lprect->top, lprect->right, lprect->bottom);
-    (void)r;
-    {
-      Target clipped(*dc);
-      TextAt(*dc, clipped, x, y, text, lpDx);
-    }
+  }
+  BOOL ok;
+  {
+    Target t(*dc);
+    ok = TextAt(*dc, t, x, y, text, lpDx);
+  }
+  if (clip) {
     if (dc->state.clip) cairo_region_destroy(dc->state.clip);
     dc->state.clip = saved;
-    return TRUE;
   }
-  return TextAt(*dc, t, x, y, text, lpDx);
+  return ok;
 }
 
 // ---- DrawText
@@ -569,8 +581,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
     lprc->bottom = lprc->top + ToLogicalY(*dc, height);
     return ToLogicalY(*dc, height);
   }
-  Target t(*dc);
-  if (!t.Ok()) return 0;
+  if (!Target(*dc).Ok()) return 0;
   cairo_region_t* saved = dc->state.clip ? cairo_region_copy(dc->state.clip) : nullptr;
   if (!(format & DT_NOCLIP)) IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
   {
