@@ -32,8 +32,8 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont) {
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                        BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality,
-                       BYTE nPitchAndFamily, LPCWSTR lpszFacename) {
+                       BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
+                       LPCWSTR lpszFacename) {
   return Attach(::CreateFontW(nHeight, nWidth, nEscapement, nOrientation, nWeight, bItalic,
                               bUnderline, cStrikeOut, nCharSet, nOutPrecision, nClipPrecision,
                               nQuality, nPitchAndFamily, lpszFacename));
@@ -55,7 +55,8 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC) {
   if (!lpLogFont) return FALSE;
   HDC hdc = pDC ? pDC->m_hAttribDC : ::CreateCompatibleDC(nullptr);
   LOGFONT lf = *lpLogFont;
-  POINT pt{0, static_cast<LONG>(std::lround(::GetDeviceCaps(hdc, LOGPIXELSY) * lf.lfHeight / 720.0))};
+  POINT pt{0,
+           static_cast<LONG>(std::lround(::GetDeviceCaps(hdc, LOGPIXELSY) * lf.lfHeight / 720.0))};
   POINT origin{0, 0};
   ::DPtoLP(hdc, &pt, 1);
   ::DPtoLP(hdc, &origin, 1);
@@ -209,10 +210,10 @@ CBitmap* CDC::GetCurrentBitmap() const {
 
 // ---- Colours and modes (set in both DCs, read from the attribute DC)
 
-#define ORVEX_CDC_SET_BOTH(call, ...)                                                 \
-  do {                                                                                \
+#define ORVEX_CDC_SET_BOTH(call, ...)                                                   \
+  do {                                                                                  \
     if (m_hAttribDC && m_hAttribDC != m_hDC) result = ::call(m_hAttribDC, __VA_ARGS__); \
-    if (m_hDC) result = ::call(m_hDC, __VA_ARGS__);                                   \
+    if (m_hDC) result = ::call(m_hDC, __VA_ARGS__);                                     \
   } while (0)
 
 COLORREF CDC::SetBkColor(COLORREF crColor) {
@@ -279,10 +280,10 @@ int CDC::SetMapMode(int nMapMode) {
 }
 int CDC::GetMapMode() const { return ::GetMapMode(m_hAttribDC); }
 
-#define ORVEX_CDC_SET_POINT(call, x, y)                                                    \
-  CPoint old;                                                                              \
-  if (m_hAttribDC && m_hAttribDC != m_hDC) ::call(m_hAttribDC, x, y, &old);                \
-  if (m_hDC) ::call(m_hDC, x, y, &old);                                                    \
+#define ORVEX_CDC_SET_POINT(call, x, y)                                     \
+  CPoint old;                                                               \
+  if (m_hAttribDC && m_hAttribDC != m_hDC) ::call(m_hAttribDC, x, y, &old); \
+  if (m_hDC) ::call(m_hDC, x, y, &old);                                     \
   return old
 
 #define ORVEX_CDC_SET_SIZE(call, x, y)                                      \
@@ -368,7 +369,9 @@ int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
   ORVEX_CDC_SET_BOTH(ExcludeClipRect, x1, y1, x2, y2);
   return result;
 }
-int CDC::ExcludeClipRect(LPCRECT r) { return ExcludeClipRect(r->left, r->top, r->right, r->bottom); }
+int CDC::ExcludeClipRect(LPCRECT r) {
+  return ExcludeClipRect(r->left, r->top, r->right, r->bottom);
+}
 int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
   int result = ERROR;
   ORVEX_CDC_SET_BOTH(IntersectClipRect, x1, y1, x2, y2);
@@ -433,7 +436,9 @@ BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   return ::Pie(m_hDC, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 COLORREF CDC::SetPixel(int x, int y, COLORREF crColor) { return ::SetPixel(m_hDC, x, y, crColor); }
-COLORREF CDC::SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
+COLORREF CDC::SetPixel(POINT point, COLORREF crColor) {
+  return SetPixel(point.x, point.y, crColor);
+}
 BOOL CDC::SetPixelV(int x, int y, COLORREF crColor) { return ::SetPixelV(m_hDC, x, y, crColor); }
 COLORREF CDC::GetPixel(int x, int y) const { return ::GetPixel(m_hDC, x, y); }
 COLORREF CDC::GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
@@ -454,8 +459,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
   FillSolidRect(&r, clr);
 }
 void CDC::Draw3dRect(LPCRECT r, COLORREF clrTopLeft, COLORREF clrBottomRight) {
-  Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, clrTopLeft,
-             clrBottomRight);
+  Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, clrTopLeft, clrBottomRight);
 }
 void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight) {
   FillSolidRect(x, y, cx - 1, 1, clrTopLeft);
@@ -474,8 +478,8 @@ BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH 
                       size.cx, size.cy, nFlags | DST_BITMAP);
 }
 BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush) {
-  return DrawState(pt, size, pBitmap ? static_cast<HBITMAP>(pBitmap->m_hObject) : nullptr,
-                   nFlags, pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr);
+  return DrawState(pt, size, pBitmap ? static_cast<HBITMAP>(pBitmap->m_hObject) : nullptr, nFlags,
+                   pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr);
 }
 BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, HBRUSH hBrush) {
   return ::DrawStateW(m_hDC, hBrush, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, pt.x, pt.y,
@@ -508,11 +512,9 @@ BOOL CDC::PaintRgn(CRgn* pRgn) { return pRgn && ::PaintRgn(m_hDC, *pRgn); }
 BOOL CDC::TextOut(int x, int y, LPCWSTR lpszString, int nCount) {
   return ::TextOutW(m_hDC, x, y, lpszString, nCount);
 }
-BOOL CDC::TextOut(int x, int y, const CString& str) {
-  return TextOut(x, y, str, str.GetLength());
-}
-BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCWSTR lpszString,
-                     UINT nCount, LPINT lpDxWidths) {
+BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCWSTR lpszString, UINT nCount,
+                     LPINT lpDxWidths) {
   return ::ExtTextOutW(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
 }
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str,

@@ -93,8 +93,8 @@ BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
 
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount,
                      const DWORD* lpStyle) {
-  return Attach(::ExtCreatePen(static_cast<DWORD>(nPenStyle), static_cast<DWORD>(nWidth),
-                               pLogBrush, static_cast<DWORD>(nStyleCount), lpStyle));
+  return Attach(::ExtCreatePen(static_cast<DWORD>(nPenStyle), static_cast<DWORD>(nWidth), pLogBrush,
+                               static_cast<DWORD>(nStyleCount), lpStyle));
 }
 
 BOOL CPen::CreatePenIndirect(LPLOGPEN lpLogPen) { return Attach(::CreatePenIndirect(lpLogPen)); }
@@ -174,9 +174,7 @@ BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) {
   return Attach(::CreateRectRgn(x1, y1, x2, y2));
 }
 
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect) {
-  return Attach(::CreateRectRgnIndirect(lpRect));
-}
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect) { return Attach(::CreateRectRgnIndirect(lpRect)); }
 
 void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) {
   ::SetRectRgn(static_cast<HRGN>(m_hObject), x1, y1, x2, y2);

@@ -12,7 +12,8 @@ namespace {
 uint32_t Pixel(cairo_surface_t* s, int x, int y) {
   cairo_surface_flush(s);
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
-                                     y * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+                                     y * cairo_image_surface_get_stride(s))[x] &
+         0xFFFFFF;
 }
 
 TEST(GdiSurface, ADcDrawsAtItsOriginWithinItsVisibleRegion) {

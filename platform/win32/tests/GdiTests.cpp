@@ -286,24 +286,17 @@ TEST(GdiRegions, FillFrameAndInvertTheirRectangles) {
 }
 
 TEST(GdiBlits, RasterOperationsCombinePatternSourceAndDestination) {
-  const COLORREF src = RGB(0xF0, 0x0F, 0x33), dst = RGB(0xCC, 0xAA, 0x55), pat = RGB(0x81, 0x42, 0x24);
+  const COLORREF src = RGB(0xF0, 0x0F, 0x33), dst = RGB(0xCC, 0xAA, 0x55),
+                 pat = RGB(0x81, 0x42, 0x24);
   auto mix = [](COLORREF v) { return v & 0xFFFFFF; };
   struct Case {
     DWORD rop;
     COLORREF expected;
   } cases[] = {
-      {SRCCOPY, src},
-      {SRCAND, src & dst},
-      {SRCPAINT, src | dst},
-      {SRCINVERT, src ^ dst},
-      {NOTSRCCOPY, mix(~src)},
-      {DSTINVERT, mix(~dst)},
-      {BLACKNESS, kBlack},
-      {WHITENESS, kWhite},
-      {PATCOPY, pat},
-      {PATINVERT, pat ^ dst},
-      {MERGECOPY, pat & src},
-      {SRCERASE, src & mix(~dst)},
+      {SRCCOPY, src},         {SRCAND, src & dst},     {SRCPAINT, src | dst},
+      {SRCINVERT, src ^ dst}, {NOTSRCCOPY, mix(~src)}, {DSTINVERT, mix(~dst)},
+      {BLACKNESS, kBlack},    {WHITENESS, kWhite},     {PATCOPY, pat},
+      {PATINVERT, pat ^ dst}, {MERGECOPY, pat & src},  {SRCERASE, src & mix(~dst)},
   };
   Canvas source(4, 4), target(4, 4);
   for (const Case& k : cases) {
@@ -365,7 +358,8 @@ TEST(GdiBlits, StretchingScalesAndMirrors) {
 
 TEST(GdiText, ExtentsGrowWithTheStringAndMatchTheMetrics) {
   Canvas c;
-  HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+  HFONT font =
+      CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
   HGDIOBJ old = SelectObject(c.dc(), font);
   TEXTMETRIC tm{};
   ASSERT_TRUE(GetTextMetrics(c.dc(), &tm));
@@ -396,7 +390,8 @@ TEST(GdiText, ExtentsGrowWithTheStringAndMatchTheMetrics) {
   struct Case {
     const wchar_t* face;
     bool fixed;
-  } faces[] = {{L"Courier New", true}, {L"Arial", false}, {L"Tahoma", false}, {L"Times New Roman", false}};
+  } faces[] = {
+      {L"Courier New", true}, {L"Arial", false}, {L"Tahoma", false}, {L"Times New Roman", false}};
   for (const Case& k : faces) {
     HFONT f = CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, k.face);
     SelectObject(c.dc(), f);
@@ -643,7 +638,8 @@ TEST(GdiFrames, DisabledStatesAreEmbossedAndMonoStatesTakeTheBrush) {
   EXPECT_EQ(c.Count(all, kBlack), 0);
   c.Clear(kWhite);
   HBRUSH red = CreateSolidBrush(kRed);
-  DrawState(c.dc(), red, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0, DST_TEXT | DSS_MONO);
+  DrawState(c.dc(), red, nullptr, reinterpret_cast<LPARAM>(text), 0, 2, 2, 0, 0,
+            DST_TEXT | DSS_MONO);
   EXPECT_GT(c.Count(all, kRed), 10);
   EXPECT_EQ(c.Count(all, kRed) + c.Count(all, kWhite), 120 * 30) << "one colour, no shades";
   DeleteObject(red);

@@ -212,11 +212,10 @@ class ORVEX_EXPORT CDC {
 
   // ---- Bitmaps
 
-  BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
-              DWORD dwRop);
+  BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
   BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                   int nSrcWidth, int nSrcHeight, DWORD dwRop);
   BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
-  BOOL TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC,
-                      int xSrc, int ySrc, int nSrcWidth, int nSrcHeight, UINT clrTransparent);
+  BOOL TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc,
+                      int ySrc, int nSrcWidth, int nSrcHeight, UINT clrTransparent);
 };

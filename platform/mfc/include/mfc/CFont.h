@@ -11,9 +11,8 @@ class ORVEX_EXPORT CFont : public CGdiObject {
 
   BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
   BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
-                  BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet,
-                  BYTE nOutPrecision, BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily,
-                  LPCWSTR lpszFacename);
+                  BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
+                  BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCWSTR lpszFacename);
   // nPointSize in tenths of a point, turned into a height at the DC's (or
   // the screen's) resolution.
   BOOL CreatePointFont(int nPointSize, LPCWSTR lpszFaceName, CDC* pDC = nullptr);

@@ -46,4 +46,3 @@ class ORVEX_EXPORT CGdiObject {
   // The temporary object of a handle, made by `make` the first time.
   static CGdiObject* TemporaryFor(HGDIOBJ hObject, CGdiObject* (*make)());
 };
-

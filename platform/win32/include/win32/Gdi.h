@@ -740,10 +740,9 @@ ORVEX_EXPORT BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const 
 // (from the rectangle's top; with DT_VCENTER or DT_BOTTOM the offset to the
 // bottom of the text). With DT_CALCRECT nothing is drawn and the rectangle's
 // right and bottom are set to the text's extent.
-ORVEX_EXPORT int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc,
-                                  UINT format);
-ORVEX_EXPORT int WINAPI DrawTextExW(HDC hdc, LPWSTR lpchText, int cchText, LPRECT lprc,
-                                    UINT format, LPDRAWTEXTPARAMS lpdtp);
+ORVEX_EXPORT int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
+ORVEX_EXPORT int WINAPI DrawTextExW(HDC hdc, LPWSTR lpchText, int cchText, LPRECT lprc, UINT format,
+                                    LPDRAWTEXTPARAMS lpdtp);
 
 // ---- Bitmaps
 
@@ -763,35 +762,33 @@ ORVEX_EXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UI
                                              void** ppvBits, HANDLE hSection, DWORD offset);
 // 32-, 24-, 8-, 4- and 1-bit BI_RGB source bits (with their colour tables).
 ORVEX_EXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit,
-                                           const void* pjBits, const BITMAPINFO* pbmi,
-                                           UINT iUsage);
+                                           const void* pjBits, const BITMAPINFO* pbmi, UINT iUsage);
 // Reads rows as 32- or 24-bit BI_RGB DIB bits (null lpvBits fills in the
 // header's size fields only).
 ORVEX_EXPORT int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
                                   LPBITMAPINFO lpbmi, UINT usage);
-ORVEX_EXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines,
-                                  const void* lpBits, const BITMAPINFO* lpbmi, UINT ColorUse);
-ORVEX_EXPORT int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth,
-                                      int DestHeight, int xSrc, int ySrc, int SrcWidth,
-                                      int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi,
-                                      UINT iUsage, DWORD rop);
-ORVEX_EXPORT int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h,
-                                          int xSrc, int ySrc, UINT StartScan, UINT cLines,
+ORVEX_EXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
+                                  const BITMAPINFO* lpbmi, UINT ColorUse);
+ORVEX_EXPORT int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight,
+                                      int xSrc, int ySrc, int SrcWidth, int SrcHeight,
+                                      const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                                      DWORD rop);
+ORVEX_EXPORT int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
+                                          int ySrc, UINT StartScan, UINT cLines,
                                           const void* lpvBits, const BITMAPINFO* lpbmi,
                                           UINT ColorUse);
 // Colour to monochrome: pixels of the source's background colour become 1
 // (white), others 0. Monochrome to colour: 0 bits take the destination's
 // text colour, 1 bits its background colour.
-ORVEX_EXPORT BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1,
-                                int y1, DWORD rop);
+ORVEX_EXPORT BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
+                                DWORD rop);
 ORVEX_EXPORT BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
-                                    HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc,
-                                    DWORD rop);
+                                    HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
 ORVEX_EXPORT BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 // Source pixels of crTransparent are left out.
-ORVEX_EXPORT BOOL WINAPI TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest,
-                                        int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
-                                        int yoriginSrc, int wSrc, int hSrc, UINT crTransparent);
+ORVEX_EXPORT BOOL WINAPI TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest,
+                                        int hDest, HDC hdcSrc, int xoriginSrc, int yoriginSrc,
+                                        int wSrc, int hSrc, UINT crTransparent);
 
 // ---- Icons
 
@@ -826,8 +823,8 @@ inline HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientati
                         DWORD iOutPrecision, DWORD iClipPrecision, DWORD iQuality,
                         DWORD iPitchAndFamily, LPCWSTR pszFaceName) {
   return CreateFontW(cHeight, cWidth, cEscapement, cOrientation, cWeight, bItalic, bUnderline,
-                     bStrikeOut, iCharSet, iOutPrecision, iClipPrecision, iQuality,
-                     iPitchAndFamily, pszFaceName);
+                     bStrikeOut, iCharSet, iOutPrecision, iClipPrecision, iQuality, iPitchAndFamily,
+                     pszFaceName);
 }
 inline HFONT CreateFontIndirect(const LOGFONTW* lplf) { return CreateFontIndirectW(lplf); }
 inline int GetTextFace(HDC hdc, int c, LPWSTR lpName) { return GetTextFaceW(hdc, c, lpName); }

@@ -36,11 +36,10 @@ ORVEX_EXPORT HRESULT WINAPI DrawThemeText(HTHEME hTheme, HDC hdc, int iPartId, i
 ORVEX_EXPORT HRESULT WINAPI GetThemeColor(HTHEME hTheme, int iPartId, int iStateId, int iPropId,
                                           COLORREF* pColor);
 ORVEX_EXPORT BOOL WINAPI IsThemeBackgroundPartiallyTransparent(HTHEME hTheme, int iPartId,
-                                                                int iStateId);
+                                                               int iStateId);
 // Accepted and without effect: the dialog keeps its classic background.
 ORVEX_EXPORT HRESULT WINAPI EnableThemeDialogTexture(HWND hwnd, DWORD dwFlags);
 // Accepted and without effect.
-ORVEX_EXPORT HRESULT WINAPI SetWindowTheme(HWND hwnd, LPCWSTR pszSubAppName,
-                                           LPCWSTR pszSubIdList);
+ORVEX_EXPORT HRESULT WINAPI SetWindowTheme(HWND hwnd, LPCWSTR pszSubAppName, LPCWSTR pszSubIdList);
 
 }  // extern "C"

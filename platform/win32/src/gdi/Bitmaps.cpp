@@ -37,17 +37,25 @@ void DecodeRow(const BYTE* src, int width, int bits, const BITMAPINFO* info, uin
         out[x] = 0xFF000000u | (static_cast<uint32_t>(src[x * 3 + 2]) << 16) |
                  (static_cast<uint32_t>(src[x * 3 + 1]) << 8) | src[x * 3];
         break;
-      case 8: out[x] = Palette(info, src[x]); break;
-      case 4: out[x] = Palette(info, (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4)); break;
-      case 1: out[x] = Palette(info, (src[x / 8] >> (7 - (x & 7))) & 1); break;
-      default: OrvexUnsupported("DIB bits", "this depth");
+      case 8:
+        out[x] = Palette(info, src[x]);
+        break;
+      case 4:
+        out[x] = Palette(info, (x & 1) ? (src[x / 2] & 0x0F) : (src[x / 2] >> 4));
+        break;
+      case 1:
+        out[x] = Palette(info, (src[x / 8] >> (7 - (x & 7))) & 1);
+        break;
+      default:
+        OrvexUnsupported("DIB bits", "this depth");
     }
   }
 }
 
 void CheckInfo(const char* call, const BITMAPINFO* info) {
   if (!info) OrvexUnsupported(call, "a missing BITMAPINFO");
-  if (info->bmiHeader.biCompression != BI_RGB) OrvexUnsupported(call, "compressed or bit-field DIBs");
+  if (info->bmiHeader.biCompression != BI_RGB)
+    OrvexUnsupported(call, "compressed or bit-field DIBs");
 }
 
 }  // namespace
@@ -249,8 +257,8 @@ int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBi
   return done;
 }
 
-int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
-                     LPBITMAPINFO lpbmi, UINT usage) {
+int WINAPI GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMAPINFO lpbmi,
+                     UINT usage) {
   DrawingLock lock(DrawingMutex());
   if (!lpbmi) return 0;
   if (usage != DIB_RGB_COLORS) OrvexUnsupported("GetDIBits", "palette indexes");
@@ -327,7 +335,8 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestH
                          const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
   CheckInfo("StretchDIBits", lpbmi);
   const int width = lpbmi->bmiHeader.biWidth;
-  const int height = lpbmi->bmiHeader.biHeight < 0 ? -lpbmi->bmiHeader.biHeight : lpbmi->bmiHeader.biHeight;
+  const int height =
+      lpbmi->bmiHeader.biHeight < 0 ? -lpbmi->bmiHeader.biHeight : lpbmi->bmiHeader.biHeight;
   HDC mem = CreateCompatibleDC(hdc);
   HBITMAP hbm = CreateCompatibleBitmap(hdc, width, height);
   SetDIBits(hdc, hbm, 0, static_cast<UINT>(height), lpBits, lpbmi, iUsage);
@@ -346,11 +355,13 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, in
                              UINT StartScan, UINT cLines, const void* lpvBits,
                              const BITMAPINFO* lpbmi, UINT ColorUse) {
   if (StartScan != 0) OrvexUnsupported("SetDIBitsToDevice", "bands of scan lines");
-  const int height = lpbmi && lpbmi->bmiHeader.biHeight < 0 ? -lpbmi->bmiHeader.biHeight
-                                                             : (lpbmi ? lpbmi->bmiHeader.biHeight : 0);
-  if (static_cast<int>(cLines) < height) OrvexUnsupported("SetDIBitsToDevice", "bands of scan lines");
-  const int done = StretchDIBits(hdc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), xSrc,
-                                 ySrc, static_cast<int>(w), static_cast<int>(h), lpvBits, lpbmi,
-                                 ColorUse, SRCCOPY);
+  const int height = lpbmi && lpbmi->bmiHeader.biHeight < 0
+                         ? -lpbmi->bmiHeader.biHeight
+                         : (lpbmi ? lpbmi->bmiHeader.biHeight : 0);
+  if (static_cast<int>(cLines) < height)
+    OrvexUnsupported("SetDIBitsToDevice", "bands of scan lines");
+  const int done =
+      StretchDIBits(hdc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), xSrc, ySrc,
+                    static_cast<int>(w), static_cast<int>(h), lpvBits, lpbmi, ColorUse, SRCCOPY);
   return done ? static_cast<int>(cLines) : 0;
 }

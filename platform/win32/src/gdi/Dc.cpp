@@ -45,8 +45,7 @@ cairo_region_t* DeviceBounds(Dc& dc) {
     return cairo_region_create_rectangle(&r);
   }
   if (dc.visible) return cairo_region_copy(dc.visible);
-  cairo_rectangle_int_t r{-dc.origin.x, -dc.origin.y,
-                          cairo_image_surface_get_width(dc.surface),
+  cairo_rectangle_int_t r{-dc.origin.x, -dc.origin.y, cairo_image_surface_get_width(dc.surface),
                           cairo_image_surface_get_height(dc.surface)};
   return cairo_region_create_rectangle(&r);
 }
@@ -62,12 +61,23 @@ void FixedExtents(DcState& s) {
   // Logical units per inch over device pixels per inch (96), y upwards.
   double perInch = 0;
   switch (s.mapMode) {
-    case MM_LOMETRIC: perInch = 254; break;
-    case MM_HIMETRIC: perInch = 2540; break;
-    case MM_LOENGLISH: perInch = 100; break;
-    case MM_HIENGLISH: perInch = 1000; break;
-    case MM_TWIPS: perInch = 1440; break;
-    default: return;
+    case MM_LOMETRIC:
+      perInch = 254;
+      break;
+    case MM_HIMETRIC:
+      perInch = 2540;
+      break;
+    case MM_LOENGLISH:
+      perInch = 100;
+      break;
+    case MM_HIENGLISH:
+      perInch = 1000;
+      break;
+    case MM_TWIPS:
+      perInch = 1440;
+      break;
+    default:
+      return;
   }
   s.windowExt = SIZE{static_cast<LONG>(perInch), static_cast<LONG>(perInch)};
   s.viewportExt = SIZE{96, -96};
@@ -79,8 +89,10 @@ void AdjustIsotropic(DcState& s) {
   const double sy = std::fabs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
   const double scale = std::min(sx, sy);
   auto sign = [](LONG v) { return v < 0 ? -1.0 : 1.0; };
-  s.viewportExt.cx = static_cast<LONG>(std::lround(sign(s.viewportExt.cx) * std::abs(s.windowExt.cx) * scale));
-  s.viewportExt.cy = static_cast<LONG>(std::lround(sign(s.viewportExt.cy) * std::abs(s.windowExt.cy) * scale));
+  s.viewportExt.cx =
+      static_cast<LONG>(std::lround(sign(s.viewportExt.cx) * std::abs(s.windowExt.cx) * scale));
+  s.viewportExt.cy =
+      static_cast<LONG>(std::lround(sign(s.viewportExt.cy) * std::abs(s.windowExt.cy) * scale));
 }
 
 HDC NewDc(std::unique_ptr<Dc> dc) {
@@ -123,8 +135,12 @@ RECT ToDeviceRect(const DcState& s, const RECT& r) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-double ScaleX(const DcState& s) { return std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx); }
-double ScaleY(const DcState& s) { return std::fabs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy); }
+double ScaleX(const DcState& s) {
+  return std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
+}
+double ScaleY(const DcState& s) {
+  return std::fabs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
+}
 
 // ---- Targets
 
@@ -195,7 +211,8 @@ bool Target::ContainsDevice(int x, int y) const {
 
 uint32_t* Target::Row(int y) {
   return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface_) +
-                                     static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
+                                     static_cast<ptrdiff_t>(y) *
+                                         cairo_image_surface_get_stride(surface_));
 }
 
 int Target::Width() const { return cairo_image_surface_get_width(surface_); }
@@ -279,8 +296,9 @@ HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, co
   auto dc = std::make_unique<Dc>(DcKind::Display);
   const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
   const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  dc->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                                           GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  dc->surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                 GetSystemMetrics(SM_CYVIRTUALSCREEN));
   dc->origin = POINT{-left, -top};
   return NewDc(std::move(dc));
 }
@@ -354,26 +372,56 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return static_cast<int>(std::lround(width * 25.4 / 96));
-    case VERTSIZE: return static_cast<int>(std::lround(height * 25.4 / 96));
-    case HORZRES: case DESKTOPHORZRES: return width;
-    case VERTRES: case DESKTOPVERTRES: return height;
-    case BITSPIXEL: return bits;
-    case PLANES: return 1;
-    case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;
-    case NUMFONTS: return 0;
-    case ASPECTX: case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case SIZEPALETTE: case NUMRESERVED: return 0;
-    case COLORRES: return 24;
-    case PHYSICALWIDTH: case PHYSICALHEIGHT: case PHYSICALOFFSETX: case PHYSICALOFFSETY: return 0;
-    case VREFRESH: return 60;
-    case SHADEBLENDCAPS: return 0;
-    default: return 0;
+    case DRIVERVERSION:
+      return 0x4000;
+    case TECHNOLOGY:
+      return DT_RASDISPLAY;
+    case HORZSIZE:
+      return static_cast<int>(std::lround(width * 25.4 / 96));
+    case VERTSIZE:
+      return static_cast<int>(std::lround(height * 25.4 / 96));
+    case HORZRES:
+    case DESKTOPHORZRES:
+      return width;
+    case VERTRES:
+    case DESKTOPVERTRES:
+      return height;
+    case BITSPIXEL:
+      return bits;
+    case PLANES:
+      return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+      return -1;
+    case NUMFONTS:
+      return 0;
+    case ASPECTX:
+    case ASPECTY:
+      return 36;
+    case ASPECTXY:
+      return 51;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+      return 96;
+    case SIZEPALETTE:
+    case NUMRESERVED:
+      return 0;
+    case COLORRES:
+      return 24;
+    case PHYSICALWIDTH:
+    case PHYSICALHEIGHT:
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY:
+      return 0;
+    case VREFRESH:
+      return 60;
+    case SHADEBLENDCAPS:
+      return 0;
+    default:
+      return 0;
   }
 }
 
@@ -392,13 +440,15 @@ T SetField(HDC hdc, T failure, Fn fn) {
 }  // namespace
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-  return SetField(hdc, CLR_INVALID, [&](DcState& s) { return std::exchange(s.textColor, color & 0xFFFFFF); });
+  return SetField(hdc, CLR_INVALID,
+                  [&](DcState& s) { return std::exchange(s.textColor, color & 0xFFFFFF); });
 }
 COLORREF WINAPI GetTextColor(HDC hdc) {
   return SetField(hdc, CLR_INVALID, [](DcState& s) { return s.textColor; });
 }
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-  return SetField(hdc, CLR_INVALID, [&](DcState& s) { return std::exchange(s.bkColor, color & 0xFFFFFF); });
+  return SetField(hdc, CLR_INVALID,
+                  [&](DcState& s) { return std::exchange(s.bkColor, color & 0xFFFFFF); });
 }
 COLORREF WINAPI GetBkColor(HDC hdc) {
   return SetField(hdc, CLR_INVALID, [](DcState& s) { return s.bkColor; });
@@ -407,39 +457,53 @@ int WINAPI SetBkMode(HDC hdc, int mode) {
   if (mode != TRANSPARENT && mode != OPAQUE) return 0;
   return SetField(hdc, 0, [&](DcState& s) { return std::exchange(s.bkMode, mode); });
 }
-int WINAPI GetBkMode(HDC hdc) { return SetField(hdc, 0, [](DcState& s) { return s.bkMode; }); }
+int WINAPI GetBkMode(HDC hdc) {
+  return SetField(hdc, 0, [](DcState& s) { return s.bkMode; });
+}
 int WINAPI SetROP2(HDC hdc, int rop2) {
   if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
   return SetField(hdc, 0, [&](DcState& s) { return std::exchange(s.rop2, rop2); });
 }
-int WINAPI GetROP2(HDC hdc) { return SetField(hdc, 0, [](DcState& s) { return s.rop2; }); }
+int WINAPI GetROP2(HDC hdc) {
+  return SetField(hdc, 0, [](DcState& s) { return s.rop2; });
+}
 int WINAPI SetPolyFillMode(HDC hdc, int mode) {
   if (mode != ALTERNATE && mode != WINDING) return 0;
   return SetField(hdc, 0, [&](DcState& s) { return std::exchange(s.polyFillMode, mode); });
 }
-int WINAPI GetPolyFillMode(HDC hdc) { return SetField(hdc, 0, [](DcState& s) { return s.polyFillMode; }); }
+int WINAPI GetPolyFillMode(HDC hdc) {
+  return SetField(hdc, 0, [](DcState& s) { return s.polyFillMode; });
+}
 int WINAPI SetStretchBltMode(HDC hdc, int mode) {
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
   return SetField(hdc, 0, [&](DcState& s) { return std::exchange(s.stretchMode, mode); });
 }
-int WINAPI GetStretchBltMode(HDC hdc) { return SetField(hdc, 0, [](DcState& s) { return s.stretchMode; }); }
+int WINAPI GetStretchBltMode(HDC hdc) {
+  return SetField(hdc, 0, [](DcState& s) { return s.stretchMode; });
+}
 UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
   return SetField(hdc, GDI_ERROR, [&](DcState& s) { return std::exchange(s.textAlign, align); });
 }
-UINT WINAPI GetTextAlign(HDC hdc) { return SetField(hdc, GDI_ERROR, [](DcState& s) { return s.textAlign; }); }
+UINT WINAPI GetTextAlign(HDC hdc) {
+  return SetField(hdc, GDI_ERROR, [](DcState& s) { return s.textAlign; });
+}
 int WINAPI SetGraphicsMode(HDC hdc, int iMode) {
   if (iMode != GM_COMPATIBLE) OrvexUnsupported("SetGraphicsMode", "GM_ADVANCED (world transforms)");
   return SetField(hdc, 0, [&](DcState& s) { return std::exchange(s.graphicsMode, iMode); });
 }
-int WINAPI GetGraphicsMode(HDC hdc) { return SetField(hdc, 0, [](DcState& s) { return s.graphicsMode; }); }
+int WINAPI GetGraphicsMode(HDC hdc) {
+  return SetField(hdc, 0, [](DcState& s) { return s.graphicsMode; });
+}
 COLORREF WINAPI GetNearestColor(HDC hdc, COLORREF color) {
   return SetField(hdc, CLR_INVALID, [&](DcState&) { return color & 0xFFFFFF; });
 }
 COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF color) {
-  return SetField(hdc, CLR_INVALID, [&](DcState& s) { return std::exchange(s.dcBrushColor, color & 0xFFFFFF); });
+  return SetField(hdc, CLR_INVALID,
+                  [&](DcState& s) { return std::exchange(s.dcBrushColor, color & 0xFFFFFF); });
 }
 COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF color) {
-  return SetField(hdc, CLR_INVALID, [&](DcState& s) { return std::exchange(s.dcPenColor, color & 0xFFFFFF); });
+  return SetField(hdc, CLR_INVALID,
+                  [&](DcState& s) { return std::exchange(s.dcPenColor, color & 0xFFFFFF); });
 }
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
   return SetField(hdc, FALSE, [&](DcState& s) {
@@ -473,15 +537,17 @@ int WINAPI SetMapMode(HDC hdc, int iMode) {
     return old;
   });
 }
-int WINAPI GetMapMode(HDC hdc) { return SetField(hdc, 0, [](DcState& s) { return s.mapMode; }); }
+int WINAPI GetMapMode(HDC hdc) {
+  return SetField(hdc, 0, [](DcState& s) { return s.mapMode; });
+}
 
-#define ORVEX_POINT_FIELD(Name, field, assign)                 \
-  BOOL WINAPI Name(HDC hdc, int x, int y, LPPOINT lppt) {      \
-    return SetField(hdc, FALSE, [&](DcState& s) {              \
-      if (lppt) *lppt = s.field;                               \
-      assign;                                                  \
-      return TRUE;                                             \
-    });                                                        \
+#define ORVEX_POINT_FIELD(Name, field, assign)            \
+  BOOL WINAPI Name(HDC hdc, int x, int y, LPPOINT lppt) { \
+    return SetField(hdc, FALSE, [&](DcState& s) {         \
+      if (lppt) *lppt = s.field;                          \
+      assign;                                             \
+      return TRUE;                                        \
+    });                                                   \
   }
 ORVEX_POINT_FIELD(SetWindowOrgEx, windowOrg, (s.windowOrg = POINT{x, y}))
 ORVEX_POINT_FIELD(OffsetWindowOrgEx, windowOrg, (s.windowOrg.x += x, s.windowOrg.y += y))
@@ -490,10 +556,12 @@ ORVEX_POINT_FIELD(OffsetViewportOrgEx, viewportOrg, (s.viewportOrg.x += x, s.vie
 #undef ORVEX_POINT_FIELD
 
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) {
-  return SetField(hdc, FALSE, [&](DcState& s) { return lppoint ? (*lppoint = s.windowOrg, TRUE) : FALSE; });
+  return SetField(hdc, FALSE,
+                  [&](DcState& s) { return lppoint ? (*lppoint = s.windowOrg, TRUE) : FALSE; });
 }
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) {
-  return SetField(hdc, FALSE, [&](DcState& s) { return lppoint ? (*lppoint = s.viewportOrg, TRUE) : FALSE; });
+  return SetField(hdc, FALSE,
+                  [&](DcState& s) { return lppoint ? (*lppoint = s.viewportOrg, TRUE) : FALSE; });
 }
 BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
   return SetField(hdc, FALSE, [&](DcState& s) {
@@ -506,7 +574,8 @@ BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
   });
 }
 BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize) {
-  return SetField(hdc, FALSE, [&](DcState& s) { return lpsize ? (*lpsize = s.windowExt, TRUE) : FALSE; });
+  return SetField(hdc, FALSE,
+                  [&](DcState& s) { return lpsize ? (*lpsize = s.windowExt, TRUE) : FALSE; });
 }
 BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
   return SetField(hdc, FALSE, [&](DcState& s) {
@@ -519,7 +588,8 @@ BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
   });
 }
 BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize) {
-  return SetField(hdc, FALSE, [&](DcState& s) { return lpsize ? (*lpsize = s.viewportExt, TRUE) : FALSE; });
+  return SetField(hdc, FALSE,
+                  [&](DcState& s) { return lpsize ? (*lpsize = s.viewportExt, TRUE) : FALSE; });
 }
 BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c) {
   return SetField(hdc, FALSE, [&](DcState& s) {
@@ -573,12 +643,23 @@ int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode) {
   if (!dst || !a || (iMode != RGN_COPY && !b)) return ERROR;
   cairo_region_t* result = cairo_region_copy(a->region);
   switch (iMode) {
-    case RGN_AND: cairo_region_intersect(result, b->region); break;
-    case RGN_OR: cairo_region_union(result, b->region); break;
-    case RGN_XOR: cairo_region_xor(result, b->region); break;
-    case RGN_DIFF: cairo_region_subtract(result, b->region); break;
-    case RGN_COPY: break;
-    default: cairo_region_destroy(result); return ERROR;
+    case RGN_AND:
+      cairo_region_intersect(result, b->region);
+      break;
+    case RGN_OR:
+      cairo_region_union(result, b->region);
+      break;
+    case RGN_XOR:
+      cairo_region_xor(result, b->region);
+      break;
+    case RGN_DIFF:
+      cairo_region_subtract(result, b->region);
+      break;
+    case RGN_COPY:
+      break;
+    default:
+      cairo_region_destroy(result);
+      return ERROR;
   }
   cairo_region_destroy(dst->region);
   dst->region = result;
@@ -613,8 +694,9 @@ BOOL WINAPI RectInRegion(HRGN hrgn, const RECT* lprect) {
   DrawingLock lock(DrawingMutex());
   Region* region = FindRegion(hrgn);
   if (!region || !lprect) return FALSE;
-  cairo_rectangle_int_t r{std::min(lprect->left, lprect->right), std::min(lprect->top, lprect->bottom),
-                          std::abs(lprect->right - lprect->left), std::abs(lprect->bottom - lprect->top)};
+  cairo_rectangle_int_t r{
+      std::min(lprect->left, lprect->right), std::min(lprect->top, lprect->bottom),
+      std::abs(lprect->right - lprect->left), std::abs(lprect->bottom - lprect->top)};
   return cairo_region_contains_rectangle(region->region, &r) != CAIRO_REGION_OVERLAP_OUT;
 }
 
@@ -646,11 +728,21 @@ int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {
       current = cairo_region_create_rectangle(&all);
     }
     switch (mode) {
-      case RGN_AND: cairo_region_intersect(current, region->region); break;
-      case RGN_OR: cairo_region_union(current, region->region); break;
-      case RGN_XOR: cairo_region_xor(current, region->region); break;
-      case RGN_DIFF: cairo_region_subtract(current, region->region); break;
-      default: cairo_region_destroy(current); return ERROR;
+      case RGN_AND:
+        cairo_region_intersect(current, region->region);
+        break;
+      case RGN_OR:
+        cairo_region_union(current, region->region);
+        break;
+      case RGN_XOR:
+        cairo_region_xor(current, region->region);
+        break;
+      case RGN_DIFF:
+        cairo_region_subtract(current, region->region);
+        break;
+      default:
+        cairo_region_destroy(current);
+        return ERROR;
     }
     SetClip(s, current);
   }
@@ -677,8 +769,10 @@ int ClipRect(HDC hdc, int left, int top, int right, int bottom, bool exclude) {
       s.clip = cairo_region_create_rectangle(&r);
     }
   }
-  if (exclude) cairo_region_subtract_rectangle(s.clip, &r);
-  else cairo_region_intersect_rectangle(s.clip, &r);
+  if (exclude)
+    cairo_region_subtract_rectangle(s.clip, &r);
+  else
+    cairo_region_intersect_rectangle(s.clip, &r);
   cairo_region_t* effective = EffectiveClip(*dc);
   const int type = RegionType(effective);
   cairo_region_destroy(effective);
@@ -723,8 +817,10 @@ int WINAPI GetClipBox(HDC hdc, LPRECT lprect) {
   double x1 = r.x, y1 = r.y, x2 = r.x + r.width, y2 = r.y + r.height;
   ToLogical(dc->state, x1, y1);
   ToLogical(dc->state, x2, y2);
-  *lprect = RECT{static_cast<LONG>(std::lround(std::min(x1, x2))), static_cast<LONG>(std::lround(std::min(y1, y2))),
-                 static_cast<LONG>(std::lround(std::max(x1, x2))), static_cast<LONG>(std::lround(std::max(y1, y2)))};
+  *lprect = RECT{static_cast<LONG>(std::lround(std::min(x1, x2))),
+                 static_cast<LONG>(std::lround(std::min(y1, y2))),
+                 static_cast<LONG>(std::lround(std::max(x1, x2))),
+                 static_cast<LONG>(std::lround(std::max(y1, y2)))};
   return type;
 }
 

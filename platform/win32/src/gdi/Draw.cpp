@@ -34,11 +34,16 @@ uint32_t Rop3(DWORD rop, uint32_t pat, uint32_t src, uint32_t dst) {
   // Bit (pat * 4 + src * 2 + dst) of the operation's index byte.
   const unsigned code = (rop >> 16) & 0xFF;
   switch (code) {
-    case 0xCC: return src;
-    case 0xF0: return pat;
-    case 0x00: return 0xFF000000u;
-    case 0xFF: return 0xFFFFFFFFu;
-    default: break;
+    case 0xCC:
+      return src;
+    case 0xF0:
+      return pat;
+    case 0x00:
+      return 0xFF000000u;
+    case 0xFF:
+      return 0xFFFFFFFFu;
+    default:
+      break;
   }
   uint32_t out = 0;
   for (unsigned i = 0; i < 8; ++i) {
@@ -75,22 +80,32 @@ uint32_t OnTarget(const Target& t, COLORREF c) {
 }
 
 void SetSourceColor(cairo_t* cr, uint32_t p) {
-  cairo_set_source_rgb(cr, ((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, ((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0,
+                       (p & 0xFF) / 255.0);
 }
 
-COLORREF PenColor(const Dc& dc, const Pen& pen) { return pen.dcPen ? dc.state.dcPenColor : pen.color; }
+COLORREF PenColor(const Dc& dc, const Pen& pen) {
+  return pen.dcPen ? dc.state.dcPenColor : pen.color;
+}
 
 namespace {
 
 bool HatchBit(int hatch, int x, int y) {
   switch (hatch) {
-    case HS_HORIZONTAL: return y == 7;
-    case HS_VERTICAL: return x == 7;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x + y == 7;
-    case HS_CROSS: return x == 7 || y == 7;
-    case HS_DIAGCROSS: return x == y || x + y == 7;
-    default: return false;
+    case HS_HORIZONTAL:
+      return y == 7;
+    case HS_VERTICAL:
+      return x == 7;
+    case HS_FDIAGONAL:
+      return x == y;
+    case HS_BDIAGONAL:
+      return x + y == 7;
+    case HS_CROSS:
+      return x == 7 || y == 7;
+    case HS_DIAGCROSS:
+      return x == y || x + y == 7;
+    default:
+      return false;
   }
 }
 
@@ -117,13 +132,16 @@ cairo_surface_t* BrushTile(Dc& dc, const Target& t, const Brush& brush) {
   const uint32_t zero = OnTarget(t, dc.state.textColor);
   const uint32_t one = OnTarget(t, dc.state.bkColor);
   for (int y = 0; y < h; ++y) {
-    const auto* in = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(brush.pattern) +
-                                                       y * cairo_image_surface_get_stride(brush.pattern));
+    const auto* in =
+        reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(brush.pattern) +
+                                          y * cairo_image_surface_get_stride(brush.pattern));
     auto* out = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(tile) +
                                             y * cairo_image_surface_get_stride(tile));
     for (int x = 0; x < w; ++x) {
-      if (brush.monoPattern) out[x] = (in[x] & 0x00FFFFFFu) ? one : zero;
-      else out[x] = in[x] | 0xFF000000u;
+      if (brush.monoPattern)
+        out[x] = (in[x] & 0x00FFFFFFu) ? one : zero;
+      else
+        out[x] = in[x] | 0xFF000000u;
     }
   }
   cairo_surface_mark_dirty(tile);
@@ -159,19 +177,28 @@ namespace {
 // Dash lengths of the cosmetic styles, on and off alternately.
 std::vector<int> DashesOf(int style) {
   switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    case PS_ALTERNATE: return {1, 1};
-    default: return {};
+    case PS_DASH:
+      return {18, 6};
+    case PS_DOT:
+      return {3, 3};
+    case PS_DASHDOT:
+      return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+      return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE:
+      return {1, 1};
+    default:
+      return {};
   }
 }
 
 class PixelPen {
  public:
   PixelPen(Dc& dc, Target& t, const Pen& pen)
-      : dc_(dc), t_(t), color_(OnTarget(t, PenColor(dc, pen))), dashes_(DashesOf(pen.style)),
+      : dc_(dc),
+        t_(t),
+        color_(OnTarget(t, PenColor(dc, pen))),
+        dashes_(DashesOf(pen.style)),
         back_(dc.state.bkMode == OPAQUE) {
     backColor_ = OnTarget(t, dc.state.bkColor);
   }
@@ -244,8 +271,10 @@ void StrokeWide(Dc& dc, Target& t, const Pen& pen, const std::vector<POINT>& pts
   const uint32_t color = OnTarget(t, PenColor(dc, pen));
   PaintWithRop2(dc, t, [&](cairo_t* cr) {
     for (size_t i = 0; i < pts.size(); ++i) {
-      if (i == 0) cairo_move_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
-      else cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+      if (i == 0)
+        cairo_move_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+      else
+        cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
     }
     if (closed) cairo_close_path(cr);
     cairo_set_line_width(cr, DeviceWidth(dc, pen));
@@ -292,8 +321,8 @@ void FillPath(Dc& dc, Target& t, HBRUSH hbr, Path path) {
   PaintWithRop2(dc, t, [&](cairo_t* cr) {
     if (!SetBrushSource(cr, dc, t, hbr)) return;
     path(cr);
-    cairo_set_fill_rule(cr, dc.state.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING
-                                                             : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(
+        cr, dc.state.polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
   });
 }
@@ -358,7 +387,8 @@ void RoundRectPath(cairo_t* cr, double l, double t, double r, double b, double e
 
 // An elliptic arc counter-clockwise (on the screen) from the radial through
 // start to the radial through end.
-void ArcPath(cairo_t* cr, double l, double t, double r, double b, POINT start, POINT end, bool pie) {
+void ArcPath(cairo_t* cr, double l, double t, double r, double b, POINT start, POINT end,
+             bool pie) {
   const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
   if (rx <= 0 || ry <= 0) return;
   const double a0 = std::atan2((start.y - cy) / ry, (start.x - cx) / rx);
@@ -445,8 +475,10 @@ BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
     const std::vector<POINT> pts = DevicePoints(dc, apt, cpt);
     FillPath(dc, t, dc.state.brush, [&](cairo_t* cr) {
       for (size_t i = 0; i < pts.size(); ++i) {
-        if (i == 0) cairo_move_to(cr, pts[i].x, pts[i].y);
-        else cairo_line_to(cr, pts[i].x, pts[i].y);
+        if (i == 0)
+          cairo_move_to(cr, pts[i].x, pts[i].y);
+        else
+          cairo_line_to(cr, pts[i].x, pts[i].y);
       }
       cairo_close_path(cr);
     });
@@ -467,8 +499,10 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     FillPath(dc, t, dc.state.brush, [&](cairo_t* cr) {
       for (const auto& pts : polygons) {
         for (size_t i = 0; i < pts.size(); ++i) {
-          if (i == 0) cairo_move_to(cr, pts[i].x, pts[i].y);
-          else cairo_line_to(cr, pts[i].x, pts[i].y);
+          if (i == 0)
+            cairo_move_to(cr, pts[i].x, pts[i].y);
+          else
+            cairo_line_to(cr, pts[i].x, pts[i].y);
         }
         cairo_close_path(cr);
       }
@@ -496,8 +530,9 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
                       r.bottom - r.top - 2 * inset);
     });
     if (w == 1) {
-      Outline(dc, t, {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
-                      POINT{r.left, r.bottom - 1}},
+      Outline(dc, t,
+              {POINT{r.left, r.top}, POINT{r.right - 1, r.top}, POINT{r.right - 1, r.bottom - 1},
+               POINT{r.left, r.bottom - 1}},
               true);
     } else {
       const double half = pen->style == PS_INSIDEFRAME ? w / 2.0 : 0.5;
@@ -530,9 +565,8 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   return WithDc(hdc, [&](Dc& dc, Target& t) {
     const RECT r = ToDeviceRect(dc.state, RECT{left, top, right, bottom});
     const int less = CurrentPen(dc) ? 0 : 1;
-    FillPath(dc, t, dc.state.brush, [&](cairo_t* cr) {
-      EllipsePath(cr, r.left, r.top, r.right - less, r.bottom - less);
-    });
+    FillPath(dc, t, dc.state.brush,
+             [&](cairo_t* cr) { EllipsePath(cr, r.left, r.top, r.right - less, r.bottom - less); });
     OutlinePath(dc, t, [&](cairo_t* cr) {
       EllipsePath(cr, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5);
     });
@@ -556,7 +590,8 @@ BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int 
   return WithDc(hdc, [&](Dc& dc, Target& t) {
     const RECT r = ToDeviceRect(dc.state, RECT{left, top, right, bottom});
     const POINT s = ToDevicePoint(dc.state, xr1, yr1), e = ToDevicePoint(dc.state, xr2, yr2);
-    FillPath(dc, t, dc.state.brush, [&](cairo_t* cr) { ArcPath(cr, r.left, r.top, r.right, r.bottom, s, e, true); });
+    FillPath(dc, t, dc.state.brush,
+             [&](cairo_t* cr) { ArcPath(cr, r.left, r.top, r.right, r.bottom, s, e, true); });
     OutlinePath(dc, t, [&](cairo_t* cr) {
       ArcPath(cr, r.left + 0.5, r.top + 0.5, r.right - 0.5, r.bottom - 0.5, s, e, true);
     });
@@ -776,7 +811,8 @@ bool ReadSource(Dc& src, SourceImage& out) {
   }
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y)
-    std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], t.Row(y), static_cast<size_t>(out.width) * 4);
+    std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], t.Row(y),
+                static_cast<size_t>(out.width) * 4);
   return true;
 }
 
@@ -826,7 +862,8 @@ BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, i
   // The pattern over the destination rectangle.
   std::vector<uint32_t> pattern;
   if (UsesPattern(rop)) {
-    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
+    cairo_surface_t* tile =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
     cairo_t* cr = cairo_create(tile);
     cairo_translate(cr, -left, -top);
     const bool ok = SetBrushSource(cr, *dst, t, dst->state.brush);
@@ -836,8 +873,8 @@ BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, i
     pattern.resize(static_cast<size_t>(right - left) * (bottom - top));
     const uint32_t back = OnTarget(t, dst->state.bkColor);
     for (int py = 0; py < bottom - top; ++py) {
-      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(tile) +
-                                                          py * cairo_image_surface_get_stride(tile));
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          cairo_image_surface_get_data(tile) + py * cairo_image_surface_get_stride(tile));
       for (int px = 0; px < right - left; ++px) {
         const uint32_t p = row[px];
         pattern[static_cast<size_t>(py) * (right - left) + px] = (p >> 24) ? p : back;
@@ -852,41 +889,51 @@ BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, i
   const uint32_t monoZero = OnTarget(t, dst->state.textColor);
   const uint32_t monoOne = OnTarget(t, dst->state.bkColor);
   const uint32_t srcBack = ToPixel(source.bkColor) & 0x00FFFFFFu;
-  for (int py = top; py < bottom; ++py) {
-    const int sy = py + t.Origin().y;
-    if (sy < 0 || sy >= t.Height()) continue;
-    uint32_t* row = t.Row(sy);
-    for (int px = left; px < right; ++px) {
-      const int sxp = px + t.Origin().x;
-      if (sxp < 0 || sxp >= t.Width()) continue;
-      if (!cairo_region_contains_point(t.Clip(), sxp, sy)) continue;
-      uint32_t s = 0;
-      if (needSource) {
-        double fx = (px - left + 0.5) / (right - left);
-        double fy = (py - top + 0.5) / (bottom - top);
-        if (flipX) fx = 1 - fx;
-        if (flipY) fy = 1 - fy;
-        const int ix = static_cast<int>(std::floor(srcLeft + fx * srcW)) + srcOrigin.x;
-        const int iy = static_cast<int>(std::floor(srcTop + fy * srcH)) + srcOrigin.y;
-        if (ix < 0 || iy < 0 || ix >= source.width || iy >= source.height) continue;
-        s = source.pixels[static_cast<size_t>(iy) * source.width + ix];
-        if (transparent && (s & 0x00FFFFFFu) == (ToPixel(*transparent) & 0x00FFFFFFu)) continue;
-        if (source.mono && !t.Mono()) {
-          s = (s & 0x00FFFFFFu) ? monoOne : monoZero;
-        } else if (!source.mono && t.Mono()) {
-          s = (s & 0x00FFFFFFu) == srcBack ? 0xFFFFFFFFu : 0xFF000000u;
+  // Only the pixels of the rectangle inside the clip, span by span.
+  cairo_region_t* area = cairo_region_copy(t.Clip());
+  const cairo_rectangle_int_t whole{left + t.Origin().x, top + t.Origin().y, right - left,
+                                    bottom - top};
+  cairo_region_intersect_rectangle(area, &whole);
+  const int spans = cairo_region_num_rectangles(area);
+  for (int k = 0; k < spans; ++k) {
+    cairo_rectangle_int_t span;
+    cairo_region_get_rectangle(area, k, &span);
+    for (int sy = span.y; sy < span.y + span.height; ++sy) {
+      const int py = sy - t.Origin().y;
+      uint32_t* row = t.Row(sy);
+      for (int sxp = span.x; sxp < span.x + span.width; ++sxp) {
+        const int px = sxp - t.Origin().x;
+        uint32_t s = 0;
+        if (needSource) {
+          double fx = (px - left + 0.5) / (right - left);
+          double fy = (py - top + 0.5) / (bottom - top);
+          if (flipX) fx = 1 - fx;
+          if (flipY) fy = 1 - fy;
+          const int ix = static_cast<int>(std::floor(srcLeft + fx * srcW)) + srcOrigin.x;
+          const int iy = static_cast<int>(std::floor(srcTop + fy * srcH)) + srcOrigin.y;
+          if (ix < 0 || iy < 0 || ix >= source.width || iy >= source.height) continue;
+          s = source.pixels[static_cast<size_t>(iy) * source.width + ix];
+          if (transparent && (s & 0x00FFFFFFu) == (ToPixel(*transparent) & 0x00FFFFFFu)) continue;
+          if (source.mono && !t.Mono()) {
+            s = (s & 0x00FFFFFFu) ? monoOne : monoZero;
+          } else if (!source.mono && t.Mono()) {
+            s = (s & 0x00FFFFFFu) == srcBack ? 0xFFFFFFFFu : 0xFF000000u;
+          }
         }
-      }
-      const uint32_t p = pattern.empty() ? 0 : pattern[static_cast<size_t>(py - top) * (right - left) + (px - left)];
-      if (transparent) {
-        row[sxp] = s | 0xFF000000u;
-      } else if (keepAlpha) {
-        row[sxp] = s;
-      } else {
-        row[sxp] = Rop3(rop, p, s, row[sxp]);
+        const uint32_t p =
+            pattern.empty() ? 0
+                            : pattern[static_cast<size_t>(py - top) * (right - left) + (px - left)];
+        if (transparent) {
+          row[sxp] = s | 0xFF000000u;
+        } else if (keepAlpha) {
+          row[sxp] = s;
+        } else {
+          row[sxp] = Rop3(rop, p, s, row[sxp]);
+        }
       }
     }
   }
+  cairo_region_destroy(area);
   t.MarkDirty();
   return TRUE;
 }
@@ -911,6 +958,6 @@ BOOL WINAPI TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wD
                            HDC hdcSrc, int xoriginSrc, int yoriginSrc, int wSrc, int hSrc,
                            UINT crTransparent) {
   const COLORREF key = crTransparent;
-  return Blit(hdcDest, xoriginDest, yoriginDest, wDest, hDest, hdcSrc, xoriginSrc, yoriginSrc,
-              wSrc, hSrc, SRCCOPY, &key);
+  return Blit(hdcDest, xoriginDest, yoriginDest, wDest, hDest, hdcSrc, xoriginSrc, yoriginSrc, wSrc,
+              hSrc, SRCCOPY, &key);
 }

@@ -116,7 +116,8 @@ BOOL FrameButton(HDC hdc, RECT& rc, UINT state) {
     return TRUE;
   }
   // Check boxes and radio buttons are 13 pixels square, centred.
-  const int size = std::min({13, static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top)});
+  const int size =
+      std::min({13, static_cast<int>(rc.right - rc.left), static_cast<int>(rc.bottom - rc.top)});
   const int x = rc.left + (rc.right - rc.left - size) / 2;
   const int y = rc.top + (rc.bottom - rc.top - size) / 2;
   const int inside = (inactive || (state & DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW;
@@ -187,7 +188,10 @@ BOOL FrameScroll(HDC hdc, RECT& rc, UINT state) {
   }
   RECT r = rc;
   FrameButton(hdc, r, DFCS_BUTTONPUSH | (state & (DFCS_PUSHED | DFCS_FLAT)) | DFCS_ADJUSTRECT);
-  const int dir = kind == DFCS_SCROLLUP ? 0 : kind == DFCS_SCROLLLEFT ? 2 : kind == DFCS_SCROLLRIGHT ? 3 : 1;
+  const int dir = kind == DFCS_SCROLLUP      ? 0
+                  : kind == DFCS_SCROLLLEFT  ? 2
+                  : kind == DFCS_SCROLLRIGHT ? 3
+                                             : 1;
   if (state & DFCS_PUSHED) OffsetRect(&r, 1, 1);
   if (state & DFCS_INACTIVE) {
     RECT shadow = r;
@@ -213,7 +217,9 @@ BOOL FrameCaption(HDC hdc, RECT& rc, UINT state) {
         Fill(hdc, l + s - 1 - i, t + i, l + s + 1 - i, t + i + 1, color);
       }
       break;
-    case DFCS_CAPTIONMIN: Fill(hdc, l, t + s - 2, l + s, t + s, color); break;
+    case DFCS_CAPTIONMIN:
+      Fill(hdc, l, t + s - 2, l + s, t + s, color);
+      break;
     case DFCS_CAPTIONMAX:
       Fill(hdc, l, t, l + s, t + 2, color);
       Fill(hdc, l, t, l + 1, t + s, color);
@@ -235,7 +241,8 @@ BOOL FrameCaption(HDC hdc, RECT& rc, UINT state) {
       SetBkMode(hdc, old);
       break;
     }
-    default: OrvexUnsupported("DrawFrameControl", "this caption button");
+    default:
+      OrvexUnsupported("DrawFrameControl", "this caption button");
   }
   return TRUE;
 }
@@ -245,10 +252,15 @@ BOOL FrameMenu(HDC hdc, RECT& rc, UINT state) {
   FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const int black = COLOR_WINDOWFRAME;
   switch (state & 0x1F) {
-    case DFCS_MENUARROW: Arrow(hdc, rc, 3, black); break;
-    case DFCS_MENUARROWRIGHT: Arrow(hdc, rc, 2, black); break;
+    case DFCS_MENUARROW:
+      Arrow(hdc, rc, 3, black);
+      break;
+    case DFCS_MENUARROWRIGHT:
+      Arrow(hdc, rc, 2, black);
+      break;
     case DFCS_MENUCHECK:
-      CheckMark(hdc, rc.left + (rc.right - rc.left - 7) / 2, rc.top + (rc.bottom - rc.top - 5) / 2 - 1, black);
+      CheckMark(hdc, rc.left + (rc.right - rc.left - 7) / 2,
+                rc.top + (rc.bottom - rc.top - 5) / 2 - 1, black);
       break;
     case DFCS_MENUBULLET: {
       const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
@@ -256,7 +268,8 @@ BOOL FrameMenu(HDC hdc, RECT& rc, UINT state) {
       Fill(hdc, cx - 1, cy - 2, cx + 1, cy + 3, black);
       break;
     }
-    default: OrvexUnsupported("DrawFrameControl", "this menu mark");
+    default:
+      OrvexUnsupported("DrawFrameControl", "this menu mark");
   }
   return TRUE;
 }
@@ -266,8 +279,8 @@ void Emboss(HDC hdc, int x, int y, cairo_surface_t* picture, HBRUSH mono) {
   cairo_surface_flush(picture);
   const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
   auto ink = [&](int px, int py) {
-    const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +
-                                                         py * cairo_image_surface_get_stride(picture))[px];
+    const uint32_t p = reinterpret_cast<const uint32_t*>(
+        cairo_image_surface_get_data(picture) + py * cairo_image_surface_get_stride(picture))[px];
     const int lum = (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
     return lum < 192;
   };
@@ -326,7 +339,8 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
   Border(hdc, rc, outerTL, outerBR, sides);
   Border(hdc, rc, innerTL, innerBR, sides);
   if (grfFlags & BF_MIDDLE)
-    Fill(hdc, rc.left, rc.top, rc.right, rc.bottom, (grfFlags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE);
+    Fill(hdc, rc.left, rc.top, rc.right, rc.bottom,
+         (grfFlags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE);
   if (grfFlags & BF_ADJUST) *qrc = rc;
   return TRUE;
 }
@@ -334,11 +348,17 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
 BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
   if (!lprc) return FALSE;
   switch (uType) {
-    case DFC_BUTTON: return FrameButton(hdc, *lprc, uState);
-    case DFC_SCROLL: return FrameScroll(hdc, *lprc, uState);
-    case DFC_CAPTION: return FrameCaption(hdc, *lprc, uState);
-    case DFC_MENU: case DFC_POPUPMENU: return FrameMenu(hdc, *lprc, uState);
-    default: return FALSE;
+    case DFC_BUTTON:
+      return FrameButton(hdc, *lprc, uState);
+    case DFC_SCROLL:
+      return FrameScroll(hdc, *lprc, uState);
+    case DFC_CAPTION:
+      return FrameCaption(hdc, *lprc, uState);
+    case DFC_MENU:
+    case DFC_POPUPMENU:
+      return FrameMenu(hdc, *lprc, uState);
+    default:
+      return FALSE;
   }
 }
 
@@ -399,7 +419,8 @@ BOOL WINAPI DrawStateW(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARA
         return ok;
       }
       case DST_ICON:
-        return DrawIconEx(target, px, py, reinterpret_cast<HICON>(lData), cx, cy, 0, nullptr, DI_NORMAL);
+        return DrawIconEx(target, px, py, reinterpret_cast<HICON>(lData), cx, cy, 0, nullptr,
+                          DI_NORMAL);
       case DST_COMPLEX: {
         if (!qfnCallBack) return FALSE;
         POINT old;
@@ -408,7 +429,8 @@ BOOL WINAPI DrawStateW(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARA
         SetViewportOrgEx(target, old.x, old.y, nullptr);
         return ok;
       }
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   };
   if (!(look & (DSS_DISABLED | DSS_MONO))) return draw(hdc, x, y);
@@ -487,8 +509,8 @@ BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
   return DrawIconEx(hDC, X, Y, hIcon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
 }
 
-BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth,
-                       UINT, HBRUSH hbrFlickerFreeDraw, UINT diFlags) {
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT,
+                       HBRUSH hbrFlickerFreeDraw, UINT diFlags) {
   DrawingLock lock(DrawingMutex());
   Icon* icon = FindIcon(hIcon);
   if (!icon || !FindDc(hdc)) return FALSE;
@@ -503,8 +525,8 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     Bitmap* c = FindBitmap(icon->color);
     const int iw = c->width, ih = c->height;
     for (int y = 0; y < ih && !alpha; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixels) +
-                                                          y * cairo_image_surface_get_stride(pixels));
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          cairo_image_surface_get_data(pixels) + y * cairo_image_surface_get_stride(pixels));
       for (int x = 0; x < iw; ++x)
         if ((row[x] >> 24) != 0 && (row[x] >> 24) != 0xFF) alpha = true;
     }
@@ -512,8 +534,8 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
     if (!alpha && FindBitmap(icon->color)->dib) {
       bool any = false, zero = false;
       for (int y = 0; y < ih; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixels) +
-                                                            y * cairo_image_surface_get_stride(pixels));
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(pixels) + y * cairo_image_surface_get_stride(pixels));
         for (int x = 0; x < iw; ++x) ((row[x] >> 24) ? any : zero) = true;
       }
       alpha = any && zero;
@@ -526,8 +548,9 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
           const POINT p = ToDevicePoint(dc->state, xLeft + x, yTop + y);
           if (!t.ContainsDevice(p.x, p.y)) continue;
           const int sx = x * iw / w, sy = y * ih / h;
-          const uint32_t s = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixels) +
-                                                               sy * cairo_image_surface_get_stride(pixels))[sx];
+          const uint32_t s =
+              reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixels) +
+                                                sy * cairo_image_surface_get_stride(pixels))[sx];
           const uint32_t a = s >> 24;
           uint32_t* d = t.Row(p.y + t.Origin().y) + p.x + t.Origin().x;
           uint32_t out = 0xFF000000u;
@@ -548,7 +571,8 @@ BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, i
   HGDIOBJ old = SelectObject(mem, icon->mask);
   const COLORREF oldText = SetTextColor(hdc, RGB(0, 0, 0));
   const COLORREF oldBk = SetBkColor(hdc, RGB(255, 255, 255));
-  if (diFlags & DI_MASK) StretchBlt(hdc, xLeft, yTop, w, h, mem, 0, 0, icon->width, icon->height, SRCAND);
+  if (diFlags & DI_MASK)
+    StretchBlt(hdc, xLeft, yTop, w, h, mem, 0, 0, icon->width, icon->height, SRCAND);
   if (diFlags & DI_IMAGE) {
     const DWORD rop = (diFlags & DI_MASK) ? SRCINVERT : SRCCOPY;
     if (icon->color) {

@@ -33,13 +33,13 @@ struct GdiObject {
 
 struct Pen : GdiObject {
   Pen() : GdiObject(OBJ_PEN) {}
-  int style = PS_SOLID;       // PS_STYLE_MASK part
-  int width = 0;              // logical units; 0 and 1 draw one pixel
+  int style = PS_SOLID;  // PS_STYLE_MASK part
+  int width = 0;         // logical units; 0 and 1 draw one pixel
   bool geometric = false;
   int endCap = PS_ENDCAP_ROUND;
   int join = PS_JOIN_ROUND;
   COLORREF color = 0;
-  bool dcPen = false;         // DC_PEN: the DC's pen colour
+  bool dcPen = false;  // DC_PEN: the DC's pen colour
 };
 
 struct Bitmap;
@@ -52,7 +52,7 @@ struct Brush : GdiObject {
   // BS_PATTERN: a copy of the pixels, and whether they were monochrome.
   cairo_surface_t* pattern = nullptr;
   bool monoPattern = false;
-  bool dcBrush = false;       // DC_BRUSH: the DC's brush colour
+  bool dcBrush = false;  // DC_BRUSH: the DC's brush colour
   ~Brush() override {
     if (pattern) cairo_surface_destroy(pattern);
   }
@@ -70,12 +70,12 @@ struct Bitmap : GdiObject {
   ~Bitmap() override;
   int width = 0;
   int height = 0;
-  int bitsPixel = 32;          // 1 or 32
+  int bitsPixel = 32;                  // 1 or 32
   cairo_surface_t* surface = nullptr;  // ARGB32, top-down
   // A DIB section: the caller's view of the pixels.
   bool dib = false;
-  bool bottomUp = false;       // bits kept apart from the surface, rows reversed
-  BYTE* bits = nullptr;        // DIB bits (the surface's data when top-down)
+  bool bottomUp = false;  // bits kept apart from the surface, rows reversed
+  BYTE* bits = nullptr;   // DIB bits (the surface's data when top-down)
   BITMAPINFOHEADER header{};
   // The DC it is selected into (a bitmap is in one DC at a time).
   HDC selectedInto = nullptr;

@@ -80,11 +80,15 @@ void MakeStock(Table& t) {
   t.stock[NULL_PEN] = AddStock(MakePen(PS_NULL, 0, 0));
   t.stock[OEM_FIXED_FONT] = AddStock(MakeFont(L"Terminal", 12, FW_NORMAL, FIXED_PITCH | FF_MODERN));
   t.stock[ANSI_FIXED_FONT] = AddStock(MakeFont(L"Courier", 13, FW_NORMAL, FIXED_PITCH | FF_MODERN));
-  t.stock[ANSI_VAR_FONT] = AddStock(MakeFont(L"MS Sans Serif", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS));
+  t.stock[ANSI_VAR_FONT] =
+      AddStock(MakeFont(L"MS Sans Serif", 13, FW_NORMAL, VARIABLE_PITCH | FF_SWISS));
   t.stock[SYSTEM_FONT] = AddStock(MakeFont(L"System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS));
-  t.stock[DEVICE_DEFAULT_FONT] = AddStock(MakeFont(L"System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS));
-  t.stock[SYSTEM_FIXED_FONT] = AddStock(MakeFont(L"Fixedsys", 15, FW_NORMAL, FIXED_PITCH | FF_MODERN));
-  t.stock[DEFAULT_GUI_FONT] = AddStock(MakeFont(L"MS Shell Dlg", -11, FW_NORMAL, DEFAULT_PITCH | FF_SWISS));
+  t.stock[DEVICE_DEFAULT_FONT] =
+      AddStock(MakeFont(L"System", 16, FW_BOLD, VARIABLE_PITCH | FF_SWISS));
+  t.stock[SYSTEM_FIXED_FONT] =
+      AddStock(MakeFont(L"Fixedsys", 15, FW_NORMAL, FIXED_PITCH | FF_MODERN));
+  t.stock[DEFAULT_GUI_FONT] =
+      AddStock(MakeFont(L"MS Shell Dlg", -11, FW_NORMAL, DEFAULT_PITCH | FF_SWISS));
   auto dcBrush = MakeSolid(RGB(255, 255, 255));
   dcBrush->dcBrush = true;
   t.stock[DC_BRUSH] = AddStock(std::move(dcBrush));
@@ -145,7 +149,8 @@ HBITMAP StockBitmap() { return Stocked().stockBitmap; }
 
 HBRUSH ResolveBrush(HBRUSH hbr) {
   const auto value = reinterpret_cast<uintptr_t>(hbr);
-  if (value >= 1 && value <= COLOR_MENUBAR + 1) return GetSysColorBrush(static_cast<int>(value - 1));
+  if (value >= 1 && value <= COLOR_MENUBAR + 1)
+    return GetSysColorBrush(static_cast<int>(value - 1));
   return hbr;
 }
 
@@ -154,19 +159,27 @@ HGDIOBJ Select(Dc& dc, HDC hdc, HGDIOBJ h) {
   if (!o) return nullptr;
   HGDIOBJ* slot = nullptr;
   switch (o->type) {
-    case OBJ_PEN: slot = reinterpret_cast<HGDIOBJ*>(&dc.state.pen); break;
-    case OBJ_BRUSH: slot = reinterpret_cast<HGDIOBJ*>(&dc.state.brush); break;
-    case OBJ_FONT: slot = reinterpret_cast<HGDIOBJ*>(&dc.state.font); break;
+    case OBJ_PEN:
+      slot = reinterpret_cast<HGDIOBJ*>(&dc.state.pen);
+      break;
+    case OBJ_BRUSH:
+      slot = reinterpret_cast<HGDIOBJ*>(&dc.state.brush);
+      break;
+    case OBJ_FONT:
+      slot = reinterpret_cast<HGDIOBJ*>(&dc.state.font);
+      break;
     case OBJ_BITMAP: {
       if (dc.kind != DcKind::Memory) return nullptr;
       auto* bitmap = static_cast<Bitmap*>(o);
       if (bitmap->selectedInto && bitmap->selectedInto != hdc && !bitmap->stock) return nullptr;
       slot = reinterpret_cast<HGDIOBJ*>(&dc.state.bitmap);
-      if (Bitmap* old = FindBitmap(*slot); old && old->selectedInto == hdc) old->selectedInto = nullptr;
+      if (Bitmap* old = FindBitmap(*slot); old && old->selectedInto == hdc)
+        old->selectedInto = nullptr;
       if (!bitmap->stock) bitmap->selectedInto = hdc;
       break;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
   HGDIOBJ old = *slot;
   if (old == h) return old;
@@ -219,7 +232,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     return nullptr;
   }
   if (o->type == OBJ_REGION) {
-    return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(h))));
+    return reinterpret_cast<HGDIOBJ>(
+        static_cast<intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(h))));
   }
   return Select(*dc, hdc, h);
 }
@@ -245,11 +259,16 @@ HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
   Dc* dc = FindDc(hdc);
   if (!dc) return nullptr;
   switch (type) {
-    case OBJ_PEN: return dc->state.pen;
-    case OBJ_BRUSH: return dc->state.brush;
-    case OBJ_FONT: return dc->state.font;
-    case OBJ_BITMAP: return dc->state.bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+      return dc->state.pen;
+    case OBJ_BRUSH:
+      return dc->state.brush;
+    case OBJ_FONT:
+      return dc->state.font;
+    case OBJ_BITMAP:
+      return dc->state.bitmap;
+    default:
+      return nullptr;
   }
 }
 
@@ -275,7 +294,8 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       LOGBRUSH lb{brush->style, brush->color, static_cast<ULONG_PTR>(brush->hatch)};
       return copy(&lb, sizeof lb);
     }
-    case OBJ_FONT: return copy(&static_cast<Font*>(o)->log, sizeof(LOGFONTW));
+    case OBJ_FONT:
+      return copy(&static_cast<Font*>(o)->log, sizeof(LOGFONTW));
     case OBJ_BITMAP: {
       auto* b = static_cast<Bitmap*>(o);
       DIBSECTION ds{};
@@ -292,14 +312,16 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
       }
       return copy(&ds.dsBm, sizeof(BITMAP));
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
   DrawingLock lock(DrawingMutex());
   const int style = iStyle & PS_STYLE_MASK;
-  if (style == PS_USERSTYLE || style > PS_ALTERNATE) OrvexUnsupported("CreatePen", "this pen style");
+  if (style == PS_USERSTYLE || style > PS_ALTERNATE)
+    OrvexUnsupported("CreatePen", "this pen style");
   return static_cast<HPEN>(Add(MakePen(iStyle, cWidth, color)));
 }
 
@@ -355,11 +377,16 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbm) {
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
   if (!plbrush) return nullptr;
   switch (plbrush->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(plbrush->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(plbrush->lbHatch), plbrush->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
-    case BS_NULL: return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    default: OrvexUnsupported("CreateBrushIndirect", "DIB pattern brushes");
+    case BS_SOLID:
+      return CreateSolidBrush(plbrush->lbColor);
+    case BS_HATCHED:
+      return CreateHatchBrush(static_cast<int>(plbrush->lbHatch), plbrush->lbColor);
+    case BS_PATTERN:
+      return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
+    case BS_NULL:
+      return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    default:
+      OrvexUnsupported("CreateBrushIndirect", "DIB pattern brushes");
   }
 }
 

@@ -67,9 +67,9 @@ BOOL WINAPI UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2
   } else if (e2) {
     *lprcDst = *lprcSrc1;
   } else {
-    *lprcDst = RECT{std::min(lprcSrc1->left, lprcSrc2->left), std::min(lprcSrc1->top, lprcSrc2->top),
-                    std::max(lprcSrc1->right, lprcSrc2->right),
-                    std::max(lprcSrc1->bottom, lprcSrc2->bottom)};
+    *lprcDst = RECT{
+        std::min(lprcSrc1->left, lprcSrc2->left), std::min(lprcSrc1->top, lprcSrc2->top),
+        std::max(lprcSrc1->right, lprcSrc2->right), std::max(lprcSrc1->bottom, lprcSrc2->bottom)};
   }
   return TRUE;
 }
@@ -88,11 +88,15 @@ BOOL WINAPI SubtractRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcS
       return FALSE;
     }
     if (fullWidth) {
-      if (cut.top == r.top) r.top = cut.bottom;
-      else if (cut.bottom == r.bottom) r.bottom = cut.top;
+      if (cut.top == r.top)
+        r.top = cut.bottom;
+      else if (cut.bottom == r.bottom)
+        r.bottom = cut.top;
     } else if (fullHeight) {
-      if (cut.left == r.left) r.left = cut.right;
-      else if (cut.right == r.right) r.right = cut.left;
+      if (cut.left == r.left)
+        r.left = cut.right;
+      else if (cut.right == r.right)
+        r.right = cut.left;
     }
   }
   *lprcDst = r;

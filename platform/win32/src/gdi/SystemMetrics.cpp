@@ -80,67 +80,128 @@ int WINAPI GetSystemMetrics(int nIndex) {
   const int workWidth = screen.workArea.right - screen.workArea.left;
   const int workHeight = screen.workArea.bottom - screen.workArea.top;
   switch (nIndex) {
-    case SM_CXSCREEN: return primaryWidth;
-    case SM_CYSCREEN: return primaryHeight;
-    case SM_CXVSCROLL: return 16;
-    case SM_CYHSCROLL: return 16;
-    case SM_CYCAPTION: return kCaption + 1;
-    case SM_CXBORDER: return 1;
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME: return kFixedFrame;
-    case SM_CYDLGFRAME: return kFixedFrame;
-    case SM_CYVTHUMB: return 16;
-    case SM_CXHTHUMB: return 16;
-    case SM_CXICON: return 32;
-    case SM_CYICON: return 32;
-    case SM_CXCURSOR: return 32;
-    case SM_CYCURSOR: return 32;
-    case SM_CYMENU: return kMenu;
-    case SM_CXFULLSCREEN: return workWidth;
-    case SM_CYFULLSCREEN: return workHeight - kCaption - 1;
-    case SM_MOUSEPRESENT: return 1;
-    case SM_CYVSCROLL: return 16;
-    case SM_CXHSCROLL: return 16;
-    case SM_CXMIN: return 112;
-    case SM_CYMIN: return 27;
-    case SM_CXSIZE: return kCaption;
-    case SM_CYSIZE: return kCaption;
-    case SM_CXFRAME: return kFrame;
-    case SM_CYFRAME: return kFrame;
-    case SM_CXMINTRACK: return 112;
-    case SM_CYMINTRACK: return 27;
-    case SM_CXDOUBLECLK: return 4;
-    case SM_CYDOUBLECLK: return 4;
-    case SM_CXICONSPACING: return 75;
-    case SM_CYICONSPACING: return 75;
-    case SM_CMOUSEBUTTONS: return 3;
-    case SM_CXEDGE: return 2;
-    case SM_CYEDGE: return 2;
-    case SM_CXSMICON: return 16;
-    case SM_CYSMICON: return 16;
-    case SM_CYSMCAPTION: return 16;
-    case SM_CXSMSIZE: return 15;
-    case SM_CYSMSIZE: return 15;
-    case SM_CXMENUSIZE: return 18;
-    case SM_CYMENUSIZE: return 18;
-    case SM_CXMAXTRACK: return screen.virtualScreen.right - screen.virtualScreen.left + 2 * kFrame + 4;
-    case SM_CYMAXTRACK: return screen.virtualScreen.bottom - screen.virtualScreen.top + 2 * kFrame + 4;
-    case SM_CXMAXIMIZED: return workWidth + 2 * kFrame;
-    case SM_CYMAXIMIZED: return workHeight + 2 * kFrame;
-    case SM_CXDRAG: return 4;
-    case SM_CYDRAG: return 4;
-    case SM_CXMENUCHECK: return 13;
-    case SM_CYMENUCHECK: return 13;
-    case SM_MOUSEWHEELPRESENT: return 1;
-    case SM_XVIRTUALSCREEN: return screen.virtualScreen.left;
-    case SM_YVIRTUALSCREEN: return screen.virtualScreen.top;
-    case SM_CXVIRTUALSCREEN: return screen.virtualScreen.right - screen.virtualScreen.left;
-    case SM_CYVIRTUALSCREEN: return screen.virtualScreen.bottom - screen.virtualScreen.top;
-    case SM_CMONITORS: return screen.monitors;
-    case SM_SAMEDISPLAYFORMAT: return 1;
-    case SM_CXFOCUSBORDER: return 1;
-    case SM_CYFOCUSBORDER: return 1;
-    default: return 0;
+    case SM_CXSCREEN:
+      return primaryWidth;
+    case SM_CYSCREEN:
+      return primaryHeight;
+    case SM_CXVSCROLL:
+      return 16;
+    case SM_CYHSCROLL:
+      return 16;
+    case SM_CYCAPTION:
+      return kCaption + 1;
+    case SM_CXBORDER:
+      return 1;
+    case SM_CYBORDER:
+      return 1;
+    case SM_CXDLGFRAME:
+      return kFixedFrame;
+    case SM_CYDLGFRAME:
+      return kFixedFrame;
+    case SM_CYVTHUMB:
+      return 16;
+    case SM_CXHTHUMB:
+      return 16;
+    case SM_CXICON:
+      return 32;
+    case SM_CYICON:
+      return 32;
+    case SM_CXCURSOR:
+      return 32;
+    case SM_CYCURSOR:
+      return 32;
+    case SM_CYMENU:
+      return kMenu;
+    case SM_CXFULLSCREEN:
+      return workWidth;
+    case SM_CYFULLSCREEN:
+      return workHeight - kCaption - 1;
+    case SM_MOUSEPRESENT:
+      return 1;
+    case SM_CYVSCROLL:
+      return 16;
+    case SM_CXHSCROLL:
+      return 16;
+    case SM_CXMIN:
+      return 112;
+    case SM_CYMIN:
+      return 27;
+    case SM_CXSIZE:
+      return kCaption;
+    case SM_CYSIZE:
+      return kCaption;
+    case SM_CXFRAME:
+      return kFrame;
+    case SM_CYFRAME:
+      return kFrame;
+    case SM_CXMINTRACK:
+      return 112;
+    case SM_CYMINTRACK:
+      return 27;
+    case SM_CXDOUBLECLK:
+      return 4;
+    case SM_CYDOUBLECLK:
+      return 4;
+    case SM_CXICONSPACING:
+      return 75;
+    case SM_CYICONSPACING:
+      return 75;
+    case SM_CMOUSEBUTTONS:
+      return 3;
+    case SM_CXEDGE:
+      return 2;
+    case SM_CYEDGE:
+      return 2;
+    case SM_CXSMICON:
+      return 16;
+    case SM_CYSMICON:
+      return 16;
+    case SM_CYSMCAPTION:
+      return 16;
+    case SM_CXSMSIZE:
+      return 15;
+    case SM_CYSMSIZE:
+      return 15;
+    case SM_CXMENUSIZE:
+      return 18;
+    case SM_CYMENUSIZE:
+      return 18;
+    case SM_CXMAXTRACK:
+      return screen.virtualScreen.right - screen.virtualScreen.left + 2 * kFrame + 4;
+    case SM_CYMAXTRACK:
+      return screen.virtualScreen.bottom - screen.virtualScreen.top + 2 * kFrame + 4;
+    case SM_CXMAXIMIZED:
+      return workWidth + 2 * kFrame;
+    case SM_CYMAXIMIZED:
+      return workHeight + 2 * kFrame;
+    case SM_CXDRAG:
+      return 4;
+    case SM_CYDRAG:
+      return 4;
+    case SM_CXMENUCHECK:
+      return 13;
+    case SM_CYMENUCHECK:
+      return 13;
+    case SM_MOUSEWHEELPRESENT:
+      return 1;
+    case SM_XVIRTUALSCREEN:
+      return screen.virtualScreen.left;
+    case SM_YVIRTUALSCREEN:
+      return screen.virtualScreen.top;
+    case SM_CXVIRTUALSCREEN:
+      return screen.virtualScreen.right - screen.virtualScreen.left;
+    case SM_CYVIRTUALSCREEN:
+      return screen.virtualScreen.bottom - screen.virtualScreen.top;
+    case SM_CMONITORS:
+      return screen.monitors;
+    case SM_SAMEDISPLAYFORMAT:
+      return 1;
+    case SM_CXFOCUSBORDER:
+      return 1;
+    case SM_CYFOCUSBORDER:
+      return 1;
+    default:
+      return 0;
   }
 }
 

@@ -29,10 +29,12 @@ std::wstring Lower(const WCHAR* s) {
 
 Family FamilyOf(const LOGFONTW& lf) {
   const std::wstring face = Lower(lf.lfFaceName);
-  static const wchar_t* const mono[] = {L"courier new", L"courier", L"lucida console", L"consolas",
-                                        L"terminal", L"fixedsys", L"lucida sans typewriter"};
-  static const wchar_t* const serif[] = {L"times new roman", L"times", L"georgia", L"ms serif",
-                                         L"garamond", L"book antiqua", L"palatino linotype"};
+  static const wchar_t* const mono[] = {
+      L"courier new", L"courier",  L"lucida console",        L"consolas",
+      L"terminal",    L"fixedsys", L"lucida sans typewriter"};
+  static const wchar_t* const serif[] = {L"times new roman",  L"times",    L"georgia",
+                                         L"ms serif",         L"garamond", L"book antiqua",
+                                         L"palatino linotype"};
   for (const wchar_t* m : mono)
     if (face == m) return Family::Mono;
   for (const wchar_t* s : serif)
@@ -52,9 +54,9 @@ cairo_font_face_t* FaceFor(Family family, bool bold, bool italic) {
   auto key = std::make_tuple(family, bold, italic);
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
-  const char* name = family == Family::Mono ? "DejaVu Sans Mono"
+  const char* name = family == Family::Mono    ? "DejaVu Sans Mono"
                      : family == Family::Serif ? "DejaVu Serif"
-                                                : "DejaVu Sans";
+                                               : "DejaVu Sans";
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -82,7 +84,8 @@ cairo_scaled_font_t* Scaled(cairo_font_face_t* face, double em, bool antialias) 
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_antialias(options,
+                                   antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_scaled_font_t* font = cairo_scaled_font_create(face, &fm, &ctm, options);
   cairo_font_options_destroy(options);
   fonts.emplace(key, font);
@@ -178,7 +181,8 @@ void DeviceTextMetrics(Dc& dc, TEXTMETRICW& tm) {
   tm.tmDescent = static_cast<LONG>(std::ceil(e.descent - 0.01));
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - static_cast<LONG>(std::lround(em)));
-  tm.tmExternalLeading = std::max<LONG>(0, static_cast<LONG>(std::lround(e.height - e.ascent - e.descent)));
+  tm.tmExternalLeading =
+      std::max<LONG>(0, static_cast<LONG>(std::lround(e.height - e.ascent - e.descent)));
   tm.tmAveCharWidth = static_cast<LONG>(std::lround(Advance(sf, L'x')));
   tm.tmMaxCharWidth = static_cast<LONG>(std::lround(e.max_x_advance));
   tm.tmWeight = font.log.lfWeight ? font.log.lfWeight : FW_NORMAL;
@@ -243,7 +247,8 @@ void DrawTextRun(Dc& dc, Target& target, double x, double y, const std::wstring&
     cairo_fill(cr);
   }
   if (font.log.lfStrikeOut) {
-    cairo_rectangle(cr, std::floor(x), baseline - std::round(tm.tmAscent / 3.0), std::ceil(width), thickness);
+    cairo_rectangle(cr, std::floor(x), baseline - std::round(tm.tmAscent / 3.0), std::ceil(width),
+                    thickness);
     cairo_fill(cr);
   }
   target.MarkDirty();
@@ -261,8 +266,12 @@ std::wstring Slice(LPCWSTR s, int c) {
   return std::wstring(s, static_cast<size_t>(c));
 }
 
-LONG ToLogicalX(const Dc& dc, double v) { return static_cast<LONG>(std::lround(v / ScaleX(dc.state))); }
-LONG ToLogicalY(const Dc& dc, double v) { return static_cast<LONG>(std::lround(v / ScaleY(dc.state))); }
+LONG ToLogicalX(const Dc& dc, double v) {
+  return static_cast<LONG>(std::lround(v / ScaleX(dc.state)));
+}
+LONG ToLogicalY(const Dc& dc, double v) {
+  return static_cast<LONG>(std::lround(v / ScaleY(dc.state)));
+}
 
 }  // namespace
 
@@ -346,16 +355,22 @@ BOOL TextAt(Dc& dc, Target& t, int x, int y, const std::wstring& text, const INT
   }
   double left = p.x, top = p.y;
   const UINT h = dc.state.textAlign & TA_CENTER;
-  if (h == TA_CENTER) left -= width / 2;
-  else if (h == TA_RIGHT) left -= width;
+  if (h == TA_CENTER)
+    left -= width / 2;
+  else if (h == TA_RIGHT)
+    left -= width;
   const UINT v = dc.state.textAlign & TA_BASELINE;
-  if (v == TA_BASELINE) top -= tm.tmAscent;
-  else if (v == TA_BOTTOM) top -= tm.tmHeight;
+  if (v == TA_BASELINE)
+    top -= tm.tmAscent;
+  else if (v == TA_BOTTOM)
+    top -= tm.tmHeight;
   DrawTextRun(dc, t, left, top, text, dx, false);
   if (updateCp) {
     const LONG advance = ToLogicalX(dc, width);
-    if (h == TA_LEFT) dc.state.position.x += advance;
-    else if (h == TA_RIGHT) dc.state.position.x -= advance;
+    if (h == TA_LEFT)
+      dc.state.position.x += advance;
+    else if (h == TA_RIGHT)
+      dc.state.position.x -= advance;
   }
   return TRUE;
 }
@@ -522,7 +537,8 @@ class Layout {
         while (end < s.size()) {
           size_t next = s.find(L' ', end);
           if (next == std::wstring::npos) next = s.size();
-          if (Width(s.substr(start, next - start)) > width && lastBreak != std::wstring::npos) break;
+          if (Width(s.substr(start, next - start)) > width && lastBreak != std::wstring::npos)
+            break;
           lastBreak = next;
           end = next < s.size() ? next + 1 : next;
           if (next == s.size()) break;
@@ -532,7 +548,8 @@ class Layout {
         Line line;
         line.text = s.substr(start, stop - start);
         while (!line.text.empty() && line.text.back() == L' ') line.text.pop_back();
-        if (stripped.underline >= static_cast<int>(start) && stripped.underline < static_cast<int>(stop))
+        if (stripped.underline >= static_cast<int>(start) &&
+            stripped.underline < static_cast<int>(stop))
           line.underline = stripped.underline - static_cast<int>(start);
         lines.push_back(line);
         if (stop >= s.size()) break;
@@ -572,8 +589,10 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
 
   double top = box.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) top = box.top + std::floor((box.bottom - box.top - layout.LineHeight()) / 2.0);
-    else if (format & DT_BOTTOM) top = box.bottom - layout.LineHeight();
+    if (format & DT_VCENTER)
+      top = box.top + std::floor((box.bottom - box.top - layout.LineHeight()) / 2.0);
+    else if (format & DT_BOTTOM)
+      top = box.bottom - layout.LineHeight();
   }
   if (format & DT_CALCRECT) {
     // Measures only: the rectangle takes the text's extent.
@@ -583,7 +602,8 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
   }
   if (!Target(*dc).Ok()) return 0;
   cairo_region_t* saved = dc->state.clip ? cairo_region_copy(dc->state.clip) : nullptr;
-  if (!(format & DT_NOCLIP)) IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
+  if (!(format & DT_NOCLIP))
+    IntersectClipRect(hdc, lprc->left, lprc->top, lprc->right, lprc->bottom);
   {
     Target clipped(*dc);
     double y = top;
@@ -591,8 +611,10 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
       if (!(format & DT_PREFIXONLY)) {
         const double w = layout.Width(l.text);
         double x = box.left;
-        if (format & DT_CENTER) x = box.left + std::floor((width - w) / 2);
-        else if (format & DT_RIGHT) x = box.right - w;
+        if (format & DT_CENTER)
+          x = box.left + std::floor((width - w) / 2);
+        else if (format & DT_RIGHT)
+          x = box.right - w;
         if (format & DT_EXPANDTABS) {
           // Draw run by run between tab stops.
           std::wstring run;
@@ -611,7 +633,8 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT f
           DrawTextRun(*dc, clipped, x, y, l.text, nullptr, false);
         }
         if (l.underline >= 0) {
-          const double ux = x + DeviceTextWidth(*dc, l.text.substr(0, static_cast<size_t>(l.underline)));
+          const double ux =
+              x + DeviceTextWidth(*dc, l.text.substr(0, static_cast<size_t>(l.underline)));
           const int saveMode = dc->state.bkMode;
           dc->state.bkMode = TRANSPARENT;
           const std::wstring ch(1, l.text[static_cast<size_t>(l.underline)]);
@@ -648,8 +671,8 @@ int WINAPI DrawTextExW(HDC hdc, LPWSTR lpchText, int cchText, LPRECT lprc, UINT 
   lprc->left -= left;
   lprc->right += right;
   if (lpdtp) {
-    lpdtp->uiLengthDrawn =
-        static_cast<UINT>(cchText < 0 ? (lpchText ? std::wcslen(lpchText) : 0) : static_cast<size_t>(cchText));
+    lpdtp->uiLengthDrawn = static_cast<UINT>(cchText < 0 ? (lpchText ? std::wcslen(lpchText) : 0)
+                                                         : static_cast<size_t>(cchText));
   }
   return height;
 }
