@@ -763,8 +763,9 @@ ORVEX_EXPORT HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UI
 // 32-, 24-, 8-, 4- and 1-bit BI_RGB source bits (with their colour tables).
 ORVEX_EXPORT HBITMAP WINAPI CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit,
                                            const void* pjBits, const BITMAPINFO* pbmi, UINT iUsage);
-// Reads rows as 32- or 24-bit BI_RGB DIB bits (null lpvBits fills in the
-// header's size fields only).
+// Reads rows as 32-, 24- or 1-bit BI_RGB DIB bits (null lpvBits fills in
+// the header's size fields only; with biBitCount 0 also the bitmap's own
+// format). The bitmap must not be selected into a DC.
 ORVEX_EXPORT int WINAPI GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits,
                                   LPBITMAPINFO lpbmi, UINT usage);
 ORVEX_EXPORT int WINAPI SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits,
