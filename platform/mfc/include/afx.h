@@ -11,6 +11,7 @@
 #include "mfc/CFile.h"
 #include "mfc/COleObjectFactory.h"
 #include "mfc/CMenu.h"
+#include "mfc/CRect.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWnd.h"
