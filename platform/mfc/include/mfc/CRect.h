@@ -1,92 +1,64 @@
 #pragma once
 
-// The framework's point, size and rectangle: POINT, SIZE and RECT with the
-// arithmetic the system's code uses. A rectangle holds its left and top edges
-// and excludes its right and bottom ones, as RECT does.
+// The framework's value types over POINT, SIZE and RECT: each is the Win32
+// struct itself with its arithmetic, so it passes wherever the struct does.
 
 #include <windows.h>
 
-#include <algorithm>
 #include <utility>
 
 class CSize : public tagSIZE {
  public:
-  CSize() { cx = cy = 0; }
-  CSize(int initCX, int initCY) {
-    cx = initCX;
-    cy = initCY;
-  }
-  CSize(SIZE initSize) : tagSIZE(initSize) {}
-  bool operator==(const SIZE& size) const { return cx == size.cx && cy == size.cy; }
-  bool operator!=(const SIZE& size) const { return !(*this == size); }
-  CSize operator+(SIZE size) const { return CSize(cx + size.cx, cy + size.cy); }
-  CSize operator-(SIZE size) const { return CSize(cx - size.cx, cy - size.cy); }
+  CSize() : tagSIZE{0, 0} {}
+  CSize(int x, int y) : tagSIZE{x, y} {}
+  CSize(SIZE s) : tagSIZE(s) {}  // NOLINT: converts like the struct
+  CSize(POINT p) : tagSIZE{p.x, p.y} {}
+
+  bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
+  bool operator!=(SIZE s) const { return !(*this == s); }
+  void operator+=(SIZE s) { cx += s.cx, cy += s.cy; }
+  void operator-=(SIZE s) { cx -= s.cx, cy -= s.cy; }
+  CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
+  CSize operator-(SIZE s) const { return CSize(cx - s.cx, cy - s.cy); }
   CSize operator-() const { return CSize(-cx, -cy); }
 };
 
 class CPoint : public tagPOINT {
  public:
-  CPoint() { x = y = 0; }
-  CPoint(int initX, int initY) {
-    x = initX;
-    y = initY;
-  }
-  CPoint(POINT initPt) : tagPOINT(initPt) {}
-  CPoint(SIZE initSize) {
-    x = initSize.cx;
-    y = initSize.cy;
-  }
-  // From a mouse message's lParam: x in the low word, y in the high, signed.
-  explicit CPoint(LPARAM dwPoint) {
-    x = static_cast<short>(LOWORD(dwPoint));
-    y = static_cast<short>(HIWORD(dwPoint));
-  }
-  void Offset(int xOffset, int yOffset) {
-    x += xOffset;
-    y += yOffset;
-  }
-  void Offset(POINT point) { Offset(point.x, point.y); }
-  void Offset(SIZE size) { Offset(size.cx, size.cy); }
-  void SetPoint(int X, int Y) {
-    x = X;
-    y = Y;
-  }
-  bool operator==(const POINT& point) const { return x == point.x && y == point.y; }
-  bool operator!=(const POINT& point) const { return !(*this == point); }
-  void operator+=(SIZE size) { Offset(size); }
-  void operator-=(SIZE size) { Offset(-size.cx, -size.cy); }
-  void operator+=(POINT point) { Offset(point); }
-  void operator-=(POINT point) { Offset(-point.x, -point.y); }
-  CPoint operator+(SIZE size) const { return CPoint(x + size.cx, y + size.cy); }
-  CPoint operator-(SIZE size) const { return CPoint(x - size.cx, y - size.cy); }
-  CPoint operator+(POINT point) const { return CPoint(x + point.x, y + point.y); }
-  CSize operator-(POINT point) const { return CSize(x - point.x, y - point.y); }
+  CPoint() : tagPOINT{0, 0} {}
+  CPoint(int x, int y) : tagPOINT{x, y} {}
+  CPoint(POINT p) : tagPOINT(p) {}  // NOLINT
+  CPoint(SIZE s) : tagPOINT{s.cx, s.cy} {}
+  // x in the low word and y in the high word, both signed, as messages carry them.
+  explicit CPoint(DWORD_PTR packed)
+      : tagPOINT{static_cast<SHORT>(LOWORD(packed)), static_cast<SHORT>(HIWORD(packed))} {}
+
+  void Offset(int dx, int dy) { x += dx, y += dy; }
+  void Offset(POINT p) { Offset(p.x, p.y); }
+  void Offset(SIZE s) { Offset(s.cx, s.cy); }
+  void SetPoint(int X, int Y) { x = X, y = Y; }
+  bool operator==(POINT p) const { return x == p.x && y == p.y; }
+  bool operator!=(POINT p) const { return !(*this == p); }
+  void operator+=(SIZE s) { Offset(s); }
+  void operator-=(SIZE s) { Offset(-s.cx, -s.cy); }
+  void operator+=(POINT p) { Offset(p); }
+  void operator-=(POINT p) { Offset(-p.x, -p.y); }
+  CPoint operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
+  CPoint operator-(SIZE s) const { return CPoint(x - s.cx, y - s.cy); }
+  CPoint operator+(POINT p) const { return CPoint(x + p.x, y + p.y); }
+  CSize operator-(POINT p) const { return CSize(x - p.x, y - p.y); }
   CPoint operator-() const { return CPoint(-x, -y); }
 };
 
 class CRect : public tagRECT {
  public:
-  CRect() { left = top = right = bottom = 0; }
-  CRect(int l, int t, int r, int b) {
-    left = l;
-    top = t;
-    right = r;
-    bottom = b;
-  }
-  CRect(const RECT& srcRect) : tagRECT(srcRect) {}
-  CRect(LPCRECT lpSrcRect) : tagRECT(*lpSrcRect) {}
-  CRect(POINT point, SIZE size) {
-    left = point.x;
-    top = point.y;
-    right = point.x + size.cx;
-    bottom = point.y + size.cy;
-  }
-  CRect(POINT topLeft, POINT bottomRight) {
-    left = topLeft.x;
-    top = topLeft.y;
-    right = bottomRight.x;
-    bottom = bottomRight.y;
-  }
+  CRect() : tagRECT{0, 0, 0, 0} {}
+  CRect(int l, int t, int r, int b) : tagRECT{l, t, r, b} {}
+  CRect(const RECT& r) : tagRECT(r) {}  // NOLINT
+  CRect(LPCRECT r) : tagRECT(*r) {}     // NOLINT
+  CRect(POINT p, SIZE s) : tagRECT{p.x, p.y, p.x + s.cx, p.y + s.cy} {}
+  CRect(POINT topLeft, POINT bottomRight)
+      : tagRECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
@@ -100,119 +72,84 @@ class CRect : public tagRECT {
   operator LPRECT() { return this; }
   operator LPCRECT() const { return this; }
 
-  // Empty: no width or no height.
-  BOOL IsRectEmpty() const { return left >= right || top >= bottom ? TRUE : FALSE; }
-  BOOL IsRectNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
-  BOOL PtInRect(POINT point) const {
-    return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
+  BOOL IsRectEmpty() const { return ::IsRectEmpty(this); }
+  BOOL IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+  BOOL PtInRect(POINT p) const { return ::PtInRect(this, p); }
+  void SetRect(int l, int t, int r, int b) { ::SetRect(this, l, t, r, b); }
+  void SetRect(POINT topLeft, POINT bottomRight) {
+    ::SetRect(this, topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
   }
-  void SetRect(int x1, int y1, int x2, int y2) {
-    left = x1;
-    top = y1;
-    right = x2;
-    bottom = y2;
+  void SetRectEmpty() { ::SetRectEmpty(this); }
+  void CopyRect(LPCRECT r) { ::CopyRect(this, r); }
+  BOOL EqualRect(LPCRECT r) const { return ::EqualRect(this, r); }
+  void InflateRect(int dx, int dy) { ::InflateRect(this, dx, dy); }
+  void InflateRect(SIZE s) { ::InflateRect(this, s.cx, s.cy); }
+  void InflateRect(LPCRECT r) {
+    left -= r->left, top -= r->top, right += r->right, bottom += r->bottom;
   }
-  void SetRectEmpty() { left = top = right = bottom = 0; }
-  void CopyRect(LPCRECT lpSrcRect) { *static_cast<RECT*>(this) = *lpSrcRect; }
-  BOOL EqualRect(LPCRECT r) const {
-    return left == r->left && top == r->top && right == r->right && bottom == r->bottom;
+  void InflateRect(int l, int t, int r, int b) { left -= l, top -= t, right += r, bottom += b; }
+  void DeflateRect(int dx, int dy) { ::InflateRect(this, -dx, -dy); }
+  void DeflateRect(SIZE s) { ::InflateRect(this, -s.cx, -s.cy); }
+  void DeflateRect(LPCRECT r) {
+    left += r->left, top += r->top, right -= r->right, bottom -= r->bottom;
   }
-  void InflateRect(int x, int y) {
-    left -= x;
-    top -= y;
-    right += x;
-    bottom += y;
-  }
-  void InflateRect(SIZE size) { InflateRect(size.cx, size.cy); }
-  void InflateRect(int l, int t, int r, int b) {
-    left -= l;
-    top -= t;
-    right += r;
-    bottom += b;
-  }
-  void InflateRect(LPCRECT lpRect) {
-    InflateRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
-  }
-  void DeflateRect(int x, int y) { InflateRect(-x, -y); }
-  void DeflateRect(SIZE size) { InflateRect(-size.cx, -size.cy); }
-  void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-  void DeflateRect(LPCRECT lpRect) {
-    InflateRect(-lpRect->left, -lpRect->top, -lpRect->right, -lpRect->bottom);
-  }
-  void OffsetRect(int x, int y) {
-    left += x;
-    right += x;
-    top += y;
-    bottom += y;
-  }
-  void OffsetRect(POINT point) { OffsetRect(point.x, point.y); }
-  void OffsetRect(SIZE size) { OffsetRect(size.cx, size.cy); }
-  void MoveToX(int x) {
-    right += x - left;
-    left = x;
-  }
-  void MoveToY(int y) {
-    bottom += y - top;
-    top = y;
-  }
-  void MoveToXY(int x, int y) {
-    MoveToX(x);
-    MoveToY(y);
-  }
-  void MoveToXY(POINT point) { MoveToXY(point.x, point.y); }
+  void DeflateRect(int l, int t, int r, int b) { left += l, top += t, right -= r, bottom -= b; }
+  void OffsetRect(int dx, int dy) { ::OffsetRect(this, dx, dy); }
+  void OffsetRect(POINT p) { ::OffsetRect(this, p.x, p.y); }
+  void OffsetRect(SIZE s) { ::OffsetRect(this, s.cx, s.cy); }
+  void MoveToX(int x) { right = x + Width(), left = x; }
+  void MoveToY(int y) { bottom = y + Height(), top = y; }
+  void MoveToXY(int x, int y) { MoveToX(x), MoveToY(y); }
+  void MoveToXY(POINT p) { MoveToXY(p.x, p.y); }
+  // Swaps edges so that left <= right and top <= bottom.
   void NormalizeRect() {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
   }
-  // FALSE, and empty, when they do not meet.
-  BOOL IntersectRect(LPCRECT a, LPCRECT b) {
-    CRect r(std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
-            std::min(a->bottom, b->bottom));
-    if (r.IsRectEmpty()) {
-      SetRectEmpty();
-      return FALSE;
-    }
-    *this = r;
-    return TRUE;
-  }
-  // The bounds of both; an empty one adds nothing.
-  BOOL UnionRect(LPCRECT a, LPCRECT b) {
-    const CRect ra(a), rb(b);
-    if (ra.IsRectEmpty()) {
-      *this = rb;
-    } else if (rb.IsRectEmpty()) {
-      *this = ra;
-    } else {
-      SetRect(std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
-              std::max(a->bottom, b->bottom));
-    }
-    return IsRectEmpty() ? FALSE : TRUE;
-  }
+  BOOL IntersectRect(LPCRECT a, LPCRECT b) { return ::IntersectRect(this, a, b); }
+  BOOL UnionRect(LPCRECT a, LPCRECT b) { return ::UnionRect(this, a, b); }
+  BOOL SubtractRect(LPCRECT a, LPCRECT b) { return ::SubtractRect(this, a, b); }
 
-  bool operator==(const RECT& r) const { return EqualRect(&r) != FALSE; }
+  CRect& operator=(const RECT& r) {
+    ::CopyRect(this, &r);
+    return *this;
+  }
+  bool operator==(const RECT& r) const { return ::EqualRect(this, &r) != FALSE; }
   bool operator!=(const RECT& r) const { return !(*this == r); }
-  void operator+=(POINT point) { OffsetRect(point); }
-  void operator-=(POINT point) { OffsetRect(-point.x, -point.y); }
-  void operator+=(SIZE size) { OffsetRect(size); }
-  void operator-=(SIZE size) { OffsetRect(-size.cx, -size.cy); }
-  CRect operator+(POINT point) const {
+  void operator+=(POINT p) { OffsetRect(p); }
+  void operator+=(SIZE s) { OffsetRect(s); }
+  void operator-=(POINT p) { OffsetRect(-p.x, -p.y); }
+  void operator-=(SIZE s) { OffsetRect(-s.cx, -s.cy); }
+  void operator&=(const RECT& r) { ::IntersectRect(this, this, &r); }
+  void operator|=(const RECT& r) { ::UnionRect(this, this, &r); }
+  CRect operator+(POINT p) const {
     CRect r(*this);
-    r.OffsetRect(point);
+    r.OffsetRect(p);
     return r;
   }
-  CRect operator-(POINT point) const {
+  CRect operator-(POINT p) const {
     CRect r(*this);
-    r.OffsetRect(-point.x, -point.y);
+    r.OffsetRect(-p.x, -p.y);
     return r;
   }
-  CRect operator&(const RECT& r) const {
-    CRect out;
-    out.IntersectRect(this, &r);
-    return out;
+  CRect operator+(SIZE s) const {
+    CRect r(*this);
+    r.OffsetRect(s);
+    return r;
   }
-  CRect operator|(const RECT& r) const {
-    CRect out;
-    out.UnionRect(this, &r);
-    return out;
+  CRect operator-(SIZE s) const {
+    CRect r(*this);
+    r.OffsetRect(-s.cx, -s.cy);
+    return r;
+  }
+  CRect operator&(const RECT& o) const {
+    CRect r;
+    ::IntersectRect(&r, this, &o);
+    return r;
+  }
+  CRect operator|(const RECT& o) const {
+    CRect r;
+    ::UnionRect(&r, this, &o);
+    return r;
   }
 };
