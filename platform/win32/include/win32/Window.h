@@ -1,7 +1,8 @@
 #pragma once
 
-// Windows without drawing: window classes, the process's window table, window
-// procedures, sent and posted window messages, and the hooks of a thread.
+// Windows: window classes, the process's window table, window procedures,
+// sent and posted window messages, places, sizes and z-order, properties, and
+// the hooks of a thread. Painting is win32/Paint.h, input win32/Input.h.
 //
 // A window belongs to the thread that created it. Its handle is never given
 // to another window, so a handle kept after DestroyWindow stays invalid
@@ -26,10 +27,18 @@
 // - PostMessageW queues the message on the window's thread; it is taken with
 //   the thread's other messages (win32/Messages.h) and DispatchMessageW calls
 //   the window procedure (or the TIMERPROC of a WM_TIMER from a live timer).
-// - There is no screen: positions and sizes are kept as given and nothing is
-//   painted. Visibility and the enabled state are the style bits WS_VISIBLE and
+// - Visibility and the enabled state are the style bits WS_VISIBLE and
 //   WS_DISABLED; ShowWindow and EnableWindow send WM_SHOWWINDOW and WM_ENABLE
-//   when the state changes.
+//   when the state changes. After WM_CREATE every window hears WM_SIZE and
+//   WM_MOVE; CW_USEDEFAULT places a window at 0,0 and sizes a top-level one
+//   1024x768. Menu bars take their room but are not drawn.
+// - DefWindowProcW answers what Windows' does for the frame (WM_NCCALCSIZE,
+//   WM_NCHITTEST, WM_NCPAINT, WM_NCACTIVATE), painting (WM_PAINT,
+//   WM_ERASEBKGND with the class brush, WM_CTLCOLOR* with the classic
+//   colours), WM_WINDOWPOSCHANGED (WM_MOVE, WM_SIZE), WM_SETFONT/WM_GETFONT,
+//   WM_SETREDRAW, WM_SETCURSOR (the class cursor), WM_MOUSEACTIVATE,
+//   WM_ACTIVATE (focus to the window), and passes WM_MOUSEWHEEL and
+//   WM_CONTEXTMENU from a child to its parent.
 // - Class names compare without regard to case. A class belongs to the module
 //   (hInstance) that registered it; CreateWindowExW looks for the class of its
 //   hInstance first and then for any class of that name.
