@@ -22,11 +22,9 @@ bool CaptureWindowToPng(HWND hwnd, const std::wstring& path) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return false;
   }
-  // The frame too, as a screen would show it; a window that does not show
-  // paints all of itself, as it would when shown.
-  if (IsWindowVisible(hwnd))
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
-  else
+  // A window that does not show paints all of itself, as it would when
+  // shown; one that shows has its picture already, up to what is due.
+  if (!IsWindowVisible(hwnd))
     RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   paintinternal::PaintTreeForPicture(hwnd);
   cairo_surface_t* image = paintinternal::CopyWindowImage(hwnd);

@@ -302,6 +302,53 @@ TEST_F(PaintTest, PaintComesAfterPostedMessagesOncePerWindowParentsFirst) {
   EXPECT_EQ(Count(top, WM_PAINT), 0);
 }
 
+TEST_F(PaintTest, UpdateWindowAndRedrawWindowPaintAtOnce) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, top);
+  g_heard.clear();
+  // Shown but not yet pumped: UpdateWindow paints the window and its child now.
+  UpdateWindow(top);
+  EXPECT_EQ(Count(top, WM_PAINT), 1);
+  EXPECT_EQ(Count(child, WM_PAINT), 1);
+  EXPECT_EQ(Count(top, WM_NCPAINT), 1);
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+  g_heard.clear();
+  RECT part{5, 5, 15, 25};
+  RedrawWindow(top, &part, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+  EXPECT_TRUE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_EQ(update.left, 5);
+  EXPECT_EQ(update.bottom, 25);
+  EXPECT_FALSE(GetUpdateRect(child, &update, FALSE));
+  RedrawWindow(top, nullptr, nullptr, RDW_UPDATENOW);
+  EXPECT_EQ(Count(top, WM_PAINT), 1);
+  EXPECT_EQ(Count(top, WM_ERASEBKGND), 0);
+  EXPECT_EQ(Count(child, WM_PAINT), 0);
+}
+
+TEST_F(PaintTest, ScrollingMovesThePixelsAndInvalidatesWhatWasUncovered) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  g_fills = {{top, RGB(255, 0, 0)}};
+  Pump();
+  g_fills.clear();
+  HDC hdc = GetDC(top);
+  RECT blue{0, 0, 100, 10};
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(hdc, &blue, brush);
+  DeleteObject(brush);
+  ReleaseDC(top, hdc);
+  ScrollWindow(top, 0, 20, nullptr, nullptr);
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(top, &update, FALSE));
+  EXPECT_EQ(update.top, 0);
+  EXPECT_EQ(update.bottom, 20);
+  EXPECT_EQ(update.right, 100);
+  // The blue band moved down by 20 before anything repainted.
+  ValidateRect(top, nullptr);
+  EXPECT_EQ(PixelOf(top, 50, 25), RGB(0, 0, 255));
+  EXPECT_EQ(PixelOf(top, 50, 35), RGB(255, 0, 0));
+}
+
 TEST_F(PaintTest, PicturesShowClassBrushesChildrenAndFrames) {
   HWND top = Make(WS_POPUP | WS_BORDER | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 80);
   HWND low = Make(WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, top);
