@@ -792,6 +792,31 @@ Result RunMenuItem(const COrvexCommandContext&) {
   }
 }
 
+// Writes the picture of a window (title or class name) with its children to
+// a PNG file.
+Result RunWindowCapture(const COrvexCommandContext&) {
+  std::wstring texts[2];
+  const wchar_t* prompts[2] = {L"Window title or class", L"PNG file"};
+  for (int i = 0; i < 2; ++i) {
+    COrvexGetString get;
+    get.SetCommandPrompt(prompts[i]);
+    const COrvexGet::result answer = get.GetString();
+    if (answer != COrvexGet::string) return FromGetter(answer);
+    texts[i] = get.String();
+  }
+  HWND hwnd = orvex::FindWindowByTitleOrClass(texts[0]);
+  if (hwnd == nullptr) {
+    Print(L"No window is called \"" + texts[0] + L"\".\n");
+    return COrvexCommand::failure;
+  }
+  if (!orvex::CaptureWindowToPng(hwnd, texts[1])) {
+    Print(L"The picture could not be written to \"" + texts[1] + L"\".\n");
+    return COrvexCommand::failure;
+  }
+  Print(L"Wrote the picture of \"" + texts[0] + L"\" to \"" + texts[1] + L"\".\n");
+  return COrvexCommand::success;
+}
+
 BuiltInCommand g_new(1, L"New", RunNew);
 BuiltInCommand g_open(2, L"Open", RunOpen);
 BuiltInCommand g_save(3, L"Save", RunSave);
@@ -815,5 +840,6 @@ BuiltInCommand g_named_view(20, L"NamedView", RunNamedView);
 BuiltInCommand g_list_plugins(21, L"ListPlugIns", RunListPlugIns);
 BuiltInCommand g_menu_item(22, L"MenuItem", RunMenuItem);
 BuiltInCommand g_list_objects(23, L"ListObjects", RunListObjects);
+BuiltInCommand g_window_capture(24, L"WindowCapture", RunWindowCapture);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ScopedTempFolder.h>
 #include <XG_Curve.h>
 #include <XG_Mesh.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -168,6 +169,47 @@ TEST_F(BuiltInCommandTest, ListsAndExit) {
   ASSERT_TRUE(Run(L"_Exit"));
   EXPECT_TRUE(OrvexApp().ExitRequested());
   OrvexApp().RequestExit(false);
+}
+
+LRESULT CALLBACK RedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(reinterpret_cast<HDC>(wParam), &client, red);
+    DeleteObject(red);
+    return 1;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST_F(BuiltInCommandTest, WindowCaptureWritesThePictureOfANamedWindow) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &RedWindowProc;
+  wc.lpszClassName = L"OrvexCaptureTestClass";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"OrvexCaptureTestClass", L"Red Panel", WS_POPUP | WS_BORDER, 0,
+                              0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  const std::wstring byTitle = folder_.Wide("title.png");
+  const std::wstring byClass = folder_.Wide("class.png");
+  ASSERT_TRUE(Run(L"-_WindowCapture \"Red Panel\" \"" + byTitle + L"\""));
+  ASSERT_TRUE(Run(L"-_WindowCapture OrvexCaptureTestClass \"" + byClass + L"\""));
+  for (const std::wstring& file : {byTitle, byClass}) {
+    const std::string narrow(file.begin(), file.end());
+    cairo_surface_t* image = cairo_image_surface_create_from_png(narrow.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), 40);
+    cairo_surface_flush(image);
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+    const int stride = cairo_image_surface_get_stride(image) / 4;
+    EXPECT_EQ(pixels[15 * stride + 20] & 0xFFFFFF, 0xFF0000u);  // the red client area
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0x000000u);                 // the black border
+    cairo_surface_destroy(image);
+  }
+  EXPECT_FALSE(Run(L"-_WindowCapture \"No Such Window\" \"" + byTitle + L"\""));
+  DestroyWindow(hwnd);
 }
 
 }  // namespace
