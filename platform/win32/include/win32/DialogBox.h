@@ -33,6 +33,7 @@
 // - The owner of a modal dialog is disabled while it runs, as on Windows.
 
 #include "win32/BaseTypes.h"
+#include "win32/Dialogs.h"
 #include "win32/Messages.h"
 #include "win32/OrvexExport.h"
 #include "win32/Resources.h"
@@ -117,8 +118,11 @@ constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
 // The extra bytes a dialog window has (cbWndExtra of WC_DIALOG).
 constexpr int DLGWINDOWEXTRA = 30;
 
-// The dialog class.
-#define WC_DIALOG MAKEINTATOM(0x8002)
+// The dialog class, by the name Windows also knows it by (its atom is not
+// given out here).
+#define WC_DIALOG L"#32770"
+
+constexpr LONG ERROR_CONTROL_ID_NOT_FOUND = 1421;
 
 extern "C" {
 
