@@ -286,8 +286,6 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
   return win32::MakeIcon(std::move(picture), hotSpot, false);
 }
 
-BOOL WINAPI DestroyIcon(HICON hIcon) { return win32::DestroyPicture(hIcon) ? TRUE : FALSE; }
-
 BOOL WINAPI DestroyCursor(HCURSOR hCursor) {
   return win32::DestroyPicture(hCursor) ? TRUE : FALSE;
 }

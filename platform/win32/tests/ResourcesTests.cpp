@@ -121,9 +121,9 @@ TEST(Resources, IconsAndCursorsCarryTheirPictureAndHotSpot) {
   ASSERT_TRUE(orvex::GetIconPicture(scaled, &picture));
   EXPECT_EQ(32, picture.width);
   EXPECT_EQ(0xFF0000FFu, Pixel(picture, 31, 31));
-  EXPECT_TRUE(DestroyIcon(scaled));
+  EXPECT_TRUE(DestroyCursor(scaled));
   EXPECT_FALSE(orvex::GetIconPicture(scaled, &picture));
-  EXPECT_TRUE(DestroyIcon(icon));  // shared: stays
+  EXPECT_TRUE(DestroyCursor(icon));  // shared: stays
   EXPECT_TRUE(orvex::GetIconPicture(icon, &picture));
 }
 
@@ -135,7 +135,7 @@ TEST(Resources, LoadImageReadsPngAndBmpFiles) {
   orvex::IconPicture picture;
   ASSERT_TRUE(orvex::GetIconPicture(icon, &picture));
   EXPECT_EQ(0xFFFF0000u, Pixel(picture, 1, 1));
-  DestroyIcon(icon);
+  DestroyCursor(icon);
 
   const std::wstring bmp = std::wstring(folder.begin(), folder.end()) + L"/Strip.bmp";
   icon = static_cast<HICON>(LoadImageW(nullptr, bmp.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
@@ -143,7 +143,7 @@ TEST(Resources, LoadImageReadsPngAndBmpFiles) {
   EXPECT_EQ(4, picture.width);
   EXPECT_EQ(0xFF00FF00u, Pixel(picture, 0, 0));  // the top row of a bottom-up file
   EXPECT_EQ(0xFFFFFFFFu, Pixel(picture, 3, 1));
-  DestroyIcon(icon);
+  DestroyCursor(icon);
 
   SetLastError(0);
   EXPECT_EQ(nullptr, LoadImageW(nullptr, L"/no/such/file.png", IMAGE_ICON, 0, 0,
