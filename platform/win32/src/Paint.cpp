@@ -16,7 +16,6 @@ HDC WINAPI GetDC(HWND) { NotYet("GetDC"); }
 HDC WINAPI GetDCEx(HWND, HRGN, DWORD) { NotYet("GetDCEx"); }
 HDC WINAPI GetWindowDC(HWND) { NotYet("GetWindowDC"); }
 int WINAPI ReleaseDC(HWND, HDC) { NotYet("ReleaseDC"); }
-HWND WINAPI WindowFromDC(HDC) { NotYet("WindowFromDC"); }
 BOOL WINAPI InvalidateRect(HWND, const RECT*, BOOL) { NotYet("InvalidateRect"); }
 BOOL WINAPI InvalidateRgn(HWND, HRGN, BOOL) { NotYet("InvalidateRgn"); }
 BOOL WINAPI ValidateRect(HWND, const RECT*) { NotYet("ValidateRect"); }
