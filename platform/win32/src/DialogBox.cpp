@@ -721,6 +721,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
   if (focus == nullptr || (focus != hDlg && !IsChild(hDlg, focus))) focus = lpMsg->hwnd;
   const UINT code = focus != hDlg ? DialogCode(focus, lpMsg) : 0;
   if (code & DLGC_WANTMESSAGE) {
+    if (message == WM_KEYDOWN) TranslateMessage(lpMsg);
     DispatchMessageW(lpMsg);
     return TRUE;
   }
@@ -746,7 +747,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
       case VK_RETURN: {
         if (code & DLGC_WANTALLKEYS) break;
         // A focused push button is pressed, else the default one.
-        if (focus != hDlg && (code & DLGC_DEFPUSHBUTTON))
+        if (focus != hDlg && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
           PressButton(hDlg, GetDlgCtrlID(focus));
         else
           PressButton(hDlg, DefaultId(hDlg));
@@ -766,6 +767,8 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
     // that wants it.
     if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTTAB))) return TRUE;
   }
+  // As the dialog's loop would: keys make their characters.
+  if (message == WM_KEYDOWN) TranslateMessage(lpMsg);
   DispatchMessageW(lpMsg);
   return TRUE;
 }

@@ -45,25 +45,6 @@ UINT TextFormat(DWORD style) {
   return format;
 }
 
-void DrawIconPicture(HDC dc, HICON icon, int x, int y) {
-  IconPicture picture;
-  if (!DescribeIcon(icon, &picture)) return;
-  // Pixels blended over what is there (premultiplied alpha).
-  for (int row = 0; row < picture.height; ++row)
-    for (int column = 0; column < picture.width; ++column) {
-      const std::uint32_t p = picture.pixels[row * picture.width + column];
-      const std::uint32_t alpha = p >> 24;
-      if (alpha == 0) continue;
-      COLORREF under = alpha == 255 ? 0 : GetPixel(dc, x + column, y + row);
-      auto mix = [&](std::uint32_t source, std::uint32_t destination) {
-        return static_cast<BYTE>(source + destination * (255 - alpha) / 255);
-      };
-      SetPixel(dc, x + column, y + row,
-               RGB(mix((p >> 16) & 0xFF, GetRValue(under)), mix((p >> 8) & 0xFF, GetGValue(under)),
-                   mix(p & 0xFF, GetBValue(under))));
-    }
-}
-
 void Paint(HWND hwnd, HDC dc) {
   StaticState* state = StateOf<StaticState>(hwnd);
   const DWORD style = StyleOf(hwnd);
@@ -96,7 +77,7 @@ void Paint(HWND hwnd, HDC dc) {
           x += (client.right - client.left - picture.width) / 2;
           y += (client.bottom - client.top - picture.height) / 2;
         }
-        DrawIconPicture(dc, static_cast<HICON>(state->image), x, y);
+        DrawIconEx(dc, x, y, static_cast<HICON>(state->image), 0, 0, 0, nullptr, DI_NORMAL);
       }
       break;
     }
