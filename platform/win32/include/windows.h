@@ -10,6 +10,7 @@
 #include "win32/DialogBox.h"
 #include "win32/Dialogs.h"
 #include "win32/Errors.h"
+#include "win32/FileDialogs.h"
 #include "win32/Files.h"
 #include "win32/Gdi.h"
 #include "win32/Guid.h"

@@ -170,32 +170,12 @@ constexpr int LBN_SETFOCUS = 4;
 constexpr int LBN_KILLFOCUS = 5;
 
 // Owner-drawn lists: what the parent hears besides WM_MEASUREITEM and
-// WM_DRAWITEM (win32/Controls.h). WM_DELETEITEM comes for each item of an
+// WM_DRAWITEM (win32/Messages.h). WM_DELETEITEM comes for each item of an
 // owner-drawn list that is deleted (and for all when the list is emptied or
 // destroyed).
-constexpr UINT WM_DELETEITEM = 0x002D;
 constexpr UINT WM_VKEYTOITEM = 0x002E;
 constexpr UINT WM_CHARTOITEM = 0x002F;
-constexpr UINT WM_COMPAREITEM = 0x0039;
-
-typedef struct tagDELETEITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  HWND hwndItem;
-  ULONG_PTR itemData;
-} DELETEITEMSTRUCT, *PDELETEITEMSTRUCT, *LPDELETEITEMSTRUCT;
-
-typedef struct tagCOMPAREITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  HWND hwndItem;
-  UINT itemID1;
-  ULONG_PTR itemData1;
-  UINT itemID2;
-  ULONG_PTR itemData2;
-  DWORD dwLocaleId;
-} COMPAREITEMSTRUCT, *PCOMPAREITEMSTRUCT, *LPCOMPAREITEMSTRUCT;
+// WM_DELETEITEM, WM_COMPAREITEM and their structs: win32/Messages.h.
 
 // ---- Scroll bars
 

@@ -13,7 +13,6 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) { OrvexUnsupported("RestoreDC", "dr
 int WINAPI GetDeviceCaps(HDC hdc, int index) { OrvexUnsupported("GetDeviceCaps", "drawing"); }
 HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) { OrvexUnsupported("GetCurrentObject", "drawing"); }
 BOOL WINAPI GdiFlush(void) { OrvexUnsupported("GdiFlush", "drawing"); }
-HWND WINAPI WindowFromDC(HDC hDC) { OrvexUnsupported("WindowFromDC", "drawing"); }
 HGDIOBJ WINAPI GetStockObject(int i) { OrvexUnsupported("GetStockObject", "drawing"); }
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) { OrvexUnsupported("SelectObject", "drawing"); }
 BOOL WINAPI DeleteObject(HGDIOBJ ho) { OrvexUnsupported("DeleteObject", "drawing"); }
