@@ -5,6 +5,7 @@
 #include "win32/BaseTypes.h"
 #include "win32/Clock.h"
 #include "win32/Com.h"
+#include "win32/CommCtrl.h"
 #include "win32/Controls.h"
 #include "win32/Debug.h"
 #include "win32/DialogBox.h"
