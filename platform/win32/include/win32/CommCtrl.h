@@ -40,14 +40,10 @@
 // call when asked for.
 
 #include "win32/BaseTypes.h"
+#include "win32/Gdi.h"
 #include "win32/Messages.h"
 #include "win32/OrvexExport.h"
 
-// Drawing handles, as win32/Gdi.h declares them.
-struct HDC__;
-typedef struct HDC__* HDC;
-struct HBITMAP__;
-typedef struct HBITMAP__* HBITMAP;
 
 struct _IMAGELIST;
 typedef struct _IMAGELIST* HIMAGELIST;
@@ -84,9 +80,8 @@ constexpr DWORD ICC_STANDARD_CLASSES = 0x00004000;
 #define WC_LISTVIEW WC_LISTVIEWW
 #define WC_HEADER WC_HEADERW
 
-// Colours meaning "none" and "the default" where the controls take a COLORREF.
-constexpr COLORREF CLR_NONE = 0xFFFFFFFFu;
-constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
+// Where the controls take a COLORREF, CLR_NONE and CLR_DEFAULT (win32/Gdi.h)
+// mean "none" and "the default".
 constexpr COLORREF CLR_HILIGHT = CLR_DEFAULT;
 
 // Messages every common control takes.

@@ -169,13 +169,11 @@ constexpr int LBN_SELCANCEL = 3;
 constexpr int LBN_SETFOCUS = 4;
 constexpr int LBN_KILLFOCUS = 5;
 
-// Owner-drawn lists: what the parent hears besides WM_MEASUREITEM and
-// WM_DRAWITEM (win32/Messages.h). WM_DELETEITEM comes for each item of an
-// owner-drawn list that is deleted (and for all when the list is emptied or
-// destroyed).
+// Owner-drawn lists talk to their parent with WM_MEASUREITEM, WM_DRAWITEM,
+// WM_DELETEITEM (win32/Messages.h); lists with LBS_WANTKEYBOARDINPUT ask it
+// about keys first.
 constexpr UINT WM_VKEYTOITEM = 0x002E;
 constexpr UINT WM_CHARTOITEM = 0x002F;
-// WM_DELETEITEM, WM_COMPAREITEM and their structs: win32/Messages.h.
 
 // ---- Scroll bars
 

@@ -92,8 +92,6 @@ ORVEX_EXPORT HDC WINAPI GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
 ORVEX_EXPORT HDC WINAPI GetWindowDC(HWND hWnd);
 // 1 when the DC was given back, 0 when it was none of the window's.
 ORVEX_EXPORT int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
-// The window a window DC draws on, or null.
-ORVEX_EXPORT HWND WINAPI WindowFromDC(HDC hDC);
 
 // A null rectangle names the whole client area. A null window invalidates
 // every top-level window (as the desktop does).

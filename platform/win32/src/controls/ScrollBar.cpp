@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ScrollState.h"
+#include "ScrollBarDrawing.h"
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
 #include "win32/Window.h"
@@ -28,8 +29,6 @@ bool ValidBar(int bar) { return bar == SB_HORZ || bar == SB_VERT || bar == SB_CT
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-DWORD StyleBit(int bar) { return bar == SB_HORZ ? kHScrollStyle : kVScrollStyle; }
-
 // A window's own bar shows when the range allows scrolling.
 // With SIF_DISABLENOSCROLL it stays shown (and drawn disabled) instead.
 void FollowRange(HWND hwnd, int bar, const ScrollState& state, UINT mask) {
@@ -38,8 +37,6 @@ void FollowRange(HWND hwnd, int bar, const ScrollState& state, UINT mask) {
                        static_cast<long long>(state.max) - state.min + 1 > state.page;
   if (scrolls || (mask & SIF_DISABLENOSCROLL) == 0) ShowScrollBar(hwnd, bar, scrolls);
 }
-
-void Redraw(HWND hwnd, int bar);
 
 }  // namespace
 
@@ -63,10 +60,6 @@ void SetScrollState(HWND hwnd, int bar, const ScrollState& state) {
   std::lock_guard<std::mutex> lock(store.mutex);
   store.bars[{hwnd, bar}] = state;
 }
-
-namespace {
-void Redraw(HWND, int) {}
-}  // namespace
 
 }  // namespace orvex::controls
 
@@ -97,7 +90,7 @@ int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL fRedraw) 
   state.pos = std::clamp(state.pos, state.min, MaxScrollPos(state));
   SetScrollState(hwnd, nBar, state);
   orvex::controls::FollowRange(hwnd, nBar, state, lpsi->fMask);
-  if (fRedraw) orvex::controls::Redraw(hwnd, nBar);
+  if (fRedraw) orvex::controls::RedrawScrollBar(hwnd, nBar);
   return state.pos;
 }
 
@@ -176,6 +169,6 @@ BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
   if (state.disabledArrows == wArrows) return FALSE;
   state.disabledArrows = wArrows;
   SetScrollState(hWnd, bar, state);
-  orvex::controls::Redraw(hWnd, bar);
+  orvex::controls::RedrawScrollBar(hWnd, bar);
   return TRUE;
 }
