@@ -115,7 +115,10 @@ UINT DialogCode(HWND control, LPMSG msg) {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
 
-bool CanTakeFocus(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// The control's own visibility: a dialog being made is hidden itself.
+bool CanTakeFocus(HWND hwnd) {
+  return (StyleOf(hwnd) & WS_VISIBLE) != 0 && IsWindowEnabled(hwnd);
+}
 
 // The children of the dialog in tab order (z-order); controls of a child
 // dialog with DS_CONTROL (WS_EX_CONTROLPARENT) count as the dialog's own.
@@ -734,7 +737,12 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg) {
       case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
         if (code & DLGC_WANTARROWS) break;
         const bool previous = lpMsg->wParam == VK_LEFT || lpMsg->wParam == VK_UP;
+        // Statics of the group (labels, lines) are stepped over.
         HWND next = GetNextDlgGroupItem(hDlg, focus, previous);
+        for (int guard = 0; next != nullptr && next != focus && guard < 256 &&
+                            (DialogCode(next, nullptr) & DLGC_STATIC);
+             ++guard)
+          next = GetNextDlgGroupItem(hDlg, next, previous);
         if (next != nullptr && next != focus) {
           FocusControl(hDlg, next);
           // Landing on an automatic radio button checks it.

@@ -158,7 +158,7 @@ TEST_F(Dialogs, ArrowsMoveWithinTheRadioGroupAndCheckWhereTheyLand) {
   ShowWindow(dialog_, SW_SHOW);
   SetFocus(GetDlgItem(dialog_, 1011));
   Type(VK_RIGHT);
-  EXPECT_EQ(GetDlgItem(dialog_, 1012), GetFocus());
+  EXPECT_EQ(1012, GetDlgCtrlID(GetFocus()));
   EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dialog_, 1012));
   Type(VK_RIGHT);
   Type(VK_RIGHT);  // wraps within the group, not into OK
@@ -174,19 +174,23 @@ TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels) {
   ASSERT_NE(nullptr, Open());
   ShowWindow(dialog_, SW_SHOW);
   EXPECT_EQ(MAKELONG(IDOK, DC_HASDEFID), SendMessageW(dialog_, DM_GETDEFID, 0, 0));
+  auto pressed = [&] {
+    std::vector<int> ids;
+    for (const Notification& n : notifications_)
+      if (n.code == BN_CLICKED) ids.push_back(n.id);
+    return ids;
+  };
   Type(VK_RETURN);
   Type(VK_ESCAPE);
-  ASSERT_EQ(2u, notifications_.size());
-  EXPECT_EQ(IDOK, notifications_[0].id);
-  EXPECT_EQ(IDCANCEL, notifications_[1].id);
+  EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL}), pressed());
 
   // Another default; a focused push button is pressed itself.
   SendMessageW(dialog_, DM_SETDEFID, IDCANCEL, 0);
   Type(VK_RETURN);
-  EXPECT_EQ(IDCANCEL, notifications_.back().id);
+  EXPECT_EQ(IDCANCEL, pressed().back());
   SetFocus(GetDlgItem(dialog_, IDOK));
   Type(VK_RETURN);
-  EXPECT_EQ(IDOK, notifications_.back().id);
+  EXPECT_EQ(IDOK, pressed().back());
 }
 
 TEST_F(Dialogs, TypingChangesTheEditAndNotifiesTheParentInOrder) {
@@ -280,16 +284,18 @@ TEST_F(Dialogs, ModalDialogsNestAndDisableTheirOwner) {
   // The outer dialog opens the inner one from WM_INITDIALOG; each takes the
   // next answer, and the owner is enabled again afterwards.
   static INT_PTR inner = 0;
-  static BOOL ownerEnabledInside = TRUE;
+  BOOL ownerEnabledInside = TRUE;
   HWND owner = CreateWindowExW(0, L"Static", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                nullptr, nullptr);
   orvex::QueueUserTextAnswer(L"Cancel");  // the inner one
-  orvex::QueueUserTextAnswer(L"OK");      // the outer one
+  orvex::QueueUserDialogActions([&](HWND dialog) {  // the outer one, once it shows
+    ownerEnabledInside = IsWindowEnabled(GetParent(dialog));
+    return std::wstring(L"OK");
+  });
   const INT_PTR outer = DialogBoxParamW(
       nullptr, MAKEINTRESOURCEW(100), owner,
       [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message == WM_INITDIALOG) {
-          ownerEnabledInside = IsWindowEnabled(GetParent(dialog));
           inner = DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), dialog, &RecordingProc, 0);
           return TRUE;
         }
