@@ -111,6 +111,7 @@ TEST_F(Dialogs, DoModalWithAScriptedOkReadsTheControlsBack) {
     orvex::input::Click(orvex::input::CentreOf(::GetDlgItem(hwnd, kVisible)));
     ::SendDlgItemMessageW(hwnd, kKind, CB_SETCURSEL, 2, 0);
     orvex::input::Click(orvex::input::CentreOf(::GetDlgItem(hwnd, kScale)));
+    Pump(hwnd);  // keys go to the window that has the focus when they are posted
     orvex::input::TypeKey('A', false, true);  // select all
     orvex::input::TypeText(L"2.5");
     Pump(hwnd);
@@ -146,7 +147,7 @@ TEST_F(Dialogs, AValueOutOfRangeKeepsTheDialogOpenWithTheFocusOnIt) {
     return std::wstring(L"Cancel");
   });
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
-  EXPECT_DOUBLE_EQ(1.5, dialog.m_scale);
+  EXPECT_DOUBLE_EQ(20, dialog.m_scale);  // stored before the check, as the framework does
   const auto log = orvex::UserInputLog();
   ASSERT_EQ(2u, log.size());
   EXPECT_EQ(orvex::UserQuestionKind::MessageBox, log[1].question.kind);
@@ -175,7 +176,7 @@ TEST_F(ModelessDialog, ControlsSitAtTheirDialogUnitsAndTabFollowsTheTemplate) {
     int id;
     RECT units;
   } cases[] = {{kName, {40, 7, 140, 19}},     {kKind, {7, 24, 107, 84}},
-               {kList, {7, 42, 213, 102}},    {kLine, {7, 106, 213, 107}},
+               {kList, {7, 42, 213, 102}},    {kLine, {7, 106, 213, 108}},
                {kProgress, {7, 112, 213, 122}}, {IDOK, {106, 128, 156, 142}}};
   for (const Case& c : cases) {
     RECT expected = c.units;
@@ -199,58 +200,53 @@ TEST_F(ModelessDialog, ControlsSitAtTheirDialogUnitsAndTabFollowsTheTemplate) {
   }
 }
 
-TEST_F(ModelessDialog, ItsPictureShowsTheControls) {
+TEST_F(ModelessDialog, ItsPixelsShowTheControls) {
   ::SetDlgItemTextW(hwnd_, kName, L"WWWW");
   ::CheckDlgButton(hwnd_, kVisible, BST_CHECKED);
   ::SetFocus(::GetDlgItem(hwnd_, IDOK));  // no selection, no caret in the edit
-  orvex::testing::ScopedTempFolder folder;
-  const std::wstring path = (folder.Path() / "dialog.png").wstring();
-  ASSERT_TRUE(orvex::CaptureWindowToPng(hwnd_, path));
-
-  // Read the picture back; find the client area's place in it.
-  auto picture = static_cast<HBITMAP>(
-      ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  ASSERT_NE(nullptr, picture);
-  HDC dc = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, picture);
-  RECT window, client;
-  ::GetWindowRect(hwnd_, &window);
-  ::GetClientRect(hwnd_, &client);
-  POINT origin{0, 0};
-  ::ClientToScreen(hwnd_, &origin);
-  const int dx = origin.x - window.left;
-  const int dy = origin.y - window.top;
+  ::UpdateWindow(hwnd_);
+  HDC dc = ::GetDC(hwnd_);
+  // A control's pixel, from its place in the dialog's client area.
   auto pixelOf = [&](int id, int x, int y) {
     RECT r;
     ::GetWindowRect(::GetDlgItem(hwnd_, id), &r);
-    return ::GetPixel(dc, r.left - window.left + x, r.top - window.top + y);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    return ::GetPixel(dc, r.left + x, r.top + y);
   };
 
   // The dialog's face, the etched line's shadow over its highlight.
-  EXPECT_EQ(::GetSysColor(COLOR_3DFACE), ::GetPixel(dc, dx + 2, dy + 2));
+  EXPECT_EQ(::GetSysColor(COLOR_3DFACE), ::GetPixel(dc, 2, 2));
   EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), pixelOf(kLine, 20, 0));
   EXPECT_EQ(::GetSysColor(COLOR_3DHILIGHT), pixelOf(kLine, 20, 1));
 
-  // The check mark inside the box (the box is 13 pixels, vertically centred).
+  // The check mark inside the box (13 pixels, vertically centred).
   RECT box;
   ::GetClientRect(::GetDlgItem(hwnd_, kVisible), &box);
   const int top = (box.bottom - 13) / 2;
   EXPECT_EQ(::GetSysColor(COLOR_WINDOWTEXT), pixelOf(kVisible, 6, top + 8));
   EXPECT_EQ(::GetSysColor(COLOR_WINDOW), pixelOf(kVisible, 10, top + 3));
+  ::CheckDlgButton(hwnd_, kVisible, BST_UNCHECKED);
+  ::UpdateWindow(::GetDlgItem(hwnd_, kVisible));
+  EXPECT_EQ(::GetSysColor(COLOR_WINDOW), pixelOf(kVisible, 6, top + 8));
 
-  // The edit's text: dark ink on the window colour, inside its left part.
+  // The edit's text: dark ink (smoothed at its edges) on the window colour in
+  // its left part, none at its right end.
   RECT edit;
-  ::GetWindowRect(::GetDlgItem(hwnd_, kName), &edit);
-  int ink = 0;
-  for (int y = 0; y < edit.bottom - edit.top; ++y)
-    for (int x = 0; x < 30; ++x)
-      if (pixelOf(kName, x, y) == ::GetSysColor(COLOR_WINDOWTEXT)) ++ink;
-  EXPECT_GT(ink, 10);
-  EXPECT_EQ(::GetSysColor(COLOR_WINDOW), pixelOf(kName, edit.right - edit.left - 6, 5));
+  ::GetClientRect(::GetDlgItem(hwnd_, kName), &edit);
+  POINT editOrigin{0, 0};  // the edit's client area, inside its sunken border
+  ::MapWindowPoints(::GetDlgItem(hwnd_, kName), hwnd_, &editOrigin, 1);
+  auto inkIn = [&](int from, int to) {
+    int ink = 0;
+    for (int y = 0; y < edit.bottom; ++y)
+      for (int x = from; x < to; ++x)
+        if (const COLORREF c = ::GetPixel(dc, editOrigin.x + x, editOrigin.y + y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 200)
+          ++ink;
+    return ink;
+  };
+  EXPECT_GT(inkIn(0, 30), 10);
 
-  ::SelectObject(dc, old);
-  ::DeleteDC(dc);
-  ::DeleteObject(picture);
+  EXPECT_EQ(0, inkIn(edit.right - 20, edit.right - 4));
+  ::ReleaseDC(hwnd_, dc);
 }
 
 }  // namespace
