@@ -83,6 +83,12 @@ LRESULT CALLBACK Host::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     }
     default:
+      if (message == RegisterWindowMessageW(DRAGLISTMSGSTRING)) {
+        const auto* info = reinterpret_cast<const DRAGLISTINFO*>(lParam);
+        host->heard_.push_back({message, static_cast<int>(wParam), info->uNotification,
+                                LBItemFromPt(info->hWnd, info->ptCursor, FALSE), 0, 0, 0, 0});
+        return info->uNotification == DL_BEGINDRAG ? TRUE : 0;
+      }
       return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }

@@ -157,6 +157,35 @@ TEST(ListBoxTest, TheSelectedItemIsPaintedInTheHighlightColour) {
   EXPECT_EQ(PixelOf(list, other.right - 3, other.top + 2), GetSysColor(COLOR_WINDOW));
 }
 
+TEST(DragListTest, APressOnAnItemDragsAndReportsEachStepWithTheItemUnderThePointer) {
+  Host host;
+  HWND list = host.Child(L"ListBox", LBS_NOTIFY, 40, 10, 120, 100, kListId);
+  Fill(list, LB_ADDSTRING, {L"a", L"b", L"c", L"d"});
+  HWND multiple = host.Child(L"ListBox", LBS_EXTENDEDSEL, 200, 10, 120, 100, 2);
+  ASSERT_TRUE(MakeDragList(list));
+  EXPECT_FALSE(MakeDragList(multiple)) << "only single-selection lists drag";
+  EXPECT_FALSE(MakeDragList(host.hwnd()));
+  RECT first{};
+  RECT third{};
+  SendMessageW(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessageW(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+  input::PressMouse(input::MouseButton::Left, input::OnWindow(list, 10, first.top + 2));
+  Pump();
+  input::MoveMouse(input::OnWindow(list, 10, third.top + 2));
+  Pump();
+  input::ReleaseMouse(input::MouseButton::Left, input::OnWindow(list, 10, third.top + 2));
+  Pump();
+  const UINT dragMessage = RegisterWindowMessageW(DRAGLISTMSGSTRING);
+  std::vector<std::pair<UINT, int>> steps;
+  for (const auto& heard : host.heard()) {
+    if (heard.message == dragMessage) steps.emplace_back(heard.code, heard.item);
+  }
+  const std::vector<std::pair<UINT, int>> expected{{DL_BEGINDRAG, 0}, {DL_DRAGGING, 2}, {DL_DROPPED, 2}};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0) << "the drag does not move the selection";
+  EXPECT_EQ(LBItemFromPt(list, input::OnWindow(list, 10, -5), FALSE), -1);
+}
+
 // ---- Combo boxes
 
 TEST(ComboBoxTest, ADropDownListTakesItsFieldHeightAndForwardsToItsList) {
