@@ -51,7 +51,10 @@ void CToolTipCtrl::UpdateTipText(LPCWSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool)
 }
 
 BOOL CToolTipCtrl::GetToolInfo(TOOLINFOW& ToolInfo, CWnd* pWnd, UINT_PTR nIDTool) const {
+  // The text goes to the caller's buffer (80 characters), when it gave one.
+  LPWSTR buffer = ToolInfo.lpszText;
   FillInToolInfo(ToolInfo, pWnd, nIDTool);
+  ToolInfo.lpszText = buffer;
   return static_cast<BOOL>(
       ::SendMessageW(m_hWnd, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ToolInfo)));
 }

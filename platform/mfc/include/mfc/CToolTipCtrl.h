@@ -24,6 +24,8 @@ class ORVEX_EXPORT CToolTipCtrl : public CWnd {
   void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
   void SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect);
   void UpdateTipText(LPCWSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
+  // The tool's text goes to ToolInfo.lpszText when it points at a buffer of
+  // 80 characters.
   BOOL GetToolInfo(TOOLINFOW& ToolInfo, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
   void SetToolInfo(const TOOLINFOW* lpToolInfo);
   void Activate(BOOL bActivate);
