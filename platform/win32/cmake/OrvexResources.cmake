@@ -3,6 +3,7 @@
 # into a C++ source added to the target; the module registers its resources
 # when it is loaded, so FindResourceW(module handle, id, type) finds them.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ORVEX_RC_PYTHON ${Python3_EXECUTABLE} CACHE INTERNAL "")
 set(ORVEX_RC_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/orvex_rc.py CACHE INTERNAL "")
 set(ORVEX_RC_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../include CACHE INTERNAL "")
 
@@ -23,7 +24,7 @@ function(orvex_add_resources target file)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   add_custom_command(
     OUTPUT ${output}
-    COMMAND Python3::Interpreter ${ORVEX_RC_TOOL} ${source} ${output} ${ORVEX_RC_HEADERS}
+    COMMAND ${ORVEX_RC_PYTHON} ${ORVEX_RC_TOOL} ${source} ${output} ${ORVEX_RC_HEADERS}
     DEPENDS ${source} ${ORVEX_RC_TOOL} ${headers} ${images}
     COMMENT "Compiling resources ${file}"
     VERBATIM)

@@ -1,6 +1,7 @@
 #include "ResourceImages.h"
 
 #include "Utf.h"
+#include "win32/Gdi.h"
 #include "win32/Unsupported.h"
 
 #include <OpenImageIO/filesystem.h>
@@ -204,27 +205,69 @@ void MapThreeDColours(Picture*) {
 
 HICON MakeIcon(Picture picture, POINT hotSpot, bool shared) {
   if (picture.width == 0) return nullptr;
+  // A GDI icon: a 32-bit colour picture with straight alpha, and an AND mask
+  // that leaves the picture whole.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  // The AND mask marks the transparent pixels, for drawing without alpha.
+  const int maskStride = (picture.width + 15) / 16 * 2;
+  std::vector<BYTE> maskBits(static_cast<std::size_t>(maskStride) * picture.height, 0);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if ((picture.pixels[static_cast<std::size_t>(y) * picture.width + x] >> 24) < 128)
+        maskBits[static_cast<std::size_t>(y) * maskStride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, maskBits.data());
+  auto* out = static_cast<std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    const std::uint32_t p = picture.pixels[i];
+    const std::uint32_t a = p >> 24;
+    auto straight = [a](std::uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+    out[i] = (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) |
+             straight(p & 0xFF);
+  }
+  GdiFlush();
+  ICONINFO iconInfo{hotSpot.x == 0 && hotSpot.y == 0 ? TRUE : FALSE,
+                    static_cast<DWORD>(hotSpot.x), static_cast<DWORD>(hotSpot.y), mask, colour};
+  HICON handle = CreateIconIndirect(&iconInfo);
+  DeleteObject(colour);
+  DeleteObject(mask);
+  if (handle == nullptr) return nullptr;
   auto entry = std::make_unique<IconEntry>();
   entry->picture = std::move(picture);
   entry->hotSpot = hotSpot;
   entry->shared = shared;
-  HICON handle = reinterpret_cast<HICON>(entry.get());
   IconTable& table = TheIcons();
   std::lock_guard<std::mutex> lock(table.mutex);
-  table.icons.emplace(handle, std::move(entry));
+  table.icons[handle] = std::move(entry);
   return handle;
 }
 
 bool DestroyPicture(HICON icon) {
-  IconTable& table = TheIcons();
-  std::lock_guard<std::mutex> lock(table.mutex);
-  auto it = table.icons.find(icon);
-  if (it == table.icons.end()) return false;
-  if (!it->second->shared) table.icons.erase(it);
-  return true;
+  {
+    IconTable& table = TheIcons();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto it = table.icons.find(icon);
+    if (it != table.icons.end()) {
+      if (it->second->shared) return true;  // shared pictures stay, as on Windows
+      table.icons.erase(it);
+    }
+  }
+  return DestroyIcon(icon) != FALSE;
 }
 
 bool DescribeIcon(HICON icon, IconPicture* picture) {
+  // Only a live icon: DestroyIcon may have ended it.
+  ICONINFO info{};
+  if (!GetIconInfo(icon, &info)) return false;
+  DeleteObject(info.hbmMask);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
   IconTable& table = TheIcons();
   std::lock_guard<std::mutex> lock(table.mutex);
   auto it = table.icons.find(icon);
@@ -239,8 +282,9 @@ bool DescribeIcon(HICON icon, IconPicture* picture) {
 HICON StockIcon(int id) { return Stock(TheIcons().stockIcons, id, false); }
 HCURSOR StockCursor(int id) { return Stock(TheIcons().stockCursors, id, true); }
 
-HBITMAP MakeBitmap(const Picture&) {
-  OrvexUnsupported("LoadImageW", "a bitmap (GDI bitmaps)");
+HBITMAP MakeBitmap(const Picture& picture) {
+  if (picture.width == 0) return nullptr;
+  return CreateBitmap(picture.width, picture.height, 1, 32, picture.pixels.data());
 }
 
 }  // namespace orvex::win32

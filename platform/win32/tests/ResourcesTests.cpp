@@ -152,3 +152,32 @@ TEST(Resources, LoadImageReadsPngAndBmpFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Resources, LoadedBitmapsAndIconsDrawWithGdi) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP strip = LoadBitmapW(nullptr, MAKEINTRESOURCEW(302));
+  ASSERT_NE(nullptr, strip);
+  HGDIOBJ old = SelectObject(dc, strip);
+  EXPECT_EQ(RGB(0, 255, 0), GetPixel(dc, 0, 0));
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 3, 1));
+  SelectObject(dc, old);
+  DeleteObject(strip);
+
+  // The icon over white: its red half, and white where it is transparent.
+  HBITMAP canvas = CreateBitmap(20, 20, 1, 32, nullptr);
+  old = SelectObject(dc, canvas);
+  RECT all{0, 0, 20, 20};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ASSERT_TRUE(DrawIconEx(dc, 2, 2, LoadIconW(nullptr, MAKEINTRESOURCEW(300)), 0, 0, 0, nullptr,
+                         DI_NORMAL));
+  EXPECT_EQ(RGB(255, 0, 0), GetPixel(dc, 3, 3));
+  EXPECT_EQ(RGB(255, 255, 255), GetPixel(dc, 14, 5));
+  EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 17, 17));
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+}
+
+}  // namespace
