@@ -276,4 +276,87 @@ TEST(ComboBoxTest, TheFieldShowsTheSelectionHighlightedWhileFocused) {
   EXPECT_EQ(PixelOf(combo, client.right - 8, y), GetSysColor(COLOR_BTNFACE)) << "the button";
 }
 
+TEST(ComboBoxTest, ADropDownEditsItsTextAndShowsPicksInTheEdit) {
+  Host host;
+  HWND combo = host.Child(L"ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL, 10, 10, 150, 120, kComboId);
+  Fill(combo, CB_ADDSTRING, {L"One", L"Two"});
+  HWND edit = GetWindow(combo, GW_CHILD);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(combo);
+  Pump();
+  EXPECT_EQ(GetFocus(), edit) << "the combo box hands the focus to its edit";
+  input::TypeText(L"Thr");
+  Pump();
+  wchar_t text[32] = {};
+  SendMessageW(combo, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"Thr");
+  EXPECT_EQ(host.Count(WM_COMMAND, CBN_EDITCHANGE), 3);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "typing selects nothing";
+
+  host.Clear();
+  input::TypeKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+  SendMessageW(combo, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"One");
+  EXPECT_EQ(host.Count(WM_COMMAND, CBN_SELCHANGE), 1);
+}
+
+// An owner-drawn list's parent: measures each item 20 pixels high, draws the
+// selected items red, and hears the deletions.
+struct OwnerDrawnHost {
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+      case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 20;
+        ++measured;
+        return TRUE;
+      case WM_DRAWITEM: {
+        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        HBRUSH brush = CreateSolidBrush((draw->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 255));
+        FillRect(draw->hDC, &draw->rcItem, brush);
+        DeleteObject(brush);
+        drawnData = draw->itemData;
+        return TRUE;
+      }
+      case WM_DELETEITEM:
+        deletedData.push_back(reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->itemData);
+        return TRUE;
+      default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+  }
+  static inline int measured = 0;
+  static inline ULONG_PTR drawnData = 0;
+  static inline std::vector<ULONG_PTR> deletedData;
+};
+
+TEST(ListBoxTest, AnOwnerDrawnListAsksItsParentToMeasureDrawAndForget) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &OwnerDrawnHost::Proc;
+  wc.lpszClassName = L"OwnerDrawnHost";
+  RegisterClassExW(&wc);
+  HWND parent = CreateWindowExW(0, L"OwnerDrawnHost", L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+                                nullptr, nullptr, nullptr, nullptr);
+  OwnerDrawnHost::measured = 0;
+  HWND list = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, 0, 0,
+                              100, 100, parent, reinterpret_cast<HMENU>(3), nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(OwnerDrawnHost::measured, 1) << "a fixed list measures once";
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 20);
+  // Without LBS_HASSTRINGS an item is its data.
+  SendMessageW(list, LB_ADDSTRING, 0, 0x1111);
+  SendMessageW(list, LB_ADDSTRING, 0, 0x2222);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 1, 0), 0x2222);
+  SendMessageW(list, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(PixelOf(list, 50, 30), RGB(255, 0, 0));
+  EXPECT_EQ(PixelOf(list, 50, 10), RGB(0, 0, 255));
+  OwnerDrawnHost::deletedData.clear();
+  SendMessageW(list, LB_DELETESTRING, 0, 0);
+  DestroyWindow(parent);
+  const std::vector<ULONG_PTR> expected{0x1111, 0x2222};
+  EXPECT_EQ(OwnerDrawnHost::deletedData, expected) << "deleted, then left at destruction";
+}
+
 }  // namespace
