@@ -4,6 +4,15 @@
 
 #include <windows.h>
 
+#include "mfc/CComboBox.h"
+#include "mfc/CDragListBox.h"
+#include "mfc/CImageList.h"
+#include "mfc/CListBox.h"
+#include "mfc/CListCtrl.h"
+#include "mfc/CProgressCtrl.h"
+#include "mfc/CScrollBar.h"
+#include "mfc/CSliderCtrl.h"
+#include "mfc/CToolTipCtrl.h"
 #include "mfc/AfxModuleState.h"
 #include "mfc/CButton.h"
 #include "mfc/CCmdTarget.h"

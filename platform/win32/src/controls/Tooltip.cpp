@@ -87,8 +87,7 @@ struct Tooltip {
     info.hdr.hwndFrom = hwnd;
     info.hdr.idFrom = tool.id;
     info.hdr.code = TTN_GETDISPINFOW;
-    HWND to = (tool.flags & TTF_IDISHWND) ? tool.hwnd : tool.hwnd;
-    SendMessageW(to, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&info));
     if (info.lpszText == nullptr) return std::wstring(info.szText);
     if (reinterpret_cast<UINT_PTR>(info.lpszText) < 0x10000) {
       wchar_t buffer[1024] = {};
