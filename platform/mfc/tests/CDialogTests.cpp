@@ -111,7 +111,6 @@ TEST_F(Dialogs, DoModalWithAScriptedOkReadsTheControlsBack) {
     orvex::input::Click(orvex::input::CentreOf(::GetDlgItem(hwnd, kVisible)));
     ::SendDlgItemMessageW(hwnd, kKind, CB_SETCURSEL, 2, 0);
     orvex::input::Click(orvex::input::CentreOf(::GetDlgItem(hwnd, kScale)));
-    Pump(hwnd);  // keys go to the window that has the focus when they are posted
     orvex::input::TypeKey('A', false, true);  // select all
     orvex::input::TypeText(L"2.5");
     Pump(hwnd);
@@ -247,6 +246,52 @@ TEST_F(ModelessDialog, ItsPixelsShowTheControls) {
 
   EXPECT_EQ(0, inkIn(edit.right - 20, edit.right - 4));
   ::ReleaseDC(hwnd_, dc);
+}
+
+TEST_F(ModelessDialog, ItsPngPictureShowsTheControls) {
+  ::SetDlgItemTextW(hwnd_, kName, L"WWWW");
+  ::CheckDlgButton(hwnd_, kVisible, BST_CHECKED);
+  ::SetFocus(::GetDlgItem(hwnd_, IDOK));
+  orvex::testing::ScopedTempFolder folder;
+  const std::wstring path = (folder.Path() / "dialog.png").wstring();
+  ASSERT_TRUE(orvex::CaptureWindowToPng(hwnd_, path));
+
+  // The picture holds the whole window with its frame: a control's pixel is
+  // at its place relative to the window's corner.
+  auto picture = static_cast<HBITMAP>(
+      ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_NE(nullptr, picture);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, picture);
+  RECT window;
+  ::GetWindowRect(hwnd_, &window);
+  auto pixelAt = [&](HWND control, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(control, &p);
+    return ::GetPixel(dc, p.x - window.left, p.y - window.top);
+  };
+  HWND line = ::GetDlgItem(hwnd_, kLine);
+  HWND box = ::GetDlgItem(hwnd_, kVisible);
+  HWND edit = ::GetDlgItem(hwnd_, kName);
+  EXPECT_EQ(::GetSysColor(COLOR_3DFACE), pixelAt(hwnd_, 2, 2));
+  EXPECT_EQ(::GetSysColor(COLOR_3DSHADOW), pixelAt(line, 20, 0));
+  EXPECT_EQ(::GetSysColor(COLOR_3DHILIGHT), pixelAt(line, 20, 1));
+  RECT boxRect;
+  ::GetClientRect(box, &boxRect);
+  const int top = (boxRect.bottom - 13) / 2;
+  EXPECT_EQ(::GetSysColor(COLOR_WINDOWTEXT), pixelAt(box, 6, top + 8));
+  EXPECT_EQ(::GetSysColor(COLOR_WINDOW), pixelAt(box, 10, top + 3));
+  RECT editRect;
+  ::GetClientRect(edit, &editRect);
+  int ink = 0;
+  for (int y = 0; y < editRect.bottom; ++y)
+    for (int x = 0; x < 30; ++x)
+      if (const COLORREF c = pixelAt(edit, x, y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 200)
+        ++ink;
+  EXPECT_GT(ink, 10);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  ::DeleteObject(picture);
 }
 
 }  // namespace
