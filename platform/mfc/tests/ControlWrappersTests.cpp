@@ -1,0 +1,118 @@
+#include <afx.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// A plain parent window for the controls, with the framework's procedure.
+class ParentWindow : public CWnd {
+ public:
+  ParentWindow() {
+    CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300,
+             nullptr, nullptr);
+  }
+};
+
+TEST(ControlWrappersTest, AListControlKeepsColumnsItemsTextDataAndState) {
+  ParentWindow parent;
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 5));
+  EXPECT_EQ(list.InsertColumn(0, L"Name", LVCFMT_LEFT, 120), 0);
+  EXPECT_EQ(list.InsertColumn(1, L"Value", LVCFMT_RIGHT, 80), 1);
+  EXPECT_EQ(list.InsertItem(0, L"first"), 0);
+  EXPECT_EQ(list.InsertItem(1, L"second"), 1);
+  EXPECT_TRUE(list.SetItemText(1, 1, L"2.5"));
+  EXPECT_TRUE(list.SetItemData(1, 42));
+  EXPECT_EQ(list.GetItemText(1, 0), CString(L"second"));
+  EXPECT_EQ(list.GetItemText(1, 1), CString(L"2.5"));
+  EXPECT_EQ(list.GetItemData(1), 42u);
+  EXPECT_EQ(list.GetColumnWidth(1), 80);
+  EXPECT_TRUE(list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED));
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_EQ(list.GetSelectedCount(), 1u);
+  CRect bounds;
+  EXPECT_TRUE(list.GetItemRect(1, &bounds, LVIR_BOUNDS));
+  EXPECT_EQ(list.HitTest(bounds.CenterPoint()), 1);
+  std::unique_ptr<CImageList> drag(list.CreateDragImage(1, nullptr));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->GetImageCount(), 1);
+}
+
+TEST(ControlWrappersTest, AComboBoxReadsItsItemsIntoStrings) {
+  ParentWindow parent;
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(0, 0, 150, 100), &parent, 6));
+  combo.AddString(L"alpha");
+  combo.AddString(L"beta");
+  EXPECT_EQ(combo.SetCurSel(1), 1);
+  CString text;
+  combo.GetLBText(combo.GetCurSel(), text);
+  EXPECT_EQ(text, CString(L"beta"));
+  combo.GetLBText(7, text);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_EQ(combo.FindStringExact(-1, L"ALPHA"), 0);
+}
+
+TEST(ControlWrappersTest, ProgressSliderAndScrollBarWrapTheirMessages) {
+  ParentWindow parent;
+  CProgressCtrl progress;
+  ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &parent, 7));
+  progress.SetRange32(0, 10);
+  progress.SetStep(3);
+  progress.StepIt();
+  EXPECT_EQ(progress.GetPos(), 3);
+  int low = -1;
+  int high = -1;
+  progress.GetRange(low, high);
+  EXPECT_EQ(high, 10);
+
+  CSliderCtrl slider;
+  ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 200, 60), &parent, 8));
+  slider.SetRange(-5, 5, TRUE);
+  slider.SetPos(9);
+  EXPECT_EQ(slider.GetPos(), 5);
+  EXPECT_EQ(slider.GetRangeMin(), -5);
+
+  CScrollBar bar;
+  ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(300, 0, 317, 200), &parent, 9));
+  bar.SetScrollRange(0, 50, FALSE);
+  bar.SetScrollPos(60, FALSE);
+  EXPECT_EQ(bar.GetScrollPos(), 50);
+  EXPECT_EQ(bar.GetScrollLimit(), 50);
+}
+
+TEST(ControlWrappersTest, AnImageListOwnsItsHandle) {
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+  HIMAGELIST handle = images.GetSafeHandle();
+  ASSERT_NE(handle, nullptr);
+  CImageList other;
+  EXPECT_FALSE(other.Attach(nullptr));
+  EXPECT_TRUE(other.Attach(images.Detach()));
+  EXPECT_EQ(other.GetSafeHandle(), handle);
+  EXPECT_EQ(images.GetSafeHandle(), nullptr);
+  EXPECT_TRUE(other.DeleteImageList());
+  EXPECT_EQ(ImageList_GetImageCount(handle), 0) << "the handle is gone";
+}
+
+TEST(ControlWrappersTest, ATooltipCountsTheToolsOfItsOwner) {
+  ParentWindow parent;
+  CToolTipCtrl tip;
+  ASSERT_TRUE(tip.Create(&parent));
+  RECT area{0, 0, 40, 40};
+  EXPECT_TRUE(tip.AddTool(&parent, L"first", &area, 1));
+  EXPECT_TRUE(tip.AddTool(&parent, L"second", &area, 2));
+  EXPECT_EQ(tip.GetToolCount(), 2);
+  TOOLINFOW info{};
+  wchar_t text[80] = {};
+  info.lpszText = text;
+  ASSERT_TRUE(tip.GetToolInfo(info, &parent, 2));
+  EXPECT_STREQ(text, L"second");
+  tip.DelTool(&parent, 1);
+  EXPECT_EQ(tip.GetToolCount(), 1);
+}
+
+}  // namespace
