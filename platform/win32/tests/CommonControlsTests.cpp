@@ -457,3 +457,60 @@ TEST(ControlColoursTest, CustomDrawingAndTheParentsBrushColourTheControls) {
 }
 
 }  // namespace
+
+namespace {
+
+HWND DragImageWindow() { return FindWindowW(L"OrvexDragImage", nullptr); }
+
+TEST(DragImageTest, TheDragImageFollowsTheDragOverEveryWindow) {
+  Host host;
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+  HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 16, 16};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  ASSERT_EQ(ImageList_Add(list, bitmap, nullptr), 0);
+  DeleteObject(bitmap);
+
+  ASSERT_TRUE(ImageList_BeginDrag(list, 0, 4, 4));
+  ImageList_Destroy(list);  // the drag keeps its own copy
+  ASSERT_TRUE(ImageList_DragEnter(host.hwnd(), 50, 60));
+  Pump();
+  HWND image = DragImageWindow();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(IsWindowVisible(image));
+  RECT hostRect{};
+  GetWindowRect(host.hwnd(), &hostRect);
+  RECT at{};
+  GetWindowRect(image, &at);
+  EXPECT_EQ(at.left, hostRect.left + 50 - 4);
+  EXPECT_EQ(at.top, hostRect.top + 60 - 4);
+  EXPECT_EQ(at.right - at.left, 16);
+  EXPECT_EQ(PixelOf(image, 8, 8), RGB(255, 0, 0));
+
+  ASSERT_TRUE(ImageList_DragMove(80, 90));
+  GetWindowRect(image, &at);
+  EXPECT_EQ(at.left, hostRect.left + 80 - 4);
+  POINT position{};
+  POINT hotspot{};
+  EXPECT_NE(ImageList_GetDragImage(&position, &hotspot), nullptr);
+  EXPECT_EQ(position.x, 80);
+  EXPECT_EQ(hotspot.y, 4);
+
+  ImageList_DragShowNolock(FALSE);
+  EXPECT_FALSE(IsWindowVisible(image));
+  ImageList_DragLeave(host.hwnd());
+  ImageList_EndDrag();
+  EXPECT_EQ(DragImageWindow(), nullptr);
+  EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
+  EXPECT_FALSE(ImageList_DragMove(1, 1)) << "no drag runs";
+}
+
+}  // namespace
