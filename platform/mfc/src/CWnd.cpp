@@ -1,5 +1,9 @@
 #include "mfc/CWnd.h"
 
+#include "mfc/CDC.h"
+#include "mfc/CFont.h"
+#include "mfc/CRgn.h"
+
 #include <win32/Unsupported.h>
 
 #include <cstdio>
@@ -562,15 +566,17 @@ void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
   ::InvalidateRect(m_hWnd, lpRect, bErase);
 }
-void CWnd::InvalidateRgn(CRgn*, BOOL) {
-  OrvexUnsupported("CWnd::InvalidateRgn", "regions before the drawing classes exist");
+void CWnd::InvalidateRgn(CRgn* pRgn, BOOL bErase) {
+  ::InvalidateRgn(m_hWnd, pRgn != nullptr ? static_cast<HRGN>(pRgn->GetSafeHandle()) : nullptr,
+                  bErase);
 }
 void CWnd::ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
 void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {
-  if (prgnUpdate != nullptr)
-    OrvexUnsupported("CWnd::RedrawWindow", "regions before the drawing classes exist");
-  return ::RedrawWindow(m_hWnd, lpRectUpdate, nullptr, flags);
+  return ::RedrawWindow(m_hWnd, lpRectUpdate,
+                        prgnUpdate != nullptr ? static_cast<HRGN>(prgnUpdate->GetSafeHandle())
+                                              : nullptr,
+                        flags);
 }
 BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) {
   return ::GetUpdateRect(m_hWnd, lpRect, bErase);
@@ -579,20 +585,19 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
   ::ScrollWindow(m_hWnd, xAmount, yAmount, lpRect, lpClipRect);
 }
 void CWnd::SetRedraw(BOOL bRedraw) { ::SendMessageW(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
-CDC* CWnd::GetDC() {
-  OrvexUnsupported("CWnd::GetDC", "device contexts before the drawing classes exist");
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+int CWnd::ReleaseDC(CDC* pDC) {
+  return pDC != nullptr ? ::ReleaseDC(m_hWnd, pDC->GetSafeHdc()) : 0;
 }
-CDC* CWnd::GetWindowDC() {
-  OrvexUnsupported("CWnd::GetWindowDC", "device contexts before the drawing classes exist");
-}
-int CWnd::ReleaseDC(CDC*) {
-  OrvexUnsupported("CWnd::ReleaseDC", "device contexts before the drawing classes exist");
-}
-void CWnd::SetFont(CFont*, BOOL) {
-  OrvexUnsupported("CWnd::SetFont", "fonts before the drawing classes exist");
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
+  ::SendMessageW(m_hWnd, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(pFont != nullptr ? pFont->GetSafeHandle() : nullptr),
+                 bRedraw);
 }
 CFont* CWnd::GetFont() const {
-  OrvexUnsupported("CWnd::GetFont", "fonts before the drawing classes exist");
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+  return font != nullptr ? CFont::FromHandle(font) : nullptr;
 }
 
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }

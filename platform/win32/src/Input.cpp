@@ -284,6 +284,11 @@ HWND HitTest(POINT screen, LRESULT* code) {
   return hwnd;
 }
 
+HWND WindowUnder(POINT screen) {
+  LRESULT hit = HTNOWHERE;
+  return HitAmong(orvex::windowtable::Children(nullptr), screen, false, &hit);
+}
+
 std::shared_ptr<const KeyState> SnapshotKeys() {
   auto keys = std::make_shared<KeyState>();
   for (int i = 0; i < kKeyCount; ++i) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -32,6 +33,36 @@ Mouse& TheMouse() {
   return *mouse;
 }
 
+// An event of the person's input, not read by any thread yet: the keys held
+// and the cursor are those of the moment it happened.
+struct RawEvent {
+  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char } kind;
+  int button = 0;  // VK_LBUTTON... for Press and Release
+  POINT point{0, 0};
+  int code = 0;  // key, character or wheel delta
+  std::shared_ptr<const orvex::inputstate::KeyState> keys;
+};
+
+struct RawInput {
+  std::mutex mutex;
+  std::deque<RawEvent> events;
+};
+
+RawInput& TheRawInput() {
+  static RawInput* input = new RawInput;
+  return *input;
+}
+
+void Enqueue(RawEvent event) {
+  event.keys = orvex::inputstate::SnapshotKeys();
+  {
+    RawInput& input = TheRawInput();
+    std::lock_guard<std::mutex> lock(input.mutex);
+    input.events.push_back(std::move(event));
+  }
+  orvex::messagequeue::WakeAll();
+}
+
 using orvex::input::MouseButton;
 
 int ButtonKey(MouseButton button) {
@@ -42,22 +73,15 @@ int ButtonKey(MouseButton button) {
   }
 }
 
-UINT DownMessage(MouseButton button) {
-  switch (button) {
-    case MouseButton::Left: return WM_LBUTTONDOWN;
-    case MouseButton::Right: return WM_RBUTTONDOWN;
-    default: return WM_MBUTTONDOWN;
-  }
-}
-
-// The MK_* flags of the keys and buttons held now.
-WPARAM KeyFlags() {
+// The MK_* flags of the keys and buttons held.
+WPARAM KeyFlags(const orvex::inputstate::KeyState& keys) {
+  auto down = [&keys](int vKey) { return (keys.keys[vKey] & 0x80) != 0; };
   WPARAM flags = 0;
-  if (GetAsyncKeyState(VK_LBUTTON) != 0) flags |= MK_LBUTTON;
-  if (GetAsyncKeyState(VK_RBUTTON) != 0) flags |= MK_RBUTTON;
-  if (GetAsyncKeyState(VK_MBUTTON) != 0) flags |= MK_MBUTTON;
-  if (GetAsyncKeyState(VK_SHIFT) != 0) flags |= MK_SHIFT;
-  if (GetAsyncKeyState(VK_CONTROL) != 0) flags |= MK_CONTROL;
+  if (down(VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (down(VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (down(VK_MBUTTON)) flags |= MK_MBUTTON;
+  if (down(VK_SHIFT)) flags |= MK_SHIFT;
+  if (down(VK_CONTROL)) flags |= MK_CONTROL;
   return flags;
 }
 
@@ -84,12 +108,12 @@ HWND MouseTarget(POINT screen, LRESULT* hit) {
 
 // Posts a mouse message: the client one with client coordinates, or its
 // non-client twin with the hit-test code and screen coordinates.
-void PostMouse(HWND hwnd, LRESULT hit, UINT clientMessage, WPARAM extra, POINT screen) {
-  auto keys = orvex::inputstate::SnapshotKeys();
+void PostMouse(HWND hwnd, LRESULT hit, UINT clientMessage, POINT screen,
+               const std::shared_ptr<const orvex::inputstate::KeyState>& keys) {
   if (hit == HTCLIENT) {
     POINT client = screen;
     ScreenToClient(hwnd, &client);
-    orvex::messagequeue::PostInput(hwnd, clientMessage, KeyFlags() | extra, PointParam(client),
+    orvex::messagequeue::PostInput(hwnd, clientMessage, KeyFlags(*keys), PointParam(client),
                                    screen, keys);
   } else {
     const UINT message = clientMessage - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
@@ -142,7 +166,159 @@ void SetKey(int vKey, bool down) {
 
 }  // namespace
 
+namespace {
+
+UINT DownMessageOfKey(int buttonKey) {
+  return buttonKey == VK_LBUTTON ? WM_LBUTTONDOWN
+         : buttonKey == VK_RBUTTON ? WM_RBUTTONDOWN
+                                   : WM_MBUTTONDOWN;
+}
+
+void ReadMouse(const RawEvent& event) {
+  LRESULT hit = HTNOWHERE;
+  HWND target = MouseTarget(event.point, &hit);
+  if (event.kind == RawEvent::Move) CheckLeave(target, hit);
+  if (target == nullptr) return;
+  if (event.kind == RawEvent::Move) {
+    if (GetCapture() == nullptr)
+      SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                   MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+    if (IsWindow(target)) PostMouse(target, hit, WM_MOUSEMOVE, event.point, event.keys);
+    return;
+  }
+  UINT message = DownMessageOfKey(event.button);
+  if (event.kind == RawEvent::Release) {
+    PostMouse(target, hit, message + 1, event.point, event.keys);
+    return;
+  }
+  if (GetCapture() == nullptr) {
+    // A press on an inactive top-level window activates it, unless the
+    // window says otherwise; a disabled one (a modal dialog's owner) drops it.
+    HWND root = GetAncestor(target, GA_ROOT);
+    if (!IsWindowEnabled(root)) return;
+    if (root != GetActiveWindow()) {
+      const LRESULT answer =
+          SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                       MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+      if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
+      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
+    }
+    if (!IsWindow(target)) return;
+    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+    if (!IsWindow(target)) return;
+  }
+  {
+    // The second press of a double click, where the class asks for them.
+    Mouse& mouse = TheMouse();
+    std::lock_guard<std::mutex> lock(mouse.mutex);
+    const ULONGLONG now = orvex::Clock::Now();
+    const bool dblClks = (GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS) != 0;
+    const bool near =
+        std::abs(event.point.x - mouse.lastPressPoint.x) * 2 <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(event.point.y - mouse.lastPressPoint.y) * 2 <= GetSystemMetrics(SM_CYDOUBLECLK);
+    const bool second = !mouse.lastWasDoubleClick && mouse.lastPressWindow == target &&
+                        mouse.lastPressMessage == message &&
+                        now - mouse.lastPressTime <= GetDoubleClickTime() && near;
+    mouse.lastWasDoubleClick = second && dblClks;
+    mouse.lastPressWindow = target;
+    mouse.lastPressMessage = message;
+    mouse.lastPressTime = now;
+    mouse.lastPressPoint = event.point;
+    if (mouse.lastWasDoubleClick) message += 2;  // WM_xBUTTONDBLCLK
+  }
+  PostMouse(target, hit, message, event.point, event.keys);
+}
+
+void ReadKey(const RawEvent& event) {
+  HWND target = KeyTarget();
+  if (target == nullptr) return;
+  auto down = [&event](int vKey) { return (event.keys->keys[vKey] & 0x80) != 0; };
+  const bool alt = down(VK_MENU) && !down(VK_CONTROL);
+  const int vKey = event.code;
+  switch (event.kind) {
+    case RawEvent::Wheel:
+      orvex::messagequeue::PostInput(
+          target, WM_MOUSEWHEEL,
+          MAKEWPARAM(static_cast<WORD>(KeyFlags(*event.keys)),
+                     static_cast<WORD>(static_cast<short>(event.code))),
+          PointParam(event.point), event.point, event.keys);
+      return;
+    case RawEvent::KeyDown: {
+      LPARAM lParam = 1;
+      if (event.button != 0) lParam |= 1 << 30;
+      if (alt) lParam |= 1 << 29;
+      const UINT message = alt || vKey == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      orvex::messagequeue::PostInput(target, message, static_cast<WPARAM>(vKey), lParam,
+                                     event.point, event.keys);
+      return;
+    }
+    case RawEvent::KeyUp: {
+      LPARAM lParam = 1 | (1 << 30) | (static_cast<LPARAM>(1) << 31);
+      if (alt) lParam |= 1 << 29;
+      const UINT message = alt || vKey == VK_MENU || vKey == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;
+      orvex::messagequeue::PostInput(target, message, static_cast<WPARAM>(vKey), lParam,
+                                     event.point, event.keys);
+      return;
+    }
+    default:
+      orvex::messagequeue::PostInput(target, WM_CHAR, static_cast<WPARAM>(event.code), 1,
+                                     event.point, event.keys);
+      return;
+  }
+}
+
+// The thread that reads the event: the window it goes to belongs to it.
+DWORD ReaderOf(const RawEvent& event) {
+  HWND target = nullptr;
+  if (event.kind == RawEvent::Move || event.kind == RawEvent::Press ||
+      event.kind == RawEvent::Release) {
+    target = GetCapture();
+    if (target == nullptr) {
+      // Where the geometry puts it; hit-testing itself runs on that thread.
+      target = orvex::inputstate::WindowUnder(event.point);
+    }
+  } else {
+    target = KeyTarget();
+  }
+  return target != nullptr ? GetWindowThreadProcessId(target, nullptr) : 0;
+}
+
+}  // namespace
+
 namespace orvex::inputstate {
+
+bool ReadNextInput() {
+  RawEvent event;
+  {
+    RawInput& input = TheRawInput();
+    std::lock_guard<std::mutex> lock(input.mutex);
+    if (input.events.empty()) return false;
+    event = input.events.front();
+  }
+  const DWORD reader = ReaderOf(event);
+  // An event for no window is dropped by whoever looks first; one for
+  // another thread's window waits for that thread.
+  if (reader != 0 && reader != GetCurrentThreadId()) return false;
+  {
+    RawInput& input = TheRawInput();
+    std::lock_guard<std::mutex> lock(input.mutex);
+    if (input.events.empty()) return false;
+    input.events.pop_front();
+  }
+  if (event.kind == RawEvent::Move || event.kind == RawEvent::Press ||
+      event.kind == RawEvent::Release)
+    ReadMouse(event);
+  else
+    ReadKey(event);
+  return true;
+}
+
+std::size_t WaitingInputCount() {
+  RawInput& input = TheRawInput();
+  std::lock_guard<std::mutex> lock(input.mutex);
+  return input.events.size();
+}
 
 bool Track(TRACKMOUSEEVENT* track) {
   Mouse& mouse = TheMouse();
@@ -196,67 +372,19 @@ POINT CentreOf(HWND hwnd) {
 
 void MoveMouse(POINT screen) {
   SetCursorPos(screen.x, screen.y);
-  LRESULT hit = HTNOWHERE;
-  HWND target = MouseTarget(screen, &hit);
-  CheckLeave(target, hit);
-  if (target == nullptr) return;
-  if (GetCapture() == nullptr)
-    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
-  PostMouse(target, hit, WM_MOUSEMOVE, 0, screen);
+  Enqueue(RawEvent{RawEvent::Move, 0, screen, 0, nullptr});
 }
 
 void PressMouse(MouseButton button, POINT screen) {
   if (Cursor().x != screen.x || Cursor().y != screen.y) MoveMouse(screen);
   SetKey(ButtonKey(button), true);
-  LRESULT hit = HTNOWHERE;
-  HWND target = MouseTarget(screen, &hit);
-  if (target == nullptr) return;
-  UINT message = DownMessage(button);
-  if (GetCapture() == nullptr) {
-    // A press on a window of an inactive top-level window activates it,
-    // unless the window says otherwise.
-    HWND root = GetAncestor(target, GA_ROOT);
-    if (root != GetActiveWindow()) {
-      const LRESULT answer =
-          SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
-                       MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-      if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
-      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
-    }
-    if (!IsWindow(target)) return;
-    if (!IsWindowEnabled(GetAncestor(target, GA_ROOT))) return;
-    SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-  }
-  {
-    // The second press of a double click, where the class asks for them.
-    Mouse& mouse = TheMouse();
-    std::lock_guard<std::mutex> lock(mouse.mutex);
-    const ULONGLONG now = orvex::Clock::Now();
-    const bool dblClks = (GetClassLongPtrW(target, GCL_STYLE) & CS_DBLCLKS) != 0;
-    const bool near = std::abs(screen.x - mouse.lastPressPoint.x) * 2 <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-                      std::abs(screen.y - mouse.lastPressPoint.y) * 2 <= GetSystemMetrics(SM_CYDOUBLECLK);
-    const bool second = !mouse.lastWasDoubleClick && mouse.lastPressWindow == target &&
-                        mouse.lastPressMessage == message &&
-                        now - mouse.lastPressTime <= GetDoubleClickTime() && near;
-    mouse.lastWasDoubleClick = second && dblClks;
-    mouse.lastPressWindow = target;
-    mouse.lastPressMessage = message;
-    mouse.lastPressTime = now;
-    mouse.lastPressPoint = screen;
-    if (mouse.lastWasDoubleClick) message += 2;  // WM_xBUTTONDBLCLK
-  }
-  PostMouse(target, hit, message, 0, screen);
+  Enqueue(RawEvent{RawEvent::Press, ButtonKey(button), screen, 0, nullptr});
 }
 
 void ReleaseMouse(MouseButton button, POINT screen) {
   if (Cursor().x != screen.x || Cursor().y != screen.y) MoveMouse(screen);
   SetKey(ButtonKey(button), false);
-  LRESULT hit = HTNOWHERE;
-  HWND target = MouseTarget(screen, &hit);
-  if (target == nullptr) return;
-  PostMouse(target, hit, DownMessage(button) + 1, 0, screen);
+  Enqueue(RawEvent{RawEvent::Release, ButtonKey(button), screen, 0, nullptr});
 }
 
 void Click(POINT screen, MouseButton button) {
@@ -278,41 +406,18 @@ void Drag(POINT from, POINT to, MouseButton button, int steps) {
   ReleaseMouse(button, to);
 }
 
-void TurnWheel(int delta) {
-  HWND target = KeyTarget();
-  if (target == nullptr) return;
-  const POINT cursor = Cursor();
-  orvex::messagequeue::PostInput(
-      target, WM_MOUSEWHEEL,
-      MAKEWPARAM(static_cast<WORD>(KeyFlags()), static_cast<WORD>(static_cast<short>(delta))),
-      PointParam(cursor), cursor, orvex::inputstate::SnapshotKeys());
-}
+void TurnWheel(int delta) { Enqueue(RawEvent{RawEvent::Wheel, 0, Cursor(), delta, nullptr}); }
 
 void PressKey(int vKey) {
   const bool repeat = IsDown(vKey);
   SetKey(vKey, true);
   if (!repeat) orvex::inputstate::Toggle(vKey);
-  HWND target = KeyTarget();
-  if (target == nullptr) return;
-  const bool alt = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
-  const UINT message = alt || vKey == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
-  LPARAM lParam = 1;
-  if (repeat) lParam |= 1 << 30;
-  if (alt) lParam |= 1 << 29;
-  orvex::messagequeue::PostInput(target, message, static_cast<WPARAM>(vKey), lParam, Cursor(),
-                                 orvex::inputstate::SnapshotKeys());
+  Enqueue(RawEvent{RawEvent::KeyDown, repeat ? 1 : 0, Cursor(), vKey, nullptr});
 }
 
 void ReleaseKey(int vKey) {
   SetKey(vKey, false);
-  HWND target = KeyTarget();
-  if (target == nullptr) return;
-  const bool alt = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
-  const UINT message = alt || vKey == VK_MENU || vKey == VK_F10 ? WM_SYSKEYUP : WM_KEYUP;
-  LPARAM lParam = 1 | (1 << 30) | (static_cast<LPARAM>(1) << 31);
-  if (alt) lParam |= 1 << 29;
-  orvex::messagequeue::PostInput(target, message, static_cast<WPARAM>(vKey), lParam, Cursor(),
-                                 orvex::inputstate::SnapshotKeys());
+  Enqueue(RawEvent{RawEvent::KeyUp, 0, Cursor(), vKey, nullptr});
 }
 
 void TypeKey(int vKey, bool shift, bool control, bool alt) {
@@ -342,10 +447,9 @@ void TypeText(std::wstring_view text) {
       TypeKey(kKeys[at]);
     } else if (std::size_t at2 = kShifted.find(ch); ch != L' ' && at2 != std::wstring_view::npos) {
       TypeKey(kKeys[at2], true);
-    } else if (HWND target = KeyTarget()) {
+    } else {
       // No key makes it: the character alone, as an input method gives it.
-      orvex::messagequeue::PostInput(target, WM_CHAR, static_cast<WPARAM>(ch), 1, Cursor(),
-                                     orvex::inputstate::SnapshotKeys());
+      Enqueue(RawEvent{RawEvent::Char, 0, Cursor(), static_cast<int>(ch), nullptr});
     }
   }
 }
@@ -360,6 +464,9 @@ void ResetInput() {
   mouse.lastWasDoubleClick = false;
   mouse.tracking = nullptr;
   mouse.trackingFlags = 0;
+  RawInput& input = TheRawInput();
+  std::lock_guard<std::mutex> inputLock(input.mutex);
+  input.events.clear();
 }
 
 }  // namespace orvex::input

@@ -187,6 +187,36 @@ bool Retrieve(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, bool r
   return false;
 }
 
+// Takes the next posted message that the filter lets through. The queue's
+// mutex is held.
+bool RetrievePosted(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
+  for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
+    if (!InRange(it->msg.message, first, last) || !PassesFilter(it->msg.hwnd, filter)) continue;
+    *out = it->msg;
+    if (remove) {
+      if (it->keys) orvex::inputstate::TakeKeys(*it->keys);
+      queue.posted.erase(it);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The person's input waiting to be read becomes messages one event at a
+// time, once nothing posted is left: the handler of one event (taking the
+// capture, moving the focus) decides where the next one goes. The lock is
+// let go while an event is read, as reading it sends messages.
+bool RetrievePostedOrInput(Queue& queue, std::unique_lock<std::mutex>& lock, MSG* out,
+                           HWND filter, UINT first, UINT last, bool remove) {
+  for (;;) {
+    if (RetrievePosted(queue, out, filter, first, last, remove)) return true;
+    lock.unlock();
+    const bool read = orvex::inputstate::ReadNextInput();
+    lock.lock();
+    if (!read) return false;
+  }
+}
+
 // When the next timer that the filter lets through falls due, if any.
 bool NextTimerDue(const Queue& queue, HWND filter, UINT first, UINT last, ULONGLONG* due) {
   if (!InRange(WM_TIMER, first, last)) return false;
@@ -252,7 +282,8 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   Queue& queue = CurrentQueue();
   std::unique_lock<std::mutex> lock(queue.mutex);
   for (;;) {
-    if (Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
+    if (RetrievePostedOrInput(queue, lock, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true) ||
+        Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
       return lpMsg->message == WM_QUIT ? FALSE : TRUE;
     ULONGLONG due = 0;
     const bool timer = NextTimerDue(queue, hWnd, wMsgFilterMin, wMsgFilterMax, &due);
@@ -280,8 +311,10 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   }
   if (!CheckWindowFilter(hWnd)) return FALSE;
   Queue& queue = CurrentQueue();
-  std::lock_guard<std::mutex> lock(queue.mutex);
-  return Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0)
+  std::unique_lock<std::mutex> lock(queue.mutex);
+  const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+  return RetrievePostedOrInput(queue, lock, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ||
+                 Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)
              ? TRUE
              : FALSE;
 }
@@ -415,6 +448,20 @@ bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt,
   return PostTo(queue, msg, std::move(keys), front);
 }
 
+void WakeAll() {
+  std::vector<std::shared_ptr<Queue>> queues;
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const auto& [id, queue] : registry.queues) queues.push_back(queue);
+  }
+  for (const auto& queue : queues) {
+    // Taking the lock orders the wake after a waiter's last look.
+    { std::lock_guard<std::mutex> lock(queue->mutex); }
+    queue->changed.notify_all();
+  }
+}
+
 void ForgetWindow(HWND hwnd) {
   Queue& queue = CurrentQueue();
   std::lock_guard<std::mutex> lock(queue.mutex);
@@ -431,7 +478,8 @@ int PumpPendingMessages() {
   {
     Queue& queue = CurrentQueue();
     std::lock_guard<std::mutex> lock(queue.mutex);
-    limit = queue.posted.size() + queue.timers.size() + orvex::paint::DueCount();
+    limit = queue.posted.size() + queue.timers.size() + orvex::paint::DueCount() +
+            2 * orvex::inputstate::WaitingInputCount();
   }
   int dispatched = 0;
   MSG msg;

@@ -83,10 +83,19 @@ wchar_t CharacterOfKey(int vKey);
 // The window under the screen point as the mouse finds it (WM_NCHITTEST),
 // and the hit-test code; null when there is none.
 HWND HitTest(POINT screen, LRESULT* code);
+// The window under the point by the windows' rectangles alone (no
+// WM_NCHITTEST), from any thread.
+HWND WindowUnder(POINT screen);
 // A toggle key (Caps Lock, Num Lock, Scroll Lock) was pressed.
 void Toggle(int vKey);
 // TrackMouseEvent's work.
 bool Track(TRACKMOUSEEVENT* track);
+// Turns the next event of the person's input that the calling thread can
+// read into its message (hit-testing, activating, double clicks); false
+// when there is none for it.
+bool ReadNextInput();
+// Events of the person's input not read yet.
+std::size_t WaitingInputCount();
 // Drops focus, activation, capture, the cursor and toggles (tests).
 void ResetDesktop();
 
@@ -105,5 +114,7 @@ void ForgetWindow(HWND hwnd);
 // moment; at the front of the queue when asked (a translated character).
 bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt,
                std::shared_ptr<const orvex::inputstate::KeyState> keys, bool front = false);
+// Wakes every thread waiting in GetMessageW (input arrived).
+void WakeAll();
 
 }  // namespace orvex::messagequeue

@@ -510,15 +510,15 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
 
 // ---- WM_NOTIFY entries
 
-#define ORVEX_AFX_NOTIFY_ENTRY(message, code, id, idLast, call)                                 \
+#define ORVEX_AFX_NOTIFY_ENTRY(message, notifyCode, firstId, lastId, call)                                 \
   {message, nullptr, nullptr,                                                                  \
    [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> BOOL {             \
      [[maybe_unused]] ThisClass* self = static_cast<ThisClass*>(target);                       \
      (void)wParam;                                                                             \
      NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);                                         \
-     if (pNMHDR == nullptr || pNMHDR->code != static_cast<UINT>(code)) return FALSE;           \
+     if (pNMHDR == nullptr || pNMHDR->code != static_cast<UINT>(notifyCode)) return FALSE;           \
      [[maybe_unused]] const UINT nID = static_cast<UINT>(pNMHDR->idFrom);                      \
-     if (nID < static_cast<UINT>(id) || nID > static_cast<UINT>(idLast)) return FALSE;         \
+     if (nID < static_cast<UINT>(firstId) || nID > static_cast<UINT>(lastId)) return FALSE;         \
      *result = 0;                                                                              \
      call                                                                                      \
    }},

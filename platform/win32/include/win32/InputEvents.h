@@ -4,28 +4,30 @@
 // act through these calls, and the windows get what a person's input would
 // give them.
 //
-// Each call does what the hardware would and returns: it moves the cursor,
-// changes the keys held down (GetAsyncKeyState at once, GetKeyState when the
-// message is taken), finds the window, and posts the input message to that
-// window's thread. The messages are handled when that thread takes them from
-// its queue (a message loop, a modal dialog, orvex::PumpPendingMessages).
+// Each call does what the hardware would and returns: it moves the cursor and
+// changes the keys held down (GetAsyncKeyState answers at once), and the
+// event waits in the person's input. A thread reads the events one at a time
+// as it takes its messages (GetMessageW, PeekMessageW, a modal loop,
+// orvex::PumpPendingMessages), once nothing posted is left before them, so the
+// handler of one event (taking the capture, moving the focus) decides where
+// the next goes; GetKeyState answers the keys of the event being handled.
 //
-// Mouse events at a screen point go to the capture window when there is one,
-// else to the deepest enabled visible window under the point (WM_NCHITTEST,
-// with HTTRANSPARENT passing to the windows beneath). A disabled window's
-// events are dropped (a click on it does nothing). The window first gets
-// WM_SETCURSOR, and a press on an inactive top-level window first
-// WM_MOUSEACTIVATE. Outside the client area the messages are the WM_NC*
-// ones with the hit-test code. A press of the same button in the same window
-// within GetDoubleClickTime and the double-click rectangle of the previous
-// press is a double click, when the window's class has CS_DBLCLKS.
+// A mouse event goes to the capture window when there is one, else to the
+// deepest visible window under the point (WM_NCHITTEST, with HTTRANSPARENT
+// passing to the windows beneath); a disabled child lets its parent have the
+// point, and a press on a disabled top-level window (the owner of a modal
+// dialog) is dropped. The window first gets WM_SETCURSOR, and a press on an
+// inactive top-level window first WM_MOUSEACTIVATE. Outside the client area
+// the messages are the WM_NC* ones with the hit-test code. A press of the
+// same button in the same window within GetDoubleClickTime and the
+// double-click rectangle of the previous press is a double click, when the
+// window's class has CS_DBLCLKS.
 //
 // The wheel goes to the focus window (to the active window without one), key
-// presses too; TypeText makes WM_CHAR through the key messages as
-// TranslateMessage would.
+// presses too; TypeText types each character with the keys that make it
+// (TranslateMessage turns them into WM_CHAR), or as WM_CHAR alone.
 //
-// The calls run on any thread, but hit-testing sends WM_NCHITTEST, so the
-// windows under the mouse must belong to the calling thread.
+// An event is read by the thread of the window it goes to.
 
 #include <string_view>
 

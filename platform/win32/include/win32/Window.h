@@ -335,7 +335,7 @@ ORVEX_EXPORT BOOL WINAPI IsWindowVisible(HWND hWnd);
 // leaves of it: DefWindowProcW takes off the classic frame (WS_THICKFRAME 4
 // pixels, WS_DLGFRAME or WS_EX_DLGMODALFRAME 3, WS_BORDER 1), the edges
 // (WS_EX_CLIENTEDGE 2, WS_EX_STATICEDGE 1), the caption (19, a tool window's
-// 15) and the window scroll bars (16). Siblings are kept in z-order: a new
+// 16) and the window scroll bars (16). Siblings are kept in z-order: a new
 // top-level window goes on top, a new child at the bottom, so GW_CHILD then
 // GW_HWNDNEXT walk the children in the order they were made.
 
