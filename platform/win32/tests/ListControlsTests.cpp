@@ -300,6 +300,7 @@ TEST(ComboBoxTest, ADropDownEditsItsTextAndShowsPicksInTheEdit) {
   SendMessageW(combo, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, L"One");
   EXPECT_EQ(host.Count(WM_COMMAND, CBN_SELCHANGE), 1);
+  EXPECT_EQ(host.Count(WM_COMMAND, CBN_EDITCHANGE), 0) << "the pick, not the person, changed the text";
 }
 
 TEST(ComboBoxTest, ASimpleComboBoxShowsItsListAndTakesPicksFromIt) {
