@@ -220,6 +220,45 @@ TEST_F(ListViewTest, ItemsSubItemsAndDataAreKept) {
   EXPECT_EQ(SendMessageW(list_, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 2);
 }
 
+TEST_F(ListViewTest, ALabelsNewTextIsReportedASubItemsIsNot) {
+  LVITEMW item{};
+  item.iSubItem = 1;
+  item.pszText = const_cast<LPWSTR>(L"value");
+  SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(host_.Count(WM_NOTIFY, LVN_ITEMCHANGED), 0);
+  item.iSubItem = 0;
+  item.pszText = const_cast<LPWSTR>(L"label");
+  SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item));
+  ASSERT_EQ(host_.Count(WM_NOTIFY, LVN_ITEMCHANGED), 1);
+  EXPECT_EQ(host_.heard().back().item, 2);
+  EXPECT_EQ(host_.heard().back().changed, LVIF_TEXT);
+  EXPECT_FALSE(SendMessageW(list_, LVM_SETITEMTEXTW, 9, reinterpret_cast<LPARAM>(&item)));
+}
+
+TEST_F(ListViewTest, EnsureVisibleScrollsTheRowsAndTheBarFollows) {
+  for (int i = 5; i < 40; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<LPWSTR>(L"more");
+    SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  const int perPage = static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_GT(perPage, 3);
+  ASSERT_LT(perPage, 40);
+  EXPECT_TRUE(SendMessageW(list_, LVM_ENSUREVISIBLE, 30, FALSE));
+  const int top = static_cast<int>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_EQ(top, 30 - perPage + 1);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list_, SB_VERT, &info));
+  EXPECT_EQ(info.nPos, top);
+  EXPECT_EQ(info.nMax, 39);
+  EXPECT_EQ(info.nPage, static_cast<UINT>(perPage));
+  // A row above the top scrolls back up to it.
+  EXPECT_TRUE(SendMessageW(list_, LVM_ENSUREVISIBLE, 2, FALSE));
+  EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 2);
+}
+
 TEST_F(ListViewTest, SettingTheStateNotifiesChangingAndChanged) {
   LVITEMW state{};
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -353,6 +392,125 @@ TEST_F(ListViewTest, SelectedRowsAndTheHeaderArePaintedClassically) {
   EXPECT_EQ(PixelOf(list_, other.right - 3, other.top + 2), GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(PixelOf(list_, 50, label.top - (label.bottom - label.top) - 8),
             GetSysColor(COLOR_BTNFACE)) << "the header row";
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that paints list views its own way: row 1 on a yellow ground
+// through custom drawing, and gives list boxes a dark green background.
+struct PaintingParent {
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == NM_CUSTOMDRAW) {
+      auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+      if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+      if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw->nmcd.dwItemSpec == 1) {
+        draw->clrTextBk = RGB(255, 255, 0);
+      }
+      return CDRF_DODEFAULT;
+    }
+    if (message == WM_CTLCOLORLISTBOX) {
+      static HBRUSH green = CreateSolidBrush(RGB(0, 100, 0));
+      return reinterpret_cast<LRESULT>(green);
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+};
+
+TEST(ControlColoursTest, CustomDrawingAndTheParentsBrushColourTheControls) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &PaintingParent::Proc;
+  wc.lpszClassName = L"PaintingParent";
+  RegisterClassExW(&wc);
+  const INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&init);
+  HWND parent = CreateWindowExW(0, L"PaintingParent", L"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr);
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 200,
+                              150, parent, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 150;
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  for (int i = 0; i < 3; ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = i;
+    item.pszText = const_cast<LPWSTR>(L"x");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  RECT row{};
+  row.left = LVIR_LABEL;
+  SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(PixelOf(list, row.right - 5, row.top + 2), RGB(255, 255, 0));
+  RECT other{};
+  other.left = LVIR_LABEL;
+  SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(PixelOf(list, other.right - 5, other.top + 2), GetSysColor(COLOR_WINDOW));
+
+  HWND box = CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE, 210, 0, 100, 100, parent,
+                             reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  EXPECT_EQ(PixelOf(box, 50, 50), RGB(0, 100, 0));
+  DestroyWindow(parent);
+}
+
+}  // namespace
+
+namespace {
+
+HWND DragImageWindow() { return FindWindowW(L"OrvexDragImage", nullptr); }
+
+TEST(DragImageTest, TheDragImageFollowsTheDragOverEveryWindow) {
+  Host host;
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+  HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+  {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 16, 16};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  ASSERT_EQ(ImageList_Add(list, bitmap, nullptr), 0);
+  DeleteObject(bitmap);
+
+  ASSERT_TRUE(ImageList_BeginDrag(list, 0, 4, 4));
+  ImageList_Destroy(list);  // the drag keeps its own copy
+  ASSERT_TRUE(ImageList_DragEnter(host.hwnd(), 50, 60));
+  Pump();
+  HWND image = DragImageWindow();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(IsWindowVisible(image));
+  RECT hostRect{};
+  GetWindowRect(host.hwnd(), &hostRect);
+  RECT at{};
+  GetWindowRect(image, &at);
+  EXPECT_EQ(at.left, hostRect.left + 50 - 4);
+  EXPECT_EQ(at.top, hostRect.top + 60 - 4);
+  EXPECT_EQ(at.right - at.left, 16);
+  EXPECT_EQ(PixelOf(image, 8, 8), RGB(255, 0, 0));
+
+  ASSERT_TRUE(ImageList_DragMove(80, 90));
+  GetWindowRect(image, &at);
+  EXPECT_EQ(at.left, hostRect.left + 80 - 4);
+  POINT position{};
+  POINT hotspot{};
+  EXPECT_NE(ImageList_GetDragImage(&position, &hotspot), nullptr);
+  EXPECT_EQ(position.x, 80);
+  EXPECT_EQ(hotspot.y, 4);
+
+  ImageList_DragShowNolock(FALSE);
+  EXPECT_FALSE(IsWindowVisible(image));
+  ImageList_DragLeave(host.hwnd());
+  ImageList_EndDrag();
+  EXPECT_EQ(DragImageWindow(), nullptr);
+  EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
+  EXPECT_FALSE(ImageList_DragMove(1, 1)) << "no drag runs";
 }
 
 }  // namespace

@@ -300,6 +300,29 @@ TEST(ComboBoxTest, ADropDownEditsItsTextAndShowsPicksInTheEdit) {
   SendMessageW(combo, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, L"One");
   EXPECT_EQ(host.Count(WM_COMMAND, CBN_SELCHANGE), 1);
+  EXPECT_EQ(host.Count(WM_COMMAND, CBN_EDITCHANGE), 0) << "the pick, not the person, changed the text";
+}
+
+TEST(ComboBoxTest, ASimpleComboBoxShowsItsListAndTakesPicksFromIt) {
+  Host host;
+  HWND combo = host.Child(L"ComboBox", CBS_SIMPLE, 10, 10, 150, 120, kComboId);
+  Fill(combo, CB_ADDSTRING, {L"One", L"Two", L"Three"});
+  HWND list = GetWindow(combo, GW_CHILD);
+  wchar_t className[16] = {};
+  while (list != nullptr && (GetClassNameW(list, className, 16), std::wstring(className) != L"ComboLBox")) {
+    list = GetWindow(list, GW_HWNDNEXT);
+  }
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT item{};
+  SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+  input::Click(input::OnWindow(list, 10, item.top + 2));
+  Pump();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  wchar_t text[32] = {};
+  SendMessageW(combo, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"Two");
+  EXPECT_EQ(host.Count(WM_COMMAND, CBN_SELCHANGE), 1);
 }
 
 // An owner-drawn list's parent: measures each item 20 pixels high, draws the

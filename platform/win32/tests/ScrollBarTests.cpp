@@ -92,3 +92,63 @@ TEST_F(WindowScrollBarTest, BadWindowsAndRequestsFail) {
 }
 
 }  // namespace
+
+#include "ControlTestSupport.h"
+
+namespace {
+
+using controls_test::Host;
+using controls_test::PixelOf;
+using controls_test::Pump;
+namespace input = orvex::input;
+
+TEST(ScrollBarControlTest, ClicksAndThumbDragsTellTheParentWithoutMovingTheBar) {
+  Host host;
+  HWND bar = host.Child(L"ScrollBar", SBS_VERT, 10, 10, 17, 200, 9);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  input::Click(input::OnWindow(bar, 8, 200 - arrow / 2));
+  input::Click(input::OnWindow(bar, 8, 150));
+  Pump();
+  std::vector<UINT> codes;
+  for (const auto& heard : host.heard()) codes.push_back(heard.code);
+  const std::vector<UINT> expected{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL};
+  EXPECT_EQ(codes, expected);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0) << "the parent moves the bar, not the bar itself";
+  for (const auto& heard : host.heard()) EXPECT_EQ(heard.message, static_cast<UINT>(WM_VSCROLL));
+
+  // The thumb sits just below the top arrow; dragging it down tracks.
+  host.Clear();
+  input::PressMouse(input::MouseButton::Left, input::OnWindow(bar, 8, arrow + 3));
+  Pump();
+  input::MoveMouse(input::OnWindow(bar, 8, arrow + 83));
+  Pump();
+  SCROLLINFO track{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  GetScrollInfo(bar, SB_CTL, &track);
+  EXPECT_GT(track.nTrackPos, 30);
+  input::ReleaseMouse(input::MouseButton::Left, input::OnWindow(bar, 8, arrow + 83));
+  Pump();
+  ASSERT_GE(host.heard().size(), 3u);
+  EXPECT_EQ(host.heard()[0].code, static_cast<UINT>(SB_THUMBTRACK));
+  EXPECT_EQ(host.heard()[0].item, track.nTrackPos);
+  EXPECT_EQ(host.heard()[host.heard().size() - 2].code, static_cast<UINT>(SB_THUMBPOSITION));
+  EXPECT_EQ(host.heard().back().code, static_cast<UINT>(SB_ENDSCROLL));
+}
+
+TEST(ScrollBarControlTest, TheThumbIsDrawnWhereThePositionPutsIt) {
+  Host host;
+  HWND bar = host.Child(L"ScrollBar", SBS_VERT, 10, 10, 17, 200, 9);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 90, 0};
+  SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  // At the end of the range the thumb touches the bottom arrow: its raised
+  // edge's light line is a tenth of the track (the page) above the arrow.
+  const int track = 200 - 2 * arrow;
+  const int thumbTop = 200 - arrow - track / 10;
+  EXPECT_EQ(PixelOf(bar, 8, thumbTop + 1), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(PixelOf(bar, 8, thumbTop - 4), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(PixelOf(bar, 8, arrow + 20), GetSysColor(COLOR_SCROLLBAR));
+}
+
+}  // namespace

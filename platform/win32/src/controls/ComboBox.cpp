@@ -45,6 +45,7 @@ struct Combo {
   bool focused = false;
   bool extendedUI = false;
   bool pressedToDrop = false;  // the press that dropped the list is still held
+  bool showingSelection = false;  // the edit's text changes for a selection, not by typing
   int selBeforeDrop = -1;
 
   bool OwnerDraw() const {
@@ -87,7 +88,9 @@ struct Combo {
     if (edit != nullptr) {
       const int sel = CurSel();
       const std::wstring text = sel >= 0 ? ItemText(sel) : std::wstring();
+      showingSelection = true;
       SetWindowTextW(edit, text.c_str());
+      showingSelection = false;
       SendMessageW(edit, EM_SETSEL, 0, -1);
     }
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -527,8 +530,12 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == combo->edit && combo->edit != nullptr) {
         switch (HIWORD(static_cast<DWORD_PTR>(wParam))) {
-          case EN_CHANGE: combo->Notify(CBN_EDITCHANGE); break;
-          case EN_UPDATE: combo->Notify(CBN_EDITUPDATE); break;
+          case EN_CHANGE:
+            if (!combo->showingSelection) combo->Notify(CBN_EDITCHANGE);
+            break;
+          case EN_UPDATE:
+            if (!combo->showingSelection) combo->Notify(CBN_EDITUPDATE);
+            break;
           case EN_SETFOCUS:
             combo->focused = true;
             combo->Notify(CBN_SETFOCUS);
