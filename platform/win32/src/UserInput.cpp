@@ -20,6 +20,8 @@ struct QueuedAnswer {
   std::wstring text;
   // Read by the reader: a person typed it, so it is on the screen already.
   bool typed = false;
+  // Played into a dialog (QueueUserDialogActions).
+  UserDialogActions actions;
 };
 
 struct State {
@@ -51,6 +53,14 @@ const char* KindName(UserQuestionKind kind) {
       return "point";
     case UserQuestionKind::Object:
       return "object";
+    case UserQuestionKind::Dialog:
+      return "dialog";
+    case UserQuestionKind::OpenFile:
+      return "open file";
+    case UserQuestionKind::SaveFile:
+      return "save file";
+    case UserQuestionKind::Folder:
+      return "folder";
   }
   return "question";
 }
@@ -138,7 +148,7 @@ std::optional<QueuedAnswer> NextAnswer(const UserQuestion& question) {
     reader = state.reader;
   }
   std::wstring line;
-  if (reader && reader(question, line)) return QueuedAnswer{true, 0, line, true};
+  if (reader && reader(question, line)) return QueuedAnswer{true, 0, line, true, {}};
   return std::nullopt;
 }
 
@@ -190,16 +200,46 @@ UserTextAnswer AskUserText(const UserQuestion& question) {
   return result;
 }
 
+UserDialogAnswer AskUserDialog(const UserQuestion& question) {
+  UserAnswerRecord record;
+  record.question = question;
+  UserDialogAnswer result;
+  bool typed = false;
+  if (std::optional<QueuedAnswer> next = NextAnswer(question)) {
+    typed = next->typed;
+    result.answered = true;
+    if (next->actions) {
+      result.actions = std::move(next->actions);
+      record.textAnswer = L"(actions)";
+    } else {
+      result.button = next->isText ? next->text : std::to_wstring(next->number);
+      record.textAnswer = result.button;
+    }
+    record.answered = true;
+  }
+  Log(record);
+  if (!typed) Report(record);
+  return result;
+}
+
+void QueueUserDialogActions(UserDialogActions actions) {
+  State& state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  QueuedAnswer answer;
+  answer.actions = std::move(actions);
+  state.queue.push_back(std::move(answer));
+}
+
 void QueueUserAnswer(int answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(QueuedAnswer{false, answer, {}});
+  state.queue.push_back(QueuedAnswer{false, answer, {}, false, {}});
 }
 
 void QueueUserTextAnswer(const std::wstring& answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(QueuedAnswer{true, 0, answer});
+  state.queue.push_back(QueuedAnswer{true, 0, answer, false, {}});
 }
 
 void SetUserInputReader(UserInputReader reader) {

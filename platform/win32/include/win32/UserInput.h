@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
 
 namespace orvex {
@@ -37,6 +38,13 @@ enum class UserQuestionKind {
   String,
   Point,
   Object,
+  // A modal dialog (win32/DialogBox.h), answered with AskUserDialog: a button's
+  // text (without '&', any case) or id, or actions played into the dialog.
+  Dialog,
+  // File dialogs and the folder browser, answered with text: the path chosen.
+  OpenFile,
+  SaveFile,
+  Folder,
 };
 
 // Marks an answer given with the question's check box ticked.
@@ -103,6 +111,27 @@ ORVEX_EXPORT std::size_t QueuedUserAnswerCount();
 
 // Every question asked since the last reset, oldest first.
 ORVEX_EXPORT std::vector<UserAnswerRecord> UserInputLog();
+
+// What a person does in a modal dialog, played once the dialog is shown: input
+// events (win32/InputEvents.h) or messages to the dialog. It answers the text or
+// id of a button to press afterwards, or nothing when the actions closed the
+// dialog themselves.
+using UserDialogActions = std::function<std::wstring(HWND dialog)>;
+
+struct UserDialogAnswer {
+  // False when nothing answered: the dialog is cancelled.
+  bool answered = false;
+  // The button to press: its text or its id as decimal text; empty with actions.
+  std::wstring button;
+  UserDialogActions actions;
+};
+
+// The next queued answer for a dialog: actions, a text (the button) or a number
+// (the button's id); logs the question (the log's text answer is the button, or
+// "(actions)").
+ORVEX_EXPORT UserDialogAnswer AskUserDialog(const UserQuestion& question);
+// Adds actions for a dialog at the end of the queue.
+ORVEX_EXPORT void QueueUserDialogActions(UserDialogActions actions);
 
 // Clears the queue and the log (tests call it in SetUp).
 ORVEX_EXPORT void ResetUserInput();
