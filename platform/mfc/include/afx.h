@@ -13,4 +13,5 @@
 #include "mfc/CMenu.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
+#include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"

@@ -14,6 +14,7 @@
 #include "win32/Guid.h"
 #include "win32/Help.h"
 #include "win32/Input.h"
+#include "win32/Menu.h"
 #include "win32/Messages.h"
 #include "win32/Module.h"
 #include "win32/Registry.h"
