@@ -1,5 +1,7 @@
 #include "mfc/CCmdTarget.h"
 
+#include <win32/Unsupported.h>
+
 #include <cmath>
 
 // ---- The maps of the root class: empty, and the end of every chain
@@ -35,15 +37,40 @@ CCmdTarget::~CCmdTarget() {
 BOOL CCmdTarget::DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
        map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
-    for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry->pfn != nullptr; ++entry) {
+    for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries;
+         entry->pfn != nullptr || entry->pfnTry != nullptr; ++entry) {
       const UINT number = entry->pnRegistered != nullptr ? *entry->pnRegistered : entry->nMessage;
       // A registered message not registered yet (0) matches nothing.
       if (number != message || (entry->pnRegistered != nullptr && number == 0)) continue;
+      if (entry->pfnTry != nullptr) {
+        LRESULT result = 0;
+        if (!entry->pfnTry(this, wParam, lParam, &result)) continue;
+        if (pResult != nullptr) *pResult = result;
+        return TRUE;
+      }
       const LRESULT result = entry->pfn(this, wParam, lParam);
       if (pResult != nullptr) *pResult = result;
       return TRUE;
     }
   }
+  return FALSE;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void*) {
+  LRESULT result = 0;
+  if (nCode == CN_UPDATE_COMMAND_UI)
+    return DispatchMessageMap(ORVEX_AFX_UPDATE_COMMAND_UI, nID, reinterpret_cast<LPARAM>(pExtra),
+                              &result);
+  return DispatchMessageMap(WM_COMMAND, MAKEWPARAM(nID, static_cast<WORD>(nCode)), 0, &result);
+}
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+  if (pTarget == nullptr) return FALSE;
+  if (pTarget->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr)) return TRUE;
+  // Asking whether a command has a handler would run it: the map entries
+  // cannot be asked without calling them.
+  if (bDisableIfNoHndler)
+    OrvexUnsupported("CCmdUI::DoUpdate", "disabling the commands that have no handler");
   return FALSE;
 }
 

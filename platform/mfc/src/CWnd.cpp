@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,12 +30,20 @@ thread_local CWnd* t_creating = nullptr;
 thread_local HHOOK t_creationHook = nullptr;
 
 // The message being handled on this thread, for Default.
-struct CurrentMessage {
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
+thread_local MSG t_message{};
+
+// Temporary objects of windows made outside the framework, by handle. A
+// handle is never given to another window, so an object whose window is gone
+// is only dropped, never reused.
+struct TemporaryMap {
+  std::mutex mutex;
+  std::map<HWND, std::unique_ptr<CWnd>> windows;
 };
-thread_local CurrentMessage t_message;
+
+TemporaryMap& TheTemporaryMap() {
+  static TemporaryMap* map = new TemporaryMap;
+  return *map;
+}
 
 }  // namespace
 
@@ -45,7 +54,7 @@ END_MESSAGE_MAP()
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-  if (m_hWnd == nullptr || m_hWnd == ::GetDesktopWindow()) return;
+  if (m_bTemporary || m_hWnd == nullptr || m_hWnd == ::GetDesktopWindow()) return;
   // The derived parts are gone: the window's last messages go to the class's
   // own procedure, not to this object.
   HWND hwnd = Detach();
@@ -66,8 +75,19 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
   if (hWnd == nullptr) return nullptr;
   if (hWnd == ::GetDesktopWindow()) return GetDesktopWindow();
   if (CWnd* wnd = FromHandlePermanent(hWnd)) return wnd;
-  OrvexUnsupported("CWnd::FromHandle",
-                   "a temporary object for a window made outside the framework");
+  if (!::IsWindow(hWnd)) return nullptr;
+  TemporaryMap& map = TheTemporaryMap();
+  std::lock_guard<std::mutex> lock(map.mutex);
+  auto it = map.windows.find(hWnd);
+  if (it != map.windows.end()) return it->second.get();
+  // Drop the objects of windows that are gone now and then, so the map does
+  // not grow with every window ever asked about.
+  if (map.windows.size() >= 64)
+    std::erase_if(map.windows, [](const auto& entry) { return !::IsWindow(entry.first); });
+  auto made = std::make_unique<CWnd>();
+  made->m_hWnd = hWnd;
+  made->m_bTemporary = true;
+  return map.windows.emplace(hWnd, std::move(made)).first->second.get();
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
@@ -170,8 +190,8 @@ BOOL CWnd::DestroyWindow() {
 LRESULT CALLBACK CWnd::AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = FromHandlePermanent(hWnd);
   if (wnd == nullptr) return ::DefWindowProcW(hWnd, message, wParam, lParam);
-  const CurrentMessage outer = t_message;
-  t_message = {message, wParam, lParam};
+  const MSG outer = t_message;
+  t_message = MSG{hWnd, message, wParam, lParam, 0, {}};
   LRESULT result;
   {
     AFX_MANAGE_STATE(wnd->m_pModuleState != nullptr ? wnd->m_pModuleState : AfxGetModuleState());
@@ -193,8 +213,66 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_COMMAND) {
+    if (!OnCommand(wParam, lParam)) return FALSE;
+    if (pResult != nullptr) *pResult = 0;
+    return TRUE;
+  }
+  if (message == WM_NOTIFY) {
+    LRESULT result = 0;
+    if (!OnNotify(wParam, lParam, &result)) return FALSE;
+    if (pResult != nullptr) *pResult = result;
+    return TRUE;
+  }
+  // The control answers its own colours and owner drawing first.
+  HWND control = nullptr;
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    control = reinterpret_cast<HWND>(lParam);
+  else if (message == WM_DRAWITEM)
+    control = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem;
+  if (control != nullptr) {
+    if (CWnd* child = FromHandlePermanent(control)) {
+      LRESULT result = 0;
+      if (child->OnChildNotify(message, wParam, lParam, &result)) {
+        if (pResult != nullptr) *pResult = result;
+        return TRUE;
+      }
+    }
+  }
   return DispatchMessageMap(message, wParam, lParam, pResult);
 }
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // A control's notification goes to the control's object first.
+  if (lParam != 0) {
+    if (CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam))) {
+      LRESULT result = 0;
+      if (child->OnChildNotify(WM_COMMAND, wParam, lParam, &result)) return TRUE;
+    }
+  }
+  const UINT nID = LOWORD(wParam);
+  int nCode = HIWORD(wParam);
+  // An accelerator's command is a command like a menu's.
+  if (lParam == 0 && nCode == 1) nCode = CN_COMMAND;
+  return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header == nullptr) return FALSE;
+  if (CWnd* child = FromHandlePermanent(header->hwndFrom)) {
+    if (child->OnChildNotify(WM_NOTIFY, wParam, lParam, pResult)) return TRUE;
+  }
+  return DispatchMessageMap(WM_NOTIFY, wParam, lParam, pResult);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  return DispatchMessageMap(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+const MSG* CWnd::GetCurrentMessage() { return &t_message; }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_pfnSuper != nullptr) return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
@@ -213,6 +291,70 @@ void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnEnable(BOOL) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnNcPaint() { Default(); }
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnSizing(UINT, LPRECT) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnMoving(UINT, LPRECT) { Default(); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
+void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnNcRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnNcRButtonUp(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnMouseHWheel(UINT, short, CPoint) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT) { Default(); }
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnSettingChange(UINT, LPCWSTR) { Default(); }
+void CWnd::OnEnterIdle(UINT, CWnd*) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+LRESULT CWnd::OnThemeChanged() { return Default(); }
 
 void CWnd::OnNcDestroy() {
   Default();
@@ -246,6 +388,249 @@ void CWnd::GetWindowText(CString& rString) const {
   rString = CString(text.c_str(), copied);
 }
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+
+int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthW(m_hWnd); }
+void CWnd::GetWindowText(LPWSTR lpszStringBuf, int nMaxCount) const {
+  ::GetWindowTextW(m_hWnd, lpszStringBuf, nMaxCount);
+}
+
+DWORD CWnd::GetStyle() const {
+  return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_STYLE));
+}
+DWORD CWnd::GetExStyle() const {
+  return static_cast<DWORD>(::GetWindowLongPtrW(m_hWnd, GWL_EXSTYLE));
+}
+
+namespace {
+
+BOOL ModifyStyleOf(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags) {
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(hwnd, index));
+  const DWORD changed = (style & ~remove) | add;
+  if (changed == style) return FALSE;
+  ::SetWindowLongPtrW(hwnd, index, static_cast<LONG_PTR>(static_cast<LONG>(changed)));
+  if (flags != 0)
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  return ModifyStyleOf(m_hWnd, GWL_STYLE, dwRemove, dwAdd, nFlags);
+}
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+  return ModifyStyleOf(m_hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
+void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
+void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+void CWnd::ClientToScreen(LPRECT lpRect) const {
+  ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+void CWnd::ScreenToClient(LPRECT lpRect) const {
+  ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const {
+  ::MapWindowPoints(m_hWnd, pwndTo != nullptr ? pwndTo->m_hWnd : nullptr, lpPoint, nCount);
+}
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
+  MapWindowPoints(pwndTo, reinterpret_cast<LPPOINT>(lpRect), 2);
+}
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+  ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
+  MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+             lpRect->bottom - lpRect->top, bRepaint);
+}
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+  // The framework's wndTop, wndBottom... are CWnd objects holding the
+  // special handles; a null pointer is HWND_TOP.
+  HWND after = pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : HWND_TOP;
+  return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
+}
+void CWnd::CenterWindow(CWnd* pAlternateOwner) {
+  HWND around = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd : nullptr;
+  const bool child = (GetStyle() & WS_CHILD) != 0;
+  if (around == nullptr) around = child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
+  RECT area;
+  if (child) {
+    ::GetClientRect(::GetParent(m_hWnd), &area);
+    if (around != ::GetParent(m_hWnd) && around != nullptr) {
+      ::GetWindowRect(around, &area);
+      ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&area), 2);
+    }
+  } else if (around != nullptr && ::IsWindowVisible(around)) {
+    ::GetWindowRect(around, &area);
+  } else {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &info);
+    area = info.rcWork;
+  }
+  RECT rect;
+  ::GetWindowRect(m_hWnd, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const int x = (area.left + area.right - width) / 2;
+  const int y = (area.top + area.bottom - height) / 2;
+  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
+BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
+BOOL CWnd::IsZoomed() const { return ::IsZoomed(m_hWnd); }
+
+CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
+CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
+CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
+CWnd* CWnd::GetTopLevelParent() const {
+  return FromHandle(::GetAncestor(m_hWnd, GA_ROOT));
+}
+CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
+  return FromHandle(
+      ::SetParent(m_hWnd, pWndNewParent != nullptr ? pWndNewParent->m_hWnd : nullptr));
+}
+BOOL CWnd::IsChild(const CWnd* pWnd) const {
+  return pWnd != nullptr && ::IsChild(m_hWnd, pWnd->m_hWnd);
+}
+
+namespace {
+
+// The child of hwnd with the id, or null.
+HWND ChildWithId(HWND parent, int id) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == id) return child;
+  }
+  return nullptr;
+}
+
+HWND DescendantWithId(HWND parent, int id) {
+  if (HWND direct = ChildWithId(parent, id)) return direct;
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND deeper = DescendantWithId(child, id)) return deeper;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(ChildWithId(m_hWnd, nID)); }
+void CWnd::GetDlgItem(int nID, HWND* phWnd) const {
+  if (phWnd != nullptr) *phWnd = ChildWithId(m_hWnd, nID);
+}
+void CWnd::SetDlgItemText(int nID, LPCWSTR lpszString) {
+  HWND child = ChildWithId(m_hWnd, nID);
+  if (child == nullptr) return;
+  ::SetWindowTextW(child, lpszString);
+}
+int CWnd::GetDlgItemText(int nID, CString& rString) const {
+  rString = CString();
+  HWND child = ChildWithId(m_hWnd, nID);
+  if (child == nullptr) return 0;
+  const int length = ::GetWindowTextLengthW(child);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(child, text.data(), length + 1);
+  rString = CString(text.c_str(), copied);
+  return copied;
+}
+CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
+  HWND found = DescendantWithId(m_hWnd, nID);
+  return bOnlyPerm ? FromHandlePermanent(found) : FromHandle(found);
+}
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep,
+                                    BOOL bOnlyPerm) {
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!bOnlyPerm || FromHandlePermanent(child) != nullptr)
+      ::SendMessageW(child, message, wParam, lParam);
+    if (bDeep && ::IsWindow(child)) {
+      CWnd temporary;
+      temporary.m_hWnd = child;
+      temporary.m_bTemporary = true;
+      temporary.SendMessageToDescendants(message, wParam, lParam, bDeep, bOnlyPerm);
+      temporary.m_hWnd = nullptr;
+    }
+  }
+}
+
+void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+  ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+void CWnd::InvalidateRgn(CRgn*, BOOL) {
+  OrvexUnsupported("CWnd::InvalidateRgn", "regions before the drawing classes exist");
+}
+void CWnd::ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
+void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {
+  if (prgnUpdate != nullptr)
+    OrvexUnsupported("CWnd::RedrawWindow", "regions before the drawing classes exist");
+  return ::RedrawWindow(m_hWnd, lpRectUpdate, nullptr, flags);
+}
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) {
+  return ::GetUpdateRect(m_hWnd, lpRect, bErase);
+}
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect) {
+  ::ScrollWindow(m_hWnd, xAmount, yAmount, lpRect, lpClipRect);
+}
+void CWnd::SetRedraw(BOOL bRedraw) { ::SendMessageW(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
+CDC* CWnd::GetDC() {
+  OrvexUnsupported("CWnd::GetDC", "device contexts before the drawing classes exist");
+}
+CDC* CWnd::GetWindowDC() {
+  OrvexUnsupported("CWnd::GetWindowDC", "device contexts before the drawing classes exist");
+}
+int CWnd::ReleaseDC(CDC*) {
+  OrvexUnsupported("CWnd::ReleaseDC", "device contexts before the drawing classes exist");
+}
+void CWnd::SetFont(CFont*, BOOL) {
+  OrvexUnsupported("CWnd::SetFont", "fonts before the drawing classes exist");
+}
+CFont* CWnd::GetFont() const {
+  OrvexUnsupported("CWnd::GetFont", "fonts before the drawing classes exist");
+}
+
+CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
+CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
+BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
+
+// ---- Subclassing
+
+BOOL CWnd::SubclassWindow(HWND hWnd) {
+  if (!Attach(hWnd)) return FALSE;
+  const auto old = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
+  if (old == nullptr) {
+    Detach();
+    return FALSE;
+  }
+  if (old != &CWnd::AfxWndProc) m_pfnSuper = old;
+  if (m_pModuleState == nullptr) m_pModuleState = AfxGetModuleState();
+  return TRUE;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+  if (pParent == nullptr) return FALSE;
+  HWND control = ChildWithId(pParent->m_hWnd, static_cast<int>(nID));
+  return control != nullptr && SubclassWindow(control);
+}
+
+HWND CWnd::UnsubclassWindow() {
+  if (m_hWnd == nullptr) return nullptr;
+  if (m_pfnSuper != nullptr)
+    ::SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+  m_pfnSuper = nullptr;
+  return Detach();
+}
 
 LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
   const HINSTANCE instance = AfxGetInstanceHandle();

@@ -703,3 +703,38 @@ LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam
   if (!NextHook(kind, hhk, &next)) return 0;
   return next.proc(nCode, wParam, lParam);
 }
+
+// ---- Not there yet: places, sizes, order and properties.
+
+namespace {
+
+[[noreturn]] void GeometryNotYet(const char* call) {
+  OrvexUnsupported(call, "window places and sizes before they are kept");
+}
+
+}  // namespace
+
+BOOL WINAPI GetWindowRect(HWND, LPRECT) { GeometryNotYet("GetWindowRect"); }
+BOOL WINAPI GetClientRect(HWND, LPRECT) { GeometryNotYet("GetClientRect"); }
+BOOL WINAPI SetWindowPos(HWND, HWND, int, int, int, int, UINT) { GeometryNotYet("SetWindowPos"); }
+BOOL WINAPI MoveWindow(HWND, int, int, int, int, BOOL) { GeometryNotYet("MoveWindow"); }
+BOOL WINAPI BringWindowToTop(HWND) { GeometryNotYet("BringWindowToTop"); }
+BOOL WINAPI AdjustWindowRectEx(LPRECT, DWORD, BOOL, DWORD) { GeometryNotYet("AdjustWindowRectEx"); }
+BOOL WINAPI AdjustWindowRect(LPRECT, DWORD, BOOL) { GeometryNotYet("AdjustWindowRect"); }
+BOOL WINAPI ClientToScreen(HWND, LPPOINT) { GeometryNotYet("ClientToScreen"); }
+BOOL WINAPI ScreenToClient(HWND, LPPOINT) { GeometryNotYet("ScreenToClient"); }
+int WINAPI MapWindowPoints(HWND, HWND, LPPOINT, UINT) { GeometryNotYet("MapWindowPoints"); }
+BOOL WINAPI IsIconic(HWND) { GeometryNotYet("IsIconic"); }
+BOOL WINAPI IsZoomed(HWND) { GeometryNotYet("IsZoomed"); }
+HWND WINAPI GetWindow(HWND, UINT) { GeometryNotYet("GetWindow"); }
+HWND WINAPI GetAncestor(HWND, UINT) { GeometryNotYet("GetAncestor"); }
+HWND WINAPI GetTopWindow(HWND) { GeometryNotYet("GetTopWindow"); }
+HWND WINAPI SetParent(HWND, HWND) { GeometryNotYet("SetParent"); }
+BOOL WINAPI EnumChildWindows(HWND, WNDENUMPROC, LPARAM) { GeometryNotYet("EnumChildWindows"); }
+BOOL WINAPI EnumWindows(WNDENUMPROC, LPARAM) { GeometryNotYet("EnumWindows"); }
+BOOL WINAPI EnumThreadWindows(DWORD, WNDENUMPROC, LPARAM) { GeometryNotYet("EnumThreadWindows"); }
+int WINAPI GetClassNameW(HWND, LPWSTR, int) { GeometryNotYet("GetClassNameW"); }
+ULONG_PTR WINAPI GetClassLongPtrW(HWND, int) { GeometryNotYet("GetClassLongPtrW"); }
+BOOL WINAPI SetPropW(HWND, LPCWSTR, HANDLE) { GeometryNotYet("SetPropW"); }
+HANDLE WINAPI GetPropW(HWND, LPCWSTR) { GeometryNotYet("GetPropW"); }
+HANDLE WINAPI RemovePropW(HWND, LPCWSTR) { GeometryNotYet("RemovePropW"); }

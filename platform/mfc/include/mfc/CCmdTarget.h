@@ -29,6 +29,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <type_traits>
 
 #include "mfc/AfxModuleState.h"
@@ -38,13 +39,58 @@ class CCmdTarget;
 // ---- Message maps
 
 typedef LRESULT (*AFX_PMSG)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+// An entry that looks further than the message number (a command's id and
+// code, a notification's) or whose handler may decline: TRUE with *result
+// set when it took the message.
+typedef BOOL (*AFX_PMSG_TRY)(CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 struct AFX_MSGMAP_ENTRY {
   UINT nMessage;
   // For a registered message: the variable that holds its number, read at
   // each dispatch (null otherwise).
   const UINT* pnRegistered;
-  AFX_PMSG pfn;  // null ends the map
+  AFX_PMSG pfn;  // null with pfnTry null ends the map
+  AFX_PMSG_TRY pfnTry = nullptr;
+};
+
+// Command codes of OnCmdMsg: a command (menu, accelerator, control
+// notification as WM_COMMAND carries it) and the update of its interface.
+constexpr int CN_COMMAND = 0;
+constexpr int CN_UPDATE_COMMAND_UI = -1;
+// The message that carries CN_UPDATE_COMMAND_UI through the message maps:
+// wParam the command id, lParam the CCmdUI.
+constexpr UINT ORVEX_AFX_UPDATE_COMMAND_UI = 0x0363;
+
+class CMenu;
+
+// What ON_UPDATE_COMMAND_UI handlers set of a command's interface (a menu
+// item, a button): the handler's calls are kept for the caller to apply.
+class ORVEX_EXPORT CCmdUI {
+ public:
+  CCmdUI() = default;
+  virtual ~CCmdUI() = default;
+  UINT m_nID = 0;
+  UINT m_nIndex = 0;
+  CMenu* m_pMenu = nullptr;
+  CMenu* m_pSubMenu = nullptr;
+  class CWnd* m_pOther = nullptr;
+
+  virtual void Enable(BOOL bOn = TRUE) {
+    m_bEnabled = bOn;
+    m_bEnableChanged = TRUE;
+  }
+  // 0 unchecked, 1 checked, 2 indeterminate.
+  virtual void SetCheck(int nCheck = 1) { m_nCheck = nCheck; }
+  virtual void SetRadio(BOOL bOn = TRUE) { m_nCheck = bOn ? 1 : 0; }
+  virtual void SetText(LPCWSTR lpszText) { m_text = lpszText != nullptr ? lpszText : L""; }
+  // Offers the update to the target's message map; TRUE when a handler took it.
+  BOOL DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
+  BOOL m_bEnabled = TRUE;
+  BOOL m_bEnableChanged = FALSE;
+  BOOL m_bContinueRouting = FALSE;
+  int m_nCheck = -1;  // -1: left alone
+  std::wstring m_text;
 };
 
 struct AFX_MSGMAP {
@@ -83,6 +129,50 @@ struct AFX_MSGMAP {
   {0, &(nMessageVariable), [](CCmdTarget* target, WPARAM wParam, LPARAM lParam) -> LRESULT { \
      return (static_cast<ThisClass*>(target)->*(memberFxn))(wParam, lParam);                 \
    }},
+
+// Command entries: WM_COMMAND with the id in the low word of wParam and the
+// code in the high word (0 from menus, 1 from accelerators, a control's
+// notification code otherwise).
+#define ORVEX_AFX_COMMAND_ENTRY(code, id, idLast, call)                                    \
+  {WM_COMMAND, nullptr, nullptr,                                                          \
+   [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> BOOL {        \
+     [[maybe_unused]] ThisClass* self = static_cast<ThisClass*>(target);                  \
+     (void)lParam;                                                                        \
+     const UINT nID = LOWORD(wParam);                                                     \
+     const UINT nCode = HIWORD(wParam);                                                   \
+     if (nID < static_cast<UINT>(id) || nID > static_cast<UINT>(idLast)) return FALSE;    \
+     if (static_cast<UINT>(code) == 0 ? nCode > 1 : nCode != static_cast<UINT>(code))     \
+       return FALSE;                                                                      \
+     *result = 0;                                                                         \
+     call                                                                                 \
+   }},
+// void OnCommand()
+#define ON_COMMAND(id, memberFxn) \
+  ORVEX_AFX_COMMAND_ENTRY(0, id, id, (self->*(memberFxn))(); return TRUE;)
+// BOOL OnCommandEx(UINT nID): FALSE passes it on.
+#define ON_COMMAND_EX(id, memberFxn) \
+  ORVEX_AFX_COMMAND_ENTRY(0, id, id, return (self->*(memberFxn))(nID);)
+// void OnCommandRange(UINT nID)
+#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
+  ORVEX_AFX_COMMAND_ENTRY(0, id, idLast, (self->*(memberFxn))(nID); return TRUE;)
+// void OnControl()
+#define ON_CONTROL(code, id, memberFxn) \
+  ORVEX_AFX_COMMAND_ENTRY(code, id, id, (self->*(memberFxn))(); return TRUE;)
+// void OnControlRange(UINT nID)
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn) \
+  ORVEX_AFX_COMMAND_ENTRY(code, id, idLast, (self->*(memberFxn))(nID); return TRUE;)
+
+// void OnUpdate(CCmdUI* pCmdUI)
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                  \
+  {ORVEX_AFX_UPDATE_COMMAND_UI, nullptr, nullptr,                                         \
+   [](CCmdTarget* target, WPARAM wParam, LPARAM lParam, LRESULT* result) -> BOOL {        \
+     if (wParam < static_cast<WPARAM>(id) || wParam > static_cast<WPARAM>(idLast))        \
+       return FALSE;                                                                      \
+     *result = 0;                                                                         \
+     (static_cast<ThisClass*>(target)->*(memberFxn))(reinterpret_cast<CCmdUI*>(lParam)); \
+     return TRUE;                                                                         \
+   }},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) ON_UPDATE_COMMAND_UI_RANGE(id, id, memberFxn)
 
 // ---- Dispatch maps
 
@@ -181,6 +271,10 @@ class ORVEX_EXPORT CCmdTarget {
   // Offers the message to the message maps, the object's class first; FALSE
   // when no entry takes it (*pResult is then left alone).
   BOOL DispatchMessageMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // A command (CN_COMMAND, or a control's notification code) or the update of
+  // its interface (CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) through the
+  // message map; TRUE when an entry took it.
+  virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo);
 
   // ---- Automation
 

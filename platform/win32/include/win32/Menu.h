@@ -19,6 +19,7 @@
 // are accepted and play no part.
 
 #include "win32/BaseTypes.h"
+#include "win32/Messages.h"
 #include "win32/OrvexExport.h"
 
 constexpr UINT MF_STRING = 0x0000;
@@ -51,10 +52,6 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 // GetMenuDefaultItem flags.
 constexpr UINT GMDI_USEDISABLED = 0x0001;
 constexpr UINT GMDI_GOINTOPOPUPS = 0x0002;
-
-constexpr UINT WM_INITMENUPOPUP = 0x0117;
-constexpr UINT WM_ENTERMENULOOP = 0x0211;
-constexpr UINT WM_EXITMENULOOP = 0x0212;
 
 constexpr LONG ERROR_INVALID_MENU_HANDLE = 1401;
 

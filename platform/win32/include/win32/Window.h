@@ -122,6 +122,38 @@ constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_CHILDWINDOW = WS_CHILD;
+constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+constexpr DWORD WS_SIZEBOX = WS_THICKFRAME;
+
+// Extended window styles.
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+constexpr DWORD WS_EX_LEFT = 0x00000000;
+constexpr DWORD WS_EX_RIGHT = 0x00001000;
+constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
+constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+constexpr DWORD WS_EX_LAYERED = 0x00080000;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
+constexpr DWORD WS_EX_OVERLAPPEDWINDOW = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;
 
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -151,6 +183,77 @@ constexpr int GWLP_ID = -12;
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
 constexpr int GWLP_USERDATA = -21;
+// GetClassLongPtrW.
+constexpr int GCLP_HBRBACKGROUND = -10;
+constexpr int GCLP_HCURSOR = -12;
+constexpr int GCL_STYLE = -26;
+// The dialog manager's extra bytes of a dialog window.
+constexpr int DWLP_MSGRESULT = 0;
+constexpr int DWLP_DLGPROC = DWLP_MSGRESULT + static_cast<int>(sizeof(LRESULT));
+constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(void*));
+
+// SetWindowPos.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+constexpr UINT SWP_NOCOPYBITS = 0x0100;
+constexpr UINT SWP_NOOWNERZORDER = 0x0200;
+constexpr UINT SWP_NOSENDCHANGING = 0x0400;
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)(LONG_PTR)-1)
+#define HWND_NOTOPMOST ((HWND)(LONG_PTR)-2)
+
+// What WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED carry.
+typedef struct tagWINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+} WINDOWPOS, *LPWINDOWPOS, *PWINDOWPOS;
+
+// WM_NCCALCSIZE with wParam TRUE: rgrc[0] comes in as the new window
+// rectangle and goes out as the new client rectangle (parent coordinates).
+typedef struct tagNCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  PWINDOWPOS lppos;
+} NCCALCSIZE_PARAMS, *LPNCCALCSIZE_PARAMS;
+
+typedef struct tagMINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+} MINMAXINFO, *LPMINMAXINFO;
+
+// WM_SIZE's wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+// GetWindow.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+constexpr UINT GW_ENABLEDPOPUP = 6;
+// GetAncestor.
+constexpr UINT GA_PARENT = 1;
+constexpr UINT GA_ROOT = 2;
+constexpr UINT GA_ROOTOWNER = 3;
+
+typedef BOOL(CALLBACK* WNDENUMPROC)(HWND hwnd, LPARAM lParam);
 
 // Hooks.
 constexpr int WH_CALLWNDPROC = 4;
@@ -225,6 +328,67 @@ ORVEX_EXPORT BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);
 // The window and every parent up to the desktop carry WS_VISIBLE.
 ORVEX_EXPORT BOOL WINAPI IsWindowVisible(HWND hWnd);
 
+// ---- Place, size and order
+//
+// A top-level window's rectangle is in screen coordinates, a child's in its
+// parent's client coordinates. The client rectangle is what WM_NCCALCSIZE
+// leaves of it: DefWindowProcW takes off the classic frame (WS_THICKFRAME 4
+// pixels, WS_DLGFRAME or WS_EX_DLGMODALFRAME 3, WS_BORDER 1), the edges
+// (WS_EX_CLIENTEDGE 2, WS_EX_STATICEDGE 1), the caption (19, a tool window's
+// 15) and the window scroll bars (16). Siblings are kept in z-order: a new
+// top-level window goes on top, a new child at the bottom, so GW_CHILD then
+// GW_HWNDNEXT walk the children in the order they were made.
+
+ORVEX_EXPORT BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
+// In client coordinates: left and top are 0.
+ORVEX_EXPORT BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+// Sends WM_WINDOWPOSCHANGING (which may change the WINDOWPOS), WM_NCCALCSIZE,
+// then WM_WINDOWPOSCHANGED, whose DefWindowProcW sends WM_MOVE and WM_SIZE.
+// The uncovered and resized parts are invalidated (unless SWP_NOREDRAW).
+ORVEX_EXPORT BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx,
+                                      int cy, UINT uFlags);
+ORVEX_EXPORT BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight,
+                                    BOOL bRepaint);
+ORVEX_EXPORT BOOL WINAPI BringWindowToTop(HWND hWnd);
+// The window rectangle for the given client rectangle and styles.
+ORVEX_EXPORT BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu,
+                                            DWORD dwExStyle);
+ORVEX_EXPORT BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu);
+ORVEX_EXPORT BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+ORVEX_EXPORT BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+// From the client coordinates of one window to another's (null: the screen).
+// The low word of the result is the horizontal shift, the high word the
+// vertical; 0 with the error set on failure.
+ORVEX_EXPORT int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints,
+                                        UINT cPoints);
+ORVEX_EXPORT BOOL WINAPI IsIconic(HWND hWnd);
+ORVEX_EXPORT BOOL WINAPI IsZoomed(HWND hWnd);
+
+// ---- Relations
+
+ORVEX_EXPORT HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
+ORVEX_EXPORT HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags);
+ORVEX_EXPORT HWND WINAPI GetTopWindow(HWND hWnd);
+// The former parent. The window keeps its place in its new parent's client
+// area; only a child may move to another parent.
+ORVEX_EXPORT HWND WINAPI SetParent(HWND hWndChild, HWND hWndNewParent);
+// Every descendant, each before its own children, in z-order; stops when the
+// callback answers FALSE.
+ORVEX_EXPORT BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
+// The top-level windows in z-order.
+ORVEX_EXPORT BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam);
+ORVEX_EXPORT BOOL WINAPI EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam);
+// The class name as registered; the number of characters copied.
+ORVEX_EXPORT int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount);
+ORVEX_EXPORT ULONG_PTR WINAPI GetClassLongPtrW(HWND hWnd, int nIndex);
+
+// ---- Window properties: a value under a name, without regard to case
+
+ORVEX_EXPORT BOOL WINAPI SetPropW(HWND hWnd, LPCWSTR lpString, HANDLE hData);
+ORVEX_EXPORT HANDLE WINAPI GetPropW(HWND hWnd, LPCWSTR lpString);
+// The value removed, or null.
+ORVEX_EXPORT HANDLE WINAPI RemovePropW(HWND hWnd, LPCWSTR lpString);
+
 // ---- Messages to windows
 
 ORVEX_EXPORT LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
@@ -271,3 +435,24 @@ inline HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD d
   return SetWindowsHookExW(idHook, lpfn, hmod, dwThreadId);
 }
 inline UINT RegisterWindowMessage(LPCWSTR lpString) { return RegisterWindowMessageW(lpString); }
+inline BOOL SetProp(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
+  return SetPropW(hWnd, lpString, hData);
+}
+inline HANDLE GetProp(HWND hWnd, LPCWSTR lpString) { return GetPropW(hWnd, lpString); }
+inline HANDLE RemoveProp(HWND hWnd, LPCWSTR lpString) { return RemovePropW(hWnd, lpString); }
+inline int GetClassName(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
+  return GetClassNameW(hWnd, lpClassName, nMaxCount);
+}
+inline LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex) { return GetWindowLongPtrW(hWnd, nIndex); }
+inline LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  return SetWindowLongPtrW(hWnd, nIndex, dwNewLong);
+}
+inline LRESULT CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
+                              LPARAM lParam) {
+  return CallWindowProcW(lpPrevWndFunc, hWnd, Msg, wParam, lParam);
+}
+inline BOOL SetWindowText(HWND hWnd, LPCWSTR lpString) { return SetWindowTextW(hWnd, lpString); }
+inline int GetWindowText(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+  return GetWindowTextW(hWnd, lpString, nMaxCount);
+}
+inline int GetWindowTextLength(HWND hWnd) { return GetWindowTextLengthW(hWnd); }

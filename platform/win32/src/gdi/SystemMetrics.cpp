@@ -1,0 +1,155 @@
+// The classic Windows colours and metrics; the screen from the monitors.
+
+#include "win32/SystemMetrics.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr COLORREF kColours[] = {
+    RGB(212, 208, 200),  // COLOR_SCROLLBAR
+    RGB(58, 110, 165),   // COLOR_BACKGROUND
+    RGB(10, 36, 106),    // COLOR_ACTIVECAPTION
+    RGB(128, 128, 128),  // COLOR_INACTIVECAPTION
+    RGB(212, 208, 200),  // COLOR_MENU
+    RGB(255, 255, 255),  // COLOR_WINDOW
+    RGB(0, 0, 0),        // COLOR_WINDOWFRAME
+    RGB(0, 0, 0),        // COLOR_MENUTEXT
+    RGB(0, 0, 0),        // COLOR_WINDOWTEXT
+    RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
+    RGB(212, 208, 200),  // COLOR_ACTIVEBORDER
+    RGB(212, 208, 200),  // COLOR_INACTIVEBORDER
+    RGB(128, 128, 128),  // COLOR_APPWORKSPACE
+    RGB(10, 36, 106),    // COLOR_HIGHLIGHT
+    RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
+    RGB(212, 208, 200),  // COLOR_BTNFACE
+    RGB(128, 128, 128),  // COLOR_BTNSHADOW
+    RGB(128, 128, 128),  // COLOR_GRAYTEXT
+    RGB(0, 0, 0),        // COLOR_BTNTEXT
+    RGB(212, 208, 200),  // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
+    RGB(64, 64, 64),     // COLOR_3DDKSHADOW
+    RGB(212, 208, 200),  // COLOR_3DLIGHT
+    RGB(0, 0, 0),        // COLOR_INFOTEXT
+    RGB(255, 255, 225),  // COLOR_INFOBK
+    RGB(181, 181, 181),  // 25, without a name
+    RGB(0, 0, 128),      // COLOR_HOTLIGHT
+    RGB(166, 202, 240),  // COLOR_GRADIENTACTIVECAPTION
+    RGB(192, 192, 192),  // COLOR_GRADIENTINACTIVECAPTION
+    RGB(10, 36, 106),    // COLOR_MENUHILIGHT
+    RGB(212, 208, 200),  // COLOR_MENUBAR
+};
+
+struct Screen {
+  RECT virtualScreen{0, 0, 1920, 1080};
+  RECT primary{0, 0, 1920, 1080};
+  RECT workArea{0, 0, 1920, 1080};
+  int monitors = 1;
+};
+
+std::mutex& ScreenMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+Screen& TheScreen() {
+  static Screen screen;
+  return screen;
+}
+
+constexpr int kCaption = 18;
+constexpr int kFrame = 4;
+constexpr int kFixedFrame = 3;
+constexpr int kMenu = 19;
+
+}  // namespace
+
+DWORD WINAPI GetSysColor(int nIndex) {
+  if (nIndex < 0 || nIndex >= static_cast<int>(sizeof(kColours) / sizeof(kColours[0]))) return 0;
+  return kColours[nIndex];
+}
+
+int WINAPI GetSystemMetrics(int nIndex) {
+  Screen screen;
+  {
+    std::lock_guard<std::mutex> lock(ScreenMutex());
+    screen = TheScreen();
+  }
+  const int primaryWidth = screen.primary.right - screen.primary.left;
+  const int primaryHeight = screen.primary.bottom - screen.primary.top;
+  const int workWidth = screen.workArea.right - screen.workArea.left;
+  const int workHeight = screen.workArea.bottom - screen.workArea.top;
+  switch (nIndex) {
+    case SM_CXSCREEN: return primaryWidth;
+    case SM_CYSCREEN: return primaryHeight;
+    case SM_CXVSCROLL: return 16;
+    case SM_CYHSCROLL: return 16;
+    case SM_CYCAPTION: return kCaption + 1;
+    case SM_CXBORDER: return 1;
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: return kFixedFrame;
+    case SM_CYDLGFRAME: return kFixedFrame;
+    case SM_CYVTHUMB: return 16;
+    case SM_CXHTHUMB: return 16;
+    case SM_CXICON: return 32;
+    case SM_CYICON: return 32;
+    case SM_CXCURSOR: return 32;
+    case SM_CYCURSOR: return 32;
+    case SM_CYMENU: return kMenu;
+    case SM_CXFULLSCREEN: return workWidth;
+    case SM_CYFULLSCREEN: return workHeight - kCaption - 1;
+    case SM_MOUSEPRESENT: return 1;
+    case SM_CYVSCROLL: return 16;
+    case SM_CXHSCROLL: return 16;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXSIZE: return kCaption;
+    case SM_CYSIZE: return kCaption;
+    case SM_CXFRAME: return kFrame;
+    case SM_CYFRAME: return kFrame;
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXDOUBLECLK: return 4;
+    case SM_CYDOUBLECLK: return 4;
+    case SM_CXICONSPACING: return 75;
+    case SM_CYICONSPACING: return 75;
+    case SM_CMOUSEBUTTONS: return 3;
+    case SM_CXEDGE: return 2;
+    case SM_CYEDGE: return 2;
+    case SM_CXSMICON: return 16;
+    case SM_CYSMICON: return 16;
+    case SM_CYSMCAPTION: return 16;
+    case SM_CXSMSIZE: return 15;
+    case SM_CYSMSIZE: return 15;
+    case SM_CXMENUSIZE: return 18;
+    case SM_CYMENUSIZE: return 18;
+    case SM_CXMAXTRACK: return screen.virtualScreen.right - screen.virtualScreen.left + 2 * kFrame + 4;
+    case SM_CYMAXTRACK: return screen.virtualScreen.bottom - screen.virtualScreen.top + 2 * kFrame + 4;
+    case SM_CXMAXIMIZED: return workWidth + 2 * kFrame;
+    case SM_CYMAXIMIZED: return workHeight + 2 * kFrame;
+    case SM_CXDRAG: return 4;
+    case SM_CYDRAG: return 4;
+    case SM_CXMENUCHECK: return 13;
+    case SM_CYMENUCHECK: return 13;
+    case SM_MOUSEWHEELPRESENT: return 1;
+    case SM_XVIRTUALSCREEN: return screen.virtualScreen.left;
+    case SM_YVIRTUALSCREEN: return screen.virtualScreen.top;
+    case SM_CXVIRTUALSCREEN: return screen.virtualScreen.right - screen.virtualScreen.left;
+    case SM_CYVIRTUALSCREEN: return screen.virtualScreen.bottom - screen.virtualScreen.top;
+    case SM_CMONITORS: return screen.monitors;
+    case SM_SAMEDISPLAYFORMAT: return 1;
+    case SM_CXFOCUSBORDER: return 1;
+    case SM_CYFOCUSBORDER: return 1;
+    default: return 0;
+  }
+}
+
+namespace orvex {
+
+void SetScreenMetrics(const RECT& virtualScreen, const RECT& primaryMonitor,
+                      const RECT& primaryWorkArea, int monitorCount) {
+  std::lock_guard<std::mutex> lock(ScreenMutex());
+  TheScreen() = Screen{virtualScreen, primaryMonitor, primaryWorkArea, monitorCount};
+}
+
+}  // namespace orvex
