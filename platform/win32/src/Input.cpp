@@ -1,9 +1,15 @@
 #include "win32/Input.h"
 
+#include "WindowTable.h"
+#include "win32/Errors.h"
+#include "win32/SystemMetrics.h"
+#include "win32/Window.h"
+
 #include "win32/Unsupported.h"
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -33,36 +39,371 @@ void ReleaseAllKeys() {
 
 }  // namespace orvex
 
-// ---- Not there yet: the mouse, capture, focus and activation.
+
+// ---- Key state of threads, the cursor, capture, focus and activation
 
 namespace {
 
-[[noreturn]] void InputNotYet(const char* call) {
-  OrvexUnsupported(call, "mouse, focus and capture before windows have places on the screen");
+std::array<std::atomic<bool>, kKeyCount> g_toggled{};
+
+// The keys as of the latest input message the thread took.
+thread_local orvex::inputstate::KeyState t_keys;
+
+// One desktop: one focus, one active window, one capture.
+struct Desktop {
+  std::mutex mutex;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  POINT cursor{0, 0};
+  HCURSOR cursorShape = nullptr;
+  UINT doubleClickTime = 500;
+};
+
+Desktop& TheDesktop() {
+  static Desktop* desktop = new Desktop;
+  return *desktop;
+}
+
+bool IsToggleKey(int vKey) { return vKey == VK_CAPITAL || vKey == VK_NUMLOCK || vKey == VK_SCROLL; }
+
+}  // namespace
+
+SHORT WINAPI GetKeyState(int nVirtKey) {
+  if (!IsKeyCode(nVirtKey)) return 0;
+  const BYTE key = t_keys.keys[nVirtKey];
+  SHORT state = (key & 0x80) != 0 ? static_cast<SHORT>(0xFF80) : 0;
+  if ((key & 0x01) != 0) state = static_cast<SHORT>(state | 1);
+  return state;
+}
+
+BOOL WINAPI GetKeyboardState(LPBYTE lpKeyState) {
+  if (lpKeyState == nullptr) return FALSE;
+  std::copy(std::begin(t_keys.keys), std::end(t_keys.keys), lpKeyState);
+  return TRUE;
+}
+
+BOOL WINAPI GetCursorPos(LPPOINT lpPoint) {
+  if (lpPoint == nullptr) return FALSE;
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  *lpPoint = desktop.cursor;
+  return TRUE;
+}
+
+BOOL WINAPI SetCursorPos(int X, int Y) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  desktop.cursor = POINT{X, Y};
+  return TRUE;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  HCURSOR old = desktop.cursorShape;
+  desktop.cursorShape = hCursor;
+  return old;
+}
+
+HCURSOR WINAPI GetCursor(void) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  return desktop.cursorShape;
+}
+
+UINT WINAPI GetDoubleClickTime(void) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  return desktop.doubleClickTime;
+}
+
+BOOL WINAPI SetDoubleClickTime(UINT uInterval) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  desktop.doubleClickTime = uInterval == 0 ? 500 : uInterval;
+  return TRUE;
+}
+
+HWND WINAPI GetCapture(void) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  return desktop.capture;
+}
+
+HWND WINAPI SetCapture(HWND hWnd) {
+  if (!IsWindow(hWnd)) return nullptr;
+  HWND old;
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    old = desktop.capture;
+    desktop.capture = hWnd;
+  }
+  if (old != nullptr && old != hWnd && IsWindow(old))
+    SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  return old;
+}
+
+BOOL WINAPI ReleaseCapture(void) {
+  HWND old;
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    old = desktop.capture;
+    desktop.capture = nullptr;
+  }
+  if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND WINAPI GetFocus(void) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  return desktop.focus;
+}
+
+HWND WINAPI GetActiveWindow(void) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  return desktop.active;
+}
+
+HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
+
+HWND WINAPI SetActiveWindow(HWND hWnd) {
+  if (hWnd != nullptr) {
+    if (!IsWindow(hWnd)) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    hWnd = GetAncestor(hWnd, GA_ROOT);
+  }
+  HWND old;
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    old = desktop.active;
+    if (old == hWnd) return old;
+  }
+  // The focus leaves the window that stops being active.
+  HWND focus = GetFocus();
+  if (old != nullptr && focus != nullptr && (focus == old || IsChild(old, focus))) SetFocus(nullptr);
+  if (old != nullptr && IsWindow(old)) {
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hWnd));
+  }
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    desktop.active = hWnd;
+  }
+  if (hWnd != nullptr) {
+    SendMessageW(hWnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(hWnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
+  }
+  return old;
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) return FALSE;
+  SetActiveWindow(hWnd);
+  return TRUE;
+}
+
+HWND WINAPI SetFocus(HWND hWnd) {
+  if (hWnd != nullptr) {
+    if (!IsWindow(hWnd) || !IsWindowEnabled(hWnd)) {
+      SetLastError(IsWindow(hWnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    if (GetFocus() == hWnd) return hWnd;
+    // The window's top-level window becomes active first.
+    HWND root = GetAncestor(hWnd, GA_ROOT);
+    if (GetActiveWindow() != root) SetActiveWindow(root);
+    if (!IsWindow(hWnd)) return nullptr;
+  }
+  HWND old = GetFocus();
+  if (old == hWnd) return old;
+  if (old != nullptr && IsWindow(old))
+    SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    desktop.focus = hWnd != nullptr && IsWindow(hWnd) ? hWnd : nullptr;
+  }
+  if (hWnd != nullptr && IsWindow(hWnd))
+    SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+namespace {
+
+bool InsideRect(const RECT& rect, POINT point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+         point.y < rect.bottom;
+}
+
+// The deepest window under the screen point among the candidates (top of the
+// z-order first) and their descendants; disabled children are passed over, so
+// their parent takes the point.
+HWND HitAmong(const std::vector<HWND>& candidates, POINT point, bool sendHitTest, LRESULT* code) {
+  for (HWND hwnd : candidates) {
+    orvex::windowtable::Placement placement;
+    if (!orvex::windowtable::GetPlacement(hwnd, &placement)) continue;
+    if ((placement.style & WS_VISIBLE) == 0 || placement.messageOnly) continue;
+    if (!InsideRect(placement.window, point)) continue;
+    const bool child = (placement.style & WS_CHILD) != 0;
+    if (child && (placement.style & WS_DISABLED) != 0) continue;
+    if (InsideRect(placement.client, point)) {
+      if (HWND deeper = HitAmong(orvex::windowtable::Children(hwnd), point, sendHitTest, code))
+        return deeper;
+    }
+    LRESULT hit = HTCLIENT;
+    if (sendHitTest) {
+      if (placement.thread != GetCurrentThreadId())
+        OrvexUnsupported("WindowFromPoint", "hit-testing a window of another thread");
+      hit = SendMessageW(hwnd, WM_NCHITTEST, 0,
+                         MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
+      if (hit == HTTRANSPARENT) continue;
+    }
+    *code = hit;
+    return hwnd;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-SHORT WINAPI GetKeyState(int) { InputNotYet("GetKeyState"); }
-BOOL WINAPI GetKeyboardState(LPBYTE) { InputNotYet("GetKeyboardState"); }
-BOOL WINAPI GetCursorPos(LPPOINT) { InputNotYet("GetCursorPos"); }
-BOOL WINAPI SetCursorPos(int, int) { InputNotYet("SetCursorPos"); }
-HCURSOR WINAPI SetCursor(HCURSOR) { InputNotYet("SetCursor"); }
-HCURSOR WINAPI GetCursor(void) { InputNotYet("GetCursor"); }
-HWND WINAPI WindowFromPoint(POINT) { InputNotYet("WindowFromPoint"); }
-HWND WINAPI ChildWindowFromPoint(HWND, POINT) { InputNotYet("ChildWindowFromPoint"); }
-HWND WINAPI ChildWindowFromPointEx(HWND, POINT, UINT) { InputNotYet("ChildWindowFromPointEx"); }
-HWND WINAPI RealChildWindowFromPoint(HWND, POINT) { InputNotYet("RealChildWindowFromPoint"); }
-BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT) { InputNotYet("TrackMouseEvent"); }
-UINT WINAPI GetDoubleClickTime(void) { InputNotYet("GetDoubleClickTime"); }
-BOOL WINAPI SetDoubleClickTime(UINT) { InputNotYet("SetDoubleClickTime"); }
-BOOL WINAPI DragDetect(HWND, POINT) { InputNotYet("DragDetect"); }
-HWND WINAPI SetCapture(HWND) { InputNotYet("SetCapture"); }
-BOOL WINAPI ReleaseCapture(void) { InputNotYet("ReleaseCapture"); }
-HWND WINAPI GetCapture(void) { InputNotYet("GetCapture"); }
-HWND WINAPI SetFocus(HWND) { InputNotYet("SetFocus"); }
-HWND WINAPI GetFocus(void) { InputNotYet("GetFocus"); }
-HWND WINAPI SetActiveWindow(HWND) { InputNotYet("SetActiveWindow"); }
-HWND WINAPI GetActiveWindow(void) { InputNotYet("GetActiveWindow"); }
-BOOL WINAPI SetForegroundWindow(HWND) { InputNotYet("SetForegroundWindow"); }
-HWND WINAPI GetForegroundWindow(void) { InputNotYet("GetForegroundWindow"); }
+namespace orvex::inputstate {
+
+HWND HitTest(POINT screen, LRESULT* code) {
+  LRESULT hit = HTNOWHERE;
+  HWND hwnd = HitAmong(orvex::windowtable::Children(nullptr), screen, true, &hit);
+  if (code != nullptr) *code = hit;
+  return hwnd;
+}
+
+std::shared_ptr<const KeyState> SnapshotKeys() {
+  auto keys = std::make_shared<KeyState>();
+  for (int i = 0; i < kKeyCount; ++i) {
+    keys->keys[i] = static_cast<BYTE>((g_keyDown[i].load(std::memory_order_relaxed) ? 0x80 : 0) |
+                                      (g_toggled[i].load(std::memory_order_relaxed) ? 0x01 : 0));
+  }
+  return keys;
+}
+
+void TakeKeys(const KeyState& keys) { t_keys = keys; }
+
+void Toggle(int vKey) {
+  if (IsKeyCode(vKey) && IsToggleKey(vKey))
+    g_toggled[vKey].store(!g_toggled[vKey].load(std::memory_order_relaxed),
+                          std::memory_order_relaxed);
+}
+
+wchar_t CharacterOfKey(int vKey) {
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+  if (vKey >= 'A' && vKey <= 'Z') {
+    if (control) return static_cast<wchar_t>(vKey - 'A' + 1);
+    return static_cast<wchar_t>(shift != caps ? vKey : vKey - 'A' + 'a');
+  }
+  if (control) return 0;
+  if (vKey >= '0' && vKey <= '9') {
+    static const wchar_t shifted[] = L")!@#$%^&*(";
+    return shift ? shifted[vKey - '0'] : static_cast<wchar_t>(vKey);
+  }
+  if (vKey >= VK_NUMPAD0 && vKey <= VK_NUMPAD0 + 9) return static_cast<wchar_t>('0' + vKey - VK_NUMPAD0);
+  switch (vKey) {
+    case VK_SPACE: return L' ';
+    case VK_RETURN: return L'\r';
+    case VK_TAB: return L'\t';
+    case VK_BACK: return L'\b';
+    case VK_ESCAPE: return 0x1B;
+    case VK_MULTIPLY: return L'*';
+    case VK_ADD: return L'+';
+    case VK_SUBTRACT: return L'-';
+    case VK_DECIMAL: return L'.';
+    case VK_DIVIDE: return L'/';
+    case VK_OEM_1: return shift ? L':' : L';';
+    case VK_OEM_PLUS: return shift ? L'+' : L'=';
+    case VK_OEM_COMMA: return shift ? L'<' : L',';
+    case VK_OEM_MINUS: return shift ? L'_' : L'-';
+    case VK_OEM_PERIOD: return shift ? L'>' : L'.';
+    case VK_OEM_2: return shift ? L'?' : L'/';
+    case 0xC0: return shift ? L'~' : L'`';
+    case 0xDB: return shift ? L'{' : L'[';
+    case 0xDC: return shift ? L'|' : L'\\';
+    case 0xDD: return shift ? L'}' : L']';
+    case 0xDE: return shift ? L'"' : L'\'';
+    default: return 0;
+  }
+}
+
+void ForgetWindow(HWND hwnd) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  if (desktop.focus == hwnd) desktop.focus = nullptr;
+  if (desktop.active == hwnd) desktop.active = nullptr;
+  if (desktop.capture == hwnd) desktop.capture = nullptr;
+}
+
+void ResetDesktop() {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  desktop.focus = desktop.active = desktop.capture = nullptr;
+  desktop.cursor = POINT{0, 0};
+  desktop.cursorShape = nullptr;
+  desktop.doubleClickTime = 500;
+  for (auto& key : g_toggled) key.store(false, std::memory_order_relaxed);
+  t_keys = KeyState{};
+}
+
+}  // namespace orvex::inputstate
+
+HWND WINAPI WindowFromPoint(POINT Point) { return orvex::inputstate::HitTest(Point, nullptr); }
+
+HWND WINAPI ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags) {
+  orvex::windowtable::Placement placement;
+  if (!orvex::windowtable::GetPlacement(hwnd, &placement)) return nullptr;
+  const POINT screen{pt.x + placement.client.left, pt.y + placement.client.top};
+  if (!InsideRect(placement.window, screen)) return nullptr;
+  for (HWND child : orvex::windowtable::Children(hwnd)) {
+    orvex::windowtable::Placement at;
+    if (!orvex::windowtable::GetPlacement(child, &at) || !InsideRect(at.window, screen)) continue;
+    if ((flags & CWP_SKIPINVISIBLE) != 0 && (at.style & WS_VISIBLE) == 0) continue;
+    if ((flags & CWP_SKIPDISABLED) != 0 && (at.style & WS_DISABLED) != 0) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) != 0 && (at.exStyle & WS_EX_TRANSPARENT) != 0) continue;
+    return child;
+  }
+  return hwnd;
+}
+
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point) {
+  return ChildWindowFromPointEx(hWndParent, Point, CWP_ALL);
+}
+
+HWND WINAPI RealChildWindowFromPoint(HWND hwndParent, POINT ptParentClientCoords) {
+  return ChildWindowFromPointEx(hwndParent, ptParentClientCoords, CWP_SKIPINVISIBLE);
+}
+
+BOOL WINAPI TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
+  if (lpEventTrack == nullptr || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return orvex::inputstate::Track(lpEventTrack) ? TRUE : FALSE;
+}
+
+BOOL WINAPI DragDetect(HWND hwnd, POINT pt) {
+  const int dx = GetSystemMetrics(SM_CXDRAG);
+  const int dy = GetSystemMetrics(SM_CYDRAG);
+  const RECT around{pt.x - dx, pt.y - dy, pt.x + dx + 1, pt.y + dy + 1};
+  MSG msg;
+  while (PeekMessageW(&msg, hwnd, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    if (msg.message == WM_LBUTTONUP) return FALSE;
+    if (msg.message == WM_MOUSEMOVE && !InsideRect(around, msg.pt)) return TRUE;
+  }
+  return FALSE;
+}

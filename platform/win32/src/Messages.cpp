@@ -28,10 +28,17 @@ struct Timer {
   ULONGLONG due;
 };
 
+// A posted message; an input message carries the keys held down when it
+// happened, which GetKeyState answers once the message is taken.
+struct Posted {
+  MSG msg;
+  std::shared_ptr<const orvex::inputstate::KeyState> keys;
+};
+
 struct Queue {
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<MSG> posted;
+  std::deque<Posted> posted;
   bool quit = false;
   int quitCode = 0;
   // In the order they were set, which breaks ties between timers due together.
@@ -146,9 +153,12 @@ Timer* FirstDue(Queue& queue, ULONGLONG now, HWND filter) {
 // The queue's mutex is held.
 bool Retrieve(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
-    if (!InRange(it->message, first, last) || !PassesFilter(it->hwnd, filter)) continue;
-    *out = *it;
-    if (remove) queue.posted.erase(it);
+    if (!InRange(it->msg.message, first, last) || !PassesFilter(it->msg.hwnd, filter)) continue;
+    *out = it->msg;
+    if (remove) {
+      if (it->keys) orvex::inputstate::TakeKeys(*it->keys);
+      queue.posted.erase(it);
+    }
     return true;
   }
   const ULONGLONG now = orvex::Clock::Now();
@@ -157,6 +167,14 @@ bool Retrieve(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, bool r
                        static_cast<DWORD>(now));
     if (remove) queue.quit = false;
     return true;
+  }
+  // WM_PAINT is never queued: a window with something to paint gets it when
+  // nothing is posted.
+  if (filter != kThreadMessages && InRange(WM_PAINT, first, last)) {
+    if (HWND hwnd = orvex::paint::NextToPaint(filter)) {
+      *out = MakeMessage(hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now));
+      return true;
+    }
   }
   if (InRange(WM_TIMER, first, last)) {
     if (Timer* timer = FirstDue(queue, now, filter)) {
@@ -196,10 +214,14 @@ bool CheckTimerWindow(HWND hWnd) {
   return true;
 }
 
-bool PostTo(const std::shared_ptr<Queue>& queue, const MSG& msg) {
+bool PostTo(const std::shared_ptr<Queue>& queue, const MSG& msg,
+            std::shared_ptr<const orvex::inputstate::KeyState> keys = nullptr, bool front = false) {
   {
     std::lock_guard<std::mutex> lock(queue->mutex);
-    queue->posted.push_back(msg);
+    if (front)
+      queue->posted.push_front(Posted{msg, std::move(keys)});
+    else
+      queue->posted.push_back(Posted{msg, std::move(keys)});
   }
   queue->changed.notify_all();
   return true;
@@ -265,9 +287,16 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 }
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
-  if (lpMsg != nullptr && (lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN))
-    OrvexUnsupported("TranslateMessage", "translating key messages before the keyboard exists");
-  return FALSE;
+  if (lpMsg == nullptr || lpMsg->hwnd == nullptr ||
+      (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
+    return FALSE;
+  const wchar_t ch = orvex::inputstate::CharacterOfKey(static_cast<int>(lpMsg->wParam));
+  if (ch == 0) return FALSE;
+  // The character comes next, before the key's release.
+  const UINT message = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  orvex::messagequeue::PostInput(lpMsg->hwnd, message, static_cast<WPARAM>(ch), lpMsg->lParam,
+                                 lpMsg->pt, nullptr, true);
+  return TRUE;
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
@@ -376,10 +405,20 @@ BOOL WINAPI KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
 
 namespace orvex::messagequeue {
 
+bool PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt,
+               std::shared_ptr<const orvex::inputstate::KeyState> keys, bool front) {
+  const DWORD thread = orvex::windowtable::PostTarget(hwnd);
+  std::shared_ptr<Queue> queue = thread != 0 ? QueueOfThread(thread) : nullptr;
+  if (!queue) return false;
+  MSG msg = MakeMessage(hwnd, message, wParam, lParam, static_cast<DWORD>(orvex::Clock::Now()));
+  msg.pt = pt;
+  return PostTo(queue, msg, std::move(keys), front);
+}
+
 void ForgetWindow(HWND hwnd) {
   Queue& queue = CurrentQueue();
   std::lock_guard<std::mutex> lock(queue.mutex);
-  std::erase_if(queue.posted, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+  std::erase_if(queue.posted, [hwnd](const Posted& posted) { return posted.msg.hwnd == hwnd; });
   std::erase_if(queue.timers, [hwnd](const Timer& timer) { return timer.hwnd == hwnd; });
 }
 
@@ -392,7 +431,7 @@ int PumpPendingMessages() {
   {
     Queue& queue = CurrentQueue();
     std::lock_guard<std::mutex> lock(queue.mutex);
-    limit = queue.posted.size() + queue.timers.size();
+    limit = queue.posted.size() + queue.timers.size() + orvex::paint::DueCount();
   }
   int dispatched = 0;
   MSG msg;

@@ -1,6 +1,7 @@
 #include "win32/Monitors.h"
 
 #include "win32/Errors.h"
+#include "win32/SystemMetrics.h"
 #include "win32/Unsupported.h"
 #include "win32/Window.h"
 
@@ -140,9 +141,21 @@ BOOL WINAPI GetMonitorInfoW(HMONITOR hMonitor, LPMONITORINFO lpmi) {
 namespace orvex {
 
 void SetVirtualScreen(const std::vector<RECT>& monitors) {
-  Screen& screen = TheScreen();
-  std::lock_guard<std::mutex> lock(screen.mutex);
-  screen.monitors = monitors.empty() ? std::vector<RECT>{RECT{0, 0, 1920, 1080}} : monitors;
+  const std::vector<RECT> kept =
+      monitors.empty() ? std::vector<RECT>{RECT{0, 0, 1920, 1080}} : monitors;
+  {
+    Screen& screen = TheScreen();
+    std::lock_guard<std::mutex> lock(screen.mutex);
+    screen.monitors = kept;
+  }
+  RECT bounds = kept.front();
+  for (const RECT& monitor : kept) {
+    bounds.left = std::min(bounds.left, monitor.left);
+    bounds.top = std::min(bounds.top, monitor.top);
+    bounds.right = std::max(bounds.right, monitor.right);
+    bounds.bottom = std::max(bounds.bottom, monitor.bottom);
+  }
+  SetScreenMetrics(bounds, kept.front(), kept.front(), static_cast<int>(kept.size()));
 }
 
 std::vector<RECT> VirtualScreen() { return Monitors(); }

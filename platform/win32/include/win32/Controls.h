@@ -36,11 +36,8 @@
 //   focus (no blinking: the pictures stay the same).
 
 #include "win32/BaseTypes.h"
+#include "win32/Messages.h"
 #include "win32/OrvexExport.h"
-
-// Defined by win32/Gdi.h; declared here so that this header stands alone.
-struct HDC__;
-typedef struct HDC__* HDC;
 
 // Class names.
 #define WC_BUTTONW L"Button"
@@ -213,53 +210,7 @@ constexpr UINT WM_PASTE = 0x0302;
 constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_UNDO = 0x0304;
 
-// ---- Owner drawing
-
-constexpr UINT WM_DRAWITEM = 0x002B;
-constexpr UINT WM_MEASUREITEM = 0x002C;
-
-constexpr UINT ODT_MENU = 1;
-constexpr UINT ODT_LISTBOX = 2;
-constexpr UINT ODT_COMBOBOX = 3;
-constexpr UINT ODT_BUTTON = 4;
-constexpr UINT ODT_STATIC = 5;
-
-constexpr UINT ODA_DRAWENTIRE = 0x0001;
-constexpr UINT ODA_SELECT = 0x0002;
-constexpr UINT ODA_FOCUS = 0x0004;
-
-constexpr UINT ODS_SELECTED = 0x0001;
-constexpr UINT ODS_GRAYED = 0x0002;
-constexpr UINT ODS_DISABLED = 0x0004;
-constexpr UINT ODS_CHECKED = 0x0008;
-constexpr UINT ODS_FOCUS = 0x0010;
-constexpr UINT ODS_DEFAULT = 0x0020;
-constexpr UINT ODS_COMBOBOXEDIT = 0x1000;
-constexpr UINT ODS_HOTLIGHT = 0x0040;
-constexpr UINT ODS_INACTIVE = 0x0080;
-constexpr UINT ODS_NOACCEL = 0x0100;
-constexpr UINT ODS_NOFOCUSRECT = 0x0200;
-
-typedef struct tagDRAWITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemAction;
-  UINT itemState;
-  HWND hwndItem;
-  HDC hDC;
-  RECT rcItem;
-  ULONG_PTR itemData;
-} DRAWITEMSTRUCT, *PDRAWITEMSTRUCT, *LPDRAWITEMSTRUCT;
-
-typedef struct tagMEASUREITEMSTRUCT {
-  UINT CtlType;
-  UINT CtlID;
-  UINT itemID;
-  UINT itemWidth;
-  UINT itemHeight;
-  ULONG_PTR itemData;
-} MEASUREITEMSTRUCT, *PMEASUREITEMSTRUCT, *LPMEASUREITEMSTRUCT;
+// Owner drawing (WM_DRAWITEM, DRAWITEMSTRUCT) is in win32/Messages.h.
 
 namespace orvex {
 

@@ -33,6 +33,7 @@
 // - The owner of a modal dialog is disabled while it runs, as on Windows.
 
 #include "win32/BaseTypes.h"
+#include "win32/Dialogs.h"
 #include "win32/Messages.h"
 #include "win32/OrvexExport.h"
 #include "win32/Resources.h"
@@ -83,14 +84,7 @@ constexpr DWORD DS_CENTERMOUSE = 0x1000;
 constexpr DWORD DS_CONTEXTHELP = 0x2000;
 constexpr DWORD DS_SHELLFONT = DS_SETFONT | DS_FIXEDSYS;
 
-// Window styles the dialog manager reads.
-constexpr DWORD WS_GROUP = 0x00020000;
-constexpr DWORD WS_TABSTOP = 0x00010000;
-
-// Messages.
-constexpr UINT WM_NEXTDLGCTL = 0x0028;
-constexpr UINT WM_GETDLGCODE = 0x0087;
-constexpr UINT WM_INITDIALOG = 0x0110;
+// Messages (WM_INITDIALOG, WM_GETDLGCODE, WM_NEXTDLGCTL: win32/Messages.h).
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr UINT DM_REPOSITION = WM_USER + 2;
@@ -110,15 +104,15 @@ constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr UINT DLGC_STATIC = 0x0100;
 constexpr UINT DLGC_BUTTON = 0x2000;
 
-// Indexes of GetWindowLongPtrW on a dialog.
-constexpr int DWLP_MSGRESULT = 0;
-constexpr int DWLP_DLGPROC = static_cast<int>(sizeof(LRESULT));
-constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
+// The indexes DWLP_* of a dialog's extra bytes are in win32/Window.h.
 // The extra bytes a dialog window has (cbWndExtra of WC_DIALOG).
 constexpr int DLGWINDOWEXTRA = 30;
 
-// The dialog class.
-#define WC_DIALOG MAKEINTATOM(0x8002)
+// The dialog class, by the name Windows also knows it by (its atom is not
+// given out here).
+#define WC_DIALOG L"#32770"
+
+constexpr LONG ERROR_CONTROL_ID_NOT_FOUND = 1421;
 
 extern "C" {
 

@@ -127,7 +127,7 @@ ORVEX_EXPORT HBITMAP WINAPI LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapNam
 // LR_DEFAULTSIZE the system's icon size); others scale it.
 ORVEX_EXPORT HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy,
                                       UINT fuLoad);
-ORVEX_EXPORT BOOL WINAPI DestroyIcon(HICON hIcon);
+// DestroyIcon is one of the drawing functions (win32/Gdi.h).
 ORVEX_EXPORT BOOL WINAPI DestroyCursor(HCURSOR hCursor);
 
 }  // extern "C"
