@@ -4,6 +4,8 @@
 
 #include <win32/Unsupported.h>
 
+#include "gdi/GdiSurface.h"
+
 #include <cmath>
 #include <cwchar>
 #include <limits>
@@ -202,21 +204,96 @@ std::vector<Line> BreakLines(cairo_scaled_font_t* font, const std::wstring& text
 
 // ---- Making and state
 
+// On a DC, each call draws through the DC's surface lock.
+struct Graphics::Session {
+  explicit Session(const Graphics& graphics) : graphics_(graphics) {
+    if (graphics.m_hdc == nullptr) return;
+    lock_ = std::make_unique<orvex::gdi::SurfaceLock>(graphics.m_hdc);
+    if (lock_->Surface() == nullptr) {
+      ok = false;
+      return;
+    }
+    const cairo_matrix_t m = lock_->LogicalToSurface();
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0)
+      OrvexUnsupported("Graphics", "a DC whose mapping mode scales");
+    cairo_t* cairo = cairo_create(lock_->Surface());
+    const cairo_region_t* clip = lock_->Clip();
+    for (int i = 0; i < cairo_region_num_rectangles(clip); ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(clip, i, &r);
+      cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cairo);
+    cairo_translate(cairo, m.x0, m.y0);
+    graphics.m_cairo = cairo;
+  }
+  ~Session() {
+    if (graphics_.m_hdc == nullptr || graphics_.m_cairo == nullptr) return;
+    cairo_destroy(graphics_.m_cairo);
+    graphics_.m_cairo = nullptr;
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool ok = true;
+
+ private:
+  const Graphics& graphics_;
+  std::unique_ptr<orvex::gdi::SurfaceLock> lock_;
+};
+
 Graphics::Graphics(Image* image) {
-  m_state = internal::StateForNewObject("graphics");
+  m_state = m_lastStatus = internal::StateForNewObject("graphics");
   if (m_state != Ok) return;
   if (image == nullptr || image->Surface() == nullptr) {
-    m_state = InvalidParameter;
+    m_state = m_lastStatus = InvalidParameter;
     return;
   }
   m_cairo = cairo_create(image->Surface());
 }
 
+Graphics::Graphics(HDC hdc) {
+  m_state = m_lastStatus = internal::StateForNewObject("graphics");
+  if (m_state != Ok) return;
+  if (hdc == nullptr || orvex::gdi::SurfaceLock(hdc).Surface() == nullptr) {
+    m_state = m_lastStatus = InvalidParameter;
+    return;
+  }
+  m_hdc = hdc;
+}
+
 Graphics::~Graphics() {
-  if (m_cairo != nullptr) cairo_destroy(m_cairo);
+  if (m_ownDc != nullptr) ReleaseHDC(m_ownDc);
+  if (m_hdc == nullptr && m_cairo != nullptr) cairo_destroy(m_cairo);
 }
 
 Graphics* Graphics::FromImage(Image* image) { return new Graphics(image); }
+
+Graphics* Graphics::FromHDC(HDC hdc) { return new Graphics(hdc); }
+
+HDC Graphics::GetHDC() {
+  if (Ready() != Ok) return nullptr;
+  if (m_hdc != nullptr) return m_hdc;
+  if (m_ownDc != nullptr) {
+    SetStatus(ObjectBusy);
+    return nullptr;
+  }
+  cairo_surface_t* surface = cairo_get_target(m_cairo);
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    SetStatus(InvalidParameter);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  m_ownDc = orvex::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr, nullptr);
+  return m_ownDc;
+}
+
+void Graphics::ReleaseHDC(HDC hdc) {
+  if (hdc == nullptr || hdc != m_ownDc) return;
+  DeleteDC(m_ownDc);
+  m_ownDc = nullptr;
+  cairo_surface_mark_dirty(cairo_get_target(m_cairo));
+}
 
 Status Graphics::SetStatus(Status status) const {
   if (status != Ok) m_lastStatus = status;
@@ -277,6 +354,8 @@ Status Graphics::SetInterpolationMode(InterpolationMode interpolationMode) {
 
 Status Graphics::Clear(const Color& color) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   cairo_save(m_cairo);
   cairo_set_operator(m_cairo, CAIRO_OPERATOR_SOURCE);
   internal::SetSourceColor(m_cairo, color);
@@ -286,7 +365,7 @@ Status Graphics::Clear(const Color& color) {
 }
 
 void Graphics::Flush() {
-  if (m_cairo != nullptr) cairo_surface_flush(cairo_get_target(m_cairo));
+  if (m_hdc == nullptr && m_cairo != nullptr) cairo_surface_flush(cairo_get_target(m_cairo));
 }
 
 // ---- Filling and stroking the current path
@@ -331,6 +410,8 @@ Status Graphics::StrokePath(const Pen* pen) {
 
 Status Graphics::FillRectangleF(const Brush* brush, double x, double y, double w, double h) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (brush == nullptr) return SetStatus(InvalidParameter);
   if (w <= 0 || h <= 0) return Ok;
   Prepare(Smooth(m_smoothing));
@@ -354,6 +435,8 @@ Status Graphics::FillRectangle(const Brush* brush, INT x, INT y, INT width, INT 
 // figure 0: rectangle, 1: ellipse; values x, y, width, height.
 Status Graphics::StrokeFigure(const Pen* pen, int figure, const double* v, int) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (pen == nullptr) return SetStatus(InvalidParameter);
   if (v[2] < 0 || v[3] < 0) return Ok;
   double x = v[0];
@@ -421,6 +504,8 @@ Status Graphics::DrawLine(const Pen* pen, const Point& pt1, const Point& pt2) {
 
 Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (pen == nullptr || points == nullptr || count < 2) return SetStatus(InvalidParameter);
   Prepare(Smooth(m_smoothing));
   AddPolygon(m_cairo, Points(points, count), StrokeOffset(pen), false);
@@ -438,6 +523,8 @@ Status Graphics::DrawLines(const Pen* pen, const Point* points, INT count) {
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count,
                              FillMode fillMode) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (brush == nullptr || points == nullptr || count < 3) return SetStatus(InvalidParameter);
   Prepare(Smooth(m_smoothing));
   cairo_set_fill_rule(m_cairo, fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
@@ -455,6 +542,8 @@ Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count,
 
 Status Graphics::DrawPolygon(const Pen* pen, const PointF* points, INT count) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (pen == nullptr || points == nullptr || count < 2) return SetStatus(InvalidParameter);
   if (Inset(pen)) OrvexUnsupported("Graphics::DrawPolygon", "an inset pen");
   Prepare(Smooth(m_smoothing));
@@ -472,6 +561,8 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
 
 Status Graphics::FillEllipse(const Brush* brush, const RectF& rect) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (brush == nullptr) return SetStatus(InvalidParameter);
   if (rect.Width <= 0 || rect.Height <= 0) return Ok;
   Prepare(Smooth(m_smoothing));
@@ -513,6 +604,8 @@ Status Graphics::FillClosedCurve(const Brush* brush, const PointF* points, INT c
 Status Graphics::FillClosedCurve(const Brush* brush, const PointF* points, INT count,
                                  FillMode fillMode, REAL tension) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (brush == nullptr || points == nullptr || count < 3) return SetStatus(InvalidParameter);
   Prepare(Smooth(m_smoothing));
   cairo_set_fill_rule(m_cairo, fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING
@@ -538,6 +631,8 @@ Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count
 
 Status Graphics::DrawClosedCurve(const Pen* pen, const PointF* points, INT count, REAL tension) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (pen == nullptr || points == nullptr || count < 3) return SetStatus(InvalidParameter);
   if (Inset(pen)) OrvexUnsupported("Graphics::DrawClosedCurve", "an inset pen");
   Prepare(Smooth(m_smoothing));
@@ -631,6 +726,8 @@ Status Graphics::TextRun(const WCHAR* string, INT length, const Font* font, cons
   if (linesFilled != nullptr) *linesFilled = static_cast<INT>(lines.size());
   if (brush == nullptr) return Ok;
 
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   cairo_t* cairo = m_cairo;
   cairo_save(cairo);
   cairo_new_path(cairo);
@@ -720,6 +817,8 @@ Status Graphics::MeasureString(const WCHAR* string, INT length, const Font* font
 Status Graphics::ImageRun(Image* image, double dx, double dy, double dw, double dh, double sx,
                           double sy, double sw, double sh) {
   if (Ready() != Ok) return m_state;
+  Session session(*this);
+  if (!session.ok) return SetStatus(InvalidParameter);
   if (image == nullptr || image->Surface() == nullptr) return SetStatus(InvalidParameter);
   if (dw < 0 || dh < 0 || sw < 0 || sh < 0) OrvexUnsupported("Graphics::DrawImage", "mirrored images");
   if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return Ok;

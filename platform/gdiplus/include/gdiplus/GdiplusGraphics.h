@@ -1,7 +1,13 @@
 #pragma once
 
-// A graphics object draws on a bitmap's Cairo surface, in pixels (world
-// units are pixels; there is no world transform).
+// A graphics object draws on a bitmap's Cairo surface or on what a GDI
+// device context draws on, in pixels (world units are pixels; there is no
+// world transform). On a DC, GDI+ point (0, 0) is the DC's logical point
+// (0, 0) (its window and viewport origins count), and the DC's clipping
+// bounds the drawing; a DC whose mapping mode scales stops the process,
+// naming the call. GetHDC hands out the DC for GDI drawing in between: the
+// graphics' own DC, or for a bitmap with alpha a DC on its pixels, given
+// back with ReleaseHDC.
 //
 // Pixel model, as GDI+ draws by default: a fill covers the pixels whose
 // centres lie inside the figure (FillRectangle(0, 0, 10, 10) covers pixels 0
@@ -35,11 +41,19 @@ class ORVEX_EXPORT Graphics {
  public:
   // Draws on the image (a bitmap).
   explicit Graphics(Image* image);
+  // Draws on what the DC draws on.
+  explicit Graphics(HDC hdc);
   ~Graphics();
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
 
   static Graphics* FromImage(Image* image);
+  static Graphics* FromHDC(HDC hdc);
+
+  // A DC for GDI drawing on the same pixels; null (ObjectBusy) while one is
+  // out, or (InvalidParameter) for a bitmap without alpha.
+  HDC GetHDC();
+  void ReleaseHDC(HDC hdc);
 
   Status SetSmoothingMode(SmoothingMode smoothingMode);
   SmoothingMode GetSmoothingMode() const { return m_smoothing; }
@@ -153,7 +167,14 @@ class ORVEX_EXPORT Graphics {
   Status ImageRun(Image* image, double dx, double dy, double dw, double dh, double sx, double sy,
                   double sw, double sh);
 
-  _cairo* m_cairo = nullptr;
+  // Cairo on the DC's surface for the length of one call.
+  struct Session;
+  friend struct Session;
+
+  mutable _cairo* m_cairo = nullptr;
+  HDC m_hdc = nullptr;
+  // The DC GetHDC made on the bitmap, until ReleaseHDC.
+  HDC m_ownDc = nullptr;
   SmoothingMode m_smoothing = SmoothingModeNone;
   CompositingMode m_compositing = CompositingModeSourceOver;
   CompositingQuality m_compositingQuality = CompositingQualityDefault;
