@@ -51,13 +51,25 @@ std::string Folded(const std::string& text) {
 // The Windows faces the system's windows ask for, and what stands for them.
 const char* StandIn(const std::string& folded) {
   static const std::pair<const char*, const char*> kFaces[] = {
-      {"ms shell dlg", "DejaVu Sans"},         {"ms shell dlg 2", "DejaVu Sans"},
-      {"microsoft sans serif", "DejaVu Sans"}, {"ms sans serif", "DejaVu Sans"},
-      {"tahoma", "DejaVu Sans"},               {"segoe ui", "DejaVu Sans"},
-      {"arial", "DejaVu Sans"},                {"verdana", "DejaVu Sans"},
-      {"courier new", "DejaVu Sans Mono"},     {"consolas", "DejaVu Sans Mono"},
-      {"lucida console", "DejaVu Sans Mono"},  {"times new roman", "DejaVu Serif"},
+      {"ms shell dlg", "DejaVu Sans"},
+      {"ms shell dlg 2", "DejaVu Sans"},
+      {"microsoft sans serif", "DejaVu Sans"},
+      {"ms sans serif", "DejaVu Sans"},
+      {"tahoma", "DejaVu Sans"},
+      {"segoe ui", "DejaVu Sans"},
+      {"arial", "DejaVu Sans"},
+      {"verdana", "DejaVu Sans"},
+      {"courier new", "DejaVu Sans Mono"},
+      {"courier", "DejaVu Sans Mono"},
+      {"consolas", "DejaVu Sans Mono"},
+      {"lucida console", "DejaVu Sans Mono"},
+      {"lucida sans typewriter", "DejaVu Sans Mono"},
+      {"times new roman", "DejaVu Serif"},
+      {"times", "DejaVu Serif"},
       {"georgia", "DejaVu Serif"},
+      {"garamond", "DejaVu Serif"},
+      {"book antiqua", "DejaVu Serif"},
+      {"palatino linotype", "DejaVu Serif"},
   };
   for (const auto& [face, standIn] : kFaces) {
     if (folded == face) return standIn;

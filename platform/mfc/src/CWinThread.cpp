@@ -1,5 +1,7 @@
 #include "mfc/CWinThread.h"
 
+#include "mfc/CWnd.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -102,9 +104,18 @@ int CWinThread::Run() {
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->hwnd != nullptr) return FALSE;
-  LRESULT result = 0;
-  return DispatchMessageMap(pMsg->message, pMsg->wParam, pMsg->lParam, &result);
+  if (pMsg->hwnd == nullptr) {
+    LRESULT result = 0;
+    return DispatchMessageMap(pMsg->message, pMsg->wParam, pMsg->lParam, &result);
+  }
+  // The windows from the target up to its top-level window (or the main window).
+  const HWND stop = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
+  for (HWND hwnd = pMsg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
+    if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd); wnd != nullptr && wnd->PreTranslateMessage(pMsg))
+      return TRUE;
+    if (hwnd == stop) break;
+  }
+  return FALSE;
 }
 
 BOOL CWinThread::PumpMessage() {

@@ -19,6 +19,8 @@ struct Journal {
   DWORD threadId = 0;
   AFX_MODULE_STATE* state = nullptr;
   BOOL initAnswer = TRUE;
+  bool withWindow = false;
+  HWND window = nullptr;
   std::promise<void> ended;
   std::promise<void> idleDone;
 
@@ -28,6 +30,36 @@ struct Journal {
   }
 };
 Journal* g_journal = nullptr;
+
+constexpr UINT kPing = WM_APP + 2;
+constexpr UINT kSwallowed = WM_APP + 3;
+
+// The thread's window: pings are handled, one message is taken before dispatch.
+class CThreadWnd : public CWnd {
+ public:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message != kSwallowed) return FALSE;
+    g_journal->Add(L"pretranslated");
+    return TRUE;
+  }
+
+ protected:
+  LRESULT OnPing(WPARAM wParam, LPARAM) {
+    g_journal->Add(L"ping " + std::to_wstring(wParam) +
+                   (GetCurrentThreadId() == g_journal->threadId ? L" on the thread" : L" elsewhere"));
+    return 0;
+  }
+  LRESULT OnSwallowed(WPARAM, LPARAM) {
+    g_journal->Add(L"dispatched");
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThreadWnd, CWnd)
+ON_MESSAGE(kPing, &CThreadWnd::OnPing)
+ON_MESSAGE(kSwallowed, &CThreadWnd::OnSwallowed)
+END_MESSAGE_MAP()
 
 // A user-interface thread that quits on thread message 2260.
 class CTestThread : public CWinThread {
@@ -42,9 +74,15 @@ class CTestThread : public CWinThread {
     g_journal->threadId = GetCurrentThreadId();
     g_journal->state = AfxGetModuleState();
     g_journal->Add(L"init");
+    if (g_journal->initAnswer && g_journal->withWindow) {
+      m_wnd.CreateEx(0, AfxRegisterWndClass(0), L"On the thread", 0, 0, 0, 10, 10, nullptr, nullptr);
+      m_pMainWnd = &m_wnd;
+      g_journal->window = m_wnd.GetSafeHwnd();
+    }
     return g_journal->initAnswer;
   }
   int ExitInstance() override {
+    if (m_wnd.GetSafeHwnd() != nullptr) m_wnd.DestroyWindow();
     const int code = CWinThread::ExitInstance();
     g_journal->Add(L"exit " + std::to_wstring(code));
     return code;
@@ -56,6 +94,7 @@ class CTestThread : public CWinThread {
   }
 
  protected:
+  CThreadWnd m_wnd;
   afx_msg void OnWork(WPARAM wParam, LPARAM) { g_journal->Add(L"work " + std::to_wstring(wParam)); }
   afx_msg void OnQuit(WPARAM, LPARAM) {
     g_journal->Add(L"quit");
@@ -109,6 +148,24 @@ TEST_F(CWinThreadTest, AThreadRunsItsOwnQueueAndQuitsOnItsThreadMessage) {
   EXPECT_EQ(journal_.events,
             (std::vector<std::wstring>{L"init", L"work 5", L"idle 0", L"idle 1", L"idle 2",
                                        L"quit", L"exit 7", L"deleted"}));
+}
+
+TEST_F(CWinThreadTest, TheThreadsWindowsGetTheirMessagesOnTheThread) {
+  journal_.withWindow = true;
+  CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(CTestThread));
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(journal_.idleDone.get_future().wait_for(std::chrono::seconds(30)),
+            std::future_status::ready);
+  ASSERT_NE(journal_.window, nullptr);
+  // Posted in order to the thread's queue: the window's messages first.
+  EXPECT_TRUE(PostMessageW(journal_.window, kPing, 1, 0));
+  EXPECT_TRUE(PostMessageW(journal_.window, kSwallowed, 0, 0));
+  EXPECT_TRUE(PostThreadMessageW(journal_.threadId, kQuit, 0, 0));
+  ASSERT_TRUE(Ended());
+  const std::vector<std::wstring> expected = {L"init", L"idle 0", L"idle 1", L"idle 2",
+                                              L"ping 1 on the thread", L"pretranslated",
+                                              L"quit", L"exit 7", L"deleted"};
+  EXPECT_EQ(journal_.events, expected);
 }
 
 TEST_F(CWinThreadTest, AFailedStartExitsWithoutRunning) {

@@ -2,13 +2,15 @@
 
 // Font families, fonts and string formats.
 //
-// Families are found through fontconfig. The Windows face names the system
-// asks for stand for the DejaVu families: "MS Shell Dlg", "MS Shell Dlg 2",
-// "Microsoft Sans Serif", "Tahoma", "Segoe UI", "Arial", "Verdana" and
-// "MS Sans Serif" for DejaVu Sans, "Courier New", "Consolas" and "Lucida
-// Console" for DejaVu Sans Mono, "Times New Roman" and "Georgia" for DejaVu
-// Serif. Any other name must be a family fontconfig has (compared without
-// case), else the family is not available (FontFamilyNotFound).
+// Families are found through fontconfig. The Windows face names stand for
+// the DejaVu families as in GDI: "MS Shell Dlg" (and "MS Shell Dlg 2"),
+// "Microsoft Sans Serif", "MS Sans Serif", "Tahoma", "Segoe UI", "Arial" and
+// "Verdana" for DejaVu Sans; "Courier New", "Courier", "Consolas", "Lucida
+// Console" and "Lucida Sans Typewriter" for DejaVu Sans Mono; "Times New
+// Roman", "Times", "Georgia", "Garamond", "Book Antiqua" and "Palatino
+// Linotype" for DejaVu Serif. Any other name must be a family fontconfig has
+// (compared without case), else the family is not available
+// (FontFamilyNotFound), as GDI+ does not fall back to another family.
 //
 // Sizes: a font's em size is in its unit (points by default); the screen has
 // 96 pixels per inch, so 8 points are 10.67 pixels. A line is the family's

@@ -23,12 +23,13 @@
 // Run: the message loop, which calls OnIdle with a growing count while the
 // queue is empty (until OnIdle answers FALSE; an idle-relevant message starts
 // the count again at 0), takes each message with PumpMessage (thread messages
-// go to the thread's message map, others to their windows) and on WM_QUIT
+// go to the thread's message map; a window's message is offered to the
+// PreTranslateMessage of the window and its parents up to the top-level or
+// main window, then dispatched to the window) and on WM_QUIT
 // answers ExitInstance, whose default is the quit code. When the thread ends,
 // Delete deletes the object if m_bAutoDelete is set (the default).
 //
 // Threads run at one priority: SetThreadPriority keeps the value it is given.
-// Windows' messages are not offered to the windows' PreTranslateMessage.
 
 #include <windows.h>
 
@@ -106,7 +107,8 @@ class ORVEX_EXPORT CWinThread : public CCmdTarget {
   // TRUE: the start went well.
   virtual BOOL InitInstance();
   virtual int Run();
-  // TRUE when the message was handled here (a thread message of the map).
+  // TRUE when the message was handled here: a thread message of the map, or
+  // a window's message that a window's PreTranslateMessage took.
   virtual BOOL PreTranslateMessage(MSG* pMsg);
   // Takes and dispatches one message, waiting for it; FALSE on WM_QUIT.
   virtual BOOL PumpMessage();
