@@ -39,4 +39,5 @@
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
 #include "mfc/CWindowDC.h"
+#include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"

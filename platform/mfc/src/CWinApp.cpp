@@ -3,10 +3,6 @@
 #include <filesystem>
 #include <string>
 
-BOOL CWinThread::InitInstance() { return TRUE; }
-
-int CWinThread::ExitInstance() { return 0; }
-
 namespace {
 
 // The module's file name without folder and extension.

@@ -98,3 +98,35 @@ TEST_F(CMenuTest, ASubMenuDestroyedOnItsOwnLeavesItsMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner of the pop-up: a framework window.
+class CMenuTrackTest : public CMenuTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(owner_.CreateEx(0, AfxRegisterWndClass(0), L"Owner", 0, 0, 0, 10, 10, nullptr,
+                                nullptr));
+    orvex::ResetUserInput();
+  }
+  void TearDown() override {
+    owner_.DestroyWindow();
+    orvex::ResetUserInput();
+  }
+  CWnd owner_;
+};
+
+TEST_F(CMenuTrackTest, TrackPopupMenuReturnsTheScriptedItem) {
+  EXPECT_TRUE(menu_.SetDefaultItem(3, TRUE));
+  EXPECT_EQ(menu_.GetDefaultItem(0, FALSE), 4u);
+  orvex::QueueUserTextAnswer(L"Deep");
+  EXPECT_EQ(menu_.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 5, 5, &owner_), 2);
+  orvex::QueueUserAnswer(4);
+  TPMPARAMS params{sizeof(TPMPARAMS), {0, 0, 1, 1}};
+  EXPECT_EQ(menu_.TrackPopupMenuEx(TPM_RETURNCMD, 5, 5, &owner_, &params), 4);
+  EXPECT_EQ(menu_.TrackPopupMenu(TPM_RETURNCMD, 5, 5, &owner_), 0);
+  ASSERT_EQ(orvex::UserInputLog().size(), 3u);
+  EXPECT_FALSE(orvex::UserInputLog()[2].answered);
+}
+
+}  // namespace

@@ -61,6 +61,8 @@ const char* KindName(UserQuestionKind kind) {
       return "save file";
     case UserQuestionKind::Folder:
       return "folder";
+    case UserQuestionKind::PopupMenu:
+      return "pop-up menu";
   }
   return "question";
 }
@@ -85,7 +87,8 @@ void Report(const UserAnswerRecord& record) {
                      OneLine(record.question.caption) + "\": \"" + OneLine(record.question.text) +
                      "\" -> ";
   const bool numeric = record.question.kind == UserQuestionKind::MessageBox ||
-                       record.question.kind == UserQuestionKind::MessageBoxCheck;
+                       record.question.kind == UserQuestionKind::MessageBoxCheck ||
+                       record.question.kind == UserQuestionKind::PopupMenu;
   if (numeric) {
     line += AnswerText(record.question.kind, record.answer);
   } else {
@@ -111,9 +114,26 @@ int UnansweredAnswer(const UserQuestion& question) {
   return question.choices.size() == 1 ? question.choices.front() : question.cancel;
 }
 
-// A text answer to a question that wants a number: a decimal number or the
-// name of a button answer.
-std::optional<int> NumberOfText(const std::wstring& text) {
+// A name as it is compared: no '&', lower case.
+std::wstring Folded(const std::wstring& text) {
+  std::wstring folded;
+  for (wchar_t c : text) {
+    if (c != L'&') folded += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  }
+  return folded;
+}
+
+// A text answer to a question that wants a number: a decimal number, the name
+// of one of the question's choices or the name of a button answer.
+std::optional<int> NumberOfText(const UserQuestion& question, const std::wstring& text) {
+  // Digits are an id; any other text may name a choice.
+  bool digits = !text.empty();
+  for (wchar_t c : text) digits = digits && std::iswdigit(static_cast<wint_t>(c)) != 0;
+  const std::size_t named = std::min(question.choiceTexts.size(), question.choices.size());
+  for (std::size_t i = 0; i < named && !digits; ++i) {
+    if (!question.choiceTexts[i].empty() && Folded(question.choiceTexts[i]) == Folded(text))
+      return question.choices[i];
+  }
   std::wstring word = text;
   if (!word.empty() && word.front() == L'_') word.erase(0, 1);
   if (word.empty()) return std::nullopt;
@@ -123,6 +143,8 @@ std::optional<int> NumberOfText(const std::wstring& text) {
     if (used == word.size()) return number;
   } catch (...) {
   }
+  // A question that names its choices takes no button names.
+  if (!question.choiceTexts.empty()) return std::nullopt;
   for (wchar_t& c : word) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
   static const std::pair<const wchar_t*, int> kNames[] = {
       {L"ok", 1},     {L"cancel", 2}, {L"abort", 3}, {L"retry", 4},
@@ -167,7 +189,7 @@ int AskUser(const UserQuestion& question) {
   if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
     typed = next->typed;
     const std::optional<int> scripted =
-        next->isText ? NumberOfText(next->text) : std::optional<int>(next->number);
+        next->isText ? NumberOfText(question, next->text) : std::optional<int>(next->number);
     if (scripted && IsChoice(question, *scripted)) {
       record.answer = *scripted;
       record.answered = true;

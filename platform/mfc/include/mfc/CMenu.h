@@ -1,26 +1,17 @@
 #pragma once
 
-// Menus without a screen: a process-wide table of menus, each a list of items
-// (a command id with its text, a separator, or a sub-menu) with grey and check
-// states. A CMenu owns the menu it created until DestroyMenu or its
+// The framework's menu object over a menu of the Win32 menu table
+// (win32/Menu.h). A CMenu owns the menu it created until DestroyMenu or its
 // destructor; a sub-menu appended to another menu is destroyed with it, as on
-// Windows. FromHandle and GetSubMenu give wrappers that do not own the menu.
+// Windows. FromHandle and GetSubMenu give wrappers that do not own the menu,
+// kept until the menu is destroyed. TrackPopupMenu asks the user-input source
+// as win32/Menu.h describes.
 
-#include <win32/BaseTypes.h>
-#include <win32/OrvexExport.h>
+#include <windows.h>
 
 #include "mfc/CString.h"
 
-constexpr UINT MF_STRING = 0x0000;
-constexpr UINT MF_ENABLED = 0x0000;
-constexpr UINT MF_UNCHECKED = 0x0000;
-constexpr UINT MF_BYCOMMAND = 0x0000;
-constexpr UINT MF_GRAYED = 0x0001;
-constexpr UINT MF_DISABLED = 0x0002;
-constexpr UINT MF_CHECKED = 0x0008;
-constexpr UINT MF_POPUP = 0x0010;
-constexpr UINT MF_BYPOSITION = 0x0400;
-constexpr UINT MF_SEPARATOR = 0x0800;
+class CWnd;
 
 class ORVEX_EXPORT CMenu {
  public:
@@ -67,6 +58,13 @@ class ORVEX_EXPORT CMenu {
   int GetMenuString(UINT id_or_position, CString& text, UINT flags) const;
   // The sub-menu at the position; null when the item is none.
   CMenu* GetSubMenu(int position) const;
+  BOOL SetDefaultItem(UINT item, BOOL byPosition = FALSE);
+  UINT GetDefaultItem(UINT flags, BOOL byPosition = FALSE);
+
+  // With TPM_RETURNCMD the picked id (0 when dismissed); otherwise TRUE, and
+  // the owner gets WM_COMMAND with the picked id.
+  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
+  BOOL TrackPopupMenuEx(UINT flags, int x, int y, CWnd* owner, LPTPMPARAMS params);
 
  private:
   bool m_owned = false;

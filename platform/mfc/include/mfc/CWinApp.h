@@ -1,31 +1,18 @@
 #pragma once
 
-// The framework's thread and application objects. Each module has at most one
-// application object; building it makes it the application of the module
-// whose code builds it (the default argument names that module's state, see
-// mfc/AfxModuleState.h).
+// The framework's application object (its thread class is in
+// mfc/CWinThread.h). Each module has at most one application object; building
+// it makes it the application of the module whose code builds it (the default
+// argument names that module's state, see mfc/AfxModuleState.h).
 
 #include <windows.h>
 
 #include "mfc/AfxModuleState.h"
 #include "mfc/CCmdTarget.h"
 #include "mfc/CString.h"
+#include "mfc/CWinThread.h"
 
 class CWnd;
-
-class ORVEX_EXPORT CWinThread : public CCmdTarget {
- public:
-  CWinThread() = default;
-
-  // The thread's main window, if any.
-  CWnd* m_pMainWnd = nullptr;
-  CWnd* GetMainWnd() { return m_pMainWnd; }
-
-  // TRUE: the start went well.
-  virtual BOOL InitInstance();
-  // The exit code.
-  virtual int ExitInstance();
-};
 
 class ORVEX_EXPORT CWinApp : public CWinThread {
  public:

@@ -45,6 +45,9 @@ enum class UserQuestionKind {
   OpenFile,
   SaveFile,
   Folder,
+  // A pop-up menu (win32/Menu.h): its choices are the ids of the items a
+  // person can pick, and 0 for dismissing it; answered by id or item text.
+  PopupMenu,
 };
 
 // Marks an answer given with the question's check box ticked.
@@ -58,6 +61,9 @@ struct UserQuestion {
   unsigned int style = 0;
   // The answers a person could give; empty accepts any queued answer.
   std::vector<int> choices;
+  // Names of the choices, in their order, when they have names: a text answer
+  // that equals one (without regard to case, '&' left out) gives that choice.
+  std::vector<std::wstring> choiceTexts;
   // What the question answers when nobody answers it and it has more than one
   // choice (a message box: IDCANCEL, or its negative answer when it has no
   // cancel button).
@@ -97,9 +103,10 @@ ORVEX_EXPORT UserTextAnswer AskUserText(const UserQuestion& question);
 // Adds an answer at the end of the queue.
 ORVEX_EXPORT void QueueUserAnswer(int answer);
 // Adds a text answer at the end of the queue. A question that wants a number
-// (AskUser) reads it as a decimal number or as the name of a button answer
-// ("OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No", any case, with or
-// without a leading '_'); other text is refused.
+// (AskUser) reads it as a decimal number, the name of one of its choices
+// (choiceTexts), or, when its choices have no names, the name of a button
+// answer ("OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No", any case,
+// with or without a leading '_'); other text is refused.
 ORVEX_EXPORT void QueueUserTextAnswer(const std::wstring& answer);
 
 // Sets the reader asked when the queue is empty; an empty one removes it.

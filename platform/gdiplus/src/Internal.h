@@ -1,0 +1,43 @@
+#pragma once
+
+// What the GDI+ sources share: the started state and colour conversions.
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gdiplus/GdiplusColor.h"
+#include "gdiplus/GdiplusTypes.h"
+
+namespace Gdiplus::internal {
+
+// Whether GdiplusStartup has run and not every token was shut down.
+bool Started();
+// The state an object is made in: Ok, or GdiplusNotInitialized (said once on
+// standard error, naming the object's kind).
+Status StateForNewObject(const char* kind);
+
+inline double Channel(BYTE value) { return value / 255.0; }
+
+inline void SetSourceColor(cairo_t* cairo, const Color& color) {
+  cairo_set_source_rgba(cairo, Channel(color.GetR()), Channel(color.GetG()), Channel(color.GetB()),
+                        Channel(color.GetA()));
+}
+
+// One colour as Cairo's premultiplied native 32-bit pixel, and back.
+inline uint32_t Premultiply(ARGB argb) {
+  const uint32_t a = argb >> 24;
+  auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (scale((argb >> 16) & 0xFF) << 16) | (scale((argb >> 8) & 0xFF) << 8) |
+         scale(argb & 0xFF);
+}
+inline ARGB Unpremultiply(uint32_t pixel) {
+  const uint32_t a = pixel >> 24;
+  if (a == 0) return 0;
+  auto scale = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return (a << 24) | (scale((pixel >> 16) & 0xFF) << 16) | (scale((pixel >> 8) & 0xFF) << 8) |
+         scale(pixel & 0xFF);
+}
+
+}  // namespace Gdiplus::internal
