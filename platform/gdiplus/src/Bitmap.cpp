@@ -2,7 +2,7 @@
 
 #include "Internal.h"
 
-#include <OpenImageIO/imageio.h>
+#include <win32/ImageFiles.h>
 
 #include <cstring>
 #include <filesystem>
@@ -136,35 +136,23 @@ Bitmap::Bitmap(const WCHAR* filename, BOOL) {
     SetStatus(FileNotFound);
     return;
   }
-  // Straight alpha, as the pixels are stored; OpenImageIO would premultiply.
-  OIIO::ImageSpec config;
-  config.attribute("oiio:UnassociatedAlpha", 1);
-  auto input = OIIO::ImageInput::open(path, &config);
-  if (!input) {
-    OIIO::geterror();  // read and dropped: the status says it
+  orvex::DecodedImage image;
+  if (!orvex::ReadImageFile(path, image, nullptr)) {
     SetStatus(UnknownImageFormat);
     return;
   }
-  const OIIO::ImageSpec spec = input->spec();
-  const int channels = spec.nchannels;
-  std::vector<unsigned char> pixels(static_cast<size_t>(spec.width) * spec.height * channels);
-  if (channels < 1 || channels > 4 ||
-      !input->read_image(0, 0, 0, channels, OIIO::TypeDesc::UINT8, pixels.data())) {
-    input->geterror();
-    SetStatus(UnknownImageFormat);
-    return;
-  }
-  input->close();
+  const int channels = image.channels;
+  const std::vector<unsigned char>& pixels = image.pixels;
   const bool alpha = channels == 2 || channels == 4;
-  Make(spec.width, spec.height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
+  Make(image.width, image.height, alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
   if (m_surface == nullptr) return;
   const cairo_format_t format = cairo_image_surface_get_format(m_surface);
   unsigned char* data = cairo_image_surface_get_data(m_surface);
   const int stride = cairo_image_surface_get_stride(m_surface);
-  for (int y = 0; y < spec.height; ++y) {
+  for (int y = 0; y < image.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < spec.width; ++x) {
-      const unsigned char* p = &pixels[(static_cast<size_t>(y) * spec.width + x) * channels];
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned char* p = &pixels[(static_cast<size_t>(y) * image.width + x) * channels];
       const bool grey = channels < 3;
       const BYTE r = p[0];
       const BYTE g = grey ? p[0] : p[1];

@@ -4,8 +4,7 @@
 #include "win32/Gdi.h"
 #include "win32/Unsupported.h"
 
-#include <OpenImageIO/filesystem.h>
-#include <OpenImageIO/imageio.h>
+#include "win32/ImageFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,26 +42,18 @@ std::uint32_t Premultiplied(float r, float g, float b, float a) {
   return (alpha << 24) | (channel(r * a) << 16) | (channel(g * a) << 8) | channel(b * a);
 }
 
-Picture Read(OIIO::ImageInput* input, const char* what) {
+Picture FromDecoded(const DecodedImage& image) {
   Picture picture;
-  const OIIO::ImageSpec& spec = input->spec();
-  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) return picture;
-  std::vector<float> values(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
-  if (!input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, values.data())) {
-    std::fprintf(stderr, "orvex platform: cannot decode the image of %s: %s\n", what,
-                 input->geterror().c_str());
-    return picture;
-  }
-  picture.width = spec.width;
-  picture.height = spec.height;
-  picture.pixels.resize(static_cast<std::size_t>(spec.width) * spec.height);
-  const int n = spec.nchannels;
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+  const int n = image.channels;
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    const float* v = &values[i * n];
-    const float r = v[0];
-    const float g = n >= 3 ? v[1] : v[0];
-    const float b = n >= 3 ? v[2] : v[0];
-    const float a = n == 4 ? v[3] : n == 2 ? v[1] : 1.0f;
+    const unsigned char* v = &image.pixels[i * n];
+    const float r = v[0] / 255.0f;
+    const float g = (n >= 3 ? v[1] : v[0]) / 255.0f;
+    const float b = (n >= 3 ? v[2] : v[0]) / 255.0f;
+    const float a = (n == 4 ? v[3] : n == 2 ? v[1] : 255) / 255.0f;
     picture.pixels[i] = Premultiplied(r, g, b, a);
   }
   return picture;
@@ -162,25 +153,20 @@ HICON Stock(std::map<int, HICON>& cache, int id, bool cursor) {
 Picture DecodeImage(const BYTE* data, std::size_t size, const char* what) {
   if (data == nullptr || size < 4) return Picture{};
   const bool png = data[0] == 0x89 && data[1] == 'P';
-  OIIO::Filesystem::IOMemReader reader(const_cast<BYTE*>(data), size);
-  std::unique_ptr<OIIO::ImageInput> input =
-      OIIO::ImageInput::open(png ? "image.png" : "image.bmp", nullptr, &reader);
-  if (!input) {
+  DecodedImage image;
+  std::string error;
+  if (!DecodeImageData(data, size, png ? "image.png" : "image.bmp", image, &error)) {
     std::fprintf(stderr, "orvex platform: cannot read the image of %s: %s\n", what,
-                 OIIO::geterror().c_str());
+                 error.c_str());
     return Picture{};
   }
-  return Read(input.get(), what);
+  return FromDecoded(image);
 }
 
 Picture ReadImageFile(LPCWSTR path) {
-  const std::string native = NativePath(path);
-  std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(native);
-  if (!input) {
-    OIIO::geterror();  // leaves no error behind for the next reader
-    return Picture{};
-  }
-  return Read(input.get(), native.c_str());
+  DecodedImage image;
+  if (!orvex::ReadImageFile(NativePath(path), image, nullptr)) return Picture{};
+  return FromDecoded(image);
 }
 
 Picture ScalePicture(const Picture& picture, int width, int height) {

@@ -1,0 +1,82 @@
+#include "OrvexImageFiles.h"
+
+#include <OpenImageIO/filesystem.h>
+#include <OpenImageIO/imageio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+void SetError(char* error, std::size_t errorSize, const std::string& text) {
+  if (error == nullptr || errorSize == 0) return;
+  std::snprintf(error, errorSize, "%s", text.c_str());
+}
+
+int Read(OIIO::ImageInput* input, OrvexDecodedImage* image, char* error, std::size_t errorSize) {
+  const OIIO::ImageSpec& spec = input->spec();
+  const int channels = spec.nchannels;
+  if (spec.width <= 0 || spec.height <= 0 || channels < 1 || channels > 4) {
+    SetError(error, errorSize, "the image has no pixels or an unusual number of channels");
+    return 0;
+  }
+  const std::size_t size = static_cast<std::size_t>(spec.width) * spec.height * channels;
+  auto* pixels = static_cast<unsigned char*>(std::malloc(size));
+  if (pixels == nullptr) {
+    SetError(error, errorSize, "out of memory");
+    return 0;
+  }
+  if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::UINT8, pixels)) {
+    SetError(error, errorSize, input->geterror());
+    std::free(pixels);
+    return 0;
+  }
+  *image = {spec.width, spec.height, channels, pixels};
+  return 1;
+}
+
+// Pixels as stored: the reader would otherwise premultiply by alpha.
+OIIO::ImageSpec StraightAlpha() {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  return config;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageFile(
+    const char* path, OrvexDecodedImage* image, char* error, std::size_t errorSize) {
+  const OIIO::ImageSpec config = StraightAlpha();
+  std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(path, &config);
+  if (!input) {
+    SetError(error, errorSize, OIIO::geterror());
+    return 0;
+  }
+  return Read(input.get(), image, error, errorSize);
+}
+
+extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageMemory(
+    const void* data, std::size_t size, const char* nameHint, OrvexDecodedImage* image,
+    char* error, std::size_t errorSize) {
+  OIIO::Filesystem::IOMemReader reader(const_cast<void*>(data), size);
+  // With a configuration, the reader takes the proxy from it.
+  OIIO::ImageSpec config = StraightAlpha();
+  void* proxy = &reader;
+  config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
+  std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(nameHint, &config, &reader);
+  if (!input) {
+    SetError(error, errorSize, OIIO::geterror());
+    return 0;
+  }
+  return Read(input.get(), image, error, errorSize);
+}
+
+extern "C" __attribute__((visibility("default"))) void OrvexFreeDecodedImage(
+    OrvexDecodedImage* image) {
+  if (image == nullptr) return;
+  std::free(image->pixels);
+  image->pixels = nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// The entry points of the image-file reader module (liborvex_imagefiles.so),
+// which the Win32 base loads on first use: the image library it reads with
+// brings a large tree of libraries and threads of its own, which only a
+// process that reads image files should pay for.
+
+#include <cstddef>
+
+extern "C" {
+
+// Rows top-down, 8 bits per channel, alpha not premultiplied; channels 1 (grey),
+// 2 (grey, alpha), 3 (RGB) or 4 (RGBA).
+struct OrvexDecodedImage {
+  int width;
+  int height;
+  int channels;
+  unsigned char* pixels;
+};
+
+// 1 on success; 0 with a message in error (always terminated) otherwise.
+// nameHint tells the format of bytes in memory ("image.png", "image.bmp").
+typedef int (*OrvexDecodeImageFileFn)(const char* path, OrvexDecodedImage* image, char* error,
+                                      std::size_t errorSize);
+typedef int (*OrvexDecodeImageMemoryFn)(const void* data, std::size_t size, const char* nameHint,
+                                        OrvexDecodedImage* image, char* error,
+                                        std::size_t errorSize);
+typedef void (*OrvexFreeDecodedImageFn)(OrvexDecodedImage* image);
+}
