@@ -17,7 +17,7 @@
 
 namespace Gdiplus {
 
-namespace {
+namespace internal {
 
 std::string Utf8(const std::wstring& text) {
   std::string out;
@@ -41,6 +41,10 @@ std::string Utf8(const std::wstring& text) {
   }
   return out;
 }
+
+}  // namespace internal
+
+namespace {
 
 std::string Folded(const std::string& text) {
   std::string out = text;
@@ -155,7 +159,7 @@ FontFamily::FontFamily() = default;
 FontFamily::FontFamily(const WCHAR* name, const FontCollection* fontCollection) {
   if (fontCollection != nullptr) OrvexUnsupported("FontFamily", "private font collections");
   m_name = name != nullptr ? name : L"";
-  const std::string utf8 = Utf8(m_name);
+  const std::string utf8 = internal::Utf8(m_name);
   if (const char* standIn = StandIn(Folded(utf8))) {
     m_matched = standIn;
   } else if (!utf8.empty()) {

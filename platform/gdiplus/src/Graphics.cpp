@@ -100,33 +100,10 @@ INT LengthOf(const WCHAR* string, INT length) {
   return length < 0 ? static_cast<INT>(std::wcslen(string)) : length;
 }
 
-std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t wc : text) {
-    const auto c = static_cast<uint32_t>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 double Advance(cairo_scaled_font_t* font, const std::wstring& text) {
   if (text.empty()) return 0;
   cairo_text_extents_t extents;
-  cairo_scaled_font_text_extents(font, Utf8(text).c_str(), &extents);
+  cairo_scaled_font_text_extents(font, internal::Utf8(text).c_str(), &extents);
   return extents.x_advance;
 }
 
@@ -742,7 +719,7 @@ Status Graphics::TextRun(const WCHAR* string, INT length, const Font* font, cons
   cairo_set_scaled_font(cairo, scaled);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].text.empty()) continue;
-    const std::string utf8 = Utf8(lines[i].text);
+    const std::string utf8 = internal::Utf8(lines[i].text);
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     if (cairo_scaled_font_text_to_glyphs(scaled, xs[i], top + i * lineHeight + metrics.ascent,

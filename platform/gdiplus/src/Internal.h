@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "gdiplus/GdiplusColor.h"
 #include "gdiplus/GdiplusTypes.h"
@@ -14,6 +15,9 @@ namespace Gdiplus::internal {
 
 // Whether GdiplusStartup has run and not every token was shut down.
 bool Started();
+
+// Cairo and fontconfig take UTF-8.
+std::string Utf8(const std::wstring& text);
 // The state an object is made in: Ok, or GdiplusNotInitialized (said once on
 // standard error, naming the object's kind).
 Status StateForNewObject(const char* kind);
