@@ -88,13 +88,20 @@ class CTestThread : public CWinThread {
     return code;
   }
   BOOL OnIdle(LONG count) override {
+    // Only the first idle run is journalled: a later one starts whenever the
+    // queue runs dry between the test's posts.
+    if (m_idleDone) return count < 2;
     g_journal->Add(L"idle " + std::to_wstring(count));
-    if (count == 2) g_journal->idleDone.set_value();
+    if (count == 2) {
+      m_idleDone = true;
+      g_journal->idleDone.set_value();
+    }
     return count < 2;
   }
 
  protected:
   CThreadWnd m_wnd;
+  bool m_idleDone = false;
   afx_msg void OnWork(WPARAM wParam, LPARAM) { g_journal->Add(L"work " + std::to_wstring(wParam)); }
   afx_msg void OnQuit(WPARAM, LPARAM) {
     g_journal->Add(L"quit");
