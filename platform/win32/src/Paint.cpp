@@ -1,6 +1,7 @@
 #include "win32/Paint.h"
 
 #include "WindowTable.h"
+#include "controls/WindowScrollBars.h"
 #include "gdi/GdiSurface.h"
 #include "win32/Errors.h"
 #include "win32/Gdi.h"
@@ -477,10 +478,22 @@ void PaintFrame(HWND hwnd) {
     DrawEdge(hdc, &rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if ((exStyle & WS_EX_STATICEDGE) != 0)
     DrawEdge(hdc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  // Where both window scroll bars meet, the corner is the 3-D face.
+  // The window's own scroll bars lie beside the client area, where hit-testing
+  // finds them; where both meet, the corner is the 3-D face.
+  const LONG left = placement.client.left - placement.window.left;
+  const LONG top = placement.client.top - placement.window.top;
+  const LONG right = placement.client.right - placement.window.left;
+  const LONG bottom = placement.client.bottom - placement.window.top;
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  if ((style & WS_VSCROLL) != 0)
+    orvex::controls::DrawWindowScrollBar(hwnd, SB_VERT, hdc,
+                                         RECT{right, top, right + barWidth, bottom});
+  if ((style & WS_HSCROLL) != 0)
+    orvex::controls::DrawWindowScrollBar(hwnd, SB_HORZ, hdc,
+                                         RECT{left, bottom, right, bottom + barHeight});
   if ((style & (WS_VSCROLL | WS_HSCROLL)) == (WS_VSCROLL | WS_HSCROLL)) {
-    RECT corner{rect.right - GetSystemMetrics(SM_CXVSCROLL),
-                rect.bottom - GetSystemMetrics(SM_CYHSCROLL), rect.right, rect.bottom};
+    RECT corner{right, bottom, right + barWidth, bottom + barHeight};
     FillRect(hdc, &corner, GetSysColorBrush(COLOR_3DFACE));
   }
   ReleaseDC(hwnd, hdc);

@@ -1,6 +1,7 @@
 #include "win32/Window.h"
 
 #include "WindowTable.h"
+#include "controls/WindowScrollBars.h"
 #include "win32/Errors.h"
 #include "win32/Gdi.h"
 #include "win32/Input.h"
@@ -889,6 +890,20 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       return orvex::paint::EraseBackground(hWnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
     case WM_NCPAINT:
       orvex::paint::PaintFrame(hWnd);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        orvex::windowtable::Placement placement;
+        if (!orvex::windowtable::GetPlacement(hWnd, &placement)) return 0;
+        const RECT& client = placement.client;
+        const RECT bar = wParam == HTVSCROLL
+                             ? RECT{client.right, client.top,
+                                    client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom}
+                             : RECT{client.left, client.bottom, client.right,
+                                    client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+        orvex::controls::TrackWindowScrollBar(hWnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, bar,
+                                              POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      }
       return 0;
     case WM_NCACTIVATE:
       // The caption shows the new state.

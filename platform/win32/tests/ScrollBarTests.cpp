@@ -152,3 +152,40 @@ TEST(ScrollBarControlTest, TheThumbIsDrawnWhereThePositionPutsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT> g_windowScrolls;
+
+LRESULT CALLBACK ScrolledProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL) g_windowScrolls.push_back(LOWORD(wParam));
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The bars of a WS_VSCROLL window sit beside its client area: pressed there,
+// they tell the window itself.
+TEST(WindowOwnScrollBarTest, ClicksOnTheBarBesideTheClientAreaScrollTheWindow) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = ScrolledProc;
+  wc.lpszClassName = L"ScrolledTestWindow";
+  RegisterClassExW(&wc);
+  HWND hwnd = CreateWindowExW(0, L"ScrolledTestWindow", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL,
+                              100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+  SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+  g_windowScrolls.clear();
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT downArrow{client.right + GetSystemMetrics(SM_CXVSCROLL) / 2,
+                  client.bottom - GetSystemMetrics(SM_CYVSCROLL) / 2};
+  ClientToScreen(hwnd, &downArrow);
+  input::Click(downArrow);
+  Pump();
+  EXPECT_EQ(g_windowScrolls, (std::vector<UINT>{SB_LINEDOWN, SB_ENDSCROLL}));
+  DestroyWindow(hwnd);
+  input::ResetInput();
+}
+
+}  // namespace
