@@ -2,6 +2,7 @@
 
 #include "Utf.h"
 #include "win32/Gdi.h"
+#include "win32/SystemMetrics.h"
 #include "win32/Unsupported.h"
 
 #include "win32/ImageFiles.h"
@@ -184,9 +185,23 @@ Picture ScalePicture(const Picture& picture, int width, int height) {
   return scaled;
 }
 
-void MapThreeDColours(Picture*) {
-  // The classic scheme's 3-D colours are the greys the pictures are drawn in
-  // (128, 192, 223 grey), so the mapping leaves them as they are.
+void MapThreeDColours(Picture* picture) {
+  // Pictures are drawn in the classic greys; each opaque one becomes the
+  // system's colour of its part.
+  const struct {
+    std::uint32_t grey;
+    int colour;
+  } kGreys[] = {{0xFF808080u, COLOR_3DSHADOW}, {0xFFC0C0C0u, COLOR_3DFACE},
+                {0xFFDFDFDFu, COLOR_3DLIGHT}};
+  for (std::uint32_t& pixel : picture->pixels) {
+    for (const auto& grey : kGreys) {
+      if (pixel != grey.grey) continue;
+      const COLORREF c = GetSysColor(grey.colour);
+      pixel = 0xFF000000u | (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+              (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+      break;
+    }
+  }
 }
 
 HICON MakeIcon(Picture picture, POINT hotSpot, bool shared) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ScopedTempFolder.h>
+
+#include <fstream>
+
 #include <cstring>
 #include <string>
 
@@ -177,6 +181,46 @@ TEST(Resources, LoadedBitmapsAndIconsDrawWithGdi) {
   EXPECT_EQ(RGB(0, 0, 255), GetPixel(dc, 17, 17));
   SelectObject(dc, old);
   DeleteObject(canvas);
+  DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit BMP of three pixels in the classic greys.
+void WriteGreys(const std::string& path) {
+  const unsigned char greys[3] = {128, 192, 223};
+  unsigned char file[14 + 40 + 12] = {'B', 'M'};
+  auto put32 = [&](int at, std::uint32_t value) { std::memcpy(&file[at], &value, 4); };
+  put32(2, sizeof file);
+  put32(10, 14 + 40);
+  put32(14, 40);
+  put32(18, 3);  // width
+  put32(22, 1);  // height
+  file[26] = 1;  // planes
+  file[28] = 24;  // bits per pixel
+  for (int i = 0; i < 3; ++i) std::memset(&file[54 + 3 * i], greys[i], 3);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
+}
+
+TEST(Resources, ThreeDColourMappingGivesTheGreysTheSystemColours) {
+  orvex::testing::ScopedTempFolder folder;
+  const std::string path = (folder.Path() / "greys.bmp").string();
+  WriteGreys(path);
+  const std::wstring wide(path.begin(), path.end());
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const bool mapped : {false, true}) {
+    const UINT flags = LR_LOADFROMFILE | (mapped ? LR_LOADMAP3DCOLORS : 0);
+    auto bitmap = static_cast<HBITMAP>(LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, flags));
+    ASSERT_NE(nullptr, bitmap);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    EXPECT_EQ(mapped ? GetSysColor(COLOR_3DSHADOW) : RGB(128, 128, 128), GetPixel(dc, 0, 0));
+    EXPECT_EQ(mapped ? GetSysColor(COLOR_3DFACE) : RGB(192, 192, 192), GetPixel(dc, 1, 0));
+    EXPECT_EQ(mapped ? GetSysColor(COLOR_3DLIGHT) : RGB(223, 223, 223), GetPixel(dc, 2, 0));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+  }
   DeleteDC(dc);
 }
 
