@@ -19,6 +19,15 @@ void CZVKQvOpenDocStack::Push(const wchar_t* fileName, bool importing, bool refe
   m_items.Append(new CZVKQvOpenDocStackItem(fileName, importing, referencing));
 }
 
+CZVKQvOpenDocStackItem* CZVKQvOpenDocStack::Top() const {
+  CZVKQvOpenDocStackItem* const* top = m_items.Last();
+  return top != nullptr ? *top : nullptr;
+}
+
+void CZVKQvOpenDocStack::RecordAddedObject(const COrvexObject* object) {
+  if (CZVKQvOpenDocStackItem* top = Top()) top->RecordAddedObject(object);
+}
+
 bool CZVKQvOpenDocStack::Pop() {
   CZVKQvOpenDocStackItem** top = m_items.Last();
   if (top == nullptr) return false;

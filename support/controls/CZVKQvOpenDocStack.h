@@ -34,7 +34,7 @@ class CZVKQvOpenDocStackItem {
   XG_SimpleArray<XG_UUID> m_addedIds;   // objects added by an import or a reference
   XG_SimpleArray<XG_UUID> m_moreIds;    // kept with the item; nothing fills it yet
   XG_SimpleArray<UuidPair> m_idPairs;   // kept with the item; nothing fills it yet
-  bool m_flagOne = false;               // kept with the item; nothing sets it yet
+  bool m_flagOne = false;               // the core's watcher sets it once the item's product data was read
   bool m_importing = false;             // read into the open document
   bool m_referencing = false;           // read as a reference
   bool m_flagFour = false;              // kept with the item; nothing sets it yet
@@ -52,6 +52,12 @@ class CZVKQvOpenDocStack {
   void Push(const wchar_t* fileName, bool importing, bool referencing);
   // Deletes the top item; false, and nothing changed, when the stack is empty.
   bool Pop();
+
+  // The top item; null when the stack is empty.
+  CZVKQvOpenDocStackItem* Top() const;
+  // Records the object on the top item (see the item's RecordAddedObject);
+  // nothing when the stack is empty.
+  void RecordAddedObject(const COrvexObject* object);
 
   // Owned items; the last element is the top.
   XG_SimpleArray<CZVKQvOpenDocStackItem*> m_items;

@@ -52,8 +52,12 @@ TEST(CZVKQvOpenDocStack, PushAndPopKeepTheLastItemOnTop) {
       EXPECT_EQ(stack.Pop(), step.popAnswer);
     }
     ASSERT_EQ(stack.m_items.Count(), step.after.count);
-    if (step.after.count == 0) continue;
-    const CZVKQvOpenDocStackItem* top = *stack.m_items.Last();
+    if (step.after.count == 0) {
+      EXPECT_EQ(stack.Top(), nullptr);
+      continue;
+    }
+    const CZVKQvOpenDocStackItem* top = stack.Top();
+    ASSERT_EQ(top, *stack.m_items.Last());
     EXPECT_STREQ(top->m_name.AsWide(), step.after.topName);
     EXPECT_EQ(top->m_importing, step.after.importing);
     EXPECT_EQ(top->m_referencing, step.after.referencing);
@@ -96,12 +100,17 @@ TEST(CZVKQvOpenDocStackItem, RecordsAddedObjectsOnlyForImportsAndReferences) {
 
 TEST(CZVKQvOpenDocStack, RecordsGoToTheTopItemOnly) {
   CZVKQvOpenDocStack stack;
-  stack.Push(L"Base.ovx", false, false);
-  stack.Push(L"Part.ovx", true, false);
   const COrvexObject object = ObjectWithId(0x33);
-  (*stack.m_items.Last())->RecordAddedObject(&object);
+  stack.RecordAddedObject(&object);  // empty stack: nothing to record on
+  stack.Push(L"Base.ovx", true, false);
+  stack.Push(L"Part.ovx", true, false);
+  stack.RecordAddedObject(&object);
   EXPECT_EQ(stack.m_items[1]->m_addedIds.Count(), 1);
   EXPECT_EQ(stack.m_items[0]->m_addedIds.Count(), 0);
+  ASSERT_TRUE(stack.Pop());
+  stack.RecordAddedObject(&object);
+  EXPECT_EQ(stack.m_items[0]->m_addedIds.Count(), 1);
+  stack.Push(L"Other.ovx", false, false);
   // Items still on the stack go with it; the sanitizer build would report a leak.
 }
 
