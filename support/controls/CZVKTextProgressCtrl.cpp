@@ -62,7 +62,10 @@ LRESULT CZVKTextProgressCtrl::OnSetPos(WPARAM wParam, LPARAM) {
   m_position = static_cast<int>(wParam);
   CRect client;
   GetClientRect(&client);
-  const int barLength = IntegerPart(Fraction() * client.Width());
+  // A vertical bar grows along its height: measured by the width, most of its
+  // steps would be skipped as unchanged.
+  const int length = (GetStyle() & PBS_VERTICAL) != 0 ? client.Height() : client.Width();
+  const int barLength = IntegerPart(Fraction() * length);
   if (barLength != m_lastBarLength) {
     m_lastBarLength = barLength;
     RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);

@@ -12,8 +12,9 @@
 //     drawing the text in the opposite part's colour;
 //   ZVK_PBM_SHOWTEXT (wParam non-zero to show a text at all; answers 0).
 //
-// With an empty range (lower not below upper) nothing is drawn and the
-// filled width is 0.
+// Setting a position repaints at once, but only when the filled part's
+// length in pixels (its height on a vertical bar) changes. With an empty
+// range (lower not below upper) nothing is drawn and the filled length is 0.
 
 #include <afx.h>
 
@@ -63,7 +64,7 @@ class CZVKTextProgressCtrl : public CProgressCtrl {
   int m_lower = 0;
   CString m_text;
   bool m_showText = true;
-  int m_lastBarLength = -1;  // filled width at the last redraw; -1 forces the next one
+  int m_lastBarLength = -1;  // filled length at the last redraw; -1 forces the next one
   COLORREF m_barColor = CLR_DEFAULT;   // CLR_DEFAULT: COLOR_HIGHLIGHT
   COLORREF m_backColor = CLR_DEFAULT;  // CLR_DEFAULT: COLOR_WINDOW
 };

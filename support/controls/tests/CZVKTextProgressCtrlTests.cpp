@@ -125,6 +125,19 @@ TEST_F(TextProgress, RedrawsOnlyWhenTheFilledWidthChanges) {
   EXPECT_EQ(bar_.m_paints, 1);
 }
 
+TEST_F(TextProgress, AVerticalBarRedrawsAsItsHeightFills) {
+  Make(PBS_VERTICAL, CRect(10, 10, 32, 212));  // 20 wide, 200 high: two pixels a step
+  controls_test::Pump();
+  for (int position = 1; position <= 3; ++position) {
+    SCOPED_TRACE(position);
+    bar_.m_paints = 0;
+    bar_.SetPos(position);
+    EXPECT_EQ(bar_.m_paints, 1);
+    EXPECT_EQ(Pixel(10, 200 - 2 * position), kBar);
+    EXPECT_EQ(Pixel(10, 199 - 2 * position), kBack);
+  }
+}
+
 TEST_F(TextProgress, HalfwaySplitsBarAndTextColoursAtTheMiddle) {
   Make();
   bar_.SetPos(50);
