@@ -173,6 +173,18 @@ TEST_F(WindowState, RestorePlacesTheWindowOnTheMonitorsThatExist) {
   }
 }
 
+TEST_F(WindowState, WithoutAHostMainWindowTheDefaultsAreHalfTheDesktop) {
+  OrvexApp().SetMainWnd(nullptr);
+  MakeWindow(kCurrent);
+  CZVKQvWindowState state(kKey);
+  EXPECT_EQ(state.m_defaultWidth, 960);
+  EXPECT_EQ(state.m_defaultHeight, 540);
+  ASSERT_TRUE(state.Restore(&window_, false));
+  // Centred on the primary monitor's work area.
+  EXPECT_EQ(state.Left(), 480);
+  EXPECT_EQ(state.Top(), 270);
+}
+
 TEST_F(WindowState, RestoreWithoutMoveOnlyComputes) {
   SetMainWindow(kMainOnLeft);
   MakeWindow(kCurrent);
