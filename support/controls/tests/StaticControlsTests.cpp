@@ -268,6 +268,22 @@ TEST_F(StaticControls, BitmapPreviewHookDrawsInsteadOfTheBitmap) {
   EXPECT_EQ(CountPixels(preview, CRect(0, 0, 100, 80), [](COLORREF c) { return c == kRed; }), 0);
 }
 
+class CPreviewWithTip : public CZVKBitmapPreview {
+ public:
+  HWND Tip() const { return m_tooltip.GetSafeHwnd(); }
+};
+
+TEST_F(StaticControls, BitmapPreviewMakesItsTooltipWithTheWindow) {
+  CPreviewWithTip preview;
+  EXPECT_EQ(preview.Tip(), nullptr);
+  ASSERT_TRUE(preview.Create(CRect(10, 10, 110, 90), &host_, 81));
+  ASSERT_NE(preview.Tip(), nullptr);
+  // A pop-up owned by a child is owned by the child's top-level window.
+  EXPECT_EQ(::GetWindow(preview.Tip(), GW_OWNER), host_.GetSafeHwnd());
+  EXPECT_NE(::GetWindowLongPtrW(preview.Tip(), GWL_STYLE) & TTS_ALWAYSTIP, 0);
+  EXPECT_EQ(::SendMessageW(preview.Tip(), TTM_GETMAXTIPWIDTH, 0, 0), 400);
+}
+
 TEST_F(StaticControls, BitmapPreviewTellsItsParentOfClicks) {
   CZVKBitmapPreview preview;
   ASSERT_TRUE(preview.Create(CRect(10, 10, 110, 90), &host_, 81));
