@@ -99,11 +99,13 @@ class ThreadedProgress : public ::testing::Test {
     return dialog;
   }
 
-  // The dialog's thread has ended: it deleted itself with the dialog, and
-  // its queue is gone.
+  // The dialog's thread has ended: it deleted itself with the dialog, its
+  // queue is gone, and so is the thread itself (a thread id is its task id).
   static bool Ended(HWND dialog, DWORD thread) {
+    const std::filesystem::path task = "/proc/self/task/" + std::to_string(thread);
     return Eventually([&] { return !::IsWindow(dialog); }) &&
-           Eventually([&] { return !::PostThreadMessageW(thread, WM_NULL, 0, 0); });
+           Eventually([&] { return !::PostThreadMessageW(thread, WM_NULL, 0, 0); }) &&
+           Eventually([&] { return !std::filesystem::exists(task); });
   }
 };
 
