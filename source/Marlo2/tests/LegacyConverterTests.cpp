@@ -9,6 +9,7 @@
 #include <COrvexDoc.h>
 #include <COrvexLight.h>
 #include <COrvexObject.h>
+#include <COrvexPhantomObject.h>
 #include <COrvexView.h>
 #include <OrvexHostFixture.h>
 #include <XG_BinaryMemoryArchive.h>
@@ -521,7 +522,7 @@ TEST_F(LegacyConverterTest, TweeningTakesTensionBiasAndContinuityOnBothSides) {
   }
 }
 
-TEST_F(LegacyConverterTest, ConvertsLightsAndHiddenAndLockedObjectsButNotDeletedOnes) {
+TEST_F(LegacyConverterTest, ConvertsTheDocumentsObjectsAndLightsOnly) {
   ObjectFields fields = PlainFields();
   fields.loops = 4;
   const GUID hidden = BoxWithRecord(fields, 0);
@@ -530,6 +531,15 @@ TEST_F(LegacyConverterTest, ConvertsLightsAndHiddenAndLockedObjectsButNotDeleted
   const GUID light = LightWithRecord(fields);
   const GUID plain = host.AddBox(XG_3dPoint(30, 0, 0), XG_3dPoint(31, 1, 1))->ModelObjectId();
   COrvexDoc& doc = host.Doc();
+  // Reference geometry belongs to another model; phantoms stand in for
+  // things that are not objects.
+  COrvexObject* reference = doc.LookupObject(plain)->DuplicateWithAllUserData();
+  ASSERT_TRUE(reference->ModifiableGeometry()->AttachUserData(RecordOf(fields)));
+  ASSERT_TRUE(doc.AddObject(reference, true));
+  COrvexPhantomObject* phantom = COrvexPhantomObject::CreateByClassName("CMarloPhantomObject");
+  ASSERT_NE(nullptr, phantom);
+  ASSERT_TRUE(phantom->ModifiableGeometry()->AttachUserData(RecordOf(fields)));
+  ASSERT_TRUE(doc.AddObject(phantom));
   for (const auto& [id, mode] : {std::pair{hidden, COrvexObjectAttributes::hidden_object},
                                  std::pair{locked, COrvexObjectAttributes::locked_object}}) {
     const COrvexObject* object = doc.LookupObject(id);
@@ -549,7 +559,9 @@ TEST_F(LegacyConverterTest, ConvertsLightsAndHiddenAndLockedObjectsButNotDeleted
   };
   for (const Row& row :
        {Row{"hidden", hidden, true}, Row{"locked", locked, true}, Row{"light", light, true},
-        Row{"deleted", deleted, false}, Row{"without a record", plain, false}}) {
+        Row{"deleted", deleted, false}, Row{"without a record", plain, false},
+        Row{"reference", reference->ModelObjectId(), false},
+        Row{"phantom", phantom->ModelObjectId(), false}}) {
     SCOPED_TRACE(row.name);
     if (row.id != deleted) {
       CMarloSmartObject object(row.id);
@@ -559,7 +571,7 @@ TEST_F(LegacyConverterTest, ConvertsLightsAndHiddenAndLockedObjectsButNotDeleted
       }
     }
     // Converted objects let their older record go; the others keep theirs.
-    EXPECT_EQ(row.id == deleted, CarriesRecord(row.id));
+    EXPECT_EQ(!row.converted && row.id != plain, CarriesRecord(row.id));
   }
 }
 
