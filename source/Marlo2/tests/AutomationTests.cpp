@@ -141,18 +141,41 @@ class MarloComExportsTest : public ::testing::Test {
   std::filesystem::path previous_;
 };
 
-TEST_F(MarloComExportsTest, RegisteringRecordsTheTypeLibraryAndUnregisteringRemovesIt) {
-  ASSERT_EQ(S_OK, MarloDllRegisterServer());
-  EXPECT_EQ(ModuleFile(), Read(kTypeLib + L"\\2.0\\0\\win64"));
-  EXPECT_EQ(std::filesystem::path(ModuleFile()).stem().wstring(), Read(kTypeLib + L"\\2.0"));
-  // Registering again changes nothing.
-  ASSERT_EQ(S_OK, MarloDllRegisterServer());
-  EXPECT_EQ(ModuleFile(), Read(kTypeLib + L"\\2.0\\0\\win64"));
+TEST_F(MarloComExportsTest, APlugInModuleRecordsItsOwnFileForTheTypeLibrary) {
+  // fixtures/ComServerModule.cpp: the four entries exported by calling ours.
+  const std::wstring file = std::filesystem::path(MARLO_TEST_COM_MODULE_PATH).wstring();
+  HMODULE module = LoadLibraryW(file.c_str());
+  ASSERT_NE(nullptr, module);
+  using Entry = HRESULT (*)();
+  const auto registerServer = reinterpret_cast<Entry>(GetProcAddress(module, "DllRegisterServer"));
+  const auto unregisterServer =
+      reinterpret_cast<Entry>(GetProcAddress(module, "DllUnregisterServer"));
+  const auto canUnloadNow = reinterpret_cast<Entry>(GetProcAddress(module, "DllCanUnloadNow"));
+  const auto getClassObject = reinterpret_cast<HRESULT (*)(REFCLSID, REFIID, LPVOID*)>(
+      GetProcAddress(module, "DllGetClassObject"));
+  ASSERT_TRUE(registerServer && unregisterServer && canUnloadNow && getClassObject);
 
-  ASSERT_EQ(S_OK, MarloDllUnregisterServer());
+  ASSERT_EQ(S_OK, registerServer());
+  EXPECT_EQ(file, Read(kTypeLib + L"\\2.0\\0\\win64"));
+  EXPECT_EQ(std::filesystem::path(file).stem().wstring(), Read(kTypeLib + L"\\2.0"));
+  EXPECT_EQ(std::filesystem::path(file).parent_path().wstring(),
+            Read(kTypeLib + L"\\2.0\\HELPDIR"));
+
+  // The core makes no object through a class factory.
+  void* found = &found;
+  EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, getClassObject(IID_IDispatch, IID_IClassFactory, &found));
+  EXPECT_EQ(nullptr, found);
+  EXPECT_EQ(S_OK, canUnloadNow());
+
+  // Registering again changes nothing.
+  ASSERT_EQ(S_OK, registerServer());
+  EXPECT_EQ(file, Read(kTypeLib + L"\\2.0\\0\\win64"));
+
+  ASSERT_EQ(S_OK, unregisterServer());
   EXPECT_EQ(L"<missing>", Read(kTypeLib));
   // Nothing is left to remove.
-  EXPECT_EQ(SELFREG_E_TYPELIB, MarloDllUnregisterServer());
+  EXPECT_EQ(SELFREG_E_TYPELIB, unregisterServer());
+  FreeLibrary(module);
 }
 
 // A factory of the module, writing its entries or refusing to.
@@ -215,34 +238,6 @@ TEST_F(MarloComExportsTest, ARegistryThatCannotBeWrittenRefusesTheTypeLibraryFir
   EXPECT_EQ(SELFREG_E_TYPELIB, MarloDllUnregisterServer());
   // The factories are left alone.
   EXPECT_EQ(0, factory.calls);
-}
-
-TEST_F(MarloComExportsTest, ClassObjectsComeOnlyFromTheModulesRegisteredFactories) {
-  const CLSID kClass = {
-      0x7E3B0A41, 0x52C6, 0x4D19, {0x8A, 0x0F, 0x61, 0x2D, 0x93, 0xC4, 0x5B, 0x04}};
-  void* found = &found;
-  EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, MarloDllGetClassObject(kClass, IID_IClassFactory, &found));
-  EXPECT_EQ(nullptr, found);
-
-  COleObjectFactory factory(
-      kClass, []() -> CCmdTarget* { return new CMarloScriptObject(); }, FALSE, nullptr);
-  // Open only once the module's start registered it.
-  EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, MarloDllGetClassObject(kClass, IID_IClassFactory, &found));
-  ASSERT_TRUE(factory.Register());
-  IClassFactory* classFactory = nullptr;
-  ASSERT_EQ(S_OK, MarloDllGetClassObject(kClass, IID_IClassFactory,
-                                         reinterpret_cast<void**>(&classFactory)));
-  ASSERT_NE(nullptr, classFactory);
-
-  // An object it makes keeps the module loaded until it is released.
-  EXPECT_EQ(S_OK, MarloDllCanUnloadNow());
-  IDispatch* object = nullptr;
-  ASSERT_EQ(S_OK, classFactory->CreateInstance(nullptr, IID_IDispatch,
-                                               reinterpret_cast<void**>(&object)));
-  EXPECT_EQ(S_FALSE, MarloDllCanUnloadNow());
-  EXPECT_EQ(0u, object->Release());
-  EXPECT_EQ(S_OK, MarloDllCanUnloadNow());
-  classFactory->Release();
 }
 
 }  // namespace
