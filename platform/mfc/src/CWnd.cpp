@@ -227,7 +227,7 @@ UINT DragListMessage() {
 
 // The control that a message to its parent is about, or null for a message
 // that is about none.
-HWND ControlOfMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
+HWND ControlOfMessage(HWND parent, UINT message, LPARAM lParam) {
   if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
     return reinterpret_cast<HWND>(lParam);
   switch (message) {
@@ -254,7 +254,6 @@ HWND ControlOfMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       break;
   }
-  (void)wParam;
   if (message == DragListMessage() && lParam != 0)
     return reinterpret_cast<const DRAGLISTINFO*>(lParam)->hWnd;
   return nullptr;
@@ -275,7 +274,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
   }
   // The control answers what it asks about itself first.
-  HWND control = ControlOfMessage(m_hWnd, message, wParam, lParam);
+  HWND control = ControlOfMessage(m_hWnd, message, lParam);
   if (control != nullptr) {
     if (CWnd* child = FromHandlePermanent(control)) {
       LRESULT result = 0;
