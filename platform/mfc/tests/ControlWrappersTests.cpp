@@ -155,4 +155,26 @@ TEST(ControlWrappersTest, ADialogRegistersTheCommonControlsItsTemplateNames) {
   dialog.DestroyWindow();
 }
 
+// An owner-drawn list box measures its items itself: its parent hands it
+// WM_MEASUREITEM, even the one sent while the list box is being made.
+class CMeasuringList : public CListBox {
+ public:
+  int m_measured = 0;
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override {
+    ++m_measured;
+    item->itemHeight = 23;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT) override {}
+};
+
+TEST(ControlWrappersTest, AnOwnerDrawnListBoxMeasuresItsOwnItems) {
+  ParentWindow parent;
+  CMeasuringList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                          CRect(0, 0, 150, 120), &parent, 12));
+  list.AddString(L"one");
+  EXPECT_GT(list.m_measured, 0);
+  EXPECT_EQ(list.GetItemHeight(0), 23);
+}
+
 }  // namespace
