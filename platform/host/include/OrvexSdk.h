@@ -31,6 +31,7 @@
 #include "COrvexPlugIn.h"
 #include "COrvexPlugInManager.h"
 #include "COrvexPointObject.h"
+#include "COrvexUiPaintManager.h"
 #include "COrvexUndoEventHandler.h"
 #include "COrvexUtilityPlugIn.h"
 #include "COrvexUuidCollection.h"

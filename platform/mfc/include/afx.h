@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "mfc/CComboBox.h"
+#include "mfc/CControlBar.h"
 #include "mfc/CDragListBox.h"
 #include "mfc/CImageList.h"
 #include "mfc/CListBox.h"

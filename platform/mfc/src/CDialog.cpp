@@ -7,6 +7,13 @@ namespace {
 // The dialog waiting for its window on this thread.
 thread_local CDialog* t_pending = nullptr;
 
+// A template may name any common control: their classes are registered
+// before a dialog is made, as the framework does.
+void RegisterCommonControlClasses() {
+  const INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&init);
+}
+
 }  // namespace
 
 CDialog::CDialog() = default;
@@ -29,6 +36,7 @@ LRESULT CALLBACK CDialog::CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     auto hwnd = reinterpret_cast<HWND>(wParam);
     dialog->Attach(hwnd);
     dialog->m_pModuleState = AfxGetModuleState();
+    dialog->PreSubclassWindow();
     const auto old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
     if (old != &CWnd::AfxWndProc) dialog->m_pfnSuper = old;
@@ -62,6 +70,7 @@ INT_PTR CALLBACK CDialog::DialogProcedure(HWND hwnd, UINT message, WPARAM, LPARA
 INT_PTR CDialog::DoModal() {
   if (m_hWnd != nullptr) return -1;
   HINSTANCE instance = AfxGetResourceHandle();
+  RegisterCommonControlClasses();
   HookCreation();
   const INT_PTR result = ::DialogBoxParamW(instance, m_lpszTemplateName, ParentHandle(),
                                            &CDialog::DialogProcedure, 0);
@@ -79,6 +88,7 @@ BOOL CDialog::Create(LPCWSTR lpszTemplateName, CWnd* pParentWnd) {
   if (m_hWnd != nullptr) return FALSE;
   m_lpszTemplateName = lpszTemplateName;
   if (pParentWnd != nullptr) m_pParentWnd = pParentWnd;
+  RegisterCommonControlClasses();
   HookCreation();
   HWND hwnd = ::CreateDialogParamW(AfxGetResourceHandle(), lpszTemplateName, ParentHandle(),
                                    &CDialog::DialogProcedure, 0);
@@ -89,6 +99,7 @@ BOOL CDialog::Create(LPCWSTR lpszTemplateName, CWnd* pParentWnd) {
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd) {
   if (m_hWnd != nullptr) return FALSE;
   if (pParentWnd != nullptr) m_pParentWnd = pParentWnd;
+  RegisterCommonControlClasses();
   HookCreation();
   HWND hwnd = ::CreateDialogIndirectParamW(AfxGetResourceHandle(), lpDialogTemplate,
                                            ParentHandle(), &CDialog::DialogProcedure, 0);

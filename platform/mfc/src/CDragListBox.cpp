@@ -12,12 +12,13 @@ UINT DragListMessage() {
 }  // namespace
 
 BOOL CDragListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-  if (!CListBox::Create(dwStyle, rect, pParentWnd, nID)) return FALSE;
-  ::MakeDragList(m_hWnd);
-  return TRUE;
+  return CListBox::Create(dwStyle, rect, pParentWnd, nID);
 }
 
-void CDragListBox::PreSubclassWindow() { ::MakeDragList(m_hWnd); }
+void CDragListBox::PreSubclassWindow() {
+  CListBox::PreSubclassWindow();
+  ::MakeDragList(m_hWnd);
+}
 
 int CDragListBox::ItemFromPt(CPoint pt, BOOL bAutoScroll) const {
   return ::LBItemFromPt(m_hWnd, pt, bAutoScroll);

@@ -9,6 +9,7 @@
 #include "mfc/CFont.h"
 #include "mfc/CPen.h"
 #include "mfc/CRgn.h"
+#include "mfc/AfxModuleState.h"
 #include "win32/Unsupported.h"
 
 namespace {
@@ -149,6 +150,13 @@ CFont* CFont::FromHandle(HFONT hFont) {
 
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) {
   return static_cast<CBitmap*>(TemporaryFor(hBitmap, &MakeBitmap));
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource) { return LoadBitmap(MAKEINTRESOURCEW(nIDResource)); }
+
+BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName) {
+  if (m_hObject != nullptr) return FALSE;
+  return Attach(::LoadBitmapW(AfxGetResourceHandle(), lpszResourceName));
 }
 
 BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount,

@@ -4,6 +4,7 @@
 #include "mfc/CFont.h"
 #include "mfc/CRgn.h"
 
+#include <win32/CommCtrl.h>
 #include <win32/Unsupported.h>
 
 #include <cstdio>
@@ -131,6 +132,7 @@ LRESULT CALLBACK CWnd::CreationHook(int code, WPARAM wParam, LPARAM lParam) {
     t_creating = nullptr;
     HWND hwnd = reinterpret_cast<HWND>(wParam);
     wnd->Attach(hwnd);
+    wnd->PreSubclassWindow();
     const auto old = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
     if (old != &CWnd::AfxWndProc) wnd->m_pfnSuper = old;
@@ -216,6 +218,49 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+namespace {
+
+UINT DragListMessage() {
+  static const UINT message = ::RegisterWindowMessageW(DRAGLISTMSGSTRING);
+  return message;
+}
+
+// The control that a message to its parent is about, or null for a message
+// that is about none.
+HWND ControlOfMessage(HWND parent, UINT message, LPARAM lParam) {
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+    return reinterpret_cast<HWND>(lParam);
+  switch (message) {
+    case WM_DRAWITEM:
+      return lParam != 0 ? reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem : nullptr;
+    case WM_DELETEITEM:
+      return lParam != 0 ? reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem : nullptr;
+    case WM_COMPAREITEM:
+      return lParam != 0 ? reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem : nullptr;
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+      return reinterpret_cast<HWND>(lParam);
+    case WM_MEASUREITEM: {
+      // The structure names the control only by its id; a menu's item is
+      // measured by the menu's owner itself.
+      const auto* measure = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+      if (measure == nullptr || measure->CtlType == ODT_MENU) return nullptr;
+      for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr;
+           child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (static_cast<UINT>(::GetDlgCtrlID(child)) == measure->CtlID) return child;
+      }
+      return nullptr;
+    }
+    default:
+      break;
+  }
+  if (message == DragListMessage() && lParam != 0)
+    return reinterpret_cast<const DRAGLISTINFO*>(lParam)->hWnd;
+  return nullptr;
+}
+
+}  // namespace
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_COMMAND) {
     if (!OnCommand(wParam, lParam)) return FALSE;
@@ -228,12 +273,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (pResult != nullptr) *pResult = result;
     return TRUE;
   }
-  // The control answers its own colours and owner drawing first.
-  HWND control = nullptr;
-  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
-    control = reinterpret_cast<HWND>(lParam);
-  else if (message == WM_DRAWITEM)
-    control = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem;
+  // The control answers what it asks about itself first.
+  HWND control = ControlOfMessage(m_hWnd, message, lParam);
   if (control != nullptr) {
     if (CWnd* child = FromHandlePermanent(control)) {
       LRESULT result = 0;
@@ -610,8 +651,11 @@ BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 
 // ---- Subclassing
 
+void CWnd::PreSubclassWindow() {}
+
 BOOL CWnd::SubclassWindow(HWND hWnd) {
   if (!Attach(hWnd)) return FALSE;
+  PreSubclassWindow();
   const auto old = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
   if (old == nullptr) {

@@ -76,6 +76,27 @@ TEST_F(MemoryDc, TextAndFontsInLogicalUnits) {
   dc.SelectObject(old);
 }
 
+// The module's bitmap (tests/resources/Dialogs.orc) draws like any bitmap.
+TEST_F(MemoryDc, ALoadedBitmapIsTheResourcesPicture) {
+  CBitmap strip;
+  ASSERT_TRUE(strip.LoadBitmap(210u));
+  BITMAP info{};
+  ASSERT_TRUE(strip.GetBitmap(&info));
+  EXPECT_EQ(info.bmWidth, 4);
+  EXPECT_EQ(info.bmHeight, 2);
+  EXPECT_FALSE(strip.LoadBitmap(210u)) << "the object holds one already";
+  CDC source;
+  ASSERT_TRUE(source.CreateCompatibleDC(&dc));
+  CBitmap* old = source.SelectObject(&strip);
+  ASSERT_TRUE(dc.BitBlt(10, 10, 4, 2, &source, 0, 0, SRCCOPY));
+  source.SelectObject(old);
+  EXPECT_EQ(dc.GetPixel(10, 10), RGB(0, 255, 0));
+  EXPECT_EQ(dc.GetPixel(13, 11), RGB(255, 255, 255));
+  CBitmap missing;
+  EXPECT_FALSE(missing.LoadBitmap(299u));
+  EXPECT_EQ(missing.GetSafeHandle(), nullptr);
+}
+
 TEST(CRectTest, ArithmeticFollowsTheStructs) {
   CRect r(10, 20, 30, 60);
   EXPECT_EQ(r.Width(), 20);

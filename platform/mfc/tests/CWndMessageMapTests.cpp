@@ -85,6 +85,27 @@ BEGIN_MESSAGE_MAP(CReflecting, CWnd)
 ON_CONTROL_REFLECT(kControlCode, &CReflecting::OnReflected)
 END_MESSAGE_MAP()
 
+// A control that answers the messages its parent reflects to it, and notes
+// when it takes its window.
+class CItemControl : public CWnd {
+ public:
+  // The window's procedure was still its own when PreSubclassWindow ran.
+  bool m_beforeProcedure = false;
+
+  void PreSubclassWindow() override {
+    g_heard.push_back(L"presubclass");
+    m_beforeProcedure =
+        GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc);
+  }
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM, LPARAM, LRESULT* pResult) override {
+    g_heard.push_back(L"child " + std::to_wstring(message));
+    *pResult = 77;
+    return TRUE;
+  }
+};
+
 class CWndMessageMap : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -187,6 +208,60 @@ TEST_F(CWndMessageMap, SubclassingRoutesAWindowThroughTheMapUntilLetGo) {
   ::MoveWindow(plain, 0, 0, 61, 20, TRUE);
   EXPECT_TRUE(g_heard.empty());
   parent.DestroyWindow();
+}
+
+TEST_F(CWndMessageMap, ItemAndDragListMessagesReachTheControlTheyAreAbout) {
+  CCanvas parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP,
+                              CRect(0, 0, 100, 100), nullptr, 0));
+  g_heard.clear();
+  CItemControl control;
+  // A class of its own procedure, which the object's replaces after the call.
+  ASSERT_TRUE(control.CreateEx(0, L"Static", L"", WS_CHILD, CRect(0, 0, 20, 20), &parent, 12));
+  EXPECT_EQ(g_heard, (std::vector<std::wstring>{L"presubclass"}));
+  EXPECT_TRUE(control.m_beforeProcedure);
+  const HWND item = control.GetSafeHwnd();
+
+  MEASUREITEMSTRUCT measure{ODT_LISTBOX, 12, 0, 0, 0, 0};
+  DELETEITEMSTRUCT deleted{ODT_LISTBOX, 12, 0, item, 0};
+  COMPAREITEMSTRUCT compared{ODT_LISTBOX, 12, item, 0, 0, 1, 0, 0};
+  DRAGLISTINFO drag{DL_BEGINDRAG, item, POINT{1, 1}};
+  const UINT dragList = RegisterWindowMessageW(DRAGLISTMSGSTRING);
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {WM_MEASUREITEM, 12, reinterpret_cast<LPARAM>(&measure)},
+      {WM_DELETEITEM, 12, reinterpret_cast<LPARAM>(&deleted)},
+      {WM_COMPAREITEM, 12, reinterpret_cast<LPARAM>(&compared)},
+      {WM_VKEYTOITEM, MAKEWPARAM(VK_DOWN, 0), reinterpret_cast<LPARAM>(item)},
+      {WM_CHARTOITEM, MAKEWPARAM(L'a', 0), reinterpret_cast<LPARAM>(item)},
+      {dragList, 12, reinterpret_cast<LPARAM>(&drag)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    g_heard.clear();
+    EXPECT_EQ(parent.SendMessage(c.message, c.wParam, c.lParam), 77);
+    EXPECT_EQ(g_heard, (std::vector<std::wstring>{L"child " + std::to_wstring(c.message)}));
+  }
+  // A menu's item is the owner's to measure; another id is no control's.
+  for (const MEASUREITEMSTRUCT& other :
+       {MEASUREITEMSTRUCT{ODT_MENU, 12, 0, 0, 0, 0}, MEASUREITEMSTRUCT{ODT_LISTBOX, 13, 0, 0, 0, 0}}) {
+    g_heard.clear();
+    parent.SendMessage(WM_MEASUREITEM, other.CtlID, reinterpret_cast<LPARAM>(&other));
+    EXPECT_TRUE(g_heard.empty());
+  }
+
+  // Subclassing a window made elsewhere calls it too, before the procedure changes.
+  HWND plain = CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 10, 10, parent,
+                               reinterpret_cast<HMENU>(14), nullptr, nullptr);
+  CItemControl subclassed;
+  g_heard.clear();
+  ASSERT_TRUE(subclassed.SubclassWindow(plain));
+  EXPECT_EQ(g_heard, (std::vector<std::wstring>{L"presubclass"}));
+  EXPECT_TRUE(subclassed.m_beforeProcedure);
+  subclassed.UnsubclassWindow();
 }
 
 }  // namespace

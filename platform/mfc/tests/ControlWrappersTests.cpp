@@ -115,4 +115,66 @@ TEST(ControlWrappersTest, ATooltipCountsTheToolsOfItsOwner) {
   EXPECT_EQ(tip.GetToolCount(), 1);
 }
 
+// The parent hands the drag list's messages to the framework's drag list
+// box, which moves the dragged item where it is dropped.
+TEST(ControlWrappersTest, ADragListBoxMovesTheItemDraggedOntoAnother) {
+  orvex::input::ResetInput();
+  ParentWindow parent;
+  CDragListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, CRect(10, 10, 150, 150), &parent, 11));
+  for (const wchar_t* text : {L"a", L"b", L"c", L"d"}) list.AddString(text);
+  list.SetItemData(0, 100);
+  CRect first;
+  CRect third;
+  list.GetItemRect(0, &first);
+  list.GetItemRect(2, &third);
+  orvex::input::Drag(orvex::input::OnWindow(list, 10, first.top + 2),
+                     orvex::input::OnWindow(list, 10, third.top + 2));
+  MSG msg;
+  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  CString text;
+  list.GetText(1, text);
+  EXPECT_EQ(text, CString(L"a")) << "dropped before the third item";
+  EXPECT_EQ(list.GetItemData(1), 100u);
+  list.GetText(0, text);
+  EXPECT_EQ(text, CString(L"b"));
+  EXPECT_EQ(list.GetCurSel(), 1);
+  orvex::input::ResetInput();
+}
+
+// A dialog made through the framework may name common controls without the
+// program registering their classes first.
+TEST(ControlWrappersTest, ADialogRegistersTheCommonControlsItsTemplateNames) {
+  CDialog dialog;
+  ASSERT_TRUE(dialog.Create(200u));
+  EXPECT_NE(dialog.GetDlgItem(2005), nullptr) << "the list control";
+  EXPECT_NE(dialog.GetDlgItem(2007), nullptr) << "the progress bar";
+  dialog.DestroyWindow();
+}
+
+// An owner-drawn list box measures its items itself: its parent hands it
+// WM_MEASUREITEM, even the one sent while the list box is being made.
+class CMeasuringList : public CListBox {
+ public:
+  int m_measured = 0;
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override {
+    ++m_measured;
+    item->itemHeight = 23;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT) override {}
+};
+
+TEST(ControlWrappersTest, AnOwnerDrawnListBoxMeasuresItsOwnItems) {
+  ParentWindow parent;
+  CMeasuringList list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                          CRect(0, 0, 150, 120), &parent, 12));
+  list.AddString(L"one");
+  EXPECT_GT(list.m_measured, 0);
+  EXPECT_EQ(list.GetItemHeight(0), 23);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <win32/UserInput.h>
 
 #include <COrvexApp.h>
+#include <gdiplus.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -148,6 +149,14 @@ int main(int argc, char** argv) {
   if (!line.registry.empty()) orvex::SetRegistryFolder(line.registry);
   for (const std::string& answer : line.answers) orvex::QueueUserTextAnswer(Wide(answer));
 
+  // GDI+ is ready before any plug-in loads, and stays until they are gone.
+  ULONG_PTR gdiplus = 0;
+  const Gdiplus::GdiplusStartupInput gdiplusInput;
+  if (Gdiplus::GdiplusStartup(&gdiplus, &gdiplusInput, nullptr) != Gdiplus::Ok) {
+    std::fprintf(stderr, "orvex: GDI+ did not start\n");
+    return 1;
+  }
+
   COrvexApp& app = OrvexApp();
   app.SetExeVersion(line.host_version);
   app.Startup();
@@ -173,5 +182,6 @@ int main(int argc, char** argv) {
     }
   }
   app.ShutdownAndUnloadPlugIns();
+  Gdiplus::GdiplusShutdown(gdiplus);
   return outcome == Outcome::kSucceeded ? 0 : 1;
 }

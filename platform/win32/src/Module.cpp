@@ -16,6 +16,7 @@
 #include "win32/Errors.h"
 #include "win32/Help.h"
 #include "win32/Shell.h"
+#include "win32/Theme.h"
 #include "win32/Unsupported.h"
 
 using orvex::win32::NativePath;
@@ -120,6 +121,7 @@ bool IsUsable(const void* handle) { return IsLoaded(handle) && !ModuleReferences
 // addresses of these records, which the loader's handles can never be.
 struct BuiltInExport {
   const char* name;
+  // 0: found by name only.
   WORD ordinal;
   FARPROC procedure;
 };
@@ -143,6 +145,21 @@ class BuiltInModules {
     modules_.push_back(
         {L"shlwapi.dll", {{"SHMessageBoxCheckW", 191, AsFarProc(&SHMessageBoxCheckW)}}});
     modules_.push_back({L"hhctrl.ocx", {{"HtmlHelpW", 15, AsFarProc(&HtmlHelpW)}}});
+    // The theme library, for programs that probe for visual styles by loading
+    // it: it answers, as the classic look does, that no theme is active.
+    modules_.push_back(
+        {L"uxtheme.dll",
+         {{"IsAppThemed", 0, AsFarProc(&IsAppThemed)},
+          {"IsThemeActive", 0, AsFarProc(&IsThemeActive)},
+          {"OpenThemeData", 0, AsFarProc(&OpenThemeData)},
+          {"CloseThemeData", 0, AsFarProc(&CloseThemeData)},
+          {"DrawThemeBackground", 0, AsFarProc(&DrawThemeBackground)},
+          {"DrawThemeText", 0, AsFarProc(&DrawThemeText)},
+          {"GetThemeColor", 0, AsFarProc(&GetThemeColor)},
+          {"IsThemeBackgroundPartiallyTransparent", 0,
+           AsFarProc(&IsThemeBackgroundPartiallyTransparent)},
+          {"EnableThemeDialogTexture", 0, AsFarProc(&EnableThemeDialogTexture)},
+          {"SetWindowTheme", 0, AsFarProc(&SetWindowTheme)}}});
   }
 
   // The module of that name: a bare file name, compared ignoring case; a name
@@ -198,7 +215,8 @@ FARPROC BuiltInProcedure(BuiltInModule& module, LPCSTR name) {
   }
   const auto ordinal = reinterpret_cast<UINT_PTR>(name);
   for (const BuiltInExport& e : module.exports) {
-    if (ordinal < 0x10000 ? e.ordinal == ordinal : std::string_view(e.name) == name)
+    if (ordinal < 0x10000 ? e.ordinal != 0 && e.ordinal == ordinal
+                          : std::string_view(e.name) == name)
       return e.procedure;
   }
   SetLastError(ERROR_PROC_NOT_FOUND);

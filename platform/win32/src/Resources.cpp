@@ -3,6 +3,7 @@
 #include "ResourceImages.h"
 #include "Utf.h"
 #include "win32/Errors.h"
+#include "win32/Menu.h"
 #include "win32/Module.h"
 #include "win32/Unsupported.h"
 
@@ -193,8 +194,85 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
   return static_cast<int>(copied);
 }
 
-HMENU WINAPI LoadMenuW(HINSTANCE, LPCWSTR) {
-  OrvexUnsupported("LoadMenuW", "making a menu from a template (the menu functions)");
+namespace {
+
+// Reads a menu template's items, up to the one marked MF_END, into the menu;
+// false when the template ends first.
+bool ReadMenuItems(const BYTE*& p, const BYTE* end, HMENU menu, int depth) {
+  constexpr WORD kEnd = 0x80;
+  constexpr WORD kStates = MF_GRAYED | MF_DISABLED | MF_CHECKED;
+  // Menus nest a few levels deep; more is a damaged template.
+  if (depth > 16) return false;
+  auto readText = [&](std::wstring& text) {
+    std::u16string units;
+    while (p + 2 <= end) {
+      const std::uint16_t unit = Read16(p);
+      p += 2;
+      if (unit == 0) {
+        text = win32::FromUtf16(units);
+        return true;
+      }
+      units.push_back(static_cast<char16_t>(unit));
+    }
+    return false;
+  };
+  while (p + 2 <= end) {
+    const WORD flags = Read16(p);
+    p += 2;
+    std::wstring text;
+    if (flags & MF_POPUP) {
+      if (!readText(text)) return false;
+      HMENU sub = CreatePopupMenu();
+      if (!ReadMenuItems(p, end, sub, depth + 1)) {
+        DestroyMenu(sub);
+        return false;
+      }
+      AppendMenuW(menu, MF_POPUP | (flags & kStates), reinterpret_cast<UINT_PTR>(sub), text.c_str());
+    } else {
+      if (p + 2 > end) return false;
+      const WORD id = Read16(p);
+      p += 2;
+      if (!readText(text)) return false;
+      // A separator is an item without id, text or state.
+      if (id == 0 && text.empty() && (flags & kStates) == 0)
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      else
+        AppendMenuW(menu, MF_STRING | (flags & kStates), id, text.c_str());
+    }
+    if (flags & kEnd) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HMENU WINAPI LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
+  if (lpMenuName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const int id = IdOf(lpMenuName);
+  if (id < 0) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const OrvexCompiledResource* resource = Find(hInstance, 4, id);
+  if (resource == nullptr) return nullptr;
+  // A header of version and offset, then the items.
+  const BYTE* end = resource->data + resource->size;
+  const BYTE* p = resource->data;
+  if (resource->size < 4 || Read16(p) != 0 || Read16(p + 2) > resource->size - 4) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  p += 4 + Read16(p + 2);
+  HMENU menu = CreateMenu();
+  if (!ReadMenuItems(p, end, menu, 0)) {
+    DestroyMenu(menu);
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  return menu;
 }
 
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName) {

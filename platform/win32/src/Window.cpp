@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -548,11 +549,11 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
   return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
 }
 
-int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+namespace {
+
+// The text the window table keeps for the window (what DefWindowProc sets).
+int KeptWindowText(const std::shared_ptr<Window>& window, LPWSTR lpString, int nMaxCount) {
   if (lpString == nullptr || nMaxCount <= 0) return 0;
-  lpString[0] = L'\0';
-  std::shared_ptr<Window> window = FindOrFail(hWnd);
-  if (!window) return 0;
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   const std::size_t count = std::min(window->title.size(), static_cast<std::size_t>(nMaxCount - 1));
@@ -561,12 +562,40 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
   return static_cast<int>(count);
 }
 
-int WINAPI GetWindowTextLengthW(HWND hWnd) {
-  std::shared_ptr<Window> window = FindOrFail(hWnd);
-  if (!window) return 0;
+int KeptWindowTextLength(const std::shared_ptr<Window>& window) {
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   return static_cast<int>(window->title.size());
+}
+
+}  // namespace
+
+// The window is asked (WM_GETTEXT), so that a window keeping its text itself
+// answers, as Windows does for the windows of its own process. A window of
+// another thread cannot be sent to here; its kept text is read instead.
+int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+  if (lpString == nullptr || nMaxCount <= 0) return 0;
+  lpString[0] = L'\0';
+  std::shared_ptr<Window> window = FindOrFail(hWnd);
+  if (!window) return 0;
+  if (window->thread != GetCurrentThreadId()) return KeptWindowText(window, lpString, nMaxCount);
+  const LRESULT copied = SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount),
+                                      reinterpret_cast<LPARAM>(lpString));
+  // An answer that does not fit the buffer is the window's fault; keep the
+  // caller's buffer terminated.
+  if (copied < 0 || copied >= nMaxCount) {
+    lpString[nMaxCount - 1] = L'\0';
+    return static_cast<int>(std::wcslen(lpString));
+  }
+  return static_cast<int>(copied);
+}
+
+int WINAPI GetWindowTextLengthW(HWND hWnd) {
+  std::shared_ptr<Window> window = FindOrFail(hWnd);
+  if (!window) return 0;
+  if (window->thread != GetCurrentThreadId()) return KeptWindowTextLength(window);
+  const LRESULT length = SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0);
+  return length < 0 ? 0 : static_cast<int>(length);
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
@@ -799,10 +828,17 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       window->title = text != nullptr ? text : L"";
       return TRUE;
     }
-    case WM_GETTEXTLENGTH:
-      return GetWindowTextLengthW(hWnd);
-    case WM_GETTEXT:
-      return GetWindowTextW(hWnd, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: {
+      std::shared_ptr<Window> window = Find(hWnd);
+      return window ? KeptWindowTextLength(window) : 0;
+    }
+    case WM_GETTEXT: {
+      std::shared_ptr<Window> window = Find(hWnd);
+      auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+      const int size = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+      if (!window || buffer == nullptr || size <= 0) return 0;
+      return KeptWindowText(window, buffer, size);
+    }
     case WM_SETFONT: {
       std::shared_ptr<Window> window = Find(hWnd);
       if (!window) return 0;

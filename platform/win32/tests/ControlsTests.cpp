@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The standard controls on a plain parent window that records what they tell
@@ -269,6 +270,159 @@ TEST_F(Controls, StaticsNotifyOnlyWithSsNotifyAndDrawTheirText) {
   EXPECT_GE(left, 0);
   EXPECT_GT(centre, left + 20);
   EXPECT_GT(right, centre + 20);
+}
+
+// The pixels of a control after it painted, read through its own DC.
+struct Pixels {
+  explicit Pixels(HWND hwnd) : hwnd_(hwnd) {
+    UpdateWindow(hwnd);
+    dc_ = GetDC(hwnd);
+  }
+  ~Pixels() { ReleaseDC(hwnd_, dc_); }
+  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+  // The columns where colour c appears, first and last (-1 when nowhere), and
+  // how many pixels have it.
+  struct Span {
+    int first = -1;
+    int last = -1;
+    int count = 0;
+  };
+  Span Find(COLORREF c, int width, int height) const {
+    Span span;
+    for (int x = 0; x < width; ++x)
+      for (int y = 0; y < height; ++y)
+        if (At(x, y) == c) {
+          if (span.first < 0) span.first = x;
+          span.last = x;
+          ++span.count;
+        }
+    return span;
+  }
+  // The columns with dark ink (text).
+  Span Ink(int width, int height) const {
+    Span span;
+    for (int x = 0; x < width; ++x)
+      for (int y = 0; y < height; ++y)
+        if (const COLORREF c = At(x, y); GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+          if (span.first < 0) span.first = x;
+          span.last = x;
+          ++span.count;
+        }
+    return span;
+  }
+
+ private:
+  HWND hwnd_;
+  HDC dc_ = nullptr;
+};
+
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+// The test program's resources (tests/resources/Test.orc): bitmap 302 is a
+// strip of 4 x 2 pixels, green above white; icon 300 is 16 x 16, red at its
+// top left and blue at its bottom right.
+HBITMAP Strip() { return LoadBitmapW(nullptr, MAKEINTRESOURCEW(302)); }
+
+TEST_F(Controls, ImageButtonsShowTheirPictureInsteadOfTheirText) {
+  HBITMAP strip = Strip();
+  ASSERT_NE(strip, nullptr);
+  HWND button = Make(L"Button", L"Text", BS_PUSHBUTTON | BS_BITMAP, 601, 60, 30);
+  {
+    // No picture yet: neither picture nor text.
+    Pixels nothing(button);
+    EXPECT_EQ(nothing.Ink(54, 24).count, 0);
+  }
+  EXPECT_EQ(SendMessageW(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(strip)), 0);
+  EXPECT_EQ(SendMessageW(button, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(strip));
+  EXPECT_EQ(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0), 0);
+  {
+    Pixels centred(button);
+    const Pixels::Span green = centred.Find(kGreen, 60, 30);
+    EXPECT_EQ(green.count, 4) << "the strip's green row, once";
+    EXPECT_EQ(green.first + green.last + 1, 60) << "centred across the button";
+  }
+  EnableWindow(button, FALSE);
+  {
+    Pixels disabled(button);
+    EXPECT_EQ(disabled.Find(kGreen, 60, 30).count, 0) << "embossed, not in colour";
+  }
+
+  // An icon at the top left of a left- and top-aligned button.
+  HICON icon = LoadIconW(nullptr, MAKEINTRESOURCEW(300));
+  HWND iconButton = Make(L"Button", L"Text", BS_PUSHBUTTON | BS_ICON | BS_LEFT | BS_TOP, 602, 60, 30);
+  SendMessageW(iconButton, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  EXPECT_EQ(SendMessageW(iconButton, BM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(icon));
+  {
+    // Inside the button's 3-pixel frame and margin.
+    Pixels pixels(iconButton);
+    EXPECT_EQ(pixels.At(3 + 1, 3 + 1), RGB(255, 0, 0));
+    EXPECT_EQ(pixels.At(3 + 15, 3 + 15), RGB(0, 0, 255));
+  }
+  DeleteObject(strip);
+}
+
+TEST_F(Controls, BitmapStaticsDrawTheirBitmapWhereTheirStyleSays) {
+  HBITMAP strip = Strip();
+  ASSERT_NE(strip, nullptr);
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  // A static whose text names the program's bitmap loads it at creation.
+  HWND named = Make(L"Static", L"#302", SS_BITMAP, 701, 40, 20);
+  HWND centred = Make(L"Static", L"", SS_BITMAP | SS_CENTERIMAGE, 702, 40, 20);
+  HWND filled = Make(L"Static", L"", SS_BITMAP | SS_REALSIZECONTROL, 703, 40, 20);
+  for (HWND hwnd : {centred, filled})
+    SendMessageW(hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(strip));
+  EXPECT_NE(SendMessageW(named, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+  {
+    Pixels pixels(named);
+    EXPECT_EQ(pixels.At(0, 0), kGreen);
+    EXPECT_EQ(pixels.At(3, 1), RGB(255, 255, 255));
+    EXPECT_EQ(pixels.At(4, 0), face);
+    EXPECT_EQ(pixels.At(20, 10), face);
+  }
+  {
+    Pixels pixels(centred);
+    EXPECT_EQ(pixels.At(0, 0), face);
+    EXPECT_EQ(pixels.At(18, 9), kGreen);
+    EXPECT_EQ(pixels.At(21, 10), RGB(255, 255, 255));
+  }
+  {
+    Pixels pixels(filled);
+    EXPECT_EQ(pixels.At(2, 2), kGreen);
+    EXPECT_EQ(pixels.At(37, 7), kGreen);
+    EXPECT_EQ(pixels.At(20, 15), RGB(255, 255, 255));
+  }
+  DeleteObject(strip);
+}
+
+TEST_F(Controls, EditMarginsMoveTheTextAndItsRectangle) {
+  HWND edit = Make(L"Edit", L"WWW", ES_LEFT, 801, 120, 20);
+  const auto margins = [&] {
+    const auto both = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+    return std::pair<int, int>(LOWORD(both), HIWORD(both));
+  };
+  EXPECT_EQ(margins(), std::make_pair(1, 1));
+  const int before = Pixels(edit).Ink(120, 20).first;
+  SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(30, 99));
+  EXPECT_EQ(margins(), std::make_pair(30, 1)) << "only the left margin";
+  EXPECT_EQ(Pixels(edit).Ink(120, 20).first, before + 29);
+  EXPECT_EQ(LOWORD(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 30);
+  RECT rect{};
+  SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+  EXPECT_EQ(rect.left, 30);
+  EXPECT_EQ(rect.right, 119);
+
+  // Right-aligned text ends at the right margin.
+  HWND right = Make(L"Edit", L"WWW", ES_RIGHT, 802, 120, 20);
+  const int end = Pixels(right).Ink(120, 20).last;
+  SendMessageW(right, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELONG(0, 41));
+  EXPECT_EQ(Pixels(right).Ink(120, 20).last, end - 40);
+
+  // From the font: the same narrow margin on both sides.
+  SendMessageW(edit, EM_SETMARGINS, EC_USEFONTINFO, 0);
+  const auto fromFont = margins();
+  EXPECT_EQ(fromFont.first, fromFont.second);
+  EXPECT_GT(fromFont.first, 0);
+  EXPECT_LT(fromFont.first, 10);
 }
 
 }  // namespace

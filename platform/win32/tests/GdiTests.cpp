@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -695,6 +696,39 @@ TEST(GdiSystem, ClassicColoursMetricsAndNoTheme) {
   EXPECT_FALSE(IsThemeActive());
   EXPECT_EQ(OpenThemeData(nullptr, L"BUTTON"), nullptr);
   EXPECT_EQ(DrawThemeBackground(nullptr, nullptr, 1, 1, nullptr, nullptr), E_HANDLE);
+}
+
+// The fonts of window frames and status bars make real fonts, for callers
+// that build theirs from these metrics; both sizes of the structure work.
+TEST(GdiSystem, NonClientMetricsGiveTheClassicFontsForEitherStructureSize) {
+  constexpr UINT kOlder = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+  for (const UINT size : {static_cast<UINT>(sizeof(NONCLIENTMETRICSW)), kOlder}) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = size;
+    metrics.iPaddedBorderWidth = 77;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, size, &metrics, 0));
+    EXPECT_EQ(metrics.cbSize, size);
+    EXPECT_EQ(metrics.iScrollWidth, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(metrics.iCaptionHeight + 1, GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_EQ(metrics.lfCaptionFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(metrics.lfStatusFont.lfHeight, -11);
+    EXPECT_STREQ(metrics.lfMessageFont.lfFaceName, L"Tahoma");
+    EXPECT_EQ(metrics.iPaddedBorderWidth, size == kOlder ? 77 : 0) << "written past its size";
+    HFONT status = CreateFontIndirectW(&metrics.lfStatusFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, status);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(status);
+  }
+  NONCLIENTMETRICSW wrong{};
+  wrong.cbSize = 12;
+  SetLastError(0);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, 12, &wrong, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST(GdiRects, HelpersFollowTheHalfOpenRule) {

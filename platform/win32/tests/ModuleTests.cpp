@@ -10,6 +10,7 @@
 #include "win32/Help.h"
 #include "win32/Module.h"
 #include "win32/Shell.h"
+#include "win32/Theme.h"
 
 namespace {
 
@@ -268,6 +269,28 @@ TEST(PlatformLibraries, OfferTheirProceduresByNameAndByOrdinal) {
   EXPECT_EQ(GetProcAddress(help, reinterpret_cast<LPCSTR>(191)), nullptr);
   EXPECT_TRUE(FreeLibrary(shell));
   EXPECT_TRUE(FreeLibrary(help));
+}
+
+// Programs probe for visual styles by loading the theme library by name; it
+// is there and says, as the classic look does, that no theme is active.
+TEST(PlatformLibraries, TheThemeLibraryAnswersThatNoThemeIsActive) {
+  HMODULE theme = LoadLibraryW(L"UxTheme.dll");
+  ASSERT_NE(theme, nullptr);
+  using Probe = BOOL(WINAPI*)();
+  const auto isAppThemed = reinterpret_cast<Probe>(GetProcAddress(theme, "IsAppThemed"));
+  ASSERT_NE(isAppThemed, nullptr);
+  EXPECT_FALSE(isAppThemed());
+  using Open = HTHEME(WINAPI*)(HWND, LPCWSTR);
+  const auto openThemeData = reinterpret_cast<Open>(GetProcAddress(theme, "OpenThemeData"));
+  ASSERT_NE(openThemeData, nullptr);
+  EXPECT_EQ(openThemeData(nullptr, L"BUTTON"), nullptr);
+  for (const char* name : {"IsThemeActive", "CloseThemeData", "DrawThemeBackground",
+                           "DrawThemeText", "GetThemeColor", "EnableThemeDialogTexture",
+                           "SetWindowTheme", "IsThemeBackgroundPartiallyTransparent"})
+    EXPECT_NE(GetProcAddress(theme, name), nullptr) << name;
+  // Found by name only: it has no ordinals.
+  EXPECT_EQ(GetProcAddress(theme, reinterpret_cast<LPCSTR>(UINT_PTR{1})), nullptr);
+  EXPECT_TRUE(FreeLibrary(theme));
 }
 
 // Only the bare name is the platform's library; a path names a file.

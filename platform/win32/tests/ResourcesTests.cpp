@@ -73,6 +73,48 @@ TEST(Resources, StringsComeFromTheirModule) {
   FreeLibrary(module);
 }
 
+std::wstring MenuText(HMENU menu, UINT position) {
+  wchar_t text[64] = {};
+  GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+  return text;
+}
+
+// The module's menu template becomes a menu of the menu functions, sub-menus,
+// separators and item states included.
+TEST(Resources, LoadMenuMakesTheTemplatesMenu) {
+  HMODULE module = LoadTestModule();
+  ASSERT_NE(nullptr, module);
+  HMENU bar = LoadMenuW(module, MAKEINTRESOURCEW(400));
+  ASSERT_NE(nullptr, bar);
+  ASSERT_EQ(2, GetMenuItemCount(bar));
+  EXPECT_EQ(L"&File", MenuText(bar, 0));
+  EXPECT_EQ(403u, GetMenuItemID(bar, 1));
+  HMENU file = GetSubMenu(bar, 0);
+  ASSERT_NE(nullptr, file);
+  ASSERT_EQ(4, GetMenuItemCount(file));
+  EXPECT_EQ(L"&Open\tCtrl+O", MenuText(file, 0));
+  EXPECT_EQ(401u, GetMenuItemID(file, 0));
+  EXPECT_TRUE(GetMenuState(file, 1, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_TRUE(GetMenuState(bar, 402, MF_BYCOMMAND) & MF_GRAYED) << "found through the sub-menu";
+  HMENU recent = GetSubMenu(file, 3);
+  ASSERT_NE(nullptr, recent);
+  EXPECT_EQ(L"Fl\u00fcgel", MenuText(recent, 0));
+  EXPECT_TRUE(GetMenuState(recent, 411, MF_BYCOMMAND) & MF_CHECKED);
+  // Each load is a menu of its own.
+  HMENU again = LoadMenuW(module, MAKEINTRESOURCEW(400));
+  EXPECT_NE(bar, again);
+  EXPECT_TRUE(DestroyMenu(again));
+  EXPECT_TRUE(IsMenu(file));
+  EXPECT_TRUE(DestroyMenu(bar));
+  EXPECT_FALSE(IsMenu(recent)) << "sub-menus go with their menu";
+
+  SetLastError(0);
+  EXPECT_EQ(nullptr, LoadMenuW(module, MAKEINTRESOURCEW(499)));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError());
+  EXPECT_EQ(nullptr, LoadMenuW(nullptr, MAKEINTRESOURCEW(400))) << "not the program's";
+  FreeLibrary(module);
+}
+
 TEST(Resources, LoadStringTruncatesOrHandsOutTheStringItself) {
   wchar_t small[4] = {L'x', L'x', L'x', L'x'};
   EXPECT_EQ(3, LoadStringW(nullptr, 1, small, 4));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <future>
 #include <string>
 #include <thread>
@@ -447,6 +449,40 @@ TEST_F(Windows, WindowLongsHoldProcedureDataAndExtraBytes) {
   EXPECT_EQ(1413, static_cast<LONG>(GetLastError()));
   EnableWindow(hwnd, FALSE);
   EXPECT_EQ(static_cast<LONG_PTR>(WS_DISABLED), GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_DISABLED);
+}
+
+// A window that keeps its text itself, as a subclassed control may.
+LRESULT CALLBACK OwnTextProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  static const wchar_t kOwn[] = L"Own text";
+  if (message == WM_GETTEXTLENGTH) return 8;
+  if (message == WM_GETTEXT) {
+    const auto room = static_cast<std::size_t>(wParam);
+    auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+    if (room == 0) return 0;
+    const std::size_t count = std::min<std::size_t>(8, room - 1);
+    std::wmemcpy(buffer, kOwn, count);
+    buffer[count] = L'\0';
+    return static_cast<LRESULT>(count);
+  }
+  auto super = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, 0));
+  return CallWindowProcW(super, hwnd, message, wParam, lParam);
+}
+
+TEST_F(Windows, WindowTextIsWhatTheWindowAnswers) {
+  HWND hwnd = Make(nullptr, 0, L"Kept");
+  ASSERT_NE(nullptr, hwnd);
+  SetWindowLongPtrW(hwnd, 0, SetWindowLongPtrW(hwnd, GWLP_WNDPROC,
+                                               reinterpret_cast<LONG_PTR>(OwnTextProc)));
+  wchar_t text[16];
+  EXPECT_EQ(8, GetWindowTextLengthW(hwnd));
+  EXPECT_EQ(8, GetWindowTextW(hwnd, text, 16));
+  EXPECT_STREQ(L"Own text", text);
+  EXPECT_EQ(3, GetWindowTextW(hwnd, text, 4));
+  EXPECT_STREQ(L"Own", text);
+  // The text the window was made with is still what DefWindowProc keeps.
+  EXPECT_EQ(4, DefWindowProcW(hwnd, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(text)));
+  EXPECT_STREQ(L"Kept", text);
+  EXPECT_EQ(4, DefWindowProcW(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }
 
 TEST_F(Windows, ClassesAndRegisteredMessages) {

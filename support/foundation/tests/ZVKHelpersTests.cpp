@@ -182,6 +182,11 @@ TEST_F(ZVKResourceLibrary, NullWhenTheRememberedPlaceHasNoLibrary) {
   }
 }
 
-TEST(ZVKIsAppThemed, FalseWithoutTheThemeLibrary) { EXPECT_FALSE(ZVKIsAppThemed()); }
+TEST(ZVKIsAppThemed, LoadsTheThemeLibraryKeepsItAndFindsNoActiveTheme) {
+  EXPECT_FALSE(ZVKIsAppThemed());
+  HMODULE theme = nullptr;
+  EXPECT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, L"uxtheme.dll",
+                                 &theme));
+}
 
 }  // namespace

@@ -10,6 +10,10 @@ class ORVEX_EXPORT CBitmap : public CGdiObject {
   static CBitmap* PASCAL FromHandle(HBITMAP hBitmap);
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 
+  // The bitmap resource of the current resource module (AfxGetResourceHandle);
+  // FALSE when it is missing or the object holds a bitmap already.
+  BOOL LoadBitmap(UINT nIDResource);
+  BOOL LoadBitmap(LPCWSTR lpszResourceName);
   BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
   BOOL CreateBitmapIndirect(LPBITMAP lpBitmap);
   BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);

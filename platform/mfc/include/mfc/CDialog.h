@@ -8,8 +8,10 @@
 // template is missing. The person's part is played by the user-input source,
 // as for every modal dialog: a scripted button is pressed, or input events are
 // played; unanswered, the dialog is cancelled (OnCancel) and the log says so.
-// Create makes a modeless dialog. The object is attached before the dialog's
-// first message, so its message map hears WM_INITDIALOG (OnInitDialog) and the
+// Create makes a modeless dialog. Both register the common controls' classes
+// first (InitCommonControlsEx), so a template may name any of them. The object
+// is attached before the dialog's first message (PreSubclassWindow runs
+// then), so its message map hears WM_INITDIALOG (OnInitDialog) and the
 // controls' notifications. IDOK and IDCANCEL commands that the message map does
 // not take call OnOK and OnCancel.
 //

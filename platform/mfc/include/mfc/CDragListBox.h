@@ -15,9 +15,9 @@ class ORVEX_EXPORT CDragListBox : public CListBox {
   CDragListBox() = default;
 
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) override;
-  // A window subclassed from a dialog template becomes a drag list too, when
-  // the framework calls this as it subclasses the window.
-  virtual void PreSubclassWindow();
+  // Makes the window a drag list, whether Create made it or it was
+  // subclassed from a dialog template.
+  void PreSubclassWindow() override;
 
   // The item at a screen point, -1 outside the items.
   int ItemFromPt(CPoint pt, BOOL bAutoScroll = TRUE) const;

@@ -18,7 +18,15 @@
 //
 // WM_COMMAND and WM_NOTIFY from a control go first to the control's own
 // object as reflected messages (ON_CONTROL_REFLECT, ON_NOTIFY_REFLECT), then
-// through OnCommand and OnNotify to the parent's map.
+// through OnCommand and OnNotify to the parent's map. So do the messages a
+// control sends its parent about itself: WM_CTLCOLOR*, WM_DRAWITEM,
+// WM_MEASUREITEM (the control found by its id), WM_DELETEITEM, WM_COMPAREITEM,
+// WM_VKEYTOITEM, WM_CHARTOITEM and the drag list's registered message
+// (DRAGLISTMSGSTRING): the control's OnChildNotify answers them first.
+//
+// PreSubclassWindow runs whenever the object takes a window: as CreateEx
+// makes it (before WM_NCCREATE) and in SubclassWindow, before the object's
+// procedure takes over.
 
 #include <windows.h>
 
@@ -76,6 +84,9 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
   // Makes the object the window's: its messages go through the object's map
   // and then to the window's former procedure.
   BOOL SubclassWindow(HWND hWnd);
+  // The object has just taken the window (attached, its procedure not yet
+  // replaced); classes set up what their window needs here.
+  virtual void PreSubclassWindow();
   BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
   HWND UnsubclassWindow();
 

@@ -15,3 +15,6 @@ dialog 200 0 0 220 150
   control Button 1 "OK" 106 128 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 2 "Cancel" 163 128 50 14 WS_TABSTOP
 end
+
+# A strip of four pixels: green, then white.
+bitmap 210 "Strip.bmp"

@@ -230,6 +230,14 @@ TEST_F(OrvexProgramTest, AModelThatCannotBeOpenedFailsAndRunsNoCommand) {
   EXPECT_FALSE(Has(run.out, "Echo: ran"));
 }
 
+// Plug-ins draw with GDI+ as soon as they run: the program started it.
+TEST_F(OrvexProgramTest, PlugInsFindGdiplusStarted) {
+  const ProgramRun run = Run({"--run", "_ProgramTestGdiplus"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "GDI+: 0 FFFF0000")) << run.out;
+  EXPECT_FALSE(Has(run.err, "GdiplusStartup")) << run.err;
+}
+
 // What the commands of one run saw and printed, and how the run ended. The
 // command ProgramTestEcho comes from the plug-in file of the install folder.
 struct CommandCase {

@@ -7,6 +7,7 @@
 // until they say otherwise.
 
 #include "win32/BaseTypes.h"
+#include "win32/Gdi.h"
 #include "win32/OrvexExport.h"
 
 constexpr int COLOR_SCROLLBAR = 0;
@@ -116,6 +117,32 @@ constexpr int SM_CXFOCUSBORDER = 83;
 constexpr int SM_CYFOCUSBORDER = 84;
 constexpr int SM_REMOTESESSION = 0x1000;
 
+// SystemParametersInfoW actions.
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+
+// The fonts and sizes of window frames, captions, menus, status bars and
+// message boxes. cbSize is set by the caller; iPaddedBorderWidth is newer
+// and may be left out of it.
+typedef struct tagNONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+} NONCLIENTMETRICSW, *LPNONCLIENTMETRICSW;
+typedef NONCLIENTMETRICSW NONCLIENTMETRICS;
+
 extern "C" {
 
 // The colour of a COLOR_* index; 0 for an index without one.
@@ -125,8 +152,18 @@ ORVEX_EXPORT DWORD WINAPI GetSysColor(int nIndex);
 ORVEX_EXPORT HBRUSH WINAPI GetSysColorBrush(int nIndex);
 // 0 for an index without a value, as on Windows.
 ORVEX_EXPORT int WINAPI GetSystemMetrics(int nIndex);
+// Reads a system setting. SPI_GETNONCLIENTMETRICS fills a NONCLIENTMETRICSW
+// (uiParam and cbSize its size, with or without iPaddedBorderWidth) with the
+// classic values: 8-point Tahoma for every text, bold in captions. Other
+// actions stop the process, naming the action; fWinIni is ignored.
+ORVEX_EXPORT BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam,
+                                               UINT fWinIni);
 
 }  // extern "C"
+
+inline BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni) {
+  return SystemParametersInfoW(uiAction, uiParam, pvParam, fWinIni);
+}
 
 namespace orvex {
 

@@ -1,6 +1,7 @@
 // The Button control (win32/Controls.h), painted in the classic style.
 
 #include "controls/ControlCommon.h"
+#include "win32/Resources.h"
 #include "controls/StandardControls.h"
 #include "win32/Input.h"
 
@@ -15,7 +16,9 @@ struct ButtonState {
   // The mouse went down on the button and has not come up yet.
   bool tracking = false;
   HFONT font = nullptr;
+  // BM_SETIMAGE's picture and its kind (IMAGE_BITMAP or IMAGE_ICON).
   HANDLE image = nullptr;
+  UINT imageType = IMAGE_BITMAP;
 };
 
 DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & BS_TYPEMASK; }
@@ -86,7 +89,38 @@ bool Inside(HWND hwnd, LPARAM lParam) {
 
 // ---- Painting
 
+UINT VerticalFormat(DWORD style);
+
+// A BS_ICON or BS_BITMAP button shows its image instead of its text, placed
+// by the text's alignment and embossed while disabled. Without an image of
+// the style's kind it shows nothing.
+void DrawImage(HDC dc, HWND hwnd, const RECT& area, UINT format, bool enabled) {
+  const ButtonState* state = StateOf<ButtonState>(hwnd);
+  const bool bitmap = (StyleOf(hwnd) & BS_BITMAP) != 0;
+  if (state->image == nullptr || state->imageType != (bitmap ? IMAGE_BITMAP : IMAGE_ICON)) return;
+  SIZE size{0, 0};
+  if (bitmap) {
+    BITMAP bm{};
+    if (!GetObjectW(state->image, sizeof bm, &bm)) return;
+    size = SIZE{bm.bmWidth, bm.bmHeight};
+  } else {
+    orvex::IconPicture picture;
+    if (!orvex::GetIconPicture(static_cast<HICON>(state->image), &picture)) return;
+    size = SIZE{picture.width, picture.height};
+  }
+  int x = area.left;
+  if (format & DT_CENTER) x = (area.left + area.right - size.cx) / 2;
+  if (format & DT_RIGHT) x = area.right - size.cx;
+  const UINT vertical = VerticalFormat(StyleOf(hwnd));
+  int y = (area.top + area.bottom - size.cy) / 2;
+  if (vertical == DT_TOP) y = area.top;
+  if (vertical == DT_BOTTOM) y = area.bottom - size.cy;
+  DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(state->image), 0, x, y, size.cx,
+             size.cy, (bitmap ? DST_BITMAP : DST_ICON) | (enabled ? DSS_NORMAL : DSS_DISABLED));
+}
+
 void DrawLabel(HDC dc, HWND hwnd, RECT area, UINT format, bool enabled) {
+  if (StyleOf(hwnd) & (BS_ICON | BS_BITMAP)) return DrawImage(dc, hwnd, area, format, enabled);
   const std::wstring text = TextOf(hwnd);
   if (text.empty()) return;
   SetBkMode(dc, TRANSPARENT);
@@ -338,13 +372,15 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       Click(hwnd);
       return 0;
     case BM_SETIMAGE: {
+      if (wParam != IMAGE_BITMAP && wParam != IMAGE_ICON) return 0;
       HANDLE old = state->image;
       state->image = reinterpret_cast<HANDLE>(lParam);
+      state->imageType = static_cast<UINT>(wParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
     case BM_GETIMAGE:
-      return reinterpret_cast<LRESULT>(state->image);
+      return reinterpret_cast<LRESULT>(state->imageType == wParam ? state->image : nullptr);
     case WM_SETFOCUS:
       state->focused = true;
       InvalidateRect(hwnd, nullptr, FALSE);

@@ -17,7 +17,10 @@ namespace orvex::win32 {
 
 namespace {
 
-constexpr int kMargin = 1;
+// The gap above a single line's text, and the side margins until
+// EM_SETMARGINS sets others.
+constexpr int kTopMargin = 1;
+constexpr int kDefaultMargin = 1;
 constexpr std::size_t kDefaultLimit = 30000;
 
 struct EditState {
@@ -30,6 +33,8 @@ struct EditState {
   bool focused = false;
   bool tracking = false;
   HFONT font = nullptr;
+  int leftMargin = kDefaultMargin;
+  int rightMargin = kDefaultMargin;
   wchar_t passwordChar = L'*';
   // Horizontal scroll in pixels, and the first line shown.
   int scrollX = 0;
@@ -61,6 +66,13 @@ std::wstring Shown(HWND hwnd, const EditState* s, const std::wstring& text) {
   if ((StyleOf(hwnd) & ES_PASSWORD) && !Multiline(hwnd) && s->passwordChar != 0)
     return std::wstring(text.size(), s->passwordChar);
   return text;
+}
+
+// The width between the side margins.
+int TextWidth(HWND hwnd, const EditState* s) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  return client.right - client.left - s->leftMargin - s->rightMargin;
 }
 
 // ---- Measuring
@@ -103,9 +115,7 @@ std::vector<Line> Layout(HWND hwnd, const EditState* s, Measure& measure) {
     lines.push_back(Line{0, s->text.size()});
     return lines;
   }
-  RECT client;
-  GetClientRect(hwnd, &client);
-  const int width = client.right - client.left - 2 * kMargin;
+  const int width = TextWidth(hwnd, s);
   const bool wrap = !(StyleOf(hwnd) & ES_AUTOHSCROLL);
   std::size_t start = 0;
   while (true) {
@@ -141,15 +151,14 @@ std::size_t LineOf(const std::vector<Line>& lines, std::size_t position) {
 }
 
 // The text's left edge for a line (alignment), in client pixels before scrolling.
-int LineLeft(HWND hwnd, const std::wstring& shown, const Line& line, Measure& measure) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  const int width = client.right - client.left - 2 * kMargin;
+int LineLeft(HWND hwnd, const EditState* s, const std::wstring& shown, const Line& line,
+             Measure& measure) {
+  const int width = TextWidth(hwnd, s);
   const int used = measure.Width(shown, line.start, line.end);
   const DWORD align = StyleOf(hwnd) & (ES_CENTER | ES_RIGHT);
-  if (align == ES_CENTER) return kMargin + std::max(0, (width - used) / 2);
-  if (align == ES_RIGHT) return kMargin + std::max(0, width - used);
-  return kMargin;
+  if (align == ES_CENTER) return s->leftMargin + std::max(0, (width - used) / 2);
+  if (align == ES_RIGHT) return s->leftMargin + std::max(0, width - used);
+  return s->leftMargin;
 }
 
 POINT PositionOf(HWND hwnd, const EditState* s, std::size_t position, Measure& measure) {
@@ -157,10 +166,10 @@ POINT PositionOf(HWND hwnd, const EditState* s, std::size_t position, Measure& m
   const std::wstring shown = Shown(hwnd, s, s->text);
   const std::size_t index = LineOf(lines, position);
   const Line& line = lines[index];
-  const int x = LineLeft(hwnd, shown, line, measure) +
+  const int x = LineLeft(hwnd, s, shown, line, measure) +
                 measure.Width(shown, line.start, std::min(position, line.end)) - s->scrollX;
   const int y = (static_cast<int>(index) - s->firstLine) * measure.LineHeight() +
-                (Multiline(hwnd) ? 0 : kMargin);
+                (Multiline(hwnd) ? 0 : kTopMargin);
   return POINT{x, y};
 }
 
@@ -171,7 +180,7 @@ std::size_t CharFromPoint(HWND hwnd, const EditState* s, int x, int y) {
   int index = Multiline(hwnd) ? y / std::max(1, measure.LineHeight()) + s->firstLine : 0;
   index = std::clamp(index, 0, static_cast<int>(lines.size()) - 1);
   const Line& line = lines[static_cast<std::size_t>(index)];
-  const int left = LineLeft(hwnd, shown, line, measure) - s->scrollX;
+  const int left = LineLeft(hwnd, s, shown, line, measure) - s->scrollX;
   std::size_t best = line.start;
   for (std::size_t k = line.start; k <= line.end; ++k) {
     const int at = left + measure.Width(shown, line.start, k);
@@ -196,8 +205,10 @@ void ScrollToCaret(HWND hwnd, EditState* s) {
   for (int guard = 0; guard < 2; ++guard) {
     POINT p = PositionOf(hwnd, s, s->caret, measure);
     if (scrollsSideways) {
-      if (p.x < kMargin) s->scrollX = std::max(0, s->scrollX - (kMargin - p.x) - width / 4);
-      if (p.x > width - kMargin - 1) s->scrollX += p.x - (width - kMargin - 1) + width / 4;
+      const int left = s->leftMargin;
+      const int right = width - s->rightMargin - 1;
+      if (p.x < left) s->scrollX = std::max(0, s->scrollX - (left - p.x) - width / 4);
+      if (p.x > right) s->scrollX += p.x - right + width / 4;
     }
     if (Multiline(hwnd)) {
       const int visible = std::max(1, (client.bottom - client.top) / std::max(1, measure.LineHeight()));
@@ -214,10 +225,8 @@ void ScrollToCaret(HWND hwnd, EditState* s) {
 bool FitsWithoutScrolling(HWND hwnd, const EditState* s, const std::wstring& text) {
   if ((StyleOf(hwnd) & ES_AUTOHSCROLL) || Multiline(hwnd)) return true;
   Measure measure(hwnd);
-  RECT client;
-  GetClientRect(hwnd, &client);
   const std::wstring shown = Shown(hwnd, s, text);
-  return measure.Width(shown, 0, shown.size()) <= client.right - client.left - 2 * kMargin;
+  return measure.Width(shown, 0, shown.size()) <= TextWidth(hwnd, s);
 }
 
 // ---- Changing the text
@@ -429,13 +438,15 @@ void Paint(HWND hwnd, HDC dc) {
   const bool showSelection = s->focused || (StyleOf(hwnd) & ES_NOHIDESEL);
   const std::size_t selStart = SelStart(s);
   const std::size_t selEnd = SelEnd(s);
-  IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+  // The text stays between the margins.
+  IntersectClipRect(dc, client.left + s->leftMargin, client.top, client.right - s->rightMargin,
+                    client.bottom);
   SetBkMode(dc, TRANSPARENT);
   for (std::size_t i = static_cast<std::size_t>(std::max(0, s->firstLine)); i < lines.size(); ++i) {
-    const int y = (static_cast<int>(i) - s->firstLine) * height + (Multiline(hwnd) ? 0 : kMargin);
+    const int y = (static_cast<int>(i) - s->firstLine) * height + (Multiline(hwnd) ? 0 : kTopMargin);
     if (y > client.bottom) break;
     const Line& line = lines[i];
-    const int left = LineLeft(hwnd, shown, line, measure) - s->scrollX;
+    const int left = LineLeft(hwnd, s, shown, line, measure) - s->scrollX;
     // Plain, selected and plain again.
     const std::size_t a = std::clamp(selStart, line.start, line.end);
     const std::size_t b = std::clamp(selEnd, line.start, line.end);
@@ -702,13 +713,29 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       auto* rect = reinterpret_cast<RECT*>(lParam);
       if (rect != nullptr) {
         GetClientRect(hwnd, rect);
-        InflateRect(rect, -kMargin, 0);
+        rect->left += s->leftMargin;
+        rect->right -= s->rightMargin;
       }
       return 0;
     }
-    case EM_SETMARGINS:
+    case EM_SETMARGINS: {
+      int left = LOWORD(static_cast<DWORD>(lParam));
+      int right = HIWORD(static_cast<DWORD>(lParam));
+      if (wParam == EC_USEFONTINFO) {
+        // Narrow margins of the font: half its average character width.
+        Measure measure(hwnd);
+        left = right = measure.metrics.tmAveCharWidth / 2;
+        wParam = EC_LEFTMARGIN | EC_RIGHTMARGIN;
+      }
+      if (wParam & EC_LEFTMARGIN) s->leftMargin = left;
+      if (wParam & EC_RIGHTMARGIN) s->rightMargin = right;
+      ScrollToCaret(hwnd, s);
+      Repaint(hwnd);
+      return 0;
+    }
     case EM_GETMARGINS:
-      return message == EM_GETMARGINS ? static_cast<LRESULT>(kMargin | (kMargin << 16)) : 0;
+      return static_cast<LRESULT>(static_cast<DWORD>(static_cast<WORD>(s->leftMargin)) |
+                                  (static_cast<DWORD>(static_cast<WORD>(s->rightMargin)) << 16));
     case WM_COPY:
       Copy(hwnd);
       return 0;

@@ -1,7 +1,10 @@
 // The Static control (win32/Controls.h), painted in the classic style.
 //
 // SS_SUNKEN draws its edge inside the control's rectangle (Windows draws it in
-// the border area); the text keeps clear of it.
+// the border area); the text keeps clear of it. Icon and bitmap statics keep
+// the size they were given (Windows sizes them to their picture): the picture
+// sits at the top left, centred with SS_CENTERIMAGE, and a bitmap fills the
+// control with SS_REALSIZECONTROL.
 
 #include "ResourceImages.h"
 #include "controls/ControlCommon.h"
@@ -79,6 +82,31 @@ void Paint(HWND hwnd, HDC dc) {
         }
         DrawIconEx(dc, x, y, static_cast<HICON>(state->image), 0, 0, 0, nullptr, DI_NORMAL);
       }
+      break;
+    }
+    case SS_BITMAP: {
+      HBRUSH background = ControlColours(hwnd, dc, WM_CTLCOLORSTATIC);
+      if (!(style & SS_SUNKEN)) FillRect(dc, &client, background);
+      BITMAP bm{};
+      if (state->image == nullptr || state->imageType != IMAGE_BITMAP ||
+          !GetObjectW(state->image, sizeof bm, &bm))
+        break;
+      HDC source = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(source, state->image);
+      if (style & SS_REALSIZECONTROL) {
+        // The bitmap fills the control.
+        StretchBlt(dc, client.left, client.top, client.right - client.left,
+                   client.bottom - client.top, source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+      } else {
+        int x = client.left, y = client.top;
+        if (style & SS_CENTERIMAGE) {
+          x += (client.right - client.left - bm.bmWidth) / 2;
+          y += (client.bottom - client.top - bm.bmHeight) / 2;
+        }
+        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+      }
+      SelectObject(source, old);
+      DeleteDC(source);
       break;
     }
     case SS_OWNERDRAW: {

@@ -2,7 +2,13 @@
 
 #include "win32/SystemMetrics.h"
 
+#include <cstddef>
+#include <cstring>
+#include <cwchar>
 #include <mutex>
+
+#include "win32/Errors.h"
+#include "win32/Unsupported.h"
 
 namespace {
 
@@ -203,6 +209,51 @@ int WINAPI GetSystemMetrics(int nIndex) {
     default:
       return 0;
   }
+}
+
+namespace {
+
+LOGFONTW ClassicFont(LONG weight) {
+  LOGFONTW font{};
+  font.lfHeight = -11;  // 8 points at 96 DPI
+  font.lfWeight = weight;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  std::wcsncpy(font.lfFaceName, L"Tahoma", LF_FACESIZE - 1);
+  return font;
+}
+
+}  // namespace
+
+BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+  if (uiAction != SPI_GETNONCLIENTMETRICS)
+    OrvexUnsupported("SystemParametersInfoW", "actions other than SPI_GETNONCLIENTMETRICS");
+  auto* metrics = static_cast<NONCLIENTMETRICSW*>(pvParam);
+  constexpr UINT kWithoutPadding = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+  if (metrics == nullptr || metrics->cbSize != uiParam ||
+      (uiParam != sizeof(NONCLIENTMETRICSW) && uiParam != kWithoutPadding)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  NONCLIENTMETRICSW classic{};
+  classic.cbSize = uiParam;
+  classic.iBorderWidth = GetSystemMetrics(SM_CXBORDER);
+  classic.iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  classic.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  classic.iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+  classic.iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+  classic.lfCaptionFont = ClassicFont(FW_BOLD);
+  classic.iSmCaptionWidth = GetSystemMetrics(SM_CXSMSIZE);
+  classic.iSmCaptionHeight = GetSystemMetrics(SM_CYSMSIZE);
+  classic.lfSmCaptionFont = ClassicFont(FW_BOLD);
+  classic.iMenuWidth = GetSystemMetrics(SM_CXMENUSIZE);
+  classic.iMenuHeight = GetSystemMetrics(SM_CYMENUSIZE);
+  classic.lfMenuFont = ClassicFont(FW_NORMAL);
+  classic.lfStatusFont = ClassicFont(FW_NORMAL);
+  classic.lfMessageFont = ClassicFont(FW_NORMAL);
+  // Only the bytes the caller's structure has.
+  std::memcpy(metrics, &classic, uiParam);
+  return TRUE;
 }
 
 namespace orvex {

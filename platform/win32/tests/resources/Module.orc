@@ -3,3 +3,15 @@
 strings
   1 "Module's first"
 end
+
+menu 400
+  popup "&File"
+    item "&Open\tCtrl+O" 401
+    separator
+    item "&Close" 402 grayed
+    popup "&Recent"
+      item "Flügel" 411 checked
+    end
+  end
+  item "&Help" 403
+end

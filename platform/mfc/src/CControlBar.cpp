@@ -1,0 +1,5 @@
+#include "mfc/CControlBar.h"
+
+CControlBar::CControlBar() = default;
+
+CControlBar::~CControlBar() = default;
