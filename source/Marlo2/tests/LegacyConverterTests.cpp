@@ -38,7 +38,7 @@
 #include "base/CMarloCoreContext.h"
 #include "keyframes/CPyxoData.h"
 #include "keyframes/CPyxoDocumentData.h"
-#include "keyframes/MarloLegacyConverter.h"
+#include "model/MarloLegacyConverter.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"

@@ -1,4 +1,4 @@
-#include "keyframes/MarloLegacyConverter.h"
+#include "model/MarloLegacyConverter.h"
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
