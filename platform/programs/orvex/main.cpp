@@ -150,9 +150,11 @@ int main(int argc, char** argv) {
 
   COrvexApp& app = OrvexApp();
   app.SetExeVersion(line.host_version);
-  app.Startup();
-  // A plug-in that is refused says why on the command line; the host goes on.
+  // Plug-ins load before the host starts, so that their watchers hear the
+  // start and the first document. A plug-in that is refused says why on the
+  // command line; the host goes on.
   if (line.load_plugins) app.PlugInManager().LoadPlugIns(ProgramFolder().wstring().c_str());
+  app.Startup();
 
   Outcome outcome = Outcome::kSucceeded;
   if (!line.model.empty()) {
