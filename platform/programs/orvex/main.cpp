@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 #include <win32/Registry.h>
+#include <win32/Shell.h>
 #include <win32/Text.h>
 #include <win32/UserInput.h>
 
@@ -175,5 +176,7 @@ int main(int argc, char** argv) {
     }
   }
   app.ShutdownAndUnloadPlugIns();
+  // Helpers that plug-ins started (the version switch) end before the host.
+  orvex::WaitForStartedPrograms();
   return outcome == Outcome::kSucceeded ? 0 : 1;
 }
