@@ -39,8 +39,9 @@ class ORVEX_EXPORT CQvVukPlugIn : public CQvVukObject {
   // Registers the plug-in with the kit and runs the hooks. The kit refuses
   // (false, nothing stays registered) a plug-in that is initialised already, a
   // nil id, an id that another initialised plug-in has, an owning host plug-in
-  // that is not loaded under that id, and a plug-in whose
-  // RegisterCustomPlugIns answers false.
+  // that is neither loaded under that id nor the one whose load is running
+  // (a plug-in initialises its side of the kit from its OnLoadPlugIn), and a
+  // plug-in whose RegisterCustomPlugIns answers false.
   bool Initialize();
   // Takes the plug-in's factories and custom plug-in objects away and frees
   // them. User data that the plug-in's factories made is kept on the contents

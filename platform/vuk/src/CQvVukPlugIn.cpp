@@ -2,6 +2,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexPlugIn.h>
+#include <COrvexPlugInManager.h>
 
 #include <algorithm>
 
@@ -29,8 +30,16 @@ bool CQvVukPlugIn::Initialize() {
   for (const CQvVukPlugIn* other : qvvuk::PlugIns()) {
     if (other->PlugInId() == id) return false;
   }
-  // The kit talks to a plug-in through the host plug-in that owns it.
-  if (OrvexApp().PlugInManager().GetLoadedPlugIn(id) != &OrvexPlugIn()) return false;
+  // The kit talks to a plug-in through the host plug-in that owns it: the one
+  // loaded under the id, or the one whose load is running, since plug-ins
+  // initialise their side of the kit while they load.
+  const COrvexPlugInManager& manager = OrvexApp().PlugInManager();
+  const COrvexPlugIn* owner = manager.GetLoadedPlugIn(id);
+  if (owner == nullptr && manager.PlugInBeingLoaded() != nullptr &&
+      manager.PlugInBeingLoaded()->PlugInID() == id) {
+    owner = manager.PlugInBeingLoaded();
+  }
+  if (owner != &OrvexPlugIn()) return false;
   qvvuk::EnsureKitHost();
 
   m_state = State::initializing;

@@ -2,9 +2,13 @@
 #include <CQvVukContentFactories.h>
 #include <CQvVukPlugIn.h>
 #include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "VukTestPlugIn.h"
 
@@ -117,6 +121,24 @@ TEST_F(PlugInTest, RefusedCustomPlugInsAreFreed) {
   auto* section = new Section();
   ASSERT_TRUE(other.AddCustomPlugIn(section));
   EXPECT_EQ(QvVukCustomPlugIns(kSectionInterface), std::vector<IQvVukCustomPlugIn*>{section});
+}
+
+TEST_F(PlugInTest, APlugInFileInitialisesItsSideOfTheKitWhileItLoads) {
+  // fixtures/KitPlugIn.cpp: its load initialises the kit's plug-in, which
+  // hands the kit one object of this interface, and fails when the kit refuses.
+  constexpr GUID kLoaderInterface = {
+      0x3C5A17E2, 0x0B94, 0x4D2E, {0x9F, 0x61, 0x27, 0xA8, 0x4E, 0x0D, 0xB3, 0x56}};
+  orvex::testing::ScopedTempFolder registry{"registry"};
+  const std::filesystem::path previous = orvex::RegistryFolder();
+  orvex::SetRegistryFolder(registry.Path());
+
+  const std::wstring file = std::filesystem::path(VUK_KIT_PLUGIN_PATH).wstring();
+  EXPECT_TRUE(OrvexApp().PlugInManager().LoadPlugInFile(file.c_str()));
+  EXPECT_EQ(QvVukCustomPlugIns(kLoaderInterface).size(), 1u);
+  OrvexApp().ShutdownAndUnloadPlugIns();
+  EXPECT_TRUE(QvVukCustomPlugIns(kLoaderInterface).empty());
+
+  orvex::SetRegistryFolder(previous);
 }
 
 }  // namespace
