@@ -18,6 +18,7 @@
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloPreviewState.h"
 #include "motion/CMarloXformCache.h"
+#include "shell/CMarlo2PlugIn.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ CMarloEventWatcher::~CMarloEventWatcher() {
 
 void CMarloEventWatcher::OnInitOrvex(COrvexApp&) {
   m_documentPending = false;
-  // The plug-in's registration clean-up after a version switch goes here
-  // once the plug-in object exists.
+  if (CMarlo2PlugIn* plugIn = TheMarlo2PlugIn()) plugIn->CleanUpRegistrationsAfterVersionSwitch();
 }
 
 void CMarloEventWatcher::OnCloseOrvex(COrvexApp&) {
@@ -199,7 +199,11 @@ void CMarloEventWatcher::DocumentStep(const COrvexCommandContext& context) {
     MarkProductDataPresent();
     CoreContext().SetSleeping(false);
     ConvertLegacyData(m_legacyData, kConvertAfterOpen);
-    if (COrvexDoc* doc = context.Document()) {
+    // The host replaces the document an open reads into, so the context of
+    // the command that opened the file may name the closed one.
+    COrvexDoc* doc = context.Document();
+    if (doc == nullptr) doc = OrvexApp().ActiveDoc();
+    if (doc != nullptr) {
       CoreContext().EventMachine().OnAddOrvexEntity(*doc, GUID(),
                                                     Marlo2SDK::CMarloEntity::Document);
     }
