@@ -30,11 +30,20 @@ void ResetAnimationSetsOfNewDocument() {
   if (CMarloDocumentUserData* data = reference->ModifiableUserData()) data->InitDefaults();
 }
 
+// The core's watcher, until the context holds it: the first one made.
+CMarloEventWatcher* g_coreWatcher = nullptr;
+
 }  // namespace
 
-CMarloEventWatcher::CMarloEventWatcher() { CoreContext().SetFreshDocument(true); }
+bool MarloDocumentPending() { return g_coreWatcher != nullptr && g_coreWatcher->IsDocumentPending(); }
+
+CMarloEventWatcher::CMarloEventWatcher() {
+  CoreContext().SetFreshDocument(true);
+  if (g_coreWatcher == nullptr) g_coreWatcher = this;
+}
 
 CMarloEventWatcher::~CMarloEventWatcher() {
+  if (g_coreWatcher == this) g_coreWatcher = nullptr;
   delete m_legacyData;
   m_legacyData = nullptr;
 }

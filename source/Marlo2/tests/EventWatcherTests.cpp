@@ -34,6 +34,7 @@
 #include "base/CMarloEventMachine.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloPreviewState.h"
 #include "shell/CMarloCommandStack.h"
@@ -397,6 +398,75 @@ TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
   EXPECT_EQ((Log{"changed merged=0 undone=1"}), log);
   ASSERT_TRUE(doc.Redo());
   EXPECT_EQ((Log{"changed merged=0 undone=1", "changed merged=0 undone=1"}), log);
+}
+
+// Logs the five events the pending guard drops, and one it lets through.
+class GuardedEventsSink : public Marlo2SDK::CMarloEventSinkBase {
+ public:
+  void OnAddOrvexEntity(COrvexDoc&, const GUID&, const CMarloEntity::eEntityType&) override {
+    log.push_back("add");
+  }
+  void OnDeleteOrvexEntity(COrvexDoc&, const GUID&, const CMarloEntity::eEntityType&) override {
+    log.push_back("delete");
+  }
+  void OnRenameOrvexEntity(COrvexDoc&, const GUID&, const CMarloEntity::eEntityType&,
+                           const wchar_t*, const wchar_t*) override {
+    log.push_back("rename");
+  }
+  void OnEntitySelectionChanged(const CMarloEntity::eEntityType&) override {
+    log.push_back("selection");
+  }
+  void OnActiveAnimationSetChanged(const CMarloAnimations&, const CMarloAnimations&) override {
+    log.push_back("active set");
+  }
+  void OnAnimatedEntityListChanged() override { log.push_back("list"); }
+  Log log;
+};
+
+TEST_F(EventWatcherTest, WhileADocumentIsPendingTheGuardedEventsAreDroppedWhole) {
+  CMarloEventMachine& machine = CoreContext().EventMachine();
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  GuardedEventsSink guarded;
+  GuardedEventsSink removed;
+  machine.AddSink(&guarded);
+  const CMarloAnimations sets;
+  COrvexDoc& doc = host.Doc();
+  const GUID id = kWalk;
+  const std::function<void()> raisers[] = {
+      [&] { machine.OnAddOrvexEntity(doc, id, CMarloEntity::Object); },
+      [&] { machine.OnDeleteOrvexEntity(doc, id, CMarloEntity::Light); },
+      [&] { machine.OnRenameOrvexEntity(doc, id, CMarloEntity::Layer, L"a", L"b"); },
+      [&] { machine.OnEntitySelectionChanged(CMarloEntity::Object); },
+      [&] { machine.OnActiveAnimationSetChanged(sets, sets); },
+  };
+  const Log all{"add", "delete", "rename", "selection", "active set"};
+
+  // The fixture's new document waits for a command's end.
+  ASSERT_TRUE(watcher.IsDocumentPending());
+  cache.Objects();
+  ASSERT_FALSE(cache.IsDirty());
+  guarded.log.clear();
+  // A removed sink leaves a null entry until a fan-out compacts the list.
+  machine.AddSink(&removed);
+  machine.RemoveSink(&removed);
+  const int withNull = machine.Sinks().Count();
+  for (const auto& raise : raisers) raise();
+  EXPECT_TRUE(guarded.log.empty());
+  EXPECT_FALSE(cache.IsDirty());
+  EXPECT_EQ(withNull, machine.Sinks().Count());
+  // Other events go on.
+  machine.OnAnimatedEntityListChanged();
+  EXPECT_EQ(Log{"list"}, guarded.log);
+  EXPECT_EQ(withNull - 1, machine.Sinks().Count());
+
+  ActionCommand nothing(L"WatcherTestNothing", kOuterId);
+  ASSERT_EQ(COrvexCommand::success, OrvexApp().RunCommand(nothing, COrvexCommandContext(&doc)));
+  ASSERT_FALSE(watcher.IsDocumentPending());
+  guarded.log.clear();
+  for (const auto& raise : raisers) raise();
+  EXPECT_EQ(all, guarded.log);
+  EXPECT_TRUE(cache.IsDirty());
+  machine.RemoveSink(&guarded);
 }
 
 TEST(CMarloCommandStack, KeepsTheNewestLast) {
