@@ -124,7 +124,7 @@ class ChunkPlugIn : public COrvexPlugIn {
   }
   bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                         const COrvexFileReadOptions&) override {
-    readWhileImporting.push_back(m_watcher.IsImportingDocument());
+    reads.emplace_back(m_watcher.IsImportingDocument(), m_watcher.IsReferencingDocument());
     double version = 0.0;
     if (!archive.ReadDouble(version)) return false;
     const int v = static_cast<int>(version);
@@ -145,7 +145,8 @@ class ChunkPlugIn : public COrvexPlugIn {
 
   // An old-format body written in place of the live data while set.
   const std::vector<unsigned char>* legacyBody = nullptr;
-  std::vector<bool> readWhileImporting;
+  // What the watcher told of each read: importing, referencing.
+  std::vector<std::pair<bool, bool>> reads;
 
  private:
   CMarloEventWatcher& m_watcher;
@@ -343,48 +344,103 @@ TEST_F(EventWatcherTest, ImportMergesTheFilesSetsUnderTheActiveSet) {
   }
   Save("sets.ovx");
 
-  // The document: new, with an object of its own.
-  StartAfresh();
-  const GUID own = host.AddPoint(XG_3dPoint(9, 9, 9), L"own")->ModelObjectId();
-  {
-    Marlo2SDK::CMarloObject object(own);
-    ASSERT_TRUE(object.Animate());
-    object.SetParameter(Ids::TranslationY, 5, CQvVukVariant(2.0), false);
-  }
-  const GUID documentActive = CMarloAnimations().ActiveAnimation();
-  ASSERT_NE(fileActive, documentActive);
-  log.clear();
+  for (const auto mode :
+       {COrvexFileReadOptions::import_mode, COrvexFileReadOptions::import_reference_mode}) {
+    const bool reference = mode == COrvexFileReadOptions::import_reference_mode;
+    SCOPED_TRACE(reference ? "reference" : "import");
+    // The document: new, with an object of its own.
+    StartAfresh();
+    plugIn.reads.clear();
+    const GUID own = host.AddPoint(XG_3dPoint(9, 9, 9), L"own")->ModelObjectId();
+    {
+      Marlo2SDK::CMarloObject object(own);
+      ASSERT_TRUE(object.Animate());
+      object.SetParameter(Ids::TranslationY, 5, CQvVukVariant(2.0), false);
+    }
+    const GUID documentActive = CMarloAnimations().ActiveAnimation();
+    ASSERT_NE(fileActive, documentActive);
+    log.clear();
 
-  COrvexFileReadOptions options;
-  options.SetMode(COrvexFileReadOptions::import_mode, true);
+    COrvexFileReadOptions options;
+    options.SetMode(mode, true);
+    ActionCommand import(L"WatcherTestImport", kOuterId);
+    import.action = [&] {
+      CString error;
+      EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), options, &error)) << error.GetString();
+    };
+    ASSERT_EQ(COrvexCommand::success,
+              OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
+
+    // No new-document steps: no sleep, the document's own animation stays.
+    EXPECT_EQ((Log{"changed merged=1 undone=0"}), log);
+    EXPECT_EQ((std::vector<std::pair<bool, bool>>{{true, reference}}), plugIn.reads);
+    EXPECT_TRUE(Marlo2SDK::CMarloObject(own).IsAnimated());
+    CMarloAnimations sets;
+    EXPECT_EQ(documentActive, sets.ActiveAnimation());
+    EXPECT_TRUE(sets.FindAnimation(kWalk));
+    EXPECT_FALSE(sets.FindAnimation(fileActive));
+
+    // The imported mover's animation moved from the file's active set to the
+    // document's.
+    const COrvexObject* mover = ObjectNamed(host.Doc(), L"mover");
+    ASSERT_NE(nullptr, mover);
+    CMarloEntityUserData* data = EntityData(*mover);
+    ASSERT_NE(nullptr, data);
+    EXPECT_NE(nullptr, data->FindAnimation(documentActive));
+    EXPECT_EQ(nullptr, data->FindAnimation(fileActive));
+    Marlo2SDK::CMarloObject moved(mover->ModelObjectId());
+    ASSERT_TRUE(moved.IsAnimated());
+    EXPECT_EQ(2, moved.Keyframes()->KeyframeCount(GUID()));
+  }
+}
+
+TEST_F(EventWatcherTest, ImportKeepsTheFilesActiveAnimationWhereTheDocumentsSetIsTaken) {
+  // The file animates the mover in its active set and in "Walk", which is
+  // the document's active set.
+  openPath = SaveAnimatedFile("clash.ovx");
+  const COrvexObject* mover = ObjectNamed(host.Doc(), L"mover");
+  ASSERT_NE(nullptr, mover);
+  const GUID moverId = mover->ModelObjectId();
+  GUID fileActive;
+  {
+    CMarloAnimations sets;
+    fileActive = sets.ActiveAnimation();
+    ASSERT_EQ(kWalk, sets.AddAnimation(L"Walk", kWalk));
+    sets.SetActiveAnimation(kWalk);
+  }
+  {
+    Marlo2SDK::CMarloObject object(moverId);
+    ASSERT_TRUE(object.Animate());
+    object.SetParameter(Ids::TranslationZ, 3, CQvVukVariant(7.0), false);
+  }
+  CMarloAnimations().SetActiveAnimation(fileActive);
+  Save("clash.ovx");
+
+  StartAfresh();
+  {
+    CMarloAnimations sets;
+    ASSERT_EQ(kWalk, sets.AddAnimation(L"Walk", kWalk));
+    sets.SetActiveAnimation(kWalk);
+  }
   ActionCommand import(L"WatcherTestImport", kOuterId);
   import.action = [&] {
     CString error;
-    EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), options, &error)) << error.GetString();
+    EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), COrvexFileReadOptions(), &error))
+        << error.GetString();
   };
   ASSERT_EQ(COrvexCommand::success,
             OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
 
-  // No new-document steps: no sleep, the document's own animation stays.
-  EXPECT_EQ((Log{"changed merged=1 undone=0"}), log);
-  EXPECT_EQ(std::vector<bool>{true}, plugIn.readWhileImporting);
-  EXPECT_TRUE(Marlo2SDK::CMarloObject(own).IsAnimated());
-  CMarloAnimations sets;
-  EXPECT_EQ(documentActive, sets.ActiveAnimation());
-  EXPECT_TRUE(sets.FindAnimation(kWalk));
-  EXPECT_FALSE(sets.FindAnimation(fileActive));
-
-  // The imported mover's animation moved from the file's active set to the
-  // document's.
-  const COrvexObject* mover = ObjectNamed(host.Doc(), L"mover");
-  ASSERT_NE(nullptr, mover);
-  CMarloEntityUserData* data = EntityData(*mover);
+  const COrvexObject* imported = ObjectNamed(host.Doc(), L"mover");
+  ASSERT_NE(nullptr, imported);
+  CMarloEntityUserData* data = EntityData(*imported);
   ASSERT_NE(nullptr, data);
-  EXPECT_NE(nullptr, data->FindAnimation(documentActive));
-  EXPECT_EQ(nullptr, data->FindAnimation(fileActive));
-  Marlo2SDK::CMarloObject moved(mover->ModelObjectId());
-  ASSERT_TRUE(moved.IsAnimated());
-  EXPECT_EQ(2, moved.Keyframes()->KeyframeCount(GUID()));
+  // Walk keeps the file's Walk animation (one key); the file's active
+  // animation (two keys) stays under its own id instead of being lost.
+  Marlo2SDK::CMarloObject walk(imported->ModelObjectId());
+  ASSERT_TRUE(walk.IsAnimated());
+  EXPECT_EQ(1, walk.Keyframes()->KeyframeCount(GUID()));
+  EXPECT_NE(nullptr, data->FindAnimation(fileActive));
 }
 
 TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
