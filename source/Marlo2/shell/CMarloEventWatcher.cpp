@@ -35,7 +35,9 @@ CMarloEventWatcher* g_coreWatcher = nullptr;
 
 }  // namespace
 
-bool MarloDocumentPending() { return g_coreWatcher != nullptr && g_coreWatcher->IsDocumentPending(); }
+bool MarloDocumentPending() {
+  return g_coreWatcher != nullptr && g_coreWatcher->IsDocumentPending();
+}
 
 CMarloEventWatcher::CMarloEventWatcher() {
   CoreContext().SetFreshDocument(true);
@@ -97,8 +99,7 @@ void CMarloEventWatcher::OnEndSaveDocument(COrvexDoc&, const wchar_t*, bool) {
   // on again here once the conduits exist.
 }
 
-void CMarloEventWatcher::OnBeginCommand(const COrvexCommand& command,
-                                        const COrvexCommandContext&) {
+void CMarloEventWatcher::OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) {
   m_commands.Push(const_cast<COrvexCommand&>(command).CommandUUID());
 }
 

@@ -48,16 +48,16 @@ namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 using Log = std::vector<std::string>;
 
-constexpr GUID kWalk = {0x3E1F7A20, 0x55C1, 0x4B6A, {0x91, 0x0D, 0x2C, 0x7B, 0x44, 0xE8, 0x19, 0x06}};
+constexpr GUID kWalk = {
+    0x3E1F7A20, 0x55C1, 0x4B6A, {0x91, 0x0D, 0x2C, 0x7B, 0x44, 0xE8, 0x19, 0x06}};
 constexpr GUID kOpenInsideId = {
     0x7A0C2E55, 0x1D34, 0x4F88, {0xA2, 0x61, 0x5B, 0x0E, 0x93, 0xC4, 0x7D, 0x12}};
-constexpr GUID kOuterId = {0x7A0C2E56, 0x1D34, 0x4F88, {0xA2, 0x61, 0x5B, 0x0E, 0x93, 0xC4, 0x7D, 0x12}};
+constexpr GUID kOuterId = {
+    0x7A0C2E56, 0x1D34, 0x4F88, {0xA2, 0x61, 0x5B, 0x0E, 0x93, 0xC4, 0x7D, 0x12}};
 
 CMarloDocumentUserData& LiveData() { return *CoreContext().DocumentDataLocation().Data(); }
 
-std::string Name(const GUID& id) {
-  return id == GUID() ? "nil" : "id";
-}
+std::string Name(const GUID& id) { return id == GUID() ? "nil" : "id"; }
 
 // Logs the events the watcher raises and those the pending guard drops.
 class LoggingSink : public Marlo2SDK::CMarloEventSink {
@@ -364,35 +364,34 @@ TEST_F(EventWatcherTest, ImportMergesTheFilesSetsUnderTheActiveSet) {
     COrvexFileReadOptions options;
     options.SetMode(mode, true);
     ActionCommand import(L"WatcherTestImport", kOuterId);
-    import.action = [&] {
-      CString error;
-      EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), options, &error)) << error.GetString();
-    };
-    ASSERT_EQ(COrvexCommand::success,
-              OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
+    import.action = [&] { CString error;
+    EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), options, &error)) << error.GetString();
+  };
+  ASSERT_EQ(COrvexCommand::success,
+            OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
 
-    // No new-document steps: no sleep, the document's own animation stays.
-    EXPECT_EQ((Log{"changed merged=1 undone=0"}), log);
-    EXPECT_EQ((std::vector<std::pair<bool, bool>>{{true, reference}}), plugIn.reads);
-    EXPECT_TRUE(Marlo2SDK::CMarloObject(own).IsAnimated());
-    CMarloAnimations sets;
-    EXPECT_EQ(documentActive, sets.ActiveAnimation());
-    EXPECT_TRUE(sets.FindAnimation(kWalk));
-    EXPECT_FALSE(sets.FindAnimation(fileActive));
+  // No new-document steps: no sleep, the document's own animation stays.
+  EXPECT_EQ((Log{"changed merged=1 undone=0"}), log);
+  EXPECT_EQ((std::vector<std::pair<bool, bool>>{{true, reference}}), plugIn.reads);
+  EXPECT_TRUE(Marlo2SDK::CMarloObject(own).IsAnimated());
+  CMarloAnimations sets;
+  EXPECT_EQ(documentActive, sets.ActiveAnimation());
+  EXPECT_TRUE(sets.FindAnimation(kWalk));
+  EXPECT_FALSE(sets.FindAnimation(fileActive));
 
-    // The imported mover's animation moved from the file's active set to the
-    // document's.
-    const COrvexObject* mover = ObjectNamed(host.Doc(), L"mover");
-    ASSERT_NE(nullptr, mover);
-    CMarloEntityUserData* data = EntityData(*mover);
-    ASSERT_NE(nullptr, data);
-    EXPECT_NE(nullptr, data->FindAnimation(documentActive));
-    EXPECT_EQ(nullptr, data->FindAnimation(fileActive));
-    Marlo2SDK::CMarloObject moved(mover->ModelObjectId());
-    ASSERT_TRUE(moved.IsAnimated());
-    EXPECT_EQ(2, moved.Keyframes()->KeyframeCount(GUID()));
-  }
+  // The imported mover's animation moved from the file's active set to the
+  // document's.
+  const COrvexObject* mover = ObjectNamed(host.Doc(), L"mover");
+  ASSERT_NE(nullptr, mover);
+  CMarloEntityUserData* data = EntityData(*mover);
+  ASSERT_NE(nullptr, data);
+  EXPECT_NE(nullptr, data->FindAnimation(documentActive));
+  EXPECT_EQ(nullptr, data->FindAnimation(fileActive));
+  Marlo2SDK::CMarloObject moved(mover->ModelObjectId());
+  ASSERT_TRUE(moved.IsAnimated());
+  EXPECT_EQ(2, moved.Keyframes()->KeyframeCount(GUID()));
 }
+}  // namespace
 
 TEST_F(EventWatcherTest, ImportKeepsTheFilesActiveAnimationWhereTheDocumentsSetIsTaken) {
   // The file animates the mover in its active set and in "Walk", which is
@@ -423,24 +422,22 @@ TEST_F(EventWatcherTest, ImportKeepsTheFilesActiveAnimationWhereTheDocumentsSetI
     sets.SetActiveAnimation(kWalk);
   }
   ActionCommand import(L"WatcherTestImport", kOuterId);
-  import.action = [&] {
-    CString error;
-    EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), COrvexFileReadOptions(), &error))
-        << error.GetString();
-  };
-  ASSERT_EQ(COrvexCommand::success,
-            OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
+  import.action = [&] { CString error;
+  EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), COrvexFileReadOptions(), &error))
+      << error.GetString();
+};
+ASSERT_EQ(COrvexCommand::success, OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
 
-  const COrvexObject* imported = ObjectNamed(host.Doc(), L"mover");
-  ASSERT_NE(nullptr, imported);
-  CMarloEntityUserData* data = EntityData(*imported);
-  ASSERT_NE(nullptr, data);
-  // Walk keeps the file's Walk animation (one key); the file's active
-  // animation (two keys) stays under its own id instead of being lost.
-  Marlo2SDK::CMarloObject walk(imported->ModelObjectId());
-  ASSERT_TRUE(walk.IsAnimated());
-  EXPECT_EQ(1, walk.Keyframes()->KeyframeCount(GUID()));
-  EXPECT_NE(nullptr, data->FindAnimation(fileActive));
+const COrvexObject* imported = ObjectNamed(host.Doc(), L"mover");
+ASSERT_NE(nullptr, imported);
+CMarloEntityUserData* data = EntityData(*imported);
+ASSERT_NE(nullptr, data);
+// Walk keeps the file's Walk animation (one key); the file's active
+// animation (two keys) stays under its own id instead of being lost.
+Marlo2SDK::CMarloObject walk(imported->ModelObjectId());
+ASSERT_TRUE(walk.IsAnimated());
+EXPECT_EQ(1, walk.Keyframes()->KeyframeCount(GUID()));
+EXPECT_NE(nullptr, data->FindAnimation(fileActive));
 }
 
 TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
