@@ -18,6 +18,7 @@
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloPreviewState.h"
 #include "motion/CMarloXformCache.h"
+#include "shell/CMarlo2PlugIn.h"
 
 namespace {
 
@@ -29,11 +30,22 @@ void ResetAnimationSetsOfNewDocument() {
   if (CMarloDocumentUserData* data = reference->ModifiableUserData()) data->InitDefaults();
 }
 
+// The core's watcher, until the context holds it: the first one made.
+CMarloEventWatcher* g_coreWatcher = nullptr;
+
 }  // namespace
 
-CMarloEventWatcher::CMarloEventWatcher() { CoreContext().SetFreshDocument(true); }
+bool MarloDocumentPending() {
+  return g_coreWatcher != nullptr && g_coreWatcher->IsDocumentPending();
+}
+
+CMarloEventWatcher::CMarloEventWatcher() {
+  CoreContext().SetFreshDocument(true);
+  if (g_coreWatcher == nullptr) g_coreWatcher = this;
+}
 
 CMarloEventWatcher::~CMarloEventWatcher() {
+  if (g_coreWatcher == this) g_coreWatcher = nullptr;
   delete m_legacyData;
   m_legacyData = nullptr;
 }
@@ -42,8 +54,7 @@ CMarloEventWatcher::~CMarloEventWatcher() {
 
 void CMarloEventWatcher::OnInitOrvex(COrvexApp&) {
   m_documentPending = false;
-  // The plug-in's registration clean-up after a version switch goes here
-  // once the plug-in object exists.
+  if (CMarlo2PlugIn* plugIn = TheMarlo2PlugIn()) plugIn->CleanUpRegistrationsAfterVersionSwitch();
 }
 
 void CMarloEventWatcher::OnCloseOrvex(COrvexApp&) {
@@ -88,8 +99,7 @@ void CMarloEventWatcher::OnEndSaveDocument(COrvexDoc&, const wchar_t*, bool) {
   // on again here once the conduits exist.
 }
 
-void CMarloEventWatcher::OnBeginCommand(const COrvexCommand& command,
-                                        const COrvexCommandContext&) {
+void CMarloEventWatcher::OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) {
   m_commands.Push(const_cast<COrvexCommand&>(command).CommandUUID());
 }
 
@@ -199,7 +209,11 @@ void CMarloEventWatcher::DocumentStep(const COrvexCommandContext& context) {
     MarkProductDataPresent();
     CoreContext().SetSleeping(false);
     ConvertLegacyData(m_legacyData, kConvertAfterOpen);
-    if (COrvexDoc* doc = context.Document()) {
+    // The host replaces the document an open reads into, so the context of
+    // the command that opened the file may name the closed one.
+    COrvexDoc* doc = context.Document();
+    if (doc == nullptr) doc = OrvexApp().ActiveDoc();
+    if (doc != nullptr) {
       CoreContext().EventMachine().OnAddOrvexEntity(*doc, GUID(),
                                                     Marlo2SDK::CMarloEntity::Document);
     }
