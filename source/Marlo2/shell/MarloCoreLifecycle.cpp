@@ -5,6 +5,8 @@
 
 #include <OrvexSdk.h>
 
+#include <memory>
+
 #include "CZVKLocalizedStrings.h"
 #include "shared/MarloHostLookups.h"
 #include "ZVKHelpers.h"
@@ -17,8 +19,10 @@
 #include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
+#include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTestCommands.h"
+#include "shell/CMarloVukPlugIn.h"
 
 namespace {
 
@@ -26,10 +30,20 @@ namespace {
 HWND g_mainWnd = nullptr;
 bool g_mainWndLookedUp = false;
 
+// Hands the message window's document-step message to the document event
+// watcher, for as long as the watcher is not a client of the window itself.
+class CDocumentStepRelay : public CMarloMessageWndClient {
+ public:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    CMarloEventWatcher* watcher = CoreContext().DocumentEventWatcher();
+    return watcher != nullptr && watcher->OnMessage(message, wParam, lParam, result);
+  }
+};
+std::unique_ptr<CDocumentStepRelay> g_documentStepRelay;
+
 }  // namespace
 
 bool CoreInitialise(COrvexPlugIn& plugIn) {
-  (void)plugIn;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CMarloCoreContext& context = CoreContext();
 
@@ -44,8 +58,13 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   context.MessageWnd().Create();
 
   // Made in this order.
-  // The render-kit plug-in object.
-  // The document event watcher.
+  context.m_vukPlugIn = {new CMarloVukPlugIn(plugIn), [](CMarloVukPlugIn* kitPlugIn) {
+                           kitPlugIn->Uninitialize();
+                           delete kitPlugIn;
+                         }};
+  context.m_documentEventWatcher = {new CMarloEventWatcher(),
+                                    [](CMarloEventWatcher* watcher) { delete watcher; }};
+  g_documentStepRelay = std::make_unique<CDocumentStepRelay>();
   // The entity event watcher: comes with the entity event watcher's issue.
   context.EntityCache();
   // The view event watcher: comes with the view event watcher's issue.
@@ -54,12 +73,14 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
 
   // The render kit accepts the render-kit plug-in object, or the core does
   // not start.
+  if (!context.m_vukPlugIn->Initialize()) return false;
 
   // The main and the preview display conduits, made and left disabled: come
   // with the conduits' issues.
   // The view event watcher is registered with the host and switched off; so
   // is the entity event watcher.
-  // The document event watcher is registered and switched on.
+  context.m_documentEventWatcher->Register();
+  context.m_documentEventWatcher->Enable(true);
 
   // The target constraint cache: comes with its own issue.
   RegisterTestCommands();
@@ -110,6 +131,7 @@ void CoreShutdown() {
   c.m_entityCache.reset();
   delete c.m_eventMachine;
   c.m_eventMachine = nullptr;
+  g_documentStepRelay.reset();
   c.m_documentEventWatcher.reset();
 
   // Its deleter destroys the window in the module's state.
