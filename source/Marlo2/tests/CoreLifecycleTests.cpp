@@ -19,6 +19,8 @@
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
+#include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloXformCache.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTestCommands.h"
@@ -424,6 +426,27 @@ TEST(CoreStart, WithoutStringTablesTheCoreDoesNotStart) {
   EXPECT_EQ(nullptr, CoreContext().MessageWndIfMade());
   DeleteCoreContext();
   orvex::ResetUserInput();
+}
+
+TEST(CoreCaches, ClearingTheAnimationCachesEmptiesTransformsAndCurves) {
+  orvex::testing::OrvexHostFixture host;
+  const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0), L"Path");
+  ASSERT_NE(nullptr, curve);
+  XG_3dVector normal;
+  ASSERT_TRUE(CurveNormalAt(curve, 0.5, normal));
+  XG_3dPoint point;
+  ASSERT_TRUE(PointOnCurveAtParam(curve, 0.5, point));
+  CMarloXformCacheKey key;
+  key.bytes[0] = 1;
+  CMarloXformCache::Process().Store(key, XG_Xform::IdentityTransformation);
+  EXPECT_LT(0, CurveNormalCacheCount());
+  EXPECT_LT(0, CurveParameterCacheCount());
+  EXPECT_LT(0, CMarloXformCache::Process().Count());
+
+  ClearAnimationCaches();
+  EXPECT_EQ(0, CurveNormalCacheCount());
+  EXPECT_EQ(0, CurveParameterCacheCount());
+  EXPECT_EQ(0, CMarloXformCache::Process().Count());
 }
 
 TEST(CoreStart, WhenTheRenderKitRefusesTheCoreDoesNotStart) {
