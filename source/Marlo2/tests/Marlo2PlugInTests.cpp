@@ -474,13 +474,6 @@ TEST_F(Marlo2PlugInTest, OlderDataAreDeferredOnOpenAndConvertedAtOnceOnImport) {
   CMarloEventWatcher* watcher = CoreContext().DocumentEventWatcher();
   ASSERT_NE(nullptr, watcher);
 
-  // Open: the user is told, the data wait in the watcher for the end of the
-  // open.
-  StartAfresh();
-  ASSERT_TRUE(Open(path));
-  EXPECT_EQ(std::vector<std::wstring>{Text(2401)}, QuestionTexts());
-  EXPECT_TRUE(watcher->HoldsLegacyData());
-
   // Import: no message; the conversion runs at once (and says that it has
   // no converter yet), nothing is held.
   StartAfresh();
@@ -489,6 +482,13 @@ TEST_F(Marlo2PlugInTest, OlderDataAreDeferredOnOpenAndConvertedAtOnceOnImport) {
   EXPECT_TRUE(QuestionTexts().empty());
   EXPECT_FALSE(watcher->HoldsLegacyData());
   EXPECT_NE(std::wstring::npos, OrvexApp().PrintedText().find(L"no converter"));
+
+  // Open: the user is told, the data wait in the watcher for the end of the
+  // open.
+  StartAfresh();
+  ASSERT_TRUE(Open(path));
+  EXPECT_EQ(std::vector<std::wstring>{Text(2401)}, QuestionTexts());
+  EXPECT_TRUE(watcher->HoldsLegacyData());
 }
 
 TEST_F(Marlo2PlugInTest, AVersionSwitchRemovesBothRegistrationsOnce) {
@@ -570,8 +570,9 @@ TEST_F(Marlo2PlugInTest, AnOlderHostAsksForTheVersionSwitchAndLoadsAnyway) {
     WriteInstallPath(installed.AsNarrow());
     EXPECT_NE(0, result);
     EXPECT_FALSE(plugIn.IsVersionSwitchStarted());
-    ASSERT_EQ(1u, orvex::UserInputLog().size());
-    const orvex::UserQuestion& question = orvex::UserInputLog()[0].question;
+    const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+    ASSERT_EQ(1u, log.size());
+    const orvex::UserQuestion& question = log[0].question;
     EXPECT_EQ(L"Marlo", question.caption);
     EXPECT_EQ(
         L"Orvex 4.0 is trying to load the Marlo 2.0 plugin designed for Orvex 5.0.\n"
