@@ -3,7 +3,7 @@
 namespace {
 
 // The value of "MarloTest"; nothing else reads it.
-long g_marloTest = 0;
+LONG g_marloTest = 0;
 
 }  // namespace
 
@@ -18,9 +18,9 @@ LPUNKNOWN CMarloScriptObject::PlugInObjectInterface(REFIID iid) {
   return found;
 }
 
-long CMarloScriptObject::GetMarloTest() { return g_marloTest; }
+LONG CMarloScriptObject::GetMarloTest() { return g_marloTest; }
 
-void CMarloScriptObject::SetMarloTest(long value) { g_marloTest = value; }
+void CMarloScriptObject::SetMarloTest(LONG value) { g_marloTest = value; }
 
 BEGIN_DISPATCH_MAP(CMarloScriptObject, CCmdTarget)
 DISP_PROPERTY_EX(CMarloScriptObject, "MarloTest", GetMarloTest, SetMarloTest, VT_I4)

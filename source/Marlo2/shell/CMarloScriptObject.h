@@ -30,8 +30,8 @@ class CMarloScriptObject : public CCmdTarget {
   LPUNKNOWN PlugInObjectInterface(REFIID iid);
 
  protected:
-  long GetMarloTest();
-  void SetMarloTest(long value);
+  LONG GetMarloTest();
+  void SetMarloTest(LONG value);
 
   DECLARE_DISPATCH_MAP()
   DECLARE_INTERFACE_MAP()

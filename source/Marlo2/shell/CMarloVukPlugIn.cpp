@@ -12,8 +12,8 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 
-// The document the kit's events are told to: the active one, whatever
-// document the content sits in, as the core's sinks expect.
+// The document the core's events name: the host's active one. Null, and
+// nothing is raised, for no content or no active document.
 COrvexDoc* EventDocument(const CQvVukContent* content) {
   if (content == nullptr) return nullptr;
   return OrvexApp().ActiveDoc();
