@@ -4,7 +4,6 @@
 #include <COrvexCommand.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
-#include <win32/Unsupported.h>
 
 #include "CMarloAnimations.h"
 #include "CMarloDocument.h"
@@ -30,22 +29,19 @@ void ResetAnimationSetsOfNewDocument() {
   if (CMarloDocumentUserData* data = reference->ModifiableUserData()) data->InitDefaults();
 }
 
-// The core's watcher, until the context holds it: the first one made.
-CMarloEventWatcher* g_coreWatcher = nullptr;
-
 }  // namespace
 
 bool MarloDocumentPending() {
-  return g_coreWatcher != nullptr && g_coreWatcher->IsDocumentPending();
+  // Asking makes nothing: without a context there is no watcher.
+  const CMarloCoreContext* context = ExistingCoreContext();
+  const CMarloEventWatcher* watcher =
+      context != nullptr ? context->DocumentEventWatcher() : nullptr;
+  return watcher != nullptr && watcher->IsDocumentPending();
 }
 
-CMarloEventWatcher::CMarloEventWatcher() {
-  CoreContext().SetFreshDocument(true);
-  if (g_coreWatcher == nullptr) g_coreWatcher = this;
-}
+CMarloEventWatcher::CMarloEventWatcher() { CoreContext().SetFreshDocument(true); }
 
 CMarloEventWatcher::~CMarloEventWatcher() {
-  if (g_coreWatcher == this) g_coreWatcher = nullptr;
   delete m_legacyData;
   m_legacyData = nullptr;
 }
@@ -57,10 +53,7 @@ void CMarloEventWatcher::OnInitOrvex(COrvexApp&) {
   if (CMarlo2PlugIn* plugIn = TheMarlo2PlugIn()) plugIn->CleanUpRegistrationsAfterVersionSwitch();
 }
 
-void CMarloEventWatcher::OnCloseOrvex(COrvexApp&) {
-  // The view event watcher (deleted through the context here) does not exist
-  // yet.
-}
+void CMarloEventWatcher::OnCloseOrvex(COrvexApp&) { CoreContext().DeleteViewWatcher(); }
 
 void CMarloEventWatcher::OnCloseDocument(COrvexDoc&) { m_documentPending = true; }
 
@@ -123,7 +116,7 @@ void CMarloEventWatcher::UndoEvent(undo_event type, COrvexDoc&, unsigned int) {
 // ---- The core's message window
 
 bool CMarloEventWatcher::OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message != kDocumentStepMessage) return false;
+  if (message != CMarloMessageWnd::kDocumentStepMessage) return false;
   result = 0;
   if (!IsEnabled()) return true;
   if (EndOfCommand()) return true;
@@ -253,7 +246,9 @@ void CMarloEventWatcher::RunPendingStep(const COrvexCommandContext& context) {
 }
 
 void CMarloEventWatcher::PostDocumentStep() {
-  OrvexUnsupported("CMarloEventWatcher::PostDocumentStep", "the core's message window");
+  const CMarloMessageWnd* wnd = CoreContext().MessageWndIfMade();
+  if (wnd == nullptr || wnd->GetSafeHwnd() == nullptr) return;
+  PostMessageW(wnd->GetSafeHwnd(), CMarloMessageWnd::kDocumentStepMessage, 0, 0);
 }
 
 bool CMarloEventWatcher::InKnownCommand() const {

@@ -29,22 +29,20 @@
 
 #include "CZVKQvOpenDocStack.h"
 #include "shell/CMarloCommandStack.h"
+#include "shell/CMarloMessageWnd.h"
 
 class CPyxoDocumentData;
 class XG_BinaryArchive;
 
-class CMarloEventWatcher : public COrvexEventWatcher {
+class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndClient {
  public:
-  // The message the watcher posts to itself when an open ended outside a
-  // command; both parameters are 0.
-  static constexpr UINT kDocumentStepMessage = 40344;
   // The conversion flags: all steps after an open, the conversion proper for
   // an import.
   static constexpr unsigned int kConvertAfterOpen = 65535;
   static constexpr unsigned int kConvertImport = 1;
 
-  // Sets no-product-data. Neither registers nor enables the watcher: core
-  // initialisation does both.
+  // Sets no-product-data and joins the core's message window. Neither
+  // registers nor enables the watcher: core initialisation does both.
   CMarloEventWatcher();
   // Frees old-format data still held.
   ~CMarloEventWatcher() override;
@@ -68,8 +66,11 @@ class CMarloEventWatcher : public COrvexEventWatcher {
   void UndoEvent(undo_event type, COrvexDoc& doc, unsigned int undo_record_sn) override;
 
   // ---- The core's message window
-  // Takes message 40344 only (result 0) and declines every other one.
-  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // Takes the document step's message (40344, result 0) only. While the
+  // watcher is switched on, the message ends the newest command the
+  // watcher knows of, as a command's end does, and then runs a pending
+  // document step for the active document.
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   // ---- Queries
   bool IsDocumentPending() const { return m_documentPending; }
@@ -126,7 +127,9 @@ class CMarloEventWatcher : public COrvexEventWatcher {
   void RunPendingStep(const COrvexCommandContext& context);
   // The newest command of the stack is one the host knows.
   bool InKnownCommand() const;
-  // Posts message 40344 to the core's message window.
+  // Posts the document step's message to the core's message window; lost
+  // when the window could not be made (the next command's end then runs the
+  // step).
   void PostDocumentStep();
 
   // Old keyframe-engine data read at open, empty between opens.

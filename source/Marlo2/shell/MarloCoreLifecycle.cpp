@@ -6,8 +6,6 @@
 
 #include <OrvexSdk.h>
 
-#include <memory>
-
 #include "CZVKLocalizedStrings.h"
 #include "shared/MarloHostLookups.h"
 #include "ZVKHelpers.h"
@@ -30,17 +28,6 @@ namespace {
 // The host's main frame window, looked up once per installation of the hook.
 HWND g_mainWnd = nullptr;
 bool g_mainWndLookedUp = false;
-
-// Hands the message window's document-step message to the document event
-// watcher, for as long as the watcher is not a client of the window itself.
-class CDocumentStepRelay : public CMarloMessageWndClient {
- public:
-  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-    CMarloEventWatcher* watcher = CoreContext().DocumentEventWatcher();
-    return watcher != nullptr && watcher->OnMessage(message, wParam, lParam, result);
-  }
-};
-std::unique_ptr<CDocumentStepRelay> g_documentStepRelay;
 
 }  // namespace
 
@@ -65,7 +52,6 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
                          }};
   context.m_documentEventWatcher = {new CMarloEventWatcher(),
                                     [](CMarloEventWatcher* watcher) { delete watcher; }};
-  g_documentStepRelay = std::make_unique<CDocumentStepRelay>();
   // The entity event watcher (not yet).
   context.EntityCache();
   // The view event watcher (not yet).
@@ -131,7 +117,6 @@ void CoreShutdown() {
   c.m_entityCache.reset();
   delete c.m_eventMachine;
   c.m_eventMachine = nullptr;
-  g_documentStepRelay.reset();
   c.m_documentEventWatcher.reset();
 
   // Its deleter destroys the window in the module's state.

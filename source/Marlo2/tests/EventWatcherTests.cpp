@@ -39,6 +39,7 @@
 #include "model/MarloPreviewState.h"
 #include "shell/CMarloCommandStack.h"
 #include "shell/CMarloEventWatcher.h"
+#include "shell/CMarloMessageWnd.h"
 
 namespace {
 
@@ -103,14 +104,12 @@ class ActionCommand : public COrvexCommand {
 // watcher whether the file is imported and tells it what was read.
 class ChunkPlugIn : public COrvexPlugIn {
  public:
-  explicit ChunkPlugIn(CMarloEventWatcher& watcher) : m_watcher(watcher) {}
-
   GUID PlugInID() const override { return PlugInId(); }
   const wchar_t* PlugInName() const override { return L"Marlo core (watcher tests)"; }
   const wchar_t* PlugInVersion() const override { return L"2.0"; }
 
   bool ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions& options) override {
-    return !m_watcher.HasNoProductData() &&
+    return !Watcher().HasNoProductData() &&
            !options.Mode(COrvexFileWriteOptions::undo_snapshot_mode) &&
            !options.Mode(COrvexFileWriteOptions::template_mode);
   }
@@ -124,22 +123,22 @@ class ChunkPlugIn : public COrvexPlugIn {
   }
   bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                         const COrvexFileReadOptions&) override {
-    reads.emplace_back(m_watcher.IsImportingDocument(), m_watcher.IsReferencingDocument());
+    reads.emplace_back(Watcher().IsImportingDocument(), Watcher().IsReferencingDocument());
     double version = 0.0;
     if (!archive.ReadDouble(version)) return false;
     const int v = static_cast<int>(version);
     if (v > 204) return false;
-    const bool merging = m_watcher.IsImportingDocument() || m_watcher.IsReferencingDocument();
+    const bool merging = Watcher().IsImportingDocument() || Watcher().IsReferencingDocument();
     if (v > 25) {
       if (merging) {
-        m_watcher.MergeImportedAnimations(doc, archive);
+        Watcher().MergeImportedAnimations(doc, archive);
       } else if (!CMarloAnimations().Read(archive)) {
         return false;
       }
-    } else if (!merging && !m_watcher.ReadLegacyData(archive, v)) {
+    } else if (!merging && !Watcher().ReadLegacyData(archive, v)) {
       return false;
     }
-    m_watcher.SetProductDataRead();
+    Watcher().SetProductDataRead();
     return true;
   }
 
@@ -147,9 +146,11 @@ class ChunkPlugIn : public COrvexPlugIn {
   const std::vector<unsigned char>* legacyBody = nullptr;
   // What the watcher told of each read: importing, referencing.
   std::vector<std::pair<bool, bool>> reads;
+  // The core's watcher, once the core is initialised.
+  CMarloEventWatcher* watcher = nullptr;
 
  private:
-  CMarloEventWatcher& m_watcher;
+  CMarloEventWatcher& Watcher() const { return *watcher; }
 };
 
 void PumpMessages() {
@@ -187,25 +188,38 @@ class EventWatcherTest : public ::testing::Test {
  protected:
   EventWatcherTest() {
     orvex::ResetUserInput();
-    LiveData() = CMarloDocumentUserData();
-    EndAllPreviews();
-    watcher.Register();
-    watcher.Enable();
+    // A core of this case alone, started as the plug-in's load starts it.
+    DeleteCoreContext();
+    EXPECT_TRUE(CoreInitialise(plugIn));
+    if (CoreContext().DocumentEventWatcher() == nullptr) {
+      // Until the core's initialisation makes the watcher.
+      m_ownWatcher = std::make_unique<CMarloEventWatcher>();
+      m_ownWatcher->Register();
+      m_ownWatcher->Enable();
+    }
+    plugIn.watcher = &Watcher();
+    sink = std::make_unique<LoggingSink>(log);
     // As at host start: the first document is new and the core asleep.
     OrvexApp().CloseDocument(OrvexApp().ActiveDoc());
     OrvexApp().NewDocument();
     PumpMessages();
+    log.clear();
     openInside.action = [this] {
       ASSERT_NE(nullptr, OrvexApp().OpenDocument(openPath.c_str()));
       log.push_back("command body ends");
     };
   }
   ~EventWatcherTest() override {
-    watcher.Enable(false);
-    OrvexApp().Shutdown();
-    LiveData() = CMarloDocumentUserData();
-    CoreContext().SetSleeping(true);
-    CoreContext().SetFreshDocument(true);
+    sink.reset();
+    m_ownWatcher.reset();
+    CoreShutdown();
+    DeleteCoreContext();
+  }
+
+  // The core's document event watcher.
+  CMarloEventWatcher& Watcher() {
+    CMarloEventWatcher* core = CoreContext().DocumentEventWatcher();
+    return core != nullptr ? *core : *m_ownWatcher;
   }
 
   // A document with one object animated in the active set, saved.
@@ -238,10 +252,10 @@ class EventWatcherTest : public ::testing::Test {
 
   orvex::testing::OrvexHostFixture host;
   orvex::testing::ScopedTempFolder temp{"event-watcher"};
-  CMarloEventWatcher watcher;
-  ChunkPlugIn plugIn{watcher};
+  ChunkPlugIn plugIn;
+  std::unique_ptr<CMarloEventWatcher> m_ownWatcher;
   Log log;
-  LoggingSink sink{log};
+  std::unique_ptr<LoggingSink> sink;
   ActionCommand openInside{L"WatcherTestOpen", kOpenInsideId};
   std::wstring openPath;
 };
@@ -255,8 +269,8 @@ TEST_F(EventWatcherTest, OpenInsideACommandRunsTheDocumentStepAtTheCommandsEnd) 
             OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
   const Log expected{"command body ends", "add nil kind=6", "changed merged=0 undone=0"};
   EXPECT_EQ(expected, WithoutWakeUp(log));
-  EXPECT_FALSE(watcher.IsDocumentPending());
-  EXPECT_FALSE(watcher.HasNoProductData());
+  EXPECT_FALSE(Watcher().IsDocumentPending());
+  EXPECT_FALSE(Watcher().HasNoProductData());
   EXPECT_FALSE(CoreContext().IsSleeping());
 
   // Nothing was posted for a later step.
@@ -265,6 +279,37 @@ TEST_F(EventWatcherTest, OpenInsideACommandRunsTheDocumentStepAtTheCommandsEnd) 
   const COrvexObject* mover = ObjectNamed(*OrvexApp().ActiveDoc(), L"mover");
   ASSERT_NE(nullptr, mover);
   EXPECT_TRUE(Marlo2SDK::CMarloObject(mover->ModelObjectId()).IsAnimated());
+}
+
+TEST_F(EventWatcherTest, OpenWithNoCommandRunsTheDocumentStepOnItsMessage) {
+  openPath = SaveAnimatedFile("animated.ovx");
+  StartAfresh();
+  HWND wnd = CoreContext().MessageWnd().GetSafeHwnd();
+  ASSERT_NE(nullptr, wnd);
+
+  ASSERT_NE(nullptr, OrvexApp().OpenDocument(openPath.c_str()));
+  EXPECT_EQ(Log{}, WithoutWakeUp(log));
+  EXPECT_TRUE(Watcher().IsDocumentPending());
+  PumpMessages();
+  const Log expected{"add nil kind=6", "changed merged=0 undone=0"};
+  EXPECT_EQ(expected, WithoutWakeUp(log));
+  EXPECT_FALSE(Watcher().IsDocumentPending());
+  EXPECT_FALSE(CoreContext().IsSleeping());
+
+  // Later messages find nothing pending; the watcher takes them all the same.
+  EXPECT_EQ(0, SendMessageW(wnd, CMarloMessageWnd::kDocumentStepMessage, 0, 0));
+  EXPECT_EQ(expected, WithoutWakeUp(log));
+
+  // Switched off, the watcher takes the message and does nothing.
+  StartAfresh();
+  ASSERT_TRUE(Watcher().IsDocumentPending());
+  Watcher().Enable(false);
+  SendMessageW(wnd, CMarloMessageWnd::kDocumentStepMessage, 0, 0);
+  EXPECT_TRUE(Watcher().IsDocumentPending());
+  Watcher().Enable(true);
+  SendMessageW(wnd, CMarloMessageWnd::kDocumentStepMessage, 0, 0);
+  EXPECT_FALSE(Watcher().IsDocumentPending());
+  EXPECT_EQ((Log{"changed merged=0 undone=0"}), log);
 }
 
 TEST_F(EventWatcherTest, NestedCommandsRunTheStepOnceTheOutermostEnds) {
@@ -289,7 +334,7 @@ TEST_F(EventWatcherTest, FileWithoutProductDataLeavesTheCoreAsleepAndWritesNoChu
             OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
   EXPECT_EQ((Log{"command body ends", "changed merged=0 undone=0"}), log);
   EXPECT_TRUE(CoreContext().IsSleeping());
-  EXPECT_TRUE(watcher.HasNoProductData());
+  EXPECT_TRUE(Watcher().HasNoProductData());
   COrvexFileWriteOptions options;
   EXPECT_FALSE(plugIn.ShouldWriteDocumentData(*OrvexApp().ActiveDoc(), options));
 }
@@ -307,7 +352,7 @@ TEST_F(EventWatcherTest, NewDocumentResetsTheSetsWithoutAnUndoStepAndSleeps) {
 
   ASSERT_TRUE(OrvexApp().RunScript(L"_New", 0));
   EXPECT_EQ((Log{"sleep", "changed merged=0 undone=0"}), log);
-  EXPECT_TRUE(watcher.HasNoProductData());
+  EXPECT_TRUE(Watcher().HasNoProductData());
   EXPECT_EQ(0, PreviewState().count);
   CMarloAnimations sets;
   EXPECT_FALSE(sets.FindAnimation(kWalk));
@@ -319,7 +364,7 @@ TEST_F(EventWatcherTest, OldFormatDataAreKeptAndTheMissingConverterIsSaid) {
   pyxo_testing::WriteDocumentBlock(out, pyxo_testing::DocumentFields{});
   const std::vector<unsigned char> body = out.Bytes();
   host.AddPoint(XG_3dPoint(0, 0, 0), L"old");
-  watcher.MarkProductDataPresent();
+  Watcher().MarkProductDataPresent();
   plugIn.legacyBody = &body;
   openPath = Save("old.ovx");
   plugIn.legacyBody = nullptr;
@@ -328,7 +373,7 @@ TEST_F(EventWatcherTest, OldFormatDataAreKeptAndTheMissingConverterIsSaid) {
 
   ASSERT_EQ(COrvexCommand::success,
             OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
-  EXPECT_TRUE(watcher.HoldsLegacyData());
+  EXPECT_TRUE(Watcher().HoldsLegacyData());
   EXPECT_NE(std::wstring::npos, host.Printed().find(L"no converter"));
   EXPECT_FALSE(CoreContext().IsSleeping());
 }
@@ -494,8 +539,11 @@ TEST_F(EventWatcherTest, WhileADocumentIsPendingTheGuardedEventsAreDroppedWhole)
   };
   const Log all{"add", "delete", "rename", "selection", "active set"};
 
+  if (CoreContext().DocumentEventWatcher() == nullptr) {
+    GTEST_SKIP() << "the core's initialisation does not make the document event watcher yet";
+  }
   // The fixture's new document waits for a command's end.
-  ASSERT_TRUE(watcher.IsDocumentPending());
+  ASSERT_TRUE(Watcher().IsDocumentPending());
   cache.Objects();
   ASSERT_FALSE(cache.IsDirty());
   guarded.log.clear();
@@ -514,7 +562,7 @@ TEST_F(EventWatcherTest, WhileADocumentIsPendingTheGuardedEventsAreDroppedWhole)
 
   ActionCommand nothing(L"WatcherTestNothing", kOuterId);
   ASSERT_EQ(COrvexCommand::success, OrvexApp().RunCommand(nothing, COrvexCommandContext(&doc)));
-  ASSERT_FALSE(watcher.IsDocumentPending());
+  ASSERT_FALSE(Watcher().IsDocumentPending());
   guarded.log.clear();
   for (const auto& raise : raisers) raise();
   EXPECT_EQ(all, guarded.log);

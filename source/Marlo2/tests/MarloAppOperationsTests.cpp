@@ -52,6 +52,18 @@ class HelpInstall {
   HelpInstall& operator=(const HelpInstall&) = delete;
 
   std::filesystem::path Languages() const { return m_install.Path() / "Languages"; }
+  // The installed English table, and a table of another language whose text
+  // 100 is the one given.
+  void AddStringTables(int language, const char* text100) const {
+    std::filesystem::copy_file(std::filesystem::path(ORVEX_INSTALL_DIR) / "Languages" /
+                                   "Marlo.20.v40_1033.xml",
+                               Languages() / "Marlo.20.v40_1033.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(Languages() / ("Marlo.20.v40_" + std::to_string(language) + ".xml"))
+        << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<string_table language=\""
+        << language << "\">\r\n  <string id=\"100\" localized=\"" << text100
+        << "\" />\r\n</string_table>\r\n";
+  }
   void AddHelpFile(int language) const {
     std::ofstream(Languages() / ("marlo.20." + std::to_string(language) + ".chm")) << "help";
   }
@@ -100,6 +112,31 @@ TEST(MarloAppHelp, OpensTheHelpFileOfTheLanguageElseTheEnglishOne) {
     }
   }
   OrvexApp().AppSettings().SetLanguageId(1033);
+}
+
+TEST(MarloAppTexts, PolishReadsTheEnglishTables) {
+  orvex::testing::OrvexHostFixture host;
+  const HelpInstall install;
+  install.AddStringTables(1031, "Drehung");
+  install.AddStringTables(1045, "Obrot");
+  const struct {
+    int hostLanguage;
+    const wchar_t* text;
+  } cases[] = {
+      {1031, L"Drehung"},
+      {1045, L"Rotation"},
+      {1033, L"Rotation"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hostLanguage);
+    OrvexApp().AppSettings().SetLanguageId(c.hostLanguage);
+    // The tables are read once per context.
+    DeleteCoreContext();
+    EXPECT_STREQ(c.text, MarloApp().LocalizedString(100).AsWide());
+    EXPECT_STREQ(L"Rotation", MarloApp().LocalizedString(100, true).AsWide());
+  }
+  OrvexApp().AppSettings().SetLanguageId(1033);
+  DeleteCoreContext();
 }
 
 TEST(MarloAppHelp, WithoutAnInstallFolderThereIsNoHelp) {
