@@ -485,6 +485,32 @@ EXPECT_EQ(1, walk.Keyframes()->KeyframeCount(GUID()));
 EXPECT_NE(nullptr, data->FindAnimation(fileActive));
 }
 
+TEST_F(EventWatcherTest, ImportIntoAFreshDocumentKeepsItsAnimationThroughASave) {
+  openPath = SaveAnimatedFile("single.ovx");
+  StartAfresh();
+  ASSERT_TRUE(Watcher().HasNoProductData());
+  ActionCommand import(L"WatcherTestImport", kOuterId);
+  import.action = [&] { CString error;
+  EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), COrvexFileReadOptions(), &error))
+      << error.GetString();
+};
+ASSERT_EQ(COrvexCommand::success, OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
+// The moved animation lives under the document's set, which only the
+// core's chunk keeps.
+EXPECT_FALSE(Watcher().HasNoProductData());
+EXPECT_FALSE(CoreContext().IsSleeping());
+
+openPath = Save("merged.ovx");
+StartAfresh();
+ASSERT_EQ(COrvexCommand::success,
+          OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
+const COrvexObject* mover = ObjectNamed(*OrvexApp().ActiveDoc(), L"mover");
+ASSERT_NE(nullptr, mover);
+Marlo2SDK::CMarloObject reopened(mover->ModelObjectId());
+ASSERT_TRUE(reopened.IsAnimated());
+EXPECT_EQ(2, reopened.Keyframes()->KeyframeCount(GUID()));
+}
+
 TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
   COrvexDoc& doc = host.Doc();
   const unsigned int record = doc.BeginUndoRecordEx(L"add");
