@@ -1,6 +1,7 @@
 // The core's start and end: what CoreInitialise makes, in its order, and what
 // CoreShutdown deletes, in its own order (which is not the reverse). A member
-// that another part of the core brings is a commented place in both lists.
+// that the core does not have yet is a commented place in both lists, marked
+// "(not yet)".
 // Also the sleep switch and the window hook, which reach the shell's members.
 
 #include <OrvexSdk.h>
@@ -17,8 +18,10 @@
 #include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
+#include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTestCommands.h"
+#include "shell/CMarloVukPlugIn.h"
 
 namespace {
 
@@ -29,7 +32,6 @@ bool g_mainWndLookedUp = false;
 }  // namespace
 
 bool CoreInitialise(COrvexPlugIn& plugIn) {
-  (void)plugIn;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CMarloCoreContext& context = CoreContext();
 
@@ -44,24 +46,29 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   context.MessageWnd().Create();
 
   // Made in this order.
-  // The render-kit plug-in object.
-  // The document event watcher.
-  // The entity event watcher: comes with the entity event watcher's issue.
+  context.m_vukPlugIn = {new CMarloVukPlugIn(plugIn), [](CMarloVukPlugIn* kitPlugIn) {
+                           kitPlugIn->Uninitialize();
+                           delete kitPlugIn;
+                         }};
+  context.m_documentEventWatcher = {new CMarloEventWatcher(),
+                                    [](CMarloEventWatcher* watcher) { delete watcher; }};
+  // The entity event watcher (not yet).
   context.EntityCache();
-  // The view event watcher: comes with the view event watcher's issue.
+  // The view event watcher (not yet).
   context.DocumentKeyframeRecorder();
   context.SceneBoundingBox();
 
   // The render kit accepts the render-kit plug-in object, or the core does
   // not start.
+  if (!context.m_vukPlugIn->Initialize()) return false;
 
-  // The main and the preview display conduits, made and left disabled: come
-  // with the conduits' issues.
-  // The view event watcher is registered with the host and switched off; so
-  // is the entity event watcher.
-  // The document event watcher is registered and switched on.
+  // The main and the preview display conduits are made and left disabled
+  // (not yet). The view event watcher is registered with the host and
+  // switched off, and so is the entity event watcher (not yet).
+  context.m_documentEventWatcher->Register();
+  context.m_documentEventWatcher->Enable(true);
 
-  // The target constraint cache: comes with its own issue.
+  // The target constraint cache (not yet).
   RegisterTestCommands();
   g_mainWnd = nullptr;
   g_mainWndLookedUp = false;
@@ -78,7 +85,7 @@ void CoreShutdown() {
   if (c.m_hook != nullptr && UnhookWindowsHookEx(c.m_hook)) c.m_hook = nullptr;
 
   // The main and then the preview display conduit are disabled and
-  // unregistered from the host's display pipeline.
+  // unregistered from the host's display pipeline (not yet).
 
   if (c.m_eventMachine != nullptr) c.m_eventMachine->Enable(false);
 
@@ -98,15 +105,15 @@ void CoreShutdown() {
   c.m_lightWrappers = nullptr;
   delete c.m_layerWrappers;
   c.m_layerWrappers = nullptr;
-  // The viewport cache.
-  // The target constraint cache.
+  // The viewport cache (not yet).
+  // The target constraint cache (not yet).
   c.m_documentKeyframeRecorder.reset();
-  // The entity event watcher.
+  // The entity event watcher (not yet).
   delete c.m_stringTables;
   c.m_stringTables = nullptr;
-  // The main and the preview display conduits.
+  // The main and the preview display conduits (not yet).
   c.m_sceneBoundingBox.reset();
-  // The IK chains.
+  // The IK chains (not yet).
   c.m_entityCache.reset();
   delete c.m_eventMachine;
   c.m_eventMachine = nullptr;
@@ -120,14 +127,14 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
   if (sleep == m_sleeping) return;
   const bool on = !sleep;
   if (m_messageWnd != nullptr) m_messageWnd->EnableTimer(on);
-  // The view and the entity event watchers are switched on or off likewise.
+  // The view and the entity event watchers are switched likewise (not yet).
   m_sleeping = sleep;
   if (sleep) {
-    // The main and the preview display conduits are disabled.
+    // The main and the preview display conduits are disabled (not yet).
     EventMachine().OnMarloSleep();
   } else {
-    // The main display conduit is enabled; the preview conduit only ever by
-    // preview playback.
+    // The main display conduit is enabled (not yet); the preview conduit
+    // only ever by preview playback.
     EventMachine().OnMarloWakeUp();
   }
   if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
@@ -135,12 +142,12 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
 
 void CMarloCoreContext::DeleteViewWatcher() {
   // The view event watcher is deleted and the preview conduit's drawn
-  // duplicates emptied: both come with their issues.
+  // duplicates emptied (neither exists yet).
 }
 
 void ClearAnimationCaches() {
   ClearTransformCache();
-  // The viewport cache is emptied too, once the core keeps one.
+  // The viewport cache (not yet).
   ClearCurveCaches();
 }
 

@@ -19,8 +19,12 @@
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
+#include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloXformCache.h"
+#include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTestCommands.h"
+#include "shell/CMarloVukPlugIn.h"
 
 struct CMarloMessageWndTestAccess {
   // The window's own handling of a message, as its procedure runs it;
@@ -184,7 +188,7 @@ TEST_F(CoreLifecycleTest, ATickDuringAnotherTicksDispatchIsDropped) {
 
 TEST_F(CoreLifecycleTest, MessagesOfTheRangeGoToTheFirstClientThatTakesThem) {
   std::vector<std::wstring> log;
-  MessageClient first(log, L"first", CMarloMessageWnd::kDocumentStepMessage, 17);
+  MessageClient first(log, L"first", 40345, 17);
   MessageClient second(log, L"second", CMarloMessageWnd::kLastMessage, 23);
   const struct {
     UINT message;
@@ -193,8 +197,11 @@ TEST_F(CoreLifecycleTest, MessagesOfTheRangeGoToTheFirstClientThatTakesThem) {
     const wchar_t* offered;
   } cases[] = {
       {40343, false, 0, L"first:40343 second:40343"},  // no client takes it
-      {40344, true, 17, L"first:40344"},               // the first stops the offer
+      {40345, true, 17, L"first:40345"},               // the first stops the offer
       {40368, true, 23, L"first:40368 second:40368"},
+      // The document event watcher, registered before, takes the document
+      // step's message.
+      {CMarloMessageWnd::kDocumentStepMessage, true, 0, L""},
       {40342, false, 0, L""},  // outside the range: offered to nobody
       {40369, false, 0, L""},
   };
@@ -211,11 +218,11 @@ TEST_F(CoreLifecycleTest, MessagesOfTheRangeGoToTheFirstClientThatTakesThem) {
 
   // Through the window's procedure, sent and posted.
   log.clear();
-  EXPECT_EQ(17, Wnd().SendMessage(CMarloMessageWnd::kDocumentStepMessage));
-  EXPECT_TRUE(Wnd().PostMessage(CMarloMessageWnd::kDocumentStepMessage));
-  EXPECT_EQ(L"first:40344", Joined(log));
+  EXPECT_EQ(17, Wnd().SendMessage(40345));
+  EXPECT_TRUE(Wnd().PostMessage(40345));
+  EXPECT_EQ(L"first:40345", Joined(log));
   orvex::PumpPendingMessages();
-  EXPECT_EQ(L"first:40344 first:40344", Joined(log));
+  EXPECT_EQ(L"first:40345 first:40345", Joined(log));
 }
 
 TEST_F(CoreLifecycleTest, ClientsLeaveTheWindowWhenDestroyed) {
@@ -262,6 +269,11 @@ TEST_F(CoreLifecycleTest, WhileRenderingTheMainWindowStaysDisabled) {
 TEST_F(CoreLifecycleTest, ShutdownEmptiesTheContextAndASecondOneDoesNothing) {
   CMarloCoreContext* context = ExistingCoreContext();
   ASSERT_NE(nullptr, context);
+  ASSERT_NE(nullptr, context->DocumentEventWatcher());
+  EXPECT_TRUE(context->DocumentEventWatcher()->IsRegistered());
+  EXPECT_TRUE(context->DocumentEventWatcher()->IsEnabled());
+  ASSERT_NE(nullptr, context->VukPlugIn());
+  EXPECT_TRUE(context->VukPlugIn()->IsInitialized());
   const HWND wnd = Wnd().GetSafeHwnd();
   CoreShutdown();
   EXPECT_EQ(context, ExistingCoreContext());
@@ -414,6 +426,49 @@ TEST(CoreStart, WithoutStringTablesTheCoreDoesNotStart) {
   EXPECT_EQ(nullptr, CoreContext().MessageWndIfMade());
   DeleteCoreContext();
   orvex::ResetUserInput();
+}
+
+TEST(CoreCaches, ClearingTheAnimationCachesEmptiesTransformsAndCurves) {
+  orvex::testing::OrvexHostFixture host;
+  const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0), L"Path");
+  ASSERT_NE(nullptr, curve);
+  XG_3dVector normal;
+  ASSERT_TRUE(CurveNormalAt(curve, 0.5, normal));
+  XG_3dPoint point;
+  ASSERT_TRUE(PointOnCurveAtParam(curve, 0.5, point));
+  CMarloXformCacheKey key;
+  key.bytes[0] = 1;
+  CMarloXformCache::Process().Store(key, XG_Xform::IdentityTransformation);
+  EXPECT_LT(0, CurveNormalCacheCount());
+  EXPECT_LT(0, CurveParameterCacheCount());
+  EXPECT_LT(0, CMarloXformCache::Process().Count());
+
+  ClearAnimationCaches();
+  EXPECT_EQ(0, CurveNormalCacheCount());
+  EXPECT_EQ(0, CurveParameterCacheCount());
+  EXPECT_EQ(0, CMarloXformCache::Process().Count());
+}
+
+TEST(CoreStart, WhenTheRenderKitRefusesTheCoreDoesNotStart) {
+  orvex::testing::OrvexHostFixture host;
+  const OwnRegistry registry("kit-refuses");
+  marlo_testing::CoreHostPlugIn plugIn;
+  orvex::ResetUserInput();
+  DeleteCoreContext();
+  // Another render-kit plug-in object holds the core's id already.
+  auto* other = new CMarloVukPlugIn(plugIn);
+  ASSERT_TRUE(other->Initialize());
+
+  EXPECT_FALSE(CoreInitialise(plugIn));
+  EXPECT_TRUE(orvex::UserInputLog().empty());
+  CoreShutdown();
+  EXPECT_EQ(nullptr, CoreContext().VukPlugIn());
+  EXPECT_EQ(nullptr, CoreContext().DocumentEventWatcher());
+  // The other one is still the kit's.
+  EXPECT_TRUE(other->IsInitialized());
+  other->Uninitialize();
+  delete other;
+  DeleteCoreContext();
 }
 
 }  // namespace
