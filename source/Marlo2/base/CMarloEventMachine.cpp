@@ -125,8 +125,10 @@ void CMarloEventMachine::OnEntityPropertiesChanged(const UUID& entityId,
                                                    const Marlo2SDK::IMarloProperties& newProperties,
                                                    CMarloEntity::eEntityType type) {
   if (type == CMarloEntity::Document && AnimateModeDiffers(oldProperties, newProperties)) {
-    // The viewports show the animated or the modelled state.
+    // The viewports show the animated or the modelled state, and the menu's
+    // "Animate" mark changes.
     if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
+    CMarloCoreContext::SetMenuDirty(true);
   }
   FanOut([&](CMarloEventSinkBase& sink) {
     sink.OnEntityPropertiesChanged(entityId, oldProperties, newProperties, type);

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include "CZVKString.h"
+#include "shell/CMarloScriptObject.h"
 
 class CMarloCoreContext;
 class CMenu;
@@ -77,9 +78,10 @@ class CMarlo2PlugIn : public COrvexUtilityPlugIn {
   LPUNKNOWN GetPlugInObjectInterface(REFIID iid) override;
 
   // ---- State
-  // The check marks are refreshed before the menu is next shown.
-  void SetMenuDirty(bool dirty = true) { m_menuDirty = dirty; }
-  bool IsMenuDirty() const { return m_menuDirty; }
+  // The check marks are refreshed before the menu is next shown. The flag is
+  // kept where the floors below the shell can set it too (the core context).
+  static void SetMenuDirty(bool dirty = true);
+  static bool IsMenuDirty();
   // Set by a successful load, until unload.
   bool IsMarloLoaded() const { return m_loaded; }
   // The context, null before load and after unload.
@@ -106,19 +108,20 @@ class CMarlo2PlugIn : public COrvexUtilityPlugIn {
  private:
   void BuildMenu();
   void DeleteMenus();
+  // Core shutdown, then the context goes; nothing when there is none.
   void DeleteContext();
+  void RefreshCheckMarks();
   bool IsUIPlugInLoaded() const;
-  bool RunMacro(const wchar_t* macro) const;
-  bool RunViewPageMacros(UINT id) const;
+  // The item's command macros through the host's menu-script entry; false
+  // for an id that is not the product's.
+  bool RunMenuItem(UINT id) const;
+  void OpenViewPage(UINT id) const;
 
   CZVKString m_versionText;
-  // The automation object; declared by its own header, held here so the
-  // plug-in object's header stays light.
-  class CMarloScriptObject* m_scriptObject = nullptr;
+  CMarloScriptObject m_scriptObject;
   CMenu* m_menu = nullptr;
   CMenu* m_subMenu = nullptr;
   CMarloCoreContext* m_context = nullptr;
-  bool m_menuDirty = true;
   bool m_loaded = false;
   bool m_versionSwitchStarted = false;
   CZVKString m_plugInsRegistryPath;
