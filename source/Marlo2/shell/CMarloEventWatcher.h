@@ -97,8 +97,9 @@ class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndCli
   // Merges the animation sets of an imported or referenced file (a
   // current-format chunk, read from the archive) under the open document's
   // active set: the file's other sets are added, and the added objects'
-  // animation of the file's active set moves to the document's. Nothing when
-  // no document is being read.
+  // animation of the file's active set moves to the document's. The
+  // document then holds product data and the core wakes. Nothing when no
+  // document is being read.
   void MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchive& archive);
 
   // Converts old-format data in the holder into the current model with the
