@@ -27,6 +27,7 @@
 #include "IMarloKeyframes.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentUserData.h"
 #include "shell/CMarlo2PlugIn.h"
 
 extern char** environ;
@@ -129,6 +130,18 @@ std::vector<unsigned char> CoreChunkBody(const fs::path& path) {
     return {};
   }
   return {};
+}
+
+// The document data of the core's chunk (after its version) as sorted XML
+// text: attributes come back from the archive in another order, which XML
+// does not give a meaning.
+std::wstring ChunkTree(const fs::path& path) {
+  const std::vector<unsigned char> body = CoreChunkBody(path);
+  XG_BinaryMemoryArchive archive(body.data(), body.size());
+  double version = 0.0;
+  CMarloDocumentUserData data;
+  if (!archive.ReadDouble(version) || version != 204.0 || !data.Read(archive)) return L"unread";
+  return data.Root().WriteToString(false, false, true).AsWide();
 }
 
 // The product's texts as the install folder's English table has them.
@@ -301,7 +314,8 @@ TEST_F(PlugInFileTest, AnAnimatedDocumentComesBackEqualThroughAFreshOrvex) {
   // Opened and saved again by orvex with the plug-in file.
   const ProgramRun run = Orvex({first.string(), "--run", "_SaveAs \"" + second.string() + "\""});
   ASSERT_EQ(0, run.status) << run.out << run.err;
-  EXPECT_EQ(CoreChunkBody(first), CoreChunkBody(second));
+  ASSERT_NE(L"unread", ChunkTree(first));
+  EXPECT_EQ(ChunkTree(first), ChunkTree(second));
 
   // And read here again.
   CMarlo2PlugIn plugIn;
