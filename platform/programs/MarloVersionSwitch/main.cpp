@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
       } else if (result == ERROR_FILE_NOT_FOUND) {
         std::printf("MarloVersionSwitch: %s was not registered\n", name.c_str());
       } else {
-        std::fprintf(stderr, "MarloVersionSwitch: could not remove %s (error %ld)\n",
-                     name.c_str(), static_cast<long>(result));
+        std::fprintf(stderr, "MarloVersionSwitch: could not remove %s (error %ld)\n", name.c_str(),
+                     static_cast<long>(result));
         status = 1;
       }
     }

@@ -31,8 +31,12 @@ ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperCountry() { return L"-"; }
 ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperPhone() { return L"-"; }
 ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperFax() { return L"-"; }
 ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperEmail() { return L"support@tarrow.invalid"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperWebsite() { return L"https://tarrow.invalid/marlo"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInUpdateURL() { return L"https://tarrow.invalid/marlo/update"; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperWebsite() {
+  return L"https://tarrow.invalid/marlo";
+}
+ORVEX_EXPORT const wchar_t* OrvexPlugInUpdateURL() {
+  return L"https://tarrow.invalid/marlo/update";
+}
 
 ORVEX_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
   return MarloDllGetClassObject(rclsid, riid, ppv);

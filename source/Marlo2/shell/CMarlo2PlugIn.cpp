@@ -109,11 +109,16 @@ constexpr MenuItem kSubMenuItems[] = {
 // loaded yet (loading it), toggled when it is.
 const wchar_t* PanelName(UINT id) {
   switch (id) {
-    case 1800: return L"MarloTimeLine";
-    case 1801: return L"MarloAnimationManager";
-    case 1802: return L"MarloKeyframeEditor";
-    case 1803: return L"MarloCurveEditor";
-    default: return nullptr;
+    case 1800:
+      return L"MarloTimeLine";
+    case 1801:
+      return L"MarloAnimationManager";
+    case 1802:
+      return L"MarloKeyframeEditor";
+    case 1803:
+      return L"MarloCurveEditor";
+    default:
+      return nullptr;
   }
 }
 
@@ -193,9 +198,8 @@ int CMarlo2PlugIn::OnLoadPlugIn() {
   const int hostVersion = app.ExeVersion();
   m_plugInsRegistryPath = GetOrvexPlugInsRegistryPath(true);
   if (hostVersion < 5) {
-    const int answer =
-        MessageBoxW(app.MainWnd(), kVersionSwitchQuestion, L"Marlo",
-                    MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_SYSTEMMODAL);
+    const int answer = MessageBoxW(app.MainWnd(), kVersionSwitchQuestion, L"Marlo",
+                                   MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION | MB_SYSTEMMODAL);
     if (answer == IDYES && StartVersionSwitch()) m_versionSwitchStarted = true;
   }
 
@@ -269,7 +273,8 @@ void CMarlo2PlugIn::RefreshCheckMarks() {
   const struct {
     GUID bar;
     UINT item;
-  } barItems[] = {{kCurveEditorBarId, 1803}, {kAnimationManagerBarId, 1801}, {kTimelineBarId, 1800}};
+  } barItems[] = {
+      {kCurveEditorBarId, 1803}, {kAnimationManagerBarId, 1801}, {kTimelineBarId, 1800}};
   for (const auto& barItem : barItems) {
     const COrvexDockBar* bar = bars.FindDockBar(barItem.bar);
     Check(*m_menu, barItem.item, bar != nullptr && bar->IsVisible());

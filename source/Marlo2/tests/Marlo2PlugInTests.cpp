@@ -30,18 +30,19 @@
 #include "ZVKRegistryEnumerator.h"
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
 #include "base/LocalizedStrings.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloTempDocumentDataLocation.h"
-#include "base/CMarloEventMachine.h"
 #include "shell/CMarlo2PlugIn.h"
 #include "shell/CMarloEventWatcher.h"
 
 namespace {
 
-constexpr GUID kWalk = {0x5B2E71C0, 0x4A1D, 0x4C3E, {0x8E, 0x11, 0x02, 0x6F, 0x93, 0xAB, 0x5C, 0x71}};
+constexpr GUID kWalk = {
+    0x5B2E71C0, 0x4A1D, 0x4C3E, {0x8E, 0x11, 0x02, 0x6F, 0x93, 0xAB, 0x5C, 0x71}};
 constexpr GUID kTimelineBar = {
     0xBDA4EDB6, 0xB65D, 0x4519, {0xAF, 0x2A, 0x72, 0x33, 0xB3, 0x23, 0xCA, 0x3E}};
 constexpr GUID kCurveEditorBar = {
@@ -74,7 +75,8 @@ bool WriteInstallPath(const std::string& folder) {
 // would get them; "<enter>" for the end of its input.
 class RecordingCommand : public COrvexCommand {
  public:
-  RecordingCommand(const wchar_t* name, std::vector<std::wstring>& log) : m_name(name), m_log(log) {}
+  RecordingCommand(const wchar_t* name, std::vector<std::wstring>& log)
+      : m_name(name), m_log(log) {}
   GUID CommandUUID() override { return kRecorderId; }
   const wchar_t* EnglishCommandName() override { return m_name; }
   result RunCommand(const COrvexCommandContext&) override {
@@ -180,8 +182,8 @@ class Marlo2PlugInTest : public ::testing::Test {
   // that the core finds its texts when the install path points there.
   std::string TempInstallFolder() {
     std::filesystem::create_directories(temp.Path() / "Languages");
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(ORVEX_INSTALL_DIR) / "Languages")) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(ORVEX_INSTALL_DIR) / "Languages")) {
       std::filesystem::copy_file(entry.path(), temp.Path() / "Languages" / entry.path().filename(),
                                  std::filesystem::copy_options::skip_existing);
     }
@@ -422,8 +424,8 @@ TEST_F(Marlo2PlugInTest, ANewUntouchedDocumentWritesNoChunk) {
   AddWalkSet();
   EXPECT_TRUE(plugIn.ShouldWriteDocumentData(host->Doc(), options));
   // Templates and undo snapshots never carry it.
-  for (auto mode : {COrvexFileWriteOptions::template_mode,
-                    COrvexFileWriteOptions::undo_snapshot_mode}) {
+  for (auto mode :
+       {COrvexFileWriteOptions::template_mode, COrvexFileWriteOptions::undo_snapshot_mode}) {
     COrvexFileWriteOptions special;
     special.SetMode(mode, true);
     EXPECT_FALSE(plugIn.ShouldWriteDocumentData(host->Doc(), special)) << mode;
@@ -441,7 +443,8 @@ TEST_F(Marlo2PlugInTest, ChunksAreReadByTheIntegerPartOfTheirVersion) {
     int message;
   };
   const Case cases[] = {
-      {204.0, true, 0}, {204.9, true, 0}, {26.0, true, 0}, {205.0, false, 2400}, {1e300, false, 2400},
+      {204.0, true, 0},     {204.9, true, 0},     {26.0, true, 0},
+      {205.0, false, 2400}, {1e300, false, 2400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);

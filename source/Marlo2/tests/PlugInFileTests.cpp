@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
-#include "CZVKString.h"
 #include "CMarloObject.h"
+#include "CZVKString.h"
 #include "IMarloKeyframes.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
@@ -173,9 +173,13 @@ class PlugInFileTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  ProgramRun Install() { return Run(ORVEX_INSTALLER_PATH, {"--registry", registry_.string(), install_.string()}); }
+  ProgramRun Install() {
+    return Run(ORVEX_INSTALLER_PATH, {"--registry", registry_.string(), install_.string()});
+  }
 
-  ProgramRun Orvex(std::vector<std::string> args) { return Run(install_ / "orvex", std::move(args)); }
+  ProgramRun Orvex(std::vector<std::string> args) {
+    return Run(install_ / "orvex", std::move(args));
+  }
 
   ProgramRun Run(const fs::path& program, std::vector<std::string> args) {
     return RunProgram(program, std::move(args), folder_, registry_);
@@ -331,8 +335,7 @@ TEST_F(PlugInFileTest, AnAnimatedDocumentComesBackEqualThroughAFreshOrvex) {
 }
 
 TEST_F(PlugInFileTest, TheVersionSwitchProgramRefusesOtherArguments) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"/1"}, {"/2", "/2"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"/1"}, {"/2", "/2"}}) {
     const ProgramRun run = Run(install_ / "MarloVersionSwitch", args);
     EXPECT_EQ(2, run.status);
     EXPECT_TRUE(Has(run.err, "Usage: MarloVersionSwitch /2")) << run.err;
