@@ -221,6 +221,10 @@ TEST_F(PlugInFileTest, WithoutTheInstallPathTheCoreRefusesToLoad) {
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_TRUE(Has(run.err, "Marlo String tables missing!")) << run.err;
   EXPECT_FALSE(Has(run.out, "Loading Marlo")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Plug-in \"Marlo 2.0\" (" +
+                               (install_ / "Plug-ins" / "Marlo.20.ovp").string() +
+                               ") did not load: its load answered 0.\n"))
+      << run.out;
   EXPECT_FALSE(Has(run.out, "\nMarlo\n")) << run.out;
   // The second unload of a plug-in that never loaded finds nothing to shut
   // down; the host ended normally.
