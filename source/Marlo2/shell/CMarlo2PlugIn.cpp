@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "CMarloAnimations.h"
 #include "CZVK_XMLNode.h"
