@@ -14,6 +14,13 @@ install(TARGETS orvex ${ORVEX_INSTALL_LIBRARIES}
   RUNTIME DESTINATION .
   LIBRARY DESTINATION .)
 
+# The core plug-in file, which finds the platform's libraries one folder up,
+# and the version switch it starts on an older host.
+set_target_properties(marlo2_plugin PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+install(TARGETS marlo2_plugin LIBRARY DESTINATION Plug-ins)
+set_target_properties(MarloVersionSwitch PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS MarloVersionSwitch RUNTIME DESTINATION .)
+
 # Plug-ins/ and Support/ exist even while nothing is installed into them: the
 # host looks for plug-in files in the one, the plug-ins for their support
 # files in the other.
@@ -28,4 +35,5 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 # What the install folder holds and the installer, built without the tests (scripts/run builds
 # this target, then installs).
 add_custom_target(orvex_install_parts)
-add_dependencies(orvex_install_parts orvex orvexinstall ${ORVEX_INSTALL_LIBRARIES})
+add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin MarloVersionSwitch
+  ${ORVEX_INSTALL_LIBRARIES})

@@ -83,4 +83,8 @@ class ORVEX_EXPORT COrvexPlugIn {
   // Reads what WriteDocumentData wrote. The default reads nothing and answers false.
   virtual bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                                 const COrvexFileReadOptions& options);
+
+  // The plug-in's automation object for scripts, as the interface asked for,
+  // with a reference added for the caller. The default has none: null.
+  virtual LPUNKNOWN GetPlugInObjectInterface(REFIID iid);
 };

@@ -9,6 +9,7 @@
 #include "COrvexCommandManager.h"
 #include "COrvexDoc.h"
 #include "COrvexDocProperties.h"
+#include "COrvexDockBarManager.h"
 #include "COrvexEventWatcher.h"
 #include "COrvexEventWatcherEx.h"
 #include "COrvexFileOptions.h"

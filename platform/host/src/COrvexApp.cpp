@@ -231,11 +231,18 @@ std::wstring PlainMenuText(const wchar_t* text) {
   return plain;
 }
 
+// The item's MF_ flags. For a sub-menu the state's high byte holds its item
+// count, which must not read as flags (8 items look like MF_SEPARATOR).
+UINT ItemFlags(const CMenu& menu, int position) {
+  const UINT state = menu.GetMenuState(static_cast<UINT>(position), MF_BYPOSITION);
+  return menu.GetSubMenu(position) != nullptr ? (state & 0xFFu) : state;
+}
+
 void AppendMenuText(CMenu& menu, int depth, std::wstring& text) {
   const int count = menu.GetMenuItemCount();
   for (int i = 0; i < count; ++i) {
     text.append(static_cast<std::size_t>(depth) * 2, L' ');
-    const UINT state = menu.GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+    const UINT state = ItemFlags(menu, i);
     if ((state & MF_SEPARATOR) != 0) {
       text += L"-\n";
       continue;
@@ -303,14 +310,14 @@ bool COrvexApp::PickMenuItem(const std::vector<std::wstring>& path, CString* err
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
       CString item;
       menu->GetMenuString(static_cast<UINT>(i), item, MF_BYPOSITION);
-      if ((menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) == 0 &&
+      if ((ItemFlags(*menu, i) & MF_SEPARATOR) == 0 &&
           orvex::CompareNoCase(PlainMenuText(item), wanted) == 0) {
         found = i;
         break;
       }
     }
     if (found < 0) return fail(L"The menu has no item \"" + path[step] + L"\".");
-    const UINT state = menu->GetMenuState(static_cast<UINT>(found), MF_BYPOSITION);
+    const UINT state = ItemFlags(*menu, found);
     if ((state & (MF_GRAYED | MF_DISABLED)) != 0) {
       return fail(L"The menu item \"" + path[step] + L"\" is grey.");
     }

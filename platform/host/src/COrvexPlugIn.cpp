@@ -58,6 +58,8 @@ void COrvexPlugIn::OnInitPlugInMenuPopups(WPARAM, LPARAM) {}
 
 BOOL COrvexPlugIn::OnMenuCommand(WPARAM) { return FALSE; }
 
+LPUNKNOWN COrvexPlugIn::GetPlugInObjectInterface(REFIID) { return nullptr; }
+
 bool COrvexPlugIn::ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions&) {
   return false;
 }

@@ -282,4 +282,49 @@ TEST_F(PlugInLoadingTest, PlugInsUnloadInReverseOrderAtExitAndTheirCommandsGo) {
   EXPECT_TRUE(app.RunScript(L"_AlphaHello", 0));
 }
 
+// A built-in plug-in whose menu has a sub-menu of eight items: Windows puts a
+// sub-menu's item count into the high byte of its state, where eight reads
+// like the separator flag.
+class LongSubMenuPlugIn : public COrvexPlugIn {
+ public:
+  LongSubMenuPlugIn() {
+    m_menu.CreatePopupMenu();
+    m_sub.CreatePopupMenu();
+    for (UINT id = 200; id < 208; ++id) {
+      m_sub.AppendMenu(MF_STRING, id, (L"Item " + std::to_wstring(id)).c_str());
+    }
+    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(m_sub.GetSafeHmenu()), L"Eight");
+    m_menu.AppendMenu(MF_STRING | MF_CHECKED, 300, L"Last");
+    InsertPlugInMenuToOrvexMenu(&m_menu, L"Long");
+  }
+  GUID PlugInID() const override {
+    return {0x2F61C3A0, 0x7D14, 0x4E25, {0x9B, 0x08, 0x61, 0x3C, 0x2E, 0x5A, 0x90, 0x17}};
+  }
+  const wchar_t* PlugInName() const override { return L"Long"; }
+  const wchar_t* PlugInVersion() const override { return L"1.0"; }
+  BOOL OnMenuCommand(WPARAM id) override {
+    picked = static_cast<UINT>(id);
+    return TRUE;
+  }
+
+  UINT picked = 0;
+
+ private:
+  CMenu m_menu;
+  CMenu m_sub;
+};
+
+TEST(PlugInMenuTest, ASubMenuOfEightItemsIsListedAndPickedAsASubMenu) {
+  orvex::testing::OrvexHostFixture host;
+  LongSubMenuPlugIn plugin;
+  std::wstring expected = L"Long\n  Eight\n";
+  for (UINT id = 200; id < 208; ++id) expected += L"    Item " + std::to_wstring(id) + L"\n";
+  expected += L"  Last [x]\n";
+  EXPECT_EQ(std::wstring(OrvexApp().MenuBarText()), expected);
+  CString error;
+  EXPECT_TRUE(OrvexApp().PickMenuItem({L"Long", L"Eight", L"Item 207"}, &error))
+      << error.GetString();
+  EXPECT_EQ(plugin.picked, 207u);
+}
+
 }  // namespace

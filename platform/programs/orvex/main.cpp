@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 #include <win32/Registry.h>
+#include <win32/Shell.h>
 #include <win32/Text.h>
 #include <win32/UserInput.h>
 
@@ -159,9 +160,11 @@ int main(int argc, char** argv) {
 
   COrvexApp& app = OrvexApp();
   app.SetExeVersion(line.host_version);
-  app.Startup();
-  // A plug-in that is refused says why on the command line; the host goes on.
+  // Plug-ins load before the host starts, so that their watchers hear the
+  // start and the first document. A plug-in that is refused says why on the
+  // command line; the host goes on.
   if (line.load_plugins) app.PlugInManager().LoadPlugIns(ProgramFolder().wstring().c_str());
+  app.Startup();
 
   Outcome outcome = Outcome::kSucceeded;
   if (!line.model.empty()) {
@@ -183,5 +186,7 @@ int main(int argc, char** argv) {
   }
   app.ShutdownAndUnloadPlugIns();
   Gdiplus::GdiplusShutdown(gdiplus);
+  // Helpers that plug-ins started (the version switch) end before the host.
+  orvex::WaitForStartedPrograms();
   return outcome == Outcome::kSucceeded ? 0 : 1;
 }

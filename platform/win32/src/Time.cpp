@@ -1,11 +1,18 @@
 #include "win32/Time.h"
 
 #include "FileTimes.h"
+#include "Utf.h"
 #include "win32/Errors.h"
+#include "win32/Unsupported.h"
+
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -226,4 +233,183 @@ __time64_t _mktime64(struct tm* timeptr) {
   if (t < 0 || t > kMaxTime64) return -1;
   *timeptr = normalised;
   return static_cast<__time64_t>(t);
+}
+
+namespace {
+
+// The environment's locale for times; empty for "C", POSIX or none.
+std::string UserTimeLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string name(value);
+    if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return std::string();
+    return name;
+  }
+  return std::string();
+}
+
+// Names and the short date picture of a locale; the invariant one's at start.
+struct DateNames {
+  std::wstring shortDate = L"MM/dd/yyyy";
+  std::wstring days[7] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
+                          L"Thursday", L"Friday", L"Saturday"};
+  std::wstring shortDays[7] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
+  std::wstring months[12] = {L"January", L"February", L"March",     L"April",
+                             L"May",     L"June",     L"July",      L"August",
+                             L"September", L"October", L"November", L"December"};
+  std::wstring shortMonths[12] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
+                                  L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
+};
+
+// The strftime form of a short date as a picture.
+std::wstring PictureOf(const std::string& format, const std::string& localeName) {
+  std::wstring picture;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      const wchar_t c = static_cast<wchar_t>(static_cast<unsigned char>(format[i]));
+      if (c == L'\'') {
+        picture += L"''''";
+      } else if (c == L'd' || c == L'M' || c == L'y' || c == L'g') {
+        picture += std::wstring(L"'") + c + L"'";
+      } else {
+        picture += c;
+      }
+      continue;
+    }
+    if (++i == format.size()) break;
+    switch (format[i]) {
+      case 'd': picture += L"dd"; break;
+      case 'e': picture += L"d"; break;
+      case 'm': picture += L"MM"; break;
+      case 'Y': picture += L"yyyy"; break;
+      case 'y': picture += L"yy"; break;
+      case 'b':
+      case 'h': picture += L"MMM"; break;
+      case 'B': picture += L"MMMM"; break;
+      case 'a': picture += L"ddd"; break;
+      case 'A': picture += L"dddd"; break;
+      case 'D': picture += L"MM/dd/yy"; break;
+      case 'F': picture += L"yyyy-MM-dd"; break;
+      case '%': picture += L"%"; break;
+      default:
+        OrvexUnsupported("GetDateFormatW",
+                         ("the short date format \"" + format + "\" of " + localeName).c_str());
+    }
+  }
+  return picture;
+}
+
+DateNames NamesOf(const std::string& localeName) {
+  DateNames names;
+  if (localeName.empty()) return names;
+  locale_t locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, localeName.c_str(), nullptr);
+  // A locale the system lacks reads as the invariant one.
+  if (locale == nullptr) return names;
+  using orvex::win32::DecodeUtf8;
+  names.shortDate = PictureOf(nl_langinfo_l(D_FMT, locale), localeName);
+  for (int i = 0; i < 7; ++i) {
+    names.days[i] = DecodeUtf8(nl_langinfo_l(static_cast<nl_item>(DAY_1 + i), locale));
+    names.shortDays[i] = DecodeUtf8(nl_langinfo_l(static_cast<nl_item>(ABDAY_1 + i), locale));
+  }
+  for (int i = 0; i < 12; ++i) {
+    names.months[i] = DecodeUtf8(nl_langinfo_l(static_cast<nl_item>(MON_1 + i), locale));
+    names.shortMonths[i] = DecodeUtf8(nl_langinfo_l(static_cast<nl_item>(ABMON_1 + i), locale));
+  }
+  freelocale(locale);
+  return names;
+}
+
+std::wstring Padded(int value, std::size_t width) {
+  std::wstring text = std::to_wstring(value);
+  if (text.size() < width) text.insert(0, width - text.size(), L'0');
+  return text;
+}
+
+std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& picture,
+                        const DateNames& names) {
+  std::wstring text;
+  for (std::size_t i = 0; i < picture.size();) {
+    const wchar_t c = picture[i];
+    if (c == L'\'') {
+      // Quoted text up to the closing quote; two quotes in it are one.
+      for (++i; i < picture.size(); ++i) {
+        if (picture[i] != L'\'') {
+          text += picture[i];
+        } else if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
+          text += L'\'';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    if (c == L'd') {
+      if (run == 1) text += std::to_wstring(date.wDay);
+      else if (run == 2) text += Padded(date.wDay, 2);
+      else if (run == 3) text += names.shortDays[date.wDayOfWeek];
+      else text += names.days[date.wDayOfWeek];
+    } else if (c == L'M') {
+      if (run == 1) text += std::to_wstring(date.wMonth);
+      else if (run == 2) text += Padded(date.wMonth, 2);
+      else if (run == 3) text += names.shortMonths[date.wMonth - 1];
+      else text += names.months[date.wMonth - 1];
+    } else if (c == L'y') {
+      if (run == 1) text += std::to_wstring(date.wYear % 100);
+      else if (run == 2) text += Padded(date.wYear % 100, 2);
+      else text += Padded(date.wYear, 4);
+    } else if (c == L'g') {
+      OrvexUnsupported("GetDateFormatW", "era pictures (g)");
+    } else {
+      text.append(run, c);
+    }
+    i += run;
+  }
+  return text;
+}
+
+}  // namespace
+
+int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCWSTR lpFormat,
+                          LPWSTR lpDateStr, int cchDate) {
+  if ((dwFlags & ~(LOCALE_NOUSEROVERRIDE | DATE_SHORTDATE)) != 0)
+    OrvexUnsupported("GetDateFormatW", "flags other than LOCALE_NOUSEROVERRIDE and DATE_SHORTDATE");
+  if (Locale != LOCALE_USER_DEFAULT && Locale != LOCALE_SYSTEM_DEFAULT &&
+      Locale != LOCALE_INVARIANT)
+    OrvexUnsupported("GetDateFormatW", "locales other than the default and invariant ones");
+  if (cchDate < 0 || (cchDate > 0 && lpDateStr == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  SYSTEMTIME date{};
+  if (lpDate != nullptr) {
+    date = *lpDate;
+  } else {
+    GetLocalTime(&date);
+  }
+  if (date.wMonth < 1 || date.wMonth > 12 || date.wDay < 1 ||
+      date.wDay > DaysInMonth(date.wYear, date.wMonth)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  // The day of the week follows from the date, whatever the caller gave
+  // (1970-01-01 was a Thursday).
+  date.wDayOfWeek =
+      static_cast<WORD>(((DaysFromCivil(date.wYear, date.wMonth, date.wDay) % 7) + 11) % 7);
+  const DateNames names =
+      NamesOf(Locale == LOCALE_INVARIANT ? std::string() : UserTimeLocaleName());
+  const std::wstring text =
+      FormatDate(date, lpFormat != nullptr ? std::wstring(lpFormat) : names.shortDate, names);
+  const int needed = static_cast<int>(text.size()) + 1;
+  if (cchDate == 0) return needed;
+  if (cchDate < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(lpDateStr, text.c_str(), sizeof(wchar_t) * static_cast<std::size_t>(needed));
+  return needed;
 }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <cwchar>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,116 @@ TEST(RuntimeTime64, MakeTimeHonoursSummerTime) {
   EXPECT_EQ(12, tm.tm_hour);
   EXPECT_EQ(1, tm.tm_isdst);
   EXPECT_EQ(summer, _mktime64(&tm));
+}
+
+// Names the environment's locale for times for one test (LC_ALL, with LC_TIME
+// and LANG cleared) and restores all three afterwards.
+class ScopedTimeLocale {
+ public:
+  explicit ScopedTimeLocale(const char* name) {
+    for (int i = 0; i < 3; ++i) {
+      const char* value = std::getenv(kVariables[i]);
+      saved_[i] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+      unsetenv(kVariables[i]);
+    }
+    if (name != nullptr) setenv("LC_ALL", name, 1);
+  }
+  ~ScopedTimeLocale() {
+    for (int i = 0; i < 3; ++i) {
+      if (saved_[i])
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(kVariables[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kVariables[3] = {"LC_ALL", "LC_TIME", "LANG"};
+  std::optional<std::string> saved_[3];
+};
+
+std::wstring DateText(LCID locale, const SYSTEMTIME& date, const wchar_t* picture) {
+  wchar_t text[80] = {};
+  const int written = GetDateFormatW(locale, 0, &date, picture, text, 80);
+  EXPECT_EQ(static_cast<int>(std::wcslen(text)) + 1, written);
+  return text;
+}
+
+// Friday, 14 November 2014; the day of the week given is wrong on purpose.
+constexpr SYSTEMTIME kFriday = {2014, 11, 2, 14, 4, 6, 13, 0};
+
+TEST(DateFormat, PicturesOfTheInvariantLocale) {
+  const struct {
+    const wchar_t* picture;
+    const wchar_t* text;
+  } cases[] = {
+      {nullptr, L"11/14/2014"},
+      {L"MM/dd/yyyy", L"11/14/2014"},
+      {L"d.M.yy", L"14.11.14"},
+      {L"dddd, MMMM d, yyyy", L"Friday, November 14, 2014"},
+      {L"ddd dd MMM y", L"Fri 14 Nov 14"},
+      {L"'day' d 'o''clock'", L"day 14 o'clock"},
+      {L"yyyy-MM-dd", L"2014-11-14"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::wstring(c.text), DateText(LOCALE_INVARIANT, kFriday, c.picture))
+        << (c.picture != nullptr ? c.picture : L"(short date)");
+  }
+  const SYSTEMTIME early = {2003, 2, 0, 5, 0, 0, 0, 0};
+  EXPECT_EQ(L"5.2.03 02/05/2003", DateText(LOCALE_INVARIANT, early, L"d.M.yy MM/dd/yyyy"));
+}
+
+TEST(DateFormat, TheUsersDefaultLocaleComesFromTheEnvironment) {
+  const struct {
+    const char* locale;
+    const wchar_t* shortDate;
+    const wchar_t* names;
+  } cases[] = {
+      {"de_DE.UTF-8", L"14.11.2014", L"Freitag, November"},
+      {"C", L"11/14/2014", L"Friday, November"},
+      {"POSIX", L"11/14/2014", L"Friday, November"},
+      {nullptr, L"11/14/2014", L"Friday, November"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale != nullptr ? c.locale : "(none)");
+    const ScopedTimeLocale locale(c.locale);
+    EXPECT_EQ(std::wstring(c.shortDate), DateText(LOCALE_USER_DEFAULT, kFriday, nullptr));
+    EXPECT_EQ(std::wstring(c.names), DateText(LOCALE_USER_DEFAULT, kFriday, L"dddd, MMMM"));
+  }
+  // The process's own locale plays no part.
+  const ScopedTimeLocale locale("C");
+  const std::string process = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
+    EXPECT_EQ(L"11/14/2014", DateText(LOCALE_USER_DEFAULT, kFriday, nullptr));
+    std::setlocale(LC_ALL, process.c_str());
+  }
+}
+
+TEST(DateFormat, SizesAndDatesOutOfRange) {
+  EXPECT_EQ(11, GetDateFormatW(LOCALE_INVARIANT, 0, &kFriday, nullptr, nullptr, 0));
+  wchar_t text[11] = {};
+  SetLastError(0);
+  EXPECT_EQ(0, GetDateFormatW(LOCALE_INVARIANT, 0, &kFriday, nullptr, text, 10));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+  EXPECT_EQ(11, GetDateFormatW(LOCALE_INVARIANT, LOCALE_NOUSEROVERRIDE, &kFriday, nullptr, text, 11));
+  EXPECT_STREQ(L"11/14/2014", text);
+
+  const struct {
+    WORD year, month, day;
+    bool valid;
+  } dates[] = {
+      {2014, 11, 31, false}, {2014, 13, 1, false}, {2014, 0, 1, false}, {2014, 1, 0, false},
+      {2015, 2, 29, false},  {2016, 2, 29, true},  {2000, 2, 29, true}, {1900, 2, 29, false},
+  };
+  for (const auto& d : dates) {
+    const SYSTEMTIME date = {d.year, d.month, 0, d.day, 0, 0, 0, 0};
+    SetLastError(0);
+    const int written = GetDateFormatW(LOCALE_INVARIANT, 0, &date, nullptr, text, 11);
+    EXPECT_EQ(d.valid, written != 0) << d.year << "-" << d.month << "-" << d.day;
+    if (!d.valid) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    }
+  }
 }
 
 }  // namespace

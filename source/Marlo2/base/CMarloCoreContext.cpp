@@ -6,20 +6,24 @@
 #include "base/CMarloEventMachine.h"
 #include "base/LocalizedStrings.h"
 
+namespace {
+
+// The one context of the module; null before the first request and after the
+// unload deleted it.
+CMarloCoreContext* g_context = nullptr;
+
+// The plug-in object's menu-dirty flag: set when the module loads.
+bool g_menuDirty = true;
+
+}  // namespace
+
 CMarloCoreContext::CMarloCoreContext() = default;
 
 CMarloCoreContext::~CMarloCoreContext() {
-  // The order of the core's shutdown. The maps go without their wrappers.
-  m_sceneBoundingBox.reset();
-  m_entityCache.reset();
-  m_documentData.reset();
-  delete m_contentWrappers;
-  delete m_viewWrappers;
-  delete m_objectWrappers;
-  delete m_lightWrappers;
-  delete m_layerWrappers;
-  delete m_stringTables;
-  delete m_eventMachine;
+  // What CoreShutdown has not emptied yet goes in its order. The context is
+  // still the module's while it empties, so the members' last calls (sinks
+  // leaving the event machine) reach it and not a new one.
+  if (g_context == this) CoreShutdown();
 }
 
 CMarloEventMachine& CMarloCoreContext::EventMachine() {
@@ -40,19 +44,18 @@ CZVKLocalizedStrings& CMarloCoreContext::StringTables() {
   return *m_stringTables;
 }
 
-void CMarloCoreContext::SetSleeping(bool sleep) {
-  if (sleep == m_sleeping) return;
-  m_sleeping = sleep;
-  if (sleep) {
-    EventMachine().OnMarloSleep();
-  } else {
-    EventMachine().OnMarloWakeUp();
-  }
-  if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
-}
+void CMarloCoreContext::SetMenuDirty(bool dirty) { g_menuDirty = dirty; }
+
+bool CMarloCoreContext::IsMenuDirty() { return g_menuDirty; }
 
 CMarloCoreContext& CoreContext() {
-  // Never destroyed: sinks that outlive the module's statics still reach it.
-  static CMarloCoreContext* context = new CMarloCoreContext();
-  return *context;
+  if (g_context == nullptr) g_context = new CMarloCoreContext();
+  return *g_context;
+}
+
+CMarloCoreContext* ExistingCoreContext() { return g_context; }
+
+void DeleteCoreContext() {
+  delete g_context;
+  g_context = nullptr;
 }

@@ -1,8 +1,16 @@
 #pragma once
 
-// The core's long-lived objects hang off one context, reached from anywhere in
-// the core through CoreContext, which makes it on first use. Each member is
-// made on first request. The core starts asleep.
+// The core's long-lived objects hang off one context. The plug-in object makes
+// it at load and deletes it at unload; everything else reaches it through
+// CoreContext, which makes it when it is missing (a sink destroyed after the
+// unload then finds a fresh, empty context). CoreInitialise fills it and
+// CoreShutdown empties it (both below). Members without an
+// initialisation step of their own are made on first request. The core starts
+// asleep.
+//
+// Members of the floors above are held through a deleter that the floor which
+// knows the class hands over, so this floor can delete them without knowing
+// them. Their accessors are defined in that floor.
 
 #include <windows.h>
 
@@ -15,18 +23,31 @@ class CMarloDocumentDataLocation;
 class CMarloDocumentKeyframeRecorder;
 class CMarloEntityCache;
 class CMarloEventMachine;
+class CMarloEventWatcher;
 class CMarloLayerWrapper;
 class CMarloLightWrapper;
+class CMarloMessageWnd;
 class CMarloObjectWrapper;
 class CMarloSceneBoundingBox;
 class CMarloViewWrapper;
+class CMarloVukPlugIn;
+class COrvexPlugIn;
 class CZVKLocalizedStrings;
+namespace Marlo2SDK {
+class CMarloApp;
+}
+// Members that other parts of the core bring; their places in the context
+// are kept in the creation and shutdown lists (shell/MarloCoreLifecycle.cpp).
+class CMarloDisplayConduit;
+class CMarloPreviewDisplayConduit;
+class CMarloEntityEventWatcher;
+class CMarloViewEventWatcher;
+class CMarloIkChains;
+class CMarloTargetConstraintCache;
+class CMarloViewportCache;
 
 class CMarloCoreContext {
  public:
-  CMarloCoreContext();
-  // Deletes the members; the maps go without the wrappers still listed.
-  ~CMarloCoreContext();
   CMarloCoreContext(const CMarloCoreContext&) = delete;
   CMarloCoreContext& operator=(const CMarloCoreContext&) = delete;
 
@@ -64,8 +85,8 @@ class CMarloCoreContext {
   // The live document data, made with the default tree on first request.
   // Defined in model/, the floor that knows the class.
   CMarloDocumentDataLocation& DocumentDataLocation();
-  // The cache of animated entities, made on first request. Deleted with the
-  // context, before the event machine it listens to. Defined in model/.
+  // The cache of animated entities, made on first request (CoreInitialise
+  // asks for it). Defined in model/.
   CMarloEntityCache& EntityCache();
   // Has the cache rebuilt on next use; for the floors below the model, which
   // do not know the cache's class. Defined in model/.
@@ -73,15 +94,47 @@ class CMarloCoreContext {
   // The one recorder that keys the document's render-kit properties in
   // animate mode, made enabled on first request. Defined in model/.
   CMarloDocumentKeyframeRecorder& DocumentKeyframeRecorder();
-  // The box the animation moves through, made on first request. Deleted with
-  // the context, before the entity cache it reads. Defined in model/.
+  // The box the animation moves through, made on first request. Defined in
+  // model/.
   CMarloSceneBoundingBox& SceneBoundingBox();
+  // The SDK application object, made on first request. Defined in sdk/.
+  Marlo2SDK::CMarloApp& App();
+  // Deletes it, which stores the application settings; the next request
+  // makes a new one.
+  void DeleteApp() { m_app.reset(); }
 
-  // Nothing when the state does not change. Going to sleep raises
-  // OnMarloSleep, waking OnMarloWakeUp; either way the active document gets
-  // a deferred redraw.
+  // The hidden message window's object, made on first request; its window
+  // exists from CoreInitialise on. Defined in shell/.
+  CMarloMessageWnd& MessageWnd();
+  // Null until made, and after CoreShutdown.
+  CMarloMessageWnd* MessageWndIfMade() const { return m_messageWnd.get(); }
+  // The document event watcher, made and registered with the host by
+  // CoreInitialise; null before and after.
+  CMarloEventWatcher* DocumentEventWatcher() const { return m_documentEventWatcher.get(); }
+  // The render-kit plug-in object, made by CoreInitialise; null before and
+  // after.
+  CMarloVukPlugIn* VukPlugIn() const { return m_vukPlugIn.get(); }
+  // Places of the members other parts of the core bring, each with the
+  // accessor it will have:
+  //   CMarloDisplayConduit& DisplayConduit();            made on first use
+  //   CMarloPreviewDisplayConduit& PreviewDisplayConduit(); made on first use
+  //   CMarloIkChains& IkChains();                         made on first use
+  //   CMarloEntityEventWatcher* EntityEventWatcher() const; made by CoreInitialise
+  //   CMarloViewEventWatcher* ViewEventWatcher() const;   made by CoreInitialise
+  //   CMarloTargetConstraintCache* TargetConstraintCache() const; made by CoreInitialise
+  //   CMarloViewportCache& ViewportCache();               made on first use
+
+  // Nothing when the state does not change. Switches the message window's
+  // tick (and the watchers that only work while awake) to the new state;
+  // going to sleep raises OnMarloSleep, waking OnMarloWakeUp; either way the
+  // active document gets a deferred redraw. Defined in shell/, which knows
+  // the members it switches.
   void SetSleeping(bool sleep);
   bool IsSleeping() const { return m_sleeping; }
+  // Deletes the view event watcher and empties the preview conduit's drawn
+  // duplicates; the document event watcher calls it when the host closes.
+  // Defined in shell/.
+  void DeleteViewWatcher();
 
   // Set while the host document is new and untouched: the core writes no
   // document data into a fresh document's model file. The first modification
@@ -89,7 +142,32 @@ class CMarloCoreContext {
   bool IsFreshDocument() const { return m_freshDocument; }
   void SetFreshDocument(bool fresh) { m_freshDocument = fresh; }
 
+  // Set while an animation renders: the window hook then keeps the host's
+  // main window disabled (KeepMainWindowDisabledHook).
+  void SetRenderBusy(bool busy) { m_renderBusy = busy; }
+  bool IsRenderBusy() const { return m_renderBusy; }
+
+  // The plug-in object's menu-dirty flag: the check marks of the product menu
+  // are refreshed before the menu next opens while it is set. It outlives
+  // the context (it is the plug-in object's, made with the module), so it is
+  // no member; the plug-in object reads and clears it, the SDK application
+  // object and the event machine set it. Set at module load.
+  static void SetMenuDirty(bool dirty);
+  static bool IsMenuDirty();
+
  private:
+  // Only CoreContext makes the context and only DeleteCoreContext deletes it.
+  CMarloCoreContext();
+  // Runs CoreShutdown, which deletes the members in their order; the maps go
+  // without the wrappers still listed.
+  ~CMarloCoreContext();
+
+  friend bool CoreInitialise(COrvexPlugIn& plugIn);
+  friend void CoreShutdown();
+  friend CMarloCoreContext& CoreContext();
+  friend void DeleteCoreContext();
+  friend LRESULT CALLBACK KeepMainWindowDisabledHook(int code, WPARAM wParam, LPARAM lParam);
+
   template <class W>
   static CZVKQvWrapperMap<W>& MapOf(IZVKQvWrapperMap<W>*& map) {
     if (map == nullptr) map = new CZVKQvWrapperMap<W>();
@@ -105,20 +183,51 @@ class CMarloCoreContext {
   IZVKQvWrapperMap<CMarloLightWrapper>* m_lightWrappers = nullptr;
   IZVKQvWrapperMap<CMarloLayerWrapper>* m_layerWrappers = nullptr;
   IZVKQvWrapperMap<CMarloContentWrapper>* m_contentWrappers = nullptr;
-  // Members of a floor above the context: each is made by the accessor that
-  // knows its class, which also hands over the deleter, so the context can
-  // delete them without knowing the classes.
+  // Members of a floor above the context: each is made by the code that
+  // knows its class, which also hands over the deleter.
   template <class T>
   using Owned = std::unique_ptr<T, void (*)(T*)>;
-  Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
-  Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
+  Owned<CMarloVukPlugIn> m_vukPlugIn{nullptr, nullptr};
+  Owned<CMarloMessageWnd> m_messageWnd{nullptr, nullptr};
   Owned<CMarloDocumentKeyframeRecorder> m_documentKeyframeRecorder{nullptr, nullptr};
+  Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
+  Owned<CMarloEventWatcher> m_documentEventWatcher{nullptr, nullptr};
   Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
+  Owned<Marlo2SDK::CMarloApp> m_app{nullptr, nullptr};
+  Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
+  // The window hook that keeps the main window disabled while rendering.
+  HHOOK m_hook = nullptr;
   bool m_sleeping = true;
   bool m_freshDocument = true;
+  bool m_renderBusy = false;
 };
 
+// The context, made when missing.
 CMarloCoreContext& CoreContext();
+// The context when it exists; null otherwise. Makes nothing.
+CMarloCoreContext* ExistingCoreContext();
+// Deletes the context (the plug-in's unload, after CoreShutdown). A later
+// CoreContext makes a new, empty one.
+void DeleteCoreContext();
+
+// Fills the context at the plug-in's load: the message window, the watchers,
+// the render-kit plug-in object of the host plug-in given, the caches, the
+// test commands and the window hook. False, after telling the user when the
+// string tables are missing, when the core cannot start; the caller then runs
+// CoreShutdown. Defined in shell/.
+bool CoreInitialise(COrvexPlugIn& plugIn);
+// Empties the context in the core's shutdown order; does nothing for members
+// that are gone already, so a second call does nothing. Defined in shell/.
+void CoreShutdown();
+
+// Empties the caches of evaluated animation: transforms, curve parameters and
+// normals (and viewports, once the core keeps them). Defined in shell/.
+void ClearAnimationCaches();
+
+// The core's WH_CALLWNDPROC hook: while an animation renders, an enable
+// request for the host's main window disables the window again at once.
+// CoreInitialise installs it for the host's thread, CoreShutdown removes it.
+LRESULT CALLBACK KeepMainWindowDisabledHook(int code, WPARAM wParam, LPARAM lParam);
 
 // The core plug-in's id, also the application id of the product's user data.
 inline GUID PlugInId() {

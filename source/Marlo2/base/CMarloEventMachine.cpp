@@ -82,6 +82,7 @@ void CMarloEventMachine::Compact() {
 
 void CMarloEventMachine::OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations& oldSets,
                                                      const Marlo2SDK::CMarloAnimations& newSets) {
+  if (MarloDocumentPending()) return;
   // Which things are animated depends on the set shown. Marked before the
   // sinks hear of it, enabled or not, so that none of them reads the lists of
   // the set before.
@@ -124,8 +125,10 @@ void CMarloEventMachine::OnEntityPropertiesChanged(const UUID& entityId,
                                                    const Marlo2SDK::IMarloProperties& newProperties,
                                                    CMarloEntity::eEntityType type) {
   if (type == CMarloEntity::Document && AnimateModeDiffers(oldProperties, newProperties)) {
-    // The viewports show the animated or the modelled state.
+    // The viewports show the animated or the modelled state, and the menu's
+    // "Animate" mark changes.
     if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
+    CMarloCoreContext::SetMenuDirty(true);
   }
   FanOut([&](CMarloEventSinkBase& sink) {
     sink.OnEntityPropertiesChanged(entityId, oldProperties, newProperties, type);
@@ -159,23 +162,27 @@ void CMarloEventMachine::OnEntityExpressionsChanged(
 
 void CMarloEventMachine::OnAddOrvexEntity(COrvexDoc& doc, const UUID& entityId,
                                           CMarloEntity::eEntityType type) {
+  if (MarloDocumentPending()) return;
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnAddOrvexEntity(doc, entityId, type); });
 }
 
 void CMarloEventMachine::OnDeleteOrvexEntity(COrvexDoc& doc, const UUID& entityId,
                                              CMarloEntity::eEntityType type) {
+  if (MarloDocumentPending()) return;
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnDeleteOrvexEntity(doc, entityId, type); });
 }
 
 void CMarloEventMachine::OnRenameOrvexEntity(COrvexDoc& doc, const UUID& entityId,
                                              CMarloEntity::eEntityType type, const wchar_t* oldName,
                                              const wchar_t* newName) {
+  if (MarloDocumentPending()) return;
   FanOut([&](CMarloEventSinkBase& sink) {
     sink.OnRenameOrvexEntity(doc, entityId, type, oldName, newName);
   });
 }
 
 void CMarloEventMachine::OnEntitySelectionChanged(CMarloEntity::eEntityType type) {
+  if (MarloDocumentPending()) return;
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnEntitySelectionChanged(type); });
 }
 

@@ -6,6 +6,10 @@
 // raise another event during a call: removal only nulls the sink's entry, and
 // the list is compacted once the outermost fan-out is over, so no pass skips
 // or repeats a sink. The machine does not own the sinks.
+//
+// While a document is being created, opened or closed, the add, delete,
+// rename, selection and active-set events are dropped whole: no step of the
+// machine's own runs, no sink hears them, and the list is not compacted.
 
 #include <windows.h>
 
@@ -13,6 +17,11 @@
 #include "XG_SimpleArray.h"
 
 using CMarloEventSinkBaseArray = XG_SimpleArray<Marlo2SDK::CMarloEventSinkBase*>;
+
+// Whether the core's document event watcher has a document being created,
+// opened or closed; false while the core has no such watcher. The watcher
+// lives in the shell, above this floor, which defines this function.
+bool MarloDocumentPending();
 
 class CMarloEventMachine {
  public:
@@ -35,7 +44,8 @@ class CMarloEventMachine {
   // last compaction.
   const CMarloEventSinkBaseArray& Sinks() const { return m_sinks; }
 
-  // First marks the entity cache for rebuilding.
+  // First marks the entity cache for rebuilding. Dropped while a document
+  // is pending.
   virtual void OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations& oldSets,
                                            const Marlo2SDK::CMarloAnimations& newSets);
   virtual void OnAnimationSetAdded(const Marlo2SDK::CMarloAnimations& oldSets,
@@ -66,6 +76,7 @@ class CMarloEventMachine {
                                   const Marlo2SDK::IMarloExpressions& oldExpressions,
                                   const Marlo2SDK::IMarloExpressions& newExpressions,
                                   CMarloEntity::eEntityType type);
+  // These four are dropped while a document is pending.
   void OnAddOrvexEntity(COrvexDoc& doc, const UUID& entityId, CMarloEntity::eEntityType type);
   void OnDeleteOrvexEntity(COrvexDoc& doc, const UUID& entityId, CMarloEntity::eEntityType type);
   void OnRenameOrvexEntity(COrvexDoc& doc, const UUID& entityId, CMarloEntity::eEntityType type,

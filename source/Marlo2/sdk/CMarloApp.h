@@ -1,14 +1,16 @@
 #pragma once
 
 // The core's application object: the UI plug-in's window onto the core's
-// install facts, texts and settings. There is one, made on first use; only the
-// core destroys it.
+// install facts, texts, settings, sleep state, menu and help. There is one per
+// core context, made on first use; only the core destroys it (at shutdown).
 
 #include <windows.h>
 
 #include "CMarloSdkBase.h"
 #include "CZVKString.h"
 #include "Marlo2Export.h"
+
+class CMarloCoreContext;
 
 namespace Marlo2SDK {
 
@@ -21,6 +23,10 @@ MARLO2_EXPORT CMarloApp& MarloApp();
 // For the core's shutdown: deletes the application object; a later MarloApp
 // makes a new one.
 void DeleteMarloApp();
+
+// The version of this class library: 2, 0 and the build (CMarloApp::Build),
+// and the three as "major.minor.build".
+MARLO2_EXPORT void SdkVersion(int& major, int& minor, int& build, CZVKString& text);
 
 class MARLO2_EXPORT CMarloApp : public CMarloSdkBase {
  public:
@@ -40,15 +46,36 @@ class MARLO2_EXPORT CMarloApp : public CMarloSdkBase {
   // written back when the application object is destroyed.
   IMarloAppSettings* AppSettings() const;
 
+  // Puts the core to sleep or wakes it; nothing when it already is so.
+  void Sleep(bool sleep) const;
+  bool IsSleeping() const;
+  // Has the product menu's check marks refreshed before it next opens.
+  void SetMenuDirty() const;
+  // The main display conduit, made on first use.
+  void EnableDisplayConduit(bool enable) const;
+  bool IsDisplayConduitEnabled() const;
+
+  // The date of this build in the user's default short date format.
+  CZVKString BuildDate() const;
+  // The build number: the date of the class library's interface, 20130830,
+  // which the UI plug-in requires.
+  int Build() const;
+  // Shows the help file of the user's language (else the English one) at the
+  // topic; nothing when neither file is installed or help cannot be shown.
+  void DoHelp(const wchar_t* topic) const;
+
  private:
   friend CMarloApp& MarloApp();
   friend void DeleteMarloApp();
+  friend class ::CMarloCoreContext;
   // Lets the tests look into the settings slot.
   friend struct CMarloAppTestAccess;
 
   CMarloApp();
   // Deletes the settings object (which stores the settings) and the slot.
   ~CMarloApp() override;
+  // The deleter the core context holds.
+  static void Destroy(CMarloApp* app);
 
   // Holds the settings object, made on first request; shared by copies.
   IMarloAppSettings** m_settingsSlot;

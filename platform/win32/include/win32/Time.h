@@ -35,6 +35,18 @@ typedef struct _SYSTEMTIME {
 
 typedef long long __time64_t;
 typedef int errno_t;
+typedef DWORD LCID;
+
+// Locales of GetDateFormatW. The user's default locale is the one the
+// environment names for times (LC_ALL, else LC_TIME, else LANG); the "C" and
+// POSIX locales, and none, read as the invariant locale. The process's own
+// locale (setlocale) plays no part.
+constexpr LCID LOCALE_INVARIANT = 0x007F;
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+// There are no user overrides here: the flag changes nothing.
+constexpr DWORD LOCALE_NOUSEROVERRIDE = 0x80000000;
+constexpr DWORD DATE_SHORTDATE = 0x00000001;
 
 extern "C" {
 
@@ -59,5 +71,19 @@ ORVEX_EXPORT __time64_t _time64(__time64_t* destTime);
 ORVEX_EXPORT errno_t _localtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
 ORVEX_EXPORT errno_t _gmtime64_s(struct tm* tmDest, const __time64_t* sourceTime);
 ORVEX_EXPORT __time64_t _mktime64(struct tm* timeptr);
+
+// Formats the date (the local date today when lpDate is null) with the picture
+// lpFormat, or with the locale's short date format when it is null. Pictures:
+// d, dd (day), ddd, dddd (day name), M, MM (month), MMM, MMMM (month name), y,
+// yy (two-digit year), yyyy (year), text in single quotes ('' for a quote);
+// other characters stand as they are. The invariant locale's short date is
+// "MM/dd/yyyy" with English names. Returns the characters written with the
+// terminator; with cchDate 0 the count needed. 0 on failure:
+// ERROR_INVALID_PARAMETER for a date out of range or a null buffer,
+// ERROR_INSUFFICIENT_BUFFER when the text does not fit. Other flags than
+// LOCALE_NOUSEROVERRIDE and DATE_SHORTDATE, other locales, era pictures (g)
+// and short date formats the picture cannot express stop the process.
+ORVEX_EXPORT int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate,
+                                       LPCWSTR lpFormat, LPWSTR lpDateStr, int cchDate);
 
 }  // extern "C"

@@ -1,0 +1,169 @@
+// The core's start and end: what CoreInitialise makes, in its order, and what
+// CoreShutdown deletes, in its own order (which is not the reverse). A member
+// that the core does not have yet is a commented place in both lists, marked
+// "(not yet)".
+// Also the sleep switch and the window hook, which reach the shell's members.
+
+#include <OrvexSdk.h>
+
+#include "CZVKLocalizedStrings.h"
+#include "shared/MarloHostLookups.h"
+#include "ZVKHelpers.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentKeyframeRecorder.h"
+#include "model/CMarloEntityCache.h"
+#include "model/CMarloSceneBoundingBox.h"
+#include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloXformCache.h"
+#include "shell/CMarloEventWatcher.h"
+#include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloTestCommands.h"
+#include "shell/CMarloVukPlugIn.h"
+
+namespace {
+
+// The host's main frame window, looked up once per installation of the hook.
+HWND g_mainWnd = nullptr;
+bool g_mainWndLookedUp = false;
+
+}  // namespace
+
+bool CoreInitialise(COrvexPlugIn& plugIn) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  CMarloCoreContext& context = CoreContext();
+
+  if (!LocalizedStrings().IsLoaded()) {
+    MarloMessageBox(L"Marlo String tables missing!", MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+    return false;
+  }
+  ZVKSetResourceLibraryPath(
+      (MarloInstallPath() + L"\\Support\\ZVKLibResources.Marlo.20.dll").AsWide());
+
+  // A window that cannot be made is reported; the core goes on without ticks.
+  context.MessageWnd().Create();
+
+  // Made in this order.
+  context.m_vukPlugIn = {new CMarloVukPlugIn(plugIn), [](CMarloVukPlugIn* kitPlugIn) {
+                           kitPlugIn->Uninitialize();
+                           delete kitPlugIn;
+                         }};
+  context.m_documentEventWatcher = {new CMarloEventWatcher(),
+                                    [](CMarloEventWatcher* watcher) { delete watcher; }};
+  // The entity event watcher (not yet).
+  context.EntityCache();
+  // The view event watcher (not yet).
+  context.DocumentKeyframeRecorder();
+  context.SceneBoundingBox();
+
+  // The render kit accepts the render-kit plug-in object, or the core does
+  // not start.
+  if (!context.m_vukPlugIn->Initialize()) return false;
+
+  // The main and the preview display conduits are made and left disabled
+  // (not yet). The view event watcher is registered with the host and
+  // switched off, and so is the entity event watcher (not yet).
+  context.m_documentEventWatcher->Register();
+  context.m_documentEventWatcher->Enable(true);
+
+  // The target constraint cache (not yet).
+  RegisterTestCommands();
+  g_mainWnd = nullptr;
+  g_mainWndLookedUp = false;
+  context.m_hook =
+      SetWindowsHookExW(WH_CALLWNDPROC, KeepMainWindowDisabledHook, nullptr, GetCurrentThreadId());
+  return true;
+}
+
+void CoreShutdown() {
+  CMarloCoreContext* context = ExistingCoreContext();
+  if (context == nullptr) return;
+  CMarloCoreContext& c = *context;
+
+  if (c.m_hook != nullptr && UnhookWindowsHookEx(c.m_hook)) c.m_hook = nullptr;
+
+  // The main and then the preview display conduit are disabled and
+  // unregistered from the host's display pipeline (not yet).
+
+  if (c.m_eventMachine != nullptr) c.m_eventMachine->Enable(false);
+
+  // The render kit lets go of the render-kit plug-in object, which goes.
+  c.m_vukPlugIn.reset();
+
+  // Deleted in this order.
+  c.m_app.reset();  // stores the application settings
+  c.m_documentData.reset();
+  delete c.m_contentWrappers;
+  c.m_contentWrappers = nullptr;
+  delete c.m_viewWrappers;
+  c.m_viewWrappers = nullptr;
+  delete c.m_objectWrappers;
+  c.m_objectWrappers = nullptr;
+  delete c.m_lightWrappers;
+  c.m_lightWrappers = nullptr;
+  delete c.m_layerWrappers;
+  c.m_layerWrappers = nullptr;
+  // The viewport cache (not yet).
+  // The target constraint cache (not yet).
+  c.m_documentKeyframeRecorder.reset();
+  // The entity event watcher (not yet).
+  delete c.m_stringTables;
+  c.m_stringTables = nullptr;
+  // The main and the preview display conduits (not yet).
+  c.m_sceneBoundingBox.reset();
+  // The IK chains (not yet).
+  c.m_entityCache.reset();
+  delete c.m_eventMachine;
+  c.m_eventMachine = nullptr;
+  c.m_documentEventWatcher.reset();
+
+  // Its deleter destroys the window in the module's state.
+  c.m_messageWnd.reset();
+}
+
+void CMarloCoreContext::SetSleeping(bool sleep) {
+  if (sleep == m_sleeping) return;
+  const bool on = !sleep;
+  if (m_messageWnd != nullptr) m_messageWnd->EnableTimer(on);
+  // The view and the entity event watchers are switched likewise (not yet).
+  m_sleeping = sleep;
+  if (sleep) {
+    // The main and the preview display conduits are disabled (not yet).
+    EventMachine().OnMarloSleep();
+  } else {
+    // The main display conduit is enabled (not yet); the preview conduit
+    // only ever by preview playback.
+    EventMachine().OnMarloWakeUp();
+  }
+  if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
+}
+
+void CMarloCoreContext::DeleteViewWatcher() {
+  // The view event watcher is deleted and the preview conduit's drawn
+  // duplicates emptied (neither exists yet).
+}
+
+void ClearAnimationCaches() {
+  ClearTransformCache();
+  // The viewport cache (not yet).
+  ClearCurveCaches();
+}
+
+LRESULT CALLBACK KeepMainWindowDisabledHook(int code, WPARAM wParam, LPARAM lParam) {
+  const CMarloCoreContext* context = ExistingCoreContext();
+  if (code == 0 && context != nullptr && context->IsRenderBusy()) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (!g_mainWndLookedUp) {
+      g_mainWnd = OrvexApp().MainWnd();
+      g_mainWndLookedUp = true;
+    }
+    if (sent->message == WM_ENABLE && sent->wParam != 0 && sent->hwnd == g_mainWnd &&
+        g_mainWnd != nullptr) {
+      EnableWindow(g_mainWnd, FALSE);
+    }
+  }
+  const HHOOK hook = context != nullptr ? context->m_hook : nullptr;
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
