@@ -43,16 +43,21 @@ endif()
 
 # orvex_add_module_tests(<module> SOURCES ... LIBRARIES ...)
 # One test executable per module, named <module>_tests, discovered into CTest.
-# Each case gets a registry folder of its own inside the build tree, so no test
-# ever touches the user's real settings.
+# Each case gets a registry folder of its own inside the build tree (the test
+# main makes it below the program's folder), so no test ever touches the
+# user's real settings or another case's.
 function(orvex_add_module_tests module)
   if(NOT ORVEX_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT TARGET orvex_test_main)
+    add_library(orvex_test_main STATIC ${PROJECT_SOURCE_DIR}/platform/win32/testing/OrvexTestMain.cpp)
+    target_link_libraries(orvex_test_main PUBLIC GTest::gtest)
+  endif()
   set(target ${module}_tests)
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest orvex_test_main)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
