@@ -155,6 +155,11 @@ void CMarloEventWatcher::MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchiv
   const CZVKQvOpenDocStackItem* item = m_openDocs.Top();
   if (item == nullptr) return;
   m_animationsMerged = true;
+  // The file's product data become the document's, as any write of product
+  // data does: without the core's chunk in the next save, the moved
+  // animation would lose its set when the file is opened again.
+  MarkProductDataPresent();
+  CoreContext().SetSleeping(false);
 
   Marlo2SDK::CMarloAnimations documentSets;
   const GUID documentActive = documentSets.ActiveAnimation();

@@ -18,6 +18,7 @@
 #include <XG_BinaryArchive.h>
 #include <win32/UserInput.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -191,12 +192,7 @@ class EventWatcherTest : public ::testing::Test {
     // A core of this case alone, started as the plug-in's load starts it.
     DeleteCoreContext();
     EXPECT_TRUE(CoreInitialise(plugIn));
-    if (CoreContext().DocumentEventWatcher() == nullptr) {
-      // Until the core's initialisation makes the watcher.
-      m_ownWatcher = std::make_unique<CMarloEventWatcher>();
-      m_ownWatcher->Register();
-      m_ownWatcher->Enable();
-    }
+    if (CoreContext().DocumentEventWatcher() == nullptr) std::abort();
     plugIn.watcher = &Watcher();
     sink = std::make_unique<LoggingSink>(log);
     // As at host start: the first document is new and the core asleep.
@@ -211,16 +207,12 @@ class EventWatcherTest : public ::testing::Test {
   }
   ~EventWatcherTest() override {
     sink.reset();
-    m_ownWatcher.reset();
     CoreShutdown();
     DeleteCoreContext();
   }
 
-  // The core's document event watcher.
-  CMarloEventWatcher& Watcher() {
-    CMarloEventWatcher* core = CoreContext().DocumentEventWatcher();
-    return core != nullptr ? *core : *m_ownWatcher;
-  }
+  // The core's document event watcher, made by the core's start.
+  CMarloEventWatcher& Watcher() { return *CoreContext().DocumentEventWatcher(); }
 
   // A document with one object animated in the active set, saved.
   std::wstring SaveAnimatedFile(const char* fileName) {
@@ -253,7 +245,6 @@ class EventWatcherTest : public ::testing::Test {
   orvex::testing::OrvexHostFixture host;
   orvex::testing::ScopedTempFolder temp{"event-watcher"};
   ChunkPlugIn plugIn;
-  std::unique_ptr<CMarloEventWatcher> m_ownWatcher;
   Log log;
   std::unique_ptr<LoggingSink> sink;
   ActionCommand openInside{L"WatcherTestOpen", kOpenInsideId};
@@ -485,6 +476,32 @@ EXPECT_EQ(1, walk.Keyframes()->KeyframeCount(GUID()));
 EXPECT_NE(nullptr, data->FindAnimation(fileActive));
 }
 
+TEST_F(EventWatcherTest, ImportIntoAFreshDocumentKeepsItsAnimationThroughASave) {
+  openPath = SaveAnimatedFile("single.ovx");
+  StartAfresh();
+  ASSERT_TRUE(Watcher().HasNoProductData());
+  ActionCommand import(L"WatcherTestImport", kOuterId);
+  import.action = [&] { CString error;
+  EXPECT_TRUE(host.Doc().ImportFile(openPath.c_str(), COrvexFileReadOptions(), &error))
+      << error.GetString();
+};
+ASSERT_EQ(COrvexCommand::success, OrvexApp().RunCommand(import, COrvexCommandContext(&host.Doc())));
+// The moved animation lives under the document's set, which only the
+// core's chunk keeps.
+EXPECT_FALSE(Watcher().HasNoProductData());
+EXPECT_FALSE(CoreContext().IsSleeping());
+
+openPath = Save("merged.ovx");
+StartAfresh();
+ASSERT_EQ(COrvexCommand::success,
+          OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
+const COrvexObject* mover = ObjectNamed(*OrvexApp().ActiveDoc(), L"mover");
+ASSERT_NE(nullptr, mover);
+Marlo2SDK::CMarloObject reopened(mover->ModelObjectId());
+ASSERT_TRUE(reopened.IsAnimated());
+EXPECT_EQ(2, reopened.Keyframes()->KeyframeCount(GUID()));
+}
+
 TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
   COrvexDoc& doc = host.Doc();
   const unsigned int record = doc.BeginUndoRecordEx(L"add");
@@ -539,9 +556,6 @@ TEST_F(EventWatcherTest, WhileADocumentIsPendingTheGuardedEventsAreDroppedWhole)
   };
   const Log all{"add", "delete", "rename", "selection", "active set"};
 
-  if (CoreContext().DocumentEventWatcher() == nullptr) {
-    GTEST_SKIP() << "the core's initialisation does not make the document event watcher yet";
-  }
   // The fixture's new document waits for a command's end.
   ASSERT_TRUE(Watcher().IsDocumentPending());
   cache.Objects();
