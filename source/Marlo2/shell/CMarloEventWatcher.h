@@ -9,9 +9,9 @@
 //
 // The host reports the end of an open while the opening command may still be
 // running, so the last part of an open, the document step, is deferred: it
-// runs at the end of the outermost command that knows the host, or, when no
-// command runs, when the watcher's own posted message 40344 comes back
-// through the core's message window.
+// runs at the end of the outermost running command that the host knows, or,
+// when no command runs, when the watcher's own posted message 40344 comes
+// back through the core's message window.
 //
 // Document pending: set while a document is being created, opened or closed,
 // cleared by the document step and at host start. While set, the event
@@ -48,7 +48,9 @@ class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndCli
   ~CMarloEventWatcher() override;
 
   // ---- Host events
+  // Also runs the plug-in's registration clean-up after a version switch.
   void OnInitOrvex(COrvexApp& app) override;
+  // Deletes the view event watcher through the context.
   void OnCloseOrvex(COrvexApp& app) override;
   void OnCloseDocument(COrvexDoc& doc) override;
   void OnNewDocument(COrvexDoc& doc) override;
@@ -56,6 +58,7 @@ class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndCli
                            bool reference) override;
   void OnEndOpenDocument(COrvexDoc& doc, const wchar_t* file_name, bool merge,
                          bool reference) override;
+  // The display conduits are off while a save runs (see the source).
   void OnBeginSaveDocument(COrvexDoc& doc, const wchar_t* file_name, bool export_selected) override;
   void OnEndSaveDocument(COrvexDoc& doc, const wchar_t* file_name, bool export_selected) override;
   void OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext& context) override;
@@ -84,8 +87,6 @@ class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndCli
   // The chunk reader read the product data of the document being read;
   // nothing when none is.
   void SetProductDataRead();
-  // Sets of an imported or referenced file were merged since the open began.
-  bool AnimationsMerged() const { return m_animationsMerged; }
 
   // ---- Reading
   // Replaces the held old-format data by the archive's (chunk version 25 or
