@@ -1,6 +1,8 @@
 #include <afx.h>
 #include <gtest/gtest.h>
 
+#include "win32/InputEvents.h"
+
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -189,6 +191,146 @@ TEST_F(CWinThreadTest, OnlyThreadClassesBegin) {
   EXPECT_EQ(plain.ResumeThread(), static_cast<DWORD>(-1));
   CRuntimeClass notMakeable = {"CNothing", 0, nullptr};
   EXPECT_EQ(AfxBeginThread(&notMakeable), nullptr);
+}
+
+// ---- A dialog on a user-interface thread, clicked while a window of the
+// test's thread is active
+
+// What the dialog's thread saw when Cancel was clicked.
+struct CancelSeen {
+  DWORD thread = 0;
+  HWND focus = nullptr;
+  HWND active = nullptr;
+};
+
+struct DialogThreadJournal {
+  std::promise<HWND> opened;
+  std::promise<CancelSeen> cancelled;
+  std::promise<void> ended;
+  DWORD threadId = 0;
+};
+DialogThreadJournal* g_dialogJournal = nullptr;
+
+// Dialog 200 of tests/resources/Dialogs.orc, with OK and Cancel.
+class CCancelDialog : public CDialog {
+ public:
+  CCancelDialog() : CDialog(200) {}
+
+ protected:
+  void OnCancel() override {
+    g_dialogJournal->cancelled.set_value(
+        CancelSeen{GetCurrentThreadId(), ::GetFocus(), ::GetActiveWindow()});
+  }
+};
+
+class CDialogThread : public CWinThread {
+  DECLARE_DYNCREATE(CDialogThread)
+
+ public:
+  ~CDialogThread() override { g_dialogJournal->ended.set_value(); }
+  BOOL InitInstance() override {
+    g_dialogJournal->threadId = GetCurrentThreadId();
+    if (!m_dialog.Create(200)) return FALSE;
+    m_pMainWnd = &m_dialog;
+    m_dialog.ShowWindow(SW_SHOW);
+    g_dialogJournal->opened.set_value(m_dialog.GetSafeHwnd());
+    return TRUE;
+  }
+  int ExitInstance() override {
+    m_dialog.DestroyWindow();
+    return CWinThread::ExitInstance();
+  }
+
+ protected:
+  CCancelDialog m_dialog;
+  afx_msg void OnQuit(WPARAM, LPARAM) { PostQuitMessage(0); }
+  DECLARE_MESSAGE_MAP()
+};
+
+IMPLEMENT_DYNCREATE(CDialogThread, CWinThread)
+
+BEGIN_MESSAGE_MAP(CDialogThread, CWinThread)
+ON_THREAD_MESSAGE(kQuit, &CDialogThread::OnQuit)
+END_MESSAGE_MAP()
+
+// A window of the test's thread that notes the focus and activation messages
+// it hears, and on which thread.
+class CNotingWnd : public CWnd {
+ public:
+  std::vector<std::pair<UINT, DWORD>> heard;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_ACTIVATE ||
+        message == WM_NCACTIVATE || message == WM_MOUSEACTIVATE || message == WM_CAPTURECHANGED)
+      heard.emplace_back(message, GetCurrentThreadId());
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class DialogThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    orvex::input::ResetInput();
+    INITCOMMONCONTROLSEX init{sizeof(init), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&init);
+    g_dialogJournal = &journal_;
+  }
+  void TearDown() override {
+    if (main_.GetSafeHwnd() != nullptr) main_.DestroyWindow();
+    orvex::input::ResetInput();
+    g_dialogJournal = nullptr;
+  }
+
+  template <class T>
+  static bool Ready(std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  }
+
+  DialogThreadJournal journal_;
+  CNotingWnd main_;
+};
+
+TEST_F(DialogThreadTest, CancelClickedOnTheThreadsDialogLeavesThisThreadsFocusAlone) {
+  // This thread's window, away from the dialog, is active and has the focus.
+  ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_POPUP | WS_VISIBLE, 900, 600,
+                             200, 100, nullptr, nullptr));
+  main_.SetFocus();
+  ASSERT_EQ(::GetActiveWindow(), main_.GetSafeHwnd());
+  ASSERT_EQ(::GetFocus(), main_.GetSafeHwnd());
+  main_.heard.clear();
+
+  ASSERT_NE(AfxBeginThread(RUNTIME_CLASS(CDialogThread)), nullptr);
+  std::future<HWND> opened = journal_.opened.get_future();
+  ASSERT_TRUE(Ready(opened));
+  const HWND dialog = opened.get();
+  const HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+  ASSERT_NE(cancel, nullptr);
+
+  orvex::input::Click(orvex::input::CentreOf(cancel));
+  std::future<CancelSeen> cancelled = journal_.cancelled.get_future();
+  ASSERT_TRUE(Ready(cancelled));
+  const CancelSeen seen = cancelled.get();
+  // The button took the click and the focus on the dialog's thread, whose
+  // active window is the dialog.
+  EXPECT_EQ(seen.thread, journal_.threadId);
+  EXPECT_EQ(seen.focus, cancel);
+  EXPECT_EQ(seen.active, dialog);
+  EXPECT_EQ(::GetForegroundWindow(), dialog);
+  // This thread answers as before, and its window heard nothing, here or on
+  // the other thread.
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  EXPECT_EQ(::GetActiveWindow(), main_.GetSafeHwnd());
+  EXPECT_EQ(::GetFocus(), main_.GetSafeHwnd());
+  EXPECT_TRUE(main_.heard.empty());
+
+  EXPECT_TRUE(::PostThreadMessageW(journal_.threadId, kQuit, 0, 0));
+  std::future<void> ended = journal_.ended.get_future();
+  ASSERT_TRUE(Ready(ended));
+  EXPECT_FALSE(::IsWindow(dialog));
+  // With the dialog gone, this thread's window has the foreground again.
+  EXPECT_EQ(::GetForegroundWindow(), main_.GetSafeHwnd());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -49,12 +50,23 @@ std::array<std::atomic<bool>, kKeyCount> g_toggled{};
 // The keys as of the latest input message the thread took.
 thread_local orvex::inputstate::KeyState t_keys;
 
-// One desktop: one focus, one active window, one capture.
-struct Desktop {
-  std::mutex mutex;
+// Each thread has its own focus, active window and capture, as on Windows:
+// they belong to the thread whose windows they are, so changing them sends
+// messages to that thread's windows only. The foreground window is the
+// active window that a thread activated last: keys go to its thread.
+struct ThreadInput {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  // When `active` took the foreground, and when `capture` was set.
+  unsigned long long activatedAt = 0;
+  unsigned long long capturedAt = 0;
+};
+
+struct Desktop {
+  std::mutex mutex;
+  std::unordered_map<DWORD, ThreadInput> threads;
+  unsigned long long clock = 0;  // orders activations and captures
   POINT cursor{0, 0};
   HCURSOR cursorShape = nullptr;
   UINT doubleClickTime = 500;
@@ -64,6 +76,47 @@ Desktop& TheDesktop() {
   static Desktop* desktop = new Desktop;
   return *desktop;
 }
+
+// The thread's state, or an empty one. The desktop's mutex is held.
+ThreadInput StateLocked(Desktop& desktop, DWORD thread) {
+  auto it = desktop.threads.find(thread);
+  return it != desktop.threads.end() ? it->second : ThreadInput{};
+}
+
+ThreadInput StateOf(DWORD thread) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  return StateLocked(desktop, thread);
+}
+
+ThreadInput MyState() { return StateOf(GetCurrentThreadId()); }
+
+// Changes the calling thread's state; a state left empty is dropped.
+template <class Change>
+void ChangeMyState(Change change) {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  ThreadInput& state = desktop.threads[GetCurrentThreadId()];
+  change(state, desktop.clock);
+  if (state.focus == nullptr && state.active == nullptr && state.capture == nullptr)
+    desktop.threads.erase(GetCurrentThreadId());
+}
+
+// The thread of the foreground window and its state; false when no thread
+// has an active window. The desktop's mutex is held.
+bool ForegroundLocked(Desktop& desktop, DWORD* thread, ThreadInput* state) {
+  bool found = false;
+  for (const auto& [id, input] : desktop.threads) {
+    if (input.active == nullptr || (found && input.activatedAt < state->activatedAt)) continue;
+    *thread = id;
+    *state = input;
+    found = true;
+  }
+  return found;
+}
+
+// The thread the window belongs to; 0 when it is no window.
+DWORD ThreadOf(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr); }
 
 bool IsToggleKey(int vKey) { return vKey == VK_CAPITAL || vKey == VK_NUMLOCK || vKey == VK_SCROLL; }
 
@@ -125,51 +178,46 @@ BOOL WINAPI SetDoubleClickTime(UINT uInterval) {
   return TRUE;
 }
 
-HWND WINAPI GetCapture(void) {
-  Desktop& desktop = TheDesktop();
-  std::lock_guard<std::mutex> lock(desktop.mutex);
-  return desktop.capture;
-}
+HWND WINAPI GetCapture(void) { return MyState().capture; }
 
 HWND WINAPI SetCapture(HWND hWnd) {
   if (!IsWindow(hWnd)) return nullptr;
-  HWND old;
-  {
-    Desktop& desktop = TheDesktop();
-    std::lock_guard<std::mutex> lock(desktop.mutex);
-    old = desktop.capture;
-    desktop.capture = hWnd;
+  if (ThreadOf(hWnd) != GetCurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
   }
+  HWND old = nullptr;
+  ChangeMyState([&](ThreadInput& state, unsigned long long& clock) {
+    old = state.capture;
+    state.capture = hWnd;
+    state.capturedAt = ++clock;
+  });
   if (old != nullptr && old != hWnd && IsWindow(old))
     SendMessageW(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
   return old;
 }
 
 BOOL WINAPI ReleaseCapture(void) {
-  HWND old;
-  {
-    Desktop& desktop = TheDesktop();
-    std::lock_guard<std::mutex> lock(desktop.mutex);
-    old = desktop.capture;
-    desktop.capture = nullptr;
-  }
+  HWND old = nullptr;
+  ChangeMyState([&](ThreadInput& state, unsigned long long&) {
+    old = state.capture;
+    state.capture = nullptr;
+  });
   if (old != nullptr && IsWindow(old)) SendMessageW(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
-HWND WINAPI GetFocus(void) {
+HWND WINAPI GetFocus(void) { return MyState().focus; }
+
+HWND WINAPI GetActiveWindow(void) { return MyState().active; }
+
+HWND WINAPI GetForegroundWindow(void) {
   Desktop& desktop = TheDesktop();
   std::lock_guard<std::mutex> lock(desktop.mutex);
-  return desktop.focus;
+  DWORD thread = 0;
+  ThreadInput state;
+  return ForegroundLocked(desktop, &thread, &state) ? state.active : nullptr;
 }
-
-HWND WINAPI GetActiveWindow(void) {
-  Desktop& desktop = TheDesktop();
-  std::lock_guard<std::mutex> lock(desktop.mutex);
-  return desktop.active;
-}
-
-HWND WINAPI GetForegroundWindow(void) { return GetActiveWindow(); }
 
 HWND WINAPI SetActiveWindow(HWND hWnd) {
   if (hWnd != nullptr) {
@@ -178,13 +226,19 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
       return nullptr;
     }
     hWnd = GetAncestor(hWnd, GA_ROOT);
+    // Another thread's window is activated by that thread alone.
+    if (ThreadOf(hWnd) != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
   }
-  HWND old;
-  {
-    Desktop& desktop = TheDesktop();
-    std::lock_guard<std::mutex> lock(desktop.mutex);
-    old = desktop.active;
-    if (old == hWnd) return old;
+  HWND old = MyState().active;
+  if (old == hWnd) {
+    // Active already: it takes the foreground back, if another thread's
+    // window has it, without being told again.
+    if (hWnd != nullptr)
+      ChangeMyState([](ThreadInput& state, unsigned long long& clock) { state.activatedAt = ++clock; });
+    return old;
   }
   // The focus leaves the window that stops being active.
   HWND focus = GetFocus();
@@ -193,11 +247,10 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
     SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(hWnd));
   }
-  {
-    Desktop& desktop = TheDesktop();
-    std::lock_guard<std::mutex> lock(desktop.mutex);
-    desktop.active = hWnd;
-  }
+  ChangeMyState([&](ThreadInput& state, unsigned long long& clock) {
+    state.active = hWnd;
+    state.activatedAt = ++clock;
+  });
   if (hWnd != nullptr) {
     SendMessageW(hWnd, WM_NCACTIVATE, TRUE, 0);
     SendMessageW(hWnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), reinterpret_cast<LPARAM>(old));
@@ -206,8 +259,25 @@ HWND WINAPI SetActiveWindow(HWND hWnd) {
 }
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd) {
-  if (!IsWindow(hWnd)) return FALSE;
-  SetActiveWindow(hWnd);
+  if (!IsWindow(hWnd) || hWnd == GetDesktopWindow()) return FALSE;
+  HWND root = GetAncestor(hWnd, GA_ROOT);
+  const DWORD thread = ThreadOf(root);
+  if (thread == GetCurrentThreadId()) {
+    SetActiveWindow(root);
+    return TRUE;
+  }
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    auto it = desktop.threads.find(thread);
+    if (it != desktop.threads.end() && it->second.active == root) {
+      it->second.activatedAt = ++desktop.clock;
+      return TRUE;
+    }
+  }
+  // The window's own thread activates it when it next reads its input; no
+  // message goes to another thread's window from here.
+  orvex::inputstate::PostActivation(root);
   return TRUE;
 }
 
@@ -215,6 +285,11 @@ HWND WINAPI SetFocus(HWND hWnd) {
   if (hWnd != nullptr) {
     if (!IsWindow(hWnd) || !IsWindowEnabled(hWnd)) {
       SetLastError(IsWindow(hWnd) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    // Only the calling thread's windows take its focus.
+    if (ThreadOf(hWnd) != GetCurrentThreadId()) {
+      SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
     }
     if (GetFocus() == hWnd) return hWnd;
@@ -227,13 +302,9 @@ HWND WINAPI SetFocus(HWND hWnd) {
   if (old == hWnd) return old;
   if (old != nullptr && IsWindow(old))
     SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
-  {
-    Desktop& desktop = TheDesktop();
-    std::lock_guard<std::mutex> lock(desktop.mutex);
-    desktop.focus = hWnd != nullptr && IsWindow(hWnd) ? hWnd : nullptr;
-  }
-  if (hWnd != nullptr && IsWindow(hWnd))
-    SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  const bool alive = hWnd != nullptr && IsWindow(hWnd);
+  ChangeMyState([&](ThreadInput& state, unsigned long long&) { state.focus = alive ? hWnd : nullptr; });
+  if (alive) SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
@@ -349,15 +420,54 @@ wchar_t CharacterOfKey(int vKey) {
 void ForgetWindow(HWND hwnd) {
   Desktop& desktop = TheDesktop();
   std::lock_guard<std::mutex> lock(desktop.mutex);
-  if (desktop.focus == hwnd) desktop.focus = nullptr;
-  if (desktop.active == hwnd) desktop.active = nullptr;
-  if (desktop.capture == hwnd) desktop.capture = nullptr;
+  for (auto it = desktop.threads.begin(); it != desktop.threads.end();) {
+    ThreadInput& state = it->second;
+    if (state.focus == hwnd) state.focus = nullptr;
+    if (state.active == hwnd) state.active = nullptr;
+    if (state.capture == hwnd) state.capture = nullptr;
+    if (state.focus == nullptr && state.active == nullptr && state.capture == nullptr)
+      it = desktop.threads.erase(it);
+    else
+      ++it;
+  }
+}
+
+bool IsActiveWindow(HWND hwnd) {
+  const DWORD thread = ThreadOf(hwnd);
+  return thread != 0 && hwnd != nullptr && StateOf(thread).active == hwnd;
+}
+
+HWND KeyWindow() {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  DWORD thread = 0;
+  ThreadInput state;
+  if (!ForegroundLocked(desktop, &thread, &state)) return nullptr;
+  return state.focus != nullptr ? state.focus : state.active;
+}
+
+HWND MouseCapture() {
+  Desktop& desktop = TheDesktop();
+  std::lock_guard<std::mutex> lock(desktop.mutex);
+  DWORD thread = 0;
+  ThreadInput state;
+  if (ForegroundLocked(desktop, &thread, &state)) return state.capture;
+  // No window is active anywhere: the latest capture has the mouse.
+  HWND capture = nullptr;
+  unsigned long long at = 0;
+  for (const auto& [id, input] : desktop.threads) {
+    if (input.capture != nullptr && input.capturedAt >= at) {
+      capture = input.capture;
+      at = input.capturedAt;
+    }
+  }
+  return capture;
 }
 
 void ResetDesktop() {
   Desktop& desktop = TheDesktop();
   std::lock_guard<std::mutex> lock(desktop.mutex);
-  desktop.focus = desktop.active = desktop.capture = nullptr;
+  desktop.threads.clear();
   desktop.cursor = POINT{0, 0};
   desktop.cursorShape = nullptr;
   desktop.doubleClickTime = 500;

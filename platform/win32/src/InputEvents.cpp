@@ -36,12 +36,20 @@ Mouse& TheMouse() {
 // An event of the person's input, not read by any thread yet: the keys held
 // and the cursor are those of the moment it happened.
 struct RawEvent {
-  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char } kind;
+  // Activate: another thread asked for `window` to be the foreground window;
+  // its own thread activates it.
+  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char, Activate } kind;
   int button = 0;  // VK_LBUTTON... for Press and Release
   POINT point{0, 0};
   int code = 0;  // key, character or wheel delta
   std::shared_ptr<const orvex::inputstate::KeyState> keys;
+  HWND window = nullptr;  // for Activate
 };
+
+bool IsMouseEvent(const RawEvent& event) {
+  return event.kind == RawEvent::Move || event.kind == RawEvent::Press ||
+         event.kind == RawEvent::Release;
+}
 
 struct RawInput {
   std::mutex mutex;
@@ -98,8 +106,10 @@ POINT Cursor() {
 
 // Where a mouse message at the screen point goes, and the hit-test code:
 // the capture window (as its client area) or the window under the point.
-HWND MouseTarget(POINT screen, LRESULT* hit) {
-  if (HWND capture = GetCapture()) {
+HWND MouseTarget(POINT screen, LRESULT* hit, bool* captured = nullptr) {
+  HWND capture = orvex::inputstate::MouseCapture();
+  if (captured != nullptr) *captured = capture != nullptr;
+  if (capture != nullptr) {
     *hit = HTCLIENT;
     return capture;
   }
@@ -145,11 +155,8 @@ void CheckLeave(HWND over, LRESULT hit) {
                                    0, 0, Cursor(), nullptr);
 }
 
-// Keys go to the focus window, else to the active window.
-HWND KeyTarget() {
-  if (HWND focus = GetFocus()) return focus;
-  return GetActiveWindow();
-}
+// Keys go to the foreground thread's focus window, else to its active window.
+HWND KeyTarget() { return orvex::inputstate::KeyWindow(); }
 
 bool IsDown(int vKey) { return GetAsyncKeyState(vKey) != 0; }
 
@@ -176,11 +183,21 @@ UINT DownMessageOfKey(int buttonKey) {
 
 void ReadMouse(const RawEvent& event) {
   LRESULT hit = HTNOWHERE;
-  HWND target = MouseTarget(event.point, &hit);
+  bool captured = false;
+  HWND target = MouseTarget(event.point, &hit, &captured);
   if (event.kind == RawEvent::Move) CheckLeave(target, hit);
   if (target == nullptr) return;
+  if (GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId()) {
+    // The capture moved to another thread since the event was given to this
+    // one: that thread gets the message, and nothing is sent to its window.
+    UINT message = WM_MOUSEMOVE;
+    if (event.kind != RawEvent::Move)
+      message = DownMessageOfKey(event.button) + (event.kind == RawEvent::Release ? 1 : 0);
+    PostMouse(target, hit, message, event.point, event.keys);
+    return;
+  }
   if (event.kind == RawEvent::Move) {
-    if (GetCapture() == nullptr)
+    if (!captured)
       SendMessageW(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                    MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
     if (IsWindow(target)) PostMouse(target, hit, WM_MOUSEMOVE, event.point, event.keys);
@@ -191,12 +208,13 @@ void ReadMouse(const RawEvent& event) {
     PostMouse(target, hit, message + 1, event.point, event.keys);
     return;
   }
-  if (GetCapture() == nullptr) {
-    // A press on an inactive top-level window activates it, unless the
-    // window says otherwise; a disabled one (a modal dialog's owner) drops it.
+  if (!captured) {
+    // A press on a top-level window that is not the foreground window
+    // activates it, unless the window says otherwise; a disabled one (a
+    // modal dialog's owner) drops it. Only this thread's windows hear of it.
     HWND root = GetAncestor(target, GA_ROOT);
     if (!IsWindowEnabled(root)) return;
-    if (root != GetActiveWindow()) {
+    if (root != GetActiveWindow() || root != GetForegroundWindow()) {
       const LRESULT answer =
           SendMessageW(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
                        MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
@@ -271,9 +289,10 @@ void ReadKey(const RawEvent& event) {
 // The thread that reads the event: the window it goes to belongs to it.
 DWORD ReaderOf(const RawEvent& event) {
   HWND target = nullptr;
-  if (event.kind == RawEvent::Move || event.kind == RawEvent::Press ||
-      event.kind == RawEvent::Release) {
-    target = GetCapture();
+  if (event.kind == RawEvent::Activate) {
+    target = event.window;
+  } else if (IsMouseEvent(event)) {
+    target = orvex::inputstate::MouseCapture();
     if (target == nullptr) {
       // Where the geometry puts it; hit-testing itself runs on that thread.
       target = orvex::inputstate::WindowUnder(event.point);
@@ -306,12 +325,20 @@ bool ReadNextInput() {
     if (input.events.empty()) return false;
     input.events.pop_front();
   }
-  if (event.kind == RawEvent::Move || event.kind == RawEvent::Press ||
-      event.kind == RawEvent::Release)
+  if (event.kind == RawEvent::Activate) {
+    if (IsWindow(event.window)) SetActiveWindow(event.window);
+  } else if (IsMouseEvent(event)) {
     ReadMouse(event);
-  else
+  } else {
     ReadKey(event);
+  }
   return true;
+}
+
+void PostActivation(HWND hwnd) {
+  RawEvent event{RawEvent::Activate, 0, POINT{0, 0}, 0, nullptr};
+  event.window = hwnd;
+  Enqueue(std::move(event));
 }
 
 std::size_t WaitingInputCount() {

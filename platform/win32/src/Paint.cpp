@@ -423,7 +423,7 @@ void PaintFrame(HWND hwnd) {
                   placement.client.bottom - placement.window.top);
   const DWORD style = placement.style;
   const DWORD exStyle = placement.exStyle;
-  const bool active = GetActiveWindow() == hwnd || (style & WS_CHILD) != 0;
+  const bool active = orvex::inputstate::IsActiveWindow(hwnd) || (style & WS_CHILD) != 0;
   if ((style & WS_THICKFRAME) != 0 || (style & WS_DLGFRAME) != 0 ||
       (exStyle & WS_EX_DLGMODALFRAME) != 0) {
     const int width = GetSystemMetrics((style & WS_THICKFRAME) != 0 ? SM_CXFRAME : SM_CXDLGFRAME);

@@ -96,8 +96,21 @@ bool Track(TRACKMOUSEEVENT* track);
 bool ReadNextInput();
 // Events of the person's input not read yet.
 std::size_t WaitingInputCount();
-// Drops focus, activation, capture, the cursor and toggles (tests).
+// Drops every thread's focus, activation and capture, the cursor and
+// toggles (tests).
 void ResetDesktop();
+// Whether the window is the active window of its own thread (from any
+// thread).
+bool IsActiveWindow(HWND hwnd);
+// Where keys go: the focus window of the foreground window's thread, else
+// the foreground window; null without one.
+HWND KeyWindow();
+// The capture window that has the mouse: the foreground window's thread's;
+// while no window is active, the capture set last by any thread.
+HWND MouseCapture();
+// Has the window's own thread activate it when it next reads its input (a
+// foreground change asked for by another thread).
+void PostActivation(HWND hwnd);
 
 // The window is going away: it loses the focus, the capture, activation and
 // mouse tracking without being told.

@@ -138,6 +138,13 @@ TEST_F(ThreadedProgress, TheDialogRunsOnAThreadOfItsOwnUntilTheHandleGoes) {
 }
 
 TEST_F(ThreadedProgress, CancelPressedByThePersonIsReportedToTheCaller) {
+  // The caller's own window is active and has the focus, as a main window
+  // would while its work runs; it stays clear of the dialog.
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"Main", WS_POPUP | WS_VISIBLE, 1600, 20,
+                            200, 100, nullptr, nullptr));
+  main.SetFocus();
+  ASSERT_EQ(::GetActiveWindow(), main.GetSafeHwnd());
   HWND dialog = nullptr;
   DWORD thread = 0;
   {
@@ -153,8 +160,13 @@ TEST_F(ThreadedProgress, CancelPressedByThePersonIsReportedToTheCaller) {
     EXPECT_TRUE(Eventually([&] { return progress.IsCancelled(); }));
     // The dialog's own answer to Cancel stays: it hides.
     EXPECT_TRUE(Eventually([&] { return !::IsWindowVisible(dialog); }));
+    // The click belonged to the dialog's thread: the caller's thread keeps
+    // its active window and focus.
+    EXPECT_EQ(::GetActiveWindow(), main.GetSafeHwnd());
+    EXPECT_EQ(::GetFocus(), main.GetSafeHwnd());
   }
   EXPECT_TRUE(Ended(dialog, thread));
+  main.DestroyWindow();
 }
 
 TEST_F(ThreadedProgress, TheCancelButtonIsHiddenWhenTheCallerAsksBeforeTheStart) {

@@ -8,12 +8,19 @@
 // they were when the calling thread took its latest input message off its
 // queue, as on Windows, so a handler sees the state of its own event.
 //
-// Focus and activation are per process here (one desktop, one person):
-// SetFocus sends WM_KILLFOCUS to the window losing it and WM_SETFOCUS to the
-// window getting it, and activates the top-level window above it
-// (WM_NCACTIVATE, WM_ACTIVATE). DefWindowProcW gives the focus to a window
-// activated by WM_ACTIVATE. Capture sends mouse messages to the capturing
-// window wherever the mouse is; losing it sends WM_CAPTURECHANGED.
+// Focus, activation and capture belong to each thread, as on Windows: a
+// thread sets and reads them for its own windows only, and its changes send
+// messages to its own windows only. SetFocus sends WM_KILLFOCUS to the
+// window losing it and WM_SETFOCUS to the window getting it, and activates
+// the top-level window above it (WM_NCACTIVATE, WM_ACTIVATE). DefWindowProcW
+// gives the focus to a window activated by WM_ACTIVATE. Capture sends mouse
+// messages to the capturing window wherever the mouse is; losing it sends
+// WM_CAPTURECHANGED.
+//
+// The foreground window is the active window that a thread activated last
+// (one desktop, one person): keys go to its thread's focus window, and the
+// mouse to that thread's capture. Activating a window of one thread leaves
+// the other threads' focus and active windows as they are, untold.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
@@ -188,16 +195,22 @@ ORVEX_EXPORT BOOL WINAPI DragDetect(HWND hwnd, POINT pt);
 
 // ---- Capture, focus, activation
 
-// The former capture window.
+// The former capture window of the calling thread; null with
+// ERROR_ACCESS_DENIED for another thread's window.
 ORVEX_EXPORT HWND WINAPI SetCapture(HWND hWnd);
 ORVEX_EXPORT BOOL WINAPI ReleaseCapture(void);
 ORVEX_EXPORT HWND WINAPI GetCapture(void);
-// The former focus window; null with the error set when hWnd is no window or
-// is disabled. A null hWnd takes the focus away.
+// The former focus window; null with the error set when hWnd is no window,
+// is disabled or belongs to another thread. A null hWnd takes the calling
+// thread's focus away.
 ORVEX_EXPORT HWND WINAPI SetFocus(HWND hWnd);
 ORVEX_EXPORT HWND WINAPI GetFocus(void);
+// Activates the window's top-level window, which takes the foreground; null
+// with ERROR_ACCESS_DENIED for another thread's window.
 ORVEX_EXPORT HWND WINAPI SetActiveWindow(HWND hWnd);
 ORVEX_EXPORT HWND WINAPI GetActiveWindow(void);
+// A window of another thread that is not that thread's active window is
+// activated by its own thread when it next reads its messages.
 ORVEX_EXPORT BOOL WINAPI SetForegroundWindow(HWND hWnd);
 ORVEX_EXPORT HWND WINAPI GetForegroundWindow(void);
 
