@@ -58,10 +58,16 @@ function(orvex_add_module_tests module)
   set(target ${module}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest orvex_test_main)
+  set(sanitizer_environment "")
+  if(ORVEX_SANITIZE)
+    set(sanitizer_environment ENVIRONMENT_MODIFICATION
+        "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${target}")
+    PROPERTIES ENVIRONMENT "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${target}"
+               ${sanitizer_environment})
 endfunction()
 
 # A libFuzzer target over one library. Built with clang only (elsewhere a

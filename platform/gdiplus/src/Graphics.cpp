@@ -806,12 +806,18 @@ Status Graphics::ImageRun(Image* image, double dx, double dy, double dw, double 
   cairo_clip(m_cairo);
   cairo_translate(m_cairo, dx, dy);
   cairo_scale(m_cairo, dw / sw, dh / sh);
-  cairo_set_source_surface(m_cairo, image->Surface(), -sx, -sy);
-  cairo_pattern_t* source = cairo_get_source(m_cairo);
+  // A pattern of our own: a context that has failed answers cairo_get_source
+  // with a new pattern each time, which nobody frees.
+  cairo_pattern_t* source = cairo_pattern_create_for_surface(image->Surface());
+  cairo_matrix_t origin;
+  cairo_matrix_init_translate(&origin, sx, sy);
+  cairo_pattern_set_matrix(source, &origin);
   cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(source, m_interpolation == InterpolationModeNearestNeighbor
                                        ? CAIRO_FILTER_NEAREST
                                        : CAIRO_FILTER_BILINEAR);
+  cairo_set_source(m_cairo, source);
+  cairo_pattern_destroy(source);
   cairo_paint(m_cairo);
   cairo_restore(m_cairo);
   return Ok;

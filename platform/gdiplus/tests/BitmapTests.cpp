@@ -3,6 +3,7 @@
 #include <ScopedTempFolder.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -139,6 +140,16 @@ TEST_F(Bitmaps, BitmapOnCallersPixelsDrawsIntoThemAndDrawImageScales) {
   ASSERT_EQ(graphics_->DrawImage(&source, 50, 50), Ok);
   EXPECT_EQ(At(51, 51), 0xFF00FF00u);
   EXPECT_EQ(At(52, 50), 0xFFFFFFFFu);
+}
+
+// A size that is not a number leaves the drawing context failed. Each image
+// drawn after that must leave nothing behind: the sanitizer build's leak check
+// is what sees it.
+TEST_F(Bitmaps, ImagesDrawnOnAFailedContextLeaveNothingBehind) {
+  SolidBrush black(Color(0, 0, 0));
+  graphics_->FillEllipse(&black, 0.0f, 0.0f, std::nanf(""), 10.0f);
+  Bitmap source(2, 2);
+  for (int i = 0; i < 3; ++i) graphics_->DrawImage(&source, 0, 0);
 }
 
 }  // namespace

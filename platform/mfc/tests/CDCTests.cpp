@@ -11,14 +11,15 @@ class MemoryDc : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
     ASSERT_TRUE(bitmap.CreateBitmap(32, 24, 1, 32, nullptr));
-    oldBitmap = dc.SelectObject(&bitmap);
+    oldBitmap = dc.SelectObject(&bitmap)->m_hObject;
     dc.FillSolidRect(0, 0, 32, 24, RGB(255, 255, 255));
   }
   void TearDown() override { dc.SelectObject(oldBitmap); }
 
   CDC dc;
   CBitmap bitmap;
-  CBitmap* oldBitmap = nullptr;
+  // The handle, not the temporary object: a case may empty the temporary map.
+  HGDIOBJ oldBitmap = nullptr;
 };
 
 TEST_F(MemoryDc, SelectingAnswersThePreviousObjectForRestoring) {

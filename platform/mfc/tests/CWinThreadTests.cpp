@@ -144,6 +144,8 @@ TEST_F(CWinThreadTest, AThreadRunsItsOwnQueueAndQuitsOnItsThreadMessage) {
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(thread->m_nThreadID, 0u);
   EXPECT_NE(thread->m_nThreadID, GetCurrentThreadId());
+  // The thread deletes its object as it ends.
+  const DWORD threadId = thread->m_nThreadID;
   // Its queue exists while it is held: the message waits for it.
   EXPECT_TRUE(thread->PostThreadMessage(kWork, 5, 0));
   EXPECT_TRUE(journal_.events.empty());
@@ -152,7 +154,7 @@ TEST_F(CWinThreadTest, AThreadRunsItsOwnQueueAndQuitsOnItsThreadMessage) {
             std::future_status::ready);
   EXPECT_TRUE(PostThreadMessageW(journal_.threadId, kQuit, 0, 0));
   ASSERT_TRUE(Ended());
-  EXPECT_EQ(journal_.threadId, thread->m_nThreadID);
+  EXPECT_EQ(journal_.threadId, threadId);
   EXPECT_EQ(journal_.state, &other);
   EXPECT_EQ(journal_.events,
             (std::vector<std::wstring>{L"init", L"work 5", L"idle 0", L"idle 1", L"idle 2",
