@@ -484,12 +484,12 @@ TEST_F(Marlo2PlugInTest, OlderDataAreDeferredOnOpenAndConvertedAtOnceOnImport) {
   EXPECT_TRUE(QuestionTexts().empty());
   EXPECT_FALSE(watcher->HoldsLegacyData());
 
-  // Open: the user is told, the data wait in the watcher for the end of the
-  // open.
+  // Open: the user is told; the data wait in the watcher for the end of the
+  // open, and the end of the Open command converts them.
   StartAfresh();
   ASSERT_TRUE(Open(path));
   EXPECT_EQ(std::vector<std::wstring>{Text(2401)}, QuestionTexts());
-  EXPECT_TRUE(watcher->HoldsLegacyData());
+  EXPECT_FALSE(watcher->HoldsLegacyData());
 }
 
 TEST_F(Marlo2PlugInTest, AVersionSwitchRemovesBothRegistrationsOnce) {
