@@ -33,11 +33,11 @@
 
 namespace {
 
+using Marlo2SDK::CMarloSmartObject;
 using marlo_motion_testing::MotionTest;
 using marlo_motion_testing::Rz;
 using marlo_motion_testing::Tr;
 using marlo_motion_testing::XformsNear;
-using Marlo2SDK::CMarloSmartObject;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 using PreProcess = CMarloExpressionPreProcess;
 
@@ -291,9 +291,9 @@ TEST_F(PreProcessTest, AnObjectThatIsNotAnimatedStandsAtItsBoxCentre) {
     const GUID* id;
     double value;
   } kCases[] = {
-      {&PreProcess::kWorldX, 5},           {&PreProcess::kWorldY, 6},
-      {&PreProcess::kWorldZ, 7},           {&PreProcess::kWorldAngleX, 0},
-      {&PreProcess::kWorldAngleY, 0},      {&PreProcess::kWorldAngleZ, 0},
+      {&PreProcess::kWorldX, 5},       {&PreProcess::kWorldY, 6},
+      {&PreProcess::kWorldZ, 7},       {&PreProcess::kWorldAngleX, 0},
+      {&PreProcess::kWorldAngleY, 0},  {&PreProcess::kWorldAngleZ, 0},
       {&PreProcess::kObjectAngleZ, 0},
   };
   for (const auto& c : kCases) {
@@ -305,16 +305,16 @@ TEST_F(PreProcessTest, AnObjectThatIsNotAnimatedStandsAtItsBoxCentre) {
   EXPECT_NEAR(5, position.x, 1e-12);
   EXPECT_NEAR(7, position.z, 1e-12);
   double value = 0.0;
-  EXPECT_FALSE(preProcess.ParameterValue(Object(still), 3, PreProcess::kConstraintParameter, value));
+  EXPECT_FALSE(
+      preProcess.ParameterValue(Object(still), 3, PreProcess::kConstraintParameter, value));
   EXPECT_FALSE(preProcess.ParameterValue(Object(still), 3, Ids::Geometry, value));
 }
 
 TEST_F(PreProcessTest, ObjectAnglesAreMeasuredFromThePivotFrameWrappedOnce) {
   // Left's pivot frame turned 90 degrees about z, keyed a further 170: the
   // world angle is 260, read as -100, and -100 - 90 = -190 wraps to 170.
-  Settings(left, [](Marlo2SDK::IMarloObjectProperties& p) {
-    p.SetObjectXform(Tr(-2, 0, 0) * Rz(90));
-  });
+  Settings(left,
+           [](Marlo2SDK::IMarloObjectProperties& p) { p.SetObjectXform(Tr(-2, 0, 0) * Rz(90)); });
   Key(left, 0, Ids::RotationZ, 170);
   EXPECT_NEAR(-100, Value(L"#Left.WorldAngleZ#", 0), 1e-9);
   EXPECT_NEAR(170, Value(L"#Left.ObjectAngleZ#", 0), 1e-9);
@@ -322,7 +322,7 @@ TEST_F(PreProcessTest, ObjectAnglesAreMeasuredFromThePivotFrameWrappedOnce) {
   const struct {
     double angle, base, difference;
   } kCases[] = {{-100, 90, 170}, {540, 0, 180}, {190, 0, -170},
-                {-180, 0, -180}, {180, 0, 180},  {10, -20, 30}};
+                {-180, 0, -180}, {180, 0, 180}, {10, -20, 30}};
   for (const auto& c : kCases) {
     EXPECT_DOUBLE_EQ(c.difference, PreProcess::AngleDifference(c.angle, c.base))
         << c.angle << " - " << c.base;
@@ -392,9 +392,9 @@ TEST_F(PreProcessTest, ValuesAreWrittenSoThatTheEvaluatorReadsThemWhole) {
   ASSERT_TRUE(PreProcess::FormatValue(1e308, huge));
   EXPECT_EQ(309 + 17, huge.Length());
   EXPECT_EQ(1e308, std::wcstod(huge.AsWide(), nullptr));
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     CZVKString text;
     EXPECT_FALSE(PreProcess::FormatValue(bad, text)) << bad;
   }
@@ -502,7 +502,8 @@ TEST_F(PreProcessTest, AnExpressionFollowsTheObjectItNamesWhenPosed) {
 }
 
 TEST_F(PreProcessTest, ReferencedObjectsAreListedOnceUpToAnUnknownObject) {
-  const GUID mover = Animated(0, 3, 0, L"Mover");
+  // Named after an unknown object: never listed.
+  Animated(0, 3, 0, L"Mover");
   const PreProcess preProcess(GUID{});
   const wchar_t kText[] =
       L"  #Box.WorldX#+#Left.WorldY#*#box.WorldZ#+#Nobody.WorldX#+#Mover.WorldX#  ";
@@ -520,15 +521,16 @@ TEST_F(PreProcessTest, ReferencedObjectsAreListedOnceUpToAnUnknownObject) {
   const struct {
     const wchar_t* text;
     int count;
-  } kStops[] = {{L"#Box.WorldX#+#Left.WorldX", 1}, {L"#Box.WorldX#+##+#Left.X#", 1},
-                {L"#Box.WorldX#+#Left#+#Mover.X#", 1}, {L"[1-2]#Mover.X#[3]#Left.X#", 2},
+  } kStops[] = {{L"#Box.WorldX#+#Left.WorldX", 1},
+                {L"#Box.WorldX#+##+#Left.X#", 1},
+                {L"#Box.WorldX#+#Left#+#Mover.X#", 1},
+                {L"[1-2]#Mover.X#[3]#Left.X#", 2},
                 {L"#Mover.Anything#", 1}};
   for (const auto& c : kStops) {
     XG_SimpleArray<GUID> found;
     preProcess.ReferencedObjects(c.text, found);
     EXPECT_EQ(c.count, found.Count()) << CZVKString(c.text).MakeNarrow();
   }
-  (void)mover;
 }
 
 }  // namespace
