@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <system_error>
 #include <vector>
 
 #include "CMarloAnimatableProperties.h"
@@ -506,7 +507,9 @@ bool CMarloExpressionPreProcess::FormatValue(double value, CZVKString& text) {
     // Sixteen decimals lose small values (1e-20 would read as 0): the
     // shortest text that reads back as the same number.
     char shortest[64];
-    const std::to_chars_result written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    const std::to_chars_result written =
+        std::to_chars(shortest, shortest + sizeof shortest - 1, value);
+    if (written.ec != std::errc()) return false;
     *written.ptr = '\0';
     text = CZVKString(shortest);
   }
