@@ -1,6 +1,10 @@
 #include "keyframes/CMarloExpressions.h"
 
+#include <cwchar>
+#include <cwctype>
+
 #include "CZVKQvSimpleExpressionEvaluator.h"
+#include "ZVKCLocale.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloExpression.h"
@@ -32,6 +36,16 @@ bool StoredParameterId(const CZVK_XMLNode& element, GUID& id) {
   if (attribute == nullptr) return false;
   id = attribute->GetValue().AsUuid();
   return true;
+}
+
+// Whether the pre-processor has anything to do: a reference, frame segments,
+// or white space to trim. Other texts go to the evaluator as they stand.
+bool NeedsResolving(const wchar_t* equation) {
+  const std::size_t length = std::wcslen(equation);
+  if (length == 0) return false;
+  const auto isSpace = [](wchar_t c) { return iswspace_l(static_cast<wint_t>(c), ZVKCLocale()); };
+  return equation[0] == L'[' || isSpace(equation[0]) || isSpace(equation[length - 1]) ||
+         std::wcschr(equation, L'#') != nullptr;
 }
 
 }  // namespace
@@ -157,11 +171,12 @@ int CMarloExpressions::EvaluateEquation(const XG_wString& equation, double tick,
 
 int CMarloExpressions::CheckEquation(const XG_wString& equation, int* errorPosition) {
   if (equation.IsEmpty()) return 0;
-  // A negative tick is the pre-processor's check mode.
-  XG_wString replaced;
+  CZVKString replaced;
   int code = 0;
+  // Check mode: segments are selected at tick -1 (frame 0), references read
+  // at tick 1.
   const wchar_t* text =
-      PreProcessExpression(OwnerEntityId(), equation, -1.0, errorPosition, replaced, code);
+      PreProcessExpression(OwnerEntityId(), equation, -1.0, true, errorPosition, replaced, code);
   if (text == nullptr) return code;
   const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
   if (!evaluator.ParseSucceeded(errorPosition))
@@ -232,21 +247,24 @@ XG_wString ExpressionErrorText(int errorCode) {
   return XG_wString(LocalizedStrings().LookupString(textId).AsWide());
 }
 
-const wchar_t* PreProcessExpression(const GUID&, const wchar_t* equation, double, int*, XG_wString&,
+const wchar_t* PreProcessExpression(const GUID& ownerEntityId, const wchar_t* equation, double tick,
+                                    bool checkMode, int* errorPosition, CZVKString& replaced,
                                     int& errorCode) {
-  // Frame segments and references to other objects are not resolved: the
-  // text goes to the evaluator as it stands.
   errorCode = 0;
-  return equation;
+  if (!NeedsResolving(equation)) return equation;
+  replaced = equation;
+  if (!ResolveExpressionText(ownerEntityId, replaced, tick, checkMode, errorPosition, errorCode))
+    return nullptr;
+  return replaced.AsWide();
 }
 
 int EvaluateExpressionText(const GUID& ownerEntityId, const wchar_t* equation, double tick,
                            double& value) {
   if (equation == nullptr || *equation == L'\0') return kEmptyTextCode;
-  XG_wString replaced;
+  CZVKString replaced;
   int code = 0;
   const wchar_t* text =
-      PreProcessExpression(ownerEntityId, equation, tick, nullptr, replaced, code);
+      PreProcessExpression(ownerEntityId, equation, tick, false, nullptr, replaced, code);
   if (text == nullptr) return code;
   CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
   if (evaluator.Evaluate(tick, value)) return 0;

@@ -6,6 +6,7 @@
 
 #include "CMarloSdkBase.h"
 #include "CZVKQvSimpleExpressionEvaluator.h"
+#include "CZVKString.h"
 #include "IMarloExpressions.h"
 #include "base/CMarloUserDataXmlImpl.h"
 
@@ -60,20 +61,26 @@ XG_wString ExpressionErrorText(int errorCode);
 // once.
 CZVKQvSimpleExpressionEvaluator::CCache& ParsedEquationCache();
 
-// Turns an equation into the text the evaluator reads, at the tick (a
-// negative tick is the check mode), and answers it: the equation itself where
-// nothing in it is replaced, so that evaluating it copies nothing, else the
-// text written into `replaced`. Null with the error code and the position
-// (when given) where there is no such text. In check mode a text none of whose
-// frame segments holds the frame fails with code 0: callers then answer 0
-// without evaluating anything. The one place where frame segments and
-// references to other objects are resolved.
+// Turns an equation into the text the evaluator reads, at the tick, and
+// answers it: the equation itself where nothing in it needs resolving, so that
+// evaluating it copies nothing, else the text written into `replaced`. Null
+// with the error code and the position (when given) where there is no such
+// text. In check mode (a syntax check, at no tick of its own) a text none of
+// whose frame segments holds the frame fails with code 0: the check then
+// answers 0 without parsing anything.
 const wchar_t* PreProcessExpression(const GUID& ownerEntityId, const wchar_t* equation, double tick,
-                                    int* errorPosition, XG_wString& replaced, int& errorCode);
+                                    bool checkMode, int* errorPosition, CZVKString& replaced,
+                                    int& errorCode);
+// Resolves frame segments and references to other objects on the text in
+// place (false with the code and position on failure). Defined with the
+// pre-processor in motion/CMarloExpressionPreProcess.cpp: resolving a
+// reference poses the object it names, which only the motion floor can do.
+bool ResolveExpressionText(const GUID& ownerEntityId, CZVKString& text, double tick, bool checkMode,
+                           int* errorPosition, int& errorCode);
 // Evaluates an equation as an expression of the owner at the tick: 9 for an
 // empty text, else the pre-processor's or the evaluator's code; on success
-// the value. After code 29 the value holds the non-finite result; when the
-// pre-processor stops the text with code 0, 0 with the value untouched.
-// Allocates nothing once the text's parsed form is in the cache.
+// the value. After code 29 the value holds the non-finite result. Allocates
+// nothing once the text's parsed form is in the cache and it has nothing to
+// resolve.
 int EvaluateExpressionText(const GUID& ownerEntityId, const wchar_t* equation, double tick,
                            double& value);

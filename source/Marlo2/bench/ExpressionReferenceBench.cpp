@@ -1,0 +1,128 @@
+// Expressions that refer to another object: one evaluation of a reference
+// to a moving box's world position and to its travelled distance, whose path
+// is sampled at every whole tick of a 100-tick render range, beside the
+// position alone.
+//
+// The scene has a host of its own, so these run before the posing scene is
+// made (they come first in the program); with a host already running they
+// are skipped rather than shutting it down under the posing benchmarks.
+
+#include <benchmark/benchmark.h>
+
+#include <COrvexApp.h>
+#include <COrvexObject.h>
+#include <OrvexHostFixture.h>
+#include <XG_wString.h>
+
+#include <functional>
+#include <optional>
+
+#include "AllocationCount.h"
+#include "CMarloAnimatableProperty.h"
+#include "CMarloSmartObject.h"
+#include "CQvVukVariant.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloExpressions.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframeParameter.h"
+#include "IMarloKeyframes.h"
+#include "base/CMarloCoreContext.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+
+namespace {
+
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+using Marlo2SDK::CMarloSmartObject;
+
+constexpr int kLastTick = 100;
+constexpr double kTick = 42.5;
+
+// "Box" keyed from x = 0 at tick 0 to x = 100 at tick 100, and "Observer",
+// whose expression list evaluates the texts; render range 0 to 100.
+class ReferenceScene {
+ public:
+  ReferenceScene() {
+    const COrvexObject* box =
+        m_host.AddBox(XG_3dPoint(-0.5, -0.5, -0.5), XG_3dPoint(0.5, 0.5, 0.5), L"Box");
+    const COrvexObject* observer =
+        m_host.AddBox(XG_3dPoint(4.5, -0.5, -0.5), XG_3dPoint(5.5, 0.5, 0.5), L"Observer");
+    if (box == nullptr || observer == nullptr) return;
+    const GUID boxId = box->ModelObjectId();
+    m_observerId = observer->ModelObjectId();
+    Edit(boxId, [](CMarloSmartObject& handle) {
+      for (int tick : {0, kLastTick}) {
+        Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->AddKeyframe(tick);
+        keyframe->AddParameter(Ids::TranslationX)->SetValue(CQvVukVariant(double(tick)));
+      }
+    });
+    Edit(m_observerId, [](CMarloSmartObject&) {});
+    {
+      CMarloDocumentWrapperRef document;
+      auto* settings = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
+      if (settings == nullptr) return;
+      settings->AnimationProperties()->SetStartTick(0);
+      settings->AnimationProperties()->SetStopTick(kLastTick);
+    }
+    m_observer.emplace(m_observerId);
+    m_ready = true;
+  }
+  ~ReferenceScene() {
+    m_observer.reset();
+    // The document settings outlive the host: leave none to later programs'
+    // scenes.
+    *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
+  }
+
+  bool Ready() const { return m_ready; }
+  Marlo2SDK::IMarloExpressions* Expressions() { return m_observer->Expressions(); }
+
+ private:
+  static void Edit(const GUID& id, const std::function<void(CMarloSmartObject&)>& edit) {
+    CMarloSmartObject handle(id);
+    handle.Animate();
+    edit(handle);
+  }
+
+  orvex::testing::OrvexHostFixture m_host;
+  GUID m_observerId = GUID();
+  std::optional<CMarloSmartObject> m_observer;
+  bool m_ready = false;
+};
+
+void EvaluateReference(benchmark::State& state, const wchar_t* text) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  ReferenceScene scene;
+  if (!scene.Ready()) {
+    state.SkipWithError("the scene could not be made");
+    return;
+  }
+  Marlo2SDK::IMarloExpressions* expressions = scene.Expressions();
+  const XG_wString equation(text);
+  double value = 0.0;
+  if (expressions->EvaluateEquation(equation, kTick, value) != 0) {
+    state.SkipWithError("the expression does not evaluate");
+    return;
+  }
+  state.counters["value"] = value;
+  AllocationsPerCall allocations(state);
+  for (auto _ : state) {
+    expressions->EvaluateEquation(equation, kTick, value);
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+void BM_ReferenceWorldX(benchmark::State& state) { EvaluateReference(state, L"#Box.WorldX#"); }
+BENCHMARK(BM_ReferenceWorldX);
+
+void BM_ReferenceWorldXAndTravelDistance(benchmark::State& state) {
+  EvaluateReference(state, L"#Box.WorldX#+#Box.TravelDistance#");
+}
+BENCHMARK(BM_ReferenceWorldXAndTravelDistance);
+
+}  // namespace
