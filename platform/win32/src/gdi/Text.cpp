@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 #include "gdi/GdiInternal.h"
@@ -49,7 +50,15 @@ Family FamilyOf(const LOGFONTW& lf) {
   return Family::Sans;
 }
 
+// The font tables below are shared by every thread that draws text (a
+// user-interface thread paints its own windows), so one lock guards them.
+std::mutex& FontTablesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 cairo_font_face_t* FaceFor(Family family, bool bold, bool italic) {
+  std::lock_guard<std::mutex> hold(FontTablesLock());
   static std::map<std::tuple<Family, bool, bool>, cairo_font_face_t*> faces;
   auto key = std::make_tuple(family, bold, italic);
   auto it = faces.find(key);
@@ -74,6 +83,7 @@ cairo_font_face_t* FaceFor(Family family, bool bold, bool italic) {
 }
 
 cairo_scaled_font_t* Scaled(cairo_font_face_t* face, double em, bool antialias) {
+  std::lock_guard<std::mutex> hold(FontTablesLock());
   static std::map<std::tuple<cairo_font_face_t*, long, bool>, cairo_scaled_font_t*> fonts;
   auto key = std::make_tuple(face, std::lround(em * 64), antialias);
   auto it = fonts.find(key);
@@ -129,6 +139,7 @@ cairo_scaled_font_t* FontFor(Dc& dc, const Font& font) {
 // Advances are whole pixels (metrics are hinted), so a text's width is the
 // sum of its characters'; kept per font since layout asks again and again.
 double Advance(cairo_scaled_font_t* font, wchar_t c) {
+  std::lock_guard<std::mutex> hold(FontTablesLock());
   static std::map<std::pair<cairo_scaled_font_t*, wchar_t>, double> advances;
   auto key = std::make_pair(font, c);
   auto it = advances.find(key);
