@@ -38,6 +38,7 @@
 #include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "CMarloSolidEntity.h"
+#include "CoreChunkOfModelFile.h"
 #include "CorePlugInsForTests.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloConstraints.h"
@@ -72,12 +73,6 @@ constexpr GUID kContentGloss = {
     0x3C5A7E21, 0x1B4D, 0x4E6F, {0x90, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}};
 constexpr GUID kSecondSet = {
     0x6F2D8A41, 0x3B7C, 0x4E19, {0x8A, 0x55, 0x1D, 0x90, 0xC3, 0x7E, 0x24, 0xB8}};
-
-// The model file's plug-in section and its chunks, as the host lays them out.
-constexpr unsigned int kPlugInsSection = 0x4F4D0017u;
-constexpr unsigned int kPlugInChunk = 0x4F4D0021u;
-constexpr unsigned int kPlugInDataChunk = 0x4F4D0022u;
-constexpr int kFileSignatureSize = 16;
 
 constexpr double kChunkVersion = 204.0;
 
@@ -130,41 +125,6 @@ class CoreDocumentPlugIn : public COrvexPlugIn {
   // Writes the document data in place of the live data while set.
   std::function<bool(XG_BinaryArchive&)> replacement;
 };
-
-// The body of the core's plug-in chunk in a model file; empty when the file
-// has none.
-std::vector<unsigned char> CoreChunkBody(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
-  if (bytes.size() < static_cast<std::size_t>(kFileSignatureSize)) return {};
-  XG_BinaryMemoryArchive archive(bytes.data() + kFileSignatureSize,
-                                 bytes.size() - kFileSignatureSize);
-  unsigned int type = 0;
-  int major = 0;
-  int minor = 0;
-  while (archive.BeginReadAnyChunk(type, major, minor)) {
-    if (type != kPlugInsSection) {
-      archive.EndReadChunk();
-      continue;
-    }
-    int count = 0;
-    if (!archive.ReadInt(count)) return {};
-    for (int i = 0; i < count; ++i) {
-      GUID id;
-      XG_wString version;
-      std::vector<unsigned char> body;
-      if (!archive.BeginReadChunk(kPlugInChunk, major, minor)) return {};
-      const bool read = archive.ReadUuid(id) && archive.ReadString(version) &&
-                        archive.BeginReadChunk(kPlugInDataChunk, major, minor) &&
-                        archive.ReadRestOfChunk(body) && archive.EndReadChunk();
-      archive.EndReadChunk();
-      if (read && id == PlugInId()) return body;
-    }
-    return {};
-  }
-  return {};
-}
 
 // Everything an entity's handle tells of its animation, one fact a line, in an
 // order that does not depend on how the data were stored.

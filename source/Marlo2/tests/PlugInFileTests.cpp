@@ -24,6 +24,7 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
 #include "CZVKString.h"
+#include "CoreChunkOfModelFile.h"
 #include "IMarloKeyframes.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
@@ -91,45 +92,6 @@ ProgramRun RunProgram(const fs::path& program, std::vector<std::string> args,
   run.out = ReadAll(out);
   run.err = ReadAll(err);
   return run;
-}
-
-// The model file's plug-in section and its chunks, as the host lays them out.
-constexpr unsigned int kPlugInsSection = 0x4F4D0017u;
-constexpr unsigned int kPlugInChunk = 0x4F4D0021u;
-constexpr unsigned int kPlugInDataChunk = 0x4F4D0022u;
-constexpr int kFileSignatureSize = 16;
-
-// The body of the core's plug-in chunk in a model file; empty when the file
-// has none.
-std::vector<unsigned char> CoreChunkBody(const fs::path& path) {
-  const std::string bytes = ReadAll(path);
-  if (bytes.size() < static_cast<std::size_t>(kFileSignatureSize)) return {};
-  XG_BinaryMemoryArchive archive(bytes.data() + kFileSignatureSize,
-                                 bytes.size() - kFileSignatureSize);
-  unsigned int type = 0;
-  int major = 0;
-  int minor = 0;
-  while (archive.BeginReadAnyChunk(type, major, minor)) {
-    if (type != kPlugInsSection) {
-      archive.EndReadChunk();
-      continue;
-    }
-    int count = 0;
-    if (!archive.ReadInt(count)) return {};
-    for (int i = 0; i < count; ++i) {
-      GUID id;
-      XG_wString version;
-      std::vector<unsigned char> body;
-      if (!archive.BeginReadChunk(kPlugInChunk, major, minor)) return {};
-      const bool read = archive.ReadUuid(id) && archive.ReadString(version) &&
-                        archive.BeginReadChunk(kPlugInDataChunk, major, minor) &&
-                        archive.ReadRestOfChunk(body) && archive.EndReadChunk();
-      archive.EndReadChunk();
-      if (read && id == CMarlo2PlugIn::Id()) return body;
-    }
-    return {};
-  }
-  return {};
 }
 
 // The document data of the core's chunk (after its version) as sorted XML
