@@ -6,12 +6,9 @@
 #include <COrvexDoc.h>
 #include <COrvexFileOptions.h>
 #include <OrvexHostFixture.h>
+#include <ProgramRun.h>
 #include <XG_BinaryMemoryArchive.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <win32/UserInput.h>
 
 #include <filesystem>
@@ -38,17 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -56,42 +42,6 @@ bool Has(const std::string& text, const std::string& part) {
 // The registry file of a hive as UTF-8 text.
 std::string Hive(const fs::path& registry, const char* hive) {
   return ReadAll(registry / (std::string(hive) + ".reg"));
-}
-
-// Runs a program with the registry folder given, standard input empty, and
-// waits for it.
-ProgramRun RunProgram(const fs::path& program, std::vector<std::string> args,
-                      const fs::path& folder, const fs::path& registry) {
-  const std::string out = (folder / "out").string();
-  const std::string err = (folder / "err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  args.insert(args.begin(), program.string());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::string(*entry).rfind("ORVEX_REGISTRY_DIR=", 0) != 0) env.emplace_back(*entry);
-  }
-  env.push_back("ORVEX_REGISTRY_DIR=" + registry.string());
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  ProgramRun run;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
-  return run;
 }
 
 // The document data of the core's chunk (after its version) as sorted XML
