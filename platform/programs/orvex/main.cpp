@@ -8,6 +8,7 @@
 // person unless standard input is a terminal.
 
 #include <unistd.h>
+#include <win32/Messages.h>
 #include <win32/Registry.h>
 #include <win32/Shell.h>
 #include <win32/Text.h>
@@ -66,6 +67,12 @@ bool ReadTypedLine(const char* prompt, std::string& line) {
   return true;
 }
 
+// The host is idle between commands, as a program with a message loop is
+// while it waits for the person: what plug-ins posted to themselves (work
+// deferred until the host finished an open or a command) and the timers due
+// are delivered now.
+void DeliverWaitingMessages() { orvex::PumpPendingMessages(); }
+
 // What a run of commands ended in, for the exit status.
 enum class Outcome { kSucceeded, kFailed };
 
@@ -74,6 +81,7 @@ enum class Outcome { kSucceeded, kFailed };
 // message instead (source empty).
 Outcome RunCommands(const std::string& text, const std::string& source, int echo_mode) {
   const COrvexApp::script_result result = OrvexApp().RunScriptEx(Wide(text).c_str(), echo_mode);
+  DeliverWaitingMessages();
   if (result == COrvexApp::script_success) return Outcome::kSucceeded;
   if (!source.empty()) {
     std::fprintf(stderr, "orvex: %s stopped: %s\n", source.c_str(),
@@ -175,6 +183,7 @@ int main(int argc, char** argv) {
       outcome = Outcome::kFailed;
     }
   }
+  DeliverWaitingMessages();
   if (outcome == Outcome::kSucceeded) {
     if (line.HasCommandOptions()) {
       outcome = RunCommandOptions(line);

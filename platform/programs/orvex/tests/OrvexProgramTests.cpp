@@ -186,6 +186,16 @@ TEST_F(OrvexProgramTest, PlugInsFindGdiplusStarted) {
   EXPECT_FALSE(Has(run.err, "GdiplusStartup")) << run.err;
 }
 
+// The host is idle between commands: what a plug-in posted to itself arrives
+// before the next command runs.
+TEST_F(OrvexProgramTest, PostedMessagesArriveBetweenCommands) {
+  const ProgramRun run = Run({"--run", "_ProgramTestPost", "--run", "_ProgramTestEcho after"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::size_t delivered = run.out.find("Posted: delivered");
+  ASSERT_NE(std::string::npos, delivered) << run.out;
+  EXPECT_LT(delivered, run.out.find("Echo: after")) << run.out;
+}
+
 // What the commands of one run saw and printed, and how the run ended. The
 // command ProgramTestEcho comes from the plug-in file of the install folder.
 struct CommandCase {
