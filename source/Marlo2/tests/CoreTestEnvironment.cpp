@@ -2,8 +2,8 @@
 // registry's install folder points at the build's install folder, as the
 // installer does; typed XML values are on, as the plug-in's load turns them
 // on; and the XML node pools stay at exit, as the core's static entity user
-// data arrange at load, since the core context (never destroyed) keeps the
-// live document data in them.
+// data arrange at load, since a core context that a test leaves alive keeps
+// the live document data in them until the process ends.
 
 #include <gtest/gtest.h>
 
