@@ -20,17 +20,15 @@
 #include "CMarloApp.h"
 #include "CMarloEventSink.h"
 #include "IMarloDocumentProperties.h"
+#include "OwnDocumentSettings.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "keyframes/CMarloExpressions.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloAppSettings.h"
 #include "model/CMarloConstraints.h"
-#include "model/CMarloDocumentUserData.h"
-#include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloProperties.h"
-#include "model/CMarloTempDocumentDataLocation.h"
 
 namespace {
 
@@ -523,24 +521,6 @@ TEST(EventMachinePreSteps, AnActiveSetChangeMarksTheEntityCacheBeforeTheSinksHea
     EXPECT_EQ(enabled ? std::vector<bool>{true} : std::vector<bool>{}, sink.seen);
   }
 }
-
-// Document settings over document data of their own, with a wrapper that
-// records no undo.
-class OwnDocumentSettings {
- public:
-  explicit OwnDocumentSettings(bool animateMode)
-      : m_location(m_data), m_wrapper(m_location, L"", false) {
-    Settings().SetAnimateMode(animateMode);
-  }
-  Marlo2SDK::IMarloDocumentProperties& Settings() {
-    return *dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(m_wrapper.Properties());
-  }
-
- private:
-  CMarloDocumentUserData m_data;
-  CMarloTempDocumentDataLocation m_location;
-  CMarloDocumentWrapper m_wrapper;
-};
 
 TEST(EventMachinePreSteps, AnAnimateModeChangeOfTheDocumentRedrawsTheActiveDocument) {
   orvex::testing::OrvexHostFixture host;

@@ -26,6 +26,7 @@
 
 #include "CMarloAnimations.h"
 #include "IMarloDocumentProperties.h"
+#include "OwnDocumentSettings.h"
 #include "PyxoStreamFixture.h"
 #include "ZVKRegistryEnumerator.h"
 #include "ZVKRegistryKey.h"
@@ -34,8 +35,6 @@
 #include "base/LocalizedStrings.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
-#include "model/CMarloDocumentWrapper.h"
-#include "model/CMarloTempDocumentDataLocation.h"
 #include "shell/CMarlo2PlugIn.h"
 #include "shell/CMarloEventWatcher.h"
 
@@ -105,24 +104,6 @@ class UIPlugInStandIn : public COrvexPlugIn {
   GUID PlugInID() const override { return CMarlo2PlugIn::UIPlugInId(); }
   const wchar_t* PlugInName() const override { return L"Marlo UI (tests)"; }
   const wchar_t* PlugInVersion() const override { return L"2.0"; }
-};
-
-// Document settings over document data of their own, with a wrapper that
-// records no undo: the two sides of an animate-mode change.
-class OwnDocumentSettings {
- public:
-  explicit OwnDocumentSettings(bool animateMode)
-      : m_location(m_data), m_wrapper(m_location, L"", false) {
-    Settings().SetAnimateMode(animateMode);
-  }
-  Marlo2SDK::IMarloDocumentProperties& Settings() {
-    return *dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(m_wrapper.Properties());
-  }
-
- private:
-  CMarloDocumentUserData m_data;
-  CMarloTempDocumentDataLocation m_location;
-  CMarloDocumentWrapper m_wrapper;
 };
 
 // The plug-in object, which can write a chunk of another version.
