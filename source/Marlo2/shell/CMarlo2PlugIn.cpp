@@ -34,8 +34,6 @@ constexpr const wchar_t* kVersionText = L"Nov 14 2014  04:06:13";
 // The name printed when the plug-in loads.
 constexpr const wchar_t* kProductName = L"Marlo 2.0";
 
-constexpr const wchar_t* kInstallKey = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
-
 constexpr const wchar_t* kVersionSwitchQuestion =
     L"Orvex 4.0 is trying to load the Marlo 2.0 plugin designed for Orvex 5.0.\n"
     L"Do you want to run the version switch in order to fix it?\n"
@@ -398,9 +396,7 @@ LPUNKNOWN CMarlo2PlugIn::GetPlugInObjectInterface(REFIID iid) {
 
 bool CMarlo2PlugIn::StartVersionSwitch() {
   COrvexApp& app = OrvexApp();
-  CZVKString program = ReadMachineRegistryString(kInstallKey, L"InstallPath");
-  // The installer stores the folder with a separator at its end.
-  if (program.EndsWith(L"/")) program.Truncate(program.Length() - 1);
+  CZVKString program = MarloInstallPath();
   if (program.Length() == 0) {
     app.Print(L"Error - Marlo 2.0 installation path could not be found.\n");
     return false;
