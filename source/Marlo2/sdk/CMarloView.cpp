@@ -20,6 +20,7 @@
 #include "model/CMarloViewWrapper.h"
 #include "model/MarloDocumentState.h"
 #include "motion/CMarloCurveCaches.h"
+#include "shell/CMarloViewportCache.h"
 
 namespace Marlo2SDK {
 
@@ -208,7 +209,7 @@ void CMarloView::WillCommitChanges(DWORD flags) {
   // Cameras evaluated from the data before the change are stale, and so may
   // be the curve travel of a path constraint that changed.
   if (flags != 0) {
-    // p39-camera: ClearViewportCache();
+    ClearViewportCache();
     ClearCurveCaches();
   }
   CMarloEntity::WillCommitChanges(flags);
