@@ -33,6 +33,7 @@
 #include "motion/CMarloCurveCaches.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
+#include "shell/CMarloNamedView.h"
 #include "shell/CMarloViewportCache.h"
 
 namespace {
@@ -190,13 +191,22 @@ XG_3dPoint PivotOf(const COrvexObject* object) {
   return handle.Pivot();
 }
 
+// The id the view's cameras are cached under. A named view's record carries
+// the viewport id of the view it was saved from, which that view and every
+// other named view saved from it share: a named view goes by the id made
+// from its name, as the entity cache lists it.
+GUID CacheId(CMarloEntity& view) {
+  if (const auto* named = dynamic_cast<const CMarloNamedView*>(&view)) return named->NamedViewId();
+  return view.EntityId();
+}
+
 }  // namespace
 
 CMarloCalculateViewport::CMarloCalculateViewport(const XG_Viewport& reference)
     : m_reference(reference) {}
 
 bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, double tick) {
-  const GUID viewId = view.EntityId();
+  const GUID viewId = CacheId(view);
   CMarloViewportCache& cache = CoreContext().ViewportCache();
   if (cache.Restore(viewId, tick, out)) return true;
 
@@ -251,7 +261,8 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
     return false;
   }
   XG_Viewport camera(out);
-  if (perspective && !camera.SetCamera35mmLensLength(lens)) return false;
+  // A lens the viewport refuses (0 or less) leaves it its own.
+  if (perspective) camera.SetCamera35mmLensLength(lens);
   camera.SetTargetPoint(target);
   if (!camera.SetCameraLocation(location) || !camera.SetCameraDirection(direction) ||
       !camera.SetCameraUp(up)) {
@@ -466,8 +477,12 @@ XG_3dVector CMarloCalculateViewport::UpFromRoll(const XG_3dPoint& location,
     axis = XG_3dVector(1.0, 0.0, 0.0);
   }
   XG_3dVector up = XG_CrossProduct(XG_CrossProduct(d, axis), d);
+  // Turned by -roll about the camera's own axis, which points back from the
+  // target: that is +roll about the viewing direction, the sense in which a
+  // camera's roll is measured and recorded (TwistAngle), so that a recorded
+  // up plays back as it was.
   XG_Xform turn;
-  turn.Rotation(-roll * XG_PI / 180.0, d, location);
+  turn.Rotation(-roll * XG_PI / 180.0, -d, location);
   up = turn * up;
   up.Unitize();
   return up;

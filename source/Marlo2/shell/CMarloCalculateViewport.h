@@ -57,7 +57,9 @@ class CMarloCalculateViewport {
 
   // Writes the camera of the view (a view or named view handle) at the tick
   // into out: from the viewport cache when it holds the pair, else evaluated
-  // and then cached. False, with out untouched, when the view is not
+  // and then cached (under the view's id; a named view's record carries the
+  // id of the view it was saved from, so a named view goes by the id made
+  // from its name). False, with out untouched, when the view is not
   // animated, has no keyframe, or its keys give a camera that is not finite.
   bool Calculate(Marlo2SDK::CMarloEntity& view, XG_Viewport& out, double tick);
 
@@ -93,7 +95,10 @@ class CMarloCalculateViewport {
   static XG_3dPoint PathPoint(Marlo2SDK::CMarloEntity& view, const GUID& constraintId,
                               double tick);
   // The unit up vector of a camera at location looking at target, turned by
-  // roll degrees about the viewing direction.
+  // roll degrees about the viewing direction, right-handed: the inverse of
+  // the twist that records a camera's roll (TwistAngle). The untwisted up is
+  // the one nearest world Z, or world X for a camera looking within 1e-3 of
+  // straight up or down.
   static XG_3dVector UpFromRoll(const XG_3dPoint& location, const XG_3dPoint& target, double roll);
 
  private:
