@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
+#include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
 #include <COrvexView.h>
 #include <COrvexViewport.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
@@ -35,6 +37,7 @@
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloViewWrapper.h"
+#include "shell/CMarloViewEventWatcher.h"
 
 namespace {
 
@@ -55,6 +58,29 @@ using EntityPtr = std::unique_ptr<CMarloEntity, EntityDeleter>;
 CMarloEntityUserData* DataOn(const XG_Viewport& viewport) {
   return CMarloEntityUserData::Cast(viewport.GetUserData(CMarloEntityUserData::kUserDataId));
 }
+
+// Hears each camera change with the depth of the view watcher's switches at
+// that moment.
+class CameraChangeLog : public COrvexDisplayConduit {
+ public:
+  CameraChangeLog() : COrvexDisplayConduit(2) {
+    Register();
+    Enable();
+  }
+  void NotifyConduit(notification code, COrvexDisplayPipeline&) override {
+    if (code == camera_changed) depths.push_back(CMarloViewEventWatcherTempOffSwitch::Depth());
+  }
+  // Every change heard, each with a switch alive (nested ones count too).
+  ::testing::AssertionResult AllWithTheWatcherOff() const {
+    if (depths.empty()) return ::testing::AssertionFailure() << "no camera change";
+    for (int depth : depths) {
+      if (depth < 1) return ::testing::AssertionFailure() << "a change with no switch alive";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::vector<int> depths;
+};
 
 class ViewEntityTest : public ::testing::Test {
  protected:
@@ -402,6 +428,7 @@ TEST_F(ViewEntityTest, SetCurrentTickMovesTheHostCameraAndRecordsNoKey) {
   }
   const unsigned int changes = view.MainViewport().ChangeCounter();
   const int records = host.Doc().UndoRecordCount();
+  CameraChangeLog log;
   {
     CMarloView handle(&view);
     handle.SetCurrentTick(4.0);
@@ -412,6 +439,7 @@ TEST_F(ViewEntityTest, SetCurrentTickMovesTheHostCameraAndRecordsNoKey) {
   EXPECT_TRUE(Near(XG_3dPoint(30, 0, 0), vp.CameraLocation()));
   EXPECT_TRUE(Near(XG_3dPoint(0, 0, 4), vp.TargetPoint()));
   EXPECT_GT(view.MainViewport().ChangeCounter(), changes);
+  EXPECT_TRUE(log.AllWithTheWatcherOff());
   EXPECT_EQ(records, host.Doc().UndoRecordCount());
   EXPECT_EQ(1, CMarloView(&view).Keyframes()->KeyframeCount(GUID()));
 }
@@ -455,7 +483,9 @@ TEST_F(ViewEntityTest, TheSceneRefreshPosesAnimatedViews) {
     document.DocumentProperties()->SetCurrentTick(10);
   }
   CoreContext().MarkEntityCacheDirty();
+  CameraChangeLog log;
   Marlo2SDK::CMarloDocument().RefreshScene();
+  EXPECT_TRUE(log.AllWithTheWatcherOff());
   EXPECT_TRUE(Near(XG_3dPoint(0, -40, 20), moving.MainViewport().VP().CameraLocation()));
   EXPECT_TRUE(Near(XG_3dPoint(0, 0, 20), moving.MainViewport().VP().TargetPoint()));
   EXPECT_EQ(stillAt, still.MainViewport().VP().CameraLocation());
