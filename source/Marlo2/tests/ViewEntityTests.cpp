@@ -117,9 +117,9 @@ class ViewEntityTest : public ::testing::Test {
   }
   static ::testing::AssertionResult Near(const XG_3dPoint& expected, const XG_3dPoint& actual) {
     if (expected.DistanceTo(actual) <= 1e-9) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not (" << expected.x << ", " << expected.y
-                                         << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
   }
   // Animated, switched on, with a lens key at tick 10.
   static void Animate(CMarloView& handle) {
