@@ -10,9 +10,11 @@
 #include <COrvexApp.h>
 #include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
+#include <COrvexObject.h>
 #include <COrvexView.h>
 #include <COrvexViewport.h>
 #include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
 #include <XG_Viewport.h>
 
 #include <functional>
@@ -418,6 +420,35 @@ TEST_F(ViewEntityTest, DuplicatingAndDeletingSetsReachViews) {
   CMarloView handle(&view);
   EXPECT_TRUE(handle.AnimationId() == kWalk);
   EXPECT_EQ(1, handle.Keyframes()->KeyframeCount(Ids::LensLength));
+}
+
+TEST_F(ViewEntityTest, AViewsAnimationTravelsThroughTheExportFileToViewsOnly) {
+  const orvex::testing::ScopedTempFolder temp{"view-export"};
+  const XG_wString path((temp.Path() / L"camera.xml").wstring().c_str());
+  COrvexView& from = NewView();
+  COrvexView& to = NewView();
+  {
+    CMarloView handle(&from);
+    Animate(handle);
+    handle.SetParameter(Ids::LensLength, 30, CQvVukVariant(24.0), false);
+  }
+  ASSERT_TRUE(CMarloView(&from).WriteToFile(path));
+  {
+    CMarloView handle(&to);
+    ASSERT_TRUE(handle.ReadFromFile(path));
+  }
+  CMarloView read(&to);
+  ASSERT_TRUE(read.IsAnimated());
+  EXPECT_TRUE(read.ViewProperties()->Enabled());
+  EXPECT_EQ(2, read.Keyframes()->KeyframeCount(Ids::LensLength));
+  CQvVukVariant lens;
+  ASSERT_TRUE(read.Parameter(Ids::LensLength, 30, lens));
+  EXPECT_DOUBLE_EQ(24.0, lens.AsDouble());
+  // Another kind does not take a view's file.
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+  ASSERT_NE(nullptr, box);
+  EntityPtr object(Marlo2SDK::Entity(box->ModelObjectId(), CMarloEntity::Object));
+  EXPECT_FALSE(object->ReadFromFile(path));
 }
 
 TEST_F(ViewEntityTest, SetCurrentTickMovesTheHostCameraAndRecordsNoKey) {
