@@ -408,6 +408,10 @@ TEST_F(LegacyConverterTest, EveryObjectKeyframeKindBecomesItsParameters) {
   };
   EXPECT_EQ(CQvVukVariant(XG_3dVector(1.5, 2.5, 3.5)), value(PropertyIds::Translation));
   EXPECT_EQ(7, keyframe->Parameter(PropertyIds::Translation)->Weighting());
+  // The position brings its three components, kept in step with it.
+  EXPECT_EQ(CQvVukVariant(1.5), value(PropertyIds::TranslationX));
+  EXPECT_EQ(CQvVukVariant(2.5), value(PropertyIds::TranslationY));
+  EXPECT_EQ(CQvVukVariant(3.5), value(PropertyIds::TranslationZ));
   EXPECT_EQ(CQvVukVariant(10.0), value(PropertyIds::RotationX));
   EXPECT_EQ(CQvVukVariant(20.0), value(PropertyIds::RotationY));
   EXPECT_EQ(CQvVukVariant(30.0), value(PropertyIds::RotationZ));
@@ -829,7 +833,7 @@ TEST_F(LegacyViewConverterTest, AViewTakesItsSettingsAndKeyframes) {
     return parameter != nullptr ? parameter->Value().AsDouble() : -1.0;
   };
   EXPECT_EQ(XG_3dVector(1, 2, 3), vector(PropertyIds::CameraLocation));
-  EXPECT_NE(nullptr, keyframe->Parameter(PropertyIds::SphericalCameraLocation))
+  EXPECT_EQ(XG_3dVector(1, 2, 3), vector(PropertyIds::SphericalCameraLocation))
       << "the camera location brings its spherical twin";
   EXPECT_EQ(XG_3dVector(4, 5, 6), vector(PropertyIds::Target));
   EXPECT_EQ(XG_3dVector(0.5, 0.25, 0.125), vector(PropertyIds::CameraDirection));
