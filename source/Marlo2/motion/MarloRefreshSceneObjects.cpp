@@ -56,12 +56,10 @@ std::unique_ptr<COrvexObject> PosedMember(const COrvexObject& member, double tic
   MemberAnimation animation;
   if (!ReadMemberAnimation(member, animation) || !animation.enabled) return nullptr;
 
-  XG_Object* copy = member.Duplicate();
-  std::unique_ptr<COrvexObject> duplicate(COrvexObject::Cast(copy));
-  if (duplicate == nullptr) {
-    delete copy;
-    return nullptr;
-  }
+  // Every user data comes along, not only what copies take: the copy
+  // replaces the member for good.
+  std::unique_ptr<COrvexObject> duplicate(member.DuplicateWithAllUserData());
+  if (duplicate == nullptr) return nullptr;
   CMarloEntityUserData* data = EntityDataOf(*duplicate);
   if (data == nullptr || duplicate->ModifiableGeometry() == nullptr) return nullptr;
   XG_Xform pose = XG_Xform::IdentityTransformation;

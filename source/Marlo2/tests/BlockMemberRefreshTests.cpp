@@ -21,6 +21,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
+#include "keyframes/CPyxoData.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
@@ -177,6 +178,20 @@ TEST_F(BlockMemberRefreshTest, MembersThatStayAsTheyAre) {
     EXPECT_EQ(serial, MemberSerial());
     EXPECT_DOUBLE_EQ(3.0, MemberCentreX());
   }
+}
+
+TEST_F(BlockMemberRefreshTest, AMovedMemberKeepsUserDataThatCopiesLeaveBehind) {
+  const std::unique_ptr<COrvexObject> original(COrvexObject::Cast(Member().Duplicate()));
+  ASSERT_NE(nullptr, original);
+  EditMember(*original, [](COrvexObject& m) {
+    auto* kept = new CPyxoData();
+    kept->SetCopyCount(0);
+    ASSERT_TRUE(m.ModifiableGeometry()->AttachUserData(kept));
+  });
+  ASSERT_NE(nullptr, Member().Geometry()->GetUserData(CPyxoData::kUserDataId));
+  RefreshMembersAt(5);
+  EXPECT_NEAR(8.0, MemberCentreX(), 1e-9);
+  EXPECT_NE(nullptr, Member().Geometry()->GetUserData(CPyxoData::kUserDataId));
 }
 
 TEST_F(BlockMemberRefreshTest, DefinitionsTheDocumentLacksAreSkipped) {
