@@ -56,15 +56,9 @@ std::unique_ptr<COrvexObject> PosedMember(const COrvexObject& member, double tic
   MemberAnimation animation;
   if (!ReadMemberAnimation(member, animation) || !animation.enabled) return nullptr;
 
-  // Every user data comes along, not only what copies take: the copy
-  // replaces the member for good.
-  std::unique_ptr<COrvexObject> duplicate(member.DuplicateWithAllUserData());
-  if (duplicate == nullptr) return nullptr;
-  CMarloEntityUserData* data = EntityDataOf(*duplicate);
-  if (data == nullptr || duplicate->ModifiableGeometry() == nullptr) return nullptr;
   XG_Xform pose = XG_Xform::IdentityTransformation;
   {
-    CMarloCalculateXform evaluator(duplicate->ModelObjectId(), true, false);
+    CMarloCalculateXform evaluator(member.ModelObjectId(), true, false);
     if (!evaluator.Calculate(tick, pose)) return nullptr;
   }
   const XG_Xform& a = animation.animationXform;
@@ -74,7 +68,15 @@ std::unique_ptr<COrvexObject> PosedMember(const COrvexObject& member, double tic
   // A transform that cannot be undone would scatter the geometry.
   if (!inverted) return nullptr;
   const XG_Xform move = pose * inverse;
-  if (!duplicate->ModifiableGeometry()->Transform(move)) return nullptr;
+
+  // Copied only once it moves. Every user data comes along, not only what
+  // copies take: the copy replaces the member for good.
+  std::unique_ptr<COrvexObject> duplicate(member.DuplicateWithAllUserData());
+  CMarloEntityUserData* data = duplicate != nullptr ? EntityDataOf(*duplicate) : nullptr;
+  if (data == nullptr || duplicate->ModifiableGeometry() == nullptr ||
+      !duplicate->ModifiableGeometry()->Transform(move)) {
+    return nullptr;
+  }
   // Marked as moved by the animation, the data takes the move into its
   // stored transforms, so that they describe the posed geometry.
   data->SetForceTransform(true);
