@@ -135,8 +135,10 @@ TEST_F(EntityCacheScopeTest, EditsHeldByAKeptHandleAreCommittedAtTheEnd) {
   {
     Scope scope;
     Settings(box, [](IMarloObjectProperties& p) { p.SetLoopStartTick(7); });
-    // The kept handle still refers to the wrapper, which holds the change.
+    // The kept handle still refers to the wrapper, which holds the change
+    // until the last reference goes.
     EXPECT_EQ(7, CMarloSmartObject(box).ObjectProperties()->LoopStartTick());
+    EXPECT_EQ(before, storedLoopStart());
   }
   EXPECT_NE(before, 7);
   EXPECT_EQ(7, storedLoopStart());
