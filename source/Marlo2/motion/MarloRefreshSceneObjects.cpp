@@ -89,8 +89,7 @@ std::unique_ptr<COrvexObject> PosedMember(const COrvexObject& member, double tic
 
 void RefreshSceneObjects(COrvexDoc& doc, const XG_SimpleArray<GUID>& blockDefinitionIds,
                          double tick) {
-  // The entity event watcher is switched off here for the whole call
-  // (CMarloEntityEventWatcherTempSwitch), once it exists.
+  // CMarloEntityEventWatcherTempSwitch here, for the whole call, once the watcher exists.
   COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
   for (int i = 0; i < blockDefinitionIds.Count(); ++i) {
     const int index = table.FindInstanceDefinition(blockDefinitionIds[i], true);
