@@ -15,12 +15,12 @@
 
 #include <climits>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
+#include "CMarloView.h"
 #include "CQvVukColor.h"
 #include "CQvVukVariant.h"
 #include "IMarloAnimationProperties.h"
@@ -32,11 +32,17 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
+#include "IMarloViewConstraint.h"
+#include "IMarloViewConstraints.h"
+#include "IMarloViewProperties.h"
 #include "QvRcmInternalPropertyIds.h"
 #include "base/LocalizedStrings.h"
 #include "keyframes/CPyxoData.h"
 #include "keyframes/CPyxoDocumentData.h"
 #include "keyframes/CPyxoKeyframeGroup.h"
+#include "keyframes/CPyxoViewportData.h"
+#include "keyframes/CPyxoViewportKeyframe.h"
+#include "keyframes/CPyxoViewportUserData.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloSolidEntityWrapper.h"
@@ -476,19 +482,158 @@ void ConvertLegacyDocumentSettings(const CPyxoDocumentData& block) {
 
 // ---- Views
 
-// Views have no animation handles yet: the block's animated views are not
-// converted, and the user hears so rather than finding them still.
+// The view constraint types of the older record kinds (stored ids).
+// View target to an object's pivot.
+constexpr GUID kViewTargetToPivot = {
+    0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
+// Camera to an object's pivot.
+constexpr GUID kCameraToPivot = {
+    0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}};
+// Camera looks along a path curve.
+constexpr GUID kCameraLookAlongPath = {
+    0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}};
+// Camera to a path curve.
+constexpr GUID kCameraToPath = {
+    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
+// View target to a path curve.
+constexpr GUID kViewTargetToPath = {
+    0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}};
+
+// The constraint type of an older view record's kind; null for kinds the
+// current model has no type for.
+const GUID* ViewConstraintType(char kind) {
+  switch (kind) {
+    case 0:
+      return &kViewTargetToPivot;
+    case 1:
+      return &kCameraToPivot;
+    case 2:
+      return &kCameraLookAlongPath;
+    case 3:
+      return &kCameraToPath;
+    case 4:
+      return &kViewTargetToPath;
+    default:
+      return nullptr;
+  }
+}
+
+LegacyTweening TweeningOf(const CPyxoViewportKeyframe::Tweening& keyframe) {
+  return LegacyTweening{1.0 - keyframe.smoothness / 100.0, keyframe.bias / 100.0,
+                        keyframe.continuity / 100.0, keyframe.ease_in != 0 ? 1.0 : 0.0,
+                        keyframe.ease_out != 0 ? 1.0 : 0.0};
+}
+
+// The keyframe at the older keyframe's time; null for a time that names no
+// tick.
+IMarloKeyframe* KeyframeAtTime(IMarloKeyframes& keyframes, const CPyxoViewportKeyframe& older) {
+  int tick = 0;
+  if (!LegacyTick(older.Time(), tick)) return nullptr;
+  return keyframes.AddKeyframe(tick);
+}
+
+void ConvertLegacyViewConstraints(Marlo2SDK::CMarloView& view, const CPyxoViewportUserData& data) {
+  Marlo2SDK::IMarloViewConstraints* constraints = view.ViewConstraints();
+  IMarloKeyframes* keyframes = view.Keyframes();
+  if (constraints == nullptr || keyframes == nullptr) return;
+  const std::vector<CONSTRAINT_DATA>& records = data.ConstraintRecords();
+  // The keyframes' records go by the index of the view's record, kinds
+  // passed over included.
+  for (int i = 0; i < static_cast<int>(records.size()); ++i) {
+    const CONSTRAINT_DATA& record = records[static_cast<std::size_t>(i)];
+    const GUID* type = ViewConstraintType(record.kind);
+    if (type == nullptr) continue;
+    Marlo2SDK::IMarloViewConstraint* constraint =
+        constraints->AddViewConstraint(record.target, *type);
+    if (constraint == nullptr) continue;
+    const GUID id = constraint->Id();
+    if (*type == kCameraLookAlongPath) constraint->SetLookAlongLength(record.parameter);
+    for (int k = 0; k < data.KeyframeCount(); ++k) {
+      const CPyxoViewportKeyframe* older = data.Keyframe(k);
+      if (older == nullptr) continue;
+      IMarloKeyframe* keyframe = KeyframeAtTime(*keyframes, *older);
+      char weight = 0;
+      double parameter = 0.0;
+      if (keyframe == nullptr || !older->ConstraintRecord(i, weight, parameter)) continue;
+      Marlo2SDK::IMarloKeyframeConstraintParameter* value = keyframe->AddConstraintParameter(id);
+      if (value == nullptr) continue;
+      value->SetEnabled(true);
+      value->SetParam(parameter);
+      value->SetWeight(weight);
+    }
+  }
+}
+
+IMarloKeyframeParameter* AddViewParameter(IMarloKeyframe& keyframe, const GUID& propertyId,
+                                          const CQvVukVariant& value) {
+  IMarloKeyframeParameter* parameter = keyframe.AddParameter(propertyId);
+  if (parameter != nullptr) parameter->SetValue(value);
+  return parameter;
+}
+
+void SetPointTweeningOf(IMarloKeyframeParameter* parameter, const LegacyTweening& t) {
+  if (parameter == nullptr) return;
+  SetLegacyPointTweening(
+      dynamic_cast<IMarloKeyframeParameter3DPointTweening*>(parameter->Tweening()), t);
+}
+
+void SetRealTweeningOf(IMarloKeyframeParameter* parameter, const LegacyTweening& t) {
+  if (parameter == nullptr) return;
+  SetLegacyRealTweening(
+      dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening()), t);
+}
+
+XG_3dVector Vector(const XG_3dPoint& point) { return XG_3dVector(point.x, point.y, point.z); }
+
+void ConvertLegacyViewKeyframes(Marlo2SDK::CMarloView& view, const CPyxoViewportUserData& data) {
+  IMarloKeyframes* keyframes = view.Keyframes();
+  if (keyframes == nullptr) return;
+  // The angle needs the host's view; the entity's id finds it.
+  const bool hostViewFound = OrvexApp().LookupView(view.EntityId()) != nullptr;
+  for (int k = 0; k < data.KeyframeCount(); ++k) {
+    const CPyxoViewportKeyframe* older = data.Keyframe(k);
+    if (older == nullptr) continue;
+    IMarloKeyframe* keyframe = KeyframeAtTime(*keyframes, *older);
+    if (keyframe == nullptr) continue;
+    SetPointTweeningOf(AddViewParameter(*keyframe, PropertyIds::CameraLocation,
+                                        CQvVukVariant(Vector(older->CameraLocation()))),
+                       TweeningOf(older->CameraLocationTweening()));
+    SetPointTweeningOf(
+        AddViewParameter(*keyframe, PropertyIds::Target, CQvVukVariant(Vector(older->Target()))),
+        TweeningOf(older->TargetTweening()));
+    AddViewParameter(*keyframe, PropertyIds::CameraDirection,
+                     CQvVukVariant(Vector(older->CameraDirection())));
+    SetRealTweeningOf(
+        AddViewParameter(*keyframe, PropertyIds::LensLength, CQvVukVariant(older->LensLength())),
+        TweeningOf(older->LensTweening()));
+    IMarloKeyframeParameter* angle = keyframe->AddParameter(PropertyIds::CameraAngle);
+    if (angle != nullptr && hostViewFound) {
+      angle->SetValue(CQvVukVariant(older->Angle()));
+      SetRealTweeningOf(angle, TweeningOf(older->AngleTweening()));
+    }
+  }
+}
+
 void ConvertLegacyViews(const CPyxoDocumentData& block) {
   const CPyxoViewportData& views = block.ViewportData();
-  int animated = 0;
   for (int i = 0; i < views.Count(); ++i) {
-    if (views.View(i) != nullptr) ++animated;
+    const CPyxoViewportUserData* data = views.View(i);
+    if (data == nullptr) continue;
+    const COrvexView* host = FindViewByName(data->ViewName().AsWide());
+    if (host == nullptr) continue;
+    Marlo2SDK::CMarloView view(host);
+    view.Animate();
+    if (Marlo2SDK::IMarloViewProperties* properties = view.ViewProperties()) {
+      properties->SetEnabled(data->Enabled());
+      properties->SetSpherical(data->Spherical());
+      properties->SetShowCameraPath(data->ShowCameraPath());
+      properties->SetShowCameraPathPoints(data->ShowCameraPathPoints());
+      properties->SetShowTargetPath(data->ShowTargetPath());
+      properties->SetShowTargetPathPoints(data->ShowTargetPathPoints());
+    }
+    ConvertLegacyViewConstraints(view, *data);
+    ConvertLegacyViewKeyframes(view, *data);
   }
-  if (animated == 0) return;
-  const std::wstring line = L"The older animation of " + std::to_wstring(animated) +
-                            (animated == 1 ? L" view" : L" views") +
-                            L" was not converted: views cannot be animated yet.\n";
-  OrvexApp().Print(line.c_str());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // same handles and interfaces any caller uses: the older record on each
 // object's geometry becomes the object's settings, constraints and keyframes
 // in its active animation set, and the document block becomes the document's
-// settings. The converter writes no XML itself; each object is committed when
-// its handle goes.
+// settings and the animation of the views it names. The converter writes no
+// XML itself; each object and view is committed when its handle goes.
 //
 // The older data is wrapped in its own classes (CPyxo*) and read only; this
 // file is the one place that maps it onto the current model.
@@ -34,12 +34,13 @@ enum eLegacyConversion : int {
 // detached once its conversion is committed, so a later import of another
 // older model does not convert it again over what was edited since.
 //
-// A null holder, or no active document, gives no document settings. The
-// views' animation is not converted yet (views have no animation handles):
-// with flag 2 and animated views in the block, the command line says so.
+// A null holder, or no active document, gives no document settings and no
+// views. Each animated view of the block goes to the host view whose main
+// viewport bears its name (FindViewByName); entries no view bears are
+// passed over.
 //
 // Ticks of the older data are truncated towards zero and held within int;
-// a group whose slider position is not finite is passed over.
+// a group or view keyframe whose tick is not finite is passed over.
 bool ConvertLegacyAnimationData(CPyxoDocumentData*& holder, int flags);
 
 // The host view of the active document (standard and page views, in the

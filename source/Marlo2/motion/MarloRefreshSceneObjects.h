@@ -10,6 +10,10 @@
 class COrvexDoc;
 
 // Poses, at the tick, the animated members with enabled object settings of
-// each block definition of the list that the document has.
+// each block definition of the list that the document has: a member whose
+// pose differs from where its animation put it is moved there, and a
+// definition with a moved member gets its members anew. Missing definitions,
+// members that cannot be evaluated and members whose animation transform
+// cannot be undone are left as they are.
 void RefreshSceneObjects(COrvexDoc& doc, const XG_SimpleArray<GUID>& blockDefinitionIds,
                          double tick);

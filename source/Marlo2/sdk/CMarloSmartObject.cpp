@@ -4,19 +4,19 @@
 #include <COrvexObject.h>
 
 #include "model/MarloSolidHandleMaker.h"
+#include "motion/MarloEntityCacheScope.h"
 #include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
 
 CMarloSmartObject::CMarloSmartObject(const GUID& id) {
   Resolve(LookupObjectById(id));
-  // The id is registered with the smart-object cache here (motion solver).
+  KeepSmartObjectAlive(id);
 }
 
 CMarloSmartObject::CMarloSmartObject(const COrvexObject* object) {
   Resolve(object);
-  // A given object is registered with the smart-object cache here (motion
-  // solver).
+  KeepSmartObjectAlive(object);
 }
 
 CMarloSmartObject::CMarloSmartObject(const CMarloSmartObject& other) : CMarloSolidEntity(other) {

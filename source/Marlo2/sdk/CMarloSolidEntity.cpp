@@ -29,6 +29,7 @@
 #include "motion/CMarloCalculateXform.h"
 #include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
+#include "motion/MarloEntityCacheScope.h"
 #include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
@@ -63,28 +64,6 @@ GUID ParentOfObject(const COrvexObject& object) {
 // The active document's settings; null without document data.
 const IMarloDocumentProperties* DocumentSettings(CMarloDocumentWrapperRef& document) {
   return dynamic_cast<const IMarloDocumentProperties*>(document->Properties());
-}
-
-// The loop a child inherits: the range of the highest looping ancestor
-// reached through objects that inherit from their parent or let it control
-// their looping. A parent chain that loops ends after as many steps as
-// evaluations may nest.
-bool ParentLoopRange(const IMarloObjectProperties& properties, int& start, int& stop, int& loops,
-                     int depth = 0) {
-  if (!properties.InheritedFromParent() && !properties.ControlsLooping()) return false;
-  const GUID parentId = properties.ParentUuid();
-  if (parentId == GUID() || LookupObjectById(parentId) == nullptr) return false;
-  if (depth >= CMarloCalculateXform::kMaxLiveEvaluators) return false;
-  CMarloSmartObject parent(parentId);
-  const IMarloObjectProperties* parentProperties = parent.ObjectProperties();
-  if (parentProperties == nullptr) return false;
-  if (parentProperties->LoopEnabled()) {
-    start = parentProperties->LoopStartTick();
-    stop = parentProperties->LoopStopTick();
-    loops = parentProperties->Loops();
-  }
-  ParentLoopRange(*parentProperties, start, stop, loops, depth + 1);
-  return true;
 }
 
 bool Contains(const std::vector<GUID>& ids, const GUID& id) {
@@ -302,9 +281,9 @@ double CMarloSolidEntity::VirtualSliderPos(double tick) {
                       properties->Loops());
   }
   // Without a loop of its own, the loop inherited from the parent chain.
-  if (properties->ParentUuid() == GUID() || OrvexApp().ActiveDoc() == nullptr) return tick;
+  if (properties->ParentUuid() == GUID()) return tick;
   int start = 0, stop = 0, loops = 0;
-  if (!ParentLoopRange(*properties, start, stop, loops)) return tick;
+  if (!EntityLoopCache(*this, start, stop, loops)) return tick;
   return LoopedTick(tick, start, stop, loops);
 }
 

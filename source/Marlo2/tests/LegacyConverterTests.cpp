@@ -25,6 +25,7 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
+#include "CMarloView.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
@@ -33,6 +34,9 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
+#include "IMarloViewConstraint.h"
+#include "IMarloViewConstraints.h"
+#include "IMarloViewProperties.h"
 #include "PyxoStreamFixture.h"
 #include "QvRcmInternalPropertyIds.h"
 #include "base/CMarloCoreContext.h"
@@ -404,6 +408,10 @@ TEST_F(LegacyConverterTest, EveryObjectKeyframeKindBecomesItsParameters) {
   };
   EXPECT_EQ(CQvVukVariant(XG_3dVector(1.5, 2.5, 3.5)), value(PropertyIds::Translation));
   EXPECT_EQ(7, keyframe->Parameter(PropertyIds::Translation)->Weighting());
+  // The position brings its three components, kept in step with it.
+  EXPECT_EQ(CQvVukVariant(1.5), value(PropertyIds::TranslationX));
+  EXPECT_EQ(CQvVukVariant(2.5), value(PropertyIds::TranslationY));
+  EXPECT_EQ(CQvVukVariant(3.5), value(PropertyIds::TranslationZ));
   EXPECT_EQ(CQvVukVariant(10.0), value(PropertyIds::RotationX));
   EXPECT_EQ(CQvVukVariant(20.0), value(PropertyIds::RotationY));
   EXPECT_EQ(CQvVukVariant(30.0), value(PropertyIds::RotationZ));
@@ -745,37 +753,248 @@ TEST(LegacyImageTypeName, NamesTheFiveTypesAndAnyOtherBmp) {
 // ---------------------------------------------------------------------------
 // Views
 
-TEST_F(LegacyConverterTest, AnimatedViewsAreReportedAsNotConverted) {
-  DocumentFields twoViews;
-  twoViews.views = {pyxo_testing::ViewFields{}, pyxo_testing::ViewFields{}};
-  DocumentFields noViews;
-  noViews.views.clear();
+// The view types of the older kinds 0 to 4.
+const GUID kViewTypes[] = {
+    {0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}},
+    {0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}},
+    {0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}},
+    {0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}},
+    {0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}},
+};
+
+// A view entry of the block with one keyframe and no constraint records.
+pyxo_testing::ViewFields PlainView(const wchar_t* name) {
+  pyxo_testing::ViewFields view;
+  view.name = name;
+  view.records.clear();
+  view.keyframes.front().records.clear();
+  return view;
+}
+
+class LegacyViewConverterTest : public LegacyConverterTest {
+ protected:
+  // The new document's one view, "Perspective".
+  COrvexView* Perspective() const {
+    XG_SimpleArray<COrvexView*> views;
+    host.Doc().GetViewList(views, true, true);
+    return views.Count() > 0 ? views[0] : nullptr;
+  }
+  void ConvertViews(const std::vector<pyxo_testing::ViewFields>& views,
+                    int flags = kConvertLegacyViews) {
+    DocumentFields fields;
+    fields.views = views;
+    Convert(flags, BlockOf(fields));
+  }
+};
+
+TEST_F(LegacyViewConverterTest, AViewTakesItsSettingsAndKeyframes) {
+  pyxo_testing::ViewFields view = PlainView(L"perspective");
+  view.enabled = true;
+  view.spherical = false;
+  view.show_camera_path = true;
+  view.show_camera_points = false;
+  view.show_target_path = false;
+  view.show_target_points = true;
+  pyxo_testing::ViewKeyframeFields& key = view.keyframes.front();
+  key.time = 12.9;
+  key.location = XG_3dPoint(1, 2, 3);
+  key.target = XG_3dPoint(4, 5, 6);
+  // The older engine kept the angle in the direction's y.
+  key.direction = XG_3dPoint(0.5, 0.25, 0.125);
+  key.lens = 50;
+  key.camera = {-10, 0, 50, 1, 0};
+  key.target_tweening = {20, 30, 40, 0, 1};
+  key.lens_tweening = {5, 6, 70, 1, 1};
+  key.angle = {-20, -30, 10, 0, 0};
+  ConvertViews({view});
+
+  Marlo2SDK::CMarloView converted(Perspective());
+  ASSERT_TRUE(converted.IsAnimated());
+  const Marlo2SDK::IMarloViewProperties& settings = *converted.ViewProperties();
+  EXPECT_TRUE(settings.Enabled());
+  EXPECT_FALSE(settings.Spherical());
+  EXPECT_TRUE(settings.ShowCameraPath());
+  EXPECT_FALSE(settings.ShowCameraPathPoints());
+  EXPECT_FALSE(settings.ShowTargetPath());
+  EXPECT_TRUE(settings.ShowTargetPathPoints());
+
+  XG_SimpleArray<int> ticks;
+  converted.Keyframes()->KeyframeTicks(GUID(), ticks, true);
+  ASSERT_EQ(1, ticks.Count());
+  EXPECT_EQ(12, ticks[0]);
+  IMarloKeyframe* keyframe = converted.Keyframes()->Keyframe(12);
+  ASSERT_NE(nullptr, keyframe);
+  auto vector = [&](const GUID& id) {
+    IMarloKeyframeParameter* parameter = keyframe->Parameter(id);
+    return parameter != nullptr ? parameter->Value().AsVector3d() : XG_3dVector(-1, -1, -1);
+  };
+  auto real = [&](const GUID& id) {
+    IMarloKeyframeParameter* parameter = keyframe->Parameter(id);
+    return parameter != nullptr ? parameter->Value().AsDouble() : -1.0;
+  };
+  EXPECT_EQ(XG_3dVector(1, 2, 3), vector(PropertyIds::CameraLocation));
+  EXPECT_EQ(XG_3dVector(1, 2, 3), vector(PropertyIds::SphericalCameraLocation))
+      << "the camera location brings its spherical twin";
+  EXPECT_EQ(XG_3dVector(4, 5, 6), vector(PropertyIds::Target));
+  EXPECT_EQ(XG_3dVector(0.5, 0.25, 0.125), vector(PropertyIds::CameraDirection));
+  EXPECT_DOUBLE_EQ(50.0, real(PropertyIds::LensLength));
+  EXPECT_DOUBLE_EQ(0.25, real(PropertyIds::CameraAngle));
+
+  // Each value takes the tweening of its own set.
+  struct Point {
+    const char* name;
+    GUID property;
+    double tension, bias, continuity, easeIn, easeOut;
+  };
+  for (const Point& p : {Point{"camera", PropertyIds::CameraLocation, 0.5, -0.1, 0.0, 1.0, 0.0},
+                         Point{"target", PropertyIds::Target, 0.6, 0.2, 0.3, 0.0, 1.0}}) {
+    SCOPED_TRACE(p.name);
+    auto* t = dynamic_cast<IMarloKeyframeParameter3DPointTweening*>(
+        keyframe->Parameter(p.property)->Tweening());
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(3, t->IncomingCurvePathTangentType());
+    EXPECT_DOUBLE_EQ(p.tension, t->CurvePathOutputTension());
+    EXPECT_DOUBLE_EQ(p.bias, t->TravelInputBias());
+    EXPECT_DOUBLE_EQ(p.continuity, t->CurvePathInputContinuity());
+    EXPECT_EQ(p.easeIn, t->TravelEaseIn());
+    EXPECT_EQ(p.easeOut, t->TravelEaseOut());
+  }
+  struct Real {
+    const char* name;
+    GUID property;
+    double tension, bias, continuity, easeIn, easeOut;
+  };
+  for (const Real& r : {Real{"lens", PropertyIds::LensLength, 0.3, 0.05, 0.06, 1.0, 1.0},
+                        Real{"angle", PropertyIds::CameraAngle, 0.9, -0.2, -0.3, 0.0, 0.0}}) {
+    SCOPED_TRACE(r.name);
+    auto* t = dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(
+        keyframe->Parameter(r.property)->Tweening());
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(3, t->OutgoingTangentType());
+    EXPECT_DOUBLE_EQ(r.tension, t->InputTension());
+    EXPECT_DOUBLE_EQ(r.bias, t->OutputBias());
+    EXPECT_DOUBLE_EQ(r.continuity, t->InputContinuity());
+    EXPECT_EQ(r.easeIn, t->EaseIn());
+    EXPECT_EQ(r.easeOut, t->EaseOut());
+  }
+}
+
+TEST_F(LegacyViewConverterTest, ViewConstraintKindsAndTheirKeyframeRecords) {
+  pyxo_testing::ViewFields view = PlainView(L"Perspective");
+  // Kind 9 has no type; the keyframe records still count it.
+  view.records = {{0, TestId(40), 1.0}, {9, TestId(41), 2.0}, {2, TestId(42), 7.5},
+                  {1, TestId(43), 3.0}, {3, TestId(44), 4.0}, {4, TestId(45), 5.0}};
+  view.keyframes.front().time = 5;
+  view.keyframes.front().records = {{10, 0.1}, {20, 0.2}, {30, 0.3}, {40, 0.4}, {50, 0.5}};
+  ConvertViews({view});
+
+  Marlo2SDK::CMarloView converted(Perspective());
+  Marlo2SDK::IMarloViewConstraints& constraints = *converted.ViewConstraints();
+  EXPECT_EQ(5, constraints.ConstraintCount());
+  IMarloKeyframe* keyframe = converted.Keyframes()->Keyframe(5);
+  ASSERT_NE(nullptr, keyframe);
+  struct Expected {
+    GUID target;
+    int kind;
+    int weight;        // -1: no keyframe record at its index
+    double param;
+    double lookAlong;  // set on the look-along kind only
+  };
+  const double defaultLength = [&] {
+    constraints.ResetConstraintEnumerator();
+    for (auto* c = constraints.NextViewConstraint(); c != nullptr;
+         c = constraints.NextViewConstraint()) {
+      if (c->Type() != kViewTypes[2]) return c->LookAlongLength();
+    }
+    return -1.0;
+  }();
+  const Expected expected[] = {
+      {TestId(40), 0, 10, 0.1, defaultLength}, {TestId(42), 2, 30, 0.3, 7.5},
+      {TestId(43), 1, 40, 0.4, defaultLength}, {TestId(44), 3, 50, 0.5, defaultLength},
+      {TestId(45), 4, -1, 0.0, defaultLength}};
+  EXPECT_NE(7.5, defaultLength);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(testing::Message() << "kind " << e.kind);
+    Marlo2SDK::IMarloViewConstraint* found = nullptr;
+    constraints.ResetConstraintEnumerator();
+    for (auto* c = constraints.NextViewConstraint(); c != nullptr;
+         c = constraints.NextViewConstraint()) {
+      if (c->Target() == e.target) found = c;
+    }
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(kViewTypes[e.kind], found->Type());
+    EXPECT_DOUBLE_EQ(e.lookAlong, found->LookAlongLength());
+    IMarloKeyframeConstraintParameter* value = keyframe->ConstraintParameter(found->Id());
+    if (e.weight < 0) {
+      EXPECT_EQ(nullptr, value);
+      continue;
+    }
+    ASSERT_NE(nullptr, value);
+    EXPECT_TRUE(value->Enabled());
+    EXPECT_EQ(e.weight, value->Weight());
+    EXPECT_DOUBLE_EQ(e.param, value->Param());
+  }
+}
+
+TEST_F(LegacyViewConverterTest, KeyframeTimesTruncateAndTheLaterWins) {
+  pyxo_testing::ViewFields view = PlainView(L"Perspective");
+  const double times[] = {std::numeric_limits<double>::quiet_NaN(), -0.5, 12.9, 12.2,
+                          std::numeric_limits<double>::infinity()};
+  view.keyframes.clear();
+  double lens = 10;
+  for (double time : times) {
+    pyxo_testing::ViewKeyframeFields key;
+    key.time = time;
+    key.lens = lens += 10;
+    key.records.clear();
+    view.keyframes.push_back(key);
+  }
+  ConvertViews({view});
+
+  Marlo2SDK::CMarloView converted(Perspective());
+  XG_SimpleArray<int> ticks;
+  converted.Keyframes()->KeyframeTicks(GUID(), ticks, true);
+  ASSERT_EQ(2, ticks.Count()) << "times that are not finite are passed over";
+  EXPECT_EQ(0, ticks[0]);
+  EXPECT_EQ(12, ticks[1]);
+  EXPECT_DOUBLE_EQ(
+      30.0, converted.Keyframes()->Keyframe(0)->Parameter(PropertyIds::LensLength)->Value().AsDouble());
+  EXPECT_DOUBLE_EQ(
+      50.0, converted.Keyframes()->Keyframe(12)->Parameter(PropertyIds::LensLength)->Value().AsDouble());
+}
+
+TEST_F(LegacyViewConverterTest, WhichViewsAreConverted) {
   struct Case {
     const char* name;
     int flags;
-    DocumentFields fields;
-    bool reported;
+    std::vector<pyxo_testing::ViewFields> views;
+    bool animated;
   };
   const Case cases[] = {
-      {"views asked for", kConvertLegacyViews, twoViews, true},
-      {"everything asked for", 65535, twoViews, true},
-      {"views not asked for", kConvertLegacyObjects | kConvertLegacyDocumentSettings, twoViews,
-       false},
-      {"no animated views", kConvertLegacyViews, noViews, false},
+      {"views asked for", kConvertLegacyViews, {PlainView(L"PERSPECTIVE")}, true},
+      {"everything asked for", 65535, {PlainView(L"Perspective")}, true},
+      {"views not asked for", kConvertLegacyObjects | kConvertLegacyDocumentSettings,
+       {PlainView(L"Perspective")}, false},
+      {"a name no view bears", kConvertLegacyViews, {PlainView(L"Front")}, false},
+      {"no animated views", kConvertLegacyViews, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Marlo2SDK::CMarloView(Perspective()).DestroyActiveAnimation();
+    ASSERT_FALSE(Marlo2SDK::CMarloView(Perspective()).IsAnimated());
     host.ClearPrinted();
-    Convert(c.flags, BlockOf(c.fields));
-    if (c.reported) {
-      EXPECT_EQ(
-          L"The older animation of 2 views was not converted: views cannot be animated "
-          L"yet.\n",
-          host.Printed());
-    } else {
-      EXPECT_EQ(L"", host.Printed());
-    }
+    ConvertViews(c.views, c.flags);
+    EXPECT_EQ(c.animated, Marlo2SDK::CMarloView(Perspective()).IsAnimated());
+    EXPECT_EQ(L"", host.Printed()) << "views are converted without a word";
   }
+}
+
+TEST_F(LegacyViewConverterTest, OfTwoViewsOfTheNameTheFirstTakesTheAnimation) {
+  COrvexView* twin = host.Doc().NewView();
+  ASSERT_TRUE(host.Doc().RenameView(twin, L"PERSPECTIVE"));
+  ConvertViews({PlainView(L"perspective")});
+  EXPECT_TRUE(Marlo2SDK::CMarloView(Perspective()).IsAnimated());
+  EXPECT_FALSE(Marlo2SDK::CMarloView(twin).IsAnimated());
 }
 
 TEST_F(LegacyConverterTest, FindViewByNameIgnoresCaseAndTakesTheFirst) {

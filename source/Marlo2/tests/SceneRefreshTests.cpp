@@ -391,12 +391,4 @@ TEST_F(BlockRefreshTest, PreviewShowsTheMembersPoses) {
   EXPECT_NEAR(5.0, shown[0][3], 1e-9);
 }
 
-using BlockRefreshDeathTest = BlockRefreshTest;
-
-TEST_F(BlockRefreshDeathTest, NormalRefreshStopsAtTheMembers) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ASSERT_NE(nullptr, KeyedMember());
-  EXPECT_DEATH(document->RefreshScene(), "inside block definitions");
-}
-
 }  // namespace
