@@ -3,6 +3,13 @@
 // is sampled at every whole tick of a 100-tick render range, beside the
 // position alone.
 //
+// The scene keeps a handle of the box and of the document alive, as a scene
+// refresh does while it poses, so that an evaluation finds their wrappers and
+// what they have compiled. Such an evaluation allocates nothing once warm: a
+// run in which a warm call (at the measured tick and at another) allocates
+// fails, naming the count. The same reference without those handles shows
+// what building the wrappers at every call costs.
+//
 // The scene has a host of its own, so these run before the posing scene is
 // made (they come first in the program); with a host already running they
 // are skipped rather than shutting it down under the posing benchmarks.
@@ -14,8 +21,10 @@
 #include <OrvexHostFixture.h>
 #include <XG_wString.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "AllocationCount.h"
 #include "CMarloAnimatableProperty.h"
@@ -44,7 +53,7 @@ constexpr double kTick = 42.5;
 // whose expression list evaluates the texts; render range 0 to 100.
 class ReferenceScene {
  public:
-  ReferenceScene() {
+  explicit ReferenceScene(bool keepHandles) {
     const COrvexObject* box =
         m_host.AddBox(XG_3dPoint(-0.5, -0.5, -0.5), XG_3dPoint(0.5, 0.5, 0.5), L"Box");
     const COrvexObject* observer =
@@ -67,10 +76,16 @@ class ReferenceScene {
       settings->AnimationProperties()->SetStopTick(kLastTick);
     }
     m_observer.emplace(m_observerId);
+    if (keepHandles) {
+      m_box.emplace(boxId);
+      m_document.emplace(false);
+    }
     m_ready = true;
   }
   ~ReferenceScene() {
     m_observer.reset();
+    m_box.reset();
+    m_document.reset();
     // The document settings outlive the host: leave none to later programs'
     // scenes.
     *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
@@ -89,15 +104,26 @@ class ReferenceScene {
   orvex::testing::OrvexHostFixture m_host;
   GUID m_observerId = GUID();
   std::optional<CMarloSmartObject> m_observer;
+  std::optional<CMarloSmartObject> m_box;
+  std::optional<CMarloDocumentWrapperRef> m_document;
   bool m_ready = false;
 };
 
-void EvaluateReference(benchmark::State& state, const wchar_t* text) {
+// The allocations of one call.
+std::uint64_t AllocationsOfCall(Marlo2SDK::IMarloExpressions& expressions,
+                                const XG_wString& equation, double tick) {
+  double value = 0.0;
+  const std::uint64_t before = AllocationCount();
+  expressions.EvaluateEquation(equation, tick, value);
+  return AllocationCount() - before;
+}
+
+void EvaluateReference(benchmark::State& state, const wchar_t* text, bool keepHandles) {
   if (OrvexApp().IsRunning()) {
     state.SkipWithError("a host is running already: run this benchmark on its own");
     return;
   }
-  ReferenceScene scene;
+  ReferenceScene scene(keepHandles);
   if (!scene.Ready()) {
     state.SkipWithError("the scene could not be made");
     return;
@@ -110,6 +136,17 @@ void EvaluateReference(benchmark::State& state, const wchar_t* text) {
     return;
   }
   state.counters["value"] = value;
+  if (keepHandles) {
+    // Warm now: a call at the tick, and at another (whose text differs).
+    const std::uint64_t made = AllocationsOfCall(*expressions, equation, kTick) +
+                               AllocationsOfCall(*expressions, equation, kTick + 1.0);
+    if (made != 0) {
+      const std::string message =
+          "a warm call allocates: " + std::to_string(made) + " allocations in two calls";
+      state.SkipWithError(message.c_str());
+      return;
+    }
+  }
   AllocationsPerCall allocations(state);
   for (auto _ : state) {
     expressions->EvaluateEquation(equation, kTick, value);
@@ -117,12 +154,21 @@ void EvaluateReference(benchmark::State& state, const wchar_t* text) {
   }
 }
 
-void BM_ReferenceWorldX(benchmark::State& state) { EvaluateReference(state, L"#Box.WorldX#"); }
+void BM_ReferenceWorldX(benchmark::State& state) {
+  EvaluateReference(state, L"#Box.WorldX#", true);
+}
 BENCHMARK(BM_ReferenceWorldX);
 
 void BM_ReferenceWorldXAndTravelDistance(benchmark::State& state) {
-  EvaluateReference(state, L"#Box.WorldX#+#Box.TravelDistance#");
+  EvaluateReference(state, L"#Box.WorldX#+#Box.TravelDistance#", true);
 }
 BENCHMARK(BM_ReferenceWorldXAndTravelDistance);
+
+// No handle keeps the box's wrapper: each call builds it (once) and compiles
+// its tweens again.
+void BM_ReferenceWorldXWithoutLiveHandles(benchmark::State& state) {
+  EvaluateReference(state, L"#Box.WorldX#", false);
+}
+BENCHMARK(BM_ReferenceWorldXWithoutLiveHandles);
 
 }  // namespace
