@@ -32,6 +32,7 @@
 #include "CQvVukVariant.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
+#include "IMarloExpression.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
@@ -40,6 +41,7 @@
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
 #include "model/CMarloDocumentWrapper.h"
+#include "motion/CMarloCalculateXform.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ constexpr int kLastTick = 100;
 constexpr double kTick = 42.5;
 
 // "Box" keyed from x = 0 at tick 0 to x = 100 at tick 100, and "Observer",
-// whose expression list evaluates the texts; render range 0 to 100.
+// whose expression list evaluates the texts and whose x follows the box
+// ("#Box.WorldX#+1"); render range 0 to 100.
 class ReferenceScene {
  public:
   explicit ReferenceScene(bool keepHandles) {
@@ -67,7 +70,13 @@ class ReferenceScene {
         keyframe->AddParameter(Ids::TranslationX)->SetValue(CQvVukVariant(double(tick)));
       }
     });
-    Edit(m_observerId, [](CMarloSmartObject&) {});
+    Edit(m_observerId, [](CMarloSmartObject& handle) {
+      Marlo2SDK::IMarloExpression* follow = handle.Expressions()->AddExpression(Ids::TranslationX);
+      follow->SetEquation(L"#Box.WorldX#+1");
+      follow->SetUsage(1);
+      follow->SetWeight(100);
+      follow->SetSpace(1);
+    });
     {
       CMarloDocumentWrapperRef document;
       auto* settings = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
@@ -92,6 +101,7 @@ class ReferenceScene {
   }
 
   bool Ready() const { return m_ready; }
+  const GUID& ObserverId() const { return m_observerId; }
   Marlo2SDK::IMarloExpressions* Expressions() { return m_observer->Expressions(); }
 
  private:
@@ -109,20 +119,35 @@ class ReferenceScene {
   bool m_ready = false;
 };
 
-// The allocations of one call.
-std::uint64_t AllocationsOfCall(Marlo2SDK::IMarloExpressions& expressions,
-                                const XG_wString& equation, double tick) {
-  double value = 0.0;
-  const std::uint64_t before = AllocationCount();
-  expressions.EvaluateEquation(equation, tick, value);
-  return AllocationCount() - before;
+// Runs the call at the tick in the benchmark loop. With the handles kept, a
+// warm call (at the tick, and at another whose text differs) must allocate
+// nothing, else the run fails naming the count.
+template <class Call>
+void Measure(benchmark::State& state, bool keepHandles, Call&& call) {
+  if (keepHandles) {
+    const std::uint64_t before = AllocationCount();
+    call(kTick);
+    call(kTick + 1.0);
+    const std::uint64_t made = AllocationCount() - before;
+    if (made != 0) {
+      const std::string message =
+          "a warm call allocates: " + std::to_string(made) + " allocations in two calls";
+      state.SkipWithError(message.c_str());
+      return;
+    }
+  }
+  AllocationsPerCall allocations(state);
+  for (auto _ : state) call(kTick);
+}
+
+bool HostIsFree(benchmark::State& state) {
+  if (!OrvexApp().IsRunning()) return true;
+  state.SkipWithError("a host is running already: run this benchmark on its own");
+  return false;
 }
 
 void EvaluateReference(benchmark::State& state, const wchar_t* text, bool keepHandles) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!HostIsFree(state)) return;
   ReferenceScene scene(keepHandles);
   if (!scene.Ready()) {
     state.SkipWithError("the scene could not be made");
@@ -136,22 +161,10 @@ void EvaluateReference(benchmark::State& state, const wchar_t* text, bool keepHa
     return;
   }
   state.counters["value"] = value;
-  if (keepHandles) {
-    // Warm now: a call at the tick, and at another (whose text differs).
-    const std::uint64_t made = AllocationsOfCall(*expressions, equation, kTick) +
-                               AllocationsOfCall(*expressions, equation, kTick + 1.0);
-    if (made != 0) {
-      const std::string message =
-          "a warm call allocates: " + std::to_string(made) + " allocations in two calls";
-      state.SkipWithError(message.c_str());
-      return;
-    }
-  }
-  AllocationsPerCall allocations(state);
-  for (auto _ : state) {
-    expressions->EvaluateEquation(equation, kTick, value);
+  Measure(state, keepHandles, [&](double tick) {
+    expressions->EvaluateEquation(equation, tick, value);
     benchmark::DoNotOptimize(value);
-  }
+  });
 }
 
 void BM_ReferenceWorldX(benchmark::State& state) {
@@ -170,5 +183,31 @@ void BM_ReferenceWorldXWithoutLiveHandles(benchmark::State& state) {
   EvaluateReference(state, L"#Box.WorldX#", false);
 }
 BENCHMARK(BM_ReferenceWorldXWithoutLiveHandles);
+
+// The observer's transform, as posing evaluates it: its x expression reads
+// the box through the pre-processor.
+void BM_PoseObjectFollowingAReference(benchmark::State& state) {
+  if (!HostIsFree(state)) return;
+  ReferenceScene scene(true);
+  if (!scene.Ready()) {
+    state.SkipWithError("the scene could not be made");
+    return;
+  }
+  XG_Xform xform;
+  {
+    CMarloCalculateXform evaluator(scene.ObserverId(), false, false);
+    if (!evaluator.Calculate(kTick, xform)) {
+      state.SkipWithError("the observer cannot be posed");
+      return;
+    }
+  }
+  state.counters["x"] = xform.m_xform[0][3];
+  Measure(state, true, [&](double tick) {
+    XG_Xform pose;
+    CMarloCalculateXform evaluator(scene.ObserverId(), false, false);
+    if (evaluator.Calculate(tick, pose)) benchmark::DoNotOptimize(pose.m_xform[0][3]);
+  });
+}
+BENCHMARK(BM_PoseObjectFollowingAReference);
 
 }  // namespace
