@@ -177,6 +177,14 @@ void BM_ReferenceWorldXAndTravelDistance(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceWorldXAndTravelDistance);
 
+// The other kinds of reference in one text: a frame segment holding an
+// object angle and a registered property of the kit.
+void BM_ReferenceInASegmentAngleAndRegisteredProperty(benchmark::State& state) {
+  EvaluateReference(state, L"[0-40]t[41-50]#Box.ObjectAngleZ#+#Box.Transparency#*t[51-100]1",
+                    true);
+}
+BENCHMARK(BM_ReferenceInASegmentAngleAndRegisteredProperty);
+
 // No handle keeps the box's wrapper: each call builds it (once) and compiles
 // its tweens again.
 void BM_ReferenceWorldXWithoutLiveHandles(benchmark::State& state) {
