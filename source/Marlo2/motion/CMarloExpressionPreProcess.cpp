@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -239,6 +240,11 @@ bool CMarloExpressionPreProcess::Process(CZVKString& text, double tick, int* err
   const OwnerInProgress owner(m_ownerEntityId);
   const CZVKScratch<ReferenceTexts> texts;
   CZVKString& reference = texts->reference;
+  // A handle of the object referred to last: every step below makes handles
+  // of it, and this one keeps its wrapper, with what the wrapper has
+  // compiled, for all of them and for the next reference to the same object.
+  std::optional<CMarloSmartObject> held;
+  const COrvexObject* heldObject = nullptr;
   int index = 0;
   for (;;) {
     const int open = text.Find(kReferenceMark, index);
@@ -254,9 +260,11 @@ bool CMarloExpressionPreProcess::Process(CZVKString& text, double tick, int* err
     texts->objectName.SetCount(reference.AsWide(), dot);
     const COrvexObject* object = FindObjectByName(texts->objectName);
     if (object == nullptr) return Fail(kNoSuchObject, open, errorPosition);
-    // Every step below makes handles of the object; this one keeps its
-    // wrapper, and what the wrapper has compiled, for all of them.
-    const CMarloSmartObject held(object);
+    if (object != heldObject) {
+      held.reset();
+      held.emplace(object);
+      heldObject = object;
+    }
     const GUID id = ParameterIdByName(*object, texts->parameterName);
     if (id == GUID()) return Fail(kNoSuchParameter, open, errorPosition);
 
