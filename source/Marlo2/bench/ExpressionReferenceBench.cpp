@@ -180,8 +180,7 @@ BENCHMARK(BM_ReferenceWorldXAndTravelDistance);
 // The other kinds of reference in one text: a frame segment holding an
 // object angle and a registered property of the kit.
 void BM_ReferenceInASegmentAngleAndRegisteredProperty(benchmark::State& state) {
-  EvaluateReference(state, L"[0-40]t[41-50]#Box.ObjectAngleZ#+#Box.Transparency#*t[51-100]1",
-                    true);
+  EvaluateReference(state, L"[0-40]t[41-50]#Box.ObjectAngleZ#+#Box.Transparency#*t[51-100]1", true);
 }
 BENCHMARK(BM_ReferenceInASegmentAngleAndRegisteredProperty);
 

@@ -290,10 +290,18 @@ TEST(CZVKQvSimpleExpressionEvaluatorScratch, EachParseInAReusedScratchAnswersAsA
     const wchar_t* variable;
     std::wstring text;
   } rows[] = {
-      {L"t", L"2*sin(t/10)+t^2-3"}, {L"t", deep},         {L"t", L"(t"},
-      {L"t", L"1/t"},               {L"tt", L"t"},        {L"t", L"-(t+1)"},
-      {L"t", L"t t"},               {L"t", L""},          {L"t", L"2^3^2"},
-      {L"t", L"sqrt(t-1)"},         {L"t", L"t+"},        {L"t", L"4"},
+      {L"t", L"2*sin(t/10)+t^2-3"},
+      {L"t", deep},
+      {L"t", L"(t"},
+      {L"t", L"1/t"},
+      {L"tt", L"t"},
+      {L"t", L"-(t+1)"},
+      {L"t", L"t t"},
+      {L"t", L""},
+      {L"t", L"2^3^2"},
+      {L"t", L"sqrt(t-1)"},
+      {L"t", L"t+"},
+      {L"t", L"4"},
   };
   Evaluator::CScratch scratch;
   for (int round = 0; round < 2; ++round) {

@@ -218,12 +218,13 @@ TEST_F(KeyFrameListTest, AClearedListIsFilledAgainAsANewOne) {
     for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
       const XG_3dPoint& p = keys[i].second;
       IZVKQvHermiteTangentGenerator* pathIn =
-          i == stepAt ? static_cast<IZVKQvHermiteTangentGenerator*>(new CZVKQvDiscontinuityGenerator)
-                      : new CZVKQvCardinalSplineHermiteTangentGenerator(0.0);
-      ASSERT_TRUE(list.AddKey(keys[i].first, p.x, p.y, p.z,
-                              new CZVKQvCardinalSplineHermiteTangentGenerator(0.0),
-                              new CZVKQvCardinalSplineHermiteTangentGenerator(0.0), pathIn,
-                              new CZVKQvCardinalSplineHermiteTangentGenerator(0.0), 0.0, 0.0, true));
+          i == stepAt
+              ? static_cast<IZVKQvHermiteTangentGenerator*>(new CZVKQvDiscontinuityGenerator)
+              : new CZVKQvCardinalSplineHermiteTangentGenerator(0.0);
+      ASSERT_TRUE(list.AddKey(
+          keys[i].first, p.x, p.y, p.z, new CZVKQvCardinalSplineHermiteTangentGenerator(0.0),
+          new CZVKQvCardinalSplineHermiteTangentGenerator(0.0), pathIn,
+          new CZVKQvCardinalSplineHermiteTangentGenerator(0.0), 0.0, 0.0, true));
     }
   };
   ZVKQvKeyFrameList reused(1e-5, 1e-7);
