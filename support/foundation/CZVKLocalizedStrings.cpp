@@ -1,5 +1,7 @@
 #include "CZVKLocalizedStrings.h"
 
+#include <charconv>
+#include <cstddef>
 #include <cwchar>
 
 #include "ZVKFiles.h"
@@ -61,6 +63,31 @@ bool CZVKLocalizedStrings::LoadTables(const wchar_t* localPath, const wchar_t* e
 CZVKString CZVKLocalizedStrings::LookupString(int id, bool englishOnly) {
   if (englishOnly || m_local == nullptr || !m_local->HasString(id)) return EnglishString(id);
   return m_local->GetString(id);
+}
+
+void CZVKLocalizedStrings::LookupStringInto(int id, CZVKString& text, bool englishOnly) {
+  if (!englishOnly && m_local != nullptr) {
+    if (const wchar_t* local = m_local->Text(id)) {
+      text = local;
+      return;
+    }
+  }
+  if (m_english == nullptr) {
+    text = L"??? [x]";
+    return;
+  }
+  if (const wchar_t* english = m_english->Text(id)) {
+    text = english;
+    return;
+  }
+  // The stand-in of CZVKUnicodeStringTable::MissingText, "??? [<id>]".
+  char digits[16];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, id);
+  wchar_t missing[32] = L"??? [";
+  std::size_t n = 5;
+  for (const char* c = digits; c != written.ptr; ++c) missing[n++] = static_cast<wchar_t>(*c);
+  missing[n++] = L']';
+  text.SetCount(missing, static_cast<int>(n));
 }
 
 bool CZVKLocalizedStrings::LocalHasString(int id) {

@@ -35,6 +35,9 @@ class CZVKLocalizedStrings {
   // lacks too, "??? [x]" when there is no English table.
   CZVKString LookupString(int id, bool englishOnly = false);
   CZVKString GetString(int id, bool englishOnly = false) { return LookupString(id, englishOnly); }
+  // The same text written into `text`, whose buffer is reused: nothing is
+  // allocated when it is large enough.
+  void LookupStringInto(int id, CZVKString& text, bool englishOnly = false);
 
   bool LocalHasString(int id);
   CZVKString LocalString(int id);

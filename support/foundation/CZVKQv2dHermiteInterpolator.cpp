@@ -64,6 +64,31 @@ CZVKQv2dHermiteInterpolator::CZVKQv2dHermiteInterpolator(double xMin, double xMa
                                                          double yMax)
     : m_xMin(xMin), m_xMax(xMax), m_yMin(yMin), m_yMax(yMax) {}
 
+void CZVKQv2dHermiteInterpolator::RemoveAllPoints() {
+  CZVKQvHermiteInterpolator::RemoveAllPoints();
+  m_segments.Clear();
+  m_distinctX = true;
+  m_ordered = 0;
+  m_pendingX.clear();
+  m_pendingEntered = 0;
+  m_inserting = false;
+  m_xs.clear();
+  m_ys.clear();
+  m_hint = 0;
+  m_spans.clear();
+  m_level = false;
+  // The jitter a new curve starts with.
+  m_jitter.seed();
+}
+
+void CZVKQv2dHermiteInterpolator::Reset(double xMin, double xMax, double yMin, double yMax) {
+  RemoveAllPoints();
+  m_xMin = xMin;
+  m_xMax = xMax;
+  m_yMin = yMin;
+  m_yMax = yMax;
+}
+
 bool CZVKQv2dHermiteInterpolator::SortPoints() {
   if (m_distinctX) {
     OrderPoints(m_points.Count());

@@ -50,6 +50,11 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
     PrepareForQuery();
     return m_level;
   }
+  // Keeps the domain and bounds; Reset gives new ones.
+  void RemoveAllPoints() override;
+  // As a new curve over the domain and bounds, keeping the room the points
+  // took.
+  void Reset(double xMin, double xMax, double yMin, double yMax);
   std::uint32_t DataCRC() const override;
   bool SortPoints() override;
   void Rebuild() override;

@@ -25,6 +25,11 @@ XG_3dPoint CZVKQv3dHermiteInterpolator::EndPoint() {
   return last + (last - m_points[n - 2]->m_position);
 }
 
+void CZVKQv3dHermiteInterpolator::RemoveAllPoints() {
+  CZVKQvHermiteInterpolator::RemoveAllPoints();
+  m_segments.Clear();
+}
+
 void CZVKQv3dHermiteInterpolator::Rebuild() {
   m_segments.Clear();
   for (int i = 0; i + 1 < m_points.Count(); ++i) {

@@ -29,6 +29,7 @@ class CZVKQv3dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   void Rebuild() override;
   XG_3dPoint StartPoint() override;
   XG_3dPoint EndPoint() override;
+  void RemoveAllPoints() override;
 
  private:
   CZVKQvHermiteSegmentChain<3> m_segments;

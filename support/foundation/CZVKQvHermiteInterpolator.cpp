@@ -25,6 +25,14 @@ CZVKQvHermiteInterpolator::~CZVKQvHermiteInterpolator() {
   m_points.Empty();
 }
 
+void CZVKQvHermiteInterpolator::RemoveAllPoints() {
+  for (int i = 0; i < m_points.Count(); ++i) delete m_points[i];
+  m_points.Empty();
+  m_sorted = false;
+  m_built = false;
+  m_nextId = 0;
+}
+
 double CZVKQvHermiteInterpolator::Evaluate(double) { return 0.0; }
 
 double CZVKQvHermiteInterpolator::FreeX(double x, int) { return x; }

@@ -85,6 +85,10 @@ class CZVKQvHermiteInterpolator {
     return InsertPoint(x, y, 0.0, incoming, outgoing, easeIn, easeOut, plateau, plateauThreshold);
   }
 
+  // Deletes every point with its generators, keeping the room they took, so
+  // that the curve is as new and filling it again allocates nothing.
+  virtual void RemoveAllPoints();
+
   int PointCount() const { return m_points.Count(); }
   int SegmentCount() const { return m_points.Count() > 1 ? m_points.Count() - 1 : 0; }
 

@@ -95,6 +95,13 @@ class CZVKQvSimpleExpressionEvaluator::CParsed {
 
   // Compiles a good parse's postfix list.
   void Compile(const XG_SimpleArray<CToken>& postfix);
+  // As made, keeping the room of the steps.
+  void Reset() {
+    m_steps.clear();
+    m_parseStatus = kParsed;
+    m_errorPosition = 0;
+    m_depth = 0;
+  }
 
   std::vector<Step> m_steps;
   int m_parseStatus = kParsed;
@@ -354,6 +361,22 @@ CZVKQvSimpleExpressionEvaluator::CZVKQvSimpleExpressionEvaluator(const wchar_t* 
   Adopt(cache.Parsed(variableName, text));
 }
 
+CZVKQvSimpleExpressionEvaluator::CScratch::CScratch() : m_parsed(std::make_unique<CParsed>()) {}
+
+CZVKQvSimpleExpressionEvaluator::CScratch::~CScratch() = default;
+
+CZVKQvSimpleExpressionEvaluator::CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName,
+                                                                 const wchar_t* text, bool lenient,
+                                                                 CScratch& scratch)
+    : m_lenient(lenient) {
+  CParsed& parsed = *scratch.m_parsed;
+  parsed.Reset();
+  ParseInto(variableName, text, parsed, scratch.m_tokens, scratch.m_postfix, scratch.m_stack);
+  // A pointer that owns nothing (no control block is made): the scratch
+  // outlives the evaluator.
+  Adopt(std::shared_ptr<const CParsed>(std::shared_ptr<const CParsed>(), &parsed));
+}
+
 void CZVKQvSimpleExpressionEvaluator::Adopt(std::shared_ptr<const CParsed> parsed) {
   m_parsed = std::move(parsed);
   m_parseStatus = m_parsed->m_parseStatus;
@@ -363,17 +386,26 @@ void CZVKQvSimpleExpressionEvaluator::Adopt(std::shared_ptr<const CParsed> parse
 std::shared_ptr<const CZVKQvSimpleExpressionEvaluator::CParsed>
 CZVKQvSimpleExpressionEvaluator::Parse(const wchar_t* variableName, const wchar_t* text) {
   auto parsed = std::make_shared<CParsed>();
-  if (variableName == nullptr || std::wcslen(variableName) != 1) {
-    parsed->m_parseStatus = kBadVariableName;
-    return parsed;
-  }
   XG_SimpleArray<CToken> tokens;
   XG_SimpleArray<CToken> postfix;
-  if (Tokenize(variableName[0], text != nullptr ? text : L"", tokens, *parsed) &&
-      ConvertToPostfix(tokens, postfix, *parsed)) {
-    parsed->Compile(postfix);
-  }
+  XG_SimpleArray<CToken> stack;
+  ParseInto(variableName, text, *parsed, tokens, postfix, stack);
   return parsed;
+}
+
+void CZVKQvSimpleExpressionEvaluator::ParseInto(const wchar_t* variableName, const wchar_t* text,
+                                                CParsed& parsed, XG_SimpleArray<CToken>& tokens,
+                                                XG_SimpleArray<CToken>& postfix,
+                                                XG_SimpleArray<CToken>& stack) {
+  if (variableName == nullptr || std::wcslen(variableName) != 1) {
+    parsed.m_parseStatus = kBadVariableName;
+    return;
+  }
+  tokens.Empty();
+  if (Tokenize(variableName[0], text != nullptr ? text : L"", tokens, parsed) &&
+      ConvertToPostfix(tokens, postfix, stack, parsed)) {
+    parsed.Compile(postfix);
+  }
 }
 
 CZVKQvSimpleExpressionEvaluator::~CZVKQvSimpleExpressionEvaluator() = default;
@@ -496,9 +528,10 @@ bool CZVKQvSimpleExpressionEvaluator::Tokenize(wchar_t variable, const wchar_t* 
 
 bool CZVKQvSimpleExpressionEvaluator::ConvertToPostfix(const XG_SimpleArray<CToken>& tokens,
                                                        XG_SimpleArray<CToken>& postfix,
+                                                       XG_SimpleArray<CToken>& stack,
                                                        CParsed& parsed) {
   postfix.Empty();
-  XG_SimpleArray<CToken> stack;
+  stack.Empty();
   for (int i = 0; i < tokens.Count(); ++i) {
     const CToken& token = tokens[i];
     if (token.IsOperand()) {

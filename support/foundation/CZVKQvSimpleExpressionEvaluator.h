@@ -104,12 +104,36 @@ class CZVKQvSimpleExpressionEvaluator {
     std::unique_ptr<CImpl> m_impl;
   };
 
+  // Room to parse a text that is evaluated once and never again (an
+  // expression whose references were replaced by their values at a tick): the
+  // parsed form is made in it, reusing the room an earlier parse took, rather
+  // than in memory of its own or in a cache it would only crowd. An evaluator
+  // made in a scratch reads it until the evaluator goes; meanwhile no other
+  // evaluator may be made in the same scratch.
+  class CScratch {
+   public:
+    CScratch();
+    ~CScratch();
+    CScratch(const CScratch&) = delete;
+    CScratch& operator=(const CScratch&) = delete;
+
+   private:
+    friend class CZVKQvSimpleExpressionEvaluator;
+    std::unique_ptr<CParsed> m_parsed;
+    XG_SimpleArray<CToken> m_tokens;
+    XG_SimpleArray<CToken> m_postfix;
+    XG_SimpleArray<CToken> m_stack;
+  };
+
   // Parses at once. Lenient softens division by (almost) zero, the tangent
   // near its poles and the square root of a negative number.
   CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName, const wchar_t* text, bool lenient);
   // The same, with the parsed form taken from the cache.
   CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName, const wchar_t* text, bool lenient,
                                   CCache& cache);
+  // The same, parsed in the scratch (see CScratch).
+  CZVKQvSimpleExpressionEvaluator(const wchar_t* variableName, const wchar_t* text, bool lenient,
+                                  CScratch& scratch);
   virtual ~CZVKQvSimpleExpressionEvaluator();
   CZVKQvSimpleExpressionEvaluator(const CZVKQvSimpleExpressionEvaluator&) = delete;
   CZVKQvSimpleExpressionEvaluator& operator=(const CZVKQvSimpleExpressionEvaluator&) = delete;
@@ -125,10 +149,15 @@ class CZVKQvSimpleExpressionEvaluator {
 
  private:
   static std::shared_ptr<const CParsed> Parse(const wchar_t* variableName, const wchar_t* text);
+  // Parses into an empty form with the working arrays given (emptied first).
+  static void ParseInto(const wchar_t* variableName, const wchar_t* text, CParsed& parsed,
+                        XG_SimpleArray<CToken>& tokens, XG_SimpleArray<CToken>& postfix,
+                        XG_SimpleArray<CToken>& stack);
   static bool Tokenize(wchar_t variable, const wchar_t* text, XG_SimpleArray<CToken>& tokens,
                        CParsed& parsed);
   static bool ConvertToPostfix(const XG_SimpleArray<CToken>& tokens,
-                               XG_SimpleArray<CToken>& postfix, CParsed& parsed);
+                               XG_SimpleArray<CToken>& postfix, XG_SimpleArray<CToken>& stack,
+                               CParsed& parsed);
   void Adopt(std::shared_ptr<const CParsed> parsed);
 
   std::shared_ptr<const CParsed> m_parsed;

@@ -91,6 +91,12 @@ CZVKString CZVKUnicodeStringTable::GetString(int id) {
   return it->second;
 }
 
+const wchar_t* CZVKUnicodeStringTable::Text(int id) {
+  EnsureLoaded();
+  auto it = m_texts.find(id);
+  return it != m_texts.end() ? it->second.AsWide() : nullptr;
+}
+
 bool CZVKUnicodeStringTable::HasString(int id) {
   EnsureLoaded();
   return m_texts.find(id) != m_texts.end();

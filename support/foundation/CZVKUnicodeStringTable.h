@@ -37,6 +37,9 @@ class CZVKUnicodeStringTable {
   virtual bool EnsureLoaded();
 
   CZVKString GetString(int id);
+  // The stored text of the id without a copy, null when the id has none;
+  // valid until the table changes.
+  const wchar_t* Text(int id);
   bool HasString(int id);
   // The look-up result into text; true when the id has a text.
   bool IsAssigned(int id, CZVKString& text);

@@ -5,8 +5,10 @@
 // the point and its two neighbours when the curve is built, so that moving a key
 // reshapes its neighbours' segments as the chosen rule wants.
 
+#include <cstddef>
 #include <cstdint>
 
+#include "CZVKFixAlloc.h"
 #include "XG_3dPoint.h"
 #include "XG_3dVector.h"
 
@@ -22,6 +24,11 @@ enum ZVKQvTangentKind {
 class IZVKQvHermiteTangentGenerator {
  public:
   virtual ~IZVKQvHermiteTangentGenerator() = default;
+
+  // Curves are made with two generators a key, again at every evaluation of
+  // some values (a distance travelled): they come from the fixed-size blocks.
+  static void* operator new(std::size_t size) { return CZVKFixAlloc::Alloc(size); }
+  static void operator delete(void* block) { CZVKFixAlloc::Free(block); }
 
   // The three points are always (previous, own, next); at a curve end the
   // interpolator passes a virtual neighbour.

@@ -31,6 +31,16 @@ ZVKQvKeyFrameList::~ZVKQvKeyFrameList() {
   delete m_path;
 }
 
+void ZVKQvKeyFrameList::Clear() {
+  for (int i = 0; i < m_keys.Count(); ++i) DeleteGenerators(m_keys[i]);
+  m_keys.Empty();
+  if (m_path != nullptr) m_path->RemoveAllPoints();
+  if (m_travel != nullptr) m_travel->RemoveAllPoints();
+  m_startTime = m_endTime = m_totalLength = 0.0;
+  m_static = true;
+  m_built = false;
+}
+
 void ZVKQvKeyFrameList::DeleteGenerators(CZVKQvKeyFramePoint& key) {
   IZVKQvHermiteTangentGenerator** generators[] = {&key.m_travelIncoming, &key.m_travelOutgoing,
                                                   &key.m_pathIncoming, &key.m_pathOutgoing};
@@ -99,7 +109,7 @@ bool ZVKQvKeyFrameList::AddKey(double time, double x, double y, double z,
 
 void ZVKQvKeyFrameList::Build() {
   if (m_built) return;
-  m_path = new CZVKQv3dHermiteInterpolator;
+  if (m_path == nullptr) m_path = new CZVKQv3dHermiteInterpolator;
 
   // One path point for each run of keys at the same value.
   const int n = m_keys.Count();
@@ -133,9 +143,14 @@ void ZVKQvKeyFrameList::Build() {
   }
 
   if (m_endTime > m_startTime) {
-    m_travel = new CZVKQv2dHermiteInterpolator(m_startTime, m_endTime,
-                                               CZVKQv2dHermiteInterpolator::kUnboundedMin,
-                                               CZVKQv2dHermiteInterpolator::kUnboundedMax);
+    if (m_travel == nullptr) {
+      m_travel = new CZVKQv2dHermiteInterpolator(m_startTime, m_endTime,
+                                                 CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                                                 CZVKQv2dHermiteInterpolator::kUnboundedMax);
+    } else {
+      m_travel->Reset(m_startTime, m_endTime, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                      CZVKQv2dHermiteInterpolator::kUnboundedMax);
+    }
     for (int k = 0; k < n; ++k) {
       CZVKQvKeyFramePoint& key = m_keys[k];
       m_travel->AddPoint(key.m_time, key.m_pathLength, key.m_travelIncoming, key.m_travelOutgoing,

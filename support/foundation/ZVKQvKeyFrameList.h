@@ -47,6 +47,11 @@ class ZVKQvKeyFrameList {
               IZVKQvHermiteTangentGenerator* pathOutgoing, double easeIn, double easeOut,
               bool plateau);
 
+  // Empties the list to be filled again: as a new list, but keeping the room
+  // its keys and curves took, so that a list refilled at every evaluation
+  // allocates nothing once warm.
+  void Clear();
+
   // Builds the path and the travel curve; the first Evaluate runs it.
   void Build();
   // The distance travelled along the path at the time, within [0, total length].
@@ -60,8 +65,10 @@ class ZVKQvKeyFrameList {
   double EndTime() const { return m_endTime; }
   double TotalLength() const { return m_totalLength; }
   // Null until built; the travel curve also stays null for a static list.
-  CZVKQv3dHermiteInterpolator* Path() const { return m_path; }
-  CZVKQv2dHermiteInterpolator* TravelCurve() const { return m_travel; }
+  CZVKQv3dHermiteInterpolator* Path() const { return m_built ? m_path : nullptr; }
+  CZVKQv2dHermiteInterpolator* TravelCurve() const {
+    return m_built && !m_static ? m_travel : nullptr;
+  }
 
  private:
   static void DeleteGenerators(CZVKQvKeyFramePoint& key);
@@ -71,8 +78,9 @@ class ZVKQvKeyFrameList {
   double m_endTime = 0.0;
   double m_totalLength = 0.0;
   bool m_static = true;
-  CZVKQv2dHermiteInterpolator* m_travel = nullptr;  // owned
-  CZVKQv3dHermiteInterpolator* m_path = nullptr;    // owned
+  // Owned; made by the first Build and emptied by Clear, not deleted.
+  CZVKQv2dHermiteInterpolator* m_travel = nullptr;
+  CZVKQv3dHermiteInterpolator* m_path = nullptr;
   XG_SimpleArray<CZVKQvKeyFramePoint> m_keys;
   bool m_built = false;
   double m_plateauThreshold;

@@ -62,6 +62,10 @@ class ORVEX_EXPORT CQvVukRegisteredPropertiesManager {
   // Null when no property has the id.
   CQvVukRegisteredProperty* FindProperty(const GUID& id) const;
   int PropertyCount() const { return static_cast<int>(m_properties.size()); }
+  // The property at an index in the order of registration, null outside 0 to
+  // PropertyCount() - 1. A walk by index copies nothing, unlike an iterator,
+  // but only suits walks that register and unregister nothing meanwhile.
+  CQvVukRegisteredProperty* PropertyAt(int index) const;
   // The properties whose category is among the bits of categories, in the
   // order they were registered. The caller deletes the iterator.
   std::unique_ptr<CQvVukRegisteredPropertyIterator> NewIterator(DWORD categories) const;

@@ -107,6 +107,11 @@ CQvVukRegisteredProperty* CQvVukRegisteredPropertiesManager::FindProperty(const 
   return nullptr;
 }
 
+CQvVukRegisteredProperty* CQvVukRegisteredPropertiesManager::PropertyAt(int index) const {
+  if (index < 0 || index >= PropertyCount()) return nullptr;
+  return m_properties[static_cast<std::size_t>(index)].get();
+}
+
 std::unique_ptr<CQvVukRegisteredPropertyIterator> CQvVukRegisteredPropertiesManager::NewIterator(
     DWORD categories) const {
   std::vector<std::shared_ptr<CQvVukRegisteredProperty>> chosen;

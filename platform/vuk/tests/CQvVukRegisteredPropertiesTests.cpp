@@ -343,6 +343,16 @@ TEST_F(RegisteredPropertiesTest, IterationByCategoryKeepsTheOrderOfRegistration)
   EXPECT_EQ(ids(object | light), objects_and_lights) << "the kit's own come first";
   EXPECT_EQ(ids(CQvVukRegisteredProperty::catDocument), std::vector<std::uint32_t>{});
   EXPECT_EQ(ids(0xFFFFFFFF).size(), 6u + kKitPropertyCount);
+  // The walk by index sees the same order, and nothing past either end.
+  std::vector<std::uint32_t> byIndex;
+  for (int i = 0; i < Manager().PropertyCount(); ++i) {
+    CQvVukRegisteredProperty* p = Manager().PropertyAt(i);
+    ASSERT_NE(p, nullptr);
+    if (p->Category() == layer) byIndex.push_back(p->Id().Data1);
+  }
+  EXPECT_EQ(byIndex, ids(layer));
+  EXPECT_EQ(Manager().PropertyAt(-1), nullptr);
+  EXPECT_EQ(Manager().PropertyAt(Manager().PropertyCount()), nullptr);
 
   // What an iterator holds stays valid when it is unregistered meanwhile.
   auto iterator = Manager().NewIterator(layer);

@@ -351,7 +351,11 @@ bool ReadFrameNumber(const std::wstring& text, std::size_t& pos, bool& present, 
 }  // namespace
 
 int ParseFrameList(const XG_wString& text, XG_SimpleArray<int>& frames) {
-  std::wstring list;
+  // Lists are read at every evaluation of a segmented expression: the copy
+  // without spaces goes into a buffer that keeps its room (the parse calls
+  // nothing that parses again).
+  thread_local std::wstring list;
+  list.clear();
   for (int i = 0; i < text.Length(); ++i) {
     if (text[i] != L' ') list += text[i];
   }

@@ -5,6 +5,7 @@
 
 #include "CZVKQvSimpleExpressionEvaluator.h"
 #include "ZVKCLocale.h"
+#include "ZVKScratch.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloExpression.h"
@@ -46,6 +47,23 @@ bool NeedsResolving(const wchar_t* equation) {
   const auto isSpace = [](wchar_t c) { return iswspace_l(static_cast<wint_t>(c), ZVKCLocale()); };
   return equation[0] == L'[' || isSpace(equation[0]) || isSpace(equation[length - 1]) ||
          std::wcschr(equation, L'#') != nullptr;
+}
+
+// A text with references carries the values read at one tick: it is parsed
+// in a borrowed scratch, since keeping it in the cache of parsed texts would
+// only push out texts that come again.
+bool CarriesValues(const wchar_t* equation) { return std::wcschr(equation, L'#') != nullptr; }
+
+// Parses the (resolved) text of the equation and hands the evaluator to use.
+template <class Use>
+int WithEvaluator(const wchar_t* equation, const wchar_t* text, Use&& use) {
+  if (!CarriesValues(equation)) {
+    CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
+    return use(evaluator);
+  }
+  const CZVKScratch<CZVKQvSimpleExpressionEvaluator::CScratch> scratch;
+  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, *scratch);
+  return use(evaluator);
 }
 
 }  // namespace
@@ -171,17 +189,18 @@ int CMarloExpressions::EvaluateEquation(const XG_wString& equation, double tick,
 
 int CMarloExpressions::CheckEquation(const XG_wString& equation, int* errorPosition) {
   if (equation.IsEmpty()) return 0;
-  CZVKString replaced;
+  const CZVKScratch<CZVKString> replaced;
   int code = 0;
   // Check mode: segments are selected at tick -1 (frame 0), references read
   // at tick 1.
   const wchar_t* text =
-      PreProcessExpression(OwnerEntityId(), equation, -1.0, true, errorPosition, replaced, code);
+      PreProcessExpression(OwnerEntityId(), equation, -1.0, true, errorPosition, *replaced, code);
   if (text == nullptr) return code;
-  const CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
-  if (!evaluator.ParseSucceeded(errorPosition))
-    return ExpressionParseStatusToError(evaluator.ParseStatus());
-  return 0;
+  return WithEvaluator(equation, text, [errorPosition](CZVKQvSimpleExpressionEvaluator& evaluator) {
+    if (!evaluator.ParseSucceeded(errorPosition))
+      return ExpressionParseStatusToError(evaluator.ParseStatus());
+    return 0;
+  });
 }
 
 XG_wString CMarloExpressions::ErrorText(int errorCode) { return ExpressionErrorText(errorCode); }
@@ -261,12 +280,14 @@ const wchar_t* PreProcessExpression(const GUID& ownerEntityId, const wchar_t* eq
 int EvaluateExpressionText(const GUID& ownerEntityId, const wchar_t* equation, double tick,
                            double& value) {
   if (equation == nullptr || *equation == L'\0') return kEmptyTextCode;
-  CZVKString replaced;
+  // Borrowed: evaluations nest through the references they resolve.
+  const CZVKScratch<CZVKString> replaced;
   int code = 0;
   const wchar_t* text =
-      PreProcessExpression(ownerEntityId, equation, tick, false, nullptr, replaced, code);
+      PreProcessExpression(ownerEntityId, equation, tick, false, nullptr, *replaced, code);
   if (text == nullptr) return code;
-  CZVKQvSimpleExpressionEvaluator evaluator(kVariable, text, true, ParsedEquationCache());
-  if (evaluator.Evaluate(tick, value)) return 0;
-  return ExpressionEvalStatusToError(evaluator.EvalStatus());
+  return WithEvaluator(equation, text, [tick, &value](CZVKQvSimpleExpressionEvaluator& evaluator) {
+    if (evaluator.Evaluate(tick, value)) return 0;
+    return ExpressionEvalStatusToError(evaluator.EvalStatus());
+  });
 }

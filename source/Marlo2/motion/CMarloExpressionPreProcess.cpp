@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvKeyFrameList.h"
+#include "ZVKScratch.h"
 #include "base/CMarloCoreContext.h"
 #include "base/MarloMotionMath.h"
 #include "keyframes/CMarloExpressions.h"
@@ -155,17 +157,41 @@ bool Holds(const XG_SimpleArray<int>& frames, int frame) {
   return false;
 }
 
-CZVKString WithoutSpaces(const CZVKString& text) {
-  CZVKString stripped(text);
-  stripped.Remove(L' ');
-  return stripped;
-}
+// The texts one reference is taken apart into. Evaluation borrows them
+// (CZVKScratch) rather than making them, so that a warm evaluation takes
+// nothing from the heap.
+struct ReferenceTexts {
+  CZVKString reference;      // between the "#" marks
+  CZVKString objectName;     // before the first "."
+  CZVKString parameterName;  // after it
+  CZVKString value;          // the number written in its place
+  CZVKString occurrence;     // "#reference#"
+};
 
-CZVKString Trimmed(const CZVKString& text) {
-  CZVKString trimmed(text);
-  trimmed.TrimLeft();
-  trimmed.TrimRight();
-  return trimmed;
+// A parameter name and the property names it is compared with.
+struct ParameterNames {
+  CZVKString name;
+  CZVKString candidate;
+  XG_SimpleArray<GUID> ids;
+};
+
+// The frames of one segment's list.
+struct SegmentFrames {
+  XG_SimpleArray<int> frames;
+  XG_wString list;
+};
+
+// The keys of the path whose travelled distance is asked for.
+struct TravelPath {
+  TravelPath() : keys(kPlateauThreshold, kCoincidenceTolerance) {}
+  ZVKQvKeyFrameList keys;
+};
+
+// "#" + reference + "#", in place.
+void SetOccurrence(const CZVKString& reference, CZVKString& occurrence) {
+  occurrence = kReferenceMark;
+  occurrence += reference;
+  occurrence += kReferenceMark;
 }
 
 bool NameIs(const COrvexObject& object, const CZVKString& name) {
@@ -212,37 +238,47 @@ bool CMarloExpressionPreProcess::Process(CZVKString& text, double tick, int* err
   if (checkMode) tick = kCheckTick;
 
   const OwnerInProgress owner(m_ownerEntityId);
-  CZVKString reference, value, occurrence;
+  const CZVKScratch<ReferenceTexts> texts;
+  CZVKString& reference = texts->reference;
+  // A handle of the object referred to last: every step below makes handles
+  // of it, and this one keeps its wrapper, with what the wrapper has
+  // compiled, for all of them and for the next reference to the same object.
+  std::optional<CMarloSmartObject> held;
+  const COrvexObject* heldObject = nullptr;
   int index = 0;
   for (;;) {
     const int open = text.Find(kReferenceMark, index);
     if (open < 0) return true;
     int close = 0;
     if (const int code = ClosingMark(text, open, close)) return Fail(code, open, errorPosition);
-    reference = text.Mid(open + 1, close - open - 1);
+    reference.SetCount(text.PointerAt(open + 1), close - open - 1);
     const int dot = reference.Find(kReferenceDot);
     if (dot < 0) return Fail(kNoDotInReference, open, errorPosition);
     // Resolving would pose objects whose expressions lead back here.
     if (owner.Again()) return Fail(kValueNotComputable, open, errorPosition);
-    const CZVKString parameterName = reference.Mid(dot + 1, reference.Length() - dot - 1);
-    const COrvexObject* object = FindObjectByName(reference.Left(dot));
+    texts->parameterName.SetCount(reference.PointerAt(dot + 1), reference.Length() - dot - 1);
+    texts->objectName.SetCount(reference.AsWide(), dot);
+    const COrvexObject* object = FindObjectByName(texts->objectName);
     if (object == nullptr) return Fail(kNoSuchObject, open, errorPosition);
-    const GUID id = ParameterIdByName(*object, parameterName);
+    if (object != heldObject) {
+      held.reset();
+      held.emplace(object);
+      heldObject = object;
+    }
+    const GUID id = ParameterIdByName(*object, texts->parameterName);
     if (id == GUID()) return Fail(kNoSuchParameter, open, errorPosition);
 
     double number = 0.0;
     if (id == kConstraintParameter) {
-      if (!ConstraintParameterValue(parameterName, *object, tick, number))
+      if (!ConstraintParameterValue(texts->parameterName, *object, tick, number))
         return Fail(m_errorCode, open, errorPosition);
     } else if (!ParameterValue(*object, tick, id, number)) {
       return Fail(kValueNotComputable, open, errorPosition);
     }
-    if (!FormatValue(number, value)) return Fail(kValueNotComputable, open, errorPosition);
+    if (!FormatValue(number, texts->value)) return Fail(kValueNotComputable, open, errorPosition);
 
-    occurrence = kReferenceMark;
-    occurrence += reference;
-    occurrence += kReferenceMark;
-    text.Replace(occurrence.AsWide(), value.AsWide());
+    SetOccurrence(reference, texts->occurrence);
+    text.Replace(texts->occurrence.AsWide(), texts->value.AsWide());
     // The value holds no "#": the next reference starts after it.
     index = open;
   }
@@ -252,14 +288,17 @@ bool CMarloExpressionPreProcess::SelectFrameSegment(CZVKString& text, double tic
                                                     int* errorPosition, bool checkMode) {
   if (text.GetAt(0) != L'[') return true;
   const int frame = ZVKTruncateToInt(tick + 0.5);
-  XG_SimpleArray<int> frames;
+  const CZVKScratch<SegmentFrames> scratch;
+  XG_SimpleArray<int>& frames = scratch->frames;
+  XG_wString& list = scratch->list;
   int open = 0;
   for (;;) {
     const int close = text.Find(kSegmentClose, open + 1);
     if (close < 0) return Fail(kUnclosedFrameList, open, errorPosition);
     if (close == open + 1) return Fail(kFrameListUnreadable, open, errorPosition);
     frames.Empty();
-    const XG_wString list(text.PointerAt(open + 1), close - open - 1);
+    list.Empty();
+    list.Append(text.PointerAt(open + 1), close - open - 1);
     const int result = ParseFrameList(list, frames);
     if (result != kFrameListParsed) return Fail(FrameListError(result), open, errorPosition);
     text.Delete(0, close + 1);
@@ -286,15 +325,20 @@ const COrvexObject* CMarloExpressionPreProcess::FindObjectByName(const CZVKStrin
 
 GUID CMarloExpressionPreProcess::ParameterIdByName(const COrvexObject& object,
                                                    const CZVKString& parameterName) {
-  const CZVKString name = WithoutSpaces(parameterName);
+  const CZVKScratch<ParameterNames> names;
+  CZVKString& name = names->name;
+  name = parameterName;
+  name.Remove(L' ');
   const CMarloSmartObject handle(&object);
-  XG_SimpleArray<GUID> ids;
+  XG_SimpleArray<GUID>& ids = names->ids;
+  ids.Empty();
   const Marlo2SDK::CMarloAnimatableProperties properties;
   properties.Properties(ids, handle.Type(), CMarloAnimatableProperty::BuiltIn, false, false);
   properties.Properties(ids, handle.Type(), CMarloAnimatableProperty::Registered, false, false);
   for (int i = 0; i < ids.Count(); ++i) {
-    if (WithoutSpaces(CMarloAnimatableProperty(ids[i]).Name(true)).EqualsNoCase(name.AsWide()))
-      return ids[i];
+    CMarloAnimatableProperty::NameOf(ids[i], true, names->candidate);
+    names->candidate.Remove(L' ');
+    if (names->candidate.EqualsNoCase(name.AsWide())) return ids[i];
   }
   for (const NamedParameter& parameter : kNamedParameters) {
     if (name.EqualsNoCase(parameter.name)) return *parameter.id;
@@ -321,7 +365,9 @@ bool CMarloExpressionPreProcess::ConstraintParameterValue(const CZVKString& para
     m_errorCode = kNoDotBeforeTarget;
     return false;
   }
-  const CZVKString target = parameterName.Mid(dot + 1, parameterName.Length() - dot - 1);
+  const CZVKScratch<CZVKString> scratch;
+  CZVKString& target = *scratch;
+  target.SetCount(parameterName.PointerAt(dot + 1), parameterName.Length() - dot - 1);
   if (target.Length() == 0) {
     m_errorCode = kEmptyTargetName;
     return false;
@@ -451,7 +497,11 @@ double CMarloExpressionPreProcess::TravelDistance(const COrvexObject& object, do
   const long long first = std::min(start, stop), last = std::max(start, stop);
   const bool enabled = properties->Enabled();
 
-  ZVKQvKeyFrameList travel(kPlateauThreshold, kCoincidenceTolerance);
+  // The list is refilled at every call (nothing of an earlier call is kept
+  // but the room).
+  const CZVKScratch<TravelPath> path;
+  ZVKQvKeyFrameList& travel = path->keys;
+  travel.Clear();
   for (long long u = first; u <= last; ++u) {
     XG_Xform placed = properties->ObjectXform();
     if (enabled) ObjectWorldXform(object, static_cast<double>(u), placed);
@@ -467,27 +517,30 @@ double CMarloExpressionPreProcess::TravelDistance(const COrvexObject& object, do
 
 void CMarloExpressionPreProcess::ReferencedObjects(const CZVKString& text,
                                                    XG_SimpleArray<GUID>& ids) const {
-  CZVKString scanned = Trimmed(text);
-  CZVKString reference, occurrence;
+  const CZVKScratch<ReferenceTexts> texts;
+  CZVKString& scanned = texts->value;
+  scanned = text;
+  scanned.TrimLeft();
+  scanned.TrimRight();
+  CZVKString& reference = texts->reference;
   int index = 0;
   for (;;) {
     const int open = scanned.Find(kReferenceMark, index);
     if (open < 0) return;
     int close = 0;
     if (ClosingMark(scanned, open, close) != kNoError) return;
-    reference = scanned.Mid(open + 1, close - open - 1);
+    reference.SetCount(scanned.PointerAt(open + 1), close - open - 1);
     const int dot = reference.Find(kReferenceDot);
     if (dot < 0) return;
-    const COrvexObject* object = FindObjectByName(reference.Left(dot));
+    texts->objectName.SetCount(reference.AsWide(), dot);
+    const COrvexObject* object = FindObjectByName(texts->objectName);
     if (object == nullptr) return;
     const GUID id = object->ModelObjectId();
     bool listed = false;
     for (int i = 0; i < ids.Count() && !listed; ++i) listed = ids[i] == id;
     if (!listed) ids.Append(id);
-    occurrence = kReferenceMark;
-    occurrence += reference;
-    occurrence += kReferenceMark;
-    scanned.Replace(occurrence.AsWide(), L"");
+    SetOccurrence(reference, texts->occurrence);
+    scanned.Replace(texts->occurrence.AsWide(), L"");
     index = open;
   }
 }
@@ -501,22 +554,28 @@ double CMarloExpressionPreProcess::AngleDifference(double angle, double base) {
 
 bool CMarloExpressionPreProcess::FormatValue(double value, CZVKString& text) {
   if (!std::isfinite(value)) return false;
-  text.Format(L"%.16f", value);
-  wchar_t* end = nullptr;
-  if (wcstod_l(text.AsWide(), &end, ZVKCLocale()) != value) {
+  // "%.16f" in the "C" locale, written without the formatter's stream; the
+  // largest doubles have 309 digits before the point.
+  char digits[400];
+  std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 16);
+  if (written.ec != std::errc()) return false;
+  double back = 0.0;
+  const std::from_chars_result read = std::from_chars(digits, written.ptr, back);
+  if (read.ec != std::errc() || back != value) {
     // Sixteen decimals lose small values (1e-20 would read as 0): the
     // shortest text that reads back as the same number.
-    char shortest[64];
-    const std::to_chars_result written =
-        std::to_chars(shortest, shortest + sizeof shortest - 1, value);
+    written = std::to_chars(digits, digits + sizeof digits, value);
     if (written.ec != std::errc()) return false;
-    *written.ptr = '\0';
-    text = CZVKString(shortest);
   }
-  if (text.GetAt(0) == L'-') {
-    text.InsertChars(0, L'(', 1);
-    text += L')';
-  }
+  // A negative value in parentheses, so that "^" and a sign take it whole.
+  wchar_t wide[sizeof digits + 2];
+  std::size_t n = 0;
+  const bool negative = digits[0] == '-';
+  if (negative) wide[n++] = L'(';
+  for (const char* c = digits; c != written.ptr; ++c) wide[n++] = static_cast<wchar_t>(*c);
+  if (negative) wide[n++] = L')';
+  text.SetCount(wide, static_cast<int>(n));
   return true;
 }
 

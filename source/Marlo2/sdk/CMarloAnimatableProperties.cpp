@@ -68,9 +68,14 @@ void AppendBuiltIn(XG_SimpleArray<GUID>& ids, CMarloEntity::eEntityType kind,
 void AppendRegistered(XG_SimpleArray<GUID>& ids, CMarloEntity::eEntityType kind) {
   const DWORD category = RenderKitCategory(kind);
   if (category == 0) return;
-  const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(category);
-  while (const CQvVukRegisteredProperty* property = iterator->Next()) {
-    if (property->IsApplicable()) ids.Append(property->Id());
+  // By index: expressions list the properties at every evaluation, and an
+  // iterator copies the list; reading the flags registers nothing.
+  const CQvVukRegisteredPropertiesManager& manager = QvVukRegisteredPropertiesManager();
+  for (int i = 0; i < manager.PropertyCount(); ++i) {
+    const CQvVukRegisteredProperty* property = manager.PropertyAt(i);
+    if ((property->Category() & category) != 0 && property->IsApplicable()) {
+      ids.Append(property->Id());
+    }
   }
 }
 

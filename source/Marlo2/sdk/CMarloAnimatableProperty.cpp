@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "CMarloSolidEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "CZVKFixAlloc.h"
 #include "IMarloObjectProperties.h"
 #include "XG_3dVector.h"
 #include "base/LocalizedStrings.h"
@@ -200,12 +202,16 @@ CQvVukVariant UnAnimatedCameraValue(const GUID& propertyId, const GUID& viewId) 
   return CQvVukVariant();
 }
 
+// Property handles are made at every evaluation: their ids come from the
+// fixed-size blocks rather than the heap.
+GUID* NewId(const GUID& id) { return new (CZVKFixAlloc::Alloc(sizeof(GUID))) GUID(id); }
+
 }  // namespace
 
-CMarloAnimatableProperty::CMarloAnimatableProperty(const GUID& id) : m_id(new GUID(id)) {}
+CMarloAnimatableProperty::CMarloAnimatableProperty(const GUID& id) : m_id(NewId(id)) {}
 
 CMarloAnimatableProperty::CMarloAnimatableProperty(const CMarloAnimatableProperty& other)
-    : CMarloSdkBase(other), m_id(new GUID(*other.m_id)) {}
+    : CMarloSdkBase(other), m_id(NewId(*other.m_id)) {}
 
 CMarloAnimatableProperty& CMarloAnimatableProperty::operator=(
     const CMarloAnimatableProperty& other) {
@@ -214,7 +220,7 @@ CMarloAnimatableProperty& CMarloAnimatableProperty::operator=(
   return *this;
 }
 
-CMarloAnimatableProperty::~CMarloAnimatableProperty() { delete m_id; }
+CMarloAnimatableProperty::~CMarloAnimatableProperty() { CZVKFixAlloc::Free(m_id); }
 
 GUID CMarloAnimatableProperty::Id() const { return *m_id; }
 
@@ -368,19 +374,30 @@ CQvVukVariant CMarloAnimatableProperty::CurrentUnAnimatedValue(
 }
 
 CZVKString CMarloAnimatableProperty::Name(bool english) const {
-  if (const BuiltInProperty* builtIn = FindBuiltIn(*m_id)) {
-    return LocalizedStrings().LookupString(builtIn->nameId, english);
+  CZVKString name;
+  NameOf(*m_id, english, name);
+  return name;
+}
+
+void CMarloAnimatableProperty::NameOf(const GUID& id, bool english, CZVKString& name) {
+  if (const BuiltInProperty* builtIn = FindBuiltIn(id)) {
+    LocalizedStrings().LookupStringInto(builtIn->nameId, name, english);
+    return;
   }
-  if (CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+  if (CQvVukRegisteredProperty* registered = FindRegistered(id)) {
     if (english) {
       const auto* englishName = static_cast<const wchar_t*>(
           registered->EVF(CQvVukRegisteredProperty::EnglishNameFunction, nullptr));
       // A property that does not answer the hook has only the one name.
-      if (englishName != nullptr) return CZVKString(englishName);
+      if (englishName != nullptr) {
+        name = englishName;
+        return;
+      }
     }
-    return CZVKString(registered->Name());
+    name = registered->Name().GetString();
+    return;
   }
-  return CZVKString(L"???");
+  name = L"???";
 }
 
 CZVKString CMarloAnimatableProperty::Category() const {

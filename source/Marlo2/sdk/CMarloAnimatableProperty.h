@@ -118,6 +118,9 @@ class MARLO2_EXPORT CMarloAnimatableProperty : public CMarloSdkBase {
 
   // "???" for an id that is neither built-in nor registered.
   CZVKString Name(bool english = false) const;
+  // The same name written into `name`, whose buffer is reused: no text is
+  // made when it is large enough (for look-ups by name at every evaluation).
+  static void NameOf(const GUID& id, bool english, CZVKString& name);
   // Empty where the property has no category.
   CZVKString Category() const;
 

@@ -368,6 +368,24 @@ TEST_F(PreProcessTest, TravelDistanceOfASteadyStraightMover) {
   EXPECT_NEAR(0, PreProcess(GUID{}).TravelDistance(Object(mover), 7), 1e-12);
 }
 
+TEST_F(PreProcessTest, TravelDistancesNestThroughTheObjectsTheyPose) {
+  // The follower's x is offset by twice the mover's travelled distance:
+  // every tick of the follower's path poses it, which reads the mover's whole
+  // path while the follower's is being filled.
+  const GUID mover = Animated(0, 3, 0, L"Mover");
+  Express(mover, Ids::TranslationX, L"t", 2);
+  const GUID follower = Animated(0, -3, 0, L"Follower");
+  Express(follower, Ids::TranslationX, L"2*#Mover.TravelDistance#", 2);
+  SetRange(2, 12);
+  const struct {
+    double tick, distance;
+  } kCases[] = {{0, 0}, {2, 0}, {3, 1}, {7, 5}, {7.5, 5.5}, {12, 10}, {40, 10}};
+  for (const auto& c : kCases) {
+    EXPECT_NEAR(2 * c.distance, Value(L"#Follower.TravelDistance#", c.tick), 1e-6) << c.tick;
+    EXPECT_NEAR(c.distance, Value(L"#Mover.TravelDistance#", c.tick), 1e-6) << c.tick;
+  }
+}
+
 TEST_F(PreProcessTest, ValuesAreWrittenSoThatTheEvaluatorReadsThemWhole) {
   const struct {
     double value;

@@ -374,6 +374,26 @@ TEST_F(LocalizedStrings, WithoutTheEnglishFileEveryLookUpIsUnknown) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LocalizedStrings, TheTextWrittenIntoABufferIsTheLookedUpText) {
+  CZVKLocalizedStrings loaded(Pattern().c_str());
+  ASSERT_TRUE(loaded.LoadLanguage(1031));
+  CZVKLocalizedStrings none(File("Other_%u.xml").c_str());
+  EXPECT_FALSE(none.LoadLanguage(1031));
+  // One buffer for every row, holding a longer text than any first.
+  CZVKString buffer(L"what the previous look-up left, longer than the texts");
+  for (CZVKLocalizedStrings* strings : {&loaded, &none}) {
+    for (int id : {1, 2, 77, -5, 2147483647}) {
+      for (bool english : {false, true}) {
+        SCOPED_TRACE(testing::Message() << id << (english ? " English" : " local")
+                                        << (strings == &none ? " without tables" : ""));
+        strings->LookupStringInto(id, buffer, english);
+        EXPECT_EQ(Text(strings->LookupString(id, english)), Text(buffer));
+      }
+    }
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(LocalizedStrings, OnlyTheFileNamesPercentUIsFilled) {
   // Format directives in the install folder stay as they are.
   const fs::path odd = folder_.Path() / "100%s %d %n %u";

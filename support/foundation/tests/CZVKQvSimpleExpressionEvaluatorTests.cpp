@@ -279,6 +279,43 @@ TEST(CZVKQvSimpleExpressionEvaluatorCache, ACachedParseAnswersAsAFreshOne) {
   EXPECT_EQ(cache.Count(), std::size(texts));
 }
 
+TEST(CZVKQvSimpleExpressionEvaluatorScratch, EachParseInAReusedScratchAnswersAsAFreshOne) {
+  // Deep enough for a stack past the fixed one, then short texts again, good
+  // and bad in turn, so that nothing of a parse reaches the next.
+  std::wstring deep;
+  for (int i = 0; i < 40; ++i) deep += L"(t+";
+  deep += L"1";
+  for (int i = 0; i < 40; ++i) deep += L")";
+  const struct {
+    const wchar_t* variable;
+    std::wstring text;
+  } rows[] = {
+      {L"t", L"2*sin(t/10)+t^2-3"},
+      {L"t", deep},
+      {L"t", L"(t"},
+      {L"t", L"1/t"},
+      {L"tt", L"t"},
+      {L"t", L"-(t+1)"},
+      {L"t", L"t t"},
+      {L"t", L""},
+      {L"t", L"2^3^2"},
+      {L"t", L"sqrt(t-1)"},
+      {L"t", L"t+"},
+      {L"t", L"4"},
+  };
+  Evaluator::CScratch scratch;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& row : rows) {
+      for (bool lenient : {false, true}) {
+        SCOPED_TRACE(Narrow(row.text.c_str()) + (lenient ? " lenient" : " strict"));
+        Evaluator fresh(row.variable, row.text.c_str(), lenient);
+        Evaluator scratched(row.variable, row.text.c_str(), lenient, scratch);
+        EXPECT_EQ(Answers(scratched), Answers(fresh));
+      }
+    }
+  }
+}
+
 TEST(CZVKQvSimpleExpressionEvaluatorCache, TheTextAndTheVariableAreTheKey) {
   Cache cache;
   double result = 0.0;

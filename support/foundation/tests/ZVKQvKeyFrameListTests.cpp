@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -195,3 +197,66 @@ TEST_F(KeyFrameListTest, OneGeneratorForTwoSidesIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(KeyFrameListTest, AClearedListIsFilledAgainAsANewOne) {
+  // Fillings one after the other into one list, each compared with a new list
+  // filled alike: curved with a step, static, moving again, and one left
+  // unbuilt before the next Clear.
+  using Keys = std::vector<std::pair<double, XG_3dPoint>>;
+  const struct {
+    const char* name;
+    Keys keys;
+    int stepAt;  // the key whose incoming path side is a step; -1 for none
+  } fillings[] = {
+      {"curved", {{0, {0, 0, 0}}, {10, {10, 5, 0}}, {20, {0, 10, 2}}, {35, {-4, 3, 1}}}, 2},
+      {"one key", {{4, {1, 2, 3}}}, -1},
+      {"keys at one time", {{7, {1, 0, 0}}, {7, {2, 0, 0}}}, -1},
+      {"straight", {{-5, {0, 0, 0}}, {5, {0, 0, 8}}}, -1},
+      {"curved again", {{0, {0, 0, 0}}, {10, {10, 5, 0}}, {20, {0, 10, 2}}, {35, {-4, 3, 1}}}, 2},
+  };
+  const auto fill = [](ZVKQvKeyFrameList& list, const Keys& keys, int stepAt) {
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+      const XG_3dPoint& p = keys[i].second;
+      IZVKQvHermiteTangentGenerator* pathIn =
+          i == stepAt
+              ? static_cast<IZVKQvHermiteTangentGenerator*>(new CZVKQvDiscontinuityGenerator)
+              : new CZVKQvCardinalSplineHermiteTangentGenerator(0.0);
+      ASSERT_TRUE(list.AddKey(
+          keys[i].first, p.x, p.y, p.z, new CZVKQvCardinalSplineHermiteTangentGenerator(0.0),
+          new CZVKQvCardinalSplineHermiteTangentGenerator(0.0), pathIn,
+          new CZVKQvCardinalSplineHermiteTangentGenerator(0.0), 0.0, 0.0, true));
+    }
+  };
+  ZVKQvKeyFrameList reused(1e-5, 1e-7);
+  for (const auto& f : fillings) {
+    SCOPED_TRACE(f.name);
+    reused.Clear();
+    EXPECT_EQ(reused.Path(), nullptr);
+    EXPECT_EQ(reused.TravelCurve(), nullptr);
+    fill(reused, f.keys, f.stepAt);
+    ZVKQvKeyFrameList fresh(1e-5, 1e-7);
+    fill(fresh, f.keys, f.stepAt);
+    for (double time : {-20.0, -5.0, 0.0, 3.3, 7.0, 10.0, 15.5, 19.99, 20.0, 35.0, 50.0}) {
+      EXPECT_EQ(fresh.Evaluate(time), reused.Evaluate(time)) << time;
+      const XG_3dPoint a = fresh.Evaluate3dPoint(time), b = reused.Evaluate3dPoint(time);
+      EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << time;
+    }
+    EXPECT_EQ(fresh.IsStatic(), reused.IsStatic());
+    EXPECT_EQ(fresh.TotalLength(), reused.TotalLength());
+    EXPECT_EQ(fresh.StartTime(), reused.StartTime());
+    EXPECT_EQ(fresh.EndTime(), reused.EndTime());
+    EXPECT_EQ(fresh.TravelCurve() == nullptr, reused.TravelCurve() == nullptr);
+    ASSERT_NE(reused.Path(), nullptr);
+    EXPECT_EQ(fresh.Path()->DataCRC(), reused.Path()->DataCRC());
+    if (fresh.TravelCurve() != nullptr) {
+      EXPECT_EQ(fresh.TravelCurve()->DataCRC(), reused.TravelCurve()->DataCRC());
+    }
+  }
+  // Keys added and never built give their generators back at the Clear.
+  reused.Clear();
+  ASSERT_TRUE(reused.AddKey(1.0, 0, 0, 0, Linear(), Linear(), Linear(), Linear(), 0, 0, false));
+  EXPECT_EQ(g_liveGenerators, 4);
+  reused.Clear();
+  EXPECT_EQ(g_liveGenerators, 0);
+  EXPECT_FALSE(reused.IsBuilt());
+}
