@@ -1,6 +1,5 @@
-// Calls whose work needs a part the core does not have (view handles,
-// geometry morphing) stop the process with a message naming what is
-// missing.
+// Calls whose work needs a part the core does not have (view handles) stop
+// the process with a message naming what is missing.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +8,11 @@
 #include <XG_3dPoint.h>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloObject.h"
 
 namespace {
 
 using Marlo2SDK::CMarloAnimatableProperty;
 using Marlo2SDK::CMarloEntity;
-using Marlo2SDK::CMarloObject;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 class UnsupportedPathsDeathTest : public ::testing::Test {
@@ -53,13 +50,6 @@ TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfViewsAndTheDocumentStop) {
 TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsStop) {
   const GUID id = Box().ModelObjectId();
   EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::View), "a view handle");
-}
-
-TEST_F(UnsupportedPathsDeathTest, MorphedGeometryAtATickStops) {
-  CMarloObject handle(&Box());
-  handle.Animate();
-  handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(4.0), false);
-  EXPECT_DEATH(handle.HandleBuffer(5, Ids::Geometry), "geometry morphing");
 }
 
 }  // namespace
