@@ -89,36 +89,6 @@ bool ParentLoopRange(const IMarloObjectProperties& properties, int& start, int& 
   return true;
 }
 
-// Gives the object its morphed shape at the tick: a copy with the shape read
-// in, placed where the animation transform has the object now, replaces it.
-// True when the object was replaced; a shape that cannot be read or a refused
-// replacement leave it as it is.
-bool PoseGeometryAtTick(CMarloSolidEntity& entity, COrvexDoc& doc, const COrvexObject* object,
-                        double tick) {
-  CMarloMorphing morphing(object, entity.Keyframes());
-  CQvVukVariant geometry;
-  if (!morphing.TweenedGeometry(tick, geometry)) return false;
-  std::size_t count = 0;
-  const void* bytes = geometry.AsBuffer(&count);
-  if (bytes == nullptr) return false;
-  IMarloObjectProperties* settings = entity.ObjectProperties();
-  if (settings == nullptr) return false;
-  // A copy: the reference dies with the next setter.
-  const XG_Xform placement = settings->AnimationXform();
-  IWrapperBase& host = CMarloSolidEntityWrapper::Of(entity).HostFace();
-  // Pending changes go into the object before it is copied.
-  if (host.IsModified()) {
-    CMarloWrapperCommitScope commit(host);
-  }
-  auto duplicate = std::make_unique<COrvexObject>(*object);
-  CMarloArchive archive(XG_ArchiveRead, bytes, count);
-  if (!archive.ReadObjectGeometry(duplicate.get(), placement)) return false;
-  // The document owns the copy from here, also when it refuses it.
-  if (!doc.ReplaceObject(object, duplicate.release())) return false;
-  host.Rebind();
-  return true;
-}
-
 bool Contains(const std::vector<GUID>& ids, const GUID& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -167,6 +137,39 @@ bool TakeAnimationInPlace(CMarloSolidEntity& entity, const std::function<bool()>
     restored->SetObjectXform(objectXform);
   }
   entity.CleanUpAfterCopy();
+  return true;
+}
+
+// Gives the object its morphed shape at the tick: a copy with the shape read
+// in, placed where the animation transform has the object now, replaces it.
+// True when the object was replaced; a shape that cannot be read or a refused
+// replacement leave it as it is.
+bool PoseGeometryAtTick(CMarloSolidEntity& entity, COrvexDoc& doc, const COrvexObject* object,
+                        double tick) {
+  CMarloMorphing morphing(object, entity.Keyframes());
+  CQvVukVariant geometry;
+  if (!morphing.TweenedGeometry(tick, geometry)) return false;
+  std::size_t count = 0;
+  const void* bytes = geometry.AsBuffer(&count);
+  if (bytes == nullptr) return false;
+  IMarloObjectProperties* settings = entity.ObjectProperties();
+  if (settings == nullptr) return false;
+  // A copy: the reference dies with the next setter.
+  const XG_Xform placement = settings->AnimationXform();
+  IWrapperBase& host = CMarloSolidEntityWrapper::Of(entity).HostFace();
+  // Pending changes go into the object before it is copied; writing them
+  // may have put another object in its place.
+  if (host.IsModified()) {
+    CMarloWrapperCommitScope commit(host);
+    object = LookupObjectById(entity.EntityId());
+    if (object == nullptr) return false;
+  }
+  auto duplicate = std::make_unique<COrvexObject>(*object);
+  CMarloArchive archive(XG_ArchiveRead, bytes, count);
+  if (!archive.ReadObjectGeometry(duplicate.get(), placement)) return false;
+  // The document owns the copy from here, also when it refuses it.
+  if (!doc.ReplaceObject(object, duplicate.release())) return false;
+  host.Rebind();
   return true;
 }
 

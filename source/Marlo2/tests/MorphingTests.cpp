@@ -465,6 +465,31 @@ TEST_F(MorphingTest, PosingGivesTheObjectTheMorphedShapeAtItsPose) {
   EXPECT_NEAR(10.0, mesh->Vertex(0).x, 1e-6);
 }
 
+// A handle whose changes are not written yet poses with them: they go into
+// the object before it is replaced, and nothing is lost with the old object.
+TEST_F(MorphingTest, PendingChangesAreWrittenBeforeTheShapeIsPosed) {
+  const std::unique_ptr<XG_PointCloud> first(Cloud(0.0));
+  const std::unique_ptr<XG_PointCloud> last(Cloud(2.0));
+  const GUID id = Add(Cloud(0.0));
+  {
+    CMarloObject handle(id);
+    handle.Animate();
+    handle.SetParameter(Ids::Geometry, 0, Snapshot(*first), false);
+    handle.SetParameter(Ids::Geometry, 10, Snapshot(*last), false);
+    handle.SetParameter(Ids::TranslationZ, 0, CQvVukVariant(0.0), false);
+    handle.SetParameter(Ids::TranslationZ, 10, CQvVukVariant(4.0), false);
+    handle.SetCurrentTick(5.0);
+    // Still usable after the object was replaced under it.
+    EXPECT_EQ(2, handle.Keyframes()->KeyframeCount(Ids::Geometry));
+  }
+  const XG_PointCloud* cloud = XG_PointCloud::Cast(Object(id)->Geometry());
+  ASSERT_NE(nullptr, cloud);
+  // Half way: (2, 2, 3) moved up by 2.
+  EXPECT_NEAR(2.0, cloud->Points()[1].x, 1e-9);
+  EXPECT_NEAR(5.0, cloud->Points()[1].z, 1e-9);
+  EXPECT_EQ(BytesOf(Snapshot(*last)), BytesOf(Stored(id, 10)));
+}
+
 TEST_F(MorphingTest, TransformMorphKeyframesMovesEverySnapshot) {
   const GUID id = Add(Patch(0.0));
   std::vector<std::unique_ptr<XG_NurbsSurface>> shapes;
