@@ -24,7 +24,6 @@
 #include "CMarloEntity.h"
 #include "CMarloObject.h"
 #include "CQvVukVariant.h"
-#include "CZVKFixAlloc.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
@@ -56,15 +55,56 @@ constexpr double kWeightPlateauThreshold = 0.1;
 
 // ---- Tangent generators copied per control point
 
-// Every control point's list takes generators of its own, which the list
-// deletes. Copies come from the fixed-size allocator, so that a shape of
-// many points does not take a trip to the heap per generator.
+// Every control point's list takes generators of its own and deletes them
+// before the next point's list is made. Their blocks go back to a free list
+// of the thread, so that a shape of many points takes them from the heap once
+// rather than once per generator and point.
+class GeneratorBlocks {
+ public:
+  static constexpr std::size_t kBlockSize = 64;
+
+  GeneratorBlocks() = default;
+  GeneratorBlocks(const GeneratorBlocks&) = delete;
+  GeneratorBlocks& operator=(const GeneratorBlocks&) = delete;
+  ~GeneratorBlocks() {
+    while (m_free != nullptr) {
+      Block* block = m_free;
+      m_free = block->next;
+      ::operator delete(block);
+    }
+  }
+
+  void* Take() {
+    if (m_free == nullptr) return ::operator new(kBlockSize);
+    Block* block = m_free;
+    m_free = block->next;
+    return block;
+  }
+  void Give(void* memory) {
+    Block* block = static_cast<Block*>(memory);
+    block->next = m_free;
+    m_free = block;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  Block* m_free = nullptr;
+};
+
+thread_local GeneratorBlocks t_generatorBlocks;
+
 template <class Generator>
 class PooledGenerator final : public Generator {
  public:
   explicit PooledGenerator(const Generator& source) : Generator(source) {}
-  static void* operator new(std::size_t size) { return CZVKFixAlloc::Alloc(size); }
-  static void operator delete(void* block) { CZVKFixAlloc::Free(block); }
+  static void* operator new(std::size_t size) {
+    static_assert(sizeof(PooledGenerator) <= GeneratorBlocks::kBlockSize);
+    (void)size;
+    return t_generatorBlocks.Take();
+  }
+  static void operator delete(void* block) { t_generatorBlocks.Give(block); }
 };
 
 enum class GeneratorKind { None, Linear, Cardinal, KochanekBartels, Custom, Discontinuity, Other };
