@@ -78,7 +78,10 @@ void MorphGrid(benchmark::State& state, int movingEvery) {
       archive.WriteObject(*shape);
       CQvVukVariant snapshot;
       archive.ToVariant(snapshot);
-      handle.Keyframes()->AddKeyframe(kKeyTicks[k])->AddParameter(Ids::Geometry)->SetValue(snapshot);
+      handle.Keyframes()
+          ->AddKeyframe(kKeyTicks[k])
+          ->AddParameter(Ids::Geometry)
+          ->SetValue(snapshot);
     }
   }
   object = host.Doc().LookupObject(object->ModelObjectId());

@@ -385,9 +385,8 @@ class MeshPoints final : public ControlPoints {
   }
   void Set(XG_Geometry& form, int index, const XG_4dPoint& point) const override {
     // Meshes keep their vertices in single precision.
-    static_cast<XG_Mesh&>(form).m_V[index] = {static_cast<float>(point.x),
-                                              static_cast<float>(point.y),
-                                              static_cast<float>(point.z)};
+    static_cast<XG_Mesh&>(form).m_V[index] = {
+        static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
   }
   bool Weighted() const override { return false; }
   bool Compatible(const XG_Geometry& a, const XG_Geometry& b) const override {
@@ -658,8 +657,8 @@ bool ComputeMeshVertexNormals(XG_Mesh& mesh) {
   for (XG_3dVector& sum : sums) {
     // A vertex that only degenerate faces use has no direction of its own.
     if (!sum.Unitize()) sum = XG_3dVector(0.0, 0.0, 1.0);
-    normals.Append({static_cast<float>(sum.x), static_cast<float>(sum.y),
-                    static_cast<float>(sum.z)});
+    normals.Append(
+        {static_cast<float>(sum.x), static_cast<float>(sum.y), static_cast<float>(sum.z)});
   }
   mesh.m_N = std::move(normals);
   return true;

@@ -32,9 +32,9 @@
 #include "CMarloDocument.h"
 #include "CMarloObject.h"
 #include "CQvVukVariant.h"
+#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
-#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
 #include "SerialisedGeometry.h"
@@ -344,7 +344,8 @@ TEST_F(MorphingTest, AKeyframesTickGivesItsStoredSnapshot) {
   const GUID single = Add(Cloud(0.0));
   const std::unique_ptr<XG_PointCloud> only(Cloud(3.0));
   KeyShapes(single, {{4, Snapshot(*only)}});
-  for (double tick : {-2.0, 4.0, 7.3}) EXPECT_EQ(BytesOf(Stored(single, 4)), BytesOf(Tweened(single, tick)));
+  for (double tick : {-2.0, 4.0, 7.3})
+    EXPECT_EQ(BytesOf(Stored(single, 4)), BytesOf(Tweened(single, tick)));
 
   // No geometry keyframe: nothing to give.
   const GUID plain = Add(Cloud(0.0));
@@ -391,7 +392,7 @@ TEST_F(MorphingTest, SnapshotsThatDoNotFitPrintTheNoticeAndKeepTheShape) {
     const Bytes before = Serialised(Object(id)->Geometry());
     host.ClearPrinted();
     EXPECT_TRUE(Tweened(id, 5.0).IsNull());
-    EXPECT_TRUE(PrintedMismatch()) << std::string(host.Printed().begin(), host.Printed().end());
+    EXPECT_TRUE(PrintedMismatch()) << host.Printed();
 
     CMarloObject(id).SetCurrentTick(5.0);
     EXPECT_EQ(before, Serialised(Object(id)->Geometry()));
