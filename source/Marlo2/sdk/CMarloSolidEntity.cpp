@@ -3,11 +3,11 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
-#include <win32/Unsupported.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
@@ -18,6 +18,7 @@
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
 #include "ZVKNumbers.h"
+#include "model/CMarloArchive.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloObjectProperties.h"
@@ -28,6 +29,7 @@
 #include "model/MarloSolidHandleMaker.h"
 #include "motion/CMarloCalculateXform.h"
 #include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloMorphing.h"
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloEntityCacheScope.h"
 #include "shared/MarloHostLookups.h"
@@ -117,6 +119,39 @@ bool TakeAnimationInPlace(CMarloSolidEntity& entity, const std::function<bool()>
   return true;
 }
 
+// Gives the object its morphed shape at the tick: a copy with the shape read
+// in, placed where the animation transform has the object now, replaces it.
+// True when the object was replaced; a shape that cannot be read or a refused
+// replacement leave it as it is.
+bool PoseGeometryAtTick(CMarloSolidEntity& entity, COrvexDoc& doc, const COrvexObject* object,
+                        double tick) {
+  CMarloMorphing morphing(object, entity.Keyframes());
+  CQvVukVariant geometry;
+  if (!morphing.TweenedGeometry(tick, geometry)) return false;
+  std::size_t count = 0;
+  const void* bytes = geometry.AsBuffer(&count);
+  if (bytes == nullptr) return false;
+  IMarloObjectProperties* settings = entity.ObjectProperties();
+  if (settings == nullptr) return false;
+  // A copy: the reference dies with the next setter.
+  const XG_Xform placement = settings->AnimationXform();
+  IWrapperBase& host = CMarloSolidEntityWrapper::Of(entity).HostFace();
+  // Pending changes go into the object before it is copied; writing them
+  // may have put another object in its place.
+  if (host.IsModified()) {
+    CMarloWrapperCommitScope commit(host);
+    object = LookupObjectById(entity.EntityId());
+    if (object == nullptr) return false;
+  }
+  auto duplicate = std::make_unique<COrvexObject>(*object);
+  CMarloArchive archive(XG_ArchiveRead, bytes, count);
+  if (!archive.ReadObjectGeometry(duplicate.get(), placement)) return false;
+  // The document owns the copy from here, also when it refuses it.
+  if (!doc.ReplaceObject(object, duplicate.release())) return false;
+  host.Rebind();
+  return true;
+}
+
 }  // namespace
 
 CMarloSolidEntity::~CMarloSolidEntity() = default;
@@ -153,10 +188,10 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
     }
   }
 
-  // The geometry is not morphed: that is the morphing's (CMarloMorphing),
-  // which the core does not have.
-
   const COrvexObject* object = LookupObjectById(EntityId());
+  if (object == nullptr) return true;
+  // The replaced object is another one: the transform goes to the new one.
+  if (PoseGeometryAtTick(*this, *doc, object, tick)) object = LookupObjectById(EntityId());
   if (object == nullptr) return true;
   XG_Xform pose;
   {
@@ -220,12 +255,14 @@ void CMarloSolidEntity::WillCommitChanges(DWORD flags) {
 }
 
 CQvVukVariant CMarloSolidEntity::HandleBuffer(double tick, const GUID& propertyId) const {
-  (void)tick;
-  if (propertyId != Ids::Geometry || LookupObjectById(EntityId()) == nullptr) {
-    return CQvVukVariant();
-  }
-  // The tweened geometry at the tick is the object's morphing.
-  OrvexUnsupported("CMarloSolidEntity::HandleBuffer", "geometry morphing (CMarloMorphing)");
+  if (propertyId != Ids::Geometry) return CQvVukVariant();
+  const COrvexObject* object = LookupObjectById(EntityId());
+  if (object == nullptr) return CQvVukVariant();
+  // Reading the keyframes changes nothing: the handle stays logically const.
+  CMarloMorphing morphing(object, const_cast<CMarloSolidEntity*>(this)->Keyframes());
+  CQvVukVariant geometry;
+  if (!morphing.TweenedGeometry(tick, geometry)) return CQvVukVariant();
+  return geometry;
 }
 
 IMarloObjectConstraints* CMarloSolidEntity::ObjectConstraints() {

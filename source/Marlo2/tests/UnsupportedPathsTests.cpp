@@ -1,6 +1,6 @@
 // Calls whose work needs a part the core does not have (the document's
-// un-animated values, geometry morphing) stop the process with a message
-// naming what is missing.
+// un-animated values) stop the process with a message naming what is
+// missing.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,11 @@
 #include <XG_3dPoint.h>
 
 #include "CMarloAnimatableProperty.h"
-#include "CMarloObject.h"
 
 namespace {
 
 using Marlo2SDK::CMarloAnimatableProperty;
 using Marlo2SDK::CMarloEntity;
-using Marlo2SDK::CMarloObject;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 class UnsupportedPathsDeathTest : public ::testing::Test {
@@ -36,13 +34,6 @@ TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfTheDocumentStop) {
   const GUID id = Box().ModelObjectId();
   EXPECT_DEATH(lens.CurrentUnAnimatedValue(id, CMarloEntity::Document),
                "the un-animated value of the document");
-}
-
-TEST_F(UnsupportedPathsDeathTest, MorphedGeometryAtATickStops) {
-  CMarloObject handle(&Box());
-  handle.Animate();
-  handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(4.0), false);
-  EXPECT_DEATH(handle.HandleBuffer(5, Ids::Geometry), "geometry morphing");
 }
 
 }  // namespace
