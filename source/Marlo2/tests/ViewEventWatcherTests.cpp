@@ -694,11 +694,13 @@ TEST_F(ViewUserDataTest, UnderNamedViewReplacedDataGivesWayToTheViewsOwn) {
 
 class ViewCommandTest : public ViewWatcherTest {
  protected:
-  ViewCommandTest() {
+  ViewCommandTest() { MakeDoomed(); }
+
+  // An animated view named "Doomed".
+  void MakeDoomed() {
     doomed = host.Doc().NewView(false);
     host.Doc().RenameView(doomed, L"Doomed");
     Animate(doomed, {0, 10});
-    doomedId = doomed->ViewId();
     Pass(100);
     orvex::ResetUserInput();
   }
@@ -714,33 +716,46 @@ class ViewCommandTest : public ViewWatcherTest {
 
   orvex::testing::ScopedTempFolder temp{"view-export"};
   COrvexView* doomed = nullptr;
-  GUID doomedId{};
 };
 
-TEST_F(ViewCommandTest, ACommandThatClosesAnAnimatedViewOffersItsAnimationAsAFile) {
-  orvex::QueueUserTextAnswer(L"Yes");
-  orvex::QueueUserTextAnswer((temp.Wide() + L"/doomed").c_str());
-  Run(L"CloseTheView", COrvexCommand::success, [&] { host.Doc().DestroyView(doomed); });
+TEST_F(ViewCommandTest, ACommandThatTookAnAnimationOffersItAsAFile) {
+  struct Case {
+    const wchar_t* command;
+    std::function<void()> body;
+    const char* file;
+  };
+  const Case cases[] = {
+      {L"CloseTheView", [&] { host.Doc().DestroyView(doomed); }, "closed"},
+      {L"stripview", [&] { CMarloView(doomed).DestroyAnimation(true); }, "stripped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    MakeDoomed();
+    orvex::QueueUserTextAnswer(L"Yes");
+    orvex::QueueUserTextAnswer(temp.Wide(c.file));
+    Run(c.command, COrvexCommand::success, c.body);
 
-  const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
-  ASSERT_EQ(2u, log.size());
-  EXPECT_EQ(L"The command CloseTheView removed the animated view \"Doomed\" or its animation. "
-            L"Save the view's animation to a file?",
-            log[0].question.text);
-  EXPECT_EQ(orvex::UserQuestionKind::SaveFile, log[1].question.kind);
-  const std::wstring file = temp.Wide() + L"/doomed.xml";
-  ASSERT_TRUE(std::filesystem::exists(file));
+    const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+    ASSERT_EQ(2u, log.size());
+    EXPECT_EQ(L"The command " + std::wstring(c.command) +
+                  L" removed the animated view \"Doomed\" or its animation. "
+                  L"Save the view's animation to a file?",
+              log[0].question.text);
+    EXPECT_EQ(orvex::UserQuestionKind::SaveFile, log[1].question.kind);
+    const std::wstring file = temp.Wide(std::string(c.file) + ".xml");
+    ASSERT_TRUE(std::filesystem::exists(file));
 
-  // The file gives a view the same animation.
-  COrvexView* fresh = host.Doc().NewView();
-  {
-    CMarloView handle(fresh);
-    ASSERT_TRUE(handle.ReadFromFile(XG_wString(file.c_str())));
+    // The file gives a view the same animation.
+    COrvexView* fresh = host.Doc().NewView();
+    {
+      CMarloView handle(fresh);
+      ASSERT_TRUE(handle.ReadFromFile(XG_wString(file.c_str())));
+    }
+    CQvVukVariant lens;
+    ASSERT_TRUE(Keyed(fresh, Ids::LensLength, 10, &lens));
+    EXPECT_NEAR(50.0, lens.AsDouble(), 1e-9);
+    EXPECT_EQ(2, KeyframeCount(fresh));
   }
-  CQvVukVariant lens;
-  ASSERT_TRUE(Keyed(fresh, Ids::LensLength, 10, &lens));
-  EXPECT_NEAR(50.0, lens.AsDouble(), 1e-9);
-  EXPECT_EQ(2, KeyframeCount(fresh));
 }
 
 TEST_F(ViewCommandTest, OnlyAnOutermostSuccessfulViewCommandThatTookAnimationAsks) {
@@ -783,10 +798,10 @@ TEST_F(ViewCommandTest, OnlyAnOutermostSuccessfulViewCommandThatTookAnimationAsk
 }
 
 TEST_F(ViewCommandTest, ViewCommandsMarkTheEntityCacheExceptCaptureToFile) {
-  for (const wchar_t* name : {L"ZoomView", L"ViewCaptureToFile", L"Zoom"}) {
+  for (const wchar_t* name : {L"ZoomView", L"zoomVIEWs", L"ViewCaptureToFile", L"Zoom"}) {
     CoreContext().EntityCache().SetDirty(false);
     Run(name, COrvexCommand::success, [] {});
-    const bool viewCommand = std::wstring(name) == L"ZoomView";
+    const bool viewCommand = std::wstring(name) != L"ViewCaptureToFile" && std::wstring(name) != L"Zoom";
     EXPECT_EQ(viewCommand, CoreContext().EntityCache().IsDirty()) << name;
   }
 }
