@@ -97,6 +97,10 @@ class CMarloCoreContext {
   // The box the animation moves through, made on first request. Defined in
   // model/.
   CMarloSceneBoundingBox& SceneBoundingBox();
+  // The cameras of views at ticks, made on first request. Defined in shell/.
+  CMarloViewportCache& ViewportCache();
+  // Null until made, and after CoreShutdown.
+  CMarloViewportCache* ViewportCacheIfMade() const { return m_viewportCache.get(); }
   // The SDK application object, made on first request. Defined in sdk/.
   Marlo2SDK::CMarloApp& App();
   // Deletes it, which stores the application settings; the next request
@@ -124,7 +128,6 @@ class CMarloCoreContext {
   //   CMarloIkChains& IkChains();                         made on first use
   //   CMarloEntityEventWatcher* EntityEventWatcher() const; made by CoreInitialise
   //   CMarloTargetConstraintCache* TargetConstraintCache() const; made by CoreInitialise
-  //   CMarloViewportCache& ViewportCache();               made on first use
 
   // Nothing when the state does not change. Switches the message window's
   // tick (and the watchers that only work while awake) to the new state;
@@ -196,6 +199,7 @@ class CMarloCoreContext {
   Owned<CMarloEventWatcher> m_documentEventWatcher{nullptr, nullptr};
   Owned<CMarloViewEventWatcher> m_viewEventWatcher{nullptr, nullptr};
   Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
+  Owned<CMarloViewportCache> m_viewportCache{nullptr, nullptr};
   Owned<Marlo2SDK::CMarloApp> m_app{nullptr, nullptr};
   Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
   // The window hook that keeps the main window disabled while rendering.
@@ -223,8 +227,8 @@ bool CoreInitialise(COrvexPlugIn& plugIn);
 // that are gone already, so a second call does nothing. Defined in shell/.
 void CoreShutdown();
 
-// Empties the caches of evaluated animation: transforms, curve parameters and
-// normals (and viewports, once the core keeps them). Defined in shell/.
+// Empties the caches of evaluated animation: transforms, viewports, curve
+// parameters and normals. Defined in shell/.
 void ClearAnimationCaches();
 
 // The core's WH_CALLWNDPROC hook: while an animation renders, an enable

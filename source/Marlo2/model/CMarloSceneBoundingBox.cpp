@@ -1,12 +1,13 @@
 #include "model/CMarloSceneBoundingBox.h"
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
+#include <COrvexView.h>
 #include <XG_3dPoint.h>
 #include <XG_3dVector.h>
 #include <XG_SimpleArray.h>
 #include <XG_Xform.h>
-#include <win32/Unsupported.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloEntityCache.h"
+#include "model/MarloViewCameraAtTick.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ struct Kept {
   std::unique_ptr<Marlo2SDK::CMarloSmartObject> handle;
   XG_BoundingBox box;
   XG_Xform objectXform;
+};
+
+// An animated view and the host view whose camera it moves.
+struct KeptView {
+  std::unique_ptr<Marlo2SDK::CMarloEntity> handle;
+  const COrvexView* view;
 };
 
 XG_3dVector UnitColumn(const XG_Xform& x, int column) {
@@ -98,11 +106,17 @@ void CMarloSceneBoundingBox::Compute(const COrvexDoc& doc) {
     const XG_Xform objectXform = properties->ObjectXform();
     objects.push_back({std::move(handle), object->BoundingBox(), objectXform});
   }
+  std::vector<KeptView> views;
   const XG_SimpleArray<GUID>& viewIds = cache.Views();
   for (int i = 0; i < viewIds.Count(); ++i) {
-    OrvexUnsupported("CMarloSceneBoundingBox::Compute", "the camera of an animated view (CMarloView)");
+    const COrvexView* view = OrvexApp().LookupView(viewIds[i]);
+    if (view == nullptr || view->Document() != &doc) continue;
+    std::unique_ptr<Marlo2SDK::CMarloEntity> handle(
+        Marlo2SDK::Entity(viewIds[i], CMarloEntity::View));
+    if (handle == nullptr || !handle->IsAnimated()) continue;
+    views.push_back({std::move(handle), view});
   }
-  if (objects.empty()) return;
+  if (objects.empty() && views.empty()) return;
 
   // Reading makes no undo step.
   CMarloDocumentWrapperRef document(false);
@@ -126,6 +140,12 @@ void CMarloSceneBoundingBox::Compute(const COrvexDoc& doc) {
       box.Grow(origin + pivotSize * (UnitColumn(frame, 0) + UnitColumn(frame, 1) +
                                      UnitColumn(frame, 2)));
       Include(box, low, high);
+    }
+    for (const KeptView& kept : views) {
+      const XG_Viewport& reference = kept.view->MainViewport().VP();
+      XG_Viewport camera(reference);
+      if (!EvaluateViewCameraAtTick(reference, *kept.handle, camera, tick)) continue;
+      Include(camera.BoundingBox(), low, high);
     }
   });
 
@@ -151,7 +171,9 @@ void CMarloSceneBoundingBox::SampleRange(int start, int stop,
 void CMarloSceneBoundingBox::OnEntityPropertiesChanged(
     const UUID&, const Marlo2SDK::IMarloProperties& oldProperties,
     const Marlo2SDK::IMarloProperties& newProperties, const CMarloEntity::eEntityType& type) {
-  if (type == CMarloEntity::Object || type == CMarloEntity::Light) {
+  // A view's settings choose how its camera moves (on a sphere, with its
+  // constraints).
+  if (type == CMarloEntity::Object || type == CMarloEntity::Light || type == CMarloEntity::View) {
     MarkDirty();
     return;
   }

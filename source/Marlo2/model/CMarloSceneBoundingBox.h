@@ -7,9 +7,9 @@
 //
 // It is cached. It goes stale when keys, constraints, expressions, the set
 // of animated entities, an object's or light's settings (their parent link,
-// their pivot), the render range or the active animation set change; it is
-// then recomputed on the next request. The pivot size alone does not make it
-// stale.
+// their pivot), a view's settings (spherical, constrained), the render range
+// or the active animation set change; it is then recomputed on the next
+// request. The pivot size alone does not make it stale.
 
 #include <XG_BoundingBox.h>
 
@@ -33,9 +33,11 @@ class CMarloSceneBoundingBox : public Marlo2SDK::CMarloEventSink {
   // through a sampled tick (an empty render range included). Copied into box,
   // which is answered.
   XG_BoundingBox& BoundingBox(XG_BoundingBox& box, const COrvexDoc& doc);
-  // Poses the animated objects at ticks of the render range (SampleRange)
-  // and takes the box of their boxes and pivot glyphs, doubled about its
-  // centre: a margin for the ticks between samples.
+  // Poses the animated objects and the cameras of the animated views of the
+  // document at ticks of the render range (SampleRange) and takes the box of
+  // the objects' boxes and pivot glyphs and the cameras' locations and
+  // targets, doubled about its centre: a margin for the ticks between
+  // samples.
   void Compute(const COrvexDoc& doc);
   // Calls the pass for ticks from start while below stop (stop itself is
   // never sampled), 5 apart to begin with: a pass that takes 100 ms or more

@@ -19,6 +19,7 @@
 #include "model/MarloPreviewState.h"
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarlo2PlugIn.h"
+#include "shell/CMarloViewportCache.h"
 
 namespace {
 
@@ -223,8 +224,8 @@ void CMarloEventWatcher::NewDocumentSteps() {
 
 void CMarloEventWatcher::ClearDocumentCaches() {
   ClearTransformCache();
-  // The viewport cache and the IK solution cache are emptied here too once
-  // they exist.
+  ClearViewportCache();
+  // The IK solution cache is emptied here too once it exists.
   PreviewState().count = 0;
 }
 

@@ -22,6 +22,7 @@
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTestCommands.h"
 #include "shell/CMarloViewEventWatcher.h"
+#include "shell/CMarloViewportCache.h"
 #include "shell/CMarloVukPlugIn.h"
 
 namespace {
@@ -110,7 +111,7 @@ void CoreShutdown() {
   c.m_lightWrappers = nullptr;
   delete c.m_layerWrappers;
   c.m_layerWrappers = nullptr;
-  // The viewport cache (not yet).
+  c.m_viewportCache.reset();
   // The target constraint cache (not yet).
   c.m_documentKeyframeRecorder.reset();
   // The entity event watcher (not yet).
@@ -153,7 +154,7 @@ void CMarloCoreContext::DeleteViewWatcher() {
 
 void ClearAnimationCaches() {
   ClearTransformCache();
-  // The viewport cache (not yet).
+  ClearViewportCache();
   ClearCurveCaches();
 }
 

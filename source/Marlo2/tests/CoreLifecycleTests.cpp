@@ -274,6 +274,9 @@ TEST_F(CoreLifecycleTest, ShutdownEmptiesTheContextAndASecondOneDoesNothing) {
   EXPECT_TRUE(context->DocumentEventWatcher()->IsEnabled());
   ASSERT_NE(nullptr, context->VukPlugIn());
   EXPECT_TRUE(context->VukPlugIn()->IsInitialized());
+  // Made on first use, not by the start.
+  EXPECT_EQ(nullptr, context->ViewportCacheIfMade());
+  context->ViewportCache();
   const HWND wnd = Wnd().GetSafeHwnd();
   CoreShutdown();
   EXPECT_EQ(context, ExistingCoreContext());
@@ -281,6 +284,7 @@ TEST_F(CoreLifecycleTest, ShutdownEmptiesTheContextAndASecondOneDoesNothing) {
   EXPECT_FALSE(IsWindow(wnd));
   EXPECT_EQ(nullptr, context->DocumentEventWatcher());
   EXPECT_EQ(nullptr, context->VukPlugIn());
+  EXPECT_EQ(nullptr, context->ViewportCacheIfMade());
 
   CoreShutdown();
   EXPECT_EQ(context, ExistingCoreContext());

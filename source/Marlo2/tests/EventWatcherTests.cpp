@@ -16,6 +16,7 @@
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <XG_BinaryArchive.h>
+#include <XG_Viewport.h>
 #include <win32/UserInput.h>
 
 #include <cstdlib>
@@ -41,6 +42,7 @@
 #include "shell/CMarloCommandStack.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloViewportCache.h"
 
 namespace {
 
@@ -339,12 +341,14 @@ TEST_F(EventWatcherTest, NewDocumentResetsTheSetsWithoutAnUndoStepAndSleeps) {
   SaveAnimatedFile("animated.ovx");
   ASSERT_FALSE(CoreContext().IsSleeping());
   PreviewState().count = 2;
+  CoreContext().ViewportCache().Store(kWalk, 1.0, XG_Viewport());
   log.clear();
 
   ASSERT_TRUE(OrvexApp().RunScript(L"_New", 0));
   EXPECT_EQ((Log{"sleep", "changed merged=0 undone=0"}), log);
   EXPECT_TRUE(Watcher().HasNoProductData());
   EXPECT_EQ(0, PreviewState().count);
+  EXPECT_EQ(0, CoreContext().ViewportCache().Count());
   CMarloAnimations sets;
   EXPECT_FALSE(sets.FindAnimation(kWalk));
   EXPECT_EQ(0, OrvexApp().ActiveDoc()->UndoRecordCount());
