@@ -36,6 +36,7 @@
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
 #include "shell/CMarloNamedView.h"
+#include "shell/CMarloViewEventWatcher.h"
 
 namespace Marlo2SDK {
 
@@ -322,6 +323,7 @@ void CMarloDocument::RefreshScene() {
   // The view event watcher is switched off here for the whole refresh (core
   // shell), so that the poses are not taken for user edits.
   const RefreshingSceneScope refreshing;
+  const CMarloViewEventWatcherTempOffSwitch watcherOff;
   const double tick = settings->CurrentTickAsDouble();
 
   SolveIkSolution(tick);

@@ -385,7 +385,13 @@ TEST_F(ViewWatcherTest, OutsideAnimateModeAMovedAnimatedViewAsks) {
   SetMode(false, 0);
   COrvexView* plain = View();
   COrvexView* animated = host.Doc().NewView();
-  Animate(animated, {0, 10});
+  const XG_3dPoint keyedCamera(0, -50, 10);
+  {
+    CMarloView handle(animated);
+    ASSERT_TRUE(handle.Animate());
+    handle.SetParameter(Ids::CameraLocation, 0, CQvVukVariant(XG_3dVector(0, -50, 10)), false);
+    handle.SetParameter(Ids::Target, 0, CQvVukVariant(XG_3dVector(0, 0, 10)), false);
+  }
   // An animated view without keyframes, and a view without animation, ask
   // nothing.
   COrvexView* empty = host.Doc().NewView();
@@ -396,6 +402,8 @@ TEST_F(ViewWatcherTest, OutsideAnimateModeAMovedAnimatedViewAsks) {
   Pass(100);
   EXPECT_TRUE(Questions().empty());
 
+  // Yes switches the animation off and leaves the camera where it went; No
+  // (also unanswered) has the scene refresh put the keyed camera back.
   struct Case {
     const wchar_t* answer;
     bool enabledAfter;
@@ -418,9 +426,15 @@ TEST_F(ViewWatcherTest, OutsideAnimateModeAMovedAnimatedViewAsks) {
               log[0].question.style);
     CMarloView handle(animated);
     EXPECT_EQ(c.enabledAfter, handle.Properties()->Enabled());
+    EXPECT_EQ(c.enabledAfter ? keyedCamera : XG_3dPoint(x - 1, 9, 10),
+              animated->MainViewport().VP().CameraLocation());
     // Nothing is keyed outside animate mode.
-    EXPECT_EQ(2, handle.Keyframes()->KeyframeCount(GUID()));
+    EXPECT_EQ(1, handle.Keyframes()->KeyframeCount(GUID()));
   }
+  // Putting the camera back was no user edit.
+  orvex::ResetUserInput();
+  Pass(300);
+  EXPECT_TRUE(Questions().empty());
 }
 
 TEST_F(ViewWatcherTest, ATimerExpiringWhileAQuestionIsOpenDoesNothing) {
@@ -488,6 +502,25 @@ TEST_F(ViewWatcherTest, MovesInPreviewUnderTheSwitchOrUnderOtherCommandsAreNotRe
   MoveCamera(View(), XG_3dPoint(9, 9, 9));
   Pass(100);
   EXPECT_EQ(1, KeyframeCount(View()));
+}
+
+TEST_F(ViewWatcherTest, CamerasTheSceneRefreshPosesAreNotKeyed) {
+  {
+    CMarloView handle(View());
+    ASSERT_TRUE(handle.Animate());
+    handle.SetParameter(Ids::CameraLocation, 0, CQvVukVariant(XG_3dVector(0, -50, 10)), false);
+    handle.SetParameter(Ids::CameraLocation, 20, CQvVukVariant(XG_3dVector(0, -70, 10)), false);
+  }
+  SetMode(true, 10);
+  {
+    Marlo2SDK::CMarloDocument document;
+    document.RefreshScene();
+  }
+  EXPECT_NE(XG_3dPoint(100, -100, 100), View()->MainViewport().VP().CameraLocation());
+  EXPECT_EQ(0u, CMarloViewEventWatcher::CameraTimer());
+  Pass(300);
+  EXPECT_EQ(2, KeyframeCount(View()));
+  EXPECT_TRUE(Watcher().IsWatching());
 }
 
 TEST_F(ViewWatcherTest, TheHostsNamedViewRestoreIsKeyedAndKeepsTheAnimation) {
