@@ -966,6 +966,7 @@ TEST_F(ViewWatcherTest, ViewDirectionAngleTakesTheKeysAtWholeTicksOnly) {
     handle.SetParameter(Ids::CameraLocation, 5, CQvVukVariant(XG_3dVector(0, -10, 0)), false);
     handle.SetParameter(Ids::Target, 6, CQvVukVariant(XG_3dVector(0, 10, 0)), false);
     handle.SetParameter(Ids::CameraLocation, 7, CQvVukVariant(XG_3dVector(4, 4, 4)), false);
+    handle.SetParameter(Ids::Target, 7, CQvVukVariant(XG_3dVector(4, 4, 4)), false);
   }
   CMarloView handle(view);
   const double fromViewport =
@@ -978,10 +979,10 @@ TEST_F(ViewWatcherTest, ViewDirectionAngleTakesTheKeysAtWholeTicksOnly) {
       {5.0, TwistAngle(XG_3dVector(0, 20, 0), up)},
       {5.5, fromViewport},
       {4.0, fromViewport},
-      // Only the target keyed: the viewport's camera location.
-      {6.0, TwistAngle(XG_3dPoint(0, 10, 0) - vp.CameraLocation(), up)},
-      // Target and location together: no direction.
-      {7.0, TwistAngle(XG_3dPoint(0, 0, 0) - XG_3dPoint(4, 4, 4), up)},
+      // Only the target keyed: the viewport's camera.
+      {6.0, fromViewport},
+      // Keyed at one point: no direction.
+      {7.0, 0.0},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(c.expected, ViewDirectionAngle(handle, vp, up, c.tick), 1e-9) << c.tick;
