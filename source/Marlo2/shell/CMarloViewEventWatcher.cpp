@@ -175,6 +175,10 @@ void CMarloViewEventWatcher::SetEnabled(bool on) {
 void CMarloViewEventWatcher::OnEnableEventWatcher(bool on) {
   if (!on) return;
   SnapshotViews(OrvexApp().ActiveDoc());
+  // Product code that moved cameras meanwhile ran inside the commands the
+  // watcher knows of: a "View" command that refreshed the scene must still
+  // offer what it took away.
+  if (m_restoringAfterSwitch) return;
   m_viewCommandDepth = 0;
   m_commandSnapshots.clear();
   TrimRunningCommands(OrvexApp().InCommand());
@@ -712,7 +716,9 @@ CMarloViewEventWatcherTempOffSwitch::~CMarloViewEventWatcherTempOffSwitch() {
   CMarloViewEventWatcher* watcher = context != nullptr ? context->ViewEventWatcher() : nullptr;
   // A core that fell asleep meanwhile keeps its watcher off.
   if (watcher == nullptr || context->IsSleeping()) return;
+  watcher->m_restoringAfterSwitch = true;
   watcher->SetEnabled(true);
+  watcher->m_restoringAfterSwitch = false;
 }
 
 int CMarloViewEventWatcherTempOffSwitch::Depth() { return g_switchDepth; }

@@ -249,6 +249,41 @@ TEST_F(ViewWatcherTest, TheRecordedKeyHoldsTheWholeCamera) {
   EXPECT_NEAR(45.0, value.AsDouble(), 1e-9);
 }
 
+TEST_F(ViewWatcherTest, ARecordedMovePlaysBack) {
+  Animate(View());
+  SetMode(true, 10);
+  XG_Viewport moved = View()->MainViewport().VP();
+  moved.SetCameraLocation(XG_3dPoint(30, -40, 20));
+  moved.SetCameraDirection(XG_3dVector(-30, 40, -20));
+  moved.SetCameraUp(XG_3dVector(0.3, 0, 1));
+  moved.SetTargetPoint(XG_3dPoint(0, 0, 0));
+  ASSERT_TRUE(moved.SetCamera35mmLensLength(35.0));
+  ASSERT_TRUE(View()->MainViewport().SetVP(moved));
+  Pass(100);
+
+  struct Case {
+    int tick;
+    XG_3dPoint location;
+    double lens;
+  };
+  for (const Case& c : {Case{0, XG_3dPoint(100, -100, 100), 50.0},
+                        Case{10, XG_3dPoint(30, -40, 20), 35.0}}) {
+    SetMode(true, c.tick);
+    Marlo2SDK::CMarloDocument().RefreshScene();
+    const XG_Viewport& vp = View()->MainViewport().VP();
+    EXPECT_LT((vp.CameraLocation() - c.location).Length(), 1e-6) << c.tick;
+    double lens = 0;
+    ASSERT_TRUE(vp.GetCamera35mmLensLength(lens));
+    EXPECT_NEAR(c.lens, lens, 1e-6) << c.tick;
+    if (c.tick == 10) {
+      EXPECT_LT((vp.CameraUp().UnitVector() - moved.CameraY()).Length(), 1e-6);
+    }
+  }
+  // Playing it back keyed nothing.
+  Pass(300);
+  EXPECT_EQ(2, KeyframeCount(View()));
+}
+
 TEST_F(ViewWatcherTest, TheFirstMoveAtALaterTickAlsoKeysTheCameraBeforeItAtZero) {
   const XG_3dPoint oldLocation(100, -100, 100);
   struct Case {
@@ -760,6 +795,13 @@ TEST_F(ViewCommandTest, ACommandThatTookAnAnimationOffersItAsAFile) {
   const Case cases[] = {
       {L"CloseTheView", [&] { host.Doc().DestroyView(doomed); }, "closed"},
       {L"stripview", [&] { CMarloView(doomed).DestroyAnimation(true); }, "stripped"},
+      // The refresh switches the watcher off and on again on the way.
+      {L"RefreshView",
+       [&] {
+         Marlo2SDK::CMarloDocument().RefreshScene();
+         host.Doc().DestroyView(doomed);
+       },
+       "refreshed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
