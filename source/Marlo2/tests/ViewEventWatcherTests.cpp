@@ -953,6 +953,18 @@ TEST_F(ViewWatcherTest, SleepSwitchesWatcherAndConduitTogether) {
   EXPECT_EQ((std::vector<bool>{true, true, true}), state());
 }
 
+TEST_F(ViewWatcherTest, ActivatingAViewAsksForARedrawWhileAwake) {
+  COrvexView* first = host.Doc().NewView();
+  COrvexView* second = host.Doc().NewView();
+  int before = host.Doc().DeferredRedrawCount();
+  ASSERT_TRUE(OrvexApp().SetActiveView(first));
+  EXPECT_EQ(before + 1, host.Doc().DeferredRedrawCount());
+  CoreContext().SetSleeping(true);
+  before = host.Doc().DeferredRedrawCount();
+  ASSERT_TRUE(OrvexApp().SetActiveView(second));
+  EXPECT_EQ(before, host.Doc().DeferredRedrawCount());
+}
+
 TEST_F(ViewWatcherTest, TheSwitchActsAtTheOutermostLevelAndRestoresOnlyWhatItSwitchedOff) {
   CMarloViewEventWatcher& watcher = Watcher();
   {
