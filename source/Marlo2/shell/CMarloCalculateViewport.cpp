@@ -256,8 +256,10 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
 
   // A key that makes any part of the camera not finite leaves the view as
   // it is: nothing reaches the viewport, and nothing is cached.
-  if (!IsFinite(location) || !IsFinite(target) || !IsFinite(direction) || !IsFinite(up) ||
-      (perspective && !std::isfinite(lens))) {
+  // (A roll that is not a number would turn nothing, which is no answer
+  // either.)
+  if (!IsFinite(location) || !IsFinite(target) || !IsFinite(direction) || !std::isfinite(roll) ||
+      !IsFinite(up) || (perspective && !std::isfinite(lens))) {
     return false;
   }
   XG_Viewport camera(out);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -402,15 +403,39 @@ TEST_F(CameraEvaluationTest, NothingIsWrittenForAViewWithoutAnimationOrKeys) {
 }
 
 TEST_F(CameraEvaluationTest, KeysThatMakeTheCameraNotFiniteLeaveTheViewportAndTheCacheAlone) {
-  // Each value is finite; the viewing direction between them is not.
-  COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
-  KeyCamera(view, 0, XG_3dPoint(1e308, 0, 0), XG_3dPoint(-1e308, 0, 0));
-  CMarloView handle(view);
-  XG_Viewport out = view->MainViewport().VP();
-  EXPECT_FALSE(CMarloCalculateViewport(view->MainViewport().VP()).Calculate(handle, out, 0.0));
-  EXPECT_EQ(XG_3dPoint(30, -40, 10), out.CameraLocation());
-  EXPECT_EQ(XG_3dPoint(0, 0, 10), out.TargetPoint());
-  EXPECT_EQ(0, CoreContext().ViewportCache().Count());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::function<void(COrvexView*)> keys;
+  } cases[] = {
+      // Each value is finite; the viewing direction between them is not.
+      {"overflowing direction",
+       [](COrvexView* v) { KeyCamera(v, 0, XG_3dPoint(1e308, 0, 0), XG_3dPoint(-1e308, 0, 0)); }},
+      {"lens not a number",
+       [&](COrvexView* v) {
+         KeyCamera(v, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
+         Key(v, 0, Ids::LensLength, CQvVukVariant(nan));
+       }},
+      {"roll not a number",
+       [&](COrvexView* v) {
+         KeyCamera(v, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
+         Key(v, 0, Ids::CameraAngle, CQvVukVariant(nan));
+       }},
+      {"location not a number",
+       [&](COrvexView* v) { KeyCamera(v, 0, XG_3dPoint(nan, 0, 0), XG_3dPoint(0, 0, 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
+    c.keys(view);
+    CMarloView handle(view);
+    XG_Viewport out = view->MainViewport().VP();
+    EXPECT_FALSE(CMarloCalculateViewport(view->MainViewport().VP()).Calculate(handle, out, 0.0));
+    EXPECT_EQ(XG_3dPoint(30, -40, 10), out.CameraLocation());
+    EXPECT_EQ(XG_3dPoint(0, 0, 10), out.TargetPoint());
+    EXPECT_NEAR(50.0, Lens(out), kTolerance);
+    EXPECT_EQ(0, CoreContext().ViewportCache().Count());
+  }
 }
 
 TEST_F(CameraEvaluationTest, AnEvaluatedCameraIsCachedAndACommittedChangeEmptiesTheCache) {
