@@ -25,6 +25,8 @@
 #include <XG_Viewport.h>
 #include <windows.h>
 
+#include <cstring>
+
 #include "CZVKQvWrapperRef.h"
 #include "IZVKQvWrapper.h"
 
@@ -36,8 +38,10 @@ class CZVKQvViewWrapper : public IZVKQvWrapper<T> {
  public:
   // Bound to the main viewport of the host view whose viewport id is the id.
   explicit CZVKQvViewWrapper(const GUID& viewportId);
-  // Bound to a viewport outside any view; null binds to nothing.
-  explicit CZVKQvViewWrapper(XG_Viewport* viewport);
+  // Bound to a viewport outside any view; null binds to nothing. The wrapper
+  // answers for the viewport's id, or for the id given when it is not nil
+  // (a named view's record carries the id of the view it was saved from).
+  explicit CZVKQvViewWrapper(XG_Viewport* viewport, const GUID& id = GUID());
   // Commits the working copy.
   ~CZVKQvViewWrapper() override;
   CZVKQvViewWrapper(const CZVKQvViewWrapper&) = delete;
@@ -131,9 +135,13 @@ CZVKQvViewWrapper<T>::CZVKQvViewWrapper(const GUID& viewportId)
 }
 
 template <class T>
-CZVKQvViewWrapper<T>::CZVKQvViewWrapper(XG_Viewport* viewport) : m_detached(viewport) {
+CZVKQvViewWrapper<T>::CZVKQvViewWrapper(XG_Viewport* viewport, const GUID& id)
+    : m_detached(viewport), m_id(id) {
   SharedEmptyUserData();
-  if (viewport != nullptr) m_id = viewport->ViewportId();
+  static const GUID nil = GUID();
+  if (viewport != nullptr && std::memcmp(&id, &nil, sizeof(GUID)) == 0) {
+    m_id = viewport->ViewportId();
+  }
 }
 
 template <class T>

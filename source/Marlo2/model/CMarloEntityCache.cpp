@@ -6,6 +6,7 @@
 #include <COrvexInstanceObject.h>
 #include <COrvexLight.h>
 #include <COrvexObjectIterator.h>
+#include <COrvexView.h>
 #include <CQvVukContent.h>
 #include <CQvVukPersistentContentList.h>
 
@@ -13,6 +14,7 @@
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
+#include "CMarloView.h"
 #include "IMarloDocumentProperties.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
@@ -210,7 +212,7 @@ void CMarloEntityCache::Rebuild() {
   AddObjects(*doc, AnimateInsideBlocks());
   AddLayers(*doc);
   AddLights(*doc);
-  // Animated views join here with the view handle.
+  AddViews(*doc);
   AddContents(*doc);
 }
 
@@ -246,6 +248,15 @@ void CMarloEntityCache::AddBlockDefinitionOf(const COrvexDoc& doc,
       m_blockDefinitions.Append(definition->Id());
       return;
     }
+  }
+}
+
+void CMarloEntityCache::AddViews(const COrvexDoc& doc) {
+  XG_SimpleArray<COrvexView*> views;
+  doc.GetViewList(views, true, true);
+  for (int i = 0; i < views.Count(); ++i) {
+    const Marlo2SDK::CMarloView handle(views[i]);
+    if (handle.IsAnimated()) AddEntity(handle.EntityId(), handle.Type());
   }
 }
 

@@ -97,6 +97,8 @@ class CMarloEntityCache : public Marlo2SDK::CMarloEventSink {
   void AddBlockDefinitionOf(const COrvexDoc& doc, const COrvexInstanceObject& instance);
   void AddLayers(const COrvexDoc& doc);
   void AddLights(const COrvexDoc& doc);
+  // Every view of the document, standard and page views alike.
+  void AddViews(const COrvexDoc& doc);
   void AddContents(COrvexDoc& doc);
   XG_SimpleArray<GUID>* ListOfKind(int kind);
 

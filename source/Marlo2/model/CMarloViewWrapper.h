@@ -23,8 +23,9 @@ class CMarloViewWrapper : public CZVKQvViewWrapper<CMarloEntityUserData>,
 
   // Bound to the main viewport of the host view with the viewport id.
   CMarloViewWrapper(const GUID& viewportId, const GUID& animationId);
-  // Bound to a viewport outside any view, which the caller keeps alive.
-  CMarloViewWrapper(XG_Viewport* viewport, const GUID& animationId);
+  // Bound to a viewport outside any view, which the caller keeps alive;
+  // answers for id when it is not nil, else for the viewport's id.
+  CMarloViewWrapper(XG_Viewport* viewport, const GUID& animationId, const GUID& id = GUID());
   // The entity part goes first, then the host face commits.
   ~CMarloViewWrapper() override;
 

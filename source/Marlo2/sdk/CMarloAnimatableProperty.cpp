@@ -2,6 +2,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
+#include <COrvexView.h>
 #include <COrvexViewport.h>
 
 #include <win32/Unsupported.h>
@@ -174,6 +175,31 @@ CQvVukVariant BuiltInDefault(DefaultKind kind) {
   return CQvVukVariant();
 }
 
+// A built-in value of the camera of the host view with the id; null without
+// such a view, and for ids that are not camera values.
+CQvVukVariant UnAnimatedCameraValue(const GUID& propertyId, const GUID& viewId) {
+  const COrvexView* view = OrvexApp().LookupView(viewId);
+  if (view == nullptr) return CQvVukVariant();
+  const XG_Viewport& vp = view->MainViewport().VP();
+  if (propertyId == Ids::CameraLocation || propertyId == Ids::SphericalCameraLocation) {
+    return CQvVukVariant(AsVector(vp.CameraLocation()));
+  }
+  if (propertyId == Ids::Target) {
+    if (vp.TargetPoint().IsValid()) return CQvVukVariant(AsVector(vp.TargetPoint()));
+    if (vp.StoredTarget().IsValid()) return CQvVukVariant(AsVector(vp.StoredTarget()));
+    return CQvVukVariant(AsVector(vp.CameraLocation() + vp.CameraDirection()));
+  }
+  if (propertyId == Ids::CameraDirection) return CQvVukVariant(vp.CameraDirection());
+  if (propertyId == Ids::LensLength) {
+    double lens = 0.0;
+    if (!vp.GetCamera35mmLensLength(lens)) lens = 35.0;
+    return CQvVukVariant(lens);
+  }
+  if (propertyId == Ids::CameraAngle) return CQvVukVariant(0.0);
+  if (propertyId == Ids::NamedView) return CQvVukVariant(L"");
+  return CQvVukVariant();
+}
+
 }  // namespace
 
 CMarloAnimatableProperty::CMarloAnimatableProperty(const GUID& id) : m_id(new GUID(id)) {}
@@ -307,10 +333,12 @@ CQvVukVariant CMarloAnimatableProperty::CurrentUnAnimatedValue(
   switch (static_cast<int>(type)) {
     case CMarloEntity::View:
     case kNamedViewKind:
-      // Built-in values are read from the view, registered ones asked of the
-      // kit for it: both go through the view handle.
-      OrvexUnsupported("CMarloAnimatableProperty::CurrentUnAnimatedValue",
-                       "the un-animated value of a view (the view handle)");
+      // A named view has no handle by id: both kinds read the host view of
+      // the id, without making one.
+      if (const CQvVukRegisteredProperty* registered = FindRegistered(*m_id)) {
+        return RegisteredValue(*registered, *doc, entityId, type);
+      }
+      return UnAnimatedCameraValue(*m_id, entityId);
     case CMarloEntity::Document:
       OrvexUnsupported("CMarloAnimatableProperty::CurrentUnAnimatedValue",
                        "the un-animated value of the document (the document handle)");

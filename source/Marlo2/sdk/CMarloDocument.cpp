@@ -16,6 +16,7 @@
 #include "CMarloLight.h"
 #include "CMarloObject.h"
 #include "CMarloSmartObject.h"
+#include "CMarloView.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloAppSettings.h"
 #include "IMarloDocumentProperties.h"
@@ -34,6 +35,7 @@
 #include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
+#include "shell/CMarloNamedView.h"
 
 namespace Marlo2SDK {
 
@@ -358,13 +360,17 @@ void CMarloDocument::RefreshScene() {
     COrvexHistoryManager::UpdateDescendants(*doc);
   }
 
-  // Views and named views are posed by their handles, which come with the
-  // views; the cache lists none of them until then.
-  if (cache.NamedViews().Count() > 0) {
-    OrvexUnsupported("CMarloDocument::RefreshScene", "posing named views (CMarloNamedView)");
-  }
-  if (cache.Views().Count() > 0) {
-    OrvexUnsupported("CMarloDocument::RefreshScene", "posing views (CMarloView)");
+  // Cameras in both modes: named views first (found by the names the cache
+  // keeps), then views. Copied, as above.
+  {
+    XG_SimpleArray<GUID> ids;
+    ids = cache.NamedViews();
+    for (int i = 0; i < ids.Count(); ++i) {
+      const CZVKString name = cache.NamedViewName(ids[i]);
+      CMarloNamedView(name.AsWide()).SetCurrentTick(tick);
+    }
+    ids = cache.Views();
+    for (int i = 0; i < ids.Count(); ++i) CMarloView(ids[i]).SetCurrentTick(tick);
   }
 
   RedrawViews(*doc, preview);

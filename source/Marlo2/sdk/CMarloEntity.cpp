@@ -1,7 +1,6 @@
 #include "CMarloEntity.h"
 
 #include <COrvexApp.h>
-#include <win32/Unsupported.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -15,6 +14,7 @@
 #include "CMarloLayer.h"
 #include "CMarloLight.h"
 #include "CMarloObject.h"
+#include "CMarloView.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "IMarloConstraints.h"
 #include "IMarloExpressions.h"
@@ -574,11 +574,13 @@ CMarloEntity* Entity(const GUID& id, CMarloEntity::eEntityType type) {
     case CMarloEntity::Content:
       return new CMarloContent(id);
     case CMarloEntity::View:
-      OrvexUnsupported("Marlo2SDK::Entity", "a view handle (CMarloView)");
+      return new CMarloView(id);
     case CMarloEntity::Document:
       // A document handle's id is the animation set it shows.
       return new CMarloDocument(id);
     default:
+      // Named views (3) are found by name, not by id: only the scene refresh
+      // makes their handles.
       return nullptr;
   }
 }

@@ -6,7 +6,6 @@
 #include <COrvexViewport.h>
 #include <XG_Viewport.h>
 #include <XG_kmfView.h>
-#include <win32/Unsupported.h>
 
 #include <cstring>
 #include <new>
@@ -20,6 +19,7 @@
 #include "model/CMarloViewWrapper.h"
 #include "model/MarloDocumentState.h"
 #include "motion/CMarloCurveCaches.h"
+#include "shell/CMarloCalculateViewport.h"
 #include "shell/CMarloViewportCache.h"
 
 namespace Marlo2SDK {
@@ -61,7 +61,7 @@ void CMarloView::BindShared(const GUID& viewportId) {
   });
 }
 
-void CMarloView::BindPrivate(XG_Viewport* viewport) {
+void CMarloView::BindPrivate(XG_Viewport* viewport, const GUID& id) {
   Binding& state = State();
   if (viewport == nullptr) {
     state.temporary = new XG_Viewport(COrvexViewport::DefaultViewport());
@@ -69,7 +69,7 @@ void CMarloView::BindPrivate(XG_Viewport* viewport) {
   }
   // The nil key keeps the wrapper out of the map: it is this handle's alone.
   state.reference = new ViewWrapperRef(CoreContext().ViewWrapperMap(), GUID(), [&] {
-    return new CMarloViewWrapper(viewport, MarloActiveAnimationId());
+    return new CMarloViewWrapper(viewport, MarloActiveAnimationId(), id);
   });
 }
 
@@ -108,9 +108,9 @@ CMarloView::CMarloView(const XG_Viewport* viewport) {
 CMarloView::CMarloView(const XG_kmfView* view)
     : CMarloView(view != nullptr ? &view->Viewport() : static_cast<const XG_Viewport*>(nullptr)) {}
 
-CMarloView::CMarloView(XG_Viewport* viewport, PrivateBinding) {
+CMarloView::CMarloView(XG_Viewport* viewport, PrivateBinding, const GUID& id) {
   new (m_impl) Binding();
-  BindPrivate(viewport);
+  BindPrivate(viewport, id);
 }
 
 CMarloView::CMarloView(CMarloViewWrapper* wrapper) {
@@ -160,12 +160,26 @@ bool CMarloView::IsSelected() const {
 }
 
 void CMarloView::SetCurrentTick(double tick) {
-  (void)tick;
-  OrvexUnsupported("CMarloView::SetCurrentTick", "the camera at a tick (CMarloCalculateViewport)");
+  if (!IsAnimated()) return;
+  const IMarloViewProperties* properties = ViewProperties();
+  if (properties == nullptr || !properties->Enabled()) return;
+  COrvexView* view = OrvexApp().LookupView(EntityId());
+  if (view == nullptr) return;
+  COrvexViewport& live = view->MainViewport();
+  XG_Viewport camera = live.VP();
+  CMarloCalculateViewport evaluation(live.VP());
+  if (!evaluation.Calculate(*this, camera, tick) || !camera.IsValid()) return;
+  // Our own camera move is no user edit to be keyed.
+  // p39-watcher: const CMarloViewEventWatcherTempOffSwitch watcherOff;
+  live.SetVP(camera, false);
+  live.SetTarget(camera.TargetPoint(), false);
 }
 
 bool CMarloView::ConstraintsAllowed() const {
-  const COrvexView* view = ViewOf(EntityId());
+  // The viewport's own id: a named view answers for its name, but its
+  // constraints count while the view it was saved from is open.
+  const XG_Viewport* viewport = Viewport();
+  const COrvexView* view = ViewOf(viewport != nullptr ? viewport->ViewportId() : EntityId());
   return view != nullptr && !view->MainViewport().VP().IsParallelProjection();
 }
 

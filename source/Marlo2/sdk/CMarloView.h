@@ -55,7 +55,8 @@ class MARLO2_EXPORT CMarloView : public CMarloEntity {
   bool IsSelected() const override;
   // Puts the camera at the tick into the host view; no key is recorded.
   void SetCurrentTick(double tick) override;
-  // False when the host view is gone or its projection is parallel.
+  // False when no open host view has the bound viewport's id, or its
+  // projection is parallel.
   bool ConstraintsAllowed() const override;
   CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
   IMarloProperties* Properties() override;
@@ -80,9 +81,10 @@ class MARLO2_EXPORT CMarloView : public CMarloEntity {
  protected:
   // Bound to a viewport outside any view with a wrapper of its own, which the
   // caller keeps alive (a named view's record); null gets a temporary
-  // viewport.
+  // viewport. The handle answers for id when it is not nil, else for the
+  // viewport's id.
   struct PrivateBinding {};
-  CMarloView(XG_Viewport* viewport, PrivateBinding);
+  CMarloView(XG_Viewport* viewport, PrivateBinding, const GUID& id = GUID());
 
   CMarloViewWrapper* ViewWrapper() const;
 
@@ -93,7 +95,7 @@ class MARLO2_EXPORT CMarloView : public CMarloEntity {
   struct Binding;
   Binding& State() const;
   void BindShared(const GUID& viewportId);
-  void BindPrivate(XG_Viewport* viewport);
+  void BindPrivate(XG_Viewport* viewport, const GUID& id = GUID());
 
   alignas(std::max_align_t) unsigned char m_impl[sizeofimpl_CMarloView];
 };

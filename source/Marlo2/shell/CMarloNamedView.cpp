@@ -4,11 +4,13 @@
 #include <COrvexDoc.h>
 #include <COrvexDocProperties.h>
 #include <XG_kmfView.h>
-#include <win32/Unsupported.h>
 
 #include <string>
 
+#include "IMarloViewProperties.h"
 #include "ZVKUuidFromName.h"
+#include "model/CMarloViewWrapper.h"
+#include "shell/CMarloCalculateViewport.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ XG_Viewport* RecordViewport(const wchar_t* name) {
 }  // namespace
 
 CMarloNamedView::CMarloNamedView(const wchar_t* name)
-    : CMarloView(RecordViewport(name), PrivateBinding()) {
+    : CMarloView(RecordViewport(name), PrivateBinding(), IdOfRecord(name)) {
   COrvexDoc* doc = OrvexApp().ActiveDoc();
   if (doc == nullptr || name == nullptr) return;
   const COrvexDocProperties& properties = doc->Properties();
@@ -48,14 +50,45 @@ CZVKString CMarloNamedView::Name() const { return m_record.name; }
 bool CMarloNamedView::IsSelected() const { return false; }
 
 void CMarloNamedView::SetCurrentTick(double tick) {
-  (void)tick;
-  OrvexUnsupported("CMarloNamedView::SetCurrentTick",
-                   "the camera at a tick (CMarloCalculateViewport)");
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr || !IsAnimated()) return;
+  const Marlo2SDK::IMarloViewProperties* properties = ViewProperties();
+  if (properties == nullptr || !properties->Enabled()) return;
+  if (m_record.name.Length() == 0) return;
+  COrvexDocProperties& table = doc->Properties();
+  const XG_kmfView* record = table.NamedView(m_record.name.AsWide());
+  if (record == nullptr) return;
+  XG_Viewport camera = record->Viewport();
+  CMarloCalculateViewport evaluation(record->Viewport());
+  if (!evaluation.Calculate(*this, camera, tick)) return;
+  XG_3dPoint target = camera.TargetPoint();
+  if (target.x == XG_UNSET_VALUE) target = XG_3dPoint(0.0, 0.0, 0.0);
+  XG_kmfView updated = *record;
+  updated.SetViewport(camera);
+  updated.Viewport().SetTargetPoint(target);
+  updated.SetTarget(target);
+  {
+    // Our own camera change is no user edit to be keyed.
+    // p39-watcher: const CMarloViewEventWatcherTempOffSwitch watcherOff;
+    // The table replaces the record of that name in place.
+    table.AddNamedView(updated);
+  }
+  // The record's data was replaced by the copy the table took: the members
+  // read it again.
+  if (CMarloViewWrapper* wrapper = ViewWrapper()) wrapper->DropMembers();
 }
 
-GUID CMarloNamedView::NamedViewId() const {
-  if (m_record.name.Length() == 0) return GUID();
-  const wchar_t* name = m_record.name.AsWide();
+GUID CMarloNamedView::NamedViewId() const { return IdFromName(m_record.name.AsWide()); }
+
+GUID CMarloNamedView::IdOfRecord(const wchar_t* name) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr || name == nullptr) return GUID();
+  const XG_kmfView* record = doc->Properties().NamedView(name);
+  return record != nullptr ? IdFromName(record->Name().Array()) : GUID();
+}
+
+GUID CMarloNamedView::IdFromName(const wchar_t* name) {
+  if (name == nullptr || name[0] == L'\0') return GUID();
   const int size = WideCharToMultiByte(CP_ACP, 0, name, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return GUID();
   std::string text(static_cast<std::size_t>(size), '\0');

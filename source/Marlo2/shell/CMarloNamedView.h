@@ -6,9 +6,10 @@
 // name, so only the document's scene refresh makes these handles, one per
 // animated named view, to put its camera at the current tick into the table.
 //
-// The record's viewport carries the id of the view it was saved from, so the
-// handle does not meet that view's wrapper in the map: it keeps a wrapper of
-// its own.
+// The record's viewport carries the id of the view it was saved from. The
+// handle answers for the id made from the name instead (NamedViewId), so that
+// it neither meets that view's wrapper in the map (it keeps a wrapper of its
+// own) nor shares that view's cached cameras.
 
 #include <windows.h>
 
@@ -41,14 +42,21 @@ class CMarloNamedView : public Marlo2SDK::CMarloView {
   bool IsSelected() const override;
   // Stores the camera at the tick into the named-view table.
   void SetCurrentTick(double tick) override;
-  // Made from the name's text as the entity cache lists named views; nil for
-  // an empty name.
+  // Made from the kept name's text, as the entity cache lists named views;
+  // nil for an empty name. Also the handle's entity id.
   virtual GUID NamedViewId() const;
 
   const NamedViewRecord& Record() const { return m_record; }
+  // The id made from a name's text; nil for an empty name or one that has
+  // no text form.
+  static GUID IdFromName(const wchar_t* name);
 
   static constexpr int kNamedViewKind = 3;
 
  private:
+  // The id of the active document's named view of that name; nil when there
+  // is none.
+  static GUID IdOfRecord(const wchar_t* name);
+
   NamedViewRecord m_record;
 };

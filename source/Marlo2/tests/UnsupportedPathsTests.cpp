@@ -1,6 +1,6 @@
-// Calls whose work needs a part the core does not have (view handles,
-// geometry morphing) stop the process with a message naming what is
-// missing.
+// Calls whose work needs a part the core does not have (the document's
+// un-animated values, geometry morphing) stop the process with a message
+// naming what is missing.
 
 #include <gtest/gtest.h>
 
@@ -31,28 +31,11 @@ class UnsupportedPathsDeathTest : public ::testing::Test {
   orvex::testing::OrvexHostFixture host;
 };
 
-TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfViewsAndTheDocumentStop) {
+TEST_F(UnsupportedPathsDeathTest, UnAnimatedValuesOfTheDocumentStop) {
   const CMarloAnimatableProperty lens(Ids::LensLength);
   const GUID id = Box().ModelObjectId();
-  const struct {
-    const char* what;
-    int kind;
-    const char* message;
-  } cases[] = {
-      {"view", CMarloEntity::View, "the un-animated value of a view"},
-      {"named view", 3, "the un-animated value of a view"},
-      {"document", CMarloEntity::Document, "the un-animated value of the document"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_DEATH(lens.CurrentUnAnimatedValue(id, static_cast<CMarloEntity::eEntityType>(c.kind)),
-                 c.message);
-  }
-}
-
-TEST_F(UnsupportedPathsDeathTest, HandlesOfViewsStop) {
-  const GUID id = Box().ModelObjectId();
-  EXPECT_DEATH(Marlo2SDK::Entity(id, CMarloEntity::View), "a view handle");
+  EXPECT_DEATH(lens.CurrentUnAnimatedValue(id, CMarloEntity::Document),
+               "the un-animated value of the document");
 }
 
 TEST_F(UnsupportedPathsDeathTest, MorphedGeometryAtATickStops) {
