@@ -1,7 +1,7 @@
 // The camera of an animated view at a tick: small scenes of keys, named
 // views and view constraints evaluated into a copy of the view's viewport,
-// the parallel camera's distance, cameras that are not finite, and the
-// cache's part in the evaluation.
+// the parallel camera's distance, cameras that are not finite, the cache's
+// part in the evaluation, and the scene box's cameras.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <COrvexView.h>
 #include <COrvexViewport.h>
 #include <OrvexHostFixture.h>
+#include <XG_BoundingBox.h>
 #include <XG_Viewport.h>
 #include <XG_Xform.h>
 #include <XG_kmfView.h>
@@ -33,7 +34,13 @@
 #include "IMarloViewConstraints.h"
 #include "IMarloViewProperties.h"
 #include "base/CMarloCoreContext.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
 #include "base/MarloMotionMath.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
 #include "shell/CMarloCalculateViewport.h"
 #include "shell/CMarloNamedView.h"
@@ -574,6 +581,32 @@ TEST_F(CameraEvaluationTest, AnUnkeyedRollKeepsTheViewsOwnTwist) {
     ASSERT_TRUE(Evaluate(view, tick, out));
     EXPECT_TRUE(Near(up, out.CameraUp())) << tick;
   }
+}
+
+TEST_F(CameraEvaluationTest, TheSceneBoxHoldsACamerasPath) {
+  *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
+  {
+    CMarloDocumentWrapperRef document;
+    auto* settings = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
+    ASSERT_NE(nullptr, settings);
+    settings->AnimationProperties()->SetStartTick(0);
+    settings->AnimationProperties()->SetStopTick(10);
+  }
+  // The camera runs from the origin at 0 to (20, 0, 0) at 10 looking at
+  // (0, 10, 0); ticks 0 and 5 are sampled: (0, 0, 0) and (10, 0, 0).
+  COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
+  Settings(view, [](Marlo2SDK::IMarloViewProperties& p) { p.SetSpherical(false); });
+  KeyCamera(view, 0, XG_3dPoint(0, 0, 0), XG_3dPoint(0, 10, 0));
+  KeyCamera(view, 10, XG_3dPoint(20, 0, 0), XG_3dPoint(0, 10, 0));
+  CoreContext().MarkEntityCacheDirty();
+
+  CMarloSceneBoundingBox sceneBox;
+  XG_BoundingBox box;
+  sceneBox.BoundingBox(box, host.Doc());
+  // (0, 0, 0) .. (10, 10, 0), doubled about its centre.
+  EXPECT_TRUE(Near(XG_3dPoint(-5, -5, 0), box.m_min, 1e-6));
+  EXPECT_TRUE(Near(XG_3dPoint(15, 15, 0), box.m_max, 1e-6));
+  *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
 }
 
 }  // namespace
