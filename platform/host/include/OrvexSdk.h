@@ -8,6 +8,7 @@
 #include "COrvexCommandContext.h"
 #include "COrvexCommandManager.h"
 #include "COrvexDoc.h"
+#include "COrvexDisplayConduit.h"
 #include "COrvexDocProperties.h"
 #include "COrvexDockBarManager.h"
 #include "COrvexEventWatcher.h"

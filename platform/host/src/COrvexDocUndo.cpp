@@ -19,6 +19,7 @@
 #include "COrvexLight.h"
 #include "COrvexPlugIn.h"
 #include "COrvexView.h"
+#include "HostConduits.h"
 #include "HostEvents.h"
 #include "ModelFile.h"
 #include "UserDataCopy.h"
@@ -567,6 +568,7 @@ class COrvexDocUndo::ViewportChange : public COrvexDocUndo::Change {
     COrvexViewport& viewport = view->MainViewport();
     HostCopy::AssignViewport(viewport.m_vp, *target);
     ++viewport.m_change_counter;
+    HostConduits::CameraChanged(viewport);
   }
   long long Place(bool) const override { return m_place; }
 

@@ -9,6 +9,7 @@
 
 #include "COrvexDoc.h"
 #include "COrvexDocUndo.h"
+#include "HostConduits.h"
 
 COrvexViewport::COrvexViewport() : m_vp(DefaultViewport()) {
   GUID id;
@@ -68,6 +69,7 @@ bool COrvexViewport::SetVP(const XG_Viewport& vp, bool keep_target) {
   m_vp.SetName(name);
   if (keep_target) m_vp.SetTargetPoint(target);
   ++m_change_counter;
+  HostConduits::CameraChanged(*this);
   return true;
 }
 
@@ -81,6 +83,7 @@ bool COrvexViewport::SetTarget(const XG_3dPoint& target, bool move_camera) {
   }
   m_vp.SetTargetPoint(target);
   ++m_change_counter;
+  HostConduits::CameraChanged(*this);
   return true;
 }
 

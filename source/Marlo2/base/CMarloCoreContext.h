@@ -115,6 +115,9 @@ class CMarloCoreContext {
   // The document event watcher, made and registered with the host by
   // CoreInitialise; null before and after.
   CMarloEventWatcher* DocumentEventWatcher() const { return m_documentEventWatcher.get(); }
+  // The view event watcher, made and registered with the host (switched
+  // off) by CoreInitialise; null before, and after DeleteViewWatcher.
+  CMarloViewEventWatcher* ViewEventWatcher() const { return m_viewEventWatcher.get(); }
   // The render-kit plug-in object, made by CoreInitialise; null before and
   // after.
   CMarloVukPlugIn* VukPlugIn() const { return m_vukPlugIn.get(); }
@@ -124,7 +127,6 @@ class CMarloCoreContext {
   //   CMarloPreviewDisplayConduit& PreviewDisplayConduit(); made on first use
   //   CMarloIkChains& IkChains();                         made on first use
   //   CMarloEntityEventWatcher* EntityEventWatcher() const; made by CoreInitialise
-  //   CMarloViewEventWatcher* ViewEventWatcher() const;   made by CoreInitialise
   //   CMarloTargetConstraintCache* TargetConstraintCache() const; made by CoreInitialise
 
   // Nothing when the state does not change. Switches the message window's
@@ -195,6 +197,7 @@ class CMarloCoreContext {
   Owned<CMarloDocumentKeyframeRecorder> m_documentKeyframeRecorder{nullptr, nullptr};
   Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
   Owned<CMarloEventWatcher> m_documentEventWatcher{nullptr, nullptr};
+  Owned<CMarloViewEventWatcher> m_viewEventWatcher{nullptr, nullptr};
   Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
   Owned<CMarloViewportCache> m_viewportCache{nullptr, nullptr};
   Owned<Marlo2SDK::CMarloApp> m_app{nullptr, nullptr};

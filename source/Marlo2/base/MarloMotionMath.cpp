@@ -10,6 +10,9 @@
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "COrvexViewport.h"
+#include "CMarloAnimatableProperty.h"
+#include "CMarloEntity.h"
+#include "CQvVukVariant.h"
 #include "XG_BoundingBox.h"
 #include "XG_Brep.h"
 #include "XG_Curve.h"
@@ -138,7 +141,10 @@ double DocumentAbsoluteTolerance() {
 }
 
 XG_3dPoint ViewportTargetPoint(const COrvexViewport& viewport) {
-  const XG_Viewport& vp = viewport.VP();
+  return ViewportTargetPoint(viewport.VP());
+}
+
+XG_3dPoint ViewportTargetPoint(const XG_Viewport& vp) {
   if (IsSetPoint(vp.TargetPoint())) return vp.TargetPoint();
   if (IsSetPoint(vp.StoredTarget())) return vp.StoredTarget();
   return vp.CameraLocation() + vp.CameraDirection();
@@ -182,6 +188,45 @@ double TwistAngle(const XG_3dVector& direction, const XG_3dVector& up) {
   XG_3dVector u = up.UnitVector();
   if (std::fabs(XG_DotProduct(u, f)) >= 1e-9) u = XG_CrossProduct(f, XG_CrossProduct(u, f));
   return SignedAngleBetween(untwistedUp, u, f);
+}
+
+double ViewDirectionAngle(const Marlo2SDK::CMarloEntity& view, const XG_Viewport& viewport,
+                          const XG_3dVector& up, double tick) {
+  XG_3dPoint target = ViewportTargetPoint(viewport);
+  XG_3dPoint location = viewport.CameraLocation();
+  if (IsWholeTick(tick)) {
+    const int whole = static_cast<int>(std::trunc(tick));
+    CQvVukVariant value;
+    bool ok = false;
+    if (view.Parameter(Marlo2SDK::MarloPropertyIds::Target, whole, value)) {
+      const XG_3dVector keyed = value.AsVector3d(&ok);
+      if (ok) target = XG_3dPoint(keyed.x, keyed.y, keyed.z);
+    }
+    if (view.Parameter(Marlo2SDK::MarloPropertyIds::CameraLocation, whole, value)) {
+      const XG_3dVector keyed = value.AsVector3d(&ok);
+      if (ok) location = XG_3dPoint(keyed.x, keyed.y, keyed.z);
+    }
+  }
+  const XG_3dVector direction = target - location;
+  if (direction.Length() < 1e-9) return 0.0;
+  return TwistAngle(direction, up);
+}
+
+void StoreCameraKeyframe(Marlo2SDK::CMarloEntity& view, const XG_Viewport& viewport, int tick) {
+  namespace Ids = Marlo2SDK::MarloPropertyIds;
+  const XG_3dPoint target = ViewportTargetPoint(viewport);
+  const XG_3dPoint& location = viewport.CameraLocation();
+  double lens = 35.0;
+  if (!viewport.GetCamera35mmLensLength(lens)) lens = 35.0;
+  view.SetParameter(Ids::CameraDirection, tick, CQvVukVariant(viewport.CameraDirection()), false);
+  view.SetParameter(Ids::Target, tick, CQvVukVariant(XG_3dVector(target.x, target.y, target.z)),
+                    false);
+  view.SetParameter(Ids::CameraLocation, tick,
+                    CQvVukVariant(XG_3dVector(location.x, location.y, location.z)), false);
+  view.SetParameter(Ids::LensLength, tick, CQvVukVariant(lens), false);
+  view.SetParameter(Ids::CameraAngle, tick,
+                    CQvVukVariant(ViewDirectionAngle(view, viewport, viewport.CameraUp(), tick)),
+                    false);
 }
 
 bool PointInTriangle(const XG_3dPoint& p, const XG_3dPoint& a, const XG_3dPoint& b,

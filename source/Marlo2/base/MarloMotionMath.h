@@ -19,6 +19,10 @@ class COrvexObject;
 class COrvexViewport;
 class XG_Brep;
 class XG_Mesh;
+class XG_Viewport;
+namespace Marlo2SDK {
+class CMarloEntity;
+}
 
 // A weight, or a sum of weights, within 1e-8 of 0: the weighted means treat it
 // as none, since dividing by it would blow rounding noise up into the result.
@@ -107,6 +111,8 @@ double DocumentAbsoluteTolerance();
 // The viewport's target point; when unset, the target its toolkit record
 // stores; when that is unset too, the camera location plus its direction.
 XG_3dPoint ViewportTargetPoint(const COrvexViewport& viewport);
+// The same for a toolkit viewport (a copy, or a named view's).
+XG_3dPoint ViewportTargetPoint(const XG_Viewport& viewport);
 
 // The angle between two vectors in degrees, 0 to 180.
 double AngleBetween(const XG_3dVector& u, const XG_3dVector& v);
@@ -120,6 +126,17 @@ double SignedAngleBetween(const XG_3dVector& u, const XG_3dVector& v, const XG_3
 // The twist of a camera looking along the direction with the up vector, in
 // degrees.
 double TwistAngle(const XG_3dVector& direction, const XG_3dVector& up);
+// The twist of a view's camera at a tick, in degrees: the view's keyed
+// target and camera location at a whole tick, each taken from the viewport
+// when the view has no key of it there (and both at a fraction of a tick);
+// 0 when they lie within 1e-9 of each other.
+double ViewDirectionAngle(const Marlo2SDK::CMarloEntity& view, const XG_Viewport& viewport,
+                          const XG_3dVector& up, double tick);
+// Keys the viewport's camera into the view's keyframe at the tick: camera
+// direction, target (ViewportTargetPoint), camera location, 35 mm lens length
+// (35 for a viewport that has none, a parallel one) and the twist
+// (ViewDirectionAngle with the camera's up).
+void StoreCameraKeyframe(Marlo2SDK::CMarloEntity& view, const XG_Viewport& viewport, int tick);
 
 bool PointInTriangle(const XG_3dPoint& p, const XG_3dPoint& a, const XG_3dPoint& b,
                      const XG_3dPoint& c);

@@ -72,16 +72,6 @@ constexpr double kDefaultLensLength = 35.0;
 // the natural up.
 constexpr double kVerticalTolerance = 1e-3;
 
-bool IsSet(const XG_3dPoint& point) { return point.x != XG_3dPoint::UnsetPoint.x; }
-
-// The viewport's target; its stored target when unset; the point one
-// direction ahead of the camera when that is unset too.
-XG_3dPoint TargetOf(const XG_Viewport& vp) {
-  if (IsSet(vp.TargetPoint())) return vp.TargetPoint();
-  if (IsSet(vp.StoredTarget())) return vp.StoredTarget();
-  return vp.CameraLocation() + vp.CameraDirection();
-}
-
 double LensLengthOf(const XG_Viewport& vp) {
   double lens = kDefaultLensLength;
   if (!vp.GetCamera35mmLensLength(lens)) lens = kDefaultLensLength;
@@ -301,7 +291,7 @@ CKeyframesList CMarloCalculateViewport::CollectKeyframes(
       const XG_3dPoint p = vp.CameraLocation();
       value.SetValue(XG_3dVector(p.x, p.y, p.z));
     } else if (propertyId == Ids::Target) {
-      const XG_3dPoint p = TargetOf(vp);
+      const XG_3dPoint p = ViewportTargetPoint(vp);
       value.SetValue(XG_3dVector(p.x, p.y, p.z));
     } else if (propertyId == Ids::LensLength) {
       double lens = kDefaultLensLength;
@@ -341,7 +331,7 @@ XG_3dPoint CMarloCalculateViewport::CameraLocationAt(const CKeyframesList& keyfr
 }
 
 XG_3dPoint CMarloCalculateViewport::TargetAt(const CKeyframesList& keyframes, double tick) const {
-  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return TargetOf(m_reference);
+  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return ViewportTargetPoint(m_reference);
   if (keyframes.size() == 1) return PointOf(keyframes.front().value);
   return PathAt(keyframes, tick);
 }
@@ -361,20 +351,9 @@ double CMarloCalculateViewport::RollAt(const CKeyframesList& keyframes, double t
   if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) {
     // The reference camera's own roll about the viewing direction: at a
     // whole tick the direction of the keyed camera, where there is one.
-    XG_3dPoint target = TargetOf(m_reference);
-    XG_3dPoint location = m_reference.CameraLocation();
-    if (view != nullptr && IsWholeTick(tick)) {
-      const int whole = static_cast<int>(std::trunc(tick));
-      CQvVukVariant keyedTarget, keyedLocation;
-      if (view->Parameter(Ids::Target, whole, keyedTarget) &&
-          view->Parameter(Ids::CameraLocation, whole, keyedLocation)) {
-        target = PointOf(keyedTarget);
-        location = PointOf(keyedLocation);
-      }
-    }
-    const XG_3dVector d = target - location;
-    if (d.Length() < 1e-9) return 0.0;
-    return TwistAngle(d, m_reference.CameraUp());
+    if (view != nullptr) return ViewDirectionAngle(*view, m_reference, m_reference.CameraUp(), tick);
+    const XG_3dVector d = ViewportTargetPoint(m_reference) - m_reference.CameraLocation();
+    return d.Length() < 1e-9 ? 0.0 : TwistAngle(d, m_reference.CameraUp());
   }
   if (keyframes.size() == 1) return keyframes.front().value.AsDouble();
   CZVKQvAngleInterpolator curve(360.0, FirstTick(keyframes), LastTick(keyframes));

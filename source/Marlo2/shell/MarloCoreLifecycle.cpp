@@ -21,6 +21,7 @@
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTestCommands.h"
+#include "shell/CMarloViewEventWatcher.h"
 #include "shell/CMarloViewportCache.h"
 #include "shell/CMarloVukPlugIn.h"
 
@@ -55,7 +56,8 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
                                     [](CMarloEventWatcher* watcher) { delete watcher; }};
   // The entity event watcher (not yet).
   context.EntityCache();
-  // The view event watcher (not yet).
+  context.m_viewEventWatcher = {new CMarloViewEventWatcher(),
+                                [](CMarloViewEventWatcher* watcher) { delete watcher; }};
   context.DocumentKeyframeRecorder();
   context.SceneBoundingBox();
 
@@ -66,6 +68,9 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   // The main and the preview display conduits are made and left disabled
   // (not yet). The view event watcher is registered with the host and
   // switched off, and so is the entity event watcher (not yet).
+  context.m_viewEventWatcher->COrvexEventWatcher::Register();
+  context.m_viewEventWatcher->COrvexDisplayConduit::Register();
+  context.m_viewEventWatcher->SetEnabled(false);
   context.m_documentEventWatcher->Register();
   context.m_documentEventWatcher->Enable(true);
 
@@ -128,7 +133,8 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
   if (sleep == m_sleeping) return;
   const bool on = !sleep;
   if (m_messageWnd != nullptr) m_messageWnd->EnableTimer(on);
-  // The view and the entity event watchers are switched likewise (not yet).
+  if (m_viewEventWatcher != nullptr) m_viewEventWatcher->SetEnabled(on);
+  // The entity event watcher is switched likewise (not yet).
   m_sleeping = sleep;
   if (sleep) {
     // The main and the preview display conduits are disabled (not yet).
@@ -142,8 +148,8 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
 }
 
 void CMarloCoreContext::DeleteViewWatcher() {
-  // The view event watcher is deleted and the preview conduit's drawn
-  // duplicates emptied (neither exists yet).
+  m_viewEventWatcher.reset();
+  // The preview conduit's drawn duplicates are emptied (not yet).
 }
 
 void ClearAnimationCaches() {

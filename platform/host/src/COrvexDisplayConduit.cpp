@@ -1,0 +1,64 @@
+#include "COrvexDisplayConduit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "COrvexViewport.h"
+#include "HostConduits.h"
+
+namespace {
+
+// In registration order. The host library is shared, so there is one list
+// per process, whichever plug-in registers.
+std::vector<COrvexDisplayConduit*>& Conduits() {
+  static std::vector<COrvexDisplayConduit*> conduits;
+  return conduits;
+}
+
+}  // namespace
+
+COrvexView* COrvexDisplayPipeline::View() const { return m_viewport->ParentView(); }
+
+COrvexDisplayConduit::COrvexDisplayConduit(unsigned int channel_mask)
+    : m_channel_mask(channel_mask) {}
+
+COrvexDisplayConduit::~COrvexDisplayConduit() { Unregister(); }
+
+bool COrvexDisplayConduit::Register() {
+  if (!m_registered) {
+    Conduits().push_back(this);
+    m_registered = true;
+  }
+  return true;
+}
+
+void COrvexDisplayConduit::Unregister() {
+  if (!m_registered) return;
+  auto& list = Conduits();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  m_registered = false;
+}
+
+bool COrvexDisplayConduit::ExecConduit(COrvexDisplayPipeline&, unsigned int, bool&) {
+  return true;
+}
+
+void COrvexDisplayConduit::NotifyConduit(notification, COrvexDisplayPipeline&) {}
+
+namespace HostConduits {
+
+void CameraChanged(COrvexViewport& viewport) {
+  if (viewport.ParentView() == nullptr) return;
+  COrvexDisplayPipeline pipeline(viewport);
+  // A conduit may switch itself or others off, or go, while it is told.
+  const std::vector<COrvexDisplayConduit*> snapshot = Conduits();
+  for (COrvexDisplayConduit* conduit : snapshot) {
+    const auto& live = Conduits();
+    if (std::find(live.begin(), live.end(), conduit) == live.end()) continue;
+    if (conduit->IsEnabled()) {
+      conduit->NotifyConduit(COrvexDisplayConduit::camera_changed, pipeline);
+    }
+  }
+}
+
+}  // namespace HostConduits
