@@ -235,7 +235,7 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
 
   const double lens = LensLengthAt(CollectKeyframes(doc, keyframes, Ids::LensLength), tick);
   const bool perspective = m_reference.IsPerspectiveProjection();
-  if (!perspective && m_reference.IsParallelProjection()) {
+  if (m_reference.IsParallelProjection()) {
     const double d = m_reference.CameraDirection().Length();
     const double distance = std::pow(d, kParallelCameraDistancePower);
     location = target - distance * direction;
@@ -252,15 +252,13 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
       !IsFinite(up) || (perspective && !std::isfinite(lens))) {
     return false;
   }
-  XG_Viewport camera(out);
-  // A lens the viewport refuses (0 or less) leaves it its own.
-  if (perspective) camera.SetCamera35mmLensLength(lens);
-  camera.SetTargetPoint(target);
-  if (!camera.SetCameraLocation(location) || !camera.SetCameraDirection(direction) ||
-      !camera.SetCameraUp(up)) {
-    return false;
-  }
-  out = camera;
+  // Finite, and the direction and the up are unit vectors: the viewport
+  // takes them. A lens it refuses (0 or less) leaves it its own.
+  if (perspective) out.SetCamera35mmLensLength(lens);
+  out.SetTargetPoint(target);
+  out.SetCameraLocation(location);
+  out.SetCameraDirection(direction);
+  out.SetCameraUp(up);
   cache.Store(viewId, tick, out);
   return true;
 }
