@@ -6,8 +6,7 @@
 CMarloViewWrapper::CMarloViewWrapper(const GUID& viewportId, const GUID& animationId)
     : HostFaceBase(viewportId), CMarloEntityWrapper<CMarloEntityUserData>(animationId) {}
 
-CMarloViewWrapper::CMarloViewWrapper(XG_Viewport* viewport, const GUID& animationId,
-                                     const GUID& id)
+CMarloViewWrapper::CMarloViewWrapper(XG_Viewport* viewport, const GUID& animationId, const GUID& id)
     : HostFaceBase(viewport, id), CMarloEntityWrapper<CMarloEntityUserData>(animationId) {}
 
 CMarloViewWrapper::~CMarloViewWrapper() = default;

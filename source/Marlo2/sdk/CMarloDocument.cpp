@@ -36,6 +36,7 @@
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
 #include "shell/CMarloNamedView.h"
+#include "shell/CMarloViewEventWatcher.h"
 
 namespace Marlo2SDK {
 
@@ -319,9 +320,9 @@ void CMarloDocument::RefreshScene() {
   IMarloDocumentProperties* settings = DocumentProperties();
   if (settings == nullptr) return;
   const bool preview = settings->PreviewMode();
-  // The view event watcher is switched off here for the whole refresh (core
-  // shell), so that the poses are not taken for user edits.
+  // The poses, cameras among them, are no user edits to be keyed.
   const RefreshingSceneScope refreshing;
+  const CMarloViewEventWatcherTempOffSwitch viewWatcherOff;
   const double tick = settings->CurrentTickAsDouble();
 
   SolveIkSolution(tick);

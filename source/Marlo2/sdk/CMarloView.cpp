@@ -20,6 +20,7 @@
 #include "model/MarloDocumentState.h"
 #include "motion/CMarloCurveCaches.h"
 #include "shell/CMarloCalculateViewport.h"
+#include "shell/CMarloViewEventWatcher.h"
 #include "shell/CMarloViewportCache.h"
 
 namespace Marlo2SDK {
@@ -170,7 +171,7 @@ void CMarloView::SetCurrentTick(double tick) {
   CMarloCalculateViewport evaluation(live.VP());
   if (!evaluation.Calculate(*this, camera, tick) || !camera.IsValid()) return;
   // Our own camera move is no user edit to be keyed.
-  // p39-watcher: const CMarloViewEventWatcherTempOffSwitch watcherOff;
+  const CMarloViewEventWatcherTempOffSwitch watcherOff;
   live.SetVP(camera, false);
   live.SetTarget(camera.TargetPoint(), false);
 }

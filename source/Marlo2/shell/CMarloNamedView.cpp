@@ -11,6 +11,7 @@
 #include "ZVKUuidFromName.h"
 #include "model/CMarloViewWrapper.h"
 #include "shell/CMarloCalculateViewport.h"
+#include "shell/CMarloViewEventWatcher.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void CMarloNamedView::SetCurrentTick(double tick) {
   updated.SetTarget(target);
   {
     // Our own camera change is no user edit to be keyed.
-    // p39-watcher: const CMarloViewEventWatcherTempOffSwitch watcherOff;
+    const CMarloViewEventWatcherTempOffSwitch watcherOff;
     // The table replaces the record of that name in place.
     table.AddNamedView(updated);
   }

@@ -23,6 +23,7 @@
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloViewWrapper.h"
 #include "shell/CMarloNamedView.h"
+#include "shell/CMarloViewportCache.h"
 
 namespace {
 
@@ -170,6 +171,28 @@ TEST_F(NamedViewTest, SetCurrentTickStoresTheCameraIntoTheTable) {
   EXPECT_NE(nullptr, DataOn(record.Viewport()));
   // A named view that is gone is left alone.
   CMarloNamedView(L"Attic").SetCurrentTick(3.0);
+}
+
+TEST_F(NamedViewTest, AnEvaluatedCameraWithoutTargetIsStoredLookingAtTheOrigin) {
+  ASSERT_GE(host.AddNamedView(L"Front", XG_3dPoint(0, -10, 0), XG_3dPoint(0, 0, 0)), 0);
+  {
+    CMarloNamedView named(L"Front");
+    named.Animate();
+    named.ViewProperties()->SetEnabled(true);
+    named.SetParameter(Ids::LensLength, 0, CQvVukVariant(50.0), false);
+  }
+  // A cached camera is taken as it was kept: one without a target.
+  XG_Viewport cached = Record(L"Front").Viewport();
+  ASSERT_TRUE(cached.SetCameraLocation(XG_3dPoint(0, -30, 0)));
+  cached.SetTargetPoint(XG_3dPoint::UnsetPoint);
+  CoreContext().ViewportCache().Store(CMarloNamedView(L"Front").NamedViewId(), 2.0, cached);
+
+  CMarloNamedView(L"Front").SetCurrentTick(2.0);
+  const XG_kmfView& record = Record(L"Front");
+  EXPECT_EQ(XG_3dPoint(0, -30, 0), record.Viewport().CameraLocation());
+  EXPECT_EQ(XG_3dPoint(0, 0, 0), record.Viewport().TargetPoint());
+  EXPECT_EQ(XG_3dPoint(0, 0, 0), record.Target());
+  CoreContext().ViewportCache().Clear();
 }
 
 }  // namespace

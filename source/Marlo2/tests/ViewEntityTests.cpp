@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
+#include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
+#include <COrvexObject.h>
 #include <COrvexView.h>
 #include <COrvexViewport.h>
 #include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
 #include <XG_Viewport.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
@@ -35,6 +39,7 @@
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloViewWrapper.h"
+#include "shell/CMarloViewEventWatcher.h"
 
 namespace {
 
@@ -55,6 +60,29 @@ using EntityPtr = std::unique_ptr<CMarloEntity, EntityDeleter>;
 CMarloEntityUserData* DataOn(const XG_Viewport& viewport) {
   return CMarloEntityUserData::Cast(viewport.GetUserData(CMarloEntityUserData::kUserDataId));
 }
+
+// Hears each camera change with the depth of the view watcher's switches at
+// that moment.
+class CameraChangeLog : public COrvexDisplayConduit {
+ public:
+  CameraChangeLog() : COrvexDisplayConduit(2) {
+    Register();
+    Enable();
+  }
+  void NotifyConduit(notification code, COrvexDisplayPipeline&) override {
+    if (code == camera_changed) depths.push_back(CMarloViewEventWatcherTempOffSwitch::Depth());
+  }
+  // Every change heard, each with a switch alive (nested ones count too).
+  ::testing::AssertionResult AllWithTheWatcherOff() const {
+    if (depths.empty()) return ::testing::AssertionFailure() << "no camera change";
+    for (int depth : depths) {
+      if (depth < 1) return ::testing::AssertionFailure() << "a change with no switch alive";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  std::vector<int> depths;
+};
 
 class ViewEntityTest : public ::testing::Test {
  protected:
@@ -91,9 +119,9 @@ class ViewEntityTest : public ::testing::Test {
   }
   static ::testing::AssertionResult Near(const XG_3dPoint& expected, const XG_3dPoint& actual) {
     if (expected.DistanceTo(actual) <= 1e-9) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not (" << expected.x << ", " << expected.y
-                                         << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
   }
   // Animated, switched on, with a lens key at tick 10.
   static void Animate(CMarloView& handle) {
@@ -394,6 +422,35 @@ TEST_F(ViewEntityTest, DuplicatingAndDeletingSetsReachViews) {
   EXPECT_EQ(1, handle.Keyframes()->KeyframeCount(Ids::LensLength));
 }
 
+TEST_F(ViewEntityTest, AViewsAnimationTravelsThroughTheExportFileToViewsOnly) {
+  const orvex::testing::ScopedTempFolder temp{"view-export"};
+  const XG_wString path((temp.Path() / L"camera.xml").wstring().c_str());
+  COrvexView& from = NewView();
+  COrvexView& to = NewView();
+  {
+    CMarloView handle(&from);
+    Animate(handle);
+    handle.SetParameter(Ids::LensLength, 30, CQvVukVariant(24.0), false);
+  }
+  ASSERT_TRUE(CMarloView(&from).WriteToFile(path));
+  {
+    CMarloView handle(&to);
+    ASSERT_TRUE(handle.ReadFromFile(path));
+  }
+  CMarloView read(&to);
+  ASSERT_TRUE(read.IsAnimated());
+  EXPECT_TRUE(read.ViewProperties()->Enabled());
+  EXPECT_EQ(2, read.Keyframes()->KeyframeCount(Ids::LensLength));
+  CQvVukVariant lens;
+  ASSERT_TRUE(read.Parameter(Ids::LensLength, 30, lens));
+  EXPECT_DOUBLE_EQ(24.0, lens.AsDouble());
+  // Another kind does not take a view's file.
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+  ASSERT_NE(nullptr, box);
+  EntityPtr object(Marlo2SDK::Entity(box->ModelObjectId(), CMarloEntity::Object));
+  EXPECT_FALSE(object->ReadFromFile(path));
+}
+
 TEST_F(ViewEntityTest, SetCurrentTickMovesTheHostCameraAndRecordsNoKey) {
   COrvexView& view = NewView();
   {
@@ -402,6 +459,7 @@ TEST_F(ViewEntityTest, SetCurrentTickMovesTheHostCameraAndRecordsNoKey) {
   }
   const unsigned int changes = view.MainViewport().ChangeCounter();
   const int records = host.Doc().UndoRecordCount();
+  CameraChangeLog log;
   {
     CMarloView handle(&view);
     handle.SetCurrentTick(4.0);
@@ -412,6 +470,7 @@ TEST_F(ViewEntityTest, SetCurrentTickMovesTheHostCameraAndRecordsNoKey) {
   EXPECT_TRUE(Near(XG_3dPoint(30, 0, 0), vp.CameraLocation()));
   EXPECT_TRUE(Near(XG_3dPoint(0, 0, 4), vp.TargetPoint()));
   EXPECT_GT(view.MainViewport().ChangeCounter(), changes);
+  EXPECT_TRUE(log.AllWithTheWatcherOff());
   EXPECT_EQ(records, host.Doc().UndoRecordCount());
   EXPECT_EQ(1, CMarloView(&view).Keyframes()->KeyframeCount(GUID()));
 }
@@ -455,7 +514,9 @@ TEST_F(ViewEntityTest, TheSceneRefreshPosesAnimatedViews) {
     document.DocumentProperties()->SetCurrentTick(10);
   }
   CoreContext().MarkEntityCacheDirty();
+  CameraChangeLog log;
   Marlo2SDK::CMarloDocument().RefreshScene();
+  EXPECT_TRUE(log.AllWithTheWatcherOff());
   EXPECT_TRUE(Near(XG_3dPoint(0, -40, 20), moving.MainViewport().VP().CameraLocation()));
   EXPECT_TRUE(Near(XG_3dPoint(0, 0, 20), moving.MainViewport().VP().TargetPoint()));
   EXPECT_EQ(stillAt, still.MainViewport().VP().CameraLocation());
