@@ -51,14 +51,15 @@ TEST_F(DisplayConduitTest, OnlyARegisteredEnabledConduitHearsCameraChanges) {
 
   ASSERT_TRUE(Viewport().SetVP(Moved(50)));
   ASSERT_TRUE(Viewport().SetTarget(XG_3dPoint(1, 2, 3), true));
-  EXPECT_EQ(conduit.codes, (std::vector<int>{7, 7}));
-  EXPECT_EQ(conduit.views, (std::vector<COrvexView*>{View(), View()}));
+  COrvexView* added = Doc().NewView();
+  EXPECT_EQ(conduit.codes, (std::vector<int>{7, 7, 7}));
+  EXPECT_EQ(conduit.views, (std::vector<COrvexView*>{View(), View(), added}));
   EXPECT_TRUE(unregistered.codes.empty());
   EXPECT_TRUE(disabled.codes.empty());
 
   // A refused change changes no camera and tells nobody.
   EXPECT_FALSE(Viewport().SetTarget(XG_3dPoint::UnsetPoint));
-  EXPECT_EQ(conduit.codes.size(), 2u);
+  EXPECT_EQ(conduit.codes.size(), 3u);
 
   conduit.codes.clear();
   conduit.Disable();
