@@ -445,6 +445,34 @@ TEST_F(CameraEvaluationTest, KeysThatMakeTheCameraNotFiniteLeaveTheViewportAndTh
   }
 }
 
+TEST_F(CameraEvaluationTest, APosedViewWhoseKeysGiveNoFiniteCameraKeepsItsCamera) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    double lens;
+    bool moves;
+  } cases[] = {{"finite keys move the camera", 24.0, true}, {"a lens not a number", nan, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
+    Settings(view, [](Marlo2SDK::IMarloViewProperties& p) { p.SetEnabled(true); });
+    KeyCamera(view, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
+    Key(view, 0, Ids::LensLength, CQvVukVariant(c.lens));
+    const unsigned int changes = view->MainViewport().ChangeCounter();
+    CMarloView(view).SetCurrentTick(0.0);
+    const XG_Viewport& camera = view->MainViewport().VP();
+    if (c.moves) {
+      EXPECT_TRUE(Near(XG_3dPoint(10, 0, 0), camera.CameraLocation()));
+      EXPECT_NEAR(24.0, Lens(camera), kTolerance);
+    } else {
+      EXPECT_EQ(changes, view->MainViewport().ChangeCounter());
+      EXPECT_EQ(XG_3dPoint(30, -40, 10), camera.CameraLocation());
+      EXPECT_EQ(XG_3dPoint(0, 0, 10), camera.TargetPoint());
+      EXPECT_NEAR(50.0, Lens(camera), kTolerance);
+    }
+  }
+}
+
 TEST_F(CameraEvaluationTest, AnEvaluatedCameraIsCachedAndACommittedChangeEmptiesTheCache) {
   COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
   KeyCamera(view, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
