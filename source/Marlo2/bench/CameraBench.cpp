@@ -44,7 +44,8 @@ COrvexView* KeyedView() {
       const double a = k * 0.3;
       Marlo2SDK::IMarloKeyframe* keyframe = keyframes->AddKeyframe(k * kTicksApart);
       keyframe->AddParameter(Ids::CameraLocation)
-          ->SetValue(CQvVukVariant(XG_3dVector(200 * std::cos(a), 200 * std::sin(a), 80 + 20 * std::sin(a))));
+          ->SetValue(CQvVukVariant(
+              XG_3dVector(200 * std::cos(a), 200 * std::sin(a), 80 + 20 * std::sin(a))));
       keyframe->AddParameter(Ids::Target)
           ->SetValue(CQvVukVariant(XG_3dVector(60 + 10 * std::sin(a), 40, 0)));
       keyframe->AddParameter(Ids::LensLength)->SetValue(CQvVukVariant(35 + 15 * std::sin(a)));

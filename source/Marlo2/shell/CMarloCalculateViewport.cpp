@@ -219,7 +219,8 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
     ConstrainedCameraAndTarget(view, tick, spherical, location, target);
   } else {
     location = CameraLocationAt(
-        CollectKeyframes(doc, keyframes, spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation),
+        CollectKeyframes(doc, keyframes,
+                         spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation),
         tick, spherical);
     target = TargetAt(CollectKeyframes(doc, keyframes, Ids::Target), tick);
   }
@@ -264,7 +265,8 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
 }
 
 CKeyframesList CMarloCalculateViewport::CollectKeyframes(
-    const COrvexDoc* doc, const XG_SimpleArray<IMarloKeyframe*>& keyframes, const GUID& propertyId) {
+    const COrvexDoc* doc, const XG_SimpleArray<IMarloKeyframe*>& keyframes,
+    const GUID& propertyId) {
   CKeyframesList entries;
   for (int i = 0; i < keyframes.Count(); ++i) {
     IMarloKeyframe* keyframe = keyframes[i];
@@ -329,7 +331,8 @@ XG_3dPoint CMarloCalculateViewport::CameraLocationAt(const CKeyframesList& keyfr
 }
 
 XG_3dPoint CMarloCalculateViewport::TargetAt(const CKeyframesList& keyframes, double tick) const {
-  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return ViewportTargetPoint(m_reference);
+  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty())
+    return ViewportTargetPoint(m_reference);
   if (keyframes.size() == 1) return PointOf(keyframes.front().value);
   return PathAt(keyframes, tick);
 }
@@ -349,7 +352,8 @@ double CMarloCalculateViewport::RollAt(const CKeyframesList& keyframes, double t
   if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) {
     // The reference camera's own roll about the viewing direction: at a
     // whole tick the direction of the keyed camera, where there is one.
-    if (view != nullptr) return ViewDirectionAngle(*view, m_reference, m_reference.CameraUp(), tick);
+    if (view != nullptr)
+      return ViewDirectionAngle(*view, m_reference, m_reference.CameraUp(), tick);
     const XG_3dVector d = ViewportTargetPoint(m_reference) - m_reference.CameraLocation();
     return d.Length() < 1e-9 ? 0.0 : TwistAngle(d, m_reference.CameraUp());
   }
@@ -431,8 +435,8 @@ XG_3dPoint CMarloCalculateViewport::PathPoint(CMarloEntity& view, const GUID& co
     if (parameter == nullptr) return origin;
     fraction = parameter->Param();
   } else if (keyframes.Count() > 1) {
-    CZVKQv2dHermiteInterpolator curve(keyframes[0]->Tick(),
-                                      keyframes[keyframes.Count() - 1]->Tick(), -kLargest, kLargest);
+    CZVKQv2dHermiteInterpolator curve(
+        keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(), -kLargest, kLargest);
     for (int i = 0; i < keyframes.Count(); ++i) {
       auto* parameter = keyframes[i]->ConstraintParameter(constraintId);
       const IMarloKeyframeParameterRealNumberTweening* settings =

@@ -27,6 +27,8 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloView.h"
 #include "CQvVukVariant.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
@@ -34,8 +36,6 @@
 #include "IMarloViewConstraints.h"
 #include "IMarloViewProperties.h"
 #include "base/CMarloCoreContext.h"
-#include "IMarloAnimationProperties.h"
-#include "IMarloDocumentProperties.h"
 #include "base/MarloMotionMath.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
@@ -75,12 +75,13 @@ std::string Text(const XG_3dPoint& p) {
 
 ::testing::AssertionResult Near(const XG_3dPoint& expected, const XG_3dPoint& actual,
                                 double tolerance = kTolerance) {
-  if (std::fabs(expected.x - actual.x) <= tolerance && std::fabs(expected.y - actual.y) <= tolerance &&
+  if (std::fabs(expected.x - actual.x) <= tolerance &&
+      std::fabs(expected.y - actual.y) <= tolerance &&
       std::fabs(expected.z - actual.z) <= tolerance) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "expected " << Text(expected) << ", actual "
-                                       << Text(actual);
+  return ::testing::AssertionFailure()
+         << "expected " << Text(expected) << ", actual " << Text(actual);
 }
 
 ::testing::AssertionResult Near(const XG_3dVector& expected, const XG_3dVector& actual,
