@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "CMarloAnimatableProperty.h"
+#include "CMarloEntity.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "COrvexViewport.h"
-#include "CMarloAnimatableProperty.h"
-#include "CMarloEntity.h"
 #include "CQvVukVariant.h"
 #include "XG_BoundingBox.h"
 #include "XG_Brep.h"

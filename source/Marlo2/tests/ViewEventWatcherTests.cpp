@@ -266,8 +266,8 @@ TEST_F(ViewWatcherTest, ARecordedMovePlaysBack) {
     XG_3dPoint location;
     double lens;
   };
-  for (const Case& c : {Case{0, XG_3dPoint(100, -100, 100), 50.0},
-                        Case{10, XG_3dPoint(30, -40, 20), 35.0}}) {
+  for (const Case& c :
+       {Case{0, XG_3dPoint(100, -100, 100), 50.0}, Case{10, XG_3dPoint(30, -40, 20), 35.0}}) {
     SetMode(true, c.tick);
     Marlo2SDK::CMarloDocument().RefreshScene();
     const XG_Viewport& vp = View()->MainViewport().VP();
@@ -326,8 +326,7 @@ TEST_F(ViewWatcherTest, TheFirstMoveAtALaterTickAlsoKeysTheCameraBeforeItAtZero)
       ASSERT_TRUE(Keyed(view, Ids::CameraLocation, 0, &value));
       EXPECT_EQ(oldLocation, PointOf(value));
     } else {
-      EXPECT_FALSE(Keyed(view, Ids::CameraLocation, 0, &value) &&
-                   PointOf(value) == oldLocation);
+      EXPECT_FALSE(Keyed(view, Ids::CameraLocation, 0, &value) && PointOf(value) == oldLocation);
     }
     // The other camera values had no keys: the old camera is at 0.
     ASSERT_TRUE(Keyed(view, Ids::CameraDirection, 0, &value));
@@ -361,25 +360,21 @@ TEST_F(ViewWatcherTest, SameCameraComparesProjectionLensLocationAndAxes) {
   };
   const Case cases[] = {
       {"unchanged", base, [](XG_Viewport&) {}, true},
-      {"perspective within 1e-10",
-       base, [](XG_Viewport& v) { v.SetCameraLocation(XG_3dPoint(100 + 5e-11, -100, 100)); },
-       true},
-      {"perspective moved 1e-9",
-       base, [](XG_Viewport& v) { v.SetCameraLocation(XG_3dPoint(100 + 1e-9, -100, 100)); },
-       false},
+      {"perspective within 1e-10", base,
+       [](XG_Viewport& v) { v.SetCameraLocation(XG_3dPoint(100 + 5e-11, -100, 100)); }, true},
+      {"perspective moved 1e-9", base,
+       [](XG_Viewport& v) { v.SetCameraLocation(XG_3dPoint(100 + 1e-9, -100, 100)); }, false},
       {"lens", base, [](XG_Viewport& v) { v.SetCamera35mmLensLength(50.001); }, false},
-      {"projection", base, [](XG_Viewport& v) { v.SetProjection(XG_ParallelProjection); },
-       false},
+      {"projection", base, [](XG_Viewport& v) { v.SetProjection(XG_ParallelProjection); }, false},
       {"up", base, [](XG_Viewport& v) { v.SetCameraUp(XG_3dVector(0, 1, 1)); }, false},
-      {"direction", base,
-       [](XG_Viewport& v) { v.SetCameraDirection(XG_3dVector(-100, 100, -99)); }, false},
+      {"direction", base, [](XG_Viewport& v) { v.SetCameraDirection(XG_3dVector(-100, 100, -99)); },
+       false},
       {"parallel along its axis", parallel,
        [axis](XG_Viewport& v) { v.SetCameraLocation(v.CameraLocation() + 3.0 * axis); }, true},
       {"parallel within 1e-6", parallel,
        [](XG_Viewport& v) { v.SetCameraLocation(XG_3dPoint(100 + 5e-7, -100, 100)); }, true},
       {"parallel sideways", parallel,
-       [](XG_Viewport& v) { v.SetCameraLocation(v.CameraLocation() + 0.01 * v.CameraX()); },
-       false},
+       [](XG_Viewport& v) { v.SetCameraLocation(v.CameraLocation() + 0.01 * v.CameraX()); }, false},
       {"parallel lens ignored", parallel,
        [](XG_Viewport& v) {
          double l, r, b, t, n, f;
@@ -592,8 +587,7 @@ TEST_F(ViewWatcherTest, APathConstraintIsKeyedAtTheClosestPointAndOneRefreshFoll
     CMarloView handle(View());
     Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->Keyframe(20);
     ASSERT_NE(nullptr, keyframe);
-    Marlo2SDK::IMarloKeyframeConstraintParameter* parameter =
-        keyframe->ConstraintParameter(onPath);
+    Marlo2SDK::IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(onPath);
     ASSERT_NE(nullptr, parameter);
     EXPECT_NEAR(0.3, parameter->Param(), 1e-9);
     EXPECT_EQ(100, parameter->Weight());
@@ -666,7 +660,8 @@ TEST_F(ViewUserDataTest, RemovedDataAsksAndNoPutsItBack) {
   };
   const Case cases[] = {
       {nullptr, L"The animation data of the view \"Main\" were removed."},
-      {L"StripData", L"The command LocalStripData removed the animation data of the view \"Main\"."},
+      {L"StripData",
+       L"The command LocalStripData removed the animation data of the view \"Main\"."},
       // The host's NamedView keeps data it replaced, but asks about data it
       // took away.
       {L"NamedView",
@@ -876,7 +871,8 @@ TEST_F(ViewCommandTest, ViewCommandsMarkTheEntityCacheExceptCaptureToFile) {
   for (const wchar_t* name : {L"ZoomView", L"zoomVIEWs", L"ViewCaptureToFile", L"Zoom"}) {
     CoreContext().EntityCache().SetDirty(false);
     Run(name, COrvexCommand::success, [] {});
-    const bool viewCommand = std::wstring(name) != L"ViewCaptureToFile" && std::wstring(name) != L"Zoom";
+    const bool viewCommand =
+        std::wstring(name) != L"ViewCaptureToFile" && std::wstring(name) != L"Zoom";
     EXPECT_EQ(viewCommand, CoreContext().EntityCache().IsDirty()) << name;
   }
 }
@@ -894,15 +890,16 @@ TEST_F(ViewCommandTest, ExportChecksThePathFirst) {
   };
   std::vector<Case> cases = {
       {L"", false, L"No file name was given", L""},
-      {folder + L"/missing/anim.xml", false, L"The folder \"" + folder + L"/missing\" does not exist",
-       L""},
+      {folder + L"/missing/anim.xml", false,
+       L"The folder \"" + folder + L"/missing\" does not exist", L""},
       {folder + L"/anim.txt", true, L"", folder + L"/anim.txt.xml"},
       {folder + L"/Anim.XML", true, L"", folder + L"/Anim.XML"},
       {folder + L"/plain", true, L"", folder + L"/plain.xml"},
   };
   for (const wchar_t* bad : {L":", L"*", L"?", L"\"", L"<", L">", L"|"}) {
     const std::wstring name = std::wstring(L"a") + bad + L"b";
-    cases.push_back({folder + L"/" + name + L".xml", false, L"The file name \"" + name + L"\"", L""});
+    cases.push_back(
+        {folder + L"/" + name + L".xml", false, L"The file name \"" + name + L"\"", L""});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -927,7 +924,8 @@ TEST_F(ViewCommandTest, ExportChecksThePathFirst) {
 TEST_F(ViewCommandTest, ARecordWithoutAnimationIsNoExport) {
   XG_kmfView record;
   record.SetViewport(COrvexViewport::DefaultViewport());
-  EXPECT_FALSE(Watcher().ExportViewAnimationTo(record, CZVKString((temp.Wide() + L"/x.xml").c_str())));
+  EXPECT_FALSE(
+      Watcher().ExportViewAnimationTo(record, CZVKString((temp.Wide() + L"/x.xml").c_str())));
   EXPECT_EQ(0u, host.Printed().find(L"The view's animation could not be written"));
   EXPECT_FALSE(std::filesystem::exists(temp.Wide() + L"/x.xml"));
 }
@@ -1023,8 +1021,7 @@ TEST_F(ViewWatcherTest, ViewDirectionAngleTakesTheKeysAtWholeTicksOnly) {
     handle.SetParameter(Ids::Target, 7, CQvVukVariant(XG_3dVector(4, 4, 4)), false);
   }
   CMarloView handle(view);
-  const double fromViewport =
-      TwistAngle(ViewportTargetPoint(vp) - vp.CameraLocation(), up);
+  const double fromViewport = TwistAngle(ViewportTargetPoint(vp) - vp.CameraLocation(), up);
   struct Case {
     double tick;
     double expected;
