@@ -88,30 +88,33 @@ TEST_F(DisplayConduitTest, UndoAndRedoOfACameraTellTheConduits) {
 }
 
 TEST_F(DisplayConduitTest, AConduitMayGoWhileTheOthersAreTold) {
-  auto* first = new LoggingConduit();
-  LoggingConduit second;
+  LoggingConduit first;
+  auto* second = new LoggingConduit();
   LoggingConduit third;
-  for (LoggingConduit* c : {first, &second, &third}) {
+  LoggingConduit fourth;
+  for (LoggingConduit* c : {&first, second, &third, &fourth}) {
     c->Register();
     c->Enable();
   }
-  // The first one deletes itself and switches the third off.
-  first->onNotify = [&] {
-    delete first;
-    first = nullptr;
+  // The first one, told first, deletes the second and switches the third off.
+  first.onNotify = [&] {
+    delete second;
+    second = nullptr;
     third.Disable();
   };
   ASSERT_TRUE(Viewport().SetVP(Moved(5)));
-  EXPECT_EQ(first, nullptr);
-  EXPECT_EQ(second.codes.size(), 1u);
+  EXPECT_EQ(first.codes.size(), 1u);
+  EXPECT_EQ(second, nullptr);
   EXPECT_TRUE(third.codes.empty());
+  EXPECT_EQ(fourth.codes.size(), 1u);
+  first.onNotify = nullptr;
 
   // A viewport of no view belongs to no pipeline.
   COrvexViewport loose;
   XG_Viewport vp = loose.VP();
   vp.SetCameraLocation(XG_3dPoint(1, 1, 1));
   ASSERT_TRUE(loose.SetVP(vp));
-  EXPECT_EQ(second.codes.size(), 1u);
+  EXPECT_EQ(fourth.codes.size(), 1u);
 }
 
 }  // namespace
