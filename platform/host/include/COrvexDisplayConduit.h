@@ -4,8 +4,8 @@
 // made with the channels it wants to draw in (a mask), put on the host's list
 // once (Register) and heard only while enabled. The host tells the enabled
 // conduits of changes to what a view shows through NotifyConduit; today that
-// is the camera of a view changing (camera_changed), whether by SetVP,
-// SetTarget or an undo or redo that puts a camera back. Drawing channels are
+// is the camera of a view changing (camera_changed): by SetVP, SetTarget, an
+// undo or redo that puts a camera back, or a new view showing its first. Drawing channels are
 // not supported yet: the host draws nothing, so ExecConduit is never called.
 
 #include <win32/OrvexExport.h>

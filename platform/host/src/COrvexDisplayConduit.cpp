@@ -39,9 +39,7 @@ void COrvexDisplayConduit::Unregister() {
   m_registered = false;
 }
 
-bool COrvexDisplayConduit::ExecConduit(COrvexDisplayPipeline&, unsigned int, bool&) {
-  return true;
-}
+bool COrvexDisplayConduit::ExecConduit(COrvexDisplayPipeline&, unsigned int, bool&) { return true; }
 
 void COrvexDisplayConduit::NotifyConduit(notification, COrvexDisplayPipeline&) {}
 

@@ -15,6 +15,7 @@
 #include "COrvexLight.h"
 #include "COrvexPointObject.h"
 #include "COrvexView.h"
+#include "HostConduits.h"
 #include "HostEvents.h"
 #include "UserDataCopy.h"
 
@@ -433,6 +434,8 @@ COrvexView* COrvexDoc::NewView(bool page_view, const XG_Viewport* vp) {
   COrvexView* raw = view.get();
   m_views.push_back(std::move(view));
   HostEvents::CreateView(raw);
+  // A new view shows a camera nobody has seen yet.
+  HostConduits::CameraChanged(raw->MainViewport());
   return raw;
 }
 

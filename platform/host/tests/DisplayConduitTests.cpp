@@ -51,14 +51,15 @@ TEST_F(DisplayConduitTest, OnlyARegisteredEnabledConduitHearsCameraChanges) {
 
   ASSERT_TRUE(Viewport().SetVP(Moved(50)));
   ASSERT_TRUE(Viewport().SetTarget(XG_3dPoint(1, 2, 3), true));
-  EXPECT_EQ(conduit.codes, (std::vector<int>{7, 7}));
-  EXPECT_EQ(conduit.views, (std::vector<COrvexView*>{View(), View()}));
+  COrvexView* added = Doc().NewView();
+  EXPECT_EQ(conduit.codes, (std::vector<int>{7, 7, 7}));
+  EXPECT_EQ(conduit.views, (std::vector<COrvexView*>{View(), View(), added}));
   EXPECT_TRUE(unregistered.codes.empty());
   EXPECT_TRUE(disabled.codes.empty());
 
   // A refused change changes no camera and tells nobody.
   EXPECT_FALSE(Viewport().SetTarget(XG_3dPoint::UnsetPoint));
-  EXPECT_EQ(conduit.codes.size(), 2u);
+  EXPECT_EQ(conduit.codes.size(), 3u);
 
   conduit.codes.clear();
   conduit.Disable();
@@ -87,30 +88,33 @@ TEST_F(DisplayConduitTest, UndoAndRedoOfACameraTellTheConduits) {
 }
 
 TEST_F(DisplayConduitTest, AConduitMayGoWhileTheOthersAreTold) {
-  auto* first = new LoggingConduit();
-  LoggingConduit second;
+  LoggingConduit first;
+  auto* second = new LoggingConduit();
   LoggingConduit third;
-  for (LoggingConduit* c : {first, &second, &third}) {
+  LoggingConduit fourth;
+  for (LoggingConduit* c : {&first, second, &third, &fourth}) {
     c->Register();
     c->Enable();
   }
-  // The first one deletes itself and switches the third off.
-  first->onNotify = [&] {
-    delete first;
-    first = nullptr;
+  // The first one, told first, deletes the second and switches the third off.
+  first.onNotify = [&] {
+    delete second;
+    second = nullptr;
     third.Disable();
   };
   ASSERT_TRUE(Viewport().SetVP(Moved(5)));
-  EXPECT_EQ(first, nullptr);
-  EXPECT_EQ(second.codes.size(), 1u);
+  EXPECT_EQ(first.codes.size(), 1u);
+  EXPECT_EQ(second, nullptr);
   EXPECT_TRUE(third.codes.empty());
+  EXPECT_EQ(fourth.codes.size(), 1u);
+  first.onNotify = nullptr;
 
   // A viewport of no view belongs to no pipeline.
   COrvexViewport loose;
   XG_Viewport vp = loose.VP();
   vp.SetCameraLocation(XG_3dPoint(1, 1, 1));
   ASSERT_TRUE(loose.SetVP(vp));
-  EXPECT_EQ(second.codes.size(), 1u);
+  EXPECT_EQ(fourth.codes.size(), 1u);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "CMarloAnimatableProperty.h"
+#include "CMarloEntity.h"
 #include "COrvexApp.h"
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "COrvexViewport.h"
-#include "CMarloAnimatableProperty.h"
-#include "CMarloEntity.h"
 #include "CQvVukVariant.h"
 #include "XG_BoundingBox.h"
 #include "XG_Brep.h"
@@ -195,16 +195,20 @@ double ViewDirectionAngle(const Marlo2SDK::CMarloEntity& view, const XG_Viewport
   XG_3dPoint target = ViewportTargetPoint(viewport);
   XG_3dPoint location = viewport.CameraLocation();
   if (IsWholeTick(tick)) {
+    // Both keyed, or neither counts: half a keyed camera is no direction.
     const int whole = static_cast<int>(std::trunc(tick));
-    CQvVukVariant value;
-    bool ok = false;
-    if (view.Parameter(Marlo2SDK::MarloPropertyIds::Target, whole, value)) {
-      const XG_3dVector keyed = value.AsVector3d(&ok);
-      if (ok) target = XG_3dPoint(keyed.x, keyed.y, keyed.z);
-    }
-    if (view.Parameter(Marlo2SDK::MarloPropertyIds::CameraLocation, whole, value)) {
-      const XG_3dVector keyed = value.AsVector3d(&ok);
-      if (ok) location = XG_3dPoint(keyed.x, keyed.y, keyed.z);
+    CQvVukVariant keyedTarget;
+    CQvVukVariant keyedLocation;
+    bool targetOk = false;
+    bool locationOk = false;
+    if (view.Parameter(Marlo2SDK::MarloPropertyIds::Target, whole, keyedTarget) &&
+        view.Parameter(Marlo2SDK::MarloPropertyIds::CameraLocation, whole, keyedLocation)) {
+      const XG_3dVector t = keyedTarget.AsVector3d(&targetOk);
+      const XG_3dVector l = keyedLocation.AsVector3d(&locationOk);
+      if (targetOk && locationOk) {
+        target = XG_3dPoint(t.x, t.y, t.z);
+        location = XG_3dPoint(l.x, l.y, l.z);
+      }
     }
   }
   const XG_3dVector direction = target - location;

@@ -126,10 +126,11 @@ double SignedAngleBetween(const XG_3dVector& u, const XG_3dVector& v, const XG_3
 // The twist of a camera looking along the direction with the up vector, in
 // degrees.
 double TwistAngle(const XG_3dVector& direction, const XG_3dVector& up);
-// The twist of a view's camera at a tick, in degrees: the view's keyed
-// target and camera location at a whole tick, each taken from the viewport
-// when the view has no key of it there (and both at a fraction of a tick);
-// 0 when they lie within 1e-9 of each other.
+// The twist of a view's camera at a tick, in degrees, about the direction
+// from the view's keyed camera location to its keyed target at a whole tick;
+// from the viewport's camera and target (ViewportTargetPoint) when either is
+// not keyed there, and at a fraction of a tick. 0 when they lie within 1e-9
+// of each other.
 double ViewDirectionAngle(const Marlo2SDK::CMarloEntity& view, const XG_Viewport& viewport,
                           const XG_3dVector& up, double tick);
 // Keys the viewport's camera into the view's keyframe at the tick: camera

@@ -72,16 +72,6 @@ constexpr double kDefaultLensLength = 35.0;
 // the natural up.
 constexpr double kVerticalTolerance = 1e-3;
 
-bool IsSet(const XG_3dPoint& point) { return point.x != XG_3dPoint::UnsetPoint.x; }
-
-// The viewport's target; its stored target when unset; the point one
-// direction ahead of the camera when that is unset too.
-XG_3dPoint TargetOf(const XG_Viewport& vp) {
-  if (IsSet(vp.TargetPoint())) return vp.TargetPoint();
-  if (IsSet(vp.StoredTarget())) return vp.StoredTarget();
-  return vp.CameraLocation() + vp.CameraDirection();
-}
-
 double LensLengthOf(const XG_Viewport& vp) {
   double lens = kDefaultLensLength;
   if (!vp.GetCamera35mmLensLength(lens)) lens = kDefaultLensLength;
@@ -229,7 +219,8 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
     ConstrainedCameraAndTarget(view, tick, spherical, location, target);
   } else {
     location = CameraLocationAt(
-        CollectKeyframes(doc, keyframes, spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation),
+        CollectKeyframes(doc, keyframes,
+                         spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation),
         tick, spherical);
     target = TargetAt(CollectKeyframes(doc, keyframes, Ids::Target), tick);
   }
@@ -245,7 +236,7 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
 
   const double lens = LensLengthAt(CollectKeyframes(doc, keyframes, Ids::LensLength), tick);
   const bool perspective = m_reference.IsPerspectiveProjection();
-  if (!perspective && m_reference.IsParallelProjection()) {
+  if (m_reference.IsParallelProjection()) {
     const double d = m_reference.CameraDirection().Length();
     const double distance = std::pow(d, kParallelCameraDistancePower);
     location = target - distance * direction;
@@ -256,25 +247,26 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
 
   // A key that makes any part of the camera not finite leaves the view as
   // it is: nothing reaches the viewport, and nothing is cached.
-  if (!IsFinite(location) || !IsFinite(target) || !IsFinite(direction) || !IsFinite(up) ||
-      (perspective && !std::isfinite(lens))) {
+  // (A roll that is not a number would turn nothing, which is no answer
+  // either.)
+  if (!IsFinite(location) || !IsFinite(target) || !IsFinite(direction) || !std::isfinite(roll) ||
+      !IsFinite(up) || (perspective && !std::isfinite(lens))) {
     return false;
   }
-  XG_Viewport camera(out);
-  // A lens the viewport refuses (0 or less) leaves it its own.
-  if (perspective) camera.SetCamera35mmLensLength(lens);
-  camera.SetTargetPoint(target);
-  if (!camera.SetCameraLocation(location) || !camera.SetCameraDirection(direction) ||
-      !camera.SetCameraUp(up)) {
-    return false;
-  }
-  out = camera;
+  // Finite, and the direction and the up are unit vectors: the viewport
+  // takes them. A lens it refuses (0 or less) leaves it its own.
+  if (perspective) out.SetCamera35mmLensLength(lens);
+  out.SetTargetPoint(target);
+  out.SetCameraLocation(location);
+  out.SetCameraDirection(direction);
+  out.SetCameraUp(up);
   cache.Store(viewId, tick, out);
   return true;
 }
 
 CKeyframesList CMarloCalculateViewport::CollectKeyframes(
-    const COrvexDoc* doc, const XG_SimpleArray<IMarloKeyframe*>& keyframes, const GUID& propertyId) {
+    const COrvexDoc* doc, const XG_SimpleArray<IMarloKeyframe*>& keyframes,
+    const GUID& propertyId) {
   CKeyframesList entries;
   for (int i = 0; i < keyframes.Count(); ++i) {
     IMarloKeyframe* keyframe = keyframes[i];
@@ -299,7 +291,7 @@ CKeyframesList CMarloCalculateViewport::CollectKeyframes(
       const XG_3dPoint p = vp.CameraLocation();
       value.SetValue(XG_3dVector(p.x, p.y, p.z));
     } else if (propertyId == Ids::Target) {
-      const XG_3dPoint p = TargetOf(vp);
+      const XG_3dPoint p = ViewportTargetPoint(vp);
       value.SetValue(XG_3dVector(p.x, p.y, p.z));
     } else if (propertyId == Ids::LensLength) {
       double lens = kDefaultLensLength;
@@ -339,7 +331,8 @@ XG_3dPoint CMarloCalculateViewport::CameraLocationAt(const CKeyframesList& keyfr
 }
 
 XG_3dPoint CMarloCalculateViewport::TargetAt(const CKeyframesList& keyframes, double tick) const {
-  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return TargetOf(m_reference);
+  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty())
+    return ViewportTargetPoint(m_reference);
   if (keyframes.size() == 1) return PointOf(keyframes.front().value);
   return PathAt(keyframes, tick);
 }
@@ -359,20 +352,10 @@ double CMarloCalculateViewport::RollAt(const CKeyframesList& keyframes, double t
   if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) {
     // The reference camera's own roll about the viewing direction: at a
     // whole tick the direction of the keyed camera, where there is one.
-    XG_3dPoint target = TargetOf(m_reference);
-    XG_3dPoint location = m_reference.CameraLocation();
-    if (view != nullptr && IsWholeTick(tick)) {
-      const int whole = static_cast<int>(std::trunc(tick));
-      CQvVukVariant keyedTarget, keyedLocation;
-      if (view->Parameter(Ids::Target, whole, keyedTarget) &&
-          view->Parameter(Ids::CameraLocation, whole, keyedLocation)) {
-        target = PointOf(keyedTarget);
-        location = PointOf(keyedLocation);
-      }
-    }
-    const XG_3dVector d = target - location;
-    if (d.Length() < 1e-9) return 0.0;
-    return TwistAngle(d, m_reference.CameraUp());
+    if (view != nullptr)
+      return ViewDirectionAngle(*view, m_reference, m_reference.CameraUp(), tick);
+    const XG_3dVector d = ViewportTargetPoint(m_reference) - m_reference.CameraLocation();
+    return d.Length() < 1e-9 ? 0.0 : TwistAngle(d, m_reference.CameraUp());
   }
   if (keyframes.size() == 1) return keyframes.front().value.AsDouble();
   CZVKQvAngleInterpolator curve(360.0, FirstTick(keyframes), LastTick(keyframes));
@@ -452,8 +435,8 @@ XG_3dPoint CMarloCalculateViewport::PathPoint(CMarloEntity& view, const GUID& co
     if (parameter == nullptr) return origin;
     fraction = parameter->Param();
   } else if (keyframes.Count() > 1) {
-    CZVKQv2dHermiteInterpolator curve(keyframes[0]->Tick(),
-                                      keyframes[keyframes.Count() - 1]->Tick(), -kLargest, kLargest);
+    CZVKQv2dHermiteInterpolator curve(
+        keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(), -kLargest, kLargest);
     for (int i = 0; i < keyframes.Count(); ++i) {
       auto* parameter = keyframes[i]->ConstraintParameter(constraintId);
       const IMarloKeyframeParameterRealNumberTweening* settings =

@@ -68,9 +68,9 @@ class CMarloCalculateViewport {
   // else from the named view that its enabled named-view parameter names in
   // the document (none when that view is missing, or for the lens when the
   // named view has no lens length).
-  static CKeyframesList CollectKeyframes(const COrvexDoc* doc,
-                                         const XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
-                                         const GUID& propertyId);
+  static CKeyframesList CollectKeyframes(
+      const COrvexDoc* doc, const XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
+      const GUID& propertyId);
 
   // Each tweens its entries at the tick; without an active document or
   // without entries it answers the reference viewport's value, and one entry
@@ -92,8 +92,7 @@ class CMarloCalculateViewport {
                                   XG_3dPoint& location, XG_3dPoint& target) const;
   // The point of the constraint's curve at the tick; the origin without the
   // constraint, its target or a keyed fraction.
-  static XG_3dPoint PathPoint(Marlo2SDK::CMarloEntity& view, const GUID& constraintId,
-                              double tick);
+  static XG_3dPoint PathPoint(Marlo2SDK::CMarloEntity& view, const GUID& constraintId, double tick);
   // The unit up vector of a camera at location looking at target, turned by
   // roll degrees about the viewing direction, right-handed: the inverse of
   // the twist that records a camera's roll (TwistAngle). The untwisted up is

@@ -175,6 +175,10 @@ void CMarloViewEventWatcher::SetEnabled(bool on) {
 void CMarloViewEventWatcher::OnEnableEventWatcher(bool on) {
   if (!on) return;
   SnapshotViews(OrvexApp().ActiveDoc());
+  // Product code that moved cameras meanwhile ran inside the commands the
+  // watcher knows of: a "View" command that refreshed the scene must still
+  // offer what it took away.
+  if (m_restoringAfterSwitch) return;
   m_viewCommandDepth = 0;
   m_commandSnapshots.clear();
   TrimRunningCommands(OrvexApp().InCommand());
@@ -398,8 +402,10 @@ void CMarloViewEventWatcher::OnViewportChanged(const XG_kmfView& snapshot, COrve
       const GUID* id;
       int kind;
     };
-    const Value values[] = {{&Ids::CameraDirection, 0}, {&Ids::Target, 1},
-                            {&Ids::CameraLocation, 2},  {&Ids::LensLength, 3},
+    const Value values[] = {{&Ids::CameraDirection, 0},
+                            {&Ids::Target, 1},
+                            {&Ids::CameraLocation, 2},
+                            {&Ids::LensLength, 3},
                             {&Ids::CameraAngle, 4}};
     for (const Value& value : values) {
       CQvVukVariant existing;
@@ -527,11 +533,10 @@ void CMarloViewEventWatcher::OnViewUserDataReplaced(const XG_kmfView& snapshot, 
   const CZVKString newName(view.MainViewport().Name().Array());
   CZVKString text;
   if (std::wstring(oldName.AsWide()) != newName.AsWide()) {
-    text = command != nullptr ? FormatText(kCommandReplacedRenamedText,
-                                           {command->localName.c_str(), oldName.AsWide(),
-                                            newName.AsWide()})
-                              : FormatText(kReplacedRenamedText, {oldName.AsWide(),
-                                                                  newName.AsWide()});
+    text = command != nullptr
+               ? FormatText(kCommandReplacedRenamedText,
+                            {command->localName.c_str(), oldName.AsWide(), newName.AsWide()})
+               : FormatText(kReplacedRenamedText, {oldName.AsWide(), newName.AsWide()});
   } else {
     text = command != nullptr
                ? FormatText(kCommandReplacedText,
@@ -573,7 +578,8 @@ void CMarloViewEventWatcher::OnBeginCommand(const COrvexCommand& command,
   TrimRunningCommands(OrvexApp().InCommand() - 1);
   RunningCommand running;
   running.command = &command;
-  running.englishName = command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
+  running.englishName =
+      command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
   const wchar_t* local = const_cast<COrvexCommand&>(command).LocalCommandName();
   running.localName = local != nullptr ? local : running.englishName;
   m_running.push_back(std::move(running));
@@ -592,8 +598,8 @@ void CMarloViewEventWatcher::OnBeginCommand(const COrvexCommand& command,
   }
 }
 
-void CMarloViewEventWatcher::OnEndCommand(const COrvexCommand& command,
-                                          const COrvexCommandContext&, int result) {
+void CMarloViewEventWatcher::OnEndCommand(const COrvexCommand& command, const COrvexCommandContext&,
+                                          int result) {
   // The ending command counts as running while its end is handled. Commands
   // above it ended while the watcher was off.
   auto it = std::find_if(m_running.rbegin(), m_running.rend(),
@@ -601,7 +607,8 @@ void CMarloViewEventWatcher::OnEndCommand(const COrvexCommand& command,
   if (it == m_running.rend()) {
     RunningCommand running;
     running.command = &command;
-    running.englishName = command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
+    running.englishName =
+        command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
     const wchar_t* local = const_cast<COrvexCommand&>(command).LocalCommandName();
     running.localName = local != nullptr ? local : running.englishName;
     m_running.push_back(std::move(running));
@@ -712,7 +719,9 @@ CMarloViewEventWatcherTempOffSwitch::~CMarloViewEventWatcherTempOffSwitch() {
   CMarloViewEventWatcher* watcher = context != nullptr ? context->ViewEventWatcher() : nullptr;
   // A core that fell asleep meanwhile keeps its watcher off.
   if (watcher == nullptr || context->IsSleeping()) return;
+  watcher->m_restoringAfterSwitch = true;
   watcher->SetEnabled(true);
+  watcher->m_restoringAfterSwitch = false;
 }
 
 int CMarloViewEventWatcherTempOffSwitch::Depth() { return g_switchDepth; }

@@ -53,8 +53,8 @@ class CMarloViewEventWatcher : public COrvexEventWatcher, public COrvexDisplayCo
   bool IsWatching() const { return m_enabled; }
 
   // ---- Host events
-  // Switched on: takes copies of the active document's views and forgets
-  // running "View" commands.
+  // Switched on: takes copies of the active document's views and, unless a
+  // temporary switch gives it back, forgets running "View" commands.
   void OnEnableEventWatcher(bool on) override;
   void OnCloseDocument(COrvexDoc& doc) override;
   void OnNewDocument(COrvexDoc& doc) override;
@@ -157,6 +157,10 @@ class CMarloViewEventWatcher : public COrvexEventWatcher, public COrvexDisplayCo
   std::vector<RunningCommand> m_running;
   // Ends of commands being handled: the host no longer counts them.
   int m_endsBeingHandled = 0;
+  // Set while a temporary switch switches the watcher back on: the commands
+  // it knew of are still the ones running.
+  bool m_restoringAfterSwitch = false;
+  friend class CMarloViewEventWatcherTempOffSwitch;
 };
 
 // Product code that changes cameras itself holds one, so that its changes

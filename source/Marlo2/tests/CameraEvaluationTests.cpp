@@ -1,7 +1,7 @@
 // The camera of an animated view at a tick: small scenes of keys, named
 // views and view constraints evaluated into a copy of the view's viewport,
-// the parallel camera's distance, cameras that are not finite, and the
-// cache's part in the evaluation.
+// the parallel camera's distance, cameras that are not finite, the cache's
+// part in the evaluation, and the scene box's cameras.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,14 @@
 #include <COrvexView.h>
 #include <COrvexViewport.h>
 #include <OrvexHostFixture.h>
+#include <XG_BoundingBox.h>
 #include <XG_Viewport.h>
 #include <XG_Xform.h>
 #include <XG_kmfView.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +27,8 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloView.h"
 #include "CQvVukVariant.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
@@ -33,6 +37,10 @@
 #include "IMarloViewProperties.h"
 #include "base/CMarloCoreContext.h"
 #include "base/MarloMotionMath.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
 #include "shell/CMarloCalculateViewport.h"
 #include "shell/CMarloNamedView.h"
@@ -67,12 +75,13 @@ std::string Text(const XG_3dPoint& p) {
 
 ::testing::AssertionResult Near(const XG_3dPoint& expected, const XG_3dPoint& actual,
                                 double tolerance = kTolerance) {
-  if (std::fabs(expected.x - actual.x) <= tolerance && std::fabs(expected.y - actual.y) <= tolerance &&
+  if (std::fabs(expected.x - actual.x) <= tolerance &&
+      std::fabs(expected.y - actual.y) <= tolerance &&
       std::fabs(expected.z - actual.z) <= tolerance) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "expected " << Text(expected) << ", actual "
-                                       << Text(actual);
+  return ::testing::AssertionFailure()
+         << "expected " << Text(expected) << ", actual " << Text(actual);
 }
 
 ::testing::AssertionResult Near(const XG_3dVector& expected, const XG_3dVector& actual,
@@ -402,15 +411,67 @@ TEST_F(CameraEvaluationTest, NothingIsWrittenForAViewWithoutAnimationOrKeys) {
 }
 
 TEST_F(CameraEvaluationTest, KeysThatMakeTheCameraNotFiniteLeaveTheViewportAndTheCacheAlone) {
-  // Each value is finite; the viewing direction between them is not.
-  COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
-  KeyCamera(view, 0, XG_3dPoint(1e308, 0, 0), XG_3dPoint(-1e308, 0, 0));
-  CMarloView handle(view);
-  XG_Viewport out = view->MainViewport().VP();
-  EXPECT_FALSE(CMarloCalculateViewport(view->MainViewport().VP()).Calculate(handle, out, 0.0));
-  EXPECT_EQ(XG_3dPoint(30, -40, 10), out.CameraLocation());
-  EXPECT_EQ(XG_3dPoint(0, 0, 10), out.TargetPoint());
-  EXPECT_EQ(0, CoreContext().ViewportCache().Count());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::function<void(COrvexView*)> keys;
+  } cases[] = {
+      // Each value is finite; the viewing direction between them is not.
+      {"overflowing direction",
+       [](COrvexView* v) { KeyCamera(v, 0, XG_3dPoint(1e308, 0, 0), XG_3dPoint(-1e308, 0, 0)); }},
+      {"lens not a number",
+       [&](COrvexView* v) {
+         KeyCamera(v, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
+         Key(v, 0, Ids::LensLength, CQvVukVariant(nan));
+       }},
+      {"roll not a number",
+       [&](COrvexView* v) {
+         KeyCamera(v, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
+         Key(v, 0, Ids::CameraAngle, CQvVukVariant(nan));
+       }},
+      {"location not a number",
+       [&](COrvexView* v) { KeyCamera(v, 0, XG_3dPoint(nan, 0, 0), XG_3dPoint(0, 0, 0)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
+    c.keys(view);
+    CMarloView handle(view);
+    XG_Viewport out = view->MainViewport().VP();
+    EXPECT_FALSE(CMarloCalculateViewport(view->MainViewport().VP()).Calculate(handle, out, 0.0));
+    EXPECT_EQ(XG_3dPoint(30, -40, 10), out.CameraLocation());
+    EXPECT_EQ(XG_3dPoint(0, 0, 10), out.TargetPoint());
+    EXPECT_NEAR(50.0, Lens(out), kTolerance);
+    EXPECT_EQ(0, CoreContext().ViewportCache().Count());
+  }
+}
+
+TEST_F(CameraEvaluationTest, APosedViewWhoseKeysGiveNoFiniteCameraKeepsItsCamera) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    double lens;
+    bool moves;
+  } cases[] = {{"finite keys move the camera", 24.0, true}, {"a lens not a number", nan, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
+    Settings(view, [](Marlo2SDK::IMarloViewProperties& p) { p.SetEnabled(true); });
+    KeyCamera(view, 0, XG_3dPoint(10, 0, 0), XG_3dPoint(0, 0, 0));
+    Key(view, 0, Ids::LensLength, CQvVukVariant(c.lens));
+    const unsigned int changes = view->MainViewport().ChangeCounter();
+    CMarloView(view).SetCurrentTick(0.0);
+    const XG_Viewport& camera = view->MainViewport().VP();
+    if (c.moves) {
+      EXPECT_TRUE(Near(XG_3dPoint(10, 0, 0), camera.CameraLocation()));
+      EXPECT_NEAR(24.0, Lens(camera), kTolerance);
+    } else {
+      EXPECT_EQ(changes, view->MainViewport().ChangeCounter());
+      EXPECT_EQ(XG_3dPoint(30, -40, 10), camera.CameraLocation());
+      EXPECT_EQ(XG_3dPoint(0, 0, 10), camera.TargetPoint());
+      EXPECT_NEAR(50.0, Lens(camera), kTolerance);
+    }
+  }
 }
 
 TEST_F(CameraEvaluationTest, AnEvaluatedCameraIsCachedAndACommittedChangeEmptiesTheCache) {
@@ -549,6 +610,32 @@ TEST_F(CameraEvaluationTest, AnUnkeyedRollKeepsTheViewsOwnTwist) {
     ASSERT_TRUE(Evaluate(view, tick, out));
     EXPECT_TRUE(Near(up, out.CameraUp())) << tick;
   }
+}
+
+TEST_F(CameraEvaluationTest, TheSceneBoxHoldsACamerasPath) {
+  *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
+  {
+    CMarloDocumentWrapperRef document;
+    auto* settings = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
+    ASSERT_NE(nullptr, settings);
+    settings->AnimationProperties()->SetStartTick(0);
+    settings->AnimationProperties()->SetStopTick(10);
+  }
+  // The camera runs from the origin at 0 to (20, 0, 0) at 10 looking at
+  // (0, 10, 0); ticks 0 and 5 are sampled: (0, 0, 0) and (10, 0, 0).
+  COrvexView* view = NewView(XG_3dPoint(30, -40, 10), XG_3dPoint(0, 0, 10));
+  Settings(view, [](Marlo2SDK::IMarloViewProperties& p) { p.SetSpherical(false); });
+  KeyCamera(view, 0, XG_3dPoint(0, 0, 0), XG_3dPoint(0, 10, 0));
+  KeyCamera(view, 10, XG_3dPoint(20, 0, 0), XG_3dPoint(0, 10, 0));
+  CoreContext().MarkEntityCacheDirty();
+
+  CMarloSceneBoundingBox sceneBox;
+  XG_BoundingBox box;
+  sceneBox.BoundingBox(box, host.Doc());
+  // (0, 0, 0) .. (10, 10, 0), doubled about its centre.
+  EXPECT_TRUE(Near(XG_3dPoint(-5, -5, 0), box.m_min, 1e-6));
+  EXPECT_TRUE(Near(XG_3dPoint(15, 15, 0), box.m_max, 1e-6));
+  *CoreContext().DocumentDataLocation().Data() = CMarloDocumentUserData();
 }
 
 }  // namespace

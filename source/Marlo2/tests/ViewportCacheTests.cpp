@@ -170,9 +170,9 @@ TEST(ViewportCache, KeyIsTheCrcOfTheIdAndTheLittleEndianTick) {
     }
     return c;
   };
-  const unsigned char keyBytes[4] = {static_cast<unsigned char>(key), static_cast<unsigned char>(key >> 8),
-                                     static_cast<unsigned char>(key >> 16),
-                                     static_cast<unsigned char>(key >> 24)};
+  const unsigned char keyBytes[4] = {
+      static_cast<unsigned char>(key), static_cast<unsigned char>(key >> 8),
+      static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 24)};
   EXPECT_EQ(crc16(keyBytes, 4) & 0xFF, CMarloViewportCache::Bucket(key));
 }
 
