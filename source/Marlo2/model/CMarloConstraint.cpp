@@ -23,15 +23,15 @@ constexpr ConstraintType kConstraintTypes[] = {
     // object looks at the pivot of a target object
     {kMarloConstraintLookAt, 2003},
     // view camera to a path curve
-    {{0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}}, 2004},
+    {kMarloViewCameraToPath, 2004},
     // view camera to an object's pivot
-    {{0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}}, 2005},
+    {kMarloViewCameraToPivot, 2005},
     // view camera looks along a path curve
-    {{0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}}, 2006},
+    {kMarloViewLookAlongPath, 2006},
     // view target to a path curve
-    {{0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}}, 2007},
+    {kMarloViewTargetToPath, 2007},
     // view target to an object's pivot
-    {{0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}}, 2008},
+    {kMarloViewTargetToPivot, 2008},
     // object looks along a path curve, up direction from the path
     {kMarloConstraintLookAlongNormal, 2009},
 };

@@ -482,37 +482,20 @@ void ConvertLegacyDocumentSettings(const CPyxoDocumentData& block) {
 
 // ---- Views
 
-// The view constraint types of the older record kinds (stored ids).
-// View target to an object's pivot.
-constexpr GUID kViewTargetToPivot = {
-    0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
-// Camera to an object's pivot.
-constexpr GUID kCameraToPivot = {
-    0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}};
-// Camera looks along a path curve.
-constexpr GUID kCameraLookAlongPath = {
-    0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}};
-// Camera to a path curve.
-constexpr GUID kCameraToPath = {
-    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
-// View target to a path curve.
-constexpr GUID kViewTargetToPath = {
-    0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}};
-
 // The constraint type of an older view record's kind; null for kinds the
 // current model has no type for.
 const GUID* ViewConstraintType(char kind) {
   switch (kind) {
     case 0:
-      return &kViewTargetToPivot;
+      return &kMarloViewTargetToPivot;
     case 1:
-      return &kCameraToPivot;
+      return &kMarloViewCameraToPivot;
     case 2:
-      return &kCameraLookAlongPath;
+      return &kMarloViewLookAlongPath;
     case 3:
-      return &kCameraToPath;
+      return &kMarloViewCameraToPath;
     case 4:
-      return &kViewTargetToPath;
+      return &kMarloViewTargetToPath;
     default:
       return nullptr;
   }
@@ -547,7 +530,7 @@ void ConvertLegacyViewConstraints(Marlo2SDK::CMarloView& view, const CPyxoViewpo
         constraints->AddViewConstraint(record.target, *type);
     if (constraint == nullptr) continue;
     const GUID id = constraint->Id();
-    if (*type == kCameraLookAlongPath) constraint->SetLookAlongLength(record.parameter);
+    if (*type == kMarloViewLookAlongPath) constraint->SetLookAlongLength(record.parameter);
     for (int k = 0; k < data.KeyframeCount(); ++k) {
       const CPyxoViewportKeyframe* older = data.Keyframe(k);
       if (older == nullptr) continue;

@@ -28,6 +28,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/MarloMotionMath.h"
 #include "base/MarloStoredNames.h"
+#include "model/CMarloConstraint.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "motion/CMarloCurveCaches.h"
@@ -44,18 +45,6 @@ using Marlo2SDK::IMarloKeyframe;
 using Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
 using Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 using CKeyframesList = CMarloCalculateViewport::CKeyframesList;
-
-// The view constraint types (stored ids: never change them).
-constexpr GUID kCameraToPath = {
-    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
-constexpr GUID kCameraToPivot = {
-    0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}};
-constexpr GUID kLookAlongPath = {
-    0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}};
-constexpr GUID kTargetToPath = {
-    0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}};
-constexpr GUID kTargetToPivot = {
-    0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
 
 // The key-frame paths' pair of tolerances, and the interpolators' plateau
 // threshold.
@@ -394,20 +383,20 @@ void CMarloCalculateViewport::ConstrainedCameraAndTarget(CMarloEntity& view, dou
       const GUID type = constraint->Type();
       const double lookAlong = constraint->LookAlongLength();
       const double weight = ConstraintWeight(view, ids[i], tick);
-      if (type == kCameraToPath) {
+      if (type == kMarloViewCameraToPath) {
         cameras.Add(PathPoint(view, ids[i], tick), weight);
-      } else if (type == kCameraToPivot) {
+      } else if (type == kMarloViewCameraToPivot) {
         cameras.Add(PivotOf(object), weight);
-      } else if (type == kLookAlongPath) {
+      } else if (type == kMarloViewLookAlongPath) {
         const XG_3dPoint point = PathPoint(view, ids[i], tick);
         cameras.Add(point, weight);
         XG_3dVector tangent;
         if (CurveTangentAt(object, CurveLengthFractionAtPoint(object, point, true), tangent)) {
           targets.Add(point + lookAlong * tangent, weight);
         }
-      } else if (type == kTargetToPath) {
+      } else if (type == kMarloViewTargetToPath) {
         targets.Add(PathPoint(view, ids[i], tick), weight);
-      } else if (type == kTargetToPivot) {
+      } else if (type == kMarloViewTargetToPivot) {
         targets.Add(PivotOf(object), weight);
       }
     }

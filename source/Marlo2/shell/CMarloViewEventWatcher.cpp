@@ -24,6 +24,7 @@
 #include "base/CMarloEventMachine.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloMotionMath.h"
+#include "model/CMarloConstraint.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloDocumentState.h"
 #include "model/MarloPreviewState.h"
@@ -47,15 +48,6 @@ constexpr int kCommandRemovedText = 1210;
 constexpr int kCommandReplacedRenamedText = 1211;
 constexpr int kCommandTookViewText = 1212;
 constexpr int kCommandReplacedText = 1213;
-
-// View constraint types that the watcher keys again after a camera move:
-// those that put the camera or the target on a curve.
-constexpr GUID kCameraToPath = {
-    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
-constexpr GUID kLookAlongPath = {
-    0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}};
-constexpr GUID kTargetToPath = {
-    0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}};
 
 constexpr double kCameraTolerance = 1e-10;
 constexpr double kParallelLocationTolerance = 1e-6;
@@ -446,9 +438,9 @@ void CMarloViewEventWatcher::OnViewportChanged(const XG_kmfView& snapshot, COrve
     while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint()) {
       const GUID type = constraint->Type();
       XG_3dPoint point;
-      if (type == kCameraToPath || type == kLookAlongPath) {
+      if (type == kMarloViewCameraToPath || type == kMarloViewLookAlongPath) {
         point = now.CameraLocation();
-      } else if (type == kTargetToPath) {
+      } else if (type == kMarloViewTargetToPath) {
         point = target;
       } else {
         continue;
