@@ -150,6 +150,12 @@ XG_3dPoint ViewportTargetPoint(const XG_Viewport& vp) {
   return vp.CameraLocation() + vp.CameraDirection();
 }
 
+double ViewportLensLength(const XG_Viewport& viewport) {
+  double lens = 35.0;
+  if (!viewport.GetCamera35mmLensLength(lens)) lens = 35.0;
+  return lens;
+}
+
 double AngleBetween(const XG_3dVector& u, const XG_3dVector& v) {
   if (std::fabs(u.x - v.x) < 1e-9 && std::fabs(u.y - v.y) < 1e-9 && std::fabs(u.z - v.z) < 1e-9) {
     return 0.0;
@@ -220,8 +226,7 @@ void StoreCameraKeyframe(Marlo2SDK::CMarloEntity& view, const XG_Viewport& viewp
   namespace Ids = Marlo2SDK::MarloPropertyIds;
   const XG_3dPoint target = ViewportTargetPoint(viewport);
   const XG_3dPoint& location = viewport.CameraLocation();
-  double lens = 35.0;
-  if (!viewport.GetCamera35mmLensLength(lens)) lens = 35.0;
+  const double lens = ViewportLensLength(viewport);
   view.SetParameter(Ids::CameraDirection, tick, CQvVukVariant(viewport.CameraDirection()), false);
   view.SetParameter(Ids::Target, tick, CQvVukVariant(XG_3dVector(target.x, target.y, target.z)),
                     false);

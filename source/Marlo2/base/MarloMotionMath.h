@@ -114,6 +114,10 @@ XG_3dPoint ViewportTargetPoint(const COrvexViewport& viewport);
 // The same for a toolkit viewport (a copy, or a named view's).
 XG_3dPoint ViewportTargetPoint(const XG_Viewport& viewport);
 
+// The viewport's 35 mm lens length; 35 for a viewport that has none (a
+// parallel one).
+double ViewportLensLength(const XG_Viewport& viewport);
+
 // The angle between two vectors in degrees, 0 to 180.
 double AngleBetween(const XG_3dVector& u, const XG_3dVector& v);
 // The same angle under the name the keyframe and expression code use.

@@ -17,6 +17,7 @@
 #include "IMarloObjectProperties.h"
 #include "XG_3dVector.h"
 #include "base/LocalizedStrings.h"
+#include "base/MarloMotionMath.h"
 #include "model/CMarloArchive.h"
 #include "model/MarloRegisteredPosing.h"
 #include "shared/MarloHostLookups.h"
@@ -166,11 +167,8 @@ CQvVukVariant BuiltInDefault(DefaultKind kind) {
       return CQvVukVariant(AsVector(COrvexViewport().VP().TargetPoint()));
     case DefaultKind::CameraDirection:
       return CQvVukVariant(COrvexViewport().VP().CameraDirection());
-    case DefaultKind::LensLength: {
-      double lens = 0.0;
-      if (!COrvexViewport().VP().GetCamera35mmLensLength(lens)) lens = 35.0;
-      return CQvVukVariant(lens);
-    }
+    case DefaultKind::LensLength:
+      return CQvVukVariant(ViewportLensLength(COrvexViewport().VP()));
     case DefaultKind::EmptyText:
       return CQvVukVariant(L"");
   }
@@ -186,17 +184,9 @@ CQvVukVariant UnAnimatedCameraValue(const GUID& propertyId, const GUID& viewId) 
   if (propertyId == Ids::CameraLocation || propertyId == Ids::SphericalCameraLocation) {
     return CQvVukVariant(AsVector(vp.CameraLocation()));
   }
-  if (propertyId == Ids::Target) {
-    if (vp.TargetPoint().IsValid()) return CQvVukVariant(AsVector(vp.TargetPoint()));
-    if (vp.StoredTarget().IsValid()) return CQvVukVariant(AsVector(vp.StoredTarget()));
-    return CQvVukVariant(AsVector(vp.CameraLocation() + vp.CameraDirection()));
-  }
+  if (propertyId == Ids::Target) return CQvVukVariant(AsVector(ViewportTargetPoint(vp)));
   if (propertyId == Ids::CameraDirection) return CQvVukVariant(vp.CameraDirection());
-  if (propertyId == Ids::LensLength) {
-    double lens = 0.0;
-    if (!vp.GetCamera35mmLensLength(lens)) lens = 35.0;
-    return CQvVukVariant(lens);
-  }
+  if (propertyId == Ids::LensLength) return CQvVukVariant(ViewportLensLength(vp));
   if (propertyId == Ids::CameraAngle) return CQvVukVariant(0.0);
   if (propertyId == Ids::NamedView) return CQvVukVariant(L"");
   return CQvVukVariant();

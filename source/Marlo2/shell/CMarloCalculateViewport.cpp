@@ -55,17 +55,9 @@ constexpr double kLargest = 1.7976931348623157e308;
 // Coordinates and directions shorter than this are no coordinate or
 // direction at all.
 constexpr double kTiny = 1e-7;
-// The lens length of a viewport that cannot report one.
-constexpr double kDefaultLensLength = 35.0;
 // A viewing direction this close to world Z takes world X as reference for
 // the natural up.
 constexpr double kVerticalTolerance = 1e-3;
-
-double LensLengthOf(const XG_Viewport& vp) {
-  double lens = kDefaultLensLength;
-  if (!vp.GetCamera35mmLensLength(lens)) lens = kDefaultLensLength;
-  return lens;
-}
 
 XG_3dPoint PointOf(const CQvVukVariant& value) {
   const XG_3dVector v = value.AsVector3d();
@@ -283,7 +275,8 @@ CKeyframesList CMarloCalculateViewport::CollectKeyframes(
       const XG_3dPoint p = ViewportTargetPoint(vp);
       value.SetValue(XG_3dVector(p.x, p.y, p.z));
     } else if (propertyId == Ids::LensLength) {
-      double lens = kDefaultLensLength;
+      // A named view that cannot report a lens length gives no key.
+      double lens = 0.0;
       if (!vp.GetCamera35mmLensLength(lens)) continue;
       value.SetValue(lens);
     } else if (propertyId == Ids::CameraAngle) {
@@ -327,7 +320,7 @@ XG_3dPoint CMarloCalculateViewport::TargetAt(const CKeyframesList& keyframes, do
 }
 
 double CMarloCalculateViewport::LensLengthAt(const CKeyframesList& keyframes, double tick) const {
-  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return LensLengthOf(m_reference);
+  if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return ViewportLensLength(m_reference);
   if (keyframes.size() == 1) return keyframes.front().value.AsDouble();
   CZVKQv2dHermiteInterpolator curve(FirstTick(keyframes), LastTick(keyframes), -kLargest, kLargest);
   for (const CKeyframes& entry : keyframes) {

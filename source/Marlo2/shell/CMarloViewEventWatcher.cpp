@@ -114,12 +114,6 @@ bool SameVector(const XG_3dVector& a, const XG_3dVector& b) {
 
 CQvVukVariant PointValue(const XG_3dPoint& p) { return CQvVukVariant(XG_3dVector(p.x, p.y, p.z)); }
 
-double LensOf(const XG_Viewport& vp) {
-  double lens = 35.0;
-  if (!vp.GetCamera35mmLensLength(lens)) lens = 35.0;
-  return lens;
-}
-
 bool IsUnset(const XG_3dPoint& p) {
   return p.x == XG_UNSET_VALUE || p.y == XG_UNSET_VALUE || p.z == XG_UNSET_VALUE;
 }
@@ -415,7 +409,7 @@ void CMarloViewEventWatcher::OnViewportChanged(const XG_kmfView& snapshot, COrve
           old = PointValue(before.CameraLocation());
           break;
         case 3:
-          old = CQvVukVariant(LensOf(before));
+          old = CQvVukVariant(ViewportLensLength(before));
           break;
         default:
           old = CQvVukVariant(ViewDirectionAngle(handle, before, before.CameraUp(), 0.0));
