@@ -553,6 +553,17 @@ const CMarloViewEventWatcher::RunningCommand* CMarloViewEventWatcher::CurrentCom
   return m_running.empty() ? nullptr : &m_running.back();
 }
 
+CMarloViewEventWatcher::RunningCommand CMarloViewEventWatcher::RunningCommandOf(
+    const COrvexCommand& command) {
+  RunningCommand running;
+  running.command = &command;
+  running.englishName =
+      command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
+  const wchar_t* local = const_cast<COrvexCommand&>(command).LocalCommandName();
+  running.localName = local != nullptr ? local : running.englishName;
+  return running;
+}
+
 void CMarloViewEventWatcher::TrimRunningCommands(int hostDepth) {
   const std::size_t keep = static_cast<std::size_t>(std::max(0, hostDepth + m_endsBeingHandled));
   if (m_running.size() > keep) m_running.resize(keep);
@@ -562,13 +573,7 @@ void CMarloViewEventWatcher::OnBeginCommand(const COrvexCommand& command,
                                             const COrvexCommandContext& context) {
   // The host already counts this command.
   TrimRunningCommands(OrvexApp().InCommand() - 1);
-  RunningCommand running;
-  running.command = &command;
-  running.englishName =
-      command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
-  const wchar_t* local = const_cast<COrvexCommand&>(command).LocalCommandName();
-  running.localName = local != nullptr ? local : running.englishName;
-  m_running.push_back(std::move(running));
+  m_running.push_back(RunningCommandOf(command));
 
   if (!IsViewCommandName(command.EnglishCommandName())) return;
   if (m_viewCommandDepth++ != 0) return;
@@ -591,13 +596,7 @@ void CMarloViewEventWatcher::OnEndCommand(const COrvexCommand& command, const CO
   auto it = std::find_if(m_running.rbegin(), m_running.rend(),
                          [&](const RunningCommand& r) { return r.command == &command; });
   if (it == m_running.rend()) {
-    RunningCommand running;
-    running.command = &command;
-    running.englishName =
-        command.EnglishCommandName() != nullptr ? command.EnglishCommandName() : L"";
-    const wchar_t* local = const_cast<COrvexCommand&>(command).LocalCommandName();
-    running.localName = local != nullptr ? local : running.englishName;
-    m_running.push_back(std::move(running));
+    m_running.push_back(RunningCommandOf(command));
   } else {
     m_running.erase(it.base(), m_running.end());
   }

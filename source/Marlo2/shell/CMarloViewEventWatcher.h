@@ -138,6 +138,7 @@ class CMarloViewEventWatcher : public COrvexEventWatcher, public COrvexDisplayCo
     std::wstring localName;
   };
   const RunningCommand* CurrentCommand() const;
+  static RunningCommand RunningCommandOf(const COrvexCommand& command);
   // Forgets commands the host no longer runs (their ends came while the
   // watcher was off), keeping at most the host's count.
   void TrimRunningCommands(int hostDepth);
