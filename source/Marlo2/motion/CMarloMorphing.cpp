@@ -31,6 +31,7 @@
 #include "IMarloKeyframes.h"
 #include "ZVKQvHermiteTangentGenerators.h"
 #include "ZVKQvKeyFrameList.h"
+#include "ZVKScratch.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloMotionMath.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
@@ -220,11 +221,23 @@ bool Coincident(const XG_4dPoint& a, const XG_4dPoint& b) {
          dx * dx + dy * dy + dz * dz <= t * t;
 }
 
+// The curves of one control point: cleared and refilled for every point, so
+// that a shape of many points takes their room from the heap once. Borrowed
+// per evaluation (CZVKScratch); nothing in them outlives the point.
+struct ControlPointCurves {
+  ControlPointCurves()
+      : path(kListPlateauThreshold, kListCoincidenceTolerance),
+        weight(0.0, 0.0, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+               CZVKQv2dHermiteInterpolator::kUnboundedMax) {}
+  ZVKQvKeyFrameList path;
+  CZVKQv2dHermiteInterpolator weight;
+};
+
 // A control point at the tick from its place in every snapshot (homogeneous
 // for weighted forms). False when no keyframe takes part.
 bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
                        const std::vector<XG_4dPoint>& places, double tick, bool weighted,
-                       XG_4dPoint& result) {
+                       ControlPointCurves& curves, XG_4dPoint& result) {
   int first = -1;
   bool still = true;
   bool oneWeight = true;
@@ -246,7 +259,8 @@ bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
     result.y = places[first].y;
     result.z = places[first].z;
   } else {
-    ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
+    ZVKQvKeyFrameList& list = curves.path;
+    list.Clear();
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (keys[k]->Tweened()) keys[k]->AddKey(list, places[k]);
     }
@@ -260,9 +274,10 @@ bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
     result.w = places[first].w;
     return true;
   }
-  CZVKQv2dHermiteInterpolator weight(keys.front()->Tick(), keys.back()->Tick(),
-                                     CZVKQv2dHermiteInterpolator::kUnboundedMin,
-                                     CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  CZVKQv2dHermiteInterpolator& weight = curves.weight;
+  weight.Reset(keys.front()->Tick(), keys.back()->Tick(),
+               CZVKQv2dHermiteInterpolator::kUnboundedMin,
+               CZVKQv2dHermiteInterpolator::kUnboundedMax);
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const MorphKey& key = *keys[k];
     if (!key.Tweened()) continue;
@@ -574,10 +589,11 @@ bool Morph(const COrvexObject& object, const XG_SimpleArray<IMarloKeyframe*>& ke
     const int count = points->Count(*form);
     const bool weighted = points->Weighted();
     std::vector<XG_4dPoint> places(snapshots.size());
+    const CZVKScratch<ControlPointCurves> curves;
     for (int i = 0; i < count; ++i) {
       for (std::size_t k = 0; k < snapshots.size(); ++k) places[k] = points->Get(*snapshots[k], i);
       XG_4dPoint point;
-      if (!TweenControlPoint(keys, places, tick, weighted, point)) return false;
+      if (!TweenControlPoint(keys, places, tick, weighted, *curves, point)) return false;
       points->Set(*form, i, point);
     }
   }
