@@ -163,7 +163,7 @@ struct ThreadList {
 enum class ThreadState : unsigned char {
   kUnused,  // nothing taken yet: the lists' return at thread end is not set up
   kInUse,
-  kEnded,   // given back at thread end: the thread's last frees use the shared lists
+  kEnded,  // given back at thread end: the thread's last frees use the shared lists
 };
 
 struct ThreadLists {

@@ -121,11 +121,10 @@ void MorphGrid(benchmark::State& state, int movingEvery) {
     return;
   }
   if (allocations > smallAllocations) {
-    const std::string message = "a warm call's allocations grow with the vertex count: " +
-                                std::to_string(smallAllocations) + " for " +
-                                std::to_string(kSmallSide * kSmallSide) + " vertices, " +
-                                std::to_string(allocations) + " for " +
-                                std::to_string(kSide * kSide);
+    const std::string message =
+        "a warm call's allocations grow with the vertex count: " +
+        std::to_string(smallAllocations) + " for " + std::to_string(kSmallSide * kSmallSide) +
+        " vertices, " + std::to_string(allocations) + " for " + std::to_string(kSide * kSide);
     state.SkipWithError(message.c_str());
     return;
   }

@@ -230,8 +230,9 @@ bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const MorphKey& key = *keys[k];
     if (!key.Tweened()) continue;
-    weight.AddPoint(key.Tick(), places[k].w, new CZVKQvLinearHermiteTangentGenerator, new CZVKQvLinearHermiteTangentGenerator, key.EaseIn(),
-                    key.EaseOut(), key.Plateau(), kWeightPlateauThreshold);
+    weight.AddPoint(key.Tick(), places[k].w, new CZVKQvLinearHermiteTangentGenerator,
+                    new CZVKQvLinearHermiteTangentGenerator, key.EaseIn(), key.EaseOut(),
+                    key.Plateau(), kWeightPlateauThreshold);
   }
   result.w = weight.Evaluate(tick);
   return true;
