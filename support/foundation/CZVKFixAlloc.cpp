@@ -58,7 +58,9 @@ constinit Plex* g_chain = nullptr;
 constinit std::atomic<bool> g_freeAtExit{true};
 // Set once the chain has been given back at process end; blocks freed after
 // that point may lie in released plexes, so they are left alone.
-constinit bool g_chainReleased = false;
+constinit std::atomic<bool> g_chainReleased{false};
+
+bool ChainReleased() { return g_chainReleased.load(std::memory_order_relaxed); }
 
 constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlignment - 1) & ~(kAlignment - 1); }
 
@@ -100,7 +102,7 @@ PlexChainCleanup::~PlexChainCleanup() {
     g_chain = next;
   }
   for (auto& entry : g_table.entries) entry.freeList = nullptr;
-  g_chainReleased = true;
+  g_chainReleased.store(true, std::memory_order_relaxed);
 }
 
 void* HeapAlloc(std::size_t size) {
@@ -137,24 +139,142 @@ void NewPlex(std::size_t size, SizeEntry& entry) {
   entry.nextPlexBlocks = static_cast<std::uint32_t>(std::min<std::size_t>(65536 / size, 2 * count));
 }
 
+// ---- Each thread's own free lists
+
+// Most blocks are freed by the thread that took them and soon taken again
+// (curves refilled at every evaluation, trees read and dropped): each thread
+// keeps free blocks of every size for itself, taken and given back without
+// the lock. The shared lists refill a thread's list some blocks at a time and
+// take back what it keeps beyond its share, and all of it when it ends.
+constexpr std::uint32_t kThreadRefillBlocks = 32;
+constexpr std::size_t kThreadKeepBytes = 64 * 1024;
+
+std::uint32_t ThreadKeepBlocks(std::size_t size) {
+  const std::size_t blocks = kThreadKeepBytes / (sizeof(BlockHeader) + RoundUp(size));
+  return static_cast<std::uint32_t>(std::max<std::size_t>(2 * kThreadRefillBlocks, blocks));
+}
+
+struct ThreadList {
+  BlockHeader* head;
+  BlockHeader* tail;
+  std::uint32_t count;
+};
+
+enum class ThreadState : unsigned char {
+  kUnused,  // nothing taken yet: the lists' return at thread end is not set up
+  kInUse,
+  kEnded,  // given back at thread end: the thread's last frees use the shared lists
+};
+
+struct ThreadLists {
+  ThreadList lists[CZVKFixAlloc::kMaxBlockSize + 1];
+  ThreadState state;
+};
+
+// Zero at start and trivially destroyed, so the fast paths reach it directly;
+// ThreadListsReturn gives its blocks back.
+constinit thread_local ThreadLists t_lists{};
+
+// Under the lock. The chain goes in front of the shared list.
+void GiveBackToShared(std::size_t size, ThreadList& list) {
+  if (list.head == nullptr) return;
+  SizeEntry& entry = g_table.entries[size];
+  list.tail->next = entry.freeList;
+  entry.freeList = list.head;
+  list = ThreadList{};
+}
+
+struct ThreadListsReturn {
+  ThreadListsReturn() = default;
+  ThreadListsReturn(const ThreadListsReturn&) = delete;
+  ThreadListsReturn& operator=(const ThreadListsReturn&) = delete;
+  ~ThreadListsReturn() {
+    ThreadLists& lists = t_lists;
+    lists.state = ThreadState::kEnded;
+    Scope lock(g_lock);
+    // After the process's clean-up the blocks may lie in released plexes.
+    if (ChainReleased()) return;
+    for (std::size_t size = 1; size <= CZVKFixAlloc::kMaxBlockSize; ++size) {
+      GiveBackToShared(size, lists.lists[size]);
+    }
+  }
+};
+
+void StartThreadLists() {
+  // Made once per thread, on its first block: its destructor runs when the
+  // thread ends.
+  static thread_local ThreadListsReturn giveBack;
+  (void)giveBack;
+  t_lists.state = ThreadState::kInUse;
+}
+
+// Under the lock: blocks for a thread whose list of the size is empty.
+void RefillThreadList(std::size_t size, ThreadList& list) {
+  SizeEntry& entry = g_table.entries[size];
+  if (entry.freeList == nullptr) NewPlex(size, entry);
+  BlockHeader* head = entry.freeList;
+  BlockHeader* tail = head;
+  std::uint32_t count = 1;
+  while (count < kThreadRefillBlocks && tail->next != nullptr) {
+    tail = tail->next;
+    ++count;
+  }
+  entry.freeList = tail->next;
+  tail->next = nullptr;
+  list = ThreadList{head, tail, count};
+}
+
+BlockHeader* PopThreadBlock(ThreadList& list) {
+  BlockHeader* header = list.head;
+  list.head = header->next;
+  if (list.head == nullptr) list.tail = nullptr;
+  --list.count;
+  header->next = nullptr;
+  return header;
+}
+
+void* AllocSlow(std::size_t size) {
+  EnsureCleanupRegistered();
+  if (!InTable(size) || ChainReleased()) return HeapAlloc(size);
+  ThreadLists& lists = t_lists;
+  if (lists.state == ThreadState::kUnused) StartThreadLists();
+  Scope lock(g_lock);
+  if (ChainReleased()) return HeapAlloc(size);
+  SizeEntry& entry = g_table.entries[size];
+  if (lists.state == ThreadState::kEnded) {
+    if (entry.freeList == nullptr) NewPlex(size, entry);
+    BlockHeader* header = entry.freeList;
+    entry.freeList = header->next;
+    header->next = nullptr;
+    return header + 1;
+  }
+  ThreadList& list = lists.lists[size];
+  if (list.head == nullptr) RefillThreadList(size, list);
+  return PopThreadBlock(list) + 1;
+}
+
+void FreeShared(BlockHeader* header, std::size_t size) {
+  Scope lock(g_lock);
+  if (ChainReleased()) return;
+  SizeEntry& entry = g_table.entries[size];
+  header->next = entry.freeList;
+  entry.freeList = header;
+}
+
 }  // namespace
 
 void* CZVKFixAlloc::Alloc(std::size_t size) {
-  EnsureCleanupRegistered();
-  Scope lock(g_lock);
-  if (!InTable(size) || g_chainReleased) return HeapAlloc(size);
-  SizeEntry& entry = g_table.entries[size];
-  if (entry.freeList == nullptr) NewPlex(size, entry);
-  BlockHeader* header = entry.freeList;
-  entry.freeList = header->next;
-  header->next = nullptr;
-  return header + 1;
+  if (InTable(size) && !ChainReleased()) {
+    ThreadList& list = t_lists.lists[size];
+    // A list holds blocks only while its thread uses them.
+    if (list.head != nullptr) return PopThreadBlock(list) + 1;
+  }
+  return AllocSlow(size);
 }
 
 void CZVKFixAlloc::Free(void* block) {
-  if (block == nullptr) return;
-  Scope lock(g_lock);
-  if (g_chainReleased) return;
+  // After the plexes were given back at process end, the block may lie in one.
+  if (block == nullptr || ChainReleased()) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->plex == nullptr) {
     ZVKFree(header->next);
@@ -163,9 +283,23 @@ void CZVKFixAlloc::Free(void* block) {
   const std::size_t size = header->plex->blockSize;
   assert(InTable(size));
   if (!InTable(size)) return;
-  SizeEntry& entry = g_table.entries[size];
-  header->next = entry.freeList;
-  entry.freeList = header;
+  ThreadLists& lists = t_lists;
+  if (lists.state == ThreadState::kUnused) StartThreadLists();
+  if (lists.state == ThreadState::kEnded) {
+    FreeShared(header, size);
+    return;
+  }
+  ThreadList& list = lists.lists[size];
+  if (list.count >= 2 * kThreadRefillBlocks && list.count >= ThreadKeepBlocks(size)) {
+    // More than the thread keeps: the shared list takes them all, in one go.
+    Scope lock(g_lock);
+    if (ChainReleased()) return;
+    GiveBackToShared(size, list);
+  }
+  header->next = list.head;
+  list.head = header;
+  if (list.tail == nullptr) list.tail = header;
+  ++list.count;
 }
 
 void CZVKFixAlloc::SetFreeAtExit(bool free_at_exit) { g_freeAtExit.store(free_at_exit); }
@@ -189,7 +323,7 @@ int CZVKFixAlloc::NextPlexBlocks(std::size_t size) {
 void CZVKFixAlloc::Batch::Refill(std::size_t size) {
   EnsureCleanupRegistered();
   Scope lock(g_lock);
-  if (g_chainReleased) return;
+  if (ChainReleased()) return;
   // The whole free list at once: cutting off a part would walk it, block by
   // block, under the lock.
   SizeEntry& entry = g_table.entries[size];
@@ -212,7 +346,7 @@ void* CZVKFixAlloc::Batch::AllocSlow(std::size_t size) {
 
 void CZVKFixAlloc::Batch::Free(void* block) {
   // After the plexes were given back at process end, the block may lie in one.
-  if (block == nullptr || g_chainReleased) return;
+  if (block == nullptr || ChainReleased()) return;
   BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
   if (header->plex == nullptr) {
     CZVKFixAlloc::Free(block);
@@ -247,7 +381,7 @@ CZVKFixAlloc::Batch::~Batch() {
   for (const std::uint64_t word : m_used) any = any || word != 0;
   if (!any) return;
   Scope lock(g_lock);
-  if (g_chainReleased) return;
+  if (ChainReleased()) return;
   for (std::size_t word = 0; word < kWords; ++word) {
     for (std::uint64_t bits = m_used[word]; bits != 0; bits &= bits - 1) {
       const std::size_t size = word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));

@@ -1,8 +1,12 @@
 #pragma once
 
-// Process-wide allocator of small fixed-size blocks. Variants, XML nodes and
-// properties are made and dropped in large numbers; taking them from per-size
-// free lists costs a list pop or push instead of a trip to the general heap.
+// Process-wide allocator of small fixed-size blocks. Variants, XML nodes,
+// properties, curve points and tangent generators are made and dropped in
+// large numbers; taking them from per-size free lists costs a list pop or push
+// instead of a trip to the general heap. Each thread keeps free blocks of its
+// own (up to 64 KiB a size), taken and given back without a lock; the shared
+// lists behind them refill and take back in runs, under one lock, and take
+// all of a thread's blocks back when it ends.
 //
 // Sizes 1 to 1024 come from plexes (one allocation holding many blocks of one
 // size); any other size, 0 included, goes to the general heap with the same

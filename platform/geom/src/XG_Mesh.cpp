@@ -225,6 +225,8 @@ bool XG_Mesh::Read(XG_BinaryArchive& archive) {
       !archive.ReadInt(faces) || faces < 0 ||
       static_cast<std::uint64_t>(faces) * sizeof(XG_MeshFace) > archive.ChunkBytesLeft())
     return false;
+  // The count fits the bytes left, so the room is taken at once.
+  if (!mesh.m_F.Reserve(faces)) return false;
   for (int i = 0; i < faces; ++i) {
     XG_MeshFace f;
     if (!archive.ReadInt(4, f.vi)) return false;

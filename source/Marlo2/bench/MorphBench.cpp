@@ -1,7 +1,12 @@
 // Shape animation: the shape of a 10,000-vertex mesh (a 100 x 100 grid of
 // quads) at a tick between the second and third of three shape keyframes,
 // once with every vertex moving and once with a tenth of them moving (the
-// others stand still, which needs no curves).
+// others stand still, which needs no curves). A warm call must take the same
+// number of allocations from the heap whatever the vertex count (the curves
+// are refilled, not made, per vertex): the benchmark fails when a 60 x 60
+// grid's call takes fewer than the big grid's. (Both grids' snapshots are
+// larger than the first room a memory archive takes, 100,000 bytes, after
+// which a copy of one takes its room in one further step.)
 //
 // The scene has a host of its own; with a host already running the
 // benchmark is skipped rather than shutting it down under others.
@@ -15,7 +20,9 @@
 #include <XG_Mesh.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "AllocationCount.h"
 #include "CMarloAnimatableProperty.h"
@@ -32,25 +39,26 @@ namespace {
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr int kSide = 100;
+constexpr int kSmallSide = 60;
 constexpr int kKeyTicks[] = {0, 10, 20};
 constexpr double kTick = 13.5;
 
 // The grid with its heights made by the shape's number; only every
 // `movingEvery`-th vertex takes them, the others stay flat.
-XG_Mesh* Grid(int shape, int movingEvery) {
+XG_Mesh* Grid(int side, int shape, int movingEvery) {
   auto* mesh = new XG_Mesh();
-  for (int i = 0; i < kSide; ++i) {
-    for (int j = 0; j < kSide; ++j) {
-      const int index = i * kSide + j;
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      const int index = i * side + j;
       const double height =
           index % movingEvery == 0 ? (shape + 1) * std::sin(0.1 * i + 0.2 * j * shape) : 0.0;
       mesh->AppendVertex(XG_3dPoint(i, j, height));
     }
   }
-  for (int i = 0; i + 1 < kSide; ++i) {
-    for (int j = 0; j + 1 < kSide; ++j) {
-      const int a = i * kSide + j;
-      mesh->AppendQuad(a, a + kSide, a + kSide + 1, a + 1);
+  for (int i = 0; i + 1 < side; ++i) {
+    for (int j = 0; j + 1 < side; ++j) {
+      const int a = i * side + j;
+      mesh->AppendQuad(a, a + side, a + side + 1, a + 1);
     }
   }
   mesh->ComputeFaceNormals();
@@ -58,22 +66,17 @@ XG_Mesh* Grid(int shape, int movingEvery) {
   return mesh;
 }
 
-void MorphGrid(benchmark::State& state, int movingEvery) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
-  orvex::testing::OrvexHostFixture host;
-  const COrvexObject* object = host.Doc().AddObject(Grid(0, movingEvery));
-  if (object == nullptr) {
-    state.SkipWithError("the mesh could not be added");
-    return;
-  }
+// The grid as an animated object of the document with its three shapes;
+// null when it cannot be made.
+const COrvexObject* AnimatedGrid(orvex::testing::OrvexHostFixture& host, int side,
+                                 int movingEvery) {
+  const COrvexObject* object = host.Doc().AddObject(Grid(side, 0, movingEvery));
+  if (object == nullptr) return nullptr;
   {
     Marlo2SDK::CMarloObject handle(object);
     handle.Animate();
     for (int k = 0; k < 3; ++k) {
-      const std::unique_ptr<XG_Mesh> shape(Grid(k, movingEvery));
+      const std::unique_ptr<XG_Mesh> shape(Grid(side, k, movingEvery));
       CMarloArchive archive(XG_ArchiveWrite);
       archive.WriteObject(*shape);
       CQvVukVariant snapshot;
@@ -84,14 +87,49 @@ void MorphGrid(benchmark::State& state, int movingEvery) {
           ->SetValue(snapshot);
     }
   }
-  object = host.Doc().LookupObject(object->ModelObjectId());
+  return host.Doc().LookupObject(object->ModelObjectId());
+}
+
+// The heap allocations of one call after a first one warmed up; -1 when the
+// shape does not morph.
+long long WarmCallAllocations(const COrvexObject* object, CQvVukVariant& geometry) {
+  if (!CMarloMorphing(object).TweenedGeometry(kTick, geometry)) return -1;
+  const std::uint64_t before = AllocationCount();
+  CMarloMorphing morphing(object);
+  const bool morphed = morphing.TweenedGeometry(kTick, geometry);
+  const std::uint64_t after = AllocationCount();
+  return morphed ? static_cast<long long>(after - before) : -1;
+}
+
+void MorphGrid(benchmark::State& state, int movingEvery) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  orvex::testing::OrvexHostFixture host;
+  const COrvexObject* object = AnimatedGrid(host, kSide, movingEvery);
+  const COrvexObject* small = AnimatedGrid(host, kSmallSide, movingEvery);
+  if (object == nullptr || small == nullptr) {
+    state.SkipWithError("the mesh could not be added");
+    return;
+  }
   CQvVukVariant geometry;
-  if (!CMarloMorphing(object).TweenedGeometry(kTick, geometry)) {
+  const long long smallAllocations = WarmCallAllocations(small, geometry);
+  const long long allocations = WarmCallAllocations(object, geometry);
+  if (smallAllocations < 0 || allocations < 0) {
     state.SkipWithError("the shape does not morph");
     return;
   }
+  if (allocations > smallAllocations) {
+    const std::string message =
+        "a warm call's allocations grow with the vertex count: " +
+        std::to_string(smallAllocations) + " for " + std::to_string(kSmallSide * kSmallSide) +
+        " vertices, " + std::to_string(allocations) + " for " + std::to_string(kSide * kSide);
+    state.SkipWithError(message.c_str());
+    return;
+  }
   state.counters["bytes"] = static_cast<double>(geometry.BufferSize());
-  AllocationsPerCall allocations(state);
+  AllocationsPerCall perCall(state);
   for (auto _ : state) {
     CMarloMorphing morphing(object);
     morphing.TweenedGeometry(kTick, geometry);

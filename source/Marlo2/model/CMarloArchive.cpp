@@ -25,6 +25,17 @@ CMarloArchive::CMarloArchive(XG_ArchiveMode mode, const void* bytes, std::size_t
   m_position = 0;
 }
 
+bool CMarloArchive::Reserve(std::size_t bytes) {
+  if (bytes <= m_capacity) return true;
+  unsigned char* grown = new (std::nothrow) unsigned char[bytes];
+  if (grown == nullptr) return false;
+  if (m_buffer != nullptr) std::memcpy(grown, m_buffer, static_cast<std::size_t>(m_size));
+  delete[] m_buffer;
+  m_buffer = grown;
+  m_capacity = bytes;
+  return true;
+}
+
 CMarloArchive::~CMarloArchive() { delete[] m_buffer; }
 
 std::uint64_t CMarloArchive::CurrentPosition() const { return m_position; }

@@ -36,6 +36,10 @@ class CMarloArchive : public XG_BinaryArchive {
   std::size_t Write(std::size_t count, const void* buffer) override;
   bool Flush() override;
 
+  // Room for at least `bytes` in one allocation, for a writer that knows
+  // about how much it will write. False, nothing changed, when it cannot be had.
+  bool Reserve(std::size_t bytes);
+
   // The data written so far.
   const unsigned char* Buffer() const { return m_buffer; }
   std::uint64_t Size() const { return m_size; }

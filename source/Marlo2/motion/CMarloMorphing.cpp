@@ -12,6 +12,7 @@
 #include <XG_SimpleArray.h>
 #include <XG_Surface.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -31,6 +32,7 @@
 #include "IMarloKeyframes.h"
 #include "ZVKQvHermiteTangentGenerators.h"
 #include "ZVKQvKeyFrameList.h"
+#include "ZVKScratch.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloMotionMath.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
@@ -56,56 +58,9 @@ constexpr double kWeightPlateauThreshold = 0.1;
 // ---- Tangent generators copied per control point
 
 // Every control point's list takes generators of its own and deletes them
-// before the next point's list is made. Their blocks go back to a free list
-// of the thread, so that a shape of many points takes them from the heap once
-// rather than once per generator and point.
-class GeneratorBlocks {
- public:
-  static constexpr std::size_t kBlockSize = 64;
-
-  GeneratorBlocks() = default;
-  GeneratorBlocks(const GeneratorBlocks&) = delete;
-  GeneratorBlocks& operator=(const GeneratorBlocks&) = delete;
-  ~GeneratorBlocks() {
-    while (m_free != nullptr) {
-      Block* block = m_free;
-      m_free = block->next;
-      ::operator delete(block);
-    }
-  }
-
-  void* Take() {
-    if (m_free == nullptr) return ::operator new(kBlockSize);
-    Block* block = m_free;
-    m_free = block->next;
-    return block;
-  }
-  void Give(void* memory) {
-    Block* block = static_cast<Block*>(memory);
-    block->next = m_free;
-    m_free = block;
-  }
-
- private:
-  struct Block {
-    Block* next;
-  };
-  Block* m_free = nullptr;
-};
-
-thread_local GeneratorBlocks t_generatorBlocks;
-
-template <class Generator>
-class PooledGenerator final : public Generator {
- public:
-  explicit PooledGenerator(const Generator& source) : Generator(source) {}
-  static void* operator new(std::size_t size) {
-    static_assert(sizeof(PooledGenerator) <= GeneratorBlocks::kBlockSize);
-    (void)size;
-    return t_generatorBlocks.Take();
-  }
-  static void operator delete(void* block) { t_generatorBlocks.Give(block); }
-};
+// before the next point's list is made; they come from the fixed-size blocks
+// (the thread's own free lists), so a shape of many points does not take them
+// from the heap once per generator and point.
 
 enum class GeneratorKind { None, Linear, Cardinal, KochanekBartels, Custom, Discontinuity, Other };
 
@@ -123,33 +78,28 @@ GeneratorKind KindOf(const IZVKQvHermiteTangentGenerator* generator) {
 }
 
 template <class Generator>
-IZVKQvHermiteTangentGenerator* PooledCopyOf(const IZVKQvHermiteTangentGenerator* prototype) {
-  return new PooledGenerator<Generator>(static_cast<const Generator&>(*prototype));
+IZVKQvHermiteTangentGenerator* CopyOf(const IZVKQvHermiteTangentGenerator* prototype) {
+  return new Generator(static_cast<const Generator&>(*prototype));
 }
 
 IZVKQvHermiteTangentGenerator* CopyOf(GeneratorKind kind,
                                       const IZVKQvHermiteTangentGenerator* prototype) {
   switch (kind) {
     case GeneratorKind::Linear:
-      return PooledCopyOf<CZVKQvLinearHermiteTangentGenerator>(prototype);
+      return CopyOf<CZVKQvLinearHermiteTangentGenerator>(prototype);
     case GeneratorKind::Cardinal:
-      return PooledCopyOf<CZVKQvCardinalSplineHermiteTangentGenerator>(prototype);
+      return CopyOf<CZVKQvCardinalSplineHermiteTangentGenerator>(prototype);
     case GeneratorKind::KochanekBartels:
-      return PooledCopyOf<CZVKQvKochanekBartelsSplineHermiteTangentGenerator>(prototype);
+      return CopyOf<CZVKQvKochanekBartelsSplineHermiteTangentGenerator>(prototype);
     case GeneratorKind::Custom:
-      return PooledCopyOf<CZVKQvCustomHermiteTangentGenerator>(prototype);
+      return CopyOf<CZVKQvCustomHermiteTangentGenerator>(prototype);
     case GeneratorKind::Discontinuity:
-      return PooledCopyOf<CZVKQvDiscontinuityGenerator>(prototype);
+      return CopyOf<CZVKQvDiscontinuityGenerator>(prototype);
     case GeneratorKind::None:
     case GeneratorKind::Other:
       break;
   }
   return nullptr;
-}
-
-IZVKQvHermiteTangentGenerator* NewPooledLinear() {
-  static const CZVKQvLinearHermiteTangentGenerator linear;
-  return PooledCopyOf<CZVKQvLinearHermiteTangentGenerator>(&linear);
 }
 
 // ---- One keyframe's part in every control point's curves
@@ -220,11 +170,23 @@ bool Coincident(const XG_4dPoint& a, const XG_4dPoint& b) {
          dx * dx + dy * dy + dz * dz <= t * t;
 }
 
+// The curves of one control point: cleared and refilled for every point, so
+// that a shape of many points takes their room from the heap once. Borrowed
+// per evaluation (CZVKScratch); nothing in them outlives the point.
+struct ControlPointCurves {
+  ControlPointCurves()
+      : path(kListPlateauThreshold, kListCoincidenceTolerance),
+        weight(0.0, 0.0, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+               CZVKQv2dHermiteInterpolator::kUnboundedMax) {}
+  ZVKQvKeyFrameList path;
+  CZVKQv2dHermiteInterpolator weight;
+};
+
 // A control point at the tick from its place in every snapshot (homogeneous
 // for weighted forms). False when no keyframe takes part.
 bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
                        const std::vector<XG_4dPoint>& places, double tick, bool weighted,
-                       XG_4dPoint& result) {
+                       ControlPointCurves& curves, XG_4dPoint& result) {
   int first = -1;
   bool still = true;
   bool oneWeight = true;
@@ -246,7 +208,8 @@ bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
     result.y = places[first].y;
     result.z = places[first].z;
   } else {
-    ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
+    ZVKQvKeyFrameList& list = curves.path;
+    list.Clear();
     for (std::size_t k = 0; k < keys.size(); ++k) {
       if (keys[k]->Tweened()) keys[k]->AddKey(list, places[k]);
     }
@@ -260,14 +223,16 @@ bool TweenControlPoint(const std::vector<std::unique_ptr<MorphKey>>& keys,
     result.w = places[first].w;
     return true;
   }
-  CZVKQv2dHermiteInterpolator weight(keys.front()->Tick(), keys.back()->Tick(),
-                                     CZVKQv2dHermiteInterpolator::kUnboundedMin,
-                                     CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  CZVKQv2dHermiteInterpolator& weight = curves.weight;
+  weight.Reset(keys.front()->Tick(), keys.back()->Tick(),
+               CZVKQv2dHermiteInterpolator::kUnboundedMin,
+               CZVKQv2dHermiteInterpolator::kUnboundedMax);
   for (std::size_t k = 0; k < keys.size(); ++k) {
     const MorphKey& key = *keys[k];
     if (!key.Tweened()) continue;
-    weight.AddPoint(key.Tick(), places[k].w, NewPooledLinear(), NewPooledLinear(), key.EaseIn(),
-                    key.EaseOut(), key.Plateau(), kWeightPlateauThreshold);
+    weight.AddPoint(key.Tick(), places[k].w, new CZVKQvLinearHermiteTangentGenerator,
+                    new CZVKQvLinearHermiteTangentGenerator, key.EaseIn(), key.EaseOut(),
+                    key.Plateau(), kWeightPlateauThreshold);
   }
   result.w = weight.Evaluate(tick);
   return true;
@@ -486,8 +451,12 @@ std::unique_ptr<XG_Geometry> ReadSnapshot(const CQvVukVariant& value, XG_ObjectT
   return std::unique_ptr<XG_Geometry>(static_cast<XG_Geometry*>(object.release()));
 }
 
-bool WriteSnapshot(const XG_Geometry& geometry, CQvVukVariant& value) {
+// `expectedBytes`: about what the snapshot will take (0 if unknown), so that
+// the archive takes its room at once rather than in steps.
+bool WriteSnapshot(const XG_Geometry& geometry, CQvVukVariant& value,
+                   std::size_t expectedBytes = 0) {
   CMarloArchive archive(XG_ArchiveWrite);
+  archive.Reserve(expectedBytes);
   if (!archive.WriteObject(geometry)) return false;
   archive.ToVariant(value);
   return true;
@@ -514,11 +483,15 @@ bool Fail() {
 
 // Output of the interpolated form: valid geometry only, meshes with normals
 // that fit their new vertices, a brep's face in a new brep.
-bool WriteMorphed(XG_Geometry& form, XG_ObjectType kind, CQvVukVariant& geometry) {
+// The snapshots' own size is a fair guess at the output's (same kind and
+// counts); a little more leaves room for what they may lack.
+bool WriteMorphed(XG_Geometry& form, XG_ObjectType kind, std::size_t snapshotBytes,
+                  CQvVukVariant& geometry) {
+  const std::size_t expected = snapshotBytes + snapshotBytes / 8;
   if (kind == XG_PolysurfaceObject) {
     XG_Brep brep;
     if (!brep.Create(static_cast<const XG_Surface&>(form)) || !brep.IsValid()) return false;
-    return WriteSnapshot(brep, geometry);
+    return WriteSnapshot(brep, geometry, expected);
   }
   if (!form.IsValid()) return false;
   if (kind == XG_MeshObject) {
@@ -527,7 +500,7 @@ bool WriteMorphed(XG_Geometry& form, XG_ObjectType kind, CQvVukVariant& geometry
     if (mesh.HasFaceNormals() && !mesh.ComputeFaceNormals()) return false;
     if (!mesh.ComputeVertexNormals() && !ComputeMeshVertexNormals(mesh)) return false;
   }
-  return WriteSnapshot(form, geometry);
+  return WriteSnapshot(form, geometry, expected);
 }
 
 bool Morph(const COrvexObject& object, const XG_SimpleArray<IMarloKeyframe*>& keyframes,
@@ -543,6 +516,7 @@ bool Morph(const COrvexObject& object, const XG_SimpleArray<IMarloKeyframe*>& ke
   // without a value is passed over; any other snapshot must read.
   std::vector<std::unique_ptr<XG_Geometry>> snapshots;
   std::vector<std::unique_ptr<MorphKey>> keys;
+  std::size_t snapshotBytes = 0;
   snapshots.reserve(keyframes.Count());
   keys.reserve(keyframes.Count());
   for (int i = 0; i < keyframes.Count(); ++i) {
@@ -550,6 +524,7 @@ bool Morph(const COrvexObject& object, const XG_SimpleArray<IMarloKeyframe*>& ke
     if (parameter == nullptr) return Fail();
     const CQvVukVariant value = parameter->Value();
     if (kind == XG_CurveObject && value.IsNull()) continue;
+    snapshotBytes = std::max(snapshotBytes, value.BufferSize());
     std::unique_ptr<XG_Geometry> snapshot = ReadSnapshot(value, kind);
     if (snapshot != nullptr && kind == XG_PolysurfaceObject) {
       snapshot = MorphFormOf(snapshot.get(), kind);
@@ -574,14 +549,15 @@ bool Morph(const COrvexObject& object, const XG_SimpleArray<IMarloKeyframe*>& ke
     const int count = points->Count(*form);
     const bool weighted = points->Weighted();
     std::vector<XG_4dPoint> places(snapshots.size());
+    const CZVKScratch<ControlPointCurves> curves;
     for (int i = 0; i < count; ++i) {
       for (std::size_t k = 0; k < snapshots.size(); ++k) places[k] = points->Get(*snapshots[k], i);
       XG_4dPoint point;
-      if (!TweenControlPoint(keys, places, tick, weighted, point)) return false;
+      if (!TweenControlPoint(keys, places, tick, weighted, *curves, point)) return false;
       points->Set(*form, i, point);
     }
   }
-  return WriteMorphed(*form, kind, geometry);
+  return WriteMorphed(*form, kind, snapshotBytes, geometry);
 }
 
 }  // namespace

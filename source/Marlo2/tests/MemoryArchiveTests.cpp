@@ -2,6 +2,7 @@
 
 #include <XG_wString.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -77,6 +78,28 @@ TEST(MemoryArchiveTest, GrowthKeepsTheBytesBeforeThePosition) {
   ASSERT_EQ(archive.Read(read.size(), read.data()), expected.size());
   read.pop_back();
   EXPECT_EQ(read, expected);
+}
+
+// Room reserved up front takes every write up to it without growth, keeps
+// what was written before, and never shrinks.
+TEST(MemoryArchiveTest, ReservedRoomTakesTheWritesAtOnce) {
+  CMarloArchive archive(XG_ArchiveWrite);
+  const std::vector<unsigned char> first = Pattern(1000, 7);
+  const std::vector<unsigned char> second = Pattern(250000, 13);
+  ASSERT_EQ(archive.Write(first.size(), first.data()), first.size());
+  ASSERT_TRUE(archive.Reserve(300000));
+  EXPECT_EQ(archive.Capacity(), 300000u);
+  const unsigned char* buffer = archive.Buffer();
+  ASSERT_EQ(archive.Write(second.size(), second.data()), second.size());
+  EXPECT_EQ(archive.Buffer(), buffer);
+  EXPECT_EQ(archive.Capacity(), 300000u);
+  ASSERT_TRUE(archive.Reserve(10));
+  EXPECT_EQ(archive.Capacity(), 300000u);
+
+  std::vector<unsigned char> expected = first;
+  expected.insert(expected.end(), second.begin(), second.end());
+  EXPECT_EQ(archive.Size(), expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), archive.Buffer()));
 }
 
 TEST(MemoryArchiveTest, SeeksStayWithinTheWrittenData) {

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,6 +150,90 @@ TEST(CZVKFixAllocTest, BatchHandsOutEveryBlockOnceAndGivesTheRestBack) {
     EXPECT_TRUE(Aligned(block));
     CZVKFixAlloc::Free(block);
   }
+}
+
+// A thread's own free blocks go back to the shared lists when it ends: the
+// next thread takes them without a new plex.
+TEST(CZVKFixAllocTest, AThreadsKeptBlocksGoBackWhenItEnds) {
+  constexpr std::size_t kSize = 472;  // used by no other test
+  std::vector<void*> kept;
+  std::thread([&] {
+    for (int i = 0; i < 40; ++i) kept.push_back(CZVKFixAlloc::Alloc(kSize));
+    for (void* block : kept) CZVKFixAlloc::Free(block);
+  }).join();
+  const int plexes = CZVKFixAlloc::PlexCount(kSize);
+  // Another new thread, whose own lists are empty. The plexes so far hold at
+  // least 96 blocks: 40 kept by the first thread, the rest never used.
+  std::vector<void*> again;
+  std::thread([&] {
+    for (int i = 0; i < 96; ++i) again.push_back(CZVKFixAlloc::Alloc(kSize));
+    for (void* block : again) CZVKFixAlloc::Free(block);
+  }).join();
+  EXPECT_EQ(CZVKFixAlloc::PlexCount(kSize), plexes);
+  for (void* block : kept) {
+    EXPECT_TRUE(std::find(again.begin(), again.end(), block) != again.end());
+  }
+  std::sort(again.begin(), again.end());
+  EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
+}
+
+// Threads take blocks side by side and free each other's, more than a thread
+// keeps; no block is handed out twice, none is lost, and the blocks written
+// by one thread keep their contents while others work.
+TEST(CZVKFixAllocTest, ThreadsShareBlocksWithoutHandingOneOutTwice) {
+  constexpr std::size_t kSize = 488;  // used by no other test
+  constexpr int kThreads = 4;
+  constexpr int kBlocks = 1000;  // above the 64 KiB a thread keeps of the size
+  std::vector<std::vector<unsigned char*>> taken(kThreads);
+  std::vector<int> overwritten(kThreads, 0);
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kBlocks; ++i) {
+          auto* block = static_cast<unsigned char*>(CZVKFixAlloc::Alloc(kSize));
+          std::memset(block, t + 1, kSize);
+          taken[t].push_back(block);
+        }
+        for (unsigned char* block : taken[t]) {
+          if (block[0] != t + 1 || block[kSize - 1] != t + 1) ++overwritten[t];
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  std::vector<void*> all;
+  for (const auto& blocks : taken) all.insert(all.end(), blocks.begin(), blocks.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(overwritten[t], 0) << "thread " << t;
+
+  // Each thread frees the next one's blocks, then ends.
+  {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (unsigned char* block : taken[(t + 1) % kThreads]) CZVKFixAlloc::Free(block);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  // Every block is free again in the shared lists: taking as many as there
+  // were needs no new plex and gives back every one of them.
+  // (on a new thread, whose own lists are empty)
+  const int plexes = CZVKFixAlloc::PlexCount(kSize);
+  std::vector<void*> again;
+  std::thread([&] {
+    for (int i = 0; i < kThreads * kBlocks; ++i) again.push_back(CZVKFixAlloc::Alloc(kSize));
+    for (void* block : again) CZVKFixAlloc::Free(block);
+  }).join();
+  EXPECT_EQ(CZVKFixAlloc::PlexCount(kSize), plexes);
+  std::sort(again.begin(), again.end());
+  EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
+  std::vector<void*> missing;
+  std::set_difference(all.begin(), all.end(), again.begin(), again.end(),
+                      std::back_inserter(missing));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " blocks did not come back";
 }
 
 // The line goes to the debugger output, which a child shows on standard error
