@@ -10,9 +10,8 @@
 // fails, naming the count. The same reference without those handles shows
 // what building the wrappers at every call costs.
 //
-// The scene has a host of its own, so these run before the posing scene is
-// made (they come first in the program); with a host already running they
-// are skipped rather than shutting it down under the posing benchmarks.
+// The scene has a host of its own (this program holds no other); with a
+// host already running they are skipped rather than shutting it down.
 
 #include <benchmark/benchmark.h>
 

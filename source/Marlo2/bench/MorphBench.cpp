@@ -8,8 +8,8 @@
 // larger than the first room a memory archive takes, 100,000 bytes, after
 // which a copy of one takes its room in one further step.)
 //
-// The scene has a host of its own; with a host already running the
-// benchmark is skipped rather than shutting it down under others.
+// The scene has a host of its own (this program holds no other); with a
+// host already running the benchmark is skipped rather than shutting it down.
 
 #include <benchmark/benchmark.h>
 

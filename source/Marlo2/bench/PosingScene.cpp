@@ -1,9 +1,5 @@
 #include "PosingScene.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "ZVKRegistryKey.h"
 #include "motion/CMarloCalculateXform.h"
 #include "motion/CMarloXformCache.h"
@@ -13,17 +9,6 @@ namespace marlo_bench {
 namespace {
 
 const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
-
-// The benchmark writes the cache switch: a registry of its own, not the
-// user's.
-const bool kOwnRegistry = [] {
-  if (std::getenv("ORVEX_REGISTRY_DIR") == nullptr) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "marlo2_bench_registry").string();
-    setenv("ORVEX_REGISTRY_DIR", dir.c_str(), 0);
-  }
-  return true;
-}();
 
 }  // namespace
 
