@@ -414,7 +414,9 @@ void CMarloCalculateViewport::ConstrainedCameraAndTarget(CMarloEntity& view, dou
 
   if (auto* constraints = dynamic_cast<Marlo2SDK::IMarloViewConstraints*>(view.Constraints())) {
     // Ids first: the contributions below walk the same list by id.
-    XG_SimpleArray<GUID> ids;
+    const CZVKScratch<XG_SimpleArray<GUID>> borrowedIds;
+    XG_SimpleArray<GUID>& ids = *borrowedIds;
+    ids.Empty();
     constraints->ResetConstraintEnumerator();
     while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint()) {
       ids.Append(constraint->Id());
