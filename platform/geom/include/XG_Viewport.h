@@ -48,6 +48,11 @@ class ORVEX_EXPORT XG_Viewport : public XG_Geometry {
   XG_Viewport& operator=(const XG_Viewport&) = default;
   ~XG_Viewport() override = default;
 
+  // Everything but the id, the name and the user data: projection, camera,
+  // frustum, port and both targets. Never allocates, so a camera can be
+  // worked on in a spare viewport without copying what the viewport carries.
+  void CopyCameraFrom(const XG_Viewport& source);
+
   const GUID& ViewportId() const { return m_id; }
   void SetViewportId(const GUID& id) { m_id = id; }
   const XG_wString& Name() const { return m_name; }

@@ -20,6 +20,25 @@ bool Finite(double v) { return std::isfinite(v); }
 
 XG_Viewport::XG_Viewport() : m_id{} {}
 
+void XG_Viewport::CopyCameraFrom(const XG_Viewport& source) {
+  m_projection = source.m_projection;
+  m_location = source.m_location;
+  m_direction = source.m_direction;
+  m_up = source.m_up;
+  m_frustum_left = source.m_frustum_left;
+  m_frustum_right = source.m_frustum_right;
+  m_frustum_bottom = source.m_frustum_bottom;
+  m_frustum_top = source.m_frustum_top;
+  m_frustum_near = source.m_frustum_near;
+  m_frustum_far = source.m_frustum_far;
+  m_port_left = source.m_port_left;
+  m_port_right = source.m_port_right;
+  m_port_bottom = source.m_port_bottom;
+  m_port_top = source.m_port_top;
+  m_target = source.m_target;
+  m_stored_target = source.m_stored_target;
+}
+
 bool XG_Viewport::SetProjection(XG_ViewProjection projection) {
   if (projection != XG_ParallelProjection && projection != XG_PerspectiveProjection) return false;
   if (projection == XG_PerspectiveProjection && !(m_frustum_near > 0.0)) {

@@ -9,6 +9,7 @@
 #include "XG_BinaryMemoryArchive.h"
 #include "XG_Light.h"
 #include "XG_PointCloud.h"
+#include "XG_TestUserData.h"
 #include "XG_Viewport.h"
 
 namespace {
@@ -100,6 +101,48 @@ TEST(XG_Viewport, TargetsStartUnset) {
   ASSERT_TRUE(v.Transform(t));
   EXPECT_EQ(v.TargetPoint(), XG_3dPoint::UnsetPoint);
   EXPECT_EQ(v.BoundingBox().Max(), XG_3dPoint(1, 0, 100));
+}
+
+TEST(XG_Viewport, CopyCameraFromTakesTheCameraAndKeepsIdNameAndUserData) {
+  XG_Viewport source = LookingAtTheOrigin(XG_ParallelProjection);
+  source.SetViewportId(GUID{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}});
+  source.SetName(L"Source");
+  source.SetTargetPoint(XG_3dPoint(1, 2, 3));
+  source.SetStoredTarget(XG_3dPoint(4, 5, 6));
+  auto* sourceData = new XG_TestUserData;
+  sourceData->number = 1;
+  ASSERT_TRUE(source.AttachUserData(sourceData));
+
+  XG_Viewport copy;
+  const GUID id{9, 8, 7, {6, 5, 4, 3, 2, 1, 0, 1}};
+  copy.SetViewportId(id);
+  copy.SetName(L"Kept");
+  auto* keptData = new XG_TestUserData;
+  keptData->number = 2;
+  ASSERT_TRUE(copy.AttachUserData(keptData));
+
+  copy.CopyCameraFrom(source);
+  EXPECT_EQ(copy.ViewportId(), id);
+  EXPECT_STREQ(copy.Name().Array(), L"Kept");
+  EXPECT_EQ(copy.FirstUserData(), keptData);
+  EXPECT_EQ(keptData->Next(), nullptr);
+  EXPECT_EQ(source.FirstUserData(), sourceData);
+
+  EXPECT_EQ(copy.Projection(), XG_ParallelProjection);
+  EXPECT_EQ(copy.CameraLocation(), source.CameraLocation());
+  EXPECT_EQ(copy.CameraDirection(), source.CameraDirection());
+  EXPECT_EQ(copy.CameraUp(), source.CameraUp());
+  EXPECT_EQ(copy.TargetPoint(), XG_3dPoint(1, 2, 3));
+  EXPECT_EQ(copy.StoredTarget(), XG_3dPoint(4, 5, 6));
+  int left = 0, right = 0, bottom = 0, top = 0;
+  ASSERT_TRUE(copy.GetScreenPort(left, right, bottom, top));
+  EXPECT_EQ(right - left, 800);
+  EXPECT_EQ(bottom - top, 600);
+  // Frustum, port and camera together: the same world-to-screen mapping.
+  XG_Xform fromSource, fromCopy;
+  ASSERT_TRUE(source.GetXform(XG_WorldCS, XG_ScreenCS, fromSource));
+  ASSERT_TRUE(copy.GetXform(XG_WorldCS, XG_ScreenCS, fromCopy));
+  ExpectNear(fromCopy * XG_3dPoint(3, -7, 11), fromSource * XG_3dPoint(3, -7, 11), 1e-9);
 }
 
 TEST(XG_Viewport, CameraFrameIsOrthonormalAndNeedsAnUpAcrossTheDirection) {

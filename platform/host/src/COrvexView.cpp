@@ -51,22 +51,10 @@ void COrvexViewport::Changing() {
 bool COrvexViewport::SetVP(const XG_Viewport& vp, bool keep_target) {
   if (!vp.IsValid()) return false;
   Changing();
-  const GUID id = m_vp.ViewportId();
-  const XG_wString name = m_vp.Name();
   const XG_3dPoint target = m_vp.TargetPoint();
-  // The viewport keeps its own user data, whatever vp carries.
-  std::vector<XG_UserData*> kept;
-  while (XG_UserData* u = m_vp.FirstUserData()) {
-    m_vp.DetachUserData(u);
-    kept.push_back(u);
-  }
-  m_vp = vp;
-  m_vp.PurgeUserData();
-  for (XG_UserData* u : kept) {
-    if (!m_vp.AttachUserData(u)) delete u;
-  }
-  m_vp.SetViewportId(id);
-  m_vp.SetName(name);
+  // The viewport keeps its own id, name and user data, whatever vp carries:
+  // only the camera moves, so nothing is copied or allocated.
+  m_vp.CopyCameraFrom(vp);
   if (keep_target) m_vp.SetTargetPoint(target);
   ++m_change_counter;
   HostConduits::CameraChanged(*this);

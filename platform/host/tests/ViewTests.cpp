@@ -91,12 +91,22 @@ TEST_F(ViewTest, SetVPTakesTheCameraAndKeepsTheViewportsOwnData) {
   EXPECT_TRUE(viewport.VP().TargetPoint() == XG_3dPoint(0, 0, 0));
   ASSERT_NE(HostTestUserData::On(viewport.VP()), nullptr);
   EXPECT_EQ(HostTestUserData::On(viewport.VP())->number, 1);
+  // Nothing of other's data came along, and other keeps its own.
+  EXPECT_EQ(viewport.VP().FirstUserData()->Next(), nullptr);
+  ASSERT_NE(HostTestUserData::On(other), nullptr);
+  EXPECT_EQ(HostTestUserData::On(other)->number, 2);
+
+  // The viewport's own camera given back to it changes nothing but the count.
+  ASSERT_TRUE(viewport.SetVP(viewport.VP(), false));
+  EXPECT_TRUE(viewport.VP().CameraLocation() == XG_3dPoint(5, 5, 5));
+  EXPECT_STREQ(viewport.Name(), L"Perspective");
+  EXPECT_EQ(HostTestUserData::On(viewport.VP())->number, 1);
 
   ASSERT_TRUE(viewport.SetVP(other, false));
   EXPECT_TRUE(viewport.VP().TargetPoint() == XG_3dPoint(1, 1, 1));
   ASSERT_TRUE(viewport.SetTarget(XG_3dPoint(0, 0, 5)));
   EXPECT_TRUE(viewport.VP().TargetPoint() == XG_3dPoint(0, 0, 5));
-  EXPECT_EQ(viewport.ChangeCounter(), changes + 3);
+  EXPECT_EQ(viewport.ChangeCounter(), changes + 4);
 
   EXPECT_FALSE(viewport.SetTarget(XG_3dPoint::UnsetPoint));
   EXPECT_TRUE(viewport.VP().CameraLocation() == XG_3dPoint(5, 5, 5));

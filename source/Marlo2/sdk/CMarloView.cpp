@@ -11,6 +11,7 @@
 #include <new>
 
 #include "CZVKQvWrapperRef.h"
+#include "ZVKScratch.h"
 #include "IMarloViewConstraints.h"
 #include "IMarloViewProperties.h"
 #include "base/CMarloCoreContext.h"
@@ -167,13 +168,16 @@ void CMarloView::SetCurrentTick(double tick) {
   COrvexView* view = OrvexApp().LookupView(EntityId());
   if (view == nullptr) return;
   COrvexViewport& live = view->MainViewport();
-  XG_Viewport camera = live.VP();
+  // The camera alone is worked on: the viewport's user data (the view's
+  // whole animation) stays where it is, and a warm pose allocates nothing.
+  const CZVKScratch<XG_Viewport> camera;
+  camera->CopyCameraFrom(live.VP());
   CMarloCalculateViewport evaluation(live.VP());
-  if (!evaluation.Calculate(*this, camera, tick) || !camera.IsValid()) return;
+  if (!evaluation.Calculate(*this, *camera, tick) || !camera->IsValid()) return;
   // Our own camera move is no user edit to be keyed.
   const CMarloViewEventWatcherTempOffSwitch watcherOff;
-  live.SetVP(camera, false);
-  live.SetTarget(camera.TargetPoint(), false);
+  live.SetVP(*camera, false);
+  live.SetTarget(camera->TargetPoint(), false);
 }
 
 bool CMarloView::ConstraintsAllowed() const {

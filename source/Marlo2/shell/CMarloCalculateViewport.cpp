@@ -25,6 +25,7 @@
 #include "IMarloViewConstraints.h"
 #include "IMarloViewProperties.h"
 #include "ZVKQvKeyFrameList.h"
+#include "ZVKScratch.h"
 #include "base/CMarloCoreContext.h"
 #include "base/MarloMotionMath.h"
 #include "base/MarloStoredNames.h"
@@ -92,9 +93,35 @@ void AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
   curve.AddPoint(tick, y, incoming, outgoing, 0.0, 0.0, true, kPlateauThreshold);
 }
 
+// What an evaluation borrows for its own length (ZVKScratch) and fills again
+// at every call, keeping the room it took: a warm evaluation allocates
+// nothing. Each user empties or resets what it borrows before filling it.
+struct BorrowedPath {
+  ZVKQvKeyFrameList list{kListPlateauThreshold, kListCoincidenceTolerance};
+};
+struct BorrowedCurve {
+  CZVKQv2dHermiteInterpolator curve{0.0, 0.0, 0.0, 0.0};
+};
+struct BorrowedSphere {
+  CZVKQv2dHermiteInterpolator radius{0.0, 0.0, 0.0, 0.0};
+  CZVKQv2dHermiteInterpolator polar{0.0, 0.0, 0.0, 0.0};
+  CZVKQvAngleInterpolator azimuth{2.0 * XG_PI, 0.0, 0.0};
+};
+struct BorrowedRoll {
+  CZVKQvAngleInterpolator curve{360.0, 0.0, 0.0};
+};
+struct BorrowedKeyframes {
+  XG_SimpleArray<IMarloKeyframe*> keyframes;
+  CKeyframesList entries;
+};
+// The unbounded values of a fresh angle curve.
+constexpr double kUnbounded = CZVKQv2dHermiteInterpolator::kUnboundedMax;
+
 // The entries tweened as a 3-D key-frame path at the tick.
 XG_3dPoint PathAt(const CKeyframesList& keyframes, double tick) {
-  ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
+  const CZVKScratch<BorrowedPath> borrowed;
+  ZVKQvKeyFrameList& list = borrowed->list;
+  list.Clear();
   for (const CMarloCalculateViewport::CKeyframes& entry : keyframes) {
     const XG_3dPoint p = PointOf(entry.value);
     if (const auto* settings =
@@ -116,11 +143,10 @@ XG_3dPoint PathAt(const CKeyframesList& keyframes, double tick) {
 double FirstTick(const CKeyframesList& keyframes) { return keyframes.front().tick; }
 double LastTick(const CKeyframesList& keyframes) { return keyframes.back().tick; }
 
-// The keyframes of the view, sorted by tick.
-XG_SimpleArray<IMarloKeyframe*> SortedKeyframes(CMarloEntity& view) {
-  XG_SimpleArray<IMarloKeyframe*> list;
+// The keyframes of the view, sorted by tick, into list.
+void SortedKeyframes(CMarloEntity& view, XG_SimpleArray<IMarloKeyframe*>& list) {
+  list.Empty();
   if (Marlo2SDK::IMarloKeyframes* keys = view.Keyframes()) keys->KeyframeList(GUID{}, list, true);
-  return list;
 }
 
 // The keyed weighting of the property at the tick; 0 when unkeyed.
@@ -136,15 +162,18 @@ double KeyedWeighting(CMarloEntity& view, const GUID& propertyId, double tick) {
 double ConstraintWeight(CMarloEntity& view, const GUID& constraintId, double tick) {
   Marlo2SDK::IMarloKeyframes* keys = view.Keyframes();
   if (keys == nullptr) return 0.0;
-  XG_SimpleArray<IMarloKeyframe*> keyframes;
+  const CZVKScratch<BorrowedKeyframes> borrowed;
+  XG_SimpleArray<IMarloKeyframe*>& keyframes = borrowed->keyframes;
+  keyframes.Empty();
   keys->KeyframeList(constraintId, keyframes, true);
   if (keyframes.Count() == 0) return 0.0;
   if (keyframes.Count() == 1) {
     const auto* parameter = keyframes[0]->ConstraintParameter(constraintId);
     return parameter != nullptr ? parameter->Weight() : 0.0;
   }
-  CZVKQv2dHermiteInterpolator curve(keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(),
-                                    -kLargest, kLargest);
+  const CZVKScratch<BorrowedCurve> borrowedCurve;
+  CZVKQv2dHermiteInterpolator& curve = borrowedCurve->curve;
+  curve.Reset(keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(), -kLargest, kLargest);
   for (int i = 0; i < keyframes.Count(); ++i) {
     const auto* parameter = keyframes[i]->ConstraintParameter(constraintId);
     if (parameter == nullptr) continue;
@@ -193,17 +222,20 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
                            settings->TransformType() == 2;
 
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
-  const XG_SimpleArray<IMarloKeyframe*> keyframes = SortedKeyframes(view);
+  const CZVKScratch<BorrowedKeyframes> borrowed;
+  XG_SimpleArray<IMarloKeyframe*>& keyframes = borrowed->keyframes;
+  CKeyframesList& entries = borrowed->entries;
+  SortedKeyframes(view, keyframes);
 
   XG_3dPoint location, target;
   if (constrained) {
     ConstrainedCameraAndTarget(view, tick, spherical, location, target);
   } else {
-    location = CameraLocationAt(
-        CollectKeyframes(doc, keyframes,
-                         spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation),
-        tick, spherical);
-    target = TargetAt(CollectKeyframes(doc, keyframes, Ids::Target), tick);
+    CollectKeyframes(doc, keyframes,
+                     spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation, entries);
+    location = CameraLocationAt(entries, tick, spherical);
+    CollectKeyframes(doc, keyframes, Ids::Target, entries);
+    target = TargetAt(entries, tick);
   }
 
   ZeroTinyComponents(location);
@@ -215,7 +247,8 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
   ZeroTinyComponents(target);
   direction.Unitize();
 
-  const double lens = LensLengthAt(CollectKeyframes(doc, keyframes, Ids::LensLength), tick);
+  CollectKeyframes(doc, keyframes, Ids::LensLength, entries);
+  const double lens = LensLengthAt(entries, tick);
   const bool perspective = m_reference.IsPerspectiveProjection();
   if (m_reference.IsParallelProjection()) {
     const double d = m_reference.CameraDirection().Length();
@@ -223,7 +256,8 @@ bool CMarloCalculateViewport::Calculate(CMarloEntity& view, XG_Viewport& out, do
     location = target - distance * direction;
     direction = d * direction;
   }
-  const double roll = RollAt(CollectKeyframes(doc, keyframes, Ids::CameraAngle), tick, &view);
+  CollectKeyframes(doc, keyframes, Ids::CameraAngle, entries);
+  const double roll = RollAt(entries, tick, &view);
   const XG_3dVector up = UpFromRoll(location, target, roll);
 
   // A key that makes any part of the camera not finite leaves the view as
@@ -249,6 +283,14 @@ CKeyframesList CMarloCalculateViewport::CollectKeyframes(
     const COrvexDoc* doc, const XG_SimpleArray<IMarloKeyframe*>& keyframes,
     const GUID& propertyId) {
   CKeyframesList entries;
+  CollectKeyframes(doc, keyframes, propertyId, entries);
+  return entries;
+}
+
+void CMarloCalculateViewport::CollectKeyframes(const COrvexDoc* doc,
+                                               const XG_SimpleArray<IMarloKeyframe*>& keyframes,
+                                               const GUID& propertyId, CKeyframesList& entries) {
+  entries.clear();
   for (int i = 0; i < keyframes.Count(); ++i) {
     IMarloKeyframe* keyframe = keyframes[i];
     if (keyframe == nullptr) continue;
@@ -286,7 +328,6 @@ CKeyframesList CMarloCalculateViewport::CollectKeyframes(
     }
     entries.push_back({keyframe->Tick(), value, reference->Tweening()});
   }
-  return entries;
 }
 
 XG_3dPoint CMarloCalculateViewport::CameraLocationAt(const CKeyframesList& keyframes, double tick,
@@ -298,9 +339,13 @@ XG_3dPoint CMarloCalculateViewport::CameraLocationAt(const CKeyframesList& keyfr
   // Over the sphere about the origin: the radius and the polar angle as
   // numbers, the azimuth the shorter way round.
   const double first = FirstTick(keyframes), last = LastTick(keyframes);
-  CZVKQv2dHermiteInterpolator radius(first, last, 0.0, kLargest);
-  CZVKQv2dHermiteInterpolator polar(first, last, 0.0, XG_PI);
-  CZVKQvAngleInterpolator azimuth(2.0 * XG_PI, first, last);
+  const CZVKScratch<BorrowedSphere> sphere;
+  CZVKQv2dHermiteInterpolator& radius = sphere->radius;
+  CZVKQv2dHermiteInterpolator& polar = sphere->polar;
+  CZVKQvAngleInterpolator& azimuth = sphere->azimuth;
+  radius.Reset(first, last, 0.0, kLargest);
+  polar.Reset(first, last, 0.0, XG_PI);
+  azimuth.Reset(first, last, -kUnbounded, kUnbounded);
   for (const CKeyframes& entry : keyframes) {
     double r = 0.0, p = 0.0, a = 0.0;
     CartesianToSpherical(PointOf(entry.value), r, p, a);
@@ -322,7 +367,9 @@ XG_3dPoint CMarloCalculateViewport::TargetAt(const CKeyframesList& keyframes, do
 double CMarloCalculateViewport::LensLengthAt(const CKeyframesList& keyframes, double tick) const {
   if (OrvexApp().ActiveDoc() == nullptr || keyframes.empty()) return ViewportLensLength(m_reference);
   if (keyframes.size() == 1) return keyframes.front().value.AsDouble();
-  CZVKQv2dHermiteInterpolator curve(FirstTick(keyframes), LastTick(keyframes), -kLargest, kLargest);
+  const CZVKScratch<BorrowedCurve> borrowed;
+  CZVKQv2dHermiteInterpolator& curve = borrowed->curve;
+  curve.Reset(FirstTick(keyframes), LastTick(keyframes), -kLargest, kLargest);
   for (const CKeyframes& entry : keyframes) {
     AddNumberPoint(curve, entry.tick, entry.value.AsDouble(), NumberSettings(entry));
   }
@@ -340,7 +387,9 @@ double CMarloCalculateViewport::RollAt(const CKeyframesList& keyframes, double t
     return d.Length() < 1e-9 ? 0.0 : TwistAngle(d, m_reference.CameraUp());
   }
   if (keyframes.size() == 1) return keyframes.front().value.AsDouble();
-  CZVKQvAngleInterpolator curve(360.0, FirstTick(keyframes), LastTick(keyframes));
+  const CZVKScratch<BorrowedRoll> borrowed;
+  CZVKQvAngleInterpolator& curve = borrowed->curve;
+  curve.Reset(FirstTick(keyframes), LastTick(keyframes), -kUnbounded, kUnbounded);
   for (const CKeyframes& entry : keyframes) {
     AddNumberPoint(curve, entry.tick, entry.value.AsDouble(), NumberSettings(entry));
   }
@@ -351,18 +400,23 @@ void CMarloCalculateViewport::ConstrainedCameraAndTarget(CMarloEntity& view, dou
                                                          bool spherical, XG_3dPoint& location,
                                                          XG_3dPoint& target) const {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
-  const XG_SimpleArray<IMarloKeyframe*> keyframes = SortedKeyframes(view);
+  const CZVKScratch<BorrowedKeyframes> borrowed;
+  XG_SimpleArray<IMarloKeyframe*>& keyframes = borrowed->keyframes;
+  CKeyframesList& entries = borrowed->entries;
+  SortedKeyframes(view, keyframes);
   const GUID& locationId = spherical ? Ids::SphericalCameraLocation : Ids::CameraLocation;
 
   CMarloWeightedPointCollection cameras, targets;
-  cameras.Add(CameraLocationAt(CollectKeyframes(doc, keyframes, locationId), tick, spherical),
-              KeyedWeighting(view, locationId, tick));
-  targets.Add(TargetAt(CollectKeyframes(doc, keyframes, Ids::Target), tick),
-              KeyedWeighting(view, Ids::Target, tick));
+  CollectKeyframes(doc, keyframes, locationId, entries);
+  cameras.Add(CameraLocationAt(entries, tick, spherical), KeyedWeighting(view, locationId, tick));
+  CollectKeyframes(doc, keyframes, Ids::Target, entries);
+  targets.Add(TargetAt(entries, tick), KeyedWeighting(view, Ids::Target, tick));
 
   if (auto* constraints = dynamic_cast<Marlo2SDK::IMarloViewConstraints*>(view.Constraints())) {
     // Ids first: the contributions below walk the same list by id.
-    XG_SimpleArray<GUID> ids;
+    const CZVKScratch<XG_SimpleArray<GUID>> borrowedIds;
+    XG_SimpleArray<GUID>& ids = *borrowedIds;
+    ids.Empty();
     constraints->ResetConstraintEnumerator();
     while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint()) {
       ids.Append(constraint->Id());
@@ -409,7 +463,9 @@ XG_3dPoint CMarloCalculateViewport::PathPoint(CMarloEntity& view, const GUID& co
   Marlo2SDK::IMarloKeyframes* keys = view.Keyframes();
   if (object == nullptr || keys == nullptr) return origin;
 
-  XG_SimpleArray<IMarloKeyframe*> keyframes;
+  const CZVKScratch<BorrowedKeyframes> borrowed;
+  XG_SimpleArray<IMarloKeyframe*>& keyframes = borrowed->keyframes;
+  keyframes.Empty();
   keys->KeyframeList(constraintId, keyframes, true);
   double fraction = 0.0;
   if (keyframes.Count() == 1) {
@@ -417,8 +473,10 @@ XG_3dPoint CMarloCalculateViewport::PathPoint(CMarloEntity& view, const GUID& co
     if (parameter == nullptr) return origin;
     fraction = parameter->Param();
   } else if (keyframes.Count() > 1) {
-    CZVKQv2dHermiteInterpolator curve(
-        keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(), -kLargest, kLargest);
+    const CZVKScratch<BorrowedCurve> borrowedCurve;
+    CZVKQv2dHermiteInterpolator& curve = borrowedCurve->curve;
+    curve.Reset(keyframes[0]->Tick(), keyframes[keyframes.Count() - 1]->Tick(), -kLargest,
+                kLargest);
     for (int i = 0; i < keyframes.Count(); ++i) {
       auto* parameter = keyframes[i]->ConstraintParameter(constraintId);
       const IMarloKeyframeParameterRealNumberTweening* settings =

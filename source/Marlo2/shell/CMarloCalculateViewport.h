@@ -71,6 +71,10 @@ class CMarloCalculateViewport {
   static CKeyframesList CollectKeyframes(
       const COrvexDoc* doc, const XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
       const GUID& propertyId);
+  // The same into entries (emptied first), keeping their room.
+  static void CollectKeyframes(const COrvexDoc* doc,
+                               const XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
+                               const GUID& propertyId, CKeyframesList& entries);
 
   // Each tweens its entries at the tick; without an active document or
   // without entries it answers the reference viewport's value, and one entry

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "IMarloViewProperties.h"
+#include "ZVKScratch.h"
 #include "ZVKUuidFromName.h"
 #include "model/CMarloViewWrapper.h"
 #include "shell/CMarloCalculateViewport.h"
@@ -59,13 +60,15 @@ void CMarloNamedView::SetCurrentTick(double tick) {
   COrvexDocProperties& table = doc->Properties();
   const XG_kmfView* record = table.NamedView(m_record.name.AsWide());
   if (record == nullptr) return;
-  XG_Viewport camera = record->Viewport();
+  // The camera alone is worked on, not the record's user data.
+  const CZVKScratch<XG_Viewport> camera;
+  camera->CopyCameraFrom(record->Viewport());
   CMarloCalculateViewport evaluation(record->Viewport());
-  if (!evaluation.Calculate(*this, camera, tick)) return;
-  XG_3dPoint target = camera.TargetPoint();
+  if (!evaluation.Calculate(*this, *camera, tick)) return;
+  XG_3dPoint target = camera->TargetPoint();
   if (target.x == XG_UNSET_VALUE) target = XG_3dPoint(0.0, 0.0, 0.0);
   XG_kmfView updated = *record;
-  updated.SetViewport(camera);
+  updated.Viewport().CopyCameraFrom(*camera);
   updated.Viewport().SetTargetPoint(target);
   updated.SetTarget(target);
   {
