@@ -2,7 +2,6 @@
 
 #include <cwchar>
 #include <cwctype>
-#include <vector>
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
@@ -318,33 +317,36 @@ const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wcha
 
 void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* keys, int count,
                                                          const CZVKVariant** values) const {
-  for (int i = 0; i < count; ++i) values[i] = &NullVariant();
-  const CZVK_XMLNode* node = ChildNode(0);
-  if (node == nullptr) return;
-  // A tag equals a key ignoring case when its characters, each lowered as
-  // the comparison lowers them, are the key's: the keys are lower case.
-  constexpr int kLongest = 64;
-  wchar_t lowered[kLongest];
-  std::vector<bool> found(count, false);
-  int left = count;
-  auto children = node->GetChildIterator();
-  while (const CZVK_XMLNode* child = children.GetNextChild()) {
-    const CZVKString& tag = child->GetTagName();
-    const int length = tag.Length();
-    if (length >= kLongest) continue;  // longer than any key
-    const wchar_t* text = tag.AsWide();
-    for (int c = 0; c < length; ++c) lowered[c] = towlower_l(text[c], ZVKCLocale());
-    lowered[length] = L'\0';
-    for (int i = 0; i < count; ++i) {
-      if (found[i] || std::wcscmp(lowered, keys[i]) != 0) continue;
-      // The first child of a key counts.
-      const CZVKVariant* text = ElementText(child);
-      values[i] = text != nullptr ? text : &NullVariant();
-      found[i] = true;
-      --left;
-      break;
+  // Null marks a key not found yet (read at every evaluation: no heap).
+  for (int i = 0; i < count; ++i) values[i] = nullptr;
+  if (const CZVK_XMLNode* node = ChildNode(0)) {
+    // A tag equals a key ignoring case when its characters, each lowered as
+    // the comparison lowers them, are the key's: the keys are lower case.
+    constexpr int kLongest = 64;
+    wchar_t lowered[kLongest];
+    int left = count;
+    auto children = node->GetChildIterator();
+    while (left > 0) {
+      const CZVK_XMLNode* child = children.GetNextChild();
+      if (child == nullptr) break;
+      const CZVKString& tag = child->GetTagName();
+      const int length = tag.Length();
+      if (length >= kLongest) continue;  // longer than any key
+      const wchar_t* text = tag.AsWide();
+      for (int c = 0; c < length; ++c) lowered[c] = towlower_l(text[c], ZVKCLocale());
+      lowered[length] = L'\0';
+      for (int i = 0; i < count; ++i) {
+        if (values[i] != nullptr || std::wcscmp(lowered, keys[i]) != 0) continue;
+        // The first child of a key counts.
+        const CZVKVariant* value = ElementText(child);
+        values[i] = value != nullptr ? value : &NullVariant();
+        --left;
+        break;
+      }
     }
-    if (left == 0) break;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (values[i] == nullptr) values[i] = &NullVariant();
   }
 }
 
