@@ -138,6 +138,16 @@ BENCHMARK(BM_ViewCameraFromKeys)->Unit(benchmark::kMicrosecond);
 // One pass of playback, evaluated once, then played again.
 constexpr int kCachedTicks = 100;
 
+// The next tick of the pass played again: back to its start after the last.
+void NextCachedTick(int& i, double& tick) {
+  if (++i == kCachedTicks) {
+    i = 0;
+    tick = kPlaybackStep;
+  } else {
+    tick = NextTick(tick);
+  }
+}
+
 void BM_ViewCameraFromCache(benchmark::State& state) {
   COrvexView* view = KeyedView();
   Marlo2SDK::CMarloView handle(view);
@@ -163,12 +173,7 @@ void BM_ViewCameraFromCache(benchmark::State& state) {
         break;
       }
       benchmark::DoNotOptimize(out);
-      if (++i == kCachedTicks) {
-        i = 0;
-        tick = kPlaybackStep;
-      } else {
-        tick = NextTick(tick);
-      }
+      NextCachedTick(i, tick);
     }
   }
   state.counters["cached"] = CoreContext().ViewportCache().Count();
@@ -195,12 +200,7 @@ void BM_PoseViewAtTick(benchmark::State& state) {
     AllocationsPerCall allocations(state);
     for (auto _ : state) {
       handle.SetCurrentTick(tick);
-      if (++i == kCachedTicks) {
-        i = 0;
-        tick = kPlaybackStep;
-      } else {
-        tick = NextTick(tick);
-      }
+      NextCachedTick(i, tick);
     }
   }
   state.counters["cached"] = CoreContext().ViewportCache().Count();
