@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "ProgramText.h"
+
 namespace {
+
+using orvex_programs::Narrow;
 
 const char kUsage[] =
     "Usage: MarloVersionSwitch /2\n"
@@ -29,15 +33,6 @@ const wchar_t* const kPlugInsPaths[] = {L"Software\\Orvex\\5.0\\Plug-ins",
 // The core plug-in and the UI plug-in, as the host names their keys.
 const wchar_t* const kPlugInIds[] = {L"1ABD5EFC-2C65-11D7-B6F7-0050BABF6BC2",
                                      L"EE237CF0-6F08-4B78-89FA-ACD0216569D2"};
-
-std::string Narrow(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), size, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(size - 1));
-  return narrow;
-}
 
 // Deletes the key with its subkeys (a key with subkeys cannot be deleted
 // directly); the status of the key's own deletion.

@@ -28,22 +28,17 @@
 #include <system_error>
 #include <vector>
 
+#include "ProgramText.h"
+
 namespace {
+
+using orvex_programs::Narrow;
 
 constexpr wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64";
 
 const char kUsage[] =
     "Usage: orvexinstall [--registry <dir>] <install folder>\n"
     "Writes the install folder and the host's registration of its plug-ins into the registry.\n";
-
-std::string Narrow(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), size, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(size - 1));
-  return narrow;
-}
 
 bool SetString(HKEY root, const std::wstring& key_path, const wchar_t* name,
                const std::wstring& value) {
