@@ -41,11 +41,9 @@ using Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
 using Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 
 // Curve thresholds: the weighting and alpha curves plateau coarsely, values
-// finely; the key-frame lists take their own pair.
+// finely; the key-frame lists take their own pair (see the header).
 constexpr double kWeightingPlateauThreshold = 0.1;
 constexpr double kValuePlateauThreshold = 1e-10;
-constexpr double kListPlateauThreshold = 1e-5;
-constexpr double kListCoincidenceTolerance = 1e-7;
 
 // A key of K that holds a parameter of the property.
 struct TweenKey {

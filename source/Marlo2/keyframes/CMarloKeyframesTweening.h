@@ -20,6 +20,11 @@
 class CMarloKeyframes;
 class CZVK_XMLNode;
 
+// The plateau threshold and coincidence tolerance of every key-frame list of
+// 3-D points the core builds (positions, travel, shapes, cameras).
+inline constexpr double kListPlateauThreshold = 1e-5;
+inline constexpr double kListCoincidenceTolerance = 1e-7;
+
 // The curves of one property, built from its keys as the list's handles read
 // them at one moment; answers for any tick what the list answers then.
 class CMarloCompiledTween {

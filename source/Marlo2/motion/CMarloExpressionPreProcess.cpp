@@ -31,6 +31,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/MarloMotionMath.h"
 #include "keyframes/CMarloExpressions.h"
+#include "keyframes/CMarloKeyframesTweening.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloEntityCache.h"
 #include "motion/CMarloCalculateXform.h"
@@ -101,9 +102,6 @@ const wchar_t kReferenceDot[] = L".";
 // References in check mode are read at this tick.
 constexpr double kCheckTick = 1.0;
 
-// The travel list's plateau threshold and coincidence tolerance.
-constexpr double kPlateauThreshold = 1e-5;
-constexpr double kCoincidenceTolerance = 1e-7;
 
 // The owners whose expressions are being processed right now, outermost
 // first (host main thread only).
@@ -183,7 +181,7 @@ struct SegmentFrames {
 
 // The keys of the path whose travelled distance is asked for.
 struct TravelPath {
-  TravelPath() : keys(kPlateauThreshold, kCoincidenceTolerance) {}
+  TravelPath() : keys(kListPlateauThreshold, kListCoincidenceTolerance) {}
   ZVKQvKeyFrameList keys;
 };
 

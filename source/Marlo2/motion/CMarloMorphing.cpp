@@ -36,6 +36,7 @@
 #include "base/LocalizedStrings.h"
 #include "base/MarloMotionMath.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
+#include "keyframes/CMarloKeyframesTweening.h"
 #include "model/CMarloArchive.h"
 
 namespace {
@@ -50,9 +51,6 @@ using Marlo2SDK::IMarloKeyframes;
 // or do not fit together.
 constexpr UINT kMismatchText = 1000;
 
-// The key-frame lists of positions take the same pair.
-constexpr double kListPlateauThreshold = 1e-5;
-constexpr double kListCoincidenceTolerance = 1e-7;
 constexpr double kWeightPlateauThreshold = 0.1;
 
 // ---- Tangent generators copied per control point

@@ -29,6 +29,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/MarloMotionMath.h"
 #include "base/MarloStoredNames.h"
+#include "keyframes/CMarloKeyframesTweening.h"
 #include "model/CMarloConstraint.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
@@ -47,10 +48,8 @@ using Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
 using Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 using CKeyframesList = CMarloCalculateViewport::CKeyframesList;
 
-// The key-frame paths' pair of tolerances, and the interpolators' plateau
-// threshold.
-constexpr double kListPlateauThreshold = 1e-5;
-constexpr double kListCoincidenceTolerance = 1e-7;
+// The interpolators' plateau threshold (the key-frame paths take the core's
+// pair of list tolerances).
 constexpr double kPlateauThreshold = 1e-10;
 constexpr double kLargest = 1.7976931348623157e308;
 // Coordinates and directions shorter than this are no coordinate or
