@@ -5,8 +5,9 @@
 // once (Register) and heard only while enabled. The host tells the enabled
 // conduits of changes to what a view shows through NotifyConduit; today that
 // is the camera of a view changing (camera_changed): by SetVP, SetTarget, an
-// undo or redo that puts a camera back, or a new view showing its first. Drawing channels are
-// not supported yet: the host draws nothing, so ExecConduit is never called.
+// undo or redo that puts a camera back, or a new view showing its first.
+// Drawing channels are not supported yet: the host draws nothing, so
+// ExecConduit is never called.
 
 #include <win32/OrvexExport.h>
 
