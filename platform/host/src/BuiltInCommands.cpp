@@ -30,45 +30,11 @@
 #include "COrvexPlugInManager.h"
 #include "COrvexView.h"
 #include "COrvexViewport.h"
+#include "BuiltInCommand.h"
 
 namespace {
 
-using Result = COrvexCommand::result;
-using Body = Result (*)(const COrvexCommandContext&);
-
-class BuiltInCommand : public COrvexCommand {
- public:
-  BuiltInCommand(unsigned short number, const wchar_t* english_name, Body body)
-      : COrvexCommand(false, false, nullptr, false),
-        m_id{0x7E3A5C10,
-             0x2B4D,
-             0x4F61,
-             {0x9C, 0x05, 0x31, 0xA8, 0x6D, 0x42, static_cast<unsigned char>(number >> 8),
-              static_cast<unsigned char>(number & 0xFF)}},
-        m_name(english_name),
-        m_body(body) {}
-  GUID CommandUUID() override { return m_id; }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result RunCommand(const COrvexCommandContext& context) override { return m_body(context); }
-
- private:
-  GUID m_id;
-  const wchar_t* m_name;
-  Body m_body;
-};
-
-void Print(const std::wstring& text) { OrvexApp().Print(text.c_str()); }
-
-COrvexDoc* DocumentOf(const COrvexCommandContext& context) {
-  COrvexDoc* doc = context.Document();
-  if (doc == nullptr) doc = OrvexApp().ActiveDoc();
-  if (doc == nullptr) Print(L"There is no document.\n");
-  return doc;
-}
-
-Result FromGetter(COrvexGet::result result) {
-  return result == COrvexGet::nothing ? COrvexCommand::nothing : COrvexCommand::cancel;
-}
+using namespace orvex_host;
 
 // Asks for a file name; ".ovx" is added when it has no extension and the file
 // is written. A toggle option (No/Yes) may come before the name.
