@@ -54,11 +54,6 @@ class ORVEX_EXPORT XG_MeshMaker {
   // kind (curves, points, lights, ...).
   bool MeshGeometry(const XG_Geometry& geometry, XG_Mesh& mesh) const;
 
-  // A surface with an absolute chord tolerance (> 0), its triangles appended
-  // to `mesh` (which must hold vertex normals for all its vertices, or none).
-  // On failure `mesh` is left as it was.
-  bool AppendSurface(const XG_Surface& surface, double chord_tolerance, XG_Mesh& mesh) const;
-
  private:
   double m_relative_tolerance = XG_DefaultRelativeChordTolerance;
 };
