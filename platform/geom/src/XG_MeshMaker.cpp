@@ -103,7 +103,7 @@ class SurfaceGrid {
   }
 
  private:
-  const XG_3dPoint& At(int i, int j) const { return m_points[i * m_t.size() + j]; }
+  const XG_3dPoint& At(size_t i, size_t j) const { return m_points[i * m_t.size() + j]; }
 
   bool Point(double s, double t, XG_3dPoint& p) const {
     double v[3];
@@ -123,8 +123,8 @@ class SurfaceGrid {
   }
 
   // An interval is split where an edge's midpoint strays from the edge (the
-  // chord's sag); a cell whose centre strays from the mid of its diagonal,
-  // which both triangles share, splits both ways.
+  // chord's sag); a cell whose centre strays from its triangles splits both
+  // ways.
   bool FindSplits(std::vector<char>& split_s, std::vector<char>& split_t) const {
     XG_3dPoint p;
     for (size_t i = 0; i + 1 < m_s.size(); ++i) {
@@ -143,34 +143,54 @@ class SurfaceGrid {
     }
     for (size_t i = 0; i + 1 < m_s.size(); ++i) {
       for (size_t j = 0; j + 1 < m_t.size(); ++j) {
-        if (split_s[i] && split_t[j]) continue;
+        // A cell being split already is looked at again once it is.
+        if (split_s[i] || split_t[j]) continue;
         if (!Point(0.5 * (m_s[i] + m_s[i + 1]), 0.5 * (m_t[j] + m_t[j + 1]), p)) return false;
-        const XG_3dPoint mid = (At(i, j) + At(i + 1, j + 1)) * 0.5;
-        if (p.DistanceTo(mid) > m_tolerance) split_s[i] = split_t[j] = 1;
+        if (CellDistance(i, j, p) > m_tolerance) split_s[i] = split_t[j] = 1;
       }
     }
     return true;
   }
 
+  // How far a point near the cell's centre lies from the cell's two
+  // triangles: from the nearer of their planes (a plane parametrised unevenly
+  // stays unsplit); from the middle of their shared diagonal when both have no
+  // area.
+  double CellDistance(size_t i, size_t j, const XG_3dPoint& p) const {
+    const XG_3dPoint& a = At(i, j);
+    const XG_3dPoint& c = At(i + 1, j + 1);
+    double best = -1.0;
+    for (const XG_3dPoint* b : {&At(i + 1, j), &At(i, j + 1)}) {
+      const XG_3dVector n = XG_CrossProduct(*b - a, c - a).UnitVector();
+      if (n.IsZero()) continue;
+      const double d = std::fabs(XG_DotProduct(p - a, n));
+      if (best < 0.0 || d < best) best = d;
+    }
+    return best >= 0.0 ? best : p.DistanceTo((a + c) * 0.5);
+  }
+
   // The surface's unit normal; where Ss x St vanishes (a pole, a collapsed
   // edge) the normal a hair inside the domain, which is the limit there.
   XG_3dVector Normal(int i, int j) const {
-    const double s = m_s[i], t = m_t[j];
-    XG_3dPoint p;
-    XG_3dVector ds, dt;
-    if (m_surface.Ev1Der(s, t, p, ds, dt)) {
-      const XG_3dVector n = XG_CrossProduct(ds, dt).UnitVector();
-      if (!n.IsZero()) return n;
-    }
+    XG_3dVector n;
+    if (NormalAt(m_s[i], m_t[j], n)) return n;
     const double hs = 1.0e-6 * (m_s.back() - m_s.front());
     const double ht = 1.0e-6 * (m_t.back() - m_t.front());
-    const double s1 = i + 1 < static_cast<int>(m_s.size()) ? s + hs : s - hs;
-    const double t1 = j + 1 < static_cast<int>(m_t.size()) ? t + ht : t - ht;
-    if (m_surface.Ev1Der(s1, t1, p, ds, dt)) {
-      const XG_3dVector n = XG_CrossProduct(ds, dt).UnitVector();
-      if (!n.IsZero()) return n;
-    }
+    const double s1 = i + 1 < static_cast<int>(m_s.size()) ? m_s[i] + hs : m_s[i] - hs;
+    const double t1 = j + 1 < static_cast<int>(m_t.size()) ? m_t[j] + ht : m_t[j] - ht;
+    if (NormalAt(s1, t1, n)) return n;
     return XG_3dVector::ZeroVector;  // mended from the faces around it
+  }
+
+  // False where Ss x St is lost in rounding: at a pole one derivative is
+  // noise, and the cross product's direction with it.
+  bool NormalAt(double s, double t, XG_3dVector& n) const {
+    XG_3dPoint p;
+    XG_3dVector ds, dt;
+    if (!m_surface.Ev1Der(s, t, p, ds, dt)) return false;
+    n = XG_CrossProduct(ds, dt);
+    const double scale = std::max(ds.LengthSquared(), dt.LengthSquared());
+    return n.Length() > 1.0e-12 * scale && n.Unitize();
   }
 
   // Skips a triangle without area (two corners on a pole).
