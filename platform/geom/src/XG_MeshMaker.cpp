@@ -236,6 +236,72 @@ void MendVertexNormals(XG_Mesh& mesh) {
   }
 }
 
+// Faces meeting at a sharper angle than this keep apart normals (a box's
+// sides stay flat); gentler ones share the averaged normal (a sphere's facets
+// shade smooth; a six-sided prism still counts as round).
+const double kCreaseCosine = std::cos(XG_PI / 3.0) - 1.0e-9;
+
+// The render form of a mesh without vertex normals: every face corner gets
+// the area-weighted normal of the faces around its vertex that lie within
+// the crease angle of its own face, and corners of one vertex with one normal
+// share a vertex. Vertices no face uses are left out.
+bool SmoothWithinCrease(const XG_Mesh& source, XG_Mesh& result) {
+  XG_Mesh faces;
+  faces.m_V = source.m_V;
+  faces.m_F = source.m_F;
+  if (!faces.ComputeFaceNormals()) return false;
+  const int nv = source.VertexCount();
+  const int nf = source.FaceCount();
+  auto corners = [](const XG_MeshFace& f) { return f.IsTriangle() ? 3 : 4; };
+  // Faces around each vertex, and the faces' area-weighted normals.
+  std::vector<std::vector<int>> around(static_cast<size_t>(nv));
+  std::vector<XG_3dVector> weighted(static_cast<size_t>(nf));
+  for (int f = 0; f < nf; ++f) {
+    const XG_MeshFace& face = source.m_F[f];
+    const XG_3dPoint a = source.Vertex(face.vi[0]), b = source.Vertex(face.vi[1]),
+                     c = source.Vertex(face.vi[2]);
+    weighted[f] = face.IsTriangle() ? XG_CrossProduct(b - a, c - a)
+                                    : XG_CrossProduct(c - a, source.Vertex(face.vi[3]) - b);
+    for (int k = 0; k < corners(face); ++k) around[face.vi[k]].push_back(f);
+  }
+  // Vertices made so far for each source vertex: (normal, new index).
+  std::vector<std::vector<std::pair<XG_3fVector, int>>> made(static_cast<size_t>(nv));
+  auto same = [](const XG_3fVector& a, const XG_3fVector& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  for (int f = 0; f < nf; ++f) {
+    const XG_MeshFace& face = source.m_F[f];
+    const XG_3fVector& own = faces.m_FN[f];
+    XG_MeshFace out = face;
+    for (int k = 0; k < corners(face); ++k) {
+      const int v = face.vi[k];
+      XG_3dVector sum = XG_3dVector::ZeroVector;
+      for (const int g : around[v]) {
+        const XG_3fVector& other = faces.m_FN[g];
+        if (g == f || own.x * other.x + own.y * other.y + own.z * other.z >= kCreaseCosine)
+          sum += weighted[g];
+      }
+      if (!sum.Unitize()) sum = XG_3dVector(0.0, 0.0, 1.0);  // a face without area
+      const XG_3fVector normal = ToFloat(sum);
+      int index = -1;
+      for (const auto& [n, i] : made[v]) {
+        if (same(n, normal)) index = i;
+      }
+      if (index < 0) {
+        index = result.m_V.Count();
+        result.m_V.Append(source.m_V[v]);
+        result.m_N.Append(normal);
+        made[v].emplace_back(normal, index);
+      }
+      out.vi[k] = index;
+    }
+    if (face.IsTriangle()) out.vi[3] = out.vi[2];
+    result.m_F.Append(out);
+  }
+  result.m_FN = faces.m_FN;
+  return true;
+}
+
 // Hands a finished mesh's arrays over to the caller's mesh.
 void TakeArrays(XG_Mesh& from, XG_Mesh& to) {
   to.m_V = std::move(from.m_V);
@@ -273,14 +339,17 @@ bool XG_MeshMaker::MeshBrep(const XG_Brep& brep, XG_Mesh& mesh) const {
 
 bool XG_MeshMaker::MeshMesh(const XG_Mesh& source, XG_Mesh& mesh) const {
   if (!source.IsValid()) return false;
-  // The arrays only: the source's user data stays with the source.
   XG_Mesh result;
-  result.m_V = source.m_V;
-  result.m_F = source.m_F;
-  result.m_N = source.m_N;
-  result.m_FN = source.m_FN;
-  if (!result.HasFaceNormals() && !result.ComputeFaceNormals()) return false;
-  if (!result.HasVertexNormals() && !result.ComputeVertexNormals()) MendVertexNormals(result);
+  if (source.HasVertexNormals()) {
+    // The arrays only: the source's user data stays with the source.
+    result.m_V = source.m_V;
+    result.m_F = source.m_F;
+    result.m_N = source.m_N;
+    result.m_FN = source.m_FN;
+    if (!result.HasFaceNormals() && !result.ComputeFaceNormals()) return false;
+  } else if (!SmoothWithinCrease(source, result)) {
+    return false;
+  }
   TakeArrays(result, mesh);
   return true;
 }

@@ -271,33 +271,48 @@ TEST(XG_MeshMaker, BrepFacesShareTheToleranceOfTheWholeBrep) {
   }
 }
 
-TEST(XG_MeshMaker, MeshesKeepTheirShapeAndGainNormalsWhenMissing) {
-  // Two triangles folded along the x axis, plus a vertex no face uses.
-  XG_Mesh source;
-  source.AppendVertex({0, 0, 0});
-  source.AppendVertex({1, 0, 0});
-  source.AppendVertex({0, 1, 0});
-  source.AppendVertex({0, -1, 1});
-  source.AppendVertex({5, 5, 5});
-  source.AppendTriangle(0, 1, 2);
-  source.AppendTriangle(0, 3, 1);
-  ASSERT_TRUE(source.IsValid());
-  XG_Mesh mesh;
-  ASSERT_TRUE(XG_MeshMaker().MeshMesh(source, mesh));
-  EXPECT_EQ(mesh.VertexCount(), 5);
-  ASSERT_EQ(mesh.FaceCount(), 2);
-  EXPECT_EQ(mesh.m_F[1].vi[1], 3);
-  ASSERT_TRUE(mesh.HasVertexNormals());
-  EXPECT_NEAR(V(mesh.m_N[2]).z, 1.0, kFloatTolerance);                       // first face only
-  EXPECT_NEAR(XG_DotProduct(V(mesh.m_N[3]), {0, 1, 1}) / std::sqrt(2.0), 1.0, kFloatTolerance);
-  EXPECT_EQ(V(mesh.m_N[4]), XG_3dVector(0, 0, 1));                            // unused vertex
-  for (int v = 0; v < 4; ++v) EXPECT_NEAR(V(mesh.m_N[v]).Length(), 1.0, kFloatTolerance);
-  EXPECT_EQ(P(mesh.m_V[3]), XG_3dPoint(0, -1, 1));
+TEST(XG_MeshMaker, MeshNormalsAreSharedAcrossGentleFoldsAndSplitAcrossSharpOnes) {
+  // Triangle A in the plane z = 0 and triangle B hinged on A's edge 0-1, at
+  // 45 degrees (gentle) or 90 degrees (sharp); vertex 4 belongs to no face.
+  auto folded = [](const XG_3dPoint& wing) {
+    XG_Mesh mesh;
+    for (const XG_3dPoint& p : {XG_3dPoint(0, 0, 0), XG_3dPoint(1, 0, 0), XG_3dPoint(0, 1, 0),
+                                wing, XG_3dPoint(5, 5, 5)})
+      mesh.AppendVertex(p);
+    mesh.AppendTriangle(0, 1, 2);
+    mesh.AppendTriangle(0, 3, 1);
+    return mesh;
+  };
+  const XG_3dVector up(0, 0, 1);
 
-  // Normals the mesh has are its own choice and stay.
-  XG_Mesh with_normals = source;
+  XG_Mesh mesh;
+  ASSERT_TRUE(XG_MeshMaker().MeshMesh(folded({0, -1, 1}), mesh));
+  ASSERT_EQ(mesh.VertexCount(), 4);
+  ASSERT_EQ(mesh.FaceCount(), 2);
+  ASSERT_TRUE(mesh.HasVertexNormals());
+  ASSERT_TRUE(mesh.HasFaceNormals());
+  // Area-weighted: A (area 1/2) along z, B (area sqrt(2)/2) along (0, 1, 1).
+  const XG_3dVector hinge = XG_3dVector(0, 1, 2).UnitVector();
+  for (int k : {0, 1}) {
+    EXPECT_LT((V(mesh.m_N[mesh.m_F[0].vi[k]]) - hinge).Length(), kFloatTolerance);
+    EXPECT_EQ(P(mesh.m_V[mesh.m_F[0].vi[k]]), mesh.Vertex(mesh.m_F[1].vi[k == 0 ? 0 : 2]));
+  }
+  EXPECT_LT((V(mesh.m_N[mesh.m_F[0].vi[2]]) - up).Length(), kFloatTolerance);
+
+  ASSERT_TRUE(XG_MeshMaker().MeshGeometry(folded({0, 0, 1}), mesh));
+  ASSERT_EQ(mesh.VertexCount(), 6);  // the hinge's two vertices split
+  for (int f = 0; f < 2; ++f) {
+    const XG_3dVector face_normal = f == 0 ? up : XG_3dVector(0, 1, 0);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_LT((V(mesh.m_N[mesh.m_F[f].vi[k]]) - face_normal).Length(), kFloatTolerance);
+  }
+  EXPECT_EQ(P(mesh.m_V[mesh.m_F[1].vi[1]]), XG_3dPoint(0, 0, 1));
+
+  // Normals the mesh has are its own choice and stay, vertices and all.
+  XG_Mesh with_normals = folded({0, 0, 1});
   for (int v = 0; v < 5; ++v) with_normals.m_N.Append({1.0f, 0.0f, 0.0f});
   ASSERT_TRUE(XG_MeshMaker().MeshGeometry(with_normals, mesh));
+  ASSERT_EQ(mesh.VertexCount(), 5);
   for (int v = 0; v < 5; ++v) EXPECT_EQ(V(mesh.m_N[v]), XG_3dVector(1, 0, 0));
 }
 
