@@ -26,8 +26,9 @@
 
 class ORVEX_EXPORT XG_MeshMaker {
  public:
-  // Grid lines per direction and surface; a surface needing more is meshed
-  // at this limit (its chord error is then larger than asked).
+  // Grid lines per direction that refinement does not go past: a surface
+  // needing more is meshed coarser than asked (a surface with more span ends
+  // than this keeps them all, unrefined).
   static constexpr int MaximumGridCount = 512;
 
   XG_MeshMaker() = default;

@@ -9,6 +9,7 @@
 #include "XG_MeshMaker.h"
 #include "XG_NurbsSurface.h"
 #include "XG_Point.h"
+#include "XG_TestSurfaces.h"
 
 namespace {
 
@@ -63,18 +64,6 @@ XG_NurbsSurface UnevenPlane() {
   const double x[4] = {0.0, 0.1, 0.3, 2.0};
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) s.SetCV(i, j, XG_3dPoint(x[i], x[j], 0.0));
-  }
-  s.MakeClampedUniformKnotVector(0);
-  s.MakeClampedUniformKnotVector(1);
-  return s;
-}
-
-// z = x^2 + y^2 over [-1, 1]^2, biquadratic.
-XG_NurbsSurface Paraboloid() {
-  XG_NurbsSurface s(3, false, 3, 3, 3, 3);
-  const double z[3] = {1, -1, 1};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) s.SetCV(i, j, XG_3dPoint(i - 1.0, j - 1.0, z[i] + z[j]));
   }
   s.MakeClampedUniformKnotVector(0);
   s.MakeClampedUniformKnotVector(1);
