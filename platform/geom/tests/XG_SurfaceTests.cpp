@@ -7,6 +7,7 @@
 #include "XG_BinaryMemoryArchive.h"
 #include "XG_Brep.h"
 #include "XG_NurbsSurface.h"
+#include "XG_TestSurfaces.h"
 #include "XG_Xform.h"
 
 namespace {
@@ -15,18 +16,6 @@ void ExpectNear(const XG_3dVector& a, const XG_3dVector& b, double tolerance) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-// One biquadratic patch: S(u, v) = (2u - 1, 2v - 1, x^2 + y^2) on [0, 1]^2.
-XG_NurbsSurface Paraboloid() {
-  XG_NurbsSurface s(3, false, 3, 3, 3, 3);
-  const double z[3] = {1, -1, 1};
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) s.SetCV(i, j, XG_3dPoint(i - 1.0, j - 1.0, z[i] + z[j]));
-  }
-  s.MakeClampedUniformKnotVector(0);
-  s.MakeClampedUniformKnotVector(1);
-  return s;
 }
 
 // A quarter of the cylinder x^2 + y^2 = r^2 (x, y >= 0) from z = 0 to z = h:
