@@ -7,10 +7,14 @@
 
 #include <XG_BoundingBox.h>
 #include <XG_Geometry.h>
+#include <XG_Mesh.h>
 #include <XG_Object.h>
+#include <XG_SimpleArray.h>
 #include <XG_Xform.h>
 #include <win32/OrvexExport.h>
 #include <windows.h>
+
+#include <memory>
 
 #include "COrvexObjectAttributes.h"
 
@@ -49,7 +53,8 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   void SetAttributes(const COrvexObjectAttributes& attributes) { m_attributes = attributes; }
 
   const XG_Geometry* Geometry() const { return m_geometry; }
-  XG_Geometry* ModifiableGeometry() { return m_geometry; }
+  // Drops the render cache: the caller may be about to change the geometry.
+  XG_Geometry* ModifiableGeometry();
   // Takes ownership; deletes the geometry held before when the object owned it.
   void SetGeometry(XG_Geometry* geometry);
 
@@ -91,8 +96,35 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   // True for the member objects of a block definition.
   bool IsInstanceDefinitionGeometry() const { return m_idef_geometry; }
 
-  // Render meshes belong to the display pipeline, which the host does not
-  // have; it counts the requests and answers 0 meshes made.
+  // ---- Render meshes
+  // What the display and the renderer draw, made from the geometry on first
+  // request and cached with the object. The geometry is in world coordinates
+  // already (objects carry no placement of their own); a dynamic transform is
+  // not applied. The cache goes when the geometry does: SetGeometry,
+  // ModifiableGeometry (the caller may change the geometry through it, so ask
+  // for the pointer again, or call CreateMeshes, after changing it later) and
+  // assignment drop it. The document never changes a live object's geometry:
+  // replacing, transforming and undo put a new object in place, which makes
+  // its own. Not safe to call from two threads at once.
+
+  // The shaded geometry with one unit normal per vertex: a mesh as it is
+  // (normals computed when it has none), a surface or brep tessellated by
+  // XG_MeshMaker with its default tolerance. Null for curves, points, point
+  // clouds, lights, block instances and geometry that cannot be meshed (an
+  // invalid or degenerate surface); a failure is cached too, not retried.
+  // Owned by the object; valid until the cache is dropped.
+  const XG_Mesh* RenderMesh() const;
+  // A curve's polyline within the same relative tolerance (see
+  // XG_CurvePolyline.h); null for every other geometry and for a curve that
+  // cannot be sampled. Owned and cached like RenderMesh.
+  const XG_SimpleArray<XG_3dPoint>* RenderPolyline() const;
+  // How often RenderMesh or RenderPolyline had to build (cache misses).
+  int RenderMeshBuildCount() const { return m_render_build_count; }
+
+  // Rebuilds the render mesh now (mesh_type and parameters are not used: the
+  // host keeps one render mesh, meshed with its own tolerance) and answers the
+  // number of meshes made: 1, or 0 when the geometry gives none. Every call is
+  // counted.
   int CreateMeshes(int mesh_type, const void* parameters, bool ignore_custom = false) const;
   int CreateMeshesCount() const { return m_create_meshes_count; }
 
@@ -122,5 +154,13 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   mutable bool m_has_dynamic_transform = false;
   mutable XG_Xform m_dynamic_transform;
   mutable int m_create_meshes_count = 0;
+  // The render cache: built once (m_render_built), empty pointers when the
+  // geometry gave nothing to draw.
+  void DropRenderCache() const;
+  void BuildRenderCache() const;
+  mutable bool m_render_built = false;
+  mutable std::unique_ptr<XG_Mesh> m_render_mesh;
+  mutable std::unique_ptr<XG_SimpleArray<XG_3dPoint>> m_render_polyline;
+  mutable int m_render_build_count = 0;
   unsigned int m_serial;
 };

@@ -1,6 +1,9 @@
 #include "COrvexObject.h"
 
+#include <XG_Curve.h>
+#include <XG_CurvePolyline.h>
 #include <XG_Mesh.h>
+#include <XG_MeshMaker.h>
 #include <XG_UUID.h>
 
 #include <atomic>
@@ -84,7 +87,13 @@ COrvexObject* COrvexObject::DuplicateWithAllUserData() const {
   return copy;
 }
 
+XG_Geometry* COrvexObject::ModifiableGeometry() {
+  DropRenderCache();
+  return m_geometry;
+}
+
 void COrvexObject::SetGeometry(XG_Geometry* geometry) {
+  DropRenderCache();
   if (geometry == m_geometry) {
     m_owns_geometry = true;
     return;
@@ -95,6 +104,7 @@ void COrvexObject::SetGeometry(XG_Geometry* geometry) {
 }
 
 void COrvexObject::SetGeometryReference(XG_Geometry* geometry) {
+  DropRenderCache();
   if (geometry != m_geometry && m_owns_geometry) delete m_geometry;
   m_geometry = geometry;
   m_owns_geometry = false;
@@ -149,7 +159,38 @@ void COrvexObject::RemoveDynamicTransform() const {
 int COrvexObject::CreateMeshes(int /*mesh_type*/, const void* /*parameters*/,
                                bool /*ignore_custom*/) const {
   ++m_create_meshes_count;
-  return 0;
+  DropRenderCache();
+  return RenderMesh() != nullptr ? 1 : 0;
+}
+
+const XG_Mesh* COrvexObject::RenderMesh() const {
+  if (!m_render_built) BuildRenderCache();
+  return m_render_mesh.get();
+}
+
+const XG_SimpleArray<XG_3dPoint>* COrvexObject::RenderPolyline() const {
+  if (!m_render_built) BuildRenderCache();
+  return m_render_polyline.get();
+}
+
+void COrvexObject::DropRenderCache() const {
+  m_render_built = false;
+  m_render_mesh.reset();
+  m_render_polyline.reset();
+}
+
+void COrvexObject::BuildRenderCache() const {
+  DropRenderCache();
+  m_render_built = true;
+  ++m_render_build_count;
+  if (m_geometry == nullptr) return;
+  if (const XG_Curve* curve = XG_Curve::Cast(m_geometry)) {
+    auto polyline = std::make_unique<XG_SimpleArray<XG_3dPoint>>();
+    if (XG_MakeCurvePolyline(*curve, *polyline)) m_render_polyline = std::move(polyline);
+    return;
+  }
+  auto mesh = std::make_unique<XG_Mesh>();
+  if (XG_MeshMaker().MeshGeometry(*m_geometry, *mesh)) m_render_mesh = std::move(mesh);
 }
 
 // ---- COrvexPointObject
