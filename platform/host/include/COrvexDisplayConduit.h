@@ -13,14 +13,19 @@
 //                  the background colour out (the depth buffer is still
 //                  cleared), for a conduit that paints a background itself
 //   bounding_box   ChannelAttributes().m_bounding_box holds the box of the
-//                  visible objects; conduits unite theirs into it
+//                  visible objects as shown; conduits unite theirs into it
 //   pre_objects    before the objects; terminate keeps out the grid and the
 //                  construction-plane axes
-//   draw_object    once per visible object, ChannelAttributes().m_object set;
-//                  terminate substitutes: the pipeline does not draw the object
-//                  (the conduit may have drawn something in its place)
+//   draw_object    once per visible object, ChannelAttributes().m_object
+//                  set. A conduit may substitute: point m_object at an object
+//                  of its own (kept alive until the frame ends) and set
+//                  m_object_substituted, and the pipeline draws that object
+//                  as it is instead; terminate draws nothing for the object
 //   post_objects   after all objects, in the scene's depth
 //   overlay        last; terminate keeps out the world-axes icon
+//
+// Objects are drawn as shown: with their dynamic transform (preview) when they
+// have one; a substitute is drawn without.
 //
 // The drawing calls of the pipeline and of the viewport (COrvexViewport.h)
 // draw into that frame, so what a conduit draws appears in captured pictures;
@@ -48,8 +53,10 @@ class ORVEX_EXPORT COrvexChannelAttributes {
   unsigned int m_channel = 0;
   // bounding_box: the scene's box so far, to unite into.
   XG_BoundingBox m_bounding_box;
-  // draw_object: the object about to be drawn; null in other channels.
+  // draw_object: the object about to be drawn; null in other channels. See
+  // the channel for substitution.
   const COrvexObject* m_object = nullptr;
+  bool m_object_substituted = false;
 };
 
 // How the frame draws; conduits may change them for their own drawing and set
@@ -111,7 +118,7 @@ class ORVEX_EXPORT COrvexDisplayConduit {
   // The drawing channels, as mask bits; see the top of this file for their
   // order. Numbers that plug-ins keep in their masks: never change them.
   enum channel : unsigned int {
-    frame_start = 0x2,
+    frame_start = 0x1,
     bounding_box = 0x8,
     pre_objects = 0x80,
     draw_object = 0x100,

@@ -126,7 +126,8 @@ class HostFrame {
   void SetCamera();
   void SetLights(const COrvexDoc& doc);
   void DrawGrid();
-  void DrawObject(const COrvexDoc& doc, const COrvexObject& object);
+  void DrawObject(const COrvexDoc& doc, const COrvexObject& object, bool as_shown);
+  void DrawShape(const COrvexDoc& doc, const COrvexObject& object, const XG_Geometry& geometry);
   void DrawLightGlyph(const XG_Light& light, double size);
   void DrawWorldAxesIcon();
 
@@ -180,7 +181,9 @@ void HostFrame::SetLights(const COrvexDoc& doc) {
   for (int i = 0; i < lights.LightCount(); ++i) {
     const COrvexLight& object = lights[i];
     if (object.IsDeleted() || !object.Light().IsEnabled()) continue;
-    const XG_Light& light = object.Light();
+    XG_Light light = object.Light();
+    XG_Xform shown;
+    if (object.GetDynamicTransform(shown)) light.Transform(shown);
     const float k = static_cast<float>(light.Intensity()) / 255.0f;
     const GLfloat color[4] = {light.Color().Red() * k, light.Color().Green() * k,
                               light.Color().Blue() * k, 1};
@@ -247,15 +250,29 @@ void HostFrame::DrawGrid() {
   glEnd();
 }
 
-void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object) {
+void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object, bool as_shown) {
   const XG_Geometry* geometry = object.Geometry();
   if (geometry == nullptr) return;
+  XG_Xform shown;
+  const bool moved = as_shown && object.GetDynamicTransform(shown);
   if (object.ObjectType() == XG_LightObject) {
     if (const auto* light = dynamic_cast<const XG_Light*>(geometry)) {
-      DrawLightGlyph(*light, 0.03 * m_scene_size);
+      XG_Light placed = *light;
+      if (moved) placed.Transform(shown);
+      DrawLightGlyph(placed, 0.03 * m_scene_size);
     }
     return;
   }
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  if (moved) glMultTransposeMatrixd(&shown.m_xform[0][0]);
+  DrawShape(doc, object, *geometry);
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+void HostFrame::DrawShape(const COrvexDoc& doc, const COrvexObject& object,
+                          const XG_Geometry& geometry) {
   const XG_Color wire = object.Attributes().Color();
   if (const XG_Mesh* mesh = object.RenderMesh()) {
     const XG_Material& material = doc.MaterialTable().ObjectMaterial(object.Attributes());
@@ -292,9 +309,9 @@ void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object) {
     return;
   }
   const COrvexDisplayAttributes& display = m_pipeline.DisplayAttributes();
-  if (const auto* point = dynamic_cast<const XG_Point*>(geometry)) {
+  if (const auto* point = dynamic_cast<const XG_Point*>(&geometry)) {
     m_pipeline.DrawPoint(point->Point(), display.m_point_size, display.m_point_scale, wire);
-  } else if (const auto* cloud = dynamic_cast<const XG_PointCloud*>(geometry)) {
+  } else if (const auto* cloud = dynamic_cast<const XG_PointCloud*>(&geometry)) {
     for (int i = 0; i < cloud->PointCount(); ++i) {
       m_pipeline.DrawPoint(cloud->Points()[i], display.m_point_size, display.m_point_scale, wire);
     }
@@ -386,7 +403,10 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
     for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
       if (!m_pipeline.IsVisible(object)) continue;
       objects.push_back(object);
-      box = XG_BoundingBox::Union(box, object->BoundingBox());
+      XG_BoundingBox object_box = object->BoundingBox();
+      XG_Xform shown;
+      if (object->GetDynamicTransform(shown)) object_box.Transform(shown);
+      box = XG_BoundingBox::Union(box, object_box);
     }
   }
   m_pipeline.ChannelAttributes().m_bounding_box = box;
@@ -406,11 +426,16 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   }
   if (doc != nullptr) {
     SetLights(*doc);
+    COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
     for (const COrvexObject* object : objects) {
-      m_pipeline.ChannelAttributes().m_object = object;
-      if (Channel(COrvexDisplayConduit::draw_object)) DrawObject(*doc, *object);
+      attributes.m_object = object;
+      attributes.m_object_substituted = false;
+      if (!Channel(COrvexDisplayConduit::draw_object)) continue;
+      const bool substituted = attributes.m_object_substituted && attributes.m_object != nullptr;
+      DrawObject(*doc, substituted ? *attributes.m_object : *object, !substituted);
     }
-    m_pipeline.ChannelAttributes().m_object = nullptr;
+    attributes.m_object = nullptr;
+    attributes.m_object_substituted = false;
   }
   Channel(COrvexDisplayConduit::post_objects);
   if (Channel(COrvexDisplayConduit::overlay) && options.draw_world_axes) DrawWorldAxesIcon();

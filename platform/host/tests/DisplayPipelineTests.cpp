@@ -35,7 +35,12 @@ class ProbeConduit : public COrvexDisplayConduit {
     EXPECT_EQ(attributes.m_channel, channel);
     if (channel == draw_object) {
       objects.push_back(attributes.m_object);
-      if (attributes.m_object == substitute) terminate = true;
+      EXPECT_FALSE(attributes.m_object_substituted);
+      if (attributes.m_object == hidden) terminate = true;
+      if (attributes.m_object == replaced && replacement != nullptr) {
+        attributes.m_object = replacement;
+        attributes.m_object_substituted = true;
+      }
     } else {
       EXPECT_EQ(attributes.m_object, nullptr);
     }
@@ -51,7 +56,10 @@ class ProbeConduit : public COrvexDisplayConduit {
 
   std::vector<unsigned int> channels;
   std::vector<const COrvexObject*> objects;
-  const COrvexObject* substitute = nullptr;
+  // Drawn as nothing, and drawn as the replacement.
+  const COrvexObject* hidden = nullptr;
+  const COrvexObject* replaced = nullptr;
+  const COrvexObject* replacement = nullptr;
   XG_BoundingBox box;
   bool draw_overlay = false;
 };
@@ -122,6 +130,12 @@ class DisplayPipelineTest : public ::testing::Test {
       Doc().ModifyObjectAttributes(box, attributes);
     }
     return box;
+  }
+
+  static XG_Xform Moved(double x, double y, double z) {
+    XG_Xform xform;
+    xform.Translation(x, y, z);
+    return xform;
   }
 
   static bool IsBackground(const Rgb& c) { return c.r == 160 && c.g == 160 && c.b == 160; }
@@ -224,9 +238,18 @@ TEST_F(DisplayPipelineTest, CurvesPointsAndLightsAreDrawn) {
 
 TEST_F(DisplayPipelineTest, ConduitsAreCalledInTheChannelOrderAndCanSubstituteObjects) {
   const COrvexObject* kept = Box(XG_3dPoint(-3, -1, -1), XG_3dPoint(-1, 1, 1));
-  const COrvexObject* replaced = Box(XG_3dPoint(1, -1, -1), XG_3dPoint(3, 1, 1));
+  const COrvexObject* hidden = Box(XG_3dPoint(1, -1, -1), XG_3dPoint(3, 1, 1));
+  const COrvexObject* replaced = Box(XG_3dPoint(-0.5, -1, 0.2), XG_3dPoint(0.5, 1, 0.8));
+  // The replacement, outside the document, stands lower down; the replaced
+  // box's dynamic transform does not move it.
+  COrvexObject replacement(*replaced);
+  XG_Geometry* lowered = replacement.ModifiableGeometry();
+  lowered->Transform(Moved(0, 0, -2));
+  replaced->SetDynamicTransform(Moved(0, 0, 1));
   ProbeConduit conduit(0xFFFFFFFF);
-  conduit.substitute = replaced;
+  conduit.hidden = hidden;
+  conduit.replaced = replaced;
+  conduit.replacement = &replacement;
   conduit.Register();
   conduit.Enable();
   ProbeConduit disabled(0xFFFFFFFF);
@@ -239,15 +262,33 @@ TEST_F(DisplayPipelineTest, ConduitsAreCalledInTheChannelOrderAndCanSubstituteOb
   using C = COrvexDisplayConduit;
   EXPECT_EQ(conduit.channels, (std::vector<unsigned int>{
                                   C::frame_start, C::bounding_box, C::pre_objects, C::draw_object,
-                                  C::draw_object, C::post_objects, C::overlay}));
-  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{kept, replaced}));
+                                  C::draw_object, C::draw_object, C::post_objects, C::overlay}));
+  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{kept, hidden, replaced}));
+  // The box holds the objects as shown: the replaced one moved up.
+  // Meshes keep single-precision vertices.
+  constexpr double kFloat = 1e-6;
   EXPECT_EQ(conduit.box.Min(), XG_3dPoint(-3, -1, -1));
-  EXPECT_EQ(conduit.box.Max(), XG_3dPoint(3, 1, 1));
+  EXPECT_EQ(conduit.box.Max().x, 3);
+  EXPECT_NEAR(conduit.box.Max().z, 1.8, kFloat);
   EXPECT_TRUE(disabled.channels.empty());
   EXPECT_EQ(overlay_only.channels, (std::vector<unsigned int>{C::overlay}));
 
   EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -1, 0.5))));
-  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -1, 0.5)))) << "substituted";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -1, 0.5)))) << "terminated";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 0.5)))) << "replaced";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 1.5)))) << "replaced";
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -1.5)))) << "the replacement";
+}
+
+TEST_F(DisplayPipelineTest, ObjectsAndLightsAreDrawnWhereTheirDynamicTransformsPutThem) {
+  const COrvexObject* box = Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  const int light = host_.AddLight(XG_3dPoint(0, 0, 0));
+  box->SetDynamicTransform(Moved(2.5, 0, 0));
+  Doc().LightTable()[light].SetDynamicTransform(Moved(-2.5, 0, 1.5));
+  const orvex::DecodedImage image = Picture();
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(-0.5, -1, 0.5))));
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(2.5, -1, 0.5))));
+  EXPECT_EQ(AtWorld(image, XG_3dPoint(-2.5, 0, 1.5)).Sum(), 3 * 255) << "the light's glyph";
 }
 
 TEST_F(DisplayPipelineTest, AConduitsOverlayLineAppearsInTheCapture) {
