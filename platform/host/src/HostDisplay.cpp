@@ -461,8 +461,9 @@ namespace {
 // The frame this pipeline draws, or null.
 bool Drawing(const COrvexViewport& viewport) { return HostFrame::For(viewport) != nullptr; }
 
-void Line(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color, int thickness,
-          unsigned int pattern) {
+// Lines (GL_LINES) or a strip (GL_LINE_STRIP) through the points.
+void Lines(GLenum mode, const XG_3dPoint* points, int count, const XG_Color& color, int thickness,
+           unsigned int pattern) {
   glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
   glLineWidth(static_cast<GLfloat>(std::max(thickness, 1)));
   if (pattern != 0xFFFFFFFF) {
@@ -471,11 +472,16 @@ void Line(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color, i
     glLineStipple(1, static_cast<GLushort>(pattern & 0xFFFF));
   }
   Color(color);
-  glBegin(GL_LINES);
-  Vertex(from);
-  Vertex(to);
+  glBegin(mode);
+  for (int i = 0; i < count; ++i) Vertex(points[i]);
   glEnd();
   glPopAttrib();
+}
+
+void Line(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color, int thickness,
+          unsigned int pattern) {
+  const XG_3dPoint ends[2] = {from, to};
+  Lines(GL_LINES, ends, 2, color, thickness, pattern);
 }
 
 }  // namespace
@@ -488,18 +494,9 @@ void COrvexDisplayPipeline::DrawLine(const XG_3dPoint& from, const XG_3dPoint& t
 void COrvexDisplayPipeline::DrawPolyline(const XG_SimpleArray<XG_3dPoint>& points,
                                          const XG_Color& color, int thickness,
                                          unsigned int pattern) {
-  if (!Drawing(*m_viewport)) return;
-  glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
-  glLineWidth(static_cast<GLfloat>(std::max(thickness, 1)));
-  if (pattern != 0xFFFFFFFF) {
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(1, static_cast<GLushort>(pattern & 0xFFFF));
+  if (Drawing(*m_viewport)) {
+    Lines(GL_LINE_STRIP, points.Array(), points.Count(), color, thickness, pattern);
   }
-  Color(color);
-  glBegin(GL_LINE_STRIP);
-  for (int i = 0; i < points.Count(); ++i) Vertex(points[i]);
-  glEnd();
-  glPopAttrib();
 }
 
 void COrvexDisplayPipeline::DrawPoint(const XG_3dPoint& point, int point_size, int point_scale,

@@ -1,7 +1,10 @@
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 #include <ScopedTempFolder.h>
+#include <XG_Cone.h>
+#include <XG_Cylinder.h>
 #include <XG_Material.h>
+#include <XG_Sphere.h>
 #include <gtest/gtest.h>
 #include <win32/ImageFiles.h>
 #include <windows.h>
@@ -305,6 +308,95 @@ TEST_F(DisplayPipelineTest, AConduitsOverlayLineAppearsInTheCapture) {
   }
   // The viewport draws only inside a frame.
   Viewport().DrawLine(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+}
+
+// Each of the drawing calls, in its own colour at its own place of a plane
+// facing the camera (y = 0).
+class ShapesConduit : public COrvexDisplayConduit {
+ public:
+  ShapesConduit() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& vp = pipeline.Viewport();
+    vp.SetDrawColor(XG_Color(255, 0, 0));
+    vp.DrawSphere(XG_Sphere(XG_3dPoint(-2, 0, 1), 0.4));
+    vp.SetDrawColor(XG_Color(0, 255, 0));
+    vp.DrawCone(XG_Cone(XG_Plane(XG_3dPoint(0, 0, 1.5), XG_3dVector(0, 0, -1)), 1.0, 0.4));
+    vp.SetDrawColor(XG_Color(0, 0, 255));
+    vp.DrawCylinder(XG_Cylinder(XG_Circle(XG_3dPoint(2, 0, 0.6), 0.4), 0.8));
+    vp.SetDrawColor(XG_Color(255, 255, 0));
+    vp.DrawTriangle(XG_3dPoint(-2.5, 0, -1.5), XG_3dPoint(-1.5, 0, -1.5), XG_3dPoint(-2, 0, -0.5));
+    vp.SetDrawColor(XG_Color(0, 255, 255));
+    vp.DrawDottedLine(XG_3dPoint(-3, 0, -1.8), XG_3dPoint(3, 0, -1.8));
+    pipeline.DrawPoint(XG_3dPoint(0, 0, -1), 8, 100, XG_Color(255, 0, 255));
+    const XG_3dPoint text = vp.WorldToScreen(XG_3dPoint(1.5, 0, -1));
+    vp.SetDrawColor(XG_Color(255, 255, 255));
+    vp.DrawString(L"MMMM", XG_2dPoint(text.x, text.y), 30);
+    text_at = text;
+    return true;
+  }
+  XG_3dPoint text_at;
+};
+
+TEST_F(DisplayPipelineTest, TheViewportsDrawingCallsDrawIntoTheFrame) {
+  ShapesConduit conduit;
+  conduit.Register();
+  conduit.Enable();
+  const orvex::DecodedImage image = Picture();
+  struct Probe {
+    const char* label;
+    XG_3dPoint at;
+    Rgb color;
+  };
+  const Probe probes[] = {
+      {"sphere", XG_3dPoint(-2, 0, 1), {255, 0, 0}},
+      {"cone", XG_3dPoint(0, 0, 1), {0, 255, 0}},
+      {"cylinder", XG_3dPoint(2, 0, 1), {0, 0, 255}},
+      {"triangle", XG_3dPoint(-2, 0, -1.2), {255, 255, 0}},
+      {"point", XG_3dPoint(0, 0, -1), {255, 0, 255}},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.label);
+    const Rgb c = AtWorld(image, probe.at);
+    EXPECT_EQ(c.r, probe.color.r);
+    EXPECT_EQ(c.g, probe.color.g);
+    EXPECT_EQ(c.b, probe.color.b);
+  }
+  // Dots and gaps along the dotted line.
+  int dots = 0, gaps = 0;
+  const XG_3dPoint from = Viewport().WorldToScreen(XG_3dPoint(-1, 0, -1.8));
+  for (int x = 0; x < 40; ++x) {
+    const Rgb c = At(image, static_cast<int>(from.x) + x, static_cast<int>(from.y));
+    if (c.r == 0 && c.g == 255 && c.b == 255) ++dots;
+    if (IsBackground(c)) ++gaps;
+  }
+  EXPECT_GE(dots, 10);
+  EXPECT_GE(gaps, 10);
+  // The text grows up and right from its point.
+  int white = 0;
+  for (int y = -25; y < 0; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const Rgb c = At(image, static_cast<int>(conduit.text_at.x) + x,
+                       static_cast<int>(conduit.text_at.y) + y);
+      if (c.Sum() == 3 * 255) ++white;
+    }
+  }
+  EXPECT_GT(white, 100);
+}
+
+TEST_F(DisplayPipelineTest, ScreenAndWorldPointsMapBothWays) {
+  const XG_3dPoint world(1, 2, 0.5);
+  const XG_3dPoint screen = Viewport().WorldToScreen(world);
+  EXPECT_GT(screen.z, 0.0);
+  EXPECT_LT(screen.z, 1.0);
+  const XG_3dPoint back = Viewport().ScreenToWorld(screen);
+  constexpr double kRoundTrip = 1e-6;
+  EXPECT_NEAR(back.x, 1, kRoundTrip);
+  EXPECT_NEAR(back.y, 2, kRoundTrip);
+  EXPECT_NEAR(back.z, 0.5, kRoundTrip);
+  // The camera's axis meets the port's centre.
+  const XG_3dPoint centre = Viewport().WorldToScreen(XG_3dPoint(0, 5, 0));
+  EXPECT_NEAR(centre.x, kWidth / 2.0, kRoundTrip);
+  EXPECT_NEAR(centre.y, kHeight / 2.0, kRoundTrip);
 }
 
 TEST_F(DisplayPipelineTest, ACaptureLeavesTheCameraAsItWas) {
