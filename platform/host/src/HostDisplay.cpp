@@ -45,6 +45,9 @@ constexpr int kLargestSide = 16384;
 constexpr double kPi = 3.14159265358979323846;
 // Facets of the round shapes the viewport draws.
 constexpr int kRoundSegments = 24;
+// Faces whose vertex normals turn more than 45 degrees from the face's own
+// are shaded flat.
+constexpr float kCreaseCosine = 0.7071f;
 
 XG_Color FromColorRef(COLORREF color) {
   return XG_Color(GetRValue(color), GetGValue(color), GetBValue(color));
@@ -87,6 +90,25 @@ bool FrameCamera(const XG_Viewport& source, int width, int height, XG_Viewport& 
   return frame.SetFrustum(cx - half_w, cx + half_w, cy - half_h, cy + half_h, near_distance,
                           far_distance) &&
          frame.SetScreenPort(0, width, height, 0) && frame.IsValid();
+}
+
+// The unit normal of a face (a quad by its diagonals); zero when degenerate.
+XG_3fVector FaceNormal(const XG_Mesh& mesh, const XG_MeshFace& face) {
+  const XG_3fPoint& a = mesh.m_V[face.vi[0]];
+  const XG_3fPoint& b = mesh.m_V[face.vi[1]];
+  const XG_3fPoint& c = mesh.m_V[face.vi[2]];
+  const XG_3fPoint& d = mesh.m_V[face.vi[3]];
+  const XG_3fPoint& diagonal_end = face.IsQuad() ? d : a;
+  const float ux = c.x - a.x, uy = c.y - a.y, uz = c.z - a.z;
+  const float vx = diagonal_end.x - b.x, vy = diagonal_end.y - b.y, vz = diagonal_end.z - b.z;
+  XG_3fVector n{uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (length > 0.0f) {
+    n.x /= length;
+    n.y /= length;
+    n.z /= length;
+  }
+  return n;
 }
 
 }  // namespace
@@ -291,11 +313,17 @@ void HostFrame::DrawShape(const COrvexDoc& doc, const COrvexObject& object,
     glBegin(GL_TRIANGLES);
     for (int f = 0; f < mesh->m_F.Count(); ++f) {
       const XG_MeshFace& face = mesh->m_F[f];
+      const XG_3fVector flat = FaceNormal(*mesh, face);
       const int corners[2][3] = {{face.vi[0], face.vi[1], face.vi[2]},
                                  {face.vi[0], face.vi[2], face.vi[3]}};
       for (int t = 0; t < (face.IsQuad() ? 2 : 1); ++t) {
         for (int v : corners[t]) {
-          if (normals) glNormal3f(mesh->m_N[v].x, mesh->m_N[v].y, mesh->m_N[v].z);
+          // A vertex normal far from the face's is an average across a
+          // crease (a box's corner): the face stays flat there.
+          const XG_3fVector& n = normals ? mesh->m_N[v] : flat;
+          const bool smooth = n.x * flat.x + n.y * flat.y + n.z * flat.z >= kCreaseCosine;
+          const XG_3fVector& used = smooth ? n : flat;
+          glNormal3f(used.x, used.y, used.z);
           glVertex3f(mesh->m_V[v].x, mesh->m_V[v].y, mesh->m_V[v].z);
         }
       }

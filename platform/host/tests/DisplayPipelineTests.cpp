@@ -201,10 +201,29 @@ TEST_F(DisplayPipelineTest, TheFaceTowardsTheLightIsBrighter) {
   EXPECT_FALSE(IsBackground(side));
   EXPECT_GT(front.Sum(), side.Sum() + 60);
 
-  // A disabled light lights nothing: the camera light takes over.
-  XG_Light light = Doc().LightTable()[0].Light();
-  light.Enable(false);
-  ASSERT_TRUE(Doc().LightTable().ModifyLight(light, 0));
+  // A directional light shades each face of the box evenly: the faces are
+  // flat, not rounded by normals averaged over the box's corners.
+  XG_Light sun;
+  sun.SetStyle(XG_DirectionalLight);
+  sun.SetDirection(XG_3dVector(1, 2, -0.5));
+  Doc().LightTable().AddLight(sun);
+  const orvex::DecodedImage even = Picture("even.png");
+  // Opposite corners of the side face away from both lights (smooth normals
+  // would light its corner at the front), and of the front face.
+  const std::pair<XG_3dPoint, XG_3dPoint> corners[] = {
+      {XG_3dPoint(1, -0.85, -0.85), XG_3dPoint(1, 0.85, 0.85)},
+      {XG_3dPoint(-0.85, -1, 0.85), XG_3dPoint(0.85, -1, -0.85)},
+  };
+  for (const auto& [a, b] : corners) {
+    EXPECT_NEAR(AtWorld(even, a).Sum(), AtWorld(even, b).Sum(), 6) << a.x << ", " << a.y;
+  }
+
+  // Disabled lights light nothing: the camera light takes over.
+  for (int i = 0; i < 2; ++i) {
+    XG_Light light = Doc().LightTable()[i].Light();
+    light.Enable(false);
+    ASSERT_TRUE(Doc().LightTable().ModifyLight(light, i));
+  }
   const orvex::DecodedImage unlit = Picture("unlit.png");
   EXPECT_NE(AtWorld(unlit, XG_3dPoint(0, -1, 0)).Sum(), front.Sum());
 }
