@@ -136,7 +136,6 @@ class HostFrame {
   }
 
   const XG_Viewport& Camera() const { return m_viewport.m_vp; }
-  COrvexDisplayPipeline& Pipeline() { return m_pipeline; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
@@ -406,6 +405,9 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   m_height = height;
   COrvexDoc* doc = m_pipeline.Document();
 
+  // The context serves every frame: each one starts from OpenGL's defaults
+  // and gives them back, so no light or setting of an earlier frame stays.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
   glViewport(0, 0, width, height);
   glDisable(GL_LIGHTING);
   glDisable(GL_BLEND);
@@ -468,6 +470,7 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   Channel(COrvexDisplayConduit::post_objects);
   if (Channel(COrvexDisplayConduit::overlay) && options.draw_world_axes) DrawWorldAxesIcon();
   glFinish();
+  glPopAttrib();
 
   // The buffer's rows run bottom-up.
   image.width = width;

@@ -224,8 +224,13 @@ TEST_F(DisplayPipelineTest, TheFaceTowardsTheLightIsBrighter) {
     light.Enable(false);
     ASSERT_TRUE(Doc().LightTable().ModifyLight(light, i));
   }
+  // Nothing of the earlier frames' lights stays: the camera light alone
+  // leaves the grey front face far from the white it was.
   const orvex::DecodedImage unlit = Picture("unlit.png");
-  EXPECT_NE(AtWorld(unlit, XG_3dPoint(0, -1, 0)).Sum(), front.Sum());
+  const Rgb camera_lit = AtWorld(unlit, XG_3dPoint(0, -1, 0));
+  EXPECT_FALSE(IsBackground(camera_lit));
+  EXPECT_LT(camera_lit.Sum(), 600);
+  EXPECT_GT(AtWorld(unlit, XG_3dPoint(1, 0.5, 0.5)).Sum(), side.Sum());
 }
 
 TEST_F(DisplayPipelineTest, TheNearerObjectHidesTheFartherWhateverTheirOrder) {
