@@ -1,9 +1,10 @@
 #pragma once
 
-// Image files (BMP, PNG) for the platform layer's own readers: LoadImage,
-// resources and GDI+ bitmaps. The reading is done by a module loaded beside
-// this library on first use (liborvex_imagefiles.so); when it cannot be
-// loaded, every read fails with a message that names it.
+// Image files for the platform layer: reading (BMP, PNG) for LoadImage,
+// resources and GDI+ bitmaps, and writing the host's pictures (view captures,
+// renders). The work is done by a module loaded beside this library on first
+// use (liborvex_imagefiles.so); when it cannot be loaded, every read and write
+// fails with a message that names it.
 
 #include <cstddef>
 #include <string>
@@ -28,5 +29,16 @@ ORVEX_EXPORT bool ReadImageFile(const std::string& path, DecodedImage& image, st
 // nameHint names the format of the bytes ("image.png", "image.bmp").
 ORVEX_EXPORT bool DecodeImageData(const void* data, std::size_t size, const char* nameHint,
                                   DecodedImage& image, std::string* error);
+
+// Writes image in the format the path's extension names: .bmp, .jpg, .tif,
+// .tga or .png, in any case. False with the reason in *error (when given) for
+// another extension, an image without pixels or a file that cannot be written.
+// The file is written beside the target and renamed when complete, so a failed
+// write leaves an existing file of that name as it was. JPG keeps no alpha.
+ORVEX_EXPORT bool WriteImageFile(const std::string& path, const DecodedImage& image,
+                                 std::string* error);
+
+// True for the extensions WriteImageFile writes ("png", ".PNG", "Tif").
+ORVEX_EXPORT bool IsWritableImageExtension(const std::string& extension);
 
 }  // namespace orvex
