@@ -1,0 +1,63 @@
+#pragma once
+
+// The host's own renderer (the default render application): a small software
+// rasterizer over the objects' render meshes. Private to the host library;
+// the render commands (_Render) are its only callers.
+//
+// What it draws: every visible object of the document that has a render mesh
+// (COrvexObject::RenderMesh), in world coordinates, depth-tested, as the
+// camera sees it. The camera's frustum is widened in one direction so that
+// the whole of it fits an image of another proportion, centred.
+//
+// Shading, per sample, with the normals interpolated across each triangle
+// (perspective-correct): the material of the object (the material table's
+// ObjectMaterial) lit by the document's enabled lights that are not deleted.
+//   colour = diffuse x (0.2 + ambient lights)
+//          + sum over the other lights of light x (diffuse x max(0, N.L)
+//                                                  + specular x s x max(0, N.H)^e)
+// with s = shine / MaxShine and e = 1 + 127 s (Blinn's half-vector term), the
+// 0.2 being the fixed ambient level an OpenGL view has by default. Point and
+// spot lights shine from their location (a spot only forwards of its
+// direction, with no cone: the light record has none), directional lights
+// along their direction, without fall-off. Faces are lit on the side the
+// camera sees. A corner whose vertex normal turns more than 40 degrees from
+// its face's normal takes the face's: a hard-edged mesh whose normals were
+// averaged over its edges (a box) keeps its edges. A document without an
+// enabled light is lit by one white directional light along the camera's
+// direction, so that its objects show.
+//
+// Supersampling: four samples per pixel (a 2 x 2 grid), averaged, so edges
+// get pixels of intermediate colour.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class COrvexDoc;
+class XG_Viewport;
+
+namespace orvex_host {
+
+// 8-bit RGB pixels, rows top-down, no padding.
+struct RenderedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+class HostRenderer {
+ public:
+  // The largest side of an image, in pixels: the samples of a larger one
+  // would not fit in memory.
+  static constexpr int MaxImageSide = 16384;
+
+  // Renders the document as the camera sees it into an image of width x
+  // height pixels on the background colour. False, with the reason in error
+  // and the image untouched, for a side outside 1 ... MaxImageSide, an invalid
+  // camera, or too little memory.
+  static bool Render(const COrvexDoc& doc, const XG_Viewport& camera, int width, int height,
+                     COLORREF background, RenderedImage& image, std::wstring& error);
+};
+
+}  // namespace orvex_host
