@@ -431,6 +431,11 @@ TEST_F(RendererTest, CloseRefreshAndCancelSucceedQuietlyWithNothingToDo) {
   EXPECT_TRUE(Run(L"-_SaveRenderWindowAs \"" + folder_.Wide("x.png") + L"\""));
   ASSERT_TRUE(Run(L"_CloseRenderWindow"));
   EXPECT_FALSE(Run(L"-_SaveRenderWindowAs \"" + folder_.Wide("y.png") + L"\""));
+  // The host's shutdown closes it too.
+  ASSERT_TRUE(Run(L"_Render"));
+  OrvexApp().Shutdown();
+  ASSERT_TRUE(OrvexApp().Startup());
+  EXPECT_FALSE(Run(L"-_SaveRenderWindowAs \"" + folder_.Wide("z.png") + L"\""));
 }
 
 TEST_F(RendererTest, CancelCancelsTheCommandThatRunsIt) {
