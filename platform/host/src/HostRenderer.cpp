@@ -139,13 +139,14 @@ class Rasterizer {
     m_lights.push_back({Light::directional, V3{}, m_camera_z * -1.0, {1, 1, 1}});
   }
 
-  void DrawMesh(const XG_Mesh& mesh, const Surface& surface);
+  // placement, when given, moves the mesh (an object's dynamic transform).
+  void DrawMesh(const XG_Mesh& mesh, const Surface& surface, const XG_Xform* placement);
 
   // Averages each 2 x 2 block of samples into a pixel.
   void Resolve(RenderedImage& image) const;
 
  private:
-  ClipVertex ToClip(const XG_3fPoint& p, const V3& normal) const;
+  ClipVertex ToClip(const V3& p, const V3& normal) const;
   void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
                     const Surface& surface);
   void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
@@ -168,29 +169,49 @@ class Rasterizer {
   V3 m_ambient{kGlobalAmbient, kGlobalAmbient, kGlobalAmbient};
 };
 
-ClipVertex Rasterizer::ToClip(const XG_3fPoint& p, const V3& normal) const {
+ClipVertex Rasterizer::ToClip(const V3& p, const V3& normal) const {
   ClipVertex v;
   const double in[4] = {p.x, p.y, p.z, 1.0};
   for (int r = 0; r < 4; ++r) {
     v.c[r] = 0.0;
     for (int k = 0; k < 4; ++k) v.c[r] += m_world_to_clip.m_xform[r][k] * in[k];
   }
-  v.position = {p.x, p.y, p.z};
+  v.position = p;
   v.normal = normal;
   return v;
 }
 
-void Rasterizer::DrawMesh(const XG_Mesh& mesh, const Surface& surface) {
+void Rasterizer::DrawMesh(const XG_Mesh& mesh, const Surface& surface, const XG_Xform* placement) {
   const int vertex_count = mesh.VertexCount();
   const bool vertex_normals = mesh.HasVertexNormals();
-  const bool face_normals = mesh.HasFaceNormals();
+  // Normals move by the inverse transpose of the placement.
+  XG_Xform normal_xform;
+  if (placement != nullptr) {
+    bool inverted = false;
+    const XG_Xform inverse = placement->Inverse(&inverted);
+    if (!inverted) return;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) normal_xform.m_xform[r][c] = inverse.m_xform[c][r];
+    }
+  }
+  auto point_of = [&](int vertex) {
+    const XG_3fPoint& p = mesh.m_V[vertex];
+    if (placement == nullptr) return V3{p.x, p.y, p.z};
+    const XG_3dPoint moved = *placement * XG_3dPoint(p.x, p.y, p.z);
+    return V3{moved.x, moved.y, moved.z};
+  };
   // A corner takes its face's normal where the vertex normal turns too far
   // from it: normals averaged over a hard edge (a box's corners) would round
   // the edge off.
   auto normal_of = [&](int vertex, const V3& face_normal) {
     if (!vertex_normals) return face_normal;
     const XG_3fVector& n = mesh.m_N[vertex];
-    const V3 normal = Unit(V3{n.x, n.y, n.z});
+    V3 normal{n.x, n.y, n.z};
+    if (placement != nullptr) {
+      const XG_3dVector moved = normal_xform * XG_3dVector(n.x, n.y, n.z);
+      normal = {moved.x, moved.y, moved.z};
+    }
+    normal = Unit(normal);
     return Dot(normal, face_normal) < kCreaseCosine ? face_normal : normal;
   };
   for (int f = 0; f < mesh.FaceCount(); ++f) {
@@ -200,16 +221,11 @@ void Rasterizer::DrawMesh(const XG_Mesh& mesh, const Surface& surface) {
     const int corners[2][3] = {{face.vi[0], face.vi[1], face.vi[2]},
                                {face.vi[0], face.vi[2], face.vi[3]}};
     for (int t = 0; t < (face.IsQuad() ? 2 : 1); ++t) {
-      const XG_3fPoint& p0 = mesh.m_V[corners[t][0]];
-      const XG_3fPoint& p1 = mesh.m_V[corners[t][1]];
-      const XG_3fPoint& p2 = mesh.m_V[corners[t][2]];
-      V3 face_normal = Unit(Cross(V3{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z},
-                                  V3{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z}));
-      if (face_normals) {
-        const XG_3fVector& n = mesh.m_FN[f];
-        const V3 stored = Unit(V3{n.x, n.y, n.z});
-        if (Dot(stored, stored) > 0.0) face_normal = stored;
-      }
+      const V3 p0 = point_of(corners[t][0]);
+      const V3 p1 = point_of(corners[t][1]);
+      const V3 p2 = point_of(corners[t][2]);
+      // Wound as the face, so on the side its normals are.
+      const V3 face_normal = Unit(Cross(p1 - p0, p2 - p0));
       DrawTriangle(ToClip(p0, normal_of(corners[t][0], face_normal)),
                    ToClip(p1, normal_of(corners[t][1], face_normal)),
                    ToClip(p2, normal_of(corners[t][2], face_normal)), surface);
@@ -431,7 +447,10 @@ bool HostRenderer::Render(const COrvexDoc& doc, const XG_Viewport& source, int w
       if (!object->IsVisible()) continue;
       const XG_Mesh* mesh = object->RenderMesh();
       if (mesh == nullptr) continue;
-      rasterizer.DrawMesh(*mesh, SurfaceOf(doc, *object));
+      // A pose shown for playback is what the view shows, so it is rendered.
+      XG_Xform placement;
+      const bool posed = object->GetDynamicTransform(placement);
+      rasterizer.DrawMesh(*mesh, SurfaceOf(doc, *object), posed ? &placement : nullptr);
     }
     RenderedImage result;
     rasterizer.Resolve(result);

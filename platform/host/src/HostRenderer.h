@@ -5,8 +5,9 @@
 // the render commands (_Render) are its only callers.
 //
 // What it draws: every visible object of the document that has a render mesh
-// (COrvexObject::RenderMesh), in world coordinates, depth-tested, as the
-// camera sees it. The camera's frustum is widened in one direction so that
+// (COrvexObject::RenderMesh), in world coordinates, where its dynamic
+// transform (the pose playback shows) puts it, depth-tested, as the camera
+// sees it. The camera's frustum is widened in one direction so that
 // the whole of it fits an image of another proportion, centred.
 //
 // Shading, per sample, with the normals interpolated across each triangle

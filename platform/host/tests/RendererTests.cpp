@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -198,6 +199,34 @@ TEST_F(RendererTest, TheBoxAppearsWhereTheCameraPutsIt) {
   }
 }
 
+TEST_F(RendererTest, AnObjectIsRenderedInThePosePlaybackShows) {
+  // The box over +x +y, posed a quarter turn about Z onto -x +y: it must be
+  // drawn there, and lit as its turned faces are. The light is beyond -y, so
+  // only the face that the turn brought round to -y is lit.
+  const COrvexObject* box = AddRedBox(XG_3dPoint(1, 1, 0), XG_3dPoint(3, 3, 1));
+  XG_Light sun;
+  sun.SetStyle(XG_DirectionalLight);
+  sun.SetDirection(XG_3dVector(0, 1, 0));
+  ASSERT_GE(Doc().LightTable().AddLight(sun), 0);
+  XG_Xform turn;
+  ASSERT_TRUE(turn.Rotation(std::acos(-1.0) / 2, XG_3dVector(0, 0, 1), XG_3dPoint(0, 0, 0)));
+  box->SetDynamicTransform(turn);
+  Look(XG_PerspectiveProjection, XG_3dPoint(-2, -12, 8), XG_3dPoint(-2, 2, 0), 0.3);
+  UseImageSize(120, 120);
+  const orvex::DecodedImage image = Render();
+  // After the turn the box spans x -3 ... -1, y 1 ... 3; its -y face is at y = 1.
+  const XG_2dPoint front = ScreenOf(XG_3dPoint(-2, 1, 0.5), 120, 120);
+  const XG_2dPoint top = ScreenOf(XG_3dPoint(-2, 2, 1), 120, 120);
+  const XG_2dPoint unposed = ScreenOf(XG_3dPoint(2, 2, 1), 120, 120);
+  const Pixel lit = At(image, static_cast<int>(front.x), static_cast<int>(front.y));
+  const Pixel unlit = At(image, static_cast<int>(top.x), static_cast<int>(top.y));
+  const Pixel empty = At(image, static_cast<int>(unposed.x), static_cast<int>(unposed.y));
+  SCOPED_TRACE(::testing::Message() << lit << " " << unlit << " " << empty);
+  EXPECT_GT(lit.r, unlit.r + 80);
+  EXPECT_GT(unlit.r, unlit.g);
+  EXPECT_TRUE(empty.IsBackground());
+}
+
 TEST_F(RendererTest, TheNearerSurfaceHidesTheFartherWhateverTheOrder) {
   // A green box above the red one, added first: where they overlap from above
   // the green one must show, in either projection.
@@ -273,23 +302,43 @@ TEST_F(RendererTest, ABoxKeepsItsEdgesUnderSmoothShading) {
 
 TEST_F(RendererTest, ASphereIsShadedSmoothly) {
   // A coarse sphere (16 sectors): facets would show as steps in the shading.
+  // Posed a quarter turn about an axis off its centre, its normals must turn
+  // with it, or they would stand across its facets.
   ASSERT_TRUE(Run(L"_Sphere _Radius=3 _Enter"));
-  host_.AddLight(XG_3dPoint(-30, 10, 40));
-  Look(XG_ParallelProjection, XG_3dPoint(0, 0, 10), XG_3dPoint(0, 0, 0), 3.5);
+  COrvexObjectIterator it(Doc());
+  const COrvexObject* sphere = it.First();
+  ASSERT_NE(sphere, nullptr);
+  XG_Light sun;
+  sun.SetStyle(XG_DirectionalLight);
+  sun.SetDirection(XG_3dVector(3, -1, -4));
+  ASSERT_GE(Doc().LightTable().AddLight(sun), 0);
   UseImageSize(200, 200);
-  const orvex::DecodedImage image = Render();
-  // Along the row through the centre, inside the outline.
-  int darkest = 255 * 3, brightest = 0, largest_step = 0;
-  for (int x = 30; x < 170; ++x) {
-    const Pixel p = At(image, x, 100);
-    const Pixel next = At(image, x + 1, 100);
-    ASSERT_FALSE(p.IsBackground()) << x;
-    darkest = std::min(darkest, p.Sum());
-    brightest = std::max(brightest, p.Sum());
-    largest_step = std::max(largest_step, std::abs(next.Sum() - p.Sum()));
+  XG_Xform turn;
+  ASSERT_TRUE(turn.Rotation(std::acos(-1.0) / 2, XG_3dVector(0, 0, 1), XG_3dPoint(5, 0, 0)));
+  struct Case {
+    const char* name;
+    bool posed;
+    XG_3dPoint centre;
+  };
+  const Case cases[] = {{"as made", false, {0, 0, 0}}, {"posed", true, {5, -5, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.posed) sphere->SetDynamicTransform(turn);
+    Look(XG_ParallelProjection, c.centre + XG_3dVector(0, 0, 10), c.centre, 3.5);
+    const orvex::DecodedImage image = Render();
+    // Along the row through the centre, inside the outline.
+    int darkest = 255 * 3, brightest = 0, largest_step = 0;
+    for (int x = 30; x < 170; ++x) {
+      const Pixel p = At(image, x, 100);
+      const Pixel next = At(image, x + 1, 100);
+      ASSERT_FALSE(p.IsBackground()) << x;
+      darkest = std::min(darkest, p.Sum());
+      brightest = std::max(brightest, p.Sum());
+      largest_step = std::max(largest_step, std::abs(next.Sum() - p.Sum()));
+    }
+    EXPECT_GT(brightest - darkest, 150);
+    EXPECT_LE(largest_step, 12);
   }
-  EXPECT_GT(brightest - darkest, 150);
-  EXPECT_LE(largest_step, 12);
 }
 
 TEST_F(RendererTest, EdgesGetPixelsOfIntermediateColour) {
