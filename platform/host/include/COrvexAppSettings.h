@@ -12,6 +12,8 @@ class ORVEX_EXPORT COrvexDisplaySettings {
   // The first value says how overlays are drawn: 0 through the viewport's
   // drawing operations, 1 directly with OpenGL.
   int m_draw_mode = 0;
+  // What a view shows behind the scene.
+  COLORREF m_background_color = RGB(160, 160, 160);
 };
 
 class ORVEX_EXPORT COrvexGridSettings {

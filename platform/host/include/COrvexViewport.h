@@ -1,12 +1,21 @@
 #pragma once
 
 // A viewport of a view: the toolkit's camera record with its user data, which
-// the host changes only through SetVP and SetTarget.
+// the host changes only through SetVP and SetTarget. Its drawing operations
+// draw into the frame its view's display pipeline is drawing (see
+// COrvexDisplayConduit.h): depth-tested, unlit, in the draw colour. Outside a
+// frame of its view they draw nothing.
 
+#include <XG_2dPoint.h>
+#include <XG_3dPoint.h>
+#include <XG_Color.h>
 #include <XG_Viewport.h>
 #include <win32/OrvexExport.h>
 
 class COrvexView;
+class XG_Cone;
+class XG_Cylinder;
+class XG_Sphere;
 
 class ORVEX_EXPORT COrvexViewport {
  public:
@@ -42,12 +51,39 @@ class ORVEX_EXPORT COrvexViewport {
   // Counts every SetVP and SetTarget, so callers can tell the camera changed.
   unsigned int ChangeCounter() const { return m_change_counter; }
 
+  // ---- Drawing
+  // Black until set; kept between frames.
+  const XG_Color& DrawColor() const { return m_draw_color; }
+  void SetDrawColor(const XG_Color& color) { m_draw_color = color; }
+  void DrawLine(const XG_3dPoint& from, const XG_3dPoint& to);
+  // Dots of two pixels on, two off.
+  void DrawDottedLine(const XG_3dPoint& from, const XG_3dPoint& to);
+  // Filled.
+  void DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c);
+  // Filled surfaces, closed by their base circles; invalid shapes draw nothing.
+  void DrawCone(const XG_Cone& cone);
+  void DrawCylinder(const XG_Cylinder& cylinder);
+  void DrawSphere(const XG_Sphere& sphere);
+  // Text with its lower left corner at a screen point (pixels, y down), on
+  // top of everything drawn so far; height in pixels, face by name.
+  void DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height = 12,
+                  const wchar_t* font_face = L"Arial");
+
+  // Points between world and screen coordinates of the viewport's port (x
+  // right, y down, depth 0 at the near plane to 1 at the far plane). Unset
+  // points for a viewport whose camera or port cannot map.
+  XG_3dPoint WorldToScreen(const XG_3dPoint& world) const;
+  XG_3dPoint ScreenToWorld(const XG_3dPoint& screen) const;
+
  private:
   friend class COrvexView;
   friend class COrvexDocUndo;
+  // The pipeline sizes the camera to a frame while it draws one.
+  friend class HostFrame;
   // Undo notes the change about to be made.
   void Changing();
   COrvexView* m_view = nullptr;
   XG_Viewport m_vp;
   unsigned int m_change_counter = 0;
+  XG_Color m_draw_color{0, 0, 0};
 };

@@ -1,8 +1,11 @@
 #include "COrvexDisplayConduit.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "COrvexLight.h"
+#include "COrvexView.h"
 #include "COrvexViewport.h"
 #include "HostConduits.h"
 
@@ -18,6 +21,18 @@ std::vector<COrvexDisplayConduit*>& Conduits() {
 }  // namespace
 
 COrvexView* COrvexDisplayPipeline::View() const { return m_viewport->ParentView(); }
+
+COrvexDoc* COrvexDisplayPipeline::Document() const {
+  return View() != nullptr ? View()->Document() : nullptr;
+}
+
+bool COrvexDisplayPipeline::IsVisible(const COrvexObject* object) const {
+  if (object == nullptr || !object->IsVisible()) return false;
+  if (const auto* light = dynamic_cast<const COrvexLight*>(object)) {
+    return light->Light().IsEnabled();
+  }
+  return true;
+}
 
 COrvexDisplayConduit::COrvexDisplayConduit(unsigned int channel_mask)
     : m_channel_mask(channel_mask) {}
@@ -45,18 +60,24 @@ void COrvexDisplayConduit::NotifyConduit(notification, COrvexDisplayPipeline&) {
 
 namespace HostConduits {
 
-void CameraChanged(COrvexViewport& viewport) {
-  if (viewport.ParentView() == nullptr) return;
-  COrvexDisplayPipeline pipeline(viewport);
-  // A conduit may switch itself or others off, or go, while it is told.
+void ForEachEnabled(unsigned int channel, const std::function<void(COrvexDisplayConduit&)>& call) {
+  // A conduit may switch itself or others off, or go, while it is called.
   const std::vector<COrvexDisplayConduit*> snapshot = Conduits();
   for (COrvexDisplayConduit* conduit : snapshot) {
     const auto& live = Conduits();
     if (std::find(live.begin(), live.end(), conduit) == live.end()) continue;
-    if (conduit->IsEnabled()) {
-      conduit->NotifyConduit(COrvexDisplayConduit::camera_changed, pipeline);
+    if (conduit->IsEnabled() && (channel == 0 || (conduit->ChannelMask() & channel) != 0)) {
+      call(*conduit);
     }
   }
+}
+
+void CameraChanged(COrvexViewport& viewport) {
+  if (viewport.ParentView() == nullptr) return;
+  COrvexDisplayPipeline pipeline(viewport);
+  ForEachEnabled(0, [&](COrvexDisplayConduit& conduit) {
+    conduit.NotifyConduit(COrvexDisplayConduit::camera_changed, pipeline);
+  });
 }
 
 }  // namespace HostConduits

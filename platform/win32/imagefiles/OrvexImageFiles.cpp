@@ -47,8 +47,10 @@ OIIO::ImageSpec StraightAlpha() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageFile(
-    const char* path, OrvexDecodedImage* image, char* error, std::size_t errorSize) {
+extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageFile(const char* path,
+                                                                           OrvexDecodedImage* image,
+                                                                           char* error,
+                                                                           std::size_t errorSize) {
   const OIIO::ImageSpec config = StraightAlpha();
   std::unique_ptr<OIIO::ImageInput> input = OIIO::ImageInput::open(path, &config);
   if (!input) {
@@ -59,8 +61,8 @@ extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageFile(
 }
 
 extern "C" __attribute__((visibility("default"))) int OrvexDecodeImageMemory(
-    const void* data, std::size_t size, const char* nameHint, OrvexDecodedImage* image,
-    char* error, std::size_t errorSize) {
+    const void* data, std::size_t size, const char* nameHint, OrvexDecodedImage* image, char* error,
+    std::size_t errorSize) {
   OIIO::Filesystem::IOMemReader reader(const_cast<void*>(data), size);
   // With a configuration, the reader takes the proxy from it.
   OIIO::ImageSpec config = StraightAlpha();
@@ -79,4 +81,37 @@ extern "C" __attribute__((visibility("default"))) void OrvexFreeDecodedImage(
   if (image == nullptr) return;
   std::free(image->pixels);
   image->pixels = nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) int OrvexEncodeImageFile(
+    const char* path, const char* format, const OrvexDecodedImage* image, char* error,
+    std::size_t errorSize) {
+  if (image == nullptr || image->pixels == nullptr || image->width <= 0 || image->height <= 0 ||
+      image->channels < 1 || image->channels > 4) {
+    SetError(error, errorSize, "the image has no pixels");
+    return 0;
+  }
+  std::unique_ptr<OIIO::ImageOutput> output = OIIO::ImageOutput::create(format);
+  if (!output) {
+    SetError(error, errorSize, std::string("no writer for the format ") + format);
+    return 0;
+  }
+  // A JPEG holds no alpha: the writer is given the colour channels only.
+  const bool dropAlpha =
+      (image->channels == 2 || image->channels == 4) && !output->supports("alpha");
+  const int channels = dropAlpha ? image->channels - 1 : image->channels;
+  OIIO::ImageSpec spec(image->width, image->height, channels, OIIO::TypeDesc::UINT8);
+  if (channels == 2 || channels == 4) spec.alpha_channel = channels - 1;
+  if (!output->open(path, spec)) {
+    SetError(error, errorSize, output->geterror());
+    return 0;
+  }
+  const OIIO::stride_t pixelStride = image->channels;
+  const bool written =
+      output->write_image(OIIO::TypeDesc::UINT8, image->pixels, pixelStride) && output->close();
+  if (!written) {
+    SetError(error, errorSize, output->geterror());
+    return 0;
+  }
+  return 1;
 }

@@ -25,5 +25,10 @@ typedef int (*OrvexDecodeImageFileFn)(const char* path, OrvexDecodedImage* image
 typedef int (*OrvexDecodeImageMemoryFn)(const void* data, std::size_t size, const char* nameHint,
                                         OrvexDecodedImage* image, char* error,
                                         std::size_t errorSize);
+// 1 on success; 0 with a message in error otherwise. format is the extension
+// that picks the writer ("png"); the file at path is written whatever its name.
+typedef int (*OrvexEncodeImageFileFn)(const char* path, const char* format,
+                                      const OrvexDecodedImage* image, char* error,
+                                      std::size_t errorSize);
 typedef void (*OrvexFreeDecodedImageFn)(OrvexDecodedImage* image);
 }

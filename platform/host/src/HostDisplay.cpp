@@ -1,0 +1,674 @@
+// The display pipeline: a view's frame drawn with OpenGL 1.x through Mesa's
+// off-screen renderer, the conduits called at their channels, and the drawing
+// operations of the pipeline and the viewport that draw into the frame.
+
+#include "HostDisplay.h"
+
+#include <XG_Cone.h>
+#include <XG_Cylinder.h>
+#include <XG_Light.h>
+#include <XG_Material.h>
+#include <XG_Mesh.h>
+#include <XG_Point.h>
+#include <XG_PointCloud.h>
+#include <XG_Sphere.h>
+#include <XG_Xform.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "COrvexApp.h"
+#include "COrvexAppSettings.h"
+#include "COrvexDisplayConduit.h"
+#include "COrvexDoc.h"
+#include "COrvexLight.h"
+#include "COrvexLightTable.h"
+#include "COrvexMaterialTable.h"
+#include "COrvexObject.h"
+#include "COrvexObjectIterator.h"
+#include "COrvexView.h"
+#include "COrvexViewport.h"
+#include "HostConduits.h"
+#include "HostText.h"
+
+// After the platform headers: they define APIENTRY as OpenGL would.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/osmesa.h>
+
+namespace {
+
+constexpr int kLargestSide = 16384;
+constexpr double kPi = 3.14159265358979323846;
+// Facets of the round shapes the viewport draws.
+constexpr int kRoundSegments = 24;
+
+XG_Color FromColorRef(COLORREF color) {
+  return XG_Color(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+void Color(const XG_Color& color) {
+  glColor4ub(static_cast<GLubyte>(color.Red()), static_cast<GLubyte>(color.Green()),
+             static_cast<GLubyte>(color.Blue()), 255);
+}
+
+void Vertex(const XG_3dPoint& p) { glVertex3d(p.x, p.y, p.z); }
+
+void LoadXform(GLenum mode, const XG_Xform& xform) {
+  glMatrixMode(mode);
+  glLoadTransposeMatrixd(&xform.m_xform[0][0]);
+}
+
+// One context for the process, made on first use: the host draws on its
+// interface thread only.
+OSMesaContext SharedContext(std::string* error) {
+  static OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+  if (context == nullptr && error != nullptr) {
+    *error = "the off-screen OpenGL context cannot be made";
+  }
+  return context;
+}
+
+// The camera of a frame: the viewport's, with the port of the frame's size and
+// the frustum widened on the port's longer side, so the lens stays.
+bool FrameCamera(const XG_Viewport& source, int width, int height, XG_Viewport& frame) {
+  frame = source;
+  double left, right, bottom, top, near_distance, far_distance;
+  if (!source.GetFrustum(left, right, bottom, top, near_distance, far_distance)) return false;
+  const double cx = 0.5 * (left + right);
+  const double cy = 0.5 * (bottom + top);
+  const double half = 0.5 * std::min(right - left, top - bottom);
+  const double aspect = static_cast<double>(width) / height;
+  const double half_w = aspect >= 1.0 ? half * aspect : half;
+  const double half_h = aspect >= 1.0 ? half : half / aspect;
+  return frame.SetFrustum(cx - half_w, cx + half_w, cy - half_h, cy + half_h, near_distance,
+                          far_distance) &&
+         frame.SetScreenPort(0, width, height, 0) && frame.IsValid();
+}
+
+}  // namespace
+
+// The frame being drawn: the viewport's camera sized to it, the GL state, and
+// the conduits' pipeline. At most one at a time.
+class HostFrame {
+ public:
+  HostFrame(COrvexViewport& viewport, const XG_Viewport& camera)
+      : m_viewport(viewport), m_saved(viewport.m_vp), m_pipeline(viewport) {
+    // Directly, not through SetVP: sizing for a frame changes no camera.
+    viewport.m_vp.CopyCameraFrom(camera);
+    s_current = this;
+  }
+  ~HostFrame() {
+    m_viewport.m_vp.CopyCameraFrom(m_saved);
+    s_current = nullptr;
+  }
+  HostFrame(const HostFrame&) = delete;
+  HostFrame& operator=(const HostFrame&) = delete;
+
+  static HostFrame* Current() { return s_current; }
+  static HostFrame* For(const COrvexViewport& viewport) {
+    return s_current != nullptr && &s_current->m_viewport == &viewport ? s_current : nullptr;
+  }
+
+  const XG_Viewport& Camera() const { return m_viewport.m_vp; }
+  COrvexDisplayPipeline& Pipeline() { return m_pipeline; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+
+  bool Draw(int width, int height, const HostDisplay::FrameOptions& options,
+            orvex::DecodedImage& image, std::string* error);
+
+ private:
+  bool Channel(unsigned int channel);
+  void SetCamera();
+  void SetLights(const COrvexDoc& doc);
+  void DrawGrid();
+  void DrawObject(const COrvexDoc& doc, const COrvexObject& object);
+  void DrawLightGlyph(const XG_Light& light, double size);
+  void DrawWorldAxesIcon();
+
+  static HostFrame* s_current;
+  COrvexViewport& m_viewport;
+  XG_Viewport m_saved;
+  COrvexDisplayPipeline m_pipeline;
+  int m_width = 0;
+  int m_height = 0;
+  double m_scene_size = 1.0;
+};
+
+HostFrame* HostFrame::s_current = nullptr;
+
+bool HostFrame::Channel(unsigned int channel) {
+  COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
+  attributes.m_channel = channel;
+  bool terminate = false;
+  HostConduits::ForEachEnabled(channel, [&](COrvexDisplayConduit& conduit) {
+    // Each conduit starts from the frame's GL state, and leaves it so.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    bool stop = false;
+    conduit.ExecConduit(m_pipeline, channel, stop);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    terminate = terminate || stop;
+  });
+  return !terminate;
+}
+
+void HostFrame::SetCamera() {
+  XG_Xform world_to_camera, camera_to_clip;
+  Camera().GetXform(XG_WorldCS, XG_CameraCS, world_to_camera);
+  Camera().GetXform(XG_CameraCS, XG_ClipCS, camera_to_clip);
+  LoadXform(GL_PROJECTION, camera_to_clip);
+  LoadXform(GL_MODELVIEW, world_to_camera);
+}
+
+void HostFrame::SetLights(const COrvexDoc& doc) {
+  const GLfloat black[4] = {0, 0, 0, 1};
+  GLfloat ambient[4] = {0.15f, 0.15f, 0.15f, 1};
+  int used = 0;
+  const COrvexLightTable& lights = doc.LightTable();
+  for (int i = 0; i < lights.LightCount(); ++i) {
+    const COrvexLight& object = lights[i];
+    if (object.IsDeleted() || !object.Light().IsEnabled()) continue;
+    const XG_Light& light = object.Light();
+    const float k = static_cast<float>(light.Intensity()) / 255.0f;
+    const GLfloat color[4] = {light.Color().Red() * k, light.Color().Green() * k,
+                              light.Color().Blue() * k, 1};
+    if (light.Style() == XG_AmbientLight) {
+      for (int c = 0; c < 3; ++c) ambient[c] += color[c];
+      continue;
+    }
+    // OpenGL 1.x has eight lights; the rest of the table adds nothing.
+    if (used == 8) continue;
+    const GLenum id = GL_LIGHT0 + used++;
+    glEnable(id);
+    glLightfv(id, GL_AMBIENT, black);
+    glLightfv(id, GL_DIFFUSE, color);
+    glLightfv(id, GL_SPECULAR, color);
+    const XG_3dPoint& at = light.Location();
+    const XG_3dVector& direction = light.Direction();
+    if (light.Style() == XG_DirectionalLight) {
+      const GLfloat position[4] = {static_cast<GLfloat>(-direction.x),
+                                   static_cast<GLfloat>(-direction.y),
+                                   static_cast<GLfloat>(-direction.z), 0};
+      glLightfv(id, GL_POSITION, position);
+    } else {
+      const GLfloat position[4] = {static_cast<GLfloat>(at.x), static_cast<GLfloat>(at.y),
+                                   static_cast<GLfloat>(at.z), 1};
+      glLightfv(id, GL_POSITION, position);
+      if (light.Style() == XG_SpotLight) {
+        const GLfloat spot[3] = {static_cast<GLfloat>(direction.x),
+                                 static_cast<GLfloat>(direction.y),
+                                 static_cast<GLfloat>(direction.z)};
+        glLightfv(id, GL_SPOT_DIRECTION, spot);
+        glLightf(id, GL_SPOT_CUTOFF, 45.0f);
+      }
+    }
+  }
+  if (used == 0) {
+    // A scene without lights is lit from the camera, so it still shows.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLfloat white[4] = {0.8f, 0.8f, 0.8f, 1};
+    const GLfloat head[4] = {0, 0, 1, 0};
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_POSITION, head);
+    glPopMatrix();
+  }
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  // Meshes may face either way; their back faces are lit as seen.
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+}
+
+void HostFrame::DrawGrid() {
+  const COrvexGridSettings& grid = OrvexApp().AppSettings().GridSettings();
+  constexpr int kLines = 20;
+  glBegin(GL_LINES);
+  for (int i = -kLines; i <= kLines; ++i) {
+    Color(FromColorRef(i % 5 == 0 ? grid.m_thick_line_color : grid.m_thin_line_color));
+    glVertex3d(i, -kLines, 0);
+    glVertex3d(i, kLines, 0);
+    glVertex3d(-kLines, i, 0);
+    glVertex3d(kLines, i, 0);
+  }
+  glEnd();
+}
+
+void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object) {
+  const XG_Geometry* geometry = object.Geometry();
+  if (geometry == nullptr) return;
+  if (object.ObjectType() == XG_LightObject) {
+    if (const auto* light = dynamic_cast<const XG_Light*>(geometry)) {
+      DrawLightGlyph(*light, 0.03 * m_scene_size);
+    }
+    return;
+  }
+  const XG_Color wire = object.Attributes().Color();
+  if (const XG_Mesh* mesh = object.RenderMesh()) {
+    const XG_Material& material = doc.MaterialTable().ObjectMaterial(object.Attributes());
+    const GLfloat diffuse[4] = {material.Diffuse().Red() / 255.0f,
+                                material.Diffuse().Green() / 255.0f,
+                                material.Diffuse().Blue() / 255.0f, 1};
+    const GLfloat specular[4] = {material.Specular().Red() / 255.0f * 0.3f,
+                                 material.Specular().Green() / 255.0f * 0.3f,
+                                 material.Specular().Blue() / 255.0f * 0.3f, 1};
+    glEnable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS,
+                static_cast<GLfloat>(128.0 * material.Shine() / XG_Material::MaxShine));
+    const bool normals = mesh->HasVertexNormals();
+    glBegin(GL_TRIANGLES);
+    for (int f = 0; f < mesh->m_F.Count(); ++f) {
+      const XG_MeshFace& face = mesh->m_F[f];
+      const int corners[2][3] = {{face.vi[0], face.vi[1], face.vi[2]},
+                                 {face.vi[0], face.vi[2], face.vi[3]}};
+      for (int t = 0; t < (face.IsQuad() ? 2 : 1); ++t) {
+        for (int v : corners[t]) {
+          if (normals) glNormal3f(mesh->m_N[v].x, mesh->m_N[v].y, mesh->m_N[v].z);
+          glVertex3f(mesh->m_V[v].x, mesh->m_V[v].y, mesh->m_V[v].z);
+        }
+      }
+    }
+    glEnd();
+    glDisable(GL_LIGHTING);
+    return;
+  }
+  if (const XG_SimpleArray<XG_3dPoint>* polyline = object.RenderPolyline()) {
+    m_pipeline.DrawPolyline(*polyline, wire, m_pipeline.DisplayAttributes().m_line_thickness);
+    return;
+  }
+  const COrvexDisplayAttributes& display = m_pipeline.DisplayAttributes();
+  if (const auto* point = dynamic_cast<const XG_Point*>(geometry)) {
+    m_pipeline.DrawPoint(point->Point(), display.m_point_size, display.m_point_scale, wire);
+  } else if (const auto* cloud = dynamic_cast<const XG_PointCloud*>(geometry)) {
+    for (int i = 0; i < cloud->PointCount(); ++i) {
+      m_pipeline.DrawPoint(cloud->Points()[i], display.m_point_size, display.m_point_scale, wire);
+    }
+  }
+}
+
+// A light as three short crossing lines in its colour, with its direction for
+// directional and spot lights.
+void HostFrame::DrawLightGlyph(const XG_Light& light, double size) {
+  const XG_3dPoint& at = light.Location();
+  Color(light.Color());
+  glBegin(GL_LINES);
+  for (int axis = 0; axis < 3; ++axis) {
+    XG_3dVector d(axis == 0 ? size : 0, axis == 1 ? size : 0, axis == 2 ? size : 0);
+    Vertex(at - d);
+    Vertex(at + d);
+  }
+  if (light.Style() == XG_DirectionalLight || light.Style() == XG_SpotLight) {
+    XG_3dVector d = light.Direction();
+    if (d.Unitize()) {
+      Vertex(at);
+      Vertex(at + d * (4.0 * size));
+    }
+  }
+  glEnd();
+}
+
+// The world axes as a small tripod in the lower left corner, turned as the
+// camera sees them.
+void HostFrame::DrawWorldAxesIcon() {
+  const COrvexGridSettings& grid = OrvexApp().AppSettings().GridSettings();
+  const XG_3dVector x = Camera().CameraX(), y = Camera().CameraY();
+  constexpr double kArm = 25.0, kOrigin = 35.0;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, m_width, 0, m_height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  const XG_3dVector axes[3] = {XG_3dVector(1, 0, 0), XG_3dVector(0, 1, 0), XG_3dVector(0, 0, 1)};
+  const COLORREF colors[3] = {grid.m_x_axis_color, grid.m_y_axis_color, grid.m_z_axis_color};
+  glBegin(GL_LINES);
+  for (int i = 0; i < 3; ++i) {
+    Color(FromColorRef(colors[i]));
+    glVertex2d(kOrigin, kOrigin);
+    glVertex2d(kOrigin + kArm * XG_DotProduct(axes[i], x),
+               kOrigin + kArm * XG_DotProduct(axes[i], y));
+  }
+  glEnd();
+  glEnable(GL_DEPTH_TEST);
+  SetCamera();
+}
+
+bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& options,
+                     orvex::DecodedImage& image, std::string* error) {
+  OSMesaContext context = SharedContext(error);
+  if (context == nullptr) return false;
+  std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * height * 4);
+  if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+    if (error != nullptr) *error = "the off-screen OpenGL buffer cannot be used";
+    return false;
+  }
+  m_width = width;
+  m_height = height;
+  COrvexDoc* doc = m_pipeline.Document();
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_NORMALIZE);
+  glShadeModel(GL_SMOOTH);
+  // Lines in front of the faces they lie on.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  SetCamera();
+
+  const bool background = Channel(COrvexDisplayConduit::frame_start);
+  const XG_Color back = FromColorRef(OrvexApp().AppSettings().DisplaySettings().m_background_color);
+  glClearColor(back.Red() / 255.0f, back.Green() / 255.0f, back.Blue() / 255.0f, 1.0f);
+  glClear(background ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+
+  std::vector<const COrvexObject*> objects;
+  XG_BoundingBox box;
+  if (doc != nullptr) {
+    COrvexObjectIterator it(*doc, COrvexObjectIterator::normal_or_locked_objects);
+    it.IncludeLights();
+    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+      if (!m_pipeline.IsVisible(object)) continue;
+      objects.push_back(object);
+      box = XG_BoundingBox::Union(box, object->BoundingBox());
+    }
+  }
+  m_pipeline.ChannelAttributes().m_bounding_box = box;
+  Channel(COrvexDisplayConduit::bounding_box);
+  box = m_pipeline.ChannelAttributes().m_bounding_box;
+  m_scene_size = box.IsValid() ? std::max(box.Diagonal().Length(), 1e-6) : 1.0;
+
+  if (Channel(COrvexDisplayConduit::pre_objects)) {
+    if (options.draw_grid) DrawGrid();
+    if (options.draw_cplane_axes) {
+      const COrvexGridSettings& grid = OrvexApp().AppSettings().GridSettings();
+      m_pipeline.DrawLine(XG_3dPoint(0, 0, 0), XG_3dPoint(20, 0, 0),
+                          FromColorRef(grid.m_x_axis_color), 2);
+      m_pipeline.DrawLine(XG_3dPoint(0, 0, 0), XG_3dPoint(0, 20, 0),
+                          FromColorRef(grid.m_y_axis_color), 2);
+    }
+  }
+  if (doc != nullptr) {
+    SetLights(*doc);
+    for (const COrvexObject* object : objects) {
+      m_pipeline.ChannelAttributes().m_object = object;
+      if (Channel(COrvexDisplayConduit::draw_object)) DrawObject(*doc, *object);
+    }
+    m_pipeline.ChannelAttributes().m_object = nullptr;
+  }
+  Channel(COrvexDisplayConduit::post_objects);
+  if (Channel(COrvexDisplayConduit::overlay) && options.draw_world_axes) DrawWorldAxesIcon();
+  glFinish();
+
+  // The buffer's rows run bottom-up.
+  image.width = width;
+  image.height = height;
+  image.channels = 4;
+  image.pixels.resize(buffer.size());
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(&buffer[(height - 1 - y) * row], row, &image.pixels[y * row]);
+    for (std::size_t a = y * row + 3; a < (y + 1) * row; a += 4) image.pixels[a] = 255;
+  }
+  return true;
+}
+
+// ---- The pipeline's drawing
+
+namespace {
+
+// The frame this pipeline draws, or null.
+bool Drawing(const COrvexViewport& viewport) { return HostFrame::For(viewport) != nullptr; }
+
+void Line(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color, int thickness,
+          unsigned int pattern) {
+  glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
+  glLineWidth(static_cast<GLfloat>(std::max(thickness, 1)));
+  if (pattern != 0xFFFFFFFF) {
+    // OpenGL 1.x stipples with 16 bits.
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, static_cast<GLushort>(pattern & 0xFFFF));
+  }
+  Color(color);
+  glBegin(GL_LINES);
+  Vertex(from);
+  Vertex(to);
+  glEnd();
+  glPopAttrib();
+}
+
+}  // namespace
+
+void COrvexDisplayPipeline::DrawLine(const XG_3dPoint& from, const XG_3dPoint& to,
+                                     const XG_Color& color, int thickness, unsigned int pattern) {
+  if (Drawing(*m_viewport)) Line(from, to, color, thickness, pattern);
+}
+
+void COrvexDisplayPipeline::DrawPolyline(const XG_SimpleArray<XG_3dPoint>& points,
+                                         const XG_Color& color, int thickness,
+                                         unsigned int pattern) {
+  if (!Drawing(*m_viewport)) return;
+  glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
+  glLineWidth(static_cast<GLfloat>(std::max(thickness, 1)));
+  if (pattern != 0xFFFFFFFF) {
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, static_cast<GLushort>(pattern & 0xFFFF));
+  }
+  Color(color);
+  glBegin(GL_LINE_STRIP);
+  for (int i = 0; i < points.Count(); ++i) Vertex(points[i]);
+  glEnd();
+  glPopAttrib();
+}
+
+void COrvexDisplayPipeline::DrawPoint(const XG_3dPoint& point, int point_size, int point_scale,
+                                      const XG_Color& color) {
+  if (!Drawing(*m_viewport)) return;
+  glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
+  glPointSize(static_cast<GLfloat>(std::max(point_size * point_scale / 100, 1)));
+  Color(color);
+  glBegin(GL_POINTS);
+  Vertex(point);
+  glEnd();
+  glPopAttrib();
+}
+
+void COrvexDisplayPipeline::DrawDot(const XG_3dPoint& point, const wchar_t* text,
+                                    const XG_Color& dot_color, const XG_Color& text_color) {
+  if (!Drawing(*m_viewport)) return;
+  const XG_3dPoint screen = m_viewport->WorldToScreen(point);
+  if (!screen.IsValid()) return;
+  DrawPoint(point, 14, 100, dot_color);
+  const XG_Color saved = m_viewport->DrawColor();
+  m_viewport->SetDrawColor(text_color);
+  const int length = text != nullptr ? static_cast<int>(std::wcslen(text)) : 0;
+  m_viewport->DrawString(text, XG_2dPoint(screen.x - 3.5 * length, screen.y + 5), 10);
+  m_viewport->SetDrawColor(saved);
+}
+
+// ---- The viewport's drawing
+
+void COrvexViewport::DrawLine(const XG_3dPoint& from, const XG_3dPoint& to) {
+  if (Drawing(*this)) Line(from, to, m_draw_color, 1, 0xFFFFFFFF);
+}
+
+void COrvexViewport::DrawDottedLine(const XG_3dPoint& from, const XG_3dPoint& to) {
+  if (Drawing(*this)) Line(from, to, m_draw_color, 1, 0x33333333);
+}
+
+void COrvexViewport::DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c) {
+  if (!Drawing(*this)) return;
+  Color(m_draw_color);
+  glBegin(GL_TRIANGLES);
+  Vertex(a);
+  Vertex(b);
+  Vertex(c);
+  glEnd();
+}
+
+namespace {
+
+// A fan from apex over the circle, and the circle's own disc.
+void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
+  glBegin(GL_TRIANGLE_FAN);
+  Vertex(apex);
+  for (int i = 0; i <= kRoundSegments; ++i) Vertex(circle.PointAt(2.0 * kPi * i / kRoundSegments));
+  glEnd();
+}
+
+}  // namespace
+
+void COrvexViewport::DrawCone(const XG_Cone& cone) {
+  if (!Drawing(*this) || !cone.IsValid()) return;
+  Color(m_draw_color);
+  const XG_Circle base = cone.BaseCircle();
+  Fan(cone.ApexPoint(), base);
+  Fan(base.Center(), base);
+}
+
+void COrvexViewport::DrawCylinder(const XG_Cylinder& cylinder) {
+  if (!Drawing(*this) || !cylinder.IsValid()) return;
+  Color(m_draw_color);
+  const XG_Circle bottom = cylinder.BottomCircle();
+  const XG_Circle top = cylinder.TopCircle();
+  glBegin(GL_QUAD_STRIP);
+  for (int i = 0; i <= kRoundSegments; ++i) {
+    const double angle = 2.0 * kPi * i / kRoundSegments;
+    Vertex(bottom.PointAt(angle));
+    Vertex(top.PointAt(angle));
+  }
+  glEnd();
+  Fan(bottom.Center(), bottom);
+  Fan(top.Center(), top);
+}
+
+void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
+  if (!Drawing(*this) || !sphere.IsValid()) return;
+  Color(m_draw_color);
+  constexpr int kRings = kRoundSegments / 2;
+  for (int r = 0; r < kRings; ++r) {
+    const double lat0 = -0.5 * kPi + kPi * r / kRings;
+    const double lat1 = -0.5 * kPi + kPi * (r + 1) / kRings;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= kRoundSegments; ++i) {
+      const double lon = 2.0 * kPi * i / kRoundSegments;
+      Vertex(sphere.PointAt(lon, lat0));
+      Vertex(sphere.PointAt(lon, lat1));
+    }
+    glEnd();
+  }
+}
+
+void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,
+                                const wchar_t* font_face) {
+  HostFrame* frame = HostFrame::For(*this);
+  if (frame == nullptr || text == nullptr || *text == 0 || height < 1) return;
+  const std::string utf8 = orvex_host::Utf8(text);
+  const std::string face = orvex_host::Utf8(font_face != nullptr ? font_face : L"Arial");
+  // Cairo draws the text into a coverage mask; OpenGL blends the draw colour
+  // through it at the screen point.
+  cairo_surface_t* measure = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(measure);
+  cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, height);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, utf8.c_str(), &extents);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_destroy(cr);
+  cairo_surface_destroy(measure);
+  const int w = static_cast<int>(std::ceil(extents.x_advance)) + 2;
+  const int h = static_cast<int>(std::ceil(font.ascent + font.descent)) + 1;
+  if (w <= 2 || h <= 1) return;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cr = cairo_create(mask);
+  cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, height);
+  cairo_move_to(cr, 1, font.ascent);
+  cairo_show_text(cr, utf8.c_str());
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  const unsigned char* coverage = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    // OpenGL rows run bottom-up.
+    unsigned char* out = &rgba[static_cast<std::size_t>(h - 1 - y) * w * 4];
+    for (int x = 0; x < w; ++x) {
+      out[x * 4 + 0] = static_cast<unsigned char>(m_draw_color.Red());
+      out[x * 4 + 1] = static_cast<unsigned char>(m_draw_color.Green());
+      out[x * 4 + 2] = static_cast<unsigned char>(m_draw_color.Blue());
+      out[x * 4 + 3] = coverage[y * stride + x];
+    }
+  }
+  cairo_surface_destroy(mask);
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The point is the text's lower left corner; the image's lowest row is the
+  // descent below the base line.
+  const int left = static_cast<int>(std::lround(screen_point.x));
+  const int bottom = frame->Height() - static_cast<int>(std::lround(screen_point.y));
+  // A raster position outside the frame would drop the whole text: the
+  // bitmap's offset moves it instead.
+  glWindowPos2i(0, 0);
+  glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
+  glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glPopAttrib();
+}
+
+XG_3dPoint COrvexViewport::WorldToScreen(const XG_3dPoint& world) const {
+  XG_Xform xform;
+  if (!m_vp.GetXform(XG_WorldCS, XG_ScreenCS, xform)) return XG_3dPoint::UnsetPoint;
+  return xform * world;
+}
+
+XG_3dPoint COrvexViewport::ScreenToWorld(const XG_3dPoint& screen) const {
+  XG_Xform xform;
+  if (!m_vp.GetXform(XG_ScreenCS, XG_WorldCS, xform)) return XG_3dPoint::UnsetPoint;
+  return xform * screen;
+}
+
+// ---- Drawing a view
+
+namespace HostDisplay {
+
+bool DrawView(COrvexView& view, int width, int height, const FrameOptions& options,
+              orvex::DecodedImage& image, std::string* error) {
+  auto fail = [&](const char* reason) {
+    if (error != nullptr) *error = reason;
+    return false;
+  };
+  if (width < 1 || height < 1) return fail("the image size must be at least 1 x 1 pixels");
+  if (width > kLargestSide || height > kLargestSide) {
+    return fail("the image size must be at most 16384 x 16384 pixels");
+  }
+  if (HostFrame::Current() != nullptr) return fail("a frame is being drawn already");
+  COrvexViewport& viewport = view.MainViewport();
+  XG_Viewport camera;
+  if (!FrameCamera(viewport.VP(), width, height, camera)) {
+    return fail("the view's camera cannot be drawn");
+  }
+  HostFrame frame(viewport, camera);
+  return frame.Draw(width, height, options, image, error);
+}
+
+}  // namespace HostDisplay

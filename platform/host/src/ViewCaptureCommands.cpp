@@ -1,0 +1,85 @@
+// The view capture command: the active view drawn at a size of its own and
+// written to an image file.
+
+#include <win32/ImageFiles.h>
+
+#include <filesystem>
+#include <string>
+
+#include "BuiltInCommand.h"
+#include "COrvexView.h"
+#include "HostDisplay.h"
+#include "HostText.h"
+
+namespace {
+
+using namespace orvex_host;
+
+Result Refuse(const std::wstring& path, const std::wstring& reason) {
+  Print(L"The view could not be captured to \"" + path + L"\": " + reason + L".\n");
+  return COrvexCommand::failure;
+}
+
+// -_ViewCaptureToFile "<path>" _Width=<w> _Height=<h> _DrawGrid=_No|_Yes
+// _DrawWorldAxes=_No|_Yes _DrawCPlaneAxes=_No|_Yes _Enter
+Result RunViewCaptureToFile(const COrvexCommandContext& context) {
+  if (DocumentOf(context) == nullptr) return COrvexCommand::failure;
+  COrvexView* view = OrvexApp().ActiveView();
+  if (view == nullptr) {
+    Print(L"There is no active view to capture.\n");
+    return COrvexCommand::failure;
+  }
+  COrvexGetString ask_path;
+  ask_path.SetCommandPrompt(L"File to write");
+  if (ask_path.GetString() != COrvexGet::string) return COrvexCommand::cancel;
+  const std::wstring path = ask_path.String();
+
+  int left = 0, right = 0, bottom = 0, top = 0;
+  view->MainViewport().VP().GetScreenPort(left, right, bottom, top);
+  int width = right > left ? right - left : left - right;
+  int height = bottom > top ? bottom - top : top - bottom;
+  HostDisplay::FrameOptions options;
+  for (;;) {
+    COrvexGetOption get;
+    get.SetCommandPrompt(L"Capture options. Press Enter when done");
+    get.AcceptNothing(true);
+    // Sizes are checked after the options, so a bad one fails with its reason.
+    get.AddCommandOptionInteger(COrvexCommandOptionName(L"Width"), &width, L"Image width");
+    get.AddCommandOptionInteger(COrvexCommandOptionName(L"Height"), &height, L"Image height");
+    const COrvexCommandOptionValue no(L"No"), yes(L"Yes");
+    get.AddCommandOptionToggle(COrvexCommandOptionName(L"DrawGrid"), no, yes, options.draw_grid,
+                               &options.draw_grid);
+    get.AddCommandOptionToggle(COrvexCommandOptionName(L"DrawWorldAxes"), no, yes,
+                               options.draw_world_axes, &options.draw_world_axes);
+    get.AddCommandOptionToggle(COrvexCommandOptionName(L"DrawCPlaneAxes"), no, yes,
+                               options.draw_cplane_axes, &options.draw_cplane_axes);
+    const COrvexGet::result answer = get.GetOption();
+    if (answer == COrvexGet::option) continue;
+    if (answer != COrvexGet::nothing) return FromGetter(answer);
+    break;
+  }
+
+  const std::string file = Utf8(path);
+  const std::string extension = std::filesystem::path(file).extension().string();
+  if (!orvex::IsWritableImageExtension(extension)) {
+    return Refuse(path, extension.empty()
+                            ? L"the name has no extension (BMP, JPG, TIF, TGA or PNG)"
+                            : L"the extension \"" + FromUtf8(extension) +
+                                  L"\" names no image format (BMP, JPG, TIF, TGA or PNG)");
+  }
+  if (width < 1 || height < 1) {
+    return Refuse(path, L"the image size " + std::to_wstring(width) + L" x " +
+                            std::to_wstring(height) + L" has no pixels");
+  }
+  orvex::DecodedImage image;
+  std::string error;
+  if (!HostDisplay::DrawView(*view, width, height, options, image, &error) ||
+      !orvex::WriteImageFile(file, image, &error)) {
+    return Refuse(path, FromUtf8(error));
+  }
+  return COrvexCommand::success;
+}
+
+BuiltInCommand g_view_capture_to_file(25, L"ViewCaptureToFile", RunViewCaptureToFile);
+
+}  // namespace

@@ -1,0 +1,343 @@
+#include <OrvexHostFixture.h>
+#include <OrvexSdk.h>
+#include <ScopedTempFolder.h>
+#include <XG_Material.h>
+#include <gtest/gtest.h>
+#include <win32/ImageFiles.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Rgb {
+  int r, g, b;
+  int Sum() const { return r + g + b; }
+};
+
+// A conduit that logs its channels and can draw or substitute in them.
+class ProbeConduit : public COrvexDisplayConduit {
+ public:
+  explicit ProbeConduit(unsigned int mask) : COrvexDisplayConduit(mask) {}
+
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel,
+                   bool& terminate) override {
+    channels.push_back(channel);
+    COrvexChannelAttributes& attributes = pipeline.ChannelAttributes();
+    EXPECT_EQ(attributes.m_channel, channel);
+    if (channel == draw_object) {
+      objects.push_back(attributes.m_object);
+      if (attributes.m_object == substitute) terminate = true;
+    } else {
+      EXPECT_EQ(attributes.m_object, nullptr);
+    }
+    if (channel == bounding_box) box = attributes.m_bounding_box;
+    if (channel == overlay && draw_overlay) {
+      // A red line across the frame at the scene's centre height.
+      COrvexViewport& viewport = pipeline.Viewport();
+      viewport.SetDrawColor(XG_Color(255, 0, 0));
+      viewport.DrawLine(XG_3dPoint(-50, 0, 0), XG_3dPoint(50, 0, 0));
+    }
+    return true;
+  }
+
+  std::vector<unsigned int> channels;
+  std::vector<const COrvexObject*> objects;
+  const COrvexObject* substitute = nullptr;
+  XG_BoundingBox box;
+  bool draw_overlay = false;
+};
+
+class DisplayPipelineTest : public ::testing::Test {
+ protected:
+  DisplayPipelineTest() {
+    orvex::ResetUserInput();
+    // Looking along +Y at the origin from 10 units away, +Z up, with the
+    // capture's proportions so the viewport maps world points to its pixels.
+    XG_Viewport vp = Viewport().VP();
+    vp.SetCameraLocation(XG_3dPoint(0, -10, 0));
+    vp.SetCameraDirection(XG_3dVector(0, 1, 0));
+    vp.SetCameraUp(XG_3dVector(0, 0, 1));
+    const double half_h = 12.0 * 0.1 / 50.0;
+    vp.SetFrustum(-half_h * kWidth / kHeight, half_h * kWidth / kHeight, -half_h, half_h, 0.1,
+                  1000.0);
+    vp.SetScreenPort(0, kWidth, kHeight, 0);
+    EXPECT_TRUE(Viewport().SetVP(vp));
+  }
+  ~DisplayPipelineTest() override { orvex::ResetUserInput(); }
+
+  COrvexDoc& Doc() const { return host_.Doc(); }
+  COrvexViewport& Viewport() const { return OrvexApp().ActiveView()->MainViewport(); }
+
+  bool Capture(const std::wstring& path, int width = kWidth, int height = kHeight,
+               const wchar_t* yes_no = L"_NO") {
+    const std::wstring script = L"-_ViewCaptureToFile \"" + path + L"\" _WIDTH=" +
+                                std::to_wstring(width) + L" _HEIGHT=" + std::to_wstring(height) +
+                                L" _DRAWGRID=" + yes_no + L" _DrawWorldAxes=" + yes_no +
+                                L" DrawCPlaneAxes=" + yes_no + L" _ENTER";
+    return OrvexApp().RunScript(script.c_str(), 0);
+  }
+
+  // Captures into the temporary folder and reads the picture back.
+  orvex::DecodedImage Picture(const std::string& name = "frame.png") {
+    const fs::path path = folder_.Path() / name;
+    orvex::DecodedImage image;
+    EXPECT_TRUE(Capture(path.wstring()))
+        << std::string(host_.Printed().begin(), host_.Printed().end());
+    std::string error;
+    EXPECT_TRUE(orvex::ReadImageFile(path.string(), image, &error)) << error;
+    return image;
+  }
+
+  static Rgb At(const orvex::DecodedImage& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
+    const unsigned char* p =
+        &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * image.channels];
+    return {p[0], p[1], p[2]};
+  }
+  // The pixel where the viewport puts a world point.
+  Rgb AtWorld(const orvex::DecodedImage& image, const XG_3dPoint& world) const {
+    const XG_3dPoint screen = Viewport().WorldToScreen(world);
+    return At(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+
+  int Material(const XG_Color& diffuse) const {
+    XG_Material material;
+    material.SetDiffuse(diffuse);
+    return Doc().MaterialTable().AddMaterial(material);
+  }
+  const COrvexObject* Box(const XG_3dPoint& min, const XG_3dPoint& max, int material = -1) const {
+    const COrvexObject* box = host_.AddBox(min, max);
+    if (material >= 0) {
+      COrvexObjectAttributes attributes = box->Attributes();
+      attributes.SetMaterialIndex(material);
+      Doc().ModifyObjectAttributes(box, attributes);
+    }
+    return box;
+  }
+
+  static bool IsBackground(const Rgb& c) { return c.r == 160 && c.g == 160 && c.b == 160; }
+
+  orvex::testing::OrvexHostFixture host_;
+  orvex::testing::ScopedTempFolder folder_{"display"};
+};
+
+TEST_F(DisplayPipelineTest, AnEmptyViewIsTheBackgroundColour) {
+  const orvex::DecodedImage image = Picture();
+  ASSERT_EQ(image.width, kWidth);
+  ASSERT_EQ(image.height, kHeight);
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth / 2, kHeight / 2}}) {
+    EXPECT_TRUE(IsBackground(At(image, x, y))) << x << ", " << y;
+  }
+  OrvexApp().AppSettings().DisplaySettings().m_background_color = RGB(10, 20, 30);
+  const Rgb changed = At(Picture("dark.png"), 5, 5);
+  OrvexApp().AppSettings().DisplaySettings().m_background_color = RGB(160, 160, 160);
+  EXPECT_EQ(changed.r, 10);
+  EXPECT_EQ(changed.g, 20);
+  EXPECT_EQ(changed.b, 30);
+}
+
+// The box's front face covers the pixels the camera maps it to, and nothing
+// beyond its edges, in both projections.
+TEST_F(DisplayPipelineTest, AnObjectCoversThePixelsTheCameraPutsItAt) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1), Material(XG_Color(200, 40, 40)));
+  host_.AddLight(XG_3dPoint(0, -20, 0));
+  for (const XG_ViewProjection projection : {XG_PerspectiveProjection, XG_ParallelProjection}) {
+    SCOPED_TRACE(projection);
+    if (projection == XG_ParallelProjection) {
+      XG_Viewport vp = Viewport().VP();
+      vp.SetProjection(XG_ParallelProjection);
+      vp.SetFrustum(-4, 4, -3, 3, 0.1, 1000.0);
+      ASSERT_TRUE(Viewport().SetVP(vp));
+    }
+    const orvex::DecodedImage image = Picture();
+    const Rgb inside = AtWorld(image, XG_3dPoint(0.9, -1, 0.9));
+    EXPECT_FALSE(IsBackground(inside));
+    EXPECT_GT(inside.r, inside.g + 50) << "the material's red";
+    EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-0.9, -1, -0.9))));
+    EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(1.15, -1, 0))));
+    EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -1.15))));
+  }
+}
+
+TEST_F(DisplayPipelineTest, TheFaceTowardsTheLightIsBrighter) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  // Seen from the front right; the light stands to the front left.
+  XG_Viewport vp = Viewport().VP();
+  vp.SetCameraLocation(XG_3dPoint(6, -8, 3));
+  vp.SetCameraDirection(XG_3dVector(-6, 8, -3));
+  ASSERT_TRUE(Viewport().SetVP(vp));
+  host_.AddLight(XG_3dPoint(-20, -30, 5));
+  const orvex::DecodedImage image = Picture();
+  const Rgb front = AtWorld(image, XG_3dPoint(0, -1, 0));
+  const Rgb side = AtWorld(image, XG_3dPoint(1, 0, 0));
+  EXPECT_FALSE(IsBackground(front));
+  EXPECT_FALSE(IsBackground(side));
+  EXPECT_GT(front.Sum(), side.Sum() + 60);
+
+  // A disabled light lights nothing: the camera light takes over.
+  XG_Light light = Doc().LightTable()[0].Light();
+  light.Enable(false);
+  ASSERT_TRUE(Doc().LightTable().ModifyLight(light, 0));
+  const orvex::DecodedImage unlit = Picture("unlit.png");
+  EXPECT_NE(AtWorld(unlit, XG_3dPoint(0, -1, 0)).Sum(), front.Sum());
+}
+
+TEST_F(DisplayPipelineTest, TheNearerObjectHidesTheFartherWhateverTheirOrder) {
+  host_.AddLight(XG_3dPoint(0, -20, 0));
+  // Near red first, far green second, and far blue before near yellow.
+  Box(XG_3dPoint(-2, -1, 0), XG_3dPoint(0, 0, 1), Material(XG_Color(255, 0, 0)));
+  Box(XG_3dPoint(-3, 2, 0), XG_3dPoint(1, 3, 1), Material(XG_Color(0, 255, 0)));
+  Box(XG_3dPoint(-3, 2, -2), XG_3dPoint(1, 3, -1), Material(XG_Color(0, 0, 255)));
+  Box(XG_3dPoint(-2, -1, -2), XG_3dPoint(0, 0, -1), Material(XG_Color(255, 255, 0)));
+  const orvex::DecodedImage image = Picture();
+  const Rgb red = AtWorld(image, XG_3dPoint(-1, -1, 0.5));
+  const Rgb yellow = AtWorld(image, XG_3dPoint(-1, -1, -1.5));
+  // The white highlight adds to every channel alike.
+  EXPECT_GT(red.r, red.g + 100);
+  EXPECT_GT(yellow.r, yellow.b + 100);
+  EXPECT_GT(yellow.g, yellow.b + 100);
+  // Beside the near boxes the far ones show.
+  const Rgb green = AtWorld(image, XG_3dPoint(0.6, -1, 0.5));
+  EXPECT_GT(green.g, green.r + 50);
+}
+
+TEST_F(DisplayPipelineTest, CurvesPointsAndLightsAreDrawn) {
+  host_.AddCurve(XG_3dPoint(-2, 0, 1), XG_3dPoint(2, 0, 1));
+  host_.AddPoint(XG_3dPoint(1, 0, -1));
+  host_.AddLight(XG_3dPoint(-1, 0, -1));
+  const orvex::DecodedImage image = Picture();
+  const Rgb curve = AtWorld(image, XG_3dPoint(0, 0, 1));
+  EXPECT_LT(curve.Sum(), 100) << "black: the object's colour";
+  EXPECT_LT(AtWorld(image, XG_3dPoint(1, 0, -1)).Sum(), 100);
+  EXPECT_EQ(AtWorld(image, XG_3dPoint(-1, 0, -1)).Sum(), 3 * 255) << "the light's white glyph";
+}
+
+TEST_F(DisplayPipelineTest, ConduitsAreCalledInTheChannelOrderAndCanSubstituteObjects) {
+  const COrvexObject* kept = Box(XG_3dPoint(-3, -1, -1), XG_3dPoint(-1, 1, 1));
+  const COrvexObject* replaced = Box(XG_3dPoint(1, -1, -1), XG_3dPoint(3, 1, 1));
+  ProbeConduit conduit(0xFFFFFFFF);
+  conduit.substitute = replaced;
+  conduit.Register();
+  conduit.Enable();
+  ProbeConduit disabled(0xFFFFFFFF);
+  disabled.Register();
+  ProbeConduit overlay_only(COrvexDisplayConduit::overlay);
+  overlay_only.Register();
+  overlay_only.Enable();
+
+  const orvex::DecodedImage image = Picture();
+  using C = COrvexDisplayConduit;
+  EXPECT_EQ(conduit.channels, (std::vector<unsigned int>{
+                                  C::frame_start, C::bounding_box, C::pre_objects, C::draw_object,
+                                  C::draw_object, C::post_objects, C::overlay}));
+  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{kept, replaced}));
+  EXPECT_EQ(conduit.box.Min(), XG_3dPoint(-3, -1, -1));
+  EXPECT_EQ(conduit.box.Max(), XG_3dPoint(3, 1, 1));
+  EXPECT_TRUE(disabled.channels.empty());
+  EXPECT_EQ(overlay_only.channels, (std::vector<unsigned int>{C::overlay}));
+
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -1, 0.5))));
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -1, 0.5)))) << "substituted";
+}
+
+TEST_F(DisplayPipelineTest, AConduitsOverlayLineAppearsInTheCapture) {
+  Box(XG_3dPoint(-1, 2, -1), XG_3dPoint(1, 4, 1));
+  ProbeConduit conduit(COrvexDisplayConduit::overlay);
+  conduit.draw_overlay = true;
+  conduit.Register();
+  conduit.Enable();
+  const orvex::DecodedImage image = Picture("overlay.bmp");
+  for (const double x : {-3.0, 0.0, 3.0}) {
+    const Rgb line = AtWorld(image, XG_3dPoint(x, 0, 0));
+    EXPECT_EQ(line.r, 255) << x;
+    EXPECT_EQ(line.g, 0) << x;
+  }
+  // The viewport draws only inside a frame.
+  Viewport().DrawLine(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
+}
+
+TEST_F(DisplayPipelineTest, ACaptureLeavesTheCameraAsItWas) {
+  const XG_Viewport before = Viewport().VP();
+  const unsigned int changes = Viewport().ChangeCounter();
+  ASSERT_TRUE(Capture((folder_.Path() / "small.png").wstring(), 64, 200));
+  int left, right, bottom, top;
+  ASSERT_TRUE(Viewport().VP().GetScreenPort(left, right, bottom, top));
+  EXPECT_EQ(right - left, kWidth);
+  EXPECT_EQ(bottom - top, kHeight);
+  double lens = 0, lens_before = 0;
+  ASSERT_TRUE(Viewport().VP().GetCamera35mmLensLength(lens));
+  ASSERT_TRUE(before.GetCamera35mmLensLength(lens_before));
+  EXPECT_DOUBLE_EQ(lens, lens_before);
+  EXPECT_EQ(Viewport().ChangeCounter(), changes);
+  orvex::DecodedImage image;
+  ASSERT_TRUE(orvex::ReadImageFile((folder_.Path() / "small.png").string(), image, nullptr));
+  EXPECT_EQ(image.width, 64);
+  EXPECT_EQ(image.height, 200);
+}
+
+TEST_F(DisplayPipelineTest, EveryImageTypeIsWrittenAndReadsBack) {
+  for (const char* name : {"a.bmp", "b.JPG", "c.tif", "d.TGA", "e.Png"}) {
+    SCOPED_TRACE(name);
+    const orvex::DecodedImage image = Picture(name);
+    const Rgb corner = At(image, 2, 2);
+    EXPECT_NEAR(corner.r, 160, 3);
+    EXPECT_NEAR(corner.b, 160, 3);
+  }
+}
+
+TEST_F(DisplayPipelineTest, GridAndAxesAreDrawnOnlyWhenAsked) {
+  XG_Viewport vp = Viewport().VP();
+  vp.SetCameraLocation(XG_3dPoint(0, 0, 30));
+  vp.SetCameraDirection(XG_3dVector(0, 0, -1));
+  vp.SetCameraUp(XG_3dVector(0, 1, 0));
+  ASSERT_TRUE(Viewport().SetVP(vp));
+  const fs::path plain = folder_.Path() / "plain.png";
+  const fs::path grid = folder_.Path() / "grid.png";
+  ASSERT_TRUE(Capture(plain.wstring()));
+  ASSERT_TRUE(Capture(grid.wstring(), kWidth, kHeight, L"_YES"));
+  orvex::DecodedImage without, with;
+  ASSERT_TRUE(orvex::ReadImageFile(plain.string(), without, nullptr));
+  ASSERT_TRUE(orvex::ReadImageFile(grid.string(), with, nullptr));
+  EXPECT_TRUE(IsBackground(AtWorld(without, XG_3dPoint(2, 0.5, 0))));
+  EXPECT_FALSE(IsBackground(AtWorld(with, XG_3dPoint(2, 0.5, 0)))) << "a grid line";
+  EXPECT_FALSE(IsBackground(AtWorld(with, XG_3dPoint(10, 0, 0)))) << "the X axis";
+  EXPECT_FALSE(IsBackground(At(with, 35 + 12, kHeight - 35))) << "the world axes icon";
+}
+
+TEST_F(DisplayPipelineTest, AFailedCaptureNamesTheFileAndTheReason) {
+  struct Case {
+    const char* label;
+    std::wstring path;
+    int width, height;
+    const wchar_t* reason;
+  };
+  const Case cases[] = {
+      {"unknown extension", (folder_.Path() / "frame.cpp").wstring(), 64, 48, L"\".cpp\""},
+      {"no extension", (folder_.Path() / "frame").wstring(), 64, 48, L"no extension"},
+      {"zero width", (folder_.Path() / "frame.png").wstring(), 0, 48, L"0 x 48"},
+      {"zero height", (folder_.Path() / "frame.png").wstring(), 64, 0, L"64 x 0"},
+      {"missing folder", (folder_.Path() / "none" / "frame.png").wstring(), 64, 48, L"none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    host_.ClearPrinted();
+    EXPECT_FALSE(Capture(c.path, c.width, c.height));
+    const std::wstring& printed = host_.Printed();
+    EXPECT_NE(printed.find(L"\"" + c.path + L"\""), std::wstring::npos)
+        << std::string(printed.begin(), printed.end());
+    EXPECT_NE(printed.find(c.reason, printed.find(L"\": ")), std::wstring::npos);
+  }
+  EXPECT_TRUE(fs::is_empty(folder_.Path()));
+}
+
+}  // namespace
