@@ -47,8 +47,11 @@ class ORVEX_EXPORT XG_MeshMaker {
   // Every face, with the tolerance relative to the brep's box; fails when the
   // brep is invalid, has no face or any face fails.
   bool MeshBrep(const XG_Brep& brep, XG_Mesh& mesh) const;
-  // A copy of a valid mesh; vertex normals computed when missing (a vertex
-  // that no face with an area uses gets (0, 0, 1)).
+  // A valid mesh with vertex normals: a copy of it. Without them: its faces
+  // with normals computed, shared across edges where the faces meet at 60
+  // degrees or less and apart across sharper edges (a vertex on such an edge
+  // is split, so a box keeps flat sides); vertices that no face uses are left
+  // out.
   bool MeshMesh(const XG_Mesh& source, XG_Mesh& mesh) const;
   // Whichever of the above the geometry's kind asks for; false for any other
   // kind (curves, points, lights, ...).

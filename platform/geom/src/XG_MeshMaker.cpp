@@ -103,7 +103,7 @@ class SurfaceGrid {
   }
 
  private:
-  const XG_3dPoint& At(int i, int j) const { return m_points[i * m_t.size() + j]; }
+  const XG_3dPoint& At(size_t i, size_t j) const { return m_points[i * m_t.size() + j]; }
 
   bool Point(double s, double t, XG_3dPoint& p) const {
     double v[3];
@@ -123,8 +123,8 @@ class SurfaceGrid {
   }
 
   // An interval is split where an edge's midpoint strays from the edge (the
-  // chord's sag); a cell whose centre strays from the mid of its diagonal,
-  // which both triangles share, splits both ways.
+  // chord's sag); a cell whose centre strays from its triangles splits both
+  // ways.
   bool FindSplits(std::vector<char>& split_s, std::vector<char>& split_t) const {
     XG_3dPoint p;
     for (size_t i = 0; i + 1 < m_s.size(); ++i) {
@@ -143,34 +143,54 @@ class SurfaceGrid {
     }
     for (size_t i = 0; i + 1 < m_s.size(); ++i) {
       for (size_t j = 0; j + 1 < m_t.size(); ++j) {
-        if (split_s[i] && split_t[j]) continue;
+        // A cell being split already is looked at again once it is.
+        if (split_s[i] || split_t[j]) continue;
         if (!Point(0.5 * (m_s[i] + m_s[i + 1]), 0.5 * (m_t[j] + m_t[j + 1]), p)) return false;
-        const XG_3dPoint mid = (At(i, j) + At(i + 1, j + 1)) * 0.5;
-        if (p.DistanceTo(mid) > m_tolerance) split_s[i] = split_t[j] = 1;
+        if (CellDistance(i, j, p) > m_tolerance) split_s[i] = split_t[j] = 1;
       }
     }
     return true;
   }
 
+  // How far a point near the cell's centre lies from the cell's two
+  // triangles: from the nearer of their planes (a plane parametrised unevenly
+  // stays unsplit); from the middle of their shared diagonal when both have no
+  // area.
+  double CellDistance(size_t i, size_t j, const XG_3dPoint& p) const {
+    const XG_3dPoint& a = At(i, j);
+    const XG_3dPoint& c = At(i + 1, j + 1);
+    double best = -1.0;
+    for (const XG_3dPoint* b : {&At(i + 1, j), &At(i, j + 1)}) {
+      const XG_3dVector n = XG_CrossProduct(*b - a, c - a).UnitVector();
+      if (n.IsZero()) continue;
+      const double d = std::fabs(XG_DotProduct(p - a, n));
+      if (best < 0.0 || d < best) best = d;
+    }
+    return best >= 0.0 ? best : p.DistanceTo((a + c) * 0.5);
+  }
+
   // The surface's unit normal; where Ss x St vanishes (a pole, a collapsed
   // edge) the normal a hair inside the domain, which is the limit there.
   XG_3dVector Normal(int i, int j) const {
-    const double s = m_s[i], t = m_t[j];
-    XG_3dPoint p;
-    XG_3dVector ds, dt;
-    if (m_surface.Ev1Der(s, t, p, ds, dt)) {
-      const XG_3dVector n = XG_CrossProduct(ds, dt).UnitVector();
-      if (!n.IsZero()) return n;
-    }
+    XG_3dVector n;
+    if (NormalAt(m_s[i], m_t[j], n)) return n;
     const double hs = 1.0e-6 * (m_s.back() - m_s.front());
     const double ht = 1.0e-6 * (m_t.back() - m_t.front());
-    const double s1 = i + 1 < static_cast<int>(m_s.size()) ? s + hs : s - hs;
-    const double t1 = j + 1 < static_cast<int>(m_t.size()) ? t + ht : t - ht;
-    if (m_surface.Ev1Der(s1, t1, p, ds, dt)) {
-      const XG_3dVector n = XG_CrossProduct(ds, dt).UnitVector();
-      if (!n.IsZero()) return n;
-    }
+    const double s1 = i + 1 < static_cast<int>(m_s.size()) ? m_s[i] + hs : m_s[i] - hs;
+    const double t1 = j + 1 < static_cast<int>(m_t.size()) ? m_t[j] + ht : m_t[j] - ht;
+    if (NormalAt(s1, t1, n)) return n;
     return XG_3dVector::ZeroVector;  // mended from the faces around it
+  }
+
+  // False where Ss x St is lost in rounding: at a pole one derivative is
+  // noise, and the cross product's direction with it.
+  bool NormalAt(double s, double t, XG_3dVector& n) const {
+    XG_3dPoint p;
+    XG_3dVector ds, dt;
+    if (!m_surface.Ev1Der(s, t, p, ds, dt)) return false;
+    n = XG_CrossProduct(ds, dt);
+    const double scale = std::max(ds.LengthSquared(), dt.LengthSquared());
+    return n.Length() > 1.0e-12 * scale && n.Unitize();
   }
 
   // Skips a triangle without area (two corners on a pole).
@@ -216,6 +236,72 @@ void MendVertexNormals(XG_Mesh& mesh) {
   }
 }
 
+// Faces meeting at a sharper angle than this keep apart normals (a box's
+// sides stay flat); gentler ones share the averaged normal (a sphere's facets
+// shade smooth; a six-sided prism still counts as round).
+const double kCreaseCosine = std::cos(XG_PI / 3.0) - 1.0e-9;
+
+// The render form of a mesh without vertex normals: every face corner gets
+// the area-weighted normal of the faces around its vertex that lie within
+// the crease angle of its own face, and corners of one vertex with one normal
+// share a vertex. Vertices no face uses are left out.
+bool SmoothWithinCrease(const XG_Mesh& source, XG_Mesh& result) {
+  XG_Mesh faces;
+  faces.m_V = source.m_V;
+  faces.m_F = source.m_F;
+  if (!faces.ComputeFaceNormals()) return false;
+  const int nv = source.VertexCount();
+  const int nf = source.FaceCount();
+  auto corners = [](const XG_MeshFace& f) { return f.IsTriangle() ? 3 : 4; };
+  // Faces around each vertex, and the faces' area-weighted normals.
+  std::vector<std::vector<int>> around(static_cast<size_t>(nv));
+  std::vector<XG_3dVector> weighted(static_cast<size_t>(nf));
+  for (int f = 0; f < nf; ++f) {
+    const XG_MeshFace& face = source.m_F[f];
+    const XG_3dPoint a = source.Vertex(face.vi[0]), b = source.Vertex(face.vi[1]),
+                     c = source.Vertex(face.vi[2]);
+    weighted[f] = face.IsTriangle() ? XG_CrossProduct(b - a, c - a)
+                                    : XG_CrossProduct(c - a, source.Vertex(face.vi[3]) - b);
+    for (int k = 0; k < corners(face); ++k) around[face.vi[k]].push_back(f);
+  }
+  // Vertices made so far for each source vertex: (normal, new index).
+  std::vector<std::vector<std::pair<XG_3fVector, int>>> made(static_cast<size_t>(nv));
+  auto same = [](const XG_3fVector& a, const XG_3fVector& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  for (int f = 0; f < nf; ++f) {
+    const XG_MeshFace& face = source.m_F[f];
+    const XG_3fVector& own = faces.m_FN[f];
+    XG_MeshFace out = face;
+    for (int k = 0; k < corners(face); ++k) {
+      const int v = face.vi[k];
+      XG_3dVector sum = XG_3dVector::ZeroVector;
+      for (const int g : around[v]) {
+        const XG_3fVector& other = faces.m_FN[g];
+        if (g == f || own.x * other.x + own.y * other.y + own.z * other.z >= kCreaseCosine)
+          sum += weighted[g];
+      }
+      if (!sum.Unitize()) sum = XG_3dVector(0.0, 0.0, 1.0);  // a face without area
+      const XG_3fVector normal = ToFloat(sum);
+      int index = -1;
+      for (const auto& [n, i] : made[v]) {
+        if (same(n, normal)) index = i;
+      }
+      if (index < 0) {
+        index = result.m_V.Count();
+        result.m_V.Append(source.m_V[v]);
+        result.m_N.Append(normal);
+        made[v].emplace_back(normal, index);
+      }
+      out.vi[k] = index;
+    }
+    if (face.IsTriangle()) out.vi[3] = out.vi[2];
+    result.m_F.Append(out);
+  }
+  result.m_FN = faces.m_FN;
+  return true;
+}
+
 // Hands a finished mesh's arrays over to the caller's mesh.
 void TakeArrays(XG_Mesh& from, XG_Mesh& to) {
   to.m_V = std::move(from.m_V);
@@ -253,14 +339,17 @@ bool XG_MeshMaker::MeshBrep(const XG_Brep& brep, XG_Mesh& mesh) const {
 
 bool XG_MeshMaker::MeshMesh(const XG_Mesh& source, XG_Mesh& mesh) const {
   if (!source.IsValid()) return false;
-  // The arrays only: the source's user data stays with the source.
   XG_Mesh result;
-  result.m_V = source.m_V;
-  result.m_F = source.m_F;
-  result.m_N = source.m_N;
-  result.m_FN = source.m_FN;
-  if (!result.HasFaceNormals() && !result.ComputeFaceNormals()) return false;
-  if (!result.HasVertexNormals() && !result.ComputeVertexNormals()) MendVertexNormals(result);
+  if (source.HasVertexNormals()) {
+    // The arrays only: the source's user data stays with the source.
+    result.m_V = source.m_V;
+    result.m_F = source.m_F;
+    result.m_N = source.m_N;
+    result.m_FN = source.m_FN;
+    if (!result.HasFaceNormals() && !result.ComputeFaceNormals()) return false;
+  } else if (!SmoothWithinCrease(source, result)) {
+    return false;
+  }
   TakeArrays(result, mesh);
   return true;
 }
