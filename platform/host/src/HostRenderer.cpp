@@ -44,8 +44,13 @@ V3 FromColor(const XG_Color& color, double scale = 1.0) {
   return V3{color.Red() / 255.0, color.Green() / 255.0, color.Blue() / 255.0} * scale;
 }
 
-// The ambient level an OpenGL view has by default; the display draws with it too.
-constexpr double kGlobalAmbient = 0.2;
+// The levels the views' display lights with, so that a render and a view
+// capture of a scene agree: the ambient level everything gets, the
+// headlight of a scene without lights, and a spot light's cone (half angle;
+// the light record has no cone of its own).
+constexpr double kGlobalAmbient = 0.15;
+constexpr double kHeadlight = 0.8;
+constexpr double kSpotCosine = 0.70710678118654752;  // cos 45 degrees
 // cos 40 degrees: a coarse smooth mesh's vertex normals stay within it of
 // their faces (a 16-sided sphere's within 17), a box's corners (55) and a
 // cylinder's rims (45) are beyond it.
@@ -136,7 +141,8 @@ class Rasterizer {
   bool HasLights() const { return !m_lights.empty(); }
   // Light along the camera's direction.
   void AddHeadlight() {
-    m_lights.push_back({Light::directional, V3{}, m_camera_z * -1.0, {1, 1, 1}});
+    m_lights.push_back(
+        {Light::directional, V3{}, m_camera_z * -1.0, {kHeadlight, kHeadlight, kHeadlight}});
   }
 
   // placement, when given, moves the mesh (an object's dynamic transform).
@@ -317,8 +323,8 @@ V3 Rasterizer::Shade(const V3& position, V3 normal, const Surface& surface) cons
       to_light = light.direction * -1.0;
     } else {
       const V3 from_light = position - light.location;
-      if (light.kind == Light::spot && Dot(from_light, light.direction) <= 0.0) continue;
       to_light = Unit(from_light * -1.0);
+      if (light.kind == Light::spot && Dot(to_light, light.direction) > -kSpotCosine) continue;
     }
     const double lambert = Dot(normal, to_light);
     if (lambert <= 0.0) continue;
@@ -364,7 +370,10 @@ void Rasterizer::Resolve(RenderedImage& image) const {
   }
 }
 
-// The camera with its frustum widened (about its centre) to the image's proportion.
+// The camera sized to the image as the views' display sizes a frame: the
+// frustum's smaller side spans the image's smaller side, so the lens length
+// stays, and the longer side follows the image's proportion (about the
+// frustum's centre).
 bool FitCamera(const XG_Viewport& source, int width, int height, XG_Viewport& camera) {
   camera.CopyCameraFrom(source);
   double left, right, bottom, top, near_distance, far_distance;
@@ -372,12 +381,9 @@ bool FitCamera(const XG_Viewport& source, int width, int height, XG_Viewport& ca
   const double aspect = static_cast<double>(width) / height;
   const double centre_x = 0.5 * (left + right);
   const double centre_y = 0.5 * (bottom + top);
-  double half_width = 0.5 * (right - left);
-  double half_height = 0.5 * (top - bottom);
-  if (half_width / half_height < aspect)
-    half_width = half_height * aspect;
-  else
-    half_height = half_width / aspect;
+  const double half = 0.5 * std::min(right - left, top - bottom);
+  const double half_width = aspect >= 1.0 ? half * aspect : half;
+  const double half_height = aspect >= 1.0 ? half : half / aspect;
   return camera.SetFrustum(centre_x - half_width, centre_x + half_width, centre_y - half_height,
                            centre_y + half_height, near_distance, far_distance) &&
          camera.SetScreenPort(0, width, height, 0) && camera.IsValid();

@@ -7,25 +7,27 @@
 // What it draws: every visible object of the document that has a render mesh
 // (COrvexObject::RenderMesh), in world coordinates, where its dynamic
 // transform (the pose playback shows) puts it, depth-tested, as the camera
-// sees it. The camera's frustum is widened in one direction so that
-// the whole of it fits an image of another proportion, centred.
+// sees it. The camera is sized to the image as the views' display sizes a
+// frame: the frustum's smaller side spans the image's smaller side (the lens
+// length stays), the other side follows the image's proportion.
 //
 // Shading, per sample, with the normals interpolated across each triangle
 // (perspective-correct): the material of the object (the material table's
 // ObjectMaterial) lit by the document's enabled lights that are not deleted.
-//   colour = diffuse x (0.2 + ambient lights)
+//   colour = diffuse x (0.15 + ambient lights)
 //          + sum over the other lights of light x (diffuse x max(0, N.L)
 //                                                  + specular x s x max(0, N.H)^e)
-// with s = shine / MaxShine and e = 1 + 127 s (Blinn's half-vector term), the
-// 0.2 being the fixed ambient level an OpenGL view has by default. Point and
-// spot lights shine from their location (a spot only forwards of its
-// direction, with no cone: the light record has none), directional lights
-// along their direction, without fall-off. Faces are lit on the side the
-// camera sees. A corner whose vertex normal turns more than 40 degrees from
-// its face's normal takes the face's: a hard-edged mesh whose normals were
-// averaged over its edges (a box) keeps its edges. A document without an
-// enabled light is lit by one white directional light along the camera's
-// direction, so that its objects show.
+// with s = shine / MaxShine and e = 1 + 127 s (Blinn's half-vector term; no
+// shine, no highlight), light = colour x intensity. Point and spot lights
+// shine from their location, a spot within 45 degrees of its direction (the
+// light record has no cone), directional lights along their direction; none
+// fades with distance. The ambient level, the spot's cone and the headlight
+// below are the views' display's, so a render and a view capture agree.
+// Faces are lit on the side the camera sees. A corner whose vertex normal
+// turns more than 40 degrees from its face's normal takes the face's: a
+// hard-edged mesh whose normals were averaged over its edges (a box) keeps
+// its edges. A document without an enabled light is lit by one directional
+// light of 0.8 white along the camera's direction, so that its objects show.
 //
 // Supersampling: four samples per pixel (a 2 x 2 grid), averaged, so edges
 // get pixels of intermediate colour.

@@ -6,7 +6,6 @@
 #include <XG_UUID.h>
 #include <XG_Viewport.h>
 #include <win32/ImageFiles.h>
-#include <win32/Text.h>
 
 #include <cstdlib>
 #include <string>
@@ -18,34 +17,13 @@
 #include "COrvexView.h"
 #include "COrvexViewport.h"
 #include "HostRenderer.h"
+#include "HostText.h"
 #include "RenderWindow.h"
 #include "ScriptRunner.h"
 
 namespace {
 
 using namespace orvex_host;
-
-// Paths and the writer's messages cross to the image library as UTF-8.
-std::string Narrow(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), size, nullptr, nullptr);
-  narrow.pop_back();
-  return narrow;
-}
-
-std::wstring Widen(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (size <= 1) return std::wstring();
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-  wide.pop_back();
-  return wide;
-}
-
-// The views' background colour, which the display draws too.
-COLORREF RenderBackground() { return RGB(160, 160, 160); }
 
 std::wstring RendererName(const GUID& id) {
   std::wstring name = std::wstring(L"{") + XG_UuidToString(id).Array() + L"}";
@@ -90,7 +68,9 @@ Result RunRender(const COrvexCommandContext& context) {
   ImageSize(*doc, vp, width, height);
   RenderedImage image;
   std::wstring error;
-  if (!HostRenderer::Render(*doc, vp, width, height, RenderBackground(), image, error)) {
+  if (!HostRenderer::Render(*doc, vp, width, height,
+                            OrvexApp().AppSettings().DisplaySettings().m_background_color, image,
+                            error)) {
     Print(L"The view could not be rendered: " + error + L".\n");
     return COrvexCommand::failure;
   }
@@ -119,8 +99,8 @@ Result RunSaveRenderWindowAs(const COrvexCommandContext&) {
   image.channels = 3;
   image.pixels = shown->rgb;
   std::string reason;
-  if (!orvex::WriteImageFile(Narrow(path), image, &reason)) {
-    return fail(Widen(reason));
+  if (!orvex::WriteImageFile(Utf8(path), image, &reason)) {
+    return fail(FromUtf8(reason));
   }
   return COrvexCommand::success;
 }

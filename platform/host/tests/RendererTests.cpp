@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestCommands.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // The views' background colour.
-constexpr int kBackground[3] = {160, 160, 160};
+COLORREF Background() { return OrvexApp().AppSettings().DisplaySettings().m_background_color; }
 // The box's material colour: far from the background in every channel but blue.
 const XG_Color kBoxColor(220, 40, 40);
 
@@ -33,7 +34,8 @@ struct Pixel {
   int r = 0, g = 0, b = 0;
   int Sum() const { return r + g + b; }
   bool IsBackground() const {
-    return r == kBackground[0] && g == kBackground[1] && b == kBackground[2];
+    return r == GetRValue(Background()) && g == GetGValue(Background()) &&
+           b == GetBValue(Background());
   }
 };
 
@@ -195,6 +197,22 @@ TEST_F(RendererTest, TheBoxAppearsWhereTheCameraPutsIt) {
       } else {
         EXPECT_TRUE(p.IsBackground());
       }
+    }
+  }
+}
+
+TEST_F(RendererTest, TheBackgroundIsTheViewsColour) {
+  AddRedBox(XG_3dPoint(1, 1, 0), XG_3dPoint(3, 3, 1));
+  Look(XG_ParallelProjection, XG_3dPoint(0, 0, 10), XG_3dPoint(0, 0, 0), 5.0);
+  UseImageSize(100, 100);
+  for (const COLORREF colour : {RGB(160, 160, 160), RGB(10, 200, 30)}) {
+    OrvexApp().AppSettings().DisplaySettings().m_background_color = colour;
+    const orvex::DecodedImage image = Render();
+    for (const auto& at : {std::pair{0, 0}, std::pair{99, 99}, std::pair{30, 70}}) {
+      const Pixel p = At(image, at.first, at.second);
+      EXPECT_EQ(p.r, GetRValue(colour)) << p;
+      EXPECT_EQ(p.g, GetGValue(colour)) << p;
+      EXPECT_EQ(p.b, GetBValue(colour)) << p;
     }
   }
 }
@@ -409,7 +427,7 @@ TEST_F(RendererTest, TheRenderWindowIsSavedInTheFormatItsExtensionNames) {
     EXPECT_NEAR(p.r, box.r, c.tolerance);
     EXPECT_NEAR(p.g, box.g, c.tolerance);
     const Pixel back = At(image, 10, 70);
-    EXPECT_NEAR(back.r, kBackground[0], c.tolerance);
+    EXPECT_NEAR(back.r, GetRValue(Background()), c.tolerance);
   }
 }
 
