@@ -346,7 +346,8 @@ void Rasterizer::Resolve(RenderedImage& image) const {
   const int height = m_height / 2;
   image.width = width;
   image.height = height;
-  image.rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+  image.channels = 3;
+  image.pixels.assign(static_cast<std::size_t>(width) * height * 3, 0);
   auto channel = [](double sum) {
     const double value = std::clamp(sum * 0.25, 0.0, 1.0);
     return static_cast<unsigned char>(value * 255.0 + 0.5);
@@ -362,7 +363,7 @@ void Rasterizer::Resolve(RenderedImage& image) const {
         sum = sum + V3{std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
                        std::clamp(c.b, 0.0f, 1.0f)};
       }
-      unsigned char* out = &image.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      unsigned char* out = &image.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
       out[0] = channel(sum.x);
       out[1] = channel(sum.y);
       out[2] = channel(sum.z);

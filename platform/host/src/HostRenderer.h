@@ -32,22 +32,18 @@
 // Supersampling: four samples per pixel (a 2 x 2 grid), averaged, so edges
 // get pixels of intermediate colour.
 
+#include <win32/ImageFiles.h>
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 class COrvexDoc;
 class XG_Viewport;
 
 namespace orvex_host {
 
-// 8-bit RGB pixels, rows top-down, no padding.
-struct RenderedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
+// A render's pixels: 3 channels (RGB), rows top-down, as the image files take them.
+using RenderedImage = orvex::DecodedImage;
 
 class HostRenderer {
  public:

@@ -93,13 +93,8 @@ Result RunSaveRenderWindowAs(const COrvexCommandContext&) {
   const RenderedImage* shown = RenderWindow::Image();
   if (shown == nullptr) return fail(L"there is no render window");
   if (path.empty()) return fail(L"the file has no name");
-  orvex::DecodedImage image;
-  image.width = shown->width;
-  image.height = shown->height;
-  image.channels = 3;
-  image.pixels = shown->rgb;
   std::string reason;
-  if (!orvex::WriteImageFile(Utf8(path), image, &reason)) {
+  if (!orvex::WriteImageFile(Utf8(path), *shown, &reason)) {
     return fail(FromUtf8(reason));
   }
   return COrvexCommand::success;
