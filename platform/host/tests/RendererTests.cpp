@@ -459,7 +459,7 @@ TEST_F(RendererTest, ASaveThatCannotBeDoneFailsNamingTheFileAndWhy) {
 
 // ---- Refusals
 
-TEST_F(RendererTest, RenderIsRefusedWithAnUnknownRendererWithoutViewOrWithoutDocument) {
+TEST_F(RendererTest, RenderIsRefusedForAnUnknownRendererAnOversizedImageNoViewOrNoDocument) {
   AddRedBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
   const GUID unknown = {0x0BADC0DE, 0x1234, 0x4321, {1, 2, 3, 4, 5, 6, 7, 8}};
   ASSERT_TRUE(OrvexApp().SetDefaultRenderApp(unknown));
@@ -471,6 +471,12 @@ TEST_F(RendererTest, RenderIsRefusedWithAnUnknownRendererWithoutViewOrWithoutDoc
 
   ASSERT_TRUE(OrvexApp().SetDefaultRenderApp(ORVEX_BUILTIN_RENDERER_ID));
   ASSERT_TRUE(Run(L"_Render")) << Printed();
+
+  // A size the render settings take but no image of this host can have.
+  host_.ClearPrinted();
+  UseImageSize(16385, 10);
+  EXPECT_FALSE(Run(L"_Render"));
+  EXPECT_NE(Printed().find(L"16385 x 10"), std::wstring::npos) << Printed();
 
   host_.ClearPrinted();
   ASSERT_TRUE(Doc().DestroyView(&View()));
