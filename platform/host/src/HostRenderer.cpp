@@ -118,15 +118,30 @@ struct ScreenVertex {
   V3 normal_w;
 };
 
+// Draws into a grid of width x height samples, one band of rows at a time,
+// so that the samples of a large image never have to fit in memory at once.
 class Rasterizer {
  public:
+  // Sample rows per band: even, so a band holds whole pixels.
+  static constexpr int kBandRows = 128;
+
   Rasterizer(int width, int height, const V3& background)
       : m_width(width),
         m_height(height),
-        m_colour(static_cast<std::size_t>(width) * height,
-                 {static_cast<float>(background.x), static_cast<float>(background.y),
-                  static_cast<float>(background.z)}),
-        m_depth(static_cast<std::size_t>(width) * height, 1.0f) {}
+        m_background{static_cast<float>(background.x), static_cast<float>(background.y),
+                     static_cast<float>(background.z)},
+        m_colour(static_cast<std::size_t>(width) * std::min(height, kBandRows)),
+        m_depth(static_cast<std::size_t>(width) * std::min(height, kBandRows)) {}
+
+  int Height() const { return m_height; }
+  // Clears the band of sample rows from first_row on to the background.
+  void BeginBand(int first_row) {
+    m_band_first = first_row;
+    m_band_rows = std::min(kBandRows, m_height - first_row);
+    const std::size_t count = static_cast<std::size_t>(m_width) * m_band_rows;
+    std::fill_n(m_colour.begin(), count, m_background);
+    std::fill_n(m_depth.begin(), count, 1.0f);
+  }
 
   void SetCamera(const XG_Viewport& camera, const XG_Xform& world_to_clip) {
     m_world_to_clip = world_to_clip;
@@ -148,7 +163,8 @@ class Rasterizer {
   // placement, when given, moves the mesh (an object's dynamic transform).
   void DrawMesh(const XG_Mesh& mesh, const Surface& surface, const XG_Xform* placement);
 
-  // Averages each 2 x 2 block of samples into a pixel.
+  // Averages each 2 x 2 block of the band's samples into a pixel of the
+  // image (width / 2 x height / 2 pixels, 3 channels).
   void Resolve(RenderedImage& image) const;
 
  private:
@@ -159,12 +175,15 @@ class Rasterizer {
             const Surface& surface);
   V3 Shade(const V3& position, V3 normal, const Surface& surface) const;
 
-  int m_width;
-  int m_height;
   // Single precision is plenty for 8-bit pixels and halves the memory.
   struct Sample {
     float r, g, b;
   };
+  int m_width;
+  int m_height;
+  Sample m_background;
+  int m_band_first = 0;
+  int m_band_rows = 0;
   std::vector<Sample> m_colour;
   std::vector<float> m_depth;
   XG_Xform m_world_to_clip;
@@ -286,8 +305,9 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   };
   const int x0 = first(std::min({a.x, b.x, c.x}), m_width);
   const int x1 = last(std::max({a.x, b.x, c.x}), m_width);
-  const int y0 = first(std::min({a.y, b.y, c.y}), m_height);
-  const int y1 = last(std::max({a.y, b.y, c.y}), m_height);
+  const int y0 = std::max(first(std::min({a.y, b.y, c.y}), m_height), m_band_first);
+  const int y1 =
+      std::min(last(std::max({a.y, b.y, c.y}), m_height), m_band_first + m_band_rows - 1);
   const double inv_area = 1.0 / area;
   for (int y = y0; y <= y1; ++y) {
     const double py = y + 0.5;
@@ -298,7 +318,7 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
       const double l2 = 1.0 - l0 - l1;
       if (l0 < 0.0 || l1 < 0.0 || l2 < 0.0) continue;
       const double z = l0 * a.z + l1 * b.z + l2 * c.z;
-      const std::size_t index = static_cast<std::size_t>(y) * m_width + x;
+      const std::size_t index = static_cast<std::size_t>(y - m_band_first) * m_width + x;
       if (z < 0.0 || !(z < m_depth[index])) continue;
       m_depth[index] = static_cast<float>(z);
       const double w = 1.0 / (l0 * a.inv_w + l1 * b.inv_w + l2 * c.inv_w);
@@ -343,16 +363,11 @@ V3 Rasterizer::Shade(const V3& position, V3 normal, const Surface& surface) cons
 
 void Rasterizer::Resolve(RenderedImage& image) const {
   const int width = m_width / 2;
-  const int height = m_height / 2;
-  image.width = width;
-  image.height = height;
-  image.channels = 3;
-  image.pixels.assign(static_cast<std::size_t>(width) * height * 3, 0);
   auto channel = [](double sum) {
     const double value = std::clamp(sum * 0.25, 0.0, 1.0);
     return static_cast<unsigned char>(value * 255.0 + 0.5);
   };
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < m_band_rows / 2; ++y) {
     for (int x = 0; x < width; ++x) {
       V3 sum;
       for (int k = 0; k < 4; ++k) {
@@ -363,7 +378,8 @@ void Rasterizer::Resolve(RenderedImage& image) const {
         sum = sum + V3{std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
                        std::clamp(c.b, 0.0f, 1.0f)};
       }
-      unsigned char* out = &image.pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+      const std::size_t pixel = static_cast<std::size_t>(m_band_first / 2 + y) * width + x;
+      unsigned char* out = &image.pixels[pixel * 3];
       out[0] = channel(sum.x);
       out[1] = channel(sum.y);
       out[2] = channel(sum.z);
@@ -449,18 +465,35 @@ bool HostRenderer::Render(const COrvexDoc& doc, const XG_Viewport& source, int w
     rasterizer.SetCamera(camera, world_to_clip);
     CollectLights(doc, rasterizer);
     if (!rasterizer.HasLights()) rasterizer.AddHeadlight();
+    struct Item {
+      const XG_Mesh* mesh;
+      Surface surface;
+      bool posed;
+      XG_Xform placement;
+    };
+    std::vector<Item> items;
     COrvexObjectIterator it(doc);
     for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
       if (!object->IsVisible()) continue;
       const XG_Mesh* mesh = object->RenderMesh();
       if (mesh == nullptr) continue;
+      Item item{mesh, SurfaceOf(doc, *object), false, XG_Xform()};
       // A pose shown for playback is what the view shows, so it is rendered.
-      XG_Xform placement;
-      const bool posed = object->GetDynamicTransform(placement);
-      rasterizer.DrawMesh(*mesh, SurfaceOf(doc, *object), posed ? &placement : nullptr);
+      item.posed = object->GetDynamicTransform(item.placement);
+      items.push_back(item);
     }
     RenderedImage result;
-    rasterizer.Resolve(result);
+    result.width = width;
+    result.height = height;
+    result.channels = 3;
+    result.pixels.assign(static_cast<std::size_t>(width) * height * 3, 0);
+    for (int row = 0; row < rasterizer.Height(); row += Rasterizer::kBandRows) {
+      rasterizer.BeginBand(row);
+      for (const Item& item : items) {
+        rasterizer.DrawMesh(*item.mesh, item.surface, item.posed ? &item.placement : nullptr);
+      }
+      rasterizer.Resolve(result);
+    }
     image = std::move(result);
   } catch (const std::bad_alloc&) {
     error = L"there is not enough memory for an image of " + std::to_wstring(width) + L" x " +

@@ -30,7 +30,8 @@
 // light of 0.8 white along the camera's direction, so that its objects show.
 //
 // Supersampling: four samples per pixel (a 2 x 2 grid), averaged, so edges
-// get pixels of intermediate colour.
+// get pixels of intermediate colour. The samples are drawn in bands of rows,
+// so a large image costs the memory of its pixels and of one band.
 
 #include <win32/ImageFiles.h>
 #include <windows.h>
@@ -47,8 +48,7 @@ using RenderedImage = orvex::DecodedImage;
 
 class HostRenderer {
  public:
-  // The largest side of an image, in pixels: the samples of a larger one
-  // would not fit in memory.
+  // The largest side of an image, in pixels, as for the views' frames.
   static constexpr int MaxImageSide = 16384;
 
   // Renders the document as the camera sees it into an image of width x
