@@ -16,6 +16,7 @@
 #include "COrvexView.h"
 #include "HostEvents.h"
 #include "MainFrameWindow.h"
+#include "RenderWindow.h"
 #include "ScriptRunner.h"
 
 COrvexApp& OrvexApp() {
@@ -46,6 +47,7 @@ void COrvexApp::Shutdown() {
   m_active_view = nullptr;
   HostMainFrame::Destroy(m_main_wnd);
   m_main_wnd = nullptr;
+  orvex_host::RenderWindow::Close();
   m_printed.clear();
   m_prompt = L"";
   m_status = L"";

@@ -49,8 +49,11 @@ bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L
 
 bool SameName(const std::wstring& a, const wchar_t* b) { return orvex::CompareNoCase(a, b) == 0; }
 
-void CancelRunning() {
-  for (Running& running : TheState().running) {
+// Leaves out the innermost commands given (a command cancelling the others).
+void CancelRunning(std::size_t keep_innermost = 0) {
+  std::vector<Running>& all = TheState().running;
+  for (std::size_t i = 0; i + keep_innermost < all.size(); ++i) {
+    Running& running = all[i];
     running.cancelled = true;
     // The rest of its script goes with it.
     running.stream->next = running.stream->words.size();
@@ -247,5 +250,7 @@ COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandCont
   state.queued_failed = was_failed;
   return result;
 }
+
+void CancelRunningCommands() { CancelRunning(1); }
 
 }  // namespace HostScripts

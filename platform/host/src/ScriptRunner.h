@@ -45,5 +45,9 @@ std::wstring RunningCommandName();
 COrvexApp::script_result Run(const wchar_t* script, int echo_mode);
 bool RunMenu(const wchar_t* script);
 COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context);
+// What a '!' does, for a command that cancels the others: every command
+// running below the innermost one is cancelled (its getters answer cancel,
+// the rest of its script is dropped).
+void CancelRunningCommands();
 
 }  // namespace HostScripts
