@@ -75,23 +75,6 @@ OSMesaContext SharedContext(std::string* error) {
   return context;
 }
 
-// The camera of a frame: the viewport's, with the port of the frame's size and
-// the frustum widened on the port's longer side, so the lens stays.
-bool FrameCamera(const XG_Viewport& source, int width, int height, XG_Viewport& frame) {
-  frame = source;
-  double left, right, bottom, top, near_distance, far_distance;
-  if (!source.GetFrustum(left, right, bottom, top, near_distance, far_distance)) return false;
-  const double cx = 0.5 * (left + right);
-  const double cy = 0.5 * (bottom + top);
-  const double half = 0.5 * std::min(right - left, top - bottom);
-  const double aspect = static_cast<double>(width) / height;
-  const double half_w = aspect >= 1.0 ? half * aspect : half;
-  const double half_h = aspect >= 1.0 ? half : half / aspect;
-  return frame.SetFrustum(cx - half_w, cx + half_w, cy - half_h, cy + half_h, near_distance,
-                          far_distance) &&
-         frame.SetScreenPort(0, width, height, 0) && frame.IsValid();
-}
-
 // The unit normal of a face (a quad by its diagonals); zero when degenerate.
 XG_3fVector FaceNormal(const XG_Mesh& mesh, const XG_MeshFace& face) {
   const XG_3fPoint& a = mesh.m_V[face.vi[0]];
@@ -300,9 +283,12 @@ void HostFrame::DrawShape(const COrvexDoc& doc, const COrvexObject& object,
     const GLfloat diffuse[4] = {material.Diffuse().Red() / 255.0f,
                                 material.Diffuse().Green() / 255.0f,
                                 material.Diffuse().Blue() / 255.0f, 1};
-    const GLfloat specular[4] = {material.Specular().Red() / 255.0f * 0.3f,
-                                 material.Specular().Green() / 255.0f * 0.3f,
-                                 material.Specular().Blue() / 255.0f * 0.3f, 1};
+    // Without shine there is no highlight: OpenGL's exponent 0 would add the
+    // specular colour evenly wherever a light reaches.
+    const float highlight = material.Shine() > 0.0 ? 0.3f : 0.0f;
+    const GLfloat specular[4] = {material.Specular().Red() / 255.0f * highlight,
+                                 material.Specular().Green() / 255.0f * highlight,
+                                 material.Specular().Blue() / 255.0f * highlight, 1};
     glEnable(GL_LIGHTING);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
@@ -722,6 +708,21 @@ bool DrawView(COrvexView& view, int width, int height, const FrameOptions& optio
   }
   HostFrame frame(viewport, camera);
   return frame.Draw(width, height, options, image, error);
+}
+
+bool FrameCamera(const XG_Viewport& source, int width, int height, XG_Viewport& frame) {
+  frame.CopyCameraFrom(source);
+  double left, right, bottom, top, near_distance, far_distance;
+  if (!frame.GetFrustum(left, right, bottom, top, near_distance, far_distance)) return false;
+  const double cx = 0.5 * (left + right);
+  const double cy = 0.5 * (bottom + top);
+  const double half = 0.5 * std::min(right - left, top - bottom);
+  const double aspect = static_cast<double>(width) / height;
+  const double half_w = aspect >= 1.0 ? half * aspect : half;
+  const double half_h = aspect >= 1.0 ? half : half / aspect;
+  return frame.SetFrustum(cx - half_w, cx + half_w, cy - half_h, cy + half_h, near_distance,
+                          far_distance) &&
+         frame.SetScreenPort(0, width, height, 0) && frame.IsValid();
 }
 
 }  // namespace HostDisplay

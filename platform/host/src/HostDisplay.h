@@ -10,6 +10,7 @@
 
 class COrvexView;
 class COrvexViewport;
+class XG_Viewport;
 
 namespace HostDisplay {
 
@@ -29,5 +30,11 @@ struct FrameOptions {
 // cannot be made; a frame inside a frame of the same viewport is refused too.
 bool DrawView(COrvexView& view, int width, int height, const FrameOptions& options,
               orvex::DecodedImage& image, std::string* error);
+
+// The camera of a frame of width x height pixels, as views draw it and the
+// renderer renders it: the source's camera with the port of the frame's size
+// and the frustum widened on the port's longer side (about its centre), so
+// the lens length stays. False when the result is no valid camera.
+bool FrameCamera(const XG_Viewport& source, int width, int height, XG_Viewport& frame);
 
 }  // namespace HostDisplay

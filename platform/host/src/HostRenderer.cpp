@@ -16,6 +16,7 @@
 #include "COrvexLight.h"
 #include "COrvexObject.h"
 #include "COrvexObjectIterator.h"
+#include "HostDisplay.h"
 
 namespace orvex_host {
 
@@ -387,25 +388,6 @@ void Rasterizer::Resolve(RenderedImage& image) const {
   }
 }
 
-// The camera sized to the image as the views' display sizes a frame: the
-// frustum's smaller side spans the image's smaller side, so the lens length
-// stays, and the longer side follows the image's proportion (about the
-// frustum's centre).
-bool FitCamera(const XG_Viewport& source, int width, int height, XG_Viewport& camera) {
-  camera.CopyCameraFrom(source);
-  double left, right, bottom, top, near_distance, far_distance;
-  if (!camera.GetFrustum(left, right, bottom, top, near_distance, far_distance)) return false;
-  const double aspect = static_cast<double>(width) / height;
-  const double centre_x = 0.5 * (left + right);
-  const double centre_y = 0.5 * (bottom + top);
-  const double half = 0.5 * std::min(right - left, top - bottom);
-  const double half_width = aspect >= 1.0 ? half * aspect : half;
-  const double half_height = aspect >= 1.0 ? half : half / aspect;
-  return camera.SetFrustum(centre_x - half_width, centre_x + half_width, centre_y - half_height,
-                           centre_y + half_height, near_distance, far_distance) &&
-         camera.SetScreenPort(0, width, height, 0) && camera.IsValid();
-}
-
 void CollectLights(const COrvexDoc& doc, Rasterizer& rasterizer) {
   const COrvexLightTable& lights = doc.LightTable();
   for (int i = 0; i < lights.LightCount(); ++i) {
@@ -453,7 +435,7 @@ bool HostRenderer::Render(const COrvexDoc& doc, const XG_Viewport& source, int w
   }
   XG_Viewport camera;
   XG_Xform world_to_clip;
-  if (!FitCamera(source, width, height, camera) ||
+  if (!HostDisplay::FrameCamera(source, width, height, camera) ||
       !camera.GetXform(XG_WorldCS, XG_ClipCS, world_to_clip)) {
     error = L"the view's camera is not valid";
     return false;

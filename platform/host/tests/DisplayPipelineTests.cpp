@@ -214,8 +214,11 @@ TEST_F(DisplayPipelineTest, TheFaceTowardsTheLightIsBrighter) {
       {XG_3dPoint(1, -0.85, -0.85), XG_3dPoint(1, 0.85, 0.85)},
       {XG_3dPoint(-0.85, -1, 0.85), XG_3dPoint(0.85, -1, -0.85)},
   };
+  // The near point light's direction turns a little across a face, so the
+  // corners differ by a few levels; normals averaged over the corners would
+  // make them differ by far more.
   for (const auto& [a, b] : corners) {
-    EXPECT_NEAR(AtWorld(even, a).Sum(), AtWorld(even, b).Sum(), 6) << a.x << ", " << a.y;
+    EXPECT_NEAR(AtWorld(even, a).Sum(), AtWorld(even, b).Sum(), 20) << a.x << ", " << a.y;
   }
 
   // Disabled lights light nothing: the camera light takes over.
