@@ -37,19 +37,9 @@ void BM_RenderFrameLoop(benchmark::State& state) {
   orvex::testing::ScopedTempFolder out{"render-bench"};
   {
     Marlo2SDK::CMarloDocument document;
-    Marlo2SDK::IMarloAnimationProperties& p = *document.DocumentProperties()->AnimationProperties();
-    p.SetOutputPath(out.Path().wstring().c_str());
-    p.SetFilename(L"bench");
-    p.SetImageTypeString(L"PNG");
-    p.SetRenderer(XG_nil_uuid);
-    p.SetWidth(640);
-    p.SetHeight(360);
-    p.SetStartTick(0);
-    p.SetStopTick(100);
-    p.SetFramesToRender(kFramesPerRender);
-    p.SetFrameChoice(1);
-    p.SetOverwriteFiles(true);
-    p.SetCreateVideo(false);
+    Marlo2SDK::IMarloAnimationProperties& p =
+        *document.DocumentProperties()->AnimationProperties();
+    marlo_render_testing::SetCaptureSettings(p, out.Path(), L"bench", 640, 360, kFramesPerRender);
   }
   for (auto _ : state) {
     Marlo2SDK::CMarloDocument document;

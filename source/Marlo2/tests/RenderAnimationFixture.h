@@ -27,6 +27,7 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloRenderAnimationProgressBar.h"
 #include "MotionFixture.h"
+#include "RenderExampleScene.h"
 #include "ScopedTempFolder.h"
 #include "base/CMarloCoreContext.h"
 
@@ -120,21 +121,7 @@ class RenderAnimationTest : public marlo_motion_testing::MotionTest {
   // view capture, written over.
   void Defaults() {
     Configure([&](Marlo2SDK::IMarloAnimationProperties& p) {
-      p.SetOutputPath(Wide(out.Path()).c_str());
-      p.SetFilename(L"walk");
-      p.SetImageTypeString(L"PNG");
-      p.SetRenderer(XG_nil_uuid);
-      p.SetWidth(64);
-      p.SetHeight(36);
-      p.SetStartTick(0);
-      p.SetStopTick(100);
-      p.SetFramesToRender(101);
-      p.SetFrameChoice(1);
-      p.SetOverwriteFiles(true);
-      p.SetCreateVideo(false);
-      p.SetLoopable(false);
-      p.SetFrameSuffix(0);
-      p.SetCaptureDelay(0);
+      SetCaptureSettings(p, out.Path(), L"walk", 64, 36, 101);
     });
   }
 

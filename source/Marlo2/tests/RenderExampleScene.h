@@ -4,7 +4,8 @@
 // of side 2 that moves from x -3 to x 3 and turns a quarter about z over
 // ticks 0 to 100, a point light above and to the left of the camera, and the
 // active view's camera looking at the origin in perspective from the front
-// and above. The animation is keyed through the SDK.
+// and above. The animation is keyed through the SDK. Beside it, the render
+// settings the render tests and the benchmark start from.
 
 #include <COrvexApp.h>
 #include <COrvexObject.h>
@@ -12,13 +13,17 @@
 #include <COrvexViewport.h>
 #include <OrvexHostFixture.h>
 #include <XG_3dPoint.h>
+#include <XG_UUID.h>
 #include <XG_Viewport.h>
+
+#include <filesystem>
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloSmartObject.h"
 #include "CQvVukVariant.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
+#include "IMarloAnimationProperties.h"
 #include "IMarloKeyframes.h"
 
 namespace marlo_render_testing {
@@ -59,6 +64,28 @@ inline GUID BuildExampleScene(const orvex::testing::OrvexHostFixture& host) {
   camera.SetCamera35mmLensLength(35.0);
   view->ActiveViewport().SetVP(camera);
   return id;
+}
+
+// View capture of frames spread over ticks 0 to 100 into PNG files
+// "<filename>_<n>" in the folder, written over, numbered from 0, no video.
+inline void SetCaptureSettings(Marlo2SDK::IMarloAnimationProperties& p,
+                               const std::filesystem::path& folder, const wchar_t* filename,
+                               int width, int height, int frames) {
+  p.SetOutputPath(folder.wstring().c_str());
+  p.SetFilename(filename);
+  p.SetImageTypeString(L"PNG");
+  p.SetRenderer(XG_nil_uuid);
+  p.SetWidth(width);
+  p.SetHeight(height);
+  p.SetStartTick(0);
+  p.SetStopTick(100);
+  p.SetFramesToRender(frames);
+  p.SetFrameChoice(1);
+  p.SetOverwriteFiles(true);
+  p.SetCreateVideo(false);
+  p.SetLoopable(false);
+  p.SetFrameSuffix(0);
+  p.SetCaptureDelay(0);
 }
 
 }  // namespace marlo_render_testing

@@ -82,22 +82,11 @@ TEST_F(ExampleSceneRenderTest, FramesAreRealPictures) {
     {
       Marlo2SDK::CMarloDocument handle;
       IMarloAnimationProperties& p = *handle.DocumentProperties()->AnimationProperties();
-      p.SetOutputPath(out.Path().wstring().c_str());
-      p.SetFilename(L"scene");
-      p.SetImageTypeString(L"PNG");
+      marlo_render_testing::SetCaptureSettings(p, out.Path(), L"scene", 320, 180, 3);
       p.SetRenderer(way.renderer);
-      p.SetWidth(320);
-      p.SetHeight(180);
-      p.SetStartTick(0);
-      p.SetStopTick(100);
-      p.SetFramesToRender(3);
-      p.SetFrameChoice(1);
-      p.SetOverwriteFiles(true);
-      p.SetCreateVideo(false);
     }
     Marlo2SDK::CMarloDocument document;
-    host.ClearPrinted();
-    ASSERT_TRUE(document.Render(nullptr)) << std::string(host.Printed().begin(), host.Printed().end());
+    ASSERT_TRUE(document.Render(nullptr));
 
     Picture frames[3];
     Extent boxes[3];
