@@ -6,6 +6,7 @@
 #include <COrvexInstanceDefinition.h>
 #include <COrvexObject.h>
 #include <COrvexView.h>
+#include <CQvVukModalizer.h>
 #include <win32/Unsupported.h>
 
 #include <cwchar>
@@ -36,6 +37,7 @@
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
 #include "shell/CMarloNamedView.h"
+#include "shell/CMarloRenderAnimation.h"
 #include "shell/CMarloViewEventWatcher.h"
 
 namespace Marlo2SDK {
@@ -378,10 +380,24 @@ void CMarloDocument::RefreshScene() {
 }
 
 bool CMarloDocument::Render(IMarloRenderAnimationProgressBar* progress) {
-  // The renderer comes with the rendering of animations; until then nothing
-  // is rendered.
-  (void)progress;
-  return false;
+  // The frames move cameras; those moves are not the user's.
+  const CMarloViewEventWatcherTempOffSwitch viewWatcherOff;
+  CommitChanges();
+  const GUID animationId = EntityId();
+  // Unbound, so that the last reference records its pending undo step
+  // before the first frame rather than inside one.
+  ReleaseBinding();
+  bool rendered = false;
+  {
+    const CQvVukModalizer modal;
+    CMarloCoreContext& context = CoreContext();
+    context.SetRenderBusy(true);
+    CMarloRenderAnimation render;
+    rendered = render.Run(progress);
+    context.SetRenderBusy(false);
+  }
+  Bind(animationId);
+  return rendered;
 }
 
 }  // namespace Marlo2SDK

@@ -1,0 +1,485 @@
+#include "shell/CMarloRenderAnimation.h"
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexView.h>
+#include <XG_UUID.h>
+#include <XG_kmfRenderSettings.h>
+#include <win32/Shell.h>
+
+#include <cstdint>
+#include <cwctype>
+
+#include "CMarloDocument.h"
+#include "CMarloApp.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloAppSettings.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloRenderAnimationProgressBar.h"
+#include "ZVKFiles.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "base/LocalizedStrings.h"
+#include "core/ZVKFileDelete.h"
+
+namespace {
+
+using Marlo2SDK::IMarloRenderAnimationProgressBar;
+
+constexpr int kFrameUndoText = 2500;
+constexpr int kCanceledText = 2501;
+constexpr int kFrameNotWrittenText = 2502;
+
+constexpr int kMostMessagesPerPump = 50;
+constexpr DWORD kPumpPauseMs = 2;
+
+// The image types the host's capture and render window write.
+const wchar_t* const kImageTypes[] = {L"BMP", L"JPG", L"TIF", L"TGA", L"PNG"};
+
+bool g_lastEncoderStartSucceeded = false;
+
+// digits(0) is 1; a negative value has none, so its padding fills the whole
+// width.
+int Digits(int value) {
+  if (value < 0) return 0;
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+CZVKString Text(int id) { return LocalizedStrings().LookupString(id); }
+
+void PrintLine(int id) {
+  COrvexApp& app = OrvexApp();
+  app.Print(Text(id).AsWide());
+  app.Print(L"\n");
+}
+
+// The C runtime's rules for splitting a command line, inverted: the argument
+// comes out of the split whole, whatever blanks, backslashes or quotes it
+// holds.
+CZVKString QuotedArgument(const wchar_t* argument) {
+  CZVKString quoted(L'"');
+  int backslashes = 0;
+  for (const wchar_t* c = argument; *c != 0; ++c) {
+    if (*c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped.
+    const int repeat = *c == L'"' ? 2 * backslashes + 1 : backslashes;
+    for (int i = 0; i < repeat; ++i) quoted += L'\\';
+    quoted += *c;
+    backslashes = 0;
+  }
+  // Backslashes before the closing quote are doubled so it stays a quote.
+  for (int i = 0; i < 2 * backslashes; ++i) quoted += L'\\';
+  quoted += L'"';
+  return quoted;
+}
+
+// A quote would end the script's quoted word, a control character the line,
+// and a wildcard would make the file tests and deletions reach other files.
+bool FitsScriptAndFileName(const CZVKString& text) {
+  for (const wchar_t* c = text.AsWide(); *c != 0; ++c) {
+    if (*c == L'"' || *c == L'*' || *c == L'?' || std::iswcntrl(static_cast<wint_t>(*c)))
+      return false;
+  }
+  return true;
+}
+
+bool IsKnownImageType(const CZVKString& type) {
+  for (const wchar_t* known : kImageTypes) {
+    if (known == type) return true;  // ignores case
+  }
+  return false;
+}
+
+void DeleteIfExists(const CZVKString& path) {
+  if (ZVKFileExists(path.AsWide())) ZVKDeleteFile(path.AsWide(), OrvexApp().MainWnd());
+}
+
+// Empty; a lock that cannot be made is no reason to stop.
+void CreateLockFile(const CZVKString& path) {
+  HANDLE file = CreateFileW(path.AsWide(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+// An undo record on the active document, ended on the document where it
+// began when that one is still open.
+class FrameUndoRecord {
+ public:
+  FrameUndoRecord() {
+    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) {
+      m_serial = doc->RuntimeSerialNumber();
+      m_record = doc->BeginUndoRecordEx(Text(kFrameUndoText).AsWide());
+    }
+  }
+  ~FrameUndoRecord() { End(); }
+  FrameUndoRecord(const FrameUndoRecord&) = delete;
+  FrameUndoRecord& operator=(const FrameUndoRecord&) = delete;
+
+  void End() {
+    if (m_record == 0) return;
+    if (COrvexDoc* doc = OrvexApp().GetDocument(m_serial)) doc->EndUndoRecord(m_record);
+    m_record = 0;
+  }
+
+ private:
+  unsigned int m_serial = 0;
+  unsigned int m_record = 0;
+};
+
+void SetTickAndRefresh(double tick) {
+  Marlo2SDK::CMarloDocument document;
+  document.DocumentProperties()->SetCurrentTickAsDouble(tick);
+  document.RefreshScene();
+}
+
+}  // namespace
+
+bool CMarloRenderAnimation::LastEncoderStartSucceeded() { return g_lastEncoderStartSucceeded; }
+
+bool CMarloRenderAnimation::ReadSettings(bool parseFrameList) {
+  if (OrvexApp().ActiveDoc() == nullptr) return false;
+  Marlo2SDK::CMarloDocument document;
+  Marlo2SDK::IMarloDocumentProperties* properties = document.DocumentProperties();
+  m_settings.currentTick = properties->CurrentTickAsDouble();
+  Marlo2SDK::IMarloAnimationProperties& animation = *properties->AnimationProperties();
+  ReadSettings(animation);
+  if (parseFrameList) {
+    m_selectedFrames.Empty();
+    // A list that does not parse keeps what the parser took before the
+    // error.
+    (void)animation.ParseFrameSelection(m_settings.frameSelection.AsWide(), m_selectedFrames);
+  }
+  return true;
+}
+
+void CMarloRenderAnimation::ReadSettings(Marlo2SDK::IMarloAnimationProperties& p) {
+  Settings& s = m_settings;
+  s.targetView = p.TargetView();
+  s.renderer = p.Renderer();
+  s.frameSelection = p.FrameSelection().Array();
+  s.outputPath = p.OutputPath().Array();
+  s.filename = p.Filename().Array();
+  s.imageType = p.ImageTypeString().Array();
+  s.captureDelay = p.CaptureDelay();
+  s.loopable = p.Loopable();
+  s.framesToRender = p.FramesToRender();
+  s.startTick = p.StartTick();
+  s.stopTick = p.StopTick();
+  s.overwriteFiles = p.OverwriteFiles();
+  s.height = p.Height();
+  s.width = p.Width();
+  s.frameChoice = p.FrameChoice();
+  p.FrameRange(s.rangeFrom, s.rangeTo);
+  s.frameSuffix = p.FrameSuffix();
+  s.createVideo = p.CreateVideo();
+  s.videoType = p.VideoType();
+  s.framesPerSecond = p.FramesPerSecond();
+  s.deleteFrames = p.DeleteFrames();
+}
+
+bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
+  g_lastEncoderStartSucceeded = false;
+  COrvexApp& app = OrvexApp();
+  COrvexDoc* doc = app.ActiveDoc();
+  if (doc == nullptr || !ReadSettings(false)) return false;
+  const unsigned int serial = doc->RuntimeSerialNumber();
+  const double tickBefore = m_settings.currentTick;
+  // Taken before the render settings change, which marks the document.
+  const bool wasModified = doc->IsModified();
+
+  const XG_kmfRenderSettings savedRender = doc->Properties().RenderSettings();
+  XG_kmfRenderSettings render = savedRender;
+  render.SetCustomImageSize(true);
+  // A size that is not positive leaves the document's size.
+  render.SetImageSize(m_settings.width, m_settings.height);
+  doc->Properties().SetRenderSettings(render);
+  // The renderer chosen stays the host's default afterwards.
+  if (!XG_UuidIsNil(m_settings.renderer)) app.SetDefaultRenderApp(m_settings.renderer);
+
+  // The core's main display conduit, which would draw its pivots and paths
+  // into every frame, is disabled here and enabled after the frames. The
+  // context holds no such conduit yet, so there is none to switch.
+  doc->Redraw();
+
+  const bool undoWasOn = doc->UndoRecordingIsEnabled();
+  doc->EnableUndoRecording(false);
+
+  const bool rendered = RenderFrames(progress);
+
+  // A script may have closed the document while the frames were made.
+  if (COrvexDoc* same = app.GetDocument(serial)) {
+    if (wasModified && !same->IsModified()) same->SetModifiedFlag(true);
+    same->EnableUndoRecording(undoWasOn);
+    same->Properties().SetRenderSettings(savedRender);
+    same->Redraw();
+  }
+
+  bool result = false;
+  {
+    FrameUndoRecord record;
+    if (app.ActiveDoc() != nullptr) SetTickAndRefresh(tickBefore);
+    // Giving back the settings and the tick changes nothing of the model, so
+    // the mark stays as the user left it.
+    if (COrvexDoc* same = app.GetDocument(serial)) same->SetModifiedFlag(wasModified);
+
+    CMarloEventMachine& events = CoreContext().EventMachine();
+    if (rendered) {
+      if (progress != nullptr) progress->RenderFinished();
+      events.OnRenderAnimationFinished();
+      result = true;
+      if (m_settings.createVideo) {
+        events.OnEncodingWillStart();
+        result = StartVideoEncoder();
+        // Fired whether the encoder started or not; its listeners ask
+        // LastEncoderStartSucceeded.
+        events.OnEncodingFinished(VideoPath().AsWide());
+      }
+    } else {
+      if (progress != nullptr) progress->RenderCanceled();
+      events.OnRenderAnimationCanceled();
+    }
+  }
+  return result;
+}
+
+bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progress) {
+  COrvexApp& app = OrvexApp();
+  if (!ReadSettings(true)) return false;
+  const Settings& s = m_settings;
+
+  COrvexView* view = !XG_UuidIsNil(s.targetView) ? app.LookupView(s.targetView) : nullptr;
+  if (view == nullptr) view = app.ActiveView();
+  if (view == nullptr) return false;
+
+  if (!SettingsAreSafe()) {
+    PrintLine(kFrameNotWrittenText);
+    return false;
+  }
+
+  const DWORD delay = s.captureDelay > 0 ? static_cast<DWORD>(s.captureDelay) * 1000 : 0;
+  const bool capture = XG_UuidIsNil(s.renderer);
+  const int count = AnimationFrameCount();
+  // The divisor is frames_to_render - 1 also when looping; one frame has no
+  // step.
+  const double step = s.framesToRender > 1 ? (static_cast<double>(s.stopTick) - s.startTick) /
+                                                 (static_cast<double>(s.framesToRender) - 1.0)
+                                           : 0.0;
+
+  CMarloEventMachine& events = CoreContext().EventMachine();
+  events.OnRenderAnimationWillStart();
+  if (progress != nullptr) progress->Start(FrameCount());
+
+  CZVKString script;
+  double tick = s.startTick;
+  for (int k = 0; k < count; ++k, tick += step) {
+    if (progress != nullptr && progress->IsCanceled()) {
+      PrintLine(kCanceledText);
+      return false;
+    }
+    if (!IsFrameSelected(k)) continue;
+
+    const CZVKString name = FrameName(k, count);
+    const CZVKString image = PathOf(name, s.imageType.AsWide());
+    const CZVKString lock = PathOf(name, L"lck");
+    const int frame = k + 1;
+    if (progress != nullptr) progress->FrameStarted(frame, image.AsWide(), tick);
+
+    if (s.overwriteFiles) {
+      DeleteIfExists(image);
+    } else {
+      // Another host renders this frame, or has.
+      if (ZVKFileExists(lock.AsWide()) || ZVKFileExists(image.AsWide())) {
+        if (progress != nullptr) progress->FrameFinished(frame, image.AsWide(), tick);
+        continue;
+      }
+      CreateLockFile(lock);
+      DeleteIfExists(image);
+    }
+
+    FrameUndoRecord record;
+    SetTickAndRefresh(tick);
+
+    if (ZVKFileExists(image.AsWide())) {
+      // The old image could not be removed; the new one could not be told
+      // from it.
+      app.RunScript(L"!_Cancel", 1);
+      app.SetCommandPromptMessage(Text(kFrameNotWrittenText).AsWide());
+      DeleteIfExists(lock);
+      return false;
+    }
+
+    app.SetActiveView(view);
+    app.Wait(delay);
+    if (capture) {
+      script.Format(
+          L"-_ViewCaptureToFile \"%S\" _WIDTH=%d _HEIGHT=%d _DRAWGRID=_NO _DrawWorldAxes=_NO "
+          L"DrawCPlaneAxes=_NO _ENTER",
+          image.AsWide(), s.width, s.height);
+      app.RunScript(script.AsWide(), 0);
+      app.RunScript(L"_RefreshAllTextures", 0);
+    } else if (app.RunScript(L"_Render", 1)) {
+      script.Format(L"-_SaveRenderWindowAs \"%S\" ", image.AsWide());
+      app.RunScript(script.AsWide(), 1);
+      app.RunScript(L"_RefreshAllTextures", 0);
+    } else {
+      app.RunScript(L"_CloseRenderWindow ", 1);
+    }
+
+    if (!ZVKFileExists(image.AsWide())) {
+      PrintLine(kFrameNotWrittenText);
+      DeleteIfExists(lock);
+      return false;
+    }
+    if (!capture) app.RunScript(L"_CloseRenderWindow ", 1);
+
+    // With overwrite_files on, this is another host's lock, if any.
+    DeleteIfExists(lock);
+    if (progress != nullptr) progress->FrameFinished(frame, image.AsWide(), tick);
+    events.OnAnimationFrameWritten(image.AsWide(), frame, tick);
+
+    // The run marks the document again when it was marked before.
+    if (COrvexDoc* active = app.ActiveDoc(); active != nullptr && active->IsModified())
+      active->SetModifiedFlag(false);
+    PumpMessages();
+  }
+  return true;
+}
+
+bool CMarloRenderAnimation::IsFrameSelected(int index) const {
+  switch (m_settings.frameChoice) {
+    case 1:
+      return true;
+    case 2:
+      return m_settings.rangeFrom <= index && index <= m_settings.rangeTo;
+    case 3:
+      for (int i = 0; i < m_selectedFrames.Count(); ++i) {
+        if (m_selectedFrames[i] == index) return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+int CMarloRenderAnimation::AnimationFrameCount() const {
+  return m_settings.loopable ? m_settings.framesToRender - 1 : m_settings.framesToRender;
+}
+
+int CMarloRenderAnimation::FrameCount() const {
+  switch (m_settings.frameChoice) {
+    case 2:
+      return m_settings.rangeTo - m_settings.rangeFrom + 1;
+    case 3:
+      return m_selectedFrames.Count();
+    default:
+      return AnimationFrameCount();
+  }
+}
+
+int CMarloRenderAnimation::FirstFrameNumber() const {
+  switch (m_settings.frameChoice) {
+    case 2:
+      return m_settings.rangeFrom;
+    case 3: {
+      if (m_selectedFrames.Count() == 0) return 0;
+      int first = m_selectedFrames[0];
+      for (int i = 1; i < m_selectedFrames.Count(); ++i) {
+        if (m_selectedFrames[i] < first) first = m_selectedFrames[i];
+      }
+      return first;
+    }
+    default:
+      return 0;
+  }
+}
+
+CZVKString CMarloRenderAnimation::FrameName(int index, int count) const {
+  const int number = index + m_settings.frameSuffix;
+  CZVKString name = m_settings.filename;
+  name += L'_';
+  for (int zeros = Digits(count + m_settings.frameSuffix) - Digits(number); zeros > 0; --zeros)
+    name += L'0';
+  CZVKString digits;
+  digits.Format(L"%d", number);
+  name += digits;
+  return name;
+}
+
+CZVKString CMarloRenderAnimation::PathOf(const CZVKString& name, const wchar_t* extension) const {
+  CZVKString path = m_settings.outputPath;
+  path += L'/';
+  path += name;
+  path += L'.';
+  path += extension;
+  return path;
+}
+
+CZVKString CMarloRenderAnimation::VideoPath() const {
+  return PathOf(m_settings.filename, VideoExtension(m_settings.videoType));
+}
+
+bool CMarloRenderAnimation::SettingsAreSafe() const {
+  return FitsScriptAndFileName(m_settings.outputPath) &&
+         FitsScriptAndFileName(m_settings.filename) && IsKnownImageType(m_settings.imageType);
+}
+
+bool CMarloRenderAnimation::StartVideoEncoder() {
+  g_lastEncoderStartSucceeded = false;
+  // The frame list as the frame loop left it, which the first frame number
+  // reads.
+  if (!ReadSettings(false)) return false;
+  const Settings& s = m_settings;
+  const int count = AnimationFrameCount();
+
+  const CZVKString firstImage = PathOf(FrameName(FirstFrameNumber(), count), s.imageType.AsWide());
+  CZVKString program(L'"');
+  program += MarloInstallPath();  // without its trailing separator
+  program += L"/quellmux.exe\"";
+
+  // Each path its own argument, quoted so that the split gives it back
+  // whole.
+  CZVKString parameters = QuotedArgument(firstImage.AsWide());
+  parameters += L' ';
+  parameters += QuotedArgument(VideoPath().AsWide());
+  CZVKString numbers;
+  numbers.Format(L" %d %d %d", s.framesPerSecond, s.frameSuffix, s.frameSuffix + count - 1);
+  parameters += numbers;
+  parameters += s.deleteFrames ? L" /d" : L" /xxx";
+  const Marlo2SDK::IMarloAppSettings* appSettings = Marlo2SDK::MarloApp().AppSettings();
+  if (appSettings == nullptr || appSettings->CloseEncoder()) parameters += L" /c";
+
+  const HINSTANCE started = ShellExecuteW(OrvexApp().MainWnd(), L"open", program.AsWide(),
+                                          parameters.AsWide(), nullptr, SW_SHOWNORMAL);
+  g_lastEncoderStartSucceeded = reinterpret_cast<std::intptr_t>(started) > 32;
+  return g_lastEncoderStartSucceeded;
+}
+
+const wchar_t* VideoExtension(int videoType) {
+  switch (videoType) {
+    case 1:
+      return L"MPG";
+    case 2:
+      return L"WMV";
+    case 3:
+      return L"OGV";
+    case 4:
+      return L"MP4";
+    default:
+      return L"AVI";
+  }
+}
+
+void PumpMessages() {
+  MSG message;
+  for (int i = 0; i < kMostMessagesPerPump && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+       ++i) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  Sleep(kPumpPauseMs);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// Renders the active animation of the active document to a numbered series
+// of image files, one per frame, and on request starts the video encoder on
+// them. One object serves one call of CMarloDocument::Render, on the host's
+// user-interface thread.
+//
+// Frames come from capturing the target view or from the host's renderer,
+// both run as host command scripts. Several hosts may render into one
+// folder: with overwrite_files off, a frame whose image or lock file
+// ("<name>.lck") exists is left to whoever made it.
+//
+// The settings (the document's IMarloAnimationProperties) are read by Run,
+// RenderFrames and StartVideoEncoder when they start; FrameCount,
+// IsFrameSelected, FirstFrameNumber and FrameName answer from the settings
+// read last.
+//
+// Before the first frame the render is refused (text 2502 on the command
+// line, then the cancel path) when output_path, filename or image_type_string
+// hold a double quote, a control character or a wildcard, or when the image
+// type is not BMP, JPG, TIF, TGA or PNG (any case): they go into host scripts
+// inside quotes and name files that are deleted.
+
+#include <windows.h>
+
+#include <XG_SimpleArray.h>
+
+#include "CZVKString.h"
+
+namespace Marlo2SDK {
+class IMarloAnimationProperties;
+class IMarloRenderAnimationProgressBar;
+}  // namespace Marlo2SDK
+
+class CMarloRenderAnimation {
+ public:
+  CMarloRenderAnimation() = default;
+  virtual ~CMarloRenderAnimation() = default;
+  CMarloRenderAnimation(const CMarloRenderAnimation&) = delete;
+  CMarloRenderAnimation& operator=(const CMarloRenderAnimation&) = delete;
+
+  // The whole render: frames, then the encoder when create_video is set. The
+  // document's render settings, undo recording, modified mark and current
+  // tick are restored on every path that reaches the frame loop. True when
+  // every frame was produced and, with create_video, the encoder started.
+  // False at once, with no event and no progress call, without an active
+  // document. progress may be null.
+  bool Run(Marlo2SDK::IMarloRenderAnimationProgressBar* progress);
+  // The frame loop alone; true when it ran to its end, false on cancel,
+  // refusal or a frame that could not be written.
+  bool RenderFrames(Marlo2SDK::IMarloRenderAnimationProgressBar* progress);
+
+  // frame_choice 1: every index; 2: the inclusive range; 3: the indices of
+  // the parsed frame list; any other choice: none.
+  bool IsFrameSelected(int index) const;
+  // The number of frames the progress interface is told of: the range's
+  // length, the list's size, or frames_to_render (minus 1 when looping).
+  int FrameCount() const;
+  // The index of the first frame the encoder reads: the range start, the
+  // smallest listed index (0 for an empty list), else 0.
+  int FirstFrameNumber() const;
+  // "<filename>_<number>", number = index + frame_suffix zero-padded to the
+  // digits of count + frame_suffix.
+  CZVKString FrameName(int index, int count) const;
+
+  // Starts quellmux of the install folder on the frames written, without
+  // waiting for it; true when it started. Each path reaches the program as
+  // one argument.
+  bool StartVideoEncoder();
+  // The result of the last StartVideoEncoder of any render in this process;
+  // false before the first and from the start of each Run. Listeners of
+  // OnEncodingFinished ask it to tell a started encoder from a failed start.
+  static bool LastEncoderStartSucceeded();
+
+ private:
+  struct Settings {
+    double currentTick = 0.0;
+    GUID targetView{};
+    GUID renderer{};
+    CZVKString frameSelection;
+    CZVKString outputPath;
+    CZVKString filename;
+    CZVKString imageType;
+    int captureDelay = 0;
+    bool loopable = false;
+    int framesToRender = 0;
+    int startTick = 0;
+    int stopTick = 0;
+    bool overwriteFiles = false;
+    int height = 0;
+    int width = 0;
+    int frameChoice = 0;
+    int rangeFrom = 0;
+    int rangeTo = 0;
+    int frameSuffix = 0;
+    bool createVideo = false;
+    int videoType = 0;
+    int framesPerSecond = 0;
+    bool deleteFrames = false;
+  };
+
+  // From a temporary document handle; false without an active document.
+  bool ReadSettings(bool parseFrameList);
+  void ReadSettings(Marlo2SDK::IMarloAnimationProperties& properties);
+  // frames_to_render, minus 1 when looping.
+  int AnimationFrameCount() const;
+  // "<output_path>/<name>.<extension>"
+  CZVKString PathOf(const CZVKString& name, const wchar_t* extension) const;
+  CZVKString VideoPath() const;
+  // False when the paths or the image type could not safely name files or
+  // stand in a script.
+  bool SettingsAreSafe() const;
+
+  Settings m_settings;
+  // The frame list's indices, filled at the start of the frame loop.
+  XG_SimpleArray<int> m_selectedFrames;
+};
+
+// The video file's extension of a video type: 1 "MPG", 2 "WMV", 3 "OGV",
+// 4 "MP4", anything else "AVI".
+const wchar_t* VideoExtension(int videoType);
+
+// Serves the thread's pending window messages, at most 50, then sleeps 2 ms,
+// so that the host stays responsive between frames.
+void PumpMessages();
