@@ -7,6 +7,7 @@
 // partial video; the frames are deleted (with /d) only after that.
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ extern "C" {
 
 #include "QuellmuxArguments.h"
 #include "QuellmuxEncoder.h"
+#include "QuellmuxFrameReader.h"
 #include "QuellmuxFrameSeries.h"
 
 namespace {
@@ -39,6 +41,13 @@ char g_temporary[4096] = "";
 void RemoveTemporaryAndExit(int signal_number) {
   if (g_temporary[0] != '\0') ::unlink(g_temporary);
   ::_exit(128 + signal_number);
+}
+
+sigset_t StopSignals() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signal_number);
+  return stop;
 }
 
 void CatchStopSignals() {
@@ -63,17 +72,16 @@ int Fail(const std::string& message) {
 bool CreateTemporary(const std::string& video, mode_t mode, std::string& path,
                      std::string& error) {
   std::string pattern = video + ".XXXXXX.part";
-  sigset_t stop, previous;
-  sigemptyset(&stop);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signal_number);
   // The handler must know the name as soon as the file exists.
-  sigprocmask(SIG_BLOCK, &stop, &previous);
+  const sigset_t stop = StopSignals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
   const int fd = ::mkstemps(pattern.data(), 5);
   const int saved = errno;
   if (fd >= 0 && pattern.size() < sizeof g_temporary) {
     std::memcpy(g_temporary, pattern.c_str(), pattern.size() + 1);
   }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (fd < 0) {
     error = "cannot create a file beside " + video + ": " + std::strerror(saved);
     return false;
@@ -128,16 +136,19 @@ int main(int argc, char** argv) {
     }
   }
 
-  orvex::DecodedImage image;
-  const std::string first = series.FramePath(arguments.first_number);
-  if (!orvex::ReadImageFile(first, image, &error)) {
-    return Fail("cannot read " + first + ": " + error);
-  }
-  const int width = QuellmuxEvenSize(image.width);
-  const int height = QuellmuxEvenSize(image.height);
-  if (width != image.width || height != image.height) {
+  // The reader's thread inherits a mask that keeps the stop signals on this one.
+  const sigset_t stop = StopSignals();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &stop, &previous);
+  QuellmuxFrameReader reader(series, arguments.first_number, arguments.last_number);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  const orvex::DecodedImage* image = nullptr;
+  if (!reader.Next(image, error)) return Fail(error);
+  const int width = QuellmuxEvenSize(image->width);
+  const int height = QuellmuxEvenSize(image->height);
+  if (width != image->width || height != image->height) {
     std::fprintf(stderr, "quellmux: the frames are %dx%d; the video is %dx%d (even sizes)\n",
-                 image.width, image.height, width, height);
+                 image->width, image->height, width, height);
   }
 
   // The libraries' own notes would bury the progress; their errors stay.
@@ -149,12 +160,10 @@ int main(int argc, char** argv) {
   bool encoded = encoder.Open(temporary, *container, width, height, arguments.fps, error);
   for (long long number = arguments.first_number; encoded && number <= arguments.last_number;
        ++number) {
-    const std::string path = series.FramePath(number);
-    if (number != arguments.first_number && !orvex::ReadImageFile(path, image, &error)) {
-      error = "cannot read " + path + ": " + error;
+    if (number != arguments.first_number && !reader.Next(image, error)) {
       encoded = false;
-    } else if (!encoder.AddFrame(image, error)) {
-      error = "cannot encode " + path + ": " + error;
+    } else if (!encoder.AddFrame(*image, error)) {
+      error = "cannot encode " + series.FramePath(number) + ": " + error;
       encoded = false;
     } else {
       std::fprintf(stderr, "quellmux: frame %lld of %lld\n", number - arguments.first_number + 1,
