@@ -5,10 +5,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <strings.h>
+
+#include "QuellmuxFrameSeries.h"
 
 namespace {
 
@@ -32,23 +35,23 @@ bool Failed(int code, const std::string& what, std::string& error) {
   return true;
 }
 
-AVPixelFormat FormatOfChannels(int channels) {
-  switch (channels) {
-    case 1: return AV_PIX_FMT_GRAY8;
-    case 2: return AV_PIX_FMT_YA8;
-    case 3: return AV_PIX_FMT_RGB24;
-    case 4: return AV_PIX_FMT_RGBA;
-    default: return AV_PIX_FMT_NONE;
+// libswscale takes the range of a picture's values from its colour details,
+// not from the older full-range formats that JPEG pictures are decoded in.
+AVPixelFormat WithoutRangeInFormat(AVPixelFormat format, bool& full_range) {
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P: full_range = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: full_range = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: full_range = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: full_range = true; return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: full_range = true; return AV_PIX_FMT_YUV411P;
+    default: return format;
   }
 }
 
 }  // namespace
 
 const QuellmuxContainer* FindQuellmuxContainer(const std::string& video_path) {
-  const std::size_t slash = video_path.rfind('/');
-  const std::size_t dot = video_path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-  const std::string extension = video_path.substr(dot + 1);
+  const std::string extension = QuellmuxFileExtension(video_path);
   for (const QuellmuxContainer& container : kContainers) {
     if (::strcasecmp(extension.c_str(), container.extension) == 0) return &container;
   }
@@ -139,24 +142,44 @@ bool QuellmuxEncoder::Open(const std::string& path, const QuellmuxContainer& con
   return true;
 }
 
-bool QuellmuxEncoder::AddFrame(const orvex::DecodedImage& image, std::string& error) {
-  const AVPixelFormat source = FormatOfChannels(image.channels);
-  if (source == AV_PIX_FMT_NONE || image.width <= 0 || image.height <= 0) {
-    error = "the image has an unusual number of channels or no pixels";
+bool QuellmuxEncoder::AddFrame(const AVFrame& picture, std::string& error) {
+  bool full_range = picture.color_range == AVCOL_RANGE_JPEG;
+  const AVPixelFormat source =
+      WithoutRangeInFormat(static_cast<AVPixelFormat>(picture.format), full_range);
+  if (picture.width <= 0 || picture.height <= 0) {
+    error = "the image has no pixels";
     return false;
   }
-  scaler_ = sws_getCachedContext(scaler_, image.width, image.height, source, codec_->width,
-                                 codec_->height, codec_->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
-                                 nullptr);
-  if (scaler_ == nullptr) {
-    error = "cannot convert the image to the video's colours";
-    return false;
+  if (scaler_ == nullptr || picture.width != scaler_width_ || picture.height != scaler_height_ ||
+      source != scaler_format_ || full_range != scaler_full_range_) {
+    sws_freeContext(scaler_);
+    scaler_ = sws_getContext(picture.width, picture.height, source, codec_->width, codec_->height,
+                             codec_->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (scaler_ == nullptr) {
+      error = std::string("cannot convert the image's colours (") +
+              (av_get_pix_fmt_name(source) != nullptr ? av_get_pix_fmt_name(source) : "unknown") +
+              ") to the video's";
+      return false;
+    }
+    // A YUV picture (a JPEG's) is read in its own range; the video's values
+    // are of the limited one. Grey and RGB pictures keep libswscale's
+    // defaults, which read them as full range.
+    const AVPixFmtDescriptor* described = av_pix_fmt_desc_get(source);
+    if (described != nullptr && (described->flags & AV_PIX_FMT_FLAG_RGB) == 0 &&
+        described->nb_components >= 3) {
+      const int* matrix = sws_getCoefficients(SWS_CS_DEFAULT);
+      sws_setColorspaceDetails(scaler_, matrix, full_range ? 1 : 0, matrix, 0, 0, 1 << 16,
+                               1 << 16);
+    }
+    scaler_width_ = picture.width;
+    scaler_height_ = picture.height;
+    scaler_format_ = source;
+    scaler_full_range_ = full_range;
   }
   // The encoder may still hold the previous picture.
   if (Failed(av_frame_make_writable(frame_), "out of memory", error)) return false;
-  const std::uint8_t* rows[1] = {image.pixels.data()};
-  const int strides[1] = {image.width * image.channels};
-  sws_scale(scaler_, rows, strides, 0, image.height, frame_->data, frame_->linesize);
+  sws_scale(scaler_, picture.data, picture.linesize, 0, picture.height, frame_->data,
+            frame_->linesize);
   frame_->pts = next_pts_++;
   if (Failed(avcodec_send_frame(codec_, frame_), "the encoder refused a frame", error)) {
     return false;

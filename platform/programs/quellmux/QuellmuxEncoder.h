@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include <win32/ImageFiles.h>
-
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -52,8 +50,9 @@ class QuellmuxEncoder {
   // width and height must be even. False with the reason in error.
   [[nodiscard]] bool Open(const std::string& path, const QuellmuxContainer& container, int width,
                           int height, int fps, std::string& error);
-  // Appends one frame of any size; it is scaled to the video's.
-  [[nodiscard]] bool AddFrame(const orvex::DecodedImage& image, std::string& error);
+  // Appends one decoded picture of any size and pixel format; it is converted
+  // and scaled to the video's (its alpha, if any, left out).
+  [[nodiscard]] bool AddFrame(const AVFrame& picture, std::string& error);
   // Flushes the encoder, writes the container's trailer and closes the file;
   // false when any of it, the closing included, failed.
   [[nodiscard]] bool Finish(std::string& error);
@@ -69,5 +68,10 @@ class QuellmuxEncoder {
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
   SwsContext* scaler_ = nullptr;
+  // What scaler_ was set up for: the pictures' size, format and range.
+  int scaler_width_ = 0;
+  int scaler_height_ = 0;
+  int scaler_format_ = -1;
+  bool scaler_full_range_ = false;
   long long next_pts_ = 0;
 };

@@ -1,8 +1,13 @@
 #include "QuellmuxFrameReader.h"
 
-QuellmuxFrameReader::QuellmuxFrameReader(const QuellmuxFrameSeries& series, long long first,
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+QuellmuxFrameReader::QuellmuxFrameReader(const QuellmuxFrameSeries& series,
+                                         const QuellmuxStillFormat& format, long long first,
                                          long long last)
-    : series_(series), first_(first), last_(last), thread_([this] { Read(); }) {}
+    : series_(series), format_(format), first_(first), last_(last), thread_([this] { Read(); }) {}
 
 QuellmuxFrameReader::~QuellmuxFrameReader() {
   {
@@ -11,9 +16,27 @@ QuellmuxFrameReader::~QuellmuxFrameReader() {
   }
   changed_.notify_all();
   thread_.join();
+  for (AVFrame*& picture : pictures_) av_frame_free(&picture);
 }
 
 void QuellmuxFrameReader::Read() {
+  std::string error;
+  bool ready = decoder_.Open(format_, error);
+  for (AVFrame*& picture : pictures_) {
+    if (ready && (picture = av_frame_alloc()) == nullptr) {
+      error = "out of memory";
+      ready = false;
+    }
+  }
+  if (!ready) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failed_ = true;
+      error_ = error;
+    }
+    changed_.notify_all();
+    return;
+  }
   const long long count = last_ - first_ + 1;
   for (long long index = 0; index < count; ++index) {
     {
@@ -24,8 +47,7 @@ void QuellmuxFrameReader::Read() {
       if (stop_) return;
     }
     const std::string path = series_.FramePath(first_ + index);
-    std::string error;
-    const bool read = orvex::ReadImageFile(path, images_[index % kSlots], &error);
+    const bool read = decoder_.Decode(path, *pictures_[index % kSlots], error);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (read) {
@@ -40,14 +62,14 @@ void QuellmuxFrameReader::Read() {
   }
 }
 
-bool QuellmuxFrameReader::Next(const orvex::DecodedImage*& image, std::string& error) {
+bool QuellmuxFrameReader::Next(const AVFrame*& picture, std::string& error) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return read_ > taken_ || failed_; });
   if (read_ <= taken_) {
     error = error_;
     return false;
   }
-  image = &images_[taken_ % kSlots];
+  picture = pictures_[taken_ % kSlots];
   ++taken_;
   lock.unlock();
   changed_.notify_all();

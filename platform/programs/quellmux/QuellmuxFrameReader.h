@@ -2,31 +2,34 @@
 
 // Reads the frames of a series in order on a thread of its own, a few ahead of
 // the encoder, so that decoding the next image overlaps encoding this one. The
-// images live in a small ring of buffers that are reused, not reallocated.
+// images are decoded with libavcodec into a small ring of frames that are
+// reused, as is the decoder.
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include <win32/ImageFiles.h>
-
 #include "QuellmuxFrameSeries.h"
+#include "QuellmuxStill.h"
+
+struct AVFrame;
 
 class QuellmuxFrameReader {
  public:
-  // Starts reading frames first..last (first <= last) of the series, which
-  // must outlive the reader.
-  QuellmuxFrameReader(const QuellmuxFrameSeries& series, long long first, long long last);
+  // Starts reading frames first..last (first <= last) of the series, whose
+  // images are of the format given; the series must outlive the reader.
+  QuellmuxFrameReader(const QuellmuxFrameSeries& series, const QuellmuxStillFormat& format,
+                      long long first, long long last);
   // Stops the thread, also in the middle of the series.
   ~QuellmuxFrameReader();
   QuellmuxFrameReader(const QuellmuxFrameReader&) = delete;
   QuellmuxFrameReader& operator=(const QuellmuxFrameReader&) = delete;
 
-  // The next frame in order, valid until the following call. False with the
-  // reason in error (naming the file) when it could not be read, and for
-  // every call after that; no call after the last frame.
-  [[nodiscard]] bool Next(const orvex::DecodedImage*& image, std::string& error);
+  // The next frame's picture in order, valid until the following call. False
+  // with the reason in error (naming the file) when it could not be read, and
+  // for every call after that; no call after the last frame.
+  [[nodiscard]] bool Next(const AVFrame*& picture, std::string& error);
 
  private:
   static constexpr int kSlots = 4;  // frames read ahead, plus the one in use
@@ -34,9 +37,11 @@ class QuellmuxFrameReader {
   void Read();
 
   const QuellmuxFrameSeries& series_;
+  const QuellmuxStillFormat& format_;
   const long long first_;
   const long long last_;
-  orvex::DecodedImage images_[kSlots];
+  QuellmuxStillDecoder decoder_;  // the thread's alone
+  AVFrame* pictures_[kSlots] = {};
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -29,3 +29,10 @@ std::string QuellmuxFrameSeries::FramePath(long long number) const {
   }
   return head_ + digits + tail_;
 }
+
+std::string QuellmuxFileExtension(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot + 1);
+}

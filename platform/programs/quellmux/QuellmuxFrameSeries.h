@@ -23,3 +23,6 @@ class QuellmuxFrameSeries {
   std::string tail_;  // "." and extension, or empty
   int width_ = 0;
 };
+
+// The extension of the file's name, without its dot; empty when it has none.
+std::string QuellmuxFileExtension(const std::string& path);

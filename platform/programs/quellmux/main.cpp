@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
 
@@ -23,12 +24,11 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include <win32/ImageFiles.h>
-
 #include "QuellmuxArguments.h"
 #include "QuellmuxEncoder.h"
 #include "QuellmuxFrameReader.h"
 #include "QuellmuxFrameSeries.h"
+#include "QuellmuxStill.h"
 
 namespace {
 
@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
                           "\" must end in .mp4, .avi, .mpg, .wmv or .ogv");
   }
   if (!series.Parse(arguments.first_image, error)) return BadCommandLine(error);
+  const QuellmuxStillFormat* still = FindQuellmuxStillFormat(arguments.first_image);
+  if (still == nullptr) {
+    return BadCommandLine("the images \"" + arguments.first_image +
+                          "\" must end in .bmp, .jpg, .tif, .tga or .png");
+  }
 
   // Every frame is there before anything is written.
   const long long count = arguments.last_number - arguments.first_number + 1;
@@ -136,23 +141,23 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The libraries' own notes would bury the progress; their errors stay.
+  av_log_set_level(AV_LOG_ERROR);
   // The reader's thread inherits a mask that keeps the stop signals on this one.
   const sigset_t stop = StopSignals();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &stop, &previous);
-  QuellmuxFrameReader reader(series, arguments.first_number, arguments.last_number);
+  QuellmuxFrameReader reader(series, *still, arguments.first_number, arguments.last_number);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  const orvex::DecodedImage* image = nullptr;
-  if (!reader.Next(image, error)) return Fail(error);
-  const int width = QuellmuxEvenSize(image->width);
-  const int height = QuellmuxEvenSize(image->height);
-  if (width != image->width || height != image->height) {
+  const AVFrame* picture = nullptr;
+  if (!reader.Next(picture, error)) return Fail(error);
+  const int width = QuellmuxEvenSize(picture->width);
+  const int height = QuellmuxEvenSize(picture->height);
+  if (width != picture->width || height != picture->height) {
     std::fprintf(stderr, "quellmux: the frames are %dx%d; the video is %dx%d (even sizes)\n",
-                 image->width, image->height, width, height);
+                 picture->width, picture->height, width, height);
   }
 
-  // The libraries' own notes would bury the progress; their errors stay.
-  av_log_set_level(AV_LOG_ERROR);
   CatchStopSignals();
   std::string temporary;
   if (!CreateTemporary(arguments.video, new_file_mode, temporary, error)) return Fail(error);
@@ -160,9 +165,9 @@ int main(int argc, char** argv) {
   bool encoded = encoder.Open(temporary, *container, width, height, arguments.fps, error);
   for (long long number = arguments.first_number; encoded && number <= arguments.last_number;
        ++number) {
-    if (number != arguments.first_number && !reader.Next(image, error)) {
+    if (number != arguments.first_number && !reader.Next(picture, error)) {
       encoded = false;
-    } else if (!encoder.AddFrame(*image, error)) {
+    } else if (!encoder.AddFrame(*picture, error)) {
       error = "cannot encode " + series.FramePath(number) + ": " + error;
       encoded = false;
     } else {

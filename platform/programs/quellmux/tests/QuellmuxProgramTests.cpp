@@ -235,23 +235,35 @@ TEST_F(QuellmuxProgramTest, EachContainerWritesAReadableVideo) {
   }
 }
 
-TEST_F(QuellmuxProgramTest, ReadsEveryChannelLayoutAndScalesOddSizesToEven) {
+TEST_F(QuellmuxProgramTest, ReadsEachStillFormatAndChannelLayoutAndScalesOddSizesToEven) {
   struct Case {
     const char* base;
+    const char* extension;
     int width, height, channels;
     std::array<int, 3> colour;  // what the picture shows, alpha left out
   };
-  const Case cases[] = {{"rgb_", 63, 47, 3, {200, 60, 30}},
-                        {"grey_", 64, 48, 1, {128, 128, 128}},
-                        {"greyalpha_", 64, 47, 2, {90, 90, 90}},
-                        {"rgba_", 65, 48, 4, {40, 180, 90}}};
+  // Each row decodes into a pixel layout of its own (RGB or BGR order, grey,
+  // with alpha, a JPEG's full-range YUV); the colours tell red from blue.
+  const Case cases[] = {{"rgb_", "png", 63, 47, 3, {200, 60, 30}},
+                        {"grey_", "png", 64, 48, 1, {128, 128, 128}},
+                        {"greyalpha_", "png", 64, 47, 2, {90, 90, 90}},
+                        {"rgba_", "png", 65, 48, 4, {40, 180, 90}},
+                        {"bmp_", "bmp", 63, 48, 3, {200, 60, 30}},
+                        {"bmpa_", "BMP", 64, 48, 4, {40, 180, 90}},
+                        {"jpg_", "jpg", 65, 47, 3, {200, 60, 30}},
+                        {"jpggrey_", "JPG", 64, 48, 1, {128, 128, 128}},
+                        {"tif_", "tif", 63, 48, 3, {200, 60, 30}},
+                        {"tifa_", "tif", 64, 47, 4, {40, 180, 90}},
+                        {"tga_", "tga", 64, 47, 3, {200, 60, 30}},
+                        {"tgaa_", "tga", 65, 48, 4, {40, 180, 90}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.base);
+    SCOPED_TRACE(std::string(c.base) + c.extension);
     const auto paint = [&c](int, int, int, int channel) -> std::uint8_t {
       if (channel == c.channels - 1 && (c.channels == 2 || c.channels == 4)) return 255;
       return static_cast<std::uint8_t>(c.colour[channel]);
     };
-    const auto frames = WriteFrames(c.base, 1, 0, 2, "png", c.width, c.height, c.channels, paint);
+    const auto frames =
+        WriteFrames(c.base, 1, 0, 2, c.extension, c.width, c.height, c.channels, paint);
     const fs::path video = frames_ / (std::string(c.base) + ".mp4");
     const ProgramRun run = Run({frames[0].string(), video.string(), "24", "0", "2"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -309,16 +321,38 @@ TEST_F(QuellmuxProgramTest, AMissingFrameFailsWithItsNameAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(video));
 }
 
+// A file as a write stopped by a full disk leaves it: its last quarter missing.
+std::string CutOff(const std::string& good) { return good.substr(0, good.size() * 3 / 4); }
+
 TEST_F(QuellmuxProgramTest, AFrameThatFailsLateLeavesTheOldVideoAndTheFrames) {
-  auto frames = WriteFrames("c_", 2, 0, 9);
-  WriteBytes(frames[7], "not a picture");
-  const fs::path video = frames_ / "c.mp4";
-  WriteBytes(video, "the previous video");
-  const ProgramRun run = Run({frames[0].string(), video.string(), "24", "0", "9", "/d"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot read " + frames[7].string()), std::string::npos) << run.err;
-  EXPECT_EQ(ReadBytes(video), "the previous video");
-  EXPECT_EQ(NamesIn(frames_).size(), 11u);  // the ten frames and the old video
+  struct Case {
+    const char* base;
+    const char* extension;
+    std::function<std::string(const std::string& good)> damage;  // frame 7's bytes
+  };
+  const Case cases[] = {
+      {"garbage_", "png", [](const std::string&) { return std::string("not a picture"); }},
+      {"empty_", "png", [](const std::string&) { return std::string(); }},
+      {"cutpng_", "png", CutOff},
+      {"cutjpg_", "jpg", CutOff},
+      {"cutbmp_", "bmp", CutOff},
+      {"cuttif_", "tif", CutOff},
+      {"cuttga_", "tga", CutOff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    auto frames = WriteFrames(c.base, 2, 0, 9, c.extension);
+    WriteBytes(frames[7], c.damage(ReadBytes(frames[7])));
+    const fs::path video = frames_ / (std::string(c.base) + ".mp4");
+    WriteBytes(video, "the previous video");
+    const ProgramRun run = Run({frames[0].string(), video.string(), "24", "0", "9", "/d"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot read " + frames[7].string()), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(video), "the previous video");
+    for (const fs::path& frame : frames) EXPECT_TRUE(fs::exists(frame)) << frame;
+  }
+  // Nothing else was left beside them: no temporary file.
+  EXPECT_EQ(NamesIn(frames_).size(), std::size(cases) * 11);
 }
 
 TEST_F(QuellmuxProgramTest, AnUnwritableFolderFailsNamingTheVideo) {
@@ -347,6 +381,8 @@ TEST_F(QuellmuxProgramTest, BadArgumentsGiveTheUsageAndStatus2) {
       {image, (frames_ / "b.mkv").string(), "24", "0", "1"},
       {image, (frames_ / "b").string(), "24", "0", "1"},
       {(frames_ / "nonumber.png").string(), video, "24", "0", "1"},
+      {(frames_ / "b_0.gif").string(), video, "24", "0", "1"},
+      {(frames_ / "b_0").string(), video, "24", "0", "1"},
       {"", video, "24", "0", "1"},
   };
   for (const auto& args : cases) {
