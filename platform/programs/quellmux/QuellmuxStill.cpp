@@ -140,6 +140,9 @@ bool QuellmuxStillDecoder::Decode(const std::string& path, AVFrame& frame, std::
   }
   packet_->data = file_->data;
   packet_->size = size;
+  // Every file is a picture of its own: the PNG decoder takes a packet not
+  // marked so for a difference to the picture before.
+  packet_->flags = AV_PKT_FLAG_KEY;
   int result = avcodec_send_packet(codec_, packet_);
   av_packet_unref(packet_);
   if (result >= 0) result = avcodec_receive_frame(codec_, &frame);

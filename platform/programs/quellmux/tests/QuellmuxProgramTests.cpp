@@ -39,6 +39,7 @@ struct VideoFacts {
   AVRational rate{0, 1};
   int frames = 0;  // decoded, not as the container claims
   std::array<int, 3> first_centre{-1, -1, -1};  // RGB of the first frame's centre pixel
+  std::array<int, 3> last_centre{-1, -1, -1};   // and of the last one's
 };
 
 // The RGB of a decoded picture's centre pixel.
@@ -86,7 +87,8 @@ VideoFacts ReadVideo(const fs::path& path) {
     if (avcodec_open2(decoder, codec, nullptr) < 0) facts.error = "cannot decode";
     auto take_frames = [&] {
       while (avcodec_receive_frame(decoder, frame) == 0) {
-        if (facts.frames++ == 0) facts.first_centre = CentreColour(*frame);
+        facts.last_centre = CentreColour(*frame);
+        if (facts.frames++ == 0) facts.first_centre = facts.last_centre;
       }
     };
     while (facts.error.empty() && av_read_frame(format, packet) >= 0) {
@@ -243,7 +245,9 @@ TEST_F(QuellmuxProgramTest, ReadsEachStillFormatAndChannelLayoutAndScalesOddSize
     std::array<int, 3> colour;  // what the picture shows, alpha left out
   };
   // Each row decodes into a pixel layout of its own (RGB or BGR order, grey,
-  // with alpha, a JPEG's full-range YUV); the colours tell red from blue.
+  // with alpha, a JPEG's full-range YUV); the colours tell red from blue. The
+  // frames are alike: each is read as a picture of its own, not added to the
+  // one before.
   const Case cases[] = {{"rgb_", "png", 63, 47, 3, {200, 60, 30}},
                         {"grey_", "png", 64, 48, 1, {128, 128, 128}},
                         {"greyalpha_", "png", 64, 47, 2, {90, 90, 90}},
@@ -274,6 +278,7 @@ TEST_F(QuellmuxProgramTest, ReadsEachStillFormatAndChannelLayoutAndScalesOddSize
     EXPECT_EQ(facts.frames, 3);
     for (int channel = 0; channel < 3; ++channel) {
       EXPECT_NEAR(facts.first_centre[channel], c.colour[channel], kColourTolerance) << channel;
+      EXPECT_NEAR(facts.last_centre[channel], c.colour[channel], kColourTolerance) << channel;
     }
   }
 }
