@@ -3,7 +3,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/error.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -11,6 +10,7 @@ extern "C" {
 
 #include <strings.h>
 
+#include "QuellmuxAvError.h"
 #include "QuellmuxFrameSeries.h"
 
 namespace {
@@ -23,15 +23,9 @@ const QuellmuxContainer kContainers[] = {
     {"OGV", "ogg", "libtheora"},
 };
 
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = "";
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
 bool Failed(int code, const std::string& what, std::string& error) {
   if (code >= 0) return false;
-  error = what + ": " + AvError(code);
+  error = what + ": " + QuellmuxAvError(code);
   return true;
 }
 

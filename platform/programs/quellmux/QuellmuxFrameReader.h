@@ -45,10 +45,10 @@ class QuellmuxFrameReader {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  long long read_ = 0;      // frames the thread has finished (guarded)
-  long long taken_ = 0;     // frames handed out by Next, the one in use included (guarded)
-  bool failed_ = false;     // the frame at read_ could not be read (guarded)
-  std::string error_;       // why (guarded)
-  bool stop_ = false;       // (guarded)
-  std::thread thread_;      // last: starts when everything else exists
+  long long read_ = 0;   // frames the thread has finished (guarded)
+  long long taken_ = 0;  // frames handed out by Next, the one in use included (guarded)
+  bool failed_ = false;  // the frame at read_ could not be read (guarded)
+  std::string error_;    // why (guarded)
+  bool stop_ = false;    // (guarded)
+  std::thread thread_;   // last: starts when everything else exists
 };

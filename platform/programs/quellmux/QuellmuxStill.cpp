@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
 }
 
 #include <fcntl.h>
@@ -14,16 +13,14 @@ extern "C" {
 #include <climits>
 #include <cstring>
 
+#include "QuellmuxAvError.h"
 #include "QuellmuxFrameSeries.h"
 
 namespace {
 
 const QuellmuxStillFormat kFormats[] = {
-    {"PNG", "png", true},
-    {"BMP", "bmp", true},
-    {"JPG JPEG", "mjpeg", true},
-    {"TIF TIFF", "tiff", false},
-    {"TGA", "targa", true},
+    {"PNG", "png", true},        {"BMP", "bmp", true},   {"JPG JPEG", "mjpeg", true},
+    {"TIF TIFF", "tiff", false}, {"TGA", "targa", true},
 };
 
 bool NamesFormat(const std::string& extension, const char* extensions) {
@@ -36,12 +33,6 @@ bool NamesFormat(const std::string& extension, const char* extensions) {
     if (*at == ' ') ++at;
   }
   return false;
-}
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = "";
-  av_strerror(code, text, sizeof text);
-  return text;
 }
 
 }  // namespace
@@ -81,7 +72,8 @@ bool QuellmuxStillDecoder::Open(const QuellmuxStillFormat& format, std::string& 
   if (format.strict) codec_->err_recognition = AV_EF_EXPLODE;
   const int opened = avcodec_open2(codec_, decoder, nullptr);
   if (opened < 0) {
-    error = std::string("cannot start the ") + format.decoder + " decoder: " + AvError(opened);
+    error =
+        std::string("cannot start the ") + format.decoder + " decoder: " + QuellmuxAvError(opened);
     return false;
   }
   return true;
@@ -154,7 +146,7 @@ bool QuellmuxStillDecoder::Decode(const std::string& path, AVFrame& frame, std::
     if (result == AVERROR_EOF) result = AVERROR_INVALIDDATA;
   }
   if (result < 0) {
-    error = AvError(result);
+    error = QuellmuxAvError(result);
     return false;
   }
   if (frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT) != 0) {
