@@ -20,6 +20,9 @@ set_target_properties(marlo2_plugin PROPERTIES INSTALL_RPATH "$ORIGIN/..")
 install(TARGETS marlo2_plugin LIBRARY DESTINATION Plug-ins)
 set_target_properties(MarloVersionSwitch PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS MarloVersionSwitch RUNTIME DESTINATION .)
+# The video encoder the core starts after a render, at the install folder's root.
+set_target_properties(quellmux PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS quellmux RUNTIME DESTINATION .)
 
 # Plug-ins/ and Support/ exist even while nothing is installed into them: the
 # host looks for plug-in files in the one, the plug-ins for their support
@@ -36,4 +39,4 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 # this target, then installs).
 add_custom_target(orvex_install_parts)
 add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin MarloVersionSwitch
-  ${ORVEX_INSTALL_LIBRARIES})
+  quellmux ${ORVEX_INSTALL_LIBRARIES})

@@ -1,0 +1,77 @@
+#include "QuellmuxFrameReader.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+QuellmuxFrameReader::QuellmuxFrameReader(const QuellmuxFrameSeries& series,
+                                         const QuellmuxStillFormat& format, long long first,
+                                         long long last)
+    : series_(series), format_(format), first_(first), last_(last), thread_([this] { Read(); }) {}
+
+QuellmuxFrameReader::~QuellmuxFrameReader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+  for (AVFrame*& picture : pictures_) av_frame_free(&picture);
+}
+
+void QuellmuxFrameReader::Read() {
+  std::string error;
+  bool ready = decoder_.Open(format_, error);
+  for (AVFrame*& picture : pictures_) {
+    if (ready && (picture = av_frame_alloc()) == nullptr) {
+      error = "out of memory";
+      ready = false;
+    }
+  }
+  if (!ready) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failed_ = true;
+      error_ = error;
+    }
+    changed_.notify_all();
+    return;
+  }
+  const long long count = last_ - first_ + 1;
+  for (long long index = 0; index < count; ++index) {
+    {
+      // A slot is free once the frame kSlots - 1 before this one was passed on:
+      // the one handed out last is still in use.
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || index - taken_ < kSlots - 1; });
+      if (stop_) return;
+    }
+    const std::string path = series_.FramePath(first_ + index);
+    const bool read = decoder_.Decode(path, *pictures_[index % kSlots], error);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (read) {
+        read_ = index + 1;
+      } else {
+        failed_ = true;
+        error_ = "cannot read " + path + ": " + error;
+      }
+    }
+    changed_.notify_all();
+    if (!read) return;
+  }
+}
+
+bool QuellmuxFrameReader::Next(const AVFrame*& picture, std::string& error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return read_ > taken_ || failed_; });
+  if (read_ <= taken_) {
+    error = error_;
+    return false;
+  }
+  picture = pictures_[taken_ % kSlots];
+  ++taken_;
+  lock.unlock();
+  changed_.notify_all();
+  return true;
+}
