@@ -1,7 +1,8 @@
 // The example scene rendered through the whole frame loop at 320 x 180, by
 // view capture and by the host's renderer: the frames are real pictures, with
 // the view's background, a box that moves, and a face towards the light
-// brighter than the face turned away.
+// brighter than the face turned away. Its animation also becomes a video
+// through the real encoder.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,13 @@
 #include <OrvexHostFixture.h>
 #include <XG_UUID.h>
 #include <win32/ImageFiles.h>
+#include <win32/Registry.h>
+#include <win32/Shell.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -20,6 +25,8 @@
 #include "IMarloDocumentProperties.h"
 #include "RenderExampleScene.h"
 #include "ScopedTempFolder.h"
+#include "ZVKRegistryKey.h"
+#include "base/LocalizedStrings.h"
 
 namespace {
 
@@ -120,6 +127,50 @@ TEST_F(ExampleSceneRenderTest, FramesAreRealPictures) {
     const int shaded = frames[1].Sum(half.left + (half.right - half.left) * 3 / 4, y);
     EXPECT_GT(lit, shaded + 30) << "lit " << lit << ", shaded " << shaded;
   }
+}
+
+// The animation rendered to PNG frames and encoded by the installed encoder
+// into an MP4 file a person can watch.
+TEST_F(ExampleSceneRenderTest, TheAnimationBecomesAVideo) {
+  ASSERT_FALSE(XG_UuidIsNil(marlo_render_testing::BuildExampleScene(host)));
+  {
+    Marlo2SDK::CMarloDocument handle;
+    IMarloAnimationProperties& p = *handle.DocumentProperties()->AnimationProperties();
+    marlo_render_testing::SetCaptureSettings(p, out.Path(), L"scene", 160, 90, 12);
+    p.SetCreateVideo(true);
+    p.SetVideoType(4);
+    p.SetFramesPerSecond(12);
+    p.SetDeleteFrames(false);
+  }
+  // The install folder is the encoder's build folder. The texts are read
+  // from the test's own install folder before the registry changes.
+  (void)LocalizedStrings().LookupString(2500);
+  const std::filesystem::path sharedRegistry = orvex::RegistryFolder();
+  orvex::testing::ScopedTempFolder registry{"video-registry"};
+  orvex::SetRegistryFolder(registry.Path());
+  const std::filesystem::path encoder = MARLO_TEST_QUELLMUX_PATH;
+  const bool installed = ZVKRegistryKey::WriteString(
+      HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\", L"InstallPath",
+      CZVKString(encoder.parent_path().wstring().c_str()));
+  Marlo2SDK::CMarloDocument document;
+  const bool rendered = installed && document.Render(nullptr);
+  orvex::WaitForStartedPrograms();
+  orvex::SetRegistryFolder(sharedRegistry);
+  ASSERT_TRUE(installed);
+  ASSERT_TRUE(rendered);
+
+  for (int k = 0; k < 12; ++k) {
+    const std::string name = std::string("scene_") + (k < 10 ? "0" : "") + std::to_string(k);
+    EXPECT_TRUE(std::filesystem::exists(out.Path() / (name + ".PNG"))) << name;
+  }
+  // An MP4 file: its first box is the file type.
+  const std::filesystem::path video = out.Path() / "scene.MP4";
+  ASSERT_TRUE(std::filesystem::exists(video));
+  EXPECT_GT(std::filesystem::file_size(video), 1000u);
+  std::ifstream in(video, std::ios::binary);
+  char head[8] = {};
+  in.read(head, sizeof head);
+  EXPECT_EQ("ftyp", std::string(head + 4, 4));
 }
 
 }  // namespace
