@@ -24,7 +24,9 @@ ULONGLONG RealTicks() {
 // A thread waiting with a timeout on the virtual clock.
 struct Waiter {
   ULONGLONG wake;
-  // Set by the Advance that passed `wake`, which counted the thread running.
+  // Made by CreateThread: counted running again once woken.
+  bool made;
+  // Set by the Advance that passed `wake` (and counted a made thread).
   bool woken = false;
 };
 
@@ -43,18 +45,12 @@ Scheduler& Waits() {
   return *scheduler;
 }
 
+// Only threads made by CreateThread are counted: their end is known, so a
+// thread made elsewhere can never keep Advance waiting.
 struct ThreadState {
-  // Made by CreateThread.
   bool made = false;
   // Counted in Scheduler::running.
   bool counted = false;
-  ~ThreadState() {
-    if (!counted) return;
-    Scheduler& s = Waits();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    --s.running;
-    s.changed.notify_all();
-  }
 };
 
 thread_local ThreadState t_thread;
@@ -85,7 +81,7 @@ void AdvanceLocked(Scheduler& s, std::unique_lock<std::mutex>& lock, ULONGLONG m
   for (Waiter* waiter : s.waiters) {
     if (waiter->woken || waiter->wake > now) continue;
     waiter->woken = true;
-    ++s.running;
+    if (waiter->made) ++s.running;
   }
   s.changed.notify_all();
   s.changed.wait(lock, othersSettled);
@@ -147,13 +143,13 @@ bool WaitSignalled(std::unique_lock<std::mutex>& lock, DWORD milliseconds,
       AdvanceLocked(s, lock, milliseconds);
       return signalled();
     }
-    Waiter waiter{g_virtualTicks.load() + milliseconds};
+    Waiter waiter{g_virtualTicks.load() + milliseconds, t_thread.made};
     s.waiters.push_back(&waiter);
     Settle(s);
     s.changed.wait(lock, [&] { return waiter.woken || signalled() || !g_virtual.load(); });
     std::erase(s.waiters, &waiter);
-    if (waiter.woken) {
-      t_thread.counted = true;
+    if (waiter.woken && waiter.made) {
+      t_thread.counted = true;  // Advance counted it
     } else {
       Resume(s);
     }

@@ -9,12 +9,13 @@
 // one that switched it to virtual) waits until Clock::Advance passes the end
 // of its wait, or its object is signalled first. Advance first lets every
 // counted thread settle, moves the time, and returns once the threads it woke
-// wait again or have ended. Threads made by CreateThread are counted from
-// their start: they run until they wait. A thread woken by a signal counts
-// again if it was made by CreateThread.
+// wait again or have ended. Only threads made by CreateThread are counted,
+// from their start: they run until they wait, and run again when a wait ends
+// (by the clock or by a signal). Threads made otherwise wait for the clock
+// too, but Advance does not wait for them.
 //
-// A counted thread that then blocks on anything but these waits (a lock held
-// by the driving thread, a message queue) keeps Advance waiting.
+// A counted thread that blocks on anything but these waits (a lock held by
+// the driving thread, a message queue) keeps Advance waiting.
 
 #include <functional>
 #include <mutex>

@@ -11,9 +11,10 @@
 // Timeouts are in milliseconds of orvex::Clock. On the virtual clock a wait
 // with a timeout made by any thread but the one that switched the clock to
 // virtual lasts until the test advances the clock past its end (or the object
-// is signalled first); orvex::Clock::Advance returns once every thread it
-// woke waits again or has ended (win32/Clock.h). A timeout on the virtual
-// clock in the thread that drives it passes at once, as its Sleep does.
+// is signalled first); orvex::Clock::Advance returns once the threads made
+// here that it woke wait again or have ended (win32/Clock.h). In the thread
+// that drives the virtual clock a timeout advances the clock, as its Sleep
+// does.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
