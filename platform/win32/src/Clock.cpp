@@ -55,6 +55,7 @@ struct ThreadState {
 
 thread_local ThreadState t_thread;
 
+// With the scheduler's lock held.
 bool IsDriver() { return std::this_thread::get_id() == Waits().driver; }
 
 // The calling thread waits from now on; the scheduler's lock held.
@@ -194,14 +195,15 @@ ULONGLONG WINAPI GetTickCount64(void) { return orvex::Clock::Now(); }
 
 void WINAPI Sleep(DWORD dwMilliseconds) {
   if (orvex::Clock::IsVirtual() && dwMilliseconds != 0) {
+    Scheduler& s = Waits();
+    std::unique_lock<std::mutex> lock(s.mutex);
     if (IsDriver()) {
       // Virtual time passes by the time slept; an endless sleep would never end.
       if (dwMilliseconds == INFINITE)
         OrvexUnsupported("Sleep", "an INFINITE sleep on the virtual clock");
-      orvex::Clock::Advance(dwMilliseconds);
+      AdvanceLocked(s, lock, dwMilliseconds);
       return;
     }
-    auto lock = orvex::win32::LockWaits();
     orvex::win32::WaitSignalled(lock, dwMilliseconds, [] { return false; });
     return;
   }
