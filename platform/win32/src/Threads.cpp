@@ -83,7 +83,8 @@ BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
 HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState,
                            LPCWSTR lpName) {
   if (lpName != nullptr) OrvexUnsupported("CreateEventW", "named events");
-  return Handles().Add(std::make_shared<EventObject>(bManualReset != FALSE, bInitialState != FALSE));
+  return Handles().Add(
+      std::make_shared<EventObject>(bManualReset != FALSE, bInitialState != FALSE));
 }
 
 BOOL WINAPI SetEvent(HANDLE hEvent) {

@@ -41,8 +41,7 @@ class CIKCache {
   [[nodiscard]] bool Store(const GUID& rootId, double tick, const std::vector<double>& values);
   // The blended lookup; false, out untouched, without a store for the chain
   // or where the store's lookup fails.
-  [[nodiscard]] bool LookupBlended(const GUID& rootId, double tick,
-                                   std::vector<double>& out) const;
+  [[nodiscard]] bool LookupBlended(const GUID& rootId, double tick, std::vector<double>& out) const;
   // Deletes the chain's store, if any.
   void Remove(const GUID& rootId);
   bool IsNotCached(const GUID& rootId) const;

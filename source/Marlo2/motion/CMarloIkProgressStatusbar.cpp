@@ -10,21 +10,9 @@ namespace {
 constexpr int kProgressTextId = 304;
 const char* const kSpinner[] = {"-", "\\", "|", "/"};
 
-// Holds the display's lock for a scope.
-class CountersLock {
- public:
-  explicit CountersLock(CRITICAL_SECTION& lock) : m_lock(lock) { EnterCriticalSection(&m_lock); }
-  ~CountersLock() { LeaveCriticalSection(&m_lock); }
-  CountersLock(const CountersLock&) = delete;
-  CountersLock& operator=(const CountersLock&) = delete;
-
- private:
-  CRITICAL_SECTION& m_lock;
-};
-
 }  // namespace
 
-CMarloIkProgressStatusbar::CMarloIkProgressStatusbar() { InitializeCriticalSection(&m_lock); }
+CMarloIkProgressStatusbar::CMarloIkProgressStatusbar() = default;
 
 CMarloIkProgressStatusbar::~CMarloIkProgressStatusbar() {
   if (m_thread != nullptr) {
@@ -38,14 +26,10 @@ CMarloIkProgressStatusbar::~CMarloIkProgressStatusbar() {
   }
   if (m_stopEvent != nullptr) CloseHandle(m_stopEvent);
   OrvexApp().SetStatusBarMessagePane(L"");
-  DeleteCriticalSection(&m_lock);
 }
 
 void CMarloIkProgressStatusbar::Start(int chainCount) {
-  {
-    CountersLock lock(m_lock);
-    m_chainCount = chainCount;
-  }
+  Store(m_chainCount, chainCount);
   if (m_thread != nullptr) return;
   m_stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
   if (m_stopEvent == nullptr) return;
@@ -53,38 +37,29 @@ void CMarloIkProgressStatusbar::Start(int chainCount) {
   // Without a worker Escape cannot cancel; the pre-calculation still runs.
 }
 
-void CMarloIkProgressStatusbar::SetChain(int chain) {
-  CountersLock lock(m_lock);
-  m_chain = chain;
-}
+void CMarloIkProgressStatusbar::SetChain(int chain) { Store(m_chain, chain); }
 
 void CMarloIkProgressStatusbar::SetSampleCount(int sampleCount) {
-  CountersLock lock(m_lock);
-  m_sampleCount = sampleCount;
+  Store(m_sampleCount, sampleCount);
 }
 
-void CMarloIkProgressStatusbar::SetSample(int sample) {
-  CountersLock lock(m_lock);
-  m_sample = sample;
-}
+void CMarloIkProgressStatusbar::SetSample(int sample) { Store(m_sample, sample); }
 
 void CMarloIkProgressStatusbar::SetPriorityLevelCount(int levelCount) {
-  CountersLock lock(m_lock);
-  m_levelCount = levelCount;
+  Store(m_levelCount, levelCount);
 }
 
-void CMarloIkProgressStatusbar::SetPriorityLevel(int level) {
-  CountersLock lock(m_lock);
-  m_level = level;
-}
+void CMarloIkProgressStatusbar::SetPriorityLevel(int level) { Store(m_level, level); }
 
-void CMarloIkProgressStatusbar::SetIterationLimit(int limit) {
-  CountersLock lock(m_lock);
-  m_iterationLimit = limit;
+void CMarloIkProgressStatusbar::SetIterationLimit(int limit) { Store(m_iterationLimit, limit); }
+
+void CMarloIkProgressStatusbar::Store(int& counter, int value) {
+  CSingleLock lock(&m_lock, TRUE);
+  counter = value;
 }
 
 void CMarloIkProgressStatusbar::SetIteration(int iteration) {
-  CountersLock lock(m_lock);
+  CSingleLock lock(&m_lock, TRUE);
   m_iteration = iteration;
   // Before the solver has said what it runs there is nothing to show.
   if (m_iterationLimit == 0 || m_levelCount == 0) return;

@@ -54,9 +54,11 @@ class CMarloIkProgressStatusbar : public IMarloIkProgressUi {
   // The worker's loop: Escape held cancels; waits kPollMilliseconds on the
   // stop event between looks, until cancelled or stopped.
   void WatchEscape();
+  // Sets one of the counters under the lock.
+  void Store(int& counter, int value);
 
   CWaitCursor m_waitCursor;
-  CRITICAL_SECTION m_lock;
+  CCriticalSection m_lock;
   // Guarded by m_lock.
   int m_levelCount = 0;
   int m_level = 0;

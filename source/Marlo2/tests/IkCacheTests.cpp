@@ -58,7 +58,8 @@ void ExpectLookups(const CIKChainSolutionCache& store, const std::vector<LookupC
     }
     ASSERT_EQ(c.expected->size(), out.size());
     for (size_t i = 0; i < out.size(); ++i)
-      EXPECT_NEAR((*c.expected)[i], out[i], kBlendTolerance) << "tick " << c.tick << " [" << i << "]";
+      EXPECT_NEAR((*c.expected)[i], out[i], kBlendTolerance)
+          << "tick " << c.tick << " [" << i << "]";
   }
 }
 
@@ -104,7 +105,7 @@ TEST_F(IkCacheTest, StoresGoToTheNearestSample) {
   const struct {
     double tick;
     int index;
-  } cases[] = {{-1e9, 0}, {-0.4, 0}, {0.49, 0}, {0.5, 1}, {10.25, 10},
+  } cases[] = {{-1e9, 0},  {-0.4, 0},  {0.49, 0}, {0.5, 1},         {10.25, 10},
                {10.5, 11}, {98.6, 99}, {1e9, 99}, {std::nan(""), 0}};
   const CIKChainSolutionCache* store = Cache().ChainCache(kChain);
   for (const auto& c : cases) {
@@ -130,9 +131,9 @@ TEST_F(IkCacheTest, OneSampleSitsAtTheStartAndServesEveryTick) {
   const CIKChainSolutionCache* store = Cache().ChainCache(kChain);
   EXPECT_EQ(20.0, store->SampleTick(0));
   ASSERT_TRUE(Cache().Store(kChain, 70, SampleOf(3)));
-  ExpectLookups(*store, {{"before", 0, SampleOf(3)},
-                         {"within", 50, SampleOf(3)},
-                         {"after", 500, SampleOf(3)}});
+  ExpectLookups(
+      *store,
+      {{"before", 0, SampleOf(3)}, {"within", 50, SampleOf(3)}, {"after", 500, SampleOf(3)}});
 }
 
 TEST_F(IkCacheTest, SampleCountsOutsideTheBoundMakeNoStore) {
@@ -248,7 +249,8 @@ TEST(CIKKeyedTable, OwnsItsValuesAcrossPagesAndReusesRemovedNodes) {
     CIKKeyedTable<Counted> table;
     // More than one page of nodes.
     constexpr int kCount = 2500;
-    for (int i = 0; i < kCount; ++i) ASSERT_TRUE(table.SetAt(static_cast<DWORD>(i), new Counted(i)));
+    for (int i = 0; i < kCount; ++i)
+      ASSERT_TRUE(table.SetAt(static_cast<DWORD>(i), new Counted(i)));
     EXPECT_EQ(kCount, Counted::alive);
     EXPECT_EQ(static_cast<std::uint64_t>(kCount), table.Count());
 
@@ -265,7 +267,8 @@ TEST(CIKKeyedTable, OwnsItsValuesAcrossPagesAndReusesRemovedNodes) {
     EXPECT_EQ(kCount - 1, table.Lookup(kCount - 1)->value);
 
     // Removed nodes come back before a new page is taken.
-    for (int i = 0; i < kCount; i += 2) ASSERT_TRUE(table.SetAt(static_cast<DWORD>(i), new Counted(i)));
+    for (int i = 0; i < kCount; i += 2)
+      ASSERT_TRUE(table.SetAt(static_cast<DWORD>(i), new Counted(i)));
     int sum = 0, seen = 0;
     table.ForEach([&](Counted* c) {
       sum += c->value;

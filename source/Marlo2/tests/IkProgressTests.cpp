@@ -120,11 +120,7 @@ TEST_F(IkProgressTest, TheTextChangesAtMostEvery100Milliseconds) {
   } steps[] = {
       {0, 7, "-"},      // 500 ms since the last update at 0
       {0, 8, nullptr},  // at once again: unchanged
-      {99, 8, nullptr},
-      {1, 8, "\\"},
-      {100, 9, "|"},
-      {250, 9, "/"},
-      {100, 10, "-"},  // round again
+      {99, 8, nullptr},  {1, 8, "\\"}, {100, 9, "|"}, {250, 9, "/"}, {100, 10, "-"},  // round again
       {50, 11, nullptr},
   };
   std::wstring shown;
