@@ -5,6 +5,12 @@
 
 namespace {
 
+void Assign(bool (&flags)[3], bool x, bool y, bool z) {
+  flags[0] = x;
+  flags[1] = y;
+  flags[2] = z;
+}
+
 double StartingError() {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
   return doc != nullptr ? doc->AbsoluteTolerance() : CMarloIKGoal::kDefaultError;
@@ -27,23 +33,11 @@ void CMarloIKGoal::SetReferences(const XG_3dPoint& translation, const XG_3dPoint
   m_referenceScaling = scaling;
 }
 
-void CMarloIKGoal::SetTranslationRelax(bool x, bool y, bool z) {
-  m_translationRelax[0] = x;
-  m_translationRelax[1] = y;
-  m_translationRelax[2] = z;
-}
+void CMarloIKGoal::SetTranslationRelax(bool x, bool y, bool z) { Assign(m_translationRelax, x, y, z); }
 
-void CMarloIKGoal::SetRotationRelax(bool x, bool y, bool z) {
-  m_rotationRelax[0] = x;
-  m_rotationRelax[1] = y;
-  m_rotationRelax[2] = z;
-}
+void CMarloIKGoal::SetRotationRelax(bool x, bool y, bool z) { Assign(m_rotationRelax, x, y, z); }
 
-void CMarloIKGoal::SetScalingRelax(bool x, bool y, bool z) {
-  m_scalingRelax[0] = x;
-  m_scalingRelax[1] = y;
-  m_scalingRelax[2] = z;
-}
+void CMarloIKGoal::SetScalingRelax(bool x, bool y, bool z) { Assign(m_scalingRelax, x, y, z); }
 
 void CMarloIKGoal::SetErrors(double translation, double rotation, double scaling) {
   m_translationError = translation;

@@ -2,6 +2,16 @@
 
 #include "motion/CMarloIKGoal.h"
 
+namespace {
+
+void Assign(bool (&flags)[3], bool x, bool y, bool z) {
+  flags[0] = x;
+  flags[1] = y;
+  flags[2] = z;
+}
+
+}  // namespace
+
 CMarloIKJoint::CMarloIKJoint(const GUID& objectId) : m_objectId(objectId) {}
 
 CMarloIKJoint::~CMarloIKJoint() {
@@ -37,23 +47,11 @@ CMarloIKGoal& CMarloIKJoint::EnsureGoal() {
   return *m_goal;
 }
 
-void CMarloIKJoint::SetTranslationAxis(bool x, bool y, bool z) {
-  m_translationAxis[0] = x;
-  m_translationAxis[1] = y;
-  m_translationAxis[2] = z;
-}
+void CMarloIKJoint::SetTranslationAxis(bool x, bool y, bool z) { Assign(m_translationAxis, x, y, z); }
 
-void CMarloIKJoint::SetRotationAxis(bool x, bool y, bool z) {
-  m_rotationAxis[0] = x;
-  m_rotationAxis[1] = y;
-  m_rotationAxis[2] = z;
-}
+void CMarloIKJoint::SetRotationAxis(bool x, bool y, bool z) { Assign(m_rotationAxis, x, y, z); }
 
-void CMarloIKJoint::SetScalingAxis(bool x, bool y, bool z) {
-  m_scalingAxis[0] = x;
-  m_scalingAxis[1] = y;
-  m_scalingAxis[2] = z;
-}
+void CMarloIKJoint::SetScalingAxis(bool x, bool y, bool z) { Assign(m_scalingAxis, x, y, z); }
 
 void CMarloIKJoint::SetReferences(const XG_3dPoint& translation, const XG_3dPoint& rotation,
                                   const XG_3dPoint& scaling) {
