@@ -17,6 +17,7 @@
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloLegacyConverter.h"
 #include "model/MarloPreviewState.h"
+#include "motion/CIKCache.h"
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarlo2PlugIn.h"
 #include "shell/CMarloViewportCache.h"
@@ -225,7 +226,7 @@ void CMarloEventWatcher::NewDocumentSteps() {
 void CMarloEventWatcher::ClearDocumentCaches() {
   ClearTransformCache();
   ClearViewportCache();
-  // The IK solution cache is emptied here too once it exists.
+  ResetIkSolutionCache();
   PreviewState().count = 0;
 }
 

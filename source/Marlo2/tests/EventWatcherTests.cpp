@@ -39,6 +39,7 @@
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloPreviewState.h"
+#include "motion/CIKCache.h"
 #include "shell/CMarloCommandStack.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
@@ -342,6 +343,8 @@ TEST_F(EventWatcherTest, NewDocumentResetsTheSetsWithoutAnUndoStepAndSleeps) {
   ASSERT_FALSE(CoreContext().IsSleeping());
   PreviewState().count = 2;
   CoreContext().ViewportCache().Store(kWalk, 1.0, XG_Viewport());
+  ASSERT_TRUE(CIKCache::Process().CreateChainCache(kWalk, 0.0, 10.0, 2));
+  CIKCache::Process().SetPrecalcCancelled();
   log.clear();
 
   ASSERT_TRUE(OrvexApp().RunScript(L"_New", 0));
@@ -349,6 +352,8 @@ TEST_F(EventWatcherTest, NewDocumentResetsTheSetsWithoutAnUndoStepAndSleeps) {
   EXPECT_TRUE(Watcher().HasNoProductData());
   EXPECT_EQ(0, PreviewState().count);
   EXPECT_EQ(0, CoreContext().ViewportCache().Count());
+  EXPECT_EQ(0u, CIKCache::Process().ChainCount());
+  EXPECT_FALSE(CIKCache::Process().PrecalcCancelled());
   CMarloAnimations sets;
   EXPECT_FALSE(sets.FindAnimation(kWalk));
   EXPECT_EQ(0, OrvexApp().ActiveDoc()->UndoRecordCount());
