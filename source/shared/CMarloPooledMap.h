@@ -4,7 +4,7 @@
 // item keys to states, ids to child lists, the entity cache's id table): 256
 // bucket chains, nodes taken from pages of 1024 through a free list, so that
 // filling a map allocates once per 1024 entries and emptying it frees pages,
-// not nodes. There is no removal of a single key.
+// not nodes. Removing a single key puts its node back on the free list.
 //
 // Keys and values are plain data (ids, ints, pointers): pages come zero-filled
 // from the toolkit's allocator and are given back without running any
@@ -72,7 +72,8 @@ class CMarloPooledMap {
   // key gets a node at the head of its bucket chain. False only when a page
   // could not be allocated; the map is then as it was.
   bool SetAt(const Key& key, const Value& value);
-  // The key's node; null when absent. The node lives until RemoveAll.
+  // The key's node; null when absent. The node lives until its key is
+  // removed or the map is emptied.
   const Node* Find(const Key& key) const;
   Node* Find(const Key& key);
   // The key's value; false, value untouched, when the key is absent.
@@ -81,6 +82,9 @@ class CMarloPooledMap {
   Value Lookup(const Key& key) const
     requires std::is_pointer_v<Value>;
 
+  // Unlinks the key's node and puts it back on the free list; false when the
+  // key is absent. An owned value must have been deleted by the owner.
+  bool RemoveKey(const Key& key);
   // Empties the map and frees its pages; the next insertion allocates anew.
   void RemoveAll();
 
@@ -154,6 +158,20 @@ Value CMarloPooledMap<Key, Value, KeyTraits>::Lookup(const Key& key) const
 {
   const Node* node = Find(key);
   return node != nullptr ? node->value : nullptr;
+}
+
+template <class Key, class Value, class KeyTraits>
+bool CMarloPooledMap<Key, Value, KeyTraits>::RemoveKey(const Key& key) {
+  for (Node** link = &m_buckets[Bucket(key)]; *link != nullptr; link = &(*link)->next) {
+    Node* node = *link;
+    if (!KeyTraits::Equal(node->key, key)) continue;
+    *link = node->next;
+    node->next = m_free;
+    m_free = node;
+    --m_count;
+    return true;
+  }
+  return false;
 }
 
 template <class Key, class Value, class KeyTraits>

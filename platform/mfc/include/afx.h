@@ -39,6 +39,7 @@
 #include "mfc/CStatic.h"
 #include "mfc/CString.h"
 #include "mfc/CWinApp.h"
+#include "mfc/CWaitCursor.h"
 #include "mfc/CWindowDC.h"
 #include "mfc/CWinThread.h"
 #include "mfc/CWnd.h"

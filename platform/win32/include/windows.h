@@ -31,6 +31,7 @@
 #include "win32/SystemMetrics.h"
 #include "win32/Text.h"
 #include "win32/Theme.h"
+#include "win32/Threads.h"
 #include "win32/Time.h"
 #include "win32/UserInput.h"
 #include "win32/Window.h"

@@ -23,6 +23,7 @@
 #include "DurableFiles.h"
 #include "ErrnoMapping.h"
 #include "FileTimes.h"
+#include "HandleTable.h"
 #include "UniqueFd.h"
 #include "Utf.h"
 #include "win32/Errors.h"
@@ -132,9 +133,8 @@ mode_t WriteBitsAllowedByUmask() {
 
 // ----- Handles --------------------------------------------------------------
 
-struct HandleObject {
-  virtual ~HandleObject() = default;
-};
+using orvex::win32::HandleObject;
+using orvex::win32::Handles;
 
 // The share modes of the open file handles of this process, by file. An open
 // is refused when it asks for access that an open handle does not share, or
@@ -222,50 +222,10 @@ struct FindEntry {
 };
 
 struct FindObject final : HandleObject {
+  bool ClosesWithCloseHandle() const override { return false; }
   std::vector<FindEntry> entries;
   std::size_t next = 0;
 };
-
-// Live handle objects by handle value. Values are never reused, so a stale or
-// made-up handle is recognised instead of reaching a freed object.
-class HandleTable {
- public:
-  HANDLE Add(std::shared_ptr<HandleObject> object) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    next_ += 4;  // Windows handle values are multiples of 4, too
-    live_.emplace(next_, std::move(object));
-    return reinterpret_cast<HANDLE>(next_);
-  }
-
-  template <class T>
-  std::shared_ptr<T> Get(HANDLE handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = live_.find(reinterpret_cast<UINT_PTR>(handle));
-    if (it == live_.end()) return nullptr;
-    return std::dynamic_pointer_cast<T>(it->second);
-  }
-
-  template <class T>
-  std::shared_ptr<T> Remove(HANDLE handle) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = live_.find(reinterpret_cast<UINT_PTR>(handle));
-    if (it == live_.end()) return nullptr;
-    auto object = std::dynamic_pointer_cast<T>(it->second);
-    if (object) live_.erase(it);
-    return object;
-  }
-
- private:
-  std::mutex mutex_;
-  std::unordered_map<UINT_PTR, std::shared_ptr<HandleObject>> live_;
-  UINT_PTR next_ = 0x1000;
-};
-
-HandleTable& Handles() {
-  // Never destroyed: handles may still be closed while the process exits.
-  static auto* table = new HandleTable;
-  return *table;
-}
 
 // ----- Copying --------------------------------------------------------------
 
@@ -862,7 +822,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
 
 BOOL WINAPI CloseHandle(HANDLE hObject) {
   // Find handles are not closed here, as on Windows: they need FindClose.
-  return Handles().Remove<FileObject>(hObject) ? TRUE : Fail(ERROR_INVALID_HANDLE);
+  return Handles().Close(hObject) ? TRUE : Fail(ERROR_INVALID_HANDLE);
 }
 
 }  // extern "C"

@@ -17,8 +17,7 @@ bool g_notifyBadGeometry = false;
 void RegisterTestCommands() {
   // In the order the host lists them; each is destroyed when the module
   // unloads.
-  // CMarloIKCacheTestCmd ("hoseMarloIkCache") comes first, with the IK
-  // solution cache.
+  static CMarloIKCacheTestCmd ikCache;
   static CMarloTestCrashCmd testCrash;
   static CMarloUserTestCrashCmd userTest;
   static CMarloTestVunoCmd testVuno;
@@ -27,6 +26,15 @@ void RegisterTestCommands() {
 int MarloMaxPreviewFps() { return g_maxPreviewFps; }
 
 bool MarloNotifyBadGeometry() { return g_notifyBadGeometry; }
+
+GUID CMarloIKCacheTestCmd::CommandUUID() {
+  // {804BBABE-6C77-40C2-B87C-EE9234018252}
+  return {0x804BBABE, 0x6C77, 0x40C2, {0xB8, 0x7C, 0xEE, 0x92, 0x34, 0x01, 0x82, 0x52}};
+}
+
+COrvexCommand::result CMarloIKCacheTestCmd::RunCommand(const COrvexCommandContext&) {
+  return success;
+}
 
 GUID CMarloTestCrashCmd::CommandUUID() {
   // {A655F5AA-19CE-4BBC-9DBD-15755EFE8216}

@@ -18,6 +18,16 @@ int MarloMaxPreviewFps();
 // built, written back when the module unloads.
 bool MarloNotifyBadGeometry();
 
+// Kept for support scripts that name it: it leaves the IK solution cache as
+// it is and succeeds.
+class CMarloIKCacheTestCmd : public COrvexTestCommand {
+ public:
+  CMarloIKCacheTestCmd() : COrvexTestCommand(false, false, nullptr) {}
+  GUID CommandUUID() override;
+  const wchar_t* EnglishCommandName() override { return L"hoseMarloIkCache"; }
+  result RunCommand(const COrvexCommandContext& context) override;
+};
+
 // Registered because support scripts name it; it does nothing.
 class CMarloTestCrashCmd : public COrvexTestCommand {
  public:

@@ -300,10 +300,12 @@ TEST_F(CoreLifecycleTest, TheTestCommandsAreRegisteredInTheirOrder) {
   std::vector<std::wstring> names;
   for (COrvexCommand* command : OrvexApp().CommandManager().Commands(true)) {
     const std::wstring name = command->EnglishCommandName();
-    if (name == L"MarloTestCrash" || name == L"MarloUserTest" || name == L"MarloTestVuno")
+    if (name == L"hoseMarloIkCache" || name == L"MarloTestCrash" || name == L"MarloUserTest" ||
+        name == L"MarloTestVuno")
       names.push_back(name);
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"MarloTestCrash", L"MarloUserTest", L"MarloTestVuno"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"hoseMarloIkCache", L"MarloTestCrash", L"MarloUserTest",
+                                       L"MarloTestVuno"}),
             names);
   // A second start builds none again.
   CoreShutdown();
@@ -312,7 +314,8 @@ TEST_F(CoreLifecycleTest, TheTestCommandsAreRegisteredInTheirOrder) {
     std::size_t count = 0;
     for (COrvexCommand* command : OrvexApp().CommandManager().Commands(true)) {
       const std::wstring name = command->EnglishCommandName();
-      if (name == L"MarloTestCrash" || name == L"MarloUserTest" || name == L"MarloTestVuno")
+      if (name == L"hoseMarloIkCache" || name == L"MarloTestCrash" ||
+          name == L"MarloUserTest" || name == L"MarloTestVuno")
         ++count;
     }
     return count;

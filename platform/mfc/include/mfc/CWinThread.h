@@ -40,7 +40,6 @@
 
 class CWnd;
 
-constexpr DWORD CREATE_SUSPENDED = 0x00000004;
 constexpr int THREAD_PRIORITY_LOWEST = -2;
 constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
 constexpr int THREAD_PRIORITY_NORMAL = 0;
