@@ -121,11 +121,22 @@ class CMarloCoreContext {
   // The render-kit plug-in object, made by CoreInitialise; null before and
   // after.
   CMarloVukPlugIn* VukPlugIn() const { return m_vukPlugIn.get(); }
+  // The document's IK chains, made (dirty) on first request. Defined in
+  // motion/.
+  CMarloIkChains& IkChains();
+  // Null until made, and after CoreShutdown.
+  CMarloIkChains* IkChainsIfMade() const { return m_ikChains.get(); }
+  // For the floors below the motion, which do not know the chains' class.
+  // Drops the cached IK solutions of every chain that depends on the object;
+  // chains never made have cached nothing. Defined in motion/.
+  void DropIkSolutionsOf(const GUID& objectId);
+  // Marks the chains for rebuilding and empties the IK solution cache: the
+  // animation set shown changed. Defined in motion/.
+  void ResetIkModel();
   // Places of the members other parts of the core bring, each with the
   // accessor it will have:
   //   CMarloDisplayConduit& DisplayConduit();            made on first use
   //   CMarloPreviewDisplayConduit& PreviewDisplayConduit(); made on first use
-  //   CMarloIkChains& IkChains();                         made on first use
   //   CMarloEntityEventWatcher* EntityEventWatcher() const; made by CoreInitialise
   //   CMarloTargetConstraintCache* TargetConstraintCache() const; made by CoreInitialise
 
@@ -199,6 +210,7 @@ class CMarloCoreContext {
   Owned<CMarloEventWatcher> m_documentEventWatcher{nullptr, nullptr};
   Owned<CMarloViewEventWatcher> m_viewEventWatcher{nullptr, nullptr};
   Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
+  Owned<CMarloIkChains> m_ikChains{nullptr, nullptr};
   Owned<CMarloViewportCache> m_viewportCache{nullptr, nullptr};
   Owned<Marlo2SDK::CMarloApp> m_app{nullptr, nullptr};
   Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
