@@ -11,6 +11,14 @@ using Marlo2SDK::CMarloEventSinkBase;
 namespace {
 
 // Settings of any other kind have no animate mode, so nothing differs.
+// Edits of an object or light that a chain depends on make that chain's
+// cached solutions stale; other chains keep theirs.
+void DropIkSolutionsOf(const UUID& entityId, Marlo2SDK::CMarloEntity::eEntityType type) {
+  if (type == Marlo2SDK::CMarloEntity::Object || type == Marlo2SDK::CMarloEntity::Light) {
+    CoreContext().DropIkSolutionsOf(entityId);
+  }
+}
+
 bool AnimateModeDiffers(const Marlo2SDK::IMarloProperties& oldProperties,
                         const Marlo2SDK::IMarloProperties& newProperties) {
   const auto* before = dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(&oldProperties);
@@ -87,6 +95,8 @@ void CMarloEventMachine::OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnim
   // sinks hear of it, enabled or not, so that none of them reads the lists of
   // the set before.
   CoreContext().MarkEntityCacheDirty();
+  // The chains and their solutions belong to the set shown before.
+  CoreContext().ResetIkModel();
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnActiveAnimationSetChanged(oldSets, newSets); });
 }
 
@@ -117,6 +127,7 @@ void CMarloEventMachine::OnEntityAnimated(const UUID& entityId, CMarloEntity::eE
 }
 
 void CMarloEventMachine::OnEntityUnAnimated(const UUID& entityId, CMarloEntity::eEntityType type) {
+  DropIkSolutionsOf(entityId, type);
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnEntityUnAnimated(entityId, type); });
 }
 
@@ -139,6 +150,7 @@ void CMarloEventMachine::OnEntityKeyframesChanged(const UUID& entityId,
                                                   const Marlo2SDK::IMarloKeyframes& oldKeyframes,
                                                   const Marlo2SDK::IMarloKeyframes& newKeyframes,
                                                   CMarloEntity::eEntityType type) {
+  DropIkSolutionsOf(entityId, type);
   FanOut([&](CMarloEventSinkBase& sink) {
     sink.OnEntityKeyframesChanged(entityId, oldKeyframes, newKeyframes, type);
   });
@@ -147,6 +159,7 @@ void CMarloEventMachine::OnEntityKeyframesChanged(const UUID& entityId,
 void CMarloEventMachine::OnEntityConstraintsChanged(
     const UUID& entityId, const Marlo2SDK::IMarloConstraints& oldConstraints,
     const Marlo2SDK::IMarloConstraints& newConstraints, CMarloEntity::eEntityType type) {
+  DropIkSolutionsOf(entityId, type);
   FanOut([&](CMarloEventSinkBase& sink) {
     sink.OnEntityConstraintsChanged(entityId, oldConstraints, newConstraints, type);
   });

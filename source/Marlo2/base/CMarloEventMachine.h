@@ -44,8 +44,8 @@ class CMarloEventMachine {
   // last compaction.
   const CMarloEventSinkBaseArray& Sinks() const { return m_sinks; }
 
-  // First marks the entity cache for rebuilding. Dropped while a document
-  // is pending.
+  // First marks the entity cache and the IK chains for rebuilding and
+  // empties the IK solution cache. Dropped while a document is pending.
   virtual void OnActiveAnimationSetChanged(const Marlo2SDK::CMarloAnimations& oldSets,
                                            const Marlo2SDK::CMarloAnimations& newSets);
   virtual void OnAnimationSetAdded(const Marlo2SDK::CMarloAnimations& oldSets,
@@ -57,6 +57,9 @@ class CMarloEventMachine {
   virtual void OnDocumentChanged(bool setsMerged, bool undone);
 
   void OnEntityAnimated(const UUID& entityId, CMarloEntity::eEntityType type);
+  // This one, the keyframe and the constraint events of an object or light
+  // first drop the cached IK solutions of the chains that depend on it,
+  // enabled or not.
   void OnEntityUnAnimated(const UUID& entityId, CMarloEntity::eEntityType type);
   // When the animate mode of document settings changed, first asks the active
   // document for a deferred redraw.

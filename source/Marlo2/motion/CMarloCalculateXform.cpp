@@ -15,7 +15,9 @@
 #include "IMarloObjectProperties.h"
 #include "ZVKCrcBuilder.h"
 #include "ZVKHelpers.h"
+#include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "motion/CMarloIkChains.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
 
@@ -46,13 +48,6 @@ constexpr int kExpressionAdds = 2;
 // An expression in this space gives world coordinates, not an offset of the
 // pivot's rest point.
 constexpr int kExpressionWorldSpace = 1;
-
-// No IK model answers in this core: the document has no chains, so no entity
-// is a joint and the run-time IK values never drive an evaluation.
-bool IsObjectInIkChain(const GUID& objectId) {
-  (void)objectId;
-  return false;
-}
 
 double& Component(XG_3dPoint& point, int i) {
   return i == 0 ? point.x : i == 1 ? point.y : point.z;
@@ -300,7 +295,7 @@ bool CMarloCalculateXform::Prepare(double tick) {
   m_parentId = properties->ParentUuid();
   m_transformType = properties->TransformType();
   m_rotateInWcs = properties->RotateInWcs();
-  m_inIkChain = IsObjectInIkChain(m_entityId);
+  m_inIkChain = CoreContext().IkChains().IsJointInChains(m_entityId);
   Marlo2SDK::IMarloObjectConstraints* constraints = ObjectConstraints();
   m_constraintsActive = constraints != nullptr && constraints->ConstraintCount() > 0 &&
                         m_transformType == IMarloObjectProperties::TransformConstrained;

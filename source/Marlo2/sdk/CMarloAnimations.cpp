@@ -313,9 +313,9 @@ void CMarloAnimations::SetActiveAnimation(const GUID& id) {
   // pose those of the new one, not those the cache listed for the old.
   CoreContext().MarkEntityCacheDirty();
 
-  CMarloDocument document;
   // The chains and their solutions belong to the set shown before.
-  document.ResetIkChache();
+  CoreContext().ResetIkModel();
+  CMarloDocument document;
   document.DocumentProperties()->SetCurrentTick(tick);
   document.RefreshScene();
 }

@@ -32,7 +32,9 @@
 #include "model/CMarloTempDocumentDataLocation.h"
 #include "model/MarloDocumentState.h"
 #include "model/MarloRegisteredPosing.h"
+#include "motion/CIKCache.h"
 #include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloIkChains.h"
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
 #include "shell/CMarloNamedView.h"
@@ -56,9 +58,7 @@ class RefreshingSceneScope {
   RefreshingSceneScope& operator=(const RefreshingSceneScope&) = delete;
 };
 
-// The document's inverse-kinematics chains come with the IK solver; until
-// then a document has none.
-int IkChainCount() { return 0; }
+int IkChainCount() { return CoreContext().IkChains().ChainCount(); }
 
 void AppendAll(const XG_SimpleArray<GUID>& from, XG_SimpleArray<GUID>& to) {
   for (int i = 0; i < from.Count(); ++i) to.Append(from[i]);
@@ -281,14 +281,9 @@ std::size_t CMarloDocument::AnimatedEntitiesCount() const {
 
 bool CMarloDocument::IsRefreshingScene() const { return g_refreshingScene; }
 
-IMarloIkChains* CMarloDocument::IkChains() {
-  OrvexUnsupported("CMarloDocument::IkChains", "the document's IK chains (IK solver)");
-}
+IMarloIkChains* CMarloDocument::IkChains() { return &CoreContext().IkChains(); }
 
-void CMarloDocument::ResetIkChache() {
-  // The IK solution cache comes with the IK solver: until then nothing is
-  // cached, so there is nothing to empty.
-}
+void CMarloDocument::ResetIkChache() { ResetIkSolutionCache(); }
 
 void CMarloDocument::HosePreviewCache() {
   // The viewport caches come with the views.

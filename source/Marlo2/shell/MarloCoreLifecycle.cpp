@@ -119,7 +119,7 @@ void CoreShutdown() {
   c.m_stringTables = nullptr;
   // The main and the preview display conduits (not yet).
   c.m_sceneBoundingBox.reset();
-  // The IK chains (not yet).
+  c.m_ikChains.reset();
   c.m_entityCache.reset();
   delete c.m_eventMachine;
   c.m_eventMachine = nullptr;
