@@ -25,6 +25,7 @@
 #include <OrvexHostFixture.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "AllocationCount.h"
@@ -141,20 +142,27 @@ GUID BuildScene(orvex::testing::OrvexHostFixture& host) {
   return chains.ChainCount() == 1 ? root : GUID();
 }
 
-bool OwnHost(benchmark::State& state) {
-  if (!OrvexApp().IsRunning()) return true;
-  state.SkipWithError("a host is running already: run this benchmark on its own");
-  return false;
+// The scene's chain in the host, which must be the process's only one; null
+// (the benchmark skipped) when either fails.
+CMarloIkChain* SceneChain(benchmark::State& state,
+                          std::optional<orvex::testing::OrvexHostFixture>& host) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return nullptr;
+  }
+  host.emplace();
+  if (BuildScene(*host) == GUID()) {
+    state.SkipWithError("the chain was not built");
+    return nullptr;
+  }
+  return CoreContext().IkChains().Chain(0);
 }
 
 void BM_IkSolveSuccessiveTicks(benchmark::State& state) {
-  if (!OwnHost(state)) return;
-  orvex::testing::OrvexHostFixture host;
-  if (BuildScene(host) == GUID()) {
-    state.SkipWithError("the chain was not built");
-    return;
-  }
-  CMarloIkChain& chain = *CoreContext().IkChains().Chain(0);
+  std::optional<orvex::testing::OrvexHostFixture> host;
+  CMarloIkChain* scene = SceneChain(state, host);
+  if (scene == nullptr) return;
+  CMarloIkChain& chain = *scene;
   IterationCount count;
   int tick = 0;
   long long reached = 0;
@@ -251,13 +259,10 @@ void BM_SolveLeastSquaresPureChain(benchmark::State& state) {
 BENCHMARK(BM_SolveLeastSquaresPureChain)->Unit(benchmark::kMicrosecond);
 
 void BM_IkPreCalculate100(benchmark::State& state) {
-  if (!OwnHost(state)) return;
-  orvex::testing::OrvexHostFixture host;
-  if (BuildScene(host) == GUID()) {
-    state.SkipWithError("the chain was not built");
-    return;
-  }
-  CMarloIkChain& chain = *CoreContext().IkChains().Chain(0);
+  std::optional<orvex::testing::OrvexHostFixture> host;
+  CMarloIkChain* scene = SceneChain(state, host);
+  if (scene == nullptr) return;
+  CMarloIkChain& chain = *scene;
   IterationCount count;
   for (auto _ : state) {
     state.PauseTiming();
