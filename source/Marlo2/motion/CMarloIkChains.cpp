@@ -106,6 +106,12 @@ CMarloIkChains& CMarloCoreContext::IkChains() {
 
 void CMarloCoreContext::DropIkSolutionsOf(const GUID& objectId) {
   if (m_ikChains == nullptr) return;
+  // Chains to be rebuilt empty the whole cache when they are; emptying it now
+  // leaves the same state without rebuilding in the middle of an event.
+  if (m_ikChains->IsDirty()) {
+    ResetIkSolutionCache();
+    return;
+  }
   if (m_ikChains->IsObjectInChain(objectId)) m_ikChains->ResetCacheForObject(objectId);
 }
 
@@ -187,9 +193,15 @@ int CMarloIkChains::CountChainsNeedingPrecalc() {
 
 // ---- Event sink ------------------------------------------------------------
 
+bool CMarloIkChains::DependsOn(const GUID& objectId) {
+  // A model that is dirty already stays so: it is not rebuilt in the middle
+  // of an event only to be marked again.
+  return m_dirty || IsObjectInChain(objectId);
+}
+
 void CMarloIkChains::OnEntityUnAnimated(const UUID& entityId,
                                         const CMarloEntity::eEntityType& type) {
-  if (IsSolidKind(type) && IsObjectInChain(entityId)) SetDirty();
+  if (IsSolidKind(type) && DependsOn(entityId)) SetDirty();
 }
 
 void CMarloIkChains::OnEntityPropertiesChanged(const UUID& entityId,
@@ -227,13 +239,13 @@ void CMarloIkChains::OnEntityConstraintsChanged(const UUID& entityId,
     const Marlo2SDK::CMarloDocument document;
     if (document.IsRefreshingScene()) return;
   }
-  if (IsObjectInChain(entityId)) SetDirty();
+  if (DependsOn(entityId)) SetDirty();
 }
 
 void CMarloIkChains::OnDeleteOrvexEntity(COrvexDoc& doc, const UUID& entityId,
                                          const CMarloEntity::eEntityType& type) {
   (void)doc;
-  if (IsSolidKind(type) && IsObjectInChain(entityId)) SetDirty();
+  if (IsSolidKind(type) && DependsOn(entityId)) SetDirty();
 }
 
 void CMarloIkChains::OnDocumentChanged(const bool& setsMerged, const bool& undone) {

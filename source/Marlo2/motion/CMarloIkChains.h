@@ -96,6 +96,9 @@ class CMarloIkChains : public Marlo2SDK::IMarloIkChains,
  private:
   using DependencyMap = CMarloUuidMapOf<XG_SimpleArray<int>*>;
 
+  // For the event handlers: whether an edit of the object may change the
+  // chains.
+  bool DependsOn(const GUID& objectId);
   void RebuildIfDirty() {
     if (m_dirty) Rebuild();
   }

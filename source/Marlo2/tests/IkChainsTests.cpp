@@ -8,6 +8,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
+#include <COrvexEventWatcher.h>
 
 #include <cstring>
 #include <functional>
@@ -267,6 +268,7 @@ TEST_F(IkChainsTest, JointsKnowTheirDepthParentAndObjectState) {
   const GUID g = JointGoal("G");
   Link(g, j);
   Constraints(g, [](IMarloObjectConstraints& c) {
+    // y relaxed.
     c.SetGlobalConstraintTranslation(false, true, false);
     c.SetGoalErrorEnabled(true);
     c.SetGoalTransError(0.25);
@@ -294,8 +296,8 @@ TEST_F(IkChainsTest, JointsKnowTheirDepthParentAndObjectState) {
   ASSERT_NE(nullptr, child.Goal());
   const CMarloIKGoal& goal = *child.Goal();
   EXPECT_NEAR(2.0, goal.ReferenceTranslation().x, 1e-12);
-  EXPECT_TRUE(goal.TranslationRelaxed(0));
-  EXPECT_FALSE(goal.TranslationRelaxed(1));
+  EXPECT_FALSE(goal.TranslationRelaxed(0));
+  EXPECT_TRUE(goal.TranslationRelaxed(1));
   EXPECT_EQ(0.25, goal.TranslationError());
   EXPECT_EQ(OrvexApp().ActiveDoc()->AbsoluteTolerance(), goal.RotationError());
   EXPECT_EQ(0.5, goal.ScalingError());
@@ -415,16 +417,13 @@ TEST_F(IkChainsTest, EventsMarkTheModelDirtyOnlyWhereTheChainsMayChange) {
        false},
       {"a constraint edit of a chain's object during a scene refresh",
        [&](IkChainsTest& t) {
-         // The refresh poses every object; a sink that edits the goal while
-         // it runs stands for the refresh's own writes. The key moves the
-         // goal, so that posing it writes its settings.
+         // The refresh moves the keyed goal; a host watcher that edits the
+         // goal's constraints as it moves stands for the refresh's own writes.
          t.KeyPosition(g, 9, 1, 1, 1);
-         struct EditDuringRefresh : Marlo2SDK::CMarloEventSink {
+         struct EditDuringRefresh : COrvexEventWatcher {
            GUID goal;
            bool edited = false;
-           void OnEntityPropertiesChanged(const UUID&, const Marlo2SDK::IMarloProperties&,
-                                          const Marlo2SDK::IMarloProperties&,
-                                          const Marlo2SDK::CMarloEntity::eEntityType&) override {
+           void OnReplaceObject(COrvexDoc&, COrvexObject&, COrvexObject&) override {
              if (edited || !Marlo2SDK::CMarloDocument().IsRefreshingScene()) return;
              edited = true;
              CMarloSmartObject handle(goal);
@@ -432,12 +431,12 @@ TEST_F(IkChainsTest, EventsMarkTheModelDirtyOnlyWhereTheChainsMayChange) {
            }
          } sink;
          sink.goal = g;
-         sink.RegisterSink(true);
+         sink.Register();
+         sink.Enable(true);
          Marlo2SDK::CMarloDocument document;
          document.DocumentProperties()->SetIkEnabled(false);
          document.DocumentProperties()->SetCurrentTick(9);
          document.RefreshScene();
-         sink.RegisterSink(false);
          EXPECT_TRUE(sink.edited);
        },
        false},

@@ -290,6 +290,9 @@ TEST_F(TransformEvaluatorTest, TheGlobalAxisLockKeepsOnlyTheFlaggedAxes) {
     SCOPED_TRACE(c.name);
     Edit(box, [&](Marlo2SDK::CMarloSmartObject& h) {
       Marlo2SDK::IMarloObjectConstraints* constraints = h.ObjectConstraints();
+      // Stored, so that the switch below does not make the box an IK goal,
+      // which is a chain of its own and left alone by the lock.
+      h.ObjectProperties()->SetTransformType(IMarloObjectProperties::TransformKeyframed);
       constraints->SetGlobalConstraintEnabled(true);
       // Keeping only the location would free every rotation axis.
       constraints->SetGlobalConstraintTargetType(
