@@ -33,6 +33,8 @@ class SolveIkSolutionTest : public IkSceneTest {
       tips[arm] = Goal(1, joints[arm], Target(1.0, 0.0, x), 7, 0, 0, x);
     }
     Document([](IMarloDocumentProperties& d) {
+      d.SetIkEnabled(true);
+      d.SetPrecalculateIk(true);
       d.AnimationProperties()->SetStartTick(0);
       d.AnimationProperties()->SetStopTick(2);
       d.SetIkPrecalcSamples(3);
