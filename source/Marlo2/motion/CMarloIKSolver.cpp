@@ -241,6 +241,10 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
     if (ready) haveCached = cache.LookupBlended(root->ObjectId(), tick, cached);
   }
 
+  // Each iteration evaluates the chain n + 2 times: the entities' wrappers
+  // and parsed settings are kept for the whole solve rather than made again
+  // by every evaluation.
+  const EntityCacheScope entityCaches;
   m_tick = tick;
   PrepareTargets(tick);
   bool reached = false;
