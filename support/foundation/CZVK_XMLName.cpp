@@ -428,6 +428,19 @@ void CZVK_XMLName::Release() const {
 }
 
 ZVKXmlNameQuery::ZVKXmlNameQuery(const wchar_t* name) {
-  if (name != nullptr) ZVKXmlAppendWide(name, std::wcslen(name), m_bytes);
-  m_folded = ZVKXmlHash(m_bytes.data(), m_bytes.size()).folded;
+  const std::size_t count = name != nullptr ? std::wcslen(name) : 0;
+  std::size_t i = 0;
+  if (count <= kInPlace) {
+    for (; i < count && static_cast<std::uint32_t>(name[i]) < 0x80; ++i) {
+      m_inPlace[i] = static_cast<char>(name[i]);
+    }
+  }
+  if (i == count) {
+    m_size = count;
+  } else {
+    ZVKXmlAppendWide(name, count, m_bytes);
+    m_data = m_bytes.data();
+    m_size = m_bytes.size();
+  }
+  m_folded = ZVKXmlHash(m_data, m_size).folded;
 }

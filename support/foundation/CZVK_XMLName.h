@@ -116,11 +116,19 @@ constexpr bool ZVKXmlIsPlainNameByte(unsigned char c) {
 class ZVKXmlNameQuery {
  public:
   explicit ZVKXmlNameQuery(const wchar_t* name);
+  ZVKXmlNameQuery(const ZVKXmlNameQuery&) = delete;
+  ZVKXmlNameQuery& operator=(const ZVKXmlNameQuery&) = delete;
   bool Matches(const CZVK_XMLName* name) const {
-    return name->EqualsNoCase(m_bytes.data(), m_bytes.size(), m_folded);
+    return name->EqualsNoCase(m_data, m_size, m_folded);
   }
 
  private:
+  // Setting names are short ASCII: they are held in place, so that a lookup
+  // allocates nothing; longer or other names go to m_bytes.
+  static constexpr std::size_t kInPlace = 64;
+  char m_inPlace[kInPlace];
   std::string m_bytes;
+  const char* m_data = m_inPlace;
+  std::size_t m_size = 0;
   std::uint32_t m_folded;
 };

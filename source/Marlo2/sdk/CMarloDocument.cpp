@@ -10,6 +10,7 @@
 #include <win32/Unsupported.h>
 
 #include <cwchar>
+#include <memory>
 
 #include "CMarloApp.h"
 #include "CMarloContent.h"
@@ -22,6 +23,7 @@
 #include "IMarloAppSettings.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
@@ -34,19 +36,27 @@
 #include "model/MarloDocumentState.h"
 #include "model/MarloRegisteredPosing.h"
 #include "motion/CIKCache.h"
+#include "motion/CIKChainSolutionCache.h"
 #include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloIKSolver.h"
+#include "motion/CMarloIkChain.h"
 #include "motion/CMarloIkChains.h"
+#include "motion/CMarloIkProgressStatusbar.h"
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
 #include "shell/CMarloNamedView.h"
 #include "shell/CMarloRenderAnimation.h"
 #include "shell/CMarloViewEventWatcher.h"
+#include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
 
 namespace {
 
 constexpr int kProxyWordText = 302;
+constexpr int kPrecalculatingText = 301;
+constexpr int kIkOffUndoText = 305;
+constexpr int kPrecalcCancelledText = 306;
 
 // Set while a scene refresh runs, for every handle.
 bool g_refreshingScene = false;
@@ -60,10 +70,25 @@ class RefreshingSceneScope {
   RefreshingSceneScope& operator=(const RefreshingSceneScope&) = delete;
 };
 
-int IkChainCount() { return CoreContext().IkChains().ChainCount(); }
-
 void AppendAll(const XG_SimpleArray<GUID>& from, XG_SimpleArray<GUID>& to) {
   for (int i = 0; i < from.Count(); ++i) to.Append(from[i]);
+}
+
+// The run-time IK values of every animated light and object at rest:
+// translation 0, rotation 0, scaling 1.
+void ResetIkValues() {
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  XG_SimpleArray<GUID> ids;
+  AppendAll(cache.Lights(), ids);
+  AppendAll(cache.Objects(), ids);
+  for (int i = 0; i < ids.Count(); ++i) {
+    CMarloSmartObject entity(ids[i]);
+    IMarloObjectConstraints* constraints = entity.ObjectConstraints();
+    if (constraints == nullptr) continue;
+    constraints->SetIkTranslation(XG_3dPoint(0.0, 0.0, 0.0));
+    constraints->SetIkRotation(XG_3dPoint(0.0, 0.0, 0.0));
+    constraints->SetIkScaling(XG_3dPoint(1.0, 1.0, 1.0));
+  }
 }
 
 // Playback shows the pose through a dynamic transform; the object itself
@@ -304,10 +329,50 @@ XG_wString CMarloDocument::NextProxyName() {
 }
 
 void CMarloDocument::SolveIkSolution(double tick) {
-  (void)tick;
   IMarloDocumentProperties* settings = DocumentProperties();
-  if (settings == nullptr || !settings->IkEnabled() || IkChainCount() <= 0) return;
-  OrvexUnsupported("CMarloDocument::SolveIkSolution", "solving IK chains (CMarloIKSolver)");
+  if (settings == nullptr || !settings->IkEnabled()) return;
+  CMarloIkChains& chains = CoreContext().IkChains();
+  if (chains.ChainCount() <= 0) return;
+
+  // A sample count the solution cache refuses makes no store: the chains are
+  // then solved without it, and no pre-calculation is announced.
+  const bool precalculate = settings->PrecalculateIk() &&
+                            CIKChainSolutionCache::SampleCountAllowed(settings->IkPrecalcSamples());
+  std::unique_ptr<CMarloIkProgressStatusbar> progress;
+  const int pending = precalculate ? chains.ChainsToPrecalculate() : 0;
+  if (pending > 0) {
+    CZVKString announcement;
+    announcement.Format(LocalizedStrings().LookupString(kPrecalculatingText).AsWide(), pending);
+    OrvexApp().Print(announcement.AsWide());
+    progress = std::make_unique<CMarloIkProgressStatusbar>();
+    progress->Start(pending);
+  }
+
+  int number = 0;
+  for (IMarloIkChain* chain = chains.FirstChain(); chain != nullptr; chain = chains.NextChain()) {
+    if (progress) progress->SetChain(++number);
+    {
+      CMarloIKSolver solver(*static_cast<CMarloIkChain*>(chain), progress.get());
+      solver.Solve(tick, precalculate);
+    }
+    if (progress && progress->IsCancelled()) break;
+  }
+  if (!progress) return;
+  const bool cancelled = progress->IsCancelled();
+  progress.reset();
+  if (!cancelled) return;
+
+  if (MarloMessageBox(LocalizedStrings().LookupString(kPrecalcCancelledText).AsWide(),
+                      MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES) {
+    COrvexDoc* doc = OrvexApp().ActiveDoc();
+    const CZVKString undoName = LocalizedStrings().LookupString(kIkOffUndoText);
+    const unsigned int record = doc != nullptr ? doc->BeginUndoRecordEx(undoName.AsWide()) : 0;
+    if (CMarloDocumentWrapper* wrapper = DocumentWrapper()) wrapper->SetUndoName(undoName.AsWide());
+    settings->SetIkEnabled(false);
+    if (record != 0) doc->EndUndoRecord(record);
+  }
+  // The cancelled solve left the joints part-way: back to the neutral pose.
+  ResetIkValues();
 }
 
 void CMarloDocument::RefreshScene() {

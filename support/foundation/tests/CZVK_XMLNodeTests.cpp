@@ -278,6 +278,33 @@ TEST(CZVK_XMLNodeTest, ChildrenKeepTheirOrder) {
   EXPECT_EQ(W(node.GetTagName()), L"again");
 }
 
+// Lookups hold short ASCII names in place and others on the heap: both
+// sides of that line, and non-ASCII names, are found ignoring case.
+TEST(CZVK_XMLNodeTest, NamedLookupsFindNamesOfEveryLengthAndAlphabet) {
+  const std::wstring at64(64, L'a'), past64(65, L'b'), accented = L"\u00e9t\u00e9_x";
+  struct Case {
+    std::wstring stored;
+    std::wstring asked;
+  };
+  const Case cases[] = {
+      {at64, std::wstring(64, L'A')},
+      {past64, std::wstring(65, L'B')},
+      {L"inherited_from_parent", L"INHERITED_FROM_PARENT"},
+      {accented, L"\u00e9T\u00e9_X"},
+  };
+  for (const Case& c : cases) {
+    CZVK_XMLNode node(CZVKString(L"n"));
+    CZVK_XMLNode* child = node.AttachChildNode(new CZVK_XMLNode(CZVKString(c.stored.c_str())));
+    Add(node, c.stored.c_str(), CZVKVariant(7));
+    EXPECT_EQ(node.GetNamedChild(c.asked.c_str()), child) << c.asked.size();
+    ASSERT_NE(node.GetNamedProperty(c.asked.c_str()), nullptr) << c.asked.size();
+    EXPECT_EQ(node.GetNamedProperty(c.asked.c_str())->GetValue().AsInteger(), 7);
+    // One character short is another name.
+    const std::wstring shorter = c.asked.substr(0, c.asked.size() - 1);
+    EXPECT_EQ(node.GetNamedChild(shorter.c_str()), nullptr) << c.asked.size();
+  }
+}
+
 TEST(CZVK_XMLNodeTest, CheckedReadRejectsLineBreaks) {
   CZVK_XMLNode node(CZVKString(L"n"));
   Add(node, L"a", CZVKVariant(L"old"));

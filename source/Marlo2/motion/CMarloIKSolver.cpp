@@ -1,0 +1,686 @@
+#include "motion/CMarloIKSolver.h"
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <XG_Geometry.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "CMarloSmartObject.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloObjectConstraints.h"
+#include "IMarloObjectProperties.h"
+#include "ZVKNumbers.h"
+#include "base/MarloMotionMath.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloObjectConstraints.h"
+#include "motion/CIKCache.h"
+#include "motion/CMarloCalculateXform.h"
+#include "motion/CMarloIKGoal.h"
+#include "motion/CMarloIKJoint.h"
+#include "motion/CMarloIkChain.h"
+#include "motion/CMarloXformCache.h"
+#include "motion/IMarloIkProgressUi.h"
+#include "motion/MarloEntityCacheScope.h"
+#include "motion/MarloIkPrecalcReport.h"
+#include "shared/MarloXformUtilities.h"
+
+using Marlo2SDK::CMarloSmartObject;
+using Marlo2SDK::IMarloDocumentProperties;
+using Marlo2SDK::IMarloObjectConstraints;
+using Marlo2SDK::IMarloObjectProperties;
+
+namespace {
+
+// The kinds of joint axes and goal residuals, in parameter order.
+enum Kind { kRotation = 0, kTranslation = 1, kScaling = 2 };
+constexpr Kind kParameterKinds[] = {kRotation, kTranslation, kScaling};
+
+// The parents walked from a target in search of the chain's root; a longer
+// walk is a parent loop.
+constexpr int kMaxAncestorWalk = 1000;
+
+double& Component(XG_3dPoint& point, int axis) {
+  return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
+}
+double Component(const XG_3dPoint& point, int axis) {
+  return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
+}
+XG_3dPoint AsPoint(const XG_3dVector& v) { return XG_3dPoint(v.x, v.y, v.z); }
+
+bool JointAxisFree(const CMarloIKJoint& joint, Kind kind, int axis) {
+  switch (kind) {
+    case kRotation:
+      return joint.RotationAxis(axis);
+    case kTranslation:
+      return joint.TranslationAxis(axis);
+    default:
+      return joint.ScalingAxis(axis);
+  }
+}
+
+bool AnyJointAxisFree(const CMarloIKJoint& joint, Kind kind) {
+  return JointAxisFree(joint, kind, 0) || JointAxisFree(joint, kind, 1) ||
+         JointAxisFree(joint, kind, 2);
+}
+
+bool GoalAxisConstrained(const CMarloIKGoal& goal, Kind kind, int axis) {
+  switch (kind) {
+    case kRotation:
+      return !goal.RotationRelaxed(axis);
+    case kTranslation:
+      return !goal.TranslationRelaxed(axis);
+    default:
+      return !goal.ScalingRelaxed(axis);
+  }
+}
+
+int ConstrainedAxes(const CMarloIKGoal& goal, Kind kind) {
+  int count = 0;
+  for (int axis = 0; axis < 3; ++axis) count += GoalAxisConstrained(goal, kind, axis) ? 1 : 0;
+  return count;
+}
+
+XG_3dPoint IkValues(const IMarloObjectConstraints& constraints, Kind kind) {
+  switch (kind) {
+    case kRotation:
+      return constraints.IkRotation();
+    case kTranslation:
+      return constraints.IkTranslation();
+    default:
+      return constraints.IkScaling();
+  }
+}
+
+void SetIkValues(IMarloObjectConstraints& constraints, Kind kind, const XG_3dPoint& values) {
+  switch (kind) {
+    case kRotation:
+      constraints.SetIkRotation(values);
+      break;
+    case kTranslation:
+      constraints.SetIkTranslation(values);
+      break;
+    default:
+      constraints.SetIkScaling(values);
+      break;
+  }
+}
+
+// Minimum and maximum of each axis, x min first.
+void JointBounds(const IMarloObjectConstraints& constraints, Kind kind, double (&bounds)[6]) {
+  double* b = bounds;
+  switch (kind) {
+    case kRotation:
+      constraints.JointRotationBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+      break;
+    case kTranslation:
+      constraints.JointTranslationBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+      break;
+    default:
+      constraints.JointScalingBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+      break;
+  }
+}
+
+double GoalError(const CMarloIKGoal& goal, Kind kind) {
+  switch (kind) {
+    case kRotation:
+      return goal.RotationError();
+    case kTranslation:
+      return goal.TranslationError();
+    default:
+      return goal.ScalingError();
+  }
+}
+
+const XG_3dPoint& GoalReference(const CMarloIKGoal& goal, Kind kind) {
+  switch (kind) {
+    case kRotation:
+      return goal.ReferenceRotation();
+    case kTranslation:
+      return goal.ReferenceTranslation();
+    default:
+      return goal.ReferenceScaling();
+  }
+}
+
+// The object with the id in the active document, unless it is deleted.
+const COrvexObject* LiveObject(const GUID& id) {
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return nullptr;
+  const COrvexObject* object = doc->LookupObject(id);
+  return object != nullptr && !object->IsDeleted() ? object : nullptr;
+}
+
+IMarloDocumentProperties* DocumentSettings(CMarloDocumentWrapperRef& document) {
+  return dynamic_cast<IMarloDocumentProperties*>(document->Properties());
+}
+
+// The world transform of the object at the tick, its parents included and
+// without the transform cache.
+bool WorldXformAtTick(const GUID& id, double tick, XG_Xform& xform) {
+  xform = XG_Xform::IdentityTransformation;
+  CMarloCalculateXform evaluator(id, false, false);
+  return evaluator.Calculate(tick, xform);
+}
+
+// Whether a parent of the object (through "parent_uuid") is the root.
+bool DescendsFrom(const GUID& objectId, const GUID& rootId) {
+  GUID id = objectId;
+  for (int step = 0; step < kMaxAncestorWalk; ++step) {
+    const COrvexObject* object = LiveObject(id);
+    if (object == nullptr) return false;
+    CMarloSmartObject entity(object);
+    const IMarloObjectProperties* settings = entity.ObjectProperties();
+    if (settings == nullptr) return false;
+    id = settings->ParentUuid();
+    if (id == GUID()) return false;
+    if (id == rootId) return true;
+  }
+  return false;
+}
+
+// Switches the entity caches of the scene evaluation on for its lifetime.
+class EntityCacheScope {
+ public:
+  EntityCacheScope() { BeginEntityCacheScope(); }
+  ~EntityCacheScope() { EndEntityCacheScope(); }
+  EntityCacheScope(const EntityCacheScope&) = delete;
+  EntityCacheScope& operator=(const EntityCacheScope&) = delete;
+};
+
+}  // namespace
+
+CMarloIKSolver::Target::~Target() {
+  if (object != nullptr && object->Document() == nullptr) delete object;
+}
+
+CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress)
+    : m_chain(chain), m_progress(progress) {
+  CMarloDocumentWrapperRef document(false);
+  const IMarloDocumentProperties* settings = DocumentSettings(document);
+  if (settings != nullptr) {
+    m_tolerance = std::max({UsableError(settings->IkTransError()),
+                            UsableError(settings->IkRotError()),
+                            UsableError(settings->IkScaleError())});
+  } else {
+    m_tolerance = DocumentAbsoluteTolerance();
+  }
+}
+
+CMarloIKSolver::~CMarloIKSolver() { ClearTargets(); }
+
+double CMarloIKSolver::UsableError(double error) {
+  // 0 would divide the residuals by zero, a negative error flip them.
+  return error > 0.0 && std::isfinite(error) ? error : DocumentAbsoluteTolerance();
+}
+
+// ---- Solving ---------------------------------------------------------------
+
+bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
+  std::vector<double> cached;
+  bool haveCached = false;
+  CIKCache& cache = CIKCache::Process();
+  const CMarloIKJoint* root = m_chain.Root();
+  if (usePrecalculation && !cache.PrecalcCancelled() && root != nullptr) {
+    bool ready = !cache.IsNotCached(root->ObjectId());
+    if (!ready) {
+      CMarloDocumentWrapperRef document(false);
+      IMarloDocumentProperties* settings = DocumentSettings(document);
+      Marlo2SDK::IMarloAnimationProperties* range =
+          settings != nullptr ? settings->AnimationProperties() : nullptr;
+      if (range != nullptr) {
+        const double start = range->StartTick(), stop = range->StopTick();
+        ready = PreCalculate(std::min(start, stop), std::max(start, stop),
+                             settings->IkPrecalcSamples());
+      }
+    }
+    if (ready) haveCached = cache.LookupBlended(root->ObjectId(), tick, cached);
+  }
+
+  // Each iteration evaluates the chain n + 2 times: the entities' wrappers
+  // and parsed settings are kept for the whole solve rather than made again
+  // by every evaluation.
+  const EntityCacheScope entityCaches;
+  m_tick = tick;
+  PrepareTargets(tick);
+  bool reached = false;
+  for (const unsigned level : PriorityLevels()) {
+    if (m_chain.GoalCount() == 0) continue;
+    if (!haveCached && IsSolved()) {
+      reached = true;
+      break;
+    }
+    CollectJoints();
+    if (haveCached && !ApplyToAllLevels(cached, false)) continue;
+    if (!PrepareLevel(level, m_start)) continue;
+    if (SolveLeastSquares(*m_setup, m_start.data(), m_tolerance)) {
+      reached = true;
+      break;
+    }
+  }
+  ClearTargets();
+  SetGoalsReached(reached);
+  return reached;
+}
+
+bool CMarloIKSolver::SolveAtTick(double tick, bool firstSample, std::vector<double>& values) {
+  m_tick = tick;
+  PrepareTargets(tick);
+  const std::vector<unsigned> levels = PriorityLevels();
+  if (m_progress != nullptr) m_progress->SetPriorityLevelCount(static_cast<int>(levels.size()));
+  bool reached = false;
+  std::vector<double> solution;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (m_progress != nullptr) m_progress->SetPriorityLevel(static_cast<int>(i));
+    solution.clear();
+    reached = SolveLevel(tick, levels[i], values.empty() ? nullptr : &values, solution,
+                         firstSample);
+    if (reached) break;
+    if (Cancelled()) {
+      ClearTargets();
+      return false;
+    }
+  }
+  values = solution;
+  const CMarloIKJoint* root = m_chain.Root();
+  const bool stored = root != nullptr && CIKCache::Process().Store(root->ObjectId(), tick, solution);
+  ClearTargets();
+  if (stored) SetGoalsReached(reached);
+  return stored;
+}
+
+bool CMarloIKSolver::SolveLevel(double tick, unsigned level, const std::vector<double>* seed,
+                                std::vector<double>& solution, bool reset) {
+  if (m_chain.GoalCount() == 0) return false;
+  m_tick = tick;
+  CollectJoints();
+  if (seed != nullptr || reset) {
+    static const std::vector<double> kNone;
+    if (!ApplyToAllLevels(seed != nullptr ? *seed : kNone, reset)) return false;
+  }
+  if (!PrepareLevel(level, m_start)) return false;
+  const bool reached = SolveLeastSquares(*m_setup, m_start.data(), m_tolerance);
+  std::vector<CMarloIKParameter> parameters;
+  BuildParameters(kAllLevels, false, solution, parameters);
+  return reached;
+}
+
+bool CMarloIKSolver::PreCalculate(double startTick, double endTick, int sampleCount) {
+  const CMarloIKJoint* root = m_chain.Root();
+  if (root == nullptr) return false;
+  const GUID rootId = root->ObjectId();
+  CIKCache& cache = CIKCache::Process();
+  if (!cache.CreateChainCache(rootId, startTick, endTick, sampleCount)) {
+    cache.Remove(rootId);
+    return false;
+  }
+  const DWORD started = GetTickCount();
+  const EntityCacheScope entityCaches;
+  if (m_progress != nullptr) m_progress->SetSampleCount(sampleCount);
+
+  std::vector<double> values, previous;
+  for (int i = 0; i < sampleCount; ++i) {
+    if (m_progress != nullptr) m_progress->SetSample(i + 1);
+    // One sample lies at the start tick.
+    const double tick =
+        sampleCount > 1 ? i * (endTick - startTick) / (sampleCount - 1) + startTick : startTick;
+    if (!SolveAtTick(tick, i == 0, values)) {
+      // No partial store: its never-stored samples would be looked up.
+      cache.AbandonPrecalc(rootId, Cancelled());
+      return false;
+    }
+    // The next sample starts from the linear extrapolation of the last two.
+    if (i > 0 && previous.size() == values.size()) {
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        const double seed = 2.0 * values[k] - previous[k];
+        previous[k] = values[k];
+        values[k] = seed;
+      }
+    } else {
+      previous = values;
+    }
+    if (Cancelled()) {
+      cache.AbandonPrecalc(rootId, true);
+      return false;
+    }
+  }
+  PrintIkPrecalcElapsed(started, GetTickCount());
+  return true;
+}
+
+bool CMarloIKSolver::IsSolved() {
+  const int count = ResidualCount();
+  std::vector<double>& residuals = m_residuals;
+  residuals.resize(static_cast<std::size_t>(count));
+  ComputeResiduals(residuals.data());
+  for (const double r : residuals) {
+    if (!(r >= -m_tolerance && r <= m_tolerance)) return false;
+  }
+  return true;
+}
+
+bool CMarloIKSolver::Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
+
+// ---- Joints and parameters -------------------------------------------------
+
+void CMarloIKSolver::CollectJoints() {
+  m_solverJoints.clear();
+  CMarloIKJoint* root = m_chain.Root();
+  if (root == nullptr) return;
+  // Pre-order without the joints' shared child cursor, which enumerations
+  // of the chain may be using.
+  std::vector<CMarloIKJoint*> pending{root};
+  while (!pending.empty()) {
+    CMarloIKJoint* joint = pending.back();
+    pending.pop_back();
+    if (joint->Goal() == nullptr || joint->IsJointRole()) m_solverJoints.push_back(joint);
+    for (int i = joint->ChildCount() - 1; i >= 0; --i) pending.push_back(joint->Child(i));
+  }
+}
+
+std::vector<unsigned> CMarloIKSolver::PriorityLevels() const {
+  std::vector<unsigned> levels;
+  const CMarloIKJoint* root = m_chain.Root();
+  if (root == nullptr) return levels;
+  std::vector<const CMarloIKJoint*> pending{root};
+  while (!pending.empty()) {
+    const CMarloIKJoint* joint = pending.back();
+    pending.pop_back();
+    levels.push_back(static_cast<unsigned>(joint->Priority()));
+    for (int i = 0; i < joint->ChildCount(); ++i) pending.push_back(joint->Child(i));
+  }
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  return levels;
+}
+
+bool CMarloIKSolver::TakesPart(const CMarloIKJoint& joint, unsigned level) const {
+  return static_cast<unsigned>(joint.Priority()) <= level;
+}
+
+void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<double>& values,
+                                     std::vector<CMarloIKParameter>& parameters) {
+  values.clear();
+  parameters.clear();
+  m_handles.clear();
+  for (const CMarloIKJoint* joint : m_solverJoints) {
+    if (!TakesPart(*joint, level)) continue;
+    JointHandle& slot = m_handles.emplace_back();
+    if (const COrvexObject* object = LiveObject(joint->ObjectId())) {
+      auto handle = std::make_unique<CMarloSmartObject>(object);
+      if (handle->IsAnimated() && handle->ObjectConstraints() != nullptr) {
+        slot.constraints = handle->ObjectConstraints();
+        slot.handle = std::move(handle);
+      }
+    }
+    if (slot.constraints == nullptr) continue;
+    const bool bounded = slot.constraints->JointBoundsEnabled();
+    for (const Kind kind : kParameterKinds) {
+      if (!AnyJointAxisFree(*joint, kind)) continue;
+      const XG_3dPoint current = IkValues(*slot.constraints, kind);
+      double bounds[6];
+      JointBounds(*slot.constraints, kind, bounds);
+      for (int axis = 0; axis < 3; ++axis) {
+        if (!JointAxisFree(*joint, kind, axis)) continue;
+        const double resetValue = kind == kScaling ? 1.0 : 0.0;
+        values.push_back(reset ? resetValue : Component(current, axis));
+        CMarloIKParameter& parameter = parameters.emplace_back();
+        parameter.bounded = bounded;
+        parameter.lower = bounded ? bounds[2 * axis] : -kUnbounded;
+        parameter.upper = bounded ? bounds[2 * axis + 1] : kUnbounded;
+      }
+    }
+  }
+}
+
+void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
+  std::size_t next = 0;
+  std::size_t handle = 0;
+  for (const CMarloIKJoint* joint : m_solverJoints) {
+    if (!TakesPart(*joint, level)) continue;
+    if (handle >= m_handles.size()) return;
+    IMarloObjectConstraints* constraints = m_handles[handle++].constraints;
+    if (constraints == nullptr) continue;
+    for (const Kind kind : kParameterKinds) {
+      if (!AnyJointAxisFree(*joint, kind)) continue;
+      XG_3dPoint current = IkValues(*constraints, kind);
+      for (int axis = 0; axis < 3; ++axis) {
+        if (JointAxisFree(*joint, kind, axis)) Component(current, axis) = values[next++];
+      }
+      SetIkValues(*constraints, kind, current);
+    }
+  }
+}
+
+bool CMarloIKSolver::ApplyToAllLevels(const std::vector<double>& values, bool reset) {
+  std::vector<double> built;
+  std::vector<CMarloIKParameter> parameters;
+  BuildParameters(kAllLevels, reset, built, parameters);
+  if (!reset && built.size() != values.size()) return false;
+  ApplyParameters(reset ? built.data() : values.data(), kAllLevels);
+  return true;
+}
+
+bool CMarloIKSolver::PrepareLevel(unsigned level, std::vector<double>& start) {
+  std::vector<CMarloIKParameter>& parameters = m_parameters;
+  BuildParameters(level, false, start, parameters);
+  if (start.empty()) return false;
+  m_lower.resize(parameters.size());
+  m_upper.resize(parameters.size());
+  for (std::size_t p = 0; p < parameters.size(); ++p) {
+    const CMarloIKParameter& parameter = parameters[p];
+    if (parameter.bounded) {
+      start[p] = std::clamp(start[p], std::min(parameter.lower, parameter.upper),
+                            std::max(parameter.lower, parameter.upper));
+    }
+    m_lower[p] = parameter.bounded ? parameter.lower : -kUnbounded;
+    m_upper[p] = parameter.bounded ? parameter.upper : kUnbounded;
+  }
+  m_parameterCount = static_cast<int>(start.size());
+  m_level = level;
+  if (m_setup) {
+    m_setup->Reset(*this);
+  } else {
+    m_setup = std::make_unique<IkLeastSquaresSetup>(*this);
+  }
+  return true;
+}
+
+// ---- The problem -------------------------------------------------------------
+
+int CMarloIKSolver::ResidualCount() {
+  int count = 0;
+  for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    const CMarloIKGoal& goal = *m_chain.Goal(i);
+    count += ConstrainedAxes(goal, kTranslation);
+    if (TargetOf(goal.ObjectId()) == nullptr) {
+      count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
+    }
+  }
+  return count;
+}
+
+void CMarloIKSolver::EvaluateResiduals(const double* parameters, double* residuals) {
+  ApplyParameters(parameters, m_level);
+  ComputeResiduals(residuals);
+}
+
+void CMarloIKSolver::ParameterBounds(double* lower, double* upper) {
+  std::copy(m_lower.begin(), m_lower.begin() + m_parameterCount, lower);
+  std::copy(m_upper.begin(), m_upper.begin() + m_parameterCount, upper);
+}
+
+bool CMarloIKSolver::ReportProgress(int iteration, int limit) {
+  if (m_progress == nullptr) return true;
+  if (m_progress->IsCancelled()) return false;
+  m_progress->SetIterationLimit(limit);
+  m_progress->SetIteration(iteration);
+  return true;
+}
+
+void CMarloIKSolver::ComputeResiduals(double* residuals) {
+  // The joints' IK values changed since the transforms were cached.
+  ClearTransformCache();
+  for (int i = 0; i < m_chain.GoalCount(); ++i) residuals += GoalResiduals(i, residuals);
+}
+
+int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
+  const CMarloIKGoal& goal = *m_chain.Goal(goalIndex);
+  const Target* target = TargetOf(goal.ObjectId());
+  int count = ConstrainedAxes(goal, kTranslation);
+  if (target == nullptr) count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
+  std::fill(residuals, residuals + count, 0.0);
+  if (count == 0) return 0;
+
+  int next = 0;
+  if (target != nullptr) {
+    XG_3dPoint p;
+    XG_3dPoint closest;
+    if (target->object == nullptr || !JointStateAtTick(goal.ObjectId(), m_tick, &p, nullptr, nullptr) ||
+        !ClosestTargetPoint(*target, p, closest)) {
+      return count;
+    }
+    const double scale = m_tolerance / UsableError(goal.TranslationError());
+    for (int axis = 0; axis < 3; ++axis) {
+      if (GoalAxisConstrained(goal, kTranslation, axis)) {
+        residuals[next++] = scale * (Component(p, axis) - Component(closest, axis));
+      }
+    }
+    return count;
+  }
+
+  // Only the kinds with a constrained axis are read.
+  XG_3dPoint current[3];
+  XG_3dPoint* wanted[3] = {nullptr, nullptr, nullptr};
+  for (const Kind kind : kParameterKinds) {
+    if (ConstrainedAxes(goal, kind) > 0) wanted[kind] = &current[kind];
+  }
+  if (!JointStateAtTick(goal.ObjectId(), m_tick, wanted[kTranslation], wanted[kRotation],
+                        wanted[kScaling])) {
+    return count;
+  }
+  for (const Kind kind : {kTranslation, kRotation, kScaling}) {
+    if (wanted[kind] == nullptr) continue;
+    const double scale = m_tolerance / UsableError(GoalError(goal, kind));
+    const XG_3dPoint& reference = GoalReference(goal, kind);
+    for (int axis = 0; axis < 3; ++axis) {
+      if (!GoalAxisConstrained(goal, kind, axis)) continue;
+      double d = Component(reference, axis) - Component(current[kind], axis);
+      // Scaling compares ratios, unless the reference is 0.
+      if (kind == kScaling && Component(reference, axis) != 0.0) d /= Component(reference, axis);
+      residuals[next++] = scale * d;
+    }
+  }
+  return count;
+}
+
+bool CMarloIKSolver::JointStateAtTick(const GUID& objectId, double tick, XG_3dPoint* translation,
+                                      XG_3dPoint* rotation, XG_3dPoint* scaling) {
+  if (translation == nullptr && rotation == nullptr && scaling == nullptr) return true;
+  const COrvexObject* object = LiveObject(objectId);
+  if (object == nullptr) return false;
+  CMarloSmartObject entity(object);
+  const IMarloObjectProperties* settings = entity.ObjectProperties();
+  if (settings == nullptr) return false;
+  XG_Xform world;
+  if (!WorldXformAtTick(objectId, tick, world)) return false;
+  XG_Xform inverseAnimation = settings->InverseAnimationXform();
+  SetXformBottomRow(inverseAnimation);
+  const XG_Xform pose = world * inverseAnimation * settings->ObjectXform();
+  XG_3dVector scale, angles, offset;
+  DecomposeXform(pose, scale, angles, offset);
+  if (translation != nullptr) *translation = AsPoint(offset);
+  if (rotation != nullptr) *rotation = AsPoint(angles);
+  if (scaling != nullptr) *scaling = AsPoint(scale);
+  return true;
+}
+
+// ---- Targets -----------------------------------------------------------------
+
+void CMarloIKSolver::PrepareTargets(double tick) {
+  ClearTargets();
+  const CMarloIKJoint* root = m_chain.Root();
+  for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    const GUID goalId = m_chain.Goal(i)->ObjectId();
+    const COrvexObject* goalObject = LiveObject(goalId);
+    if (goalObject == nullptr) continue;
+    CMarloSmartObject goal(goalObject);
+    const IMarloObjectConstraints* constraints = goal.ObjectConstraints();
+    if (constraints == nullptr) continue;
+    const GUID targetId = constraints->GlobalConstraintTarget();
+    if (targetId == GUID()) continue;
+    const COrvexObject* targetObject = LiveObject(targetId);
+    if (targetObject == nullptr) continue;
+
+    auto target = std::make_unique<Target>();
+    target->id = targetId;
+    CMarloSmartObject targetEntity(targetObject);
+    const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
+    if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
+      target->moving = true;
+      target->object = new COrvexObject(*targetObject);
+      if (settings != nullptr) {
+        target->animationXform = settings->AnimationXform();
+        target->inverseAnimationXform = settings->InverseAnimationXform();
+        SetXformBottomRow(target->inverseAnimationXform);
+      }
+    } else if (targetEntity.IsAnimated() && settings != nullptr) {
+      // Where the target stands at the tick, once for the whole solve.
+      XG_Xform world;
+      if (WorldXformAtTick(targetId, tick, world) &&
+          !XformsEqualWithinTolerance(world, settings->AnimationXform())) {
+        XG_Xform inverseAnimation = settings->InverseAnimationXform();
+        SetXformBottomRow(inverseAnimation);
+        auto duplicate = std::make_unique<COrvexObject>(*targetObject);
+        XG_Geometry* geometry = duplicate->ModifiableGeometry();
+        if (geometry != nullptr) geometry->Transform(world * inverseAnimation);
+        target->object = duplicate.release();
+      }
+    }
+    // A target that stays where it is is read in place.
+    if (target->object == nullptr) target->object = const_cast<COrvexObject*>(targetObject);
+    if (m_targets.SetAt(CIKKeyedTable<Target>::KeyOf(goalId), target.get())) target.release();
+  }
+}
+
+void CMarloIKSolver::ClearTargets() { m_targets.RemoveAll(); }
+
+const CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
+  return m_targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
+}
+
+bool CMarloIKSolver::ClosestTargetPoint(const Target& target, const XG_3dPoint& p,
+                                        XG_3dPoint& closest) {
+  if (!target.moving) return ClosestPointOnObject(target.object, p, closest);
+  XG_Xform world;
+  if (!WorldXformAtTick(target.id, m_tick, world)) {
+    // Both ends at the origin: the goal counts as reached.
+    closest = p;
+    return true;
+  }
+  if (XformsEqualWithinTolerance(world, target.animationXform)) {
+    return ClosestPointOnObject(target.object, p, closest);
+  }
+  XG_Geometry* geometry = target.object->ModifiableGeometry();
+  if (geometry == nullptr) return ClosestPointOnObject(target.object, p, closest);
+  const XG_Xform move = world * target.inverseAnimationXform;
+  geometry->Transform(move);
+  const bool found = ClosestPointOnObject(target.object, p, closest);
+  geometry->Transform(move.Inverse());
+  return found;
+}
+
+void CMarloIKSolver::SetGoalsReached(bool reached) {
+  for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
+    if (object == nullptr) continue;
+    CMarloSmartObject goal(object);
+    if (auto* constraints = dynamic_cast<CMarloObjectConstraints*>(goal.ObjectConstraints())) {
+      constraints->SetIkGoalReached(reached);
+    }
+  }
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// Solves one IK chain at one tick: finds the run-time IK rotation,
+// translation and scaling of the chain's joints that bring its goals within
+// their errors, and leaves them on the joints' objects, where the transform
+// evaluator applies them. The chain is stated as a bounded least-squares
+// problem (IMarloIKProblem) for the least-squares core.
+//
+// Parameters: per solver joint (CollectJoints) taking part at the level, its
+// free rotation axes x, y, z (degrees), then translation, then scaling; a
+// joint of a missing or unanimated object gives none. Bounds are the
+// object's joint bounds when "joint_bounds_enabled", else unbounded.
+//
+// Residuals: per goal in the chain's goal order; a goal whose
+// "global_constraint_target" names an existing object gives its constrained
+// translation axes (distance to the closest point of the target), any other
+// goal its constrained translation, rotation and scaling axes (distance to
+// its reference state). Each is scaled by tolerance / goal error, so every
+// goal is reached when every residual lies within the tolerance, the
+// largest of the document's three IK errors. Errors that are not positive
+// and finite read as the document's absolute tolerance.
+//
+// Levels: joints are solved by "joint_priority", compared as unsigned: first
+// the lowest level's joints, then with the next level's added, until one
+// level reaches the goals.
+//
+// A solver lives for one chain and one solve of the document; the chain
+// must outlive it. Host main thread only.
+
+#include <windows.h>
+
+#include <XG_3dPoint.h>
+#include <XG_Xform.h>
+
+#include <memory>
+#include <vector>
+
+#include "motion/CIKKeyedTable.h"
+#include "motion/CMarloIKParameter.h"
+#include "motion/IMarloIKProblem.h"
+#include "motion/IkLeastSquares.h"
+
+class COrvexObject;
+class CMarloIKJoint;
+class CMarloIkChain;
+class IMarloIkProgressUi;
+namespace Marlo2SDK {
+class CMarloSmartObject;
+class IMarloObjectConstraints;
+}  // namespace Marlo2SDK
+
+class CMarloIKSolver : public IMarloIKProblem {
+ public:
+  // The level with every bit set takes every joint.
+  static constexpr unsigned kAllLevels = 0xFFFFFFFFu;
+  // The largest finite double: the bounds of an unbounded parameter.
+  static constexpr double kUnbounded = 1.7976931348623157e308;
+
+  // progress may be null; neither is owned.
+  CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress);
+  ~CMarloIKSolver() override;
+  CMarloIKSolver(const CMarloIKSolver&) = delete;
+  CMarloIKSolver& operator=(const CMarloIKSolver&) = delete;
+
+  // ---- Solving -------------------------------------------------------------
+
+  // Solves the chain at the tick; true when its goals were reached, which
+  // every goal object of the chain is told (its goal-reached flag). With
+  // usePrecalculation, and the solution cache not switched off by a cancel,
+  // a chain not cached yet is first pre-calculated over the document's
+  // animation range, and the cached vector at the tick is the start.
+  bool Solve(double tick, bool usePrecalculation);
+  // One sample of the pre-calculation: solves level by level, seeded by
+  // values when not empty (reset values for the first sample), stores the
+  // result at the sample nearest to the tick and returns it in values.
+  // False when no level could be tried to its end (a cancel), or the store
+  // refused the result.
+  bool SolveAtTick(double tick, bool firstSample, std::vector<double>& values);
+  // Fills the chain's store with sampleCount samples over startTick ..
+  // endTick, each seeded by extrapolating the two before, and prints the
+  // time taken. False, with no store left for the chain, when the chain has
+  // no root, the store cannot be made (a sample count outside what the
+  // cache takes), a sample fails, or the user cancels (the cache is then
+  // switched off until it is emptied).
+  bool PreCalculate(double startTick, double endTick, int sampleCount);
+  // Whether the current state of the joints reaches every goal (without
+  // applying any parameters); true for a chain without residuals.
+  bool IsSolved();
+
+  double Tolerance() const { return m_tolerance; }
+
+  // The object's translation, rotation (degrees) and scaling at the tick,
+  // from its world transform with its parents; any output may be null.
+  // False for a missing object or a failed evaluation.
+  static bool JointStateAtTick(const GUID& objectId, double tick, XG_3dPoint* translation,
+                               XG_3dPoint* rotation, XG_3dPoint* scaling);
+  // The error as given when positive and finite, else the active document's
+  // absolute tolerance.
+  static double UsableError(double error);
+
+  // ---- IMarloIKProblem -----------------------------------------------------
+  int ParameterCount() override { return m_parameterCount; }
+  int ResidualCount() override;
+  // Writes the parameters into the joints of the current level, then
+  // computes the residuals at the solver's tick.
+  void EvaluateResiduals(const double* parameters, double* residuals) override;
+  void ParameterBounds(double* lower, double* upper) override;
+  // False when the progress display reports a cancel.
+  bool ReportProgress(int iteration, int limit) override;
+
+ private:
+  // A goal's target as the residuals read it.
+  struct Target {
+    Target() = default;
+    ~Target();
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    // The target descends from the chain's root: it moves with the chain,
+    // so it is evaluated afresh at every residual evaluation.
+    bool moving = false;
+    GUID id = GUID();
+    // Owned when it belongs to no document (a duplicate).
+    COrvexObject* object = nullptr;
+    // A moving target's frames, read once.
+    XG_Xform animationXform;
+    XG_Xform inverseAnimationXform;
+  };
+  // One joint handle with what the evaluations read of it; handle null for
+  // a missing or unanimated object.
+  struct JointHandle {
+    std::unique_ptr<Marlo2SDK::CMarloSmartObject> handle;
+    Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
+  };
+
+  // The joints whose axes are parameters: each with the joint role or
+  // without a goal, root first, then in pre-order.
+  void CollectJoints();
+  // The distinct priorities of the chain's joints, ascending as unsigned.
+  std::vector<unsigned> PriorityLevels() const;
+  bool TakesPart(const CMarloIKJoint& joint, unsigned level) const;
+  // New joint handles for the level; start values (current, or the reset
+  // values 0, 0, 1) and bounds of each free axis.
+  void BuildParameters(unsigned level, bool reset, std::vector<double>& values,
+                       std::vector<CMarloIKParameter>& parameters);
+  // Writes the vector into the free axes of the level's joints through the
+  // joint handles (made by BuildParameters for the same level).
+  void ApplyParameters(const double* values, unsigned level);
+  // Readies the least-squares problem of the level from the start values:
+  // clamps them into their bounds and keeps the bounds. False when the level
+  // has no parameters.
+  bool PrepareLevel(unsigned level, std::vector<double>& start);
+  // Applies a vector of every level's parameters to all joints; false when
+  // its length does not fit the chain.
+  bool ApplyToAllLevels(const std::vector<double>& values, bool reset);
+  // The goals' residuals at the solver tick, from the joints' current
+  // state.
+  void ComputeResiduals(double* residuals);
+  int GoalResiduals(int goalIndex, double* residuals);
+  // The goal objects' targets at the tick (see Target).
+  void PrepareTargets(double tick);
+  void ClearTargets();
+  const Target* TargetOf(const GUID& goalObjectId) const;
+  // The point of the target nearest to p at the solver tick; false leaves
+  // the goal's residuals at 0.
+  bool ClosestTargetPoint(const Target& target, const XG_3dPoint& p, XG_3dPoint& closest);
+  void SetGoalsReached(bool reached);
+  // One level of one pre-calculation sample; solution receives every
+  // level's current values afterwards.
+  bool SolveLevel(double tick, unsigned level, const std::vector<double>* seed,
+                  std::vector<double>& solution, bool reset);
+  bool Cancelled() const;
+
+  CMarloIkChain& m_chain;
+  IMarloIkProgressUi* m_progress;
+  CIKKeyedTable<Target> m_targets;
+  std::vector<JointHandle> m_handles;
+  std::vector<CMarloIKJoint*> m_solverJoints;
+  std::vector<double> m_lower, m_upper;
+  int m_parameterCount = 0;
+  unsigned m_level = kAllLevels;
+  double m_tick = 0.0;
+  double m_tolerance;
+  // Kept across levels and solves: a warm solve allocates no working
+  // storage.
+  std::unique_ptr<IkLeastSquaresSetup> m_setup;
+  std::vector<double> m_start;
+  std::vector<double> m_residuals;
+  std::vector<CMarloIKParameter> m_parameters;
+};
