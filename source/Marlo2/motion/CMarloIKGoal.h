@@ -9,6 +9,8 @@
 
 #include <XG_3dPoint.h>
 
+#include <cmath>
+
 class CMarloIKGoal {
  public:
   // Every axis relaxed, references at rest (0, 0, (1, 1, 1)), the three
@@ -46,8 +48,13 @@ class CMarloIKGoal {
   double TranslationError() const { return m_translationError; }
   double RotationError() const { return m_rotationError; }
   double ScalingError() const { return m_scalingError; }
-  // Stored as given; the chain builder passes only positive, finite values.
+  // Stored as given; the chain builder passes only usable values.
   void SetErrors(double translation, double rotation, double scaling);
+  // An IK error as the solver can divide by: a value that is zero, negative
+  // or not finite gives the fallback instead (tol/error would be meaningless).
+  static double UsableError(double error, double fallback) {
+    return error > 0.0 && std::isfinite(error) ? error : fallback;
+  }
 
  private:
   GUID m_objectId;

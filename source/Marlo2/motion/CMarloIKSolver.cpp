@@ -214,8 +214,7 @@ CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progres
 CMarloIKSolver::~CMarloIKSolver() { ClearTargets(); }
 
 double CMarloIKSolver::UsableError(double error) {
-  // 0 would divide the residuals by zero, a negative error flip them.
-  return error > 0.0 && std::isfinite(error) ? error : DocumentAbsoluteTolerance();
+  return CMarloIKGoal::UsableError(error, DocumentAbsoluteTolerance());
 }
 
 // ---- Solving ---------------------------------------------------------------

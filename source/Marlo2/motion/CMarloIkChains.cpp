@@ -67,12 +67,6 @@ Roles RolesOf(CMarloSmartObject& object) {
   return roles;
 }
 
-// A goal error that is zero, negative or not finite would make the solver's
-// scale tol/error meaningless; such a value keeps the goal's starting value.
-double UsableError(double error, double fallback) {
-  return std::isfinite(error) && error > 0.0 ? error : fallback;
-}
-
 const IMarloDocumentProperties* AsDocumentProperties(const Marlo2SDK::IMarloProperties& p) {
   return dynamic_cast<const IMarloDocumentProperties*>(&p);
 }
@@ -383,9 +377,10 @@ CMarloIKJoint* CMarloIkChains::BuildJoint(const COrvexObject& object) {
         scalingError = settings->IkScaleError();
       }
     }
-    goal.SetErrors(UsableError(translationError, goal.TranslationError()),
-                   UsableError(rotationError, goal.RotationError()),
-                   UsableError(scalingError, goal.ScalingError()));
+    // An unusable error keeps the goal's starting value.
+    goal.SetErrors(CMarloIKGoal::UsableError(translationError, goal.TranslationError()),
+                   CMarloIKGoal::UsableError(rotationError, goal.RotationError()),
+                   CMarloIKGoal::UsableError(scalingError, goal.ScalingError()));
   }
   return joint;
 }
