@@ -58,6 +58,10 @@ function(orvex_add_module_tests module)
   set(target ${module}_tests)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest orvex_test_main)
+  # The test code itself is built without optimisation: the assertion macros
+  # cost the optimiser twice the compile time, and the code under test keeps
+  # its own flags (the libraries the tests link).
+  target_compile_options(${target} PRIVATE -O0)
   set(sanitizer_environment "")
   if(ORVEX_SANITIZE)
     set(sanitizer_environment ENVIRONMENT_MODIFICATION
