@@ -133,12 +133,18 @@ class CMarloCoreContext {
   // Marks the chains for rebuilding and empties the IK solution cache: the
   // animation set shown changed. Defined in motion/.
   void ResetIkModel();
+  // The entity event watcher, made and registered with the host (switched
+  // off) by CoreInitialise; null before and after.
+  CMarloEntityEventWatcher* EntityEventWatcher() const { return m_entityEventWatcher.get(); }
+  // The ids of the objects constraints aim at, made by CoreInitialise; null
+  // before and after.
+  CMarloTargetConstraintCache* TargetConstraintCache() const {
+    return m_targetConstraintCache.get();
+  }
   // Places of the members other parts of the core bring, each with the
   // accessor it will have:
   //   CMarloDisplayConduit& DisplayConduit();            made on first use
   //   CMarloPreviewDisplayConduit& PreviewDisplayConduit(); made on first use
-  //   CMarloEntityEventWatcher* EntityEventWatcher() const; made by CoreInitialise
-  //   CMarloTargetConstraintCache* TargetConstraintCache() const; made by CoreInitialise
 
   // Nothing when the state does not change. Switches the message window's
   // tick (and the watchers that only work while awake) to the new state;
@@ -209,6 +215,8 @@ class CMarloCoreContext {
   Owned<CMarloEntityCache> m_entityCache{nullptr, nullptr};
   Owned<CMarloEventWatcher> m_documentEventWatcher{nullptr, nullptr};
   Owned<CMarloViewEventWatcher> m_viewEventWatcher{nullptr, nullptr};
+  Owned<CMarloEntityEventWatcher> m_entityEventWatcher{nullptr, nullptr};
+  Owned<CMarloTargetConstraintCache> m_targetConstraintCache{nullptr, nullptr};
   Owned<CMarloSceneBoundingBox> m_sceneBoundingBox{nullptr, nullptr};
   Owned<CMarloIkChains> m_ikChains{nullptr, nullptr};
   Owned<CMarloViewportCache> m_viewportCache{nullptr, nullptr};
