@@ -77,6 +77,11 @@ class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndCli
 
   // ---- Queries
   bool IsDocumentPending() const { return m_documentPending; }
+  // The host commands running that the watcher saw begin, newest last. The
+  // host calls watchers in registration order and the entity event watcher
+  // is registered first, so at an end-command event it may still hold the
+  // command now ending.
+  const CMarloCommandStack& CommandStack() const { return m_commands; }
   bool HasNoProductData() const;
   // Called with waking the core after every change of product data.
   void MarkProductDataPresent();
