@@ -37,6 +37,7 @@
 #include "CMarloEventSink.h"
 #include "CMarloSmartObject.h"
 #include "CorePlugInsForTests.h"
+#include "MotionFixture.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloExpression.h"
 #include "IMarloExpressions.h"
@@ -59,6 +60,9 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 using Marlo2SDK::CMarloSmartObject;
+using marlo_motion_testing::Rz;
+using marlo_motion_testing::Tr;
+using marlo_motion_testing::XformsNear;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 using Log = std::vector<std::string>;
@@ -107,43 +111,30 @@ class LoggingSink : public Marlo2SDK::CMarloEventSink {
   Log& m_log;
 };
 
-// A host command whose body is the test's.
+// A host command that runs what the test gives it.
 class ActionCommand : public COrvexCommand {
  public:
   ActionCommand(const wchar_t* name, const GUID& id) : m_name(name), m_id(id) {}
+
+  // Runs the body as this command, as the host runs a command.
+  void Run(std::function<void()> body) {
+    m_body = std::move(body);
+    OrvexApp().RunCommand(*this, COrvexCommandContext(OrvexApp().ActiveDoc()));
+    m_body = nullptr;
+  }
   GUID CommandUUID() override { return m_id; }
   const wchar_t* EnglishCommandName() override { return m_name; }
-  result RunCommand(const COrvexCommandContext&) override {
-    if (body) body();
-    return success;
-  }
-  std::function<void()> body;
 
  private:
+  result RunCommand(const COrvexCommandContext&) override {
+    if (m_body) m_body();
+    return success;
+  }
+
   const wchar_t* m_name;
   GUID m_id;
+  std::function<void()> m_body;
 };
-
-XG_Xform Translation(double x, double y, double z) {
-  XG_Xform xform;
-  xform.Translation(x, y, z);
-  return xform;
-}
-
-XG_Xform RotationAboutZ(double degrees) {
-  XG_Xform xform;
-  xform.Rotation(degrees * 0.017453292519943295, XG_3dVector(0, 0, 1), XG_3dPoint(0, 0, 0));
-  return xform;
-}
-
-bool SameXform(const XG_Xform& a, const XG_Xform& b) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      if (std::abs(a[r][c] - b[r][c]) > 1e-9) return false;
-    }
-  }
-  return true;
-}
 
 CMarloEntityUserData* EntityData(const COrvexObject& object) {
   return CMarloEntityUserData::Cast(
@@ -203,13 +194,8 @@ class EntityWatcherTest : public ::testing::Test {
     document.DocumentProperties()->SetCurrentTick(tick);
   }
 
-  // Runs the body as a host command of that name.
-  static void Run(ActionCommand& command, std::function<void()> body) {
-    command.body = std::move(body);
-    OrvexApp().RunCommand(command, COrvexCommandContext(OrvexApp().ActiveDoc()));
-  }
-  void RunOuter(std::function<void()> body) { Run(outer, std::move(body)); }
-  void RunInner(std::function<void()> body) { Run(inner, std::move(body)); }
+  void RunOuter(std::function<void()> body) { outer.Run(std::move(body)); }
+  void RunInner(std::function<void()> body) { inner.Run(std::move(body)); }
 
   // A box from (x, 0, 0) to (x + 1, 1, 1) with animation data; with a
   // rotation about Z as its animation transform and its shape keyed at
@@ -220,7 +206,7 @@ class EntityWatcherTest : public ::testing::Test {
       CMarloSmartObject handle(box);
       EXPECT_TRUE(handle.Animate());
       if (shaped) {
-        handle.ObjectProperties()->SetAnimationXform(RotationAboutZ(30));
+        handle.ObjectProperties()->SetAnimationXform(Rz(30));
         CMarloArchive archive(XG_ArchiveWrite);
         EXPECT_TRUE(WriteObjectGeometry(box, archive, XG_Xform::IdentityTransformation));
         CQvVukVariant shape;
@@ -358,7 +344,7 @@ TEST_F(EntityWatcherTest, ACopyIsRebasedByTheCopyTransformNamedAndCountedOnce) {
     const COrvexObject* box = AnimatedBox(L"Box", 0, true);
     const XG_Xform original = AnimationXformOf(*box);
     SetMode(c.animateMode, 0);
-    const XG_Xform move = Translation(5, 0, 0);
+    const XG_Xform move = Tr(5, 0, 0);
     log.clear();
     int countedInside = -1;
     const COrvexObject* copy = nullptr;
@@ -372,7 +358,7 @@ TEST_F(EntityWatcherTest, ACopyIsRebasedByTheCopyTransformNamedAndCountedOnce) {
     // In animate mode the keys carry the move, not the animation transform.
     const XG_Xform expected =
         c.animateMode ? original : move * original * move.Inverse();
-    EXPECT_TRUE(SameXform(expected, AnimationXformOf(*copy)));
+    EXPECT_TRUE(XformsNear(expected, AnimationXformOf(*copy)));
     // The keyed shapes go where the copy went.
     EXPECT_EQ(XG_3dPoint(5, 0, 0), KeyedShapeMin(*copy, 10));
     EXPECT_EQ(XG_3dPoint(0, 0, 0), KeyedShapeMin(*box, 10));
@@ -395,7 +381,7 @@ TEST_F(EntityWatcherTest, AnIdentityCopyIsOnlyRenamedAndCounted) {
   const COrvexObject* copy = nullptr;
   RunOuter([&] { copy = Doc().DuplicateObject(box); });
   ASSERT_NE(nullptr, copy);
-  EXPECT_TRUE(SameXform(original, AnimationXformOf(*copy)));
+  EXPECT_TRUE(XformsNear(original, AnimationXformOf(*copy)));
   EXPECT_EQ(XG_3dPoint(0, 0, 0), KeyedShapeMin(*copy, 10));
   EXPECT_NE(L"Box", std::wstring(copy->Attributes().Name().Array()));
   EXPECT_TRUE(CoreContext().EntityCache().Contains(copy->ModelObjectId()));
@@ -456,11 +442,11 @@ TEST_F(EntityWatcherTest, UndoingAMoveRestoresTheObjectAsItWasAndTheSinksHearDel
   const GUID id = AnimatedBox(L"Box", 0, true)->ModelObjectId();
   SetMode(false, 0);
   // Moved twice: the state the undo puts back remembers the first move.
-  Transformed(Doc().LookupObject(id), Translation(2, 0, 0), false);
+  Transformed(Doc().LookupObject(id), Tr(2, 0, 0), false);
   const int records = Doc().UndoRecordCount();
   const std::wstring name = Doc().LookupObject(id)->Attributes().Name().Array();
   const std::wstring data = DataText(*Doc().LookupObject(id));
-  Transformed(Doc().LookupObject(id), Translation(0, 3, 0), false);
+  Transformed(Doc().LookupObject(id), Tr(0, 3, 0), false);
   ASSERT_NE(data, DataText(*Doc().LookupObject(id)));
   // The move, and the refresh of the moved animated object when it changed
   // anything.
@@ -495,7 +481,7 @@ TEST_F(EntityWatcherTest, OnlyTheEndsOfUndoAndRedoEmptyTheCachesAndResetTheScrub
     ASSERT_TRUE(CIKCache::Process().CreateChainCache(chain, 0, 10, 2));
     CMarloXformCacheKey key;
     key.crc = 77;
-    CMarloXformCache::Process().Store(key, Translation(1, 2, 3));
+    CMarloXformCache::Process().Store(key, Tr(1, 2, 3));
     CoreContext().ViewportCache().Store(chain, 1.0, OrvexApp().ActiveView()->MainViewport().VP());
     PreviewState().scrubbingPosition = -3.0;
 
@@ -755,7 +741,7 @@ class RefreshTest : public EntityWatcherTest {
   // Moves the mover in a record of its own, as a host command does.
   void MoveMover() {
     const unsigned int record = Doc().BeginUndoRecordEx(L"Shift");
-    mover = Doc().TransformObject(mover, Translation(0, 2, 0));
+    mover = Doc().TransformObject(mover, Tr(0, 2, 0));
     Doc().EndUndoRecord(record);
   }
 
