@@ -110,6 +110,10 @@ class ORVEX_EXPORT COrvexDoc {
   // ignore_persistent false.
   int UnselectAll(bool ignore_persistent_selections = true);
 
+  // Turns the object's control points (grips) on or off. Curves, surfaces,
+  // meshes and point clouds have grips; other objects are refused (false).
+  bool EnableGrips(const COrvexObject* object, bool on);
+
   // Objects (lights excluded, deleted ones included), in the order they were
   // added; a replacement takes the old one's place.
   int ObjectCount() const { return static_cast<int>(m_objects.size()); }

@@ -19,10 +19,13 @@
 #include "COrvexObjectAttributes.h"
 
 class COrvexDoc;
+class COrvexGripObject;
 
 // Object type codes beyond the toolkit's (XG_ObjectType).
 inline constexpr XG_ObjectType ORVEX_INSTANCE_REFERENCE_OBJECT = static_cast<XG_ObjectType>(0x1000);
 inline constexpr XG_ObjectType ORVEX_PHANTOM_OBJECT = static_cast<XG_ObjectType>(0x10000000);
+// A control point shown as an object (COrvexGripObject).
+inline constexpr XG_ObjectType ORVEX_GRIP_OBJECT = static_cast<XG_ObjectType>(16384);
 
 class ORVEX_EXPORT COrvexObject : public XG_Object {
   XG_OBJECT_DECLARE(COrvexObject);
@@ -92,6 +95,11 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   bool GetDynamicTransform(XG_Xform& xform) const;
   void SetDynamicTransform(const XG_Xform& xform) const;
   void RemoveDynamicTransform() const;
+
+  // ---- Control points (grips); see COrvexDoc::EnableGrips
+  bool GripsOn() const;
+  // Appends the object's grips in index order; answers how many.
+  int GetGrips(XG_SimpleArray<const COrvexGripObject*>& grips) const;
 
   // True for the member objects of a block definition.
   bool IsInstanceDefinitionGeometry() const { return m_idef_geometry; }
