@@ -1,6 +1,7 @@
 #include "shell/CMarloEntityEventWatcher.h"
 
 #include <COrvexApp.h>
+#include <COrvexGripObject.h>
 #include <COrvexLight.h>
 #include <COrvexView.h>
 #include <COrvexViewport.h>
@@ -199,6 +200,21 @@ bool IsConstraintTarget(const GUID& id) {
   return cache != nullptr && cache->IsTarget(id);
 }
 
+// Some of the object's grips are selected and one of its grips moved in the
+// last edit.
+bool SelectedGripMoved(const COrvexObject& object) {
+  XG_SimpleArray<const COrvexGripObject*> grips;
+  object.GetGrips(grips);
+  bool selected = false;
+  bool moved = false;
+  for (int i = 0; i < grips.Count(); ++i) {
+    if (grips[i] == nullptr) continue;
+    selected = selected || grips[i]->IsSelected() != 0;
+    moved = moved || grips[i]->GripMoved();
+  }
+  return selected && moved;
+}
+
 // Replaces every occurrence; false when there is none.
 bool ReplaceAll(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement) {
   bool replaced = false;
@@ -300,7 +316,7 @@ void CMarloObjectSelectionChangeEvent::OnChange(
       const XG_ObjectType type = object->ObjectType();
       if (type == XG_LightObject) {
         m_lightSelectionChanged = true;
-      } else if (type != static_cast<XG_ObjectType>(16384)) {
+      } else if (type != ORVEX_GRIP_OBJECT) {
         m_objectSelectionChanged = true;
       }
     }
@@ -435,7 +451,14 @@ void CMarloEntityEventWatcher::OnReplaceObject(COrvexDoc& doc, COrvexObject& old
   // Undo and redo put objects back as they were: no edit to follow.
   if (doc.UndoActive()) return;
   m_replacing = true;
-  m_pendingOldObject = &old_object;
+  if (old_object.GripsOn() && SelectedGripMoved(old_object)) {
+    // A control-point edit: the shape is keyed, the object is not moved.
+    m_pendingOldObject = nullptr;
+    Marlo2SDK::CMarloSmartObject entity(&old_object);
+    RecordGeometryKeyframes(entity, doc, old_object, new_object);
+  } else {
+    m_pendingOldObject = &old_object;
+  }
   m_refreshHandler.OnReplaceObject(doc, old_object, new_object);
 }
 

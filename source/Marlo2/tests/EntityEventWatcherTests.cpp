@@ -23,7 +23,6 @@
 #include <XG_Viewport.h>
 #include <win32/UserInput.h>
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
