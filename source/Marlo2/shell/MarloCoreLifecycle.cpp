@@ -20,6 +20,7 @@
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloTargetConstraintCache.h"
 #include "shell/CMarloTestCommands.h"
 #include "shell/CMarloViewEventWatcher.h"
 #include "shell/CMarloViewportCache.h"
@@ -74,7 +75,9 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   context.m_documentEventWatcher->Register();
   context.m_documentEventWatcher->Enable(true);
 
-  // The target constraint cache (not yet).
+  context.m_targetConstraintCache = {
+      new CMarloTargetConstraintCache(),
+      [](CMarloTargetConstraintCache* cache) { delete cache; }};
   RegisterTestCommands();
   g_mainWnd = nullptr;
   g_mainWndLookedUp = false;
@@ -112,7 +115,7 @@ void CoreShutdown() {
   delete c.m_layerWrappers;
   c.m_layerWrappers = nullptr;
   c.m_viewportCache.reset();
-  // The target constraint cache (not yet).
+  c.m_targetConstraintCache.reset();
   c.m_documentKeyframeRecorder.reset();
   // The entity event watcher (not yet).
   delete c.m_stringTables;
