@@ -14,11 +14,13 @@ using Marlo2SDK::CMarloEntity;
 
 namespace {
 
+// Named views have no handle made from an id: the walk finds none of them
+// today.
+constexpr int kNamedViews = 3;
 // The kinds whose constraints aim at host objects, in the order they are
-// walked. Named views (3) have no handle made from an id: the walk finds
-// none of them today.
-constexpr int kKindsWithTargets[] = {CMarloEntity::Object, CMarloEntity::Light,
-                                     CMarloEntity::View, 3};
+// walked.
+constexpr int kKindsWithTargets[] = {CMarloEntity::Object, CMarloEntity::Light, CMarloEntity::View,
+                                     kNamedViews};
 
 }  // namespace
 
@@ -27,9 +29,10 @@ CMarloTargetConstraintCache::CMarloTargetConstraintCache() { RegisterSink(true);
 // The bases leave the machine and the window.
 CMarloTargetConstraintCache::~CMarloTargetConstraintCache() = default;
 
-void CMarloTargetConstraintCache::OnEntityConstraintsChanged(
-    const UUID&, const Marlo2SDK::IMarloConstraints&, const Marlo2SDK::IMarloConstraints&,
-    const CMarloEntity::eEntityType&) {
+void CMarloTargetConstraintCache::OnEntityConstraintsChanged(const UUID&,
+                                                             const Marlo2SDK::IMarloConstraints&,
+                                                             const Marlo2SDK::IMarloConstraints&,
+                                                             const CMarloEntity::eEntityType&) {
   m_dirty = true;
 }
 

@@ -75,9 +75,8 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   context.m_documentEventWatcher->Register();
   context.m_documentEventWatcher->Enable(true);
 
-  context.m_targetConstraintCache = {
-      new CMarloTargetConstraintCache(),
-      [](CMarloTargetConstraintCache* cache) { delete cache; }};
+  context.m_targetConstraintCache = {new CMarloTargetConstraintCache(),
+                                     [](CMarloTargetConstraintCache* cache) { delete cache; }};
   RegisterTestCommands();
   g_mainWnd = nullptr;
   g_mainWndLookedUp = false;
