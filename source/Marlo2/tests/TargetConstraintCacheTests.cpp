@@ -7,23 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
-#include <COrvexCommand.h>
-#include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
 #include <COrvexFileOptions.h>
 #include <COrvexLightTable.h>
 #include <COrvexObject.h>
-#include <COrvexPlugIn.h>
 #include <COrvexView.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
-#include <XG_BinaryArchive.h>
 #include <win32/Clock.h>
 #include <win32/UserInput.h>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CMarloAnimations.h"
@@ -32,8 +29,7 @@
 #include "IMarloConstraints.h"
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloConstraint.h"
-#include "model/CMarloDocumentDataLocation.h"
-#include "model/CMarloDocumentUserData.h"
+#include "shell/CMarlo2PlugIn.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTargetConstraintCache.h"
 
@@ -41,70 +37,26 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 
-constexpr GUID kOpenCommandId = {
-    0x2B8E61D4, 0x7A03, 0x4C5F, {0x9E, 0x1B, 0x60, 0x3D, 0xA7, 0x48, 0xC2, 0x95}};
-
-CMarloDocumentUserData& LiveData() { return *CoreContext().DocumentDataLocation().Data(); }
-
-// The core's plug-in object as far as the model file goes: the document
-// data travel in its chunk, so that an opened file shows the animation set
-// its objects are animated in.
-class ChunkPlugIn : public COrvexPlugIn {
- public:
-  GUID PlugInID() const override { return PlugInId(); }
-  const wchar_t* PlugInName() const override { return L"Marlo core (target cache tests)"; }
-  const wchar_t* PlugInVersion() const override { return L"2.0"; }
-
-  bool ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions& options) override {
-    return !options.Mode(COrvexFileWriteOptions::undo_snapshot_mode) &&
-           !options.Mode(COrvexFileWriteOptions::template_mode);
-  }
-  bool WriteDocumentData(const COrvexDoc&, XG_BinaryArchive& archive,
-                         const COrvexFileWriteOptions&) override {
-    return LiveData().Write(archive);
-  }
-  bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive& archive,
-                        const COrvexFileReadOptions&) override {
-    LiveData() = CMarloDocumentUserData();
-    return LiveData().Read(archive);
-  }
-};
-
-// Runs an action as a host command.
-class ActionCommand : public COrvexCommand {
- public:
-  ActionCommand(const wchar_t* name, const GUID& id) : m_name(name), m_id(id) {}
-  GUID CommandUUID() override { return m_id; }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result RunCommand(const COrvexCommandContext&) override {
-    if (action) action();
-    return success;
-  }
-
-  std::function<void()> action;
-
- private:
-  const wchar_t* m_name;
-  GUID m_id;
-};
 
 class TargetConstraintCacheTest : public ::testing::Test {
  protected:
   TargetConstraintCacheTest() {
     orvex::ResetUserInput();
-    StartCore();
+    LoadCore();
   }
-  ~TargetConstraintCacheTest() override {
-    CoreShutdown();
-    DeleteCoreContext();
-  }
+  ~TargetConstraintCacheTest() override { UnloadCore(); }
 
-  // A core of this case alone, as the plug-in's load starts it: its window's
-  // tick runs from the start.
-  void StartCore() {
+  // The core plug-in loaded as the host loads it, with a context of this
+  // case alone: its window's tick runs from the start.
+  void LoadCore() {
     DeleteCoreContext();
-    EXPECT_TRUE(CoreInitialise(plugIn));
+    plugIn.emplace();
+    EXPECT_NE(0, plugIn->OnLoadPlugIn());
     if (CoreContext().TargetConstraintCache() == nullptr) std::abort();
+  }
+  void UnloadCore() {
+    plugIn->OnUnloadPlugIn();
+    plugIn.reset();
   }
 
   CMarloTargetConstraintCache& Cache() { return *CoreContext().TargetConstraintCache(); }
@@ -150,7 +102,7 @@ class TargetConstraintCacheTest : public ::testing::Test {
   orvex::VirtualClockScope clock{1000};
   orvex::testing::OrvexHostFixture host;
   orvex::testing::ScopedTempFolder temp{"target-cache"};
-  ChunkPlugIn plugIn;
+  std::optional<CMarlo2PlugIn> plugIn;
 };
 
 TEST_F(TargetConstraintCacheTest, AChangeCountsOnlyFromTheNextTick) {
@@ -179,24 +131,17 @@ TEST_F(TargetConstraintCacheTest, AfterAnOpenNothingIsATargetUntilTheDocumentSte
   CString error;
   ASSERT_TRUE(host.Doc().WriteFile(path.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
-  // The host starts again with the core: nothing known, nothing to rebuild.
-  CoreShutdown();
-  StartCore();
+  // The core starts again: nothing known, nothing to rebuild.
+  UnloadCore();
+  LoadCore();
   ASSERT_FALSE(Cache().IsDirty());
 
-  // The open runs inside a command, which lets ticks pass after it.
-  ActionCommand open(L"TargetCacheTestOpen", kOpenCommandId);
-  open.action = [&] {
-    ASSERT_NE(nullptr, OrvexApp().OpenDocument(path.c_str(), &error)) << error.GetString();
-    Tick();
-    Tick();
-    // The objects are there, but nobody said so yet.
-    EXPECT_FALSE(Cache().IsDirty());
-    EXPECT_FALSE(Cache().IsTarget(target));
-  };
-  ASSERT_EQ(COrvexCommand::success,
-            OrvexApp().RunCommand(open, COrvexCommandContext(OrvexApp().ActiveDoc())));
-  // The document step at the command's end told of the new document.
+  ASSERT_NE(nullptr, OrvexApp().OpenDocument(path.c_str(), &error)) << error.GetString();
+  // The objects are there, but nothing has told the cache yet.
+  EXPECT_FALSE(Cache().IsDirty());
+  EXPECT_FALSE(Cache().IsTarget(target));
+  // The document step, posted by the open, tells of the new document.
+  OrvexApp().Wait(0);
   EXPECT_TRUE(Cache().IsDirty());
   EXPECT_FALSE(Cache().IsTarget(target));
   Tick();
@@ -218,8 +163,7 @@ TEST_F(TargetConstraintCacheTest, TargetsOfObjectsLightsAndViewsEachOnce) {
     GUID target;
     GUID type;
   } records[] = {
-      {"object to the shared target", object, CMarloEntity::Object, shared,
-       kMarloConstraintLookAt},
+      {"object to the shared target", object, CMarloEntity::Object, shared, kMarloConstraintLookAt},
       {"the same object to it again, another type", object, CMarloEntity::Object, shared,
        kMarloConstraintToPivot},
       {"a light to the shared target", light, CMarloEntity::Light, shared, kMarloConstraintLookAt},
