@@ -21,6 +21,7 @@
 #include "shell/CMarloEntityEventWatcher.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloTargetConstraintCache.h"
 #include "shell/CMarloTestCommands.h"
 #include "shell/CMarloViewEventWatcher.h"
 #include "shell/CMarloViewportCache.h"
@@ -81,7 +82,8 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   context.m_documentEventWatcher->Register();
   context.m_documentEventWatcher->Enable(true);
 
-  // The target constraint cache (not yet).
+  context.m_targetConstraintCache = {new CMarloTargetConstraintCache(),
+                                     [](CMarloTargetConstraintCache* cache) { delete cache; }};
   RegisterTestCommands();
   g_mainWnd = nullptr;
   g_mainWndLookedUp = false;
@@ -119,7 +121,7 @@ void CoreShutdown() {
   delete c.m_layerWrappers;
   c.m_layerWrappers = nullptr;
   c.m_viewportCache.reset();
-  // The target constraint cache (not yet).
+  c.m_targetConstraintCache.reset();
   c.m_documentKeyframeRecorder.reset();
   if (c.m_entityEventWatcher != nullptr) c.m_entityEventWatcher->SetEnabled(false);
   c.m_entityEventWatcher.reset();
