@@ -21,6 +21,7 @@
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <XG_Viewport.h>
+#include <win32/Clock.h>
 #include <win32/UserInput.h>
 
 #include <functional>
@@ -37,15 +38,20 @@
 #include "CMarloSmartObject.h"
 #include "CorePlugInsForTests.h"
 #include "MotionFixture.h"
+#include "IMarloConstraint.h"
+#include "IMarloConstraints.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloExpression.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframes.h"
+#include "IMarloKeyframe.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/LocalizedStrings.h"
 #include "model/CMarloArchive.h"
+#include "model/CMarloConstraint.h"
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/MarloPreviewState.h"
@@ -53,6 +59,8 @@
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarloEntityEventWatcher.h"
 #include "shell/CMarloEventWatcher.h"
+#include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloTargetConstraintCache.h"
 #include "shell/CMarloViewportCache.h"
 
 namespace {
@@ -229,6 +237,8 @@ class EntityWatcherTest : public ::testing::Test {
     return made;
   }
 
+  // The core's message window ticks only as a case lets time pass.
+  orvex::VirtualClockScope clock{1000};
   orvex::testing::OrvexHostFixture host;
   marlo_testing::CoreHostPlugIn plugIn;
   Log log;
@@ -764,6 +774,41 @@ TEST_F(RefreshTest, ReplacingAnAnimatedObjectRefreshesTheSceneInARecordOfItsOwn)
   EXPECT_EQ(0.0, Doc().LookupObject(moverId)->BoundingBox().Min().y);
   // An undo refreshes nothing.
   EXPECT_EQ(0.0, KeyedMinZ());
+}
+
+TEST_F(RefreshTest, MovingAConstraintTargetOutsideAnimateModeRefreshesTheSceneAfterTheMove) {
+  const COrvexObject* target = host.AddPoint(XG_3dPoint(0, 20, 0), L"Target");
+  const GUID targetId = target->ModelObjectId();
+  const COrvexObject* steered = AnimatedBox(L"Steered", 10);
+  {
+    // Drawn to the target's pivot.
+    CMarloSmartObject handle(steered);
+    handle.ObjectProperties()->SetTransformType(
+        Marlo2SDK::IMarloObjectProperties::TransformConstrained);
+    const GUID record =
+        handle.ObjectConstraints()->AddConstraint(targetId, kMarloConstraintToPivot)->Id();
+    handle.Keyframes()->AddKeyframe(0)->AddConstraintParameter(record)->SetWeight(100);
+  }
+  // The cache learns of the target at the message window's next tick.
+  OrvexApp().Wait(CMarloMessageWnd::kTimerPeriod);
+  ASSERT_TRUE(CoreContext().TargetConstraintCache()->IsTarget(targetId));
+  Marlo2SDK::CMarloDocument().RefreshScene();
+  auto steeredBox = [&] { return Doc().LookupObject(steered->ModelObjectId())->BoundingBox(); };
+  const XG_BoundingBox drawn = steeredBox();
+
+  const int records = Doc().UndoRecordCount();
+  RunOuter([&] {
+    const unsigned int record = Doc().BeginUndoRecordEx(L"Shift");
+    target = Doc().TransformObject(target, Tr(30, -20, 0));
+    Doc().EndUndoRecord(record);
+  });
+  ASSERT_EQ(records + 2, Doc().UndoRecordCount());
+  EXPECT_EQ(drawn.Min() + XG_3dVector(30, -20, 0), steeredBox().Min());
+  ASSERT_TRUE(OrvexApp().RunScript(L"_Undo", 0));
+  EXPECT_EQ(drawn.Min(), steeredBox().Min());
+  EXPECT_EQ(XG_3dPoint(30, 0, 0), Doc().LookupObject(targetId)->BoundingBox().Min());
+  ASSERT_TRUE(OrvexApp().RunScript(L"_Undo", 0));
+  EXPECT_EQ(XG_3dPoint(0, 20, 0), Doc().LookupObject(targetId)->BoundingBox().Min());
 }
 
 TEST_F(RefreshTest, NestedCommandsRefreshOnceAtTheOutermostEnd) {
