@@ -1,6 +1,19 @@
 #include "shell/CMarloPlainTransformRecord.h"
 
-#include <win32/Unsupported.h>
+#include "CMarloDocument.h"
+#include "CMarloSmartObject.h"
+#include "IMarloObjectProperties.h"
+#include "model/CMarloGeneralSettingsTempSwitch.h"
+#include "motion/CMarloMorphing.h"
+
+namespace {
+
+const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
+  const COrvexObject* object = doc.LookupObject(id);
+  return object != nullptr && !object->IsDeleted() ? object : nullptr;
+}
+
+}  // namespace
 
 void CMarloPlainTransformRecord::Reset() {
   m_firstObject = true;
@@ -9,15 +22,64 @@ void CMarloPlainTransformRecord::Reset() {
   m_startXform = XG_Xform::IdentityTransformation;
 }
 
-void CMarloPlainTransformRecord::AddObject(const COrvexObject&, const COrvexObject&) {
-  OrvexUnsupported("CMarloPlainTransformRecord::AddObject", "children following a plain move");
+void CMarloPlainTransformRecord::AddObject(const COrvexObject& /*before*/,
+                                           const COrvexObject& after) {
+  if (m_firstObject) {
+    Marlo2SDK::CMarloSmartObject entity(&after);
+    if (!entity.IsAnimated()) return;
+    Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
+    if (properties == nullptr) return;
+    m_firstObjectId = after.ModelObjectId();
+    m_startXform = properties->ObjectXform();
+    m_firstObject = false;
+  }
+  m_objectIds.Append(after.ModelObjectId());
 }
 
-void CMarloPlainTransformRecord::Apply(COrvexDoc&) {
+void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
   if (m_firstObject) return;
-  OrvexUnsupported("CMarloPlainTransformRecord::Apply", "children following a plain move");
+  const COrvexObject* first = LiveObject(doc, m_firstObjectId);
+  if (first == nullptr) return;
+  XG_Xform change;
+  {
+    Marlo2SDK::CMarloSmartObject entity(first);
+    Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
+    if (!entity.IsAnimated() || properties == nullptr) return;
+    bool inverted = false;
+    const XG_Xform inverseStart = m_startXform.Inverse(&inverted);
+    if (!inverted) return;
+    change = properties->ObjectXform() * inverseStart;
+    TransformMorphKeyframes(first, entity, change);
+  }
+  for (int i = 0; i < m_objectIds.Count(); ++i) {
+    if (const COrvexObject* object = LiveObject(doc, m_objectIds[i])) {
+      MoveChildren(doc, *object, change);
+    }
+  }
 }
 
-void CMarloPlainTransformRecord::MoveChildren(COrvexDoc&, const COrvexObject&, const XG_Xform&) {
-  OrvexUnsupported("CMarloPlainTransformRecord::MoveChildren", "children following a plain move");
+void CMarloPlainTransformRecord::MoveChildren(COrvexDoc& doc, const COrvexObject& object,
+                                              const XG_Xform& xform) {
+  const GUID objectId = object.ModelObjectId();
+  {
+    const Marlo2SDK::CMarloSmartObject entity(&object);
+    if (!entity.IsAnimated()) return;
+  }
+  XG_SimpleArray<GUID> animated;
+  Marlo2SDK::CMarloDocument document;
+  document.AnimatedEntities(Marlo2SDK::CMarloEntity::Object, animated);
+  for (int i = 0; i < animated.Count(); ++i) {
+    if (animated[i] == objectId) continue;
+    const COrvexObject* child = LiveObject(doc, animated[i]);
+    if (child == nullptr || child->IsSelected()) continue;
+    {
+      Marlo2SDK::CMarloSmartObject entity(child);
+      Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
+      if (properties == nullptr || properties->ParentUuid() != objectId) continue;
+    }
+    MoveChildren(doc, *child, xform);
+    // The host would otherwise carry the child's own children along as well.
+    CMarloGeneralSettingsTempSwitch childrenStayPut;
+    doc.TransformObject(child, xform, true, false, false);
+  }
 }
