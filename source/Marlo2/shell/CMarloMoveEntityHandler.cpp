@@ -22,6 +22,7 @@
 #include "model/CMarloConstraint.h"
 #include "model/CMarloParentChildTree.h"
 #include "shared/MarloHostLookups.h"
+#include "shell/CMarloPlainTransformRecord.h"
 
 namespace {
 
@@ -171,7 +172,13 @@ void CMarloMoveEntityHandler::KeyMove(Marlo2SDK::CMarloEntity& entity, COrvexDoc
   }
   entity.SetParameter(Ids::Translation, tick, CQvVukVariant(v + w), true);
 
-  KeyCurveParameters(*solid, doc, tick, solid->Pivot() + v);
+  // The host may already have carried the stored pivot along with the
+  // object, so the moved pivot is taken from where it stood before.
+  XG_Xform pivotFrame;
+  const XG_3dPoint pivotBefore = MarloStoredObjectXform(before, pivotFrame)
+                                     ? pivotFrame * XG_3dPoint(0.0, 0.0, 0.0)
+                                     : before.TightBoundingBox().Center();
+  KeyCurveParameters(*solid, doc, tick, pivotBefore + m_moveVector);
 }
 
 void CMarloMoveEntityHandler::KeyCurveParameters(Marlo2SDK::CMarloSolidEntity& entity,

@@ -3,6 +3,9 @@
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
+#include "base/MarloStoredNames.h"
+#include "base/MarloXmlElements.h"
+#include "model/CMarloEntityUserData.h"
 #include "model/CMarloGeneralSettingsTempSwitch.h"
 #include "motion/CMarloMorphing.h"
 
@@ -15,6 +18,18 @@ const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
 
 }  // namespace
 
+bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
+  const CZVK_XMLNode* animation = CMarloEntityUserData::ActiveAnimationNode(object);
+  const CZVK_XMLNode* properties =
+      animation != nullptr ? animation->GetNamedChild(MarloStoredNames::kProperties) : nullptr;
+  const CZVKVariant* value =
+      ElementText(properties != nullptr ? properties->GetNamedChild(MarloStoredNames::kObjectXform) : nullptr);
+  double values[16];
+  if (value == nullptr || !value->GetMatrix(values)) return false;
+  xform = XG_Xform(values);
+  return true;
+}
+
 void CMarloPlainTransformRecord::Reset() {
   m_firstObject = true;
   m_objectIds.Empty();
@@ -22,15 +37,14 @@ void CMarloPlainTransformRecord::Reset() {
   m_startXform = XG_Xform::IdentityTransformation;
 }
 
-void CMarloPlainTransformRecord::AddObject(const COrvexObject& /*before*/,
-                                           const COrvexObject& after) {
+void CMarloPlainTransformRecord::AddObject(const COrvexObject& before, const COrvexObject& after) {
   if (m_firstObject) {
-    Marlo2SDK::CMarloSmartObject entity(&after);
+    const Marlo2SDK::CMarloSmartObject entity(&after);
     if (!entity.IsAnimated()) return;
-    Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
-    if (properties == nullptr) return;
+    // The host may already have carried the stored transform along with the
+    // object; the start is what the object held before.
+    if (!MarloStoredObjectXform(before, m_startXform)) return;
     m_firstObjectId = after.ModelObjectId();
-    m_startXform = properties->ObjectXform();
     m_firstObject = false;
   }
   m_objectIds.Append(after.ModelObjectId());

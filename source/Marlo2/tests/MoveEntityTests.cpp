@@ -14,6 +14,8 @@
 #include <COrvexObjectIterator.h>
 #include <XG_Curve.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,15 +61,15 @@ class MoveEntityTest : public MotionTest {
   }
   void TearDown() override {
     EndAllPreviews();
-    Settings().SetAnimateMode(false);
+    DocSettings().SetAnimateMode(false);
     document.reset();
     MotionTest::TearDown();
   }
 
-  IMarloDocumentProperties& Settings() { return *document->DocumentProperties(); }
+  IMarloDocumentProperties& DocSettings() { return *document->DocumentProperties(); }
   void Animate(int tick) {
-    Settings().SetAnimateMode(true);
-    Settings().SetCurrentTick(tick);
+    DocSettings().SetAnimateMode(true);
+    DocSettings().SetCurrentTick(tick);
   }
   COrvexDoc& Doc() { return host.Doc(); }
   const COrvexObject* Object(const GUID& id) { return Doc().LookupObject(id); }
@@ -139,6 +141,116 @@ TEST_F(MoveEntityTest, FirstMoveAwayFromTickZeroAnimatesAndKeysBothTicks) {
   EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), TranslationKey(box, 0)));
   EXPECT_TRUE(VectorNear(XG_3dVector(2, -1, 0.5), TranslationKey(box, 20)));
   EXPECT_TRUE(VectorNear(XG_3dVector(2, -1, 0.5), handler.MoveVector()));
+}
+
+
+// What a moved object is keyed with, by what it was before the move.
+TEST_F(MoveEntityTest, KeyedTranslationFollowsExistingKeysAndParentFrame) {
+  struct Case {
+    const char* name;
+    // Makes the object; answers its id.
+    std::function<GUID()> make;
+    XG_Xform move;
+    XG_3dVector keyAt20;
+    int keyCount;
+  };
+  const std::vector<Case> cases = {
+      {"unanimated", [&] { return UnanimatedBoxAt(0, 0, 0); }, Tr(2, 0, 0), {2, 0, 0}, 2},
+      {"keyed (1,0,0) at tick 0",
+       [&] {
+         const GUID id = BoxAt(0, 0, 0);
+         Edit(id, [](CMarloSmartObject& handle) {
+           handle.SetParameter(Ids::Translation, 0, CQvVukVariant(XG_3dVector(1, 0, 0)), false);
+         });
+         return id;
+       },
+       Tr(2, 0, 0), {3, 0, 0}, 2},
+      {"keyed between ticks",
+       [&] {
+         const GUID id = BoxAt(0, 0, 0);
+         Edit(id, [](CMarloSmartObject& handle) {
+           handle.SetParameter(Ids::Translation, 10, CQvVukVariant(XG_3dVector(0, 0, 0)), false);
+           handle.SetParameter(Ids::Translation, 30, CQvVukVariant(XG_3dVector(0, 4, 0)), false);
+         });
+         return id;
+       },
+       Tr(1, 0, 0), {1, 2, 0}, 3},
+      {"child of a parent turned a quarter about z",
+       [&] {
+         const GUID parent = BoxAt(5, 5, 0);
+         Settings(parent, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetAnimationXform(Rz(90)); });
+         const GUID child = BoxAt(0, 0, 0);
+         Link(child, parent);
+         return child;
+       },
+       Tr(2, 0, 0), {0, -2, 0}, 2},
+      {"child of an unanimated parent",
+       [&] {
+         const GUID parent = UnanimatedBoxAt(5, 5, 0);
+         const GUID child = BoxAt(0, 0, 0);
+         Link(child, parent);
+         return child;
+       },
+       Tr(2, 0, 0), {2, 0, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocSettings().SetAnimateMode(false);
+    const GUID id = c.make();
+    Animate(20);
+    CMarloMoveEntityHandler handler;
+    handler.Classify(Doc());
+    MoveAndReport(handler, id, c.move);
+    EXPECT_TRUE(VectorNear(c.keyAt20, TranslationKey(id, 20)));
+    EXPECT_EQ(c.keyCount, TranslationKeyCount(id));
+  }
+}
+
+TEST_F(MoveEntityTest, MovedLightIsPlacedWhereItStandsNow) {
+  const int index = host.AddLight(XG_3dPoint(0, 0, 5));
+  const GUID light = Doc().LightTable()[index].ModelObjectId();
+  Animate(20);
+  CMarloMoveEntityHandler handler;
+  handler.Classify(Doc());
+  const COrvexObject* before = Live(light);
+  ASSERT_NE(nullptr, before);
+  const COrvexObject* after = Doc().TransformObject(before, Tr(1, 2, 0));
+  ASSERT_NE(nullptr, after);
+  {
+    Marlo2SDK::CMarloLight entity(COrvexLight::Cast(after));
+    handler.OnMoved(entity, Doc(), *before, *after);
+  }
+  ASSERT_TRUE(IsAnimated(light));
+  EXPECT_TRUE(XformsNear(Tr(1, 2, 5), ObjectXform(light)));
+  EXPECT_TRUE(XformsNear(Tr(1, 2, 0), AnimationXform(light)));
+  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(light, 20)));
+}
+
+TEST_F(MoveEntityTest, PathParameterFollowsMovedPivot) {
+  const COrvexObject* curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0));
+  ASSERT_NE(nullptr, curve);
+  const GUID curveId = curve->ModelObjectId();
+  const GUID box = BoxAt(2, 0, 0);
+  GUID onPath;
+  GUID toPivot;
+  Edit(box, [&](CMarloSmartObject& handle) {
+    onPath = handle.ObjectConstraints()->AddConstraint(curveId, kMarloConstraintToPath)->Id();
+    // Constraints to a pivot have no path parameter, even on a curve.
+    toPivot = handle.ObjectConstraints()->AddConstraint(curveId, kMarloConstraintToPivot)->Id();
+  });
+  Animate(10);
+  CMarloMoveEntityHandler handler;
+  handler.Classify(Doc());
+  MoveAndReport(handler, box, Tr(3, 0, 0));
+
+  CMarloSmartObject entity(box);
+  Marlo2SDK::IMarloKeyframe* keyframe = entity.Keyframes()->Keyframe(10);
+  ASSERT_NE(nullptr, keyframe);
+  Marlo2SDK::IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(onPath);
+  ASSERT_NE(nullptr, parameter);
+  EXPECT_NEAR(0.5, parameter->Param(), kTolerance);
+  EXPECT_EQ(100, parameter->Weight());
+  EXPECT_EQ(nullptr, keyframe->ConstraintParameter(toPivot));
 }
 
 }  // namespace
