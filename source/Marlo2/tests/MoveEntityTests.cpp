@@ -12,6 +12,7 @@
 #include <COrvexEventWatcher.h>
 #include <COrvexLight.h>
 #include <COrvexObjectIterator.h>
+#include <COrvexPointObject.h>
 #include <XG_Curve.h>
 
 #include <cmath>
@@ -251,6 +252,130 @@ TEST_F(MoveEntityTest, PathParameterFollowsMovedPivot) {
   EXPECT_NEAR(0.5, parameter->Param(), kTolerance);
   EXPECT_EQ(100, parameter->Weight());
   EXPECT_EQ(nullptr, keyframe->ConstraintParameter(toPivot));
+}
+
+
+// ---- Drag modes
+
+TEST_F(MoveEntityTest, ClassifySortsDragsBySelectionAndSettings) {
+  struct Case {
+    const char* name;
+    bool animate;
+    int animatedSelected;
+    int unanimatedSelected;
+    bool proxy;
+    bool smart;
+    int mode;
+  };
+  const Case cases[] = {
+      {"animate mode off", false, 2, 1, true, true, CMarloMoveEntityHandler::kNotAnimating},
+      {"nothing selected", true, 0, 0, true, true, CMarloMoveEntityHandler::kKeyUnselected},
+      {"one unanimated", true, 0, 1, true, true, CMarloMoveEntityHandler::kKeyEach},
+      {"one animated", true, 1, 0, true, true, CMarloMoveEntityHandler::kKeyEach},
+      {"unanimated, proxy on", true, 0, 3, true, false, CMarloMoveEntityHandler::kProxy},
+      {"unanimated, proxy off", true, 0, 3, false, true, CMarloMoveEntityHandler::kKeyEach},
+      {"some animated, smart on", true, 2, 1, true, true, CMarloMoveEntityHandler::kSmartDrag},
+      {"some animated, smart off", true, 2, 1, true, false, CMarloMoveEntityHandler::kKeyEach},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc().UnselectAll();
+    DocSettings().SetAnimateMode(false);
+    std::vector<GUID> animated;
+    std::vector<GUID> unanimated;
+    for (int i = 0; i < c.animatedSelected; ++i) animated.push_back(BoxAt(i, 5, 0));
+    for (int i = 0; i < c.unanimatedSelected; ++i) unanimated.push_back(UnanimatedBoxAt(i, 0, 0));
+    // Not selected: never counted.
+    BoxAt(0, 9, 0);
+    for (const GUID& id : animated) ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
+    for (const GUID& id : unanimated) ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
+    DocSettings().SetUseProxyForObjectAnimation(c.proxy);
+    DocSettings().SetUseSmartObjectDragging(c.smart);
+    DocSettings().SetAnimateMode(c.animate);
+
+    CMarloMoveEntityHandler handler;
+    handler.Classify(Doc());
+    EXPECT_EQ(c.mode, handler.Mode());
+    if (c.mode == CMarloMoveEntityHandler::kSmartDrag) {
+      // Unrelated animated objects stand for themselves; the unanimated ones
+      // come after them.
+      const XG_SimpleArray<GUID>& list = handler.SmartDragList();
+      ASSERT_EQ(static_cast<int>(animated.size() + unanimated.size()), list.Count());
+      EXPECT_EQ(unanimated.back(), list[list.Count() - 1]);
+    } else {
+      EXPECT_EQ(0, handler.SmartDragList().Count());
+    }
+  }
+}
+
+TEST_F(MoveEntityTest, ProxyDragMakesOneKeyedParentForTheGroup) {
+  const GUID boxes[] = {UnanimatedBoxAt(0, 0, 0), UnanimatedBoxAt(4, 0, 0),
+                        UnanimatedBoxAt(2, 2, 0)};
+  for (const GUID& id : boxes) ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
+  DocSettings().SetUseProxyForObjectAnimation(true);
+  Animate(20);
+  const int objectsBefore = Doc().ObjectCount();
+  CMarloMoveEntityHandler handler;
+  handler.Classify(Doc());
+  ASSERT_EQ(CMarloMoveEntityHandler::kProxy, handler.Mode());
+  for (const GUID& id : boxes) MoveAndReport(handler, id, Tr(0, 3, 0));
+  EXPECT_EQ(3, handler.ProxyRecordCount());
+  for (const GUID& id : boxes) EXPECT_FALSE(IsAnimated(id));
+
+  handler.CreateProxy();
+
+  // Replacements take their originals' places: one point more.
+  EXPECT_EQ(objectsBefore + 1, Doc().ObjectCount());
+  COrvexObjectIterator it(Doc());
+  const COrvexObject* proxy = nullptr;
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+    const GUID id = object->ModelObjectId();
+    if (id != boxes[0] && id != boxes[1] && id != boxes[2]) proxy = object;
+  }
+  ASSERT_NE(nullptr, proxy);
+  EXPECT_NE(nullptr, COrvexPointObject::Cast(proxy));
+  EXPECT_EQ(0, std::wstring(proxy->Attributes().Name().Array()).rfind(L"Proxy ", 0));
+  const GUID proxyId = proxy->ModelObjectId();
+  ASSERT_TRUE(IsAnimated(proxyId));
+  // Keyed from the centre of the boxes' union before the drag to the centre
+  // after it, where the refresh put it; the boxes stay where they were
+  // dragged.
+  EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), TranslationKey(proxyId, 0)));
+  EXPECT_TRUE(VectorNear(XG_3dVector(0, 3, 0), TranslationKey(proxyId, 20)));
+  EXPECT_TRUE(VectorNear(XG_3dVector(2, 4, 0), Live(proxyId)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
+  const XG_3dPoint placed[] = {{0, 3, 0}, {4, 3, 0}, {2, 5, 0}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(IsAnimated(boxes[i]));
+    CMarloSmartObject child(boxes[i]);
+    EXPECT_EQ(proxyId, child.ObjectProperties()->ParentUuid());
+    EXPECT_TRUE(VectorNear(placed[i] - Live(boxes[i])->BoundingBox().Center(), XG_3dVector(0, 0, 0)));
+  }
+}
+
+TEST_F(MoveEntityTest, SmartDragKeysEachListedObjectOnce) {
+  const GUID moved = BoxAt(0, 0, 0);
+  const GUID notMoved = BoxAt(3, 0, 0);
+  const GUID plain = UnanimatedBoxAt(6, 0, 0);
+  for (const GUID& id : {moved, notMoved, plain}) {
+    ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
+  }
+  DocSettings().SetUseSmartObjectDragging(true);
+  Animate(20);
+  CMarloMoveEntityHandler handler;
+  handler.Classify(Doc());
+  ASSERT_EQ(CMarloMoveEntityHandler::kSmartDrag, handler.Mode());
+  ASSERT_EQ(3, handler.SmartDragList().Count());
+
+  MoveAndReport(handler, moved, Tr(1, 0, 0));
+  MoveAndReport(handler, plain, Tr(1, 0, 0));
+  // The host reporting the same object again keys nothing more.
+  MoveAndReport(handler, moved, Tr(1, 0, 0));
+  EXPECT_EQ(1, handler.SmartDragList().Count());
+  handler.KeyRemaining();
+
+  for (const GUID& id : {moved, notMoved, plain}) {
+    EXPECT_TRUE(VectorNear(XG_3dVector(1, 0, 0), TranslationKey(id, 20)));
+  }
 }
 
 }  // namespace
