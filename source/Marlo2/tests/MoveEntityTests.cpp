@@ -28,6 +28,7 @@
 #include "IMarloObjectConstraints.h"
 #include "MotionFixture.h"
 #include "base/CMarloCoreContext.h"
+#include "model/CMarloArchive.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
@@ -51,6 +52,38 @@ constexpr double kTolerance = 1e-9;
                                        << expected.z << ") got (" << actual.x << ", " << actual.y
                                        << ", " << actual.z << ")";
 }
+
+CQvVukVariant Snapshot(const XG_Geometry& geometry) {
+  CMarloArchive archive(XG_ArchiveWrite);
+  EXPECT_TRUE(archive.WriteObject(geometry));
+  CQvVukVariant value;
+  archive.ToVariant(value);
+  return value;
+}
+
+std::vector<unsigned char> BytesOf(const CQvVukVariant& value) {
+  std::size_t count = 0;
+  const auto* bytes = static_cast<const unsigned char*>(value.AsBuffer(&count));
+  return bytes != nullptr ? std::vector<unsigned char>(bytes, bytes + count)
+                          : std::vector<unsigned char>();
+}
+
+// Hears, for every object replaced, whether the host's transform-children
+// setting was on at that moment.
+class ReplaceLog : public COrvexEventWatcher {
+ public:
+  ReplaceLog() {
+    Register();
+    Enable(true);
+  }
+  ~ReplaceLog() override { Enable(false); }
+  void OnReplaceObject(COrvexDoc&, COrvexObject& oldObject, COrvexObject&) override {
+    replaced.push_back(oldObject.ModelObjectId());
+    settingOn.push_back(OrvexApp().AppSettings().GeneralSettings().m_transform_children);
+  }
+  std::vector<GUID> replaced;
+  std::vector<bool> settingOn;
+};
 
 class MoveEntityTest : public MotionTest {
  protected:
@@ -376,6 +409,91 @@ TEST_F(MoveEntityTest, SmartDragKeysEachListedObjectOnce) {
   for (const GUID& id : {moved, notMoved, plain}) {
     EXPECT_TRUE(VectorNear(XG_3dVector(1, 0, 0), TranslationKey(id, 20)));
   }
+}
+
+
+// ---- Outside animate mode
+
+TEST_F(MoveEntityTest, PlainMoveCarriesUnselectedAnimatedDescendantsOnce) {
+  const GUID parent = BoxAt(0, 0, 0);
+  const GUID child = BoxAt(2, 0, 0);
+  const GUID grandchild = BoxAt(4, 0, 0);
+  const GUID selectedChild = BoxAt(0, 2, 0);
+  const GUID unrelated = BoxAt(0, 6, 0);
+  const GUID plain = UnanimatedBoxAt(0, -3, 0);
+  Link(child, parent);
+  Link(grandchild, child);
+  Link(selectedChild, parent);
+  {
+    CMarloSmartObject handle(parent);
+    handle.SetParameter(Ids::Geometry, 0, Snapshot(*Live(parent)->Geometry()), false);
+  }
+  std::unique_ptr<XG_Object> expectedShape(Live(parent)->Geometry()->Duplicate());
+  ASSERT_TRUE(XG_Geometry::Cast(expectedShape.get())->Transform(Tr(5, 0, 0)));
+  for (const GUID& id : {plain, parent, selectedChild}) {
+    ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
+  }
+  const XG_3dPoint start[] = {Live(child)->BoundingBox().Center(),
+                              Live(grandchild)->BoundingBox().Center(),
+                              Live(selectedChild)->BoundingBox().Center(),
+                              Live(unrelated)->BoundingBox().Center()};
+
+  // What a plain Move of the selection tells the record: an unanimated
+  // object first, which starts nothing.
+  CMarloPlainTransformRecord record;
+  for (const GUID& id : {plain, parent, selectedChild}) {
+    const COrvexObject* before = Live(id);
+    const COrvexObject* after = Doc().TransformObject(before, Tr(5, 0, 0));
+    ASSERT_NE(nullptr, after);
+    record.AddObject(*before, *after);
+    if (id == plain) {
+      EXPECT_TRUE(record.IsEmpty());
+    }
+  }
+  EXPECT_EQ(parent, record.FirstObjectId());
+  ASSERT_EQ(2, record.ObjectIds().Count());
+
+  ReplaceLog log;
+  record.Apply(Doc());
+
+  // Children first, each once, with the host's setting off around each.
+  EXPECT_EQ((std::vector<GUID>{grandchild, child}), log.replaced);
+  EXPECT_EQ((std::vector<bool>{false, false}), log.settingOn);
+  EXPECT_TRUE(OrvexApp().AppSettings().GeneralSettings().m_transform_children);
+  const XG_3dVector moved[] = {{5, 0, 0}, {5, 0, 0}, {5, 0, 0}, {0, 0, 0}};
+  const GUID ids[] = {child, grandchild, selectedChild, unrelated};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(VectorNear(moved[i], Live(ids[i])->BoundingBox().Center() - start[i])) << i;
+  }
+  CMarloSmartObject handle(parent);
+  CQvVukVariant stored;
+  ASSERT_TRUE(handle.Parameter(Ids::Geometry, 0, stored));
+  EXPECT_EQ(BytesOf(Snapshot(*XG_Geometry::Cast(expectedShape.get()))), BytesOf(stored));
+}
+
+TEST_F(MoveEntityTest, PlainRecordDoesNothingWithoutAnAnimatedObject) {
+  const GUID parent = BoxAt(0, 0, 0);
+  const GUID child = BoxAt(2, 0, 0);
+  Link(child, parent);
+  const GUID plain = UnanimatedBoxAt(0, -3, 0);
+  CMarloPlainTransformRecord record;
+  const COrvexObject* before = Live(plain);
+  const COrvexObject* after = Doc().TransformObject(before, Tr(5, 0, 0));
+  record.AddObject(*before, *after);
+  ReplaceLog log;
+  record.Apply(Doc());
+  EXPECT_TRUE(record.IsEmpty());
+  EXPECT_TRUE(log.replaced.empty());
+
+  // A first object that is gone by the end carries nothing either.
+  before = Live(parent);
+  after = Doc().TransformObject(before, Tr(5, 0, 0));
+  record.AddObject(*before, *after);
+  ASSERT_FALSE(record.IsEmpty());
+  ASSERT_TRUE(Doc().DeleteObject(after));
+  log.replaced.clear();
+  record.Apply(Doc());
+  EXPECT_TRUE(log.replaced.empty());
 }
 
 }  // namespace
