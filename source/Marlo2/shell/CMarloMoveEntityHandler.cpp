@@ -104,7 +104,8 @@ void CMarloMoveEntityHandler::Classify(COrvexDoc& doc) {
     m_mode = kKeyEach;
     return;
   }
-  for (int i = 0; i < unanimated.Count(); ++i) m_smartDragList.Append(unanimated[i]->ModelObjectId());
+  for (int i = 0; i < unanimated.Count(); ++i)
+    m_smartDragList.Append(unanimated[i]->ModelObjectId());
 }
 
 void CMarloMoveEntityHandler::OnMoved(Marlo2SDK::CMarloEntity& entity, COrvexDoc& doc,

@@ -18,7 +18,7 @@
 namespace Marlo2SDK {
 class CMarloEntity;
 class CMarloSolidEntity;
-}
+}  // namespace Marlo2SDK
 
 class CMarloMoveEntityHandler {
  public:

@@ -22,8 +22,8 @@ bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
   const CZVK_XMLNode* animation = CMarloEntityUserData::ActiveAnimationNode(object);
   const CZVK_XMLNode* properties =
       animation != nullptr ? animation->GetNamedChild(MarloStoredNames::kProperties) : nullptr;
-  const CZVKVariant* value =
-      ElementText(properties != nullptr ? properties->GetNamedChild(MarloStoredNames::kObjectXform) : nullptr);
+  const CZVKVariant* value = ElementText(
+      properties != nullptr ? properties->GetNamedChild(MarloStoredNames::kObjectXform) : nullptr);
   double values[16];
   if (value == nullptr || !value->GetMatrix(values)) return false;
   xform = XG_Xform(values);

@@ -8,21 +8,26 @@
 
 #include <COrvexApp.h>
 #include <COrvexAppSettings.h>
+#include <COrvexCommand.h>
+#include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
 #include <COrvexLight.h>
 #include <COrvexObjectIterator.h>
 #include <COrvexPointObject.h>
 #include <XG_Curve.h>
+#include <win32/Clock.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CMarloDocument.h"
 #include "CMarloLight.h"
+#include "CorePlugInsForTests.h"
 #include "IMarloConstraint.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloObjectConstraints.h"
@@ -32,7 +37,9 @@
 #include "model/CMarloConstraint.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloDocumentUserData.h"
+#include "model/CMarloEntityUserData.h"
 #include "model/MarloPreviewState.h"
+#include "shell/CMarloEntityEventWatcher.h"
 #include "shell/CMarloMoveEntityHandler.h"
 #include "shell/CMarloPlainTransformRecord.h"
 
@@ -48,9 +55,9 @@ constexpr double kTolerance = 1e-9;
 
 ::testing::AssertionResult VectorNear(const XG_3dVector& expected, const XG_3dVector& actual) {
   if ((expected - actual).Length() <= kTolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected (" << expected.x << ", " << expected.y << ", "
-                                       << expected.z << ") got (" << actual.x << ", " << actual.y
-                                       << ", " << actual.z << ")";
+  return ::testing::AssertionFailure()
+         << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << ") got ("
+         << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
 CQvVukVariant Snapshot(const XG_Geometry& geometry) {
@@ -177,7 +184,6 @@ TEST_F(MoveEntityTest, FirstMoveAwayFromTickZeroAnimatesAndKeysBothTicks) {
   EXPECT_TRUE(VectorNear(XG_3dVector(2, -1, 0.5), handler.MoveVector()));
 }
 
-
 // What a moved object is keyed with, by what it was before the move.
 TEST_F(MoveEntityTest, KeyedTranslationFollowsExistingKeysAndParentFrame) {
   struct Case {
@@ -198,7 +204,9 @@ TEST_F(MoveEntityTest, KeyedTranslationFollowsExistingKeysAndParentFrame) {
          });
          return id;
        },
-       Tr(2, 0, 0), {3, 0, 0}, 2},
+       Tr(2, 0, 0),
+       {3, 0, 0},
+       2},
       {"keyed between ticks",
        [&] {
          const GUID id = BoxAt(0, 0, 0);
@@ -208,16 +216,21 @@ TEST_F(MoveEntityTest, KeyedTranslationFollowsExistingKeysAndParentFrame) {
          });
          return id;
        },
-       Tr(1, 0, 0), {1, 2, 0}, 3},
+       Tr(1, 0, 0),
+       {1, 2, 0},
+       3},
       {"child of a parent turned a quarter about z",
        [&] {
          const GUID parent = BoxAt(5, 5, 0);
-         Settings(parent, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetAnimationXform(Rz(90)); });
+         Settings(parent,
+                  [](Marlo2SDK::IMarloObjectProperties& p) { p.SetAnimationXform(Rz(90)); });
          const GUID child = BoxAt(0, 0, 0);
          Link(child, parent);
          return child;
        },
-       Tr(2, 0, 0), {0, -2, 0}, 2},
+       Tr(2, 0, 0),
+       {0, -2, 0},
+       2},
       {"child of an unanimated parent",
        [&] {
          const GUID parent = UnanimatedBoxAt(5, 5, 0);
@@ -225,7 +238,9 @@ TEST_F(MoveEntityTest, KeyedTranslationFollowsExistingKeysAndParentFrame) {
          Link(child, parent);
          return child;
        },
-       Tr(2, 0, 0), {2, 0, 0}, 2},
+       Tr(2, 0, 0),
+       {2, 0, 0},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +301,6 @@ TEST_F(MoveEntityTest, PathParameterFollowsMovedPivot) {
   EXPECT_EQ(100, parameter->Weight());
   EXPECT_EQ(nullptr, keyframe->ConstraintParameter(toPivot));
 }
-
 
 // ---- Drag modes
 
@@ -375,13 +389,15 @@ TEST_F(MoveEntityTest, ProxyDragMakesOneKeyedParentForTheGroup) {
   // dragged.
   EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), TranslationKey(proxyId, 0)));
   EXPECT_TRUE(VectorNear(XG_3dVector(0, 3, 0), TranslationKey(proxyId, 20)));
-  EXPECT_TRUE(VectorNear(XG_3dVector(2, 4, 0), Live(proxyId)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
+  EXPECT_TRUE(VectorNear(XG_3dVector(2, 4, 0),
+                         Live(proxyId)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
   const XG_3dPoint placed[] = {{0, 3, 0}, {4, 3, 0}, {2, 5, 0}};
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(IsAnimated(boxes[i]));
     CMarloSmartObject child(boxes[i]);
     EXPECT_EQ(proxyId, child.ObjectProperties()->ParentUuid());
-    EXPECT_TRUE(VectorNear(placed[i] - Live(boxes[i])->BoundingBox().Center(), XG_3dVector(0, 0, 0)));
+    EXPECT_TRUE(
+        VectorNear(placed[i] - Live(boxes[i])->BoundingBox().Center(), XG_3dVector(0, 0, 0)));
   }
 }
 
@@ -411,7 +427,6 @@ TEST_F(MoveEntityTest, SmartDragKeysEachListedObjectOnce) {
   }
 }
 
-
 // ---- Outside animate mode
 
 TEST_F(MoveEntityTest, PlainMoveCarriesUnselectedAnimatedDescendantsOnce) {
@@ -433,10 +448,9 @@ TEST_F(MoveEntityTest, PlainMoveCarriesUnselectedAnimatedDescendantsOnce) {
   for (const GUID& id : {plain, parent, selectedChild}) {
     ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
   }
-  const XG_3dPoint start[] = {Live(child)->BoundingBox().Center(),
-                              Live(grandchild)->BoundingBox().Center(),
-                              Live(selectedChild)->BoundingBox().Center(),
-                              Live(unrelated)->BoundingBox().Center()};
+  const XG_3dPoint start[] = {
+      Live(child)->BoundingBox().Center(), Live(grandchild)->BoundingBox().Center(),
+      Live(selectedChild)->BoundingBox().Center(), Live(unrelated)->BoundingBox().Center()};
 
   // What a plain Move of the selection tells the record: an unanimated
   // object first, which starts nothing.
@@ -494,6 +508,193 @@ TEST_F(MoveEntityTest, PlainRecordDoesNothingWithoutAnAnimatedObject) {
   log.replaced.clear();
   record.Apply(Doc());
   EXPECT_TRUE(log.replaced.empty());
+}
+
+// ---- The watcher's transform steps, on a started, awake core
+
+// A host command standing in for the host's own transform commands and the
+// product's: its body is the test's, and it counts its runs.
+class StandInCommand : public COrvexCommand {
+ public:
+  StandInCommand(const wchar_t* name, const GUID& id) : m_name(name), m_id(id) {}
+  GUID CommandUUID() override { return m_id; }
+  const wchar_t* EnglishCommandName() override { return m_name; }
+  result RunCommand(const COrvexCommandContext&) override {
+    ++runs;
+    if (body) body();
+    return success;
+  }
+  std::function<void()> body;
+  int runs = 0;
+
+ private:
+  const wchar_t* m_name;
+  GUID m_id;
+};
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+GUID CommandId(int n) {
+  return GUID{0x4D0C7E10,
+              0x2B6A,
+              0x4F31,
+              {0x8C, 0x55, 0x19, 0xA4, 0x60, 0x3E, 0x7B, static_cast<unsigned char>(n)}};
+}
+
+class WatcherMoveTest : public MoveEntityTest {
+ protected:
+  void SetUp() override {
+    PreviewState().count = 0;
+    DeleteCoreContext();
+    ASSERT_TRUE(CoreInitialise(plugIn));
+    CoreContext().SetSleeping(false);
+    MoveEntityTest::SetUp();
+  }
+  void TearDown() override {
+    MoveEntityTest::TearDown();
+    CoreShutdown();
+    DeleteCoreContext();
+    PreviewState().count = 0;
+  }
+
+  static CMarloEntityEventWatcher& Watcher() { return *CoreContext().EntityEventWatcher(); }
+
+  void Run(StandInCommand& command, std::function<void()> body) {
+    command.body = std::move(body);
+    OrvexApp().RunCommand(command, COrvexCommandContext(&Doc()));
+  }
+  // The command moves each object by the transform, as the host's own does.
+  void Run(StandInCommand& command, const std::vector<GUID>& ids, const XG_Xform& xform) {
+    Run(command, [&] {
+      for (const GUID& id : ids) ASSERT_NE(nullptr, Doc().TransformObject(Live(id), xform));
+    });
+  }
+
+  marlo_testing::CoreHostPlugIn plugIn;
+};
+
+TEST_F(WatcherMoveTest, MoveInAnimateModeIsKeyedOnceAndOutsideNotAtAll) {
+  StandInCommand move(L"Move", CommandId(1));
+  const GUID box = UnanimatedBoxAt(0, 0, 0);
+  const int index = host.AddLight(XG_3dPoint(0, 0, 5));
+  const GUID light = Doc().LightTable()[index].ModelObjectId();
+
+  Run(move, {box, light}, Tr(1, 0, 0));
+  EXPECT_FALSE(IsAnimated(box));
+  EXPECT_FALSE(IsAnimated(light));
+
+  Animate(20);
+  Run(move, {box, light}, Tr(1, 2, 0));
+  EXPECT_FALSE(Watcher().IsMovePending());
+  EXPECT_EQ(CMarloMoveEntityHandler::kNoMode, Watcher().MoveHandler().Mode());
+  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(box, 20)));
+  EXPECT_TRUE(XformsNear(Tr(1, 0, 0), ObjectXform(box)));
+  // The light table's report keys the light; the replacement that comes
+  // before it must not key it a second time.
+  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(light, 20)));
+  EXPECT_TRUE(XformsNear(Tr(2, 2, 5), ObjectXform(light)));
+  EXPECT_TRUE(XformsNear(Tr(1, 2, 0), AnimationXform(light)));
+
+  // A command of another name is no move.
+  StandInCommand other(L"Nudge", CommandId(2));
+  Run(other, {box}, Tr(1, 0, 0));
+  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(box, 20)));
+}
+
+TEST_F(WatcherMoveTest, ScaleAndRotateInAnimateModeHandOverAfterHalfASecond) {
+  struct Case {
+    const wchar_t* host;
+    const wchar_t* product;
+  };
+  const Case cases[] = {{L"Scale", L"MarloScale"},     {L"scale2d", L"MarloScale"},
+                        {L"Scale1D", L"MarloScale"},   {L"ScaleNU", L"MarloScale"},
+                        {L"Rotate3d", L"MarloRotate"}, {L"ROTATE", L"MarloRotate"}};
+  orvex::VirtualClockScope clock;
+  StandInCommand scale(L"MarloScale", CommandId(3));
+  StandInCommand rotate(L"MarloRotate", CommandId(4));
+  Animate(5);
+  int n = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CZVKString(c.host).AsNarrow()));
+    StandInCommand command(c.host, CommandId(++n));
+    StandInCommand& product = std::wstring(c.product) == L"MarloScale" ? scale : rotate;
+    const int runsBefore = product.runs;
+    bool waited = false;
+    Run(command, [&] {
+      // The host's getter waits for its answer, pumping messages.
+      orvex::Clock::Advance(499);
+      PumpMessages();
+      EXPECT_EQ(runsBefore, product.runs);
+      EXPECT_STREQ(c.product, Watcher().DeferredCommand().AsWide());
+      orvex::Clock::Advance(1);
+      PumpMessages();
+      waited = true;
+    });
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(runsBefore + 1, product.runs);
+    EXPECT_EQ(0, Watcher().DeferredCommand().Length());
+    // Once only.
+    orvex::Clock::Advance(1000);
+    PumpMessages();
+    EXPECT_EQ(runsBefore + 1, product.runs);
+  }
+}
+
+TEST_F(WatcherMoveTest, OutsideAnimateModeOnlyScale1DProtectsAnimation) {
+  const GUID box = BoxAt(0, 0, 0);
+  struct Case {
+    const wchar_t* command;
+    bool skips;
+  };
+  const Case cases[] = {{L"Scale1D", true}, {L"Scale", false}, {L"Scale2D", false}};
+  orvex::VirtualClockScope clock;
+  int n = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CZVKString(c.command).AsNarrow()));
+    StandInCommand command(c.command, CommandId(++n));
+    Run(command, {box}, Sc(2, 1, 1));
+    const auto* data = CMarloEntityUserData::Cast(
+        Live(box)->Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(c.skips, data->SkipNextTransform());
+    EXPECT_FALSE(Watcher().IsScalePending());
+    EXPECT_EQ(0, Watcher().DeferredCommand().Length());
+    if (data->SkipNextTransform()) {
+      // Spent by the next host transform.
+      ASSERT_NE(nullptr, Doc().TransformObject(Live(box), Tr(0, 0, 0)));
+    }
+  }
+}
+
+TEST_F(WatcherMoveTest, PlainMoveAndRotateCarryAnimatedChildren) {
+  StandInCommand move(L"Drag", CommandId(31));
+  StandInCommand rotate(L"Rotate", CommandId(32));
+  StandInCommand inner(L"Nudge", CommandId(33));
+  const GUID parent = BoxAt(0, 0, 0);
+  const GUID child = BoxAt(3, 0, 0);
+  Link(child, parent);
+  ASSERT_TRUE(const_cast<COrvexObject*>(Live(parent))->Select());
+
+  Run(move, {parent}, Tr(0, 4, 0));
+  EXPECT_TRUE(
+      VectorNear(XG_3dVector(3, 4, 0), Live(child)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
+  EXPECT_FALSE(Watcher().PlainTransformRecord().IsEmpty());
+
+  // Rotation pending ends with whatever command ends first: an inner one.
+  Run(rotate, [&] {
+    ASSERT_NE(nullptr, Doc().TransformObject(Live(parent), Rz(90)));
+    EXPECT_TRUE(Watcher().IsRotatePending());
+    Run(inner, [] {});
+    EXPECT_FALSE(Watcher().IsRotatePending());
+  });
+  EXPECT_TRUE(
+      VectorNear(XG_3dVector(-4, 3, 0), Live(child)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
 }
 
 }  // namespace
