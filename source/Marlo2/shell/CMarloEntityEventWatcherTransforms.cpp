@@ -165,7 +165,8 @@ void CMarloEntityEventWatcher::LightMoved(const COrvexLightTable& table, int lig
 
   g_lightMoveRunning = true;
   // The light's place before the move, as an object the handler can measure.
-  const COrvexPointObject before(oldSettings.BoundingBox().Center(), light.Attributes());
+  // It carries none of the light's data: that data has already moved.
+  const COrvexPointObject before(oldSettings.BoundingBox().Center());
   Marlo2SDK::CMarloLight entity(COrvexLight::Cast(lightObject));
   m_moveHandler.OnMoved(entity, doc, before, *lightObject);
   g_lightMoveRunning = false;
