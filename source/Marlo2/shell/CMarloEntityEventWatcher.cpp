@@ -365,7 +365,8 @@ CMarloEntityEventWatcherTempSwitch::~CMarloEntityEventWatcherTempSwitch() {
 
 CMarloEntityEventWatcher::CMarloEntityEventWatcher() = default;
 
-CMarloEntityEventWatcher::~CMarloEntityEventWatcher() { Stop(); }
+// The timer base stops the timer.
+CMarloEntityEventWatcher::~CMarloEntityEventWatcher() = default;
 
 void CMarloEntityEventWatcher::SetEnabled(bool enabled) {
   m_enabled = enabled;
