@@ -468,8 +468,7 @@ void CMarloEntityEventWatcher::OnModifyObjectAttributes(
   const XG_wString& newName = object.Attributes().Name();
   const XG_wString& oldName = old_attributes.Name();
   if (newName == oldName) return;
-  Events().OnRenameOrvexEntity(doc, object.ModelObjectId(), CMarloEntity::Object, oldName,
-                               newName);
+  Events().OnRenameOrvexEntity(doc, object.ModelObjectId(), CMarloEntity::Object, oldName, newName);
   if (!IsAnimatedObject(object)) return;
 
   // Expressions name other objects as "#" + name + "." + parameter + "#".

@@ -37,16 +37,15 @@
 #include "CMarloEventSink.h"
 #include "CMarloSmartObject.h"
 #include "CorePlugInsForTests.h"
-#include "MotionFixture.h"
 #include "IMarloConstraint.h"
-#include "IMarloConstraints.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloExpression.h"
 #include "IMarloExpressions.h"
-#include "IMarloKeyframes.h"
 #include "IMarloKeyframe.h"
+#include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
+#include "MotionFixture.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/LocalizedStrings.h"
@@ -58,7 +57,6 @@
 #include "motion/CIKCache.h"
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarloEntityEventWatcher.h"
-#include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTargetConstraintCache.h"
 #include "shell/CMarloViewportCache.h"
@@ -309,9 +307,9 @@ TEST_F(EntityWatcherTest, HostEventsReachTheSinksAsAddDeleteRenameAndSelection) 
       {"layer added", [&] { host.AddLayer(L"Roof"); }, {"add 4"}},
       {"layer renamed", [&] { renameLayer(L"Floors"); }, {"rename 4 Walls>Floors"}},
       {"layer: case alone", [&] { renameLayer(L"FLOORS"); }, {}},
-      {"current layer", [&] { Doc().LayerTable().SetCurrentLayerIndex(layerIndex); },
-       {"select 4"}},
-      {"layer deleted", [&] { Doc().LayerTable().DeleteLayer(Doc().LayerTable().FindLayer(L"Roof")); },
+      {"current layer", [&] { Doc().LayerTable().SetCurrentLayerIndex(layerIndex); }, {"select 4"}},
+      {"layer deleted",
+       [&] { Doc().LayerTable().DeleteLayer(Doc().LayerTable().FindLayer(L"Roof")); },
        {"delete 4"}},
       {"light added", [&] { host.AddLight(XG_3dPoint(1, 1, 1), L"Spot"); }, {"add 7"}},
       {"light renamed", [&] { renameLight(L"Sun"); }, {"rename 7 Lamp>Sun"}},
@@ -365,8 +363,7 @@ TEST_F(EntityWatcherTest, ACopyIsRebasedByTheCopyTransformNamedAndCountedOnce) {
     copy = Doc().LookupObject(copy->ModelObjectId());
 
     // In animate mode the keys carry the move, not the animation transform.
-    const XG_Xform expected =
-        c.animateMode ? original : move * original * move.Inverse();
+    const XG_Xform expected = c.animateMode ? original : move * original * move.Inverse();
     EXPECT_TRUE(XformsNear(expected, AnimationXformOf(*copy)));
     // The keyed shapes go where the copy went.
     EXPECT_EQ(XG_3dPoint(5, 0, 0), KeyedShapeMin(*copy, 10));
@@ -599,7 +596,8 @@ class PropertyKeysTest : public EntityWatcherTest {
     }
   }
   bool SetValue(int kind, const GUID& id, double value) {
-    const CQvVukRegisteredProperty* found = QvVukRegisteredPropertiesManager().FindProperty(ids[kind]);
+    const CQvVukRegisteredProperty* found =
+        QvVukRegisteredPropertiesManager().FindProperty(ids[kind]);
     auto* property = const_cast<CQvVukRegisteredProperty*>(found);
     const CQvVukVariant v(value);
     switch (kind) {
@@ -649,8 +647,8 @@ TEST_F(PropertyKeysTest, AChangeInAnimateModeIsKeyedInARecordOfItsOwn) {
       {"outside animate mode", kNotAnimating, 12, {}},
       {"the product's own change", kProductChange, 12, {}},
   };
-  for (int kind : {CMarloEntity::Object, CMarloEntity::Layer, CMarloEntity::Light,
-                   CMarloEntity::Content}) {
+  for (int kind :
+       {CMarloEntity::Object, CMarloEntity::Layer, CMarloEntity::Light, CMarloEntity::Content}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(kind));
       // Only a content tells whose change it is.
@@ -665,7 +663,8 @@ TEST_F(PropertyKeysTest, AChangeInAnimateModeIsKeyedInARecordOfItsOwn) {
         handle->SetParameter(ids[kind], 5, CQvVukVariant(7.0), false);
       }
       if (c.setup == kAsleep) CoreContext().SetSleeping(true);
-      if (c.setup == kPreview) Marlo2SDK::CMarloDocument().DocumentProperties()->SetPreviewMode(true);
+      if (c.setup == kPreview)
+        Marlo2SDK::CMarloDocument().DocumentProperties()->SetPreviewMode(true);
       const int records = Doc().UndoRecordCount();
       if (c.setup == kProductChange) {
         Marlo2SDK::CMarloContent content(id);
@@ -676,7 +675,8 @@ TEST_F(PropertyKeysTest, AChangeInAnimateModeIsKeyedInARecordOfItsOwn) {
         ASSERT_TRUE(SetValue(kind, id, 2.0));
       }
       CoreContext().SetSleeping(false);
-      if (c.setup == kPreview) Marlo2SDK::CMarloDocument().DocumentProperties()->SetPreviewMode(false);
+      if (c.setup == kPreview)
+        Marlo2SDK::CMarloDocument().DocumentProperties()->SetPreviewMode(false);
       EXPECT_EQ(expected, Keys(kind, id));
       if (c.setup != kNothing) continue;
       // Both keys go with one undo.
