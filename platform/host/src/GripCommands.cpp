@@ -18,25 +18,33 @@ std::wstring Counted(int count, const wchar_t* one, const wchar_t* many) {
   return std::to_wstring(count) + L" " + (count == 1 ? one : many);
 }
 
-// The selected objects, or those the script names, until Enter.
-bool GetOwners(const wchar_t* prompt, COrvexGetObject& get, Result& result) {
+// The command's document and the objects it works on: the selected ones, or
+// those the script names, until Enter. Null, with the command's result, when
+// there are none.
+COrvexDoc* GetObjects(const COrvexCommandContext& context, const wchar_t* prompt,
+                      std::vector<const COrvexObject*>& objects, Result& result) {
+  result = COrvexCommand::failure;
+  COrvexDoc* doc = DocumentOf(context);
+  if (doc == nullptr) return nullptr;
+  COrvexGetObject get;
   get.SetCommandPrompt(prompt);
   get.EnablePreSelect(true, true);
   const COrvexGet::result answer = get.GetObjects(1, 0);
-  if (answer == COrvexGet::object) return true;
-  result = FromGetter(answer);
-  return false;
+  if (answer != COrvexGet::object) {
+    result = FromGetter(answer);
+    return nullptr;
+  }
+  for (int i = 0; i < get.ObjectCount(); ++i) objects.push_back(get.Object(i));
+  return doc;
 }
 
 Result RunControlPointsOn(const COrvexCommandContext& context) {
-  COrvexDoc* doc = DocumentOf(context);
-  if (doc == nullptr) return COrvexCommand::failure;
-  COrvexGetObject get;
-  Result result = COrvexCommand::cancel;
-  if (!GetOwners(L"Objects to show control points of", get, result)) return result;
+  std::vector<const COrvexObject*> objects;
+  Result result;
+  COrvexDoc* doc = GetObjects(context, L"Objects to show control points of", objects, result);
+  if (doc == nullptr) return result;
   int on = 0;
-  for (int i = 0; i < get.ObjectCount(); ++i) {
-    const COrvexObject* object = get.Object(i);
+  for (const COrvexObject* object : objects) {
     if (doc->EnableGrips(object, true)) {
       ++on;
     } else {
@@ -66,14 +74,13 @@ Result RunControlPointsOff(const COrvexCommandContext& context) {
 // Selects control points by index (see COrvexDoc::EnableGrips for the
 // numbering) on each of the objects, until Enter.
 Result RunSelectControlPoints(const COrvexCommandContext& context) {
-  COrvexDoc* doc = DocumentOf(context);
-  if (doc == nullptr) return COrvexCommand::failure;
-  COrvexGetObject get;
-  Result result = COrvexCommand::cancel;
-  if (!GetOwners(L"Objects whose control points to select", get, result)) return result;
+  std::vector<const COrvexObject*> objects;
+  Result result;
+  if (GetObjects(context, L"Objects whose control points to select", objects, result) == nullptr) {
+    return result;
+  }
   std::vector<const COrvexObject*> owners;
-  for (int i = 0; i < get.ObjectCount(); ++i) {
-    const COrvexObject* object = get.Object(i);
+  for (const COrvexObject* object : objects) {
     if (object->GripsOn()) {
       owners.push_back(object);
     } else {
