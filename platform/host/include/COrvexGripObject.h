@@ -20,13 +20,17 @@ class ORVEX_EXPORT COrvexGripObject : public COrvexObject {
 
   XG_ObjectType ObjectType() const override { return ORVEX_GRIP_OBJECT; }
 
-  // The object whose control point this is; null once it has none.
+  // The object whose control point this is. A replaced object keeps its
+  // grips until the outermost command ends; they can no longer be selected.
   const COrvexObject* Owner() const { return m_owner; }
   // The control point's index in the owner's geometry (see COrvexDoc::EnableGrips).
   int GripIndex() const { return m_index; }
   // Where the grip is.
   const XG_3dPoint& Point() const;
-  // Whether the last edit of the owner's grips moved this one.
+  // Whether the last edit moved this grip: at the owner's replacement, the
+  // edit being made; afterwards, the edit that made the owner. Only moving
+  // selected grips moves grips (orvex_host::TransformSelectedGrips); any
+  // other replacement, undo included, reports none moved.
   bool GripMoved() const { return m_moved; }
 
  private:

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "COrvexObjectAttributes.h"
 
@@ -150,6 +151,7 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   friend class COrvexDocUndo;
   friend class COrvexInstanceDefinitionTable;
   friend class COrvexLightTable;
+  friend struct HostGripAccess;
 
   XG_Geometry* m_geometry = nullptr;
   bool m_owns_geometry = true;
@@ -171,4 +173,7 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   mutable std::unique_ptr<XG_SimpleArray<XG_3dPoint>> m_render_polyline;
   mutable int m_render_build_count = 0;
   unsigned int m_serial;
+  // Its grips while they are on, in index order; the document manages them
+  // (HostGrips.cpp). Never copied: a copy starts with its grips off.
+  std::vector<std::unique_ptr<COrvexGripObject>> m_grips;
 };
