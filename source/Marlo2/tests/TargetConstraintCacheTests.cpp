@@ -3,17 +3,27 @@
 // (the virtual clock lets the ticks pass), after an open too; each target
 // once; targets of objects, lights and views; dropped with their last
 // constraint, and following the animation set shown.
+// Also the core's own posing of host things, which the entity event watcher
+// must not take for user edits: the watcher is held off meanwhile, so none
+// of it is keyed, re-based, renamed, refreshed or told to the sinks.
 
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexFileOptions.h>
+#include <COrvexInstanceDefinition.h>
+#include <COrvexInstanceDefinitionTable.h>
+#include <COrvexInstanceObject.h>
+#include <COrvexLayerTable.h>
 #include <COrvexLightTable.h>
 #include <COrvexObject.h>
 #include <COrvexView.h>
+#include <CQvVukRegisteredPropertiesManager.h>
+#include <CQvVukRegisteredProperty.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
+#include <XG_Xform.h>
 #include <win32/Clock.h>
 #include <win32/UserInput.h>
 
@@ -22,21 +32,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "CMarloAnimatableProperty.h"
 #include "CMarloAnimations.h"
+#include "CMarloApp.h"
+#include "CMarloDocument.h"
 #include "CMarloEntity.h"
+#include "CMarloLayer.h"
+#include "CMarloSmartObject.h"
 #include "IMarloConstraint.h"
 #include "IMarloConstraints.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloKeyframes.h"
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloConstraint.h"
+#include "model/CMarloEntityCache.h"
+#include "motion/MarloRefreshSceneObjects.h"
+#include "shared/MarloHostLookups.h"
 #include "shell/CMarlo2PlugIn.h"
+#include "shell/CMarloEntityEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
 #include "shell/CMarloTargetConstraintCache.h"
 
 namespace {
 
 using Marlo2SDK::CMarloEntity;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
 
+// A layer property that no kit registers: the posing tests register it.
+constexpr GUID kShine = {
+    0x5E2A90C7, 0x4D18, 0x4B3E, {0x8F, 0x61, 0x27, 0xC0, 0x9A, 0x3D, 0x14, 0xB5}};
 
 class TargetConstraintCacheTest : public ::testing::Test {
  protected:
@@ -238,6 +264,165 @@ TEST_F(TargetConstraintCacheTest, TheTargetsAreThoseOfTheAnimationSetShown) {
     Tick();
     EXPECT_EQ(s.isTarget, Cache().IsTarget(target));
   }
+}
+
+// What the entity event watcher tells the sinks of host things.
+class HostThingSink : public Marlo2SDK::CMarloEventSink {
+ public:
+  HostThingSink() { RegisterSink(true); }
+  void OnAddOrvexEntity(COrvexDoc&, const UUID&, const CMarloEntity::eEntityType&) override {
+    log.push_back("add");
+  }
+  void OnDeleteOrvexEntity(COrvexDoc&, const UUID&, const CMarloEntity::eEntityType&) override {
+    log.push_back("delete");
+  }
+  void OnRenameOrvexEntity(COrvexDoc&, const UUID&, const CMarloEntity::eEntityType&,
+                           const wchar_t*, const wchar_t*) override {
+    log.push_back("rename");
+  }
+
+  std::vector<std::string> log;
+};
+
+// An animated box and layer, in animate mode between their keys, with the
+// core awake and its entity event watcher listening.
+class CoreOwnPosingTest : public TargetConstraintCacheTest {
+ protected:
+  CoreOwnPosingTest() {
+    CQvVukRegisteredPropertyInfo info;
+    info.id = kShine;
+    info.category = CQvVukRegisteredProperty::catLayer;
+    info.valueType = CQvVukVariant::vtDouble;
+    info.defaultValue = CQvVukVariant(1.0);
+    info.name = L"Shine";
+    shine = dynamic_cast<CQvVukRegisteredLayerProperty*>(
+        QvVukRegisteredPropertiesManager().Register(info));
+
+    box = Box(0);
+    layer = host.Doc().LayerTable()[host.AddLayer(L"Glass")].Id();
+    {
+      Marlo2SDK::CMarloAnimations sets;
+      first = sets.ActiveAnimation();
+      second = sets.AddAnimation(L"Second", GUID());
+    }
+    // The box goes twice as far in the second set.
+    Animate(10.0);
+    Marlo2SDK::CMarloAnimations().SetActiveAnimation(second);
+    Animate(20.0);
+    Marlo2SDK::CMarloAnimations().SetActiveAnimation(first);
+    {
+      Marlo2SDK::CMarloDocument document;
+      document.DocumentProperties()->SetAnimateMode(true);
+      document.DocumentProperties()->SetCurrentTick(5);
+    }
+    Marlo2SDK::MarloApp().Sleep(false);
+  }
+  ~CoreOwnPosingTest() override { QvVukRegisteredPropertiesManager().Unregister(kShine); }
+
+  // Keys in the set shown: the box from x 0 at tick 0 to x at tick 10, the
+  // layer's shine from 2 to 6.
+  void Animate(double x) {
+    Marlo2SDK::CMarloSmartObject object(box);
+    EXPECT_TRUE(object.Animate());
+    object.SetParameter(Ids::TranslationX, 0, CQvVukVariant(0.0), false);
+    object.SetParameter(Ids::TranslationX, 10, CQvVukVariant(x), false);
+    Marlo2SDK::CMarloLayer glass(layer);
+    EXPECT_TRUE(glass.Animate());
+    glass.SetParameter(kShine, 0, CQvVukVariant(2.0), false);
+    glass.SetParameter(kShine, 10, CQvVukVariant(6.0), false);
+  }
+  CMarloEntityEventWatcher* Watcher() { return CoreContext().EntityEventWatcher(); }
+  double BoxX() { return LookupObjectById(box)->BoundingBox().Center().x; }
+  double Shine() { return shine->GetValue(host.Doc(), layer).AsDouble(); }
+  int Keys(CMarloEntity&& entity) { return entity.Keyframes()->KeyframeCount(GUID()); }
+  int BoxKeys() { return Keys(Marlo2SDK::CMarloSmartObject(box)); }
+  int LayerKeys() { return Keys(Marlo2SDK::CMarloLayer(layer)); }
+
+  CQvVukRegisteredLayerProperty* shine = nullptr;
+  GUID box, layer, first, second;
+};
+
+TEST_F(CoreOwnPosingTest, TheCoresOwnPosingIsNoUserEdit) {
+  ASSERT_NE(nullptr, shine);
+  ASSERT_NE(nullptr, Watcher());
+  ASSERT_TRUE(Watcher()->IsWatcherEnabled());
+  const auto refreshAt = [](int tick) {
+    Marlo2SDK::CMarloDocument document;
+    document.DocumentProperties()->SetCurrentTick(tick);
+    document.RefreshScene();
+  };
+  const struct {
+    const char* name;
+    std::function<void()> pose;
+  } poses[] = {
+      {"the box at a tick", [&] { Marlo2SDK::CMarloSmartObject(box).SetCurrentTick(7); }},
+      {"the layer at a tick", [&] { Marlo2SDK::CMarloLayer(layer).SetCurrentTick(3); }},
+      {"the scene refreshed", [&] { refreshAt(8); }},
+      {"the scene refreshed again", [&] { refreshAt(2); }},
+      // A switch refreshes the scene at tick 0 of the set it leaves, then
+      // at the tick in the set it shows.
+      {"another animation set shown",
+       [&] { Marlo2SDK::CMarloAnimations().SetActiveAnimation(second); }},
+      {"the first set shown again",
+       [&] { Marlo2SDK::CMarloAnimations().SetActiveAnimation(first); }},
+  };
+  HostThingSink sink;
+  const std::wstring name = LookupObjectById(box)->Attributes().Name().Array();
+  const int boxKeys = BoxKeys();
+  const int layerKeys = LayerKeys();
+  for (const auto& p : poses) {
+    SCOPED_TRACE(p.name);
+    const double x = BoxX();
+    const double shineBefore = Shine();
+    p.pose();
+    // Each posing changed the host.
+    EXPECT_TRUE(BoxX() != x || Shine() != shineBefore);
+    EXPECT_EQ(std::vector<std::string>{}, sink.log);
+    EXPECT_EQ(0, Watcher()->RefreshHandler().ChangeFlags());
+    EXPECT_EQ(0, Watcher()->AddedCopies());
+    EXPECT_EQ(boxKeys, BoxKeys());
+    EXPECT_EQ(layerKeys, LayerKeys());
+    EXPECT_EQ(name, LookupObjectById(box)->Attributes().Name().Array());
+    EXPECT_TRUE(Watcher()->IsWatcherEnabled());
+  }
+
+  // The same changes made by the user are heard.
+  EXPECT_TRUE(shine->SetValue(host.Doc(), layer, CQvVukVariant(9.0)));
+  EXPECT_EQ(layerKeys + 1, LayerKeys());
+  XG_Xform move;
+  move.Translation(XG_3dVector(1, 0, 0));
+  EXPECT_NE(nullptr, host.Doc().TransformObject(LookupObjectById(box), move, true, true));
+  EXPECT_NE(0, Watcher()->RefreshHandler().ChangeFlags());
+}
+
+TEST_F(CoreOwnPosingTest, PosedBlockMembersAreNoUserEdit) {
+  ASSERT_NE(nullptr, Watcher());
+  COrvexInstanceDefinitionTable& table = host.Doc().InstanceDefinitionTable();
+  XG_SimpleArray<const COrvexObject*> members;
+  members.Append(LookupObjectById(box));
+  const int index = table.AddInstanceDefinition(GUID(), L"keyed", members);
+  ASSERT_GE(index, 0);
+  XG_SimpleArray<GUID> ids;
+  ids.Append(table[index]->Id());
+  ASSERT_TRUE(
+      host.Doc().AddObject(new COrvexInstanceObject(ids[0], XG_Xform::IdentityTransformation)));
+  const auto memberX = [&] { return table[index]->Object(0)->BoundingBox().Center().x; };
+  // A change of a definition has the watcher mark the entity cache.
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  cache.Objects();
+  ASSERT_FALSE(cache.IsDirty());
+
+  const double x = memberX();
+  RefreshSceneObjects(host.Doc(), ids, 7);
+  EXPECT_NE(x, memberX());
+  EXPECT_FALSE(cache.IsDirty());
+  EXPECT_TRUE(Watcher()->IsWatcherEnabled());
+
+  // The same change made by the user is heard.
+  XG_SimpleArray<const COrvexObject*> edited;
+  edited.Append(table[index]->Object(0));
+  ASSERT_TRUE(table.ModifyInstanceDefinitionGeometry(index, edited, false));
+  EXPECT_TRUE(cache.IsDirty());
 }
 
 }  // namespace
