@@ -110,6 +110,17 @@ class ORVEX_EXPORT COrvexDoc {
   // ignore_persistent false.
   int UnselectAll(bool ignore_persistent_selections = true);
 
+  // Turns the object's control points (grips, COrvexGripObject) on or off.
+  // Grip i stands for control vertex i of a NURBS curve, vertex (i / n, i % n)
+  // of a NURBS surface with n = CVCount(1), vertex i of a mesh, point i of a
+  // point cloud. Any other geometry (lines, arcs, polylines, polysurfaces,
+  // points, lights, block instances), and locked or hidden objects, are
+  // refused: false. On when on already answers true; turning off unselects
+  // the selected grips (the selection watchers hear of them). A replacing
+  // object takes over the grips at its own control points, selected as they
+  // were; deleting, locking or hiding the object turns them off.
+  bool EnableGrips(const COrvexObject* object, bool on);
+
   // Objects (lights excluded, deleted ones included), in the order they were
   // added; a replacement takes the old one's place.
   int ObjectCount() const { return static_cast<int>(m_objects.size()); }
@@ -227,6 +238,7 @@ class ORVEX_EXPORT COrvexDoc {
   friend class COrvexObjectIterator;
   friend class COrvexViewport;
   friend struct HostEventAccess;
+  friend struct HostGripAccess;
 
   COrvexDoc();
 
@@ -265,6 +277,17 @@ class ORVEX_EXPORT COrvexDoc {
   void Retire(std::shared_ptr<COrvexObject> object);
   void PurgeRetiredObjects();
   bool SetSelection(const COrvexObject* object, int state);
+  // ---- Grips (HostGrips.cpp)
+  // The grip belongs to a live object of this document.
+  bool HoldsGrip(const COrvexObject* object) const;
+  // The replacing object takes over the grips of the one it replaces, at its
+  // own control points, selected as they were. The replaced object keeps its
+  // grips, so watchers of the replacement can still read them, until it is
+  // purged. Outside a grip edit no grip of either reports moved.
+  void CarryGrips(COrvexObject& old_object, COrvexObject& new_object);
+  // Turns the object's grips off; the selection watchers hear of the
+  // selected ones.
+  void DropGrips(COrvexObject& object);
   const COrvexLight* TransformLight(const COrvexLight& light, const XG_Xform& xform);
 
   unsigned int m_serial;
@@ -300,6 +323,9 @@ class ORVEX_EXPORT COrvexDoc {
   int m_redraw_count = 0;
   int m_deferred_redraw_count = 0;
   int m_history_updates = 0;
+  // Set while the selected grips are being moved: replacements keep what
+  // the edit marked as moved.
+  bool m_grip_edit = false;
   bool m_undo_recording = true;
   std::unique_ptr<COrvexDocUndo> m_undo;
 };

@@ -15,14 +15,18 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "COrvexObjectAttributes.h"
 
 class COrvexDoc;
+class COrvexGripObject;
 
 // Object type codes beyond the toolkit's (XG_ObjectType).
 inline constexpr XG_ObjectType ORVEX_INSTANCE_REFERENCE_OBJECT = static_cast<XG_ObjectType>(0x1000);
 inline constexpr XG_ObjectType ORVEX_PHANTOM_OBJECT = static_cast<XG_ObjectType>(0x10000000);
+// A control point shown as an object (COrvexGripObject).
+inline constexpr XG_ObjectType ORVEX_GRIP_OBJECT = static_cast<XG_ObjectType>(16384);
 
 class ORVEX_EXPORT COrvexObject : public XG_Object {
   XG_OBJECT_DECLARE(COrvexObject);
@@ -93,6 +97,11 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   void SetDynamicTransform(const XG_Xform& xform) const;
   void RemoveDynamicTransform() const;
 
+  // ---- Control points (grips); see COrvexDoc::EnableGrips
+  bool GripsOn() const;
+  // Appends the object's grips in index order; answers how many.
+  int GetGrips(XG_SimpleArray<const COrvexGripObject*>& grips) const;
+
   // True for the member objects of a block definition.
   bool IsInstanceDefinitionGeometry() const { return m_idef_geometry; }
 
@@ -142,6 +151,7 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   friend class COrvexDocUndo;
   friend class COrvexInstanceDefinitionTable;
   friend class COrvexLightTable;
+  friend struct HostGripAccess;
 
   XG_Geometry* m_geometry = nullptr;
   bool m_owns_geometry = true;
@@ -163,4 +173,7 @@ class ORVEX_EXPORT COrvexObject : public XG_Object {
   mutable std::unique_ptr<XG_SimpleArray<XG_3dPoint>> m_render_polyline;
   mutable int m_render_build_count = 0;
   unsigned int m_serial;
+  // Its grips while they are on, in index order; the document manages them
+  // (HostGrips.cpp). Never copied: a copy starts with its grips off.
+  std::vector<std::unique_ptr<COrvexGripObject>> m_grips;
 };

@@ -11,6 +11,7 @@
 
 #include "COrvexApp.h"
 #include "COrvexDocUndo.h"
+#include "COrvexGripObject.h"
 #include "COrvexInstanceObject.h"
 #include "COrvexLight.h"
 #include "COrvexPointObject.h"
@@ -160,7 +161,11 @@ void COrvexDoc::Retire(std::shared_ptr<COrvexObject> object) {
   if (object) m_retired.push_back(std::move(object));
 }
 
-void COrvexDoc::PurgeRetiredObjects() { m_retired.clear(); }
+void COrvexDoc::PurgeRetiredObjects() {
+  // Undo records may keep a retired object; its grips are of no more use.
+  for (auto& object : m_retired) object->m_grips.clear();
+  m_retired.clear();
+}
 
 bool COrvexDoc::AddObject(COrvexObject* object, bool reference) {
   if (object == nullptr) return false;
@@ -213,6 +218,7 @@ bool COrvexDoc::DeleteObject(const COrvexObject* object, bool /*quiet*/, bool ig
   }
   if (object->m_selected != 0) SetSelection(object, 0);
   COrvexObject* live = m_objects[static_cast<std::size_t>(IndexOfObject(object))].get();
+  DropGrips(*live);
   m_undo->NoteObject(live->ModelObjectId());
   live->m_deleted = true;
   m_modified = true;
@@ -251,6 +257,7 @@ bool COrvexDoc::ReplaceObject(const COrvexObject* old_object, COrvexObject* new_
   COrvexObject* old_raw = old.get();
   Retire(std::move(old));
   m_modified = true;
+  CarryGrips(*old_raw, *new_object);
   HostEvents::ReplaceObject(*this, *old_raw, *new_object);
   HostEvents::DeleteObject(*this, *old_raw);
   HostEvents::AddObject(*this, *new_object);
@@ -352,6 +359,7 @@ bool COrvexDoc::ModifyObjectAttributes(const COrvexObject* object,
     }
   }
   if (!live->IsNormal() && live->m_selected != 0) SetSelection(live, 0);
+  if (!live->IsNormal()) DropGrips(*live);
   m_modified = true;
   HostEvents::ModifyObjectAttributes(*this, *live, old_attributes);
   return true;
@@ -368,7 +376,7 @@ const COrvexObject* COrvexDoc::DuplicateObject(const COrvexObject* object) {
 }
 
 bool COrvexDoc::SetSelection(const COrvexObject* object, int state) {
-  if (!Holds(object) || object->IsDeleted()) return false;
+  if (!(Holds(object) || HoldsGrip(object)) || object->IsDeleted()) return false;
   if (state != 0 && !object->IsNormal()) return false;
   if (object->m_selected == state) return false;
   const bool was_selected = object->m_selected != 0;
@@ -390,7 +398,10 @@ int COrvexDoc::UnselectAll(bool ignore_persistent_selections) {
     object->m_selected = 0;
     unselected.Append(object);
   };
-  for (auto& object : m_objects) unselect(object.get());
+  for (auto& object : m_objects) {
+    unselect(object.get());
+    for (auto& grip : object->m_grips) unselect(grip.get());
+  }
   for (auto& light : m_lights.m_lights) unselect(light.get());
   HostEvents::SelectionChanged(*this, selected, unselected);
   return unselected.Count();

@@ -391,6 +391,7 @@ class COrvexDocUndo::ObjectChange : public COrvexDocUndo::Change {
     // A changed object is replaced as the host replaces one: replace, then
     // delete of the old object, then add of the new.
     if (was_live && is_live) {
+      doc.CarryGrips(*old, *restored);
       out.events.push_back([&doc, old, restored] {
         HostEvents::ReplaceObject(doc, *old, *restored);
         HostEvents::DeleteObject(doc, *old);

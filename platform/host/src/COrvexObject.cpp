@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "COrvexDoc.h"
+#include "COrvexGripObject.h"
 #include "COrvexInstanceDefinition.h"
 #include "COrvexInstanceDefinitionTable.h"
 #include "COrvexInstanceObject.h"

@@ -4,16 +4,18 @@
 // selected, Move and Drag move those grips instead of whole objects.
 
 #include <XG_Xform.h>
+#include <win32/OrvexExport.h>
 
 class COrvexDoc;
 
 namespace orvex_host {
 
 // The selected grips of the document's objects.
-int SelectedGripCount(const COrvexDoc& doc);
+ORVEX_EXPORT int SelectedGripCount(const COrvexDoc& doc);
 // Moves the selected grips by the transform: each owner whose grips moved is
 // replaced by an object of the changed geometry (replace, delete, add), with
-// its grips still on. False when nothing could be moved.
-bool TransformSelectedGrips(COrvexDoc& doc, const XG_Xform& xform);
+// its grips still on. False when nothing could be moved. Exported for the
+// host's tests.
+ORVEX_EXPORT bool TransformSelectedGrips(COrvexDoc& doc, const XG_Xform& xform);
 
 }  // namespace orvex_host
