@@ -125,6 +125,22 @@ class ChunkPlugIn : public CMarlo2PlugIn {
 // host and a document.
 class Marlo2PlugInTest : public ::testing::Test {
  protected:
+  // Cases here change the install path and the plug-in registrations; other
+  // cases, run in parallel, read them from the shared registry. So each case
+  // works in a registry of its own that starts with the install path.
+  struct OwnRegistry {
+    OwnRegistry() {
+      CZVKString installPath;
+      ZVKRegistryKey::ReadString(HKEY_LOCAL_MACHINE, kInstallKey, L"InstallPath", installPath);
+      orvex::SetRegistryFolder(folder.Path());
+      EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kInstallKey, L"InstallPath",
+                                              installPath));
+    }
+    ~OwnRegistry() { orvex::SetRegistryFolder(shared); }
+    std::filesystem::path shared = orvex::RegistryFolder();
+    orvex::testing::ScopedTempFolder folder{"marlo2-plugin-registry"};
+  };
+
   Marlo2PlugInTest() {
     orvex::ResetUserInput();
     OrvexApp().ClearPrintedText();
@@ -185,6 +201,8 @@ class Marlo2PlugInTest : public ::testing::Test {
     return texts;
   }
 
+  // First, so that the plug-in object loads from it and goes before it.
+  OwnRegistry registry;
   ChunkPlugIn plugIn;
   int loaded = 0;
   std::wstring printedAtLoad;

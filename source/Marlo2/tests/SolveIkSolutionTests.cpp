@@ -113,8 +113,10 @@ TEST_F(SolveIkSolutionTest, SolvesNothingWithIkOffAndAnnouncesNothingWithoutPreC
   }
 }
 
-// Escape is held on the real clock while the first chain pre-calculates its
-// 100 samples: the display's worker sees it within 10 ms.
+// Escape is held on the real clock while the first chain pre-calculates: the
+// display's worker sees it within 10 ms. The walk is long (1,000 samples) so
+// that a worker thread scheduled late on a busy machine still sees it during
+// the first chain; once seen, the walk stops at once.
 TEST_F(SolveIkSolutionTest, ACancelStopsTheWalkAsksAndResetsEveryJoint) {
   const struct {
     const wchar_t* answer;
@@ -125,7 +127,7 @@ TEST_F(SolveIkSolutionTest, ACancelStopsTheWalkAsksAndResetsEveryJoint) {
     ResetIkSolutionCache();
     Document([](IMarloDocumentProperties& d) {
       d.SetIkEnabled(true);
-      d.SetIkPrecalcSamples(100);
+      d.SetIkPrecalcSamples(1000);
     });
     SetIkRotation(joints[1 - first], 7.0);
     for (const GUID& tip : tips) ClearGoalReached(tip);
