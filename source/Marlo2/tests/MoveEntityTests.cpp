@@ -732,24 +732,36 @@ TEST_F(WatcherMoveTest, ScriptedMovesAreKeyedInTheCommandsRecordAndPosedWhereDro
   }
 }
 
-TEST_F(WatcherMoveTest, AScriptedMoveOfAnObjectOnAPathKeysTheParameterAtTheMovedPivot) {
+// The pivot is taken from where the object stood: the host has already
+// carried the stored pivot of an animated object or light along.
+TEST_F(WatcherMoveTest, ScriptedMovesOnAPathKeyTheParameterAtTheMovedPivot) {
   const GUID curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0))->ModelObjectId();
-  const GUID box = BoxAt(2, 0, 0);
-  GUID onPath;
-  Edit(box, [&](CMarloSmartObject& handle) {
-    onPath = handle.ObjectConstraints()->AddConstraint(curve, kMarloConstraintToPath)->Id();
-  });
-  Animate(10);
-  SelectOnly({box});
-  ASSERT_TRUE(Script(L"_Drag 0,0,0 3,0,0"));
+  struct Case {
+    const char* name;
+    GUID id;
+  };
+  const Case cases[] = {
+      {"box", BoxAt(2, 0, 0)},
+      {"light", Doc().LightTable()[host.AddLight(XG_3dPoint(2, 0, 0))].ModelObjectId()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocSettings().SetAnimateMode(false);
+    GUID onPath;
+    Edit(c.id, [&](CMarloSmartObject& handle) {
+      onPath = handle.ObjectConstraints()->AddConstraint(curve, kMarloConstraintToPath)->Id();
+    });
+    Animate(10);
+    SelectOnly({c.id});
+    ASSERT_TRUE(Script(L"_Drag 0,0,0 3,0,0"));
 
-  CMarloSmartObject entity(box);
-  Marlo2SDK::IMarloKeyframe* keyframe = entity.Keyframes()->Keyframe(10);
-  ASSERT_NE(nullptr, keyframe);
-  Marlo2SDK::IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(onPath);
-  ASSERT_NE(nullptr, parameter);
-  EXPECT_NEAR(0.5, parameter->Param(), kTolerance);
-  EXPECT_EQ(100, parameter->Weight());
+    CMarloSmartObject entity(c.id);
+    Marlo2SDK::IMarloKeyframe* keyframe = entity.Keyframes()->Keyframe(10);
+    ASSERT_NE(nullptr, keyframe);
+    Marlo2SDK::IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(onPath);
+    ASSERT_NE(nullptr, parameter);
+    EXPECT_NEAR(0.5, parameter->Param(), kTolerance);
+    EXPECT_EQ(100, parameter->Weight());
+  }
 }
 
 // ---- Drag modes
