@@ -143,29 +143,21 @@ struct RefusalCase {
 // Input that makes no transform is refused with a message and changes nothing;
 // a factor that would flatten or mirror is refused and asked for again.
 TEST_F(TransformCommandTest, RefusalsSayWhyAndChangeNothing) {
+  constexpr COrvexApp::script_result kFails = COrvexApp::script_failed;
+  constexpr COrvexApp::script_result kRuns = COrvexApp::script_success;
+  const XG_3dPoint unmoved(1, 2, 3);
   const RefusalCase cases[] = {
-      {L"_Rotate3d p _Enter 1,1,1 1,1,1 90",
-       COrvexApp::script_failed,
-       L"The rotation axis has no length.",
-       {1, 2, 3}},
-      {L"_Scale1D p _Enter 1,1,1 2 1,1,1",
-       COrvexApp::script_failed,
-       L"The scaling direction has no length.",
-       {1, 2, 3}},
-      {L"_Scale p _Enter 0,0,0 0 -1 2",
-       COrvexApp::script_success,
-       L"The number must be greater than 0.",
-       {2, 4, 6}},
-      {L"_ScaleNU p _Enter 0,0,0 1 0 1 1",
-       COrvexApp::script_success,
-       L"The number must be greater than 0.",
-       {1, 2, 3}},
+      {L"_Rotate3d p _Enter 1,1,1 1,1,1 90", kFails, L"The rotation axis has no length.", unmoved},
+      {L"_Scale1D p _Enter 1,1,1 2 1,1,1", kFails, L"The scaling direction has no length.",
+       unmoved},
+      {L"_Scale p _Enter 0,0,0 0 -1 2", kRuns, L"The number must be greater than 0.", {2, 4, 6}},
+      {L"_ScaleNU p _Enter 0,0,0 1 0 1 1", kRuns, L"The number must be greater than 0.", unmoved},
       // Words run out: the getter's question goes unanswered and cancels.
-      {L"_Move p _Enter 0,0,0", COrvexApp::script_failed, L"", {1, 2, 3}},
+      {L"_Move p _Enter 0,0,0", kFails, L"", unmoved},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.script);
-    host_.AddPoint(XG_3dPoint(1, 2, 3), L"p");
+    host_.AddPoint(unmoved, L"p");
     Doc().ClearUndoRecords();
     host_.ClearPrinted();
     EXPECT_EQ(Run(c.script), c.result);
@@ -193,6 +185,35 @@ TEST_F(TransformCommandTest, AnObjectThatCannotChangeIsNamedAndTheCommandFails) 
       << host_.Printed();
   EXPECT_EQ(Where(L"fixed"), XG_3dPoint(0, 0, 0));
   EXPECT_EQ(Where(L"free"), XG_3dPoint(1, 0, 1));
+}
+
+// A watcher may replace an object of the list before its turn (a plug-in
+// that follows edits): the command moves the replacement.
+TEST_F(TransformCommandTest, AnObjectReplacedBeforeItsTurnIsMovedAsItIsNow) {
+  const COrvexObject* first = host_.AddPoint(XG_3dPoint(0, 0, 0), L"first");
+  const COrvexObject* second = host_.AddPoint(XG_3dPoint(5, 0, 0), L"second");
+  ASSERT_TRUE(first->Select(true));
+  ASSERT_TRUE(second->Select(true));
+  struct Replacer : COrvexEventWatcher {
+    GUID first;
+    GUID second;
+    bool done = false;
+    void OnAddObject(COrvexDoc& doc, COrvexObject& object) override {
+      if (done || object.ModelObjectId() != first) return;
+      done = true;
+      const COrvexObject* other = doc.LookupObject(second);
+      ASSERT_NE(doc.ReplaceObject(other, new XG_Point(XG_3dPoint(5, 5, 0))), nullptr);
+    }
+  } replacer;
+  replacer.first = first->ModelObjectId();
+  replacer.second = second->ModelObjectId();
+  replacer.Register();
+  replacer.Enable();
+
+  ASSERT_EQ(Run(L"_Move 0,0,0 0,0,1"), COrvexApp::script_success) << host_.Printed();
+  EXPECT_TRUE(replacer.done);
+  EXPECT_EQ(Where(L"first"), XG_3dPoint(0, 0, 1));
+  EXPECT_EQ(Where(L"second"), XG_3dPoint(5, 5, 1));
 }
 
 }  // namespace
