@@ -18,6 +18,8 @@
 #include "BuiltInCommand.h"
 #include "COrvexDoc.h"
 #include "COrvexGet.h"
+#include "COrvexLight.h"
+#include "COrvexLightTable.h"
 #include "COrvexObject.h"
 #include "HostGrips.h"
 
@@ -78,6 +80,19 @@ bool AskObjects(const wchar_t* prompt, std::vector<const COrvexObject*>& objects
   return true;
 }
 
+// The document moves a light however it is asked to transform it: a light to
+// copy is first copied into the light table (a new id), and the copy moves.
+// Other objects are answered as they are; null when the light may not be
+// transformed (deleted, locked, hidden) or the copy fails.
+const COrvexObject* CopyOfLight(COrvexDoc& doc, const COrvexObject* object) {
+  const COrvexLight* light = COrvexLight::Cast(object);
+  if (light == nullptr) return object;
+  if (light->IsDeleted() || !light->IsNormal()) return nullptr;
+  COrvexLightTable& lights = doc.LightTable();
+  const int index = lights.AddLight(light->Light(), &light->Attributes());
+  return index >= 0 ? &lights[index] : nullptr;
+}
+
 // Transforms every object (copies them with copy); an object the document
 // refuses (locked, hidden) is named and the command fails, the others stay
 // transformed.
@@ -91,7 +106,9 @@ Result TransformAll(COrvexDoc& doc, const std::vector<const COrvexObject*>& obje
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const COrvexObject* object = doc.LookupObject(ids[i]);
     if (object == nullptr) object = objects[i];
-    if (doc.TransformObject(object, xform, !copy) != nullptr) continue;
+    if (copy) object = CopyOfLight(doc, object);
+    if (object != nullptr && doc.TransformObject(object, xform, !copy) != nullptr) continue;
+    object = objects[i];
     Print(std::wstring(L"The object \"") + object->Attributes().Name().Array() +
           L"\" could not be " + (copy ? L"copied" : L"transformed") + L".\n");
     result = COrvexCommand::failure;

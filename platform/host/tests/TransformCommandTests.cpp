@@ -133,6 +133,22 @@ TEST_F(TransformCommandTest, CopyAddsATransformedCopyAndKeepsTheOriginal) {
   EXPECT_EQ(events.lines, expected);
 }
 
+// The document moves a light whatever it is asked; a copied light is a new
+// light of the table, and the original stays.
+TEST_F(TransformCommandTest, CopyOfALightAddsALightAndKeepsTheOriginal) {
+  host_.AddLight(XG_3dPoint(0, 0, 4), L"sun");
+  const GUID id = Object(L"sun")->ModelObjectId();
+  ASSERT_EQ(Run(L"_Copy sun _Enter 0,0,0 1,0,0"), COrvexApp::script_success) << host_.Printed();
+  ASSERT_EQ(Doc().LightTable().LightCount(), 2);
+  const COrvexLight& original = Doc().LightTable()[0];
+  const COrvexLight& copy = Doc().LightTable()[1];
+  EXPECT_EQ(original.ModelObjectId(), id);
+  EXPECT_EQ(original.Light().Location(), XG_3dPoint(0, 0, 4));
+  EXPECT_NE(copy.ModelObjectId(), id);
+  EXPECT_EQ(copy.Light().Location(), XG_3dPoint(1, 0, 4));
+  EXPECT_FALSE(copy.IsDeleted());
+}
+
 struct RefusalCase {
   const wchar_t* script;
   COrvexApp::script_result result;
