@@ -115,6 +115,13 @@ class ORVEX_EXPORT COrvexApp {
   // not (failure when it does not load), then begin command, the run, end
   // command with the run's result, which is returned. Its getters ask the
   // user-input source; menu scripts it queues run when it ends.
+  //
+  // What the run changes in its document (the context's, else the active
+  // one) is one undo record named by the command's English name; a nested
+  // command folds into the outermost record, a run that changes nothing
+  // leaves none. The record is closed before end command, so what watchers
+  // change then is a record of its own. The host's Undo and Redo run outside
+  // any record.
   COrvexCommand::result RunCommand(COrvexCommand& command, const COrvexCommandContext& context);
 
   // ---- Scripts
@@ -139,6 +146,11 @@ class ORVEX_EXPORT COrvexApp {
   //
   // From inside a command the script runs at once, nested: the depth counts
   // its commands (InCommand), and the running command goes on afterwards.
+  // Except a script run while a getter waits for its answer (a timer's, see
+  // COrvexGet.h) that reaches a '!': the running commands are cancelled, their
+  // getters answer cancel and they end; the script goes on from the '!' once
+  // no command runs, not nested, and answers script_success at once (its own
+  // outcome counts for nobody).
   // Answers true for script_success.
   bool RunScript(const wchar_t* script, int echo_mode = 1);
   script_result RunScriptEx(const wchar_t* script, int echo_mode = 1);

@@ -223,6 +223,9 @@ class ORVEX_EXPORT COrvexDoc {
   // record costs what it changed, whatever the document holds.
   int NewestUndoRecordEntryCount() const;
   std::size_t NewestUndoRecordByteCount() const;
+  // The newest undo record's name, as given when it was opened; empty when
+  // there is no record.
+  const wchar_t* NewestUndoRecordName() const;
 
  private:
   friend class COrvexApp;

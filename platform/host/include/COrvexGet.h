@@ -2,7 +2,10 @@
 
 // The command-line getters. A getter asks for one input of the running
 // command: the next word of the script that started the command when it has
-// one, else the user-input source (orvex::AskUserText). Words are read as a
+// one, else the user-input source (orvex::AskUserText). While a getter waits
+// for that answer the thread's waiting messages are served, so timers due fire
+// inside the command; a pause answer lets its time pass the same way and the
+// getter asks again. Words are read as a
 // person types them: "_Enter" (or an empty answer) is nothing, "!" cancels,
 // "_Name" picks an option by English name ("Name" by local name), and
 // "_Name=_Value" picks an option and gives its value at once. A question that
@@ -238,7 +241,8 @@ class ORVEX_EXPORT COrvexGetPoint : public COrvexGet {
   XG_3dPoint m_base;
 };
 
-// Objects of the active document, by name (the first with that name), by id
+// Objects of the active document, lights included, by name (the first with
+// that name), by id
 // ("{...}" or bare), or the current selection (Enter, when pre-selection is
 // on and something is selected). With more than one object allowed, words
 // are taken until Enter.

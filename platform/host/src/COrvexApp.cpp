@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <win32/Text.h>
+#include <win32/UserInput.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -159,15 +160,7 @@ bool COrvexApp::SetDefaultRenderApp(const GUID& renderer_id) {
   return true;
 }
 
-void COrvexApp::Wait(DWORD milliseconds) {
-  const ULONGLONG end = GetTickCount64() + milliseconds;
-  orvex::PumpPendingMessages();
-  // Short slices, so timers due during the wait fire close to their time.
-  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, 10)));
-    orvex::PumpPendingMessages();
-  }
-}
+void COrvexApp::Wait(DWORD milliseconds) { orvex::PassUserPause(milliseconds); }
 
 void COrvexApp::SetCommandPromptMessage(const wchar_t* prompt) {
   m_prompt = prompt != nullptr ? prompt : L"";

@@ -527,3 +527,4 @@ int COrvexDoc::RedoRecordCount() const { return m_undo->RedoCount(); }
 void COrvexDoc::ClearUndoRecords() { m_undo->Clear(); }
 int COrvexDoc::NewestUndoRecordEntryCount() const { return m_undo->NewestRecordEntries(); }
 std::size_t COrvexDoc::NewestUndoRecordByteCount() const { return m_undo->NewestRecordBytes(); }
+const wchar_t* COrvexDoc::NewestUndoRecordName() const { return m_undo->NewestRecordName(); }

@@ -828,6 +828,10 @@ int COrvexDocUndo::NewestRecordEntries() const {
   return m_undo.empty() ? 0 : static_cast<int>(m_undo.back()->changes.size());
 }
 
+const wchar_t* COrvexDocUndo::NewestRecordName() const {
+  return m_undo.empty() ? L"" : m_undo.back()->name.c_str();
+}
+
 std::size_t COrvexDocUndo::NewestRecordBytes() const {
   std::size_t bytes = 0;
   if (!m_undo.empty()) {

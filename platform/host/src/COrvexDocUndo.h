@@ -108,6 +108,7 @@ class COrvexDocUndo {
   // the model file's forms.
   int NewestRecordEntries() const;
   std::size_t NewestRecordBytes() const;
+  const wchar_t* NewestRecordName() const;
 
   // The most records kept; the oldest go first.
   static constexpr std::size_t kMaxRecords = 100;

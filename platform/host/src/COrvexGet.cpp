@@ -532,6 +532,7 @@ COrvexGet::result COrvexGetObject::GetObjects(int minimum, int maximum) {
   if (m_preselect) {
     if (const COrvexDoc* doc = OrvexApp().ActiveDoc()) {
       COrvexObjectIterator it(*doc);
+      it.IncludeLights();
       bool refused = false;
       std::vector<const COrvexObject*> selected;
       for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
@@ -572,6 +573,7 @@ bool COrvexGetObject::Accept(const std::wstring& word, result& answer, std::wstr
   const bool by_id = XG_UuidFromString(word.c_str(), id);
   const COrvexObject* found = nullptr;
   COrvexObjectIterator it(*doc);
+  it.IncludeLights();
   for (const COrvexObject* candidate = it.First(); candidate != nullptr; candidate = it.Next()) {
     if (by_id ? candidate->ModelObjectId() == id : candidate->Attributes().Name() == word.c_str()) {
       found = candidate;

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 
+#include <win32/Messages.h>
 #include <win32/Text.h>
 
 #include <cwctype>
@@ -11,6 +12,7 @@
 #include "COrvexCommand.h"
 #include "COrvexCommandContext.h"
 #include "COrvexCommandManager.h"
+#include "COrvexDoc.h"
 #include "COrvexPlugIn.h"
 #include "COrvexPlugInManager.h"
 
@@ -33,11 +35,21 @@ struct Running {
   bool cancelled = false;
 };
 
+// A script that runs once no command runs any more.
+struct Queued {
+  std::shared_ptr<Stream> stream;
+  // A menu script's failure counts for the script that ran the command; a
+  // script that cancelled a waiting getter is someone else's (a timer's).
+  bool counts = true;
+};
+
 struct State {
   std::vector<Running> running;
-  std::vector<std::wstring> queued;
+  std::vector<Queued> queued;
   bool flushing = false;
   bool queued_failed = false;
+  // Getters waiting for the user-input source (nested ones count too).
+  int waiting = 0;
 };
 
 State& TheState() {
@@ -60,16 +72,32 @@ void CancelRunning(std::size_t keep_innermost = 0) {
   }
 }
 
+COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream);
+
 void FlushQueued() {
   State& state = TheState();
   if (state.flushing || !state.running.empty()) return;
   state.flushing = true;
   while (!state.queued.empty()) {
-    const std::wstring script = state.queued.front();
+    const Queued queued = state.queued.front();
     state.queued.erase(state.queued.begin());
-    if (Run(script.c_str(), 1) != COrvexApp::script_success) state.queued_failed = true;
+    if (RunStream(queued.stream) != COrvexApp::script_success && queued.counts) {
+      state.queued_failed = true;
+    }
   }
   state.flushing = false;
+}
+
+// Undo and Redo put records back, which they cannot do inside one.
+bool RunsInUndoRecord(const COrvexCommand& command) {
+  const wchar_t* name = command.EnglishCommandName();
+  return command.PlugIn() != nullptr || !(SameName(name, L"Undo") || SameName(name, L"Redo"));
+}
+
+// The document a command changes: its context's, else the active one.
+COrvexDoc* DocumentOf(const COrvexCommandContext& context) {
+  COrvexDoc* doc = context.Document();
+  return doc != nullptr ? doc : OrvexApp().ActiveDoc();
 }
 
 // Runs the command with its getters reading the stream; cancelled_by_bang
@@ -90,12 +118,48 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
   State& state = TheState();
   state.running.push_back(Running{&command, stream, false});
   app.BeginCommand(command, context);
+  // What the command changes is one undo step, named after it; a nested
+  // command folds into the outermost one's record. The record closes before
+  // the watchers hear the end, so what they change then is a step of its own.
+  // The document may close while the command runs (Open), taking the record.
+  COrvexDoc* doc = RunsInUndoRecord(command) ? DocumentOf(context) : nullptr;
+  const unsigned int doc_serial = doc != nullptr ? doc->RuntimeSerialNumber() : 0;
+  const unsigned int record =
+      doc != nullptr ? doc->BeginUndoRecordEx(command.EnglishCommandName()) : 0;
   const COrvexCommand::result result = command.RunCommand(context);
   cancelled_by_bang = state.running.back().cancelled;
   state.running.pop_back();
+  if (record != 0) {
+    if (COrvexDoc* still_open = app.GetDocument(doc_serial)) still_open->EndUndoRecord(record);
+  }
   app.EndCommand(command, context, result);
   FlushQueued();
   return result;
+}
+
+// Asks the user-input source as a waiting getter does: the thread's waiting
+// messages are served first, so timers due fire inside the command, and a
+// pause lets its time pass the same way before the question is asked again.
+// False when a '!' script run meanwhile cancelled the asking command (the
+// running command at depth, counted from 1; 0 when none runs).
+bool AskWaiting(const orvex::UserQuestion& question, std::size_t depth,
+                orvex::UserTextAnswer& answer) {
+  State& state = TheState();
+  struct Waiting {
+    State& state;
+    explicit Waiting(State& s) : state(s) { ++state.waiting; }
+    ~Waiting() { --state.waiting; }
+  } waiting(state);
+  // Commands run meanwhile come and go: the asker is found by its depth.
+  auto cancelled = [&] { return depth > 0 && state.running[depth - 1].cancelled; };
+  orvex::PumpPendingMessages();
+  for (;;) {
+    if (cancelled()) return false;
+    answer = orvex::AskUserTextOrPause(question);
+    if (!answer.paused) return true;
+    // A cancel ends the wait: the script that cancelled runs next.
+    orvex::PassUserPause(answer.pause, cancelled);
+  }
 }
 
 }  // namespace
@@ -124,14 +188,20 @@ std::vector<Word> SplitWords(const std::wstring& text) {
 Input NextInput(const orvex::UserQuestion& question) {
   State& state = TheState();
   Input input;
-  Running* running = state.running.empty() ? nullptr : &state.running.back();
-  if (running != nullptr && running->cancelled) {
+  const std::size_t depth = state.running.size();
+  if (depth > 0 && state.running.back().cancelled) {
     input.kind = Input::cancel;
     return input;
   }
-  Stream* stream = running != nullptr ? running->stream.get() : nullptr;
+  // Held: the running list may grow and shrink while the getter waits.
+  const std::shared_ptr<Stream> held = depth > 0 ? state.running.back().stream : nullptr;
+  Stream* stream = held.get();
   if (stream == nullptr || stream->AtEnd()) {
-    const orvex::UserTextAnswer answer = orvex::AskUserText(question);
+    orvex::UserTextAnswer answer;
+    if (!AskWaiting(question, depth, answer)) {
+      input.kind = Input::cancel;
+      return input;
+    }
     if (!answer.answered) return input;
     std::vector<Word> words = SplitWords(answer.text);
     if (words.empty()) words.push_back(Word{});
@@ -148,7 +218,7 @@ Input NextInput(const orvex::UserQuestion& question) {
   const Word& word = stream->words[stream->next];
   if (!word.quoted && word.text.rfind(L'!', 0) == 0) {
     // Left for the script, which cancels every running command with it.
-    running->cancelled = true;
+    state.running[depth - 1].cancelled = true;
     input.kind = Input::cancel;
     return input;
   }
@@ -170,11 +240,17 @@ std::wstring RunningCommandName() {
   return static_cast<const COrvexCommand*>(state.running.back().command)->EnglishCommandName();
 }
 
-COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
-  COrvexApp& app = OrvexApp();
+namespace {
+
+std::shared_ptr<Stream> StreamOf(const wchar_t* script, int echo_mode) {
   auto stream = std::make_shared<Stream>();
   stream->words = SplitWords(script != nullptr ? script : L"");
   stream->echo = echo_mode != 0;
+  return stream;
+}
+
+COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
+  COrvexApp& app = OrvexApp();
   COrvexApp::script_result outcome = COrvexApp::script_success;
   while (!stream->AtEnd()) {
     const Word word = stream->words[stream->next++];
@@ -196,7 +272,17 @@ COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
         }
       }
     }
-    if (cancel) CancelRunning();
+    if (cancel) {
+      CancelRunning();
+      State& state = TheState();
+      // Run while a getter waits (from a timer): the cancelled commands end
+      // first, then the script goes on from here, not nested inside them.
+      if (state.waiting > 0 && !state.running.empty()) {
+        --stream->next;
+        state.queued.push_back(Queued{stream, false});
+        break;
+      }
+    }
     const std::wstring name = word.text.substr(start);
     // A lone '!' or '_', and Enter with no command asking, do nothing.
     if (!word.quoted && (name.empty() || (english && SameName(name, L"Enter")))) continue;
@@ -232,10 +318,16 @@ COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
   return outcome;
 }
 
+}  // namespace
+
+COrvexApp::script_result Run(const wchar_t* script, int echo_mode) {
+  return RunStream(StreamOf(script, echo_mode));
+}
+
 bool RunMenu(const wchar_t* script) {
   State& state = TheState();
   if (state.running.empty()) return Run(script, 1) == COrvexApp::script_success;
-  state.queued.push_back(script != nullptr ? script : L"");
+  state.queued.push_back(Queued{StreamOf(script, 1), true});
   return true;
 }
 

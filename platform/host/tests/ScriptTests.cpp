@@ -246,9 +246,15 @@ TEST_F(EventTest, EventsCarryTheRunsResultAndScriptsInsideACommandNest) {
   EXPECT_EQ(depths, (std::vector<std::wstring>{L"outer 1", L"2", L"failed"}));
   EXPECT_EQ(results, (std::vector<int>{COrvexCommand::nothing, COrvexCommand::failure,
                                        COrvexCommand::success}));
-  const std::vector<std::wstring> expected{L"begin command TestOuter", L"begin command TestDepth",
-                                           L"end command TestDepth",   L"begin command TestFail",
-                                           L"end command TestFail",    L"end command TestOuter"};
+  // The nested commands fold into the outer command's undo record (undo 0, 1).
+  const std::vector<std::wstring> expected{L"begin command TestOuter",
+                                           L"undo 0",
+                                           L"begin command TestDepth",
+                                           L"end command TestDepth",
+                                           L"begin command TestFail",
+                                           L"end command TestFail",
+                                           L"undo 1",
+                                           L"end command TestOuter"};
   EXPECT_EQ(events_.lines, expected);
   EXPECT_EQ(OrvexApp().InCommand(), 0);
 }
@@ -278,9 +284,10 @@ TEST_F(EventTest, MenuScriptsInsideACommandRunAfterIt) {
   });
   EXPECT_TRUE(OrvexApp().RunScript(L"_TestMenu _TestPath p", 0));
   EXPECT_EQ(Log(), L"menu done|scripted|path=p");
-  const std::vector<std::wstring> expected{L"begin command TestMenu", L"end command TestMenu",
-                                           L"begin command TestForm", L"end command TestForm",
-                                           L"begin command TestPath", L"end command TestPath"};
+  const std::vector<std::wstring> expected{
+      L"begin command TestMenu", L"undo 0", L"undo 1", L"end command TestMenu",
+      L"begin command TestForm", L"undo 0", L"undo 1", L"end command TestForm",
+      L"begin command TestPath", L"undo 0", L"undo 1", L"end command TestPath"};
   EXPECT_EQ(events_.lines, expected);
 
   // A queued script that fails makes the script that ran the command fail.
@@ -298,8 +305,9 @@ TEST_F(EventTest, RunningACommandDirectlyAsksTheUserInputSource) {
   EXPECT_EQ(OrvexApp().RunCommand(number_, context), COrvexCommand::success);
   EXPECT_EQ(OrvexApp().RunCommand(path_, context), COrvexCommand::cancel);
   EXPECT_EQ(Log(), L"number=4|path cancel");
-  const std::vector<std::wstring> expected{L"begin command TestNumber", L"end command TestNumber",
-                                           L"begin command TestPath", L"end command TestPath"};
+  const std::vector<std::wstring> expected{
+      L"begin command TestNumber", L"undo 0", L"undo 1", L"end command TestNumber",
+      L"begin command TestPath",   L"undo 0", L"undo 1", L"end command TestPath"};
   EXPECT_EQ(events_.lines, expected);
 }
 

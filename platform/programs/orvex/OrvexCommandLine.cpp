@@ -1,5 +1,7 @@
 #include "OrvexCommandLine.h"
 
+#include <win32/UserInput.h>
+
 const char* OrvexUsage() {
   return "Usage: orvex [options] [--] [model file]\n"
          "Starts the host, loads the plug-ins of its install folder and of the registry,\n"
@@ -8,7 +10,9 @@ const char* OrvexUsage() {
          "Options:\n"
          "  --run \"<script>\"     run the commands of the text (repeatable)\n"
          "  --script <file>      run the commands of the file\n"
-         "  --answer <text>      answer the next question a command asks (repeatable)\n"
+         "  --answer <text>      answer the next question a command asks (repeatable);\n"
+         "                       \"<pause N>\" lets N milliseconds pass (timers fire) and\n"
+         "                       the question is asked again\n"
          "  --registry <dir>     keep the settings in this registry folder\n"
          "  --no-plugins         load no plug-ins\n"
          "  --host-version <N>   the host's major version plug-ins are told: 5 (default) or 4\n"
@@ -73,6 +77,13 @@ bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLin
     if (arg == "--run") {
       line.commands.push_back({OrvexCommandSource::kText, value});
     } else if (arg == "--answer") {
+      // What starts like a pause must be one: a typo would answer as text.
+      DWORD pause = 0;
+      if (value.rfind("<pause", 0) == 0 &&
+          !orvex::ParseUserPause(std::wstring(value.begin(), value.end()), pause)) {
+        error = "--answer \"" + value + "\" is no pause: write <pause N>, N in milliseconds";
+        return false;
+      }
       line.answers.push_back(value);
     } else if (arg == "--script") {
       if (script_given) {

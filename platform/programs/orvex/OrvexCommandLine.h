@@ -26,7 +26,8 @@ struct OrvexCommandLine {
   // The --run texts and the --script file, in the order given; they run in
   // that order.
   std::vector<OrvexCommandSource> commands;
-  // Answers given with --answer, queued in order for the questions commands ask.
+  // Answers given with --answer, queued in order for the questions commands
+  // ask; pauses ("<pause N>") among them.
   std::vector<std::string> answers;
   // The model file to open; empty when none.
   std::string model;
@@ -36,7 +37,8 @@ struct OrvexCommandLine {
 };
 
 // Reads argv[1..]. False with error set on an unknown option, a missing or bad
-// option value, or a second model file. An argument "--" ends the options: what
+// option value (an --answer that starts like a pause but is none), or a second
+// model file. An argument "--" ends the options: what
 // follows is the model file, even when it begins with '-'.
 bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLine& line,
                            std::string& error);

@@ -1,6 +1,8 @@
 #include "win32/UserInput.h"
 
 #include "Utf.h"
+#include "win32/Clock.h"
+#include "win32/Messages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,9 @@ struct QueuedAnswer {
   bool typed = false;
   // Played into a dialog (QueueUserDialogActions).
   UserDialogActions actions;
+  // A pause of `pause` milliseconds rather than an answer.
+  bool isPause = false;
+  DWORD pause = 0;
 };
 
 struct State {
@@ -89,7 +94,9 @@ void Report(const UserAnswerRecord& record) {
   const bool numeric = record.question.kind == UserQuestionKind::MessageBox ||
                        record.question.kind == UserQuestionKind::MessageBoxCheck ||
                        record.question.kind == UserQuestionKind::PopupMenu;
-  if (numeric) {
+  if (record.paused) {
+    line += "pause " + std::to_string(record.pause) + " ms";
+  } else if (numeric) {
     line += AnswerText(record.question.kind, record.answer);
   } else {
     line += record.answered ? "\"" + OneLine(record.textAnswer) + "\"" : "cancel";
@@ -155,6 +162,20 @@ std::optional<int> NumberOfText(const UserQuestion& question, const std::wstring
   return std::nullopt;
 }
 
+std::wstring PauseText(DWORD milliseconds) {
+  return L"<pause " + std::to_wstring(milliseconds) + L">";
+}
+
+// A text answer in a pause's text form is the pause.
+QueuedAnswer ReadPauseText(QueuedAnswer answer) {
+  DWORD pause = 0;
+  if (answer.isText && ParseUserPause(answer.text, pause)) {
+    answer.isPause = true;
+    answer.pause = pause;
+  }
+  return answer;
+}
+
 // The next answer: the queue's first, else the reader's (called without the
 // lock held, as it may wait for a person).
 std::optional<QueuedAnswer> NextAnswer(const UserQuestion& question) {
@@ -165,12 +186,13 @@ std::optional<QueuedAnswer> NextAnswer(const UserQuestion& question) {
     if (!state.queue.empty()) {
       QueuedAnswer answer = state.queue.front();
       state.queue.pop_front();
-      return answer;
+      return ReadPauseText(std::move(answer));
     }
     reader = state.reader;
   }
   std::wstring line;
-  if (reader && reader(question, line)) return QueuedAnswer{true, 0, line, true, {}};
+  if (reader && reader(question, line))
+    return ReadPauseText(QueuedAnswer{true, 0, line, true, {}, false, 0});
   return std::nullopt;
 }
 
@@ -180,13 +202,62 @@ void Log(const UserAnswerRecord& record) {
   state.log.push_back(record);
 }
 
+// Logs a pause given as the answer to the question.
+void LogPause(const UserQuestion& question, const QueuedAnswer& pause) {
+  UserAnswerRecord record;
+  record.question = question;
+  record.answered = true;
+  record.paused = true;
+  record.pause = pause.pause;
+  record.textAnswer = PauseText(pause.pause);
+  Log(record);
+  if (!pause.typed) Report(record);
+}
+
+// The next answer that is not a pause: each pause on the way lets its time
+// pass first.
+std::optional<QueuedAnswer> NextAnswerAfterPauses(const UserQuestion& question) {
+  for (;;) {
+    std::optional<QueuedAnswer> next = NextAnswer(question);
+    if (!next || !next->isPause) return next;
+    LogPause(question, *next);
+    PassUserPause(next->pause);
+  }
+}
+
+// A text answer, or with hand_back_pause a pause handed back unpassed.
+UserTextAnswer AskText(const UserQuestion& question, bool hand_back_pause) {
+  UserAnswerRecord record;
+  record.question = question;
+  UserTextAnswer result;
+  std::optional<QueuedAnswer> next =
+      hand_back_pause ? NextAnswer(question) : NextAnswerAfterPauses(question);
+  if (next && next->isPause) {
+    LogPause(question, *next);
+    result.paused = true;
+    result.pause = next->pause;
+    return result;
+  }
+  bool typed = false;
+  if (next) {
+    typed = next->typed;
+    result.answered = true;
+    result.text = next->isText ? next->text : std::to_wstring(next->number);
+    record.answered = true;
+    record.textAnswer = result.text;
+  }
+  Log(record);
+  if (!typed) Report(record);
+  return result;
+}
+
 }  // namespace
 
 int AskUser(const UserQuestion& question) {
   UserAnswerRecord record;
   record.question = question;
   bool typed = false;
-  if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
+  if (const std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question)) {
     typed = next->typed;
     const std::optional<int> scripted =
         next->isText ? NumberOfText(question, next->text) : std::optional<int>(next->number);
@@ -205,29 +276,16 @@ int AskUser(const UserQuestion& question) {
   return record.answer;
 }
 
-UserTextAnswer AskUserText(const UserQuestion& question) {
-  UserAnswerRecord record;
-  record.question = question;
-  UserTextAnswer result;
-  bool typed = false;
-  if (const std::optional<QueuedAnswer> next = NextAnswer(question)) {
-    typed = next->typed;
-    result.answered = true;
-    result.text = next->isText ? next->text : std::to_wstring(next->number);
-    record.answered = true;
-    record.textAnswer = result.text;
-  }
-  Log(record);
-  if (!typed) Report(record);
-  return result;
-}
+UserTextAnswer AskUserText(const UserQuestion& question) { return AskText(question, false); }
+
+UserTextAnswer AskUserTextOrPause(const UserQuestion& question) { return AskText(question, true); }
 
 UserDialogAnswer AskUserDialog(const UserQuestion& question) {
   UserAnswerRecord record;
   record.question = question;
   UserDialogAnswer result;
   bool typed = false;
-  if (std::optional<QueuedAnswer> next = NextAnswer(question)) {
+  if (std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question)) {
     typed = next->typed;
     result.answered = true;
     if (next->actions) {
@@ -255,13 +313,52 @@ void QueueUserDialogActions(UserDialogActions actions) {
 void QueueUserAnswer(int answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(QueuedAnswer{false, answer, {}, false, {}});
+  state.queue.push_back(QueuedAnswer{false, answer, {}, false, {}, false, 0});
 }
 
 void QueueUserTextAnswer(const std::wstring& answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(QueuedAnswer{true, 0, answer, false, {}});
+  state.queue.push_back(QueuedAnswer{true, 0, answer, false, {}, false, 0});
+}
+
+void QueueUserPause(DWORD milliseconds) {
+  State& state = TheState();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  QueuedAnswer answer;
+  answer.isPause = true;
+  answer.pause = milliseconds;
+  state.queue.push_back(std::move(answer));
+}
+
+bool ParseUserPause(const std::wstring& text, DWORD& milliseconds) {
+  static const std::wstring kStart = L"<pause ";
+  if (text.size() <= kStart.size() + 1 || text.compare(0, kStart.size(), kStart) != 0 ||
+      text.back() != L'>') {
+    return false;
+  }
+  const std::wstring digits = text.substr(kStart.size(), text.size() - kStart.size() - 1);
+  if (digits.size() > 10) return false;
+  unsigned long long value = 0;
+  for (wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return false;
+    value = value * 10 + static_cast<unsigned long long>(c - L'0');
+  }
+  if (value > 0xFFFFFFFFull) return false;
+  milliseconds = static_cast<DWORD>(value);
+  return true;
+}
+
+void PassUserPause(DWORD milliseconds, const std::function<bool()>& stop) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  // Short slices, so timers due during the pause fire close to their time.
+  const ULONGLONG slice = Clock::IsVirtual() ? 1 : 10;
+  PumpPendingMessages();
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    if (stop && stop()) return;
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, slice)));
+    PumpPendingMessages();
+  }
 }
 
 void SetUserInputReader(UserInputReader reader) {

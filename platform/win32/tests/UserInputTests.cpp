@@ -202,6 +202,77 @@ TEST_F(UserInput, TheReaderAnswersWhenTheQueueIsEmpty) {
   EXPECT_EQ((std::vector<std::wstring>{L"Text", L"Name", L"Name"}), asked);
 }
 
+TEST_F(UserInput, ThePauseTextFormIsExact) {
+  const std::pair<const wchar_t*, long long> cases[] = {
+      {L"<pause 500>", 500},
+      {L"<pause 0>", 0},
+      {L"<pause 4294967295>", 4294967295},
+      {L"<pause 4294967296>", -1},
+      {L"<pause 00000000001>", -1},
+      {L"<pause>", -1},
+      {L"<pause >", -1},
+      {L"<pause -5>", -1},
+      {L"<pause 5 >", -1},
+      {L"<Pause 5>", -1},
+      {L" <pause 5>", -1},
+      {L"pause 5", -1},
+      {L"<pause 5", -1},
+      {L"<pause 1e3>", -1},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    DWORD pause = 77;
+    EXPECT_EQ(orvex::ParseUserPause(text, pause), expected >= 0);
+    EXPECT_EQ(pause, expected >= 0 ? static_cast<DWORD>(expected) : 77u);
+  }
+}
+
+std::vector<ULONGLONG> g_pauseTicks;
+void CALLBACK TickDuringPause(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  g_pauseTicks.push_back(GetTickCount64());
+}
+
+// A pause, queued or in its text form, lets its time pass with the timers
+// served, then the question takes the next answer; it is logged as a pause.
+// AskUserTextOrPause hands it back instead, its time not passed.
+TEST_F(UserInput, APauseLetsItsTimePassThenTheQuestionIsAskedAgain) {
+  orvex::VirtualClockScope clock(0);
+  g_pauseTicks.clear();
+  SetTimer(nullptr, 0, 30, TickDuringPause);
+  orvex::QueueUserTextAnswer(L"<pause 29>");
+  orvex::QueueUserPause(1);
+  orvex::QueueUserAnswer(IDYES);
+  orvex::QueueUserPause(5);
+  orvex::QueueUserTextAnswer(L"done");
+  EXPECT_EQ(IDYES, orvex::AskUser(Question({IDYES, IDNO}, IDNO)));
+  EXPECT_EQ(30u, GetTickCount64());
+  EXPECT_EQ(std::vector<ULONGLONG>{30}, g_pauseTicks);
+
+  orvex::UserQuestion getter;
+  getter.kind = orvex::UserQuestionKind::Point;
+  const orvex::UserTextAnswer pause = orvex::AskUserTextOrPause(getter);
+  EXPECT_TRUE(pause.paused);
+  EXPECT_FALSE(pause.answered);
+  EXPECT_EQ(5u, pause.pause);
+  EXPECT_EQ(30u, GetTickCount64());
+  EXPECT_EQ(L"done", orvex::AskUserTextOrPause(getter).text);
+
+  const auto log = orvex::UserInputLog();
+  ASSERT_EQ(5u, log.size());
+  EXPECT_TRUE(log[0].paused);
+  EXPECT_EQ(29u, log[0].pause);
+  EXPECT_EQ(L"<pause 29>", log[0].textAnswer);
+  EXPECT_TRUE(log[1].paused);
+  EXPECT_EQ(IDYES, log[2].answer);
+  EXPECT_TRUE(log[3].paused);
+  EXPECT_FALSE(log[4].paused);
+
+  // A pause may stop early; it is asked after each serving.
+  orvex::PassUserPause(100, [] { return GetTickCount64() >= 40; });
+  EXPECT_EQ(40u, GetTickCount64());
+}
+
 TEST(UserInputDeathTest, UnknownButtonSetsStopLoudly) {
   EXPECT_DEATH(MessageBoxW(nullptr, L"Text", L"Caption", 0x6), "MessageBoxW");
 }

@@ -46,6 +46,13 @@ TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
       {{"--registry", "", "m.ovx"}, false, 5, "", "--registry needs a value"},
       {{"--answer"}, false, 5, "", "--answer needs a value"},
       {{"--run"}, false, 5, "", "--run needs a value"},
+      // A pause must be written exactly, or a typo would answer as text.
+      {{"--answer", "<pause 500>"}, true, 5, "", ""},
+      {{"--answer", "<pause soon>"},
+       false,
+       5,
+       "",
+       "--answer \"<pause soon>\" is no pause: write <pause N>, N in milliseconds"},
       // After "--" a name that begins with '-' is the model file.
       {{"--", "-m.ovx"}, true, 5, "-m.ovx", ""},
       {{"--", "--help"}, true, 5, "--help", ""},
@@ -147,7 +154,7 @@ TEST_F(OrvexProgramTest, HelpListsTheOptions) {
   const ProgramRun run = Run({"--help"});
   EXPECT_EQ(run.status, 0);
   for (const char* option : {"--run", "--script", "--answer", "--registry", "--no-plugins",
-                             "--host-version", "Command: "}) {
+                             "--host-version", "Command: ", "<pause N>"}) {
     EXPECT_TRUE(Has(run.out, option)) << option;
   }
 }
@@ -236,6 +243,13 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        {"Echo: first\n", "Echo: second answer\n"},
        {},
        ""},
+      {"an --answer pause lets its time pass, then the question takes the next answer",
+       {"--answer", "<pause 20>", "--answer", "later", "--run", "_ProgramTestEcho"},
+       "",
+       0,
+       {"Echo: later\n"},
+       {},
+       "-> pause 20 ms"},
       {"an unanswered question cancels, and says so",
        {"--run", "_ProgramTestEcho"},
        "",

@@ -12,6 +12,11 @@
 // refused and the question is answered as unanswered. Nothing ever waits for a
 // person.
 //
+// A pause is an answer too: it lets its time pass while the thread's messages
+// and due timers are served (on the virtual clock at once), and the question is
+// then asked again. So a script can let a timer fire while a command waits for
+// an answer. Its text form, queued or typed, is "<pause N>" with N milliseconds.
+//
 // Every question is logged with its answer and also printed as one line to
 // standard error, so a headless run shows what it asked; a question the
 // reader answered (a person typed the answer, it is on the screen) is printed
@@ -80,6 +85,10 @@ struct UserAnswerRecord {
   int refusedAnswer = 0;
   // For a question answered with text (AskUserText): the text given.
   std::wstring textAnswer;
+  // A pause was the answer, of pause milliseconds (textAnswer holds its text
+  // form); the question was asked again after it.
+  bool paused = false;
+  DWORD pause = 0;
 };
 
 // What a question answered with text got.
@@ -87,6 +96,10 @@ struct UserTextAnswer {
   // False when nothing answered it: the asker takes it as cancel.
   bool answered = false;
   std::wstring text;
+  // AskUserTextOrPause only: a pause was the answer (answered false), of
+  // pause milliseconds; the asker lets it pass and asks again.
+  bool paused = false;
+  DWORD pause = 0;
 };
 
 // Reads an answer for the question when the queue is empty; false when there
@@ -99,6 +112,24 @@ ORVEX_EXPORT int AskUser(const UserQuestion& question);
 // The next queued answer as text (a number answer as its decimal text), else
 // the reader's; logs the question. Any text is accepted: the asker judges it.
 ORVEX_EXPORT UserTextAnswer AskUserText(const UserQuestion& question);
+// As AskUserText, but a pause is handed back (UserTextAnswer::pause) without
+// its time passing, for an asker that waits itself and may stop waiting (the
+// host's getters, whose command a script can cancel during the pause).
+ORVEX_EXPORT UserTextAnswer AskUserTextOrPause(const UserQuestion& question);
+
+// Adds a pause at the end of the queue.
+ORVEX_EXPORT void QueueUserPause(DWORD milliseconds);
+// Whether the text is a pause's text form, "<pause N>": N decimal digits, at
+// most 4294967295 milliseconds (0 serves the waiting messages only), nothing
+// else. False leaves milliseconds alone.
+[[nodiscard]] ORVEX_EXPORT bool ParseUserPause(const std::wstring& text, DWORD& milliseconds);
+// What a pause does: the time passes on the clock in slices, the thread's
+// waiting messages and due timers served before and after each. The slices
+// are 1 ms on the virtual clock, so timers fire at their time exactly, and at
+// most 10 ms on the real one. It stops early once stop (when given) answers
+// true, asked after each serving.
+ORVEX_EXPORT void PassUserPause(DWORD milliseconds,
+                                const std::function<bool()>& stop = std::function<bool()>());
 
 // Adds an answer at the end of the queue.
 ORVEX_EXPORT void QueueUserAnswer(int answer);
@@ -106,7 +137,8 @@ ORVEX_EXPORT void QueueUserAnswer(int answer);
 // (AskUser) reads it as a decimal number, the name of one of its choices
 // (choiceTexts), or, when its choices have no names, the name of a button
 // answer ("OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No", any case,
-// with or without a leading '_'); other text is refused.
+// with or without a leading '_'); other text is refused. A pause's text form
+// is a pause.
 ORVEX_EXPORT void QueueUserTextAnswer(const std::wstring& answer);
 
 // Sets the reader asked when the queue is empty; an empty one removes it.
