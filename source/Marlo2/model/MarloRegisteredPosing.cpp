@@ -7,6 +7,7 @@
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "base/CMarloEntityEventWatcherTempSwitch.h"
 
 DWORD MarloRegisteredCategoryOf(int entityType) {
   switch (entityType) {
@@ -96,7 +97,7 @@ void MarloPoseThingOfProperties(Marlo2SDK::CMarloEntity& entity, DWORD category,
   if (!found(*doc, id)) return;
   Marlo2SDK::IMarloKeyframes* keyframes = entity.Keyframes();
   if (keyframes == nullptr || keyframes->KeyframeCount(GUID()) < 1) return;
-  // The entity event watcher is switched off here for the rest of the call
-  // (core shell), so that it does not take these writes for user edits.
+  // The entity event watcher would key these writes as the user's changes.
+  const CMarloEntityEventWatcherTempSwitch watcherOff;
   MarloPoseRegisteredProperties(entity, category, *doc, id, tick);
 }

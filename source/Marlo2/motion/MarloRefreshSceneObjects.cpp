@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ZVKNumbers.h"
+#include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
@@ -89,7 +90,9 @@ std::unique_ptr<COrvexObject> PosedMember(const COrvexObject& member, double tic
 
 void RefreshSceneObjects(COrvexDoc& doc, const XG_SimpleArray<GUID>& blockDefinitionIds,
                          double tick) {
-  // CMarloEntityEventWatcherTempSwitch here, for the whole call, once the watcher exists.
+  // The posed members replace the definition's geometry, which the entity
+  // event watcher would take for the user's edits.
+  const CMarloEntityEventWatcherTempSwitch watcherOff;
   COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
   for (int i = 0; i < blockDefinitionIds.Count(); ++i) {
     const int index = table.FindInstanceDefinition(blockDefinitionIds[i], true);

@@ -9,6 +9,7 @@
 #include "CZVK_XMLNode.h"
 #include "IMarloDocumentProperties.h"
 #include "base/CMarloCoreContext.h"
+#include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/CMarloEventMachine.h"
 #include "base/MarloStoredNames.h"
 #include "model/CMarloDocumentUserData.h"
@@ -297,6 +298,8 @@ void CMarloAnimations::SetActiveAnimation(const GUID& id) {
   if (id == GUID() || id == ActiveAnimation() || !FindAnimation(id)) return;
   CMarloDocumentUserData* data = m_impl->Wrapper().ModifiableUserData();
   if (data == nullptr) return;
+  // Both refreshes pose the scene: no user edit for the entity event watcher.
+  const CMarloEntityEventWatcherTempSwitch watcherOff;
 
   int tick = 0;
   {

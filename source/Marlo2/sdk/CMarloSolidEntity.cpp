@@ -18,6 +18,7 @@
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
 #include "ZVKNumbers.h"
+#include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "model/CMarloArchive.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloObjectConstraints.h"
@@ -172,8 +173,10 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   IMarloProperties* properties = Properties();
   if (properties == nullptr || !properties->Enabled()) return true;
 
-  // The core has no entity event watcher to switch off around these changes,
-  // and no bad-geometry notice.
+  // The watcher would take these changes for the user's edits. It is off
+  // until every commit scope below has written its changes. There is no
+  // bad-geometry notice.
+  const CMarloEntityEventWatcherTempSwitch watcherOff;
 
   const DWORD category = MarloRegisteredCategoryOf(Type());
   if (category != 0) {

@@ -17,7 +17,8 @@
 
 namespace Marlo2SDK {
 class CMarloEntity;
-}
+class CMarloSolidEntity;
+}  // namespace Marlo2SDK
 
 class CMarloMoveEntityHandler {
  public:
@@ -81,6 +82,11 @@ class CMarloMoveEntityHandler {
   int ProxyRecordCount() const { return m_proxyRecords.Count(); }
 
  private:
+  // Keys, at the tick, the parameter of each constraint to a curve at the
+  // curve point closest to the pivot.
+  void KeyCurveParameters(Marlo2SDK::CMarloSolidEntity& entity, COrvexDoc& doc, int tick,
+                          const XG_3dPoint& pivot);
+
   XG_3dVector m_moveVector;
   int m_mode = kNoMode;
   XG_SimpleArray<GUID> m_smartDragList;

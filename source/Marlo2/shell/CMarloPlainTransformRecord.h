@@ -12,6 +12,11 @@
 #include <XG_Xform.h>
 #include <windows.h>
 
+// The object transform stored in the object's data for the active animation
+// set; false (xform untouched) when it carries none. A replaced object keeps
+// the data it had before the host transformed its copy.
+bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform);
+
 class CMarloPlainTransformRecord {
  public:
   CMarloPlainTransformRecord() { Reset(); }
@@ -20,7 +25,8 @@ class CMarloPlainTransformRecord {
   // Nothing recorded: first-object flag set, no ids, nil id, identity.
   void Reset();
   // An object the command transformed. Nothing is recorded until an
-  // animated object comes; from it on every object's id is listed.
+  // animated object comes (its object transform as it was before the
+  // command); from it on every object's id is listed.
   void AddObject(const COrvexObject& before, const COrvexObject& after);
   // Carries the animated, unselected children of the listed objects along.
   void Apply(COrvexDoc& doc);

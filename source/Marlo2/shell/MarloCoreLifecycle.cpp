@@ -18,8 +18,10 @@
 #include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
+#include "shell/CMarloEntityEventWatcher.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloTargetConstraintCache.h"
 #include "shell/CMarloTestCommands.h"
 #include "shell/CMarloViewEventWatcher.h"
 #include "shell/CMarloViewportCache.h"
@@ -54,7 +56,8 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
                          }};
   context.m_documentEventWatcher = {new CMarloEventWatcher(),
                                     [](CMarloEventWatcher* watcher) { delete watcher; }};
-  // The entity event watcher (not yet).
+  context.m_entityEventWatcher = {new CMarloEntityEventWatcher(),
+                                  [](CMarloEntityEventWatcher* watcher) { delete watcher; }};
   context.EntityCache();
   context.m_viewEventWatcher = {new CMarloViewEventWatcher(),
                                 [](CMarloViewEventWatcher* watcher) { delete watcher; }};
@@ -67,14 +70,20 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
 
   // The main and the preview display conduits are made and left disabled
   // (not yet). The view event watcher is registered with the host and
-  // switched off, and so is the entity event watcher (not yet).
+  // switched off, and so is the entity event watcher. The host calls
+  // watchers in registration order: the entity watcher goes before the
+  // document watcher, whose command stack then still holds a command while
+  // the entity watcher hears it end.
   context.m_viewEventWatcher->COrvexEventWatcher::Register();
   context.m_viewEventWatcher->COrvexDisplayConduit::Register();
   context.m_viewEventWatcher->SetEnabled(false);
+  context.m_entityEventWatcher->Register();
+  context.m_entityEventWatcher->SetEnabled(false);
   context.m_documentEventWatcher->Register();
   context.m_documentEventWatcher->Enable(true);
 
-  // The target constraint cache (not yet).
+  context.m_targetConstraintCache = {new CMarloTargetConstraintCache(),
+                                     [](CMarloTargetConstraintCache* cache) { delete cache; }};
   RegisterTestCommands();
   g_mainWnd = nullptr;
   g_mainWndLookedUp = false;
@@ -112,9 +121,10 @@ void CoreShutdown() {
   delete c.m_layerWrappers;
   c.m_layerWrappers = nullptr;
   c.m_viewportCache.reset();
-  // The target constraint cache (not yet).
+  c.m_targetConstraintCache.reset();
   c.m_documentKeyframeRecorder.reset();
-  // The entity event watcher (not yet).
+  if (c.m_entityEventWatcher != nullptr) c.m_entityEventWatcher->SetEnabled(false);
+  c.m_entityEventWatcher.reset();
   delete c.m_stringTables;
   c.m_stringTables = nullptr;
   // The main and the preview display conduits (not yet).
@@ -134,7 +144,7 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
   const bool on = !sleep;
   if (m_messageWnd != nullptr) m_messageWnd->EnableTimer(on);
   if (m_viewEventWatcher != nullptr) m_viewEventWatcher->SetEnabled(on);
-  // The entity event watcher is switched likewise (not yet).
+  if (m_entityEventWatcher != nullptr) m_entityEventWatcher->SetEnabled(on);
   m_sleeping = sleep;
   if (sleep) {
     // The main and the preview display conduits are disabled (not yet).

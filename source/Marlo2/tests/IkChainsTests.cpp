@@ -573,4 +573,23 @@ TEST_F(IkChainsTest, ANewActiveAnimationSetEmptiesTheCacheAndMarksTheChains) {
   EXPECT_EQ("", Model());
 }
 
+// The machine's own step, which the set switch above repeats itself: any
+// raiser of the event, heard or not, leaves no solution of the set before.
+TEST_F(IkChainsTest, AnActiveSetEventEmptiesTheCacheAndMarksTheChainsEvenWhenDisabled) {
+  const GUID g = Goal("G");
+  const Marlo2SDK::CMarloAnimations sets;
+  CMarloEventMachine& machine = CoreContext().EventMachine();
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    ASSERT_EQ("[G* | G]", Model());
+    ASSERT_FALSE(Chains().IsDirty());
+    Store(g);
+    machine.Enable(enabled);
+    machine.OnActiveAnimationSetChanged(sets, sets);
+    machine.Enable(true);
+    EXPECT_TRUE(Chains().IsDirty());
+    EXPECT_FALSE(HasStore(g));
+  }
+}
+
 }  // namespace

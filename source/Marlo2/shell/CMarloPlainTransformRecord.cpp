@@ -1,0 +1,99 @@
+#include "shell/CMarloPlainTransformRecord.h"
+
+#include "CMarloDocument.h"
+#include "CMarloSmartObject.h"
+#include "IMarloObjectProperties.h"
+#include "base/MarloStoredNames.h"
+#include "base/MarloXmlElements.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloGeneralSettingsTempSwitch.h"
+#include "motion/CMarloMorphing.h"
+
+namespace {
+
+const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
+  const COrvexObject* object = doc.LookupObject(id);
+  return object != nullptr && !object->IsDeleted() ? object : nullptr;
+}
+
+}  // namespace
+
+bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
+  const CZVK_XMLNode* animation = CMarloEntityUserData::ActiveAnimationNode(object);
+  const CZVK_XMLNode* properties =
+      animation != nullptr ? animation->GetNamedChild(MarloStoredNames::kProperties) : nullptr;
+  const CZVKVariant* value = ElementText(
+      properties != nullptr ? properties->GetNamedChild(MarloStoredNames::kObjectXform) : nullptr);
+  double values[16];
+  if (value == nullptr || !value->GetMatrix(values)) return false;
+  xform = XG_Xform(values);
+  return true;
+}
+
+void CMarloPlainTransformRecord::Reset() {
+  m_firstObject = true;
+  m_objectIds.Empty();
+  m_firstObjectId = GUID();
+  m_startXform = XG_Xform::IdentityTransformation;
+}
+
+void CMarloPlainTransformRecord::AddObject(const COrvexObject& before, const COrvexObject& after) {
+  if (m_firstObject) {
+    const Marlo2SDK::CMarloSmartObject entity(&after);
+    if (!entity.IsAnimated()) return;
+    // The host may already have carried the stored transform along with the
+    // object; the start is what the object held before.
+    if (!MarloStoredObjectXform(before, m_startXform)) return;
+    m_firstObjectId = after.ModelObjectId();
+    m_firstObject = false;
+  }
+  m_objectIds.Append(after.ModelObjectId());
+}
+
+void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
+  if (m_firstObject) return;
+  const COrvexObject* first = LiveObject(doc, m_firstObjectId);
+  if (first == nullptr) return;
+  XG_Xform change;
+  {
+    Marlo2SDK::CMarloSmartObject entity(first);
+    Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
+    if (!entity.IsAnimated() || properties == nullptr) return;
+    bool inverted = false;
+    const XG_Xform inverseStart = m_startXform.Inverse(&inverted);
+    if (!inverted) return;
+    change = properties->ObjectXform() * inverseStart;
+    TransformMorphKeyframes(first, entity, change);
+  }
+  for (int i = 0; i < m_objectIds.Count(); ++i) {
+    if (const COrvexObject* object = LiveObject(doc, m_objectIds[i])) {
+      MoveChildren(doc, *object, change);
+    }
+  }
+}
+
+void CMarloPlainTransformRecord::MoveChildren(COrvexDoc& doc, const COrvexObject& object,
+                                              const XG_Xform& xform) {
+  const GUID objectId = object.ModelObjectId();
+  {
+    const Marlo2SDK::CMarloSmartObject entity(&object);
+    if (!entity.IsAnimated()) return;
+  }
+  XG_SimpleArray<GUID> animated;
+  Marlo2SDK::CMarloDocument document;
+  document.AnimatedEntities(Marlo2SDK::CMarloEntity::Object, animated);
+  for (int i = 0; i < animated.Count(); ++i) {
+    if (animated[i] == objectId) continue;
+    const COrvexObject* child = LiveObject(doc, animated[i]);
+    if (child == nullptr || child->IsSelected()) continue;
+    {
+      Marlo2SDK::CMarloSmartObject entity(child);
+      Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
+      if (properties == nullptr || properties->ParentUuid() != objectId) continue;
+    }
+    MoveChildren(doc, *child, xform);
+    // The host would otherwise carry the child's own children along as well.
+    CMarloGeneralSettingsTempSwitch childrenStayPut;
+    doc.TransformObject(child, xform, true, false, false);
+  }
+}
