@@ -10,6 +10,7 @@
 #include <XG_Xform.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "BuiltInCommand.h"
 #include "COrvexDoc.h"
 #include "COrvexGet.h"
+#include "COrvexLight.h"
+#include "COrvexLightTable.h"
 #include "COrvexObject.h"
 #include "HostGrips.h"
 
@@ -36,30 +39,30 @@ bool AskPoint(const wchar_t* prompt, XG_3dPoint& point, Result& result) {
   return true;
 }
 
-// A scale factor: above 0, as 0 flattens and a negative factor mirrors.
-bool AskFactor(const wchar_t* prompt, double& factor, Result& result) {
+// A number; a factor must be above 0, as 0 flattens and a negative factor
+// mirrors.
+bool AskNumber(const wchar_t* prompt, bool factor, double& number, Result& result) {
   COrvexGetNumber get;
   get.SetCommandPrompt(prompt);
-  get.SetLowerLimit(0.0, false);
+  if (factor) get.SetLowerLimit(0.0, false);
   const COrvexGet::result answer = get.GetNumber();
   if (answer != COrvexGet::number) {
     result = FromGetter(answer);
     return false;
   }
-  factor = get.Number();
+  number = get.Number();
   return true;
+}
+
+bool AskFactor(const wchar_t* prompt, double& factor, Result& result) {
+  return AskNumber(prompt, true, factor, result);
 }
 
 // An angle typed in degrees, answered in radians.
 bool AskAngle(double& radians, Result& result) {
-  COrvexGetNumber get;
-  get.SetCommandPrompt(L"Angle");
-  const COrvexGet::result answer = get.GetNumber();
-  if (answer != COrvexGet::number) {
-    result = FromGetter(answer);
-    return false;
-  }
-  radians = get.Number() * std::numbers::pi / 180.0;
+  double degrees = 0.0;
+  if (!AskNumber(L"Angle", false, degrees, result)) return false;
+  radians = degrees * std::numbers::pi / 180.0;
   return true;
 }
 
@@ -77,14 +80,35 @@ bool AskObjects(const wchar_t* prompt, std::vector<const COrvexObject*>& objects
   return true;
 }
 
+// The document moves a light however it is asked to transform it: a light to
+// copy is first copied into the light table (a new id), and the copy moves.
+// Other objects are answered as they are; null when the light may not be
+// transformed (deleted, locked, hidden) or the copy fails.
+const COrvexObject* CopyOfLight(COrvexDoc& doc, const COrvexObject* object) {
+  const COrvexLight* light = COrvexLight::Cast(object);
+  if (light == nullptr) return object;
+  if (light->IsDeleted() || !light->IsNormal()) return nullptr;
+  COrvexLightTable& lights = doc.LightTable();
+  const int index = lights.AddLight(light->Light(), &light->Attributes());
+  return index >= 0 ? &lights[index] : nullptr;
+}
+
 // Transforms every object (copies them with copy); an object the document
 // refuses (locked, hidden) is named and the command fails, the others stay
 // transformed.
 Result TransformAll(COrvexDoc& doc, const std::vector<const COrvexObject*>& objects,
                     const XG_Xform& xform, bool copy) {
   Result result = COrvexCommand::success;
-  for (const COrvexObject* object : objects) {
-    if (doc.TransformObject(object, xform, !copy) != nullptr) continue;
+  // Watchers may replace objects of the list while earlier ones move: each
+  // is looked up again by its id when its turn comes.
+  std::vector<GUID> ids;
+  for (const COrvexObject* object : objects) ids.push_back(object->ModelObjectId());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const COrvexObject* object = doc.LookupObject(ids[i]);
+    if (object == nullptr) object = objects[i];
+    if (copy) object = CopyOfLight(doc, object);
+    if (object != nullptr && doc.TransformObject(object, xform, !copy) != nullptr) continue;
+    object = objects[i];
     Print(std::wstring(L"The object \"") + object->Attributes().Name().Array() +
           L"\" could not be " + (copy ? L"copied" : L"transformed") + L".\n");
     result = COrvexCommand::failure;
@@ -111,26 +135,42 @@ XG_Xform ScaleAlong(const XG_3dPoint& origin, XG_3dVector direction, double fact
   return xform;
 }
 
-// Move, Drag and Copy: by the vector between two points. Selected control
-// points move instead of objects (Move and Drag).
-Result Translate(const COrvexCommandContext& context, bool copy) {
+// What a command asks for after the objects, as a transform; false (result
+// set) when it makes none.
+using AskTransform = std::function<bool(XG_Xform& xform, Result& result)>;
+
+Result TransformObjects(const COrvexCommandContext& context, const wchar_t* prompt,
+                        const AskTransform& ask, bool copy = false) {
   COrvexDoc* doc = DocumentOf(context);
   if (doc == nullptr) return COrvexCommand::failure;
-  const bool grips = !copy && SelectedGripCount(*doc) > 0;
   std::vector<const COrvexObject*> objects;
+  XG_Xform xform;
   Result result = COrvexCommand::cancel;
-  if (!grips && !AskObjects(copy ? L"Objects to copy" : L"Objects to move", objects, result)) {
-    return result;
-  }
-  XG_3dPoint from;
-  XG_3dPoint to;
-  if (!AskPoint(copy ? L"Point to copy from" : L"Point to move from", from, result) ||
-      !AskPoint(copy ? L"Point to copy to" : L"Point to move to", to, result)) {
-    return result;
+  if (!AskObjects(prompt, objects, result) || !ask(xform, result)) return result;
+  return TransformAll(*doc, objects, xform, copy);
+}
+
+// By the vector between two points.
+AskTransform AskTranslation(const wchar_t* from_prompt, const wchar_t* to_prompt) {
+  return [=](XG_Xform& xform, Result& result) {
+    XG_3dPoint from;
+    XG_3dPoint to;
+    if (!AskPoint(from_prompt, from, result) || !AskPoint(to_prompt, to, result)) return false;
+    xform.Translation(to - from);
+    return true;
+  };
+}
+
+// Move and Drag; selected control points move instead of objects.
+Result RunMove(const COrvexCommandContext& context) {
+  const AskTransform ask = AskTranslation(L"Point to move from", L"Point to move to");
+  COrvexDoc* doc = DocumentOf(context);
+  if (doc == nullptr || SelectedGripCount(*doc) == 0) {
+    return TransformObjects(context, L"Objects to move", ask);
   }
   XG_Xform xform;
-  xform.Translation(to - from);
-  if (!grips) return TransformAll(*doc, objects, xform, copy);
+  Result result = COrvexCommand::cancel;
+  if (!ask(xform, result)) return result;
   if (!TransformSelectedGrips(*doc, xform)) {
     Print(L"The control points could not be moved.\n");
     return COrvexCommand::failure;
@@ -138,112 +178,104 @@ Result Translate(const COrvexCommandContext& context, bool copy) {
   return COrvexCommand::success;
 }
 
-Result RunMove(const COrvexCommandContext& context) { return Translate(context, false); }
-
-Result RunCopy(const COrvexCommandContext& context) { return Translate(context, true); }
+Result RunCopy(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to copy",
+                          AskTranslation(L"Point to copy from", L"Point to copy to"), true);
+}
 
 // About world Z through a centre.
-Result RunRotate(const COrvexCommandContext& context) {
-  COrvexDoc* doc = DocumentOf(context);
-  if (doc == nullptr) return COrvexCommand::failure;
-  std::vector<const COrvexObject*> objects;
+bool AskRotation(XG_Xform& xform, Result& result) {
   XG_3dPoint centre;
   double angle = 0.0;
-  Result result = COrvexCommand::cancel;
-  if (!AskObjects(L"Objects to rotate", objects, result) ||
-      !AskPoint(L"Center of rotation", centre, result) || !AskAngle(angle, result)) {
-    return result;
-  }
-  XG_Xform xform;
+  if (!AskPoint(L"Center of rotation", centre, result) || !AskAngle(angle, result)) return false;
   xform.Rotation(angle, XG_3dVector(0, 0, 1), centre);
-  return TransformAll(*doc, objects, xform, false);
+  return true;
 }
 
 // About the axis from its start to its end point, right-handed.
-Result RunRotate3d(const COrvexCommandContext& context) {
-  COrvexDoc* doc = DocumentOf(context);
-  if (doc == nullptr) return COrvexCommand::failure;
-  std::vector<const COrvexObject*> objects;
+bool AskRotation3d(XG_Xform& xform, Result& result) {
   XG_3dPoint start;
   XG_3dPoint end;
   double angle = 0.0;
-  Result result = COrvexCommand::cancel;
-  if (!AskObjects(L"Objects to rotate", objects, result) ||
-      !AskPoint(L"Start of rotation axis", start, result) ||
+  if (!AskPoint(L"Start of rotation axis", start, result) ||
       !AskPoint(L"End of rotation axis", end, result)) {
-    return result;
+    return false;
   }
   if (start == end) {
     Print(L"The rotation axis has no length.\n");
-    return COrvexCommand::failure;
+    result = COrvexCommand::failure;
+    return false;
   }
-  if (!AskAngle(angle, result)) return result;
-  XG_Xform xform;
+  if (!AskAngle(angle, result)) return false;
   xform.Rotation(angle, end - start, start);
-  return TransformAll(*doc, objects, xform, false);
+  return true;
 }
 
-// Scale, Scale2D and ScaleNU: about an origin, by one factor (in X and Y only
-// for Scale2D) or by one factor per axis.
+// About an origin: by one factor (Scale), by one factor in X and Y only
+// (Scale2D) or by one factor per axis (ScaleNU).
 enum class Scaling { uniform, plane, axes };
 
-Result ScaleAbout(const COrvexCommandContext& context, Scaling scaling) {
-  COrvexDoc* doc = DocumentOf(context);
-  if (doc == nullptr) return COrvexCommand::failure;
-  std::vector<const COrvexObject*> objects;
-  XG_3dPoint origin;
-  double factors[3] = {1.0, 1.0, 1.0};
-  Result result = COrvexCommand::cancel;
-  if (!AskObjects(L"Objects to scale", objects, result) ||
-      !AskPoint(L"Origin point", origin, result)) {
-    return result;
-  }
-  if (scaling == Scaling::axes) {
-    const wchar_t* prompts[3] = {L"Scale factor in X", L"Scale factor in Y", L"Scale factor in Z"};
-    for (int axis = 0; axis < 3; ++axis) {
-      if (!AskFactor(prompts[axis], factors[axis], result)) return result;
+AskTransform AskScaling(Scaling scaling) {
+  return [scaling](XG_Xform& xform, Result& result) {
+    XG_3dPoint origin;
+    double factors[3] = {1.0, 1.0, 1.0};
+    if (!AskPoint(L"Origin point", origin, result)) return false;
+    if (scaling == Scaling::axes) {
+      const wchar_t* prompts[3] = {L"Scale factor in X", L"Scale factor in Y",
+                                   L"Scale factor in Z"};
+      for (int axis = 0; axis < 3; ++axis) {
+        if (!AskFactor(prompts[axis], factors[axis], result)) return false;
+      }
+    } else {
+      if (!AskFactor(L"Scale factor", factors[0], result)) return false;
+      factors[1] = factors[0];
+      if (scaling == Scaling::uniform) factors[2] = factors[0];
     }
-  } else {
-    if (!AskFactor(L"Scale factor", factors[0], result)) return result;
-    factors[1] = factors[0];
-    if (scaling == Scaling::uniform) factors[2] = factors[0];
-  }
-  XG_Xform xform;
-  xform.Scale(origin, factors[0], factors[1], factors[2]);
-  return TransformAll(*doc, objects, xform, false);
-}
-
-Result RunScale(const COrvexCommandContext& context) {
-  return ScaleAbout(context, Scaling::uniform);
-}
-
-Result RunScale2D(const COrvexCommandContext& context) {
-  return ScaleAbout(context, Scaling::plane);
-}
-
-Result RunScaleNU(const COrvexCommandContext& context) {
-  return ScaleAbout(context, Scaling::axes);
+    xform.Scale(origin, factors[0], factors[1], factors[2]);
+    return true;
+  };
 }
 
 // Along the direction from the origin to a point.
-Result RunScale1D(const COrvexCommandContext& context) {
-  COrvexDoc* doc = DocumentOf(context);
-  if (doc == nullptr) return COrvexCommand::failure;
-  std::vector<const COrvexObject*> objects;
+bool AskScaling1D(XG_Xform& xform, Result& result) {
   XG_3dPoint origin;
   XG_3dPoint toward;
   double factor = 1.0;
-  Result result = COrvexCommand::cancel;
-  if (!AskObjects(L"Objects to scale", objects, result) ||
-      !AskPoint(L"Origin point", origin, result) || !AskFactor(L"Scale factor", factor, result) ||
+  if (!AskPoint(L"Origin point", origin, result) || !AskFactor(L"Scale factor", factor, result) ||
       !AskPoint(L"Point in scaling direction", toward, result)) {
-    return result;
+    return false;
   }
   if (toward == origin) {
     Print(L"The scaling direction has no length.\n");
-    return COrvexCommand::failure;
+    result = COrvexCommand::failure;
+    return false;
   }
-  return TransformAll(*doc, objects, ScaleAlong(origin, toward - origin, factor), false);
+  xform = ScaleAlong(origin, toward - origin, factor);
+  return true;
+}
+
+Result RunRotate(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to rotate", AskRotation);
+}
+
+Result RunRotate3d(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to rotate", AskRotation3d);
+}
+
+Result RunScale(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to scale", AskScaling(Scaling::uniform));
+}
+
+Result RunScale1D(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to scale", AskScaling1D);
+}
+
+Result RunScale2D(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to scale", AskScaling(Scaling::plane));
+}
+
+Result RunScaleNU(const COrvexCommandContext& context) {
+  return TransformObjects(context, L"Objects to scale", AskScaling(Scaling::axes));
 }
 
 BuiltInCommand g_move(40, L"Move", RunMove);

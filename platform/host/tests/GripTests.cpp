@@ -404,6 +404,31 @@ TEST_F(GripTest, UndoAndRedoOfAGripEditKeepTheGripsOn) {
   }
 }
 
+// With grips selected, the transform commands that move (Move, Drag) move
+// those grips; the owner stays selected and is replaced, not moved whole.
+TEST_F(GripTest, MoveAndDragWithGripsSelectedMoveOnlyThoseGrips) {
+  for (const wchar_t* command : {L"_Move", L"_Drag"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(command)));
+    const COrvexObject* cloud = Add(Cloud(), L"cloud");
+    const GUID id = cloud->ModelObjectId();
+    ASSERT_TRUE(Doc().EnableGrips(cloud, true));
+    ASSERT_TRUE(Grips(*cloud)[1]->Select());
+    ASSERT_TRUE(cloud->Select());
+
+    ASSERT_TRUE(Run(std::wstring(command) + L" 0,0,0 0,0,5")) << host_.Printed();
+    const COrvexObject* now = Doc().LookupObject(id);
+    ASSERT_NE(now, cloud);
+    EXPECT_TRUE(now->GripsOn());
+    EXPECT_EQ(ControlPoint(now->Geometry(), 0), XG_3dPoint(0, 0, 0));
+    EXPECT_EQ(ControlPoint(now->Geometry(), 1), XG_3dPoint(1, 2, 8));
+    EXPECT_EQ(ControlPoint(now->Geometry(), 2), XG_3dPoint(2, 4, 6));
+    EXPECT_TRUE(Grips(*now)[1]->GripMoved());
+    EXPECT_FALSE(Grips(*now)[0]->GripMoved());
+    ASSERT_TRUE(Run(L"_ControlPointsOff"));
+    Doc().UnselectAll();
+  }
+}
+
 TEST_F(GripTest, CommandsTurnGripsOnSelectThemByIndexAndTurnThemOff) {
   const COrvexObject* curve = Add(Curve(), L"crv");
   const COrvexObject* cloud = Add(Cloud(), L"cloud");

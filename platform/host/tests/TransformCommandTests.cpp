@@ -133,6 +133,22 @@ TEST_F(TransformCommandTest, CopyAddsATransformedCopyAndKeepsTheOriginal) {
   EXPECT_EQ(events.lines, expected);
 }
 
+// The document moves a light whatever it is asked; a copied light is a new
+// light of the table, and the original stays.
+TEST_F(TransformCommandTest, CopyOfALightAddsALightAndKeepsTheOriginal) {
+  host_.AddLight(XG_3dPoint(0, 0, 4), L"sun");
+  const GUID id = Object(L"sun")->ModelObjectId();
+  ASSERT_EQ(Run(L"_Copy sun _Enter 0,0,0 1,0,0"), COrvexApp::script_success) << host_.Printed();
+  ASSERT_EQ(Doc().LightTable().LightCount(), 2);
+  const COrvexLight& original = Doc().LightTable()[0];
+  const COrvexLight& copy = Doc().LightTable()[1];
+  EXPECT_EQ(original.ModelObjectId(), id);
+  EXPECT_EQ(original.Light().Location(), XG_3dPoint(0, 0, 4));
+  EXPECT_NE(copy.ModelObjectId(), id);
+  EXPECT_EQ(copy.Light().Location(), XG_3dPoint(1, 0, 4));
+  EXPECT_FALSE(copy.IsDeleted());
+}
+
 struct RefusalCase {
   const wchar_t* script;
   COrvexApp::script_result result;
@@ -143,29 +159,21 @@ struct RefusalCase {
 // Input that makes no transform is refused with a message and changes nothing;
 // a factor that would flatten or mirror is refused and asked for again.
 TEST_F(TransformCommandTest, RefusalsSayWhyAndChangeNothing) {
+  constexpr COrvexApp::script_result kFails = COrvexApp::script_failed;
+  constexpr COrvexApp::script_result kRuns = COrvexApp::script_success;
+  const XG_3dPoint unmoved(1, 2, 3);
   const RefusalCase cases[] = {
-      {L"_Rotate3d p _Enter 1,1,1 1,1,1 90",
-       COrvexApp::script_failed,
-       L"The rotation axis has no length.",
-       {1, 2, 3}},
-      {L"_Scale1D p _Enter 1,1,1 2 1,1,1",
-       COrvexApp::script_failed,
-       L"The scaling direction has no length.",
-       {1, 2, 3}},
-      {L"_Scale p _Enter 0,0,0 0 -1 2",
-       COrvexApp::script_success,
-       L"The number must be greater than 0.",
-       {2, 4, 6}},
-      {L"_ScaleNU p _Enter 0,0,0 1 0 1 1",
-       COrvexApp::script_success,
-       L"The number must be greater than 0.",
-       {1, 2, 3}},
+      {L"_Rotate3d p _Enter 1,1,1 1,1,1 90", kFails, L"The rotation axis has no length.", unmoved},
+      {L"_Scale1D p _Enter 1,1,1 2 1,1,1", kFails, L"The scaling direction has no length.",
+       unmoved},
+      {L"_Scale p _Enter 0,0,0 0 -1 2", kRuns, L"The number must be greater than 0.", {2, 4, 6}},
+      {L"_ScaleNU p _Enter 0,0,0 1 0 1 1", kRuns, L"The number must be greater than 0.", unmoved},
       // Words run out: the getter's question goes unanswered and cancels.
-      {L"_Move p _Enter 0,0,0", COrvexApp::script_failed, L"", {1, 2, 3}},
+      {L"_Move p _Enter 0,0,0", kFails, L"", unmoved},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.script);
-    host_.AddPoint(XG_3dPoint(1, 2, 3), L"p");
+    host_.AddPoint(unmoved, L"p");
     Doc().ClearUndoRecords();
     host_.ClearPrinted();
     EXPECT_EQ(Run(c.script), c.result);
@@ -193,6 +201,35 @@ TEST_F(TransformCommandTest, AnObjectThatCannotChangeIsNamedAndTheCommandFails) 
       << host_.Printed();
   EXPECT_EQ(Where(L"fixed"), XG_3dPoint(0, 0, 0));
   EXPECT_EQ(Where(L"free"), XG_3dPoint(1, 0, 1));
+}
+
+// A watcher may replace an object of the list before its turn (a plug-in
+// that follows edits): the command moves the replacement.
+TEST_F(TransformCommandTest, AnObjectReplacedBeforeItsTurnIsMovedAsItIsNow) {
+  const COrvexObject* first = host_.AddPoint(XG_3dPoint(0, 0, 0), L"first");
+  const COrvexObject* second = host_.AddPoint(XG_3dPoint(5, 0, 0), L"second");
+  ASSERT_TRUE(first->Select(true));
+  ASSERT_TRUE(second->Select(true));
+  struct Replacer : COrvexEventWatcher {
+    GUID first;
+    GUID second;
+    bool done = false;
+    void OnAddObject(COrvexDoc& doc, COrvexObject& object) override {
+      if (done || object.ModelObjectId() != first) return;
+      done = true;
+      const COrvexObject* other = doc.LookupObject(second);
+      ASSERT_NE(doc.ReplaceObject(other, new XG_Point(XG_3dPoint(5, 5, 0))), nullptr);
+    }
+  } replacer;
+  replacer.first = first->ModelObjectId();
+  replacer.second = second->ModelObjectId();
+  replacer.Register();
+  replacer.Enable();
+
+  ASSERT_EQ(Run(L"_Move 0,0,0 0,0,1"), COrvexApp::script_success) << host_.Printed();
+  EXPECT_TRUE(replacer.done);
+  EXPECT_EQ(Where(L"first"), XG_3dPoint(0, 0, 1));
+  EXPECT_EQ(Where(L"second"), XG_3dPoint(5, 5, 1));
 }
 
 }  // namespace

@@ -173,9 +173,9 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   IMarloProperties* properties = Properties();
   if (properties == nullptr || !properties->Enabled()) return true;
 
-  // The watcher would take these changes for the user's edits. It is off
-  // until every commit scope below has written its changes. There is no
-  // bad-geometry notice.
+  // The entity event watcher would take these changes for the user's edits.
+  // It stays off until every commit scope below has written its changes.
+  // There is no bad-geometry notice.
   const CMarloEntityEventWatcherTempSwitch watcherOff;
 
   const DWORD category = MarloRegisteredCategoryOf(Type());

@@ -13,6 +13,7 @@
 #include <COrvexDoc.h>
 #include <COrvexFileOptions.h>
 #include <COrvexLight.h>
+#include <COrvexObjectIterator.h>
 #include <COrvexView.h>
 #include <CQvVukContent.h>
 #include <CQvVukContentFactory.h>
@@ -153,24 +154,30 @@ std::wstring DataText(const COrvexObject& object) {
                          : L"";
 }
 
+std::wstring Text(int id) { return LocalizedStrings().LookupString(id).AsWide(); }
+
 XG_Xform AnimationXformOf(const COrvexObject& object) {
   CMarloSmartObject handle(&object);
   return handle.ObjectProperties()->AnimationXform();
 }
 
-// The lowest corner of the shape keyed at the tick.
-XG_3dPoint KeyedShapeMin(const COrvexObject& object, int tick) {
+// The box of the shape keyed at the tick; an empty box when there is none.
+XG_BoundingBox KeyedShape(const COrvexObject& object, int tick) {
   CMarloSmartObject handle(&object);
   CQvVukVariant value;
-  if (!handle.Parameter(Ids::Geometry, tick, value)) return XG_3dPoint(-999, -999, -999);
+  if (!handle.Parameter(Ids::Geometry, tick, value)) return XG_BoundingBox();
   std::size_t count = 0;
   const void* bytes = value.AsBuffer(&count);
   std::unique_ptr<COrvexObject> shape(object.Duplicate());
   CMarloArchive archive(XG_ArchiveRead, bytes, count);
   if (!archive.ReadObjectGeometry(shape.get(), XG_Xform::IdentityTransformation)) {
-    return XG_3dPoint(-999, -999, -999);
+    return XG_BoundingBox();
   }
-  return shape->BoundingBox().Min();
+  return shape->BoundingBox();
+}
+
+XG_3dPoint KeyedShapeMin(const COrvexObject& object, int tick) {
+  return KeyedShape(object, tick).Min();
 }
 
 class EntityWatcherTest : public ::testing::Test {
@@ -223,16 +230,14 @@ class EntityWatcherTest : public ::testing::Test {
     return Doc().LookupObject(box->ModelObjectId());
   }
 
-  // The copy the command made of the object: the newest object.
-  const COrvexObject* Transformed(const COrvexObject* object, const XG_Xform& xform,
-                                  bool keepOriginal) {
-    const COrvexObject* made = nullptr;
-    RunOuter([&] {
-      const unsigned int record = Doc().BeginUndoRecordEx(L"Shift");
-      made = Doc().TransformObject(object, xform, !keepOriginal);
-      Doc().EndUndoRecord(record);
-    });
-    return made;
+  // The object added last.
+  const COrvexObject* Newest() const {
+    COrvexObjectIterator it(Doc());
+    const COrvexObject* last = nullptr;
+    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+      last = object;
+    }
+    return last;
   }
 
   // The core's message window ticks only as a case lets time pass.
@@ -344,25 +349,22 @@ TEST_F(EntityWatcherTest, HostEventsReachTheSinksAsAddDeleteRenameAndSelection) 
 TEST_F(EntityWatcherTest, ACopyIsRebasedByTheCopyTransformNamedAndCountedOnce) {
   const struct {
     const char* name;
+    const wchar_t* boxName;
     bool animateMode;
-  } cases[] = {{"animate mode", true}, {"outside animate mode", false}};
+  } cases[] = {{"animate mode", L"Animating", true}, {"outside animate mode", L"Still", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const COrvexObject* box = AnimatedBox(L"Box", 0, true);
+    const COrvexObject* box = AnimatedBox(c.boxName, 0, true);
     const XG_Xform original = AnimationXformOf(*box);
     SetMode(c.animateMode, 0);
-    const XG_Xform move = Tr(5, 0, 0);
     log.clear();
-    int countedInside = -1;
-    const COrvexObject* copy = nullptr;
-    RunOuter([&] {
-      copy = Doc().TransformObject(box, move, false);
-      countedInside = Watcher().AddedCopies();
-    });
-    ASSERT_NE(nullptr, copy);
-    copy = Doc().LookupObject(copy->ModelObjectId());
+    const std::wstring script = std::wstring(L"_Copy ") + c.boxName + L" _Enter 0,0,0 5,0,0";
+    ASSERT_TRUE(OrvexApp().RunScript(script.c_str(), 0)) << host.Printed();
+    const COrvexObject* copy = Newest();
+    ASSERT_NE(box->ModelObjectId(), copy->ModelObjectId());
 
     // In animate mode the keys carry the move, not the animation transform.
+    const XG_Xform move = Tr(5, 0, 0);
     const XG_Xform expected = c.animateMode ? original : move * original * move.Inverse();
     EXPECT_TRUE(XformsNear(expected, AnimationXformOf(*copy)));
     // The keyed shapes go where the copy went.
@@ -370,9 +372,9 @@ TEST_F(EntityWatcherTest, ACopyIsRebasedByTheCopyTransformNamedAndCountedOnce) {
     EXPECT_EQ(XG_3dPoint(0, 0, 0), KeyedShapeMin(*box, 10));
     // A name of its own, given quietly: the sinks hear only the add.
     const std::wstring name = copy->Attributes().Name().Array();
-    EXPECT_EQ(0u, name.find(LocalizedStrings().LookupString(300).AsWide()));
+    EXPECT_EQ(0u, name.find(Text(300)));
     EXPECT_EQ(Log{"add 1"}, log);
-    EXPECT_EQ(1, countedInside);
+    // Counted, and the cache rebuilt at the command's end.
     EXPECT_EQ(0, Watcher().AddedCopies());
     CMarloEntityCache& cache = CoreContext().EntityCache();
     EXPECT_FALSE(cache.IsDirty());
@@ -448,11 +450,12 @@ TEST_F(EntityWatcherTest, UndoingAMoveRestoresTheObjectAsItWasAndTheSinksHearDel
   const GUID id = AnimatedBox(L"Box", 0, true)->ModelObjectId();
   SetMode(false, 0);
   // Moved twice: the state the undo puts back remembers the first move.
-  Transformed(Doc().LookupObject(id), Tr(2, 0, 0), false);
+  ASSERT_TRUE(Doc().LookupObject(id)->Select());
+  ASSERT_TRUE(OrvexApp().RunScript(L"_Move 0,0,0 2,0,0", 0)) << host.Printed();
   const int records = Doc().UndoRecordCount();
   const std::wstring name = Doc().LookupObject(id)->Attributes().Name().Array();
   const std::wstring data = DataText(*Doc().LookupObject(id));
-  Transformed(Doc().LookupObject(id), Tr(0, 3, 0), false);
+  ASSERT_TRUE(OrvexApp().RunScript(L"_Move 0,0,0 0,3,0", 0)) << host.Printed();
   ASSERT_NE(data, DataText(*Doc().LookupObject(id)));
   // The move, and the refresh of the moved animated object when it changed
   // anything.
@@ -681,6 +684,7 @@ TEST_F(PropertyKeysTest, AChangeInAnimateModeIsKeyedInARecordOfItsOwn) {
       if (c.setup != kNothing) continue;
       // Both keys go with one undo.
       EXPECT_EQ(records + 1, Doc().UndoRecordCount());
+      EXPECT_EQ(Text(600), std::wstring(Doc().NewestUndoRecordName()));
       ASSERT_TRUE(Doc().Undo());
       EXPECT_EQ((std::map<int, double>{}), Keys(kind, id));
     }
@@ -764,6 +768,7 @@ TEST_F(RefreshTest, ReplacingAnAnimatedObjectRefreshesTheSceneInARecordOfItsOwn)
   RunOuter([&] { MoveMover(); });
   EXPECT_EQ(4.0, KeyedMinZ());
   EXPECT_EQ(records + 2, Doc().UndoRecordCount());
+  EXPECT_EQ(Text(601), std::wstring(Doc().NewestUndoRecordName()));
   EXPECT_EQ(0, Watcher().RefreshHandler().ChangeFlags());
 
   // The first undo takes the refresh back, the second the move.
@@ -803,6 +808,7 @@ TEST_F(RefreshTest, MovingAConstraintTargetOutsideAnimateModeRefreshesTheSceneAf
     Doc().EndUndoRecord(record);
   });
   ASSERT_EQ(records + 2, Doc().UndoRecordCount());
+  EXPECT_EQ(Text(601), std::wstring(Doc().NewestUndoRecordName()));
   EXPECT_EQ(drawn.Min() + XG_3dVector(30, -20, 0), steeredBox().Min());
   ASSERT_TRUE(OrvexApp().RunScript(L"_Undo", 0));
   EXPECT_EQ(drawn.Min(), steeredBox().Min());
@@ -825,16 +831,16 @@ TEST_F(RefreshTest, NestedCommandsRefreshOnceAtTheOutermostEnd) {
   EXPECT_EQ(0, Watcher().RefreshHandler().ChangeFlags());
 }
 
-TEST_F(RefreshTest, ACommandThatUndoesRefreshesNothing) {
-  RunOuter([&] { MoveMover(); });
-  ASSERT_TRUE(OrvexApp().RunScript(L"_Undo", 0));
-  ASSERT_EQ(0.0, KeyedMinZ());
+TEST_F(RefreshTest, ACommandInWhichAnUndoEndedRefreshesNothing) {
+  // An undo that ends inside the command (as the host tells it to the
+  // watchers) outweighs what the command replaced.
   RunOuter([&] {
     MoveMover();
-    ASSERT_TRUE(Doc().Undo());
+    Watcher().UndoEvent(COrvexEventWatcher::end_undo, Doc(), 0);
   });
   EXPECT_EQ(0.0, KeyedMinZ());
   EXPECT_FALSE(Watcher().RefreshHandler().UndoFlag());
+  EXPECT_EQ(0, Watcher().RefreshHandler().ChangeFlags());
 }
 
 TEST_F(RefreshTest, InPreviewReplacementsAskForNoRefresh) {
@@ -846,6 +852,42 @@ TEST_F(RefreshTest, InPreviewReplacementsAskForNoRefresh) {
   });
   Marlo2SDK::CMarloDocument().DocumentProperties()->SetPreviewMode(false);
   EXPECT_EQ(0, flags);
+}
+
+// ---- Control points
+
+TEST_F(EntityWatcherTest, MovingSelectedControlPointsInAnimateModeKeysTheShapes) {
+  const GUID id = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Box")->ModelObjectId();
+  SetMode(true, 10);
+  ASSERT_TRUE(OrvexApp().RunScript(L"_ControlPointsOn Box _Enter", 0)) << host.Printed();
+  log.clear();
+  // The far corner.
+  ASSERT_TRUE(OrvexApp().RunScript(L"_SelectControlPoints Box _Enter 7 _Enter", 0))
+      << host.Printed();
+  // Grips are no objects: their selection is not told.
+  EXPECT_EQ(Log{}, log);
+  ASSERT_TRUE(OrvexApp().RunScript(L"_Move 0,0,0 0,0,2", 0)) << host.Printed();
+
+  const COrvexObject* box = Doc().LookupObject(id);
+  EXPECT_EQ(XG_3dPoint(1, 1, 1), KeyedShape(*box, 0).Max());
+  EXPECT_EQ(XG_3dPoint(1, 1, 3), KeyedShape(*box, 10).Max());
+  CMarloSmartObject handle(box);
+  EXPECT_EQ(0, handle.Keyframes()->KeyframeCount(Ids::Translation));
+}
+
+TEST_F(EntityWatcherTest, WithControlPointsOnButNoneSelectedAMoveIsKeyedAsAMove) {
+  const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Box");
+  const GUID id = box->ModelObjectId();
+  SetMode(true, 10);
+  ASSERT_TRUE(OrvexApp().RunScript(L"_ControlPointsOn Box _Enter", 0)) << host.Printed();
+  ASSERT_TRUE(Doc().LookupObject(id)->Select());
+  ASSERT_TRUE(OrvexApp().RunScript(L"_Move 0,0,0 2,0,0", 0)) << host.Printed();
+
+  CMarloSmartObject handle(Doc().LookupObject(id));
+  EXPECT_EQ(0, handle.Keyframes()->KeyframeCount(Ids::Geometry));
+  CQvVukVariant moved;
+  ASSERT_TRUE(handle.Parameter(Ids::Translation, 10, moved));
+  EXPECT_EQ(XG_3dVector(2, 0, 0), moved.AsVector3d());
 }
 
 // ---- The temporary switch
