@@ -18,7 +18,6 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
-#include "base/LocalizedStrings.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloParentChildTree.h"
 #include "shared/MarloHostLookups.h"
@@ -27,9 +26,6 @@
 namespace {
 
 namespace Ids = Marlo2SDK::MarloPropertyIds;
-
-// Undo record of the proxy and the refresh that places what it carries.
-constexpr int kRefreshUndoText = 601;
 
 // A constraint weight when no keyframe holds one yet.
 constexpr int kFullWeight = 100;
@@ -141,17 +137,18 @@ void CMarloMoveEntityHandler::KeyMove(Marlo2SDK::CMarloEntity& entity, COrvexDoc
     if (!entity.Animate()) return;
     Marlo2SDK::IMarloObjectProperties* properties = solid->ObjectProperties();
     if (properties == nullptr) return;
+    // The rest pose is where the entity stood before the move. The object
+    // transform is the pivot where the entity's geometry stands now and the
+    // animation transform carries the geometry there from the rest pose, so
+    // that posing it at this tick leaves it in place and tick 0 shows it
+    // unmoved. The host has already moved the geometry of a moved object or
+    // light (after is the entity itself); a proxy still stands at the start.
     const XG_Xform b = TranslationTo(before.TightBoundingBox().Center());
-    const XG_Xform c = TranslationTo(after.TightBoundingBox().Center());
-    if (entity.Type() == Marlo2SDK::CMarloEntity::Light) {
-      // A light's object transform is where it stands now; its animation
-      // transform carries it there from where it stood.
-      properties->SetAnimationXform(c * b.Inverse());
-      properties->SetObjectXform(c);
-    } else {
-      properties->SetAnimationXform(XG_Xform::IdentityTransformation);
-      properties->SetObjectXform(b);
-    }
+    const XG_Xform now = after.ModelObjectId() == entity.EntityId()
+                             ? TranslationTo(after.TightBoundingBox().Center())
+                             : b;
+    properties->SetAnimationXform(now * b.Inverse());
+    properties->SetObjectXform(now);
   }
 
   // The translation key is in the parent's frame.
@@ -255,9 +252,7 @@ void CMarloMoveEntityHandler::CreateProxy() {
 
   // The proxy, its keys and its children are one undo step with the refresh
   // that places them.
-  const unsigned int docSerial = doc->RuntimeSerialNumber();
-  const unsigned int undoRecord =
-      doc->BeginUndoRecordEx(LocalizedStrings().LookupString(kRefreshUndoText).AsWide());
+  const CMarloRefreshUndoRecord record(*doc);
   const COrvexPointObject moved(after.Center());
   auto* proxy = new COrvexPointObject(before.Center());
   Marlo2SDK::CMarloDocument document;
@@ -268,9 +263,6 @@ void CMarloMoveEntityHandler::CreateProxy() {
     entity.AddChildren(ids, false);
   }
   document.RefreshScene();
-  if (undoRecord != 0 && OrvexApp().GetDocument(docSerial) != nullptr) {
-    doc->EndUndoRecord(undoRecord);
-  }
 }
 
 void CMarloMoveEntityHandler::KeyRemaining() {

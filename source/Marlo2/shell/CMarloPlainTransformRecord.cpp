@@ -1,8 +1,11 @@
 #include "shell/CMarloPlainTransformRecord.h"
 
+#include <COrvexApp.h>
+
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
+#include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
@@ -10,6 +13,9 @@
 #include "motion/CMarloMorphing.h"
 
 namespace {
+
+// Undo record of what the product changes after a host command.
+constexpr int kRefreshUndoText = 601;
 
 const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
   const COrvexObject* object = doc.LookupObject(id);
@@ -28,6 +34,15 @@ bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
   if (value == nullptr || !value->GetMatrix(values)) return false;
   xform = XG_Xform(values);
   return true;
+}
+
+CMarloRefreshUndoRecord::CMarloRefreshUndoRecord(COrvexDoc& doc)
+    : m_docSerial(doc.RuntimeSerialNumber()),
+      m_record(doc.BeginUndoRecordEx(LocalizedStrings().LookupString(kRefreshUndoText).AsWide())) {}
+
+CMarloRefreshUndoRecord::~CMarloRefreshUndoRecord() {
+  if (m_record == 0) return;
+  if (COrvexDoc* doc = OrvexApp().GetDocument(m_docSerial)) doc->EndUndoRecord(m_record);
 }
 
 void CMarloPlainTransformRecord::Reset() {
@@ -54,6 +69,9 @@ void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
   if (m_firstObject) return;
   const COrvexObject* first = LiveObject(doc, m_firstObjectId);
   if (first == nullptr) return;
+  // Undone apart from the command, but undone: otherwise the children would
+  // stay where they followed to when the command is undone.
+  const CMarloRefreshUndoRecord record(doc);
   XG_Xform change;
   {
     Marlo2SDK::CMarloSmartObject entity(first);

@@ -17,6 +17,22 @@
 // the data it had before the host transformed its copy.
 bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform);
 
+// An undo record named by the core's text 601, open on the document for the
+// scope's life. The host closes a command's record before the command's end
+// is told, so what the product changes then is an undo step of its own.
+// Closed only when it was opened and its document still exists.
+class CMarloRefreshUndoRecord {
+ public:
+  explicit CMarloRefreshUndoRecord(COrvexDoc& doc);
+  ~CMarloRefreshUndoRecord();
+  CMarloRefreshUndoRecord(const CMarloRefreshUndoRecord&) = delete;
+  CMarloRefreshUndoRecord& operator=(const CMarloRefreshUndoRecord&) = delete;
+
+ private:
+  unsigned int m_docSerial = 0;
+  unsigned int m_record = 0;
+};
+
 class CMarloPlainTransformRecord {
  public:
   CMarloPlainTransformRecord() { Reset(); }
@@ -28,7 +44,8 @@ class CMarloPlainTransformRecord {
   // animated object comes (its object transform as it was before the
   // command); from it on every object's id is listed.
   void AddObject(const COrvexObject& before, const COrvexObject& after);
-  // Carries the animated, unselected children of the listed objects along.
+  // Carries the animated, unselected children of the listed objects along,
+  // in an undo record of its own.
   void Apply(COrvexDoc& doc);
   // Transforms the animated, unselected children of the object (theirs
   // first) by xform.

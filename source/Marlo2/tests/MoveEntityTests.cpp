@@ -33,6 +33,7 @@
 #include "IMarloObjectConstraints.h"
 #include "MotionFixture.h"
 #include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
 #include "model/CMarloArchive.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloDocumentDataLocation.h"
@@ -175,9 +176,11 @@ TEST_F(MoveEntityTest, FirstMoveAwayFromTickZeroAnimatesAndKeysBothTicks) {
 
   MoveAndReport(handler, box, Tr(2, -1, 0.5));
 
+  // The rest pose is where the box stood; its pivot and its geometry stand
+  // where the move put them.
   ASSERT_TRUE(IsAnimated(box));
-  EXPECT_TRUE(XformsNear(Tr(1, 2, 3), ObjectXform(box)));
-  EXPECT_TRUE(XformsNear(XG_Xform::IdentityTransformation, AnimationXform(box)));
+  EXPECT_TRUE(XformsNear(Tr(3, 1, 3.5), ObjectXform(box)));
+  EXPECT_TRUE(XformsNear(Tr(2, -1, 0.5), AnimationXform(box)));
   EXPECT_EQ(2, TranslationKeyCount(box));
   EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), TranslationKey(box, 0)));
   EXPECT_TRUE(VectorNear(XG_3dVector(2, -1, 0.5), TranslationKey(box, 20)));
@@ -510,10 +513,12 @@ TEST_F(MoveEntityTest, PlainRecordDoesNothingWithoutAnAnimatedObject) {
   EXPECT_TRUE(log.replaced.empty());
 }
 
-// ---- The watcher's transform steps, on a started, awake core
+// ---- The watcher's transform steps: the host's own commands run by
+// scripts on a started, awake core
 
-// A host command standing in for the host's own transform commands and the
-// product's: its body is the test's, and it counts its runs.
+// A command standing in for the product's "MarloScale" and "MarloRotate",
+// or for a command of any other name: its body is the test's; it counts its
+// runs and notes when and how deep it ran.
 class StandInCommand : public COrvexCommand {
  public:
   StandInCommand(const wchar_t* name, const GUID& id) : m_name(name), m_id(id) {}
@@ -521,11 +526,15 @@ class StandInCommand : public COrvexCommand {
   const wchar_t* EnglishCommandName() override { return m_name; }
   result RunCommand(const COrvexCommandContext&) override {
     ++runs;
+    ranAt = GetTickCount64();
+    depth = OrvexApp().InCommand();
     if (body) body();
     return success;
   }
   std::function<void()> body;
   int runs = 0;
+  ULONGLONG ranAt = 0;
+  int depth = 0;
 
  private:
   const wchar_t* m_name;
@@ -547,9 +556,14 @@ GUID CommandId(int n) {
               {0x8C, 0x55, 0x19, 0xA4, 0x60, 0x3E, 0x7B, static_cast<unsigned char>(n)}};
 }
 
+std::wstring Coordinates(const XG_3dVector& v) {
+  return std::to_wstring(v.x) + L"," + std::to_wstring(v.y) + L"," + std::to_wstring(v.z);
+}
+
 class WatcherMoveTest : public MoveEntityTest {
  protected:
   void SetUp() override {
+    orvex::ResetUserInput();
     PreviewState().count = 0;
     DeleteCoreContext();
     ASSERT_TRUE(CoreInitialise(plugIn));
@@ -561,104 +575,486 @@ class WatcherMoveTest : public MoveEntityTest {
     CoreShutdown();
     DeleteCoreContext();
     PreviewState().count = 0;
+    orvex::ResetUserInput();
   }
 
   static CMarloEntityEventWatcher& Watcher() { return *CoreContext().EntityEventWatcher(); }
 
-  void Run(StandInCommand& command, std::function<void()> body) {
-    command.body = std::move(body);
-    OrvexApp().RunCommand(command, COrvexCommandContext(&Doc()));
+  // Runs the script as if typed: the host's getters read its words, then
+  // the queued answers.
+  ::testing::AssertionResult Script(const std::wstring& script) {
+    host.ClearPrinted();
+    if (OrvexApp().RunScript(script.c_str(), 0)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << CZVKString(script.c_str()).AsNarrow() << " failed: "
+           << CZVKString(host.Printed().c_str()).AsNarrow();
   }
-  // The command moves each object by the transform, as the host's own does.
-  void Run(StandInCommand& command, const std::vector<GUID>& ids, const XG_Xform& xform) {
-    Run(command, [&] {
-      for (const GUID& id : ids) ASSERT_NE(nullptr, Doc().TransformObject(Live(id), xform));
-    });
+  // Undoes every record made since the document held count of them.
+  void UndoTo(int count) {
+    while (Doc().UndoRecordCount() > count) ASSERT_TRUE(Script(L"_Undo"));
   }
+  void SelectOnly(const std::vector<GUID>& ids) {
+    Doc().UnselectAll();
+    for (const GUID& id : ids) ASSERT_TRUE(const_cast<COrvexObject*>(Live(id))->Select());
+  }
+  // Where the object's box, or the light, stands.
+  XG_3dPoint Centre(const GUID& id) {
+    const COrvexObject* object = Live(id);
+    if (object == nullptr) return XG_3dPoint(-999, -999, -999);
+    if (const COrvexLight* light = COrvexLight::Cast(object)) return light->Light().Location();
+    return object->BoundingBox().Center();
+  }
+  void PoseAt(int tick) {
+    DocSettings().SetCurrentTick(tick);
+    document->RefreshScene();
+  }
+  std::wstring DataText(const GUID& id) {
+    const auto* data = CMarloEntityUserData::Cast(
+        Live(id)->Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+    return data != nullptr ? std::wstring(data->Root().WriteToString(false, false, true).AsWide())
+                           : L"";
+  }
+  static std::wstring Text(int id) { return LocalizedStrings().LookupString(id).AsWide(); }
 
+  // The core's message window and the hand-over wait on this clock.
+  orvex::VirtualClockScope clock{1000};
   marlo_testing::CoreHostPlugIn plugIn;
 };
 
-TEST_F(WatcherMoveTest, MoveInAnimateModeIsKeyedOnceAndOutsideNotAtAll) {
-  StandInCommand move(L"Move", CommandId(1));
-  const GUID box = UnanimatedBoxAt(0, 0, 0);
-  const int index = host.AddLight(XG_3dPoint(0, 0, 5));
-  const GUID light = Doc().LightTable()[index].ModelObjectId();
-
-  Run(move, {box, light}, Tr(1, 0, 0));
-  EXPECT_FALSE(IsAnimated(box));
-  EXPECT_FALSE(IsAnimated(light));
-
-  Animate(20);
-  Run(move, {box, light}, Tr(1, 2, 0));
-  EXPECT_FALSE(Watcher().IsMovePending());
-  EXPECT_EQ(CMarloMoveEntityHandler::kNoMode, Watcher().MoveHandler().Mode());
-  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(box, 20)));
-  EXPECT_TRUE(XformsNear(Tr(1, 0, 0), ObjectXform(box)));
-  // The light table's report keys the light; the replacement that comes
-  // before it must not key it a second time.
-  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(light, 20)));
-  EXPECT_TRUE(XformsNear(Tr(2, 2, 5), ObjectXform(light)));
-  EXPECT_TRUE(XformsNear(Tr(1, 2, 0), AnimationXform(light)));
-
-  // A command of another name is no move.
-  StandInCommand other(L"Nudge", CommandId(2));
-  Run(other, {box}, Tr(1, 0, 0));
-  EXPECT_TRUE(VectorNear(XG_3dVector(1, 2, 0), TranslationKey(box, 20)));
-}
-
-TEST_F(WatcherMoveTest, ScaleAndRotateInAnimateModeHandOverAfterHalfASecond) {
+// A move made outside animate mode, or keyed at tick 20, leaves the object
+// where it was dropped once the scene is posed again, and at tick 0 where it
+// was (a keyed move) or moved with it (outside animate mode). The command's
+// record holds the keys: undoing it puts the data back byte for byte.
+TEST_F(WatcherMoveTest, ScriptedMovesAreKeyedInTheCommandsRecordAndPosedWhereDropped) {
   struct Case {
-    const wchar_t* host;
-    const wchar_t* product;
+    const char* name;
+    // Makes the object to move, outside animate mode.
+    std::function<GUID()> make;
+    bool animate;
+    XG_3dVector move;
+    // The translation key at tick 20 (none: NaN) and how many there are.
+    XG_3dVector key;
+    int keyCount;
   };
-  const Case cases[] = {{L"Scale", L"MarloScale"},     {L"scale2d", L"MarloScale"},
-                        {L"Scale1D", L"MarloScale"},   {L"ScaleNU", L"MarloScale"},
-                        {L"Rotate3d", L"MarloRotate"}, {L"ROTATE", L"MarloRotate"}};
-  orvex::VirtualClockScope clock;
-  StandInCommand scale(L"MarloScale", CommandId(3));
-  StandInCommand rotate(L"MarloRotate", CommandId(4));
-  Animate(5);
-  int n = 10;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(CZVKString(c.host).AsNarrow()));
-    StandInCommand command(c.host, CommandId(++n));
-    StandInCommand& product = std::wstring(c.product) == L"MarloScale" ? scale : rotate;
-    const int runsBefore = product.runs;
-    bool waited = false;
-    Run(command, [&] {
-      // The host's getter waits for its answer, pumping messages.
-      orvex::Clock::Advance(499);
-      PumpMessages();
-      EXPECT_EQ(runsBefore, product.runs);
-      EXPECT_STREQ(c.product, Watcher().DeferredCommand().AsWide());
-      orvex::Clock::Advance(1);
-      PumpMessages();
-      waited = true;
-    });
-    EXPECT_TRUE(waited);
-    EXPECT_EQ(runsBefore + 1, product.runs);
-    EXPECT_EQ(0, Watcher().DeferredCommand().Length());
-    // Once only.
-    orvex::Clock::Advance(1000);
-    PumpMessages();
-    EXPECT_EQ(runsBefore + 1, product.runs);
+  const double none = std::nan("");
+  const std::vector<Case> cases = {
+      {"unanimated box", [&] { return UnanimatedBoxAt(0, 0, 0); }, true, {2, 0, 0}, {2, 0, 0}, 2},
+      {"box keyed (1,0,0)",
+       [&] {
+         const GUID id = BoxAt(0, 3, 0);
+         Edit(id, [](CMarloSmartObject& handle) {
+           handle.SetParameter(Ids::Translation, 0, CQvVukVariant(XG_3dVector(1, 0, 0)), false);
+         });
+         return id;
+       },
+       true,
+       {2, 0, 0},
+       {3, 0, 0},
+       2},
+      {"child of a parent turned a quarter about z",
+       [&] {
+         const GUID parent = BoxAt(5, 5, 0);
+         KeyRotation(parent, 0, 0, 0, 90);
+         const GUID child = BoxAt(5, 8, 0);
+         Link(child, parent);
+         return child;
+       },
+       true,
+       {2, 0, 0},
+       {0, -2, 0},
+       2},
+      {"light",
+       [&] {
+         const int index = host.AddLight(XG_3dPoint(0, 0, 5));
+         return Doc().LightTable()[index].ModelObjectId();
+       },
+       true,
+       {1, 2, 0},
+       {1, 2, 0},
+       2},
+      {"unanimated box, animate mode off",
+       [&] { return UnanimatedBoxAt(0, -4, 0); },
+       false,
+       {2, 0, 0},
+       {none, none, none},
+       0},
+      {"keyed box, animate mode off",
+       [&] {
+         const GUID id = BoxAt(0, -8, 0);
+         Edit(id, [](CMarloSmartObject& handle) {
+           handle.SetParameter(Ids::Translation, 0, CQvVukVariant(XG_3dVector(0, 0, 1)), false);
+         });
+         return id;
+       },
+       false,
+       {2, 0, 0},
+       {none, none, none},
+       0},
+  };
+  for (const wchar_t* command : {L"_Move", L"_Drag"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(CZVKString(command).AsNarrow()) + " " + c.name);
+      DocSettings().SetAnimateMode(false);
+      const GUID id = c.make();
+      PoseAt(0);
+      const XG_3dPoint atZero = Centre(id);
+      PoseAt(20);
+      const XG_3dPoint atTwenty = Centre(id);
+      const int keysBefore = TranslationKeyCount(id);
+      DocSettings().SetAnimateMode(c.animate);
+      SelectOnly({id});
+      const int records = Doc().UndoRecordCount();
+      const std::wstring data = DataText(id);
+
+      ASSERT_TRUE(Script(std::wstring(command) + L" 0,0,0 " + Coordinates(c.move)));
+      EXPECT_EQ(c.keyCount + (c.animate ? 0 : keysBefore), TranslationKeyCount(id));
+      if (c.animate) {
+        EXPECT_TRUE(VectorNear(c.key, TranslationKey(id, 20)));
+      } else {
+        EXPECT_TRUE(std::isnan(TranslationKey(id, 20).x));
+      }
+      EXPECT_TRUE(VectorNear(c.move, Centre(id) - atTwenty));
+      const std::wstring moved = DataText(id);
+
+      // The keys came with the command: undone with it, and redone.
+      UndoTo(records);
+      EXPECT_EQ(data, DataText(id));
+      EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Centre(id) - atTwenty));
+      while (Doc().RedoRecordCount() > 0) ASSERT_TRUE(Script(L"_Redo"));
+      EXPECT_EQ(moved, DataText(id));
+
+      PoseAt(20);
+      EXPECT_TRUE(VectorNear(c.move, Centre(id) - atTwenty));
+      PoseAt(0);
+      EXPECT_TRUE(VectorNear(c.animate ? XG_3dVector(0, 0, 0) : c.move, Centre(id) - atZero));
+      Doc().UnselectAll();
+    }
   }
 }
 
-TEST_F(WatcherMoveTest, OutsideAnimateModeOnlyScale1DProtectsAnimation) {
+// The pivot is taken from where the object stood: the host has already
+// carried the stored pivot of an animated object or light along.
+TEST_F(WatcherMoveTest, ScriptedMovesOnAPathKeyTheParameterAtTheMovedPivot) {
+  const GUID curve = host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0))->ModelObjectId();
+  struct Case {
+    const char* name;
+    GUID id;
+  };
+  const Case cases[] = {
+      {"box", BoxAt(2, 0, 0)},
+      {"light", Doc().LightTable()[host.AddLight(XG_3dPoint(2, 0, 0))].ModelObjectId()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocSettings().SetAnimateMode(false);
+    GUID onPath;
+    Edit(c.id, [&](CMarloSmartObject& handle) {
+      onPath = handle.ObjectConstraints()->AddConstraint(curve, kMarloConstraintToPath)->Id();
+    });
+    Animate(10);
+    SelectOnly({c.id});
+    ASSERT_TRUE(Script(L"_Drag 0,0,0 3,0,0"));
+
+    CMarloSmartObject entity(c.id);
+    Marlo2SDK::IMarloKeyframe* keyframe = entity.Keyframes()->Keyframe(10);
+    ASSERT_NE(nullptr, keyframe);
+    Marlo2SDK::IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(onPath);
+    ASSERT_NE(nullptr, parameter);
+    EXPECT_NEAR(0.5, parameter->Param(), kTolerance);
+    EXPECT_EQ(100, parameter->Weight());
+  }
+}
+
+// ---- Drag modes
+
+TEST_F(WatcherMoveTest, AProxyDragIsAnUndoStepOfItsOwnAfterTheDrag) {
+  const GUID boxes[] = {UnanimatedBoxAt(0, 0, 0), UnanimatedBoxAt(4, 0, 0),
+                        UnanimatedBoxAt(2, 2, 0)};
+  SelectOnly({boxes[0], boxes[1], boxes[2]});
+  DocSettings().SetUseProxyForObjectAnimation(true);
+  Animate(20);
+  const int records = Doc().UndoRecordCount();
+  const int objects = Doc().ObjectCount();
+
+  ASSERT_TRUE(Script(L"_Drag 0,0,0 0,3,0"));
+  ASSERT_EQ(records + 2, Doc().UndoRecordCount());
+  EXPECT_EQ(Text(601), Doc().NewestUndoRecordName());
+  ASSERT_EQ(objects + 1, Doc().ObjectCount());
+  COrvexObjectIterator it(Doc());
+  const COrvexObject* proxy = nullptr;
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) proxy = object;
+  ASSERT_NE(nullptr, COrvexPointObject::Cast(proxy));
+  // The document's first proxy.
+  EXPECT_EQ(Text(302) + L" 0", std::wstring(proxy->Attributes().Name().Array()));
+  const GUID proxyId = proxy->ModelObjectId();
+  EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), TranslationKey(proxyId, 0)));
+  EXPECT_TRUE(VectorNear(XG_3dVector(0, 3, 0), TranslationKey(proxyId, 20)));
+  EXPECT_TRUE(VectorNear(XG_3dVector(2, 4, 0), Centre(proxyId) - XG_3dPoint(0, 0, 0)));
+  const XG_3dPoint dragged[] = {{0, 3, 0}, {4, 3, 0}, {2, 5, 0}};
+  for (int i = 0; i < 3; ++i) {
+    CMarloSmartObject child(boxes[i]);
+    ASSERT_TRUE(child.IsAnimated());
+    EXPECT_EQ(proxyId, child.ObjectProperties()->ParentUuid());
+    EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Centre(boxes[i]) - dragged[i]));
+  }
+
+  // The first Undo takes the proxy back, the second the drag.
+  ASSERT_TRUE(Script(L"_Undo"));
+  EXPECT_EQ(nullptr, Live(proxyId));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(IsAnimated(boxes[i]));
+    EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Centre(boxes[i]) - dragged[i]));
+  }
+  ASSERT_TRUE(Script(L"_Undo"));
+  EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Centre(boxes[0]) - XG_3dPoint(0, 0, 0)));
+}
+
+TEST_F(WatcherMoveTest, ScriptedDragsKeyEachObjectTheirModeKeysOnce) {
+  struct Moved {
+    GUID id;
+    // Keyed with the drag, or left to follow its parent.
+    bool keyed;
+  };
+  struct Case {
+    const char* name;
+    bool proxy;
+    bool smart;
+    // Makes the objects to select.
+    std::function<std::vector<Moved>()> make;
+  };
+  const std::vector<Case> cases = {
+      {"proxy off", false, false,
+       [&] {
+         return std::vector<Moved>{{UnanimatedBoxAt(0, 0, 0), true},
+                                   {UnanimatedBoxAt(4, 0, 0), true},
+                                   {UnanimatedBoxAt(2, 2, 0), true}};
+       }},
+      // The animated child with its parent selected follows the parent; a
+      // light is told of twice by the host (replaced, then changed) and
+      // still keyed once.
+      {"smart drag", true, true,
+       [&] {
+         const GUID parent = BoxAt(0, 6, 0);
+         const GUID child = BoxAt(3, 6, 0);
+         Link(child, parent);
+         const int light = host.AddLight(XG_3dPoint(0, 6, 5));
+         return std::vector<Moved>{{parent, true},
+                                   {child, false},
+                                   {UnanimatedBoxAt(6, 6, 0), true},
+                                   {Doc().LightTable()[light].ModelObjectId(), true}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocSettings().SetAnimateMode(false);
+    const std::vector<Moved> moved = c.make();
+    std::vector<GUID> ids;
+    for (const Moved& m : moved) ids.push_back(m.id);
+    SelectOnly(ids);
+    DocSettings().SetUseProxyForObjectAnimation(c.proxy);
+    DocSettings().SetUseSmartObjectDragging(c.smart);
+    Animate(20);
+    const int objects = Doc().ObjectCount();
+
+    ASSERT_TRUE(Script(L"_Drag 0,0,0 0,3,0"));
+    EXPECT_EQ(objects, Doc().ObjectCount());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (moved[i].keyed) {
+        EXPECT_TRUE(VectorNear(XG_3dVector(0, 3, 0), TranslationKey(moved[i].id, 20)));
+        EXPECT_EQ(2, TranslationKeyCount(moved[i].id));
+      } else {
+        EXPECT_EQ(0, TranslationKeyCount(moved[i].id));
+      }
+    }
+  }
+}
+
+// ---- Outside animate mode
+
+// Reads the shape stored in a geometry key.
+XG_3dPoint KeyedShapeCentre(const GUID& id, int tick) {
+  CMarloSmartObject handle(id);
+  CQvVukVariant value;
+  const XG_3dPoint missing(-999, -999, -999);
+  if (!handle.Parameter(Ids::Geometry, tick, value)) return missing;
+  std::size_t count = 0;
+  const void* bytes = value.AsBuffer(&count);
+  CMarloArchive archive(XG_ArchiveRead, bytes, count);
+  XG_Object* read = nullptr;
+  if (!archive.ReadObject(read)) return missing;
+  const std::unique_ptr<XG_Object> shape(read);
+  const XG_Geometry* geometry = XG_Geometry::Cast(shape.get());
+  return geometry != nullptr ? geometry->BoundingBox().Center() : missing;
+}
+
+// The animated children and grandchildren of a moved or rotated animated
+// object follow it once each (a selected child only with the host's move),
+// each with the host's transform-children setting off, and the parent's
+// shape keys follow too; all of it one undo step after the command's.
+TEST_F(WatcherMoveTest, PlainTransformsCarryAnimatedChildrenInAnUndoStepOfTheirOwn) {
+  struct Case {
+    const wchar_t* script;
+    XG_Xform change;
+  };
+  const Case cases[] = {{L"_Move 0,0,0 5,0,0", Tr(5, 0, 0)},
+                        {L"_Drag 0,0,0 5,0,0", Tr(5, 0, 0)},
+                        {L"_Rotate 0,0,0 90", Rz(90)},
+                        {L"_Rotate3d 0,0,0 0,0,1 90", Rz(90)}};
+  double row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CZVKString(c.script).AsNarrow()));
+    row += 20;
+    // An unanimated object first, which starts nothing.
+    const GUID plain = UnanimatedBoxAt(0, row - 3, 0);
+    const GUID parent = BoxAt(0, row, 0);
+    const GUID child = BoxAt(2, row, 0);
+    const GUID grandchild = BoxAt(4, row, 0);
+    const GUID selectedChild = BoxAt(0, row + 2, 0);
+    const GUID unrelated = BoxAt(0, row + 6, 0);
+    Link(child, parent);
+    Link(grandchild, child);
+    Link(selectedChild, parent);
+    Edit(parent, [&](CMarloSmartObject& handle) {
+      handle.SetParameter(Ids::Geometry, 0, Snapshot(*Live(parent)->Geometry()), false);
+    });
+    SelectOnly({plain, parent, selectedChild});
+    // Posed first, so that the refresh after the command changes nothing
+    // the command did not.
+    PoseAt(0);
+    const std::vector<GUID> ids = {parent, child, grandchild, selectedChild, unrelated};
+    std::vector<XG_3dPoint> start;
+    for (const GUID& id : ids) start.push_back(Centre(id));
+    const int records = Doc().UndoRecordCount();
+
+    ReplaceLog log;
+    ASSERT_TRUE(Script(c.script));
+
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const XG_3dPoint expected = ids[i] == unrelated ? start[i] : c.change * start[i];
+      EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Centre(ids[i]) - expected)) << i;
+    }
+    for (const GUID& id : {child, grandchild}) {
+      int times = 0;
+      for (std::size_t i = 0; i < log.replaced.size(); ++i) {
+        if (log.replaced[i] != id) continue;
+        ++times;
+        EXPECT_FALSE(log.settingOn[i]);
+      }
+      EXPECT_EQ(1, times);
+    }
+    EXPECT_TRUE(OrvexApp().AppSettings().GeneralSettings().m_transform_children);
+    EXPECT_TRUE(
+        VectorNear(XG_3dVector(0, 0, 0), KeyedShapeCentre(parent, 0) - c.change * start[0]));
+
+    EXPECT_EQ(records + 2, Doc().UndoRecordCount());
+    EXPECT_EQ(Text(601), Doc().NewestUndoRecordName());
+    UndoTo(records);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Centre(ids[i]) - start[i])) << i;
+    }
+    EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), KeyedShapeCentre(parent, 0) - start[0]));
+    Doc().UnselectAll();
+  }
+}
+
+// A timer procedure takes no context: the nested command's run reports here.
+struct NestedRun {
+  bool pendingBefore = false;
+  bool pendingAfter = true;
+  bool ran = false;
+};
+NestedRun g_nested;
+
+void CALLBACK RunNestedCommand(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  g_nested.pendingBefore = CoreContext().EntityEventWatcher()->IsRotatePending();
+  g_nested.ran = OrvexApp().RunScript(L"_MoveTestNested", 0);
+  g_nested.pendingAfter = CoreContext().EntityEventWatcher()->IsRotatePending();
+}
+
+TEST_F(WatcherMoveTest, RotatePendingEndsWithWhicheverCommandEndsFirst) {
+  StandInCommand nested(L"MoveTestNested", CommandId(40));
   const GUID box = BoxAt(0, 0, 0);
+  SelectOnly({box});
+  g_nested = NestedRun();
+  SetTimer(nullptr, 0, 10, &RunNestedCommand);
+  // The rotate's centre getter waits; the timer runs a command meanwhile.
+  orvex::QueueUserPause(10);
+  orvex::QueueUserTextAnswer(L"0,0,0");
+  orvex::QueueUserTextAnswer(L"90");
+  ASSERT_TRUE(Script(L"_Rotate"));
+  EXPECT_TRUE(g_nested.ran);
+  EXPECT_TRUE(g_nested.pendingBefore);
+  EXPECT_FALSE(g_nested.pendingAfter);
+  EXPECT_FALSE(Watcher().IsRotatePending());
+}
+
+// ---- Scale and rotate
+
+TEST_F(WatcherMoveTest, ScaleAndRotateInAnimateModeHandOverAfterHalfASecond) {
   struct Case {
     const wchar_t* command;
-    bool skips;
+    const wchar_t* product;
   };
-  const Case cases[] = {{L"Scale1D", true}, {L"Scale", false}, {L"Scale2D", false}};
-  orvex::VirtualClockScope clock;
-  int n = 20;
+  const Case cases[] = {{L"_Scale", L"MarloScale"},     {L"_Scale1D", L"MarloScale"},
+                        {L"_Scale2D", L"MarloScale"},   {L"_ScaleNU", L"MarloScale"},
+                        {L"_Rotate3d", L"MarloRotate"}, {L"_Rotate", L"MarloRotate"}};
+  StandInCommand scale(L"MarloScale", CommandId(3));
+  StandInCommand rotate(L"MarloRotate", CommandId(4));
+  const GUID box = BoxAt(0, 0, 0);
+  SelectOnly({box});
+  Animate(5);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(CZVKString(c.command).AsNarrow()));
-    StandInCommand command(c.command, CommandId(++n));
-    Run(command, {box}, Sc(2, 1, 1));
+    StandInCommand& product = std::wstring(c.product) == L"MarloScale" ? scale : rotate;
+    const int runs = product.runs;
+    const XG_BoundingBox where = Live(box)->BoundingBox();
+    // The command's first point getter waits: 499 ms, then up to a second.
+    orvex::QueueUserPause(499);
+    orvex::QueueUserPause(1000);
+    orvex::QueueUserTextAnswer(L"0,0,0");
+    const ULONGLONG start = GetTickCount64();
+
+    ASSERT_TRUE(Script(c.command));
+    // Not within the first pause; at 500 ms, after the host's command ended,
+    // which did nothing.
+    EXPECT_EQ(runs + 1, product.runs);
+    EXPECT_EQ(start + 500, product.ranAt);
+    EXPECT_EQ(1, product.depth);
+    EXPECT_EQ(1u, orvex::QueuedUserAnswerCount());
+    EXPECT_EQ(0, Watcher().DeferredCommand().Length());
+    EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Live(box)->BoundingBox().Min() - where.Min()));
+    EXPECT_TRUE(VectorNear(XG_3dVector(0, 0, 0), Live(box)->BoundingBox().Max() - where.Max()));
+    // Once only.
+    orvex::Clock::Advance(1000);
+    PumpMessages();
+    EXPECT_EQ(runs + 1, product.runs);
+    orvex::ResetUserInput();
+  }
+
+  // A scale that ends within the half second is still handed over.
+  const int runs = scale.runs;
+  ASSERT_TRUE(Script(L"_Scale 0,0,0 2"));
+  EXPECT_EQ(runs, scale.runs);
+  orvex::Clock::Advance(500);
+  PumpMessages();
+  EXPECT_EQ(runs + 1, scale.runs);
+}
+
+TEST_F(WatcherMoveTest, OutsideAnimateModeOnlyScale1DLeavesTheNextHostTransformToTheAnimation) {
+  const GUID box = BoxAt(0, 0, 0);
+  SelectOnly({box});
+  struct Case {
+    const wchar_t* script;
+    bool skips;
+  };
+  const Case cases[] = {{L"_Scale1D 0,0,0 2 1,0,0", true},
+                        {L"_Scale 0,0,0 2", false},
+                        {L"_Scale2D 0,0,0 2", false},
+                        {L"_ScaleNU 0,0,0 2 1 1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CZVKString(c.script).AsNarrow()));
+    ASSERT_TRUE(Script(c.script));
     const auto* data = CMarloEntityUserData::Cast(
         Live(box)->Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
     ASSERT_NE(nullptr, data);
@@ -672,29 +1068,38 @@ TEST_F(WatcherMoveTest, OutsideAnimateModeOnlyScale1DProtectsAnimation) {
   }
 }
 
-TEST_F(WatcherMoveTest, PlainMoveAndRotateCarryAnimatedChildren) {
-  StandInCommand move(L"Drag", CommandId(31));
-  StandInCommand rotate(L"Rotate", CommandId(32));
-  StandInCommand inner(L"Nudge", CommandId(33));
-  const GUID parent = BoxAt(0, 0, 0);
-  const GUID child = BoxAt(3, 0, 0);
-  Link(child, parent);
-  ASSERT_TRUE(const_cast<COrvexObject*>(Live(parent))->Select());
-
-  Run(move, {parent}, Tr(0, 4, 0));
-  EXPECT_TRUE(
-      VectorNear(XG_3dVector(3, 4, 0), Live(child)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
-  EXPECT_FALSE(Watcher().PlainTransformRecord().IsEmpty());
-
-  // Rotation pending ends with whatever command ends first: an inner one.
-  Run(rotate, [&] {
-    ASSERT_NE(nullptr, Doc().TransformObject(Live(parent), Rz(90)));
-    EXPECT_TRUE(Watcher().IsRotatePending());
-    Run(inner, [] {});
-    EXPECT_FALSE(Watcher().IsRotatePending());
-  });
-  EXPECT_TRUE(
-      VectorNear(XG_3dVector(-4, 3, 0), Live(child)->BoundingBox().Center() - XG_3dPoint(0, 0, 0)));
+// English command names compare without regard to case; only the ones
+// named start anything.
+TEST_F(WatcherMoveTest, CommandNamesAreComparedWithoutRegardToCase) {
+  struct Case {
+    const wchar_t* name;
+    bool move;
+    bool scale;
+    bool rotate;
+  };
+  const Case cases[] = {{L"drag", true, false, false},
+                        {L"MOVE", true, false, false},
+                        {L"scale1d", false, true, false},
+                        {L"rotate3D", false, false, true},
+                        {L"Moves", false, false, false},
+                        {L"Scale1", false, false, false}};
+  int n = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CZVKString(c.name).AsNarrow()));
+    StandInCommand command(c.name, CommandId(++n));
+    bool move = !c.move;
+    bool scale = !c.scale;
+    bool rotate = !c.rotate;
+    command.body = [&] {
+      move = Watcher().IsMovePending();
+      scale = Watcher().IsScalePending();
+      rotate = Watcher().IsRotatePending();
+    };
+    OrvexApp().RunCommand(command, COrvexCommandContext(&Doc()));
+    EXPECT_EQ(c.move, move);
+    EXPECT_EQ(c.scale, scale);
+    EXPECT_EQ(c.rotate, rotate);
+  }
 }
 
 }  // namespace
