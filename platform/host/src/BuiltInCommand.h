@@ -6,6 +6,7 @@
 // numbers in their ids are unique across the files.
 
 #include <string>
+#include <vector>
 
 #include "COrvexApp.h"
 #include "COrvexCommand.h"
@@ -52,6 +53,21 @@ inline COrvexDoc* DocumentOf(const COrvexCommandContext& context) {
 // A getter's answer other than the one asked for, as the command's result.
 inline Result FromGetter(COrvexGet::result result) {
   return result == COrvexGet::nothing ? COrvexCommand::nothing : COrvexCommand::cancel;
+}
+
+// The selected objects, else the ones the user names, until Enter.
+inline bool AskObjects(const wchar_t* prompt, std::vector<const COrvexObject*>& objects,
+                       Result& result) {
+  COrvexGetObject get;
+  get.SetCommandPrompt(prompt);
+  get.EnablePreSelect(true, true);
+  const COrvexGet::result answer = get.GetObjects(1, 0);
+  if (answer != COrvexGet::object) {
+    result = FromGetter(answer);
+    return false;
+  }
+  for (int i = 0; i < get.ObjectCount(); ++i) objects.push_back(get.Object(i));
+  return true;
 }
 
 }  // namespace orvex_host

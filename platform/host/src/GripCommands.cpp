@@ -26,16 +26,7 @@ COrvexDoc* GetObjects(const COrvexCommandContext& context, const wchar_t* prompt
   result = COrvexCommand::failure;
   COrvexDoc* doc = DocumentOf(context);
   if (doc == nullptr) return nullptr;
-  COrvexGetObject get;
-  get.SetCommandPrompt(prompt);
-  get.EnablePreSelect(true, true);
-  const COrvexGet::result answer = get.GetObjects(1, 0);
-  if (answer != COrvexGet::object) {
-    result = FromGetter(answer);
-    return nullptr;
-  }
-  for (int i = 0; i < get.ObjectCount(); ++i) objects.push_back(get.Object(i));
-  return doc;
+  return AskObjects(prompt, objects, result) ? doc : nullptr;
 }
 
 Result RunControlPointsOn(const COrvexCommandContext& context) {

@@ -66,20 +66,6 @@ bool AskAngle(double& radians, Result& result) {
   return true;
 }
 
-// The selected objects, else the ones the user names.
-bool AskObjects(const wchar_t* prompt, std::vector<const COrvexObject*>& objects, Result& result) {
-  COrvexGetObject get;
-  get.SetCommandPrompt(prompt);
-  get.EnablePreSelect(true, true);
-  const COrvexGet::result answer = get.GetObjects(1, 0);
-  if (answer != COrvexGet::object) {
-    result = FromGetter(answer);
-    return false;
-  }
-  for (int i = 0; i < get.ObjectCount(); ++i) objects.push_back(get.Object(i));
-  return true;
-}
-
 // The document moves a light however it is asked to transform it: a light to
 // copy is first copied into the light table (a new id), and the copy moves.
 // Other objects are answered as they are; null when the light may not be

@@ -28,6 +28,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/CMarloEventMachine.h"
+#include "base/CMarloUndoRecordScope.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
@@ -98,28 +99,6 @@ bool CommandStackIsEmpty() {
   return g_endingCommand.handling && watcher->CommandStack().Count() == 1 &&
          watcher->CommandStack().Newest(newest) && newest == g_endingCommand.id;
 }
-
-// An undo record of the active document named by a text of the core, closed
-// when the object goes, if it was opened and its document still exists.
-class ActiveDocUndoRecord {
- public:
-  explicit ActiveDocUndoRecord(int textId) {
-    COrvexDoc* doc = OrvexApp().ActiveDoc();
-    if (doc == nullptr) return;
-    m_serial = doc->RuntimeSerialNumber();
-    m_record = doc->BeginUndoRecordEx(LocalizedStrings().LookupString(textId).AsWide());
-  }
-  ~ActiveDocUndoRecord() {
-    if (m_record == 0) return;
-    if (COrvexDoc* doc = OrvexApp().GetDocument(m_serial)) doc->EndUndoRecord(m_record);
-  }
-  ActiveDocUndoRecord(const ActiveDocUndoRecord&) = delete;
-  ActiveDocUndoRecord& operator=(const ActiveDocUndoRecord&) = delete;
-
- private:
-  unsigned int m_serial = 0;
-  unsigned int m_record = 0;
-};
 
 CMarloEventMachine& Events() { return CoreContext().EventMachine(); }
 
@@ -266,7 +245,7 @@ void CMarloRefreshSceneCmdHandler::OnEndCommand(COrvexDoc&) {
   if (!CommandStackIsEmpty()) return;
   if ((m_changeFlags & kIkMemberReplaced) != 0) CoreContext().IkChains().SetDirty();
   if (m_changeFlags != 0 && !m_undo) {
-    const ActiveDocUndoRecord record(kRefreshUndoText);
+    const CMarloUndoRecordScope record(kRefreshUndoText);
     Marlo2SDK::CMarloDocument().RefreshScene();
   }
   m_changeFlags = 0;
@@ -586,7 +565,7 @@ void CMarloEntityEventWatcher::RecordPropertyKeyframe(const CQvVukRegisteredProp
   const int tick = CurrentTick();
   const CQvVukVariant newValue = CurrentValue(property, doc, id, kind);
 
-  const ActiveDocUndoRecord record(kPropertyKeysUndoText);
+  const CMarloUndoRecordScope record(kPropertyKeysUndoText);
   const CMarloReentryGuard guard(g_keyingContentProperty);
   // The handle goes inside the record and the guard: its commit, when it
   // lets the wrapper go, belongs to this change.

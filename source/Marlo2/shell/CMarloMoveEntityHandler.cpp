@@ -1,3 +1,4 @@
+#include "base/CMarloUndoRecordScope.h"
 #include "shell/CMarloMoveEntityHandler.h"
 
 #include <COrvexApp.h>
@@ -29,6 +30,8 @@ namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 // A constraint weight when no keyframe holds one yet.
 constexpr int kFullWeight = 100;
+// The core's text naming the proxy drag's undo record.
+constexpr int kRefreshUndoText = 601;
 
 // The live object with the id; null when the document lacks it or it was
 // deleted.
@@ -252,7 +255,7 @@ void CMarloMoveEntityHandler::CreateProxy() {
 
   // The proxy, its keys and its children are one undo step with the refresh
   // that places them.
-  const CMarloRefreshUndoRecord record(*doc);
+  const CMarloUndoRecordScope record(*doc, kRefreshUndoText);
   const COrvexPointObject moved(after.Center());
   auto* proxy = new COrvexPointObject(before.Center());
   Marlo2SDK::CMarloDocument document;

@@ -5,6 +5,7 @@
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
+#include "base/CMarloUndoRecordScope.h"
 #include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
@@ -36,15 +37,6 @@ bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
   return true;
 }
 
-CMarloRefreshUndoRecord::CMarloRefreshUndoRecord(COrvexDoc& doc)
-    : m_docSerial(doc.RuntimeSerialNumber()),
-      m_record(doc.BeginUndoRecordEx(LocalizedStrings().LookupString(kRefreshUndoText).AsWide())) {}
-
-CMarloRefreshUndoRecord::~CMarloRefreshUndoRecord() {
-  if (m_record == 0) return;
-  if (COrvexDoc* doc = OrvexApp().GetDocument(m_docSerial)) doc->EndUndoRecord(m_record);
-}
-
 void CMarloPlainTransformRecord::Reset() {
   m_firstObject = true;
   m_objectIds.Empty();
@@ -71,7 +63,7 @@ void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
   if (first == nullptr) return;
   // Undone apart from the command, but undone: otherwise the children would
   // stay where they followed to when the command is undone.
-  const CMarloRefreshUndoRecord record(doc);
+  const CMarloUndoRecordScope record(doc, kRefreshUndoText);
   XG_Xform change;
   {
     Marlo2SDK::CMarloSmartObject entity(first);

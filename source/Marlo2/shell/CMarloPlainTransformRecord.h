@@ -17,22 +17,6 @@
 // the data it had before the host transformed its copy.
 bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform);
 
-// An undo record named by the core's text 601, open on the document for the
-// scope's life. The host closes a command's record before the command's end
-// is told, so what the product changes then is an undo step of its own.
-// Closed only when it was opened and its document still exists.
-class CMarloRefreshUndoRecord {
- public:
-  explicit CMarloRefreshUndoRecord(COrvexDoc& doc);
-  ~CMarloRefreshUndoRecord();
-  CMarloRefreshUndoRecord(const CMarloRefreshUndoRecord&) = delete;
-  CMarloRefreshUndoRecord& operator=(const CMarloRefreshUndoRecord&) = delete;
-
- private:
-  unsigned int m_docSerial = 0;
-  unsigned int m_record = 0;
-};
-
 class CMarloPlainTransformRecord {
  public:
   CMarloPlainTransformRecord() { Reset(); }

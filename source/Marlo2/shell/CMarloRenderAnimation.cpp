@@ -19,6 +19,7 @@
 #include "ZVKFiles.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
+#include "base/CMarloUndoRecordScope.h"
 #include "base/LocalizedStrings.h"
 #include "core/ZVKFileDelete.h"
 
@@ -105,31 +106,6 @@ void CreateLockFile(const CZVKString& path) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
-
-// An undo record on the active document, ended on the document where it
-// began when that one is still open.
-class FrameUndoRecord {
- public:
-  FrameUndoRecord() {
-    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) {
-      m_serial = doc->RuntimeSerialNumber();
-      m_record = doc->BeginUndoRecordEx(Text(kFrameUndoText).AsWide());
-    }
-  }
-  ~FrameUndoRecord() { End(); }
-  FrameUndoRecord(const FrameUndoRecord&) = delete;
-  FrameUndoRecord& operator=(const FrameUndoRecord&) = delete;
-
-  void End() {
-    if (m_record == 0) return;
-    if (COrvexDoc* doc = OrvexApp().GetDocument(m_serial)) doc->EndUndoRecord(m_record);
-    m_record = 0;
-  }
-
- private:
-  unsigned int m_serial = 0;
-  unsigned int m_record = 0;
-};
 
 void SetTickAndRefresh(double tick) {
   Marlo2SDK::CMarloDocument document;
@@ -221,7 +197,7 @@ bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
 
   bool result = false;
   {
-    FrameUndoRecord record;
+    CMarloUndoRecordScope record(kFrameUndoText);
     if (app.ActiveDoc() != nullptr) SetTickAndRefresh(tickBefore);
     // Giving back the settings and the tick changes nothing of the model, so
     // the mark stays as the user left it.
@@ -301,7 +277,7 @@ bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progr
       DeleteIfExists(image);
     }
 
-    FrameUndoRecord record;
+    CMarloUndoRecordScope record(kFrameUndoText);
     SetTickAndRefresh(tick);
 
     if (ZVKFileExists(image.AsWide())) {

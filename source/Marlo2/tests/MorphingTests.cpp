@@ -32,6 +32,7 @@
 #include "CMarloDocument.h"
 #include "CMarloObject.h"
 #include "CQvVukVariant.h"
+#include "GeometryKeyValue.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
@@ -53,14 +54,6 @@ using Marlo2SDK::CMarloObject;
 constexpr UINT kMismatchText = 1000;
 
 // ---- Snapshots and what they hold
-
-CQvVukVariant Snapshot(const XG_Geometry& geometry) {
-  CMarloArchive archive(XG_ArchiveWrite);
-  EXPECT_TRUE(archive.WriteObject(geometry));
-  CQvVukVariant value;
-  archive.ToVariant(value);
-  return value;
-}
 
 Bytes BytesOf(const CQvVukVariant& value) {
   std::size_t count = 0;

@@ -28,6 +28,7 @@
 #include "CMarloDocument.h"
 #include "CMarloLight.h"
 #include "CorePlugInsForTests.h"
+#include "GeometryKeyValue.h"
 #include "IMarloConstraint.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloObjectConstraints.h"
@@ -59,14 +60,6 @@ constexpr double kTolerance = 1e-9;
   return ::testing::AssertionFailure()
          << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << ") got ("
          << actual.x << ", " << actual.y << ", " << actual.z << ")";
-}
-
-CQvVukVariant Snapshot(const XG_Geometry& geometry) {
-  CMarloArchive archive(XG_ArchiveWrite);
-  EXPECT_TRUE(archive.WriteObject(geometry));
-  CQvVukVariant value;
-  archive.ToVariant(value);
-  return value;
 }
 
 std::vector<unsigned char> BytesOf(const CQvVukVariant& value) {
@@ -586,8 +579,8 @@ class WatcherMoveTest : public MoveEntityTest {
     host.ClearPrinted();
     if (OrvexApp().RunScript(script.c_str(), 0)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << CZVKString(script.c_str()).AsNarrow() << " failed: "
-           << CZVKString(host.Printed().c_str()).AsNarrow();
+           << CZVKString(script.c_str()).AsNarrow()
+           << " failed: " << CZVKString(host.Printed().c_str()).AsNarrow();
   }
   // Undoes every record made since the document held count of them.
   void UndoTo(int count) {
@@ -781,7 +774,8 @@ TEST_F(WatcherMoveTest, AProxyDragIsAnUndoStepOfItsOwnAfterTheDrag) {
   ASSERT_EQ(objects + 1, Doc().ObjectCount());
   COrvexObjectIterator it(Doc());
   const COrvexObject* proxy = nullptr;
-  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) proxy = object;
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next())
+    proxy = object;
   ASSERT_NE(nullptr, COrvexPointObject::Cast(proxy));
   // The document's first proxy.
   EXPECT_EQ(Text(302) + L" 0", std::wstring(proxy->Attributes().Name().Array()));
@@ -1077,12 +1071,9 @@ TEST_F(WatcherMoveTest, CommandNamesAreComparedWithoutRegardToCase) {
     bool scale;
     bool rotate;
   };
-  const Case cases[] = {{L"drag", true, false, false},
-                        {L"MOVE", true, false, false},
-                        {L"scale1d", false, true, false},
-                        {L"rotate3D", false, false, true},
-                        {L"Moves", false, false, false},
-                        {L"Scale1", false, false, false}};
+  const Case cases[] = {{L"drag", true, false, false},    {L"MOVE", true, false, false},
+                        {L"scale1d", false, true, false}, {L"rotate3D", false, false, true},
+                        {L"Moves", false, false, false},  {L"Scale1", false, false, false}};
   int n = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(CZVKString(c.name).AsNarrow()));
