@@ -19,6 +19,12 @@ bool QuellmuxFrameSeries::Parse(const std::string& first_image, std::string& err
   head_ = first_image.substr(0, digits);
   tail_ = first_image.substr(dot);
   width_ = static_cast<int>(dot - digits);
+  // Frame numbers stay in int range: a longer run of digits names none.
+  number_ = 0;
+  for (std::size_t i = digits; i < dot && number_ >= 0; ++i) {
+    number_ = number_ * 10 + (first_image[i] - '0');
+    if (number_ > 2147483647) number_ = -1;
+  }
   return true;
 }
 

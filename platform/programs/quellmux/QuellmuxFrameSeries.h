@@ -17,11 +17,15 @@ class QuellmuxFrameSeries {
   std::string FramePath(long long number) const;
 
   int Width() const { return width_; }
+  // The number in the name Parse was given; -1 when it is too large for a
+  // frame number.
+  long long Number() const { return number_; }
 
  private:
   std::string head_;  // folder and base name
   std::string tail_;  // "." and extension, or empty
   int width_ = 0;
+  long long number_ = -1;
 };
 
 // The extension of the file's name, without its dot; empty when it has none.

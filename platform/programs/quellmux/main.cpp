@@ -132,14 +132,31 @@ int main(int argc, char** argv) {
                           "\" must end in .bmp, .jpg, .tif, .tga or .png");
   }
 
-  // Every frame is there before anything is written.
-  const long long count = arguments.last_number - arguments.first_number + 1;
-  for (long long number = arguments.first_number; number <= arguments.last_number; ++number) {
-    const std::string path = series.FramePath(number);
-    if (!IsRegularFile(path)) {
-      return Fail("frame " + std::to_string(number) + " is missing: " + path);
+  // The frames to encode. The numbers are the whole animation's; a render of
+  // a range or of listed frames names the image of its first frame, where
+  // the series then starts, and stops before the last number: the video ends
+  // with the last frame of that run. A frame missing before a later one is
+  // an error, and every frame is there before anything is written.
+  const long long first =
+      series.Number() >= arguments.first_number && series.Number() <= arguments.last_number
+          ? series.Number()
+          : arguments.first_number;
+  long long last = first - 1;
+  while (last < arguments.last_number && IsRegularFile(series.FramePath(last + 1))) ++last;
+  if (last < first) {
+    return Fail("frame " + std::to_string(first) + " is missing: " + series.FramePath(first));
+  }
+  for (long long number = last + 2; number <= arguments.last_number; ++number) {
+    if (IsRegularFile(series.FramePath(number))) {
+      return Fail("frame " + std::to_string(last + 1) + " is missing: " +
+                  series.FramePath(last + 1));
     }
   }
+  if (last < arguments.last_number) {
+    std::fprintf(stderr, "quellmux: no frames after %s; the video ends there\n",
+                 series.FramePath(last).c_str());
+  }
+  const long long count = last - first + 1;
 
   // The libraries' own notes would bury the progress; their errors stay.
   av_log_set_level(AV_LOG_ERROR);
@@ -147,7 +164,7 @@ int main(int argc, char** argv) {
   const sigset_t stop = StopSignals();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &stop, &previous);
-  QuellmuxFrameReader reader(series, *still, arguments.first_number, arguments.last_number);
+  QuellmuxFrameReader reader(series, *still, first, last);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   const AVFrame* picture = nullptr;
   if (!reader.Next(picture, error)) return Fail(error);
@@ -163,16 +180,14 @@ int main(int argc, char** argv) {
   if (!CreateTemporary(arguments.video, new_file_mode, temporary, error)) return Fail(error);
   QuellmuxEncoder encoder;
   bool encoded = encoder.Open(temporary, *container, width, height, arguments.fps, error);
-  for (long long number = arguments.first_number; encoded && number <= arguments.last_number;
-       ++number) {
-    if (number != arguments.first_number && !reader.Next(picture, error)) {
+  for (long long number = first; encoded && number <= last; ++number) {
+    if (number != first && !reader.Next(picture, error)) {
       encoded = false;
     } else if (!encoder.AddFrame(*picture, error)) {
       error = "cannot encode " + series.FramePath(number) + ": " + error;
       encoded = false;
     } else {
-      std::fprintf(stderr, "quellmux: frame %lld of %lld\n", number - arguments.first_number + 1,
-                   count);
+      std::fprintf(stderr, "quellmux: frame %lld of %lld\n", number - first + 1, count);
     }
   }
   if (encoded) encoded = encoder.Finish(error);
@@ -190,7 +205,7 @@ int main(int argc, char** argv) {
 
   if (arguments.delete_frames) {
     int status = kWritten;
-    for (long long number = arguments.first_number; number <= arguments.last_number; ++number) {
+    for (long long number = first; number <= last; ++number) {
       const std::string path = series.FramePath(number);
       if (::unlink(path.c_str()) != 0) {
         status = Fail("cannot delete " + path + ": " + std::strerror(errno));

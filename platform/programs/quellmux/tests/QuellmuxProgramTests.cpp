@@ -326,6 +326,48 @@ TEST_F(QuellmuxProgramTest, AMissingFrameFailsWithItsNameAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(video));
 }
 
+// A render of part of an animation passes the whole animation's numbers with
+// the image of its first frame: the video holds the frames of that run, and
+// /d deletes only them. A gap before a later frame is still an error.
+TEST_F(QuellmuxProgramTest, TheFirstImageStartsTheSeriesAndItEndsWithTheLastFrameThere) {
+  struct Case {
+    const char* base;
+    std::vector<int> present;
+    int first_image;  // index into present
+    int frames;       // encoded; 0 for a failure
+    int missing;      // the frame named by the failure
+  };
+  const Case cases[] = {{"range_", {10, 11, 12}, 0, 3, 0},
+                        {"start_", {0, 1, 2}, 0, 3, 0},
+                        {"late_", {10, 11, 12}, 1, 2, 0},
+                        {"list_", {5, 9, 30}, 0, 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    std::vector<fs::path> frames;
+    for (int n : c.present) frames.push_back(WriteFrames(c.base, 3, n, n)[0]);
+    const fs::path keep = WriteFrames(std::string("other_") + c.base, 3, 1, 1)[0];
+    const fs::path video = frames_ / (std::string(c.base) + ".mp4");
+    const ProgramRun run =
+        Run({frames[c.first_image].string(), video.string(), "24", "0", "100", "/d"});
+    if (c.frames == 0) {
+      EXPECT_EQ(run.status, 1);
+      char name[16];
+      std::snprintf(name, sizeof name, "%03d.png", c.missing);
+      EXPECT_NE(run.err.find(std::string(c.base) + name), std::string::npos) << run.err;
+      EXPECT_FALSE(fs::exists(video));
+      for (const fs::path& frame : frames) EXPECT_TRUE(fs::exists(frame)) << frame;
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("the video ends there"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadVideo(video).frames, c.frames);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(fs::exists(frames[i]), static_cast<int>(i) < c.first_image) << frames[i];
+    }
+    EXPECT_TRUE(fs::exists(keep));
+  }
+}
+
 // A file as a write stopped by a full disk leaves it: its last quarter missing.
 std::string CutOff(const std::string& good) { return good.substr(0, good.size() * 3 / 4); }
 
