@@ -29,7 +29,6 @@
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/CMarloEventMachine.h"
 #include "base/CMarloUndoRecordScope.h"
-#include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
 #include "base/MarloXmlElements.h"

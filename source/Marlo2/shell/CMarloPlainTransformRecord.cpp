@@ -6,7 +6,6 @@
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
 #include "base/CMarloUndoRecordScope.h"
-#include "base/LocalizedStrings.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
