@@ -428,6 +428,14 @@ GUID CMarloEntityUserData::StoredParentUuid(const CZVK_XMLNode& animation) {
   return ElementUuid(properties != nullptr ? properties->GetNamedChild(kParentUuid) : nullptr);
 }
 
+bool CMarloEntityUserData::StoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
+  const CZVK_XMLNode* animation = ActiveAnimationNode(object);
+  const CZVK_XMLNode* properties =
+      animation != nullptr ? animation->GetNamedChild(kProperties) : nullptr;
+  return ElementXform(properties != nullptr ? properties->GetNamedChild(kObjectXform) : nullptr,
+                      xform);
+}
+
 void CMarloEntityUserData::CopyTreeFrom(const CZVK_XMLNode& node) {
   m_animationsNode = nullptr;
   DropNewerRecord();

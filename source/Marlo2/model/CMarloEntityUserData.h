@@ -93,6 +93,10 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   static CZVK_XMLNode* ActiveAnimationNode(const COrvexObject& object);
   // The parent a set node's object settings name; nil when none.
   static GUID StoredParentUuid(const CZVK_XMLNode& animation);
+  // The object transform stored in the object's data for the active set;
+  // false (xform untouched) when it carries none. A replaced object keeps the
+  // data it had before the host transformed its copy.
+  static bool StoredObjectXform(const COrvexObject& object, XG_Xform& xform);
   // Replaces the tree by a deep copy of the node; as with InitDefaults, a held
   // newer record or unread text is dropped, so that the new tree is written.
   void CopyTreeFrom(const CZVK_XMLNode& node);

@@ -1,5 +1,5 @@
-#include "base/CMarloUndoRecordScope.h"
 #include "shell/CMarloMoveEntityHandler.h"
+#include "base/CMarloUndoRecordScope.h"
 
 #include <COrvexApp.h>
 #include <COrvexObjectIterator.h>
@@ -20,6 +20,7 @@
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "model/CMarloConstraint.h"
+#include "model/CMarloEntityUserData.h"
 #include "model/CMarloParentChildTree.h"
 #include "shared/MarloHostLookups.h"
 #include "shell/CMarloPlainTransformRecord.h"
@@ -176,7 +177,7 @@ void CMarloMoveEntityHandler::KeyMove(Marlo2SDK::CMarloEntity& entity, COrvexDoc
   // The host may already have carried the stored pivot along with the
   // object, so the moved pivot is taken from where it stood before.
   XG_Xform pivotFrame;
-  const XG_3dPoint pivotBefore = MarloStoredObjectXform(before, pivotFrame)
+  const XG_3dPoint pivotBefore = CMarloEntityUserData::StoredObjectXform(before, pivotFrame)
                                      ? pivotFrame * XG_3dPoint(0.0, 0.0, 0.0)
                                      : before.TightBoundingBox().Center();
   KeyCurveParameters(*solid, doc, tick, pivotBefore + m_moveVector);

@@ -6,8 +6,6 @@
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
 #include "base/CMarloUndoRecordScope.h"
-#include "base/MarloStoredNames.h"
-#include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloGeneralSettingsTempSwitch.h"
 #include "motion/CMarloMorphing.h"
@@ -24,18 +22,6 @@ const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
 
 }  // namespace
 
-bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
-  const CZVK_XMLNode* animation = CMarloEntityUserData::ActiveAnimationNode(object);
-  const CZVK_XMLNode* properties =
-      animation != nullptr ? animation->GetNamedChild(MarloStoredNames::kProperties) : nullptr;
-  const CZVKVariant* value = ElementText(
-      properties != nullptr ? properties->GetNamedChild(MarloStoredNames::kObjectXform) : nullptr);
-  double values[16];
-  if (value == nullptr || !value->GetMatrix(values)) return false;
-  xform = XG_Xform(values);
-  return true;
-}
-
 void CMarloPlainTransformRecord::Reset() {
   m_firstObject = true;
   m_objectIds.Empty();
@@ -49,7 +35,7 @@ void CMarloPlainTransformRecord::AddObject(const COrvexObject& before, const COr
     if (!entity.IsAnimated()) return;
     // The host may already have carried the stored transform along with the
     // object; the start is what the object held before.
-    if (!MarloStoredObjectXform(before, m_startXform)) return;
+    if (!CMarloEntityUserData::StoredObjectXform(before, m_startXform)) return;
     m_firstObjectId = after.ModelObjectId();
     m_firstObject = false;
   }

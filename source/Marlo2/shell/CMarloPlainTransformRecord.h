@@ -12,11 +12,6 @@
 #include <XG_Xform.h>
 #include <windows.h>
 
-// The object transform stored in the object's data for the active animation
-// set; false (xform untouched) when it carries none. A replaced object keeps
-// the data it had before the host transformed its copy.
-bool MarloStoredObjectXform(const COrvexObject& object, XG_Xform& xform);
-
 class CMarloPlainTransformRecord {
  public:
   CMarloPlainTransformRecord() { Reset(); }
