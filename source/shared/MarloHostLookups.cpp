@@ -18,6 +18,11 @@ const COrvexObject* LookupObjectById(const GUID& id) {
   return doc != nullptr ? doc->LookupObject(id) : nullptr;
 }
 
+const COrvexObject* LookupLiveObject(const COrvexDoc& doc, const GUID& id) {
+  const COrvexObject* object = doc.LookupObject(id);
+  return object != nullptr && !object->IsDeleted() ? object : nullptr;
+}
+
 namespace {
 
 bool ListHolds(const XG_SimpleArray<GUID>& ids, const GUID& id) {

@@ -14,6 +14,8 @@ class COrvexObject;
 
 // The object with the id in the active document; null without one.
 const COrvexObject* LookupObjectById(const GUID& id);
+// The document's object with the id unless it is deleted; null otherwise.
+const COrvexObject* LookupLiveObject(const COrvexDoc& doc, const GUID& id);
 // The highest ancestor of the object whose id is in the list; the default id
 // when none is. The walk follows the parent id of each object's animation
 // settings upwards and ends at a parent that the document does not hold, or

@@ -1,4 +1,5 @@
 #include "motion/CMarloIKSolver.h"
+#include "shared/MarloHostLookups.h"
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
@@ -151,8 +152,7 @@ const XG_3dPoint& GoalReference(const CMarloIKGoal& goal, Kind kind) {
 const COrvexObject* LiveObject(const GUID& id) {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
   if (doc == nullptr) return nullptr;
-  const COrvexObject* object = doc->LookupObject(id);
-  return object != nullptr && !object->IsDeleted() ? object : nullptr;
+  return LookupLiveObject(*doc, id);
 }
 
 IMarloDocumentProperties* DocumentSettings(CMarloDocumentWrapperRef& document) {
@@ -203,9 +203,9 @@ CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progres
   CMarloDocumentWrapperRef document(false);
   const IMarloDocumentProperties* settings = DocumentSettings(document);
   if (settings != nullptr) {
-    m_tolerance = std::max({UsableError(settings->IkTransError()),
-                            UsableError(settings->IkRotError()),
-                            UsableError(settings->IkScaleError())});
+    m_tolerance =
+        std::max({UsableError(settings->IkTransError()), UsableError(settings->IkRotError()),
+                  UsableError(settings->IkScaleError())});
   } else {
     m_tolerance = DocumentAbsoluteTolerance();
   }
@@ -276,8 +276,8 @@ bool CMarloIKSolver::SolveAtTick(double tick, bool firstSample, std::vector<doub
   for (std::size_t i = 0; i < levels.size(); ++i) {
     if (m_progress != nullptr) m_progress->SetPriorityLevel(static_cast<int>(i));
     solution.clear();
-    reached = SolveLevel(tick, levels[i], values.empty() ? nullptr : &values, solution,
-                         firstSample);
+    reached =
+        SolveLevel(tick, levels[i], values.empty() ? nullptr : &values, solution, firstSample);
     if (reached) break;
     if (Cancelled()) {
       ClearTargets();
@@ -286,7 +286,8 @@ bool CMarloIKSolver::SolveAtTick(double tick, bool firstSample, std::vector<doub
   }
   values = solution;
   const CMarloIKJoint* root = m_chain.Root();
-  const bool stored = root != nullptr && CIKCache::Process().Store(root->ObjectId(), tick, solution);
+  const bool stored =
+      root != nullptr && CIKCache::Process().Store(root->ObjectId(), tick, solution);
   ClearTargets();
   if (stored) SetGoalsReached(reached);
   return stored;
@@ -362,7 +363,9 @@ bool CMarloIKSolver::IsSolved() {
   return true;
 }
 
-bool CMarloIKSolver::Cancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
+bool CMarloIKSolver::Cancelled() const {
+  return m_progress != nullptr && m_progress->IsCancelled();
+}
 
 // ---- Joints and parameters -------------------------------------------------
 
@@ -531,7 +534,8 @@ int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   const CMarloIKGoal& goal = *m_chain.Goal(goalIndex);
   const Target* target = TargetOf(goal.ObjectId());
   int count = ConstrainedAxes(goal, kTranslation);
-  if (target == nullptr) count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
+  if (target == nullptr)
+    count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
   std::fill(residuals, residuals + count, 0.0);
   if (count == 0) return 0;
 
@@ -539,7 +543,8 @@ int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   if (target != nullptr) {
     XG_3dPoint p;
     XG_3dPoint closest;
-    if (target->object == nullptr || !JointStateAtTick(goal.ObjectId(), m_tick, &p, nullptr, nullptr) ||
+    if (target->object == nullptr ||
+        !JointStateAtTick(goal.ObjectId(), m_tick, &p, nullptr, nullptr) ||
         !ClosestTargetPoint(*target, p, closest)) {
       return count;
     }

@@ -1,4 +1,5 @@
 #include "shell/CMarloEntityEventWatcher.h"
+#include "shared/MarloHostLookups.h"
 
 #include <COrvexApp.h>
 #include <COrvexGripObject.h>
@@ -148,8 +149,8 @@ CQvVukVariant CurrentValue(const CQvVukRegisteredProperty& property, const COrve
 std::unique_ptr<CMarloEntity> ChangedThing(COrvexDoc& doc, const GUID& id, int kind) {
   switch (kind) {
     case CMarloEntity::Object: {
-      const COrvexObject* object = doc.LookupObject(id);
-      if (object == nullptr || object->IsDeleted()) return nullptr;
+      const COrvexObject* object = LookupLiveObject(doc, id);
+      if (object == nullptr) return nullptr;
       return std::make_unique<Marlo2SDK::CMarloSmartObject>(object);
     }
     case CMarloEntity::Layer: {

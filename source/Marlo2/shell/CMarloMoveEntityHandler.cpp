@@ -34,13 +34,6 @@ constexpr int kFullWeight = 100;
 // The core's text naming the proxy drag's undo record.
 constexpr int kRefreshUndoText = 601;
 
-// The live object with the id; null when the document lacks it or it was
-// deleted.
-const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
-  const COrvexObject* object = doc.LookupObject(id);
-  return object != nullptr && !object->IsDeleted() ? object : nullptr;
-}
-
 XG_Xform TranslationTo(const XG_3dPoint& point) {
   XG_Xform xform;
   xform.Translation(point - XG_3dPoint(0.0, 0.0, 0.0));
@@ -158,7 +151,7 @@ void CMarloMoveEntityHandler::KeyMove(Marlo2SDK::CMarloEntity& entity, COrvexDoc
   // The translation key is in the parent's frame.
   if (Marlo2SDK::IMarloObjectProperties* properties = solid->ObjectProperties()) {
     const GUID parentId = properties->ParentUuid();
-    if (parentId != GUID() && LiveObject(doc, parentId) != nullptr) {
+    if (parentId != GUID() && LookupLiveObject(doc, parentId) != nullptr) {
       Marlo2SDK::CMarloSmartObject parent(parentId);
       Marlo2SDK::IMarloObjectProperties* parentProperties =
           parent.IsAnimated() ? parent.ObjectProperties() : nullptr;
@@ -193,7 +186,7 @@ void CMarloMoveEntityHandler::KeyCurveParameters(Marlo2SDK::CMarloSolidEntity& e
   constraints->ResetConstraintEnumerator();
   while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint()) {
     if (!HasCurveParameter(constraint->Type())) continue;
-    const COrvexObject* target = LiveObject(doc, constraint->Target());
+    const COrvexObject* target = LookupLiveObject(doc, constraint->Target());
     if (target == nullptr || XG_Curve::Cast(target->Geometry()) == nullptr) continue;
     const GUID constraintId = constraint->Id();
     int weight = kFullWeight;
@@ -275,7 +268,7 @@ void CMarloMoveEntityHandler::KeyRemaining() {
   // Keying may not change the list, but it is copied so that it cannot.
   XG_SimpleArray<GUID> remaining = m_smartDragList;
   for (int i = 0; i < remaining.Count(); ++i) {
-    const COrvexObject* object = LiveObject(*doc, remaining[i]);
+    const COrvexObject* object = LookupLiveObject(*doc, remaining[i]);
     if (object == nullptr) continue;
     Marlo2SDK::CMarloSmartObject entity(object);
     KeyMove(entity, *doc, *object, *object);

@@ -1,4 +1,5 @@
 #include "shell/CMarloPlainTransformRecord.h"
+#include "shared/MarloHostLookups.h"
 
 #include <COrvexApp.h>
 
@@ -14,11 +15,6 @@ namespace {
 
 // Undo record of what the product changes after a host command.
 constexpr int kRefreshUndoText = 601;
-
-const COrvexObject* LiveObject(const COrvexDoc& doc, const GUID& id) {
-  const COrvexObject* object = doc.LookupObject(id);
-  return object != nullptr && !object->IsDeleted() ? object : nullptr;
-}
 
 }  // namespace
 
@@ -44,7 +40,7 @@ void CMarloPlainTransformRecord::AddObject(const COrvexObject& before, const COr
 
 void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
   if (m_firstObject) return;
-  const COrvexObject* first = LiveObject(doc, m_firstObjectId);
+  const COrvexObject* first = LookupLiveObject(doc, m_firstObjectId);
   if (first == nullptr) return;
   // Undone apart from the command, but undone: otherwise the children would
   // stay where they followed to when the command is undone.
@@ -61,7 +57,7 @@ void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
     TransformMorphKeyframes(first, entity, change);
   }
   for (int i = 0; i < m_objectIds.Count(); ++i) {
-    if (const COrvexObject* object = LiveObject(doc, m_objectIds[i])) {
+    if (const COrvexObject* object = LookupLiveObject(doc, m_objectIds[i])) {
       MoveChildren(doc, *object, change);
     }
   }
@@ -79,7 +75,7 @@ void CMarloPlainTransformRecord::MoveChildren(COrvexDoc& doc, const COrvexObject
   document.AnimatedEntities(Marlo2SDK::CMarloEntity::Object, animated);
   for (int i = 0; i < animated.Count(); ++i) {
     if (animated[i] == objectId) continue;
-    const COrvexObject* child = LiveObject(doc, animated[i]);
+    const COrvexObject* child = LookupLiveObject(doc, animated[i]);
     if (child == nullptr || child->IsSelected()) continue;
     {
       Marlo2SDK::CMarloSmartObject entity(child);
