@@ -9,27 +9,49 @@
 // channel, in the order they were registered, at these channels and in this
 // order:
 //
-//   frame_start    the camera is set, nothing is drawn yet; terminate keeps
-//                  the background colour out (the depth buffer is still
-//                  cleared), for a conduit that paints a background itself
-//   bounding_box   ChannelAttributes().m_bounding_box holds the box of the
-//                  visible objects as shown; conduits unite theirs into it
-//   pre_objects    before the objects; terminate keeps out the grid and the
-//                  construction-plane axes
-//   draw_object    once per visible object, ChannelAttributes().m_object
-//                  set. A conduit may substitute: point m_object at an object
-//                  of its own (kept alive until the frame ends) and set
-//                  m_object_substituted, and the pipeline draws that object
-//                  as it is instead; terminate draws nothing for the object
-//   post_objects   after all objects, in the scene's depth
-//   overlay        last; terminate keeps out the world-axes icon
+//   frame_start        the camera is set, nothing is drawn yet; the display
+//                      attributes' light list is empty again. terminate
+//                      keeps the background colour out (the depth buffer is
+//                      still cleared), for a conduit that paints a
+//                      background itself
+//   object_visibility  once per object while the frame collects what it
+//                      draws, ChannelAttributes().m_object set; terminate
+//                      leaves the object out of the frame
+//   bounding_box       ChannelAttributes().m_bounding_box holds the box of
+//                      the visible objects as shown; conduits unite theirs
+//                      into it. The united box sets the clipping range
+//                      (near and far planes) of the frame
+//   clipping           the clipping range is set from that box
+//   pre_objects        before the objects; terminate keeps out the grid and
+//                      the construction-plane axes
+//   then for each object drawn (a block instance: each member of its
+//   definition, under the instance's transform), m_object set:
+//     draw_object      a conduit may substitute: point m_object at an object
+//                      of its own (kept alive until the frame ends) and set
+//                      m_object_substituted, and the pipeline draws that
+//                      object instead; terminate draws nothing for the object
+//     object_attributes  its colour and material are about to be set
+//     object_shaded    its faces are about to be shaded (objects with a
+//                      render mesh)
+//     object_wires     its curves, points or light glyph are about to be
+//                      drawn (objects without a render mesh)
+//     object_drawn     after the object
+//   post_objects       after all objects, in the scene's depth
+//   overlay            last; terminate keeps out the world-axes icon
 //
-// Objects are drawn as shown: with their dynamic transform (preview) when they
-// have one; a substitute is drawn without.
+// Objects are drawn as shown: under their dynamic transform (preview) when
+// they have one, a substitute under the dynamic transform of the object it
+// stands for. Members of a block instance are drawn under the instance's
+// transform only (their own dynamic transforms are for conduits to use).
+// Shaded objects are lit by the document's enabled lights as shown; when a
+// conduit sets ChannelAttributes().m_lighting to lighting_display_lights,
+// the display attributes' light copies stand in for the lights they copy.
 //
 // The drawing calls of the pipeline and of the viewport (COrvexViewport.h)
 // draw into that frame, so what a conduit draws appears in captured pictures;
-// outside a frame they draw nothing.
+// outside a frame they draw nothing. Each conduit call starts from the
+// frame's OpenGL state, made current, and whatever it changes is set back
+// after it. The draw log (OrvexDrawLog.h) records the calls for tests.
 //
 // The host also tells the enabled conduits of changes to what a view shows
 // through NotifyConduit; today that is the camera of a view changing
@@ -41,6 +63,10 @@
 #include <XG_Color.h>
 #include <XG_SimpleArray.h>
 #include <win32/OrvexExport.h>
+
+#include <vector>
+
+#include "COrvexLight.h"
 
 class COrvexDoc;
 class COrvexObject;
@@ -57,6 +83,11 @@ class ORVEX_EXPORT COrvexChannelAttributes {
   // the channel for substitution.
   const COrvexObject* m_object = nullptr;
   bool m_object_substituted = false;
+  // How shaded objects are lit in this frame; 0 at each frame start.
+  static constexpr int lighting_display_lights = 3;
+  // lighting_display_lights: the display attributes' light copies stand in
+  // for their lights (matched by id); any other value: the lights as shown.
+  int m_lighting = 0;
 };
 
 // How the frame draws; conduits may change them for their own drawing and set
@@ -68,6 +99,11 @@ class ORVEX_EXPORT COrvexDisplayAttributes {
   // The two point values: dot size in pixels and the percentage of it drawn.
   int m_point_size = 4;
   int m_point_scale = 100;
+  // Copies of lights of the document's light table, for conduits to move for
+  // this frame (see m_lighting); emptied at each frame start.
+  std::vector<COrvexLight> m_lights;
+  // Whether hidden lights are shown (and so may light the frame's copies).
+  bool m_show_hidden_lights = false;
 };
 
 // The pipeline of one view, as the host hands it to its conduits.
@@ -93,11 +129,17 @@ class ORVEX_EXPORT COrvexDisplayPipeline {
   // bit per pixel from bit 0 (all bits set: solid).
   void DrawLine(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color,
                 int thickness = 1, unsigned int pattern = 0xFFFFFFFF);
+  // A solid line in the display attributes' line thickness times
+  // thickness_factor (at least one pixel); depth_tested 0 draws it over
+  // everything instead.
+  void DrawDisplayLine(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color,
+                       int thickness_factor, int depth_tested);
   void DrawPolyline(const XG_SimpleArray<XG_3dPoint>& points, const XG_Color& color,
                     int thickness = 1, unsigned int pattern = 0xFFFFFFFF);
   // A square dot of point_size * point_scale / 100 pixels (at least one).
   void DrawPoint(const XG_3dPoint& point, int point_size, int point_scale, const XG_Color& color);
-  // A dot with a text centred on it: the dot in dot_color, the text in text_color.
+  // A dot with a text centred on it: the dot in dot_color, the text in
+  // text_color (alpha ignored: all bits set is white).
   void DrawDot(const XG_3dPoint& point, const wchar_t* text, const XG_Color& dot_color,
                const XG_Color& text_color);
 
@@ -119,11 +161,17 @@ class ORVEX_EXPORT COrvexDisplayConduit {
   // order. Numbers that plug-ins keep in their masks: never change them.
   enum channel : unsigned int {
     frame_start = 0x1,
+    object_visibility = 0x4,
     bounding_box = 0x8,
+    clipping = 0x20,
     pre_objects = 0x80,
     draw_object = 0x100,
     post_objects = 0x200,
     overlay = 0x400,
+    object_shaded = 0x2000,
+    object_wires = 0x4000,
+    object_attributes = 0x8000,
+    object_drawn = 0x10000,
   };
 
   // Made disabled and off the host's list.

@@ -13,6 +13,8 @@
 #include <win32/OrvexExport.h>
 
 class COrvexView;
+class XG_Arc;
+class XG_Circle;
 class XG_Cone;
 class XG_Cylinder;
 class XG_Sphere;
@@ -58,6 +60,9 @@ class ORVEX_EXPORT COrvexViewport {
   void DrawLine(const XG_3dPoint& from, const XG_3dPoint& to);
   // Dots of two pixels on, two off.
   void DrawDottedLine(const XG_3dPoint& from, const XG_3dPoint& to);
+  // Wires in the draw colour; invalid shapes draw nothing.
+  void DrawArc(const XG_Arc& arc);
+  void DrawCircle(const XG_Circle& circle);
   // Filled.
   void DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c);
   // Filled surfaces, closed by their base circles; invalid shapes draw nothing.

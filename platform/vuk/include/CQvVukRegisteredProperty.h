@@ -15,11 +15,36 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 #include "CQvVukObject.h"
 #include "CQvVukVariant.h"
 
+class COrvexChannelAttributes;
+class COrvexDisplayAttributes;
+class COrvexDisplayConduit;
+class COrvexDisplayPipeline;
 class COrvexDoc;
+class COrvexView;
+class COrvexViewport;
+
+// What a display conduit hands a property's display-time value operation
+// while a view draws: the drawing pass the value is for.
+struct ORVEX_EXPORT CQvVukDisplayContext {
+  COrvexDisplayConduit* conduit = nullptr;
+  COrvexView* view = nullptr;
+  COrvexViewport* viewport = nullptr;
+  COrvexChannelAttributes* channelAttributes = nullptr;
+  COrvexDisplayAttributes* displayAttributes = nullptr;
+  unsigned int channel = 0;
+  COrvexDisplayPipeline* pipeline = nullptr;
+};
+
+// A value shown for one drawing pass: the document, the thing's id, the
+// component (-1: unset, the whole thing), the pass and the value.
+using CQvVukDisplayValueCallback =
+    std::function<void(const COrvexDoc& doc, const GUID& thingId, int component,
+                       const CQvVukDisplayContext& context, const CQvVukVariant& value)>;
 
 // What a property is registered with.
 struct ORVEX_EXPORT CQvVukRegisteredPropertyInfo {
@@ -45,6 +70,11 @@ struct ORVEX_EXPORT CQvVukRegisteredPropertyInfo {
   // Whether the property applies to one thing of the document (the nil id for
   // the document itself); every existing thing when empty.
   std::function<bool(const COrvexDoc& doc, const GUID& thingId)> appliesTo;
+  // The display pipeline's channels (COrvexDisplayConduit::channel bits) in
+  // which the property's value changes what is drawn; 0: none.
+  DWORD supportedChannels = 0;
+  // Run by DisplayValue when set.
+  CQvVukDisplayValueCallback displayValue;
 };
 
 class ORVEX_EXPORT CQvVukRegisteredProperty : public CQvVukObject {
@@ -83,6 +113,26 @@ class ORVEX_EXPORT CQvVukRegisteredProperty : public CQvVukObject {
   // Whether the property applies to that thing of the document: the thing
   // exists there and the registration's test (if any) agrees.
   virtual bool AppliesTo(const COrvexDoc& doc, const GUID& thingId) const;
+
+  // The channels the value is shown in (the registration's supportedChannels).
+  DWORD SupportedChannels() const { return m_info.supportedChannels; }
+  // A value to show in one drawing pass instead of the stored one; nothing
+  // is stored. Runs the registration's displayValue when it has one; either
+  // way the call is recorded (DisplayValueCalls).
+  virtual void DisplayValue(const COrvexDoc& doc, const GUID& thingId, int component,
+                            const CQvVukDisplayContext& context, const CQvVukVariant& value);
+  // The display-time values handed over since registration or the last
+  // clear, oldest first: what a drawing pass was asked to show.
+  struct DisplayValueCall {
+    GUID thingId = GUID();
+    int component = -1;
+    unsigned int channel = 0;
+    const COrvexDisplayConduit* conduit = nullptr;
+    const COrvexView* view = nullptr;
+    CQvVukVariant value;
+  };
+  const std::vector<DisplayValueCall>& DisplayValueCalls() const { return m_displayCalls; }
+  void ClearDisplayValueCalls() { m_displayCalls.clear(); }
 
   // Answers EnglishNameFunction; null for anything else.
   void* EVF(const wchar_t* function, void* data) override;
@@ -124,6 +174,7 @@ class ORVEX_EXPORT CQvVukRegisteredProperty : public CQvVukObject {
  private:
   friend struct QvVukPropertyAccess;
   CQvVukRegisteredPropertyInfo m_info;
+  std::vector<DisplayValueCall> m_displayCalls;
 };
 
 class ORVEX_EXPORT CQvVukRegisteredObjectProperty : public CQvVukRegisteredProperty {

@@ -43,6 +43,14 @@ bool CQvVukRegisteredProperty::AppliesTo(const COrvexDoc& doc, const GUID& thing
   return ThingExists(doc, thingId) && (!m_info.appliesTo || m_info.appliesTo(doc, thingId));
 }
 
+void CQvVukRegisteredProperty::DisplayValue(const COrvexDoc& doc, const GUID& thingId,
+                                            int component, const CQvVukDisplayContext& context,
+                                            const CQvVukVariant& value) {
+  m_displayCalls.push_back(
+      DisplayValueCall{thingId, component, context.channel, context.conduit, context.view, value});
+  if (m_info.displayValue) m_info.displayValue(doc, thingId, component, context, value);
+}
+
 void* CQvVukRegisteredProperty::EVF(const wchar_t* function, void* data) {
   if (function != nullptr && std::wcscmp(function, EnglishNameFunction) == 0) {
     const CString& name = m_info.englishName.IsEmpty() ? m_info.name : m_info.englishName;

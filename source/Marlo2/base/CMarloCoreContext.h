@@ -141,10 +141,20 @@ class CMarloCoreContext {
   CMarloTargetConstraintCache* TargetConstraintCache() const {
     return m_targetConstraintCache.get();
   }
-  // Places of the members other parts of the core bring, each with the
-  // accessor it will have:
-  //   CMarloDisplayConduit& DisplayConduit();            made on first use
-  //   CMarloPreviewDisplayConduit& PreviewDisplayConduit(); made on first use
+  // The main display conduit (pivots, paths, reticle), made, registered with
+  // the host's display pipeline and left disabled on first request. Defined
+  // in shell/.
+  CMarloDisplayConduit& DisplayConduit();
+  // Null until made, and after CoreShutdown.
+  CMarloDisplayConduit* DisplayConduitIfMade() const { return m_displayConduit.get(); }
+  // The preview display conduit (morphs, block members, lights and
+  // registered values in preview playback), made, registered and left
+  // disabled on first request. Defined in shell/.
+  CMarloPreviewDisplayConduit& PreviewDisplayConduit();
+  // Null until made, and after CoreShutdown.
+  CMarloPreviewDisplayConduit* PreviewDisplayConduitIfMade() const {
+    return m_previewDisplayConduit.get();
+  }
 
   // Nothing when the state does not change. Switches the message window's
   // tick (and the watchers that only work while awake) to the new state;
@@ -222,6 +232,8 @@ class CMarloCoreContext {
   Owned<CMarloViewportCache> m_viewportCache{nullptr, nullptr};
   Owned<Marlo2SDK::CMarloApp> m_app{nullptr, nullptr};
   Owned<CMarloDocumentDataLocation> m_documentData{nullptr, nullptr};
+  Owned<CMarloDisplayConduit> m_displayConduit{nullptr, nullptr};
+  Owned<CMarloPreviewDisplayConduit> m_previewDisplayConduit{nullptr, nullptr};
   // The window hook that keeps the main window disabled while rendering.
   HHOOK m_hook = nullptr;
   bool m_sleeping = true;

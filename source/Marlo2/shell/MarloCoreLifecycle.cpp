@@ -1,7 +1,5 @@
 // The core's start and end: what CoreInitialise makes, in its order, and what
-// CoreShutdown deletes, in its own order (which is not the reverse). A member
-// that the core does not have yet is a commented place in both lists, marked
-// "(not yet)".
+// CoreShutdown deletes, in its own order (which is not the reverse).
 // Also the sleep switch and the window hook, which reach the shell's members.
 
 #include <OrvexSdk.h>
@@ -18,9 +16,11 @@
 #include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloXformCache.h"
+#include "shell/CMarloDisplayConduit.h"
 #include "shell/CMarloEntityEventWatcher.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloPreviewDisplayConduit.h"
 #include "shell/CMarloTargetConstraintCache.h"
 #include "shell/CMarloTestCommands.h"
 #include "shell/CMarloViewEventWatcher.h"
@@ -68,12 +68,14 @@ bool CoreInitialise(COrvexPlugIn& plugIn) {
   // not start.
   if (!context.m_vukPlugIn->Initialize()) return false;
 
-  // The main and the preview display conduits are made and left disabled
-  // (not yet). The view event watcher is registered with the host and
-  // switched off, and so is the entity event watcher. The host calls
+  // The main and the preview display conduits are made and left disabled.
+  // The view event watcher is registered with the host and switched off,
+  // and so is the entity event watcher. The host calls
   // watchers in registration order: the entity watcher goes before the
   // document watcher, whose command stack then still holds a command while
   // the entity watcher hears it end.
+  context.DisplayConduit();
+  context.PreviewDisplayConduit();
   context.m_viewEventWatcher->COrvexEventWatcher::Register();
   context.m_viewEventWatcher->COrvexDisplayConduit::Register();
   context.m_viewEventWatcher->SetEnabled(false);
@@ -100,7 +102,14 @@ void CoreShutdown() {
   if (c.m_hook != nullptr && UnhookWindowsHookEx(c.m_hook)) c.m_hook = nullptr;
 
   // The main and then the preview display conduit are disabled and
-  // unregistered from the host's display pipeline (not yet).
+  // unregistered from the host's display pipeline.
+  for (COrvexDisplayConduit* conduit :
+       {static_cast<COrvexDisplayConduit*>(c.m_displayConduit.get()),
+        static_cast<COrvexDisplayConduit*>(c.m_previewDisplayConduit.get())}) {
+    if (conduit == nullptr) continue;
+    conduit->Disable();
+    conduit->Unregister();
+  }
 
   if (c.m_eventMachine != nullptr) c.m_eventMachine->Enable(false);
 
@@ -127,7 +136,8 @@ void CoreShutdown() {
   c.m_entityEventWatcher.reset();
   delete c.m_stringTables;
   c.m_stringTables = nullptr;
-  // The main and the preview display conduits (not yet).
+  c.m_displayConduit.reset();
+  c.m_previewDisplayConduit.reset();
   c.m_sceneBoundingBox.reset();
   c.m_ikChains.reset();
   c.m_entityCache.reset();
@@ -147,11 +157,12 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
   if (m_entityEventWatcher != nullptr) m_entityEventWatcher->SetEnabled(on);
   m_sleeping = sleep;
   if (sleep) {
-    // The main and the preview display conduits are disabled (not yet).
+    if (m_displayConduit != nullptr) m_displayConduit->Disable();
+    if (m_previewDisplayConduit != nullptr) m_previewDisplayConduit->Disable();
     EventMachine().OnMarloSleep();
   } else {
-    // The main display conduit is enabled (not yet); the preview conduit
-    // only ever by preview playback.
+    // The preview conduit only ever by preview playback.
+    DisplayConduit().Enable();
     EventMachine().OnMarloWakeUp();
   }
   if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
@@ -159,7 +170,28 @@ void CMarloCoreContext::SetSleeping(bool sleep) {
 
 void CMarloCoreContext::DeleteViewWatcher() {
   m_viewEventWatcher.reset();
-  // The preview conduit's drawn duplicates are emptied (not yet).
+  if (m_previewDisplayConduit != nullptr) {
+    m_previewDisplayConduit->ClearMorphedDuplicates();
+    m_previewDisplayConduit->ClearBlockDuplicates();
+  }
+}
+
+CMarloDisplayConduit& CMarloCoreContext::DisplayConduit() {
+  if (m_displayConduit == nullptr) {
+    m_displayConduit = {new CMarloDisplayConduit(),
+                        [](CMarloDisplayConduit* conduit) { delete conduit; }};
+    m_displayConduit->Register();
+  }
+  return *m_displayConduit;
+}
+
+CMarloPreviewDisplayConduit& CMarloCoreContext::PreviewDisplayConduit() {
+  if (m_previewDisplayConduit == nullptr) {
+    m_previewDisplayConduit = {new CMarloPreviewDisplayConduit(),
+                               [](CMarloPreviewDisplayConduit* conduit) { delete conduit; }};
+    m_previewDisplayConduit->Register();
+  }
+  return *m_previewDisplayConduit;
 }
 
 void ClearAnimationCaches() {

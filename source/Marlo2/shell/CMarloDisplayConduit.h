@@ -1,0 +1,124 @@
+#pragma once
+
+// The main display conduit: draws the animation's decorations into the
+// host's views. For every visible animated object and light its pivot
+// tripod, its pivot path, its link to an animated parent, its constraint
+// heading and its IK tag; then the camera and target paths of animated
+// views; last the render-frame reticle and the animate-mode border. It also
+// unites the animation's scene bounding box into the box the host computes
+// (channel bounding_box), so the clipping range holds every pose.
+//
+// The core context makes it on first request (CMarloCoreContext::
+// DisplayConduit), registers it with the host's pipeline and leaves it
+// disabled. It enables itself while the document has animated entities
+// (OnAnimatedEntityListChanged); CMarloApp::EnableDisplayConduit, the
+// animation render (off during its frames) and the core's sleep state switch
+// it too.
+//
+// The work is spread over files by subject: decorations and events
+// (CMarloDisplayConduit.cpp), the IK tag (CMarloDisplayConduitIk.cpp), paths
+// (CMarloDisplayConduitPaths.cpp), the screen overlay
+// (CMarloDisplayConduitOverlay.cpp). Host main thread only.
+
+#include <COrvexDisplayConduit.h>
+#include <XG_Xform.h>
+#include <windows.h>
+
+#include "CMarloEventSink.h"
+#include "shell/CMarloPathCache.h"
+
+class COrvexDoc;
+class COrvexObject;
+class COrvexViewport;
+namespace Marlo2SDK {
+class CMarloSolidEntity;
+}
+
+class CMarloDisplayConduit : public COrvexDisplayConduit, public Marlo2SDK::CMarloEventSink {
+ public:
+  // bounding_box, pre_objects, draw_object, post_objects and overlay; only
+  // bounding_box and overlay draw.
+  static constexpr unsigned int kChannelMask = 1928;
+
+  // Disabled, off the host's list, registered with the core's event machine;
+  // the path cache is empty.
+  CMarloDisplayConduit();
+  // Leaves the event machine and empties the path cache.
+  ~CMarloDisplayConduit() override;
+  CMarloDisplayConduit(const CMarloDisplayConduit&) = delete;
+  CMarloDisplayConduit& operator=(const CMarloDisplayConduit&) = delete;
+
+  // The host's channel callback: RunChannel.
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel,
+                   bool& terminate) override;
+  // Always true; never sets terminate. Nothing without a document, view or
+  // viewport.
+  bool RunChannel(COrvexDisplayPipeline& pipeline, unsigned int channel, bool& terminate);
+
+  // ---- Decorations (CMarloDisplayConduit.cpp)
+  // Lights first, then objects; see each Draw* below.
+  void DrawEntityDecorations(COrvexDoc& doc, COrvexDisplayPipeline& pipeline);
+  // The world length L of pivot decorations: pivot_size, or pivot_size
+  // percent of the viewport's height in world units at the origin when
+  // ScalePivotToViewport is on.
+  double PivotDisplaySize(const COrvexDoc& doc, const COrvexViewport& viewport) const;
+  // The pivot frame M of an entity: its ObjectXform, in preview mode with
+  // enabled properties its transform at the current tick times that.
+  static XG_Xform PivotFrame(const COrvexDoc& doc, const Marlo2SDK::CMarloSolidEntity& entity);
+  void DrawPivot(COrvexDisplayPipeline& pipeline, const COrvexObject& object,
+                 const Marlo2SDK::CMarloSolidEntity& entity);
+  void DrawParentChildLink(COrvexDisplayPipeline& pipeline,
+                           const Marlo2SDK::CMarloSolidEntity& entity);
+  void DrawConstraintHeading(COrvexDisplayPipeline& pipeline,
+                             const Marlo2SDK::CMarloSolidEntity& entity);
+
+  // ---- The IK tag (CMarloDisplayConduitIk.cpp)
+  // The joint glyph of an enabled IK joint, and text 211 above the pivot of
+  // a goal not reached. Nothing for an entity of no IK chain.
+  void DrawIkTag(COrvexDisplayPipeline& pipeline, const Marlo2SDK::CMarloSolidEntity& entity);
+
+  // ---- Paths (CMarloDisplayConduitPaths.cpp)
+  // The entity's cached path, built when missing.
+  CMarloPathCache::CPath& ObjectPath(const COrvexDoc& doc,
+                                     const Marlo2SDK::CMarloSolidEntity& entity);
+  void DrawObjectPath(COrvexDisplayPipeline& pipeline, const Marlo2SDK::CMarloSolidEntity& entity);
+  // The camera and target paths of the animated views.
+  void DrawViewPaths(COrvexDisplayPipeline& pipeline);
+  CMarloPathCache& PathCache() { return m_pathCache; }
+
+  // ---- The screen overlay (CMarloDisplayConduitOverlay.cpp)
+  // The reticle of an animated view, and the animate-mode border of the
+  // active view.
+  void DrawOverlay(COrvexDisplayPipeline& pipeline);
+  void DrawReticle(COrvexDisplayPipeline& pipeline);
+  void DrawAnimateModeBorder(COrvexDisplayPipeline& pipeline);
+
+  // ---- Events
+  // Entity changes, document changes and sleep invalidate the paths.
+  void OnEntityPropertiesChanged(const UUID& entityId,
+                                 const Marlo2SDK::IMarloProperties& oldProperties,
+                                 const Marlo2SDK::IMarloProperties& newProperties,
+                                 const Marlo2SDK::CMarloEntity::eEntityType& type) override;
+  void OnEntityKeyframesChanged(const UUID& entityId,
+                                const Marlo2SDK::IMarloKeyframes& oldKeyframes,
+                                const Marlo2SDK::IMarloKeyframes& newKeyframes,
+                                const Marlo2SDK::CMarloEntity::eEntityType& type) override;
+  void OnEntityConstraintsChanged(const UUID& entityId,
+                                  const Marlo2SDK::IMarloConstraints& oldConstraints,
+                                  const Marlo2SDK::IMarloConstraints& newConstraints,
+                                  const Marlo2SDK::CMarloEntity::eEntityType& type) override;
+  void OnEntityExpressionsChanged(const UUID& entityId,
+                                  const Marlo2SDK::IMarloExpressions& oldExpressions,
+                                  const Marlo2SDK::IMarloExpressions& newExpressions,
+                                  const Marlo2SDK::CMarloEntity::eEntityType& type) override;
+  void OnDocumentChanged(const bool& setsMerged, const bool& undone) override;
+  void OnMarloSleep() override;
+  // Enabled while the entity cache lists an animated entity; one deferred
+  // redraw of the active document.
+  void OnAnimatedEntityListChanged() override;
+  // Empties the path cache.
+  void OnPathsInvalid();
+
+ private:
+  CMarloPathCache m_pathCache;
+};
