@@ -20,6 +20,8 @@
 #include "motion/CIKCache.h"
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarlo2PlugIn.h"
+#include "shell/CMarloDisplayConduit.h"
+#include "shell/CMarloPreviewDisplayConduit.h"
 #include "shell/CMarloViewportCache.h"
 
 namespace {
@@ -83,16 +85,21 @@ void CMarloEventWatcher::OnEndOpenDocument(COrvexDoc&, const wchar_t*, bool, boo
 }
 
 void CMarloEventWatcher::OnBeginSaveDocument(COrvexDoc&, const wchar_t*, bool) {
-  // The display conduits (main and preview) are switched off for the save
-  // and their states remembered here; they do not exist yet, so neither is
-  // on.
-  m_mainConduitWasOn = false;
-  m_previewConduitWasOn = false;
+  // A save may draw the preview picture of the file: without decorations
+  // and the previewed pose.
+  CMarloCoreContext& context = CoreContext();
+  CMarloDisplayConduit* main = context.DisplayConduitIfMade();
+  CMarloPreviewDisplayConduit* preview = context.PreviewDisplayConduitIfMade();
+  m_mainConduitWasOn = main != nullptr && main->IsEnabled();
+  m_previewConduitWasOn = preview != nullptr && preview->IsEnabled();
+  if (main != nullptr) main->Disable();
+  if (preview != nullptr) preview->Disable();
 }
 
 void CMarloEventWatcher::OnEndSaveDocument(COrvexDoc&, const wchar_t*, bool) {
-  // Each display conduit that was on at the begin of the save is switched
-  // on again here once the conduits exist.
+  CMarloCoreContext& context = CoreContext();
+  if (m_mainConduitWasOn) context.DisplayConduit().Enable();
+  if (m_previewConduitWasOn) context.PreviewDisplayConduit().Enable();
 }
 
 void CMarloEventWatcher::OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) {

@@ -41,8 +41,10 @@
 #include "model/MarloPreviewState.h"
 #include "motion/CIKCache.h"
 #include "shell/CMarloCommandStack.h"
+#include "shell/CMarloDisplayConduit.h"
 #include "shell/CMarloEventWatcher.h"
 #include "shell/CMarloMessageWnd.h"
+#include "shell/CMarloPreviewDisplayConduit.h"
 #include "shell/CMarloViewportCache.h"
 
 namespace {
@@ -119,6 +121,7 @@ class ChunkPlugIn : public COrvexPlugIn {
   }
   bool WriteDocumentData(const COrvexDoc&, XG_BinaryArchive& archive,
                          const COrvexFileWriteOptions&) override {
+    if (duringWrite) duringWrite();
     if (legacyBody) {
       return archive.WriteDouble(25.0) &&
              archive.WriteBytes(legacyBody->size(), legacyBody->data());
@@ -148,6 +151,8 @@ class ChunkPlugIn : public COrvexPlugIn {
 
   // An old-format body written in place of the live data while set.
   const std::vector<unsigned char>* legacyBody = nullptr;
+  // Called while the chunk is written, inside the save.
+  std::function<void()> duringWrite;
   // What the watcher told of each read: importing, referencing.
   std::vector<std::pair<bool, bool>> reads;
   // The core's watcher, once the core is initialised.
@@ -525,6 +530,33 @@ TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
 }
 
 // Logs the five events the pending guard drops, and one it lets through.
+TEST_F(EventWatcherTest, ASaveRunsWithBothDisplayConduitsOffAndGivesEachItsStateBack) {
+  SaveAnimatedFile("first.ovx");
+  COrvexDisplayConduit& main = CoreContext().DisplayConduit();
+  COrvexDisplayConduit& preview = CoreContext().PreviewDisplayConduit();
+  struct Case {
+    bool mainOn;
+    bool previewOn;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}, Case{false, false}}) {
+    c.mainOn ? main.Enable() : main.Disable();
+    c.previewOn ? preview.Enable() : preview.Disable();
+    bool sawMain = true, sawPreview = true;
+    plugIn.duringWrite = [&] {
+      sawMain = main.IsEnabled();
+      sawPreview = preview.IsEnabled();
+    };
+    Save("again.ovx");
+    plugIn.duringWrite = nullptr;
+    EXPECT_FALSE(sawMain);
+    EXPECT_FALSE(sawPreview);
+    EXPECT_EQ(main.IsEnabled(), c.mainOn);
+    EXPECT_EQ(preview.IsEnabled(), c.previewOn);
+  }
+  main.Disable();
+  preview.Disable();
+}
+
 class GuardedEventsSink : public Marlo2SDK::CMarloEventSinkBase {
  public:
   void OnAddOrvexEntity(COrvexDoc&, const GUID&, const CMarloEntity::eEntityType&) override {
