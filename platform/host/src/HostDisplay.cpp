@@ -373,8 +373,12 @@ void HostFrame::DrawEntry(const COrvexDoc& doc, const COrvexObject& object,
     object.GetDynamicTransform(shown);
   }
   if (const COrvexInstanceObject* instance = COrvexInstanceObject::Cast(&object)) {
-    const COrvexInstanceDefinition* definition = instance->InstanceDefinition();
-    if (definition == nullptr || definition->IsDeleted() || depth >= kDeepestBlock) return;
+    // Looked up in the frame's document: members of a definition (nested
+    // instances) belong to no document of their own.
+    const COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
+    const COrvexInstanceDefinition* definition =
+        table[table.FindInstanceDefinition(instance->InstanceDefinitionId(), true)];
+    if (definition == nullptr || depth >= kDeepestBlock) return;
     const XG_Xform members = shown * instance->InstanceXform();
     for (int i = 0; i < definition->ObjectCount(); ++i) {
       const COrvexObject* member = definition->Object(i);

@@ -1,3 +1,4 @@
+#include <OrvexDrawLog.h>
 #include <XG_Cone.h>
 #include <XG_Cylinder.h>
 #include <XG_Sphere.h>
@@ -468,3 +469,187 @@ TEST_F(DisplayPipelineTest, AFailedCaptureNamesTheFileAndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws a large red sphere far behind the scene, and unites its box into the
+// scene's when asked.
+class FarSphereConduit : public COrvexDisplayConduit {
+ public:
+  explicit FarSphereConduit(bool unite)
+      : COrvexDisplayConduit(bounding_box | post_objects), m_unite(unite) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel, bool&) override {
+    const XG_Sphere sphere(XG_3dPoint(0, 2000, 0), 300);
+    if (channel == bounding_box && m_unite) {
+      XG_BoundingBox& box = pipeline.ChannelAttributes().m_bounding_box;
+      const XG_3dVector reach(sphere.Radius(), sphere.Radius(), sphere.Radius());
+      box = XG_BoundingBox::Union(
+          box, XG_BoundingBox(sphere.Center() - reach, sphere.Center() + reach));
+    }
+    if (channel == post_objects) {
+      pipeline.Viewport().SetDrawColor(XG_Color(255, 0, 0));
+      pipeline.Viewport().DrawSphere(sphere);
+    }
+    return true;
+  }
+
+ private:
+  bool m_unite;
+};
+
+}  // namespace
+
+// The camera's far plane (1000) lies before the sphere: only the box a conduit
+// unites in the bounding-box channel brings it into the frame.
+TEST_F(DisplayPipelineTest, AConduitsBoxSetsTheClippingRange) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  for (const bool unite : {false, true}) {
+    SCOPED_TRACE(unite);
+    FarSphereConduit conduit(unite);
+    conduit.Register();
+    conduit.Enable();
+    const orvex::DecodedImage image = Picture();
+    const Rgb far = AtWorld(image, XG_3dPoint(0, 2000, 250));
+    EXPECT_EQ(far.r == 255 && far.g == 0, unite);
+    EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 0)))) << "the box in front";
+  }
+}
+
+// Members go through the object channels one by one, under the transform of
+// the instance (and of the instances around it), never under their own.
+TEST_F(DisplayPipelineTest, BlockInstancesAreDrawnMemberByMember) {
+  const COrvexObject* inner_box = Box(XG_3dPoint(-0.5, -0.5, -0.5), XG_3dPoint(0.5, 0.5, 0.5));
+  const COrvexObject* outer_box = Box(XG_3dPoint(-0.5, -0.5, -0.5), XG_3dPoint(0.5, 0.5, 0.5));
+  COrvexInstanceDefinitionTable& table = Doc().InstanceDefinitionTable();
+  XG_SimpleArray<const COrvexObject*> members;
+  members.Append(inner_box);
+  const int inner = table.AddInstanceDefinition(GUID(), L"Inner", members);
+  ASSERT_GE(inner, 0);
+  const COrvexInstanceObject nested(table[inner]->Id(), Moved(0, 0, 1.5));
+  members.Empty();
+  members.Append(outer_box);
+  members.Append(&nested);
+  const int outer = table.AddInstanceDefinition(GUID(), L"Outer", members);
+  ASSERT_GE(outer, 0);
+  ASSERT_TRUE(Doc().DeleteObject(inner_box));
+  ASSERT_TRUE(Doc().DeleteObject(outer_box));
+  auto* instance = new COrvexInstanceObject(table[outer]->Id(), Moved(-2, 0, -1));
+  ASSERT_TRUE(Doc().AddObject(instance));
+  // A preview moves the instance; the member's own transform is not used.
+  instance->SetDynamicTransform(Moved(0, 0, 0.5));
+  const COrvexObject* outer_member = table[outer]->Object(0);
+  const COrvexObject* inner_member = table[inner]->Object(0);
+  outer_member->SetDynamicTransform(Moved(4, 0, 0));
+
+  ProbeConduit conduit(COrvexDisplayConduit::draw_object | COrvexDisplayConduit::object_drawn);
+  conduit.Register();
+  conduit.Enable();
+  orvex::StartDrawLog();
+  const orvex::DecodedImage image = Picture();
+  const std::vector<orvex::OrvexDrawRecord> log = orvex::StopDrawLog();
+  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{outer_member, inner_member}));
+  EXPECT_EQ(conduit.drawn, conduit.objects);
+  std::vector<std::pair<const COrvexObject*, XG_Xform>> drawn;
+  for (const orvex::OrvexDrawRecord& record : log) {
+    if (record.kind == orvex::OrvexDrawRecord::object) {
+      drawn.emplace_back(record.drawn_object, record.object_xform);
+    }
+  }
+  const XG_Xform placed = Moved(0, 0, 0.5) * Moved(-2, 0, -1);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].first, outer_member);
+  EXPECT_EQ(drawn[0].second, placed);
+  EXPECT_EQ(drawn[1].first, inner_member);
+  EXPECT_EQ(drawn[1].second, placed * Moved(0, 0, 1.5));
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -0.5, -0.5))));
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -0.5, 1))));
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -0.5, 0)))) << "the definition's place";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -0.5, -0.5)))) << "the member's own";
+}
+
+namespace {
+
+// Moves a copy of the first light of the table in front of the scene for one
+// frame, with the lighting value it is given; notes what the frame start saw.
+class LightCopyConduit : public COrvexDisplayConduit {
+ public:
+  explicit LightCopyConduit(int lighting)
+      : COrvexDisplayConduit(frame_start | draw_object), m_lighting(lighting) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel, bool&) override {
+    COrvexDisplayAttributes& display = pipeline.DisplayAttributes();
+    if (channel == frame_start) {
+      lights_at_start.push_back(display.m_lights.size());
+      lighting_at_start.push_back(pipeline.ChannelAttributes().m_lighting);
+      return true;
+    }
+    if (display.m_lights.empty()) {
+      COrvexLight copy(pipeline.Document()->LightTable()[0]);
+      XG_Light moved = copy.Light();
+      moved.SetLocation(XG_3dPoint(0, -30, 0));
+      copy.SetLight(moved);
+      display.m_lights.push_back(copy);
+    }
+    pipeline.ChannelAttributes().m_lighting = m_lighting;
+    return true;
+  }
+  std::vector<std::size_t> lights_at_start;
+  std::vector<int> lighting_at_start;
+
+ private:
+  int m_lighting;
+};
+
+}  // namespace
+
+// The only light stands behind the box; with lighting value 3 its moved copy
+// lights the box's front instead.
+TEST_F(DisplayPipelineTest, LightCopiesStandInForTheirLightsWithTheDisplayLighting) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  host_.AddLight(XG_3dPoint(0, 30, 0));
+  const int unlit = AtWorld(Picture("plain.png"), XG_3dPoint(0, -1, 0)).Sum();
+  struct Case {
+    int lighting;
+    bool lit;
+  };
+  for (const Case& test : {Case{0, false}, Case{2, false}, Case{3, true}}) {
+    SCOPED_TRACE(test.lighting);
+    LightCopyConduit conduit(test.lighting);
+    conduit.Register();
+    conduit.Enable();
+    const int front = AtWorld(Picture(), XG_3dPoint(0, -1, 0)).Sum();
+    EXPECT_EQ(front > unlit + 100, test.lit) << front << " against " << unlit;
+    // Both are the frame's own: the next frame starts without them.
+    Picture("again.png");
+    EXPECT_EQ(conduit.lights_at_start, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(conduit.lighting_at_start, (std::vector<int>{0, 0}));
+  }
+}
+
+namespace {
+
+class HiddenLightsConduit : public COrvexDisplayConduit {
+ public:
+  HiddenLightsConduit() : COrvexDisplayConduit(frame_start) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    pipeline.DisplayAttributes().m_show_hidden_lights = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(DisplayPipelineTest, HiddenLightsAreShownOnlyWhenTheDisplayAsks) {
+  // The glyph's size follows the scene's.
+  Box(XG_3dPoint(-3, -1, -1), XG_3dPoint(-2, 1, 1));
+  XG_Light light;
+  light.SetStyle(XG_PointLight);
+  light.SetLocation(XG_3dPoint(1, 0, 0));
+  COrvexObjectAttributes hidden;
+  hidden.SetMode(COrvexObjectAttributes::hidden_object);
+  ASSERT_GE(Doc().LightTable().AddLight(light, &hidden), 0);
+  EXPECT_TRUE(IsBackground(AtWorld(Picture(), XG_3dPoint(1, 0, 0))));
+  HiddenLightsConduit conduit;
+  conduit.Register();
+  conduit.Enable();
+  EXPECT_EQ(AtWorld(Picture("shown.png"), XG_3dPoint(1, 0, 0)).Sum(), 3 * 255);
+}
