@@ -237,7 +237,7 @@ void CMarloDisplayConduit::DrawPivot(COrvexDisplayPipeline& pipeline, const COrv
     XG_3dVector v = frame * axes[i];
     if (!v.Unitize()) continue;
     const XG_3dPoint tip = pivot + v * length;
-    pipeline.DrawLine(pivot, tip, viewport.DrawColor(), attributes.m_line_thickness);
+    pipeline.DrawDisplayLine(pivot, tip, viewport.DrawColor(), 1, 1);
     DrawArrowHead(viewport, tip, v, length);
     const CZVKString label = LocalizedStrings().LookupString(kAxisLabelText[i]);
     const XG_3dPoint screen = viewport.WorldToScreen(tip);
@@ -259,9 +259,8 @@ void CMarloDisplayConduit::DrawParentChildLink(COrvexDisplayPipeline& pipeline,
   if (parentObject == nullptr) return;
   CMarloSmartObject parent(parentObject);
   if (!parent.IsAnimated()) return;
-  pipeline.DrawLine(parent.Pivot(), solid.Pivot(),
-                    AppSettings().ParentChildLinksColor().ToXGColor(),
-                    pipeline.DisplayAttributes().m_line_thickness);
+  pipeline.DrawDisplayLine(parent.Pivot(), solid.Pivot(),
+                           AppSettings().ParentChildLinksColor().ToXGColor(), 1, 1);
 }
 
 void CMarloDisplayConduit::DrawConstraintHeading(COrvexDisplayPipeline& pipeline,

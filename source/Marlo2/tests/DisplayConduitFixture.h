@@ -3,7 +3,8 @@
 // A started, awake core on a host document for tests of what the display
 // conduits draw: animated boxes keyed through the SDK, document and
 // application settings written through short-lived handles, and DrawFrame,
-// which captures the active view and hands back the picture. The registry lives in a folder of its own, as the
+// which captures the active view and hands back both the draw log of that
+// frame and the picture. The registry lives in a folder of its own, as the
 // core writes its application settings at shutdown.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <COrvexObject.h>
 #include <COrvexView.h>
 #include <COrvexViewport.h>
+#include <OrvexDrawLog.h>
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 #include <ScopedTempFolder.h>
@@ -44,10 +46,31 @@
 
 namespace marlo_conduit_testing {
 
-// One captured frame: the picture.
+// One captured frame: what it drew, in order, and the picture.
 struct CapturedFrame {
+  std::vector<orvex::OrvexDrawRecord> records;
   orvex::DecodedImage picture;
 
+  // The records of one kind, in drawing order; with a channel, only those
+  // drawn in it.
+  std::vector<orvex::OrvexDrawRecord> OfKind(orvex::OrvexDrawRecord::Kind kind,
+                                             unsigned int channel = 0) const {
+    std::vector<orvex::OrvexDrawRecord> found;
+    for (const orvex::OrvexDrawRecord& record : records) {
+      if (record.kind == kind && (channel == 0 || record.channel == channel)) {
+        found.push_back(record);
+      }
+    }
+    return found;
+  }
+  // The records drawn in the channel, in drawing order.
+  std::vector<orvex::OrvexDrawRecord> InChannel(unsigned int channel) const {
+    std::vector<orvex::OrvexDrawRecord> found;
+    for (const orvex::OrvexDrawRecord& record : records) {
+      if (record.channel == channel) found.push_back(record);
+    }
+    return found;
+  }
   // The picture's pixel as RGB (grey is spread over all three).
   std::vector<int> Pixel(int x, int y) const {
     const int c = picture.channels;
@@ -162,7 +185,9 @@ class DisplayConduitTest : public ::testing::Test {
                                 std::to_wstring(width) + L" _Height=" + std::to_wstring(height) +
                                 L" _DrawGrid=_No _DrawWorldAxes=_No _DrawCPlaneAxes=_No _Enter";
     CapturedFrame frame;
+    orvex::StartDrawLog();
     const bool ran = OrvexApp().RunScript(script.c_str(), 0);
+    frame.records = orvex::StopDrawLog();
     EXPECT_TRUE(ran) << host.Printed();
     std::string error;
     EXPECT_TRUE(orvex::ReadImageFile(file.string(), frame.picture, &error)) << error;
