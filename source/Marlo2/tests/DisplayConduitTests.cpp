@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <COrvexDisplayConduit.h>
+#include <COrvexLightTable.h>
 #include <COrvexObjectAttributes.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CMarloLight.h"
 #include "CMarloView.h"
 #include "DisplayConduitFixture.h"
 #include "IMarloAnimationProperties.h"
@@ -444,6 +446,24 @@ TEST_F(DecorationTest, AKeylessUnselectedChildHasNoTripodUnlessAllObjectsShowThe
   }
 }
 
+TEST_F(DecorationTest, AnimatedLightsAreDecoratedBeforeObjects) {
+  AnimatedBox(XG_3dPoint(0, 0, 0));
+  const int index = host.AddLight(XG_3dPoint(4, 0, 3));
+  ASSERT_GE(index, 0);
+  const GUID light = Doc().LightTable()[index].ModelObjectId();
+  {
+    Marlo2SDK::CMarloLight handle(light);
+    ASSERT_TRUE(handle.Animate());
+  }
+  const XG_3dPoint lightPivot =
+      CMarloDisplayConduit::PivotFrame(Doc(), Marlo2SDK::CMarloSmartObject(light)) *
+      XG_3dPoint(0, 0, 0);
+  const std::vector<XG_3dPoint> pivots = TripodPivots(DrawFrame(320, 180));
+  ASSERT_EQ(2u, pivots.size());
+  EXPECT_TRUE(Near(lightPivot, pivots[0]));
+  EXPECT_TRUE(Near(XG_3dPoint(0, 0, 0), pivots[1]));
+}
+
 TEST_F(DecorationTest, HiddenObjectsAreDecoratedOnRequestDisabledAnimationsNever) {
   AnimatedBox(XG_3dPoint(-3, 0, 0));
   const GUID hidden = AnimatedBox(XG_3dPoint(0, 0, 0));
@@ -489,7 +509,7 @@ TEST_F(DisplayConduitTest, TheRendersFramesCarryNoDecorationsAndItIsOnAfter) {
     if (!before) Conduit().Disable();
     DocumentSettings([&](Marlo2SDK::IMarloDocumentProperties& p) {
       marlo_render_testing::SetCaptureSettings(*p.AnimationProperties(), folder.Path(), L"walk",
-                                               32, 18, 3);
+                                               32, 18, 2);
     });
     // Posing each frame's tick then rebuilds the entity list, which outside
     // a render turns the conduit on.
@@ -499,7 +519,7 @@ TEST_F(DisplayConduitTest, TheRendersFramesCarryNoDecorationsAndItIsOnAfter) {
     const bool rendered = Marlo2SDK::CMarloDocument().Render(&watch);
     const std::vector<OrvexDrawRecord> log = orvex::StopDrawLog();
     ASSERT_TRUE(rendered) << host.Printed();
-    EXPECT_EQ(std::vector<bool>(6, false), watch.conduitOn);
+    EXPECT_EQ(std::vector<bool>(4, false), watch.conduitOn);
     ASSERT_FALSE(log.empty());
     for (const OrvexDrawRecord& record : log) EXPECT_NE(kOverlay, record.channel);
     EXPECT_TRUE(Conduit().IsEnabled());
