@@ -326,17 +326,15 @@ void CMarloDisplayConduit::OnMarloSleep() { OnPathsInvalid(); }
 
 void CMarloDisplayConduit::OnAnimatedEntityListChanged() {
   OnPathsInvalid();
-  // Reading a dirty cache rebuilds it, which raises this event again; the
-  // outer call decides, so the document is asked for one redraw.
-  static bool s_deciding = false;
-  if (s_deciding) return;
-  s_deciding = true;
-  const bool anyAnimated = CoreContext().EntityCache().Count() > 0;
-  s_deciding = false;
+  // A stale entity list is rebuilt on its next read, and that rebuild tells
+  // again; deciding then keeps this handler from rebuilding it inside the
+  // news, which would tell every sink a second time.
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  if (cache.IsDirty()) return;
   // A render switches the conduit itself: its frames carry no decorations
   // even when the scene it poses rebuilds the list.
   if (!CoreContext().IsRenderBusy()) {
-    if (anyAnimated) {
+    if (cache.Count() > 0) {
       Enable();
     } else {
       Disable();
