@@ -21,6 +21,8 @@
 #include "IMarloRenderAnimationProgressBar.h"
 #include "MotionFixture.h"
 #include "RenderExampleScene.h"
+#include "base/CMarloEventMachine.h"
+#include "model/CMarloEntityCache.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloSceneBoundingBox.h"
 #include "shared/CMarloDisplayConduitEnabler.h"
@@ -109,6 +111,18 @@ TEST_F(DisplayConduitTest, TheAnimationsEntitiesSwitchItWithOneDeferredRedrawEac
   redraws = Doc().DeferredRedrawCount();
   EXPECT_EQ(0u, AnimatedCount());
   EXPECT_FALSE(Conduit().IsEnabled());
+  EXPECT_EQ(redraws + 1, Doc().DeferredRedrawCount());
+
+  // News while the list is stale waits for the rebuild, which tells once.
+  AnimatedBox(XG_3dPoint(6, 0, 0));
+  ASSERT_TRUE(CoreContext().EntityCache().IsDirty());
+  redraws = Doc().DeferredRedrawCount();
+  CoreContext().EventMachine().OnAnimatedEntityListChanged();
+  EXPECT_FALSE(Conduit().IsEnabled());
+  EXPECT_TRUE(CoreContext().EntityCache().IsDirty());
+  EXPECT_EQ(redraws, Doc().DeferredRedrawCount());
+  EXPECT_EQ(1u, AnimatedCount());
+  EXPECT_TRUE(Conduit().IsEnabled());
   EXPECT_EQ(redraws + 1, Doc().DeferredRedrawCount());
 }
 
