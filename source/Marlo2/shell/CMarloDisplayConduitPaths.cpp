@@ -1,17 +1,280 @@
-#include <win32/Unsupported.h>
+// The motion paths of the main display conduit: the pivot path of each
+// animated object and light, the camera and target paths of animated views,
+// sampled into the conduit's path cache and drawn from there.
 
+#include <COrvexApp.h>
+#include <COrvexDisplayConduit.h>
+#include <COrvexDoc.h>
+#include <COrvexView.h>
+#include <XG_3dPoint.h>
+#include <XG_4dPoint.h>
+#include <XG_Color.h>
+#include <XG_SimpleArray.h>
+#include <XG_Viewport.h>
+#include <XG_Xform.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <functional>
+#include <utility>
+
+#include "CMarloApp.h"
+#include "CMarloDocument.h"
+#include "CMarloSolidEntity.h"
+#include "CMarloView.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloAppSettings.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloKeyframes.h"
+#include "IMarloObjectProperties.h"
+#include "IMarloViewProperties.h"
+#include "shell/CMarloCalculateViewport.h"
 #include "shell/CMarloDisplayConduit.h"
 
-CMarloPathCache::CPath& CMarloDisplayConduit::ObjectPath(const COrvexDoc&,
-                                                         const Marlo2SDK::CMarloSolidEntity&) {
-  OrvexUnsupported("CMarloDisplayConduit::ObjectPath", "the motion paths");
+namespace {
+
+using CPathData = CMarloPathCache::CPathData;
+
+// The whole ticks a path covers: from first up to, not including, end.
+// 64 bits, so a range reaching the int limit steps past it without overflow.
+struct TickRange {
+  std::int64_t first = 0;
+  std::int64_t end = 0;
+};
+
+// The render range, whichever way round start and stop are stored.
+TickRange PathRange(Marlo2SDK::IMarloDocumentProperties& settings) {
+  const Marlo2SDK::IMarloAnimationProperties* render = settings.AnimationProperties();
+  if (render == nullptr) return {};
+  const int start = render->StartTick(), stop = render->StopTick();
+  return {std::min(start, stop), std::max(start, stop)};
 }
 
-void CMarloDisplayConduit::DrawObjectPath(COrvexDisplayPipeline&,
-                                          const Marlo2SDK::CMarloSolidEntity&) {
-  OrvexUnsupported("CMarloDisplayConduit::DrawObjectPath", "the motion paths");
+// What a path is sampled with, read once per build.
+struct Sampling {
+  TickRange range;
+  // Below 1 gives no markers: such a gap would never reach the range's end.
+  int markerGap = 10;
+};
+
+Sampling ReadSampling() {
+  Marlo2SDK::CMarloDocument document;
+  Sampling sampling;
+  Marlo2SDK::IMarloDocumentProperties* settings = document.DocumentProperties();
+  if (settings == nullptr) return sampling;
+  sampling.range = PathRange(*settings);
+  sampling.markerGap = settings->PathMarkerGap();
+  return sampling;
 }
 
-void CMarloDisplayConduit::DrawViewPaths(COrvexDisplayPipeline&) {
-  OrvexUnsupported("CMarloDisplayConduit::DrawViewPaths", "the motion paths");
+// Puts the points of every path data at the tick into points (one each);
+// false leaves the tick out of all of them.
+using PointsAtTick = std::function<bool(double tick, XG_3dPoint* points)>;
+
+// Fills count path data in step: the polyline at every whole tick of the
+// range, markers every gap ticks from its start, and the points at the
+// keyframe ticks (ascending). A keyframe inside the range takes the point
+// already sampled there, so a path costs one evaluation per tick.
+void SamplePaths(CPathData* data, int count, const Sampling& sampling,
+                 const XG_SimpleArray<int>& keyframeTicks, const PointsAtTick& pointsAt) {
+  XG_3dPoint points[2];
+  const TickRange& range = sampling.range;
+  bool everyTick = true;
+  for (std::int64_t t = range.first; t < range.end; ++t) {
+    const double tick = static_cast<double>(t);
+    if (!pointsAt(tick, points)) {
+      everyTick = false;
+      continue;
+    }
+    const bool marker = sampling.markerGap >= 1 && (t - range.first) % sampling.markerGap == 0;
+    for (int i = 0; i < count; ++i) {
+      data[i].m_polyline.Append(points[i]);
+      if (marker) data[i].m_markers.Append(XG_4dPoint(points[i].x, points[i].y, points[i].z, tick));
+    }
+  }
+  for (int k = 0; k < keyframeTicks.Count(); ++k) {
+    const std::int64_t t = keyframeTicks[k];
+    const double tick = static_cast<double>(t);
+    if (everyTick && t >= range.first && t < range.end) {
+      const int index = static_cast<int>(t - range.first);
+      for (int i = 0; i < count; ++i) points[i] = data[i].m_polyline[index];
+    } else if (!pointsAt(tick, points)) {
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      data[i].m_keyframePoints.Append(XG_4dPoint(points[i].x, points[i].y, points[i].z, tick));
+    }
+  }
+}
+
+// Puts the sampled path data into the cache under the id. Only once they
+// are complete: evaluating may rebuild the entity cache, whose event empties
+// the path cache while a path is being sampled.
+CMarloPathCache::CPath& Store(CMarloPathCache& cache, const GUID& id, CPathData* data,
+                              int count) {
+  CMarloPathCache::CPath& path = cache.AddPath(id);
+  for (int i = 0; i < count; ++i) {
+    CPathData& stored = path.AddPathData();
+    stored.m_markers = std::move(data[i].m_markers);
+    stored.m_keyframePoints = std::move(data[i].m_keyframePoints);
+    stored.m_polyline = std::move(data[i].m_polyline);
+  }
+  return path;
+}
+
+XG_3dPoint Point(const XG_4dPoint& p) { return XG_3dPoint(p.x, p.y, p.z); }
+
+// How the points of a path are drawn, read from the settings at draw time.
+struct PointStyle {
+  // Tick numbers instead of dots.
+  bool tickLabels = false;
+  int pointSize = 1;
+  int pointScale = 100;
+  XG_Color markerColor;
+};
+
+PointStyle ReadPointStyle(COrvexDisplayPipeline& pipeline,
+                          const Marlo2SDK::IMarloAppSettings& appSettings) {
+  PointStyle style;
+  Marlo2SDK::CMarloDocument document;
+  if (const Marlo2SDK::IMarloDocumentProperties* settings = document.DocumentProperties()) {
+    style.tickLabels = settings->PathMarkerType() == 1;
+  }
+  const COrvexDisplayAttributes& display = pipeline.DisplayAttributes();
+  style.pointSize = display.m_point_size;
+  style.pointScale = display.m_point_scale;
+  style.markerColor = appSettings.DotsOnPathColor().ToXGColor();
+  return style;
+}
+
+void DrawPoints(COrvexDisplayPipeline& pipeline, const XG_SimpleArray<XG_4dPoint>& points,
+                const XG_Color& color, const PointStyle& style) {
+  // The labels' text colour: every bit set.
+  const XG_Color labelColor(0xFFFFFFFFu);
+  wchar_t label[16];
+  for (int i = 0; i < points.Count(); ++i) {
+    const XG_3dPoint point = Point(points[i]);
+    if (style.tickLabels) {
+      std::swprintf(label, sizeof label / sizeof label[0], L"%d", static_cast<int>(points[i].w));
+      pipeline.DrawDot(point, label, color, labelColor);
+    } else {
+      pipeline.DrawPoint(point, style.pointSize, style.pointScale, color);
+    }
+  }
+}
+
+void DrawPathData(COrvexDisplayPipeline& pipeline, const CPathData& data,
+                  const XG_Color& pathColor, const XG_Color& keyframeColor, bool showPoints,
+                  const PointStyle& style) {
+  // Fewer than two points make no line.
+  if (data.m_polyline.Count() > 1) pipeline.DrawPolyline(data.m_polyline, pathColor, 1, 0xFFFFFFFF);
+  if (!showPoints) return;
+  DrawPoints(pipeline, data.m_markers, style.markerColor, style);
+  DrawPoints(pipeline, data.m_keyframePoints, keyframeColor, style);
+}
+
+// The camera and target paths of a view, the camera's first.
+CMarloPathCache::CPath& BuildViewPath(CMarloPathCache& cache, const COrvexView& view,
+                                      Marlo2SDK::CMarloView& handle) {
+  CPathData data[2];
+  XG_SimpleArray<int> keyframeTicks;
+  if (Marlo2SDK::IMarloKeyframes* keyframes = handle.Keyframes()) {
+    keyframes->KeyframeTicks(GUID(), keyframeTicks, true);
+  }
+  const XG_Viewport& reference = view.MainViewport().VP();
+  CMarloCalculateViewport evaluation(reference);
+  XG_Viewport camera(reference);
+  SamplePaths(data, 2, ReadSampling(), keyframeTicks, [&](double tick, XG_3dPoint* points) {
+    if (!evaluation.Calculate(handle, camera, tick)) return false;
+    points[0] = camera.CameraLocation();
+    points[1] = camera.TargetPoint();
+    return true;
+  });
+  return Store(cache, view.ViewId(), data, 2);
+}
+
+}  // namespace
+
+CMarloPathCache::CPath& CMarloDisplayConduit::ObjectPath(
+    const COrvexDoc&, const Marlo2SDK::CMarloSolidEntity& entity) {
+  const GUID id = entity.EntityId();
+  if (CMarloPathCache::CPath* cached = m_pathCache.FindPath(id)) return *cached;
+
+  CPathData data;
+  // Reading the settings and keys changes nothing: the handle stays
+  // logically const.
+  auto& handle = const_cast<Marlo2SDK::CMarloSolidEntity&>(entity);
+  const Marlo2SDK::IMarloObjectProperties* properties = handle.ObjectProperties();
+  const XG_Xform objectXform =
+      properties != nullptr ? properties->ObjectXform() : XG_Xform::IdentityTransformation;
+  XG_SimpleArray<int> keyframeTicks;
+  if (Marlo2SDK::IMarloKeyframes* keyframes = handle.Keyframes()) {
+    keyframes->KeyframeTicks(GUID(), keyframeTicks, true);
+  }
+  const XG_3dPoint origin(0.0, 0.0, 0.0);
+  SamplePaths(&data, 1, ReadSampling(), keyframeTicks, [&](double tick, XG_3dPoint* points) {
+    points[0] = (entity.TransformAtTick(tick) * objectXform) * origin;
+    return true;
+  });
+  return Store(m_pathCache, id, &data, 1);
+}
+
+void CMarloDisplayConduit::DrawObjectPath(COrvexDisplayPipeline& pipeline,
+                                          const Marlo2SDK::CMarloSolidEntity& entity) {
+  const COrvexDoc* doc = pipeline.Document();
+  if (doc == nullptr) return;
+  auto& handle = const_cast<Marlo2SDK::CMarloSolidEntity&>(entity);
+  const Marlo2SDK::IMarloObjectProperties* properties = handle.ObjectProperties();
+  if (properties == nullptr || !properties->ShowPivotPath()) return;
+
+  const bool showPoints = properties->ShowPivotPathPoints();
+  const Marlo2SDK::IMarloAppSettings& appSettings = *Marlo2SDK::MarloApp().AppSettings();
+  const XG_Color pathColor = appSettings.PivotPathColor().ToXGColor();
+  const XG_Color keyframeColor = appSettings.ObjectForUiDisplayColor().ToXGColor();
+  const PointStyle style = ReadPointStyle(pipeline, appSettings);
+  // Taken last: nothing may empty the cache while the path is drawn.
+  const CMarloPathCache::CPath& path = ObjectPath(*doc, entity);
+  for (int i = 0; i < path.PathDataCount(); ++i) {
+    DrawPathData(pipeline, path.PathData(i), pathColor, keyframeColor, showPoints, style);
+  }
+}
+
+void CMarloDisplayConduit::DrawViewPaths(COrvexDisplayPipeline& pipeline) {
+  const COrvexDoc* doc = pipeline.Document();
+  if (doc == nullptr) return;
+  XG_SimpleArray<GUID> viewIds;
+  {
+    Marlo2SDK::CMarloDocument document;
+    document.AnimatedEntities(Marlo2SDK::CMarloEntity::View, viewIds);
+  }
+  if (viewIds.Count() == 0) return;
+
+  const Marlo2SDK::IMarloAppSettings& appSettings = *Marlo2SDK::MarloApp().AppSettings();
+  const XG_Color cameraColor = appSettings.CameraPathColor().ToXGColor();
+  const XG_Color targetColor = appSettings.TargetPathColor().ToXGColor();
+  const XG_Color keyframeColor = appSettings.ViewForUiDisplayColor().ToXGColor();
+  const PointStyle style = ReadPointStyle(pipeline, appSettings);
+
+  for (int i = 0; i < viewIds.Count(); ++i) {
+    const COrvexView* view = OrvexApp().LookupView(viewIds[i]);
+    if (view == nullptr || view->Document() != doc) continue;
+    Marlo2SDK::CMarloView handle(view);
+    const Marlo2SDK::IMarloViewProperties* properties = handle.ViewProperties();
+    if (properties == nullptr || !properties->Enabled()) continue;
+    const bool showCamera = properties->ShowCameraPath();
+    const bool showTarget = properties->ShowTargetPath();
+    if (!showCamera && !showTarget) continue;
+
+    CMarloPathCache::CPath* path = m_pathCache.FindPath(viewIds[i]);
+    if (path == nullptr) path = &BuildViewPath(m_pathCache, *view, handle);
+    if (showCamera) {
+      DrawPathData(pipeline, path->PathData(0), cameraColor, keyframeColor,
+                   properties->ShowCameraPathPoints(), style);
+    }
+    if (showTarget) {
+      DrawPathData(pipeline, path->PathData(1), targetColor, keyframeColor,
+                   properties->ShowTargetPathPoints(), style);
+    }
+  }
 }

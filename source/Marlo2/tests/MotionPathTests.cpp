@@ -1,0 +1,352 @@
+// Motion paths: the samples that the main display conduit caches for the
+// pivot path of an animated object and the camera and target paths of an
+// animated view, over the render range; the cache kept between drawing
+// passes and emptied by every change that can move a path.
+
+#include <gtest/gtest.h>
+
+#include <COrvexDisplayConduit.h>
+#include <COrvexDoc.h>
+#include <COrvexView.h>
+#include <COrvexViewport.h>
+#include <XG_3dPoint.h>
+#include <XG_4dPoint.h>
+#include <XG_Viewport.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CMarloAnimatableProperty.h"
+#include "CMarloDocument.h"
+#include "CMarloSmartObject.h"
+#include "CMarloView.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframeParameter.h"
+#include "IMarloKeyframes.h"
+#include "IMarloObjectProperties.h"
+#include "IMarloViewProperties.h"
+#include "MotionFixture.h"
+#include "base/CMarloCoreContext.h"
+#include "base/CMarloEventMachine.h"
+#include "shell/CMarloDisplayConduit.h"
+#include "shell/CMarloViewportCache.h"
+
+namespace {
+
+namespace Ids = Marlo2SDK::MarloPropertyIds;
+using CPath = CMarloPathCache::CPath;
+using CPathData = CMarloPathCache::CPathData;
+
+// Keyed positions are reproduced exactly at their ticks, up to the rounding
+// of a few products of the pivot frame.
+constexpr double kTolerance = 1e-9;
+
+std::string Text(const XG_3dPoint& p) {
+  std::ostringstream out;
+  out.precision(12);
+  out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return out.str();
+}
+
+::testing::AssertionResult Near(const XG_3dPoint& expected, const XG_3dPoint& actual) {
+  if (std::fabs(expected.x - actual.x) <= kTolerance &&
+      std::fabs(expected.y - actual.y) <= kTolerance &&
+      std::fabs(expected.z - actual.z) <= kTolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "expected " << Text(expected) << ", actual " << Text(actual);
+}
+
+XG_3dPoint Xyz(const XG_4dPoint& p) { return XG_3dPoint(p.x, p.y, p.z); }
+
+std::vector<int> Ticks(const XG_SimpleArray<XG_4dPoint>& points) {
+  std::vector<int> ticks;
+  for (int i = 0; i < points.Count(); ++i) ticks.push_back(static_cast<int>(points[i].w));
+  return ticks;
+}
+
+std::vector<int> Every(int from, int below, int step) {
+  std::vector<int> ticks;
+  for (int t = from; t < below; t += step) ticks.push_back(t);
+  return ticks;
+}
+
+// Every marker and keyframe point that falls in the range lies on the
+// polyline at its tick: the three lists are sampled in step.
+void ExpectInStep(const CPathData& data, int first) {
+  for (const XG_SimpleArray<XG_4dPoint>* points : {&data.m_markers, &data.m_keyframePoints}) {
+    for (int i = 0; i < points->Count(); ++i) {
+      const int index = static_cast<int>((*points)[i].w) - first;
+      if (index < 0 || index >= data.m_polyline.Count()) continue;
+      SCOPED_TRACE("tick " + std::to_string(static_cast<int>((*points)[i].w)));
+      EXPECT_TRUE(Near(data.m_polyline[index], Xyz((*points)[i])));
+    }
+  }
+}
+
+class MotionPathTest : public marlo_motion_testing::MotionTest {
+ protected:
+  void SetUp() override {
+    MotionTest::SetUp();
+    ClearViewportCache();
+  }
+  void TearDown() override {
+    ClearViewportCache();
+    MotionTest::TearDown();
+  }
+
+  // The render range and the marker gap that paths are sampled with.
+  static void Sampling(int start, int stop, int gap) {
+    Marlo2SDK::CMarloDocument document;
+    Marlo2SDK::IMarloDocumentProperties* settings = document.DocumentProperties();
+    settings->AnimationProperties()->SetStartTick(start);
+    settings->AnimationProperties()->SetStopTick(stop);
+    settings->SetPathMarkerGap(gap);
+  }
+
+  // A unit box keyed to x = tick at each of the ticks (its pivot then sits
+  // at (tick, 0, 0) there).
+  GUID KeyedBox(std::initializer_list<int> ticks) {
+    const GUID id = BoxAt(0, 0, 0);
+    for (int t : ticks) KeyPosition(id, t, t, 0, 0);
+    return id;
+  }
+
+  const CPathData& ObjectPathData(const GUID& id) {
+    Marlo2SDK::CMarloSmartObject handle(id);
+    CPath& path = conduit.ObjectPath(host.Doc(), handle);
+    EXPECT_EQ(1, path.PathDataCount());
+    return path.PathData(0);
+  }
+
+  CMarloDisplayConduit conduit;
+};
+
+// One render range and marker gap, and the path they give a box keyed at
+// ticks 0, 10, 50, 89 and 100 (each range starts on a key, where the point
+// is known).
+struct RangeCase {
+  const char* name;
+  int start;
+  int stop;
+  int gap;
+  int first;  // first tick of the polyline
+  int count;  // its number of points
+  std::vector<int> markers;
+};
+
+TEST_F(MotionPathTest, ObjectPathsCoverTheRenderRangeWithMarkersEveryGap) {
+  const std::vector<int> keys = {0, 10, 50, 89, 100};
+  const RangeCase cases[] = {
+      {"gap 10 over 0..99", 0, 100, 10, 0, 100, Every(0, 100, 10)},
+      {"start after stop covers stop..start-1", 90, 10, 10, 10, 80, Every(10, 90, 10)},
+      {"start equal to stop samples nothing", 50, 50, 10, 50, 0, {}},
+      {"a gap that does not divide the range", 10, 37, 7, 10, 27, {10, 17, 24, 31}},
+      {"gap 1 marks every tick", 50, 54, 1, 50, 4, {50, 51, 52, 53}},
+      {"gap 0 gives no markers", 0, 100, 0, 0, 100, {}},
+      {"a negative gap gives no markers", 0, 100, -5, 0, 100, {}},
+  };
+  const GUID box = KeyedBox({0, 10, 50, 89, 100});
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sampling(c.start, c.stop, c.gap);
+    conduit.PathCache().Clear();
+    const CPathData& data = ObjectPathData(box);
+
+    EXPECT_EQ(c.count, data.m_polyline.Count());
+    EXPECT_EQ(c.markers, Ticks(data.m_markers));
+    // Every keyframe, inside the range or not, in ascending order.
+    EXPECT_EQ(keys, Ticks(data.m_keyframePoints));
+    for (int i = 0; i < data.m_keyframePoints.Count(); ++i) {
+      const int tick = static_cast<int>(data.m_keyframePoints[i].w);
+      EXPECT_TRUE(Near(XG_3dPoint(tick, 0, 0), Xyz(data.m_keyframePoints[i]))) << "key " << tick;
+    }
+    if (c.count > 0) {
+      EXPECT_TRUE(Near(XG_3dPoint(c.first, 0, 0), data.m_polyline[0]));
+    }
+    ExpectInStep(data, c.first);
+  }
+}
+
+TEST_F(MotionPathTest, ThePivotFrameCarriesThePathAlong) {
+  // A box centred at (5, 5, 0): its pivot frame is the translation there, so
+  // the path runs through the centre as the keys move it.
+  const GUID box = Box(XG_3dPoint(4.5, 4.5, -0.5), XG_3dPoint(5.5, 5.5, 0.5));
+  KeyPosition(box, 0, 0, 0, 0);
+  KeyRotation(box, 0, 0, 0, 0);
+  KeyPosition(box, 20, 0, 0, 3);
+  KeyRotation(box, 20, 0, 0, 90);
+  Sampling(0, 21, 10);
+  const CPathData& data = ObjectPathData(box);
+  ASSERT_EQ(21, data.m_polyline.Count());
+  EXPECT_TRUE(Near(XG_3dPoint(5, 5, 0), data.m_polyline[0]));
+  // The keyed rotation turns about the pivot, which stays on the path.
+  EXPECT_TRUE(Near(XG_3dPoint(5, 5, 3), data.m_polyline[20]));
+}
+
+TEST_F(MotionPathTest, APathIsBuiltOnceAndKeptUntilTheCacheIsCleared) {
+  const GUID box = KeyedBox({0, 100});
+  Sampling(0, 100, 10);
+  Marlo2SDK::CMarloSmartObject handle(box);
+  CPath& first = conduit.ObjectPath(host.Doc(), handle);
+  EXPECT_EQ(&first, conduit.PathCache().FindPath(box));
+  EXPECT_EQ(&first, &conduit.ObjectPath(host.Doc(), handle));
+  EXPECT_EQ(100, first.PathData(0).m_polyline.Count());
+
+  // The range read again once the cache was emptied.
+  Sampling(0, 50, 10);
+  conduit.PathCache().Clear();
+  EXPECT_EQ(50, conduit.ObjectPath(host.Doc(), handle).PathData(0).m_polyline.Count());
+}
+
+// Each event that tells of a change that can move a path, as the event
+// machine fans it out (when each is raised is the machine's and the
+// entities' business, tested with them).
+struct Change {
+  const char* name;
+  std::function<void(CMarloEventMachine&, Marlo2SDK::CMarloSmartObject&)> raise;
+};
+
+TEST_F(MotionPathTest, EveryChangeThatCanMoveAPathEmptiesTheCache) {
+  using Kind = Marlo2SDK::CMarloEntity::eEntityType;
+  static const Kind kObject = Marlo2SDK::CMarloEntity::Object;
+  const GUID box = KeyedBox({0, 100});
+  const GUID other = KeyedBox({0, 50});
+  Sampling(0, 20, 10);
+  const Change changes[] = {
+      {"properties",
+       [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject& h) {
+         m.OnEntityPropertiesChanged(h.EntityId(), *h.Properties(), *h.Properties(), kObject);
+       }},
+      {"keyframes",
+       [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject& h) {
+         m.OnEntityKeyframesChanged(h.EntityId(), *h.Keyframes(), *h.Keyframes(), kObject);
+       }},
+      {"constraints",
+       [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject& h) {
+         m.OnEntityConstraintsChanged(h.EntityId(), *h.Constraints(), *h.Constraints(), kObject);
+       }},
+      {"expressions",
+       [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject& h) {
+         m.OnEntityExpressionsChanged(h.EntityId(), *h.Expressions(), *h.Expressions(), kObject);
+       }},
+      {"document changed",
+       [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject&) { m.OnDocumentChanged(false, true); }},
+      {"sleep", [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject&) { m.OnMarloSleep(); }},
+      {"animated-entity list",
+       [](CMarloEventMachine& m, Marlo2SDK::CMarloSmartObject&) { m.OnAnimatedEntityListChanged(); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    conduit.PathCache().Clear();
+    ObjectPathData(box);
+    ObjectPathData(other);
+    ASSERT_NE(nullptr, conduit.PathCache().FindPath(other));
+    Marlo2SDK::CMarloSmartObject handle(box);
+    change.raise(CoreContext().EventMachine(), handle);
+    EXPECT_TRUE(conduit.PathCache().IsEmpty());
+  }
+}
+
+class ViewPathTest : public MotionPathTest {
+ protected:
+  COrvexView* NewView() {
+    XG_Viewport vp = COrvexViewport::DefaultViewport();
+    COrvexView* view = host.Doc().NewView(false, &vp);
+    EXPECT_NE(nullptr, view);
+    return view;
+  }
+  static void EditView(COrvexView* view,
+                       const std::function<void(Marlo2SDK::CMarloView&)>& edit) {
+    Marlo2SDK::CMarloView handle(view);
+    handle.Animate();
+    edit(handle);
+  }
+  static void KeyCamera(COrvexView* view, int tick, const XG_3dPoint& location,
+                        const XG_3dPoint& target) {
+    EditView(view, [&](Marlo2SDK::CMarloView& handle) {
+      Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->AddKeyframe(tick);
+      for (const auto& [property, p] : {std::pair{Ids::CameraLocation, location},
+                                        std::pair{Ids::SphericalCameraLocation, location},
+                                        std::pair{Ids::Target, target}}) {
+        keyframe->AddParameter(property)->SetValue(CQvVukVariant(XG_3dVector(p.x, p.y, p.z)));
+      }
+    });
+  }
+  static void ShowPaths(COrvexView* view, bool enabled, bool camera, bool target) {
+    EditView(view, [&](Marlo2SDK::CMarloView& handle) {
+      Marlo2SDK::IMarloViewProperties& p = *handle.ViewProperties();
+      p.SetEnabled(enabled);
+      p.SetShowCameraPath(camera);
+      p.SetShowTargetPath(target);
+    });
+  }
+  // Builds (or finds) the view paths as a drawing pass of the view does;
+  // outside a frame nothing is drawn.
+  void DrawPass(COrvexView* view) {
+    COrvexDisplayPipeline pipeline(view->MainViewport());
+    conduit.DrawViewPaths(pipeline);
+  }
+};
+
+TEST_F(ViewPathTest, AViewPathHoldsTheCameraThenTheTarget) {
+  COrvexView* view = NewView();
+  KeyCamera(view, 0, XG_3dPoint(0, -50, 10), XG_3dPoint(0, 0, 0));
+  KeyCamera(view, 40, XG_3dPoint(0, -50, 30), XG_3dPoint(0, 0, 20));
+  ShowPaths(view, true, false, true);
+  Sampling(40, 0, 10);
+  DrawPass(view);
+
+  const CPath* path = conduit.PathCache().FindPath(view->ViewId());
+  ASSERT_NE(nullptr, path);
+  ASSERT_EQ(2, path->PathDataCount());
+  const CPathData& camera = path->PathData(0);
+  const CPathData& target = path->PathData(1);
+  for (const CPathData* data : {&camera, &target}) {
+    EXPECT_EQ(40, data->m_polyline.Count());
+    EXPECT_EQ(Every(0, 40, 10), Ticks(data->m_markers));
+    EXPECT_EQ((std::vector<int>{0, 40}), Ticks(data->m_keyframePoints));
+    ExpectInStep(*data, 0);
+  }
+  EXPECT_TRUE(Near(XG_3dPoint(0, -50, 10), camera.m_polyline[0]));
+  EXPECT_TRUE(Near(XG_3dPoint(0, 0, 0), target.m_polyline[0]));
+  EXPECT_TRUE(Near(XG_3dPoint(0, -50, 30), Xyz(camera.m_keyframePoints[1])));
+  EXPECT_TRUE(Near(XG_3dPoint(0, 0, 20), Xyz(target.m_keyframePoints[1])));
+
+  // The next pass finds the same path.
+  DrawPass(view);
+  EXPECT_EQ(path, conduit.PathCache().FindPath(view->ViewId()));
+}
+
+TEST_F(ViewPathTest, ViewsThatShowNoPathGetNone) {
+  const struct {
+    const char* name;
+    bool enabled;
+    bool camera;
+    bool target;
+    bool built;
+  } cases[] = {
+      {"camera path only", true, true, false, true},
+      {"target path only", true, false, true, true},
+      {"neither path", true, false, false, false},
+      {"animation switched off", false, true, true, false},
+  };
+  Sampling(0, 10, 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvexView* view = NewView();
+    KeyCamera(view, 0, XG_3dPoint(0, -50, 10), XG_3dPoint(0, 0, 0));
+    ShowPaths(view, c.enabled, c.camera, c.target);
+    conduit.PathCache().Clear();
+    DrawPass(view);
+    EXPECT_EQ(c.built, conduit.PathCache().FindPath(view->ViewId()) != nullptr);
+  }
+}
+
+}  // namespace
