@@ -457,13 +457,22 @@ TEST_F(IkTagTest, AChainsJointGetsItsGlyphAndAGoalNotReachedItsNote) {
       // wrong mask shows.
       {"rotation about x and y: the x glyph with its bounds", IMarloObjectConstraints::RotationJoint,
        4, 3, 0, true, Glyph::Rotation, 3, false},
-      {"translation along y", IMarloObjectConstraints::TranslationJoint, 2, 4, 1, false,
+      {"translation along y with its bounds", IMarloObjectConstraints::TranslationJoint, 2, 4, 1, true,
        Glyph::Translation, 2, false},
       {"scaling along z", IMarloObjectConstraints::ScalingJoint, 1, 2, 4, false, Glyph::Scaling, 4,
        false},
       {"universal: the ball; goal reached: no note", IMarloObjectConstraints::FreeJoint, 7, 7, 7,
        false, Glyph::Ball, 0, true},
   };
+  // Bounds and values that differ by kind and axis, so a glyph reading the
+  // wrong ones shows.
+  CMarloJointGlyphRange rotationRange, translationRange;
+  const double rotationBounds[6] = {-30, 60, -80, 10, 0, 45};
+  const double translationBounds[6] = {-2, 3, -1, 4, -5, 5};
+  std::copy(rotationBounds, rotationBounds + 6, rotationRange.bounds);
+  std::copy(translationBounds, translationBounds + 6, translationRange.bounds);
+  rotationRange.value = XG_3dPoint(10, 20, 5);
+  translationRange.value = XG_3dPoint(0.5, 1, -1);
   const int lift = NoteLift();
   const CZVKString note = LocalizedStrings().LookupString(211);
   ASSERT_STREQ(L"IK goal not reached", note.AsWide());
@@ -476,8 +485,13 @@ TEST_F(IkTagTest, AChainsJointGetsItsGlyphAndAGoalNotReachedItsNote) {
                             row.rotation, row.scaling);
     Constraints(joint, [&](IMarloObjectConstraints& c) {
       c.SetJointBoundsEnabled(row.boundsEnabled);
-      c.SetJointRotationBounds(-30, 60, -80, 10, 0, 45);
-      c.SetIkRotation(XG_3dPoint(10, 0, 0));
+      c.SetJointRotationBounds(rotationRange.bounds[0], rotationRange.bounds[1], rotationRange.bounds[2],
+                               rotationRange.bounds[3], rotationRange.bounds[4], rotationRange.bounds[5]);
+      c.SetIkRotation(rotationRange.value);
+      c.SetJointTranslationBounds(translationRange.bounds[0], translationRange.bounds[1],
+                                  translationRange.bounds[2], translationRange.bounds[3],
+                                  translationRange.bounds[4], translationRange.bounds[5]);
+      c.SetIkTranslation(translationRange.value);
     });
     ASSERT_TRUE(CoreContext().IkChains().IsJointInChains(joint));
     ASSERT_FALSE(CoreContext().IkChains().IsJointInChains(lone));
@@ -490,12 +504,10 @@ TEST_F(IkTagTest, AChainsJointGetsItsGlyphAndAGoalNotReachedItsNote) {
       (r.kind == OrvexDrawRecord::string ? notes : glyphRecords).push_back(r);
     }
 
-    Marlo2SDK::CMarloSmartObject handle(joint);
-    const IMarloObjectConstraints& constraints = *handle.ObjectConstraints();
+    CMarloJointGlyphRange range = row.glyph == Glyph::Translation ? translationRange : rotationRange;
+    range.boundsEnabled = row.boundsEnabled;
     const CMarloIkJointGlyph glyph =
-        Make(row.glyph, JointGlyphAxis(row.axisMask), PivotFrameOf(joint),
-             row.glyph == Glyph::Translation ? CMarloJointGlyphRange::Translation(constraints)
-                                             : CMarloJointGlyphRange::Rotation(constraints));
+        Make(row.glyph, JointGlyphAxis(row.axisMask), PivotFrameOf(joint), range);
     ASSERT_FALSE(glyph.IsEmpty());
     EXPECT_TRUE(LogsGlyph(ExpectedRecords(glyph), glyphRecords));
 
