@@ -115,24 +115,34 @@ void CMarloIkJointGlyph::AddSphere(const XG_Xform& toWorld, const XG_Sphere& sph
 
 // ---- Inputs ----------------------------------------------------------------
 
-CMarloJointGlyphRange CMarloJointGlyphRange::Rotation(
-    const Marlo2SDK::IMarloObjectConstraints& constraints) {
+namespace {
+
+using BoundsGetter = void (Marlo2SDK::IMarloObjectConstraints::*)(double&, double&, double&,
+                                                                  double&, double&, double&) const;
+using ValueGetter = XG_3dPoint (Marlo2SDK::IMarloObjectConstraints::*)() const;
+
+CMarloJointGlyphRange ReadRange(const Marlo2SDK::IMarloObjectConstraints& constraints,
+                                BoundsGetter bounds, ValueGetter value) {
   CMarloJointGlyphRange range;
   range.boundsEnabled = constraints.JointBoundsEnabled();
   double* b = range.bounds;
-  constraints.JointRotationBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
-  range.value = constraints.IkRotation();
+  (constraints.*bounds)(b[0], b[1], b[2], b[3], b[4], b[5]);
+  range.value = (constraints.*value)();
   return range;
+}
+
+}  // namespace
+
+CMarloJointGlyphRange CMarloJointGlyphRange::Rotation(
+    const Marlo2SDK::IMarloObjectConstraints& constraints) {
+  return ReadRange(constraints, &Marlo2SDK::IMarloObjectConstraints::JointRotationBounds,
+                   &Marlo2SDK::IMarloObjectConstraints::IkRotation);
 }
 
 CMarloJointGlyphRange CMarloJointGlyphRange::Translation(
     const Marlo2SDK::IMarloObjectConstraints& constraints) {
-  CMarloJointGlyphRange range;
-  range.boundsEnabled = constraints.JointBoundsEnabled();
-  double* b = range.bounds;
-  constraints.JointTranslationBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
-  range.value = constraints.IkTranslation();
-  return range;
+  return ReadRange(constraints, &Marlo2SDK::IMarloObjectConstraints::JointTranslationBounds,
+                   &Marlo2SDK::IMarloObjectConstraints::IkTranslation);
 }
 
 int JointGlyphAxis(int axisMask) {

@@ -1,19 +1,28 @@
 // The IK joint glyphs as primitives: each kind's geometry in its own frame,
 // the turn to the joint's axis and the pivot frame on top, and the glyphs
-// that are not drawn.
+// that are not drawn; then the IK tag in a captured frame.
 
 #include <gtest/gtest.h>
 
 #include <XG_3dPoint.h>
 #include <XG_Xform.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CQvVukColor.h"
+#include "DisplayConduitFixture.h"
+#include "IMarloObjectConstraints.h"
 #include "MotionFixture.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloObjectConstraints.h"
+#include "motion/CMarloIkChains.h"
 #include "shell/MarloIkJointGlyphs.h"
 
 namespace {
@@ -283,6 +292,241 @@ TEST(IkJointGlyphs, AFrameThatStretchesKeepsOnlyTheLines) {
                          Describe(Make(Glyph::Rotation, 2, stretch, Range(false, 0, 0, 0)))));
   EXPECT_TRUE(Make(Glyph::Translation, 2, stretch, Range(false, 0, 0, 0)).IsEmpty());
   EXPECT_TRUE(Make(Glyph::Ball, 2, stretch, Range(false, 0, 0, 0)).IsEmpty());
+}
+
+// ---- The IK tag in a frame
+
+using marlo_conduit_testing::CapturedFrame;
+using Marlo2SDK::IMarloObjectConstraints;
+using Marlo2SDK::IMarloObjectProperties;
+using orvex::OrvexDrawRecord;
+
+// Rounding of the frame's world points (floats on the way through).
+constexpr double kRecordTolerance = 1e-6;
+
+const XG_Color kIkColor(20, 200, 40);
+
+// A joint with a goal box above it (a chain of two), a joint box of no chain
+// beside them, tripods on (their lines start at the pivots) and nothing else
+// of the conduit's.
+class IkTagTest : public marlo_conduit_testing::DisplayConduitTest {
+ protected:
+  IkTagTest() {
+    DocumentSettings([](Marlo2SDK::IMarloDocumentProperties& p) {
+      p.SetShowPivotAndViewPath(false);
+      p.SetShowReticleInAnimatedViewport(false);
+      p.SetShowParentChildLinks(false);
+      p.SetShowConstraintHeading(false);
+      p.SetShowPivot(true);
+      p.SetShowIkTag(true);
+    });
+    AppSettings().SetIkTextSymbolsColor(CQvVukColor(kIkColor));
+    LookAt(XG_3dPoint(12, -14, 9), XG_3dPoint(1, 0, 1));
+  }
+
+  GUID Joint(const XG_3dPoint& centre, const GUID& parent, int type, int translation,
+             int rotation, int scaling) {
+    const GUID id = AnimatedBox(centre);
+    ObjectSettings(id, [&](IMarloObjectProperties& p) {
+      p.SetTransformType(IMarloObjectProperties::TransformJoint);
+      p.SetParentUuid(parent);
+    });
+    Constraints(id, [&](IMarloObjectConstraints& c) {
+      c.SetJointType(type);
+      c.SetJointAxes(translation, rotation, scaling);
+    });
+    return id;
+  }
+  // A goal keeping its own placement.
+  GUID Goal(const XG_3dPoint& centre, const GUID& parent) {
+    const GUID id = AnimatedBox(centre);
+    ObjectSettings(id, [&](IMarloObjectProperties& p) {
+      p.SetTransformType(IMarloObjectProperties::TransformGlobalConstraint);
+      p.SetParentUuid(parent);
+    });
+    Constraints(id, [](IMarloObjectConstraints& c) {
+      c.SetGlobalConstraintEnabled(true);
+      c.SetGlobalConstraintTargetType(IMarloObjectConstraints::KeepPivotPlacement);
+    });
+    return id;
+  }
+  static void Constraints(const GUID& id,
+                          const std::function<void(IMarloObjectConstraints&)>& edit) {
+    Edit(id, [&](Marlo2SDK::CMarloSmartObject& handle) { edit(*handle.ObjectConstraints()); });
+  }
+  // Run-time state, not an edit.
+  static void SetGoalReached(const GUID& id, bool reached) {
+    Marlo2SDK::CMarloSmartObject handle(id);
+    static_cast<CMarloObjectConstraints*>(handle.ObjectConstraints())->SetIkGoalReached(reached);
+  }
+  static XG_Xform PivotFrameOf(const GUID& id) {
+    Marlo2SDK::CMarloSmartObject handle(id);
+    return handle.ObjectProperties()->ObjectXform();
+  }
+};
+
+bool Near(const XG_3dPoint& a, const XG_3dPoint& b) {
+  return a.DistanceTo(b) <= kRecordTolerance;
+}
+
+// What the frame logs of a glyph's primitive: the kind and the points it
+// records first and last (round parts that draw nothing are not logged).
+struct Logged {
+  OrvexDrawRecord::Kind kind;
+  XG_3dPoint first, last;
+};
+
+std::vector<Logged> ExpectedRecords(const CMarloIkJointGlyph& glyph) {
+  std::vector<Logged> logged;
+  for (const CMarloGlyphPrimitive& p : glyph) {
+    switch (p.kind) {
+      case Kind::Line:
+        logged.push_back({OrvexDrawRecord::line, p.line.from, p.line.to});
+        break;
+      case Kind::Arc:
+        if (p.arc.IsValid()) {
+          logged.push_back({OrvexDrawRecord::arc, p.arc.StartPoint(), p.arc.EndPoint()});
+        }
+        break;
+      case Kind::Circle:
+        logged.push_back({OrvexDrawRecord::circle, p.circle.PointAt(0.0), p.circle.PointAt(0.0)});
+        break;
+      case Kind::Cylinder:
+        if (p.cylinder.IsValid()) {
+          logged.push_back({OrvexDrawRecord::cylinder, p.cylinder.BottomCircle().Center(),
+                            p.cylinder.TopCircle().Center()});
+        }
+        break;
+      case Kind::Sphere:
+        logged.push_back({OrvexDrawRecord::sphere, p.sphere.Center(), p.sphere.PointAt(0.0, 0.0)});
+        break;
+    }
+  }
+  return logged;
+}
+
+::testing::AssertionResult LogsGlyph(const std::vector<Logged>& expected,
+                                     const std::vector<OrvexDrawRecord>& records) {
+  if (expected.size() != records.size()) {
+    return ::testing::AssertionFailure()
+           << expected.size() << " primitives expected, " << records.size() << " logged";
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const OrvexDrawRecord& r = records[i];
+    const bool closed = r.kind == OrvexDrawRecord::circle;
+    if (r.kind != expected[i].kind || r.world.size() < 2 ||
+        !Near(expected[i].first, r.world.front()) ||
+        !Near(expected[i].last, closed ? r.world.front() : r.world.back())) {
+      return ::testing::AssertionFailure() << "primitive " << i << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The pixels the note is lifted by: the stock GUI font's height in points at
+// 96 dots per inch.
+int NoteLift() {
+  LOGFONTW font{};
+  EXPECT_NE(0, GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font));
+  EXPECT_NE(0, font.lfHeight);
+  return std::abs(font.lfHeight) * 72 / 96;
+}
+
+// Where the frame put a world point on the screen, by a line that starts
+// there (a tripod's).
+bool ScreenOf(const CapturedFrame& frame, const XG_3dPoint& world, XG_3dPoint& screen) {
+  for (const OrvexDrawRecord& r : frame.OfKind(OrvexDrawRecord::line)) {
+    if (Near(world, r.world.front())) {
+      screen = r.screen.front();
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(IkTagTest, AChainsJointGetsItsGlyphAndAGoalNotReachedItsNote) {
+  const struct {
+    const char* name;
+    int type, translation, rotation, scaling;
+    bool boundsEnabled;
+    Glyph glyph;
+    int axisMask;
+    bool goalReached;
+  } rows[] = {
+      // The other kinds' masks name other axes, so a glyph turned by the
+      // wrong mask shows.
+      {"rotation about x and y: the x glyph with its bounds", IMarloObjectConstraints::RotationJoint,
+       4, 3, 0, true, Glyph::Rotation, 3, false},
+      {"translation along y with its bounds", IMarloObjectConstraints::TranslationJoint, 2, 4, 1, true,
+       Glyph::Translation, 2, false},
+      {"scaling along z", IMarloObjectConstraints::ScalingJoint, 1, 2, 4, false, Glyph::Scaling, 4,
+       false},
+      {"universal: the ball; goal reached: no note", IMarloObjectConstraints::FreeJoint, 7, 7, 7,
+       false, Glyph::Ball, 0, true},
+  };
+  // Bounds and values that differ by kind and axis, so a glyph reading the
+  // wrong ones shows.
+  CMarloJointGlyphRange rotationRange, translationRange;
+  const double rotationBounds[6] = {-30, 60, -80, 10, 0, 45};
+  const double translationBounds[6] = {-2, 3, -1, 4, -5, 5};
+  std::copy(rotationBounds, rotationBounds + 6, rotationRange.bounds);
+  std::copy(translationBounds, translationBounds + 6, translationRange.bounds);
+  rotationRange.value = XG_3dPoint(10, 20, 5);
+  translationRange.value = XG_3dPoint(0.5, 1, -1);
+  const int lift = NoteLift();
+  const CZVKString note = LocalizedStrings().LookupString(211);
+  ASSERT_STREQ(L"IK goal not reached", note.AsWide());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const GUID joint = Joint(XG_3dPoint(1, 0, 0), GUID{}, row.type, row.translation,
+                             row.rotation, row.scaling);
+    const GUID goal = Goal(XG_3dPoint(1, 0, 3), joint);
+    const GUID lone = Joint(XG_3dPoint(-3, 0, 0), GUID{}, row.type, row.translation,
+                            row.rotation, row.scaling);
+    Constraints(joint, [&](IMarloObjectConstraints& c) {
+      c.SetJointBoundsEnabled(row.boundsEnabled);
+      c.SetJointRotationBounds(rotationRange.bounds[0], rotationRange.bounds[1], rotationRange.bounds[2],
+                               rotationRange.bounds[3], rotationRange.bounds[4], rotationRange.bounds[5]);
+      c.SetIkRotation(rotationRange.value);
+      c.SetJointTranslationBounds(translationRange.bounds[0], translationRange.bounds[1],
+                                  translationRange.bounds[2], translationRange.bounds[3],
+                                  translationRange.bounds[4], translationRange.bounds[5]);
+      c.SetIkTranslation(translationRange.value);
+    });
+    ASSERT_TRUE(CoreContext().IkChains().IsJointInChains(joint));
+    ASSERT_FALSE(CoreContext().IkChains().IsJointInChains(lone));
+    SetGoalReached(goal, row.goalReached);
+
+    const CapturedFrame frame = DrawFrame(160, 90);
+    std::vector<OrvexDrawRecord> glyphRecords, notes;
+    for (const OrvexDrawRecord& r : frame.records) {
+      if (!(r.color == kIkColor)) continue;
+      (r.kind == OrvexDrawRecord::string ? notes : glyphRecords).push_back(r);
+    }
+
+    CMarloJointGlyphRange range = row.glyph == Glyph::Translation ? translationRange : rotationRange;
+    range.boundsEnabled = row.boundsEnabled;
+    const CMarloIkJointGlyph glyph =
+        Make(row.glyph, JointGlyphAxis(row.axisMask), PivotFrameOf(joint), range);
+    ASSERT_FALSE(glyph.IsEmpty());
+    EXPECT_TRUE(LogsGlyph(ExpectedRecords(glyph), glyphRecords));
+
+    if (row.goalReached) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(1u, notes.size());
+      XG_3dPoint pivot;
+      ASSERT_TRUE(ScreenOf(frame, PivotFrameOf(goal) * XG_3dPoint(0, 0, 0), pivot));
+      EXPECT_EQ(note.AsWide(), notes[0].text);
+      EXPECT_EQ(12, notes[0].height);
+      EXPECT_EQ(L"Arial", notes[0].font);
+      EXPECT_NEAR(pivot.x, notes[0].screen.front().x, kRecordTolerance);
+      EXPECT_NEAR(pivot.y - lift, notes[0].screen.front().y, kRecordTolerance);
+    }
+    for (const GUID& id : {goal, lone, joint}) {
+      Marlo2SDK::CMarloSmartObject(id).DestroyAnimation(true);
+    }
+  }
 }
 
 }  // namespace
