@@ -20,7 +20,9 @@
 //   bounding_box       ChannelAttributes().m_bounding_box holds the box of
 //                      the visible objects as shown; conduits unite theirs
 //                      into it. The united box sets the clipping range
-//                      (near and far planes) of the frame
+//                      (near and far planes) of the frame: they take in the
+//                      box (and the grid when it is drawn), never closer
+//                      together than the camera's own
 //   clipping           the clipping range is set from that box
 //   pre_objects        before the objects; terminate keeps out the grid and
 //                      the construction-plane axes
@@ -32,10 +34,14 @@
 //                      object instead; terminate draws nothing for the object
 //     object_attributes  its colour and material are about to be set
 //     object_shaded    its faces are about to be shaded (objects with a
-//                      render mesh)
+//                      render mesh); terminate keeps them out
 //     object_wires     its curves, points or light glyph are about to be
-//                      drawn (objects without a render mesh)
+//                      drawn (objects without a render mesh); terminate
+//                      keeps them out
 //     object_drawn     after the object
+//                      From draw_object on, m_object names the object drawn
+//                      (the substitute when there is one); conduits draw in
+//                      world coordinates in these channels too
 //   post_objects       after all objects, in the scene's depth
 //   overlay            last; terminate keeps out the world-axes icon
 //
@@ -45,7 +51,11 @@
 // transform only (their own dynamic transforms are for conduits to use).
 // Shaded objects are lit by the document's enabled lights as shown; when a
 // conduit sets ChannelAttributes().m_lighting to lighting_display_lights,
-// the display attributes' light copies stand in for the lights they copy.
+// the display attributes' light copies stand in for the lights they copy
+// (same id), placed as the copies are. Lights are set again before each
+// shaded object, so a change in any earlier channel counts. Hidden lights
+// light the frame as the others do; their glyphs are drawn when a conduit
+// sets DisplayAttributes().m_show_hidden_lights at frame_start.
 //
 // The drawing calls of the pipeline and of the viewport (COrvexViewport.h)
 // draw into that frame, so what a conduit draws appears in captured pictures;
@@ -102,7 +112,8 @@ class ORVEX_EXPORT COrvexDisplayAttributes {
   // Copies of lights of the document's light table, for conduits to move for
   // this frame (see m_lighting); emptied at each frame start.
   std::vector<COrvexLight> m_lights;
-  // Whether hidden lights are shown (and so may light the frame's copies).
+  // Whether hidden lights are shown (and so may light the frame's copies);
+  // read when the frame collects its objects, after frame_start.
   bool m_show_hidden_lights = false;
 };
 

@@ -61,14 +61,17 @@ void COrvexDisplayConduit::NotifyConduit(notification, COrvexDisplayPipeline&) {
 namespace HostConduits {
 
 void ForEachEnabled(unsigned int channel, const std::function<void(COrvexDisplayConduit&)>& call) {
+  const auto wanted = [channel](const COrvexDisplayConduit* conduit) {
+    return conduit->IsEnabled() && (channel == 0 || (conduit->ChannelMask() & channel) != 0);
+  };
+  // Frames ask for every channel of every object: most calls find no one.
+  if (std::none_of(Conduits().begin(), Conduits().end(), wanted)) return;
   // A conduit may switch itself or others off, or go, while it is called.
   const std::vector<COrvexDisplayConduit*> snapshot = Conduits();
   for (COrvexDisplayConduit* conduit : snapshot) {
     const auto& live = Conduits();
     if (std::find(live.begin(), live.end(), conduit) == live.end()) continue;
-    if (conduit->IsEnabled() && (channel == 0 || (conduit->ChannelMask() & channel) != 0)) {
-      call(*conduit);
-    }
+    if (wanted(conduit)) call(*conduit);
   }
 }
 

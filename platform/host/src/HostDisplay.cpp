@@ -25,6 +25,8 @@
 #include "COrvexAppSettings.h"
 #include "COrvexDisplayConduit.h"
 #include "COrvexDoc.h"
+#include "COrvexInstanceDefinition.h"
+#include "COrvexInstanceObject.h"
 #include "COrvexLight.h"
 #include "COrvexLightTable.h"
 #include "COrvexMaterialTable.h"
@@ -141,9 +143,14 @@ class HostFrame {
  private:
   bool Channel(unsigned int channel);
   void SetCamera();
+  void CollectObjects(const COrvexDoc& doc, std::vector<const COrvexObject*>& objects,
+                      XG_BoundingBox& box);
+  void SetClipping(const XG_BoundingBox& box);
   void SetLights(const COrvexDoc& doc);
   void DrawGrid();
-  void DrawObject(const COrvexDoc& doc, const COrvexObject& object, bool as_shown);
+  void DrawEntry(const COrvexDoc& doc, const COrvexObject& object, const XG_Xform* placement,
+                 int depth);
+  void DrawObject(const COrvexDoc& doc, const COrvexObject& object, const XG_Xform& shown);
   void DrawShape(const COrvexDoc& doc, const COrvexObject& object, const XG_Geometry& geometry);
   void DrawLightGlyph(const XG_Light& light, double size);
   void DrawWorldAxesIcon();
@@ -158,6 +165,8 @@ class HostFrame {
   unsigned int m_running = 0;
   XG_Xform m_model = XG_Xform::IdentityTransformation;
   int m_quiet = 0;
+  // The lighting value the GL lights were last set for; -1 before any.
+  int m_lit_with = -1;
 };
 
 HostFrame* HostFrame::s_current = nullptr;
@@ -199,14 +208,30 @@ void HostFrame::SetCamera() {
 void HostFrame::SetLights(const COrvexDoc& doc) {
   const GLfloat black[4] = {0, 0, 0, 1};
   GLfloat ambient[4] = {0.15f, 0.15f, 0.15f, 1};
+  for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
   int used = 0;
+  const bool copies = m_pipeline.ChannelAttributes().m_lighting ==
+                      COrvexChannelAttributes::lighting_display_lights;
+  const std::vector<COrvexLight>& display_lights = m_pipeline.DisplayAttributes().m_lights;
   const COrvexLightTable& lights = doc.LightTable();
   for (int i = 0; i < lights.LightCount(); ++i) {
     const COrvexLight& object = lights[i];
-    if (object.IsDeleted() || !object.Light().IsEnabled()) continue;
+    if (object.IsDeleted()) continue;
     XG_Light light = object.Light();
-    XG_Xform shown;
-    if (object.GetDynamicTransform(shown)) light.Transform(shown);
+    const COrvexLight* copy = nullptr;
+    if (copies) {
+      for (const COrvexLight& candidate : display_lights) {
+        if (candidate.ModelObjectId() == object.ModelObjectId()) copy = &candidate;
+      }
+    }
+    if (copy != nullptr) {
+      // The copy is placed as the conduit wants it shown.
+      light = copy->Light();
+    } else {
+      XG_Xform shown;
+      if (object.GetDynamicTransform(shown)) light.Transform(shown);
+    }
+    if (!light.IsEnabled()) continue;
     const float k = static_cast<float>(light.Intensity()) / 255.0f;
     const GLfloat color[4] = {light.Color().Red() * k, light.Color().Green() * k,
                               light.Color().Blue() * k, 1};
@@ -255,8 +280,69 @@ void HostFrame::SetLights(const COrvexDoc& doc) {
     glPopMatrix();
   }
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  m_lit_with = m_pipeline.ChannelAttributes().m_lighting;
   // Meshes may face either way; their back faces are lit as seen.
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+}
+
+void HostFrame::CollectObjects(const COrvexDoc& doc, std::vector<const COrvexObject*>& objects,
+                               XG_BoundingBox& box) {
+  COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
+  const bool hidden_lights = m_pipeline.DisplayAttributes().m_show_hidden_lights;
+  COrvexObjectIterator it(doc, hidden_lights ? COrvexObjectIterator::undeleted_objects
+                                             : COrvexObjectIterator::normal_or_locked_objects);
+  it.IncludeLights();
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+    const auto* light = dynamic_cast<const COrvexLight*>(object);
+    const bool shown = hidden_lights && light != nullptr ? light->Light().IsEnabled()
+                                                         : m_pipeline.IsVisible(object);
+    if (!shown) continue;
+    attributes.m_object = object;
+    const bool kept = Channel(COrvexDisplayConduit::object_visibility);
+    attributes.m_object = nullptr;
+    if (!kept) continue;
+    objects.push_back(object);
+    XG_BoundingBox object_box = object->BoundingBox();
+    XG_Xform placed;
+    if (object->GetDynamicTransform(placed)) object_box.Transform(placed);
+    box = XG_BoundingBox::Union(box, object_box);
+  }
+}
+
+// The near and far planes take in the box, so nothing a conduit adds to it is
+// cut off; they never come closer together than the camera's own.
+void HostFrame::SetClipping(const XG_BoundingBox& box) {
+  if (!box.IsValid()) return;
+  XG_Viewport& camera = m_viewport.m_vp;
+  double left, right, bottom, top, near_distance, far_distance;
+  if (!camera.GetFrustum(left, right, bottom, top, near_distance, far_distance)) return;
+  XG_Xform world_to_camera;
+  if (!camera.GetXform(XG_WorldCS, XG_CameraCS, world_to_camera)) return;
+  XG_3dPoint corners[8];
+  box.GetCorners(corners);
+  double nearest = 0.0, farthest = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    // The camera looks down its -Z axis.
+    const double depth = -(world_to_camera * corners[i]).z;
+    nearest = i == 0 ? depth : std::min(nearest, depth);
+    farthest = i == 0 ? depth : std::max(farthest, depth);
+  }
+  const double margin = 0.01 * (farthest - nearest) + 1e-6 * std::max(1.0, std::fabs(farthest));
+  double new_far = std::max(far_distance, farthest + margin);
+  double new_near = std::min(near_distance, nearest - margin);
+  if (camera.IsPerspectiveProjection()) {
+    // Depth precision runs out beyond this ratio; a box reaching behind the
+    // camera keeps the camera's near plane.
+    if (new_near <= 0.0) new_near = near_distance;
+    new_near = std::min(near_distance, std::max(new_near, new_far * 1e-6));
+    // The frustum's sides are given at the near plane.
+    const double k = new_near / near_distance;
+    left *= k;
+    right *= k;
+    bottom *= k;
+    top *= k;
+  }
+  if (camera.SetFrustum(left, right, bottom, top, new_near, new_far)) SetCamera();
 }
 
 void HostFrame::DrawGrid() {
@@ -273,12 +359,68 @@ void HostFrame::DrawGrid() {
   glEnd();
 }
 
-void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object, bool as_shown) {
+// One object of the frame through the per-object channels. placement: the
+// transform of the block instance whose member it is, null for an object of
+// the document itself.
+void HostFrame::DrawEntry(const COrvexDoc& doc, const COrvexObject& object,
+                          const XG_Xform* placement, int depth) {
+  // Deeper nesting can only be a definition that holds itself.
+  constexpr int kDeepestBlock = 32;
+  XG_Xform shown = XG_Xform::IdentityTransformation;
+  if (placement != nullptr) {
+    shown = *placement;
+  } else {
+    object.GetDynamicTransform(shown);
+  }
+  if (const COrvexInstanceObject* instance = COrvexInstanceObject::Cast(&object)) {
+    // Looked up in the frame's document: members of a definition (nested
+    // instances) belong to no document of their own.
+    const COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
+    const COrvexInstanceDefinition* definition =
+        table[table.FindInstanceDefinition(instance->InstanceDefinitionId(), true)];
+    if (definition == nullptr || depth >= kDeepestBlock) return;
+    const XG_Xform members = shown * instance->InstanceXform();
+    for (int i = 0; i < definition->ObjectCount(); ++i) {
+      const COrvexObject* member = definition->Object(i);
+      if (member != nullptr && m_pipeline.IsVisible(member)) {
+        DrawEntry(doc, *member, &members, depth + 1);
+      }
+    }
+    return;
+  }
+  COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
+  attributes.m_object = &object;
+  attributes.m_object_substituted = false;
+  if (Channel(COrvexDisplayConduit::draw_object)) {
+    // A substitute stands where the object would: under the same transform.
+    if (!attributes.m_object_substituted || attributes.m_object == nullptr) {
+      attributes.m_object = &object;
+      attributes.m_object_substituted = false;
+    }
+    const COrvexObject& drawn = *attributes.m_object;
+    Channel(COrvexDisplayConduit::object_attributes);
+    const bool shaded = drawn.RenderMesh() != nullptr;
+    if (shaded) {
+      // Conduits may have changed how the frame is lit, or moved the
+      // display's light copies, since the lights were last set.
+      const int lighting = attributes.m_lighting;
+      if (lighting != m_lit_with || lighting == COrvexChannelAttributes::lighting_display_lights) {
+        SetLights(doc);
+      }
+    }
+    if (Channel(shaded ? COrvexDisplayConduit::object_shaded : COrvexDisplayConduit::object_wires)) {
+      DrawObject(doc, drawn, shown);
+    }
+    Channel(COrvexDisplayConduit::object_drawn);
+  }
+  attributes.m_object = nullptr;
+  attributes.m_object_substituted = false;
+}
+
+void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object,
+                           const XG_Xform& shown) {
   const XG_Geometry* geometry = object.Geometry();
   if (geometry == nullptr) return;
-  XG_Xform shown;
-  const bool moved = as_shown && object.GetDynamicTransform(shown);
-  if (!moved) shown = XG_Xform::IdentityTransformation;
   if (HostDrawLog::Recording()) {
     orvex::OrvexDrawRecord record;
     record.kind = orvex::OrvexDrawRecord::object;
@@ -287,6 +429,7 @@ void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object, boo
     record.object_xform = shown;
     HostDrawLog::Add(std::move(record));
   }
+  const bool moved = !shown.IsIdentity();
   if (object.ObjectType() == XG_LightObject) {
     if (const auto* light = dynamic_cast<const XG_Light*>(geometry)) {
       XG_Light placed = *light;
@@ -436,6 +579,9 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   glPolygonOffset(1.0f, 1.0f);
   SetCamera();
 
+  // Conduits change these for one frame only.
+  m_pipeline.ChannelAttributes().m_lighting = 0;
+  m_pipeline.DisplayAttributes().m_lights.clear();
   const bool background = Channel(COrvexDisplayConduit::frame_start);
   const XG_Color back = FromColorRef(OrvexApp().AppSettings().DisplaySettings().m_background_color);
   glClearColor(back.Red() / 255.0f, back.Green() / 255.0f, back.Blue() / 255.0f, 1.0f);
@@ -443,22 +589,19 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
 
   std::vector<const COrvexObject*> objects;
   XG_BoundingBox box;
-  if (doc != nullptr) {
-    COrvexObjectIterator it(*doc, COrvexObjectIterator::normal_or_locked_objects);
-    it.IncludeLights();
-    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
-      if (!m_pipeline.IsVisible(object)) continue;
-      objects.push_back(object);
-      XG_BoundingBox object_box = object->BoundingBox();
-      XG_Xform shown;
-      if (object->GetDynamicTransform(shown)) object_box.Transform(shown);
-      box = XG_BoundingBox::Union(box, object_box);
-    }
-  }
+  if (doc != nullptr) CollectObjects(*doc, objects, box);
   m_pipeline.ChannelAttributes().m_bounding_box = box;
   Channel(COrvexDisplayConduit::bounding_box);
   box = m_pipeline.ChannelAttributes().m_bounding_box;
   m_scene_size = box.IsValid() ? std::max(box.Diagonal().Length(), 1e-6) : 1.0;
+  XG_BoundingBox clipped = box;
+  if (options.draw_grid || options.draw_cplane_axes) {
+    // The grid and the axes reach 20 units from the origin.
+    clipped = XG_BoundingBox::Union(
+        clipped, XG_BoundingBox(XG_3dPoint(-20, -20, 0), XG_3dPoint(20, 20, 0)));
+  }
+  SetClipping(clipped);
+  Channel(COrvexDisplayConduit::clipping);
 
   if (Channel(COrvexDisplayConduit::pre_objects)) {
     if (options.draw_grid) DrawGrid();
@@ -471,17 +614,7 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
     }
   }
   if (doc != nullptr) {
-    SetLights(*doc);
-    COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
-    for (const COrvexObject* object : objects) {
-      attributes.m_object = object;
-      attributes.m_object_substituted = false;
-      if (!Channel(COrvexDisplayConduit::draw_object)) continue;
-      const bool substituted = attributes.m_object_substituted && attributes.m_object != nullptr;
-      DrawObject(*doc, substituted ? *attributes.m_object : *object, !substituted);
-    }
-    attributes.m_object = nullptr;
-    attributes.m_object_substituted = false;
+    for (const COrvexObject* object : objects) DrawEntry(*doc, *object, nullptr, 0);
   }
   Channel(COrvexDisplayConduit::post_objects);
   if (Channel(COrvexDisplayConduit::overlay) && options.draw_world_axes) DrawWorldAxesIcon();

@@ -1,8 +1,10 @@
+#include <OrvexDrawLog.h>
 #include <XG_Cone.h>
 #include <XG_Cylinder.h>
 #include <XG_Sphere.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "ViewFrameTesting.h"
@@ -16,21 +18,35 @@ class ProbeConduit : public COrvexDisplayConduit {
  public:
   explicit ProbeConduit(unsigned int mask) : COrvexDisplayConduit(mask) {}
 
+  // The channels that name an object: the visibility pass and the object's own.
+  static constexpr unsigned int kObjectChannels = object_visibility | draw_object |
+                                                  object_attributes | object_shaded |
+                                                  object_wires | object_drawn;
+
   bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel,
                    bool& terminate) override {
     channels.push_back(channel);
     COrvexChannelAttributes& attributes = pipeline.ChannelAttributes();
     EXPECT_EQ(attributes.m_channel, channel);
+    if ((channel & kObjectChannels) == 0) {
+      EXPECT_EQ(attributes.m_object, nullptr) << channel;
+    }
+    if (channel == object_visibility && attributes.m_object == left_out) terminate = true;
     if (channel == draw_object) {
       objects.push_back(attributes.m_object);
-      EXPECT_FALSE(attributes.m_object_substituted);
+      // A conduit called after the one that substituted sees the substitute.
+      EXPECT_EQ(attributes.m_object_substituted, attributes.m_object == replacement);
       if (attributes.m_object == hidden) terminate = true;
       if (attributes.m_object == replaced && replacement != nullptr) {
         attributes.m_object = replacement;
         attributes.m_object_substituted = true;
       }
-    } else {
-      EXPECT_EQ(attributes.m_object, nullptr);
+    } else if ((channel & kObjectChannels) != 0 && channel != object_visibility) {
+      // The rest of the object's channels name what is drawn.
+      drawn.push_back(attributes.m_object);
+      EXPECT_EQ(attributes.m_object_substituted, attributes.m_object == replacement);
+    } else if (channel == object_visibility) {
+      EXPECT_FALSE(attributes.m_object_substituted);
     }
     if (channel == bounding_box) box = attributes.m_bounding_box;
     if (channel == overlay && draw_overlay) {
@@ -44,7 +60,9 @@ class ProbeConduit : public COrvexDisplayConduit {
 
   std::vector<unsigned int> channels;
   std::vector<const COrvexObject*> objects;
-  // Drawn as nothing, and drawn as the replacement.
+  std::vector<const COrvexObject*> drawn;
+  // Left out of the frame, drawn as nothing, and drawn as the replacement.
+  const COrvexObject* left_out = nullptr;
   const COrvexObject* hidden = nullptr;
   const COrvexObject* replaced = nullptr;
   const COrvexObject* replacement = nullptr;
@@ -177,44 +195,87 @@ TEST_F(DisplayPipelineTest, ConduitsAreCalledInTheChannelOrderAndCanSubstituteOb
   const COrvexObject* kept = Box(XG_3dPoint(-3, -1, -1), XG_3dPoint(-1, 1, 1));
   const COrvexObject* hidden = Box(XG_3dPoint(1, -1, -1), XG_3dPoint(3, 1, 1));
   const COrvexObject* replaced = Box(XG_3dPoint(-0.5, -1, 0.2), XG_3dPoint(0.5, 1, 0.8));
-  // The replacement, outside the document, stands lower down; the replaced
-  // box's dynamic transform does not move it.
+  const COrvexObject* curve = host_.AddCurve(XG_3dPoint(-3, 0, -2), XG_3dPoint(3, 0, -2));
+  const COrvexObject* left_out = Box(XG_3dPoint(-3, -1, 1.2), XG_3dPoint(-2, 1, 2));
+  // The replacement, outside the document, stands lower down, and is drawn
+  // under the replaced box's dynamic transform.
   COrvexObject replacement(*replaced);
   XG_Geometry* lowered = replacement.ModifiableGeometry();
   lowered->Transform(Moved(0, 0, -2));
   replaced->SetDynamicTransform(Moved(0, 0, 1));
-  ProbeConduit conduit(0xFFFFFFFF);
-  conduit.hidden = hidden;
-  conduit.replaced = replaced;
-  conduit.replacement = &replacement;
-  conduit.Register();
-  conduit.Enable();
-  ProbeConduit disabled(0xFFFFFFFF);
-  disabled.Register();
-  ProbeConduit overlay_only(COrvexDisplayConduit::overlay);
-  overlay_only.Register();
-  overlay_only.Enable();
+
+  using C = COrvexDisplayConduit;
+  struct Case {
+    const char* label;
+    unsigned int mask;
+    bool enabled;
+    std::vector<unsigned int> channels;
+  };
+  // Per object: draw_object, object_attributes, object_shaded or
+  // object_wires, object_drawn; the terminated box gets draw_object only.
+  const std::vector<unsigned int> shaded = {C::draw_object, C::object_attributes,
+                                            C::object_shaded, C::object_drawn};
+  const std::vector<unsigned int> wires = {C::draw_object, C::object_attributes, C::object_wires,
+                                           C::object_drawn};
+  std::vector<unsigned int> every = {C::frame_start,       C::object_visibility,
+                                     C::object_visibility, C::object_visibility,
+                                     C::object_visibility, C::object_visibility,
+                                     C::bounding_box,      C::clipping,
+                                     C::pre_objects};
+  every.insert(every.end(), shaded.begin(), shaded.end());
+  every.push_back(C::draw_object);
+  every.insert(every.end(), shaded.begin(), shaded.end());
+  every.insert(every.end(), wires.begin(), wires.end());
+  every.insert(every.end(), {C::post_objects, C::overlay});
+  const std::vector<Case> cases = {
+      {"every channel, the one that terminates and substitutes", 0xFFFFFFFF, true, every},
+      {"disabled", 0xFFFFFFFF, false, {}},
+      {"overlay only", C::overlay, true, {C::overlay}},
+      {"the main conduit's channels", 1928, true,
+       {C::bounding_box, C::pre_objects, C::draw_object, C::draw_object, C::draw_object,
+        C::draw_object, C::post_objects, C::overlay}},
+      {"wires and shading", C::object_shaded | C::object_wires | C::frame_start, true,
+       {C::frame_start, C::object_shaded, C::object_shaded, C::object_wires}},
+      {"visibility and clipping", C::object_visibility | C::clipping, true,
+       {C::object_visibility, C::object_visibility, C::object_visibility, C::object_visibility,
+        C::object_visibility, C::clipping}},
+  };
+  std::vector<std::unique_ptr<ProbeConduit>> conduits;
+  for (const Case& test : cases) {
+    conduits.push_back(std::make_unique<ProbeConduit>(test.mask));
+    conduits.back()->Register();
+    if (test.enabled) conduits.back()->Enable();
+    conduits.back()->replacement = &replacement;
+  }
+  ProbeConduit& first = *conduits[0];
+  first.left_out = left_out;
+  first.hidden = hidden;
+  first.replaced = replaced;
 
   const orvex::DecodedImage image = Picture();
-  using C = COrvexDisplayConduit;
-  EXPECT_EQ(conduit.channels, (std::vector<unsigned int>{
-                                  C::frame_start, C::bounding_box, C::pre_objects, C::draw_object,
-                                  C::draw_object, C::draw_object, C::post_objects, C::overlay}));
-  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{kept, hidden, replaced}));
-  // The box holds the objects as shown: the replaced one moved up.
-  // Meshes keep single-precision vertices.
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(conduits[i]->channels, cases[i].channels);
+  }
+  EXPECT_EQ(first.objects, (std::vector<const COrvexObject*>{kept, hidden, replaced, curve}));
+  EXPECT_EQ(first.drawn, (std::vector<const COrvexObject*>{kept, kept, kept, &replacement,
+                                                           &replacement, &replacement, curve,
+                                                           curve, curve}));
+  // The box holds the objects as shown: the replaced one moved up, the one
+  // left out not at all. Meshes keep single-precision vertices.
   constexpr double kFloat = 1e-6;
-  EXPECT_EQ(conduit.box.Min(), XG_3dPoint(-3, -1, -1));
-  EXPECT_EQ(conduit.box.Max().x, 3);
-  EXPECT_NEAR(conduit.box.Max().z, 1.8, kFloat);
-  EXPECT_TRUE(disabled.channels.empty());
-  EXPECT_EQ(overlay_only.channels, (std::vector<unsigned int>{C::overlay}));
+  EXPECT_EQ(first.box.Min(), XG_3dPoint(-3, -1, -2));
+  EXPECT_EQ(first.box.Max().x, 3);
+  EXPECT_NEAR(first.box.Max().z, 1.8, kFloat);
 
   EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -1, 0.5))));
   EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -1, 0.5)))) << "terminated";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(-2.5, -1, 1.6)))) << "left out";
   EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 0.5)))) << "replaced";
   EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 1.5)))) << "replaced";
-  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -1.5)))) << "the replacement";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -1.5)))) << "not where it stands";
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -0.5))))
+      << "the replacement, moved as the replaced box";
 }
 
 TEST_F(DisplayPipelineTest, ObjectsAndLightsAreDrawnWhereTheirDynamicTransformsPutThem) {
@@ -408,3 +469,187 @@ TEST_F(DisplayPipelineTest, AFailedCaptureNamesTheFileAndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws a large red sphere far behind the scene, and unites its box into the
+// scene's when asked.
+class FarSphereConduit : public COrvexDisplayConduit {
+ public:
+  explicit FarSphereConduit(bool unite)
+      : COrvexDisplayConduit(bounding_box | post_objects), m_unite(unite) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel, bool&) override {
+    const XG_Sphere sphere(XG_3dPoint(0, 2000, 0), 300);
+    if (channel == bounding_box && m_unite) {
+      XG_BoundingBox& box = pipeline.ChannelAttributes().m_bounding_box;
+      const XG_3dVector reach(sphere.Radius(), sphere.Radius(), sphere.Radius());
+      box = XG_BoundingBox::Union(
+          box, XG_BoundingBox(sphere.Center() - reach, sphere.Center() + reach));
+    }
+    if (channel == post_objects) {
+      pipeline.Viewport().SetDrawColor(XG_Color(255, 0, 0));
+      pipeline.Viewport().DrawSphere(sphere);
+    }
+    return true;
+  }
+
+ private:
+  bool m_unite;
+};
+
+}  // namespace
+
+// The camera's far plane (1000) lies before the sphere: only the box a conduit
+// unites in the bounding-box channel brings it into the frame.
+TEST_F(DisplayPipelineTest, AConduitsBoxSetsTheClippingRange) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  for (const bool unite : {false, true}) {
+    SCOPED_TRACE(unite);
+    FarSphereConduit conduit(unite);
+    conduit.Register();
+    conduit.Enable();
+    const orvex::DecodedImage image = Picture();
+    const Rgb far = AtWorld(image, XG_3dPoint(0, 2000, 250));
+    EXPECT_EQ(far.r == 255 && far.g == 0, unite);
+    EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 0)))) << "the box in front";
+  }
+}
+
+// Members go through the object channels one by one, under the transform of
+// the instance (and of the instances around it), never under their own.
+TEST_F(DisplayPipelineTest, BlockInstancesAreDrawnMemberByMember) {
+  const COrvexObject* inner_box = Box(XG_3dPoint(-0.5, -0.5, -0.5), XG_3dPoint(0.5, 0.5, 0.5));
+  const COrvexObject* outer_box = Box(XG_3dPoint(-0.5, -0.5, -0.5), XG_3dPoint(0.5, 0.5, 0.5));
+  COrvexInstanceDefinitionTable& table = Doc().InstanceDefinitionTable();
+  XG_SimpleArray<const COrvexObject*> members;
+  members.Append(inner_box);
+  const int inner = table.AddInstanceDefinition(GUID(), L"Inner", members);
+  ASSERT_GE(inner, 0);
+  const COrvexInstanceObject nested(table[inner]->Id(), Moved(0, 0, 1.5));
+  members.Empty();
+  members.Append(outer_box);
+  members.Append(&nested);
+  const int outer = table.AddInstanceDefinition(GUID(), L"Outer", members);
+  ASSERT_GE(outer, 0);
+  ASSERT_TRUE(Doc().DeleteObject(inner_box));
+  ASSERT_TRUE(Doc().DeleteObject(outer_box));
+  auto* instance = new COrvexInstanceObject(table[outer]->Id(), Moved(-2, 0, -1));
+  ASSERT_TRUE(Doc().AddObject(instance));
+  // A preview moves the instance; the member's own transform is not used.
+  instance->SetDynamicTransform(Moved(0, 0, 0.5));
+  const COrvexObject* outer_member = table[outer]->Object(0);
+  const COrvexObject* inner_member = table[inner]->Object(0);
+  outer_member->SetDynamicTransform(Moved(4, 0, 0));
+
+  ProbeConduit conduit(COrvexDisplayConduit::draw_object | COrvexDisplayConduit::object_drawn);
+  conduit.Register();
+  conduit.Enable();
+  orvex::StartDrawLog();
+  const orvex::DecodedImage image = Picture();
+  const std::vector<orvex::OrvexDrawRecord> log = orvex::StopDrawLog();
+  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{outer_member, inner_member}));
+  EXPECT_EQ(conduit.drawn, conduit.objects);
+  std::vector<std::pair<const COrvexObject*, XG_Xform>> drawn;
+  for (const orvex::OrvexDrawRecord& record : log) {
+    if (record.kind == orvex::OrvexDrawRecord::object) {
+      drawn.emplace_back(record.drawn_object, record.object_xform);
+    }
+  }
+  const XG_Xform placed = Moved(0, 0, 0.5) * Moved(-2, 0, -1);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].first, outer_member);
+  EXPECT_EQ(drawn[0].second, placed);
+  EXPECT_EQ(drawn[1].first, inner_member);
+  EXPECT_EQ(drawn[1].second, placed * Moved(0, 0, 1.5));
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -0.5, -0.5))));
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -0.5, 1))));
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -0.5, 0)))) << "the definition's place";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -0.5, -0.5)))) << "the member's own";
+}
+
+namespace {
+
+// Moves a copy of the first light of the table in front of the scene for one
+// frame, with the lighting value it is given; notes what the frame start saw.
+class LightCopyConduit : public COrvexDisplayConduit {
+ public:
+  explicit LightCopyConduit(int lighting)
+      : COrvexDisplayConduit(frame_start | draw_object), m_lighting(lighting) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel, bool&) override {
+    COrvexDisplayAttributes& display = pipeline.DisplayAttributes();
+    if (channel == frame_start) {
+      lights_at_start.push_back(display.m_lights.size());
+      lighting_at_start.push_back(pipeline.ChannelAttributes().m_lighting);
+      return true;
+    }
+    if (display.m_lights.empty()) {
+      COrvexLight copy(pipeline.Document()->LightTable()[0]);
+      XG_Light moved = copy.Light();
+      moved.SetLocation(XG_3dPoint(0, -30, 0));
+      copy.SetLight(moved);
+      display.m_lights.push_back(copy);
+    }
+    pipeline.ChannelAttributes().m_lighting = m_lighting;
+    return true;
+  }
+  std::vector<std::size_t> lights_at_start;
+  std::vector<int> lighting_at_start;
+
+ private:
+  int m_lighting;
+};
+
+}  // namespace
+
+// The only light stands behind the box; with lighting value 3 its moved copy
+// lights the box's front instead.
+TEST_F(DisplayPipelineTest, LightCopiesStandInForTheirLightsWithTheDisplayLighting) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  host_.AddLight(XG_3dPoint(0, 30, 0));
+  const int unlit = AtWorld(Picture("plain.png"), XG_3dPoint(0, -1, 0)).Sum();
+  struct Case {
+    int lighting;
+    bool lit;
+  };
+  for (const Case& test : {Case{0, false}, Case{2, false}, Case{3, true}}) {
+    SCOPED_TRACE(test.lighting);
+    LightCopyConduit conduit(test.lighting);
+    conduit.Register();
+    conduit.Enable();
+    const int front = AtWorld(Picture(), XG_3dPoint(0, -1, 0)).Sum();
+    EXPECT_EQ(front > unlit + 100, test.lit) << front << " against " << unlit;
+    // Both are the frame's own: the next frame starts without them.
+    Picture("again.png");
+    EXPECT_EQ(conduit.lights_at_start, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(conduit.lighting_at_start, (std::vector<int>{0, 0}));
+  }
+}
+
+namespace {
+
+class HiddenLightsConduit : public COrvexDisplayConduit {
+ public:
+  HiddenLightsConduit() : COrvexDisplayConduit(frame_start) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    pipeline.DisplayAttributes().m_show_hidden_lights = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_F(DisplayPipelineTest, HiddenLightsAreShownOnlyWhenTheDisplayAsks) {
+  // The glyph's size follows the scene's.
+  Box(XG_3dPoint(-3, -1, -1), XG_3dPoint(-2, 1, 1));
+  XG_Light light;
+  light.SetStyle(XG_PointLight);
+  light.SetLocation(XG_3dPoint(1, 0, 0));
+  COrvexObjectAttributes hidden;
+  hidden.SetMode(COrvexObjectAttributes::hidden_object);
+  ASSERT_GE(Doc().LightTable().AddLight(light, &hidden), 0);
+  EXPECT_TRUE(IsBackground(AtWorld(Picture(), XG_3dPoint(1, 0, 0))));
+  HiddenLightsConduit conduit;
+  conduit.Register();
+  conduit.Enable();
+  EXPECT_EQ(AtWorld(Picture("shown.png"), XG_3dPoint(1, 0, 0)).Sum(), 3 * 255);
+}

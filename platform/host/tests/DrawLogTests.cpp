@@ -219,6 +219,50 @@ TEST_F(DrawLogTest, ObjectsAreRecordedWithTheTransformTheyAreDrawnUnder) {
   EXPECT_EQ(log[2].channel, 0u);
 }
 
+namespace {
+
+// Terminates the channels of its mask.
+class TerminatingConduit : public COrvexDisplayConduit {
+ public:
+  explicit TerminatingConduit(unsigned int mask) : COrvexDisplayConduit(mask) {
+    Register();
+    Enable();
+  }
+  bool ExecConduit(COrvexDisplayPipeline&, unsigned int, bool& terminate) override {
+    terminate = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+// Terminating an object's shading or wires keeps that object's drawing out;
+// terminating its attributes or its end changes nothing.
+TEST_F(DrawLogTest, TerminatingAnObjectChannelKeepsItsDrawingOut) {
+  const COrvexObject* box = Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  const COrvexObject* curve = host_.AddCurve(XG_3dPoint(-2, 0, 1.5), XG_3dPoint(2, 0, 1.5));
+  struct Case {
+    unsigned int mask;
+    std::vector<const COrvexObject*> drawn;
+  };
+  const Case cases[] = {
+      {C::object_shaded, {curve}},
+      {C::object_wires, {box}},
+      {C::object_attributes | C::object_drawn, {box, curve}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.mask);
+    TerminatingConduit conduit(test.mask);
+    std::vector<const COrvexObject*> drawn;
+    for (const OrvexDrawRecord& record : Logged()) {
+      if (record.kind == OrvexDrawRecord::object) drawn.push_back(record.drawn_object);
+    }
+    EXPECT_EQ(drawn, test.drawn);
+    EXPECT_EQ(IsBackground(AtWorld(last_picture_, XG_3dPoint(0, -1, 0))),
+              test.drawn.front() != box);
+  }
+}
+
 TEST_F(DrawLogTest, TheLogRecordsOnlyWhileItRunsAndInsideFrames) {
   DrawingConduit conduit(C::overlay, [](COrvexDisplayPipeline& p) {
     p.Viewport().DrawLine(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 0, 0));

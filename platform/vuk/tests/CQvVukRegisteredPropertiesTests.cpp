@@ -1,4 +1,5 @@
 #include <COrvexApp.h>
+#include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
 #include <COrvexDocProperties.h>
 #include <COrvexLayerTable.h>
@@ -508,3 +509,85 @@ TEST_F(RegisteredPropertiesTest, APropertyUnregisteredByASinkStaysValidForTheSin
 }
 
 }  // namespace
+
+TEST_F(RegisteredPropertiesTest, EachPropertyKeepsTheChannelsItIsShownIn) {
+  for (const DWORD kind : kKinds) {
+    CQvVukRegisteredPropertyInfo info = Info(kind, kind);
+    info.supportedChannels = COrvexDisplayConduit::draw_object | COrvexDisplayConduit::overlay;
+    const CQvVukRegisteredProperty* property = Manager().Register(info);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(property->SupportedChannels(), 0x500u) << kind;
+  }
+  EXPECT_EQ(Manager().Register(Info(77, CQvVukRegisteredProperty::catObject))->SupportedChannels(),
+            0u);
+  EXPECT_EQ(Manager().FindProperty(kKitObjectProperties[0])->SupportedChannels(), 0u);
+}
+
+// A display-time value is recorded for every property, and handed to the
+// callback of a property registered with one; nothing is stored.
+TEST_F(RegisteredPropertiesTest, DisplayValuesAreRecordedAndHandedToTheCallback) {
+  XG_SimpleArray<COrvexView*> views;
+  Doc().GetViewList(views);
+  COrvexView* view = views[0];
+  COrvexDisplayConduit conduit(COrvexDisplayConduit::draw_object);
+  COrvexDisplayPipeline pipeline(view->MainViewport());
+  CQvVukDisplayContext context;
+  context.conduit = &conduit;
+  context.view = view;
+  context.viewport = &view->MainViewport();
+  context.channelAttributes = &pipeline.ChannelAttributes();
+  context.displayAttributes = &pipeline.DisplayAttributes();
+  context.channel = COrvexDisplayConduit::draw_object;
+  context.pipeline = &pipeline;
+
+  struct Handed {
+    const COrvexDoc* doc;
+    GUID thing;
+    int component;
+    const CQvVukDisplayContext* context;
+    CQvVukVariant value;
+  };
+  std::vector<Handed> handed;
+  CQvVukRegisteredPropertyInfo info = Info(1, CQvVukRegisteredProperty::catObject);
+  info.displayValue = [&](const COrvexDoc& doc, const GUID& thing, int component,
+                          const CQvVukDisplayContext& given, const CQvVukVariant& value) {
+    handed.push_back({&doc, thing, component, &given, value});
+  };
+  auto* withCallback = dynamic_cast<CQvVukRegisteredObjectProperty*>(Manager().Register(info));
+  auto* without = dynamic_cast<CQvVukRegisteredObjectProperty*>(
+      Manager().Register(Info(2, CQvVukRegisteredProperty::catObject)));
+  ASSERT_NE(withCallback, nullptr);
+  ASSERT_NE(without, nullptr);
+  const GUID box = AddThing(CQvVukRegisteredProperty::catObject);
+
+  for (CQvVukRegisteredObjectProperty* property : {withCallback, without}) {
+    property->DisplayValue(Doc(), box, -1, context, CQvVukVariant(2.5));
+    context.channel = COrvexDisplayConduit::object_drawn;
+    property->DisplayValue(Doc(), box, 3, context, CQvVukVariant(4.0));
+    context.channel = COrvexDisplayConduit::draw_object;
+    const auto& calls = property->DisplayValueCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].thingId, box);
+    EXPECT_EQ(calls[0].component, -1);
+    EXPECT_EQ(calls[0].channel, COrvexDisplayConduit::draw_object);
+    EXPECT_EQ(calls[0].conduit, &conduit);
+    EXPECT_EQ(calls[0].view, view);
+    EXPECT_EQ(calls[0].value, CQvVukVariant(2.5));
+    EXPECT_EQ(calls[1].component, 3);
+    EXPECT_EQ(calls[1].channel, COrvexDisplayConduit::object_drawn);
+    EXPECT_EQ(calls[1].value, CQvVukVariant(4.0));
+    // Shown only: the stored value stays the default.
+    EXPECT_EQ(property->GetValue(Doc(), box), CQvVukVariant(1.5));
+  }
+  ASSERT_EQ(handed.size(), 2u) << "only the registration with a callback runs one";
+  EXPECT_EQ(handed[0].doc, &Doc());
+  EXPECT_EQ(handed[0].thing, box);
+  EXPECT_EQ(handed[0].component, -1);
+  EXPECT_EQ(handed[0].context, &context);
+  EXPECT_EQ(handed[0].value, CQvVukVariant(2.5));
+  EXPECT_EQ(handed[1].component, 3);
+
+  withCallback->ClearDisplayValueCalls();
+  EXPECT_TRUE(withCallback->DisplayValueCalls().empty());
+  EXPECT_EQ(without->DisplayValueCalls().size(), 2u);
+}
