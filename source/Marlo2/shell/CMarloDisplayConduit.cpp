@@ -153,10 +153,12 @@ void CMarloDisplayConduit::DrawEntityDecorations(COrvexDoc& doc,
 
   for (int i = 0; i < ids.Count(); ++i) {
     const COrvexObject* object = doc.LookupObject(ids[i]);
-    if (object == nullptr || !pipeline.IsVisible(object)) continue;
+    if (object == nullptr || object->IsDeleted()) continue;
+    // The pipeline does not draw hidden objects; their decorations are
+    // shown on request all the same.
+    if (object->IsHidden() ? !showHidden : !pipeline.IsVisible(object)) continue;
     CMarloSmartObject entity(object);
     if (!entity.IsAnimated() || !entity.Properties()->Enabled()) continue;
-    if (object->IsHidden() && !showHidden) continue;
     DrawPivot(pipeline, *object, entity);
     if (showPaths) DrawObjectPath(pipeline, entity);
     if (showLinks) DrawParentChildLink(pipeline, entity);
