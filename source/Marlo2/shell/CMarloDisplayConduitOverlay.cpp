@@ -148,8 +148,7 @@ void DrawCornerMarksDirect(const MarloScreenRect& rect, int arm) {
 void DrawOverlayText(const std::wstring& text, const MarloScreenPoint& point,
                      COrvexViewport& viewport) {
   viewport.SetDrawColor(RecticleColor());
-  viewport.DrawString(text.c_str(), XG_2dPoint(point.x, point.y), kCounterTextHeight,
-                      kCounterFont);
+  viewport.DrawString(text.c_str(), XG_2dPoint(point.x, point.y), kCounterTextHeight, kCounterFont);
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ inline constexpr int kMarloCentreMarkArm = 10;
 // renderHeight: a wider render gets bars of
 // trunc((h - trunc(h * a / r)) / 2) pixels at the top and the bottom, with
 // a = w / h and r = W / H.
-MarloLetterbox MarloLetterboxBars(int viewWidth, int viewHeight, int renderWidth,
-                                  int renderHeight);
+MarloLetterbox MarloLetterboxBars(int viewWidth, int viewHeight, int renderWidth, int renderHeight);
 
 // The box around the port's centre (integer halves) whose corners get marks.
 MarloScreenRect MarloCentreMarksBox(int viewWidth, int viewHeight);
