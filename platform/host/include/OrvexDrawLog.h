@@ -28,7 +28,7 @@ struct OrvexDrawRecord {
     cone,           // apex, then the base circle's centre
     cylinder,       // bottom centre, then top centre
     sphere,         // centre, then a point on the equator
-    text,           // the screen point in screen (world unset)
+    string,         // text at a screen point: screen holds it (world unset)
     object,         // an object drawn by the frame (object set)
   };
   Kind kind = line;

@@ -4,6 +4,8 @@
 
 #include "HostDisplay.h"
 
+#include <XG_Arc.h>
+#include <XG_Circle.h>
 #include <XG_Cone.h>
 #include <XG_Cylinder.h>
 #include <XG_Light.h>
@@ -23,6 +25,8 @@
 #include "COrvexAppSettings.h"
 #include "COrvexDisplayConduit.h"
 #include "COrvexDoc.h"
+#include "COrvexInstanceDefinition.h"
+#include "COrvexInstanceObject.h"
 #include "COrvexLight.h"
 #include "COrvexLightTable.h"
 #include "COrvexMaterialTable.h"
@@ -31,6 +35,7 @@
 #include "COrvexView.h"
 #include "COrvexViewport.h"
 #include "HostConduits.h"
+#include "HostDrawLog.h"
 #include "HostText.h"
 
 // After the platform headers: they define APIENTRY as OpenGL would.
@@ -121,6 +126,16 @@ class HostFrame {
   const XG_Viewport& Camera() const { return m_viewport.m_vp; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
+  // The channel whose conduits run now; 0 for the frame's own drawing.
+  unsigned int RunningChannel() const { return m_running; }
+  // The transform the frame draws the current object's shape under (identity
+  // outside objects): what the drawing calls get is in its coordinates.
+  const XG_Xform& Model() const { return m_model; }
+  // Calls made inside another drawing call (a dot's text) are not logged on
+  // their own.
+  bool Quiet() const { return m_quiet > 0; }
+  void BeginQuiet() { ++m_quiet; }
+  void EndQuiet() { --m_quiet; }
 
   bool Draw(int width, int height, const HostDisplay::FrameOptions& options,
             orvex::DecodedImage& image, std::string* error);
@@ -128,9 +143,14 @@ class HostFrame {
  private:
   bool Channel(unsigned int channel);
   void SetCamera();
+  void CollectObjects(const COrvexDoc& doc, std::vector<const COrvexObject*>& objects,
+                      XG_BoundingBox& box);
+  void SetClipping(const XG_BoundingBox& box);
   void SetLights(const COrvexDoc& doc);
   void DrawGrid();
-  void DrawObject(const COrvexDoc& doc, const COrvexObject& object, bool as_shown);
+  void DrawEntry(const COrvexDoc& doc, const COrvexObject& object, const XG_Xform* placement,
+                 int depth);
+  void DrawObject(const COrvexDoc& doc, const COrvexObject& object, const XG_Xform& shown);
   void DrawShape(const COrvexDoc& doc, const COrvexObject& object, const XG_Geometry& geometry);
   void DrawLightGlyph(const XG_Light& light, double size);
   void DrawWorldAxesIcon();
@@ -142,6 +162,11 @@ class HostFrame {
   int m_width = 0;
   int m_height = 0;
   double m_scene_size = 1.0;
+  unsigned int m_running = 0;
+  XG_Xform m_model = XG_Xform::IdentityTransformation;
+  int m_quiet = 0;
+  // The lighting value the GL lights were last set for; -1 before any.
+  int m_lit_with = -1;
 };
 
 HostFrame* HostFrame::s_current = nullptr;
@@ -150,6 +175,8 @@ bool HostFrame::Channel(unsigned int channel) {
   COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
   attributes.m_channel = channel;
   bool terminate = false;
+  const unsigned int outer = m_running;
+  m_running = channel;
   HostConduits::ForEachEnabled(channel, [&](COrvexDisplayConduit& conduit) {
     // Each conduit starts from the frame's GL state, and leaves it so.
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -166,6 +193,7 @@ bool HostFrame::Channel(unsigned int channel) {
     glPopAttrib();
     terminate = terminate || stop;
   });
+  m_running = outer;
   return !terminate;
 }
 
@@ -180,14 +208,30 @@ void HostFrame::SetCamera() {
 void HostFrame::SetLights(const COrvexDoc& doc) {
   const GLfloat black[4] = {0, 0, 0, 1};
   GLfloat ambient[4] = {0.15f, 0.15f, 0.15f, 1};
+  for (int i = 0; i < 8; ++i) glDisable(GL_LIGHT0 + i);
   int used = 0;
+  const bool copies = m_pipeline.ChannelAttributes().m_lighting ==
+                      COrvexChannelAttributes::lighting_display_lights;
+  const std::vector<COrvexLight>& display_lights = m_pipeline.DisplayAttributes().m_lights;
   const COrvexLightTable& lights = doc.LightTable();
   for (int i = 0; i < lights.LightCount(); ++i) {
     const COrvexLight& object = lights[i];
-    if (object.IsDeleted() || !object.Light().IsEnabled()) continue;
+    if (object.IsDeleted()) continue;
     XG_Light light = object.Light();
-    XG_Xform shown;
-    if (object.GetDynamicTransform(shown)) light.Transform(shown);
+    const COrvexLight* copy = nullptr;
+    if (copies) {
+      for (const COrvexLight& candidate : display_lights) {
+        if (candidate.ModelObjectId() == object.ModelObjectId()) copy = &candidate;
+      }
+    }
+    if (copy != nullptr) {
+      // The copy is placed as the conduit wants it shown.
+      light = copy->Light();
+    } else {
+      XG_Xform shown;
+      if (object.GetDynamicTransform(shown)) light.Transform(shown);
+    }
+    if (!light.IsEnabled()) continue;
     const float k = static_cast<float>(light.Intensity()) / 255.0f;
     const GLfloat color[4] = {light.Color().Red() * k, light.Color().Green() * k,
                               light.Color().Blue() * k, 1};
@@ -236,8 +280,69 @@ void HostFrame::SetLights(const COrvexDoc& doc) {
     glPopMatrix();
   }
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  m_lit_with = m_pipeline.ChannelAttributes().m_lighting;
   // Meshes may face either way; their back faces are lit as seen.
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+}
+
+void HostFrame::CollectObjects(const COrvexDoc& doc, std::vector<const COrvexObject*>& objects,
+                               XG_BoundingBox& box) {
+  COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
+  const bool hidden_lights = m_pipeline.DisplayAttributes().m_show_hidden_lights;
+  COrvexObjectIterator it(doc, hidden_lights ? COrvexObjectIterator::undeleted_objects
+                                             : COrvexObjectIterator::normal_or_locked_objects);
+  it.IncludeLights();
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+    const auto* light = dynamic_cast<const COrvexLight*>(object);
+    const bool shown = hidden_lights && light != nullptr ? light->Light().IsEnabled()
+                                                         : m_pipeline.IsVisible(object);
+    if (!shown) continue;
+    attributes.m_object = object;
+    const bool kept = Channel(COrvexDisplayConduit::object_visibility);
+    attributes.m_object = nullptr;
+    if (!kept) continue;
+    objects.push_back(object);
+    XG_BoundingBox object_box = object->BoundingBox();
+    XG_Xform placed;
+    if (object->GetDynamicTransform(placed)) object_box.Transform(placed);
+    box = XG_BoundingBox::Union(box, object_box);
+  }
+}
+
+// The near and far planes take in the box, so nothing a conduit adds to it is
+// cut off; they never come closer together than the camera's own.
+void HostFrame::SetClipping(const XG_BoundingBox& box) {
+  if (!box.IsValid()) return;
+  XG_Viewport& camera = m_viewport.m_vp;
+  double left, right, bottom, top, near_distance, far_distance;
+  if (!camera.GetFrustum(left, right, bottom, top, near_distance, far_distance)) return;
+  XG_Xform world_to_camera;
+  if (!camera.GetXform(XG_WorldCS, XG_CameraCS, world_to_camera)) return;
+  XG_3dPoint corners[8];
+  box.GetCorners(corners);
+  double nearest = 0.0, farthest = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    // The camera looks down its -Z axis.
+    const double depth = -(world_to_camera * corners[i]).z;
+    nearest = i == 0 ? depth : std::min(nearest, depth);
+    farthest = i == 0 ? depth : std::max(farthest, depth);
+  }
+  const double margin = 0.01 * (farthest - nearest) + 1e-6 * std::max(1.0, std::fabs(farthest));
+  double new_far = std::max(far_distance, farthest + margin);
+  double new_near = std::min(near_distance, nearest - margin);
+  if (camera.IsPerspectiveProjection()) {
+    // Depth precision runs out beyond this ratio; a box reaching behind the
+    // camera keeps the camera's near plane.
+    if (new_near <= 0.0) new_near = near_distance;
+    new_near = std::min(near_distance, std::max(new_near, new_far * 1e-6));
+    // The frustum's sides are given at the near plane.
+    const double k = new_near / near_distance;
+    left *= k;
+    right *= k;
+    bottom *= k;
+    top *= k;
+  }
+  if (camera.SetFrustum(left, right, bottom, top, new_near, new_far)) SetCamera();
 }
 
 void HostFrame::DrawGrid() {
@@ -254,11 +359,73 @@ void HostFrame::DrawGrid() {
   glEnd();
 }
 
-void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object, bool as_shown) {
+// One object of the frame through the per-object channels. placement: the
+// transform of the block instance whose member it is, null for an object of
+// the document itself.
+void HostFrame::DrawEntry(const COrvexDoc& doc, const COrvexObject& object,
+                          const XG_Xform* placement, int depth) {
+  // Deeper nesting can only be a definition that holds itself.
+  constexpr int kDeepestBlock = 32;
+  XG_Xform shown = XG_Xform::IdentityTransformation;
+  if (placement != nullptr) {
+    shown = *placement;
+  } else {
+    object.GetDynamicTransform(shown);
+  }
+  if (const COrvexInstanceObject* instance = COrvexInstanceObject::Cast(&object)) {
+    const COrvexInstanceDefinition* definition = instance->InstanceDefinition();
+    if (definition == nullptr || definition->IsDeleted() || depth >= kDeepestBlock) return;
+    const XG_Xform members = shown * instance->InstanceXform();
+    for (int i = 0; i < definition->ObjectCount(); ++i) {
+      const COrvexObject* member = definition->Object(i);
+      if (member != nullptr && m_pipeline.IsVisible(member)) {
+        DrawEntry(doc, *member, &members, depth + 1);
+      }
+    }
+    return;
+  }
+  COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
+  attributes.m_object = &object;
+  attributes.m_object_substituted = false;
+  if (Channel(COrvexDisplayConduit::draw_object)) {
+    // A substitute stands where the object would: under the same transform.
+    if (!attributes.m_object_substituted || attributes.m_object == nullptr) {
+      attributes.m_object = &object;
+      attributes.m_object_substituted = false;
+    }
+    const COrvexObject& drawn = *attributes.m_object;
+    Channel(COrvexDisplayConduit::object_attributes);
+    const bool shaded = drawn.RenderMesh() != nullptr;
+    if (shaded) {
+      // Conduits may have changed how the frame is lit, or moved the
+      // display's light copies, since the lights were last set.
+      const int lighting = attributes.m_lighting;
+      if (lighting != m_lit_with || lighting == COrvexChannelAttributes::lighting_display_lights) {
+        SetLights(doc);
+      }
+    }
+    if (Channel(shaded ? COrvexDisplayConduit::object_shaded : COrvexDisplayConduit::object_wires)) {
+      DrawObject(doc, drawn, shown);
+    }
+    Channel(COrvexDisplayConduit::object_drawn);
+  }
+  attributes.m_object = nullptr;
+  attributes.m_object_substituted = false;
+}
+
+void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object,
+                           const XG_Xform& shown) {
   const XG_Geometry* geometry = object.Geometry();
   if (geometry == nullptr) return;
-  XG_Xform shown;
-  const bool moved = as_shown && object.GetDynamicTransform(shown);
+  if (HostDrawLog::Recording()) {
+    orvex::OrvexDrawRecord record;
+    record.kind = orvex::OrvexDrawRecord::object;
+    record.channel = m_running;
+    record.drawn_object = &object;
+    record.object_xform = shown;
+    HostDrawLog::Add(std::move(record));
+  }
+  const bool moved = !shown.IsIdentity();
   if (object.ObjectType() == XG_LightObject) {
     if (const auto* light = dynamic_cast<const XG_Light*>(geometry)) {
       XG_Light placed = *light;
@@ -270,7 +437,9 @@ void HostFrame::DrawObject(const COrvexDoc& doc, const COrvexObject& object, boo
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   if (moved) glMultTransposeMatrixd(&shown.m_xform[0][0]);
+  m_model = shown;
   DrawShape(doc, object, *geometry);
+  m_model = XG_Xform::IdentityTransformation;
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
 }
@@ -406,6 +575,9 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   glPolygonOffset(1.0f, 1.0f);
   SetCamera();
 
+  // Conduits change these for one frame only.
+  m_pipeline.ChannelAttributes().m_lighting = 0;
+  m_pipeline.DisplayAttributes().m_lights.clear();
   const bool background = Channel(COrvexDisplayConduit::frame_start);
   const XG_Color back = FromColorRef(OrvexApp().AppSettings().DisplaySettings().m_background_color);
   glClearColor(back.Red() / 255.0f, back.Green() / 255.0f, back.Blue() / 255.0f, 1.0f);
@@ -413,22 +585,19 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
 
   std::vector<const COrvexObject*> objects;
   XG_BoundingBox box;
-  if (doc != nullptr) {
-    COrvexObjectIterator it(*doc, COrvexObjectIterator::normal_or_locked_objects);
-    it.IncludeLights();
-    for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
-      if (!m_pipeline.IsVisible(object)) continue;
-      objects.push_back(object);
-      XG_BoundingBox object_box = object->BoundingBox();
-      XG_Xform shown;
-      if (object->GetDynamicTransform(shown)) object_box.Transform(shown);
-      box = XG_BoundingBox::Union(box, object_box);
-    }
-  }
+  if (doc != nullptr) CollectObjects(*doc, objects, box);
   m_pipeline.ChannelAttributes().m_bounding_box = box;
   Channel(COrvexDisplayConduit::bounding_box);
   box = m_pipeline.ChannelAttributes().m_bounding_box;
   m_scene_size = box.IsValid() ? std::max(box.Diagonal().Length(), 1e-6) : 1.0;
+  XG_BoundingBox clipped = box;
+  if (options.draw_grid || options.draw_cplane_axes) {
+    // The grid and the axes reach 20 units from the origin.
+    clipped = XG_BoundingBox::Union(
+        clipped, XG_BoundingBox(XG_3dPoint(-20, -20, 0), XG_3dPoint(20, 20, 0)));
+  }
+  SetClipping(clipped);
+  Channel(COrvexDisplayConduit::clipping);
 
   if (Channel(COrvexDisplayConduit::pre_objects)) {
     if (options.draw_grid) DrawGrid();
@@ -441,17 +610,7 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
     }
   }
   if (doc != nullptr) {
-    SetLights(*doc);
-    COrvexChannelAttributes& attributes = m_pipeline.ChannelAttributes();
-    for (const COrvexObject* object : objects) {
-      attributes.m_object = object;
-      attributes.m_object_substituted = false;
-      if (!Channel(COrvexDisplayConduit::draw_object)) continue;
-      const bool substituted = attributes.m_object_substituted && attributes.m_object != nullptr;
-      DrawObject(*doc, substituted ? *attributes.m_object : *object, !substituted);
-    }
-    attributes.m_object = nullptr;
-    attributes.m_object_substituted = false;
+    for (const COrvexObject* object : objects) DrawEntry(*doc, *object, nullptr, 0);
   }
   Channel(COrvexDisplayConduit::post_objects);
   if (Channel(COrvexDisplayConduit::overlay) && options.draw_world_axes) DrawWorldAxesIcon();
@@ -475,10 +634,53 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
 
 namespace {
 
+using orvex::OrvexDrawRecord;
+
 // The frame this pipeline draws, or null.
 bool Drawing(const COrvexViewport& viewport) { return HostFrame::For(viewport) != nullptr; }
 
-// Lines (GL_LINES) or a strip (GL_LINE_STRIP) through the points.
+// Whether a call drawing into the viewport's frame is to be logged.
+bool Logging(const COrvexViewport& viewport) {
+  const HostFrame* frame = HostFrame::For(viewport);
+  return frame != nullptr && !frame->Quiet() && HostDrawLog::Recording();
+}
+
+// A record of points drawn into the viewport's frame, in the frame's current
+// object transform.
+OrvexDrawRecord Record(const COrvexViewport& viewport, OrvexDrawRecord::Kind kind,
+                       const XG_3dPoint* points, int count, const XG_Color& color) {
+  const HostFrame& frame = *HostFrame::For(viewport);
+  OrvexDrawRecord record;
+  record.kind = kind;
+  record.color = color;
+  record.channel = frame.RunningChannel();
+  record.world.reserve(count);
+  record.screen.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    record.world.push_back(frame.Model() * points[i]);
+    record.screen.push_back(viewport.WorldToScreen(record.world.back()));
+  }
+  return record;
+}
+
+// Keeps the calls a drawing call makes itself out of the log.
+class QuietScope {
+ public:
+  explicit QuietScope(const COrvexViewport& viewport) : m_frame(HostFrame::For(viewport)) {
+    if (m_frame != nullptr) m_frame->BeginQuiet();
+  }
+  ~QuietScope() {
+    if (m_frame != nullptr) m_frame->EndQuiet();
+  }
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  HostFrame* m_frame;
+};
+
+// Lines (GL_LINES), a strip (GL_LINE_STRIP) or a loop (GL_LINE_LOOP) through
+// the points.
 void Lines(GLenum mode, const XG_3dPoint* points, int count, const XG_Color& color, int thickness,
            unsigned int pattern) {
   glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
@@ -495,60 +697,133 @@ void Lines(GLenum mode, const XG_3dPoint* points, int count, const XG_Color& col
   glPopAttrib();
 }
 
-void Line(const XG_3dPoint& from, const XG_3dPoint& to, const XG_Color& color, int thickness,
-          unsigned int pattern) {
+// Lines drawn and logged as one record of kind (radius for arcs and circles).
+void LoggedLines(const COrvexViewport& viewport, OrvexDrawRecord::Kind kind, GLenum mode,
+                 const XG_3dPoint* points, int count, const XG_Color& color, int thickness,
+                 unsigned int pattern, double radius = 0.0) {
+  if (!Drawing(viewport)) return;
+  Lines(mode, points, count, color, thickness, pattern);
+  if (!Logging(viewport)) return;
+  OrvexDrawRecord record = Record(viewport, kind, points, count, color);
+  record.thickness = std::max(thickness, 1);
+  record.pattern = pattern;
+  record.radius = radius;
+  HostDrawLog::Add(std::move(record));
+}
+
+void Line(const COrvexViewport& viewport, const XG_3dPoint& from, const XG_3dPoint& to,
+          const XG_Color& color, int thickness, unsigned int pattern) {
   const XG_3dPoint ends[2] = {from, to};
-  Lines(GL_LINES, ends, 2, color, thickness, pattern);
+  LoggedLines(viewport, OrvexDrawRecord::line, GL_LINES, ends, 2, color, thickness, pattern);
+}
+
+// Segments per full turn of the arcs and circles the viewport draws.
+constexpr int kArcSegments = 48;
+
+// The points of an arc from its start to its end.
+std::vector<XG_3dPoint> ArcPoints(const XG_Arc& arc) {
+  const XG_Interval& angle = arc.AngleInterval();
+  const int segments = std::max(
+      2, static_cast<int>(std::ceil(kArcSegments * std::fabs(angle.Length()) / (2.0 * kPi))));
+  std::vector<XG_3dPoint> points;
+  points.reserve(segments + 1);
+  for (int i = 0; i <= segments; ++i) {
+    points.push_back(arc.PointAt(angle[0] + (angle[1] - angle[0]) * i / segments));
+  }
+  return points;
 }
 
 }  // namespace
 
 void COrvexDisplayPipeline::DrawLine(const XG_3dPoint& from, const XG_3dPoint& to,
                                      const XG_Color& color, int thickness, unsigned int pattern) {
-  if (Drawing(*m_viewport)) Line(from, to, color, thickness, pattern);
+  Line(*m_viewport, from, to, color, thickness, pattern);
+}
+
+void COrvexDisplayPipeline::DrawDisplayLine(const XG_3dPoint& from, const XG_3dPoint& to,
+                                            const XG_Color& color, int thickness_factor,
+                                            int depth_tested) {
+  if (!Drawing(*m_viewport)) return;
+  const int thickness = std::max(m_display.m_line_thickness * thickness_factor, 1);
+  glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT);
+  if (depth_tested == 0) glDisable(GL_DEPTH_TEST);
+  Line(*m_viewport, from, to, color, thickness, 0xFFFFFFFF);
+  glPopAttrib();
 }
 
 void COrvexDisplayPipeline::DrawPolyline(const XG_SimpleArray<XG_3dPoint>& points,
                                          const XG_Color& color, int thickness,
                                          unsigned int pattern) {
-  if (Drawing(*m_viewport)) {
-    Lines(GL_LINE_STRIP, points.Array(), points.Count(), color, thickness, pattern);
-  }
+  LoggedLines(*m_viewport, OrvexDrawRecord::polyline, GL_LINE_STRIP, points.Array(),
+              points.Count(), color, thickness, pattern);
 }
 
 void COrvexDisplayPipeline::DrawPoint(const XG_3dPoint& point, int point_size, int point_scale,
                                       const XG_Color& color) {
   if (!Drawing(*m_viewport)) return;
+  const int size = std::max(point_size * point_scale / 100, 1);
   glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
-  glPointSize(static_cast<GLfloat>(std::max(point_size * point_scale / 100, 1)));
+  glPointSize(static_cast<GLfloat>(size));
   Color(color);
   glBegin(GL_POINTS);
   Vertex(point);
   glEnd();
   glPopAttrib();
+  if (!Logging(*m_viewport)) return;
+  OrvexDrawRecord record = Record(*m_viewport, OrvexDrawRecord::point, &point, 1, color);
+  record.height = size;
+  HostDrawLog::Add(std::move(record));
 }
 
 void COrvexDisplayPipeline::DrawDot(const XG_3dPoint& point, const wchar_t* text,
                                     const XG_Color& dot_color, const XG_Color& text_color) {
   if (!Drawing(*m_viewport)) return;
-  const XG_3dPoint screen = m_viewport->WorldToScreen(point);
+  const XG_3dPoint screen = m_viewport->WorldToScreen(HostFrame::For(*m_viewport)->Model() * point);
   if (!screen.IsValid()) return;
-  DrawPoint(point, 14, 100, dot_color);
-  const XG_Color saved = m_viewport->DrawColor();
-  m_viewport->SetDrawColor(text_color);
-  const int length = text != nullptr ? static_cast<int>(std::wcslen(text)) : 0;
-  m_viewport->DrawString(text, XG_2dPoint(screen.x - 3.5 * length, screen.y + 5), 10);
-  m_viewport->SetDrawColor(saved);
+  constexpr int kTextHeight = 10;
+  constexpr const wchar_t* kFont = L"Arial";
+  {
+    QuietScope quiet(*m_viewport);
+    DrawPoint(point, 14, 100, dot_color);
+    const XG_Color saved = m_viewport->DrawColor();
+    m_viewport->SetDrawColor(text_color);
+    const int length = text != nullptr ? static_cast<int>(std::wcslen(text)) : 0;
+    m_viewport->DrawString(text, XG_2dPoint(screen.x - 3.5 * length, screen.y + 5), kTextHeight,
+                           kFont);
+    m_viewport->SetDrawColor(saved);
+  }
+  if (!Logging(*m_viewport)) return;
+  OrvexDrawRecord record = Record(*m_viewport, OrvexDrawRecord::dot, &point, 1, dot_color);
+  record.text = text != nullptr ? text : L"";
+  record.height = kTextHeight;
+  record.font = kFont;
+  HostDrawLog::Add(std::move(record));
 }
 
 // ---- The viewport's drawing
 
 void COrvexViewport::DrawLine(const XG_3dPoint& from, const XG_3dPoint& to) {
-  if (Drawing(*this)) Line(from, to, m_draw_color, 1, 0xFFFFFFFF);
+  Line(*this, from, to, m_draw_color, 1, 0xFFFFFFFF);
 }
 
 void COrvexViewport::DrawDottedLine(const XG_3dPoint& from, const XG_3dPoint& to) {
-  if (Drawing(*this)) Line(from, to, m_draw_color, 1, 0x33333333);
+  Line(*this, from, to, m_draw_color, 1, 0x33333333);
+}
+
+void COrvexViewport::DrawArc(const XG_Arc& arc) {
+  if (!Drawing(*this) || !arc.IsValid()) return;
+  const std::vector<XG_3dPoint> points = ArcPoints(arc);
+  LoggedLines(*this, OrvexDrawRecord::arc, GL_LINE_STRIP, points.data(),
+              static_cast<int>(points.size()), m_draw_color, 1, 0xFFFFFFFF, arc.Radius());
+}
+
+void COrvexViewport::DrawCircle(const XG_Circle& circle) {
+  if (!Drawing(*this) || !circle.IsValid()) return;
+  std::vector<XG_3dPoint> points;
+  points.reserve(kArcSegments);
+  for (int i = 0; i < kArcSegments; ++i) points.push_back(circle.PointAt(2.0 * kPi * i / kArcSegments));
+  LoggedLines(*this, OrvexDrawRecord::circle, GL_LINE_LOOP, points.data(), kArcSegments,
+              m_draw_color, 1, 0xFFFFFFFF, circle.Radius());
 }
 
 void COrvexViewport::DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c) {
@@ -559,6 +834,9 @@ void COrvexViewport::DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, cons
   Vertex(b);
   Vertex(c);
   glEnd();
+  if (!Logging(*this)) return;
+  const XG_3dPoint corners[3] = {a, b, c};
+  HostDrawLog::Add(Record(*this, OrvexDrawRecord::triangle, corners, 3, m_draw_color));
 }
 
 namespace {
@@ -579,6 +857,12 @@ void COrvexViewport::DrawCone(const XG_Cone& cone) {
   const XG_Circle base = cone.BaseCircle();
   Fan(cone.ApexPoint(), base);
   Fan(base.Center(), base);
+  if (!Logging(*this)) return;
+  const XG_3dPoint ends[2] = {cone.ApexPoint(), base.Center()};
+  OrvexDrawRecord record = Record(*this, OrvexDrawRecord::cone, ends, 2, m_draw_color);
+  record.radius = cone.radius;
+  record.shape_height = cone.height;
+  HostDrawLog::Add(std::move(record));
 }
 
 void COrvexViewport::DrawCylinder(const XG_Cylinder& cylinder) {
@@ -595,6 +879,12 @@ void COrvexViewport::DrawCylinder(const XG_Cylinder& cylinder) {
   glEnd();
   Fan(bottom.Center(), bottom);
   Fan(top.Center(), top);
+  if (!Logging(*this)) return;
+  const XG_3dPoint ends[2] = {bottom.Center(), top.Center()};
+  OrvexDrawRecord record = Record(*this, OrvexDrawRecord::cylinder, ends, 2, m_draw_color);
+  record.radius = cylinder.Radius();
+  record.shape_height = cylinder.Height();
+  HostDrawLog::Add(std::move(record));
 }
 
 void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
@@ -612,6 +902,11 @@ void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
     }
     glEnd();
   }
+  if (!Logging(*this)) return;
+  const XG_3dPoint points[2] = {sphere.Center(), sphere.PointAt(0.0, 0.0)};
+  OrvexDrawRecord record = Record(*this, OrvexDrawRecord::sphere, points, 2, m_draw_color);
+  record.radius = sphere.Radius();
+  HostDrawLog::Add(std::move(record));
 }
 
 void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,
@@ -672,6 +967,17 @@ void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_po
   glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
   glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glPopAttrib();
+  if (!Logging(*this)) return;
+  OrvexDrawRecord record;
+  record.kind = OrvexDrawRecord::string;
+  record.world.push_back(XG_3dPoint::UnsetPoint);
+  record.screen.push_back(XG_3dPoint(screen_point.x, screen_point.y, 0.0));
+  record.color = m_draw_color;
+  record.text = text;
+  record.height = height;
+  record.font = font_face != nullptr ? font_face : L"Arial";
+  record.channel = frame->RunningChannel();
+  HostDrawLog::Add(std::move(record));
 }
 
 XG_3dPoint COrvexViewport::WorldToScreen(const XG_3dPoint& world) const {

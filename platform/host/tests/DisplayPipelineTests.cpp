@@ -1,51 +1,51 @@
-#include <OrvexHostFixture.h>
-#include <OrvexSdk.h>
-#include <ScopedTempFolder.h>
 #include <XG_Cone.h>
 #include <XG_Cylinder.h>
-#include <XG_Material.h>
 #include <XG_Sphere.h>
-#include <gtest/gtest.h>
-#include <win32/ImageFiles.h>
-#include <windows.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 #include <vector>
+
+#include "ViewFrameTesting.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-struct Rgb {
-  int r, g, b;
-  int Sum() const { return r + g + b; }
-};
+using namespace orvex_host_tests;
 
 // A conduit that logs its channels and can draw or substitute in them.
 class ProbeConduit : public COrvexDisplayConduit {
  public:
   explicit ProbeConduit(unsigned int mask) : COrvexDisplayConduit(mask) {}
 
+  // The channels that name an object: the visibility pass and the object's own.
+  static constexpr unsigned int kObjectChannels = object_visibility | draw_object |
+                                                  object_attributes | object_shaded |
+                                                  object_wires | object_drawn;
+
   bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel,
                    bool& terminate) override {
     channels.push_back(channel);
     COrvexChannelAttributes& attributes = pipeline.ChannelAttributes();
     EXPECT_EQ(attributes.m_channel, channel);
+    if ((channel & kObjectChannels) == 0) {
+      EXPECT_EQ(attributes.m_object, nullptr) << channel;
+    }
+    if (channel == object_visibility && attributes.m_object == left_out) terminate = true;
     if (channel == draw_object) {
       objects.push_back(attributes.m_object);
-      EXPECT_FALSE(attributes.m_object_substituted);
+      // A conduit called after the one that substituted sees the substitute.
+      EXPECT_EQ(attributes.m_object_substituted, attributes.m_object == replacement);
       if (attributes.m_object == hidden) terminate = true;
       if (attributes.m_object == replaced && replacement != nullptr) {
         attributes.m_object = replacement;
         attributes.m_object_substituted = true;
       }
-    } else {
-      EXPECT_EQ(attributes.m_object, nullptr);
+    } else if ((channel & kObjectChannels) != 0 && channel != object_visibility) {
+      // The rest of the object's channels name what is drawn.
+      drawn.push_back(attributes.m_object);
+      EXPECT_EQ(attributes.m_object_substituted, attributes.m_object == replacement);
+    } else if (channel == object_visibility) {
+      EXPECT_FALSE(attributes.m_object_substituted);
     }
     if (channel == bounding_box) box = attributes.m_bounding_box;
     if (channel == overlay && draw_overlay) {
@@ -59,7 +59,9 @@ class ProbeConduit : public COrvexDisplayConduit {
 
   std::vector<unsigned int> channels;
   std::vector<const COrvexObject*> objects;
-  // Drawn as nothing, and drawn as the replacement.
+  std::vector<const COrvexObject*> drawn;
+  // Left out of the frame, drawn as nothing, and drawn as the replacement.
+  const COrvexObject* left_out = nullptr;
   const COrvexObject* hidden = nullptr;
   const COrvexObject* replaced = nullptr;
   const COrvexObject* replacement = nullptr;
@@ -67,85 +69,7 @@ class ProbeConduit : public COrvexDisplayConduit {
   bool draw_overlay = false;
 };
 
-class DisplayPipelineTest : public ::testing::Test {
- protected:
-  DisplayPipelineTest() {
-    orvex::ResetUserInput();
-    // Looking along +Y at the origin from 10 units away, +Z up, with the
-    // capture's proportions so the viewport maps world points to its pixels.
-    XG_Viewport vp = Viewport().VP();
-    vp.SetCameraLocation(XG_3dPoint(0, -10, 0));
-    vp.SetCameraDirection(XG_3dVector(0, 1, 0));
-    vp.SetCameraUp(XG_3dVector(0, 0, 1));
-    const double half_h = 12.0 * 0.1 / 50.0;
-    vp.SetFrustum(-half_h * kWidth / kHeight, half_h * kWidth / kHeight, -half_h, half_h, 0.1,
-                  1000.0);
-    vp.SetScreenPort(0, kWidth, kHeight, 0);
-    EXPECT_TRUE(Viewport().SetVP(vp));
-  }
-  ~DisplayPipelineTest() override { orvex::ResetUserInput(); }
-
-  COrvexDoc& Doc() const { return host_.Doc(); }
-  COrvexViewport& Viewport() const { return OrvexApp().ActiveView()->MainViewport(); }
-
-  bool Capture(const std::wstring& path, int width = kWidth, int height = kHeight,
-               const wchar_t* yes_no = L"_NO") {
-    const std::wstring script = L"-_ViewCaptureToFile \"" + path + L"\" _WIDTH=" +
-                                std::to_wstring(width) + L" _HEIGHT=" + std::to_wstring(height) +
-                                L" _DRAWGRID=" + yes_no + L" _DrawWorldAxes=" + yes_no +
-                                L" DrawCPlaneAxes=" + yes_no + L" _ENTER";
-    return OrvexApp().RunScript(script.c_str(), 0);
-  }
-
-  // Captures into the temporary folder and reads the picture back.
-  orvex::DecodedImage Picture(const std::string& name = "frame.png") {
-    const fs::path path = folder_.Path() / name;
-    orvex::DecodedImage image;
-    EXPECT_TRUE(Capture(path.wstring()))
-        << std::string(host_.Printed().begin(), host_.Printed().end());
-    std::string error;
-    EXPECT_TRUE(orvex::ReadImageFile(path.string(), image, &error)) << error;
-    return image;
-  }
-
-  static Rgb At(const orvex::DecodedImage& image, int x, int y) {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
-    const unsigned char* p =
-        &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * image.channels];
-    return {p[0], p[1], p[2]};
-  }
-  // The pixel where the viewport puts a world point.
-  Rgb AtWorld(const orvex::DecodedImage& image, const XG_3dPoint& world) const {
-    const XG_3dPoint screen = Viewport().WorldToScreen(world);
-    return At(image, static_cast<int>(screen.x), static_cast<int>(screen.y));
-  }
-
-  int Material(const XG_Color& diffuse) const {
-    XG_Material material;
-    material.SetDiffuse(diffuse);
-    return Doc().MaterialTable().AddMaterial(material);
-  }
-  const COrvexObject* Box(const XG_3dPoint& min, const XG_3dPoint& max, int material = -1) const {
-    const COrvexObject* box = host_.AddBox(min, max);
-    if (material >= 0) {
-      COrvexObjectAttributes attributes = box->Attributes();
-      attributes.SetMaterialIndex(material);
-      Doc().ModifyObjectAttributes(box, attributes);
-    }
-    return box;
-  }
-
-  static XG_Xform Moved(double x, double y, double z) {
-    XG_Xform xform;
-    xform.Translation(x, y, z);
-    return xform;
-  }
-
-  static bool IsBackground(const Rgb& c) { return c.r == 160 && c.g == 160 && c.b == 160; }
-
-  orvex::testing::OrvexHostFixture host_;
-  orvex::testing::ScopedTempFolder folder_{"display"};
-};
+class DisplayPipelineTest : public ViewFrameTest {};
 
 TEST_F(DisplayPipelineTest, AnEmptyViewIsTheBackgroundColour) {
   const orvex::DecodedImage image = Picture();
@@ -270,44 +194,87 @@ TEST_F(DisplayPipelineTest, ConduitsAreCalledInTheChannelOrderAndCanSubstituteOb
   const COrvexObject* kept = Box(XG_3dPoint(-3, -1, -1), XG_3dPoint(-1, 1, 1));
   const COrvexObject* hidden = Box(XG_3dPoint(1, -1, -1), XG_3dPoint(3, 1, 1));
   const COrvexObject* replaced = Box(XG_3dPoint(-0.5, -1, 0.2), XG_3dPoint(0.5, 1, 0.8));
-  // The replacement, outside the document, stands lower down; the replaced
-  // box's dynamic transform does not move it.
+  const COrvexObject* curve = host_.AddCurve(XG_3dPoint(-3, 0, -2), XG_3dPoint(3, 0, -2));
+  const COrvexObject* left_out = Box(XG_3dPoint(-3, -1, 1.2), XG_3dPoint(-2, 1, 2));
+  // The replacement, outside the document, stands lower down, and is drawn
+  // under the replaced box's dynamic transform.
   COrvexObject replacement(*replaced);
   XG_Geometry* lowered = replacement.ModifiableGeometry();
   lowered->Transform(Moved(0, 0, -2));
   replaced->SetDynamicTransform(Moved(0, 0, 1));
-  ProbeConduit conduit(0xFFFFFFFF);
-  conduit.hidden = hidden;
-  conduit.replaced = replaced;
-  conduit.replacement = &replacement;
-  conduit.Register();
-  conduit.Enable();
-  ProbeConduit disabled(0xFFFFFFFF);
-  disabled.Register();
-  ProbeConduit overlay_only(COrvexDisplayConduit::overlay);
-  overlay_only.Register();
-  overlay_only.Enable();
+
+  using C = COrvexDisplayConduit;
+  struct Case {
+    const char* label;
+    unsigned int mask;
+    bool enabled;
+    std::vector<unsigned int> channels;
+  };
+  // Per object: draw_object, object_attributes, object_shaded or
+  // object_wires, object_drawn; the terminated box gets draw_object only.
+  const std::vector<unsigned int> shaded = {C::draw_object, C::object_attributes,
+                                            C::object_shaded, C::object_drawn};
+  const std::vector<unsigned int> wires = {C::draw_object, C::object_attributes, C::object_wires,
+                                           C::object_drawn};
+  std::vector<unsigned int> every = {C::frame_start,       C::object_visibility,
+                                     C::object_visibility, C::object_visibility,
+                                     C::object_visibility, C::object_visibility,
+                                     C::bounding_box,      C::clipping,
+                                     C::pre_objects};
+  every.insert(every.end(), shaded.begin(), shaded.end());
+  every.push_back(C::draw_object);
+  every.insert(every.end(), shaded.begin(), shaded.end());
+  every.insert(every.end(), wires.begin(), wires.end());
+  every.insert(every.end(), {C::post_objects, C::overlay});
+  const std::vector<Case> cases = {
+      {"every channel, the one that terminates and substitutes", 0xFFFFFFFF, true, every},
+      {"disabled", 0xFFFFFFFF, false, {}},
+      {"overlay only", C::overlay, true, {C::overlay}},
+      {"the main conduit's channels", 1928, true,
+       {C::bounding_box, C::pre_objects, C::draw_object, C::draw_object, C::draw_object,
+        C::draw_object, C::post_objects, C::overlay}},
+      {"wires and shading", C::object_shaded | C::object_wires | C::frame_start, true,
+       {C::frame_start, C::object_shaded, C::object_shaded, C::object_wires}},
+      {"visibility and clipping", C::object_visibility | C::clipping, true,
+       {C::object_visibility, C::object_visibility, C::object_visibility, C::object_visibility,
+        C::object_visibility, C::clipping}},
+  };
+  std::vector<std::unique_ptr<ProbeConduit>> conduits;
+  for (const Case& test : cases) {
+    conduits.push_back(std::make_unique<ProbeConduit>(test.mask));
+    conduits.back()->Register();
+    if (test.enabled) conduits.back()->Enable();
+    conduits.back()->replacement = &replacement;
+  }
+  ProbeConduit& first = *conduits[0];
+  first.left_out = left_out;
+  first.hidden = hidden;
+  first.replaced = replaced;
 
   const orvex::DecodedImage image = Picture();
-  using C = COrvexDisplayConduit;
-  EXPECT_EQ(conduit.channels, (std::vector<unsigned int>{
-                                  C::frame_start, C::bounding_box, C::pre_objects, C::draw_object,
-                                  C::draw_object, C::draw_object, C::post_objects, C::overlay}));
-  EXPECT_EQ(conduit.objects, (std::vector<const COrvexObject*>{kept, hidden, replaced}));
-  // The box holds the objects as shown: the replaced one moved up.
-  // Meshes keep single-precision vertices.
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(conduits[i]->channels, cases[i].channels);
+  }
+  EXPECT_EQ(first.objects, (std::vector<const COrvexObject*>{kept, hidden, replaced, curve}));
+  EXPECT_EQ(first.drawn, (std::vector<const COrvexObject*>{kept, kept, kept, &replacement,
+                                                           &replacement, &replacement, curve,
+                                                           curve, curve}));
+  // The box holds the objects as shown: the replaced one moved up, the one
+  // left out not at all. Meshes keep single-precision vertices.
   constexpr double kFloat = 1e-6;
-  EXPECT_EQ(conduit.box.Min(), XG_3dPoint(-3, -1, -1));
-  EXPECT_EQ(conduit.box.Max().x, 3);
-  EXPECT_NEAR(conduit.box.Max().z, 1.8, kFloat);
-  EXPECT_TRUE(disabled.channels.empty());
-  EXPECT_EQ(overlay_only.channels, (std::vector<unsigned int>{C::overlay}));
+  EXPECT_EQ(first.box.Min(), XG_3dPoint(-3, -1, -2));
+  EXPECT_EQ(first.box.Max().x, 3);
+  EXPECT_NEAR(first.box.Max().z, 1.8, kFloat);
 
   EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(-2, -1, 0.5))));
   EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(2, -1, 0.5)))) << "terminated";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(-2.5, -1, 1.6)))) << "left out";
   EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 0.5)))) << "replaced";
   EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, 1.5)))) << "replaced";
-  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -1.5)))) << "the replacement";
+  EXPECT_TRUE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -1.5)))) << "not where it stands";
+  EXPECT_FALSE(IsBackground(AtWorld(image, XG_3dPoint(0, -1, -0.5))))
+      << "the replacement, moved as the replaced box";
 }
 
 TEST_F(DisplayPipelineTest, ObjectsAndLightsAreDrawnWhereTheirDynamicTransformsPutThem) {
