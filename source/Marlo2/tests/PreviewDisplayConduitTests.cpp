@@ -59,27 +59,6 @@ constexpr unsigned int kPostObjects = COrvexDisplayConduit::post_objects;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-// A closed box mesh between the corners, faces wound outwards.
-XG_Mesh* BoxMesh(const XG_3dPoint& min, const XG_3dPoint& max) {
-  auto* mesh = new XG_Mesh();
-  for (int i = 0; i < 8; ++i) {
-    mesh->AppendVertex(
-        XG_3dPoint((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z));
-  }
-  mesh->AppendQuad(0, 2, 3, 1);
-  mesh->AppendQuad(4, 5, 7, 6);
-  mesh->AppendQuad(0, 1, 5, 4);
-  mesh->AppendQuad(2, 6, 7, 3);
-  mesh->AppendQuad(0, 4, 6, 2);
-  mesh->AppendQuad(1, 3, 7, 5);
-  mesh->ComputeFaceNormals();
-  mesh->ComputeVertexNormals();
-  return mesh;
-}
-
-// A unit column on the origin's square, height h.
-XG_Mesh* Column(double h) { return BoxMesh(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, h)); }
-
 double Top(const COrvexObject* object) {
   return object != nullptr ? object->BoundingBox().m_max.z : -1.0;
 }
@@ -126,17 +105,22 @@ class PreviewConduitTest : public marlo_conduit_testing::DisplayConduitTest {
       handle->SetParameter(property, tick, CQvVukVariant(value), false);
     }
   }
+  // Keys the column's shape stretched to each height.
   static void KeyShapes(const GUID& id, std::initializer_list<std::pair<int, double>> heights) {
     Marlo2SDK::CMarloObject handle(id);
     handle.Animate();
+    const XG_Mesh* unit = XG_Mesh::Cast(LookupObjectById(id)->Geometry());
+    ASSERT_NE(nullptr, unit);
     for (const auto& [tick, height] : heights) {
-      const std::unique_ptr<XG_Mesh> shape(Column(height));
+      XG_Mesh shape(*unit);
+      ASSERT_TRUE(shape.Transform(marlo_motion_testing::Sc(1, 1, height)));
       handle.Keyframes()->AddKeyframe(tick)->AddParameter(Ids::Geometry)->SetValue(
-          Snapshot(*shape));
+          Snapshot(shape));
     }
   }
-  GUID AddColumn(double height) {
-    const COrvexObject* object = Doc().AddObject(Column(height));
+  // A unit column standing on the origin's square.
+  GUID AddColumn() {
+    const COrvexObject* object = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
     EXPECT_NE(nullptr, object);
     return object != nullptr ? object->ModelObjectId() : GUID();
   }
@@ -289,7 +273,7 @@ TEST_F(PreviewConduitTest, PreviewListsTheEntitiesWithKeyedRegisteredProperties)
 // its middle height, under the object's own transform; the frame shows it
 // where the object as modelled does not reach.
 TEST_F(PreviewConduitTest, AMorphedDuplicateStandsInForAShapedObject) {
-  const GUID id = AddColumn(1.0);
+  const GUID id = AddColumn();
   KeyShapes(id, {{0, 1.0}, {10, 3.0}});
   CoreContext().EntityCache().MarkDirty();
   // Looking at the column's side, centred on a point above the modelled top
@@ -336,7 +320,7 @@ TEST_F(PreviewConduitTest, AnUnreadableShapeDrawsTheObjectItself) {
   } cases[] = {{"noise", CQvVukVariant(noise, sizeof noise)}, {"a point", Snapshot(*point)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const GUID id = AddColumn(1.0);
+    const GUID id = AddColumn();
     {
       Marlo2SDK::CMarloObject handle(id);
       handle.Animate();
@@ -361,7 +345,7 @@ TEST_F(PreviewConduitTest, AnUnreadableShapeDrawsTheObjectItself) {
 // on it stands in moved by its pose (the instance places it), with it off
 // its keyed shape stands in instead.
 TEST_F(PreviewConduitTest, BlockMembersStandInMovedOrMorphed) {
-  const GUID id = AddColumn(1.0);
+  const GUID id = AddColumn();
   KeyShapes(id, {{0, 1.0}, {10, 3.0}});
   {
     Marlo2SDK::CMarloObject handle(id);
@@ -422,7 +406,7 @@ TEST_F(PreviewConduitTest, BlockMembersStandInMovedOrMorphed) {
 // Duplicates serve one frame: the next frame start deletes them, preview
 // off leaves them until then, and a frame makes one per object.
 TEST_F(PreviewConduitTest, DuplicatesLiveUntilTheNextFrameStarts) {
-  const GUID id = AddColumn(1.0);
+  const GUID id = AddColumn();
   KeyShapes(id, {{0, 1.0}, {10, 3.0}});
   CoreContext().EntityCache().MarkDirty();
   PreviewAt(5.0);
@@ -464,7 +448,7 @@ TEST_F(PreviewConduitTest, LightCopiesMoveOnceAndLightTheFrame) {
              seen.push_back(entry);
            });
   // A plate facing the camera, the light behind it, keyed to pass in front.
-  Doc().AddObject(BoxMesh(XG_3dPoint(-4, -0.1, -4), XG_3dPoint(4, 0.1, 4)));
+  host.AddBox(XG_3dPoint(-4, -0.1, -4), XG_3dPoint(4, 0.1, 4));
   const int index = host.AddLight(XG_3dPoint(0, 3, 0));
   {
     XG_Light bright = Doc().LightTable()[index].Light();
