@@ -132,8 +132,8 @@ unsigned int CMarloPreviewDisplayConduit::PreviewChannelMask() {
   return kAlwaysChannels | (supported & kRegisteredChannels);
 }
 
-bool CMarloPreviewDisplayConduit::ExecConduit(COrvexDisplayPipeline& pipeline,
-                                              unsigned int channel, bool& terminate) {
+bool CMarloPreviewDisplayConduit::ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel,
+                                              bool& terminate) {
   return RunChannel(pipeline, channel, terminate);
 }
 
@@ -212,8 +212,7 @@ void CMarloPreviewDisplayConduit::CollectPreviewEntities() {
 const XG_SimpleArray<GUID>& CMarloPreviewDisplayConduit::PreviewEntities(
     CMarloEntity::eEntityType kind) const {
   static const XG_SimpleArray<GUID> none;
-  const XG_SimpleArray<GUID>* list =
-      const_cast<CMarloPreviewDisplayConduit*>(this)->ListOf(kind);
+  const XG_SimpleArray<GUID>* list = const_cast<CMarloPreviewDisplayConduit*>(this)->ListOf(kind);
   return list != nullptr ? *list : none;
 }
 
@@ -386,8 +385,7 @@ void CMarloPreviewDisplayConduit::ApplyListedProperties(COrvexDisplayPipeline& p
 }
 
 void CMarloPreviewDisplayConduit::HandValues(COrvexDisplayPipeline& pipeline, unsigned int channel,
-                                             DWORD category, const Handles& handles,
-                                             double tick) {
+                                             DWORD category, const Handles& handles, double tick) {
   if (handles.empty()) return;
   const COrvexDoc& doc = *pipeline.Document();
   const CQvVukDisplayContext context = DrawingContext(pipeline, channel);

@@ -25,8 +25,8 @@
 // them until the next frame starts (or the conduit goes): the pipeline draws
 // them after the call. Previewing off leaves them alone.
 
-#include <CQvVukRegisteredPropertiesEventSink.h>
 #include <COrvexDisplayConduit.h>
+#include <CQvVukRegisteredPropertiesEventSink.h>
 #include <XG_SimpleArray.h>
 #include <windows.h>
 
@@ -80,8 +80,7 @@ class CMarloPreviewDisplayConduit : public COrvexDisplayConduit,
   static unsigned int PreviewChannelMask();
 
   // ---- The host's channel callback: RunChannel. Always true.
-  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel,
-                   bool& terminate) override;
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel, bool& terminate) override;
   bool RunChannel(COrvexDisplayPipeline& pipeline, unsigned int channel, bool& terminate);
 
   // ---- Preview on and off

@@ -40,8 +40,8 @@
 
 namespace {
 
-using marlo_conduit_testing::CapturedFrame;
 using Marlo2SDK::CMarloEntity;
+using marlo_conduit_testing::CapturedFrame;
 using orvex::OrvexDrawRecord;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
@@ -114,8 +114,7 @@ class PreviewConduitTest : public marlo_conduit_testing::DisplayConduitTest {
     for (const auto& [tick, height] : heights) {
       XG_Mesh shape(*unit);
       ASSERT_TRUE(shape.Transform(marlo_motion_testing::Sc(1, 1, height)));
-      handle.Keyframes()->AddKeyframe(tick)->AddParameter(Ids::Geometry)->SetValue(
-          Snapshot(shape));
+      handle.Keyframes()->AddKeyframe(tick)->AddParameter(Ids::Geometry)->SetValue(Snapshot(shape));
     }
   }
   // A unit column standing on the origin's square.
@@ -191,17 +190,17 @@ TEST_F(PreviewConduitTest, TheHostMaskIsFixedAtMakingAndTheKindMasksFollowTheKit
   }
 
   PreviewAt(0.0);
-  Register(kTint, Cat::catObject, 0x2000 | 0x100);     // shaded, draw object
-  Register(kExposure, Cat::catDocument, 0x40400);      // overlay and a channel past the limit
-  Register(kGloss, Cat::catContent, 0x2);              // within 0x23C52
-  Register(kShine, Cat::catLayer, 0x20000 | 0x8);      // within both
-  Register(kGlow, Cat::catLight, 0x10 | 0x800);        // lights never reach the host mask
+  Register(kTint, Cat::catObject, 0x2000 | 0x100);  // shaded, draw object
+  Register(kExposure, Cat::catDocument, 0x40400);   // overlay and a channel past the limit
+  Register(kGloss, Cat::catContent, 0x2);           // within 0x23C52
+  Register(kShine, Cat::catLayer, 0x20000 | 0x8);   // within both
+  Register(kGlow, Cat::catLight, 0x10 | 0x800);     // lights never reach the host mask
 
   const struct {
     DWORD category;
     unsigned int mask;
-  } kinds[] = {{Cat::catObject, 0x2100},  {Cat::catDocument, 0x400}, {Cat::catContent, 0x2},
-               {Cat::catLayer, 0x20008},  {Cat::catLight, 0x810},    {Cat::catView, 0}};
+  } kinds[] = {{Cat::catObject, 0x2100}, {Cat::catDocument, 0x400}, {Cat::catContent, 0x2},
+               {Cat::catLayer, 0x20008}, {Cat::catLight, 0x810},    {Cat::catView, 0}};
   for (const auto& kind : kinds) {
     EXPECT_EQ(kind.mask, Preview().KindChannelMask(kind.category)) << kind.category;
   }
@@ -263,8 +262,8 @@ TEST_F(PreviewConduitTest, PreviewListsTheEntitiesWithKeyedRegisteredProperties)
   EndPreview();
 
   EXPECT_FALSE(Preview().IsEnabled());
-  for (const CMarloEntity::eEntityType kind : {CMarloEntity::Object, CMarloEntity::Light,
-                                               CMarloEntity::Layer, CMarloEntity::Document}) {
+  for (const CMarloEntity::eEntityType kind :
+       {CMarloEntity::Object, CMarloEntity::Light, CMarloEntity::Layer, CMarloEntity::Document}) {
     EXPECT_TRUE(listed(kind).empty()) << kind;
   }
 }
@@ -354,7 +353,8 @@ TEST_F(PreviewConduitTest, BlockMembersStandInMovedOrMorphed) {
   }
   XG_SimpleArray<const COrvexObject*> members;
   members.Append(Doc().LookupObject(id));
-  const int index = Doc().InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"keyed", members);
+  const int index =
+      Doc().InstanceDefinitionTable().AddInstanceDefinition(GUID(), L"keyed", members);
   ASSERT_GE(index, 0);
   const COrvexInstanceDefinition* definition = Doc().InstanceDefinitionTable()[index];
   XG_Xform placement;
@@ -384,8 +384,7 @@ TEST_F(PreviewConduitTest, BlockMembersStandInMovedOrMorphed) {
       if (marlo_motion_testing::XformsNear(placement, record.object_xform)) drawn.push_back(record);
     }
     ASSERT_EQ(1u, drawn.size());
-    const auto& stored =
-        insideBlocks ? Preview().BlockDuplicates() : Preview().MorphedDuplicates();
+    const auto& stored = insideBlocks ? Preview().BlockDuplicates() : Preview().MorphedDuplicates();
     const COrvexObject* duplicate = CMarloPreviewDisplayConduit::FindDuplicate(stored, id);
     ASSERT_NE(nullptr, duplicate);
     EXPECT_EQ(duplicate, drawn[0].drawn_object);
@@ -468,8 +467,7 @@ TEST_F(PreviewConduitTest, LightCopiesMoveOnceAndLightTheFrame) {
   seen.clear();
   const CapturedFrame frame = Frame();
 
-  const XG_3dPoint posed =
-      Marlo2SDK::CMarloLight(light).TransformAtTick(5.0) * XG_3dPoint(0, 3, 0);
+  const XG_3dPoint posed = Marlo2SDK::CMarloLight(light).TransformAtTick(5.0) * XG_3dPoint(0, 3, 0);
   ASSERT_LT(posed.y, -1.0);
   ASSERT_GE(seen.size(), 4u);
   EXPECT_EQ(kFrameStart, seen.front().channel);
