@@ -155,6 +155,12 @@ class CMarloCoreContext {
   CMarloPreviewDisplayConduit* PreviewDisplayConduitIfMade() const {
     return m_previewDisplayConduit.get();
   }
+  // Preview playback shows poses through the host's dynamic transforms: on
+  // sets those of the enabled animated objects and lights of the active
+  // document (and of block members when animating inside blocks) to their
+  // pose at the current tick, off removes them. Nothing without an active
+  // document. Defined in shell/.
+  void SetPreviewDynamicTransforms(bool on);
 
   // Nothing when the state does not change. Switches the message window's
   // tick (and the watchers that only work while awake) to the new state;

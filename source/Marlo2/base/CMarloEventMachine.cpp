@@ -209,6 +209,8 @@ void CMarloEventMachine::OnSmoothScrubbingPositionChanged(double oldTick, double
 }
 
 void CMarloEventMachine::OnPreviewModeChanged(bool on) {
+  // Enabled or not, the views show the poses from now on (or no longer).
+  CoreContext().SetPreviewDynamicTransforms(on);
   FanOut([&](CMarloEventSinkBase& sink) { sink.OnPreviewModeChanged(on); });
 }
 

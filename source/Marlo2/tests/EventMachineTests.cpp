@@ -477,6 +477,9 @@ TEST(EventMachine, HandsTheArgumentsOn) {
       {[&] { machine.OnMarloSleep(); }, "sleep"},
   };
   for (const auto& c : cases) {
+    // A pre-step that reads a stale entity cache has it rebuilt, which sinks
+    // hear of too; here only the raised event counts.
+    CoreContext().EntityCache().Contains(GUID());
     sink.log.clear();
     c.raise();
     EXPECT_EQ(Log{c.expected}, sink.log);
