@@ -214,7 +214,12 @@ CMarloPathCache::CPath& CMarloDisplayConduit::ObjectPath(
   }
   const XG_3dPoint origin(0.0, 0.0, 0.0);
   SamplePaths(&data, 1, ReadSampling(), keyframeTicks, [&](double tick, XG_3dPoint* points) {
-    points[0] = (entity.TransformAtTick(tick) * objectXform) * origin;
+    // Past the process's transform cache: a path visits each tick once, and
+    // hundreds of thousands of entries would only slow every lookup after.
+    // An entity that cannot be evaluated stays at its pivot frame.
+    XG_Xform pose = XG_Xform::IdentityTransformation;
+    if (!entity.TransformAtTick(tick, pose, false)) pose = XG_Xform::IdentityTransformation;
+    points[0] = (pose * objectXform) * origin;
     return true;
   });
   return Store(m_pathCache, id, &data, 1);
