@@ -1,13 +1,13 @@
 #include "CMarloApp.h"
 
 #include <OrvexSdk.h>
-#include <win32/Unsupported.h>
 
 #include "shared/MarloHostLookups.h"
 #include "ZVKBuildDate.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
 #include "model/CMarloAppSettings.h"
+#include "shell/CMarloDisplayConduit.h"
 
 namespace Marlo2SDK {
 
@@ -67,12 +67,17 @@ bool CMarloApp::IsSleeping() const { return CoreContext().IsSleeping(); }
 
 void CMarloApp::SetMenuDirty() const { CMarloCoreContext::SetMenuDirty(true); }
 
-void CMarloApp::EnableDisplayConduit(bool) const {
-  OrvexUnsupported("CMarloApp::EnableDisplayConduit", "the main display conduit");
+void CMarloApp::EnableDisplayConduit(bool enable) const {
+  CMarloDisplayConduit& conduit = CoreContext().DisplayConduit();
+  if (enable) {
+    conduit.Enable();
+  } else {
+    conduit.Disable();
+  }
 }
 
 bool CMarloApp::IsDisplayConduitEnabled() const {
-  OrvexUnsupported("CMarloApp::IsDisplayConduitEnabled", "the main display conduit");
+  return CoreContext().DisplayConduit().IsEnabled();
 }
 
 CZVKString CMarloApp::BuildDate() const {

@@ -1,5 +1,97 @@
 #include "shell/CMarloDisplayConduit.h"
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <COrvexView.h>
+#include <COrvexViewport.h>
+#include <XG_2dPoint.h>
+#include <XG_3dVector.h>
+#include <XG_BoundingBox.h>
+#include <XG_Cone.h>
+#include <XG_Plane.h>
+#include <XG_SimpleArray.h>
+
+#include <cmath>
+
+#include "CMarloApp.h"
+#include "CMarloSmartObject.h"
+#include "CQvVukColor.h"
+#include "IMarloAppSettings.h"
+#include "IMarloDocumentProperties.h"
+#include "IMarloKeyframes.h"
+#include "IMarloObjectProperties.h"
+#include "IMarloProperties.h"
+#include "base/CMarloCoreContext.h"
+#include "base/LocalizedStrings.h"
+#include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloEntityCache.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloSceneBoundingBox.h"
+
+namespace {
+
+using Marlo2SDK::CMarloEntity;
+using Marlo2SDK::CMarloSmartObject;
+using Marlo2SDK::CMarloSolidEntity;
+
+// Axis labels of the tripod, X, Y and Z.
+constexpr int kAxisLabelText[3] = {200, 201, 202};
+constexpr int kLabelHeight = 12;
+constexpr wchar_t kLabelFont[] = L"Arial";
+// Cones sit this far back from a tip, with this radius, as parts of the
+// decoration's length.
+constexpr double kConeLength = 0.08;
+constexpr double kConeRadius = 0.04;
+// The heading reaches past the tripod's arms.
+constexpr double kHeadingLength = 1.3;
+// A selected object's tripod is drawn this many times as thick.
+constexpr int kSelectedThickness = 4;
+
+void RedrawActiveDocumentLater() {
+  if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->DeferredRedraw();
+}
+
+// Keeps the viewport's draw colour for the scope.
+class DrawColorScope {
+ public:
+  explicit DrawColorScope(COrvexViewport& viewport)
+      : m_viewport(viewport), m_color(viewport.DrawColor()) {}
+  ~DrawColorScope() { m_viewport.SetDrawColor(m_color); }
+  DrawColorScope(const DrawColorScope&) = delete;
+  DrawColorScope& operator=(const DrawColorScope&) = delete;
+
+ private:
+  COrvexViewport& m_viewport;
+  XG_Color m_color;
+};
+
+const Marlo2SDK::IMarloAppSettings& AppSettings() { return *Marlo2SDK::MarloApp().AppSettings(); }
+
+// The document settings for reading while a frame draws: through a reference
+// that records no undo step.
+class DocumentSettings {
+ public:
+  DocumentSettings()
+      : m_settings(dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(
+            m_document->Properties())) {}
+  const Marlo2SDK::IMarloDocumentProperties* operator->() const { return m_settings; }
+  bool IsValid() const { return m_settings != nullptr; }
+
+ private:
+  CMarloDocumentWrapperRef m_document{false};
+  const Marlo2SDK::IMarloDocumentProperties* m_settings;
+};
+
+// A cone with its apex at the tip, its base length back towards from.
+void DrawArrowHead(COrvexViewport& viewport, const XG_3dPoint& tip, const XG_3dVector& direction,
+                   double length) {
+  viewport.DrawCone(
+      XG_Cone(XG_Plane(tip, -direction), kConeLength * length, kConeRadius * length));
+}
+
+}  // namespace
+
 CMarloDisplayConduit::CMarloDisplayConduit() : COrvexDisplayConduit(kChannelMask) {
   RegisterSink(true);
 }
@@ -14,30 +106,217 @@ bool CMarloDisplayConduit::ExecConduit(COrvexDisplayPipeline& pipeline, unsigned
   return RunChannel(pipeline, channel, terminate);
 }
 
-// Draws nothing until the decorations are built.
-bool CMarloDisplayConduit::RunChannel(COrvexDisplayPipeline&, unsigned int, bool&) { return true; }
+bool CMarloDisplayConduit::RunChannel(COrvexDisplayPipeline& pipeline, unsigned int channel,
+                                      bool&) {
+  COrvexDoc* doc = pipeline.Document();
+  if (doc == nullptr || pipeline.View() == nullptr) return true;
+  switch (channel) {
+    case bounding_box: {
+      XG_BoundingBox box;
+      CoreContext().SceneBoundingBox().BoundingBox(box, *doc);
+      pipeline.ChannelAttributes().m_bounding_box.Grow(box);
+      break;
+    }
+    case overlay:
+      DrawEntityDecorations(*doc, pipeline);
+      DrawOverlay(pipeline);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
 
-void CMarloDisplayConduit::OnEntityPropertiesChanged(const UUID&, const Marlo2SDK::IMarloProperties&,
-                                                     const Marlo2SDK::IMarloProperties&,
-                                                     const Marlo2SDK::CMarloEntity::eEntityType&) {
+// ---- Decorations
+
+void CMarloDisplayConduit::DrawEntityDecorations(COrvexDoc& doc,
+                                                 COrvexDisplayPipeline& pipeline) {
+  const DrawColorScope keepColor(pipeline.Viewport());
+
+  // Copied: drawing may rebuild the entity cache's lists.
+  XG_SimpleArray<GUID> ids;
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  for (const XG_SimpleArray<GUID>* list : {&cache.Lights(), &cache.Objects()}) {
+    for (int i = 0; i < list->Count(); ++i) ids.Append((*list)[i]);
+  }
+  bool showHeading = false, showLinks = false, showIkTag = false, showPaths = false,
+       showHidden = false;
+  {
+    const DocumentSettings settings;
+    if (!settings.IsValid()) return;
+    showHeading = settings->ShowConstraintHeading();
+    showLinks = settings->ShowParentChildLinks();
+    showIkTag = settings->ShowIkTag();
+    showPaths = settings->ShowPivotAndViewPath();
+    showHidden = settings->ShowHiddenDeco();
+  }
+
+  for (int i = 0; i < ids.Count(); ++i) {
+    const COrvexObject* object = doc.LookupObject(ids[i]);
+    if (object == nullptr || object->IsDeleted()) continue;
+    // The pipeline does not draw hidden objects; their decorations are
+    // shown on request all the same.
+    if (object->IsHidden() ? !showHidden : !pipeline.IsVisible(object)) continue;
+    CMarloSmartObject entity(object);
+    if (!entity.IsAnimated() || !entity.Properties()->Enabled()) continue;
+    DrawPivot(pipeline, *object, entity);
+    if (showPaths) DrawObjectPath(pipeline, entity);
+    if (showLinks) DrawParentChildLink(pipeline, entity);
+    if (showHeading) DrawConstraintHeading(pipeline, entity);
+    if (showIkTag) DrawIkTag(pipeline, entity);
+  }
+  if (pipeline.View() != nullptr && showPaths) DrawViewPaths(pipeline);
+}
+
+double CMarloDisplayConduit::PivotDisplaySize(const COrvexDoc&,
+                                              const COrvexViewport& viewport) const {
+  const DocumentSettings settings;
+  const double size = settings.IsValid() ? settings->PivotSize() : 5.0;
+  if (!AppSettings().ScalePivotToViewport()) return size;
+
+  // size percent of the port's height, measured at the origin along the
+  // screen's horizontal.
+  const XG_Viewport& vp = viewport.VP();
+  int left = 0, right = 0, bottom = 0, top = 0;
+  XG_Xform toWorld, toScreen;
+  if (!vp.GetScreenPort(left, right, bottom, top) ||
+      !vp.GetXform(XG_ScreenCS, XG_WorldCS, toWorld) ||
+      !vp.GetXform(XG_WorldCS, XG_ScreenCS, toScreen)) {
+    return size;
+  }
+  XG_3dVector d = toWorld * XG_3dVector(1, 0, 0);
+  if (!d.Unitize()) return size;
+  const XG_3dPoint origin(0, 0, 0);
+  const XG_3dPoint a = toScreen * origin;
+  const XG_3dPoint b = toScreen * (origin + d);
+  const double pixelsPerUnit = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)) return size;
+  return size * (1.0 / pixelsPerUnit) * (bottom - top) / 100.0;
+}
+
+XG_Xform CMarloDisplayConduit::PivotFrame(const COrvexDoc&, const CMarloSolidEntity& entity) {
+  auto& solid = const_cast<CMarloSolidEntity&>(entity);
+  const XG_Xform& objectXform = solid.ObjectProperties()->ObjectXform();
+  const DocumentSettings settings;
+  if (settings.IsValid() && settings->PreviewMode() && solid.Properties()->Enabled()) {
+    return entity.TransformAtTick(settings->CurrentTickAsDouble()) * objectXform;
+  }
+  return objectXform;
+}
+
+void CMarloDisplayConduit::DrawPivot(COrvexDisplayPipeline& pipeline, const COrvexObject& object,
+                                     const CMarloSolidEntity& entity) {
+  auto& solid = const_cast<CMarloSolidEntity&>(entity);
+  const Marlo2SDK::IMarloObjectProperties& properties = *solid.ObjectProperties();
+  COrvexDoc* doc = pipeline.Document();
+  if (doc == nullptr || !properties.ShowPivot()) return;
+  {
+    const DocumentSettings settings;
+    if (!settings.IsValid() || !settings->ShowPivot()) return;
+    // A child that follows its parent and has no keys of its own clutters
+    // the view; it shows its tripod only once selected.
+    if (!settings->ShowPivotsForAllObjects() && solid.Keyframes()->KeyframeCount(GUID{}) < 1 &&
+        !object.IsSelected() && properties.ParentUuid() != GUID{}) {
+      return;
+    }
+  }
+
+  COrvexViewport& viewport = pipeline.Viewport();
+  const XG_Xform frame = PivotFrame(*doc, entity);
+  const XG_3dPoint pivot = frame * XG_3dPoint(0, 0, 0);
+  const double length = PivotDisplaySize(*doc, viewport);
+  const Marlo2SDK::IMarloAppSettings& app = AppSettings();
+  const XG_Color colors[3] = {app.HostGridColor1().ToXGColor(), app.HostGridColor2().ToXGColor(),
+                              app.HostGridColor3().ToXGColor()};
+  const XG_3dVector axes[3] = {XG_3dVector(1, 0, 0), XG_3dVector(0, 1, 0), XG_3dVector(0, 0, 1)};
+
+  const DrawColorScope keepColor(viewport);
+  COrvexDisplayAttributes& attributes = pipeline.DisplayAttributes();
+  const int thickness = attributes.m_line_thickness;
+  if (object.IsSelected()) attributes.m_line_thickness = thickness * kSelectedThickness;
+  for (int i = 0; i < 3; ++i) {
+    viewport.SetDrawColor(colors[i]);
+    XG_3dVector v = frame * axes[i];
+    if (!v.Unitize()) continue;
+    const XG_3dPoint tip = pivot + v * length;
+    pipeline.DrawDisplayLine(pivot, tip, viewport.DrawColor(), 1, 1);
+    DrawArrowHead(viewport, tip, v, length);
+    const CZVKString label = LocalizedStrings().LookupString(kAxisLabelText[i]);
+    const XG_3dPoint screen = viewport.WorldToScreen(tip);
+    if (label.Length() > 0 && screen.IsValid()) {
+      const wchar_t first[2] = {label.AsWide()[0], L'\0'};
+      viewport.DrawString(first, XG_2dPoint(screen.x, screen.y), kLabelHeight, kLabelFont);
+    }
+  }
+  attributes.m_line_thickness = thickness;
+}
+
+void CMarloDisplayConduit::DrawParentChildLink(COrvexDisplayPipeline& pipeline,
+                                               const CMarloSolidEntity& entity) {
+  auto& solid = const_cast<CMarloSolidEntity&>(entity);
+  const GUID parentId = solid.ObjectProperties()->ParentUuid();
+  COrvexDoc* doc = pipeline.Document();
+  if (parentId == GUID{} || doc == nullptr) return;
+  const COrvexObject* parentObject = doc->LookupObject(parentId);
+  if (parentObject == nullptr) return;
+  CMarloSmartObject parent(parentObject);
+  if (!parent.IsAnimated()) return;
+  pipeline.DrawDisplayLine(parent.Pivot(), solid.Pivot(),
+                           AppSettings().ParentChildLinksColor().ToXGColor(), 1, 1);
+}
+
+void CMarloDisplayConduit::DrawConstraintHeading(COrvexDisplayPipeline& pipeline,
+                                                 const CMarloSolidEntity& entity) {
+  auto& solid = const_cast<CMarloSolidEntity&>(entity);
+  const auto* properties = dynamic_cast<const CMarloObjectProperties*>(solid.ObjectProperties());
+  COrvexDoc* doc = pipeline.Document();
+  XG_Xform constraint;
+  if (doc == nullptr || properties == nullptr || !properties->GetConstraintXform(constraint)) {
+    return;
+  }
+  COrvexViewport& viewport = pipeline.Viewport();
+  const XG_Xform frame = PivotFrame(*doc, entity);
+  const XG_3dPoint pivot = frame * XG_3dPoint(0, 0, 0);
+  XG_3dVector d = frame * (constraint * XG_3dVector(1, 0, 0));
+  if (!d.Unitize()) return;
+  const double length = kHeadingLength * PivotDisplaySize(*doc, viewport);
+  const XG_3dPoint tip = pivot + d * length;
+
+  const DrawColorScope keepColor(viewport);
+  viewport.SetDrawColor(AppSettings().ConstraintHeadingColor().ToXGColor());
+  viewport.DrawDottedLine(pivot, tip);
+  DrawArrowHead(viewport, tip, d, length);
+}
+
+// ---- Events
+
+void CMarloDisplayConduit::OnEntityPropertiesChanged(
+    const UUID&, const Marlo2SDK::IMarloProperties& oldProperties,
+    const Marlo2SDK::IMarloProperties& newProperties, const CMarloEntity::eEntityType& type) {
   OnPathsInvalid();
+  // A view's animation switched on or off changes what its frame shows.
+  if (type == CMarloEntity::View && oldProperties.Enabled() != newProperties.Enabled()) {
+    RedrawActiveDocumentLater();
+  }
 }
 
 void CMarloDisplayConduit::OnEntityKeyframesChanged(const UUID&, const Marlo2SDK::IMarloKeyframes&,
                                                     const Marlo2SDK::IMarloKeyframes&,
-                                                    const Marlo2SDK::CMarloEntity::eEntityType&) {
+                                                    const CMarloEntity::eEntityType&) {
   OnPathsInvalid();
 }
 
-void CMarloDisplayConduit::OnEntityConstraintsChanged(
-    const UUID&, const Marlo2SDK::IMarloConstraints&, const Marlo2SDK::IMarloConstraints&,
-    const Marlo2SDK::CMarloEntity::eEntityType&) {
+void CMarloDisplayConduit::OnEntityConstraintsChanged(const UUID&,
+                                                      const Marlo2SDK::IMarloConstraints&,
+                                                      const Marlo2SDK::IMarloConstraints&,
+                                                      const CMarloEntity::eEntityType&) {
   OnPathsInvalid();
 }
 
-void CMarloDisplayConduit::OnEntityExpressionsChanged(
-    const UUID&, const Marlo2SDK::IMarloExpressions&, const Marlo2SDK::IMarloExpressions&,
-    const Marlo2SDK::CMarloEntity::eEntityType&) {
+void CMarloDisplayConduit::OnEntityExpressionsChanged(const UUID&,
+                                                      const Marlo2SDK::IMarloExpressions&,
+                                                      const Marlo2SDK::IMarloExpressions&,
+                                                      const CMarloEntity::eEntityType&) {
   OnPathsInvalid();
 }
 
@@ -45,6 +324,23 @@ void CMarloDisplayConduit::OnDocumentChanged(const bool&, const bool&) { OnPaths
 
 void CMarloDisplayConduit::OnMarloSleep() { OnPathsInvalid(); }
 
-void CMarloDisplayConduit::OnAnimatedEntityListChanged() { OnPathsInvalid(); }
+void CMarloDisplayConduit::OnAnimatedEntityListChanged() {
+  OnPathsInvalid();
+  // A stale entity list is rebuilt on its next read, and that rebuild tells
+  // again; deciding then keeps this handler from rebuilding it inside the
+  // news, which would tell every sink a second time.
+  CMarloEntityCache& cache = CoreContext().EntityCache();
+  if (cache.IsDirty()) return;
+  // A render switches the conduit itself: its frames carry no decorations
+  // even when the scene it poses rebuilds the list.
+  if (!CoreContext().IsRenderBusy()) {
+    if (cache.Count() > 0) {
+      Enable();
+    } else {
+      Disable();
+    }
+  }
+  RedrawActiveDocumentLater();
+}
 
 void CMarloDisplayConduit::OnPathsInvalid() { m_pathCache.Clear(); }

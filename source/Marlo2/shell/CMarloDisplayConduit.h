@@ -74,7 +74,9 @@ class CMarloDisplayConduit : public COrvexDisplayConduit, public Marlo2SDK::CMar
 
   // ---- The IK tag (CMarloDisplayConduitIk.cpp)
   // The joint glyph of an enabled IK joint, and text 211 above the pivot of
-  // a goal not reached. Nothing for an entity of no IK chain.
+  // a goal not reached. Nothing for an entity of no IK chain. The text is
+  // lifted by |height| x 72 / dots per inch of the stock GUI font, on the
+  // DC of the screen (views have no windows here; 96 dots per inch).
   void DrawIkTag(COrvexDisplayPipeline& pipeline, const Marlo2SDK::CMarloSolidEntity& entity);
 
   // ---- Paths (CMarloDisplayConduitPaths.cpp)

@@ -22,6 +22,7 @@
 #include "base/CMarloUndoRecordScope.h"
 #include "base/LocalizedStrings.h"
 #include "core/ZVKFileDelete.h"
+#include "shell/CMarloDisplayConduit.h"
 
 namespace {
 
@@ -177,9 +178,9 @@ bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
   // The renderer chosen stays the host's default afterwards.
   if (!XG_UuidIsNil(m_settings.renderer)) app.SetDefaultRenderApp(m_settings.renderer);
 
-  // The core's main display conduit, which would draw its pivots and paths
-  // into every frame, is disabled here and enabled after the frames. The
-  // context holds no such conduit yet, so there is none to switch.
+  // The core's main display conduit would draw its pivots and paths into
+  // every frame: off for the frames, on after them whatever it was before.
+  CoreContext().DisplayConduit().Disable();
   doc->Redraw();
 
   const bool undoWasOn = doc->UndoRecordingIsEnabled();
@@ -187,6 +188,7 @@ bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
 
   const bool rendered = RenderFrames(progress);
 
+  CoreContext().DisplayConduit().Enable();
   // A script may have closed the document while the frames were made.
   if (COrvexDoc* same = app.GetDocument(serial)) {
     if (wasModified && !same->IsModified()) same->SetModifiedFlag(true);

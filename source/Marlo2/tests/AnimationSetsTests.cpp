@@ -359,8 +359,9 @@ TEST_F(AnimationSetsTest, ActivatingASetCarriesTheTickAndPosesTheNewSet) {
       EXPECT_TRUE(TakeEvents().empty());
       continue;
     }
-    // Posed at tick 0 of the old set, then at the tick in the new one.
-    EXPECT_EQ(redraws + 2, Redraws());
+    // Posed at tick 0 of the old set, then at the tick in the new one; and
+    // the main display conduit's for the new set's entity list.
+    EXPECT_EQ(redraws + 3, Redraws());
     EXPECT_EQ(kWalk, Active());
     EXPECT_DOUBLE_EQ(120.0, X(both));
     EXPECT_DOUBLE_EQ(-30.0, X(walkOnly));

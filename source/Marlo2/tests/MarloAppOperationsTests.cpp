@@ -222,10 +222,4 @@ TEST(MarloApp, SleepAndMenuGoToTheCore) {
   CMarloCoreContext::SetMenuDirty(wasDirty);
 }
 
-TEST(MarloAppDeathTest, TheDisplayConduitIsNotThereYet) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(MarloApp().EnableDisplayConduit(true), "the main display conduit");
-  EXPECT_DEATH(MarloApp().IsDisplayConduitEnabled(), "the main display conduit");
-}
-
 }  // namespace

@@ -199,6 +199,9 @@ class SceneRefreshTest : public MotionTest {
       keyed.SetParameter(kExposure, 10, CQvVukVariant(3.0), false);
     }
     CoreContext().EntityCache().MarkDirty();
+    // Rebuilt here: the main display conduit asks for a redraw of its own
+    // when the list is rebuilt, which the tests of a refresh leave out.
+    CoreContext().EntityCache().Count();
     return scene;
   }
 

@@ -602,9 +602,11 @@ TEST_F(ViewWatcherTest, APathConstraintIsKeyedAtTheClosestPointAndOneRefreshFoll
   EXPECT_EQ(redraws, host.Doc().DeferredRedrawCount());
   Pass(100);
   EXPECT_EQ(0u, CMarloViewEventWatcher::RefreshTimer());
-  EXPECT_EQ(redraws + 1, host.Doc().DeferredRedrawCount());
+  // The refresh's, and the main display conduit's for the entity list the
+  // refresh rebuilt.
+  EXPECT_EQ(redraws + 2, host.Doc().DeferredRedrawCount());
   Pass(300);
-  EXPECT_EQ(redraws + 1, host.Doc().DeferredRedrawCount());
+  EXPECT_EQ(redraws + 2, host.Doc().DeferredRedrawCount());
 }
 
 // ---- Animation data of the views
