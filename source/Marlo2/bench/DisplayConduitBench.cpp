@@ -108,8 +108,21 @@ void DrawingPass(benchmark::State& state, Pass pass, bool pathsOnly) {
   static PathsOnly* paths = new PathsOnly();
   SwitchCache(true);
   CMarloDisplayConduit& conduit = CoreContext().DisplayConduit();
-  COrvexDisplayConduit& drawing = pathsOnly ? static_cast<COrvexDisplayConduit&>(*paths) : conduit;
-  if (pass != Pass::FrameOnly) drawing.Enable();
+  // The main conduit switches itself on when it hears of a rebuilt entity
+  // list, so the switches are set again after the first frame.
+  const auto switchConduits = [&] {
+    if (pass != Pass::FrameOnly && !pathsOnly) {
+      conduit.Enable();
+    } else {
+      conduit.Disable();
+    }
+    if (pass != Pass::FrameOnly && pathsOnly) {
+      paths->Enable();
+    } else {
+      paths->Disable();
+    }
+  };
+  switchConduits();
   conduit.PathCache().Clear();
   // Once untimed: the entity cache's lists are built, and for the cached
   // pass the paths.
@@ -117,9 +130,10 @@ void DrawingPass(benchmark::State& state, Pass pass, bool pathsOnly) {
     state.SkipWithError("the view could not be captured");
     return;
   }
+  switchConduits();
   if (pass != Pass::FrameOnly && conduit.PathCache().IsEmpty()) {
     state.SkipWithError("the frame drew no paths");
-    drawing.Disable();
+    paths->Disable();
     return;
   }
   for (auto _ : state) {
@@ -131,7 +145,11 @@ void DrawingPass(benchmark::State& state, Pass pass, bool pathsOnly) {
     }
     scene->DrawFrame();
   }
-  drawing.Disable();
+  if (pass == Pass::FrameOnly && !conduit.PathCache().IsEmpty()) {
+    state.SkipWithError("the conduit drew in the frame alone");
+  }
+  paths->Disable();
+  conduit.Disable();
   conduit.PathCache().Clear();
   ClearTransformCache();
   state.counters["objects"] = kObjects;
