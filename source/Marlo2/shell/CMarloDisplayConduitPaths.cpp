@@ -214,9 +214,11 @@ CMarloPathCache::CPath& CMarloDisplayConduit::ObjectPath(
   }
   const XG_3dPoint origin(0.0, 0.0, 0.0);
   SamplePaths(&data, 1, ReadSampling(), keyframeTicks, [&](double tick, XG_3dPoint* points) {
-    // Past the process's transform cache: a path visits each tick once, and
-    // hundreds of thousands of entries would only slow every lookup after.
-    // An entity that cannot be evaluated stays at its pivot frame.
+    // Past the process's transform cache (which such an evaluation empties):
+    // a path visits each tick once, and the hundreds of thousands of entries
+    // a scene's paths would leave there slow every later lookup. Paths are
+    // built after a change, when that cache was stale anyway. An entity that
+    // cannot be evaluated stays at its pivot frame.
     XG_Xform pose = XG_Xform::IdentityTransformation;
     if (!entity.TransformAtTick(tick, pose, false)) pose = XG_Xform::IdentityTransformation;
     points[0] = (pose * objectXform) * origin;

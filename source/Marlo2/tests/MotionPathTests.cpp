@@ -378,17 +378,17 @@ std::ostream& operator<<(std::ostream& out, const Drawn& d) {
              << (text.empty() ? "" : ", \"" + text + "\"") << "}";
 }
 
+// Colours of their own for each part of a path, so that a record tells
+// which part drew it.
+constexpr XG_Color kPath{200, 10, 10};
+constexpr XG_Color kCamera{10, 200, 10};
+constexpr XG_Color kTarget{10, 10, 200};
+constexpr XG_Color kMarker{200, 200, 10};
+constexpr XG_Color kObjectKey{200, 10, 200};
+constexpr XG_Color kViewKey{10, 200, 200};
+
 class PathFrameTest : public marlo_conduit_testing::DisplayConduitTest {
  protected:
-  // Colours of their own for each part, so that a record tells which part
-  // drew it.
-  const XG_Color kPath{200, 10, 10};
-  const XG_Color kCamera{10, 200, 10};
-  const XG_Color kTarget{10, 10, 200};
-  const XG_Color kMarker{200, 200, 10};
-  const XG_Color kObjectKey{200, 10, 200};
-  const XG_Color kViewKey{10, 200, 200};
-
   PathFrameTest() {
     // Paths alone: no tripods, IK tags or reticle.
     DocumentSettings([](Marlo2SDK::IMarloDocumentProperties& p) {
@@ -437,10 +437,29 @@ class PathFrameTest : public marlo_conduit_testing::DisplayConduitTest {
   }
 };
 
+// What an object's path draws: its line, then a dot (marker type 0) or the
+// tick as text (type 1) at each marker tick and then at each key tick.
+std::vector<Drawn> ObjectPathDrawn(int markerType, const std::vector<int>& markers,
+                                   const std::vector<int>& keys) {
+  std::vector<Drawn> drawn = {{OrvexDrawRecord::polyline, kPath, L""}};
+  const auto add = [&](const std::vector<int>& ticks, const XG_Color& color) {
+    for (int tick : ticks) {
+      if (markerType == 1) {
+        drawn.push_back({OrvexDrawRecord::dot, color, std::to_wstring(tick)});
+      } else {
+        drawn.push_back({OrvexDrawRecord::point, color, L""});
+      }
+    }
+  };
+  add(markers, kMarker);
+  add(keys, kObjectKey);
+  return drawn;
+}
+
 TEST_F(PathFrameTest, AnObjectPathIsALineWithDotsOrTickNumbersAtMarkersAndKeys) {
-  const auto point = OrvexDrawRecord::point;
-  const auto dot = OrvexDrawRecord::dot;
   const auto polyline = OrvexDrawRecord::polyline;
+  const auto point = OrvexDrawRecord::point;
+  // The render range is 30..0, the box keyed at 0 and 100.
   const struct {
     const char* name;
     int markerType;
@@ -448,31 +467,11 @@ TEST_F(PathFrameTest, AnObjectPathIsALineWithDotsOrTickNumbersAtMarkersAndKeys) 
     bool showPoints;
     std::vector<Drawn> drawn;
   } cases[] = {
-      {"dots",
-       0,
-       10,
-       true,
-       {{polyline, kPath, L""},
-        {point, kMarker, L""},
-        {point, kMarker, L""},
-        {point, kMarker, L""},
-        {point, kObjectKey, L""},
-        {point, kObjectKey, L""}}},
-      {"tick numbers",
-       1,
-       10,
-       true,
-       {{polyline, kPath, L""},
-        {dot, kMarker, L"0"},
-        {dot, kMarker, L"10"},
-        {dot, kMarker, L"20"},
-        {dot, kObjectKey, L"0"},
-        {dot, kObjectKey, L"100"}}},
+      {"dots", 0, 10, true, ObjectPathDrawn(0, {0, 10, 20}, {0, 100})},
+      {"tick numbers", 1, 10, true, ObjectPathDrawn(1, {0, 10, 20}, {0, 100})},
       {"points not shown", 1, 10, false, {{polyline, kPath, L""}}},
-      {"gap 0: keys only", 0, 0, true,
-       {{polyline, kPath, L""}, {point, kObjectKey, L""}, {point, kObjectKey, L""}}},
-      {"gap -5: keys only", 1, -5, true,
-       {{polyline, kPath, L""}, {dot, kObjectKey, L"0"}, {dot, kObjectKey, L"100"}}},
+      {"gap 0: keys only", 0, 0, true, ObjectPathDrawn(0, {}, {0, 100})},
+      {"gap -5: keys only", 1, -5, true, ObjectPathDrawn(1, {}, {0, 100})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
