@@ -14,6 +14,7 @@
 #include <XG_Xform.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cwchar>
 #include <functional>
@@ -79,6 +80,7 @@ using PointsAtTick = std::function<bool(double tick, XG_3dPoint* points)>;
 void SamplePaths(CPathData* data, int count, const Sampling& sampling,
                  const XG_SimpleArray<int>& keyframeTicks, const PointsAtTick& pointsAt) {
   XG_3dPoint points[2];
+  assert(count >= 1 && count <= 2 && "an object path has one path data, a view path two");
   const TickRange& range = sampling.range;
   bool everyTick = true;
   for (std::int64_t t = range.first; t < range.end; ++t) {
@@ -96,9 +98,11 @@ void SamplePaths(CPathData* data, int count, const Sampling& sampling,
   for (int k = 0; k < keyframeTicks.Count(); ++k) {
     const std::int64_t t = keyframeTicks[k];
     const double tick = static_cast<double>(t);
-    if (everyTick && t >= range.first && t < range.end) {
-      const int index = static_cast<int>(t - range.first);
-      for (int i = 0; i < count; ++i) points[i] = data[i].m_polyline[index];
+    // Every tick sampled: the polyline's index of the tick is its distance
+    // from the start (unless the polyline ran out of memory).
+    const std::int64_t index = t - range.first;
+    if (everyTick && index >= 0 && index < data[0].m_polyline.Count()) {
+      for (int i = 0; i < count; ++i) points[i] = data[i].m_polyline[static_cast<int>(index)];
     } else if (!pointsAt(tick, points)) {
       continue;
     }
@@ -214,7 +218,14 @@ CMarloPathCache::CPath& CMarloDisplayConduit::ObjectPath(
   }
   const XG_3dPoint origin(0.0, 0.0, 0.0);
   SamplePaths(&data, 1, ReadSampling(), keyframeTicks, [&](double tick, XG_3dPoint* points) {
-    points[0] = (entity.TransformAtTick(tick) * objectXform) * origin;
+    // Past the process's transform cache (which such an evaluation empties):
+    // a path visits each tick once, and the hundreds of thousands of entries
+    // a scene's paths would leave there slow every later lookup. Paths are
+    // built after a change, when that cache was stale anyway. An entity that
+    // cannot be evaluated stays at its pivot frame.
+    XG_Xform pose = XG_Xform::IdentityTransformation;
+    if (!entity.TransformAtTick(tick, pose, false)) pose = XG_Xform::IdentityTransformation;
+    points[0] = (pose * objectXform) * origin;
     return true;
   });
   return Store(m_pathCache, id, &data, 1);

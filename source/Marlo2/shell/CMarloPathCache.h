@@ -19,7 +19,8 @@ class CMarloPathCache {
   // The points of one path.
   class CPathData {
    public:
-    // (x, y, z, tick) every path_marker_gap ticks.
+    // (x, y, z, tick) every path_marker_gap ticks from the range's start;
+    // none for a gap below 1.
     XG_SimpleArray<XG_4dPoint> m_markers;
     // (x, y, z, tick) at the keyframe ticks, ascending.
     XG_SimpleArray<XG_4dPoint> m_keyframePoints;

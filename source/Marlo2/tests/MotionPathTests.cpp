@@ -1,16 +1,19 @@
 // Motion paths: the samples that the main display conduit caches for the
 // pivot path of an animated object and the camera and target paths of an
 // animated view, over the render range; the cache kept between drawing
-// passes and emptied by every change that can move a path.
+// passes and emptied by every change that can move a path; and what a
+// captured frame draws of them.
 
 #include <gtest/gtest.h>
 
+#include <COrvexApp.h>
 #include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
 #include <COrvexView.h>
 #include <COrvexViewport.h>
 #include <XG_3dPoint.h>
 #include <XG_4dPoint.h>
+#include <XG_Color.h>
 #include <XG_Viewport.h>
 
 #include <cmath>
@@ -23,7 +26,9 @@
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
 #include "CMarloView.h"
+#include "DisplayConduitFixture.h"
 #include "IMarloAnimationProperties.h"
+#include "IMarloAppSettings.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
@@ -346,6 +351,234 @@ TEST_F(ViewPathTest, ViewsThatShowNoPathGetNone) {
     conduit.PathCache().Clear();
     DrawPass(view);
     EXPECT_EQ(c.built, conduit.PathCache().FindPath(view->ViewId()) != nullptr);
+  }
+}
+
+// ---- Paths in a frame
+
+using marlo_conduit_testing::CapturedFrame;
+using orvex::OrvexDrawRecord;
+
+constexpr unsigned int kOverlay = COrvexDisplayConduit::overlay;
+
+// What a frame drew of one kind of path record, compared with a row.
+struct Drawn {
+  OrvexDrawRecord::Kind kind;
+  XG_Color color;
+  std::wstring text;  // dots only
+};
+
+bool operator==(const Drawn& a, const Drawn& b) {
+  return a.kind == b.kind && a.color == b.color && a.text == b.text;
+}
+
+std::ostream& operator<<(std::ostream& out, const Drawn& d) {
+  std::string text(d.text.begin(), d.text.end());
+  return out << "{kind " << d.kind << ", colour 0x" << std::hex << d.color.Value() << std::dec
+             << (text.empty() ? "" : ", \"" + text + "\"") << "}";
+}
+
+// Colours of their own for each part of a path, so that a record tells
+// which part drew it.
+constexpr XG_Color kPath{200, 10, 10};
+constexpr XG_Color kCamera{10, 200, 10};
+constexpr XG_Color kTarget{10, 10, 200};
+constexpr XG_Color kMarker{200, 200, 10};
+constexpr XG_Color kObjectKey{200, 10, 200};
+constexpr XG_Color kViewKey{10, 200, 200};
+
+class PathFrameTest : public marlo_conduit_testing::DisplayConduitTest {
+ protected:
+  PathFrameTest() {
+    // Paths alone: no tripods, IK tags or reticle.
+    DocumentSettings([](Marlo2SDK::IMarloDocumentProperties& p) {
+      p.SetShowPivot(false);
+      p.SetShowIkTag(false);
+      p.SetShowReticleInAnimatedViewport(false);
+      p.SetShowPivotAndViewPath(true);
+    });
+    Marlo2SDK::IMarloAppSettings& app = AppSettings();
+    app.SetPivotPathColor(CQvVukColor(kPath));
+    app.SetCameraPathColor(CQvVukColor(kCamera));
+    app.SetTargetPathColor(CQvVukColor(kTarget));
+    app.SetDotsOnPathColor(CQvVukColor(kMarker));
+    app.SetObjectForUiDisplayColor(CQvVukColor(kObjectKey));
+    app.SetViewForUiDisplayColor(CQvVukColor(kViewKey));
+    LookAt(XG_3dPoint(5, -60, 20), XG_3dPoint(5, 0, 0));
+  }
+
+  static void Sampling(int start, int stop, int gap, int markerType) {
+    DocumentSettings([&](Marlo2SDK::IMarloDocumentProperties& p) {
+      p.AnimationProperties()->SetStartTick(start);
+      p.AnimationProperties()->SetStopTick(stop);
+      p.SetPathMarkerGap(gap);
+      p.SetPathMarkerType(markerType);
+    });
+  }
+
+  // A box whose pivot travels from the origin at tick 0 to (10, 0, 0) at 100,
+  // its path and (when asked) its points shown.
+  GUID TravellingBox(bool showPoints) {
+    const GUID box = AnimatedBox(XG_3dPoint(0, 0, 0), {0});
+    KeyPosition(box, 100, 10, 0, 0);
+    ObjectSettings(box, [&](Marlo2SDK::IMarloObjectProperties& p) {
+      p.SetShowPivotPath(true);
+      p.SetShowPivotPathPoints(showPoints);
+    });
+    return box;
+  }
+
+  static std::vector<Drawn> Summary(const CapturedFrame& frame) {
+    std::vector<Drawn> drawn;
+    for (const OrvexDrawRecord& r : frame.InChannel(kOverlay)) {
+      drawn.push_back({r.kind, r.color, r.text});
+    }
+    return drawn;
+  }
+};
+
+// What an object's path draws: its line, then a dot (marker type 0) or the
+// tick as text (type 1) at each marker tick and then at each key tick.
+std::vector<Drawn> ObjectPathDrawn(int markerType, const std::vector<int>& markers,
+                                   const std::vector<int>& keys) {
+  std::vector<Drawn> drawn = {{OrvexDrawRecord::polyline, kPath, L""}};
+  const auto add = [&](const std::vector<int>& ticks, const XG_Color& color) {
+    for (int tick : ticks) {
+      if (markerType == 1) {
+        drawn.push_back({OrvexDrawRecord::dot, color, std::to_wstring(tick)});
+      } else {
+        drawn.push_back({OrvexDrawRecord::point, color, L""});
+      }
+    }
+  };
+  add(markers, kMarker);
+  add(keys, kObjectKey);
+  return drawn;
+}
+
+TEST_F(PathFrameTest, AnObjectPathIsALineWithDotsOrTickNumbersAtMarkersAndKeys) {
+  const auto polyline = OrvexDrawRecord::polyline;
+  const auto point = OrvexDrawRecord::point;
+  // The render range is 30..0, the box keyed at 0 and 100.
+  const struct {
+    const char* name;
+    int markerType;
+    int gap;
+    bool showPoints;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      {"dots", 0, 10, true, ObjectPathDrawn(0, {0, 10, 20}, {0, 100})},
+      {"tick numbers", 1, 10, true, ObjectPathDrawn(1, {0, 10, 20}, {0, 100})},
+      {"points not shown", 1, 10, false, {{polyline, kPath, L""}}},
+      {"gap 0: keys only", 0, 0, true, ObjectPathDrawn(0, {}, {0, 100})},
+      {"gap -5: keys only", 1, -5, true, ObjectPathDrawn(1, {}, {0, 100})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GUID box = TravellingBox(c.showPoints);
+    Sampling(30, 0, c.gap, c.markerType);
+    const CapturedFrame frame = DrawFrame(320, 180);
+    EXPECT_EQ(c.drawn, Summary(frame));
+
+    const std::vector<OrvexDrawRecord> lines = frame.OfKind(polyline, kOverlay);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(30u, lines[0].world.size());
+    EXPECT_EQ(1, lines[0].thickness);
+    EXPECT_EQ(0xFFFFFFFFu, lines[0].pattern);
+    EXPECT_TRUE(Near(XG_3dPoint(0, 0, 0), lines[0].world.front()));
+    // Dots take the point values of the display attributes.
+    const COrvexDisplayAttributes display;
+    for (const OrvexDrawRecord& r : frame.OfKind(point, kOverlay)) {
+      EXPECT_EQ(display.m_point_size * display.m_point_scale / 100, r.height);
+    }
+    // The key at 100 lies beyond the range, at the end of the travel.
+    const std::vector<OrvexDrawRecord> last = frame.InChannel(kOverlay);
+    if (c.showPoints) {
+      EXPECT_TRUE(Near(XG_3dPoint(10, 0, 0), last.back().world[0]));
+    }
+    // Out of the next row's frame.
+    ObjectSettings(box, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetShowPivotPath(false); });
+  }
+}
+
+TEST_F(PathFrameTest, APathIsSampledOnceAndDrawnAgainUntilItsObjectChanges) {
+  Sampling(0, 20, 10, 0);
+  const GUID box = TravellingBox(false);
+  const auto firstPoint = [](const CapturedFrame& frame) {
+    return frame.OfKind(OrvexDrawRecord::polyline, kOverlay).at(0).world.at(10);
+  };
+  const XG_3dPoint before = firstPoint(DrawFrame(64, 36));
+  const CMarloPathCache::CPath* path = Conduit().PathCache().FindPath(box);
+  ASSERT_NE(nullptr, path);
+  EXPECT_TRUE(Near(before, firstPoint(DrawFrame(64, 36))));
+  EXPECT_EQ(path, Conduit().PathCache().FindPath(box));
+
+  // A new key moves the path: the next frame samples it again.
+  KeyPosition(box, 10, 0, 0, 5);
+  EXPECT_TRUE(Conduit().PathCache().IsEmpty());
+  EXPECT_TRUE(Near(XG_3dPoint(0, 0, 5), firstPoint(DrawFrame(64, 36))));
+}
+
+TEST_F(PathFrameTest, AViewShowsOnlyThePathsItAsksFor) {
+  // A second view, animated; the captured view stays the active one.
+  COrvexView* active = View();
+  XG_Viewport vp = COrvexViewport::DefaultViewport();
+  COrvexView* animated = Doc().NewView(false, &vp);
+  ASSERT_NE(nullptr, animated);
+  ASSERT_TRUE(OrvexApp().SetActiveView(active));
+  const auto key = [&](int tick, const XG_3dPoint& camera, const XG_3dPoint& target) {
+    Marlo2SDK::CMarloView handle(animated);
+    handle.Animate();
+    Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->AddKeyframe(tick);
+    for (const auto& [property, p] : {std::pair{Ids::CameraLocation, camera},
+                                      std::pair{Ids::SphericalCameraLocation, camera},
+                                      std::pair{Ids::Target, target}}) {
+      keyframe->AddParameter(property)->SetValue(CQvVukVariant(XG_3dVector(p.x, p.y, p.z)));
+    }
+  };
+  key(0, XG_3dPoint(0, -20, 10), XG_3dPoint(0, 0, 0));
+  key(40, XG_3dPoint(10, -20, 10), XG_3dPoint(10, 0, 0));
+  Sampling(0, 40, 20, 0);
+
+  const auto polyline = OrvexDrawRecord::polyline;
+  const auto point = OrvexDrawRecord::point;
+  const struct {
+    const char* name;
+    bool camera;
+    bool cameraPoints;
+    bool target;
+    bool targetPoints;
+    std::vector<Drawn> drawn;
+  } cases[] = {
+      {"target path only, with its points", false, true, true, true,
+       {{polyline, kTarget, L""},
+        {point, kMarker, L""},
+        {point, kMarker, L""},
+        {point, kViewKey, L""},
+        {point, kViewKey, L""}}},
+      {"camera path only", true, false, false, true, {{polyline, kCamera, L""}}},
+      {"both, camera first", true, false, true, false,
+       {{polyline, kCamera, L""}, {polyline, kTarget, L""}}},
+      {"neither", false, true, false, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Marlo2SDK::CMarloView handle(animated);
+      Marlo2SDK::IMarloViewProperties& p = *handle.ViewProperties();
+      p.SetEnabled(true);
+      p.SetShowCameraPath(c.camera);
+      p.SetShowCameraPathPoints(c.cameraPoints);
+      p.SetShowTargetPath(c.target);
+      p.SetShowTargetPathPoints(c.targetPoints);
+    }
+    const CapturedFrame frame = DrawFrame(320, 180);
+    EXPECT_EQ(c.drawn, Summary(frame));
+    for (const OrvexDrawRecord& r : frame.OfKind(polyline, kOverlay)) {
+      ASSERT_EQ(40u, r.world.size());
+      const XG_3dPoint start = r.color == kCamera ? XG_3dPoint(0, -20, 10) : XG_3dPoint(0, 0, 0);
+      EXPECT_TRUE(Near(start, r.world.front()));
+    }
   }
 }
 
