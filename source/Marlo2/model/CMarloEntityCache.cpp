@@ -102,6 +102,24 @@ const XG_SimpleArray<GUID>& CMarloEntityCache::BlockDefinitions() {
   return m_blockDefinitions;
 }
 
+void CMarloEntityCache::ForEachBlockMember(
+    const COrvexDoc& doc, const std::function<void(const COrvexObject& member)>& visit) {
+  XG_SimpleArray<GUID> blocks;
+  blocks = BlockDefinitions();
+  const COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
+  XG_SimpleArray<const COrvexObject*> members;
+  for (int i = 0; i < blocks.Count(); ++i) {
+    const COrvexInstanceDefinition* definition =
+        table[table.FindInstanceDefinition(blocks[i], true)];
+    if (definition == nullptr) continue;
+    members.Empty();
+    definition->GetObjects(members);
+    for (int m = 0; m < members.Count(); ++m) {
+      if (members[m] != nullptr) visit(*members[m]);
+    }
+  }
+}
+
 int CMarloEntityCache::Count() {
   RebuildIfDirty();
   return static_cast<int>(m_ids.Count());

@@ -10,12 +10,15 @@
 #include <XG_SimpleArray.h>
 #include <windows.h>
 
+#include <functional>
+
 #include "CMarloEventSink.h"
 #include "CZVKString.h"
 #include "shared/CMarloUuidMap.h"
 
 class COrvexDoc;
 class COrvexInstanceObject;
+class COrvexObject;
 class CQvVukContent;
 
 // Opens a change of the entity lists. Scopes nest process-wide; closing the
@@ -55,6 +58,11 @@ class CMarloEntityCache : public Marlo2SDK::CMarloEventSink {
   const XG_SimpleArray<GUID>& Contents();
   // The block definitions that hold animated objects, once per instance.
   const XG_SimpleArray<GUID>& BlockDefinitions();
+  // Calls visit for each member of those definitions that the document's
+  // definition table holds (animated or not). The list is copied first, so
+  // a visit may have the cache rebuilt.
+  void ForEachBlockMember(const COrvexDoc& doc,
+                          const std::function<void(const COrvexObject& member)>& visit);
   // Entries of the id table, of every kind.
   int Count();
   bool Contains(const GUID& id);

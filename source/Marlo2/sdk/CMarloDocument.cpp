@@ -100,20 +100,10 @@ void ShowPoseOf(const COrvexObject& object, CMarloSolidEntity& entity, double ti
 }
 
 void ShowPosesInsideBlocks(const COrvexDoc& doc, double tick) {
-  const XG_SimpleArray<GUID>& blocks = CoreContext().EntityCache().BlockDefinitions();
-  const COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
-  for (int i = 0; i < blocks.Count(); ++i) {
-    const COrvexInstanceDefinition* definition =
-        table[table.FindInstanceDefinition(blocks[i], true)];
-    if (definition == nullptr) continue;
-    XG_SimpleArray<const COrvexObject*> members;
-    definition->GetObjects(members);
-    for (int m = 0; m < members.Count(); ++m) {
-      if (members[m] == nullptr) continue;
-      CMarloObject member(members[m]);
-      if (member.IsAnimated()) ShowPoseOf(*members[m], member, tick);
-    }
-  }
+  CoreContext().EntityCache().ForEachBlockMember(doc, [&](const COrvexObject& object) {
+    CMarloObject member(&object);
+    if (member.IsAnimated()) ShowPoseOf(object, member, tick);
+  });
 }
 
 void RedrawViews(COrvexDoc& doc, bool preview) {

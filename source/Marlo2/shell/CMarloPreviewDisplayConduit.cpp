@@ -569,20 +569,10 @@ void CMarloCoreContext::SetPreviewDynamicTransforms(bool on) {
     PoseDynamically(*object, entity, tick, on);
   }
   if (!insideBlocks) return;
-  XG_SimpleArray<GUID> blocks;
-  blocks = EntityCache().BlockDefinitions();
-  const COrvexInstanceDefinitionTable& table = doc->InstanceDefinitionTable();
-  for (int i = 0; i < blocks.Count(); ++i) {
-    const COrvexInstanceDefinition* definition =
-        table[table.FindInstanceDefinition(blocks[i], true)];
-    if (definition == nullptr) continue;
-    XG_SimpleArray<const COrvexObject*> members;
-    definition->GetObjects(members);
-    for (int m = 0; m < members.Count(); ++m) {
-      if (members[m] == nullptr) continue;
-      Marlo2SDK::CMarloObject member(members[m]);
-      if (!member.IsAnimated() || !Enabled(member.Properties())) continue;
-      PoseDynamically(*members[m], member, tick, on);
+  EntityCache().ForEachBlockMember(*doc, [&](const COrvexObject& object) {
+    Marlo2SDK::CMarloObject member(&object);
+    if (member.IsAnimated() && Enabled(member.Properties())) {
+      PoseDynamically(object, member, tick, on);
     }
-  }
+  });
 }

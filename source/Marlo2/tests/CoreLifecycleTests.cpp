@@ -16,6 +16,7 @@
 #include "CMarloApp.h"
 #include "CMarloEventSink.h"
 #include "CorePlugInsForTests.h"
+#include "OwnRegistry.h"
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
@@ -37,25 +38,6 @@ struct CMarloMessageWndTestAccess {
 namespace {
 
 const wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
-
-// The process's registry folder moved to a temporary one for a scope.
-class OwnRegistry {
- public:
-  explicit OwnRegistry(const char* name, bool withInstallPath = true) : m_folder(name) {
-    orvex::SetRegistryFolder(m_folder.Path());
-    if (withInstallPath) {
-      EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath",
-                                              CZVKString(ORVEX_INSTALL_DIR "/")));
-    }
-  }
-  ~OwnRegistry() { orvex::SetRegistryFolder(m_shared); }
-  OwnRegistry(const OwnRegistry&) = delete;
-  OwnRegistry& operator=(const OwnRegistry&) = delete;
-
- private:
-  std::filesystem::path m_shared = orvex::RegistryFolder();
-  orvex::testing::ScopedTempFolder m_folder;
-};
 
 class SleepCountingSink : public Marlo2SDK::CMarloEventSink {
  public:

@@ -39,6 +39,7 @@
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
+#include "OwnRegistry.h"
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
 #include "model/MarloPreviewState.h"
@@ -195,24 +196,7 @@ class DisplayConduitTest : public ::testing::Test {
   }
 
   // The application settings live in a registry of the test's own.
-  class OwnRegistry {
-   public:
-    OwnRegistry() {
-      orvex::SetRegistryFolder(m_folder.Path());
-      EXPECT_TRUE(ZVKRegistryKey::WriteString(
-          HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\", L"InstallPath",
-          CZVKString(ORVEX_INSTALL_DIR "/")));
-    }
-    ~OwnRegistry() { orvex::SetRegistryFolder(m_shared); }
-    OwnRegistry(const OwnRegistry&) = delete;
-    OwnRegistry& operator=(const OwnRegistry&) = delete;
-
-   private:
-    std::filesystem::path m_shared = orvex::RegistryFolder();
-    orvex::testing::ScopedTempFolder m_folder{"conduit-registry"};
-  };
-
-  OwnRegistry registry;
+  OwnRegistry registry{"conduit-registry"};
   orvex::testing::OrvexHostFixture host;
   marlo_testing::CoreHostPlugIn plugIn;
   orvex::testing::ScopedTempFolder folder{"conduit-frames"};

@@ -33,6 +33,7 @@
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "OwnRegistry.h"
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
@@ -52,26 +53,6 @@ constexpr GUID kCameraToPath = {
 constexpr GUID kTargetToPivot = {
     0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
 constexpr GUID kCommandId = {0x3D5A0C11, 0x2B7E, 0x4C19, {0x8F, 0x21, 0x6A, 0x0B, 0x9C, 1, 2, 3}};
-
-const wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
-
-// The process's registry folder moved to a temporary one for a scope: the
-// core writes its application settings at shutdown.
-class OwnRegistry {
- public:
-  OwnRegistry() {
-    orvex::SetRegistryFolder(m_folder.Path());
-    EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kProductKey, L"InstallPath",
-                                            CZVKString(ORVEX_INSTALL_DIR "/")));
-  }
-  ~OwnRegistry() { orvex::SetRegistryFolder(m_shared); }
-  OwnRegistry(const OwnRegistry&) = delete;
-  OwnRegistry& operator=(const OwnRegistry&) = delete;
-
- private:
-  std::filesystem::path m_shared = orvex::RegistryFolder();
-  orvex::testing::ScopedTempFolder m_folder{"view-watcher-registry"};
-};
 
 // A host command with a body of the test's; its local name differs from the
 // English one, so that texts show which one they took.
@@ -185,7 +166,7 @@ class ViewWatcherTest : public ::testing::Test {
   }
 
   orvex::VirtualClockScope clock{1000};
-  OwnRegistry registry;
+  OwnRegistry registry{"view-watcher-registry"};
   orvex::testing::OrvexHostFixture host;
   marlo_testing::CoreHostPlugIn plugIn;
 };
