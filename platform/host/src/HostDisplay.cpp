@@ -684,21 +684,34 @@ class QuietScope {
 };
 
 // Lines (GL_LINES), a strip (GL_LINE_STRIP) or a loop (GL_LINE_LOOP) through
-// the points.
+// the points. The current colour is left at the lines' colour, as the other
+// shapes leave it. A solid line changes the width only when it differs, and
+// sets it back: Mesa merges consecutive draws made without a state change
+// between them, which an attribute push per line would prevent.
 void Lines(GLenum mode, const XG_3dPoint* points, int count, const XG_Color& color, int thickness,
            unsigned int pattern) {
-  glPushAttrib(GL_LINE_BIT | GL_CURRENT_BIT);
-  glLineWidth(static_cast<GLfloat>(std::max(thickness, 1)));
-  if (pattern != 0xFFFFFFFF) {
+  const GLfloat width = static_cast<GLfloat>(std::max(thickness, 1));
+  const bool stippled = pattern != 0xFFFFFFFF;
+  GLfloat previous_width = width;
+  if (stippled) {
+    glPushAttrib(GL_LINE_BIT);
+    glLineWidth(width);
     // OpenGL 1.x stipples with 16 bits.
     glEnable(GL_LINE_STIPPLE);
     glLineStipple(1, static_cast<GLushort>(pattern & 0xFFFF));
+  } else {
+    glGetFloatv(GL_LINE_WIDTH, &previous_width);
+    if (previous_width != width) glLineWidth(width);
   }
   Color(color);
   glBegin(mode);
   for (int i = 0; i < count; ++i) Vertex(points[i]);
   glEnd();
-  glPopAttrib();
+  if (stippled) {
+    glPopAttrib();
+  } else if (previous_width != width) {
+    glLineWidth(previous_width);
+  }
 }
 
 // Lines drawn and logged as one record of kind (radius for arcs and circles).
@@ -749,10 +762,11 @@ void COrvexDisplayPipeline::DrawDisplayLine(const XG_3dPoint& from, const XG_3dP
                                             int depth_tested) {
   if (!Drawing(*m_viewport)) return;
   const int thickness = std::max(m_display.m_line_thickness * thickness_factor, 1);
-  glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT);
-  if (depth_tested == 0) glDisable(GL_DEPTH_TEST);
+  // Only a line drawn over everything touches the depth test, and puts it back.
+  const bool over = depth_tested == 0 && glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+  if (over) glDisable(GL_DEPTH_TEST);
   Line(*m_viewport, from, to, color, thickness, 0xFFFFFFFF);
-  glPopAttrib();
+  if (over) glEnable(GL_DEPTH_TEST);
 }
 
 void COrvexDisplayPipeline::DrawPolyline(const XG_SimpleArray<XG_3dPoint>& points,
@@ -766,13 +780,16 @@ void COrvexDisplayPipeline::DrawPoint(const XG_3dPoint& point, int point_size, i
                                       const XG_Color& color) {
   if (!Drawing(*m_viewport)) return;
   const int size = std::max(point_size * point_scale / 100, 1);
-  glPushAttrib(GL_POINT_BIT | GL_CURRENT_BIT);
+  // The size and colour stay set after the point: only points use the size,
+  // and each sets its own, while the frame and every conduit call put GL's
+  // state back. Setting it back per point (or pushing attributes) would stop
+  // Mesa merging a run of points into one draw, and a path's markers are
+  // thousands of them.
   glPointSize(static_cast<GLfloat>(size));
   Color(color);
   glBegin(GL_POINTS);
   Vertex(point);
   glEnd();
-  glPopAttrib();
   if (!Logging(*m_viewport)) return;
   OrvexDrawRecord record = Record(*m_viewport, OrvexDrawRecord::point, &point, 1, color);
   record.height = size;

@@ -653,3 +653,65 @@ TEST_F(DisplayPipelineTest, HiddenLightsAreShownOnlyWhenTheDisplayAsks) {
   conduit.Enable();
   EXPECT_EQ(AtWorld(Picture("shown.png"), XG_3dPoint(1, 0, 0)).Sum(), 3 * 255);
 }
+
+namespace {
+
+// Lines that set a width or switch the depth test off for themselves, each
+// followed by one that asks for neither.
+class LineStateConduit : public COrvexDisplayConduit {
+ public:
+  LineStateConduit() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    pipeline.DrawLine(XG_3dPoint(-3, 0, 1.5), XG_3dPoint(3, 0, 1.5), XG_Color(255, 0, 0), 7);
+    pipeline.DrawLine(XG_3dPoint(-3, 0, -1.5), XG_3dPoint(3, 0, -1.5), XG_Color(0, 0, 255));
+    pipeline.DrawDisplayLine(XG_3dPoint(-3, 0, 0.3), XG_3dPoint(3, 0, 0.3), XG_Color(0, 255, 0),
+                             1, 0);
+    pipeline.DrawDisplayLine(XG_3dPoint(-3, 0, -0.3), XG_3dPoint(3, 0, -0.3),
+                             XG_Color(0, 255, 0), 1, 1);
+    return true;
+  }
+};
+
+bool IsGreen(const Rgb& c) { return c.r == 0 && c.g == 255 && c.b == 0; }
+
+}  // namespace
+
+TEST_F(DisplayPipelineTest, ALineKeepsItsWidthAndDepthTestToItself) {
+  // In front of the lines' middle.
+  Box(XG_3dPoint(-1, -2, -0.6), XG_3dPoint(1, -1, 0.6));
+  LineStateConduit conduit;
+  conduit.Register();
+  conduit.Enable();
+  const orvex::DecodedImage image = Picture();
+  const auto near_line = [&](const XG_3dPoint& world, int dy) {
+    const XG_3dPoint screen = Viewport().WorldToScreen(world);
+    return At(image, static_cast<int>(screen.x), static_cast<int>(screen.y) + dy);
+  };
+  for (const int dy : {-2, 2}) {
+    SCOPED_TRACE(dy);
+    EXPECT_EQ(near_line(XG_3dPoint(2, 0, 1.5), dy).r, 255) << "the wide line";
+    EXPECT_TRUE(IsBackground(near_line(XG_3dPoint(2, 0, -1.5), dy))) << "the thin line after it";
+  }
+  EXPECT_EQ(AtWorld(image, XG_3dPoint(0, 0, -1.5)).b, 255) << "the thin line itself";
+  EXPECT_TRUE(IsGreen(AtWorld(image, XG_3dPoint(0, 0, 0.3)))) << "over the box";
+  EXPECT_FALSE(IsGreen(AtWorld(image, XG_3dPoint(0, 0, -0.3)))) << "behind the box";
+  EXPECT_TRUE(IsGreen(AtWorld(image, XG_3dPoint(2, 0, -0.3)))) << "beside the box";
+}
+
+TEST_F(DisplayPipelineTest, TheFramesWideAxesLeaveTheLightGlyphAfterThemThin) {
+  Box(XG_3dPoint(-1, -1, -1), XG_3dPoint(1, 1, 1));
+  host_.AddLight(XG_3dPoint(3, 0, 2));
+  const fs::path path = folder_.Path() / "axes.png";
+  ASSERT_TRUE(Capture(path.wstring(), kWidth, kHeight, L"_YES"));
+  orvex::DecodedImage image;
+  ASSERT_TRUE(orvex::ReadImageFile(path.string(), image, nullptr));
+  // Across the glyph's vertical arm, clear of its centre.
+  const XG_3dPoint arm = Viewport().WorldToScreen(XG_3dPoint(3, 0, 2.05));
+  int covered = 0;
+  for (int dx = -4; dx <= 4; ++dx) {
+    if (!IsBackground(At(image, static_cast<int>(arm.x) + dx, static_cast<int>(arm.y)))) {
+      ++covered;
+    }
+  }
+  EXPECT_EQ(covered, 1);
+}
