@@ -67,8 +67,12 @@ function(orvex_add_module_tests module)
     set(sanitizer_environment ENVIRONMENT_MODIFICATION
         "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.txt")
   endif()
+  # CTest names are the test programs' own names: a parameterised case is named
+  # by its suite's name generator, and the printed parameter stays in the
+  # program's listing, out of every line of the CTest log.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "ORVEX_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${target}"
                ${sanitizer_environment})

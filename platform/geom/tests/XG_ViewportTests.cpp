@@ -79,7 +79,10 @@ TEST_P(XG_ViewportProjection, ScreenAxesFollowTheCameraFrameAndThePort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Projections, XG_ViewportProjection,
-                         ::testing::Values(XG_ParallelProjection, XG_PerspectiveProjection));
+                         ::testing::Values(XG_ParallelProjection, XG_PerspectiveProjection),
+                         [](const ::testing::TestParamInfo<XG_ViewProjection>& info) {
+                           return info.param == XG_ParallelProjection ? "Parallel" : "Perspective";
+                         });
 
 TEST(XG_Viewport, NearAndFarPlanesMapToDepthZeroAndOne) {
   XG_Viewport v;  // the default camera at (0, 0, 100) looking down -Z, near 1, far 1000

@@ -15,8 +15,11 @@
 #include <XG_ObjectAttributes.h>
 #include <win32/UserInput.h>
 
+#include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -200,6 +203,40 @@ struct UpgradeCase {
   bool selfReferencesGone;  // below 203, objects only
   bool sphericalCamera;     // below 204
 };
+
+// Prints the names of the set flags, or "none", so that a failing row reads as
+// what it sets rather than as the bytes of its struct.
+void PrintFlags(std::initializer_list<std::pair<bool, const char*>> flags, std::ostream* os) {
+  const char* separator = "";
+  for (const auto& [set, what] : flags) {
+    if (!set) continue;
+    *os << separator << what;
+    separator = ", ";
+  }
+  if (*separator == '\0') *os << "none";
+}
+
+// The row's name is the case's name; the rest prints as words.
+void PrintTo(const UpgradeCase& c, std::ostream* os) {
+  *os << "version " << c.version << " on ";
+  switch (c.owner) {
+    case Owner::Object:
+      *os << "an object";
+      break;
+    case Owner::AttributesWithoutId:
+      *os << "attributes without an id";
+      break;
+    case Owner::Layer:
+      *os << "a layer";
+      break;
+  }
+  *os << "; steps: ";
+  PrintFlags({{c.components, "components"},
+              {c.rotateAndType, "rotate and type"},
+              {c.selfReferencesGone, "self references gone"},
+              {c.sphericalCamera, "spherical camera"}},
+             os);
+}
 
 class EntityUserDataUpgrade : public ::testing::TestWithParam<UpgradeCase> {};
 
@@ -698,6 +735,36 @@ struct TransformCase {
   bool moving;
   bool grandparentReference;
 };
+
+void PrintTo(const TransformCase& c, std::ostream* os) {
+  switch (c.chain) {
+    case Chain::None:
+      *os << "no parent";
+      break;
+    case Chain::SelectedParent:
+      *os << "a selected parent";
+      break;
+    case Chain::ParentNotSelected:
+      *os << "a parent not selected";
+      break;
+    case Chain::SelectedParentWithoutParent:
+      *os << "a selected parent without a parent";
+      break;
+    case Chain::UnanimatedAbove:
+      *os << "an unanimated object above";
+      break;
+    case Chain::Cycle:
+      *os << "a parent cycle";
+      break;
+  }
+  *os << "; set: ";
+  PrintFlags({{c.animateMode, "animate mode"}, {c.locked, "locked"}, {c.force, "force"}}, os);
+  *os << "; expects: ";
+  PrintFlags({{c.objectMoves, "object moves"},
+              {c.moving, "moving"},
+              {c.grandparentReference, "grandparent reference"}},
+             os);
+}
 
 class EntityUserDataTransform : public EntityUserDataTransformTest,
                                 public ::testing::WithParamInterface<TransformCase> {};

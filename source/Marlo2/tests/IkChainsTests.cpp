@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,19 @@ struct SceneCase {
   std::vector<std::string> inChain;
   std::vector<std::string> notInChain;
 };
+
+// A scene prints as what it expects, not as the bytes of its row; its name is
+// the case's name.
+void PrintTo(const SceneCase& c, std::ostream* os) {
+  const auto names = [os](const std::vector<std::string>& list) {
+    if (list.empty()) *os << " none";
+    for (const std::string& name : list) *os << ' ' << name;
+  };
+  *os << "model \"" << c.model << "\"; in a chain:";
+  names(c.inChain);
+  *os << "; not in a chain:";
+  names(c.notInChain);
+}
 
 class IkChainsSceneTest : public IkChainsTest, public ::testing::WithParamInterface<SceneCase> {};
 

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -200,19 +199,6 @@ struct ContentKind {
   }
 };
 
-class KindNames {
- public:
-  template <class Kind>
-  static std::string GetName(int) {
-    if (std::is_same_v<Kind, ObjectKind>) return "Object";
-    if (std::is_same_v<Kind, LightKind>) return "Light";
-    if (std::is_same_v<Kind, SmartObjectKind>) return "SmartObject";
-    if (std::is_same_v<Kind, SmartLightKind>) return "SmartLight";
-    if (std::is_same_v<Kind, LayerKind>) return "Layer";
-    return "Content";
-  }
-};
-
 template <class Kind>
 class HeldMembersTest : public ::testing::Test {
  protected:
@@ -221,7 +207,7 @@ class HeldMembersTest : public ::testing::Test {
 
 using Kinds = ::testing::Types<ObjectKind, LightKind, SmartObjectKind, SmartLightKind, LayerKind,
                                ContentKind>;
-TYPED_TEST_SUITE(HeldMembersTest, Kinds, KindNames);
+TYPED_TEST_SUITE(HeldMembersTest, Kinds);
 
 TYPED_TEST(HeldMembersTest, StayAndReadWhatIsLeftAfterTheDataIsRemovedOrReplaced) {
   using Handle = typename TypeParam::Handle;
@@ -271,7 +257,7 @@ class HostUndoMembersTest : public HeldMembersTest<Kind> {};
 
 using HostUndoKinds =
     ::testing::Types<ObjectKind, LightKind, SmartObjectKind, SmartLightKind, LayerKind>;
-TYPED_TEST_SUITE(HostUndoMembersTest, HostUndoKinds, KindNames);
+TYPED_TEST_SUITE(HostUndoMembersTest, HostUndoKinds);
 
 TYPED_TEST(HostUndoMembersTest, ReadWhatTheHostsUndoAndRedoPutBack) {
   COrvexDoc& doc = this->world.Doc();

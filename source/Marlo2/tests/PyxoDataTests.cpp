@@ -8,7 +8,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PyxoStreamFixture.h"
@@ -217,6 +219,39 @@ struct VersionCase {
   bool rotation_order;     // >= 17
   bool weighting;          // >= 18
 };
+
+// A kind byte is a digit character in some versions and a plain number in
+// others: print which, so the two never look alike.
+void PrintByte(char byte, std::ostream* os) {
+  if (byte >= '0' && byte <= '9') {
+    *os << '\'' << byte << '\'';
+  } else {
+    *os << static_cast<int>(byte);
+  }
+}
+
+// Rows print as what they read, not as the bytes of the struct.
+void PrintTo(const VersionCase& c, std::ostream* os) {
+  *os << "version " << c.version << " reads:";
+  const std::pair<bool, const char*> parts[] = {{c.groups_and_flags, "groups and flags"},
+                                                {c.controls, "controls"},
+                                                {c.looping, "looping"},
+                                                {c.reserved_ints, "reserved ints"},
+                                                {c.general_and_light, "general and light"},
+                                                {c.ease, "ease"},
+                                                {c.stored_records, "stored records"},
+                                                {c.rotation_order, "rotation order"},
+                                                {c.weighting, "weighting"}};
+  const char* separator = " ";
+  for (const auto& [read, what] : parts) {
+    if (!read) continue;
+    *os << separator << what;
+    separator = ", ";
+  }
+  if (*separator == ' ') *os << " no optional part";
+  *os << (c.shifted ? "; bias shifted" : "") << "; first kind ";
+  PrintByte(c.first_kind, os);
+}
 
 class CPyxoDataVersions : public ::testing::TestWithParam<VersionCase> {};
 
@@ -433,6 +468,11 @@ struct ObjectCorpusCase {
   RecordAnswers record;
   GroupAnswers group;
 };
+
+// The file names the row; its answers are in the table beside it.
+void PrintTo(const ObjectCorpusCase& c, std::ostream* os) {
+  *os << c.file << " (version " << c.version << ")";
+}
 
 class CPyxoDataCorpus : public ::testing::TestWithParam<ObjectCorpusCase> {};
 

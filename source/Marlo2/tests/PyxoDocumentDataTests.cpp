@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PyxoStreamFixture.h"
@@ -98,6 +100,21 @@ struct DocumentCase {
   int version;
   bool v6, v7, v8, v10, v11, v13, v14, v21, v22, v23, v24;
 };
+
+// Rows print as the versions whose fields they read, not as the bytes of the struct.
+void PrintTo(const DocumentCase& c, std::ostream* os) {
+  *os << "version " << c.version << " reads the fields of versions:";
+  const std::pair<bool, int> since[] = {{c.v6, 6},   {c.v7, 7},   {c.v8, 8},   {c.v10, 10},
+                                        {c.v11, 11}, {c.v13, 13}, {c.v14, 14}, {c.v21, 21},
+                                        {c.v22, 22}, {c.v23, 23}, {c.v24, 24}};
+  bool any = false;
+  for (const auto& [read, from] : since) {
+    if (!read) continue;
+    *os << ' ' << from;
+    any = true;
+  }
+  if (!any) *os << " none";
+}
 
 class PyxoDocumentDataVersions : public PyxoDocumentData,
                                  public ::testing::WithParamInterface<DocumentCase> {};
@@ -237,6 +254,28 @@ struct ViewCase {
   bool reserved_ints;   // >= 18
 };
 
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << "version " << c.version << " reads:";
+  const std::pair<bool, const char*> parts[] = {
+      {c.flags, "flags"},       {c.spherical, "spherical"}, {c.stored_records, "stored records"},
+      {c.tweening, "tweening"}, {c.ease, "ease"},           {c.reserved_ints, "reserved ints"}};
+  const char* separator = " ";
+  for (const auto& [read, what] : parts) {
+    if (!read) continue;
+    *os << separator << what;
+    separator = ", ";
+  }
+  if (*separator == ' ') *os << " no optional part";
+  if (!c.stored_records) return;
+  // The kind byte is a digit character from version 20, a plain number before.
+  *os << "; first kind ";
+  if (c.stored_kind >= '0' && c.stored_kind <= '9') {
+    *os << '\'' << c.stored_kind << '\'';
+  } else {
+    *os << static_cast<int>(c.stored_kind);
+  }
+}
+
 class PyxoViewportVersions : public PyxoDocumentData,
                              public ::testing::WithParamInterface<ViewCase> {};
 
@@ -360,6 +399,11 @@ struct DocumentCorpusCase {
   BlockAnswers block;
   ViewAnswers view;
 };
+
+// The file names the row; its answers are in the table beside it.
+void PrintTo(const DocumentCorpusCase& c, std::ostream* os) {
+  *os << c.file << " (version " << c.version << ")";
+}
 
 class PyxoDocumentDataCorpus : public PyxoDocumentData,
                                public ::testing::WithParamInterface<DocumentCorpusCase> {};
