@@ -2,7 +2,9 @@
 // the stored data, past the setter) is cut by every walk over parents where
 // the walk meets an object again: the plain move carries each object once,
 // the transform applies each parent once, the scene box, the parent-child
-// tree and the IK chains end.
+// tree and the IK chains end. The setter refuses a link that would close a
+// loop, directly, further up or onto the object itself, and so do the
+// copies of another object's settings; the stored parent stays as it was.
 
 #include <gtest/gtest.h>
 
@@ -386,6 +388,152 @@ TEST_F(ParentLoopMoveTest, AMoveOfAnUnselectedMemberOutsideAnimateMode) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       SCOPED_TRACE(i);
       EXPECT_TRUE(PointNear(start[i] + XG_3dVector(5, 0, 0), Centre(ids[i])));
+    }
+  }
+}
+
+// ---- Refusing a loop where it is made
+
+// A chain a -> b -> c -> x (each names the next as its parent), made
+// through the setter.
+class ParentLinkRefusalTest : public ParentLoopTest {
+ protected:
+  void SetUp() override {
+    ParentLoopTest::SetUp();
+    a = BoxAt(0, 0, 0);
+    b = BoxAt(3, 0, 0);
+    c = BoxAt(6, 0, 0);
+    x = BoxAt(9, 0, 0);
+    other = BoxAt(12, 0, 0);
+    Link(a, b);
+    Link(b, c);
+    Link(c, x);
+  }
+  // By name: a, b, c, x, or o for the other root; anything else is nil.
+  GUID Id(char name) const {
+    switch (name) {
+      case 'a':
+        return a;
+      case 'b':
+        return b;
+      case 'c':
+        return c;
+      case 'x':
+        return x;
+      case 'o':
+        return other;
+      default:
+        return GUID();
+    }
+  }
+  // The setter's answer, through a handle that commits as it goes.
+  bool SetParent(const GUID& child, const GUID& parent) {
+    bool stored = false;
+    Settings(child, [&](IMarloObjectProperties& p) { stored = p.SetParentUuid(parent); });
+    return stored;
+  }
+
+  GUID a, b, c, x, other;
+};
+
+TEST_F(ParentLinkRefusalTest, TheSetterRefusesALinkThatClosesALoop) {
+  const struct {
+    const char* name;
+    char child;
+    char parent;
+    bool stored;
+  } cases[] = {
+      {"onto itself", 'a', 'a', false},
+      {"a direct loop: b below a", 'b', 'a', false},
+      {"an indirect loop: c below a", 'c', 'a', false},
+      {"x below its descendant a", 'x', 'a', false},
+      {"the parent it has", 'b', 'c', true},
+      {"another root", 'c', 'o', true},
+      {"a below x, its ancestor", 'a', 'x', true},
+      {"no parent", 'c', '-', true},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const GUID child = Id(row.child);
+    const GUID parent = Id(row.parent);
+    const GUID before = StoredParent(Doc(), child);
+    const std::wstring data = DataText(child);
+
+    EXPECT_EQ(row.stored, SetParent(child, parent));
+
+    EXPECT_EQ(row.stored ? parent : before, StoredParent(Doc(), child));
+    EXPECT_EQ(row.stored ? parent : before,
+              CMarloSmartObject(child).ObjectProperties()->ParentUuid());
+    if (row.stored) {
+      // Back as it was for the next row.
+      ASSERT_TRUE(SetParent(child, before));
+    } else {
+      EXPECT_EQ(data, DataText(child));
+    }
+  }
+}
+
+// The walk that decides ends on a loop the stored data already holds: a
+// link onto the loop from outside is made, and a member keeps its parent
+// when it is set again.
+TEST_F(ParentLinkRefusalTest, ALoopFromAFileIsKeptAndCanBeHungFrom) {
+  StoreParentLink(Doc(), x, a);
+  ASSERT_EQ(a, StoredParent(Doc(), x));
+  EXPECT_TRUE(SetParent(other, b));
+  EXPECT_EQ(b, StoredParent(Doc(), other));
+  EXPECT_TRUE(SetParent(x, a));
+  EXPECT_EQ(a, StoredParent(Doc(), x));
+  // A new link inside it still closes a loop.
+  EXPECT_FALSE(SetParent(c, a));
+  EXPECT_EQ(x, StoredParent(Doc(), c));
+}
+
+// Copying another object's settings, or its whole animation, brings its
+// parent along: refused, before anything is copied, when that parent would
+// close a loop further up; a parent naming the target itself is dropped, as
+// a copy drops every reference to the target.
+TEST_F(ParentLinkRefusalTest, CopiesOfAnotherObjectsParentRefuseALoop) {
+  KeyPosition(b, 10, 4, 0, 0);
+  Settings(b, [](IMarloObjectProperties& p) { p.SetShowPivotPath(true); });
+  // other names c as its parent: copied onto x it would close x -> c -> x.
+  Link(other, c);
+  const struct {
+    const char* name;
+    char target;
+    char source;
+    bool copied;
+    // The target's parent after a copy.
+    char parent;
+  } cases[] = {
+      {"a's parent b onto c", 'c', 'a', false, '-'},
+      {"other's parent c onto x", 'x', 'o', false, '-'},
+      {"b's parent c onto other", 'o', 'b', true, 'c'},
+      {"b's parent c onto c itself", 'c', 'b', true, '-'},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const GUID target = Id(row.target);
+    const GUID source = Id(row.source);
+    const GUID before = StoredParent(Doc(), target);
+    const std::wstring data = DataText(target);
+    for (bool whole : {false, true}) {
+      SCOPED_TRACE(whole ? "the whole animation" : "the settings");
+      bool copied = false;
+      {
+        CMarloSmartObject from(source);
+        CMarloSmartObject to(target);
+        copied =
+            whole ? to.CopyFrom(from) : to.ObjectProperties()->CopyFrom(*from.ObjectProperties());
+      }
+      EXPECT_EQ(row.copied, copied);
+      if (row.copied) {
+        EXPECT_EQ(Id(row.parent), StoredParent(Doc(), target));
+        EXPECT_TRUE(CMarloSmartObject(target).ObjectProperties()->ShowPivotPath());
+        // Back as it was for the next copy.
+        ASSERT_TRUE(SetParent(target, before));
+      } else {
+        EXPECT_EQ(data, DataText(target));
+      }
     }
   }
 }
