@@ -428,6 +428,25 @@ GUID CMarloEntityUserData::StoredParentUuid(const CZVK_XMLNode& animation) {
   return ElementUuid(properties != nullptr ? properties->GetNamedChild(kParentUuid) : nullptr);
 }
 
+bool CMarloEntityUserData::ParentLinkClosesLoop(const GUID& childId, const GUID& parentId,
+                                                const GUID& animationId) {
+  std::vector<GUID> passed;
+  for (GUID id = parentId; id != GUID();) {
+    if (id == childId) return true;
+    if (std::find(passed.begin(), passed.end(), id) != passed.end()) return false;
+    passed.push_back(id);
+    const COrvexObject* object = LookupObjectById(id);
+    CMarloEntityUserData* data =
+        object != nullptr
+            ? Cast(object->Attributes().GetUserData(CMarloEntityUserData::kUserDataId))
+            : nullptr;
+    const CZVK_XMLNode* animation = data != nullptr ? data->FindAnimation(animationId) : nullptr;
+    if (animation == nullptr) return false;
+    id = StoredParentUuid(*animation);
+  }
+  return false;
+}
+
 bool CMarloEntityUserData::StoredObjectXform(const COrvexObject& object, XG_Xform& xform) {
   const CZVK_XMLNode* animation = ActiveAnimationNode(object);
   const CZVK_XMLNode* properties =

@@ -93,6 +93,12 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   static CZVK_XMLNode* ActiveAnimationNode(const COrvexObject& object);
   // The parent a set node's object settings name; nil when none.
   static GUID StoredParentUuid(const CZVK_XMLNode& animation);
+  // Whether making parentId the parent of childId in the set would close a
+  // loop: the parent is the child itself, or the child is met walking up the
+  // parents stored for that set. A loop the stored data already holds (from
+  // a file) above the parent ends the walk. False for a nil parent.
+  static bool ParentLinkClosesLoop(const GUID& childId, const GUID& parentId,
+                                   const GUID& animationId);
   // The object transform stored in the object's data for the active set;
   // false (xform untouched) when it carries none. A replaced object keeps the
   // data it had before the host transformed its copy.

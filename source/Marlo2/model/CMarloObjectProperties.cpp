@@ -91,8 +91,16 @@ bool CMarloObjectProperties::operator!=(const Marlo2SDK::IMarloProperties& other
 }
 
 bool CMarloObjectProperties::CopyFrom(const Marlo2SDK::IMarloProperties& other) {
-  if (!CMarloProperties::CopyFrom(other)) return false;
   const auto* source = dynamic_cast<const CMarloObjectProperties*>(&other);
+  // Another object's parent may close a loop here: refused before anything
+  // is copied. One naming this object itself is dropped after the copy, as a
+  // copy of animation drops every reference to itself.
+  const GUID self = m_owner != nullptr ? m_owner->HostFace().Id() : GUID();
+  if (source != nullptr && source != this) {
+    const GUID parent = source->ParentUuid();
+    if (parent != self && ClosesParentLoop(parent)) return false;
+  }
+  if (!CMarloProperties::CopyFrom(other)) return false;
   if (source == nullptr) {
     // The common copy has replaced the element all the same: the cached
     // object values would no longer match it.
@@ -105,6 +113,7 @@ bool CMarloObjectProperties::CopyFrom(const Marlo2SDK::IMarloProperties& other) 
   if (from == nullptr || to == nullptr) return false;
   to->CopyFrom(*from);
   InvalidateObjectCache();
+  if (self != GUID() && ParentUuid() == self) SetParentUuidAsRead(GUID());
   return true;
 }
 
@@ -144,13 +153,25 @@ GUID CMarloObjectProperties::ParentUuid() const {
   return m_parentUuid;
 }
 
-void CMarloObjectProperties::SetParentUuid(const GUID& parentId) {
+bool CMarloObjectProperties::SetParentUuid(const GUID& parentId) {
+  if (ClosesParentLoop(parentId)) return false;
+  return SetParentUuidAsRead(parentId);
+}
+
+bool CMarloObjectProperties::SetParentUuidAsRead(const GUID& parentId) {
   if (SetValue(kParentUuid, CZVKVariant(parentId))) {
     m_parentUuid = parentId;
     m_parentUuidToBeRead = false;
-  } else {
-    m_parentUuidToBeRead = true;
+    return true;
   }
+  m_parentUuidToBeRead = true;
+  return false;
+}
+
+bool CMarloObjectProperties::ClosesParentLoop(const GUID& parentId) const {
+  if (m_owner == nullptr || parentId == ParentUuid()) return false;
+  return CMarloEntityUserData::ParentLinkClosesLoop(m_owner->HostFace().Id(), parentId,
+                                                    m_owner->AnimationId());
 }
 
 const XG_Xform& CMarloObjectProperties::ObjectXform() const {

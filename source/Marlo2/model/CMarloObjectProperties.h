@@ -42,7 +42,7 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
   bool Tweening3dEnabled() const override;
   void SetTweening3dEnabled(bool enabled) override;
   GUID ParentUuid() const override;
-  void SetParentUuid(const GUID& parentId) override;
+  bool SetParentUuid(const GUID& parentId) override;
   const XG_Xform& ObjectXform() const override;
   void SetObjectXform(const XG_Xform& xform) override;
   const XG_Xform& AnimationXform() const override;
@@ -81,6 +81,13 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
   void SetControlsScaling(bool controls) override;
   bool ControlsLooping() const override;
   void SetControlsLooping(bool controls) override;
+
+  // The parent as a file holds it, unchecked: a loop read from a file is
+  // kept, and the walks over parents cut it where they meet it.
+  bool SetParentUuidAsRead(const GUID& parentId);
+  // Whether the parent would be a new link that closes a loop for this
+  // object in its set (the parent it has already is never new).
+  bool ClosesParentLoop(const GUID& parentId) const;
 
   // The stored heading rotation; identity and false when none is stored.
   bool GetConstraintXform(XG_Xform& xform) const;

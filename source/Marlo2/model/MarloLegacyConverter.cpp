@@ -233,7 +233,10 @@ void ConvertLegacyObjectProperties(CMarloSmartObject& object, const CPyxoData& r
   Marlo2SDK::IMarloObjectProperties* properties = object.ObjectProperties();
   if (properties == nullptr) return;
   properties->SetEnabled(record.Enabled());
-  properties->SetParentUuid(record.ParentId());
+  // Older data is a file: a loop it holds is kept, as in a current one.
+  if (auto* stored = dynamic_cast<CMarloObjectProperties*>(properties)) {
+    stored->SetParentUuidAsRead(record.ParentId());
+  }
   properties->SetObjectXform(record.ObjectTransform());
   properties->SetAnimationXform(record.AnimationTransform());
   // An identity transform without constraints is what every older record

@@ -381,7 +381,7 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   // Key values that blow the transform up never reach the caller.
   if (!IsFinite(x)) return false;
   xform = x;
-  if (cached) CMarloXformCache::Process().Store(key, xform);
+  if (cached && !m_parentLoopCut) CMarloXformCache::Process().Store(key, xform);
   return true;
 }
 
@@ -393,8 +393,19 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
   if (properties == nullptr || !properties->Enabled()) return;
   const ParentPasses passes = WalkParentChain(parent);
   if (!passes.motion && !passes.rotation && !passes.scaling) return;
+  // Parent links that loop (as a file may hold them) are cut where the chain
+  // meets an object it has evaluated already: each applies once.
+  for (const CMarloCalculateXform* below = this; below != nullptr;
+       below = below->m_childEvaluator) {
+    if (below->m_entityId != m_parentId) continue;
+    for (CMarloCalculateXform* cut = this; cut != nullptr; cut = cut->m_childEvaluator) {
+      cut->m_parentLoopCut = true;
+    }
+    return;
+  }
 
   CMarloCalculateXform evaluator(m_parentId, m_useCache, false);
+  evaluator.m_childEvaluator = this;
   evaluator.SetChildId(m_entityId);
   evaluator.SetPivotFromChild(passes.actsOnChildsPivot);
   evaluator.SetLoopRemap(properties->ControlsLooping());

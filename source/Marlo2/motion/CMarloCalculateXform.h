@@ -9,7 +9,9 @@
 // once, destroyed. Evaluators nest (the parent chain, the constraint and path
 // steps make further ones); every live evaluator counts, and an evaluation
 // begun while more than kMaxLiveEvaluators live is refused with text 900 on
-// the command line, so a parent or constraint cycle ends instead of hanging.
+// the command line, so a constraint cycle ends instead of hanging. Parent
+// links that loop (as a file may hold them) are cut where the chain meets an
+// object it has evaluated already.
 //
 // Conventions: transforms act on column vectors; X <- M * X applies M after
 // X. O is the pivot frame (`object_xform`), A the transform the host geometry
@@ -264,6 +266,12 @@ class CMarloCalculateXform {
   bool m_entityResolved = false;
   // The handle is the child's while its frames load.
   bool m_framesFromChild = false;
+  // In a nested parent step, the evaluator of the child it evaluates the
+  // parent for: the chain below, where a parent link that loops is cut.
+  CMarloCalculateXform* m_childEvaluator = nullptr;
+  // A parent link was cut here or above: the result depends on where the
+  // chain began, so it is not cached.
+  bool m_parentLoopCut = false;
   std::optional<CMarloDocumentWrapperRef> m_document;
   Marlo2SDK::IMarloObjectProperties* m_properties = nullptr;
   Marlo2SDK::IMarloKeyframes* m_keyframes = nullptr;

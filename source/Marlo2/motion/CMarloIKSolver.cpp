@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CMarloSmartObject.h"
 #include "IMarloAnimationProperties.h"
@@ -39,10 +40,6 @@ namespace {
 // The kinds of joint axes and goal residuals, in parameter order.
 enum Kind { kRotation = 0, kTranslation = 1, kScaling = 2 };
 constexpr Kind kParameterKinds[] = {kRotation, kTranslation, kScaling};
-
-// The parents walked from a target in search of the chain's root; a longer
-// walk is a parent loop.
-constexpr int kMaxAncestorWalk = 1000;
 
 double& Component(XG_3dPoint& point, int axis) {
   return axis == 0 ? point.x : axis == 1 ? point.y : point.z;
@@ -167,20 +164,23 @@ bool WorldXformAtTick(const GUID& id, double tick, XG_Xform& xform) {
   return evaluator.Calculate(tick, xform);
 }
 
-// Whether a parent of the object (through "parent_uuid") is the root.
+// Whether a parent of the object (through "parent_uuid") is the root. Parent
+// links that loop (as a file may hold them) end the walk where it meets an
+// object again.
 bool DescendsFrom(const GUID& objectId, const GUID& rootId) {
-  GUID id = objectId;
-  for (int step = 0; step < kMaxAncestorWalk; ++step) {
+  std::vector<GUID> passed;
+  for (GUID id = objectId;;) {
     const COrvexObject* object = LiveObject(id);
     if (object == nullptr) return false;
+    passed.push_back(id);
     CMarloSmartObject entity(object);
     const IMarloObjectProperties* settings = entity.ObjectProperties();
     if (settings == nullptr) return false;
     id = settings->ParentUuid();
     if (id == GUID()) return false;
     if (id == rootId) return true;
+    if (std::find(passed.begin(), passed.end(), id) != passed.end()) return false;
   }
-  return false;
 }
 
 // Switches the entity caches of the scene evaluation on for its lifetime.

@@ -228,6 +228,16 @@ bool CMarloSolidEntity::CopyFrom(CMarloEntity& other) {
   // begins a modification.
   if (other.Type() != Type()) return false;
   if (other.EntityId() == EntityId()) return true;
+  // The other's parent may close a loop here: refused before anything is
+  // copied. One naming this entity itself is dropped by the clean-up.
+  auto* source = dynamic_cast<CMarloSolidEntity*>(&other);
+  const IMarloObjectProperties* from = source != nullptr ? source->ObjectProperties() : nullptr;
+  const IMarloObjectProperties* own = ObjectProperties();
+  const GUID parent = from != nullptr ? from->ParentUuid() : GUID();
+  if (parent != EntityId() && parent != (own != nullptr ? own->ParentUuid() : GUID()) &&
+      CMarloEntityUserData::ParentLinkClosesLoop(EntityId(), parent, AnimationId())) {
+    return false;
+  }
   return TakeAnimationInPlace(*this, [&] { return CMarloEntity::CopyFrom(other); });
 }
 

@@ -36,9 +36,13 @@ class MARLO2_EXPORT IMarloObjectProperties : public IMarloProperties {
 
   virtual bool Tweening3dEnabled() const = 0;
   virtual void SetTweening3dEnabled(bool enabled) = 0;
-  // The host object id of the parent; nil for none.
+  // The host object id of the parent; nil for none. A new parent that is
+  // the object itself or has it among its ancestors would close a loop:
+  // refused with false, the stored parent as it was (the parent it has
+  // already is accepted again, even in a loop read from a file). False too
+  // when the settings have nowhere to store it.
   virtual GUID ParentUuid() const = 0;
-  virtual void SetParentUuid(const GUID& parentId) = 0;
+  virtual bool SetParentUuid(const GUID& parentId) = 0;
   // The object's transforms as last stored; the bottom row always reads
   // 0, 0, 0, 1. References stay valid until the next setter or copy.
   virtual const XG_Xform& ObjectXform() const = 0;

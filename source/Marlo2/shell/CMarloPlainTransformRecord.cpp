@@ -3,6 +3,8 @@
 
 #include <COrvexApp.h>
 
+#include <algorithm>
+
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
@@ -56,15 +58,24 @@ void CMarloPlainTransformRecord::Apply(COrvexDoc& doc) {
     change = properties->ObjectXform() * inverseStart;
     TransformMorphKeyframes(first, entity, change);
   }
+  // What the command moved itself is not carried again, even when it is
+  // the child of another object it moved.
+  std::vector<GUID> placed(m_objectIds.Array(), m_objectIds.Array() + m_objectIds.Count());
   for (int i = 0; i < m_objectIds.Count(); ++i) {
     if (const COrvexObject* object = LookupLiveObject(doc, m_objectIds[i])) {
-      MoveChildren(doc, *object, change);
+      CarryChildren(doc, *object, change, placed);
     }
   }
 }
 
 void CMarloPlainTransformRecord::MoveChildren(COrvexDoc& doc, const COrvexObject& object,
                                               const XG_Xform& xform) {
+  std::vector<GUID> placed{object.ModelObjectId()};
+  CarryChildren(doc, object, xform, placed);
+}
+
+void CMarloPlainTransformRecord::CarryChildren(COrvexDoc& doc, const COrvexObject& object,
+                                               const XG_Xform& xform, std::vector<GUID>& placed) {
   const GUID objectId = object.ModelObjectId();
   {
     const Marlo2SDK::CMarloSmartObject entity(&object);
@@ -74,7 +85,8 @@ void CMarloPlainTransformRecord::MoveChildren(COrvexDoc& doc, const COrvexObject
   Marlo2SDK::CMarloDocument document;
   document.AnimatedEntities(Marlo2SDK::CMarloEntity::Object, animated);
   for (int i = 0; i < animated.Count(); ++i) {
-    if (animated[i] == objectId) continue;
+    // Parent links that loop lead back to an object placed already.
+    if (std::find(placed.begin(), placed.end(), animated[i]) != placed.end()) continue;
     const COrvexObject* child = LookupLiveObject(doc, animated[i]);
     if (child == nullptr || child->IsSelected()) continue;
     {
@@ -82,7 +94,8 @@ void CMarloPlainTransformRecord::MoveChildren(COrvexDoc& doc, const COrvexObject
       Marlo2SDK::IMarloObjectProperties* properties = entity.ObjectProperties();
       if (properties == nullptr || properties->ParentUuid() != objectId) continue;
     }
-    MoveChildren(doc, *child, xform);
+    placed.push_back(animated[i]);
+    CarryChildren(doc, *child, xform, placed);
     // The host would otherwise carry the child's own children along as well.
     CMarloGeneralSettingsTempSwitch childrenStayPut;
     doc.TransformObject(child, xform, true, false, false);

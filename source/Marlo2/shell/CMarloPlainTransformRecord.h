@@ -12,6 +12,8 @@
 #include <XG_Xform.h>
 #include <windows.h>
 
+#include <vector>
+
 class CMarloPlainTransformRecord {
  public:
   CMarloPlainTransformRecord() { Reset(); }
@@ -26,8 +28,9 @@ class CMarloPlainTransformRecord {
   // Carries the animated, unselected children of the listed objects along,
   // in an undo record of its own.
   void Apply(COrvexDoc& doc);
-  // Transforms the animated, unselected children of the object (theirs
-  // first) by xform.
+  // Transforms the animated, unselected descendants of the object (the
+  // children's children first) by xform, each once and the object itself
+  // never, also where parent links loop (as a file may hold them).
   void MoveChildren(COrvexDoc& doc, const COrvexObject& object, const XG_Xform& xform);
 
   bool IsEmpty() const { return m_firstObject; }
@@ -35,6 +38,11 @@ class CMarloPlainTransformRecord {
   const XG_SimpleArray<GUID>& ObjectIds() const { return m_objectIds; }
 
  private:
+  // MoveChildren, passing over the objects already in placed (moved by the
+  // command or carried before) and adding each one it carries.
+  void CarryChildren(COrvexDoc& doc, const COrvexObject& object, const XG_Xform& xform,
+                     std::vector<GUID>& placed);
+
   XG_Xform m_startXform;
   GUID m_firstObjectId = GUID();
   XG_SimpleArray<GUID> m_objectIds;

@@ -14,6 +14,7 @@
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
 #include "MotionFixture.h"
+#include "StoredParentLink.h"
 #include "base/CMarloCoreContext.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
@@ -231,7 +232,7 @@ TEST_F(LoopRangeScopeTest, ARangeIsRememberedUntilTheScopeEnds) {
 TEST_F(LoopRangeScopeTest, ParentsThatNameEachOtherEndTheWalk) {
   // The child's parent and grandparent name each other; every object is
   // met once, so the last new one met (the grandparent) sets the range.
-  Link(grandparent, parent);
+  marlo_testing::StoreParentLink(host.Doc(), grandparent, parent);
   Loop(parent, 0, 10);
   Loop(grandparent, 0, 8);
   EXPECT_DOUBLE_EQ(1.0, SliderPos(child, 25));

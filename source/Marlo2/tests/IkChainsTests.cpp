@@ -25,6 +25,7 @@
 #include "IMarloIkChains.h"
 #include "IMarloObjectConstraints.h"
 #include "MotionFixture.h"
+#include "StoredParentLink.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
 #include "motion/CIKCache.h"
@@ -369,7 +370,7 @@ TEST_F(IkChainsTest, ReferenceCyclesEnd) {
   const GUID q = Named("Q");
   Link(g, p);
   Link(p, q);
-  Link(q, p);
+  marlo_testing::StoreParentLink(host.Doc(), q, p);
   EXPECT_EQ("[G* | G]", Model());
   for (const GUID& id : {g, a, b, p, q}) EXPECT_TRUE(Chains().IsObjectInChain(id));
 }
@@ -378,7 +379,7 @@ TEST_F(IkChainsTest, JointParentLinksInALoopEndTheChainAtTheTop) {
   const GUID g = JointGoal("G");
   const GUID j = Joint("J");
   Link(g, j);
-  Link(j, g);
+  marlo_testing::StoreParentLink(host.Doc(), j, g);
   EXPECT_EQ("[J(G*) | G]", Model());
 }
 

@@ -243,6 +243,26 @@ TEST_F(LegacyConverterTest, ObjectSettingsComeFromTheRecord) {
   EXPECT_EQ(0, box.Keyframes()->KeyframeCount(GUID()));
 }
 
+// Older data is a file: parents that name each other are converted as they
+// stand, and the walks over parents cut the loop.
+TEST_F(LegacyConverterTest, ParentLinksThatLoopAreKeptAsTheRecordsHoldThem) {
+  const GUID a = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(2, 2, 2))->ModelObjectId();
+  const GUID b = host.AddBox(XG_3dPoint(5, 0, 0), XG_3dPoint(7, 2, 2))->ModelObjectId();
+  for (const auto& [id, parent] : {std::pair{a, b}, std::pair{b, a}}) {
+    ObjectFields fields = PlainFields();
+    fields.parent = parent;
+    const COrvexObject* box = host.Doc().LookupObject(id);
+    COrvexObject* copy = box->DuplicateWithAllUserData();
+    ASSERT_TRUE(copy->ModifiableGeometry()->AttachUserData(RecordOf(fields)));
+    ASSERT_TRUE(host.Doc().ReplaceObject(box, copy));
+  }
+
+  Convert(kConvertLegacyObjects);
+
+  EXPECT_EQ(b, CMarloSmartObject(a).ObjectProperties()->ParentUuid());
+  EXPECT_EQ(a, CMarloSmartObject(b).ObjectProperties()->ParentUuid());
+}
+
 TEST_F(LegacyConverterTest, ObjectConstraintKindsBecomeTheirTypes) {
   ObjectFields fields = PlainFields();
   fields.records = {{2, TestId(10)}, {5, TestId(11)}, {6, TestId(12)}, {7, TestId(13)},

@@ -24,6 +24,7 @@
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "QvRcmInternalPropertyIds.h"
+#include "StoredParentLink.h"
 #include "XG_3dVector.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "model/MarloSolidHandleMaker.h"
@@ -212,9 +213,10 @@ TEST_F(SolidEntityTest, AddChildrenEndsOnAParentCycleInTheStoredData) {
   const COrvexObject& b = Box(2);
   const COrvexObject& self = Box(4);
   const COrvexObject& child = Box(6);
-  // a and b name each other; self hangs below them.
+  // a and b name each other, as a file may hold it; self hangs below them.
   SetParent(a, b.ModelObjectId());
-  SetParent(b, a.ModelObjectId());
+  SetParent(b, GUID());
+  marlo_testing::StoreParentLink(host.Doc(), b.ModelObjectId(), a.ModelObjectId());
   SetParent(self, a.ModelObjectId());
 
   XG_SimpleArray<GUID> ids;

@@ -16,6 +16,7 @@
 #include "IMarloExpressions.h"
 #include "IMarloObjectConstraints.h"
 #include "MotionFixture.h"
+#include "StoredParentLink.h"
 #include "base/LocalizedStrings.h"
 
 namespace {
@@ -412,16 +413,20 @@ TEST_F(DepthTest, TheFiftyFirstNestedEvaluationIsRefused) {
   EXPECT_EQ(std::wstring(), host.Printed());
 }
 
-TEST_F(DepthTest, AParentCycleEndsWithTheSameText) {
+TEST_F(DepthTest, AParentLoopFromAFileIsCutWithoutTheText) {
   const GUID a = BoxAt(0, 0, 0);
   const GUID b = BoxAt(3, 0, 0);
+  KeyPosition(a, 0, 1, 0, 0);
+  KeyPosition(b, 0, 10, 0, 0);
   Link(a, b);
-  Link(b, a);
+  marlo_testing::StoreParentLink(host.Doc(), b, a);
   host.ClearPrinted();
   XG_Xform xform;
   CMarloCalculateXform evaluator(a, false, false);
   EXPECT_TRUE(evaluator.Calculate(0, xform));
-  EXPECT_EQ(1, Occurrences(host.Printed(), TooDeepText()));
+  // b applies once, and a not again above it.
+  EXPECT_TRUE(XformsNear(Tr(11, 0, 0), xform));
+  EXPECT_EQ(0, Occurrences(host.Printed(), TooDeepText()));
   EXPECT_EQ(1, CMarloCalculateXform::LiveCount());
 }
 

@@ -19,6 +19,7 @@
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloTextTests.h"
 #include "shared/MarloXformUtilities.h"
+#include "tests/StoredParentLink.h"
 
 namespace {
 
@@ -369,7 +370,9 @@ TEST_F(AncestorChain, TheWalkEndsAtAParentTheDocumentDoesNotHold) {
 }
 
 TEST_F(AncestorChain, LinksThatLoopEndTheWalkOnceEachObjectIsPassed) {
-  Link(*root, leaf->ModelObjectId());
+  // As a file may hold it: the setter refuses a link that closes a loop.
+  Link(*root, GUID());
+  marlo_testing::StoreParentLink(m_host.Doc(), root->ModelObjectId(), leaf->ModelObjectId());
   EXPECT_TRUE(root->ModelObjectId() == Topmost(leaf, {root, middle}));
   // From the middle the loop passes the leaf, listed above the root.
   EXPECT_TRUE(leaf->ModelObjectId() == Topmost(middle, {leaf, upper}));
