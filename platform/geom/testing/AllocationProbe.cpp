@@ -43,7 +43,7 @@ void* malloc(std::size_t size) noexcept {
 void* calloc(std::size_t count, std::size_t size) noexcept {
   // An overflowing product is glibc's to refuse; the probe notes the most.
   Note(size != 0 && count > static_cast<std::size_t>(-1) / size ? static_cast<std::size_t>(-1)
-                                                                 : count * size);
+                                                                : count * size);
   return __libc_calloc(count, size);
 }
 

@@ -151,12 +151,26 @@ TEST(XG_HostileCounts, ArrayAndStringReadsInAChunkThatClaimsTooMuch) {
     const char* name;
     std::function<bool(XG_BinaryArchive&)> read;
   } cases[] = {
-      {"string", [](XG_BinaryArchive& a) { XG_wString s; return a.ReadString(s); }},
-      {"int array", [](XG_BinaryArchive& a) { XG_SimpleArray<int> v; return a.ReadArray(v); }},
+      {"string",
+       [](XG_BinaryArchive& a) {
+         XG_wString s;
+         return a.ReadString(s);
+       }},
+      {"int array",
+       [](XG_BinaryArchive& a) {
+         XG_SimpleArray<int> v;
+         return a.ReadArray(v);
+       }},
       {"point array",
-       [](XG_BinaryArchive& a) { XG_SimpleArray<XG_3dPoint> v; return a.ReadArray(v); }},
+       [](XG_BinaryArchive& a) {
+         XG_SimpleArray<XG_3dPoint> v;
+         return a.ReadArray(v);
+       }},
       {"rest of the chunk",
-       [](XG_BinaryArchive& a) { std::vector<unsigned char> v; return a.ReadRestOfChunk(v); }},
+       [](XG_BinaryArchive& a) {
+         std::vector<unsigned char> v;
+         return a.ReadRestOfChunk(v);
+       }},
   };
   const Bytes bytes = Layout().ChunkHeader(0x40000000u, kClaimedLength).Int(INT_MAX).bytes();
   for (const Case& c : cases) {

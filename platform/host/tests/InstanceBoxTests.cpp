@@ -44,9 +44,8 @@ class InstanceBoxTest : public ViewFrameTest {
   void Redefine(const GUID& definition, const std::vector<const COrvexObject*>& objects) {
     XG_SimpleArray<const COrvexObject*> members;
     for (const COrvexObject* object : objects) members.Append(object);
-    EXPECT_TRUE(
-        Table().ModifyInstanceDefinitionGeometry(Table().FindInstanceDefinition(definition, true),
-                                                 members, true));
+    EXPECT_TRUE(Table().ModifyInstanceDefinitionGeometry(
+        Table().FindInstanceDefinition(definition, true), members, true));
     for (const COrvexObject* object : objects) {
       if (object->Document() == &Doc()) {
         EXPECT_TRUE(Doc().DeleteObject(object));
@@ -113,9 +112,8 @@ TEST_F(InstanceBoxTest, ADefinitionThatContainsItselfAddsItsMembersOnce) {
 // The camera's far plane lies at 1000, the nested instance's box at 2000: only
 // the instance's box, which the frame's clipping range takes in, keeps it.
 TEST_F(InstanceBoxTest, AFrameKeepsANestedInstanceBeyondTheCamerasFarPlane) {
-  const GUID inner =
-      Define(L"Far", {Box(XG_3dPoint(-300, 2000, -300), XG_3dPoint(300, 2100, 300),
-                          Material(XG_Color(255, 0, 0)))});
+  const GUID inner = Define(L"Far", {Box(XG_3dPoint(-300, 2000, -300), XG_3dPoint(300, 2100, 300),
+                                         Material(XG_Color(255, 0, 0)))});
   const COrvexInstanceObject innerPlaced(inner, Moved(0, 0, 0));
   const GUID outer = Define(L"Holder", {&innerPlaced});
   Place(outer, Moved(0, 0, 0));

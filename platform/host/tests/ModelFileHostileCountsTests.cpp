@@ -65,7 +65,8 @@ Section ObjectsSection(const Bytes& file) {
     std::uint64_t length = 0;
     std::memcpy(&typecode, &file[at], 4);
     std::memcpy(&length, &file[at + 8], 8);
-    if (typecode == kModelChunkObjects) return {at + kChunkHeaderSize, at + kChunkHeaderSize + length};
+    if (typecode == kModelChunkObjects)
+      return {at + kChunkHeaderSize, at + kChunkHeaderSize + length};
     at += kChunkHeaderSize + length;
   }
   ADD_FAILURE() << "no objects section";
@@ -141,9 +142,8 @@ TEST_F(ModelFileHostileCountsTest, AMeshCountNearTheIntLimitIsRefusedWithoutAHug
   {
     const Section section = ObjectsSection(good);
     const Bytes stored = StoredUuid(XG_CLASS_ID(XG_Mesh)->Uuid());
-    const auto found =
-        std::search(good.begin() + static_cast<std::ptrdiff_t>(section.body), good.end(),
-                    stored.begin(), stored.end());
+    const auto found = std::search(good.begin() + static_cast<std::ptrdiff_t>(section.body),
+                                   good.end(), stored.begin(), stored.end());
     ASSERT_NE(found, good.end());
     const std::size_t mesh = static_cast<std::size_t>(found - good.begin()) + 16 + 16;
     const std::int32_t expected[] = {8, 6, 0, 6};

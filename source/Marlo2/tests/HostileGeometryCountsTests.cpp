@@ -63,9 +63,9 @@ struct HostileFile {
 };
 
 const HostileFile kHostileFiles[] = {
-    {"mesh-vertex-count", SmallMesh},         {"mesh-face-count", SmallMesh},
-    {"mesh-vertex-normal-count", SmallMesh},  {"mesh-face-normal-count", SmallMesh},
-    {"nurbs-curve-count", SmallCurve},        {"nurbs-surface-count", SmallSurface},
+    {"mesh-vertex-count", SmallMesh},        {"mesh-face-count", SmallMesh},
+    {"mesh-vertex-normal-count", SmallMesh}, {"mesh-face-normal-count", SmallMesh},
+    {"nurbs-curve-count", SmallCurve},       {"nurbs-surface-count", SmallSurface},
 };
 
 void ExpectModest(const AllocationProbe& probe) {

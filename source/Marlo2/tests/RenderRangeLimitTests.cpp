@@ -67,8 +67,7 @@ class RenderRangeLimitTest : public MotionTest {
   void RangeFromFile(int start, int stop) {
     {
       CMarloDocumentWrapperRef document;
-      auto* settings =
-          dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
+      auto* settings = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
       ASSERT_NE(nullptr, settings);
       settings->AnimationProperties()->SetStartTick(start);
       settings->AnimationProperties()->SetStopTick(stop);
