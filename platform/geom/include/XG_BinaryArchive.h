@@ -45,8 +45,8 @@
 // (BytesLeft: the open chunk's and the stream's, since a damaged chunk header
 // can claim more than the stream has), each element at its smallest stored
 // size, before anything is reserved; storage grows only as the data actually
-// arrives, so a damaged count never causes a huge allocation. Chunks nest at most 128 deep
-// when read, so a crafted archive cannot recurse without bound.
+// arrives, so a damaged count never causes a huge allocation. Chunks nest at
+// most 128 deep when read, so a crafted archive cannot recurse without bound.
 
 #include <windows.h>
 
