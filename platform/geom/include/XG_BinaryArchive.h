@@ -41,10 +41,12 @@
 //
 // Reading never goes past the end of the innermost open chunk nor past the
 // end of the stream: a short or damaged archive makes the read answer false.
-// Counts read from the archive are checked against the bytes the open chunk
-// still holds, and storage grows only as the data actually arrives, so a
-// damaged count never causes a huge allocation. Chunks nest at most 128 deep
-// when read, so a crafted archive cannot recurse without bound.
+// Counts read from the archive are checked against the bytes it still holds
+// (BytesLeft: the open chunk's and the stream's, since a damaged chunk header
+// can claim more than the stream has), each element at its smallest stored
+// size, before anything is reserved; storage grows only as the data actually
+// arrives, so a damaged count never causes a huge allocation. Chunks nest at
+// most 128 deep when read, so a crafted archive cannot recurse without bound.
 
 #include <windows.h>
 
@@ -197,11 +199,12 @@ class ORVEX_EXPORT XG_BinaryArchive {
   bool WriteObjectUserData(const XG_Object& owner);
   bool ReadObjectUserData(XG_Object& owner);
 
-  // Bytes left in the innermost open chunk; the largest value when no chunk
-  // is open. Readers can check a stored count against it before allocating.
+  // Bytes left in the innermost open chunk, as its header claims; the largest
+  // value when no chunk is open.
   std::uint64_t ChunkBytesLeft() const;
   // What reads can still take: the smaller of ChunkBytesLeft and
-  // StreamBytesLeft, so that a count can be bounded outside any chunk too.
+  // StreamBytesLeft. Readers bound a stored count by it before allocating,
+  // inside a chunk whose header claims too much and outside any chunk alike.
   std::uint64_t BytesLeft() const;
   // Everything left in the innermost open chunk, read in pieces so that a
   // damaged length costs no more memory than the data that really arrives.

@@ -90,7 +90,9 @@ bool ReadArrayOf(XG_BinaryArchive& archive, XG_SimpleArray<T>& a, std::size_t st
   a.Empty();
   int count = 0;
   if (!archive.ReadInt(count) || count < 0) return false;
-  if (static_cast<std::uint64_t>(count) * stored_size > archive.ChunkBytesLeft()) return false;
+  // Bounded by what the archive still holds, inside a chunk or not: a chunk
+  // header can claim more than the stream has.
+  if (static_cast<std::uint64_t>(count) * stored_size > archive.BytesLeft()) return false;
   // Grows as elements arrive: a damaged count fails at the end of the data
   // instead of reserving for it up front.
   for (int i = 0; i < count; ++i) {
@@ -322,7 +324,7 @@ bool XG_BinaryArchive::ReadString(XG_wString& value) {
   int count = 0;
   if (!ReadInt(count) || count < 0) return false;
   const std::uint64_t bytes = static_cast<std::uint64_t>(count) * 2;
-  if (bytes > ChunkBytesLeft()) return false;
+  if (bytes > BytesLeft()) return false;
   std::u16string units;
   std::size_t done = 0;
   while (done < bytes) {
@@ -340,6 +342,8 @@ bool XG_BinaryArchive::ReadRestOfChunk(std::vector<unsigned char>& bytes) {
   bytes.clear();
   if (m_chunks.empty()) return false;
   const std::uint64_t left = ChunkBytesLeft();
+  // A chunk that claims more than the stream holds is cut short.
+  if (left > StreamBytesLeft()) return false;
   std::uint64_t done = 0;
   while (done < left) {
     const std::size_t piece = std::min<std::uint64_t>(kReadPiece, left - done);

@@ -1,6 +1,7 @@
 #include "XG_Brep.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "XG_BinaryArchive.h"
 #include "XG_BoundingBox.h"
@@ -9,6 +10,14 @@
 #include "XG_Xform.h"
 
 XG_OBJECT_IMPLEMENT(XG_Brep, XG_Geometry, "3ED71C0B-AE57-4466-815F-E19FC23CFE73");
+
+namespace {
+
+// The least a face takes in the archive: an object chunk's header and class
+// uuid, its data chunk's header and the int32 count of its user data.
+constexpr std::uint64_t kSmallestStoredFace = 16 + 16 + 16 + 4;
+
+}  // namespace
 
 int XG_BrepFace::GetNurbForm(XG_NurbsSurface& nurbs) const {
   return m_surface != nullptr ? m_surface->GetNurbForm(nurbs) : 0;
@@ -116,7 +125,7 @@ bool XG_Brep::Read(XG_BinaryArchive& archive) {
   Destroy();
   int version = 0, count = 0;
   if (!archive.ReadInt(version) || version != 1 || !archive.ReadInt(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) > archive.ChunkBytesLeft())
+      static_cast<std::uint64_t>(count) * kSmallestStoredFace > archive.BytesLeft())
     return false;
   for (int i = 0; i < count; ++i) {
     XG_Object* object = nullptr;

@@ -189,12 +189,22 @@ bool WriteFloats(XG_BinaryArchive& archive, const XG_SimpleArray<T>& a) {
                             reinterpret_cast<const float*>(a.Array()));
 }
 
+// Each element is stored as three floats, 12 bytes.
+constexpr std::uint64_t kStoredFloatsSize = 3 * sizeof(float);
+// Four int32 vertex indices.
+constexpr std::uint64_t kStoredFaceSize = 4 * sizeof(int);
+
+// A stored count the bytes still in the archive can hold; the room for it is
+// then at most what the archive itself takes.
+bool FitsArchive(XG_BinaryArchive& archive, int count, std::uint64_t stored_size) {
+  return count >= 0 && static_cast<std::uint64_t>(count) * stored_size <= archive.BytesLeft();
+}
+
 template <class T>
 bool ReadFloats(XG_BinaryArchive& archive, XG_SimpleArray<T>& a) {
+  static_assert(sizeof(T) == kStoredFloatsSize, "read as three floats");
   int count = 0;
-  if (!archive.ReadInt(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) * sizeof(T) > archive.ChunkBytesLeft())
-    return false;
+  if (!archive.ReadInt(count) || !FitsArchive(archive, count, kStoredFloatsSize)) return false;
   XG_SimpleArray<T> out(count);
   for (int i = 0; i < count; ++i) {
     T item;
@@ -222,8 +232,7 @@ bool XG_Mesh::Read(XG_BinaryArchive& archive) {
   XG_Mesh mesh;
   int version = 0, faces = 0;
   if (!archive.ReadInt(version) || version != 1 || !ReadFloats(archive, mesh.m_V) ||
-      !archive.ReadInt(faces) || faces < 0 ||
-      static_cast<std::uint64_t>(faces) * sizeof(XG_MeshFace) > archive.ChunkBytesLeft())
+      !archive.ReadInt(faces) || !FitsArchive(archive, faces, kStoredFaceSize))
     return false;
   // The count fits the bytes left, so the room is taken at once.
   if (!mesh.m_F.Reserve(faces)) return false;

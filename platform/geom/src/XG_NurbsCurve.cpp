@@ -108,10 +108,10 @@ bool XG_NurbsCurve::Read(XG_BinaryArchive& archive) {
   if (dim < 2 || dim > 3 || order < 2 || order > kMaxOrder || cv_count < order ||
       cv_count > kMaxCVCount)
     return false;
-  // A damaged count must not make us allocate more than the chunk can hold.
+  // A damaged count must not make us allocate more than the archive holds.
   const std::uint64_t doubles = static_cast<std::uint64_t>(cv_count) * (dim + (is_rat ? 1 : 0)) +
                                 xg_nurbs::KnotCount(order, cv_count);
-  if (doubles * sizeof(double) > archive.ChunkBytesLeft()) return false;
+  if (doubles * sizeof(double) > archive.BytesLeft()) return false;
   XG_NurbsCurve c;
   if (!c.Create(dim, is_rat, order, cv_count)) return false;
   if (!archive.ReadDouble(c.m_cv.size(), c.m_cv.data()) ||

@@ -93,11 +93,11 @@ bool XG_NurbsSurface::Read(XG_BinaryArchive& archive) {
   if (dim < 2 || dim > 3 || order0 < 2 || order1 < 2 || order0 > kMaxOrder || order1 > kMaxOrder ||
       count0 < order0 || count1 < order1 || count0 > kMaxCVCount || count1 > kMaxCVCount)
     return false;
-  // A damaged count must not make us allocate more than the chunk can hold.
+  // A damaged count must not make us allocate more than the archive holds.
   const std::uint64_t doubles =
       static_cast<std::uint64_t>(count0) * count1 * (dim + (is_rat ? 1 : 0)) +
       xg_nurbs::KnotCount(order0, count0) + xg_nurbs::KnotCount(order1, count1);
-  if (doubles * sizeof(double) > archive.ChunkBytesLeft()) return false;
+  if (doubles * sizeof(double) > archive.BytesLeft()) return false;
   XG_NurbsSurface s;
   if (!s.Create(dim, is_rat, order0, order1, count0, count1)) return false;
   if (!archive.ReadDouble(s.m_cv.size(), s.m_cv.data()) ||

@@ -26,7 +26,9 @@ class ORVEX_EXPORT COrvexInstanceObject : public COrvexObject {
   // The definition in the object's document; null outside one or when gone.
   const COrvexInstanceDefinition* InstanceDefinition() const;
 
-  // The definition members' box moved by the instance transform.
+  // The definition members' box moved by the instance transform, the
+  // contents of nested instances included (a definition that contains itself
+  // adds its members once). Empty outside a document.
   XG_BoundingBox BoundingBox() const override;
 
  private:

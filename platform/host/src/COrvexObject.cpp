@@ -6,7 +6,9 @@
 #include <XG_MeshMaker.h>
 #include <XG_UUID.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "COrvexDoc.h"
 #include "COrvexGripObject.h"
@@ -255,12 +257,42 @@ const COrvexInstanceDefinition* COrvexInstanceObject::InstanceDefinition() const
   return table[table.FindInstanceDefinition(m_definition_id, true)];
 }
 
-XG_BoundingBox COrvexInstanceObject::BoundingBox() const {
-  const COrvexInstanceDefinition* definition = InstanceDefinition();
+namespace {
+
+// The box of the definition's members placed by the transform, nested
+// instances' contents included. Their definitions are looked up in the
+// document of the outermost instance: members belong to no document of their
+// own. open holds the definitions being walked; a definition met again inside
+// itself (it contains itself, directly or through others) adds nothing more.
+XG_BoundingBox PlacedDefinitionBox(const COrvexDoc& doc, const GUID& definition_id,
+                                   const XG_Xform& xform, std::vector<GUID>& open) {
+  if (std::find(open.begin(), open.end(), definition_id) != open.end()) return XG_BoundingBox();
+  const COrvexInstanceDefinitionTable& table = doc.InstanceDefinitionTable();
+  const COrvexInstanceDefinition* definition =
+      table[table.FindInstanceDefinition(definition_id, true)];
   if (definition == nullptr) return XG_BoundingBox();
-  XG_BoundingBox box = definition->BoundingBox();
-  if (box.IsValid()) box.Transform(m_xform);
+  open.push_back(definition_id);
+  XG_BoundingBox box;
+  for (int i = 0; i < definition->ObjectCount(); ++i) {
+    const COrvexObject* member = definition->Object(i);
+    if (member == nullptr) continue;
+    const COrvexInstanceObject* nested = COrvexInstanceObject::Cast(member);
+    box.Grow(nested != nullptr ? PlacedDefinitionBox(doc, nested->InstanceDefinitionId(),
+                                                     nested->InstanceXform(), open)
+                               : member->BoundingBox());
+  }
+  open.pop_back();
+  if (box.IsValid() && !box.Transform(xform)) return XG_BoundingBox();
   return box;
+}
+
+}  // namespace
+
+XG_BoundingBox COrvexInstanceObject::BoundingBox() const {
+  const COrvexDoc* doc = Document();
+  if (doc == nullptr) return XG_BoundingBox();
+  std::vector<GUID> open;
+  return PlacedDefinitionBox(*doc, m_definition_id, m_xform, open);
 }
 
 // ---- COrvexPhantomObject

@@ -20,6 +20,7 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloObjectProperties.h"
 #include "base/CMarloCoreContext.h"
+#include "base/CMarloTickLimit.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloEntityCache.h"
 #include "model/MarloViewCameraAtTick.h"
@@ -30,6 +31,18 @@ constexpr std::int64_t kMinimumStep = 5;
 // A pass over the scene that takes this long doubles the step.
 constexpr DWORD kSlowPassMilliseconds = 100;
 constexpr double kLargest = 1.7976931348623157e308;
+
+// Quick passes sample every 5th tick of the render range. A hundred thousand
+// ticks is over an hour at 25 frames per second, beyond any real render
+// range, and 20,000 poses of each animated object and camera.
+constexpr std::int64_t kMostSampledTicks = 100000;
+// "The scene box takes in the first %lld ticks of the render range only, ..."
+constexpr int kSceneCutTextId = 1102;
+
+CMarloTickLimit& SceneTickLimit() {
+  static CMarloTickLimit limit(kMostSampledTicks, kSceneCutTextId);
+  return limit;
+}
 
 // An animated object as it stands now.
 struct Kept {
@@ -123,11 +136,13 @@ void CMarloSceneBoundingBox::Compute(const COrvexDoc& doc) {
   auto* settings = dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>(document->Properties());
   if (settings == nullptr) return;
   const double pivotSize = settings->PivotSize();
-  const Range range = RenderRange(*settings->AnimationProperties());
+  const Range whole = RenderRange(*settings->AnimationProperties());
+  const MarloTickSpan range = SceneTickLimit().Apply({whole.start, whole.stop});
 
   XG_3dPoint low(kLargest, kLargest, kLargest);
   XG_3dPoint high(-kLargest, -kLargest, -kLargest);
-  SampleRange(range.start, range.stop, [&](double tick) {
+  // Within the limit, both ends are ticks of the render range.
+  SampleRange(static_cast<int>(range.first), static_cast<int>(range.end), [&](double tick) {
     for (const Kept& kept : objects) {
       XG_Xform xform;
       if (!kept.handle->TransformAtTick(tick, xform, true)) continue;

@@ -34,7 +34,9 @@ class CMarloSceneBoundingBox : public Marlo2SDK::CMarloEventSink {
   // which is answered.
   XG_BoundingBox& BoundingBox(XG_BoundingBox& box, const COrvexDoc& doc);
   // Poses the animated objects and the cameras of the animated views of the
-  // document at ticks of the render range (SampleRange) and takes the box of
+  // document at ticks of the render range (SampleRange; of a range longer
+  // than a limit no real file reaches, its first ticks, as the command line
+  // is told once) and takes the box of
   // the objects' boxes and pivot glyphs and the cameras' locations and
   // targets, doubled about its centre: a margin for the ticks between
   // samples.

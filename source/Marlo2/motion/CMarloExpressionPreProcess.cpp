@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <optional>
 #include <system_error>
@@ -29,6 +30,7 @@
 #include "ZVKQvKeyFrameList.h"
 #include "ZVKScratch.h"
 #include "base/CMarloCoreContext.h"
+#include "base/CMarloTickLimit.h"
 #include "base/MarloMotionMath.h"
 #include "keyframes/CMarloExpressions.h"
 #include "keyframes/CMarloKeyframesTweening.h"
@@ -178,6 +180,18 @@ struct SegmentFrames {
   XG_SimpleArray<int> frames;
   XG_wString list;
 };
+
+// A travelled distance keys every whole tick of the render range (four
+// tangent generators each) on every evaluation. A hundred thousand ticks is
+// over an hour at 25 frames per second, beyond any real render range.
+constexpr std::int64_t kMostTravelTicks = 100000;
+// "TravelDistance follows the first %lld ticks of the render range only, ..."
+constexpr int kTravelCutTextId = 1101;
+
+CMarloTickLimit& TravelTickLimit() {
+  static CMarloTickLimit limit(kMostTravelTicks, kTravelCutTextId);
+  return limit;
+}
 
 // The keys of the path whose travelled distance is asked for.
 struct TravelPath {
@@ -492,7 +506,9 @@ double CMarloExpressionPreProcess::TravelDistance(const COrvexObject& object, do
   const Marlo2SDK::IMarloObjectProperties* properties = handle.ObjectProperties();
   if (range == nullptr || properties == nullptr) return 0.0;
   const int start = range->StartTick(), stop = range->StopTick();
-  const long long first = std::min(start, stop), last = std::max(start, stop);
+  // Both ends are keyed.
+  const MarloTickSpan keyed = TravelTickLimit().Apply(
+      {std::min(start, stop), static_cast<std::int64_t>(std::max(start, stop)) + 1});
   const bool enabled = properties->Enabled();
 
   // The list is refilled at every call (nothing of an earlier call is kept
@@ -500,7 +516,7 @@ double CMarloExpressionPreProcess::TravelDistance(const COrvexObject& object, do
   const CZVKScratch<TravelPath> path;
   ZVKQvKeyFrameList& travel = path->keys;
   travel.Clear();
-  for (long long u = first; u <= last; ++u) {
+  for (std::int64_t u = keyed.first; u < keyed.end; ++u) {
     XG_Xform placed = properties->ObjectXform();
     if (enabled) ObjectWorldXform(object, static_cast<double>(u), placed);
     const XG_3dPoint point = placed * XG_3dPoint::Origin;

@@ -118,6 +118,8 @@ class CMarloExpressionPreProcess {
   XG_3dPoint ObjectPosition(const COrvexObject& object, double tick) const;
   // How far the object's pivot has travelled along its path through the
   // render range's whole ticks by the tick: 0 before, the whole length after.
+  // Of a range longer than a limit no real file reaches, the path follows the
+  // first ticks (the command line is told once).
   double TravelDistance(const COrvexObject& object, double tick) const;
 
   // angle - base in degrees, brought once into [-180, 180]: the difference

@@ -80,7 +80,9 @@ class CMarloDisplayConduit : public COrvexDisplayConduit, public Marlo2SDK::CMar
   void DrawIkTag(COrvexDisplayPipeline& pipeline, const Marlo2SDK::CMarloSolidEntity& entity);
 
   // ---- Paths (CMarloDisplayConduitPaths.cpp)
-  // The entity's cached path, built when missing.
+  // The entity's cached path, built when missing. Paths follow the render
+  // range's first 100,000 ticks at most (no real range is longer); a longer
+  // range is cut there, and the command line is told once.
   CMarloPathCache::CPath& ObjectPath(const COrvexDoc& doc,
                                      const Marlo2SDK::CMarloSolidEntity& entity);
   void DrawObjectPath(COrvexDisplayPipeline& pipeline, const Marlo2SDK::CMarloSolidEntity& entity);

@@ -30,6 +30,7 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
 #include "IMarloViewProperties.h"
+#include "base/CMarloTickLimit.h"
 #include "shell/CMarloCalculateViewport.h"
 #include "shell/CMarloDisplayConduit.h"
 
@@ -38,18 +39,28 @@ namespace {
 using CPathData = CMarloPathCache::CPathData;
 
 // The whole ticks a path covers: from first up to, not including, end.
-// 64 bits, so a range reaching the int limit steps past it without overflow.
-struct TickRange {
-  std::int64_t first = 0;
-  std::int64_t end = 0;
-};
+using TickRange = MarloTickSpan;
 
-// The render range, whichever way round start and stop are stored.
+// A path samples every whole tick it covers: one pose each (a view's camera
+// evaluation gives both of its paths), kept in int-counted point lists. A
+// hundred thousand ticks is over an hour at 25 frames per second, beyond any
+// real render range, and still costs a view capture well under a second.
+constexpr std::int64_t kMostPathTicks = 100000;
+// "Motion paths follow the first %lld ticks of the render range only, ..."
+constexpr int kPathsCutTextId = 1100;
+
+CMarloTickLimit& PathTickLimit() {
+  static CMarloTickLimit limit(kMostPathTicks, kPathsCutTextId);
+  return limit;
+}
+
+// The render range, whichever way round start and stop are stored, up to the
+// paths' limit.
 TickRange PathRange(Marlo2SDK::IMarloDocumentProperties& settings) {
   const Marlo2SDK::IMarloAnimationProperties* render = settings.AnimationProperties();
   if (render == nullptr) return {};
   const int start = render->StartTick(), stop = render->StopTick();
-  return {std::min(start, stop), std::max(start, stop)};
+  return PathTickLimit().Apply({std::min(start, stop), std::max(start, stop)});
 }
 
 // What a path is sampled with, read once per build.

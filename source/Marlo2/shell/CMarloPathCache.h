@@ -24,7 +24,8 @@ class CMarloPathCache {
     XG_SimpleArray<XG_4dPoint> m_markers;
     // (x, y, z, tick) at the keyframe ticks, ascending.
     XG_SimpleArray<XG_4dPoint> m_keyframePoints;
-    // The point at every whole tick.
+    // The point at every whole tick (of a render range longer than a limit
+    // no real file reaches, of its first ticks; see CMarloDisplayConduit).
     XG_SimpleArray<XG_3dPoint> m_polyline;
   };
 
