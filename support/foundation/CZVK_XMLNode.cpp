@@ -221,7 +221,7 @@ void CZVK_XMLProperty::SetName(const wchar_t* name) {
   const CZVK_XMLName* old = m_name;
   m_name = CZVK_XMLName::InternTrimmed(name);
   old->Release();
-  if (m_owner != nullptr) m_owner->Touch();
+  if (m_owner != nullptr) m_owner->TouchOwn();
 }
 
 void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
@@ -230,7 +230,7 @@ void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
   } else {
     m_value.store(new CZVKVariant(value), std::memory_order_release);
   }
-  if (m_owner != nullptr) m_owner->Touch();
+  if (m_owner != nullptr) m_owner->TouchOwn();
 }
 
 void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
@@ -241,7 +241,7 @@ void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
   }
   own->SetString(L"");
   own->m_text.Attach(buffer, length);
-  if (m_owner != nullptr) m_owner->Touch();
+  if (m_owner != nullptr) m_owner->TouchOwn();
 }
 
 const CZVKString* CZVK_XMLProperty::TextWithLineBreak(CZVKString& scratch) const {
@@ -323,12 +323,13 @@ bool CZVK_XMLNode::IsCheckedReadActive() { return g_checkedReads.load() > 0; }
 // CZVK_XMLNode
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
-    : m_tagName(CZVK_XMLName::InternTrimmed(tagName.AsWide())), m_generation(NextGeneration()) {
+    : m_tagName(CZVK_XMLName::InternTrimmed(tagName.AsWide())) {
+  SetGenerations(NextGeneration());
   LinkAtHead(new CZVK_XMLProperty);
 }
 
 CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation)
-    : m_tagName(tagName), m_generation(generation) {}
+    : m_tagName(tagName), m_generation(generation), m_childGeneration(generation) {}
 
 CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
                                          std::uint64_t generation) {
@@ -336,7 +337,8 @@ CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_
 }
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVK_XMLNode& other)
-    : CZVKFixAlloc(), m_tagName(CZVK_XMLName::Empty()), m_generation(NextGeneration()) {
+    : CZVKFixAlloc(), m_tagName(CZVK_XMLName::Empty()) {
+  SetGenerations(NextGeneration());
   CopyFrom(other);
 }
 
@@ -424,14 +426,18 @@ std::uint64_t CZVK_XMLNode::NextGenerations(std::uint64_t count) {
   return g_generationClock.fetch_add(count, std::memory_order_relaxed) + 1;
 }
 
-void CZVK_XMLNode::Touch() {
+void CZVK_XMLNode::Raise(bool own, bool children) {
   const std::uint64_t generation = NextGeneration();
+  if (children) m_childGeneration.store(generation, std::memory_order_relaxed);
+  if (own && m_parent != nullptr) {
+    m_parent->m_childGeneration.store(generation, std::memory_order_relaxed);
+  }
   for (CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
     n->m_generation.store(generation, std::memory_order_relaxed);
   }
 }
 
-void CZVK_XMLNode::Seal() { m_generation.store(NextGeneration(), std::memory_order_relaxed); }
+void CZVK_XMLNode::Seal() { SetGenerations(NextGeneration()); }
 
 bool CZVK_XMLNode::IsInSubtreeOf(const CZVK_XMLNode* node) const {
   for (const CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
@@ -512,7 +518,7 @@ void CZVK_XMLNode::SetTagName(const wchar_t* tagName) {
   const CZVK_XMLName* old = m_tagName;
   m_tagName = CZVK_XMLName::InternTrimmed(tagName);
   old->Release();
-  Touch();
+  TouchOwn();
 }
 
 CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
@@ -530,14 +536,14 @@ CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
     m_firstChild = child;
   }
   m_lastChild = child;
-  Touch();
+  TouchChildren();
   return child;
 }
 
 void CZVK_XMLNode::RemoveAllChildren() {
   LockScope lock(m_lock);
   CZVK_XMLNode* child = m_firstChild;
-  if (child != nullptr) Touch();
+  if (child != nullptr) TouchChildren();
   m_firstChild = nullptr;
   m_lastChild = nullptr;
   while (child != nullptr) {
@@ -646,7 +652,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AddProperty(const CZVK_XMLProperty& property) {
   CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(property);
   RemoveProperties(copy->m_name);
   LinkAtHead(copy);
-  Touch();
+  TouchOwn();
   return copy;
 }
 
@@ -659,7 +665,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AttachProperty(CZVK_XMLProperty* property) {
   LockScope lock(m_lock);
   RemoveProperties(property->m_name);
   LinkAtHead(property);
-  Touch();
+  TouchOwn();
   return property;
 }
 
@@ -667,7 +673,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AddPropertyCopy(const CZVK_XMLProperty& property
   LockScope lock(m_lock);
   CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(property);
   LinkAtHead(copy);
-  Touch();
+  TouchOwn();
   return copy;
 }
 
@@ -688,7 +694,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
     if (query.Matches(p->m_name)) {
       *link = p->m_next;
       delete p;
-      Touch();
+      TouchOwn();
       return true;
     }
   }
@@ -698,7 +704,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
 void CZVK_XMLNode::RemoveAllProperties() {
   LockScope lock(m_lock);
   CZVK_XMLProperty* p = m_firstProperty;
-  if (p != nullptr) Touch();
+  if (p != nullptr) TouchOwn();
   m_firstProperty = nullptr;
   while (p != nullptr) {
     CZVK_XMLProperty* next = p->m_next;
@@ -720,7 +726,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AddDefaultProperty() {
   RemoveProperties(CZVK_XMLName::Empty());
   auto* property = new CZVK_XMLProperty;
   LinkAtHead(property);
-  Touch();
+  TouchOwn();
   return property;
 }
 

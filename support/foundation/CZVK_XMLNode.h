@@ -270,6 +270,15 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // a node is still good while the same node (reached afresh) shows the same
   // number.
   std::uint64_t Generation() const { return m_generation.load(std::memory_order_relaxed); }
+  // A number that only a change of this node's direct children raises: a
+  // child added, removed, copied over or read in, or a child's own tag or
+  // properties changed. A change further below (a child's children) or of
+  // this node's own tag and properties leaves it as it is, so a list node
+  // tells whether its entries changed without a walk over them. From the
+  // same clock as Generation, with the same promise for a node made later.
+  std::uint64_t ChildGeneration() const {
+    return m_childGeneration.load(std::memory_order_relaxed);
+  }
   CZVK_XMLNode* GetNextSibling() const { return m_nextSibling; }
   CZVK_XMLNode* GetFirstChild() const { return m_firstChild; }
 
@@ -329,9 +338,14 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // Guards this node's own fields; re-entrant.
   mutable ZVKRecursiveLock m_lock;
 
-  // Raises the generation of this node and of its ancestors; every change
-  // calls it.
-  void Touch();
+  // Every change raises the generation of the changed node and of its
+  // ancestors, and the child generation of the node whose direct children
+  // changed: a change of this node's tag or properties its parent's
+  // (TouchOwn), a change of its children its own (TouchChildren), a change
+  // of both (cleared, copied over, read in) both (Touch).
+  void Touch() { Raise(true, true); }
+  void TouchOwn() { Raise(true, false); }
+  void TouchChildren() { Raise(false, true); }
   // ReadFromUtf8 of bytes that are UTF-8 throughout (not checked again); the
   // result counts bytes.
   std::int64_t ReadCleanUtf8(const char* bytes, std::size_t count, bool checking, bool repair);
@@ -352,6 +366,13 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   static CZVK_XMLNode* MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
                                     std::uint64_t generation);
   void Seal();
+  void Raise(bool own, bool children);
+  // A node that is complete, made by a builder that no other thread sees:
+  // its own generations.
+  void SetGenerations(std::uint64_t generation) {
+    m_generation.store(generation, std::memory_order_relaxed);
+    m_childGeneration.store(generation, std::memory_order_relaxed);
+  }
   static std::uint64_t NextGeneration();
   // The first of `count` numbers taken from the clock at once.
   static std::uint64_t NextGenerations(std::uint64_t count);
@@ -365,6 +386,7 @@ class CZVK_XMLNode : public CZVKFixAlloc {
                            CZVKFixAlloc::Batch& batch);
 
   std::atomic<std::uint64_t> m_generation;
+  std::atomic<std::uint64_t> m_childGeneration;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
   // Copies the source's properties and children into this node, which no
   // other thread sees and which has neither yet.

@@ -1215,7 +1215,7 @@ void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
     if (isTop) {
       node.Touch();
     } else {
-      node.m_generation.store(TakeGeneration(), std::memory_order_relaxed);
+      node.SetGenerations(TakeGeneration());
     }
     return;
   }
