@@ -7,10 +7,13 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 #include <typeinfo>
 
 #include "CZVKException.h"
 #include "ZVKAllocator.h"
+#include "ZVKScratch.h"
 
 namespace {
 
@@ -65,15 +68,16 @@ CZVK_XMLProperty::CZVK_XMLProperty() : m_name(CZVK_XMLName::Empty()) {}
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVKString& name, const CZVKVariant& value)
     : m_name(CZVK_XMLName::InternTrimmed(name.AsWide())) {
   try {
-    m_value.store(new CZVKVariant(value), std::memory_order_relaxed);
+    TakeValue(value);
   } catch (...) {
     m_name->Release();
     throw;
   }
 }
 
-CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value)
-    : m_name(CZVK_XMLName::Empty()), m_value(new CZVKVariant(value)) {}
+CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value) : m_name(CZVK_XMLName::Empty()) {
+  TakeValue(value);
+}
 
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
     : m_name(other.m_name),
@@ -81,17 +85,16 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
       m_flags(other.m_flags & ~(kOwnsText | kInlineValue)) {
   m_name->AddRef();
   try {
-    if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
-      m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
-    } else if (other.m_length > 0) {
-      auto* text = static_cast<char*>(ZVKMalloc(other.m_length));
-      if (text == nullptr) throw std::bad_alloc();
-      std::memcpy(text, other.m_text, other.m_length);
-      m_text = text;
-      m_length = other.m_length;
-      m_flags |= kOwnsText;
+    const CZVKVariant* value = other.m_value.load(std::memory_order_acquire);
+    if (value != nullptr && other.StringStands(*value)) {
+      // A string whose text stands for it is copied as the text alone.
+      value = nullptr;
+      m_flags = CompactStringFlags(other, *other.m_value.load(std::memory_order_relaxed));
     }
+    if (value != nullptr) m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
+    if (other.m_length > 0) KeepText(other.m_text, other.m_length);
   } catch (...) {
+    delete m_value.load(std::memory_order_relaxed);
     m_name->Release();
     throw;
   }
@@ -123,20 +126,30 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
   char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
   CopyText(copy, text, length);
   return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
-                                        flags & ~(kOwnsText | kInlineValue));
+                                        (flags & ~(kOwnsText | kInlineValue)) | kTextForm);
 }
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
                                              CZVKFixAlloc::Batch* batch) {
-  if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
-    // Property and variant in one block, side by side.
-    constexpr std::size_t kSize = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant));
+  const CZVKVariant* value = other.m_value.load(std::memory_order_acquire);
+  if (value != nullptr && other.StringStands(*value)) {
+    other.m_name->AddRef();
+    return MakeCompact(other.m_name, other.m_text, other.m_length, ZVKVariantType::String,
+                       CompactStringFlags(other, *value), batch);
+  }
+  if (value != nullptr) {
+    // Property, variant and the text of the value in one block, side by side.
     static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
     static_assert(sizeof(CZVK_XMLProperty) == 48, "a property and a short text share 64 bytes");
-    void* block = batch != nullptr ? batch->Alloc(kSize) : CZVKFixAlloc::Alloc(kSize);
+    const std::size_t length = (other.m_flags & kTextForm) != 0 ? other.m_length : 0;
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant) + length);
+    void* block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
     other.m_name->AddRef();
-    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.CompactType(),
-                                                    other.m_flags & ~(kOwnsText | kInlineValue));
+    char* text = static_cast<char*>(block) + sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant);
+    CopyText(text, other.m_text, length);
+    auto* property = ::new (block)
+        CZVK_XMLProperty(other.m_name, length > 0 ? text : "", length, other.CompactType(),
+                         other.m_flags & ~(kOwnsText | kInlineValue));
     try {
       property->m_value.store(::new (property + 1) CZVKVariant(*value), std::memory_order_relaxed);
     } catch (...) {
@@ -225,16 +238,23 @@ void CZVK_XMLProperty::SetName(const wchar_t* name) {
 }
 
 void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
+  std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
+  if (m_owner != nullptr) lock.emplace(m_owner->m_lock);
   if (CZVKVariant* own = m_value.load(std::memory_order_acquire)) {
     *own = value;
+    KeepTextForm(*own);
   } else {
-    m_value.store(new CZVKVariant(value), std::memory_order_release);
+    TakeValue(value);
   }
   if (m_owner != nullptr) m_owner->TouchOwn();
 }
 
 void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
+  std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
+  if (m_owner != nullptr) lock.emplace(m_owner->m_lock);
   CZVKVariant* own = m_value.load(std::memory_order_acquire);
+  // The taken-over text is the value from now on.
+  m_flags &= ~kTextForm;
   if (own == nullptr) {
     own = new CZVKVariant;
     m_value.store(own, std::memory_order_release);
@@ -242,6 +262,83 @@ void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
   own->SetString(L"");
   own->m_text.Attach(buffer, length);
   if (m_owner != nullptr) m_owner->TouchOwn();
+}
+
+void CZVK_XMLProperty::TakeValue(const CZVKVariant& value) {
+  if (value.Type() == ZVKVariantType::String) {
+    // Kept as the compact text alone, as a value read from XML is.
+    const CZVKScratch<std::string> scratch;
+    std::string& bytes = *scratch;
+    bytes.clear();
+    const bool clean = ZVKXmlAppendWide(value.m_text.AsWide(),
+                                        static_cast<std::size_t>(value.m_text.Length()), bytes);
+    KeepText(bytes.data(), bytes.size());
+    m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
+    m_flags = static_cast<std::uint8_t>((m_flags & kOwnsText) | kTextForm | kCanonical | kChecked |
+                                        (clean ? kClean : 0) | (value.IsPending() ? kPending : 0));
+    return;
+  }
+  auto* fresh = new CZVKVariant(value);
+  try {
+    KeepTextForm(*fresh);
+  } catch (...) {
+    delete fresh;
+    throw;
+  }
+  m_value.store(fresh, std::memory_order_release);
+}
+
+void CZVK_XMLProperty::KeepTextForm(const CZVKVariant& value) {
+  // Cleared first: should keeping the text fail, the variant alone is the value.
+  m_flags &= ~kTextForm;
+  std::uint8_t flags = kCanonical | kChecked | kClean;
+  if (value.Type() == ZVKVariantType::String) {
+    const CZVKScratch<std::string> scratch;
+    std::string& bytes = *scratch;
+    bytes.clear();
+    if (!ZVKXmlAppendWide(value.m_text.AsWide(), static_cast<std::size_t>(value.m_text.Length()),
+                          bytes)) {
+      flags &= ~kClean;
+    }
+    KeepText(bytes.data(), bytes.size());
+  } else {
+    char chars[CZVKVariant::kTextRoom];
+    std::size_t length = 0;
+    // Times and buffers have no such text: they are written from the variant.
+    if (!value.FormatText(chars, length)) return;
+    KeepText(chars, length);
+  }
+  m_typeCode = static_cast<std::uint8_t>(value.Type());
+  m_flags = static_cast<std::uint8_t>((m_flags & (kOwnsText | kInlineValue)) | flags | kTextForm);
+}
+
+void CZVK_XMLProperty::KeepText(const char* bytes, std::size_t length) {
+  if (length > UINT32_MAX) throw std::bad_alloc();
+  char* text = nullptr;
+  if (length > 0) {
+    text = static_cast<char*>(ZVKMalloc(length));
+    if (text == nullptr) throw std::bad_alloc();
+    std::memcpy(text, bytes, length);
+  }
+  if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  m_text = text != nullptr ? text : "";
+  m_length = static_cast<std::uint32_t>(length);
+  if (text != nullptr) {
+    m_flags |= kOwnsText;
+  } else {
+    m_flags &= ~kOwnsText;
+  }
+}
+
+bool CZVK_XMLProperty::StringStands(const CZVKVariant& value) const {
+  return (m_flags & kTextForm) != 0 && value.Type() == ZVKVariantType::String &&
+         CompactType() == ZVKVariantType::String;
+}
+
+std::uint8_t CZVK_XMLProperty::CompactStringFlags(const CZVK_XMLProperty& other,
+                                                  const CZVKVariant& value) {
+  return static_cast<std::uint8_t>(kTextForm | kCanonical | kChecked | (other.m_flags & kClean) |
+                                   (value.IsPending() ? kPending : 0));
 }
 
 const CZVKString* CZVK_XMLProperty::TextWithLineBreak(CZVKString& scratch) const {

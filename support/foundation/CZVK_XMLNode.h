@@ -35,7 +35,11 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 // A value read from XML text is kept as its text (in the compact form of
 // CZVK_XMLName.h) with its type, and becomes a variant only when it is asked
 // for: GetValue converts it then, to the very value that converting it while
-// reading gives. Values given as variants are kept as variants.
+// reading gives. A string given as a variant is kept the same way, as its
+// compact text alone (every wide text comes back exactly). Any other value
+// given as a variant is kept as that variant, with its text form beside it.
+// So the writer copies the text of a value as it stands, whichever way the
+// value came, and formats or converts nothing.
 class CZVK_XMLProperty {
  public:
   CZVK_XMLProperty();
@@ -55,6 +59,8 @@ class CZVK_XMLProperty {
   void SetName(const wchar_t* name);
   // Read-only: a change goes through SetValue, so that the owner's
   // generation follows it. The variant lives as long as the property.
+  // Another thread may read a value while nobody changes it; a change while
+  // it is being read is not guarded against.
   const CZVKVariant& GetValue() const {
     CZVKVariant* value = m_value.load(std::memory_order_acquire);
     return value != nullptr ? *value : Materialize();
@@ -84,6 +90,11 @@ class CZVK_XMLProperty {
     kOwnsText = 8,      // the text is a block of its own, not behind the object
     kChecked = 16,      // whether kCanonical holds is known (it is worked out when first needed)
     kInlineValue = 32,  // the variant lies behind the object, in its block
+    // The text stands for the value: it is the value while there is no
+    // variant, and the variant's text form while the variant keeps the
+    // compact type (a getter can change the type only by settling a pending
+    // string, whose text then stays as it was).
+    kTextForm = 64,
   };
 
   // A property with a compact value whose text lies behind the object; takes
@@ -101,6 +112,17 @@ class CZVK_XMLProperty {
                    ZVKVariantType type, std::uint8_t flags);
 
   const CZVKVariant& Materialize() const;
+  // The value of a property that has no variant yet: a string as its compact
+  // text, anything else as a variant with its text form.
+  void TakeValue(const CZVKVariant& value);
+  // The text form of the property's own variant, kept as the compact text.
+  void KeepTextForm(const CZVKVariant& value);
+  // A copy of the bytes as the property's own text.
+  void KeepText(const char* bytes, std::size_t length);
+  // The property's variant is a string that its text stands for.
+  bool StringStands(const CZVKVariant& value) const;
+  // The flags of a copy of such a string as its compact text alone.
+  static std::uint8_t CompactStringFlags(const CZVK_XMLProperty& other, const CZVKVariant& value);
   // The variant the compact value stands for, built afresh.
   void BuildValue(CZVKVariant& value) const;
   // The text form of the value, as CZVKVariant::AsString gives it (and with
@@ -120,7 +142,7 @@ class CZVK_XMLProperty {
   // The type of the compact value, a ZVKVariantType code (a byte, so that the
   // object takes 48 bytes).
   std::uint8_t m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
-  mutable std::uint8_t m_flags = kCanonical | kChecked | kClean;
+  mutable std::uint8_t m_flags = kCanonical | kChecked | kClean | kTextForm;
   ZVKVariantType CompactType() const { return static_cast<ZVKVariantType>(m_typeCode); }
 };
 

@@ -1848,7 +1848,25 @@ struct CZVK_XMLWriting {
   };
 
   static void ValueOf(const CZVK_XMLProperty& property, bool settle, Written& out) {
-    if (const CZVKVariant* value = property.m_value.load(std::memory_order_acquire)) {
+    const CZVKVariant* value = property.m_value.load(std::memory_order_acquire);
+    const bool textStands =
+        value == nullptr || ((property.m_flags & CZVK_XMLProperty::kTextForm) != 0 &&
+                             value->Type() == property.CompactType());
+    if (textStands && property.IsCanonicalText()) {
+      out.bytes = property.m_text;
+      out.length = property.m_length;
+      out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;
+      out.type = property.CompactType();
+      if (settle) {
+        if ((property.m_flags & CZVK_XMLProperty::kPending) != 0) {
+          property.m_flags &= ~CZVK_XMLProperty::kPending;
+        }
+        if (value != nullptr && value->IsPending())
+          const_cast<CZVKVariant*>(value)->SetPending(false);
+      }
+      return;
+    }
+    if (value != nullptr) {
       const bool pending = value->IsPending();
       // Numbers and the like are formatted here: what AsString would cache
       // in the variant nobody reads.
@@ -1863,19 +1881,11 @@ struct CZVK_XMLWriting {
       if (!settle) const_cast<CZVKVariant*>(value)->SetPending(pending);
       return;
     }
-    if (property.IsCanonicalText()) {
-      out.bytes = property.m_text;
-      out.length = property.m_length;
-      out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;
-      out.type = property.CompactType();
-      if (settle) property.m_flags &= ~CZVK_XMLProperty::kPending;
-      return;
-    }
-    CZVKVariant value;
-    property.BuildValue(value);
-    out.own = value.AsString();
+    CZVKVariant built;
+    property.BuildValue(built);
+    out.own = built.AsString();
     out.wide = &out.own;
-    out.type = value.Type();
+    out.type = built.Type();
   }
 
   template <class Sink>
