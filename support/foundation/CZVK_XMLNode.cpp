@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -58,6 +60,55 @@ inline void CopyText(char* to, const char* from, std::size_t count) {
 // Blocks of the fixed-size allocator in steps of 16 bytes, so that texts of
 // nearby lengths share one free list.
 constexpr std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
+
+// Whether the text form of a value (not pending) gives that very value back
+// when it is read, as a value read from XML is converted: integers, flags and
+// UUIDs always do; numbers and lists of them when every number is finite and
+// reads back to the bit ("%.15g" keeps 15 digits, a double may need 17).
+bool ReadsBackExactly(const CZVKVariant& value, const char* text, std::size_t length) {
+  double numbers[16];
+  int count = 0;
+  switch (value.Type()) {
+    case ZVKVariantType::Int:
+    case ZVKVariantType::Bool:
+    case ZVKVariantType::Uuid:
+      return true;
+    case ZVKVariantType::Double:
+      numbers[0] = value.AsDouble();
+      count = 1;
+      break;
+    case ZVKVariantType::Array2d:
+      count = value.Get2dPoint(numbers) ? 2 : 0;
+      break;
+    case ZVKVariantType::Array3d:
+      count = value.Get3dPoint(numbers) ? 3 : 0;
+      break;
+    case ZVKVariantType::Array4d:
+    case ZVKVariantType::Color:
+      count = value.Get4dPoint(numbers) ? 4 : 0;
+      break;
+    case ZVKVariantType::Matrix:
+      count = value.GetMatrix(numbers) ? 16 : 0;
+      break;
+    default:
+      return false;
+  }
+  if (count == 0) return false;
+  const char* at = text;
+  const char* const end = text + length;
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(numbers[i])) return false;
+    double read = 0.0;
+    const auto [stop, error] = std::from_chars(at, end, read);
+    if (error != std::errc() || std::memcmp(&read, &numbers[i], sizeof read) != 0) return false;
+    at = stop;
+    if (i + 1 < count) {
+      if (at == end || *at != ',') return false;
+      ++at;
+    }
+  }
+  return at == end;
+}
 
 }  // namespace
 
@@ -276,6 +327,18 @@ void CZVK_XMLProperty::TakeValue(const CZVKVariant& value) {
     m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
     m_flags = static_cast<std::uint8_t>((m_flags & kOwnsText) | kTextForm | kCanonical | kChecked |
                                         (clean ? kClean : 0) | (value.IsPending() ? kPending : 0));
+    return;
+  }
+  char chars[CZVKVariant::kTextRoom];
+  std::size_t length = 0;
+  if (!value.IsPending() && value.FormatText(chars, length) &&
+      ReadsBackExactly(value, chars, length)) {
+    // The text alone, as a value read from XML: a variant is made from it
+    // only when the value is asked for.
+    KeepText(chars, length);
+    m_typeCode = static_cast<std::uint8_t>(value.Type());
+    m_flags = static_cast<std::uint8_t>((m_flags & kOwnsText) | kTextForm | kCanonical | kChecked |
+                                        kClean);
     return;
   }
   auto* fresh = new CZVKVariant(value);

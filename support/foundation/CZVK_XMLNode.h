@@ -36,10 +36,12 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 // CZVK_XMLName.h) with its type, and becomes a variant only when it is asked
 // for: GetValue converts it then, to the very value that converting it while
 // reading gives. A string given as a variant is kept the same way, as its
-// compact text alone (every wide text comes back exactly). Any other value
-// given as a variant is kept as that variant, with its text form beside it.
-// So the writer copies the text of a value as it stands, whichever way the
-// value came, and formats or converts nothing.
+// compact text alone (every wide text comes back exactly), and so is any
+// other value whose text form reads back to the very value (integers, flags,
+// UUIDs, numbers of at most 15 digits). Any other value given as a variant is
+// kept as that variant, with its text form beside it. So the writer copies
+// the text of a value as it stands, whichever way the value came, and
+// formats or converts nothing.
 class CZVK_XMLProperty {
  public:
   CZVK_XMLProperty();
@@ -112,8 +114,9 @@ class CZVK_XMLProperty {
                    ZVKVariantType type, std::uint8_t flags);
 
   const CZVKVariant& Materialize() const;
-  // The value of a property that has no variant yet: a string as its compact
-  // text, anything else as a variant with its text form.
+  // The value of a property that has no variant yet: as its compact text
+  // where that gives the value back exactly, else as a variant with its text
+  // form.
   void TakeValue(const CZVKVariant& value);
   // The text form of the property's own variant, kept as the compact text.
   void KeepTextForm(const CZVKVariant& value);

@@ -1408,9 +1408,12 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
     // still open, and with generations that show it changed.
     PlaceDefaultNow(*deepest);
     while (!m_frames.empty()) {
+      CZVK_XMLNode* open = m_frames.back().node;
       m_defaultLink = m_frames.back().defaultLink;
-      PlaceDefaultNow(*m_frames.back().node);
+      PlaceDefaultNow(*open);
       m_frames.pop_back();
+      // Its children were being read.
+      open->TouchChildren();
     }
     deepest->Touch();
     throw;

@@ -43,7 +43,7 @@ CZVK_XMLNode* Element(AnimationXmlBinding& top, int tick) {
 }
 
 class KeyframeTickIndexTest : public ::testing::Test {
- protected:
+ public:
   KeyframeTickIndexTest() { Fresh(); }
 
   // An empty list in a tree of its own.
@@ -175,6 +175,8 @@ TEST_F(KeyframeTickIndexTest, FollowsEveryKindOfChange) {
       {"an element deleted in the XML",
        [](KeyframeTickIndexTest& t) {
          EXPECT_TRUE(t.Top().Node(L"keyframes")->DeleteChild(Element(t.Top(), 70)));
+         // Elements went: the bindings read the tree again, as they must.
+         t.list->ReadAgain();
        }},
       {"a parameter value changed in the XML",
        [](KeyframeTickIndexTest& t) {
@@ -188,9 +190,13 @@ TEST_F(KeyframeTickIndexTest, FollowsEveryKindOfChange) {
          CZVK_XMLNode* keyframes = t.Top().Node(L"keyframes");
          const CZVKString text = keyframes->WriteToString(false);
          ASSERT_GT(keyframes->ReadFromStream(text.AsWide()), 0);
+         t.list->ReadAgain();
        }},
       {"keyframes cleared of their elements",
-       [](KeyframeTickIndexTest& t) { t.Top().Node(L"keyframes")->RemoveAllChildren(); }},
+       [](KeyframeTickIndexTest& t) {
+         t.Top().Node(L"keyframes")->RemoveAllChildren();
+         t.list->ReadAgain();
+       }},
       {"the tree replaced and read again",
        [](KeyframeTickIndexTest& t) {
          const CZVKString text = t.Top().Text();

@@ -125,8 +125,22 @@ TEST(CZVK_XMLChildGeneration, FollowsTheDirectChildrenOnly) {
       EXPECT_EQ(c.k1, before.k1Children != tree.k1->ChildGeneration());
       EXPECT_EQ(before.k2Children, tree.k2->ChildGeneration());
     }
-    if (pKept) EXPECT_EQ(c.p, pBefore != tree.p->ChildGeneration());
+    if (pKept) {
+      EXPECT_EQ(c.p, pBefore != tree.p->ChildGeneration());
+    }
   }
+}
+
+// A read that fails halfway leaves what it built, and every node that took
+// children shows that its children changed.
+TEST(CZVK_XMLChildGeneration, AFailedReadShowsTheChildrenItLeft) {
+  Tree tree;
+  const std::uint64_t k2Before = tree.k2->ChildGeneration();
+  EXPECT_EQ(-1, tree.k2->ReadFromStreamSafe(L"<keyframe><parameter a=\"1\"><tweening>"));
+  CZVK_XMLNode* parameter = tree.k2->GetFirstChild();
+  ASSERT_NE(nullptr, parameter);
+  ASSERT_NE(nullptr, parameter->GetFirstChild());
+  EXPECT_NE(k2Before, tree.k2->ChildGeneration());
 }
 
 // A node's child generation is never one that a node made before it showed,

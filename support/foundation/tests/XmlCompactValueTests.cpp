@@ -199,6 +199,9 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
   const double point[3] = {0.1 + 0.2, -0.0, 1e300};
   CZVKVariant array;
   array.SetDoubleArray(point, 3);
+  const double pair[2] = {1.5, -2e-7};
+  CZVKVariant exactPair;
+  exactPair.SetDoubleArray(pair, 2);
   double matrix[16];
   for (int i = 0; i < 16; ++i) matrix[i] = std::sqrt(i + 2.0);
   CZVKVariant transform;
@@ -220,6 +223,8 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
       {"int", CZVKVariant(-2147483647 - 1)},
       {"double not given back by its text", CZVKVariant(0.1 + 0.2)},
       {"double", CZVKVariant(12.5)},
+      {"double not a number", CZVKVariant(std::nan(""))},
+      {"2da given back by its text", exactPair},
       {"float", CZVKVariant(1.0f / 3.0f)},
       {"bool", CZVKVariant(false)},
       {"uuid", CZVKVariant(id)},
@@ -251,7 +256,8 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
         ASSERT_TRUE(value.GetMatrix(got));
         EXPECT_EQ(0, std::memcmp(got, given, sizeof got));
       } else if (c.value.Type() == ZVKVariantType::Double) {
-        EXPECT_EQ(c.value.AsDouble(), value.AsDouble());
+        const double a = c.value.AsDouble(), b = value.AsDouble();
+        EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
       } else if (c.value.Get4dPoint(given)) {
         ASSERT_TRUE(value.Get4dPoint(got));
         EXPECT_EQ(0, std::memcmp(got, given, 4 * sizeof(double)));
