@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 #include <typeinfo>
 
 #include "CZVKException.h"
 #include "ZVKAllocator.h"
+#include "ZVKScratch.h"
 
 namespace {
 
@@ -56,6 +61,55 @@ inline void CopyText(char* to, const char* from, std::size_t count) {
 // nearby lengths share one free list.
 constexpr std::size_t BlockSize(std::size_t size) { return (size + 15) & ~std::size_t{15}; }
 
+// Whether the text form of a value (not pending) gives that very value back
+// when it is read, as a value read from XML is converted: integers, flags and
+// UUIDs always do; numbers and lists of them when every number is finite and
+// reads back to the bit ("%.15g" keeps 15 digits, a double may need 17).
+bool ReadsBackExactly(const CZVKVariant& value, const char* text, std::size_t length) {
+  double numbers[16];
+  int count = 0;
+  switch (value.Type()) {
+    case ZVKVariantType::Int:
+    case ZVKVariantType::Bool:
+    case ZVKVariantType::Uuid:
+      return true;
+    case ZVKVariantType::Double:
+      numbers[0] = value.AsDouble();
+      count = 1;
+      break;
+    case ZVKVariantType::Array2d:
+      count = value.Get2dPoint(numbers) ? 2 : 0;
+      break;
+    case ZVKVariantType::Array3d:
+      count = value.Get3dPoint(numbers) ? 3 : 0;
+      break;
+    case ZVKVariantType::Array4d:
+    case ZVKVariantType::Color:
+      count = value.Get4dPoint(numbers) ? 4 : 0;
+      break;
+    case ZVKVariantType::Matrix:
+      count = value.GetMatrix(numbers) ? 16 : 0;
+      break;
+    default:
+      return false;
+  }
+  if (count == 0) return false;
+  const char* at = text;
+  const char* const end = text + length;
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(numbers[i])) return false;
+    double read = 0.0;
+    const auto [stop, error] = std::from_chars(at, end, read);
+    if (error != std::errc() || std::memcmp(&read, &numbers[i], sizeof read) != 0) return false;
+    at = stop;
+    if (i + 1 < count) {
+      if (at == end || *at != ',') return false;
+      ++at;
+    }
+  }
+  return at == end;
+}
+
 }  // namespace
 
 // CZVK_XMLProperty
@@ -65,15 +119,16 @@ CZVK_XMLProperty::CZVK_XMLProperty() : m_name(CZVK_XMLName::Empty()) {}
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVKString& name, const CZVKVariant& value)
     : m_name(CZVK_XMLName::InternTrimmed(name.AsWide())) {
   try {
-    m_value.store(new CZVKVariant(value), std::memory_order_relaxed);
+    TakeValue(value);
   } catch (...) {
     m_name->Release();
     throw;
   }
 }
 
-CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value)
-    : m_name(CZVK_XMLName::Empty()), m_value(new CZVKVariant(value)) {}
+CZVK_XMLProperty::CZVK_XMLProperty(const CZVKVariant& value) : m_name(CZVK_XMLName::Empty()) {
+  TakeValue(value);
+}
 
 CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
     : m_name(other.m_name),
@@ -81,17 +136,16 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
       m_flags(other.m_flags & ~(kOwnsText | kInlineValue)) {
   m_name->AddRef();
   try {
-    if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
-      m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
-    } else if (other.m_length > 0) {
-      auto* text = static_cast<char*>(ZVKMalloc(other.m_length));
-      if (text == nullptr) throw std::bad_alloc();
-      std::memcpy(text, other.m_text, other.m_length);
-      m_text = text;
-      m_length = other.m_length;
-      m_flags |= kOwnsText;
+    const CZVKVariant* value = other.m_value.load(std::memory_order_acquire);
+    if (value != nullptr && other.StringStands(*value)) {
+      // A string whose text stands for it is copied as the text alone.
+      value = nullptr;
+      m_flags = CompactStringFlags(other, *other.m_value.load(std::memory_order_relaxed));
     }
+    if (value != nullptr) m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
+    if (other.m_length > 0) KeepText(other.m_text, other.m_length);
   } catch (...) {
+    delete m_value.load(std::memory_order_relaxed);
     m_name->Release();
     throw;
   }
@@ -123,20 +177,30 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
   char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
   CopyText(copy, text, length);
   return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
-                                        flags & ~(kOwnsText | kInlineValue));
+                                        (flags & ~(kOwnsText | kInlineValue)) | kTextForm);
 }
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
                                              CZVKFixAlloc::Batch* batch) {
-  if (const CZVKVariant* value = other.m_value.load(std::memory_order_acquire)) {
-    // Property and variant in one block, side by side.
-    constexpr std::size_t kSize = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant));
+  const CZVKVariant* value = other.m_value.load(std::memory_order_acquire);
+  if (value != nullptr && other.StringStands(*value)) {
+    other.m_name->AddRef();
+    return MakeCompact(other.m_name, other.m_text, other.m_length, ZVKVariantType::String,
+                       CompactStringFlags(other, *value), batch);
+  }
+  if (value != nullptr) {
+    // Property, variant and the text of the value in one block, side by side.
     static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
     static_assert(sizeof(CZVK_XMLProperty) == 48, "a property and a short text share 64 bytes");
-    void* block = batch != nullptr ? batch->Alloc(kSize) : CZVKFixAlloc::Alloc(kSize);
+    const std::size_t length = (other.m_flags & kTextForm) != 0 ? other.m_length : 0;
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant) + length);
+    void* block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
     other.m_name->AddRef();
-    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.CompactType(),
-                                                    other.m_flags & ~(kOwnsText | kInlineValue));
+    char* text = static_cast<char*>(block) + sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant);
+    CopyText(text, other.m_text, length);
+    auto* property = ::new (block)
+        CZVK_XMLProperty(other.m_name, length > 0 ? text : "", length, other.CompactType(),
+                         other.m_flags & ~(kOwnsText | kInlineValue));
     try {
       property->m_value.store(::new (property + 1) CZVKVariant(*value), std::memory_order_relaxed);
     } catch (...) {
@@ -221,27 +285,123 @@ void CZVK_XMLProperty::SetName(const wchar_t* name) {
   const CZVK_XMLName* old = m_name;
   m_name = CZVK_XMLName::InternTrimmed(name);
   old->Release();
-  if (m_owner != nullptr) m_owner->Touch();
+  if (m_owner != nullptr) m_owner->TouchOwn();
 }
 
 void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
+  std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
+  if (m_owner != nullptr) lock.emplace(m_owner->m_lock);
   if (CZVKVariant* own = m_value.load(std::memory_order_acquire)) {
     *own = value;
+    KeepTextForm(*own);
   } else {
-    m_value.store(new CZVKVariant(value), std::memory_order_release);
+    TakeValue(value);
   }
-  if (m_owner != nullptr) m_owner->Touch();
+  if (m_owner != nullptr) m_owner->TouchOwn();
 }
 
 void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
+  std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
+  if (m_owner != nullptr) lock.emplace(m_owner->m_lock);
   CZVKVariant* own = m_value.load(std::memory_order_acquire);
+  // The taken-over text is the value from now on.
+  m_flags &= ~kTextForm;
   if (own == nullptr) {
     own = new CZVKVariant;
     m_value.store(own, std::memory_order_release);
   }
   own->SetString(L"");
   own->m_text.Attach(buffer, length);
-  if (m_owner != nullptr) m_owner->Touch();
+  if (m_owner != nullptr) m_owner->TouchOwn();
+}
+
+void CZVK_XMLProperty::TakeValue(const CZVKVariant& value) {
+  if (value.Type() == ZVKVariantType::String) {
+    // Kept as the compact text alone, as a value read from XML is.
+    const CZVKScratch<std::string> scratch;
+    std::string& bytes = *scratch;
+    bytes.clear();
+    const bool clean = ZVKXmlAppendWide(value.m_text.AsWide(),
+                                        static_cast<std::size_t>(value.m_text.Length()), bytes);
+    KeepText(bytes.data(), bytes.size());
+    m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
+    m_flags = static_cast<std::uint8_t>((m_flags & kOwnsText) | kTextForm | kCanonical | kChecked |
+                                        (clean ? kClean : 0) | (value.IsPending() ? kPending : 0));
+    return;
+  }
+  char chars[CZVKVariant::kTextRoom];
+  std::size_t length = 0;
+  if (!value.IsPending() && value.FormatText(chars, length) &&
+      ReadsBackExactly(value, chars, length)) {
+    // The text alone, as a value read from XML: a variant is made from it
+    // only when the value is asked for.
+    KeepText(chars, length);
+    m_typeCode = static_cast<std::uint8_t>(value.Type());
+    m_flags = static_cast<std::uint8_t>((m_flags & kOwnsText) | kTextForm | kCanonical | kChecked |
+                                        kClean);
+    return;
+  }
+  auto* fresh = new CZVKVariant(value);
+  try {
+    KeepTextForm(*fresh);
+  } catch (...) {
+    delete fresh;
+    throw;
+  }
+  m_value.store(fresh, std::memory_order_release);
+}
+
+void CZVK_XMLProperty::KeepTextForm(const CZVKVariant& value) {
+  // Cleared first: should keeping the text fail, the variant alone is the value.
+  m_flags &= ~kTextForm;
+  std::uint8_t flags = kCanonical | kChecked | kClean;
+  if (value.Type() == ZVKVariantType::String) {
+    const CZVKScratch<std::string> scratch;
+    std::string& bytes = *scratch;
+    bytes.clear();
+    if (!ZVKXmlAppendWide(value.m_text.AsWide(), static_cast<std::size_t>(value.m_text.Length()),
+                          bytes)) {
+      flags &= ~kClean;
+    }
+    KeepText(bytes.data(), bytes.size());
+  } else {
+    char chars[CZVKVariant::kTextRoom];
+    std::size_t length = 0;
+    // Times and buffers have no such text: they are written from the variant.
+    if (!value.FormatText(chars, length)) return;
+    KeepText(chars, length);
+  }
+  m_typeCode = static_cast<std::uint8_t>(value.Type());
+  m_flags = static_cast<std::uint8_t>((m_flags & (kOwnsText | kInlineValue)) | flags | kTextForm);
+}
+
+void CZVK_XMLProperty::KeepText(const char* bytes, std::size_t length) {
+  if (length > UINT32_MAX) throw std::bad_alloc();
+  char* text = nullptr;
+  if (length > 0) {
+    text = static_cast<char*>(ZVKMalloc(length));
+    if (text == nullptr) throw std::bad_alloc();
+    std::memcpy(text, bytes, length);
+  }
+  if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  m_text = text != nullptr ? text : "";
+  m_length = static_cast<std::uint32_t>(length);
+  if (text != nullptr) {
+    m_flags |= kOwnsText;
+  } else {
+    m_flags &= ~kOwnsText;
+  }
+}
+
+bool CZVK_XMLProperty::StringStands(const CZVKVariant& value) const {
+  return (m_flags & kTextForm) != 0 && value.Type() == ZVKVariantType::String &&
+         CompactType() == ZVKVariantType::String;
+}
+
+std::uint8_t CZVK_XMLProperty::CompactStringFlags(const CZVK_XMLProperty& other,
+                                                  const CZVKVariant& value) {
+  return static_cast<std::uint8_t>(kTextForm | kCanonical | kChecked | (other.m_flags & kClean) |
+                                   (value.IsPending() ? kPending : 0));
 }
 
 const CZVKString* CZVK_XMLProperty::TextWithLineBreak(CZVKString& scratch) const {
@@ -323,12 +483,13 @@ bool CZVK_XMLNode::IsCheckedReadActive() { return g_checkedReads.load() > 0; }
 // CZVK_XMLNode
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
-    : m_tagName(CZVK_XMLName::InternTrimmed(tagName.AsWide())), m_generation(NextGeneration()) {
+    : m_tagName(CZVK_XMLName::InternTrimmed(tagName.AsWide())) {
+  SetGenerations(NextGeneration());
   LinkAtHead(new CZVK_XMLProperty);
 }
 
 CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation)
-    : m_tagName(tagName), m_generation(generation) {}
+    : m_tagName(tagName), m_generation(generation), m_childGeneration(generation) {}
 
 CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
                                          std::uint64_t generation) {
@@ -336,7 +497,8 @@ CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_
 }
 
 CZVK_XMLNode::CZVK_XMLNode(const CZVK_XMLNode& other)
-    : CZVKFixAlloc(), m_tagName(CZVK_XMLName::Empty()), m_generation(NextGeneration()) {
+    : CZVKFixAlloc(), m_tagName(CZVK_XMLName::Empty()) {
+  SetGenerations(NextGeneration());
   CopyFrom(other);
 }
 
@@ -424,14 +586,18 @@ std::uint64_t CZVK_XMLNode::NextGenerations(std::uint64_t count) {
   return g_generationClock.fetch_add(count, std::memory_order_relaxed) + 1;
 }
 
-void CZVK_XMLNode::Touch() {
+void CZVK_XMLNode::Raise(bool own, bool children) {
   const std::uint64_t generation = NextGeneration();
+  if (children) m_childGeneration.store(generation, std::memory_order_relaxed);
+  if (own && m_parent != nullptr) {
+    m_parent->m_childGeneration.store(generation, std::memory_order_relaxed);
+  }
   for (CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
     n->m_generation.store(generation, std::memory_order_relaxed);
   }
 }
 
-void CZVK_XMLNode::Seal() { m_generation.store(NextGeneration(), std::memory_order_relaxed); }
+void CZVK_XMLNode::Seal() { SetGenerations(NextGeneration()); }
 
 bool CZVK_XMLNode::IsInSubtreeOf(const CZVK_XMLNode* node) const {
   for (const CZVK_XMLNode* n = this; n != nullptr; n = n->m_parent) {
@@ -512,7 +678,7 @@ void CZVK_XMLNode::SetTagName(const wchar_t* tagName) {
   const CZVK_XMLName* old = m_tagName;
   m_tagName = CZVK_XMLName::InternTrimmed(tagName);
   old->Release();
-  Touch();
+  TouchOwn();
 }
 
 CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
@@ -530,14 +696,14 @@ CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
     m_firstChild = child;
   }
   m_lastChild = child;
-  Touch();
+  TouchChildren();
   return child;
 }
 
 void CZVK_XMLNode::RemoveAllChildren() {
   LockScope lock(m_lock);
   CZVK_XMLNode* child = m_firstChild;
-  if (child != nullptr) Touch();
+  if (child != nullptr) TouchChildren();
   m_firstChild = nullptr;
   m_lastChild = nullptr;
   while (child != nullptr) {
@@ -646,7 +812,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AddProperty(const CZVK_XMLProperty& property) {
   CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(property);
   RemoveProperties(copy->m_name);
   LinkAtHead(copy);
-  Touch();
+  TouchOwn();
   return copy;
 }
 
@@ -659,7 +825,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AttachProperty(CZVK_XMLProperty* property) {
   LockScope lock(m_lock);
   RemoveProperties(property->m_name);
   LinkAtHead(property);
-  Touch();
+  TouchOwn();
   return property;
 }
 
@@ -667,7 +833,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AddPropertyCopy(const CZVK_XMLProperty& property
   LockScope lock(m_lock);
   CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(property);
   LinkAtHead(copy);
-  Touch();
+  TouchOwn();
   return copy;
 }
 
@@ -688,7 +854,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
     if (query.Matches(p->m_name)) {
       *link = p->m_next;
       delete p;
-      Touch();
+      TouchOwn();
       return true;
     }
   }
@@ -698,7 +864,7 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
 void CZVK_XMLNode::RemoveAllProperties() {
   LockScope lock(m_lock);
   CZVK_XMLProperty* p = m_firstProperty;
-  if (p != nullptr) Touch();
+  if (p != nullptr) TouchOwn();
   m_firstProperty = nullptr;
   while (p != nullptr) {
     CZVK_XMLProperty* next = p->m_next;
@@ -720,7 +886,7 @@ CZVK_XMLProperty* CZVK_XMLNode::AddDefaultProperty() {
   RemoveProperties(CZVK_XMLName::Empty());
   auto* property = new CZVK_XMLProperty;
   LinkAtHead(property);
-  Touch();
+  TouchOwn();
   return property;
 }
 

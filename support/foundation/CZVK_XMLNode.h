@@ -35,7 +35,13 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 // A value read from XML text is kept as its text (in the compact form of
 // CZVK_XMLName.h) with its type, and becomes a variant only when it is asked
 // for: GetValue converts it then, to the very value that converting it while
-// reading gives. Values given as variants are kept as variants.
+// reading gives. A string given as a variant is kept the same way, as its
+// compact text alone (every wide text comes back exactly), and so is any
+// other value whose text form reads back to the very value (integers, flags,
+// UUIDs, numbers of at most 15 digits). Any other value given as a variant is
+// kept as that variant, with its text form beside it. So the writer copies
+// the text of a value as it stands, whichever way the value came, and
+// formats or converts nothing.
 class CZVK_XMLProperty {
  public:
   CZVK_XMLProperty();
@@ -55,6 +61,8 @@ class CZVK_XMLProperty {
   void SetName(const wchar_t* name);
   // Read-only: a change goes through SetValue, so that the owner's
   // generation follows it. The variant lives as long as the property.
+  // Another thread may read a value while nobody changes it; a change while
+  // it is being read is not guarded against.
   const CZVKVariant& GetValue() const {
     CZVKVariant* value = m_value.load(std::memory_order_acquire);
     return value != nullptr ? *value : Materialize();
@@ -84,6 +92,11 @@ class CZVK_XMLProperty {
     kOwnsText = 8,      // the text is a block of its own, not behind the object
     kChecked = 16,      // whether kCanonical holds is known (it is worked out when first needed)
     kInlineValue = 32,  // the variant lies behind the object, in its block
+    // The text stands for the value: it is the value while there is no
+    // variant, and the variant's text form while the variant keeps the
+    // compact type (a getter can change the type only by settling a pending
+    // string, whose text then stays as it was).
+    kTextForm = 64,
   };
 
   // A property with a compact value whose text lies behind the object; takes
@@ -101,6 +114,18 @@ class CZVK_XMLProperty {
                    ZVKVariantType type, std::uint8_t flags);
 
   const CZVKVariant& Materialize() const;
+  // The value of a property that has no variant yet: as its compact text
+  // where that gives the value back exactly, else as a variant with its text
+  // form.
+  void TakeValue(const CZVKVariant& value);
+  // The text form of the property's own variant, kept as the compact text.
+  void KeepTextForm(const CZVKVariant& value);
+  // A copy of the bytes as the property's own text.
+  void KeepText(const char* bytes, std::size_t length);
+  // The property's variant is a string that its text stands for.
+  bool StringStands(const CZVKVariant& value) const;
+  // The flags of a copy of such a string as its compact text alone.
+  static std::uint8_t CompactStringFlags(const CZVK_XMLProperty& other, const CZVKVariant& value);
   // The variant the compact value stands for, built afresh.
   void BuildValue(CZVKVariant& value) const;
   // The text form of the value, as CZVKVariant::AsString gives it (and with
@@ -120,7 +145,7 @@ class CZVK_XMLProperty {
   // The type of the compact value, a ZVKVariantType code (a byte, so that the
   // object takes 48 bytes).
   std::uint8_t m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
-  mutable std::uint8_t m_flags = kCanonical | kChecked | kClean;
+  mutable std::uint8_t m_flags = kCanonical | kChecked | kClean | kTextForm;
   ZVKVariantType CompactType() const { return static_cast<ZVKVariantType>(m_typeCode); }
 };
 
@@ -270,6 +295,15 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // a node is still good while the same node (reached afresh) shows the same
   // number.
   std::uint64_t Generation() const { return m_generation.load(std::memory_order_relaxed); }
+  // A number that only a change of this node's direct children raises: a
+  // child added, removed, copied over or read in, or a child's own tag or
+  // properties changed. A change further below (a child's children) or of
+  // this node's own tag and properties leaves it as it is, so a list node
+  // tells whether its entries changed without a walk over them. From the
+  // same clock as Generation, with the same promise for a node made later.
+  std::uint64_t ChildGeneration() const {
+    return m_childGeneration.load(std::memory_order_relaxed);
+  }
   CZVK_XMLNode* GetNextSibling() const { return m_nextSibling; }
   CZVK_XMLNode* GetFirstChild() const { return m_firstChild; }
 
@@ -329,9 +363,14 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // Guards this node's own fields; re-entrant.
   mutable ZVKRecursiveLock m_lock;
 
-  // Raises the generation of this node and of its ancestors; every change
-  // calls it.
-  void Touch();
+  // Every change raises the generation of the changed node and of its
+  // ancestors, and the child generation of the node whose direct children
+  // changed: a change of this node's tag or properties its parent's
+  // (TouchOwn), a change of its children its own (TouchChildren), a change
+  // of both (cleared, copied over, read in) both (Touch).
+  void Touch() { Raise(true, true); }
+  void TouchOwn() { Raise(true, false); }
+  void TouchChildren() { Raise(false, true); }
   // ReadFromUtf8 of bytes that are UTF-8 throughout (not checked again); the
   // result counts bytes.
   std::int64_t ReadCleanUtf8(const char* bytes, std::size_t count, bool checking, bool repair);
@@ -352,6 +391,13 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   static CZVK_XMLNode* MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
                                     std::uint64_t generation);
   void Seal();
+  void Raise(bool own, bool children);
+  // A node that is complete, made by a builder that no other thread sees:
+  // its own generations.
+  void SetGenerations(std::uint64_t generation) {
+    m_generation.store(generation, std::memory_order_relaxed);
+    m_childGeneration.store(generation, std::memory_order_relaxed);
+  }
   static std::uint64_t NextGeneration();
   // The first of `count` numbers taken from the clock at once.
   static std::uint64_t NextGenerations(std::uint64_t count);
@@ -365,6 +411,7 @@ class CZVK_XMLNode : public CZVKFixAlloc {
                            CZVKFixAlloc::Batch& batch);
 
   std::atomic<std::uint64_t> m_generation;
+  std::atomic<std::uint64_t> m_childGeneration;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
   // Copies the source's properties and children into this node, which no
   // other thread sees and which has neither yet.

@@ -1215,7 +1215,7 @@ void CZVK_XMLReader<Char>::Finish(CZVK_XMLNode& node, bool isTop,
     if (isTop) {
       node.Touch();
     } else {
-      node.m_generation.store(TakeGeneration(), std::memory_order_relaxed);
+      node.SetGenerations(TakeGeneration());
     }
     return;
   }
@@ -1408,9 +1408,12 @@ const Char* CZVK_XMLReader<Char>::Read(CZVK_XMLNode& top, bool checking) {
     // still open, and with generations that show it changed.
     PlaceDefaultNow(*deepest);
     while (!m_frames.empty()) {
+      CZVK_XMLNode* open = m_frames.back().node;
       m_defaultLink = m_frames.back().defaultLink;
-      PlaceDefaultNow(*m_frames.back().node);
+      PlaceDefaultNow(*open);
       m_frames.pop_back();
+      // Its children were being read.
+      open->TouchChildren();
     }
     deepest->Touch();
     throw;
@@ -1848,7 +1851,25 @@ struct CZVK_XMLWriting {
   };
 
   static void ValueOf(const CZVK_XMLProperty& property, bool settle, Written& out) {
-    if (const CZVKVariant* value = property.m_value.load(std::memory_order_acquire)) {
+    const CZVKVariant* value = property.m_value.load(std::memory_order_acquire);
+    const bool textStands =
+        value == nullptr || ((property.m_flags & CZVK_XMLProperty::kTextForm) != 0 &&
+                             value->Type() == property.CompactType());
+    if (textStands && property.IsCanonicalText()) {
+      out.bytes = property.m_text;
+      out.length = property.m_length;
+      out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;
+      out.type = property.CompactType();
+      if (settle) {
+        if ((property.m_flags & CZVK_XMLProperty::kPending) != 0) {
+          property.m_flags &= ~CZVK_XMLProperty::kPending;
+        }
+        if (value != nullptr && value->IsPending())
+          const_cast<CZVKVariant*>(value)->SetPending(false);
+      }
+      return;
+    }
+    if (value != nullptr) {
       const bool pending = value->IsPending();
       // Numbers and the like are formatted here: what AsString would cache
       // in the variant nobody reads.
@@ -1863,19 +1884,11 @@ struct CZVK_XMLWriting {
       if (!settle) const_cast<CZVKVariant*>(value)->SetPending(pending);
       return;
     }
-    if (property.IsCanonicalText()) {
-      out.bytes = property.m_text;
-      out.length = property.m_length;
-      out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;
-      out.type = property.CompactType();
-      if (settle) property.m_flags &= ~CZVK_XMLProperty::kPending;
-      return;
-    }
-    CZVKVariant value;
-    property.BuildValue(value);
-    out.own = value.AsString();
+    CZVKVariant built;
+    property.BuildValue(built);
+    out.own = built.AsString();
     out.wide = &out.own;
-    out.type = value.Type();
+    out.type = built.Type();
   }
 
   template <class Sink>

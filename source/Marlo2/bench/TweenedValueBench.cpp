@@ -288,8 +288,8 @@ BENCHMARK(BM_Tween3dPoint100Keys);
 namespace {
 
 // Keys added one at a time through the handles, as an editor adds them; each
-// key's handle finds its new element under "keyframes", which walks the
-// elements once (100,000 keys take minutes: left out).
+// key's handle finds its new element under "keyframes" through the list's
+// index of ticks, which takes the new element in as it is added.
 void BM_KeysAddedThroughHandles(benchmark::State& state) {
   for (auto _ : state) {
     AnimationTop top;

@@ -62,17 +62,13 @@ CZVK_XMLNode* CMarloKeyframes::FindChildNode(const CQvVukVariant& key, int) {
   if (!isInteger) return nullptr;
   CZVK_XMLNode* keyframes = ChildNode(0);
   if (keyframes == nullptr) return nullptr;
-  const std::uint64_t generation = keyframes->Generation();
   if (m_tickIndex.node == keyframes) {
-    if (!m_tickIndex.built || m_tickIndex.generation != generation) {
-      RefreshTickIndex(*keyframes);
-    }
+    if (!IsTickIndexCurrent(*keyframes)) RefreshTickIndex(*keyframes);
     const auto found = m_tickIndex.elements.find(wanted);
     return found != m_tickIndex.elements.end() ? found->second : nullptr;
   }
   m_tickIndex = TickIndex{};
   m_tickIndex.node = keyframes;
-  m_tickIndex.generation = generation;
   for (CZVK_XMLNode* element = keyframes->GetFirstChild(); element != nullptr;
        element = element->GetNextSibling()) {
     int tick = 0;
@@ -123,8 +119,53 @@ void CMarloKeyframes::RefreshTickIndex(CZVK_XMLNode& keyframes) {
       elements.emplace(order[i].tick, order[i].element);
     }
   }
-  m_tickIndex.generation = keyframes.Generation();
+  m_tickIndex.childGeneration = keyframes.ChildGeneration();
   m_tickIndex.built = true;
+}
+
+bool CMarloKeyframes::IsTickIndexCurrent(const CZVK_XMLNode& keyframes) const {
+  return m_tickIndex.node == &keyframes && m_tickIndex.built &&
+         m_tickIndex.childGeneration == keyframes.ChildGeneration();
+}
+
+void CMarloKeyframes::IndexAppended(const CZVK_XMLNode& keyframes, CZVK_XMLNode& element,
+                                    int tick) {
+  m_tickIndex.order.push_back(TickIndex::Element{&element, element.Generation(), true, tick});
+  // An earlier element of the same tick stays the one found.
+  m_tickIndex.elements.emplace(tick, &element);
+  m_tickIndex.childGeneration = keyframes.ChildGeneration();
+}
+
+void CMarloKeyframes::IndexRemoved(const CZVK_XMLNode& keyframes, const CZVK_XMLNode* element) {
+  std::vector<TickIndex::Element>& order = m_tickIndex.order;
+  const auto place = std::find_if(order.begin(), order.end(), [element](const auto& entry) {
+    return entry.element == element;
+  });
+  if (place == order.end()) {
+    // Not an element the index knew: read the children afresh on next use.
+    order.clear();
+    m_tickIndex.elements.clear();
+    m_tickIndex.built = false;
+    return;
+  }
+  const bool hadTick = place->hasTick;
+  const int tick = place->tick;
+  const auto next = order.erase(place);
+  if (hadTick) {
+    const auto entry = m_tickIndex.elements.find(tick);
+    if (entry != m_tickIndex.elements.end() && entry->second == element) {
+      // A later element of the same tick, if any, is found from now on.
+      const auto later = std::find_if(next, order.end(), [tick](const auto& other) {
+        return other.hasTick && other.tick == tick;
+      });
+      if (later != order.end()) {
+        entry->second = later->element;
+      } else {
+        m_tickIndex.elements.erase(entry);
+      }
+    }
+  }
+  m_tickIndex.childGeneration = keyframes.ChildGeneration();
 }
 
 bool CMarloKeyframes::operator==(Marlo2SDK::IMarloKeyframes& other) {
@@ -164,7 +205,9 @@ Marlo2SDK::IMarloKeyframe* CMarloKeyframes::AddKeyframe(int tick) {
   if (keyframes == nullptr) return nullptr;
   auto* element = new CZVK_XMLNode(CZVKString(kKeyframe));
   element->AddProperty(CZVK_XMLProperty(CZVKString(kTick), CZVKVariant(tick)));
+  const bool indexed = IsTickIndexCurrent(*keyframes);
   keyframes->AttachChildNode(element);
+  if (indexed) IndexAppended(*keyframes, *element, tick);
   AddChildRecord(CQvVukVariant(tick), nullptr, 0);
   return Keyframe(tick);
 }
@@ -176,7 +219,10 @@ bool CMarloKeyframes::DeleteKeyframe(int tick) {
   NotifyModification();
   CZVK_XMLNode* element = FindChildNode(key, 0);
   CZVK_XMLNode* keyframes = ChildNode(0);
-  if (element == nullptr || keyframes == nullptr || !keyframes->DeleteChild(element)) return false;
+  if (element == nullptr || keyframes == nullptr) return false;
+  const bool indexed = IsTickIndexCurrent(*keyframes);
+  if (!keyframes->DeleteChild(element)) return false;
+  if (indexed) IndexRemoved(*keyframes, element);
   return RemoveChildRecord(key, 0);
 }
 

@@ -64,12 +64,14 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   bool HasStoredKeyframe(int tick);
 
   // The first "keyframe" element of each tick under "keyframes", good while
-  // that element (reached afresh) shows the generation it was read at. The
-  // first lookup in an element walks it as before; later ones index it, and
-  // the index follows later generations by walking the elements without
-  // reading them: an element at the same place showing the generation it had
-  // keeps the tick read then. A run of lookups so costs one walk, and a
-  // lookup after an edit a walk over unchanged elements.
+  // that element (reached afresh) shows the child generation it was read at:
+  // a change inside a keyframe (its parameters, their values and settings)
+  // leaves it good. The first lookup in an element walks it as before; later
+  // ones index it, and the index follows a change of the children by
+  // walking the elements without reading them: an element at the same place
+  // showing the generation it had keeps the tick read then. A key added or
+  // deleted through this list is entered or taken out at once, so a run of
+  // adds never walks the list.
   struct TickIndex {
     struct Element {
       CZVK_XMLNode* element;  // compared with the element found there first
@@ -78,13 +80,20 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
       int tick;
     };
     const CZVK_XMLNode* node = nullptr;  // compared, never read through
-    std::uint64_t generation = 0;
+    std::uint64_t childGeneration = 0;
     bool built = false;
     std::vector<Element> order;  // the children in document order
     std::unordered_map<int, CZVK_XMLNode*> elements;
   };
   // Brings the index up to the children of "keyframes" as they are now.
   void RefreshTickIndex(CZVK_XMLNode& keyframes);
+  // Whether the index holds the children of "keyframes" as they are now.
+  bool IsTickIndexCurrent(const CZVK_XMLNode& keyframes) const;
+  // Each follows the one change named, made to "keyframes" right after the
+  // index was found current: the element appended at the end, or the
+  // element (compared, never read through) taken out.
+  void IndexAppended(const CZVK_XMLNode& keyframes, CZVK_XMLNode& element, int tick);
+  void IndexRemoved(const CZVK_XMLNode& keyframes, const CZVK_XMLNode* element);
   TickIndex m_tickIndex;
   // The curves of the properties asked for, made on the first request.
   std::unique_ptr<CMarloTweenCache> m_tweenCache;

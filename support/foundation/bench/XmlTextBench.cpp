@@ -242,7 +242,8 @@ void BM_XmlWriteTree(benchmark::State& state) {
 BENCHMARK(BM_XmlWriteTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same tree made through the interface, as the core makes what it stores:
-// its values are variants, written through their text form.
+// each value given as a variant of its type (strings kept as compact text,
+// other values as variants with their text form beside them).
 void BM_XmlWriteBuiltTree(benchmark::State& state) {
   const Files& files = TheFiles();
   CZVK_XMLRootNode read;

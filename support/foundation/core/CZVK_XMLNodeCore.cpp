@@ -59,7 +59,7 @@ CZVK_XMLNode* CZVK_XMLNode::DetachChild(CZVK_XMLNode* child) {
   if (m_lastChild == child) m_lastChild = previous;
   // A parent link kept would outlive this node and lead a later Depth,
   // GetRoot or read into freed memory.
-  Touch();
+  TouchChildren();
   LockScope childLock(child->m_lock);
   child->m_parent = nullptr;
   return child;

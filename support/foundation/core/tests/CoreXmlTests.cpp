@@ -436,13 +436,21 @@ TEST(XmlTreeTest, DetachingOrDeletingAChildRaisesTheParentsGeneration) {
   CZVK_XMLNode* gone = parent->AttachChildNode(new CZVK_XMLNode(L"gone"));
 
   std::uint64_t before = root.Generation();
+  // The parent's children changed; the root's children did not.
+  std::uint64_t children = parent->ChildGeneration();
+  const std::uint64_t rootChildren = root.ChildGeneration();
   ASSERT_TRUE(parent->DeleteChild(gone));
   EXPECT_GT(root.Generation(), before);
+  EXPECT_GT(parent->ChildGeneration(), children);
+  EXPECT_EQ(rootChildren, root.ChildGeneration());
 
   before = root.Generation();
+  children = parent->ChildGeneration();
   std::unique_ptr<CZVK_XMLNode> detached(parent->DetachChild(kept));
   ASSERT_NE(nullptr, detached);
   EXPECT_GT(root.Generation(), before);
+  EXPECT_GT(parent->ChildGeneration(), children);
+  EXPECT_EQ(rootChildren, root.ChildGeneration());
   // Once detached it changes on its own.
   before = root.Generation();
   detached->SetTagName(L"moved");

@@ -1,0 +1,333 @@
+// Values set through the interface are kept as compact text (strings) or with
+// their text form beside the variant (everything else). Whichever way a value
+// was set, it reads back exactly as it was given, and it is written character
+// for character as a variant of that value is written.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CZVK_XMLNode.h"
+#include "ZVKAllocator.h"
+
+namespace {
+
+std::wstring W(const CZVKString& s) { return std::wstring(s.AsWide(), s.Length()); }
+
+// A wide copy of the text in a buffer from the support library's allocator,
+// as SetText takes it over.
+wchar_t* Buffer(const std::wstring& text) {
+  auto* buffer = static_cast<wchar_t*>(ZVKMalloc((text.size() + 1) * sizeof(wchar_t)));
+  std::wmemcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+// A node whose "v" and element text hold the value, set one way.
+using Setter = std::function<void(CZVK_XMLNode&, const CZVKVariant&)>;
+
+struct Way {
+  const char* name;
+  Setter set;
+};
+
+const Way kWays[] = {
+    {"added",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       node.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), value));
+       node.AddProperty(CZVK_XMLProperty(value));
+     }},
+    {"set on a property read before",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       node.ReadFromStream(L"<n v=\"old\">old</n>");
+       node.GetNamedProperty(L"v")->SetValue(value);
+       node.GetDefaultProperty()->SetValue(value);
+     }},
+    {"set on a property whose value was asked for",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       node.ReadFromStream(L"<n v=\"old\">old</n>");
+       (void)node.GetNamedProperty(L"v")->GetValue().AsInteger();
+       (void)node.GetDefaultProperty()->GetValue().AsDouble();
+       node.GetNamedProperty(L"v")->SetValue(value);
+       node.GetDefaultProperty()->SetValue(value);
+     }},
+    {"set twice, another type first",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       node.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(12.5)));
+       node.GetDefaultProperty()->SetValue(CZVKVariant(L"a text first"));
+       node.GetNamedProperty(L"v")->SetValue(value);
+       node.GetDefaultProperty()->SetValue(value);
+     }},
+    {"copied",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       CZVK_XMLNode source(CZVKString(L"n"));
+       source.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), value));
+       source.GetDefaultProperty()->SetValue(value);
+       (void)source.GetNamedProperty(L"v")->GetValue();
+       node.CopyFrom(source);
+     }},
+};
+
+struct TextCase {
+  const char* name;
+  std::wstring text;
+};
+
+std::vector<TextCase> Texts() {
+  return {
+      {"empty", L""},
+      {"ASCII", L"Cardinal"},
+      {"Latin", L"Gr\u00fc\u00dfe \u00e0 la cr\u00e8me"},
+      {"CJK", L"\u95dc\u9375\u5e40"},
+      {"outside the BMP", L"\U0001F600 \U00010348\U0001D11E"},
+      {"markup and entities", L"a & b < \"c\" > 'd' &amp; &#10; &lt;"},
+      {"line feed", L"one\ntwo"},
+      {"spaces inside", L"two  spaces\tand a tab"},
+      {"long", std::wstring(300, L'x') + L"\u00e9"},
+  };
+}
+
+// What the value reads back as: type, pending state and text.
+::testing::AssertionResult SameValue(const CZVKVariant& got, const CZVKVariant& wanted) {
+  if (got.Type() != wanted.Type() || got.IsPending() != wanted.IsPending()) {
+    return ::testing::AssertionFailure()
+           << "type " << static_cast<int>(got.Type()) << " pending " << got.IsPending()
+           << ", wanted " << static_cast<int>(wanted.Type()) << " pending " << wanted.IsPending();
+  }
+  const CZVKVariant a(got), b(wanted);
+  if (W(a.AsString()) != W(b.AsString())) {
+    return ::testing::AssertionFailure() << "text differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class XmlCompactValueTest : public testing::Test {
+ protected:
+  void SetUp() override { m_typed = ZVKTypedXmlValues; }
+  void TearDown() override { ZVKTypedXmlValues = m_typed; }
+
+  // The node as the writer writes it, in UTF-8 and in wide text.
+  static std::string Utf8(const CZVK_XMLNode& node) {
+    std::string text;
+    EXPECT_TRUE(node.WriteToUtf8(text));
+    return text;
+  }
+
+ private:
+  bool m_typed = false;
+};
+
+// A string set any way reads back as the very text, and is written as a
+// variant holding that text is written (the text taken over by SetText stays
+// a variant of its own); written and read again, it is the same text.
+TEST_F(XmlCompactValueTest, StringsSetAnyWayReadAndWriteBackExactly) {
+  for (const bool typed : {false, true}) {
+    ZVKTypedXmlValues = typed;
+    for (const TextCase& c : Texts()) {
+      // The reference: both values held as wide variants.
+      CZVK_XMLNode reference(CZVKString(L"n"));
+      reference.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(L"")));
+      reference.GetNamedProperty(L"v")->SetText(Buffer(c.text));
+      reference.GetDefaultProperty()->SetText(Buffer(c.text));
+      const std::string wantedUtf8 = Utf8(reference);
+      const std::wstring wantedWide = W(reference.WriteToString());
+      for (const Way& way : kWays) {
+        SCOPED_TRACE(std::string(c.name) + ", " + way.name + (typed ? ", typed" : ""));
+        CZVK_XMLNode node(CZVKString(L"n"));
+        way.set(node, CZVKVariant(c.text.c_str()));
+        for (const wchar_t* name : {L"v", L""}) {
+          const CZVKVariant& value = node.GetNamedProperty(name)->GetValue();
+          EXPECT_EQ(ZVKVariantType::String, value.Type());
+          EXPECT_EQ(c.text, W(value.AsString()));
+        }
+        EXPECT_EQ(wantedUtf8, Utf8(node));
+        EXPECT_EQ(wantedWide, W(node.WriteToString()));
+
+        CZVK_XMLNode read;
+        ASSERT_GT(read.ReadFromUtf8(wantedUtf8.data(), wantedUtf8.size()), 0);
+        EXPECT_EQ(c.text, W(read.GetNamedProperty(L"v")->GetValue().AsString()));
+        // Element text is trimmed when read; none of these texts ends in a space.
+        EXPECT_EQ(c.text, W(read.GetDefaultProperty()->GetValue().AsString()));
+      }
+    }
+  }
+}
+
+// Wide text can hold what UTF-8 cannot (an unpaired surrogate, a value past
+// U+10FFFF): such a string still reads back exactly, and it is written as a
+// variant holding it is written (U+FFFD in UTF-8, the character itself in
+// wide text).
+TEST_F(XmlCompactValueTest, WideOnlyCharactersReadBackAndWriteAsBefore) {
+  const std::wstring texts[] = {
+      std::wstring(L"a") + static_cast<wchar_t>(0xD800) + L"b",
+      std::wstring(1, static_cast<wchar_t>(0xDC00)),
+      std::wstring(L"x") + static_cast<wchar_t>(0x110000) + static_cast<wchar_t>(0x7FFFFFFF),
+      std::wstring(1, static_cast<wchar_t>(0xD83D)) + static_cast<wchar_t>(0xDE00),
+  };
+  for (const std::wstring& text : texts) {
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(way.name);
+      CZVK_XMLNode reference(CZVKString(L"n"));
+      reference.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(L"")));
+      reference.GetNamedProperty(L"v")->SetText(Buffer(text));
+      reference.GetDefaultProperty()->SetText(Buffer(text));
+      CZVK_XMLNode node(CZVKString(L"n"));
+      way.set(node, CZVKVariant(text.c_str()));
+      EXPECT_EQ(text, W(node.GetNamedProperty(L"v")->GetValue().AsString()));
+      EXPECT_EQ(text, W(node.GetDefaultProperty()->GetValue().AsString()));
+      std::string wanted, got;
+      const bool wantedWritten = reference.WriteToUtf8(wanted);
+      EXPECT_EQ(wantedWritten, node.WriteToUtf8(got));
+      EXPECT_EQ(wanted, got);
+      EXPECT_EQ(W(reference.WriteToString()), W(node.WriteToString()));
+      CZVK_XMLNode read;
+      ASSERT_GT(read.ReadFromStream(node.WriteToString().AsWide()), 0);
+      EXPECT_EQ(text, W(read.GetNamedProperty(L"v")->GetValue().AsString()));
+    }
+  }
+}
+
+// Values of every other type read back to the bit, and are written as their
+// variant's text form; a value that the text form does not give back exactly
+// keeps its exact value all the same.
+TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm) {
+  ZVKTypedXmlValues = true;
+  const double point[3] = {0.1 + 0.2, -0.0, 1e300};
+  CZVKVariant array;
+  array.SetDoubleArray(point, 3);
+  const double pair[2] = {1.5, -2e-7};
+  CZVKVariant exactPair;
+  exactPair.SetDoubleArray(pair, 2);
+  double matrix[16];
+  for (int i = 0; i < 16; ++i) matrix[i] = std::sqrt(i + 2.0);
+  CZVKVariant transform;
+  transform.SetDoubleArray(matrix, 16);
+  CZVKVariant color;
+  color.SetColor(CZVKColor4d(0.25, 1.0 / 3.0, 0.5, 1.0));
+  CZVKVariant time;
+  time.SetTime(1700000000);
+  CZVKVariant buffer;
+  const unsigned char bytes[] = {1, 2, 250};
+  buffer.SetBuffer(bytes, 3);
+  CZVKVariant null;
+  null.SetNull();
+  const UUID id = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const struct {
+    const char* name;
+    CZVKVariant value;
+  } cases[] = {
+      {"int", CZVKVariant(-2147483647 - 1)},
+      {"double not given back by its text", CZVKVariant(0.1 + 0.2)},
+      {"double", CZVKVariant(12.5)},
+      {"double not a number", CZVKVariant(std::nan(""))},
+      {"2da given back by its text", exactPair},
+      {"float", CZVKVariant(1.0f / 3.0f)},
+      {"bool", CZVKVariant(false)},
+      {"uuid", CZVKVariant(id)},
+      {"3da", array},
+      {"matrix", transform},
+      {"color", color},
+      {"time", time},
+      {"buffer", buffer},
+      {"null", null},
+  };
+  for (const auto& c : cases) {
+    // The text form a variant of the value writes.
+    const std::string wanted = [&] {
+      CZVK_XMLNode reference(CZVKString(L"n"));
+      reference.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(L"")));
+      reference.GetNamedProperty(L"v")->SetText(Buffer(L"placeholder"));
+      reference.GetNamedProperty(L"v")->SetValue(c.value);
+      return Utf8(reference);
+    }();
+    EXPECT_NE(std::string::npos, wanted.find(":"));
+    for (const Way& way : kWays) {
+      SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+      CZVK_XMLNode node(CZVKString(L"n"));
+      way.set(node, c.value);
+      const CZVKVariant& value = node.GetNamedProperty(L"v")->GetValue();
+      EXPECT_TRUE(SameValue(value, c.value));
+      double got[16] = {}, given[16] = {};
+      if (c.value.GetMatrix(given)) {
+        ASSERT_TRUE(value.GetMatrix(got));
+        EXPECT_EQ(0, std::memcmp(got, given, sizeof got));
+      } else if (c.value.Type() == ZVKVariantType::Double) {
+        const double a = c.value.AsDouble(), b = value.AsDouble();
+        EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
+      } else if (c.value.Get4dPoint(given)) {
+        ASSERT_TRUE(value.Get4dPoint(got));
+        EXPECT_EQ(0, std::memcmp(got, given, 4 * sizeof(double)));
+      } else if (c.value.Type() == ZVKVariantType::Float) {
+        EXPECT_EQ(c.value.AsFloat(), value.AsFloat());
+      }
+      // The element text the same way, so that only the attribute differs
+      // from the reference.
+      node.GetDefaultProperty()->SetValue(CZVKVariant(L""));
+      EXPECT_EQ(wanted, Utf8(node));
+    }
+  }
+}
+
+// A text read without a type is a string of pending type; set through the
+// interface as such, it stays pending: the first getter of another type
+// converts it, and from then on the value is written as that type.
+TEST_F(XmlCompactValueTest, APendingStringIsWrittenAsWhatItBecomes) {
+  ZVKTypedXmlValues = true;
+  CZVKVariant pending(L"12");
+  pending.SetPending(true);
+  CZVK_XMLNode node(CZVKString(L"n"));
+  node.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), pending));
+  EXPECT_TRUE(node.GetNamedProperty(L"v")->GetValue().IsPending());
+  EXPECT_EQ(12.0, node.GetNamedProperty(L"v")->GetValue().AsDouble());
+  EXPECT_EQ("<n v=\"double:12\"/>", [&] {
+    std::string text;
+    node.WriteToUtf8(text, false);
+    return text;
+  }());
+
+  // Written first, it is settled as a string.
+  CZVK_XMLNode other(CZVKString(L"n"));
+  other.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), pending));
+  std::string text;
+  other.WriteToUtf8(text, false);
+  EXPECT_EQ("<n v=\"string:12\"/>", text);
+  EXPECT_FALSE(other.GetNamedProperty(L"v")->GetValue().IsPending());
+  EXPECT_EQ(ZVKVariantType::String, other.GetNamedProperty(L"v")->GetValue().Type());
+}
+
+// A value set anew after its text was taken over by SetText, or set to a
+// time, never writes a text form kept from before.
+TEST_F(XmlCompactValueTest, AKeptTextFormNeverOutlivesItsValue) {
+  ZVKTypedXmlValues = true;
+  CZVK_XMLNode node(CZVKString(L"n"));
+  node.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(7)));
+  auto written = [&] {
+    std::string text;
+    node.WriteToUtf8(text, false);
+    return text;
+  };
+  EXPECT_EQ("<n v=\"int:7\"/>", written());
+  CZVK_XMLProperty* v = node.GetNamedProperty(L"v");
+  v->SetText(Buffer(L"taken"));
+  EXPECT_EQ("<n v=\"string:taken\"/>", written());
+  v->SetValue(CZVKVariant(2.5));
+  EXPECT_EQ("<n v=\"double:2.5\"/>", written());
+  CZVKVariant time;
+  time.SetTime(0);
+  v->SetValue(time);
+  const std::string timeText = written();
+  EXPECT_EQ(0u, timeText.find("<n v=\"time:"));
+  v->SetValue(CZVKVariant(L"back to text"));
+  EXPECT_EQ("<n v=\"string:back to text\"/>", written());
+  // A copy of each state writes as its original.
+  CZVK_XMLNode copy(node);
+  std::string copied;
+  copy.WriteToUtf8(copied, false);
+  EXPECT_EQ(written(), copied);
+}
+
+}  // namespace
