@@ -58,7 +58,7 @@ int VideoFrames(const fs::path& path) {
 // The render's own install folder in a registry of its own (other cases
 // running at the same time read the shared one); the texts are the build's.
 // Twelve small frames over ticks 0 to 100, an MP4 video of them.
-class RenderVideoTest : public marlo_render_testing::RenderAnimationTest {
+class VideoOfRenderTest : public marlo_render_testing::RenderAnimationTest {
  protected:
   void SetUp() override {
     RenderAnimationTest::SetUp();
@@ -97,12 +97,12 @@ class RenderVideoTest : public marlo_render_testing::RenderAnimationTest {
   std::wstring Video() const { return (out.Path() / "walk.MP4").wstring(); }
 
   fs::path sharedRegistry = orvex::RegistryFolder();
-  orvex::testing::ScopedTempFolder registry{"render-video-registry"};
-  orvex::testing::ScopedTempFolder root{"render-video"};
+  orvex::testing::ScopedTempFolder registry{"video-of-render-registry"};
+  orvex::testing::ScopedTempFolder root{"video-of-render"};
   fs::path install = root.Path() / "install";
 };
 
-TEST_F(RenderVideoTest, TheVideoHoldsExactlyTheFramesTheRenderMade) {
+TEST_F(VideoOfRenderTest, TheVideoHoldsExactlyTheFramesTheRenderMade) {
   InstallEncoder();
   const struct {
     const char* name;
@@ -175,7 +175,7 @@ TEST_F(RenderVideoTest, TheVideoHoldsExactlyTheFramesTheRenderMade) {
   }
 }
 
-TEST_F(RenderVideoTest, AVideoThatCannotBeMadeFailsTheRenderSayingWhy) {
+TEST_F(VideoOfRenderTest, AVideoThatCannotBeMadeFailsTheRenderSayingWhy) {
   const std::wstring program = L"\"" + install.wstring() + L"/quellmux.exe\"";
   const struct {
     const char* name;

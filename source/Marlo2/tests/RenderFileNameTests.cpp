@@ -29,9 +29,9 @@ std::set<std::string> Tree(const fs::path& folder) {
   return names;
 }
 
-using HostileRenderNameTest = marlo_plugin_testing::LoadedPlugInTest<CMarlo2PlugIn>;
+using RenderFileNameTest = marlo_plugin_testing::LoadedPlugInTest<CMarlo2PlugIn>;
 
-TEST_F(HostileRenderNameTest, AFileNameWithAPathSeparatorFromAModelIsRefused) {
+TEST_F(RenderFileNameTest, AFileNameWithAPathSeparatorFromAModelIsRefused) {
   const wchar_t* const names[] = {L"../escape", L"..\\escape", L"sub/walk", L"walk/",
                                   L"/tmp/walk", L"\\walk"};
   const fs::path out = temp.Path() / "out";
