@@ -1,13 +1,18 @@
 #include "QuellmuxFrameReader.h"
 
+#include <utility>
+
 extern "C" {
 #include <libavutil/frame.h>
 }
 
 QuellmuxFrameReader::QuellmuxFrameReader(const QuellmuxFrameSeries& series,
-                                         const QuellmuxStillFormat& format, long long first,
-                                         long long last)
-    : series_(series), format_(format), first_(first), last_(last), thread_([this] { Read(); }) {}
+                                         const QuellmuxStillFormat& format,
+                                         std::vector<QuellmuxFrameRun> frames)
+    : series_(series),
+      format_(format),
+      frames_(std::move(frames)),
+      thread_([this] { Read(); }) {}
 
 QuellmuxFrameReader::~QuellmuxFrameReader() {
   {
@@ -37,8 +42,11 @@ void QuellmuxFrameReader::Read() {
     changed_.notify_all();
     return;
   }
-  const long long count = last_ - first_ + 1;
-  for (long long index = 0; index < count; ++index) {
+  const long long count = QuellmuxFrameCount(frames_);
+  std::size_t run = 0;
+  long long number = frames_.front().first;
+  for (long long index = 0; index < count; ++index, ++number) {
+    if (number > frames_[run].last) number = frames_[++run].first;
     {
       // A slot is free once the frame kSlots - 1 before this one was passed on:
       // the one handed out last is still in use.
@@ -46,7 +54,7 @@ void QuellmuxFrameReader::Read() {
       changed_.wait(lock, [&] { return stop_ || index - taken_ < kSlots - 1; });
       if (stop_) return;
     }
-    const std::string path = series_.FramePath(first_ + index);
+    const std::string path = series_.FramePath(number);
     const bool read = decoder_.Decode(path, *pictures_[index % kSlots], error);
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -9,7 +9,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "QuellmuxArguments.h"
 #include "QuellmuxFrameSeries.h"
 #include "QuellmuxStill.h"
 
@@ -17,10 +19,11 @@ struct AVFrame;
 
 class QuellmuxFrameReader {
  public:
-  // Starts reading frames first..last (first <= last) of the series, whose
-  // images are of the format given; the series must outlive the reader.
+  // Starts reading the frames of the runs (at least one), in order, from the
+  // series, whose images are of the format given; the series must outlive
+  // the reader.
   QuellmuxFrameReader(const QuellmuxFrameSeries& series, const QuellmuxStillFormat& format,
-                      long long first, long long last);
+                      std::vector<QuellmuxFrameRun> frames);
   // Stops the thread, also in the middle of the series.
   ~QuellmuxFrameReader();
   QuellmuxFrameReader(const QuellmuxFrameReader&) = delete;
@@ -38,8 +41,7 @@ class QuellmuxFrameReader {
 
   const QuellmuxFrameSeries& series_;
   const QuellmuxStillFormat& format_;
-  const long long first_;
-  const long long last_;
+  const std::vector<QuellmuxFrameRun> frames_;
   QuellmuxStillDecoder decoder_;  // the thread's alone
   AVFrame* pictures_[kSlots] = {};
 

@@ -2,7 +2,10 @@
 
 #include <string>
 
-bool QuellmuxFrameSeries::Parse(const std::string& first_image, std::string& error) {
+#include "QuellmuxArguments.h"
+
+bool QuellmuxFrameSeries::Parse(const std::string& first_image, long long first_number,
+                                std::string& error) {
   const std::size_t slash = first_image.rfind('/');
   const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
   std::size_t dot = first_image.rfind('.');
@@ -16,19 +19,41 @@ bool QuellmuxFrameSeries::Parse(const std::string& first_image, std::string& err
             "\" has no frame number before its extension";
     return false;
   }
-  head_ = first_image.substr(0, digits);
-  tail_ = first_image.substr(dot);
-  width_ = static_cast<int>(dot - digits);
-  // Frame numbers stay in int range: a longer run of digits names none.
-  number_ = 0;
-  for (std::size_t i = digits; i < dot && number_ >= 0; ++i) {
-    number_ = number_ * 10 + (first_image[i] - '0');
-    if (number_ > 2147483647) number_ = -1;
+  // The digits' value, as far as a frame number can go: a longer run names
+  // none.
+  long long value = 0;
+  for (std::size_t i = digits; i < dot && value >= 0; ++i) {
+    value = value * 10 + (first_image[i] - '0');
+    if (value > kQuellmuxLargestNumber) value = -1;
   }
+  std::size_t head = digits;
+  const bool negative = first_number < 0;
+  if (negative) {
+    if (head > name && first_image[head - 1] == '-') {
+      --head;
+      while (head > name && first_image[head - 1] == '0') --head;
+      width_ = static_cast<int>(digits - 1 - head);
+    } else {
+      value = -1;
+    }
+  } else {
+    width_ = static_cast<int>(dot - digits);
+  }
+  if (value < 0 || (negative ? -value : value) != first_number) {
+    error = "the name of the first image \"" + first_image + "\" does not end in the first number " +
+            std::to_string(first_number);
+    return false;
+  }
+  head_ = first_image.substr(0, head);
+  tail_ = first_image.substr(dot);
   return true;
 }
 
 std::string QuellmuxFrameSeries::FramePath(long long number) const {
+  if (number < 0) {
+    return head_ + std::string(static_cast<std::size_t>(width_), '0') + "-" +
+           std::to_string(-number) + tail_;
+  }
   std::string digits = std::to_string(number);
   if (static_cast<int>(digits.size()) < width_) {
     digits.insert(0, static_cast<std::size_t>(width_) - digits.size(), '0');

@@ -1,10 +1,12 @@
 // quellmux "<first image>" "<video file>" <fps> <first number> <last number> [/d|/xxx] [/c]
+//          [/f:<frames>]
 //
 // The video encoder that the core plug-in starts after rendering an
 // animation's frames: encodes the numbered images into the video file (see
 // kQuellmuxUsage). The video is written under a temporary name beside the
 // target and renamed when complete, so the target's name never shows a
-// partial video; the frames are deleted (with /d) only after that.
+// partial video; the frames are deleted (with /d) only after that. It is
+// quiet unless it fails, but for a progress line at a terminal.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -18,9 +20,11 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,12 +61,63 @@ void CatchStopSignals() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
+// Standard error is a terminal: the progress shows there, on one line.
+bool g_at_terminal = false;
+// The progress line is on the screen, not yet ended.
+bool g_progress_open = false;
+
+// The FFmpeg libraries' messages of error level, kept until the end: a run
+// that fails prints them before its own error, one that succeeds drops them
+// (muxers report trouble they get over as errors, "buffer underflow" among
+// them). The libraries log from their own threads too.
+std::mutex g_library_mutex;
+std::string g_library_messages;
+// Whether the next message starts a line, as the libraries' formatter keeps it.
+int g_library_line_start = 1;
+// Far more than a failure says; a flood beyond it is dropped.
+constexpr std::size_t kMostLibraryText = 64 * 1024;
+
+void KeepLibraryMessage(void* context, int level, const char* format, va_list args) {
+  if (level > av_log_get_level()) return;
+  char line[1024];
+  std::lock_guard<std::mutex> lock(g_library_mutex);
+  av_log_format_line2(context, level, format, args, line, sizeof line, &g_library_line_start);
+  if (g_library_messages.size() < kMostLibraryText) g_library_messages += line;
+}
+
+// Ends the progress line, so that what follows starts a line of its own.
+void EndProgress() {
+  if (!g_progress_open) return;
+  std::fputc('\n', stderr);
+  g_progress_open = false;
+}
+
+void ShowProgress(long long done, long long count) {
+  if (!g_at_terminal) return;
+  std::fprintf(stderr, "\rquellmux: frame %lld of %lld", done, count);
+  std::fflush(stderr);
+  g_progress_open = true;
+}
+
+// A note for the person watching; nothing when no one is.
+void Note(const std::string& message) {
+  if (!g_at_terminal) return;
+  EndProgress();
+  std::fprintf(stderr, "quellmux: %s\n", message.c_str());
+}
+
 int BadCommandLine(const std::string& message) {
   std::fprintf(stderr, "quellmux: %s\n\n%s", message.c_str(), kQuellmuxUsage);
   return kBadCommandLine;
 }
 
 int Fail(const std::string& message) {
+  EndProgress();
+  {
+    std::lock_guard<std::mutex> lock(g_library_mutex);
+    std::fputs(g_library_messages.c_str(), stderr);
+    g_library_messages.clear();
+  }
   std::fprintf(stderr, "quellmux: %s\n", message.c_str());
   return kFailed;
 }
@@ -125,54 +180,44 @@ int main(int argc, char** argv) {
     return BadCommandLine("the video file \"" + arguments.video +
                           "\" must end in .mp4, .avi, .mpg, .wmv or .ogv");
   }
-  if (!series.Parse(arguments.first_image, error)) return BadCommandLine(error);
+  if (!series.Parse(arguments.first_image, arguments.first_number, error)) {
+    return BadCommandLine(error);
+  }
   const QuellmuxStillFormat* still = FindQuellmuxStillFormat(arguments.first_image);
   if (still == nullptr) {
     return BadCommandLine("the images \"" + arguments.first_image +
                           "\" must end in .bmp, .jpg, .tif, .tga or .png");
   }
 
-  // The frames to encode. The numbers are the whole animation's; a render of
-  // a range or of listed frames names the image of its first frame, where
-  // the series then starts, and stops before the last number: the video ends
-  // with the last frame of that run. A frame missing before a later one is
-  // an error, and every frame is there before anything is written.
-  const long long first =
-      series.Number() >= arguments.first_number && series.Number() <= arguments.last_number
-          ? series.Number()
-          : arguments.first_number;
-  long long last = first - 1;
-  while (last < arguments.last_number && IsRegularFile(series.FramePath(last + 1))) ++last;
-  if (last < first) {
-    return Fail("frame " + std::to_string(first) + " is missing: " + series.FramePath(first));
-  }
-  for (long long number = last + 2; number <= arguments.last_number; ++number) {
-    if (IsRegularFile(series.FramePath(number))) {
-      return Fail("frame " + std::to_string(last + 1) + " is missing: " +
-                  series.FramePath(last + 1));
+  // Every frame is there before anything is written: a video that misses
+  // one would show the animation jump.
+  for (const QuellmuxFrameRun& run : arguments.frames) {
+    for (long long number = run.first; number <= run.last; ++number) {
+      if (!IsRegularFile(series.FramePath(number))) {
+        return Fail("frame " + std::to_string(number) + " is missing: " +
+                    series.FramePath(number));
+      }
     }
   }
-  if (last < arguments.last_number) {
-    std::fprintf(stderr, "quellmux: no frames after %s; the video ends there\n",
-                 series.FramePath(last).c_str());
-  }
-  const long long count = last - first + 1;
+  const long long count = QuellmuxFrameCount(arguments.frames);
 
-  // The libraries' own notes would bury the progress; their errors stay.
+  g_at_terminal = ::isatty(STDERR_FILENO) == 1;
   av_log_set_level(AV_LOG_ERROR);
+  av_log_set_callback(KeepLibraryMessage);
   // The reader's thread inherits a mask that keeps the stop signals on this one.
   const sigset_t stop = StopSignals();
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &stop, &previous);
-  QuellmuxFrameReader reader(series, *still, first, last);
+  QuellmuxFrameReader reader(series, *still, arguments.frames);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   const AVFrame* picture = nullptr;
   if (!reader.Next(picture, error)) return Fail(error);
   const int width = QuellmuxEvenSize(picture->width);
   const int height = QuellmuxEvenSize(picture->height);
   if (width != picture->width || height != picture->height) {
-    std::fprintf(stderr, "quellmux: the frames are %dx%d; the video is %dx%d (even sizes)\n",
-                 picture->width, picture->height, width, height);
+    Note("the frames are " + std::to_string(picture->width) + "x" +
+         std::to_string(picture->height) + "; the video is " + std::to_string(width) + "x" +
+         std::to_string(height) + " (even sizes)");
   }
 
   CatchStopSignals();
@@ -180,14 +225,17 @@ int main(int argc, char** argv) {
   if (!CreateTemporary(arguments.video, new_file_mode, temporary, error)) return Fail(error);
   QuellmuxEncoder encoder;
   bool encoded = encoder.Open(temporary, *container, width, height, arguments.fps, error);
-  for (long long number = first; encoded && number <= last; ++number) {
-    if (number != first && !reader.Next(picture, error)) {
-      encoded = false;
-    } else if (!encoder.AddFrame(*picture, error)) {
-      error = "cannot encode " + series.FramePath(number) + ": " + error;
-      encoded = false;
-    } else {
-      std::fprintf(stderr, "quellmux: frame %lld of %lld\n", number - first + 1, count);
+  long long done = 0;
+  for (const QuellmuxFrameRun& run : arguments.frames) {
+    for (long long number = run.first; encoded && number <= run.last; ++number) {
+      if (done != 0 && !reader.Next(picture, error)) {
+        encoded = false;
+      } else if (!encoder.AddFrame(*picture, error)) {
+        error = "cannot encode " + series.FramePath(number) + ": " + error;
+        encoded = false;
+      } else {
+        ShowProgress(++done, count);
+      }
     }
   }
   if (encoded) encoded = encoder.Finish(error);
@@ -200,15 +248,18 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   g_temporary[0] = '\0';
-  std::fprintf(stderr, "quellmux: wrote %s (%lld frames, %dx%d, %d per second)\n",
-               arguments.video.c_str(), count, width, height, arguments.fps);
+  Note("wrote " + arguments.video + " (" + std::to_string(count) + " frames, " +
+       std::to_string(width) + "x" + std::to_string(height) + ", " +
+       std::to_string(arguments.fps) + " per second)");
 
   if (arguments.delete_frames) {
     int status = kWritten;
-    for (long long number = first; number <= last; ++number) {
-      const std::string path = series.FramePath(number);
-      if (::unlink(path.c_str()) != 0) {
-        status = Fail("cannot delete " + path + ": " + std::strerror(errno));
+    for (const QuellmuxFrameRun& run : arguments.frames) {
+      for (long long number = run.first; number <= run.last; ++number) {
+        const std::string path = series.FramePath(number);
+        if (::unlink(path.c_str()) != 0) {
+          status = Fail("cannot delete " + path + ": " + std::strerror(errno));
+        }
       }
     }
     return status;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "ClockWaits.h"
+#include "HandleTable.h"
 #include "MessageBoxQuestion.h"
+#include "ProcessObject.h"
 #include "Utf.h"
 #include "win32/Dialogs.h"
 #include "win32/Errors.h"
@@ -68,10 +72,25 @@ StartedPrograms& TheStartedPrograms() {
   return *programs;
 }
 
-void Reap(pid_t pid) {
+void Reap(pid_t pid, std::shared_ptr<orvex::win32::ProcessObject> process) {
   int status = 0;
   // ECHILD (children ignored by the process) ends the wait as well.
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  int ended = 0;
+  while ((ended = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  {
+    auto lock = orvex::win32::LockWaits();
+    process->ended = true;
+    if (ended < 0) {
+      // Reaped without us (the process ignores its children's ends): the
+      // status is lost, and the program counts as failed.
+      process->exitCode = 255;
+    } else if (WIFSIGNALED(status)) {
+      process->exitCode = 128 + static_cast<DWORD>(WTERMSIG(status));
+    } else {
+      process->exitCode = static_cast<DWORD>(WEXITSTATUS(status));
+    }
+    orvex::win32::NotifyWaiters();
   }
   StartedPrograms& programs = TheStartedPrograms();
   std::lock_guard<std::mutex> lock(programs.mutex);
@@ -193,8 +212,10 @@ int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp) {
   return 0;
 }
 
-HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
-                               LPCWSTR lpDirectory, INT) {
+// ShellExecuteW and ShellExecuteExW; process receives the started program.
+static HINSTANCE StartProgram(LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                              LPCWSTR lpDirectory,
+                              std::shared_ptr<orvex::win32::ProcessObject>& process) {
   const std::wstring_view verb = lpOperation != nullptr ? lpOperation : L"";
   if (!verb.empty() && !EqualsIgnoringCase(verb, L"open") && !EqualsIgnoringCase(verb, L"runas"))
     OrvexUnsupported("ShellExecuteW", "a verb other than open and runas");
@@ -261,8 +282,50 @@ HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWST
     if (err != 0) return Failed(StartError(err));
     ++programs.running;
   }
-  std::thread(Reap, pid).detach();
+  process = std::make_shared<orvex::win32::ProcessObject>();
+  std::thread(Reap, pid, process).detach();
   return reinterpret_cast<HINSTANCE>(kStarted);
+}
+
+HINSTANCE WINAPI ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                               LPCWSTR lpDirectory, INT) {
+  std::shared_ptr<orvex::win32::ProcessObject> process;
+  return StartProgram(lpOperation, lpFile, lpParameters, lpDirectory, process);
+}
+
+BOOL WINAPI ShellExecuteExW(LPSHELLEXECUTEINFOW pExecInfo) {
+  if (pExecInfo == nullptr || pExecInfo->cbSize != sizeof(SHELLEXECUTEINFOW)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  constexpr ULONG kProvided = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+  if ((pExecInfo->fMask & ~kProvided) != 0)
+    OrvexUnsupported("ShellExecuteExW", "mask bits other than NOCLOSEPROCESS, NOASYNC, FLAG_NO_UI");
+  if (pExecInfo->lpIDList != nullptr || pExecInfo->lpClass != nullptr)
+    OrvexUnsupported("ShellExecuteExW", "an item id list or a file class");
+  pExecInfo->hProcess = nullptr;
+  std::shared_ptr<orvex::win32::ProcessObject> process;
+  pExecInfo->hInstApp = StartProgram(pExecInfo->lpVerb, pExecInfo->lpFile,
+                                     pExecInfo->lpParameters, pExecInfo->lpDirectory, process);
+  if (process == nullptr) return FALSE;
+  if ((pExecInfo->fMask & SEE_MASK_NOCLOSEPROCESS) != 0)
+    pExecInfo->hProcess = orvex::win32::Handles().Add(process);
+  return TRUE;
+}
+
+BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
+  const auto process = orvex::win32::Handles().Get<orvex::win32::ProcessObject>(hProcess);
+  if (!process) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (lpExitCode == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto lock = orvex::win32::LockWaits();
+  *lpExitCode = process->exitCode;
+  return TRUE;
 }
 
 int WINAPI SHMessageBoxCheckW(HWND, LPCWSTR pszText, LPCWSTR pszCaption, UINT uType, int iDefault,

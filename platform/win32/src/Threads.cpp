@@ -6,6 +6,7 @@
 
 #include "ClockWaits.h"
 #include "HandleTable.h"
+#include "ProcessObject.h"
 #include "win32/Errors.h"
 #include "win32/Messages.h"
 #include "win32/Unsupported.h"
@@ -118,6 +119,12 @@ DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
     // An auto-reset event releases one wait.
     if (!event->manualReset) event->signalled = false;
     return WAIT_OBJECT_0;
+  }
+  if (const auto process = Handles().Get<orvex::win32::ProcessObject>(hHandle)) {
+    auto lock = orvex::win32::LockWaits();
+    return orvex::win32::WaitSignalled(lock, dwMilliseconds, [&] { return process->ended; })
+               ? WAIT_OBJECT_0
+               : WAIT_TIMEOUT;
   }
   SetLastError(ERROR_INVALID_HANDLE);
   return WAIT_FAILED;

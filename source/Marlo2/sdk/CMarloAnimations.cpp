@@ -169,7 +169,7 @@ CMarloAnimations::Impl* NewLiveBinding(bool recordUndo) {
 
 CMarloAnimations::CMarloAnimations() : m_impl(NewLiveBinding(true)), m_owned(true) {}
 
-CMarloAnimations::CMarloAnimations(XG_BinaryArchive& archive) : m_owned(true) {
+CMarloAnimations::CMarloAnimations(XG_BinaryArchive& archive, bool& read) : m_owned(true) {
   m_impl = new Impl();
   m_impl->ownsBinding = true;
   m_impl->privateData = new CMarloDocumentUserData();
@@ -177,8 +177,12 @@ CMarloAnimations::CMarloAnimations(XG_BinaryArchive& archive) : m_owned(true) {
   // Without undo: a step over data that go with the handle could not be
   // undone once the handle is gone.
   m_impl->privateWrapper = new CMarloDocumentWrapper(*m_impl->privateLocation, L"", false);
-  // A tree read in part is no set list to show.
-  if (!m_impl->privateData->Read(archive)) m_impl->privateData->InitDefaults();
+  // A tree read in part, text kept unread, or a tree whose active set is
+  // none of its sets (what a damaged text repairs to) is no set list to use.
+  CMarloDocumentUserData& data = *m_impl->privateData;
+  read = data.Read(archive) && !data.HoldsUnreadText() &&
+         data.FindAnimationNode(data.CurrentAnimationId()) != nullptr;
+  if (!read) data.InitDefaults();
 }
 
 CMarloAnimations::CMarloAnimations(const Impl& binding)

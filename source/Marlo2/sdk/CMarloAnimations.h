@@ -41,9 +41,12 @@ class MARLO2_EXPORT CMarloAnimations : public CMarloSdkBase {
   CMarloAnimations();
   // Internal: another model's sets, read from a document-data chunk of its
   // archive (format int, then the tree) into data of the handle's own; the
-  // live document is not touched. A read that fails leaves the handle on the
-  // default sets of a new document.
-  explicit CMarloAnimations(XG_BinaryArchive& archive);
+  // live document is not touched. read tells whether the chunk was read
+  // whole into a tree of sets; a chunk cut short, of a newer format, whose
+  // text does not parse, or whose active set is none of its sets (a damaged
+  // text) answers false and leaves the handle on the default sets of a new
+  // document.
+  CMarloAnimations(XG_BinaryArchive& archive, bool& read);
   // Internal: over a given binding, which stays the caller's.
   explicit CMarloAnimations(const Impl& binding);
   // Raises the events of the changes (see above), then lets an owned binding

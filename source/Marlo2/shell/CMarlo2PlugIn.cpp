@@ -368,7 +368,7 @@ bool CMarlo2PlugIn::ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
 
   if (chunkVersion > kLastLegacyVersion) {
     if (merging) {
-      watcher->MergeImportedAnimations(doc, archive);
+      if (!watcher->MergeImportedAnimations(doc, archive)) return false;
     } else {
       Marlo2SDK::CMarloAnimations animations;
       if (!animations.Read(archive)) return false;

@@ -70,6 +70,8 @@ class CMarlo2PlugIn : public COrvexUtilityPlugIn {
                                const COrvexFileWriteOptions& options) override;
   bool WriteDocumentData(const COrvexDoc& doc, XG_BinaryArchive& archive,
                          const COrvexFileWriteOptions& options) override;
+  // False for a chunk that cannot be read; for an imported or referenced
+  // file, nothing of such a chunk is merged into the document.
   bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                         const COrvexFileReadOptions& options) override;
 

@@ -161,9 +161,14 @@ bool CMarloEventWatcher::ReadLegacyData(XG_BinaryArchive& archive, int chunkVers
   return ReadLegacyDocumentData(m_legacyData, archive, chunkVersion);
 }
 
-void CMarloEventWatcher::MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchive& archive) {
+bool CMarloEventWatcher::MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchive& archive) {
   const CZVKQvOpenDocStackItem* item = m_openDocs.Top();
-  if (item == nullptr) return;
+  if (item == nullptr) return true;
+  // Read first: a chunk that cannot be read merges nothing, and the
+  // document's own animation is left as it was.
+  bool read = false;
+  Marlo2SDK::CMarloAnimations fileSets(archive, read);
+  if (!read) return false;
   m_animationsMerged = true;
   // The file's product data become the document's, as any write of product
   // data does: without the core's chunk in the next save, the moved
@@ -173,9 +178,8 @@ void CMarloEventWatcher::MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchiv
 
   Marlo2SDK::CMarloAnimations documentSets;
   const GUID documentActive = documentSets.ActiveAnimation();
-  Marlo2SDK::CMarloAnimations fileSets(archive);
   const GUID fileActive = fileSets.ActiveAnimation();
-  if (documentActive == fileActive) return;
+  if (documentActive == fileActive) return true;
 
   fileSets.ResetAnimationEnumerator();
   GUID id;
@@ -197,6 +201,7 @@ void CMarloEventWatcher::MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchiv
     data->AddAnimation(documentActive, node);
     if (data->FindAnimation(documentActive) != nullptr) data->RemoveAnimation(fileActive);
   }
+  return true;
 }
 
 void CMarloEventWatcher::DocumentStep(const COrvexCommandContext& context) {

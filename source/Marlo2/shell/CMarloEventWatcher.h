@@ -104,9 +104,11 @@ class CMarloEventWatcher : public COrvexEventWatcher, public CMarloMessageWndCli
   // current-format chunk, read from the archive) under the open document's
   // active set: the file's other sets are added, and the added objects'
   // animation of the file's active set moves to the document's. The
-  // document then holds product data and the core wakes. Nothing when no
-  // document is being read.
-  void MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchive& archive);
+  // document then holds product data and the core wakes. True when merged,
+  // and when no document is being read (nothing to merge into). False when
+  // the chunk cannot be read whole (cut short, damaged, of a newer format):
+  // nothing is merged and the document's animation stays as it was.
+  [[nodiscard]] bool MergeImportedAnimations(COrvexDoc& doc, XG_BinaryArchive& archive);
 
   // The last part of an open, run with the context of the command that ended
   // (or of the active document): applies product data read by an open

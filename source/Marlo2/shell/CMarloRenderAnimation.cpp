@@ -7,7 +7,9 @@
 #include <XG_kmfRenderSettings.h>
 #include <win32/Shell.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <cwctype>
 
 #include "CMarloDocument.h"
@@ -31,6 +33,24 @@ using Marlo2SDK::IMarloRenderAnimationProgressBar;
 constexpr int kFrameUndoText = 2500;
 constexpr int kCanceledText = 2501;
 constexpr int kFrameNotWrittenText = 2502;
+// Settings refused before the first frame.
+constexpr int kUnsafeFilenameText = 2503;
+constexpr int kUnsafeOutputPathText = 2504;
+constexpr int kUnknownImageTypeText = 2505;
+// Why the video was not made.
+constexpr int kNoFrameForVideoText = 2506;
+constexpr int kEncoderNotStartedText = 2507;
+constexpr int kEncoderFailedText = 2508;
+constexpr int kEncoderRefusedText = 2509;
+constexpr int kEncoderEndedText = 2510;
+
+// quellmux's exit statuses.
+constexpr DWORD kEncoderWrote = 0;
+constexpr DWORD kEncoderFailed = 1;
+constexpr DWORD kEncoderRefused = 2;
+// How long each wait for the encoder lasts before the thread's messages are
+// served again.
+constexpr DWORD kEncoderWaitMs = 50;
 
 constexpr int kMostMessagesPerPump = 50;
 constexpr DWORD kPumpPauseMs = 2;
@@ -38,11 +58,11 @@ constexpr DWORD kPumpPauseMs = 2;
 // The image types the host's capture and render window write.
 const wchar_t* const kImageTypes[] = {L"BMP", L"JPG", L"TIF", L"TGA", L"PNG"};
 
-bool g_lastEncoderStartSucceeded = false;
+bool g_lastVideoWasMade = false;
 
 // digits(0) is 1; a negative value has none, so its padding fills the whole
 // width.
-int Digits(int value) {
+int Digits(long long value) {
   if (value < 0) return 0;
   int digits = 1;
   for (; value >= 10; value /= 10) ++digits;
@@ -54,6 +74,17 @@ CZVKString Text(int id) { return LocalizedStrings().LookupString(id); }
 void PrintLine(int id) {
   COrvexApp& app = OrvexApp();
   app.Print(Text(id).AsWide());
+  app.Print(L"\n");
+}
+
+// The text of a video that was not made, filled with the video's path and
+// what the text names after it, on its own line.
+template <class... Values>
+void PrintVideoNotMade(int id, const CZVKString& video, Values... values) {
+  CZVKString line;
+  line.Format(Text(id).AsWide(), video.AsWide(), values...);
+  COrvexApp& app = OrvexApp();
+  app.Print(line.AsWide());
   app.Print(L"\n");
 }
 
@@ -90,6 +121,11 @@ bool FitsScriptAndFileName(const CZVKString& text) {
   return true;
 }
 
+// The file name is a name in the output folder, never a way out of it.
+bool FitsFileName(const CZVKString& name) {
+  return FitsScriptAndFileName(name) && std::wcspbrk(name.AsWide(), L"/\\") == nullptr;
+}
+
 bool IsKnownImageType(const CZVKString& type) {
   for (const wchar_t* known : kImageTypes) {
     if (known == type) return true;  // ignores case
@@ -116,7 +152,7 @@ void SetTickAndRefresh(double tick) {
 
 }  // namespace
 
-bool CMarloRenderAnimation::LastEncoderStartSucceeded() { return g_lastEncoderStartSucceeded; }
+bool CMarloRenderAnimation::LastVideoWasMade() { return g_lastVideoWasMade; }
 
 bool CMarloRenderAnimation::ReadSettings(bool parseFrameList) {
   if (OrvexApp().ActiveDoc() == nullptr) return false;
@@ -160,7 +196,7 @@ void CMarloRenderAnimation::ReadSettings(Marlo2SDK::IMarloAnimationProperties& p
 }
 
 bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
-  g_lastEncoderStartSucceeded = false;
+  g_lastVideoWasMade = false;
   COrvexApp& app = OrvexApp();
   COrvexDoc* doc = app.ActiveDoc();
   if (doc == nullptr || !ReadSettings(false)) return false;
@@ -213,8 +249,8 @@ bool CMarloRenderAnimation::Run(IMarloRenderAnimationProgressBar* progress) {
       if (m_settings.createVideo) {
         events.OnEncodingWillStart();
         result = StartVideoEncoder();
-        // Fired whether the encoder started or not; its listeners ask
-        // LastEncoderStartSucceeded.
+        // Fired whether the video was made or not; its listeners ask
+        // LastVideoWasMade.
         events.OnEncodingFinished(VideoPath().AsWide());
       }
     } else {
@@ -234,8 +270,8 @@ bool CMarloRenderAnimation::RenderFrames(IMarloRenderAnimationProgressBar* progr
   if (view == nullptr) view = app.ActiveView();
   if (view == nullptr) return false;
 
-  if (!SettingsAreSafe()) {
-    PrintLine(kFrameNotWrittenText);
+  if (const int refused = UnsafeSettingText()) {
+    PrintLine(refused);
     return false;
   }
 
@@ -377,13 +413,14 @@ int CMarloRenderAnimation::FirstFrameNumber() const {
 }
 
 CZVKString CMarloRenderAnimation::FrameName(int index, int count) const {
-  const int number = index + m_settings.frameSuffix;
+  // In 64 bits: a suffix from a file may take the sum past an int.
+  const long long number = static_cast<long long>(index) + m_settings.frameSuffix;
+  const long long end = static_cast<long long>(count) + m_settings.frameSuffix;
   CZVKString name = m_settings.filename;
   name += L'_';
-  for (int zeros = Digits(count + m_settings.frameSuffix) - Digits(number); zeros > 0; --zeros)
-    name += L'0';
+  for (int zeros = Digits(end) - Digits(number); zeros > 0; --zeros) name += L'0';
   CZVKString digits;
-  digits.Format(L"%d", number);
+  digits.Format(L"%lld", number);
   name += digits;
   return name;
 }
@@ -401,20 +438,67 @@ CZVKString CMarloRenderAnimation::VideoPath() const {
   return PathOf(m_settings.filename, VideoExtension(m_settings.videoType));
 }
 
-bool CMarloRenderAnimation::SettingsAreSafe() const {
-  return FitsScriptAndFileName(m_settings.outputPath) &&
-         FitsScriptAndFileName(m_settings.filename) && IsKnownImageType(m_settings.imageType);
+int CMarloRenderAnimation::UnsafeSettingText() const {
+  if (!FitsFileName(m_settings.filename)) return kUnsafeFilenameText;
+  if (!FitsScriptAndFileName(m_settings.outputPath)) return kUnsafeOutputPathText;
+  if (!IsKnownImageType(m_settings.imageType)) return kUnknownImageTypeText;
+  return 0;
+}
+
+std::vector<std::pair<int, int>> CMarloRenderAnimation::SelectedRuns() const {
+  const int count = AnimationFrameCount();
+  std::vector<std::pair<int, int>> runs;
+  switch (m_settings.frameChoice) {
+    case 1:
+      if (count > 0) runs.emplace_back(0, count - 1);
+      break;
+    case 2: {
+      const int from = std::max(m_settings.rangeFrom, 0);
+      const int to = std::min(m_settings.rangeTo, count - 1);
+      if (from <= to) runs.emplace_back(from, to);
+      break;
+    }
+    case 3: {
+      std::vector<int> indices(m_selectedFrames.Array(),
+                               m_selectedFrames.Array() + m_selectedFrames.Count());
+      std::sort(indices.begin(), indices.end());
+      for (const int k : indices) {
+        if (k < 0 || k >= count) continue;
+        if (!runs.empty() && k <= runs.back().second + 1) {
+          runs.back().second = std::max(runs.back().second, k);
+        } else {
+          runs.emplace_back(k, k);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return runs;
 }
 
 bool CMarloRenderAnimation::StartVideoEncoder() {
-  g_lastEncoderStartSucceeded = false;
-  // The frame list as the frame loop left it, which the first frame number
-  // reads.
-  if (!ReadSettings(false)) return false;
+  g_lastVideoWasMade = false;
+  // The frame list parsed again: the same settings select the same frames as
+  // in the frame loop, also when the encoder is started on its own.
+  if (!ReadSettings(true)) return false;
   const Settings& s = m_settings;
+  const CZVKString video = VideoPath();
+  if (const int refused = UnsafeSettingText()) {
+    PrintLine(refused);
+    return false;
+  }
+  const std::vector<std::pair<int, int>> runs = SelectedRuns();
+  if (runs.empty()) {
+    PrintVideoNotMade(kNoFrameForVideoText, video);
+    return false;
+  }
   const int count = AnimationFrameCount();
+  const long long suffix = s.frameSuffix;
 
-  const CZVKString firstImage = PathOf(FrameName(FirstFrameNumber(), count), s.imageType.AsWide());
+  const CZVKString firstImage =
+      PathOf(FrameName(runs.front().first, count), s.imageType.AsWide());
   CZVKString program(L'"');
   program += MarloInstallPath();  // without its trailing separator
   program += L"/quellmux.exe\"";
@@ -423,18 +507,64 @@ bool CMarloRenderAnimation::StartVideoEncoder() {
   // whole.
   CZVKString parameters = QuotedArgument(firstImage.AsWide());
   parameters += L' ';
-  parameters += QuotedArgument(VideoPath().AsWide());
+  parameters += QuotedArgument(video.AsWide());
   CZVKString numbers;
-  numbers.Format(L" %d %d %d", s.framesPerSecond, s.frameSuffix, s.frameSuffix + count - 1);
+  numbers.Format(L" %d %lld %lld", s.framesPerSecond, runs.front().first + suffix,
+                 runs.back().second + suffix);
   parameters += numbers;
   parameters += s.deleteFrames ? L" /d" : L" /xxx";
   const Marlo2SDK::IMarloAppSettings* appSettings = Marlo2SDK::MarloApp().AppSettings();
   if (appSettings == nullptr || appSettings->CloseEncoder()) parameters += L" /c";
+  // Frames left out between the first and the last are named one by one.
+  if (runs.size() > 1) {
+    parameters += L" /f:";
+    CZVKString run;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i].first == runs[i].second) {
+        run.Format(i == 0 ? L"%lld" : L",%lld", runs[i].first + suffix);
+      } else {
+        run.Format(i == 0 ? L"%lld..%lld" : L",%lld..%lld", runs[i].first + suffix,
+                   runs[i].second + suffix);
+      }
+      parameters += run;
+    }
+  }
 
-  const HINSTANCE started = ShellExecuteW(OrvexApp().MainWnd(), L"open", program.AsWide(),
-                                          parameters.AsWide(), nullptr, SW_SHOWNORMAL);
-  g_lastEncoderStartSucceeded = reinterpret_cast<std::intptr_t>(started) > 32;
-  return g_lastEncoderStartSucceeded;
+  SHELLEXECUTEINFOW start{};
+  start.cbSize = sizeof start;
+  start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  start.hwnd = OrvexApp().MainWnd();
+  start.lpVerb = L"open";
+  start.lpFile = program.AsWide();
+  start.lpParameters = parameters.AsWide();
+  start.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&start) || start.hProcess == nullptr) {
+    PrintVideoNotMade(kEncoderNotStartedText, video, program.AsWide());
+    return false;
+  }
+  // The host stays responsive while the encoder works.
+  DWORD waited = WAIT_TIMEOUT;
+  while ((waited = WaitForSingleObject(start.hProcess, kEncoderWaitMs)) == WAIT_TIMEOUT)
+    PumpMessages();
+  DWORD status = kEncoderFailed;
+  if (waited != WAIT_OBJECT_0 || !GetExitCodeProcess(start.hProcess, &status))
+    status = kEncoderFailed;
+  CloseHandle(start.hProcess);
+
+  switch (status) {
+    case kEncoderWrote:
+      g_lastVideoWasMade = true;
+      return true;
+    case kEncoderFailed:
+      PrintVideoNotMade(kEncoderFailedText, video);
+      return false;
+    case kEncoderRefused:
+      PrintVideoNotMade(kEncoderRefusedText, video);
+      return false;
+    default:
+      PrintVideoNotMade(kEncoderEndedText, video, static_cast<unsigned long>(status));
+      return false;
+  }
 }
 
 const wchar_t* VideoExtension(int videoType) {

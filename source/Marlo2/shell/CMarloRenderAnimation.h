@@ -15,15 +15,20 @@
 // IsFrameSelected, FirstFrameNumber and FrameName answer from the settings
 // read last.
 //
-// Before the first frame the render is refused (text 2502 on the command
-// line, then the cancel path) when output_path, filename or image_type_string
-// hold a double quote, a control character or a wildcard, or when the image
-// type is not BMP, JPG, TIF, TGA or PNG (any case): they go into host scripts
-// inside quotes and name files that are deleted.
+// Before the first frame the render is refused (a line naming the setting
+// on the command line, then the cancel path) when output_path, filename or
+// image_type_string hold a double quote, a control character or a wildcard,
+// when filename holds a path separator ('/' or '\'), or when the image type
+// is not BMP, JPG, TIF, TGA or PNG (any case): they go into host scripts
+// inside quotes and name files that are created and deleted, which must all
+// lie in the output folder.
 
 #include <windows.h>
 
 #include <XG_SimpleArray.h>
+
+#include <utility>
+#include <vector>
 
 #include "CZVKString.h"
 
@@ -42,7 +47,7 @@ class CMarloRenderAnimation {
   // The whole render: frames, then the encoder when create_video is set. The
   // document's render settings, undo recording, modified mark and current
   // tick are restored on every path that reaches the frame loop. True when
-  // every frame was produced and, with create_video, the encoder started.
+  // every frame was produced and, with create_video, the video was made.
   // False at once, with no event and no progress call, without an active
   // document. progress may be null.
   bool Run(Marlo2SDK::IMarloRenderAnimationProgressBar* progress);
@@ -56,21 +61,29 @@ class CMarloRenderAnimation {
   // The number of frames the progress interface is told of: the range's
   // length, the list's size, or frames_to_render (minus 1 when looping).
   int FrameCount() const;
-  // The index of the first frame the encoder reads: the range start, the
-  // smallest listed index (0 for an empty list), else 0.
+  // The index of the first frame selected: the range start, the smallest
+  // listed index (0 for an empty list), else 0.
   int FirstFrameNumber() const;
   // "<filename>_<number>", number = index + frame_suffix zero-padded to the
-  // digits of count + frame_suffix.
+  // digits of count + frame_suffix (a negative number gets all those zeros
+  // before its sign).
   CZVKString FrameName(int index, int count) const;
 
-  // Starts quellmux of the install folder on the frames written, without
-  // waiting for it; true when it started. Each path reaches the program as
-  // one argument.
+  // Makes the video of the frames the loop selects (those of the animation,
+  // of the range within it, or of the list) with quellmux of the install
+  // folder, and waits for it, serving the thread's messages meanwhile. The
+  // encoder gets the first frame's image, the video's path, the rate, the
+  // numbers of the first and the last frame, " /d" or " /xxx", " /c" when
+  // the application settings close it, and " /f:" with the frames' numbers
+  // (runs "a..b") when they have gaps. True when the encoder wrote the
+  // video. Otherwise false, with a line on the command line naming why: no
+  // frame selected, settings refused (see above), the encoder not started
+  // or ending with a failure (its own message is on standard error).
   bool StartVideoEncoder();
-  // The result of the last StartVideoEncoder of any render in this process;
-  // false before the first and from the start of each Run. Listeners of
-  // OnEncodingFinished ask it to tell a started encoder from a failed start.
-  static bool LastEncoderStartSucceeded();
+  // Whether the last StartVideoEncoder of any render in this process made
+  // its video; false before the first and from the start of each Run.
+  // Listeners of OnEncodingFinished ask it.
+  static bool LastVideoWasMade();
 
  private:
   struct Settings {
@@ -107,12 +120,16 @@ class CMarloRenderAnimation {
   // "<output_path>/<name>.<extension>"
   CZVKString PathOf(const CZVKString& name, const wchar_t* extension) const;
   CZVKString VideoPath() const;
-  // False when the paths or the image type could not safely name files or
-  // stand in a script.
-  bool SettingsAreSafe() const;
+  // The text of the first setting that could not safely name files or stand
+  // in a script; 0 when they all can.
+  int UnsafeSettingText() const;
+  // The indices of the frames selected within the animation, as rising runs
+  // of first and last index.
+  std::vector<std::pair<int, int>> SelectedRuns() const;
 
   Settings m_settings;
-  // The frame list's indices, filled at the start of the frame loop.
+  // The frame list's indices, filled at the start of the frame loop and of
+  // StartVideoEncoder.
   XG_SimpleArray<int> m_selectedFrames;
 };
 

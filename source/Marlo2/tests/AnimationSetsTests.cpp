@@ -541,7 +541,9 @@ TEST_F(AnimationSetsTest, TheModelFileCarriesTheSets) {
   const int undoRecords = host.Doc().UndoRecordCount();
   {
     auto file = reader();
-    CMarloAnimations other(*file);
+    bool read = false;
+    CMarloAnimations other(*file, read);
+    EXPECT_TRUE(read);
     EXPECT_EQ(kWalk, other.ActiveAnimation());
     EXPECT_TRUE(other.FindAnimation(kWalk));
     EXPECT_FALSE(CMarloAnimations().FindAnimation(kWalk));

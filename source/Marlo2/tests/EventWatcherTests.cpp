@@ -138,7 +138,7 @@ class ChunkPlugIn : public COrvexPlugIn {
     const bool merging = Watcher().IsImportingDocument() || Watcher().IsReferencingDocument();
     if (v > 25) {
       if (merging) {
-        Watcher().MergeImportedAnimations(doc, archive);
+        if (!Watcher().MergeImportedAnimations(doc, archive)) return false;
       } else if (!CMarloAnimations().Read(archive)) {
         return false;
       }

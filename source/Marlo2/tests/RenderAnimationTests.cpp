@@ -259,23 +259,37 @@ TEST_F(RenderAnimationTest, TwoRendersIntoOneFolderShareTheFrames) {
 }
 
 TEST_F(RenderAnimationTest, SettingsThatCannotNameFilesSafelyAreRefusedBeforeAnyFile) {
+  // The text that names the setting refused.
+  constexpr int kFileName = 2503, kFolder = 2504, kImageType = 2505;
   const struct {
     const char* name;
     std::function<void(IMarloAnimationProperties&)> settings;
+    int text;
   } cases[] = {
       {"a quote in the file name",
-       [](IMarloAnimationProperties& p) { p.SetFilename(L"walk\" _Exit \""); }},
+       [](IMarloAnimationProperties& p) { p.SetFilename(L"walk\" _Exit \""); }, kFileName},
       {"a quote in the folder",
-       [&](IMarloAnimationProperties& p) { p.SetOutputPath((Wide(out.Path()) + L"\"").c_str()); }},
+       [&](IMarloAnimationProperties& p) { p.SetOutputPath((Wide(out.Path()) + L"\"").c_str()); },
+       kFolder},
       {"a line break in the folder",
-       [&](IMarloAnimationProperties& p) { p.SetOutputPath((Wide(out.Path()) + L"\n").c_str()); }},
-      {"a tab in the file name", [](IMarloAnimationProperties& p) { p.SetFilename(L"wa\tlk"); }},
-      {"a wildcard in the file name", [](IMarloAnimationProperties& p) { p.SetFilename(L"*"); }},
+       [&](IMarloAnimationProperties& p) { p.SetOutputPath((Wide(out.Path()) + L"\n").c_str()); },
+       kFolder},
+      {"a tab in the file name", [](IMarloAnimationProperties& p) { p.SetFilename(L"wa\tlk"); },
+       kFileName},
+      {"a wildcard in the file name", [](IMarloAnimationProperties& p) { p.SetFilename(L"*"); },
+       kFileName},
+      // The name would lead out of the folder: the frames and locks made and
+      // deleted would be another folder's files.
+      {"a slash in the file name", [](IMarloAnimationProperties& p) { p.SetFilename(L"../walk"); },
+       kFileName},
+      {"a backslash in the file name",
+       [](IMarloAnimationProperties& p) { p.SetFilename(L"..\\walk"); }, kFileName},
       {"a quote in the image type",
-       [](IMarloAnimationProperties& p) { p.SetImageTypeString(L"PNG\""); }},
+       [](IMarloAnimationProperties& p) { p.SetImageTypeString(L"PNG\""); }, kImageType},
       {"an image type that is not an image",
-       [](IMarloAnimationProperties& p) { p.SetImageTypeString(L"cpp"); }},
-      {"an empty image type", [](IMarloAnimationProperties& p) { p.SetImageTypeString(L""); }},
+       [](IMarloAnimationProperties& p) { p.SetImageTypeString(L"cpp"); }, kImageType},
+      {"an empty image type", [](IMarloAnimationProperties& p) { p.SetImageTypeString(L""); },
+       kImageType},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +314,7 @@ TEST_F(RenderAnimationTest, SettingsThatCannotNameFilesSafelyAreRefusedBeforeAny
     EXPECT_EQ("source", content);
     EXPECT_EQ((std::vector<std::string>{"RenderCanceled"}), progress.log);
     EXPECT_EQ((std::vector<std::string>{"Canceled"}), sink.log);
-    EXPECT_NE(std::wstring::npos, host.Printed().find(Text(2502)));
+    EXPECT_NE(std::wstring::npos, host.Printed().find(Text(c.text) + L"\n")) << c.text;
     EXPECT_EQ(0, Occurrences(host.Printed(), L"_Exit"));
     EXPECT_EQ(before, DocumentState::Of(host.Doc()));
   }
@@ -386,7 +400,7 @@ TEST_F(EncoderStartTest, TheEncoderGetsEachPathAsOneArgument) {
       {"looping, install path without its separator", false,
        [](IMarloAnimationProperties& p) { p.SetLoopable(true); }, true,
        {Out("walk_000.BMP"), Out("walk.WMV"), "25", "0", "99", "/xxx", "/c"}},
-      {"a range starts at its first image; frames deleted, encoder left open", true,
+      {"a range gives its own numbers; frames deleted, encoder left open", true,
        [](IMarloAnimationProperties& p) {
          p.SetLoopable(false);
          p.SetFrameChoice(2);
@@ -395,7 +409,36 @@ TEST_F(EncoderStartTest, TheEncoderGetsEachPathAsOneArgument) {
          p.SetFrameSuffix(5);
          p.SetVideoType(4);
        },
-       false, {Out("walk_015.BMP"), Out("walk.MP4"), "25", "5", "105", "/d"}},
+       false, {Out("walk_015.BMP"), Out("walk.MP4"), "25", "15", "17", "/d"}},
+      {"a range reaching past the animation ends with it", true,
+       [](IMarloAnimationProperties& p) {
+         p.SetFrameRange(95, 400);
+         p.SetDeleteFrames(false);
+         p.SetFrameSuffix(0);
+         p.SetVideoType(2);
+       },
+       true, {Out("walk_095.BMP"), Out("walk.WMV"), "25", "95", "100", "/xxx", "/c"}},
+      {"a list with gaps names its frames", true,
+       [](IMarloAnimationProperties& p) {
+         p.SetFrameChoice(3);
+         p.SetFrameSelection(L"40,7,3,4,400");
+       },
+       true,
+       {Out("walk_003.BMP"), Out("walk.WMV"), "25", "3", "40", "/xxx", "/c", "/f:3..4,7,40"}},
+      {"a negative suffix", true,
+       [](IMarloAnimationProperties& p) {
+         p.SetFrameChoice(1);
+         p.SetFramesToRender(10);
+         p.SetFrameSuffix(-5);
+       },
+       true, {Out("walk_0-5.BMP"), Out("walk.WMV"), "25", "-5", "4", "/xxx", "/c"}},
+      {"a list below zero", true,
+       [](IMarloAnimationProperties& p) {
+         p.SetFrameChoice(3);
+         p.SetFrameSelection(L"0,2,3,9");
+       },
+       true,
+       {Out("walk_0-5.BMP"), Out("walk.WMV"), "25", "-5", "4", "/xxx", "/c", "/f:-5,-3..-2,4"}},
   };
   Marlo2SDK::IMarloAppSettings& appSettings = *Marlo2SDK::MarloApp().AppSettings();
   const bool closeEncoder = appSettings.CloseEncoder();
@@ -407,7 +450,7 @@ TEST_F(EncoderStartTest, TheEncoderGetsEachPathAsOneArgument) {
 
     CMarloRenderAnimation render;
     EXPECT_TRUE(render.StartVideoEncoder());
-    EXPECT_TRUE(CMarloRenderAnimation::LastEncoderStartSucceeded());
+    EXPECT_TRUE(CMarloRenderAnimation::LastVideoWasMade());
     std::vector<std::string> arguments = EncoderArguments();
     ASSERT_FALSE(arguments.empty());
     EXPECT_EQ((install / "quellmux").string(), arguments.front());
@@ -417,7 +460,7 @@ TEST_F(EncoderStartTest, TheEncoderGetsEachPathAsOneArgument) {
   appSettings.SetCloseEncoder(closeEncoder);
 }
 
-TEST_F(EncoderStartTest, EncodingFinishedTellsWhetherTheEncoderStarted) {
+TEST_F(EncoderStartTest, EncodingFinishedTellsWhetherTheVideoWasMade) {
   Configure([](IMarloAnimationProperties& p) {
     p.SetFramesToRender(2);
     p.SetCreateVideo(true);
@@ -428,7 +471,7 @@ TEST_F(EncoderStartTest, EncodingFinishedTellsWhetherTheEncoderStarted) {
     RecordingSink sink;
     std::optional<bool> startedWhenTold;
     sink.onEncodingFinished = [&] {
-      startedWhenTold = CMarloRenderAnimation::LastEncoderStartSucceeded();
+      startedWhenTold = CMarloRenderAnimation::LastVideoWasMade();
     };
     EXPECT_EQ(installed, Render(nullptr));
     const std::vector<std::string> tail(sink.log.end() - 3, sink.log.end());

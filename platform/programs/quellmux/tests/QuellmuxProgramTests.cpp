@@ -4,6 +4,9 @@
 #include <ProgramRun.h>
 #include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,7 +16,9 @@ extern "C" {
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,7 +196,6 @@ TEST_F(QuellmuxProgramTest, WritesAnMp4OfEveryFrameAtTheRateAndSize) {
   const fs::path video = frames_ / "walk.MP4";
   const ProgramRun run = Run({frames[0].string(), video.string(), "24", "0", "47", "/xxx", "/c"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("frame 48 of 48"), std::string::npos) << run.err;
 
   const VideoFacts facts = ReadVideo(video);
   ASSERT_EQ(facts.error, "");
@@ -326,45 +330,78 @@ TEST_F(QuellmuxProgramTest, AMissingFrameFailsWithItsNameAndLeavesNothing) {
   EXPECT_FALSE(fs::exists(video));
 }
 
-// A render of part of an animation passes the whole animation's numbers with
-// the image of its first frame: the video holds the frames of that run, and
-// /d deletes only them. A gap before a later frame is still an error.
-TEST_F(QuellmuxProgramTest, TheFirstImageStartsTheSeriesAndItEndsWithTheLastFrameThere) {
+// A picture of one grey, telling the frame's number from its neighbours'
+// after a lossy codec: n = -5 is 20, each number 12 brighter.
+std::uint8_t Grey(int n, int, int, int) { return static_cast<std::uint8_t>(20 + (n + 5) * 12); }
+
+// The render names its frames' numbers as the core does; a negative one is
+// the width's zeros, a minus sign and its digits.
+std::string CoreNumber(int n, int width) {
+  if (n < 0) return std::string(static_cast<std::size_t>(width), '0') + std::to_string(n);
+  std::string digits = std::to_string(n);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+// A render of part of an animation, or of a list of its frames, passes the
+// numbers of what it rendered: the video holds exactly those frames, in
+// order, and /d deletes only them.
+TEST_F(QuellmuxProgramTest, EncodesExactlyTheFramesItIsGiven) {
   struct Case {
     const char* base;
-    std::vector<int> present;
-    int first_image;  // index into present
-    int frames;       // encoded; 0 for a failure
-    int missing;      // the frame named by the failure
+    int width;
+    std::vector<int> present;    // frames in the folder
+    std::vector<std::string> numbers;  // the first and last number, then the switches
+    std::vector<int> encoded;    // the video's frames, in order; empty for a failure
+    int missing;                 // the frame the failure names
   };
-  const Case cases[] = {{"range_", {10, 11, 12}, 0, 3, 0},
-                        {"start_", {0, 1, 2}, 0, 3, 0},
-                        {"late_", {10, 11, 12}, 1, 2, 0},
-                        {"list_", {5, 9, 30}, 0, 0, 6}};
+  const Case cases[] = {
+      {"range_", 3, {9, 10, 11, 12, 13}, {"10", "12", "/d"}, {10, 11, 12}, 0},
+      {"gaps_", 2, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {"1", "8", "/d", "/f:1,3..4,8"}, {1, 3, 4, 8}, 0},
+      {"negative_", 1, {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4}, {"-5", "4", "/d"},
+       {-5, -4, -3, -2, -1, 0, 1, 2, 3, 4}, 0},
+      {"negativelist_", 2, {-3, -2, -1, 0, 1, 2}, {"-3", "2", "/d", "/f:-3,-1..0,2"},
+       {-3, -1, 0, 2}, 0},
+      {"listmissing_", 2, {1, 3, 8}, {"1", "8", "/d", "/f:1,3..4,8"}, {}, 4},
+      {"rangemissing_", 3, {10, 12}, {"10", "12", "/d"}, {}, 11},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
     std::vector<fs::path> frames;
-    for (int n : c.present) frames.push_back(WriteFrames(c.base, 3, n, n)[0]);
-    const fs::path keep = WriteFrames(std::string("other_") + c.base, 3, 1, 1)[0];
+    for (int n : c.present) {
+      frames.push_back(frames_ / (c.base + CoreNumber(n, c.width) + ".png"));
+      WriteImage(frames.back(), n, 64, 48, 3, Grey);
+    }
+    const int first = std::stoi(c.numbers[0]);
+    const fs::path firstImage = frames_ / (c.base + CoreNumber(first, c.width) + ".png");
     const fs::path video = frames_ / (std::string(c.base) + ".mp4");
-    const ProgramRun run =
-        Run({frames[c.first_image].string(), video.string(), "24", "0", "100", "/d"});
-    if (c.frames == 0) {
+    std::vector<std::string> args = {firstImage.string(), video.string(), "24"};
+    args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+    const ProgramRun run = Run(args);
+    if (c.encoded.empty()) {
       EXPECT_EQ(run.status, 1);
-      char name[16];
-      std::snprintf(name, sizeof name, "%03d.png", c.missing);
-      EXPECT_NE(run.err.find(std::string(c.base) + name), std::string::npos) << run.err;
+      const std::string missing =
+          (frames_ / (c.base + CoreNumber(c.missing, c.width) + ".png")).string();
+      EXPECT_NE(run.err.find("frame " + std::to_string(c.missing) + " is missing: " + missing),
+                std::string::npos)
+          << run.err;
       EXPECT_FALSE(fs::exists(video));
       for (const fs::path& frame : frames) EXPECT_TRUE(fs::exists(frame)) << frame;
       continue;
     }
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("the video ends there"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadVideo(video).frames, c.frames);
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      EXPECT_EQ(fs::exists(frames[i]), static_cast<int>(i) < c.first_image) << frames[i];
+    const VideoFacts facts = ReadVideo(video);
+    ASSERT_EQ(facts.error, "");
+    EXPECT_EQ(facts.frames, static_cast<int>(c.encoded.size()));
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(facts.first_centre[channel], Grey(c.encoded.front(), 0, 0, 0), kColourTolerance);
+      EXPECT_NEAR(facts.last_centre[channel], Grey(c.encoded.back(), 0, 0, 0), kColourTolerance);
     }
-    EXPECT_TRUE(fs::exists(keep));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const bool encoded = std::find(c.encoded.begin(), c.encoded.end(), c.present[i]) !=
+                           c.encoded.end();
+      EXPECT_EQ(fs::exists(frames[i]), !encoded) << frames[i];
+    }
   }
 }
 
@@ -420,9 +457,11 @@ TEST_F(QuellmuxProgramTest, BadArgumentsGiveTheUsageAndStatus2) {
       {image, video, "24", "0"},
       {image, video, "0", "0", "1"},
       {image, video, "24fps", "0", "1"},
-      {image, video, "24", "-1", "1"},
+      {image, video, "24", "1x", "1"},
       {image, video, "24", "1", "0"},
-      {image, video, "24", "0", "99999999999"},
+      {image, video, "24", "0", "9999999999999999999"},
+      {image, video, "24", "0", "1", "/f:2"},
+      {image, video, "24", "-1", "1"},
       {image, video, "24", "0", "1", "/q"},
       {image, video, "24", "0", "1", "/d", "/xxx"},
       {image, (frames_ / "b.mkv").string(), "24", "0", "1"},
@@ -440,6 +479,100 @@ TEST_F(QuellmuxProgramTest, BadArgumentsGiveTheUsageAndStatus2) {
   }
   EXPECT_FALSE(fs::exists(video));
   EXPECT_EQ(NamesIn(frames_).size(), 2u);
+}
+
+// Started by the render, quellmux writes into the host's output: away from a
+// terminal it prints nothing at all when it succeeds (no progress, no notes,
+// none of the libraries' messages), and its error when it fails.
+TEST_F(QuellmuxProgramTest, AwayFromATerminalItIsSilentUnlessItFails) {
+  // An odd size, which the video rounds up.
+  const auto frames = WriteFrames("q_", 2, 0, 29, "png", 65, 47);
+  for (const char* name : {"q.mpg", "q.mp4", "q.avi", "q.wmv", "q.ogv"}) {
+    SCOPED_TRACE(name);
+    const ProgramRun run =
+        Run({frames[0].string(), (frames_ / name).string(), "25", "0", "29", "/xxx", "/c"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+  }
+  // Pictures of noise at 15 per second into MPEG-2 in a program stream: its
+  // muxer reports a buffer underflow, which it gets over, as an error.
+  const auto noise = WriteFrames("n_", 2, 0, 19, "png", 320, 240, 3,
+                                 [](int n, int x, int y, int c) {
+                                   unsigned h = static_cast<unsigned>(n * 7919 + x * 104729 +
+                                                                      y * 1299709 + c * 15485863);
+                                   h ^= h >> 13;
+                                   h *= 0x5bd1e995u;
+                                   return static_cast<std::uint8_t>(h >> 24);
+                                 });
+  const ProgramRun mpeg =
+      Run({noise[0].string(), (frames_ / "n.mpg").string(), "15", "0", "19", "/xxx", "/c"});
+  EXPECT_EQ(mpeg.status, 0);
+  EXPECT_EQ(mpeg.out, "");
+  EXPECT_EQ(mpeg.err, "");
+  WriteBytes(frames[7], CutOff(ReadBytes(frames[7])));
+  const ProgramRun run =
+      Run({frames[0].string(), (frames_ / "q.mpg").string(), "25", "0", "29", "/xxx", "/c"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string error = "quellmux: cannot read " + frames[7].string();
+  ASSERT_NE(run.err.find(error), std::string::npos) << run.err;
+  // The error ends what was printed, on a line of its own.
+  EXPECT_EQ(run.err.back(), '\n');
+  EXPECT_EQ(run.err.find('\n', run.err.find(error)), run.err.size() - 1) << run.err;
+}
+
+// What a run with its standard streams on a terminal printed there, and its
+// exit status.
+struct TerminalRun {
+  int status = -1;
+  std::string screen;
+};
+
+TerminalRun RunAtATerminal(const std::vector<std::string>& args, const fs::path& folder) {
+  TerminalRun run;
+  std::vector<char*> argv{const_cast<char*>(QUELLMUX_PROGRAM_PATH)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return run;
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) == 0) ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+    if (got > 0) {
+      run.screen.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the program's end closes the terminal (EIO)
+    }
+  }
+  ::close(terminal);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  return run;
+}
+
+// At a terminal, the progress is one line written over in place, and the
+// end says what was written.
+TEST_F(QuellmuxProgramTest, AtATerminalTheProgressIsOneLineUpdatedInPlace) {
+  const auto frames = WriteFrames("t_", 2, 0, 11);
+  const TerminalRun run =
+      RunAtATerminal({frames[0].string(), (frames_ / "t.mp4").string(), "24", "0", "11"},
+                     temp_.Path() / "run");
+  ASSERT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.screen.find("\rquellmux: frame 1 of 12\rquellmux: frame 2 of 12"), 0u)
+      << run.screen;
+  EXPECT_NE(run.screen.find("\rquellmux: frame 12 of 12"), std::string::npos) << run.screen;
+  // The terminal shows a line end as CR LF: one line of progress, one that
+  // tells of the video.
+  EXPECT_EQ(run.screen.find("\n"), run.screen.find("\nquellmux: wrote ")) << run.screen;
+  EXPECT_EQ(run.screen.rfind("\n"), run.screen.size() - 1) << run.screen;
 }
 
 TEST_F(QuellmuxProgramTest, HelpSaysItAlwaysExitsWhenDone) {

@@ -43,6 +43,51 @@ constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int SE_ERR_OOM = 8;
 constexpr int SE_ERR_SHARE = 26;
 
+// ---- Starting a program and waiting for it
+//
+// ShellExecuteExW starts the program as ShellExecuteW does, from lpVerb,
+// lpFile, lpParameters and lpDirectory (hwnd and nShow change nothing). With
+// SEE_MASK_NOCLOSEPROCESS in fMask, hProcess receives a handle of the
+// program's process: WaitForSingleObject (win32/Threads.h) waits for it to
+// end, GetExitCodeProcess gives its exit status, CloseHandle lets it go (the
+// program runs on). Without that bit hProcess is null. SEE_MASK_NOASYNC and
+// SEE_MASK_FLAG_NO_UI change nothing (the start is synchronous and shows
+// nothing); any other bit, lpIDList or lpClass stops the process with a
+// message naming it. WaitForStartedPrograms waits for these programs too.
+//
+// TRUE when the program started, hInstApp then above 32. Otherwise FALSE:
+// hInstApp holds ShellExecuteW's error and the last error is set to it. A
+// null pointer or a cbSize other than the structure's size: FALSE with
+// ERROR_INVALID_PARAMETER.
+//
+// GetExitCodeProcess: STILL_ACTIVE while the program runs; once it has
+// ended, its exit status, or 128 + the signal's number when a signal ended
+// it (as a shell reports it); 255 when the status was lost (the process
+// ignores its children's ends). FALSE with ERROR_INVALID_HANDLE for a handle
+// that is no process.
+
+constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+constexpr ULONG SEE_MASK_NOASYNC = 0x00000100;
+constexpr ULONG SEE_MASK_FLAG_NO_UI = 0x00000400;
+
+typedef struct _SHELLEXECUTEINFOW {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCWSTR lpVerb;
+  LPCWSTR lpFile;
+  LPCWSTR lpParameters;
+  LPCWSTR lpDirectory;
+  int nShow;
+  HINSTANCE hInstApp;
+  void* lpIDList;
+  LPCWSTR lpClass;
+  HKEY hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;
+} SHELLEXECUTEINFOW, *LPSHELLEXECUTEINFOW;
+
 // ---- The check-box message box
 //
 // SHMessageBoxCheckW is a message box with a "do not show this again" check
@@ -103,6 +148,9 @@ extern "C" {
 ORVEX_EXPORT HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile,
                                             LPCWSTR lpParameters, LPCWSTR lpDirectory,
                                             INT nShowCmd);
+
+ORVEX_EXPORT BOOL WINAPI ShellExecuteExW(LPSHELLEXECUTEINFOW pExecInfo);
+ORVEX_EXPORT BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 
 ORVEX_EXPORT int WINAPI SHMessageBoxCheckW(HWND hwnd, LPCWSTR pszText, LPCWSTR pszCaption,
                                            UINT uType, int iDefault, LPCWSTR pszRegVal);

@@ -51,8 +51,9 @@ ORVEX_EXPORT BOOL WINAPI ResetEvent(HANDLE hEvent);
 
 // WAIT_OBJECT_0 when the object is signalled (at once or within the time),
 // WAIT_TIMEOUT when the time ran out, WAIT_FAILED with ERROR_INVALID_HANDLE
-// for a handle that is neither a thread nor an event. INFINITE waits without
-// a limit, whatever the clock.
+// for a handle that is neither a thread, an event nor a started program's
+// process (win32/Shell.h, ShellExecuteExW), which is signalled once the
+// program has ended. INFINITE waits without a limit, whatever the clock.
 ORVEX_EXPORT DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 
 }  // extern "C"
