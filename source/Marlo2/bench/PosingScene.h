@@ -3,7 +3,8 @@
 // The posing benchmarks' scene: 1,000 keyed boxes in a host document (100
 // keys each on position, rotation and scale; a fifth of them parented two
 // deep; a tenth aiming at another object with a look-at constraint), made
-// once per program and shared by every benchmark that poses it.
+// once per program and shared by every benchmark that poses it. Scenes of
+// other sizes, with fewer keys or no aims, are made the same way.
 //
 // The scene keeps a handle of every object alive, as a scene refresh does,
 // so that an evaluation finds each entity's wrapper and parsed settings.
@@ -49,9 +50,11 @@ inline double Wave(int i, double phase) { return std::sin(i * 0.3 + phase); }
 
 class Scene {
  public:
-  Scene() {
-    m_ids.reserve(kObjects);
-    for (int i = 0; i < kObjects; ++i) {
+  // `objects` boxes with `keys` keys each, ten ticks apart; with `aims`,
+  // every tenth looks at the one before it.
+  explicit Scene(int objects = kObjects, int keys = kKeys, bool aims = true) : m_keys(keys) {
+    m_ids.reserve(objects);
+    for (int i = 0; i < objects; ++i) {
       const double x = (i % 40) * 3.0, y = (i / 40) * 3.0;
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(x, y, 0), XG_3dPoint(x + 1, y + 1, 1));
       m_ids.push_back(box->ModelObjectId());
@@ -60,12 +63,12 @@ class Scene {
     }
     // Objects 5k + 1 are children of 5k + 2, which are children of 5k + 3:
     // a fifth of the scene sits two levels below its top.
-    for (int i = 0; i + 2 < kObjects; i += 5) {
+    for (int i = 0; i + 3 < objects; i += 5) {
       Properties(i + 1).SetParentUuid(m_ids[i + 2]);
       Properties(i + 2).SetParentUuid(m_ids[i + 3]);
     }
     // Every tenth object, from 4 on, looks at the object before it.
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; aims && i < objects; ++i) {
       if (LooksAt(i)) LookAt(i, i - 1);
     }
     // The handles commit as they go; these read the committed data again.
@@ -75,6 +78,9 @@ class Scene {
 
   const COrvexDoc& Doc() const { return m_host.Doc(); }
   const std::vector<GUID>& Ids() const { return m_ids; }
+  int Size() const { return static_cast<int>(m_ids.size()); }
+  // The tick of the last key.
+  int LastTick() const { return (m_keys - 1) * kTicksApart; }
   CMarloSmartObject& Handle(int i) { return *m_handles[i]; }
   bool LooksAt(int i) const { return i % 10 == 4; }
   // An object with a parent, itself with a parent.
@@ -95,7 +101,7 @@ class Scene {
         {Ids::RotationX, 40, 0},   {Ids::RotationY, 40, 0},   {Ids::RotationZ, 40, 0},
         {Ids::ScaleX, 0.2, 1},     {Ids::ScaleY, 0.2, 1},     {Ids::ScaleZ, 0.2, 1},
     };
-    for (int k = 0; k < kKeys; ++k) {
+    for (int k = 0; k < m_keys; ++k) {
       Marlo2SDK::IMarloKeyframe* keyframe = keyframes->AddKeyframe(k * kTicksApart);
       int p = 0;
       for (const auto& property : kProperties) {
@@ -113,13 +119,14 @@ class Scene {
     handle.ObjectProperties()->SetTransformType(
         Marlo2SDK::IMarloObjectProperties::TransformConstrained);
     const GUID constraintId = record->Id();
-    for (int k : {0, kKeys - 1}) {
+    for (int k : {0, m_keys - 1}) {
       Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->Keyframe(k * kTicksApart);
       keyframe->AddConstraintParameter(constraintId)->SetWeight(100);
     }
   }
 
   orvex::testing::OrvexHostFixture m_host;
+  int m_keys;
   std::vector<GUID> m_ids;
   std::vector<std::unique_ptr<CMarloSmartObject>> m_handles;
 };

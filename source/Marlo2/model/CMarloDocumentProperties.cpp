@@ -187,7 +187,9 @@ void CMarloDocumentProperties::SetPreviewMode(bool on) {
   // Every "off" made while previewing runs the switch, also when an outer
   // preview keeps the count above 0.
   if (on != wasPreviewing) CoreContext().EventMachine().OnPreviewModeChanged(on);
-  // The animation caches are cleared here (motion solver).
+  // Playback evaluates afresh after a switch either way: what was cached
+  // before may rest on objects, keys or cameras changed since.
+  ClearAnimationCaches();
   if (preview.count > 0) return;
   const double scrubbed = preview.scrubbingPosition;
   if (CurrentTickAsDouble() != scrubbed) {

@@ -116,16 +116,32 @@ struct ParentPasses {
   bool actsOnChildsPivot = false;
 };
 
+// Calculate calls under way, nested ones included.
+int g_evaluationDepth = 0;
+
 // The document's settings of the same, read once per outermost evaluation:
-// they cannot change while one runs.
+// they cannot change while one runs, and may change (another set shown,
+// another model opened, a setting edited) between two.
 struct DocumentPasses {
   bool known = false;
   ParentPasses passes;
 };
 DocumentPasses g_documentPasses;
 
+// Marks a Calculate call; the document's settings read under the outermost
+// one are forgotten when it ends.
+class EvaluationScope {
+ public:
+  EvaluationScope() { ++g_evaluationDepth; }
+  ~EvaluationScope() {
+    if (--g_evaluationDepth == 0) g_documentPasses.known = false;
+  }
+  EvaluationScope(const EvaluationScope&) = delete;
+  EvaluationScope& operator=(const EvaluationScope&) = delete;
+};
+
 ParentPasses ReadDocumentPasses() {
-  if (g_liveEvaluators > 0 && g_documentPasses.known) return g_documentPasses.passes;
+  if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.passes;
   ParentPasses passes;
   CMarloDocumentWrapperRef document(false);
   if (const auto* settings =
@@ -135,7 +151,7 @@ ParentPasses ReadDocumentPasses() {
     passes.scaling = settings->ControlsScaling();
     passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
   }
-  if (g_liveEvaluators > 0) g_documentPasses = {true, passes};
+  if (g_evaluationDepth > 0) g_documentPasses = {true, passes};
   return passes;
 }
 
@@ -312,6 +328,7 @@ bool CMarloCalculateXform::PrepareAtTick(double tick) {
 }
 
 bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
+  const EvaluationScope scope;
   if (RefusedForDepth()) return false;
   if (LookupObjectById(m_entityId) == nullptr) return false;
   // A tick that is not a number poses nothing.

@@ -253,7 +253,6 @@ void CMarloIkChains::OnDocumentChanged(const bool& setsMerged, const bool& undon
 void CMarloIkChains::ClearChains() {
   for (int i = 0; i < m_chains.Count(); ++i) delete m_chains[i];
   m_chains.Empty();
-  m_chainCursor = 0;
   ClearDependencies();
 }
 

@@ -53,6 +53,9 @@ class CMarloIkChains : public Marlo2SDK::IMarloIkChains,
   static constexpr int kMaxRegistrationDepth = 100;
 
   // ---- IMarloIkChains ------------------------------------------------------
+  // Both rebuild first when dirty. FirstChain puts the cursor at 0; NextChain
+  // moves it on by one, also past a rebuild made since (the chain at the
+  // cursor's place in the rebuilt list), and answers null past the end.
   Marlo2SDK::IMarloIkChain* FirstChain() override;
   Marlo2SDK::IMarloIkChain* NextChain() override;
   void* EVF(const wchar_t* functionName, void* data) override;
@@ -129,6 +132,9 @@ class CMarloIkChains : public Marlo2SDK::IMarloIkChains,
   void ClearDependencies();
 
   XG_SimpleArray<CMarloIkChain*> m_chains;
+  // The enumeration's position. A rebuild during an enumeration leaves it
+  // counting on into the new chains: a walk whose solves mark the model
+  // dirty moves on instead of starting over at the first chain.
   int m_chainCursor = 0;
   bool m_dirty = true;
   // The ids walked while a goal's ancestors are looked up.

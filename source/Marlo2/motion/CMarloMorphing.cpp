@@ -417,8 +417,12 @@ std::unique_ptr<XG_Geometry> MorphFormOf(const XG_Geometry* geometry, XG_ObjectT
   }
 }
 
+// What a snapshot is read for: morphing takes only a polysurface of one
+// face; a transform moves a polysurface of any number of faces.
+enum class SnapshotUse { Morph, Transform };
+
 // The stored class of a snapshot of the kind: curves are kept as NURBS.
-bool IsStoredClassOf(const XG_Object& object, XG_ObjectType kind) {
+bool IsStoredClassOf(const XG_Object& object, XG_ObjectType kind, SnapshotUse use) {
   switch (kind) {
     case XG_PointCloudObject:
       return XG_PointCloud::Cast(&object) != nullptr;
@@ -427,7 +431,8 @@ bool IsStoredClassOf(const XG_Object& object, XG_ObjectType kind) {
     case XG_SurfaceObject:
       return XG_NurbsSurface::Cast(&object) != nullptr;
     case XG_PolysurfaceObject:
-      return SingleFaceBrep(XG_Brep::Cast(&object)) != nullptr;
+      return use == SnapshotUse::Transform ? XG_Brep::Cast(&object) != nullptr
+                                           : SingleFaceBrep(XG_Brep::Cast(&object)) != nullptr;
     case XG_MeshObject:
       return XG_Mesh::Cast(&object) != nullptr;
     default:
@@ -437,7 +442,8 @@ bool IsStoredClassOf(const XG_Object& object, XG_ObjectType kind) {
 
 // A snapshot of the kind read from the variant's bytes, and no further; null
 // for a value without bytes, bytes that do not read, or another kind.
-std::unique_ptr<XG_Geometry> ReadSnapshot(const CQvVukVariant& value, XG_ObjectType kind) {
+std::unique_ptr<XG_Geometry> ReadSnapshot(const CQvVukVariant& value, XG_ObjectType kind,
+                                          SnapshotUse use = SnapshotUse::Morph) {
   std::size_t count = 0;
   const void* bytes = value.AsBuffer(&count);
   if (bytes == nullptr || count == 0) return nullptr;
@@ -445,7 +451,7 @@ std::unique_ptr<XG_Geometry> ReadSnapshot(const CQvVukVariant& value, XG_ObjectT
   XG_Object* read = nullptr;
   const bool readable = archive.ReadObject(read);
   std::unique_ptr<XG_Object> object(read);
-  if (!readable || object == nullptr || !IsStoredClassOf(*object, kind)) return nullptr;
+  if (!readable || object == nullptr || !IsStoredClassOf(*object, kind, use)) return nullptr;
   return std::unique_ptr<XG_Geometry>(static_cast<XG_Geometry*>(object.release()));
 }
 
@@ -605,7 +611,10 @@ void TransformMorphKeyframes(const COrvexObject* object, Marlo2SDK::CMarloEntity
   for (int i = 0; i < list.Count(); ++i) {
     IMarloKeyframeParameter* parameter = GeometryParameter(*list[i]);
     if (parameter == nullptr) continue;
-    std::unique_ptr<XG_Geometry> snapshot = ReadSnapshot(parameter->Value(), kind);
+    // Shapes that do not morph are still shown as stored at their keyframes'
+    // ticks, so they move too.
+    std::unique_ptr<XG_Geometry> snapshot =
+        ReadSnapshot(parameter->Value(), kind, SnapshotUse::Transform);
     if (snapshot == nullptr || !snapshot->Transform(xform)) continue;
     CQvVukVariant moved;
     if (WriteSnapshot(*snapshot, moved)) parameter->SetValue(moved);

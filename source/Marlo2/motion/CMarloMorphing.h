@@ -40,8 +40,9 @@ class CMarloMorphing {
 };
 
 // Moves every geometry snapshot of the entity's keyframes by the transform,
-// read as the object's kind of geometry. A snapshot that cannot be read or
-// written keeps its stored value.
+// read as the object's kind of geometry: polysurfaces of any number of faces
+// too, though only those of one face morph. A snapshot that cannot be read
+// or written keeps its stored value.
 void TransformMorphKeyframes(const COrvexObject* object, Marlo2SDK::CMarloEntity& entity,
                              const XG_Xform& xform);
 

@@ -23,15 +23,19 @@ bool SameKey(const CMarloXformCacheKey& a, const CMarloXformCacheKey& b) {
 
 CMarloXformCache::~CMarloXformCache() { Clear(); }
 
-int CMarloXformCache::BucketOf(DWORD crc) {
+DWORD CMarloXformCache::BucketHash(DWORD crc) {
   const unsigned char bytes[4] = {
       static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
       static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)};
-  return XG_CRC16(0, sizeof bytes, bytes) & (kBucketCount - 1);
+  return (crc & 0xFFFF0000u) | (XG_CRC16(0, sizeof bytes, bytes) & 0xFFFFu);
+}
+
+CMarloXformCache::Node*& CMarloXformCache::BucketHead(DWORD crc) const {
+  return m_buckets[BucketHash(crc) & static_cast<DWORD>(m_bucketCount - 1)];
 }
 
 bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const {
-  for (const Node* node = m_buckets[BucketOf(key.crc)]; node != nullptr; node = node->next) {
+  for (const Node* node = BucketHead(key.crc); node != nullptr; node = node->next) {
     if (SameKey(node->key, key)) {
       std::memcpy(xform.m_xform, node->xform, sizeof node->xform);
       return true;
@@ -41,7 +45,7 @@ bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) c
 }
 
 void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xform) {
-  Node*& head = m_buckets[BucketOf(key.crc)];
+  Node*& head = BucketHead(key.crc);
   for (Node* node = head; node != nullptr; node = node->next) {
     if (SameKey(node->key, key)) {
       std::memcpy(node->xform, xform.m_xform, sizeof node->xform);
@@ -54,6 +58,26 @@ void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xfo
   node->next = head;
   head = node;
   ++m_count;
+  if (m_count > m_bucketCount && m_bucketCount < kMostBuckets) Grow();
+}
+
+void CMarloXformCache::Grow() {
+  const int count = 2 * m_bucketCount;
+  Node** buckets = new (std::nothrow) Node*[count]();
+  if (buckets == nullptr) return;
+  const DWORD mask = static_cast<DWORD>(count - 1);
+  for (int b = 0; b < m_bucketCount; ++b) {
+    for (Node* node = m_buckets[b]; node != nullptr;) {
+      Node* next = node->next;
+      Node*& head = buckets[BucketHash(node->key.crc) & mask];
+      node->next = head;
+      head = node;
+      node = next;
+    }
+  }
+  if (m_buckets != m_firstBuckets) delete[] m_buckets;
+  m_buckets = buckets;
+  m_bucketCount = count;
 }
 
 CMarloXformCache::Node* CMarloXformCache::TakeNode() {
@@ -81,7 +105,10 @@ void CMarloXformCache::Clear() {
     m_pages = previous;
   }
   m_free = nullptr;
-  std::memset(m_buckets, 0, sizeof m_buckets);
+  if (m_buckets != m_firstBuckets) delete[] m_buckets;
+  m_buckets = m_firstBuckets;
+  m_bucketCount = kFirstBucketCount;
+  std::memset(m_firstBuckets, 0, sizeof m_firstBuckets);
   m_count = 0;
 }
 

@@ -37,12 +37,10 @@
 #include "model/MarloRegisteredPosing.h"
 #include "motion/CIKCache.h"
 #include "motion/CIKChainSolutionCache.h"
-#include "motion/CMarloCurveCaches.h"
 #include "motion/CMarloIKSolver.h"
 #include "motion/CMarloIkChain.h"
 #include "motion/CMarloIkChains.h"
 #include "motion/CMarloIkProgressStatusbar.h"
-#include "motion/CMarloXformCache.h"
 #include "motion/MarloRefreshSceneObjects.h"
 #include "shell/CMarloNamedView.h"
 #include "shell/CMarloRenderAnimation.h"
@@ -302,11 +300,7 @@ IMarloIkChains* CMarloDocument::IkChains() { return &CoreContext().IkChains(); }
 
 void CMarloDocument::ResetIkChache() { ResetIkSolutionCache(); }
 
-void CMarloDocument::HosePreviewCache() {
-  // The viewport caches come with the views.
-  ClearTransformCache();
-  ClearCurveCaches();
-}
+void CMarloDocument::HosePreviewCache() { ClearAnimationCaches(); }
 
 XG_wString CMarloDocument::NextObjectName() { return MarloNextObjectName(); }
 
@@ -396,7 +390,9 @@ void CMarloDocument::RefreshScene() {
     }
     if (settings->AnimateInsideBlocks()) ShowPosesInsideBlocks(*doc, tick);
   } else {
-    HosePreviewCache();
+    // Poses, paths and cameras are evaluated afresh: whatever was played
+    // before may rest on objects or keys changed since.
+    ClearAnimationCaches();
     // Copied: posing may have the cache rebuilt under the loop.
     XG_SimpleArray<GUID> ids;
     ids = cache.Layers();

@@ -79,7 +79,9 @@ class MARLO2_EXPORT CMarloDocument : public CMarloEntity {
   bool IsRefreshingScene() const;
   IMarloIkChains* IkChains();
   void ResetIkChache();
-  // Clears the animation caches that preview playback fills.
+  // Empties the animation caches (transforms, cameras, curve parameters and
+  // normals) that playback fills, so that a refresh in preview mode
+  // evaluates afresh.
   void HosePreviewCache();
   // "<word> <n>" with the next number of the document's object or proxy
   // counter; each call consumes a number, and records no undo step.

@@ -521,6 +521,36 @@ TEST_F(MorphingTest, TransformMorphKeyframesMovesEverySnapshot) {
   EXPECT_EQ(Bytes(garbage, garbage + sizeof garbage), BytesOf(Stored(id, 5)));
 }
 
+// A shape-keyed polysurface moved (outside animate mode: the object and its
+// snapshots by the same transform) is shown where it was moved at its
+// keyframes' ticks, however many faces it has: the shape at such a tick is
+// the stored one. Only one face morphs between them.
+TEST_F(MorphingTest, AMovedPolysurfaceKeepsItsPlaceAtItsKeyframesTicks) {
+  for (int faces : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(faces) + " faces");
+    const std::unique_ptr<XG_Brep> first(Polysurface(0.0, faces));
+    const std::unique_ptr<XG_Brep> last(Polysurface(1.0, faces));
+    const GUID id = Add(Polysurface(0.0, faces));
+    KeyShapes(id, {{0, Snapshot(*first)}, {10, Snapshot(*last)}});
+
+    const XG_Xform move = Translation(20, -5, 2);
+    ASSERT_NE(nullptr, host.Doc().TransformObject(Object(id), move));
+    {
+      CMarloObject handle(id);
+      TransformMorphKeyframes(Object(id), handle, move);
+    }
+    for (const auto& [tick, shape] : {std::pair{0, first.get()}, std::pair{10, last.get()}}) {
+      SCOPED_TRACE(tick);
+      std::unique_ptr<XG_Brep> moved(shape->Duplicate());
+      ASSERT_TRUE(moved->Transform(move));
+      EXPECT_EQ(Serialised(moved.get()), Serialised(Read(Stored(id, tick)).get()));
+      EXPECT_EQ(Serialised(moved.get()), Serialised(Read(Tweened(id, tick)).get()));
+    }
+    EXPECT_EQ(faces == 1, !Tweened(id, 5.0).IsNull());
+    EXPECT_FALSE(PrintedMismatch());
+  }
+}
+
 TEST(MeshVertexNormals, SumTheFacesAroundEachVertexAndPointUpWhereTheyCancel) {
   // Two triangles folded at 90 degrees over the x axis, and a triangle whose
   // corners lie on one line: its own vertex 6 has no direction.

@@ -214,4 +214,48 @@ TEST(CMarloXformCache, FillsPageAfterPageAndEmptiesWhole) {
   EXPECT_TRUE(cache.Lookup(KeyOf(5, 5), found));
 }
 
+// Past one entry per bucket the buckets double, every entry still found;
+// emptied, the cache starts again from its first buckets.
+TEST(CMarloXformCache, DoublesItsBucketsAsItFillsAndStartsAgainWhenEmptied) {
+  CMarloXformCache cache;
+  auto keyOf = [](int i) {
+    CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
+    std::memcpy(key.bytes, &i, sizeof i);
+    return key;
+  };
+  EXPECT_EQ(CMarloXformCache::kFirstBucketCount, cache.BucketCount());
+  const struct {
+    int entries;
+    int buckets;
+  } kRows[] = {{256, 256}, {257, 512}, {512, 512}, {513, 1024}, {70000, 131072}};
+  int stored = 0;
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.entries);
+    for (; stored < row.entries; ++stored) cache.Store(keyOf(stored), Tr(stored, 0, 0));
+    EXPECT_EQ(row.entries, cache.Count());
+    EXPECT_EQ(row.buckets, cache.BucketCount());
+    int missing = 0;
+    for (int i = 0; i < stored; ++i) {
+      XG_Xform found;
+      if (!cache.Lookup(keyOf(i), found) || found[0][3] != i) ++missing;
+    }
+    EXPECT_EQ(0, missing);
+  }
+  // Storing a key again replaces its transform and grows nothing.
+  cache.Store(keyOf(7), Tr(-7, 0, 0));
+  EXPECT_EQ(70000, cache.Count());
+  XG_Xform found;
+  ASSERT_TRUE(cache.Lookup(keyOf(7), found));
+  EXPECT_EQ(-7, found[0][3]);
+
+  cache.Clear();
+  EXPECT_EQ(0, cache.Count());
+  EXPECT_EQ(CMarloXformCache::kFirstBucketCount, cache.BucketCount());
+  EXPECT_FALSE(cache.Lookup(keyOf(7), found));
+  for (int i = 0; i < 300; ++i) cache.Store(keyOf(i), Tr(i, 0, 0));
+  EXPECT_EQ(512, cache.BucketCount());
+  ASSERT_TRUE(cache.Lookup(keyOf(299), found));
+  EXPECT_EQ(299, found[0][3]);
+}
+
 }  // namespace
