@@ -170,6 +170,46 @@ TEST_F(BuiltInCommandTest, NewOpenAndExitAskAboutUnsavedChanges) {
   EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
+// ViewCamera sets the active view's camera: from the location at the target,
+// upright, with the lens given; one undo step.
+TEST_F(BuiltInCommandTest, ViewCameraSetsTheActiveViewsCamera) {
+  COrvexView* view = OrvexApp().ActiveView();
+  ASSERT_NE(view, nullptr);
+  const XG_3dPoint before = view->MainViewport().VP().CameraLocation();
+  const struct {
+    const wchar_t* script;
+    XG_3dPoint location;
+    XG_3dPoint target;
+    XG_3dVector up;
+    double lens;
+  } cases[] = {
+      {L"-_ViewCamera _Lens=35 10,-10,5 0,0,1", {10, -10, 5}, {0, 0, 1}, {0, 0, 1}, 35},
+      // Looking straight down, the picture's top points along Y.
+      {L"-_ViewCamera 0,0,20 0,0,0", {0, 0, 20}, {0, 0, 0}, {0, 1, 0}, 35},
+      // Enter keeps the target.
+      {L"-_ViewCamera _Lens=80 5,5,5 _Enter", {5, 5, 5}, {0, 0, 0}, {0, 0, 1}, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.script)));
+    ASSERT_TRUE(Run(c.script));
+    const XG_Viewport& vp = view->MainViewport().VP();
+    EXPECT_EQ(vp.CameraLocation(), c.location);
+    EXPECT_EQ(vp.TargetPoint(), c.target);
+    EXPECT_LT((vp.CameraDirection() - (c.target - c.location)).Length(), 1e-9);
+    EXPECT_EQ(vp.CameraUp(), c.up);
+    double lens = 0;
+    ASSERT_TRUE(vp.GetCamera35mmLensLength(lens));
+    EXPECT_NEAR(lens, c.lens, 1e-9);
+  }
+  // A camera on its target, and a lens out of range, are refused.
+  EXPECT_FALSE(Run(L"-_ViewCamera 1,1,1 1,1,1"));
+  EXPECT_FALSE(Run(L"-_ViewCamera _Lens=0 1,1,1 0,0,0"));
+  EXPECT_EQ(view->MainViewport().VP().CameraLocation(), XG_3dPoint(5, 5, 5));
+  // Each change is an undo step.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Run(L"_Undo"));
+  EXPECT_EQ(view->MainViewport().VP().CameraLocation(), before);
+}
+
 // A misspelled option, or one whose value is refused, cancels the command:
 // the script's next words were meant for the option.
 TEST_F(BuiltInCommandTest, ABadOptionCancelsTheCommandAndTheScript) {
