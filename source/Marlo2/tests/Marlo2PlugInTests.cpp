@@ -188,6 +188,8 @@ class Marlo2PlugInTest : public ::testing::Test {
   }
 
   void StartAfresh() {
+    // What the case changed may go without the question New would ask.
+    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->SetModifiedFlag(false);
     OrvexApp().RunScript(L"_New", 0);
     orvex::ResetUserInput();
     OrvexApp().ClearPrintedText();
