@@ -57,6 +57,12 @@ class ORVEX_EXPORT COrvexApp {
   // The open document with that serial number; null once it is closed.
   COrvexDoc* GetDocument(unsigned long long runtime_serial_number) const;
   int DocumentCount() const { return static_cast<int>(m_docs.size()); }
+  // The open document at index (0 to DocumentCount() - 1, oldest first); null
+  // outside.
+  COrvexDoc* Document(int index) const {
+    return index >= 0 && index < DocumentCount() ? m_docs[static_cast<std::size_t>(index)].get()
+                                                 : nullptr;
+  }
   // A new empty document (one standard view, one default layer) that becomes
   // active. Fires new document.
   COrvexDoc* NewDocument();
@@ -66,9 +72,10 @@ class ORVEX_EXPORT COrvexApp {
   // Opens a model file as the host does: the active document closes (close
   // events first), a new document becomes active, hears the begin-open event
   // and is read into, then the end-open event. A file that is refused (missing,
-  // damaged, newer, or whose tables the document refuses) leaves an empty new
-  // document active and answers null; error (when given) says why. The file
-  // itself is never written.
+  // damaged, newer, or whose tables the document refuses) leaves the open
+  // document as it was, with nothing fired, and answers null; error (when
+  // given) says why. The file itself is never written. It does not ask about
+  // unsaved changes: the Open command does.
   COrvexDoc* OpenDocument(const wchar_t* path, CString* error = nullptr);
 
   // ---- Views

@@ -11,7 +11,12 @@
 // "_Name=_Value" picks an option and gives its value at once. A question that
 // nobody answers is cancel. An answer the getter refuses (a number below its
 // lower limit, an unknown option, text that is no point) is reported on the
-// command line and the getter asks again.
+// command line and the getter asks again; what else the same typed answer
+// held is dropped. A script's option that the getter refuses (a misspelled
+// name, a value out of its limits or not among its values) cancels instead:
+// the script's next words were meant for that option, not for the getter. A
+// word written as an option ("_Name", "Name=value") is never taken as the
+// answer itself: text of that form is quoted.
 //
 // Options are numbered from 1 in the order of adding. A toggle or list option
 // bound to a variable sets it as soon as it is picked; the getter then answers
@@ -143,7 +148,7 @@ class ORVEX_EXPORT COrvexGet {
   struct Option;
   // Takes one answer: options, Enter and cancel are handled here; any other
   // word goes to Accept. False from Accept refuses the word (the message is
-  // printed) and asks again.
+  // printed) and asks again, or cancels for a script's option (see above).
   result Ask(int question_kind);
   virtual bool Accept(const std::wstring& word, result& answer, std::wstring& refusal);
   // Enter where nothing is not accepted: the default, if any.
@@ -163,6 +168,8 @@ class ORVEX_EXPORT COrvexGet {
   result m_result = no_result;
   int m_option_index = 0;
   int m_option_list_index = -1;
+  // The word being answered was refused as an option.
+  bool m_option_refused = false;
   double m_number = 0.0;
   std::wstring m_string;
   XG_3dPoint m_point;

@@ -31,6 +31,7 @@
 #include "COrvexView.h"
 #include "COrvexViewport.h"
 #include "BuiltInCommand.h"
+#include "MainFrameWindow.h"
 
 namespace {
 
@@ -97,24 +98,6 @@ bool AskName(std::wstring& name) {
 
 // ---- Files
 
-Result RunNew(const COrvexCommandContext&) {
-  COrvexApp& app = OrvexApp();
-  if (COrvexDoc* doc = app.ActiveDoc()) app.CloseDocument(doc);
-  return app.NewDocument() != nullptr ? COrvexCommand::success : COrvexCommand::failure;
-}
-
-Result RunOpen(const COrvexCommandContext&) {
-  std::wstring path;
-  Result result = COrvexCommand::cancel;
-  if (!AskFileName(L"File to open", false, path, result)) return result;
-  CString error;
-  if (OrvexApp().OpenDocument(path.c_str(), &error) == nullptr) {
-    Print(std::wstring(error.GetString()) + L"\n");
-    return COrvexCommand::failure;
-  }
-  return COrvexCommand::success;
-}
-
 // A template keeps the document's name and modified state: it is a copy.
 Result Write(COrvexDoc& doc, const std::wstring& path, bool template_file = false) {
   COrvexFileWriteOptions options;
@@ -127,6 +110,59 @@ Result Write(COrvexDoc& doc, const std::wstring& path, bool template_file = fals
   if (template_file) return COrvexCommand::success;
   doc.SetPathName(path.c_str());
   doc.SetModifiedFlag(false);
+  return COrvexCommand::success;
+}
+
+// Before a document with unsaved changes closes, asks whether to save them,
+// as a desktop host asks: Yes saves (to its file, or to one asked for), No
+// lets them go, and Cancel or no answer at all keeps the document open. False
+// when the command must stop there, with its result.
+bool SaveChangesFirst(COrvexDoc& doc, Result& result) {
+  if (!doc.IsModified()) return true;
+  const std::wstring question =
+      std::wstring(L"Save changes to ") + doc.GetTitle().GetString() + L"?";
+  switch (MessageBoxW(OrvexApp().MainWnd(), question.c_str(), HostMainFrame::kTitle,
+                      MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDNO:
+      return true;
+    case IDYES: {
+      std::wstring path = doc.GetPathName().GetString();
+      result = COrvexCommand::cancel;
+      if (path.empty() && !AskFileName(L"File to save", true, path, result)) return false;
+      result = Write(doc, path);
+      return result == COrvexCommand::success;
+    }
+    default:
+      Print(L"The document " + std::wstring(doc.GetTitle().GetString()) +
+            L" stays open with its changes.\n");
+      result = COrvexCommand::cancel;
+      return false;
+  }
+}
+
+Result RunNew(const COrvexCommandContext&) {
+  COrvexApp& app = OrvexApp();
+  Result result = COrvexCommand::success;
+  if (COrvexDoc* doc = app.ActiveDoc()) {
+    if (!SaveChangesFirst(*doc, result)) return result;
+    app.CloseDocument(doc);
+  }
+  return app.NewDocument() != nullptr ? COrvexCommand::success : COrvexCommand::failure;
+}
+
+Result RunOpen(const COrvexCommandContext&) {
+  std::wstring path;
+  Result result = COrvexCommand::cancel;
+  if (!AskFileName(L"File to open", false, path, result)) return result;
+  COrvexApp& app = OrvexApp();
+  if (COrvexDoc* doc = app.ActiveDoc(); doc != nullptr && !SaveChangesFirst(*doc, result)) {
+    return result;
+  }
+  CString error;
+  if (app.OpenDocument(path.c_str(), &error) == nullptr) {
+    Print(std::wstring(error.GetString()) + L"\n");
+    return COrvexCommand::failure;
+  }
   return COrvexCommand::success;
 }
 
@@ -170,8 +206,14 @@ Result RunImport(const COrvexCommandContext& context) {
   return COrvexCommand::success;
 }
 
+// Every open document with unsaved changes is asked about first.
 Result RunExit(const COrvexCommandContext&) {
-  OrvexApp().RequestExit();
+  COrvexApp& app = OrvexApp();
+  Result result = COrvexCommand::success;
+  for (int i = 0; i < app.DocumentCount(); ++i) {
+    if (!SaveChangesFirst(*app.Document(i), result)) return result;
+  }
+  app.RequestExit();
   return COrvexCommand::success;
 }
 

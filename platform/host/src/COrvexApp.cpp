@@ -350,6 +350,10 @@ COrvexDoc* HostEventAccess::StartDocument() {
   return app.m_active_doc;
 }
 
+std::unique_ptr<COrvexDoc> HostEventAccess::DetachedDocument() {
+  return std::unique_ptr<COrvexDoc>(new COrvexDoc());
+}
+
 namespace HostEvents {
 
 COrvexDoc* StartDocument() { return HostEventAccess::StartDocument(); }

@@ -8,6 +8,7 @@
 #include "COrvexView.h"
 #include "COrvexViewport.h"
 #include "HostConduits.h"
+#include "HostEvents.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void ForEachEnabled(unsigned int channel, const std::function<void(COrvexDisplay
 }
 
 void CameraChanged(COrvexViewport& viewport) {
-  if (viewport.ParentView() == nullptr) return;
+  if (viewport.ParentView() == nullptr || HostEvents::IsQuiet()) return;
   COrvexDisplayPipeline pipeline(viewport);
   ForEachEnabled(0, [&](COrvexDisplayConduit& conduit) {
     conduit.NotifyConduit(COrvexDisplayConduit::camera_changed, pipeline);

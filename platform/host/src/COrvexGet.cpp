@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "COrvexApp.h"
@@ -44,6 +45,14 @@ bool ParseNumber(const std::wstring& word, double& number) {
   if (end == narrow.c_str() || *end != 0 || !std::isfinite(value)) return false;
   number = value;
   return true;
+}
+
+// A word written as an option: "_Name", "Name=value" or "_Name=value".
+bool LooksLikeOption(const std::wstring& word) {
+  const std::size_t equals = word.find(L'=');
+  const std::size_t name = !word.empty() && word.front() == L'_' ? 1 : 0;
+  if (equals != std::wstring::npos) return equals > name;
+  return name == 1 && word.size() > 1 && std::iswalpha(static_cast<wint_t>(word[1])) != 0;
 }
 
 std::wstring FormatNumber(double number) {
@@ -203,7 +212,9 @@ bool COrvexGet::Accept(const std::wstring& word, result& answer, std::wstring& r
     answer = COrvexGet::number;
     return true;
   }
-  refusal = L"Unknown option: " + word;
+  // A getter that takes nothing but options refuses every other word as one.
+  m_option_refused = true;
+  refusal = L"Unknown option: " + WithoutUnderscore(word);
   return false;
 }
 
@@ -344,6 +355,7 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
     result answer = no_result;
     std::wstring refusal;
     bool accepted = false;
+    m_option_refused = false;
     if (input.value.quoted) {
       accepted = Accept(word, answer, refusal);
     } else if (word.empty() || Same(word, L"_Enter")) {
@@ -366,6 +378,10 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
         const std::wstring value = equals != std::wstring::npos ? word.substr(equals + 1) : L"";
         accepted =
             PickOption(name, equals != std::wstring::npos ? &value : nullptr, answer, refusal);
+        m_option_refused = !accepted;
+      } else if (LooksLikeOption(word)) {
+        refusal = L"Unknown option: " + WithoutUnderscore(name);
+        m_option_refused = true;
       } else {
         accepted = Accept(word, answer, refusal);
       }
@@ -376,6 +392,11 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
       return m_result;
     }
     OrvexApp().Print((refusal + L"\n").c_str());
+    if (m_option_refused && !input.value.asked) {
+      m_result = cancel;
+      return m_result;
+    }
+    if (input.value.asked) HostScripts::DropAskedWords();
   }
 }
 

@@ -8,11 +8,14 @@
 
 namespace {
 
+int quiet_scopes = 0;
+
 // Calls every enabled watcher in registration order. A watcher may register
 // or destroy watchers while it is called; only those still registered and
 // enabled when their turn comes are called.
 template <class Call>
 void ForEachWatcher(Call call) {
+  if (quiet_scopes > 0) return;
   const std::vector<COrvexEventWatcher*> snapshot = HostEventAccess::Watchers();
   for (COrvexEventWatcher* watcher : snapshot) {
     const auto& live = HostEventAccess::Watchers();
@@ -24,6 +27,10 @@ void ForEachWatcher(Call call) {
 }  // namespace
 
 namespace HostEvents {
+
+QuietScope::QuietScope() { ++quiet_scopes; }
+QuietScope::~QuietScope() { --quiet_scopes; }
+bool IsQuiet() { return quiet_scopes > 0; }
 
 void InitOrvex(COrvexApp& app) {
   ForEachWatcher([&](COrvexEventWatcher& w) { w.OnInitOrvex(app); });
@@ -120,7 +127,7 @@ void UndoEvent(COrvexEventWatcher::undo_event type, COrvexDoc& doc, unsigned int
 
 void SelectionChanged(COrvexDoc& doc, const XG_SimpleArray<const COrvexObject*>& selected,
                       const XG_SimpleArray<const COrvexObject*>& unselected) {
-  if (selected.Count() == 0 && unselected.Count() == 0) return;
+  if (IsQuiet() || (selected.Count() == 0 && unselected.Count() == 0)) return;
   const std::vector<COrvexEventWatcherEx*> snapshot = HostEventAccess::WatchersEx();
   for (COrvexEventWatcherEx* watcher : snapshot) {
     const auto& live = HostEventAccess::WatchersEx();

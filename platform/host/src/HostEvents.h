@@ -4,6 +4,7 @@
 // function per slot, and the document plumbing that opening a file needs.
 // Private to the host library.
 
+#include <memory>
 #include <vector>
 
 #include "COrvexEventWatcher.h"
@@ -31,9 +32,23 @@ struct HostEventAccess {
   static const std::vector<COrvexEventWatcher*>& Watchers();
   static const std::vector<COrvexEventWatcherEx*>& WatchersEx();
   static COrvexDoc* StartDocument();
+  // A document outside the application's list: no view or command finds it.
+  static std::unique_ptr<COrvexDoc> DetachedDocument();
 };
 
 namespace HostEvents {
+
+// While one lives, no watcher and no display conduit is told of anything: a
+// model file is built once in a detached document, to see whether it can be
+// opened, before it replaces the open document. Nests.
+class QuietScope {
+ public:
+  QuietScope();
+  ~QuietScope();
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+};
+bool IsQuiet();
 
 void InitOrvex(COrvexApp& app);
 void CloseOrvex(COrvexApp& app);

@@ -1101,23 +1101,50 @@ bool COrvexDoc::WriteFile(const wchar_t* path, const COrvexFileWriteOptions& opt
   return written;
 }
 
+namespace {
+
+std::wstring CannotRebuild(const std::wstring& source, const std::wstring& failed) {
+  return L"The model file " + Quoted(source.c_str()) + L" cannot be opened: the " + failed +
+         L" cannot be rebuilt.";
+}
+
+// Whether the file's tables fit together, found by building it once in a
+// detached document that nobody is told of. Read again for it: a build takes
+// the objects read. problem says why not.
+bool BuildsQuietly(const std::wstring& source, std::wstring& problem) {
+  const HostEvents::QuietScope quiet;
+  ModelContents model;
+  if (!ModelReader(source.c_str()).Read(model, problem)) return false;
+  const std::unique_ptr<COrvexDoc> trial = HostEventAccess::DetachedDocument();
+  std::wstring failed;
+  if (BuildDocument(*trial, model, failed)) return true;
+  problem = CannotRebuild(source, failed);
+  return false;
+}
+
+}  // namespace
+
 COrvexDoc* COrvexApp::OpenDocument(const wchar_t* path, CString* error) {
   if (path == nullptr || *path == 0) {
     if (error != nullptr) *error = L"No file name was given for the model file.";
     return nullptr;
   }
   const std::wstring source = path;
+  std::wstring problem;
+  ModelContents model;
+  if (!BuildsQuietly(source, problem) || !ModelReader(source.c_str()).Read(model, problem)) {
+    // A refused file leaves the open document as it was.
+    if (error != nullptr) *error = problem.c_str();
+    return nullptr;
+  }
   // The previous document closes first; the new one is the active document
   // from before the begin-open event on, so that watchers and plug-ins that
   // act on the active document act on the one being read.
   if (m_active_doc != nullptr) CloseDocument(m_active_doc);
   COrvexDoc* doc = HostEvents::StartDocument();
   HostEvents::BeginOpenDocument(*doc, source.c_str(), false, false);
-  ModelContents model;
-  std::wstring problem;
-  const bool read = ModelReader(source.c_str()).Read(model, problem);
   std::wstring failed;
-  const bool built = read && BuildDocument(*doc, model, failed);
+  const bool built = BuildDocument(*doc, model, failed);
   if (built) {
     COrvexFileReadOptions options;
     options.SetMode(COrvexFileReadOptions::open_mode, true);
@@ -1126,23 +1153,15 @@ COrvexDoc* COrvexApp::OpenDocument(const wchar_t* path, CString* error) {
     doc->SetPathName(source.c_str());
     XG_SimpleArray<COrvexView*> views;
     if (doc->GetViewList(views, true, false) > 0) SetActiveView(views[0]);
-  } else if (read) {
-    problem = L"The model file " + Quoted(source.c_str()) + L" cannot be opened: the " + failed +
-              L" cannot be rebuilt.";
-  } else {
-    // A file refused before anything was read leaves an empty document.
-    HostEvents::AddDefaultLayer(*doc);
-    HostEvents::AddFirstView(*doc);
   }
   doc->SetModifiedFlag(false);
   HostEvents::EndOpenDocument(*doc, source.c_str(), false, false);
   if (built) return doc;
-  if (read) {
-    // What was built of a file the document refused goes with its document.
-    CloseDocument(doc);
-    NewDocument();
-  }
-  if (error != nullptr) *error = problem.c_str();
+  // The file changed between its trial and this read: what was built of it
+  // goes with its document, and an empty one takes its place.
+  CloseDocument(doc);
+  NewDocument();
+  if (error != nullptr) *error = CannotRebuild(source, failed).c_str();
   return nullptr;
 }
 

@@ -205,6 +205,7 @@ Input NextInput(const orvex::UserQuestion& question) {
     if (!answer.answered) return input;
     std::vector<Word> words = SplitWords(answer.text);
     if (words.empty()) words.push_back(Word{});
+    for (Word& word : words) word.asked = true;
     if (stream == nullptr) {
       input.kind = words.front().text.rfind(L'!', 0) == 0 && !words.front().quoted ? Input::cancel
                                                                                    : Input::word;
@@ -226,6 +227,16 @@ Input NextInput(const orvex::UserQuestion& question) {
   input.kind = Input::word;
   input.value = word;
   return input;
+}
+
+void DropAskedWords() {
+  State& state = TheState();
+  if (state.running.empty()) return;
+  Stream& stream = *state.running.back().stream;
+  const auto from = stream.words.begin() + static_cast<std::ptrdiff_t>(stream.next);
+  auto to = from;
+  while (to != stream.words.end() && to->asked) ++to;
+  stream.words.erase(from, to);
 }
 
 void EchoAnswer(const std::wstring& prompt, const std::wstring& answer) {

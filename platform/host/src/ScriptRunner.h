@@ -20,6 +20,9 @@ struct Word {
   std::wstring text;
   // Began with a double quote: always literal text, never an option or Enter.
   bool quoted = false;
+  // An answer of the user-input source (typed, or given with --answer) rather
+  // than a word of the script.
+  bool asked = false;
 };
 
 // Splits a script into words: blanks separate; double quotes, anywhere in a
@@ -37,6 +40,9 @@ struct Input {
 // script). A command that '!' cancelled reads cancel; a word starting with '!'
 // is left for the script and read as cancel.
 Input NextInput(const orvex::UserQuestion& question);
+// Drops what is left of a refused answer of the user-input source: the words
+// it put on the running command's script after the refused one.
+void DropAskedWords();
 // Prints "<prompt>: <answer>" when the running command's script echoes.
 void EchoAnswer(const std::wstring& prompt, const std::wstring& answer);
 // The running command's name for questions; empty when none runs.

@@ -1,5 +1,5 @@
-// The view capture command: the active view drawn at a size of its own and
-// written to an image file.
+// The view commands: the active view's camera set, and the active view drawn
+// at a size of its own and written to an image file.
 
 #include <win32/ImageFiles.h>
 
@@ -80,6 +80,61 @@ Result RunViewCaptureToFile(const COrvexCommandContext& context) {
   return COrvexCommand::success;
 }
 
+// -_ViewCamera _Lens=<mm> <camera location> <target>: the active view looks
+// from the location at the target, upright (world Z up), with the lens given
+// (its own when none is). Enter at the target keeps the view's target. One
+// undo step, as every camera change of a view.
+Result RunViewCamera(const COrvexCommandContext& context) {
+  if (DocumentOf(context) == nullptr) return COrvexCommand::failure;
+  COrvexView* view = OrvexApp().ActiveView();
+  if (view == nullptr) {
+    Print(L"There is no active view to set.\n");
+    return COrvexCommand::failure;
+  }
+  XG_Viewport camera = view->MainViewport().VP();
+  double lens = 0.0;
+  if (!camera.GetCamera35mmLensLength(lens)) lens = 50.0;
+  XG_3dPoint location;
+  for (;;) {
+    COrvexGetPoint get;
+    get.SetCommandPrompt(L"Camera location");
+    get.AddCommandOptionNumber(COrvexCommandOptionName(L"Lens"), &lens, L"35 mm lens length",
+                               1.0, 10000.0);
+    const COrvexGet::result answer = get.GetPoint();
+    if (answer == COrvexGet::option) continue;
+    if (answer != COrvexGet::point) return FromGetter(answer);
+    location = get.Point();
+    break;
+  }
+  COrvexGetPoint ask_target;
+  ask_target.SetCommandPrompt(L"Camera target");
+  if (camera.TargetPoint().IsValid()) ask_target.SetDefaultPoint(camera.TargetPoint());
+  if (ask_target.GetPoint() != COrvexGet::point) return COrvexCommand::cancel;
+  const XG_3dPoint target = ask_target.Point();
+
+  const XG_3dVector direction = target - location;
+  if (direction.IsZero()) {
+    Print(L"The camera needs a target away from it.\n");
+    return COrvexCommand::failure;
+  }
+  // Looking straight up or down, the picture's top points along world Y.
+  const XG_3dVector z_up(0.0, 0.0, 1.0);
+  const bool vertical = XG_CrossProduct(direction, z_up).Length() <= 1e-12 * direction.Length();
+  if (!camera.SetCameraLocation(location) || !camera.SetCameraDirection(direction) ||
+      !camera.SetCameraUp(vertical ? XG_3dVector(0.0, 1.0, 0.0) : z_up) ||
+      (camera.IsPerspectiveProjection() && !camera.SetCamera35mmLensLength(lens))) {
+    Print(L"The camera could not be set.\n");
+    return COrvexCommand::failure;
+  }
+  camera.SetTargetPoint(target);
+  if (!view->MainViewport().SetVP(camera)) {
+    Print(L"The camera could not be set.\n");
+    return COrvexCommand::failure;
+  }
+  return COrvexCommand::success;
+}
+
 BuiltInCommand g_view_capture_to_file(25, L"ViewCaptureToFile", RunViewCaptureToFile);
+BuiltInCommand g_view_camera(26, L"ViewCamera", RunViewCamera);
 
 }  // namespace

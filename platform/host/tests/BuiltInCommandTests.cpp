@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,142 @@ TEST_F(BuiltInCommandTest, SaveAsAddsTheModelExtension) {
   EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "plain.ovx"));
 }
 
-TEST_F(BuiltInCommandTest, AFileThatCannotBeOpenedFailsTheScript) {
-  EXPECT_FALSE(Run(L"_Open \"" + folder_.Wide("missing.ovx") + L"\" _Point"));
+// A file that cannot be opened fails the script and leaves the open document
+// as it was, its undo steps too.
+TEST_F(BuiltInCommandTest, AFileThatCannotBeOpenedFailsTheScriptAndKeepsTheOpenDocument) {
+  const std::wstring model = folder_.Wide("model.ovx");
+  ASSERT_TRUE(Run(L"_Point _Name=saved 1,1,1 _SaveAs \"" + model + L"\""));
+  std::string damaged = orvex::testing::ReadFileBytes(model);
+  damaged.resize(damaged.size() / 2);
+  orvex::testing::WriteFileBytes(folder_.Wide("damaged.ovx"), damaged);
+  orvex::testing::WriteFileBytes(folder_.Wide("text.ovx"), "not a model file\n");
+  ASSERT_TRUE(Run(L"_New _Point _Name=kept 1,2,3"));
+  const unsigned int serial = Doc().RuntimeSerialNumber();
+
+  for (const char* file : {"missing.ovx", "text.ovx", "damaged.ovx"}) {
+    SCOPED_TRACE(file);
+    orvex::ResetUserInput();
+    // The changes may go: the file is what is refused.
+    orvex::QueueUserTextAnswer(L"No");
+    EXPECT_FALSE(Run(L"_Open \"" + folder_.Wide(file) + L"\" _Point _Name=after 0,0,0"));
+    EXPECT_EQ(Doc().RuntimeSerialNumber(), serial);
+    EXPECT_NE(Object(L"kept"), nullptr);
+    EXPECT_EQ(Object(L"after"), nullptr);
+    EXPECT_EQ(LiveObjects(), 1);
+    EXPECT_TRUE(Doc().IsModified());
+  }
+  ASSERT_TRUE(Run(L"_Undo"));
   EXPECT_EQ(LiveObjects(), 0);
+}
+
+// New, Open and Exit ask before a document with unsaved changes closes: Yes
+// saves it, No lets the changes go, and Cancel or no answer keeps it open
+// and cancels the command.
+TEST_F(BuiltInCommandTest, NewOpenAndExitAskAboutUnsavedChanges) {
+  const std::wstring other = folder_.Wide("other.ovx");
+  const std::wstring saved = folder_.Wide("saved.ovx");
+  ASSERT_TRUE(Run(L"_Point _Name=a 0,0,0 _Point _Name=b 1,0,0 _SaveAs \"" + other + L"\""));
+  const struct {
+    const char* what;
+    std::wstring script;
+    std::vector<std::wstring> answers;
+    bool succeeds;
+    // The document with the changes is still open.
+    bool kept;
+    bool saves;
+  } cases[] = {
+      {"New unanswered", L"_New", {}, false, true, false},
+      {"New, Cancel", L"_New", {L"Cancel"}, false, true, false},
+      {"New, No", L"_New", {L"No"}, true, false, false},
+      {"New, Yes and a file name", L"_New", {L"Yes", L"\"" + saved + L"\""}, true, false, true},
+      {"New, Yes and no file name", L"_New", {L"Yes"}, false, true, false},
+      {"Open unanswered", L"_Open \"" + other + L"\"", {}, false, true, false},
+      {"Open, No", L"_Open \"" + other + L"\"", {L"_No"}, true, false, false},
+      {"Exit unanswered", L"_Exit", {}, false, true, false},
+      {"Exit, No", L"_Exit", {L"no"}, true, true, false},
+      {"Exit, Yes", L"_Exit \"" + saved + L"\"", {L"Yes"}, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder_.Path() / "saved.ovx");
+    ASSERT_TRUE(Run(L"_New _Point _Name=changed 5,5,5"));
+    ASSERT_TRUE(Doc().IsModified());
+    orvex::ResetUserInput();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(Run(c.script), c.succeeds);
+    EXPECT_EQ(Object(L"changed") != nullptr, c.kept);
+    EXPECT_EQ(std::filesystem::exists(folder_.Path() / "saved.ovx"), c.saves);
+    const auto log = orvex::UserInputLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::MessageBox);
+    EXPECT_EQ(log[0].question.text, L"Save changes to Untitled?");
+    EXPECT_EQ(log[0].question.choices, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+    OrvexApp().RequestExit(false);
+    // The next case starts from a new document without asking.
+    Doc().SetModifiedFlag(false);
+  }
+
+  // Nothing to lose: nothing is asked.
+  orvex::ResetUserInput();
+  ASSERT_TRUE(Run(L"_Open \"" + other + L"\" _New"));
+  EXPECT_TRUE(orvex::UserInputLog().empty());
+}
+
+// ViewCamera sets the active view's camera: from the location at the target,
+// upright, with the lens given; one undo step.
+TEST_F(BuiltInCommandTest, ViewCameraSetsTheActiveViewsCamera) {
+  COrvexView* view = OrvexApp().ActiveView();
+  ASSERT_NE(view, nullptr);
+  const XG_3dPoint before = view->MainViewport().VP().CameraLocation();
+  const struct {
+    const wchar_t* script;
+    XG_3dPoint location;
+    XG_3dPoint target;
+    XG_3dVector up;
+    double lens;
+  } cases[] = {
+      {L"-_ViewCamera _Lens=35 10,-10,5 0,0,1", {10, -10, 5}, {0, 0, 1}, {0, 0, 1}, 35},
+      // Looking straight down, the picture's top points along Y.
+      {L"-_ViewCamera 0,0,20 0,0,0", {0, 0, 20}, {0, 0, 0}, {0, 1, 0}, 35},
+      // Enter keeps the target.
+      {L"-_ViewCamera _Lens=80 5,5,5 _Enter", {5, 5, 5}, {0, 0, 0}, {0, 0, 1}, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.script)));
+    ASSERT_TRUE(Run(c.script));
+    const XG_Viewport& vp = view->MainViewport().VP();
+    EXPECT_EQ(vp.CameraLocation(), c.location);
+    EXPECT_EQ(vp.TargetPoint(), c.target);
+    EXPECT_LT((vp.CameraDirection() - (c.target - c.location)).Length(), 1e-9);
+    EXPECT_EQ(vp.CameraUp(), c.up);
+    double lens = 0;
+    ASSERT_TRUE(vp.GetCamera35mmLensLength(lens));
+    EXPECT_NEAR(lens, c.lens, 1e-9);
+  }
+  // A camera on its target, and a lens out of range, are refused.
+  EXPECT_FALSE(Run(L"-_ViewCamera 1,1,1 1,1,1"));
+  EXPECT_FALSE(Run(L"-_ViewCamera _Lens=0 1,1,1 0,0,0"));
+  EXPECT_EQ(view->MainViewport().VP().CameraLocation(), XG_3dPoint(5, 5, 5));
+  // Each change is an undo step.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Run(L"_Undo"));
+  EXPECT_EQ(view->MainViewport().VP().CameraLocation(), before);
+}
+
+// A misspelled option, or one whose value is refused, cancels the command:
+// the script's next words were meant for the option.
+TEST_F(BuiltInCommandTest, ABadOptionCancelsTheCommandAndTheScript) {
+  for (const wchar_t* script :
+       {L"_Box _Widht=3 0,0,0 _Point 1,1,1", L"_Box _Width=0 0,0,0 _Point 1,1,1",
+        L"_Box _Width=wide 0,0,0 _Point 1,1,1", L"_Light _Kind=_Flood 1,1,1 _Point 1,1,1",
+        L"-_Layer _Nwe Walls _Enter _Point 1,1,1"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(script)));
+    EXPECT_FALSE(Run(script));
+    EXPECT_EQ(LiveObjects(), 0);
+    EXPECT_EQ(Doc().LightTable().LightCount(), 0);
+    EXPECT_LT(Doc().LayerTable().FindLayer(L"Walls"), 0);
+  }
+  ASSERT_TRUE(Run(L"_Box _Width=3 0,0,0"));
+  EXPECT_EQ(Object(L"")->BoundingBox().m_max.x, 3.0);
 }
 
 TEST_F(BuiltInCommandTest, LightsArePointOrSpot) {
@@ -166,6 +300,8 @@ TEST_F(BuiltInCommandTest, ListsAndExit) {
   EXPECT_NE(host_.Printed().find(L"  layer \"Default\"\n"), std::wstring::npos);
 
   EXPECT_FALSE(OrvexApp().ExitRequested());
+  // The point is not saved: Exit asks, and is told to let it go.
+  orvex::QueueUserTextAnswer(L"No");
   ASSERT_TRUE(Run(L"_Exit"));
   EXPECT_TRUE(OrvexApp().ExitRequested());
   OrvexApp().RequestExit(false);

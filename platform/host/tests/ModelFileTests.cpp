@@ -607,33 +607,57 @@ const DamageCase kDamageCases[] = {
      L"has format version 4, newer than this host reads (up to version 3)"},
 };
 
-// What a refused open leaves: an empty new document, active, with the layer
-// and the view a new document has and no file.
-void ExpectEmptyActiveDocument(unsigned int previous_serial) {
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(OrvexApp().GetDocument(previous_serial), nullptr) << "the previous one is closed";
-  EXPECT_NE(doc->RuntimeSerialNumber(), previous_serial);
-  EXPECT_EQ(doc->ObjectCount(), 0);
-  EXPECT_EQ(doc->LayerTable().LayerCount(), 1);
-  EXPECT_EQ(doc->LightTable().LightCount(), 0);
-  EXPECT_TRUE(doc->GetPathName().IsEmpty());
-  EXPECT_FALSE(doc->IsModified());
-  XG_SimpleArray<COrvexView*> views;
-  EXPECT_EQ(doc->GetViewList(views, true, true), 1);
-  EXPECT_EQ(OrvexApp().ActiveView(), views.Count() > 0 ? views[0] : nullptr);
+// What a refused open must leave alone: the open document, active, with what
+// it held, its views and its undo steps.
+struct OpenDocumentState {
+  unsigned int serial = 0;
+  int objects = 0;
+  int layers = 0;
+  int lights = 0;
+  std::wstring path;
+  bool modified = false;
+  int undo_records = 0;
+  const COrvexView* active_view = nullptr;
+  int documents = 0;
+
+  static OpenDocumentState Now() {
+    OpenDocumentState state;
+    const COrvexDoc* doc = OrvexApp().ActiveDoc();
+    if (doc == nullptr) return state;
+    state.serial = doc->RuntimeSerialNumber();
+    state.objects = doc->ObjectCount();
+    state.layers = doc->LayerTable().LayerCount();
+    state.lights = doc->LightTable().LightCount();
+    state.path = doc->GetPathName().GetString();
+    state.modified = doc->IsModified();
+    state.undo_records = doc->UndoRecordCount();
+    state.active_view = OrvexApp().ActiveView();
+    state.documents = OrvexApp().DocumentCount();
+    return state;
+  }
+  bool operator==(const OpenDocumentState&) const = default;
+};
+
+void PrintTo(const OpenDocumentState& s, std::ostream* out) {
+  *out << "document " << s.serial << " of " << s.documents << ": " << s.objects << " objects, "
+       << s.layers << " layers, " << s.lights << " lights, path \""
+       << std::string(s.path.begin(), s.path.end()) << "\"" << (s.modified ? ", modified" : "")
+       << ", " << s.undo_records << " undo records";
 }
 
-// A damaged or newer file is refused with an error naming the problem. As the
-// host opens files, the previous document is closed first; the refused file
-// leaves an empty new document, told only of the begin and the end of the
-// open, and no file is written.
-TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingAnEmptyDocument) {
+// A damaged or newer file is refused with an error naming the problem. The
+// open document stays open as it was: nobody is told of an open, and no file
+// is written.
+TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingTheOpenDocumentAsItWas) {
   FillDocument();
   const std::wstring good_path = PathOf("good.ovx");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
-  const int documents = OrvexApp().DocumentCount();
+  // A change that is in no file.
+  host.AddPoint(XG_3dPoint(7, 8, 9));
+  const OpenDocumentState before = OpenDocumentState::Now();
+  ASSERT_GT(before.objects, 0);
+  ASSERT_TRUE(before.modified);
 
   for (const DamageCase& c : kDamageCases) {
     SCOPED_TRACE(c.name);
@@ -641,33 +665,30 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingAnEmptyDocument) {
     c.damage(bytes);
     const std::wstring path = PathOf("damaged.ovx");
     WriteAll(path, bytes);
-    const unsigned int previous = OrvexApp().ActiveDoc()->RuntimeSerialNumber();
     EventLog log;
     plugin->reads = 0;
     CString error;
     EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
     EXPECT_NE(std::wstring(error.GetString()).find(c.expected), std::wstring::npos)
         << "error: " << std::wstring(error.GetString());
-    ExpectEmptyActiveDocument(previous);
-    EXPECT_EQ(OrvexApp().DocumentCount(), documents);
-    EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open"}));
+    EXPECT_EQ(OpenDocumentState::Now(), before);
+    EXPECT_EQ(log.events, std::vector<std::wstring>());
     EXPECT_EQ(plugin->reads, 0);
     EXPECT_EQ(ReadAll(path), bytes);
   }
   EXPECT_EQ(ReadAll(good_path), good);
 
-  const unsigned int previous = OrvexApp().ActiveDoc()->RuntimeSerialNumber();
   CString error;
   EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovx").c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"Cannot open the model file"),
             std::wstring::npos);
-  ExpectEmptyActiveDocument(previous);
+  EXPECT_EQ(OpenDocumentState::Now(), before);
   EXPECT_FALSE(std::filesystem::exists(PathOf("missing.ovx")));
 }
 
 // A file that reads well but whose tables contradict each other (here the
-// current layer is a deleted one) is refused once the document refuses it;
-// the half-built document closes and an empty new one takes its place.
+// current layer is a deleted one) is refused too, before the open document
+// closes: it is built once where nobody sees it.
 TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   FillDocument();
   const std::wstring path = PathOf("model.ovx");
@@ -678,16 +699,15 @@ TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   PatchWithChecksum(bytes, kModelChunkLayers, 4, deleted);
   WriteAll(path, bytes);
 
-  const unsigned int previous = Doc().RuntimeSerialNumber();
+  const OpenDocumentState before = OpenDocumentState::Now();
   EventLog log;
   CString error;
   EXPECT_EQ(OrvexApp().OpenDocument(path.c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"the layer table cannot be rebuilt"),
             std::wstring::npos)
       << std::wstring(error.GetString());
-  ExpectEmptyActiveDocument(previous);
-  EXPECT_EQ(OrvexApp().DocumentCount(), 1);
-  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"begin open", L"end open", L"new"}));
+  EXPECT_EQ(OpenDocumentState::Now(), before);
+  EXPECT_EQ(log.events, std::vector<std::wstring>());
   EXPECT_EQ(plugin->reads, 0);
   EXPECT_EQ(ReadAll(path), bytes);
 }

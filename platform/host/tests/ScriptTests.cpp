@@ -138,12 +138,35 @@ TEST_F(ScriptTest, RunsScriptsAsTyped) {
        {},
        L"flag=1 kind=1 size=2.5",
        COrvexApp::script_success},
-      // A list option without '=' takes its value from the next word; a value
-      // out of the limits is refused.
-      {L"_TestOptions _Kind _Spot _Flag=_On _Flag _Size=200 _Size=3 _Enter",
+      // A list option without '=' takes its value from the next word.
+      {L"_TestOptions _Kind _Spot _Flag=_On _Flag _Size=3 _Enter",
        {},
        L"flag=0 kind=1 size=3",
        COrvexApp::script_success},
+      // A script's option that is refused cancels the command: a value out of
+      // the limits, a value not among the list's, a misspelled name. The
+      // script's next words were meant for it.
+      {L"_TestOptions _Size=200 _Size=3 _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestOptions _Size=big _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestOptions _Kind=_Flood _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestOptions _Kind _Flood _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestOptions _Flag=_Maybe _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestOptions _Sise=2 _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestOptions Sise _Enter", {}, L"options cancel", COrvexApp::script_failed},
+      {L"_TestPoint _Widht=3 0,0,0 _TestPath x",
+       {},
+       L"point cancel",
+       COrvexApp::script_failed},
+      // A word written as an option is never the answer itself; quoted, it is.
+      {L"_TestPath _Nmae _TestPath x", {}, L"path cancel", COrvexApp::script_failed},
+      {L"_TestPath Name=x _TestPath x", {}, L"path cancel", COrvexApp::script_failed},
+      {L"_TestPath \"_Nmae\"", {}, L"path=_Nmae", COrvexApp::script_success},
+      // A typed answer that is refused is asked again; what else it held goes.
+      {L"_TestOptions",
+       {L"_Sise=2 _Flag _Enter", L"_Size=2 _Enter"},
+       L"flag=0 kind=0 size=2",
+       COrvexApp::script_success},
+      {L"_TestPoint", {L"_Widht=3 0,0,0"}, L"point cancel", COrvexApp::script_failed},
       {L"_TestPath \"/tmp/a b/c d.ovx\"", {}, L"path=/tmp/a b/c d.ovx", COrvexApp::script_success},
       // A quoted word is text, even when it looks like Enter.
       {L"_TestPath \"_Enter\"", {}, L"path=_Enter", COrvexApp::script_success},

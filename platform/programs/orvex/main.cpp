@@ -3,9 +3,9 @@
 // Commands come from the --run texts and the --script file, in the order
 // given; without them, from standard input: typed at the prompt "Command: "
 // when it is a terminal, else read to its end and run as one script. Questions
-// that commands ask are answered by the --answer texts, then, at a terminal,
-// by the next typed line; otherwise they get cancel. Nothing waits for a
-// person unless standard input is a terminal.
+// (the plug-ins' while they load, the commands') are answered by the --answer
+// texts, then, at a terminal, by the next typed line; otherwise they get
+// cancel. Nothing waits for a person unless standard input is a terminal.
 
 #include <unistd.h>
 #include <win32/Messages.h>
@@ -15,6 +15,7 @@
 #include <win32/UserInput.h>
 
 #include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <gdiplus.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "OrvexCommandLine.h"
+#include "OrvexTypedAnswers.h"
 
 #include "ProgramText.h"
 
@@ -53,6 +55,27 @@ bool ReadTypedLine(const char* prompt, std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+// Set when the person ended the input (Ctrl-D) at a question rather than at
+// the command prompt: that question is cancelled, and the terminal is read on.
+bool g_question_cancelled_at_terminal = false;
+
+// The person's answer to a question; a message box asks again until a button
+// is named. The end of input cancels the question (TypedCancel), and the
+// terminal, whose end of input was one keystroke, is read again afterwards.
+bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) {
+  const std::string prompt = Narrow(TypedAnswerPrompt(question));
+  for (;;) {
+    std::string typed;
+    if (!ReadTypedLine(prompt.c_str(), typed)) {
+      std::cin.clear();
+      std::clearerr(stdin);
+      g_question_cancelled_at_terminal = true;
+      return TypedCancel(question, answer);
+    }
+    if (TypedAnswer(question, Wide(typed), answer)) return true;
+  }
 }
 
 // The host is idle between commands, as a program with a message loop is
@@ -101,24 +124,19 @@ Outcome RunCommandOptions(const OrvexCommandLine& line) {
 }
 
 // A person at a terminal: one line at a time until the end of input or Exit.
-// A failed command does not end the session, but it sets the exit status.
+// A failed command does not end the session, but it sets the exit status; a
+// command the person cancelled at one of its questions is no failure.
 Outcome RunTypedCommands() {
-  // A question that the typed command line leaves open asks for the next line.
-  orvex::SetUserInputReader([](const orvex::UserQuestion& question, std::wstring& answer) {
-    std::string typed;
-    if (!ReadTypedLine((Narrow(question.text.c_str()) + ": ").c_str(), typed)) return false;
-    answer = Wide(typed);
-    return true;
-  });
   Outcome outcome = Outcome::kSucceeded;
   std::string typed;
   while (!OrvexApp().ExitRequested() && ReadTypedLine("Command: ", typed)) {
+    g_question_cancelled_at_terminal = false;
     // What was typed is on the screen already.
-    if (RunCommands(typed, std::string(), 0) == Outcome::kFailed) {
+    if (RunCommands(typed, std::string(), 0) == Outcome::kFailed &&
+        !g_question_cancelled_at_terminal) {
       outcome = Outcome::kFailed;
     }
   }
-  orvex::SetUserInputReader(nullptr);
   return outcome;
 }
 
@@ -127,6 +145,19 @@ Outcome RunPipedCommands() {
   const std::string text{std::istreambuf_iterator<char>(std::cin),
                          std::istreambuf_iterator<char>()};
   return RunCommands(text, "standard input", 1);
+}
+
+// The input ended without Exit, which would have asked: what was not saved
+// is lost, and the person is told so.
+void ReportUnsavedChanges() {
+  COrvexApp& app = OrvexApp();
+  if (app.ExitRequested()) return;
+  for (int i = 0; i < app.DocumentCount(); ++i) {
+    const COrvexDoc* doc = app.Document(i);
+    if (doc == nullptr || !doc->IsModified()) continue;
+    std::fprintf(stderr, "orvex: the changes to \"%s\" were not saved\n",
+                 Narrow(doc->GetTitle().GetString()).c_str());
+  }
 }
 
 }  // namespace
@@ -154,6 +185,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A person at a terminal answers what nothing else answers, from the first
+  // question on: plug-ins may ask while they load.
+  const bool at_terminal = isatty(STDIN_FILENO) != 0;
+  if (at_terminal) orvex::SetUserInputReader(ReadTypedAnswer);
+
   COrvexApp& app = OrvexApp();
   app.SetExeVersion(line.host_version);
   // Plug-ins load before the host starts, so that their watchers hear the
@@ -175,13 +211,15 @@ int main(int argc, char** argv) {
   if (outcome == Outcome::kSucceeded) {
     if (line.HasCommandOptions()) {
       outcome = RunCommandOptions(line);
-    } else if (isatty(STDIN_FILENO)) {
+    } else if (at_terminal) {
       outcome = RunTypedCommands();
     } else {
       outcome = RunPipedCommands();
     }
   }
+  ReportUnsavedChanges();
   app.ShutdownAndUnloadPlugIns();
+  orvex::SetUserInputReader(nullptr);
   Gdiplus::GdiplusShutdown(gdiplus);
   // Helpers that plug-ins started (the version switch) end before the host.
   orvex::WaitForStartedPrograms();

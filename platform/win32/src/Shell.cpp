@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -162,6 +163,21 @@ std::wstring Unquoted(std::wstring_view file) {
   return std::wstring(file);
 }
 
+// The environment of a started program: the host's, with the registry folder
+// the host uses now. A host pointed at another registry folder (orvex
+// --registry, a test's own folder) keeps its helpers on that folder too, so
+// that what they change is what the host reads.
+std::vector<std::string> StartedEnvironment() {
+  static constexpr std::string_view kRegistryVariable = "ORVEX_REGISTRY_DIR=";
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::string_view(*entry).substr(0, kRegistryVariable.size()) != kRegistryVariable)
+      entries.emplace_back(*entry);
+  }
+  entries.push_back(std::string(kRegistryVariable) + orvex::RegistryFolder().string());
+  return entries;
+}
+
 class FileActions {
  public:
   FileActions() { ::posix_spawn_file_actions_init(&actions_); }
@@ -272,13 +288,18 @@ static HINSTANCE StartProgram(LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  std::vector<std::string> environment = StartedEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   StartedPrograms& programs = TheStartedPrograms();
   pid_t pid = 0;
   {
     // Counted before the reaper can see it end.
     std::lock_guard<std::mutex> lock(programs.mutex);
     const int err =
-        ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+        ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data());
     if (err != 0) return Failed(StartError(err));
     ++programs.running;
   }

@@ -207,6 +207,49 @@ TEST(ShellExecute, AFailedStartGivesAWindowsErrorOf32OrLess) {
   EXPECT_FALSE(fs::exists(folder.Path() / "arguments.txt")) << "nothing started";
 }
 
+// A host pointed at a registry folder of its own (orvex --registry) starts its
+// helpers on that folder, whatever the environment it was started with names.
+TEST(ShellExecute, TheProgramUsesTheRegistryFolderOfTheHost) {
+  ScopedTempFolder folder("shell");
+  const fs::path program = folder.Path() / "registry report";
+  WriteFileBytes(program.wstring(),
+                 "#!/bin/sh\nprintf '%s' \"$ORVEX_REGISTRY_DIR\" > registry.txt.part &&\n"
+                 "mv registry.txt.part registry.txt\n");
+  fs::permissions(program, fs::perms::owner_all);
+  const fs::path before = orvex::RegistryFolder();
+  const char* variable = std::getenv("ORVEX_REGISTRY_DIR");
+  const std::optional<std::string> environment =
+      variable != nullptr ? std::optional<std::string>(variable) : std::nullopt;
+  ::setenv("ORVEX_REGISTRY_DIR", (folder.Path() / "default registry").c_str(), 1);
+
+  const struct {
+    const char* what;
+    fs::path host_registry;
+  } cases[] = {
+      {"a folder the host switched to", folder.Path() / "host registry"},
+      {"the folder the environment names", folder.Path() / "default registry"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orvex::SetRegistryFolder(c.host_registry);
+    const fs::path work = folder.Path() / ("work " + std::to_string(++run));
+    fs::create_directories(work);
+    ASSERT_GT(Result(ShellExecuteW(nullptr, L"runas", program.wstring().c_str(), L"",
+                                   work.wstring().c_str(), SW_SHOWNORMAL)),
+              32);
+    orvex::WaitForStartedPrograms();
+    EXPECT_EQ(ReadFileBytes((work / "registry.txt").wstring()), c.host_registry.string());
+  }
+
+  if (environment) {
+    ::setenv("ORVEX_REGISTRY_DIR", environment->c_str(), 1);
+  } else {
+    ::unsetenv("ORVEX_REGISTRY_DIR");
+  }
+  orvex::SetRegistryFolder(before);
+}
+
 TEST(ShellExecuteDeathTest, DocumentsFoldersAndOtherVerbsStopTheProcess) {
   ScopedTempFolder folder("shell");
   const fs::path document = folder.Path() / "notes.txt";

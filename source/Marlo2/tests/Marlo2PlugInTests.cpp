@@ -70,23 +70,30 @@ bool WriteInstallPath(const std::string& folder) {
                                      CZVKString(folder.c_str()));
 }
 
-// Records the words a macro gives the command, as a command of that name
-// would get them; "<enter>" for the end of its input.
+// Records what a macro gives the command, as a command of that name would get
+// it.
 class RecordingCommand : public COrvexCommand {
  public:
   RecordingCommand(const wchar_t* name, std::vector<std::wstring>& log)
       : m_name(name), m_log(log) {}
   GUID CommandUUID() override { return kRecorderId; }
   const wchar_t* EnglishCommandName() override { return m_name; }
+  // Takes the option the product's panel commands take, as the menu macros
+  // give it, and logs each value picked as "Visible=<value>".
   result RunCommand(const COrvexCommandContext&) override {
+    static const wchar_t* const kValues[] = {L"YES", L"NO", L"Toggle"};
     std::wstring words = m_name;
     for (;;) {
-      COrvexGetString get;
+      COrvexGetOption get;
       get.AcceptNothing(true);
-      const COrvexGet::result answer = get.GetString();
-      if (answer != COrvexGet::string) break;
-      words += L" ";
-      words += get.String();
+      get.AddCommandOptionList(COrvexCommandOptionName(L"Visible"),
+                               {COrvexCommandOptionValue(kValues[0]),
+                                COrvexCommandOptionValue(kValues[1]),
+                                COrvexCommandOptionValue(kValues[2])},
+                               0);
+      if (get.GetOption() != COrvexGet::option) break;
+      words += std::wstring(L" ") + get.OptionEnglishName() + L"=" +
+               kValues[get.OptionCurrentListIndex()];
     }
     m_log.push_back(words);
     return success;
@@ -188,6 +195,8 @@ class Marlo2PlugInTest : public ::testing::Test {
   }
 
   void StartAfresh() {
+    // What the case changed may go without the question New would ask.
+    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->SetModifiedFlag(false);
     OrvexApp().RunScript(L"_New", 0);
     orvex::ResetUserInput();
     OrvexApp().ClearPrintedText();
@@ -296,8 +305,8 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
     UIPlugInStandIn ui;
     EXPECT_TRUE(plugIn.OnMenuCommand(1800));
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"MarloTimeLine _Visible=_YES",
-                                       L"MarloTimeLine _Visible _Toggle"}),
+  EXPECT_EQ((std::vector<std::wstring>{L"MarloTimeLine Visible=YES",
+                                       L"MarloTimeLine Visible=Toggle"}),
             log);
 
   // Every other item runs commands that do not exist yet: the host names the

@@ -186,6 +186,31 @@ TEST_F(PlugInFileTest, TheVersionSwitchRemovesTheHostsRegistrations) {
                   "Plug-ins\\1ABD5EFC-2C65-11D7-B6F7-0050BABF6BC2]"));
 }
 
+// A host given a registry folder of its own (--registry) starts the version
+// switch on that folder: the user's default registry, which the environment
+// names, keeps its registrations.
+TEST_F(PlugInFileTest, TheVersionSwitchChangesTheRegistryTheHostWasGiven) {
+  const fs::path given = folder_ / "given registry";
+  ASSERT_EQ(0, Install().status);
+  ASSERT_EQ(0, Run(ORVEX_INSTALLER_PATH, {"--registry", given.string(), install_.string()}).status);
+  const std::string coreKey =
+      "[HKEY_CURRENT_USER\\Software\\Orvex\\4.0\\Plug-ins\\1ABD5EFC-2C65-11D7-B6F7-0050BABF6BC2]";
+  // Each registry gets the host's own registration of the core.
+  ASSERT_EQ(0, Orvex({"--host-version", "4", "--run", "_ListPlugIns"}).status);
+  ASSERT_EQ(0, Orvex({"--registry", given.string(), "--host-version", "4", "--run", "_ListPlugIns"})
+                   .status);
+  ASSERT_TRUE(Has(Hive(registry_, "HKEY_CURRENT_USER"), coreKey));
+  ASSERT_TRUE(Has(Hive(given, "HKEY_CURRENT_USER"), coreKey));
+
+  const ProgramRun run = Orvex({"--registry", given.string(), "--host-version", "4", "--answer",
+                                "Yes", "--run", "_ListPlugIns"});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_TRUE(Has(run.out, "MarloVersionSwitch: ")) << run.out;
+  EXPECT_FALSE(Has(Hive(given, "HKEY_CURRENT_USER"), coreKey)) << Hive(given, "HKEY_CURRENT_USER");
+  EXPECT_TRUE(Has(Hive(registry_, "HKEY_CURRENT_USER"), coreKey))
+      << Hive(registry_, "HKEY_CURRENT_USER");
+}
+
 // The keyframes of the object's translation in x, as tick=value pairs.
 std::string KeysOf(const GUID& id) {
   Marlo2SDK::CMarloObject object(id);

@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <win32/ImageFiles.h>
 #include <win32/Registry.h>
 #include "OrvexCommandLine.h"
+#include "OrvexTypedAnswers.h"
 
 extern char** environ;
 
@@ -96,6 +101,52 @@ TEST(OrvexCommandLineTest, KeepsCommandsAndAnswersInOrderAndTheRest) {
   EXPECT_FALSE(line.HasCommandOptions());
 }
 
+// What a person at a terminal sees of a question and what the typed line
+// answers, and what Ctrl-D answers.
+TEST(OrvexTypedAnswersTest, PromptsAnswersAndCancels) {
+  orvex::UserQuestion save;
+  save.kind = orvex::UserQuestionKind::MessageBox;
+  save.text = L"Save changes to Untitled?";
+  save.choices = {IDYES, IDNO, IDCANCEL};
+  save.cancel = IDCANCEL;
+  orvex::UserQuestion name;
+  name.kind = orvex::UserQuestionKind::String;
+  name.text = L"Name";
+  orvex::UserQuestion file;
+  file.kind = orvex::UserQuestionKind::OpenFile;
+  file.text = L"Open";
+  EXPECT_EQ(TypedAnswerPrompt(save), L"Save changes to Untitled? (Yes/No/Cancel): ");
+  EXPECT_EQ(TypedAnswerPrompt(name), L"Name: ");
+
+  const struct {
+    const orvex::UserQuestion* question;
+    const wchar_t* typed;
+    bool answers;
+    const wchar_t* answer;
+  } cases[] = {
+      {&save, L"yes", true, L"Yes"},       {&save, L" _NO ", true, L"No"},
+      {&save, L"Cancel", true, L"Cancel"}, {&save, L"maybe", false, L""},
+      {&save, L"", false, L""},            {&save, L"6", false, L""},
+      {&name, L"any text", true, L"any text"}, {&name, L"", true, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::wstring(c.typed)));
+    std::wstring answer = L"untouched";
+    EXPECT_EQ(TypedAnswer(*c.question, c.typed, answer), c.answers);
+    EXPECT_EQ(answer, c.answers ? c.answer : L"untouched");
+  }
+
+  std::wstring answer;
+  ASSERT_TRUE(TypedCancel(save, answer));
+  EXPECT_EQ(answer, L"Cancel");
+  save.choices = {IDYES, IDNO};
+  save.cancel = IDNO;
+  ASSERT_TRUE(TypedCancel(save, answer));
+  EXPECT_EQ(answer, L"No");
+  ASSERT_TRUE(TypedCancel(name, answer));
+  EXPECT_EQ(answer, L"!");
+  EXPECT_FALSE(TypedCancel(file, answer));
+}
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -315,6 +366,20 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        {"Echo: one\n"},
        {"Echo: two"},
        ""},
+      {"a misspelled option cancels its command, and the rest does not run",
+       {"--run", "_Box _Widht=3 0,0,0", "--run", "_ProgramTestEcho after"},
+       "",
+       1,
+       {"Unknown option: Widht\n"},
+       {"Echo: after"},
+       "orvex: --run \"_Box _Widht=3 0,0,0\" stopped: a command failed or was cancelled"},
+      {"an option out of its range cancels its command",
+       {"--run", "_Box _Width=-3 0,0,0 _ProgramTestEcho after"},
+       "",
+       1,
+       {"The value of Width must lie from"},
+       {"Echo: after"},
+       "stopped: a command failed or was cancelled"},
       {"--no-plugins leaves the plug-in's commands out",
        {"--no-plugins", "--run", "_ProgramTestEcho x"},
        "",
@@ -345,6 +410,47 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
     if (c.status == 0) {
       EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
     }
+  }
+}
+
+// When the commands end without Exit, which asks, changes that were not saved
+// are lost, and the program says so.
+TEST_F(OrvexProgramTest, InputThatEndsWithUnsavedChangesSaysSo) {
+  const std::string missing = (folder_ / "missing.ovx").string();
+  const std::string saved = (folder_ / "saved.ovx").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    bool unsaved;
+  } cases[] = {
+      {"a box made and left", {"--run", "_Box _Enter"}, "", 0, true},
+      {"piped input", {}, "_Box _Enter\n", 0, true},
+      {"nothing changed", {"--run", "_ListObjects"}, "", 0, false},
+      {"saved", {"--run", "_Box _Enter _SaveAs \"" + saved + "\""}, "", 0, false},
+      {"Exit asks, and No lets the changes go", {"--answer", "No", "--run", "_Box _Enter _Exit"},
+       "", 0, false},
+      {"Exit asks, and Yes saves them",
+       {"--answer", "Yes", "--run", "_Box _Enter _Exit \"" + saved + "\""}, "", 0, false},
+      {"Exit unanswered is cancelled", {"--run", "_Box _Enter _Exit"}, "", 1, true},
+      {"a refused Open keeps the open document",
+       {"--answer", "No", "--run", "_Box _Enter", "--run", "_Open \"" + missing + "\""}, "", 1,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(saved);
+    std::string stdin_path = "/dev/null";
+    if (!c.input.empty()) {
+      stdin_path = (folder_ / "input.txt").string();
+      WriteText(stdin_path, c.input);
+    }
+    const ProgramRun run = Run(c.args, stdin_path);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_EQ(Has(run.err, "orvex: the changes to \"Untitled\" were not saved\n"), c.unsaved)
+        << run.err;
+    EXPECT_EQ(std::filesystem::exists(saved), !c.args.empty() && Has(c.args.back(), saved));
   }
 }
 
@@ -382,13 +488,21 @@ TEST_F(OrvexProgramTest, TheExampleScriptMakesTheExampleModel) {
   EXPECT_TRUE(Has(LineWith(list.out, "\"Path\""), "layer \"Props\"")) << list.out;
 }
 
-// A person at a terminal: the prompt, a question that reads the next typed
-// line, a failed command that does not end the session, and the end of input.
-TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
+// What a person at a terminal saw: everything the program wrote there (what
+// was typed is echoed in between), and how it ended.
+struct TerminalRun {
+  int status = -1;
+  std::string screen;
+};
+
+// Runs the program on a pseudo-terminal with the typed text written ahead:
+// the terminal keeps the lines until the program reads them, and Ctrl-D
+// ("\x04") at the start of a line is an end of input there.
+TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std::string> args,
+                          const std::string& typed, const std::string& registry) {
+  TerminalRun run;
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  ASSERT_EQ(::grantpt(terminal), 0);
-  ASSERT_EQ(::unlockpt(terminal), 0);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return run;
   const std::string side = ::ptsname(terminal);
 
   posix_spawn_file_actions_t actions;
@@ -397,44 +511,186 @@ TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
     posix_spawn_file_actions_addopen(&actions, fd, side.c_str(), O_RDWR, 0);
   }
   posix_spawn_file_actions_addclose(&actions, terminal);
-  std::string program = (install_ / "orvex").string();
-  std::vector<char*> argv = {program.data(), nullptr};
-  std::vector<std::string> env = EnvironmentWith(registry_);
+  std::string path = program.string();
+  args.insert(args.begin(), path);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = EnvironmentWith(registry);
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-
-  // Typed ahead: the terminal keeps the lines until the program reads them;
-  // Ctrl-D on a line of its own is the end of input.
-  const std::string typed = "_ProgramTestEcho\ntyped\n_NoSuchCommand\n_ProgramTestEcho again\n\x04";
-  ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  std::string screen;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(terminal, buffer, sizeof(buffer));
-    if (got <= 0) break;  // EIO once the program has closed its side
-    screen.append(buffer, static_cast<std::size_t>(got));
+  if (spawned != 0) {
+    ::close(terminal);
+    return run;
+  }
+  if (::write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size())) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(terminal, buffer, sizeof(buffer));
+      if (got <= 0) break;  // EIO once the program has closed its side
+      run.screen.append(buffer, static_cast<std::size_t>(got));
+    }
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(terminal);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
 
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << screen;
+// The texts, one after another, in the screen; the first missing one.
+::testing::AssertionResult ShowsInOrder(const std::string& screen,
+                                        const std::vector<std::string>& texts) {
   std::size_t at = 0;
-  for (const char* text :
-       {"Command: ", "Text to echo: ", "Echo: typed", "Command: ", "Unknown command: NoSuchCommand",
-        "Command: ", "Echo: again", "Command: "}) {
+  for (const std::string& text : texts) {
     at = screen.find(text, at);
-    ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << screen;
-    at += std::strlen(text);
+    if (at == std::string::npos) {
+      return ::testing::AssertionFailure() << "\"" << text << "\" in order in:\n" << screen;
+    }
+    at += text.size();
   }
+  return ::testing::AssertionSuccess();
+}
+
+// The part of the picture that differs from its background (the colour of its
+// top left corner), as left, top, right, bottom; all -1 when nothing does.
+std::array<int, 4> DrawnPart(const orvex::DecodedImage& image) {
+  std::array<int, 4> part{-1, -1, -1, -1};
+  const int channels = std::min(image.channels, 3);
+  auto differs = [&](int x, int y) {
+    for (int c = 0; c < channels; ++c) {
+      const int here = image.pixels[(static_cast<std::size_t>(y) * image.width + x) *
+                                        image.channels + c];
+      if (std::abs(here - image.pixels[c]) > 8) return true;
+    }
+    return false;
+  };
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!differs(x, y)) continue;
+      if (part[0] < 0) part = {x, y, x, y};
+      part = {std::min(part[0], x), std::min(part[1], y), std::max(part[2], x),
+              std::max(part[3], y)};
+    }
+  }
+  return part;
+}
+
+// The example's main view and its named view show the whole scene, filling
+// most of the picture, as a person who opens the example sees it.
+TEST_F(OrvexProgramTest, TheExampleViewsFrameTheScene) {
+  const std::filesystem::path model = folder_ / "Example.ovx";
+  const ProgramRun make = Run({"--script", ORVEX_EXAMPLES_DIR "/MakeExample.txt", "--run",
+                               "-_SaveAs \"" + model.string() + "\""});
+  ASSERT_EQ(make.status, 0) << make.out << make.err;
+
+  const int width = 320;
+  const int height = 180;
+  const struct {
+    const char* view;
+    std::string commands;
+  } cases[] = {
+      {"the main view", ""},
+      {"the named view", "-_NamedView _Restore Overview _Enter "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    const std::filesystem::path picture = folder_ / "view.png";
+    const ProgramRun capture =
+        Run({model.string(), "--run",
+             c.commands + "-_ViewCaptureToFile \"" + picture.string() + "\" _Width=" +
+                 std::to_string(width) + " _Height=" + std::to_string(height) +
+                 " _DrawGrid=_No _DrawWorldAxes=_No _DrawCPlaneAxes=_No _Enter"});
+    ASSERT_EQ(capture.status, 0) << capture.out << capture.err;
+    orvex::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(orvex::ReadImageFile(picture.string(), image, &error)) << error;
+    ASSERT_EQ(image.width, width);
+    const std::array<int, 4> part = DrawnPart(image);
+    SCOPED_TRACE(::testing::Message() << "drawn from " << part[0] << "," << part[1] << " to "
+                                      << part[2] << "," << part[3]);
+    // Nothing cut off at the edges ...
+    EXPECT_GT(part[0], 0);
+    EXPECT_GT(part[1], 0);
+    EXPECT_LT(part[2], width - 1);
+    EXPECT_LT(part[3], height - 1);
+    // ... and most of the picture filled.
+    EXPECT_GE(part[2] - part[0], width / 2);
+    EXPECT_GE(part[3] - part[1], height / 2);
+  }
+}
+
+// A person at a terminal: the prompt, a question that reads the next typed
+// line, a failed command that does not end the session, and the end of input.
+TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
+  const TerminalRun run = RunAtTerminal(
+      install_ / "orvex", {},
+      "_ProgramTestEcho\ntyped\n_NoSuchCommand\n_ProgramTestEcho again\n\x04", registry_);
+  EXPECT_EQ(run.status, 1) << run.screen;
+  EXPECT_TRUE(ShowsInOrder(run.screen, {"Command: ", "Text to echo: ", "Echo: typed", "Command: ",
+                                        "Unknown command: NoSuchCommand", "Command: ",
+                                        "Echo: again", "Command: "}));
   // The person sees the command line: typed answers are not logged again, and
   // the host's own message says what failed.
-  EXPECT_FALSE(Has(screen, "[user]")) << screen;
-  EXPECT_FALSE(Has(screen, "orvex:")) << screen;
+  EXPECT_FALSE(Has(run.screen, "[user]")) << run.screen;
+  EXPECT_FALSE(Has(run.screen, "orvex:")) << run.screen;
+}
+
+// Ctrl-D at a question cancels the command that asked it, and the person goes
+// on at the prompt; a cancelled command is no failure. Ctrl-D at the prompt
+// ends the program.
+TEST_F(OrvexProgramTest, CtrlDAtAQuestionCancelsTheCommandOnly) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string typed;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a command's question",
+       {},
+       "_ProgramTestEcho\n\x04_ProgramTestEcho\nafter\n\x04",
+       {"Command: ", "Text to echo: ", "Command: ", "Text to echo: ", "Echo: after",
+        "Command: "}},
+      {"a message box a command asks",
+       {},
+       "_Box _Enter\n_New\n\x04_ListObjects\n\x04",
+       {"Command: ", "Command: ", "Save changes to Untitled? (Yes/No/Cancel): ",
+        "The document Untitled stays open with its changes.", "Command: ", "  mesh \"\" {",
+        "Command: ", "orvex: the changes to \"Untitled\" were not saved"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TerminalRun run = RunAtTerminal(install_ / "orvex", c.args, c.typed, registry_);
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(ShowsInOrder(run.screen, c.shown));
+    EXPECT_FALSE(Has(run.screen, "Echo: \n")) << run.screen;
+    EXPECT_FALSE(Has(run.screen, "[user]")) << run.screen;
+  }
+}
+
+// A plug-in that asks while it loads asks the person at a terminal, who
+// answers with a button's name; the answer is no command. Elsewhere the
+// question goes unanswered at once.
+TEST_F(OrvexProgramTest, AQuestionWhileThePlugInsLoadIsPutToThePersonAtATerminal) {
+  ::setenv("ORVEX_PROGRAM_TEST_ASK_AT_LOAD", "1", 1);
+  const TerminalRun typed = RunAtTerminal(install_ / "orvex", {}, "maybe\nyes\n\x04", registry_);
+  const ProgramRun piped = Run({"--run", "_ProgramTestEcho piped"});
+  ::unsetenv("ORVEX_PROGRAM_TEST_ASK_AT_LOAD");
+
+  EXPECT_EQ(typed.status, 0) << typed.screen;
+  EXPECT_TRUE(ShowsInOrder(typed.screen,
+                           {"Load the program test plug-in? (Yes/No): ",
+                            "Load the program test plug-in? (Yes/No): ", "Asked at load: 6",
+                            "Command: "}));
+  EXPECT_FALSE(Has(typed.screen, "Unknown command")) << typed.screen;
+
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(ShowsInOrder(piped.out, {"Asked at load: 7\n", "Echo: piped\n"}));
+  EXPECT_TRUE(Has(piped.err, "(unanswered)")) << piped.err;
 }
 
 TEST_F(OrvexProgramTest, ARefusedPlugInFileIsNamedAndTheOthersStillLoad) {

@@ -24,7 +24,10 @@
 // The program starts in lpDirectory when one is given, else in the current
 // folder. It reads standard input from /dev/null, so it never takes the host's
 // script, and writes to the host's standard output and error. The owner window
-// and the show state change nothing: there is no screen. "runas" does not raise
+// and the show state change nothing: there is no screen. It gets the host's
+// environment with ORVEX_REGISTRY_DIR naming the registry folder the host
+// uses when it starts the program (win32/Registry.h), so a helper reads and
+// changes the host's registry, not the user's default one. "runas" does not raise
 // rights on this platform: the program runs as the same user, as with "open".
 // The start is the only answer (the program runs on; it is waited for in the
 // background so that it leaves no zombie behind).
