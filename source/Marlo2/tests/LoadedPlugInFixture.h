@@ -56,6 +56,8 @@ class LoadedPlugInTest : public ::testing::Test {
 
   // A new document with nothing asked or printed before.
   static void StartAfresh() {
+    // What the case changed may go without the question New would ask.
+    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->SetModifiedFlag(false);
     OrvexApp().RunScript(L"_New", 0);
     orvex::ResetUserInput();
     OrvexApp().ClearPrintedText();
