@@ -318,12 +318,7 @@ void CZVK_XMLProperty::SetText(wchar_t* buffer, std::int64_t length) {
 void CZVK_XMLProperty::TakeValue(const CZVKVariant& value) {
   if (value.Type() == ZVKVariantType::String) {
     // Kept as the compact text alone, as a value read from XML is.
-    const CZVKScratch<std::string> scratch;
-    std::string& bytes = *scratch;
-    bytes.clear();
-    const bool clean = ZVKXmlAppendWide(value.m_text.AsWide(),
-                                        static_cast<std::size_t>(value.m_text.Length()), bytes);
-    KeepText(bytes.data(), bytes.size());
+    const bool clean = KeepStringText(value);
     m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
     m_flags = static_cast<std::uint8_t>((m_flags & kOwnsText) | kTextForm | kCanonical | kChecked |
                                         (clean ? kClean : 0) | (value.IsPending() ? kPending : 0));
@@ -356,14 +351,7 @@ void CZVK_XMLProperty::KeepTextForm(const CZVKVariant& value) {
   m_flags &= ~kTextForm;
   std::uint8_t flags = kCanonical | kChecked | kClean;
   if (value.Type() == ZVKVariantType::String) {
-    const CZVKScratch<std::string> scratch;
-    std::string& bytes = *scratch;
-    bytes.clear();
-    if (!ZVKXmlAppendWide(value.m_text.AsWide(), static_cast<std::size_t>(value.m_text.Length()),
-                          bytes)) {
-      flags &= ~kClean;
-    }
-    KeepText(bytes.data(), bytes.size());
+    if (!KeepStringText(value)) flags &= ~kClean;
   } else {
     char chars[CZVKVariant::kTextRoom];
     std::size_t length = 0;
@@ -391,6 +379,16 @@ void CZVK_XMLProperty::KeepText(const char* bytes, std::size_t length) {
   } else {
     m_flags &= ~kOwnsText;
   }
+}
+
+bool CZVK_XMLProperty::KeepStringText(const CZVKVariant& value) {
+  const CZVKScratch<std::string> scratch;
+  std::string& bytes = *scratch;
+  bytes.clear();
+  const bool clean = ZVKXmlAppendWide(value.m_text.AsWide(),
+                                      static_cast<std::size_t>(value.m_text.Length()), bytes);
+  KeepText(bytes.data(), bytes.size());
+  return clean;
 }
 
 bool CZVK_XMLProperty::StringStands(const CZVKVariant& value) const {

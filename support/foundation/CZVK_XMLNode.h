@@ -122,6 +122,9 @@ class CZVK_XMLProperty {
   void KeepTextForm(const CZVKVariant& value);
   // A copy of the bytes as the property's own text.
   void KeepText(const char* bytes, std::size_t length);
+  // The string value's UTF-8 as the property's own text; false when the
+  // string holds characters that UTF-8 cannot carry as they are.
+  bool KeepStringText(const CZVKVariant& value);
   // The property's variant is a string that its text stands for.
   bool StringStands(const CZVKVariant& value) const;
   // The flags of a copy of such a string as its compact text alone.

@@ -12,34 +12,13 @@ bool IsMessageBox(const orvex::UserQuestion& question) {
          question.kind == orvex::UserQuestionKind::MessageBoxCheck;
 }
 
-const wchar_t* ButtonName(int answer) {
-  switch (answer) {
-    case IDOK:
-      return L"OK";
-    case IDCANCEL:
-      return L"Cancel";
-    case IDABORT:
-      return L"Abort";
-    case IDRETRY:
-      return L"Retry";
-    case IDIGNORE:
-      return L"Ignore";
-    case IDYES:
-      return L"Yes";
-    case IDNO:
-      return L"No";
-    default:
-      return nullptr;
-  }
-}
-
 // The names of the buttons, in the question's order; a ticked check box is
 // not typed.
 std::vector<std::wstring> ButtonNames(const orvex::UserQuestion& question) {
   std::vector<std::wstring> names;
   for (int choice : question.choices) {
     if ((choice & orvex::kUserAnswerChecked) != 0) continue;
-    if (const wchar_t* name = ButtonName(choice)) names.emplace_back(name);
+    if (const wchar_t* name = orvex::UserButtonName(choice)) names.emplace_back(name);
   }
   return names;
 }
@@ -94,7 +73,7 @@ bool TypedCancel(const orvex::UserQuestion& question, std::wstring& answer) {
       return true;
     case orvex::UserQuestionKind::MessageBox:
     case orvex::UserQuestionKind::MessageBoxCheck:
-      if (const wchar_t* name = ButtonName(question.cancel)) {
+      if (const wchar_t* name = orvex::UserButtonName(question.cancel)) {
         answer = name;
         return true;
       }

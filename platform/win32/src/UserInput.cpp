@@ -2,6 +2,7 @@
 
 #include "Utf.h"
 #include "win32/Clock.h"
+#include "win32/Dialogs.h"
 #include "win32/Messages.h"
 
 #include <algorithm>
@@ -130,6 +131,16 @@ std::wstring Folded(const std::wstring& text) {
   return folded;
 }
 
+// The button answers and the names they are typed by.
+struct ButtonName {
+  int answer;
+  const wchar_t* name;
+};
+constexpr ButtonName kButtonNames[] = {{IDOK, L"OK"},         {IDCANCEL, L"Cancel"},
+                                       {IDABORT, L"Abort"},   {IDRETRY, L"Retry"},
+                                       {IDIGNORE, L"Ignore"}, {IDYES, L"Yes"},
+                                       {IDNO, L"No"}};
+
 // A text answer to a question that wants a number: a decimal number, the name
 // of one of the question's choices or the name of a button answer.
 std::optional<int> NumberOfText(const UserQuestion& question, const std::wstring& text) {
@@ -152,12 +163,9 @@ std::optional<int> NumberOfText(const UserQuestion& question, const std::wstring
   }
   // A question that names its choices takes no button names.
   if (!question.choiceTexts.empty()) return std::nullopt;
-  for (wchar_t& c : word) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  static const std::pair<const wchar_t*, int> kNames[] = {
-      {L"ok", 1},     {L"cancel", 2}, {L"abort", 3}, {L"retry", 4},
-      {L"ignore", 5}, {L"yes", 6},    {L"no", 7}};
-  for (const auto& [name, value] : kNames) {
-    if (word == name) return value;
+  word = Folded(word);
+  for (const ButtonName& button : kButtonNames) {
+    if (word == Folded(button.name)) return button.answer;
   }
   return std::nullopt;
 }
@@ -252,6 +260,13 @@ UserTextAnswer AskText(const UserQuestion& question, bool hand_back_pause) {
 }
 
 }  // namespace
+
+const wchar_t* UserButtonName(int answer) {
+  for (const ButtonName& button : kButtonNames) {
+    if (button.answer == answer) return button.name;
+  }
+  return nullptr;
+}
 
 int AskUser(const UserQuestion& question) {
   UserAnswerRecord record;

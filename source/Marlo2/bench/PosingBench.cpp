@@ -39,18 +39,6 @@ namespace {
 
 using namespace marlo_bench;
 
-// One playback step: each entity's transform at the tick, evaluated as the
-// posing does (cache as switched, parents included); the sum keeps the work.
-double TransformsAt(const std::vector<GUID>& ids, double tick) {
-  double checksum = 0.0;
-  for (const GUID& id : ids) {
-    XG_Xform xform;
-    CMarloCalculateXform evaluator(id, true, false);
-    if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
-  }
-  return checksum;
-}
-
 // The transforms of the whole scene at successive ticks, as posing computes
 // them: one tick per iteration.
 void BM_SceneTransformsPerTick(benchmark::State& state) {

@@ -68,16 +68,6 @@ double TickOf(const Scene& scene, int step) {
   return 0.37 + (step % kTicksPerPass) * (scene.LastTick() - 1.0) / kTicksPerPass;
 }
 
-double PoseAll(const std::vector<GUID>& ids, double tick) {
-  double checksum = 0.0;
-  for (const GUID& id : ids) {
-    XG_Xform xform;
-    CMarloCalculateXform evaluator(id, true, false);
-    if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
-  }
-  return checksum;
-}
-
 void BM_PosingAtScale(benchmark::State& state) {
   const int objects = static_cast<int>(state.range(0));
   const bool replayed = state.range(1) != 0;
@@ -87,12 +77,12 @@ void BM_PosingAtScale(benchmark::State& state) {
   marlo_bench::SwitchCache(true);
   double checksum = 0.0;
   if (replayed) {
-    for (int step = 0; step < kTicksPerPass; ++step) checksum += PoseAll(ids, TickOf(*scene, step));
+    for (int step = 0; step < kTicksPerPass; ++step) checksum += marlo_bench::TransformsAt(ids, TickOf(*scene, step));
   }
   int step = 0;
   for (auto _ : state) {
     if (!replayed && step > 0 && step % kTicksPerPass == 0) ClearTransformCache();
-    checksum += PoseAll(ids, TickOf(*scene, step++));
+    checksum += marlo_bench::TransformsAt(ids, TickOf(*scene, step++));
   }
   benchmark::DoNotOptimize(checksum);
   state.counters["cache_entries"] = CMarloXformCache::Process().Count();

@@ -31,4 +31,14 @@ void SwitchCache(bool on) {
   ClearTransformCache();
 }
 
+double TransformsAt(const std::vector<GUID>& ids, double tick) {
+  double checksum = 0.0;
+  for (const GUID& id : ids) {
+    XG_Xform xform;
+    CMarloCalculateXform evaluator(id, true, false);
+    if (evaluator.Calculate(tick, xform)) checksum += xform[0][3];
+  }
+  return checksum;
+}
+
 }  // namespace marlo_bench

@@ -139,4 +139,8 @@ Scene& TheScene();
 // registry) and empties it.
 void SwitchCache(bool on);
 
+// One playback step: each entity's transform at the tick, evaluated as the
+// posing does (cache as switched, parents included); the sum keeps the work.
+double TransformsAt(const std::vector<GUID>& ids, double tick);
+
 }  // namespace marlo_bench

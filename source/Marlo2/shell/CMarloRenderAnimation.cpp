@@ -395,23 +395,6 @@ int CMarloRenderAnimation::FrameCount() const {
   }
 }
 
-int CMarloRenderAnimation::FirstFrameNumber() const {
-  switch (m_settings.frameChoice) {
-    case 2:
-      return m_settings.rangeFrom;
-    case 3: {
-      if (m_selectedFrames.Count() == 0) return 0;
-      int first = m_selectedFrames[0];
-      for (int i = 1; i < m_selectedFrames.Count(); ++i) {
-        if (m_selectedFrames[i] < first) first = m_selectedFrames[i];
-      }
-      return first;
-    }
-    default:
-      return 0;
-  }
-}
-
 CZVKString CMarloRenderAnimation::FrameName(int index, int count) const {
   // In 64 bits: a suffix from a file may take the sum past an int.
   const long long number = static_cast<long long>(index) + m_settings.frameSuffix;
@@ -446,34 +429,16 @@ int CMarloRenderAnimation::UnsafeSettingText() const {
 }
 
 std::vector<std::pair<int, int>> CMarloRenderAnimation::SelectedRuns() const {
-  const int count = AnimationFrameCount();
+  // The frame loop's own choice, so the video holds exactly what it rendered.
   std::vector<std::pair<int, int>> runs;
-  switch (m_settings.frameChoice) {
-    case 1:
-      if (count > 0) runs.emplace_back(0, count - 1);
-      break;
-    case 2: {
-      const int from = std::max(m_settings.rangeFrom, 0);
-      const int to = std::min(m_settings.rangeTo, count - 1);
-      if (from <= to) runs.emplace_back(from, to);
-      break;
+  const int count = AnimationFrameCount();
+  for (int k = 0; k < count; ++k) {
+    if (!IsFrameSelected(k)) continue;
+    if (!runs.empty() && runs.back().second == k - 1) {
+      runs.back().second = k;
+    } else {
+      runs.emplace_back(k, k);
     }
-    case 3: {
-      std::vector<int> indices(m_selectedFrames.Array(),
-                               m_selectedFrames.Array() + m_selectedFrames.Count());
-      std::sort(indices.begin(), indices.end());
-      for (const int k : indices) {
-        if (k < 0 || k >= count) continue;
-        if (!runs.empty() && k <= runs.back().second + 1) {
-          runs.back().second = std::max(runs.back().second, k);
-        } else {
-          runs.emplace_back(k, k);
-        }
-      }
-      break;
-    }
-    default:
-      break;
   }
   return runs;
 }

@@ -12,8 +12,7 @@
 //
 // The settings (the document's IMarloAnimationProperties) are read by Run,
 // RenderFrames and StartVideoEncoder when they start; FrameCount,
-// IsFrameSelected, FirstFrameNumber and FrameName answer from the settings
-// read last.
+// IsFrameSelected and FrameName answer from the settings read last.
 //
 // Before the first frame the render is refused (a line naming the setting
 // on the command line, then the cancel path) when output_path, filename or
@@ -61,9 +60,6 @@ class CMarloRenderAnimation {
   // The number of frames the progress interface is told of: the range's
   // length, the list's size, or frames_to_render (minus 1 when looping).
   int FrameCount() const;
-  // The index of the first frame selected: the range start, the smallest
-  // listed index (0 for an empty list), else 0.
-  int FirstFrameNumber() const;
   // "<filename>_<number>", number = index + frame_suffix zero-padded to the
   // digits of count + frame_suffix (a negative number gets all those zeros
   // before its sign).

@@ -62,21 +62,8 @@ constexpr GUID kSomeView = {
 // Cameras here come from sums of a few points: equal to far better than this.
 constexpr double kTolerance = 1e-9;
 
-std::string Text(const XG_3dPoint& p) {
-  std::ostringstream out;
-  out.precision(12);
-  out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
-  return out.str();
-}
-
 ::testing::AssertionResult Near(const XG_3dPoint& expected, const XG_3dPoint& actual) {
-  if (std::fabs(expected.x - actual.x) <= kTolerance &&
-      std::fabs(expected.y - actual.y) <= kTolerance &&
-      std::fabs(expected.z - actual.z) <= kTolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "expected " << Text(expected) << ", actual " << Text(actual);
+  return marlo_motion_testing::PointsNear(expected, actual, kTolerance);
 }
 
 CQvVukVariant PointValue(const XG_3dPoint& p) { return CQvVukVariant(XG_3dVector(p.x, p.y, p.z)); }

@@ -43,9 +43,16 @@ class LoadedPlugInTest : public ::testing::Test {
     orvex::testing::ScopedTempFolder folder{"loaded-plugin-registry"};
   };
 
-  LoadedPlugInTest() {
+  // A case whose plug-in is meant to refuse its load passes false and reads
+  // loaded.
+  explicit LoadedPlugInTest(bool expectLoad = true) {
     orvex::ResetUserInput();
-    EXPECT_NE(0, plugIn.OnLoadPlugIn());
+    OrvexApp().ClearPrintedText();
+    loaded = plugIn.OnLoadPlugIn();
+    printedAtLoad = OrvexApp().PrintedText();
+    if (expectLoad) {
+      EXPECT_NE(0, loaded);
+    }
     host.emplace();
   }
   ~LoadedPlugInTest() override {
@@ -80,6 +87,9 @@ class LoadedPlugInTest : public ::testing::Test {
   // First, so that the plug-in object loads from it and goes before it.
   OwnRegistry registry;
   PlugIn plugIn;
+  // What the plug-in's load answered and printed.
+  int loaded = 0;
+  std::wstring printedAtLoad;
   std::optional<orvex::testing::OrvexHostFixture> host;
   orvex::testing::ScopedTempFolder temp{"loaded-plugin"};
 };

@@ -26,6 +26,7 @@
 
 #include "CMarloAnimations.h"
 #include "IMarloDocumentProperties.h"
+#include "LoadedPlugInFixture.h"
 #include "OwnDocumentSettings.h"
 #include "PyxoStreamFixture.h"
 #include "ZVKRegistryEnumerator.h"
@@ -57,7 +58,7 @@ CMarloDocumentUserData& LiveData() { return *CoreContext().DocumentDataLocation(
 
 std::wstring Text(int id) { return LocalizedStrings().GetString(id).AsWide(); }
 
-constexpr const wchar_t* kInstallKey = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+using marlo_plugin_testing::kInstallKey;
 
 CZVKString InstallPath() {
   CZVKString path;
@@ -129,57 +130,19 @@ class ChunkPlugIn : public CMarlo2PlugIn {
 };
 
 // The plug-in loaded as the host loads it (before the host starts), with a
-// host and a document.
-class Marlo2PlugInTest : public ::testing::Test {
+// host and a document. Cases here change the install path and the plug-in
+// registrations, so each works in a registry of its own. The load's answer
+// is checked by the case about the load.
+class Marlo2PlugInTest : public marlo_plugin_testing::LoadedPlugInTest<ChunkPlugIn> {
  protected:
-  // Cases here change the install path and the plug-in registrations; other
-  // cases, run in parallel, read them from the shared registry. So each case
-  // works in a registry of its own that starts with the install path.
-  struct OwnRegistry {
-    OwnRegistry() {
-      CZVKString installPath;
-      ZVKRegistryKey::ReadString(HKEY_LOCAL_MACHINE, kInstallKey, L"InstallPath", installPath);
-      orvex::SetRegistryFolder(folder.Path());
-      EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, kInstallKey, L"InstallPath",
-                                              installPath));
-    }
-    ~OwnRegistry() { orvex::SetRegistryFolder(shared); }
-    std::filesystem::path shared = orvex::RegistryFolder();
-    orvex::testing::ScopedTempFolder folder{"marlo2-plugin-registry"};
-  };
-
-  Marlo2PlugInTest() {
-    orvex::ResetUserInput();
-    OrvexApp().ClearPrintedText();
-    loaded = plugIn.OnLoadPlugIn();
-    printedAtLoad = OrvexApp().PrintedText();
-    host.emplace();
-  }
-  ~Marlo2PlugInTest() override {
-    host.reset();
-    plugIn.OnUnloadPlugIn();
-    OrvexDockBarManager().Clear();
-  }
+  Marlo2PlugInTest() : LoadedPlugInTest(false) {}
 
   CMenu& Menu() { return *plugIn.Menu(); }
-
-  std::wstring Save(const char* name) {
-    const std::wstring path = temp.Wide(name);
-    CString error;
-    EXPECT_TRUE(OrvexApp().ActiveDoc()->WriteFile(path.c_str(), COrvexFileWriteOptions(), &error))
-        << error.GetString();
-    return path;
-  }
 
   // A document whose product data changed: a second animation set.
   void AddWalkSet() {
     Marlo2SDK::CMarloAnimations sets;
     ASSERT_EQ(kWalk, sets.AddAnimation(L"Walk", kWalk));
-  }
-
-  // Opens the file as a person does, with the host's command.
-  bool Open(const std::wstring& path) {
-    return OrvexApp().RunScript((L"_Open \"" + path + L"\"").c_str(), 0);
   }
 
   // The temporary folder as an install folder with the language files, so
@@ -194,14 +157,6 @@ class Marlo2PlugInTest : public ::testing::Test {
     return temp.Path().string();
   }
 
-  void StartAfresh() {
-    // What the case changed may go without the question New would ask.
-    if (COrvexDoc* doc = OrvexApp().ActiveDoc()) doc->SetModifiedFlag(false);
-    OrvexApp().RunScript(L"_New", 0);
-    orvex::ResetUserInput();
-    OrvexApp().ClearPrintedText();
-  }
-
   std::vector<std::wstring> QuestionTexts() {
     std::vector<std::wstring> texts;
     for (const orvex::UserAnswerRecord& record : orvex::UserInputLog()) {
@@ -209,14 +164,6 @@ class Marlo2PlugInTest : public ::testing::Test {
     }
     return texts;
   }
-
-  // First, so that the plug-in object loads from it and goes before it.
-  OwnRegistry registry;
-  ChunkPlugIn plugIn;
-  int loaded = 0;
-  std::wstring printedAtLoad;
-  std::optional<orvex::testing::OrvexHostFixture> host;
-  orvex::testing::ScopedTempFolder temp{"marlo2-plugin"};
 };
 
 TEST_F(Marlo2PlugInTest, LoadPrintsTheVersionAndBuildsTheMenu) {

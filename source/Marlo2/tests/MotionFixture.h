@@ -62,6 +62,25 @@ inline ::testing::AssertionResult XformsNear(const XG_Xform& expected, const XG_
   return ::testing::AssertionSuccess();
 }
 
+inline std::string PointText(const XG_3dPoint& p) {
+  std::ostringstream out;
+  out.precision(12);
+  out << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+  return out.str();
+}
+
+// Each coordinate within the tolerance.
+inline ::testing::AssertionResult PointsNear(const XG_3dPoint& expected, const XG_3dPoint& actual,
+                                             double tolerance = kXformTolerance) {
+  if (std::fabs(expected.x - actual.x) <= tolerance &&
+      std::fabs(expected.y - actual.y) <= tolerance &&
+      std::fabs(expected.z - actual.z) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "expected " << PointText(expected) << ", actual " << PointText(actual);
+}
+
 // Hand-made matrices, written out entry by entry rather than through the
 // toolkit's rotation, so that a fault there shows.
 inline XG_Xform Rx(double degrees) {

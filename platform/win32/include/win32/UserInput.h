@@ -141,6 +141,10 @@ ORVEX_EXPORT void QueueUserAnswer(int answer);
 // is a pause.
 ORVEX_EXPORT void QueueUserTextAnswer(const std::wstring& answer);
 
+// The name a button answer is given by ("OK", "Cancel", "Abort", "Retry",
+// "Ignore", "Yes", "No"); null for any other answer.
+ORVEX_EXPORT const wchar_t* UserButtonName(int answer);
+
 // Sets the reader asked when the queue is empty; an empty one removes it.
 // ResetUserInput leaves it in place.
 ORVEX_EXPORT void SetUserInputReader(UserInputReader reader);
