@@ -60,7 +60,7 @@ def our_value(base, quantity, unit, clock, failures):
     names = sorted({e["name"] for e in entries})
     if not names:
         stderr = read(base + ".err", "") or ""
-        if "Failed to match any benchmarks" in stderr or "match any benchmark" in stderr:
+        if rc == 0 and "Failed to match any benchmarks" in stderr:
             return "no benchmark"
         failures.add("%s: exit %d, no result (see %s.err)" % (base, rc, base))
         return "failed"
@@ -81,6 +81,7 @@ def our_value(base, quantity, unit, clock, failures):
 
 
 def anchor_lines(base, failures):
+    """The anchor's JSON lines by measure; with "failed" set when the run failed."""
     lines = {}
     for line in (read(base + ".out", "") or "").splitlines():
         if line.startswith('{"anchor":'):
@@ -89,13 +90,17 @@ def anchor_lines(base, failures):
     rc = int((read(base + ".rc", "1") or "1").strip())
     if "error" in lines:
         failures.add("%s: the anchor's script failed: %s" % (base, lines["error"]["message"]))
+        lines["failed"] = True
     elif rc != 0:
         failures.add("%s: the anchor exited %d (see %s.out, %s.err)" % (base, rc, base, base))
+        lines["failed"] = True
     return lines
 
 
 def anchor_value(base, measure, unit, clock, failures):
     lines = anchor_lines(base, failures)
+    if "failed" in lines:
+        return "failed"
     prefix = "cpu_" if clock == "cpu" else ""
     name = measure.split("@")[0]
     if name == "peak_rss":
@@ -122,8 +127,10 @@ def median_of(values):
     if not values:
         return "not run"
     if len(numbers) < len(values):
+        # A failure shows over a missing benchmark, which shows over a value.
         texts = [v for v in values if isinstance(v, str)]
-        return max(set(texts), key=texts.count)
+        failed = [t for t in texts if t != "no benchmark"]
+        return failed[0] if failed else texts[0]
     return statistics.median(numbers)
 
 
@@ -144,6 +151,7 @@ def main():
     anchor = runs(folder, "anchor")
     failures = Failures()
     table = []
+    spread = []
     for work, program, filter_, quantity, measure, unit in rows:
         our_values = [our_value(base, quantity, unit, clock, failures)
                       for _, base in sorted(ours.get(program + "|" + filter_, []))]
@@ -152,8 +160,10 @@ def main():
         mine, theirs = median_of(our_values), median_of(anchor_values)
         ratio = "-"
         if not isinstance(mine, str) and not isinstance(theirs, str) and theirs > 0:
-            ratio = "%.3gx" % (mine / theirs)
+            ratio = shown(mine / theirs, "x").replace(" ", "")
         table.append((work, shown(mine, unit), shown(theirs, unit), ratio))
+        spread.append((work, [shown(v, unit) for v in our_values],
+                       [shown(v, unit) for v in anchor_values]))
 
     rounds = max([len(v) for v in ours.values()] + [0])
     header = ("work", "ours (median)", "anchor (median)", "ours/anchor")
@@ -166,6 +176,10 @@ def main():
         print("| " + " | ".join(cell.ljust(widths[c]) for c, cell in enumerate(row)) + " |")
         if i == 0:
             print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    print()
+    print("Each round (ours; anchor):")
+    for work, mine, theirs in spread:
+        print("  %s: %s; %s" % (work, ", ".join(mine) or "-", ", ".join(theirs) or "-"))
     versions = {r["version"]["version"] for key in anchor for _, base in anchor[key]
                 for r in [anchor_lines(base, Failures())] if "version" in r}
     print()
