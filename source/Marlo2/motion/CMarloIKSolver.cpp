@@ -191,6 +191,19 @@ bool DescendsFrom(const GUID& objectId, const GUID& rootId) {
   }
 }
 
+// The object's geometry in an object of no document: all that the closest-
+// point queries read of a target. Its attributes, and the animation in their
+// user data, are not copied.
+COrvexObject* GeometryCopy(const COrvexObject& object) {
+  XG_Geometry* copy = nullptr;
+  if (const XG_Geometry* geometry = object.Geometry()) {
+    XG_Object* duplicate = geometry->DuplicateObject();
+    copy = XG_Geometry::Cast(duplicate);
+    if (copy == nullptr) delete duplicate;
+  }
+  return new COrvexObject(copy);
+}
+
 // Switches the entity caches of the scene evaluation on for its lifetime.
 class EntityCacheScope {
  public:
@@ -699,7 +712,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
     if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
       target->moving = true;
-      target->object = new COrvexObject(*targetObject);
+      target->object = GeometryCopy(*targetObject);
       if (settings != nullptr) {
         target->animationXform = settings->AnimationXform();
         target->inverseAnimationXform = settings->InverseAnimationXform();
@@ -712,7 +725,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
           !XformsEqualWithinTolerance(world, settings->AnimationXform())) {
         XG_Xform inverseAnimation = settings->InverseAnimationXform();
         SetXformBottomRow(inverseAnimation);
-        auto duplicate = std::make_unique<COrvexObject>(*targetObject);
+        std::unique_ptr<COrvexObject> duplicate(GeometryCopy(*targetObject));
         XG_Geometry* geometry = duplicate->ModifiableGeometry();
         if (geometry != nullptr) geometry->Transform(world * inverseAnimation);
         target->object = duplicate.release();

@@ -25,7 +25,9 @@
 // level reaches the goals.
 //
 // A solver lives for one chain and one solve of the document; the chain
-// must outlive it. Host main thread only.
+// must outlive it. Its working storage is the chain's
+// (CMarloIKSolverWorkspace), so the solver made for each solve allocates
+// none of its own once the chain has been solved. Host main thread only.
 
 #include <windows.h>
 
