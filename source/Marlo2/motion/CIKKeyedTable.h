@@ -25,7 +25,7 @@ class CIKKeyedTable {
   CIKKeyedTable& operator=(const CIKKeyedTable&) = delete;
 
   // The key of an object id: the CRC-32 of its 16 bytes, as the fingerprint
-  // builder makes it.
+  // builder makes it (ZVKCrcBuilder::Crc is ZVKCrc32 of the bytes added).
   static DWORD KeyOf(const GUID& id);
 
   // Takes the value for the key; a value the key held before is deleted.
@@ -54,9 +54,9 @@ class CIKKeyedTable {
 
 template <class Value>
 DWORD CIKKeyedTable<Value>::KeyOf(const GUID& id) {
-  ZVKCrcBuilder crc(100);
-  crc.AddBytes(&id, sizeof id);
-  return crc.Crc();
+  // The builder's checksum of the id's bytes, without its buffer: keys are
+  // taken at every residual evaluation.
+  return ZVKCrc32(&id, sizeof id);
 }
 
 template <class Value>

@@ -166,21 +166,42 @@ bool WorldXformAtTick(const GUID& id, double tick, XG_Xform& xform) {
 
 // Whether a parent of the object (through "parent_uuid") is the root. Parent
 // links that loop (as a file may hold them) end the walk where it meets an
-// object again.
+// object again: Brent's cycle test, so the walk keeps no list of the ids it
+// passed and allocates nothing, and every id is still tested against the
+// root before the loop is seen.
 bool DescendsFrom(const GUID& objectId, const GUID& rootId) {
-  std::vector<GUID> passed;
+  GUID mark = objectId;
+  int power = 1;
+  int length = 0;
   for (GUID id = objectId;;) {
     const COrvexObject* object = LiveObject(id);
     if (object == nullptr) return false;
-    passed.push_back(id);
     CMarloSmartObject entity(object);
     const IMarloObjectProperties* settings = entity.ObjectProperties();
     if (settings == nullptr) return false;
     id = settings->ParentUuid();
     if (id == GUID()) return false;
     if (id == rootId) return true;
-    if (std::find(passed.begin(), passed.end(), id) != passed.end()) return false;
+    if (id == mark) return false;
+    if (++length == power) {
+      mark = id;
+      power *= 2;
+      length = 0;
+    }
   }
+}
+
+// The object's geometry in an object of no document: all that the closest-
+// point queries read of a target. Its attributes, and the animation in their
+// user data, are not copied.
+COrvexObject* GeometryCopy(const COrvexObject& object) {
+  XG_Geometry* copy = nullptr;
+  if (const XG_Geometry* geometry = object.Geometry()) {
+    XG_Object* duplicate = geometry->DuplicateObject();
+    copy = XG_Geometry::Cast(duplicate);
+    if (copy == nullptr) delete duplicate;
+  }
+  return new COrvexObject(copy);
 }
 
 // Switches the entity caches of the scene evaluation on for its lifetime.
@@ -194,12 +215,15 @@ class EntityCacheScope {
 
 }  // namespace
 
-CMarloIKSolver::Target::~Target() {
+void CMarloIKSolverWorkspace::Target::Clear() {
   if (object != nullptr && object->Document() == nullptr) delete object;
+  object = nullptr;
+  active = false;
+  moving = false;
 }
 
 CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress)
-    : m_chain(chain), m_progress(progress) {
+    : m_chain(chain), m_progress(progress), m_work(chain.TakeSolverWorkspace()) {
   CMarloDocumentWrapperRef document(false);
   const IMarloDocumentProperties* settings = DocumentSettings(document);
   if (settings != nullptr) {
@@ -211,7 +235,11 @@ CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progres
   }
 }
 
-CMarloIKSolver::~CMarloIKSolver() { ClearTargets(); }
+CMarloIKSolver::~CMarloIKSolver() {
+  ClearTargets();
+  m_work->handles.clear();
+  m_chain.ReturnSolverWorkspace(std::move(m_work));
+}
 
 double CMarloIKSolver::UsableError(double error) {
   return CMarloIKGoal::UsableError(error, DocumentAbsoluteTolerance());
@@ -220,7 +248,8 @@ double CMarloIKSolver::UsableError(double error) {
 // ---- Solving ---------------------------------------------------------------
 
 bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
-  std::vector<double> cached;
+  std::vector<double>& cached = m_work->cached;
+  cached.clear();
   bool haveCached = false;
   CIKCache& cache = CIKCache::Process();
   const CMarloIKJoint* root = m_chain.Root();
@@ -255,12 +284,14 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
     }
     CollectJoints();
     if (haveCached && !ApplyToAllLevels(cached, false)) continue;
-    if (!PrepareLevel(level, m_start)) continue;
-    if (SolveLeastSquares(*m_setup, m_start.data(), m_tolerance)) {
+    if (!PrepareLevel(level, m_work->start)) continue;
+    if (SolveLeastSquares(*m_work->setup, m_work->start.data(), m_tolerance)) {
       reached = true;
       break;
     }
   }
+  // The joints' handles go with the solve, as the entity caches do.
+  m_work->handles.clear();
   ClearTargets();
   SetGoalsReached(reached);
   return reached;
@@ -269,7 +300,7 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
 bool CMarloIKSolver::SolveAtTick(double tick, bool firstSample, std::vector<double>& values) {
   m_tick = tick;
   PrepareTargets(tick);
-  const std::vector<unsigned> levels = PriorityLevels();
+  const std::vector<unsigned>& levels = PriorityLevels();
   if (m_progress != nullptr) m_progress->SetPriorityLevelCount(static_cast<int>(levels.size()));
   bool reached = false;
   std::vector<double> solution;
@@ -302,10 +333,9 @@ bool CMarloIKSolver::SolveLevel(double tick, unsigned level, const std::vector<d
     static const std::vector<double> kNone;
     if (!ApplyToAllLevels(seed != nullptr ? *seed : kNone, reset)) return false;
   }
-  if (!PrepareLevel(level, m_start)) return false;
-  const bool reached = SolveLeastSquares(*m_setup, m_start.data(), m_tolerance);
-  std::vector<CMarloIKParameter> parameters;
-  BuildParameters(kAllLevels, false, solution, parameters);
+  if (!PrepareLevel(level, m_work->start)) return false;
+  const bool reached = SolveLeastSquares(*m_work->setup, m_work->start.data(), m_tolerance);
+  BuildParameters(kAllLevels, false, solution, m_work->allLevelParameters);
   return reached;
 }
 
@@ -354,7 +384,7 @@ bool CMarloIKSolver::PreCalculate(double startTick, double endTick, int sampleCo
 
 bool CMarloIKSolver::IsSolved() {
   const int count = ResidualCount();
-  std::vector<double>& residuals = m_residuals;
+  std::vector<double>& residuals = m_work->residuals;
   residuals.resize(static_cast<std::size_t>(count));
   ComputeResiduals(residuals.data());
   for (const double r : residuals) {
@@ -370,25 +400,29 @@ bool CMarloIKSolver::Cancelled() const {
 // ---- Joints and parameters -------------------------------------------------
 
 void CMarloIKSolver::CollectJoints() {
-  m_solverJoints.clear();
+  std::vector<CMarloIKJoint*>& solverJoints = m_work->solverJoints;
+  solverJoints.clear();
   CMarloIKJoint* root = m_chain.Root();
   if (root == nullptr) return;
   // Pre-order without the joints' shared child cursor, which enumerations
   // of the chain may be using.
-  std::vector<CMarloIKJoint*> pending{root};
+  std::vector<CMarloIKJoint*>& pending = m_work->pending;
+  pending.assign(1, root);
   while (!pending.empty()) {
     CMarloIKJoint* joint = pending.back();
     pending.pop_back();
-    if (joint->Goal() == nullptr || joint->IsJointRole()) m_solverJoints.push_back(joint);
+    if (joint->Goal() == nullptr || joint->IsJointRole()) solverJoints.push_back(joint);
     for (int i = joint->ChildCount() - 1; i >= 0; --i) pending.push_back(joint->Child(i));
   }
 }
 
-std::vector<unsigned> CMarloIKSolver::PriorityLevels() const {
-  std::vector<unsigned> levels;
-  const CMarloIKJoint* root = m_chain.Root();
+const std::vector<unsigned>& CMarloIKSolver::PriorityLevels() {
+  std::vector<unsigned>& levels = m_work->levels;
+  levels.clear();
+  CMarloIKJoint* root = m_chain.Root();
   if (root == nullptr) return levels;
-  std::vector<const CMarloIKJoint*> pending{root};
+  std::vector<CMarloIKJoint*>& pending = m_work->pending;
+  pending.assign(1, root);
   while (!pending.empty()) {
     const CMarloIKJoint* joint = pending.back();
     pending.pop_back();
@@ -408,15 +442,18 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
                                      std::vector<CMarloIKParameter>& parameters) {
   values.clear();
   parameters.clear();
-  m_handles.clear();
-  for (const CMarloIKJoint* joint : m_solverJoints) {
+  std::vector<JointHandle>& handles = m_work->handles;
+  handles.clear();
+  for (const CMarloIKJoint* joint : m_work->solverJoints) {
     if (!TakesPart(*joint, level)) continue;
-    JointHandle& slot = m_handles.emplace_back();
+    JointHandle& slot = handles.emplace_back();
     if (const COrvexObject* object = LiveObject(joint->ObjectId())) {
-      auto handle = std::make_unique<CMarloSmartObject>(object);
-      if (handle->IsAnimated() && handle->ObjectConstraints() != nullptr) {
-        slot.constraints = handle->ObjectConstraints();
-        slot.handle = std::move(handle);
+      // Made in its slot, so that a warm solve allocates no handle.
+      CMarloSmartObject& handle = slot.handle.emplace(object);
+      if (handle.IsAnimated() && handle.ObjectConstraints() != nullptr) {
+        slot.constraints = handle.ObjectConstraints();
+      } else {
+        slot.handle.reset();
       }
     }
     if (slot.constraints == nullptr) continue;
@@ -442,10 +479,11 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
 void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
   std::size_t next = 0;
   std::size_t handle = 0;
-  for (const CMarloIKJoint* joint : m_solverJoints) {
+  const std::vector<JointHandle>& handles = m_work->handles;
+  for (const CMarloIKJoint* joint : m_work->solverJoints) {
     if (!TakesPart(*joint, level)) continue;
-    if (handle >= m_handles.size()) return;
-    IMarloObjectConstraints* constraints = m_handles[handle++].constraints;
+    if (handle >= handles.size()) return;
+    IMarloObjectConstraints* constraints = handles[handle++].constraints;
     if (constraints == nullptr) continue;
     for (const Kind kind : kParameterKinds) {
       if (!AnyJointAxisFree(*joint, kind)) continue;
@@ -459,35 +497,36 @@ void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
 }
 
 bool CMarloIKSolver::ApplyToAllLevels(const std::vector<double>& values, bool reset) {
-  std::vector<double> built;
-  std::vector<CMarloIKParameter> parameters;
-  BuildParameters(kAllLevels, reset, built, parameters);
+  std::vector<double>& built = m_work->allLevels;
+  BuildParameters(kAllLevels, reset, built, m_work->allLevelParameters);
   if (!reset && built.size() != values.size()) return false;
   ApplyParameters(reset ? built.data() : values.data(), kAllLevels);
   return true;
 }
 
 bool CMarloIKSolver::PrepareLevel(unsigned level, std::vector<double>& start) {
-  std::vector<CMarloIKParameter>& parameters = m_parameters;
+  std::vector<CMarloIKParameter>& parameters = m_work->parameters;
   BuildParameters(level, false, start, parameters);
   if (start.empty()) return false;
-  m_lower.resize(parameters.size());
-  m_upper.resize(parameters.size());
+  std::vector<double>& lowerBounds = m_work->lower;
+  std::vector<double>& upperBounds = m_work->upper;
+  lowerBounds.resize(parameters.size());
+  upperBounds.resize(parameters.size());
   for (std::size_t p = 0; p < parameters.size(); ++p) {
     const CMarloIKParameter& parameter = parameters[p];
     if (parameter.bounded) {
       start[p] = std::clamp(start[p], std::min(parameter.lower, parameter.upper),
                             std::max(parameter.lower, parameter.upper));
     }
-    m_lower[p] = parameter.bounded ? parameter.lower : -kUnbounded;
-    m_upper[p] = parameter.bounded ? parameter.upper : kUnbounded;
+    lowerBounds[p] = parameter.bounded ? parameter.lower : -kUnbounded;
+    upperBounds[p] = parameter.bounded ? parameter.upper : kUnbounded;
   }
   m_parameterCount = static_cast<int>(start.size());
   m_level = level;
-  if (m_setup) {
-    m_setup->Reset(*this);
+  if (m_work->setup) {
+    m_work->setup->Reset(*this);
   } else {
-    m_setup = std::make_unique<IkLeastSquaresSetup>(*this);
+    m_work->setup = std::make_unique<IkLeastSquaresSetup>(*this);
   }
   return true;
 }
@@ -512,8 +551,8 @@ void CMarloIKSolver::EvaluateResiduals(const double* parameters, double* residua
 }
 
 void CMarloIKSolver::ParameterBounds(double* lower, double* upper) {
-  std::copy(m_lower.begin(), m_lower.begin() + m_parameterCount, lower);
-  std::copy(m_upper.begin(), m_upper.begin() + m_parameterCount, upper);
+  std::copy(m_work->lower.begin(), m_work->lower.begin() + m_parameterCount, lower);
+  std::copy(m_work->upper.begin(), m_work->upper.begin() + m_parameterCount, upper);
 }
 
 bool CMarloIKSolver::ReportProgress(int iteration, int limit) {
@@ -543,8 +582,7 @@ int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   if (target != nullptr) {
     XG_3dPoint p;
     XG_3dPoint closest;
-    if (target->object == nullptr ||
-        !JointStateAtTick(goal.ObjectId(), m_tick, &p, nullptr, nullptr) ||
+    if (target->object == nullptr || !GoalStateAtTick(goalIndex, &p, nullptr, nullptr) ||
         !ClosestTargetPoint(*target, p, closest)) {
       return count;
     }
@@ -563,8 +601,7 @@ int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   for (const Kind kind : kParameterKinds) {
     if (ConstrainedAxes(goal, kind) > 0) wanted[kind] = &current[kind];
   }
-  if (!JointStateAtTick(goal.ObjectId(), m_tick, wanted[kTranslation], wanted[kRotation],
-                        wanted[kScaling])) {
+  if (!GoalStateAtTick(goalIndex, wanted[kTranslation], wanted[kRotation], wanted[kScaling])) {
     return count;
   }
   for (const Kind kind : {kTranslation, kRotation, kScaling}) {
@@ -603,10 +640,47 @@ bool CMarloIKSolver::JointStateAtTick(const GUID& objectId, double tick, XG_3dPo
   return true;
 }
 
+bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
+                                     XG_3dPoint* scaling) {
+  const GUID& goalId = m_chain.Goal(goalIndex)->ObjectId();
+  const std::vector<CMarloIKSolverWorkspace::GoalFrames>& frames = m_work->goalFrames;
+  // Outside a solve (IsSolved asked on its own) the frames are read here.
+  if (static_cast<std::size_t>(goalIndex) >= frames.size()) {
+    return JointStateAtTick(goalId, m_tick, translation, rotation, scaling);
+  }
+  if (translation == nullptr && rotation == nullptr && scaling == nullptr) return true;
+  const CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(goalIndex)];
+  if (!goal.readable) return false;
+  XG_Xform world;
+  if (!WorldXformAtTick(goalId, m_tick, world)) return false;
+  const XG_Xform pose = world * goal.inverseAnimation * goal.object;
+  XG_3dVector scale, angles, offset;
+  DecomposeXform(pose, scale, angles, offset);
+  if (translation != nullptr) *translation = AsPoint(offset);
+  if (rotation != nullptr) *rotation = AsPoint(angles);
+  if (scaling != nullptr) *scaling = AsPoint(scale);
+  return true;
+}
+
 // ---- Targets -----------------------------------------------------------------
 
 void CMarloIKSolver::PrepareTargets(double tick) {
   ClearTargets();
+  std::vector<CMarloIKSolverWorkspace::GoalFrames>& frames = m_work->goalFrames;
+  frames.resize(static_cast<std::size_t>(m_chain.GoalCount()));
+  for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(i)];
+    goal.readable = false;
+    const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
+    if (object == nullptr) continue;
+    CMarloSmartObject entity(object);
+    const IMarloObjectProperties* settings = entity.ObjectProperties();
+    if (settings == nullptr) continue;
+    goal.inverseAnimation = settings->InverseAnimationXform();
+    SetXformBottomRow(goal.inverseAnimation);
+    goal.object = settings->ObjectXform();
+    goal.readable = true;
+  }
   const CMarloIKJoint* root = m_chain.Root();
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     const GUID goalId = m_chain.Goal(i)->ObjectId();
@@ -620,13 +694,25 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     const COrvexObject* targetObject = LiveObject(targetId);
     if (targetObject == nullptr) continue;
 
-    auto target = std::make_unique<Target>();
+    // Entries stay in the table from solve to solve: only a goal without an
+    // entry yet makes one.
+    const DWORD key = CIKKeyedTable<Target>::KeyOf(goalId);
+    Target* target = m_work->targets.Lookup(key);
+    if (target == nullptr) {
+      auto made = std::make_unique<Target>();
+      if (!m_work->targets.SetAt(key, made.get())) continue;
+      target = made.release();
+    }
+    target->Clear();
+    target->active = true;
     target->id = targetId;
+    target->animationXform = XG_Xform();
+    target->inverseAnimationXform = XG_Xform();
     CMarloSmartObject targetEntity(targetObject);
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
     if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
       target->moving = true;
-      target->object = new COrvexObject(*targetObject);
+      target->object = GeometryCopy(*targetObject);
       if (settings != nullptr) {
         target->animationXform = settings->AnimationXform();
         target->inverseAnimationXform = settings->InverseAnimationXform();
@@ -639,7 +725,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
           !XformsEqualWithinTolerance(world, settings->AnimationXform())) {
         XG_Xform inverseAnimation = settings->InverseAnimationXform();
         SetXformBottomRow(inverseAnimation);
-        auto duplicate = std::make_unique<COrvexObject>(*targetObject);
+        std::unique_ptr<COrvexObject> duplicate(GeometryCopy(*targetObject));
         XG_Geometry* geometry = duplicate->ModifiableGeometry();
         if (geometry != nullptr) geometry->Transform(world * inverseAnimation);
         target->object = duplicate.release();
@@ -647,14 +733,17 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     }
     // A target that stays where it is is read in place.
     if (target->object == nullptr) target->object = const_cast<COrvexObject*>(targetObject);
-    if (m_targets.SetAt(CIKKeyedTable<Target>::KeyOf(goalId), target.get())) target.release();
   }
 }
 
-void CMarloIKSolver::ClearTargets() { m_targets.RemoveAll(); }
+void CMarloIKSolver::ClearTargets() {
+  m_work->targets.ForEach([](Target* target) { target->Clear(); });
+  m_work->goalFrames.clear();
+}
 
 const CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
-  return m_targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
+  const Target* target = m_work->targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
+  return target != nullptr && target->active ? target : nullptr;
 }
 
 bool CMarloIKSolver::ClosestTargetPoint(const Target& target, const XG_3dPoint& p,

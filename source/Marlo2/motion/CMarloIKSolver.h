@@ -25,7 +25,9 @@
 // level reaches the goals.
 //
 // A solver lives for one chain and one solve of the document; the chain
-// must outlive it. Host main thread only.
+// must outlive it. Its working storage is the chain's
+// (CMarloIKSolverWorkspace), so the solver made for each solve allocates
+// none of its own once the chain has been solved. Host main thread only.
 
 #include <windows.h>
 
@@ -37,6 +39,7 @@
 
 #include "motion/CIKKeyedTable.h"
 #include "motion/CMarloIKParameter.h"
+#include "motion/CMarloIKSolverWorkspace.h"
 #include "motion/IMarloIKProblem.h"
 #include "motion/IkLeastSquares.h"
 
@@ -109,34 +112,15 @@ class CMarloIKSolver : public IMarloIKProblem {
   bool ReportProgress(int iteration, int limit) override;
 
  private:
-  // A goal's target as the residuals read it.
-  struct Target {
-    Target() = default;
-    ~Target();
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-    // The target descends from the chain's root: it moves with the chain,
-    // so it is evaluated afresh at every residual evaluation.
-    bool moving = false;
-    GUID id = GUID();
-    // Owned when it belongs to no document (a duplicate).
-    COrvexObject* object = nullptr;
-    // A moving target's frames, read once.
-    XG_Xform animationXform;
-    XG_Xform inverseAnimationXform;
-  };
-  // One joint handle with what the evaluations read of it; handle null for
-  // a missing or unanimated object.
-  struct JointHandle {
-    std::unique_ptr<Marlo2SDK::CMarloSmartObject> handle;
-    Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
-  };
+  using Target = CMarloIKSolverWorkspace::Target;
+  using JointHandle = CMarloIKSolverWorkspace::JointHandle;
 
   // The joints whose axes are parameters: each with the joint role or
   // without a goal, root first, then in pre-order.
   void CollectJoints();
-  // The distinct priorities of the chain's joints, ascending as unsigned.
-  std::vector<unsigned> PriorityLevels() const;
+  // The distinct priorities of the chain's joints, ascending as unsigned,
+  // into the workspace's levels.
+  const std::vector<unsigned>& PriorityLevels();
   bool TakesPart(const CMarloIKJoint& joint, unsigned level) const;
   // New joint handles for the level; start values (current, or the reset
   // values 0, 0, 1) and bounds of each free axis.
@@ -156,7 +140,12 @@ class CMarloIKSolver : public IMarloIKProblem {
   // state.
   void ComputeResiduals(double* residuals);
   int GoalResiduals(int goalIndex, double* residuals);
-  // The goal objects' targets at the tick (see Target).
+  // The state of the chain's goal at the solver tick, as JointStateAtTick
+  // gives it, with the goal's frames read once per solve.
+  bool GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
+                       XG_3dPoint* scaling);
+  // The goal objects' targets at the tick (see Target), and the frames of
+  // their states.
   void PrepareTargets(double tick);
   void ClearTargets();
   const Target* TargetOf(const GUID& goalObjectId) const;
@@ -172,18 +161,11 @@ class CMarloIKSolver : public IMarloIKProblem {
 
   CMarloIkChain& m_chain;
   IMarloIkProgressUi* m_progress;
-  CIKKeyedTable<Target> m_targets;
-  std::vector<JointHandle> m_handles;
-  std::vector<CMarloIKJoint*> m_solverJoints;
-  std::vector<double> m_lower, m_upper;
+  // The chain's working storage, taken for the solver's lifetime and given
+  // back: a warm solve allocates none of its own.
+  std::unique_ptr<CMarloIKSolverWorkspace> m_work;
   int m_parameterCount = 0;
   unsigned m_level = kAllLevels;
   double m_tick = 0.0;
   double m_tolerance;
-  // Kept across levels and solves: a warm solve allocates no working
-  // storage.
-  std::unique_ptr<IkLeastSquaresSetup> m_setup;
-  std::vector<double> m_start;
-  std::vector<double> m_residuals;
-  std::vector<CMarloIKParameter> m_parameters;
 };

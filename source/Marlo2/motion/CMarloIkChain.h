@@ -7,11 +7,14 @@
 
 #include <XG_SimpleArray.h>
 
+#include <memory>
+
 #include "CMarloSdkBase.h"
 #include "IMarloIkChain.h"
 
 class CMarloIKGoal;
 class CMarloIKJoint;
+class CMarloIKSolverWorkspace;
 
 class CMarloIkChain : public Marlo2SDK::CMarloSdkBase, public Marlo2SDK::IMarloIkChain {
  public:
@@ -38,8 +41,16 @@ class CMarloIkChain : public Marlo2SDK::CMarloSdkBase, public Marlo2SDK::IMarloI
   void AppendGoal(CMarloIKGoal* goal) { m_goals.Append(goal); }
   void ClearGoals() { m_goals.Empty(); }
 
+  // ---- The solves' working storage -----------------------------------------
+  // The storage the chain's solves reuse (see CMarloIKSolverWorkspace); a new
+  // one when a solver holds the chain's own or none was made yet.
+  std::unique_ptr<CMarloIKSolverWorkspace> TakeSolverWorkspace();
+  // Keeps the storage for the next solve.
+  void ReturnSolverWorkspace(std::unique_ptr<CMarloIKSolverWorkspace> workspace);
+
  private:
   CMarloIKJoint* m_root;
   XG_SimpleArray<CMarloIKGoal*> m_goals;
   int m_number;
+  std::unique_ptr<CMarloIKSolverWorkspace> m_solverWorkspace;
 };

@@ -1,0 +1,100 @@
+#pragma once
+
+// The working storage of a chain's solves, kept by the chain from one solve
+// to the next: the document makes a new solver for every solve, and a warm
+// solve should allocate none of its own vectors, tables or handle slots.
+//
+// Only storage is kept, never an answer: every solve fills what it reads
+// afresh (joints, levels, parameters, bounds, targets), so an edit or an
+// undo between solves cannot leak into the next one. The handle slots are
+// emptied, and the target entries cleared, at the end of every solve.
+//
+// A solver takes the chain's workspace for its lifetime and gives it back;
+// a second solver of the same chain at the same time gets one of its own.
+// Host main thread only.
+
+#include <windows.h>
+
+#include <XG_Xform.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "CMarloSmartObject.h"
+#include "motion/CIKKeyedTable.h"
+#include "motion/CMarloIKParameter.h"
+#include "motion/IkLeastSquares.h"
+
+class COrvexObject;
+class CMarloIKJoint;
+
+namespace Marlo2SDK {
+class IMarloObjectConstraints;
+}  // namespace Marlo2SDK
+
+class CMarloIKSolverWorkspace {
+ public:
+  CMarloIKSolverWorkspace() = default;
+  CMarloIKSolverWorkspace(const CMarloIKSolverWorkspace&) = delete;
+  CMarloIKSolverWorkspace& operator=(const CMarloIKSolverWorkspace&) = delete;
+
+  // A goal's target as the residuals read it. Entries stay in the table
+  // from solve to solve; only an active one is a target of the solve.
+  struct Target {
+    Target() = default;
+    ~Target() { Clear(); }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    // Deletes a duplicate and leaves the entry inactive.
+    void Clear();
+
+    bool active = false;
+    // The target descends from the chain's root: it moves with the chain,
+    // so it is evaluated afresh at every residual evaluation.
+    bool moving = false;
+    GUID id = GUID();
+    // Owned when it belongs to no document (a duplicate).
+    COrvexObject* object = nullptr;
+    // A moving target's frames, read once.
+    XG_Xform animationXform;
+    XG_Xform inverseAnimationXform;
+  };
+
+  // One joint handle with what the evaluations read of it; no handle for a
+  // missing or unanimated object.
+  struct JointHandle {
+    std::optional<Marlo2SDK::CMarloSmartObject> handle;
+    Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
+  };
+
+  // The frames a goal's state is read in: the goal object's stored
+  // settings, which no solve changes, read once per solve rather than at
+  // every residual evaluation.
+  struct GoalFrames {
+    // The goal's object and its settings exist.
+    bool readable = false;
+    // Its bottom row set to 0 0 0 1.
+    XG_Xform inverseAnimation;
+    XG_Xform object;
+  };
+
+  CIKKeyedTable<Target> targets;
+  // Per goal in the chain's goal order while a solve runs; empty between
+  // solves.
+  std::vector<GoalFrames> goalFrames;
+  std::vector<JointHandle> handles;
+  std::vector<CMarloIKJoint*> solverJoints;
+  // The stack of the tree walks.
+  std::vector<CMarloIKJoint*> pending;
+  std::vector<unsigned> levels;
+  std::vector<double> lower, upper;
+  std::vector<double> start;
+  std::vector<double> residuals;
+  std::vector<double> cached;
+  // Every level's values, when a vector is applied to all joints.
+  std::vector<double> allLevels;
+  std::vector<CMarloIKParameter> parameters;
+  std::vector<CMarloIKParameter> allLevelParameters;
+  std::unique_ptr<IkLeastSquaresSetup> setup;
+};
