@@ -137,8 +137,24 @@ double XInverse::NewtonParameterAt(double x) const {
   const double low = (g[0] + g[1] * d) + d2 * (g[2] + g[3] * d);
   const double high = (g[4] + g[5] * d) + d2 * g[6];
   double t = std::clamp((low + d4 * high) * d, 0.0, 1.0);
+  {
+    // The first round, which nearly always answers, without the bracket and
+    // so without a jump on the residual's sign, which is a coin toss to the
+    // processor: as x'(t) > 0 the step heads for the root, so a step that
+    // stays inside [0, 1] stays inside the bracket the sign would give. (A
+    // residual of 0 makes no step and answers t.)
+    const double r = CubicValue(cubic, t) - x;
+    const double slope = CubicSlope(cubic, t);
+    const double step = r / slope;
+    const double next = t - step;
+    if (next >= 0.0 && next <= 1.0 && 2.0 * std::fabs(step) <= 1.0 &&
+        r * r * curvature <= 2.0 * kNewtonXTolerance * slope * slope) {
+      return next;
+    }
+  }
   // x(t) rises over [0, 1], so the sign of x(t) - x tells on which side of
-  // the root t lies: [lo, hi] always holds it.
+  // the root t lies: [lo, hi] always holds it. The rounds start again from
+  // the guess, now with the bracket.
   double lo = 0.0, hi = 1.0;
   double lastStep = 1.0, stepBefore = 1.0;
   for (int round = 0; round < kMaxNewtonRounds; ++round) {
