@@ -134,9 +134,9 @@ double XInverse::NewtonParameterAt(double x) const {
   // The guess's polynomial by Estrin's scheme: shorter chains than Horner's.
   const double* g = guess;
   const double d2 = d * d, d4 = d2 * d2;
-  const double low = (g[0] + g[1] * d) + d2 * (g[2] + g[3] * d);
-  const double high = (g[4] + g[5] * d) + d2 * g[6];
-  double t = std::clamp((low + d4 * high) * d, 0.0, 1.0);
+  const double low = g[0] * d + d2 * (g[1] + g[2] * d);
+  const double high = (g[3] + g[4] * d) + d2 * (g[5] + g[6] * d);
+  double t = std::clamp(low + d4 * high, 0.0, 1.0);
   {
     // The first round, which nearly always answers, without the bracket and
     // so without a jump on the residual's sign, which is a coin toss to the
