@@ -383,7 +383,7 @@ double CZVKQv2dHermiteInterpolator::SegmentParameterAt(const double* cx, double 
   const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
   const double reciprocal = StraightReciprocal(cx, xa, xb);
   if (reciprocal != 0.0) return (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
-  return ZVKQvHermite::XInverse::Of(cx).ParameterAt(x);
+  return ZVKQvHermite::XInverse::Of(cx).ParameterAt(cx, x);
 }
 
 bool CZVKQv2dHermiteInterpolator::PointsAreLevel() const {

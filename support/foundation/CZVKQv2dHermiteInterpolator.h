@@ -123,7 +123,7 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
     if (span.inverse < 0) {
       t = (std::max(span.xa, std::min(x, span.xb)) - span.xa) * span.reciprocal;
     } else {
-      t = m_inverses[span.inverse].ParameterAt(x);
+      t = m_inverses[span.inverse].ParameterAt(m_segments[lo].m_cubic[0], x);
     }
     return ZVKQvHermite::CubicValue(span.y, t);
   }

@@ -78,7 +78,6 @@ double HalvingParameterAt(const double* cx, double x) {
 
 XInverse XInverse::Of(const double* cx) {
   XInverse inverse;
-  std::copy(cx, cx + 4, inverse.cubic);
   const double a = cx[0], b = cx[1];
   const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
   inverse.xEnd = xb;
@@ -127,7 +126,7 @@ XInverse XInverse::Of(const double* cx) {
   return inverse;
 }
 
-double XInverse::NewtonParameterAt(double x) const {
+double XInverse::NewtonParameterAt(const double* cubic, double x) const {
   const double xa = cubic[3];
   x = std::max(xa, std::min(x, xEnd));
   const double d = x - xa;

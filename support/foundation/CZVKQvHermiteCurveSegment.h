@@ -48,21 +48,22 @@ double HalvingParameterAt(const double* xCubic, double x);
 // tolerance of the halving search's. Segments where that cannot be relied on
 // (x(t) not strictly rising, ticks so large that the tolerance nears their
 // rounding, numbers that are not finite) keep the halving search, and so
-// does a search that runs out of rounds.
+// does a search that runs out of rounds. The inverse keeps no copy of the
+// x cubic, which the segment holds: each call passes the cubic it was built
+// from.
 inline constexpr double kNewtonXTolerance = kHalvingXTolerance / 100.0;
 struct XInverse {
-  double cubic[4];   // the x cubic
   double guess[7];   // t0 = guess[0] d + guess[1] d^2 + ... + guess[6] d^7, d = x - x(0)
   double xEnd;       // x(1)
   double curvature;  // max |x''| over [0, 1]
   bool newton;       // false: the halving search answers
 
   static XInverse Of(const double* xCubic);
-  double ParameterAt(double x) const {
-    return newton ? NewtonParameterAt(x) : HalvingParameterAt(cubic, x);
+  double ParameterAt(const double* xCubic, double x) const {
+    return newton ? NewtonParameterAt(xCubic, x) : HalvingParameterAt(xCubic, x);
   }
   // The Newton search itself; only for an inverse whose `newton` is set.
-  double NewtonParameterAt(double x) const;
+  double NewtonParameterAt(const double* xCubic, double x) const;
 };
 
 // The deepest level to which the drawing polyline refines a piece of curve.
