@@ -46,10 +46,6 @@ int QuadraticRoots(double a, double b, double c, double epsilon, double roots[2]
 constexpr double kPaddingTension = 0.5;
 constexpr double kPaddingPlateauThreshold = 0.1;
 
-// Enough halvings to reach the resolution of a double in t; a huge tick range
-// cannot then keep the x search going for ever.
-constexpr int kMaxXSearchRounds = 64;
-
 // 1 / (xb - xa) of a straight x(t) that the linear step may multiply by: 0
 // where the step must divide (no extent, or none that a double can invert).
 double StraightReciprocal(const double* cx, double xa, double xb) {
@@ -76,6 +72,7 @@ void CZVKQv2dHermiteInterpolator::RemoveAllPoints() {
   m_ys.clear();
   m_hint = 0;
   m_spans.clear();
+  m_inverses.clear();
   m_level = false;
   // The jitter a new curve starts with.
   m_jitter.seed();
@@ -361,52 +358,23 @@ void CZVKQv2dHermiteInterpolator::Rebuild() {
     m_ys[i] = m_points[i]->m_position.y;
   }
   m_spans.resize(m_segments.Count());
+  m_inverses.clear();
   for (int i = 0; i < m_segments.Count(); ++i) {
     const double* cx = m_segments[i].m_cubic[0];
     Span& span = m_spans[i];
     span.xa = CubicValue(cx, 0.0);
     span.xb = CubicValue(cx, 1.0);
     span.reciprocal = StraightReciprocal(cx, span.xa, span.xb);
-    span.straight = span.reciprocal != 0.0;
+    span.inverse = -1;
+    if (span.reciprocal == 0.0) {
+      span.inverse = static_cast<int>(m_inverses.size());
+      m_inverses.push_back(ZVKQvHermite::XInverse::Of(cx));
+    }
     std::copy(m_segments[i].m_cubic[1], m_segments[i].m_cubic[1] + 4, span.y);
   }
   m_level = PointsAreLevel();
   m_hint = 0;
   m_built = true;
-}
-
-double CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(const double* cx, double x) {
-  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
-  x = std::max(xa, std::min(x, xb));
-  double tl = 0.0, th = 1.0;
-  // Each halving waits for x at its middle. Two are taken per turn: x at the
-  // middle and at both middles the next halving may need, computed side by
-  // side, then the halvings select. Same middles, same values, same answer as
-  // one halving at a time; selects rather than jumps, since which half holds
-  // x is a coin toss to the processor.
-  int round = 0;
-  while (round < kMaxXSearchRounds && xb - xa > 1e-4) {
-    const double tm = (tl + th) / 2.0;
-    const double below = (tl + tm) / 2.0, beyond = (tm + th) / 2.0;
-    const double xm = CubicValue(cx, tm);
-    const double xBelow = CubicValue(cx, below), xBeyond = CubicValue(cx, beyond);
-    bool above = x > xm;
-    tl = above ? tm : tl;
-    xa = above ? xm : xa;
-    th = above ? th : tm;
-    xb = above ? xb : xm;
-    if (!(++round < kMaxXSearchRounds && xb - xa > 1e-4)) break;
-    // The next middle is (tl + th) / 2 of the half just taken.
-    const double tn = above ? beyond : below;
-    const double xn = above ? xBeyond : xBelow;
-    above = x > xn;
-    tl = above ? tn : tl;
-    xa = above ? xn : xa;
-    th = above ? th : tn;
-    xb = above ? xb : xn;
-    ++round;
-  }
-  return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
 }
 
 double CZVKQv2dHermiteInterpolator::SegmentParameterAt(const double* cx, double x) {
@@ -415,7 +383,7 @@ double CZVKQv2dHermiteInterpolator::SegmentParameterAt(const double* cx, double 
   const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
   const double reciprocal = StraightReciprocal(cx, xa, xb);
   if (reciprocal != 0.0) return (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
-  return BisectedSegmentParameterAt(cx, x);
+  return ZVKQvHermite::XInverse::Of(cx).ParameterAt(cx, x);
 }
 
 bool CZVKQv2dHermiteInterpolator::PointsAreLevel() const {

@@ -64,15 +64,18 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   double FreeX(double x, int tries) override;
 
   // The parameter t in [0, 1] at which a segment's x cubic (coefficients of
-  // t^3, t^2, t and 1) reaches x, x clamped to the segment's ends: halving the
-  // bracket of t until its x range is within 1e-4, then a linear step between
-  // the brackets. Where x(t) is linear in t that step on the first bracket
-  // already gives the root: the halving is skipped, and the step multiplies
-  // by the reciprocal of the segment's x extent (within a unit in the last
-  // place of the division).
+  // t^3, t^2, t and 1) reaches x, x clamped to the segment's ends. Where x(t)
+  // is linear in t the linear step between t = 0 and t = 1 gives the root at
+  // once, multiplying by the reciprocal of the segment's x extent (within a
+  // unit in the last place of the division); elsewhere the safeguarded Newton
+  // search of ZVKQvHermite::XInverse, within the halving search's tolerance
+  // of its answer, or the halving search itself where Newton's is not sure.
+  // Evaluate answers what this answers for the segment holding x.
   static double SegmentParameterAt(const double* xCubic, double x);
-  // The same search that always halves, linear x(t) or not.
-  static double BisectedSegmentParameterAt(const double* xCubic, double x);
+  // The halving search (ZVKQvHermite::HalvingParameterAt), linear x(t) or not.
+  static double BisectedSegmentParameterAt(const double* xCubic, double x) {
+    return ZVKQvHermite::HalvingParameterAt(xCubic, x);
+  }
 
   // Segment i of the built curve (built first when needed), i in [0, SegmentCount()).
   const CZVKQv2dHermiteCurveSegment& Segment(int index);
@@ -117,10 +120,10 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
     // Find t with x(t) = x, then y(t).
     const Span& span = m_spans[lo];
     double t;
-    if (span.straight) {
+    if (span.inverse < 0) {
       t = (std::max(span.xa, std::min(x, span.xb)) - span.xa) * span.reciprocal;
     } else {
-      t = BisectedSegmentParameterAt(m_segments[lo].m_cubic[0], x);
+      t = m_inverses[span.inverse].ParameterAt(m_segments[lo].m_cubic[0], x);
     }
     return ZVKQvHermite::CubicValue(span.y, t);
   }
@@ -150,16 +153,19 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   std::vector<double> m_ys;
   int m_hint = 0;
   // Per segment what the search for t and the value need, in one cache line:
-  // x at t = 0 and t = 1, whether x(t) is a straight line between different
-  // x, then 1 / (xb - xa), and the y cubic.
+  // x at t = 0 and t = 1, 1 / (xb - xa) where x(t) is a straight line
+  // between different x, the y cubic, and else the index of the segment's
+  // inverse of x(t) in m_inverses (-1 for a straight one).
   struct alignas(64) Span {
     double xa;
     double xb;
     double reciprocal;
     double y[4];
-    bool straight;
+    int inverse;
   };
   std::vector<Span> m_spans;
+  // The inverses of the curved x(t), built with the segments.
+  std::vector<ZVKQvHermite::XInverse> m_inverses;
   // A curve through points of one value with flat tangents (a weighting that
   // every key shares) is that value everywhere: every y cubic is 0, 0, 0, y.
   bool m_level = false;

@@ -26,6 +26,164 @@ bool InflectionRoot(const double* c, double* root) {
   return true;
 }
 
+namespace {
+
+// Enough halvings to reach the resolution of a double in t; a huge tick range
+// cannot then keep the x search going for ever.
+constexpr int kMaxHalvingRounds = 64;
+
+// Beyond this many ticks from 0 the rounding of x(t) comes near the Newton
+// search's tolerance (2^26 ticks: a unit in the last place is 1.5e-8).
+constexpr double kNewtonXLimit = 67108864.0;
+
+// Newton steps that double the correct digits and halvings that gain one bit
+// each: a search still running after this many rounds is in trouble.
+constexpr int kMaxNewtonRounds = 100;
+
+}  // namespace
+
+double HalvingParameterAt(const double* cx, double x) {
+  double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  x = std::max(xa, std::min(x, xb));
+  double tl = 0.0, th = 1.0;
+  // Each halving waits for x at its middle. Two are taken per turn: x at the
+  // middle and at both middles the next halving may need, computed side by
+  // side, then the halvings select. Same middles, same values, same answer as
+  // one halving at a time; selects rather than jumps, since which half holds
+  // x is a coin toss to the processor.
+  int round = 0;
+  while (round < kMaxHalvingRounds && xb - xa > kHalvingXTolerance) {
+    const double tm = (tl + th) / 2.0;
+    const double below = (tl + tm) / 2.0, beyond = (tm + th) / 2.0;
+    const double xm = CubicValue(cx, tm);
+    const double xBelow = CubicValue(cx, below), xBeyond = CubicValue(cx, beyond);
+    bool above = x > xm;
+    tl = above ? tm : tl;
+    xa = above ? xm : xa;
+    th = above ? th : tm;
+    xb = above ? xb : xm;
+    if (!(++round < kMaxHalvingRounds && xb - xa > kHalvingXTolerance)) break;
+    // The next middle is (tl + th) / 2 of the half just taken.
+    const double tn = above ? beyond : below;
+    const double xn = above ? xBeyond : xBelow;
+    above = x > xn;
+    tl = above ? tn : tl;
+    xa = above ? xn : xa;
+    th = above ? th : tn;
+    xb = above ? xb : xn;
+    ++round;
+  }
+  return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
+}
+
+XInverse XInverse::Of(const double* cx) {
+  XInverse inverse;
+  const double a = cx[0], b = cx[1];
+  const double xa = CubicValue(cx, 0.0), xb = CubicValue(cx, 1.0);
+  inverse.xEnd = xb;
+  inverse.curvature = std::max(std::fabs(2.0 * b), std::fabs(6.0 * a + 2.0 * b));
+  // x'(t) is a parabola: it is positive over [0, 1] when it is at both ends
+  // and at its vertex, if that lies between.
+  const double slope0 = CubicSlope(cx, 0.0), slope1 = CubicSlope(cx, 1.0);
+  bool rising = slope0 > 0.0 && slope1 > 0.0 && xb > xa;
+  if (rising && a != 0.0) {
+    const double vertex = -b / (3.0 * a);
+    if (vertex > 0.0 && vertex < 1.0) rising = CubicSlope(cx, vertex) > 0.0;
+  }
+  // The guess. With u = (x - x(0)) / w, w = x(1) - x(0), x(t) = x(0) + w (t + e(t))
+  // for a cubic e that is 0 at both ends; Lagrange inversion gives
+  // t = u - e + e e' - (e^3)'' / 6 + O(e^4), with e and its derivatives at u,
+  // and (e^3)'' / 6 = e e'^2 + e^2 e'' / 2. Its coefficients in u, then in x - x(0).
+  const double width = xb - xa;
+  const double e[4] = {0.0, cx[2] / width - 1.0, b / width, a / width};
+  const double e1[3] = {e[1], 2.0 * e[2], 3.0 * e[3]};
+  const double e2[2] = {e1[1], 2.0 * e1[2]};
+  double e1e1[5] = {}, ee[7] = {};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) e1e1[i + j] += e1[i] * e1[j];
+  }
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) ee[i + j] += e[i] * e[j];
+  }
+  double t[8] = {0.0, 1.0};
+  for (int i = 0; i < 4; ++i) {
+    t[i] -= e[i];
+    for (int j = 0; j < 3; ++j) t[i + j] += e[i] * e1[j];
+    for (int j = 0; j < 5; ++j) t[i + j] -= e[i] * e1e1[j];
+  }
+  for (int i = 0; i < 7; ++i) {
+    for (int j = 0; j < 2 && i + j < 8; ++j) t[i + j] -= 0.5 * ee[i] * e2[j];
+  }
+  double scale = 1.0;
+  for (int k = 1; k < 8; ++k) {
+    scale /= width;
+    inverse.guess[k - 1] = t[k] * scale;
+  }
+  bool finite = std::isfinite(inverse.curvature);
+  for (double v : {cx[0], cx[1], cx[2], cx[3], xb}) finite = finite && std::isfinite(v);
+  for (double v : inverse.guess) finite = finite && std::isfinite(v);
+  inverse.newton = rising && finite && std::max(std::fabs(xa), std::fabs(xb)) <= kNewtonXLimit;
+  return inverse;
+}
+
+double XInverse::NewtonParameterAt(const double* cubic, double x) const {
+  const double xa = cubic[3];
+  x = std::max(xa, std::min(x, xEnd));
+  const double d = x - xa;
+  // The guess's polynomial by Estrin's scheme: shorter chains than Horner's.
+  const double* g = guess;
+  const double d2 = d * d, d4 = d2 * d2;
+  const double low = g[0] * d + d2 * (g[1] + g[2] * d);
+  const double high = (g[3] + g[4] * d) + d2 * (g[5] + g[6] * d);
+  double t = std::clamp(low + d4 * high, 0.0, 1.0);
+  {
+    // The first round, which nearly always answers, without the bracket and
+    // so without a jump on the residual's sign, which is a coin toss to the
+    // processor: as x'(t) > 0 the step heads for the root, so a step that
+    // stays inside [0, 1] stays inside the bracket the sign would give. (A
+    // residual of 0 makes no step and answers t.)
+    const double r = CubicValue(cubic, t) - x;
+    const double slope = CubicSlope(cubic, t);
+    const double step = r / slope;
+    const double next = t - step;
+    if (next >= 0.0 && next <= 1.0 && 2.0 * std::fabs(step) <= 1.0 &&
+        r * r * curvature <= 2.0 * kNewtonXTolerance * slope * slope) {
+      return next;
+    }
+  }
+  // x(t) rises over [0, 1], so the sign of x(t) - x tells on which side of
+  // the root t lies: [lo, hi] always holds it. The rounds start again from
+  // the guess, now with the bracket.
+  double lo = 0.0, hi = 1.0;
+  double lastStep = 1.0, stepBefore = 1.0;
+  for (int round = 0; round < kMaxNewtonRounds; ++round) {
+    const double r = CubicValue(cubic, t) - x;
+    const double slope = CubicSlope(cubic, t);
+    if (r == 0.0) return t;
+    if (r < 0.0) {
+      lo = t;
+    } else {
+      hi = t;
+    }
+    const double step = r / slope;
+    const double next = t - step;
+    if (next >= lo && next <= hi && 2.0 * std::fabs(step) <= std::fabs(stepBefore)) {
+      // Taylor: x(next) - x = x''(s) step^2 / 2 for some s between t and next.
+      if (r * r * curvature <= 2.0 * kNewtonXTolerance * slope * slope) return next;
+      stepBefore = lastStep;
+      lastStep = step;
+      t = next;
+    } else {
+      // The step left the bracket or gained too little: halve instead.
+      const double middle = (lo + hi) / 2.0;
+      stepBefore = lastStep;
+      lastStep = t - middle;
+      t = middle;
+    }
+  }
+  return HalvingParameterAt(cubic, x);
+}
+
 }  // namespace ZVKQvHermite
 
 namespace {

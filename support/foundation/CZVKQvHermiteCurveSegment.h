@@ -28,6 +28,44 @@ int SlopeRoots(const double* c, double roots[2]);
 // The root of c''; false when c is not truly cubic.
 bool InflectionRoot(const double* c, double* root);
 
+// Inverting a function curve's x(t): the t in [0, 1] at which the x cubic
+// reaches x, x clamped to the cubic's values at t = 0 and t = 1.
+//
+// The halving search: halve the bracket of t until its x range is within
+// kHalvingXTolerance (or 64 times, where a huge tick range runs out of
+// digits), then step linearly between the brackets.
+inline constexpr double kHalvingXTolerance = 1e-4;
+double HalvingParameterAt(const double* xCubic, double x);
+
+// The safeguarded Newton search of a segment whose x(t) rises strictly, built
+// once per segment. It starts from a guess of t(x) by series reversion (the
+// Lagrange inversion of x(t) to third order, a polynomial of degree 7 in x)
+// and takes Newton steps inside a bracket of t, halving the bracket when a
+// step leaves it or shrinks too slowly (Numerical Recipes' rtsafe). It stops
+// at the first step whose own error bound, |x(t') - x| <= max|x''| (r / x'(t))^2 / 2
+// for residual r, is within kNewtonXTolerance, a hundredth of the halving
+// search's tolerance; so each answer lies within the halving search's
+// tolerance of the halving search's. Segments where that cannot be relied on
+// (x(t) not strictly rising, ticks so large that the tolerance nears their
+// rounding, numbers that are not finite) keep the halving search, and so
+// does a search that runs out of rounds. The inverse keeps no copy of the
+// x cubic, which the segment holds: each call passes the cubic it was built
+// from.
+inline constexpr double kNewtonXTolerance = kHalvingXTolerance / 100.0;
+struct XInverse {
+  double guess[7];   // t0 = guess[0] d + guess[1] d^2 + ... + guess[6] d^7, d = x - x(0)
+  double xEnd;       // x(1)
+  double curvature;  // max |x''| over [0, 1]
+  bool newton;       // false: the halving search answers
+
+  static XInverse Of(const double* xCubic);
+  double ParameterAt(const double* xCubic, double x) const {
+    return newton ? NewtonParameterAt(xCubic, x) : HalvingParameterAt(xCubic, x);
+  }
+  // The Newton search itself; only for an inverse whose `newton` is set.
+  double NewtonParameterAt(const double* xCubic, double x) const;
+};
+
 // The deepest level to which the drawing polyline refines a piece of curve.
 // Sensible tolerances stop long before it; it keeps a zero, negative or NaN
 // tolerance, or NaN coordinates, from refining without end.

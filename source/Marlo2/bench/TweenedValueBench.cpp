@@ -62,7 +62,8 @@ struct Spline {
 // its element is copied for the others (which keeps the set-up linear).
 class RealNumberKeys {
  public:
-  RealNumberKeys(int count, const Spline& spline) {
+  // Uneven keys lie 10 ticks apart but every third one, which comes 4 ticks late.
+  RealNumberKeys(int count, const Spline& spline, bool uneven = false) {
     AnimationTop scratch;
     auto* made = new CMarloKeyframes(&scratch);
     scratch.AddChildRecord(CQvVukVariant(L"keyframes"), made, 0);
@@ -79,15 +80,17 @@ class RealNumberKeys {
     const CZVK_XMLNode* model = scratch.FindChildNode(CQvVukVariant(), 0)->GetFirstChild();
 
     CZVK_XMLNode* keyframes = m_top.FindChildNode(CQvVukVariant(), 0);
+    int tick = 0;
     for (int i = 0; i < count; ++i) {
+      tick = i * kTicksApart + (uneven && i % 3 == 1 ? 4 : 0);
       auto* key = new CZVK_XMLNode(*model);
-      key->GetNamedProperty(L"tick")->SetValue(CZVKVariant(i * kTicksApart));
+      key->GetNamedProperty(L"tick")->SetValue(CZVKVariant(tick));
       key->GetFirstChild()->GetNamedProperty(L"value")->SetValue(CZVKVariant(Wave(i)));
       keyframes->AttachChildNode(key);
     }
     m_list = new CMarloKeyframes(&m_top);
     m_top.AddChildRecord(CQvVukVariant(L"keyframes"), m_list, 0);
-    m_last = (count - 1) * kTicksApart;
+    m_last = tick;
   }
 
   CMarloKeyframes& List() { return *m_list; }
@@ -117,8 +120,9 @@ class Playback {
 constexpr Spline kPlainSpline{0.0, 0.0, 0.0};
 constexpr Spline kTenseSpline{0.3, 0.2, 0.1};
 
-void Tween(benchmark::State& state, int keys, const Spline& spline, bool random) {
-  RealNumberKeys list(keys, spline);
+void Tween(benchmark::State& state, int keys, const Spline& spline, bool random,
+           bool uneven = false) {
+  RealNumberKeys list(keys, spline, uneven);
   const std::vector<double> ticks = RandomTicks(list.Last());
   Playback playback(list.Last());
   CQvVukVariant value;
@@ -149,7 +153,8 @@ void BM_TweenedValue100KeysRandom(benchmark::State& state) {
 BENCHMARK(BM_TweenedValue100KeysRandom);
 
 // With tension: the tangents fall short of the spacing and x(t) is curved, so
-// each value halves its way to t.
+// each value searches for t (a guess and a Newton step) before it evaluates.
+// Compare with BM_HandHermite100Keys*, tick order with tick order.
 void BM_TweenedValue100TenseKeysPlayback(benchmark::State& state) {
   Tween(state, 100, kTenseSpline, false);
 }
@@ -159,6 +164,18 @@ void BM_TweenedValue100TenseKeysRandom(benchmark::State& state) {
   Tween(state, 100, kTenseSpline, true);
 }
 BENCHMARK(BM_TweenedValue100TenseKeysRandom);
+
+// Without tension but unevenly spaced: the tangents do not match the spacing
+// on either side, and x(t) is curved too.
+void BM_TweenedValue100UnevenKeysPlayback(benchmark::State& state) {
+  Tween(state, 100, kPlainSpline, false, true);
+}
+BENCHMARK(BM_TweenedValue100UnevenKeysPlayback);
+
+void BM_TweenedValue100UnevenKeysRandom(benchmark::State& state) {
+  Tween(state, 100, kPlainSpline, true, true);
+}
+BENCHMARK(BM_TweenedValue100UnevenKeysRandom);
 
 void BM_TweenedValueScalingPlayback(benchmark::State& state) {
   Tween(state, static_cast<int>(state.range(0)), kPlainSpline, false);

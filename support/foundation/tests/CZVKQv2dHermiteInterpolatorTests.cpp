@@ -402,11 +402,12 @@ double HalvingSearch(const double* cx, double x) {
   return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
 }
 
-// The search for t keeps its answer when it skips the halving on a straight
-// x(t): on thousands of random curves of every tangent kind, each built
-// segment answers y within 1e-12 of the halving search at random x, and
-// exactly its answer where x(t) is curved. Evaluate answers what the segment
-// holding x answers.
+// The search for t keeps the halving search's answer: on thousands of random
+// curves of every tangent kind, each built segment answers y within 1e-12 of
+// the halving search at random x where x(t) is straight, and a t whose x lies
+// within the halving search's tolerance of the halving search's where x(t) is
+// curved (CZVKQv2dHermiteInterpolatorXSearchTests holds the closer look).
+// Evaluate answers what the segment holding x answers.
 TEST(CZVKQv2dHermiteInterpolator, SearchForTKeepsTheHalvingSearchsAnswer) {
   std::mt19937 random(20261215);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -436,7 +437,10 @@ TEST(CZVKQv2dHermiteInterpolator, SearchForTKeepsTheHalvingSearchsAnswer) {
         EXPECT_NEAR(y, expected, 1e-12 * std::max(1.0, std::fabs(expected))) << x;
       } else {
         ++curved;
-        EXPECT_EQ(fast, halving) << x;
+        EXPECT_LE(std::fabs(ZVKQvHermite::CubicValue(segment.m_cubic[0], fast) -
+                            ZVKQvHermite::CubicValue(segment.m_cubic[0], halving)),
+                  ZVKQvHermite::kHalvingXTolerance)
+            << x;
       }
       // Strictly between the keys the curve itself answers the same.
       if (x > x0 && x < x1) {
