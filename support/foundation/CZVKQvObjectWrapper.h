@@ -197,8 +197,16 @@ const XG_Object* CZVKQvObjectWrapper<T>::ThingToRead() const {
   switch (m_mode) {
     case kGeometryMode:
       return static_cast<const XG_Geometry*>(HostObject());
-    case kAttributesMode:
-      return static_cast<const COrvexObjectAttributes*>(HostObject());
+    case kAttributesMode: {
+      const auto* attributes = static_cast<const COrvexObjectAttributes*>(HostObject());
+      // A moved object hands its data over to the object that replaces it:
+      // until this wrapper is bound again, the data is on the live object.
+      if (!HasWorkingCopy() && m_inDocument && attributes != nullptr &&
+          DataOf(attributes) == nullptr) {
+        if (const COrvexObject* live = FindObject()) return &live->Attributes();
+      }
+      return attributes;
+    }
     default:
       return static_cast<const COrvexObject*>(HostObject());
   }
@@ -227,6 +235,10 @@ template <class T>
 bool CZVKQvObjectWrapper<T>::MakeWorkingCopy() {
   if (HasWorkingCopy()) return true;
   if (m_mode == kAttributesMode) {
+    if (m_boundAttributes == nullptr) return false;
+    // Bound to the attributes of an object that handed its data over to the
+    // one that replaced it: the copy is made of the live object's.
+    if (m_inDocument && DataOf(m_boundAttributes) == nullptr) Rebind();
     if (m_boundAttributes == nullptr) return false;
     m_workingAttributes = m_inDocument ? new COrvexObjectAttributes(*m_boundAttributes)
                                        : const_cast<COrvexObjectAttributes*>(m_boundAttributes);

@@ -110,6 +110,9 @@ class ORVEX_EXPORT COrvexApp {
 
   // The number of commands running (nested); 0 when none runs.
   int InCommand() const { return m_command_depth; }
+  // True while the watchers hear a command end (the depth already counts it
+  // out).
+  bool EndingCommand() const { return m_ending_commands > 0; }
   // Called around a command: they keep the depth and tell the watchers (begin
   // and end command). RunCommand and scripts call them.
   void BeginCommand(const COrvexCommand& command);
@@ -229,6 +232,7 @@ class ORVEX_EXPORT COrvexApp {
   CString m_prompt;
   CString m_status;
   int m_command_depth = 0;
+  int m_ending_commands = 0;
   COrvexAppSettings m_settings;
   GUID m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
   COrvexPlugInManager m_plugins;

@@ -91,6 +91,13 @@ class ORVEX_EXPORT COrvexDoc {
   // table's modify event with the old settings). add_history is accepted for
   // callers; this host keeps no construction history. Returns the new object
   // or null.
+  // A moved object (delete_original) is the same thing: all its user data
+  // goes with it. Unless the open undo record is about to keep the object as
+  // it stands (its first change in the record), the user data is handed over
+  // rather than copied: the very same user data objects end on the new
+  // object, transformed, and the replaced object is left with none. Watchers
+  // that need what the replaced object's user data held read it from the new
+  // object's (XG_UserData::Transform saw the change).
   const COrvexObject* TransformObject(const COrvexObject* object, const XG_Xform& xform,
                                       bool delete_original = true, bool ignore_modes = false,
                                       bool add_history = false);
@@ -124,6 +131,21 @@ class ORVEX_EXPORT COrvexDoc {
   // Objects (lights excluded, deleted ones included), in the order they were
   // added; a replacement takes the old one's place.
   int ObjectCount() const { return static_cast<int>(m_objects.size()); }
+
+  // Replaced objects stay alive, so that pointers callers hold stay good,
+  // until the outermost command ends. Outside a command this frees them now:
+  // for a caller that has finished a batch of replacements (a scene posed at
+  // a tick) and holds no pointer to an object it replaced. Inside a command
+  // it frees nothing and answers false.
+  bool ReleaseReplacedObjects();
+  // How many replaced objects are kept alive for callers.
+  int ReplacedObjectCount() const { return static_cast<int>(m_retired.size()); }
+
+  // Whether moved objects hand their user data over instead of copying it
+  // (see TransformObject). On by default; off, every move copies, as for
+  // comparisons of the two ways.
+  bool HandsOverUserData() const { return m_hand_over_user_data; }
+  void SetHandsOverUserData(bool on) { m_hand_over_user_data = on; }
 
   // ---- Tables and properties
 
@@ -227,6 +249,21 @@ class ORVEX_EXPORT COrvexDoc {
   // there is no record.
   const wchar_t* NewestUndoRecordName() const;
 
+  // The undo memory limit, a setting of the document (256 MB at first):
+  // what the undo and redo records keep together, by their estimated sizes.
+  // Each record's size is estimated once, when it ends, from what it keeps
+  // (the model file's forms of the object and table states it holds, the
+  // plug-ins' undo data, its custom events). When a record ends past the
+  // limit the oldest undo records are dropped, whole, until the rest fits;
+  // the newest stays even when it alone is larger. A lower limit trims at
+  // once.
+  std::size_t UndoMemoryLimit() const;
+  void SetUndoMemoryLimit(std::size_t bytes);
+  // The estimated bytes the undo and redo records hold together.
+  std::size_t UndoMemoryInUse() const;
+  // The estimated size of the newest undo record; 0 without one.
+  std::size_t NewestUndoRecordSize() const;
+
  private:
   friend class COrvexApp;
   friend class COrvexDocUndo;
@@ -292,6 +329,15 @@ class ORVEX_EXPORT COrvexDoc {
   // selected ones.
   void DropGrips(COrvexObject& object);
   const COrvexLight* TransformLight(const COrvexLight& light, const XG_Xform& xform);
+  // Moves a live object (no light) by a transformed copy that takes over its
+  // user data; null when the copy cannot be made or transformed (the object
+  // then keeps its data).
+  const COrvexObject* MoveObject(const COrvexObject& object, const XG_Xform& xform);
+  // The user data of an object's geometry, attributes and the object
+  // itself, taken off and given to another object in their order.
+  struct HeldUserData;
+  static void TakeUserData(COrvexObject& from, HeldUserData& held);
+  static void GiveUserData(HeldUserData& held, COrvexObject& to);
 
   unsigned int m_serial;
   std::vector<std::unique_ptr<COrvexObject>> m_objects;
@@ -306,7 +352,8 @@ class ORVEX_EXPORT COrvexDoc {
   std::size_t m_first_gap = kNoGap;
   std::size_t m_gaps = 0;
   // Replaced objects stay alive for callers holding them until the outermost
-  // command ends or the document closes.
+  // command ends, ReleaseReplacedObjects outside a command, or the document
+  // closes.
   // Shared with undo records that keep them.
   std::vector<std::shared_ptr<COrvexObject>> m_retired;
   COrvexLayerTable m_layers;
@@ -330,5 +377,6 @@ class ORVEX_EXPORT COrvexDoc {
   // the edit marked as moved.
   bool m_grip_edit = false;
   bool m_undo_recording = true;
+  bool m_hand_over_user_data = true;
   std::unique_ptr<COrvexDocUndo> m_undo;
 };

@@ -53,6 +53,7 @@ void COrvexApp::Shutdown() {
   m_prompt = L"";
   m_status = L"";
   m_command_depth = 0;
+  m_ending_commands = 0;
   m_exit_requested = false;
   m_settings = COrvexAppSettings();
   m_default_renderer = ORVEX_BUILTIN_RENDERER_ID;
@@ -186,7 +187,9 @@ void COrvexApp::BeginCommand(const COrvexCommand& command, const COrvexCommandCo
 void COrvexApp::EndCommand(const COrvexCommand& command, const COrvexCommandContext& context,
                            int result) {
   if (m_command_depth > 0) --m_command_depth;
+  ++m_ending_commands;
   HostEvents::EndCommand(command, context, result);
+  --m_ending_commands;
   if (m_command_depth == 0) {
     for (const auto& doc : m_docs) doc->PurgeRetiredObjects();
   }

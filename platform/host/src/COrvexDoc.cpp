@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +42,29 @@ bool TransformCopy(COrvexObject& copy, const XG_Xform& xform) {
   copy.TransformUserData(xform);
   return true;
 }
+
+}  // namespace
+
+// Held while the object is copied without its user data.
+struct COrvexDoc::HeldUserData {
+  XG_Object geometry;
+  XG_Object attributes;
+  XG_Object object;
+};
+
+void COrvexDoc::TakeUserData(COrvexObject& from, HeldUserData& held) {
+  if (from.m_geometry != nullptr) HostCopy::MoveUserData(*from.m_geometry, held.geometry);
+  HostCopy::MoveUserData(from.m_attributes, held.attributes);
+  HostCopy::MoveUserData(from, held.object);
+}
+
+void COrvexDoc::GiveUserData(HeldUserData& held, COrvexObject& to) {
+  if (to.m_geometry != nullptr) HostCopy::MoveUserData(held.geometry, *to.m_geometry);
+  HostCopy::MoveUserData(held.attributes, to.m_attributes);
+  HostCopy::MoveUserData(held.object, to);
+}
+
+namespace {
 
 std::size_t LastSeparator(const CString& path) {
   const std::wstring text(static_cast<const wchar_t*>(path));
@@ -159,6 +183,15 @@ bool COrvexDoc::CanChange(const COrvexObject* object, bool ignore_modes) const {
 
 void COrvexDoc::Retire(std::shared_ptr<COrvexObject> object) {
   if (object) m_retired.push_back(std::move(object));
+}
+
+bool COrvexDoc::ReleaseReplacedObjects() {
+  // Inside a command, and while its end is heard, callers may still hold
+  // what was replaced.
+  const COrvexApp& app = OrvexApp();
+  if (app.InCommand() > 0 || app.EndingCommand()) return false;
+  PurgeRetiredObjects();
+  return true;
 }
 
 void COrvexDoc::PurgeRetiredObjects() {
@@ -283,8 +316,13 @@ const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const
 
   if (const COrvexLight* light = COrvexLight::Cast(object)) return TransformLight(*light, xform);
 
-  // A moved object is the same thing: it keeps all its user data. A copy keeps
-  // only what copies carry.
+  // A moved object is the same thing: it keeps all its user data. When no
+  // undo record needs the object as it stands, the data is handed over, so
+  // nothing of it is copied. A copy keeps only what copies carry.
+  if (delete_original && m_hand_over_user_data &&
+      !m_undo->WouldKeepObject(object->ModelObjectId())) {
+    return MoveObject(*object, xform);
+  }
   std::unique_ptr<COrvexObject> copy(delete_original ? object->DuplicateWithAllUserData()
                                                      : object->Duplicate());
   if (!copy || !TransformCopy(*copy, xform)) return nullptr;
@@ -294,6 +332,32 @@ const COrvexObject* COrvexDoc::TransformObject(const COrvexObject* object, const
   }
   raw->m_attributes.SetObjectId(GUID());
   return AddObject(copy.release()) ? raw : nullptr;
+}
+
+const COrvexObject* COrvexDoc::MoveObject(const COrvexObject& object, const XG_Xform& xform) {
+  COrvexObject& live = *m_objects[static_cast<std::size_t>(IndexOfObject(&object))];
+  // The copy is made while the data is off the object, so none of it is
+  // copied; whatever fails gives the data back.
+  HeldUserData held;
+  TakeUserData(live, held);
+  std::unique_ptr<COrvexObject> copy(live.Duplicate());
+  if (!copy) {
+    GiveUserData(held, live);
+    return nullptr;
+  }
+  GiveUserData(held, *copy);
+  if (!TransformCopy(*copy, xform)) {
+    // The geometry refused the transform before any user data heard of it.
+    TakeUserData(*copy, held);
+    GiveUserData(held, live);
+    return nullptr;
+  }
+  COrvexObject* raw = copy.get();
+  // The object is live and no light, so the replacement cannot be refused
+  // (it would take the data with it).
+  const bool replaced = ReplaceObject(&live, copy.release());
+  assert(replaced && "a live object's replacement is refused only for lights");
+  return replaced ? raw : nullptr;
 }
 
 const COrvexLight* COrvexDoc::TransformLight(const COrvexLight& light, const XG_Xform& xform) {
@@ -528,3 +592,7 @@ void COrvexDoc::ClearUndoRecords() { m_undo->Clear(); }
 int COrvexDoc::NewestUndoRecordEntryCount() const { return m_undo->NewestRecordEntries(); }
 std::size_t COrvexDoc::NewestUndoRecordByteCount() const { return m_undo->NewestRecordBytes(); }
 const wchar_t* COrvexDoc::NewestUndoRecordName() const { return m_undo->NewestRecordName(); }
+std::size_t COrvexDoc::UndoMemoryLimit() const { return m_undo->MemoryLimit(); }
+void COrvexDoc::SetUndoMemoryLimit(std::size_t bytes) { m_undo->SetMemoryLimit(bytes); }
+std::size_t COrvexDoc::UndoMemoryInUse() const { return m_undo->MemoryInUse(); }
+std::size_t COrvexDoc::NewestUndoRecordSize() const { return m_undo->NewestRecordSize(); }

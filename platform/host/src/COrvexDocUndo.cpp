@@ -738,10 +738,48 @@ bool COrvexDocUndo::End(unsigned int record_sn) {
   HostEvents::UndoEvent(COrvexEventWatcher::end_recording, m_doc, record->sn);
   // A record that changed nothing is not worth an undo step.
   if (changes.empty() && record->events.empty()) return true;
+  record->size = RecordSize(*record);
   m_redo.clear();
   m_undo.push_back(std::move(record));
   Trim();
   return true;
+}
+
+std::size_t COrvexDocUndo::RecordSize(const Record& record) {
+  std::size_t bytes = sizeof(Record) + record.name.size() * sizeof(wchar_t);
+  for (const auto& change : record.changes) bytes += change->KeptBytes();
+  return bytes + EventsSize(record);
+}
+
+std::size_t COrvexDocUndo::EventsSize(const Record& record) {
+  // A custom event keeps what its plug-in gave it, which the host cannot
+  // see: it counts as itself and its description.
+  std::size_t bytes = 0;
+  for (const auto& event : record.events) {
+    bytes += sizeof(COrvexUndoEventHandler) +
+             static_cast<std::size_t>(event->Description().GetLength()) * sizeof(wchar_t);
+  }
+  return bytes;
+}
+
+bool COrvexDocUndo::WouldKeepObject(const GUID& id) const {
+  return m_open && m_noted.find(Key{Part::objects, 0, id}) == m_noted.end();
+}
+
+void COrvexDocUndo::SetMemoryLimit(std::size_t bytes) {
+  m_memory_limit = bytes;
+  Trim();
+}
+
+std::size_t COrvexDocUndo::MemoryInUse() const {
+  std::size_t bytes = 0;
+  for (const auto& record : m_undo) bytes += record->size;
+  for (const auto& record : m_redo) bytes += record->size;
+  return bytes;
+}
+
+std::size_t COrvexDocUndo::NewestRecordSize() const {
+  return m_undo.empty() ? 0 : m_undo.back()->size;
 }
 
 unsigned int COrvexDocUndo::CurrentRecord() const { return m_open ? m_open->sn : 0; }
@@ -790,6 +828,8 @@ bool COrvexDocUndo::Run(bool redo) {
   auto next = std::make_unique<Record>();
   next->sn = record->sn;
   next->name = record->name;
+  // The entries go over as they are; the custom events are those undo added.
+  next->size = record->size - EventsSize(*record);
 
   bool& active = redo ? m_redo_active : m_undo_active;
   active = true;
@@ -804,6 +844,7 @@ bool COrvexDocUndo::Run(bool redo) {
   m_target = nullptr;
   record->events.clear();
   next->changes = std::move(record->changes);
+  next->size += EventsSize(*next);
   active = false;
   m_doc.m_modified = true;
   HostEvents::UndoEvent(redo ? COrvexEventWatcher::end_redo : COrvexEventWatcher::end_undo, m_doc,
@@ -813,7 +854,9 @@ bool COrvexDocUndo::Run(bool redo) {
 }
 
 void COrvexDocUndo::Trim() {
-  while (m_undo.size() > kMaxRecords) {
+  std::size_t in_use = MemoryInUse();
+  while (m_undo.size() > kMaxRecords || (m_undo.size() > 1 && in_use > m_memory_limit)) {
+    in_use -= m_undo.front()->size;
     HostEvents::UndoEvent(COrvexEventWatcher::purge_record, m_doc, m_undo.front()->sn);
     m_undo.erase(m_undo.begin());
   }

@@ -113,6 +113,24 @@ class COrvexDocUndo {
   // The most records kept; the oldest go first.
   static constexpr std::size_t kMaxRecords = 100;
 
+  // What the records kept (undo and redo) may cost together, as their
+  // estimated sizes count it (RecordSize). A finished record that takes the
+  // total past the limit drops the oldest undo records, whole, until it fits
+  // again; the newest record stays even when it alone is larger. A lower
+  // limit trims at once.
+  static constexpr std::size_t kDefaultMemoryLimit = std::size_t{256} << 20;
+  std::size_t MemoryLimit() const { return m_memory_limit; }
+  void SetMemoryLimit(std::size_t bytes);
+  // The estimated bytes the kept records hold together.
+  std::size_t MemoryInUse() const;
+  // The estimated size of the newest undo record; 0 without one.
+  std::size_t NewestRecordSize() const;
+
+  // Whether the open record would keep the object's state before if it were
+  // changed now: a record is open and the object not yet noted in it. When
+  // it would not, nothing needs the object as it stands once it is replaced.
+  bool WouldKeepObject(const GUID& id) const;
+
   // The notices of one table's entries.
   template <class Event>
   struct TableEvents {
@@ -182,6 +200,9 @@ class COrvexDocUndo {
     virtual long long Place(bool after) const = 0;
     // The bytes of both states in the model file's forms, once taken.
     virtual std::size_t ByteCount() const { return m_bytes; }
+    // What the entry keeps in memory, estimated once the state after is
+    // taken: the bytes of its states' forms unless it knows better.
+    virtual std::size_t KeptBytes() const { return ByteCount(); }
 
    protected:
     std::size_t m_bytes = 0;
@@ -218,7 +239,13 @@ class COrvexDocUndo {
     std::wstring name;
     std::vector<std::unique_ptr<Change>> changes;
     std::vector<std::unique_ptr<COrvexUndoEventHandler>> events;
+    // Estimated at the outermost End (RecordSize) and kept with the record.
+    std::size_t size = 0;
   };
+  // What a finished record keeps: its entries' kept bytes and its custom
+  // events, at least the record itself.
+  static std::size_t RecordSize(const Record& record);
+  static std::size_t EventsSize(const Record& record);
 
   // Makes the change (with make) the first time the key is noted in the open
   // record.
@@ -227,6 +254,8 @@ class COrvexDocUndo {
   // Puts back the given side of every change of the record.
   void Restore(Record& record, bool after);
   bool Run(bool redo);
+  // Drops the oldest undo records, whole, past the most records or the
+  // memory limit; never the newest.
   void Trim();
 
   COrvexDoc& m_doc;
@@ -236,6 +265,7 @@ class COrvexDocUndo {
   // The keys noted in the open record.
   std::set<Key> m_noted;
   int m_depth = 0;
+  std::size_t m_memory_limit = kDefaultMemoryLimit;
   unsigned int m_next_sn = 0;
   bool m_undo_active = false;
   bool m_redo_active = false;

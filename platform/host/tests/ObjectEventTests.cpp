@@ -155,7 +155,11 @@ TEST_F(ObjectEventTest, ChangesFireTheHostsEventsInOrderWithTheRightIds) {
 TEST_F(ObjectEventTest, ReplacementKeepsTheIdAndLeavesTheOldObjectAsItWas) {
   const COrvexObject* box = BoxWithUserData();
   const XG_BoundingBox before = box->BoundingBox();
+  // Kept by the open record, the old object keeps its user data too (outside
+  // a record the data moves on with the object).
+  const unsigned int record = Doc().BeginUndoRecordEx(L"Move");
   const COrvexObject* moved = Doc().TransformObject(box, Move(0, 0, 5));
+  Doc().EndUndoRecord(record);
   ASSERT_NE(moved, nullptr);
   EXPECT_NE(moved, box);
   EXPECT_EQ(Doc().LookupObject(box->ModelObjectId()), moved);
@@ -227,7 +231,10 @@ TEST_F(ObjectEventTest, UserDataKeepsItsOrderThroughMovesAndAttributeChanges) {
   const std::vector<std::pair<int, int>> kept = {{10, 0}, {11, 0}, {12, 0}, {13, 0}};
   ASSERT_EQ(TestData(box->Attributes()), kept);
 
+  // Kept by the open record, the old object keeps its data as it was.
+  const unsigned int record = Doc().BeginUndoRecordEx(L"Move");
   const COrvexObject* moved = Doc().TransformObject(box, Move(1, 0, 0));
+  Doc().EndUndoRecord(record);
   ASSERT_NE(moved, nullptr);
   const std::vector<std::pair<int, int>> moved_once = {{10, 1}, {11, 1}, {12, 1}, {13, 1}};
   EXPECT_EQ(TestData(moved->Attributes()), moved_once);
@@ -253,6 +260,12 @@ TEST_F(ObjectEventTest, UserDataKeepsItsOrderThroughMovesAndAttributeChanges) {
   const std::vector<std::pair<int, int>> copyable = {{10, 1}, {12, 1}};
   EXPECT_EQ(TestData(moved->Attributes()), copyable);
   EXPECT_EQ(TestData(renamed), copyable);
+  // Handed over by a move outside a record, the data keeps its order too.
+  const COrvexObject* again = Doc().TransformObject(moved, Move(1, 0, 0));
+  ASSERT_NE(again, nullptr);
+  const std::vector<std::pair<int, int>> moved_twice = {{10, 2}, {12, 2}};
+  EXPECT_EQ(TestData(again->Attributes()), moved_twice);
+  EXPECT_TRUE(TestData(moved->Attributes()).empty());
 }
 
 TEST_F(ObjectEventTest, ACopyCarriesOnlyTheUserDataThatCopiesKeep) {

@@ -1,5 +1,11 @@
 #include "PosingScene.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 #include "ZVKRegistryKey.h"
 #include "motion/CMarloCalculateXform.h"
 #include "motion/CMarloXformCache.h"
@@ -10,19 +16,54 @@ namespace {
 
 const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 
+double g_bytesPerObject = 0.0;
+
 }  // namespace
 
-Scene& TheScene() {
-  static Scene* scene = [] {
-    auto* made = new Scene();
-    for (const GUID& id : made->Ids()) {
-      XG_Xform xform;
-      CMarloCalculateXform evaluator(id, false, false);
-      (void)evaluator.Calculate(1.5, xform);
-    }
-    return made;
-  }();
+Scene& TheScene() { return TheScene(kObjects); }
+
+Scene& TheScene(int objects) {
+  // Left to the process at exit, as the host is.
+  static Scene* scene = nullptr;
+  if (scene != nullptr && scene->Size() == objects) return *scene;
+  delete scene;
+  scene = nullptr;
+  const double before = ResidentBytes();
+  scene = new Scene(objects);
+  for (const GUID& id : scene->Ids()) {
+    XG_Xform xform;
+    CMarloCalculateXform evaluator(id, false, false);
+    (void)evaluator.Calculate(1.5, xform);
+  }
+  g_bytesPerObject = (ResidentBytes() - before) / objects;
   return *scene;
+}
+
+double SceneBytesPerObject() { return g_bytesPerObject; }
+
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0.0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double PeakResidentBytes() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+double AvailableBytes() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  long kilobytes = 0;
+  std::string unit;
+  while (meminfo >> name >> kilobytes >> unit) {
+    if (name == "MemAvailable:") return static_cast<double>(kilobytes) * 1024.0;
+  }
+  return 0.0;
 }
 
 void SwitchCache(bool on) {

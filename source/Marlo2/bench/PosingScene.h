@@ -134,6 +134,19 @@ class Scene {
 // The scene, its curves compiled by one evaluation of every object, so that
 // the benchmarks time playback rather than the first look at the keys.
 Scene& TheScene();
+// The same scene with the given number of objects, made on first use and
+// kept until a scene of another size is asked for: a process holds one host,
+// so one scene, at a time (TheScene is the one of kObjects).
+Scene& TheScene(int objects);
+// The resident memory the last scene made took per object, in bytes, as
+// measured around its making; 0 before any.
+double SceneBytesPerObject();
+
+// The process's resident memory now, its peak so far, and the memory the
+// system reports available, in bytes (0 where the system does not say).
+double ResidentBytes();
+double PeakResidentBytes();
+double AvailableBytes();
 
 // Switches the transform cache (a registry value of the benchmark's own
 // registry) and empties it.

@@ -291,6 +291,7 @@ bool CMarloEntityUserData::Archive() const { return true; }
 
 bool CMarloEntityUserData::Transform(const XG_Xform& xform) {
   m_lastHostTransform = xform;
+  m_objectXformsBefore.clear();
   if (!CZVKQv_XMLUserData::Transform(xform)) return false;
   if (m_skipNextTransform) {
     m_skipNextTransform = false;
@@ -315,8 +316,10 @@ bool CMarloEntityUserData::Transform(const XG_Xform& xform) {
         continue;
       }
 
-      if (locked->AsBool() || m_forceTransform)
+      if (locked->AsBool() || m_forceTransform) {
+        m_objectXformsBefore.emplace_back(animation, objectXform);
         SetElementXform(*objectElement, xform * objectXform);
+      }
       if (moving) {
         SetElementXform(*animationElement, xform * animationXform);
         continue;
@@ -453,6 +456,23 @@ bool CMarloEntityUserData::StoredObjectXform(const COrvexObject& object, XG_Xfor
       animation != nullptr ? animation->GetNamedChild(kProperties) : nullptr;
   return ElementXform(properties != nullptr ? properties->GetNamedChild(kObjectXform) : nullptr,
                       xform);
+}
+
+bool CMarloEntityUserData::StoredObjectXformBeforeMove(const COrvexObject& before,
+                                                       const COrvexObject& after,
+                                                       XG_Xform& xform) {
+  if (StoredObjectXform(before, xform)) return true;
+  if (before.ModelObjectId() != after.ModelObjectId()) return false;
+  const CZVK_XMLNode* animation = ActiveAnimationNode(after);
+  const CMarloEntityUserData* data =
+      Cast(after.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+  if (animation == nullptr || data == nullptr) return false;
+  for (const auto& [set, held] : data->m_objectXformsBefore) {
+    if (set != animation) continue;
+    xform = held;
+    return true;
+  }
+  return StoredObjectXform(after, xform);
 }
 
 void CMarloEntityUserData::CopyTreeFrom(const CZVK_XMLNode& node) {

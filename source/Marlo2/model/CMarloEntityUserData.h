@@ -18,6 +18,7 @@
 #include <XG_3dPoint.h>
 #include <XG_Xform.h>
 
+#include <utility>
 #include <vector>
 
 #include "CZVKQv_XMLUserData.h"
@@ -101,8 +102,17 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
                                    const GUID& animationId);
   // The object transform stored in the object's data for the active set;
   // false (xform untouched) when it carries none. A replaced object keeps the
-  // data it had before the host transformed its copy.
+  // data it had only when the host copied the data to the moved object (an
+  // undo record kept the object); see StoredObjectXformBeforeMove.
   static bool StoredObjectXform(const COrvexObject& object, XG_Xform& xform);
+  // The object transform the active set held before the host moved the
+  // object: what `before` stores when it still carries its data (the host
+  // copied it to the moved object); else, when the host handed the data
+  // over to `after` (the same object, moved), what that data recorded at
+  // its last host transform, or what it stores when that transform left the
+  // set alone. False (xform untouched) when neither has it.
+  static bool StoredObjectXformBeforeMove(const COrvexObject& before, const COrvexObject& after,
+                                          XG_Xform& xform);
   // Replaces the tree by a deep copy of the node; as with InitDefaults, a held
   // newer record or unread text is dropped, so that the new tree is written.
   void CopyTreeFrom(const CZVK_XMLNode& node);
@@ -154,6 +164,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   bool m_ikGoalReached = true;
   CZVK_XMLNode* m_animationsNode = nullptr;
   XG_Xform m_lastHostTransform;
+  // The object transforms of the sets whose transform the last host
+  // transform changed, as they were before it (run-time, never copied).
+  std::vector<std::pair<const CZVK_XMLNode*, XG_Xform>> m_objectXformsBefore;
   // A newer record: its outer version (any value, even 0, when only the XML
   // chunk is newer) and the bytes that followed it.
   bool m_holdsNewerRecord = false;

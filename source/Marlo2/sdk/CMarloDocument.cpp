@@ -423,6 +423,10 @@ void CMarloDocument::RefreshScene() {
   }
 
   RedrawViews(*doc, preview);
+  // Each pose replaced its object; outside a command nothing holds the
+  // replaced ones once the whole scene stands at the tick (inside one the
+  // host keeps them until the command ends).
+  if (!preview) doc->ReleaseReplacedObjects();
 }
 
 bool CMarloDocument::Render(IMarloRenderAnimationProgressBar* progress) {

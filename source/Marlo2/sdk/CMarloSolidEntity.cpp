@@ -64,6 +64,12 @@ GUID ParentOfObject(const COrvexObject& object) {
   return animation != nullptr ? CMarloEntityUserData::StoredParentUuid(*animation) : GUID();
 }
 
+// The entity data on a host object's attributes; null when it has none.
+const CMarloEntityUserData* EntityDataOn(const COrvexObject& object) {
+  return CMarloEntityUserData::Cast(
+      object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+}
+
 // The active document's settings; null without document data.
 const IMarloDocumentProperties* DocumentSettings(CMarloDocumentWrapperRef& document) {
   return dynamic_cast<const IMarloDocumentProperties*>(document->Properties());
@@ -210,8 +216,24 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   // The host hands the move to the user data, which then makes the stored
   // animation transform the pose.
   wrapper.SetForceTransform(true);
-  CMarloWrapperCommitScope scope(wrapper.HostFace());
-  if (doc->TransformObject(object, move, true, true) != nullptr) return true;
+  IWrapperBase& host = wrapper.HostFace();
+  // Pending changes go into the object before it is moved.
+  host.Commit();
+  const CMarloEntityUserData* data = EntityDataOn(*object);
+  const COrvexObject* moved = doc->TransformObject(object, move, true, true);
+  host.Rebind();
+  if (moved != nullptr && data != nullptr && EntityDataOn(*moved) == data) {
+    // The host handed the data itself over: the bindings' nodes are still
+    // the data's, so keys and compiled curves stay; only the settings the
+    // move rewrote are read again.
+    if (CMarloObjectProperties* objectSettings = wrapper.ObjectProperties()) {
+      objectSettings->ForgetNodes();
+    }
+  } else {
+    // A copy: the bindings must find the nodes of the new object's data.
+    host.OnBeforeModification();
+  }
+  if (moved != nullptr) return true;
   // Refused: the flag must not make the user's next move an animation one.
   wrapper.SetForceTransform(false);
   return false;

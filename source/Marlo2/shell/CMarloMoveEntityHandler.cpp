@@ -129,6 +129,14 @@ void CMarloMoveEntityHandler::KeyMove(Marlo2SDK::CMarloEntity& entity, COrvexDoc
   if (settings == nullptr) return;
   const int tick = settings->CurrentTick();
   XG_3dVector v = m_moveVector;
+  // The host may already have carried the stored pivot along with the
+  // object (and its data with it), so the moved pivot is taken from where it
+  // stood before; read before the keys below commit a copy of the data.
+  XG_Xform pivotFrame;
+  const XG_3dPoint pivotBefore =
+      CMarloEntityUserData::StoredObjectXformBeforeMove(before, after, pivotFrame)
+          ? pivotFrame * XG_3dPoint(0.0, 0.0, 0.0)
+          : before.TightBoundingBox().Center();
 
   if (!entity.IsAnimated()) {
     if (!entity.Animate()) return;
@@ -167,12 +175,6 @@ void CMarloMoveEntityHandler::KeyMove(Marlo2SDK::CMarloEntity& entity, COrvexDoc
   }
   entity.SetParameter(Ids::Translation, tick, CQvVukVariant(v + w), true);
 
-  // The host may already have carried the stored pivot along with the
-  // object, so the moved pivot is taken from where it stood before.
-  XG_Xform pivotFrame;
-  const XG_3dPoint pivotBefore = CMarloEntityUserData::StoredObjectXform(before, pivotFrame)
-                                     ? pivotFrame * XG_3dPoint(0.0, 0.0, 0.0)
-                                     : before.TightBoundingBox().Center();
   KeyCurveParameters(*solid, doc, tick, pivotBefore + m_moveVector);
 }
 

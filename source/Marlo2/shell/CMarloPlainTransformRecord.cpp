@@ -32,8 +32,8 @@ void CMarloPlainTransformRecord::AddObject(const COrvexObject& before, const COr
     const Marlo2SDK::CMarloSmartObject entity(&after);
     if (!entity.IsAnimated()) return;
     // The host may already have carried the stored transform along with the
-    // object; the start is what the object held before.
-    if (!CMarloEntityUserData::StoredObjectXform(before, m_startXform)) return;
+    // object (and its data with it); the start is what the object held before.
+    if (!CMarloEntityUserData::StoredObjectXformBeforeMove(before, after, m_startXform)) return;
     m_firstObjectId = after.ModelObjectId();
     m_firstObject = false;
   }

@@ -797,8 +797,11 @@ TEST_F(RefreshTest, MovingAConstraintTargetOutsideAnimateModeRefreshesTheSceneAf
   // The cache learns of the target at the message window's next tick.
   OrvexApp().Wait(CMarloMessageWnd::kTimerPeriod);
   ASSERT_TRUE(CoreContext().TargetConstraintCache()->IsTarget(targetId));
+  // The refresh replaces the object and, outside a command, frees the one it
+  // replaced: the id finds it.
+  const GUID steeredId = steered->ModelObjectId();
   Marlo2SDK::CMarloDocument().RefreshScene();
-  auto steeredBox = [&] { return Doc().LookupObject(steered->ModelObjectId())->BoundingBox(); };
+  auto steeredBox = [&] { return Doc().LookupObject(steeredId)->BoundingBox(); };
   const XG_BoundingBox drawn = steeredBox();
 
   const int records = Doc().UndoRecordCount();
