@@ -405,6 +405,20 @@ const CZVK_XMLName* CZVK_XMLName::Intern(const char* bytes, std::size_t count, b
 
 const CZVK_XMLName* CZVK_XMLName::InternTrimmed(const wchar_t* text) {
   if (text == nullptr) return Empty();
+  // Names are short ASCII as a rule: such a name is its own compact form,
+  // trimmed in place without a copy of the text.
+  char ascii[64];
+  std::size_t count = 0;
+  const wchar_t* at = text;
+  for (; *at != L'\0' && count < sizeof ascii && static_cast<std::uint32_t>(*at) < 0x80; ++at) {
+    ascii[count++] = static_cast<char>(*at);
+  }
+  if (*at == L'\0') {
+    std::size_t begin = 0;
+    while (begin < count && ZVKXmlIsSpace(static_cast<unsigned char>(ascii[begin]))) ++begin;
+    while (count > begin && ZVKXmlIsSpace(static_cast<unsigned char>(ascii[count - 1]))) --count;
+    return Intern(ascii + begin, count - begin, true);
+  }
   CZVKString trimmed(text);
   trimmed.TrimLeft();
   trimmed.TrimRight();

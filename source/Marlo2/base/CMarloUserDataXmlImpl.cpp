@@ -47,7 +47,7 @@ void CMarloUserDataXmlImpl::Touch() {
 void CMarloUserDataXmlImpl::IndexRecord(int list, std::size_t position) const {
   const CQvVukVariant& id = m_records[list][position]->id;
   if (!IsIndexable(id)) return;
-  RecordIndex& index = m_indexes[list];
+  RecordIndex& index = *m_indexes[list];
   // The first record of an id is the one found: a later one is not entered.
   if (id.Type() == CQvVukVariant::vtInteger) {
     index.integers.emplace(id.AsInteger(), position);
@@ -56,8 +56,13 @@ void CMarloUserDataXmlImpl::IndexRecord(int list, std::size_t position) const {
   }
 }
 
+void CMarloUserDataXmlImpl::InvalidateIndex(int list) {
+  if (m_indexes[list] != nullptr) m_indexes[list]->valid = false;
+}
+
 const CMarloUserDataXmlImpl::RecordIndex& CMarloUserDataXmlImpl::Index(int list) const {
-  RecordIndex& index = m_indexes[list];
+  if (m_indexes[list] == nullptr) m_indexes[list] = std::make_unique<RecordIndex>();
+  RecordIndex& index = *m_indexes[list];
   if (!index.valid) {
     index.integers.clear();
     index.uuids.clear();
@@ -124,7 +129,7 @@ void CMarloUserDataXmlImpl::ReadAgain() {
     }
     // The records no longer stored go here, with their children.
     records.swap(stored);
-    m_indexes[list].valid = false;
+    InvalidateIndex(list);
   }
   Touch();
   for (const RecordList& records : m_records) {
@@ -143,7 +148,7 @@ void CMarloUserDataXmlImpl::AddChildRecord(const CQvVukVariant& id, CMarloUserDa
   if (records == nullptr) return;  // the child was handed over, so it goes
   if (child != nullptr) child->m_parent = this;
   records->push_back(std::make_unique<ChildRecord>(ChildRecord{id, std::move(owned)}));
-  if (m_indexes[list].valid) IndexRecord(list, records->size() - 1);
+  if (m_indexes[list] != nullptr && m_indexes[list]->valid) IndexRecord(list, records->size() - 1);
   Touch();
 }
 
@@ -165,7 +170,7 @@ bool CMarloUserDataXmlImpl::RemoveChildRecord(const CQvVukVariant& id, int list)
   RecordList& records = m_records[list];
   records.erase(std::find_if(records.begin(), records.end(),
                              [record](const auto& entry) { return entry.get() == record; }));
-  m_indexes[list].valid = false;
+  InvalidateIndex(list);
   Touch();
   return true;
 }

@@ -113,6 +113,8 @@ class CMarloUserDataXmlImpl {
   // Where the first record of each plain integer or UUID id stands, for long
   // lists (a keyframe list holds a record per key); made on use, kept up to
   // date as records are appended, and made again after any other change.
+  // Held apart, made only for a list that is searched when long: most
+  // bindings (a key's, a parameter's) never need one.
   struct RecordIndex {
     bool valid = false;
     std::unordered_map<int, std::size_t> integers;
@@ -122,6 +124,8 @@ class CMarloUserDataXmlImpl {
   void Touch();
   void IndexRecord(int list, std::size_t position) const;
   const RecordIndex& Index(int list) const;
+  // The list's index, if it has one, is made again on next use.
+  void InvalidateIndex(int list);
 
   // Null for a list number other than 0 and 1.
   RecordList* Records(int list);
@@ -133,6 +137,6 @@ class CMarloUserDataXmlImpl {
   // Lookup caches, refreshed by ChildNode even on a const binding.
   mutable CZVK_XMLNode* m_nodes[kListCount] = {nullptr, nullptr};
   int m_positions[kListCount] = {0, 0};
-  mutable RecordIndex m_indexes[kListCount];
+  mutable std::unique_ptr<RecordIndex> m_indexes[kListCount];
   std::uint64_t m_generation;
 };

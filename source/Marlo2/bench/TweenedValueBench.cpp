@@ -301,28 +301,3 @@ void BM_Tween3dPoint100Keys(benchmark::State& state) {
 BENCHMARK(BM_Tween3dPoint100Keys);
 
 }  // namespace
-
-namespace {
-
-// Keys added one at a time through the handles, as an editor adds them; each
-// key's handle finds its new element under "keyframes" through the list's
-// index of ticks, which takes the new element in as it is added.
-void BM_KeysAddedThroughHandles(benchmark::State& state) {
-  for (auto _ : state) {
-    AnimationTop top;
-    auto* list = new CMarloKeyframes(&top);
-    top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
-    for (int i = 0; i < state.range(0); ++i) {
-      Marlo2SDK::IMarloKeyframeParameter* parameter =
-          list->AddKeyframe(i * kTicksApart)->AddParameter(Ids::LensLength);
-      parameter->SetValue(CQvVukVariant(Wave(i)));
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_KeysAddedThroughHandles)
-    ->RangeMultiplier(10)
-    ->Range(100, 10000)
-    ->Unit(benchmark::kMillisecond);
-
-}  // namespace

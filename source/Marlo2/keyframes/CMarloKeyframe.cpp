@@ -85,7 +85,7 @@ CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick) : m_tick
 
 CMarloKeyframe::~CMarloKeyframe() = default;
 
-CQvVukVariant CMarloKeyframe::Key(int) const { return m_tick; }
+CQvVukVariant CMarloKeyframe::Key(int) const { return CQvVukVariant(m_tick); }
 
 CZVK_XMLNode* CMarloKeyframe::FindChildNode(const CQvVukVariant& key, int list) {
   const wchar_t* attributeName = RecordAttribute(list);
@@ -199,7 +199,7 @@ Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::NextParameter() {
   return Parameter(id.AsUuid());
 }
 
-int CMarloKeyframe::Tick() const { return m_tick.AsInteger(); }
+int CMarloKeyframe::Tick() const { return m_tick; }
 
 Marlo2SDK::IMarloKeyframeConstraintParameter* CMarloKeyframe::ConstraintParameter(
     const GUID& constraintId) {

@@ -60,5 +60,7 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   void ApplyVectorDeleteRule(const GUID& deleted);
   void ApplyPairDeleteRule(const GUID& deleted);
 
-  CQvVukVariant m_tick;
+  // Kept as the number alone: a list holds a handle per key, and the key's
+  // variant is made when asked for.
+  int m_tick;
 };

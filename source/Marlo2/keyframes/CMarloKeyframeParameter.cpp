@@ -85,7 +85,7 @@ CMarloKeyframeParameter::CMarloKeyframeParameter(CMarloKeyframe* keyframe, const
 
 CMarloKeyframeParameter::~CMarloKeyframeParameter() = default;
 
-CQvVukVariant CMarloKeyframeParameter::Key(int) const { return m_propertyId; }
+CQvVukVariant CMarloKeyframeParameter::Key(int) const { return CQvVukVariant(m_propertyId); }
 
 CZVK_XMLNode* CMarloKeyframeParameter::FindChildNode(const CQvVukVariant&, int) {
   // The tweening settings are the only child binding.
@@ -161,7 +161,7 @@ void CMarloKeyframeParameter::SetValue(const CQvVukVariant& value) {
   ApplyPairRule();
 }
 
-GUID CMarloKeyframeParameter::PropertyId() const { return m_propertyId.AsUuid(); }
+GUID CMarloKeyframeParameter::PropertyId() const { return m_propertyId; }
 
 XG_wString CMarloKeyframeParameter::Name() {
   if (!m_name.IsEmpty()) return m_name;
@@ -270,7 +270,9 @@ CMarloKeyframeConstraintParameter::CMarloKeyframeConstraintParameter(CMarloUserD
 
 CMarloKeyframeConstraintParameter::~CMarloKeyframeConstraintParameter() = default;
 
-CQvVukVariant CMarloKeyframeConstraintParameter::Key(int) const { return m_constraintId; }
+CQvVukVariant CMarloKeyframeConstraintParameter::Key(int) const {
+  return CQvVukVariant(m_constraintId);
+}
 
 CZVK_XMLNode* CMarloKeyframeConstraintParameter::ChildNode(int) const {
   return CMarloUserDataXmlImpl::ChildNode(1);
@@ -338,7 +340,7 @@ void CMarloKeyframeConstraintParameter::SetEnabled(bool enabled) {
   m_enabled = {enabled, false};
 }
 
-GUID CMarloKeyframeConstraintParameter::ConstraintId() const { return m_constraintId.AsUuid(); }
+GUID CMarloKeyframeConstraintParameter::ConstraintId() const { return m_constraintId; }
 
 int CMarloKeyframeConstraintParameter::Weight() const {
   if (m_weight.toBeRead) {

@@ -53,7 +53,9 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
   void ApplyPairRule();
 
   XG_wString m_name;
-  CQvVukVariant m_propertyId;
+  // Ids are kept as they are, not as variants: a keyframe holds a handle per
+  // parameter, and the key's variant is made when asked for.
+  GUID m_propertyId;
   CMarloKeyframe* m_keyframe;
 };
 
@@ -92,7 +94,7 @@ class CMarloKeyframeConstraintParameter : public CMarloUserDataXmlImpl,
     bool toBeRead = true;
   };
 
-  CQvVukVariant m_constraintId;
+  GUID m_constraintId;
   mutable Cached<bool> m_enabled;
   mutable Cached<int> m_weight;
   mutable Cached<double> m_param;

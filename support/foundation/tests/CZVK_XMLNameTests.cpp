@@ -1,0 +1,68 @@
+// Names given as wide text are trimmed as CZVKString trims and kept once:
+// short ASCII names take a way of their own, so each row is checked against
+// the trimmed string and against the name of the same text reached the
+// other way (with a character that is not ASCII, or as a tag).
+
+#include "CZVK_XMLName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CZVK_XMLNode.h"
+
+namespace {
+
+CZVKString Trimmed(const wchar_t* text) {
+  CZVKString trimmed(text);
+  trimmed.TrimLeft();
+  trimmed.TrimRight();
+  return trimmed;
+}
+
+TEST(CZVK_XMLName, InternTrimmedTrimsAsStringsDo) {
+  const std::wstring longName(64, L'n');
+  const std::wstring longerName(65, L'n');
+  const std::wstring paddedLong = L" " + longName + L" ";
+  const struct {
+    const char* name;
+    std::wstring text;
+  } rows[] = {
+      {"plain", L"tick"},
+      {"empty", L""},
+      {"spaces alone", L" \t\r\n\v\f "},
+      {"ASCII spaces around", L" \t tick\r\n"},
+      {"space inside", L" a b "},
+      {"letters of other cases", L"TiCk"},
+      {"not ASCII", L"t\u00efck"},
+      {"not ASCII at the end", L"tick\u00e9"},
+      {"a wide space around", L"\u3000tick\u3000"},
+      {"a no-break space around", L"\u00a0tick"},
+      {"64 characters", longName},
+      {"65 characters", longerName},
+      {"64 characters and spaces", paddedLong},
+      {"control characters that are no space", L"\x01tick\x1f"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CZVKString wanted = Trimmed(row.text.c_str());
+    const CZVK_XMLName* name = CZVK_XMLName::InternTrimmed(row.text.c_str());
+    EXPECT_EQ(std::wstring(wanted.AsWide()), std::wstring(name->Wide().AsWide()));
+    EXPECT_EQ(wanted.Length() == 0, name->IsEmpty());
+    // The same name as the interned trimmed text, kept once.
+    const CZVK_XMLName* again = CZVK_XMLName::InternTrimmed(wanted.AsWide());
+    EXPECT_EQ(name, again);
+    // A node and a property read back the trimmed text, and find each other
+    // by it ignoring case.
+    CZVK_XMLNode node{CZVKString(row.text.c_str())};
+    EXPECT_EQ(std::wstring(wanted.AsWide()), std::wstring(node.GetTagName().AsWide()));
+    node.AddProperty(CZVK_XMLProperty(CZVKString(row.text.c_str()), CZVKVariant(7)));
+    const CZVK_XMLProperty* property = node.GetNamedProperty(wanted.AsWide());
+    ASSERT_NE(nullptr, property);
+    EXPECT_EQ(std::wstring(wanted.AsWide()), std::wstring(property->GetName().AsWide()));
+    again->Release();
+    name->Release();
+  }
+}
+
+}  // namespace
