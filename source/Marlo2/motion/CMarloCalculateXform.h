@@ -18,6 +18,11 @@
 // carries from the animation (`animation_xform`), A^-1 its stored inverse.
 // Into the pivot frame is X <- O^-1 * A * X, back is X <- A^-1 * O * X.
 //
+// An evaluation whose own steps were kept for the tick (motion/
+// CMarloXformCache.h, the step cache) replays them instead of sampling its
+// keys again, so that a parent is sampled once per tick for all its
+// children; its parent chain and axis lock are applied as always.
+//
 // Host main thread only: the live count and the transform cache are plain
 // process-wide state, taken without a lock.
 
@@ -231,8 +236,9 @@ class CMarloCalculateXform {
   // Whether the IK solution drives the axes of the kind (0 translation,
   // 1 rotation, 2 scaling).
   bool IkDrivesAxes(int kind);
-  // Steps 8 to 13: the entity's own steps left-multiplied onto x, each one
-  // also kept in the record when there is one.
+  // The entity's own steps (its place kept under a parent, pivot frames,
+  // scaling, rotation, constraint orientation, translation) left-multiplied
+  // onto x in order, each one also kept in the record when there is one.
   void OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record);
   // What the entity's user data is now; false without user data.
   static bool StampOf(Marlo2SDK::CMarloSolidEntity& entity, CMarloEntityStamp& stamp);
