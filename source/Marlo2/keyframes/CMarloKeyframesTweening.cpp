@@ -464,6 +464,8 @@ struct CMarloTweenCache::Entry {
 CMarloTweenCache::CMarloTweenCache() = default;
 CMarloTweenCache::~CMarloTweenCache() = default;
 
+int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.size()); }
+
 bool CMarloTweenCache::Holds(const Entry& entry, const CMarloKeyframes& list,
                              const CZVK_XMLNode* node) {
   return entry.node == node && entry.nodeGeneration == node->Generation() &&
@@ -472,45 +474,45 @@ bool CMarloTweenCache::Holds(const Entry& entry, const CMarloKeyframes& list,
          (!entry.usesDefaultKind || DefaultTangentKind() == entry.defaultKind);
 }
 
-CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
-  for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i]->propertyId == propertyId) {
-      m_last = i;
-      return *m_entries[i];
+CMarloTweenCache::Entry* CMarloTweenCache::Find(const GUID& propertyId) {
+  const std::size_t count = m_entries.size();
+  if (count == 0) return nullptr;
+  for (std::size_t guess : {m_last, m_last + 1}) {
+    if (guess < count && m_entries[guess].propertyId == propertyId) {
+      m_last = guess;
+      return &m_entries[guess];
     }
   }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (m_entries[i].propertyId == propertyId) {
+      m_last = i;
+      return &m_entries[i];
+    }
+  }
+  return nullptr;
+}
+
+CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
+  if (Entry* entry = Find(propertyId)) return *entry;
   if (m_entries.size() >= kKeptProperties) {
     const auto oldest =
         std::min_element(m_entries.begin(), m_entries.end(),
-                         [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
     m_entries.erase(oldest);
   }
-  m_entries.push_back(std::make_unique<Entry>());
-  m_entries.back()->propertyId = propertyId;
+  m_entries.emplace_back();
+  m_entries.back().propertyId = propertyId;
   m_last = m_entries.size() - 1;
-  return *m_entries.back();
+  return m_entries.back();
 }
 
 bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick, const GUID& propertyId,
                               CQvVukVariant& value, double& weighting) {
   const CZVK_XMLNode* node = list.ChildNode(0);
   if (node != nullptr) {
-    // A caller mostly asks for one property many times over.
-    if (m_last < m_entries.size() && m_entries[m_last]->propertyId == propertyId) {
-      Entry& entry = *m_entries[m_last];
-      if (Holds(entry, list, node)) {
-        entry.lastUse = ++m_uses;
-        return entry.tween->Answer(tick, value, weighting);
-      }
-    } else {
-      for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        Entry& entry = *m_entries[i];
-        if (entry.propertyId != propertyId) continue;
-        if (!Holds(entry, list, node)) break;
-        m_last = i;
-        entry.lastUse = ++m_uses;
-        return entry.tween->Answer(tick, value, weighting);
-      }
+    if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
+      entry->lastUse = ++m_uses;
+      return entry->tween->Answer(tick, value, weighting);
     }
   }
   return CompileAndAnswer(list, node, tick, propertyId, value, weighting);
@@ -535,10 +537,10 @@ bool CMarloTweenCache::CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNod
   // compiled on a fresh list would drop the curves compiled before it.
   const std::uint64_t bindingAfter = list.BindingGeneration();
   if (bindingAfter != bindingBefore) {
-    for (const std::unique_ptr<Entry>& entry : m_entries) {
-      if (entry->node == node && entry->nodeGeneration == generation &&
-          entry->bindingGeneration == bindingBefore) {
-        entry->bindingGeneration = bindingAfter;
+    for (Entry& entry : m_entries) {
+      if (entry.node == node && entry.nodeGeneration == generation &&
+          entry.bindingGeneration == bindingBefore) {
+        entry.bindingGeneration = bindingAfter;
       }
     }
   }

@@ -88,7 +88,7 @@ class CMarloTweenCache {
 
   bool Answer(CMarloKeyframes& list, double tick, const GUID& propertyId, CQvVukVariant& value,
               double& weighting);
-  int EntryCount() const { return static_cast<int>(m_entries.size()); }
+  int EntryCount() const;
 
  private:
   struct Entry;
@@ -98,7 +98,13 @@ class CMarloTweenCache {
                         const GUID& propertyId, CQvVukVariant& value, double& weighting);
   Entry& Store(const GUID& propertyId);
 
-  std::vector<std::unique_ptr<Entry>> m_entries;
+  // The entry of a property among those stored, or null; tries the one asked
+  // last and the one after it first, as evaluations ask for the properties
+  // in the same order every time.
+  Entry* Find(const GUID& propertyId);
+
+  // Side by side, so that a lookup reads few cache lines.
+  std::vector<Entry> m_entries;
   std::size_t m_last = 0;
   std::uint64_t m_uses = 0;
 };

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "CMarloAnimatableProperty.h"
+#include "CMarloApp.h"
 #include "CQvVukVariant.h"
+#include "IMarloAppSettings.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloExpression.h"
 #include "IMarloExpressions.h"
@@ -17,6 +19,8 @@
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "model/CMarloEntityUserData.h"
+#include "model/CMarloSolidEntityWrapper.h"
 #include "motion/CMarloIkChains.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
@@ -107,6 +111,12 @@ bool AnyAxis(void (Marlo2SDK::IMarloObjectConstraints::*axes)(bool&, bool&, bool
 }
 
 XG_3dVector AsVector(const XG_3dPoint& p) { return XG_3dVector(p.x, p.y, p.z); }
+
+std::uint64_t TickBits(double tick) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &tick, sizeof bits);
+  return bits;
+}
 
 // What a parent passes on to its children, from one walk up its chain.
 struct ParentPasses {
@@ -287,8 +297,9 @@ bool CMarloCalculateXform::RefusedForDepth() const {
 
 bool CMarloCalculateXform::Prepare(double tick) {
   m_remappedTick = m_rawTick = tick;
-  // The handle is taken from the child while its frames are loaded.
-  ForgetEntity();
+  // The handle is taken from the child while its frames are loaded; the
+  // entity's own, when it was resolved already, serves as it is.
+  if (m_pivotFromChild || m_framesFromChild || !m_entityResolved) ForgetEntity();
   m_framesFromChild = m_pivotFromChild;
   CMarloSolidEntity* entity = Entity();
   if (entity == nullptr || !entity->IsAnimated()) {
@@ -334,6 +345,11 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   // A tick that is not a number poses nothing.
   if (!std::isfinite(tick)) return false;
   m_remappedTick = m_rawTick = tick;
+  const bool keepsSteps = StepCacheSwitchedOn();
+  if (keepsSteps && g_evaluationDepth == 1) {
+    CMarloStepCache::Process().Hold(tick, OrvexApp().ActiveDoc(),
+                                    Marlo2SDK::MarloApp().AppSettings()->TweenTangentType());
+  }
 
   CMarloXformCacheKey key;
   bool cached = false;
@@ -341,11 +357,60 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
     cached = CacheKey(xform, key);
     if (cached && CMarloXformCache::Process().Lookup(key, xform)) return true;
   } else {
-    ClearTransformCache();
+    // Only the transforms: the step cache answers for its own entries.
+    CMarloXformCache::Process().Clear();
   }
 
-  if (!Prepare(tick)) return false;
+  CMarloStepKey stepKey;
+  const CMarloEvaluationSteps* kept = nullptr;
+  const bool stepKeyed = keepsSteps && StepKey(stepKey);
+  if (stepKeyed) kept = KeptSteps(stepKey);
+  if (kept == nullptr && !Prepare(tick)) return false;
   XG_Xform x = xform;
+
+  if (kept != nullptr) {
+    CMarloStepCache::Process().CountReplay();
+    // The entry lives until the next store, which only the parent step below
+    // can make.
+    XG_Xform step;
+    for (int i = 0; i < kept->count; ++i) {
+      std::memcpy(step.m_xform, kept->matrices[i], sizeof step.m_xform);
+      Apply(step, x);
+    }
+    m_parentId = kept->parentId;
+    m_inIkChain = false;
+  } else {
+    CMarloEvaluationSteps record;
+    const bool recording = stepKeyed && StepsKeepable();
+    OwnSteps(x, recording ? &record : nullptr);
+    if (recording) {
+      record.parentId = m_parentId;
+      record.entity = m_stamp;
+      record.frames = m_framesStamp;
+      // The key again: the remapped tick is known now.
+      stepKey.remappedTickBits = TickBits(m_remappedTick);
+      CMarloStepCache::Process().Store(stepKey, record);
+    }
+  }
+
+  if (!m_noParent) ApplyParent(x);
+  if (!m_inIkChain) ApplyGlobalAxisLock(x);
+
+  // Key values that blow the transform up never reach the caller.
+  if (!IsFinite(x)) return false;
+  xform = x;
+  if (cached && !m_parentLoopCut) CMarloXformCache::Process().Store(key, xform);
+  return true;
+}
+
+void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) {
+  // X <- M * X, the step kept when recording.
+  auto step = [&x, record](const XG_Xform& m) {
+    Apply(m, x);
+    if (record != nullptr && record->count < CMarloEvaluationSteps::kMostSteps) {
+      std::memcpy(record->matrices[record->count++], m.m_xform, sizeof m.m_xform);
+    }
+  };
 
   XG_Xform translation;
   bool translationKnown = false;
@@ -360,19 +425,19 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   if (keepsOwnPlace) {
     bool inverted = false;
     const XG_Xform inverse = translationXform().Inverse(&inverted);
-    if (inverted) Apply(inverse, x);
+    if (inverted) step(inverse);
   }
 
   // Scaling about the pivot, or about the world origin with scale_in_wcs.
   const bool scaleInWcs = ObjectProperties()->ScaleInWcs();
-  if (!scaleInWcs) ToPivotFrame(x);
+  if (!scaleInWcs) step(m_intoPivotFrame);
   if (m_applyScale) {
     const XG_3dVector factors = ScaleFactors();
     XG_Xform scale;
     scale.Scale(factors.x, factors.y, factors.z);
-    Apply(scale, x);
+    step(scale);
   }
-  if (scaleInWcs) ToPivotFrame(x);
+  if (scaleInWcs) step(m_intoPivotFrame);
 
   if (m_applyRotation) {
     const XG_3dVector angles = RotationAngles();
@@ -383,23 +448,72 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
       for (int axis : kRotationOrders[order]) {
         rotation = AxisRotation(axis, Component(angles, axis)) * rotation;
       }
-      Apply(rotation, x);
+      step(rotation);
     }
-    if (!m_skipConstraints && m_constraintsActive) Apply(ConstraintRotation(), x);
+    if (!m_skipConstraints && m_constraintsActive) step(ConstraintRotation());
   }
 
-  if (m_applyTranslation) Apply(translationXform(), x);
-  FromPivotFrame(x);
-  if (keepsOwnPlace) Apply(translationXform(), x);
+  if (m_applyTranslation) step(translationXform());
+  step(m_outOfPivotFrame);
+  if (keepsOwnPlace) step(translationXform());
+}
 
-  if (!m_noParent) ApplyParent(x);
-  if (!m_inIkChain) ApplyGlobalAxisLock(x);
+// ---- Step cache --------------------------------------------------------------
 
-  // Key values that blow the transform up never reach the caller.
-  if (!IsFinite(x)) return false;
-  xform = x;
-  if (cached && !m_parentLoopCut) CMarloXformCache::Process().Store(key, xform);
+bool CMarloCalculateXform::StampOf(CMarloSolidEntity& entity, CMarloEntityStamp& stamp) {
+  CMarloSolidEntityWrapper& wrapper = CMarloSolidEntityWrapper::Of(entity);
+  CMarloEntityUserData* data = wrapper.TypedHostFace().UserData(true);
+  if (data == nullptr) return false;
+  const CZVK_XMLRootNode& root = data->Root();
+  stamp.root = &root;
+  stamp.generation = root.Generation();
+  stamp.animationId = wrapper.AnimationId();
   return true;
+}
+
+bool CMarloCalculateXform::StepKey(CMarloStepKey& key) {
+  // The frames of a child come from the evaluation below, whose own stamp
+  // was taken; a child set from outside is not known here.
+  if (m_pivotFromChild &&
+      (m_childEvaluator == nullptr || m_childEvaluator->m_entityId != m_childId ||
+       !m_childEvaluator->m_stamped)) {
+    return false;
+  }
+  // The entity's own handle: a replay reads nothing through it but the
+  // stamp, the loop and the IK membership.
+  m_framesFromChild = false;
+  CMarloSolidEntity* entity = Entity();
+  if (entity == nullptr || !StampOf(*entity, m_stamp)) return false;
+  m_stamped = true;
+  m_framesStamp = m_pivotFromChild ? m_childEvaluator->m_stamp : m_stamp;
+  key.entityId = m_entityId;
+  key.framesId = m_pivotFromChild ? m_childId : m_entityId;
+  key.flags = (m_applyTranslation ? 1u : 0u) | (m_applyRotation ? 2u : 0u) |
+              (m_applyScale ? 4u : 0u) | (m_pivotFromChild ? 8u : 0u) |
+              (m_skipConstraints ? 16u : 0u) | (m_parentMode && !m_applyTranslation ? 32u : 0u);
+  key.remappedTickBits = TickBits(m_rawTick);
+  return true;
+}
+
+const CMarloEvaluationSteps* CMarloCalculateXform::KeptSteps(CMarloStepKey& key) {
+  if (CMarloStepCache::Process().Count() == 0) return nullptr;
+  // What the loop makes of the tick is read afresh: it may hang on the
+  // parents' loops, which no stamp covers.
+  m_remappedTick = m_loopRemap ? m_entity->VirtualSliderPos(m_rawTick) : m_rawTick;
+  key.remappedTickBits = TickBits(m_remappedTick);
+  const CMarloEvaluationSteps* kept = CMarloStepCache::Process().Find(key);
+  if (kept == nullptr || !(kept->entity == m_stamp) || !(kept->frames == m_framesStamp)) {
+    return nullptr;
+  }
+  // Joining an IK chain changes no stamp.
+  if (CoreContext().IkChains().IsJointInChains(m_entityId)) return nullptr;
+  return kept;
+}
+
+bool CMarloCalculateXform::StepsKeepable() {
+  // Targets, expressions and the IK solution are read from beyond the two
+  // stamps.
+  return m_stamped && !m_inIkChain && !m_constraintsActive && Expressions() == nullptr;
 }
 
 void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {

@@ -18,6 +18,11 @@
 // carries from the animation (`animation_xform`), A^-1 its stored inverse.
 // Into the pivot frame is X <- O^-1 * A * X, back is X <- A^-1 * O * X.
 //
+// An evaluation whose own steps were kept for the tick (motion/
+// CMarloXformCache.h, the step cache) replays them instead of sampling its
+// keys again, so that a parent is sampled once per tick for all its
+// children; its parent chain and axis lock are applied as always.
+//
 // Host main thread only: the live count and the transform cache are plain
 // process-wide state, taken without a lock.
 
@@ -231,6 +236,21 @@ class CMarloCalculateXform {
   // Whether the IK solution drives the axes of the kind (0 translation,
   // 1 rotation, 2 scaling).
   bool IkDrivesAxes(int kind);
+  // The entity's own steps (its place kept under a parent, pivot frames,
+  // scaling, rotation, constraint orientation, translation) left-multiplied
+  // onto x in order, each one also kept in the record when there is one.
+  void OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record);
+  // What the entity's user data is now; false without user data.
+  static bool StampOf(Marlo2SDK::CMarloSolidEntity& entity, CMarloEntityStamp& stamp);
+  // The step cache's key of this evaluation at the raw tick, with the stamps
+  // taken; false when the evaluation cannot be keyed (no user data, or a
+  // child's frames from a child not evaluated below).
+  bool StepKey(CMarloStepKey& key);
+  // The kept steps of the key at the remapped tick, read afresh, when their
+  // stamps hold; null otherwise.
+  const CMarloEvaluationSteps* KeptSteps(CMarloStepKey& key);
+  // After Prepare: whether the own steps read only what the stamps cover.
+  bool StepsKeepable();
   // The transform cache's key of this evaluation with the incoming transform;
   // false when a tick or entry is too large to be keyed, and the evaluation
   // then goes without it.
@@ -278,4 +298,9 @@ class CMarloCalculateXform {
   Marlo2SDK::IMarloObjectConstraints* m_constraints = nullptr;
   Marlo2SDK::IMarloExpressions* m_expressions = nullptr;
   bool m_expressionsKnown = false;
+  // The stamps of the entity's user data and of the one its frames come
+  // from, taken before anything is read; m_stamped once they are.
+  CMarloEntityStamp m_stamp;
+  CMarloEntityStamp m_framesStamp;
+  bool m_stamped = false;
 };

@@ -2,6 +2,7 @@
 
 #include <XG_CRC.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,11 @@ const wchar_t kSwitchName[] = L"UseTransformCache";
 
 // -1 until the registry was read.
 int g_switch = -1;
+
+bool g_stepCacheOn = true;
+
+// The index keeps at most half its slots taken.
+constexpr std::size_t kFirstSlots = 1024;
 
 bool SameKey(const CMarloXformCacheKey& a, const CMarloXformCacheKey& b) {
   return a.crc == b.crc && std::memcmp(a.bytes, b.bytes, CMarloXformCacheKey::kBytes) == 0;
@@ -117,7 +123,10 @@ CMarloXformCache& CMarloXformCache::Process() {
   return cache;
 }
 
-void ClearTransformCache() { CMarloXformCache::Process().Clear(); }
+void ClearTransformCache() {
+  CMarloXformCache::Process().Clear();
+  CMarloStepCache::Process().Clear();
+}
 
 bool TransformCacheSwitchedOn() {
   if (g_switch < 0) ReadTransformCacheSwitch();
@@ -128,4 +137,95 @@ void ReadTransformCacheSwitch() {
   DWORD value = 1;
   ZVKRegistryKey::ReadDwordDefault(HKEY_CURRENT_USER, kSettingsKey, kSwitchName, value, 1);
   g_switch = value == 1 ? 1 : 0;
+}
+
+// ---- Step cache ---------------------------------------------------------------
+
+void CMarloStepCache::Hold(double tick, const void* document, int tangentKind) {
+  if (m_holding && tick == m_tick && document == m_document && tangentKind == m_tangentKind) {
+    return;
+  }
+  Clear();
+  m_holding = true;
+  m_tick = tick;
+  m_document = document;
+  m_tangentKind = tangentKind;
+}
+
+std::size_t CMarloStepCache::Hash(const CMarloStepKey& key) {
+  // FNV-1a over the bytes that make the key.
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= bytes[i];
+      hash *= 1099511628211ull;
+    }
+  };
+  mix(&key.entityId, sizeof key.entityId);
+  mix(&key.framesId, sizeof key.framesId);
+  mix(&key.remappedTickBits, sizeof key.remappedTickBits);
+  mix(&key.flags, sizeof key.flags);
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+int CMarloStepCache::Slot(const CMarloStepKey& key) const {
+  if (m_index.empty()) return -1;
+  const std::size_t mask = m_index.size() - 1;
+  for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+    const int entry = m_index[slot];
+    if (entry < 0 || m_entries[static_cast<std::size_t>(entry)].key == key) {
+      return static_cast<int>(slot);
+    }
+  }
+}
+
+const CMarloEvaluationSteps* CMarloStepCache::Find(const CMarloStepKey& key) const {
+  const int slot = Slot(key);
+  if (slot < 0) return nullptr;
+  const int entry = m_index[static_cast<std::size_t>(slot)];
+  return entry < 0 ? nullptr : &m_entries[static_cast<std::size_t>(entry)].steps;
+}
+
+void CMarloStepCache::Store(const CMarloStepKey& key, const CMarloEvaluationSteps& steps) {
+  if (m_index.empty() || 2 * (m_entries.size() + 1) > m_index.size()) {
+    Reindex(m_index.empty() ? kFirstSlots : 2 * m_index.size());
+  }
+  const auto slot = static_cast<std::size_t>(Slot(key));
+  int& entry = m_index[slot];
+  if (entry >= 0) {
+    m_entries[static_cast<std::size_t>(entry)].steps = steps;
+    return;
+  }
+  entry = static_cast<int>(m_entries.size());
+  m_entries.push_back(Entry{key, steps});
+}
+
+void CMarloStepCache::Reindex(std::size_t slots) {
+  m_index.assign(slots, -1);
+  const std::size_t mask = slots - 1;
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    std::size_t slot = Hash(m_entries[i].key) & mask;
+    while (m_index[slot] >= 0) slot = (slot + 1) & mask;
+    m_index[slot] = static_cast<int>(i);
+  }
+}
+
+void CMarloStepCache::Clear() {
+  m_holding = false;
+  if (m_entries.empty()) return;
+  m_entries.clear();
+  std::fill(m_index.begin(), m_index.end(), -1);
+}
+
+CMarloStepCache& CMarloStepCache::Process() {
+  static CMarloStepCache cache;
+  return cache;
+}
+
+bool StepCacheSwitchedOn() { return g_stepCacheOn; }
+
+void SwitchStepCache(bool on) {
+  g_stepCacheOn = on;
+  CMarloStepCache::Process().Clear();
 }

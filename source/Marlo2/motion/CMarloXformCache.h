@@ -20,6 +20,8 @@
 #include <XG_Xform.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 // What identifies one evaluation: its checksum and the bytes it was taken of.
 struct CMarloXformCacheKey {
@@ -85,7 +87,7 @@ class CMarloXformCache {
   int m_count = 0;
 };
 
-// Empties the process's cache.
+// Empties the process's cache, and the step cache below with it.
 void ClearTransformCache();
 
 // Whether evaluators may use the cache at all: the per-user registry value
@@ -94,3 +96,103 @@ void ClearTransformCache();
 bool TransformCacheSwitchedOn();
 // Reads the value again (after the user changed it).
 void ReadTransformCacheSwitch();
+
+// ---- Steps of evaluations at the tick being posed -------------------------
+//
+// An evaluation's own steps (pivot frames, scaling, rotation, translation)
+// are a short list of transforms left-multiplied onto the incoming one; its
+// parent chain and axis lock follow. Posing evaluates a parent once for
+// itself and again for each of its children, every time with the same own
+// steps: the step cache keeps those lists, so that a parent is sampled once
+// per tick and replayed, in the same order, for every child (a replay gives
+// the evaluation's own answer bit for bit).
+//
+// Only evaluations whose own steps read nothing but their entity's user data
+// (and, taking the pivot from a child, the child's) are kept: no active
+// constraints, no expressions, not in an IK chain. An entry holds a stamp of
+// each user data it was read from (the XML root's address, compared and
+// never read through, its generation and the animation set shown) and
+// serves only while both stamps are the same. The cache is emptied with the
+// transform cache (edits, commits, undo, documents new and opened), when
+// the outermost evaluation moves to another tick, another active document
+// or another default tangent kind, but not by the uncached evaluations.
+// Storage is kept when it is emptied: a warm cache allocates nothing.
+//
+// Host main thread only: no lock.
+
+// What one entity's user data was when steps were read from it.
+struct CMarloEntityStamp {
+  const void* root = nullptr;  // compared, never read through
+  std::uint64_t generation = 0;
+  GUID animationId = GUID();
+  bool operator==(const CMarloEntityStamp&) const = default;
+};
+
+// Identifies an evaluation's own steps: the entity, where its pivot frames
+// came from, the tick after its loop remap and the flags that shape them.
+struct CMarloStepKey {
+  GUID entityId = GUID();
+  GUID framesId = GUID();
+  // The bits of the tick: 0 and -0 are not the same tick here.
+  std::uint64_t remappedTickBits = 0;
+  unsigned int flags = 0;
+  bool operator==(const CMarloStepKey&) const = default;
+};
+
+// The own steps of one evaluation, in the order they are applied.
+struct CMarloEvaluationSteps {
+  static constexpr int kMostSteps = 10;
+  int count = 0;
+  double matrices[kMostSteps][4][4];
+  GUID parentId = GUID();
+  CMarloEntityStamp entity;
+  CMarloEntityStamp frames;
+};
+
+class CMarloStepCache {
+ public:
+  CMarloStepCache() = default;
+  CMarloStepCache(const CMarloStepCache&) = delete;
+  CMarloStepCache& operator=(const CMarloStepCache&) = delete;
+
+  // Called by each outermost evaluation: another tick, document or default
+  // tangent kind than the last one empties the cache first.
+  void Hold(double tick, const void* document, int tangentKind);
+  // The steps stored under the key, null when there are none; the caller
+  // checks their stamps. Valid until the next Store or Clear.
+  const CMarloEvaluationSteps* Find(const CMarloStepKey& key) const;
+  // Adds or replaces the entry of the key.
+  void Store(const CMarloStepKey& key, const CMarloEvaluationSteps& steps);
+  // Forgets every entry and the tick held; keeps the storage.
+  void Clear();
+  int Count() const { return static_cast<int>(m_entries.size()); }
+  // How many evaluations replayed kept steps in this process so far.
+  std::uint64_t Replays() const { return m_replays; }
+  void CountReplay() { ++m_replays; }
+
+  // The one cache of the process.
+  static CMarloStepCache& Process();
+
+ private:
+  struct Entry {
+    CMarloStepKey key;
+    CMarloEvaluationSteps steps;
+  };
+  static std::size_t Hash(const CMarloStepKey& key);
+  int Slot(const CMarloStepKey& key) const;
+  void Reindex(std::size_t slots);
+
+  std::vector<Entry> m_entries;
+  // Open addressing over m_entries: -1 is an empty slot.
+  std::vector<int> m_index;
+  bool m_holding = false;
+  double m_tick = 0.0;
+  const void* m_document = nullptr;
+  int m_tangentKind = 0;
+  std::uint64_t m_replays = 0;
+};
+
+// Whether evaluations keep and replay their steps (on unless switched off,
+// as the differential tests do to compare). Switching empties the cache.
+bool StepCacheSwitchedOn();
+void SwitchStepCache(bool on);

@@ -1,0 +1,337 @@
+// The step cache: an evaluation's own steps kept for the tick being posed, so
+// that a parent is sampled once per tick and replayed for each child. With
+// the cache on and off, every answer is the same bit for bit: over a scene
+// of parents two deep, a parent acting on its child's pivot, inherited
+// loops, a parent cycle read from a file, a look-at constraint, an
+// expression and an IK chain; after edits (committed or still pending),
+// after an undo, and in a second document.
+
+#include <gtest/gtest.h>
+
+#include <COrvexApp.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "IMarloConstraint.h"
+#include "IMarloExpression.h"
+#include "IMarloExpressions.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframeParameter.h"
+#include "IMarloKeyframes.h"
+#include "IkSceneFixture.h"
+#include "StoredParentLink.h"
+#include "ZVKRegistryKey.h"
+#include "model/CMarloConstraint.h"
+#include "motion/CMarloIkChains.h"
+
+namespace {
+
+using namespace marlo_motion_testing;
+using namespace marlo_ik_testing;
+using Marlo2SDK::CMarloSmartObject;
+using Marlo2SDK::IMarloObjectProperties;
+
+const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+
+// Ticks before, on and between keys, inside and past the loop, going back.
+const double kTicks[] = {-3.0, 0.0, 0.5, 3.7, 10.0, 12.25, 25.0, 39.999, 40.0, 55.5, 7.1, 100.37};
+
+::testing::AssertionResult SameBits(const XG_Xform& expected, const XG_Xform& actual) {
+  if (std::memcmp(expected.m_xform, actual.m_xform, sizeof expected.m_xform) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "expected\n"
+                                       << XformText(expected) << "\nactual\n"
+                                       << XformText(actual);
+}
+
+// One evaluation's answer: whether it succeeded, and the transform.
+struct Pose {
+  bool done = false;
+  XG_Xform xform;
+};
+
+class StepCacheTest : public IkSceneTest {
+ protected:
+  void SetUp() override {
+    IkSceneTest::SetUp();
+    CoreContext().IkChains().SetDirty();
+    SwitchStepCache(true);
+  }
+  void TearDown() override {
+    SwitchStepCache(true);
+    SwitchTransformCache(true);
+    CoreContext().IkChains().SetDirty();
+    IkSceneTest::TearDown();
+  }
+
+  static void SwitchTransformCache(bool on) {
+    ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kSettingsKey, L"UseTransformCache", on ? 1 : 0);
+    ReadTransformCacheSwitch();
+    ClearTransformCache();
+  }
+  static std::uint64_t Replays() { return CMarloStepCache::Process().Replays(); }
+
+  // Keys on position, rotation and scale at 0, 10 and 30, different for
+  // each seed.
+  void Keyed(const GUID& id, int seed) {
+    for (int k = 0; k < 3; ++k) {
+      const double s = seed + 0.37 * k;
+      const int tick = k == 2 ? 30 : 10 * k;
+      KeyPosition(id, tick, s, 2 * s - 1, 0.5 * k);
+      KeyRotation(id, tick, 10 * s, -7 * k, 3 * s);
+      KeyScale(id, tick, 1 + 0.1 * s, 1, 1 + 0.05 * k);
+    }
+  }
+
+  // A keyed box, linked to the parent when there is one.
+  GUID Keyed(double x, double y, const GUID& parent, int seed) {
+    const GUID id = BoxAt(x, y, 0);
+    Keyed(id, seed);
+    if (parent != GUID()) Link(id, parent);
+    return id;
+  }
+
+  void BuildScene() {
+    // Parents two deep; the top loops over 0..20 and its grandchild plays
+    // in that loop.
+    const GUID top = Keyed(0, 0, GUID(), 1);
+    const GUID middle = Keyed(3, 0, top, 2);
+    const GUID child = Keyed(6, 0, middle, 3);
+    Settings(top, [](IMarloObjectProperties& p) {
+      p.SetLoopEnabled(true);
+      p.SetLoopStartTick(0);
+      p.SetLoopStopTick(20);
+      p.SetLoops(0);
+    });
+    Settings(child, [](IMarloObjectProperties& p) { p.SetControlsLooping(true); });
+
+    // A parent that acts on its child's pivot and passes no motion.
+    const GUID pivotParent = Keyed(0, 5, GUID(), 4);
+    const GUID pivotChild = Keyed(2, 5, pivotParent, 5);
+    Settings(pivotParent, [](IMarloObjectProperties& p) {
+      p.SetInheritedFromParent(false);
+      p.SetActsOnChildsPivot(true);
+      p.SetControlsMotion(false);
+      p.SetControlsRotation(true);
+      p.SetControlsScaling(true);
+    });
+
+    // A parent with an expression on its rotation, and its child.
+    const GUID expressive = Keyed(0, 10, GUID(), 6);
+    const GUID expressiveChild = Keyed(2, 10, expressive, 7);
+    Edit(expressive, [](CMarloSmartObject& handle) {
+      handle.Expressions()->AddExpression(Ids::RotationZ)->SetEquation(L"t");
+    });
+
+    // A look-at constraint on a parent, aiming at the top.
+    const GUID aimer = Keyed(0, -5, GUID(), 8);
+    const GUID aimerChild = Keyed(2, -5, aimer, 9);
+    Edit(aimer, [&](CMarloSmartObject& handle) {
+      Marlo2SDK::IMarloConstraint* record =
+          handle.ObjectConstraints()->AddConstraint(top, kMarloConstraintLookAt);
+      ASSERT_NE(nullptr, record);
+      handle.ObjectProperties()->SetTransformType(IMarloObjectProperties::TransformConstrained);
+      for (int tick : {0, 30}) {
+        handle.Keyframes()
+            ->Keyframe(tick)
+            ->AddConstraintParameter(record->Id())
+            ->SetWeight(tick == 0 ? 100 : 40);
+      }
+    });
+
+    // Two objects that name each other as parent, as a file may hold them.
+    const GUID cycleA = Keyed(0, 15, GUID(), 10);
+    const GUID cycleB = Keyed(2, 15, cycleA, 11);
+    marlo_testing::StoreParentLink(host.Doc(), cycleA, cycleB);
+
+    // An IK chain of two joints and a goal, with a solution in place.
+    const GUID root = Joint(0.0, GUID(), kAxisX, 20);
+    const GUID joint = Joint(2.0, root, kAxisX, 20);
+    const GUID goal = Goal(4.0, joint, GUID(), 7, 0, 0, 20);
+    Keyed(root, 12);
+    Keyed(goal, 13);
+    SetIkRotation(root, 15);
+    SetIkRotation(joint, -25);
+
+    // Children first, as the document lists objects made later after
+    // earlier ones in no particular order of parentage.
+    m_ids = {child,     middle, top,         pivotChild, pivotParent, expressiveChild, expressive,
+             aimerChild, aimer, cycleB,      cycleA,     goal,        joint,           root};
+    m_top = top;
+    m_middle = middle;
+    m_child = child;
+    m_aimerChild = aimerChild;
+  }
+
+  std::vector<Pose> PoseAll(double tick, bool reversed = false) {
+    std::vector<Pose> poses(m_ids.size());
+    for (std::size_t n = 0; n < m_ids.size(); ++n) {
+      const std::size_t i = reversed ? m_ids.size() - 1 - n : n;
+      CMarloCalculateXform evaluator(m_ids[i], true, false);
+      poses[i].done = evaluator.Calculate(tick, poses[i].xform);
+    }
+    return poses;
+  }
+
+  // The scene at the tick with the step cache off, then on (in the given
+  // order and again reversed, so that steps are both kept and replayed):
+  // every answer the same.
+  void ExpectSameWithAndWithout(double tick, const std::string& when) {
+    SCOPED_TRACE(when + ", tick " + std::to_string(tick));
+    SwitchStepCache(false);
+    ClearTransformCache();
+    const std::vector<Pose> expected = PoseAll(tick);
+    SwitchStepCache(true);
+    ClearTransformCache();
+    const std::vector<Pose> first = PoseAll(tick);
+    const std::vector<Pose> again = PoseAll(tick, true);
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+      SCOPED_TRACE("object " + std::to_string(i));
+      EXPECT_TRUE(expected[i].done);
+      EXPECT_EQ(expected[i].done, first[i].done);
+      EXPECT_EQ(expected[i].done, again[i].done);
+      EXPECT_TRUE(SameBits(expected[i].xform, first[i].xform));
+      EXPECT_TRUE(SameBits(expected[i].xform, again[i].xform));
+    }
+  }
+
+  Pose PoseOf(const GUID& id, double tick) {
+    Pose pose;
+    CMarloCalculateXform evaluator(id, true, false);
+    pose.done = evaluator.Calculate(tick, pose.xform);
+    return pose;
+  }
+  // The object's answer at the tick without the step cache, leaving it on.
+  Pose FreshPoseOf(const GUID& id, double tick) {
+    SwitchStepCache(false);
+    const Pose pose = PoseOf(id, tick);
+    SwitchStepCache(true);
+    return pose;
+  }
+
+  std::vector<GUID> m_ids;
+  GUID m_top, m_middle, m_child, m_aimerChild;
+};
+
+// Both settings of the transform cache: its hits must not change either.
+class StepCacheDifferentialTest : public StepCacheTest,
+                                  public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    StepCacheTest::SetUp();
+    SwitchTransformCache(GetParam());
+  }
+};
+
+TEST_P(StepCacheDifferentialTest, ReplaysAnswerAsTheEvaluationsDo) {
+  BuildScene();
+  const std::uint64_t before = Replays();
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "as built");
+  EXPECT_GT(Replays(), before) << "the scene's parents were never replayed";
+
+  // An edit of a parent's keys, committed.
+  Key(m_middle, 10, Ids::RotationY, 77.0);
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after an edit of the middle");
+}
+
+INSTANTIATE_TEST_SUITE_P(TransformCache, StepCacheDifferentialTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "On" : "Off");
+                         });
+
+TEST_F(StepCacheTest, AParentIsSampledOncePerTickForItselfAndItsChildren) {
+  BuildScene();
+  SwitchTransformCache(false);
+  // The IK chains are gathered at the first evaluation, which evaluates
+  // their objects: done at another tick.
+  (void)PoseOf(m_child, 1.0);
+  (void)PoseOf(m_child, 3.7);
+  const int kept = CMarloStepCache::Process().Count();
+  // The child, its parent and its grandparent.
+  EXPECT_EQ(3, kept);
+  const std::uint64_t before = Replays();
+  (void)PoseOf(m_middle, 3.7);
+  (void)PoseOf(m_top, 3.7);
+  // The middle itself and the top for it, then the top itself: all replays.
+  EXPECT_EQ(before + 3, Replays());
+  EXPECT_EQ(kept, CMarloStepCache::Process().Count());
+  // Another tick starts afresh.
+  (void)PoseOf(m_top, 4.0);
+  EXPECT_EQ(1, CMarloStepCache::Process().Count());
+}
+
+TEST_F(StepCacheTest, AChildFollowsItsParentEditedBetweenTwoEvaluationsAtOneTick) {
+  BuildScene();
+  SwitchTransformCache(false);
+  const double tick = 3.7;
+  const Pose before = PoseOf(m_child, tick);
+  const Pose aimedBefore = PoseOf(m_aimerChild, tick);
+  ASSERT_TRUE(before.done);
+  {
+    // An edit still pending on a live handle: nothing was committed, and no
+    // cache was emptied.
+    CMarloSmartObject handle(m_top);
+    handle.Keyframes()->Keyframe(10)->Parameter(Ids::TranslationY)->SetValue(CQvVukVariant(9.0));
+    const Pose pending = PoseOf(m_child, tick);
+    // The parent of this one aims at the top: it turns with it.
+    const Pose aimed = PoseOf(m_aimerChild, tick);
+    ASSERT_TRUE(pending.done);
+    EXPECT_FALSE(SameBits(before.xform, pending.xform)) << "the child did not follow its top";
+    EXPECT_FALSE(SameBits(aimedBefore.xform, aimed.xform)) << "the aim did not follow its target";
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, pending.xform));
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_aimerChild, tick).xform, aimed.xform));
+  }
+  // Committed, and edited again through the settings: the pivot moves.
+  Settings(m_middle, [](IMarloObjectProperties& p) { p.SetObjectXform(Tr(3, 1, 0)); });
+  const Pose moved = PoseOf(m_child, tick);
+  EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, moved.xform));
+}
+
+TEST_F(StepCacheTest, UndoBringsBackTheAnswerOfTheParentAsItWas) {
+  BuildScene();
+  SwitchTransformCache(false);
+  const double tick = 12.25;
+  const Pose before = PoseOf(m_child, tick);
+  COrvexDoc& doc = host.Doc();
+  const unsigned int record = doc.BeginUndoRecordEx(L"edit the middle");
+  Key(m_middle, 10, Ids::TranslationX, 40.0);
+  doc.EndUndoRecord(record);
+  const Pose edited = PoseOf(m_child, tick);
+  ASSERT_FALSE(SameBits(before.xform, edited.xform));
+  ASSERT_TRUE(doc.Undo());
+  const Pose undone = PoseOf(m_child, tick);
+  EXPECT_TRUE(SameBits(before.xform, undone.xform));
+  EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, undone.xform));
+  ExpectSameWithAndWithout(tick, "after the undo");
+}
+
+TEST_F(StepCacheTest, ASecondDocumentIsPosedFromItsOwnObjects) {
+  BuildScene();
+  SwitchTransformCache(false);
+  const double tick = 3.7;
+  const Pose first = PoseOf(m_child, tick);
+  COrvexDoc* second = OrvexApp().NewDocument();
+  ASSERT_NE(nullptr, second);
+  ASSERT_EQ(second, OrvexApp().ActiveDoc());
+  // The first document's objects are not there.
+  {
+    XG_Xform xform;
+    CMarloCalculateXform evaluator(m_child, true, false);
+    EXPECT_FALSE(evaluator.Calculate(tick, xform));
+  }
+  const GUID parent = Keyed(1, 1, GUID(), 21);
+  const GUID child = Keyed(4, 1, parent, 22);
+  const Pose secondChild = PoseOf(child, tick);
+  ASSERT_TRUE(secondChild.done);
+  EXPECT_TRUE(SameBits(FreshPoseOf(child, tick).xform, secondChild.xform));
+  EXPECT_TRUE(OrvexApp().CloseDocument(second));
+  ASSERT_EQ(&host.Doc(), OrvexApp().ActiveDoc());
+  const Pose back = PoseOf(m_child, tick);
+  EXPECT_TRUE(SameBits(first.xform, back.xform));
+  ExpectSameWithAndWithout(tick, "back in the first document");
+}
+
+}  // namespace
