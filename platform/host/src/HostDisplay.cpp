@@ -555,11 +555,15 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
                      orvex::DecodedImage& image, std::string* error) {
   OSMesaContext context = SharedContext(error);
   if (context == nullptr) return false;
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * height * 4);
-  if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+  // The frame is read back straight into the image, top row first: no buffer
+  // of its own and no copy. An image handed in again at the same size keeps
+  // its memory.
+  image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  if (!OSMesaMakeCurrent(context, image.pixels.data(), GL_UNSIGNED_BYTE, width, height)) {
     if (error != nullptr) *error = "the off-screen OpenGL buffer cannot be used";
     return false;
   }
+  OSMesaPixelStore(OSMESA_Y_UP, 0);
   m_width = width;
   m_height = height;
   COrvexDoc* doc = m_pipeline.Document();
@@ -621,16 +625,12 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   glFinish();
   glPopAttrib();
 
-  // The buffer's rows run bottom-up.
+  // Blending leaves alpha below 255 in places; the frame is opaque.
   image.width = width;
   image.height = height;
   image.channels = 4;
-  image.pixels.resize(buffer.size());
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(&buffer[(height - 1 - y) * row], row, &image.pixels[y * row]);
-    for (std::size_t a = y * row + 3; a < (y + 1) * row; a += 4) image.pixels[a] = 255;
-  }
+  unsigned char* pixels = image.pixels.data();
+  for (std::size_t a = 3; a < image.pixels.size(); a += 4) pixels[a] = 255;
   return true;
 }
 
