@@ -2,7 +2,9 @@
 // capture to the next: rows top down, opaque, and the same pixels whatever
 // the captures before it drew.
 
+#include <COrvexDisplayConduit.h>
 #include <COrvexView.h>
+#include <XG_2dPoint.h>
 
 #include <string>
 
@@ -68,6 +70,63 @@ TEST_F(ViewReadBackTest, ACaptureGetsTheSamePixelsWhateverTheCapturesBeforeDrew)
     EXPECT_EQ(again.channels, first.channels);
     EXPECT_TRUE(again.pixels == first.pixels);
   }
+}
+
+
+// Draws the texts of a row in the overlay: "X" in red, green and red again
+// at height 20, then at height 30, 60 pixels apart from x 20, base line 60.
+class TextRow : public COrvexDisplayConduit {
+ public:
+  TextRow() : COrvexDisplayConduit(overlay) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    const struct {
+      XG_Color color;
+      int height;
+    } texts[] = {{XG_Color(255, 0, 0), 20},
+                 {XG_Color(0, 255, 0), 20},
+                 {XG_Color(255, 0, 0), 20},
+                 {XG_Color(255, 0, 0), 30}};
+    for (int i = 0; i < 4; ++i) {
+      viewport.SetDrawColor(texts[i].color);
+      viewport.DrawString(L"X", XG_2dPoint(20 + 60 * i, 60), texts[i].height, L"Arial");
+    }
+    return true;
+  }
+};
+
+// Texts are drawn from masks kept between calls: each drawing of a text
+// covers the same pixels in its own colour, and another height is another mask.
+TEST_F(ViewReadBackTest, ARepeatedTextCoversTheSamePixelsInEachColour) {
+  TextRow row;
+  row.Register();
+  row.Enable();
+  const orvex::DecodedImage image = Picture();
+  row.Disable();
+  // The pixels of the i-th text's 50 x 50 cell, as seen from its corner.
+  auto cell = [&](int i) {
+    std::vector<Rgb> pixels;
+    for (int y = 20; y < 70; ++y) {
+      for (int x = 10 + 60 * i; x < 60 + 60 * i; ++x) pixels.push_back(At(image, x, y));
+    }
+    return pixels;
+  };
+  const std::vector<Rgb> red = cell(0), green = cell(1), redAgain = cell(2), taller = cell(3);
+  int covered = 0, differs = 0;
+  for (std::size_t k = 0; k < red.size(); ++k) {
+    EXPECT_EQ(IsBackground(red[k]), IsBackground(green[k])) << k;
+    EXPECT_TRUE(red[k].r == redAgain[k].r && red[k].g == redAgain[k].g &&
+                red[k].b == redAgain[k].b)
+        << k;
+    if (!IsBackground(red[k])) {
+      ++covered;
+      EXPECT_GT(red[k].r, red[k].g) << k;
+      EXPECT_GT(green[k].g, green[k].r) << k;
+    }
+    if (IsBackground(red[k]) != IsBackground(taller[k])) ++differs;
+  }
+  EXPECT_GT(covered, 20);
+  EXPECT_GT(differs, 20) << "a taller text covers other pixels";
 }
 
 }  // namespace
