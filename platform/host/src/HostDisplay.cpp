@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "COrvexApp.h"
@@ -555,11 +558,15 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
                      orvex::DecodedImage& image, std::string* error) {
   OSMesaContext context = SharedContext(error);
   if (context == nullptr) return false;
-  std::vector<unsigned char> buffer(static_cast<std::size_t>(width) * height * 4);
-  if (!OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, width, height)) {
+  // The frame is read back straight into the image, top row first: no buffer
+  // of its own and no copy. An image handed in again at the same size keeps
+  // its memory.
+  image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  if (!OSMesaMakeCurrent(context, image.pixels.data(), GL_UNSIGNED_BYTE, width, height)) {
     if (error != nullptr) *error = "the off-screen OpenGL buffer cannot be used";
     return false;
   }
+  OSMesaPixelStore(OSMESA_Y_UP, 0);
   m_width = width;
   m_height = height;
   COrvexDoc* doc = m_pipeline.Document();
@@ -621,16 +628,12 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   glFinish();
   glPopAttrib();
 
-  // The buffer's rows run bottom-up.
+  // Blending leaves alpha below 255 in places; the frame is opaque.
   image.width = width;
   image.height = height;
   image.channels = 4;
-  image.pixels.resize(buffer.size());
-  const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(&buffer[(height - 1 - y) * row], row, &image.pixels[y * row]);
-    for (std::size_t a = y * row + 3; a < (y + 1) * row; a += 4) image.pixels[a] = 255;
-  }
+  unsigned char* pixels = image.pixels.data();
+  for (std::size_t a = 3; a < image.pixels.size(); a += 4) pixels[a] = 255;
   return true;
 }
 
@@ -930,14 +933,30 @@ void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
   HostDrawLog::Add(std::move(record));
 }
 
-void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,
-                                const wchar_t* font_face) {
-  HostFrame* frame = HostFrame::For(*this);
-  if (frame == nullptr || text == nullptr || *text == 0 || height < 1) return;
-  const std::string utf8 = orvex_host::Utf8(text);
-  const std::string face = orvex_host::Utf8(font_face != nullptr ? font_face : L"Arial");
-  // Cairo draws the text into a coverage mask; OpenGL blends the draw colour
-  // through it at the screen point.
+namespace {
+
+// A text's coverage as Cairo draws it: rows bottom-up (as OpenGL takes
+// them), one byte each per pixel; the text's base line sits the font's
+// descent above the lowest row.
+struct TextMask {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> coverage;
+};
+
+// Cairo's mask of the text in the face at the height, drawn once per text:
+// a frame's labels repeat (axis letters, tick numbers) and Cairo's font work
+// dwarfs the drawing. Null for a text that covers nothing. The cache is
+// emptied when it grows past a frame's usual few hundred texts.
+const TextMask* CachedTextMask(const std::string& utf8, const std::string& face, int height) {
+  constexpr std::size_t kMostTexts = 4096;
+  static std::map<std::tuple<std::string, std::string, int>, TextMask> masks;
+  auto key = std::make_tuple(utf8, face, height);
+  auto found = masks.find(key);
+  if (found != masks.end()) return found->second.width > 0 ? &found->second : nullptr;
+  if (masks.size() >= kMostTexts) masks.clear();
+  TextMask& made = masks[std::move(key)];
+
   cairo_surface_t* measure = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(measure);
   cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -950,30 +969,58 @@ void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_po
   cairo_surface_destroy(measure);
   const int w = static_cast<int>(std::ceil(extents.x_advance)) + 2;
   const int h = static_cast<int>(std::ceil(font.ascent + font.descent)) + 1;
-  if (w <= 2 || h <= 1) return;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cr = cairo_create(mask);
+  if (w <= 2 || h <= 1) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+  cr = cairo_create(surface);
   cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, height);
   cairo_move_to(cr, 1, font.ascent);
   cairo_show_text(cr, utf8.c_str());
   cairo_destroy(cr);
-  cairo_surface_flush(mask);
-  const unsigned char* coverage = cairo_image_surface_get_data(mask);
-  const int stride = cairo_image_surface_get_stride(mask);
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+  cairo_surface_flush(surface);
+  const unsigned char* coverage = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  made.coverage.resize(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
-    // OpenGL rows run bottom-up.
-    unsigned char* out = &rgba[static_cast<std::size_t>(h - 1 - y) * w * 4];
-    for (int x = 0; x < w; ++x) {
-      out[x * 4 + 0] = static_cast<unsigned char>(m_draw_color.Red());
-      out[x * 4 + 1] = static_cast<unsigned char>(m_draw_color.Green());
-      out[x * 4 + 2] = static_cast<unsigned char>(m_draw_color.Blue());
-      out[x * 4 + 3] = coverage[y * stride + x];
-    }
+    std::copy_n(coverage + static_cast<std::size_t>(y) * stride, w,
+                &made.coverage[static_cast<std::size_t>(h - 1 - y) * w]);
   }
-  cairo_surface_destroy(mask);
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  cairo_surface_destroy(surface);
+  made.width = w;
+  made.height = h;
+  return &made;
+}
+
+}  // namespace
+
+void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,
+                                const wchar_t* font_face) {
+  HostFrame* frame = HostFrame::For(*this);
+  if (frame == nullptr || text == nullptr || *text == 0 || height < 1) return;
+  const TextMask* mask =
+      CachedTextMask(orvex_host::Utf8(text),
+                     orvex_host::Utf8(font_face != nullptr ? font_face : L"Arial"), height);
+  if (mask == nullptr) return;
+  const int w = mask->width;
+  const int h = mask->height;
+  // The draw colour through the mask; kept from call to call, as a frame's
+  // labels are many and small.
+  static std::vector<unsigned char> rgba;
+  rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  const unsigned char red = static_cast<unsigned char>(m_draw_color.Red());
+  const unsigned char green = static_cast<unsigned char>(m_draw_color.Green());
+  const unsigned char blue = static_cast<unsigned char>(m_draw_color.Blue());
+  for (std::size_t i = 0; i < mask->coverage.size(); ++i) {
+    rgba[i * 4 + 0] = red;
+    rgba[i * 4 + 1] = green;
+    rgba[i * 4 + 2] = blue;
+    rgba[i * 4 + 3] = mask->coverage[i];
+  }
+  // What the text changes, and no more: pushing every attribute made a text
+  // cost as much as a frame's worth of other drawing, and every draw after
+  // it validate the whole state again. The enables, the blend function (colour
+  // buffer) and the raster position (current).
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);

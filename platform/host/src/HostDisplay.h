@@ -22,7 +22,8 @@ struct FrameOptions {
 };
 
 // Draws the view's main viewport at width x height pixels into image (RGBA,
-// rows top-down, alpha 255). The camera keeps its lens and centre; the side
+// rows top-down, alpha 255). The frame is read back into the image's own
+// pixel memory: an image drawn into again at the same size allocates nothing. The camera keeps its lens and centre; the side
 // that the port's proportions make longer grows. While the frame is drawn the
 // viewport's port and frustum are the frame's; they are set back afterwards,
 // without counting as a camera change. False with the reason for a size

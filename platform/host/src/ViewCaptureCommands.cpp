@@ -3,6 +3,7 @@
 
 #include <win32/ImageFiles.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,9 @@
 namespace {
 
 using namespace orvex_host;
+
+// The pixel memory a capture keeps for the next one: a 4K frame in RGBA.
+constexpr std::size_t kLargestKeptFrame = std::size_t{3840} * 2160 * 4;
 
 Result Refuse(const std::wstring& path, const std::wstring& reason) {
   Print(L"The view could not be captured to \"" + path + L"\": " + reason + L".\n");
@@ -71,12 +75,15 @@ Result RunViewCaptureToFile(const COrvexCommandContext& context) {
     return Refuse(path, L"the image size " + std::to_wstring(width) + L" x " +
                             std::to_wstring(height) + L" has no pixels");
   }
-  orvex::DecodedImage image;
+  // Kept from capture to capture: an animation's frames, one capture each,
+  // then draw into the same memory instead of faulting in a fresh image.
+  // A frame larger than an ordinary screen's gives its memory back.
+  static orvex::DecodedImage image;
   std::string error;
-  if (!HostDisplay::DrawView(*view, width, height, options, image, &error) ||
-      !orvex::WriteImageFile(file, image, &error)) {
-    return Refuse(path, FromUtf8(error));
-  }
+  const bool captured = HostDisplay::DrawView(*view, width, height, options, image, &error) &&
+                        orvex::WriteImageFile(file, image, &error);
+  if (image.pixels.size() > kLargestKeptFrame) image = orvex::DecodedImage();
+  if (!captured) return Refuse(path, FromUtf8(error));
   return COrvexCommand::success;
 }
 

@@ -11,6 +11,11 @@
 
 namespace {
 
+// zlib's level 1 of 0 (stored) to 9 (smallest).
+constexpr int kPngCompressionLevel = 1;
+// libpng's PNG_FILTER_UP: each row as its difference from the row above.
+constexpr int kPngFilterUp = 32;
+
 void SetError(char* error, std::size_t errorSize, const std::string& text) {
   if (error == nullptr || errorSize == 0) return;
   std::snprintf(error, errorSize, "%s", text.c_str());
@@ -102,6 +107,18 @@ extern "C" __attribute__((visibility("default"))) int OrvexEncodeImageFile(
   const int channels = dropAlpha ? image->channels - 1 : image->channels;
   OIIO::ImageSpec spec(image->width, image->height, channels, OIIO::TypeDesc::UINT8);
   if (channels == 2 || channels == 4) spec.alpha_channel = channels - 1;
+  // The pixels' alpha is straight already: without this, the writers of
+  // formats that store straight alpha (PNG, TGA) would divide the colours by
+  // it once more.
+  spec.attribute("oiio:UnassociatedAlpha", 1);
+  if (std::strcmp(format, "png") == 0) {
+    // Rendered frames are written one after another: a fast deflate level
+    // with one fixed row filter instead of the default level and a filter
+    // chosen row by row, which cost most of a frame. The same pixels; the
+    // file is somewhat larger.
+    spec.attribute("png:compressionLevel", kPngCompressionLevel);
+    spec.attribute("png:filter", kPngFilterUp);
+  }
   if (!output->open(path, spec)) {
     SetError(error, errorSize, output->geterror());
     return 0;

@@ -1,7 +1,10 @@
 // Frames per second of the whole frame loop of an animation render on the
-// example scene at 640 x 360: for every frame the tick is set, the scene
-// refreshed, the view captured and the PNG file written. One iteration is a
-// render of 24 frames; "frames/s" is the figure.
+// example scene, at the width and height given as arguments (640 x 360 and
+// 1280 x 720): for every frame the tick is set, the scene refreshed, the view
+// captured and the PNG file written. One iteration is a render of 24 frames;
+// "frames/s" is the figure. One render before the timing loads what the
+// first frame of a process loads once (the off-screen context, the image
+// writer, the fonts).
 //
 // The scene has a host of its own (this program holds no other); with a
 // host already running the benchmark is skipped rather than shutting it down.
@@ -39,7 +42,13 @@ void BM_RenderFrameLoop(benchmark::State& state) {
     Marlo2SDK::CMarloDocument document;
     Marlo2SDK::IMarloAnimationProperties& p =
         *document.DocumentProperties()->AnimationProperties();
-    marlo_render_testing::SetCaptureSettings(p, out.Path(), L"bench", 640, 360, kFramesPerRender);
+    marlo_render_testing::SetCaptureSettings(p, out.Path(), L"bench",
+                                             static_cast<int>(state.range(0)),
+                                             static_cast<int>(state.range(1)), kFramesPerRender);
+  }
+  if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    return;
   }
   for (auto _ : state) {
     Marlo2SDK::CMarloDocument document;
@@ -51,6 +60,11 @@ void BM_RenderFrameLoop(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFramesPerRender, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameLoop)
+    ->Args({640, 360})
+    ->Args({1280, 720})
+    ->ArgNames({"width", "height"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
