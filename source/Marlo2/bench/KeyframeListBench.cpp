@@ -29,6 +29,7 @@
 #include <random>
 #include <vector>
 
+#include "AnimationTop.h"
 #include "CMarloAnimatableProperty.h"
 #include "CMarloSmartObject.h"
 #include "CZVK_XMLNode.h"
@@ -45,23 +46,8 @@ namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr int kTicksApart = 10;
 
-// The top of a binding tree: an "animation" element with its "keyframes", as
-// an entity wrapper hands it to its keyframe list.
-class AnimationTop : public CMarloUserDataXmlImpl {
- public:
-  AnimationTop() : m_animation(CZVKString(L"animation")) {
-    m_animation.NodeAtPath(L"keyframes", true);
-  }
-  CQvVukVariant Key(int) const override { return CQvVukVariant(L"animation"); }
-  CZVK_XMLNode* FindChildNode(const CQvVukVariant&, int) override {
-    return m_animation.NodeAtPath(L"keyframes", false);
-  }
-
- private:
-  CZVK_XMLNode m_animation;
-};
-
-double Wave(int i) { return 50.0 + std::sin(i * 0.7) * 50.0; }
+using marlo_bench::AnimationTop;
+constexpr auto Wave = marlo_bench::KeyWave;
 
 // The ticks of n keys, ten apart, in order or shuffled (the same order each
 // run).

@@ -49,6 +49,16 @@ double Component(const XG_3dPoint& point, int axis) {
 }
 XG_3dPoint AsPoint(const XG_3dVector& v) { return XG_3dPoint(v.x, v.y, v.z); }
 
+// The pose's parts, where asked for.
+void WriteState(const XG_Xform& pose, XG_3dPoint* translation, XG_3dPoint* rotation,
+                XG_3dPoint* scaling) {
+  XG_3dVector scale, angles, offset;
+  DecomposeXform(pose, scale, angles, offset);
+  if (translation != nullptr) *translation = AsPoint(offset);
+  if (rotation != nullptr) *rotation = AsPoint(angles);
+  if (scaling != nullptr) *scaling = AsPoint(scale);
+}
+
 bool JointAxisFree(const CMarloIKJoint& joint, Kind kind, int axis) {
   switch (kind) {
     case kRotation:
@@ -632,11 +642,7 @@ bool CMarloIKSolver::JointStateAtTick(const GUID& objectId, double tick, XG_3dPo
   XG_Xform inverseAnimation = settings->InverseAnimationXform();
   SetXformBottomRow(inverseAnimation);
   const XG_Xform pose = world * inverseAnimation * settings->ObjectXform();
-  XG_3dVector scale, angles, offset;
-  DecomposeXform(pose, scale, angles, offset);
-  if (translation != nullptr) *translation = AsPoint(offset);
-  if (rotation != nullptr) *rotation = AsPoint(angles);
-  if (scaling != nullptr) *scaling = AsPoint(scale);
+  WriteState(pose, translation, rotation, scaling);
   return true;
 }
 
@@ -654,11 +660,7 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
   XG_Xform world;
   if (!WorldXformAtTick(goalId, m_tick, world)) return false;
   const XG_Xform pose = world * goal.inverseAnimation * goal.object;
-  XG_3dVector scale, angles, offset;
-  DecomposeXform(pose, scale, angles, offset);
-  if (translation != nullptr) *translation = AsPoint(offset);
-  if (rotation != nullptr) *rotation = AsPoint(angles);
-  if (scaling != nullptr) *scaling = AsPoint(scale);
+  WriteState(pose, translation, rotation, scaling);
   return true;
 }
 
