@@ -28,10 +28,17 @@ constexpr double kMegabyte = 1024.0 * 1024.0;
 // Room left beside a scene for what posing it takes.
 constexpr double kHeadroom = 1.25;
 
+// Objects of the small scene that measures the memory per object before a
+// large one is made.
+constexpr int kMeasuringObjects = 100;
+
 // The scene of the benchmark's size; null (the benchmark skipped) when the
 // scene measured so far says it would not fit into the memory available.
 Scene* SceneOfSize(benchmark::State& state) {
   const int objects = static_cast<int>(state.range(0));
+  // Run alone, a large scene would be made unmeasured, and one that does not
+  // fit ends the process (and its neighbours) through the system's killer.
+  if (SceneBytesPerObject() <= 0.0 && objects > kMeasuringObjects) TheScene(kMeasuringObjects);
   const double perObject = SceneBytesPerObject();
   const double needed = perObject * objects * kHeadroom;
   const double available = AvailableBytes();
