@@ -24,27 +24,19 @@
 #include <vector>
 
 #include "../src/ModelFile.h"
+#include "ModelFileBytes.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using model_file_testing::Bytes;
+using model_file_testing::ReadAll;
+using model_file_testing::WriteAll;
 using xg_testing::AllocationProbe;
 using xg_testing::kModestRequest;
 
 constexpr std::size_t kChunkHeaderSize = 16;
 // What the lying chunk headers claim: a terabyte.
 constexpr std::uint64_t kClaimedLength = std::uint64_t{1} << 40;
-
-Bytes ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 template <class T>
 void Put(Bytes& bytes, std::size_t at, T value) {

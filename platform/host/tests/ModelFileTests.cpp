@@ -22,10 +22,13 @@
 #include <vector>
 
 #include "../src/ModelFile.h"
+#include "ModelFileBytes.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using model_file_testing::Bytes;
+using model_file_testing::ReadAll;
+using model_file_testing::WriteAll;
 
 // User data of a registered class, as a loaded plug-in attaches it.
 class ModelTestUserData : public XG_UserData {
@@ -149,17 +152,6 @@ class EventLog : public COrvexEventWatcher {
   }
   void OnAddObject(COrvexDoc&, COrvexObject&) override { events.push_back(L"add"); }
 };
-
-Bytes ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
 
 std::uint32_t U32(const Bytes& bytes, std::size_t at) {
   std::uint32_t v;
