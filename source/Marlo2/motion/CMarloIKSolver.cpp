@@ -658,10 +658,18 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
   const CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(goalIndex)];
   if (!goal.readable) return false;
   XG_Xform world;
-  if (!WorldXformAtTick(goalId, m_tick, world)) return false;
+  if (!GoalWorldXform(goalIndex, world)) return false;
   const XG_Xform pose = world * goal.inverseAnimation * goal.object;
   WriteState(pose, translation, rotation, scaling);
   return true;
+}
+
+bool CMarloIKSolver::GoalWorldXform(int goalIndex, XG_Xform& world) {
+  const GUID& goalId = m_chain.Goal(goalIndex)->ObjectId();
+  if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(goalId, m_tick, world);
+  CMarloIKPoseRecord& pose = m_work->goalPoses[static_cast<std::size_t>(goalIndex)];
+  if (!pose.Recorded()) return pose.Record(goalId, m_tick, world);
+  return pose.Replay(world) || WorldXformAtTick(goalId, m_tick, world);
 }
 
 // ---- Targets -----------------------------------------------------------------
@@ -670,6 +678,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
   ClearTargets();
   std::vector<CMarloIKSolverWorkspace::GoalFrames>& frames = m_work->goalFrames;
   frames.resize(static_cast<std::size_t>(m_chain.GoalCount()));
+  std::vector<CMarloIKPoseRecord>& poses = m_work->goalPoses;
+  if (poses.size() < frames.size()) poses.resize(frames.size());
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(i)];
     goal.readable = false;
@@ -741,6 +751,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
 void CMarloIKSolver::ClearTargets() {
   m_work->targets.ForEach([](Target* target) { target->Clear(); });
   m_work->goalFrames.clear();
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.Clear();
 }
 
 const CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {

@@ -144,6 +144,9 @@ class CMarloIKSolver : public IMarloIKProblem {
   // gives it, with the goal's frames read once per solve.
   bool GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
                        XG_3dPoint* scaling);
+  // The goal's world transform at the solver tick: recorded at its first
+  // evaluation in the solve, replayed from the joints' IK values after.
+  bool GoalWorldXform(int goalIndex, XG_Xform& world);
   // The goal objects' targets at the tick (see Target), and the frames of
   // their states.
   void PrepareTargets(double tick);

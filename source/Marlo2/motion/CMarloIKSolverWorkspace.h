@@ -24,6 +24,7 @@
 #include "CMarloSmartObject.h"
 #include "motion/CIKKeyedTable.h"
 #include "motion/CMarloIKParameter.h"
+#include "motion/CMarloIKPoseRecord.h"
 #include "motion/IkLeastSquares.h"
 
 class COrvexObject;
@@ -83,6 +84,10 @@ class CMarloIKSolverWorkspace {
   // Per goal in the chain's goal order while a solve runs; empty between
   // solves.
   std::vector<GoalFrames> goalFrames;
+  // Per goal: its world transform's steps, recorded at its first
+  // evaluation of the solve and replayed at the others. Cleared, never
+  // dropped, at the end of every solve: the records keep their storage.
+  std::vector<CMarloIKPoseRecord> goalPoses;
   std::vector<JointHandle> handles;
   std::vector<CMarloIKJoint*> solverJoints;
   // The stack of the tree walks.
