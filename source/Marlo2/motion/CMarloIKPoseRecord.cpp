@@ -3,6 +3,7 @@
 #include <XG_3dPoint.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "IMarloObjectConstraints.h"
 #include "motion/CMarloCalculateXform.h"
@@ -24,8 +25,6 @@ bool IsFinite(const XG_Xform& xform) {
   }
   return true;
 }
-
-double Component(const XG_3dPoint& p, int i) { return i == 0 ? p.x : i == 1 ? p.y : p.z; }
 
 // Makes the record the recording one for its lifetime.
 class RecordingScope {
@@ -55,6 +54,7 @@ void CMarloIKPoseRecord::Clear() {
   m_parentFollows = false;
   m_recorded = false;
   m_refused = false;
+  m_replayed = false;
 }
 
 bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& world) {
@@ -123,58 +123,96 @@ bool CMarloIKPoseRecord::ResolveEntities() {
   return true;
 }
 
-bool CMarloIKPoseRecord::Replay(XG_Xform& world) const {
+void CMarloIKPoseRecord::HoleValues(const StepRecord& step, double (&values)[3]) const {
+  const Marlo2SDK::IMarloObjectConstraints& constraints =
+      *m_entities[static_cast<std::size_t>(step.entity)].constraints;
+  XG_3dPoint read;
+  switch (step.kind) {
+    case Step::kIkScaling:
+      read = constraints.IkScaling();
+      break;
+    case Step::kIkRotation:
+      read = constraints.IkRotation();
+      break;
+    default:
+      read = constraints.IkTranslation();
+      break;
+  }
+  values[0] = read.x;
+  values[1] = read.y;
+  values[2] = read.z;
+}
+
+void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
+  const double* v = step.values;
+  step.applies = true;
+  switch (step.kind) {
+    case Step::kIkScaling:
+      step.matrix.Scale(v[0] == 0.0 ? 1.0 : v[0], v[1] == 0.0 ? 1.0 : v[1],
+                        v[2] == 0.0 ? 1.0 : v[2]);
+      break;
+    case Step::kIkRotation: {
+      step.applies = v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0;
+      if (!step.applies) break;
+      XG_Xform rotation;
+      for (const int axis : step.order) {
+        XG_Xform turn;
+        turn.Rotation(v[axis] * kRadiansPerDegree, step.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
+        rotation = turn * rotation;
+      }
+      step.matrix = rotation;
+      break;
+    }
+    case Step::kIkTranslation:
+      step.matrix.Translation(v[0], v[1], v[2]);
+      break;
+    case Step::kIkTranslationInverse: {
+      XG_Xform translation;
+      translation.Translation(v[0], v[1], v[2]);
+      step.matrix = translation.Inverse(&step.applies);
+      break;
+    }
+    case Step::kFixed:
+      break;
+  }
+  step.made = true;
+}
+
+bool CMarloIKPoseRecord::Replay(XG_Xform& world) {
   if (!m_recorded || m_refused) return false;
-  // X <- M * X in the recorded order, as the evaluator applies its steps.
+  // The first hole whose values changed since its matrix was made.
+  std::size_t from = m_steps.size();
+  for (std::size_t i = 0; i < m_steps.size(); ++i) {
+    StepRecord& step = m_steps[i];
+    if (step.kind == Step::kFixed) continue;
+    double values[3];
+    HoleValues(step, values);
+    if (step.made && std::memcmp(values, step.values, sizeof values) == 0) continue;
+    std::memcpy(step.values, values, sizeof values);
+    step.made = false;
+    if (from == m_steps.size()) from = i;
+  }
   XG_Xform x = XG_Xform::IdentityTransformation;
-  for (const StepRecord& step : m_steps) {
-    if (step.kind == Step::kFixed) {
+  if (m_replayed && from == m_steps.size()) {
+    x = m_lastReplay;
+  } else {
+    std::size_t i = 0;
+    if (m_replayed) {
+      i = from;
+      x = m_steps[from].before;
+    }
+    // X <- M * X in the recorded order, as the evaluator applies its steps.
+    for (; i < m_steps.size(); ++i) {
+      StepRecord& step = m_steps[i];
+      if (step.kind != Step::kFixed) {
+        step.before = x;
+        if (!step.made) MakeHole(step);
+        if (!step.applies) continue;
+      }
       x = step.matrix * x;
-      continue;
     }
-    const Marlo2SDK::IMarloObjectConstraints& constraints =
-        *m_entities[static_cast<std::size_t>(step.entity)].constraints;
-    switch (step.kind) {
-      case Step::kIkScaling: {
-        XG_3dPoint factors = constraints.IkScaling();
-        if (factors.x == 0.0) factors.x = 1.0;
-        if (factors.y == 0.0) factors.y = 1.0;
-        if (factors.z == 0.0) factors.z = 1.0;
-        XG_Xform scale;
-        scale.Scale(factors.x, factors.y, factors.z);
-        x = scale * x;
-        break;
-      }
-      case Step::kIkRotation: {
-        const XG_3dPoint angles = constraints.IkRotation();
-        if (angles.x == 0.0 && angles.y == 0.0 && angles.z == 0.0) break;
-        XG_Xform rotation;
-        for (const int axis : step.order) {
-          XG_Xform turn;
-          turn.Rotation(Component(angles, axis) * kRadiansPerDegree, step.axes[axis],
-                        XG_3dPoint(0.0, 0.0, 0.0));
-          rotation = turn * rotation;
-        }
-        x = rotation * x;
-        break;
-      }
-      case Step::kIkTranslation:
-      case Step::kIkTranslationInverse: {
-        const XG_3dPoint offset = constraints.IkTranslation();
-        XG_Xform translation;
-        translation.Translation(offset.x, offset.y, offset.z);
-        if (step.kind == Step::kIkTranslation) {
-          x = translation * x;
-          break;
-        }
-        bool inverted = false;
-        const XG_Xform inverse = translation.Inverse(&inverted);
-        if (inverted) x = inverse * x;
-        break;
-      }
-      case Step::kFixed:
-        break;
-    }
+    m_lastReplay = x;
+    m_replayed = true;
   }
   if (!IsFinite(x)) return false;
   world = x;

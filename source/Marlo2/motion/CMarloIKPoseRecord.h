@@ -68,8 +68,12 @@ class CMarloIKPoseRecord {
   bool Record(const GUID& objectId, double tick, XG_Xform& world);
   bool Recorded() const { return m_recorded; }
   // The world transform from the current IK values; false when the record
-  // is unusable or the result not finite (world is then unspecified).
-  bool Replay(XG_Xform& world) const;
+  // is unusable or the result not finite (world is then unspecified). A
+  // solve changes a few IK values between two replays: the steps before the
+  // first hole whose values changed are not applied again, and a hole's
+  // matrix is made again only when its values changed (the same maths on
+  // the same numbers, so the answer is the same bit for bit).
+  bool Replay(XG_Xform& world);
   // Forgets the steps and the handles; keeps the storage.
   void Clear();
 
@@ -101,9 +105,17 @@ class CMarloIKPoseRecord {
     Step kind = Step::kFixed;
     // The entity whose IK values fill a hole (an index into m_entities).
     int entity = -1;
+    // A hole's matrix is made from its values; it applies nothing when they
+    // make no step.
     XG_Xform matrix;
+    bool applies = true;
     int order[3] = {0, 1, 2};
     XG_3dVector axes[3];
+    // A hole's values when its matrix was made, and the transform before it
+    // at the last replay.
+    bool made = false;
+    double values[3] = {0.0, 0.0, 0.0};
+    XG_Xform before;
   };
   struct Entity {
     GUID id = GUID();
@@ -114,6 +126,10 @@ class CMarloIKPoseRecord {
   // Resolves the handles of the entities with holes; false when one cannot
   // be had.
   bool ResolveEntities();
+  // The hole's IK values, as its step reads them.
+  void HoleValues(const StepRecord& step, double (&values)[3]) const;
+  // The hole's matrix from its values.
+  static void MakeHole(StepRecord& step);
 
   std::vector<StepRecord> m_steps;
   std::vector<Entity> m_entities;
@@ -122,6 +138,10 @@ class CMarloIKPoseRecord {
   int m_pendingOrder[3] = {0, 1, 2};
   XG_3dVector m_pendingAxes[3];
   bool m_parentFollows = false;
+  // The last replay's answer; the holes' transforms before them are those
+  // of that replay.
+  bool m_replayed = false;
+  XG_Xform m_lastReplay;
   bool m_recorded = false;
   bool m_refused = false;
 };
