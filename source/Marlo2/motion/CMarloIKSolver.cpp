@@ -230,6 +230,7 @@ void CMarloIKSolverWorkspace::Target::Clear() {
   object = nullptr;
   active = false;
   moving = false;
+  pose.Clear();
 }
 
 CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress)
@@ -581,7 +582,7 @@ void CMarloIKSolver::ComputeResiduals(double* residuals) {
 
 int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   const CMarloIKGoal& goal = *m_chain.Goal(goalIndex);
-  const Target* target = TargetOf(goal.ObjectId());
+  Target* target = TargetOf(goal.ObjectId());
   int count = ConstrainedAxes(goal, kTranslation);
   if (target == nullptr)
     count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
@@ -665,11 +666,15 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
 }
 
 bool CMarloIKSolver::GoalWorldXform(int goalIndex, XG_Xform& world) {
-  const GUID& goalId = m_chain.Goal(goalIndex)->ObjectId();
-  if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(goalId, m_tick, world);
-  CMarloIKPoseRecord& pose = m_work->goalPoses[static_cast<std::size_t>(goalIndex)];
-  if (!pose.Recorded()) return pose.Record(goalId, m_tick, world);
-  return pose.Replay(world) || WorldXformAtTick(goalId, m_tick, world);
+  return RecordedWorldXform(m_work->goalPoses[static_cast<std::size_t>(goalIndex)],
+                            m_chain.Goal(goalIndex)->ObjectId(), world);
+}
+
+bool CMarloIKSolver::RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id,
+                                        XG_Xform& world) {
+  if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(id, m_tick, world);
+  if (!pose.Recorded()) return pose.Record(id, m_tick, world);
+  return pose.Replay(world) || WorldXformAtTick(id, m_tick, world);
 }
 
 // ---- Targets -----------------------------------------------------------------
@@ -754,16 +759,16 @@ void CMarloIKSolver::ClearTargets() {
   for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.Clear();
 }
 
-const CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
-  const Target* target = m_work->targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
+CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
+  Target* target = m_work->targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
   return target != nullptr && target->active ? target : nullptr;
 }
 
-bool CMarloIKSolver::ClosestTargetPoint(const Target& target, const XG_3dPoint& p,
+bool CMarloIKSolver::ClosestTargetPoint(Target& target, const XG_3dPoint& p,
                                         XG_3dPoint& closest) {
   if (!target.moving) return ClosestPointOnObject(target.object, p, closest);
   XG_Xform world;
-  if (!WorldXformAtTick(target.id, m_tick, world)) {
+  if (!RecordedWorldXform(target.pose, target.id, world)) {
     // Both ends at the origin: the goal counts as reached.
     closest = p;
     return true;

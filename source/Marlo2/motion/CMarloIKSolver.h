@@ -151,10 +151,13 @@ class CMarloIKSolver : public IMarloIKProblem {
   // their states.
   void PrepareTargets(double tick);
   void ClearTargets();
-  const Target* TargetOf(const GUID& goalObjectId) const;
+  Target* TargetOf(const GUID& goalObjectId) const;
   // The point of the target nearest to p at the solver tick; false leaves
   // the goal's residuals at 0.
-  bool ClosestTargetPoint(const Target& target, const XG_3dPoint& p, XG_3dPoint& closest);
+  bool ClosestTargetPoint(Target& target, const XG_3dPoint& p, XG_3dPoint& closest);
+  // The world transform at the solver tick of an object whose steps the
+  // record keeps (see GoalWorldXform).
+  bool RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id, XG_Xform& world);
   void SetGoalsReached(bool reached);
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.

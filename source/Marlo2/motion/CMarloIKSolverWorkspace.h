@@ -60,6 +60,9 @@ class CMarloIKSolverWorkspace {
     // A moving target's frames, read once.
     XG_Xform animationXform;
     XG_Xform inverseAnimationXform;
+    // A moving target's world transform, recorded at its first evaluation
+    // in the solve and replayed from the joints' IK values after.
+    CMarloIKPoseRecord pose;
   };
 
   // One joint handle with what the evaluations read of it; no handle for a

@@ -136,6 +136,19 @@ class IkSolverReuseTest : public IkSceneTest {
     return root;
   }
 
+  // Two joints whose target hangs from the root: it moves with the chain.
+  GUID TargetOnTheChain() {
+    const GUID base = Joint(0, GUID(), kAxisX | kAxisY);
+    const GUID upper = Joint(1, base, kAxisX);
+    m_joints = {base, upper};
+    const GUID target = Target(1.0, 1.0);
+    Link(target, base);
+    m_goal = Goal(2, upper, target);
+    SetIkRotation(base, 30.0);
+    Chains().SetDirty();
+    return base;
+  }
+
  protected:
   void SetStart(const Outcome& start) {
     for (std::size_t j = 0; j < m_joints.size(); ++j) {
@@ -243,6 +256,7 @@ TEST_F(IkSolverReuseTest, AWarmWorkspaceSolvesSuccessiveTicksAsANewOne) {
       {"six joints after a moving target", &IkSolverReuseTest::SixJointChain, 0, 30, true},
       {"limits and two priority levels", &IkSolverReuseTest::LimitedChain, 0, 4, false},
       {"translation, scaling and a parent above", &IkSolverReuseTest::MixedChain, 0, 6, false},
+      {"a target that hangs from the root", &IkSolverReuseTest::TargetOnTheChain, 0, 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
