@@ -472,8 +472,9 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
     for (const Kind kind : kParameterKinds) {
       if (!AnyJointAxisFree(*joint, kind)) continue;
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
-      double bounds[6];
-      JointBounds(*slot.constraints, kind, bounds);
+      // Read only where they bound: each is a lookup in the stored settings.
+      double bounds[6] = {};
+      if (bounded) JointBounds(*slot.constraints, kind, bounds);
       for (int axis = 0; axis < 3; ++axis) {
         if (!JointAxisFree(*joint, kind, axis)) continue;
         const double resetValue = kind == kScaling ? 1.0 : 0.0;
