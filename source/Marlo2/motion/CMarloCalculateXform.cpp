@@ -450,7 +450,7 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
     }
     if (pose != nullptr) pose->Add(kind, m);
   };
-  const bool ikTranslation = IkDrivesAxes(0);
+  const bool ikTranslation = pose != nullptr && IkDrivesAxes(0);
 
   XG_Xform translation;
   bool translationKnown = false;
@@ -480,7 +480,7 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
     const XG_3dVector factors = ScaleFactors();
     XG_Xform scale;
     scale.Scale(factors.x, factors.y, factors.z);
-    step(scale, IkDrivesAxes(2) ? PoseStep::kIkScaling : PoseStep::kFixed);
+    step(scale, pose != nullptr && IkDrivesAxes(2) ? PoseStep::kIkScaling : PoseStep::kFixed);
   }
   if (scaleInWcs) step(m_intoPivotFrame);
 

@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <cstring>
-
 #include "CMarloAnimatableProperty.h"
 #include "IMarloConstraint.h"
 #include "IMarloExpression.h"
@@ -37,7 +35,7 @@
 namespace {
 
 using namespace marlo_ik_testing;
-using marlo_motion_testing::XformText;
+using marlo_motion_testing::SameBits;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr int kAxisY = IMarloObjectConstraints::AxisY;
@@ -237,14 +235,6 @@ class IkSolverReuseTest : public IkSceneTest {
   GUID m_goal = GUID();
 };
 
-::testing::AssertionResult SameBits(const XG_Xform& expected, const XG_Xform& actual) {
-  if (std::memcmp(expected.m_xform, actual.m_xform, sizeof expected.m_xform) == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "expected\n"
-                                       << XformText(expected) << "\nactual\n"
-                                       << XformText(actual);
-}
 
 TEST_F(IkSolverReuseTest, AWarmWorkspaceSolvesSuccessiveTicksAsANewOne) {
   const struct {
