@@ -21,6 +21,7 @@
 #include "base/LocalizedStrings.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloSolidEntityWrapper.h"
+#include "motion/CMarloIKPoseRecord.h"
 #include "motion/CMarloIkChains.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
@@ -212,6 +213,31 @@ ParentPasses WalkParentChain(CMarloSolidEntity& object) {
   return passes;
 }
 
+// One evaluation's part in the pose record being made, if any: it ends as
+// failed unless marked as succeeded.
+class PoseRecordScope {
+ public:
+  explicit PoseRecordScope(const GUID& entityId) : m_record(CMarloIKPoseRecord::Recording()) {
+    if (m_record != nullptr) m_record->BeginEvaluation(entityId);
+  }
+  ~PoseRecordScope() {
+    if (m_record != nullptr) m_record->EndEvaluation(m_succeeded);
+  }
+  PoseRecordScope(const PoseRecordScope&) = delete;
+  PoseRecordScope& operator=(const PoseRecordScope&) = delete;
+  void Succeeded() { m_succeeded = true; }
+  void Refuse() {
+    if (m_record != nullptr) m_record->Refuse();
+  }
+  void Add(CMarloIKPoseRecord::Step kind, const XG_Xform& m) {
+    if (m_record != nullptr) m_record->Add(kind, m);
+  }
+
+ private:
+  CMarloIKPoseRecord* m_record;
+  bool m_succeeded = false;
+};
+
 }  // namespace
 
 CMarloCalculateXform::CMarloCalculateXform(const GUID& entityId, bool useCache, bool noParent)
@@ -340,6 +366,7 @@ bool CMarloCalculateXform::PrepareAtTick(double tick) {
 
 bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   const EvaluationScope scope;
+  PoseRecordScope record(m_entityId);
   if (RefusedForDepth()) return false;
   if (LookupObjectById(m_entityId) == nullptr) return false;
   // A tick that is not a number poses nothing.
@@ -355,7 +382,11 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   bool cached = false;
   if (m_useCache) {
     cached = CacheKey(xform, key);
-    if (cached && CMarloXformCache::Process().Lookup(key, xform)) return true;
+    if (cached && CMarloXformCache::Process().Lookup(key, xform)) {
+      // Its steps are not known.
+      record.Refuse();
+      return true;
+    }
   } else {
     // Only the transforms: the step cache answers for its own entries.
     CMarloXformCache::Process().Clear();
@@ -376,6 +407,7 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
     for (int i = 0; i < kept->count; ++i) {
       std::memcpy(step.m_xform, kept->matrices[i], sizeof step.m_xform);
       Apply(step, x);
+      record.Add(CMarloIKPoseRecord::Step::kFixed, step);
     }
     m_parentId = kept->parentId;
     m_inIkChain = false;
@@ -400,17 +432,25 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   if (!IsFinite(x)) return false;
   xform = x;
   if (cached && !m_parentLoopCut) CMarloXformCache::Process().Store(key, xform);
+  record.Succeeded();
   return true;
 }
 
 void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) {
-  // X <- M * X, the step kept when recording.
-  auto step = [&x, record](const XG_Xform& m) {
+  using PoseStep = CMarloIKPoseRecord::Step;
+  CMarloIKPoseRecord* const pose = CMarloIKPoseRecord::Recording();
+  // Steps beyond the entity's own IK values, which a pose record cannot redo.
+  if (pose != nullptr && (m_constraintsActive || Expressions() != nullptr)) pose->Refuse();
+  // X <- M * X, the step kept when recording; a pose record keeps a step
+  // made of IK values as the kind of step it is.
+  auto step = [&x, record, pose](const XG_Xform& m, PoseStep kind = PoseStep::kFixed) {
     Apply(m, x);
     if (record != nullptr && record->count < CMarloEvaluationSteps::kMostSteps) {
       std::memcpy(record->matrices[record->count++], m.m_xform, sizeof m.m_xform);
     }
+    if (pose != nullptr) pose->Add(kind, m);
   };
+  const bool ikTranslation = pose != nullptr && IkDrivesAxes(0);
 
   XG_Xform translation;
   bool translationKnown = false;
@@ -425,7 +465,12 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
   if (keepsOwnPlace) {
     bool inverted = false;
     const XG_Xform inverse = translationXform().Inverse(&inverted);
-    if (inverted) step(inverse);
+    if (inverted) {
+      step(inverse, ikTranslation ? PoseStep::kIkTranslationInverse : PoseStep::kFixed);
+    } else if (pose != nullptr && ikTranslation) {
+      // Other IK values may have an inverse.
+      pose->Refuse();
+    }
   }
 
   // Scaling about the pivot, or about the world origin with scale_in_wcs.
@@ -435,27 +480,37 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
     const XG_3dVector factors = ScaleFactors();
     XG_Xform scale;
     scale.Scale(factors.x, factors.y, factors.z);
-    step(scale);
+    step(scale, pose != nullptr && IkDrivesAxes(2) ? PoseStep::kIkScaling : PoseStep::kFixed);
   }
   if (scaleInWcs) step(m_intoPivotFrame);
 
   if (m_applyRotation) {
     const XG_3dVector angles = RotationAngles();
-    if (angles.x != 0.0 || angles.y != 0.0 || angles.z != 0.0) {
-      int order = ObjectProperties()->RotationOrder();
-      if (order < 0 || order > 5) order = 0;
+    const bool ikRotation = pose != nullptr && IkDrivesAxes(1);
+    const bool turns = angles.x != 0.0 || angles.y != 0.0 || angles.z != 0.0;
+    int order = turns || ikRotation ? ObjectProperties()->RotationOrder() : 0;
+    if (order < 0 || order > 5) order = 0;
+    if (ikRotation) {
+      const XG_3dVector axes[3] = {AxisDirection(0), AxisDirection(1), AxisDirection(2)};
+      pose->SetRotationAxes(kRotationOrders[order], axes);
+    }
+    if (turns) {
       XG_Xform rotation;
       for (int axis : kRotationOrders[order]) {
         rotation = AxisRotation(axis, Component(angles, axis)) * rotation;
       }
-      step(rotation);
+      step(rotation, ikRotation ? PoseStep::kIkRotation : PoseStep::kFixed);
+    } else if (ikRotation) {
+      // Other IK angles turn it.
+      pose->Add(PoseStep::kIkRotation, XG_Xform());
     }
     if (!m_skipConstraints && m_constraintsActive) step(ConstraintRotation());
   }
 
-  if (m_applyTranslation) step(translationXform());
+  const PoseStep translationKind = ikTranslation ? PoseStep::kIkTranslation : PoseStep::kFixed;
+  if (m_applyTranslation) step(translationXform(), translationKind);
   step(m_outOfPivotFrame);
-  if (keepsOwnPlace) step(translationXform());
+  if (keepsOwnPlace) step(translationXform(), translationKind);
 }
 
 // ---- Step cache --------------------------------------------------------------
@@ -544,6 +599,7 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
   evaluator.SetApplyTranslation(passes.motion);
   evaluator.SetApplyRotation(passes.rotation);
   evaluator.SetApplyScale(passes.scaling);
+  if (CMarloIKPoseRecord* pose = CMarloIKPoseRecord::Recording()) pose->ParentFollows();
   // A refused or failed parent contributes nothing.
   (void)evaluator.Calculate(m_rawTick, xform);
 }
@@ -591,11 +647,15 @@ XG_Xform CMarloCalculateXform::TranslationXform() {
   return TranslationBy(m_intoPivotFrame * Position());
 }
 
-XG_Xform CMarloCalculateXform::AxisRotation(int axis, double degrees) const {
+XG_3dVector CMarloCalculateXform::AxisDirection(int axis) const {
   XG_3dVector direction(axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0);
   if (m_rotateInWcs) direction = m_inverseObjectXform * (m_animationXform * direction);
+  return direction;
+}
+
+XG_Xform CMarloCalculateXform::AxisRotation(int axis, double degrees) const {
   XG_Xform rotation;
-  rotation.Rotation(degrees * kRadiansPerDegree, direction, XG_3dPoint(0.0, 0.0, 0.0));
+  rotation.Rotation(degrees * kRadiansPerDegree, AxisDirection(axis), XG_3dPoint(0.0, 0.0, 0.0));
   return rotation;
 }
 
@@ -622,6 +682,8 @@ XG_3dVector CMarloCalculateXform::RotationAngles() {
 void CMarloCalculateXform::ApplyGlobalAxisLock(XG_Xform& xform) {
   Marlo2SDK::IMarloObjectConstraints* constraints = ObjectConstraints();
   if (constraints == nullptr || !constraints->GlobalConstraintEnabled()) return;
+  // Not a matrix step: a pose record cannot redo it.
+  if (CMarloIKPoseRecord* pose = CMarloIKPoseRecord::Recording()) pose->Refuse();
   XG_3dVector scale, angles, translation;
   DecomposeXform(xform, scale, angles, translation);
   bool flags[3] = {false, false, false};

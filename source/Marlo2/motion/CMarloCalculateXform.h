@@ -136,6 +136,8 @@ class CMarloCalculateXform {
   // The rotation by the angle about axis k (0 x, 1 y, 2 z) through the
   // origin; with `rotate_in_wcs` the axis is A then O^-1 of the world axis.
   XG_Xform AxisRotation(int axis, double degrees) const;
+  // The axis k (0 x, 1 y, 2 z) that AxisRotation turns about.
+  XG_3dVector AxisDirection(int axis) const;
   // Exactly 0 reads as 1.
   XG_3dVector ScaleFactors();
   // Degrees.

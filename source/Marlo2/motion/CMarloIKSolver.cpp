@@ -230,6 +230,7 @@ void CMarloIKSolverWorkspace::Target::Clear() {
   object = nullptr;
   active = false;
   moving = false;
+  pose.Clear();
 }
 
 CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress)
@@ -471,8 +472,9 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
     for (const Kind kind : kParameterKinds) {
       if (!AnyJointAxisFree(*joint, kind)) continue;
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
-      double bounds[6];
-      JointBounds(*slot.constraints, kind, bounds);
+      // Read only where they bound: each is a lookup in the stored settings.
+      double bounds[6] = {};
+      if (bounded) JointBounds(*slot.constraints, kind, bounds);
       for (int axis = 0; axis < 3; ++axis) {
         if (!JointAxisFree(*joint, kind, axis)) continue;
         const double resetValue = kind == kScaling ? 1.0 : 0.0;
@@ -581,7 +583,7 @@ void CMarloIKSolver::ComputeResiduals(double* residuals) {
 
 int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   const CMarloIKGoal& goal = *m_chain.Goal(goalIndex);
-  const Target* target = TargetOf(goal.ObjectId());
+  Target* target = TargetOf(goal.ObjectId());
   int count = ConstrainedAxes(goal, kTranslation);
   if (target == nullptr)
     count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
@@ -658,10 +660,22 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
   const CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(goalIndex)];
   if (!goal.readable) return false;
   XG_Xform world;
-  if (!WorldXformAtTick(goalId, m_tick, world)) return false;
+  if (!GoalWorldXform(goalIndex, world)) return false;
   const XG_Xform pose = world * goal.inverseAnimation * goal.object;
   WriteState(pose, translation, rotation, scaling);
   return true;
+}
+
+bool CMarloIKSolver::GoalWorldXform(int goalIndex, XG_Xform& world) {
+  return RecordedWorldXform(m_work->goalPoses[static_cast<std::size_t>(goalIndex)],
+                            m_chain.Goal(goalIndex)->ObjectId(), world);
+}
+
+bool CMarloIKSolver::RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id,
+                                        XG_Xform& world) {
+  if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(id, m_tick, world);
+  if (!pose.Recorded()) return pose.Record(id, m_tick, world);
+  return pose.Replay(world) || WorldXformAtTick(id, m_tick, world);
 }
 
 // ---- Targets -----------------------------------------------------------------
@@ -670,6 +684,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
   ClearTargets();
   std::vector<CMarloIKSolverWorkspace::GoalFrames>& frames = m_work->goalFrames;
   frames.resize(static_cast<std::size_t>(m_chain.GoalCount()));
+  std::vector<CMarloIKPoseRecord>& poses = m_work->goalPoses;
+  if (poses.size() < frames.size()) poses.resize(frames.size());
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(i)];
     goal.readable = false;
@@ -741,18 +757,19 @@ void CMarloIKSolver::PrepareTargets(double tick) {
 void CMarloIKSolver::ClearTargets() {
   m_work->targets.ForEach([](Target* target) { target->Clear(); });
   m_work->goalFrames.clear();
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.Clear();
 }
 
-const CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
-  const Target* target = m_work->targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
+CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
+  Target* target = m_work->targets.Lookup(CIKKeyedTable<Target>::KeyOf(goalObjectId));
   return target != nullptr && target->active ? target : nullptr;
 }
 
-bool CMarloIKSolver::ClosestTargetPoint(const Target& target, const XG_3dPoint& p,
+bool CMarloIKSolver::ClosestTargetPoint(Target& target, const XG_3dPoint& p,
                                         XG_3dPoint& closest) {
   if (!target.moving) return ClosestPointOnObject(target.object, p, closest);
   XG_Xform world;
-  if (!WorldXformAtTick(target.id, m_tick, world)) {
+  if (!RecordedWorldXform(target.pose, target.id, world)) {
     // Both ends at the origin: the goal counts as reached.
     closest = p;
     return true;

@@ -144,14 +144,20 @@ class CMarloIKSolver : public IMarloIKProblem {
   // gives it, with the goal's frames read once per solve.
   bool GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
                        XG_3dPoint* scaling);
+  // The goal's world transform at the solver tick: recorded at its first
+  // evaluation in the solve, replayed from the joints' IK values after.
+  bool GoalWorldXform(int goalIndex, XG_Xform& world);
   // The goal objects' targets at the tick (see Target), and the frames of
   // their states.
   void PrepareTargets(double tick);
   void ClearTargets();
-  const Target* TargetOf(const GUID& goalObjectId) const;
+  Target* TargetOf(const GUID& goalObjectId) const;
   // The point of the target nearest to p at the solver tick; false leaves
   // the goal's residuals at 0.
-  bool ClosestTargetPoint(const Target& target, const XG_3dPoint& p, XG_3dPoint& closest);
+  bool ClosestTargetPoint(Target& target, const XG_3dPoint& p, XG_3dPoint& closest);
+  // The world transform at the solver tick of an object whose steps the
+  // record keeps (see GoalWorldXform).
+  bool RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id, XG_Xform& world);
   void SetGoalsReached(bool reached);
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.

@@ -24,6 +24,7 @@
 #include "CMarloSmartObject.h"
 #include "motion/CIKKeyedTable.h"
 #include "motion/CMarloIKParameter.h"
+#include "motion/CMarloIKPoseRecord.h"
 #include "motion/IkLeastSquares.h"
 
 class COrvexObject;
@@ -59,6 +60,9 @@ class CMarloIKSolverWorkspace {
     // A moving target's frames, read once.
     XG_Xform animationXform;
     XG_Xform inverseAnimationXform;
+    // A moving target's world transform, recorded at its first evaluation
+    // in the solve and replayed from the joints' IK values after.
+    CMarloIKPoseRecord pose;
   };
 
   // One joint handle with what the evaluations read of it; no handle for a
@@ -83,6 +87,10 @@ class CMarloIKSolverWorkspace {
   // Per goal in the chain's goal order while a solve runs; empty between
   // solves.
   std::vector<GoalFrames> goalFrames;
+  // Per goal: its world transform's steps, recorded at its first
+  // evaluation of the solve and replayed at the others. Cleared, never
+  // dropped, at the end of every solve: the records keep their storage.
+  std::vector<CMarloIKPoseRecord> goalPoses;
   std::vector<JointHandle> handles;
   std::vector<CMarloIKJoint*> solverJoints;
   // The stack of the tree walks.

@@ -1,25 +1,41 @@
 // The IK solver's reused working storage: a solver that takes the chain's
 // warm workspace (vectors, handle slots, target entries kept from the solves
-// before) answers exactly as one that starts from a new workspace, tick after
-// tick, on a six-joint chain following an animated target and on a chain
-// with joint limits and two priority levels; and after a joint's keys are
-// edited, and the edit undone, between solves, nothing from before is
-// reused.
+// before) answers exactly as one that starts from a new workspace, and as
+// one that evaluates its goals without pose records, tick after tick, on a
+// six-joint chain following an animated target and on a chain with joint
+// limits and two priority levels; and after a joint's keys are edited, and
+// the edit undone, between solves, nothing from before is reused.
+//
+// The pose record alone: replayed after the IK values changed, it gives the
+// evaluator's answer bit for bit, over IK rotation in other orders and about
+// world axes, IK translation (also where a parent passes no motion), IK
+// scaling, keyed joints and a keyed parent above the chain; what it cannot
+// redo (an expression, a look-at constraint, an axis lock) it refuses.
 
 #include <gtest/gtest.h>
 
 #include <COrvexDoc.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
+#include "IMarloConstraint.h"
+#include "IMarloExpression.h"
+#include "IMarloExpressions.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframes.h"
 #include "IkSceneFixture.h"
 #include "StoredParentLink.h"
+#include "model/CMarloConstraint.h"
+#include "motion/CMarloIKPoseRecord.h"
 
 namespace {
 
 using namespace marlo_ik_testing;
+using marlo_motion_testing::SameBits;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr int kAxisY = IMarloObjectConstraints::AxisY;
@@ -29,6 +45,7 @@ struct Outcome {
   bool reached = false;
   std::vector<XG_3dPoint> rotations;
   std::vector<XG_3dPoint> translations;
+  std::vector<XG_3dPoint> scalings;
 };
 
 class IkSolverReuseTest : public IkSceneTest {
@@ -76,12 +93,67 @@ class IkSolverReuseTest : public IkSceneTest {
     return m_joints.front();
   }
 
+  // Three joints under a keyed parent outside the chain: the root keyed,
+  // turning about x and z in another order and about world axes; the
+  // middle moving along x and y and turning about y, passing its rotation
+  // and scaling but not its motion; the top turning about x and scaling
+  // along x and z. The goal, keyed, goes to a target beside it.
+  GUID MixedChain() {
+    const GUID above = BoxAt(0.0, 0.0, -1.0);
+    KeyRotation(above, 0, 0.0, 10.0, 0.0);
+    KeyRotation(above, 20, 5.0, 30.0, 45.0);
+    KeyPosition(above, 0, 0.0, 0.0, 0.0);
+    KeyPosition(above, 20, 1.0, 0.5, 0.0);
+    const GUID root = Joint(0, above, kAxisX | IMarloObjectConstraints::AxisZ, 0.2);
+    Settings(root, [](IMarloObjectProperties& p) {
+      p.SetRotationOrder(4);
+      p.SetRotateInWcs(true);
+    });
+    KeyPosition(root, 0, 0.0, 0.0, 0.0);
+    KeyPosition(root, 20, 0.0, 0.3, 0.1);
+    const GUID middle = Joint(1, root, kAxisY, -0.2);
+    Constraints(middle, [](IMarloObjectConstraints& c) {
+      c.SetJointAxes(kAxisX | kAxisY, kAxisY, 0);
+    });
+    Settings(middle, [](IMarloObjectProperties& p) {
+      p.SetInheritedFromParent(false);
+      p.SetControlsMotion(false);
+      p.SetControlsRotation(true);
+      p.SetControlsScaling(true);
+    });
+    const GUID top = Joint(2, middle, kAxisX, 0.2);
+    Constraints(top, [](IMarloObjectConstraints& c) {
+      c.SetJointAxes(0, kAxisX, kAxisX | IMarloObjectConstraints::AxisZ);
+    });
+    m_joints = {root, middle, top};
+    m_above = above;
+    m_goal = Goal(3, top, Target(1.0, 2.5, 0.5));
+    KeyRotation(m_goal, 0, 0.0, 0.0, 0.0);
+    KeyRotation(m_goal, 20, 0.0, 0.0, 30.0);
+    Chains().SetDirty();
+    return root;
+  }
+
+  // Two joints whose target hangs from the root: it moves with the chain.
+  GUID TargetOnTheChain() {
+    const GUID base = Joint(0, GUID(), kAxisX | kAxisY);
+    const GUID upper = Joint(1, base, kAxisX);
+    m_joints = {base, upper};
+    const GUID target = Target(1.0, 1.0);
+    Link(target, base);
+    m_goal = Goal(2, upper, target);
+    SetIkRotation(base, 30.0);
+    Chains().SetDirty();
+    return base;
+  }
+
  protected:
   void SetStart(const Outcome& start) {
     for (std::size_t j = 0; j < m_joints.size(); ++j) {
       CMarloSmartObject handle(m_joints[j]);
       handle.ObjectConstraints()->SetIkRotation(start.rotations[j]);
       handle.ObjectConstraints()->SetIkTranslation(start.translations[j]);
+      handle.ObjectConstraints()->SetIkScaling(start.scalings[j]);
     }
   }
   Outcome Current(bool reached) const {
@@ -91,6 +163,7 @@ class IkSolverReuseTest : public IkSceneTest {
       CMarloSmartObject handle(joint);
       outcome.rotations.push_back(handle.ObjectConstraints()->IkRotation());
       outcome.translations.push_back(handle.ObjectConstraints()->IkTranslation());
+      outcome.scalings.push_back(handle.ObjectConstraints()->IkScaling());
     }
     return outcome;
   }
@@ -107,16 +180,26 @@ class IkSolverReuseTest : public IkSceneTest {
     CMarloIKSolver solver(*ChainOf(root), nullptr);
     return Current(solver.Solve(tick, false));
   }
+  // The same solve evaluating its goals without pose records.
+  Outcome SolveUnrecorded(const GUID& root, double tick) {
+    CMarloIKPoseRecord::Switch(false);
+    const Outcome outcome = SolveWarm(root, tick);
+    CMarloIKPoseRecord::Switch(true);
+    return outcome;
+  }
   // Solves at the tick from where the solves before left the joints, warm
-  // (from the solves of the ticks before) and fresh from the same start;
-  // both must agree to the last bit. The outcome stays on the joints, as the
-  // next tick's start.
+  // (from the solves of the ticks before), fresh and without pose records
+  // from the same start; all must agree to the last bit. The outcome stays
+  // on the joints, as the next tick's start.
   Outcome ExpectWarmEqualsFresh(const GUID& root, double tick) {
     const Outcome start = Current(false);
     const Outcome warm = SolveWarm(root, tick);
     SetStart(start);
     const Outcome fresh = SolveFresh(root, tick);
     ExpectEqual(fresh, warm);
+    SetStart(start);
+    const Outcome unrecorded = SolveUnrecorded(root, tick);
+    ExpectEqual(unrecorded, warm);
     SetStart(warm);
     return warm;
   }
@@ -132,6 +215,9 @@ class IkSolverReuseTest : public IkSceneTest {
       EXPECT_EQ(expected.translations[j].x, actual.translations[j].x);
       EXPECT_EQ(expected.translations[j].y, actual.translations[j].y);
       EXPECT_EQ(expected.translations[j].z, actual.translations[j].z);
+      EXPECT_EQ(expected.scalings[j].x, actual.scalings[j].x);
+      EXPECT_EQ(expected.scalings[j].y, actual.scalings[j].y);
+      EXPECT_EQ(expected.scalings[j].z, actual.scalings[j].z);
     }
   }
   static bool SameRotations(const Outcome& a, const Outcome& b) {
@@ -145,7 +231,10 @@ class IkSolverReuseTest : public IkSceneTest {
   }
 
   std::vector<GUID> m_joints;
+  GUID m_above = GUID();
+  GUID m_goal = GUID();
 };
+
 
 TEST_F(IkSolverReuseTest, AWarmWorkspaceSolvesSuccessiveTicksAsANewOne) {
   const struct {
@@ -156,6 +245,8 @@ TEST_F(IkSolverReuseTest, AWarmWorkspaceSolvesSuccessiveTicksAsANewOne) {
   } cases[] = {
       {"six joints after a moving target", &IkSolverReuseTest::SixJointChain, 0, 30, true},
       {"limits and two priority levels", &IkSolverReuseTest::LimitedChain, 0, 4, false},
+      {"translation, scaling and a parent above", &IkSolverReuseTest::MixedChain, 0, 6, false},
+      {"a target that hangs from the root", &IkSolverReuseTest::TargetOnTheChain, 0, 3, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,6 +315,113 @@ TEST_F(IkSolverReuseTest, ATargetWhoseParentsLoopIsReadWhereItStands) {
   const Outcome outcome = ExpectWarmEqualsFresh(base, 0.0);
   EXPECT_TRUE(outcome.reached);
   EXPECT_TRUE(Reaches(Centre(tip, 2), At(target, XG_3dPoint(0.0, 1.0, 1.0))));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IkSolverReuseTest, APoseRecordReplaysTheEvaluatorsAnswerAfterTheIkValuesChange) {
+  MixedChain();
+  // Rotation, translation, scaling of the three joints; the first starts
+  // from no turn at all, and scaling by 0 reads as 1.
+  const Outcome values[] = {
+      {false,
+       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}},
+      {false,
+       {{12.5, 0, -40}, {0, 33, 0}, {-71, 0, 0}},
+       {{0, 0, 0}, {0.25, -0.5, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {1.5, 1, 0.75}}},
+      {false,
+       {{0, 0, 0}, {0, -1e-9, 0}, {190, 0, 0}},
+       {{0, 0, 0}, {-3, 2, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {0, 1, 2}}},
+  };
+  for (const double tick : {0.0, 7.5, 20.0}) {
+    SCOPED_TRACE("tick " + std::to_string(tick));
+    SetStart(values[0]);
+    // The chains are gathered at the first evaluation, which evaluates
+    // their objects: done before the record is made.
+    const XG_Xform expected = Evaluate(m_goal, tick);
+    ClearTransformCache();
+    CMarloIKPoseRecord record;
+    XG_Xform recorded;
+    ASSERT_TRUE(record.Record(m_goal, tick, recorded));
+    EXPECT_TRUE(SameBits(expected, recorded));
+    for (std::size_t v = 0; v < std::size(values); ++v) {
+      SCOPED_TRACE("values " + std::to_string(v));
+      SetStart(values[v]);
+      ClearTransformCache();
+      XG_Xform replayed;
+      ASSERT_TRUE(record.Replay(replayed));
+      EXPECT_TRUE(SameBits(Evaluate(m_goal, tick), replayed));
+    }
+  }
+}
+
+TEST_F(IkSolverReuseTest, APoseRecordRefusesWhatItCannotRedoAndRedoesTheRest) {
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    // An object with an axis lock is a goal of its own: in the chains, where
+    // no lock applies, so the record redoes it; and the chain of the root
+    // is another.
+    bool refused;
+  } cases[] = {
+      {"an expression on a joint",
+       [this] {
+         Edit(m_joints[1], [](CMarloSmartObject& handle) {
+           handle.Expressions()->AddExpression(Ids::RotationZ)->SetEquation(L"t");
+         });
+       },
+       true},
+      {"a look-at constraint above the chain",
+       [this] {
+         const GUID aim = BoxAt(4.0, 4.0, 4.0);
+         Edit(m_above, [&](CMarloSmartObject& handle) {
+           Marlo2SDK::IMarloConstraint* record =
+               handle.ObjectConstraints()->AddConstraint(aim, kMarloConstraintLookAt);
+           ASSERT_NE(nullptr, record);
+           handle.ObjectProperties()->SetTransformType(
+               IMarloObjectProperties::TransformConstrained);
+           handle.Keyframes()->Keyframe(0)->AddConstraintParameter(record->Id())->SetWeight(100);
+         });
+       },
+       true},
+      {"an axis lock above the chain",
+       [this] {
+         Constraints(m_above, [](IMarloObjectConstraints& c) {
+           c.SetGlobalConstraintEnabled(true);
+           c.SetGlobalConstraintTranslation(true, false, true);
+         });
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GUID root = MixedChain();
+    c.edit();
+    SetIkRotation(m_joints[2], 0.0);
+    const XG_Xform expected = Evaluate(m_goal, 5.0);
+    ClearTransformCache();
+    CMarloIKPoseRecord record;
+    XG_Xform recorded;
+    ASSERT_TRUE(record.Record(m_goal, 5.0, recorded));
+    EXPECT_TRUE(SameBits(expected, recorded));
+    SetIkRotation(m_joints[2], 25.0);
+    ClearTransformCache();
+    XG_Xform replayed;
+    if (c.refused) {
+      EXPECT_FALSE(record.Replay(replayed));
+      // The solver then evaluates as before.
+      ExpectWarmEqualsFresh(root, 5.0);
+    } else {
+      ASSERT_TRUE(record.Replay(replayed));
+      EXPECT_TRUE(SameBits(Evaluate(m_goal, 5.0), replayed));
+    }
+  }
 }
 
 }  // namespace

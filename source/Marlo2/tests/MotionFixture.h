@@ -14,6 +14,7 @@
 #include <XG_Xform.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -60,6 +61,17 @@ inline ::testing::AssertionResult XformsNear(const XG_Xform& expected, const XG_
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+// The same transform to the last bit: a cache or a replay must give what the
+// evaluation gives.
+inline ::testing::AssertionResult SameBits(const XG_Xform& expected, const XG_Xform& actual) {
+  if (std::memcmp(expected.m_xform, actual.m_xform, sizeof expected.m_xform) == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "expected\n"
+                                       << XformText(expected) << "\nactual\n"
+                                       << XformText(actual);
 }
 
 inline std::string PointText(const XG_3dPoint& p) {

@@ -38,15 +38,6 @@ const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 // Ticks before, on and between keys, inside and past the loop, going back.
 const double kTicks[] = {-3.0, 0.0, 0.5, 3.7, 10.0, 12.25, 25.0, 39.999, 40.0, 55.5, 7.1, 100.37};
 
-::testing::AssertionResult SameBits(const XG_Xform& expected, const XG_Xform& actual) {
-  if (std::memcmp(expected.m_xform, actual.m_xform, sizeof expected.m_xform) == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "expected\n"
-                                       << XformText(expected) << "\nactual\n"
-                                       << XformText(actual);
-}
-
 // One evaluation's answer: whether it succeeded, and the transform.
 struct Pose {
   bool done = false;

@@ -1,0 +1,147 @@
+#pragma once
+
+// An object's world transform at one tick, kept as the list of steps the
+// transform evaluator applied to work it out, so that it can be worked out
+// again after only IK values changed, without the evaluator.
+//
+// A solve evaluates its goals after every change of its joints' IK values,
+// and nothing else changes meanwhile: every step read from keys, frames and
+// settings stays what it was. The record keeps those steps as matrices and
+// the steps made of IK values (IK scaling, rotation, translation) as holes
+// that the replay fills from the entity's current IK values, with the same
+// maths the evaluator uses. The steps are applied in the same order, so a
+// replay gives the evaluator's answer bit for bit.
+//
+// What a replay cannot redo makes the record unusable, and the caller
+// evaluates as before: a transform taken from the transform cache, active
+// constraints or expressions (they read other objects, which may be in the
+// chain), a global axis lock (not a matrix step), a nested evaluation other
+// than the parent chain, or an evaluation that failed. A replay whose result
+// is not finite is refused too: the evaluator would have dropped steps.
+//
+// A record answers only for the tick and the settings it was made with: the
+// solver makes it afresh for each solve (and each pre-calculation sample)
+// and clears it at the end, with the handles it holds. Storage is kept, so
+// a warm record allocates nothing. Host main thread only.
+
+#include <windows.h>
+
+#include <XG_3dVector.h>
+#include <XG_Xform.h>
+
+#include <optional>
+#include <vector>
+
+#include "CMarloSmartObject.h"
+
+namespace Marlo2SDK {
+class IMarloObjectConstraints;
+}  // namespace Marlo2SDK
+
+class CMarloIKPoseRecord {
+ public:
+  // How one step is made.
+  enum class Step {
+    kFixed,
+    // The IK scaling factors, 0 read as 1.
+    kIkScaling,
+    // The IK angles (degrees) about the recorded axes in the recorded
+    // order; no step when all three are 0.
+    kIkRotation,
+    // The translation by the IK translation, or its inverse (no step when
+    // it has none).
+    kIkTranslation,
+    kIkTranslationInverse,
+  };
+
+  CMarloIKPoseRecord() = default;
+  CMarloIKPoseRecord(const CMarloIKPoseRecord&) = delete;
+  CMarloIKPoseRecord& operator=(const CMarloIKPoseRecord&) = delete;
+  CMarloIKPoseRecord(CMarloIKPoseRecord&&) = default;
+  CMarloIKPoseRecord& operator=(CMarloIKPoseRecord&&) = default;
+
+  // ---- The solver's side ---------------------------------------------------
+
+  // Evaluates the object's world transform at the tick (its parents
+  // included, without the transform cache), as CMarloCalculateXform does,
+  // and records its steps. The evaluator's answer.
+  bool Record(const GUID& objectId, double tick, XG_Xform& world);
+  bool Recorded() const { return m_recorded; }
+  // The world transform from the current IK values; false when the record
+  // is unusable or the result not finite (world is then unspecified). A
+  // solve changes a few IK values between two replays: the steps before the
+  // first hole whose values changed are not applied again, and a hole's
+  // matrix is made again only when its values changed (the same maths on
+  // the same numbers, so the answer is the same bit for bit).
+  bool Replay(XG_Xform& world);
+  // Forgets the steps and the handles; keeps the storage.
+  void Clear();
+
+  // ---- The evaluator's side -------------------------------------------------
+
+  // The record taking the steps of the evaluation under way; null when none.
+  static CMarloIKPoseRecord* Recording();
+  // An evaluation of the entity begins and ends.
+  void BeginEvaluation(const GUID& entityId);
+  void EndEvaluation(bool succeeded);
+  // The next evaluation to begin is the parent step of the one under way.
+  void ParentFollows() { m_parentFollows = true; }
+  // Appends a step of the evaluation under way; m is the matrix applied
+  // (ignored for a hole).
+  void Add(Step kind, const XG_Xform& m);
+  // The axes (unit vectors in the frame the angles turn in) and the order
+  // the next kIkRotation step turns them in.
+  void SetRotationAxes(const int (&order)[3], const XG_3dVector (&axes)[3]);
+  // Something a replay cannot redo.
+  void Refuse();
+
+  // Whether solvers record and replay (on unless switched off, as the
+  // differential tests do to compare).
+  static bool SwitchedOn();
+  static void Switch(bool on);
+
+ private:
+  struct StepRecord {
+    Step kind = Step::kFixed;
+    // The entity whose IK values fill a hole (an index into m_entities).
+    int entity = -1;
+    // A hole's matrix is made from its values; it applies nothing when they
+    // make no step.
+    XG_Xform matrix;
+    bool applies = true;
+    int order[3] = {0, 1, 2};
+    XG_3dVector axes[3];
+    // A hole's values when its matrix was made, and the transform before it
+    // at the last replay.
+    bool made = false;
+    double values[3] = {0.0, 0.0, 0.0};
+    XG_Xform before;
+  };
+  struct Entity {
+    GUID id = GUID();
+    // Made for the replay of an entity with holes; built in place.
+    std::optional<Marlo2SDK::CMarloSmartObject> handle;
+    Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
+  };
+  // Resolves the handles of the entities with holes; false when one cannot
+  // be had.
+  bool ResolveEntities();
+  // The hole's IK values, as its step reads them.
+  void HoleValues(const StepRecord& step, double (&values)[3]) const;
+  // The hole's matrix from its values.
+  static void MakeHole(StepRecord& step);
+
+  std::vector<StepRecord> m_steps;
+  std::vector<Entity> m_entities;
+  // The evaluations under way, innermost last (indices into m_entities).
+  std::vector<int> m_open;
+  int m_pendingOrder[3] = {0, 1, 2};
+  XG_3dVector m_pendingAxes[3];
+  bool m_parentFollows = false;
+  // The last replay's answer; the holes' transforms before them are those
+  // of that replay.
+  bool m_replayed = false;
+  XG_Xform m_lastReplay;
+  bool m_recorded = false;
+  bool m_refused = false;
+};
