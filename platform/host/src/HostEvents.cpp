@@ -1,6 +1,7 @@
 #include "HostEvents.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "COrvexApp.h"
@@ -10,16 +11,48 @@ namespace {
 
 int quiet_scopes = 0;
 
+// The list of watchers as an event found it when it began, one per event in
+// progress (a watcher may raise another event). The lists are kept for the
+// next events, so that a pose's events per object allocate nothing; a deque,
+// so that a deeper event does not move the list of the one it interrupts.
+template <class Watcher>
+class WatcherSnapshot {
+ public:
+  explicit WatcherSnapshot(const std::vector<Watcher*>& live) : m_depth(s_depth++) {
+    if (s_lists.size() <= m_depth) s_lists.emplace_back();
+    s_lists[m_depth].assign(live.begin(), live.end());
+  }
+  ~WatcherSnapshot() {
+    s_lists[m_depth].clear();
+    --s_depth;
+  }
+  WatcherSnapshot(const WatcherSnapshot&) = delete;
+  WatcherSnapshot& operator=(const WatcherSnapshot&) = delete;
+
+  std::size_t Count() const { return s_lists[m_depth].size(); }
+  Watcher* operator[](std::size_t i) const { return s_lists[m_depth][i]; }
+
+ private:
+  static inline std::deque<std::vector<Watcher*>> s_lists;
+  static inline std::size_t s_depth = 0;
+  std::size_t m_depth;
+};
+
+template <class Watcher>
+bool StillRegistered(const std::vector<Watcher*>& live, Watcher* watcher) {
+  return std::find(live.begin(), live.end(), watcher) != live.end();
+}
+
 // Calls every enabled watcher in registration order. A watcher may register
 // or destroy watchers while it is called; only those still registered and
 // enabled when their turn comes are called.
 template <class Call>
 void ForEachWatcher(Call call) {
   if (quiet_scopes > 0) return;
-  const std::vector<COrvexEventWatcher*> snapshot = HostEventAccess::Watchers();
-  for (COrvexEventWatcher* watcher : snapshot) {
-    const auto& live = HostEventAccess::Watchers();
-    if (std::find(live.begin(), live.end(), watcher) == live.end()) continue;
+  const WatcherSnapshot<COrvexEventWatcher> snapshot(HostEventAccess::Watchers());
+  for (std::size_t i = 0; i < snapshot.Count(); ++i) {
+    COrvexEventWatcher* watcher = snapshot[i];
+    if (!StillRegistered(HostEventAccess::Watchers(), watcher)) continue;
     if (watcher->IsEnabled()) call(*watcher);
   }
 }
@@ -128,10 +161,10 @@ void UndoEvent(COrvexEventWatcher::undo_event type, COrvexDoc& doc, unsigned int
 void SelectionChanged(COrvexDoc& doc, const XG_SimpleArray<const COrvexObject*>& selected,
                       const XG_SimpleArray<const COrvexObject*>& unselected) {
   if (IsQuiet() || (selected.Count() == 0 && unselected.Count() == 0)) return;
-  const std::vector<COrvexEventWatcherEx*> snapshot = HostEventAccess::WatchersEx();
-  for (COrvexEventWatcherEx* watcher : snapshot) {
-    const auto& live = HostEventAccess::WatchersEx();
-    if (std::find(live.begin(), live.end(), watcher) == live.end()) continue;
+  const WatcherSnapshot<COrvexEventWatcherEx> snapshot(HostEventAccess::WatchersEx());
+  for (std::size_t i = 0; i < snapshot.Count(); ++i) {
+    COrvexEventWatcherEx* watcher = snapshot[i];
+    if (!StillRegistered(HostEventAccess::WatchersEx(), watcher)) continue;
     if (!watcher->IsEnabled()) continue;
     if (auto* select = dynamic_cast<COrvexOnChangeObjectSelectState*>(watcher)) {
       select->OnChange(doc, selected, unselected);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -150,6 +151,59 @@ TEST_F(ObjectEventTest, ChangesFireTheHostsEventsInOrderWithTheRightIds) {
       EXPECT_NE(EventLog::Id(made), id);
     }
   }
+}
+
+// A watcher may raise events, register watchers and destroy watchers while it
+// is told of an event: the inner event reaches every watcher before the outer
+// one goes on, a watcher registered meanwhile hears only later events, and a
+// destroyed one is not called again, at any depth.
+TEST_F(ObjectEventTest, WatchersThatChangeTheWatchersOrRaiseEventsMidEvent) {
+  struct Named : EventLog {
+    Named(std::vector<std::wstring>& shared, const wchar_t* name) : m_shared(shared), m_name(name) {}
+    void OnAddObject(COrvexDoc& doc, COrvexObject& object) override {
+      m_shared.push_back(m_name + L" add " + Id(object));
+      if (onAdd) onAdd(doc, object);
+    }
+    std::function<void(COrvexDoc&, COrvexObject&)> onAdd;
+    std::vector<std::wstring>& m_shared;
+    std::wstring m_name;
+  };
+  std::vector<std::wstring> heard;
+  auto first = std::make_unique<Named>(heard, L"first");
+  auto second = std::make_unique<Named>(heard, L"second");
+  auto third = std::make_unique<Named>(heard, L"third");
+  auto fourth = std::make_unique<Named>(heard, L"fourth");
+  std::unique_ptr<Named> late;
+  GUID inner;
+  bool dropThird = false;
+  first->onAdd = [&](COrvexDoc&, COrvexObject&) {
+    if (!dropThird) return;
+    dropThird = false;
+    // Made while the third lives, so that it cannot take the third's address.
+    late = std::make_unique<Named>(heard, L"late");
+    third.reset();
+  };
+  int depth = 0;
+  second->onAdd = [&](COrvexDoc& doc, COrvexObject&) {
+    if (depth++ > 0) return;
+    dropThird = true;
+    inner = doc.AddObject(new XG_Point(XG_3dPoint(1, 1, 1)))->ModelObjectId();
+  };
+  const GUID outer = Doc().AddObject(new XG_Point(XG_3dPoint(0, 0, 0)))->ModelObjectId();
+  const std::wstring o = EventLog::Id(outer);
+  const std::wstring i = EventLog::Id(inner);
+  EXPECT_EQ((std::vector<std::wstring>{L"first add " + o, L"second add " + o, L"first add " + i,
+                                       L"second add " + i, L"fourth add " + i,
+                                       L"fourth add " + o}),
+            heard);
+  EXPECT_EQ(nullptr, third);
+
+  heard.clear();
+  const GUID next = Doc().AddObject(new XG_Point(XG_3dPoint(2, 2, 2)))->ModelObjectId();
+  const std::wstring n = EventLog::Id(next);
+  EXPECT_EQ((std::vector<std::wstring>{L"first add " + n, L"second add " + n, L"fourth add " + n,
+                                       L"late add " + n}),
+            heard);
 }
 
 TEST_F(ObjectEventTest, ReplacementKeepsTheIdAndLeavesTheOldObjectAsItWas) {

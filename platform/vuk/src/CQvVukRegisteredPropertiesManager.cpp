@@ -115,6 +115,8 @@ CQvVukRegisteredProperty* CQvVukRegisteredPropertiesManager::PropertyAt(int inde
 std::unique_ptr<CQvVukRegisteredPropertyIterator> CQvVukRegisteredPropertiesManager::NewIterator(
     DWORD categories) const {
   std::vector<std::shared_ptr<CQvVukRegisteredProperty>> chosen;
+  // One allocation rather than one per doubling: posing walks per thing.
+  chosen.reserve(m_properties.size());
   for (const auto& property : m_properties) {
     if ((property->Category() & categories) != 0) chosen.push_back(property);
   }

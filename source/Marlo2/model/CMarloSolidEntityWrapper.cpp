@@ -1,5 +1,8 @@
 #include "model/CMarloSolidEntityWrapper.h"
 
+#include "CMarloAnimatableProperty.h"
+#include "CZVK_XMLNode.h"
+#include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloObjectProperties.h"
 
@@ -32,6 +35,24 @@ Marlo2SDK::IMarloProperties* CMarloSolidEntityWrapper::Properties() {
 
 Marlo2SDK::IMarloConstraints* CMarloSolidEntityWrapper::Constraints() {
   return static_cast<Marlo2SDK::IMarloObjectConstraints*>(ObjectConstraints());
+}
+
+bool CMarloSolidEntityWrapper::HasShapeKeys() {
+  CMarloKeyframes& keyframes = *KeyframesObject();
+  const CZVK_XMLNode* node = keyframes.ChildNode(0);
+  if (node == nullptr) return false;
+  if (m_shapeKeys.node == node && m_shapeKeys.nodeGeneration == node->Generation() &&
+      m_shapeKeys.bindingGeneration == keyframes.BindingGeneration()) {
+    return m_shapeKeys.found;
+  }
+  const std::uint64_t generation = node->Generation();
+  const bool found = keyframes.KeyframeCount(Marlo2SDK::MarloPropertyIds::Geometry) > 0;
+  // Reading makes the bindings of keys met for the first time, which raises
+  // the list's generation; the node must have stayed as it was.
+  if (keyframes.ChildNode(0) == node && node->Generation() == generation) {
+    m_shapeKeys = {node, generation, keyframes.BindingGeneration(), found};
+  }
+  return found;
 }
 
 XG_3dPoint CMarloSolidEntityWrapper::IkTranslation() const {

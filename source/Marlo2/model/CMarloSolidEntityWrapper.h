@@ -10,12 +10,15 @@
 
 #include <XG_3dPoint.h>
 
+#include <cstdint>
+
 #include "CMarloSolidEntity.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloEntityWrapper.h"
 
 class CMarloObjectConstraints;
 class CMarloObjectProperties;
+class CZVK_XMLNode;
 
 // The solid wrapper part as the exported handle knows it: opaque outside the
 // core.
@@ -51,10 +54,26 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
   // where it would otherwise be left alone.
   void SetForceTransform(bool force);
 
+  // Whether a keyframe of the shown set holds a shape. Every pose asks, and
+  // most things have none: the answer is kept while the keyframes element and
+  // the bindings read from it stay as they were, as the compiled curves are.
+  bool HasShapeKeys();
+
   // The solid wrapper part of a handle.
   static CMarloSolidEntityWrapper& Of(const Marlo2SDK::CMarloSolidEntity& entity);
 
  protected:
   CMarloProperties* NewProperties() override;
   CMarloConstraints* NewConstraints() override;
+
+ private:
+  // What HasShapeKeys last found, and what it read it from; the node is
+  // compared, never read through.
+  struct ShapeKeysSeen {
+    const CZVK_XMLNode* node = nullptr;
+    std::uint64_t nodeGeneration = 0;
+    std::uint64_t bindingGeneration = 0;
+    bool found = false;
+  };
+  ShapeKeysSeen m_shapeKeys;
 };

@@ -132,6 +132,7 @@ bool TakeAnimationInPlace(CMarloSolidEntity& entity, const std::function<bool()>
 // replacement leave it as it is.
 bool PoseGeometryAtTick(CMarloSolidEntity& entity, COrvexDoc& doc, const COrvexObject* object,
                         double tick) {
+  if (!CMarloSolidEntityWrapper::Of(entity).HasShapeKeys()) return false;
   CMarloMorphing morphing(object, entity.Keyframes());
   CQvVukVariant geometry;
   if (!morphing.TweenedGeometry(tick, geometry)) return false;

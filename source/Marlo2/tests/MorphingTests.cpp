@@ -459,6 +459,47 @@ TEST_F(MorphingTest, PosingGivesTheObjectTheMorphedShapeAtItsPose) {
   EXPECT_NEAR(10.0, mesh->Vertex(0).x, 1e-6);
 }
 
+// A handle kept alive poses shapes keyed after poses that found none, and
+// stops morphing once they are gone, whichever handle changed the keys.
+TEST_F(MorphingTest, ShapesKeyedOrDeletedBetweenPosesAreSeenByTheNextPose) {
+  const std::unique_ptr<XG_PointCloud> first(Cloud(0.0));
+  const std::unique_ptr<XG_PointCloud> last(Cloud(2.0));
+  const GUID id = Add(Cloud(0.0));
+  CMarloObject kept(id);
+  kept.Animate();
+  kept.SetParameter(Ids::TranslationZ, 0, CQvVukVariant(0.0), false);
+  kept.SetParameter(Ids::TranslationZ, 10, CQvVukVariant(4.0), false);
+  kept.SetCurrentTick(5.0);
+  const XG_PointCloud* cloud = XG_PointCloud::Cast(Object(id)->Geometry());
+  ASSERT_NE(nullptr, cloud);
+  EXPECT_NEAR(1.0, cloud->Points()[1].x, 1e-9);
+
+  KeyShapes(id, {{0, Snapshot(*first)}, {10, Snapshot(*last)}});
+  kept.SetCurrentTick(5.0);
+  cloud = XG_PointCloud::Cast(Object(id)->Geometry());
+  ASSERT_NE(nullptr, cloud);
+  EXPECT_NEAR(2.0, cloud->Points()[1].x, 1e-9);
+  EXPECT_NEAR(5.0, cloud->Points()[1].z, 1e-9);
+
+  {
+    CMarloObject other(id);
+    for (int tick : {0, 10}) {
+      ASSERT_TRUE(other.Keyframes()->Keyframe(tick)->DeleteParameter(Ids::Geometry));
+    }
+  }
+  kept.SetCurrentTick(10.0);
+  // Only moved: no shape is read in, so the points keep the half-way shape
+  // (the last one keyed would put the second point at (3, 2, 6) from the
+  // first).
+  cloud = XG_PointCloud::Cast(Object(id)->Geometry());
+  ASSERT_NE(nullptr, cloud);
+  const XG_3dVector apart = cloud->Points()[1] - cloud->Points()[0];
+  EXPECT_NEAR(2.0, apart.x, 1e-9);
+  EXPECT_NEAR(2.0, apart.y, 1e-9);
+  EXPECT_NEAR(3.0, apart.z, 1e-9);
+  EXPECT_NEAR(4.0, cloud->Points()[0].z, 1e-9);
+}
+
 // A handle whose changes are not written yet poses with them: they go into
 // the object before it is replaced, and nothing is lost with the old object.
 TEST_F(MorphingTest, PendingChangesAreWrittenBeforeTheShapeIsPosed) {
