@@ -205,6 +205,9 @@ void CZVKVariantBuffer::FromText(const wchar_t* text) {
 
 // CZVKVariant
 
+// A property whose value was asked for holds one, so it stays small.
+static_assert(sizeof(CZVKVariant) <= 112, "a variant holds no more than four numbers inline");
+
 CZVKVariant::CZVKVariant() = default;
 
 CZVKVariant::CZVKVariant(int value) { SetInt(value); }
@@ -225,7 +228,19 @@ CZVKVariant::CZVKVariant(const double* values, int count) { SetDoubleArray(value
 
 CZVKVariant::CZVKVariant(const CZVKVariant& other) : CZVKFixAlloc() { *this = other; }
 
-CZVKVariant::~CZVKVariant() { ClearBuffer(); }
+CZVKVariant::~CZVKVariant() {
+  ClearBuffer();
+  CZVKFixAlloc::Free(m_matrix);
+}
+
+double* CZVKVariant::Values(int count) const {
+  if (count <= kInlineValues) return m_doubles;
+  if (m_matrix == nullptr) {
+    m_matrix = static_cast<double*>(CZVKFixAlloc::Alloc(16 * sizeof(double)));
+    std::memset(m_matrix, 0, 16 * sizeof(double));
+  }
+  return m_matrix;
+}
 
 CZVKVariant& CZVKVariant::operator=(const CZVKVariant& other) {
   if (this == &other) return *this;
@@ -343,6 +358,8 @@ void CZVKVariant::SetBool(bool value) {
 }
 
 void CZVKVariant::SetDoubleArray(const double* values, int count) {
+  // The room first: should it fail, the variant is as it was.
+  double* area = count == 16 ? Values(count) : m_doubles;
   ClearBuffer();
   m_pending = 0;
   ZVKVariantType type;
@@ -363,7 +380,7 @@ void CZVKVariant::SetDoubleArray(const double* values, int count) {
       return;
   }
   m_type = type;
-  std::memmove(m_doubles, values, count * sizeof(double));
+  std::memmove(area, values, count * sizeof(double));
 }
 
 void CZVKVariant::SetColor(const CZVKColor4d& value) {
@@ -613,13 +630,14 @@ const double* CZVKVariant::Doubles(int count, bool& converted) const {
       if (count <= 4) return m_doubles;
       break;
     case ZVKVariantType::Matrix:
-      if (count == 16) return m_doubles;
+      if (count == 16) return m_matrix;
       break;
     case ZVKVariantType::String:
       // The numbers fill the value area; the variant stays a string.
       if (m_text.IsNumberList(count)) {
-        ZVKParseNumberList(m_text.AsWide(), m_doubles, count);
-        return m_doubles;
+        double* area = Values(count);
+        ZVKParseNumberList(m_text.AsWide(), area, count);
+        return area;
       }
       break;
     default:
@@ -704,7 +722,7 @@ bool CZVKVariant::FormatText(char* out, std::size_t& length) const {
       length = ListChars(m_doubles, 4, out, end);
       return true;
     case ZVKVariantType::Matrix:
-      length = ListChars(m_doubles, 16, out, end);
+      length = ListChars(m_matrix, 16, out, end);
       return true;
     case ZVKVariantType::Bool:
       length = m_bool ? 4 : 5;

@@ -193,19 +193,26 @@ class CZVKVariant : public CZVKFixAlloc {
   mutable std::uint8_t m_pending = 0;
   mutable CZVKVariantBuffer* m_buffer = nullptr;
   mutable CZVKString m_text;
+  static constexpr int kInlineValues = 4;
   union {  // the value area; int, float, bool, UUID and time at its start
-    mutable double m_doubles[16] = {};
+    mutable double m_doubles[kInlineValues] = {};
     mutable int m_int;
     mutable float m_float;
     mutable bool m_bool;
     mutable UUID m_uuid;
     mutable std::int64_t m_time;
   };
+  // The sixteen numbers of a matrix (or of a text read as one) in a block of
+  // their own, made when first needed and kept: variants are made by the
+  // hundred thousand (one per value read from an XML tree), and few hold one.
+  mutable double* m_matrix = nullptr;
 
  private:
   friend class CZVK_XMLProperty;
 
   CZVKVariant* Self() const { return const_cast<CZVKVariant*>(this); }
+  // Room for `count` numbers: the value area, or the matrix block.
+  double* Values(int count) const;
   const double* Doubles(int count, bool& converted) const;
 };
 

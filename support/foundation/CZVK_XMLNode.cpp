@@ -110,6 +110,18 @@ bool ReadsBackExactly(const CZVKVariant& value, const char* text, std::size_t le
   return at == end;
 }
 
+// Whether a copy of a property may hold the compact text alone, without the
+// variant: a typed value (not a string, which has a rule of its own) that the
+// text stands for and gives back. A variant built from the text is built the
+// same again; a variant that was given kept its text form, which gives it
+// back where ReadsBackExactly says so. Copies of a tree whose values were
+// asked for so stay as small as the tree was before.
+bool TextGivesBack(bool textForm, ZVKVariantType compactType, const CZVKVariant& value,
+                   const char* text, std::size_t length) {
+  return textForm && compactType != ZVKVariantType::String && value.Type() == compactType &&
+         !value.IsPending() && ReadsBackExactly(value, text, length);
+}
+
 }  // namespace
 
 // CZVK_XMLProperty
@@ -141,6 +153,10 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
       // A string whose text stands for it is copied as the text alone.
       value = nullptr;
       m_flags = CompactStringFlags(other, *other.m_value.load(std::memory_order_relaxed));
+    } else if (value != nullptr &&
+               TextGivesBack((other.m_flags & kTextForm) != 0, other.CompactType(), *value,
+                             other.m_text, other.m_length)) {
+      value = nullptr;
     }
     if (value != nullptr) m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
     if (other.m_length > 0) KeepText(other.m_text, other.m_length);
@@ -188,7 +204,9 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
     return MakeCompact(other.m_name, other.m_text, other.m_length, ZVKVariantType::String,
                        CompactStringFlags(other, *value), batch);
   }
-  if (value != nullptr) {
+  if (value != nullptr &&
+      !TextGivesBack((other.m_flags & kTextForm) != 0, other.CompactType(), *value, other.m_text,
+                     other.m_length)) {
     // Property, variant and the text of the value in one block, side by side.
     static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
     static_assert(sizeof(CZVK_XMLProperty) == 48, "a property and a short text share 64 bytes");
@@ -242,6 +260,11 @@ void CZVK_XMLProperty::BuildValue(CZVKVariant& value) const {
   // As the reader converted typed values: a pending text resolved to the type.
   value.SetPending(true);
   value.ResolvePendingType(CompactType());
+  // A typed value keeps no copy of its text: the property has it, and the
+  // variant's text form is made again when it is asked for.
+  if (value.Type() != ZVKVariantType::String && value.m_text.Capacity() != 0) {
+    ZVKFree(value.m_text.Detach());
+  }
 }
 
 const CZVKVariant& CZVK_XMLProperty::Materialize() const {

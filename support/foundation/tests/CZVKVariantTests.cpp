@@ -452,14 +452,43 @@ TEST_F(CZVKVariantTest, CopyKeepsTypeValueAndPendingState) {
       [] { return CZVKVariant(kUuid); }, [] { return Time(kTime); },
       [] { return Bytes({4, 5, 6}); },   [] { return Null(); },
   };
+  // Every kind copied over every kind (a matrix keeps its numbers out of line,
+  // so a target that held one or never did is where a copy could go wrong).
   for (const auto& make : makers) {
     const CZVKVariant source = make();
-    SCOPED_TRACE(testing::Message() << ZVKVariantTypeName(source.Type()));
-    CZVKVariant target(L"old");
-    target = source;
-    EXPECT_EQ(target.Type(), source.Type());
-    EXPECT_EQ(W(target.AsString()), W(source.AsString()));
+    double wanted[16];
+    const bool isMatrix = source.GetMatrix(wanted);
+    for (const auto& before : makers) {
+      CZVKVariant target = before();
+      SCOPED_TRACE(testing::Message() << ZVKVariantTypeName(source.Type()) << " over "
+                                      << ZVKVariantTypeName(target.Type()));
+      target = source;
+      const CZVKVariant constructed(source);
+      for (const CZVKVariant* copy : {static_cast<const CZVKVariant*>(&target), &constructed}) {
+        EXPECT_EQ(copy->Type(), source.Type());
+        EXPECT_EQ(W(copy->AsString()), W(source.AsString()));
+        double got[16];
+        EXPECT_EQ(copy->GetMatrix(got), isMatrix);
+        if (isMatrix) {
+          EXPECT_EQ(0, std::memcmp(got, wanted, sizeof got));
+        }
+      }
+    }
   }
+
+  // A matrix set from its own numbers, after another kind, and read from text.
+  CZVKVariant matrix = Array(Matrix16());
+  matrix.SetDoubleArray(matrix.AsMatrix(), 16);
+  EXPECT_EQ(std::vector<double>(matrix.AsMatrix(), matrix.AsMatrix() + 16), Matrix16());
+  matrix.SetDoubleArray(std::vector<double>{7, 8, 9}.data(), 3);
+  EXPECT_EQ(W(matrix.AsString()), L"7,8,9");
+  matrix.SetDoubleArray(std::vector<double>(16, 0.5).data(), 16);
+  EXPECT_EQ(W(matrix.AsString()), L"0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5,0.5");
+  const CZVKVariant text(L"1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16");
+  EXPECT_EQ(std::vector<double>(text.AsMatrix(), text.AsMatrix() + 16), Matrix16());
+  EXPECT_EQ(text.Type(), ZVKVariantType::String);
+  const CZVKVariant textCopy(text);
+  EXPECT_EQ(std::vector<double>(textCopy.AsMatrix(), textCopy.AsMatrix() + 16), Matrix16());
 
   const CZVKVariant pending = Pending(L"12");
   CZVKVariant copy(pending);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,95 @@ TEST_F(XmlCompactValueTest, AKeptTextFormNeverOutlivesItsValue) {
   std::string copied;
   copy.WriteToUtf8(copied, false);
   EXPECT_EQ(written(), copied);
+}
+
+// Values read from text and then asked for, each way a caller asks: a copy of
+// the property, of its node or of its tree (a copy may hold the text alone
+// where the text gives the value back) reads back the same type, pending
+// state and value, and writes the same text.
+TEST_F(XmlCompactValueTest, ValuesAskedForAreCopiedAsTheyStand) {
+  ZVKTypedXmlValues = true;
+  const struct {
+    const char* name;
+    const wchar_t* text;  // the attribute as read
+    std::function<void(const CZVKVariant&)> ask;
+  } cases[] = {
+      {"int", L"int:-42", [](const CZVKVariant& v) { (void)v.AsInteger(); }},
+      {"int asked as a double", L"int:7", [](const CZVKVariant& v) { (void)v.AsDouble(); }},
+      {"int not a number", L"int:abc", [](const CZVKVariant& v) { (void)v.AsInteger(); }},
+      {"bool", L"bool:true", [](const CZVKVariant& v) { (void)v.AsBool(); }},
+      {"uuid", L"uuid:01234567-89AB-CDEF-0102-030405060708",
+       [](const CZVKVariant& v) { (void)v.AsUuid(); }},
+      {"double", L"double:0.1", [](const CZVKVariant& v) { (void)v.AsDouble(); }},
+      {"double not in its text form", L"double:1.50",
+       [](const CZVKVariant& v) { (void)v.AsDouble(); }},
+      {"double of 17 digits", L"double:0.30000000000000004",
+       [](const CZVKVariant& v) { (void)v.AsDouble(); }},
+      {"double asked as text", L"double:2.5", [](const CZVKVariant& v) { (void)v.AsString(); }},
+      {"3da asked as a 4da", L"3da:1,2.5,-3", [](const CZVKVariant& v) { (void)v.As4dPoint(); }},
+      {"2da", L"2da:0.5,8", [](const CZVKVariant& v) { (void)v.As2dPoint(); }},
+      {"color", L"color:0.25,0.5,1,1", [](const CZVKVariant& v) { (void)v.AsColor(); }},
+      {"float", L"float:0.3333", [](const CZVKVariant& v) { (void)v.AsFloat(); }},
+      {"matrix", L"matrix:1,0,0,0,0,1,0,0,0,0,1,0,0.5,2,3,1",
+       [](const CZVKVariant& v) { (void)v.AsMatrix(); }},
+      {"buffer", L"buffer:base64:AQID", [](const CZVKVariant& v) { (void)v.AsString(); }},
+      {"pending asked as an int", L"12", [](const CZVKVariant& v) { (void)v.AsInteger(); }},
+      {"pending asked as a uuid", L"01234567-89AB-CDEF-0102-030405060708",
+       [](const CZVKVariant& v) { (void)v.AsUuid(); }},
+      {"pending left pending", L"12", [](const CZVKVariant& v) { (void)v.IsPending(); }},
+      {"pending asked as text", L"12", [](const CZVKVariant& v) { (void)v.AsString(); }},
+  };
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<CZVK_XMLNode>(const CZVK_XMLNode&)> copy;
+  } copies[] = {
+      {"node copied", [](const CZVK_XMLNode& n) { return std::make_unique<CZVK_XMLNode>(n); }},
+      {"tree copied",
+       [](const CZVK_XMLNode& n) {
+         CZVK_XMLNode top(CZVKString(L"top"));
+         top.AttachChildNode(new CZVK_XMLNode(n));
+         CZVK_XMLNode copy(top);
+         return std::make_unique<CZVK_XMLNode>(*copy.GetFirstChild());
+       }},
+      {"property added",
+       [](const CZVK_XMLNode& n) {
+         auto node = std::make_unique<CZVK_XMLNode>(CZVKString(L"n"));
+         node->AddProperty(*n.GetNamedProperty(L"v"));
+         return node;
+       }},
+      {"property copied",
+       [](const CZVK_XMLNode& n) {
+         auto node = std::make_unique<CZVK_XMLNode>(CZVKString(L"n"));
+         node->AddProperty(CZVK_XMLProperty(*n.GetNamedProperty(L"v")));
+         return node;
+       }},
+  };
+  auto written = [](const CZVK_XMLNode& node) {
+    std::string text;
+    node.WriteToUtf8(text, false);
+    return text;
+  };
+  for (const auto& c : cases) {
+    for (const auto& way : copies) {
+      SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+      CZVK_XMLNode source;
+      ASSERT_GT(source.ReadFromStream((std::wstring(L"<n v=\"") + c.text + L"\"/>").c_str()), 0);
+      const CZVKVariant& asked = source.GetNamedProperty(L"v")->GetValue();
+      c.ask(asked);
+      const std::unique_ptr<CZVK_XMLNode> copy = way.copy(source);
+      const CZVKVariant& got = copy->GetNamedProperty(L"v")->GetValue();
+      EXPECT_TRUE(SameValue(got, asked));
+      double a[16] = {}, b[16] = {};
+      EXPECT_EQ(asked.Get4dPoint(a), got.Get4dPoint(b));
+      EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
+      const double x = asked.AsDouble(), y = got.AsDouble();
+      EXPECT_EQ(0, std::memcmp(&x, &y, sizeof x));
+      EXPECT_EQ(asked.AsUuid(), got.AsUuid());
+      EXPECT_EQ(asked.GetMatrix(a), got.GetMatrix(b));
+      EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
+      EXPECT_EQ(written(source), written(*copy));
+    }
+  }
 }
 
 }  // namespace
