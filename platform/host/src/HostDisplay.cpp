@@ -935,26 +935,33 @@ void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
 
 namespace {
 
-// A text's coverage as Cairo draws it: rows bottom-up (as OpenGL takes
-// them), one byte each per pixel; the text's base line sits the font's
-// descent above the lowest row.
+// A text's coverage as Cairo draws it, kept as an alpha texture of the shared
+// context: rows bottom-up (as OpenGL takes them); the text's base line sits
+// the font's descent above the lowest row.
 struct TextMask {
   int width = 0;
   int height = 0;
-  std::vector<unsigned char> coverage;
+  GLuint texture = 0;
 };
 
-// Cairo's mask of the text in the face at the height, drawn once per text:
-// a frame's labels repeat (axis letters, tick numbers) and Cairo's font work
-// dwarfs the drawing. Null for a text that covers nothing. The cache is
-// emptied when it grows past a frame's usual few hundred texts.
+// The texture of the text's mask in the face at the height, made once per
+// text: a frame's labels repeat (axis letters, tick numbers), and both
+// Cairo's font work and handing OpenGL a new image per label dwarf the
+// drawing. Null for a text that covers nothing. The cache is emptied when it
+// grows past a frame's usual few hundred texts; only called inside a frame,
+// so the context the textures belong to is current.
 const TextMask* CachedTextMask(const std::string& utf8, const std::string& face, int height) {
   constexpr std::size_t kMostTexts = 4096;
   static std::map<std::tuple<std::string, std::string, int>, TextMask> masks;
   auto key = std::make_tuple(utf8, face, height);
   auto found = masks.find(key);
   if (found != masks.end()) return found->second.width > 0 ? &found->second : nullptr;
-  if (masks.size() >= kMostTexts) masks.clear();
+  if (masks.size() >= kMostTexts) {
+    for (const auto& entry : masks) {
+      if (entry.second.texture != 0) glDeleteTextures(1, &entry.second.texture);
+    }
+    masks.clear();
+  }
   TextMask& made = masks[std::move(key)];
 
   cairo_surface_t* measure = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
@@ -980,15 +987,157 @@ const TextMask* CachedTextMask(const std::string& utf8, const std::string& face,
   cairo_surface_flush(surface);
   const unsigned char* coverage = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  made.coverage.resize(static_cast<std::size_t>(w) * h);
+  std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y) {
     std::copy_n(coverage + static_cast<std::size_t>(y) * stride, w,
-                &made.coverage[static_cast<std::size_t>(h - 1 - y) * w]);
+                &rows[static_cast<std::size_t>(h - 1 - y) * w]);
   }
   cairo_surface_destroy(surface);
+
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+  glGenTextures(1, &made.texture);
+  glBindTexture(GL_TEXTURE_2D, made.texture);
+  // One texel per pixel: the quad lies on whole pixels, so the nearest texel
+  // is the mask's own.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, w, h, 0, GL_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+  glPopClientAttrib();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   made.width = w;
   made.height = h;
   return &made;
+}
+
+// A capability set for the scope and put back after it; nothing is changed
+// when it already has the wanted value, so a run of texts changes little.
+class ScopedCapability {
+ public:
+  ScopedCapability(GLenum capability, bool wanted)
+      : m_capability(capability), m_was(glIsEnabled(capability) == GL_TRUE), m_wanted(wanted) {
+    Set(m_wanted);
+  }
+  ~ScopedCapability() { Set(m_was); }
+  ScopedCapability(const ScopedCapability&) = delete;
+  ScopedCapability& operator=(const ScopedCapability&) = delete;
+
+ private:
+  void Set(bool on) const {
+    if (m_was == m_wanted) return;
+    if (on) {
+      glEnable(m_capability);
+    } else {
+      glDisable(m_capability);
+    }
+  }
+  GLenum m_capability;
+  bool m_was;
+  bool m_wanted;
+};
+
+// Draws a text's mask in the colour as a textured quad, its lower left corner
+// at the pixel (left, bottom) of a frame of width x height, over everything.
+// Saves and sets back exactly what it changes, except the current colour and
+// texture coordinate, which it leaves as the other shapes leave their colour:
+// pushing attribute groups per text made a frame's labels cost as much as the
+// rest of the frame. The state that would change how a textured quad (but
+// not an image) is drawn is switched off for the text.
+void DrawTextMask(const TextMask& mask, const XG_Color& color, int left, int bottom, int width,
+                  int height) {
+  const ScopedCapability depth(GL_DEPTH_TEST, false);
+  const ScopedCapability lighting(GL_LIGHTING, false);
+  const ScopedCapability blend(GL_BLEND, true);
+  const ScopedCapability cull(GL_CULL_FACE, false);
+  const ScopedCapability stipple(GL_POLYGON_STIPPLE, false);
+  GLint unit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  if (unit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
+  {
+    // A target of a higher dimension would take over from the 2D texture.
+    const ScopedCapability cube(GL_TEXTURE_CUBE_MAP, false);
+    const ScopedCapability three(GL_TEXTURE_3D, false);
+    const ScopedCapability two(GL_TEXTURE_2D, true);
+    const ScopedCapability gen_s(GL_TEXTURE_GEN_S, false);
+    const ScopedCapability gen_t(GL_TEXTURE_GEN_T, false);
+    GLint blend_function[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend_function[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend_function[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend_function[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend_function[3]);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLint environment = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+    if (environment != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    GLint polygon_mode[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygon_mode);
+    const bool filled = polygon_mode[0] == GL_FILL && polygon_mode[1] == GL_FILL;
+    if (!filled) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    GLint viewport[4] = {0, 0, width, height};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool whole = viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width &&
+                       viewport[3] == height;
+    if (!whole) glViewport(0, 0, width, height);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, mask.texture);
+    GLint matrix_mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrix_mode);
+    // Pixels straight to clip coordinates: identity matrices, the corners in
+    // normalized device coordinates.
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const double x0 = 2.0 * left / width - 1.0;
+    const double x1 = 2.0 * (left + mask.width) / width - 1.0;
+    const double y0 = 2.0 * bottom / height - 1.0;
+    const double y1 = 2.0 * (bottom + mask.height) / height - 1.0;
+    Color(color);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2d(x0, y0);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2d(x1, y0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2d(x1, y1);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2d(x0, y1);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(matrix_mode));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    if (!whole) glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (!filled) {
+      glPolygonMode(GL_FRONT, static_cast<GLenum>(polygon_mode[0]));
+      glPolygonMode(GL_BACK, static_cast<GLenum>(polygon_mode[1]));
+    }
+    if (environment != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, environment);
+    glBlendFuncSeparate(static_cast<GLenum>(blend_function[0]),
+                        static_cast<GLenum>(blend_function[1]),
+                        static_cast<GLenum>(blend_function[2]),
+                        static_cast<GLenum>(blend_function[3]));
+  }
+  if (unit != GL_TEXTURE0) glActiveTexture(static_cast<GLenum>(unit));
 }
 
 }  // namespace
@@ -1001,40 +1150,11 @@ void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_po
       CachedTextMask(orvex_host::Utf8(text),
                      orvex_host::Utf8(font_face != nullptr ? font_face : L"Arial"), height);
   if (mask == nullptr) return;
-  const int w = mask->width;
-  const int h = mask->height;
-  // The draw colour through the mask; kept from call to call, as a frame's
-  // labels are many and small.
-  static std::vector<unsigned char> rgba;
-  rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  const unsigned char red = static_cast<unsigned char>(m_draw_color.Red());
-  const unsigned char green = static_cast<unsigned char>(m_draw_color.Green());
-  const unsigned char blue = static_cast<unsigned char>(m_draw_color.Blue());
-  for (std::size_t i = 0; i < mask->coverage.size(); ++i) {
-    rgba[i * 4 + 0] = red;
-    rgba[i * 4 + 1] = green;
-    rgba[i * 4 + 2] = blue;
-    rgba[i * 4 + 3] = mask->coverage[i];
-  }
-  // What the text changes, and no more: pushing every attribute made a text
-  // cost as much as a frame's worth of other drawing, and every draw after
-  // it validate the whole state again. The enables, the blend function (colour
-  // buffer) and the raster position (current).
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // The point is the text's lower left corner; the image's lowest row is the
+  // The point is the text's lower left corner; the mask's lowest row is the
   // descent below the base line.
   const int left = static_cast<int>(std::lround(screen_point.x));
   const int bottom = frame->Height() - static_cast<int>(std::lround(screen_point.y));
-  // A raster position outside the frame would drop the whole text: the
-  // bitmap's offset moves it instead.
-  glWindowPos2i(0, 0);
-  glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
-  glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glPopAttrib();
+  DrawTextMask(*mask, m_draw_color, left, bottom, frame->Width(), frame->Height());
   if (!Logging(*this)) return;
   OrvexDrawRecord record;
   record.kind = OrvexDrawRecord::string;

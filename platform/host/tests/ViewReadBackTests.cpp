@@ -129,4 +129,97 @@ TEST_F(ViewReadBackTest, ARepeatedTextCoversTheSamePixelsInEachColour) {
   EXPECT_GT(differs, 20) << "a taller text covers other pixels";
 }
 
+// Draws one text in the overlay at a screen point, or none.
+class OneText : public COrvexDisplayConduit {
+ public:
+  OneText() : COrvexDisplayConduit(overlay) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    viewport.SetDrawColor(XG_Color(255, 200, 0));
+    viewport.DrawString(L"Wg", at, height, L"Arial");
+    return true;
+  }
+  XG_2dPoint at;
+  int height = 12;
+};
+
+// A text the frame's edge cuts keeps the pixels it has where it lies whole,
+// shifted: none lost along the cut, none moved, none dropped because its
+// corner lies outside, at every size and on every side.
+TEST_F(ViewReadBackTest, ATextCutByAnEdgeKeepsThePixelsItHasWhole) {
+  OneText text;
+  text.Register();
+  text.Enable();
+  const XG_2dPoint whole(140, 140);
+  for (const int height : {8, 12, 20, 30}) {
+    const struct {
+      const char* side;
+      XG_2dPoint at;
+    } cuts[] = {{"left", XG_2dPoint(-height / 2, 140)},
+                {"right", XG_2dPoint(kWidth - height / 2, 140)},
+                {"top", XG_2dPoint(140, height / 2)},
+                {"bottom", XG_2dPoint(140, kHeight + height / 4)}};
+    text.height = height;
+    text.at = whole;
+    const orvex::DecodedImage reference = Picture("whole.png");
+    for (const auto& cut : cuts) {
+      SCOPED_TRACE(std::string(cut.side) + " at height " + std::to_string(height));
+      text.at = cut.at;
+      const orvex::DecodedImage image = Picture("cut.png");
+      const int dx = static_cast<int>(cut.at.x - whole.x);
+      const int dy = static_cast<int>(cut.at.y - whole.y);
+      int covered_whole = 0, covered_cut = 0, mismatches = 0;
+      // The text's box and a margin, as placed whole.
+      for (int y = static_cast<int>(whole.y) - 2 * height; y < whole.y + height; ++y) {
+        for (int x = static_cast<int>(whole.x) - 4; x < whole.x + 3 * height; ++x) {
+          const Rgb was = At(reference, x, y);
+          if (!IsBackground(was)) ++covered_whole;
+          const Rgb now = At(image, x + dx, y + dy);
+          if (now.r < 0) continue;  // outside the frame
+          if (!IsBackground(now)) ++covered_cut;
+          if (now.r != was.r || now.g != was.g || now.b != was.b) ++mismatches;
+        }
+      }
+      EXPECT_EQ(mismatches, 0);
+      EXPECT_GT(covered_cut, 0) << "the visible part is drawn";
+      EXPECT_LT(covered_cut, covered_whole) << "the edge cuts the text";
+    }
+  }
+  text.Disable();
+}
+
+// Depth-tested and untextured again after a text: what a conduit draws next
+// in the same call hides behind the scene and keeps its colour.
+class TextThenTriangle : public COrvexDisplayConduit {
+ public:
+  TextThenTriangle() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    const XG_3dPoint corner = viewport.WorldToScreen(XG_3dPoint(-1, 0, -1));
+    viewport.SetDrawColor(XG_Color(255, 255, 255));
+    viewport.DrawString(L"MMMM", XG_2dPoint(corner.x, corner.y), 30, L"Arial");
+    // Behind the box (further from the camera) on its left, uncovered on
+    // its right.
+    viewport.SetDrawColor(XG_Color(0, 255, 0));
+    viewport.DrawTriangle(XG_3dPoint(-3, 5, -2), XG_3dPoint(3, 5, -2), XG_3dPoint(0, 5, 2));
+    return true;
+  }
+};
+
+TEST_F(ViewReadBackTest, DrawingAfterATextIsDepthTestedAndUntextured) {
+  Box(XG_3dPoint(-2, -1, -1), XG_3dPoint(0, 1, 1), Material(XG_Color(220, 30, 30)));
+  host_.AddLight(XG_3dPoint(0, -20, 5));
+  TextThenTriangle conduit;
+  conduit.Register();
+  conduit.Enable();
+  const orvex::DecodedImage image = Picture();
+  conduit.Disable();
+  const Rgb hidden = AtWorld(image, XG_3dPoint(-1, -1, 0.5));
+  EXPECT_GT(hidden.r, hidden.g + 50) << "the box hides the triangle";
+  const Rgb shown = AtWorld(image, XG_3dPoint(0.5, 5, 0));
+  EXPECT_EQ(shown.r, 0);
+  EXPECT_EQ(shown.g, 255);
+  EXPECT_EQ(shown.b, 0);
+}
+
 }  // namespace
