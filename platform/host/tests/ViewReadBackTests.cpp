@@ -5,6 +5,8 @@
 #include <COrvexDisplayConduit.h>
 #include <COrvexView.h>
 #include <XG_2dPoint.h>
+#include <XG_Cone.h>
+#include <XG_Plane.h>
 
 #include <string>
 
@@ -220,6 +222,78 @@ TEST_F(ViewReadBackTest, DrawingAfterATextIsDepthTestedAndUntextured) {
   EXPECT_EQ(shown.r, 0);
   EXPECT_EQ(shown.g, 255);
   EXPECT_EQ(shown.b, 0);
+}
+
+// A text, then one shape across it: texts wait to be drawn in runs, and a
+// shape drawn after a text still covers it.
+class TextUnderShape : public COrvexDisplayConduit {
+ public:
+  enum Shape { none, triangle, line, point, cone };
+  TextUnderShape() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    viewport.SetDrawColor(XG_Color(255, 255, 255));
+    viewport.DrawString(L"MMMM", XG_2dPoint(100, 150), 30, L"Arial");
+    const XG_Color green(0, 255, 0);
+    viewport.SetDrawColor(green);
+    switch (shape) {
+      case triangle:
+        viewport.DrawTriangle(XG_3dPoint(-1, 0, -0.7), XG_3dPoint(-0.2, 0, -0.7),
+                              XG_3dPoint(-0.6, 0, 0.1));
+        break;
+      case line:
+        pipeline.DrawLine(XG_3dPoint(-1.2, 0, -0.3), XG_3dPoint(0, 0, -0.3), green, 5);
+        break;
+      case point:
+        pipeline.DrawPoint(kCentre, 9, 100, green);
+        break;
+      case cone:
+        viewport.DrawCone(
+            XG_Cone(XG_Plane(XG_3dPoint(-0.6, 0, 0), XG_3dVector(0, 0, -1)), 0.6, 0.3));
+        break;
+      case none:
+        break;
+    }
+    return true;
+  }
+  // Inside the text's first letters.
+  static inline const XG_3dPoint kCentre{-0.6, 0, -0.3};
+  Shape shape = none;
+};
+
+TEST_F(ViewReadBackTest, AShapeDrawnAfterATextCoversIt) {
+  TextUnderShape conduit;
+  conduit.Register();
+  conduit.Enable();
+  const XG_3dPoint centre = Viewport().WorldToScreen(TextUnderShape::kCentre);
+  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  const orvex::DecodedImage alone = Picture("alone.png");
+  int text_pixels = 0;
+  for (int y = cy - 1; y <= cy + 1; ++y) {
+    for (int x = cx - 1; x <= cx + 1; ++x) {
+      if (!IsBackground(At(alone, x, y))) ++text_pixels;
+    }
+  }
+  ASSERT_GT(text_pixels, 0) << "the shapes' centre lies on the text";
+  const struct {
+    const char* name;
+    TextUnderShape::Shape shape;
+  } shapes[] = {{"triangle", TextUnderShape::triangle},
+                {"line", TextUnderShape::line},
+                {"point", TextUnderShape::point},
+                {"cone", TextUnderShape::cone}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    conduit.shape = shape.shape;
+    const orvex::DecodedImage image = Picture("covered.png");
+    for (int y = cy - 1; y <= cy + 1; ++y) {
+      for (int x = cx - 1; x <= cx + 1; ++x) {
+        const Rgb c = At(image, x, y);
+        EXPECT_TRUE(c.r == 0 && c.g == 255 && c.b == 0) << x << ", " << y;
+      }
+    }
+  }
+  conduit.Disable();
 }
 
 }  // namespace
