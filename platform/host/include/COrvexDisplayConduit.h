@@ -59,9 +59,13 @@
 //
 // The drawing calls of the pipeline and of the viewport (COrvexViewport.h)
 // draw into that frame, so what a conduit draws appears in captured pictures;
-// outside a frame they draw nothing. Each conduit call starts from the
-// frame's OpenGL state, made current, and whatever it changes is set back
-// after it. The draw log (OrvexDrawLog.h) records the calls for tests.
+// outside a frame they draw nothing. Texts (the viewport's DrawString, the
+// text of DrawDot) are drawn in runs: a text is drawn before any later
+// drawing call of the pipeline or the viewport that may reach its pixels, and
+// at the latest when the conduit call ends, so those calls still cover it;
+// what a conduit draws with OpenGL itself after a text may end up under it.
+// Each conduit call starts from the frame's OpenGL state, made current, and
+// whatever it changes is set back after it. The draw log (OrvexDrawLog.h) records the calls for tests.
 //
 // The host also tells the enabled conduits of changes to what a view shows
 // through NotifyConduit; today that is the camera of a view changing

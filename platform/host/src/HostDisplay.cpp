@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -104,6 +105,8 @@ XG_3fVector FaceNormal(const XG_Mesh& mesh, const XG_MeshFace& face) {
 
 }  // namespace
 
+struct HostTextMask;
+
 // The frame being drawn: the viewport's camera sized to it, the GL state, and
 // the conduits' pipeline. At most one at a time.
 class HostFrame {
@@ -143,6 +146,21 @@ class HostFrame {
   bool Draw(int width, int height, const HostDisplay::FrameOptions& options,
             orvex::DecodedImage& image, std::string* error);
 
+  // Texts a conduit draws wait, so that a run of them is drawn at once: each
+  // switch between drawing texts and drawing shapes costs Mesa's renderer
+  // about as much as a hundred shapes, and a frame's labels are thousands.
+  // A text waits until something the pipeline or the viewport draws could
+  // reach its pixels, or the conduit call ends; as a text neither tests nor
+  // writes depth, what lands on other pixels in between is the same either
+  // way. Outside conduit calls a text is drawn at once.
+  void QueueText(const HostTextMask& mask, int left, int bottom, const XG_Color& color);
+  // Before drawing the points (world coordinates of the current object,
+  // spread by margin pixels): draws the waiting texts when the points may
+  // reach them.
+  void BeforeDrawing(const XG_3dPoint* points, int count, double margin);
+  // Draws the waiting texts.
+  void DrawWaitingTexts();
+
  private:
   bool Channel(unsigned int channel);
   void SetCamera();
@@ -170,6 +188,13 @@ class HostFrame {
   int m_quiet = 0;
   // The lighting value the GL lights were last set for; -1 before any.
   int m_lit_with = -1;
+  // The camera as loaded into GL (column by column, as GL keeps it), and
+  // world to clip coordinates; what BeforeDrawing measures with.
+  GLfloat m_projection[16] = {};
+  GLfloat m_modelview[16] = {};
+  XG_Xform m_world_to_clip = XG_Xform::IdentityTransformation;
+  // The window box (GL pixels, y up) around the waiting texts.
+  int m_waiting_box[4] = {0, 0, 0, 0};
 };
 
 HostFrame* HostFrame::s_current = nullptr;
@@ -189,6 +214,8 @@ bool HostFrame::Channel(unsigned int channel) {
     glPushMatrix();
     bool stop = false;
     conduit.ExecConduit(m_pipeline, channel, stop);
+    // Inside the call's saved state, so the colour the texts leave goes too.
+    DrawWaitingTexts();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -206,6 +233,13 @@ void HostFrame::SetCamera() {
   Camera().GetXform(XG_CameraCS, XG_ClipCS, camera_to_clip);
   LoadXform(GL_PROJECTION, camera_to_clip);
   LoadXform(GL_MODELVIEW, world_to_camera);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      m_projection[column * 4 + row] = static_cast<GLfloat>(camera_to_clip.m_xform[row][column]);
+      m_modelview[column * 4 + row] = static_cast<GLfloat>(world_to_camera.m_xform[row][column]);
+    }
+  }
+  m_world_to_clip = camera_to_clip * world_to_camera;
 }
 
 void HostFrame::SetLights(const COrvexDoc& doc) {
@@ -722,6 +756,7 @@ void LoggedLines(const COrvexViewport& viewport, OrvexDrawRecord::Kind kind, GLe
                  const XG_3dPoint* points, int count, const XG_Color& color, int thickness,
                  unsigned int pattern, double radius = 0.0) {
   if (!Drawing(viewport)) return;
+  HostFrame::For(viewport)->BeforeDrawing(points, count, 0.5 * std::max(thickness, 1));
   Lines(mode, points, count, color, thickness, pattern);
   if (!Logging(viewport)) return;
   OrvexDrawRecord record = Record(viewport, kind, points, count, color);
@@ -783,6 +818,7 @@ void COrvexDisplayPipeline::DrawPoint(const XG_3dPoint& point, int point_size, i
                                       const XG_Color& color) {
   if (!Drawing(*m_viewport)) return;
   const int size = std::max(point_size * point_scale / 100, 1);
+  HostFrame::For(*m_viewport)->BeforeDrawing(&point, 1, 0.5 * size);
   // The size and colour stay set after the point: only points use the size,
   // and each sets its own, while the frame and every conduit call put GL's
   // state back. Setting it back per point (or pushing attributes) would stop
@@ -852,6 +888,8 @@ void COrvexViewport::DrawCircle(const XG_Circle& circle) {
 
 void COrvexViewport::DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, const XG_3dPoint& c) {
   if (!Drawing(*this)) return;
+  const XG_3dPoint corners[3] = {a, b, c};
+  HostFrame::For(*this)->BeforeDrawing(corners, 3, 0.0);
   Color(m_draw_color);
   glBegin(GL_TRIANGLES);
   Vertex(a);
@@ -859,11 +897,26 @@ void COrvexViewport::DrawTriangle(const XG_3dPoint& a, const XG_3dPoint& b, cons
   Vertex(c);
   glEnd();
   if (!Logging(*this)) return;
-  const XG_3dPoint corners[3] = {a, b, c};
   HostDrawLog::Add(Record(*this, OrvexDrawRecord::triangle, corners, 3, m_draw_color));
 }
 
 namespace {
+
+// Before drawing a round shape: the corners of the box around balls of the
+// radius at the points.
+void BeforeRound(const COrvexViewport& viewport, std::initializer_list<XG_3dPoint> centres,
+                 double radius) {
+  XG_3dPoint corners[16];
+  int count = 0;
+  for (const XG_3dPoint& c : centres) {
+    for (int k = 0; k < 8 && count < 16; ++k) {
+      corners[count++] = XG_3dPoint(c.x + ((k & 1) ? radius : -radius),
+                                    c.y + ((k & 2) ? radius : -radius),
+                                    c.z + ((k & 4) ? radius : -radius));
+    }
+  }
+  HostFrame::For(viewport)->BeforeDrawing(corners, count, 0.0);
+}
 
 // A fan from apex over the circle, and the circle's own disc.
 void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
@@ -877,10 +930,26 @@ void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
 
 void COrvexViewport::DrawCone(const XG_Cone& cone) {
   if (!Drawing(*this) || !cone.IsValid()) return;
-  Color(m_draw_color);
   const XG_Circle base = cone.BaseCircle();
-  Fan(cone.ApexPoint(), base);
-  Fan(base.Center(), base);
+  // The apex lies within the height of the base's centre.
+  BeforeRound(*this, {base.Center()}, std::fabs(cone.height) + std::fabs(cone.radius));
+  Color(m_draw_color);
+  // The fans' triangles as separate triangles: the same pixels, and Mesa
+  // merges a run of separate triangles (a frame's tripods draw thousands of
+  // cones) into one draw, where each fan is a draw of its own.
+  XG_3dPoint rim[kRoundSegments + 1];
+  for (int i = 0; i <= kRoundSegments; ++i) rim[i] = base.PointAt(2.0 * kPi * i / kRoundSegments);
+  const XG_3dPoint& apex = cone.ApexPoint();
+  const XG_3dPoint& centre = base.Center();
+  glBegin(GL_TRIANGLES);
+  for (const XG_3dPoint* hub : {&apex, &centre}) {
+    for (int i = 0; i < kRoundSegments; ++i) {
+      Vertex(*hub);
+      Vertex(rim[i]);
+      Vertex(rim[i + 1]);
+    }
+  }
+  glEnd();
   if (!Logging(*this)) return;
   const XG_3dPoint ends[2] = {cone.ApexPoint(), base.Center()};
   OrvexDrawRecord record = Record(*this, OrvexDrawRecord::cone, ends, 2, m_draw_color);
@@ -891,9 +960,10 @@ void COrvexViewport::DrawCone(const XG_Cone& cone) {
 
 void COrvexViewport::DrawCylinder(const XG_Cylinder& cylinder) {
   if (!Drawing(*this) || !cylinder.IsValid()) return;
-  Color(m_draw_color);
   const XG_Circle bottom = cylinder.BottomCircle();
   const XG_Circle top = cylinder.TopCircle();
+  BeforeRound(*this, {bottom.Center(), top.Center()}, cylinder.Radius());
+  Color(m_draw_color);
   glBegin(GL_QUAD_STRIP);
   for (int i = 0; i <= kRoundSegments; ++i) {
     const double angle = 2.0 * kPi * i / kRoundSegments;
@@ -913,6 +983,7 @@ void COrvexViewport::DrawCylinder(const XG_Cylinder& cylinder) {
 
 void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
   if (!Drawing(*this) || !sphere.IsValid()) return;
+  BeforeRound(*this, {sphere.Center()}, sphere.Radius());
   Color(m_draw_color);
   constexpr int kRings = kRoundSegments / 2;
   for (int r = 0; r < kRings; ++r) {
@@ -933,29 +1004,103 @@ void COrvexViewport::DrawSphere(const XG_Sphere& sphere) {
   HostDrawLog::Add(std::move(record));
 }
 
-namespace {
-
-// A text's coverage as Cairo draws it: rows bottom-up (as OpenGL takes
-// them), one byte each per pixel; the text's base line sits the font's
-// descent above the lowest row.
-struct TextMask {
+// A text's coverage as Cairo draws it, kept in a texture of the shared
+// context: rows bottom-up (as OpenGL takes them); the text's base line sits
+// the font's descent above the lowest row.
+struct HostTextMask {
   int width = 0;
   int height = 0;
-  std::vector<unsigned char> coverage;
+  // The atlas, or a texture of its own for a mask larger than the atlas
+  // takes.
+  GLuint texture = 0;
+  bool own_texture = false;
+  // The mask's corners in the texture.
+  GLfloat u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
 };
 
-// Cairo's mask of the text in the face at the height, drawn once per text:
-// a frame's labels repeat (axis letters, tick numbers) and Cairo's font work
-// dwarfs the drawing. Null for a text that covers nothing. The cache is
-// emptied when it grows past a frame's usual few hundred texts.
-const TextMask* CachedTextMask(const std::string& utf8, const std::string& face, int height) {
+namespace {
+
+// A text waiting to be drawn; see HostFrame::QueueText.
+struct WaitingText {
+  const HostTextMask* mask;
+  int left;
+  int bottom;
+  XG_Color color;
+};
+
+// The waiting texts of the frame, kept from frame to frame so a frame's
+// labels allocate nothing.
+std::vector<WaitingText>& WaitingTexts() {
+  static std::vector<WaitingText> texts;
+  return texts;
+}
+
+// One texture that holds the masks side by side on shelves, so a run of
+// texts is one draw with one texture bound.
+class TextAtlas {
+ public:
+  static constexpr int kSide = 1024;
+  // The largest mask it takes: a shelf as tall wastes too much.
+  static constexpr int kTallest = 128;
+
+  GLuint Texture() {
+    if (m_texture == 0) {
+      glGenTextures(1, &m_texture);
+      glBindTexture(GL_TEXTURE_2D, m_texture);
+      SetSampling();
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, kSide, kSide, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                   nullptr);
+    }
+    return m_texture;
+  }
+  static bool Takes(int w, int h) { return w <= kSide && h <= kTallest; }
+  // Room for a mask of w x h (one the atlas takes); false when it is full.
+  bool Place(int w, int h, int& x, int& y) {
+    if (m_x + w > kSide) {
+      m_y += m_shelf;
+      m_x = 0;
+      m_shelf = 0;
+    }
+    if (m_y + h > kSide) return false;
+    x = m_x;
+    y = m_y;
+    m_x += w;
+    m_shelf = std::max(m_shelf, h);
+    return true;
+  }
+  void Empty() { m_x = m_y = m_shelf = 0; }
+
+  // One texel per pixel: a quad lies on whole pixels, so the nearest texel
+  // is the mask's own.
+  static void SetSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+
+ private:
+  GLuint m_texture = 0;
+  int m_x = 0, m_y = 0, m_shelf = 0;
+};
+
+// The mask of the text in the face at the height, made once per text: a
+// frame's labels repeat (axis letters, tick numbers), and both Cairo's font
+// work and handing OpenGL a new image per label dwarf the drawing. Null for a
+// text that covers nothing. The cache is emptied when it grows past a frame's
+// usual few hundred texts or fills the atlas; the waiting texts are drawn
+// before a mask is made, as they may use what is emptied. Only called inside
+// a frame, so the context the textures belong to is current.
+const HostTextMask* CachedTextMask(HostFrame& frame, const std::string& utf8,
+                                   const std::string& face, int height) {
   constexpr std::size_t kMostTexts = 4096;
-  static std::map<std::tuple<std::string, std::string, int>, TextMask> masks;
+  static std::map<std::tuple<std::string, std::string, int>, HostTextMask> masks;
+  static TextAtlas atlas;
   auto key = std::make_tuple(utf8, face, height);
   auto found = masks.find(key);
   if (found != masks.end()) return found->second.width > 0 ? &found->second : nullptr;
-  if (masks.size() >= kMostTexts) masks.clear();
-  TextMask& made = masks[std::move(key)];
+  frame.DrawWaitingTexts();
 
   cairo_surface_t* measure = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(measure);
@@ -969,7 +1114,22 @@ const TextMask* CachedTextMask(const std::string& utf8, const std::string& face,
   cairo_surface_destroy(measure);
   const int w = static_cast<int>(std::ceil(extents.x_advance)) + 2;
   const int h = static_cast<int>(std::ceil(font.ascent + font.descent)) + 1;
-  if (w <= 2 || h <= 1) return nullptr;
+
+  const bool covers = w > 2 && h > 1;
+  const bool in_atlas = covers && TextAtlas::Takes(w, h);
+  int x = 0, y = 0;
+  const bool placed = in_atlas && atlas.Place(w, h, x, y);
+  if (masks.size() >= kMostTexts || (in_atlas && !placed)) {
+    for (const auto& entry : masks) {
+      if (entry.second.own_texture) glDeleteTextures(1, &entry.second.texture);
+    }
+    masks.clear();
+    atlas.Empty();
+    if (in_atlas) atlas.Place(w, h, x, y);
+  }
+  HostTextMask& made = masks[std::move(key)];
+  if (!covers) return nullptr;
+
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
   cr = cairo_create(surface);
   cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -980,61 +1140,257 @@ const TextMask* CachedTextMask(const std::string& utf8, const std::string& face,
   cairo_surface_flush(surface);
   const unsigned char* coverage = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  made.coverage.resize(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    std::copy_n(coverage + static_cast<std::size_t>(y) * stride, w,
-                &made.coverage[static_cast<std::size_t>(h - 1 - y) * w]);
+  std::vector<unsigned char> rows(static_cast<std::size_t>(w) * h);
+  for (int row = 0; row < h; ++row) {
+    std::copy_n(coverage + static_cast<std::size_t>(row) * stride, w,
+                &rows[static_cast<std::size_t>(h - 1 - row) * w]);
   }
   cairo_surface_destroy(surface);
+
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+  if (in_atlas) {
+    made.texture = atlas.Texture();
+    glBindTexture(GL_TEXTURE_2D, made.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+    const GLfloat side = static_cast<GLfloat>(TextAtlas::kSide);
+    made.u0 = x / side;
+    made.v0 = y / side;
+    made.u1 = (x + w) / side;
+    made.v1 = (y + h) / side;
+  } else {
+    glGenTextures(1, &made.texture);
+    made.own_texture = true;
+    glBindTexture(GL_TEXTURE_2D, made.texture);
+    TextAtlas::SetSampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, w, h, 0, GL_ALPHA, GL_UNSIGNED_BYTE, rows.data());
+  }
+  glPopClientAttrib();
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   made.width = w;
   made.height = h;
   return &made;
 }
 
+// A capability set for the scope and put back after it; nothing is changed
+// when it already has the wanted value.
+class ScopedCapability {
+ public:
+  ScopedCapability(GLenum capability, bool wanted)
+      : m_capability(capability), m_was(glIsEnabled(capability) == GL_TRUE), m_wanted(wanted) {
+    Set(m_wanted);
+  }
+  ~ScopedCapability() { Set(m_was); }
+  ScopedCapability(const ScopedCapability&) = delete;
+  ScopedCapability& operator=(const ScopedCapability&) = delete;
+
+ private:
+  void Set(bool on) const {
+    if (m_was == m_wanted) return;
+    if (on) {
+      glEnable(m_capability);
+    } else {
+      glDisable(m_capability);
+    }
+  }
+  GLenum m_capability;
+  bool m_was;
+  bool m_wanted;
+};
+
+// Draws the texts' masks in their colours as textured quads, each with its
+// lower left corner at its pixel of a frame of width x height, over
+// everything and in order. Saves and sets back exactly what it changes,
+// except the current colour and texture coordinate, which it leaves as the
+// other shapes leave their colour: pushing attribute groups per text made a
+// frame's labels cost as much as the rest of the frame. The state that would
+// change how a textured quad (but not an image) is drawn is switched off for
+// the texts.
+void DrawTextQuads(const WaitingText* texts, std::size_t count, int width, int height) {
+  if (count == 0) return;
+  const ScopedCapability depth(GL_DEPTH_TEST, false);
+  const ScopedCapability lighting(GL_LIGHTING, false);
+  const ScopedCapability blend(GL_BLEND, true);
+  const ScopedCapability cull(GL_CULL_FACE, false);
+  const ScopedCapability stipple(GL_POLYGON_STIPPLE, false);
+  GLint unit = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+  if (unit != GL_TEXTURE0) glActiveTexture(GL_TEXTURE0);
+  {
+    // A target of a higher dimension would take over from the 2D texture.
+    const ScopedCapability cube(GL_TEXTURE_CUBE_MAP, false);
+    const ScopedCapability three(GL_TEXTURE_3D, false);
+    const ScopedCapability two(GL_TEXTURE_2D, true);
+    const ScopedCapability gen_s(GL_TEXTURE_GEN_S, false);
+    const ScopedCapability gen_t(GL_TEXTURE_GEN_T, false);
+    GLint blend_function[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend_function[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend_function[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend_function[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend_function[3]);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLint environment = GL_MODULATE;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+    if (environment != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    GLint polygon_mode[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygon_mode);
+    const bool filled = polygon_mode[0] == GL_FILL && polygon_mode[1] == GL_FILL;
+    if (!filled) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    GLint viewport[4] = {0, 0, width, height};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const bool whole = viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width &&
+                       viewport[3] == height;
+    if (!whole) glViewport(0, 0, width, height);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLint matrix_mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrix_mode);
+    // Pixels straight to clip coordinates: identity matrices, the corners in
+    // normalized device coordinates.
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // Runs of texts in one texture (the atlas, mostly) are one draw.
+    for (std::size_t first = 0; first < count;) {
+      const GLuint texture = texts[first].mask->texture;
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glBegin(GL_QUADS);
+      std::size_t i = first;
+      for (; i < count && texts[i].mask->texture == texture; ++i) {
+        const WaitingText& text = texts[i];
+        const HostTextMask& mask = *text.mask;
+        const double x0 = 2.0 * text.left / width - 1.0;
+        const double x1 = 2.0 * (text.left + mask.width) / width - 1.0;
+        const double y0 = 2.0 * text.bottom / height - 1.0;
+        const double y1 = 2.0 * (text.bottom + mask.height) / height - 1.0;
+        Color(text.color);
+        glTexCoord2f(mask.u0, mask.v0);
+        glVertex2d(x0, y0);
+        glTexCoord2f(mask.u1, mask.v0);
+        glVertex2d(x1, y0);
+        glTexCoord2f(mask.u1, mask.v1);
+        glVertex2d(x1, y1);
+        glTexCoord2f(mask.u0, mask.v1);
+        glVertex2d(x0, y1);
+      }
+      glEnd();
+      first = i;
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(matrix_mode));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    if (!whole) glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (!filled) {
+      glPolygonMode(GL_FRONT, static_cast<GLenum>(polygon_mode[0]));
+      glPolygonMode(GL_BACK, static_cast<GLenum>(polygon_mode[1]));
+    }
+    if (environment != GL_MODULATE) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, environment);
+    glBlendFuncSeparate(static_cast<GLenum>(blend_function[0]),
+                        static_cast<GLenum>(blend_function[1]),
+                        static_cast<GLenum>(blend_function[2]),
+                        static_cast<GLenum>(blend_function[3]));
+  }
+  if (unit != GL_TEXTURE0) glActiveTexture(static_cast<GLenum>(unit));
+}
+
 }  // namespace
+
+void HostFrame::QueueText(const HostTextMask& mask, int left, int bottom, const XG_Color& color) {
+  std::vector<WaitingText>& waiting = WaitingTexts();
+  const int right = left + mask.width, top = bottom + mask.height;
+  if (waiting.empty()) {
+    m_waiting_box[0] = left;
+    m_waiting_box[1] = bottom;
+    m_waiting_box[2] = right;
+    m_waiting_box[3] = top;
+  } else {
+    m_waiting_box[0] = std::min(m_waiting_box[0], left);
+    m_waiting_box[1] = std::min(m_waiting_box[1], bottom);
+    m_waiting_box[2] = std::max(m_waiting_box[2], right);
+    m_waiting_box[3] = std::max(m_waiting_box[3], top);
+  }
+  waiting.push_back({&mask, left, bottom, color});
+  if (m_running == 0) DrawWaitingTexts();
+}
+
+void HostFrame::DrawWaitingTexts() {
+  std::vector<WaitingText>& waiting = WaitingTexts();
+  DrawTextQuads(waiting.data(), waiting.size(), m_width, m_height);
+  waiting.clear();
+}
+
+void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin) {
+  if (WaitingTexts().empty()) return;
+  // Measured only as the frame's camera draws: a conduit that set matrices
+  // or a viewport of its own gets its texts first.
+  GLfloat projection[16], modelview[16];
+  GLint viewport[4];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (!m_model.IsIdentity() || !std::equal(projection, projection + 16, m_projection) ||
+      !std::equal(modelview, modelview + 16, m_modelview) || viewport[0] != 0 ||
+      viewport[1] != 0 || viewport[2] != m_width || viewport[3] != m_height) {
+    DrawWaitingTexts();
+    return;
+  }
+  double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  const auto& m = m_world_to_clip.m_xform;
+  for (int i = 0; i < count; ++i) {
+    const XG_3dPoint& p = points[i];
+    const double x = m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3];
+    const double y = m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3];
+    const double w = m[3][0] * p.x + m[3][1] * p.y + m[3][2] * p.z + m[3][3];
+    // At or behind the eye a point's pixel is no bound.
+    if (!(w > 1e-9)) {
+      DrawWaitingTexts();
+      return;
+    }
+    const double wx = (x / w + 1.0) * 0.5 * m_width;
+    const double wy = (y / w + 1.0) * 0.5 * m_height;
+    box[0] = std::min(box[0], wx);
+    box[1] = std::min(box[1], wy);
+    box[2] = std::max(box[2], wx);
+    box[3] = std::max(box[3], wy);
+  }
+  // A pixel's worth more on every side for rasterising.
+  const double spread = margin + 1.0;
+  const bool apart = box[2] + spread < m_waiting_box[0] || box[0] - spread > m_waiting_box[2] ||
+                     box[3] + spread < m_waiting_box[1] || box[1] - spread > m_waiting_box[3];
+  // NaN compares false, so a box that cannot be measured reaches the texts.
+  if (!apart) DrawWaitingTexts();
+}
 
 void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,
                                 const wchar_t* font_face) {
   HostFrame* frame = HostFrame::For(*this);
   if (frame == nullptr || text == nullptr || *text == 0 || height < 1) return;
-  const TextMask* mask =
-      CachedTextMask(orvex_host::Utf8(text),
+  const HostTextMask* mask =
+      CachedTextMask(*frame, orvex_host::Utf8(text),
                      orvex_host::Utf8(font_face != nullptr ? font_face : L"Arial"), height);
   if (mask == nullptr) return;
-  const int w = mask->width;
-  const int h = mask->height;
-  // The draw colour through the mask; kept from call to call, as a frame's
-  // labels are many and small.
-  static std::vector<unsigned char> rgba;
-  rgba.resize(static_cast<std::size_t>(w) * h * 4);
-  const unsigned char red = static_cast<unsigned char>(m_draw_color.Red());
-  const unsigned char green = static_cast<unsigned char>(m_draw_color.Green());
-  const unsigned char blue = static_cast<unsigned char>(m_draw_color.Blue());
-  for (std::size_t i = 0; i < mask->coverage.size(); ++i) {
-    rgba[i * 4 + 0] = red;
-    rgba[i * 4 + 1] = green;
-    rgba[i * 4 + 2] = blue;
-    rgba[i * 4 + 3] = mask->coverage[i];
-  }
-  // What the text changes, and no more: pushing every attribute made a text
-  // cost as much as a frame's worth of other drawing, and every draw after
-  // it validate the whole state again. The enables, the blend function (colour
-  // buffer) and the raster position (current).
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // The point is the text's lower left corner; the image's lowest row is the
+  // The point is the text's lower left corner; the mask's lowest row is the
   // descent below the base line.
   const int left = static_cast<int>(std::lround(screen_point.x));
   const int bottom = frame->Height() - static_cast<int>(std::lround(screen_point.y));
-  // A raster position outside the frame would drop the whole text: the
-  // bitmap's offset moves it instead.
-  glWindowPos2i(0, 0);
-  glBitmap(0, 0, 0, 0, static_cast<GLfloat>(left), static_cast<GLfloat>(bottom), nullptr);
-  glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glPopAttrib();
+  frame->QueueText(*mask, left, bottom, m_draw_color);
   if (!Logging(*this)) return;
   OrvexDrawRecord record;
   record.kind = OrvexDrawRecord::string;

@@ -5,6 +5,8 @@
 #include <COrvexDisplayConduit.h>
 #include <COrvexView.h>
 #include <XG_2dPoint.h>
+#include <XG_Cone.h>
+#include <XG_Plane.h>
 
 #include <string>
 
@@ -127,6 +129,171 @@ TEST_F(ViewReadBackTest, ARepeatedTextCoversTheSamePixelsInEachColour) {
   }
   EXPECT_GT(covered, 20);
   EXPECT_GT(differs, 20) << "a taller text covers other pixels";
+}
+
+// Draws one text in the overlay at a screen point, or none.
+class OneText : public COrvexDisplayConduit {
+ public:
+  OneText() : COrvexDisplayConduit(overlay) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    viewport.SetDrawColor(XG_Color(255, 200, 0));
+    viewport.DrawString(L"Wg", at, height, L"Arial");
+    return true;
+  }
+  XG_2dPoint at;
+  int height = 12;
+};
+
+// A text the frame's edge cuts keeps the pixels it has where it lies whole,
+// shifted: none lost along the cut, none moved, none dropped because its
+// corner lies outside, at every size and on every side.
+TEST_F(ViewReadBackTest, ATextCutByAnEdgeKeepsThePixelsItHasWhole) {
+  OneText text;
+  text.Register();
+  text.Enable();
+  const XG_2dPoint whole(140, 140);
+  for (const int height : {8, 12, 20, 30}) {
+    const struct {
+      const char* side;
+      XG_2dPoint at;
+    } cuts[] = {{"left", XG_2dPoint(-height / 2, 140)},
+                {"right", XG_2dPoint(kWidth - height / 2, 140)},
+                {"top", XG_2dPoint(140, height / 2)},
+                {"bottom", XG_2dPoint(140, kHeight + height / 4)}};
+    text.height = height;
+    text.at = whole;
+    const orvex::DecodedImage reference = Picture("whole.png");
+    for (const auto& cut : cuts) {
+      SCOPED_TRACE(std::string(cut.side) + " at height " + std::to_string(height));
+      text.at = cut.at;
+      const orvex::DecodedImage image = Picture("cut.png");
+      const int dx = static_cast<int>(cut.at.x - whole.x);
+      const int dy = static_cast<int>(cut.at.y - whole.y);
+      int covered_whole = 0, covered_cut = 0, mismatches = 0;
+      // The text's box and a margin, as placed whole.
+      for (int y = static_cast<int>(whole.y) - 2 * height; y < whole.y + height; ++y) {
+        for (int x = static_cast<int>(whole.x) - 4; x < whole.x + 3 * height; ++x) {
+          const Rgb was = At(reference, x, y);
+          if (!IsBackground(was)) ++covered_whole;
+          const Rgb now = At(image, x + dx, y + dy);
+          if (now.r < 0) continue;  // outside the frame
+          if (!IsBackground(now)) ++covered_cut;
+          if (now.r != was.r || now.g != was.g || now.b != was.b) ++mismatches;
+        }
+      }
+      EXPECT_EQ(mismatches, 0);
+      EXPECT_GT(covered_cut, 0) << "the visible part is drawn";
+      EXPECT_LT(covered_cut, covered_whole) << "the edge cuts the text";
+    }
+  }
+  text.Disable();
+}
+
+// Depth-tested and untextured again after a text: what a conduit draws next
+// in the same call hides behind the scene and keeps its colour.
+class TextThenTriangle : public COrvexDisplayConduit {
+ public:
+  TextThenTriangle() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    const XG_3dPoint corner = viewport.WorldToScreen(XG_3dPoint(-1, 0, -1));
+    viewport.SetDrawColor(XG_Color(255, 255, 255));
+    viewport.DrawString(L"MMMM", XG_2dPoint(corner.x, corner.y), 30, L"Arial");
+    // Behind the box (further from the camera) on its left, uncovered on
+    // its right.
+    viewport.SetDrawColor(XG_Color(0, 255, 0));
+    viewport.DrawTriangle(XG_3dPoint(-3, 5, -2), XG_3dPoint(3, 5, -2), XG_3dPoint(0, 5, 2));
+    return true;
+  }
+};
+
+TEST_F(ViewReadBackTest, DrawingAfterATextIsDepthTestedAndUntextured) {
+  Box(XG_3dPoint(-2, -1, -1), XG_3dPoint(0, 1, 1), Material(XG_Color(220, 30, 30)));
+  host_.AddLight(XG_3dPoint(0, -20, 5));
+  TextThenTriangle conduit;
+  conduit.Register();
+  conduit.Enable();
+  const orvex::DecodedImage image = Picture();
+  conduit.Disable();
+  const Rgb hidden = AtWorld(image, XG_3dPoint(-1, -1, 0.5));
+  EXPECT_GT(hidden.r, hidden.g + 50) << "the box hides the triangle";
+  const Rgb shown = AtWorld(image, XG_3dPoint(0.5, 5, 0));
+  EXPECT_EQ(shown.r, 0);
+  EXPECT_EQ(shown.g, 255);
+  EXPECT_EQ(shown.b, 0);
+}
+
+// A text, then one shape across it: texts wait to be drawn in runs, and a
+// shape drawn after a text still covers it.
+class TextUnderShape : public COrvexDisplayConduit {
+ public:
+  enum Shape { none, triangle, line, point, cone };
+  TextUnderShape() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    viewport.SetDrawColor(XG_Color(255, 255, 255));
+    viewport.DrawString(L"MMMM", XG_2dPoint(100, 150), 30, L"Arial");
+    const XG_Color green(0, 255, 0);
+    viewport.SetDrawColor(green);
+    switch (shape) {
+      case triangle:
+        viewport.DrawTriangle(XG_3dPoint(-1, 0, -0.7), XG_3dPoint(-0.2, 0, -0.7),
+                              XG_3dPoint(-0.6, 0, 0.1));
+        break;
+      case line:
+        pipeline.DrawLine(XG_3dPoint(-1.2, 0, -0.3), XG_3dPoint(0, 0, -0.3), green, 5);
+        break;
+      case point:
+        pipeline.DrawPoint(kCentre, 9, 100, green);
+        break;
+      case cone:
+        viewport.DrawCone(
+            XG_Cone(XG_Plane(XG_3dPoint(-0.6, 0, 0), XG_3dVector(0, 0, -1)), 0.6, 0.3));
+        break;
+      case none:
+        break;
+    }
+    return true;
+  }
+  // Inside the text's first letters.
+  static inline const XG_3dPoint kCentre{-0.6, 0, -0.3};
+  Shape shape = none;
+};
+
+TEST_F(ViewReadBackTest, AShapeDrawnAfterATextCoversIt) {
+  TextUnderShape conduit;
+  conduit.Register();
+  conduit.Enable();
+  const XG_3dPoint centre = Viewport().WorldToScreen(TextUnderShape::kCentre);
+  const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  const orvex::DecodedImage alone = Picture("alone.png");
+  int text_pixels = 0;
+  for (int y = cy - 1; y <= cy + 1; ++y) {
+    for (int x = cx - 1; x <= cx + 1; ++x) {
+      if (!IsBackground(At(alone, x, y))) ++text_pixels;
+    }
+  }
+  ASSERT_GT(text_pixels, 0) << "the shapes' centre lies on the text";
+  const struct {
+    const char* name;
+    TextUnderShape::Shape shape;
+  } shapes[] = {{"triangle", TextUnderShape::triangle},
+                {"line", TextUnderShape::line},
+                {"point", TextUnderShape::point},
+                {"cone", TextUnderShape::cone}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    conduit.shape = shape.shape;
+    const orvex::DecodedImage image = Picture("covered.png");
+    for (int y = cy - 1; y <= cy + 1; ++y) {
+      for (int x = cx - 1; x <= cx + 1; ++x) {
+        const Rgb c = At(image, x, y);
+        EXPECT_TRUE(c.r == 0 && c.g == 255 && c.b == 0) << x << ", " << y;
+      }
+    }
+  }
+  conduit.Disable();
 }
 
 }  // namespace
