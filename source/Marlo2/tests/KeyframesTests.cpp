@@ -501,6 +501,15 @@ struct WorkingCopyCase {
   std::function<bool(CMarloKeyframes&)> shows;
 };
 
+// The list of the loaded tree, owned by the top binding as an entity wrapper
+// owns it, so that a working copy makes it forget its nodes.
+CMarloKeyframes& OwnedList(AnimationXmlBinding& binding, const wchar_t* xml) {
+  binding.Load(xml);
+  auto* owned = new CMarloKeyframes(&binding);
+  binding.AddChildRecord(CQvVukVariant(L"keyframes"), owned, 0);
+  return *owned;
+}
+
 TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
   const GUID constraint = kConstraint;
   const WorkingCopyCase cases[] = {
@@ -532,15 +541,11 @@ TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
   for (const WorkingCopyCase& c : cases) {
     SCOPED_TRACE(c.name);
     AnimationXmlBinding binding;
-    binding.Load(
+    CMarloKeyframes& list = OwnedList(
+        binding,
         L"<animation><keyframes><keyframe tick=\"int:10\"><parameter "
         L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\"/></keyframe>"
         L"<keyframe tick=\"int:20\"/></keyframes></animation>");
-    // Owned by the top binding, as an entity wrapper owns it, so that the
-    // working copy makes it forget its nodes.
-    auto* owned = new CMarloKeyframes(&binding);
-    binding.AddChildRecord(CQvVukVariant(L"keyframes"), owned, 0);
-    CMarloKeyframes& list = *owned;
     // Every handle caches its node before the notice.
     list.ResetKeyframeEnumerator();
     while (IMarloKeyframe* keyframe = list.NextKeyframe()) {
@@ -561,13 +566,11 @@ TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
 // them (a component brings the vector and the other components).
 TEST(KeyframesWorkingCopy, HandlesOfAddedKeysWriteWhereAFreshListReads) {
   AnimationXmlBinding binding;
-  binding.Load(
+  CMarloKeyframes& list = OwnedList(
+      binding,
       L"<animation><keyframes><keyframe tick=\"int:20\"><parameter "
       L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\" value=\"double:1\"/></keyframe>"
       L"</keyframes></animation>");
-  auto* owned = new CMarloKeyframes(&binding);
-  binding.AddChildRecord(CQvVukVariant(L"keyframes"), owned, 0);
-  CMarloKeyframes& list = *owned;
   const GUID ids[] = {Ids::RotationY, Ids::TranslationY, Ids::ScaleZ};
   std::vector<IMarloKeyframeParameter*> added;
   for (const int tick : {30, 10, 40}) {
