@@ -19,14 +19,98 @@ std::uint64_t NextBindingGeneration() {
 // Short lists are searched in turn; an index pays from this length on.
 constexpr std::size_t kIndexedFrom = 16;
 
-// The ids an index holds: plain (not varying) integers and UUIDs, which equal
-// only ids of their own type and value.
+// Plain (not varying) integers and UUIDs, which equal only ids of their own
+// type and value: what a record id keeps as it is, and an index holds.
+bool IsPlain(const CQvVukVariant& id, CQvVukVariant::Types type) {
+  return !id.Varies() && id.Type() == type;
+}
+
 bool IsIndexable(const CQvVukVariant& id) {
-  return !id.Varies() &&
-         (id.Type() == CQvVukVariant::vtInteger || id.Type() == CQvVukVariant::vtUuid);
+  return IsPlain(id, CQvVukVariant::vtInteger) || IsPlain(id, CQvVukVariant::vtUuid);
 }
 
 }  // namespace
+
+// RecordId
+
+static_assert(sizeof(CMarloUserDataXmlImpl::RecordId) <= 24, "a record id stays small");
+
+CMarloUserDataXmlImpl::RecordId::RecordId(const CQvVukVariant& id) {
+  if (IsPlain(id, CQvVukVariant::vtInteger)) {
+    m_kind = Kind::Integer;
+    m_integer = id.AsInteger();
+  } else if (IsPlain(id, CQvVukVariant::vtUuid)) {
+    m_kind = Kind::Uuid;
+    m_uuid = id.AsUuid();
+  } else {
+    m_kind = Kind::Other;
+    m_other = new CQvVukVariant(id);
+  }
+}
+
+CMarloUserDataXmlImpl::RecordId::RecordId(RecordId&& other) noexcept : m_integer(0) {
+  TakeFrom(other);
+}
+
+CMarloUserDataXmlImpl::RecordId& CMarloUserDataXmlImpl::RecordId::operator=(
+    RecordId&& other) noexcept {
+  if (this == &other) return *this;
+  if (m_kind == Kind::Other) delete m_other;
+  TakeFrom(other);
+  return *this;
+}
+
+void CMarloUserDataXmlImpl::RecordId::TakeFrom(RecordId& other) {
+  m_kind = other.m_kind;
+  switch (m_kind) {
+    case Kind::Integer:
+      m_integer = other.m_integer;
+      break;
+    case Kind::Uuid:
+      m_uuid = other.m_uuid;
+      break;
+    case Kind::Other:
+      // The kept variant changes hands.
+      m_other = other.m_other;
+      other.m_kind = Kind::Integer;
+      other.m_integer = 0;
+      break;
+  }
+}
+
+CMarloUserDataXmlImpl::RecordId::~RecordId() {
+  if (m_kind == Kind::Other) delete m_other;
+}
+
+bool CMarloUserDataXmlImpl::RecordId::Equals(const CQvVukVariant& id) const {
+  if (IsPlain(id, CQvVukVariant::vtInteger)) {
+    return m_kind == Kind::Integer && m_integer == id.AsInteger();
+  }
+  if (IsPlain(id, CQvVukVariant::vtUuid)) return m_kind == Kind::Uuid && m_uuid == id.AsUuid();
+  return m_kind == Kind::Other && *m_other == id;
+}
+
+int CMarloUserDataXmlImpl::RecordId::AsInteger() const {
+  return m_kind == Kind::Integer ? m_integer : Variant().AsInteger();
+}
+
+GUID CMarloUserDataXmlImpl::RecordId::AsUuid() const {
+  return m_kind == Kind::Uuid ? m_uuid : Variant().AsUuid();
+}
+
+CQvVukVariant CMarloUserDataXmlImpl::RecordId::Variant() const {
+  switch (m_kind) {
+    case Kind::Integer:
+      return CQvVukVariant(m_integer);
+    case Kind::Uuid:
+      return CQvVukVariant(m_uuid);
+    case Kind::Other:
+      break;
+  }
+  return *m_other;
+}
+
+// CMarloUserDataXmlImpl
 
 CMarloUserDataXmlImpl::CMarloUserDataXmlImpl() : m_generation(NextBindingGeneration()) {}
 
@@ -45,14 +129,13 @@ void CMarloUserDataXmlImpl::Touch() {
 }
 
 void CMarloUserDataXmlImpl::IndexRecord(int list, std::size_t position) const {
-  const CQvVukVariant& id = m_records[list][position]->id;
-  if (!IsIndexable(id)) return;
+  const RecordId& id = m_records[list][position].id;
   RecordIndex& index = *m_indexes[list];
   // The first record of an id is the one found: a later one is not entered.
-  if (id.Type() == CQvVukVariant::vtInteger) {
-    index.integers.emplace(id.AsInteger(), position);
-  } else {
-    index.uuids.emplace(id.AsUuid(), position);
+  if (id.IsInteger()) {
+    index.integers.emplace(id.Integer(), position);
+  } else if (id.IsUuid()) {
+    index.uuids.emplace(id.Uuid(), position);
   }
 }
 
@@ -84,6 +167,10 @@ CZVK_XMLNode* CMarloUserDataXmlImpl::ChildNode(int list) const {
   return m_nodes[list];
 }
 
+void CMarloUserDataXmlImpl::CacheChildNode(int list, CZVK_XMLNode* node) {
+  if (list >= 0 && list < kListCount) m_nodes[list] = node;
+}
+
 void CMarloUserDataXmlImpl::NotifyModification() {
   if (m_parent != nullptr) m_parent->NotifyModification();
 }
@@ -92,8 +179,8 @@ void CMarloUserDataXmlImpl::ForgetNodes() {
   Touch();
   for (int list = 0; list < kListCount; ++list) m_nodes[list] = nullptr;
   for (const RecordList& records : m_records) {
-    for (const auto& record : records) {
-      if (record->child) record->child->ForgetNodes();
+    for (const ChildRecord& record : records) {
+      if (record.child) record.child->ForgetNodes();
     }
   }
 }
@@ -106,25 +193,31 @@ void CMarloUserDataXmlImpl::ReadAgain() {
     RecordList& records = m_records[list];
     RecordList stored;
     stored.reserve(ids.size());
+    // Each record is taken once, even when two stored children share an id.
+    std::vector<bool> taken(records.size(), false);
     // The search for each id starts after the record taken last, so that
     // records still in their stored order are found at once.
     std::size_t next = 0;
     for (const CQvVukVariant& id : ids) {
-      // Moved records leave null entries behind, so that each record is
-      // taken once even when two stored children share an id.
-      const auto matches = [&id](const auto& record) { return record && record->id == id; };
-      auto kept =
-          std::find_if(records.begin() + static_cast<std::ptrdiff_t>(next), records.end(), matches);
-      if (kept == records.end()) {
-        kept = std::find_if(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(next),
-                            matches);
-        if (kept == records.begin() + static_cast<std::ptrdiff_t>(next)) kept = records.end();
+      const auto matches = [&](std::size_t position) {
+        return !taken[position] && records[position].id.Equals(id);
+      };
+      std::size_t kept = records.size();
+      for (std::size_t position = next; position < records.size(); ++position) {
+        if (matches(position)) {
+          kept = position;
+          break;
+        }
       }
-      if (kept != records.end()) {
-        next = static_cast<std::size_t>(kept - records.begin()) + 1;
-        stored.push_back(std::move(*kept));
+      for (std::size_t position = 0; kept == records.size() && position < next; ++position) {
+        if (matches(position)) kept = position;
+      }
+      if (kept != records.size()) {
+        next = kept + 1;
+        taken[kept] = true;
+        stored.push_back(std::move(records[kept]));
       } else {
-        stored.push_back(std::make_unique<ChildRecord>(ChildRecord{id, nullptr}));
+        stored.push_back(ChildRecord{RecordId(id), nullptr});
       }
     }
     // The records no longer stored go here, with their children.
@@ -133,8 +226,8 @@ void CMarloUserDataXmlImpl::ReadAgain() {
   }
   Touch();
   for (const RecordList& records : m_records) {
-    for (const auto& record : records) {
-      if (record->child) record->child->ReadAgain();
+    for (const ChildRecord& record : records) {
+      if (record.child) record.child->ReadAgain();
     }
   }
 }
@@ -147,9 +240,13 @@ void CMarloUserDataXmlImpl::AddChildRecord(const CQvVukVariant& id, CMarloUserDa
   RecordList* records = Records(list);
   if (records == nullptr) return;  // the child was handed over, so it goes
   if (child != nullptr) child->m_parent = this;
-  records->push_back(std::make_unique<ChildRecord>(ChildRecord{id, std::move(owned)}));
+  records->push_back(ChildRecord{RecordId(id), std::move(owned)});
   if (m_indexes[list] != nullptr && m_indexes[list]->valid) IndexRecord(list, records->size() - 1);
   Touch();
+}
+
+void CMarloUserDataXmlImpl::ReserveChildRecords(std::size_t count, int list) {
+  if (RecordList* records = Records(list)) records->reserve(count);
 }
 
 bool CMarloUserDataXmlImpl::ReplaceChildObject(const CQvVukVariant& id,
@@ -165,11 +262,10 @@ bool CMarloUserDataXmlImpl::ReplaceChildObject(const CQvVukVariant& id,
 }
 
 bool CMarloUserDataXmlImpl::RemoveChildRecord(const CQvVukVariant& id, int list) {
-  const ChildRecord* record = FindChildRecord(id, list);
-  if (record == nullptr) return false;
+  const std::ptrdiff_t position = FindPosition(id, list);
+  if (position < 0) return false;
   RecordList& records = m_records[list];
-  records.erase(std::find_if(records.begin(), records.end(),
-                             [record](const auto& entry) { return entry.get() == record; }));
+  records.erase(records.begin() + position);
   InvalidateIndex(list);
   Touch();
   return true;
@@ -189,7 +285,7 @@ bool CMarloUserDataXmlImpl::NextChildId(CQvVukVariant& id, int list) {
   if (records == nullptr) return false;
   int& position = m_positions[list];
   if (position < 0 || position >= static_cast<int>(records->size())) return false;
-  id = (*records)[position]->id;
+  id = (*records)[position].id.Variant();
   ++position;
   return true;
 }
@@ -199,30 +295,35 @@ CZVK_XMLNode::ChildIterator CMarloUserDataXmlImpl::FirstChildNode(int list) cons
   return CZVK_XMLNode::ChildIterator(node != nullptr ? node->GetFirstChild() : nullptr);
 }
 
-const CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindChildRecord(
-    const CQvVukVariant& id, int list) const {
+std::ptrdiff_t CMarloUserDataXmlImpl::FindPosition(const CQvVukVariant& id, int list) const {
   const RecordList* records = Records(list);
-  if (records == nullptr) return nullptr;
+  if (records == nullptr) return -1;
   if (records->size() >= kIndexedFrom && IsIndexable(id)) {
     const RecordIndex& index = Index(list);
     if (id.Type() == CQvVukVariant::vtInteger) {
       const auto found = index.integers.find(id.AsInteger());
-      return found != index.integers.end() ? (*records)[found->second].get() : nullptr;
+      return found != index.integers.end() ? static_cast<std::ptrdiff_t>(found->second) : -1;
     }
     const auto found = index.uuids.find(id.AsUuid());
-    return found != index.uuids.end() ? (*records)[found->second].get() : nullptr;
+    return found != index.uuids.end() ? static_cast<std::ptrdiff_t>(found->second) : -1;
   }
-  for (const auto& record : *records) {
-    if (record->id == id) return record.get();
+  for (std::size_t position = 0; position < records->size(); ++position) {
+    if ((*records)[position].id.Equals(id)) return static_cast<std::ptrdiff_t>(position);
   }
-  return nullptr;
+  return -1;
+}
+
+const CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindChildRecord(
+    const CQvVukVariant& id, int list) const {
+  const std::ptrdiff_t position = FindPosition(id, list);
+  return position >= 0 ? &m_records[list][static_cast<std::size_t>(position)] : nullptr;
 }
 
 const CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::ChildRecordAt(int index,
                                                                                int list) const {
   const RecordList* records = Records(list);
   if (records == nullptr || index < 0 || index >= static_cast<int>(records->size())) return nullptr;
-  return (*records)[index].get();
+  return &(*records)[index];
 }
 
 CMarloUserDataXmlImpl::RecordList* CMarloUserDataXmlImpl::Records(int list) {

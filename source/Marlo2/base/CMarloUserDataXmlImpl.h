@@ -6,6 +6,7 @@
 // under an id. The top of a tree (the entity wrapper) answers the lookups from
 // the host thing's user data.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -19,6 +20,44 @@ class CMarloUserDataXmlImpl {
  public:
   // Two lists of child records, numbered 0 and 1.
   static constexpr int kListCount = 2;
+
+  // A record's id. Nearly every record is keyed on a plain integer (a key's
+  // tick) or UUID (a parameter's property): those are kept as they are, in
+  // 24 bytes rather than a whole variant; any other id is kept whole apart.
+  // It equals a variant exactly as the variant it was made from would.
+  class RecordId {
+   public:
+    explicit RecordId(const CQvVukVariant& id);
+    RecordId(RecordId&& other) noexcept;
+    RecordId& operator=(RecordId&& other) noexcept;
+    RecordId(const RecordId&) = delete;
+    RecordId& operator=(const RecordId&) = delete;
+    ~RecordId();
+
+    bool Equals(const CQvVukVariant& id) const;
+    // What the variant's getters answer.
+    int AsInteger() const;
+    GUID AsUuid() const;
+    CQvVukVariant Variant() const;
+    operator CQvVukVariant() const { return Variant(); }
+
+    // Set for a plain integer or UUID, which an index can hold.
+    bool IsInteger() const { return m_kind == Kind::Integer; }
+    bool IsUuid() const { return m_kind == Kind::Uuid; }
+    int Integer() const { return m_integer; }
+    const GUID& Uuid() const { return m_uuid; }
+
+   private:
+    enum class Kind : unsigned char { Integer, Uuid, Other };
+    // Leaves the other one an integer when it held a variant.
+    void TakeFrom(RecordId& other);
+    union {
+      int m_integer;
+      GUID m_uuid;
+      CQvVukVariant* m_other;
+    };
+    Kind m_kind = Kind::Integer;
+  };
 
   CMarloUserDataXmlImpl();
   // Deletes every child binding of both lists with its record.
@@ -61,6 +100,9 @@ class CMarloUserDataXmlImpl {
   // Appends a record holding a copy of the id; a given child gets this binding
   // as its parent and belongs to it from now on.
   void AddChildRecord(const CQvVukVariant& id, CMarloUserDataXmlImpl* child, int list);
+  // Makes room for the list to hold that many records in all, so that records
+  // read from a node in one go take no more room than they need.
+  void ReserveChildRecords(std::size_t count, int list);
   // The first record with the id takes the new child (null allowed) and its old
   // child is deleted. False when no record has the id.
   bool ReplaceChildObject(const CQvVukVariant& id, CMarloUserDataXmlImpl* child, int list);
@@ -90,22 +132,27 @@ class CMarloUserDataXmlImpl {
 
  protected:
   struct ChildRecord {
-    CQvVukVariant id;
+    RecordId id;
     std::unique_ptr<CMarloUserDataXmlImpl> child;
   };
 
   void SetParent(CMarloUserDataXmlImpl* parent) { m_parent = parent; }
+  // Caches the node the parent's lookup for the list would find now, handed
+  // in by whoever has just made it, so that the first use need not look.
+  void CacheChildNode(int list, CZVK_XMLNode* node);
   // The ids of the children stored under this binding's node for the list,
   // in stored order. False for a list whose records are made on use rather
   // than read from the tree: ReadAgain leaves those records as they are.
   virtual bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const;
-  // The first record with the id; null when none has it.
+  // The first record with the id; null when none has it. Good until the next
+  // record is added to the list or taken out of it.
   const ChildRecord* FindChildRecord(const CQvVukVariant& id, int list) const;
   // The record at a position of the list; null outside it.
   const ChildRecord* ChildRecordAt(int index, int list) const;
 
  private:
-  using RecordList = std::vector<std::unique_ptr<ChildRecord>>;
+  // Held in place: a binding holds a record per key or per parameter.
+  using RecordList = std::vector<ChildRecord>;
 
   struct GuidHash {
     std::size_t operator()(const GUID& id) const;
@@ -131,6 +178,8 @@ class CMarloUserDataXmlImpl {
   RecordList* Records(int list);
   const RecordList* Records(int list) const;
   ChildRecord* FindRecord(const CQvVukVariant& id, int list);
+  // Where FindChildRecord finds its record; -1 when none has the id.
+  std::ptrdiff_t FindPosition(const CQvVukVariant& id, int list) const;
 
   CMarloUserDataXmlImpl* m_parent = nullptr;
   RecordList m_records[kListCount];

@@ -76,9 +76,23 @@ bool g_pairDeleteRunning = false;
 
 CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick) : m_tick(tick) {
   SetParent(parent);
+  ReadStoredRecords();
+}
+
+CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick, CZVK_XMLNode& element)
+    : m_tick(tick) {
+  SetParent(parent);
+  CacheChildNode(0, &element);
+  // A new element holds no parameters yet.
+  if (element.GetFirstChild() != nullptr) ReadStoredRecords();
+}
+
+void CMarloKeyframe::ReadStoredRecords() {
+  std::vector<CQvVukVariant> ids;
   for (int list = 0; list < kListCount; ++list) {
-    std::vector<CQvVukVariant> ids;
+    ids.clear();
     CMarloKeyframe::StoredChildIds(list, ids);
+    ReserveChildRecords(ids.size(), list);
     for (const CQvVukVariant& id : ids) AddChildRecord(id, nullptr, list);
   }
 }
@@ -177,8 +191,13 @@ Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID& pro
   AddAttribute(*element, kType, CZVKVariant(propertyId));
   AddAttribute(*element, kName, CZVKVariant(property.Name()));
   keyframe->AttachChildNode(element);
-  AddChildRecord(CQvVukVariant(propertyId), nullptr, 0);
-  Marlo2SDK::IMarloKeyframeParameter* parameter = Parameter(propertyId);
+  // No record had the id, so no earlier element has the type: the new one is
+  // what the parameter's lookup would find. Its type is read once, as that
+  // lookup would read it: a value read while it is still typed stays a UUID
+  // in the copies the host keeps, where one first read there is kept as text.
+  (void)element->GetNamedProperty(kType)->GetValue();
+  auto* parameter = new CMarloKeyframeParameter(this, propertyId, *element);
+  AddChildRecord(CQvVukVariant(propertyId), parameter, 0);
   ApplyVectorAddRule(propertyId);
   ApplyPairAddRule(propertyId);
   return parameter;

@@ -18,6 +18,9 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   // with a "type" (list 0), then for each child with an "id" (list 1).
   // ReadAgain reads it again.
   CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick);
+  // The same for the element the list has just made for the tick, the only
+  // one of its tick.
+  CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick, CZVK_XMLNode& element);
   ~CMarloKeyframe() override;
 
   // The binding: found under the tick; a child asks with a property id (list
@@ -48,6 +51,8 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const override;
 
  private:
+  // A record for each stored parameter and constraint parameter.
+  void ReadStoredRecords();
   // Deletes the element of a parameter (list 0) or constraint parameter (list
   // 1) with its record; false, without a modification notice, when there is
   // none.

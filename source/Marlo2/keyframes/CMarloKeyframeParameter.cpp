@@ -83,6 +83,12 @@ CMarloKeyframeParameter::CMarloKeyframeParameter(CMarloKeyframe* keyframe, const
   SetParent(keyframe);
 }
 
+CMarloKeyframeParameter::CMarloKeyframeParameter(CMarloKeyframe* keyframe, const GUID& propertyId,
+                                                 CZVK_XMLNode& element)
+    : CMarloKeyframeParameter(keyframe, propertyId) {
+  CacheChildNode(0, &element);
+}
+
 CMarloKeyframeParameter::~CMarloKeyframeParameter() = default;
 
 CQvVukVariant CMarloKeyframeParameter::Key(int) const { return CQvVukVariant(m_propertyId); }

@@ -21,6 +21,10 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
  public:
   // Bound to the keyframe; nothing is read until asked.
   CMarloKeyframeParameter(CMarloKeyframe* keyframe, const GUID& propertyId);
+  // Bound to the element the keyframe has just made for the property, the
+  // only one of its property.
+  CMarloKeyframeParameter(CMarloKeyframe* keyframe, const GUID& propertyId,
+                          CZVK_XMLNode& element);
   ~CMarloKeyframeParameter() override;
 
   // The binding: found under the property id; the tweening settings ask for

@@ -49,6 +49,7 @@ CMarloKeyframes::CMarloKeyframes(CMarloUserDataXmlImpl* parent) {
   SetParent(parent);
   std::vector<CQvVukVariant> ticks;
   CMarloKeyframes::StoredChildIds(0, ticks);
+  ReserveChildRecords(ticks.size(), 0);
   for (const CQvVukVariant& tick : ticks) AddChildRecord(tick, nullptr, 0);
 }
 
@@ -208,8 +209,11 @@ Marlo2SDK::IMarloKeyframe* CMarloKeyframes::AddKeyframe(int tick) {
   const bool indexed = IsTickIndexCurrent(*keyframes);
   keyframes->AttachChildNode(element);
   if (indexed) IndexAppended(*keyframes, *element, tick);
-  AddChildRecord(CQvVukVariant(tick), nullptr, 0);
-  return Keyframe(tick);
+  // No record had the tick, so no earlier element has it: the new one is what
+  // the keyframe's lookup would find.
+  auto* keyframe = new CMarloKeyframe(this, tick, *element);
+  AddChildRecord(CQvVukVariant(tick), keyframe, 0);
+  return keyframe;
 }
 
 bool CMarloKeyframes::DeleteKeyframe(int tick) {

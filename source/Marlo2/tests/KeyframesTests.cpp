@@ -501,6 +501,15 @@ struct WorkingCopyCase {
   std::function<bool(CMarloKeyframes&)> shows;
 };
 
+// The list of the loaded tree, owned by the top binding as an entity wrapper
+// owns it, so that a working copy makes it forget its nodes.
+CMarloKeyframes& OwnedList(AnimationXmlBinding& binding, const wchar_t* xml) {
+  binding.Load(xml);
+  auto* owned = new CMarloKeyframes(&binding);
+  binding.AddChildRecord(CQvVukVariant(L"keyframes"), owned, 0);
+  return *owned;
+}
+
 TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
   const GUID constraint = kConstraint;
   const WorkingCopyCase cases[] = {
@@ -532,15 +541,11 @@ TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
   for (const WorkingCopyCase& c : cases) {
     SCOPED_TRACE(c.name);
     AnimationXmlBinding binding;
-    binding.Load(
+    CMarloKeyframes& list = OwnedList(
+        binding,
         L"<animation><keyframes><keyframe tick=\"int:10\"><parameter "
         L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\"/></keyframe>"
         L"<keyframe tick=\"int:20\"/></keyframes></animation>");
-    // Owned by the top binding, as an entity wrapper owns it, so that the
-    // working copy makes it forget its nodes.
-    auto* owned = new CMarloKeyframes(&binding);
-    binding.AddChildRecord(CQvVukVariant(L"keyframes"), owned, 0);
-    CMarloKeyframes& list = *owned;
     // Every handle caches its node before the notice.
     list.ResetKeyframeEnumerator();
     while (IMarloKeyframe* keyframe = list.NextKeyframe()) {
@@ -552,6 +557,58 @@ TEST(KeyframesWorkingCopy, ChangesGoToTheTreeInPlaceAfterTheNotice) {
     CMarloKeyframes fresh(&binding);
     EXPECT_TRUE(c.shows(fresh)) << binding.Text().MakeNarrow();
   }
+}
+
+// The handles a list and a keyframe make as they add a key or a parameter are
+// bound to the new elements at once: what they write lands where a list read
+// afresh finds it, before and after a working copy takes the tree's place,
+// for keys added in any tick order and parameters that bring others with
+// them (a component brings the vector and the other components).
+TEST(KeyframesWorkingCopy, HandlesOfAddedKeysWriteWhereAFreshListReads) {
+  AnimationXmlBinding binding;
+  CMarloKeyframes& list = OwnedList(
+      binding,
+      L"<animation><keyframes><keyframe tick=\"int:20\"><parameter "
+      L"type=\"uuid:7921E881-6664-4D7A-AAE4-2ECD8B8EF60C\" value=\"double:1\"/></keyframe>"
+      L"</keyframes></animation>");
+  const GUID ids[] = {Ids::RotationY, Ids::TranslationY, Ids::ScaleZ};
+  std::vector<IMarloKeyframeParameter*> added;
+  for (const int tick : {30, 10, 40}) {
+    IMarloKeyframe* keyframe = list.AddKeyframe(tick);
+    ASSERT_NE(nullptr, keyframe);
+    for (const GUID& id : ids) {
+      IMarloKeyframeParameter* parameter = keyframe->AddParameter(id);
+      ASSERT_NE(nullptr, parameter);
+      parameter->SetValue(CQvVukVariant(tick + 0.5));
+      added.push_back(parameter);
+    }
+  }
+  const auto check = [&](double offset) {
+    CMarloKeyframes fresh(&binding);
+    for (const int tick : {30, 10, 40}) {
+      for (const GUID& id : ids) {
+        IMarloKeyframe* keyframe = fresh.Keyframe(tick);
+        ASSERT_NE(nullptr, keyframe) << tick;
+        IMarloKeyframeParameter* parameter = keyframe->Parameter(id);
+        ASSERT_NE(nullptr, parameter) << tick;
+        EXPECT_EQ(tick + offset, parameter->Value().AsDouble()) << tick;
+      }
+      // The vector came with its component, in step with it.
+      EXPECT_EQ(tick + offset, fresh.Keyframe(tick)->Parameter(Ids::Translation)->Value()
+                                   .AsVector3d().y)
+          << tick;
+    }
+    EXPECT_EQ(1.0, fresh.Keyframe(20)->Parameter(Ids::RotationX)->Value().AsDouble());
+  };
+  check(0.5);
+  binding.CopyOnNextNotice();
+  std::size_t index = 0;
+  for (const int tick : {30, 10, 40}) {
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+      added[index++]->SetValue(CQvVukVariant(tick + 0.25));
+    }
+  }
+  check(0.25);
 }
 
 }  // namespace

@@ -191,8 +191,86 @@ TEST_F(UserDataXmlImplTest, LongListsFindTheFirstRecordOfAnId) {
       }
     }
     ASSERT_EQ(static_cast<int>(model.size()), binding.ChildCount(0));
+    if (step % 100 == 0) {
+      // The ids come back exactly as given: type, value and varies mark.
+      binding.ResetChildEnumerator(0);
+      for (const auto& entry : model) {
+        CQvVukVariant enumerated;
+        ASSERT_TRUE(binding.NextChildId(enumerated, 0));
+        ASSERT_EQ(entry.first, enumerated) << step;
+        ASSERT_EQ(entry.first.Varies(), enumerated.Varies()) << step;
+      }
+    }
   }
   EXPECT_GT(model.size(), 100u);
+}
+
+// A binding whose stored ids are set by the test.
+class StoredIdsBinding : public SearchableBinding {
+ public:
+  using SearchableBinding::SearchableBinding;
+  std::vector<CQvVukVariant> stored;
+
+ protected:
+  bool StoredChildIds(int list, std::vector<CQvVukVariant>& ids) const override {
+    if (list != 0) return false;
+    ids = stored;
+    return true;
+  }
+};
+
+// Read again after the stored children were reordered, removed and doubled:
+// the records follow the stored order, each still-stored id keeps its child
+// (a doubled id once, in its first place), the others go with theirs, and
+// every kind of id is found afterwards.
+TEST_F(UserDataXmlImplTest, ReadAgainKeepsTheChildrenOfIdsStillStored) {
+  CQvVukVariant varying(1);
+  varying.SetVaries();
+  const GUID uuid = marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-00000000000A");
+  const std::vector<CQvVukVariant> ids = {CQvVukVariant(7), CQvVukVariant(uuid),
+                                          CQvVukVariant(L"text"), varying, CQvVukVariant(8)};
+  for (const std::size_t length : {ids.size(), std::size_t{40}}) {
+    SCOPED_TRACE(length);
+    int gone = 0;
+    StoredIdsBinding binding(L"list");
+    std::vector<KeyedBinding*> children;
+    std::vector<CQvVukVariant> added;
+    for (std::size_t i = 0; i < length; ++i) {
+      // Past the first few, plain integers of their own: a long list is indexed.
+      added.push_back(i < ids.size() ? ids[i] : CQvVukVariant(static_cast<int>(100 + i)));
+      children.push_back(new KeyedBinding(std::to_wstring(i).c_str(), &gone));
+      binding.AddChildRecord(added.back(), children.back(), 0);
+    }
+    // 8 and the text swap places, 7 is gone, the UUID comes twice, the
+    // varying value stays; the rest stay in order.
+    binding.stored = {CQvVukVariant(8), CQvVukVariant(uuid), CQvVukVariant(L"text"),
+                      CQvVukVariant(uuid), varying};
+    for (std::size_t i = ids.size(); i < length; ++i) binding.stored.push_back(added[i]);
+    binding.ReadAgain();
+
+    EXPECT_EQ(1, gone);  // 7's child
+    ASSERT_EQ(static_cast<int>(binding.stored.size()), binding.ChildCount(0));
+    binding.ResetChildEnumerator(0);
+    for (const CQvVukVariant& id : binding.stored) {
+      CQvVukVariant enumerated;
+      ASSERT_TRUE(binding.NextChildId(enumerated, 0));
+      EXPECT_EQ(id, enumerated);
+    }
+    EXPECT_EQ(nullptr, binding.FindChildRecord(CQvVukVariant(7), 0));
+    EXPECT_EQ(children[4], binding.FindChildRecord(CQvVukVariant(8), 0)->child.get());
+    EXPECT_EQ(children[1], binding.FindChildRecord(CQvVukVariant(uuid), 0)->child.get());
+    EXPECT_EQ(children[2], binding.FindChildRecord(CQvVukVariant(L"text"), 0)->child.get());
+    EXPECT_EQ(children[3], binding.FindChildRecord(varying, 0)->child.get());
+    // A plain 1 is no varying 1, and a text "8" no integer 8.
+    EXPECT_EQ(nullptr, binding.FindChildRecord(CQvVukVariant(1), 0));
+    EXPECT_EQ(nullptr, binding.FindChildRecord(CQvVukVariant(L"8"), 0));
+    // The second record of the UUID came new, without a child.
+    EXPECT_TRUE(binding.RemoveChildRecord(CQvVukVariant(uuid), 0));
+    EXPECT_EQ(nullptr, binding.FindChildRecord(CQvVukVariant(uuid), 0)->child.get());
+    for (std::size_t i = ids.size(); i < length; ++i) {
+      ASSERT_EQ(children[i], binding.FindChildRecord(added[i], 0)->child.get());
+    }
+  }
 }
 
 // Each change of records or nodes raises the generation of the binding and of
