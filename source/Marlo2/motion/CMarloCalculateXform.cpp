@@ -19,6 +19,8 @@
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "motion/CMarloIkChains.h"
@@ -150,17 +152,63 @@ class EvaluationScope {
   EvaluationScope& operator=(const EvaluationScope&) = delete;
 };
 
+// What the document's settings were read from: the live document data (its
+// tree compared by address and generation, never read through), the set it
+// shows, and the active document.
+struct DocumentStamp {
+  const void* data = nullptr;
+  const void* root = nullptr;
+  std::uint64_t generation = 0;
+  GUID shownSet = GUID();
+  const void* document = nullptr;
+  bool operator==(const DocumentStamp&) const = default;
+};
+
+// False while a document wrapper lives: it may show a set of its own, and
+// is then asked each time (which makes nothing, as it lives).
+bool TakeDocumentStamp(DocumentStamp& stamp) {
+  if (CMarloDocumentWrapperRef::SharedWrapper() != nullptr) return false;
+  const CMarloDocumentUserData* data = CoreContext().DocumentDataLocation().Data();
+  if (data == nullptr) return false;
+  const CZVK_XMLRootNode& root = data->Root();
+  stamp = {data, &root, root.Generation(), data->CurrentAnimationId(), OrvexApp().ActiveDoc()};
+  return true;
+}
+
+// The settings kept from one outermost evaluation to the next with the
+// step cache, while the stamp they were read under holds: reading them
+// makes and drops a document wrapper when none lives.
+struct KeptDocumentPasses {
+  bool known = false;
+  DocumentStamp stamp;
+  ParentPasses passes;
+};
+KeptDocumentPasses g_keptDocumentPasses;
+
 ParentPasses ReadDocumentPasses() {
   if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.passes;
-  ParentPasses passes;
-  CMarloDocumentWrapperRef document(false);
-  if (const auto* settings =
-          dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
-    passes.motion = settings->ControlsMotion();
-    passes.rotation = settings->ControlsRotation();
-    passes.scaling = settings->ControlsScaling();
-    passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+  const bool keeps = StepCacheSwitchedOn();
+  DocumentStamp stamp;
+  if (keeps && g_keptDocumentPasses.known && TakeDocumentStamp(stamp) &&
+      stamp == g_keptDocumentPasses.stamp) {
+    if (g_evaluationDepth > 0) g_documentPasses = {true, g_keptDocumentPasses.passes};
+    return g_keptDocumentPasses.passes;
   }
+  ParentPasses passes;
+  {
+    CMarloDocumentWrapperRef document(false);
+    if (const auto* settings =
+            dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
+      passes.motion = settings->ControlsMotion();
+      passes.rotation = settings->ControlsRotation();
+      passes.scaling = settings->ControlsScaling();
+      passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+    }
+  }
+  // Stamped once the wrapper is gone: what reading left is what the next
+  // reading would find.
+  g_keptDocumentPasses.known = keeps && TakeDocumentStamp(stamp);
+  if (g_keptDocumentPasses.known) g_keptDocumentPasses = {true, stamp, passes};
   if (g_evaluationDepth > 0) g_documentPasses = {true, passes};
   return passes;
 }
@@ -403,7 +451,29 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   return true;
 }
 
+void CMarloCalculateXform::FetchCurvesAhead() {
+  if (m_ikDrives) return;
+  auto* keyframes = dynamic_cast<CMarloKeyframes*>(Keyframes());
+  IMarloObjectProperties* properties = ObjectProperties();
+  if (keyframes == nullptr || properties == nullptr) return;
+  // In the order OwnSteps asks for them.
+  GUID ids[9];
+  int count = 0;
+  const auto add = [&ids, &count](const GUID (&from)[3]) {
+    for (const GUID& id : from) ids[count++] = id;
+  };
+  if (m_applyScale) add(kScaleIds);
+  if (m_applyRotation) add(kRotationIds);
+  if (properties->Tweening3dEnabled()) {
+    ids[count++] = Ids::Translation;
+  } else {
+    add(kPositionIds);
+  }
+  keyframes->FetchTweensAhead(ids, count);
+}
+
 void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) {
+  FetchCurvesAhead();
   // X <- M * X, the step kept when recording.
   auto step = [&x, record](const XG_Xform& m) {
     Apply(m, x);

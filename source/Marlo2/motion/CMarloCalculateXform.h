@@ -236,6 +236,9 @@ class CMarloCalculateXform {
   // Whether the IK solution drives the axes of the kind (0 translation,
   // 1 rotation, 2 scaling).
   bool IkDrivesAxes(int kind);
+  // Asks the memory ahead for the curves OwnSteps is about to sample, so
+  // that their fetches overlap rather than follow one another.
+  void FetchCurvesAhead();
   // The entity's own steps (its place kept under a parent, pivot frames,
   // scaling, rotation, constraint orientation, translation) left-multiplied
   // onto x in order, each one also kept in the record when there is one.
