@@ -22,6 +22,7 @@
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
+#include "model/MarloPreviewState.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "motion/CMarloIkChains.h"
 #include "shared/MarloHostLookups.h"
@@ -131,12 +132,19 @@ struct ParentPasses {
 // Calculate calls under way, nested ones included.
 int g_evaluationDepth = 0;
 
-// The document's settings of the same, read once per outermost evaluation:
-// they cannot change while one runs, and may change (another set shown,
-// another model opened, a setting edited) between two.
+// What evaluations read of the document's settings: what parents pass on,
+// and whether the document has settings at all.
+struct DocumentReading {
+  ParentPasses passes;
+  bool settings = false;
+};
+
+// The document's settings, read once per outermost evaluation: they cannot
+// change while one runs, and may change (another set shown, another model
+// opened, a setting edited) between two.
 struct DocumentPasses {
   bool known = false;
-  ParentPasses passes;
+  DocumentReading reading;
 };
 DocumentPasses g_documentPasses;
 
@@ -181,36 +189,37 @@ bool TakeDocumentStamp(DocumentStamp& stamp) {
 struct KeptDocumentPasses {
   bool known = false;
   DocumentStamp stamp;
-  ParentPasses passes;
+  DocumentReading reading;
 };
 KeptDocumentPasses g_keptDocumentPasses;
 
-ParentPasses ReadDocumentPasses() {
-  if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.passes;
+DocumentReading ReadDocument() {
+  if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.reading;
   const bool keeps = StepCacheSwitchedOn();
   DocumentStamp stamp;
   if (keeps && g_keptDocumentPasses.known && TakeDocumentStamp(stamp) &&
       stamp == g_keptDocumentPasses.stamp) {
-    if (g_evaluationDepth > 0) g_documentPasses = {true, g_keptDocumentPasses.passes};
-    return g_keptDocumentPasses.passes;
+    if (g_evaluationDepth > 0) g_documentPasses = {true, g_keptDocumentPasses.reading};
+    return g_keptDocumentPasses.reading;
   }
-  ParentPasses passes;
+  DocumentReading reading;
   {
     CMarloDocumentWrapperRef document(false);
     if (const auto* settings =
             dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
-      passes.motion = settings->ControlsMotion();
-      passes.rotation = settings->ControlsRotation();
-      passes.scaling = settings->ControlsScaling();
-      passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+      reading.passes.motion = settings->ControlsMotion();
+      reading.passes.rotation = settings->ControlsRotation();
+      reading.passes.scaling = settings->ControlsScaling();
+      reading.passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+      reading.settings = true;
     }
   }
   // Stamped once the wrapper is gone: what reading left is what the next
   // reading would find.
   g_keptDocumentPasses.known = keeps && TakeDocumentStamp(stamp);
-  if (g_keptDocumentPasses.known) g_keptDocumentPasses = {true, stamp, passes};
-  if (g_evaluationDepth > 0) g_documentPasses = {true, passes};
-  return passes;
+  if (g_keptDocumentPasses.known) g_keptDocumentPasses = {true, stamp, reading};
+  if (g_evaluationDepth > 0) g_documentPasses = {true, reading};
+  return reading;
 }
 
 // Each question is decided by the first object up the chain whose setting is
@@ -251,7 +260,7 @@ ParentPasses WalkParentChain(CMarloSolidEntity& object) {
     ancestor.emplace(parentId);
     current = &*ancestor;
   }
-  const ParentPasses document = ReadDocumentPasses();
+  const ParentPasses document = ReadDocument().passes;
   const bool documentAnswers[4] = {document.motion, document.rotation, document.scaling,
                                    document.actsOnChildsPivot};
   for (int q = 0; q < 4; ++q) {
@@ -330,9 +339,10 @@ Marlo2SDK::IMarloExpressions* CMarloCalculateXform::Expressions() {
   return m_expressions;
 }
 
-Marlo2SDK::IMarloDocumentProperties* CMarloCalculateXform::DocumentProperties() {
-  if (!m_document.has_value()) m_document.emplace(false);
-  return dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>((*m_document)->Properties());
+bool CMarloCalculateXform::DocumentInPreview() {
+  // A preview is the process's state, kept in no document: asked each time,
+  // of a document with settings as their own answer is.
+  return ReadDocument().settings && PreviewState().count > 0;
 }
 
 // ---- Evaluation --------------------------------------------------------------

@@ -41,7 +41,6 @@
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
-class IMarloDocumentProperties;
 class IMarloExpressions;
 class IMarloKeyframes;
 class IMarloObjectConstraints;
@@ -221,8 +220,8 @@ class CMarloCalculateXform {
   Marlo2SDK::IMarloObjectConstraints* ObjectConstraints();
   // Null when the entity has no expression at all.
   Marlo2SDK::IMarloExpressions* Expressions();
-  // The active document's settings.
-  Marlo2SDK::IMarloDocumentProperties* DocumentProperties();
+  // Whether the active document shows a preview.
+  bool DocumentInPreview();
   // Prints text 900 when too many evaluators live.
   bool RefusedForDepth() const;
   // Handle, frames, settings and the remapped tick; false for an entity
@@ -295,7 +294,6 @@ class CMarloCalculateXform {
   // A parent link was cut here or above: the result depends on where the
   // chain began, so it is not cached.
   bool m_parentLoopCut = false;
-  std::optional<CMarloDocumentWrapperRef> m_document;
   Marlo2SDK::IMarloObjectProperties* m_properties = nullptr;
   Marlo2SDK::IMarloKeyframes* m_keyframes = nullptr;
   Marlo2SDK::IMarloObjectConstraints* m_constraints = nullptr;

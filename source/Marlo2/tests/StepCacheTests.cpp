@@ -257,6 +257,11 @@ TEST_P(StepCacheDifferentialTest, ReplaysAnswerAsTheEvaluationsDo) {
   for (double tick : kTicks) {
     ExpectSameWithAndWithout(tick, "after an edit of the document's settings");
   }
+
+  // A preview shown: the aim measures from where its target stands at the
+  // tick, read with the settings above.
+  EditDocument([](IMarloDocumentProperties& d) { d.SetPreviewMode(true); });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "in a preview");
 }
 
 INSTANTIATE_TEST_SUITE_P(TransformCache, StepCacheDifferentialTest, ::testing::Bool(),
