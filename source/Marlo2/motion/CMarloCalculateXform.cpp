@@ -22,8 +22,8 @@
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
-#include "model/MarloPreviewState.h"
 #include "model/CMarloSolidEntityWrapper.h"
+#include "model/MarloPreviewState.h"
 #include "motion/CMarloIkChains.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
@@ -469,7 +469,7 @@ void CMarloCalculateXform::FetchCurvesAhead() {
   // In the order OwnSteps asks for them.
   GUID ids[9];
   int count = 0;
-  const auto add = [&ids, &count](const GUID (&from)[3]) {
+  const auto add = [&ids, &count](const GUID(&from)[3]) {
     for (const GUID& id : from) ids[count++] = id;
   };
   if (m_applyScale) add(kScaleIds);
