@@ -42,6 +42,26 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
     }
     return BuiltValueAt(x);
   }
+  // Asks the memory for what ValueAt reads ahead of it, without waiting for
+  // any of it: FetchAheadCurve the curve's own fields, then (once those have
+  // come) FetchAheadSegment the sorted x and the segment the last search
+  // found, and the next. A caller about to ask many curves takes each step
+  // over all of them in turn, so that their fetches overlap instead of
+  // following one another. Only hints: nothing is read but the curve's own
+  // fields, and nothing changes.
+  void FetchAheadCurve() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_xs);
+    __builtin_prefetch(&m_spans);
+  }
+  void FetchAheadSegment() const {
+    // The hint is a segment of the built curve: below the span count, and
+    // one past it is the end at most.
+    if (static_cast<std::size_t>(m_hint) >= m_spans.size()) return;
+    __builtin_prefetch(m_xs.data() + m_hint);
+    __builtin_prefetch(m_spans.data() + m_hint);
+    __builtin_prefetch(m_spans.data() + m_hint + 1);
+  }
   // Whether the built curve is one value everywhere (its points' value, at
   // any x that is a number): every point at that value with flat tangents.
   // A curve without points is none (it is not built, and answers 0).

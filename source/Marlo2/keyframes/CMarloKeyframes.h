@@ -47,6 +47,10 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
                                 double& weighting) override;
   CQvVukVariant TweenedValue(double tick, const GUID& propertyId) override;
+  // Asks the memory ahead for what the answers for these properties read
+  // (CMarloTweenCache::FetchAhead): an evaluation about to ask for several
+  // properties has their curves fetched side by side.
+  void FetchTweensAhead(const GUID* propertyIds, int count);
   // The same answer from curves built for this request alone, the kept ones
   // left aside.
   bool FreshTweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,

@@ -419,6 +419,23 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
   return true;
 }
 
+void CMarloCompiledTween::FetchAhead() const {
+  __builtin_prefetch(this);
+  __builtin_prefetch(&m_curves);
+  __builtin_prefetch(&m_levelWeighting);
+}
+
+void CMarloCompiledTween::FetchAheadCurves() const {
+  __builtin_prefetch(m_weightings.data());
+  if (m_curves[0] != nullptr) m_curves[0]->FetchAheadCurve();
+  if (!m_levelWeighting && m_weighting != nullptr) m_weighting->FetchAheadCurve();
+}
+
+void CMarloCompiledTween::FetchAheadSegments() const {
+  if (m_curves[0] != nullptr) m_curves[0]->FetchAheadSegment();
+  if (!m_levelWeighting && m_weighting != nullptr) m_weighting->FetchAheadSegment();
+}
+
 bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
   switch (m_kind) {
     case Kind::Path: {
@@ -490,6 +507,22 @@ CMarloTweenCache::Entry* CMarloTweenCache::Find(const GUID& propertyId) {
     }
   }
   return nullptr;
+}
+
+void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
+  constexpr int kMostAhead = 16;
+  const CMarloCompiledTween* tweens[kMostAhead];
+  int found = 0;
+  const std::size_t last = m_last;
+  for (int i = 0; i < count && found < kMostAhead; ++i) {
+    const Entry* entry = Find(propertyIds[i]);
+    if (entry == nullptr || entry->tween == nullptr) continue;
+    tweens[found] = entry->tween.get();
+    tweens[found++]->FetchAhead();
+  }
+  m_last = last;
+  for (int i = 0; i < found; ++i) tweens[i]->FetchAheadCurves();
+  for (int i = 0; i < found; ++i) tweens[i]->FetchAheadSegments();
 }
 
 CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
@@ -564,6 +597,10 @@ bool CMarloKeyframes::TweenedValueAndWeighting(double x, const GUID& propertyId,
                                                CQvVukVariant& value, double& weighting) {
   if (m_tweenCache == nullptr) m_tweenCache = std::make_unique<CMarloTweenCache>();
   return m_tweenCache->Answer(*this, x, propertyId, value, weighting);
+}
+
+void CMarloKeyframes::FetchTweensAhead(const GUID* propertyIds, int count) {
+  if (m_tweenCache != nullptr) m_tweenCache->FetchAhead(propertyIds, count);
 }
 
 bool CMarloKeyframes::FreshTweenedValueAndWeighting(double x, const GUID& propertyId,

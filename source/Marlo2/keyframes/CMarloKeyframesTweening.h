@@ -39,6 +39,12 @@ class CMarloCompiledTween {
   // The value and weighting at the tick; false (neither touched) where the
   // list has no value for the property there.
   bool Answer(double tick, CQvVukVariant& value, double& weighting);
+  // The steps of CMarloTweenCache::FetchAhead for this tween: its own
+  // fields; then its curve's and weighting's fields; then what the curve's
+  // last search found.
+  void FetchAhead() const;
+  void FetchAheadCurves() const;
+  void FetchAheadSegments() const;
   // How many tweens were compiled in this process so far.
   static std::uint64_t Compilations();
   // Times are tweened through local dates, which hang on the time zone of the
@@ -89,6 +95,12 @@ class CMarloTweenCache {
   bool Answer(CMarloKeyframes& list, double tick, const GUID& propertyId, CQvVukVariant& value,
               double& weighting);
   int EntryCount() const;
+  // Asks the memory, ahead of the answers for these properties, for what
+  // they will read when their curves are kept and hold, each step over all
+  // the curves before the next, so that the fetches of many curves overlap.
+  // A hint only: nothing is checked, compiled or changed (the order in which
+  // the properties are looked up included).
+  void FetchAhead(const GUID* propertyIds, int count);
 
  private:
   struct Entry;

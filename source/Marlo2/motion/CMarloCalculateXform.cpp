@@ -19,8 +19,11 @@
 #include "ZVKHelpers.h"
 #include "base/CMarloCoreContext.h"
 #include "base/LocalizedStrings.h"
+#include "keyframes/CMarloKeyframes.h"
+#include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloSolidEntityWrapper.h"
+#include "model/MarloPreviewState.h"
 #include "motion/CMarloIKPoseRecord.h"
 #include "motion/CMarloIkChains.h"
 #include "shared/MarloHostLookups.h"
@@ -130,12 +133,19 @@ struct ParentPasses {
 // Calculate calls under way, nested ones included.
 int g_evaluationDepth = 0;
 
-// The document's settings of the same, read once per outermost evaluation:
-// they cannot change while one runs, and may change (another set shown,
-// another model opened, a setting edited) between two.
+// What evaluations read of the document's settings: what parents pass on,
+// and whether the document has settings at all.
+struct DocumentReading {
+  ParentPasses passes;
+  bool settings = false;
+};
+
+// The document's settings, read once per outermost evaluation: they cannot
+// change while one runs, and may change (another set shown, another model
+// opened, a setting edited) between two.
 struct DocumentPasses {
   bool known = false;
-  ParentPasses passes;
+  DocumentReading reading;
 };
 DocumentPasses g_documentPasses;
 
@@ -151,19 +161,66 @@ class EvaluationScope {
   EvaluationScope& operator=(const EvaluationScope&) = delete;
 };
 
-ParentPasses ReadDocumentPasses() {
-  if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.passes;
-  ParentPasses passes;
-  CMarloDocumentWrapperRef document(false);
-  if (const auto* settings =
-          dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
-    passes.motion = settings->ControlsMotion();
-    passes.rotation = settings->ControlsRotation();
-    passes.scaling = settings->ControlsScaling();
-    passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+// What the document's settings were read from: the live document data (its
+// tree compared by address and generation, never read through), the set it
+// shows, and the active document.
+struct DocumentStamp {
+  const void* data = nullptr;
+  const void* root = nullptr;
+  std::uint64_t generation = 0;
+  GUID shownSet = GUID();
+  const void* document = nullptr;
+  bool operator==(const DocumentStamp&) const = default;
+};
+
+// False while a document wrapper lives: it may show a set of its own, and
+// is then asked each time (which makes nothing, as it lives).
+bool TakeDocumentStamp(DocumentStamp& stamp) {
+  if (CMarloDocumentWrapperRef::SharedWrapper() != nullptr) return false;
+  const CMarloDocumentUserData* data = CoreContext().DocumentDataLocation().Data();
+  if (data == nullptr) return false;
+  const CZVK_XMLRootNode& root = data->Root();
+  stamp = {data, &root, root.Generation(), data->CurrentAnimationId(), OrvexApp().ActiveDoc()};
+  return true;
+}
+
+// The settings kept from one outermost evaluation to the next with the
+// step cache, while the stamp they were read under holds: reading them
+// makes and drops a document wrapper when none lives.
+struct KeptDocumentPasses {
+  bool known = false;
+  DocumentStamp stamp;
+  DocumentReading reading;
+};
+KeptDocumentPasses g_keptDocumentPasses;
+
+DocumentReading ReadDocument() {
+  if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.reading;
+  const bool keeps = StepCacheSwitchedOn();
+  DocumentStamp stamp;
+  if (keeps && g_keptDocumentPasses.known && TakeDocumentStamp(stamp) &&
+      stamp == g_keptDocumentPasses.stamp) {
+    if (g_evaluationDepth > 0) g_documentPasses = {true, g_keptDocumentPasses.reading};
+    return g_keptDocumentPasses.reading;
   }
-  if (g_evaluationDepth > 0) g_documentPasses = {true, passes};
-  return passes;
+  DocumentReading reading;
+  {
+    CMarloDocumentWrapperRef document(false);
+    if (const auto* settings =
+            dynamic_cast<const Marlo2SDK::IMarloDocumentProperties*>(document->Properties())) {
+      reading.passes.motion = settings->ControlsMotion();
+      reading.passes.rotation = settings->ControlsRotation();
+      reading.passes.scaling = settings->ControlsScaling();
+      reading.passes.actsOnChildsPivot = settings->ActsOnChildsPivot();
+      reading.settings = true;
+    }
+  }
+  // Stamped once the wrapper is gone: what reading left is what the next
+  // reading would find.
+  g_keptDocumentPasses.known = keeps && TakeDocumentStamp(stamp);
+  if (g_keptDocumentPasses.known) g_keptDocumentPasses = {true, stamp, reading};
+  if (g_evaluationDepth > 0) g_documentPasses = {true, reading};
+  return reading;
 }
 
 // Each question is decided by the first object up the chain whose setting is
@@ -204,7 +261,7 @@ ParentPasses WalkParentChain(CMarloSolidEntity& object) {
     ancestor.emplace(parentId);
     current = &*ancestor;
   }
-  const ParentPasses document = ReadDocumentPasses();
+  const ParentPasses document = ReadDocument().passes;
   const bool documentAnswers[4] = {document.motion, document.rotation, document.scaling,
                                    document.actsOnChildsPivot};
   for (int q = 0; q < 4; ++q) {
@@ -308,9 +365,10 @@ Marlo2SDK::IMarloExpressions* CMarloCalculateXform::Expressions() {
   return m_expressions;
 }
 
-Marlo2SDK::IMarloDocumentProperties* CMarloCalculateXform::DocumentProperties() {
-  if (!m_document.has_value()) m_document.emplace(false);
-  return dynamic_cast<Marlo2SDK::IMarloDocumentProperties*>((*m_document)->Properties());
+bool CMarloCalculateXform::DocumentInPreview() {
+  // A preview is the process's state, kept in no document: asked each time,
+  // of a document with settings as their own answer is.
+  return ReadDocument().settings && PreviewState().count > 0;
 }
 
 // ---- Evaluation --------------------------------------------------------------
@@ -436,7 +494,29 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   return true;
 }
 
+void CMarloCalculateXform::FetchCurvesAhead() {
+  if (m_ikDrives) return;
+  auto* keyframes = dynamic_cast<CMarloKeyframes*>(Keyframes());
+  IMarloObjectProperties* properties = ObjectProperties();
+  if (keyframes == nullptr || properties == nullptr) return;
+  // In the order OwnSteps asks for them.
+  GUID ids[9];
+  int count = 0;
+  const auto add = [&ids, &count](const GUID(&from)[3]) {
+    for (const GUID& id : from) ids[count++] = id;
+  };
+  if (m_applyScale) add(kScaleIds);
+  if (m_applyRotation) add(kRotationIds);
+  if (properties->Tweening3dEnabled()) {
+    ids[count++] = Ids::Translation;
+  } else {
+    add(kPositionIds);
+  }
+  keyframes->FetchTweensAhead(ids, count);
+}
+
 void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) {
+  FetchCurvesAhead();
   using PoseStep = CMarloIKPoseRecord::Step;
   CMarloIKPoseRecord* const pose = CMarloIKPoseRecord::Recording();
   // Steps beyond the entity's own IK values, which a pose record cannot redo.

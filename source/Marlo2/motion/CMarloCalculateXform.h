@@ -41,7 +41,6 @@
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
-class IMarloDocumentProperties;
 class IMarloExpressions;
 class IMarloKeyframes;
 class IMarloObjectConstraints;
@@ -223,8 +222,8 @@ class CMarloCalculateXform {
   Marlo2SDK::IMarloObjectConstraints* ObjectConstraints();
   // Null when the entity has no expression at all.
   Marlo2SDK::IMarloExpressions* Expressions();
-  // The active document's settings.
-  Marlo2SDK::IMarloDocumentProperties* DocumentProperties();
+  // Whether the active document shows a preview.
+  bool DocumentInPreview();
   // Prints text 900 when too many evaluators live.
   bool RefusedForDepth() const;
   // Handle, frames, settings and the remapped tick; false for an entity
@@ -238,6 +237,9 @@ class CMarloCalculateXform {
   // Whether the IK solution drives the axes of the kind (0 translation,
   // 1 rotation, 2 scaling).
   bool IkDrivesAxes(int kind);
+  // Asks the memory ahead for the curves OwnSteps is about to sample, so
+  // that their fetches overlap rather than follow one another.
+  void FetchCurvesAhead();
   // The entity's own steps (its place kept under a parent, pivot frames,
   // scaling, rotation, constraint orientation, translation) left-multiplied
   // onto x in order, each one also kept in the record when there is one.
@@ -294,7 +296,6 @@ class CMarloCalculateXform {
   // A parent link was cut here or above: the result depends on where the
   // chain began, so it is not cached.
   bool m_parentLoopCut = false;
-  std::optional<CMarloDocumentWrapperRef> m_document;
   Marlo2SDK::IMarloObjectProperties* m_properties = nullptr;
   Marlo2SDK::IMarloKeyframes* m_keyframes = nullptr;
   Marlo2SDK::IMarloObjectConstraints* m_constraints = nullptr;

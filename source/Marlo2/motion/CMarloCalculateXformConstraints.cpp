@@ -11,7 +11,6 @@
 #include "COrvexObject.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "IMarloConstraint.h"
-#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframeParameterTweening.h"
@@ -300,8 +299,7 @@ XG_3dVector CMarloCalculateXform::TargetDirection(const GUID& targetId) {
     const double targetTick = targetHandle.VirtualSliderPos(m_rawTick);
     XG_Xform toPivot = targetProperties->ObjectXform();
     XG_Xform fromHost = targetProperties->InverseAnimationXform();
-    Marlo2SDK::IMarloDocumentProperties* document = DocumentProperties();
-    if (document != nullptr && document->PreviewMode()) {
+    if (DocumentInPreview()) {
       // In preview the host geometry does not stand at the pose: measure
       // from where the target stands at its tick instead.
       const XG_Xform standing = targetHandle.TransformAtTick(targetTick);
@@ -465,8 +463,7 @@ bool CMarloCalculateXform::PathFrame(const GUID& constraintId, XG_3dVector& dire
   if (!CurveTangentAt(target, t, tangent) || !CurveNormalAt(target, t, curveNormal)) return false;
   tangent = tangent * 10.0;
 
-  Marlo2SDK::IMarloDocumentProperties* document = DocumentProperties();
-  if (document != nullptr && document->PreviewMode()) {
+  if (DocumentInPreview()) {
     // The host curve stands where it was last posed; in preview follow it
     // to where it stands at the tick.
     CMarloSmartObject targetHandle(target);

@@ -4,17 +4,19 @@
 // of parents two deep, a parent acting on its child's pivot, inherited
 // loops, a parent cycle read from a file, a look-at constraint, an
 // expression and an IK chain; after edits (committed or still pending),
-// after an undo, and in a second document.
+// of the document's settings too, after an undo, and in a second document.
 
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "IMarloConstraint.h"
+#include "IMarloDocumentProperties.h"
 #include "IMarloExpression.h"
 #include "IMarloExpressions.h"
 #include "IMarloKeyframe.h"
@@ -24,6 +26,7 @@
 #include "StoredParentLink.h"
 #include "ZVKRegistryKey.h"
 #include "model/CMarloConstraint.h"
+#include "model/CMarloDocumentWrapper.h"
 #include "motion/CMarloIkChains.h"
 
 namespace {
@@ -31,6 +34,7 @@ namespace {
 using namespace marlo_motion_testing;
 using namespace marlo_ik_testing;
 using Marlo2SDK::CMarloSmartObject;
+using Marlo2SDK::IMarloDocumentProperties;
 using Marlo2SDK::IMarloObjectProperties;
 
 const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
@@ -189,6 +193,13 @@ class StepCacheTest : public IkSceneTest {
     }
   }
 
+  static void EditDocument(const std::function<void(IMarloDocumentProperties&)>& edit) {
+    CMarloDocumentWrapperRef document;
+    auto* settings = dynamic_cast<IMarloDocumentProperties*>(document->Properties());
+    ASSERT_NE(nullptr, settings);
+    edit(*settings);
+  }
+
   Pose PoseOf(const GUID& id, double tick) {
     Pose pose;
     CMarloCalculateXform evaluator(id, true, false);
@@ -226,6 +237,22 @@ TEST_P(StepCacheDifferentialTest, ReplaysAnswerAsTheEvaluationsDo) {
   // An edit of a parent's keys, committed.
   Key(m_middle, 10, Ids::RotationY, 77.0);
   for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after an edit of the middle");
+
+  // The document's settings, which decide what the parents pass on where
+  // their own inherit: kept from one evaluation to the next, they must
+  // follow the edit.
+  EditDocument([](IMarloDocumentProperties& d) {
+    d.SetControlsRotation(false);
+    d.SetActsOnChildsPivot(true);
+  });
+  for (double tick : kTicks) {
+    ExpectSameWithAndWithout(tick, "after an edit of the document's settings");
+  }
+
+  // A preview shown: the aim measures from where its target stands at the
+  // tick, read with the settings above.
+  EditDocument([](IMarloDocumentProperties& d) { d.SetPreviewMode(true); });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "in a preview");
 }
 
 INSTANTIATE_TEST_SUITE_P(TransformCache, StepCacheDifferentialTest, ::testing::Bool(),
@@ -297,6 +324,35 @@ TEST_F(StepCacheTest, UndoBringsBackTheAnswerOfTheParentAsItWas) {
   EXPECT_TRUE(SameBits(before.xform, undone.xform));
   EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, undone.xform));
   ExpectSameWithAndWithout(tick, "after the undo");
+}
+
+TEST_F(StepCacheTest, ParentsFollowTheDocumentsSettingsEditedBetweenEvaluationsAndUndone) {
+  BuildScene();
+  SwitchTransformCache(false);
+  const double tick = 3.7;
+  const Pose before = PoseOf(m_child, tick);
+  ASSERT_TRUE(before.done);
+  COrvexDoc& doc = host.Doc();
+  doc.ClearUndoRecords();
+  // The wrapper records its undo step when it goes.
+  EditDocument([](IMarloDocumentProperties& d) { d.SetControlsMotion(false); });
+  const Pose edited = PoseOf(m_child, tick);
+  EXPECT_FALSE(SameBits(before.xform, edited.xform)) << "the parents still pass their motion";
+  EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, edited.xform));
+  ASSERT_TRUE(doc.Undo());
+  const Pose undone = PoseOf(m_child, tick);
+  EXPECT_TRUE(SameBits(before.xform, undone.xform));
+  EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, undone.xform));
+  {
+    // While a document wrapper lives its settings are asked, an edit still
+    // pending on it included, and so is the edit taken back.
+    CMarloDocumentWrapperRef document;
+    dynamic_cast<IMarloDocumentProperties*>(document->Properties())->SetControlsMotion(false);
+    EXPECT_TRUE(SameBits(edited.xform, PoseOf(m_child, tick).xform));
+    document->UndoModification();
+    EXPECT_TRUE(SameBits(before.xform, PoseOf(m_child, tick).xform));
+  }
+  EXPECT_TRUE(SameBits(before.xform, PoseOf(m_child, tick).xform));
 }
 
 TEST_F(StepCacheTest, ASecondDocumentIsPosedFromItsOwnObjects) {
