@@ -8,6 +8,7 @@
 #include "COrvexLight.h"
 #include "COrvexView.h"
 #include "COrvexViewport.h"
+#include "HostCallSnapshot.h"
 #include "HostConduits.h"
 #include "HostEvents.h"
 
@@ -68,28 +69,11 @@ void ForEachEnabled(unsigned int channel, const std::function<void(COrvexDisplay
   };
   // Frames ask for every channel of every object: most calls find no one.
   if (std::none_of(Conduits().begin(), Conduits().end(), wanted)) return;
-  // A conduit may switch itself or others off, or go, while it is called:
-  // the calls go by a snapshot. A host has a handful of conduits, so the
-  // snapshot lives on the stack and a notification sent at every camera
-  // move allocates nothing.
-  constexpr std::size_t kInPlace = 16;
-  COrvexDisplayConduit* inPlace[kInPlace];
-  std::vector<COrvexDisplayConduit*> more;
-  const std::vector<COrvexDisplayConduit*>& registered = Conduits();
-  const std::size_t count = registered.size();
-  COrvexDisplayConduit* const* snapshot = inPlace;
-  if (count <= kInPlace) {
-    std::copy(registered.begin(), registered.end(), inPlace);
-  } else {
-    more = registered;
-    snapshot = more.data();
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    COrvexDisplayConduit* conduit = snapshot[i];
-    const auto& live = Conduits();
-    if (std::find(live.begin(), live.end(), conduit) == live.end()) continue;
-    if (wanted(conduit)) call(*conduit);
-  }
+  // A conduit may switch itself or others off, or go, while it is called.
+  HostCalls::ForEachStillRegistered<COrvexDisplayConduit>(&Conduits,
+                                                          [&](COrvexDisplayConduit& conduit) {
+                                                            if (wanted(&conduit)) call(conduit);
+                                                          });
 }
 
 void CameraChanged(COrvexViewport& viewport) {

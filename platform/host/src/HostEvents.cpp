@@ -1,47 +1,15 @@
 #include "HostEvents.h"
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "COrvexApp.h"
 #include "COrvexOnChangeObjectSelectState.h"
+#include "HostCallSnapshot.h"
 
 namespace {
 
 int quiet_scopes = 0;
-
-// The list of watchers as an event found it when it began, one per event in
-// progress (a watcher may raise another event). The lists are kept for the
-// next events, so that a pose's events per object allocate nothing; a deque,
-// so that a deeper event does not move the list of the one it interrupts.
-template <class Watcher>
-class WatcherSnapshot {
- public:
-  explicit WatcherSnapshot(const std::vector<Watcher*>& live) : m_depth(s_depth++) {
-    if (s_lists.size() <= m_depth) s_lists.emplace_back();
-    s_lists[m_depth].assign(live.begin(), live.end());
-  }
-  ~WatcherSnapshot() {
-    s_lists[m_depth].clear();
-    --s_depth;
-  }
-  WatcherSnapshot(const WatcherSnapshot&) = delete;
-  WatcherSnapshot& operator=(const WatcherSnapshot&) = delete;
-
-  std::size_t Count() const { return s_lists[m_depth].size(); }
-  Watcher* operator[](std::size_t i) const { return s_lists[m_depth][i]; }
-
- private:
-  static inline std::deque<std::vector<Watcher*>> s_lists;
-  static inline std::size_t s_depth = 0;
-  std::size_t m_depth;
-};
-
-template <class Watcher>
-bool StillRegistered(const std::vector<Watcher*>& live, Watcher* watcher) {
-  return std::find(live.begin(), live.end(), watcher) != live.end();
-}
 
 // Calls every enabled watcher in registration order. A watcher may register
 // or destroy watchers while it is called; only those still registered and
@@ -49,12 +17,10 @@ bool StillRegistered(const std::vector<Watcher*>& live, Watcher* watcher) {
 template <class Call>
 void ForEachWatcher(Call call) {
   if (quiet_scopes > 0) return;
-  const WatcherSnapshot<COrvexEventWatcher> snapshot(HostEventAccess::Watchers());
-  for (std::size_t i = 0; i < snapshot.Count(); ++i) {
-    COrvexEventWatcher* watcher = snapshot[i];
-    if (!StillRegistered(HostEventAccess::Watchers(), watcher)) continue;
-    if (watcher->IsEnabled()) call(*watcher);
-  }
+  HostCalls::ForEachStillRegistered<COrvexEventWatcher>(&HostEventAccess::Watchers,
+                                                        [&](COrvexEventWatcher& watcher) {
+                                                          if (watcher.IsEnabled()) call(watcher);
+                                                        });
 }
 
 }  // namespace
@@ -161,15 +127,13 @@ void UndoEvent(COrvexEventWatcher::undo_event type, COrvexDoc& doc, unsigned int
 void SelectionChanged(COrvexDoc& doc, const XG_SimpleArray<const COrvexObject*>& selected,
                       const XG_SimpleArray<const COrvexObject*>& unselected) {
   if (IsQuiet() || (selected.Count() == 0 && unselected.Count() == 0)) return;
-  const WatcherSnapshot<COrvexEventWatcherEx> snapshot(HostEventAccess::WatchersEx());
-  for (std::size_t i = 0; i < snapshot.Count(); ++i) {
-    COrvexEventWatcherEx* watcher = snapshot[i];
-    if (!StillRegistered(HostEventAccess::WatchersEx(), watcher)) continue;
-    if (!watcher->IsEnabled()) continue;
-    if (auto* select = dynamic_cast<COrvexOnChangeObjectSelectState*>(watcher)) {
-      select->OnChange(doc, selected, unselected);
-    }
-  }
+  HostCalls::ForEachStillRegistered<COrvexEventWatcherEx>(
+      &HostEventAccess::WatchersEx, [&](COrvexEventWatcherEx& watcher) {
+        if (!watcher.IsEnabled()) return;
+        if (auto* select = dynamic_cast<COrvexOnChangeObjectSelectState*>(&watcher)) {
+          select->OnChange(doc, selected, unselected);
+        }
+      });
 }
 
 }  // namespace HostEvents
