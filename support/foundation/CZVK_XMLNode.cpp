@@ -316,7 +316,14 @@ void CZVK_XMLProperty::SetValue(const CZVKVariant& value) {
   if (m_owner != nullptr) lock.emplace(m_owner->m_lock);
   if (CZVKVariant* own = m_value.load(std::memory_order_acquire)) {
     *own = value;
-    KeepTextForm(*own);
+    if (own->Type() == ZVKVariantType::String) {
+      KeepTextForm(*own);
+    } else {
+      // Values set again and again (transforms moved at every pose) are
+      // formatted only when written, as the writer formats any variant
+      // without a text form: the same characters, made once per save.
+      DropText();
+    }
   } else {
     TakeValue(value);
   }
@@ -384,6 +391,14 @@ void CZVK_XMLProperty::KeepTextForm(const CZVKVariant& value) {
   }
   m_typeCode = static_cast<std::uint8_t>(value.Type());
   m_flags = static_cast<std::uint8_t>((m_flags & (kOwnsText | kInlineValue)) | flags | kTextForm);
+}
+
+void CZVK_XMLProperty::DropText() {
+  m_flags &= ~kTextForm;
+  if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  m_text = "";
+  m_length = 0;
+  m_flags &= ~kOwnsText;
 }
 
 void CZVK_XMLProperty::KeepText(const char* bytes, std::size_t length) {

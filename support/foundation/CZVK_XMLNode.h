@@ -39,9 +39,10 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 // compact text alone (every wide text comes back exactly), and so is any
 // other value whose text form reads back to the very value (integers, flags,
 // UUIDs, numbers of at most 15 digits). Any other value given as a variant is
-// kept as that variant, with its text form beside it. So the writer copies
-// the text of a value as it stands, whichever way the value came, and
-// formats or converts nothing.
+// kept as that variant, with its text form beside it when it is first given;
+// a value other than a string set anew over a variant keeps no text form, and
+// is formatted when it is written. So the writer copies the text of a value
+// as it stands where it has one.
 class CZVK_XMLProperty {
  public:
   CZVK_XMLProperty();
@@ -122,6 +123,8 @@ class CZVK_XMLProperty {
   void KeepTextForm(const CZVKVariant& value);
   // A copy of the bytes as the property's own text.
   void KeepText(const char* bytes, std::size_t length);
+  // No text beside the variant: the variant alone is the value.
+  void DropText();
   // The string value's UTF-8 as the property's own text; false when the
   // string holds characters that UTF-8 cannot carry as they are.
   bool KeepStringText(const CZVKVariant& value);

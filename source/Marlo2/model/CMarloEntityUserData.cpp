@@ -367,7 +367,17 @@ CZVK_XMLNode* CMarloEntityUserData::AnimationsNode() {
 
 CZVK_XMLNode* CMarloEntityUserData::FindAnimation(const GUID& animationId) {
   CZVK_XMLNode* animations = AnimationsNode();
-  return animations != nullptr ? FindAnimationIn(*animations, animationId) : nullptr;
+  if (animations == nullptr) return nullptr;
+  // A set added, removed or given another id raises the child generation; a
+  // node made later never shows an earlier one's number.
+  const std::uint64_t generation = animations->ChildGeneration();
+  if (m_foundSet.animations == animations && m_foundSet.childGeneration == generation &&
+      m_foundSet.id == animationId) {
+    return m_foundSet.set;
+  }
+  CZVK_XMLNode* set = FindAnimationIn(*animations, animationId);
+  m_foundSet = {animations, generation, animationId, set};
+  return set;
 }
 
 void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLNode* source) {

@@ -18,6 +18,7 @@
 #include <XG_3dPoint.h>
 #include <XG_Xform.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // "marlo_data" > "animations", looked up once and cached; null when either
   // is missing.
   CZVK_XMLNode* AnimationsNode();
-  // The first set node whose "animation_id" is the id; null when none.
+  // The first set node whose "animation_id" is the id; null when none. The
+  // answer is remembered while the animations node's children stay as they
+  // were: every pose asks it several times.
   CZVK_XMLNode* FindAnimation(const GUID& animationId);
   // Adds a set node unless the id has one or there is no animations node:
   // without a source, a new node with the default children; with one, a deep
@@ -163,6 +166,15 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   XG_3dPoint m_ikScaling{1.0, 1.0, 1.0};
   bool m_ikGoalReached = true;
   CZVK_XMLNode* m_animationsNode = nullptr;
+  // The last FindAnimation answer (run-time, never copied): good while the
+  // same animations node shows the same child generation.
+  struct FoundSet {
+    const CZVK_XMLNode* animations = nullptr;
+    std::uint64_t childGeneration = 0;
+    GUID id{};
+    CZVK_XMLNode* set = nullptr;
+  };
+  FoundSet m_foundSet;
   XG_Xform m_lastHostTransform;
   // The object transforms of the sets whose transform the last host
   // transform changed, as they were before it (run-time, never copied).

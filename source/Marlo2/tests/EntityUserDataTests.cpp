@@ -918,6 +918,45 @@ TEST(EntityUserDataSets, DefaultTreeAddAndRemove) {
   EXPECT_EQ(nullptr, empty.FindAnimation(first));
 }
 
+// The set found for an id is remembered between lookups; changes made to
+// the tree directly, not through the data, are seen all the same.
+TEST(EntityUserDataSets, AFoundSetFollowsChangesOfTheTree) {
+  CMarloEntityUserData data;
+  data.InitDefaults();
+  const GUID active = MarloActiveAnimationId();
+  const GUID first = Uuid(kFirstSet);
+  CZVK_XMLNode* set = data.FindAnimation(active);
+  ASSERT_NE(nullptr, set);
+  EXPECT_EQ(set, data.FindAnimation(active));
+  EXPECT_EQ(nullptr, data.FindAnimation(first));
+
+  // The set's id changed in place.
+  set->GetNamedProperty(L"animation_id")->SetValue(CZVKVariant(first));
+  EXPECT_EQ(nullptr, data.FindAnimation(active));
+  EXPECT_EQ(set, data.FindAnimation(first));
+
+  // Deleted, it is no longer found; of two later sets with its id, the
+  // first one is, and once that one is deleted, the other.
+  CZVK_XMLNode* animations = data.AnimationsNode();
+  ASSERT_TRUE(animations->DeleteChild(set));
+  EXPECT_EQ(nullptr, data.FindAnimation(first));
+  CZVK_XMLNode* later[2];
+  for (CZVK_XMLNode*& node : later) {
+    node = animations->AttachChildNode(new CZVK_XMLNode(CZVKString(L"animation")));
+    node->AddProperty(CZVK_XMLProperty(CZVKString(L"animation_id"), CZVKVariant(first)));
+  }
+  EXPECT_EQ(later[0], data.FindAnimation(first));
+  ASSERT_TRUE(animations->DeleteChild(later[0]));
+  EXPECT_EQ(later[1], data.FindAnimation(first));
+
+  // A change below a set leaves the answer as it was.
+  data.AddAnimation(active);
+  CZVK_XMLNode* added = data.FindAnimation(active);
+  ASSERT_NE(nullptr, added);
+  SetText(*added, L"properties/enabled", CZVKVariant(false));
+  EXPECT_EQ(added, data.FindAnimation(active));
+}
+
 TEST(EntityUserDataCopies, AreIndependentAndCompareByContent) {
   CMarloEntityUserData original;
   original.InitDefaults();

@@ -63,6 +63,17 @@ const Way kWays[] = {
        node.GetNamedProperty(L"v")->SetValue(value);
        node.GetDefaultProperty()->SetValue(value);
      }},
+    {"set anew over a value asked for, then copied",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       CZVK_XMLNode source(CZVKString(L"n"));
+       source.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), value));
+       source.AddProperty(CZVK_XMLProperty(value));
+       (void)source.GetNamedProperty(L"v")->GetValue();
+       (void)source.GetDefaultProperty()->GetValue();
+       source.GetNamedProperty(L"v")->SetValue(value);
+       source.GetDefaultProperty()->SetValue(value);
+       node.CopyFrom(source);
+     }},
     {"copied",
      [](CZVK_XMLNode& node, const CZVKVariant& value) {
        CZVK_XMLNode source(CZVKString(L"n"));
