@@ -395,14 +395,14 @@ bool CZVKQv2dHermiteInterpolator::PointsAreLevel() const {
   for (std::size_t i = 0; i < m_xs.size(); ++i) {
     if (m_ys[i] != y || !std::isfinite(m_xs[i])) return false;
   }
-  // With t in [0, 1], ((0 t + 0) t + 0) t + y is y exactly.
+  // With t in [0, 1], (0 t + y) + t^2 (0 t + 0) is y exactly.
   for (const Span& span : m_spans) {
     if (span.y[0] != 0.0 || span.y[1] != 0.0 || span.y[2] != 0.0 || span.y[3] != y) return false;
   }
   return true;
 }
 
-int CZVKQv2dHermiteInterpolator::SegmentOf(double x) {
+int CZVKQv2dHermiteInterpolator::SearchSegmentOf(double x) {
   const double* xs = m_xs.data();
   const int n = static_cast<int>(m_xs.size());
   if (m_distinctX) {

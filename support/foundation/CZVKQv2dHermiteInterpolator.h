@@ -125,7 +125,14 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   int IndexOfX(double x) const;
   // The segment in which x lies strictly inside, or -1 - k for x at point k;
   // x lies strictly between the first and the last point.
-  int SegmentOf(double x);
+  int SegmentOf(double x) {
+    // A timeline walked tick by tick mostly stays in the segment the last
+    // search found: that one is tried inline.
+    const int lo = m_hint;
+    if (m_distinctX && m_xs[lo] < x && x < m_xs[lo + 1]) return lo;
+    return SearchSegmentOf(x);
+  }
+  int SearchSegmentOf(double x);
   // Whether the built curve's points and segments are one value everywhere.
   bool PointsAreLevel() const;
   // Evaluate's answer for x (a number) on the built curve.
@@ -145,7 +152,7 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
     } else {
       t = m_inverses[span.inverse].ParameterAt(m_segments[lo].m_cubic[0], x);
     }
-    return ZVKQvHermite::CubicValue(span.y, t);
+    return ZVKQvHermite::CubicValueByPowers(span.y, t);
   }
 
   CZVKQvHermiteSegmentChain<2> m_segments;

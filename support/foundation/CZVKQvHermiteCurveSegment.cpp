@@ -126,34 +126,14 @@ XInverse XInverse::Of(const double* cx) {
   return inverse;
 }
 
-double XInverse::NewtonParameterAt(const double* cubic, double x) const {
-  const double xa = cubic[3];
-  x = std::max(xa, std::min(x, xEnd));
-  const double d = x - xa;
-  // The guess's polynomial by Estrin's scheme: shorter chains than Horner's.
-  const double* g = guess;
-  const double d2 = d * d, d4 = d2 * d2;
-  const double low = g[0] * d + d2 * (g[1] + g[2] * d);
-  const double high = (g[3] + g[4] * d) + d2 * (g[5] + g[6] * d);
-  double t = std::clamp(low + d4 * high, 0.0, 1.0);
-  {
-    // The first round, which nearly always answers, without the bracket and
-    // so without a jump on the residual's sign, which is a coin toss to the
-    // processor: as x'(t) > 0 the step heads for the root, so a step that
-    // stays inside [0, 1] stays inside the bracket the sign would give. (A
-    // residual of 0 makes no step and answers t.)
-    const double r = CubicValue(cubic, t) - x;
-    const double slope = CubicSlope(cubic, t);
-    const double step = r / slope;
-    const double next = t - step;
-    if (next >= 0.0 && next <= 1.0 && 2.0 * std::fabs(step) <= 1.0 &&
-        r * r * curvature <= 2.0 * kNewtonXTolerance * slope * slope) {
-      return next;
-    }
-  }
+double XInverse::ClampedParameterAt(const double* cubic, double x) const {
+  x = std::max(cubic[3], std::min(x, xEnd));
+  return BracketedParameterAt(cubic, x, std::clamp(GuessAt(x - cubic[3]), 0.0, 1.0));
+}
+
+double XInverse::BracketedParameterAt(const double* cubic, double x, double t) const {
   // x(t) rises over [0, 1], so the sign of x(t) - x tells on which side of
-  // the root t lies: [lo, hi] always holds it. The rounds start again from
-  // the guess, now with the bracket.
+  // the root t lies: [lo, hi] always holds it.
   double lo = 0.0, hi = 1.0;
   double lastStep = 1.0, stepBefore = 1.0;
   for (int round = 0; round < kMaxNewtonRounds; ++round) {

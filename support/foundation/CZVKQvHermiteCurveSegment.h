@@ -5,6 +5,7 @@
 // 3-D paths (three axes): arc length, the parameter at a length, the extremes
 // for bounding boxes and the adaptive polyline for drawing.
 
+#include <cmath>
 #include <vector>
 
 #include "XG_3dPoint.h"
@@ -17,6 +18,12 @@ namespace ZVKQvHermite {
 // A cubic c(t) = c[0] t^3 + c[1] t^2 + c[2] t + c[3].
 inline double CubicValue(const double* c, double t) {
   return ((c[0] * t + c[1]) * t + c[2]) * t + c[3];
+}
+// The same cubic by powers of t (Estrin's scheme): two short chains side by
+// side instead of Horner's one long one, for values that something waits on.
+// It may round differently from CubicValue in the last place.
+inline double CubicValueByPowers(const double* c, double t) {
+  return (c[2] * t + c[3]) + (t * t) * (c[0] * t + c[1]);
 }
 inline double CubicSlope(const double* c, double t) {
   return (3.0 * c[0] * t + 2.0 * c[1]) * t + c[2];
@@ -63,7 +70,63 @@ struct XInverse {
     return newton ? NewtonParameterAt(xCubic, x) : HalvingParameterAt(xCubic, x);
   }
   // The Newton search itself; only for an inverse whose `newton` is set.
-  double NewtonParameterAt(const double* xCubic, double x) const;
+  double NewtonParameterAt(const double* xCubic, double x) const {
+    double t;
+    switch (FirstRound(xCubic, x, &t)) {
+      case Round::kSure:
+        return t;
+      case Round::kCloser:
+        return BracketedParameterAt(xCubic, x, t);
+      case Round::kOutside:
+        break;
+    }
+    return ClampedParameterAt(xCubic, x);
+  }
+
+ private:
+  enum class Round {
+    kSure,     // *t is the answer
+    kCloser,   // x lies in the segment; *t, in [0, 1], is where the rounds go on
+    kOutside,  // x or the guess lies outside the segment, or the step left it
+  };
+  // t0 = guess[0] d + ... + guess[6] d^7 by Estrin's scheme: shorter chains
+  // than Horner's.
+  double GuessAt(double d) const {
+    const double* g = guess;
+    const double d2 = d * d, d4 = d2 * d2;
+    const double low = g[0] * d + d2 * (g[1] + g[2] * d);
+    const double high = (g[3] + g[4] * d) + d2 * (g[5] + g[6] * d);
+    return low + d4 * high;
+  }
+  // The round that nearly always answers, inline: one Newton step from the
+  // guess, taken where x lies inside the segment and the guess inside [0, 1],
+  // which leaves no clamp on the way from x to t. Nothing waits on more than
+  // it must: x(t) - x and x'(t) are computed side by side, with powers of t
+  // rather than Horner's chain (x(t) - x relative to x(0), as d is), and
+  // 1 / x'(t) alongside x(t) - x. The checks are on the side, in one test
+  // that the processor predicts. As x'(t) > 0 the step heads for the root,
+  // so a step that stays inside [0, 1] stays inside the bracket that the
+  // residual's sign would give. (A residual of 0 makes no step.)
+  Round FirstRound(const double* c, double x, double* t) const {
+    const double d = x - c[3];
+    const double t0 = GuessAt(d);
+    const double t02 = t0 * t0;
+    const double r = (c[2] * t0 - d) + t02 * (c[1] + c[0] * t0);
+    const double slope = (c[2] + 2.0 * c[1] * t0) + 3.0 * c[0] * t02;
+    const double step = r * (1.0 / slope);
+    const double next = t0 - step;
+    *t = next;
+    const bool inside = (d >= 0.0) & (x <= xEnd) & (t0 >= 0.0) & (t0 <= 1.0) & (next >= 0.0) &
+                        (next <= 1.0) & (2.0 * std::fabs(step) <= 1.0);
+    // Taylor: x(next) - x = x''(s) step^2 / 2 for some s between t0 and next.
+    const bool sure = r * r * curvature <= 2.0 * kNewtonXTolerance * slope * slope;
+    if (inside & sure) return Round::kSure;
+    return inside ? Round::kCloser : Round::kOutside;
+  }
+  // The rounds with the bracket, for x inside the segment, from t in [0, 1].
+  double BracketedParameterAt(const double* xCubic, double x, double t) const;
+  // x clamped to the segment and the guess to [0, 1], then the bracketed rounds.
+  double ClampedParameterAt(const double* xCubic, double x) const;
 };
 
 // The deepest level to which the drawing polyline refines a piece of curve.

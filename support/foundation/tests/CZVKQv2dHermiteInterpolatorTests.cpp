@@ -429,8 +429,8 @@ TEST(CZVKQv2dHermiteInterpolator, SearchForTKeepsTheHalvingSearchsAnswer) {
       const double halving = HalvingSearch(segment.m_cubic[0], x);
       EXPECT_EQ(halving,
                 CZVKQv2dHermiteInterpolator::BisectedSegmentParameterAt(segment.m_cubic[0], x));
-      const double y = ZVKQvHermite::CubicValue(segment.m_cubic[1], fast);
-      const double expected = ZVKQvHermite::CubicValue(segment.m_cubic[1], halving);
+      const double y = ZVKQvHermite::CubicValueByPowers(segment.m_cubic[1], fast);
+      const double expected = ZVKQvHermite::CubicValueByPowers(segment.m_cubic[1], halving);
       if (segment.m_cubic[0][0] == 0.0 && segment.m_cubic[0][1] == 0.0) {
         ++straight;
         EXPECT_NEAR(fast, halving, 1e-12) << x;

@@ -18,6 +18,7 @@ namespace {
 
 using ZVKQvHermite::CubicSlope;
 using ZVKQvHermite::CubicValue;
+using ZVKQvHermite::CubicValueByPowers;
 
 constexpr double kLow = CZVKQv2dHermiteInterpolator::kUnboundedMin;
 constexpr double kHigh = CZVKQv2dHermiteInterpolator::kUnboundedMax;
@@ -176,7 +177,7 @@ TEST(CZVKQv2dHermiteInterpolatorXSearch, AgreesWithTheHalvingSearchOnRandomCurve
       const double x = xa + (xb - xa) * (0.01 + 0.98 * unit(random));
       if (x > xa && x < xb) {
         const double t = CZVKQv2dHermiteInterpolator::SegmentParameterAt(segment.m_cubic[0], x);
-        EXPECT_EQ(curve->Evaluate(x), CubicValue(segment.m_cubic[1], t)) << "x " << x;
+        EXPECT_EQ(curve->Evaluate(x), CubicValueByPowers(segment.m_cubic[1], t)) << "x " << x;
       }
     }
   }
@@ -238,6 +239,41 @@ TEST(CZVKQv2dHermiteInterpolatorXSearch, AgreesWithTheHalvingSearchOnAwkwardSegm
     Tally tally;
     ExpectSearchesAgree(cx, steep, random, 200, tally);
     ExpectSearchesAgree(cx, level, random, 0, tally);
+  }
+}
+
+// Plain Kochanek-Bartels keys 14, 6 and 10 ticks apart: on the 6-tick
+// segment (x(t) = 6 t^3 - 10 t^2 + 10 t + 14) one Newton step from the guess
+// is not sure of itself at about half of the x, and the search goes on from
+// that step. The answers keep to the halving search's, rise with x, and are
+// what the curve answers.
+TEST(CZVKQv2dHermiteInterpolatorXSearch, UnevenKeysThatNeedMoreThanOneStep) {
+  CZVKQv2dHermiteInterpolator curve(0.0, 30.0, kLow, kHigh);
+  const double xs[] = {0.0, 14.0, 20.0, 30.0}, ys[] = {0.0, 40.0, -10.0, 25.0};
+  for (int i = 0; i < 4; ++i) {
+    curve.AddPoint(xs[i], ys[i], KochanekBartels(0.0, 0.0, 0.0), KochanekBartels(0.0, 0.0, 0.0),
+                   0.0, 0.0, false, 0.1);
+  }
+  ASSERT_EQ(curve.SegmentCount(), 3);
+  const double* cx = curve.Segment(1).m_cubic[0];
+  const double* cy = curve.Segment(1).m_cubic[1];
+  ASSERT_EQ(cx[0], 6.0);
+  ASSERT_EQ(cx[1], -10.0);
+  std::mt19937 random(14);
+  Tally tally;
+  ExpectSearchesAgree(cx, cy, random, 4000, tally);
+  EXPECT_EQ(tally.newton, 1);
+  double previous = -1.0;
+  for (double x = 14.0; x <= 20.0; x += 1e-3) {
+    const double t = CZVKQv2dHermiteInterpolator::SegmentParameterAt(cx, x);
+    ASSERT_GE(t, previous) << x;
+    previous = t;
+    // The Newton search's own promise, a hundredth of the halving search's.
+    ASSERT_LE(std::fabs(CubicValue(cx, t) - x), ZVKQvHermite::kNewtonXTolerance + kRounding * 20.0)
+        << x;
+    if (x > 14.0 && x < 20.0) {
+      ASSERT_EQ(curve.Evaluate(x), CubicValueByPowers(cy, t)) << x;
+    }
   }
 }
 
