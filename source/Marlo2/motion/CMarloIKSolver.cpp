@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "CMarloSmartObject.h"
@@ -281,9 +282,14 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   }
 
   // Each iteration evaluates the chain n + 2 times: the entities' wrappers
-  // and parsed settings are kept for the whole solve rather than made again
-  // by every evaluation.
-  const EntityCacheScope entityCaches;
+  // and parsed settings are kept rather than made again by every
+  // evaluation, from solve to solve where the chain holds its objects.
+  std::optional<EntityCacheScope> entityCaches;
+  if (CMarloIKHeldEntities::SwitchedOn()) {
+    HoldEntities();
+  } else {
+    entityCaches.emplace();
+  }
   m_tick = tick;
   PrepareTargets(tick);
   bool reached = false;
@@ -406,6 +412,43 @@ bool CMarloIKSolver::IsSolved() {
 
 bool CMarloIKSolver::Cancelled() const {
   return m_progress != nullptr && m_progress->IsCancelled();
+}
+
+// ---- Held objects ------------------------------------------------------------
+
+void CMarloIKSolver::HoldEntities() {
+  CMarloIKHeldEntities& held = m_work->held;
+  held.BeginRound();
+  // Each object with the parents above it; a walk ends at an object held in
+  // this round already, so parents that loop end it too.
+  const auto holdWithParents = [&held](GUID id) {
+    while (CMarloSmartObject* handle = held.Hold(id)) {
+      const IMarloObjectProperties* settings = handle->ObjectProperties();
+      if (settings == nullptr) break;
+      id = settings->ParentUuid();
+    }
+  };
+  if (CMarloIKJoint* root = m_chain.Root()) {
+    std::vector<CMarloIKJoint*>& pending = m_work->pending;
+    pending.assign(1, root);
+    while (!pending.empty()) {
+      const CMarloIKJoint* joint = pending.back();
+      pending.pop_back();
+      holdWithParents(joint->ObjectId());
+      for (int i = 0; i < joint->ChildCount(); ++i) pending.push_back(joint->Child(i));
+    }
+  }
+  for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    const GUID goalId = m_chain.Goal(i)->ObjectId();
+    holdWithParents(goalId);
+    const COrvexObject* goalObject = LiveObject(goalId);
+    if (goalObject == nullptr) continue;
+    CMarloSmartObject goal(goalObject);
+    if (const IMarloObjectConstraints* constraints = goal.ObjectConstraints()) {
+      holdWithParents(constraints->GlobalConstraintTarget());
+    }
+  }
+  held.EndRound();
 }
 
 // ---- Joints and parameters -------------------------------------------------

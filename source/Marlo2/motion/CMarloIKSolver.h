@@ -115,6 +115,9 @@ class CMarloIKSolver : public IMarloIKProblem {
   using Target = CMarloIKSolverWorkspace::Target;
   using JointHandle = CMarloIKSolverWorkspace::JointHandle;
 
+  // Holds the chain's objects, the targets of its goals and the parents
+  // above them until the next solve (CMarloIKHeldEntities).
+  void HoldEntities();
   // The joints whose axes are parameters: each with the joint role or
   // without a goal, root first, then in pre-order.
   void CollectJoints();

@@ -7,7 +7,10 @@
 // Only storage is kept, never an answer: every solve fills what it reads
 // afresh (joints, levels, parameters, bounds, targets), so an edit or an
 // undo between solves cannot leak into the next one. The handle slots are
-// emptied, and the target entries cleared, at the end of every solve.
+// emptied, and the target entries cleared, at the end of every solve. The
+// held handles (CMarloIKHeldEntities) stay, checked at every solve: what
+// they keep is what the wrappers read, each wrapper checking its own
+// against the data it was read from.
 //
 // A solver takes the chain's workspace for its lifetime and gives it back;
 // a second solver of the same chain at the same time gets one of its own.
@@ -23,6 +26,7 @@
 
 #include "CMarloSmartObject.h"
 #include "motion/CIKKeyedTable.h"
+#include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKParameter.h"
 #include "motion/CMarloIKPoseRecord.h"
 #include "motion/IkLeastSquares.h"
@@ -84,6 +88,9 @@ class CMarloIKSolverWorkspace {
   };
 
   CIKKeyedTable<Target> targets;
+  // The chain's objects, their targets and the parents above them, held
+  // from solve to solve.
+  CMarloIKHeldEntities held;
   // Per goal in the chain's goal order while a solve runs; empty between
   // solves.
   std::vector<GoalFrames> goalFrames;
