@@ -18,6 +18,9 @@
 #include "IMarloObjectProperties.h"
 #include "ZVKNumbers.h"
 #include "base/MarloMotionMath.h"
+#include "base/CMarloCoreContext.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloObjectConstraints.h"
 #include "motion/CIKCache.h"
@@ -215,6 +218,21 @@ COrvexObject* GeometryCopy(const COrvexObject& object) {
   return new COrvexObject(copy);
 }
 
+// The same copy made in the spare copy of an earlier solve where that holds
+// geometry of the same class (assigned: the same numbers as a new copy), so
+// that a warm solve allocates none; the spare is taken either way.
+COrvexObject* ReusedGeometryCopy(COrvexObject*& spare, const COrvexObject& object) {
+  std::unique_ptr<COrvexObject> reused(spare);
+  spare = nullptr;
+  const XG_Geometry* geometry = object.Geometry();
+  XG_Geometry* into = reused != nullptr ? reused->ModifiableGeometry() : nullptr;
+  if (geometry != nullptr && into != nullptr && into->ClassId() == geometry->ClassId() &&
+      geometry->ClassId()->Copy(geometry, into)) {
+    return reused.release();
+  }
+  return GeometryCopy(object);
+}
+
 // Switches the entity caches of the scene evaluation on for its lifetime.
 class EntityCacheScope {
  public:
@@ -226,8 +244,17 @@ class EntityCacheScope {
 
 }  // namespace
 
+CMarloIKSolverWorkspace::Target::~Target() {
+  Clear();
+  delete spare;
+}
+
 void CMarloIKSolverWorkspace::Target::Clear() {
-  if (object != nullptr && object->Document() == nullptr) delete object;
+  if (object != nullptr && object->Document() == nullptr) {
+    // Kept for the next solve's copy.
+    delete spare;
+    spare = object;
+  }
   object = nullptr;
   active = false;
   moving = false;
@@ -236,15 +263,38 @@ void CMarloIKSolverWorkspace::Target::Clear() {
 
 CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress)
     : m_chain(chain), m_progress(progress), m_work(chain.TakeSolverWorkspace()) {
-  CMarloDocumentWrapperRef document(false);
-  const IMarloDocumentProperties* settings = DocumentSettings(document);
-  if (settings != nullptr) {
-    m_tolerance =
-        std::max({UsableError(settings->IkTransError()), UsableError(settings->IkRotError()),
-                  UsableError(settings->IkScaleError())});
-  } else {
-    m_tolerance = DocumentAbsoluteTolerance();
+  CMarloIKSolverWorkspace::KeptTolerance stamp;
+  const bool stamped = CMarloIKHeldEntities::SwitchedOn() && ToleranceStamp(stamp);
+  if (stamped && m_work->toleranceKept && stamp == m_work->toleranceStamp) {
+    m_tolerance = m_work->tolerance;
+    return;
   }
+  {
+    CMarloDocumentWrapperRef document(false);
+    const IMarloDocumentProperties* settings = DocumentSettings(document);
+    if (settings != nullptr) {
+      m_tolerance =
+          std::max({UsableError(settings->IkTransError()), UsableError(settings->IkRotError()),
+                    UsableError(settings->IkScaleError())});
+    } else {
+      m_tolerance = DocumentAbsoluteTolerance();
+    }
+  }
+  // Stamped once the wrapper is gone: what reading left is what the next
+  // solve would read.
+  m_work->toleranceKept = stamped && ToleranceStamp(m_work->toleranceStamp);
+  m_work->tolerance = m_tolerance;
+}
+
+bool CMarloIKSolver::ToleranceStamp(CMarloIKSolverWorkspace::KeptTolerance& stamp) {
+  // A live document wrapper may read a copy of its own: asked each time.
+  if (CMarloDocumentWrapperRef::SharedWrapper() != nullptr) return false;
+  const CMarloDocumentUserData* data = CoreContext().DocumentDataLocation().Data();
+  if (data == nullptr) return false;
+  const CZVK_XMLRootNode& root = data->Root();
+  stamp = {data,          &root, root.Generation(), data->CurrentAnimationId(),
+           OrvexApp().ActiveDoc(), DocumentAbsoluteTolerance()};
+  return true;
 }
 
 CMarloIKSolver::~CMarloIKSolver() {
@@ -773,7 +823,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
     if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
       target->moving = true;
-      target->object = GeometryCopy(*targetObject);
+      target->object = ReusedGeometryCopy(target->spare, *targetObject);
       if (settings != nullptr) {
         target->animationXform = settings->AnimationXform();
         target->inverseAnimationXform = settings->InverseAnimationXform();
@@ -786,7 +836,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
           !XformsEqualWithinTolerance(world, settings->AnimationXform())) {
         XG_Xform inverseAnimation = settings->InverseAnimationXform();
         SetXformBottomRow(inverseAnimation);
-        std::unique_ptr<COrvexObject> duplicate(GeometryCopy(*targetObject));
+        std::unique_ptr<COrvexObject> duplicate(ReusedGeometryCopy(target->spare, *targetObject));
         XG_Geometry* geometry = duplicate->ModifiableGeometry();
         if (geometry != nullptr) geometry->Transform(world * inverseAnimation);
         target->object = duplicate.release();

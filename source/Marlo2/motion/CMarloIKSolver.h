@@ -115,6 +115,9 @@ class CMarloIKSolver : public IMarloIKProblem {
   using Target = CMarloIKSolverWorkspace::Target;
   using JointHandle = CMarloIKSolverWorkspace::JointHandle;
 
+  // What the document's IK errors would be read from now; false while a
+  // document wrapper lives.
+  static bool ToleranceStamp(CMarloIKSolverWorkspace::KeptTolerance& stamp);
   // Holds the chain's objects, the targets of its goals and the parents
   // above them until the next solve (CMarloIKHeldEntities).
   void HoldEntities();

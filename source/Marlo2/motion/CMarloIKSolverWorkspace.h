@@ -20,6 +20,7 @@
 
 #include <XG_Xform.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,10 +49,10 @@ class CMarloIKSolverWorkspace {
   // from solve to solve; only an active one is a target of the solve.
   struct Target {
     Target() = default;
-    ~Target() { Clear(); }
+    ~Target();
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
-    // Deletes a duplicate and leaves the entry inactive.
+    // Keeps a duplicate as the spare and leaves the entry inactive.
     void Clear();
 
     bool active = false;
@@ -61,6 +62,8 @@ class CMarloIKSolverWorkspace {
     GUID id = GUID();
     // Owned when it belongs to no document (a duplicate).
     COrvexObject* object = nullptr;
+    // The last solve's duplicate, owned, for the next one to copy into.
+    COrvexObject* spare = nullptr;
     // A moving target's frames, read once.
     XG_Xform animationXform;
     XG_Xform inverseAnimationXform;
@@ -86,6 +89,24 @@ class CMarloIKSolverWorkspace {
     XG_Xform inverseAnimation;
     XG_Xform object;
   };
+
+  // The tolerance the solves before read from the document's IK errors, and
+  // what it was read from: the document data (its tree by address and
+  // generation, never read through), the set it shows, the active document
+  // and its absolute tolerance, which stands in for an error that is not
+  // usable. Read again as soon as any of them differs.
+  struct KeptTolerance {
+    const void* data = nullptr;
+    const void* root = nullptr;
+    std::uint64_t generation = 0;
+    GUID shownSet = GUID();
+    const void* document = nullptr;
+    double absoluteTolerance = 0.0;
+    bool operator==(const KeptTolerance&) const = default;
+  };
+  bool toleranceKept = false;
+  KeptTolerance toleranceStamp;
+  double tolerance = 0.0;
 
   CIKKeyedTable<Target> targets;
   // The chain's objects, their targets and the parents above them, held

@@ -6,12 +6,13 @@
 // limits and two priority levels; and after a joint's keys are edited, and
 // the edit undone, between solves, nothing from before is reused.
 //
-// The handles a chain holds from solve to solve: a whole run of successive
-// ticks with them answers as one without them, bit for bit; an edit made
-// through another handle still reaches the document when that handle goes;
-// and a joint moved by the host, a joint deleted (and the delete undone), and
-// a second document are seen by the next solve, which then answers as one
-// that held nothing.
+// The handles a chain holds from solve to solve, and the tolerance it keeps:
+// a whole run of successive ticks with them answers as one without them, bit
+// for bit; an edit made through another handle still reaches the document
+// when that handle goes; and a joint moved by the host, a joint deleted (and
+// the delete undone), the document's IK errors changed, and a second
+// document are seen by the next solve, which then answers as one that held
+// nothing.
 //
 // The pose record alone: replayed after the IK values changed, it gives the
 // evaluator's answer bit for bit, over IK rotation in other orders and about
@@ -373,6 +374,24 @@ TEST_F(IkSolverReuseTest, AJointMovedOrDeletedByTheHostIsSeenByTheNextSolve) {
   doc.ReleaseReplacedObjects();
   SetStart(moved);
   ExpectHeldEqualsUnheld(root, 4);
+}
+
+TEST_F(IkSolverReuseTest, TheDocumentsIkErrorsChangedBetweenSolvesAreReadAgain) {
+  const GUID root = SixJointChain();
+  for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
+  const Outcome before = Current(false);
+  const Outcome plain = SolveUnheld(root, 2);
+  SetStart(before);
+  double error = 0.0;
+  Document([&error](IMarloDocumentProperties& p) { error = p.IkTransError(); });
+  // A coarser error ends the least-squares run sooner: other angles.
+  Document([](IMarloDocumentProperties& p) { p.SetIkTransError(0.2); });
+  const Outcome coarse = ExpectHeldEqualsUnheld(root, 2);
+  EXPECT_FALSE(SameRotations(coarse, plain)) << "the error changed nothing: the test shows nothing";
+  // And back.
+  Document([error](IMarloDocumentProperties& p) { p.SetIkTransError(error); });
+  SetStart(before);
+  ExpectEqual(plain, ExpectHeldEqualsUnheld(root, 2));
 }
 
 TEST_F(IkSolverReuseTest, ASecondDocumentLetsGoOfWhatTheChainHeld) {
