@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -584,19 +585,27 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
 void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
   std::size_t next = 0;
   std::size_t handle = 0;
-  const std::vector<JointHandle>& handles = m_work->handles;
+  std::vector<JointHandle>& handles = m_work->handles;
   for (const CMarloIKJoint* joint : m_work->solverJoints) {
     if (!TakesPart(*joint, level)) continue;
     if (handle >= handles.size()) return;
-    IMarloObjectConstraints* constraints = handles[handle++].constraints;
+    JointHandle& slot = handles[handle++];
+    IMarloObjectConstraints* constraints = slot.constraints;
     if (constraints == nullptr) continue;
     for (const Kind kind : kParameterKinds) {
       if (!AnyJointAxisFree(*joint, kind)) continue;
-      XG_3dPoint current = IkValues(*constraints, kind);
+      XG_3dPoint& written = slot.written[kind];
+      XG_3dPoint current = slot.writtenKnown[kind] ? written : IkValues(*constraints, kind);
       for (int axis = 0; axis < 3; ++axis) {
         if (JointAxisFree(*joint, kind, axis)) Component(current, axis) = values[next++];
       }
+      // Compared by their bits: 0 and -0 are not the same value to write.
+      if (slot.writtenKnown[kind] && std::memcmp(&current, &written, sizeof current) == 0) {
+        continue;
+      }
       SetIkValues(*constraints, kind, current);
+      written = current;
+      slot.writtenKnown[kind] = true;
     }
   }
 }

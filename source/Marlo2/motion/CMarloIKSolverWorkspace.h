@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <XG_3dPoint.h>
 #include <XG_Xform.h>
 
 #include <cstdint>
@@ -77,6 +78,11 @@ class CMarloIKSolverWorkspace {
   struct JointHandle {
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
+    // The IK rotation, translation and scaling the level last wrote, where
+    // it wrote them: a least-squares step changes one parameter at a time,
+    // and the joints whose values stay are neither read nor written again.
+    XG_3dPoint written[3];
+    bool writtenKnown[3] = {false, false, false};
   };
 
   // The frames a goal's state is read in: the goal object's stored
