@@ -151,7 +151,7 @@ void CMarloIKHeldEntities::LetGoIfAlone(const COrvexObject& object) {
   const GUID id = object.ModelObjectId();
   for (std::unique_ptr<Held>& held : m_held) {
     if (held->id != id || !held->handle.has_value()) continue;
-    // Another handle holds the wrapper: whoever replaced the object through
+    // Another handle holds the wrapper: whoever changed the object through
     // it binds it again, and the next round checks that it did.
     if (held->wrapper != nullptr && held->wrapper->ActiveReferences() > 0) return;
     // The entry goes at the next round: an event may come while a round
@@ -172,4 +172,8 @@ void CMarloIKHeldEntities::OnDeleteObject(COrvexDoc&, COrvexObject& object) {
 }
 void CMarloIKHeldEntities::OnReplaceObject(COrvexDoc&, COrvexObject& old_object, COrvexObject&) {
   LetGoIfAlone(old_object);
+}
+void CMarloIKHeldEntities::OnModifyObjectAttributes(COrvexDoc&, COrvexObject& object,
+                                                    const COrvexObjectAttributes&) {
+  LetGoIfAlone(object);
 }

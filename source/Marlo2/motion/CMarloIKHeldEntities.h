@@ -17,9 +17,9 @@
 //   (the object was replaced and nobody bound it again), or shows another
 //   animation set than the active one; and of all of them when another
 //   document is active;
-// - an object replaced or deleted is let go of at once when no other handle
-//   holds its wrapper: nobody would bind it again before the replaced object
-//   is freed;
+// - an object replaced, deleted or given new attributes is let go of at once
+//   when no other handle holds its wrapper: nobody would bind it again, or
+//   tell its members to read the new data, before the old is freed;
 // - a document closed, made or opened, the host closing and the core
 //   shutting down let go of everything (LetGoOfAll).
 //
@@ -73,6 +73,10 @@ class CMarloIKHeldEntities : public COrvexEventWatcher {
   void OnDeleteObject(COrvexDoc& doc, COrvexObject& object) override;
   void OnReplaceObject(COrvexDoc& doc, COrvexObject& old_object,
                        COrvexObject& new_object) override;
+  // New attributes bring user data of their own: what the wrapper's members
+  // found in the old data goes with it.
+  void OnModifyObjectAttributes(COrvexDoc& doc, COrvexObject& object,
+                                const COrvexObjectAttributes& old_attributes) override;
 
  private:
   struct Held {

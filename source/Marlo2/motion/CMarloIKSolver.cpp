@@ -299,6 +299,7 @@ bool CMarloIKSolver::ToleranceStamp(CMarloIKSolverWorkspace::KeptTolerance& stam
 }
 
 CMarloIKSolver::~CMarloIKSolver() {
+  EndLateScope();
   ClearTargets();
   m_work->handles.clear();
   m_chain.ReturnSolverWorkspace(std::move(m_work));
@@ -338,6 +339,7 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   std::optional<EntityCacheScope> entityCaches;
   if (CMarloIKHeldEntities::SwitchedOn()) {
     HoldEntities();
+    m_scopeWhenUnrecorded = true;
   } else {
     entityCaches.emplace();
   }
@@ -362,7 +364,31 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   m_work->handles.clear();
   ClearTargets();
   SetGoalsReached(reached);
+  EndLateScope();
   return reached;
+}
+
+void CMarloIKSolver::OpenScopeUnlessRecorded() {
+  // Asked once, after the first evaluation, which records the steps.
+  if (!m_scopeWhenUnrecorded) return;
+  m_scopeWhenUnrecorded = false;
+  bool replayable = CMarloIKPoseRecord::SwitchedOn();
+  for (int i = 0; replayable && i < m_chain.GoalCount(); ++i) {
+    replayable = m_work->goalPoses[static_cast<std::size_t>(i)].Replayable();
+  }
+  m_work->targets.ForEach([&replayable](const Target* target) {
+    if (target->active && target->moving && !target->pose.Replayable()) replayable = false;
+  });
+  if (replayable) return;
+  BeginEntityCacheScope();
+  m_lateScope = true;
+}
+
+void CMarloIKSolver::EndLateScope() {
+  m_scopeWhenUnrecorded = false;
+  if (!m_lateScope) return;
+  m_lateScope = false;
+  EndEntityCacheScope();
 }
 
 bool CMarloIKSolver::SolveAtTick(double tick, bool firstSample, std::vector<double>& values) {
@@ -681,6 +707,7 @@ void CMarloIKSolver::ComputeResiduals(double* residuals) {
   // The joints' IK values changed since the transforms were cached.
   ClearTransformCache();
   for (int i = 0; i < m_chain.GoalCount(); ++i) residuals += GoalResiduals(i, residuals);
+  OpenScopeUnlessRecorded();
 }
 
 int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {

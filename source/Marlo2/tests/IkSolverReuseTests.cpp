@@ -9,8 +9,8 @@
 // The handles a chain holds from solve to solve, and the tolerance it keeps:
 // a whole run of successive ticks with them answers as one without them, bit
 // for bit; an edit made through another handle still reaches the document
-// when that handle goes; and a joint moved by the host, a joint deleted (and
-// the delete undone), the document's IK errors changed, and a second
+// when that handle goes; and a joint moved or renamed by the host, a joint
+// deleted (and the delete undone), the document's IK errors changed, and a second
 // document are seen by the next solve, which then answers as one that held
 // nothing.
 //
@@ -346,7 +346,7 @@ TEST_F(IkSolverReuseTest, SuccessiveTicksWithHeldObjectsAnswerAsWithoutThem) {
   }
 }
 
-TEST_F(IkSolverReuseTest, AJointMovedOrDeletedByTheHostIsSeenByTheNextSolve) {
+TEST_F(IkSolverReuseTest, AJointMovedRenamedOrDeletedByTheHostIsSeenByTheNextSolve) {
   const GUID root = SixJointChain();
   COrvexDoc& doc = host.Doc();
   for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
@@ -361,6 +361,17 @@ TEST_F(IkSolverReuseTest, AJointMovedOrDeletedByTheHostIsSeenByTheNextSolve) {
   EXPECT_EQ(held - 1, HeldCount(*ChainOf(root)));
   doc.ReleaseReplacedObjects();
   const Outcome moved = ExpectHeldEqualsUnheld(root, 2);
+  ExpectHeldEqualsUnheld(root, 3);
+
+  // Renamed by the host: new attributes, with a copy of its data.
+  {
+    const COrvexObject* joint = doc.LookupObject(m_joints[3]);
+    COrvexObjectAttributes renamed(joint->Attributes());
+    renamed.SetName(L"renamed joint");
+    const int before = HeldCount(*ChainOf(root));
+    ASSERT_TRUE(doc.ModifyObjectAttributes(joint, renamed));
+    EXPECT_EQ(before - 1, HeldCount(*ChainOf(root)));
+  }
   ExpectHeldEqualsUnheld(root, 3);
 
   // Deleted, and the delete undone.
@@ -572,8 +583,9 @@ TEST_F(IkSolverReuseTest, APoseRecordRefusesWhatItCannotRedoAndRedoesTheRest) {
     XG_Xform replayed;
     if (c.refused) {
       EXPECT_FALSE(record.Replay(replayed));
-      // The solver then evaluates as before.
+      // The solver then evaluates as before, with the entity caches on.
       ExpectWarmEqualsFresh(root, 5.0);
+      ExpectHeldEqualsUnheld(root, 5.0);
     } else {
       ASSERT_TRUE(record.Replay(replayed));
       EXPECT_TRUE(SameBits(Evaluate(m_goal, 5.0), replayed));
