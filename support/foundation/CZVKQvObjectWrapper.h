@@ -57,7 +57,9 @@ class CZVKQvObjectWrapper : public IZVKQvWrapper<T> {
   bool Commit() override;
   void Rebind() override;
   bool IsModified() const override { return HasWorkingCopy(); }
-  bool IsSoleReference() const override { return m_references == 1; }
+  // Held references do not count: the last of the other handles still
+  // writes what they changed.
+  bool IsSoleReference() const override { return m_references - m_heldReferences == 1; }
   int Kind() const override { return IWrapperBase::kObjectKind; }
   void OnBeforeModification() override {}
   T* UserData(bool noDefault) const override;
@@ -75,6 +77,13 @@ class CZVKQvObjectWrapper : public IZVKQvWrapper<T> {
   void AddReference() { ++m_references; }
   // Answers the references left.
   int ReleaseReference() { return --m_references; }
+  // Marks one of the references as held: kept only so that the wrapper and
+  // what it has read outlive the handles that come and go, never to change
+  // the thing. Unmarked before that reference goes.
+  void MarkHeldReference() { ++m_heldReferences; }
+  void UnmarkHeldReference() { --m_heldReferences; }
+  // The references that are not held.
+  int ActiveReferences() const { return m_references - m_heldReferences; }
 
   // What readers of objects without data see; never written. The first
   // wrapper made gives it its default tree.
@@ -112,6 +121,7 @@ class CZVKQvObjectWrapper : public IZVKQvWrapper<T> {
   GUID m_id = GUID();
   unsigned int m_docSerial = 0;
   int m_references = 0;
+  int m_heldReferences = 0;
 };
 
 template <class T>

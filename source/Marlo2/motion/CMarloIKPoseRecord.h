@@ -67,6 +67,8 @@ class CMarloIKPoseRecord {
   // and records its steps. The evaluator's answer.
   bool Record(const GUID& objectId, double tick, XG_Xform& world);
   bool Recorded() const { return m_recorded; }
+  // Recorded, and nothing in it that a replay cannot redo.
+  bool Replayable() const { return m_recorded && !m_refused; }
   // The world transform from the current IK values; false when the record
   // is unusable or the result not finite (world is then unspecified). A
   // solve changes a few IK values between two replays: the steps before the

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "CMarloSmartObject.h"
@@ -17,6 +19,9 @@
 #include "IMarloObjectProperties.h"
 #include "ZVKNumbers.h"
 #include "base/MarloMotionMath.h"
+#include "base/CMarloCoreContext.h"
+#include "model/CMarloDocumentDataLocation.h"
+#include "model/CMarloDocumentUserData.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloObjectConstraints.h"
 #include "motion/CIKCache.h"
@@ -214,6 +219,21 @@ COrvexObject* GeometryCopy(const COrvexObject& object) {
   return new COrvexObject(copy);
 }
 
+// The same copy made in the spare copy of an earlier solve where that holds
+// geometry of the same class (assigned: the same numbers as a new copy), so
+// that a warm solve allocates none; the spare is taken either way.
+COrvexObject* ReusedGeometryCopy(COrvexObject*& spare, const COrvexObject& object) {
+  std::unique_ptr<COrvexObject> reused(spare);
+  spare = nullptr;
+  const XG_Geometry* geometry = object.Geometry();
+  XG_Geometry* into = reused != nullptr ? reused->ModifiableGeometry() : nullptr;
+  if (geometry != nullptr && into != nullptr && into->ClassId() == geometry->ClassId() &&
+      geometry->ClassId()->Copy(geometry, into)) {
+    return reused.release();
+  }
+  return GeometryCopy(object);
+}
+
 // Switches the entity caches of the scene evaluation on for its lifetime.
 class EntityCacheScope {
  public:
@@ -225,8 +245,17 @@ class EntityCacheScope {
 
 }  // namespace
 
+CMarloIKSolverWorkspace::Target::~Target() {
+  Clear();
+  delete spare;
+}
+
 void CMarloIKSolverWorkspace::Target::Clear() {
-  if (object != nullptr && object->Document() == nullptr) delete object;
+  if (object != nullptr && object->Document() == nullptr) {
+    // Kept for the next solve's copy.
+    delete spare;
+    spare = object;
+  }
   object = nullptr;
   active = false;
   moving = false;
@@ -235,18 +264,42 @@ void CMarloIKSolverWorkspace::Target::Clear() {
 
 CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progress)
     : m_chain(chain), m_progress(progress), m_work(chain.TakeSolverWorkspace()) {
-  CMarloDocumentWrapperRef document(false);
-  const IMarloDocumentProperties* settings = DocumentSettings(document);
-  if (settings != nullptr) {
-    m_tolerance =
-        std::max({UsableError(settings->IkTransError()), UsableError(settings->IkRotError()),
-                  UsableError(settings->IkScaleError())});
-  } else {
-    m_tolerance = DocumentAbsoluteTolerance();
+  CMarloIKSolverWorkspace::KeptTolerance stamp;
+  const bool stamped = CMarloIKHeldEntities::SwitchedOn() && ToleranceStamp(stamp);
+  if (stamped && m_work->toleranceKept && stamp == m_work->toleranceStamp) {
+    m_tolerance = m_work->tolerance;
+    return;
   }
+  {
+    CMarloDocumentWrapperRef document(false);
+    const IMarloDocumentProperties* settings = DocumentSettings(document);
+    if (settings != nullptr) {
+      m_tolerance =
+          std::max({UsableError(settings->IkTransError()), UsableError(settings->IkRotError()),
+                    UsableError(settings->IkScaleError())});
+    } else {
+      m_tolerance = DocumentAbsoluteTolerance();
+    }
+  }
+  // Stamped once the wrapper is gone: what reading left is what the next
+  // solve would read.
+  m_work->toleranceKept = stamped && ToleranceStamp(m_work->toleranceStamp);
+  m_work->tolerance = m_tolerance;
+}
+
+bool CMarloIKSolver::ToleranceStamp(CMarloIKSolverWorkspace::KeptTolerance& stamp) {
+  // A live document wrapper may read a copy of its own: asked each time.
+  if (CMarloDocumentWrapperRef::SharedWrapper() != nullptr) return false;
+  const CMarloDocumentUserData* data = CoreContext().DocumentDataLocation().Data();
+  if (data == nullptr) return false;
+  const CZVK_XMLRootNode& root = data->Root();
+  stamp = {data,          &root, root.Generation(), data->CurrentAnimationId(),
+           OrvexApp().ActiveDoc(), DocumentAbsoluteTolerance()};
+  return true;
 }
 
 CMarloIKSolver::~CMarloIKSolver() {
+  EndLateScope();
   ClearTargets();
   m_work->handles.clear();
   m_chain.ReturnSolverWorkspace(std::move(m_work));
@@ -281,9 +334,15 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   }
 
   // Each iteration evaluates the chain n + 2 times: the entities' wrappers
-  // and parsed settings are kept for the whole solve rather than made again
-  // by every evaluation.
-  const EntityCacheScope entityCaches;
+  // and parsed settings are kept rather than made again by every
+  // evaluation, from solve to solve where the chain holds its objects.
+  std::optional<EntityCacheScope> entityCaches;
+  if (CMarloIKHeldEntities::SwitchedOn()) {
+    HoldEntities();
+    m_scopeWhenUnrecorded = true;
+  } else {
+    entityCaches.emplace();
+  }
   m_tick = tick;
   PrepareTargets(tick);
   bool reached = false;
@@ -305,7 +364,31 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   m_work->handles.clear();
   ClearTargets();
   SetGoalsReached(reached);
+  EndLateScope();
   return reached;
+}
+
+void CMarloIKSolver::OpenScopeUnlessRecorded() {
+  // Asked once, after the first evaluation, which records the steps.
+  if (!m_scopeWhenUnrecorded) return;
+  m_scopeWhenUnrecorded = false;
+  bool replayable = CMarloIKPoseRecord::SwitchedOn();
+  for (int i = 0; replayable && i < m_chain.GoalCount(); ++i) {
+    replayable = m_work->goalPoses[static_cast<std::size_t>(i)].Replayable();
+  }
+  m_work->targets.ForEach([&replayable](const Target* target) {
+    if (target->active && target->moving && !target->pose.Replayable()) replayable = false;
+  });
+  if (replayable) return;
+  BeginEntityCacheScope();
+  m_lateScope = true;
+}
+
+void CMarloIKSolver::EndLateScope() {
+  m_scopeWhenUnrecorded = false;
+  if (!m_lateScope) return;
+  m_lateScope = false;
+  EndEntityCacheScope();
 }
 
 bool CMarloIKSolver::SolveAtTick(double tick, bool firstSample, std::vector<double>& values) {
@@ -408,6 +491,43 @@ bool CMarloIKSolver::Cancelled() const {
   return m_progress != nullptr && m_progress->IsCancelled();
 }
 
+// ---- Held objects ------------------------------------------------------------
+
+void CMarloIKSolver::HoldEntities() {
+  CMarloIKHeldEntities& held = m_work->held;
+  held.BeginRound();
+  // Each object with the parents above it; a walk ends at an object held in
+  // this round already, so parents that loop end it too.
+  const auto holdWithParents = [&held](GUID id) {
+    while (CMarloSmartObject* handle = held.Hold(id)) {
+      const IMarloObjectProperties* settings = handle->ObjectProperties();
+      if (settings == nullptr) break;
+      id = settings->ParentUuid();
+    }
+  };
+  if (CMarloIKJoint* root = m_chain.Root()) {
+    std::vector<CMarloIKJoint*>& pending = m_work->pending;
+    pending.assign(1, root);
+    while (!pending.empty()) {
+      const CMarloIKJoint* joint = pending.back();
+      pending.pop_back();
+      holdWithParents(joint->ObjectId());
+      for (int i = 0; i < joint->ChildCount(); ++i) pending.push_back(joint->Child(i));
+    }
+  }
+  for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    const GUID goalId = m_chain.Goal(i)->ObjectId();
+    holdWithParents(goalId);
+    const COrvexObject* goalObject = LiveObject(goalId);
+    if (goalObject == nullptr) continue;
+    CMarloSmartObject goal(goalObject);
+    if (const IMarloObjectConstraints* constraints = goal.ObjectConstraints()) {
+      holdWithParents(constraints->GlobalConstraintTarget());
+    }
+  }
+  held.EndRound();
+}
+
 // ---- Joints and parameters -------------------------------------------------
 
 void CMarloIKSolver::CollectJoints() {
@@ -491,19 +611,27 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
 void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
   std::size_t next = 0;
   std::size_t handle = 0;
-  const std::vector<JointHandle>& handles = m_work->handles;
+  std::vector<JointHandle>& handles = m_work->handles;
   for (const CMarloIKJoint* joint : m_work->solverJoints) {
     if (!TakesPart(*joint, level)) continue;
     if (handle >= handles.size()) return;
-    IMarloObjectConstraints* constraints = handles[handle++].constraints;
+    JointHandle& slot = handles[handle++];
+    IMarloObjectConstraints* constraints = slot.constraints;
     if (constraints == nullptr) continue;
     for (const Kind kind : kParameterKinds) {
       if (!AnyJointAxisFree(*joint, kind)) continue;
-      XG_3dPoint current = IkValues(*constraints, kind);
+      XG_3dPoint& written = slot.written[kind];
+      XG_3dPoint current = slot.writtenKnown[kind] ? written : IkValues(*constraints, kind);
       for (int axis = 0; axis < 3; ++axis) {
         if (JointAxisFree(*joint, kind, axis)) Component(current, axis) = values[next++];
       }
+      // Compared by their bits: 0 and -0 are not the same value to write.
+      if (slot.writtenKnown[kind] && std::memcmp(&current, &written, sizeof current) == 0) {
+        continue;
+      }
       SetIkValues(*constraints, kind, current);
+      written = current;
+      slot.writtenKnown[kind] = true;
     }
   }
 }
@@ -579,6 +707,7 @@ void CMarloIKSolver::ComputeResiduals(double* residuals) {
   // The joints' IK values changed since the transforms were cached.
   ClearTransformCache();
   for (int i = 0; i < m_chain.GoalCount(); ++i) residuals += GoalResiduals(i, residuals);
+  OpenScopeUnlessRecorded();
 }
 
 int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
@@ -730,7 +859,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
     if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
       target->moving = true;
-      target->object = GeometryCopy(*targetObject);
+      target->object = ReusedGeometryCopy(target->spare, *targetObject);
       if (settings != nullptr) {
         target->animationXform = settings->AnimationXform();
         target->inverseAnimationXform = settings->InverseAnimationXform();
@@ -743,7 +872,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
           !XformsEqualWithinTolerance(world, settings->AnimationXform())) {
         XG_Xform inverseAnimation = settings->InverseAnimationXform();
         SetXformBottomRow(inverseAnimation);
-        std::unique_ptr<COrvexObject> duplicate(GeometryCopy(*targetObject));
+        std::unique_ptr<COrvexObject> duplicate(ReusedGeometryCopy(target->spare, *targetObject));
         XG_Geometry* geometry = duplicate->ModifiableGeometry();
         if (geometry != nullptr) geometry->Transform(world * inverseAnimation);
         target->object = duplicate.release();

@@ -115,6 +115,18 @@ class CMarloIKSolver : public IMarloIKProblem {
   using Target = CMarloIKSolverWorkspace::Target;
   using JointHandle = CMarloIKSolverWorkspace::JointHandle;
 
+  // What the document's IK errors would be read from now; false while a
+  // document wrapper lives.
+  static bool ToleranceStamp(CMarloIKSolverWorkspace::KeptTolerance& stamp);
+  // A goal (or a target on the chain) whose steps could not be recorded is
+  // evaluated in full at every step, reading objects beyond those the chain
+  // holds: a solve that holds its objects then keeps the entity caches on
+  // for its rest, as a solve that holds nothing does throughout.
+  void OpenScopeUnlessRecorded();
+  void EndLateScope();
+  // Holds the chain's objects, the targets of its goals and the parents
+  // above them until the next solve (CMarloIKHeldEntities).
+  void HoldEntities();
   // The joints whose axes are parameters: each with the joint role or
   // without a goal, root first, then in pre-order.
   void CollectJoints();
@@ -174,4 +186,9 @@ class CMarloIKSolver : public IMarloIKProblem {
   unsigned m_level = kAllLevels;
   double m_tick = 0.0;
   double m_tolerance;
+  // Set by a solve that holds the chain's objects until its first
+  // evaluation is made; m_lateScope once it opened the entity caches itself
+  // (OpenScopeUnlessRecorded).
+  bool m_scopeWhenUnrecorded = false;
+  bool m_lateScope = false;
 };

@@ -7,7 +7,10 @@
 // Only storage is kept, never an answer: every solve fills what it reads
 // afresh (joints, levels, parameters, bounds, targets), so an edit or an
 // undo between solves cannot leak into the next one. The handle slots are
-// emptied, and the target entries cleared, at the end of every solve.
+// emptied, and the target entries cleared, at the end of every solve. The
+// held handles (CMarloIKHeldEntities) stay, checked at every solve: what
+// they keep is what the wrappers read, each wrapper checking its own
+// against the data it was read from.
 //
 // A solver takes the chain's workspace for its lifetime and gives it back;
 // a second solver of the same chain at the same time gets one of its own.
@@ -15,14 +18,17 @@
 
 #include <windows.h>
 
+#include <XG_3dPoint.h>
 #include <XG_Xform.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "CMarloSmartObject.h"
 #include "motion/CIKKeyedTable.h"
+#include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKParameter.h"
 #include "motion/CMarloIKPoseRecord.h"
 #include "motion/IkLeastSquares.h"
@@ -44,10 +50,10 @@ class CMarloIKSolverWorkspace {
   // from solve to solve; only an active one is a target of the solve.
   struct Target {
     Target() = default;
-    ~Target() { Clear(); }
+    ~Target();
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
-    // Deletes a duplicate and leaves the entry inactive.
+    // Keeps a duplicate as the spare and leaves the entry inactive.
     void Clear();
 
     bool active = false;
@@ -57,6 +63,8 @@ class CMarloIKSolverWorkspace {
     GUID id = GUID();
     // Owned when it belongs to no document (a duplicate).
     COrvexObject* object = nullptr;
+    // The last solve's duplicate, owned, for the next one to copy into.
+    COrvexObject* spare = nullptr;
     // A moving target's frames, read once.
     XG_Xform animationXform;
     XG_Xform inverseAnimationXform;
@@ -70,6 +78,11 @@ class CMarloIKSolverWorkspace {
   struct JointHandle {
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
+    // The IK rotation, translation and scaling the level last wrote, where
+    // it wrote them: a least-squares step changes one parameter at a time,
+    // and the joints whose values stay are neither read nor written again.
+    XG_3dPoint written[3];
+    bool writtenKnown[3] = {false, false, false};
   };
 
   // The frames a goal's state is read in: the goal object's stored
@@ -83,7 +96,28 @@ class CMarloIKSolverWorkspace {
     XG_Xform object;
   };
 
+  // The tolerance the solves before read from the document's IK errors, and
+  // what it was read from: the document data (its tree by address and
+  // generation, never read through), the set it shows, the active document
+  // and its absolute tolerance, which stands in for an error that is not
+  // usable. Read again as soon as any of them differs.
+  struct KeptTolerance {
+    const void* data = nullptr;
+    const void* root = nullptr;
+    std::uint64_t generation = 0;
+    GUID shownSet = GUID();
+    const void* document = nullptr;
+    double absoluteTolerance = 0.0;
+    bool operator==(const KeptTolerance&) const = default;
+  };
+  bool toleranceKept = false;
+  KeptTolerance toleranceStamp;
+  double tolerance = 0.0;
+
   CIKKeyedTable<Target> targets;
+  // The chain's objects, their targets and the parents above them, held
+  // from solve to solve.
+  CMarloIKHeldEntities held;
   // Per goal in the chain's goal order while a solve runs; empty between
   // solves.
   std::vector<GoalFrames> goalFrames;

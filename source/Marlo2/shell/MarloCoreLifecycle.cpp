@@ -15,6 +15,7 @@
 #include "model/CMarloEntityCache.h"
 #include "model/CMarloSceneBoundingBox.h"
 #include "motion/CMarloCurveCaches.h"
+#include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloXformCache.h"
 #include "shell/CMarloDisplayConduit.h"
 #include "shell/CMarloEntityEventWatcher.h"
@@ -115,6 +116,9 @@ void CoreShutdown() {
 
   // The render kit lets go of the render-kit plug-in object, which goes.
   c.m_vukPlugIn.reset();
+
+  // The IK chains' held handles go while their wrapper map is still there.
+  CMarloIKHeldEntities::LetGoOfAll();
 
   // Deleted in this order.
   c.m_app.reset();  // stores the application settings

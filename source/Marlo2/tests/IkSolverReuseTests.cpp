@@ -6,6 +6,14 @@
 // limits and two priority levels; and after a joint's keys are edited, and
 // the edit undone, between solves, nothing from before is reused.
 //
+// The handles a chain holds from solve to solve, and the tolerance it keeps:
+// a whole run of successive ticks with them answers as one without them, bit
+// for bit; an edit made through another handle still reaches the document
+// when that handle goes; and a joint moved or renamed by the host, a joint
+// deleted (and the delete undone), the document's IK errors changed, and a second
+// document are seen by the next solve, which then answers as one that held
+// nothing.
+//
 // The pose record alone: replayed after the IK values changed, it gives the
 // evaluator's answer bit for bit, over IK rotation in other orders and about
 // world axes, IK translation (also where a parent passes no motion), IK
@@ -18,6 +26,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +39,8 @@
 #include "IkSceneFixture.h"
 #include "StoredParentLink.h"
 #include "model/CMarloConstraint.h"
+#include "model/CMarloSolidEntityWrapper.h"
+#include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKPoseRecord.h"
 
 namespace {
@@ -203,6 +214,36 @@ class IkSolverReuseTest : public IkSceneTest {
     SetStart(warm);
     return warm;
   }
+  // The same solve with nothing held from before and nothing held after.
+  Outcome SolveUnheld(const GUID& root, double tick) {
+    CMarloIKHeldEntities::Switch(false);
+    const Outcome outcome = SolveWarm(root, tick);
+    CMarloIKHeldEntities::Switch(true);
+    return outcome;
+  }
+  // A solve with what the chain holds from the solves before, then the same
+  // solve from the same start holding nothing: they must agree to the last
+  // bit. A last solve from the same start holds the objects again for what
+  // follows, and the outcome stays on the joints.
+  Outcome ExpectHeldEqualsUnheld(const GUID& root, double tick) {
+    const Outcome start = Current(false);
+    const Outcome held = SolveWarm(root, tick);
+    SetStart(start);
+    const Outcome unheld = SolveUnheld(root, tick);
+    ExpectEqual(unheld, held);
+    SetStart(start);
+    ExpectEqual(held, SolveWarm(root, tick));
+    EXPECT_GT(HeldCount(*ChainOf(root)), 0);
+    SetStart(held);
+    return held;
+  }
+  // How many objects the chain's workspace holds.
+  static int HeldCount(CMarloIkChain& chain) {
+    std::unique_ptr<CMarloIKSolverWorkspace> work = chain.TakeSolverWorkspace();
+    const int count = work->held.Count();
+    chain.ReturnSolverWorkspace(std::move(work));
+    return count;
+  }
   static void ExpectEqual(const Outcome& expected, const Outcome& actual) {
     EXPECT_EQ(expected.reached, actual.reached);
     ASSERT_EQ(expected.rotations.size(), actual.rotations.size());
@@ -264,6 +305,122 @@ TEST_F(IkSolverReuseTest, AWarmWorkspaceSolvesSuccessiveTicksAsANewOne) {
   }
 }
 
+TEST_F(IkSolverReuseTest, SuccessiveTicksWithHeldObjectsAnswerAsWithoutThem) {
+  const struct {
+    const char* name;
+    GUID (IkSolverReuseTest::*build)();
+    int lastTick;
+  } cases[] = {
+      {"six joints after a moving target", &IkSolverReuseTest::SixJointChain, 12},
+      {"limits and two priority levels", &IkSolverReuseTest::LimitedChain, 3},
+      {"translation, scaling and a parent above", &IkSolverReuseTest::MixedChain, 6},
+      {"a target that hangs from the root", &IkSolverReuseTest::TargetOnTheChain, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_joints.clear();
+    const GUID root = (this->*c.build)();
+    const Outcome start = Current(false);
+    std::vector<Outcome> runs[2];
+    for (const bool holding : {true, false}) {
+      CMarloIKHeldEntities::Switch(holding);
+      SetStart(start);
+      for (int tick = 0; tick <= c.lastTick; ++tick) {
+        runs[holding ? 0 : 1].push_back(SolveWarm(root, tick));
+        SetStart(runs[holding ? 0 : 1].back());
+      }
+      if (holding) {
+        // The joints, the goal, its target and the parents above them.
+        EXPECT_GE(HeldCount(*ChainOf(root)), static_cast<int>(m_joints.size()) + 1);
+      } else {
+        EXPECT_EQ(0, HeldCount(*ChainOf(root)));
+      }
+    }
+    CMarloIKHeldEntities::Switch(true);
+    for (int tick = 0; tick <= c.lastTick; ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      ExpectEqual(runs[1][static_cast<std::size_t>(tick)],
+                  runs[0][static_cast<std::size_t>(tick)]);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(IkSolverReuseTest, AJointMovedRenamedOrDeletedByTheHostIsSeenByTheNextSolve) {
+  const GUID root = SixJointChain();
+  COrvexDoc& doc = host.Doc();
+  for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
+
+  // Moved by the host, not by the core: the object is replaced by a moved
+  // copy that takes its data, and the replaced one is freed.
+  XG_Xform shift;
+  shift.Translation(0.25, 0.0, 0.0);
+  const int held = HeldCount(*ChainOf(root));
+  ASSERT_NE(nullptr, doc.TransformObject(doc.LookupObject(m_joints[2]), shift));
+  // Nobody else held its wrapper: let go of at once, before it is freed.
+  EXPECT_EQ(held - 1, HeldCount(*ChainOf(root)));
+  doc.ReleaseReplacedObjects();
+  const Outcome moved = ExpectHeldEqualsUnheld(root, 2);
+  ExpectHeldEqualsUnheld(root, 3);
+
+  // Renamed by the host: new attributes, with a copy of its data.
+  {
+    const COrvexObject* joint = doc.LookupObject(m_joints[3]);
+    COrvexObjectAttributes renamed(joint->Attributes());
+    renamed.SetName(L"renamed joint");
+    const int before = HeldCount(*ChainOf(root));
+    ASSERT_TRUE(doc.ModifyObjectAttributes(joint, renamed));
+    EXPECT_EQ(before - 1, HeldCount(*ChainOf(root)));
+  }
+  ExpectHeldEqualsUnheld(root, 3);
+
+  // Deleted, and the delete undone.
+  const unsigned int record = doc.BeginUndoRecordEx(L"Delete a joint");
+  ASSERT_TRUE(doc.DeleteObject(doc.LookupObject(m_joints[4])));
+  doc.EndUndoRecord(record);
+  doc.ReleaseReplacedObjects();
+  SetStart(moved);
+  ExpectHeldEqualsUnheld(root, 4);
+  ASSERT_TRUE(doc.Undo());
+  doc.ReleaseReplacedObjects();
+  SetStart(moved);
+  ExpectHeldEqualsUnheld(root, 4);
+}
+
+TEST_F(IkSolverReuseTest, TheDocumentsIkErrorsChangedBetweenSolvesAreReadAgain) {
+  const GUID root = SixJointChain();
+  for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
+  const Outcome before = Current(false);
+  const Outcome plain = SolveUnheld(root, 2);
+  SetStart(before);
+  double error = 0.0;
+  Document([&error](IMarloDocumentProperties& p) { error = p.IkTransError(); });
+  // A coarser error ends the least-squares run sooner: other angles.
+  Document([](IMarloDocumentProperties& p) { p.SetIkTransError(0.2); });
+  const Outcome coarse = ExpectHeldEqualsUnheld(root, 2);
+  EXPECT_FALSE(SameRotations(coarse, plain)) << "the error changed nothing: the test shows nothing";
+  // And back.
+  Document([error](IMarloDocumentProperties& p) { p.SetIkTransError(error); });
+  SetStart(before);
+  ExpectEqual(plain, ExpectHeldEqualsUnheld(root, 2));
+}
+
+TEST_F(IkSolverReuseTest, ASecondDocumentLetsGoOfWhatTheChainHeld) {
+  const GUID root = SixJointChain();
+  ExpectHeldEqualsUnheld(root, 0);
+  ASSERT_GT(HeldCount(*ChainOf(root)), 0);
+  CMarloIkChain* chain = ChainOf(root);
+  COrvexDoc* first = &host.Doc();
+  COrvexDoc* second = OrvexApp().NewDocument();
+  ASSERT_NE(nullptr, second);
+  // The chain object outlives the switch only until the chains are read
+  // again: asked directly, it holds nothing of the first document.
+  EXPECT_EQ(0, HeldCount(*chain));
+  ASSERT_TRUE(OrvexApp().SetActiveDoc(first));
+  ExpectHeldEqualsUnheld(root, 2);
+  ASSERT_TRUE(OrvexApp().CloseDocument(second));
+}
+
 TEST_F(IkSolverReuseTest, TheLimitedChainNeedsItsSecondLevelAndStaysInsideTheLimit) {
   const GUID root = LimitedChain();
   const Outcome outcome = ExpectWarmEqualsFresh(root, 0.0);
@@ -288,10 +445,21 @@ TEST_F(IkSolverReuseTest, AnEditOfAJointsKeysAndItsUndoBetweenSolvesReuseNothing
   const unsigned int record = doc.BeginUndoRecordEx(L"Key a joint");
   Key(m_joints[1], 0, Ids::TranslationX, 0.5);
   doc.EndUndoRecord(record);
+  {
+    // The chain holds the joint's wrapper: the handle of the edit still
+    // wrote it when it went.
+    CMarloSmartObject joint(m_joints[1]);
+    EXPECT_FALSE(CMarloSolidEntityWrapper::Of(joint).HostFace().IsModified());
+  }
+  SetStart(before);
+  ExpectHeldEqualsUnheld(root, 3);
+  SetStart(before);
   const Outcome edited = ExpectWarmEqualsFresh(root, 3);
   EXPECT_FALSE(SameRotations(edited, plain)) << "the key changed nothing: the test shows nothing";
 
   ASSERT_TRUE(doc.Undo());
+  SetStart(before);
+  ExpectHeldEqualsUnheld(root, 3);
   SetStart(before);
   const Outcome undone = ExpectWarmEqualsFresh(root, 3);
   ExpectEqual(plain, undone);
@@ -415,8 +583,9 @@ TEST_F(IkSolverReuseTest, APoseRecordRefusesWhatItCannotRedoAndRedoesTheRest) {
     XG_Xform replayed;
     if (c.refused) {
       EXPECT_FALSE(record.Replay(replayed));
-      // The solver then evaluates as before.
+      // The solver then evaluates as before, with the entity caches on.
       ExpectWarmEqualsFresh(root, 5.0);
+      ExpectHeldEqualsUnheld(root, 5.0);
     } else {
       ASSERT_TRUE(record.Replay(replayed));
       EXPECT_TRUE(SameBits(Evaluate(m_goal, 5.0), replayed));
