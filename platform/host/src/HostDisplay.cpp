@@ -160,8 +160,23 @@ class HostFrame {
   void BeforeDrawing(const XG_3dPoint* points, int count, double margin);
   // Draws the waiting texts.
   void DrawWaitingTexts();
+  // The window positions (GL pixels, y up) where the frame's camera puts
+  // points of the current object, each with a bound on how far GL's single
+  // precision may place it from there (x, y, bound); false when GL draws
+  // with a transform or viewport other than the frame's own, or a point lies
+  // at or behind the eye or so far out that it is not measured.
+  bool WindowPoints(const XG_3dPoint* points, int count, double (*window)[3]) const;
+  // Whether filled polygons make fragments only at the pixel centres they
+  // cover: filled on both sides and not smoothed.
+  bool FillsAtPixelCentres() const;
 
  private:
+  // Whether GL draws with the frame's own camera, viewport and no object
+  // transform: what WindowPoints measures with.
+  bool DrawsWithOwnCamera() const;
+  // One point's window position (and bound) as WindowPoints measures it,
+  // GL's state aside.
+  bool Window(const XG_3dPoint& p, double* window) const;
   bool Channel(unsigned int channel);
   void SetCamera();
   void CollectObjects(const COrvexDoc& doc, std::vector<const COrvexObject*>& objects,
@@ -193,6 +208,9 @@ class HostFrame {
   GLfloat m_projection[16] = {};
   GLfloat m_modelview[16] = {};
   XG_Xform m_world_to_clip = XG_Xform::IdentityTransformation;
+  // The same product of the two matrices' absolute values: the scale of the
+  // rounding errors GL makes computing clip coordinates in single precision.
+  XG_Xform m_rounding_scale = XG_Xform::IdentityTransformation;
   // The window box (GL pixels, y up) around the waiting texts.
   int m_waiting_box[4] = {0, 0, 0, 0};
 };
@@ -240,6 +258,14 @@ void HostFrame::SetCamera() {
     }
   }
   m_world_to_clip = camera_to_clip * world_to_camera;
+  XG_Xform abs_projection = camera_to_clip, abs_modelview = world_to_camera;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      abs_projection.m_xform[row][column] = std::fabs(abs_projection.m_xform[row][column]);
+      abs_modelview.m_xform[row][column] = std::fabs(abs_modelview.m_xform[row][column]);
+    }
+  }
+  m_rounding_scale = abs_projection * abs_modelview;
 }
 
 void HostFrame::SetLights(const COrvexDoc& doc) {
@@ -918,6 +944,23 @@ void BeforeRound(const COrvexViewport& viewport, std::initializer_list<XG_3dPoin
   HostFrame::For(viewport)->BeforeDrawing(corners, count, 0.0);
 }
 
+// Whether a filled triangle with these window corners (x, y and the bound
+// of GL's rounding; see HostFrame::WindowPoints) may make a fragment:
+// whether a pixel's centre lies within the box around it, widened by the
+// rounding and by a margin far above the renderer's snapping of corners to
+// its sub-pixel grid.
+bool MayCoverPixelCentre(const double* a, const double* b, const double* c) {
+  constexpr double kMargin = 1.0 / 16.0;
+  const double spread = kMargin + std::max({a[2], b[2], c[2]});
+  for (int axis = 0; axis < 2; ++axis) {
+    const double low = std::min({a[axis], b[axis], c[axis]}) - spread;
+    const double high = std::max({a[axis], b[axis], c[axis]}) + spread;
+    // Centres lie half way between whole window coordinates.
+    if (std::ceil(low - 0.5) > std::floor(high - 0.5)) return false;
+  }
+  return true;
+}
+
 // A fan from apex over the circle, and the circle's own disc.
 void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
   glBegin(GL_TRIANGLE_FAN);
@@ -930,26 +973,42 @@ void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
 
 void COrvexViewport::DrawCone(const XG_Cone& cone) {
   if (!Drawing(*this) || !cone.IsValid()) return;
+  HostFrame& frame = *HostFrame::For(*this);
   const XG_Circle base = cone.BaseCircle();
   // The apex lies within the height of the base's centre.
   BeforeRound(*this, {base.Center()}, std::fabs(cone.height) + std::fabs(cone.radius));
   Color(m_draw_color);
+  // The rim, then the apex and the base's centre: the hubs of the fans.
+  constexpr int kApex = kRoundSegments + 1, kCentre = kRoundSegments + 2;
+  XG_3dPoint points[kRoundSegments + 3];
+  for (int i = 0; i <= kRoundSegments; ++i) {
+    points[i] = base.PointAt(2.0 * kPi * i / kRoundSegments);
+  }
+  points[kApex] = cone.ApexPoint();
+  points[kCentre] = base.Center();
+  // A triangle that covers no pixel's centre makes no fragment and changes
+  // no pixel, yet costs the renderer as much as one that does; a frame's
+  // tripods draw thousands of cones a pixel or two across, most of whose
+  // triangles are such slivers. They are left out where the pixels they
+  // would reach can be measured.
+  double window[kRoundSegments + 3][3];
+  const bool measured = frame.FillsAtPixelCentres() &&
+                        frame.WindowPoints(points, kRoundSegments + 3, window);
   // The fans' triangles as separate triangles: the same pixels, and Mesa
   // merges a run of separate triangles (a frame's tripods draw thousands of
   // cones) into one draw, where each fan is a draw of its own.
-  XG_3dPoint rim[kRoundSegments + 1];
-  for (int i = 0; i <= kRoundSegments; ++i) rim[i] = base.PointAt(2.0 * kPi * i / kRoundSegments);
-  const XG_3dPoint& apex = cone.ApexPoint();
-  const XG_3dPoint& centre = base.Center();
-  glBegin(GL_TRIANGLES);
-  for (const XG_3dPoint* hub : {&apex, &centre}) {
+  bool begun = false;
+  for (const int hub : {kApex, kCentre}) {
     for (int i = 0; i < kRoundSegments; ++i) {
-      Vertex(*hub);
-      Vertex(rim[i]);
-      Vertex(rim[i + 1]);
+      if (measured && !MayCoverPixelCentre(window[hub], window[i], window[i + 1])) continue;
+      if (!begun) glBegin(GL_TRIANGLES);
+      begun = true;
+      Vertex(points[hub]);
+      Vertex(points[i]);
+      Vertex(points[i + 1]);
     }
   }
-  glEnd();
+  if (begun) glEnd();
   if (!Logging(*this)) return;
   const XG_3dPoint ends[2] = {cone.ApexPoint(), base.Center()};
   OrvexDrawRecord record = Record(*this, OrvexDrawRecord::cone, ends, 2, m_draw_color);
@@ -1336,45 +1395,86 @@ void HostFrame::DrawWaitingTexts() {
   waiting.clear();
 }
 
-void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin) {
-  if (WaitingTexts().empty()) return;
-  // Measured only as the frame's camera draws: a conduit that set matrices
-  // or a viewport of its own gets its texts first.
+bool HostFrame::DrawsWithOwnCamera() const {
+  if (!m_model.IsIdentity()) return false;
   GLfloat projection[16], modelview[16];
   GLint viewport[4];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
   glGetIntegerv(GL_VIEWPORT, viewport);
-  if (!m_model.IsIdentity() || !std::equal(projection, projection + 16, m_projection) ||
-      !std::equal(modelview, modelview + 16, m_modelview) || viewport[0] != 0 ||
-      viewport[1] != 0 || viewport[2] != m_width || viewport[3] != m_height) {
+  return std::equal(projection, projection + 16, m_projection) &&
+         std::equal(modelview, modelview + 16, m_modelview) && viewport[0] == 0 &&
+         viewport[1] == 0 && viewport[2] == m_width && viewport[3] == m_height;
+}
+
+bool HostFrame::Window(const XG_3dPoint& p, double* window) const {
+  // Far past the frame the renderer clips: what it draws stays within the
+  // shape, but no longer where this measures.
+  constexpr double kFarthest = 1e6;
+  // Many times the relative rounding of single precision: the point's own,
+  // the matrices', and that of each product and sum.
+  constexpr double kRounding = 64.0 / 16777216.0;
+  const auto& m = m_world_to_clip.m_xform;
+  const double x = m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3];
+  const double y = m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3];
+  const double w = m[3][0] * p.x + m[3][1] * p.y + m[3][2] * p.z + m[3][3];
+  // At or behind the eye a point has no pixel.
+  if (!(w > 1e-9)) return false;
+  const auto& a = m_rounding_scale.m_xform;
+  const double ax = std::fabs(p.x), ay = std::fabs(p.y), az = std::fabs(p.z);
+  const double ex = kRounding * (a[0][0] * ax + a[0][1] * ay + a[0][2] * az + a[0][3]);
+  const double ey = kRounding * (a[1][0] * ax + a[1][1] * ay + a[1][2] * az + a[1][3]);
+  const double ew = kRounding * (a[3][0] * ax + a[3][1] * ay + a[3][2] * az + a[3][3]);
+  if (!(ew < 0.5 * w)) return false;
+  window[0] = (x / w + 1.0) * 0.5 * m_width;
+  window[1] = (y / w + 1.0) * 0.5 * m_height;
+  // x / w moves by at most (ex + |x / w| ew) / (w - ew) in each direction.
+  const double slack_x = (ex + std::fabs(x / w) * ew) / (w - ew) * 0.5 * m_width;
+  const double slack_y = (ey + std::fabs(y / w) * ew) / (w - ew) * 0.5 * m_height;
+  window[2] = std::max(slack_x, slack_y);
+  // NaN compares false too.
+  return std::fabs(window[0]) < kFarthest && std::fabs(window[1]) < kFarthest &&
+         window[2] < kFarthest;
+}
+
+bool HostFrame::FillsAtPixelCentres() const {
+  GLint mode[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, mode);
+  return mode[0] == GL_FILL && mode[1] == GL_FILL && glIsEnabled(GL_POLYGON_SMOOTH) == GL_FALSE;
+}
+
+bool HostFrame::WindowPoints(const XG_3dPoint* points, int count, double (*window)[3]) const {
+  if (!DrawsWithOwnCamera()) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!Window(points[i], window[i])) return false;
+  }
+  return true;
+}
+
+void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin) {
+  if (WaitingTexts().empty()) return;
+  // Measured only as the frame's camera draws: a conduit that set matrices
+  // or a viewport of its own gets its texts first.
+  if (!DrawsWithOwnCamera()) {
     DrawWaitingTexts();
     return;
   }
   double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-  const auto& m = m_world_to_clip.m_xform;
   for (int i = 0; i < count; ++i) {
-    const XG_3dPoint& p = points[i];
-    const double x = m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3];
-    const double y = m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3];
-    const double w = m[3][0] * p.x + m[3][1] * p.y + m[3][2] * p.z + m[3][3];
-    // At or behind the eye a point's pixel is no bound.
-    if (!(w > 1e-9)) {
+    double window[3];
+    if (!Window(points[i], window)) {
       DrawWaitingTexts();
       return;
     }
-    const double wx = (x / w + 1.0) * 0.5 * m_width;
-    const double wy = (y / w + 1.0) * 0.5 * m_height;
-    box[0] = std::min(box[0], wx);
-    box[1] = std::min(box[1], wy);
-    box[2] = std::max(box[2], wx);
-    box[3] = std::max(box[3], wy);
+    box[0] = std::min(box[0], window[0]);
+    box[1] = std::min(box[1], window[1]);
+    box[2] = std::max(box[2], window[0]);
+    box[3] = std::max(box[3], window[1]);
   }
   // A pixel's worth more on every side for rasterising.
   const double spread = margin + 1.0;
   const bool apart = box[2] + spread < m_waiting_box[0] || box[0] - spread > m_waiting_box[2] ||
                      box[3] + spread < m_waiting_box[1] || box[1] - spread > m_waiting_box[3];
-  // NaN compares false, so a box that cannot be measured reaches the texts.
   if (!apart) DrawWaitingTexts();
 }
 

@@ -5,6 +5,7 @@
 #include <COrvexDisplayConduit.h>
 #include <COrvexView.h>
 #include <XG_2dPoint.h>
+#include <XG_Circle.h>
 #include <XG_Cone.h>
 #include <XG_Plane.h>
 
@@ -297,3 +298,81 @@ TEST_F(ViewReadBackTest, AShapeDrawnAfterATextCoversIt) {
 }
 
 }  // namespace
+
+// Cones from a tenth of a pixel to tens of pixels across, at fractions of a
+// pixel apart, along every axis (towards and away from the eye too), cut by
+// the frame's edge and reaching behind the eye; each in its own colour, so
+// the order of overlapping ones shows. Drawn whole, or as the triangles a
+// cone is made of, each drawn on its own.
+class ConeField : public COrvexDisplayConduit {
+ public:
+  ConeField() : COrvexDisplayConduit(post_objects) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    const XG_3dVector axes[] = {XG_3dVector(1, 0, 0), XG_3dVector(0, 1, 0),
+                                XG_3dVector(0, -1, 0), XG_3dVector(0, 0, 1),
+                                XG_3dVector(1, 1, 1)};
+    const double sizes[] = {0.002, 0.007, 0.013, 0.03, 0.08, 0.4};
+    int n = 0;
+    for (int a = 0; a < 5; ++a) {
+      for (int s = 0; s < 6; ++s) {
+        for (int k = 0; k < 4; ++k, ++n) {
+          // A pixel is a fiftieth of a unit where the cones stand.
+          const XG_3dPoint tip(-2.9 + 0.21 * (s * 4 + k) + 0.0037 * k, 0.1 * a,
+                               -2.0 + 0.8 * a + 0.0051 * k);
+          XG_3dVector axis = axes[a];
+          axis.Unitize();
+          Draw(viewport, XG_Cone(XG_Plane(tip, -axis), 2.0 * sizes[s], sizes[s]), n);
+        }
+      }
+    }
+    // Cut by the frame's left edge, and reaching from before the eye to
+    // behind it.
+    Draw(viewport, XG_Cone(XG_Plane(XG_3dPoint(-3.25, 0, 1.9), XG_3dVector(1, 0, 0)), 0.3, 0.2),
+         n++);
+    Draw(viewport,
+         XG_Cone(XG_Plane(XG_3dPoint(0.2, -9.5, 0.1), XG_3dVector(0, 1, 0)), 1.0, 0.05), n++);
+    return true;
+  }
+  bool as_triangles = false;
+
+ private:
+  void Draw(COrvexViewport& viewport, const XG_Cone& cone, int n) const {
+    viewport.SetDrawColor(XG_Color((n * 37) % 256, (n * 91) % 256, (n * 53) % 256));
+    if (!as_triangles) {
+      viewport.DrawCone(cone);
+      return;
+    }
+    constexpr int kSegments = 24;
+    const XG_Circle base = cone.BaseCircle();
+    XG_3dPoint rim[kSegments + 1];
+    for (int i = 0; i <= kSegments; ++i) {
+      rim[i] = base.PointAt(2.0 * 3.14159265358979323846 * i / kSegments);
+    }
+    for (const XG_3dPoint& hub : {cone.ApexPoint(), base.Center()}) {
+      for (int i = 0; i < kSegments; ++i) viewport.DrawTriangle(hub, rim[i], rim[i + 1]);
+    }
+  }
+};
+
+TEST_F(ViewReadBackTest, AConeCoversThePixelsOfTheTrianglesItIsMadeOf) {
+  Box(XG_3dPoint(-1, 0.05, -1.5), XG_3dPoint(1, 1, 1.5), Material(XG_Color(220, 30, 30)));
+  host_.AddLight(XG_3dPoint(0, -20, 5));
+  ConeField conduit;
+  conduit.Register();
+  conduit.Enable();
+  const orvex::DecodedImage whole = Picture("whole.png");
+  conduit.as_triangles = true;
+  const orvex::DecodedImage triangles = Picture("triangles.png");
+  conduit.Disable();
+  const orvex::DecodedImage bare = Picture("bare.png");
+  ASSERT_EQ(whole.pixels.size(), triangles.pixels.size());
+  ASSERT_EQ(whole.pixels.size(), bare.pixels.size());
+  int differing = 0, drawn = 0;
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+    differing += whole.pixels[i] != triangles.pixels[i];
+    drawn += whole.pixels[i] != bare.pixels[i];
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 0);
+}
