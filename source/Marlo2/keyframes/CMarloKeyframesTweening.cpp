@@ -58,6 +58,19 @@ struct TweenKey {
   // and the weighting, read once.
   const CZVKVariant* value;
   double weighting;
+  // The key's tweening settings, read when first needed through a handle
+  // kept by the parameter or made for the compile alone.
+  mutable bool settingsRead = false;
+  mutable Marlo2SDK::IMarloKeyframeParameterTweening* settings = nullptr;
+  mutable std::unique_ptr<CMarloUserDataXmlImpl> scratch;
+
+  Marlo2SDK::IMarloKeyframeParameterTweening* Settings() const {
+    if (!settingsRead) {
+      settings = parameter->TweeningToRead(scratch);
+      settingsRead = true;
+    }
+    return settings;
+  }
 };
 
 double KeyWeighting(const CMarloKeyframeParameter& parameter) {
@@ -105,12 +118,12 @@ void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double
               key.pathOutgoing, key.easeIn, key.easeOut, key.plateau);
 }
 
-const IMarloKeyframeParameterRealNumberTweening* NumberSettings(CMarloKeyframeParameter& p) {
-  return dynamic_cast<const IMarloKeyframeParameterRealNumberTweening*>(p.Tweening());
+const IMarloKeyframeParameterRealNumberTweening* NumberSettings(const TweenKey& key) {
+  return dynamic_cast<const IMarloKeyframeParameterRealNumberTweening*>(key.Settings());
 }
 
-const IMarloKeyframeParameter3DPointTweening* PathSettings(CMarloKeyframeParameter& p) {
-  return dynamic_cast<const IMarloKeyframeParameter3DPointTweening*>(p.Tweening());
+const IMarloKeyframeParameter3DPointTweening* PathSettings(const TweenKey& key) {
+  return dynamic_cast<const IMarloKeyframeParameter3DPointTweening*>(key.Settings());
 }
 
 // Local-time conversions of the time tweening. Each fails where the C runtime
@@ -175,7 +188,7 @@ bool BuildTimeCurves(const std::vector<TweenKey>& keys, double first, double las
     }
     havePrevious = true;
     previousHours = keyHours;
-    if (const auto* settings = NumberSettings(*key.parameter)) {
+    if (const auto* settings = NumberSettings(key)) {
       AddNumberPoint(*days, key.tick, keyDays, *settings);
       AddNumberPoint(*hours, key.tick, keyHours, *settings);
     }
@@ -548,7 +561,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
       std::vector<int> ids;
       std::vector<double> ys;
       for (const TweenKey& key : keys) {
-        if (const auto* settings = NumberSettings(*key.parameter)) {
+        if (const auto* settings = NumberSettings(key)) {
           const double y = key.value->AsDouble();
           ids.push_back(AddNumberPoint(*curve, key.tick, y, *settings));
           ys.push_back(y);
@@ -575,8 +588,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
           const double* point = key.value->As3dPoint();
           CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
           const double coordinates[] = {r, theta, phi};
-          const auto* settings = dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(
-              key.parameter->Tweening());
+          const auto* settings =
+              dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(key.Settings());
           for (int i = 0; i < 3; ++i) {
             if (settings != nullptr) {
               AddNumberPoint(*curves[i], key.tick, coordinates[i], *settings);
@@ -594,7 +607,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
         tween->m_path =
             std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
         for (const TweenKey& key : keys) {
-          if (const auto* settings = PathSettings(*key.parameter)) {
+          if (const auto* settings = PathSettings(key)) {
             const double* point = key.value->As3dPoint();
             AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
           }
@@ -610,7 +623,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
           std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
       auto alpha = UnboundedCurve(first, last);
       for (const TweenKey& key : keys) {
-        if (const auto* settings = PathSettings(*key.parameter)) {
+        if (const auto* settings = PathSettings(key)) {
           const double* rgba = key.value->As4dPoint();
           AddPathKey(*tween->m_path, key.tick, rgba[0], rgba[1], rgba[2], *settings);
           AddLinearPoint(*alpha, key.tick, rgba[3]);

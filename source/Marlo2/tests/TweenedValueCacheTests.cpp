@@ -584,6 +584,51 @@ TEST_F(TweenedValueCacheTest, CompilingOnePropertyKeepsTheCurvesOfTheOthers) {
   EXPECT_EQ(3u, compilationsOfAll());
 }
 
+// Compiling reads every key's settings without keeping a settings handle
+// per key; a handle someone took stays the one the parameter keeps, and
+// what is changed through it is compiled in.
+TEST_F(TweenedValueCacheTest, CompilingKeepsNoSettingsHandleOfItsOwn) {
+  RandomKeys keys(12);
+  const GUID ids[] = {Ids::LensLength, Ids::Translation, Ids::SphericalCameraLocation};
+  for (int i = 0; i < 6; ++i) {
+    for (const GUID& id : ids) keys.Key(*list, id, i * 10);
+  }
+  // A list read afresh from the stored keys: no handles yet.
+  ASSERT_TRUE(top.RemoveChildRecord(CQvVukVariant(L"keyframes"), 0));
+  list = new CMarloKeyframes(&top);
+  top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
+  auto settingsHandles = [&](const GUID& id) {
+    int handles = 0;
+    for (int tick = 0; tick <= 50; tick += 10) {
+      auto* parameter = dynamic_cast<CMarloKeyframeParameter*>(list->Keyframe(tick)->Parameter(id));
+      if (parameter != nullptr) handles += parameter->ChildCount(0);
+    }
+    return handles;
+  };
+  for (const GUID& id : ids) {
+    for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
+      EXPECT_TRUE(KeptAnswersAsFresh(*list, id, tick));
+    }
+    EXPECT_EQ(0, settingsHandles(id));
+  }
+
+  IMarloKeyframeParameter* parameter = list->Keyframe(20)->Parameter(Ids::LensLength);
+  auto* settings =
+      dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening());
+  ASSERT_NE(nullptr, settings);
+  CQvVukVariant before;
+  double weighting = 0.0;
+  ASSERT_TRUE(list->TweenedValueAndWeighting(17.5, Ids::LensLength, before, weighting));
+  settings->SetIncomingTangentType(2);
+  settings->SetInputTension(0.9);
+  EXPECT_EQ(settings, parameter->Tweening());
+  EXPECT_TRUE(KeptAnswersAsFresh(*list, Ids::LensLength, 17.5));
+  CQvVukVariant after;
+  ASSERT_TRUE(list->TweenedValueAndWeighting(17.5, Ids::LensLength, after, weighting));
+  EXPECT_NE(before, after);
+  EXPECT_EQ(1, settingsHandles(Ids::LensLength));
+}
+
 // A key whose kind is left to the application's default is compiled again
 // when the default changes; keys that name their kinds are not.
 TEST_F(TweenedValueCacheTest, DefaultTangentKindIsPartOfTheKeptCurves) {

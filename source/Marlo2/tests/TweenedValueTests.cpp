@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ class ParameterWithoutSettings : public CMarloKeyframeParameter {
  public:
   using CMarloKeyframeParameter::CMarloKeyframeParameter;
   Marlo2SDK::IMarloKeyframeParameterTweening* Tweening() override { return nullptr; }
+  Marlo2SDK::IMarloKeyframeParameterTweening* TweeningToRead(
+      std::unique_ptr<CMarloUserDataXmlImpl>&) override {
+    return nullptr;
+  }
 };
 
 struct StoredKey {
