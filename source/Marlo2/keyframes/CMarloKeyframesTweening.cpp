@@ -32,6 +32,7 @@
 #include "base/MarloMotionMath.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
+#include "keyframes/CMarloKeyframe.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/CMarloKeyframes.h"
@@ -53,7 +54,9 @@ constexpr double kValuePlateauThreshold = 1e-10;
 // A key of K that holds a parameter of the property.
 struct TweenKey {
   double tick;
+  // The parameter, kept by its keyframe or made for the compile alone.
   CMarloKeyframeParameter* parameter;
+  std::unique_ptr<CMarloKeyframeParameter> ownParameter;
   // The stored "value" (the XML stays as it is while curves are compiled)
   // and the weighting, read once.
   const CZVKVariant* value;
@@ -78,8 +81,12 @@ double KeyWeighting(const CMarloKeyframeParameter& parameter) {
   return stored.IsNull() ? parameter.Weighting() : stored.AsDouble();
 }
 
-CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId) {
+CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId,
+                                     std::unique_ptr<CMarloKeyframeParameter>& scratch) {
   if (keyframe == nullptr) return nullptr;
+  if (auto* own = dynamic_cast<CMarloKeyframe*>(keyframe)) {
+    return own->ParameterToRead(propertyId, scratch);
+  }
   return dynamic_cast<CMarloKeyframeParameter*>(keyframe->Parameter(propertyId));
 }
 
@@ -97,8 +104,8 @@ std::unique_ptr<CZVKQv2dHermiteInterpolator> UnboundedCurve(double first, double
 
 int AddLinearPoint(CZVKQvHermiteInterpolator& curve, double tick, double y) {
   return curve.AddPoint(tick, y, new CZVKQvLinearHermiteTangentGenerator,
-                 new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, false,
-                 kWeightingPlateauThreshold);
+                        new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, false,
+                        kWeightingPlateauThreshold);
 }
 
 // A value point of a key tweened as a number, with the key's own generators,
@@ -107,7 +114,7 @@ int AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
                    const IMarloKeyframeParameterRealNumberTweening& settings) {
   const NumberKeyTweening key = NumberKeyTweeningOf(settings);
   return curve.AddPoint(tick, y, key.incoming, key.outgoing, key.easeIn, key.easeOut, key.plateau,
-                 kValuePlateauThreshold);
+                        kValuePlateauThreshold);
 }
 
 // A key of a list tweened along a path.
@@ -246,23 +253,25 @@ bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector
   std::vector<std::pair<double, double>> points;
   points.reserve(ids.size() + 2);
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (ids[i] >= 0) points.emplace_back(curve.PointPosition(ids[i]).x, ys[i]);
+    if (ids[i] < 0) continue;
+    const double x = curve.PointPosition(ids[i]).x;
+    if (!std::isfinite(x)) return false;
+    points.emplace_back(x, ys[i]);
   }
   if (points.empty()) return curve.PointCount() == 0;
   curve.Evaluate(curve.XMin());  // builds it
   std::sort(points.begin(), points.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   // The curve pads the domain's ends with the nearest point's value.
-  if (points.front().first != curve.XMin()) points.insert(points.begin(), {curve.XMin(), points.front().second});
+  if (points.front().first != curve.XMin())
+    points.insert(points.begin(), {curve.XMin(), points.front().second});
   if (points.back().first != curve.XMax()) points.emplace_back(curve.XMax(), points.back().second);
   const int n = static_cast<int>(points.size());
   // Every point must be the one the curve has there: at distinct x, each
   // segment starting at its point.
   if (n != curve.PointCount() || curve.SegmentCount() != n - 1) return false;
   for (int i = 0; i < n; ++i) {
-    if (!std::isfinite(points[i].first) || (i > 0 && !(points[i - 1].first < points[i].first))) {
-      return false;
-    }
+    if (i > 0 && !(points[i - 1].first < points[i].first)) return false;
     if (i + 1 < n && curve.Segment(i).m_cubic[0][3] != points[i].first) return false;
   }
   m_count = n;
@@ -515,8 +524,9 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
   std::vector<TweenKey> keys;
   keys.reserve(keyframes.Count());
   for (int i = 0; i < keyframes.Count(); ++i) {
-    if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId)) {
-      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter,
+    std::unique_ptr<CMarloKeyframeParameter> scratch;
+    if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId, scratch)) {
+      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter, std::move(scratch),
                       &parameter->RawProperty(kValue), KeyWeighting(*parameter)});
     }
   }

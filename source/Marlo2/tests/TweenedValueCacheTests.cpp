@@ -28,12 +28,12 @@
 #include "CMarloObject.h"
 #include "CQvVukColor.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "CZVKQv2dHermiteInterpolator.h"
 #include "CommittingHandle.h"
 #include "CorePlugInsForTests.h"
 #include "IMarloAppSettings.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameterTweening.h"
-#include "CZVKQv2dHermiteInterpolator.h"
 #include "XG_3dVector.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
@@ -449,10 +449,10 @@ WholeCurves WholeCurvesOf(CMarloKeyframes& list, const GUID& id) {
     if (parameter == nullptr) continue;
     const double tick = keyframes[i]->Tick();
     const CZVKVariant& weighting = parameter->RawProperty(L"weighting");
-    curves.weighting->AddPoint(
-        tick, weighting.IsNull() ? parameter->Weighting() : weighting.AsDouble(),
-        new CZVKQvLinearHermiteTangentGenerator, new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0,
-        false, 0.1);
+    curves.weighting->AddPoint(tick,
+                               weighting.IsNull() ? parameter->Weighting() : weighting.AsDouble(),
+                               new CZVKQvLinearHermiteTangentGenerator,
+                               new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, false, 0.1);
     if (const auto* settings =
             dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening())) {
       const NumberKeyTweening key = NumberKeyTweeningOf(*settings);
@@ -584,10 +584,11 @@ TEST_F(TweenedValueCacheTest, CompilingOnePropertyKeepsTheCurvesOfTheOthers) {
   EXPECT_EQ(3u, compilationsOfAll());
 }
 
-// Compiling reads every key's settings without keeping a settings handle
-// per key; a handle someone took stays the one the parameter keeps, and
+// Compiling reads every key's parameter and settings without keeping a
+// handle of either per key (making one would show in the list's binding
+// generation); a handle someone took stays the one the parameter keeps, and
 // what is changed through it is compiled in.
-TEST_F(TweenedValueCacheTest, CompilingKeepsNoSettingsHandleOfItsOwn) {
+TEST_F(TweenedValueCacheTest, CompilingKeepsNoHandlesOfItsOwn) {
   RandomKeys keys(12);
   const GUID ids[] = {Ids::LensLength, Ids::Translation, Ids::SphericalCameraLocation};
   for (int i = 0; i < 6; ++i) {
@@ -605,6 +606,17 @@ TEST_F(TweenedValueCacheTest, CompilingKeepsNoSettingsHandleOfItsOwn) {
     }
     return handles;
   };
+  CQvVukVariant value;
+  double weighting = 0.0;
+  // The keyframes' own handles are made by the first look at the keys.
+  ASSERT_TRUE(list->TweenedValueAndWeighting(12.5, ids[0], value, weighting));
+  const std::uint64_t generation = list->BindingGeneration();
+  for (const GUID& id : ids) {
+    for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
+      ASSERT_TRUE(list->TweenedValueAndWeighting(tick, id, value, weighting));
+    }
+  }
+  EXPECT_EQ(generation, list->BindingGeneration());
   for (const GUID& id : ids) {
     for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
       EXPECT_TRUE(KeptAnswersAsFresh(*list, id, tick));
@@ -613,11 +625,9 @@ TEST_F(TweenedValueCacheTest, CompilingKeepsNoSettingsHandleOfItsOwn) {
   }
 
   IMarloKeyframeParameter* parameter = list->Keyframe(20)->Parameter(Ids::LensLength);
-  auto* settings =
-      dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening());
+  auto* settings = dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening());
   ASSERT_NE(nullptr, settings);
   CQvVukVariant before;
-  double weighting = 0.0;
   ASSERT_TRUE(list->TweenedValueAndWeighting(17.5, Ids::LensLength, before, weighting));
   settings->SetIncomingTangentType(2);
   settings->SetInputTension(0.9);
