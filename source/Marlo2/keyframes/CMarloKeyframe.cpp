@@ -181,6 +181,20 @@ Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::Parameter(const GUID& proper
   return parameter;
 }
 
+CMarloKeyframeParameter* CMarloKeyframe::ParameterToRead(
+    const GUID& propertyId, std::unique_ptr<CMarloKeyframeParameter>& scratch) {
+  const ChildRecord* record = FindChildRecord(CQvVukVariant(propertyId), 0);
+  if (record == nullptr) return nullptr;
+  if (record->child != nullptr) return static_cast<CMarloKeyframeParameter*>(record->child.get());
+  scratch = std::make_unique<CMarloKeyframeParameter>(this, propertyId);
+  return scratch.get();
+}
+
+bool CMarloKeyframe::Holds(const GUID& id) const {
+  const CQvVukVariant key(id);
+  return FindChildRecord(key, 0) != nullptr || FindChildRecord(key, 1) != nullptr;
+}
+
 Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID& propertyId) {
   if (Marlo2SDK::IMarloKeyframeParameter* existing = Parameter(propertyId)) return existing;
   NotifyModification();

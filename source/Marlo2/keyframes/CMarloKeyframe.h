@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // The handle of one "keyframe" element. The keyframe list makes it on first
 // access and owns it; it owns the handles of its parameters (list 0, by
 // property id) and constraint parameters (list 1, by constraint id), made on
@@ -9,6 +11,8 @@
 #include "CMarloSdkBase.h"
 #include "IMarloKeyframe.h"
 #include "base/CMarloUserDataXmlImpl.h"
+
+class CMarloKeyframeParameter;
 
 class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
                        public CMarloUserDataXmlImpl,
@@ -32,6 +36,16 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   bool operator!=(Marlo2SDK::IMarloKeyframe& other) override;
   bool CopyFrom(Marlo2SDK::IMarloKeyframe& other) override;
   Marlo2SDK::IMarloKeyframeParameter* Parameter(const GUID& propertyId) override;
+  // What Parameter answers, for reading it once: the kept handle where there
+  // is one, else a handle made into `scratch` and kept by no one (compiling
+  // curves reads every key of a property, and a handle kept per key for
+  // that alone would weigh more than the curves).
+  CMarloKeyframeParameter* ParameterToRead(const GUID& propertyId,
+                                           std::unique_ptr<CMarloKeyframeParameter>& scratch);
+  // Whether the keyframe has a parameter of the property or a constraint
+  // parameter of the record (Parameter or ConstraintParameter would answer
+  // one), without making a handle.
+  bool Holds(const GUID& id) const;
   Marlo2SDK::IMarloKeyframeParameter* AddParameter(const GUID& propertyId) override;
   bool DeleteParameter(const GUID& propertyId) override;
   void ResetParameterEnumerator() override;

@@ -183,33 +183,55 @@ XG_wString CMarloKeyframeParameter::Name() {
   return m_name;
 }
 
-Marlo2SDK::IMarloKeyframeParameterTweening* CMarloKeyframeParameter::Tweening() {
+std::unique_ptr<CMarloUserDataXmlImpl> CMarloKeyframeParameter::NewTweening(
+    Marlo2SDK::IMarloKeyframeParameterTweening** settings) {
+  *settings = nullptr;
   const auto kind = Marlo2SDK::CMarloAnimatableProperty(PropertyId()).TweeningType();
-  if (kind != Marlo2SDK::IMarloKeyframeParameterTweening::Point3d &&
-      kind != Marlo2SDK::IMarloKeyframeParameterTweening::RealNumber) {
-    return nullptr;
+  if (kind == Marlo2SDK::IMarloKeyframeParameterTweening::Point3d) {
+    auto point = std::make_unique<CMarloKeyframeParameter3DPointTweening>(this);
+    *settings = point.get();
+    return point;
   }
+  if (kind == Marlo2SDK::IMarloKeyframeParameterTweening::RealNumber) {
+    auto number = std::make_unique<CMarloKeyframeParameterRealNumberTweening>(this);
+    *settings = number.get();
+    return number;
+  }
+  return nullptr;
+}
+
+bool CMarloKeyframeParameter::HasTweeningSettings() const {
+  const auto kind = Marlo2SDK::CMarloAnimatableProperty(PropertyId()).TweeningType();
+  return kind == Marlo2SDK::IMarloKeyframeParameterTweening::Point3d ||
+         kind == Marlo2SDK::IMarloKeyframeParameterTweening::RealNumber;
+}
+
+Marlo2SDK::IMarloKeyframeParameterTweening* CMarloKeyframeParameter::Tweening() {
+  if (!HasTweeningSettings()) return nullptr;
   const CQvVukVariant id(kParameterTweeningId);
   const ChildRecord* record = FindChildRecord(id, 0);
   if (record != nullptr && record->child != nullptr) {
     return dynamic_cast<Marlo2SDK::IMarloKeyframeParameterTweening*>(record->child.get());
   }
-  CMarloKeyframeParameterTweeningUtility* settings = nullptr;
   Marlo2SDK::IMarloKeyframeParameterTweening* result = nullptr;
-  if (kind == Marlo2SDK::IMarloKeyframeParameterTweening::Point3d) {
-    auto* point = new CMarloKeyframeParameter3DPointTweening(this);
-    settings = point;
-    result = point;
-  } else {
-    auto* number = new CMarloKeyframeParameterRealNumberTweening(this);
-    settings = number;
-    result = number;
-  }
+  std::unique_ptr<CMarloUserDataXmlImpl> settings = NewTweening(&result);
   if (record != nullptr) {
-    ReplaceChildObject(id, settings, 0);
+    ReplaceChildObject(id, settings.release(), 0);
   } else {
-    AddChildRecord(id, settings, 0);
+    AddChildRecord(id, settings.release(), 0);
   }
+  return result;
+}
+
+Marlo2SDK::IMarloKeyframeParameterTweening* CMarloKeyframeParameter::TweeningToRead(
+    std::unique_ptr<CMarloUserDataXmlImpl>& scratch) {
+  if (!HasTweeningSettings()) return nullptr;
+  const ChildRecord* record = FindChildRecord(CQvVukVariant(kParameterTweeningId), 0);
+  if (record != nullptr && record->child != nullptr) {
+    return dynamic_cast<Marlo2SDK::IMarloKeyframeParameterTweening*>(record->child.get());
+  }
+  Marlo2SDK::IMarloKeyframeParameterTweening* result = nullptr;
+  scratch = NewTweening(&result);
   return result;
 }
 

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "CMarloSdkBase.h"
 #include "CZVKVariant.h"
 #include "IMarloKeyframeParameter.h"
@@ -46,6 +48,13 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
   Marlo2SDK::IMarloKeyframeParameterTweening* Tweening() override;
   void* EVF(const wchar_t* functionName, void* data) override;
 
+  // The settings Tweening() answers, for reading them once: the kept handle
+  // where there is one, else a handle made into `scratch` and kept by no
+  // one (compiling curves reads every key's settings, and a handle kept per
+  // key for that alone would weigh more than the curves).
+  virtual Marlo2SDK::IMarloKeyframeParameterTweening* TweeningToRead(
+      std::unique_ptr<CMarloUserDataXmlImpl>& scratch);
+
   // The stored attribute as it is, unconverted; the shared null variant when
   // the element or the attribute is missing.
   const CZVKVariant& RawProperty(const wchar_t* name) const;
@@ -55,6 +64,12 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
   // locations, in step after a value was written.
   void ApplyVectorGroupRule();
   void ApplyPairRule();
+  // Whether the property is tweened with settings (as a number or a path).
+  bool HasTweeningSettings() const;
+  // A new settings handle of the property's kind, bound to this parameter
+  // but not recorded.
+  std::unique_ptr<CMarloUserDataXmlImpl> NewTweening(
+      Marlo2SDK::IMarloKeyframeParameterTweening** settings);
 
   XG_wString m_name;
   // Ids are kept as they are, not as variants: a keyframe holds a handle per

@@ -40,6 +40,8 @@ bool IsNil(const GUID& id) { return id == GUID{}; }
 
 // Whether the keyframe carries the property or the constraint record.
 bool Holds(Marlo2SDK::IMarloKeyframe& keyframe, const GUID& id) {
+  // Asked of the records, so that a look over every key makes no handles.
+  if (const auto* own = dynamic_cast<const CMarloKeyframe*>(&keyframe)) return own->Holds(id);
   return keyframe.Parameter(id) != nullptr || keyframe.ConstraintParameter(id) != nullptr;
 }
 

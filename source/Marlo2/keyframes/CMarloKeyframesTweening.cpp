@@ -7,7 +7,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "keyframes/CMarloKeyframesTweening.h"
@@ -20,13 +23,16 @@
 #include "CZVKQvAngleInterpolator.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloAppSettings.h"
+#include "XG_2dVector.h"
 #include "XG_3dVector.h"
+#include "XG_4dPoint.h"
 #include "XG_Math.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvKeyFrameList.h"
 #include "base/MarloMotionMath.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
+#include "keyframes/CMarloKeyframe.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/CMarloKeyframes.h"
@@ -48,11 +54,26 @@ constexpr double kValuePlateauThreshold = 1e-10;
 // A key of K that holds a parameter of the property.
 struct TweenKey {
   double tick;
+  // The parameter, kept by its keyframe or made for the compile alone.
   CMarloKeyframeParameter* parameter;
+  std::unique_ptr<CMarloKeyframeParameter> ownParameter;
   // The stored "value" (the XML stays as it is while curves are compiled)
   // and the weighting, read once.
   const CZVKVariant* value;
   double weighting;
+  // The key's tweening settings, read when first needed through a handle
+  // kept by the parameter or made for the compile alone.
+  mutable bool settingsRead = false;
+  mutable Marlo2SDK::IMarloKeyframeParameterTweening* settings = nullptr;
+  mutable std::unique_ptr<CMarloUserDataXmlImpl> scratch;
+
+  Marlo2SDK::IMarloKeyframeParameterTweening* Settings() const {
+    if (!settingsRead) {
+      settings = parameter->TweeningToRead(scratch);
+      settingsRead = true;
+    }
+    return settings;
+  }
 };
 
 double KeyWeighting(const CMarloKeyframeParameter& parameter) {
@@ -60,8 +81,12 @@ double KeyWeighting(const CMarloKeyframeParameter& parameter) {
   return stored.IsNull() ? parameter.Weighting() : stored.AsDouble();
 }
 
-CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId) {
+CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId,
+                                     std::unique_ptr<CMarloKeyframeParameter>& scratch) {
   if (keyframe == nullptr) return nullptr;
+  if (auto* own = dynamic_cast<CMarloKeyframe*>(keyframe)) {
+    return own->ParameterToRead(propertyId, scratch);
+  }
   return dynamic_cast<CMarloKeyframeParameter*>(keyframe->Parameter(propertyId));
 }
 
@@ -77,19 +102,19 @@ std::unique_ptr<CZVKQv2dHermiteInterpolator> UnboundedCurve(double first, double
                                                        CZVKQv2dHermiteInterpolator::kUnboundedMax);
 }
 
-void AddLinearPoint(CZVKQvHermiteInterpolator& curve, double tick, double y) {
-  curve.AddPoint(tick, y, new CZVKQvLinearHermiteTangentGenerator,
-                 new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, false,
-                 kWeightingPlateauThreshold);
+int AddLinearPoint(CZVKQvHermiteInterpolator& curve, double tick, double y) {
+  return curve.AddPoint(tick, y, new CZVKQvLinearHermiteTangentGenerator,
+                        new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, false,
+                        kWeightingPlateauThreshold);
 }
 
 // A value point of a key tweened as a number, with the key's own generators,
 // ease and plateau flag.
-void AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
-                    const IMarloKeyframeParameterRealNumberTweening& settings) {
+int AddNumberPoint(CZVKQvHermiteInterpolator& curve, double tick, double y,
+                   const IMarloKeyframeParameterRealNumberTweening& settings) {
   const NumberKeyTweening key = NumberKeyTweeningOf(settings);
-  curve.AddPoint(tick, y, key.incoming, key.outgoing, key.easeIn, key.easeOut, key.plateau,
-                 kValuePlateauThreshold);
+  return curve.AddPoint(tick, y, key.incoming, key.outgoing, key.easeIn, key.easeOut, key.plateau,
+                        kValuePlateauThreshold);
 }
 
 // A key of a list tweened along a path.
@@ -100,12 +125,12 @@ void AddPathKey(ZVKQvKeyFrameList& list, double tick, double x, double y, double
               key.pathOutgoing, key.easeIn, key.easeOut, key.plateau);
 }
 
-const IMarloKeyframeParameterRealNumberTweening* NumberSettings(CMarloKeyframeParameter& p) {
-  return dynamic_cast<const IMarloKeyframeParameterRealNumberTweening*>(p.Tweening());
+const IMarloKeyframeParameterRealNumberTweening* NumberSettings(const TweenKey& key) {
+  return dynamic_cast<const IMarloKeyframeParameterRealNumberTweening*>(key.Settings());
 }
 
-const IMarloKeyframeParameter3DPointTweening* PathSettings(CMarloKeyframeParameter& p) {
-  return dynamic_cast<const IMarloKeyframeParameter3DPointTweening*>(p.Tweening());
+const IMarloKeyframeParameter3DPointTweening* PathSettings(const TweenKey& key) {
+  return dynamic_cast<const IMarloKeyframeParameter3DPointTweening*>(key.Settings());
 }
 
 // Local-time conversions of the time tweening. Each fails where the C runtime
@@ -170,7 +195,7 @@ bool BuildTimeCurves(const std::vector<TweenKey>& keys, double first, double las
     }
     havePrevious = true;
     previousHours = keyHours;
-    if (const auto* settings = NumberSettings(*key.parameter)) {
+    if (const auto* settings = NumberSettings(key)) {
       AddNumberPoint(*days, key.tick, keyDays, *settings);
       AddNumberPoint(*hours, key.tick, keyHours, *settings);
     }
@@ -219,6 +244,270 @@ constexpr std::size_t kKeptProperties = 64;
 
 }  // namespace
 
+// CMarloFlatCurve
+
+bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector<int>& ids,
+                           const std::vector<double>& ys) {
+  *this = CMarloFlatCurve();
+  // The points as added, where the curve put them (an x already taken moves).
+  std::vector<std::pair<double, double>> points;
+  points.reserve(ids.size() + 2);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] < 0) continue;
+    const double x = curve.PointPosition(ids[i]).x;
+    if (!std::isfinite(x)) return false;
+    points.emplace_back(x, ys[i]);
+  }
+  if (points.empty()) return curve.PointCount() == 0;
+  curve.Evaluate(curve.XMin());  // builds it
+  std::sort(points.begin(), points.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The curve pads the domain's ends with the nearest point's value.
+  if (points.front().first != curve.XMin())
+    points.insert(points.begin(), {curve.XMin(), points.front().second});
+  if (points.back().first != curve.XMax()) points.emplace_back(curve.XMax(), points.back().second);
+  const int n = static_cast<int>(points.size());
+  // Every point must be the one the curve has there: at distinct x, each
+  // segment starting at its point.
+  if (n != curve.PointCount() || curve.SegmentCount() != n - 1) return false;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && !(points[i - 1].first < points[i].first)) return false;
+    if (i + 1 < n && curve.Segment(i).m_cubic[0][3] != points[i].first) return false;
+  }
+  m_count = n;
+  m_points.resize(2 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    m_points[i] = points[i].first;
+    m_points[n + i] = points[i].second;
+  }
+  m_spans.resize(n - 1);
+  for (int i = 0; i + 1 < n; ++i) {
+    const CZVKQv2dHermiteCurveSegment& segment = curve.Segment(i);
+    const double* cx = segment.m_cubic[0];
+    Span& span = m_spans[i];
+    span.xa = ZVKQvHermite::CubicValue(cx, 0.0);
+    span.xb = ZVKQvHermite::CubicValue(cx, 1.0);
+    span.reciprocal = 0.0;
+    // A straight x(t) between different x: the linear step multiplies by
+    // the reciprocal of the extent where a double can hold it.
+    if (cx[0] == 0.0 && cx[1] == 0.0 && span.xb != span.xa) {
+      const double reciprocal = 1.0 / (span.xb - span.xa);
+      if (std::isfinite(reciprocal) && reciprocal != 0.0) span.reciprocal = reciprocal;
+    }
+    span.curved = -1;
+    if (span.reciprocal == 0.0) {
+      span.curved = static_cast<int>(m_curved.size());
+      Curved curved;
+      std::copy(cx, cx + 4, curved.x);
+      curved.inverse = ZVKQvHermite::XInverse::Of(cx);
+      m_curved.push_back(curved);
+    }
+    std::copy(segment.m_cubic[1], segment.m_cubic[1] + 4, span.y);
+  }
+  m_curved.shrink_to_fit();
+  m_level = curve.IsLevel();
+  return true;
+}
+
+double CMarloFlatCurve::ValueAt(double x) {
+  if (m_count == 0) return 0.0;
+  if (x != x) return std::numeric_limits<double>::quiet_NaN();
+  const double* xs = m_points.data();
+  const double* ys = xs + m_count;
+  if (m_level || x <= xs[0]) return ys[0];
+  const int last = m_count - 1;
+  if (x >= xs[last]) return ys[last];
+  // The segment holding x: the one the last search found or the next, as a
+  // timeline walked tick by tick asks, else the last point at or before x.
+  int lo = m_hint;
+  if (!(xs[lo] <= x && x < xs[lo + 1])) {
+    if (lo + 2 <= last && xs[lo + 1] <= x && x < xs[lo + 2]) {
+      ++lo;
+    } else {
+      // Halving without jumps (the side x lies on is unpredictable),
+      // fetching both next middles ahead.
+      lo = 0;
+      for (int length = m_count; length > 1;) {
+        const int half = length / 2;
+        __builtin_prefetch(xs + lo + half / 2);
+        __builtin_prefetch(xs + lo + half + half / 2);
+        lo = xs[lo + half] <= x ? lo + half : lo;
+        length -= half;
+      }
+    }
+  }
+  m_hint = lo;
+  if (xs[lo] == x) return ys[lo];
+  const Span& span = m_spans[lo];
+  double t;
+  if (span.curved < 0) {
+    t = (std::max(span.xa, std::min(x, span.xb)) - span.xa) * span.reciprocal;
+  } else {
+    const Curved& curved = m_curved[span.curved];
+    t = curved.inverse.ParameterAt(curved.x, x);
+  }
+  return ZVKQvHermite::CubicValue(span.y, t);
+}
+
+void CMarloFlatCurve::FetchAheadCurve() const {
+  __builtin_prefetch(this);
+  __builtin_prefetch(&m_spans);
+}
+
+void CMarloFlatCurve::FetchAheadSegment() const {
+  if (static_cast<std::size_t>(m_hint) >= m_spans.size()) return;
+  __builtin_prefetch(m_points.data() + m_hint);
+  __builtin_prefetch(m_spans.data() + m_hint);
+  __builtin_prefetch(m_spans.data() + m_hint + 1);
+}
+
+// CMarloCompiledTween::KeyValues
+
+namespace {
+
+// The plain types a key's value is kept as bytes of, with their sizes.
+std::size_t PlainSize(CQvVukVariant::Types type) {
+  switch (type) {
+    case CQvVukVariant::vtNull:
+      return 0;
+    case CQvVukVariant::vtBool:
+      return sizeof(bool);
+    case CQvVukVariant::vtInteger:
+      return sizeof(int);
+    case CQvVukVariant::vtFloat:
+      return sizeof(float);
+    case CQvVukVariant::vtDouble:
+      return sizeof(double);
+    case CQvVukVariant::vtColor:
+      return sizeof(CQvVukColor);
+    case CQvVukVariant::vtVector2d:
+      return sizeof(XG_2dVector);
+    case CQvVukVariant::vtVector3d:
+      return sizeof(XG_3dVector);
+    case CQvVukVariant::vtUuid:
+      return sizeof(GUID);
+    case CQvVukVariant::vtTime:
+      return sizeof(std::int64_t);
+    case CQvVukVariant::vtPoint4d:
+      return sizeof(XG_4dPoint);
+    default:
+      return SIZE_MAX;
+  }
+}
+
+template <class T>
+void PutBytes(const T& value, std::uint64_t* words) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::memcpy(words, &value, sizeof value);
+}
+
+template <class T>
+T GetBytes(const std::uint64_t* words) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  // Trivially copyable, so its bytes are the whole of it (default-made first
+  // where it has a constructor of its own).
+  T value{};
+  std::memcpy(static_cast<void*>(&value), words, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+void CMarloCompiledTween::KeyValues::Keep(const std::vector<CQvVukVariant>& values) {
+  bool plain = !values.empty();
+  for (const CQvVukVariant& value : values) {
+    plain = plain && value.Type() == values[0].Type() && !value.Varies() &&
+            PlainSize(value.Type()) != SIZE_MAX;
+  }
+  if (!plain) {
+    variants = values;
+    return;
+  }
+  type = values[0].Type();
+  words = static_cast<int>((PlainSize(type) + 7) / 8);
+  bytes.assign(values.size() * words, 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::uint64_t* at = bytes.data() + i * words;
+    const CQvVukVariant& value = values[i];
+    switch (type) {
+      case CQvVukVariant::vtBool:
+        PutBytes(value.AsBool(), at);
+        break;
+      case CQvVukVariant::vtInteger:
+        PutBytes(value.AsInteger(), at);
+        break;
+      case CQvVukVariant::vtFloat:
+        PutBytes(value.AsFloat(), at);
+        break;
+      case CQvVukVariant::vtDouble:
+        PutBytes(value.AsDouble(), at);
+        break;
+      case CQvVukVariant::vtColor:
+        PutBytes(value.AsVukColor(), at);
+        break;
+      case CQvVukVariant::vtVector2d:
+        PutBytes(value.AsVector2d(), at);
+        break;
+      case CQvVukVariant::vtVector3d:
+        PutBytes(value.AsVector3d(), at);
+        break;
+      case CQvVukVariant::vtUuid:
+        PutBytes(value.AsUuid(), at);
+        break;
+      case CQvVukVariant::vtTime:
+        PutBytes(value.AsTime(), at);
+        break;
+      case CQvVukVariant::vtPoint4d:
+        PutBytes(value.AsPoint4d(), at);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CMarloCompiledTween::KeyValues::Get(std::size_t i, CQvVukVariant& value) const {
+  if (!variants.empty()) {
+    value = variants[i];
+    return;
+  }
+  const std::uint64_t* at = bytes.data() + i * words;
+  switch (type) {
+    case CQvVukVariant::vtBool:
+      value.SetValue(GetBytes<bool>(at));
+      break;
+    case CQvVukVariant::vtInteger:
+      value.SetValue(GetBytes<int>(at));
+      break;
+    case CQvVukVariant::vtFloat:
+      value.SetValue(GetBytes<float>(at));
+      break;
+    case CQvVukVariant::vtDouble:
+      value.SetValue(GetBytes<double>(at));
+      break;
+    case CQvVukVariant::vtColor:
+      value.SetValue(GetBytes<CQvVukColor>(at));
+      break;
+    case CQvVukVariant::vtVector2d:
+      value.SetValue(GetBytes<XG_2dVector>(at));
+      break;
+    case CQvVukVariant::vtVector3d:
+      value.SetValue(GetBytes<XG_3dVector>(at));
+      break;
+    case CQvVukVariant::vtUuid:
+      value.SetValue(GetBytes<GUID>(at));
+      break;
+    case CQvVukVariant::vtTime:
+      value.SetTime(GetBytes<std::int64_t>(at));
+      break;
+    case CQvVukVariant::vtPoint4d:
+      value.SetValue(GetBytes<XG_4dPoint>(at));
+      break;
+    default:
+      value.SetNull();
+  }
+}
+
 // CMarloCompiledTween
 
 CMarloCompiledTween::~CMarloCompiledTween() = default;
@@ -235,19 +524,21 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
   std::vector<TweenKey> keys;
   keys.reserve(keyframes.Count());
   for (int i = 0; i < keyframes.Count(); ++i) {
-    if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId)) {
-      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter,
+    std::unique_ptr<CMarloKeyframeParameter> scratch;
+    if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId, scratch)) {
+      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter, std::move(scratch),
                       &parameter->RawProperty(kValue), KeyWeighting(*parameter)});
     }
   }
   tween->m_ticks.reserve(keys.size());
-  tween->m_stored.resize(keys.size());
   tween->m_weightings.reserve(keys.size());
+  std::vector<CQvVukVariant> values(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     tween->m_ticks.push_back(keys[i].tick);
-    ConvertZvkVariantToVukVariant(*keys[i].value, tween->m_stored[i]);
+    ConvertZvkVariantToVukVariant(*keys[i].value, values[i]);
     tween->m_weightings.push_back(keys[i].weighting);
   }
+  tween->m_stored.Keep(values);
   if (keyframes.Count() == 1) return tween;
 
   const double first = keyframes[0]->Tick();
@@ -261,11 +552,15 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
       // Steps: the last key at or before the tick, with its own weighting.
       tween->m_kind = Kind::Steps;
       tween->m_tweened = true;
-      for (const TweenKey& key : keys) {
-        const CZVKVariant& stored = *key.value;
-        tween->m_stepValues.push_back(type == CQvVukVariant::vtBool
-                                          ? CQvVukVariant(stored.AsBool())
-                                          : CQvVukVariant(stored.AsUuid()));
+      {
+        std::vector<CQvVukVariant> steps(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+          const CZVKVariant& stored = *keys[i].value;
+          steps[i] = type == CQvVukVariant::vtBool ? CQvVukVariant(stored.AsBool())
+                                                   : CQvVukVariant(stored.AsUuid());
+        }
+        tween->m_stepsAreStored = steps == values;
+        if (!tween->m_stepsAreStored) tween->m_stepValues.Keep(steps);
       }
       return tween;
     case CQvVukVariant::vtInteger:
@@ -273,12 +568,16 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
     case CQvVukVariant::vtDouble: {
       tween->m_kind = Kind::Number;
       auto curve = UnboundedCurve(first, last);
+      std::vector<int> ids;
+      std::vector<double> ys;
       for (const TweenKey& key : keys) {
-        if (const auto* settings = NumberSettings(*key.parameter)) {
-          AddNumberPoint(*curve, key.tick, key.value->AsDouble(), *settings);
+        if (const auto* settings = NumberSettings(key)) {
+          const double y = key.value->AsDouble();
+          ids.push_back(AddNumberPoint(*curve, key.tick, y, *settings));
+          ys.push_back(y);
         }
       }
-      tween->m_curves[0] = std::move(curve);
+      tween->KeepCurve(std::move(curve), ids, ys, tween->m_value, tween->m_curves[0]);
       tween->m_tweened = true;
       break;
     }
@@ -299,8 +598,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
           const double* point = key.value->As3dPoint();
           CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
           const double coordinates[] = {r, theta, phi};
-          const auto* settings = dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(
-              key.parameter->Tweening());
+          const auto* settings =
+              dynamic_cast<const CMarloKeyframeParameterRealNumberTweening*>(key.Settings());
           for (int i = 0; i < 3; ++i) {
             if (settings != nullptr) {
               AddNumberPoint(*curves[i], key.tick, coordinates[i], *settings);
@@ -318,7 +617,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
         tween->m_path =
             std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
         for (const TweenKey& key : keys) {
-          if (const auto* settings = PathSettings(*key.parameter)) {
+          if (const auto* settings = PathSettings(key)) {
             const double* point = key.value->As3dPoint();
             AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
           }
@@ -334,7 +633,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
           std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
       auto alpha = UnboundedCurve(first, last);
       for (const TweenKey& key : keys) {
-        if (const auto* settings = PathSettings(*key.parameter)) {
+        if (const auto* settings = PathSettings(key)) {
           const double* rgba = key.value->As4dPoint();
           AddPathKey(*tween->m_path, key.tick, rgba[0], rgba[1], rgba[2], *settings);
           AddLinearPoint(*alpha, key.tick, rgba[3]);
@@ -354,18 +653,41 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
 
   // With linear generators on both sides the weighting runs straight from key
   // to key and stays level beyond the first and the last.
-  tween->m_weighting = UnboundedCurve(first, last);
+  auto weighting = UnboundedCurve(first, last);
+  std::vector<int> ids;
+  std::vector<double> ys;
   for (const TweenKey& key : keys) {
-    AddLinearPoint(*tween->m_weighting, key.tick, key.weighting);
+    ids.push_back(AddLinearPoint(*weighting, key.tick, key.weighting));
+    ys.push_back(key.weighting);
   }
   // Built here rather than by the first request, so that a kept tween is
   // only read from then on.
   for (const auto& curve : tween->m_curves) {
     if (curve != nullptr) curve->Evaluate(first);
   }
-  tween->m_levelWeighting = tween->m_weighting->IsLevel();
+  tween->m_levelWeighting = weighting->IsLevel();
+  if (!tween->m_levelWeighting) {
+    tween->KeepCurve(std::move(weighting), ids, ys, tween->m_weighting, tween->m_wholeWeighting);
+  }
   if (tween->m_path != nullptr) tween->m_path->Build();
   return tween;
+}
+
+void CMarloCompiledTween::KeepCurve(std::unique_ptr<CZVKQv2dHermiteInterpolator> curve,
+                                    const std::vector<int>& ids, const std::vector<double>& ys,
+                                    CMarloFlatCurve& flat,
+                                    std::unique_ptr<CZVKQv2dHermiteInterpolator>& whole) {
+  if (!flat.Take(*curve, ids, ys)) whole = std::move(curve);
+}
+
+double CMarloCompiledTween::ValueCurveAt(double x) {
+  return m_curves[0] != nullptr ? m_curves[0]->ValueAt(x) : m_value.ValueAt(x);
+}
+
+double CMarloCompiledTween::WeightingAt(double x) {
+  // A level curve has points, so a NaN tick gets NaN from it.
+  if (m_levelWeighting) return x == x ? m_weightings[0] : std::numeric_limits<double>::quiet_NaN();
+  return m_wholeWeighting != nullptr ? m_wholeWeighting->ValueAt(x) : m_weighting.ValueAt(x);
 }
 
 std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
@@ -373,7 +695,7 @@ std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
 bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighting) {
   if (m_keyCount < 2) {
     if (m_keyCount == 0 || m_ticks.empty()) return false;
-    value = m_stored[0];
+    m_stored.Get(0, value);
     weighting = m_weightings[0];
     return true;
   }
@@ -388,14 +710,14 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
     const auto key = std::lower_bound(m_ticks.begin(), m_ticks.end(), tick);
     if (key != m_ticks.end() && *key == tick) {
       const std::size_t index = static_cast<std::size_t>(key - m_ticks.begin());
-      value = m_stored[index];
+      m_stored.Get(index, value);
       weighting = m_weightings[index];
       return true;
     }
   }
 
   if (m_kind == Kind::Number) {
-    const double y = m_curves[0]->ValueAt(x);
+    const double y = ValueCurveAt(x);
     if (m_type == CQvVukVariant::vtDouble) {
       value.SetValue(y);
     } else if (m_type == CQvVukVariant::vtFloat) {
@@ -409,31 +731,51 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
     const auto after = std::upper_bound(m_ticks.begin(), m_ticks.end(), x);
     if (after == m_ticks.begin()) return false;
     const std::size_t index = static_cast<std::size_t>(after - m_ticks.begin()) - 1;
-    value = m_stepValues[index];
+    (m_stepsAreStored ? m_stored : m_stepValues).Get(index, value);
     weighting = m_weightings[index];
     return true;
   } else if (!m_tweened || !AnswerBetweenKeys(x, value)) {
     return false;
   }
-  weighting = m_levelWeighting && x == x ? m_weightings[0] : m_weighting->ValueAt(x);
+  weighting = WeightingAt(x);
   return true;
 }
 
 void CMarloCompiledTween::FetchAhead() const {
   __builtin_prefetch(this);
-  __builtin_prefetch(&m_curves);
+  __builtin_prefetch(&m_value);
   __builtin_prefetch(&m_levelWeighting);
 }
 
 void CMarloCompiledTween::FetchAheadCurves() const {
   __builtin_prefetch(m_weightings.data());
-  if (m_curves[0] != nullptr) m_curves[0]->FetchAheadCurve();
-  if (!m_levelWeighting && m_weighting != nullptr) m_weighting->FetchAheadCurve();
+  if (m_kind == Kind::Number) {
+    if (m_curves[0] != nullptr) {
+      m_curves[0]->FetchAheadCurve();
+    } else {
+      m_value.FetchAheadCurve();
+    }
+  }
+  if (m_wholeWeighting != nullptr) {
+    m_wholeWeighting->FetchAheadCurve();
+  } else if (!m_levelWeighting) {
+    m_weighting.FetchAheadCurve();
+  }
 }
 
 void CMarloCompiledTween::FetchAheadSegments() const {
-  if (m_curves[0] != nullptr) m_curves[0]->FetchAheadSegment();
-  if (!m_levelWeighting && m_weighting != nullptr) m_weighting->FetchAheadSegment();
+  if (m_kind == Kind::Number) {
+    if (m_curves[0] != nullptr) {
+      m_curves[0]->FetchAheadSegment();
+    } else {
+      m_value.FetchAheadSegment();
+    }
+  }
+  if (m_wholeWeighting != nullptr) {
+    m_wholeWeighting->FetchAheadSegment();
+  } else if (!m_levelWeighting) {
+    m_weighting.FetchAheadSegment();
+  }
 }
 
 bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {

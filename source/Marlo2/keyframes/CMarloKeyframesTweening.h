@@ -15,6 +15,7 @@
 
 #include "CQvVukVariant.h"
 #include "CZVKQv2dHermiteInterpolator.h"
+#include "CZVKQvHermiteCurveSegment.h"
 #include "ZVKQvKeyFrameList.h"
 
 class CMarloKeyframes;
@@ -24,6 +25,46 @@ class CZVK_XMLNode;
 // 3-D points the core builds (positions, travel, shapes, cameras).
 inline constexpr double kListPlateauThreshold = 1e-5;
 inline constexpr double kListCoincidenceTolerance = 1e-7;
+
+// A function curve built by CZVKQv2dHermiteInterpolator, kept as only the
+// numbers its answers read: the points' x and y, and per segment its x at
+// either end, the reciprocal of the x extent where x(t) is straight and the y
+// cubic; the x cubic and its inverse only where x(t) is curved. Answers
+// exactly what the built curve's ValueAt answers, without its points, their
+// tangent generators and its segments.
+class CMarloFlatCurve {
+ public:
+  // The curve after the points were added to it in this order (their ids as
+  // AddPoint answered, -1 for one that was refused, and their y). Builds the
+  // curve; false, with nothing kept, where its points cannot be told apart
+  // by x (which the search here relies on).
+  bool Take(CZVKQv2dHermiteInterpolator& curve, const std::vector<int>& ids,
+            const std::vector<double>& ys);
+  double ValueAt(double x);
+  // The steps of CZVKQv2dHermiteInterpolator's fetch-ahead hints.
+  void FetchAheadCurve() const;
+  void FetchAheadSegment() const;
+
+ private:
+  struct Span {
+    double xa;
+    double xb;
+    double reciprocal;
+    double y[4];
+    int curved;  // the index in m_curved, or -1 for a straight x(t)
+  };
+  struct Curved {
+    double x[4];
+    ZVKQvHermite::XInverse inverse;
+  };
+  // x then y of the points, ascending by x.
+  std::vector<double> m_points;
+  int m_count = 0;
+  bool m_level = false;
+  int m_hint = 0;
+  std::vector<Span> m_spans;
+  std::vector<Curved> m_curved;
+};
 
 // The curves of one property, built from its keys as the list's handles read
 // them at one moment; answers for any tick what the list answers then.
@@ -56,27 +97,52 @@ class CMarloCompiledTween {
 
   CMarloCompiledTween() = default;
   bool AnswerBetweenKeys(double tick, CQvVukVariant& value);
+  // Flattens the curve into `flat`, or keeps it as it is where it cannot be.
+  void KeepCurve(std::unique_ptr<CZVKQv2dHermiteInterpolator> curve, const std::vector<int>& ids,
+                 const std::vector<double>& ys, CMarloFlatCurve& flat,
+                 std::unique_ptr<CZVKQv2dHermiteInterpolator>& whole);
+  double ValueCurveAt(double x);
+  double WeightingAt(double x);
 
   // How many keys hold the property or a constraint of its id (a key twice
   // when two records share its tick).
   int m_keyCount = 0;
   // The keys among them that hold a parameter of the property, ascending by
-  // tick: the tick, the stored value and the weighting.
+  // tick: the tick and the weighting.
   std::vector<double> m_ticks;
-  std::vector<CQvVukVariant> m_stored;
   std::vector<double> m_weightings;
+  // The values the keys hand out, in the order of m_ticks: where every one
+  // is of one plain type (a number, vector, colour, UUID or time), as that
+  // type's bytes, `words` 8-byte words a key; else as variants.
+  struct KeyValues {
+    void Keep(const std::vector<CQvVukVariant>& values);
+    void Get(std::size_t i, CQvVukVariant& value) const;
+
+    CQvVukVariant::Types type = CQvVukVariant::vtNull;
+    int words = 0;
+    std::vector<std::uint64_t> bytes;
+    std::vector<CQvVukVariant> variants;
+  };
+  // The stored value of each key, the one a key hands out at its tick.
+  KeyValues m_stored;
+  // Steps: the value each key hands out from its tick on, where it is not
+  // its stored value.
+  KeyValues m_stepValues;
+  bool m_stepsAreStored = false;
   CQvVukVariant::Types m_type = CQvVukVariant::vtNull;
   Kind m_kind = Kind::None;
   // False where no value can be tweened between keys.
   bool m_tweened = false;
-  // Steps: the value of each key with a parameter, as the step hands it out.
-  std::vector<CQvVukVariant> m_stepValues;
-  // Numbers: the value; spheres: radius, polar angle, azimuth; times: days,
-  // hours; colours: alpha.
+  // Numbers: the value, flat (or whole where it could not be flattened).
+  CMarloFlatCurve m_value;
+  // Spheres: radius, polar angle, azimuth; times: days, hours; colours:
+  // alpha; numbers: the value where it could not be flattened.
   std::unique_ptr<CZVKQv2dHermiteInterpolator> m_curves[3];
   std::unique_ptr<ZVKQvKeyFrameList> m_path;
-  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_weighting;
-  // Every key with a parameter weighs the same: the weighting curve is level.
+  // The weighting, flat (or whole where it could not be flattened); neither
+  // where every key with a parameter weighs the same (a level curve).
+  CMarloFlatCurve m_weighting;
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_wholeWeighting;
   bool m_levelWeighting = false;
 };
 

@@ -12,6 +12,7 @@
 #include <OrvexHostFixture.h>
 #include <XG_3dPoint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,12 +28,15 @@
 #include "CMarloObject.h"
 #include "CQvVukColor.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "CZVKQv2dHermiteInterpolator.h"
 #include "CommittingHandle.h"
 #include "CorePlugInsForTests.h"
 #include "IMarloAppSettings.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "XG_3dVector.h"
+#include "keyframes/CMarloKeyframeParameter.h"
+#include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "keyframes/CMarloKeyframesTweening.h"
 
@@ -422,6 +426,96 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsFreshOnesAcrossEveryChange) {
   EXPECT_GT(checks, 40000);
 }
 
+// The curves of a number property built as the interpolator builds them
+// from the list's keys now, kept whole: what the kept, flattened curves must
+// answer to the bit between keys.
+struct WholeCurves {
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> value;
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> weighting;
+};
+
+WholeCurves WholeCurvesOf(CMarloKeyframes& list, const GUID& id) {
+  XG_SimpleArray<IMarloKeyframe*> keyframes;
+  list.KeyframeList(id, keyframes, true);
+  if (keyframes.Count() < 2) return {};
+  const double first = keyframes[0]->Tick(), last = keyframes[keyframes.Count() - 1]->Tick();
+  const double unbounded[] = {CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                              CZVKQv2dHermiteInterpolator::kUnboundedMax};
+  WholeCurves curves{
+      std::make_unique<CZVKQv2dHermiteInterpolator>(first, last, unbounded[0], unbounded[1]),
+      std::make_unique<CZVKQv2dHermiteInterpolator>(first, last, unbounded[0], unbounded[1])};
+  for (int i = 0; i < keyframes.Count(); ++i) {
+    auto* parameter = dynamic_cast<CMarloKeyframeParameter*>(keyframes[i]->Parameter(id));
+    if (parameter == nullptr) continue;
+    const double tick = keyframes[i]->Tick();
+    const CZVKVariant& weighting = parameter->RawProperty(L"weighting");
+    curves.weighting->AddPoint(tick,
+                               weighting.IsNull() ? parameter->Weighting() : weighting.AsDouble(),
+                               new CZVKQvLinearHermiteTangentGenerator,
+                               new CZVKQvLinearHermiteTangentGenerator, 0.0, 0.0, false, 0.1);
+    if (const auto* settings =
+            dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening())) {
+      const NumberKeyTweening key = NumberKeyTweeningOf(*settings);
+      curves.value->AddPoint(tick, parameter->RawProperty(L"value").AsDouble(), key.incoming,
+                             key.outgoing, key.easeIn, key.easeOut, key.plateau, 1e-10);
+    }
+  }
+  return curves;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The kept curves hold only the numbers their answers read; between keys
+// they answer what the interpolator's curves built from the same keys
+// answer, tick order or not: tense, uneven and coincident keys, steps,
+// eases, keys holding only a constraint, keys sharing a tick.
+TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
+  RandomKeys keys(54);
+  int checks = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    for (IMarloKeyframe* keyframe = (list->ResetKeyframeEnumerator(), list->NextKeyframe());
+         keyframe != nullptr; keyframe = list->NextKeyframe()) {
+      keyframe->DeleteParameter(Ids::LensLength);
+    }
+    const int count = 2 + keys.Below(keys.Chance(20) ? 120 : 10);
+    for (int i = 0; i < count; ++i) {
+      // Uneven ticks, now and then far apart.
+      keys.Key(*list, Ids::LensLength, keys.Chance(10) ? keys.Below(5000) : keys.Tick());
+      if (keys.Chance(10)) keys.Edit(*list, Ids::LensLength);
+    }
+    if (keys.Chance(30)) {
+      // A keyframe element copied in the XML: two keys at one tick.
+      CZVK_XMLNode* keyframes = top.Node(L"keyframes");
+      if (const CZVK_XMLNode* model = keyframes->GetFirstChild()) {
+        keyframes->AttachChildNode(new CZVK_XMLNode(*model));
+        list->ReadAgain();
+      }
+    }
+    const WholeCurves whole = WholeCurvesOf(*list, Ids::LensLength);
+    if (whole.value == nullptr) continue;
+    std::vector<double> ticks;
+    for (int i = 0; i < 40; ++i) ticks.push_back(keys.Unit() * 140.0 - 30.0);
+    if (keys.Chance(50)) std::sort(ticks.begin(), ticks.end());
+    ticks.push_back(std::nan(""));
+    for (double tick : ticks) {
+      CQvVukVariant value;
+      double weighting = 0.0;
+      if (!list->TweenedValueAndWeighting(tick, Ids::LensLength, value, weighting)) continue;
+      // At a key its stored value counts rather than the curve.
+      if (tick == std::trunc(tick)) continue;
+      EXPECT_TRUE(SameBits(whole.value->ValueAt(tick), value.AsDouble()))
+          << "value at " << tick << ": " << whole.value->ValueAt(tick) << " whole, "
+          << value.AsDouble() << " kept";
+      EXPECT_TRUE(SameBits(whole.weighting->ValueAt(tick), weighting))
+          << "weighting at " << tick << ": " << whole.weighting->ValueAt(tick) << " whole, "
+          << weighting << " kept";
+      ++checks;
+    }
+  }
+  EXPECT_GT(checks, 5000);
+}
+
 // Kept curves are kept: asking again without a change compiles nothing, and
 // every kind of change compiles the property's curves again.
 TEST_F(TweenedValueCacheTest, CompilesOnceUntilSomethingChanges) {
@@ -488,6 +582,61 @@ TEST_F(TweenedValueCacheTest, CompilingOnePropertyKeepsTheCurvesOfTheOthers) {
   // A real edit still drops them.
   keys.Key(*list, kFloat, 15);
   EXPECT_EQ(3u, compilationsOfAll());
+}
+
+// Compiling reads every key's parameter and settings without keeping a
+// handle of either per key (making one would show in the list's binding
+// generation); a handle someone took stays the one the parameter keeps, and
+// what is changed through it is compiled in.
+TEST_F(TweenedValueCacheTest, CompilingKeepsNoHandlesOfItsOwn) {
+  RandomKeys keys(12);
+  const GUID ids[] = {Ids::LensLength, Ids::Translation, Ids::SphericalCameraLocation};
+  for (int i = 0; i < 6; ++i) {
+    for (const GUID& id : ids) keys.Key(*list, id, i * 10);
+  }
+  // A list read afresh from the stored keys: no handles yet.
+  ASSERT_TRUE(top.RemoveChildRecord(CQvVukVariant(L"keyframes"), 0));
+  list = new CMarloKeyframes(&top);
+  top.AddChildRecord(CQvVukVariant(L"keyframes"), list, 0);
+  auto settingsHandles = [&](const GUID& id) {
+    int handles = 0;
+    for (int tick = 0; tick <= 50; tick += 10) {
+      auto* parameter = dynamic_cast<CMarloKeyframeParameter*>(list->Keyframe(tick)->Parameter(id));
+      if (parameter != nullptr) handles += parameter->ChildCount(0);
+    }
+    return handles;
+  };
+  CQvVukVariant value;
+  double weighting = 0.0;
+  // The keyframes' own handles are made by the first look at the keys.
+  ASSERT_TRUE(list->TweenedValueAndWeighting(12.5, ids[0], value, weighting));
+  const std::uint64_t generation = list->BindingGeneration();
+  for (const GUID& id : ids) {
+    for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
+      ASSERT_TRUE(list->TweenedValueAndWeighting(tick, id, value, weighting));
+    }
+  }
+  EXPECT_EQ(generation, list->BindingGeneration());
+  for (const GUID& id : ids) {
+    for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
+      EXPECT_TRUE(KeptAnswersAsFresh(*list, id, tick));
+    }
+    EXPECT_EQ(0, settingsHandles(id));
+  }
+
+  IMarloKeyframeParameter* parameter = list->Keyframe(20)->Parameter(Ids::LensLength);
+  auto* settings = dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening());
+  ASSERT_NE(nullptr, settings);
+  CQvVukVariant before;
+  ASSERT_TRUE(list->TweenedValueAndWeighting(17.5, Ids::LensLength, before, weighting));
+  settings->SetIncomingTangentType(2);
+  settings->SetInputTension(0.9);
+  EXPECT_EQ(settings, parameter->Tweening());
+  EXPECT_TRUE(KeptAnswersAsFresh(*list, Ids::LensLength, 17.5));
+  CQvVukVariant after;
+  ASSERT_TRUE(list->TweenedValueAndWeighting(17.5, Ids::LensLength, after, weighting));
+  EXPECT_NE(before, after);
+  EXPECT_EQ(1, settingsHandles(Ids::LensLength));
 }
 
 // A key whose kind is left to the application's default is compiled again

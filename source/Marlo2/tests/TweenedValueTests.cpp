@@ -10,14 +10,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
 #include "CQvVukColor.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "CZVK_XMLNode.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "XG_3dVector.h"
@@ -65,6 +68,10 @@ class ParameterWithoutSettings : public CMarloKeyframeParameter {
  public:
   using CMarloKeyframeParameter::CMarloKeyframeParameter;
   Marlo2SDK::IMarloKeyframeParameterTweening* Tweening() override { return nullptr; }
+  Marlo2SDK::IMarloKeyframeParameterTweening* TweeningToRead(
+      std::unique_ptr<CMarloUserDataXmlImpl>&) override {
+    return nullptr;
+  }
 };
 
 struct StoredKey {
@@ -272,6 +279,63 @@ TEST_F(TweenedValueTest, BooleansAndUuidsStepWithTheirKeysWeighting) {
     if (!value.has_value()) continue;
     EXPECT_TRUE(*c.expected == *value);
     EXPECT_EQ(c.weighting, weighting);
+  }
+}
+
+// At its tick a key hands out its value as stored, of whatever type that
+// is; a step hands out the property's type from the key's tick on. Keys of
+// one stored type and of mixed types alike.
+TEST_F(TweenedValueTest, KeysHandOutTheirValueAsStoredWhateverItsType) {
+  // The stored value written past the handles, which keep to the type.
+  auto store = [&](const GUID& id, int tick, const CZVKVariant& stored) {
+    auto* parameter = dynamic_cast<CMarloKeyframeParameter*>(list->Keyframe(tick)->Parameter(id));
+    ASSERT_NE(nullptr, parameter);
+    parameter->ChildNode(0)->GetNamedProperty(L"value")->SetValue(stored);
+  };
+  const struct {
+    const char* name;
+    GUID id;
+    std::vector<std::pair<int, CZVKVariant>> stored;
+    double tick;
+    CQvVukVariant expected;
+  } cases[] = {
+      {"a double among doubles", Ids::LensLength, {}, 10, CQvVukVariant(10.0)},
+      {"an int among doubles", Ids::LensLength, {{10, CZVKVariant(7)}}, 10, CQvVukVariant(7)},
+      {"a double beside the int", Ids::LensLength, {{10, CZVKVariant(7)}}, 0, CQvVukVariant(1.0)},
+      {"ints only, at a key",
+       Ids::LensLength,
+       {{0, CZVKVariant(3)}, {10, CZVKVariant(7)}},
+       10,
+       CQvVukVariant(7)},
+      {"ints only, tweened as the property's doubles",
+       Ids::LensLength,
+       {{0, CZVKVariant(3)}, {10, CZVKVariant(7)}},
+       5.5,
+       CQvVukVariant(5.2)},
+      {"a stored int step, at its key", kBool, {{10, CZVKVariant(1)}}, 10, CQvVukVariant(1)},
+      {"a stored int step, after its key",
+       kBool,
+       {{10, CZVKVariant(1)}},
+       10.5,
+       CQvVukVariant(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(L"<animation><keyframes/></animation>");
+    if (c.id == kBool) {
+      AddKeys(kBool, {{0, CQvVukVariant(false)}, {10, CQvVukVariant(false)}});
+    } else {
+      AddKeys(c.id, {{0, CQvVukVariant(1.0)}, {10, CQvVukVariant(10.0)}});
+    }
+    for (const auto& [tick, stored] : c.stored) store(c.id, tick, stored);
+    const std::optional<CQvVukVariant> value = Tween(c.id, c.tick);
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(c.expected.Type(), value->Type());
+    if (c.expected.Type() == CQvVukVariant::vtDouble) {
+      EXPECT_NEAR(c.expected.AsDouble(), value->AsDouble(), 1e-9);
+    } else {
+      EXPECT_TRUE(c.expected == *value) << CString(value->AsString()).GetString();
+    }
   }
 }
 
