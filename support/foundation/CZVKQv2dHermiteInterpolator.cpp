@@ -408,23 +408,7 @@ int CZVKQv2dHermiteInterpolator::SearchSegmentOf(double x) {
   if (m_distinctX) {
     // Strictly rising x: the segment holding x is the only one whatever the
     // search starts from, so it may start where the last one ended.
-    int lo = m_hint;
-    if (!(xs[lo] <= x && x < xs[lo + 1])) {
-      if (lo + 2 < n && xs[lo + 1] <= x && x < xs[lo + 2]) {
-        ++lo;
-      } else {
-        // The last point at or before x, halving without jumps (the side x
-        // lies on is unpredictable) and fetching both next middles ahead.
-        lo = 0;
-        for (int length = n; length > 1;) {
-          const int half = length / 2;
-          __builtin_prefetch(xs + lo + half / 2);
-          __builtin_prefetch(xs + lo + half + half / 2);
-          lo = xs[lo + half] <= x ? lo + half : lo;
-          length -= half;
-        }
-      }
-    }
+    const int lo = ZVKQvHermite::RisingSegmentOf(xs, n, m_hint, x);
     m_hint = lo;
     return xs[lo] == x ? -1 - lo : lo;
   }

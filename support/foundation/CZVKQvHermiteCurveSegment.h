@@ -25,6 +25,24 @@ inline double CubicValue(const double* c, double t) {
 inline double CubicValueByPowers(const double* c, double t) {
   return (c[2] * t + c[3]) + (t * t) * (c[0] * t + c[1]);
 }
+// The segment of n strictly rising xs that holds x (the last x at or before
+// it; xs[0] <= x < xs[n - 1]). A timeline walked tick by tick mostly asks in
+// the segment `hint` or the next, which are tried first; else halving without
+// jumps (the side x lies on is unpredictable), fetching both next middles
+// ahead.
+inline int RisingSegmentOf(const double* xs, int n, int hint, double x) {
+  if (xs[hint] <= x && x < xs[hint + 1]) return hint;
+  if (hint + 2 < n && xs[hint + 1] <= x && x < xs[hint + 2]) return hint + 1;
+  int lo = 0;
+  for (int length = n; length > 1;) {
+    const int half = length / 2;
+    __builtin_prefetch(xs + lo + half / 2);
+    __builtin_prefetch(xs + lo + half + half / 2);
+    lo = xs[lo + half] <= x ? lo + half : lo;
+    length -= half;
+  }
+  return lo;
+}
 inline double CubicSlope(const double* c, double t) {
   return (3.0 * c[0] * t + 2.0 * c[1]) * t + c[2];
 }

@@ -317,25 +317,7 @@ double CMarloFlatCurve::ValueAt(double x) {
   if (m_level || x <= xs[0]) return ys[0];
   const int last = m_count - 1;
   if (x >= xs[last]) return ys[last];
-  // The segment holding x: the one the last search found or the next, as a
-  // timeline walked tick by tick asks, else the last point at or before x.
-  int lo = m_hint;
-  if (!(xs[lo] <= x && x < xs[lo + 1])) {
-    if (lo + 2 <= last && xs[lo + 1] <= x && x < xs[lo + 2]) {
-      ++lo;
-    } else {
-      // Halving without jumps (the side x lies on is unpredictable),
-      // fetching both next middles ahead.
-      lo = 0;
-      for (int length = m_count; length > 1;) {
-        const int half = length / 2;
-        __builtin_prefetch(xs + lo + half / 2);
-        __builtin_prefetch(xs + lo + half + half / 2);
-        lo = xs[lo + half] <= x ? lo + half : lo;
-        length -= half;
-      }
-    }
-  }
+  const int lo = ZVKQvHermite::RisingSegmentOf(xs, m_count, m_hint, x);
   m_hint = lo;
   if (xs[lo] == x) return ys[lo];
   const Span& span = m_spans[lo];
@@ -346,7 +328,8 @@ double CMarloFlatCurve::ValueAt(double x) {
     const Curved& curved = m_curved[span.curved];
     t = curved.inverse.ParameterAt(curved.x, x);
   }
-  return ZVKQvHermite::CubicValue(span.y, t);
+  // As the interpolator answers, to the bit.
+  return ZVKQvHermite::CubicValueByPowers(span.y, t);
 }
 
 void CMarloFlatCurve::FetchAheadCurve() const {
