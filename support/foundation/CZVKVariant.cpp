@@ -48,9 +48,10 @@ bool IsKnown(ZVKVariantType type) {
   return false;
 }
 
-// "true" or "t", ignoring case.
-bool IsTrueText(const CZVKString& text) {
-  return text.EqualsNoCase(L"true") || text.EqualsNoCase(L"t");
+// "true" or "t", ignoring case (as CZVKString::EqualsNoCase compares).
+bool IsTrueText(const wchar_t* text) {
+  return wcscasecmp_l(text, L"true", ZVKCLocale()) == 0 ||
+         wcscasecmp_l(text, L"t", ZVKCLocale()) == 0;
 }
 
 int ParseInteger(const wchar_t* text) {
@@ -509,7 +510,7 @@ int CZVKVariant::AsInteger() const {
     case ZVKVariantType::Double:
       return ZVKTruncateToInt(m_doubles[0]);
     case ZVKVariantType::String:
-      return IsTrueText(m_text) ? 1 : ParseInteger(m_text.AsWide());
+      return IntegerFromText(m_text.AsWide());
     case ZVKVariantType::Bool:
       return m_bool ? 1 : 0;
     default:
@@ -545,7 +546,7 @@ double CZVKVariant::AsDouble() const {
     case ZVKVariantType::Double:
       return m_doubles[0];
     case ZVKVariantType::String:
-      return ParseDouble(m_text.AsWide());
+      return DoubleFromText(m_text.AsWide());
     case ZVKVariantType::Bool:
       return m_bool ? 1.0 : 0.0;
     default:
@@ -559,7 +560,7 @@ bool CZVKVariant::AsBool() const {
     case ZVKVariantType::Int:
       return m_int != 0;
     case ZVKVariantType::String:
-      return IsTrueText(m_text) || ParseInteger(m_text.AsWide()) != 0;
+      return BoolFromText(m_text.AsWide());
     case ZVKVariantType::Bool:
       return m_bool;
     default:  // floats and doubles read as false, whatever their value
@@ -757,6 +758,16 @@ const CZVKString& CZVKVariant::AsString() const {
     }
   }
   return m_text;
+}
+
+int CZVKVariant::IntegerFromText(const wchar_t* text) {
+  return IsTrueText(text) ? 1 : ParseInteger(text);
+}
+
+double CZVKVariant::DoubleFromText(const wchar_t* text) { return ParseDouble(text); }
+
+bool CZVKVariant::BoolFromText(const wchar_t* text) {
+  return IsTrueText(text) || ParseInteger(text) != 0;
 }
 
 const CZVKVariant& NullVariant() {

@@ -184,6 +184,12 @@ class CZVKVariant : public CZVKFixAlloc {
   // Converts a pending text to the type asked for and clears the flag.
   void ResolvePendingType(ZVKVariantType asked) const;
 
+  // How the getters read a string's text as an integer, a double and a bool,
+  // for readers that hold the text without a variant.
+  static int IntegerFromText(const wchar_t* text);
+  static double DoubleFromText(const wchar_t* text);
+  static bool BoolFromText(const wchar_t* text);
+
  protected:
   // Every field is mutable: reading converts pending text and caches the text
   // form, also through a const variant.

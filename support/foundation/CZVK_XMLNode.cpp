@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <typeinfo>
 
 #include "CZVKException.h"
 #include "ZVKAllocator.h"
+#include "ZVKHelpers.h"
 #include "ZVKScratch.h"
 
 namespace {
@@ -121,6 +123,43 @@ bool TextGivesBack(bool textForm, ZVKVariantType compactType, const CZVKVariant&
   return textForm && compactType != ZVKVariantType::String && value.Type() == compactType &&
          !value.IsPending() && ReadsBackExactly(value, text, length);
 }
+
+// The compact text as wide text for the variant's own readers of text: in a
+// buffer on the stack when it is short, so that a typed read allocates
+// nothing.
+class WideValueText {
+ public:
+  WideValueText(const char* bytes, std::size_t count) {
+    if (count >= std::size(m_chars)) {
+      ZVKXmlAssignWide(bytes, count, m_long);
+      m_text = m_long.AsWide();
+      return;
+    }
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count;) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b < 0x80) {
+        m_chars[n++] = static_cast<wchar_t>(b);
+        ++i;
+        continue;
+      }
+      std::size_t size;
+      m_chars[n++] = static_cast<wchar_t>(ZVKXmlCharAt(bytes + i, size));
+      i += size;
+    }
+    m_chars[n] = L'\0';
+    m_text = m_chars;
+  }
+  WideValueText(const WideValueText&) = delete;
+  WideValueText& operator=(const WideValueText&) = delete;
+
+  const wchar_t* Text() const { return m_text; }
+
+ private:
+  wchar_t m_chars[64];
+  CZVKString m_long;
+  const wchar_t* m_text;
+};
 
 }  // namespace
 
@@ -265,6 +304,81 @@ void CZVK_XMLProperty::BuildValue(CZVKVariant& value) const {
   if (value.Type() != ZVKVariantType::String && value.m_text.Capacity() != 0) {
     ZVKFree(value.m_text.Detach());
   }
+}
+
+ZVKVariantType CZVK_XMLProperty::ReadType() const {
+  if (m_value.load(std::memory_order_acquire) != nullptr) return ZVKVariantType::Null;
+  switch (const ZVKVariantType type = CompactType()) {
+    case ZVKVariantType::String:
+      return (m_flags & kPending) != 0 ? ZVKVariantType::Null : type;
+    case ZVKVariantType::Int:
+    case ZVKVariantType::Float:
+    case ZVKVariantType::Double:
+    case ZVKVariantType::Bool:
+    case ZVKVariantType::Uuid:
+    case ZVKVariantType::Array2d:
+    case ZVKVariantType::Array3d:
+    case ZVKVariantType::Array4d:
+    case ZVKVariantType::Matrix:
+    case ZVKVariantType::Color:
+    case ZVKVariantType::Time:
+    case ZVKVariantType::Buffer:
+      return type;
+    default:  // null and unknown codes resolve to the text itself
+      return ZVKVariantType::String;
+  }
+}
+
+// Each typed read follows the variant: the text resolved to the compact type
+// (ResolvePendingType), then the getter's conversion from that type.
+
+int CZVK_XMLProperty::AsInteger() const {
+  const ZVKVariantType type = ReadType();
+  if (type == ZVKVariantType::Null) return GetValue().AsInteger();
+  const WideValueText text(m_text, m_length);
+  switch (type) {
+    case ZVKVariantType::String:
+    case ZVKVariantType::Int:
+      return CZVKVariant::IntegerFromText(text.Text());
+    case ZVKVariantType::Float:
+      return ZVKTruncateToInt(static_cast<float>(CZVKVariant::DoubleFromText(text.Text())));
+    case ZVKVariantType::Double:
+      return ZVKTruncateToInt(CZVKVariant::DoubleFromText(text.Text()));
+    case ZVKVariantType::Bool:
+      return CZVKVariant::BoolFromText(text.Text()) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+double CZVK_XMLProperty::AsDouble() const {
+  const ZVKVariantType type = ReadType();
+  if (type == ZVKVariantType::Null) return GetValue().AsDouble();
+  const WideValueText text(m_text, m_length);
+  switch (type) {
+    case ZVKVariantType::String:
+    case ZVKVariantType::Double:
+      return CZVKVariant::DoubleFromText(text.Text());
+    case ZVKVariantType::Int:
+      return CZVKVariant::IntegerFromText(text.Text());
+    case ZVKVariantType::Float:
+      return static_cast<float>(CZVKVariant::DoubleFromText(text.Text()));
+    case ZVKVariantType::Bool:
+      return CZVKVariant::BoolFromText(text.Text()) ? 1.0 : 0.0;
+    default:
+      return 0;
+  }
+}
+
+UUID CZVK_XMLProperty::AsUuid() const {
+  const ZVKVariantType type = ReadType();
+  if (type == ZVKVariantType::Null) return GetValue().AsUuid();
+  UUID uuid = ZVKUuidNil();
+  if (type == ZVKVariantType::String || type == ZVKVariantType::Uuid) {
+    const WideValueText text(m_text, m_length);
+    ZVKUuidFromString(text.Text(), uuid);
+  }
+  return uuid;
 }
 
 const CZVKVariant& CZVK_XMLProperty::Materialize() const {

@@ -69,6 +69,13 @@ class CZVK_XMLProperty {
     return value != nullptr ? *value : Materialize();
   }
   void SetValue(const CZVKVariant& value);
+  // What GetValue().AsInteger(), AsDouble() and AsUuid() give, read straight
+  // from the compact text without making the variant, so that reading a
+  // value adds nothing to the tree. A string of pending type is settled as
+  // those getters settle it, by way of its variant.
+  int AsInteger() const;
+  double AsDouble() const;
+  UUID AsUuid() const;
   // The value becomes a string that takes over the buffer (from ZVKMalloc)
   // without copying it; length -1 measures it.
   void SetText(wchar_t* buffer, std::int64_t length = -1);
@@ -134,6 +141,10 @@ class CZVK_XMLProperty {
   static std::uint8_t CompactStringFlags(const CZVK_XMLProperty& other, const CZVKVariant& value);
   // The variant the compact value stands for, built afresh.
   void BuildValue(CZVKVariant& value) const;
+  // The type the compact value has as a variant (BuildValue): its own type,
+  // or a string for the codes that keep the text. Null when the value must be
+  // asked of the variant: it has one, or it is a string of pending type.
+  ZVKVariantType ReadType() const;
   // The text form of the value, as CZVKVariant::AsString gives it (and with
   // its effect of settling a pending string when `settle`).
   CZVKString TextForm(bool settle) const;

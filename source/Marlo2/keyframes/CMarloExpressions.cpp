@@ -35,7 +35,7 @@ constexpr int kEmptyTextCode = 9;
 bool StoredParameterId(const CZVK_XMLNode& element, GUID& id) {
   const CZVK_XMLProperty* attribute = element.GetNamedProperty(kParamId);
   if (attribute == nullptr) return false;
-  id = attribute->GetValue().AsUuid();
+  id = attribute->AsUuid();
   return true;
 }
 

@@ -110,7 +110,7 @@ CZVK_XMLNode* CMarloKeyframe::FindChildNode(const CQvVukVariant& key, int list) 
   auto children = FirstChildNode(0);
   while (CZVK_XMLNode* element = children.GetNextChild()) {
     const CZVK_XMLProperty* attribute = element->GetNamedProperty(attributeName);
-    if (attribute != nullptr && attribute->GetValue().AsUuid() == wanted) return element;
+    if (attribute != nullptr && attribute->AsUuid() == wanted) return element;
   }
   return nullptr;
 }
@@ -206,10 +206,7 @@ Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID& pro
   AddAttribute(*element, kName, CZVKVariant(property.Name()));
   keyframe->AttachChildNode(element);
   // No record had the id, so no earlier element has the type: the new one is
-  // what the parameter's lookup would find. Its type is read once, as that
-  // lookup would read it: a value read while it is still typed stays a UUID
-  // in the copies the host keeps, where one first read there is kept as text.
-  (void)element->GetNamedProperty(kType)->GetValue();
+  // what the parameter's lookup would find.
   auto* parameter = new CMarloKeyframeParameter(this, propertyId, *element);
   AddChildRecord(CQvVukVariant(propertyId), parameter, 0);
   ApplyVectorAddRule(propertyId);
@@ -284,7 +281,7 @@ bool CMarloKeyframe::StoredChildIds(int list, std::vector<CQvVukVariant>& ids) c
   auto children = FirstChildNode(0);
   while (const CZVK_XMLNode* element = children.GetNextChild()) {
     if (const CZVK_XMLProperty* attribute = element->GetNamedProperty(attributeName))
-      ids.emplace_back(attribute->GetValue().AsUuid());
+      ids.emplace_back(attribute->AsUuid());
   }
   return true;
 }

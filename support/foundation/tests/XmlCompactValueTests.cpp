@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -427,6 +428,142 @@ TEST_F(XmlCompactValueTest, ValuesAskedForAreCopiedAsTheyStand) {
       EXPECT_EQ(asked.GetMatrix(a), got.GetMatrix(b));
       EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
       EXPECT_EQ(written(source), written(*copy));
+    }
+  }
+}
+
+// The typed reads give what the variant's getters give, for every way a value
+// comes into a property and every type, pending strings included; and they
+// leave the property as the getter leaves it: the same type and pending state
+// asked for afterwards, and the same text written.
+TEST_F(XmlCompactValueTest, TypedReadsGiveWhatTheVariantGives) {
+  const GUID id = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const double point[3] = {1, 2.5, -3};
+  double matrix[16] = {};
+  for (int i = 0; i < 16; ++i) matrix[i] = i * 0.1;
+  CZVKVariant time;
+  time.SetTime(1234567);
+  CZVKVariant buffer;
+  buffer.SetBuffer("abc", 3);
+  CZVKVariant pendingTwelve(L"12");
+  pendingTwelve.SetPending(true);
+
+  // Each source makes a node whose "v" holds the value, the same each time.
+  using Source = std::function<void(CZVK_XMLNode&)>;
+  auto given = [](const CZVKVariant& value) -> Source {
+    return [value](CZVK_XMLNode& node) {
+      node.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), value));
+    };
+  };
+  auto read = [](const std::wstring& text, bool typed) -> Source {
+    return [text, typed](CZVK_XMLNode& node) {
+      ZVKTypedXmlValues = typed;
+      node.ReadFromStream((L"<n v=\"" + text + L"\"/>").c_str());
+    };
+  };
+  std::vector<std::pair<std::string, Source>> sources = {
+      {"int", given(CZVKVariant(-42))},
+      {"int at its limit", given(CZVKVariant(INT_MIN))},
+      {"double exact in 15 digits", given(CZVKVariant(0.5))},
+      {"double needing 17 digits", given(CZVKVariant(0.1 + 0.2))},
+      {"double past int", given(CZVKVariant(-3e300))},
+      {"double, not a number", given(CZVKVariant(std::nan("")))},
+      {"float", given(CZVKVariant(2.75f))},
+      {"bool", given(CZVKVariant(true))},
+      {"uuid", given(CZVKVariant(id))},
+      {"3da", given(CZVKVariant(point, 3))},
+      {"matrix", given(CZVKVariant(matrix, 16))},
+      {"time", given(time)},
+      {"buffer", given(buffer)},
+      {"null", given(NullVariant())},
+      {"string of a number", given(CZVKVariant(L" 17.25abc"))},
+      {"string true", given(CZVKVariant(L"TRUE"))},
+      {"string t", given(CZVKVariant(L"t"))},
+      {"string of a uuid in braces", given(CZVKVariant(L"{01234567-89ab-cdef-0102-030405060708}"))},
+      {"string of a lower-case uuid", given(CZVKVariant(L"01234567-89ab-cdef-0102-030405060708"))},
+      {"string not ASCII", given(CZVKVariant(L"\u0661\u0662 7"))},
+      {"long string of a number", given(CZVKVariant((std::wstring(80, L'0') + L"3.5").c_str()))},
+      {"empty string", given(CZVKVariant(L""))},
+      {"pending string given", given(pendingTwelve)},
+      {"read untyped: number", read(L"42.5", false)},
+      {"read untyped: true", read(L"true", false)},
+      {"read untyped: uuid", read(L"01234567-89AB-CDEF-0102-030405060708", false)},
+      {"read untyped: empty", read(L"", false)},
+      {"read typed: int", read(L"int:7", true)},
+      {"read typed: int not a number", read(L"int:abc", true)},
+      {"read typed: double", read(L"double:0.1", true)},
+      {"read typed: double of 17 digits", read(L"double:0.30000000000000004", true)},
+      {"read typed: float", read(L"float:0.3333", true)},
+      {"read typed: bool", read(L"bool:T", true)},
+      {"read typed: uuid", read(L"uuid:01234567-89ab-CDEF-0102-030405060708", true)},
+      {"read typed: bad uuid", read(L"uuid:0123", true)},
+      {"read typed: 3da", read(L"3da:1,2.5,-3", true)},
+      {"read typed: string", read(L"string:12", true)},
+      {"read typed: null", read(L"null:12", true)},
+      {"read typed: time", read(L"time:2020-01-02", true)},
+  };
+  // Copies of every source, before and after its value was asked for.
+  const std::size_t count = sources.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Source make = sources[i].second;
+    sources.emplace_back(sources[i].first + ", copied", [make](CZVK_XMLNode& node) {
+      CZVK_XMLNode source(CZVKString(L"n"));
+      make(source);
+      node.CopyFrom(source);
+    });
+    sources.emplace_back(sources[i].first + ", asked for and copied", [make](CZVK_XMLNode& node) {
+      CZVK_XMLNode source(CZVKString(L"n"));
+      make(source);
+      (void)source.GetNamedProperty(L"v")->GetValue();
+      node.CopyFrom(source);
+    });
+  }
+  auto written = [](const CZVK_XMLNode& node) {
+    std::string text;
+    node.WriteToUtf8(text, false);
+    return text;
+  };
+  // Each read on a fresh node, as the getter on another fresh node.
+  const struct {
+    const char* name;
+    std::function<std::string(const CZVK_XMLProperty&)> typed;
+    std::function<std::string(const CZVKVariant&)> variant;
+  } reads[] = {
+      {"integer", [](const CZVK_XMLProperty& p) { return std::to_string(p.AsInteger()); },
+       [](const CZVKVariant& v) { return std::to_string(v.AsInteger()); }},
+      {"double",
+       [](const CZVK_XMLProperty& p) {
+         const double d = p.AsDouble();
+         return std::string(reinterpret_cast<const char*>(&d), sizeof d);
+       },
+       [](const CZVKVariant& v) {
+         const double d = v.AsDouble();
+         return std::string(reinterpret_cast<const char*>(&d), sizeof d);
+       }},
+      {"uuid",
+       [](const CZVK_XMLProperty& p) {
+         const UUID u = p.AsUuid();
+         return std::string(reinterpret_cast<const char*>(&u), sizeof u);
+       },
+       [](const CZVKVariant& v) {
+         const UUID u = v.AsUuid();
+         return std::string(reinterpret_cast<const char*>(&u), sizeof u);
+       }},
+  };
+  for (const bool typedWriting : {false, true}) {
+    for (const auto& [name, make] : sources) {
+      for (const auto& r : reads) {
+        SCOPED_TRACE(name + ", " + r.name + (typedWriting ? ", written typed" : ""));
+        CZVK_XMLNode mine(CZVKString(L"n")), theirs(CZVKString(L"n"));
+        make(mine);
+        make(theirs);
+        ZVKTypedXmlValues = typedWriting;
+        const CZVK_XMLProperty& property = *mine.GetNamedProperty(L"v");
+        EXPECT_EQ(r.variant(theirs.GetNamedProperty(L"v")->GetValue()), r.typed(property));
+        EXPECT_EQ(written(theirs), written(mine));
+        EXPECT_TRUE(SameValue(property.GetValue(), theirs.GetNamedProperty(L"v")->GetValue()));
+        EXPECT_EQ(written(theirs), written(mine));
+      }
     }
   }
 }
