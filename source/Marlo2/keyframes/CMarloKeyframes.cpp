@@ -24,7 +24,7 @@ const CQvVukVariant& KeyframesKey() {
 bool StoredTick(const CZVK_XMLNode& element, int& tick) {
   const CZVK_XMLProperty* attribute = element.GetNamedProperty(kTick);
   if (attribute == nullptr) return false;
-  tick = attribute->GetValue().AsInteger();
+  tick = attribute->AsInteger();
   return true;
 }
 

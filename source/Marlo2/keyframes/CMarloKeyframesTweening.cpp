@@ -510,7 +510,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
     std::unique_ptr<CMarloKeyframeParameter> scratch;
     if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId, scratch)) {
       keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter, std::move(scratch),
-                      &parameter->RawProperty(kValue), KeyWeighting(*parameter)});
+                      &parameter->RawProperty(kValue), KeyWeighting(*parameter), false, nullptr, {}});
     }
   }
   tween->m_ticks.reserve(keys.size());

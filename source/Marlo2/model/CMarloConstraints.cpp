@@ -20,7 +20,7 @@ bool StoredId(const CZVK_XMLNode& element, GUID& id) {
   if (!element.GetTagName().EqualsNoCase(kConstraint)) return false;
   const CZVK_XMLProperty* attribute = element.GetNamedProperty(kId);
   if (attribute == nullptr) return false;
-  id = attribute->GetValue().AsUuid();
+  id = attribute->AsUuid();
   return true;
 }
 

@@ -46,7 +46,7 @@ const CZVKVariant* ChildText(const CZVK_XMLNode* parent, const wchar_t* tag) {
 
 bool HasId(const CZVK_XMLNode& animation, const GUID& animationId) {
   const CZVK_XMLProperty* id = animation.GetNamedProperty(kAnimationId);
-  return id != nullptr && id->GetValue().AsUuid() == animationId;
+  return id != nullptr && id->AsUuid() == animationId;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ const CZVK_XMLNode* CMarloEntityExportFile::AnimationNode(const CZVK_XMLNode& to
        child = child->GetNextSibling()) {
     if (!child->GetTagName().EqualsNoCase(kAnimation)) continue;
     const CZVK_XMLProperty* childId = child->GetNamedProperty(kAnimationId);
-    if (childId != nullptr && childId->GetValue().AsUuid() == id) return child;
+    if (childId != nullptr && childId->AsUuid() == id) return child;
   }
   return nullptr;
 }

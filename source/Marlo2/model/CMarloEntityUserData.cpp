@@ -391,7 +391,7 @@ CZVK_XMLNode* CMarloEntityUserData::FindAnimationIn(const CZVK_XMLNode& animatio
   auto children = animations.GetChildIterator();
   while (CZVK_XMLNode* animation = children.GetNextChild()) {
     const CZVK_XMLProperty* id = animation->GetNamedProperty(kAnimationId);
-    if (id != nullptr && id->GetValue().AsUuid() == animationId) return animation;
+    if (id != nullptr && id->AsUuid() == animationId) return animation;
   }
   return nullptr;
 }

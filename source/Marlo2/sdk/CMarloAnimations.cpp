@@ -73,7 +73,7 @@ bool SetOf(const CZVK_XMLNode& node, GUID& id, CZVKString& name) {
   const CZVK_XMLProperty* idProperty = node.GetNamedProperty(kAnimationId);
   const CZVK_XMLProperty* nameProperty = node.GetNamedProperty(kAnimationName);
   if (idProperty == nullptr || nameProperty == nullptr) return false;
-  id = idProperty->GetValue().AsUuid();
+  id = idProperty->AsUuid();
   name = nameProperty->GetValue().AsString();
   return true;
 }

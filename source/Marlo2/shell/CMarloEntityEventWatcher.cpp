@@ -232,7 +232,7 @@ void ForEachParameterOf(const CZVK_XMLNode& animation, const GUID& propertyId, V
     auto parameters = frame->GetChildIterator();
     while (CZVK_XMLNode* parameter = parameters.GetNextChild()) {
       const CZVK_XMLProperty* type = parameter->GetNamedProperty(kType);
-      if (type != nullptr && type->GetValue().AsUuid() == propertyId) visit(*parameter);
+      if (type != nullptr && type->AsUuid() == propertyId) visit(*parameter);
     }
   }
 }
