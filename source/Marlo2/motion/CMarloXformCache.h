@@ -196,3 +196,18 @@ class CMarloStepCache {
 // as the differential tests do to compare). Switching empties the cache.
 bool StepCacheSwitchedOn();
 void SwitchStepCache(bool on);
+
+// ---- Constraint weights ----------------------------------------------------
+//
+// The weight of a constraint is tweened through the keyframes that hold it.
+// The curve read from them is kept per entity, constraint and pass with the
+// entity's "keyframes" element (address and generation, compared and never
+// read through) and the keyframe list's binding generation, and read again
+// when either has moved on; the kept curves go when posing moves to another
+// document. A warm evaluation reads no keyframe and allocates nothing for
+// its weights.
+
+// Whether the weight curves are kept (on unless switched off, as the
+// differential tests do to compare). Switching empties them.
+bool ConstraintWeightCacheSwitchedOn();
+void SwitchConstraintWeightCache(bool on);
