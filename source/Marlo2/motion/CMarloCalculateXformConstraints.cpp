@@ -279,19 +279,11 @@ class ConstraintWeightCache {
   };
   struct KeyHash {
     std::size_t operator()(const Key& key) const {
-      // FNV-1a over the two ids and the pass.
-      std::uint64_t hash = 1469598103934665603ull;
-      auto mix = [&hash](const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-          hash ^= bytes[i];
-          hash *= 1099511628211ull;
-        }
-      };
-      mix(&key.entityId, sizeof key.entityId);
-      mix(&key.constraintId, sizeof key.constraintId);
-      hash ^= key.positionPass ? 1u : 0u;
-      return static_cast<std::size_t>(hash ^ (hash >> 29));
+      CMarloKeyHash hash;
+      hash.Mix(&key.entityId, sizeof key.entityId);
+      hash.Mix(&key.constraintId, sizeof key.constraintId);
+      hash.Mix(&key.positionPass, sizeof key.positionPass);
+      return hash.Value();
     }
   };
   struct Entry {

@@ -120,6 +120,23 @@ void ReadTransformCacheSwitch();
 //
 // Host main thread only: no lock.
 
+// The hash of a cache's key: FNV-1a over the runs of bytes that make it,
+// folded once more so that the low bits pick slots well.
+class CMarloKeyHash {
+ public:
+  void Mix(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      m_hash ^= bytes[i];
+      m_hash *= 1099511628211ull;
+    }
+  }
+  std::size_t Value() const { return static_cast<std::size_t>(m_hash ^ (m_hash >> 29)); }
+
+ private:
+  std::uint64_t m_hash = 1469598103934665603ull;
+};
+
 // What one entity's user data was when steps were read from it.
 struct CMarloEntityStamp {
   const void* root = nullptr;  // compared, never read through
