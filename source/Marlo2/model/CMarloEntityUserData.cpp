@@ -367,7 +367,17 @@ CZVK_XMLNode* CMarloEntityUserData::AnimationsNode() {
 
 CZVK_XMLNode* CMarloEntityUserData::FindAnimation(const GUID& animationId) {
   CZVK_XMLNode* animations = AnimationsNode();
-  return animations != nullptr ? FindAnimationIn(*animations, animationId) : nullptr;
+  if (animations == nullptr) return nullptr;
+  FoundAnimation& found = m_foundAnimation;
+  const std::uint64_t generation = animations->Generation();
+  if (found.animations != animations || found.generation != generation ||
+      found.id != animationId) {
+    found.node = FindAnimationIn(*animations, animationId);
+    found.animations = animations;
+    found.generation = generation;
+    found.id = animationId;
+  }
+  return found.node;
 }
 
 void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLNode* source) {

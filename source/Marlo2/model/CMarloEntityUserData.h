@@ -18,6 +18,7 @@
 #include <XG_3dPoint.h>
 #include <XG_Xform.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // "marlo_data" > "animations", looked up once and cached; null when either
   // is missing.
   CZVK_XMLNode* AnimationsNode();
-  // The first set node whose "animation_id" is the id; null when none.
+  // The first set node whose "animation_id" is the id; null when none. The
+  // answer is remembered while the animations node (reached afresh) shows
+  // the generation it was found at: posing asks for it at every evaluation.
   CZVK_XMLNode* FindAnimation(const GUID& animationId);
   // Adds a set node unless the id has one or there is no animations node:
   // without a source, a new node with the default children; with one, a deep
@@ -163,6 +166,14 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   XG_3dPoint m_ikScaling{1.0, 1.0, 1.0};
   bool m_ikGoalReached = true;
   CZVK_XMLNode* m_animationsNode = nullptr;
+  // FindAnimation's last answer, with the animations node (compared, never
+  // read through) and its generation then.
+  struct FoundAnimation {
+    const CZVK_XMLNode* animations = nullptr;
+    std::uint64_t generation = 0;
+    GUID id = GUID();
+    CZVK_XMLNode* node = nullptr;
+  } m_foundAnimation;
   XG_Xform m_lastHostTransform;
   // The object transforms of the sets whose transform the last host
   // transform changed, as they were before it (run-time, never copied).
