@@ -73,22 +73,26 @@ void CMarloWeightedPointCollection::Add(const XG_3dPoint& point, double weight) 
   record.y = point.y;
   record.z = point.z;
   record.weight = weight;
-  m_records.Append(record);
+  if (m_inlineCount < kInlineRecords) {
+    m_inline[m_inlineCount++] = record;
+  } else {
+    m_more.Append(record);
+  }
 }
 
 XG_3dPoint CMarloWeightedPointCollection::Value() const {
   bool allNegligible = true;
   double weightSum = 0.0;
-  for (int i = 0; i < m_records.Count(); ++i) {
-    if (!IsNegligibleWeight(m_records[i].weight)) allNegligible = false;
-    weightSum += m_records[i].weight;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsNegligibleWeight(At(i).weight)) allNegligible = false;
+    weightSum += At(i).weight;
   }
   // Weights that cancel out (1 and -1) leave nothing to divide by: the points
   // then count alike, as the weighted values do.
   const bool plainMean = allNegligible || IsNegligibleWeight(weightSum);
   double x = 0.0, y = 0.0, z = 0.0, divisor = 0.0;
-  for (int i = 0; i < m_records.Count(); ++i) {
-    const Record& record = m_records[i];
+  for (int i = 0; i < Count(); ++i) {
+    const Record& record = At(i);
     const double weight = plainMean ? 1.0 : record.weight;
     x += record.x * weight;
     y += record.y * weight;

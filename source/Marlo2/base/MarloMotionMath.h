@@ -81,14 +81,22 @@ class CMarloWeightedValue {
 class CMarloWeightedPointCollection {
  public:
   void Add(const XG_3dPoint& point, double weight);
-  int Count() const { return m_records.Count(); }
+  int Count() const { return m_inlineCount + m_more.Count(); }
   XG_3dPoint Value() const;
 
  private:
   struct Record {
     double x, y, z, weight;
   };
-  XG_SimpleArray<Record> m_records;
+  // An orientation blends a few headings at every evaluation: those stay off
+  // the heap.
+  static constexpr int kInlineRecords = 4;
+  const Record& At(int i) const {
+    return i < kInlineRecords ? m_inline[i] : m_more[i - kInlineRecords];
+  }
+  Record m_inline[kInlineRecords] = {};
+  int m_inlineCount = 0;
+  XG_SimpleArray<Record> m_more;
 };
 
 // (r sin p cos a, r sin p sin a, r cos p).

@@ -5,9 +5,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CMarloSmartObject.h"
+#include "COrvexApp.h"
 #include "COrvexObject.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "IMarloConstraint.h"
@@ -20,6 +24,7 @@
 #include "XG_Curve.h"
 #include "ZVKQvHermiteTangentGenerators.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
+#include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloObjectProperties.h"
 #include "motion/CMarloCalculateXform.h"
@@ -75,17 +80,37 @@ bool TurnsHeading(const GUID& type) {
          type == kMarloConstraintLookAlongNormal;
 }
 
-// The records of the types a pass uses, in stored order.
-std::vector<ConstraintRecord> Records(IMarloObjectConstraints& constraints,
-                                      bool (*ofPass)(const GUID&)) {
-  std::vector<ConstraintRecord> records;
-  constraints.ResetConstraintEnumerator();
-  while (IMarloConstraint* constraint = constraints.NextConstraint()) {
-    const GUID type = constraint->Type();
-    if (ofPass(type)) records.push_back({constraint->Id(), constraint->Target(), type});
+// The records of the types a pass uses, in stored order. The first few live
+// in place, so that an entity with a handful of constraints allocates
+// nothing per evaluation.
+class PassRecords {
+ public:
+  PassRecords(IMarloObjectConstraints& constraints, bool (*ofPass)(const GUID&)) {
+    constraints.ResetConstraintEnumerator();
+    while (IMarloConstraint* constraint = constraints.NextConstraint()) {
+      const GUID type = constraint->Type();
+      if (!ofPass(type)) continue;
+      const ConstraintRecord record{constraint->Id(), constraint->Target(), type};
+      if (m_count < kInPlace) {
+        m_inPlace[m_count] = record;
+      } else {
+        m_more.push_back(record);
+      }
+      ++m_count;
+    }
   }
-  return records;
-}
+  bool empty() const { return m_count == 0; }
+  int size() const { return m_count; }
+  const ConstraintRecord& operator[](int i) const {
+    return i < kInPlace ? m_inPlace[i] : m_more[static_cast<std::size_t>(i - kInPlace)];
+  }
+
+ private:
+  static constexpr int kInPlace = 8;
+  ConstraintRecord m_inPlace[kInPlace];
+  std::vector<ConstraintRecord> m_more;
+  int m_count = 0;
+};
 
 XG_Xform RotationAbout(double angle, const XG_3dVector& axis) {
   XG_Xform rotation;
@@ -149,34 +174,159 @@ XG_Xform TargetMotion(const GUID& targetId, IMarloObjectProperties& target, doub
 
 XG_3dPoint BoxCentre(const COrvexObject& object) { return object.BoundingBox().Center(); }
 
-// The weight of a constraint at the raw tick from the keyframes (at least
-// one). False where the record has no weight: a single keyframe
-// without a parameter for it, in the orientation pass.
-bool ConstraintWeight(const KeyframeSpan& span, const GUID& constraintId, bool positionPass,
-                      double tick, double& weight) {
+// How a constraint's weight comes out of the keyframes.
+enum class WeightSource {
+  kNoKeyframes,  // the entity has none: nothing is steered
+  kNone,         // one keyframe, without a parameter for the constraint
+  kFixed,        // one keyframe's own weight
+  kCurve,        // the curve through the keyframes that hold it (0 without any)
+};
+
+// The weight of one constraint in one pass, as read from the keyframes.
+struct ConstraintWeightCurve {
+  WeightSource source = WeightSource::kNoKeyframes;
+  double fixed = 0.0;
+  // Null for a curve through no keyframe.
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> curve;
+};
+
+// Reads the keyframes into the weight of the constraint in the pass.
+void BuildConstraintWeight(Marlo2SDK::IMarloKeyframes& keys, const GUID& constraintId,
+                           bool positionPass, ConstraintWeightCurve& out) {
+  out.fixed = 0.0;
+  out.curve.reset();
+  KeyframeSpan span;
+  if (!GatherKeyframes(keys, span)) {
+    out.source = WeightSource::kNoKeyframes;
+    return;
+  }
   const XG_SimpleArray<IMarloKeyframe*>& keyframes = span.keyframes;
   if (keyframes.Count() == 1) {
     IMarloKeyframeConstraintParameter* parameter = keyframes[0]->ConstraintParameter(constraintId);
-    if (parameter == nullptr) {
-      weight = 0.0;
-      return positionPass;
-    }
-    weight = parameter->Weight();
-    return true;
+    out.source = parameter == nullptr ? WeightSource::kNone : WeightSource::kFixed;
+    if (parameter != nullptr) out.fixed = parameter->Weight();
+    return;
   }
+  out.source = WeightSource::kCurve;
   // The position pass tweens hundredths, so that its plateau threshold of 0.1
   // means a tenth of a whole weight.
   const double scale = positionPass ? 100.0 : 1.0;
-  CZVKQv2dHermiteInterpolator curve = TickCurve(span);
+  auto curve =
+      std::make_unique<CZVKQv2dHermiteInterpolator>(span.first, span.last, -DBL_MAX, DBL_MAX);
   for (int i = 0; i < keyframes.Count(); ++i) {
     IMarloKeyframeConstraintParameter* parameter = keyframes[i]->ConstraintParameter(constraintId);
     if (parameter == nullptr) continue;
-    curve.AddPoint(keyframes[i]->Tick(), parameter->Weight() / scale,
-                   new CZVKQvLinearHermiteTangentGenerator, new CZVKQvLinearHermiteTangentGenerator,
-                   0.0, 0.0, !positionPass,
-                   positionPass ? kPositionWeightTolerance : kOrientationWeightTolerance);
+    curve->AddPoint(keyframes[i]->Tick(), parameter->Weight() / scale,
+                    new CZVKQvLinearHermiteTangentGenerator, new CZVKQvLinearHermiteTangentGenerator,
+                    0.0, 0.0, !positionPass,
+                    positionPass ? kPositionWeightTolerance : kOrientationWeightTolerance);
   }
-  weight = curve.PointCount() > 0 ? curve.Evaluate(tick) * scale : 0.0;
+  if (curve->PointCount() > 0) out.curve = std::move(curve);
+}
+
+// The weight curves read so far, one per entity, constraint and pass, each
+// kept with what it was read from: the entity's "keyframes" element
+// (compared by address and generation, never read through) and the keyframe
+// list's binding generation, as the tweens are kept. A curve whose element
+// changed is read again in place; the table is emptied when posing moves to
+// another document.
+class ConstraintWeightCache {
+ public:
+  // The weight of the key's constraint, read afresh or from the kept curve;
+  // false when the keyframes cannot be reached as kept ones.
+  const ConstraintWeightCurve* Find(Marlo2SDK::IMarloKeyframes& keys, const GUID& entityId,
+                                    const GUID& constraintId, bool positionPass) {
+    auto* list = dynamic_cast<CMarloKeyframes*>(&keys);
+    const CZVK_XMLNode* node = list != nullptr ? list->ChildNode(0) : nullptr;
+    if (node == nullptr) return nullptr;
+    const void* document = OrvexApp().ActiveDoc();
+    if (document != m_document) {
+      m_entries.clear();
+      m_document = document;
+    }
+    const Key key{entityId, constraintId, positionPass};
+    Entry& entry = m_entries[key];
+    if (entry.node == node && entry.nodeGeneration == node->Generation() &&
+        entry.bindingGeneration == list->BindingGeneration()) {
+      return &entry.weight;
+    }
+    const std::uint64_t generation = node->Generation();
+    BuildConstraintWeight(keys, constraintId, positionPass, entry.weight);
+    // Reading makes the bindings of parameters read for the first time, which
+    // raises the binding generation; the element itself must not change.
+    if (list->ChildNode(0) != node || node->Generation() != generation) {
+      entry.node = nullptr;
+    } else {
+      entry.node = node;
+      entry.nodeGeneration = generation;
+      entry.bindingGeneration = list->BindingGeneration();
+    }
+    return &entry.weight;
+  }
+  void Clear() { m_entries.clear(); }
+
+  static ConstraintWeightCache& Process() {
+    static ConstraintWeightCache cache;
+    return cache;
+  }
+
+ private:
+  struct Key {
+    GUID entityId;
+    GUID constraintId;
+    bool positionPass;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      CMarloKeyHash hash;
+      hash.Mix(&key.entityId, sizeof key.entityId);
+      hash.Mix(&key.constraintId, sizeof key.constraintId);
+      hash.Mix(&key.positionPass, sizeof key.positionPass);
+      return hash.Value();
+    }
+  };
+  struct Entry {
+    const CZVK_XMLNode* node = nullptr;  // compared, never read through
+    std::uint64_t nodeGeneration = 0;
+    std::uint64_t bindingGeneration = 0;
+    ConstraintWeightCurve weight;
+  };
+  std::unordered_map<Key, Entry, KeyHash> m_entries;
+  const void* m_document = nullptr;
+};
+
+bool g_constraintWeightCacheOn = true;
+
+// The weight of a constraint at the raw tick. False where the record has no
+// weight: a single keyframe without a parameter for it, in the orientation
+// pass. `steered` is false when the entity has no keyframe at all.
+bool ConstraintWeight(Marlo2SDK::IMarloKeyframes& keys, const GUID& entityId,
+                      const GUID& constraintId, bool positionPass, double tick, double& weight,
+                      bool& steered) {
+  ConstraintWeightCurve fresh;
+  const ConstraintWeightCurve* read =
+      g_constraintWeightCacheOn
+          ? ConstraintWeightCache::Process().Find(keys, entityId, constraintId, positionPass)
+          : nullptr;
+  if (read == nullptr) {
+    BuildConstraintWeight(keys, constraintId, positionPass, fresh);
+    read = &fresh;
+  }
+  steered = read->source != WeightSource::kNoKeyframes;
+  switch (read->source) {
+    case WeightSource::kNoKeyframes:
+    case WeightSource::kNone:
+      weight = 0.0;
+      return positionPass && steered;
+    case WeightSource::kFixed:
+      weight = read->fixed;
+      return true;
+    case WeightSource::kCurve:
+      break;
+  }
+  const double scale = positionPass ? 100.0 : 1.0;
+  weight = read->curve != nullptr ? read->curve->Evaluate(tick) * scale : 0.0;
   return true;
 }
 
@@ -195,24 +345,31 @@ XG_Xform ParentPivotFrame(const GUID& parentId, double rawTick,
 
 }  // namespace
 
+bool ConstraintWeightCacheSwitchedOn() { return g_constraintWeightCacheOn; }
+
+void SwitchConstraintWeightCache(bool on) {
+  g_constraintWeightCacheOn = on;
+  ConstraintWeightCache::Process().Clear();
+}
+
 void CMarloCalculateXform::AddConstraintPositions(CMarloWeightedValue<double>& x,
                                                   CMarloWeightedValue<double>& y,
                                                   CMarloWeightedValue<double>& z) {
   IMarloObjectConstraints* constraints = ObjectConstraints();
   Marlo2SDK::IMarloKeyframes* keys = Keyframes();
   if (constraints == nullptr || keys == nullptr) return;
-  const std::vector<ConstraintRecord> records = Records(*constraints, &PlacesPosition);
-  if (records.empty()) return;
-  KeyframeSpan keyframes;
-  if (!GatherKeyframes(*keys, keyframes)) return;
-
-  for (const ConstraintRecord& record : records) {
+  const PassRecords records(*constraints, &PlacesPosition);
+  for (int r = 0; r < records.size(); ++r) {
+    const ConstraintRecord& record = records[r];
     const COrvexObject* target = LookupObjectById(record.target);
     if (target == nullptr) continue;
     if (!constraints->IsValidConstraintTarget(record.target, record.type)) continue;
     const bool onPath = OnPath(record.type);
     double weight = 0.0;
-    ConstraintWeight(keyframes, record.id, true, m_rawTick, weight);
+    bool steered = false;
+    ConstraintWeight(*keys, m_entityId, record.id, true, m_rawTick, weight, steered);
+    // Without keyframes nothing is placed, by this record or any other.
+    if (!steered) return;
 
     CMarloSmartObject targetHandle(target);
     IMarloObjectProperties* targetProperties = targetHandle.ObjectProperties();
@@ -244,19 +401,22 @@ XG_Xform CMarloCalculateXform::ConstraintRotation() {
   IMarloObjectConstraints* constraints = ObjectConstraints();
   Marlo2SDK::IMarloKeyframes* keys = Keyframes();
   if (constraints == nullptr || keys == nullptr) return XG_Xform::IdentityTransformation;
-  const std::vector<ConstraintRecord> records = Records(*constraints, &TurnsHeading);
+  const PassRecords records(*constraints, &TurnsHeading);
   if (records.empty()) return XG_Xform::IdentityTransformation;
-  KeyframeSpan keyframes;
-  if (!GatherKeyframes(*keys, keyframes)) return XG_Xform::IdentityTransformation;
 
   CMarloWeightedPointCollection headings;
   CMarloWeightedPointCollection ups;
-  for (const ConstraintRecord& record : records) {
+  for (int r = 0; r < records.size(); ++r) {
+    const ConstraintRecord& record = records[r];
     if (LookupObjectById(record.target) == nullptr) continue;
     if (!constraints->IsValidConstraintTarget(record.target, record.type)) continue;
     double weight = 0.0;
-    if (!ConstraintWeight(keyframes, record.id, false, m_rawTick, weight) || weight == 0.0)
-      continue;
+    bool steered = false;
+    const bool weighs =
+        ConstraintWeight(*keys, m_entityId, record.id, false, m_rawTick, weight, steered);
+    // Without keyframes nothing is turned, by this record or any other.
+    if (!steered) return XG_Xform::IdentityTransformation;
+    if (!weighs || weight == 0.0) continue;
     if (record.type == kMarloConstraintLookAt || record.type == kMarloConstraintLookAlong) {
       XG_3dVector heading;
       if (record.type == kMarloConstraintLookAt) {

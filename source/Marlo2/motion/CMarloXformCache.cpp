@@ -153,20 +153,12 @@ void CMarloStepCache::Hold(double tick, const void* document, int tangentKind) {
 }
 
 std::size_t CMarloStepCache::Hash(const CMarloStepKey& key) {
-  // FNV-1a over the bytes that make the key.
-  std::uint64_t hash = 1469598103934665603ull;
-  auto mix = [&hash](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      hash ^= bytes[i];
-      hash *= 1099511628211ull;
-    }
-  };
-  mix(&key.entityId, sizeof key.entityId);
-  mix(&key.framesId, sizeof key.framesId);
-  mix(&key.remappedTickBits, sizeof key.remappedTickBits);
-  mix(&key.flags, sizeof key.flags);
-  return static_cast<std::size_t>(hash ^ (hash >> 29));
+  CMarloKeyHash hash;
+  hash.Mix(&key.entityId, sizeof key.entityId);
+  hash.Mix(&key.framesId, sizeof key.framesId);
+  hash.Mix(&key.remappedTickBits, sizeof key.remappedTickBits);
+  hash.Mix(&key.flags, sizeof key.flags);
+  return hash.Value();
 }
 
 int CMarloStepCache::Slot(const CMarloStepKey& key) const {

@@ -120,6 +120,23 @@ void ReadTransformCacheSwitch();
 //
 // Host main thread only: no lock.
 
+// The hash of a cache's key: FNV-1a over the runs of bytes that make it,
+// folded once more so that the low bits pick slots well.
+class CMarloKeyHash {
+ public:
+  void Mix(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      m_hash ^= bytes[i];
+      m_hash *= 1099511628211ull;
+    }
+  }
+  std::size_t Value() const { return static_cast<std::size_t>(m_hash ^ (m_hash >> 29)); }
+
+ private:
+  std::uint64_t m_hash = 1469598103934665603ull;
+};
+
 // What one entity's user data was when steps were read from it.
 struct CMarloEntityStamp {
   const void* root = nullptr;  // compared, never read through
@@ -196,3 +213,18 @@ class CMarloStepCache {
 // as the differential tests do to compare). Switching empties the cache.
 bool StepCacheSwitchedOn();
 void SwitchStepCache(bool on);
+
+// ---- Constraint weights ----------------------------------------------------
+//
+// The weight of a constraint is tweened through the keyframes that hold it.
+// The curve read from them is kept per entity, constraint and pass with the
+// entity's "keyframes" element (address and generation, compared and never
+// read through) and the keyframe list's binding generation, and read again
+// when either has moved on; the kept curves go when posing moves to another
+// document. A warm evaluation reads no keyframe and allocates nothing for
+// its weights.
+
+// Whether the weight curves are kept (on unless switched off, as the
+// differential tests do to compare). Switching empties them.
+bool ConstraintWeightCacheSwitchedOn();
+void SwitchConstraintWeightCache(bool on);

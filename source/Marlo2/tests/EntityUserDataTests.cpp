@@ -908,6 +908,15 @@ TEST(EntityUserDataSets, DefaultTreeAddAndRemove) {
   EXPECT_EQ(1, Text(data.FindAnimation(second), L"keyframes/marker").AsInteger());
   EXPECT_EQ(nullptr, data.FindAnimation(Uuid(kOther)));
 
+  // A set's id changed in place after it was found: each id finds what is
+  // stored now, the same question asked again included.
+  CZVK_XMLNode* secondSet = data.FindAnimation(second);
+  secondSet->AddProperty(CZVK_XMLProperty(CZVKString(L"animation_id"), CZVKVariant(Uuid(kOther))));
+  EXPECT_EQ(nullptr, data.FindAnimation(second));
+  EXPECT_EQ(secondSet, data.FindAnimation(Uuid(kOther)));
+  secondSet->AddProperty(CZVK_XMLProperty(CZVKString(L"animation_id"), CZVKVariant(second)));
+  EXPECT_EQ(secondSet, data.FindAnimation(second));
+
   data.RemoveAnimation(second);
   EXPECT_EQ(nullptr, data.FindAnimation(second));
   EXPECT_EQ(2, data.AnimationsNode()->ChildCount());

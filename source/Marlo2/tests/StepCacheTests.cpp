@@ -1,10 +1,12 @@
 // The step cache: an evaluation's own steps kept for the tick being posed, so
-// that a parent is sampled once per tick and replayed for each child. With
-// the cache on and off, every answer is the same bit for bit: over a scene
+// that a parent is sampled once per tick and replayed for each child; and the
+// constraint weight curves kept between evaluations. With the caches on and
+// off, every answer is the same bit for bit: over a scene
 // of parents two deep, a parent acting on its child's pivot, inherited
 // loops, a parent cycle read from a file, a look-at constraint, an
 // expression and an IK chain; after edits (committed or still pending),
-// of the document's settings too, after an undo, and in a second document.
+// of the document's settings and of constraint weights too, after an undo,
+// and in a second document.
 
 #include <gtest/gtest.h>
 
@@ -53,10 +55,10 @@ class StepCacheTest : public IkSceneTest {
   void SetUp() override {
     IkSceneTest::SetUp();
     CoreContext().IkChains().SetDirty();
-    SwitchStepCache(true);
+    SwitchCaches(true);
   }
   void TearDown() override {
-    SwitchStepCache(true);
+    SwitchCaches(true);
     SwitchTransformCache(true);
     CoreContext().IkChains().SetDirty();
     IkSceneTest::TearDown();
@@ -68,6 +70,11 @@ class StepCacheTest : public IkSceneTest {
     ClearTransformCache();
   }
   static std::uint64_t Replays() { return CMarloStepCache::Process().Replays(); }
+  // The caches these tests compare against evaluations made without them.
+  static void SwitchCaches(bool on) {
+    SwitchStepCache(on);
+    SwitchConstraintWeightCache(on);
+  }
 
   // Keys on position, rotation and scale at 0, 10 and 30, different for
   // each seed.
@@ -121,13 +128,15 @@ class StepCacheTest : public IkSceneTest {
       handle.Expressions()->AddExpression(Ids::RotationZ)->SetEquation(L"t");
     });
 
-    // A look-at constraint on a parent, aiming at the top.
+    // A look-at constraint on a parent, aiming at the top, its weight keyed
+    // on two of the three keyframes.
     const GUID aimer = Keyed(0, -5, GUID(), 8);
     const GUID aimerChild = Keyed(2, -5, aimer, 9);
     Edit(aimer, [&](CMarloSmartObject& handle) {
       Marlo2SDK::IMarloConstraint* record =
           handle.ObjectConstraints()->AddConstraint(top, kMarloConstraintLookAt);
       ASSERT_NE(nullptr, record);
+      m_aim = record->Id();
       handle.ObjectProperties()->SetTransformType(IMarloObjectProperties::TransformConstrained);
       for (int tick : {0, 30}) {
         handle.Keyframes()
@@ -159,6 +168,7 @@ class StepCacheTest : public IkSceneTest {
     m_middle = middle;
     m_child = child;
     m_aimerChild = aimerChild;
+    m_aimer = aimer;
   }
 
   std::vector<Pose> PoseAll(double tick, bool reversed = false) {
@@ -176,10 +186,10 @@ class StepCacheTest : public IkSceneTest {
   // every answer the same.
   void ExpectSameWithAndWithout(double tick, const std::string& when) {
     SCOPED_TRACE(when + ", tick " + std::to_string(tick));
-    SwitchStepCache(false);
+    SwitchCaches(false);
     ClearTransformCache();
     const std::vector<Pose> expected = PoseAll(tick);
-    SwitchStepCache(true);
+    SwitchCaches(true);
     ClearTransformCache();
     const std::vector<Pose> first = PoseAll(tick);
     const std::vector<Pose> again = PoseAll(tick, true);
@@ -206,16 +216,20 @@ class StepCacheTest : public IkSceneTest {
     pose.done = evaluator.Calculate(tick, pose.xform);
     return pose;
   }
-  // The object's answer at the tick without the step cache, leaving it on.
+  // The object's answer at the tick without the caches, leaving them on.
   Pose FreshPoseOf(const GUID& id, double tick) {
-    SwitchStepCache(false);
+    SwitchCaches(false);
     const Pose pose = PoseOf(id, tick);
-    SwitchStepCache(true);
+    SwitchCaches(true);
     return pose;
+  }
+  // The aim's weight at the keyframe of the tick.
+  void AimWeight(Marlo2SDK::CMarloSmartObject& aimer, int tick, int weight) {
+    aimer.Keyframes()->Keyframe(tick)->ConstraintParameter(m_aim)->SetWeight(weight);
   }
 
   std::vector<GUID> m_ids;
-  GUID m_top, m_middle, m_child, m_aimerChild;
+  GUID m_top, m_middle, m_child, m_aimerChild, m_aimer, m_aim;
 };
 
 // Both settings of the transform cache: its hits must not change either.
@@ -237,6 +251,19 @@ TEST_P(StepCacheDifferentialTest, ReplaysAnswerAsTheEvaluationsDo) {
   // An edit of a parent's keys, committed.
   Key(m_middle, 10, Ids::RotationY, 77.0);
   for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after an edit of the middle");
+
+  // The aim's weights, kept as a curve: one taken to none, then one added on
+  // the keyframe between them, then all but that one taken away.
+  Edit(m_aimer, [&](CMarloSmartObject& handle) { AimWeight(handle, 0, 0); });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after a weight edited");
+  Edit(m_aimer, [&](CMarloSmartObject& handle) {
+    handle.Keyframes()->Keyframe(10)->AddConstraintParameter(m_aim)->SetWeight(0);
+  });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after a weight added");
+  Edit(m_aimer, [&](CMarloSmartObject& handle) {
+    for (int tick : {0, 30}) handle.Keyframes()->Keyframe(tick)->DeleteConstraintParameter(m_aim);
+  });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after weights taken away");
 
   // The document's settings, which decide what the parents pass on where
   // their own inherit: kept from one evaluation to the next, they must
@@ -306,6 +333,16 @@ TEST_F(StepCacheTest, AChildFollowsItsParentEditedBetweenTwoEvaluationsAtOneTick
   Settings(m_middle, [](IMarloObjectProperties& p) { p.SetObjectXform(Tr(3, 1, 0)); });
   const Pose moved = PoseOf(m_child, tick);
   EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, moved.xform));
+  {
+    // The weights edited on a live handle, pending, to none: the kept curve
+    // gives way and the aim lets go.
+    const Pose weighted = PoseOf(m_aimerChild, tick);
+    CMarloSmartObject handle(m_aimer);
+    for (int key : {0, 30}) AimWeight(handle, key, 0);
+    const Pose pending = PoseOf(m_aimerChild, tick);
+    EXPECT_FALSE(SameBits(weighted.xform, pending.xform)) << "the aim kept its old weight";
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_aimerChild, tick).xform, pending.xform));
+  }
 }
 
 TEST_F(StepCacheTest, UndoBringsBackTheAnswerOfTheParentAsItWas) {
@@ -324,6 +361,18 @@ TEST_F(StepCacheTest, UndoBringsBackTheAnswerOfTheParentAsItWas) {
   EXPECT_TRUE(SameBits(before.xform, undone.xform));
   EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, undone.xform));
   ExpectSameWithAndWithout(tick, "after the undo");
+
+  // The aim's weights taken to none, and undone.
+  const Pose aimed = PoseOf(m_aimerChild, tick);
+  const unsigned int weightRecord = doc.BeginUndoRecordEx(L"edit the aim's weights");
+  Edit(m_aimer, [&](CMarloSmartObject& handle) {
+    for (int key : {0, 30}) AimWeight(handle, key, 0);
+  });
+  doc.EndUndoRecord(weightRecord);
+  ASSERT_FALSE(SameBits(aimed.xform, PoseOf(m_aimerChild, tick).xform));
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_TRUE(SameBits(aimed.xform, PoseOf(m_aimerChild, tick).xform));
+  ExpectSameWithAndWithout(tick, "after the weight's undo");
 }
 
 TEST_F(StepCacheTest, ParentsFollowTheDocumentsSettingsEditedBetweenEvaluationsAndUndone) {
