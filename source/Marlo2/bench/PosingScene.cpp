@@ -17,14 +17,15 @@ namespace {
 const wchar_t kSettingsKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 
 double g_bytesPerObject = 0.0;
+// Left to the process at exit, as the host is.
+Scene* g_scene = nullptr;
 
 }  // namespace
 
 Scene& TheScene() { return TheScene(kObjects); }
 
 Scene& TheScene(int objects) {
-  // Left to the process at exit, as the host is.
-  static Scene* scene = nullptr;
+  Scene*& scene = g_scene;
   if (scene != nullptr && scene->Size() == objects) return *scene;
   delete scene;
   scene = nullptr;
@@ -40,6 +41,8 @@ Scene& TheScene(int objects) {
 }
 
 double SceneBytesPerObject() { return g_bytesPerObject; }
+
+int KeptSceneSize() { return g_scene != nullptr ? g_scene->Size() : 0; }
 
 double ResidentBytes() {
   std::ifstream statm("/proc/self/statm");

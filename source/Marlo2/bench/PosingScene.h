@@ -138,6 +138,8 @@ Scene& TheScene();
 // kept until a scene of another size is asked for: a process holds one host,
 // so one scene, at a time (TheScene is the one of kObjects).
 Scene& TheScene(int objects);
+// The number of objects of the scene kept now; 0 when there is none.
+int KeptSceneSize();
 // The resident memory the last scene made took per object, in bytes, as
 // measured around its making; 0 before any.
 double SceneBytesPerObject();

@@ -36,6 +36,9 @@ constexpr int kMeasuringObjects = 100;
 // scene measured so far says it would not fit into the memory available.
 Scene* SceneOfSize(benchmark::State& state) {
   const int objects = static_cast<int>(state.range(0));
+  // The library runs a benchmark more than once: a scene made by an earlier
+  // run is already in the memory that the check below would ask for again.
+  if (KeptSceneSize() == objects) return &TheScene(objects);
   // Run alone, a large scene would be made unmeasured, and one that does not
   // fit ends the process (and its neighbours) through the system's killer.
   if (SceneBytesPerObject() <= 0.0 && objects > kMeasuringObjects) TheScene(kMeasuringObjects);
