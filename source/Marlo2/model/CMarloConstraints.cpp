@@ -35,6 +35,31 @@ CMarloConstraints::CMarloConstraints(CMarloUserDataXmlImpl* parent) {
 
 CMarloConstraints::~CMarloConstraints() = default;
 
+bool CMarloConstraints::AnyRecordTargets(const CZVK_XMLNode& set, const GUID& target) {
+  const CZVK_XMLNode* constraints = set.GetNamedChild(kConstraints);
+  const CZVK_XMLNode* constraintTo =
+      constraints != nullptr ? constraints->GetNamedChild(kConstraintTo) : nullptr;
+  if (constraintTo == nullptr) return false;
+  auto children = constraintTo->GetChildIterator();
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    GUID id;
+    if (!StoredId(*element, id)) continue;
+    // A record reads the first element of its id: a later one of the same id
+    // is never read.
+    bool seen = false;
+    auto earlier = constraintTo->GetChildIterator();
+    for (const CZVK_XMLNode* before = earlier.GetNextChild(); before != element && !seen;
+         before = earlier.GetNextChild()) {
+      GUID beforeId;
+      seen = StoredId(*before, beforeId) && beforeId == id;
+    }
+    if (seen) continue;
+    const CZVK_XMLProperty* attribute = element->GetNamedProperty(kTarget);
+    if ((attribute != nullptr ? attribute->AsUuid() : GUID{}) == target) return true;
+  }
+  return false;
+}
+
 CQvVukVariant CMarloConstraints::Key(int) const { return ConstraintsKey(); }
 
 CZVK_XMLNode* CMarloConstraints::FindChildNode(const CQvVukVariant& key, int list) {

@@ -26,6 +26,11 @@ class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
   explicit CMarloConstraints(CMarloUserDataXmlImpl* parent = nullptr);
   ~CMarloConstraints() override;
 
+  // Whether a record stored under the set node targets the object, read from
+  // the elements as the records would read them (the first element of each
+  // id), without making the records: posing asks it at every evaluation.
+  static bool AnyRecordTargets(const CZVK_XMLNode& set, const GUID& target);
+
   // The binding: found under the key "constraints"; a record id finds the
   // "constraint" element with that "id".
   CQvVukVariant Key(int list) const override;

@@ -7,7 +7,6 @@
 #include "base/MarloMotionMath.h"
 #include "base/MarloStoredNames.h"
 #include "model/CMarloEntityUserData.h"
-#include "model/CMarloEntityXmlWrapper.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "shared/MarloHostLookups.h"
@@ -516,12 +515,7 @@ bool CMarloObjectConstraints::IsValidConstraintTarget(const GUID& targetId,
       target->Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
   CZVK_XMLNode* animation = data != nullptr ? data->FindAnimation(m_owner->AnimationId()) : nullptr;
   if (animation != nullptr) {
-    CMarloEntityXmlWrapper top(animation);
-    CMarloConstraints records(&top);
-    records.ResetConstraintEnumerator();
-    while (const Marlo2SDK::IMarloConstraint* record = records.NextConstraint()) {
-      if (record->Target() == self) return false;
-    }
+    if (CMarloConstraints::AnyRecordTargets(*animation, self)) return false;
     if (CMarloEntityUserData::StoredParentUuid(*animation) == self) return false;
   }
 
