@@ -26,6 +26,7 @@
 #include "model/MarloPreviewState.h"
 #include "motion/CMarloIKPoseRecord.h"
 #include "motion/CMarloIkChains.h"
+#include "motion/MarloDocumentStamp.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
 
@@ -161,35 +162,12 @@ class EvaluationScope {
   EvaluationScope& operator=(const EvaluationScope&) = delete;
 };
 
-// What the document's settings were read from: the live document data (its
-// tree compared by address and generation, never read through), the set it
-// shows, and the active document.
-struct DocumentStamp {
-  const void* data = nullptr;
-  const void* root = nullptr;
-  std::uint64_t generation = 0;
-  GUID shownSet = GUID();
-  const void* document = nullptr;
-  bool operator==(const DocumentStamp&) const = default;
-};
-
-// False while a document wrapper lives: it may show a set of its own, and
-// is then asked each time (which makes nothing, as it lives).
-bool TakeDocumentStamp(DocumentStamp& stamp) {
-  if (CMarloDocumentWrapperRef::SharedWrapper() != nullptr) return false;
-  const CMarloDocumentUserData* data = CoreContext().DocumentDataLocation().Data();
-  if (data == nullptr) return false;
-  const CZVK_XMLRootNode& root = data->Root();
-  stamp = {data, &root, root.Generation(), data->CurrentAnimationId(), OrvexApp().ActiveDoc()};
-  return true;
-}
-
 // The settings kept from one outermost evaluation to the next with the
 // step cache, while the stamp they were read under holds: reading them
 // makes and drops a document wrapper when none lives.
 struct KeptDocumentPasses {
   bool known = false;
-  DocumentStamp stamp;
+  MarloDocumentStamp stamp;
   DocumentReading reading;
 };
 KeptDocumentPasses g_keptDocumentPasses;
@@ -197,7 +175,7 @@ KeptDocumentPasses g_keptDocumentPasses;
 DocumentReading ReadDocument() {
   if (g_evaluationDepth > 0 && g_documentPasses.known) return g_documentPasses.reading;
   const bool keeps = StepCacheSwitchedOn();
-  DocumentStamp stamp;
+  MarloDocumentStamp stamp;
   if (keeps && g_keptDocumentPasses.known && TakeDocumentStamp(stamp) &&
       stamp == g_keptDocumentPasses.stamp) {
     if (g_evaluationDepth > 0) g_documentPasses = {true, g_keptDocumentPasses.reading};

@@ -288,13 +288,8 @@ CMarloIKSolver::CMarloIKSolver(CMarloIkChain& chain, IMarloIkProgressUi* progres
 }
 
 bool CMarloIKSolver::ToleranceStamp(CMarloIKSolverWorkspace::KeptTolerance& stamp) {
-  // A live document wrapper may read a copy of its own: asked each time.
-  if (CMarloDocumentWrapperRef::SharedWrapper() != nullptr) return false;
-  const CMarloDocumentUserData* data = CoreContext().DocumentDataLocation().Data();
-  if (data == nullptr) return false;
-  const CZVK_XMLRootNode& root = data->Root();
-  stamp = {data,          &root, root.Generation(), data->CurrentAnimationId(),
-           OrvexApp().ActiveDoc(), DocumentAbsoluteTolerance()};
+  if (!TakeDocumentStamp(stamp.document)) return false;
+  stamp.absoluteTolerance = DocumentAbsoluteTolerance();
   return true;
 }
 

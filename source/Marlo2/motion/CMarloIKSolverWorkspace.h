@@ -32,6 +32,7 @@
 #include "motion/CMarloIKParameter.h"
 #include "motion/CMarloIKPoseRecord.h"
 #include "motion/IkLeastSquares.h"
+#include "motion/MarloDocumentStamp.h"
 
 class COrvexObject;
 class CMarloIKJoint;
@@ -102,11 +103,7 @@ class CMarloIKSolverWorkspace {
   // and its absolute tolerance, which stands in for an error that is not
   // usable. Read again as soon as any of them differs.
   struct KeptTolerance {
-    const void* data = nullptr;
-    const void* root = nullptr;
-    std::uint64_t generation = 0;
-    GUID shownSet = GUID();
-    const void* document = nullptr;
+    MarloDocumentStamp document;
     double absoluteTolerance = 0.0;
     bool operator==(const KeptTolerance&) const = default;
   };
