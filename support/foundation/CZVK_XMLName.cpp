@@ -125,6 +125,11 @@ void ZVKXmlAssignWide(const char* bytes, std::size_t count, CZVKString& out) {
   }
   auto* wide = static_cast<wchar_t*>(ZVKMalloc((count + 1) * sizeof(wchar_t)));
   if (wide == nullptr) throw std::bad_alloc();
+  const std::size_t n = ZVKXmlWidenInto(bytes, count, wide);
+  out.Attach(wide, static_cast<std::int64_t>(n));
+}
+
+std::size_t ZVKXmlWidenInto(const char* bytes, std::size_t count, wchar_t* wide) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < count;) {
     const auto b = static_cast<unsigned char>(bytes[i]);
@@ -138,7 +143,7 @@ void ZVKXmlAssignWide(const char* bytes, std::size_t count, CZVKString& out) {
     i += size;
   }
   wide[n] = L'\0';
-  out.Attach(wide, static_cast<std::int64_t>(n));
+  return n;
 }
 
 std::size_t ZVKXmlWideLength(const char* bytes, std::size_t count) {

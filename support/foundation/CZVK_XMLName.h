@@ -24,6 +24,9 @@
 bool ZVKXmlAppendWide(const wchar_t* text, std::size_t count, std::string& out);
 // The wide text of compact bytes.
 void ZVKXmlAssignWide(const char* bytes, std::size_t count, CZVKString& out);
+// Writes the wide text of compact bytes, null-terminated, to `wide`, which
+// holds at least count + 1 characters; answers the characters written.
+std::size_t ZVKXmlWidenInto(const char* bytes, std::size_t count, wchar_t* wide);
 // The number of wide characters that compact bytes hold.
 std::size_t ZVKXmlWideLength(const char* bytes, std::size_t count);
 // The character that starts at `bytes` (lead byte first), and its byte count.

@@ -135,19 +135,7 @@ class WideValueText {
       m_text = m_long.AsWide();
       return;
     }
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < count;) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b < 0x80) {
-        m_chars[n++] = static_cast<wchar_t>(b);
-        ++i;
-        continue;
-      }
-      std::size_t size;
-      m_chars[n++] = static_cast<wchar_t>(ZVKXmlCharAt(bytes + i, size));
-      i += size;
-    }
-    m_chars[n] = L'\0';
+    ZVKXmlWidenInto(bytes, count, m_chars);
     m_text = m_chars;
   }
   WideValueText(const WideValueText&) = delete;
