@@ -268,8 +268,8 @@ void CMarloDisplayConduit::DrawPivot(COrvexDisplayPipeline& pipeline, const COrv
   if (pass == nullptr || !properties.ShowPivot() || !pass->showPivot) return;
   // A child that follows its parent and has no keys of its own clutters the
   // view; it shows its tripod only once selected.
-  if (!pass->showPivotsForAllObjects && solid.Keyframes()->KeyframeCount(GUID{}) < 1 &&
-      !object.IsSelected() && properties.ParentUuid() != GUID{}) {
+  if (!pass->showPivotsForAllObjects && !object.IsSelected() &&
+      properties.ParentUuid() != GUID{} && solid.Keyframes()->KeyframeCount(GUID{}) < 1) {
     return;
   }
 
