@@ -129,6 +129,52 @@ bool CMarloDisplayConduit::RunChannel(COrvexDisplayPipeline& pipeline, unsigned 
 
 // ---- Decorations
 
+bool CMarloDisplayConduit::ReadDrawPass(const COrvexDoc& doc, COrvexDisplayPipeline& pipeline,
+                                        DrawPass& pass) const {
+  {
+    const DocumentSettings settings;
+    if (!settings.IsValid()) return false;
+    pass.showPivot = settings->ShowPivot();
+    pass.showPivotsForAllObjects = settings->ShowPivotsForAllObjects();
+    pass.showHeading = settings->ShowConstraintHeading();
+    pass.showLinks = settings->ShowParentChildLinks();
+    pass.showIkTag = settings->ShowIkTag();
+    pass.showPaths = settings->ShowPivotAndViewPath();
+    pass.showHidden = settings->ShowHiddenDeco();
+    pass.previewMode = settings->PreviewMode();
+    pass.currentTick = settings->CurrentTickAsDouble();
+  }
+  const Marlo2SDK::IMarloAppSettings& app = AppSettings();
+  pass.axisColors[0] = app.HostGridColor1().ToXGColor();
+  pass.axisColors[1] = app.HostGridColor2().ToXGColor();
+  pass.axisColors[2] = app.HostGridColor3().ToXGColor();
+  pass.linkColor = app.ParentChildLinksColor().ToXGColor();
+  pass.headingColor = app.ConstraintHeadingColor().ToXGColor();
+  pass.ikColor = app.IkTextSymbolsColor().ToXGColor();
+  for (int i = 0; i < 3; ++i) {
+    const CZVKString label = LocalizedStrings().LookupString(kAxisLabelText[i]);
+    pass.axisLabels[i][0] = label.Length() > 0 ? label.AsWide()[0] : L'\0';
+    pass.axisLabels[i][1] = L'\0';
+  }
+  const COrvexViewport& viewport = pipeline.Viewport();
+  pass.pivotLength = PivotDisplaySize(doc, viewport);
+  pass.mapsToScreen = viewport.VP().GetXform(XG_WorldCS, XG_ScreenCS, pass.worldToScreen);
+  pass.paths = ReadPathStyle();
+  return true;
+}
+
+const CMarloDisplayConduit::DrawPass* CMarloDisplayConduit::Pass(COrvexDisplayPipeline& pipeline,
+                                                                 DrawPass& local) const {
+  if (m_pass != nullptr) return m_pass;
+  const COrvexDoc* doc = pipeline.Document();
+  if (doc == nullptr || !ReadDrawPass(*doc, pipeline, local)) return nullptr;
+  return &local;
+}
+
+XG_3dPoint CMarloDisplayConduit::ToScreen(const DrawPass& pass, const XG_3dPoint& world) {
+  return pass.mapsToScreen ? pass.worldToScreen * world : XG_3dPoint::UnsetPoint;
+}
+
 void CMarloDisplayConduit::DrawEntityDecorations(COrvexDoc& doc,
                                                  COrvexDisplayPipeline& pipeline) {
   const DrawColorScope keepColor(pipeline.Viewport());
@@ -139,33 +185,31 @@ void CMarloDisplayConduit::DrawEntityDecorations(COrvexDoc& doc,
   for (const XG_SimpleArray<GUID>* list : {&cache.Lights(), &cache.Objects()}) {
     for (int i = 0; i < list->Count(); ++i) ids.Append((*list)[i]);
   }
-  bool showHeading = false, showLinks = false, showIkTag = false, showPaths = false,
-       showHidden = false;
-  {
-    const DocumentSettings settings;
-    if (!settings.IsValid()) return;
-    showHeading = settings->ShowConstraintHeading();
-    showLinks = settings->ShowParentChildLinks();
-    showIkTag = settings->ShowIkTag();
-    showPaths = settings->ShowPivotAndViewPath();
-    showHidden = settings->ShowHiddenDeco();
-  }
+  DrawPass pass;
+  if (!ReadDrawPass(doc, pipeline, pass)) return;
+  // Kept for the Draw* calls below, and dropped however the pass ends.
+  struct PassScope {
+    const DrawPass*& slot;
+    const DrawPass* outer;
+    ~PassScope() { slot = outer; }
+  } scope{m_pass, m_pass};
+  m_pass = &pass;
 
   for (int i = 0; i < ids.Count(); ++i) {
     const COrvexObject* object = doc.LookupObject(ids[i]);
     if (object == nullptr || object->IsDeleted()) continue;
     // The pipeline does not draw hidden objects; their decorations are
     // shown on request all the same.
-    if (object->IsHidden() ? !showHidden : !pipeline.IsVisible(object)) continue;
+    if (object->IsHidden() ? !pass.showHidden : !pipeline.IsVisible(object)) continue;
     CMarloSmartObject entity(object);
     if (!entity.IsAnimated() || !entity.Properties()->Enabled()) continue;
     DrawPivot(pipeline, *object, entity);
-    if (showPaths) DrawObjectPath(pipeline, entity);
-    if (showLinks) DrawParentChildLink(pipeline, entity);
-    if (showHeading) DrawConstraintHeading(pipeline, entity);
-    if (showIkTag) DrawIkTag(pipeline, entity);
+    if (pass.showPaths) DrawObjectPath(pipeline, entity);
+    if (pass.showLinks) DrawParentChildLink(pipeline, entity);
+    if (pass.showHeading) DrawConstraintHeading(pipeline, entity);
+    if (pass.showIkTag) DrawIkTag(pipeline, entity);
   }
-  if (pipeline.View() != nullptr && showPaths) DrawViewPaths(pipeline);
+  if (pipeline.View() != nullptr && pass.showPaths) DrawViewPaths(pipeline);
 }
 
 double CMarloDisplayConduit::PivotDisplaySize(const COrvexDoc&,
@@ -195,11 +239,22 @@ double CMarloDisplayConduit::PivotDisplaySize(const COrvexDoc&,
 }
 
 XG_Xform CMarloDisplayConduit::PivotFrame(const COrvexDoc&, const CMarloSolidEntity& entity) {
+  DrawPass pass;
+  {
+    const DocumentSettings settings;
+    if (settings.IsValid()) {
+      pass.previewMode = settings->PreviewMode();
+      if (pass.previewMode) pass.currentTick = settings->CurrentTickAsDouble();
+    }
+  }
+  return PivotFrame(pass, entity);
+}
+
+XG_Xform CMarloDisplayConduit::PivotFrame(const DrawPass& pass, const CMarloSolidEntity& entity) {
   auto& solid = const_cast<CMarloSolidEntity&>(entity);
   const XG_Xform& objectXform = solid.ObjectProperties()->ObjectXform();
-  const DocumentSettings settings;
-  if (settings.IsValid() && settings->PreviewMode() && solid.Properties()->Enabled()) {
-    return entity.TransformAtTick(settings->CurrentTickAsDouble()) * objectXform;
+  if (pass.previewMode && solid.Properties()->Enabled()) {
+    return entity.TransformAtTick(pass.currentTick) * objectXform;
   }
   return objectXform;
 }
@@ -208,26 +263,20 @@ void CMarloDisplayConduit::DrawPivot(COrvexDisplayPipeline& pipeline, const COrv
                                      const CMarloSolidEntity& entity) {
   auto& solid = const_cast<CMarloSolidEntity&>(entity);
   const Marlo2SDK::IMarloObjectProperties& properties = *solid.ObjectProperties();
-  COrvexDoc* doc = pipeline.Document();
-  if (doc == nullptr || !properties.ShowPivot()) return;
-  {
-    const DocumentSettings settings;
-    if (!settings.IsValid() || !settings->ShowPivot()) return;
-    // A child that follows its parent and has no keys of its own clutters
-    // the view; it shows its tripod only once selected.
-    if (!settings->ShowPivotsForAllObjects() && solid.Keyframes()->KeyframeCount(GUID{}) < 1 &&
-        !object.IsSelected() && properties.ParentUuid() != GUID{}) {
-      return;
-    }
+  DrawPass local;
+  const DrawPass* pass = Pass(pipeline, local);
+  if (pass == nullptr || !properties.ShowPivot() || !pass->showPivot) return;
+  // A child that follows its parent and has no keys of its own clutters the
+  // view; it shows its tripod only once selected.
+  if (!pass->showPivotsForAllObjects && !object.IsSelected() &&
+      properties.ParentUuid() != GUID{} && solid.Keyframes()->KeyframeCount(GUID{}) < 1) {
+    return;
   }
 
   COrvexViewport& viewport = pipeline.Viewport();
-  const XG_Xform frame = PivotFrame(*doc, entity);
+  const XG_Xform frame = PivotFrame(*pass, entity);
   const XG_3dPoint pivot = frame * XG_3dPoint(0, 0, 0);
-  const double length = PivotDisplaySize(*doc, viewport);
-  const Marlo2SDK::IMarloAppSettings& app = AppSettings();
-  const XG_Color colors[3] = {app.HostGridColor1().ToXGColor(), app.HostGridColor2().ToXGColor(),
-                              app.HostGridColor3().ToXGColor()};
+  const double length = pass->pivotLength;
   const XG_3dVector axes[3] = {XG_3dVector(1, 0, 0), XG_3dVector(0, 1, 0), XG_3dVector(0, 0, 1)};
 
   const DrawColorScope keepColor(viewport);
@@ -235,17 +284,16 @@ void CMarloDisplayConduit::DrawPivot(COrvexDisplayPipeline& pipeline, const COrv
   const int thickness = attributes.m_line_thickness;
   if (object.IsSelected()) attributes.m_line_thickness = thickness * kSelectedThickness;
   for (int i = 0; i < 3; ++i) {
-    viewport.SetDrawColor(colors[i]);
+    viewport.SetDrawColor(pass->axisColors[i]);
     XG_3dVector v = frame * axes[i];
     if (!v.Unitize()) continue;
     const XG_3dPoint tip = pivot + v * length;
     pipeline.DrawDisplayLine(pivot, tip, viewport.DrawColor(), 1, 1);
     DrawArrowHead(viewport, tip, v, length);
-    const CZVKString label = LocalizedStrings().LookupString(kAxisLabelText[i]);
-    const XG_3dPoint screen = viewport.WorldToScreen(tip);
-    if (label.Length() > 0 && screen.IsValid()) {
-      const wchar_t first[2] = {label.AsWide()[0], L'\0'};
-      viewport.DrawString(first, XG_2dPoint(screen.x, screen.y), kLabelHeight, kLabelFont);
+    const XG_3dPoint screen = ToScreen(*pass, tip);
+    if (pass->axisLabels[i][0] != L'\0' && screen.IsValid()) {
+      viewport.DrawString(pass->axisLabels[i], XG_2dPoint(screen.x, screen.y), kLabelHeight,
+                          kLabelFont);
     }
   }
   attributes.m_line_thickness = thickness;
@@ -261,29 +309,30 @@ void CMarloDisplayConduit::DrawParentChildLink(COrvexDisplayPipeline& pipeline,
   if (parentObject == nullptr) return;
   CMarloSmartObject parent(parentObject);
   if (!parent.IsAnimated()) return;
-  pipeline.DrawDisplayLine(parent.Pivot(), solid.Pivot(),
-                           AppSettings().ParentChildLinksColor().ToXGColor(), 1, 1);
+  const XG_Color color =
+      m_pass != nullptr ? m_pass->linkColor : AppSettings().ParentChildLinksColor().ToXGColor();
+  pipeline.DrawDisplayLine(parent.Pivot(), solid.Pivot(), color, 1, 1);
 }
 
 void CMarloDisplayConduit::DrawConstraintHeading(COrvexDisplayPipeline& pipeline,
                                                  const CMarloSolidEntity& entity) {
   auto& solid = const_cast<CMarloSolidEntity&>(entity);
   const auto* properties = dynamic_cast<const CMarloObjectProperties*>(solid.ObjectProperties());
-  COrvexDoc* doc = pipeline.Document();
   XG_Xform constraint;
-  if (doc == nullptr || properties == nullptr || !properties->GetConstraintXform(constraint)) {
-    return;
-  }
+  if (properties == nullptr || !properties->GetConstraintXform(constraint)) return;
+  DrawPass local;
+  const DrawPass* pass = Pass(pipeline, local);
+  if (pass == nullptr) return;
   COrvexViewport& viewport = pipeline.Viewport();
-  const XG_Xform frame = PivotFrame(*doc, entity);
+  const XG_Xform frame = PivotFrame(*pass, entity);
   const XG_3dPoint pivot = frame * XG_3dPoint(0, 0, 0);
   XG_3dVector d = frame * (constraint * XG_3dVector(1, 0, 0));
   if (!d.Unitize()) return;
-  const double length = kHeadingLength * PivotDisplaySize(*doc, viewport);
+  const double length = kHeadingLength * pass->pivotLength;
   const XG_3dPoint tip = pivot + d * length;
 
   const DrawColorScope keepColor(viewport);
-  viewport.SetDrawColor(AppSettings().ConstraintHeadingColor().ToXGColor());
+  viewport.SetDrawColor(pass->headingColor);
   viewport.DrawDottedLine(pivot, tip);
   DrawArrowHead(viewport, tip, d, length);
 }

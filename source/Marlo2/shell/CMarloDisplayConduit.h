@@ -21,6 +21,8 @@
 // (CMarloDisplayConduitOverlay.cpp). Host main thread only.
 
 #include <COrvexDisplayConduit.h>
+#include <XG_3dPoint.h>
+#include <XG_Color.h>
 #include <XG_Xform.h>
 #include <windows.h>
 
@@ -55,6 +57,48 @@ class CMarloDisplayConduit : public COrvexDisplayConduit, public Marlo2SDK::CMar
   // viewport.
   bool RunChannel(COrvexDisplayPipeline& pipeline, unsigned int channel, bool& terminate);
 
+  // What the decorations of one drawing pass read of the document, the
+  // application and the viewport: read once when the pass starts, not per
+  // entity, and dropped when it ends, so each pass sees the settings as they
+  // are then.
+  struct DrawPass {
+    // How path points are drawn; the only part a path drawn outside a pass
+    // reads for itself.
+    struct PathStyle {
+      // Tick numbers instead of dots.
+      bool tickLabels = false;
+      XG_Color pathColor;
+      XG_Color keyframeColor;
+      XG_Color markerColor;
+    };
+
+    bool showPivot = false;
+    bool showPivotsForAllObjects = false;
+    bool showHeading = false;
+    bool showLinks = false;
+    bool showIkTag = false;
+    bool showPaths = false;
+    bool showHidden = false;
+    bool previewMode = false;
+    double currentTick = 0.0;
+    // The world length L of pivot decorations (PivotDisplaySize).
+    double pivotLength = 5.0;
+    XG_Color axisColors[3];
+    XG_Color linkColor;
+    XG_Color headingColor;
+    XG_Color ikColor;
+    // The first character of each axis label; empty for an empty label.
+    wchar_t axisLabels[3][2] = {};
+    // The viewport's world to screen transform; false when its camera or
+    // port cannot map, as WorldToScreen answers then.
+    bool mapsToScreen = false;
+    XG_Xform worldToScreen;
+    PathStyle paths;
+  };
+  // Reads a pass's settings; false without the document's settings.
+  bool ReadDrawPass(const COrvexDoc& doc, COrvexDisplayPipeline& pipeline, DrawPass& pass) const;
+  static DrawPass::PathStyle ReadPathStyle();
+
   // ---- Decorations (CMarloDisplayConduit.cpp)
   // Lights first, then objects; see each Draw* below.
   void DrawEntityDecorations(COrvexDoc& doc, COrvexDisplayPipeline& pipeline);
@@ -65,6 +109,8 @@ class CMarloDisplayConduit : public COrvexDisplayConduit, public Marlo2SDK::CMar
   // The pivot frame M of an entity: its ObjectXform, in preview mode with
   // enabled properties its transform at the current tick times that.
   static XG_Xform PivotFrame(const COrvexDoc& doc, const Marlo2SDK::CMarloSolidEntity& entity);
+  // The same with the pass's preview mode and tick.
+  static XG_Xform PivotFrame(const DrawPass& pass, const Marlo2SDK::CMarloSolidEntity& entity);
   void DrawPivot(COrvexDisplayPipeline& pipeline, const COrvexObject& object,
                  const Marlo2SDK::CMarloSolidEntity& entity);
   void DrawParentChildLink(COrvexDisplayPipeline& pipeline,
@@ -124,5 +170,14 @@ class CMarloDisplayConduit : public COrvexDisplayConduit, public Marlo2SDK::CMar
   void OnPathsInvalid();
 
  private:
+  // The settings of the pass being drawn, or read on the spot for a call
+  // outside one (into local).
+  const DrawPass* Pass(COrvexDisplayPipeline& pipeline, DrawPass& local) const;
+  // A screen point from the pass's transform, as the viewport's
+  // WorldToScreen gives it.
+  static XG_3dPoint ToScreen(const DrawPass& pass, const XG_3dPoint& world);
+
   CMarloPathCache m_pathCache;
+  // Set while DrawEntityDecorations draws.
+  const DrawPass* m_pass = nullptr;
 };

@@ -13,9 +13,7 @@
 
 #include <cstdlib>
 
-#include "CMarloApp.h"
 #include "CMarloSolidEntity.h"
-#include "IMarloAppSettings.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "base/CMarloCoreContext.h"
@@ -72,8 +70,7 @@ void DrawJointGlyphOf(COrvexViewport& viewport, const XG_Xform& pivotFrame,
 
 void CMarloDisplayConduit::DrawIkTag(COrvexDisplayPipeline& pipeline,
                                      const Marlo2SDK::CMarloSolidEntity& entity) {
-  const COrvexDoc* doc = pipeline.Document();
-  if (pipeline.View() == nullptr || doc == nullptr) return;
+  if (pipeline.View() == nullptr || pipeline.Document() == nullptr) return;
   if (!CoreContext().IkChains().IsJointInChains(entity.EntityId())) return;
 
   // The handle's settings objects are made on first use; reading them
@@ -81,13 +78,15 @@ void CMarloDisplayConduit::DrawIkTag(COrvexDisplayPipeline& pipeline,
   auto& handle = const_cast<Marlo2SDK::CMarloSolidEntity&>(entity);
   const IMarloObjectProperties* properties = handle.ObjectProperties();
   const IMarloObjectConstraints* constraints = handle.ObjectConstraints();
-  const Marlo2SDK::IMarloAppSettings* settings = Marlo2SDK::MarloApp().AppSettings();
-  if (properties == nullptr || constraints == nullptr || settings == nullptr) return;
+  if (properties == nullptr || constraints == nullptr) return;
+  DrawPass local;
+  const DrawPass* pass = Pass(pipeline, local);
+  if (pass == nullptr) return;
 
   COrvexViewport& viewport = pipeline.Viewport();
-  const XG_Xform pivotFrame = PivotFrame(*doc, entity);
+  const XG_Xform pivotFrame = PivotFrame(*pass, entity);
   const XG_Color previous = viewport.DrawColor();
-  viewport.SetDrawColor(settings->IkTextSymbolsColor().ToXGColor());
+  viewport.SetDrawColor(pass->ikColor);
 
   const int flags = properties->TransformType();
   if ((flags & IMarloObjectProperties::TransformJoint) != 0 && constraints->JointEnabled()) {
@@ -95,7 +94,7 @@ void CMarloDisplayConduit::DrawIkTag(COrvexDisplayPipeline& pipeline,
   }
   if ((flags & IMarloObjectProperties::TransformGlobalConstraint) != 0 &&
       constraints->GlobalConstraintEnabled() && !constraints->IkGoalReached()) {
-    const XG_3dPoint pivot = viewport.WorldToScreen(pivotFrame * XG_3dPoint(0.0, 0.0, 0.0));
+    const XG_3dPoint pivot = ToScreen(*pass, pivotFrame * XG_3dPoint(0.0, 0.0, 0.0));
     if (pivot.IsValid()) {
       const CZVKString note = LocalizedStrings().LookupString(kGoalNotReachedText);
       viewport.DrawString(note.AsWide(), XG_2dPoint(pivot.x, pivot.y - NoteLift()), kNoteHeight,

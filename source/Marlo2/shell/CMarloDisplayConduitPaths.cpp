@@ -140,7 +140,8 @@ CMarloPathCache::CPath& Store(CMarloPathCache& cache, const GUID& id, CPathData*
 
 XG_3dPoint Point(const XG_4dPoint& p) { return XG_3dPoint(p.x, p.y, p.z); }
 
-// How the points of a path are drawn, read from the settings at draw time.
+// How the points of a path are drawn: the pass's marker style and colour,
+// the pipeline's point values.
 struct PointStyle {
   // Tick numbers instead of dots.
   bool tickLabels = false;
@@ -149,34 +150,58 @@ struct PointStyle {
   XG_Color markerColor;
 };
 
-PointStyle ReadPointStyle(COrvexDisplayPipeline& pipeline,
-                          const Marlo2SDK::IMarloAppSettings& appSettings) {
+PointStyle MakePointStyle(COrvexDisplayPipeline& pipeline,
+                          const CMarloDisplayConduit::DrawPass::PathStyle& paths) {
   PointStyle style;
-  Marlo2SDK::CMarloDocument document;
-  if (const Marlo2SDK::IMarloDocumentProperties* settings = document.DocumentProperties()) {
-    style.tickLabels = settings->PathMarkerType() == 1;
-  }
+  style.tickLabels = paths.tickLabels;
   const COrvexDisplayAttributes& display = pipeline.DisplayAttributes();
   style.pointSize = display.m_point_size;
   style.pointScale = display.m_point_scale;
-  style.markerColor = appSettings.DotsOnPathColor().ToXGColor();
+  style.markerColor = paths.markerColor;
   return style;
 }
 
-void DrawPoints(COrvexDisplayPipeline& pipeline, const XG_SimpleArray<XG_4dPoint>& points,
-                const XG_Color& color, const PointStyle& style) {
-  // The labels' text colour: every bit set.
-  const XG_Color labelColor(0xFFFFFFFFu);
-  wchar_t label[16];
-  for (int i = 0; i < points.Count(); ++i) {
-    const XG_3dPoint point = Point(points[i]);
-    if (style.tickLabels) {
-      std::swprintf(label, sizeof label / sizeof label[0], L"%d", static_cast<int>(points[i].w));
-      pipeline.DrawDot(point, label, color, labelColor);
-    } else {
-      pipeline.DrawPoint(point, style.pointSize, style.pointScale, color);
-    }
+void DrawPoint(COrvexDisplayPipeline& pipeline, const XG_4dPoint& point, const XG_Color& color,
+               const PointStyle& style) {
+  if (style.tickLabels) {
+    // The labels' text colour: every bit set.
+    const XG_Color labelColor(0xFFFFFFFFu);
+    wchar_t label[16];
+    std::swprintf(label, sizeof label / sizeof label[0], L"%d", static_cast<int>(point.w));
+    pipeline.DrawDot(Point(point), label, color, labelColor);
+  } else {
+    pipeline.DrawPoint(Point(point), style.pointSize, style.pointScale, color);
   }
+}
+
+bool SamePoint(const XG_4dPoint& a, const XG_4dPoint& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// The markers, then the keyframe points. A dot covers the same pixels at the
+// same depths wherever the same point is drawn with the same values, and the
+// frame tests depth with less-or-equal and blends no shapes: a key's dot
+// drawn after a marker's on the very same point leaves the picture as it
+// would be without the marker's, so that one is left out. Tick numbers are
+// texts blended over what lies under them; each is drawn.
+void DrawPathPoints(COrvexDisplayPipeline& pipeline, const CPathData& data,
+                    const XG_Color& keyframeColor, const PointStyle& style) {
+  const XG_SimpleArray<XG_4dPoint>& markers = data.m_markers;
+  const XG_SimpleArray<XG_4dPoint>& keys = data.m_keyframePoints;
+  // Both ascend by tick.
+  int k = 0;
+  for (int i = 0; i < markers.Count(); ++i) {
+    if (!style.tickLabels) {
+      while (k < keys.Count() && keys[k].w < markers[i].w) ++k;
+      bool covered = false;
+      for (int j = k; j < keys.Count() && keys[j].w == markers[i].w && !covered; ++j) {
+        covered = SamePoint(keys[j], markers[i]);
+      }
+      if (covered) continue;
+    }
+    DrawPoint(pipeline, markers[i], style.markerColor, style);
+  }
+  for (int i = 0; i < keys.Count(); ++i) DrawPoint(pipeline, keys[i], keyframeColor, style);
 }
 
 void DrawPathData(COrvexDisplayPipeline& pipeline, const CPathData& data,
@@ -184,9 +209,7 @@ void DrawPathData(COrvexDisplayPipeline& pipeline, const CPathData& data,
                   const PointStyle& style) {
   // Fewer than two points make no line.
   if (data.m_polyline.Count() > 1) pipeline.DrawPolyline(data.m_polyline, pathColor, 1, 0xFFFFFFFF);
-  if (!showPoints) return;
-  DrawPoints(pipeline, data.m_markers, style.markerColor, style);
-  DrawPoints(pipeline, data.m_keyframePoints, keyframeColor, style);
+  if (showPoints) DrawPathPoints(pipeline, data, keyframeColor, style);
 }
 
 // The camera and target paths of a view, the camera's first.
@@ -242,6 +265,21 @@ CMarloPathCache::CPath& CMarloDisplayConduit::ObjectPath(
   return Store(m_pathCache, id, &data, 1);
 }
 
+CMarloDisplayConduit::DrawPass::PathStyle CMarloDisplayConduit::ReadPathStyle() {
+  DrawPass::PathStyle paths;
+  {
+    Marlo2SDK::CMarloDocument document;
+    if (const Marlo2SDK::IMarloDocumentProperties* settings = document.DocumentProperties()) {
+      paths.tickLabels = settings->PathMarkerType() == 1;
+    }
+  }
+  const Marlo2SDK::IMarloAppSettings& appSettings = *Marlo2SDK::MarloApp().AppSettings();
+  paths.pathColor = appSettings.PivotPathColor().ToXGColor();
+  paths.keyframeColor = appSettings.ObjectForUiDisplayColor().ToXGColor();
+  paths.markerColor = appSettings.DotsOnPathColor().ToXGColor();
+  return paths;
+}
+
 void CMarloDisplayConduit::DrawObjectPath(COrvexDisplayPipeline& pipeline,
                                           const Marlo2SDK::CMarloSolidEntity& entity) {
   const COrvexDoc* doc = pipeline.Document();
@@ -251,14 +289,13 @@ void CMarloDisplayConduit::DrawObjectPath(COrvexDisplayPipeline& pipeline,
   if (properties == nullptr || !properties->ShowPivotPath()) return;
 
   const bool showPoints = properties->ShowPivotPathPoints();
-  const Marlo2SDK::IMarloAppSettings& appSettings = *Marlo2SDK::MarloApp().AppSettings();
-  const XG_Color pathColor = appSettings.PivotPathColor().ToXGColor();
-  const XG_Color keyframeColor = appSettings.ObjectForUiDisplayColor().ToXGColor();
-  const PointStyle style = ReadPointStyle(pipeline, appSettings);
+  const DrawPass::PathStyle paths = m_pass != nullptr ? m_pass->paths : ReadPathStyle();
+  const PointStyle style = MakePointStyle(pipeline, paths);
   // Taken last: nothing may empty the cache while the path is drawn.
   const CMarloPathCache::CPath& path = ObjectPath(*doc, entity);
   for (int i = 0; i < path.PathDataCount(); ++i) {
-    DrawPathData(pipeline, path.PathData(i), pathColor, keyframeColor, showPoints, style);
+    DrawPathData(pipeline, path.PathData(i), paths.pathColor, paths.keyframeColor, showPoints,
+                 style);
   }
 }
 
@@ -276,7 +313,8 @@ void CMarloDisplayConduit::DrawViewPaths(COrvexDisplayPipeline& pipeline) {
   const XG_Color cameraColor = appSettings.CameraPathColor().ToXGColor();
   const XG_Color targetColor = appSettings.TargetPathColor().ToXGColor();
   const XG_Color keyframeColor = appSettings.ViewForUiDisplayColor().ToXGColor();
-  const PointStyle style = ReadPointStyle(pipeline, appSettings);
+  const PointStyle style =
+      MakePointStyle(pipeline, m_pass != nullptr ? m_pass->paths : ReadPathStyle());
 
   for (int i = 0; i < viewIds.Count(); ++i) {
     const COrvexView* view = OrvexApp().LookupView(viewIds[i]);

@@ -9,6 +9,7 @@
 #include <COrvexObjectAttributes.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -346,6 +347,60 @@ TEST_F(DecorationTest, InPreviewTheTripodFollowsThePoseAtTheCurrentTick) {
   ObjectSettings(box, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetEnabled(false); });
   EXPECT_TRUE(marlo_motion_testing::XformsNear(
       Tr(2, 0, 0), CMarloDisplayConduit::PivotFrame(Doc(), Marlo2SDK::CMarloSmartObject(box))));
+}
+
+TEST_F(DecorationTest, EachPassDrawsWithTheSettingsAndKeysAsTheyAreThen) {
+  DocumentFlag(&Marlo2SDK::IMarloDocumentProperties::SetShowConstraintHeading, true);
+  const GUID box = AnimatedBox(XG_3dPoint(2, 0, 0), {0});
+  KeyPosition(box, 100, 10, 0, 0);
+  ObjectSettings(box, [](Marlo2SDK::IMarloObjectProperties& p) {
+    dynamic_cast<CMarloObjectProperties&>(p).SetConstraintXform(Rz(90));
+  });
+  DocumentSettings([](Marlo2SDK::IMarloDocumentProperties& p) {
+    p.SetCurrentTickAsDouble(0);
+    p.SetPreviewMode(true);
+  });
+  const XG_Color red(250, 0, 0);
+  // Each row's edit, then a frame: where its tripod stands, how long its
+  // arms and its heading are, and the heading's colour.
+  const struct {
+    const char* edit;
+    std::function<void()> apply;
+    XG_3dPoint pivot;
+    double length;
+    bool redHeading;
+  } rows[] = {
+      {"tick 50", [] { DocumentSettings([](auto& p) { p.SetCurrentTickAsDouble(50); }); },
+       XG_3dPoint(7, 0, 0), 5, false},
+      {"a key moved", [&] { KeyPosition(box, 100, 20, 0, 0); }, XG_3dPoint(12, 0, 0), 5, false},
+      {"pivot size 2", [] { DocumentSettings([](auto& p) { p.SetPivotSize(2); }); },
+       XG_3dPoint(12, 0, 0), 2, false},
+      {"heading colour", [&] { AppSettings().SetConstraintHeadingColor(CQvVukColor(red)); },
+       XG_3dPoint(12, 0, 0), 2, true},
+      {"tick 0", [] { DocumentSettings([](auto& p) { p.SetCurrentTickAsDouble(0); }); },
+       XG_3dPoint(2, 0, 0), 2, true},
+  };
+  const XG_Color xColor = Color(AppSettings().HostGridColor1());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.edit);
+    row.apply();
+    const CapturedFrame frame = DrawFrame(320, 180);
+    const std::vector<OrvexDrawRecord> lines = frame.OfKind(OrvexDrawRecord::line, kOverlay);
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ(xColor, lines[0].color);
+    EXPECT_TRUE(Near(row.pivot, lines[0].world[0], 1e-6));
+    EXPECT_TRUE(Near(row.pivot + XG_3dVector(row.length, 0, 0), lines[0].world[1], 1e-6));
+    // The heading, last: 1.3 arm lengths along +Y.
+    const OrvexDrawRecord& heading = lines.back();
+    EXPECT_EQ(kDotted, heading.pattern);
+    EXPECT_TRUE(Near(row.pivot + XG_3dVector(0, 1.3 * row.length, 0), heading.world[1], 1e-6));
+    EXPECT_EQ(row.redHeading, heading.color == red);
+    // The X label stands at the X arm's tip on the screen.
+    const std::vector<OrvexDrawRecord> labels = frame.OfKind(OrvexDrawRecord::string, kOverlay);
+    ASSERT_EQ(3u, labels.size());
+    EXPECT_NEAR(lines[0].screen[1].x, labels[0].screen[0].x, 1e-6);
+    EXPECT_NEAR(lines[0].screen[1].y, labels[0].screen[0].y, 1e-6);
+  }
 }
 
 TEST_F(DecorationTest, ScaledToTheViewportAnArmIsPivotSizePercentOfItsHeightAtAnyZoom) {

@@ -13,6 +13,7 @@
 #include <COrvexViewport.h>
 #include <XG_3dPoint.h>
 #include <XG_4dPoint.h>
+#include <XG_BoundingBox.h>
 #include <XG_Color.h>
 #include <XG_Viewport.h>
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
@@ -38,6 +40,7 @@
 #include "MotionFixture.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
+#include "model/CMarloSceneBoundingBox.h"
 #include "shell/CMarloDisplayConduit.h"
 #include "shell/CMarloViewportCache.h"
 
@@ -454,7 +457,8 @@ TEST_F(PathFrameTest, AnObjectPathIsALineWithDotsOrTickNumbersAtMarkersAndKeys) 
     bool showPoints;
     std::vector<Drawn> drawn;
   } cases[] = {
-      {"dots", 0, 10, true, ObjectPathDrawn(0, {0, 10, 20}, {0, 100})},
+      // The marker at 0 lies under the key's dot there, which covers it.
+      {"dots", 0, 10, true, ObjectPathDrawn(0, {10, 20}, {0, 100})},
       {"tick numbers", 1, 10, true, ObjectPathDrawn(1, {0, 10, 20}, {0, 100})},
       {"points not shown", 1, 10, false, {{polyline, kPath, L""}}},
       {"gap 0: keys only", 0, 0, true, ObjectPathDrawn(0, {}, {0, 100})},
@@ -486,6 +490,81 @@ TEST_F(PathFrameTest, AnObjectPathIsALineWithDotsOrTickNumbersAtMarkersAndKeys) 
     // Out of the next row's frame.
     ObjectSettings(box, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetShowPivotPath(false); });
   }
+}
+
+// Draws one object's cached path with every marker, those under a key's dot
+// too, and unites the animation's box into the scene's as the conduit does:
+// the frame to compare the conduit's picture with.
+class EveryMarkerConduit : public COrvexDisplayConduit {
+ public:
+  explicit EveryMarkerConduit(const GUID& id)
+      : COrvexDisplayConduit(bounding_box | overlay), m_id(id) {
+    Register();
+    Enable();
+  }
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int channel, bool&) override {
+    if (channel == bounding_box) {
+      XG_BoundingBox box;
+      CoreContext().SceneBoundingBox().BoundingBox(box, *pipeline.Document());
+      pipeline.ChannelAttributes().m_bounding_box.Grow(box);
+      return true;
+    }
+    const CPath* path = CoreContext().DisplayConduit().PathCache().FindPath(m_id);
+    if (path == nullptr) return true;
+    const CPathData& data = path->PathData(0);
+    pipeline.DrawPolyline(data.m_polyline, kPath, 1, 0xFFFFFFFF);
+    const COrvexDisplayAttributes& display = pipeline.DisplayAttributes();
+    for (const auto& [points, color] : {std::pair{&data.m_markers, kMarker},
+                                        std::pair{&data.m_keyframePoints, kObjectKey}}) {
+      for (int i = 0; i < points->Count(); ++i) {
+        pipeline.DrawPoint(Xyz((*points)[i]), display.m_point_size, display.m_point_scale, color);
+      }
+    }
+    return true;
+  }
+
+ private:
+  GUID m_id;
+};
+
+TEST_F(PathFrameTest, MarkersUnderAKeysDotAreLeftOutWithThePictureUnchanged) {
+  Sampling(0, 100, 10, 0);
+  const GUID box = TravellingBox(true);
+  // Off the straight line, so the path bends at a key on a marker.
+  KeyPosition(box, 50, 5, 0, 2);
+  const auto points = [](const CapturedFrame& frame) {
+    std::vector<XG_Color> colors;
+    for (const OrvexDrawRecord& r : frame.OfKind(OrvexDrawRecord::point, kOverlay)) {
+      colors.push_back(r.color);
+    }
+    return colors;
+  };
+  const auto times = [](int count, const XG_Color& color) {
+    return std::vector<XG_Color>(count, color);
+  };
+  // Markers 0 .. 90 less those at the keys 0 and 50, then the three keys.
+  std::vector<XG_Color> expected = times(8, kMarker);
+  for (const XG_Color& c : times(3, kObjectKey)) expected.push_back(c);
+  const CapturedFrame drawn = DrawFrame(320, 180);
+  EXPECT_EQ(expected, points(drawn));
+
+  Conduit().Disable();
+  const EveryMarkerConduit everyMarker(box);
+  const CapturedFrame reference = DrawFrame(320, 180);
+  expected = times(10, kMarker);
+  for (const XG_Color& c : times(3, kObjectKey)) expected.push_back(c);
+  ASSERT_EQ(expected, points(reference));
+
+  ASSERT_EQ(reference.picture.pixels.size(), drawn.picture.pixels.size());
+  EXPECT_TRUE(reference.picture.pixels == drawn.picture.pixels);
+  // The keys' dots are in the picture at all.
+  bool keyShown = false;
+  for (int y = 0; y < drawn.picture.height && !keyShown; ++y) {
+    for (int x = 0; x < drawn.picture.width && !keyShown; ++x) {
+      keyShown = drawn.Pixel(x, y) == std::vector<int>{200, 10, 200};
+    }
+  }
+  EXPECT_TRUE(keyShown);
 }
 
 TEST_F(PathFrameTest, APathIsSampledOnceAndDrawnAgainUntilItsObjectChanges) {
@@ -537,9 +616,9 @@ TEST_F(PathFrameTest, AViewShowsOnlyThePathsItAsksFor) {
     bool targetPoints;
     std::vector<Drawn> drawn;
   } cases[] = {
+      // The marker at 0 lies under the key's dot there, which covers it.
       {"target path only, with its points", false, true, true, true,
        {{polyline, kTarget, L""},
-        {point, kMarker, L""},
         {point, kMarker, L""},
         {point, kViewKey, L""},
         {point, kViewKey, L""}}},
