@@ -10,13 +10,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "AllocationCount.h"
 #include "CMarloDocument.h"
 #include "IMarloDocumentProperties.h"
 #include "PosingScene.h"
+#include "model/MarloRegisteredPosing.h"
 #include "motion/CMarloXformCache.h"
 
 namespace {
@@ -72,6 +75,7 @@ void RefreshAtSuccessiveTicks(benchmark::State& state, bool preview) {
     // The first refresh builds the entity cache's lists; playback starts after.
     document.RefreshScene();
     int step = 1;
+    const std::uint64_t readsBefore = RegisteredKeyCheckReads();
     {
       AllocationsPerCall allocations(state);
       for (auto _ : state) {
@@ -80,6 +84,11 @@ void RefreshAtSuccessiveTicks(benchmark::State& state, bool preview) {
         document.RefreshScene();
       }
     }
+    // What the registered properties' check read afresh: nothing while no
+    // keys change.
+    state.counters["key_reads_per_call"] =
+        static_cast<double>(RegisteredKeyCheckReads() - readsBefore) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (preview) settings.SetPreviewMode(false);
   }
   ReportMemory(state, *scene);

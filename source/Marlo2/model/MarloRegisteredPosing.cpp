@@ -3,11 +3,125 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 
+#include <cstring>
+#include <unordered_map>
+
 #include "CMarloEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
+#include "IMarloExpressions.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
+#include "base/CMarloUserDataXmlImpl.h"
+
+namespace {
+
+bool g_keyCheckOn = true;
+std::uint64_t g_keyCheckReads = 0;
+
+struct IdHash {
+  std::size_t operator()(const GUID& id) const {
+    std::uint64_t halves[2];
+    static_assert(sizeof halves == sizeof id);
+    std::memcpy(halves, &id, sizeof id);
+    const std::uint64_t mixed = (halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull));
+    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+  }
+};
+
+// The kept answers of every entity posed in the document held.
+class KeptAnswers {
+ public:
+  // The entity's answers, emptied when the stamp moved on.
+  CMarloRegisteredKeyCheck::Answers& Of(const GUID& entityId,
+                                        const CMarloRegisteredKeyCheck::Stamp& stamp) {
+    const void* document = OrvexApp().ActiveDoc();
+    if (document != m_document) {
+      m_entities.clear();
+      m_document = document;
+    }
+    CMarloRegisteredKeyCheck::Answers& answers = m_entities[entityId];
+    if (!(answers.stamp == stamp)) {
+      answers.stamp = stamp;
+      answers.properties.clear();
+    }
+    return answers;
+  }
+  void Clear() { m_entities.clear(); }
+
+  static KeptAnswers& Process() {
+    static KeptAnswers kept;
+    return kept;
+  }
+
+ private:
+  std::unordered_map<GUID, CMarloRegisteredKeyCheck::Answers, IdHash> m_entities;
+  const void* m_document = nullptr;
+};
+
+// The element a keyframe or expression list reads; null for a list kept
+// elsewhere.
+template <typename List>
+const CZVK_XMLNode* OwnNode(List* list) {
+  const auto* xml = dynamic_cast<const CMarloUserDataXmlImpl*>(list);
+  return xml != nullptr ? xml->ChildNode(0) : nullptr;
+}
+
+}  // namespace
+
+CMarloRegisteredKeyCheck::CMarloRegisteredKeyCheck(Marlo2SDK::CMarloEntity& entity)
+    : m_entity(entity) {
+  if (!g_keyCheckOn) return;
+  Marlo2SDK::IMarloExpressions* expressions = entity.Expressions();
+  Stamp stamp;
+  stamp.keyframes = OwnNode(entity.Keyframes());
+  // Keyframes without an element of their own, or expressions whose element
+  // cannot be told apart from none, are asked every time.
+  if (stamp.keyframes == nullptr) return;
+  if (expressions != nullptr) {
+    stamp.expressions = OwnNode(expressions);
+    if (stamp.expressions == nullptr) return;
+    stamp.expressionsGeneration = stamp.expressions->Generation();
+  }
+  stamp.keyframesGeneration = stamp.keyframes->Generation();
+  m_answers = &KeptAnswers::Process().Of(entity.EntityId(), stamp);
+}
+
+bool CMarloRegisteredKeyCheck::MayBeAnimated(const GUID& propertyId) {
+  if (m_answers == nullptr) return true;
+  for (const auto& [id, animated] : m_answers->properties) {
+    if (id == propertyId) return animated;
+  }
+  ++g_keyCheckReads;
+  Marlo2SDK::IMarloKeyframes* keyframes = m_entity.Keyframes();
+  Marlo2SDK::IMarloExpressions* expressions = m_entity.Expressions();
+  const bool animated = (keyframes != nullptr && keyframes->KeyframeCount(propertyId) > 0) ||
+                        (expressions != nullptr && expressions->Expression(propertyId) != nullptr);
+  // Reading makes bindings, which must leave the elements as they were; an
+  // answer read from elements that moved on is not kept.
+  Stamp now;
+  now.keyframes = OwnNode(keyframes);
+  now.keyframesGeneration = now.keyframes != nullptr ? now.keyframes->Generation() : 0;
+  if (expressions != nullptr) {
+    now.expressions = OwnNode(expressions);
+    now.expressionsGeneration = now.expressions != nullptr ? now.expressions->Generation() : 0;
+  }
+  if (now == m_answers->stamp) {
+    m_answers->properties.emplace_back(propertyId, animated);
+  } else {
+    m_answers = nullptr;
+  }
+  return animated;
+}
+
+bool RegisteredKeyCheckSwitchedOn() { return g_keyCheckOn; }
+
+std::uint64_t RegisteredKeyCheckReads() { return g_keyCheckReads; }
+
+void SwitchRegisteredKeyCheck(bool on) {
+  g_keyCheckOn = on;
+  KeptAnswers::Process().Clear();
+}
 
 DWORD MarloRegisteredCategoryOf(int entityType) {
   switch (entityType) {
@@ -77,9 +191,11 @@ bool MarloWriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& do
 
 void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD categories,
                                    COrvexDoc& doc, const GUID& thingId, double tick) {
+  CMarloRegisteredKeyCheck keys(entity);
   const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(categories);
   while (CQvVukRegisteredProperty* property = iterator->Next()) {
     if (!property->IsAnimatable() || !property->IsApplicable()) continue;
+    if (!keys.MayBeAnimated(property->Id())) continue;
     const CQvVukVariant value = entity.CalculateValueAtTick(tick, property->Id());
     if (value.IsNull() || value == MarloRegisteredValue(*property, doc, thingId)) continue;
     MarloWriteRegisteredValue(*property, doc, thingId, value);

@@ -6,10 +6,15 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "CQvVukRegisteredProperty.h"
 #include "CQvVukVariant.h"
 
 class COrvexDoc;
+class CZVK_XMLNode;
 
 namespace Marlo2SDK {
 class CMarloEntity;
@@ -38,3 +43,51 @@ void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD catego
 // (found), and the entity has keyframes.
 void MarloPoseThingOfProperties(Marlo2SDK::CMarloEntity& entity, DWORD category, double tick,
                                 bool (*found)(const COrvexDoc& doc, const GUID& thingId));
+
+// Which properties an entity's animation can give a value at all: those a
+// keyframe holds or an expression is set for. For any other, the entity's
+// value is nothing at every tick, so posing asks nothing of it.
+//
+// The answers are kept per entity with the elements they were read from:
+// the keyframes' and the expressions' own nodes (address and generation,
+// compared and never read through). An entity whose elements moved on has
+// its answers read again; the kept answers go when posing moves to another
+// document. A warm check allocates nothing.
+class CMarloRegisteredKeyCheck {
+ public:
+  // Takes the entity's elements as they stand; the entity outlives the check.
+  explicit CMarloRegisteredKeyCheck(Marlo2SDK::CMarloEntity& entity);
+  CMarloRegisteredKeyCheck(const CMarloRegisteredKeyCheck&) = delete;
+  CMarloRegisteredKeyCheck& operator=(const CMarloRegisteredKeyCheck&) = delete;
+
+  // False when no keyframe holds the property and no expression is set for
+  // it; true otherwise, and whenever the entity's elements cannot be kept
+  // (or the check is switched off).
+  bool MayBeAnimated(const GUID& propertyId);
+
+  // What the kept answers of one entity were read from.
+  struct Stamp {
+    const CZVK_XMLNode* keyframes = nullptr;  // compared, never read through
+    std::uint64_t keyframesGeneration = 0;
+    const CZVK_XMLNode* expressions = nullptr;  // null: the entity has no expressions
+    std::uint64_t expressionsGeneration = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Answers {
+    Stamp stamp;
+    // By property: whether it may be animated.
+    std::vector<std::pair<GUID, bool>> properties;
+  };
+
+ private:
+  Marlo2SDK::CMarloEntity& m_entity;
+  // Null when nothing is kept for the entity.
+  Answers* m_answers = nullptr;
+};
+
+// Whether the check keeps its answers (on unless switched off, as the
+// differential tests do to compare). Switching empties them.
+bool RegisteredKeyCheckSwitchedOn();
+void SwitchRegisteredKeyCheck(bool on);
+// How many answers were read from an entity's lists in this process so far.
+std::uint64_t RegisteredKeyCheckReads();

@@ -3,6 +3,7 @@
 #include <XG_CRC.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -27,7 +28,7 @@ bool SameKey(const CMarloXformCacheKey& a, const CMarloXformCacheKey& b) {
 
 }  // namespace
 
-CMarloXformCache::~CMarloXformCache() { Clear(); }
+CMarloXformCache::~CMarloXformCache() { Release(); }
 
 DWORD CMarloXformCache::BucketHash(DWORD crc) {
   const unsigned char bytes[4] = {
@@ -51,16 +52,17 @@ bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) c
 }
 
 void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xform) {
-  Node*& head = BucketHead(key.crc);
-  for (Node* node = head; node != nullptr; node = node->next) {
+  for (Node* node = BucketHead(key.crc); node != nullptr; node = node->next) {
     if (SameKey(node->key, key)) {
       std::memcpy(node->xform, xform.m_xform, sizeof node->xform);
       return;
     }
   }
+  if (m_mostEntries > 0 && m_count >= m_mostEntries) Clear();
   Node* node = TakeNode();
   node->key = key;
   std::memcpy(node->xform, xform.m_xform, sizeof node->xform);
+  Node*& head = BucketHead(key.crc);
   node->next = head;
   head = node;
   ++m_count;
@@ -69,8 +71,13 @@ void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xfo
 
 void CMarloXformCache::Grow() {
   const int count = 2 * m_bucketCount;
-  Node** buckets = new (std::nothrow) Node*[count]();
-  if (buckets == nullptr) return;
+  const int shift = std::countr_zero(static_cast<unsigned int>(count));
+  if (shift > kMostShift) return;
+  Node**& table = m_tables[shift];
+  if (table == nullptr) table = new (std::nothrow) Node*[count];
+  if (table == nullptr) return;
+  Node** buckets = table;
+  std::fill(buckets, buckets + count, nullptr);
   const DWORD mask = static_cast<DWORD>(count - 1);
   for (int b = 0; b < m_bucketCount; ++b) {
     for (Node* node = m_buckets[b]; node != nullptr;) {
@@ -81,45 +88,53 @@ void CMarloXformCache::Grow() {
       node = next;
     }
   }
-  if (m_buckets != m_firstBuckets) delete[] m_buckets;
   m_buckets = buckets;
   m_bucketCount = count;
 }
 
 CMarloXformCache::Node* CMarloXformCache::TakeNode() {
-  if (m_free == nullptr) {
-    // Uninitialised nodes: each is written whole when it is taken.
-    Page* page = static_cast<Page*>(::operator new(sizeof(Page)));
-    page->previous = m_pages;
-    m_pages = page;
-    for (int i = kNodesPerPage - 1; i >= 0; --i) {
-      page->nodes[i].next = m_free;
-      m_free = &page->nodes[i];
+  if (m_taken == kNodesPerPage) {
+    Page* next = m_page != nullptr ? m_page->next : m_firstPage;
+    if (next == nullptr) {
+      // Uninitialised nodes: each is written whole when it is taken.
+      next = static_cast<Page*>(::operator new(sizeof(Page)));
+      next->next = nullptr;
+      (m_page != nullptr ? m_page->next : m_firstPage) = next;
+      ++m_pageCount;
     }
+    m_page = next;
+    m_taken = 0;
   }
-  Node* node = m_free;
-  m_free = node->next;
-  return node;
+  return &m_page->nodes[m_taken++];
 }
 
 void CMarloXformCache::Clear() {
   // Every uncached evaluation clears: an empty cache costs nothing.
-  if (m_pages == nullptr) return;
-  while (m_pages != nullptr) {
-    Page* previous = m_pages->previous;
-    ::operator delete(m_pages);
-    m_pages = previous;
-  }
-  m_free = nullptr;
-  if (m_buckets != m_firstBuckets) delete[] m_buckets;
+  if (m_count == 0) return;
+  m_page = nullptr;
+  m_taken = kNodesPerPage;
   m_buckets = m_firstBuckets;
   m_bucketCount = kFirstBucketCount;
   std::memset(m_firstBuckets, 0, sizeof m_firstBuckets);
   m_count = 0;
 }
 
+void CMarloXformCache::Release() {
+  Clear();
+  while (m_firstPage != nullptr) {
+    Page* next = m_firstPage->next;
+    ::operator delete(m_firstPage);
+    m_firstPage = next;
+  }
+  m_pageCount = 0;
+  for (Node**& table : m_tables) {
+    delete[] table;
+    table = nullptr;
+  }
+}
+
 CMarloXformCache& CMarloXformCache::Process() {
-  static CMarloXformCache cache;
+  static CMarloXformCache cache(kProcessMostEntries);
   return cache;
 }
 

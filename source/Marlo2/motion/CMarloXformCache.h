@@ -13,6 +13,13 @@
 // Cache empties it (new and opened documents, entity watcher changes, commits
 // of solid entities, every evaluation made without the cache).
 //
+// Emptying keeps the storage: the pages of nodes and the bucket tables are
+// filled again from the start, so that a cache emptied and refilled every
+// refresh takes no memory from the system after its first fill. The
+// process's cache holds at most kProcessMostEntries entries: playback and
+// scrubbing store every tick they show and nothing else empties it then, so
+// a full cache starts again from empty instead of growing without end.
+//
 // Host main thread only: no lock.
 
 #include <windows.h>
@@ -36,8 +43,13 @@ class CMarloXformCache {
   static constexpr int kFirstBucketCount = 256;
   static constexpr int kMostBuckets = 1 << 24;
   static constexpr int kNodesPerPage = 1024;
+  // What the process's cache holds at most: a few ticks of a scene of
+  // 10,000 objects, some 18 MB.
+  static constexpr int kProcessMostEntries = 1 << 16;
 
-  CMarloXformCache() = default;
+  // mostEntries: how many entries the cache holds before a new one empties
+  // it first; 0 for no limit.
+  explicit CMarloXformCache(int mostEntries = 0) : m_mostEntries(mostEntries) {}
   virtual ~CMarloXformCache();
   CMarloXformCache(const CMarloXformCache&) = delete;
   CMarloXformCache& operator=(const CMarloXformCache&) = delete;
@@ -45,13 +57,19 @@ class CMarloXformCache {
   // The stored transform of the key; false (xform untouched) when absent.
   [[nodiscard]] bool Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const;
   // Adds the entry, or replaces the transform of an equal key. Filling takes
-  // one page of kNodesPerPage nodes at a time from the heap; a new entry
-  // beyond one per bucket doubles the buckets (the nodes stay where they
-  // are). When the larger table cannot be had, the cache goes on with the
-  // buckets it has.
+  // one page of kNodesPerPage nodes at a time, from the pages kept or else
+  // from the heap; a new entry beyond one per bucket doubles the buckets
+  // (the nodes stay where they are). When the larger table cannot be had,
+  // the cache goes on with the buckets it has. A new entry that would pass
+  // the most entries empties the cache first.
   void Store(const CMarloXformCacheKey& key, const XG_Xform& xform);
-  // Frees every page and returns to kFirstBucketCount buckets.
+  // Forgets every entry and returns to kFirstBucketCount buckets; the pages
+  // and the larger bucket tables are kept for the next fill.
   void Clear();
+  // Clear, and gives the kept storage back to the heap.
+  void Release();
+  // Pages of nodes the cache has, in use or kept.
+  int PageCount() const { return m_pageCount; }
   int Count() const { return m_count; }
   int BucketCount() const { return m_bucketCount; }
   // What picks a checksum's bucket, masked by the bucket count less 1: the
@@ -69,21 +87,33 @@ class CMarloXformCache {
     double xform[4][4];
   };
   struct Page {
-    Page* previous;
+    Page* next;
     Node nodes[kNodesPerPage];
   };
+  // Tables of 2^(kFirstShift + 1) buckets and more, by their shift.
+  static constexpr int kFirstShift = 8;
+  static constexpr int kMostShift = 24;
+  static_assert(kFirstBucketCount == 1 << kFirstShift && kMostBuckets == 1 << kMostShift);
+
   Node* TakeNode();
   Node*& BucketHead(DWORD crc) const;
   // Spreads the nodes over twice the buckets; nothing when that many cannot
   // be had.
   void Grow();
 
-  // The first buckets live in the object; larger tables on the heap.
+  const int m_mostEntries;
+  // The first buckets live in the object; larger tables on the heap, one
+  // per size, kept once made.
   Node* m_firstBuckets[kFirstBucketCount] = {};
+  Node** m_tables[kMostShift + 1] = {};
   Node** m_buckets = m_firstBuckets;
   int m_bucketCount = kFirstBucketCount;
-  Node* m_free = nullptr;
-  Page* m_pages = nullptr;
+  // Every page in the order they were made; nodes are taken from m_page on,
+  // m_taken of them from m_page so far.
+  Page* m_firstPage = nullptr;
+  Page* m_page = nullptr;
+  int m_taken = kNodesPerPage;
+  int m_pageCount = 0;
   int m_count = 0;
 };
 

@@ -188,9 +188,11 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   const DWORD category = MarloRegisteredCategoryOf(Type());
   if (category != 0) {
     const GUID id = EntityId();
+    CMarloRegisteredKeyCheck keys(*this);
     const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(category);
     while (CQvVukRegisteredProperty* property = iterator->Next()) {
       if (!property->IsAnimatable() || !property->IsApplicable()) continue;
+      if (!keys.MayBeAnimated(property->Id())) continue;
       const CQvVukVariant value = CalculateValueAtTick(tick, property->Id());
       if (value.IsNull()) continue;
       CMarloWrapperCommitScope scope(CMarloSolidEntityWrapper::Of(*this).HostFace());

@@ -22,6 +22,7 @@
 #include "MotionFixture.h"
 #include "keyframes/CMarloKeyframesTweening.h"
 #include "model/CMarloEntityUserData.h"
+#include "model/CMarloObjectProperties.h"
 
 namespace {
 
@@ -147,6 +148,64 @@ TEST_F(PoseHandOverTest, ObjectTransformBeforeAMoveIsFoundEitherWay) {
     ASSERT_TRUE(CMarloEntityUserData::StoredObjectXformBeforeMove(*before, *after, found));
     EXPECT_TRUE(XformsNear(stored, found));
   }
+}
+
+// A handle kept through poses (as the timeline keeps them) answers what a
+// reading afresh answers, after an edit of its settings too.
+TEST_F(PoseHandOverTest, AKeptHandleAnswersAsAFreshReadingAfterEachPose) {
+  const GUID box = KeyedBox(3);
+  Settings(box, [](Marlo2SDK::IMarloObjectProperties& p) {
+    p.SetLoopEnabled(true);
+    p.SetLoopStartTick(2);
+    p.SetLoopStopTick(15);
+    p.SetLockedToPivot(true);
+  });
+  CMarloSmartObject kept(box);
+  struct Reading {
+    bool enabled, loop, locked;
+    int start, stop, loops;
+    XG_Xform animation, inverse, object;
+  };
+  auto read = [&] {
+    const Marlo2SDK::IMarloObjectProperties& p = *kept.ObjectProperties();
+    return Reading{p.Enabled(),       p.LoopEnabled(),     p.LockedToPivot(),
+                   p.LoopStartTick(), p.LoopStopTick(),    p.Loops(),
+                   p.AnimationXform(), p.InverseAnimationXform(), p.ObjectXform()};
+  };
+  auto expectFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Reading held = read();
+    dynamic_cast<CMarloObjectProperties&>(*kept.ObjectProperties()).ForgetNodes();
+    const Reading fresh = read();
+    EXPECT_EQ(held.enabled, fresh.enabled);
+    EXPECT_EQ(held.loop, fresh.loop);
+    EXPECT_EQ(held.locked, fresh.locked);
+    EXPECT_EQ(held.start, fresh.start);
+    EXPECT_EQ(held.stop, fresh.stop);
+    EXPECT_EQ(held.loops, fresh.loops);
+    EXPECT_TRUE(XformsNear(held.animation, fresh.animation, 0.0));
+    EXPECT_TRUE(XformsNear(held.inverse, fresh.inverse, 0.0));
+    EXPECT_TRUE(XformsNear(held.object, fresh.object, 0.0));
+    return fresh;
+  };
+  RefreshAt(1);
+  expectFresh("first pose");
+  XG_Xform animation = read().animation;
+  for (double tick : {6.0, 13.0, 17.5}) {
+    RefreshAt(tick);
+    const Reading fresh = expectFresh("pose");
+    // The pose moved the stored transforms along.
+    EXPECT_FALSE(XformsNear(animation, fresh.animation, 1e-9));
+    animation = fresh.animation;
+  }
+  // Edited in a record: the next pose copies the data the record keeps.
+  const unsigned int record = Doc().BeginUndoRecordEx(L"edit the loop");
+  Settings(box, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetLoopStopTick(9); });
+  Doc().EndUndoRecord(record);
+  RefreshAt(11);
+  EXPECT_EQ(9, expectFresh("edited").stop);
+  RefreshAt(3);
+  EXPECT_EQ(9, expectFresh("posed again").stop);
 }
 
 // ---- The same scene posed with the data handed over and copied

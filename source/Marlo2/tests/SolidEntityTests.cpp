@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexLightTable.h>
 #include <COrvexMaterialTable.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
@@ -27,6 +30,7 @@
 #include "StoredParentLink.h"
 #include "XG_3dVector.h"
 #include "model/CMarloSolidEntityWrapper.h"
+#include "model/MarloRegisteredPosing.h"
 #include "model/MarloSolidHandleMaker.h"
 
 namespace {
@@ -466,6 +470,95 @@ TEST_F(SolidPosingTest, SetCurrentTickWritesNothingWhenDisabledOrNotAnimated) {
     EXPECT_EQ(kUnwritten, KitValue(kObjectProperty, box));
     EXPECT_FALSE(handle.IsAnimated());
   }
+}
+
+// Posing asks nothing of the properties no keyframe holds and no expression
+// is set for, and keeps what says so between poses. The kit gets the same
+// values and the objects the same places with and without the kept answers:
+// while a property is keyed for the first time, after that is undone, and
+// in a second document.
+TEST_F(SolidPosingTest, PropertiesNobodyKeyedAreAskedOnceAndPosedAlikeWithAndWithoutTheCheck) {
+  struct Outcome {
+    std::vector<double> values;
+    std::vector<XG_3dPoint> places;
+    std::vector<std::uint64_t> reads;
+  };
+  auto run = [&](bool check) -> Outcome {
+    SwitchRegisteredKeyCheck(check);
+    // Each run in a document of its own, the first one's answers kept from
+    // the one before.
+    COrvexDoc* document = OrvexApp().NewDocument();
+    EXPECT_EQ(document, OrvexApp().ActiveDoc());
+    const GUID keyed = Box().ModelObjectId();
+    const GUID moving = Box(3).ModelObjectId();
+    {
+      CMarloObject a(host.Doc().LookupObject(keyed));
+      a.Animate();
+      a.SetParameter(kObjectProperty, 0, CQvVukVariant(0.0), false);
+      a.SetParameter(kObjectProperty, 10, CQvVukVariant(10.0), false);
+      a.SetParameter(Ids::TranslationX, 10, CQvVukVariant(5.0), false);
+      CMarloObject b(host.Doc().LookupObject(moving));
+      b.Animate();
+      b.SetParameter(Ids::TranslationX, 10, CQvVukVariant(-5.0), false);
+    }
+    Outcome outcome;
+    auto pose = [&](double tick) {
+      for (const GUID& id : {keyed, moving}) {
+        CMarloObject(host.Doc().LookupObject(id)).SetCurrentTick(tick);
+        const COrvexObject* object = host.Doc().LookupObject(id);
+        outcome.values.push_back(KitValue(kObjectProperty, *object));
+        outcome.places.push_back(object->BoundingBox().Center());
+      }
+      outcome.reads.push_back(RegisteredKeyCheckReads());
+    };
+    pose(2);
+    pose(4);
+    {
+      // Keyed for the first time, in a step of its own.
+      const unsigned int record = host.Doc().BeginUndoRecordEx(L"key the property");
+      {
+        CMarloObject b(host.Doc().LookupObject(moving));
+        b.SetParameter(kObjectProperty, 0, CQvVukVariant(20.0), false);
+        b.SetParameter(kObjectProperty, 10, CQvVukVariant(30.0), false);
+      }
+      host.Doc().EndUndoRecord(record);
+    }
+    pose(6);
+    pose(7);
+    EXPECT_TRUE(host.Doc().Undo());
+    pose(8);
+    pose(9);
+    EXPECT_TRUE(OrvexApp().CloseDocument(document));
+    SwitchRegisteredKeyCheck(true);
+    return outcome;
+  };
+  const Outcome with = run(true);
+  const Outcome without = run(false);
+  const Outcome again = run(true);
+  ASSERT_EQ(with.values.size(), without.values.size());
+  ASSERT_EQ(with.values.size(), again.values.size());
+  for (std::size_t i = 0; i < with.values.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(with.values[i], without.values[i]);
+    EXPECT_EQ(with.places[i].x, without.places[i].x);
+    EXPECT_EQ(again.values[i], without.values[i]);
+    EXPECT_EQ(again.places[i].x, without.places[i].x);
+  }
+  // The first keys of the moving box reached the kit; their undo left the
+  // kit as the last pose had it.
+  EXPECT_EQ(kUnwritten, with.values[3]);
+  EXPECT_GT(with.values[5], 20.0);
+  EXPECT_EQ(with.values[7], with.values[9]);
+  // Each pose at a new tick reads nothing again while nothing changed, and
+  // reads again after the first keys and after their undo.
+  ASSERT_EQ(6u, with.reads.size());
+  EXPECT_EQ(with.reads[0], with.reads[1]);
+  EXPECT_LT(with.reads[1], with.reads[2]);
+  EXPECT_EQ(with.reads[2], with.reads[3]);
+  EXPECT_LT(with.reads[3], with.reads[4]);
+  EXPECT_EQ(with.reads[4], with.reads[5]);
+  // Switched off, nothing is kept and everything is asked.
+  EXPECT_EQ(without.reads.front(), without.reads.back());
 }
 
 // The render kit's own properties are the host's state: posing them at a tick

@@ -214,6 +214,75 @@ TEST(CMarloXformCache, FillsPageAfterPageAndEmptiesWhole) {
   EXPECT_TRUE(cache.Lookup(KeyOf(5, 5), found));
 }
 
+// Emptied and filled again, the cache takes the pages and bucket tables it
+// already has: refreshes that clear and refill it take nothing from the heap.
+TEST(CMarloXformCache, FillingAgainTakesTheStorageItKept) {
+  CMarloXformCache cache;
+  auto keyOf = [](int i) {
+    CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
+    std::memcpy(key.bytes, &i, sizeof i);
+    return key;
+  };
+  const int entries = 2 * CMarloXformCache::kNodesPerPage + 1;
+  for (int i = 0; i < entries; ++i) cache.Store(keyOf(i), Tr(i, 0, 0));
+  EXPECT_EQ(3, cache.PageCount());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    cache.Clear();
+    XG_Xform found;
+    EXPECT_FALSE(cache.Lookup(keyOf(0), found));
+    EXPECT_EQ(3, cache.PageCount());
+    // Other keys this time, so that a stale node would show.
+    for (int i = 0; i < entries; ++i) cache.Store(keyOf(i + 7 * round + 1), Tr(-i, 0, 0));
+    int missing = 0;
+    for (int i = 0; i < entries; ++i) {
+      if (!cache.Lookup(keyOf(i + 7 * round + 1), found) || found[0][3] != -i) ++missing;
+    }
+    EXPECT_EQ(0, missing);
+    EXPECT_EQ(entries, cache.Count());
+    EXPECT_EQ(3, cache.PageCount());
+  }
+  cache.Release();
+  EXPECT_EQ(0, cache.Count());
+  EXPECT_EQ(0, cache.PageCount());
+  cache.Store(keyOf(1), Tr(1, 0, 0));
+  XG_Xform found;
+  EXPECT_TRUE(cache.Lookup(keyOf(1), found));
+}
+
+// A cache with a limit starts again from empty when a new entry would pass
+// it: playback storing tick after tick keeps its memory. Replacing the
+// transform of a key it holds is no new entry.
+TEST(CMarloXformCache, ALimitedCacheStartsAgainWhenFull) {
+  constexpr int kMost = 3 * CMarloXformCache::kNodesPerPage;
+  CMarloXformCache cache(kMost);
+  auto keyOf = [](int i) {
+    CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
+    std::memcpy(key.bytes, &i, sizeof i);
+    return key;
+  };
+  for (int i = 0; i < kMost; ++i) cache.Store(keyOf(i), Tr(i, 0, 0));
+  EXPECT_EQ(kMost, cache.Count());
+  cache.Store(keyOf(5), Tr(-5, 0, 0));
+  EXPECT_EQ(kMost, cache.Count());
+  XG_Xform found;
+  ASSERT_TRUE(cache.Lookup(keyOf(5), found));
+  EXPECT_EQ(-5, found[0][3]);
+
+  cache.Store(keyOf(kMost), Tr(kMost, 0, 0));
+  EXPECT_EQ(1, cache.Count());
+  EXPECT_FALSE(cache.Lookup(keyOf(0), found));
+  ASSERT_TRUE(cache.Lookup(keyOf(kMost), found));
+  EXPECT_EQ(kMost, found[0][3]);
+  // Ten times its limit through it, it never holds more pages than its limit
+  // fills.
+  for (int i = 0; i < 10 * kMost; ++i) cache.Store(keyOf(kMost + 1 + i), Tr(i, 0, 0));
+  EXPECT_LE(cache.Count(), kMost);
+  EXPECT_EQ(3, cache.PageCount());
+  ASSERT_TRUE(cache.Lookup(keyOf(11 * kMost), found));
+  EXPECT_EQ(10 * kMost - 1, found[0][3]);
+}
+
 // Past one entry per bucket the buckets double, every entry still found;
 // emptied, the cache starts again from its first buckets.
 TEST(CMarloXformCache, DoublesItsBucketsAsItFillsAndStartsAgainWhenEmptied) {
