@@ -312,6 +312,64 @@ void Refine(const double (&cubics)[N][4], double a, double b, double relativeTol
   }
 }
 
+// The points where the quadrature's pieces meet: where an axis turns or
+// inflects strictly inside (0, limit), unsorted; answers how many.
+template <int N>
+int PieceBreaks(const double (&cubic)[N][4], double limit, double* breaks) {
+  int count = 0;
+  for (int k = 0; k < N; ++k) {
+    double roots[2];
+    const int n = ZVKQvHermite::SlopeRoots(cubic[k], roots);
+    for (int i = 0; i < n; ++i) {
+      if (StrictlyInside(roots[i], 0.0, limit)) breaks[count++] = roots[i];
+    }
+    double inflection;
+    if (ZVKQvHermite::InflectionRoot(cubic[k], &inflection) &&
+        StrictlyInside(inflection, 0.0, limit)) {
+      breaks[count++] = inflection;
+    }
+  }
+  return count;
+}
+
+// The arc length from 0 to any t in (0, 1], summed exactly as LengthUpTo sums
+// it: the breaks inside (0, 1) are found and sorted once, and the lengths of
+// the whole pieces below t are summed as far as a query needs and kept, so
+// that a search asking at many t integrates only the last piece each time.
+template <int N>
+class PieceLengths {
+ public:
+  explicit PieceLengths(const double (&cubic)[N][4]) : m_cubic(cubic) {
+    m_count = PieceBreaks<N>(cubic, 1.0, m_breaks);
+    InsertionSort(m_breaks, m_count);
+  }
+  double UpTo(double t) {
+    int below = 0;
+    while (below < m_count && m_breaks[below] < t) ++below;
+    // The whole pieces below the first break at or beyond t, left to right;
+    // equal breaks bound no piece.
+    while (m_summed < below) {
+      const double from = m_summed == 0 ? 0.0 : m_breaks[m_summed - 1];
+      const double to = m_breaks[m_summed];
+      m_before[m_summed + 1] =
+          from != to ? m_before[m_summed] + IntegrateSpeed<N>(m_cubic, from, to)
+                     : m_before[m_summed];
+      ++m_summed;
+    }
+    const double from = below == 0 ? 0.0 : m_breaks[below - 1];
+    return m_before[below] + IntegrateSpeed<N>(m_cubic, from, t);
+  }
+
+ private:
+  const double (&m_cubic)[N][4];
+  double m_breaks[3 * N];
+  // m_before[i]: the length up to the i-th break (0 for the start), for
+  // i <= m_summed.
+  double m_before[3 * N + 1] = {0.0};
+  int m_count = 0;
+  int m_summed = 0;
+};
+
 }  // namespace
 
 template <int N>
@@ -358,21 +416,9 @@ double CZVKQvHermiteCurveSegment<N>::LengthUpTo(double t) {
   // Integrating piece by piece between the turning and inflection points keeps
   // the speed smooth inside each piece, where the quadrature is accurate.
   double breaks[2 + 3 * N];
-  int count = 0;
-  breaks[count++] = 0.0;
-  breaks[count++] = t;
-  for (int k = 0; k < N; ++k) {
-    double roots[2];
-    const int n = ZVKQvHermite::SlopeRoots(m_cubic[k], roots);
-    for (int i = 0; i < n; ++i) {
-      if (StrictlyInside(roots[i], 0.0, t)) breaks[count++] = roots[i];
-    }
-    double inflection;
-    if (ZVKQvHermite::InflectionRoot(m_cubic[k], &inflection) &&
-        StrictlyInside(inflection, 0.0, t)) {
-      breaks[count++] = inflection;
-    }
-  }
+  breaks[0] = 0.0;
+  breaks[1] = t;
+  const int count = 2 + PieceBreaks<N>(m_cubic, t, breaks + 2);
   InsertionSort(breaks, count);
   double length = 0.0;
   for (int i = 0; i + 1 < count; ++i) {
@@ -390,10 +436,11 @@ double CZVKQvHermiteCurveSegment<N>::ParameterAtLength(double s) {
   const double total = LengthUpTo(1.0);
   if (s < 0.0) return 0.0;
   if (s > total) return 1.0;
+  PieceLengths<N> lengths(m_cubic);
   double lo = 0.0, hi = 1.0, lengthLo = 0.0, lengthHi = total;
   for (int round = 0; round < 10; ++round) {
     const double mid = (lo + hi) / 2.0;
-    const double length = LengthUpTo(mid);
+    const double length = lengths.UpTo(mid);
     if (s > length) {
       lo = mid;
       lengthLo = length;

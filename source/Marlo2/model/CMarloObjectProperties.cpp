@@ -261,25 +261,37 @@ bool CMarloObjectProperties::TranslateInWcs() const { return ReadBool(kTranslate
 void CMarloObjectProperties::SetTranslateInWcs(bool inWcs) {
   SetValue(kTranslateInWcs, CZVKVariant(inWcs));
 }
-bool CMarloObjectProperties::RotateInWcs() const { return ReadBool(kRotateInWcs, true); }
-void CMarloObjectProperties::SetRotateInWcs(bool inWcs) {
-  SetValue(kRotateInWcs, CZVKVariant(inWcs));
+bool CMarloObjectProperties::RotateInWcs() const {
+  return ReadCachedBool(kRotateInWcs, true, m_rotateInWcs, m_rotateInWcsToBeRead);
 }
-bool CMarloObjectProperties::ScaleInWcs() const { return ReadBool(kScaleInWcs, false); }
+void CMarloObjectProperties::SetRotateInWcs(bool inWcs) {
+  WriteCachedBool(kRotateInWcs, inWcs, m_rotateInWcs, m_rotateInWcsToBeRead);
+}
+bool CMarloObjectProperties::ScaleInWcs() const {
+  return ReadCachedBool(kScaleInWcs, false, m_scaleInWcs, m_scaleInWcsToBeRead);
+}
 void CMarloObjectProperties::SetScaleInWcs(bool inWcs) {
-  SetValue(kScaleInWcs, CZVKVariant(inWcs));
+  WriteCachedBool(kScaleInWcs, inWcs, m_scaleInWcs, m_scaleInWcsToBeRead);
 }
 
 void CMarloObjectProperties::SetRotationOrder(int order) {
   if (!IsRotationOrder(order)) return;
-  SetValue(kRotationOrder, CZVKVariant(order));
+  if (SetValue(kRotationOrder, CZVKVariant(order))) {
+    m_rotationOrder = order;
+    m_rotationOrderToBeRead = false;
+  } else {
+    m_rotationOrderToBeRead = true;
+  }
 }
 
 int CMarloObjectProperties::RotationOrder() const {
-  const CZVKVariant& value = Value(kRotationOrder);
-  if (value.IsNull()) return 0;
-  const int order = value.AsInteger();
-  return IsRotationOrder(order) ? order : 0;
+  if (m_rotationOrderToBeRead) {
+    const CZVKVariant& value = Value(kRotationOrder);
+    const int order = value.IsNull() ? 0 : value.AsInteger();
+    m_rotationOrder = IsRotationOrder(order) ? order : 0;
+    m_rotationOrderToBeRead = false;
+  }
+  return m_rotationOrder;
 }
 
 int CMarloObjectProperties::TransformType() const {
@@ -417,6 +429,9 @@ void CMarloObjectProperties::InvalidateObjectCache() {
   m_controlsScalingToBeRead = true;
   m_controlsLoopingToBeRead = true;
   m_transformTypeToBeRead = true;
+  m_rotateInWcsToBeRead = true;
+  m_scaleInWcsToBeRead = true;
+  m_rotationOrderToBeRead = true;
 }
 
 bool CMarloObjectProperties::ReadBool(const wchar_t* key, bool fallback) const {

@@ -140,4 +140,11 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
   mutable bool m_controlsLoopingToBeRead = true;
   mutable int m_transformType = 0;
   mutable bool m_transformTypeToBeRead = true;
+  // Read by every evaluation.
+  mutable bool m_rotateInWcs = true;
+  mutable bool m_rotateInWcsToBeRead = true;
+  mutable bool m_scaleInWcs = false;
+  mutable bool m_scaleInWcsToBeRead = true;
+  mutable int m_rotationOrder = 0;
+  mutable bool m_rotationOrderToBeRead = true;
 };

@@ -3,6 +3,7 @@
 #include <COrvexInstanceObject.h>
 #include <XG_Xform.h>
 
+#include "base/CMarloCoreContext.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloPhantomObject.h"
 #include "model/MarloDocumentState.h"
@@ -68,4 +69,10 @@ void CMarloObjectWrapper::InitialiseNewSet() {
   if (attributes != nullptr && attributes->Name().IsEmpty()) {
     attributes->SetName(MarloNextObjectName());
   }
+}
+
+CMarloObjectWrapper* CMarloObjectWrapper::Live(const COrvexObject& object) {
+  const XG_ObjectType type = object.ObjectType();
+  if (type == XG_LightObject || type == ORVEX_PHANTOM_OBJECT) return nullptr;
+  return CoreContext().ObjectWrapperMap().Find(object.ModelObjectId());
 }

@@ -40,6 +40,12 @@ class CMarloObjectWrapper : public CZVKQvObjectWrapper<CMarloEntityUserData>,
   IZVKQvWrapper<CMarloEntityUserData>& TypedHostFace() override { return *this; }
   using HostFaceBase::Id;
 
+  // The wrapper that the object's handles share, when one lives now; null
+  // when none does, and for lights and phantoms, whose handles bind to other
+  // things. Finding it takes no reference: it serves reads that end before a
+  // handle can go, which would otherwise make and drop a handle of their own.
+  static CMarloObjectWrapper* Live(const COrvexObject& object);
+
  private:
   // The starting placement of a set new to the object.
   void InitialiseNewSet();

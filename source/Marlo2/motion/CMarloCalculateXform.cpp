@@ -27,6 +27,7 @@
 #include "motion/CMarloIKPoseRecord.h"
 #include "motion/CMarloIkChains.h"
 #include "motion/MarloDocumentStamp.h"
+#include "motion/MarloEntityCacheScope.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
 
@@ -207,14 +208,12 @@ DocumentReading ReadDocument() {
 // its own value. Questions still open at the top take the document's
 // settings. A parent chain that loops is cut at the depth where evaluations
 // are refused.
-ParentPasses WalkParentChain(CMarloSolidEntity& object) {
+ParentPasses WalkParentChain(IMarloObjectProperties* properties) {
   ParentPasses passes;
   bool decided[4] = {false, false, false, false};
   bool* answers[4] = {&passes.motion, &passes.rotation, &passes.scaling, &passes.actsOnChildsPivot};
-  std::optional<CMarloSmartObject> ancestor;
-  CMarloSolidEntity* current = &object;
+  std::optional<CMarloSolidReading> ancestor;
   for (int depth = 0;; ++depth) {
-    IMarloObjectProperties* properties = current->ObjectProperties();
     if (properties == nullptr) break;
     if (!properties->InheritedFromParent()) {
       const bool own[3] = {properties->ControlsMotion(), properties->ControlsRotation(),
@@ -232,12 +231,11 @@ ParentPasses WalkParentChain(CMarloSolidEntity& object) {
     }
     if (decided[0] && decided[1] && decided[2] && decided[3]) return passes;
     const GUID parentId = properties->ParentUuid();
-    if (depth >= CMarloCalculateXform::kMaxLiveEvaluators || parentId == GUID() ||
-        LookupObjectById(parentId) == nullptr) {
-      break;
-    }
-    ancestor.emplace(parentId);
-    current = &*ancestor;
+    if (depth >= CMarloCalculateXform::kMaxLiveEvaluators || parentId == GUID()) break;
+    const COrvexObject* parent = LookupObjectById(parentId);
+    if (parent == nullptr) break;
+    ancestor.emplace(*parent);
+    properties = ancestor->ObjectProperties();
   }
   const ParentPasses document = ReadDocument().passes;
   const bool documentAnswers[4] = {document.motion, document.rotation, document.scaling,
@@ -294,8 +292,10 @@ int CMarloCalculateXform::LiveCount() { return g_liveEvaluators; }
 CMarloSolidEntity* CMarloCalculateXform::Entity() {
   if (!m_entityResolved) {
     m_entityResolved = true;
-    const GUID& id = m_framesFromChild ? m_childId : m_entityId;
-    if (LookupObjectById(id) != nullptr) m_entity.emplace(id);
+    const COrvexObject* object = !m_framesFromChild && m_object != nullptr
+                                     ? m_object
+                                     : LookupObjectById(m_framesFromChild ? m_childId : m_entityId);
+    if (object != nullptr) m_entity.emplace(object);
   }
   return m_entity.has_value() ? &*m_entity : nullptr;
 }
@@ -358,6 +358,11 @@ bool CMarloCalculateXform::RefusedForDepth() const {
 }
 
 bool CMarloCalculateXform::Prepare(double tick) {
+  // What the loop makes of the tick, when KeptSteps has just worked it out
+  // for the same evaluation: nothing it reads has changed since.
+  const bool remapped = m_remappedKnown && m_rawTick == tick;
+  const double remappedTick = m_remappedTick;
+  m_remappedKnown = false;
   m_remappedTick = m_rawTick = tick;
   // The handle is taken from the child while its frames are loaded; the
   // entity's own, when it was resolved already, serves as it is.
@@ -391,12 +396,14 @@ bool CMarloCalculateXform::Prepare(double tick) {
   m_ikDrives = m_inIkChain && constraints != nullptr && constraints->JointEnabled() &&
                (m_transformType == IMarloObjectProperties::TransformJoint ||
                 m_transformType == IMarloObjectProperties::TransformJointAndGlobalConstraint);
-  if (m_loopRemap) m_remappedTick = m_entity->VirtualSliderPos(m_rawTick);
+  if (m_loopRemap) m_remappedTick = remapped ? remappedTick : m_entity->VirtualSliderPos(m_rawTick);
   return true;
 }
 
 bool CMarloCalculateXform::PrepareAtTick(double tick) {
   if (RefusedForDepth()) return false;
+  // Found afresh: the object Calculate found may be gone since.
+  m_object = nullptr;
   return Prepare(tick);
 }
 
@@ -404,10 +411,12 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   const EvaluationScope scope;
   PoseRecordScope record(m_entityId);
   if (RefusedForDepth()) return false;
-  if (LookupObjectById(m_entityId) == nullptr) return false;
+  m_object = LookupObjectById(m_entityId);
+  if (m_object == nullptr) return false;
   // A tick that is not a number poses nothing.
   if (!std::isfinite(tick)) return false;
   m_remappedTick = m_rawTick = tick;
+  m_remappedKnown = false;
   const bool keepsSteps = StepCacheSwitchedOn();
   if (keepsSteps && g_evaluationDepth == 1) {
     CMarloStepCache::Process().Hold(tick, OrvexApp().ActiveDoc(),
@@ -613,6 +622,7 @@ const CMarloEvaluationSteps* CMarloCalculateXform::KeptSteps(CMarloStepKey& key)
   // What the loop makes of the tick is read afresh: it may hang on the
   // parents' loops, which no stamp covers.
   m_remappedTick = m_loopRemap ? m_entity->VirtualSliderPos(m_rawTick) : m_rawTick;
+  m_remappedKnown = true;
   key.remappedTickBits = TickBits(m_remappedTick);
   const CMarloEvaluationSteps* kept = CMarloStepCache::Process().Find(key);
   if (kept == nullptr || !(kept->entity == m_stamp) || !(kept->frames == m_framesStamp)) {
@@ -630,12 +640,16 @@ bool CMarloCalculateXform::StepsKeepable() {
 }
 
 void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
-  if (m_parentId == GUID() || LookupObjectById(m_parentId) == nullptr) return;
-  CMarloSmartObject parent(m_parentId);
+  if (m_parentId == GUID()) return;
+  const COrvexObject* parentObject = LookupObjectById(m_parentId);
+  if (parentObject == nullptr) return;
+  // A handle made for the reading, when no live one shares the parent's
+  // wrapper, also serves the parent's evaluation below.
+  CMarloSolidReading parent(*parentObject);
   if (!parent.IsAnimated()) return;
   IMarloObjectProperties* properties = parent.ObjectProperties();
   if (properties == nullptr || !properties->Enabled()) return;
-  const ParentPasses passes = WalkParentChain(parent);
+  const ParentPasses passes = WalkParentChain(properties);
   if (!passes.motion && !passes.rotation && !passes.scaling) return;
   // Parent links that loop (as a file may hold them) are cut where the chain
   // meets an object it has evaluated already: each applies once.
@@ -761,19 +775,19 @@ void CMarloCalculateXform::ApplyGlobalAxisLock(XG_Xform& xform) {
 }
 
 bool CMarloCalculateXform::ControlsMotionOf(CMarloSolidEntity& object) {
-  return WalkParentChain(object).motion;
+  return WalkParentChain(object.ObjectProperties()).motion;
 }
 
 bool CMarloCalculateXform::ControlsRotationOf(CMarloSolidEntity& object) {
-  return WalkParentChain(object).rotation;
+  return WalkParentChain(object.ObjectProperties()).rotation;
 }
 
 bool CMarloCalculateXform::ControlsScalingOf(CMarloSolidEntity& object) {
-  return WalkParentChain(object).scaling;
+  return WalkParentChain(object.ObjectProperties()).scaling;
 }
 
 bool CMarloCalculateXform::ActsOnChildsPivotOf(CMarloSolidEntity& object) {
-  return WalkParentChain(object).actsOnChildsPivot;
+  return WalkParentChain(object.ObjectProperties()).actsOnChildsPivot;
 }
 
 // ---- Keyframed motion values -------------------------------------------------

@@ -39,6 +39,8 @@
 #include "model/CMarloDocumentWrapper.h"
 #include "motion/CMarloXformCache.h"
 
+class COrvexObject;
+
 namespace Marlo2SDK {
 class CMarloSolidEntity;
 class IMarloExpressions;
@@ -273,6 +275,8 @@ class CMarloCalculateXform {
   bool m_constraintsActive = false;
   double m_remappedTick = 0.0;
   double m_rawTick = 0.0;
+  // KeptSteps remapped the raw tick for this evaluation; Prepare takes it.
+  bool m_remappedKnown = false;
   bool m_applyTranslation = true;
   bool m_applyRotation = true;
   bool m_applyScale = true;
@@ -285,6 +289,8 @@ class CMarloCalculateXform {
   int m_transformType = 1;
   bool m_rotateInWcs = false;
 
+  // The host object, as Calculate found it: evaluations change no object.
+  const COrvexObject* m_object = nullptr;
   // Built in place: an evaluation allocates no handle.
   std::optional<Marlo2SDK::CMarloSmartObject> m_entity;
   bool m_entityResolved = false;

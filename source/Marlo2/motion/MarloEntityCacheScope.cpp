@@ -10,6 +10,8 @@
 
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
+#include "model/CMarloObjectProperties.h"
+#include "model/CMarloObjectWrapper.h"
 #include "shared/CMarloUuidMap.h"
 
 namespace {
@@ -158,7 +160,7 @@ bool ParentLoopRange(const COrvexDoc& doc, const IMarloObjectProperties& propert
                      int& stop, int& loops) {
   VisitedIds visited;
   // Holds the wrapper that the settings being read belong to.
-  std::optional<CMarloSmartObject> parent;
+  std::optional<CMarloSolidReading> parent;
   const IMarloObjectProperties* current = &properties;
   bool found = false;
   while (current->InheritedFromParent() || current->ControlsLooping()) {
@@ -166,7 +168,7 @@ bool ParentLoopRange(const COrvexDoc& doc, const IMarloObjectProperties& propert
     if (parentId == GUID()) break;
     const COrvexObject* parentObject = doc.LookupObject(parentId);
     if (parentObject == nullptr || !visited.Insert(parentId)) break;
-    parent.emplace(parentObject);
+    parent.emplace(*parentObject);
     current = parent->ObjectProperties();
     if (current == nullptr) break;
     found = true;
@@ -177,4 +179,20 @@ bool ParentLoopRange(const COrvexDoc& doc, const IMarloObjectProperties& propert
     }
   }
   return found;
+}
+
+CMarloSolidReading::CMarloSolidReading(const COrvexObject& object)
+    : m_shared(CMarloObjectWrapper::Live(object)) {
+  if (m_shared == nullptr) m_handle.emplace(&object);
+}
+
+IMarloObjectProperties* CMarloSolidReading::ObjectProperties() {
+  if (m_shared != nullptr) return static_cast<CMarloSolidEntityWrapper&>(*m_shared).ObjectProperties();
+  return m_handle->ObjectProperties();
+}
+
+bool CMarloSolidReading::IsAnimated() {
+  if (m_shared == nullptr) return m_handle->IsAnimated();
+  CMarloSolidEntityWrapper& side = *m_shared;
+  return side.HasAnimation(side.AnimationId());
 }

@@ -18,8 +18,13 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "CMarloSmartObject.h"
+
 class COrvexDoc;
 class COrvexObject;
+class CMarloObjectWrapper;
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -61,3 +66,22 @@ bool EntityLoopCache(Marlo2SDK::CMarloSolidEntity& entity, int& start, int& stop
 // end the walk.
 bool ParentLoopRange(const COrvexDoc& doc, const Marlo2SDK::IMarloObjectProperties& properties,
                      int& start, int& stop, int& loops);
+
+// A solid entity read through the wrapper that its live handles share, or,
+// when none lives (and for lights and phantoms), through a handle made for
+// the reading. Walks up a parent chain read each ancestor so, instead of
+// making and dropping a handle per ancestor. For reads that end before a
+// handle can go.
+class CMarloSolidReading {
+ public:
+  explicit CMarloSolidReading(const COrvexObject& object);
+  CMarloSolidReading(const CMarloSolidReading&) = delete;
+  CMarloSolidReading& operator=(const CMarloSolidReading&) = delete;
+
+  Marlo2SDK::IMarloObjectProperties* ObjectProperties();
+  bool IsAnimated();
+
+ private:
+  CMarloObjectWrapper* m_shared;
+  std::optional<Marlo2SDK::CMarloSmartObject> m_handle;
+};

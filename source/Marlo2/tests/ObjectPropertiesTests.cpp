@@ -185,9 +185,9 @@ const BoolSetting kBoolSettings[] = {
     {"translate_in_wcs", L"translate_in_wcs", [](const auto& p) { return p.TranslateInWcs(); },
      [](auto& p, bool v) { p.SetTranslateInWcs(v); }, false, false},
     {"rotate_in_wcs", L"rotate_in_wcs", [](const auto& p) { return p.RotateInWcs(); },
-     [](auto& p, bool v) { p.SetRotateInWcs(v); }, true, false},
+     [](auto& p, bool v) { p.SetRotateInWcs(v); }, true, true},
     {"scale_in_wcs", L"scale_in_wcs", [](const auto& p) { return p.ScaleInWcs(); },
-     [](auto& p, bool v) { p.SetScaleInWcs(v); }, false, false},
+     [](auto& p, bool v) { p.SetScaleInWcs(v); }, false, true},
     {"show_pivot", L"show_pivot", [](const auto& p) { return p.ShowPivot(); },
      [](auto& p, bool v) { p.SetShowPivot(v); }, true, false},
     {"locked_to_pivot", L"locked_to_pivot", [](const auto& p) { return p.LockedToPivot(); },
@@ -553,6 +553,17 @@ TEST_F(ObjectPropertiesTest, RotationOrderKeepsOnlyTheSixOrders) {
   }
 }
 
+TEST_F(ObjectPropertiesTest, RotationOrderIsCachedUntilTheNodesAreForgotten) {
+  auto handle = NewAnimatedObject();
+  ASSERT_NE(nullptr, handle);
+  CMarloObjectProperties& props = Props(*handle);
+  props.SetRotationOrder(3);
+  StoreBehind(props, L"rotation_order", CZVKVariant(1));
+  EXPECT_EQ(3, props.RotationOrder());
+  props.ForgetNodes();
+  EXPECT_EQ(1, props.RotationOrder());
+}
+
 TEST_F(ObjectPropertiesTest, AnyDifferenceMakesTwoSetsUnequal) {
   const struct {
     const char* name;
@@ -618,6 +629,12 @@ TEST_F(ObjectPropertiesTest, CopyRefreshesEveryCachedValue) {
   source.SetControlsLooping(false);
   source.SetTransformType(3);  // stored as -1
   source.SetLoops(4);
+  source.SetRotateInWcs(false);
+  source.SetScaleInWcs(true);
+  source.SetRotationOrder(4);
+  ASSERT_TRUE(target.RotateInWcs());
+  ASSERT_FALSE(target.ScaleInWcs());
+  ASSERT_EQ(0, target.RotationOrder());
   // The target has read (and cached) everything before the copy.
   ASSERT_FALSE(Face(target) == Face(source));
 
@@ -629,6 +646,9 @@ TEST_F(ObjectPropertiesTest, CopyRefreshesEveryCachedValue) {
   EXPECT_FALSE(target.ControlsLooping());
   EXPECT_EQ(0, target.TransformType());
   EXPECT_EQ(4, target.Loops());
+  EXPECT_FALSE(target.RotateInWcs());
+  EXPECT_TRUE(target.ScaleInWcs());
+  EXPECT_EQ(4, target.RotationOrder());
   EXPECT_TRUE(Face(target) == Face(source));
 
   EXPECT_TRUE(target.CopyFrom(Face(target)));

@@ -373,6 +373,49 @@ TEST_F(StepCacheTest, UndoBringsBackTheAnswerOfTheParentAsItWas) {
   ASSERT_TRUE(doc.Undo());
   EXPECT_TRUE(SameBits(aimed.xform, PoseOf(m_aimerChild, tick).xform));
   ExpectSameWithAndWithout(tick, "after the weight's undo");
+
+  // The middle's rotation order and the frames it rotates and scales in,
+  // read by every evaluation and kept by its settings: edited and taken back
+  // while a handle keeps the middle's settings alive (the edit pending),
+  // then edited and undone once no handle lives.
+  // A pivot frame turned off the world's axes, so that the frame the
+  // rotation takes its axes from matters.
+  Settings(m_middle, [](IMarloObjectProperties& p) {
+    XG_Xform turned;
+    turned.Rotation(0.5, XG_3dVector(0, 0, 1), XG_3dPoint(3, 0, 0));
+    p.SetObjectXform(turned * p.ObjectXform());
+  });
+  const struct {
+    const char* name;
+    std::function<void(IMarloObjectProperties&)> edit;
+  } kEdits[] = {
+      {"rotation order", [](IMarloObjectProperties& p) { p.SetRotationOrder(4); }},
+      {"rotation frame", [](IMarloObjectProperties& p) { p.SetRotateInWcs(!p.RotateInWcs()); }},
+      {"scaling frame", [](IMarloObjectProperties& p) { p.SetScaleInWcs(!p.ScaleInWcs()); }},
+  };
+  for (const auto& row : kEdits) {
+    SCOPED_TRACE(row.name);
+    const Pose plain = PoseOf(m_child, tick);
+    {
+      CMarloSmartObject kept(m_middle);
+      Settings(m_middle, row.edit);
+      const Pose pending = PoseOf(m_child, tick);
+      EXPECT_FALSE(SameBits(plain.xform, pending.xform)) << "the pending edit was not followed";
+      EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, pending.xform));
+      kept.UndoModification();
+      EXPECT_TRUE(SameBits(plain.xform, PoseOf(m_child, tick).xform))
+          << "the edit taken back was not followed";
+    }
+    const unsigned int settingsRecord = doc.BeginUndoRecordEx(L"edit the middle's settings");
+    Settings(m_middle, row.edit);
+    doc.EndUndoRecord(settingsRecord);
+    const Pose changed = PoseOf(m_child, tick);
+    EXPECT_FALSE(SameBits(plain.xform, changed.xform)) << "the edit was not followed";
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, changed.xform));
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(SameBits(plain.xform, PoseOf(m_child, tick).xform)) << "the undo was not followed";
+    ExpectSameWithAndWithout(tick, std::string("after the undo of the ") + row.name);
+  }
 }
 
 TEST_F(StepCacheTest, ParentsFollowTheDocumentsSettingsEditedBetweenEvaluationsAndUndone) {

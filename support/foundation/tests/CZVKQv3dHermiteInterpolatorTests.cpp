@@ -133,6 +133,67 @@ TEST(CZVKQv3dHermiteInterpolator, PointAtLengthInvertsLengthAt) {
   }
 }
 
+// The bisection for a length as a plain reading of it: each round measures
+// the length up to its middle afresh.
+template <int N>
+double BisectedParameterAtLength(CZVKQvHermiteCurveSegment<N>& segment, double s) {
+  const double total = segment.LengthUpTo(1.0);
+  if (s < 0.0) return 0.0;
+  if (s > total) return 1.0;
+  double lo = 0.0, hi = 1.0, lengthLo = 0.0, lengthHi = total;
+  for (int round = 0; round < 10; ++round) {
+    const double mid = (lo + hi) / 2.0;
+    const double length = segment.LengthUpTo(mid);
+    if (s > length) {
+      lo = mid;
+      lengthLo = length;
+    } else {
+      hi = mid;
+      lengthHi = length;
+    }
+  }
+  if (lengthLo == lengthHi) return (lo + hi) / 2.0;
+  return lo + (hi - lo) * (s - lengthLo) / (lengthHi - lengthLo);
+}
+
+// Segments whose axes turn and inflect anywhere, several at one parameter
+// (the same cubic on two axes), straight ones and one that stands still: the
+// search keeps the lengths of whole pieces between rounds, and must land on
+// the same parameter, to the last bit, as measuring every round afresh.
+template <int N>
+void ExpectLengthSearchAsBisected() {
+  std::uint32_t state = 12345u;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0 * 20.0 - 10.0;
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    XG_3dPoint p0(next(), next(), next()), p1(next(), next(), next());
+    XG_3dVector m0(next() * 3, next() * 3, next() * 3), m1(next() * 3, next() * 3, next() * 3);
+    if (trial % 7 == 1) m1 = m0;
+    if (trial % 11 == 2) p1 = p0, m0 = m1 = XG_3dVector(0, 0, 0);
+    if (trial % 13 == 3) m0 = m1 = p1 - p0;
+    auto segment = CZVKQvHermiteCurveSegment<N>::FromEnds(p0, p1, m0, m1);
+    if (trial % 5 == 4) {
+      for (int k = 1; k < N; ++k) {
+        for (int c = 0; c < 4; ++c) segment.m_cubic[k][c] = segment.m_cubic[0][c];
+      }
+    }
+    auto reference = segment;
+    const double total = reference.LengthUpTo(1.0);
+    for (double fraction : {-0.1, 0.0, 1e-9, 0.013, 0.25, 0.5, 0.61, 0.875, 0.999999, 1.0, 1.2}) {
+      const double s = fraction * total;
+      EXPECT_EQ(segment.ParameterAtLength(s), BisectedParameterAtLength<N>(reference, s))
+          << "trial " << trial << " fraction " << fraction;
+    }
+  }
+}
+
+TEST(CZVKQvHermiteCurveSegment, LengthSearchLandsWhereBisectingFreshLengthsDoes) {
+  ExpectLengthSearchAsBisected<2>();
+  ExpectLengthSearchAsBisected<3>();
+}
+
 TEST(CZVKQv3dHermiteInterpolator, StepMakesTheNextSegmentSitAtTheNextPoint) {
   CZVKQv3dHermiteInterpolator path;
   Add(path, {0, 0, 0}, Linear(), Step());
