@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include <win32/OrvexExport.h>
@@ -39,7 +41,9 @@ class ORVEX_EXPORT XG_ClassId {
   bool IsRegistered() const { return m_registered; }
 
   // The registered record named by BaseClassName; null for the root or when
-  // the base is not registered.
+  // the base is not registered. Looked up by name once per change of the
+  // registry and kept, so that class checks take no lock and compare no
+  // names while the registry stays as it is.
   const XG_ClassId* BaseClass() const;
   // True for the class itself and for every class it derives from.
   bool IsDerivedFrom(const XG_ClassId* potential_base) const;
@@ -58,4 +62,9 @@ class ORVEX_EXPORT XG_ClassId {
   CopyFunction m_copy;
   GUID m_uuid;
   bool m_registered;
+  // BaseClass as looked up at registry generation m_base_generation (0:
+  // never). Written under the registry's lock, the base before the
+  // generation, so a reader that sees the current generation sees its base.
+  mutable std::atomic<const XG_ClassId*> m_base{nullptr};
+  mutable std::atomic<std::uint64_t> m_base_generation{0};
 };

@@ -22,6 +22,11 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+// Counts the changes of the registry, starting above 0 (a kept base's
+// "never"); changed under the registry's lock. Constant-initialised, so it
+// is ready for records constructed before any dynamic initialisation.
+std::atomic<std::uint64_t> g_generation{1};
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -77,6 +82,8 @@ XG_ClassId::XG_ClassId(const char* class_name, const char* base_class_name, Crea
   registry.by_uuid[m_uuid] = this;
   registry.by_name[m_class_name] = this;
   m_registered = true;
+  // A record registered later may be the base some other record names.
+  g_generation.fetch_add(1, std::memory_order_release);
 }
 
 XG_ClassId::~XG_ClassId() {
@@ -87,11 +94,24 @@ XG_ClassId::~XG_ClassId() {
   if (u != registry.by_uuid.end() && u->second == this) registry.by_uuid.erase(u);
   auto n = registry.by_name.find(m_class_name);
   if (n != registry.by_name.end() && n->second == this) registry.by_name.erase(n);
+  // Records that named this one as their base must not keep it.
+  g_generation.fetch_add(1, std::memory_order_release);
 }
 
 const XG_ClassId* XG_ClassId::BaseClass() const {
   if (m_base_class_name.empty()) return nullptr;
-  return ClassId(m_base_class_name.c_str());
+  if (m_base_generation.load(std::memory_order_acquire) ==
+      g_generation.load(std::memory_order_acquire)) {
+    return m_base.load(std::memory_order_relaxed);
+  }
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  auto it = registry.by_name.find(m_base_class_name);
+  const XG_ClassId* base = it == registry.by_name.end() ? nullptr : it->second;
+  m_base.store(base, std::memory_order_relaxed);
+  m_base_generation.store(g_generation.load(std::memory_order_relaxed),
+                          std::memory_order_release);
+  return base;
 }
 
 bool XG_ClassId::IsDerivedFrom(const XG_ClassId* potential_base) const {

@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "XG_BinaryMemoryArchive.h"
+#include "XG_Layer.h"
 #include "XG_Light.h"
+#include "XG_LineCurve.h"
+#include "XG_Mesh.h"
+#include "XG_NurbsSurface.h"
 #include "XG_ObjectAttributes.h"
 #include "XG_Point.h"
 #include "XG_PointCloud.h"
@@ -60,6 +64,85 @@ TEST(XG_ClassRegistry, FindsRegisteredClassesByNameAndIdAndKnowsTheirBases) {
   EXPECT_EQ(XG_Point::Cast(made.get()), nullptr);
   // Abstract classes are known but cannot be made.
   EXPECT_EQ(XG_CLASS_ID(XG_Geometry)->Create(), nullptr);
+}
+
+TEST(XG_ClassRegistry, KnowsWhichClassesDeriveFromWhichOverTheClassTree) {
+  const struct {
+    const XG_ClassId* derived;
+    const XG_ClassId* base;
+    bool expected;
+  } cases[] = {
+      {XG_CLASS_ID(XG_Object), XG_CLASS_ID(XG_Object), true},
+      {XG_CLASS_ID(XG_Geometry), XG_CLASS_ID(XG_Object), true},
+      {XG_CLASS_ID(XG_Object), XG_CLASS_ID(XG_Geometry), false},
+      {XG_CLASS_ID(XG_Point), XG_CLASS_ID(XG_Point), true},
+      {XG_CLASS_ID(XG_Point), XG_CLASS_ID(XG_Geometry), true},
+      {XG_CLASS_ID(XG_Point), XG_CLASS_ID(XG_Object), true},
+      {XG_CLASS_ID(XG_Point), XG_CLASS_ID(XG_PointCloud), false},
+      {XG_CLASS_ID(XG_LineCurve), XG_CLASS_ID(XG_Curve), true},
+      {XG_CLASS_ID(XG_LineCurve), XG_CLASS_ID(XG_Geometry), true},
+      {XG_CLASS_ID(XG_LineCurve), XG_CLASS_ID(XG_Surface), false},
+      {XG_CLASS_ID(XG_Curve), XG_CLASS_ID(XG_LineCurve), false},
+      {XG_CLASS_ID(XG_NurbsSurface), XG_CLASS_ID(XG_Surface), true},
+      {XG_CLASS_ID(XG_NurbsSurface), XG_CLASS_ID(XG_Curve), false},
+      {XG_CLASS_ID(XG_Mesh), XG_CLASS_ID(XG_UserData), false},
+      {XG_CLASS_ID(XG_Layer), XG_CLASS_ID(XG_Object), true},
+      {XG_CLASS_ID(XG_Layer), XG_CLASS_ID(XG_Geometry), false},
+      {XG_CLASS_ID(XG_TestUserData), XG_CLASS_ID(XG_UserData), true},
+      {XG_CLASS_ID(XG_TestUserData), XG_CLASS_ID(XG_UnknownUserData), false},
+      {XG_CLASS_ID(XG_UnknownUserData), XG_CLASS_ID(XG_Geometry), false},
+      {XG_CLASS_ID(XG_Point), nullptr, false},
+  };
+  // Asked twice: the second answer comes from what the first kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(c.derived->IsDerivedFrom(c.base), c.expected)
+          << c.derived->ClassName() << " from " << (c.base ? c.base->ClassName() : "null")
+          << ", round " << round;
+    }
+  }
+}
+
+TEST(XG_ClassRegistry, ClassChecksFollowClassesRegisteredAndRemovedLater) {
+  // A class whose base is registered only after it was asked about, then
+  // removed and registered again (a plug-in unloaded and loaded).
+  const XG_ClassId child("XG_LateChild", "XG_LateBase", nullptr, nullptr,
+                         "3F2504E0-4F89-41D3-9A0C-0305E82C3310");
+  ASSERT_TRUE(child.IsRegistered());
+  const auto expect = [&child](bool from_point, bool from_object, const char* when) {
+    EXPECT_EQ(child.IsDerivedFrom(XG_CLASS_ID(XG_Point)), from_point) << when;
+    EXPECT_EQ(child.IsDerivedFrom(XG_CLASS_ID(XG_Geometry)), from_point) << when;
+    EXPECT_EQ(child.IsDerivedFrom(XG_CLASS_ID(XG_Object)), from_object) << when;
+    EXPECT_TRUE(child.IsDerivedFrom(&child)) << when;
+  };
+  expect(false, false, "before its base is registered");
+  EXPECT_EQ(child.BaseClass(), nullptr);
+  {
+    const XG_ClassId base("XG_LateBase", "XG_Point", nullptr, nullptr,
+                          "3F2504E0-4F89-41D3-9A0C-0305E82C3311");
+    ASSERT_TRUE(base.IsRegistered());
+    EXPECT_EQ(child.BaseClass(), &base);
+    expect(true, true, "with its base under XG_Point");
+    EXPECT_TRUE(child.IsDerivedFrom(&base));
+  }
+  EXPECT_EQ(child.BaseClass(), nullptr);
+  expect(false, false, "after its base was removed");
+  {
+    const XG_ClassId base("XG_LateBase", "XG_Layer", nullptr, nullptr,
+                          "3F2504E0-4F89-41D3-9A0C-0305E82C3312");
+    ASSERT_TRUE(base.IsRegistered());
+    expect(false, true, "with its base registered again under XG_Layer");
+    EXPECT_TRUE(child.IsDerivedFrom(XG_CLASS_ID(XG_Layer)));
+  }
+  // Records whose bases loop end the walk.
+  const XG_ClassId a("XG_LoopA", "XG_LoopB", nullptr, nullptr,
+                     "3F2504E0-4F89-41D3-9A0C-0305E82C3313");
+  const XG_ClassId b("XG_LoopB", "XG_LoopA", nullptr, nullptr,
+                     "3F2504E0-4F89-41D3-9A0C-0305E82C3314");
+  ASSERT_TRUE(a.IsRegistered() && b.IsRegistered());
+  EXPECT_TRUE(a.IsDerivedFrom(&b));
+  EXPECT_TRUE(b.IsDerivedFrom(&a));
+  EXPECT_FALSE(a.IsDerivedFrom(XG_CLASS_ID(XG_Object)));
 }
 
 TEST(XG_ClassRegistry, RefusesTakenIdsTakenNamesAndMalformedIdTexts) {

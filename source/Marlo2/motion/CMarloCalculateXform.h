@@ -64,6 +64,10 @@ class CMarloCalculateXform {
   CMarloCalculateXform(const CMarloCalculateXform&) = delete;
   CMarloCalculateXform& operator=(const CMarloCalculateXform&) = delete;
 
+  // What the entity's user data is now; false without user data. Whatever
+  // an evaluation computed from it holds while the stamp taken again equals.
+  static bool StampOf(Marlo2SDK::CMarloSolidEntity& entity, CMarloEntityStamp& stamp);
+
   // ---- Evaluation ----------------------------------------------------------
 
   // xform <- T(tick) * xform, T the entity's world transform at the tick
@@ -246,8 +250,6 @@ class CMarloCalculateXform {
   // scaling, rotation, constraint orientation, translation) left-multiplied
   // onto x in order, each one also kept in the record when there is one.
   void OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record);
-  // What the entity's user data is now; false without user data.
-  static bool StampOf(Marlo2SDK::CMarloSolidEntity& entity, CMarloEntityStamp& stamp);
   // The step cache's key of this evaluation at the raw tick, with the stamps
   // taken; false when the evaluation cannot be keyed (no user data, or a
   // child's frames from a child not evaluated below).

@@ -1,11 +1,16 @@
 #include "motion/CMarloIKPoseRecord.h"
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <XG_3dPoint.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
+#include "IMarloObjectProperties.h"
 #include "motion/CMarloCalculateXform.h"
 #include "shared/MarloHostLookups.h"
 
@@ -14,6 +19,8 @@ namespace {
 // The record of the evaluation under way (host main thread only).
 CMarloIKPoseRecord* g_recording = nullptr;
 bool g_switchedOn = true;
+bool g_keeps = true;
+long long g_resumed = 0;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
@@ -55,6 +62,92 @@ void CMarloIKPoseRecord::Clear() {
   m_recorded = false;
   m_refused = false;
   m_replayed = false;
+  m_readAll = true;
+  m_stamped.clear();
+  m_keepable = false;
+}
+
+long long CMarloIKPoseRecord::ResumedCount() { return g_resumed; }
+bool CMarloIKPoseRecord::KeepsAcrossSolves() { return g_keeps; }
+void CMarloIKPoseRecord::SwitchKeeping(bool on) { g_keeps = on; }
+
+void CMarloIKPoseRecord::StampForKeeping(const GUID& objectId) {
+  m_keepable = false;
+  m_stamped.clear();
+  if (!g_keeps || !Replayable() || !TakeDocumentStamp(m_document)) return;
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return;
+  for (GUID id = objectId; id != GUID();) {
+    // Parents that loop end the walk where it meets an object again.
+    for (const Stamped& seen : m_stamped) {
+      if (seen.id == id) {
+        m_keepable = true;
+        return;
+      }
+    }
+    Stamped& stamped = m_stamped.emplace_back();
+    stamped.id = id;
+    stamped.object = LookupObjectById(id);
+    stamped.live = LookupLiveObject(*doc, id) != nullptr;
+    // The evaluation goes no further than an object without animation.
+    if (stamped.object == nullptr) break;
+    Marlo2SDK::CMarloSmartObject handle(stamped.object);
+    stamped.stamped = CMarloCalculateXform::StampOf(handle, stamped.stamp);
+    if (!stamped.stamped) break;
+    // Keys make steps of the tick (the only other sources, expressions and
+    // constraints, refuse the record).
+    Marlo2SDK::IMarloKeyframes* keys = handle.Keyframes();
+    if (keys != nullptr && keys->KeyframeCount(GUID()) > 0) return;
+    const Marlo2SDK::IMarloObjectProperties* settings = handle.ObjectProperties();
+    if (settings == nullptr) return;
+    id = settings->ParentUuid();
+  }
+  m_keepable = true;
+}
+
+bool CMarloIKPoseRecord::StampsHold() const {
+  MarloDocumentStamp document;
+  if (!TakeDocumentStamp(document) || !(document == m_document)) return false;
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return false;
+  for (const Stamped& stamped : m_stamped) {
+    const COrvexObject* object = LookupObjectById(stamped.id);
+    if (object != stamped.object) return false;
+    if ((LookupLiveObject(*doc, stamped.id) != nullptr) != stamped.live) return false;
+    if (object == nullptr) continue;
+    Marlo2SDK::CMarloSmartObject handle(object);
+    CMarloEntityStamp stamp;
+    const bool hasStamp = CMarloCalculateXform::StampOf(handle, stamp);
+    if (hasStamp != stamped.stamped || (hasStamp && !(stamp == stamped.stamp))) return false;
+  }
+  return true;
+}
+
+void CMarloIKPoseRecord::EndSolve() {
+  if (!m_keepable) {
+    Clear();
+    return;
+  }
+  // The handles go with the solve; the next one makes them again.
+  for (Entity& entity : m_entities) {
+    entity.handle.reset();
+    entity.constraints = nullptr;
+  }
+  m_readAll = true;
+  m_open.clear();
+  m_parentFollows = false;
+}
+
+bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId) {
+  if (!m_keepable || !m_recorded || m_refused || !g_switchedOn || !g_keeps || m_stamped.empty() ||
+      m_stamped.front().id != objectId || !StampsHold() || !ResolveEntities()) {
+    Clear();
+    return false;
+  }
+  // The IK values may have been written anywhere since the solve before.
+  m_readAll = true;
+  ++g_resumed;
+  return true;
 }
 
 bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& world) {
@@ -154,12 +247,32 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
     case Step::kIkRotation: {
       step.applies = v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0;
       if (!step.applies) break;
+      // The evaluator's product, turn by turn in the order: the turns and
+      // products up to the first changed angle are those it would make
+      // again from the same numbers.
       XG_Xform rotation;
-      for (const int axis : step.order) {
-        XG_Xform turn;
-        turn.Rotation(v[axis] * kRadiansPerDegree, step.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
-        rotation = turn * rotation;
+      bool changed = false;
+      for (int k = 0; k < 3; ++k) {
+        const int axis = step.order[k];
+        // Compared by their bits, as the values are.
+        const bool same =
+            step.turnsMade && std::memcmp(&step.turnAngles[k], &v[axis], sizeof(double)) == 0;
+        if (same && !changed) {
+          rotation = step.turnProducts[k];
+          continue;
+        }
+        if (!same) {
+          // Made in a new matrix, as the evaluator's is.
+          XG_Xform turn;
+          turn.Rotation(v[axis] * kRadiansPerDegree, step.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
+          step.turns[k] = turn;
+          step.turnAngles[k] = v[axis];
+        }
+        changed = true;
+        rotation = step.turns[k] * rotation;
+        step.turnProducts[k] = rotation;
       }
+      step.turnsMade = true;
       step.matrix = rotation;
       break;
     }
@@ -178,20 +291,50 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
   step.made = true;
 }
 
-bool CMarloIKPoseRecord::Replay(XG_Xform& world) {
+void CMarloIKPoseRecord::IkValuesWritten(const GUID& entityId) {
+  for (Entity& entity : m_entities) {
+    if (entity.id == entityId) entity.written = true;
+  }
+}
+
+bool CMarloIKPoseRecord::Replay(XG_Xform& world) { return ReplayReading(world, false); }
+
+bool CMarloIKPoseRecord::ReplayWithNotedWrites(XG_Xform& world) {
+  const bool onlyWritten = !m_readAll;
+  m_readAll = false;
+  return ReplayReading(world, onlyWritten);
+}
+
+bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
   if (!m_recorded || m_refused) return false;
   // The first hole whose values changed since its matrix was made.
   std::size_t from = m_steps.size();
   for (std::size_t i = 0; i < m_steps.size(); ++i) {
     StepRecord& step = m_steps[i];
     if (step.kind == Step::kFixed) continue;
+    if (onlyWritten && !m_entities[static_cast<std::size_t>(step.entity)].written) continue;
     double values[3];
     HoleValues(step, values);
     if (step.made && std::memcmp(values, step.values, sizeof values) == 0) continue;
+    if (from == m_steps.size()) from = i;
+    if (step.made && step.earlierMade &&
+        std::memcmp(values, step.earlierValues, sizeof values) == 0) {
+      // Back to the values before: their matrix, made from the same numbers.
+      std::swap(step.values, step.earlierValues);
+      std::swap(step.matrix, step.earlierMatrix);
+      std::swap(step.applies, step.earlierApplies);
+      continue;
+    }
+    if (step.made) {
+      std::memcpy(step.earlierValues, step.values, sizeof values);
+      step.earlierMatrix = step.matrix;
+      step.earlierApplies = step.applies;
+      step.earlierMade = true;
+    }
     std::memcpy(step.values, values, sizeof values);
     step.made = false;
-    if (from == m_steps.size()) from = i;
   }
+  for (Entity& entity : m_entities) entity.written = false;
   XG_Xform x = XG_Xform::IdentityTransformation;
   if (m_replayed && from == m_steps.size()) {
     x = m_lastReplay;

@@ -19,10 +19,15 @@
 // than the parent chain, or an evaluation that failed. A replay whose result
 // is not finite is refused too: the evaluator would have dropped steps.
 //
-// A record answers only for the tick and the settings it was made with: the
-// solver makes it afresh for each solve (and each pre-calculation sample)
-// and clears it at the end, with the handles it holds. Storage is kept, so
-// a warm record allocates nothing. Host main thread only.
+// A record answers for the settings it was made with, and for the tick it
+// was made at unless none of its steps depends on the tick. The solver
+// makes it at the first evaluation of a solve (and of each pre-calculation
+// sample) and lets go of its handles at the end. A record whose object and
+// parents are all unkeyed is kept for the next solve, stamped with what it
+// was read from (each object on the way up, its user data, and the
+// document's settings); the next solve replays it, at any tick, while every
+// stamp still holds, and makes it afresh otherwise. Storage is kept, so a
+// warm record allocates nothing. Host main thread only.
 
 #include <windows.h>
 
@@ -33,7 +38,10 @@
 #include <vector>
 
 #include "CMarloSmartObject.h"
+#include "motion/CMarloXformCache.h"
+#include "motion/MarloDocumentStamp.h"
 
+class COrvexObject;
 namespace Marlo2SDK {
 class IMarloObjectConstraints;
 }  // namespace Marlo2SDK
@@ -76,8 +84,37 @@ class CMarloIKPoseRecord {
   // matrix is made again only when its values changed (the same maths on
   // the same numbers, so the answer is the same bit for bit).
   bool Replay(XG_Xform& world);
+  // The same, for a caller that tells the record of every IK value it
+  // writes (IkValuesWritten) between replays: only the entities written
+  // since the last replay are read again (all of them at the first replay
+  // after Record or ResumeKept).
+  bool ReplayWithNotedWrites(XG_Xform& world);
+  // The entity's IK values were written: the next noted replay reads them.
+  void IkValuesWritten(const GUID& entityId);
   // Forgets the steps and the handles; keeps the storage.
   void Clear();
+
+  // ---- Kept from solve to solve ------------------------------------------
+
+  // After Record: stamps the object, each parent up from it and the
+  // document's settings, so that the record may be kept past the solve.
+  // Nothing is kept when the record is not replayable, an object on the way
+  // is keyed (its steps depend on the tick) or a stamp cannot be taken.
+  void StampForKeeping(const GUID& objectId);
+  bool Kept() const { return m_keepable; }
+  // At the end of a solve: lets go of the handles; the steps stay when the
+  // record is kept, else the record is cleared.
+  void EndSolve();
+  // At the start of the next solve for the object: true, with the handles
+  // made again, when the kept record still holds (every stamp taken again
+  // equals); otherwise clears it and answers false.
+  bool ResumeKept(const GUID& objectId);
+  // How many kept records were resumed, process-wide.
+  static long long ResumedCount();
+  // Whether records are kept from solve to solve (on unless switched off,
+  // as the differential tests do to compare).
+  static bool KeepsAcrossSolves();
+  static void SwitchKeeping(bool on);
 
   // ---- The evaluator's side -------------------------------------------------
 
@@ -118,9 +155,24 @@ class CMarloIKPoseRecord {
     bool made = false;
     double values[3] = {0.0, 0.0, 0.0};
     XG_Xform before;
+    // An IK rotation's turns, in its order, each with the angle it was made
+    // of, and the product of the turns up to each: a changed angle makes
+    // its own turn and the products after it again, nothing before.
+    bool turnsMade = false;
+    double turnAngles[3] = {0.0, 0.0, 0.0};
+    XG_Xform turns[3];
+    XG_Xform turnProducts[3];
+    // The hole's matrix before its last change, with its values: a probe
+    // that moves a value and then puts it back finds it here.
+    bool earlierMade = false;
+    double earlierValues[3] = {0.0, 0.0, 0.0};
+    XG_Xform earlierMatrix;
+    bool earlierApplies = true;
   };
   struct Entity {
     GUID id = GUID();
+    // Written since the last replay (IkValuesWritten).
+    bool written = false;
     // Made for the replay of an entity with holes; built in place.
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
@@ -140,10 +192,29 @@ class CMarloIKPoseRecord {
   int m_pendingOrder[3] = {0, 1, 2};
   XG_3dVector m_pendingAxes[3];
   bool m_parentFollows = false;
+  bool ReplayReading(XG_Xform& world, bool onlyWritten);
   // The last replay's answer; the holes' transforms before them are those
   // of that replay.
   bool m_replayed = false;
+  // Whether a noted replay must read every hole's values (none read yet in
+  // this solve).
+  bool m_readAll = true;
   XG_Xform m_lastReplay;
   bool m_recorded = false;
   bool m_refused = false;
+  // What a kept record was read from: the object and its parents in order
+  // up (the object as the evaluator finds it, whether it is deleted, and
+  // its user data when it has any), and the document's settings.
+  struct Stamped {
+    GUID id = GUID();
+    const COrvexObject* object = nullptr;
+    bool live = false;
+    bool stamped = false;
+    CMarloEntityStamp stamp;
+  };
+  // Whether the stamps taken now equal those kept.
+  bool StampsHold() const;
+  std::vector<Stamped> m_stamped;
+  MarloDocumentStamp m_document;
+  bool m_keepable = false;
 };

@@ -57,6 +57,12 @@ XG_3dPoint AsPoint(const XG_3dVector& v) { return XG_3dPoint(v.x, v.y, v.z); }
 // The pose's parts, where asked for.
 void WriteState(const XG_Xform& pose, XG_3dPoint* translation, XG_3dPoint* rotation,
                 XG_3dPoint* scaling) {
+  if (rotation == nullptr && scaling == nullptr) {
+    // The decomposition's translation is the pose's last column as it
+    // stands: the angles it would work out too are not wanted.
+    if (translation != nullptr) *translation = XG_3dPoint(pose[0][3], pose[1][3], pose[2][3]);
+    return;
+  }
   XG_3dVector scale, angles, offset;
   DecomposeXform(pose, scale, angles, offset);
   if (translation != nullptr) *translation = AsPoint(offset);
@@ -328,7 +334,7 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
     if (ready) haveCached = cache.LookupBlended(root->ObjectId(), tick, cached);
   }
 
-  // Each iteration evaluates the chain n + 2 times: the entities' wrappers
+  // Each iteration evaluates the chain n + 1 times: the entities' wrappers
   // and parsed settings are kept rather than made again by every
   // evaluation, from solve to solve where the chain holds its objects.
   std::optional<EntityCacheScope> entityCaches;
@@ -371,9 +377,9 @@ void CMarloIKSolver::OpenScopeUnlessRecorded() {
   for (int i = 0; replayable && i < m_chain.GoalCount(); ++i) {
     replayable = m_work->goalPoses[static_cast<std::size_t>(i)].Replayable();
   }
-  m_work->targets.ForEach([&replayable](const Target* target) {
+  for (const Target* target : m_work->activeTargets) {
     if (target->active && target->moving && !target->pose.Replayable()) replayable = false;
-  });
+  }
   if (replayable) return;
   BeginEntityCacheScope();
   m_lateScope = true;
@@ -625,6 +631,7 @@ void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
         continue;
       }
       SetIkValues(*constraints, kind, current);
+      NoteIkWrite(joint->ObjectId());
       written = current;
       slot.writtenKnown[kind] = true;
     }
@@ -673,7 +680,7 @@ int CMarloIKSolver::ResidualCount() {
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     const CMarloIKGoal& goal = *m_chain.Goal(i);
     count += ConstrainedAxes(goal, kTranslation);
-    if (TargetOf(goal.ObjectId()) == nullptr) {
+    if (GoalTarget(i) == nullptr) {
       count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
     }
   }
@@ -707,7 +714,7 @@ void CMarloIKSolver::ComputeResiduals(double* residuals) {
 
 int CMarloIKSolver::GoalResiduals(int goalIndex, double* residuals) {
   const CMarloIKGoal& goal = *m_chain.Goal(goalIndex);
-  Target* target = TargetOf(goal.ObjectId());
+  Target* target = GoalTarget(goalIndex);
   int count = ConstrainedAxes(goal, kTranslation);
   if (target == nullptr)
     count += ConstrainedAxes(goal, kRotation) + ConstrainedAxes(goal, kScaling);
@@ -792,14 +799,23 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
 
 bool CMarloIKSolver::GoalWorldXform(int goalIndex, XG_Xform& world) {
   return RecordedWorldXform(m_work->goalPoses[static_cast<std::size_t>(goalIndex)],
-                            m_chain.Goal(goalIndex)->ObjectId(), world);
+                            m_chain.Goal(goalIndex)->ObjectId(), world, true);
 }
 
 bool CMarloIKSolver::RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id,
-                                        XG_Xform& world) {
+                                        XG_Xform& world, bool keep) {
   if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(id, m_tick, world);
-  if (!pose.Recorded()) return pose.Record(id, m_tick, world);
-  return pose.Replay(world) || WorldXformAtTick(id, m_tick, world);
+  if (!pose.Recorded()) {
+    const bool evaluated = pose.Record(id, m_tick, world);
+    if (keep) pose.StampForKeeping(id);
+    return evaluated;
+  }
+  return pose.ReplayWithNotedWrites(world) || WorldXformAtTick(id, m_tick, world);
+}
+
+void CMarloIKSolver::NoteIkWrite(const GUID& id) {
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id);
+  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id);
 }
 
 // ---- Targets -----------------------------------------------------------------
@@ -811,8 +827,12 @@ void CMarloIKSolver::PrepareTargets(double tick) {
   std::vector<CMarloIKPoseRecord>& poses = m_work->goalPoses;
   if (poses.size() < frames.size()) poses.resize(frames.size());
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
+    // A record kept from the solve before replays from the first
+    // evaluation on while what it was read from holds.
+    poses[static_cast<std::size_t>(i)].ResumeKept(m_chain.Goal(i)->ObjectId());
     CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(i)];
     goal.readable = false;
+    goal.target = nullptr;
     const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
     if (object == nullptr) continue;
     CMarloSmartObject entity(object);
@@ -847,6 +867,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     }
     target->Clear();
     target->active = true;
+    m_work->activeTargets.push_back(target);
+    frames[static_cast<std::size_t>(i)].target = target;
     target->id = targetId;
     target->animationXform = XG_Xform();
     target->inverseAnimationXform = XG_Xform();
@@ -879,9 +901,18 @@ void CMarloIKSolver::PrepareTargets(double tick) {
 }
 
 void CMarloIKSolver::ClearTargets() {
-  m_work->targets.ForEach([](Target* target) { target->Clear(); });
+  for (Target* target : m_work->activeTargets) target->Clear();
+  m_work->activeTargets.clear();
   m_work->goalFrames.clear();
-  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.Clear();
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.EndSolve();
+}
+
+CMarloIKSolver::Target* CMarloIKSolver::GoalTarget(int goalIndex) const {
+  const std::vector<CMarloIKSolverWorkspace::GoalFrames>& frames = m_work->goalFrames;
+  if (static_cast<std::size_t>(goalIndex) < frames.size()) {
+    return frames[static_cast<std::size_t>(goalIndex)].target;
+  }
+  return TargetOf(m_chain.Goal(goalIndex)->ObjectId());
 }
 
 CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const {
@@ -893,7 +924,7 @@ bool CMarloIKSolver::ClosestTargetPoint(Target& target, const XG_3dPoint& p,
                                         XG_3dPoint& closest) {
   if (!target.moving) return ClosestPointOnObject(target.object, p, closest);
   XG_Xform world;
-  if (!RecordedWorldXform(target.pose, target.id, world)) {
+  if (!RecordedWorldXform(target.pose, target.id, world, false)) {
     // Both ends at the origin: the goal counts as reached.
     closest = p;
     return true;

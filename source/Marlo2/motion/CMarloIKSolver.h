@@ -157,19 +157,27 @@ class CMarloIKSolver : public IMarloIKProblem {
   bool GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
                        XG_3dPoint* scaling);
   // The goal's world transform at the solver tick: recorded at its first
-  // evaluation in the solve, replayed from the joints' IK values after.
+  // evaluation in the solve (unless a record kept from the solve before
+  // still holds), replayed from the joints' IK values after.
   bool GoalWorldXform(int goalIndex, XG_Xform& world);
   // The goal objects' targets at the tick (see Target), and the frames of
   // their states.
   void PrepareTargets(double tick);
   void ClearTargets();
   Target* TargetOf(const GUID& goalObjectId) const;
+  // The active target of the chain's goal: the one PrepareTargets found,
+  // during a solve; by key outside one.
+  Target* GoalTarget(int goalIndex) const;
   // The point of the target nearest to p at the solver tick; false leaves
   // the goal's residuals at 0.
   bool ClosestTargetPoint(Target& target, const XG_3dPoint& p, XG_3dPoint& closest);
   // The world transform at the solver tick of an object whose steps the
-  // record keeps (see GoalWorldXform).
-  bool RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id, XG_Xform& world);
+  // record keeps (see GoalWorldXform); with keep, a record made now is
+  // stamped to be kept for the next solve (CMarloIKPoseRecord).
+  bool RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id, XG_Xform& world, bool keep);
+  // Tells the pose records that the object's IK values were written: their
+  // replays read only what was (CMarloIKPoseRecord::ReplayWithNotedWrites).
+  void NoteIkWrite(const GUID& id);
   void SetGoalsReached(bool reached);
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.

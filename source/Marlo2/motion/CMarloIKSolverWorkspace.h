@@ -95,6 +95,9 @@ class CMarloIKSolverWorkspace {
     // Its bottom row set to 0 0 0 1.
     XG_Xform inverseAnimation;
     XG_Xform object;
+    // Its entry in targets while active in the solve, else null: found
+    // once rather than by key at every residual evaluation.
+    Target* target = nullptr;
   };
 
   // The tolerance the solves before read from the document's IK errors, and
@@ -112,6 +115,9 @@ class CMarloIKSolverWorkspace {
   double tolerance = 0.0;
 
   CIKKeyedTable<Target> targets;
+  // The entries of targets made active in the solve under way: cleared at
+  // its end without a walk over the whole table.
+  std::vector<Target*> activeTargets;
   // The chain's objects, their targets and the parents above them, held
   // from solve to solve.
   CMarloIKHeldEntities held;
@@ -119,8 +125,10 @@ class CMarloIKSolverWorkspace {
   // solves.
   std::vector<GoalFrames> goalFrames;
   // Per goal: its world transform's steps, recorded at its first
-  // evaluation of the solve and replayed at the others. Cleared, never
-  // dropped, at the end of every solve: the records keep their storage.
+  // evaluation of the solve and replayed at the others. At the end of every
+  // solve a record lets go of its handles and is kept for the next solve
+  // where it may be (CMarloIKPoseRecord), else cleared; never dropped: the
+  // records keep their storage.
   std::vector<CMarloIKPoseRecord> goalPoses;
   std::vector<JointHandle> handles;
   std::vector<CMarloIKJoint*> solverJoints;

@@ -23,13 +23,12 @@ bool ResidualsWithinTolerance(const IkLeastSquaresSetup& setup, const double* re
   return true;
 }
 
-void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, double* residualsAtX,
+void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, const double* residualsAtX,
                        double* probe, IkMatrix& jacobian) {
   const int n = setup.ParameterCount();
   const int m = setup.ResidualCount();
   IMarloIKProblem& problem = setup.Problem();
   jacobian.Create(m, n);
-  problem.EvaluateResiduals(x, residualsAtX);
   for (int p = 0; p < n; ++p) {
     const double saved = x[p];
     x[p] = saved + kIkJacobianStep;
@@ -100,6 +99,8 @@ bool SolveLeastSquares(IkLeastSquaresSetup& setup, double* parameters, double to
       converged = true;
       break;
     }
+    // The test's residuals are those at x: the Jacobian evaluates only its
+    // probes.
     NumericalJacobian(setup, x.data(), r.data(), setup.m_probe.data(), setup.m_jacobian);
     IkMatrix::Svd(setup.m_jacobian, setup.m_u, setup.m_s, setup.m_v);
     for (int k = 0; k < m; ++k) {

@@ -65,10 +65,11 @@ int LeastSquaresIterationLimit(int n, int m);
 bool SolveLeastSquares(IkLeastSquaresSetup& setup, double* parameters, double tolerance);
 
 // jacobian (m x n, row = residual, column = parameter) by forward
-// differences of kIkJacobianStep at x, n + 1 evaluations; the problem stays
-// at the last probe. residualsAtX receives the residuals at x and probe the
-// residuals of each probe (both m long); x is restored.
-void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, double* residualsAtX,
+// differences of kIkJacobianStep at x, n evaluations; the problem stays at
+// the last probe. residualsAtX holds the residuals at x, as the problem
+// gave them (it answers the same vector with the same residuals), and probe
+// receives the residuals of each probe (both m long); x is restored.
+void NumericalJacobian(IkLeastSquaresSetup& setup, double* x, const double* residualsAtX,
                        double* probe, IkMatrix& jacobian);
 
 // True when every one of the m residuals is finite and within

@@ -197,6 +197,33 @@ TEST(SolveLeastSquares, ReachesTheSolutionOfALinearAndANonlinearProblem) {
   }
 }
 
+TEST(NumericalJacobian, ProbesEachParameterOnceFromTheGivenResidualsAndRestoresTheVector) {
+  // r0 = 2 x0 + x1^2, r1 = x0 x1: slopes at (1, 3) by forward differences.
+  FunctionProblem problem(2, 2, [](const double* x, double* r) {
+    r[0] = 2.0 * x[0] + x[1] * x[1];
+    r[1] = x[0] * x[1];
+  });
+  IkLeastSquaresSetup setup(problem);
+  std::vector<double> x = {1.0, 3.0};
+  double atX[2];
+  problem.EvaluateResiduals(x.data(), atX);
+  problem.evaluated.clear();
+  double probe[2];
+  IkMatrix jacobian;
+  NumericalJacobian(setup, x.data(), atX, probe, jacobian);
+  // The residuals at x are not asked again: one probe per parameter.
+  ASSERT_EQ(2u, problem.evaluated.size());
+  EXPECT_EQ((std::vector<double>{1.0 + kIkJacobianStep, 3.0}), problem.evaluated[0]);
+  EXPECT_EQ((std::vector<double>{1.0, 3.0 + kIkJacobianStep}), problem.evaluated[1]);
+  EXPECT_EQ((std::vector<double>{1.0, 3.0}), x);
+  ASSERT_EQ(2, jacobian.Rows());
+  ASSERT_EQ(2, jacobian.Columns());
+  EXPECT_NEAR(2.0, jacobian.At(0, 0), 1e-9);
+  EXPECT_NEAR(6.0 + kIkJacobianStep, jacobian.At(0, 1), 1e-9);
+  EXPECT_NEAR(3.0, jacobian.At(1, 0), 1e-9);
+  EXPECT_NEAR(1.0, jacobian.At(1, 1), 1e-9);
+}
+
 TEST(SolveLeastSquares, NoResidualsConvergeAtTheFirstTest) {
   FunctionProblem problem(2, 0, [](const double*, double*) {});
   IkLeastSquaresSetup setup(problem);
@@ -216,8 +243,9 @@ TEST(SolveLeastSquares, GivesUpAtThreeTimesTheLargerCountPlusTen) {
   EXPECT_EQ(13, problem.lastLimit);
   ASSERT_EQ(13u, problem.reports.size());
   EXPECT_EQ(12, problem.reports.back());
-  // Per iteration: the test and n + 1 Jacobian evaluations.
-  EXPECT_EQ(13u * 3u, problem.evaluated.size());
+  // Per iteration: the test and n Jacobian probes (the test's residuals are
+  // those at the vector).
+  EXPECT_EQ(13u * 2u, problem.evaluated.size());
   EXPECT_EQ(19, LeastSquaresIterationLimit(2, 3));
   EXPECT_EQ(28, LeastSquaresIterationLimit(6, 3));
 }
@@ -253,11 +281,11 @@ TEST(SolveLeastSquares, ClampsToABoundAndGoesOnFromThere) {
   IkLeastSquaresSetup setup(problem);
   std::vector<double> x = {0, 0};
   EXPECT_FALSE(SolveLeastSquares(setup, x.data(), 1e-6));
-  // The second iteration's test (after the first's test and three Jacobian
-  // evaluations) evaluates the clamped vector.
-  ASSERT_GE(problem.evaluated.size(), 5u);
-  EXPECT_EQ(-10.0, problem.evaluated[4][0]);
-  EXPECT_NEAR(3.0, problem.evaluated[4][1], 1e-9);
+  // The second iteration's test (after the first's test and two Jacobian
+  // probes) evaluates the clamped vector.
+  ASSERT_GE(problem.evaluated.size(), 4u);
+  EXPECT_EQ(-10.0, problem.evaluated[3][0]);
+  EXPECT_NEAR(3.0, problem.evaluated[3][1], 1e-9);
   EXPECT_EQ(-10.0, x[0]);
   EXPECT_NEAR(3.0, x[1], 1e-9);
   for (const auto& probe : problem.evaluated) EXPECT_GE(probe[0], -10.0);

@@ -14,6 +14,13 @@
 // document are seen by the next solve, which then answers as one that held
 // nothing.
 //
+// The pose record kept from one solve to the next where the goal and its
+// parents are unkeyed: successive ticks with it answer as without it, bit for
+// bit; a keyed chain keeps none; and after a joint's settings or keys are
+// edited (and the edit undone), a joint is moved by the host or deleted (and
+// the delete undone), or the document's settings change, the next solve
+// makes the record afresh.
+//
 // The pose record alone: replayed after the IK values changed, it gives the
 // evaluator's answer bit for bit, over IK rotation in other orders and about
 // world axes, IK translation (also where a parent passes no motion), IK
@@ -25,7 +32,6 @@
 #include <COrvexDoc.h>
 
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -465,6 +471,141 @@ TEST_F(IkSolverReuseTest, AnEditOfAJointsKeysAndItsUndoBetweenSolvesReuseNothing
   ExpectEqual(plain, undone);
 }
 
+TEST_F(IkSolverReuseTest, AKeptPoseRecordAnswersAsOneMadeAfreshTickAfterTick) {
+  const struct {
+    const char* name;
+    GUID (IkSolverReuseTest::*build)();
+    int lastTick;
+    // Unkeyed from the goal up: every solve after the first replays the
+    // record of the one before.
+    bool kept;
+  } cases[] = {
+      {"six joints after a moving target", &IkSolverReuseTest::SixJointChain, 12, true},
+      {"limits and two priority levels", &IkSolverReuseTest::LimitedChain, 3, true},
+      {"translation, scaling and a keyed parent above", &IkSolverReuseTest::MixedChain, 6,
+       false},
+      {"a target that hangs from the root", &IkSolverReuseTest::TargetOnTheChain, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_joints.clear();
+    const GUID root = (this->*c.build)();
+    const Outcome start = Current(false);
+    std::vector<Outcome> runs[2];
+    long long resumed = 0;
+    for (const bool keeping : {true, false}) {
+      CMarloIKPoseRecord::SwitchKeeping(keeping);
+      SetStart(start);
+      const long long before = CMarloIKPoseRecord::ResumedCount();
+      for (int tick = 0; tick <= c.lastTick; ++tick) {
+        runs[keeping ? 0 : 1].push_back(SolveWarm(root, tick));
+        SetStart(runs[keeping ? 0 : 1].back());
+      }
+      if (keeping) resumed = CMarloIKPoseRecord::ResumedCount() - before;
+    }
+    CMarloIKPoseRecord::SwitchKeeping(true);
+    EXPECT_EQ(c.kept ? c.lastTick : 0, resumed);
+    for (int tick = 0; tick <= c.lastTick; ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      ExpectEqual(runs[1][static_cast<std::size_t>(tick)],
+                  runs[0][static_cast<std::size_t>(tick)]);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(IkSolverReuseTest, AKeptPoseRecordIsMadeAfreshAfterWhatItWasReadFromChanges) {
+  COrvexDoc& doc = host.Doc();
+  // The document's IK error outlives the test: put back at its end.
+  double error = 0.0;
+  Document([&error](IMarloDocumentProperties& p) { error = p.IkTransError(); });
+  struct PutBack {
+    std::function<void()> undo;
+    ~PutBack() { undo(); }
+  } putBack{[this, error] {
+    Document([error](IMarloDocumentProperties& p) { p.SetIkTransError(error); });
+  }};
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    // Whether the solve after the edit may keep its record for the next.
+    bool keptAfter;
+  } cases[] = {
+      {"a joint passes no motion to its children",
+       [this] {
+         Settings(m_joints[3], [](IMarloObjectProperties& p) {
+           p.SetInheritedFromParent(false);
+           p.SetControlsMotion(false);
+           p.SetControlsRotation(true);
+           p.SetControlsScaling(true);
+         });
+       },
+       true},
+      {"a joint keyed",
+       [this] { Key(m_joints[1], 0, Ids::TranslationX, 0.5); }, false},
+      {"a joint keyed, and the key undone",
+       [this, &doc] {
+         const unsigned int record = doc.BeginUndoRecordEx(L"Key a joint");
+         Key(m_joints[1], 0, Ids::TranslationX, 0.5);
+         doc.EndUndoRecord(record);
+         ASSERT_TRUE(doc.Undo());
+       },
+       true},
+      {"a joint moved by the host",
+       [this, &doc] {
+         XG_Xform shift;
+         shift.Translation(0.25, 0.0, 0.0);
+         ASSERT_NE(nullptr, doc.TransformObject(doc.LookupObject(m_joints[2]), shift));
+         doc.ReleaseReplacedObjects();
+       },
+       true},
+      {"a joint deleted, and the delete undone",
+       [this, &doc] {
+         const unsigned int record = doc.BeginUndoRecordEx(L"Delete a joint");
+         ASSERT_TRUE(doc.DeleteObject(doc.LookupObject(m_joints[4])));
+         doc.EndUndoRecord(record);
+         doc.ReleaseReplacedObjects();
+         ASSERT_TRUE(doc.Undo());
+         doc.ReleaseReplacedObjects();
+       },
+       true},
+      {"the document's IK errors",
+       [this] { Document([](IMarloDocumentProperties& p) { p.SetIkTransError(0.2); }); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_joints.clear();
+    const GUID root = SixJointChain();
+    for (int tick = 0; tick < 2; ++tick) SetStart(SolveWarm(root, tick));
+    const Outcome start = Current(false);
+    c.edit();
+    if (HasFailure()) return;
+
+    const long long before = CMarloIKPoseRecord::ResumedCount();
+    const Outcome kept = SolveWarm(root, 2);
+    EXPECT_EQ(before, CMarloIKPoseRecord::ResumedCount()) << "a record made before was replayed";
+    SetStart(start);
+    CMarloIKPoseRecord::SwitchKeeping(false);
+    const Outcome fresh = SolveWarm(root, 2);
+    CMarloIKPoseRecord::SwitchKeeping(true);
+    ExpectEqual(fresh, kept);
+
+    // The record made after the edit serves the next tick where it may.
+    SetStart(kept);
+    SolveWarm(root, 3);
+    SetStart(kept);
+    const long long again = CMarloIKPoseRecord::ResumedCount();
+    const Outcome next = SolveWarm(root, 3);
+    EXPECT_EQ(again + (c.keptAfter ? 1 : 0), CMarloIKPoseRecord::ResumedCount());
+    SetStart(kept);
+    CMarloIKPoseRecord::SwitchKeeping(false);
+    ExpectEqual(SolveWarm(root, 3), next);
+    CMarloIKPoseRecord::SwitchKeeping(true);
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(IkSolverReuseTest, ATargetWhoseParentsLoopIsReadWhereItStands) {
   // The target's parents loop among three objects outside the chain (as a
   // file may hold them); the walk that asks whether it hangs from the root
@@ -518,7 +659,9 @@ TEST_F(IkSolverReuseTest, APoseRecordReplaysTheEvaluatorsAnswerAfterTheIkValuesC
     XG_Xform recorded;
     ASSERT_TRUE(record.Record(m_goal, tick, recorded));
     EXPECT_TRUE(SameBits(expected, recorded));
-    for (std::size_t v = 0; v < std::size(values); ++v) {
+    // There and back: a hole put back to values it had before takes the
+    // matrix it had for them.
+    for (const std::size_t v : {0u, 1u, 0u, 2u, 1u, 2u, 0u}) {
       SCOPED_TRACE("values " + std::to_string(v));
       SetStart(values[v]);
       ClearTransformCache();
