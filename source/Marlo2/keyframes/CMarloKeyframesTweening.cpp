@@ -407,18 +407,12 @@ int CMarloFlatCurve::SearchSegmentOf(double x) const {
 }
 
 int CMarloFlatCurve::PointAt(double x) const {
-  int lo = 0;
-  int length = m_count;
-  while (length > 0) {
-    const int half = length / 2;
-    if (PointX(lo + half) < x) {
-      lo += half + 1;
-      length -= half + 1;
-    } else {
-      length = half;
-    }
-  }
-  return lo < m_count && PointX(lo) == x ? lo : -1;
+  if (m_count == 0 || !(x >= PointX(0) && x <= PointX(m_count - 1))) return -1;
+  if (x == PointX(m_count - 1)) return m_count - 1;
+  // Whole ticks come in tick order too: the search starts where the last
+  // answer's did.
+  const int lo = m_compact ? SegmentOf<kCompactStride>(x) : SegmentOf<1>(x);
+  return PointX(lo) == x ? lo : -1;
 }
 
 double CMarloFlatCurve::ValueAt(double x) {
@@ -971,7 +965,9 @@ bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
 // CMarloTweenCache
 
 struct CMarloTweenCache::Entry {
+  // Side by side, so that finding the tween reads one cache line.
   GUID propertyId{};
+  std::unique_ptr<CMarloCompiledTween> tween;
   // What the tween was compiled from.
   const CZVK_XMLNode* node = nullptr;  // compared, never read through
   std::uint64_t nodeGeneration = 0;
@@ -981,7 +977,6 @@ struct CMarloTweenCache::Entry {
   bool usesDefaultKind = false;
   int defaultKind = 0;
   std::uint64_t lastUse = 0;
-  std::unique_ptr<CMarloCompiledTween> tween;
 };
 
 CMarloTweenCache::CMarloTweenCache() = default;
@@ -1026,6 +1021,11 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   constexpr int kMostAhead = 16;
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
+  // The entries first, all of them at once: the lookups below wait on them.
+  const char* entries = reinterpret_cast<const char*>(m_entries.data());
+  const std::size_t bytes = m_entries.size() * sizeof(Entry);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(entries + at);
+  if (bytes != 0) __builtin_prefetch(entries + bytes - 1);
   const std::size_t last = m_last;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
     const Entry* entry = Find(propertyIds[i]);
