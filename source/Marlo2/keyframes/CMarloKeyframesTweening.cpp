@@ -246,6 +246,56 @@ constexpr std::size_t kKeptProperties = 64;
 
 // CMarloFlatCurve
 
+namespace {
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The y cubic (t^3, t^2, t, 1) of a segment from y0 to y1 with the y
+// tangents m0 and m1, as the interpolator builds its segments.
+inline void HermiteYCubic(double y0, double y1, double m0, double m1, double c[4]) {
+  c[0] = 2.0 * (y0 - y1) + m0 + m1;
+  c[1] = 3.0 * (y1 - y0) - 2.0 * m0 - m1;
+  c[2] = m0;
+  c[3] = y0;
+}
+
+}  // namespace
+
+bool CMarloFlatCurve::CompactSegment(const CZVKQv2dHermiteCurveSegment& segment, double x0,
+                                     double y0, double x1, double y1, double& m0, double& m1) {
+  const double* cx = segment.m_cubic[0];
+  const double* cy = segment.m_cubic[1];
+  // x(t) the straight line between the points, whose reciprocal extent the
+  // answer works out as the interpolator keeps it.
+  if (cx[0] != 0.0 || cx[1] != 0.0) return false;
+  if (!SameBits(ZVKQvHermite::CubicValue(cx, 0.0), x0) ||
+      !SameBits(ZVKQvHermite::CubicValue(cx, 1.0), x1) || !(x1 != x0)) {
+    return false;
+  }
+  const double reciprocal = 1.0 / (x1 - x0);
+  if (!std::isfinite(reciprocal) || reciprocal == 0.0) return false;
+  // The start tangent is the t coefficient itself; the end one is worked
+  // back from the t^3 or the t^2 coefficient, which rounding may leave a
+  // unit in the last place off. Kept only where the blend gives every
+  // coefficient again to the bit.
+  m0 = cy[2];
+  const double candidates[] = {cy[0] - (2.0 * (y0 - y1) + m0),
+                               (3.0 * (y1 - y0) - 2.0 * m0) - cy[1]};
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (double candidate : candidates) {
+    for (double m :
+         {candidate, std::nextafter(candidate, infinity), std::nextafter(candidate, -infinity)}) {
+      double c[4];
+      HermiteYCubic(y0, y1, m0, m, c);
+      if (std::memcmp(c, cy, sizeof c) == 0) {
+        m1 = m;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector<int>& ids,
                            const std::vector<double>& ys) {
   *this = CMarloFlatCurve();
@@ -275,6 +325,38 @@ bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector
     if (i + 1 < n && curve.Segment(i).m_cubic[0][3] != points[i].first) return false;
   }
   m_count = n;
+  m_level = curve.IsLevel();
+
+  std::vector<double> compact(static_cast<std::size_t>(n) * kCompactStride, 0.0);
+  bool fits = true;
+  for (int i = 0; i < n && fits; ++i) {
+    double* at = compact.data() + static_cast<std::size_t>(i) * kCompactStride;
+    at[0] = points[i].first;
+    at[1] = points[i].second;
+    if (i + 1 < n) {
+      fits = CompactSegment(curve.Segment(i), points[i].first, points[i].second,
+                            points[i + 1].first, points[i + 1].second, at[2], at[3]);
+    }
+  }
+  if (fits) {
+    // Keys evenly apart share the reciprocal of their segments' extent.
+    m_reciprocal = 1.0 / (points[1].first - points[0].first);
+    for (int i = 1; i + 1 < n; ++i) {
+      if (!SameBits(1.0 / (points[i + 1].first - points[i].first), m_reciprocal)) {
+        m_reciprocal = 0.0;
+        break;
+      }
+    }
+    m_compact = true;
+    m_stride = kCompactStride;
+    m_yOffset = 1;
+    m_points = std::move(compact);
+    return true;
+  }
+  compact = std::vector<double>();
+
+  m_stride = 1;
+  m_yOffset = n;
   m_points.resize(2 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     m_points[i] = points[i].first;
@@ -305,19 +387,44 @@ bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector
     std::copy(segment.m_cubic[1], segment.m_cubic[1] + 4, span.y);
   }
   m_curved.shrink_to_fit();
-  m_level = curve.IsLevel();
   return true;
+}
+
+template <int kStride>
+int CMarloFlatCurve::SearchSegmentOf(double x) const {
+  const double* p = m_points.data();
+  // Halving without jumps (the side x lies on is unpredictable), fetching
+  // both next middles ahead.
+  int lo = 0;
+  for (int length = m_count; length > 1;) {
+    const int half = length / 2;
+    __builtin_prefetch(p + (lo + half / 2) * kStride);
+    __builtin_prefetch(p + (lo + half + half / 2) * kStride);
+    lo = p[(lo + half) * kStride] <= x ? lo + half : lo;
+    length -= half;
+  }
+  return lo;
+}
+
+int CMarloFlatCurve::PointAt(double x) const {
+  if (m_count == 0 || !(x >= PointX(0) && x <= PointX(m_count - 1))) return -1;
+  if (x == PointX(m_count - 1)) return m_count - 1;
+  // Whole ticks come in tick order too: the search starts where the last
+  // answer's did.
+  const int lo = m_compact ? SegmentOf<kCompactStride>(x) : SegmentOf<1>(x);
+  return PointX(lo) == x ? lo : -1;
 }
 
 double CMarloFlatCurve::ValueAt(double x) {
   if (m_count == 0) return 0.0;
   if (x != x) return std::numeric_limits<double>::quiet_NaN();
+  if (m_compact) return CompactValueAt(x);
   const double* xs = m_points.data();
   const double* ys = xs + m_count;
   if (m_level || x <= xs[0]) return ys[0];
   const int last = m_count - 1;
   if (x >= xs[last]) return ys[last];
-  const int lo = ZVKQvHermite::RisingSegmentOf(xs, m_count, m_hint, x);
+  const int lo = SegmentOf<1>(x);
   m_hint = lo;
   if (xs[lo] == x) return ys[lo];
   const Span& span = m_spans[lo];
@@ -332,14 +439,39 @@ double CMarloFlatCurve::ValueAt(double x) {
   return ZVKQvHermite::CubicValueByPowers(span.y, t);
 }
 
+double CMarloFlatCurve::CompactValueAt(double x) {
+  constexpr int s = kCompactStride;
+  const double* p = m_points.data();
+  const int last = m_count - 1;
+  if (m_level || x <= p[0]) return p[1];
+  if (x >= p[last * s]) return p[last * s + 1];
+  const int lo = SegmentOf<s>(x);
+  m_hint = lo;
+  const double* at = p + lo * s;
+  if (at[0] == x) return at[1];
+  const double xa = at[0], xb = at[s];
+  const double reciprocal = m_reciprocal != 0.0 ? m_reciprocal : 1.0 / (xb - xa);
+  const double t = (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
+  double y[4];
+  HermiteYCubic(at[1], at[s + 1], at[2], at[3], y);
+  return ZVKQvHermite::CubicValueByPowers(y, t);
+}
+
 void CMarloFlatCurve::FetchAheadCurve() const {
   __builtin_prefetch(this);
-  __builtin_prefetch(&m_spans);
+  if (!m_compact) __builtin_prefetch(&m_spans);
 }
 
 void CMarloFlatCurve::FetchAheadSegment() const {
-  if (static_cast<std::size_t>(m_hint) >= m_spans.size()) return;
-  __builtin_prefetch(m_points.data() + m_hint);
+  if (m_hint + 1 >= m_count) return;
+  const double* at = m_points.data() + m_hint * m_stride;
+  __builtin_prefetch(at);
+  if (m_compact) {
+    // The segment's two points, and the next segment's end.
+    __builtin_prefetch(at + 2 * kCompactStride - 1);
+    if (m_hint + 2 < m_count) __builtin_prefetch(at + 3 * kCompactStride - 1);
+    return;
+  }
   __builtin_prefetch(m_spans.data() + m_hint);
   __builtin_prefetch(m_spans.data() + m_hint + 1);
 }
@@ -497,6 +629,50 @@ CMarloCompiledTween::~CMarloCompiledTween() = default;
 
 std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframes& list,
                                                                   const GUID& propertyId) {
+  std::unique_ptr<CMarloCompiledTween> tween = Build(list, propertyId);
+  tween->ShareWithCurve();
+  return tween;
+}
+
+void CMarloCompiledTween::ShareWithCurve() {
+  if (m_weightings.size() > 1 &&
+      std::all_of(m_weightings.begin(), m_weightings.end(),
+                  [this](double w) { return SameBits(w, m_weightings[0]); })) {
+    m_weightings = {m_weightings[0]};
+    m_oneWeighting = true;
+  }
+  if (m_kind != Kind::Number || m_curves[0] != nullptr) return;
+  const int count = m_value.PointCount();
+  if (count == 0 || static_cast<std::size_t>(count) != m_ticks.size()) return;
+  for (int i = 0; i < count; ++i) {
+    if (!SameBits(m_value.PointX(i), m_ticks[i])) return;
+  }
+  m_ticks = std::vector<double>();
+  m_ticksOnCurve = true;
+  if (!m_stored.variants.empty() || m_stored.type != CQvVukVariant::vtDouble) return;
+  for (int i = 0; i < count; ++i) {
+    if (!SameBits(m_value.PointY(i), GetBytes<double>(m_stored.bytes.data() + i))) return;
+  }
+  m_stored = KeyValues();
+  m_storedOnCurve = true;
+}
+
+void CMarloCompiledTween::StoredValue(std::size_t i, CQvVukVariant& value) const {
+  if (m_storedOnCurve) {
+    value.SetValue(m_value.PointY(static_cast<int>(i)));
+  } else {
+    m_stored.Get(i, value);
+  }
+}
+
+int CMarloCompiledTween::KeyAt(double tick) const {
+  if (m_ticksOnCurve) return m_value.PointAt(tick);
+  const auto key = std::lower_bound(m_ticks.begin(), m_ticks.end(), tick);
+  return key != m_ticks.end() && *key == tick ? static_cast<int>(key - m_ticks.begin()) : -1;
+}
+
+std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes& list,
+                                                                const GUID& propertyId) {
   ++g_compilations;
   std::unique_ptr<CMarloCompiledTween> tween(new CMarloCompiledTween);
   XG_SimpleArray<IMarloKeyframe*> keyframes;
@@ -521,6 +697,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
     ConvertZvkVariantToVukVariant(*keys[i].value, values[i]);
     tween->m_weightings.push_back(keys[i].weighting);
   }
+  if (!keys.empty()) tween->m_firstWeighting = keys[0].weighting;
   tween->m_stored.Keep(values);
   if (keyframes.Count() == 1) return tween;
 
@@ -663,13 +840,13 @@ void CMarloCompiledTween::KeepCurve(std::unique_ptr<CZVKQv2dHermiteInterpolator>
   if (!flat.Take(*curve, ids, ys)) whole = std::move(curve);
 }
 
-double CMarloCompiledTween::ValueCurveAt(double x) {
+[[gnu::always_inline]] inline double CMarloCompiledTween::ValueCurveAt(double x) {
   return m_curves[0] != nullptr ? m_curves[0]->ValueAt(x) : m_value.ValueAt(x);
 }
 
 double CMarloCompiledTween::WeightingAt(double x) {
   // A level curve has points, so a NaN tick gets NaN from it.
-  if (m_levelWeighting) return x == x ? m_weightings[0] : std::numeric_limits<double>::quiet_NaN();
+  if (m_levelWeighting) return x == x ? m_firstWeighting : std::numeric_limits<double>::quiet_NaN();
   return m_wholeWeighting != nullptr ? m_wholeWeighting->ValueAt(x) : m_weighting.ValueAt(x);
 }
 
@@ -677,8 +854,8 @@ std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
 
 bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighting) {
   if (m_keyCount < 2) {
-    if (m_keyCount == 0 || m_ticks.empty()) return false;
-    m_stored.Get(0, value);
+    if (m_keyCount == 0 || m_weightings.empty()) return false;
+    StoredValue(0, value);
     weighting = m_weightings[0];
     return true;
   }
@@ -690,11 +867,9 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
   const double magnitude = std::fabs(x);
   if (magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9) {
     const double tick = ZVKTruncateToInt(x);
-    const auto key = std::lower_bound(m_ticks.begin(), m_ticks.end(), tick);
-    if (key != m_ticks.end() && *key == tick) {
-      const std::size_t index = static_cast<std::size_t>(key - m_ticks.begin());
-      m_stored.Get(index, value);
-      weighting = m_weightings[index];
+    if (const int key = KeyAt(tick); key >= 0) {
+      StoredValue(key, value);
+      weighting = Weighting(key);
       return true;
     }
   }
@@ -715,7 +890,7 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
     if (after == m_ticks.begin()) return false;
     const std::size_t index = static_cast<std::size_t>(after - m_ticks.begin()) - 1;
     (m_stepsAreStored ? m_stored : m_stepValues).Get(index, value);
-    weighting = m_weightings[index];
+    weighting = Weighting(index);
     return true;
   } else if (!m_tweened || !AnswerBetweenKeys(x, value)) {
     return false;
@@ -725,13 +900,13 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
 }
 
 void CMarloCompiledTween::FetchAhead() const {
+  // The two lines every answer reads.
   __builtin_prefetch(this);
-  __builtin_prefetch(&m_value);
-  __builtin_prefetch(&m_levelWeighting);
+  __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
 }
 
 void CMarloCompiledTween::FetchAheadCurves() const {
-  __builtin_prefetch(m_weightings.data());
+  if (m_kind == Kind::Steps) __builtin_prefetch(m_weightings.data());
   if (m_kind == Kind::Number) {
     if (m_curves[0] != nullptr) {
       m_curves[0]->FetchAheadCurve();
@@ -790,7 +965,9 @@ bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
 // CMarloTweenCache
 
 struct CMarloTweenCache::Entry {
+  // Side by side, so that finding the tween reads one cache line.
   GUID propertyId{};
+  std::unique_ptr<CMarloCompiledTween> tween;
   // What the tween was compiled from.
   const CZVK_XMLNode* node = nullptr;  // compared, never read through
   std::uint64_t nodeGeneration = 0;
@@ -800,7 +977,6 @@ struct CMarloTweenCache::Entry {
   bool usesDefaultKind = false;
   int defaultKind = 0;
   std::uint64_t lastUse = 0;
-  std::unique_ptr<CMarloCompiledTween> tween;
 };
 
 CMarloTweenCache::CMarloTweenCache() = default;
@@ -808,22 +984,29 @@ CMarloTweenCache::~CMarloTweenCache() = default;
 
 int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.size()); }
 
-bool CMarloTweenCache::Holds(const Entry& entry, const CMarloKeyframes& list,
-                             const CZVK_XMLNode* node) {
+[[gnu::always_inline]] inline bool CMarloTweenCache::Holds(const Entry& entry,
+                                                           const CMarloKeyframes& list,
+                                                           const CZVK_XMLNode* node) {
   return entry.node == node && entry.nodeGeneration == node->Generation() &&
          entry.bindingGeneration == list.BindingGeneration() &&
          (entry.builtIn || RegisteredValueType(entry.propertyId) == entry.type) &&
          (!entry.usesDefaultKind || DefaultTangentKind() == entry.defaultKind);
 }
 
-CMarloTweenCache::Entry* CMarloTweenCache::Find(const GUID& propertyId) {
+[[gnu::always_inline]] inline CMarloTweenCache::Entry* CMarloTweenCache::Find(
+    const GUID& propertyId) {
+  if (m_last < m_entries.size() && m_entries[m_last].propertyId == propertyId) {
+    return &m_entries[m_last];
+  }
+  return FindAfterLast(propertyId);
+}
+
+CMarloTweenCache::Entry* CMarloTweenCache::FindAfterLast(const GUID& propertyId) {
   const std::size_t count = m_entries.size();
-  if (count == 0) return nullptr;
-  for (std::size_t guess : {m_last, m_last + 1}) {
-    if (guess < count && m_entries[guess].propertyId == propertyId) {
-      m_last = guess;
-      return &m_entries[guess];
-    }
+  const std::size_t next = m_last + 1;
+  if (next < count && m_entries[next].propertyId == propertyId) {
+    m_last = next;
+    return &m_entries[next];
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (m_entries[i].propertyId == propertyId) {
@@ -838,6 +1021,11 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   constexpr int kMostAhead = 16;
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
+  // The entries first, all of them at once: the lookups below wait on them.
+  const char* entries = reinterpret_cast<const char*>(m_entries.data());
+  const std::size_t bytes = m_entries.size() * sizeof(Entry);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(entries + at);
+  if (bytes != 0) __builtin_prefetch(entries + bytes - 1);
   const std::size_t last = m_last;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
     const Entry* entry = Find(propertyIds[i]);
@@ -864,8 +1052,10 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   return m_entries.back();
 }
 
-bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick, const GUID& propertyId,
-                              CQvVukVariant& value, double& weighting) {
+[[gnu::always_inline]] inline bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick,
+                                                            const GUID& propertyId,
+                                                            CQvVukVariant& value,
+                                                            double& weighting) {
   const CZVK_XMLNode* node = list.ChildNode(0);
   if (node != nullptr) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
@@ -876,9 +1066,10 @@ bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick, const GUID& pr
   return CompileAndAnswer(list, node, tick, propertyId, value, weighting);
 }
 
-bool CMarloTweenCache::CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNode* node,
-                                        double tick, const GUID& propertyId, CQvVukVariant& value,
-                                        double& weighting) {
+[[gnu::noinline]] bool CMarloTweenCache::CompileAndAnswer(CMarloKeyframes& list,
+                                                          const CZVK_XMLNode* node, double tick,
+                                                          const GUID& propertyId,
+                                                          CQvVukVariant& value, double& weighting) {
   const std::uint64_t generation = node != nullptr ? node->Generation() : 0;
   const std::uint64_t bindingBefore = list.BindingGeneration();
   const std::uint64_t defaultKindReads = DefaultTangentKindReads();

@@ -27,9 +27,13 @@ inline constexpr double kListPlateauThreshold = 1e-5;
 inline constexpr double kListCoincidenceTolerance = 1e-7;
 
 // A function curve built by CZVKQv2dHermiteInterpolator, kept as only the
-// numbers its answers read: the points' x and y, and per segment its x at
-// either end, the reciprocal of the x extent where x(t) is straight and the y
-// cubic; the x cubic and its inverse only where x(t) is curved. Answers
+// numbers its answers read. Most curves are kept compact, 32 bytes a point:
+// its x and y and the y tangents of the segment that starts at it, where
+// every segment's x(t) is the straight line between its points and its y
+// cubic is the Hermite blend of its points' y and those tangents. Other
+// curves keep the points' x and y and per segment its x at either end, the
+// reciprocal of the x extent where x(t) is straight and the y cubic; the x
+// cubic and its inverse only where x(t) is curved. Either way it answers
 // exactly what the built curve's ValueAt answers, without its points, their
 // tangent generators and its segments.
 class CMarloFlatCurve {
@@ -44,8 +48,21 @@ class CMarloFlatCurve {
   // The steps of CZVKQv2dHermiteInterpolator's fetch-ahead hints.
   void FetchAheadCurve() const;
   void FetchAheadSegment() const;
+  // The points, ascending by x (the domain's ends padded where no key lies
+  // there).
+  int PointCount() const { return m_count; }
+  double PointX(int i) const { return m_points[static_cast<std::size_t>(i) * m_stride]; }
+  double PointY(int i) const {
+    return m_points[m_yOffset + static_cast<std::size_t>(i) * m_stride];
+  }
+  // The point at exactly x, or -1.
+  int PointAt(double x) const;
+  bool Compact() const { return m_compact; }
 
  private:
+  // A compact point: x, y, the y tangents at the start and the end of the
+  // segment it starts.
+  static constexpr int kCompactStride = 4;
   struct Span {
     double xa;
     double xb;
@@ -57,18 +74,46 @@ class CMarloFlatCurve {
     double x[4];
     ZVKQvHermite::XInverse inverse;
   };
-  // x then y of the points, ascending by x.
+  // Whether the segment of the built curve can be kept compact, from the
+  // points (x, y) at its ends; its y tangents where it can.
+  static bool CompactSegment(const CZVKQv2dHermiteCurveSegment& segment, double x0, double y0,
+                             double x1, double y1, double& m0, double& m1);
+  // The segment holding x (xs[0] <= x < the last x) among points kStride
+  // numbers apart: the one the last search found or the next first, as a
+  // timeline walked tick by tick asks.
+  template <int kStride>
+  int SegmentOf(double x) const {
+    const double* p = m_points.data();
+    const int hint = m_hint;
+    if (p[hint * kStride] <= x && x < p[(hint + 1) * kStride]) return hint;
+    if (hint + 2 < m_count && p[(hint + 1) * kStride] <= x && x < p[(hint + 2) * kStride]) {
+      return hint + 1;
+    }
+    return SearchSegmentOf<kStride>(x);
+  }
+  template <int kStride>
+  int SearchSegmentOf(double x) const;
+  // ValueAt of a compact curve, for an x that is a number.
+  double CompactValueAt(double x);
+  // Compact: kCompactStride numbers a point; else x then y of the points.
+  // What ValueAt reads first, side by side.
   std::vector<double> m_points;
   int m_count = 0;
-  bool m_level = false;
   int m_hint = 0;
+  bool m_compact = false;
+  bool m_level = false;
+  // Compact: the reciprocal of every segment's x extent where they all
+  // share it, else 0.
+  double m_reciprocal = 0.0;
+  int m_stride = 1;
+  int m_yOffset = 0;
   std::vector<Span> m_spans;
   std::vector<Curved> m_curved;
 };
 
 // The curves of one property, built from its keys as the list's handles read
 // them at one moment; answers for any tick what the list answers then.
-class CMarloCompiledTween {
+class alignas(64) CMarloCompiledTween {
  public:
   // Reads every key that holds the property and builds its curves.
   static std::unique_ptr<CMarloCompiledTween> Compile(CMarloKeyframes& list,
@@ -93,10 +138,22 @@ class CMarloCompiledTween {
   bool Keepable() const { return m_kind != Kind::Time; }
 
  private:
-  enum class Kind { None, Steps, Number, Path, Color, Spherical, Time };
+  enum class Kind : std::uint8_t { None, Steps, Number, Path, Color, Spherical, Time };
 
   CMarloCompiledTween() = default;
+  // Compile's curves, before ShareWithCurve.
+  static std::unique_ptr<CMarloCompiledTween> Build(CMarloKeyframes& list, const GUID& propertyId);
   bool AnswerBetweenKeys(double tick, CQvVukVariant& value);
+  // Drops what the value curve or one weighting already hold: the ticks
+  // where they are the curve's points' x, the stored values where they are
+  // its y, the weightings where every key has the same.
+  void ShareWithCurve();
+  // The key i's weighting and stored value; the key at exactly the tick, or -1.
+  double Weighting(std::size_t i) const {
+    return m_oneWeighting ? m_firstWeighting : m_weightings[i];
+  }
+  void StoredValue(std::size_t i, CQvVukVariant& value) const;
+  int KeyAt(double tick) const;
   // Flattens the curve into `flat`, or keeps it as it is where it cannot be.
   void KeepCurve(std::unique_ptr<CZVKQv2dHermiteInterpolator> curve, const std::vector<int>& ids,
                  const std::vector<double>& ys, CMarloFlatCurve& flat,
@@ -104,9 +161,32 @@ class CMarloCompiledTween {
   double ValueCurveAt(double x);
   double WeightingAt(double x);
 
+  // What every answer reads comes first, so that it shares two cache lines.
   // How many keys hold the property or a constraint of its id (a key twice
   // when two records share its tick).
   int m_keyCount = 0;
+  Kind m_kind = Kind::None;
+  CQvVukVariant::Types m_type = CQvVukVariant::vtNull;
+  // False where no value can be tweened between keys.
+  bool m_tweened = false;
+  // Whether every key with a parameter weighs the same (a level curve).
+  bool m_levelWeighting = false;
+  // Whether m_ticks are the value curve's points' x (and left empty), and
+  // whether m_weightings keeps the one weighting of every key.
+  bool m_ticksOnCurve = false;
+  bool m_oneWeighting = false;
+  // Whether the stored values are the value curve's y, as doubles (and
+  // m_stored is left empty).
+  bool m_storedOnCurve = false;
+  bool m_stepsAreStored = false;
+  // The first key's weighting (where they weigh the same, every key's).
+  double m_firstWeighting = 0.0;
+  // Spheres: radius, polar angle, azimuth; times: days, hours; colours:
+  // alpha; numbers: the value where it could not be flattened.
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_curves[3];
+  // Numbers: the value, flat (or whole where it could not be flattened).
+  CMarloFlatCurve m_value;
+
   // The keys among them that hold a parameter of the property, ascending by
   // tick: the tick and the weighting.
   std::vector<double> m_ticks;
@@ -128,22 +208,11 @@ class CMarloCompiledTween {
   // Steps: the value each key hands out from its tick on, where it is not
   // its stored value.
   KeyValues m_stepValues;
-  bool m_stepsAreStored = false;
-  CQvVukVariant::Types m_type = CQvVukVariant::vtNull;
-  Kind m_kind = Kind::None;
-  // False where no value can be tweened between keys.
-  bool m_tweened = false;
-  // Numbers: the value, flat (or whole where it could not be flattened).
-  CMarloFlatCurve m_value;
-  // Spheres: radius, polar angle, azimuth; times: days, hours; colours:
-  // alpha; numbers: the value where it could not be flattened.
-  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_curves[3];
   std::unique_ptr<ZVKQvKeyFrameList> m_path;
   // The weighting, flat (or whole where it could not be flattened); neither
-  // where every key with a parameter weighs the same (a level curve).
+  // where it is level.
   CMarloFlatCurve m_weighting;
   std::unique_ptr<CZVKQv2dHermiteInterpolator> m_wholeWeighting;
-  bool m_levelWeighting = false;
 };
 
 // The compiled curves of a list, one per property asked for, each kept with
@@ -180,6 +249,8 @@ class CMarloTweenCache {
   // last and the one after it first, as evaluations ask for the properties
   // in the same order every time.
   Entry* Find(const GUID& propertyId);
+  // Find's steps after the one asked last.
+  Entry* FindAfterLast(const GUID& propertyId);
 
   // Side by side, so that a lookup reads few cache lines.
   std::vector<Entry> m_entries;

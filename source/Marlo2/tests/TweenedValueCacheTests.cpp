@@ -432,6 +432,9 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsFreshOnesAcrossEveryChange) {
 struct WholeCurves {
   std::unique_ptr<CZVKQv2dHermiteInterpolator> value;
   std::unique_ptr<CZVKQv2dHermiteInterpolator> weighting;
+  // The value points as added: their ids and y.
+  std::vector<int> ids;
+  std::vector<double> ys;
 };
 
 WholeCurves WholeCurvesOf(CMarloKeyframes& list, const GUID& id) {
@@ -456,8 +459,10 @@ WholeCurves WholeCurvesOf(CMarloKeyframes& list, const GUID& id) {
     if (const auto* settings =
             dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(parameter->Tweening())) {
       const NumberKeyTweening key = NumberKeyTweeningOf(*settings);
-      curves.value->AddPoint(tick, parameter->RawProperty(L"value").AsDouble(), key.incoming,
-                             key.outgoing, key.easeIn, key.easeOut, key.plateau, 1e-10);
+      const double y = parameter->RawProperty(L"value").AsDouble();
+      curves.ids.push_back(curves.value->AddPoint(tick, y, key.incoming, key.outgoing, key.easeIn,
+                                                  key.easeOut, key.plateau, 1e-10));
+      curves.ys.push_back(y);
     }
   }
   return curves;
@@ -468,18 +473,40 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // The kept curves hold only the numbers their answers read; between keys
 // they answer what the interpolator's curves built from the same keys
 // answer, tick order or not: tense, uneven and coincident keys, steps,
-// eases, keys holding only a constraint, keys sharing a tick.
+// eases, keys holding only a constraint, keys sharing a tick; and evenly
+// spaced keys of few settings, which are kept in the compact form, sharing
+// their ticks, values and weightings with the curve. At keys they answer as
+// fresh curves do.
 TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
   RandomKeys keys(54);
   int checks = 0;
+  int compact = 0;
+  int full = 0;
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
+    const bool even = keys.Chance(40);
+    std::vector<int> emptied;
     for (IMarloKeyframe* keyframe = (list->ResetKeyframeEnumerator(), list->NextKeyframe());
          keyframe != nullptr; keyframe = list->NextKeyframe()) {
       keyframe->DeleteParameter(Ids::LensLength);
+      emptied.push_back(keyframe->Tick());
+    }
+    // Even keys alone, without the constraints left from earlier rounds.
+    if (even) {
+      for (int tick : emptied) list->DeleteKeyframe(tick);
     }
     const int count = 2 + keys.Below(keys.Chance(20) ? 120 : 10);
+    const int spacing = 1 + keys.Below(12);
     for (int i = 0; i < count; ++i) {
+      if (even) {
+        // Evenly apart, all of one weighting or not, seldom other settings.
+        IMarloKeyframeParameter* parameter =
+            list->AddKeyframe(i * spacing)->AddParameter(Ids::LensLength);
+        parameter->SetValue(keys.Value(Ids::LensLength));
+        if (round % 3 == 0) parameter->SetWeighting(keys.Below(101));
+        keys.Settings(*parameter, 3);
+        continue;
+      }
       // Uneven ticks, now and then far apart.
       keys.Key(*list, Ids::LensLength, keys.Chance(10) ? keys.Below(5000) : keys.Tick());
       if (keys.Chance(10)) keys.Edit(*list, Ids::LensLength);
@@ -494,11 +521,22 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
     }
     const WholeCurves whole = WholeCurvesOf(*list, Ids::LensLength);
     if (whole.value == nullptr) continue;
+    // The flat curve alone, in whichever form it takes.
+    CMarloFlatCurve flat;
+    WholeCurves again = WholeCurvesOf(*list, Ids::LensLength);
+    const bool flattened = flat.Take(*again.value, again.ids, again.ys);
+    if (flattened) ++(flat.Compact() ? compact : full);
     std::vector<double> ticks;
-    for (int i = 0; i < 40; ++i) ticks.push_back(keys.Unit() * 140.0 - 30.0);
+    const double span = even ? count * spacing + 20.0 : 140.0;
+    for (int i = 0; i < 40; ++i) ticks.push_back(keys.Unit() * span - 15.0);
     if (keys.Chance(50)) std::sort(ticks.begin(), ticks.end());
     ticks.push_back(std::nan(""));
     for (double tick : ticks) {
+      if (flattened) {
+        EXPECT_TRUE(SameBits(whole.value->ValueAt(tick), flat.ValueAt(tick)) ||
+                    (std::isnan(tick) && std::isnan(flat.ValueAt(tick))))
+            << "flat value at " << tick;
+      }
       CQvVukVariant value;
       double weighting = 0.0;
       if (!list->TweenedValueAndWeighting(tick, Ids::LensLength, value, weighting)) continue;
@@ -512,8 +550,13 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
           << weighting << " kept";
       ++checks;
     }
+    for (int tick = -2; tick <= (even ? count * spacing : 60); ++tick) {
+      ASSERT_TRUE(KeptAnswersAsFresh(*list, Ids::LensLength, tick));
+    }
   }
   EXPECT_GT(checks, 5000);
+  EXPECT_GT(compact, 50);
+  EXPECT_GT(full, 50);
 }
 
 // Kept curves are kept: asking again without a change compiles nothing, and
