@@ -987,6 +987,26 @@ bool MayCoverPixelCentre(const double* a, const double* b, const double* c) {
   return true;
 }
 
+// The circle's point at the i-th of kRoundSegments steps round it, as
+// PointAt gives it, from cosines and sines worked out once: a frame's tripods
+// draw thousands of cones.
+XG_3dPoint RimPoint(const XG_Circle& circle, int i) {
+  struct Turn {
+    double cosine[kRoundSegments + 1];
+    double sine[kRoundSegments + 1];
+    Turn() {
+      for (int k = 0; k <= kRoundSegments; ++k) {
+        const double angle = 2.0 * kPi * k / kRoundSegments;
+        cosine[k] = std::cos(angle);
+        sine[k] = std::sin(angle);
+      }
+    }
+  };
+  static const Turn turn;
+  return circle.plane.origin + circle.plane.xaxis * (circle.radius * turn.cosine[i]) +
+         circle.plane.yaxis * (circle.radius * turn.sine[i]);
+}
+
 // A fan from apex over the circle, and the circle's own disc.
 void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
   glBegin(GL_TRIANGLE_FAN);
@@ -1004,9 +1024,7 @@ void COrvexViewport::DrawCone(const XG_Cone& cone) {
   // The rim, then the apex and the base's centre: the hubs of the fans.
   constexpr int kApex = kRoundSegments + 1, kCentre = kRoundSegments + 2;
   XG_3dPoint points[kRoundSegments + 3];
-  for (int i = 0; i <= kRoundSegments; ++i) {
-    points[i] = base.PointAt(2.0 * kPi * i / kRoundSegments);
-  }
+  for (int i = 0; i <= kRoundSegments; ++i) points[i] = RimPoint(base, i);
   points[kApex] = cone.ApexPoint();
   points[kCentre] = base.Center();
   // A triangle that covers no pixel's centre makes no fragment and changes
