@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -107,6 +108,11 @@ XG_3fVector FaceNormal(const XG_Mesh& mesh, const XG_MeshFace& face) {
 
 struct HostTextMask;
 
+namespace {
+// Sizes the cover of the waiting texts for a frame of width x height pixels.
+void SizeWaitingCover(int width, int height);
+}  // namespace
+
 // The frame being drawn: the viewport's camera sized to it, the GL state, and
 // the conduits' pipeline. At most one at a time.
 class HostFrame {
@@ -154,10 +160,22 @@ class HostFrame {
   // writes depth, what lands on other pixels in between is the same either
   // way. Outside conduit calls a text is drawn at once.
   void QueueText(const HostTextMask& mask, int left, int bottom, const XG_Color& color);
+  // How the points of a drawing call make its pieces, each of which lies
+  // within the box around its own points.
+  enum class Pieces {
+    whole,   // one shape (a triangle, a cone)
+    each,    // each point on its own (points)
+    pairs,   // each two points a segment (GL_LINES)
+    strip,   // each point and the next a segment (GL_LINE_STRIP)
+    loop,    // a strip, closed (GL_LINE_LOOP)
+  };
   // Before drawing the points (world coordinates of the current object,
-  // spread by margin pixels): draws the waiting texts when the points may
-  // reach them.
-  void BeforeDrawing(const XG_3dPoint* points, int count, double margin);
+  // spread by margin pixels): draws the waiting texts when a piece of the
+  // shape may reach the pixels of one of them.
+  void BeforeDrawing(const XG_3dPoint* points, int count, double margin,
+                     Pieces pieces = Pieces::whole);
+  // The same for one shape whose points WindowPoints has measured.
+  void BeforeDrawingMeasured(const double (*window)[3], int count, double margin);
   // Draws the waiting texts.
   void DrawWaitingTexts();
   // The window positions (GL pixels, y up) where the frame's camera puts
@@ -174,6 +192,10 @@ class HostFrame {
   // Whether GL draws with the frame's own camera, viewport and no object
   // transform: what WindowPoints measures with.
   bool DrawsWithOwnCamera() const;
+  // Whether a piece of a shape within the box around window points a and b
+  // (as WindowPoints gives them), spread by margin pixels, may reach the
+  // pixels of a waiting text.
+  bool Reaches(const double* a, const double* b, double margin) const;
   // One point's window position (and bound) as WindowPoints measures it,
   // GL's state aside.
   bool Window(const XG_3dPoint& p, double* window) const;
@@ -629,6 +651,7 @@ bool HostFrame::Draw(int width, int height, const HostDisplay::FrameOptions& opt
   OSMesaPixelStore(OSMESA_Y_UP, 0);
   m_width = width;
   m_height = height;
+  SizeWaitingCover(width, height);
   COrvexDoc* doc = m_pipeline.Document();
 
   // The context serves every frame: each one starts from OpenGL's defaults
@@ -782,7 +805,10 @@ void LoggedLines(const COrvexViewport& viewport, OrvexDrawRecord::Kind kind, GLe
                  const XG_3dPoint* points, int count, const XG_Color& color, int thickness,
                  unsigned int pattern, double radius = 0.0) {
   if (!Drawing(viewport)) return;
-  HostFrame::For(viewport)->BeforeDrawing(points, count, 0.5 * std::max(thickness, 1));
+  const HostFrame::Pieces pieces = mode == GL_LINES        ? HostFrame::Pieces::pairs
+                                   : mode == GL_LINE_STRIP ? HostFrame::Pieces::strip
+                                                           : HostFrame::Pieces::loop;
+  HostFrame::For(viewport)->BeforeDrawing(points, count, 0.5 * std::max(thickness, 1), pieces);
   Lines(mode, points, count, color, thickness, pattern);
   if (!Logging(viewport)) return;
   OrvexDrawRecord record = Record(viewport, kind, points, count, color);
@@ -961,6 +987,26 @@ bool MayCoverPixelCentre(const double* a, const double* b, const double* c) {
   return true;
 }
 
+// The circle's point at the i-th of kRoundSegments steps round it, as
+// PointAt gives it, from cosines and sines worked out once: a frame's tripods
+// draw thousands of cones.
+XG_3dPoint RimPoint(const XG_Circle& circle, int i) {
+  struct Turn {
+    double cosine[kRoundSegments + 1];
+    double sine[kRoundSegments + 1];
+    Turn() {
+      for (int k = 0; k <= kRoundSegments; ++k) {
+        const double angle = 2.0 * kPi * k / kRoundSegments;
+        cosine[k] = std::cos(angle);
+        sine[k] = std::sin(angle);
+      }
+    }
+  };
+  static const Turn turn;
+  return circle.plane.origin + circle.plane.xaxis * (circle.radius * turn.cosine[i]) +
+         circle.plane.yaxis * (circle.radius * turn.sine[i]);
+}
+
 // A fan from apex over the circle, and the circle's own disc.
 void Fan(const XG_3dPoint& apex, const XG_Circle& circle) {
   glBegin(GL_TRIANGLE_FAN);
@@ -975,15 +1021,10 @@ void COrvexViewport::DrawCone(const XG_Cone& cone) {
   if (!Drawing(*this) || !cone.IsValid()) return;
   HostFrame& frame = *HostFrame::For(*this);
   const XG_Circle base = cone.BaseCircle();
-  // The apex lies within the height of the base's centre.
-  BeforeRound(*this, {base.Center()}, std::fabs(cone.height) + std::fabs(cone.radius));
-  Color(m_draw_color);
   // The rim, then the apex and the base's centre: the hubs of the fans.
   constexpr int kApex = kRoundSegments + 1, kCentre = kRoundSegments + 2;
   XG_3dPoint points[kRoundSegments + 3];
-  for (int i = 0; i <= kRoundSegments; ++i) {
-    points[i] = base.PointAt(2.0 * kPi * i / kRoundSegments);
-  }
+  for (int i = 0; i <= kRoundSegments; ++i) points[i] = RimPoint(base, i);
   points[kApex] = cone.ApexPoint();
   points[kCentre] = base.Center();
   // A triangle that covers no pixel's centre makes no fragment and changes
@@ -994,6 +1035,14 @@ void COrvexViewport::DrawCone(const XG_Cone& cone) {
   double window[kRoundSegments + 3][3];
   const bool measured = frame.FillsAtPixelCentres() &&
                         frame.WindowPoints(points, kRoundSegments + 3, window);
+  if (measured) {
+    // Filled, the triangles lie within the box around their corners.
+    frame.BeforeDrawingMeasured(window, kRoundSegments + 3, 0.0);
+  } else {
+    // The apex lies within the height of the base's centre.
+    BeforeRound(*this, {base.Center()}, std::fabs(cone.height) + std::fabs(cone.radius));
+  }
+  Color(m_draw_color);
   // The fans' triangles as separate triangles: the same pixels, and Mesa
   // merges a run of separate triangles (a frame's tripods draw thousands of
   // cones) into one draw, where each fan is a draw of its own.
@@ -1075,6 +1124,9 @@ struct HostTextMask {
   bool own_texture = false;
   // The mask's corners in the texture.
   GLfloat u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  // Which of its pixels the text covers at all, rows bottom-up: drawing the
+  // mask leaves the others as they are.
+  std::vector<bool> covered;
 };
 
 namespace {
@@ -1093,6 +1145,103 @@ std::vector<WaitingText>& WaitingTexts() {
   static std::vector<WaitingText> texts;
   return texts;
 }
+
+// The pixels the waiting texts cover, in square cells of a few pixels at
+// most, so a shape is measured against the texts themselves: a frame's labels
+// spread over the whole picture, and nearly every shape fell within the box
+// around all of them. Kept from frame to frame; a cell is marked when it
+// holds the current generation, so emptying the cover costs nothing.
+class TextCover {
+ public:
+  // Sized for a frame of width x height pixels, empty.
+  void Size(int width, int height) {
+    // Up to a million cells: a frame of 16384 x 16384 pixels takes cells of
+    // 16 x 16.
+    constexpr long long kMostCells = 1 << 20;
+    m_shift = 0;
+    while ((static_cast<long long>(((width - 1) >> m_shift) + 1) *
+            (((height - 1) >> m_shift) + 1)) > kMostCells) {
+      ++m_shift;
+    }
+    m_width = width;
+    m_height = height;
+    m_columns = ((width - 1) >> m_shift) + 1;
+    const std::size_t cells = static_cast<std::size_t>(m_columns) * (((height - 1) >> m_shift) + 1);
+    m_cells.assign(cells, 0);
+    m_generation = 1;
+  }
+  // Marks the pixels the mask covers with its lower left corner at (left,
+  // bottom).
+  void Mark(const HostTextMask& mask, int left, int bottom) {
+    const int x0 = std::max(left, 0), x1 = std::min(left + mask.width, m_width);
+    const int y0 = std::max(bottom, 0), y1 = std::min(bottom + mask.height, m_height);
+    for (int y = y0; y < y1; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y - bottom) * mask.width;
+      std::uint16_t* cells = &m_cells[static_cast<std::size_t>(y >> m_shift) * m_columns];
+      for (int x = x0; x < x1; ++x) {
+        if (mask.covered[row + (x - left)]) cells[x >> m_shift] = m_generation;
+      }
+    }
+  }
+  // Whether a marked pixel lies within the window box (x0, y0) - (x1, y1),
+  // ends included: the pixels from floor(x0) to floor(x1).
+  bool Touches(double x0, double y0, double x1, double y1) const {
+    // Beyond the frame lies no marked pixel; the clamping keeps the
+    // conversion to int in range.
+    const double right = m_width, top = m_height;
+    if (!(x1 >= 0.0 && y1 >= 0.0 && x0 < right && y0 < top)) return false;
+    int cells[4];
+    if (!Cells(static_cast<int>(std::floor(std::max(x0, 0.0))),
+               static_cast<int>(std::floor(std::max(y0, 0.0))),
+               static_cast<int>(std::floor(std::min(x1, right))),
+               static_cast<int>(std::floor(std::min(y1, top))), cells)) {
+      return false;
+    }
+    for (int y = cells[1]; y <= cells[3]; ++y) {
+      const std::uint16_t* row = &m_cells[static_cast<std::size_t>(y) * m_columns];
+      for (int x = cells[0]; x <= cells[2]; ++x) {
+        if (row[x] == m_generation) return true;
+      }
+    }
+    return false;
+  }
+  void Empty() {
+    if (++m_generation == 0) {
+      std::fill(m_cells.begin(), m_cells.end(), 0);
+      m_generation = 1;
+    }
+  }
+
+ private:
+  // The cells of the pixels from (x0, y0) to (x1, y1), ends included, within
+  // the frame; false when none is.
+  bool Cells(int x0, int y0, int x1, int y1, int* cells) const {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_width - 1);
+    y1 = std::min(y1, m_height - 1);
+    if (x0 > x1 || y0 > y1) return false;
+    cells[0] = x0 >> m_shift;
+    cells[1] = y0 >> m_shift;
+    cells[2] = x1 >> m_shift;
+    cells[3] = y1 >> m_shift;
+    return true;
+  }
+
+  int m_shift = 0;
+  int m_width = 0;
+  int m_height = 0;
+  int m_columns = 0;
+  std::vector<std::uint16_t> m_cells;
+  std::uint16_t m_generation = 1;
+};
+
+TextCover& WaitingCover() {
+  static TextCover cover;
+  return cover;
+}
+
+void SizeWaitingCover(int width, int height) { WaitingCover().Size(width, height); }
 
 // One texture that holds the masks side by side on shelves, so a run of
 // texts is one draw with one texture bound.
@@ -1235,6 +1384,8 @@ const HostTextMask* CachedTextMask(HostFrame& frame, const std::string& utf8,
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   made.width = w;
   made.height = h;
+  made.covered.resize(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) made.covered[i] = rows[i] != 0;
   return &made;
 }
 
@@ -1386,13 +1537,19 @@ void HostFrame::QueueText(const HostTextMask& mask, int left, int bottom, const 
     m_waiting_box[3] = std::max(m_waiting_box[3], top);
   }
   waiting.push_back({&mask, left, bottom, color});
-  if (m_running == 0) DrawWaitingTexts();
+  if (m_running == 0) {
+    DrawWaitingTexts();
+    return;
+  }
+  WaitingCover().Mark(mask, left, bottom);
 }
 
 void HostFrame::DrawWaitingTexts() {
   std::vector<WaitingText>& waiting = WaitingTexts();
+  if (waiting.empty()) return;
   DrawTextQuads(waiting.data(), waiting.size(), m_width, m_height);
   waiting.clear();
+  WaitingCover().Empty();
 }
 
 bool HostFrame::DrawsWithOwnCamera() const {
@@ -1451,7 +1608,18 @@ bool HostFrame::WindowPoints(const XG_3dPoint* points, int count, double (*windo
   return true;
 }
 
-void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin) {
+bool HostFrame::Reaches(const double* a, const double* b, double margin) const {
+  // A pixel's worth more on every side for rasterising, and GL's rounding.
+  const double out = margin + 1.0 + std::max(a[2], b[2]);
+  const double x0 = std::min(a[0], b[0]) - out, x1 = std::max(a[0], b[0]) + out;
+  const double y0 = std::min(a[1], b[1]) - out, y1 = std::max(a[1], b[1]) + out;
+  const bool apart = x1 < m_waiting_box[0] || x0 > m_waiting_box[2] || y1 < m_waiting_box[1] ||
+                     y0 > m_waiting_box[3];
+  return !apart && WaitingCover().Touches(x0, y0, x1, y1);
+}
+
+void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin,
+                              Pieces pieces) {
   if (WaitingTexts().empty()) return;
   // Measured only as the frame's camera draws: a conduit that set matrices
   // or a viewport of its own gets its texts first.
@@ -1459,23 +1627,58 @@ void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin
     DrawWaitingTexts();
     return;
   }
-  double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  double first[3] = {0, 0, 0}, previous[3] = {0, 0, 0}, window[3];
+  // The whole shape's box, as two corners with the largest rounding bound.
+  double low[3] = {HUGE_VAL, HUGE_VAL, 0}, high[3] = {-HUGE_VAL, -HUGE_VAL, 0};
   for (int i = 0; i < count; ++i) {
-    double window[3];
     if (!Window(points[i], window)) {
       DrawWaitingTexts();
       return;
     }
-    box[0] = std::min(box[0], window[0]);
-    box[1] = std::min(box[1], window[1]);
-    box[2] = std::max(box[2], window[0]);
-    box[3] = std::max(box[3], window[1]);
+    bool reached = false;
+    switch (pieces) {
+      case Pieces::whole:
+        low[0] = std::min(low[0], window[0]);
+        low[1] = std::min(low[1], window[1]);
+        high[0] = std::max(high[0], window[0]);
+        high[1] = std::max(high[1], window[1]);
+        low[2] = high[2] = std::max(high[2], window[2]);
+        break;
+      case Pieces::each:
+        reached = Reaches(window, window, margin);
+        break;
+      case Pieces::pairs:
+        reached = i % 2 == 1 && Reaches(previous, window, margin);
+        break;
+      case Pieces::strip:
+      case Pieces::loop:
+        reached = i > 0 && Reaches(previous, window, margin);
+        break;
+    }
+    if (reached) {
+      DrawWaitingTexts();
+      return;
+    }
+    if (i == 0) std::copy_n(window, 3, first);
+    std::copy_n(window, 3, previous);
   }
-  // A pixel's worth more on every side for rasterising.
-  const double spread = margin + 1.0;
-  const bool apart = box[2] + spread < m_waiting_box[0] || box[0] - spread > m_waiting_box[2] ||
-                     box[3] + spread < m_waiting_box[1] || box[1] - spread > m_waiting_box[3];
-  if (!apart) DrawWaitingTexts();
+  const bool reached = (pieces == Pieces::whole && count > 0 && Reaches(low, high, margin)) ||
+                       (pieces == Pieces::loop && count > 2 && Reaches(previous, first, margin));
+  if (reached) DrawWaitingTexts();
+}
+
+void HostFrame::BeforeDrawingMeasured(const double (*window)[3], int count, double margin) {
+  if (WaitingTexts().empty() || count < 1) return;
+  double low[3] = {window[0][0], window[0][1], window[0][2]};
+  double high[3] = {window[0][0], window[0][1], window[0][2]};
+  for (int i = 1; i < count; ++i) {
+    low[0] = std::min(low[0], window[i][0]);
+    low[1] = std::min(low[1], window[i][1]);
+    high[0] = std::max(high[0], window[i][0]);
+    high[1] = std::max(high[1], window[i][1]);
+    low[2] = high[2] = std::max(high[2], window[i][2]);
+  }
+  if (Reaches(low, high, margin)) DrawWaitingTexts();
 }
 
 void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,

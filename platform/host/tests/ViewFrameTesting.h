@@ -58,10 +58,11 @@ class ViewFrameTest : public ::testing::Test {
   }
 
   // Captures into the temporary folder and reads the picture back.
-  orvex::DecodedImage Picture(const std::string& name = "frame.png") {
+  orvex::DecodedImage Picture(const std::string& name = "frame.png", int width = kWidth,
+                              int height = kHeight) {
     const fs::path path = folder_.Path() / name;
     orvex::DecodedImage image;
-    EXPECT_TRUE(Capture(path.wstring()))
+    EXPECT_TRUE(Capture(path.wstring(), width, height))
         << std::string(host_.Printed().begin(), host_.Printed().end());
     std::string error;
     EXPECT_TRUE(orvex::ReadImageFile(path.string(), image, &error)) << error;

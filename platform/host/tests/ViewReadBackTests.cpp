@@ -9,6 +9,7 @@
 #include <XG_Cone.h>
 #include <XG_Plane.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ViewFrameTesting.h"
@@ -25,6 +26,22 @@ class ViewReadBackTest : public ViewFrameTest {
     Box(XG_3dPoint(-3.5, -1, 0.8), XG_3dPoint(-1.5, 1, 2.2), Material(XG_Color(220, 30, 30)));
     Box(XG_3dPoint(1.5, -1, -2.2), XG_3dPoint(3.5, 1, -0.8), Material(XG_Color(30, 30, 220)));
     host_.AddLight(XG_3dPoint(0, -20, 5));
+  }
+
+  // A red box with a light before it, for shapes to hide behind.
+  void LitBox(const XG_3dPoint& min, const XG_3dPoint& max) {
+    Box(min, max, Material(XG_Color(220, 30, 30)));
+    host_.AddLight(XG_3dPoint(0, -20, 5));
+  }
+
+  // The channel values two pictures of one size differ in.
+  static int Differing(const orvex::DecodedImage& a, const orvex::DecodedImage& b) {
+    EXPECT_EQ(a.pixels.size(), b.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i) {
+      differing += a.pixels[i] != b.pixels[i];
+    }
+    return differing;
   }
 
   static bool Opaque(const orvex::DecodedImage& image) {
@@ -210,8 +227,7 @@ class TextThenTriangle : public COrvexDisplayConduit {
 };
 
 TEST_F(ViewReadBackTest, DrawingAfterATextIsDepthTestedAndUntextured) {
-  Box(XG_3dPoint(-2, -1, -1), XG_3dPoint(0, 1, 1), Material(XG_Color(220, 30, 30)));
-  host_.AddLight(XG_3dPoint(0, -20, 5));
+  LitBox(XG_3dPoint(-2, -1, -1), XG_3dPoint(0, 1, 1));
   TextThenTriangle conduit;
   conduit.Register();
   conduit.Enable();
@@ -297,6 +313,108 @@ TEST_F(ViewReadBackTest, AShapeDrawnAfterATextCoversIt) {
   conduit.Disable();
 }
 
+// Texts packed among shapes that pass through them, beside them and a pixel
+// off their letters: lines of every width, strips and loops whose last
+// segment reaches back over a text, points, cones, triangles and lines drawn
+// over the box, some texts cut by the frame's edge. Drawn as they come, or
+// with every text drawn before the call after it.
+class TextsAmongShapes : public COrvexDisplayConduit {
+ public:
+  TextsAmongShapes() : COrvexDisplayConduit(overlay) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    unsigned int seed = 12345;
+    // Uniform in [low, high).
+    const auto next = [&seed](double low, double high) {
+      seed = seed * 1103515245u + 12345u;
+      return low + (high - low) * ((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    const wchar_t* const texts[] = {L"X", L"Y", L"Z", L"12", L"Wg"};
+    for (int n = 0; n < 160; ++n) {
+      // World points of the plane y = 0 the camera faces; 50 pixels a unit.
+      const XG_3dPoint at(next(-3.4, 3.4), 0, next(-2.6, 2.6));
+      const XG_3dPoint screen = viewport.WorldToScreen(at);
+      viewport.SetDrawColor(XG_Color(255, (n * 53) % 256, 255 - n));
+      viewport.DrawString(texts[n % 5], XG_2dPoint(screen.x, screen.y), 10 + n % 9, L"Arial");
+      if (texts_first) DrawTextsNow(viewport);
+      const XG_Color color((n * 37) % 256, (n * 91) % 256, 40 + n % 200);
+      // Around the text: its letters lie up to twenty pixels right of and
+      // above its corner.
+      const auto near = [&] {
+        return XG_3dPoint(at.x + next(-0.2, 0.5), next(-0.5, 0.5), at.z + next(-0.5, 0.2));
+      };
+      switch (n % 7) {
+        case 0:
+          pipeline.DrawLine(near(), near(), color, 1 + n % 4);
+          break;
+        case 1: {
+          XG_SimpleArray<XG_3dPoint> strip;
+          // Away from the text, then back across it.
+          strip.Append(XG_3dPoint(at.x + 1.0, 0, at.z - 1.0));
+          strip.Append(XG_3dPoint(at.x + 1.5, 0, at.z - 0.6));
+          strip.Append(near());
+          pipeline.DrawPolyline(strip, color, 1 + n % 3);
+          break;
+        }
+        case 2:
+          pipeline.DrawPoint(near(), 1 + n % 6, 100, color);
+          break;
+        case 3:
+          viewport.SetDrawColor(color);
+          viewport.DrawCone(XG_Cone(XG_Plane(near(), XG_3dVector(next(-1, 1), next(-1, 1), 1)),
+                                    next(0.01, 0.2), next(0.01, 0.1)));
+          break;
+        case 4: {
+          viewport.SetDrawColor(color);
+          // The circle's closing segment lies by the text.
+          const XG_3dPoint centre(at.x + 0.15, 0, at.z + next(0.05, 0.25));
+          viewport.DrawCircle(XG_Circle(XG_Plane(centre, XG_3dVector(0, 1, 0)), 0.15));
+          break;
+        }
+        case 5:
+          viewport.SetDrawColor(color);
+          viewport.DrawTriangle(near(), near(), near());
+          break;
+        case 6:
+          pipeline.DrawDisplayLine(near(), near(), color, 1 + n % 2, n % 3 == 0 ? 0 : 1);
+          break;
+      }
+    }
+    return true;
+  }
+  bool texts_first = false;
+
+ private:
+  // A text never drawn before, far off the frame: making its mask draws the
+  // waiting texts first.
+  void DrawTextsNow(COrvexViewport& viewport) {
+    const std::wstring text = L"now " + std::to_wstring(++m_made);
+    viewport.DrawString(text.c_str(), XG_2dPoint(-5000, -5000), 10, L"Arial");
+  }
+  int m_made = 0;
+};
+
+// Texts wait for the shapes that may reach the pixels they cover, and no
+// longer: the frame is the same to the pixel as when every text is drawn at
+// once, at two sizes, with the shapes behind the box hidden by it.
+TEST_F(ViewReadBackTest, TextsAmongShapesLookAsIfEachWereDrawnAtOnce) {
+  LitBox(XG_3dPoint(-1.5, 1, -1), XG_3dPoint(1, 2, 1.5));
+  TextsAmongShapes conduit;
+  conduit.Register();
+  conduit.Enable();
+  for (const int width : {kWidth, 2 * kWidth}) {
+    SCOPED_TRACE(width);
+    const int height = width * kHeight / kWidth;
+    conduit.texts_first = false;
+    const orvex::DecodedImage waiting = Picture("waiting.png", width, height);
+    conduit.texts_first = true;
+    const orvex::DecodedImage at_once = Picture("at_once.png", width, height);
+    ASSERT_EQ(waiting.width, width);
+    EXPECT_EQ(Differing(waiting, at_once), 0);
+  }
+  conduit.Disable();
+}
+
 }  // namespace
 
 // Cones from a tenth of a pixel to tens of pixels across, at fractions of a
@@ -356,8 +474,7 @@ class ConeField : public COrvexDisplayConduit {
 };
 
 TEST_F(ViewReadBackTest, AConeCoversThePixelsOfTheTrianglesItIsMadeOf) {
-  Box(XG_3dPoint(-1, 0.05, -1.5), XG_3dPoint(1, 1, 1.5), Material(XG_Color(220, 30, 30)));
-  host_.AddLight(XG_3dPoint(0, -20, 5));
+  LitBox(XG_3dPoint(-1, 0.05, -1.5), XG_3dPoint(1, 1, 1.5));
   ConeField conduit;
   conduit.Register();
   conduit.Enable();
@@ -366,13 +483,6 @@ TEST_F(ViewReadBackTest, AConeCoversThePixelsOfTheTrianglesItIsMadeOf) {
   const orvex::DecodedImage triangles = Picture("triangles.png");
   conduit.Disable();
   const orvex::DecodedImage bare = Picture("bare.png");
-  ASSERT_EQ(whole.pixels.size(), triangles.pixels.size());
-  ASSERT_EQ(whole.pixels.size(), bare.pixels.size());
-  int differing = 0, drawn = 0;
-  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-    differing += whole.pixels[i] != triangles.pixels[i];
-    drawn += whole.pixels[i] != bare.pixels[i];
-  }
-  EXPECT_EQ(differing, 0);
-  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(Differing(whole, triangles), 0);
+  EXPECT_GT(Differing(whole, bare), 0);
 }
