@@ -737,6 +737,12 @@ bool CZVKVariant::FormatText(char* out, std::size_t& length) const {
   }
 }
 
+std::size_t CZVKVariant::FormatDouble(double value, char* out) {
+  return DoubleChars(value, out, out + kShortTextRoom);
+}
+
+std::size_t CZVKVariant::FormatUuid(const UUID& value, char* out) { return UuidChars(value, out); }
+
 const CZVKString& CZVKVariant::AsString() const {
   ResolvePendingType(ZVKVariantType::String);
   switch (m_type) {

@@ -180,6 +180,11 @@ class CZVKVariant : public CZVKFixAlloc {
   // written, for the other types. The pending flag is left as it is.
   static constexpr std::size_t kTextRoom = 1024;
   bool FormatText(char* out, std::size_t& length) const;
+  // The text forms FormatText writes for a double and for a UUID, without a
+  // variant; `out` holds at least kShortTextRoom characters.
+  static constexpr std::size_t kShortTextRoom = 48;
+  static std::size_t FormatDouble(double value, char* out);
+  static std::size_t FormatUuid(const UUID& value, char* out);
 
   // Converts a pending text to the type asked for and clears the flag.
   void ResolvePendingType(ZVKVariantType asked) const;

@@ -180,13 +180,16 @@ CZVK_XMLProperty::CZVK_XMLProperty(const CZVK_XMLProperty& other)
       // A string whose text stands for it is copied as the text alone.
       value = nullptr;
       m_flags = CompactStringFlags(other, *other.m_value.load(std::memory_order_relaxed));
-    } else if (value != nullptr &&
+    } else if (value != nullptr && IsExactForm(*value)) {
+      TakeExact(*value);
+      return;
+    } else if (value != nullptr && other.HoldsText() &&
                TextGivesBack((other.m_flags & kTextForm) != 0, other.CompactType(), *value,
-                             other.m_text, other.m_length)) {
+                             other.TextBytes(), other.m_length)) {
       value = nullptr;
     }
     if (value != nullptr) m_value.store(new CZVKVariant(*value), std::memory_order_relaxed);
-    if (other.m_length > 0) KeepText(other.m_text, other.m_length);
+    CopyCompact(other, nullptr);
   } catch (...) {
     delete m_value.load(std::memory_order_relaxed);
     m_name->Release();
@@ -210,17 +213,18 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCompact(const CZVK_XMLName* name, const 
     throw std::bad_alloc();
   }
   void* block;
+  const std::size_t behind = length > kShortTextBytes ? length : 0;
   try {
-    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + length);
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + behind);
     block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
   } catch (...) {
     name->Release();
     throw;
   }
-  char* copy = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
-  CopyText(copy, text, length);
-  return ::new (block) CZVK_XMLProperty(name, length > 0 ? copy : "", length, type,
-                                        (flags & ~(kOwnsText | kInlineValue)) | kTextForm);
+  auto* property = ::new (block)
+      CZVK_XMLProperty(name, "", 0, type, (flags & ~(kOwnsText | kInlineValue)) | kTextForm);
+  property->PlaceText(text, length, static_cast<char*>(block) + sizeof(CZVK_XMLProperty));
+  return property;
 }
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
@@ -228,24 +232,45 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
   const CZVKVariant* value = other.m_value.load(std::memory_order_acquire);
   if (value != nullptr && other.StringStands(*value)) {
     other.m_name->AddRef();
-    return MakeCompact(other.m_name, other.m_text, other.m_length, ZVKVariantType::String,
+    return MakeCompact(other.m_name, other.TextBytes(), other.m_length, ZVKVariantType::String,
                        CompactStringFlags(other, *value), batch);
   }
+  if (value != nullptr ? IsExactForm(*value) : !other.HoldsText()) {
+    // A double or UUID, given or asked for: the number, or the UUID behind
+    // the object, stands for it.
+    const std::size_t room =
+        value != nullptr ? (value->Type() == ZVKVariantType::Uuid ? sizeof(UUID) : 0)
+                         : CompactRoom(other);
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + room);
+    void* block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
+    other.m_name->AddRef();
+    char* behind = static_cast<char*>(block) + sizeof(CZVK_XMLProperty);
+    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.CompactType(),
+                                                    other.m_flags & ~(kOwnsText | kInlineValue));
+    if (value != nullptr) {
+      property->TakeExact(*value, behind);
+    } else {
+      property->CopyCompact(other, behind);
+    }
+    return property;
+  }
   if (value != nullptr &&
-      !TextGivesBack((other.m_flags & kTextForm) != 0, other.CompactType(), *value, other.m_text,
-                     other.m_length)) {
+      !(other.HoldsText() &&
+        TextGivesBack((other.m_flags & kTextForm) != 0, other.CompactType(), *value,
+                      other.TextBytes(), other.m_length))) {
     // Property, variant and the text of the value in one block, side by side.
     static_assert(sizeof(CZVK_XMLProperty) % alignof(CZVKVariant) == 0);
     static_assert(sizeof(CZVK_XMLProperty) == 48, "a property and a short text share 64 bytes");
-    const std::size_t length = (other.m_flags & kTextForm) != 0 ? other.m_length : 0;
-    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant) + length);
+    const std::size_t length =
+        (other.m_flags & kTextForm) != 0 && other.HoldsText() ? other.m_length : 0;
+    const std::size_t behind = length > kShortTextBytes ? length : 0;
+    const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant) + behind);
     void* block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
     other.m_name->AddRef();
     char* text = static_cast<char*>(block) + sizeof(CZVK_XMLProperty) + sizeof(CZVKVariant);
-    CopyText(text, other.m_text, length);
-    auto* property = ::new (block)
-        CZVK_XMLProperty(other.m_name, length > 0 ? text : "", length, other.CompactType(),
-                         other.m_flags & ~(kOwnsText | kInlineValue));
+    auto* property = ::new (block) CZVK_XMLProperty(other.m_name, "", 0, other.CompactType(),
+                                                    other.m_flags & ~(kOwnsText | kInlineValue));
+    property->PlaceText(other.TextBytes(), length, text);
     try {
       property->m_value.store(::new (property + 1) CZVKVariant(*value), std::memory_order_relaxed);
     } catch (...) {
@@ -257,8 +282,8 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
     return property;
   }
   other.m_name->AddRef();
-  return MakeCompact(other.m_name, other.m_text, other.m_length, other.CompactType(), other.m_flags,
-                     batch);
+  return MakeCompact(other.m_name, other.TextBytes(), other.m_length, other.CompactType(),
+                     other.m_flags, batch);
 }
 
 CZVK_XMLProperty* CZVK_XMLProperty::MakeDefault(CZVKFixAlloc::Batch& batch) {
@@ -272,13 +297,21 @@ CZVK_XMLProperty::~CZVK_XMLProperty() {
   } else {
     delete value;
   }
-  if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  FreeCompact();
   m_name->Release();
 }
 
 void CZVK_XMLProperty::BuildValue(CZVKVariant& value) const {
+  if (m_form == kNumber) {
+    value.SetDouble(m_number);
+    return;
+  }
+  if (m_form == kUuidBytes) {
+    value.SetUuid(HeldUuid());
+    return;
+  }
   CZVKString text;
-  ZVKXmlAssignWide(m_text, m_length, text);
+  ZVKXmlAssignWide(TextBytes(), m_length, text);
   value.SetString(text);
   if (CompactType() == ZVKVariantType::String) {
     value.SetPending((m_flags & kPending) != 0);
@@ -323,7 +356,9 @@ ZVKVariantType CZVK_XMLProperty::ReadType() const {
 int CZVK_XMLProperty::AsInteger() const {
   const ZVKVariantType type = ReadType();
   if (type == ZVKVariantType::Null) return GetValue().AsInteger();
-  const WideValueText text(m_text, m_length);
+  if (m_form == kNumber) return ZVKTruncateToInt(m_number);
+  if (m_form == kUuidBytes) return 0;
+  const WideValueText text(TextBytes(), m_length);
   switch (type) {
     case ZVKVariantType::String:
     case ZVKVariantType::Int:
@@ -342,7 +377,9 @@ int CZVK_XMLProperty::AsInteger() const {
 double CZVK_XMLProperty::AsDouble() const {
   const ZVKVariantType type = ReadType();
   if (type == ZVKVariantType::Null) return GetValue().AsDouble();
-  const WideValueText text(m_text, m_length);
+  if (m_form == kNumber) return m_number;
+  if (m_form == kUuidBytes) return 0;
+  const WideValueText text(TextBytes(), m_length);
   switch (type) {
     case ZVKVariantType::String:
     case ZVKVariantType::Double:
@@ -361,9 +398,10 @@ double CZVK_XMLProperty::AsDouble() const {
 UUID CZVK_XMLProperty::AsUuid() const {
   const ZVKVariantType type = ReadType();
   if (type == ZVKVariantType::Null) return GetValue().AsUuid();
+  if (m_form == kUuidBytes) return HeldUuid();
   UUID uuid = ZVKUuidNil();
-  if (type == ZVKVariantType::String || type == ZVKVariantType::Uuid) {
-    const WideValueText text(m_text, m_length);
+  if (m_form != kNumber && (type == ZVKVariantType::String || type == ZVKVariantType::Uuid)) {
+    const WideValueText text(TextBytes(), m_length);
     ZVKUuidFromString(text.Text(), uuid);
   }
   return uuid;
@@ -396,7 +434,10 @@ CZVKString CZVK_XMLProperty::TextForm(bool settle) const {
   }
   CZVKString text{CZVKString::movable{}};
   if (IsCanonicalText()) {
-    ZVKXmlAssignWide(m_text, m_length, text);
+    char scratch[CZVKVariant::kShortTextRoom];
+    const char* bytes;
+    const std::size_t length = CompactText(scratch, bytes);
+    ZVKXmlAssignWide(bytes, length, text);
     if (settle) m_flags &= ~kPending;
     return text;
   }
@@ -456,6 +497,10 @@ void CZVK_XMLProperty::TakeValue(const CZVKVariant& value) {
                                         (clean ? kClean : 0) | (value.IsPending() ? kPending : 0));
     return;
   }
+  if (IsExactForm(value)) {
+    TakeExact(value);
+    return;
+  }
   char chars[CZVKVariant::kTextRoom];
   std::size_t length = 0;
   if (!value.IsPending() && value.FormatText(chars, length) &&
@@ -497,27 +542,130 @@ void CZVK_XMLProperty::KeepTextForm(const CZVKVariant& value) {
 
 void CZVK_XMLProperty::DropText() {
   m_flags &= ~kTextForm;
+  FreeCompact();
+}
+
+void CZVK_XMLProperty::FreeCompact() {
   if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  m_flags &= ~kOwnsText;
+  m_form = kTextBytes;
   m_text = "";
   m_length = 0;
-  m_flags &= ~kOwnsText;
 }
 
 void CZVK_XMLProperty::KeepText(const char* bytes, std::size_t length) {
   if (length > UINT32_MAX) throw std::bad_alloc();
   char* text = nullptr;
-  if (length > 0) {
+  if (length > kShortTextBytes) {
     text = static_cast<char*>(ZVKMalloc(length));
     if (text == nullptr) throw std::bad_alloc();
     std::memcpy(text, bytes, length);
   }
-  if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
-  m_text = text != nullptr ? text : "";
-  m_length = static_cast<std::uint32_t>(length);
+  FreeCompact();
   if (text != nullptr) {
+    m_text = text;
+    m_length = static_cast<std::uint32_t>(length);
+    m_form = kTextBytes;
     m_flags |= kOwnsText;
   } else {
-    m_flags &= ~kOwnsText;
+    PlaceText(bytes, length, nullptr);
+  }
+}
+
+void CZVK_XMLProperty::PlaceText(const char* bytes, std::size_t length, char* behind) {
+  if (length <= kShortTextBytes) {
+    CopyText(m_chars, bytes, length);
+    m_form = kShortText;
+  } else {
+    char* text = behind;
+    if (text == nullptr) {
+      text = static_cast<char*>(ZVKMalloc(length));
+      if (text == nullptr) throw std::bad_alloc();
+      m_flags |= kOwnsText;
+    }
+    CopyText(text, bytes, length);
+    m_text = text;
+    m_form = kTextBytes;
+  }
+  m_length = static_cast<std::uint32_t>(length);
+}
+
+bool CZVK_XMLProperty::IsExactForm(const CZVKVariant& value) {
+  return !value.IsPending() &&
+         (value.Type() == ZVKVariantType::Double || value.Type() == ZVKVariantType::Uuid);
+}
+
+void CZVK_XMLProperty::TakeExact(const CZVKVariant& value, char* behind) {
+  if (value.Type() == ZVKVariantType::Double) {
+    const double number = value.AsDouble();
+    FreeCompact();
+    m_number = number;
+    m_form = kNumber;
+  } else {
+    const UUID uuid = value.AsUuid();
+    char* bytes = behind;
+    if (bytes == nullptr) {
+      bytes = static_cast<char*>(ZVKMalloc(sizeof(UUID)));
+      if (bytes == nullptr) throw std::bad_alloc();
+    }
+    FreeCompact();
+    if (behind == nullptr) m_flags |= kOwnsText;
+    std::memcpy(bytes, &uuid, sizeof uuid);
+    m_text = bytes;
+    m_form = kUuidBytes;
+  }
+  m_typeCode = static_cast<std::uint8_t>(value.Type());
+  m_flags = static_cast<std::uint8_t>((m_flags & (kOwnsText | kInlineValue)) | kTextForm |
+                                      kCanonical | kChecked | kClean);
+}
+
+void CZVK_XMLProperty::CopyCompact(const CZVK_XMLProperty& other, char* behind) {
+  switch (other.m_form) {
+    case kNumber:
+      m_number = other.m_number;
+      m_form = kNumber;
+      m_length = 0;
+      return;
+    case kUuidBytes: {
+      char* bytes = behind;
+      if (bytes == nullptr) {
+        bytes = static_cast<char*>(ZVKMalloc(sizeof(UUID)));
+        if (bytes == nullptr) throw std::bad_alloc();
+        m_flags |= kOwnsText;
+      }
+      std::memcpy(bytes, other.m_text, sizeof(UUID));
+      m_text = bytes;
+      m_form = kUuidBytes;
+      m_length = 0;
+      return;
+    }
+    default:
+      PlaceText(other.TextBytes(), other.m_length, behind);
+  }
+}
+
+std::size_t CZVK_XMLProperty::CompactRoom(const CZVK_XMLProperty& other) {
+  switch (other.m_form) {
+    case kTextBytes:
+      return other.m_length > kShortTextBytes ? other.m_length : 0;
+    case kUuidBytes:
+      return sizeof(UUID);
+    default:
+      return 0;
+  }
+}
+
+std::size_t CZVK_XMLProperty::CompactText(char* scratch, const char*& bytes) const {
+  switch (m_form) {
+    case kNumber:
+      bytes = scratch;
+      return CZVKVariant::FormatDouble(m_number, scratch);
+    case kUuidBytes:
+      bytes = scratch;
+      return CZVKVariant::FormatUuid(HeldUuid(), scratch);
+    default:
+      bytes = TextBytes();
+      return m_length;
   }
 }
 
@@ -553,8 +701,9 @@ const CZVKString* CZVK_XMLProperty::TextWithLineBreak(CZVKString& scratch) const
     }
     return nullptr;
   }
-  if (CompactType() == ZVKVariantType::String && HoldsLineBreak(m_text, m_length)) {
-    ZVKXmlAssignWide(m_text, m_length, scratch);
+  if (CompactType() == ZVKVariantType::String && HoldsText() &&
+      HoldsLineBreak(TextBytes(), m_length)) {
+    ZVKXmlAssignWide(TextBytes(), m_length, scratch);
     return &scratch;
   }
   return nullptr;

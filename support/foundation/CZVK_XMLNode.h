@@ -38,7 +38,9 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 // reading gives. A string given as a variant is kept the same way, as its
 // compact text alone (every wide text comes back exactly), and so is any
 // other value whose text form reads back to the very value (integers, flags,
-// UUIDs, numbers of at most 15 digits). Any other value given as a variant is
+// lists of numbers of at most 15 digits). A double or UUID given as a variant
+// is kept as the number or its 16 bytes, its text form made when it is
+// written or asked for. Any other value given as a variant is
 // kept as that variant, with its text form beside it when it is first given;
 // a value other than a string set anew over a variant keeps no text form, and
 // is formatted when it is written. So the writer copies the text of a value
@@ -130,6 +132,10 @@ class CZVK_XMLProperty {
   void KeepTextForm(const CZVKVariant& value);
   // A copy of the bytes as the property's own text.
   void KeepText(const char* bytes, std::size_t length);
+  // The same in a property whose compact value has no block of its own:
+  // short texts in the object, longer ones at `behind` (room for them), or
+  // in a block of their own without it.
+  void PlaceText(const char* bytes, std::size_t length, char* behind);
   // No text beside the variant: the variant alone is the value.
   void DropText();
   // The string value's UTF-8 as the property's own text; false when the
@@ -153,16 +159,53 @@ class CZVK_XMLProperty {
   // The name or string value when it holds LF or CR, else null.
   const CZVKString* TextWithLineBreak(CZVKString& scratch) const;
 
+  // Where the compact value lies. Short texts, doubles and UUIDs are most of
+  // a keyed object's values: held in the object, or as 16 bytes rather than
+  // 36 characters, they need no block or text of their own.
+  enum Form : std::uint8_t {
+    kTextBytes,  // the compact text at m_text
+    kShortText,  // the compact text in m_chars (at most kShortTextBytes bytes)
+    kNumber,     // a double in m_number; its text form is made when asked for
+    kUuidBytes,  // the 16 bytes of a UUID at m_text; its text form is made when asked for
+  };
+  static constexpr std::size_t kShortTextBytes = 8;
+
+  bool HoldsText() const { return m_form == kTextBytes || m_form == kShortText; }
+  // The compact text of the text forms.
+  const char* TextBytes() const { return m_form == kShortText ? m_chars : m_text; }
+  // The compact text of any form: a number's or UUID's text form is written
+  // to `scratch` (CZVKVariant::kShortTextRoom characters).
+  std::size_t CompactText(char* scratch, const char*& bytes) const;
+  const UUID& HeldUuid() const { return *reinterpret_cast<const UUID*>(m_text); }
+  // A non-pending double or UUID, which the number and UUID forms hold exactly.
+  static bool IsExactForm(const CZVKVariant& value);
+  // The compact value of the copy of a property: its text form, or a number
+  // or UUID, held in the property or at `behind` (room for its text or UUID,
+  // or null for one of its own).
+  void CopyCompact(const CZVK_XMLProperty& other, char* behind);
+  // Room a property needs behind it for the compact value of another.
+  static std::size_t CompactRoom(const CZVK_XMLProperty& other);
+  // The value as a number or UUID (IsExactForm) alone, with its text form;
+  // the UUID at `behind` (16 bytes), or in a block of its own without it.
+  void TakeExact(const CZVKVariant& value, char* behind = nullptr);
+  // Gives back the compact value's own block, if any.
+  void FreeCompact();
+
   const CZVK_XMLName* m_name;
   CZVK_XMLProperty* m_next = nullptr;
   CZVK_XMLNode* m_owner = nullptr;
   mutable std::atomic<CZVKVariant*> m_value{nullptr};
-  const char* m_text = "";
+  union {
+    const char* m_text = "";
+    char m_chars[kShortTextBytes];
+    double m_number;
+  };
   std::uint32_t m_length = 0;
   // The type of the compact value, a ZVKVariantType code (a byte, so that the
   // object takes 48 bytes).
   std::uint8_t m_typeCode = static_cast<std::uint8_t>(ZVKVariantType::String);
   mutable std::uint8_t m_flags = kCanonical | kChecked | kClean | kTextForm;
+  Form m_form = kTextBytes;
   ZVKVariantType CompactType() const { return static_cast<ZVKVariantType>(m_typeCode); }
 };
 

@@ -568,7 +568,7 @@ bool IsCanonical(ZVKVariantType type, const char* text, std::size_t length) {
 
 bool CZVK_XMLProperty::IsCanonicalText() const {
   if ((m_flags & kChecked) == 0) {
-    if (IsCanonical(CompactType(), m_text, m_length)) m_flags |= kCanonical;
+    if (!HoldsText() || IsCanonical(CompactType(), TextBytes(), m_length)) m_flags |= kCanonical;
     m_flags |= kChecked;
   }
   return (m_flags & kCanonical) != 0;
@@ -1856,8 +1856,7 @@ struct CZVK_XMLWriting {
         value == nullptr || ((property.m_flags & CZVK_XMLProperty::kTextForm) != 0 &&
                              value->Type() == property.CompactType());
     if (textStands && property.IsCanonicalText()) {
-      out.bytes = property.m_text;
-      out.length = property.m_length;
+      out.length = property.CompactText(out.chars, out.bytes);
       out.clean = (property.m_flags & CZVK_XMLProperty::kClean) != 0;
       out.type = property.CompactType();
       if (settle) {

@@ -83,6 +83,25 @@ const Way kWays[] = {
        (void)source.GetNamedProperty(L"v")->GetValue();
        node.CopyFrom(source);
      }},
+    {"set over a uuid and a short text, then copied twice",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       CZVK_XMLNode source(CZVKString(L"n"));
+       const UUID id = {0xFEDCBA98, 0x7654, 0x3210, {8, 7, 6, 5, 4, 3, 2, 1}};
+       source.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(id)));
+       source.GetDefaultProperty()->SetValue(CZVKVariant(L"short"));
+       source.GetNamedProperty(L"v")->SetValue(value);
+       source.GetDefaultProperty()->SetValue(value);
+       CZVK_XMLNode between(source);
+       node.CopyFrom(between);
+     }},
+    {"set over a double asked for",
+     [](CZVK_XMLNode& node, const CZVKVariant& value) {
+       node.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), CZVKVariant(0.1 + 0.2)));
+       node.AddProperty(CZVK_XMLProperty(CZVKVariant(-0.0)));
+       (void)node.GetNamedProperty(L"v")->GetValue();
+       node.GetNamedProperty(L"v")->SetValue(value);
+       node.GetDefaultProperty()->SetValue(value);
+     }},
 };
 
 struct TextCase {
@@ -93,7 +112,11 @@ struct TextCase {
 std::vector<TextCase> Texts() {
   return {
       {"empty", L""},
-      {"ASCII", L"Cardinal"},
+      {"one character", L"x"},
+      {"eight bytes", L"Cardinal"},
+      {"nine bytes", L"Cardinals"},
+      {"eight bytes, two-byte characters", L"\u00e9t\u00e9s"},
+      {"a number's text", L"-0"},
       {"Latin", L"Gr\u00fc\u00dfe \u00e0 la cr\u00e8me"},
       {"CJK", L"\u95dc\u9375\u5e40"},
       {"outside the BMP", L"\U0001F600 \U00010348\U0001D11E"},
@@ -237,6 +260,11 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
       {"double not given back by its text", CZVKVariant(0.1 + 0.2)},
       {"double", CZVKVariant(12.5)},
       {"double not a number", CZVKVariant(std::nan(""))},
+      {"double, negative zero", CZVKVariant(-0.0)},
+      {"double, infinite", CZVKVariant(-HUGE_VAL)},
+      {"double written with an exponent", CZVKVariant(1e20)},
+      {"double, the smallest", CZVKVariant(5e-324)},
+      {"uuid, nil", CZVKVariant(GUID{})},
       {"2da given back by its text", exactPair},
       {"float", CZVKVariant(1.0f / 3.0f)},
       {"bool", CZVKVariant(false)},
@@ -468,6 +496,12 @@ TEST_F(XmlCompactValueTest, TypedReadsGiveWhatTheVariantGives) {
       {"double needing 17 digits", given(CZVKVariant(0.1 + 0.2))},
       {"double past int", given(CZVKVariant(-3e300))},
       {"double, not a number", given(CZVKVariant(std::nan("")))},
+      {"double, negative zero", given(CZVKVariant(-0.0))},
+      {"double, infinite", given(CZVKVariant(HUGE_VAL))},
+      {"double written with an exponent", given(CZVKVariant(-1e-20))},
+      {"uuid, nil", given(CZVKVariant(GUID{}))},
+      {"string of eight bytes", given(CZVKVariant(L"-2.5e+01"))},
+      {"string of nine bytes", given(CZVKVariant(L"123456789"))},
       {"float", given(CZVKVariant(2.75f))},
       {"bool", given(CZVKVariant(true))},
       {"uuid", given(CZVKVariant(id))},
@@ -492,6 +526,9 @@ TEST_F(XmlCompactValueTest, TypedReadsGiveWhatTheVariantGives) {
       {"read typed: int", read(L"int:7", true)},
       {"read typed: int not a number", read(L"int:abc", true)},
       {"read typed: double", read(L"double:0.1", true)},
+      {"read typed: double in eight bytes", read(L"double:-1234.56", true)},
+      {"read untyped: short texts", read(L"1e3", false)},
+      {"read untyped: a number after a space", read(L" 5", false)},
       {"read typed: double of 17 digits", read(L"double:0.30000000000000004", true)},
       {"read typed: float", read(L"float:0.3333", true)},
       {"read typed: bool", read(L"bool:T", true)},

@@ -395,6 +395,116 @@ TEST(XmlTreeTest, DataHashIgnoresOrderButSeesEveryChange) {
   }
 }
 
+// Values are kept in several compact forms (short texts in the property,
+// doubles as numbers, UUIDs as their bytes); whichever form holds a value, the
+// tree hashes and saves as it does with the value held as a variant, and a
+// file read and saved again keeps its bytes, odd texts included.
+TEST(XmlTreeTest, EveryCompactFormHashesAndSavesAsItsVariant) {
+  ScopedTempFolder folder;
+  const UUID id = {0x6F2FAA10, 0xF6F5, 0x4994, {0xBD, 0x9C, 0x1C, 0x1B, 0xB7, 0xAD, 0xB8, 0x82}};
+  const struct {
+    const char* name;
+    CZVKVariant value;
+  } values[] = {
+      {"short string", CZVKVariant(L"??? [x]")},
+      {"string of eight bytes", CZVKVariant(L"12345678")},
+      {"string of nine bytes", CZVKVariant(L"123456789")},
+      {"small int", CZVKVariant(1)},
+      {"double of 17 digits", CZVKVariant(-1.5136049906158612)},
+      {"double exact in 15 digits", CZVKVariant(0.5)},
+      {"double, negative zero", CZVKVariant(-0.0)},
+      {"double with an exponent", CZVKVariant(1e300)},
+      {"uuid", CZVKVariant(id)},
+      {"uuid, nil", CZVKVariant(GUID{})},
+  };
+  const struct {
+    const char* name;
+    void (*set)(CZVK_XMLRootNode&, const CZVKVariant&);
+  } ways[] = {
+      {"given",
+       [](CZVK_XMLRootNode& root, const CZVKVariant& value) {
+         SetProperty(*AddChild(root, L"p"), L"value", value);
+       }},
+      {"given and copied",
+       [](CZVK_XMLRootNode& root, const CZVKVariant& value) {
+         CZVK_XMLRootNode source;
+         SetProperty(*AddChild(source, L"p"), L"value", value);
+         root.CopyFrom(source);
+       }},
+      {"asked for and copied",
+       [](CZVK_XMLRootNode& root, const CZVKVariant& value) {
+         CZVK_XMLRootNode source;
+         CZVK_XMLNode* p = AddChild(source, L"p");
+         SetProperty(*p, L"value", value);
+         (void)p->GetNamedProperty(L"value")->GetValue();
+         root.CopyFrom(source);
+       }},
+      {"set anew",
+       [](CZVK_XMLRootNode& root, const CZVKVariant& value) {
+         CZVK_XMLNode* p = AddChild(root, L"p");
+         SetProperty(*p, L"value", CZVKVariant(L"a text first"));
+         p->GetNamedProperty(L"value")->SetValue(value);
+       }},
+  };
+  for (const bool typed : {false, true}) {
+    const bool wasTyped = ZVKTypedXmlValues;
+    ZVKTypedXmlValues = typed;
+    for (const auto& v : values) {
+      // The reference holds the value as a variant: its text was taken over first.
+      CZVK_XMLRootNode reference;
+      CZVK_XMLNode* p = AddChild(reference, L"p");
+      SetProperty(*p, L"value", CZVKVariant(L""));
+      wchar_t* buffer = static_cast<wchar_t*>(ZVKMalloc(2 * sizeof(wchar_t)));
+      buffer[0] = L'x';
+      buffer[1] = 0;
+      p->GetNamedProperty(L"value")->SetText(buffer);
+      p->GetNamedProperty(L"value")->SetValue(v.value);
+      const std::wstring referencePath = folder.Wide("reference.xml");
+      ASSERT_TRUE(reference.WriteToFile(referencePath.c_str(), true, true, false));
+      const std::string wanted = ReadBytes(referencePath);
+      for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(v.name) + ", " + way.name + (typed ? ", typed" : ""));
+        CZVK_XMLRootNode root;
+        way.set(root, v.value);
+        EXPECT_EQ(reference.DataHash(), root.DataHash());
+        const std::wstring path = folder.Wide("compact.xml");
+        ASSERT_TRUE(root.WriteToFile(path.c_str(), true, true, false));
+        EXPECT_EQ(wanted, ReadBytes(path));
+      }
+    }
+    ZVKTypedXmlValues = wasTyped;
+  }
+
+  // Texts read from a file and copied are saved byte for byte, however odd.
+  const char* const texts[] = {"0.1",  "1e3",   " 5",       "-0",        "5 ",
+                               "1.50", "00012", "12345678", "123456789", "0.30000000000000004",
+                               "6f2faa10-f6f5-4994-bd9c-1c1bb7adb882",
+                               "6F2FAA10-F6F5-4994-BD9C-1C1BB7ADB882", "double:0.1",
+                               "uuid:6F2FAA10-F6F5-4994-BD9C-1C1BB7ADB882"};
+  for (const bool typed : {false, true}) {
+    const bool wasTyped = ZVKTypedXmlValues;
+    ZVKTypedXmlValues = typed;
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(text) + (typed ? ", typed" : ""));
+      const std::string file = std::string("\xEF\xBB\xBF<xml>\r\n\t<p value=\"") + text +
+                               "\">x" + text + "x</p>\r\n</xml>\r\n";
+      const std::wstring path = folder.Wide("odd.xml");
+      WriteBytes(path, file);
+      CZVK_XMLRootNode read;
+      read.LoadFromFile(path.c_str());
+      const CZVK_XMLRootNode copy(read);
+      const std::wstring again = folder.Wide("again.xml");
+      ASSERT_TRUE(copy.WriteToFile(again.c_str(), true, true, false));
+      ASSERT_TRUE(read.WriteToFile(path.c_str(), true, true, false));
+      EXPECT_EQ(ReadBytes(path), ReadBytes(again));
+      // Typed writing puts the type in front of every value.
+      if (!typed) EXPECT_EQ(file, ReadBytes(again));
+      EXPECT_EQ(read.DataHash(), copy.DataHash());
+    }
+    ZVKTypedXmlValues = wasTyped;
+  }
+}
+
 TEST(XmlTreeTest, DetachAndDeleteChildKeepTheListRight) {
   struct Case {
     int index;
