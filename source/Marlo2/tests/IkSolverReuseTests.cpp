@@ -267,6 +267,15 @@ class IkSolverReuseTest : public IkSceneTest {
       EXPECT_EQ(expected.scalings[j].z, actual.scalings[j].z);
     }
   }
+  // Two runs over the same ticks, tick by tick.
+  static void ExpectRunsEqual(const std::vector<Outcome>& expected,
+                              const std::vector<Outcome>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t tick = 0; tick < expected.size(); ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      ExpectEqual(expected[tick], actual[tick]);
+    }
+  }
   static bool SameRotations(const Outcome& a, const Outcome& b) {
     for (std::size_t j = 0; j < a.rotations.size(); ++j) {
       if (a.rotations[j].x != b.rotations[j].x || a.rotations[j].y != b.rotations[j].y ||
@@ -343,11 +352,7 @@ TEST_F(IkSolverReuseTest, SuccessiveTicksWithHeldObjectsAnswerAsWithoutThem) {
       }
     }
     CMarloIKHeldEntities::Switch(true);
-    for (int tick = 0; tick <= c.lastTick; ++tick) {
-      SCOPED_TRACE("tick " + std::to_string(tick));
-      ExpectEqual(runs[1][static_cast<std::size_t>(tick)],
-                  runs[0][static_cast<std::size_t>(tick)]);
-    }
+    ExpectRunsEqual(runs[1], runs[0]);
     if (HasFailure()) return;
   }
 }
@@ -505,11 +510,7 @@ TEST_F(IkSolverReuseTest, AKeptPoseRecordAnswersAsOneMadeAfreshTickAfterTick) {
     }
     CMarloIKPoseRecord::SwitchKeeping(true);
     EXPECT_EQ(c.kept ? c.lastTick : 0, resumed);
-    for (int tick = 0; tick <= c.lastTick; ++tick) {
-      SCOPED_TRACE("tick " + std::to_string(tick));
-      ExpectEqual(runs[1][static_cast<std::size_t>(tick)],
-                  runs[0][static_cast<std::size_t>(tick)]);
-    }
+    ExpectRunsEqual(runs[1], runs[0]);
     if (HasFailure()) return;
   }
 }
