@@ -51,6 +51,47 @@ class RecordingScope {
 
 CMarloIKPoseRecord* CMarloIKPoseRecord::Recording() { return g_recording; }
 
+CMarloIKPoseRecord::Shape CMarloIKPoseRecord::ShapeOf(const XG_Xform& m) {
+  // Compared as numbers: -0 is a zero, NaN is none.
+  bool moves = false;
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      const double entry = m.m_xform[i][k];
+      if (i == k) {
+        if (entry != 1.0) return Shape::kAny;
+      } else if (k == 3) {
+        moves = moves || entry != 0.0;
+      } else if (entry != 0.0) {
+        return Shape::kAny;
+      }
+    }
+  }
+  return moves ? Shape::kTranslation : Shape::kIdentity;
+}
+
+void CMarloIKPoseRecord::Multiply(const XG_Xform& m, Shape shape, XG_Xform& x) {
+  if (shape == Shape::kAny) {
+    x = m * x;
+    return;
+  }
+  // XG_Xform's product sums each entry from 0.0 over the columns of m in
+  // order. For a finite x, a term whose factor from m is zero adds a zero
+  // to a sum that is never -0 (a round-to-nearest sum is -0 only when both
+  // sides are), which leaves the sum as it is, and a factor 1 gives the
+  // entry itself: entry = (0.0 + x) + t * w is the same number. Where x is
+  // not finite neither product is, and as m has no column of zeros, no
+  // later step makes it finite again: the replay refuses it either way.
+  double(*r)[4] = x.m_xform;
+  const double(*t)[4] = m.m_xform;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) r[i][j] = 0.0 + r[i][j];
+  }
+  if (shape == Shape::kIdentity) return;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) r[i][j] += t[i][3] * r[3][j];
+  }
+}
+
 bool CMarloIKPoseRecord::SwitchedOn() { return g_switchedOn; }
 void CMarloIKPoseRecord::Switch(bool on) { g_switchedOn = on; }
 
@@ -195,7 +236,10 @@ void CMarloIKPoseRecord::Add(Step kind, const XG_Xform& m) {
   StepRecord& step = m_steps.emplace_back();
   step.kind = kind;
   step.entity = m_open.back();
-  if (kind == Step::kFixed) step.matrix = m;
+  if (kind == Step::kFixed) {
+    step.matrix = m;
+    step.shape = ShapeOf(m);
+  }
   if (kind == Step::kIkRotation) {
     for (int i = 0; i < 3; ++i) {
       step.order[i] = m_pendingOrder[i];
@@ -266,10 +310,11 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
           XG_Xform turn;
           turn.Rotation(v[axis] * kRadiansPerDegree, step.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
           step.turns[k] = turn;
+          step.turnShapes[k] = ShapeOf(turn);
           step.turnAngles[k] = v[axis];
         }
         changed = true;
-        rotation = step.turns[k] * rotation;
+        Multiply(step.turns[k], step.turnShapes[k], rotation);
         step.turnProducts[k] = rotation;
       }
       step.turnsMade = true;
@@ -288,6 +333,7 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
     case Step::kFixed:
       break;
   }
+  step.shape = ShapeOf(step.matrix);
   step.made = true;
 }
 
@@ -322,12 +368,14 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
       // Back to the values before: their matrix, made from the same numbers.
       std::swap(step.values, step.earlierValues);
       std::swap(step.matrix, step.earlierMatrix);
+      std::swap(step.shape, step.earlierShape);
       std::swap(step.applies, step.earlierApplies);
       continue;
     }
     if (step.made) {
       std::memcpy(step.earlierValues, step.values, sizeof values);
       step.earlierMatrix = step.matrix;
+      step.earlierShape = step.shape;
       step.earlierApplies = step.applies;
       step.earlierMade = true;
     }
@@ -352,7 +400,7 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
         if (!step.made) MakeHole(step);
         if (!step.applies) continue;
       }
-      x = step.matrix * x;
+      Multiply(step.matrix, step.shape, x);
     }
     m_lastReplay = x;
     m_replayed = true;

@@ -139,6 +139,16 @@ class CMarloIKPoseRecord {
   static bool SwitchedOn();
   static void Switch(bool on);
 
+  // ---- The replay's product ------------------------------------------------
+
+  // What a step's matrix is, as far as its product can make use of it: most
+  // steps of a chain only move, or do nothing.
+  enum class Shape : unsigned char { kAny, kIdentity, kTranslation };
+  static Shape ShapeOf(const XG_Xform& m);
+  // x <- m * x, bit for bit as XG_Xform's product gives it (where x is not
+  // finite, not finite either).
+  static void Multiply(const XG_Xform& m, Shape shape, XG_Xform& x);
+
  private:
   struct StepRecord {
     Step kind = Step::kFixed;
@@ -147,6 +157,7 @@ class CMarloIKPoseRecord {
     // A hole's matrix is made from its values; it applies nothing when they
     // make no step.
     XG_Xform matrix;
+    Shape shape = Shape::kAny;
     bool applies = true;
     int order[3] = {0, 1, 2};
     XG_3dVector axes[3];
@@ -161,12 +172,14 @@ class CMarloIKPoseRecord {
     bool turnsMade = false;
     double turnAngles[3] = {0.0, 0.0, 0.0};
     XG_Xform turns[3];
+    Shape turnShapes[3] = {Shape::kAny, Shape::kAny, Shape::kAny};
     XG_Xform turnProducts[3];
     // The hole's matrix before its last change, with its values: a probe
     // that moves a value and then puts it back finds it here.
     bool earlierMade = false;
     double earlierValues[3] = {0.0, 0.0, 0.0};
     XG_Xform earlierMatrix;
+    Shape earlierShape = Shape::kAny;
     bool earlierApplies = true;
   };
   struct Entity {
