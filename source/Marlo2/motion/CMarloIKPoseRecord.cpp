@@ -337,9 +337,26 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
   step.made = true;
 }
 
-void CMarloIKPoseRecord::IkValuesWritten(const GUID& entityId) {
+CMarloIKPoseRecord::IkPart CMarloIKPoseRecord::PartOf(Step kind) {
+  switch (kind) {
+    case Step::kIkScaling:
+      return IkPart::kScaling;
+    case Step::kIkRotation:
+      return IkPart::kRotation;
+    default:
+      return IkPart::kTranslation;
+  }
+}
+
+void CMarloIKPoseRecord::IkValuesWritten(const GUID& entityId, IkPart part,
+                                         const XG_3dPoint& values) {
+  const auto p = static_cast<std::size_t>(part);
   for (Entity& entity : m_entities) {
-    if (entity.id == entityId) entity.written = true;
+    if (entity.id != entityId) continue;
+    entity.written[p] = true;
+    entity.writtenValues[p][0] = values.x;
+    entity.writtenValues[p][1] = values.y;
+    entity.writtenValues[p][2] = values.z;
   }
 }
 
@@ -358,9 +375,15 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
   for (std::size_t i = 0; i < m_steps.size(); ++i) {
     StepRecord& step = m_steps[i];
     if (step.kind == Step::kFixed) continue;
-    if (onlyWritten && !m_entities[static_cast<std::size_t>(step.entity)].written) continue;
     double values[3];
-    HoleValues(step, values);
+    if (onlyWritten) {
+      const Entity& entity = m_entities[static_cast<std::size_t>(step.entity)];
+      const auto part = static_cast<std::size_t>(PartOf(step.kind));
+      if (!entity.written[part]) continue;
+      std::memcpy(values, entity.writtenValues[part], sizeof values);
+    } else {
+      HoleValues(step, values);
+    }
     if (step.made && std::memcmp(values, step.values, sizeof values) == 0) continue;
     if (from == m_steps.size()) from = i;
     if (step.made && step.earlierMade &&
@@ -382,7 +405,9 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
     std::memcpy(step.values, values, sizeof values);
     step.made = false;
   }
-  for (Entity& entity : m_entities) entity.written = false;
+  for (Entity& entity : m_entities) {
+    for (bool& written : entity.written) written = false;
+  }
   XG_Xform x = XG_Xform::IdentityTransformation;
   if (m_replayed && from == m_steps.size()) {
     x = m_lastReplay;

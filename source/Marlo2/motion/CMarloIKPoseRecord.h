@@ -85,12 +85,15 @@ class CMarloIKPoseRecord {
   // the same numbers, so the answer is the same bit for bit).
   bool Replay(XG_Xform& world);
   // The same, for a caller that tells the record of every IK value it
-  // writes (IkValuesWritten) between replays: only the entities written
-  // since the last replay are read again (all of them at the first replay
+  // writes (IkValuesWritten) between replays: only the values written since
+  // the last replay are taken, as given (all are read at the first replay
   // after Record or ResumeKept).
   bool ReplayWithNotedWrites(XG_Xform& world);
-  // The entity's IK values were written: the next noted replay reads them.
-  void IkValuesWritten(const GUID& entityId);
+  // The parts of an entity's IK values.
+  enum class IkPart { kRotation = 0, kTranslation = 1, kScaling = 2 };
+  // The entity's IK values of the part were written, as given: the next
+  // noted replay takes them as they are rather than reading them back.
+  void IkValuesWritten(const GUID& entityId, IkPart part, const XG_3dPoint& values);
   // Forgets the steps and the handles; keeps the storage.
   void Clear();
 
@@ -184,8 +187,10 @@ class CMarloIKPoseRecord {
   };
   struct Entity {
     GUID id = GUID();
-    // Written since the last replay (IkValuesWritten).
-    bool written = false;
+    // The values of each part written since the last replay
+    // (IkValuesWritten), x y z.
+    bool written[3] = {false, false, false};
+    double writtenValues[3][3] = {};
     // Made for the replay of an entity with holes; built in place.
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
@@ -195,6 +200,7 @@ class CMarloIKPoseRecord {
   bool ResolveEntities();
   // The hole's IK values, as its step reads them.
   void HoleValues(const StepRecord& step, double (&values)[3]) const;
+  static IkPart PartOf(Step kind);
   // The hole's matrix from its values.
   static void MakeHole(StepRecord& step);
 

@@ -44,6 +44,9 @@ namespace {
 
 // The kinds of joint axes and goal residuals, in parameter order.
 enum Kind { kRotation = 0, kTranslation = 1, kScaling = 2 };
+static_assert(static_cast<int>(CMarloIKPoseRecord::IkPart::kRotation) == kRotation &&
+              static_cast<int>(CMarloIKPoseRecord::IkPart::kTranslation) == kTranslation &&
+              static_cast<int>(CMarloIKPoseRecord::IkPart::kScaling) == kScaling);
 constexpr Kind kParameterKinds[] = {kRotation, kTranslation, kScaling};
 
 double& Component(XG_3dPoint& point, int axis) {
@@ -631,7 +634,7 @@ void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
         continue;
       }
       SetIkValues(*constraints, kind, current);
-      NoteIkWrite(joint->ObjectId());
+      NoteIkWrite(joint->ObjectId(), kind, current);
       written = current;
       slot.writtenKnown[kind] = true;
     }
@@ -813,9 +816,12 @@ bool CMarloIKSolver::RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id
   return pose.ReplayWithNotedWrites(world) || WorldXformAtTick(id, m_tick, world);
 }
 
-void CMarloIKSolver::NoteIkWrite(const GUID& id) {
-  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id);
-  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id);
+void CMarloIKSolver::NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& values) {
+  // The joint is animated (BuildParameters): its data takes the values as
+  // they are, and gives them back so.
+  const auto part = static_cast<CMarloIKPoseRecord::IkPart>(kind);
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id, part, values);
+  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id, part, values);
 }
 
 // ---- Targets -----------------------------------------------------------------

@@ -175,9 +175,10 @@ class CMarloIKSolver : public IMarloIKProblem {
   // record keeps (see GoalWorldXform); with keep, a record made now is
   // stamped to be kept for the next solve (CMarloIKPoseRecord).
   bool RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id, XG_Xform& world, bool keep);
-  // Tells the pose records that the object's IK values were written: their
-  // replays read only what was (CMarloIKPoseRecord::ReplayWithNotedWrites).
-  void NoteIkWrite(const GUID& id);
+  // Tells the pose records that the object's IK values of the kind were
+  // written: their replays take only those, as written
+  // (CMarloIKPoseRecord::ReplayWithNotedWrites).
+  void NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& values);
   void SetGoalsReached(bool reached);
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.
