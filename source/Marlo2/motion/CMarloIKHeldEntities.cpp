@@ -140,6 +140,16 @@ CMarloSmartObject* CMarloIKHeldEntities::Hold(const GUID& id) {
   return &*m_held.back()->handle;
 }
 
+CMarloSmartObject* CMarloIKHeldEntities::HeldThisRound(const COrvexObject& object) const {
+  const GUID id = object.ModelObjectId();
+  for (const std::unique_ptr<Held>& held : m_held) {
+    if (held->id != id || !held->thisRound || !held->handle.has_value()) continue;
+    if (held->wrapper == nullptr || held->wrapper->BoundObject() != &object.Attributes()) break;
+    return &*held->handle;
+  }
+  return nullptr;
+}
+
 void CMarloIKHeldEntities::EndRound() {
   for (std::unique_ptr<Held>& held : m_held) {
     if (!held->thisRound) Release(*held);

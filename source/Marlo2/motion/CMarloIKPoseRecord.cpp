@@ -12,6 +12,7 @@
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "motion/CMarloCalculateXform.h"
+#include "motion/CMarloIKHeldEntities.h"
 #include "shared/MarloHostLookups.h"
 
 namespace {
@@ -146,7 +147,7 @@ void CMarloIKPoseRecord::StampForKeeping(const GUID& objectId) {
   m_keepable = true;
 }
 
-bool CMarloIKPoseRecord::StampsHold() const {
+bool CMarloIKPoseRecord::StampsHold(const CMarloIKHeldEntities* held) const {
   MarloDocumentStamp document;
   if (!TakeDocumentStamp(document) || !(document == m_document)) return false;
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
@@ -156,9 +157,11 @@ bool CMarloIKPoseRecord::StampsHold() const {
     if (object != stamped.object) return false;
     if ((LookupLiveObject(*doc, stamped.id) != nullptr) != stamped.live) return false;
     if (object == nullptr) continue;
-    Marlo2SDK::CMarloSmartObject handle(object);
+    std::optional<Marlo2SDK::CMarloSmartObject> made;
+    Marlo2SDK::CMarloSmartObject* handle = held != nullptr ? held->HeldThisRound(*object) : nullptr;
+    if (handle == nullptr) handle = &made.emplace(object);
     CMarloEntityStamp stamp;
-    const bool hasStamp = CMarloCalculateXform::StampOf(handle, stamp);
+    const bool hasStamp = CMarloCalculateXform::StampOf(*handle, stamp);
     if (hasStamp != stamped.stamped || (hasStamp && !(stamp == stamped.stamp))) return false;
   }
   return true;
@@ -179,9 +182,9 @@ void CMarloIKPoseRecord::EndSolve() {
   m_parentFollows = false;
 }
 
-bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId) {
+bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId, const CMarloIKHeldEntities* held) {
   if (!m_keepable || !m_recorded || m_refused || !g_switchedOn || !g_keeps || m_stamped.empty() ||
-      m_stamped.front().id != objectId || !StampsHold() || !ResolveEntities()) {
+      m_stamped.front().id != objectId || !StampsHold(held) || !ResolveEntities(held)) {
     Clear();
     return false;
   }
@@ -191,7 +194,8 @@ bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId) {
   return true;
 }
 
-bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& world) {
+bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& world,
+                                const CMarloIKHeldEntities* held) {
   Clear();
   m_recorded = true;
   world = XG_Xform::IdentityTransformation;
@@ -201,7 +205,7 @@ bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& wor
     CMarloCalculateXform evaluator(objectId, false, false);
     evaluated = evaluator.Calculate(tick, world);
   }
-  if (!evaluated || !m_open.empty() || !ResolveEntities()) m_refused = true;
+  if (!evaluated || !m_open.empty() || !ResolveEntities(held)) m_refused = true;
   return evaluated;
 }
 
@@ -248,13 +252,16 @@ void CMarloIKPoseRecord::Add(Step kind, const XG_Xform& m) {
   }
 }
 
-bool CMarloIKPoseRecord::ResolveEntities() {
+bool CMarloIKPoseRecord::ResolveEntities(const CMarloIKHeldEntities* held) {
   for (const StepRecord& step : m_steps) {
     if (step.kind == Step::kFixed) continue;
     Entity& entity = m_entities[static_cast<std::size_t>(step.entity)];
     if (entity.constraints != nullptr) continue;
-    if (LookupObjectById(entity.id) == nullptr) return false;
-    entity.constraints = entity.handle.emplace(entity.id).ObjectConstraints();
+    const COrvexObject* object = LookupObjectById(entity.id);
+    if (object == nullptr) return false;
+    Marlo2SDK::CMarloSmartObject* handle = held != nullptr ? held->HeldThisRound(*object) : nullptr;
+    entity.constraints = (handle != nullptr ? *handle : entity.handle.emplace(entity.id))
+                             .ObjectConstraints();
     if (entity.constraints == nullptr) return false;
   }
   return true;

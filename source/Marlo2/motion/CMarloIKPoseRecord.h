@@ -42,6 +42,7 @@
 #include "motion/MarloDocumentStamp.h"
 
 class COrvexObject;
+class CMarloIKHeldEntities;
 namespace Marlo2SDK {
 class IMarloObjectConstraints;
 }  // namespace Marlo2SDK
@@ -72,8 +73,11 @@ class CMarloIKPoseRecord {
 
   // Evaluates the object's world transform at the tick (its parents
   // included, without the transform cache), as CMarloCalculateXform does,
-  // and records its steps. The evaluator's answer.
-  bool Record(const GUID& objectId, double tick, XG_Xform& world);
+  // and records its steps. The evaluator's answer. With held, the handles
+  // the record reads through are those it holds for the objects, where it
+  // holds them (for the solve, which must not outlive its round).
+  bool Record(const GUID& objectId, double tick, XG_Xform& world,
+              const CMarloIKHeldEntities* held = nullptr);
   bool Recorded() const { return m_recorded; }
   // Recorded, and nothing in it that a replay cannot redo.
   bool Replayable() const { return m_recorded && !m_refused; }
@@ -109,9 +113,10 @@ class CMarloIKPoseRecord {
   // record is kept, else the record is cleared.
   void EndSolve();
   // At the start of the next solve for the object: true, with the handles
-  // made again, when the kept record still holds (every stamp taken again
-  // equals); otherwise clears it and answers false.
-  bool ResumeKept(const GUID& objectId);
+  // made again (or taken from held, as Record does), when the kept record
+  // still holds (every stamp taken again equals); otherwise clears it and
+  // answers false.
+  bool ResumeKept(const GUID& objectId, const CMarloIKHeldEntities* held = nullptr);
   // How many kept records were resumed, process-wide.
   static long long ResumedCount();
   // Whether records are kept from solve to solve (on unless switched off,
@@ -191,13 +196,14 @@ class CMarloIKPoseRecord {
     // (IkValuesWritten), x y z.
     bool written[3] = {false, false, false};
     double writtenValues[3][3] = {};
-    // Made for the replay of an entity with holes; built in place.
+    // Made for the replay of an entity with holes, built in place, unless
+    // one held for the solve serves.
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
   };
   // Resolves the handles of the entities with holes; false when one cannot
   // be had.
-  bool ResolveEntities();
+  bool ResolveEntities(const CMarloIKHeldEntities* held);
   // The hole's IK values, as its step reads them.
   void HoleValues(const StepRecord& step, double (&values)[3]) const;
   static IkPart PartOf(Step kind);
@@ -232,7 +238,7 @@ class CMarloIKPoseRecord {
     CMarloEntityStamp stamp;
   };
   // Whether the stamps taken now equal those kept.
-  bool StampsHold() const;
+  bool StampsHold(const CMarloIKHeldEntities* held) const;
   std::vector<Stamped> m_stamped;
   MarloDocumentStamp m_document;
   bool m_keepable = false;

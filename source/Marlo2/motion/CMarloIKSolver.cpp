@@ -343,6 +343,7 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   std::optional<EntityCacheScope> entityCaches;
   if (CMarloIKHeldEntities::SwitchedOn()) {
     HoldEntities();
+    m_holding = true;
     m_scopeWhenUnrecorded = true;
   } else {
     entityCaches.emplace();
@@ -368,8 +369,21 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   m_work->handles.clear();
   ClearTargets();
   SetGoalsReached(reached);
+  m_holding = false;
   EndLateScope();
   return reached;
+}
+
+const CMarloIKHeldEntities* CMarloIKSolver::Holding() const {
+  return m_holding ? &m_work->held : nullptr;
+}
+
+CMarloSmartObject& CMarloIKSolver::HandleOf(const COrvexObject& object,
+                                            std::optional<CMarloSmartObject>& made) {
+  if (m_holding) {
+    if (CMarloSmartObject* held = m_work->held.HeldThisRound(object)) return *held;
+  }
+  return made.emplace(&object);
 }
 
 void CMarloIKSolver::OpenScopeUnlessRecorded() {
@@ -583,8 +597,9 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
     if (!TakesPart(*joint, level)) continue;
     JointHandle& slot = handles.emplace_back();
     if (const COrvexObject* object = LiveObject(joint->ObjectId())) {
-      // Made in its slot, so that a warm solve allocates no handle.
-      CMarloSmartObject& handle = slot.handle.emplace(object);
+      // Made in its slot where none is held, so that a warm solve
+      // allocates no handle.
+      CMarloSmartObject& handle = HandleOf(*object, slot.handle);
       if (handle.IsAnimated() && handle.ObjectConstraints() != nullptr) {
         slot.constraints = handle.ObjectConstraints();
       } else {
@@ -809,7 +824,7 @@ bool CMarloIKSolver::RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id
                                         XG_Xform& world, bool keep) {
   if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(id, m_tick, world);
   if (!pose.Recorded()) {
-    const bool evaluated = pose.Record(id, m_tick, world);
+    const bool evaluated = pose.Record(id, m_tick, world, Holding());
     if (keep) pose.StampForKeeping(id);
     return evaluated;
   }
@@ -835,14 +850,14 @@ void CMarloIKSolver::PrepareTargets(double tick) {
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     // A record kept from the solve before replays from the first
     // evaluation on while what it was read from holds.
-    poses[static_cast<std::size_t>(i)].ResumeKept(m_chain.Goal(i)->ObjectId());
+    poses[static_cast<std::size_t>(i)].ResumeKept(m_chain.Goal(i)->ObjectId(), Holding());
     CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(i)];
     goal.readable = false;
     goal.target = nullptr;
     const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
     if (object == nullptr) continue;
-    CMarloSmartObject entity(object);
-    const IMarloObjectProperties* settings = entity.ObjectProperties();
+    std::optional<CMarloSmartObject> made;
+    const IMarloObjectProperties* settings = HandleOf(*object, made).ObjectProperties();
     if (settings == nullptr) continue;
     goal.inverseAnimation = settings->InverseAnimationXform();
     SetXformBottomRow(goal.inverseAnimation);
@@ -854,8 +869,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     const GUID goalId = m_chain.Goal(i)->ObjectId();
     const COrvexObject* goalObject = LiveObject(goalId);
     if (goalObject == nullptr) continue;
-    CMarloSmartObject goal(goalObject);
-    const IMarloObjectConstraints* constraints = goal.ObjectConstraints();
+    std::optional<CMarloSmartObject> madeGoal;
+    const IMarloObjectConstraints* constraints = HandleOf(*goalObject, madeGoal).ObjectConstraints();
     if (constraints == nullptr) continue;
     const GUID targetId = constraints->GlobalConstraintTarget();
     if (targetId == GUID()) continue;
@@ -878,7 +893,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     target->id = targetId;
     target->animationXform = XG_Xform();
     target->inverseAnimationXform = XG_Xform();
-    CMarloSmartObject targetEntity(targetObject);
+    std::optional<CMarloSmartObject> madeTarget;
+    CMarloSmartObject& targetEntity = HandleOf(*targetObject, madeTarget);
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
     if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
       target->moving = true;
@@ -951,7 +967,8 @@ void CMarloIKSolver::SetGoalsReached(bool reached) {
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
     if (object == nullptr) continue;
-    CMarloSmartObject goal(object);
+    std::optional<CMarloSmartObject> made;
+    CMarloSmartObject& goal = HandleOf(*object, made);
     if (auto* constraints = dynamic_cast<CMarloObjectConstraints*>(goal.ObjectConstraints())) {
       constraints->SetIkGoalReached(reached);
     }

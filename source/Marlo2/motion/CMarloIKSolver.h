@@ -35,6 +35,7 @@
 #include <XG_Xform.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "motion/CIKKeyedTable.h"
@@ -180,6 +181,13 @@ class CMarloIKSolver : public IMarloIKProblem {
   // (CMarloIKPoseRecord::ReplayWithNotedWrites).
   void NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& values);
   void SetGoalsReached(bool reached);
+  // What the solve holds (CMarloIKHeldEntities) once it has held its
+  // objects, until its end; null outside that and when nothing is held.
+  const CMarloIKHeldEntities* Holding() const;
+  // A handle of the object for the solve: the one held for it where there
+  // is one, else one made in made.
+  Marlo2SDK::CMarloSmartObject& HandleOf(const COrvexObject& object,
+                                         std::optional<Marlo2SDK::CMarloSmartObject>& made);
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.
   bool SolveLevel(double tick, unsigned level, const std::vector<double>* seed,
@@ -200,4 +208,5 @@ class CMarloIKSolver : public IMarloIKProblem {
   // (OpenScopeUnlessRecorded).
   bool m_scopeWhenUnrecorded = false;
   bool m_lateScope = false;
+  bool m_holding = false;
 };
