@@ -84,11 +84,6 @@ bool JointAxisFree(const CMarloIKJoint& joint, Kind kind, int axis) {
   }
 }
 
-bool AnyJointAxisFree(const CMarloIKJoint& joint, Kind kind) {
-  return JointAxisFree(joint, kind, 0) || JointAxisFree(joint, kind, 1) ||
-         JointAxisFree(joint, kind, 2);
-}
-
 bool GoalAxisConstrained(const CMarloIKGoal& goal, Kind kind, int axis) {
   switch (kind) {
     case kRotation:
@@ -609,7 +604,10 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
     if (slot.constraints == nullptr) continue;
     const bool bounded = slot.constraints->JointBoundsEnabled();
     for (const Kind kind : kParameterKinds) {
-      if (!AnyJointAxisFree(*joint, kind)) continue;
+      for (int axis = 0; axis < 3; ++axis) {
+        if (JointAxisFree(*joint, kind, axis)) slot.freeAxes[kind] |= 1u << axis;
+      }
+      if (slot.freeAxes[kind] == 0) continue;
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
       // Read only where they bound: each is a lookup in the stored settings.
       double bounds[6] = {};
@@ -638,12 +636,13 @@ void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
     IMarloObjectConstraints* constraints = slot.constraints;
     if (constraints == nullptr) continue;
     for (const Kind kind : kParameterKinds) {
-      if (!AnyJointAxisFree(*joint, kind)) continue;
+      const unsigned free = slot.freeAxes[kind];
+      if (free == 0) continue;
       XG_3dPoint& written = slot.written[kind];
       XG_3dPoint current = slot.writtenKnown[kind] ? written : IkValues(*constraints, kind);
-      for (int axis = 0; axis < 3; ++axis) {
-        if (JointAxisFree(*joint, kind, axis)) Component(current, axis) = values[next++];
-      }
+      if ((free & 1u) != 0) current.x = values[next++];
+      if ((free & 2u) != 0) current.y = values[next++];
+      if ((free & 4u) != 0) current.z = values[next++];
       // Compared by their bits: 0 and -0 are not the same value to write.
       if (slot.writtenKnown[kind] && std::memcmp(&current, &written, sizeof current) == 0) {
         continue;

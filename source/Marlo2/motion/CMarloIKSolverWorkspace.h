@@ -84,6 +84,9 @@ class CMarloIKSolverWorkspace {
     // and the joints whose values stay are neither read nor written again.
     XG_3dPoint written[3];
     bool writtenKnown[3] = {false, false, false};
+    // The joint's free axes of each kind (bit 0 x, 1 y, 2 z), read once
+    // when the handle is made.
+    unsigned char freeAxes[3] = {0, 0, 0};
   };
 
   // The frames a goal's state is read in: the goal object's stored
