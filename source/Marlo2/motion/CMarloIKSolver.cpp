@@ -263,6 +263,7 @@ void CMarloIKSolverWorkspace::Target::Clear() {
   object = nullptr;
   active = false;
   moving = false;
+  fixedClosest = false;
   pose.Clear();
 }
 
@@ -918,6 +919,11 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     }
     // A target that stays where it is is read in place.
     if (target->object == nullptr) target->object = const_cast<COrvexObject*>(targetObject);
+    if (!target->moving && ClosestPointIsBoxCentre(*target->object)) {
+      target->fixedClosest = true;
+      target->closestFound =
+          ClosestPointOnObject(target->object, XG_3dPoint(0.0, 0.0, 0.0), target->closest);
+    }
   }
 }
 
@@ -943,6 +949,10 @@ CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const
 
 bool CMarloIKSolver::ClosestTargetPoint(Target& target, const XG_3dPoint& p,
                                         XG_3dPoint& closest) {
+  if (target.fixedClosest) {
+    if (target.closestFound) closest = target.closest;
+    return target.closestFound;
+  }
   if (!target.moving) return ClosestPointOnObject(target.object, p, closest);
   XG_Xform world;
   if (!RecordedWorldXform(target.pose, target.id, world, false)) {

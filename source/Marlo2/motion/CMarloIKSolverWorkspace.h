@@ -66,6 +66,11 @@ class CMarloIKSolverWorkspace {
     COrvexObject* object = nullptr;
     // The last solve's duplicate, owned, for the next one to copy into.
     COrvexObject* spare = nullptr;
+    // A target that stays where it is and answers its box centre for any
+    // point: that answer, worked out once per solve.
+    bool fixedClosest = false;
+    bool closestFound = false;
+    XG_3dPoint closest;
     // A moving target's frames, read once.
     XG_Xform animationXform;
     XG_Xform inverseAnimationXform;
