@@ -150,6 +150,18 @@ CMarloSmartObject* CMarloIKHeldEntities::HeldThisRound(const COrvexObject& objec
   return nullptr;
 }
 
+bool CMarloIKHeldEntities::IsAnimated(const CMarloSmartObject& held) const {
+  for (const std::unique_ptr<Held>& entry : m_held) {
+    if (!entry->handle.has_value() || &*entry->handle != &held) continue;
+    // The wrapper the handle is bound to, as the handle would find it.
+    if (entry->wrapper != nullptr) {
+      return entry->wrapper->HasAnimation(entry->wrapper->AnimationId());
+    }
+    break;
+  }
+  return held.IsAnimated();
+}
+
 void CMarloIKHeldEntities::EndRound() {
   for (std::unique_ptr<Held>& held : m_held) {
     if (!held->thisRound) Release(*held);

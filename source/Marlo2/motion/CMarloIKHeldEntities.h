@@ -59,6 +59,9 @@ class CMarloIKHeldEntities : public COrvexEventWatcher {
   // handle of the object would be; null when there is none. For a solve
   // after its round: nothing it does lets go of a handle.
   Marlo2SDK::CMarloSmartObject* HeldThisRound(const COrvexObject& object) const;
+  // What the handle's IsAnimated answers, for a handle HeldThisRound gave:
+  // read through the wrapper held with it rather than found again.
+  bool IsAnimated(const Marlo2SDK::CMarloSmartObject& held) const;
   void LetGo();
   // The objects held now.
   int Count() const;

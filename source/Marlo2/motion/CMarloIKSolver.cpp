@@ -382,6 +382,10 @@ CMarloSmartObject& CMarloIKSolver::HandleOf(const COrvexObject& object,
   return made.emplace(&object);
 }
 
+bool CMarloIKSolver::IsAnimated(const CMarloSmartObject& handle) const {
+  return m_holding ? m_work->held.IsAnimated(handle) : handle.IsAnimated();
+}
+
 void CMarloIKSolver::OpenScopeUnlessRecorded() {
   // Asked once, after the first evaluation, which records the steps.
   if (!m_scopeWhenUnrecorded) return;
@@ -596,7 +600,7 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
       // Made in its slot where none is held, so that a warm solve
       // allocates no handle.
       CMarloSmartObject& handle = HandleOf(*object, slot.handle);
-      if (handle.IsAnimated() && handle.ObjectConstraints() != nullptr) {
+      if (IsAnimated(handle) && handle.ObjectConstraints() != nullptr) {
         slot.constraints = handle.ObjectConstraints();
       } else {
         slot.handle.reset();
@@ -904,7 +908,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
         target->inverseAnimationXform = settings->InverseAnimationXform();
         SetXformBottomRow(target->inverseAnimationXform);
       }
-    } else if (targetEntity.IsAnimated() && settings != nullptr) {
+    } else if (IsAnimated(targetEntity) && settings != nullptr) {
       // Where the target stands at the tick, once for the whole solve.
       XG_Xform world;
       if (WorldXformAtTick(targetId, tick, world) &&

@@ -188,6 +188,8 @@ class CMarloIKSolver : public IMarloIKProblem {
   // is one, else one made in made.
   Marlo2SDK::CMarloSmartObject& HandleOf(const COrvexObject& object,
                                          std::optional<Marlo2SDK::CMarloSmartObject>& made);
+  // The handle's IsAnimated, for any handle HandleOf gave.
+  bool IsAnimated(const Marlo2SDK::CMarloSmartObject& handle) const;
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.
   bool SolveLevel(double tick, unsigned level, const std::vector<double>* seed,
