@@ -49,6 +49,7 @@
 #include "StoredParentLink.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloSolidEntityWrapper.h"
+#include "motion/CMarloIKGoal.h"
 #include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKPoseRecord.h"
 
@@ -399,6 +400,30 @@ TEST_F(IkSolverReuseTest, AJointMovedRenamedOrDeletedByTheHostIsSeenByTheNextSol
   doc.ReleaseReplacedObjects();
   SetStart(moved);
   ExpectHeldEqualsUnheld(root, 4);
+}
+
+TEST_F(IkSolverReuseTest, AHeldTargetWhoseAnimationGoesBetweenSolvesIsReadWhereItStands) {
+  const GUID root = SixJointChain();
+  for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
+  const Outcome before = Current(false);
+  const Outcome plain = SolveUnheld(root, 50);
+  SetStart(before);
+  const GUID goal = ChainOf(root)->Goal(0)->ObjectId();
+  const GUID target = CMarloSmartObject(goal).ObjectConstraints()->GlobalConstraintTarget();
+  COrvexDoc& doc = host.Doc();
+  const unsigned int record = doc.BeginUndoRecordEx(L"Unanimate the target");
+  {
+    CMarloSmartObject handle(target);
+    ASSERT_TRUE(handle.DestroyAnimation(false));
+  }
+  doc.EndUndoRecord(record);
+  ASSERT_FALSE(CMarloSmartObject(target).IsAnimated());
+  // No longer hung from the spinner: the target stays where it was made.
+  const Outcome still = ExpectHeldEqualsUnheld(root, 50);
+  EXPECT_FALSE(SameRotations(still, plain)) << "the target still moved: the test shows nothing";
+  ASSERT_TRUE(doc.Undo());
+  SetStart(before);
+  ExpectEqual(plain, ExpectHeldEqualsUnheld(root, 50));
 }
 
 TEST_F(IkSolverReuseTest, TheDocumentsIkErrorsChangedBetweenSolvesAreReadAgain) {
