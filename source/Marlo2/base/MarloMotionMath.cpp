@@ -345,6 +345,13 @@ bool ClosestPointOnObject(const COrvexObject* object, const XG_3dPoint& p, XG_3d
   return true;
 }
 
+bool ClosestPointIsBoxCentre(const COrvexObject& object) {
+  const XG_Geometry* geometry = object.Geometry();
+  return XG_Surface::Cast(geometry) == nullptr && XG_Curve::Cast(geometry) == nullptr &&
+         XG_PointCloud::Cast(geometry) == nullptr && XG_Brep::Cast(geometry) == nullptr &&
+         XG_Mesh::Cast(geometry) == nullptr;
+}
+
 namespace {
 
 // Reads the digits at pos; false when a number passes the int range.

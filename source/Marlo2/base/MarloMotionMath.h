@@ -160,6 +160,9 @@ bool ClosestPointOnBrepFaces(const XG_Brep& brep, const XG_3dPoint& p, XG_3dPoin
 // By the object's geometry; the centre of its bounding box for geometry
 // without a closest-point rule. False for no object.
 bool ClosestPointOnObject(const COrvexObject* object, const XG_3dPoint& p, XG_3dPoint& closest);
+// Whether ClosestPointOnObject answers the centre of the object's box,
+// whatever the point: its geometry has no closest-point rule.
+bool ClosestPointIsBoxCentre(const COrvexObject& object);
 
 // Results of ParseFrameList.
 enum MarloFrameListResult {

@@ -140,6 +140,28 @@ CMarloSmartObject* CMarloIKHeldEntities::Hold(const GUID& id) {
   return &*m_held.back()->handle;
 }
 
+CMarloSmartObject* CMarloIKHeldEntities::HeldThisRound(const COrvexObject& object) const {
+  const GUID id = object.ModelObjectId();
+  for (const std::unique_ptr<Held>& held : m_held) {
+    if (held->id != id || !held->thisRound || !held->handle.has_value()) continue;
+    if (held->wrapper == nullptr || held->wrapper->BoundObject() != &object.Attributes()) break;
+    return &*held->handle;
+  }
+  return nullptr;
+}
+
+bool CMarloIKHeldEntities::IsAnimated(const CMarloSmartObject& held) const {
+  for (const std::unique_ptr<Held>& entry : m_held) {
+    if (!entry->handle.has_value() || &*entry->handle != &held) continue;
+    // The wrapper the handle is bound to, as the handle would find it.
+    if (entry->wrapper != nullptr) {
+      return entry->wrapper->HasAnimation(entry->wrapper->AnimationId());
+    }
+    break;
+  }
+  return held.IsAnimated();
+}
+
 void CMarloIKHeldEntities::EndRound() {
   for (std::unique_ptr<Held>& held : m_held) {
     if (!held->thisRound) Release(*held);

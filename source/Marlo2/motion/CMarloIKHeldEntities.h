@@ -35,6 +35,7 @@
 
 #include "CMarloSmartObject.h"
 
+class COrvexObject;
 class CMarloObjectWrapper;
 
 class CMarloIKHeldEntities : public COrvexEventWatcher {
@@ -54,6 +55,13 @@ class CMarloIKHeldEntities : public COrvexEventWatcher {
   Marlo2SDK::CMarloSmartObject* Hold(const GUID& id);
   // Lets go of what this round did not hold.
   void EndRound();
+  // The handle held in this round for the object, bound to it as a new
+  // handle of the object would be; null when there is none. For a solve
+  // after its round: nothing it does lets go of a handle.
+  Marlo2SDK::CMarloSmartObject* HeldThisRound(const COrvexObject& object) const;
+  // What the handle's IsAnimated answers, for a handle HeldThisRound gave:
+  // read through the wrapper held with it rather than found again.
+  bool IsAnimated(const Marlo2SDK::CMarloSmartObject& held) const;
   void LetGo();
   // The objects held now.
   int Count() const;

@@ -12,6 +12,7 @@
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "motion/CMarloCalculateXform.h"
+#include "motion/CMarloIKHeldEntities.h"
 #include "shared/MarloHostLookups.h"
 
 namespace {
@@ -50,6 +51,47 @@ class RecordingScope {
 }  // namespace
 
 CMarloIKPoseRecord* CMarloIKPoseRecord::Recording() { return g_recording; }
+
+CMarloIKPoseRecord::Shape CMarloIKPoseRecord::ShapeOf(const XG_Xform& m) {
+  // Compared as numbers: -0 is a zero, NaN is none.
+  bool moves = false;
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      const double entry = m.m_xform[i][k];
+      if (i == k) {
+        if (entry != 1.0) return Shape::kAny;
+      } else if (k == 3) {
+        moves = moves || entry != 0.0;
+      } else if (entry != 0.0) {
+        return Shape::kAny;
+      }
+    }
+  }
+  return moves ? Shape::kTranslation : Shape::kIdentity;
+}
+
+void CMarloIKPoseRecord::Multiply(const XG_Xform& m, Shape shape, XG_Xform& x) {
+  if (shape == Shape::kAny) {
+    x = m * x;
+    return;
+  }
+  // XG_Xform's product sums each entry from 0.0 over the columns of m in
+  // order. For a finite x, a term whose factor from m is zero adds a zero
+  // to a sum that is never -0 (a round-to-nearest sum is -0 only when both
+  // sides are), which leaves the sum as it is, and a factor 1 gives the
+  // entry itself: entry = (0.0 + x) + t * w is the same number. Where x is
+  // not finite neither product is, and as m has no column of zeros, no
+  // later step makes it finite again: the replay refuses it either way.
+  double(*r)[4] = x.m_xform;
+  const double(*t)[4] = m.m_xform;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) r[i][j] = 0.0 + r[i][j];
+  }
+  if (shape == Shape::kIdentity) return;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) r[i][j] += t[i][3] * r[3][j];
+  }
+}
 
 bool CMarloIKPoseRecord::SwitchedOn() { return g_switchedOn; }
 void CMarloIKPoseRecord::Switch(bool on) { g_switchedOn = on; }
@@ -105,7 +147,7 @@ void CMarloIKPoseRecord::StampForKeeping(const GUID& objectId) {
   m_keepable = true;
 }
 
-bool CMarloIKPoseRecord::StampsHold() const {
+bool CMarloIKPoseRecord::StampsHold(const CMarloIKHeldEntities* held) const {
   MarloDocumentStamp document;
   if (!TakeDocumentStamp(document) || !(document == m_document)) return false;
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
@@ -115,9 +157,11 @@ bool CMarloIKPoseRecord::StampsHold() const {
     if (object != stamped.object) return false;
     if ((LookupLiveObject(*doc, stamped.id) != nullptr) != stamped.live) return false;
     if (object == nullptr) continue;
-    Marlo2SDK::CMarloSmartObject handle(object);
+    std::optional<Marlo2SDK::CMarloSmartObject> made;
+    Marlo2SDK::CMarloSmartObject* handle = held != nullptr ? held->HeldThisRound(*object) : nullptr;
+    if (handle == nullptr) handle = &made.emplace(object);
     CMarloEntityStamp stamp;
-    const bool hasStamp = CMarloCalculateXform::StampOf(handle, stamp);
+    const bool hasStamp = CMarloCalculateXform::StampOf(*handle, stamp);
     if (hasStamp != stamped.stamped || (hasStamp && !(stamp == stamped.stamp))) return false;
   }
   return true;
@@ -138,9 +182,9 @@ void CMarloIKPoseRecord::EndSolve() {
   m_parentFollows = false;
 }
 
-bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId) {
+bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId, const CMarloIKHeldEntities* held) {
   if (!m_keepable || !m_recorded || m_refused || !g_switchedOn || !g_keeps || m_stamped.empty() ||
-      m_stamped.front().id != objectId || !StampsHold() || !ResolveEntities()) {
+      m_stamped.front().id != objectId || !StampsHold(held) || !ResolveEntities(held)) {
     Clear();
     return false;
   }
@@ -150,7 +194,8 @@ bool CMarloIKPoseRecord::ResumeKept(const GUID& objectId) {
   return true;
 }
 
-bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& world) {
+bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& world,
+                                const CMarloIKHeldEntities* held) {
   Clear();
   m_recorded = true;
   world = XG_Xform::IdentityTransformation;
@@ -160,7 +205,7 @@ bool CMarloIKPoseRecord::Record(const GUID& objectId, double tick, XG_Xform& wor
     CMarloCalculateXform evaluator(objectId, false, false);
     evaluated = evaluator.Calculate(tick, world);
   }
-  if (!evaluated || !m_open.empty() || !ResolveEntities()) m_refused = true;
+  if (!evaluated || !m_open.empty() || !ResolveEntities(held)) m_refused = true;
   return evaluated;
 }
 
@@ -195,7 +240,10 @@ void CMarloIKPoseRecord::Add(Step kind, const XG_Xform& m) {
   StepRecord& step = m_steps.emplace_back();
   step.kind = kind;
   step.entity = m_open.back();
-  if (kind == Step::kFixed) step.matrix = m;
+  if (kind == Step::kFixed) {
+    step.matrix = m;
+    step.shape = ShapeOf(m);
+  }
   if (kind == Step::kIkRotation) {
     for (int i = 0; i < 3; ++i) {
       step.order[i] = m_pendingOrder[i];
@@ -204,13 +252,16 @@ void CMarloIKPoseRecord::Add(Step kind, const XG_Xform& m) {
   }
 }
 
-bool CMarloIKPoseRecord::ResolveEntities() {
+bool CMarloIKPoseRecord::ResolveEntities(const CMarloIKHeldEntities* held) {
   for (const StepRecord& step : m_steps) {
     if (step.kind == Step::kFixed) continue;
     Entity& entity = m_entities[static_cast<std::size_t>(step.entity)];
     if (entity.constraints != nullptr) continue;
-    if (LookupObjectById(entity.id) == nullptr) return false;
-    entity.constraints = entity.handle.emplace(entity.id).ObjectConstraints();
+    const COrvexObject* object = LookupObjectById(entity.id);
+    if (object == nullptr) return false;
+    Marlo2SDK::CMarloSmartObject* handle = held != nullptr ? held->HeldThisRound(*object) : nullptr;
+    entity.constraints = (handle != nullptr ? *handle : entity.handle.emplace(entity.id))
+                             .ObjectConstraints();
     if (entity.constraints == nullptr) return false;
   }
   return true;
@@ -266,10 +317,11 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
           XG_Xform turn;
           turn.Rotation(v[axis] * kRadiansPerDegree, step.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
           step.turns[k] = turn;
+          step.turnShapes[k] = ShapeOf(turn);
           step.turnAngles[k] = v[axis];
         }
         changed = true;
-        rotation = step.turns[k] * rotation;
+        Multiply(step.turns[k], step.turnShapes[k], rotation);
         step.turnProducts[k] = rotation;
       }
       step.turnsMade = true;
@@ -288,12 +340,30 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
     case Step::kFixed:
       break;
   }
+  step.shape = ShapeOf(step.matrix);
   step.made = true;
 }
 
-void CMarloIKPoseRecord::IkValuesWritten(const GUID& entityId) {
+CMarloIKPoseRecord::IkPart CMarloIKPoseRecord::PartOf(Step kind) {
+  switch (kind) {
+    case Step::kIkScaling:
+      return IkPart::kScaling;
+    case Step::kIkRotation:
+      return IkPart::kRotation;
+    default:
+      return IkPart::kTranslation;
+  }
+}
+
+void CMarloIKPoseRecord::IkValuesWritten(const GUID& entityId, IkPart part,
+                                         const XG_3dPoint& values) {
+  const auto p = static_cast<std::size_t>(part);
   for (Entity& entity : m_entities) {
-    if (entity.id == entityId) entity.written = true;
+    if (entity.id != entityId) continue;
+    entity.written[p] = true;
+    entity.writtenValues[p][0] = values.x;
+    entity.writtenValues[p][1] = values.y;
+    entity.writtenValues[p][2] = values.z;
   }
 }
 
@@ -312,9 +382,15 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
   for (std::size_t i = 0; i < m_steps.size(); ++i) {
     StepRecord& step = m_steps[i];
     if (step.kind == Step::kFixed) continue;
-    if (onlyWritten && !m_entities[static_cast<std::size_t>(step.entity)].written) continue;
     double values[3];
-    HoleValues(step, values);
+    if (onlyWritten) {
+      const Entity& entity = m_entities[static_cast<std::size_t>(step.entity)];
+      const auto part = static_cast<std::size_t>(PartOf(step.kind));
+      if (!entity.written[part]) continue;
+      std::memcpy(values, entity.writtenValues[part], sizeof values);
+    } else {
+      HoleValues(step, values);
+    }
     if (step.made && std::memcmp(values, step.values, sizeof values) == 0) continue;
     if (from == m_steps.size()) from = i;
     if (step.made && step.earlierMade &&
@@ -322,19 +398,23 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
       // Back to the values before: their matrix, made from the same numbers.
       std::swap(step.values, step.earlierValues);
       std::swap(step.matrix, step.earlierMatrix);
+      std::swap(step.shape, step.earlierShape);
       std::swap(step.applies, step.earlierApplies);
       continue;
     }
     if (step.made) {
       std::memcpy(step.earlierValues, step.values, sizeof values);
       step.earlierMatrix = step.matrix;
+      step.earlierShape = step.shape;
       step.earlierApplies = step.applies;
       step.earlierMade = true;
     }
     std::memcpy(step.values, values, sizeof values);
     step.made = false;
   }
-  for (Entity& entity : m_entities) entity.written = false;
+  for (Entity& entity : m_entities) {
+    for (bool& written : entity.written) written = false;
+  }
   XG_Xform x = XG_Xform::IdentityTransformation;
   if (m_replayed && from == m_steps.size()) {
     x = m_lastReplay;
@@ -352,7 +432,7 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
         if (!step.made) MakeHole(step);
         if (!step.applies) continue;
       }
-      x = step.matrix * x;
+      Multiply(step.matrix, step.shape, x);
     }
     m_lastReplay = x;
     m_replayed = true;

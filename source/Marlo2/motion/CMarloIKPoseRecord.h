@@ -42,6 +42,7 @@
 #include "motion/MarloDocumentStamp.h"
 
 class COrvexObject;
+class CMarloIKHeldEntities;
 namespace Marlo2SDK {
 class IMarloObjectConstraints;
 }  // namespace Marlo2SDK
@@ -72,8 +73,11 @@ class CMarloIKPoseRecord {
 
   // Evaluates the object's world transform at the tick (its parents
   // included, without the transform cache), as CMarloCalculateXform does,
-  // and records its steps. The evaluator's answer.
-  bool Record(const GUID& objectId, double tick, XG_Xform& world);
+  // and records its steps. The evaluator's answer. With held, the handles
+  // the record reads through are those it holds for the objects, where it
+  // holds them (for the solve, which must not outlive its round).
+  bool Record(const GUID& objectId, double tick, XG_Xform& world,
+              const CMarloIKHeldEntities* held = nullptr);
   bool Recorded() const { return m_recorded; }
   // Recorded, and nothing in it that a replay cannot redo.
   bool Replayable() const { return m_recorded && !m_refused; }
@@ -85,12 +89,15 @@ class CMarloIKPoseRecord {
   // the same numbers, so the answer is the same bit for bit).
   bool Replay(XG_Xform& world);
   // The same, for a caller that tells the record of every IK value it
-  // writes (IkValuesWritten) between replays: only the entities written
-  // since the last replay are read again (all of them at the first replay
+  // writes (IkValuesWritten) between replays: only the values written since
+  // the last replay are taken, as given (all are read at the first replay
   // after Record or ResumeKept).
   bool ReplayWithNotedWrites(XG_Xform& world);
-  // The entity's IK values were written: the next noted replay reads them.
-  void IkValuesWritten(const GUID& entityId);
+  // The parts of an entity's IK values.
+  enum class IkPart { kRotation = 0, kTranslation = 1, kScaling = 2 };
+  // The entity's IK values of the part were written, as given: the next
+  // noted replay takes them as they are rather than reading them back.
+  void IkValuesWritten(const GUID& entityId, IkPart part, const XG_3dPoint& values);
   // Forgets the steps and the handles; keeps the storage.
   void Clear();
 
@@ -106,9 +113,10 @@ class CMarloIKPoseRecord {
   // record is kept, else the record is cleared.
   void EndSolve();
   // At the start of the next solve for the object: true, with the handles
-  // made again, when the kept record still holds (every stamp taken again
-  // equals); otherwise clears it and answers false.
-  bool ResumeKept(const GUID& objectId);
+  // made again (or taken from held, as Record does), when the kept record
+  // still holds (every stamp taken again equals); otherwise clears it and
+  // answers false.
+  bool ResumeKept(const GUID& objectId, const CMarloIKHeldEntities* held = nullptr);
   // How many kept records were resumed, process-wide.
   static long long ResumedCount();
   // Whether records are kept from solve to solve (on unless switched off,
@@ -139,6 +147,16 @@ class CMarloIKPoseRecord {
   static bool SwitchedOn();
   static void Switch(bool on);
 
+  // ---- The replay's product ------------------------------------------------
+
+  // What a step's matrix is, as far as its product can make use of it: most
+  // steps of a chain only move, or do nothing.
+  enum class Shape : unsigned char { kAny, kIdentity, kTranslation };
+  static Shape ShapeOf(const XG_Xform& m);
+  // x <- m * x, bit for bit as XG_Xform's product gives it (where x is not
+  // finite, not finite either).
+  static void Multiply(const XG_Xform& m, Shape shape, XG_Xform& x);
+
  private:
   struct StepRecord {
     Step kind = Step::kFixed;
@@ -147,6 +165,7 @@ class CMarloIKPoseRecord {
     // A hole's matrix is made from its values; it applies nothing when they
     // make no step.
     XG_Xform matrix;
+    Shape shape = Shape::kAny;
     bool applies = true;
     int order[3] = {0, 1, 2};
     XG_3dVector axes[3];
@@ -161,27 +180,33 @@ class CMarloIKPoseRecord {
     bool turnsMade = false;
     double turnAngles[3] = {0.0, 0.0, 0.0};
     XG_Xform turns[3];
+    Shape turnShapes[3] = {Shape::kAny, Shape::kAny, Shape::kAny};
     XG_Xform turnProducts[3];
     // The hole's matrix before its last change, with its values: a probe
     // that moves a value and then puts it back finds it here.
     bool earlierMade = false;
     double earlierValues[3] = {0.0, 0.0, 0.0};
     XG_Xform earlierMatrix;
+    Shape earlierShape = Shape::kAny;
     bool earlierApplies = true;
   };
   struct Entity {
     GUID id = GUID();
-    // Written since the last replay (IkValuesWritten).
-    bool written = false;
-    // Made for the replay of an entity with holes; built in place.
+    // The values of each part written since the last replay
+    // (IkValuesWritten), x y z.
+    bool written[3] = {false, false, false};
+    double writtenValues[3][3] = {};
+    // Made for the replay of an entity with holes, built in place, unless
+    // one held for the solve serves.
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
   };
   // Resolves the handles of the entities with holes; false when one cannot
   // be had.
-  bool ResolveEntities();
+  bool ResolveEntities(const CMarloIKHeldEntities* held);
   // The hole's IK values, as its step reads them.
   void HoleValues(const StepRecord& step, double (&values)[3]) const;
+  static IkPart PartOf(Step kind);
   // The hole's matrix from its values.
   static void MakeHole(StepRecord& step);
 
@@ -213,7 +238,7 @@ class CMarloIKPoseRecord {
     CMarloEntityStamp stamp;
   };
   // Whether the stamps taken now equal those kept.
-  bool StampsHold() const;
+  bool StampsHold(const CMarloIKHeldEntities* held) const;
   std::vector<Stamped> m_stamped;
   MarloDocumentStamp m_document;
   bool m_keepable = false;

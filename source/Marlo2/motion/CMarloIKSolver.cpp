@@ -44,6 +44,9 @@ namespace {
 
 // The kinds of joint axes and goal residuals, in parameter order.
 enum Kind { kRotation = 0, kTranslation = 1, kScaling = 2 };
+static_assert(static_cast<int>(CMarloIKPoseRecord::IkPart::kRotation) == kRotation &&
+              static_cast<int>(CMarloIKPoseRecord::IkPart::kTranslation) == kTranslation &&
+              static_cast<int>(CMarloIKPoseRecord::IkPart::kScaling) == kScaling);
 constexpr Kind kParameterKinds[] = {kRotation, kTranslation, kScaling};
 
 double& Component(XG_3dPoint& point, int axis) {
@@ -79,11 +82,6 @@ bool JointAxisFree(const CMarloIKJoint& joint, Kind kind, int axis) {
     default:
       return joint.ScalingAxis(axis);
   }
-}
-
-bool AnyJointAxisFree(const CMarloIKJoint& joint, Kind kind) {
-  return JointAxisFree(joint, kind, 0) || JointAxisFree(joint, kind, 1) ||
-         JointAxisFree(joint, kind, 2);
 }
 
 bool GoalAxisConstrained(const CMarloIKGoal& goal, Kind kind, int axis) {
@@ -265,6 +263,7 @@ void CMarloIKSolverWorkspace::Target::Clear() {
   object = nullptr;
   active = false;
   moving = false;
+  fixedClosest = false;
   pose.Clear();
 }
 
@@ -340,6 +339,7 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   std::optional<EntityCacheScope> entityCaches;
   if (CMarloIKHeldEntities::SwitchedOn()) {
     HoldEntities();
+    m_holding = true;
     m_scopeWhenUnrecorded = true;
   } else {
     entityCaches.emplace();
@@ -365,8 +365,25 @@ bool CMarloIKSolver::Solve(double tick, bool usePrecalculation) {
   m_work->handles.clear();
   ClearTargets();
   SetGoalsReached(reached);
+  m_holding = false;
   EndLateScope();
   return reached;
+}
+
+const CMarloIKHeldEntities* CMarloIKSolver::Holding() const {
+  return m_holding ? &m_work->held : nullptr;
+}
+
+CMarloSmartObject& CMarloIKSolver::HandleOf(const COrvexObject& object,
+                                            std::optional<CMarloSmartObject>& made) {
+  if (m_holding) {
+    if (CMarloSmartObject* held = m_work->held.HeldThisRound(object)) return *held;
+  }
+  return made.emplace(&object);
+}
+
+bool CMarloIKSolver::IsAnimated(const CMarloSmartObject& handle) const {
+  return m_holding ? m_work->held.IsAnimated(handle) : handle.IsAnimated();
 }
 
 void CMarloIKSolver::OpenScopeUnlessRecorded() {
@@ -580,9 +597,10 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
     if (!TakesPart(*joint, level)) continue;
     JointHandle& slot = handles.emplace_back();
     if (const COrvexObject* object = LiveObject(joint->ObjectId())) {
-      // Made in its slot, so that a warm solve allocates no handle.
-      CMarloSmartObject& handle = slot.handle.emplace(object);
-      if (handle.IsAnimated() && handle.ObjectConstraints() != nullptr) {
+      // Made in its slot where none is held, so that a warm solve
+      // allocates no handle.
+      CMarloSmartObject& handle = HandleOf(*object, slot.handle);
+      if (IsAnimated(handle) && handle.ObjectConstraints() != nullptr) {
         slot.constraints = handle.ObjectConstraints();
       } else {
         slot.handle.reset();
@@ -591,7 +609,10 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
     if (slot.constraints == nullptr) continue;
     const bool bounded = slot.constraints->JointBoundsEnabled();
     for (const Kind kind : kParameterKinds) {
-      if (!AnyJointAxisFree(*joint, kind)) continue;
+      for (int axis = 0; axis < 3; ++axis) {
+        if (JointAxisFree(*joint, kind, axis)) slot.freeAxes[kind] |= 1u << axis;
+      }
+      if (slot.freeAxes[kind] == 0) continue;
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
       // Read only where they bound: each is a lookup in the stored settings.
       double bounds[6] = {};
@@ -620,18 +641,19 @@ void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
     IMarloObjectConstraints* constraints = slot.constraints;
     if (constraints == nullptr) continue;
     for (const Kind kind : kParameterKinds) {
-      if (!AnyJointAxisFree(*joint, kind)) continue;
+      const unsigned free = slot.freeAxes[kind];
+      if (free == 0) continue;
       XG_3dPoint& written = slot.written[kind];
       XG_3dPoint current = slot.writtenKnown[kind] ? written : IkValues(*constraints, kind);
-      for (int axis = 0; axis < 3; ++axis) {
-        if (JointAxisFree(*joint, kind, axis)) Component(current, axis) = values[next++];
-      }
+      if ((free & 1u) != 0) current.x = values[next++];
+      if ((free & 2u) != 0) current.y = values[next++];
+      if ((free & 4u) != 0) current.z = values[next++];
       // Compared by their bits: 0 and -0 are not the same value to write.
       if (slot.writtenKnown[kind] && std::memcmp(&current, &written, sizeof current) == 0) {
         continue;
       }
       SetIkValues(*constraints, kind, current);
-      NoteIkWrite(joint->ObjectId());
+      NoteIkWrite(joint->ObjectId(), kind, current);
       written = current;
       slot.writtenKnown[kind] = true;
     }
@@ -806,16 +828,19 @@ bool CMarloIKSolver::RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id
                                         XG_Xform& world, bool keep) {
   if (!CMarloIKPoseRecord::SwitchedOn()) return WorldXformAtTick(id, m_tick, world);
   if (!pose.Recorded()) {
-    const bool evaluated = pose.Record(id, m_tick, world);
+    const bool evaluated = pose.Record(id, m_tick, world, Holding());
     if (keep) pose.StampForKeeping(id);
     return evaluated;
   }
   return pose.ReplayWithNotedWrites(world) || WorldXformAtTick(id, m_tick, world);
 }
 
-void CMarloIKSolver::NoteIkWrite(const GUID& id) {
-  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id);
-  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id);
+void CMarloIKSolver::NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& values) {
+  // The joint is animated (BuildParameters): its data takes the values as
+  // they are, and gives them back so.
+  const auto part = static_cast<CMarloIKPoseRecord::IkPart>(kind);
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id, part, values);
+  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id, part, values);
 }
 
 // ---- Targets -----------------------------------------------------------------
@@ -829,14 +854,14 @@ void CMarloIKSolver::PrepareTargets(double tick) {
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     // A record kept from the solve before replays from the first
     // evaluation on while what it was read from holds.
-    poses[static_cast<std::size_t>(i)].ResumeKept(m_chain.Goal(i)->ObjectId());
+    poses[static_cast<std::size_t>(i)].ResumeKept(m_chain.Goal(i)->ObjectId(), Holding());
     CMarloIKSolverWorkspace::GoalFrames& goal = frames[static_cast<std::size_t>(i)];
     goal.readable = false;
     goal.target = nullptr;
     const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
     if (object == nullptr) continue;
-    CMarloSmartObject entity(object);
-    const IMarloObjectProperties* settings = entity.ObjectProperties();
+    std::optional<CMarloSmartObject> made;
+    const IMarloObjectProperties* settings = HandleOf(*object, made).ObjectProperties();
     if (settings == nullptr) continue;
     goal.inverseAnimation = settings->InverseAnimationXform();
     SetXformBottomRow(goal.inverseAnimation);
@@ -848,8 +873,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     const GUID goalId = m_chain.Goal(i)->ObjectId();
     const COrvexObject* goalObject = LiveObject(goalId);
     if (goalObject == nullptr) continue;
-    CMarloSmartObject goal(goalObject);
-    const IMarloObjectConstraints* constraints = goal.ObjectConstraints();
+    std::optional<CMarloSmartObject> madeGoal;
+    const IMarloObjectConstraints* constraints = HandleOf(*goalObject, madeGoal).ObjectConstraints();
     if (constraints == nullptr) continue;
     const GUID targetId = constraints->GlobalConstraintTarget();
     if (targetId == GUID()) continue;
@@ -872,7 +897,8 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     target->id = targetId;
     target->animationXform = XG_Xform();
     target->inverseAnimationXform = XG_Xform();
-    CMarloSmartObject targetEntity(targetObject);
+    std::optional<CMarloSmartObject> madeTarget;
+    CMarloSmartObject& targetEntity = HandleOf(*targetObject, madeTarget);
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
     if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
       target->moving = true;
@@ -882,7 +908,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
         target->inverseAnimationXform = settings->InverseAnimationXform();
         SetXformBottomRow(target->inverseAnimationXform);
       }
-    } else if (targetEntity.IsAnimated() && settings != nullptr) {
+    } else if (IsAnimated(targetEntity) && settings != nullptr) {
       // Where the target stands at the tick, once for the whole solve.
       XG_Xform world;
       if (WorldXformAtTick(targetId, tick, world) &&
@@ -897,6 +923,11 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     }
     // A target that stays where it is is read in place.
     if (target->object == nullptr) target->object = const_cast<COrvexObject*>(targetObject);
+    if (!target->moving && ClosestPointIsBoxCentre(*target->object)) {
+      target->fixedClosest = true;
+      target->closestFound =
+          ClosestPointOnObject(target->object, XG_3dPoint(0.0, 0.0, 0.0), target->closest);
+    }
   }
 }
 
@@ -922,6 +953,10 @@ CMarloIKSolver::Target* CMarloIKSolver::TargetOf(const GUID& goalObjectId) const
 
 bool CMarloIKSolver::ClosestTargetPoint(Target& target, const XG_3dPoint& p,
                                         XG_3dPoint& closest) {
+  if (target.fixedClosest) {
+    if (target.closestFound) closest = target.closest;
+    return target.closestFound;
+  }
   if (!target.moving) return ClosestPointOnObject(target.object, p, closest);
   XG_Xform world;
   if (!RecordedWorldXform(target.pose, target.id, world, false)) {
@@ -945,7 +980,8 @@ void CMarloIKSolver::SetGoalsReached(bool reached) {
   for (int i = 0; i < m_chain.GoalCount(); ++i) {
     const COrvexObject* object = LiveObject(m_chain.Goal(i)->ObjectId());
     if (object == nullptr) continue;
-    CMarloSmartObject goal(object);
+    std::optional<CMarloSmartObject> made;
+    CMarloSmartObject& goal = HandleOf(*object, made);
     if (auto* constraints = dynamic_cast<CMarloObjectConstraints*>(goal.ObjectConstraints())) {
       constraints->SetIkGoalReached(reached);
     }

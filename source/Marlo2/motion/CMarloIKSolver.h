@@ -35,6 +35,7 @@
 #include <XG_Xform.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "motion/CIKKeyedTable.h"
@@ -175,10 +176,20 @@ class CMarloIKSolver : public IMarloIKProblem {
   // record keeps (see GoalWorldXform); with keep, a record made now is
   // stamped to be kept for the next solve (CMarloIKPoseRecord).
   bool RecordedWorldXform(CMarloIKPoseRecord& pose, const GUID& id, XG_Xform& world, bool keep);
-  // Tells the pose records that the object's IK values were written: their
-  // replays read only what was (CMarloIKPoseRecord::ReplayWithNotedWrites).
-  void NoteIkWrite(const GUID& id);
+  // Tells the pose records that the object's IK values of the kind were
+  // written: their replays take only those, as written
+  // (CMarloIKPoseRecord::ReplayWithNotedWrites).
+  void NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& values);
   void SetGoalsReached(bool reached);
+  // What the solve holds (CMarloIKHeldEntities) once it has held its
+  // objects, until its end; null outside that and when nothing is held.
+  const CMarloIKHeldEntities* Holding() const;
+  // A handle of the object for the solve: the one held for it where there
+  // is one, else one made in made.
+  Marlo2SDK::CMarloSmartObject& HandleOf(const COrvexObject& object,
+                                         std::optional<Marlo2SDK::CMarloSmartObject>& made);
+  // The handle's IsAnimated, for any handle HandleOf gave.
+  bool IsAnimated(const Marlo2SDK::CMarloSmartObject& handle) const;
   // One level of one pre-calculation sample; solution receives every
   // level's current values afterwards.
   bool SolveLevel(double tick, unsigned level, const std::vector<double>* seed,
@@ -199,4 +210,5 @@ class CMarloIKSolver : public IMarloIKProblem {
   // (OpenScopeUnlessRecorded).
   bool m_scopeWhenUnrecorded = false;
   bool m_lateScope = false;
+  bool m_holding = false;
 };

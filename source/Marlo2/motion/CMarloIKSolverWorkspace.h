@@ -66,6 +66,11 @@ class CMarloIKSolverWorkspace {
     COrvexObject* object = nullptr;
     // The last solve's duplicate, owned, for the next one to copy into.
     COrvexObject* spare = nullptr;
+    // A target that stays where it is and answers its box centre for any
+    // point: that answer, worked out once per solve.
+    bool fixedClosest = false;
+    bool closestFound = false;
+    XG_3dPoint closest;
     // A moving target's frames, read once.
     XG_Xform animationXform;
     XG_Xform inverseAnimationXform;
@@ -84,6 +89,9 @@ class CMarloIKSolverWorkspace {
     // and the joints whose values stay are neither read nor written again.
     XG_3dPoint written[3];
     bool writtenKnown[3] = {false, false, false};
+    // The joint's free axes of each kind (bit 0 x, 1 y, 2 z), read once
+    // when the handle is made.
+    unsigned char freeAxes[3] = {0, 0, 0};
   };
 
   // The frames a goal's state is read in: the goal object's stored

@@ -31,7 +31,10 @@
 
 #include <COrvexDoc.h>
 
+#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,7 @@
 #include "StoredParentLink.h"
 #include "model/CMarloConstraint.h"
 #include "model/CMarloSolidEntityWrapper.h"
+#include "motion/CMarloIKGoal.h"
 #include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKPoseRecord.h"
 
@@ -398,6 +402,30 @@ TEST_F(IkSolverReuseTest, AJointMovedRenamedOrDeletedByTheHostIsSeenByTheNextSol
   ExpectHeldEqualsUnheld(root, 4);
 }
 
+TEST_F(IkSolverReuseTest, AHeldTargetWhoseAnimationGoesBetweenSolvesIsReadWhereItStands) {
+  const GUID root = SixJointChain();
+  for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
+  const Outcome before = Current(false);
+  const Outcome plain = SolveUnheld(root, 50);
+  SetStart(before);
+  const GUID goal = ChainOf(root)->Goal(0)->ObjectId();
+  const GUID target = CMarloSmartObject(goal).ObjectConstraints()->GlobalConstraintTarget();
+  COrvexDoc& doc = host.Doc();
+  const unsigned int record = doc.BeginUndoRecordEx(L"Unanimate the target");
+  {
+    CMarloSmartObject handle(target);
+    ASSERT_TRUE(handle.DestroyAnimation(false));
+  }
+  doc.EndUndoRecord(record);
+  ASSERT_FALSE(CMarloSmartObject(target).IsAnimated());
+  // No longer hung from the spinner: the target stays where it was made.
+  const Outcome still = ExpectHeldEqualsUnheld(root, 50);
+  EXPECT_FALSE(SameRotations(still, plain)) << "the target still moved: the test shows nothing";
+  ASSERT_TRUE(doc.Undo());
+  SetStart(before);
+  ExpectEqual(plain, ExpectHeldEqualsUnheld(root, 50));
+}
+
 TEST_F(IkSolverReuseTest, TheDocumentsIkErrorsChangedBetweenSolvesAreReadAgain) {
   const GUID root = SixJointChain();
   for (int tick = 0; tick < 2; ++tick) ExpectHeldEqualsUnheld(root, tick);
@@ -733,6 +761,102 @@ TEST_F(IkSolverReuseTest, APoseRecordRefusesWhatItCannotRedoAndRedoesTheRest) {
     } else {
       ASSERT_TRUE(record.Replay(replayed));
       EXPECT_TRUE(SameBits(Evaluate(m_goal, 5.0), replayed));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool IsFiniteXform(const XG_Xform& x) {
+  for (const auto& row : x.m_xform) {
+    for (const double entry : row) {
+      if (!std::isfinite(entry)) return false;
+    }
+  }
+  return true;
+}
+
+XG_Xform Rows(std::initializer_list<std::initializer_list<double>> rows) {
+  XG_Xform x;
+  int i = 0;
+  for (const auto& row : rows) {
+    int j = 0;
+    for (const double entry : row) x.m_xform[i][j++] = entry;
+    ++i;
+  }
+  return x;
+}
+
+// The replay's own product of the steps that only move or do nothing gives
+// XG_Xform's product bit for bit: signed zeros, tiny and huge numbers on
+// either side included; where the product is not finite it is not finite
+// either, and stays so through the steps after.
+TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
+  constexpr double kTiny = 4.9406564584124654e-324;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  using Shape = CMarloIKPoseRecord::Shape;
+  XG_Xform turn;
+  turn.Rotation(0.5, XG_3dVector(1.0, 0.0, 0.0), XG_3dPoint(0.0, 0.0, 0.0));
+  XG_Xform flat;
+  flat.Scale(1.0, 0.0, 2.0);
+  const struct {
+    const char* name;
+    XG_Xform m;
+    Shape shape;
+  } steps[] = {
+      {"identity", XG_Xform(), Shape::kIdentity},
+      {"identity with negative zeros",
+       Rows({{1, -0.0, -0.0, -0.0}, {-0.0, 1, 0, -0.0}, {0, -0.0, 1, 0}, {-0.0, -0.0, 0, 1}}),
+       Shape::kIdentity},
+      {"a move", Rows({{1, 0, 0, 0.1}, {0, 1, 0, 0}, {0, 0, 1, -5}, {0, 0, 0, 1}}),
+       Shape::kTranslation},
+      {"a move along one axis, a negative zero beside",
+       Rows({{1, 0, 0, -0.0}, {0, 1, 0, 3e-310}, {0, 0, 1, 0}, {0, 0, 0, 1}}),
+       Shape::kTranslation},
+      {"a huge move", Rows({{1, 0, 0, 1e308}, {0, 1, 0, -1e308}, {0, 0, 1, 1}, {0, 0, 0, 1}}),
+       Shape::kTranslation},
+      {"a turn", turn, Shape::kAny},
+      {"a flattening", flat, Shape::kAny},
+      {"a projection", Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0.5, 1}}),
+       Shape::kAny},
+  };
+  const struct {
+    const char* name;
+    XG_Xform x;
+  } inputs[] = {
+      {"identity", XG_Xform()},
+      {"negative zeros and tiny numbers",
+       Rows({{-0.0, 2.5, -kTiny, 7}, {kTiny, -0.0, -1, -0.0}, {3, -0.0, 0, -2e-300}, {0, 0, 0, 1}})},
+      {"huge numbers", Rows({{1e308, -1e308, 1, 0}, {0, 1, 0, 1e308}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
+      {"a bottom row of its own",
+       Rows({{1, 2, 3, 4}, {-0.0, 1, 0, -3}, {0, 0, 1, 0}, {-0.0, 0.25, -0.0, 2}})},
+      {"infinite", Rows({{1, 0, 0, kInf}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
+      {"not a number", Rows({{1, 0, 0, 0}, {0, nan, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(step.shape, CMarloIKPoseRecord::ShapeOf(step.m));
+    for (const auto& input : inputs) {
+      SCOPED_TRACE(input.name);
+      const XG_Xform expected = step.m * input.x;
+      XG_Xform actual = input.x;
+      CMarloIKPoseRecord::Multiply(step.m, step.shape, actual);
+      if (IsFiniteXform(expected)) {
+        EXPECT_TRUE(SameBits(expected, actual));
+      } else {
+        EXPECT_FALSE(IsFiniteXform(actual));
+        // Through every step after, in both products.
+        XG_Xform expectedAfter = expected;
+        for (const auto& after : steps) {
+          expectedAfter = after.m * expectedAfter;
+          CMarloIKPoseRecord::Multiply(after.m, after.shape, actual);
+        }
+        EXPECT_FALSE(IsFiniteXform(expectedAfter));
+        EXPECT_FALSE(IsFiniteXform(actual));
+      }
     }
   }
 }

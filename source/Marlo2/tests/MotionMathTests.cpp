@@ -322,23 +322,35 @@ TEST_F(MotionMathWithHost, ClosestPointOnObjectByGeometry) {
     const char* name;
     const COrvexObject* object;
     XG_3dPoint p, expected;
+    // Answered whatever the point.
+    bool boxCentre;
   } cases[] = {
       {"surface", m_host.Doc().AddObject(new XG_NurbsSurface(Square())), XG_3dPoint(2, 3, 4),
-       XG_3dPoint(2, 3, 0)},
+       XG_3dPoint(2, 3, 0), false},
       {"curve", m_host.AddCurve(XG_3dPoint(0, 0, 0), XG_3dPoint(10, 0, 0)), XG_3dPoint(4, 3, 0),
-       XG_3dPoint(4, 0, 0)},
-      {"point cloud", m_host.Doc().AddObject(cloud), XG_3dPoint(0, 0, 0), XG_3dPoint(1, 0, 0)},
-      {"brep", m_host.Doc().AddObject(brep), XG_3dPoint(2, 3, -4), XG_3dPoint(2, 3, 0)},
+       XG_3dPoint(4, 0, 0), false},
+      {"point cloud", m_host.Doc().AddObject(cloud), XG_3dPoint(0, 0, 0), XG_3dPoint(1, 0, 0),
+       false},
+      {"brep", m_host.Doc().AddObject(brep), XG_3dPoint(2, 3, -4), XG_3dPoint(2, 3, 0), false},
       {"mesh", m_host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(2, 2, 2)), XG_3dPoint(1, 1, 5),
-       XG_3dPoint(1, 1, 2)},
+       XG_3dPoint(1, 1, 2), false},
       // A point has no closest-point rule: the centre of its box.
-      {"point", m_host.AddPoint(XG_3dPoint(7, 8, 9)), XG_3dPoint(0, 0, 0), XG_3dPoint(7, 8, 9)},
+      {"point", m_host.AddPoint(XG_3dPoint(7, 8, 9)), XG_3dPoint(0, 0, 0), XG_3dPoint(7, 8, 9),
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(nullptr, c.object);
     ASSERT_TRUE(ClosestPointOnObject(c.object, c.p, closest));
     ExpectNear(c.expected, closest, 1e-6);
+    EXPECT_EQ(c.boxCentre, ClosestPointIsBoxCentre(*c.object));
+    if (c.boxCentre) {
+      XG_3dPoint elsewhere;
+      ASSERT_TRUE(ClosestPointOnObject(c.object, XG_3dPoint(-40, 3, 1e6), elsewhere));
+      EXPECT_EQ(closest.x, elsewhere.x);
+      EXPECT_EQ(closest.y, elsewhere.y);
+      EXPECT_EQ(closest.z, elsewhere.z);
+    }
   }
 }
 
