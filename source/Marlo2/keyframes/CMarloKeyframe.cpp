@@ -1,5 +1,6 @@
 #include "keyframes/CMarloKeyframe.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
@@ -193,6 +194,27 @@ CMarloKeyframeParameter* CMarloKeyframe::ParameterToRead(
 bool CMarloKeyframe::Holds(const GUID& id) const {
   const CQvVukVariant key(id);
   return FindChildRecord(key, 0) != nullptr || FindChildRecord(key, 1) != nullptr;
+}
+
+void CMarloKeyframe::AddHeldIds(std::vector<GUID>& ids) const {
+  // Keys mostly hold the same parameters in the same order: each id is first
+  // compared with the one after the id met last.
+  std::size_t next = 0;
+  for (int list = 0; list < 2; ++list) {
+    for (int index = 0; index < ChildCount(list); ++index) {
+      const ChildRecord* record = ChildRecordAt(index, list);
+      // Holds asks with a plain id, which only a record kept as one equals.
+      if (record == nullptr || !record->id.IsUuid()) continue;
+      const GUID& id = record->id.Uuid();
+      if (next < ids.size() && ids[next] == id) {
+        ++next;
+        continue;
+      }
+      const auto found = std::find(ids.begin(), ids.end(), id);
+      next = static_cast<std::size_t>(found - ids.begin()) + 1;
+      if (found == ids.end()) ids.push_back(id);
+    }
+  }
 }
 
 Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID& propertyId) {

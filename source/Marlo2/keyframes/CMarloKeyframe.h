@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 // The handle of one "keyframe" element. The keyframe list makes it on first
 // access and owns it; it owns the handles of its parameters (list 0, by
@@ -46,6 +47,8 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   // parameter of the record (Parameter or ConstraintParameter would answer
   // one), without making a handle.
   bool Holds(const GUID& id) const;
+  // Adds to ids each id Holds answers true for that they lack.
+  void AddHeldIds(std::vector<GUID>& ids) const;
   Marlo2SDK::IMarloKeyframeParameter* AddParameter(const GUID& propertyId) override;
   bool DeleteParameter(const GUID& propertyId) override;
   void ResetParameterEnumerator() override;

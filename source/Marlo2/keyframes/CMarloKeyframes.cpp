@@ -309,6 +309,19 @@ int CMarloKeyframes::KeyframeCount(const GUID& id) {
   return count;
 }
 
+bool CMarloKeyframes::HeldIds(std::vector<GUID>& ids) {
+  ids.clear();
+  // The keyframes KeyframeCount looks at, in its order.
+  for (int index = 0; index < ChildCount(0); ++index) {
+    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
+    if (keyframe == nullptr) continue;
+    const auto* own = dynamic_cast<const CMarloKeyframe*>(keyframe);
+    if (own == nullptr) return false;
+    own->AddHeldIds(ids);
+  }
+  return true;
+}
+
 int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) {
   for (int index = 0; index < ChildCount(0); ++index) {
     const int tick = ChildRecordAt(index, 0)->id.AsInteger();

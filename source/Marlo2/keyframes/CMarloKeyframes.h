@@ -41,6 +41,11 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   bool CopyKeyframe(int fromTick, int toTick) override;
   bool MergeKeyframe(int fromTick, int intoTick) override;
   int KeyframeCount(const GUID& id) override;
+  // Every id other than nil that KeyframeCount counts at least one keyframe
+  // for (the properties and constraint records the keyframes hold), once
+  // each, read in one walk over the keyframes; false when a keyframe is not
+  // of this list's own kind and could not be read so.
+  bool HeldIds(std::vector<GUID>& ids);
   int KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) override;
   int KeyframeList(const GUID& id, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                    bool sort) override;

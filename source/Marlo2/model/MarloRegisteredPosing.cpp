@@ -3,6 +3,7 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@
 #include "IMarloProperties.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/CMarloUserDataXmlImpl.h"
+#include "keyframes/CMarloKeyframes.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ bool CMarloRegisteredKeyCheck::MayBeAnimated(const GUID& propertyId) {
   ++g_keyCheckReads;
   Marlo2SDK::IMarloKeyframes* keyframes = m_entity.Keyframes();
   Marlo2SDK::IMarloExpressions* expressions = m_entity.Expressions();
-  const bool animated = (keyframes != nullptr && keyframes->KeyframeCount(propertyId) > 0) ||
+  const bool animated = (keyframes != nullptr && KeyframesHold(*keyframes, propertyId)) ||
                         (expressions != nullptr && expressions->Expression(propertyId) != nullptr);
   // Reading makes bindings, which must leave the elements as they were; an
   // answer read from elements that moved on is not kept.
@@ -112,6 +114,24 @@ bool CMarloRegisteredKeyCheck::MayBeAnimated(const GUID& propertyId) {
     m_answers = nullptr;
   }
   return animated;
+}
+
+bool CMarloRegisteredKeyCheck::KeyframesHold(Marlo2SDK::IMarloKeyframes& keyframes,
+                                             const GUID& propertyId) {
+  auto* own = dynamic_cast<CMarloKeyframes*>(&keyframes);
+  const CZVK_XMLNode* node = OwnNode(&keyframes);
+  if (own == nullptr || node == nullptr || propertyId == GUID()) {
+    return keyframes.KeyframeCount(propertyId) > 0;
+  }
+  if (node != m_heldFrom || node->Generation() != m_heldGeneration) {
+    m_heldFrom = nullptr;
+    if (!own->HeldIds(m_held)) return keyframes.KeyframeCount(propertyId) > 0;
+    // Taken after the walk, which makes bindings: a walk that changed the
+    // element is read again by the next answer.
+    m_heldFrom = OwnNode(&keyframes);
+    m_heldGeneration = m_heldFrom != nullptr ? m_heldFrom->Generation() : 0;
+  }
+  return std::find(m_held.begin(), m_held.end(), propertyId) != m_held.end();
 }
 
 bool RegisteredKeyCheckSwitchedOn() { return g_keyCheckOn; }

@@ -18,6 +18,7 @@ class CZVK_XMLNode;
 
 namespace Marlo2SDK {
 class CMarloEntity;
+class IMarloKeyframes;
 }
 
 // The kit's category of the things of an entity kind (CMarloEntity's kinds;
@@ -47,6 +48,11 @@ void MarloPoseThingOfProperties(Marlo2SDK::CMarloEntity& entity, DWORD category,
 // Which properties an entity's animation can give a value at all: those a
 // keyframe holds or an expression is set for. For any other, the entity's
 // value is nothing at every tick, so posing asks nothing of it.
+//
+// The first answer read for an entity reads which properties its keyframes
+// hold, all of them in one walk over the keys, and the answers after it in
+// the same check take theirs from that while the keyframes' element shows
+// the same generation.
 //
 // The answers are kept per entity with the elements they were read from:
 // the keyframes' and the expressions' own nodes (address and generation,
@@ -80,9 +86,17 @@ class CMarloRegisteredKeyCheck {
   };
 
  private:
+  // Whether a keyframe holds the property, from the ids read in one walk.
+  bool KeyframesHold(Marlo2SDK::IMarloKeyframes& keyframes, const GUID& propertyId);
+
   Marlo2SDK::CMarloEntity& m_entity;
   // Null when nothing is kept for the entity.
   Answers* m_answers = nullptr;
+  // The ids the keyframes hold, and the element (compared, never read
+  // through) and generation they were read at; null when not read.
+  std::vector<GUID> m_held;
+  const CZVK_XMLNode* m_heldFrom = nullptr;
+  std::uint64_t m_heldGeneration = 0;
 };
 
 // Whether the check keeps its answers (on unless switched off, as the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "ZVKRegistryKey.h"
@@ -22,11 +23,11 @@ bool g_stepCacheOn = true;
 // The index keeps at most half its slots taken.
 constexpr std::size_t kFirstSlots = 1024;
 
-bool SameKey(const CMarloXformCacheKey& a, const CMarloXformCacheKey& b) {
-  return a.crc == b.crc && std::memcmp(a.bytes, b.bytes, CMarloXformCacheKey::kBytes) == 0;
-}
-
 }  // namespace
+
+CMarloXformCache::CMarloXformCache(int mostEntries) : m_mostEntries(mostEntries) {
+  std::fill(std::begin(m_firstBuckets), std::end(m_firstBuckets), kNone);
+}
 
 CMarloXformCache::~CMarloXformCache() { Release(); }
 
@@ -37,34 +38,49 @@ DWORD CMarloXformCache::BucketHash(DWORD crc) {
   return (crc & 0xFFFF0000u) | (XG_CRC16(0, sizeof bytes, bytes) & 0xFFFFu);
 }
 
-CMarloXformCache::Node*& CMarloXformCache::BucketHead(DWORD crc) const {
+CMarloXformCache::Index& CMarloXformCache::BucketHead(DWORD crc) const {
   return m_buckets[BucketHash(crc) & static_cast<DWORD>(m_bucketCount - 1)];
 }
 
-bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const {
-  for (const Node* node = BucketHead(key.crc); node != nullptr; node = node->next) {
-    if (SameKey(node->key, key)) {
-      std::memcpy(xform.m_xform, node->xform, sizeof node->xform);
-      return true;
+CMarloXformCache::Index CMarloXformCache::Find(const CMarloXformCacheKey& key) const {
+  for (Index index = BucketHead(key.crc); index != kNone;) {
+    const Link& link = LinkAt(index);
+    // The entry's bytes are read only when the checksums agree.
+    if (link.crc == key.crc &&
+        std::memcmp(EntryAt(index).key, key.bytes, CMarloXformCacheKey::kBytes) == 0) {
+      return index;
     }
+    index = link.next;
   }
-  return false;
+  return kNone;
+}
+
+bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const {
+  const Index index = Find(key);
+  if (index == kNone) return false;
+  std::memcpy(xform.m_xform, EntryAt(index).xform, sizeof xform.m_xform);
+  return true;
 }
 
 void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xform) {
-  for (Node* node = BucketHead(key.crc); node != nullptr; node = node->next) {
-    if (SameKey(node->key, key)) {
-      std::memcpy(node->xform, xform.m_xform, sizeof node->xform);
-      return;
-    }
+  if (const Index found = Find(key); found != kNone) {
+    std::memcpy(EntryAt(found).xform, xform.m_xform, sizeof xform.m_xform);
+    return;
   }
   if (m_mostEntries > 0 && m_count >= m_mostEntries) Clear();
-  Node* node = TakeNode();
-  node->key = key;
-  std::memcpy(node->xform, xform.m_xform, sizeof node->xform);
-  Node*& head = BucketHead(key.crc);
-  node->next = head;
-  head = node;
+  const auto index = static_cast<Index>(m_count);
+  if (index / kNodesPerPage == m_pages.size()) {
+    // Uninitialised: each entry is written whole when it is taken.
+    m_pages.push_back(static_cast<Page*>(::operator new(sizeof(Page))));
+  }
+  Entry& entry = EntryAt(index);
+  std::memcpy(entry.key, key.bytes, CMarloXformCacheKey::kBytes);
+  std::memcpy(entry.xform, xform.m_xform, sizeof entry.xform);
+  Link& link = LinkAt(index);
+  link.crc = key.crc;
+  Index& head = BucketHead(key.crc);
+  link.next = head;
+  head = index;
   ++m_count;
   if (m_count > m_bucketCount && m_bucketCount < kMostBuckets) Grow();
 }
@@ -73,61 +89,37 @@ void CMarloXformCache::Grow() {
   const int count = 2 * m_bucketCount;
   const int shift = std::countr_zero(static_cast<unsigned int>(count));
   if (shift > kMostShift) return;
-  Node**& table = m_tables[shift];
-  if (table == nullptr) table = new (std::nothrow) Node*[count];
+  Index*& table = m_tables[shift];
+  if (table == nullptr) table = new (std::nothrow) Index[count];
   if (table == nullptr) return;
-  Node** buckets = table;
-  std::fill(buckets, buckets + count, nullptr);
+  std::fill(table, table + count, kNone);
   const DWORD mask = static_cast<DWORD>(count - 1);
-  for (int b = 0; b < m_bucketCount; ++b) {
-    for (Node* node = m_buckets[b]; node != nullptr;) {
-      Node* next = node->next;
-      Node*& head = buckets[BucketHash(node->key.crc) & mask];
-      node->next = head;
-      head = node;
-      node = next;
-    }
+  // Only the links move: each entry is pushed onto its new bucket.
+  for (Index index = 0; index < static_cast<Index>(m_count); ++index) {
+    Link& link = LinkAt(index);
+    Index& head = table[BucketHash(link.crc) & mask];
+    link.next = head;
+    head = index;
   }
-  m_buckets = buckets;
+  m_buckets = table;
   m_bucketCount = count;
-}
-
-CMarloXformCache::Node* CMarloXformCache::TakeNode() {
-  if (m_taken == kNodesPerPage) {
-    Page* next = m_page != nullptr ? m_page->next : m_firstPage;
-    if (next == nullptr) {
-      // Uninitialised nodes: each is written whole when it is taken.
-      next = static_cast<Page*>(::operator new(sizeof(Page)));
-      next->next = nullptr;
-      (m_page != nullptr ? m_page->next : m_firstPage) = next;
-      ++m_pageCount;
-    }
-    m_page = next;
-    m_taken = 0;
-  }
-  return &m_page->nodes[m_taken++];
 }
 
 void CMarloXformCache::Clear() {
   // Every uncached evaluation clears: an empty cache costs nothing.
   if (m_count == 0) return;
-  m_page = nullptr;
-  m_taken = kNodesPerPage;
   m_buckets = m_firstBuckets;
   m_bucketCount = kFirstBucketCount;
-  std::memset(m_firstBuckets, 0, sizeof m_firstBuckets);
+  std::fill(std::begin(m_firstBuckets), std::end(m_firstBuckets), kNone);
   m_count = 0;
 }
 
 void CMarloXformCache::Release() {
   Clear();
-  while (m_firstPage != nullptr) {
-    Page* next = m_firstPage->next;
-    ::operator delete(m_firstPage);
-    m_firstPage = next;
-  }
-  m_pageCount = 0;
-  for (Node**& table : m_tables) {
+  for (Page* page : m_pages) ::operator delete(page);
+  m_pages.clear();
+  m_pages.shrink_to_fit();
+  for (Index*& table : m_tables) {
     delete[] table;
     table = nullptr;
   }

@@ -8,12 +8,16 @@
 // the whole key, so two evaluations whose checksums collide never share an
 // entry. The table starts with 256 buckets and doubles them whenever it
 // holds more entries than buckets, so that a lookup stays one short chain
-// however many objects a scene poses at however many ticks. Entries are never invalidated one by one: the cache goes stale with
+// however many objects a scene poses at however many ticks. The chains run
+// through a compact list of each entry's checksum and successor, apart from
+// the entries' keys and transforms: a lookup that finds nothing (every
+// evaluation at a tick not seen before) reads no entry, and doubling the
+// buckets moves no entry. Entries are never invalidated one by one: the cache goes stale with
 // any change of animation data, host geometry or document, and ClearTransform-
 // Cache empties it (new and opened documents, entity watcher changes, commits
 // of solid entities, every evaluation made without the cache).
 //
-// Emptying keeps the storage: the pages of nodes and the bucket tables are
+// Emptying keeps the storage: the pages of entries and the bucket tables are
 // filled again from the start, so that a cache emptied and refilled every
 // refresh takes no memory from the system after its first fill. The
 // process's cache holds at most kProcessMostEntries entries: playback and
@@ -49,7 +53,7 @@ class CMarloXformCache {
 
   // mostEntries: how many entries the cache holds before a new one empties
   // it first; 0 for no limit.
-  explicit CMarloXformCache(int mostEntries = 0) : m_mostEntries(mostEntries) {}
+  explicit CMarloXformCache(int mostEntries = 0);
   virtual ~CMarloXformCache();
   CMarloXformCache(const CMarloXformCache&) = delete;
   CMarloXformCache& operator=(const CMarloXformCache&) = delete;
@@ -57,9 +61,9 @@ class CMarloXformCache {
   // The stored transform of the key; false (xform untouched) when absent.
   [[nodiscard]] bool Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const;
   // Adds the entry, or replaces the transform of an equal key. Filling takes
-  // one page of kNodesPerPage nodes at a time, from the pages kept or else
+  // one page of kNodesPerPage entries at a time, from the pages kept or else
   // from the heap; a new entry beyond one per bucket doubles the buckets
-  // (the nodes stay where they are). When the larger table cannot be had,
+  // (the entries stay where they are). When the larger table cannot be had,
   // the cache goes on with the buckets it has. A new entry that would pass
   // the most entries empties the cache first.
   void Store(const CMarloXformCacheKey& key, const XG_Xform& xform);
@@ -68,8 +72,8 @@ class CMarloXformCache {
   void Clear();
   // Clear, and gives the kept storage back to the heap.
   void Release();
-  // Pages of nodes the cache has, in use or kept.
-  int PageCount() const { return m_pageCount; }
+  // Pages of entries the cache has, in use or kept.
+  int PageCount() const { return static_cast<int>(m_pages.size()); }
   int Count() const { return m_count; }
   int BucketCount() const { return m_bucketCount; }
   // What picks a checksum's bucket, masked by the bucket count less 1: the
@@ -81,39 +85,49 @@ class CMarloXformCache {
   static CMarloXformCache& Process();
 
  private:
-  struct Node {
-    Node* next;
-    CMarloXformCacheKey key;
+  // Entries are numbered in the order they were taken; kNone ends a chain.
+  using Index = std::uint32_t;
+  static constexpr Index kNone = 0xFFFFFFFFu;
+  struct Link {
+    DWORD crc;
+    Index next;
+  };
+  struct Entry {
+    unsigned char key[CMarloXformCacheKey::kBytes];
     double xform[4][4];
   };
   struct Page {
-    Page* next;
-    Node nodes[kNodesPerPage];
+    Link links[kNodesPerPage];
+    Entry entries[kNodesPerPage];
   };
   // Tables of 2^(kFirstShift + 1) buckets and more, by their shift.
   static constexpr int kFirstShift = 8;
   static constexpr int kMostShift = 24;
   static_assert(kFirstBucketCount == 1 << kFirstShift && kMostBuckets == 1 << kMostShift);
 
-  Node* TakeNode();
-  Node*& BucketHead(DWORD crc) const;
-  // Spreads the nodes over twice the buckets; nothing when that many cannot
-  // be had.
+  Link& LinkAt(Index index) const {
+    return m_pages[index / kNodesPerPage]->links[index % kNodesPerPage];
+  }
+  Entry& EntryAt(Index index) const {
+    return m_pages[index / kNodesPerPage]->entries[index % kNodesPerPage];
+  }
+  Index& BucketHead(DWORD crc) const;
+  // The entry of the key; kNone when absent.
+  Index Find(const CMarloXformCacheKey& key) const;
+  // Spreads the entries over twice the buckets; nothing when that many
+  // cannot be had.
   void Grow();
 
   const int m_mostEntries;
   // The first buckets live in the object; larger tables on the heap, one
   // per size, kept once made.
-  Node* m_firstBuckets[kFirstBucketCount] = {};
-  Node** m_tables[kMostShift + 1] = {};
-  Node** m_buckets = m_firstBuckets;
+  Index m_firstBuckets[kFirstBucketCount];
+  Index* m_tables[kMostShift + 1] = {};
+  Index* m_buckets = m_firstBuckets;
   int m_bucketCount = kFirstBucketCount;
-  // Every page in the order they were made; nodes are taken from m_page on,
-  // m_taken of them from m_page so far.
-  Page* m_firstPage = nullptr;
-  Page* m_page = nullptr;
-  int m_taken = kNodesPerPage;
-  int m_pageCount = 0;
+  // Every page in the order they were made; entry i lives in page
+  // i / kNodesPerPage, and the first m_count entries are in use.
+  std::vector<Page*> m_pages;
   int m_count = 0;
 };
 

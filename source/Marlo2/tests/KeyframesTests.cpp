@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -434,6 +435,49 @@ TEST_F(KeyframesTest, CountsAndTicksSelectKeyframesByPropertyOrConstraint) {
     EXPECT_EQ(count, List().KeyframeList(c.id, keyframes, true));
     for (int index = 0; index < keyframes.Count(); ++index)
       EXPECT_EQ(c.sortedTicks[index], keyframes[index]->Tick());
+  }
+  // Read in one walk, the held ids are those counted above, once each.
+  std::vector<GUID> held = {Ids::ScaleX};
+  ASSERT_TRUE(List().HeldIds(held));
+  EXPECT_EQ((std::vector<GUID>{Ids::RotationX, kConstraint}), held);
+}
+
+// Held ids are those KeyframeCount counts: of the first element of a tick
+// only, and of a parameter whose type reads as an id; a deleted parameter is
+// held no more.
+TEST_F(KeyframesTest, HeldIdsAreWhatTheCountsCount) {
+  Load(
+      L"<animation><keyframes>"
+      L"<keyframe tick=\"int:5\">"
+      L"<parameter type=\"uuid:560F814E-9EBC-4195-8FB1-FED9E94875AD\"/></keyframe>"
+      L"<keyframe tick=\"int:5\">"
+      L"<parameter type=\"uuid:12345678-0000-0000-0000-00000000ABCD\"/></keyframe>"
+      L"<keyframe tick=\"int:9\"><parameter type=\"string:not an id\"/>"
+      L"<parameter type=\"uuid:0031BA13-E9C3-40AA-9D96-B81622235328\"/></keyframe>"
+      L"</keyframes></animation>");
+  const GUID first = {0x560F814E, 0x9EBC, 0x4195, {0x8F, 0xB1, 0xFE, 0xD9, 0xE9, 0x48, 0x75, 0xAD}};
+  const GUID shadowed = {0x12345678, 0, 0, {0, 0, 0, 0, 0, 0, 0xAB, 0xCD}};
+  const GUID later = {0x0031BA13, 0xE9C3, 0x40AA, {0x9D, 0x96, 0xB8, 0x16, 0x22, 0x23, 0x53, 0x28}};
+  auto heldAgree = [&] {
+    std::vector<GUID> held;
+    ASSERT_TRUE(List().HeldIds(held));
+    for (const GUID& id : {first, shadowed, later, Ids::RotationY}) {
+      const bool counted = List().KeyframeCount(id) > 0;
+      EXPECT_EQ(counted, std::find(held.begin(), held.end(), id) != held.end());
+    }
+    for (const GUID& id : held) EXPECT_GT(List().KeyframeCount(id), 0);
+  };
+  {
+    SCOPED_TRACE("as loaded");
+    ASSERT_GT(List().KeyframeCount(first), 0);
+    ASSERT_EQ(0, List().KeyframeCount(shadowed));
+    heldAgree();
+  }
+  {
+    SCOPED_TRACE("a parameter deleted");
+    ASSERT_TRUE(List().Keyframe(9)->DeleteParameter(later));
+    ASSERT_EQ(0, List().KeyframeCount(later));
+    heldAgree();
   }
 }
 

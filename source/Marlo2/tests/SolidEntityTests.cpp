@@ -561,6 +561,23 @@ TEST_F(SolidPosingTest, PropertiesNobodyKeyedAreAskedOnceAndPosedAlikeWithAndWit
   EXPECT_EQ(without.reads.front(), without.reads.back());
 }
 
+// A check answers each property from the keys as they stand when it is
+// asked: a key added after its first answers is seen by the next one.
+TEST_F(SolidPosingTest, ACheckSeesAKeyAddedBetweenItsAnswers) {
+  const COrvexObject& box = Box();
+  CMarloObject handle(&box);
+  handle.Animate();
+  handle.SetParameter(kObjectProperty, 0, CQvVukVariant(0.0), false);
+  handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(5.0), false);
+  CMarloRegisteredKeyCheck check(handle);
+  EXPECT_TRUE(check.MayBeAnimated(kObjectProperty));
+  EXPECT_TRUE(check.MayBeAnimated(Ids::TranslationX));
+  EXPECT_FALSE(check.MayBeAnimated(kMissing));
+  handle.SetParameter(kNotApplicable, 5, CQvVukVariant(1.0), false);
+  EXPECT_TRUE(check.MayBeAnimated(kNotApplicable));
+  EXPECT_TRUE(CMarloRegisteredKeyCheck(handle).MayBeAnimated(kNotApplicable));
+}
+
 // The render kit's own properties are the host's state: posing them at a tick
 // changes the light in the light table and the material the object points at,
 // and the entities keep their animation through the host's changes.

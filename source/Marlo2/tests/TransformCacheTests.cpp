@@ -178,6 +178,50 @@ TEST(CMarloXformCache, KeysWhoseChecksumsCollideKeepTheirOwnTransforms) {
   EXPECT_FALSE(cache.Lookup(KeyOf(0xDEADBEEE, 1), found));
 }
 
+// Many keys on few checksums: each chain holds entries from several pages,
+// and doubling the buckets moves them all; every key keeps its own
+// transform, and a key never stored is found under no checksum.
+TEST(CMarloXformCache, CollidingKeysStayApartAcrossPagesAndDoubling) {
+  CMarloXformCache cache;
+  constexpr DWORD kChecksums[] = {0xDEADBEEF, 0x00000000, 0xFFFFFFFF, 0x12345678};
+  constexpr int kEntries = 2 * CMarloXformCache::kNodesPerPage + 300;
+  auto keyOf = [&](int i) {
+    CMarloXformCacheKey key = KeyOf(kChecksums[i % 4], 0);
+    std::memcpy(key.bytes + 60, &i, sizeof i);
+    return key;
+  };
+  for (int i = 0; i < kEntries; ++i) cache.Store(keyOf(i), Tr(i, -i, 0));
+  ASSERT_EQ(kEntries, cache.Count());
+  ASSERT_GT(cache.BucketCount(), CMarloXformCache::kFirstBucketCount);
+  int wrong = 0;
+  for (int i = 0; i < kEntries; ++i) {
+    XG_Xform found;
+    if (!cache.Lookup(keyOf(i), found) || found[0][3] != i || found[1][3] != -i) ++wrong;
+  }
+  EXPECT_EQ(0, wrong);
+  for (int absent : {kEntries, kEntries + 1, -1}) {
+    XG_Xform found = Tr(9, 9, 9);
+    EXPECT_FALSE(cache.Lookup(keyOf(absent), found)) << absent;
+    EXPECT_TRUE(XformsNear(Tr(9, 9, 9), found, 0.0));
+  }
+  // Replacing one in the middle of a long chain touches no other.
+  cache.Store(keyOf(1001), Tr(0, 0, 7));
+  EXPECT_EQ(kEntries, cache.Count());
+  XG_Xform found;
+  ASSERT_TRUE(cache.Lookup(keyOf(1001), found));
+  EXPECT_EQ(7, found[2][3]);
+  ASSERT_TRUE(cache.Lookup(keyOf(1005), found));
+  EXPECT_EQ(1005, found[0][3]);
+  // Emptied, refilled with half of them: the other half is gone.
+  cache.Clear();
+  for (int i = 0; i < kEntries; i += 2) cache.Store(keyOf(i), Tr(i, 0, 0));
+  wrong = 0;
+  for (int i = 0; i < kEntries; ++i) {
+    if (cache.Lookup(keyOf(i), found) != (i % 2 == 0)) ++wrong;
+  }
+  EXPECT_EQ(0, wrong);
+}
+
 TEST(CMarloXformCache, StoringAKeyAgainReplacesItsTransform) {
   CMarloXformCache cache;
   const CMarloXformCacheKey key = KeyOf(42, 3);

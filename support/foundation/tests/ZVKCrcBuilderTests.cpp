@@ -22,6 +22,17 @@ TEST(ZVKCrc32, StandardCheckValueAndZlib) {
               crc32(crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(size)))
         << size;
   }
+  // Every start within a word and every length around the eight bytes
+  // folded at once, the 128 bytes of a cache key among them.
+  std::vector<Bytef> bytes(160);
+  for (auto& b : bytes) b = static_cast<Bytef>(random());
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t size : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 127u, 128u, 129u, 151u}) {
+      EXPECT_EQ(ZVKCrc32(bytes.data() + start, size),
+                crc32(crc32(0, nullptr, 0), bytes.data() + start, static_cast<uInt>(size)))
+          << start << " " << size;
+    }
+  }
 }
 
 TEST(ZVKCrcBuilder, CollectsBytesAndUtf16Text) {
