@@ -133,16 +133,36 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
     return SearchSegmentOf(x);
   }
   int SearchSegmentOf(double x);
+  // The segment the last search found, or the next, when x lies strictly
+  // inside it (the hint then moves there); else -1. Reads only those points.
+  int NearSegmentOf(double x) {
+    const int hint = m_hint;
+    const int n = static_cast<int>(m_xs.size());
+    if (!m_distinctX || hint + 1 >= n) return -1;
+    const double* xs = m_xs.data();
+    if (xs[hint] < x && x < xs[hint + 1]) return hint;
+    if (hint + 2 < n && xs[hint + 1] < x && x < xs[hint + 2]) {
+      m_hint = hint + 1;
+      return hint + 1;
+    }
+    return -1;
+  }
   // Whether the built curve's points and segments are one value everywhere.
   bool PointsAreLevel() const;
   // Evaluate's answer for x (a number) on the built curve.
   double BuiltValueAt(double x) {
     if (m_level) return m_ys[0];
     const int n = static_cast<int>(m_xs.size());
-    if (x <= m_xs[0]) return m_ys[0];
-    if (x >= m_xs[n - 1]) return m_ys[n - 1];
-    const int lo = SegmentOf(x);
-    if (lo < 0) return m_ys[-1 - lo];
+    // An x strictly inside the segment the last search found, or the next,
+    // lies strictly between the end points too: their x, which lie elsewhere
+    // in memory, are read only for an x beyond those two.
+    int lo = NearSegmentOf(x);
+    if (lo < 0) {
+      if (x <= m_xs[0]) return m_ys[0];
+      if (x >= m_xs[n - 1]) return m_ys[n - 1];
+      lo = SegmentOf(x);
+      if (lo < 0) return m_ys[-1 - lo];
+    }
     if (lo >= static_cast<int>(m_spans.size())) return m_ys[lo];
     // Find t with x(t) = x, then y(t).
     const Span& span = m_spans[lo];

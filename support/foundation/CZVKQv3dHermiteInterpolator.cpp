@@ -74,6 +74,10 @@ double CZVKQv3dHermiteInterpolator::LengthAt(double u) {
 
 XG_3dPoint CZVKQv3dHermiteInterpolator::PointAtLength(double s) {
   PrepareForQuery();
+  double before = 0.0;
+  if (const int index = m_segments.HintedSegmentAtLength(s, &before); index >= 0) {
+    return m_segments[index].PointAtLength(s - before);
+  }
   const int n = m_segments.Count();
   const int pointCount = m_points.Count();
   if (s <= 0.0) {
@@ -84,7 +88,6 @@ XG_3dPoint CZVKQv3dHermiteInterpolator::PointAtLength(double s) {
     if (n > 0) return m_segments[n - 1].PointAt(1.0);
     return pointCount > 0 ? m_points[pointCount - 1]->m_position : XG_3dPoint::Origin;
   }
-  double before = 0.0;
   const int index = m_segments.SegmentAtLength(s, &before);
   if (index < 0) return m_segments[n - 1].PointAt(1.0);
   return m_segments[index].PointAtLength(s - before);

@@ -180,14 +180,25 @@ void InsertionSort(double* values, int count) {
   }
 }
 
+// Two doubles side by side: the quadrature's nodes come in pairs either side
+// of the middle, and each lane does exactly what the one-at-a-time arithmetic
+// does, so the sums are the same to the bit.
+using DoublePair = double __attribute__((vector_size(16)));
+
+// The speed (the length of the derivative) at the two parameters.
 template <int N>
-double Speed(const double (&cubic)[N][4], double t) {
-  double sum = 0.0;
+DoublePair SpeedPair(const double (&cubic)[N][4], DoublePair t) {
+  DoublePair sum = {0.0, 0.0};
   for (int k = 0; k < N; ++k) {
-    const double d = CubicSlope(cubic[k], t);
+    // CubicSlope, lane by lane.
+    const DoublePair d = (3.0 * cubic[k][0] * t + 2.0 * cubic[k][1]) * t + cubic[k][2];
     sum += d * d;
   }
-  return std::sqrt(sum);
+#if defined(__SSE2__)
+  return __builtin_ia32_sqrtpd(sum);
+#else
+  return DoublePair{std::sqrt(sum[0]), std::sqrt(sum[1])};
+#endif
 }
 
 // Six-point Gauss-Legendre quadrature of the speed over [a, b].
@@ -198,7 +209,9 @@ double IntegrateSpeed(const double (&cubic)[N][4], double a, double b) {
   const double h = (a + b) / 2.0, w = (b - a) / 2.0;
   double sum = 0.0;
   for (int i = 0; i < 3; ++i) {
-    sum += kWeights[i] * (Speed<N>(cubic, h + kNodes[i] * w) + Speed<N>(cubic, h - kNodes[i] * w));
+    const double offset = kNodes[i] * w;
+    const DoublePair speeds = SpeedPair<N>(cubic, DoublePair{h + offset, h - offset});
+    sum += kWeights[i] * (speeds[0] + speeds[1]);
   }
   return w * sum;
 }
@@ -517,6 +530,8 @@ void CZVKQvHermiteSegmentChain<N>::FillRunningTotals() {
     total += m_segments[i].LengthUpTo(1.0);
     m_runningTotals.Append(total);
   }
+  // Lengths are sums of square roots: the total is NaN where one of them is.
+  m_totalsOrdered = !std::isnan(total);
 }
 
 template <int N>
@@ -557,6 +572,7 @@ int CZVKQvHermiteSegmentChain<N>::SegmentAtLength(double s, double* lengthBefore
   }
   if (lo >= n) return -1;
   *lengthBefore = m_runningTotals[lo];
+  m_lengthHint = lo;
   return lo;
 }
 

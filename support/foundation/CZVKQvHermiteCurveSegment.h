@@ -218,6 +218,25 @@ class CZVKQvHermiteSegmentChain {
   // The first segment at whose end the running length reaches s, with the
   // length before it; -1 when no segment does.
   int SegmentAtLength(double s, double* lengthBefore);
+  // The segment the last search found, or the next, with the length before
+  // it, when s lies strictly between the running lengths at its ends (the
+  // hint then moves there); else -1. Such an s lies strictly inside
+  // (0, TotalLength()) and SegmentAtLength answers the same segment: a path
+  // walked tick by tick stays in one or moves to the next, and the running
+  // lengths elsewhere (the total included) are not read.
+  int HintedSegmentAtLength(double s, double* lengthBefore) {
+    const int count = m_runningTotals.Count();
+    if (!m_totalsOrdered || count != m_segments.Count() + 1) return -1;
+    for (int index = m_lengthHint; index < m_lengthHint + 2 && index + 1 < count; ++index) {
+      const double before = m_runningTotals[index];
+      if (before < s && s < m_runningTotals[index + 1]) {
+        m_lengthHint = index;
+        *lengthBefore = before;
+        return index;
+      }
+    }
+    return -1;
+  }
 
   void GrowByExtremes(XG_BoundingBox& box) const;
   // Appends each segment's polyline points, skipping a point equal to the last one.
@@ -230,6 +249,10 @@ class CZVKQvHermiteSegmentChain {
   XG_SimpleArray<Segment> m_segments;
   // Count() + 1 entries once filled: the length before segment i, then the total.
   XG_SimpleArray<double> m_runningTotals;
+  // Whether the running totals never fall (no length is NaN), which the
+  // hint relies on; and the segment SegmentAtLength found last.
+  bool m_totalsOrdered = false;
+  int m_lengthHint = 0;
 };
 
 extern template class CZVKQvHermiteSegmentChain<2>;

@@ -407,11 +407,14 @@ int CMarloFlatCurve::SearchSegmentOf(double x) const {
 }
 
 int CMarloFlatCurve::PointAt(double x) const {
-  if (m_count == 0 || !(x >= PointX(0) && x <= PointX(m_count - 1))) return -1;
-  if (x == PointX(m_count - 1)) return m_count - 1;
   // Whole ticks come in tick order too: the search starts where the last
-  // answer's did.
-  const int lo = m_compact ? SegmentOf<kCompactStride>(x) : SegmentOf<1>(x);
+  // answer's did, and the curve's ends are read only when x lies elsewhere.
+  int lo = m_compact ? NearSegmentOf<kCompactStride>(x) : NearSegmentOf<1>(x);
+  if (lo < 0) {
+    if (m_count == 0 || !(x >= PointX(0) && x <= PointX(m_count - 1))) return -1;
+    if (x == PointX(m_count - 1)) return m_count - 1;
+    lo = m_compact ? SearchSegmentOf<kCompactStride>(x) : SearchSegmentOf<1>(x);
+  }
   return PointX(lo) == x ? lo : -1;
 }
 
@@ -421,10 +424,15 @@ double CMarloFlatCurve::ValueAt(double x) {
   if (m_compact) return CompactValueAt(x);
   const double* xs = m_points.data();
   const double* ys = xs + m_count;
-  if (m_level || x <= xs[0]) return ys[0];
-  const int last = m_count - 1;
-  if (x >= xs[last]) return ys[last];
-  const int lo = SegmentOf<1>(x);
+  if (m_level) return ys[0];
+  // The ends are read only when x lies beyond the last answer's segments.
+  int lo = NearSegmentOf<1>(x);
+  if (lo < 0) {
+    if (x <= xs[0]) return ys[0];
+    const int last = m_count - 1;
+    if (x >= xs[last]) return ys[last];
+    lo = SearchSegmentOf<1>(x);
+  }
   m_hint = lo;
   if (xs[lo] == x) return ys[lo];
   const Span& span = m_spans[lo];
@@ -442,10 +450,15 @@ double CMarloFlatCurve::ValueAt(double x) {
 double CMarloFlatCurve::CompactValueAt(double x) {
   constexpr int s = kCompactStride;
   const double* p = m_points.data();
-  const int last = m_count - 1;
-  if (m_level || x <= p[0]) return p[1];
-  if (x >= p[last * s]) return p[last * s + 1];
-  const int lo = SegmentOf<s>(x);
+  if (m_level) return p[1];
+  // The ends are read only when x lies beyond the last answer's segments.
+  int lo = NearSegmentOf<s>(x);
+  if (lo < 0) {
+    const int last = m_count - 1;
+    if (x <= p[0]) return p[1];
+    if (x >= p[last * s]) return p[last * s + 1];
+    lo = SearchSegmentOf<s>(x);
+  }
   m_hint = lo;
   const double* at = p + lo * s;
   if (at[0] == x) return at[1];

@@ -78,19 +78,23 @@ class CMarloFlatCurve {
   // points (x, y) at its ends; its y tangents where it can.
   static bool CompactSegment(const CZVKQv2dHermiteCurveSegment& segment, double x0, double y0,
                              double x1, double y1, double& m0, double& m1);
-  // The segment holding x (xs[0] <= x < the last x) among points kStride
-  // numbers apart: the one the last search found or the next first, as a
-  // timeline walked tick by tick asks.
+  // Among points kStride numbers apart, the segment holding x when it is the
+  // one the last search found or the next, as a timeline walked tick by tick
+  // asks; else -1 (a NaN x included). Reads only those points: the curve's
+  // first and last lie elsewhere in memory, and an x found here lies between
+  // them.
   template <int kStride>
-  int SegmentOf(double x) const {
+  int NearSegmentOf(double x) const {
     const double* p = m_points.data();
     const int hint = m_hint;
+    if (hint + 1 >= m_count) return -1;
     if (p[hint * kStride] <= x && x < p[(hint + 1) * kStride]) return hint;
     if (hint + 2 < m_count && p[(hint + 1) * kStride] <= x && x < p[(hint + 2) * kStride]) {
       return hint + 1;
     }
-    return SearchSegmentOf<kStride>(x);
+    return -1;
   }
+  // The segment holding x, xs[0] <= x < the last x, by halving.
   template <int kStride>
   int SearchSegmentOf(double x) const;
   // ValueAt of a compact curve, for an x that is a number.

@@ -193,11 +193,21 @@ void CMarloStepCache::Store(const CMarloStepKey& key, const CMarloEvaluationStep
   const auto slot = static_cast<std::size_t>(Slot(key));
   int& entry = m_index[slot];
   if (entry >= 0) {
-    m_entries[static_cast<std::size_t>(entry)].steps = steps;
+    CopySteps(steps, m_entries[static_cast<std::size_t>(entry)].steps);
     return;
   }
   entry = static_cast<int>(m_entries.size());
-  m_entries.push_back(Entry{key, steps});
+  m_entries.emplace_back(key, steps);
+}
+
+void CMarloStepCache::CopySteps(const CMarloEvaluationSteps& from, CMarloEvaluationSteps& to) {
+  // Most evaluations have half the room's steps or fewer: the rest is
+  // neither copied nor read.
+  to.count = from.count;
+  std::memcpy(to.matrices, from.matrices, static_cast<std::size_t>(from.count) * sizeof to.matrices[0]);
+  to.parentId = from.parentId;
+  to.entity = from.entity;
+  to.frames = from.frames;
 }
 
 void CMarloStepCache::Reindex(std::size_t slots) {

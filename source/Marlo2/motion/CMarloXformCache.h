@@ -236,9 +236,15 @@ class CMarloStepCache {
 
  private:
   struct Entry {
+    Entry(const CMarloStepKey& key, const CMarloEvaluationSteps& steps) : key(key) {
+      CopySteps(steps, this->steps);
+    }
     CMarloStepKey key;
     CMarloEvaluationSteps steps;
   };
+  // The steps in use and what identifies them; the matrices beyond the
+  // count are left as they are.
+  static void CopySteps(const CMarloEvaluationSteps& from, CMarloEvaluationSteps& to);
   static std::size_t Hash(const CMarloStepKey& key);
   int Slot(const CMarloStepKey& key) const;
   void Reindex(std::size_t slots);

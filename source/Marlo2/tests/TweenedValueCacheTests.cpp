@@ -529,6 +529,14 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
     std::vector<double> ticks;
     const double span = even ? count * spacing + 20.0 : 140.0;
     for (int i = 0; i < 40; ++i) ticks.push_back(keys.Unit() * span - 15.0);
+    // Exactly at the points too, where a walk passes from one segment to the
+    // next, and their neighbouring doubles.
+    if (flattened) {
+      for (int i = 0; i < flat.PointCount(); ++i) {
+        const double x = flat.PointX(i);
+        ticks.insert(ticks.end(), {x, std::nextafter(x, -1e300), std::nextafter(x, 1e300)});
+      }
+    }
     if (keys.Chance(50)) std::sort(ticks.begin(), ticks.end());
     ticks.push_back(std::nan(""));
     for (double tick : ticks) {
@@ -540,8 +548,10 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
       CQvVukVariant value;
       double weighting = 0.0;
       if (!list->TweenedValueAndWeighting(tick, Ids::LensLength, value, weighting)) continue;
-      // At a key its stored value counts rather than the curve.
-      if (tick == std::trunc(tick)) continue;
+      // At a key, and up to 1e-9 above its tick in magnitude, its stored
+      // value counts rather than the curve.
+      const double magnitude = std::fabs(tick);
+      if (magnitude - std::trunc(magnitude) <= 1e-9) continue;
       EXPECT_TRUE(SameBits(whole.value->ValueAt(tick), value.AsDouble()))
           << "value at " << tick << ": " << whole.value->ValueAt(tick) << " whole, "
           << value.AsDouble() << " kept";

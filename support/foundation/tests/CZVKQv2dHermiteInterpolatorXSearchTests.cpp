@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -329,6 +330,65 @@ TEST(CZVKQv2dHermiteInterpolatorXSearch, RisingKeysWithFlatTangentsTweenRising) 
     ASSERT_GE(value, previous) << x;
     previous = value;
   }
+}
+
+// A curve asked at x after x remembers the segment it found last and looks
+// there and in the next one first: walked forwards, backwards, in random
+// order, onto the keys themselves, onto their neighbouring doubles and past
+// the ends, it answers to the bit what the same curve answers when asked
+// only that once.
+TEST(CZVKQv2dHermiteInterpolatorXSearch, ValuesWalkedInAnyOrderAreThoseOfAFreshCurve) {
+  std::mt19937 random(541216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int checks = 0;
+  for (int c = 0; c < 300; ++c) {
+    SCOPED_TRACE("curve " + std::to_string(c));
+    const std::mt19937 state = random;
+    const auto walked = RandomCurve(random);
+    walked->Evaluate(0.0);  // built
+    std::vector<double> keyXs;
+    for (int index = 0; index < walked->SegmentCount(); ++index) {
+      keyXs.push_back(CubicValue(walked->Segment(index).m_cubic[0], 0.0));
+      keyXs.push_back(CubicValue(walked->Segment(index).m_cubic[0], 1.0));
+    }
+    if (keyXs.empty()) continue;
+    const double first = keyXs.front(), last = keyXs.back();
+    std::vector<double> xs;
+    for (double key : keyXs) {
+      xs.push_back(key);
+      xs.push_back(std::nextafter(key, kLow));
+      xs.push_back(std::nextafter(key, kHigh));
+    }
+    // Steps of a tenth, a half and about one segment.
+    const double span = last - first;
+    const double segment = span / static_cast<double>(walked->SegmentCount());
+    for (double step : {segment / 10.0, segment / 2.0, segment * 0.93}) {
+      for (double x = first - step; x <= last + step; x += step) xs.push_back(x);
+    }
+    for (int i = 0; i < 20; ++i) xs.push_back(first - 1.0 + (span + 2.0) * unit(random));
+    std::vector<double> sorted = xs;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> order = sorted;
+    order.insert(order.end(), sorted.rbegin(), sorted.rend());
+    order.insert(order.end(), xs.begin(), xs.end());
+    std::shuffle(xs.begin(), xs.end(), random);
+    order.insert(order.end(), xs.begin(), xs.end());
+    order.push_back(std::numeric_limits<double>::quiet_NaN());
+    order.push_back(first + segment / 3.0);
+    for (double x : order) {
+      std::mt19937 again = state;
+      const auto fresh = RandomCurve(again);
+      const double expected = fresh->Evaluate(x);
+      const double walkedValue = walked->Evaluate(x);
+      const double valueAt = walked->ValueAt(x);
+      EXPECT_TRUE(std::memcmp(&expected, &walkedValue, sizeof expected) == 0)
+          << "x " << x << ": " << walkedValue << " walked, " << expected << " fresh";
+      EXPECT_TRUE(std::memcmp(&expected, &valueAt, sizeof expected) == 0) << "ValueAt at x " << x;
+      ++checks;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(checks, 30000);
 }
 
 }  // namespace

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -324,6 +330,88 @@ TEST(CZVKQv3dHermiteInterpolator, SamplingRefinementIsCapped) {
   EXPECT_LT(points.Count(), 1000000);
   broken.BoundingBox();
   broken.PointAtLength(1.0);
+}
+
+// A path asked for one length after another looks first in the segment it
+// found last and in the next: walked forwards, backwards and in random order,
+// onto the running lengths at the points, onto their neighbouring doubles and
+// past the ends, and again after a point is added, it answers to the bit what
+// the same path answers when asked only that once. Paths with a standstill,
+// with steps (segments of no length) and with points that are not numbers
+// (lengths that are not numbers either) included.
+TEST(CZVKQv3dHermiteInterpolator, LengthsWalkedInAnyOrderAreThoseOfAFreshPath) {
+  using Build = std::function<void(CZVKQv3dHermiteInterpolator&)>;
+  std::vector<std::pair<std::string, Build>> builds;
+  for (const CurvedPath& curved : kCurvedPaths) builds.emplace_back(curved.name, curved.build);
+  builds.emplace_back("long", [](CZVKQv3dHermiteInterpolator& path) {
+    for (int i = 0; i < 40; ++i) {
+      Add(path, {i * 3.0, (i % 3) * 2.0 - 2.0, (i % 5) * 1.0}, Cardinal(), Cardinal());
+    }
+  });
+  builds.emplace_back("steps", [](CZVKQv3dHermiteInterpolator& path) {
+    Add(path, {0, 0, 0}, Linear(), Step());
+    Add(path, {10, 0, 0}, Linear(), Step());
+    Add(path, {10, 5, 0}, Linear(), Linear());
+    Add(path, {20, 5, 3}, Cardinal(), Cardinal());
+  });
+  builds.emplace_back("not a number", [](CZVKQv3dHermiteInterpolator& path) {
+    Add(path, {0, 0, 0}, Cardinal(), Cardinal());
+    Add(path, {3, 1, 0}, Cardinal(), Cardinal());
+    Add(path, {kNaN, 1, 2}, Cardinal(), Cardinal());
+    Add(path, {6, 1, 1}, Cardinal(), Cardinal());
+  });
+  const auto sameBits = [](const XG_3dPoint& a, const XG_3dPoint& b) {
+    return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0 &&
+           std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
+  };
+  std::mt19937 random(5412);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int checks = 0;
+  for (const auto& [name, build] : builds) {
+    SCOPED_TRACE(name);
+    CZVKQv3dHermiteInterpolator walked;
+    build(walked);
+    for (const bool extended : {false, true}) {
+      SCOPED_TRACE(extended ? "after a point was added" : "as built");
+      const Build freshBuild = [&build, extended](CZVKQv3dHermiteInterpolator& path) {
+        build(path);
+        if (extended) Add(path, {50, -4, 2}, Cardinal(), Cardinal());
+      };
+      if (extended) Add(walked, {50, -4, 2}, Cardinal(), Cardinal());
+      CZVKQv3dHermiteInterpolator measured;
+      freshBuild(measured);
+      const int n = measured.SegmentCount();
+      const double total = measured.LengthAt(n);
+      std::vector<double> lengths = {-1.0, 0.0, 0.5, 1.0, 2.0, 5.0, total, total + 1.0};
+      for (int i = 0; i <= n; ++i) {
+        const double at = measured.LengthAt(i);
+        lengths.insert(lengths.end(), {at, std::nextafter(at, -1.0), std::nextafter(at, 1e300)});
+      }
+      if (total > 0.0 && n > 0) {
+        for (double step : {total / 200.0, total / n * 0.5, total / n * 0.93}) {
+          for (double s = -step; s <= total + step; s += step) lengths.push_back(s);
+        }
+        for (int i = 0; i < 20; ++i) lengths.push_back(total * unit(random));
+      }
+      std::vector<double> sorted = lengths;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<double> order = sorted;
+      order.insert(order.end(), sorted.rbegin(), sorted.rend());
+      std::shuffle(lengths.begin(), lengths.end(), random);
+      order.insert(order.end(), lengths.begin(), lengths.end());
+      order.push_back(kNaN);
+      for (double s : order) {
+        CZVKQv3dHermiteInterpolator fresh;
+        freshBuild(fresh);
+        const XG_3dPoint expected = fresh.PointAtLength(s);
+        const XG_3dPoint actual = walked.PointAtLength(s);
+        EXPECT_TRUE(sameBits(actual, expected)) << "length " << s;
+        ++checks;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(checks, 5000);
 }
 
 }  // namespace
