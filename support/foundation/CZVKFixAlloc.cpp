@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <new>
 
@@ -16,27 +17,46 @@ namespace {
 
 constexpr std::size_t kAlignment = 16;
 
-struct Plex;
-
-// Sits in front of every block handed out. Plex blocks keep their plex; heap
-// blocks keep a null plex and the address of their raw allocation in `next`.
-struct BlockHeader {
-  BlockHeader* next;
-  Plex* plex;
+// Plex blocks carry no header: while a block is free its first word links it
+// to the next free block, and Free finds its size in the map of granules
+// below. Only heap blocks (sizes outside the table) keep a header in front,
+// holding the address of their raw allocation and a check of it.
+struct FreeBlock {
+  FreeBlock* next;
 };
 
-struct alignas(kAlignment) Plex {
-  Plex* next;  // process-wide chain of every plex
-  void* raw;   // what the allocator returned, before alignment
-  std::uint32_t blockCount;
-  std::uint32_t blockSize;
+struct alignas(kAlignment) HeapHeader {
+  void* raw;
+  std::uintptr_t check;
 };
 
-static_assert(sizeof(BlockHeader) == kAlignment, "blocks stay aligned behind their header");
-static_assert(sizeof(Plex) % kAlignment == 0, "the first block stays aligned");
+// The check of a heap block's header: the raw address turned by this mark.
+constexpr std::uintptr_t kHeapMark = 0x5a564b4669784d6bULL;
+
+static_assert(sizeof(HeapHeader) == kAlignment, "heap blocks stay aligned behind their header");
+
+// Plexes are carved from arenas in whole granules, so each granule belongs to
+// at most one plex and the map of granules tells the block size of any
+// address inside a plex (0 elsewhere): one map of 16-bit sizes per GiB of
+// address space, made when a plex first lands in it.
+constexpr unsigned kGranuleBits = 12;
+constexpr std::size_t kGranule = std::size_t{1} << kGranuleBits;
+constexpr unsigned kRegionBits = 30;
+constexpr unsigned kAddressBits = 48;
+constexpr std::size_t kRegions = std::size_t{1} << (kAddressBits - kRegionBits);
+constexpr std::size_t kGranulesPerRegion = std::size_t{1} << (kRegionBits - kGranuleBits);
+constexpr std::size_t kArenaBytes = std::size_t{1} << 20;
+
+constinit std::atomic<std::uint16_t*> g_sizeMaps[kRegions] = {};
+
+// An arena's record sits at the start of its raw allocation, in front of its
+// first granule.
+struct Arena {
+  Arena* next;
+};
 
 struct SizeEntry {
-  BlockHeader* freeList;
+  FreeBlock* freeList;
   std::uint32_t nextPlexBlocks;
   std::uint32_t plexCount;
 };
@@ -54,7 +74,10 @@ constexpr Table InitialTable() {
 }
 
 constinit Table g_table = InitialTable();
-constinit Plex* g_chain = nullptr;
+constinit Arena* g_arenas = nullptr;
+// The room left in the newest arena (whole granules).
+constinit char* g_arenaNext = nullptr;
+constinit char* g_arenaEnd = nullptr;
 constinit std::atomic<bool> g_freeAtExit{true};
 // Set once the chain has been given back at process end; blocks freed after
 // that point may lie in released plexes, so they are left alone.
@@ -66,12 +89,24 @@ constexpr std::size_t RoundUp(std::size_t n) { return (n + kAlignment - 1) & ~(k
 
 bool InTable(std::size_t size) { return size >= 1 && size <= CZVKFixAlloc::kMaxBlockSize; }
 
-void* AlignUp(void* raw) {
+void* AlignUp(void* raw, std::size_t alignment) {
   auto address = reinterpret_cast<std::uintptr_t>(raw);
-  return reinterpret_cast<void*>((address + kAlignment - 1) & ~(kAlignment - 1));
+  return reinterpret_cast<void*>((address + alignment - 1) & ~(alignment - 1));
 }
 
-// Walks the plex chain once when the library's statics go away.
+// The size of the plex block at the address; 0 for a block from the heap.
+// The map of a granule is written before any block of it is handed out, and
+// never changes while the plexes live.
+std::size_t PlexBlockSize(const void* block) {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t region = address >> kRegionBits;
+  if (region >= kRegions) return 0;
+  const std::uint16_t* sizes = g_sizeMaps[region].load(std::memory_order_acquire);
+  if (sizes == nullptr) return 0;
+  return sizes[(address >> kGranuleBits) & (kGranulesPerRegion - 1)];
+}
+
+// Walks the arena chain once when the library's statics go away.
 struct PlexChainCleanup {
   ~PlexChainCleanup();
 };
@@ -96,44 +131,75 @@ PlexChainCleanup::~PlexChainCleanup() {
     return;
   }
   OutputDebugStringA("************ ZVKFixedAllocator: Destroying PlexChain\n");
-  while (g_chain != nullptr) {
-    Plex* next = g_chain->next;
-    ZVKFree(g_chain->raw);
-    g_chain = next;
+  while (g_arenas != nullptr) {
+    Arena* next = g_arenas->next;
+    ZVKFree(g_arenas);
+    g_arenas = next;
   }
+  g_arenaNext = g_arenaEnd = nullptr;
   for (auto& entry : g_table.entries) entry.freeList = nullptr;
   g_chainReleased.store(true, std::memory_order_relaxed);
 }
 
 void* HeapAlloc(std::size_t size) {
-  if (size > SIZE_MAX - sizeof(BlockHeader) - kAlignment) throw std::bad_alloc();
-  void* raw = ZVKMalloc(sizeof(BlockHeader) + size + kAlignment - 1);
+  if (size > SIZE_MAX - sizeof(HeapHeader) - kAlignment) throw std::bad_alloc();
+  void* raw = ZVKMalloc(sizeof(HeapHeader) + size + kAlignment - 1);
   if (raw == nullptr) throw std::bad_alloc();
-  auto* header = static_cast<BlockHeader*>(AlignUp(raw));
-  header->next = static_cast<BlockHeader*>(raw);
-  header->plex = nullptr;
+  auto* header = static_cast<HeapHeader*>(AlignUp(raw, kAlignment));
+  header->raw = raw;
+  header->check = reinterpret_cast<std::uintptr_t>(raw) ^ kHeapMark;
   return header + 1;
+}
+
+// Under the lock: `bytes` (whole granules) of arena room, granule aligned.
+// What a new arena leaves of the last one stays unused.
+char* TakeArenaRoom(std::size_t bytes) {
+  if (static_cast<std::size_t>(g_arenaEnd - g_arenaNext) < bytes) {
+    const std::size_t room = std::max(kArenaBytes, bytes);
+    void* raw = ZVKMalloc(sizeof(Arena) + room + kGranule - 1);
+    if (raw == nullptr) throw std::bad_alloc();
+    auto* arena = static_cast<Arena*>(raw);
+    arena->next = g_arenas;
+    g_arenas = arena;
+    g_arenaNext = static_cast<char*>(AlignUp(arena + 1, kGranule));
+    g_arenaEnd = g_arenaNext + room;
+  }
+  char* first = g_arenaNext;
+  g_arenaNext += bytes;
+  return first;
+}
+
+// Under the lock: the granules of a new plex answer its block size.
+void MapPlex(const char* first, std::size_t bytes, std::size_t size) {
+  for (const char* granule = first; granule < first + bytes; granule += kGranule) {
+    const auto address = reinterpret_cast<std::uintptr_t>(granule);
+    const std::uintptr_t region = address >> kRegionBits;
+    // Beyond the addresses the map covers: no block could be found again.
+    if (region >= kRegions) throw std::bad_alloc();
+    std::uint16_t* sizes = g_sizeMaps[region].load(std::memory_order_relaxed);
+    if (sizes == nullptr) {
+      sizes = static_cast<std::uint16_t*>(ZVKMalloc(kGranulesPerRegion * sizeof(std::uint16_t)));
+      if (sizes == nullptr) throw std::bad_alloc();
+      std::fill_n(sizes, kGranulesPerRegion, std::uint16_t{0});
+      g_sizeMaps[region].store(sizes, std::memory_order_release);
+    }
+    sizes[(address >> kGranuleBits) & (kGranulesPerRegion - 1)] =
+        static_cast<std::uint16_t>(size);
+  }
 }
 
 void NewPlex(std::size_t size, SizeEntry& entry) {
   const std::size_t count = entry.nextPlexBlocks;
-  const std::size_t stride = sizeof(BlockHeader) + RoundUp(size);
-  void* raw = ZVKMalloc(sizeof(Plex) + count * stride + kAlignment - 1);
-  if (raw == nullptr) throw std::bad_alloc();
-  auto* plex = static_cast<Plex*>(AlignUp(raw));
-  plex->next = g_chain;
-  plex->raw = raw;
-  plex->blockCount = static_cast<std::uint32_t>(count);
-  plex->blockSize = static_cast<std::uint32_t>(size);
-  g_chain = plex;
+  const std::size_t stride = RoundUp(size);
+  const std::size_t bytes = (count * stride + kGranule - 1) & ~(kGranule - 1);
+  char* first = TakeArenaRoom(bytes);
+  MapPlex(first, bytes, size);
 
-  auto* first = reinterpret_cast<unsigned char*>(plex + 1);
   // Linked back to front so the first block of the plex is handed out first.
   for (std::size_t i = count; i-- > 0;) {
-    auto* header = reinterpret_cast<BlockHeader*>(first + i * stride);
-    header->plex = plex;
-    header->next = entry.freeList;
-    entry.freeList = header;
+    auto* block = reinterpret_cast<FreeBlock*>(first + i * stride);
+    block->next = entry.freeList;
+    entry.freeList = block;
   }
   ++entry.plexCount;
   entry.nextPlexBlocks = static_cast<std::uint32_t>(std::min<std::size_t>(65536 / size, 2 * count));
@@ -150,13 +216,13 @@ constexpr std::uint32_t kThreadRefillBlocks = 32;
 constexpr std::size_t kThreadKeepBytes = 64 * 1024;
 
 std::uint32_t ThreadKeepBlocks(std::size_t size) {
-  const std::size_t blocks = kThreadKeepBytes / (sizeof(BlockHeader) + RoundUp(size));
+  const std::size_t blocks = kThreadKeepBytes / RoundUp(size);
   return static_cast<std::uint32_t>(std::max<std::size_t>(2 * kThreadRefillBlocks, blocks));
 }
 
 struct ThreadList {
-  BlockHeader* head;
-  BlockHeader* tail;
+  FreeBlock* head;
+  FreeBlock* tail;
   std::uint32_t count;
 };
 
@@ -212,8 +278,8 @@ void StartThreadLists() {
 void RefillThreadList(std::size_t size, ThreadList& list) {
   SizeEntry& entry = g_table.entries[size];
   if (entry.freeList == nullptr) NewPlex(size, entry);
-  BlockHeader* head = entry.freeList;
-  BlockHeader* tail = head;
+  FreeBlock* head = entry.freeList;
+  FreeBlock* tail = head;
   std::uint32_t count = 1;
   while (count < kThreadRefillBlocks && tail->next != nullptr) {
     tail = tail->next;
@@ -224,13 +290,12 @@ void RefillThreadList(std::size_t size, ThreadList& list) {
   list = ThreadList{head, tail, count};
 }
 
-BlockHeader* PopThreadBlock(ThreadList& list) {
-  BlockHeader* header = list.head;
-  list.head = header->next;
+FreeBlock* PopThreadBlock(ThreadList& list) {
+  FreeBlock* block = list.head;
+  list.head = block->next;
   if (list.head == nullptr) list.tail = nullptr;
   --list.count;
-  header->next = nullptr;
-  return header;
+  return block;
 }
 
 void* AllocSlow(std::size_t size) {
@@ -243,22 +308,34 @@ void* AllocSlow(std::size_t size) {
   SizeEntry& entry = g_table.entries[size];
   if (lists.state == ThreadState::kEnded) {
     if (entry.freeList == nullptr) NewPlex(size, entry);
-    BlockHeader* header = entry.freeList;
-    entry.freeList = header->next;
-    header->next = nullptr;
-    return header + 1;
+    FreeBlock* block = entry.freeList;
+    entry.freeList = block->next;
+    return block;
   }
   ThreadList& list = lists.lists[size];
   if (list.head == nullptr) RefillThreadList(size, list);
-  return PopThreadBlock(list) + 1;
+  return PopThreadBlock(list);
 }
 
-void FreeShared(BlockHeader* header, std::size_t size) {
+void FreeShared(FreeBlock* block, std::size_t size) {
   Scope lock(g_lock);
   if (ChainReleased()) return;
   SizeEntry& entry = g_table.entries[size];
-  header->next = entry.freeList;
-  entry.freeList = header;
+  block->next = entry.freeList;
+  entry.freeList = block;
+}
+
+// A block that no plex holds. Another copy of this library (each deliverable
+// compiles in its own) does not know this one's plexes: a block it made and
+// this one frees would be taken for a heap block, so the header's check
+// stops that loudly instead of freeing what is not a raw allocation.
+void FreeHeapBlock(void* block) {
+  const HeapHeader* header = static_cast<HeapHeader*>(block) - 1;
+  if ((reinterpret_cast<std::uintptr_t>(header->raw) ^ kHeapMark) != header->check) {
+    OutputDebugStringA("ZVKFixedAllocator: freeing a block this allocator did not make\n");
+    std::abort();
+  }
+  ZVKFree(header->raw);
 }
 
 }  // namespace
@@ -267,7 +344,7 @@ void* CZVKFixAlloc::Alloc(std::size_t size) {
   if (InTable(size) && !ChainReleased()) {
     ThreadList& list = t_lists.lists[size];
     // A list holds blocks only while its thread uses them.
-    if (list.head != nullptr) return PopThreadBlock(list) + 1;
+    if (list.head != nullptr) return PopThreadBlock(list);
   }
   return AllocSlow(size);
 }
@@ -275,18 +352,17 @@ void* CZVKFixAlloc::Alloc(std::size_t size) {
 void CZVKFixAlloc::Free(void* block) {
   // After the plexes were given back at process end, the block may lie in one.
   if (block == nullptr || ChainReleased()) return;
-  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  if (header->plex == nullptr) {
-    ZVKFree(header->next);
+  const std::size_t size = PlexBlockSize(block);
+  if (size == 0) {
+    FreeHeapBlock(block);
     return;
   }
-  const std::size_t size = header->plex->blockSize;
   assert(InTable(size));
-  if (!InTable(size)) return;
+  auto* freed = static_cast<FreeBlock*>(block);
   ThreadLists& lists = t_lists;
   if (lists.state == ThreadState::kUnused) StartThreadLists();
   if (lists.state == ThreadState::kEnded) {
-    FreeShared(header, size);
+    FreeShared(freed, size);
     return;
   }
   ThreadList& list = lists.lists[size];
@@ -296,9 +372,9 @@ void CZVKFixAlloc::Free(void* block) {
     if (ChainReleased()) return;
     GiveBackToShared(size, list);
   }
-  header->next = list.head;
-  list.head = header;
-  if (list.tail == nullptr) list.tail = header;
+  freed->next = list.head;
+  list.head = freed;
+  if (list.tail == nullptr) list.tail = freed;
   ++list.count;
 }
 
@@ -338,28 +414,27 @@ void* CZVKFixAlloc::Batch::AllocSlow(std::size_t size) {
   Refill(size);
   void*& head = Head(size);
   if (head == nullptr) return CZVKFixAlloc::Alloc(size);
-  auto* header = static_cast<BlockHeader*>(head);
-  head = header->next;
-  header->next = nullptr;
-  return header + 1;
+  auto* block = static_cast<FreeBlock*>(head);
+  head = block->next;
+  return block;
 }
 
 void CZVKFixAlloc::Batch::Free(void* block) {
   // After the plexes were given back at process end, the block may lie in one.
   if (block == nullptr || ChainReleased()) return;
-  BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
-  if (header->plex == nullptr) {
-    CZVKFixAlloc::Free(block);
+  const std::size_t size = PlexBlockSize(block);
+  if (size == 0) {
+    FreeHeapBlock(block);
     return;
   }
-  const std::size_t size = header->plex->blockSize;
+  auto* freed = static_cast<FreeBlock*>(block);
   void*& head = Head(size);
   std::uint64_t& known = m_lastKnown[size / 64];
   const std::uint64_t bit = std::uint64_t{1} << (size % 64);
   if (head == nullptr) {
-    header->next = nullptr;
-    head = header;
-    m_lasts[size] = header;
+    freed->next = nullptr;
+    head = freed;
+    m_lasts[size] = freed;
     known |= bit;
     return;
   }
@@ -367,13 +442,13 @@ void CZVKFixAlloc::Batch::Free(void* block) {
     // Appended, so that the chain keeps the order of the frees: a tree that
     // goes frees its blocks in the order they were made, and the next one
     // takes them in that order again, which the processor reads ahead.
-    static_cast<BlockHeader*>(m_lasts[size])->next = header;
-    header->next = nullptr;
-    m_lasts[size] = header;
+    static_cast<FreeBlock*>(m_lasts[size])->next = freed;
+    freed->next = nullptr;
+    m_lasts[size] = freed;
     return;
   }
-  header->next = static_cast<BlockHeader*>(head);
-  head = header;
+  freed->next = static_cast<FreeBlock*>(head);
+  head = freed;
 }
 
 CZVKFixAlloc::Batch::~Batch() {
@@ -394,9 +469,9 @@ CZVKFixAlloc::Batch::~Batch() {
 void CZVKFixAlloc::Batch::GiveBack(std::size_t size, void* chain, void* last) {
   if (chain == nullptr) return;
   SizeEntry& entry = g_table.entries[size];
-  auto* rest = static_cast<BlockHeader*>(chain);
+  auto* rest = static_cast<FreeBlock*>(chain);
   if (last != nullptr) {
-    static_cast<BlockHeader*>(last)->next = entry.freeList;
+    static_cast<FreeBlock*>(last)->next = entry.freeList;
     entry.freeList = rest;
     return;
   }
@@ -404,7 +479,7 @@ void CZVKFixAlloc::Batch::GiveBack(std::size_t size, void* chain, void* last) {
     entry.freeList = rest;
     return;
   }
-  BlockHeader* end = entry.freeList;
+  FreeBlock* end = entry.freeList;
   while (end->next != nullptr) end = end->next;
   end->next = rest;
 }

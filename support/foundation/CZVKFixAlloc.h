@@ -8,9 +8,11 @@
 // lists behind them refill and take back in runs, under one lock, and take
 // all of a thread's blocks back when it ends.
 //
-// Sizes 1 to 1024 come from plexes (one allocation holding many blocks of one
-// size); any other size, 0 included, goes to the general heap with the same
-// block header, so Free handles both. Every block is 16-byte aligned.
+// Sizes 1 to 1024 come from plexes (runs of many blocks of one size, carved
+// from larger arenas); a block there takes its size rounded up to 16 bytes and
+// nothing more, since Free reads its size from a map of the arenas. Any other
+// size, 0 included, goes to the general heap behind a header, which Free
+// handles as well. Every block is 16-byte aligned.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,16 +55,15 @@ class CZVKFixAlloc {
       if (size - 1 < kMaxBlockSize) {
         void*& head = Head(size);
         if (head != nullptr) {
-          // A block header is two pointers, the first the next free block.
-          void** header = static_cast<void**>(head);
-          head = header[0];
+          // A free block's first word is the next free block.
+          void** block = static_cast<void**>(head);
+          head = block[0];
           // The next block is read on the next call; fetch it meanwhile.
           if (head != nullptr) {
             __builtin_prefetch(head, 1);
             __builtin_prefetch(static_cast<char*>(head) + 64, 1);
           }
-          header[0] = nullptr;
-          return header + 2;
+          return block;
         }
       }
       return AllocSlow(size);

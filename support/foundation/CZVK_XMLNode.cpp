@@ -290,6 +290,20 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeDefault(CZVKFixAlloc::Batch& batch) {
   return ::new (batch.Alloc(sizeof(CZVK_XMLProperty))) CZVK_XMLProperty;
 }
 
+CZVK_XMLProperty* CZVK_XMLProperty::Implicit() {
+  // Never destroyed, and outside the fixed-size allocator, whose plexes go at
+  // process end: nodes may still point at it while statics go away.
+  alignas(CZVK_XMLProperty) static unsigned char storage[sizeof(CZVK_XMLProperty)];
+  static CZVK_XMLProperty* const implicit = ::new (storage) CZVK_XMLProperty;
+  return implicit;
+}
+
+CZVK_XMLProperty* CZVK_XMLProperty::GetNext() const {
+  CZVK_XMLProperty* next = m_next;
+  if (next == nullptr || !next->IsImplicit()) return next;
+  return m_owner->RealAfter(this);
+}
+
 CZVK_XMLProperty::~CZVK_XMLProperty() {
   CZVKVariant* value = m_value.load(std::memory_order_relaxed);
   if ((m_flags & kInlineValue) != 0) {
@@ -438,7 +452,9 @@ CZVKString CZVK_XMLProperty::TextForm(bool settle) const {
     const char* bytes;
     const std::size_t length = CompactText(scratch, bytes);
     ZVKXmlAssignWide(bytes, length, text);
-    if (settle) m_flags &= ~kPending;
+    // Written only when it changes: the implicit default property is read
+    // by many threads at once.
+    if (settle && (m_flags & kPending) != 0) m_flags &= ~kPending;
     return text;
   }
   CZVKVariant value;
@@ -742,19 +758,26 @@ CZVK_XMLProperty* CZVK_XMLNode::PropertyIterator::GetNextProperty() {
     m_started = true;
     LockScope lock(m_node->m_lock);
     if (m_sorted && m_node->PropertyCount() >= 2) {
+      if (m_node->DefaultAhead()) m_copies.push_back(new CZVK_XMLProperty(*CZVK_XMLProperty::Implicit()));
       for (auto* p = m_node->m_firstProperty; p != nullptr; p = p->m_next) {
         m_copies.push_back(new CZVK_XMLProperty(*p));
       }
       std::stable_sort(m_copies.begin(), m_copies.end(), NameBefore);
     } else {
-      m_current = m_node->m_firstProperty;
+      m_current = m_node->DefaultAhead() ? CZVK_XMLProperty::Implicit() : m_node->m_firstProperty;
     }
   }
   if (!m_copies.empty()) return m_index < m_copies.size() ? m_copies[m_index++] : nullptr;
   CZVK_XMLProperty* property = m_current;
   if (property != nullptr) {
     LockScope lock(m_node->m_lock);
-    m_current = property->m_next;
+    if (property->IsImplicit()) {
+      // Ahead of the list, or at its end, where the property handed out
+      // before may be gone by now: the list is searched again.
+      property = m_index == 0 ? m_node->RealHeadOrFirst() : m_node->RealizeImplicit();
+    }
+    m_current = property != nullptr ? property->m_next : nullptr;
+    ++m_index;
   }
   return property;
 }
@@ -772,7 +795,7 @@ bool CZVK_XMLNode::IsCheckedReadActive() { return g_checkedReads.load() > 0; }
 CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
     : m_tagName(CZVK_XMLName::InternTrimmed(tagName.AsWide())) {
   SetGenerations(NextGeneration());
-  LinkAtHead(new CZVK_XMLProperty);
+  m_firstProperty = CZVK_XMLProperty::Implicit();
 }
 
 CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation)
@@ -809,7 +832,7 @@ void CZVK_XMLNode::DestroyBelow(CZVKFixAlloc::Batch& batch) {
   CZVK_XMLNode* children = m_firstChild;
   m_firstProperty = nullptr;
   m_firstChild = nullptr;
-  m_lastChild = nullptr;
+  m_lastChildAndDefault = 0;
   DestroyLists(properties, children, batch);
 }
 
@@ -820,6 +843,7 @@ void CZVK_XMLNode::DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* chil
   // go in the order a reader makes them.
   CZVK_XMLProperty* last = nullptr;
   for (CZVK_XMLProperty* p = properties; p != nullptr;) {
+    if (p->IsImplicit()) break;
     CZVK_XMLProperty* next = p->m_next;
     if (next == nullptr && children != nullptr && p->IsDefault()) {
       last = p;
@@ -840,7 +864,7 @@ void CZVK_XMLNode::DestroyLists(CZVK_XMLProperty* properties, CZVK_XMLNode* chil
         grandchildren = child->m_firstChild;
         child->m_firstProperty = nullptr;
         child->m_firstChild = nullptr;
-        child->m_lastChild = nullptr;
+        child->m_lastChildAndDefault = 0;
       }
       // The node goes before what lay below it, in the order a reader makes
       // nodes, so that the next tree read takes their blocks in that order.
@@ -923,7 +947,19 @@ void CZVK_XMLNode::CopyContent(const CZVK_XMLNode& source, bool reversePropertie
 void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties,
                              CZVKFixAlloc::Batch& batch, std::uint64_t generation) {
   CZVK_XMLProperty** tail = &m_firstProperty;
+  // An implicit default property stays implicit in the copy: at the end of
+  // one list it heads the other, and the other way round.
+  const bool aheadToEnd = source.DefaultAhead() && reverseProperties;
+  if (source.DefaultAhead() && !reverseProperties) SetDefaultAhead(true);
   for (auto* p = source.m_firstProperty; p != nullptr; p = p->m_next) {
+    if (p->IsImplicit()) {
+      if (!reverseProperties || m_firstProperty == nullptr) {
+        *tail = p;
+      } else {
+        SetDefaultAhead(true);
+      }
+      break;
+    }
     CZVK_XMLProperty* copy = CZVK_XMLProperty::MakeCopy(*p, &batch);
     copy->m_owner = this;
     if (reverseProperties) {
@@ -935,18 +971,19 @@ void CZVK_XMLNode::CopyBelow(const CZVK_XMLNode& source, bool reverseProperties,
       tail = &copy->m_next;
     }
   }
+  if (aheadToEnd) *tail = CZVK_XMLProperty::Implicit();
   for (const CZVK_XMLNode* child = source.m_firstChild; child != nullptr;
        child = child->m_nextSibling) {
     LockScope childLock(child->m_lock);
     child->m_tagName->AddRef();
     CZVK_XMLNode* copy = MakeUnlinked(batch, child->m_tagName, generation);
     copy->m_parent = this;
-    if (m_lastChild != nullptr) {
-      m_lastChild->m_nextSibling = copy;
+    if (CZVK_XMLNode* last = LastChild()) {
+      last->m_nextSibling = copy;
     } else {
       m_firstChild = copy;
     }
-    m_lastChild = copy;
+    SetLastChild(copy);
     copy->CopyBelow(*child, reverseProperties, batch, generation);
     copy->Seal();
   }
@@ -976,13 +1013,13 @@ CZVK_XMLNode* CZVK_XMLNode::AttachChildNode(CZVK_XMLNode* child) {
     child->m_parent = this;
     child->m_nextSibling = nullptr;
   }
-  if (m_lastChild != nullptr) {
-    LockScope lastLock(m_lastChild->m_lock);
-    m_lastChild->m_nextSibling = child;
+  if (CZVK_XMLNode* last = LastChild()) {
+    LockScope lastLock(last->m_lock);
+    last->m_nextSibling = child;
   } else {
     m_firstChild = child;
   }
-  m_lastChild = child;
+  SetLastChild(child);
   TouchChildren();
   return child;
 }
@@ -992,7 +1029,7 @@ void CZVK_XMLNode::RemoveAllChildren() {
   CZVK_XMLNode* child = m_firstChild;
   if (child != nullptr) TouchChildren();
   m_firstChild = nullptr;
-  m_lastChild = nullptr;
+  SetLastChild(nullptr);
   while (child != nullptr) {
     CZVK_XMLNode* next = child->m_nextSibling;
     delete child;
@@ -1041,7 +1078,7 @@ int CZVK_XMLNode::ChildCount() const {
 
 int CZVK_XMLNode::PropertyCount() const {
   LockScope lock(m_lock);
-  int count = 0;
+  int count = DefaultAhead() ? 1 : 0;
   for (auto* p = m_firstProperty; p != nullptr; p = p->m_next) ++count;
   return count;
 }
@@ -1068,18 +1105,73 @@ CZVK_XMLNode::PropertyIterator CZVK_XMLNode::GetPropertyIterator(bool sorted) co
 }
 
 void CZVK_XMLNode::LinkAtHead(CZVK_XMLProperty* property) {
+  // The new head goes in front of the default property as well.
+  if (DefaultAhead()) RealHead();
   property->m_owner = this;
   property->m_next = m_firstProperty;
   m_firstProperty = property;
 }
 
+CZVK_XMLProperty* CZVK_XMLNode::RealDefault(CZVK_XMLProperty** link) const {
+  // The node's content stays as it was, so its generations do too.
+  auto* own = new CZVK_XMLProperty;
+  own->m_owner = const_cast<CZVK_XMLNode*>(this);
+  *link = own;
+  return own;
+}
+
+CZVK_XMLProperty* CZVK_XMLNode::RealAfter(const CZVK_XMLProperty* previous) const {
+  // Under the lock again: another thread may have put the node's own in
+  // place meanwhile.
+  LockScope lock(m_lock);
+  CZVK_XMLProperty* const* link = previous != nullptr ? &previous->m_next : &m_firstProperty;
+  CZVK_XMLProperty* next = *link;
+  return next != nullptr && next->IsImplicit() ? RealDefault(const_cast<CZVK_XMLProperty**>(link))
+                                               : next;
+}
+
+CZVK_XMLProperty* CZVK_XMLNode::RealHead() const {
+  auto* self = const_cast<CZVK_XMLNode*>(this);
+  auto* own = new CZVK_XMLProperty;
+  own->m_owner = self;
+  own->m_next = m_firstProperty;
+  self->m_firstProperty = own;
+  self->SetDefaultAhead(false);
+  return own;
+}
+
+CZVK_XMLProperty* CZVK_XMLNode::RealHeadOrFirst() const {
+  LockScope lock(m_lock);
+  return DefaultAhead() ? RealHead() : m_firstProperty;
+}
+
+CZVK_XMLProperty* CZVK_XMLNode::RealizeImplicit() const {
+  LockScope lock(m_lock);
+  CZVK_XMLProperty* const* link = &m_firstProperty;
+  CZVK_XMLProperty* last = nullptr;
+  for (; *link != nullptr; link = &(*link)->m_next) {
+    if ((*link)->IsImplicit()) return RealDefault(const_cast<CZVK_XMLProperty**>(link));
+    last = *link;
+  }
+  // Another thread put the node's own in place meanwhile.
+  return last != nullptr && last->IsDefault() ? last : nullptr;
+}
+
+void CZVK_XMLNode::DropProperty(CZVK_XMLProperty* property) {
+  if (!property->IsImplicit()) delete property;
+}
+
 int CZVK_XMLNode::RemoveProperties(const CZVK_XMLName* name) {
   int removed = 0;
+  if (DefaultAhead() && name->IsEmpty()) {
+    SetDefaultAhead(false);
+    ++removed;
+  }
   for (CZVK_XMLProperty** link = &m_firstProperty; *link != nullptr;) {
     CZVK_XMLProperty* p = *link;
     if (p->m_name->EqualsNoCase(name)) {
       *link = p->m_next;
-      delete p;
+      DropProperty(p);
       ++removed;
     } else {
       link = &p->m_next;
@@ -1127,8 +1219,13 @@ CZVK_XMLProperty* CZVK_XMLNode::AddPropertyCopy(const CZVK_XMLProperty& property
 CZVK_XMLProperty* CZVK_XMLNode::GetNamedProperty(const wchar_t* name) const {
   const ZVKXmlNameQuery query(name);
   LockScope lock(m_lock);
-  for (auto* p = m_firstProperty; p != nullptr; p = p->m_next) {
-    if (query.Matches(p->m_name)) return p;
+  if (DefaultAhead() && query.Matches(CZVK_XMLName::Empty())) return RealHead();
+  for (CZVK_XMLProperty* const* link = &m_firstProperty; *link != nullptr;
+       link = &(*link)->m_next) {
+    CZVK_XMLProperty* p = *link;
+    if (query.Matches(p->m_name)) {
+      return p->IsImplicit() ? RealDefault(const_cast<CZVK_XMLProperty**>(link)) : p;
+    }
   }
   return nullptr;
 }
@@ -1136,11 +1233,16 @@ CZVK_XMLProperty* CZVK_XMLNode::GetNamedProperty(const wchar_t* name) const {
 bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
   const ZVKXmlNameQuery query(name);
   LockScope lock(m_lock);
+  if (DefaultAhead() && query.Matches(CZVK_XMLName::Empty())) {
+    SetDefaultAhead(false);
+    TouchOwn();
+    return true;
+  }
   for (CZVK_XMLProperty** link = &m_firstProperty; *link != nullptr; link = &(*link)->m_next) {
     CZVK_XMLProperty* p = *link;
     if (query.Matches(p->m_name)) {
       *link = p->m_next;
-      delete p;
+      DropProperty(p);
       TouchOwn();
       return true;
     }
@@ -1151,11 +1253,12 @@ bool CZVK_XMLNode::RemoveNamedProperty(const wchar_t* name) {
 void CZVK_XMLNode::RemoveAllProperties() {
   LockScope lock(m_lock);
   CZVK_XMLProperty* p = m_firstProperty;
-  if (p != nullptr) TouchOwn();
+  if (p != nullptr || DefaultAhead()) TouchOwn();
   m_firstProperty = nullptr;
+  SetDefaultAhead(false);
   while (p != nullptr) {
     CZVK_XMLProperty* next = p->m_next;
-    delete p;
+    DropProperty(p);
     p = next;
   }
 }
@@ -1163,7 +1266,9 @@ void CZVK_XMLNode::RemoveAllProperties() {
 void CZVK_XMLNode::ClearProperties() {
   LockScope lock(m_lock);
   RemoveAllProperties();
-  AddDefaultProperty();
+  // Alone in the list, the default property is its end: it may stay implicit.
+  m_firstProperty = CZVK_XMLProperty::Implicit();
+  TouchOwn();
 }
 
 CZVK_XMLProperty* CZVK_XMLNode::AddDefaultProperty() {

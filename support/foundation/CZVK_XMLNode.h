@@ -86,7 +86,8 @@ class CZVK_XMLProperty {
   // name XOR the Crc of the value's text.
   DWORD DataHash() const;
 
-  CZVK_XMLProperty* GetNext() const { return m_next; }
+  // The next property of the owner's list; null after the last.
+  CZVK_XMLProperty* GetNext() const;
   CZVK_XMLNode* GetOwner() const { return m_owner; }
 
  private:
@@ -108,6 +109,17 @@ class CZVK_XMLProperty {
     // string, whose text then stays as it was).
     kTextForm = 64,
   };
+
+  // The empty default property of a node that nobody has asked for it as an
+  // object: one shared property, never changed, that stands at the end of
+  // such a node's list. Whoever hands the default property out (GetNext,
+  // GetNamedProperty, the iterator) first puts a property of the node's own
+  // in its place, so no caller ever sees it; reading the list as it stands
+  // (writing, hashing, counting) finds the very name and value the node's
+  // own would have. Most nodes of a keyed object have no element text and
+  // are never asked for it.
+  static CZVK_XMLProperty* Implicit();
+  bool IsImplicit() const { return this == Implicit(); }
 
   // A property with a compact value whose text lies behind the object; takes
   // over the reference to the name.
@@ -231,7 +243,8 @@ class CZVK_XMLNode : public CZVKFixAlloc {
 
     // List order (head first), or by name when sorted: the default property
     // first, then names ignoring case. Sorted iteration hands out copies made
-    // at the first call, which live as long as the iterator.
+    // at the first call, which live as long as the iterator. (m_index counts
+    // the copies handed out, or the properties in list order.)
     CZVK_XMLProperty* GetNextProperty();
 
    private:
@@ -418,7 +431,6 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   CZVK_XMLNode* m_nextSibling = nullptr;
   CZVK_XMLNode* m_parent = nullptr;
   CZVK_XMLNode* m_firstChild = nullptr;
-  CZVK_XMLNode* m_lastChild = nullptr;
   CZVK_XMLProperty* m_firstProperty = nullptr;
   // Guards this node's own fields; re-entrant.
   mutable ZVKRecursiveLock m_lock;
@@ -472,6 +484,24 @@ class CZVK_XMLNode : public CZVKFixAlloc {
 
   std::atomic<std::uint64_t> m_generation;
   std::atomic<std::uint64_t> m_childGeneration;
+  // The last child, and in the low bit (free in a node's address) whether
+  // the implicit default property heads the property list, in front of
+  // m_firstProperty: where a copy in the opposite order puts the default of
+  // a node that never made its own. Both change under the node's lock.
+  std::uintptr_t m_lastChildAndDefault = 0;
+  CZVK_XMLNode* LastChild() const {
+    return reinterpret_cast<CZVK_XMLNode*>(m_lastChildAndDefault & ~std::uintptr_t{1});
+  }
+  void SetLastChild(CZVK_XMLNode* child) {
+    m_lastChildAndDefault = reinterpret_cast<std::uintptr_t>(child) | (m_lastChildAndDefault & 1);
+  }
+  bool DefaultAhead() const { return (m_lastChildAndDefault & 1) != 0; }
+  void SetDefaultAhead(bool ahead) {
+    m_lastChildAndDefault = (m_lastChildAndDefault & ~std::uintptr_t{1}) | (ahead ? 1 : 0);
+  }
+  // Puts a default property of the node's own at the head of the list in
+  // place of the implicit one ahead (DefaultAhead), and returns it.
+  CZVK_XMLProperty* RealHead() const;
   void CopyContent(const CZVK_XMLNode& source, bool reverseProperties);
   // Copies the source's properties and children into this node, which no
   // other thread sees and which has neither yet.
@@ -481,6 +511,20 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // the number removed.
   int RemoveProperties(const CZVK_XMLName* name);
   void LinkAtHead(CZVK_XMLProperty* property);
+  // Puts a default property of the node's own where the list holds the
+  // implicit one (`link` points at it), under the node's lock, and returns it.
+  CZVK_XMLProperty* RealDefault(CZVK_XMLProperty** link) const;
+  // The property after `previous` (the first for null), the node's own in
+  // place of the implicit one.
+  CZVK_XMLProperty* RealAfter(const CZVK_XMLProperty* previous) const;
+  // The same for the implicit one at the end of the list; when another
+  // thread put the node's own in place meanwhile, that one (null when none
+  // is left).
+  CZVK_XMLProperty* RealizeImplicit() const;
+  // The first property, the node's own default in place of the one ahead.
+  CZVK_XMLProperty* RealHeadOrFirst() const;
+  // Frees a property unlinked from the list (the implicit one is shared).
+  static void DropProperty(CZVK_XMLProperty* property);
   bool IsInSubtreeOf(const CZVK_XMLNode* node) const;
   // Reads from compact text or wide text (see ReadFromStream); the result
   // counts the units of the text.

@@ -736,18 +736,16 @@ class CZVK_XMLReader {
                                  bool clean);
   void FinishText(Frame& frame, bool shared);
   // The default property of a node being built goes behind its last
-  // property (`link`): at once, or, while nothing but the reader looks at the
-  // tree, only when the element ends without text (m_defaultLink holds the
-  // place meanwhile), so that an element with text never makes one.
+  // property (`link`), as the implicit one: at once, or, while nothing but
+  // the reader looks at the tree, only when the element ends without text
+  // (m_defaultLink holds the place meanwhile).
   void PlaceDefault(CZVK_XMLNode& node, CZVK_XMLProperty** link) {
     m_defaultLink = link;
     if (!m_plainHook) PlaceDefaultNow(node);
   }
-  void PlaceDefaultNow(CZVK_XMLNode& node) {
+  void PlaceDefaultNow(CZVK_XMLNode&) {
     if (m_defaultLink == nullptr) return;
-    CZVK_XMLProperty* empty = CZVK_XMLProperty::MakeDefault(m_batch);
-    empty->m_owner = &node;
-    *m_defaultLink = empty;
+    *m_defaultLink = CZVK_XMLProperty::Implicit();
     m_defaultLink = nullptr;
   }
 
@@ -1089,6 +1087,8 @@ void CZVK_XMLReader<Char>::Commit(CZVK_XMLNode& node, bool shared) {
     // The node's list, the default property left by its clearing, loses the
     // names the tag gives it.
     for (CZVK_XMLProperty* p = head; p != nullptr; p = p->m_next) node.RemoveProperties(p->m_name);
+    // The new ones go in front of a default property ahead of the list too.
+    if (node.DefaultAhead()) node.RealHead();
     *tail = node.m_firstProperty;
     node.m_firstProperty = head;
     return;
@@ -1196,12 +1196,12 @@ CZVK_XMLNode* CZVK_XMLReader<Char>::NewChild(CZVK_XMLNode& top) {
   std::optional<ZVKLockScope<ZVKRecursiveLock>> lock;
   if (parent == &top) lock.emplace(top.m_lock);
   child->m_parent = parent;
-  if (parent->m_lastChild != nullptr) {
-    parent->m_lastChild->m_nextSibling = child;
+  if (CZVK_XMLNode* last = parent->LastChild()) {
+    last->m_nextSibling = child;
   } else {
     parent->m_firstChild = child;
   }
-  parent->m_lastChild = child;
+  parent->SetLastChild(child);
   return child;
 }
 
@@ -1267,7 +1267,9 @@ void CZVK_XMLReader<Char>::FinishText(Frame& frame, bool shared) {
       // A node being built: its blocks go back to the batch.
       for (CZVK_XMLProperty** link = &node.m_firstProperty; *link != nullptr;) {
         CZVK_XMLProperty* p = *link;
-        if (p->IsDefault()) {
+        if (p->IsImplicit()) {
+          *link = nullptr;
+        } else if (p->IsDefault()) {
           *link = p->m_next;
           p->~CZVK_XMLProperty();
           m_batch.Free(p);
@@ -1912,6 +1914,7 @@ struct CZVK_XMLWriting {
   }
 
   static const CZVK_XMLProperty* DefaultProperty(const CZVK_XMLNode& node) {
+    if (node.DefaultAhead()) return CZVK_XMLProperty::Implicit();
     for (const CZVK_XMLProperty* p = node.m_firstProperty; p != nullptr; p = p->m_next) {
       if (p->IsDefault()) return p;
     }
@@ -1932,7 +1935,7 @@ struct CZVK_XMLWriting {
     if (options.pretty) Tabs(sink, depth);
     sink.Ascii("<", 1);
     Name(sink, node.m_tagName);
-    std::size_t count = 0;
+    std::size_t count = node.DefaultAhead() ? 1 : 0;
     for (const CZVK_XMLProperty* p = node.m_firstProperty; p != nullptr && count < 2;
          p = p->m_next) {
       ++count;
@@ -1951,6 +1954,7 @@ struct CZVK_XMLWriting {
     if (options.sorted && count >= 2) {
       // Sorted writing has always read copies: the values keep their state.
       std::vector<const CZVK_XMLProperty*> sorted;
+      if (node.DefaultAhead()) sorted.push_back(CZVK_XMLProperty::Implicit());
       for (const CZVK_XMLProperty* p = node.m_firstProperty; p != nullptr; p = p->m_next) {
         sorted.push_back(p);
       }

@@ -56,7 +56,7 @@ CZVK_XMLNode* CZVK_XMLNode::DetachChild(CZVK_XMLNode* child) {
   } else {
     m_firstChild = child->m_nextSibling;
   }
-  if (m_lastChild == child) m_lastChild = previous;
+  if (LastChild() == child) SetLastChild(previous);
   // A parent link kept would outlive this node and lead a later Depth,
   // GetRoot or read into freed memory.
   TouchChildren();
@@ -80,6 +80,9 @@ DWORD CZVK_XMLProperty::DataHash() const { return GetName().Crc() ^ TextForm(tru
 DWORD CZVK_XMLNode::DataHash() const {
   LockScope lock(m_lock);
   std::vector<std::int32_t> properties;
+  if (DefaultAhead()) {
+    properties.push_back(static_cast<std::int32_t>(CZVK_XMLProperty::Implicit()->DataHash()));
+  }
   for (const CZVK_XMLProperty* p = m_firstProperty; p != nullptr; p = p->m_next) {
     properties.push_back(static_cast<std::int32_t>(p->DataHash()));
   }

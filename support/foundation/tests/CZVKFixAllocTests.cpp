@@ -46,7 +46,14 @@ const GrowthCase kGrowth[] = {
   };
   expect("plexes before", CZVKFixAlloc::PlexCount(c.size), 0);
   expect("first plex", CZVKFixAlloc::NextPlexBlocks(c.size), 32);
-  for (int i = 0; i < c.blocks; ++i) CZVKFixAlloc::Alloc(c.size);
+  std::vector<char*> blocks;
+  for (int i = 0; i < c.blocks; ++i) blocks.push_back(static_cast<char*>(CZVKFixAlloc::Alloc(c.size)));
+  // The first plex hands out its blocks in order, each the size rounded up
+  // to 16 bytes after the last: nothing lies between them.
+  const auto stride = static_cast<int>((c.size + 15) / 16 * 16);
+  for (int i = 1; i < std::min(c.blocks, 32); ++i) {
+    expect("distance to the block before", static_cast<int>(blocks[i] - blocks[i - 1]), stride);
+  }
   expect("plexes", CZVKFixAlloc::PlexCount(c.size), c.plexes);
   expect("next plex", CZVKFixAlloc::NextPlexBlocks(c.size), c.nextPlexBlocks);
   std::_Exit(failures == 0 ? 0 : 1);
@@ -110,6 +117,18 @@ TEST(CZVKFixAllocTest, SizesOutsideTheTableHaveNoBookkeeping) {
   EXPECT_THROW(CZVKFixAlloc::Alloc(SIZE_MAX), std::bad_alloc);
 }
 
+// A block neither of a plex nor behind a heap header (one another copy of
+// the library made, say) stops the process rather than free what it is not.
+TEST(CZVKFixAllocDeathTest, FreeingABlockItDidNotMakeStops) {
+  alignas(16) static unsigned char foreign[64] = {};
+  EXPECT_DEATH(
+      {
+        ::setenv("ORVEX_DEBUG_OUTPUT", "1", 1);
+        CZVKFixAlloc::Free(foreign + 16);
+      },
+      "freeing a block this allocator did not make");
+}
+
 // A batch takes a size's free list whole; the blocks it did not hand out,
 // those it kept back, and those freed meanwhile are all handed out again
 // later, none twice.
@@ -129,10 +148,13 @@ TEST(CZVKFixAllocTest, BatchHandsOutEveryBlockOnceAndGivesTheRestBack) {
     CZVKFixAlloc::Free(outside);
     batch.Free(fromBatch.back());
     fromBatch.pop_back();
-    // Sizes outside the table pass through.
+    // Sizes outside the table pass through, and so do their blocks when the
+    // batch frees them, whoever made them.
     void* large = batch.Alloc(5000);
     EXPECT_TRUE(Aligned(large));
     CZVKFixAlloc::Free(large);
+    batch.Free(batch.Alloc(0));
+    batch.Free(CZVKFixAlloc::Alloc(1025));
   }
   // More than the plexes so far hold (32, 64, 128 blocks): every block that
   // went back must come out again.

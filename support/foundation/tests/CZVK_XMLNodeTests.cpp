@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CZVKException.h"
@@ -257,6 +258,211 @@ TEST(CZVK_XMLNodeTest, SortedIterationPutsTheDefaultFirst) {
   EXPECT_EQ(one.GetNextProperty(), nullptr);
 }
 
+// A node without element text keeps its default property as one shared
+// stand-in until someone asks for it, at the end of its list or (in a copy
+// in the opposite order) ahead of it; whichever way the node was made and
+// however it is asked, it answers as if it had held its own all along.
+TEST(CZVK_XMLNodeTest, TheDefaultPropertyAskedForLateIsTheNodesOwn) {
+  struct Maker {
+    const char* name;
+    std::function<void(CZVK_XMLNode& node)> make;
+    Texts names;  // list order
+  };
+  const Texts atEnd{L"a", L"b", L""}, ahead{L"", L"b", L"a"};
+  const std::vector<Maker> makers = {
+      {"constructed",
+       [](CZVK_XMLNode& n) {
+         n.CopyFrom(CZVK_XMLNode(L"n"));  // the copy of a node with the default alone
+         Add(n, L"b", CZVKVariant(2.5));
+         Add(n, L"a", CZVKVariant(1));
+       },
+       atEnd},
+      {"read", [](CZVK_XMLNode& n) { n.ReadFromStream(L"<n b=\"2.5\" a=\"1\"/>"); }, atEnd},
+      {"read with a child",
+       [](CZVK_XMLNode& n) { n.ReadFromStream(L"<n b=\"2.5\" a=\"1\"><c x=\"1\"/></n>"); },
+       atEnd},
+      {"read from UTF-8",
+       [](CZVK_XMLNode& n) {
+         const char text[] = "<n b=\"2.5\" a=\"1\"/>";
+         n.ReadFromUtf8(text, sizeof(text) - 1);
+       },
+       atEnd},
+      {"cleared",
+       [](CZVK_XMLNode& n) {
+         Add(n, L"", CZVKVariant(L"gone"));
+         n.ClearProperties();
+         Add(n, L"b", CZVKVariant(2.5));
+         Add(n, L"a", CZVKVariant(1));
+       },
+       atEnd},
+      {"copied",
+       [](CZVK_XMLNode& n) {
+         CZVK_XMLNode first(L"n");
+         first.ReadFromStream(L"<n b=\"2.5\" a=\"1\"><c x=\"1\"/></n>");
+         n.CopyFrom(first);
+       },
+       ahead},
+      {"copy of a copy",
+       [](CZVK_XMLNode& n) {
+         CZVK_XMLNode first(L"n");
+         first.ReadFromStream(L"<n b=\"2.5\" a=\"1\"/>");
+         n.CopyFrom(CZVK_XMLNode(first));
+       },
+       atEnd},
+      {"copied over its own child",  // by way of a copy aside, in the list's order
+       [](CZVK_XMLNode& n) {
+         CZVK_XMLNode* child = n.AttachChildNode(new CZVK_XMLNode(L"n"));
+         child->ReadFromStream(L"<n b=\"2.5\" a=\"1\"/>");
+         n.CopyFrom(*child);
+       },
+       ahead},
+  };
+  struct Asker {
+    const char* name;
+    std::function<CZVK_XMLProperty*(CZVK_XMLNode& node)> ask;
+    bool atEndOnly;
+  };
+  const std::vector<Asker> askers = {
+      {"GetDefaultProperty", [](CZVK_XMLNode& n) { return n.GetDefaultProperty(); }, false},
+      {"GetNamedProperty", [](CZVK_XMLNode& n) { return n.GetNamedProperty(L""); }, false},
+      {"iterator",
+       [](CZVK_XMLNode& n) {
+         auto it = n.GetPropertyIterator(false);
+         while (CZVK_XMLProperty* p = it.GetNextProperty()) {
+           if (p->IsDefault()) return p;
+         }
+         return static_cast<CZVK_XMLProperty*>(nullptr);
+       },
+       false},
+      {"GetNext", [](CZVK_XMLNode& n) { return n.GetNamedProperty(L"b")->GetNext(); }, true},
+  };
+  for (const Maker& maker : makers) {
+    for (const Asker& asker : askers) {
+      if (asker.atEndOnly && maker.names != atEnd) continue;
+      SCOPED_TRACE(testing::Message() << maker.name << ", " << asker.name);
+      CZVK_XMLNode parent(L"parent");
+      CZVK_XMLNode& node = *parent.AttachChildNode(new CZVK_XMLNode(L"n"));
+      maker.make(node);
+      ASSERT_EQ(Names(node), maker.names);
+      const std::wstring text = W(node.WriteToString());
+      const std::wstring sortedText = W(node.WriteToString(true, false, true));
+      const std::uint64_t generation = node.Generation();
+      const std::uint64_t parentChildren = parent.ChildGeneration();
+
+      CZVK_XMLProperty* own = asker.ask(node);
+      ASSERT_NE(own, nullptr);
+      EXPECT_TRUE(own->IsDefault());
+      EXPECT_EQ(own->GetOwner(), &node);
+      EXPECT_EQ(W(own->GetValue().AsString()), L"");
+      // Asked again, by any way, the same object: it is the node's own now.
+      EXPECT_EQ(node.GetDefaultProperty(), own);
+      auto it = node.GetPropertyIterator(false);
+      CZVK_XMLProperty* first = it.GetNextProperty();
+      EXPECT_EQ(maker.names == atEnd ? node.GetNamedProperty(L"b")->GetNext() : first, own);
+      // Nothing changed that anyone could see.
+      EXPECT_EQ(node.Generation(), generation);
+      EXPECT_EQ(parent.ChildGeneration(), parentChildren);
+      EXPECT_EQ(Names(node), maker.names);
+      EXPECT_EQ(Names(node, true), (Texts{L"", L"a", L"b"}));
+      EXPECT_EQ(node.PropertyCount(), 3);
+      EXPECT_EQ(W(node.WriteToString()), text);
+      EXPECT_EQ(W(node.WriteToString(true, false, true)), sortedText);
+      EXPECT_EQ(node.GetNamedProperty(L"b")->AsDouble(), 2.5);
+
+      // Set anew, it is the element text, and a change like any other.
+      own->SetValue(CZVKVariant(L"words"));
+      EXPECT_NE(node.Generation(), generation);
+      EXPECT_NE(W(node.WriteToString(false)).find(L">words"), std::wstring::npos);
+      EXPECT_EQ(W(node.GetDefaultProperty()->GetValue().AsString()), L"words");
+    }
+  }
+
+  // Added to, removed, copied or walked before anyone asked: as if it had
+  // been there.
+  for (const Maker& maker : makers) {
+    SCOPED_TRACE(maker.name);
+    CZVK_XMLNode node(L"n");
+    maker.make(node);
+    const std::wstring text = W(node.WriteToString());
+    EXPECT_EQ(node.PropertyCount(), 3);
+    EXPECT_EQ(Names(node, true), (Texts{L"", L"a", L"b"}));
+
+    const Texts reversed(maker.names.rbegin(), maker.names.rend());
+    CZVK_XMLNode copy(node);
+    EXPECT_EQ(Names(copy), reversed);
+    EXPECT_EQ(copy.GetDefaultProperty()->GetOwner(), &copy);
+    CZVK_XMLNode again(copy);
+    EXPECT_EQ(Names(again), maker.names);
+    EXPECT_EQ(W(again.WriteToString()), text);
+
+    // A walk that removes each property it is handed goes on to the default.
+    CZVK_XMLNode walked(L"n");
+    maker.make(walked);
+    auto it = walked.GetPropertyIterator(false);
+    Texts seen;
+    while (CZVK_XMLProperty* p = it.GetNextProperty()) {
+      const std::wstring name = W(p->GetName());
+      seen.push_back(name);
+      if (!name.empty()) walked.RemoveNamedProperty(name.c_str());
+    }
+    EXPECT_EQ(seen, maker.names);
+    EXPECT_EQ(Names(walked), (Texts{L""}));
+
+    // A new property goes in front of all.
+    CZVK_XMLNode added(L"n");
+    maker.make(added);
+    Add(added, L"z", CZVKVariant(3));
+    Texts withZ{L"z"};
+    withZ.insert(withZ.end(), maker.names.begin(), maker.names.end());
+    EXPECT_EQ(Names(added), withZ);
+
+    Texts withoutDefault = maker.names;
+    std::erase(withoutDefault, L"");
+    const std::uint64_t generation = node.Generation();
+    EXPECT_TRUE(node.RemoveNamedProperty(L""));
+    EXPECT_NE(node.Generation(), generation);
+    EXPECT_FALSE(node.RemoveNamedProperty(L""));
+    EXPECT_EQ(Names(node), withoutDefault);
+    EXPECT_EQ(node.GetDefaultProperty(), nullptr);
+    EXPECT_EQ(node.PropertyCount(), 2);
+    node.AddDefaultProperty();
+    withoutDefault.insert(withoutDefault.begin(), L"");
+    EXPECT_EQ(Names(node), withoutDefault);
+    EXPECT_EQ(W(node.WriteToString()), text);
+
+    node.RemoveAllProperties();
+    EXPECT_EQ(node.PropertyCount(), 0);
+  }
+}
+
+// Threads that ask a node for its default property at once all get the one
+// object the node keeps.
+TEST(CZVK_XMLNodeTest, ThreadsAskingForTheDefaultPropertyGetOneObject) {
+  CZVK_XMLNode atEnd(L"n");
+  Add(atEnd, L"a", CZVKVariant(1));
+  for (int round = 0; round < 20; ++round) {
+    // The default at the end of the list, or ahead of it in a copy.
+    CZVK_XMLNode node = round % 2 == 0 ? CZVK_XMLNode(atEnd) : CZVK_XMLNode(CZVK_XMLNode(atEnd));
+    constexpr int kThreads = 4;
+    CZVK_XMLProperty* seen[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&node, &seen, t] {
+        if (t % 2 == 0) {
+          seen[t] = node.GetDefaultProperty();
+        } else {
+          auto it = node.GetPropertyIterator(false);
+          while ((seen[t] = it.GetNextProperty()) != nullptr && !seen[t]->IsDefault()) {
+          }
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (CZVK_XMLProperty* p : seen) EXPECT_EQ(p, node.GetDefaultProperty());
+    EXPECT_EQ(node.PropertyCount(), 2);
+  }
+}
+
 TEST(CZVK_XMLNodeTest, ChildrenKeepTheirOrder) {
   CZVK_XMLNode node(CZVKString(L"n"));
   EXPECT_EQ(node.AttachChildNode(nullptr), nullptr);
@@ -407,7 +613,10 @@ TEST(CZVK_XMLNodeTest, ANewNodeNeverShowsAnEarlierGeneration) {
 
 TEST(CZVK_XMLNodeTest, NodesAndPropertiesComeFromTheFixedAllocator) {
   auto* root = new CZVK_XMLRootNode;
-  root->NodeAtPath(L"a/b", true);
+  // An empty default property is made only when asked for: one property of
+  // its own, and the default handed out.
+  Add(*root->NodeAtPath(L"a/b", true), L"p", CZVKVariant(1));
+  ASSERT_NE(root->GetDefaultProperty(), nullptr);
   EXPECT_GE(CZVKFixAlloc::PlexCount(sizeof(CZVK_XMLRootNode)), 1);
   EXPECT_GE(CZVKFixAlloc::PlexCount(sizeof(CZVK_XMLNode)), 1);
   EXPECT_GE(CZVKFixAlloc::PlexCount(sizeof(CZVK_XMLProperty)), 1);

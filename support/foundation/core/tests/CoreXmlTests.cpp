@@ -366,6 +366,19 @@ TEST(XmlTreeTest, DataHashIgnoresOrderButSeesEveryChange) {
   const auto ordered = build(false);
   const auto reversed = build(true);
   EXPECT_EQ(ordered->DataHash(), reversed->DataHash());
+  // Nodes nobody asked for their default property hash as those that hand
+  // out their own.
+  const auto asked = build(false);
+  for (CZVK_XMLNode* n = asked->GetFirstChild(); n != nullptr; n = n->GetNextSibling()) {
+    ASSERT_NE(n->GetDefaultProperty(), nullptr);
+  }
+  ASSERT_NE(asked->GetDefaultProperty(), nullptr);
+  EXPECT_EQ(asked->DataHash(), ordered->DataHash());
+  // Copies in the opposite order put those defaults at the heads of their
+  // lists, and back.
+  const CZVK_XMLRootNode copy(*ordered);
+  EXPECT_EQ(copy.DataHash(), ordered->DataHash());
+  EXPECT_EQ(CZVK_XMLRootNode(copy).DataHash(), ordered->DataHash());
 
   struct Change {
     const char* name;
