@@ -983,8 +983,8 @@ void BeforeRound(const COrvexViewport& viewport, std::initializer_list<XG_3dPoin
 // than that is surely outside the triangle drawn.
 bool MayCoverPixelCentre(const double* a, const double* b, const double* c) {
   constexpr double kMargin = 1.0 / 16.0;
-  // Beyond this many centres in its box a triangle is kept untested.
-  constexpr int kMostCentres = 64;
+  // Beyond this many rows of centres a triangle is kept untested.
+  constexpr int kMostRows = 64;
   const double spread = kMargin + std::max({a[2], b[2], c[2]});
   int first[2], last[2];
   for (int axis = 0; axis < 2; ++axis) {
@@ -995,34 +995,43 @@ bool MayCoverPixelCentre(const double* a, const double* b, const double* c) {
     last[axis] = static_cast<int>(std::floor(high - 0.5));
     if (first[axis] > last[axis]) return false;
   }
-  const long long centres =
-      static_cast<long long>(last[0] - first[0] + 1) * (last[1] - first[1] + 1);
   // Twice the signed area: which side of each edge is inside. A sliver too
   // thin to tell keeps the box's answer.
   const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-  if (centres > kMostCentres || !(std::fabs(area) > 1e-9)) return true;
+  if (last[1] - first[1] >= kMostRows || !(std::fabs(area) > 1e-9)) return true;
   const double inward = area > 0.0 ? 1.0 : -1.0;
+  // Measured from the first corner, so the products stay small. Each edge
+  // from corner e to the next keeps the centres (x, y) with
+  // slope * x >= offset + rise * y, within the spread.
+  const double ox = a[0], oy = a[1];
   const double* const corners[3] = {a, b, c};
-  double ex[3], ey[3], reach[3];
+  double slope[3], rise[3], offset[3];
   for (int e = 0; e < 3; ++e) {
     const double* from = corners[e];
     const double* to = corners[(e + 1) % 3];
-    ex[e] = to[0] - from[0];
-    ey[e] = to[1] - from[1];
-    reach[e] = -spread * std::hypot(ex[e], ey[e]);
+    const double ex = to[0] - from[0], ey = to[1] - from[1];
+    const double fx = from[0] - ox, fy = from[1] - oy;
+    // inward * (ex * (y - fy) - ey * (x - fx)) >= -spread * length
+    slope[e] = -inward * ey;
+    rise[e] = -inward * ex;
+    offset[e] = -spread * std::hypot(ex, ey) + inward * (ex * fy - ey * fx);
   }
+  // Row by row, the span of x the three edges keep, and whether a centre
+  // lies in it.
   for (int y = first[1]; y <= last[1]; ++y) {
-    for (int x = first[0]; x <= last[0]; ++x) {
-      const double px = x + 0.5, py = y + 0.5;
-      bool outside = false;
-      for (int e = 0; e < 3 && !outside; ++e) {
-        const double* from = corners[e];
-        // Positive inside, in pixels times the edge's length.
-        const double side = inward * (ex[e] * (py - from[1]) - ey[e] * (px - from[0]));
-        outside = side < reach[e];
+    const double py = y + 0.5 - oy;
+    double low = first[0] + 0.5 - ox, high = last[0] + 0.5 - ox;
+    for (int e = 0; e < 3 && low <= high; ++e) {
+      const double bound = offset[e] + rise[e] * py;
+      if (slope[e] > 0.0) {
+        low = std::max(low, bound / slope[e]);
+      } else if (slope[e] < 0.0) {
+        high = std::min(high, bound / slope[e]);
+      } else if (bound > 0.0) {
+        high = low - 1.0;
       }
-      if (!outside) return true;
     }
+    if (low <= high && std::ceil(low + ox - 0.5) <= std::floor(high + ox - 0.5)) return true;
   }
   return false;
 }
