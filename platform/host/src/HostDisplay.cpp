@@ -164,7 +164,6 @@ class HostFrame {
   // within the box around its own points.
   enum class Pieces {
     whole,   // one shape (a triangle, a cone)
-    each,    // each point on its own (points)
     pairs,   // each two points a segment (GL_LINES)
     strip,   // each point and the next a segment (GL_LINE_STRIP)
     loop,    // a strip, closed (GL_LINE_LOOP)
@@ -176,6 +175,9 @@ class HostFrame {
                      Pieces pieces = Pieces::whole);
   // The same for one shape whose points WindowPoints has measured.
   void BeforeDrawingMeasured(const double (*window)[3], int count, double margin);
+  // The same for a point of size pixels (world coordinates of the current
+  // object).
+  void BeforeDrawingPoint(const XG_3dPoint& point, int size);
   // Draws the waiting texts.
   void DrawWaitingTexts();
   // The window positions (GL pixels, y up) where the frame's camera puts
@@ -194,8 +196,10 @@ class HostFrame {
   bool DrawsWithOwnCamera() const;
   // Whether a piece of a shape within the box around window points a and b
   // (as WindowPoints gives them), spread by margin pixels, may reach the
-  // pixels of a waiting text.
-  bool Reaches(const double* a, const double* b, double margin) const;
+  // pixels of a waiting text. centres: the piece makes fragments only at
+  // pixel centres within margin of that box (and the rounding), where any
+  // other piece may reach a pixel further.
+  bool Reaches(const double* a, const double* b, double margin, bool centres = false) const;
   // One point's window position (and bound) as WindowPoints measures it,
   // GL's state aside.
   bool Window(const XG_3dPoint& p, double* window) const;
@@ -870,7 +874,7 @@ void COrvexDisplayPipeline::DrawPoint(const XG_3dPoint& point, int point_size, i
                                       const XG_Color& color) {
   if (!Drawing(*m_viewport)) return;
   const int size = std::max(point_size * point_scale / 100, 1);
-  HostFrame::For(*m_viewport)->BeforeDrawing(&point, 1, 0.5 * size);
+  HostFrame::For(*m_viewport)->BeforeDrawingPoint(point, size);
   // The size and colour stay set after the point: only points use the size,
   // and each sets its own, while the frame and every conduit call put GL's
   // state back. Setting it back per point (or pushing attributes) would stop
@@ -971,20 +975,65 @@ void BeforeRound(const COrvexViewport& viewport, std::initializer_list<XG_3dPoin
 }
 
 // Whether a filled triangle with these window corners (x, y and the bound
-// of GL's rounding; see HostFrame::WindowPoints) may make a fragment:
-// whether a pixel's centre lies within the box around it, widened by the
-// rounding and by a margin far above the renderer's snapping of corners to
-// its sub-pixel grid.
+// of GL's rounding; see HostFrame::WindowPoints) may make a fragment: whether
+// a pixel's centre lies within the triangle widened by the rounding and by a
+// margin far above the renderer's snapping of corners to its sub-pixel grid.
+// Corners each moved by at most that much make a triangle whose every point
+// lies that close to this one, so a centre farther outside one of its edges
+// than that is surely outside the triangle drawn.
 bool MayCoverPixelCentre(const double* a, const double* b, const double* c) {
   constexpr double kMargin = 1.0 / 16.0;
+  // Beyond this many rows of centres a triangle is kept untested.
+  constexpr int kMostRows = 64;
   const double spread = kMargin + std::max({a[2], b[2], c[2]});
+  int first[2], last[2];
   for (int axis = 0; axis < 2; ++axis) {
     const double low = std::min({a[axis], b[axis], c[axis]}) - spread;
     const double high = std::max({a[axis], b[axis], c[axis]}) + spread;
     // Centres lie half way between whole window coordinates.
-    if (std::ceil(low - 0.5) > std::floor(high - 0.5)) return false;
+    first[axis] = static_cast<int>(std::ceil(low - 0.5));
+    last[axis] = static_cast<int>(std::floor(high - 0.5));
+    if (first[axis] > last[axis]) return false;
   }
-  return true;
+  // Twice the signed area: which side of each edge is inside. A sliver too
+  // thin to tell keeps the box's answer.
+  const double area = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  if (last[1] - first[1] >= kMostRows || !(std::fabs(area) > 1e-9)) return true;
+  const double inward = area > 0.0 ? 1.0 : -1.0;
+  // Measured from the first corner, so the products stay small. Each edge
+  // from corner e to the next keeps the centres (x, y) with
+  // slope * x >= offset + rise * y, within the spread.
+  const double ox = a[0], oy = a[1];
+  const double* const corners[3] = {a, b, c};
+  double slope[3], rise[3], offset[3];
+  for (int e = 0; e < 3; ++e) {
+    const double* from = corners[e];
+    const double* to = corners[(e + 1) % 3];
+    const double ex = to[0] - from[0], ey = to[1] - from[1];
+    const double fx = from[0] - ox, fy = from[1] - oy;
+    // inward * (ex * (y - fy) - ey * (x - fx)) >= -spread * length
+    slope[e] = -inward * ey;
+    rise[e] = -inward * ex;
+    offset[e] = -spread * std::hypot(ex, ey) + inward * (ex * fy - ey * fx);
+  }
+  // Row by row, the span of x the three edges keep, and whether a centre
+  // lies in it.
+  for (int y = first[1]; y <= last[1]; ++y) {
+    const double py = y + 0.5 - oy;
+    double low = first[0] + 0.5 - ox, high = last[0] + 0.5 - ox;
+    for (int e = 0; e < 3 && low <= high; ++e) {
+      const double bound = offset[e] + rise[e] * py;
+      if (slope[e] > 0.0) {
+        low = std::max(low, bound / slope[e]);
+      } else if (slope[e] < 0.0) {
+        high = std::min(high, bound / slope[e]);
+      } else if (bound > 0.0) {
+        high = low - 1.0;
+      }
+    }
+    if (low <= high && std::ceil(low + ox - 0.5) <= std::floor(high + ox - 0.5)) return true;
+  }
+  return false;
 }
 
 // The circle's point at the i-th of kRoundSegments steps round it, as
@@ -1608,11 +1657,27 @@ bool HostFrame::WindowPoints(const XG_3dPoint* points, int count, double (*windo
   return true;
 }
 
-bool HostFrame::Reaches(const double* a, const double* b, double margin) const {
-  // A pixel's worth more on every side for rasterising, and GL's rounding.
-  const double out = margin + 1.0 + std::max(a[2], b[2]);
-  const double x0 = std::min(a[0], b[0]) - out, x1 = std::max(a[0], b[0]) + out;
-  const double y0 = std::min(a[1], b[1]) - out, y1 = std::max(a[1], b[1]) + out;
+bool HostFrame::Reaches(const double* a, const double* b, double margin, bool centres) const {
+  double x0, x1, y0, y1;
+  if (centres) {
+    // Far above the renderer's snapping of corners to its sub-pixel grid.
+    constexpr double kSnapping = 1.0 / 16.0;
+    const double out = margin + kSnapping + std::max(a[2], b[2]);
+    // The pixels whose centres (half way between whole window coordinates)
+    // lie within the box.
+    x0 = std::ceil(std::min(a[0], b[0]) - out - 0.5);
+    x1 = std::floor(std::max(a[0], b[0]) + out - 0.5);
+    y0 = std::ceil(std::min(a[1], b[1]) - out - 0.5);
+    y1 = std::floor(std::max(a[1], b[1]) + out - 0.5);
+    if (x0 > x1 || y0 > y1) return false;
+  } else {
+    // A pixel's worth more on every side for rasterising, and GL's rounding.
+    const double out = margin + 1.0 + std::max(a[2], b[2]);
+    x0 = std::min(a[0], b[0]) - out;
+    x1 = std::max(a[0], b[0]) + out;
+    y0 = std::min(a[1], b[1]) - out;
+    y1 = std::max(a[1], b[1]) + out;
+  }
   const bool apart = x1 < m_waiting_box[0] || x0 > m_waiting_box[2] || y1 < m_waiting_box[1] ||
                      y0 > m_waiting_box[3];
   return !apart && WaitingCover().Touches(x0, y0, x1, y1);
@@ -1627,6 +1692,10 @@ void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin
     DrawWaitingTexts();
     return;
   }
+  // A segment makes fragments only at pixel centres within half its width,
+  // and half a pixel more, of the box around its ends, unless smoothed.
+  const bool centres = pieces != Pieces::whole && glIsEnabled(GL_LINE_SMOOTH) == GL_FALSE;
+  const double reach = centres ? margin + 0.5 : margin;
   double first[3] = {0, 0, 0}, previous[3] = {0, 0, 0}, window[3];
   // The whole shape's box, as two corners with the largest rounding bound.
   double low[3] = {HUGE_VAL, HUGE_VAL, 0}, high[3] = {-HUGE_VAL, -HUGE_VAL, 0};
@@ -1644,15 +1713,12 @@ void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin
         high[1] = std::max(high[1], window[1]);
         low[2] = high[2] = std::max(high[2], window[2]);
         break;
-      case Pieces::each:
-        reached = Reaches(window, window, margin);
-        break;
       case Pieces::pairs:
-        reached = i % 2 == 1 && Reaches(previous, window, margin);
+        reached = i % 2 == 1 && Reaches(previous, window, reach, centres);
         break;
       case Pieces::strip:
       case Pieces::loop:
-        reached = i > 0 && Reaches(previous, window, margin);
+        reached = i > 0 && Reaches(previous, window, reach, centres);
         break;
     }
     if (reached) {
@@ -1663,7 +1729,8 @@ void HostFrame::BeforeDrawing(const XG_3dPoint* points, int count, double margin
     std::copy_n(window, 3, previous);
   }
   const bool reached = (pieces == Pieces::whole && count > 0 && Reaches(low, high, margin)) ||
-                       (pieces == Pieces::loop && count > 2 && Reaches(previous, first, margin));
+                       (pieces == Pieces::loop && count > 2 &&
+                        Reaches(previous, first, reach, centres));
   if (reached) DrawWaitingTexts();
 }
 
@@ -1679,6 +1746,20 @@ void HostFrame::BeforeDrawingMeasured(const double (*window)[3], int count, doub
     low[2] = high[2] = std::max(high[2], window[i][2]);
   }
   if (Reaches(low, high, margin)) DrawWaitingTexts();
+}
+
+void HostFrame::BeforeDrawingPoint(const XG_3dPoint& point, int size) {
+  if (WaitingTexts().empty()) return;
+  // A square of size pixels makes fragments at the pixel centres it covers
+  // only when it is not smoothed.
+  double window[3];
+  if (glIsEnabled(GL_POINT_SMOOTH) == GL_TRUE || !DrawsWithOwnCamera() ||
+      !Window(point, window)) {
+    DrawWaitingTexts();
+    return;
+  }
+  // Its fragments' centres lie within half its size of it.
+  if (Reaches(window, window, 0.5 * size, true)) DrawWaitingTexts();
 }
 
 void COrvexViewport::DrawString(const wchar_t* text, const XG_2dPoint& screen_point, int height,

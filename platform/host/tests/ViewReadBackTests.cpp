@@ -415,6 +415,96 @@ TEST_F(ViewReadBackTest, TextsAmongShapesLookAsIfEachWereDrawnAtOnce) {
   conduit.Disable();
 }
 
+// Points of every size up to eight and short lines and strips of widths one
+// to three, each right beside a text drawn just before it: on its letters'
+// outer pixels, a fraction of a pixel off them, or a whole pixel or two off,
+// at quarter pixels. Drawn as they come, or with every text drawn before the
+// call after it.
+class ShapesBesideTexts : public COrvexDisplayConduit {
+ public:
+  ShapesBesideTexts() : COrvexDisplayConduit(overlay) {}
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    COrvexViewport& viewport = pipeline.Viewport();
+    unsigned int seed = 4242;
+    // A whole number in [0, count).
+    const auto pick = [&seed](int count) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>(((seed >> 8) & 0xFFFF) % count);
+    };
+    // 50 pixels a unit on the plane y = 0 the camera faces.
+    constexpr double kPixel = 1.0 / 50.0;
+    int n = 0;
+    for (int row = 0; row < 10; ++row) {
+      for (int column = 0; column < 14; ++column, ++n) {
+        const XG_3dPoint corner(-3.0 + 0.44 * column, 0, -2.2 + 0.45 * row);
+        const XG_3dPoint screen = viewport.WorldToScreen(corner);
+        viewport.SetDrawColor(XG_Color(255, 255, 255));
+        viewport.DrawString(L"W", XG_2dPoint(screen.x, screen.y), 12, L"Arial");
+        if (texts_first) DrawTextsNow(viewport);
+        // Somewhere from four pixels left of and below the text's corner to
+        // four past its far side, in quarter pixels.
+        const auto near = [&] {
+          return XG_3dPoint(corner.x + kPixel * (-4.0 + 0.25 * pick(80)), 0,
+                            corner.z + kPixel * (-4.0 + 0.25 * pick(80)));
+        };
+        // A point, a line and a strip by each text.
+        for (int kind = 0; kind < 3; ++kind) {
+          const int k = 3 * n + kind;
+          const XG_Color color((k * 37) % 256, (k * 91) % 256, 40 + k % 200);
+          const XG_3dPoint at = near();
+          switch (kind) {
+            case 0:
+              pipeline.DrawPoint(at, 1 + n % 8, 100, color);
+              break;
+            case 1: {
+              const XG_3dPoint to(at.x + kPixel * (pick(13) - 6) * 0.25, 0,
+                                  at.z + kPixel * (pick(13) - 6) * 0.25);
+              pipeline.DrawLine(at, to, color, 1 + n % 3);
+              break;
+            }
+            case 2: {
+              XG_SimpleArray<XG_3dPoint> strip;
+              strip.Append(at);
+              strip.Append(near());
+              strip.Append(near());
+              pipeline.DrawPolyline(strip, color, 1 + n % 2);
+              break;
+            }
+          }
+        }
+      }
+    }
+    return true;
+  }
+  bool texts_first = false;
+
+ private:
+  // A text never drawn before, far off the frame: making its mask draws the
+  // waiting texts first.
+  void DrawTextsNow(COrvexViewport& viewport) {
+    const std::wstring text = L"at once " + std::to_wstring(++m_made);
+    viewport.DrawString(text.c_str(), XG_2dPoint(-5000, -5000), 10, L"Arial");
+  }
+  int m_made = 0;
+};
+
+// A point's or a line's texts wait unless the shape's pixels may meet their
+// letters: the frame is the same to the pixel as when every text is drawn
+// at once.
+TEST_F(ViewReadBackTest, ShapesBesideTextsLookAsIfEachTextWereDrawnAtOnce) {
+  ShapesBesideTexts conduit;
+  conduit.Register();
+  conduit.Enable();
+  conduit.texts_first = false;
+  const orvex::DecodedImage waiting = Picture("beside_waiting.png");
+  conduit.texts_first = true;
+  const orvex::DecodedImage at_once = Picture("beside_at_once.png");
+  conduit.Disable();
+  const orvex::DecodedImage bare = Picture("beside_bare.png");
+  EXPECT_EQ(Differing(waiting, at_once), 0);
+  EXPECT_GT(Differing(waiting, bare), 0);
+}
+
 }  // namespace
 
 // Cones from a tenth of a pixel to tens of pixels across, at fractions of a
