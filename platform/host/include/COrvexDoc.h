@@ -26,6 +26,7 @@
 #include "COrvexObject.h"
 
 class COrvexDocUndo;
+class XG_Mesh;
 class COrvexFileReadOptions;
 class COrvexLight;
 class COrvexFileWriteOptions;
@@ -333,6 +334,10 @@ class ORVEX_EXPORT COrvexDoc {
   // user data; null when the copy cannot be made or transformed (the object
   // then keeps its data).
   const COrvexObject* MoveObject(const COrvexObject& object, const XG_Xform& xform);
+  // A copy of a live object whose user data is held off: a plain object
+  // with a mesh of its own copies the mesh into a spare one when there is
+  // one; null when the copy cannot be made.
+  COrvexObject* DuplicateForMove(COrvexObject& live);
   // The user data of an object's geometry, attributes and the object
   // itself, taken off and given to another object in their order.
   struct HeldUserData;
@@ -356,6 +361,11 @@ class ORVEX_EXPORT COrvexDoc {
   // closes.
   // Shared with undo records that keep them.
   std::vector<std::shared_ptr<COrvexObject>> m_retired;
+  // Meshes of plain replaced objects that nothing else held when they were
+  // freed, bare of user data, for the copies later moves make: a scene posed
+  // tick after tick then makes no new meshes. Each purge keeps as many as it
+  // frees and lets go of those the moves since did not take.
+  std::vector<std::unique_ptr<XG_Mesh>> m_spare_meshes;
   COrvexLayerTable m_layers;
   COrvexLightTable m_lights;
   COrvexInstanceDefinitionTable m_idefs;

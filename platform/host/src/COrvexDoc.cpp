@@ -1,6 +1,7 @@
 #include "COrvexDoc.h"
 
 #include <XG_Math.h>
+#include <XG_Mesh.h>
 #include <XG_UUID.h>
 #include <XG_UserData.h>
 
@@ -9,6 +10,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 #include "COrvexApp.h"
 #include "COrvexDocUndo.h"
@@ -195,8 +197,20 @@ bool COrvexDoc::ReleaseReplacedObjects() {
 }
 
 void COrvexDoc::PurgeRetiredObjects() {
-  // Undo records may keep a retired object; its grips are of no more use.
-  for (auto& object : m_retired) object->m_grips.clear();
+  // Spares the moves since the last purge did not take are not needed.
+  m_spare_meshes.clear();
+  for (auto& object : m_retired) {
+    // Undo records may keep a retired object; its grips are of no more use.
+    object->m_grips.clear();
+    // A mesh only this list holds is about to go: it is kept for a copy.
+    XG_Geometry* geometry = object->m_geometry;
+    if (object.use_count() != 1 || !object->m_owns_geometry || geometry == nullptr ||
+        typeid(*geometry) != typeid(XG_Mesh) || geometry->FirstUserData() != nullptr) {
+      continue;
+    }
+    object->m_geometry = nullptr;
+    m_spare_meshes.emplace_back(static_cast<XG_Mesh*>(geometry));
+  }
   m_retired.clear();
 }
 
@@ -340,7 +354,7 @@ const COrvexObject* COrvexDoc::MoveObject(const COrvexObject& object, const XG_X
   // copied; whatever fails gives the data back.
   HeldUserData held;
   TakeUserData(live, held);
-  std::unique_ptr<COrvexObject> copy(live.Duplicate());
+  std::unique_ptr<COrvexObject> copy(DuplicateForMove(live));
   if (!copy) {
     GiveUserData(held, live);
     return nullptr;
@@ -358,6 +372,25 @@ const COrvexObject* COrvexDoc::MoveObject(const COrvexObject& object, const XG_X
   const bool replaced = ReplaceObject(&live, copy.release());
   assert(replaced && "a live object's replacement is refused only for lights");
   return replaced ? raw : nullptr;
+}
+
+COrvexObject* COrvexDoc::DuplicateForMove(COrvexObject& live) {
+  XG_Geometry* geometry = live.m_geometry;
+  // Only a plain object's own mesh: other kinds copy more than the mesh.
+  if (m_spare_meshes.empty() || typeid(live) != typeid(COrvexObject) || !live.m_owns_geometry ||
+      geometry == nullptr || typeid(*geometry) != typeid(XG_Mesh)) {
+    return live.Duplicate();
+  }
+  // The object is copied without its geometry, which goes into the spare.
+  live.m_geometry = nullptr;
+  COrvexObject* copy = live.Duplicate();
+  live.m_geometry = geometry;
+  if (copy == nullptr) return nullptr;
+  std::unique_ptr<XG_Mesh> mesh = std::move(m_spare_meshes.back());
+  m_spare_meshes.pop_back();
+  *mesh = *static_cast<const XG_Mesh*>(geometry);
+  copy->SetGeometry(mesh.release());
+  return copy;
 }
 
 const COrvexLight* COrvexDoc::TransformLight(const COrvexLight& light, const XG_Xform& xform) {

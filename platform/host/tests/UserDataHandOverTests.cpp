@@ -8,7 +8,11 @@
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
 #include <XG_Geometry.h>
+#include <XG_Mesh.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 #include "TestCommands.h"
 #include "TestUserData.h"
@@ -216,6 +220,93 @@ TEST_F(UserDataHandOverTest, ReplacedObjectsStayWhileACommandRunsOrEnds) {
   app.EndCommand(command, COrvexCommand::success);
   // The end of the outermost command frees them.
   EXPECT_EQ(Doc().ReplacedObjectCount(), 0);
+}
+
+// Meshes of replaced objects freed outside a command are used again for the
+// copies later moves make: each copy must come out as its own object moved,
+// whatever mesh it lands in, and what undo keeps stays as it was.
+class MeshReuseTest : public UserDataHandOverTest {
+ protected:
+  // A strip of triangles without normals.
+  const COrvexObject* AddStrip(int triangles) {
+    auto* mesh = new XG_Mesh();
+    for (int i = 0; i < triangles + 2; ++i) mesh->AppendVertex(XG_3dPoint(i, i % 2, 0.5 * i));
+    for (int i = 0; i < triangles; ++i) mesh->AppendTriangle(i, i + 1, i + 2);
+    return Doc().AddObject(mesh);
+  }
+
+  template <class T>
+  static bool SameArray(const XG_SimpleArray<T>& a, const XG_SimpleArray<T>& b) {
+    return a.Count() == b.Count() &&
+           (a.Count() == 0 || std::memcmp(a.Array(), b.Array(), sizeof(T) * a.Count()) == 0);
+  }
+  static void ExpectSameMesh(const XG_Mesh& expected, const COrvexObject& object) {
+    const XG_Mesh* mesh = XG_Mesh::Cast(object.Geometry());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(SameArray(expected.m_V, mesh->m_V));
+    EXPECT_TRUE(SameArray(expected.m_F, mesh->m_F));
+    EXPECT_TRUE(SameArray(expected.m_N, mesh->m_N));
+    EXPECT_TRUE(SameArray(expected.m_FN, mesh->m_FN));
+  }
+  static std::unique_ptr<XG_Mesh> CopyOf(const COrvexObject& object) {
+    return std::make_unique<XG_Mesh>(*XG_Mesh::Cast(object.Geometry()));
+  }
+  static std::unique_ptr<XG_Mesh> MovedCopy(const COrvexObject& object, const XG_Xform& xform) {
+    std::unique_ptr<XG_Mesh> mesh = CopyOf(object);
+    EXPECT_TRUE(mesh->Transform(xform));
+    return mesh;
+  }
+};
+
+TEST_F(MeshReuseTest, EachCopyHasItsOwnShapeWhicheverMeshItTakes) {
+  // Meshes of other sizes, with and without normals, moved in turns so that
+  // each lands in a mesh another one left.
+  const COrvexObject* objects[] = {AddBoxWithData(), AddStrip(40), AddStrip(1),
+                                   host.AddBox(XG_3dPoint(2, 2, 2), XG_3dPoint(5, 6, 7))};
+  constexpr int kCount = 4;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    for (int k = 0; k < kCount; ++k) {
+      const int i = (round % 2 == 0) ? k : kCount - 1 - k;
+      const COrvexObject* object = objects[i];
+      const std::unique_ptr<XG_Mesh> before = CopyOf(*object);
+      const XG_Xform move = Move(1.0 + i);
+      const std::unique_ptr<XG_Mesh> expected = MovedCopy(*object, move);
+      const COrvexObject* moved = Doc().TransformObject(object, move, true);
+      ASSERT_NE(moved, nullptr);
+      ExpectSameMesh(*expected, *moved);
+      // The replaced object keeps its shape until it is freed.
+      ExpectSameMesh(*before, *object);
+      objects[i] = moved;
+    }
+    EXPECT_TRUE(Doc().ReleaseReplacedObjects());
+  }
+  // The geometry's own data went along with every move.
+  ASSERT_NE(objects[0]->Geometry()->FirstUserData(), nullptr);
+  EXPECT_EQ(static_cast<const HostTestUserData*>(objects[0]->Geometry()->FirstUserData())
+                ->transform_calls,
+            4);
+}
+
+TEST_F(MeshReuseTest, UndoKeepsWhatItHeldThroughLaterMovesAndReleases) {
+  const COrvexObject* strip = AddStrip(12);
+  const std::unique_ptr<XG_Mesh> original = CopyOf(*strip);
+  const unsigned int record = Doc().BeginUndoRecordEx(L"Move");
+  const COrvexObject* moved = Doc().TransformObject(strip, Move(3.0), true);
+  ASSERT_NE(moved, nullptr);
+  Doc().EndUndoRecord(record);
+  EXPECT_TRUE(Doc().ReleaseReplacedObjects());
+  // Moves outside a record, each freeing what it replaced.
+  for (int i = 0; i < 3; ++i) {
+    const COrvexObject* other = AddStrip(30 + i);
+    ASSERT_NE(Doc().TransformObject(other, Move(1.0), true), nullptr);
+    EXPECT_TRUE(Doc().ReleaseReplacedObjects());
+  }
+  ExpectSameMesh(*original, *strip);
+  ASSERT_TRUE(Doc().Undo());
+  const COrvexObject* restored = Doc().LookupObject(strip->ModelObjectId());
+  ASSERT_NE(restored, nullptr);
+  ExpectSameMesh(*original, *restored);
 }
 
 }  // namespace

@@ -65,8 +65,21 @@ bool ElementXform(const CZVK_XMLNode* element, XG_Xform& xform) {
   return true;
 }
 
-void SetElementXform(CZVK_XMLNode& element, const XG_Xform& xform) {
-  SetElementText(element, CZVKVariant(&xform[0][0], 16));
+// The element's text property; null when the element or its text is
+// missing.
+CZVK_XMLProperty* TextOf(const CZVK_XMLNode* element) {
+  return element != nullptr ? element->GetDefaultProperty() : nullptr;
+}
+
+bool PropertyXform(const CZVK_XMLProperty* text, XG_Xform& xform) {
+  double values[16];
+  if (text == nullptr || !text->GetValue().GetMatrix(values)) return false;
+  xform = XG_Xform(values);
+  return true;
+}
+
+void SetPropertyXform(CZVK_XMLProperty& text, const XG_Xform& xform) {
+  text.SetValue(CZVKVariant(&xform[0][0], 16));
 }
 
 XG_Xform AnimationXform(const CZVK_XMLNode& animation) {
@@ -213,6 +226,7 @@ CMarloEntityUserData::~CMarloEntityUserData() = default;
 void CMarloEntityUserData::Assign(const CMarloEntityUserData& source) {
   if (&source == this) return;
   m_animationsNode = nullptr;
+  m_transformedSets = {};
   CZVKQv_XMLUserData::CopyFrom(source);
   SetUserDataId(source.UserDataId());
   m_forceTransform = source.m_forceTransform;
@@ -300,44 +314,81 @@ bool CMarloEntityUserData::Transform(const XG_Xform& xform) {
 
   const bool moving = MarloAnimateMode() || m_forceTransform;
   if (CZVK_XMLNode* animations = AnimationsNode()) {
-    auto children = animations->GetChildIterator();
-    while (CZVK_XMLNode* animation = children.GetNextChild()) {
-      CZVK_XMLNode* properties = animation->GetNamedChild(kProperties);
-      CZVK_XMLNode* objectElement =
-          properties != nullptr ? properties->GetNamedChild(kObjectXform) : nullptr;
-      CZVK_XMLNode* animationElement =
-          properties != nullptr ? properties->GetNamedChild(kAnimationXform) : nullptr;
-      const CZVKVariant* locked =
-          ElementText(properties != nullptr ? properties->GetNamedChild(kLockedToPivot) : nullptr);
+    for (TransformedSet& entry : SetsToTransform(*animations)) {
       XG_Xform objectXform;
       XG_Xform animationXform;
-      if (locked == nullptr || !ElementXform(objectElement, objectXform) ||
-          !ElementXform(animationElement, animationXform)) {
+      if (!entry.hasLocked || !PropertyXform(entry.objectXform, objectXform) ||
+          !PropertyXform(entry.animationXform, animationXform)) {
         continue;
       }
 
-      if (locked->AsBool() || m_forceTransform) {
-        m_objectXformsBefore.emplace_back(animation, objectXform);
-        SetElementXform(*objectElement, xform * objectXform);
+      if (entry.locked || m_forceTransform) {
+        m_objectXformsBefore.emplace_back(entry.set, objectXform);
+        SetPropertyXform(*entry.objectXform, xform * objectXform);
       }
       if (moving) {
-        SetElementXform(*animationElement, xform * animationXform);
-        continue;
+        SetPropertyXform(*entry.animationXform, xform * animationXform);
+      } else {
+        const XG_Xform parent = ParentReference(*entry.set);
+        bool invertedX = false;
+        bool invertedP = false;
+        const XG_Xform inverseX = xform.Inverse(&invertedX);
+        const XG_Xform inverseP = parent.Inverse(&invertedP);
+        // A transform that cannot be undone (a projection) leaves the
+        // animation where it was rather than multiplying by a non-inverse.
+        if (invertedX && invertedP) {
+          SetPropertyXform(*entry.animationXform,
+                           xform * animationXform * inverseP * inverseX * parent);
+        }
       }
-      const XG_Xform parent = ParentReference(*animation);
-      bool invertedX = false;
-      bool invertedP = false;
-      const XG_Xform inverseX = xform.Inverse(&invertedX);
-      const XG_Xform inverseP = parent.Inverse(&invertedP);
-      // A transform that cannot be undone (a projection) leaves the
-      // animation where it was rather than multiplying by a non-inverse.
-      if (invertedX && invertedP) {
-        SetElementXform(*animationElement, xform * animationXform * inverseP * inverseX * parent);
-      }
+      // The writes raised the settings node's child generation: what was
+      // found in it still stands.
+      entry.propertiesChildGeneration = entry.properties->ChildGeneration();
     }
   }
   m_forceTransform = false;
   return true;
+}
+
+std::vector<CMarloEntityUserData::TransformedSet>& CMarloEntityUserData::SetsToTransform(
+    CZVK_XMLNode& animations) {
+  TransformedSets& kept = m_transformedSets;
+  if (kept.animations != &animations || kept.childGeneration != animations.ChildGeneration()) {
+    kept.sets.clear();
+    auto children = animations.GetChildIterator();
+    while (CZVK_XMLNode* set = children.GetNextChild()) {
+      TransformedSet entry;
+      entry.set = set;
+      kept.sets.push_back(entry);
+    }
+    kept.animations = &animations;
+    kept.childGeneration = animations.ChildGeneration();
+  }
+  for (TransformedSet& entry : kept.sets) {
+    // A fresh entry shows no set generation yet: it is read.
+    const bool current =
+        entry.setChildGeneration != 0 &&
+        entry.setChildGeneration == entry.set->ChildGeneration() &&
+        (entry.properties == nullptr ||
+         entry.propertiesChildGeneration == entry.properties->ChildGeneration());
+    if (current) continue;
+    entry.properties = entry.set->GetNamedChild(kProperties);
+    entry.objectXform = nullptr;
+    entry.animationXform = nullptr;
+    entry.hasLocked = false;
+    entry.locked = false;
+    if (entry.properties != nullptr) {
+      entry.objectXform = TextOf(entry.properties->GetNamedChild(kObjectXform));
+      entry.animationXform = TextOf(entry.properties->GetNamedChild(kAnimationXform));
+      const CZVKVariant* locked = ElementText(entry.properties->GetNamedChild(kLockedToPivot));
+      entry.hasLocked = locked != nullptr;
+      entry.locked = locked != nullptr && locked->AsBool();
+      // Taken after the reads, should a read settle a text.
+      entry.propertiesChildGeneration = entry.properties->ChildGeneration();
+    }
+    entry.setChildGeneration = entry.set->ChildGeneration();
+  }
+  return kept.sets;
 }
 
 void CMarloEntityUserData::InitDefaults() {

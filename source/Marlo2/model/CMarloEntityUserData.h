@@ -179,6 +179,30 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // The object transforms of the sets whose transform the last host
   // transform changed, as they were before it (run-time, never copied).
   std::vector<std::pair<const CZVK_XMLNode*, XG_Xform>> m_objectXformsBefore;
+  // What a host transform reads and writes in each set, found once: every
+  // pose moves the object. Good while the animations node, each set and its
+  // settings node show the child generations they showed (run-time, never
+  // copied); generations come from one clock, so a node made later at a
+  // freed one's address never passes for it.
+  struct TransformedSet {
+    CZVK_XMLNode* set = nullptr;
+    std::uint64_t setChildGeneration = 0;
+    CZVK_XMLNode* properties = nullptr;
+    std::uint64_t propertiesChildGeneration = 0;
+    CZVK_XMLProperty* objectXform = nullptr;
+    CZVK_XMLProperty* animationXform = nullptr;
+    bool hasLocked = false;
+    bool locked = false;
+  };
+  struct TransformedSets {
+    const CZVK_XMLNode* animations = nullptr;
+    std::uint64_t childGeneration = 0;
+    std::vector<TransformedSet> sets;
+  };
+  TransformedSets m_transformedSets;
+  // The sets of the animations node as they stand, their elements found
+  // anew where a generation moved on.
+  std::vector<TransformedSet>& SetsToTransform(CZVK_XMLNode& animations);
   // A newer record: its outer version (any value, even 0, when only the XML
   // chunk is newer) and the bytes that followed it.
   bool m_holdsNewerRecord = false;

@@ -15,6 +15,7 @@
 #include <XG_ObjectAttributes.h>
 #include <win32/UserInput.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -865,6 +866,67 @@ TEST_F(EntityUserDataTransformTest, SkipNextLeavesOneTransformOut) {
   ExpectXformNear(m_move * m_object, XformAt(animation, L"properties/object_xform"));
   ExpectXformNear(m_move * m_animation, XformAt(animation, L"properties/animation_xform"));
   EXPECT_FALSE(EntityData(*twice)->ForceTransform());
+}
+
+TEST_F(EntityUserDataTransformTest, EditsBetweenMovesReachTheNextMove) {
+  // Moves outside an undo record hand the same data on, and it keeps what it
+  // found in its sets from move to move: edits made in between must count.
+  Links links;
+  links.animationXform = m_animation;
+  const COrvexObject* object = AddAnimatedBox(links);
+  SetAnimateMode(true);
+  const COrvexObject* moved = Doc().TransformObject(object, m_move);
+  CZVK_XMLNode* animation = MovedAnimation(moved);
+  ASSERT_NE(nullptr, animation);
+  CMarloEntityUserData* data = EntityData(*moved);
+  ExpectXformNear(m_object, XformAt(animation, L"properties/object_xform"));
+  ExpectXformNear(m_move * m_animation, XformAt(animation, L"properties/animation_xform"));
+
+  struct Edit {
+    const char* name;
+    std::function<void(CZVK_XMLNode& animation)> apply;
+  };
+  const Edit edits[] = {
+      {"locked to the pivot from now on",
+       [](CZVK_XMLNode& set) { SetText(set, L"properties/locked_to_pivot", CZVKVariant(true)); }},
+      {"the animation transform's element made anew",
+       [this](CZVK_XMLNode& set) {
+         CZVK_XMLNode* properties = Element(&set, L"properties");
+         properties->DeleteChild(Element(&set, L"properties/animation_xform"));
+         SetText(set, L"properties/animation_xform", Matrix(m_animation));
+       }},
+      {"the settings node made anew",
+       [this](CZVK_XMLNode& set) {
+         CZVK_XMLNode* properties = Element(&set, L"properties");
+         set.DeleteChild(properties);
+         SetText(set, L"properties/object_xform", Matrix(m_object));
+         SetText(set, L"properties/animation_xform", Matrix(m_animation));
+         SetText(set, L"properties/locked_to_pivot", CZVKVariant(false));
+       }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    edit.apply(*animation);
+    const XG_Xform before_object = XformAt(animation, L"properties/object_xform");
+    const XG_Xform before_animation = XformAt(animation, L"properties/animation_xform");
+    const bool locked = Text(animation, L"properties/locked_to_pivot").AsBool();
+    moved = Doc().TransformObject(moved, m_move);
+    ASSERT_NE(nullptr, moved);
+    ASSERT_EQ(data, EntityData(*moved));
+    ExpectXformNear(locked ? m_move * before_object : before_object, XformAt(animation, L"properties/object_xform"));
+    ExpectXformNear(m_move * before_animation, XformAt(animation, L"properties/animation_xform"));
+  }
+
+  // A set added between moves is moved too.
+  const XG_Xform active_before = XformAt(animation, L"properties/animation_xform");
+  data->AddAnimation(Uuid(kFirstSet), animation);
+  CZVK_XMLNode* added = data->FindAnimation(Uuid(kFirstSet));
+  ASSERT_NE(nullptr, added);
+  moved = Doc().TransformObject(moved, m_move);
+  ASSERT_NE(nullptr, moved);
+  ASSERT_EQ(data, EntityData(*moved));
+  ExpectXformNear(m_move * active_before, XformAt(animation, L"properties/animation_xform"));
+  ExpectXformNear(m_move * active_before, XformAt(added, L"properties/animation_xform"));
 }
 
 TEST(EntityUserDataSets, DefaultTreeAddAndRemove) {
