@@ -731,7 +731,8 @@ void CMarloCompiledTween::ShareWithCurve() {
   if (m_weightings.size() > 1 &&
       std::all_of(m_weightings.begin(), m_weightings.end(),
                   [this](double w) { return SameBits(w, m_weightings[0]); })) {
-    m_weightings = {m_weightings[0]};
+    // A vector of its own: assigning in place would keep the room of every key.
+    m_weightings = std::vector<double>{m_weightings[0]};
     m_oneWeighting = true;
   }
   if (m_kind != Kind::Number || m_curves[0] != nullptr) return;
