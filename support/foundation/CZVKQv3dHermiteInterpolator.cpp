@@ -67,6 +67,11 @@ XG_3dPoint CZVKQv3dHermiteInterpolator::PointAt(double u) {
   return m_segments[n - 1].PointAt(1.0);
 }
 
+const CZVKQv3dHermiteCurveSegment& CZVKQv3dHermiteInterpolator::Segment(int index) {
+  PrepareForQuery();
+  return m_segments[index];
+}
+
 double CZVKQv3dHermiteInterpolator::LengthAt(double u) {
   PrepareForQuery();
   return m_segments.LengthAt(u);

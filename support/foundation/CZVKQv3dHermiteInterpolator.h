@@ -31,6 +31,9 @@ class CZVKQv3dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   XG_3dPoint EndPoint() override;
   void RemoveAllPoints() override;
 
+  // Segment i of the built path (built first when needed), i in [0, SegmentCount()).
+  const CZVKQv3dHermiteCurveSegment& Segment(int index);
+
  private:
   CZVKQvHermiteSegmentChain<3> m_segments;
 };

@@ -78,6 +78,10 @@ class CZVK_XMLProperty {
   int AsInteger() const;
   double AsDouble() const;
   UUID AsUuid() const;
+  // The type GetValue() would have, where it is known without making the
+  // variant; Null where only the variant can tell (it is made already, or
+  // the value is a string of pending type).
+  ZVKVariantType KnownType() const { return ReadType(); }
   // The value becomes a string that takes over the buffer (from ZVKMalloc)
   // without copying it; length -1 measures it.
   void SetText(wchar_t* buffer, std::int64_t length = -1);

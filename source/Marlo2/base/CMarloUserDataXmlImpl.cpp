@@ -33,81 +33,98 @@ bool IsIndexable(const CQvVukVariant& id) {
 
 // RecordId
 
-static_assert(sizeof(CMarloUserDataXmlImpl::RecordId) <= 24, "a record id stays small");
+static_assert(sizeof(CMarloUserDataXmlImpl::RecordId) == 16, "a record id stays small");
+static_assert(sizeof(GUID) == 16);
 
-CMarloUserDataXmlImpl::RecordId::RecordId(const CQvVukVariant& id) {
-  if (IsPlain(id, CQvVukVariant::vtInteger)) {
-    m_kind = Kind::Integer;
-    m_integer = id.AsInteger();
-  } else if (IsPlain(id, CQvVukVariant::vtUuid)) {
-    m_kind = Kind::Uuid;
-    m_uuid = id.AsUuid();
-  } else {
-    m_kind = Kind::Other;
-    m_other = new CQvVukVariant(id);
-  }
+namespace {
+
+// The two halves of a UUID as a record id keeps them, and back.
+void Halves(const GUID& uuid, std::uint64_t& first, std::uint64_t& second) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &uuid, sizeof halves);
+  first = halves[0];
+  second = halves[1];
 }
 
-CMarloUserDataXmlImpl::RecordId::RecordId(RecordId&& other) noexcept : m_integer(0) {
+}  // namespace
+
+CMarloUserDataXmlImpl::RecordId::RecordId(const CQvVukVariant& id) : m_first(0) {
+  m_mark = kIntegerMark;
+  if (IsPlain(id, CQvVukVariant::vtInteger)) {
+    m_integer = id.AsInteger();
+    return;
+  }
+  if (IsPlain(id, CQvVukVariant::vtUuid)) {
+    std::uint64_t first = 0, second = 0;
+    Halves(id.AsUuid(), first, second);
+    if (second != kIntegerMark && second != kOtherMark) {
+      m_first = first;
+      m_mark = second;
+      return;
+    }
+  }
+  m_other = new CQvVukVariant(id);
+  m_mark = kOtherMark;
+}
+
+CMarloUserDataXmlImpl::RecordId::RecordId(RecordId&& other) noexcept : m_first(0) {
   TakeFrom(other);
 }
 
 CMarloUserDataXmlImpl::RecordId& CMarloUserDataXmlImpl::RecordId::operator=(
     RecordId&& other) noexcept {
   if (this == &other) return *this;
-  if (m_kind == Kind::Other) delete m_other;
+  if (IsOther()) delete m_other;
   TakeFrom(other);
   return *this;
 }
 
 void CMarloUserDataXmlImpl::RecordId::TakeFrom(RecordId& other) {
-  m_kind = other.m_kind;
-  switch (m_kind) {
-    case Kind::Integer:
-      m_integer = other.m_integer;
-      break;
-    case Kind::Uuid:
-      m_uuid = other.m_uuid;
-      break;
-    case Kind::Other:
-      // The kept variant changes hands.
-      m_other = other.m_other;
-      other.m_kind = Kind::Integer;
-      other.m_integer = 0;
-      break;
+  // The kept variant, if any, changes hands with the bytes.
+  m_first = other.m_first;
+  m_mark = other.m_mark;
+  if (other.IsOther()) {
+    other.m_first = 0;
+    other.m_mark = kIntegerMark;
   }
 }
 
 CMarloUserDataXmlImpl::RecordId::~RecordId() {
-  if (m_kind == Kind::Other) delete m_other;
+  if (IsOther()) delete m_other;
+}
+
+bool CMarloUserDataXmlImpl::RecordId::IsUuid() const {
+  if (IsInteger()) return false;
+  // A UUID that ends in a mark is kept apart, and is a UUID all the same.
+  return !IsOther() || IsPlain(*m_other, CQvVukVariant::vtUuid);
+}
+
+GUID CMarloUserDataXmlImpl::RecordId::Uuid() const {
+  if (IsOther()) return m_other->AsUuid();
+  const std::uint64_t halves[2] = {m_first, m_mark};
+  GUID uuid;
+  std::memcpy(&uuid, halves, sizeof uuid);
+  return uuid;
 }
 
 bool CMarloUserDataXmlImpl::RecordId::Equals(const CQvVukVariant& id) const {
-  if (IsPlain(id, CQvVukVariant::vtInteger)) {
-    return m_kind == Kind::Integer && m_integer == id.AsInteger();
-  }
-  if (IsPlain(id, CQvVukVariant::vtUuid)) return m_kind == Kind::Uuid && m_uuid == id.AsUuid();
-  return m_kind == Kind::Other && *m_other == id;
+  if (IsPlain(id, CQvVukVariant::vtInteger)) return IsInteger() && m_integer == id.AsInteger();
+  if (IsPlain(id, CQvVukVariant::vtUuid)) return IsUuid() && Uuid() == id.AsUuid();
+  return IsOther() && !IsPlain(*m_other, CQvVukVariant::vtUuid) && *m_other == id;
 }
 
 int CMarloUserDataXmlImpl::RecordId::AsInteger() const {
-  return m_kind == Kind::Integer ? m_integer : Variant().AsInteger();
+  return IsInteger() ? m_integer : Variant().AsInteger();
 }
 
 GUID CMarloUserDataXmlImpl::RecordId::AsUuid() const {
-  return m_kind == Kind::Uuid ? m_uuid : Variant().AsUuid();
+  return IsUuid() ? Uuid() : Variant().AsUuid();
 }
 
 CQvVukVariant CMarloUserDataXmlImpl::RecordId::Variant() const {
-  switch (m_kind) {
-    case Kind::Integer:
-      return CQvVukVariant(m_integer);
-    case Kind::Uuid:
-      return CQvVukVariant(m_uuid);
-    case Kind::Other:
-      break;
-  }
-  return *m_other;
+  if (IsInteger()) return CQvVukVariant(m_integer);
+  if (IsOther()) return *m_other;
+  return CQvVukVariant(Uuid());
 }
 
 // CMarloUserDataXmlImpl

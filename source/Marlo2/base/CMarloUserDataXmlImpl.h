@@ -23,10 +23,16 @@ class CMarloUserDataXmlImpl {
 
   // A record's id. Nearly every record is keyed on a plain integer (a key's
   // tick) or UUID (a parameter's property): those are kept as they are, in
-  // 24 bytes rather than a whole variant; any other id is kept whole apart.
+  // 16 bytes rather than a whole variant; any other id is kept whole apart.
   // It equals a variant exactly as the variant it was made from would.
   class RecordId {
    public:
+    // The last eight bytes of an id kept as an integer or as a variant apart,
+    // which tell them from a UUID (one whose last eight bytes are these,
+    // which no generated UUID has, is kept as a variant apart).
+    static constexpr std::uint64_t kIntegerMark = 0xFFFFFFFFFFFFFFFFull;
+    static constexpr std::uint64_t kOtherMark = 0xFEFFFFFFFFFFFFFFull;
+
     explicit RecordId(const CQvVukVariant& id);
     RecordId(RecordId&& other) noexcept;
     RecordId& operator=(RecordId&& other) noexcept;
@@ -42,21 +48,23 @@ class CMarloUserDataXmlImpl {
     operator CQvVukVariant() const { return Variant(); }
 
     // Set for a plain integer or UUID, which an index can hold.
-    bool IsInteger() const { return m_kind == Kind::Integer; }
-    bool IsUuid() const { return m_kind == Kind::Uuid; }
+    bool IsInteger() const { return m_mark == kIntegerMark; }
+    bool IsUuid() const;
     int Integer() const { return m_integer; }
-    const GUID& Uuid() const { return m_uuid; }
+    GUID Uuid() const;
 
    private:
-    enum class Kind : unsigned char { Integer, Uuid, Other };
+    bool IsOther() const { return m_mark == kOtherMark; }
     // Leaves the other one an integer when it held a variant.
     void TakeFrom(RecordId& other);
+    // The first eight bytes: the integer, the variant apart, or the first
+    // half of the UUID; m_mark: the mark, or the UUID's second half.
     union {
       int m_integer;
-      GUID m_uuid;
       CQvVukVariant* m_other;
+      std::uint64_t m_first;
     };
-    Kind m_kind = Kind::Integer;
+    std::uint64_t m_mark;
   };
 
   CMarloUserDataXmlImpl();
@@ -135,6 +143,8 @@ class CMarloUserDataXmlImpl {
     RecordId id;
     std::unique_ptr<CMarloUserDataXmlImpl> child;
   };
+  // A binding holds one per key or parameter.
+  static_assert(sizeof(ChildRecord) == 24);
 
   void SetParent(CMarloUserDataXmlImpl* parent) { m_parent = parent; }
   // Caches the node the parent's lookup for the list would find now, handed

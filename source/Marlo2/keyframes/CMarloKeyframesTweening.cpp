@@ -57,9 +57,9 @@ struct TweenKey {
   // The parameter, kept by its keyframe or made for the compile alone.
   CMarloKeyframeParameter* parameter;
   std::unique_ptr<CMarloKeyframeParameter> ownParameter;
-  // The stored "value" (the XML stays as it is while curves are compiled)
-  // and the weighting, read once.
-  const CZVKVariant* value;
+  // The stored "value" attribute, null where there is none (the XML stays
+  // as it is while curves are compiled), and the weighting, read once.
+  const CZVK_XMLProperty* attribute;
   double weighting;
   // The key's tweening settings, read when first needed through a handle
   // kept by the parameter or made for the compile alone.
@@ -74,11 +74,42 @@ struct TweenKey {
     }
     return settings;
   }
+  // The stored value as a variant; made on first ask and then kept by the
+  // attribute, so the numbers below are read without it where they can be.
+  const CZVKVariant& Value() const {
+    return attribute != nullptr ? attribute->GetValue() : NullVariant();
+  }
+  // What Value().AsDouble() gives.
+  double Number() const {
+    return attribute != nullptr ? attribute->AsDouble() : NullVariant().AsDouble();
+  }
 };
 
+// The key's attribute of that name, or null.
+const CZVK_XMLProperty* KeyAttribute(const CMarloKeyframeParameter& parameter,
+                                     const wchar_t* name) {
+  const CZVK_XMLNode* element = parameter.ChildNode(0);
+  return element != nullptr ? element->GetNamedProperty(name) : nullptr;
+}
+
 double KeyWeighting(const CMarloKeyframeParameter& parameter) {
-  const CZVKVariant& stored = parameter.RawProperty(kWeighting);
-  return stored.IsNull() ? parameter.Weighting() : stored.AsDouble();
+  const CZVK_XMLProperty* stored = KeyAttribute(parameter, kWeighting);
+  // A type known without the variant is never null.
+  if (stored == nullptr ||
+      (stored->KnownType() == ZVKVariantType::Null && stored->GetValue().IsNull())) {
+    return parameter.Weighting();
+  }
+  return stored->AsDouble();
+}
+
+// The key's stored value as the list hands it out: a double read straight
+// from the attribute, so that compiling adds no variant to the tree.
+void KeyValue(const TweenKey& key, CQvVukVariant& value) {
+  if (key.attribute != nullptr && key.attribute->KnownType() == ZVKVariantType::Double) {
+    value.SetValue(key.attribute->AsDouble());
+  } else {
+    ConvertZvkVariantToVukVariant(key.Value(), value);
+  }
 }
 
 CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId,
@@ -175,7 +206,7 @@ bool BuildTimeCurves(const std::vector<TweenKey>& keys, double first, double las
   for (const TweenKey& key : keys) {
     std::tm local{};
     std::int64_t midnight = 0, clock = 0;
-    if (!LocalDateAndTime(key.value->AsTime(), local) ||
+    if (!LocalDateAndTime(key.Value().AsTime(), local) ||
         !MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, 0, 0, midnight) ||
         !MakeLocalTime(1980, 1, 1, local.tm_hour, local.tm_min, local.tm_sec, clock)) {
       return false;
@@ -489,6 +520,68 @@ void CMarloFlatCurve::FetchAheadSegment() const {
   __builtin_prefetch(m_spans.data() + m_hint + 1);
 }
 
+// CMarloFlatPath
+
+bool CMarloFlatPath::Take(ZVKQvKeyFrameList& list) {
+  *this = CMarloFlatPath();
+  list.Build();
+  CZVKQv3dHermiteInterpolator* path = list.Path();
+  CZVKQv2dHermiteInterpolator* travel = list.TravelCurve();
+  if (path == nullptr || travel == nullptr) return false;
+  const int n = path->SegmentCount();
+  if (n < 1) return false;
+  // The list adds a travel point per key, numbered as added; the curve
+  // checks them against its segments.
+  std::vector<int> ids(static_cast<std::size_t>(travel->PointCount()));
+  std::vector<double> ys(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ids[i] = static_cast<int>(i);
+    ys[i] = travel->PointPosition(ids[i]).y;
+  }
+  if (!m_travel.Take(*travel, ids, ys)) {
+    *this = CMarloFlatPath();
+    return false;
+  }
+  // The path's running lengths as it keeps them: at a whole parameter below
+  // the end its length is the total before that segment.
+  m_lengths.resize(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) m_lengths[i] = path->LengthAt(i);
+  m_segments.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) m_segments.push_back(path->Segment(i));
+  m_startTime = list.StartTime();
+  m_endTime = list.EndTime();
+  m_totalLength = list.TotalLength();
+  if (!SameBits(m_totalLength, m_lengths[n])) {
+    *this = CMarloFlatPath();
+    return false;
+  }
+  return true;
+}
+
+XG_3dPoint CMarloFlatPath::PointAt(double time) {
+  // The distance travelled, as the list's Evaluate.
+  if (time < m_startTime) time = m_startTime;
+  double distance = m_travel.ValueAt(std::min(time, m_endTime));
+  if (distance < 0.0) distance = 0.0;
+  const double s = std::min(distance, m_totalLength);
+  // The point at that length, as the path's PointAtLength.
+  const int n = static_cast<int>(m_segments.size());
+  if (s <= 0.0) return m_segments[0].PointAt(0.0);
+  if (s >= m_lengths[n]) return m_segments[n - 1].PointAt(1.0);
+  // The first segment whose end reaches s.
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (m_lengths[mid + 1] >= s) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (lo >= n) return m_segments[n - 1].PointAt(1.0);
+  return m_segments[lo].PointAtLength(s - m_lengths[lo]);
+}
+
 // CMarloCompiledTween::KeyValues
 
 namespace {
@@ -651,7 +744,8 @@ void CMarloCompiledTween::ShareWithCurve() {
   if (m_weightings.size() > 1 &&
       std::all_of(m_weightings.begin(), m_weightings.end(),
                   [this](double w) { return SameBits(w, m_weightings[0]); })) {
-    m_weightings = {m_weightings[0]};
+    // A vector of its own: assigning in place would keep the room of every key.
+    m_weightings = std::vector<double>{m_weightings[0]};
     m_oneWeighting = true;
   }
   if (m_kind != Kind::Number || m_curves[0] != nullptr) return;
@@ -699,7 +793,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
     std::unique_ptr<CMarloKeyframeParameter> scratch;
     if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId, scratch)) {
       keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter, std::move(scratch),
-                      &parameter->RawProperty(kValue), KeyWeighting(*parameter), false, nullptr, {}});
+                      KeyAttribute(*parameter, kValue), KeyWeighting(*parameter), false, nullptr,
+                      {}});
     }
   }
   tween->m_ticks.reserve(keys.size());
@@ -707,7 +802,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
   std::vector<CQvVukVariant> values(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     tween->m_ticks.push_back(keys[i].tick);
-    ConvertZvkVariantToVukVariant(*keys[i].value, values[i]);
+    KeyValue(keys[i], values[i]);
     tween->m_weightings.push_back(keys[i].weighting);
   }
   if (!keys.empty()) tween->m_firstWeighting = keys[0].weighting;
@@ -728,7 +823,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
       {
         std::vector<CQvVukVariant> steps(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
-          const CZVKVariant& stored = *keys[i].value;
+          const CZVKVariant& stored = keys[i].Value();
           steps[i] = type == CQvVukVariant::vtBool ? CQvVukVariant(stored.AsBool())
                                                    : CQvVukVariant(stored.AsUuid());
         }
@@ -745,7 +840,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
       std::vector<double> ys;
       for (const TweenKey& key : keys) {
         if (const auto* settings = NumberSettings(key)) {
-          const double y = key.value->AsDouble();
+          const double y = key.Number();
           ids.push_back(AddNumberPoint(*curve, key.tick, y, *settings));
           ys.push_back(y);
         }
@@ -768,7 +863,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
                                                tween->m_curves[2].get()};
         for (const TweenKey& key : keys) {
           double r = 0.0, theta = 0.0, phi = 0.0;
-          const double* point = key.value->As3dPoint();
+          const double* point = key.Value().As3dPoint();
           CartesianToSpherical(XG_3dPoint(point[0], point[1], point[2]), r, theta, phi);
           const double coordinates[] = {r, theta, phi};
           const auto* settings =
@@ -791,7 +886,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
             std::make_unique<ZVKQvKeyFrameList>(kListPlateauThreshold, kListCoincidenceTolerance);
         for (const TweenKey& key : keys) {
           if (const auto* settings = PathSettings(key)) {
-            const double* point = key.value->As3dPoint();
+            const double* point = key.Value().As3dPoint();
             AddPathKey(*tween->m_path, key.tick, point[0], point[1], point[2], *settings);
           }
         }
@@ -807,7 +902,7 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
       auto alpha = UnboundedCurve(first, last);
       for (const TweenKey& key : keys) {
         if (const auto* settings = PathSettings(key)) {
-          const double* rgba = key.value->As4dPoint();
+          const double* rgba = key.Value().As4dPoint();
           AddPathKey(*tween->m_path, key.tick, rgba[0], rgba[1], rgba[2], *settings);
           AddLinearPoint(*alpha, key.tick, rgba[3]);
         }
@@ -842,7 +937,13 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
   if (!tween->m_levelWeighting) {
     tween->KeepCurve(std::move(weighting), ids, ys, tween->m_weighting, tween->m_wholeWeighting);
   }
-  if (tween->m_path != nullptr) tween->m_path->Build();
+  if (tween->m_path != nullptr) {
+    auto flat = std::make_unique<CMarloFlatPath>();
+    if (flat->Take(*tween->m_path)) {
+      tween->m_flatPath = std::move(flat);
+      tween->m_path.reset();
+    }
+  }
   return tween;
 }
 
@@ -855,6 +956,10 @@ void CMarloCompiledTween::KeepCurve(std::unique_ptr<CZVKQv2dHermiteInterpolator>
 
 [[gnu::always_inline]] inline double CMarloCompiledTween::ValueCurveAt(double x) {
   return m_curves[0] != nullptr ? m_curves[0]->ValueAt(x) : m_value.ValueAt(x);
+}
+
+XG_3dPoint CMarloCompiledTween::PathPointAt(double x) {
+  return m_flatPath != nullptr ? m_flatPath->PointAt(x) : m_path->Evaluate3dPoint(x);
 }
 
 double CMarloCompiledTween::WeightingAt(double x) {
@@ -952,12 +1057,12 @@ void CMarloCompiledTween::FetchAheadSegments() const {
 bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
   switch (m_kind) {
     case Kind::Path: {
-      const XG_3dPoint point = m_path->Evaluate3dPoint(x);
+      const XG_3dPoint point = PathPointAt(x);
       value.SetValue(XG_3dVector(point.x, point.y, point.z));
       return true;
     }
     case Kind::Color: {
-      const XG_3dPoint rgb = m_path->Evaluate3dPoint(x);
+      const XG_3dPoint rgb = PathPointAt(x);
       value.SetValue(CQvVukColor(NarrowToFloat(rgb.x), NarrowToFloat(rgb.y), NarrowToFloat(rgb.z),
                                  NarrowToFloat(m_curves[0]->Evaluate(x))));
       return true;

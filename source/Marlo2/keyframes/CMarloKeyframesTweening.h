@@ -115,6 +115,29 @@ class CMarloFlatCurve {
   std::vector<Curved> m_curved;
 };
 
+// A built ZVKQvKeyFrameList kept as only the numbers Evaluate3dPoint reads:
+// the travel curve flat, the path's segments and the length of the path
+// before each. It answers exactly what the list answers, without the keys,
+// the points and their tangent generators.
+class CMarloFlatPath {
+ public:
+  // Builds the list and takes what it answers from; false, with nothing
+  // kept, where the list cannot be taken so (a path without a segment or
+  // travel, or a travel curve that cannot be flattened).
+  bool Take(ZVKQvKeyFrameList& list);
+  // What list.Evaluate3dPoint(time) answers.
+  XG_3dPoint PointAt(double time);
+
+ private:
+  double m_startTime = 0.0;
+  double m_endTime = 0.0;
+  double m_totalLength = 0.0;
+  CMarloFlatCurve m_travel;
+  std::vector<CZVKQv3dHermiteCurveSegment> m_segments;
+  // The path's length before each segment, then its whole length.
+  std::vector<double> m_lengths;
+};
+
 // The curves of one property, built from its keys as the list's handles read
 // them at one moment; answers for any tick what the list answers then.
 class alignas(64) CMarloCompiledTween {
@@ -163,6 +186,7 @@ class alignas(64) CMarloCompiledTween {
                  const std::vector<double>& ys, CMarloFlatCurve& flat,
                  std::unique_ptr<CZVKQv2dHermiteInterpolator>& whole);
   double ValueCurveAt(double x);
+  XG_3dPoint PathPointAt(double x);
   double WeightingAt(double x);
 
   // What every answer reads comes first, so that it shares two cache lines.
@@ -212,7 +236,10 @@ class alignas(64) CMarloCompiledTween {
   // Steps: the value each key hands out from its tick on, where it is not
   // its stored value.
   KeyValues m_stepValues;
+  // Paths and colours: the list the points travel along, or what it answers
+  // from where it could be kept flat.
   std::unique_ptr<ZVKQvKeyFrameList> m_path;
+  std::unique_ptr<CMarloFlatPath> m_flatPath;
   // The weighting, flat (or whole where it could not be flattened); neither
   // where it is level.
   CMarloFlatCurve m_weighting;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -35,6 +36,8 @@
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameterTweening.h"
 #include "XG_3dVector.h"
+#include "ZVKQvHermiteTangentGenerators.h"
+#include "ZVKQvKeyFrameList.h"
 #include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 #include "keyframes/CMarloKeyframes.h"
@@ -567,6 +570,87 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
   EXPECT_GT(checks, 5000);
   EXPECT_GT(compact, 50);
   EXPECT_GT(full, 50);
+}
+
+// A tangent generator of any kind a key's settings can make.
+IZVKQvHermiteTangentGenerator* AnyGenerator(RandomKeys& keys) {
+  const auto signed_unit = [&keys] { return keys.Unit() * 2.0 - 1.0; };
+  switch (keys.Below(6)) {
+    case 0:
+      return new CZVKQvLinearHermiteTangentGenerator;
+    case 1:
+      return new CZVKQvCardinalSplineHermiteTangentGenerator(keys.Unit());
+    case 2:
+      return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(signed_unit(), signed_unit(),
+                                                                    signed_unit());
+    case 3:
+      return new CZVKQvCustomHermiteTangentGenerator(
+          XG_3dVector(signed_unit(), signed_unit(), signed_unit()) * 20.0,
+          XG_3dVector(signed_unit(), signed_unit(), signed_unit()) * 20.0);
+    case 4:
+      return new CZVKQvDiscontinuityGenerator;
+    default:
+      return nullptr;
+  }
+}
+
+bool SamePoint(const XG_3dPoint& a, const XG_3dPoint& b) {
+  for (int k = 0; k < 3; ++k) {
+    if (!SameBits(a[k], b[k]) && !(std::isnan(a[k]) && std::isnan(b[k]))) return false;
+  }
+  return true;
+}
+
+// A path kept flat answers what its key-frame list answers, to the bit:
+// keys of every tangent kind, eases and plateaus, steps, runs of keys at one
+// point, keys sharing a time, uneven times; asked before, between, at and
+// after the keys, at infinities and NaN. A list that travels nowhere is kept
+// whole.
+TEST_F(TweenedValueCacheTest, KeptPathsAnswerAsTheListsTheyAreBuiltFrom) {
+  RandomKeys keys(541);
+  int flattened = 0;
+  int checks = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    ZVKQvKeyFrameList list(kListPlateauThreshold, kListCoincidenceTolerance);
+    const int count = 1 + keys.Below(keys.Chance(20) ? 100 : 12);
+    const bool allAtOnce = keys.Chance(5);
+    std::vector<double> times;
+    double time = keys.Below(40) - 20;
+    XG_3dPoint point(1.0, 2.0, 3.0);
+    for (int i = 0; i < count; ++i) {
+      if (!allAtOnce && !keys.Chance(10)) time += keys.Chance(20) ? keys.Unit() * 50.0 : 1 + keys.Below(10);
+      if (!keys.Chance(15)) point = XG_3dPoint(keys.Unit(), keys.Unit(), keys.Unit()) * 20.0;
+      times.push_back(time);
+      list.AddKey(time, point.x, point.y, point.z, AnyGenerator(keys), AnyGenerator(keys),
+                  AnyGenerator(keys), AnyGenerator(keys), keys.Chance(30) ? keys.Unit() : 0.0,
+                  keys.Chance(30) ? keys.Unit() : 0.0, keys.Chance(30));
+    }
+    CMarloFlatPath flat;
+    if (!flat.Take(list)) {
+      // Only a list that travels nowhere (or whose travel cannot be
+      // flattened, which these keys never make) stays whole.
+      EXPECT_TRUE(list.IsStatic() || list.Path()->SegmentCount() == 0);
+      continue;
+    }
+    ++flattened;
+    std::vector<double> asked = times;
+    const double first = times.front() - 10.0, span = times.back() - times.front() + 20.0;
+    for (int i = 0; i < 60; ++i) asked.push_back(first + keys.Unit() * span);
+    if (keys.Chance(50)) std::sort(asked.begin(), asked.end());
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (double extreme : {-infinity, infinity, std::nan("")}) asked.push_back(extreme);
+    for (double at : asked) {
+      const XG_3dPoint expected = list.Evaluate3dPoint(at);
+      const XG_3dPoint kept = flat.PointAt(at);
+      ASSERT_TRUE(SamePoint(expected, kept))
+          << "at " << at << ": (" << expected.x << ", " << expected.y << ", " << expected.z
+          << ") listed, (" << kept.x << ", " << kept.y << ", " << kept.z << ") kept";
+      ++checks;
+    }
+  }
+  EXPECT_GT(flattened, 250);
+  EXPECT_GT(checks, 15000);
 }
 
 // Kept curves are kept: asking again without a change compiles nothing, and

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,9 +138,20 @@ class SearchableBinding : public KeyedBinding {
 // found is the first one with an equal id, as a walk over the list finds it.
 TEST_F(UserDataXmlImplTest, LongListsFindTheFirstRecordOfAnId) {
   std::mt19937 random(5);
+  // Among them UUIDs whose second half is what tells an integer or a kept
+  // variant from a UUID.
+  using RecordId = CMarloUserDataXmlImpl::RecordId;
+  const auto marked = [](std::uint64_t first, std::uint64_t mark) {
+    const std::uint64_t halves[] = {first, mark};
+    GUID uuid;
+    std::memcpy(&uuid, halves, sizeof uuid);
+    return uuid;
+  };
   const GUID uuids[] = {marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000001"),
                         marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000002"),
-                        marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000003")};
+                        marlo_testing::Uuid(L"0B5E77A1-0000-0000-0000-000000000003"),
+                        marked(7, RecordId::kIntegerMark),
+                        marked(0, RecordId::kOtherMark)};
   auto randomId = [&]() {
     switch (random() % 6) {
       case 0:
@@ -146,7 +159,7 @@ TEST_F(UserDataXmlImplTest, LongListsFindTheFirstRecordOfAnId) {
       case 2:
         return CQvVukVariant(static_cast<int>(random() % 40));
       case 3:
-        return CQvVukVariant(uuids[random() % 3]);
+        return CQvVukVariant(uuids[random() % 5]);
       case 4:
         return CQvVukVariant(random() % 2 ? L"a" : L"b");
       default: {
