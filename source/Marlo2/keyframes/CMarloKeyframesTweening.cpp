@@ -546,6 +546,10 @@ bool CMarloFlatPath::Take(ZVKQvKeyFrameList& list) {
   // the end its length is the total before that segment.
   m_lengths.resize(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) m_lengths[i] = path->LengthAt(i);
+  m_lengthsOrdered = true;
+  for (int i = 0; i < n; ++i) {
+    if (!(m_lengths[i] <= m_lengths[i + 1])) m_lengthsOrdered = false;
+  }
   m_segments.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) m_segments.push_back(path->Segment(i));
   m_startTime = list.StartTime();
@@ -568,17 +572,28 @@ XG_3dPoint CMarloFlatPath::PointAt(double time) {
   const int n = static_cast<int>(m_segments.size());
   if (s <= 0.0) return m_segments[0].PointAt(0.0);
   if (s >= m_lengths[n]) return m_segments[n - 1].PointAt(1.0);
-  // The first segment whose end reaches s.
-  int lo = 0, hi = n;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (m_lengths[mid + 1] >= s) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
+  // The first segment whose end reaches s. With the lengths in order, a
+  // segment that starts below s and ends at or past it is that one.
+  const double* lengths = m_lengths.data();
+  const int hint = m_hint;
+  int lo = 0;
+  if (m_lengthsOrdered && hint < n && lengths[hint] < s && lengths[hint + 1] >= s) {
+    lo = hint;
+  } else if (m_lengthsOrdered && hint + 1 < n && lengths[hint + 1] < s && lengths[hint + 2] >= s) {
+    lo = hint + 1;
+  } else {
+    int hi = n;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (lengths[mid + 1] >= s) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
     }
+    if (lo >= n) return m_segments[n - 1].PointAt(1.0);
   }
-  if (lo >= n) return m_segments[n - 1].PointAt(1.0);
+  m_hint = lo;
   return m_segments[lo].PointAtLength(s - m_lengths[lo]);
 }
 

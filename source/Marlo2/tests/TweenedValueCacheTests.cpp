@@ -449,7 +449,9 @@ WholeCurves WholeCurvesOf(CMarloKeyframes& list, const GUID& id) {
                               CZVKQv2dHermiteInterpolator::kUnboundedMax};
   WholeCurves curves{
       std::make_unique<CZVKQv2dHermiteInterpolator>(first, last, unbounded[0], unbounded[1]),
-      std::make_unique<CZVKQv2dHermiteInterpolator>(first, last, unbounded[0], unbounded[1])};
+      std::make_unique<CZVKQv2dHermiteInterpolator>(first, last, unbounded[0], unbounded[1]),
+      {},
+      {}};
   for (int i = 0; i < keyframes.Count(); ++i) {
     auto* parameter = dynamic_cast<CMarloKeyframeParameter*>(keyframes[i]->Parameter(id));
     if (parameter == nullptr) continue;
