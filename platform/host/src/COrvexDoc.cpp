@@ -381,16 +381,26 @@ COrvexObject* COrvexDoc::DuplicateForMove(COrvexObject& live) {
       geometry == nullptr || typeid(*geometry) != typeid(XG_Mesh)) {
     return live.Duplicate();
   }
-  // The object is copied without its geometry, which goes into the spare.
-  live.m_geometry = nullptr;
-  COrvexObject* copy = live.Duplicate();
-  live.m_geometry = geometry;
+  // The object is copied without its geometry, which goes into the spare;
+  // the live object gets its geometry back even when the copy throws.
+  struct GeometryBack {
+    COrvexObject& object;
+    XG_Geometry* geometry;
+    ~GeometryBack() { object.m_geometry = geometry; }
+  };
+  COrvexObject* copy = nullptr;
+  {
+    GeometryBack back{live, geometry};
+    live.m_geometry = nullptr;
+    copy = live.Duplicate();
+  }
   if (copy == nullptr) return nullptr;
+  std::unique_ptr<COrvexObject> owned(copy);
   std::unique_ptr<XG_Mesh> mesh = std::move(m_spare_meshes.back());
   m_spare_meshes.pop_back();
   *mesh = *static_cast<const XG_Mesh*>(geometry);
-  copy->SetGeometry(mesh.release());
-  return copy;
+  owned->SetGeometry(mesh.release());
+  return owned.release();
 }
 
 const COrvexLight* COrvexDoc::TransformLight(const COrvexLight& light, const XG_Xform& xform) {
