@@ -460,7 +460,7 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
     CMarloEvaluationSteps record;
     const bool recording = stepKeyed && StepsKeepable();
     OwnSteps(x, recording ? &record : nullptr);
-    if (recording) {
+    if (recording && record.count <= CMarloEvaluationSteps::kMostSteps) {
       record.parentId = m_parentId;
       record.entity = m_stamp;
       record.frames = m_framesStamp;
@@ -514,6 +514,10 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
     Apply(m, x);
     if (record != nullptr && record->count < CMarloEvaluationSteps::kMostSteps) {
       std::memcpy(record->matrices[record->count++], m.m_xform, sizeof m.m_xform);
+    } else if (record != nullptr) {
+      // More steps than the record holds: it could not replay this
+      // evaluation, so it is marked and never stored.
+      record->count = CMarloEvaluationSteps::kMostSteps + 1;
     }
     if (pose != nullptr) pose->Add(kind, m);
   };
