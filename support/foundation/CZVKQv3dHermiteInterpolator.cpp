@@ -67,9 +67,9 @@ XG_3dPoint CZVKQv3dHermiteInterpolator::PointAt(double u) {
   return m_segments[n - 1].PointAt(1.0);
 }
 
-const CZVKQv3dHermiteCurveSegment& CZVKQv3dHermiteInterpolator::Segment(int index) {
+const CZVKQvHermiteSegmentChain<3>& CZVKQv3dHermiteInterpolator::Segments() {
   PrepareForQuery();
-  return m_segments[index];
+  return m_segments;
 }
 
 double CZVKQv3dHermiteInterpolator::LengthAt(double u) {
@@ -79,23 +79,11 @@ double CZVKQv3dHermiteInterpolator::LengthAt(double u) {
 
 XG_3dPoint CZVKQv3dHermiteInterpolator::PointAtLength(double s) {
   PrepareForQuery();
-  double before = 0.0;
-  if (const int index = m_segments.HintedSegmentAtLength(s, &before); index >= 0) {
-    return m_segments[index].PointAtLength(s - before);
-  }
-  const int n = m_segments.Count();
+  if (m_segments.Count() > 0) return m_segments.PointAtLength(s);
+  // A path of one point (or none) stands there.
   const int pointCount = m_points.Count();
-  if (s <= 0.0) {
-    if (n > 0) return m_segments[0].PointAt(0.0);
-    return pointCount > 0 ? m_points[0]->m_position : XG_3dPoint::Origin;
-  }
-  if (n == 0 || s >= m_segments.TotalLength()) {
-    if (n > 0) return m_segments[n - 1].PointAt(1.0);
-    return pointCount > 0 ? m_points[pointCount - 1]->m_position : XG_3dPoint::Origin;
-  }
-  const int index = m_segments.SegmentAtLength(s, &before);
-  if (index < 0) return m_segments[n - 1].PointAt(1.0);
-  return m_segments[index].PointAtLength(s - before);
+  if (pointCount == 0) return XG_3dPoint::Origin;
+  return m_points[s <= 0.0 ? 0 : pointCount - 1]->m_position;
 }
 
 int CZVKQv3dHermiteInterpolator::Sample(XG_SimpleArray<XG_3dPoint>& points,

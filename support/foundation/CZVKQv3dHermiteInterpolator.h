@@ -31,8 +31,9 @@ class CZVKQv3dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   XG_3dPoint EndPoint() override;
   void RemoveAllPoints() override;
 
-  // Segment i of the built path (built first when needed), i in [0, SegmentCount()).
-  const CZVKQv3dHermiteCurveSegment& Segment(int index);
+  // The segments of the built path (built first when needed), with their
+  // running lengths.
+  const CZVKQvHermiteSegmentChain<3>& Segments();
 
  private:
   CZVKQvHermiteSegmentChain<3> m_segments;

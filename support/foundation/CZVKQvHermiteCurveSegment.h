@@ -238,6 +238,21 @@ class CZVKQvHermiteSegmentChain {
     return -1;
   }
 
+  // The point at length s of a chain with segments: its start at or below
+  // 0, its end at or past the whole length (or where no segment reaches s).
+  auto PointAtLength(double s) {
+    double before = 0.0;
+    if (const int index = HintedSegmentAtLength(s, &before); index >= 0) {
+      return m_segments[index].PointAtLength(s - before);
+    }
+    const int n = m_segments.Count();
+    if (s <= 0.0) return m_segments[0].PointAt(0.0);
+    if (s >= TotalLength()) return m_segments[n - 1].PointAt(1.0);
+    const int index = SegmentAtLength(s, &before);
+    if (index < 0) return m_segments[n - 1].PointAt(1.0);
+    return m_segments[index].PointAtLength(s - before);
+  }
+
   void GrowByExtremes(XG_BoundingBox& box) const;
   // Appends each segment's polyline points, skipping a point equal to the last one.
   void AppendSamples(XG_SimpleArray<XG_3dPoint>& points, double relativeTolerance,

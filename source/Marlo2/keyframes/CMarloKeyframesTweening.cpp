@@ -542,20 +542,11 @@ bool CMarloFlatPath::Take(ZVKQvKeyFrameList& list) {
     *this = CMarloFlatPath();
     return false;
   }
-  // The path's running lengths as it keeps them: at a whole parameter below
-  // the end its length is the total before that segment.
-  m_lengths.resize(static_cast<std::size_t>(n) + 1);
-  for (int i = 0; i <= n; ++i) m_lengths[i] = path->LengthAt(i);
-  m_lengthsOrdered = true;
-  for (int i = 0; i < n; ++i) {
-    if (!(m_lengths[i] <= m_lengths[i + 1])) m_lengthsOrdered = false;
-  }
-  m_segments.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) m_segments.push_back(path->Segment(i));
+  m_segments = path->Segments();
   m_startTime = list.StartTime();
   m_endTime = list.EndTime();
   m_totalLength = list.TotalLength();
-  if (!SameBits(m_totalLength, m_lengths[n])) {
+  if (!SameBits(m_totalLength, m_segments.TotalLength())) {
     *this = CMarloFlatPath();
     return false;
   }
@@ -567,34 +558,7 @@ XG_3dPoint CMarloFlatPath::PointAt(double time) {
   if (time < m_startTime) time = m_startTime;
   double distance = m_travel.ValueAt(std::min(time, m_endTime));
   if (distance < 0.0) distance = 0.0;
-  const double s = std::min(distance, m_totalLength);
-  // The point at that length, as the path's PointAtLength.
-  const int n = static_cast<int>(m_segments.size());
-  if (s <= 0.0) return m_segments[0].PointAt(0.0);
-  if (s >= m_lengths[n]) return m_segments[n - 1].PointAt(1.0);
-  // The first segment whose end reaches s. With the lengths in order, a
-  // segment that starts below s and ends at or past it is that one.
-  const double* lengths = m_lengths.data();
-  const int hint = m_hint;
-  int lo = 0;
-  if (m_lengthsOrdered && hint < n && lengths[hint] < s && lengths[hint + 1] >= s) {
-    lo = hint;
-  } else if (m_lengthsOrdered && hint + 1 < n && lengths[hint + 1] < s && lengths[hint + 2] >= s) {
-    lo = hint + 1;
-  } else {
-    int hi = n;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (lengths[mid + 1] >= s) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    if (lo >= n) return m_segments[n - 1].PointAt(1.0);
-  }
-  m_hint = lo;
-  return m_segments[lo].PointAtLength(s - m_lengths[lo]);
+  return m_segments.PointAtLength(std::min(distance, m_totalLength));
 }
 
 // CMarloCompiledTween::KeyValues

@@ -133,13 +133,8 @@ class CMarloFlatPath {
   double m_endTime = 0.0;
   double m_totalLength = 0.0;
   CMarloFlatCurve m_travel;
-  std::vector<CZVKQv3dHermiteCurveSegment> m_segments;
-  // The path's length before each segment, then its whole length.
-  std::vector<double> m_lengths;
-  // The segment the last answer lay in; tried first, with the next, only
-  // where the lengths are numbers in order (so the halving finds the same).
-  int m_hint = 0;
-  bool m_lengthsOrdered = false;
+  // The path's own segments and running lengths, answered as it answers.
+  CZVKQvHermiteSegmentChain<3> m_segments;
 };
 
 // The curves of one property, built from its keys as the list's handles read
