@@ -676,6 +676,16 @@ TEST_F(IkSolverReuseTest, APoseRecordReplaysTheEvaluatorsAnswerAfterTheIkValuesC
        {{0, 0, 0}, {0, -1e-9, 0}, {190, 0, 0}},
        {{0, 0, 0}, {-3, 2, 0}, {0, 0, 0}},
        {{1, 1, 1}, {1, 1, 1}, {0, 1, 2}}},
+      // One angle of a turn made of several changed, the ones before it
+      // kept: the turn's product goes on from where they left it.
+      {false,
+       {{12.5, 0, -41}, {0, 33, 0}, {190, 5, 0}},
+       {{0, 0, 0}, {0.25, -0.5, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {1.5, 1, 0.75}}},
+      {false,
+       {{12.5, -3, -41}, {0, 33, 0}, {190, 5, -0.0}},
+       {{0, 0, 0}, {0.25, -0.5, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {1.5, 1, 0.75}}},
   };
   for (const double tick : {0.0, 7.5, 20.0}) {
     SCOPED_TRACE("tick " + std::to_string(tick));
@@ -690,7 +700,7 @@ TEST_F(IkSolverReuseTest, APoseRecordReplaysTheEvaluatorsAnswerAfterTheIkValuesC
     EXPECT_TRUE(SameBits(expected, recorded));
     // There and back: a hole put back to values it had before takes the
     // matrix it had for them.
-    for (const std::size_t v : {0u, 1u, 0u, 2u, 1u, 2u, 0u}) {
+    for (const std::size_t v : {0u, 1u, 0u, 2u, 1u, 2u, 0u, 1u, 3u, 4u, 3u, 2u, 4u, 0u, 4u}) {
       SCOPED_TRACE("values " + std::to_string(v));
       SetStart(values[v]);
       ClearTransformCache();
