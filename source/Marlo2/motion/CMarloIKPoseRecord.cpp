@@ -93,6 +93,38 @@ void CMarloIKPoseRecord::Multiply(const XG_Xform& m, Shape shape, XG_Xform& x) {
   }
 }
 
+void CMarloIKPoseRecord::Turn(double angle, const XG_3dVector& k, XG_Xform& turn) {
+  // XG_Xform::Rotation's numbers, step by step; a centre at the origin
+  // leaves its translation at +0 (0.0 less a sum of zeros).
+  const bool unit = k.x != 0.0 || k.y != 0.0 || k.z != 0.0;
+  if (!std::isfinite(angle) || !unit) {
+    turn = XG_Xform::IdentityTransformation;
+    return;
+  }
+  double s = std::sin(angle), c = std::cos(angle);
+  if (std::fabs(s) <= 1.0e-15) {
+    s = 0.0;
+    c = c < 0.0 ? -1.0 : 1.0;
+  } else if (std::fabs(c) <= 1.0e-15) {
+    c = 0.0;
+    s = s < 0.0 ? -1.0 : 1.0;
+  }
+  const double t = 1.0 - c;
+  double(*m)[4] = turn.m_xform;
+  m[0][0] = t * k.x * k.x + c;
+  m[0][1] = t * k.x * k.y - s * k.z;
+  m[0][2] = t * k.x * k.z + s * k.y;
+  m[1][0] = t * k.x * k.y + s * k.z;
+  m[1][1] = t * k.y * k.y + c;
+  m[1][2] = t * k.y * k.z - s * k.x;
+  m[2][0] = t * k.x * k.z - s * k.y;
+  m[2][1] = t * k.y * k.z + s * k.x;
+  m[2][2] = t * k.z * k.z + c;
+  m[0][3] = m[1][3] = m[2][3] = 0.0;
+  m[3][0] = m[3][1] = m[3][2] = 0.0;
+  m[3][3] = 1.0;
+}
+
 bool CMarloIKPoseRecord::SwitchedOn() { return g_switchedOn; }
 void CMarloIKPoseRecord::Switch(bool on) { g_switchedOn = on; }
 
@@ -252,7 +284,9 @@ void CMarloIKPoseRecord::Add(Step kind, const XG_Xform& m) {
   if (kind == Step::kIkRotation) {
     for (int i = 0; i < 3; ++i) {
       hole.order[i] = m_pendingOrder[i];
+      // Unitized once, as every turn about it would unitize it again.
       hole.axes[i] = m_pendingAxes[i];
+      if (!hole.axes[i].Unitize()) hole.axes[i] = XG_3dVector::ZeroVector;
     }
   }
 }
@@ -321,9 +355,8 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step, HoleRecord& hole) {
         }
         if (!same) {
           // Made in a new matrix, as the evaluator's is.
-          XG_Xform turn;
-          turn.Rotation(v[axis] * kRadiansPerDegree, hole.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
-          hole.turns[k] = turn;
+          XG_Xform& turn = hole.turns[k];
+          Turn(v[axis] * kRadiansPerDegree, hole.axes[axis], turn);
           hole.turnShapes[k] = ShapeOf(turn);
           hole.turnAngles[k] = v[axis];
         }
@@ -454,6 +487,10 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
         if (!hole.made) MakeHole(step, hole);
         if (!step.applies) continue;
       }
+      // A step that does nothing gives x as it is: x holds no -0 (see
+      // Multiply; it starts as the identity or as a product), the only
+      // entry 0.0 + it would change.
+      if (step.shape == Shape::kIdentity) continue;
       Multiply(step.matrix, step.shape, x);
     }
     m_lastReplay = x;

@@ -157,6 +157,12 @@ class CMarloIKPoseRecord {
   // x <- m * x, bit for bit as XG_Xform's product gives it (where x is not
   // finite, not finite either).
   static void Multiply(const XG_Xform& m, Shape shape, XG_Xform& x);
+  // The turn by the angle (radians) about an axis through the origin, bit
+  // for bit as XG_Xform::Rotation makes it, for the axis as
+  // XG_3dVector::Unitize leaves it (the zero vector where it fails): a
+  // turn made again at every changed angle need not unitize its axis again,
+  // nor work out its centre's translation.
+  static void Turn(double angle, const XG_3dVector& unitAxis, XG_Xform& turn);
 
  private:
   // One step in the order applied: a fixed matrix, or a hole with its
@@ -178,6 +184,7 @@ class CMarloIKPoseRecord {
     // Its entry in m_steps.
     std::size_t step = 0;
     int order[3] = {0, 1, 2};
+    // Unitized (Turn).
     XG_3dVector axes[3];
     // The hole's values when its matrix was made, and the transform before it
     // at the last replay.

@@ -871,4 +871,38 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
   }
 }
 
+// A replay's own turn gives XG_Xform::Rotation's matrix about the origin
+// bit for bit, for the axis unitized once: quarter turns and tiny angles
+// snapped alike, axes of any length, and an axis or angle that makes no
+// turn at all.
+TEST(IkPoseRecordProduct, TurnsAboutTheOriginAsTheToolkitMakesThem) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Two below a quarter turn: its cosine lies between 1e-16 and 1e-15.
+  const double nearQuarter = std::nextafter(std::nextafter(kPi / 2, 0.0), 0.0);
+  const double angles[] = {0.0,         -0.0,    1e-16,   -3e-16, kPi / 2, -kPi / 2,
+                           nearQuarter, kPi,     2 * kPi, 0.3,    -2.7,    12.5 * kPi / 180,
+                           1e10,        -1e300,  5e-324,  kInf,   nan};
+  const XG_3dVector axes[] = {
+      {1, 0, 0},          {0, 1, 0},           {0, 0, 1},     {0, 0, -1},
+      {1, 1, 0},          {0.6, 0, 0.8},       {-2, 3, 7.5},  {1e-200, 0, 0},
+      {1e200, 1e200, 0},  {0, 0, 0},           {kInf, 0, 0},  {nan, 1, 0},
+  };
+  for (const XG_3dVector& axis : axes) {
+    XG_3dVector unit = axis;
+    if (!unit.Unitize()) unit = XG_3dVector::ZeroVector;
+    for (const double angle : angles) {
+      SCOPED_TRACE("axis " + std::to_string(axis.x) + " " + std::to_string(axis.y) + " " +
+                   std::to_string(axis.z) + ", angle " + std::to_string(angle));
+      XG_Xform expected;
+      expected.Rotation(angle, axis, XG_3dPoint(0.0, 0.0, 0.0));
+      // Over whatever the matrix held before.
+      XG_Xform actual(nan);
+      CMarloIKPoseRecord::Turn(angle, unit, actual);
+      EXPECT_TRUE(SameBits(expected, actual));
+    }
+  }
+}
+
 }  // namespace
