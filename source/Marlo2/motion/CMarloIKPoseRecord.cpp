@@ -93,11 +93,44 @@ void CMarloIKPoseRecord::Multiply(const XG_Xform& m, Shape shape, XG_Xform& x) {
   }
 }
 
+void CMarloIKPoseRecord::Turn(double angle, const XG_3dVector& k, XG_Xform& turn) {
+  // XG_Xform::Rotation's numbers, step by step; a centre at the origin
+  // leaves its translation at +0 (0.0 less a sum of zeros).
+  const bool unit = k.x != 0.0 || k.y != 0.0 || k.z != 0.0;
+  if (!std::isfinite(angle) || !unit) {
+    turn = XG_Xform::IdentityTransformation;
+    return;
+  }
+  double s = std::sin(angle), c = std::cos(angle);
+  if (std::fabs(s) <= 1.0e-15) {
+    s = 0.0;
+    c = c < 0.0 ? -1.0 : 1.0;
+  } else if (std::fabs(c) <= 1.0e-15) {
+    c = 0.0;
+    s = s < 0.0 ? -1.0 : 1.0;
+  }
+  const double t = 1.0 - c;
+  double(*m)[4] = turn.m_xform;
+  m[0][0] = t * k.x * k.x + c;
+  m[0][1] = t * k.x * k.y - s * k.z;
+  m[0][2] = t * k.x * k.z + s * k.y;
+  m[1][0] = t * k.x * k.y + s * k.z;
+  m[1][1] = t * k.y * k.y + c;
+  m[1][2] = t * k.y * k.z - s * k.x;
+  m[2][0] = t * k.x * k.z - s * k.y;
+  m[2][1] = t * k.y * k.z + s * k.x;
+  m[2][2] = t * k.z * k.z + c;
+  m[0][3] = m[1][3] = m[2][3] = 0.0;
+  m[3][0] = m[3][1] = m[3][2] = 0.0;
+  m[3][3] = 1.0;
+}
+
 bool CMarloIKPoseRecord::SwitchedOn() { return g_switchedOn; }
 void CMarloIKPoseRecord::Switch(bool on) { g_switchedOn = on; }
 
 void CMarloIKPoseRecord::Clear() {
   m_steps.clear();
+  m_holes.clear();
   m_entities.clear();
   m_open.clear();
   m_parentFollows = false;
@@ -243,11 +276,17 @@ void CMarloIKPoseRecord::Add(Step kind, const XG_Xform& m) {
   if (kind == Step::kFixed) {
     step.matrix = m;
     step.shape = ShapeOf(m);
+    return;
   }
+  step.hole = static_cast<int>(m_holes.size());
+  HoleRecord& hole = m_holes.emplace_back();
+  hole.step = m_steps.size() - 1;
   if (kind == Step::kIkRotation) {
     for (int i = 0; i < 3; ++i) {
-      step.order[i] = m_pendingOrder[i];
-      step.axes[i] = m_pendingAxes[i];
+      hole.order[i] = m_pendingOrder[i];
+      // Unitized once, as every turn about it would unitize it again.
+      hole.axes[i] = m_pendingAxes[i];
+      if (!hole.axes[i].Unitize()) hole.axes[i] = XG_3dVector::ZeroVector;
     }
   }
 }
@@ -287,8 +326,8 @@ void CMarloIKPoseRecord::HoleValues(const StepRecord& step, double (&values)[3])
   values[2] = read.z;
 }
 
-void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
-  const double* v = step.values;
+void CMarloIKPoseRecord::MakeHole(StepRecord& step, HoleRecord& hole) {
+  const double* v = hole.values;
   step.applies = true;
   switch (step.kind) {
     case Step::kIkScaling:
@@ -302,31 +341,47 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
       // products up to the first changed angle are those it would make
       // again from the same numbers.
       XG_Xform rotation;
+      Shape shape = Shape::kIdentity;
       bool changed = false;
       for (int k = 0; k < 3; ++k) {
-        const int axis = step.order[k];
+        const int axis = hole.order[k];
         // Compared by their bits, as the values are.
         const bool same =
-            step.turnsMade && std::memcmp(&step.turnAngles[k], &v[axis], sizeof(double)) == 0;
+            hole.turnsMade && std::memcmp(&hole.turnAngles[k], &v[axis], sizeof(double)) == 0;
         if (same && !changed) {
-          rotation = step.turnProducts[k];
+          rotation = hole.turnProducts[k];
+          shape = hole.turnProductShapes[k];
           continue;
         }
         if (!same) {
           // Made in a new matrix, as the evaluator's is.
-          XG_Xform turn;
-          turn.Rotation(v[axis] * kRadiansPerDegree, step.axes[axis], XG_3dPoint(0.0, 0.0, 0.0));
-          step.turns[k] = turn;
-          step.turnShapes[k] = ShapeOf(turn);
-          step.turnAngles[k] = v[axis];
+          XG_Xform& turn = hole.turns[k];
+          Turn(v[axis] * kRadiansPerDegree, hole.axes[axis], turn);
+          hole.turnShapes[k] = ShapeOf(turn);
+          hole.turnAngles[k] = v[axis];
         }
         changed = true;
-        Multiply(step.turns[k], step.turnShapes[k], rotation);
-        step.turnProducts[k] = rotation;
+        const XG_Xform& turn = hole.turns[k];
+        if (shape == Shape::kIdentity && IsFinite(turn)) {
+          // A finite turn times a product that is still the identity: each
+          // entry is the turn's own, 0.0 + it (see Multiply), and so is the
+          // shape.
+          for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) rotation.m_xform[i][j] = 0.0 + turn.m_xform[i][j];
+          }
+          shape = hole.turnShapes[k];
+        } else {
+          Multiply(turn, hole.turnShapes[k], rotation);
+          if (hole.turnShapes[k] != Shape::kIdentity) shape = ShapeOf(rotation);
+        }
+        hole.turnProducts[k] = rotation;
+        hole.turnProductShapes[k] = shape;
       }
-      step.turnsMade = true;
+      hole.turnsMade = true;
       step.matrix = rotation;
-      break;
+      step.shape = shape;
+      hole.made = true;
+      return;
     }
     case Step::kIkTranslation:
       step.matrix.Translation(v[0], v[1], v[2]);
@@ -341,7 +396,7 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step) {
       break;
   }
   step.shape = ShapeOf(step.matrix);
-  step.made = true;
+  hole.made = true;
 }
 
 CMarloIKPoseRecord::IkPart CMarloIKPoseRecord::PartOf(Step kind) {
@@ -379,9 +434,8 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
   if (!m_recorded || m_refused) return false;
   // The first hole whose values changed since its matrix was made.
   std::size_t from = m_steps.size();
-  for (std::size_t i = 0; i < m_steps.size(); ++i) {
-    StepRecord& step = m_steps[i];
-    if (step.kind == Step::kFixed) continue;
+  for (HoleRecord& hole : m_holes) {
+    StepRecord& step = m_steps[hole.step];
     double values[3];
     if (onlyWritten) {
       const Entity& entity = m_entities[static_cast<std::size_t>(step.entity)];
@@ -391,26 +445,26 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
     } else {
       HoleValues(step, values);
     }
-    if (step.made && std::memcmp(values, step.values, sizeof values) == 0) continue;
-    if (from == m_steps.size()) from = i;
-    if (step.made && step.earlierMade &&
-        std::memcmp(values, step.earlierValues, sizeof values) == 0) {
+    if (hole.made && std::memcmp(values, hole.values, sizeof values) == 0) continue;
+    if (from == m_steps.size()) from = hole.step;
+    if (hole.made && hole.earlierMade &&
+        std::memcmp(values, hole.earlierValues, sizeof values) == 0) {
       // Back to the values before: their matrix, made from the same numbers.
-      std::swap(step.values, step.earlierValues);
-      std::swap(step.matrix, step.earlierMatrix);
-      std::swap(step.shape, step.earlierShape);
-      std::swap(step.applies, step.earlierApplies);
+      std::swap(hole.values, hole.earlierValues);
+      std::swap(step.matrix, hole.earlierMatrix);
+      std::swap(step.shape, hole.earlierShape);
+      std::swap(step.applies, hole.earlierApplies);
       continue;
     }
-    if (step.made) {
-      std::memcpy(step.earlierValues, step.values, sizeof values);
-      step.earlierMatrix = step.matrix;
-      step.earlierShape = step.shape;
-      step.earlierApplies = step.applies;
-      step.earlierMade = true;
+    if (hole.made) {
+      std::memcpy(hole.earlierValues, hole.values, sizeof values);
+      hole.earlierMatrix = step.matrix;
+      hole.earlierShape = step.shape;
+      hole.earlierApplies = step.applies;
+      hole.earlierMade = true;
     }
-    std::memcpy(step.values, values, sizeof values);
-    step.made = false;
+    std::memcpy(hole.values, values, sizeof values);
+    hole.made = false;
   }
   for (Entity& entity : m_entities) {
     for (bool& written : entity.written) written = false;
@@ -422,16 +476,21 @@ bool CMarloIKPoseRecord::ReplayReading(XG_Xform& world, bool onlyWritten) {
     std::size_t i = 0;
     if (m_replayed) {
       i = from;
-      x = m_steps[from].before;
+      x = m_holes[static_cast<std::size_t>(m_steps[from].hole)].before;
     }
     // X <- M * X in the recorded order, as the evaluator applies its steps.
     for (; i < m_steps.size(); ++i) {
       StepRecord& step = m_steps[i];
-      if (step.kind != Step::kFixed) {
-        step.before = x;
-        if (!step.made) MakeHole(step);
+      if (step.hole >= 0) {
+        HoleRecord& hole = m_holes[static_cast<std::size_t>(step.hole)];
+        hole.before = x;
+        if (!hole.made) MakeHole(step, hole);
         if (!step.applies) continue;
       }
+      // A step that does nothing gives x as it is: x holds no -0 (see
+      // Multiply; it starts as the identity or as a product), the only
+      // entry 0.0 + it would change.
+      if (step.shape == Shape::kIdentity) continue;
       Multiply(step.matrix, step.shape, x);
     }
     m_lastReplay = x;

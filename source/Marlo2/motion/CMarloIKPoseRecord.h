@@ -34,6 +34,7 @@
 #include <XG_3dVector.h>
 #include <XG_Xform.h>
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -156,20 +157,36 @@ class CMarloIKPoseRecord {
   // x <- m * x, bit for bit as XG_Xform's product gives it (where x is not
   // finite, not finite either).
   static void Multiply(const XG_Xform& m, Shape shape, XG_Xform& x);
+  // The turn by the angle (radians) about an axis through the origin, bit
+  // for bit as XG_Xform::Rotation makes it, for the axis as
+  // XG_3dVector::Unitize leaves it (the zero vector where it fails): a
+  // turn made again at every changed angle need not unitize its axis again,
+  // nor work out its centre's translation.
+  static void Turn(double angle, const XG_3dVector& unitAxis, XG_Xform& turn);
 
  private:
+  // One step in the order applied: a fixed matrix, or a hole with its
+  // matrix as last made. Kept small, so that a replay walks the steps
+  // through few cache lines; what only holes need is in HoleRecord.
   struct StepRecord {
     Step kind = Step::kFixed;
-    // The entity whose IK values fill a hole (an index into m_entities).
-    int entity = -1;
+    Shape shape = Shape::kAny;
     // A hole's matrix is made from its values; it applies nothing when they
     // make no step.
-    XG_Xform matrix;
-    Shape shape = Shape::kAny;
     bool applies = true;
+    // The entity whose IK values fill a hole (an index into m_entities).
+    int entity = -1;
+    // A hole's entry in m_holes; -1 for a fixed step.
+    int hole = -1;
+    XG_Xform matrix;
+  };
+  struct HoleRecord {
+    // Its entry in m_steps.
+    std::size_t step = 0;
     int order[3] = {0, 1, 2};
+    // Unitized (Turn).
     XG_3dVector axes[3];
-    // A hole's values when its matrix was made, and the transform before it
+    // The hole's values when its matrix was made, and the transform before it
     // at the last replay.
     bool made = false;
     double values[3] = {0.0, 0.0, 0.0};
@@ -182,6 +199,7 @@ class CMarloIKPoseRecord {
     XG_Xform turns[3];
     Shape turnShapes[3] = {Shape::kAny, Shape::kAny, Shape::kAny};
     XG_Xform turnProducts[3];
+    Shape turnProductShapes[3] = {Shape::kAny, Shape::kAny, Shape::kAny};
     // The hole's matrix before its last change, with its values: a probe
     // that moves a value and then puts it back finds it here.
     bool earlierMade = false;
@@ -208,9 +226,11 @@ class CMarloIKPoseRecord {
   void HoleValues(const StepRecord& step, double (&values)[3]) const;
   static IkPart PartOf(Step kind);
   // The hole's matrix from its values.
-  static void MakeHole(StepRecord& step);
+  static void MakeHole(StepRecord& step, HoleRecord& hole);
 
   std::vector<StepRecord> m_steps;
+  // The holes among the steps, in the same order.
+  std::vector<HoleRecord> m_holes;
   std::vector<Entity> m_entities;
   // The evaluations under way, innermost last (indices into m_entities).
   std::vector<int> m_open;

@@ -24,6 +24,7 @@
 #include "model/CMarloDocumentUserData.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "model/CMarloObjectConstraints.h"
+#include "model/CMarloSolidEntityWrapper.h"
 #include "motion/CIKCache.h"
 #include "motion/CMarloCalculateXform.h"
 #include "motion/CMarloIKGoal.h"
@@ -109,20 +110,6 @@ XG_3dPoint IkValues(const IMarloObjectConstraints& constraints, Kind kind) {
       return constraints.IkTranslation();
     default:
       return constraints.IkScaling();
-  }
-}
-
-void SetIkValues(IMarloObjectConstraints& constraints, Kind kind, const XG_3dPoint& values) {
-  switch (kind) {
-    case kRotation:
-      constraints.SetIkRotation(values);
-      break;
-    case kTranslation:
-      constraints.SetIkTranslation(values);
-      break;
-    default:
-      constraints.SetIkScaling(values);
-      break;
   }
 }
 
@@ -593,15 +580,19 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
   parameters.clear();
   std::vector<JointHandle>& handles = m_work->handles;
   handles.clear();
+  m_work->writes.clear();
   for (const CMarloIKJoint* joint : m_work->solverJoints) {
     if (!TakesPart(*joint, level)) continue;
     JointHandle& slot = handles.emplace_back();
+    slot.jointId = joint->ObjectId();
     if (const COrvexObject* object = LiveObject(joint->ObjectId())) {
       // Made in its slot where none is held, so that a warm solve
       // allocates no handle.
       CMarloSmartObject& handle = HandleOf(*object, slot.handle);
       if (IsAnimated(handle) && handle.ObjectConstraints() != nullptr) {
         slot.constraints = handle.ObjectConstraints();
+        // The constraints' IK setters write through their entity's face.
+        slot.face = &CMarloSolidEntityWrapper::Of(handle).TypedHostFace();
       } else {
         slot.handle.reset();
       }
@@ -613,6 +604,7 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
         if (JointAxisFree(*joint, kind, axis)) slot.freeAxes[kind] |= 1u << axis;
       }
       if (slot.freeAxes[kind] == 0) continue;
+      m_work->writes.push_back({handles.size() - 1, kind, slot.freeAxes[kind]});
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
       // Read only where they bound: each is a lookup in the stored settings.
       double bounds[6] = {};
@@ -630,33 +622,45 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
   }
 }
 
-void CMarloIKSolver::ApplyParameters(const double* values, unsigned level) {
+void CMarloIKSolver::ApplyParameters(const double* values, unsigned /*level*/) {
+  // The writes were listed with the handles, for the level.
   std::size_t next = 0;
-  std::size_t handle = 0;
   std::vector<JointHandle>& handles = m_work->handles;
-  for (const CMarloIKJoint* joint : m_work->solverJoints) {
-    if (!TakesPart(*joint, level)) continue;
-    if (handle >= handles.size()) return;
-    JointHandle& slot = handles[handle++];
-    IMarloObjectConstraints* constraints = slot.constraints;
-    if (constraints == nullptr) continue;
-    for (const Kind kind : kParameterKinds) {
-      const unsigned free = slot.freeAxes[kind];
-      if (free == 0) continue;
-      XG_3dPoint& written = slot.written[kind];
-      XG_3dPoint current = slot.writtenKnown[kind] ? written : IkValues(*constraints, kind);
-      if ((free & 1u) != 0) current.x = values[next++];
-      if ((free & 2u) != 0) current.y = values[next++];
-      if ((free & 4u) != 0) current.z = values[next++];
-      // Compared by their bits: 0 and -0 are not the same value to write.
-      if (slot.writtenKnown[kind] && std::memcmp(&current, &written, sizeof current) == 0) {
-        continue;
-      }
-      SetIkValues(*constraints, kind, current);
-      NoteIkWrite(joint->ObjectId(), kind, current);
-      written = current;
-      slot.writtenKnown[kind] = true;
+  for (const CMarloIKSolverWorkspace::ParameterWrite& write : m_work->writes) {
+    JointHandle& slot = handles[write.handle];
+    const auto kind = static_cast<Kind>(write.kind);
+    const unsigned free = write.freeAxes;
+    XG_3dPoint& written = slot.written[kind];
+    XG_3dPoint current = slot.writtenKnown[kind] ? written : IkValues(*slot.constraints, kind);
+    if ((free & 1u) != 0) current.x = values[next++];
+    if ((free & 2u) != 0) current.y = values[next++];
+    if ((free & 4u) != 0) current.z = values[next++];
+    // Compared by their bits: 0 and -0 are not the same value to write.
+    if (slot.writtenKnown[kind] && std::memcmp(&current, &written, sizeof current) == 0) {
+      continue;
     }
+    WriteIkValues(slot, kind, current);
+    NoteIkWrite(slot.jointId, kind, current);
+    written = current;
+    slot.writtenKnown[kind] = true;
+  }
+}
+
+void CMarloIKSolver::WriteIkValues(JointHandle& slot, int kind, const XG_3dPoint& values) {
+  // As the constraints' setters write them: into the user data their face
+  // finds, nowhere when it finds none.
+  if (slot.data == nullptr) slot.data = slot.face->UserData(true);
+  if (slot.data == nullptr) return;
+  switch (kind) {
+    case kRotation:
+      slot.data->SetIkRotation(values);
+      break;
+    case kTranslation:
+      slot.data->SetIkTranslation(values);
+      break;
+    default:
+      slot.data->SetIkScaling(values);
+      break;
   }
 }
 
@@ -720,6 +724,9 @@ void CMarloIKSolver::ParameterBounds(double* lower, double* upper) {
 }
 
 bool CMarloIKSolver::ReportProgress(int iteration, int limit) {
+  // Between iterations the progress display runs, and what the faces find
+  // is found again.
+  for (JointHandle& slot : m_work->handles) slot.data = nullptr;
   if (m_progress == nullptr) return true;
   if (m_progress->IsCancelled()) return false;
   m_progress->SetIterationLimit(limit);

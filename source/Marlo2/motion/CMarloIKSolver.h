@@ -142,6 +142,8 @@ class CMarloIKSolver : public IMarloIKProblem {
   // Writes the vector into the free axes of the level's joints through the
   // joint handles (made by BuildParameters for the same level).
   void ApplyParameters(const double* values, unsigned level);
+  // Writes the joint's IK values of the kind, as its constraints would.
+  static void WriteIkValues(JointHandle& slot, int kind, const XG_3dPoint& values);
   // Readies the least-squares problem of the level from the start values:
   // clamps them into their bounds and keeps the bounds. False when the level
   // has no parameters.

@@ -21,6 +21,7 @@
 #include <XG_3dPoint.h>
 #include <XG_Xform.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +37,9 @@
 
 class COrvexObject;
 class CMarloIKJoint;
+class CMarloEntityUserData;
+template <class T>
+class IZVKQvWrapper;
 
 namespace Marlo2SDK {
 class IMarloObjectConstraints;
@@ -82,8 +86,15 @@ class CMarloIKSolverWorkspace {
   // One joint handle with what the evaluations read of it; no handle for a
   // missing or unanimated object.
   struct JointHandle {
+    GUID jointId = GUID();
     std::optional<Marlo2SDK::CMarloSmartObject> handle;
     Marlo2SDK::IMarloObjectConstraints* constraints = nullptr;
+    // What the constraints' IK setters write through: the handle's face to
+    // the host, and the user data it found at the first write since the
+    // least-squares core last reported progress (found again after every
+    // report, as the setters would find it, rather than at every write).
+    IZVKQvWrapper<CMarloEntityUserData>* face = nullptr;
+    CMarloEntityUserData* data = nullptr;
     // The IK rotation, translation and scaling the level last wrote, where
     // it wrote them: a least-squares step changes one parameter at a time,
     // and the joints whose values stay are neither read nor written again.
@@ -139,6 +150,14 @@ class CMarloIKSolverWorkspace {
   // records keep their storage.
   std::vector<CMarloIKPoseRecord> goalPoses;
   std::vector<JointHandle> handles;
+  // The IK values the parameters are written into, in parameter order:
+  // each the handle (an index into handles), the kind and its free axes.
+  struct ParameterWrite {
+    std::size_t handle = 0;
+    int kind = 0;
+    unsigned char freeAxes = 0;
+  };
+  std::vector<ParameterWrite> writes;
   std::vector<CMarloIKJoint*> solverJoints;
   // The stack of the tree walks.
   std::vector<CMarloIKJoint*> pending;

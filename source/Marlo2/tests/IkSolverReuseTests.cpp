@@ -676,6 +676,16 @@ TEST_F(IkSolverReuseTest, APoseRecordReplaysTheEvaluatorsAnswerAfterTheIkValuesC
        {{0, 0, 0}, {0, -1e-9, 0}, {190, 0, 0}},
        {{0, 0, 0}, {-3, 2, 0}, {0, 0, 0}},
        {{1, 1, 1}, {1, 1, 1}, {0, 1, 2}}},
+      // One angle of a turn made of several changed, the ones before it
+      // kept: the turn's product goes on from where they left it.
+      {false,
+       {{12.5, 0, -41}, {0, 33, 0}, {190, 5, 0}},
+       {{0, 0, 0}, {0.25, -0.5, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {1.5, 1, 0.75}}},
+      {false,
+       {{12.5, -3, -41}, {0, 33, 0}, {190, 5, -0.0}},
+       {{0, 0, 0}, {0.25, -0.5, 0}, {0, 0, 0}},
+       {{1, 1, 1}, {1, 1, 1}, {1.5, 1, 0.75}}},
   };
   for (const double tick : {0.0, 7.5, 20.0}) {
     SCOPED_TRACE("tick " + std::to_string(tick));
@@ -690,7 +700,7 @@ TEST_F(IkSolverReuseTest, APoseRecordReplaysTheEvaluatorsAnswerAfterTheIkValuesC
     EXPECT_TRUE(SameBits(expected, recorded));
     // There and back: a hole put back to values it had before takes the
     // matrix it had for them.
-    for (const std::size_t v : {0u, 1u, 0u, 2u, 1u, 2u, 0u}) {
+    for (const std::size_t v : {0u, 1u, 0u, 2u, 1u, 2u, 0u, 1u, 3u, 4u, 3u, 2u, 4u, 0u, 4u}) {
       SCOPED_TRACE("values " + std::to_string(v));
       SetStart(values[v]);
       ClearTransformCache();
@@ -857,6 +867,40 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
         EXPECT_FALSE(IsFiniteXform(expectedAfter));
         EXPECT_FALSE(IsFiniteXform(actual));
       }
+    }
+  }
+}
+
+// A replay's own turn gives XG_Xform::Rotation's matrix about the origin
+// bit for bit, for the axis unitized once: quarter turns and tiny angles
+// snapped alike, axes of any length, and an axis or angle that makes no
+// turn at all.
+TEST(IkPoseRecordProduct, TurnsAboutTheOriginAsTheToolkitMakesThem) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Two below a quarter turn: its cosine lies between 1e-16 and 1e-15.
+  const double nearQuarter = std::nextafter(std::nextafter(kPi / 2, 0.0), 0.0);
+  const double angles[] = {0.0,         -0.0,    1e-16,   -3e-16, kPi / 2, -kPi / 2,
+                           nearQuarter, kPi,     2 * kPi, 0.3,    -2.7,    12.5 * kPi / 180,
+                           1e10,        -1e300,  5e-324,  kInf,   nan};
+  const XG_3dVector axes[] = {
+      {1, 0, 0},          {0, 1, 0},           {0, 0, 1},     {0, 0, -1},
+      {1, 1, 0},          {0.6, 0, 0.8},       {-2, 3, 7.5},  {1e-200, 0, 0},
+      {1e200, 1e200, 0},  {0, 0, 0},           {kInf, 0, 0},  {nan, 1, 0},
+  };
+  for (const XG_3dVector& axis : axes) {
+    XG_3dVector unit = axis;
+    if (!unit.Unitize()) unit = XG_3dVector::ZeroVector;
+    for (const double angle : angles) {
+      SCOPED_TRACE("axis " + std::to_string(axis.x) + " " + std::to_string(axis.y) + " " +
+                   std::to_string(axis.z) + ", angle " + std::to_string(angle));
+      XG_Xform expected;
+      expected.Rotation(angle, axis, XG_3dPoint(0.0, 0.0, 0.0));
+      // Over whatever the matrix held before.
+      XG_Xform actual(nan);
+      CMarloIKPoseRecord::Turn(angle, unit, actual);
+      EXPECT_TRUE(SameBits(expected, actual));
     }
   }
 }
