@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <typeinfo>
 
 #include "CMarloEntity.h"
 #include "CQvVukRegisteredPropertiesManager.h"
@@ -14,6 +14,7 @@
 #include "IMarloProperties.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/CMarloUserDataXmlImpl.h"
+#include "keyframes/CMarloExpressions.h"
 #include "keyframes/CMarloKeyframes.h"
 
 namespace {
@@ -21,35 +22,79 @@ namespace {
 bool g_keyCheckOn = true;
 std::uint64_t g_keyCheckReads = 0;
 
-struct IdHash {
-  std::size_t operator()(const GUID& id) const {
-    std::uint64_t halves[2];
-    static_assert(sizeof halves == sizeof id);
-    std::memcpy(halves, &id, sizeof id);
-    const std::uint64_t mixed = (halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull));
-    return static_cast<std::size_t>(mixed ^ (mixed >> 29));
-  }
-};
+using Stamp = CMarloRegisteredKeyCheck::Stamp;
 
-// The kept answers of every entity posed in the document held.
+std::size_t HashOf(const GUID& id) {
+  std::uint64_t halves[2];
+  static_assert(sizeof halves == sizeof id);
+  std::memcpy(halves, &id, sizeof id);
+  const std::uint64_t mixed = (halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull));
+  return static_cast<std::size_t>(mixed ^ (mixed >> 29));
+}
+
+// The kept answers of every entity posed in the document held: an open
+// table of one cache line per entity, two bits per property, so that a
+// warm check reads a single entry instead of a node and a list.
 class KeptAnswers {
  public:
-  // The entity's answers, emptied when the stamp moved on.
-  CMarloRegisteredKeyCheck::Answers& Of(const GUID& entityId,
-                                        const CMarloRegisteredKeyCheck::Stamp& stamp) {
+  struct alignas(64) Entry {
+    GUID id{};  // nil: a free entry
+    Stamp stamp;
+    // A bit per property slot: answered, and the answer.
+    std::uint32_t known = 0;
+    std::uint32_t animated = 0;
+  };
+
+  // The index of the entity's entry, emptied when the stamp moved on; -1
+  // for the nil id, which many temporary things share.
+  int Of(const GUID& entityId, const Stamp& stamp) {
     const void* document = OrvexApp().ActiveDoc();
     if (document != m_document) {
-      m_entities.clear();
+      Clear();
       m_document = document;
     }
-    CMarloRegisteredKeyCheck::Answers& answers = m_entities[entityId];
-    if (!(answers.stamp == stamp)) {
-      answers.stamp = stamp;
-      answers.properties.clear();
+    if (entityId == GUID()) return -1;
+    if ((m_used + 1) * 2 > m_entries.size()) Grow();
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t i = HashOf(entityId) & mask;; i = (i + 1) & mask) {
+      Entry& entry = m_entries[i];
+      if (entry.id == GUID()) {
+        entry.id = entityId;
+        entry.stamp = stamp;
+        entry.known = entry.animated = 0;
+        ++m_used;
+        return static_cast<int>(i);
+      }
+      if (entry.id == entityId) {
+        if (!(entry.stamp == stamp)) {
+          entry.stamp = stamp;
+          entry.known = entry.animated = 0;
+        }
+        return static_cast<int>(i);
+      }
     }
-    return answers;
   }
-  void Clear() { m_entities.clear(); }
+  // Null when the table was laid out anew since the index was given.
+  Entry* At(int index, std::uint64_t layout) {
+    return index >= 0 && layout == m_layout ? &m_entries[static_cast<std::size_t>(index)]
+                                            : nullptr;
+  }
+  std::uint64_t Layout() const { return m_layout; }
+  // The property's bit; -1 when every bit is taken.
+  int SlotOf(const GUID& propertyId) {
+    const int count = static_cast<int>(m_properties.size());
+    for (int slot = 0; slot < count; ++slot) {
+      if (m_properties[static_cast<std::size_t>(slot)] == propertyId) return slot;
+    }
+    if (count == CMarloRegisteredKeyCheck::kMaxKeptProperties) return -1;
+    m_properties.push_back(propertyId);
+    return count;
+  }
+  void Clear() {
+    std::fill(m_entries.begin(), m_entries.end(), Entry());
+    m_used = 0;
+    ++m_layout;
+  }
 
   static KeptAnswers& Process() {
     static KeptAnswers kept;
@@ -57,16 +102,46 @@ class KeptAnswers {
   }
 
  private:
-  std::unordered_map<GUID, CMarloRegisteredKeyCheck::Answers, IdHash> m_entities;
+  void Grow() {
+    std::vector<Entry> old(std::max<std::size_t>(64, m_entries.size() * 2));
+    old.swap(m_entries);
+    const std::size_t mask = m_entries.size() - 1;
+    for (const Entry& entry : old) {
+      if (entry.id == GUID()) continue;
+      std::size_t i = HashOf(entry.id) & mask;
+      while (!(m_entries[i].id == GUID())) i = (i + 1) & mask;
+      m_entries[i] = entry;
+    }
+    ++m_layout;
+  }
+
+  std::vector<Entry> m_entries;  // a power of two long, at most half used
+  std::size_t m_used = 0;
+  // The properties by bit, in the order first asked.
+  std::vector<GUID> m_properties;
   const void* m_document = nullptr;
+  // Moves on whenever entries move, so that a check holding an index knows.
+  std::uint64_t m_layout = 1;
 };
 
 // The element a keyframe or expression list reads; null for a list kept
-// elsewhere.
-template <typename List>
+// elsewhere. The lists of our own kinds are told by their exact type, which
+// costs less than the cast through the hierarchy that any other needs.
+template <typename Own, typename List>
 const CZVK_XMLNode* OwnNode(List* list) {
-  const auto* xml = dynamic_cast<const CMarloUserDataXmlImpl*>(list);
+  if (list == nullptr) return nullptr;
+  const CMarloUserDataXmlImpl* xml = typeid(*list) == typeid(Own)
+                                         ? static_cast<const Own*>(list)
+                                         : dynamic_cast<const CMarloUserDataXmlImpl*>(list);
   return xml != nullptr ? xml->ChildNode(0) : nullptr;
+}
+
+const CZVK_XMLNode* OwnNode(Marlo2SDK::IMarloKeyframes* keyframes) {
+  return OwnNode<CMarloKeyframes>(keyframes);
+}
+
+const CZVK_XMLNode* OwnNode(Marlo2SDK::IMarloExpressions* expressions) {
+  return OwnNode<CMarloExpressions>(expressions);
 }
 
 }  // namespace
@@ -86,14 +161,29 @@ CMarloRegisteredKeyCheck::CMarloRegisteredKeyCheck(Marlo2SDK::CMarloEntity& enti
     stamp.expressionsGeneration = stamp.expressions->Generation();
   }
   stamp.keyframesGeneration = stamp.keyframes->Generation();
-  m_answers = &KeptAnswers::Process().Of(entity.EntityId(), stamp);
+  KeptAnswers& kept = KeptAnswers::Process();
+  m_stamp = stamp;
+  m_entry = kept.Of(entity.EntityId(), stamp);
+  m_layout = kept.Layout();
 }
 
 bool CMarloRegisteredKeyCheck::MayBeAnimated(const GUID& propertyId) {
-  if (m_answers == nullptr) return true;
-  for (const auto& [id, animated] : m_answers->properties) {
-    if (id == propertyId) return animated;
-  }
+  if (m_entry < 0) return true;
+  KeptAnswers& kept = KeptAnswers::Process();
+  // Checks of other entities made meanwhile may have laid the table out
+  // anew: the entry is found again.
+  auto current = [&]() -> KeptAnswers::Entry* {
+    if (m_layout != kept.Layout()) {
+      m_entry = kept.Of(m_entity.EntityId(), m_stamp);
+      m_layout = kept.Layout();
+    }
+    return kept.At(m_entry, m_layout);
+  };
+  const KeptAnswers::Entry* entry = current();
+  if (entry == nullptr) return true;
+  const int slot = kept.SlotOf(propertyId);
+  const std::uint32_t bit = slot >= 0 ? std::uint32_t{1} << slot : 0;
+  if ((entry->known & bit) != 0) return (entry->animated & bit) != 0;
   ++g_keyCheckReads;
   Marlo2SDK::IMarloKeyframes* keyframes = m_entity.Keyframes();
   Marlo2SDK::IMarloExpressions* expressions = m_entity.Expressions();
@@ -108,10 +198,12 @@ bool CMarloRegisteredKeyCheck::MayBeAnimated(const GUID& propertyId) {
     now.expressions = OwnNode(expressions);
     now.expressionsGeneration = now.expressions != nullptr ? now.expressions->Generation() : 0;
   }
-  if (now == m_answers->stamp) {
-    m_answers->properties.emplace_back(propertyId, animated);
-  } else {
-    m_answers = nullptr;
+  KeptAnswers::Entry* keptEntry = current();
+  if (keptEntry == nullptr || !(now == keptEntry->stamp)) {
+    m_entry = -1;
+  } else if (bit != 0) {
+    keptEntry->known |= bit;
+    if (animated) keptEntry->animated |= bit;
   }
   return animated;
 }

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "CQvVukRegisteredProperty.h"
@@ -58,7 +57,10 @@ void MarloPoseThingOfProperties(Marlo2SDK::CMarloEntity& entity, DWORD category,
 // the keyframes' and the expressions' own nodes (address and generation,
 // compared and never read through). An entity whose elements moved on has
 // its answers read again; the kept answers go when posing moves to another
-// document. A warm check allocates nothing.
+// document. They are kept as two bits per property in one flat table entry
+// per entity, so that a warm check reads one entry; properties past the
+// first kMaxKeptProperties asked in the process are asked every time. A warm
+// check allocates nothing.
 class CMarloRegisteredKeyCheck {
  public:
   // Takes the entity's elements as they stand; the entity outlives the check.
@@ -71,6 +73,8 @@ class CMarloRegisteredKeyCheck {
   // (or the check is switched off).
   bool MayBeAnimated(const GUID& propertyId);
 
+  static constexpr int kMaxKeptProperties = 32;
+
   // What the kept answers of one entity were read from.
   struct Stamp {
     const CZVK_XMLNode* keyframes = nullptr;  // compared, never read through
@@ -79,19 +83,18 @@ class CMarloRegisteredKeyCheck {
     std::uint64_t expressionsGeneration = 0;
     bool operator==(const Stamp&) const = default;
   };
-  struct Answers {
-    Stamp stamp;
-    // By property: whether it may be animated.
-    std::vector<std::pair<GUID, bool>> properties;
-  };
 
  private:
   // Whether a keyframe holds the property, from the ids read in one walk.
   bool KeyframesHold(Marlo2SDK::IMarloKeyframes& keyframes, const GUID& propertyId);
 
   Marlo2SDK::CMarloEntity& m_entity;
-  // Null when nothing is kept for the entity.
-  Answers* m_answers = nullptr;
+  // What the answers are kept for, and the entity's place in the kept
+  // table, valid while the table shows the same layout; negative when
+  // nothing is kept for the entity.
+  Stamp m_stamp;
+  int m_entry = -1;
+  std::uint64_t m_layout = 0;
   // The ids the keyframes hold, and the element (compared, never read
   // through) and generation they were read at; null when not read.
   std::vector<GUID> m_held;

@@ -578,6 +578,56 @@ TEST_F(SolidPosingTest, ACheckSeesAKeyAddedBetweenItsAnswers) {
   EXPECT_TRUE(CMarloRegisteredKeyCheck(handle).MayBeAnimated(kNotApplicable));
 }
 
+// A check keeps answering from the keys while checks of many other entities
+// fill the kept answers around it (laying them out anew), and for more
+// properties than answers are kept of; a later check of the same entity
+// answers alike.
+TEST_F(SolidPosingTest, ACheckAnswersAlikeWhileOthersFillTheKeptAnswersAndPastTheKeptProperties) {
+  SwitchRegisteredKeyCheck(true);
+  const COrvexObject& box = Box();
+  CMarloObject handle(&box);
+  handle.Animate();
+  handle.SetParameter(kObjectProperty, 0, CQvVukVariant(0.0), false);
+  handle.SetParameter(Ids::TranslationX, 10, CQvVukVariant(5.0), false);
+  // Ids nobody keys, more of them than answers are kept of.
+  std::vector<GUID> unkeyed;
+  for (int i = 0; i < CMarloRegisteredKeyCheck::kMaxKeptProperties + 8; ++i) {
+    GUID id = kMissing;
+    id.Data1 += static_cast<std::uint32_t>(i);
+    unkeyed.push_back(id);
+  }
+  auto expectAnswers = [&](CMarloRegisteredKeyCheck& check) {
+    for (const GUID& id : unkeyed) EXPECT_FALSE(check.MayBeAnimated(id));
+    EXPECT_TRUE(check.MayBeAnimated(kObjectProperty));
+    EXPECT_TRUE(check.MayBeAnimated(Ids::TranslationX));
+  };
+  CMarloRegisteredKeyCheck check(handle);
+  EXPECT_TRUE(check.MayBeAnimated(kObjectProperty));
+  EXPECT_FALSE(check.MayBeAnimated(unkeyed.front()));
+  for (int i = 1; i <= 100; ++i) {
+    CMarloObject other(&Box(2.0 * i));
+    other.Animate();
+    other.SetParameter(Ids::TranslationY, 10, CQvVukVariant(1.0), false);
+    CMarloRegisteredKeyCheck otherCheck(other);
+    EXPECT_FALSE(otherCheck.MayBeAnimated(kObjectProperty));
+    EXPECT_TRUE(otherCheck.MayBeAnimated(Ids::TranslationY));
+  }
+  {
+    SCOPED_TRACE("the check made before the others");
+    expectAnswers(check);
+  }
+  {
+    SCOPED_TRACE("a check made after them");
+    CMarloRegisteredKeyCheck again(handle);
+    expectAnswers(again);
+  }
+  {
+    SCOPED_TRACE("a check made after the first ones were kept");
+    CMarloRegisteredKeyCheck again(handle);
+    expectAnswers(again);
+  }
+}
+
 // The render kit's own properties are the host's state: posing them at a tick
 // changes the light in the light table and the material the object points at,
 // and the entities keep their animation through the host's changes.
