@@ -47,8 +47,8 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   int KeyframeCount(const GUID& id) override;
   // Every id other than nil that KeyframeCount counts at least one keyframe
   // for (the properties and constraint records the keyframes hold), once
-  // each, read in one walk over the keyframes; false when a keyframe is not
-  // of this list's own kind and could not be read so.
+  // each, read in one walk over the keyframes that makes no handle. True: a
+  // list holds keyframes of its own kind only, which can all be read so.
   bool HeldIds(std::vector<GUID>& ids);
   int KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) override;
   // A key KeyframeList(id, ..., true) lists, read for compiling its curves:
