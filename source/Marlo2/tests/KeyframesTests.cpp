@@ -13,6 +13,7 @@
 
 #include "AnimationXmlFixture.h"
 #include "CMarloAnimatableProperty.h"
+#include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframes.h"
 
 namespace {
@@ -478,6 +479,153 @@ TEST_F(KeyframesTest, HeldIdsAreWhatTheCountsCount) {
     ASSERT_TRUE(List().Keyframe(9)->DeleteParameter(later));
     ASSERT_EQ(0, List().KeyframeCount(later));
     heldAgree();
+  }
+}
+
+std::wstring IdText(const GUID& id) { return std::to_wstring(id.Data1); }
+
+std::wstring KeyText(int tick, const IMarloKeyframeParameter* parameter) {
+  std::wstring out = L" " + std::to_wstring(tick);
+  if (parameter != nullptr) {
+    out += L"=" + std::to_wstring(parameter->Value().AsDouble()) + L"/" +
+           std::to_wstring(parameter->Weighting());
+  }
+  return out;
+}
+
+// What the looks over every key answer for a list, written out: held ids,
+// then for each id asked the count, the ticks, the keys read for compiling
+// (with the value and weighting each one's parameter reads) and, with
+// `withLists`, the keys listed.
+std::wstring WalkAnswers(CMarloKeyframes& list, const std::vector<GUID>& ids, bool withLists) {
+  std::wstring out = L"held";
+  std::vector<GUID> held;
+  EXPECT_TRUE(list.HeldIds(held));
+  for (const GUID& id : held) out += L" " + IdText(id);
+  for (const GUID& id : ids) {
+    out += L"\nid " + IdText(id) + L": count " + std::to_wstring(list.KeyframeCount(id)) +
+           L", ticks";
+    XG_SimpleArray<int> ticks;
+    list.KeyframeTicks(id, ticks, false);
+    for (const int tick : Ticks(ticks)) out += L" " + std::to_wstring(tick);
+    out += L", read";
+    std::vector<CMarloKeyframes::KeyToRead> keys;
+    list.KeysToRead(id, keys);
+    for (const CMarloKeyframes::KeyToRead& key : keys) out += KeyText(key.tick, key.parameter);
+    if (!withLists) continue;
+    out += L", listed";
+    XG_SimpleArray<IMarloKeyframe*> keyframes;
+    list.KeyframeList(id, keyframes, false);
+    for (int i = 0; i < keyframes.Count(); ++i) out += L" " + std::to_wstring(keyframes[i]->Tick());
+  }
+  return out;
+}
+
+// The same answers asked of each key's handle through the keyframe
+// interface, as every key is enumerated.
+std::wstring HandleAnswers(CMarloKeyframes& list, const std::vector<GUID>& ids, bool withLists) {
+  std::vector<IMarloKeyframe*> keys;
+  list.ResetKeyframeEnumerator();
+  while (IMarloKeyframe* keyframe = list.NextKeyframe()) keys.push_back(keyframe);
+  std::vector<GUID> held;
+  auto hold = [&held](const GUID& id) {
+    if (std::find(held.begin(), held.end(), id) == held.end()) held.push_back(id);
+  };
+  for (IMarloKeyframe* keyframe : keys) {
+    keyframe->ResetParameterEnumerator();
+    while (IMarloKeyframeParameter* parameter = keyframe->NextParameter())
+      hold(parameter->PropertyId());
+    keyframe->ResetConstraintParameterEnumerator();
+    while (Marlo2SDK::IMarloKeyframeConstraintParameter* parameter =
+               keyframe->NextConstraintParameter())
+      hold(parameter->ConstraintId());
+  }
+  std::wstring out = L"held";
+  for (const GUID& id : held) out += L" " + IdText(id);
+  for (const GUID& id : ids) {
+    std::vector<IMarloKeyframe*> holding;
+    for (IMarloKeyframe* keyframe : keys) {
+      if (id == kNil || keyframe->Parameter(id) != nullptr ||
+          keyframe->ConstraintParameter(id) != nullptr) {
+        holding.push_back(keyframe);
+      }
+    }
+    out += L"\nid " + IdText(id) + L": count " + std::to_wstring(holding.size()) + L", ticks";
+    std::wstring ticks;
+    for (IMarloKeyframe* keyframe : holding) ticks += L" " + std::to_wstring(keyframe->Tick());
+    out += ticks + L", read";
+    std::stable_sort(holding.begin(), holding.end(),
+                     [](IMarloKeyframe* a, IMarloKeyframe* b) { return a->Tick() < b->Tick(); });
+    for (IMarloKeyframe* keyframe : holding) out += KeyText(keyframe->Tick(), keyframe->Parameter(id));
+    if (withLists) out += L", listed" + ticks;
+  }
+  return out;
+}
+
+// Keys without a handle are read from their elements, as a handle made now
+// would read them, and make no handle: in stored order or not, a tick twice
+// (the first element is the key's), children without a tick, a tick stored as
+// a double, a parameter twice, types that read as no id, constraint
+// parameters; with no handle, a handle for every other key, or for all.
+TEST_F(KeyframesTest, WalksOverTheKeysAnswerWhatTheirHandlesAnswer) {
+  const GUID kA = {0xA, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x0A}};
+  const GUID kB = {0xB, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x0B}};
+  const GUID kC = {0xC, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0x0C}};
+  const std::wstring a = L"type=\"uuid:{0000000A-0000-0000-0000-00000000000A}\"";
+  const std::wstring b = L"type=\"uuid:{0000000B-0000-0000-0000-00000000000B}\"";
+  const std::wstring c = L"id=\"uuid:{0000000C-0000-0000-0000-00000000000C}\"";
+  auto key = [](const std::wstring& tick, const std::wstring& children) {
+    return L"<keyframe tick=\"" + tick + L"\">" + children + L"</keyframe>";
+  };
+  auto parameter = [](const std::wstring& type, double value, int weighting) {
+    return L"<parameter " + type + L" value=\"double:" + std::to_wstring(value) +
+           L"\" weighting=\"int:" + std::to_wstring(weighting) + L"\"/>";
+  };
+  const std::wstring constraint = L"<constraint_parameter " + c + L" weight=\"int:50\"/>";
+  struct WalkCase {
+    const char* name;
+    std::wstring keys;
+  };
+  const WalkCase cases[] = {
+      {"in order",
+       key(L"0", parameter(a, 1, 10) + parameter(b, 2, 20)) + key(L"10", parameter(a, 3, 30)) +
+           key(L"20", constraint + parameter(b, 4, 40))},
+      {"out of order",
+       key(L"20", parameter(a, 1, 10)) + key(L"0", parameter(b, 2, 20) + constraint) +
+           key(L"10", parameter(a, 3, 30))},
+      {"a tick twice",
+       key(L"5", parameter(a, 1, 10)) + key(L"5", parameter(a, 2, 20) + parameter(b, 3, 30)) +
+           key(L"9", parameter(b, 4, 40) + constraint)},
+      {"a tick twice, apart",
+       key(L"5", parameter(a, 1, 10)) + key(L"7", parameter(b, 4, 40)) +
+           key(L"5", parameter(a, 2, 20) + parameter(b, 3, 30) + constraint)},
+      {"untimed children and a double tick",
+       L"<comment/>" + key(L"double:3.0", parameter(a, 1, 10)) + L"<note tick=\"\"/>" +
+           key(L"7", L"<parameter type=\"string:not an id\" value=\"double:9\"/>" +
+                         parameter(b, 2, 20))},
+      {"a parameter twice", key(L"0", parameter(a, 1, 10) + parameter(a, 2, 20)) +
+                                key(L"4", parameter(a, 3, 30) + constraint + constraint)},
+      {"no parameters", key(L"0", L"") + key(L"1", L"<tweening/>")},
+  };
+  const std::vector<GUID> ids = {kNil, kA, kB, kC, Ids::RotationY};
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring xml = L"<animation><keyframes>" + c.keys + L"</keyframes></animation>";
+    Load(xml.c_str());
+    const std::uint64_t generation = List().BindingGeneration();
+    const std::wstring unhandled = WalkAnswers(List(), ids, false);
+    (void)List().TweenedValue(2.5, kA);
+    EXPECT_EQ(generation, List().BindingGeneration()) << "a walk made a handle";
+    // Every other key with a handle, then every key.
+    XG_SimpleArray<int> all;
+    List().KeyframeTicks(kNil, all, false);
+    for (int i = 0; i < all.Count(); i += 2) ASSERT_NE(nullptr, List().Keyframe(all[i]));
+    EXPECT_EQ(unhandled, WalkAnswers(List(), ids, false)) << "some handled";
+    const std::wstring listed = WalkAnswers(List(), ids, true);
+    EXPECT_EQ(HandleAnswers(List(), ids, true), listed);
+    EXPECT_EQ(unhandled, WalkAnswers(List(), ids, false)) << "all handled";
+    Load(xml.c_str());
+    EXPECT_EQ(listed, WalkAnswers(List(), ids, true)) << "listed first";
   }
 }
 
