@@ -22,6 +22,8 @@
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloDocumentDataLocation.h"
 #include "model/CMarloEntityUserData.h"
+#include "model/CMarloObjectConstraints.h"
+#include "model/CMarloObjectProperties.h"
 #include "model/CMarloSolidEntityWrapper.h"
 #include "model/MarloPreviewState.h"
 #include "motion/CMarloIKPoseRecord.h"
@@ -289,15 +291,15 @@ int CMarloCalculateXform::LiveCount() { return g_liveEvaluators; }
 
 // ---- Handle and interfaces ---------------------------------------------------
 
-CMarloSolidEntity* CMarloCalculateXform::Entity() {
+CMarloSolidEntityWrapper* CMarloCalculateXform::Entity() {
   if (!m_entityResolved) {
     m_entityResolved = true;
     const COrvexObject* object = !m_framesFromChild && m_object != nullptr
                                      ? m_object
                                      : LookupObjectById(m_framesFromChild ? m_childId : m_entityId);
-    if (object != nullptr) m_entity.emplace(object);
+    if (object != nullptr) m_entity.Bind(*object);
   }
-  return m_entity.has_value() ? &*m_entity : nullptr;
+  return m_entity.Side();
 }
 
 void CMarloCalculateXform::ForgetEntity() {
@@ -306,27 +308,27 @@ void CMarloCalculateXform::ForgetEntity() {
   m_constraints = nullptr;
   m_expressions = nullptr;
   m_expressionsKnown = false;
-  m_entity.reset();
+  m_entity.Release();
   m_entityResolved = false;
 }
 
 IMarloObjectProperties* CMarloCalculateXform::ObjectProperties() {
   if (m_properties == nullptr) {
-    if (CMarloSolidEntity* entity = Entity()) m_properties = entity->ObjectProperties();
+    if (CMarloSolidEntityWrapper* entity = Entity()) m_properties = entity->ObjectProperties();
   }
   return m_properties;
 }
 
 Marlo2SDK::IMarloKeyframes* CMarloCalculateXform::Keyframes() {
   if (m_keyframes == nullptr) {
-    if (CMarloSolidEntity* entity = Entity()) m_keyframes = entity->Keyframes();
+    if (CMarloSolidEntityWrapper* entity = Entity()) m_keyframes = entity->Keyframes();
   }
   return m_keyframes;
 }
 
 Marlo2SDK::IMarloObjectConstraints* CMarloCalculateXform::ObjectConstraints() {
   if (m_constraints == nullptr) {
-    if (CMarloSolidEntity* entity = Entity()) m_constraints = entity->ObjectConstraints();
+    if (CMarloSolidEntityWrapper* entity = Entity()) m_constraints = entity->ObjectConstraints();
   }
   return m_constraints;
 }
@@ -334,7 +336,7 @@ Marlo2SDK::IMarloObjectConstraints* CMarloCalculateXform::ObjectConstraints() {
 Marlo2SDK::IMarloExpressions* CMarloCalculateXform::Expressions() {
   if (!m_expressionsKnown) {
     m_expressionsKnown = true;
-    CMarloSolidEntity* entity = Entity();
+    CMarloSolidEntityWrapper* entity = Entity();
     Marlo2SDK::IMarloExpressions* expressions = entity != nullptr ? entity->Expressions() : nullptr;
     // Most entities have none: the lookup per property is then skipped.
     m_expressions =
@@ -368,8 +370,7 @@ bool CMarloCalculateXform::Prepare(double tick) {
   // entity's own, when it was resolved already, serves as it is.
   if (m_pivotFromChild || m_framesFromChild || !m_entityResolved) ForgetEntity();
   m_framesFromChild = m_pivotFromChild;
-  CMarloSolidEntity* entity = Entity();
-  if (entity == nullptr || !entity->IsAnimated()) {
+  if (Entity() == nullptr || !m_entity.IsAnimated()) {
     m_framesFromChild = false;
     return false;
   }
@@ -396,7 +397,7 @@ bool CMarloCalculateXform::Prepare(double tick) {
   m_ikDrives = m_inIkChain && constraints != nullptr && constraints->JointEnabled() &&
                (m_transformType == IMarloObjectProperties::TransformJoint ||
                 m_transformType == IMarloObjectProperties::TransformJointAndGlobalConstraint);
-  if (m_loopRemap) m_remappedTick = remapped ? remappedTick : m_entity->VirtualSliderPos(m_rawTick);
+  if (m_loopRemap) m_remappedTick = remapped ? remappedTick : RemappedTick();
   return true;
 }
 
@@ -587,7 +588,10 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
 // ---- Step cache --------------------------------------------------------------
 
 bool CMarloCalculateXform::StampOf(CMarloSolidEntity& entity, CMarloEntityStamp& stamp) {
-  CMarloSolidEntityWrapper& wrapper = CMarloSolidEntityWrapper::Of(entity);
+  return StampOf(CMarloSolidEntityWrapper::Of(entity), stamp);
+}
+
+bool CMarloCalculateXform::StampOf(CMarloSolidEntityWrapper& wrapper, CMarloEntityStamp& stamp) {
   CMarloEntityUserData* data = wrapper.TypedHostFace().UserData(true);
   if (data == nullptr) return false;
   const CZVK_XMLRootNode& root = data->Root();
@@ -608,7 +612,7 @@ bool CMarloCalculateXform::StepKey(CMarloStepKey& key) {
   // The entity's own handle: a replay reads nothing through it but the
   // stamp, the loop and the IK membership.
   m_framesFromChild = false;
-  CMarloSolidEntity* entity = Entity();
+  CMarloSolidEntityWrapper* entity = Entity();
   if (entity == nullptr || !StampOf(*entity, m_stamp)) return false;
   m_stamped = true;
   m_framesStamp = m_pivotFromChild ? m_childEvaluator->m_stamp : m_stamp;
@@ -625,7 +629,7 @@ const CMarloEvaluationSteps* CMarloCalculateXform::KeptSteps(CMarloStepKey& key)
   if (CMarloStepCache::Process().Count() == 0) return nullptr;
   // What the loop makes of the tick is read afresh: it may hang on the
   // parents' loops, which no stamp covers.
-  m_remappedTick = m_loopRemap ? m_entity->VirtualSliderPos(m_rawTick) : m_rawTick;
+  m_remappedTick = m_loopRemap ? RemappedTick() : m_rawTick;
   m_remappedKnown = true;
   key.remappedTickBits = TickBits(m_remappedTick);
   const CMarloEvaluationSteps* kept = CMarloStepCache::Process().Find(key);
@@ -899,6 +903,10 @@ XG_3dPoint CMarloCalculateXform::Position() {
     ApplyExpression(kPositionIds[i], collections[i], Component(rest, i), Component(position, i));
   }
   return position;
+}
+
+double CMarloCalculateXform::RemappedTick() {
+  return LoopRemappedTick(m_entityId, ObjectProperties(), m_rawTick);
 }
 
 double CMarloCalculateXform::PositionComponent(int i) {

@@ -38,8 +38,10 @@
 #include "base/MarloMotionMath.h"
 #include "model/CMarloDocumentWrapper.h"
 #include "motion/CMarloXformCache.h"
+#include "motion/MarloEntityCacheScope.h"
 
 class COrvexObject;
+class CMarloSolidEntityWrapper;
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -67,6 +69,7 @@ class CMarloCalculateXform {
   // What the entity's user data is now; false without user data. Whatever
   // an evaluation computed from it holds while the stamp taken again equals.
   static bool StampOf(Marlo2SDK::CMarloSolidEntity& entity, CMarloEntityStamp& stamp);
+  static bool StampOf(CMarloSolidEntityWrapper& side, CMarloEntityStamp& stamp);
 
   // ---- Evaluation ----------------------------------------------------------
 
@@ -217,9 +220,9 @@ class CMarloCalculateXform {
   // ---- End of constraint blending and path travel --------------------------
 
  private:
-  // The entity handle, resolved on first use (from childId while the frames
+  // The entity's wrapper, bound on first use (the child's while the frames
   // of a pivotFromChild evaluation load); null when the host object is gone.
-  Marlo2SDK::CMarloSolidEntity* Entity();
+  CMarloSolidEntityWrapper* Entity();
   // Drops the handle and the interfaces fetched from it.
   void ForgetEntity();
   // Fetched from the handle on first use; owned by it.
@@ -228,6 +231,8 @@ class CMarloCalculateXform {
   Marlo2SDK::IMarloObjectConstraints* ObjectConstraints();
   // Null when the entity has no expression at all.
   Marlo2SDK::IMarloExpressions* Expressions();
+  // The raw tick in the entity's loop (after the handle is resolved).
+  double RemappedTick();
   // Whether the active document shows a preview.
   bool DocumentInPreview();
   // Prints text 900 when too many evaluators live.
@@ -293,8 +298,9 @@ class CMarloCalculateXform {
 
   // The host object, as Calculate found it: evaluations change no object.
   const COrvexObject* m_object = nullptr;
-  // Built in place: an evaluation allocates no handle.
-  std::optional<Marlo2SDK::CMarloSmartObject> m_entity;
+  // Held for the evaluation: it allocates no handle, and makes none while a
+  // live one shares the wrapper.
+  CMarloHeldSolid m_entity;
   bool m_entityResolved = false;
   // The handle is the child's while its frames load.
   bool m_framesFromChild = false;

@@ -4,15 +4,18 @@
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
+#include "base/CMarloCoreContext.h"
 #include "model/CMarloObjectProperties.h"
 #include "model/CMarloObjectWrapper.h"
 #include "shared/CMarloUuidMap.h"
+#include "shared/MarloHostLookups.h"
 
 namespace {
 
@@ -92,6 +95,22 @@ class VisitedIds {
   std::vector<GUID> m_more;
 };
 
+// A tick past the stop of the loop [start, stop) brought back into it, at
+// most loops periods back (0: as many as it takes; below 0: none). Computed
+// rather than stepped, so that a huge tick answers at once; a period that is
+// not positive has nothing to map into.
+double LoopedTick(double tick, double start, double stop, int loops) {
+  if (start == stop || tick <= stop || loops < 0) return tick;
+  const double period = stop - start;
+  if (!(period > 0.0) || !std::isfinite(tick)) return tick;
+  if (loops > 0) {
+    const double limited = tick - static_cast<double>(loops) * period;
+    if (limited >= stop) return limited;
+  }
+  // The first tick below the stop lies in [start, stop).
+  return start + std::fmod(tick - start, period);
+}
+
 }  // namespace
 
 void BeginEntityCacheScope() {
@@ -133,11 +152,15 @@ void KeepSmartObjectAlive(const COrvexObject* object) {
 }
 
 bool EntityLoopCache(Marlo2SDK::CMarloSolidEntity& entity, int& start, int& stop, int& loops) {
+  return EntityLoopCache(entity.EntityId(), entity.ObjectProperties(), start, stop, loops);
+}
+
+bool EntityLoopCache(const GUID& entityId, const IMarloObjectProperties* properties, int& start,
+                     int& stop, int& loops) {
   start = stop = loops = 0;
   LoopRangeCache& cache = LoopRanges();
-  const GUID id = entity.EntityId();
   if (cache.enabled) {
-    if (const auto* node = cache.ranges.Find(id)) {
+    if (const auto* node = cache.ranges.Find(entityId)) {
       start = node->value.start;
       stop = node->value.stop;
       loops = node->value.loops;
@@ -146,14 +169,27 @@ bool EntityLoopCache(Marlo2SDK::CMarloSolidEntity& entity, int& start, int& stop
   }
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
   if (doc == nullptr) return false;
-  const IMarloObjectProperties* properties = entity.ObjectProperties();
   const bool found =
       properties != nullptr && ParentLoopRange(*doc, *properties, start, stop, loops);
   if (cache.enabled) {
     // A failed insertion only costs the next walk.
-    (void)cache.ranges.SetAt(id, LoopRange{start, stop, loops, static_cast<unsigned char>(found)});
+    (void)cache.ranges.SetAt(entityId,
+                             LoopRange{start, stop, loops, static_cast<unsigned char>(found)});
   }
   return found;
+}
+
+double LoopRemappedTick(const GUID& entityId, const IMarloObjectProperties* properties,
+                        double tick) {
+  if (properties == nullptr) return tick;
+  if (properties->LoopEnabled()) {
+    return LoopedTick(tick, properties->LoopStartTick(), properties->LoopStopTick(),
+                      properties->Loops());
+  }
+  if (properties->ParentUuid() == GUID()) return tick;
+  int start = 0, stop = 0, loops = 0;
+  if (!EntityLoopCache(entityId, properties, start, stop, loops)) return tick;
+  return LoopedTick(tick, start, stop, loops);
 }
 
 bool ParentLoopRange(const COrvexDoc& doc, const IMarloObjectProperties& properties, int& start,
@@ -195,4 +231,45 @@ bool CMarloSolidReading::IsAnimated() {
   if (m_shared == nullptr) return m_handle->IsAnimated();
   CMarloSolidEntityWrapper& side = *m_shared;
   return side.HasAnimation(side.AnimationId());
+}
+
+void CMarloHeldSolid::Bind(const COrvexObject& object) {
+  Release();
+  if (CMarloObjectWrapper* shared = CMarloObjectWrapper::Live(object)) {
+    shared->AddReference();
+    shared->MarkHeldReference();
+    m_shared = shared;
+    m_side = shared;
+    // As a handle made for it would, inside a scope.
+    KeepSmartObjectAlive(&object);
+    return;
+  }
+  m_side = &CMarloSolidEntityWrapper::Of(m_handle.emplace(&object));
+}
+
+void CMarloHeldSolid::Release() {
+  m_side = nullptr;
+  m_handle.reset();
+  CMarloObjectWrapper* shared = m_shared;
+  if (shared == nullptr) return;
+  m_shared = nullptr;
+  shared->UnmarkHeldReference();
+  if (shared->ReleaseReference() > 0) return;
+  // The last reference: what the handles that went left pending is written
+  // by a handle bound to the wrapper, which lets it go as the last one.
+  shared->AddReference();
+  const GUID id = shared->Id();
+  const COrvexObject* object = LookupObjectById(id);
+  if (object != nullptr && CMarloObjectWrapper::Live(*object) == shared) {
+    const CMarloSmartObject last(object);
+    shared->ReleaseReference();
+    return;
+  }
+  // Its object is gone: the wrapper goes as a last reference lets it.
+  if (shared->ReleaseReference() == 0) CoreContext().ObjectWrapperMap().Remove(id);
+}
+
+bool CMarloHeldSolid::IsAnimated() const {
+  if (m_handle.has_value()) return m_handle->IsAnimated();
+  return m_side != nullptr && m_side->HasAnimation(m_side->AnimationId());
 }

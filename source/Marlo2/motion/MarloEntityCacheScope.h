@@ -25,6 +25,7 @@
 class COrvexDoc;
 class COrvexObject;
 class CMarloObjectWrapper;
+class CMarloSolidEntityWrapper;
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -67,6 +68,16 @@ bool EntityLoopCache(Marlo2SDK::CMarloSolidEntity& entity, int& start, int& stop
 bool ParentLoopRange(const COrvexDoc& doc, const Marlo2SDK::IMarloObjectProperties& properties,
                      int& start, int& stop, int& loops);
 
+// The tick remapped into the entity's loop: its own, or without one the loop
+// it inherits from its parent chain (EntityLoopCache); the tick as it is
+// without settings.
+double LoopRemappedTick(const GUID& entityId, const Marlo2SDK::IMarloObjectProperties* properties,
+                        double tick);
+// EntityLoopCache by the entity's id and settings, for readers without a
+// handle.
+bool EntityLoopCache(const GUID& entityId, const Marlo2SDK::IMarloObjectProperties* properties,
+                     int& start, int& stop, int& loops);
+
 // A solid entity read through the wrapper that its live handles share, or,
 // when none lives (and for lights and phantoms), through a handle made for
 // the reading. Walks up a parent chain read each ancestor so, instead of
@@ -83,5 +94,34 @@ class CMarloSolidReading {
 
  private:
   CMarloObjectWrapper* m_shared;
+  std::optional<Marlo2SDK::CMarloSmartObject> m_handle;
+};
+
+// A solid entity read for as long as an evaluation runs, through the wrapper
+// its live handles share, with a held reference on it (which, as the IK's
+// held handles, changes nothing and writes nothing): making and dropping a
+// handle costs more than the evaluation's own reading. Without a live
+// wrapper (and for lights and phantoms) a handle is made, as before. When the
+// held reference turns out the last one as it goes (every handle went while
+// the evaluation ran), a handle takes the wrapper over and goes, so that
+// what those handles left pending is written as their last one would have.
+class CMarloHeldSolid {
+ public:
+  CMarloHeldSolid() = default;
+  ~CMarloHeldSolid() { Release(); }
+  CMarloHeldSolid(const CMarloHeldSolid&) = delete;
+  CMarloHeldSolid& operator=(const CMarloHeldSolid&) = delete;
+
+  // Binds the object, letting go of what was bound before.
+  void Bind(const COrvexObject& object);
+  void Release();
+  // Null when nothing is bound.
+  CMarloSolidEntityWrapper* Side() const { return m_side; }
+  // Whether the bound entity has data for the set its wrapper shows.
+  bool IsAnimated() const;
+
+ private:
+  CMarloSolidEntityWrapper* m_side = nullptr;
+  CMarloObjectWrapper* m_shared = nullptr;
   std::optional<Marlo2SDK::CMarloSmartObject> m_handle;
 };

@@ -41,22 +41,6 @@ namespace {
 
 namespace Ids = MarloPropertyIds;
 
-// A tick past the stop of the loop [start, stop) brought back into it, at
-// most loops periods back (0: as many as it takes; below 0: none). Computed
-// rather than stepped, so that a huge tick answers at once; a period that is
-// not positive has nothing to map into.
-double LoopedTick(double tick, double start, double stop, int loops) {
-  if (start == stop || tick <= stop || loops < 0) return tick;
-  const double period = stop - start;
-  if (!(period > 0.0) || !std::isfinite(tick)) return tick;
-  if (loops > 0) {
-    const double limited = tick - static_cast<double>(loops) * period;
-    if (limited >= stop) return limited;
-  }
-  // The first tick below the stop lies in [start, stop).
-  return start + std::fmod(tick - start, period);
-}
-
 // The parent of a host object in the document's active set, read from the
 // object's own entity data; nil when it has none.
 GUID ParentOfObject(const COrvexObject& object) {
@@ -349,17 +333,7 @@ XG_Xform CMarloSolidEntity::TransformAtTick(double tick) const {
 }
 
 double CMarloSolidEntity::VirtualSliderPos(double tick) {
-  IMarloObjectProperties* properties = ObjectProperties();
-  if (properties == nullptr) return tick;
-  if (properties->LoopEnabled()) {
-    return LoopedTick(tick, properties->LoopStartTick(), properties->LoopStopTick(),
-                      properties->Loops());
-  }
-  // Without a loop of its own, the loop inherited from the parent chain.
-  if (properties->ParentUuid() == GUID()) return tick;
-  int start = 0, stop = 0, loops = 0;
-  if (!EntityLoopCache(*this, start, stop, loops)) return tick;
-  return LoopedTick(tick, start, stop, loops);
+  return LoopRemappedTick(EntityId(), ObjectProperties(), tick);
 }
 
 void CMarloSolidEntity::AddChildren(const XG_SimpleArray<GUID>& childIds, bool linkOnly) {

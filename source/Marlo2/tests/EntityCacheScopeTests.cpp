@@ -10,6 +10,7 @@
 #include <COrvexObject.h>
 
 #include <functional>
+#include <memory>
 
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
@@ -19,6 +20,7 @@
 #include "base/MarloStoredNames.h"
 #include "base/MarloXmlElements.h"
 #include "model/CMarloEntityUserData.h"
+#include "model/CMarloObjectProperties.h"
 #include "model/CMarloObjectWrapper.h"
 #include "motion/MarloEntityCacheScope.h"
 
@@ -55,6 +57,16 @@ class EntityCacheScopeTest : public MotionTest {
   }
   static double SliderPos(const GUID& id, double tick) {
     return CMarloSmartObject(id).VirtualSliderPos(tick);
+  }
+  // The loop start the document holds for the object; -1 when none.
+  int StoredLoopStart(const GUID& id) const {
+    const CZVK_XMLNode* set =
+        CMarloEntityUserData::ActiveAnimationNode(*host.Doc().LookupObject(id));
+    const CZVK_XMLNode* properties =
+        set != nullptr ? set->GetNamedChild(MarloStoredNames::kProperties) : nullptr;
+    const CZVKVariant* start = ElementText(
+        properties != nullptr ? properties->GetNamedChild(L"loop_start_tick") : nullptr);
+    return start != nullptr ? start->AsInteger() : -1;
   }
 };
 
@@ -122,16 +134,7 @@ TEST_F(EntityCacheScopeTest, AnEndWithoutABeginDoesNothing) {
 
 TEST_F(EntityCacheScopeTest, EditsHeldByAKeptHandleAreCommittedAtTheEnd) {
   const GUID box = BoxAt(0, 0, 0);
-  auto storedLoopStart = [&]() -> int {
-    const CZVK_XMLNode* set =
-        CMarloEntityUserData::ActiveAnimationNode(*host.Doc().LookupObject(box));
-    const CZVK_XMLNode* properties =
-        set != nullptr ? set->GetNamedChild(MarloStoredNames::kProperties) : nullptr;
-    const CZVKVariant* start =
-        ElementText(properties != nullptr ? properties->GetNamedChild(L"loop_start_tick")
-                                          : nullptr);
-    return start != nullptr ? start->AsInteger() : -1;
-  };
+  auto storedLoopStart = [&] { return StoredLoopStart(box); };
   const int before = storedLoopStart();
   {
     Scope scope;
@@ -143,6 +146,55 @@ TEST_F(EntityCacheScopeTest, EditsHeldByAKeptHandleAreCommittedAtTheEnd) {
   }
   EXPECT_NE(before, 7);
   EXPECT_EQ(7, storedLoopStart());
+}
+
+// A held solid reads through the wrapper a live handle shares, and keeps it
+// while the handles go; a handle dropped meanwhile still writes its edits
+// (the held reference does not count), and the wrapper goes with the held
+// reference. Without a live handle a handle of its own is made.
+TEST_F(EntityCacheScopeTest, AHeldSolidKeepsTheLiveWrapperWithoutHoldingBackEdits) {
+  const GUID box = BoxAt(0, 0, 0);
+  const COrvexObject& object = *host.Doc().LookupObject(box);
+  auto handle = std::make_unique<CMarloSmartObject>(box);
+  handle->Animate();
+  const CMarloObjectWrapper* live = CoreContext().ObjectWrapperMap().Find(box);
+  ASSERT_NE(live, nullptr);
+  {
+    CMarloHeldSolid held;
+    held.Bind(object);
+    EXPECT_EQ(held.Side(), static_cast<const CMarloSolidEntityWrapper*>(live));
+    EXPECT_TRUE(held.IsAnimated());
+    handle->ObjectProperties()->SetLoopStartTick(7);
+    handle.reset();
+    EXPECT_EQ(7, StoredLoopStart(box));
+    EXPECT_TRUE(WrapperLives(box));
+    EXPECT_EQ(7, held.Side()->ObjectProperties()->LoopStartTick());
+  }
+  EXPECT_FALSE(WrapperLives(box));
+
+  CMarloHeldSolid own;
+  own.Bind(object);
+  ASSERT_NE(own.Side(), nullptr);
+  EXPECT_TRUE(own.IsAnimated());
+  EXPECT_TRUE(WrapperLives(box));
+  own.Release();
+  EXPECT_EQ(own.Side(), nullptr);
+  EXPECT_FALSE(WrapperLives(box));
+}
+
+// The object deleted while held and every handle gone: the wrapper still
+// leaves the map with the held reference.
+TEST_F(EntityCacheScopeTest, AHeldSolidWhoseObjectWentLetsTheWrapperGo) {
+  const GUID box = BoxAt(0, 0, 0);
+  auto handle = std::make_unique<CMarloSmartObject>(box);
+  CMarloHeldSolid held;
+  held.Bind(*host.Doc().LookupObject(box));
+  handle.reset();
+  ASSERT_TRUE(host.Doc().DeleteObject(host.Doc().LookupObject(box)));
+  ASSERT_TRUE(host.Doc().LookupObject(box)->IsDeleted());
+  EXPECT_TRUE(WrapperLives(box));
+  held.Release();
+  EXPECT_FALSE(WrapperLives(box));
 }
 
 // A child of a parent of a grandparent, all three inheriting by default.
