@@ -520,6 +520,19 @@ void CMarloFlatCurve::FetchAheadSegment() const {
   __builtin_prefetch(m_spans.data() + m_hint + 1);
 }
 
+void CMarloFlatCurve::AheadSpans(CMarloAheadSpans& spans) const {
+  if (m_level || m_hint + 1 >= m_count) return;
+  const int last = std::min(m_hint + 3, m_count);
+  const double* at = m_points.data() + static_cast<std::size_t>(m_hint) * m_stride;
+  if (m_compact) {
+    // The segment's two points and the next segment's end.
+    spans.Add(at, static_cast<std::size_t>(last - m_hint) * kCompactStride * sizeof(double));
+    return;
+  }
+  spans.Add(at, static_cast<std::size_t>(last - m_hint) * sizeof(double));
+  spans.Add(m_spans.data() + m_hint, static_cast<std::size_t>(last - 1 - m_hint) * sizeof(Span));
+}
+
 // CMarloFlatPath
 
 bool CMarloFlatPath::Take(ZVKQvKeyFrameList& list) {
@@ -559,6 +572,15 @@ XG_3dPoint CMarloFlatPath::PointAt(double time) {
   double distance = m_travel.ValueAt(std::min(time, m_endTime));
   if (distance < 0.0) distance = 0.0;
   return m_segments.PointAtLength(std::min(distance, m_totalLength));
+}
+
+void CMarloFlatPath::AheadSpans(CMarloAheadSpans& spans) const {
+  spans.Add(this, sizeof *this);
+  m_travel.AheadSpans(spans);
+  const void* at[2];
+  std::size_t bytes[2];
+  const int ranges = m_segments.HintedRanges(at, bytes);
+  for (int i = 0; i < ranges; ++i) spans.Add(at[i], bytes[i]);
 }
 
 // CMarloCompiledTween::KeyValues
@@ -1033,6 +1055,13 @@ void CMarloCompiledTween::FetchAheadSegments() const {
   }
 }
 
+void CMarloCompiledTween::AheadSpans(CMarloAheadSpans& spans) const {
+  spans = CMarloAheadSpans();
+  if (m_kind == Kind::Number && m_curves[0] == nullptr) m_value.AheadSpans(spans);
+  if (m_flatPath != nullptr) m_flatPath->AheadSpans(spans);
+  if (m_wholeWeighting == nullptr && !m_levelWeighting) m_weighting.AheadSpans(spans);
+}
+
 bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
   switch (m_kind) {
     case Kind::Path: {
@@ -1065,6 +1094,8 @@ struct CMarloTweenCache::Entry {
   // Side by side, so that finding the tween reads one cache line.
   GUID propertyId{};
   std::unique_ptr<CMarloCompiledTween> tween;
+  // Where the tween's next answer reads, as its last answer left it.
+  CMarloAheadSpans ahead;
   // What the tween was compiled from.
   const CZVK_XMLNode* node = nullptr;  // compared, never read through
   std::uint64_t nodeGeneration = 0;
@@ -1129,6 +1160,7 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
     if (entry == nullptr || entry->tween == nullptr) continue;
     tweens[found] = entry->tween.get();
     tweens[found++]->FetchAhead();
+    entry->ahead.Fetch();
   }
   m_last = last;
   for (int i = 0; i < found; ++i) tweens[i]->FetchAheadCurves();
@@ -1157,7 +1189,9 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   if (node != nullptr) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
       entry->lastUse = ++m_uses;
-      return entry->tween->Answer(tick, value, weighting);
+      const bool answered = entry->tween->Answer(tick, value, weighting);
+      entry->tween->AheadSpans(entry->ahead);
+      return answered;
     }
   }
   return CompileAndAnswer(list, node, tick, propertyId, value, weighting);
@@ -1201,7 +1235,9 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   entry.defaultKind = entry.usesDefaultKind ? DefaultTangentKind() : 0;
   entry.lastUse = ++m_uses;
   entry.tween = std::move(tween);
-  return entry.tween->Answer(tick, value, weighting);
+  const bool answered = entry.tween->Answer(tick, value, weighting);
+  entry.tween->AheadSpans(entry.ahead);
+  return answered;
 }
 
 // CMarloKeyframes

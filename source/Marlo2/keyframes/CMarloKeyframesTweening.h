@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,33 @@ class CZVK_XMLNode;
 // 3-D points the core builds (positions, travel, shapes, cameras).
 inline constexpr double kListPlateauThreshold = 1e-5;
 inline constexpr double kListCoincidenceTolerance = 1e-7;
+
+// Where the next answer of a compiled curve will read, as the last answer
+// left it: a few spans of memory, kept beside the curve's entry so that a
+// fetch-ahead reaches them without first waiting for the curve itself. A
+// hint only: spans beyond kMost are dropped.
+struct CMarloAheadSpans {
+  static constexpr int kMost = 4;
+  const void* at[kMost] = {};
+  std::uint16_t bytes[kMost] = {};
+  std::uint8_t count = 0;
+
+  void Add(const void* address, std::size_t size) {
+    if (count < kMost && size != 0) {
+      at[count] = address;
+      bytes[count++] = static_cast<std::uint16_t>(std::min<std::size_t>(size, UINT16_MAX));
+    }
+  }
+  // Asks the memory for every line of the spans.
+  void Fetch() const {
+    for (int i = 0; i < count; ++i) {
+      const char* first = static_cast<const char*>(at[i]);
+      const char* last = first + bytes[i] - 1;
+      for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+      __builtin_prefetch(last);
+    }
+  }
+};
 
 // A function curve built by CZVKQv2dHermiteInterpolator, kept as only the
 // numbers its answers read. Most curves are kept compact, 32 bytes a point:
@@ -48,6 +76,8 @@ class CMarloFlatCurve {
   // The steps of CZVKQv2dHermiteInterpolator's fetch-ahead hints.
   void FetchAheadCurve() const;
   void FetchAheadSegment() const;
+  // Adds what the next answer near the last one reads.
+  void AheadSpans(CMarloAheadSpans& spans) const;
   // The points, ascending by x (the domain's ends padded where no key lies
   // there).
   int PointCount() const { return m_count; }
@@ -127,6 +157,9 @@ class CMarloFlatPath {
   bool Take(ZVKQvKeyFrameList& list);
   // What list.Evaluate3dPoint(time) answers.
   XG_3dPoint PointAt(double time);
+  // Adds what the next answer near the last one reads: the path's own
+  // fields, its travel curve's segment and its own about the last answer.
+  void AheadSpans(CMarloAheadSpans& spans) const;
 
  private:
   double m_startTime = 0.0;
@@ -157,6 +190,9 @@ class alignas(64) CMarloCompiledTween {
   void FetchAhead() const;
   void FetchAheadCurves() const;
   void FetchAheadSegments() const;
+  // What the next answer near the last one reads beyond the tween's own
+  // fields, in place of what `spans` held.
+  void AheadSpans(CMarloAheadSpans& spans) const;
   // How many tweens were compiled in this process so far.
   static std::uint64_t Compilations();
   // Times are tweened through local dates, which hang on the time zone of the
