@@ -244,6 +244,11 @@ class alignas(64) CMarloCompiledTween {
   bool m_stepsAreStored = false;
   // The first key's weighting (where they weigh the same, every key's).
   double m_firstWeighting = 0.0;
+  // Paths and colours: what the list the points travel along answers from,
+  // where it could be kept flat (else the list itself, further below).
+  std::unique_ptr<CMarloFlatPath> m_flatPath;
+  // The weighting where it could not be flattened (else m_weighting, below).
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_wholeWeighting;
   // Spheres: radius, polar angle, azimuth; times: days, hours; colours:
   // alpha; numbers: the value where it could not be flattened.
   std::unique_ptr<CZVKQv2dHermiteInterpolator> m_curves[3];
@@ -271,14 +276,12 @@ class alignas(64) CMarloCompiledTween {
   // Steps: the value each key hands out from its tick on, where it is not
   // its stored value.
   KeyValues m_stepValues;
-  // Paths and colours: the list the points travel along, or what it answers
-  // from where it could be kept flat.
+  // Paths and colours: the list the points travel along, where it could not
+  // be kept flat.
   std::unique_ptr<ZVKQvKeyFrameList> m_path;
-  std::unique_ptr<CMarloFlatPath> m_flatPath;
-  // The weighting, flat (or whole where it could not be flattened); neither
-  // where it is level.
+  // The weighting, flat (or whole, above, where it could not be flattened);
+  // neither where it is level.
   CMarloFlatCurve m_weighting;
-  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_wholeWeighting;
 };
 
 // The compiled curves of a list, one per property asked for, each kept with
