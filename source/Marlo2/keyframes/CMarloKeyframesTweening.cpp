@@ -1155,9 +1155,17 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(entries + at);
   if (bytes != 0) __builtin_prefetch(entries + bytes - 1);
   const std::size_t last = m_last;
+  const CZVK_XMLNode* node = nullptr;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
     const Entry* entry = Find(propertyIds[i]);
     if (entry == nullptr || entry->tween == nullptr) continue;
+    if (entry->node != node) {
+      // The element whose generation every answer checks first (asked for,
+      // never read through: it may be gone).
+      node = entry->node;
+      __builtin_prefetch(node);
+      __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    }
     tweens[found] = entry->tween.get();
     tweens[found++]->FetchAhead();
     entry->ahead.Fetch();
