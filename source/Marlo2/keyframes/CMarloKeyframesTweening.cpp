@@ -521,16 +521,10 @@ void CMarloFlatCurve::FetchAheadSegment() const {
 }
 
 void CMarloFlatCurve::AheadSpans(CMarloAheadSpans& spans) const {
-  if (m_level || m_hint + 1 >= m_count) return;
-  const int last = std::min(m_hint + 3, m_count);
-  const double* at = m_points.data() + static_cast<std::size_t>(m_hint) * m_stride;
-  if (m_compact) {
-    // The segment's two points and the next segment's end.
-    spans.Add(at, static_cast<std::size_t>(last - m_hint) * kCompactStride * sizeof(double));
-    return;
-  }
-  spans.Add(at, static_cast<std::size_t>(last - m_hint) * sizeof(double));
-  spans.Add(m_spans.data() + m_hint, static_cast<std::size_t>(last - 1 - m_hint) * sizeof(Span));
+  if (m_level || m_count < 2) return;
+  CMarloAheadSpans own;
+  SetAheadSpans(own);
+  for (int i = 0; i < own.count; ++i) spans.Add(own.at[i], own.bytes[i]);
 }
 
 // CMarloFlatPath
@@ -742,6 +736,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
 }
 
 void CMarloCompiledTween::ShareWithCurve() {
+  m_aheadValueAlone = m_kind == Kind::Number && m_curves[0] == nullptr &&
+                      m_value.PointCount() > 1 && !m_value.Level() && m_levelWeighting;
   if (m_weightings.size() > 1 &&
       std::all_of(m_weightings.begin(), m_weightings.end(),
                   [this](double w) { return SameBits(w, m_weightings[0]); })) {
@@ -1055,7 +1051,7 @@ void CMarloCompiledTween::FetchAheadSegments() const {
   }
 }
 
-void CMarloCompiledTween::AheadSpans(CMarloAheadSpans& spans) const {
+void CMarloCompiledTween::AllAheadSpans(CMarloAheadSpans& spans) const {
   spans = CMarloAheadSpans();
   if (m_kind == Kind::Number && m_curves[0] == nullptr) m_value.AheadSpans(spans);
   if (m_flatPath != nullptr) m_flatPath->AheadSpans(spans);
@@ -1147,6 +1143,8 @@ CMarloTweenCache::Entry* CMarloTweenCache::FindAfterLast(const GUID& propertyId)
 
 void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   constexpr int kMostAhead = 16;
+  // From now on the answers keep where the next ones read.
+  m_fetchesAhead = true;
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
   // The entries first, all of them at once: the lookups below wait on them.
@@ -1198,7 +1196,7 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
       entry->lastUse = ++m_uses;
       const bool answered = entry->tween->Answer(tick, value, weighting);
-      entry->tween->AheadSpans(entry->ahead);
+      if (m_fetchesAhead) entry->tween->AheadSpans(entry->ahead);
       return answered;
     }
   }
@@ -1244,7 +1242,7 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   entry.lastUse = ++m_uses;
   entry.tween = std::move(tween);
   const bool answered = entry.tween->Answer(tick, value, weighting);
-  entry.tween->AheadSpans(entry.ahead);
+  if (m_fetchesAhead) entry.tween->AheadSpans(entry.ahead);
   return answered;
 }
 

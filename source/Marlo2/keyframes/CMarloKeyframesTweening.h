@@ -76,8 +76,29 @@ class CMarloFlatCurve {
   // The steps of CZVKQv2dHermiteInterpolator's fetch-ahead hints.
   void FetchAheadCurve() const;
   void FetchAheadSegment() const;
+  // A compact point: x, y, the y tangents at the start and the end of the
+  // segment it starts.
+  static constexpr int kCompactStride = 4;
   // Adds what the next answer near the last one reads.
   void AheadSpans(CMarloAheadSpans& spans) const;
+  // The same, inline, for a curve that is not level: AheadSpans in place of
+  // what `spans` held.
+  void SetAheadSpans(CMarloAheadSpans& spans) const {
+    const std::size_t hint = static_cast<std::size_t>(m_hint);
+    if (m_compact) {
+      // The segment's two points and the next segment's end (a fetch past
+      // the last point asks for nothing that matters).
+      spans.at[0] = m_points.data() + hint * kCompactStride;
+      spans.bytes[0] = 3 * kCompactStride * sizeof(double);
+      spans.count = 1;
+      return;
+    }
+    spans.at[0] = m_points.data() + hint;
+    spans.bytes[0] = 3 * sizeof(double);
+    spans.at[1] = m_spans.data() + hint;
+    spans.bytes[1] = 2 * sizeof(Span);
+    spans.count = 2;
+  }
   // The points, ascending by x (the domain's ends padded where no key lies
   // there).
   int PointCount() const { return m_count; }
@@ -88,11 +109,9 @@ class CMarloFlatCurve {
   // The point at exactly x, or -1.
   int PointAt(double x) const;
   bool Compact() const { return m_compact; }
+  bool Level() const { return m_level; }
 
  private:
-  // A compact point: x, y, the y tangents at the start and the end of the
-  // segment it starts.
-  static constexpr int kCompactStride = 4;
   struct Span {
     double xa;
     double xb;
@@ -191,8 +210,15 @@ class alignas(64) CMarloCompiledTween {
   void FetchAheadCurves() const;
   void FetchAheadSegments() const;
   // What the next answer near the last one reads beyond the tween's own
-  // fields, in place of what `spans` held.
-  void AheadSpans(CMarloAheadSpans& spans) const;
+  // fields, in place of what `spans` held. Inline for the common flat value
+  // curve with a level weighting: a kept tween is asked tick after tick.
+  void AheadSpans(CMarloAheadSpans& spans) const {
+    if (m_aheadValueAlone) {
+      m_value.SetAheadSpans(spans);
+      return;
+    }
+    AllAheadSpans(spans);
+  }
   // How many tweens were compiled in this process so far.
   static std::uint64_t Compilations();
   // Times are tweened through local dates, which hang on the time zone of the
@@ -206,6 +232,7 @@ class alignas(64) CMarloCompiledTween {
   // Compile's curves, before ShareWithCurve.
   static std::unique_ptr<CMarloCompiledTween> Build(CMarloKeyframes& list, const GUID& propertyId);
   bool AnswerBetweenKeys(double tick, CQvVukVariant& value);
+  void AllAheadSpans(CMarloAheadSpans& spans) const;
   // Drops what the value curve or one weighting already hold: the ticks
   // where they are the curve's points' x, the stored values where they are
   // its y, the weightings where every key has the same.
@@ -242,6 +269,9 @@ class alignas(64) CMarloCompiledTween {
   // m_stored is left empty).
   bool m_storedOnCurve = false;
   bool m_stepsAreStored = false;
+  // Whether what the next answer reads beyond the tween is the flat value
+  // curve's alone.
+  bool m_aheadValueAlone = false;
   // The first key's weighting (where they weigh the same, every key's).
   double m_firstWeighting = 0.0;
   // Paths and colours: what the list the points travel along answers from,
@@ -325,4 +355,7 @@ class CMarloTweenCache {
   std::vector<Entry> m_entries;
   std::size_t m_last = 0;
   std::uint64_t m_uses = 0;
+  // Whether anyone fetches ahead through this cache: only then do the
+  // answers keep in their entries where the next ones read.
+  bool m_fetchesAhead = false;
 };
