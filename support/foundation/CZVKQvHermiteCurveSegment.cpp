@@ -171,6 +171,9 @@ namespace {
 using ZVKQvHermite::CubicSlope;
 using ZVKQvHermite::CubicValue;
 
+// The halving rounds of the search for a length, before its linear step.
+constexpr int kLengthRounds = 10;
+
 bool StrictlyInside(double t, double low, double high) { return t > low && t < high; }
 
 // Small sorts of a handful of parameters; no allocation.
@@ -451,16 +454,30 @@ double CZVKQvHermiteCurveSegment<N>::ParameterAtLength(double s) {
   if (s > total) return 1.0;
   PieceLengths<N> lengths(m_cubic);
   double lo = 0.0, hi = 1.0, lengthLo = 0.0, lengthHi = total;
-  for (int round = 0; round < 10; ++round) {
+  // Each round waits for the length up to its middle. Two are taken per
+  // turn: the lengths at the middle and at both middles the next round may
+  // need are measured side by side, then the rounds select. Same middles,
+  // same lengths, same answer as one round at a time; selects rather than
+  // jumps, since which half holds s is a coin toss to the processor.
+  static_assert(kLengthRounds % 2 == 0, "two rounds a turn");
+  for (int round = 0; round < kLengthRounds; round += 2) {
     const double mid = (lo + hi) / 2.0;
+    const double below = (lo + mid) / 2.0, beyond = (mid + hi) / 2.0;
     const double length = lengths.UpTo(mid);
-    if (s > length) {
-      lo = mid;
-      lengthLo = length;
-    } else {
-      hi = mid;
-      lengthHi = length;
-    }
+    const double lengthBelow = lengths.UpTo(below), lengthBeyond = lengths.UpTo(beyond);
+    bool above = s > length;
+    lo = above ? mid : lo;
+    lengthLo = above ? length : lengthLo;
+    hi = above ? hi : mid;
+    lengthHi = above ? lengthHi : length;
+    // The next middle is (lo + hi) / 2 of the half just taken.
+    const double next = above ? beyond : below;
+    const double lengthNext = above ? lengthBeyond : lengthBelow;
+    above = s > lengthNext;
+    lo = above ? next : lo;
+    lengthLo = above ? lengthNext : lengthLo;
+    hi = above ? hi : next;
+    lengthHi = above ? lengthHi : lengthNext;
   }
   if (lengthLo == lengthHi) return (lo + hi) / 2.0;
   return lo + (hi - lo) * (s - lengthLo) / (lengthHi - lengthLo);

@@ -5,7 +5,9 @@
 // 3-D paths (three axes): arc length, the parameter at a length, the extremes
 // for bounding boxes and the adaptive polyline for drawing.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "XG_3dPoint.h"
@@ -251,6 +253,22 @@ class CZVKQvHermiteSegmentChain {
     const int index = SegmentAtLength(s, &before);
     if (index < 0) return m_segments[n - 1].PointAt(1.0);
     return m_segments[index].PointAtLength(s - before);
+  }
+
+  // What PointAtLength's hint will read, for a fetch-ahead: the running
+  // lengths about the segment the last search found, then that segment and
+  // the next, as addresses and sizes in bytes; answers how many (0 before
+  // the lengths are summed).
+  int HintedRanges(const void* (&at)[2], std::size_t (&bytes)[2]) const {
+    const int count = m_runningTotals.Count();
+    const int index = m_lengthHint;
+    if (count != m_segments.Count() + 1 || index + 1 >= count) return 0;
+    const int last = std::min(index + 3, count);
+    at[0] = m_runningTotals.Array() + index;
+    bytes[0] = static_cast<std::size_t>(last - index) * sizeof(double);
+    at[1] = m_segments.Array() + index;
+    bytes[1] = static_cast<std::size_t>(std::min(index + 2, count - 1) - index) * sizeof(Segment);
+    return 2;
   }
 
   void GrowByExtremes(XG_BoundingBox& box) const;

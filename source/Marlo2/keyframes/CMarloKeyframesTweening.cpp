@@ -510,6 +510,13 @@ void CMarloFlatCurve::FetchAheadSegment() const {
   __builtin_prefetch(m_spans.data() + m_hint + 1);
 }
 
+void CMarloFlatCurve::AheadSpans(CMarloAheadSpans& spans) const {
+  if (m_level || m_count < 2) return;
+  CMarloAheadSpans own;
+  SetAheadSpans(own);
+  for (int i = 0; i < own.count; ++i) spans.Add(own.at[i], own.bytes[i]);
+}
+
 // CMarloFlatPath
 
 bool CMarloFlatPath::Take(ZVKQvKeyFrameList& list) {
@@ -549,6 +556,15 @@ XG_3dPoint CMarloFlatPath::PointAt(double time) {
   double distance = m_travel.ValueAt(std::min(time, m_endTime));
   if (distance < 0.0) distance = 0.0;
   return m_segments.PointAtLength(std::min(distance, m_totalLength));
+}
+
+void CMarloFlatPath::AheadSpans(CMarloAheadSpans& spans) const {
+  spans.Add(this, sizeof *this);
+  m_travel.AheadSpans(spans);
+  const void* at[2];
+  std::size_t bytes[2];
+  const int ranges = m_segments.HintedRanges(at, bytes);
+  for (int i = 0; i < ranges; ++i) spans.Add(at[i], bytes[i]);
 }
 
 // CMarloCompiledTween::KeyValues
@@ -710,6 +726,8 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Compile(CMarloKeyframe
 }
 
 void CMarloCompiledTween::ShareWithCurve() {
+  m_aheadValueAlone = m_kind == Kind::Number && m_curves[0] == nullptr &&
+                      m_value.PointCount() > 1 && !m_value.Level() && m_levelWeighting;
   if (m_weightings.size() > 1 &&
       std::all_of(m_weightings.begin(), m_weightings.end(),
                   [this](double w) { return SameBits(w, m_weightings[0]); })) {
@@ -1022,6 +1040,13 @@ void CMarloCompiledTween::FetchAheadSegments() const {
   }
 }
 
+void CMarloCompiledTween::AllAheadSpans(CMarloAheadSpans& spans) const {
+  spans = CMarloAheadSpans();
+  if (m_kind == Kind::Number && m_curves[0] == nullptr) m_value.AheadSpans(spans);
+  if (m_flatPath != nullptr) m_flatPath->AheadSpans(spans);
+  if (m_wholeWeighting == nullptr && !m_levelWeighting) m_weighting.AheadSpans(spans);
+}
+
 bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
   switch (m_kind) {
     case Kind::Path: {
@@ -1054,6 +1079,8 @@ struct CMarloTweenCache::Entry {
   // Side by side, so that finding the tween reads one cache line.
   GUID propertyId{};
   std::unique_ptr<CMarloCompiledTween> tween;
+  // Where the tween's next answer reads, as its last answer left it.
+  CMarloAheadSpans ahead;
   // What the tween was compiled from.
   const CZVK_XMLNode* node = nullptr;  // compared, never read through
   std::uint64_t nodeGeneration = 0;
@@ -1105,6 +1132,8 @@ CMarloTweenCache::Entry* CMarloTweenCache::FindAfterLast(const GUID& propertyId)
 
 void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   constexpr int kMostAhead = 16;
+  // From now on the answers keep where the next ones read.
+  m_fetchesAhead = true;
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
   // The entries first, all of them at once: the lookups below wait on them.
@@ -1113,11 +1142,20 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(entries + at);
   if (bytes != 0) __builtin_prefetch(entries + bytes - 1);
   const std::size_t last = m_last;
+  const CZVK_XMLNode* node = nullptr;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
     const Entry* entry = Find(propertyIds[i]);
     if (entry == nullptr || entry->tween == nullptr) continue;
+    if (entry->node != node) {
+      // The element whose generation every answer checks first (asked for,
+      // never read through: it may be gone).
+      node = entry->node;
+      __builtin_prefetch(node);
+      __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+    }
     tweens[found] = entry->tween.get();
     tweens[found++]->FetchAhead();
+    entry->ahead.Fetch();
   }
   m_last = last;
   for (int i = 0; i < found; ++i) tweens[i]->FetchAheadCurves();
@@ -1146,7 +1184,9 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   if (node != nullptr) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
       entry->lastUse = ++m_uses;
-      return entry->tween->Answer(tick, value, weighting);
+      const bool answered = entry->tween->Answer(tick, value, weighting);
+      if (m_fetchesAhead) entry->tween->AheadSpans(entry->ahead);
+      return answered;
     }
   }
   return CompileAndAnswer(list, node, tick, propertyId, value, weighting);
@@ -1190,7 +1230,9 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   entry.defaultKind = entry.usesDefaultKind ? DefaultTangentKind() : 0;
   entry.lastUse = ++m_uses;
   entry.tween = std::move(tween);
-  return entry.tween->Answer(tick, value, weighting);
+  const bool answered = entry.tween->Answer(tick, value, weighting);
+  if (m_fetchesAhead) entry.tween->AheadSpans(entry.ahead);
+  return answered;
 }
 
 // CMarloKeyframes

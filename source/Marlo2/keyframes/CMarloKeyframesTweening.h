@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,33 @@ class CZVK_XMLNode;
 // 3-D points the core builds (positions, travel, shapes, cameras).
 inline constexpr double kListPlateauThreshold = 1e-5;
 inline constexpr double kListCoincidenceTolerance = 1e-7;
+
+// Where the next answer of a compiled curve will read, as the last answer
+// left it: a few spans of memory, kept beside the curve's entry so that a
+// fetch-ahead reaches them without first waiting for the curve itself. A
+// hint only: spans beyond kMost are dropped.
+struct CMarloAheadSpans {
+  static constexpr int kMost = 4;
+  const void* at[kMost] = {};
+  std::uint16_t bytes[kMost] = {};
+  std::uint8_t count = 0;
+
+  void Add(const void* address, std::size_t size) {
+    if (count < kMost && size != 0) {
+      at[count] = address;
+      bytes[count++] = static_cast<std::uint16_t>(std::min<std::size_t>(size, UINT16_MAX));
+    }
+  }
+  // Asks the memory for every line of the spans.
+  void Fetch() const {
+    for (int i = 0; i < count; ++i) {
+      const char* first = static_cast<const char*>(at[i]);
+      const char* last = first + bytes[i] - 1;
+      for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
+      __builtin_prefetch(last);
+    }
+  }
+};
 
 // A function curve built by CZVKQv2dHermiteInterpolator, kept as only the
 // numbers its answers read. Most curves are kept compact, 32 bytes a point:
@@ -48,6 +76,29 @@ class CMarloFlatCurve {
   // The steps of CZVKQv2dHermiteInterpolator's fetch-ahead hints.
   void FetchAheadCurve() const;
   void FetchAheadSegment() const;
+  // A compact point: x, y, the y tangents at the start and the end of the
+  // segment it starts.
+  static constexpr int kCompactStride = 4;
+  // Adds what the next answer near the last one reads.
+  void AheadSpans(CMarloAheadSpans& spans) const;
+  // The same, inline, for a curve that is not level: AheadSpans in place of
+  // what `spans` held.
+  void SetAheadSpans(CMarloAheadSpans& spans) const {
+    const std::size_t hint = static_cast<std::size_t>(m_hint);
+    if (m_compact) {
+      // The segment's two points and the next segment's end (a fetch past
+      // the last point asks for nothing that matters).
+      spans.at[0] = m_points.data() + hint * kCompactStride;
+      spans.bytes[0] = 3 * kCompactStride * sizeof(double);
+      spans.count = 1;
+      return;
+    }
+    spans.at[0] = m_points.data() + hint;
+    spans.bytes[0] = 3 * sizeof(double);
+    spans.at[1] = m_spans.data() + hint;
+    spans.bytes[1] = 2 * sizeof(Span);
+    spans.count = 2;
+  }
   // The points, ascending by x (the domain's ends padded where no key lies
   // there).
   int PointCount() const { return m_count; }
@@ -58,11 +109,9 @@ class CMarloFlatCurve {
   // The point at exactly x, or -1.
   int PointAt(double x) const;
   bool Compact() const { return m_compact; }
+  bool Level() const { return m_level; }
 
  private:
-  // A compact point: x, y, the y tangents at the start and the end of the
-  // segment it starts.
-  static constexpr int kCompactStride = 4;
   struct Span {
     double xa;
     double xb;
@@ -127,6 +176,9 @@ class CMarloFlatPath {
   bool Take(ZVKQvKeyFrameList& list);
   // What list.Evaluate3dPoint(time) answers.
   XG_3dPoint PointAt(double time);
+  // Adds what the next answer near the last one reads: the path's own
+  // fields, its travel curve's segment and its own about the last answer.
+  void AheadSpans(CMarloAheadSpans& spans) const;
 
  private:
   double m_startTime = 0.0;
@@ -157,6 +209,16 @@ class alignas(64) CMarloCompiledTween {
   void FetchAhead() const;
   void FetchAheadCurves() const;
   void FetchAheadSegments() const;
+  // What the next answer near the last one reads beyond the tween's own
+  // fields, in place of what `spans` held. Inline for the common flat value
+  // curve with a level weighting: a kept tween is asked tick after tick.
+  void AheadSpans(CMarloAheadSpans& spans) const {
+    if (m_aheadValueAlone) {
+      m_value.SetAheadSpans(spans);
+      return;
+    }
+    AllAheadSpans(spans);
+  }
   // How many tweens were compiled in this process so far.
   static std::uint64_t Compilations();
   // Times are tweened through local dates, which hang on the time zone of the
@@ -170,6 +232,7 @@ class alignas(64) CMarloCompiledTween {
   // Compile's curves, before ShareWithCurve.
   static std::unique_ptr<CMarloCompiledTween> Build(CMarloKeyframes& list, const GUID& propertyId);
   bool AnswerBetweenKeys(double tick, CQvVukVariant& value);
+  void AllAheadSpans(CMarloAheadSpans& spans) const;
   // Drops what the value curve or one weighting already hold: the ticks
   // where they are the curve's points' x, the stored values where they are
   // its y, the weightings where every key has the same.
@@ -206,8 +269,16 @@ class alignas(64) CMarloCompiledTween {
   // m_stored is left empty).
   bool m_storedOnCurve = false;
   bool m_stepsAreStored = false;
+  // Whether what the next answer reads beyond the tween is the flat value
+  // curve's alone.
+  bool m_aheadValueAlone = false;
   // The first key's weighting (where they weigh the same, every key's).
   double m_firstWeighting = 0.0;
+  // Paths and colours: what the list the points travel along answers from,
+  // where it could be kept flat (else the list itself, further below).
+  std::unique_ptr<CMarloFlatPath> m_flatPath;
+  // The weighting where it could not be flattened (else m_weighting, below).
+  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_wholeWeighting;
   // Spheres: radius, polar angle, azimuth; times: days, hours; colours:
   // alpha; numbers: the value where it could not be flattened.
   std::unique_ptr<CZVKQv2dHermiteInterpolator> m_curves[3];
@@ -235,14 +306,12 @@ class alignas(64) CMarloCompiledTween {
   // Steps: the value each key hands out from its tick on, where it is not
   // its stored value.
   KeyValues m_stepValues;
-  // Paths and colours: the list the points travel along, or what it answers
-  // from where it could be kept flat.
+  // Paths and colours: the list the points travel along, where it could not
+  // be kept flat.
   std::unique_ptr<ZVKQvKeyFrameList> m_path;
-  std::unique_ptr<CMarloFlatPath> m_flatPath;
-  // The weighting, flat (or whole where it could not be flattened); neither
-  // where it is level.
+  // The weighting, flat (or whole, above, where it could not be flattened);
+  // neither where it is level.
   CMarloFlatCurve m_weighting;
-  std::unique_ptr<CZVKQv2dHermiteInterpolator> m_wholeWeighting;
 };
 
 // The compiled curves of a list, one per property asked for, each kept with
@@ -286,4 +355,7 @@ class CMarloTweenCache {
   std::vector<Entry> m_entries;
   std::size_t m_last = 0;
   std::uint64_t m_uses = 0;
+  // Whether anyone fetches ahead through this cache: only then do the
+  // answers keep in their entries where the next ones read.
+  bool m_fetchesAhead = false;
 };

@@ -417,7 +417,10 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsFreshOnesAcrossEveryChange) {
         keys.Edit(*list, id);
     }
     // Each property asked at several ticks: the first request after a change
-    // compiles, the others answer from the kept curves.
+    // compiles, the others answer from the kept curves. A fetch-ahead, over
+    // curves kept from before the change too, must leave every answer as it
+    // is.
+    if (keys.Chance(50)) list->FetchTweensAhead(kProperties, static_cast<int>(std::size(kProperties)));
     for (int p = 0; p < 3; ++p) {
       const GUID& asked = p == 0 ? id : kProperties[keys.Below(std::size(kProperties))];
       for (double tick : keys.Ticks()) {

@@ -187,10 +187,24 @@ void ExpectLengthSearchAsBisected() {
     }
     auto reference = segment;
     const double total = reference.LengthUpTo(1.0);
+    std::vector<double> lengths;
     for (double fraction : {-0.1, 0.0, 1e-9, 0.013, 0.25, 0.5, 0.61, 0.875, 0.999999, 1.0, 1.2}) {
-      const double s = fraction * total;
-      EXPECT_EQ(segment.ParameterAtLength(s), BisectedParameterAtLength<N>(reference, s))
-          << "trial " << trial << " fraction " << fraction;
+      lengths.push_back(fraction * total);
+    }
+    // Lengths anywhere, so that every round goes either way; and the lengths
+    // at the middles of the first rounds and a unit in the last place either
+    // side, where a round's comparison ties or only just tips.
+    for (int i = 0; i < 40; ++i) lengths.push_back((next() + 10.0) / 20.0 * total);
+    for (int k = 1; k < 32; ++k) {
+      const double at = reference.LengthUpTo(k / 32.0);
+      lengths.insert(lengths.end(), {at, std::nextafter(at, -1.0), std::nextafter(at, 2.0 * at + 1.0)});
+    }
+    lengths.push_back(std::numeric_limits<double>::quiet_NaN());
+    for (double s : lengths) {
+      const double expected = BisectedParameterAtLength<N>(reference, s);
+      const double actual = segment.ParameterAtLength(s);
+      EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
+          << "trial " << trial << " length " << s << ": " << actual << " instead of " << expected;
     }
   }
 }
