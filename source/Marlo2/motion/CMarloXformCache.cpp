@@ -72,6 +72,7 @@ void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xfo
   if (index / kNodesPerPage == m_pages.size()) {
     // Uninitialised: each entry is written whole when it is taken.
     m_pages.push_back(static_cast<Page*>(::operator new(sizeof(Page))));
+    m_links.resize(m_pages.size() * kNodesPerPage);
   }
   Entry& entry = EntryAt(index);
   std::memcpy(entry.key, key.bytes, CMarloXformCacheKey::kBytes);
@@ -119,6 +120,8 @@ void CMarloXformCache::Release() {
   for (Page* page : m_pages) ::operator delete(page);
   m_pages.clear();
   m_pages.shrink_to_fit();
+  m_links.clear();
+  m_links.shrink_to_fit();
   for (Index*& table : m_tables) {
     delete[] table;
     table = nullptr;

@@ -9,13 +9,15 @@
 // entry. The table starts with 256 buckets and doubles them whenever it
 // holds more entries than buckets, so that a lookup stays one short chain
 // however many objects a scene poses at however many ticks. The chains run
-// through a compact list of each entry's checksum and successor, apart from
-// the entries' keys and transforms: a lookup that finds nothing (every
-// evaluation at a tick not seen before) reads no entry, and doubling the
-// buckets moves no entry. Entries are never invalidated one by one: the cache goes stale with
-// any change of animation data, host geometry or document, and ClearTransform-
-// Cache empties it (new and opened documents, entity watcher changes, commits
-// of solid entities, every evaluation made without the cache).
+// through one compact list of each entry's checksum and successor, apart
+// from the entries' keys and transforms: a lookup that finds nothing (every
+// evaluation at a tick not seen before) reads no entry, only the buckets and
+// that list, which stay few memory pages however full the cache is; and
+// doubling the buckets moves no entry. Entries are never invalidated one by
+// one: the cache goes stale with any change of animation data, host geometry
+// or document, and ClearTransformCache empties it (new and opened documents,
+// entity watcher changes, commits of solid entities, every evaluation made
+// without the cache).
 //
 // Emptying keeps the storage: the pages of entries and the bucket tables are
 // filled again from the start, so that a cache emptied and refilled every
@@ -46,7 +48,9 @@ class CMarloXformCache {
   // Buckets of an empty cache, and the most it grows to.
   static constexpr int kFirstBucketCount = 256;
   static constexpr int kMostBuckets = 1 << 24;
-  static constexpr int kNodesPerPage = 1024;
+  // Small pages (16 KB) are mostly taken from memory the heap holds already:
+  // a large one is fresh memory, and its first fill faults once per 4 KB.
+  static constexpr int kNodesPerPage = 64;
   // What the process's cache holds at most: a few ticks of a scene of
   // 10,000 objects, some 18 MB.
   static constexpr int kProcessMostEntries = 1 << 16;
@@ -61,9 +65,9 @@ class CMarloXformCache {
   // The stored transform of the key; false (xform untouched) when absent.
   [[nodiscard]] bool Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const;
   // Adds the entry, or replaces the transform of an equal key. Filling takes
-  // one page of kNodesPerPage entries at a time, from the pages kept or else
-  // from the heap; a new entry beyond one per bucket doubles the buckets
-  // (the entries stay where they are). When the larger table cannot be had,
+  // one page of kNodesPerPage entries (and their links) at a time, from the
+  // pages kept or else from the heap; a new entry beyond one per bucket
+  // doubles the buckets (the entries stay where they are). When the larger table cannot be had,
   // the cache goes on with the buckets it has. A new entry that would pass
   // the most entries empties the cache first.
   void Store(const CMarloXformCacheKey& key, const XG_Xform& xform);
@@ -97,7 +101,6 @@ class CMarloXformCache {
     double xform[4][4];
   };
   struct Page {
-    Link links[kNodesPerPage];
     Entry entries[kNodesPerPage];
   };
   // Tables of 2^(kFirstShift + 1) buckets and more, by their shift.
@@ -105,9 +108,8 @@ class CMarloXformCache {
   static constexpr int kMostShift = 24;
   static_assert(kFirstBucketCount == 1 << kFirstShift && kMostBuckets == 1 << kMostShift);
 
-  Link& LinkAt(Index index) const {
-    return m_pages[index / kNodesPerPage]->links[index % kNodesPerPage];
-  }
+  const Link& LinkAt(Index index) const { return m_links[index]; }
+  Link& LinkAt(Index index) { return m_links[index]; }
   Entry& EntryAt(Index index) const {
     return m_pages[index / kNodesPerPage]->entries[index % kNodesPerPage];
   }
@@ -128,6 +130,8 @@ class CMarloXformCache {
   // Every page in the order they were made; entry i lives in page
   // i / kNodesPerPage, and the first m_count entries are in use.
   std::vector<Page*> m_pages;
+  // The links of every entry the pages have room for, entry i's at i.
+  std::vector<Link> m_links;
   int m_count = 0;
 };
 

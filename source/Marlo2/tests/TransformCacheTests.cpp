@@ -184,7 +184,9 @@ TEST(CMarloXformCache, KeysWhoseChecksumsCollideKeepTheirOwnTransforms) {
 TEST(CMarloXformCache, CollidingKeysStayApartAcrossPagesAndDoubling) {
   CMarloXformCache cache;
   constexpr DWORD kChecksums[] = {0xDEADBEEF, 0x00000000, 0xFFFFFFFF, 0x12345678};
-  constexpr int kEntries = 2 * CMarloXformCache::kNodesPerPage + 300;
+  // Some 37 pages, and past eight doublings.
+  constexpr int kEntries = 2348;
+  static_assert(kEntries > 2 * CMarloXformCache::kNodesPerPage);
   auto keyOf = [&](int i) {
     CMarloXformCacheKey key = KeyOf(kChecksums[i % 4], 0);
     std::memcpy(key.bytes + 60, &i, sizeof i);
@@ -242,7 +244,8 @@ TEST(CMarloXformCache, FillsPageAfterPageAndEmptiesWhole) {
     cache.Store(key, Tr(i, 0, 0));
   }
   EXPECT_EQ(entries, cache.Count());
-  for (int i : {0, 1023, 1024, entries - 1}) {
+  for (int i : {0, CMarloXformCache::kNodesPerPage - 1, CMarloXformCache::kNodesPerPage,
+                entries - 1}) {
     CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
     std::memcpy(key.bytes, &i, sizeof i);
     XG_Xform found;
