@@ -801,6 +801,10 @@ CZVK_XMLNode::CZVK_XMLNode(const CZVKString& tagName)
 CZVK_XMLNode::CZVK_XMLNode(Unlinked, const CZVK_XMLName* tagName, std::uint64_t generation)
     : m_tagName(tagName), m_generation(generation), m_childGeneration(generation) {}
 
+// Every keyed object holds thousands of nodes: each takes five 16-byte
+// granules of the fixed-size allocator, with nothing to spare.
+static_assert(sizeof(CZVK_XMLNode) == 80, "a node's fields fill 80 bytes");
+
 CZVK_XMLNode* CZVK_XMLNode::MakeUnlinked(CZVKFixAlloc::Batch& batch, const CZVK_XMLName* tagName,
                                          std::uint64_t generation) {
   return ::new (batch.Alloc(sizeof(CZVK_XMLNode))) CZVK_XMLNode(Unlinked{}, tagName, generation);

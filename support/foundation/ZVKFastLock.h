@@ -7,6 +7,7 @@
 // must cost a few nanoseconds, not the tens of a general critical section.
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -59,7 +60,8 @@ class ZVKLock {
 };
 
 // Re-entrant: the thread that holds it may take it again, and gives it back
-// with as many unlocks.
+// with as many unlocks. Eight bytes, since every XML node holds one: the
+// holder's thread id and a flag for waiters share one word.
 class ZVKRecursiveLock {
  public:
   ZVKRecursiveLock() = default;
@@ -67,28 +69,81 @@ class ZVKRecursiveLock {
   ZVKRecursiveLock& operator=(const ZVKRecursiveLock&) = delete;
 
   void Lock() {
-    const std::uintptr_t self = CurrentThread();
+    const std::uint32_t self = CurrentThread() << 1;
     // Only this thread ever stores its own id here, so reading it back means
     // this thread holds the lock.
-    if (m_owner.load(std::memory_order_relaxed) == self) {
+    if ((m_state.load(std::memory_order_relaxed) & ~kWaiters) == self) {
       ++m_depth;
       return;
     }
-    m_lock.Lock();
-    m_owner.store(self, std::memory_order_relaxed);
+    std::uint32_t expected = 0;
+    if (!m_state.compare_exchange_strong(expected, self, std::memory_order_acquire,
+                                         std::memory_order_relaxed)) {
+      LockContended(self);
+    }
     m_depth = 1;
   }
   void Unlock() {
     if (--m_depth != 0) return;
-    m_owner.store(0, std::memory_order_relaxed);
-    m_lock.Unlock();
+    if ((m_state.exchange(0, std::memory_order_release) & kWaiters) != 0) m_state.notify_one();
   }
 
  private:
-  static std::uintptr_t CurrentThread() { return static_cast<std::uintptr_t>(pthread_self()); }
+  static constexpr std::uint32_t kWaiters = 1;
 
-  std::atomic<std::uintptr_t> m_owner{0};
-  ZVKLock m_lock;
+  // The kernel's id of the thread: the same in every deliverable that
+  // compiles this header in, unique among the process's live threads, and
+  // below 2^22 (the kernel's limit of ids), so it fits beside the flag. Kept
+  // per thread; a forked child's thread has an id of its own, so it asks
+  // again.
+  static std::uint32_t& ThreadId() {
+    static thread_local std::uint32_t id = 0;
+    return id;
+  }
+  static std::uint32_t CurrentThread() {
+    std::uint32_t& id = ThreadId();
+    if (id == 0) {
+      static const bool forgetInChild =
+          pthread_atfork(nullptr, nullptr, [] { ThreadId() = 0; }) == 0;
+      (void)forgetInChild;
+      id = static_cast<std::uint32_t>(gettid());
+    }
+    return id;
+  }
+
+  void LockContended(std::uint32_t self) {
+    for (int spin = 0; spin < 64; ++spin) {
+      std::uint32_t expected = 0;
+      if (m_state.load(std::memory_order_relaxed) == 0 &&
+          m_state.compare_exchange_weak(expected, self, std::memory_order_acquire,
+                                        std::memory_order_relaxed)) {
+        return;
+      }
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    // From here on the state says somebody waits, so the holder wakes one;
+    // a waiter that takes the lock keeps the flag, as others may still wait.
+    for (;;) {
+      std::uint32_t state = m_state.load(std::memory_order_relaxed);
+      if (state == 0) {
+        if (m_state.compare_exchange_weak(state, self | kWaiters, std::memory_order_acquire,
+                                          std::memory_order_relaxed)) {
+          return;
+        }
+        continue;
+      }
+      if ((state & kWaiters) == 0 &&
+          !m_state.compare_exchange_weak(state, state | kWaiters, std::memory_order_relaxed,
+                                         std::memory_order_relaxed)) {
+        continue;
+      }
+      m_state.wait(state | kWaiters, std::memory_order_relaxed);
+    }
+  }
+
+  std::atomic<std::uint32_t> m_state{0};
   std::uint32_t m_depth = 0;
 };
 
