@@ -268,19 +268,12 @@ void CMarloUserDataXmlImpl::ReserveChildRecords(std::size_t count, int list) {
 
 bool CMarloUserDataXmlImpl::ReplaceChildObject(const CQvVukVariant& id,
                                                CMarloUserDataXmlImpl* child, int list) {
-  const std::ptrdiff_t position = FindPosition(id, list);
-  return position >= 0 && ReplaceChildObjectAt(static_cast<int>(position), child, list);
-}
-
-bool CMarloUserDataXmlImpl::ReplaceChildObjectAt(int index, CMarloUserDataXmlImpl* child,
-                                                 int list) {
-  RecordList* records = Records(list);
-  if (records == nullptr || index < 0 || index >= static_cast<int>(records->size())) return false;
-  ChildRecord& record = (*records)[static_cast<std::size_t>(index)];
+  ChildRecord* record = FindRecord(id, list);
+  if (record == nullptr) return false;
   // Handing in the record's own child again must not delete it.
-  if (record.child.get() == child) return true;
+  if (record->child.get() == child) return true;
   if (child != nullptr) child->m_parent = this;
-  record.child.reset(child);
+  record->child.reset(child);
   Touch();
   return true;
 }
@@ -356,6 +349,11 @@ CMarloUserDataXmlImpl::RecordList* CMarloUserDataXmlImpl::Records(int list) {
 
 const CMarloUserDataXmlImpl::RecordList* CMarloUserDataXmlImpl::Records(int list) const {
   return list >= 0 && list < kListCount ? &m_records[list] : nullptr;
+}
+
+CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindRecord(const CQvVukVariant& id,
+                                                                      int list) {
+  return const_cast<ChildRecord*>(FindChildRecord(id, list));
 }
 
 const CZVKVariant& CMarloUserDataXmlImpl::KeyValue(const wchar_t* key) const {

@@ -159,9 +159,6 @@ class CMarloUserDataXmlImpl {
   const ChildRecord* FindChildRecord(const CQvVukVariant& id, int list) const;
   // The record at a position of the list; null outside it.
   const ChildRecord* ChildRecordAt(int index, int list) const;
-  // What ReplaceChildObject does to the record at a position of the list,
-  // for a caller that has it at hand; false outside the list.
-  bool ReplaceChildObjectAt(int index, CMarloUserDataXmlImpl* child, int list);
 
  private:
   // Held in place: a binding holds a record per key or per parameter.
@@ -190,6 +187,7 @@ class CMarloUserDataXmlImpl {
   // Null for a list number other than 0 and 1.
   RecordList* Records(int list);
   const RecordList* Records(int list) const;
+  ChildRecord* FindRecord(const CQvVukVariant& id, int list);
   // Where FindChildRecord finds its record; -1 when none has the id.
   std::ptrdiff_t FindPosition(const CQvVukVariant& id, int list) const;
 

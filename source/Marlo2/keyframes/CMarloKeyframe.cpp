@@ -84,7 +84,7 @@ CMarloKeyframe::CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick, CZVK_XML
     : m_tick(tick) {
   SetParent(parent);
   CacheChildNode(0, &element);
-  // A new element holds no parameters yet, so needs no read.
+  // A new element holds no parameters yet.
   if (element.GetFirstChild() != nullptr) ReadStoredRecords();
 }
 
@@ -196,70 +196,25 @@ bool CMarloKeyframe::Holds(const GUID& id) const {
   return FindChildRecord(key, 0) != nullptr || FindChildRecord(key, 1) != nullptr;
 }
 
-namespace {
-
-// Adds the id to ids unless they hold it. Keys mostly hold the same
-// parameters in the same order: each id is first compared with the one after
-// the id met last (`next`).
-void AddHeldId(std::vector<GUID>& ids, const GUID& id, std::size_t& next) {
-  if (next < ids.size() && ids[next] == id) {
-    ++next;
-    return;
-  }
-  const auto found = std::find(ids.begin(), ids.end(), id);
-  next = static_cast<std::size_t>(found - ids.begin()) + 1;
-  if (found == ids.end()) ids.push_back(id);
-}
-
-}  // namespace
-
 void CMarloKeyframe::AddHeldIds(std::vector<GUID>& ids) const {
+  // Keys mostly hold the same parameters in the same order: each id is first
+  // compared with the one after the id met last.
   std::size_t next = 0;
   for (int list = 0; list < 2; ++list) {
     for (int index = 0; index < ChildCount(list); ++index) {
       const ChildRecord* record = ChildRecordAt(index, list);
       // Holds asks with a plain id, which only a record kept as one equals.
       if (record == nullptr || !record->id.IsUuid()) continue;
-      AddHeldId(ids, record->id.Uuid(), next);
-    }
-  }
-}
-
-// A handle's records are the ids StoredChildIds reads, each made a plain UUID:
-// these read the same ids from the element's children.
-
-bool CMarloKeyframe::ElementHolds(const CZVK_XMLNode& element, const GUID& id) {
-  auto children = element.GetChildIterator();
-  while (const CZVK_XMLNode* child = children.GetNextChild()) {
-    for (int list = 0; list < kListCount; ++list) {
-      const CZVK_XMLProperty* attribute = child->GetNamedProperty(RecordAttribute(list));
-      if (attribute != nullptr && attribute->AsUuid() == id) return true;
-    }
-  }
-  return false;
-}
-
-void CMarloKeyframe::AddElementHeldIds(const CZVK_XMLNode& element, std::vector<GUID>& ids) {
-  std::size_t next = 0;
-  // The records of list 0, then those of list 1.
-  for (int list = 0; list < kListCount; ++list) {
-    auto children = element.GetChildIterator();
-    while (const CZVK_XMLNode* child = children.GetNextChild()) {
-      if (const CZVK_XMLProperty* attribute = child->GetNamedProperty(RecordAttribute(list))) {
-        AddHeldId(ids, attribute->AsUuid(), next);
+      const GUID& id = record->id.Uuid();
+      if (next < ids.size() && ids[next] == id) {
+        ++next;
+        continue;
       }
+      const auto found = std::find(ids.begin(), ids.end(), id);
+      next = static_cast<std::size_t>(found - ids.begin()) + 1;
+      if (found == ids.end()) ids.push_back(id);
     }
   }
-}
-
-CZVK_XMLNode* CMarloKeyframe::ParameterElement(const CZVK_XMLNode& element,
-                                               const GUID& propertyId) {
-  auto children = element.GetChildIterator();
-  while (CZVK_XMLNode* child = children.GetNextChild()) {
-    const CZVK_XMLProperty* attribute = child->GetNamedProperty(RecordAttribute(0));
-    if (attribute != nullptr && attribute->AsUuid() == propertyId) return child;
-  }
-  return nullptr;
 }
 
 Marlo2SDK::IMarloKeyframeParameter* CMarloKeyframe::AddParameter(const GUID& propertyId) {

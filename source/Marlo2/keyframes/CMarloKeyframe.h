@@ -23,9 +23,8 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   // with a "type" (list 0), then for each child with an "id" (list 1).
   // ReadAgain reads it again.
   CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick);
-  // The same for the element the list's lookup finds for the tick now,
-  // handed in by the list, which has it at hand (it has just made it, or
-  // met it walking the keys).
+  // The same for the element the list has just made for the tick, the only
+  // one of its tick.
   CMarloKeyframe(CMarloUserDataXmlImpl* parent, int tick, CZVK_XMLNode& element);
   ~CMarloKeyframe() override;
 
@@ -50,13 +49,6 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   bool Holds(const GUID& id) const;
   // Adds to ids each id Holds answers true for that they lack.
   void AddHeldIds(std::vector<GUID>& ids) const;
-  // The same three read from a keyframe element, as a handle made for it
-  // now would answer them, for a look over the keys that makes no handle:
-  // the parameter element FindChildNode finds for the property (list 0),
-  // or null.
-  static bool ElementHolds(const CZVK_XMLNode& element, const GUID& id);
-  static void AddElementHeldIds(const CZVK_XMLNode& element, std::vector<GUID>& ids);
-  static CZVK_XMLNode* ParameterElement(const CZVK_XMLNode& element, const GUID& propertyId);
   Marlo2SDK::IMarloKeyframeParameter* AddParameter(const GUID& propertyId) override;
   bool DeleteParameter(const GUID& propertyId) override;
   void ResetParameterEnumerator() override;

@@ -5,7 +5,6 @@
 #include "ZVKNumbers.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframe.h"
-#include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframesTweening.h"
 
 using namespace MarloStoredNames;
@@ -38,6 +37,13 @@ int CompareKeyframeTicks(Marlo2SDK::IMarloKeyframe* const* a, Marlo2SDK::IMarloK
 }
 
 bool IsNil(const GUID& id) { return id == GUID{}; }
+
+// Whether the keyframe carries the property or the constraint record.
+bool Holds(Marlo2SDK::IMarloKeyframe& keyframe, const GUID& id) {
+  // Asked of the records, so that a look over every key makes no handles.
+  if (const auto* own = dynamic_cast<const CMarloKeyframe*>(&keyframe)) return own->Holds(id);
+  return keyframe.Parameter(id) != nullptr || keyframe.ConstraintParameter(id) != nullptr;
+}
 
 }  // namespace
 
@@ -291,93 +297,39 @@ bool CMarloKeyframes::MergeKeyframe(int fromTick, int intoTick) {
   return DeleteKeyframe(fromTick);
 }
 
-template <class Visit>
-void CMarloKeyframes::VisitKeys(Visit&& visit) {
-  const int count = ChildCount(0);
-  CZVK_XMLNode* keyframes = count > 0 ? ChildNode(0) : nullptr;
-  // Whether the records pair with the elements that have a tick, in order:
-  // then each element is the first of its tick, which the lookup would find.
-  bool paired = keyframes != nullptr;
-  const CZVK_XMLNode* element = paired ? keyframes->GetFirstChild() : nullptr;
-  for (int index = 0; paired && index < count; ++index) {
-    const ChildRecord* record = ChildRecordAt(index, 0);
-    int tick = 0;
-    while (element != nullptr && !StoredTick(*element, tick)) element = element->GetNextSibling();
-    paired = element != nullptr && record->id.IsInteger() && record->id.Integer() == tick &&
-             (index == 0 || ChildRecordAt(index - 1, 0)->id.Integer() < tick);
-    if (element != nullptr) element = element->GetNextSibling();
-  }
-  if (paired) {
-    CZVK_XMLNode* next = keyframes->GetFirstChild();
-    for (int index = 0; index < count; ++index) {
-      const ChildRecord* record = ChildRecordAt(index, 0);
-      int tick = 0;
-      while (!StoredTick(*next, tick)) next = next->GetNextSibling();
-      // Ticks told apart: a kept handle sits on the record itself.
-      visit(KeyAt{tick, index, static_cast<CMarloKeyframe*>(record->child.get()), next});
-      next = next->GetNextSibling();
-    }
-    return;
-  }
-  for (int index = 0; index < count; ++index) {
-    const int tick = ChildRecordAt(index, 0)->id.AsInteger();
-    const CQvVukVariant key(tick);
-    // The record Keyframe(tick) would take; none, and it answers nothing.
-    const ChildRecord* record = FindChildRecord(key, 0);
-    if (record == nullptr) continue;
-    auto* kept = static_cast<CMarloKeyframe*>(record->child.get());
-    visit(KeyAt{tick, static_cast<int>(record - ChildRecordAt(0, 0)), kept,
-                kept != nullptr ? nullptr : FindChildNode(key, 0)});
-  }
-}
-
-CMarloKeyframe* CMarloKeyframes::KeyframeOf(const KeyAt& key) {
-  if (key.kept != nullptr) return key.kept;
-  auto* keyframe = key.element != nullptr ? new CMarloKeyframe(this, key.tick, *key.element)
-                                          : new CMarloKeyframe(this, key.tick);
-  ReplaceChildObjectAt(key.record, keyframe, 0);
-  return keyframe;
-}
-
-bool CMarloKeyframes::KeyHolds(const KeyAt& key, const GUID& id) {
-  if (key.kept != nullptr) return key.kept->Holds(id);
-  // A handle made without an element would hold nothing.
-  return key.element != nullptr && CMarloKeyframe::ElementHolds(*key.element, id);
-}
-
 int CMarloKeyframes::KeyframeCount(const GUID& id) {
   if (IsNil(id)) return ChildCount(0);
   int count = 0;
   // By position rather than through the enumerator, which callers may be
   // walking.
-  VisitKeys([&](const KeyAt& key) {
-    if (KeyHolds(key, id)) ++count;
-  });
+  for (int index = 0; index < ChildCount(0); ++index) {
+    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
+    if (keyframe != nullptr && Holds(*keyframe, id)) ++count;
+  }
   return count;
 }
 
 bool CMarloKeyframes::HeldIds(std::vector<GUID>& ids) {
   ids.clear();
   // The keyframes KeyframeCount looks at, in its order.
-  VisitKeys([&](const KeyAt& key) {
-    if (key.kept != nullptr) {
-      key.kept->AddHeldIds(ids);
-    } else if (key.element != nullptr) {
-      CMarloKeyframe::AddElementHeldIds(*key.element, ids);
-    }
-  });
+  for (int index = 0; index < ChildCount(0); ++index) {
+    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
+    if (keyframe == nullptr) continue;
+    const auto* own = dynamic_cast<const CMarloKeyframe*>(keyframe);
+    if (own == nullptr) return false;
+    own->AddHeldIds(ids);
+  }
   return true;
 }
 
 int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) {
-  if (IsNil(id)) {
-    for (int index = 0; index < ChildCount(0); ++index) {
-      ticks.Append(ChildRecordAt(index, 0)->id.AsInteger());
+  for (int index = 0; index < ChildCount(0); ++index) {
+    const int tick = ChildRecordAt(index, 0)->id.AsInteger();
+    if (!IsNil(id)) {
+      Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(tick);
+      if (keyframe == nullptr || !Holds(*keyframe, id)) continue;
     }
-  } else {
-    VisitKeys([&](const KeyAt& key) {
-      if (KeyHolds(key, id)) ticks.Append(key.tick);
-    });
+    ticks.Append(tick);
   }
   if (sort) ticks.QuickSort(ZVKIntCompare);
   return ticks.Count();
@@ -386,35 +338,13 @@ int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, b
 int CMarloKeyframes::KeyframeList(const GUID& id,
                                   XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                                   bool sort) {
-  // Only the keys listed get a handle.
-  VisitKeys([&](const KeyAt& key) {
-    if (!IsNil(id) && !KeyHolds(key, id)) return;
-    keyframes.Append(KeyframeOf(key));
-  });
+  for (int index = 0; index < ChildCount(0); ++index) {
+    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
+    if (keyframe == nullptr || (!IsNil(id) && !Holds(*keyframe, id))) continue;
+    keyframes.Append(keyframe);
+  }
   if (sort && keyframes.Count() >= 2) keyframes.QuickSort(CompareKeyframeTicks);
   return keyframes.Count();
-}
-
-void CMarloKeyframes::KeysToRead(const GUID& propertyId, std::vector<KeyToRead>& keys) {
-  keys.clear();
-  VisitKeys([&](const KeyAt& key) {
-    if (!IsNil(propertyId) && !KeyHolds(key, propertyId)) return;
-    KeyToRead read{key.tick, nullptr, nullptr};
-    if (key.kept != nullptr) {
-      read.parameter = key.kept->ParameterToRead(propertyId, read.scratch);
-    } else if (key.element != nullptr) {
-      if (CZVK_XMLNode* element = CMarloKeyframe::ParameterElement(*key.element, propertyId)) {
-        // Bound to its element alone: it is read, never written.
-        read.scratch = std::make_unique<CMarloKeyframeParameter>(nullptr, propertyId, *element);
-        read.parameter = read.scratch.get();
-      }
-    }
-    keys.push_back(std::move(read));
-  });
-  // Keys of one tick read the same element: their order among themselves
-  // does not matter.
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const KeyToRead& a, const KeyToRead& b) { return a.tick < b.tick; });
 }
 
 void* CMarloKeyframes::EVF(const wchar_t*, void*) { return nullptr; }

@@ -3,9 +3,7 @@
 // The keyframes of one animation set: the handle of its "keyframes" element.
 // The owning entity wrapper makes it for its active animation set and owns it;
 // it owns one record per keyframe (list 0, by tick), whose keyframe handle is
-// made on first access. Looks over the keys that need no handle (which key
-// holds what, the keys a curve is compiled from) read the elements instead,
-// so that posing leaves no handle per key behind.
+// made on first access.
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +14,6 @@
 #include "IMarloKeyframes.h"
 #include "base/CMarloUserDataXmlImpl.h"
 
-class CMarloKeyframe;
-class CMarloKeyframeParameter;
 class CMarloTweenCache;
 
 class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
@@ -47,22 +43,10 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   int KeyframeCount(const GUID& id) override;
   // Every id other than nil that KeyframeCount counts at least one keyframe
   // for (the properties and constraint records the keyframes hold), once
-  // each, read in one walk over the keyframes that makes no handle. True: a
-  // list holds keyframes of its own kind only, which can all be read so.
+  // each, read in one walk over the keyframes; false when a keyframe is not
+  // of this list's own kind and could not be read so.
   bool HeldIds(std::vector<GUID>& ids);
   int KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) override;
-  // A key KeyframeList(id, ..., true) lists, read for compiling its curves:
-  // its tick and, where it holds a parameter of the property, that parameter
-  // (the kept handle's, else one bound to the element for reading alone and
-  // held in `scratch`); null where it holds only a constraint parameter.
-  struct KeyToRead {
-    int tick;
-    CMarloKeyframeParameter* parameter;
-    std::unique_ptr<CMarloKeyframeParameter> scratch;
-  };
-  // The keys KeyframeList(propertyId, ..., true) lists, in its order, without
-  // a keyframe handle made for any of them.
-  void KeysToRead(const GUID& propertyId, std::vector<KeyToRead>& keys);
   int KeyframeList(const GUID& id, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                    bool sort) override;
   bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
@@ -87,29 +71,6 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // modification notice, before moving or copying from it, so that a call that
   // finds nothing to take leaves no working copy and no empty undo step.
   bool HasStoredKeyframe(int tick);
-
-  // The key of each record, in record order, as the walks over every key
-  // read it: the handle Keyframe would answer where one is kept already,
-  // else the element a new handle would read.
-  struct KeyAt {
-    int tick;
-    // The record that holds or would hold the handle.
-    int record;
-    CMarloKeyframe* kept;
-    CZVK_XMLNode* element;
-  };
-  // Calls visit(KeyAt) for each record in turn. Where the records' ticks
-  // ascend and are those of the elements in document order, each record is
-  // paired with its element in one walk; otherwise each is looked up.
-  template <class Visit>
-  void VisitKeys(Visit&& visit);
-  // Whether the key holds a parameter of the property or a constraint
-  // parameter of the record, as its handle's records would say.
-  static bool KeyHolds(const KeyAt& key, const GUID& id);
-  // What Keyframe(key.tick) answers, the handle made, where there is none,
-  // for the element met and recorded where the walk stands: no index of
-  // ticks is needed to find either.
-  CMarloKeyframe* KeyframeOf(const KeyAt& key);
 
   // The first "keyframe" element of each tick under "keyframes", good while
   // that element (reached afresh) shows the child generation it was read at:
