@@ -40,6 +40,20 @@ constexpr double kNewtonXLimit = 67108864.0;
 // each: a search still running after this many rounds is in trouble.
 constexpr int kMaxNewtonRounds = 100;
 
+// One halving of the bracket [lo, hi], whose ends have the values valueLo and
+// valueHi: keeps the half that holds the wanted value, given the value at the
+// middle. Selects rather than jumps, since which half holds it is a coin toss
+// to the processor. True when the upper half was kept.
+inline bool KeepHalf(double wanted, double middle, double valueAtMiddle, double& lo,
+                     double& valueLo, double& hi, double& valueHi) {
+  const bool above = wanted > valueAtMiddle;
+  lo = above ? middle : lo;
+  valueLo = above ? valueAtMiddle : valueLo;
+  hi = above ? hi : middle;
+  valueHi = above ? valueHi : valueAtMiddle;
+  return above;
+}
+
 }  // namespace
 
 double HalvingParameterAt(const double* cx, double x) {
@@ -49,28 +63,17 @@ double HalvingParameterAt(const double* cx, double x) {
   // Each halving waits for x at its middle. Two are taken per turn: x at the
   // middle and at both middles the next halving may need, computed side by
   // side, then the halvings select. Same middles, same values, same answer as
-  // one halving at a time; selects rather than jumps, since which half holds
-  // x is a coin toss to the processor.
+  // one halving at a time.
   int round = 0;
   while (round < kMaxHalvingRounds && xb - xa > kHalvingXTolerance) {
     const double tm = (tl + th) / 2.0;
     const double below = (tl + tm) / 2.0, beyond = (tm + th) / 2.0;
     const double xm = CubicValue(cx, tm);
     const double xBelow = CubicValue(cx, below), xBeyond = CubicValue(cx, beyond);
-    bool above = x > xm;
-    tl = above ? tm : tl;
-    xa = above ? xm : xa;
-    th = above ? th : tm;
-    xb = above ? xb : xm;
+    const bool above = KeepHalf(x, tm, xm, tl, xa, th, xb);
     if (!(++round < kMaxHalvingRounds && xb - xa > kHalvingXTolerance)) break;
     // The next middle is (tl + th) / 2 of the half just taken.
-    const double tn = above ? beyond : below;
-    const double xn = above ? xBeyond : xBelow;
-    above = x > xn;
-    tl = above ? tn : tl;
-    xa = above ? xn : xa;
-    th = above ? th : tn;
-    xb = above ? xb : xn;
+    KeepHalf(x, above ? beyond : below, above ? xBeyond : xBelow, tl, xa, th, xb);
     ++round;
   }
   return xb == xa ? (tl + th) / 2.0 : tl + (th - tl) * (x - xa) / (xb - xa);
@@ -457,27 +460,17 @@ double CZVKQvHermiteCurveSegment<N>::ParameterAtLength(double s) {
   // Each round waits for the length up to its middle. Two are taken per
   // turn: the lengths at the middle and at both middles the next round may
   // need are measured side by side, then the rounds select. Same middles,
-  // same lengths, same answer as one round at a time; selects rather than
-  // jumps, since which half holds s is a coin toss to the processor.
+  // same lengths, same answer as one round at a time.
   static_assert(kLengthRounds % 2 == 0, "two rounds a turn");
   for (int round = 0; round < kLengthRounds; round += 2) {
     const double mid = (lo + hi) / 2.0;
     const double below = (lo + mid) / 2.0, beyond = (mid + hi) / 2.0;
     const double length = lengths.UpTo(mid);
     const double lengthBelow = lengths.UpTo(below), lengthBeyond = lengths.UpTo(beyond);
-    bool above = s > length;
-    lo = above ? mid : lo;
-    lengthLo = above ? length : lengthLo;
-    hi = above ? hi : mid;
-    lengthHi = above ? lengthHi : length;
+    const bool above = ZVKQvHermite::KeepHalf(s, mid, length, lo, lengthLo, hi, lengthHi);
     // The next middle is (lo + hi) / 2 of the half just taken.
-    const double next = above ? beyond : below;
-    const double lengthNext = above ? lengthBeyond : lengthBelow;
-    above = s > lengthNext;
-    lo = above ? next : lo;
-    lengthLo = above ? lengthNext : lengthLo;
-    hi = above ? hi : next;
-    lengthHi = above ? lengthHi : lengthNext;
+    ZVKQvHermite::KeepHalf(s, above ? beyond : below, above ? lengthBeyond : lengthBelow, lo,
+                           lengthLo, hi, lengthHi);
   }
   if (lengthLo == lengthHi) return (lo + hi) / 2.0;
   return lo + (hi - lo) * (s - lengthLo) / (lengthHi - lengthLo);
