@@ -799,7 +799,8 @@ XG_Xform Rows(std::initializer_list<std::initializer_list<double>> rows) {
   return x;
 }
 
-// The replay's own product of the steps that only move or do nothing gives
+// The replay's own product of each shape of step (a move, no step, a turn
+// or scaling that leaves the fourth row and column alone, anything) gives
 // XG_Xform's product bit for bit: signed zeros, tiny and huge numbers on
 // either side included; where the product is not finite it is not finite
 // either, and stays so through the steps after.
@@ -812,6 +813,9 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
   turn.Rotation(0.5, XG_3dVector(1.0, 0.0, 0.0), XG_3dPoint(0.0, 0.0, 0.0));
   XG_Xform flat;
   flat.Scale(1.0, 0.0, 2.0);
+  XG_Xform turnAbout;
+  turnAbout.Rotation(-1.25, XG_3dVector(0.0, 1.0, 0.0), XG_3dPoint(0.5, 0.0, -2.0));
+  const double third = 1.0 / 3.0;
   const struct {
     const char* name;
     XG_Xform m;
@@ -828,9 +832,15 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
        Shape::kTranslation},
       {"a huge move", Rows({{1, 0, 0, 1e308}, {0, 1, 0, -1e308}, {0, 0, 1, 1}, {0, 0, 0, 1}}),
        Shape::kTranslation},
-      {"a turn", turn, Shape::kAny},
-      {"a flattening", flat, Shape::kAny},
+      {"a turn", turn, Shape::kLinear},
+      {"a flattening", flat, Shape::kLinear},
+      {"a shear with negative zeros beside",
+       Rows({{1, third, -0.0, -0.0}, {-0.0, 1, 0, 0}, {-1e-300, 0, 1, -0.0}, {-0.0, 0, -0.0, 1}}),
+       Shape::kLinear},
+      {"a turn about a point", turnAbout, Shape::kAny},
       {"a projection", Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0.5, 1}}),
+       Shape::kAny},
+      {"a weight of its own", Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 2}}),
        Shape::kAny},
   };
   const struct {
@@ -845,6 +855,8 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
        Rows({{1, 2, 3, 4}, {-0.0, 1, 0, -3}, {0, 0, 1, 0}, {-0.0, 0.25, -0.0, 2}})},
       {"infinite", Rows({{1, 0, 0, kInf}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
       {"not a number", Rows({{1, 0, 0, 0}, {0, nan, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
+      {"infinite in the fourth row",
+       Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, -kInf, 0, 1}})},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
