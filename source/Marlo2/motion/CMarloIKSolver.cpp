@@ -803,9 +803,30 @@ bool CMarloIKSolver::JointStateAtTick(const GUID& objectId, double tick, XG_3dPo
   if (!WorldXformAtTick(objectId, tick, world)) return false;
   XG_Xform inverseAnimation = settings->InverseAnimationXform();
   SetXformBottomRow(inverseAnimation);
+  if (rotation == nullptr && scaling == nullptr) {
+    *translation = PosedTranslation(world, inverseAnimation, settings->ObjectXform());
+    return true;
+  }
   const XG_Xform pose = world * inverseAnimation * settings->ObjectXform();
   WriteState(pose, translation, rotation, scaling);
   return true;
+}
+
+XG_3dPoint CMarloIKSolver::PosedTranslation(const XG_Xform& world, const XG_Xform& inverseAnimation,
+                            const XG_Xform& object) {
+  double moved[3];
+  for (int i = 0; i < 3; ++i) {
+    double first[4];
+    for (int k = 0; k < 4; ++k) {
+      double sum = 0.0;
+      for (int m = 0; m < 4; ++m) sum += world.m_xform[i][m] * inverseAnimation.m_xform[m][k];
+      first[k] = sum;
+    }
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k) sum += first[k] * object.m_xform[k][3];
+    moved[i] = sum;
+  }
+  return XG_3dPoint(moved[0], moved[1], moved[2]);
 }
 
 bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
@@ -821,6 +842,11 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
   if (!goal.readable) return false;
   XG_Xform world;
   if (!GoalWorldXform(goalIndex, world)) return false;
+  if (rotation == nullptr && scaling == nullptr) {
+    // A goal on a target is read at every evaluation, for its place alone.
+    *translation = PosedTranslation(world, goal.inverseAnimation, goal.object);
+    return true;
+  }
   const XG_Xform pose = world * goal.inverseAnimation * goal.object;
   WriteState(pose, translation, rotation, scaling);
   return true;

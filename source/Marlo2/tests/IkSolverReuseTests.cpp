@@ -32,8 +32,10 @@
 #include <COrvexDoc.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -52,6 +54,7 @@
 #include "motion/CMarloIKGoal.h"
 #include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKPoseRecord.h"
+#include "motion/CMarloIKSolver.h"
 
 namespace {
 
@@ -913,6 +916,36 @@ TEST(IkPoseRecordProduct, TurnsAboutTheOriginAsTheToolkitMakesThem) {
       XG_Xform actual(nan);
       CMarloIKPoseRecord::Turn(angle, unit, actual);
       EXPECT_TRUE(SameBits(expected, actual));
+    }
+  }
+}
+
+// The place of a goal, read at every evaluation of a solve from the last
+// column alone, is that of the whole pose's product bit for bit: turns about
+// points, signed zeros, tiny and huge numbers, a bottom row of its own.
+TEST(IkGoalPlace, TheTranslationOfAPoseIsThatOfItsWholeProduct) {
+  constexpr double kTiny = 4.9406564584124654e-324;
+  XG_Xform turn;
+  turn.Rotation(0.7, XG_3dVector(1.0, 2.0, -0.5), XG_3dPoint(0.25, -3.0, 8.0));
+  XG_Xform scaled;
+  scaled.Scale(2.5, 1.0 / 3.0, -0.75);
+  const XG_Xform frames[] = {
+      XG_Xform(),
+      turn,
+      scaled * turn,
+      Rows({{-0.0, 2.5, -kTiny, 7}, {kTiny, -0.0, -1, -0.0}, {3, -0.0, 0, -2e-300}, {0, 0, 0, 1}}),
+      Rows({{1e308, -1e308, 1, 0}, {0, 1, 0, 1e308}, {0, 0, 1, 0}, {0, 0, 0, 1}}),
+      Rows({{1, 2, 3, 4}, {-0.0, 1, 0, -3}, {0, 0, 1, 0}, {-0.0, 0.25, -0.0, 2}}),
+  };
+  for (std::size_t w = 0; w < std::size(frames); ++w) {
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+      for (std::size_t o = 0; o < std::size(frames); ++o) {
+        SCOPED_TRACE(std::to_string(w) + " " + std::to_string(i) + " " + std::to_string(o));
+        const XG_Xform pose = frames[w] * frames[i] * frames[o];
+        const XG_3dPoint expected(pose[0][3], pose[1][3], pose[2][3]);
+        const XG_3dPoint actual = CMarloIKSolver::PosedTranslation(frames[w], frames[i], frames[o]);
+        EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof expected));
+      }
     }
   }
 }
