@@ -174,16 +174,19 @@ bool WorldXformAtTick(const GUID& id, double tick, XG_Xform& xform) {
 // links that loop (as a file may hold them) end the walk where it meets an
 // object again: Brent's cycle test, so the walk keeps no list of the ids it
 // passed and allocates nothing, and every id is still tested against the
-// root before the loop is seen.
-bool DescendsFrom(const GUID& objectId, const GUID& rootId) {
+// root before the loop is seen. Objects held for the solve are read through
+// the handles held for them.
+bool DescendsFrom(const GUID& objectId, const GUID& rootId, const CMarloIKHeldEntities* held) {
   GUID mark = objectId;
   int power = 1;
   int length = 0;
   for (GUID id = objectId;;) {
     const COrvexObject* object = LiveObject(id);
     if (object == nullptr) return false;
-    CMarloSmartObject entity(object);
-    const IMarloObjectProperties* settings = entity.ObjectProperties();
+    std::optional<CMarloSmartObject> made;
+    CMarloSmartObject* entity = held != nullptr ? held->HeldThisRound(*object) : nullptr;
+    if (entity == nullptr) entity = &made.emplace(object);
+    const IMarloObjectProperties* settings = entity->ObjectProperties();
     if (settings == nullptr) return false;
     id = settings->ParentUuid();
     if (id == GUID()) return false;
@@ -933,7 +936,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     std::optional<CMarloSmartObject> madeTarget;
     CMarloSmartObject& targetEntity = HandleOf(*targetObject, madeTarget);
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
-    if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
+    if (root != nullptr && DescendsFrom(targetId, root->ObjectId(), Holding())) {
       target->moving = true;
       target->object = ReusedGeometryCopy(target->spare, *targetObject);
       if (settings != nullptr) {
