@@ -609,6 +609,10 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
       if (slot.freeAxes[kind] == 0) continue;
       m_work->writes.push_back({handles.size() - 1, kind, slot.freeAxes[kind]});
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
+      // What the joint holds: the level's first write of the same values
+      // (bit for bit) has nothing to change.
+      slot.written[kind] = current;
+      slot.writtenKnown[kind] = true;
       // Read only where they bound: each is a lookup in the stored settings.
       double bounds[6] = {};
       if (bounded) JointBounds(*slot.constraints, kind, bounds);
