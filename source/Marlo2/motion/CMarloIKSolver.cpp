@@ -879,8 +879,13 @@ void CMarloIKSolver::NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& val
   // The joint is animated (BuildParameters): its data takes the values as
   // they are, and gives them back so.
   const auto part = static_cast<CMarloIKPoseRecord::IkPart>(kind);
-  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id, part, values);
-  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id, part, values);
+  // A record not made (a target read where it stands) has nothing to tell.
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) {
+    if (pose.Recorded()) pose.IkValuesWritten(id, part, values);
+  }
+  for (Target* target : m_work->activeTargets) {
+    if (target->pose.Recorded()) target->pose.IkValuesWritten(id, part, values);
+  }
 }
 
 // ---- Targets -----------------------------------------------------------------
