@@ -54,25 +54,62 @@ CMarloIKPoseRecord* CMarloIKPoseRecord::Recording() { return g_recording; }
 
 CMarloIKPoseRecord::Shape CMarloIKPoseRecord::ShapeOf(const XG_Xform& m) {
   // Compared as numbers: -0 is a zero, NaN is none.
-  bool moves = false;
-  for (int i = 0; i < 4; ++i) {
-    for (int k = 0; k < 4; ++k) {
-      const double entry = m.m_xform[i][k];
-      if (i == k) {
-        if (entry != 1.0) return Shape::kAny;
-      } else if (k == 3) {
-        moves = moves || entry != 0.0;
-      } else if (entry != 0.0) {
-        return Shape::kAny;
-      }
+  const double(*t)[4] = m.m_xform;
+  if (t[3][0] != 0.0 || t[3][1] != 0.0 || t[3][2] != 0.0 || t[3][3] != 1.0) return Shape::kAny;
+  const bool moves = t[0][3] != 0.0 || t[1][3] != 0.0 || t[2][3] != 0.0;
+  bool linearOnly = false;
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (t[i][k] != (i == k ? 1.0 : 0.0)) linearOnly = true;
     }
   }
-  return moves ? Shape::kTranslation : Shape::kIdentity;
+  if (!linearOnly) return moves ? Shape::kTranslation : Shape::kIdentity;
+  return moves ? Shape::kAny : Shape::kLinear;
 }
 
 void CMarloIKPoseRecord::Multiply(const XG_Xform& m, Shape shape, XG_Xform& x) {
-  if (shape == Shape::kAny) {
-    x = m * x;
+  // Both read into locals before any entry is written: m may be x, and the
+  // rows then go through in vector registers.
+  double(*r)[4] = x.m_xform;
+  double w[4];
+  for (int j = 0; j < 4; ++j) w[j] = r[3][j];
+  if (shape == Shape::kAny || shape == Shape::kLinear) {
+    // XG_Xform's product, row by row: each entry summed from 0.0 over the
+    // columns of m in order. A linear step's fourth term, 0 * w, adds a
+    // zero to a sum that is never -0 (see below), and its fourth row gives
+    // 0.0 + w; where x is not finite, its column keeps an entry that is not
+    // finite in either product.
+    double t[4][4];
+    std::memcpy(t, m.m_xform, sizeof t);
+    double a[3][4];
+    std::memcpy(a, r, sizeof a);
+    const bool full = shape == Shape::kAny;
+    for (int i = 0; i < 3; ++i) {
+      double row[4];
+      for (int j = 0; j < 4; ++j) {
+        double sum = 0.0;
+        sum += t[i][0] * a[0][j];
+        sum += t[i][1] * a[1][j];
+        sum += t[i][2] * a[2][j];
+        row[j] = sum;
+      }
+      if (full) {
+        for (int j = 0; j < 4; ++j) row[j] += t[i][3] * w[j];
+      }
+      for (int j = 0; j < 4; ++j) r[i][j] = row[j];
+    }
+    for (int j = 0; j < 4; ++j) {
+      double sum = 0.0;
+      if (full) {
+        sum += t[3][0] * a[0][j];
+        sum += t[3][1] * a[1][j];
+        sum += t[3][2] * a[2][j];
+        sum += t[3][3] * w[j];
+      } else {
+        sum += w[j];
+      }
+      r[3][j] = sum;
+    }
     return;
   }
   // XG_Xform's product sums each entry from 0.0 over the columns of m in
@@ -82,15 +119,16 @@ void CMarloIKPoseRecord::Multiply(const XG_Xform& m, Shape shape, XG_Xform& x) {
   // entry itself: entry = (0.0 + x) + t * w is the same number. Where x is
   // not finite neither product is, and as m has no column of zeros, no
   // later step makes it finite again: the replay refuses it either way.
-  double(*r)[4] = x.m_xform;
-  const double(*t)[4] = m.m_xform;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) r[i][j] = 0.0 + r[i][j];
-  }
-  if (shape == Shape::kIdentity) return;
+  const double move[3] = {m.m_xform[0][3], m.m_xform[1][3], m.m_xform[2][3]};
+  const bool moves = shape != Shape::kIdentity;
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 4; ++j) r[i][j] += t[i][3] * r[3][j];
+    for (int j = 0; j < 4; ++j) {
+      double entry = 0.0 + r[i][j];
+      if (moves) entry += move[i] * w[j];
+      r[i][j] = entry;
+    }
   }
+  for (int j = 0; j < 4; ++j) r[3][j] = 0.0 + w[j];
 }
 
 void CMarloIKPoseRecord::Turn(double angle, const XG_3dVector& k, XG_Xform& turn) {
@@ -340,7 +378,8 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step, HoleRecord& hole) {
       // The evaluator's product, turn by turn in the order: the turns and
       // products up to the first changed angle are those it would make
       // again from the same numbers.
-      XG_Xform rotation;
+      // The product so far: the identity, or the one kept at that turn.
+      int at = -1;
       Shape shape = Shape::kIdentity;
       bool changed = false;
       for (int k = 0; k < 3; ++k) {
@@ -349,7 +388,7 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step, HoleRecord& hole) {
         const bool same =
             hole.turnsMade && std::memcmp(&hole.turnAngles[k], &v[axis], sizeof(double)) == 0;
         if (same && !changed) {
-          rotation = hole.turnProducts[k];
+          at = hole.turnProductAt[k];
           shape = hole.turnProductShapes[k];
           continue;
         }
@@ -362,23 +401,31 @@ void CMarloIKPoseRecord::MakeHole(StepRecord& step, HoleRecord& hole) {
         }
         changed = true;
         const XG_Xform& turn = hole.turns[k];
-        if (shape == Shape::kIdentity && IsFinite(turn)) {
-          // A finite turn times a product that is still the identity: each
-          // entry is the turn's own, 0.0 + it (see Multiply), and so is the
-          // shape.
-          for (int i = 0; i < 4; ++i) {
-            for (int j = 0; j < 4; ++j) rotation.m_xform[i][j] = 0.0 + turn.m_xform[i][j];
+        // A turn that does nothing leaves the product as it is: the identity,
+        // or a product, which holds no -0 (see Multiply).
+        if (hole.turnShapes[k] != Shape::kIdentity) {
+          XG_Xform& product = hole.turnProducts[k];
+          if (at < 0 && IsFinite(turn)) {
+            // A finite turn times the identity: each entry is the turn's
+            // own, 0.0 + it, and so is the shape.
+            for (int i = 0; i < 4; ++i) {
+              for (int j = 0; j < 4; ++j) product.m_xform[i][j] = 0.0 + turn.m_xform[i][j];
+            }
+            shape = hole.turnShapes[k];
+          } else {
+            product = at < 0 ? XG_Xform::IdentityTransformation
+                             : hole.turnProducts[static_cast<std::size_t>(at)];
+            Multiply(turn, hole.turnShapes[k], product);
+            shape = ShapeOf(product);
           }
-          shape = hole.turnShapes[k];
-        } else {
-          Multiply(turn, hole.turnShapes[k], rotation);
-          if (hole.turnShapes[k] != Shape::kIdentity) shape = ShapeOf(rotation);
+          at = k;
         }
-        hole.turnProducts[k] = rotation;
+        hole.turnProductAt[k] = at;
         hole.turnProductShapes[k] = shape;
       }
       hole.turnsMade = true;
-      step.matrix = rotation;
+      step.matrix = at < 0 ? XG_Xform::IdentityTransformation
+                           : hole.turnProducts[static_cast<std::size_t>(at)];
       step.shape = shape;
       hole.made = true;
       return;

@@ -151,8 +151,9 @@ class CMarloIKPoseRecord {
   // ---- The replay's product ------------------------------------------------
 
   // What a step's matrix is, as far as its product can make use of it: most
-  // steps of a chain only move, or do nothing.
-  enum class Shape : unsigned char { kAny, kIdentity, kTranslation };
+  // steps of a chain only move, or do nothing, and the rest (turns, scalings)
+  // leave the fourth row and column alone.
+  enum class Shape : unsigned char { kAny, kIdentity, kTranslation, kLinear };
   static Shape ShapeOf(const XG_Xform& m);
   // x <- m * x, bit for bit as XG_Xform's product gives it (where x is not
   // finite, not finite either).
@@ -193,12 +194,15 @@ class CMarloIKPoseRecord {
     XG_Xform before;
     // An IK rotation's turns, in its order, each with the angle it was made
     // of, and the product of the turns up to each: a changed angle makes
-    // its own turn and the products after it again, nothing before.
+    // its own turn and the products after it again, nothing before. A turn
+    // that does nothing keeps no product of its own: the one up to it is
+    // that of the turn at turnProductAt (-1: the identity).
     bool turnsMade = false;
     double turnAngles[3] = {0.0, 0.0, 0.0};
     XG_Xform turns[3];
     Shape turnShapes[3] = {Shape::kAny, Shape::kAny, Shape::kAny};
     XG_Xform turnProducts[3];
+    int turnProductAt[3] = {-1, -1, -1};
     Shape turnProductShapes[3] = {Shape::kAny, Shape::kAny, Shape::kAny};
     // The hole's matrix before its last change, with its values: a probe
     // that moves a value and then puts it back finds it here.

@@ -174,16 +174,19 @@ bool WorldXformAtTick(const GUID& id, double tick, XG_Xform& xform) {
 // links that loop (as a file may hold them) end the walk where it meets an
 // object again: Brent's cycle test, so the walk keeps no list of the ids it
 // passed and allocates nothing, and every id is still tested against the
-// root before the loop is seen.
-bool DescendsFrom(const GUID& objectId, const GUID& rootId) {
+// root before the loop is seen. Objects held for the solve are read through
+// the handles held for them.
+bool DescendsFrom(const GUID& objectId, const GUID& rootId, const CMarloIKHeldEntities* held) {
   GUID mark = objectId;
   int power = 1;
   int length = 0;
   for (GUID id = objectId;;) {
     const COrvexObject* object = LiveObject(id);
     if (object == nullptr) return false;
-    CMarloSmartObject entity(object);
-    const IMarloObjectProperties* settings = entity.ObjectProperties();
+    std::optional<CMarloSmartObject> made;
+    CMarloSmartObject* entity = held != nullptr ? held->HeldThisRound(*object) : nullptr;
+    if (entity == nullptr) entity = &made.emplace(object);
+    const IMarloObjectProperties* settings = entity->ObjectProperties();
     if (settings == nullptr) return false;
     id = settings->ParentUuid();
     if (id == GUID()) return false;
@@ -606,6 +609,10 @@ void CMarloIKSolver::BuildParameters(unsigned level, bool reset, std::vector<dou
       if (slot.freeAxes[kind] == 0) continue;
       m_work->writes.push_back({handles.size() - 1, kind, slot.freeAxes[kind]});
       const XG_3dPoint current = IkValues(*slot.constraints, kind);
+      // What the joint holds: the level's first write of the same values
+      // (bit for bit) has nothing to change.
+      slot.written[kind] = current;
+      slot.writtenKnown[kind] = true;
       // Read only where they bound: each is a lookup in the stored settings.
       double bounds[6] = {};
       if (bounded) JointBounds(*slot.constraints, kind, bounds);
@@ -803,9 +810,30 @@ bool CMarloIKSolver::JointStateAtTick(const GUID& objectId, double tick, XG_3dPo
   if (!WorldXformAtTick(objectId, tick, world)) return false;
   XG_Xform inverseAnimation = settings->InverseAnimationXform();
   SetXformBottomRow(inverseAnimation);
+  if (rotation == nullptr && scaling == nullptr) {
+    *translation = PosedTranslation(world, inverseAnimation, settings->ObjectXform());
+    return true;
+  }
   const XG_Xform pose = world * inverseAnimation * settings->ObjectXform();
   WriteState(pose, translation, rotation, scaling);
   return true;
+}
+
+XG_3dPoint CMarloIKSolver::PosedTranslation(const XG_Xform& world, const XG_Xform& inverseAnimation,
+                            const XG_Xform& object) {
+  double moved[3];
+  for (int i = 0; i < 3; ++i) {
+    double first[4];
+    for (int k = 0; k < 4; ++k) {
+      double sum = 0.0;
+      for (int m = 0; m < 4; ++m) sum += world.m_xform[i][m] * inverseAnimation.m_xform[m][k];
+      first[k] = sum;
+    }
+    double sum = 0.0;
+    for (int k = 0; k < 4; ++k) sum += first[k] * object.m_xform[k][3];
+    moved[i] = sum;
+  }
+  return XG_3dPoint(moved[0], moved[1], moved[2]);
 }
 
 bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_3dPoint* rotation,
@@ -821,6 +849,11 @@ bool CMarloIKSolver::GoalStateAtTick(int goalIndex, XG_3dPoint* translation, XG_
   if (!goal.readable) return false;
   XG_Xform world;
   if (!GoalWorldXform(goalIndex, world)) return false;
+  if (rotation == nullptr && scaling == nullptr) {
+    // A goal on a target is read at every evaluation, for its place alone.
+    *translation = PosedTranslation(world, goal.inverseAnimation, goal.object);
+    return true;
+  }
   const XG_Xform pose = world * goal.inverseAnimation * goal.object;
   WriteState(pose, translation, rotation, scaling);
   return true;
@@ -846,8 +879,13 @@ void CMarloIKSolver::NoteIkWrite(const GUID& id, int kind, const XG_3dPoint& val
   // The joint is animated (BuildParameters): its data takes the values as
   // they are, and gives them back so.
   const auto part = static_cast<CMarloIKPoseRecord::IkPart>(kind);
-  for (CMarloIKPoseRecord& pose : m_work->goalPoses) pose.IkValuesWritten(id, part, values);
-  for (Target* target : m_work->activeTargets) target->pose.IkValuesWritten(id, part, values);
+  // A record not made (a target read where it stands) has nothing to tell.
+  for (CMarloIKPoseRecord& pose : m_work->goalPoses) {
+    if (pose.Recorded()) pose.IkValuesWritten(id, part, values);
+  }
+  for (Target* target : m_work->activeTargets) {
+    if (target->pose.Recorded()) target->pose.IkValuesWritten(id, part, values);
+  }
 }
 
 // ---- Targets -----------------------------------------------------------------
@@ -907,7 +945,7 @@ void CMarloIKSolver::PrepareTargets(double tick) {
     std::optional<CMarloSmartObject> madeTarget;
     CMarloSmartObject& targetEntity = HandleOf(*targetObject, madeTarget);
     const IMarloObjectProperties* settings = targetEntity.ObjectProperties();
-    if (root != nullptr && DescendsFrom(targetId, root->ObjectId())) {
+    if (root != nullptr && DescendsFrom(targetId, root->ObjectId(), Holding())) {
       target->moving = true;
       target->object = ReusedGeometryCopy(target->spare, *targetObject);
       if (settings != nullptr) {

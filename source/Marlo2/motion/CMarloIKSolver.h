@@ -101,6 +101,12 @@ class CMarloIKSolver : public IMarloIKProblem {
   // The error as given when positive and finite, else the active document's
   // absolute tolerance.
   static double UsableError(double error);
+  // The translation of world * inverseAnimation * object, bit for bit as
+  // XG_Xform's products give it, from only the entries it is made of: the
+  // first three rows of the first product and the last column of the
+  // second.
+  static XG_3dPoint PosedTranslation(const XG_Xform& world, const XG_Xform& inverseAnimation,
+                                     const XG_Xform& object);
 
   // ---- IMarloIKProblem -----------------------------------------------------
   int ParameterCount() override { return m_parameterCount; }

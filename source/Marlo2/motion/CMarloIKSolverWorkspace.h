@@ -95,9 +95,10 @@ class CMarloIKSolverWorkspace {
     // report, as the setters would find it, rather than at every write).
     IZVKQvWrapper<CMarloEntityUserData>* face = nullptr;
     CMarloEntityUserData* data = nullptr;
-    // The IK rotation, translation and scaling the level last wrote, where
-    // it wrote them: a least-squares step changes one parameter at a time,
-    // and the joints whose values stay are neither read nor written again.
+    // The IK rotation, translation and scaling the joint holds: read when
+    // the handle is made, then as the level last wrote them. A least-squares
+    // step changes one parameter at a time, and the joints whose values stay
+    // are neither read nor written again.
     XG_3dPoint written[3];
     bool writtenKnown[3] = {false, false, false};
     // The joint's free axes of each kind (bit 0 x, 1 y, 2 z), read once

@@ -5,44 +5,46 @@
 
 namespace {
 
-// The working copy of Svd; kept per thread so that a warm solve allocates
-// nothing.
-IkMatrix& SvdWorkingCopy() {
-  thread_local IkMatrix working;
+// The working copy of Svd, its columns one after another; kept per thread so
+// that a warm solve allocates nothing.
+std::vector<double>& SvdWorkingColumns() {
+  thread_local std::vector<double> working;
   return working;
 }
 
-double ColumnDot(const IkMatrix& w, int i, int j) {
+double Dot(const double* a, const double* b, int n) {
   double sum = 0.0;
-  for (int r = 0; r < w.Rows(); ++r) sum += w.At(r, i) * w.At(r, j);
+  for (int r = 0; r < n; ++r) sum += a[r] * b[r];
   return sum;
 }
 
-// Columns i and j become c w_i - s w_j and s w_i + c w_j.
-void RotateColumns(IkMatrix& w, int i, int j, double c, double s) {
-  for (int r = 0; r < w.Rows(); ++r) {
-    const double wi = w.At(r, i);
-    const double wj = w.At(r, j);
-    w.At(r, i) = c * wi - s * wj;
-    w.At(r, j) = s * wi + c * wj;
+// Columns i and j of v become c v_i - s v_j and s v_i + c v_j.
+void RotateColumns(IkMatrix& v, int i, int j, double c, double s) {
+  for (int r = 0; r < v.Rows(); ++r) {
+    const double vi = v.At(r, i);
+    const double vj = v.At(r, j);
+    v.At(r, i) = c * vi - s * vj;
+    v.At(r, j) = s * vi + c * vj;
   }
 }
 
-void SwapColumns(IkMatrix& w, int i, int j) {
-  for (int r = 0; r < w.Rows(); ++r) std::swap(w.At(r, i), w.At(r, j));
+void SwapColumns(IkMatrix& v, int i, int j) {
+  for (int r = 0; r < v.Rows(); ++r) std::swap(v.At(r, i), v.At(r, j));
 }
 
-// Writes the singular values of the decomposed columns of w into s (at
-// [k][k], or [k][k] of the transposed shape, which is the same place) and
-// the unit columns into left: column k of left is w_k / |w_k|, zero for a
-// zero column. left is zeroed first, so its columns past w's stay zero.
-void SplitColumns(const IkMatrix& w, IkMatrix& left, IkMatrix& s) {
+// Writes the singular values of the decomposed columns (count of them, rows
+// long) into s (at [k][k], or [k][k] of the transposed shape, which is the
+// same place) and the unit columns into left: column k of left is
+// w_k / |w_k|, zero for a zero column. left is zeroed first, so its columns
+// past the count stay zero.
+void SplitColumns(const double* columns, int rows, int count, IkMatrix& left, IkMatrix& s) {
   std::fill(left.Data(), left.Data() + left.Rows() * left.Columns(), 0.0);
-  for (int k = 0; k < w.Columns(); ++k) {
-    const double norm = std::sqrt(ColumnDot(w, k, k));
+  for (int k = 0; k < count; ++k) {
+    const double* w = columns + static_cast<std::size_t>(k) * rows;
+    const double norm = std::sqrt(Dot(w, w, rows));
     s.At(k, k) = norm;
     if (norm != 0.0) {
-      for (int r = 0; r < w.Rows(); ++r) left.At(r, k) = w.At(r, k) / norm;
+      for (int r = 0; r < rows; ++r) left.At(r, k) = w[r] / norm;
     }
   }
 }
@@ -91,15 +93,19 @@ void IkMatrix::Multiply(const IkMatrix& a, const IkMatrix& b, IkMatrix& result) 
   }
 }
 
-void IkMatrix::JacobiSvd(IkMatrix& w, IkMatrix& v) {
-  const int columns = w.Columns();
+void IkMatrix::JacobiSvd(double* columns, int rows, int count, IkMatrix& v) {
+  const auto column = [columns, rows](int k) {
+    return columns + static_cast<std::size_t>(k) * rows;
+  };
   for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
     bool orthogonal = true;
-    for (int i = 0; i < columns - 1; ++i) {
-      for (int j = i + 1; j < columns; ++j) {
-        const double alpha = ColumnDot(w, i, i);
-        const double beta = ColumnDot(w, j, j);
-        const double gamma = ColumnDot(w, i, j);
+    for (int i = 0; i < count - 1; ++i) {
+      double* wi = column(i);
+      for (int j = i + 1; j < count; ++j) {
+        double* wj = column(j);
+        const double alpha = Dot(wi, wi, rows);
+        const double beta = Dot(wj, wj, rows);
+        const double gamma = Dot(wi, wj, rows);
         const double product = alpha * beta;
         const double measure = product == 0.0 ? 0.0 : gamma * gamma / product;
         if (measure > kOrthogonalEnough) orthogonal = false;
@@ -110,7 +116,12 @@ void IkMatrix::JacobiSvd(IkMatrix& w, IkMatrix& v) {
           const double t = sign / (std::fabs(zeta) + std::sqrt(1.0 + zeta * zeta));
           const double c = 1.0 / std::sqrt(1.0 + t * t);
           const double s = c * t;
-          RotateColumns(w, i, j, c, s);
+          for (int r = 0; r < rows; ++r) {
+            const double a = wi[r];
+            const double b = wj[r];
+            wi[r] = c * a - s * b;
+            wj[r] = s * a + c * b;
+          }
           RotateColumns(v, i, j, c, s);
         }
       }
@@ -118,18 +129,18 @@ void IkMatrix::JacobiSvd(IkMatrix& w, IkMatrix& v) {
     if (orthogonal) break;
   }
   // Largest first.
-  for (int i = 0; i < columns - 1; ++i) {
+  for (int i = 0; i < count - 1; ++i) {
     int largest = i;
-    double largestNorm = ColumnDot(w, i, i);
-    for (int j = i + 1; j < columns; ++j) {
-      const double norm = ColumnDot(w, j, j);
+    double largestNorm = Dot(column(i), column(i), rows);
+    for (int j = i + 1; j < count; ++j) {
+      const double norm = Dot(column(j), column(j), rows);
       if (norm > largestNorm) {
         largest = j;
         largestNorm = norm;
       }
     }
     if (largest != i) {
-      SwapColumns(w, i, largest);
+      std::swap_ranges(column(i), column(i) + rows, column(largest));
       SwapColumns(v, i, largest);
     }
   }
@@ -138,23 +149,27 @@ void IkMatrix::JacobiSvd(IkMatrix& w, IkMatrix& v) {
 bool IkMatrix::Svd(const IkMatrix& a, IkMatrix& u, IkMatrix& s, IkMatrix& v) {
   const int rows = a.m_rows;
   const int columns = a.m_columns;
-  IkMatrix& w = SvdWorkingCopy();
+  std::vector<double>& w = SvdWorkingColumns();
+  w.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
   s.Create(rows, columns);
   if (rows >= columns) {
-    w.Create(rows, columns, a.Data());
+    for (int k = 0; k < columns; ++k) {
+      for (int r = 0; r < rows; ++r) w[static_cast<std::size_t>(k) * rows + r] = a.At(r, k);
+    }
     v.Create(columns, columns);
     v.SetIdentity();
-    JacobiSvd(w, v);
+    JacobiSvd(w.data(), rows, columns, v);
     u.Create(rows, rows);
-    SplitColumns(w, u, s);
+    SplitColumns(w.data(), rows, columns, u, s);
   } else {
-    // a^T = U' S' V'^T, so a = V' S'^T U'^T.
-    a.Transpose(w);
+    // a^T = U' S' V'^T, so a = V' S'^T U'^T; the columns of a^T are the
+    // rows of a, as they lie.
+    std::copy(a.m_values.begin(), a.m_values.end(), w.begin());
     u.Create(rows, rows);
     u.SetIdentity();
-    JacobiSvd(w, u);
+    JacobiSvd(w.data(), columns, rows, u);
     v.Create(columns, columns);
-    SplitColumns(w, v, s);
+    SplitColumns(w.data(), columns, rows, v, s);
   }
   return true;
 }

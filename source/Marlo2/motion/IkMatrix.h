@@ -48,11 +48,11 @@ class IkMatrix {
   static constexpr double kOrthogonalEnough = 1e-7;
 
  private:
-  // Decomposes the columns of w in place (w R x C with R >= C): on return
-  // its columns are u's first C columns times the singular values, sorted
-  // largest first; rotations accumulate in v (C x C, starting from the
-  // identity).
-  static void JacobiSvd(IkMatrix& w, IkMatrix& v);
+  // Decomposes count columns of rows each (rows >= count), stored one after
+  // another, in place: on return they are u's first columns times the
+  // singular values, sorted largest first; rotations accumulate in v
+  // (count x count, starting from the identity).
+  static void JacobiSvd(double* columns, int rows, int count, IkMatrix& v);
 
   int m_rows = 0;
   int m_columns = 0;

@@ -32,8 +32,10 @@
 #include <COrvexDoc.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -52,6 +54,7 @@
 #include "motion/CMarloIKGoal.h"
 #include "motion/CMarloIKHeldEntities.h"
 #include "motion/CMarloIKPoseRecord.h"
+#include "motion/CMarloIKSolver.h"
 
 namespace {
 
@@ -799,7 +802,8 @@ XG_Xform Rows(std::initializer_list<std::initializer_list<double>> rows) {
   return x;
 }
 
-// The replay's own product of the steps that only move or do nothing gives
+// The replay's own product of each shape of step (a move, no step, a turn
+// or scaling that leaves the fourth row and column alone, anything) gives
 // XG_Xform's product bit for bit: signed zeros, tiny and huge numbers on
 // either side included; where the product is not finite it is not finite
 // either, and stays so through the steps after.
@@ -812,6 +816,9 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
   turn.Rotation(0.5, XG_3dVector(1.0, 0.0, 0.0), XG_3dPoint(0.0, 0.0, 0.0));
   XG_Xform flat;
   flat.Scale(1.0, 0.0, 2.0);
+  XG_Xform turnAbout;
+  turnAbout.Rotation(-1.25, XG_3dVector(0.0, 1.0, 0.0), XG_3dPoint(0.5, 0.0, -2.0));
+  const double third = 1.0 / 3.0;
   const struct {
     const char* name;
     XG_Xform m;
@@ -828,9 +835,15 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
        Shape::kTranslation},
       {"a huge move", Rows({{1, 0, 0, 1e308}, {0, 1, 0, -1e308}, {0, 0, 1, 1}, {0, 0, 0, 1}}),
        Shape::kTranslation},
-      {"a turn", turn, Shape::kAny},
-      {"a flattening", flat, Shape::kAny},
+      {"a turn", turn, Shape::kLinear},
+      {"a flattening", flat, Shape::kLinear},
+      {"a shear with negative zeros beside",
+       Rows({{1, third, -0.0, -0.0}, {-0.0, 1, 0, 0}, {-1e-300, 0, 1, -0.0}, {-0.0, 0, -0.0, 1}}),
+       Shape::kLinear},
+      {"a turn about a point", turnAbout, Shape::kAny},
       {"a projection", Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0.5, 1}}),
+       Shape::kAny},
+      {"a weight of its own", Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 2}}),
        Shape::kAny},
   };
   const struct {
@@ -845,6 +858,8 @@ TEST(IkPoseRecordProduct, MovesAndStillStepsMultiplyAsTheToolkitDoes) {
        Rows({{1, 2, 3, 4}, {-0.0, 1, 0, -3}, {0, 0, 1, 0}, {-0.0, 0.25, -0.0, 2}})},
       {"infinite", Rows({{1, 0, 0, kInf}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
       {"not a number", Rows({{1, 0, 0, 0}, {0, nan, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}})},
+      {"infinite in the fourth row",
+       Rows({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, -kInf, 0, 1}})},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -901,6 +916,36 @@ TEST(IkPoseRecordProduct, TurnsAboutTheOriginAsTheToolkitMakesThem) {
       XG_Xform actual(nan);
       CMarloIKPoseRecord::Turn(angle, unit, actual);
       EXPECT_TRUE(SameBits(expected, actual));
+    }
+  }
+}
+
+// The place of a goal, read at every evaluation of a solve from the last
+// column alone, is that of the whole pose's product bit for bit: turns about
+// points, signed zeros, tiny and huge numbers, a bottom row of its own.
+TEST(IkGoalPlace, TheTranslationOfAPoseIsThatOfItsWholeProduct) {
+  constexpr double kTiny = 4.9406564584124654e-324;
+  XG_Xform turn;
+  turn.Rotation(0.7, XG_3dVector(1.0, 2.0, -0.5), XG_3dPoint(0.25, -3.0, 8.0));
+  XG_Xform scaled;
+  scaled.Scale(2.5, 1.0 / 3.0, -0.75);
+  const XG_Xform frames[] = {
+      XG_Xform(),
+      turn,
+      scaled * turn,
+      Rows({{-0.0, 2.5, -kTiny, 7}, {kTiny, -0.0, -1, -0.0}, {3, -0.0, 0, -2e-300}, {0, 0, 0, 1}}),
+      Rows({{1e308, -1e308, 1, 0}, {0, 1, 0, 1e308}, {0, 0, 1, 0}, {0, 0, 0, 1}}),
+      Rows({{1, 2, 3, 4}, {-0.0, 1, 0, -3}, {0, 0, 1, 0}, {-0.0, 0.25, -0.0, 2}}),
+  };
+  for (std::size_t w = 0; w < std::size(frames); ++w) {
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+      for (std::size_t o = 0; o < std::size(frames); ++o) {
+        SCOPED_TRACE(std::to_string(w) + " " + std::to_string(i) + " " + std::to_string(o));
+        const XG_Xform pose = frames[w] * frames[i] * frames[o];
+        const XG_3dPoint expected(pose[0][3], pose[1][3], pose[2][3]);
+        const XG_3dPoint actual = CMarloIKSolver::PosedTranslation(frames[w], frames[i], frames[o]);
+        EXPECT_EQ(0, std::memcmp(&expected, &actual, sizeof expected));
+      }
     }
   }
 }
