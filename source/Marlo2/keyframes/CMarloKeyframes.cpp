@@ -416,20 +416,9 @@ const CMarloKeysRead& CMarloKeyframes::KeysRead() {
   read.binding = BindingGeneration();
   read.node = keyframes;
   read.generation = generation;
-  return read;
-}
 
-int CMarloKeyframes::KeyframeCount(const GUID& id) {
-  if (IsNil(id)) return ChildCount(0);
-  const CMarloKeysRead& read = KeysRead();
-  return static_cast<int>(
-      std::count_if(read.keys.begin(), read.keys.end(),
-                    [&](const CMarloKeysRead::Key& key) { return key.Find(read.held, id); }));
-}
-
-bool CMarloKeyframes::HeldIds(std::vector<GUID>& ids) {
+  std::vector<GUID>& ids = m_held.ids;
   ids.clear();
-  const CMarloKeysRead& read = KeysRead();
   for (const CMarloKeysRead::Key& key : read.keys) {
     // Keys mostly hold the same ids in the same order: each id is first
     // compared with the one after the id met last.
@@ -445,6 +434,36 @@ bool CMarloKeyframes::HeldIds(std::vector<GUID>& ids) {
       if (found == ids.end()) ids.push_back(id);
     }
   }
+  if (ids.capacity() > ids.size()) ids.shrink_to_fit();
+  m_held.kept = true;
+  m_held.node = read.node;
+  m_held.generation = read.generation;
+  m_held.binding = read.binding;
+  return read;
+}
+
+const std::vector<GUID>& CMarloKeyframes::HeldIdsKept() {
+  const CZVK_XMLNode* keyframes = ChildNode(0);
+  if (!m_held.kept || m_held.node != keyframes || m_held.binding != BindingGeneration() ||
+      m_held.generation != (keyframes != nullptr ? keyframes->Generation() : 0)) {
+    KeysRead();
+  }
+  return m_held.ids;
+}
+
+int CMarloKeyframes::KeyframeCount(const GUID& id) {
+  if (IsNil(id)) return ChildCount(0);
+  // An id no key holds is counted without a walk.
+  const std::vector<GUID>& held = HeldIdsKept();
+  if (std::find(held.begin(), held.end(), id) == held.end()) return 0;
+  const CMarloKeysRead& read = KeysRead();
+  return static_cast<int>(
+      std::count_if(read.keys.begin(), read.keys.end(),
+                    [&](const CMarloKeysRead::Key& key) { return key.Find(read.held, id); }));
+}
+
+bool CMarloKeyframes::HeldIds(std::vector<GUID>& ids) {
+  ids = HeldIdsKept();
   return true;
 }
 

@@ -92,6 +92,20 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // key holds what, the keys each curve is compiled from): an object's
   // curves and checks read its keys once between them.
   const CMarloKeysRead& KeysRead();
+  // The ids HeldIds answers, kept from the last walk over the keys with
+  // what they were read from (compared, never read through), so that the
+  // checks of which key holds what made after the curves were compiled walk
+  // nothing: a few ids an object.
+  struct HeldKept {
+    bool kept = false;
+    const CZVK_XMLNode* node = nullptr;
+    std::uint64_t generation = 0;
+    std::uint64_t binding = 0;
+    std::vector<GUID> ids;
+  };
+  // The kept ids, walked for afresh when what they were read from changed.
+  const std::vector<GUID>& HeldIdsKept();
+  HeldKept m_held;
 
   // The first "keyframe" element of each tick under "keyframes", good while
   // that element (reached afresh) shows the child generation it was read at:
