@@ -196,23 +196,23 @@ bool CMarloKeyframe::Holds(const GUID& id) const {
   return FindChildRecord(key, 0) != nullptr || FindChildRecord(key, 1) != nullptr;
 }
 
-void CMarloKeyframe::AddHeldIds(std::vector<GUID>& ids) const {
-  // Keys mostly hold the same parameters in the same order: each id is first
-  // compared with the one after the id met last.
-  std::size_t next = 0;
-  for (int list = 0; list < 2; ++list) {
-    for (int index = 0; index < ChildCount(list); ++index) {
-      const ChildRecord* record = ChildRecordAt(index, list);
-      // Holds asks with a plain id, which only a record kept as one equals.
-      if (record == nullptr || !record->id.IsUuid()) continue;
-      const GUID& id = record->id.Uuid();
-      if (next < ids.size() && ids[next] == id) {
-        ++next;
-        continue;
-      }
-      const auto found = std::find(ids.begin(), ids.end(), id);
-      next = static_cast<std::size_t>(found - ids.begin()) + 1;
-      if (found == ids.end()) ids.push_back(id);
+void CMarloKeyframe::AppendHeldIds(int list, std::vector<HeldId>& ids) const {
+  for (int index = 0; index < ChildCount(list); ++index) {
+    const ChildRecord* record = ChildRecordAt(index, list);
+    // Holds asks with a plain id, which only a record kept as one equals.
+    if (record != nullptr && record->id.IsUuid()) ids.push_back({record->id.Uuid(), nullptr});
+  }
+}
+
+void CMarloKeyframe::AppendStoredIds(const CZVK_XMLNode& element, int list,
+                                     std::vector<HeldId>& ids) {
+  const wchar_t* attributeName = RecordAttribute(list);
+  if (attributeName == nullptr) return;
+  // What StoredChildIds reads, each id made a plain UUID as a record keeps it.
+  for (CZVK_XMLNode* child = element.GetFirstChild(); child != nullptr;
+       child = child->GetNextSibling()) {
+    if (const CZVK_XMLProperty* attribute = child->GetNamedProperty(attributeName)) {
+      ids.push_back({attribute->AsUuid(), child});
     }
   }
 }

@@ -47,8 +47,18 @@ class CMarloKeyframe : public Marlo2SDK::CMarloSdkBase,
   // parameter of the record (Parameter or ConstraintParameter would answer
   // one), without making a handle.
   bool Holds(const GUID& id) const;
-  // Adds to ids each id Holds answers true for that they lack.
-  void AddHeldIds(std::vector<GUID>& ids) const;
+  // An id of a parameter (list 0) or constraint parameter (list 1) and the
+  // child that holds it, null where it was read from a handle's record.
+  struct HeldId {
+    GUID id;
+    CZVK_XMLNode* element;
+  };
+  // Appends the ids Holds answers true for that the records of the list
+  // keep, in their order.
+  void AppendHeldIds(int list, std::vector<HeldId>& ids) const;
+  // Appends the ids a handle made for the element now would keep as its
+  // records of the list, in the same order, each with the child it reads.
+  static void AppendStoredIds(const CZVK_XMLNode& element, int list, std::vector<HeldId>& ids);
   Marlo2SDK::IMarloKeyframeParameter* AddParameter(const GUID& propertyId) override;
   bool DeleteParameter(const GUID& propertyId) override;
   void ResetParameterEnumerator() override;

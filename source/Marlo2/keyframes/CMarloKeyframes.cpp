@@ -5,6 +5,7 @@
 #include "ZVKNumbers.h"
 #include "base/MarloStoredNames.h"
 #include "keyframes/CMarloKeyframe.h"
+#include "keyframes/CMarloKeyframeParameter.h"
 #include "keyframes/CMarloKeyframesTweening.h"
 
 using namespace MarloStoredNames;
@@ -38,12 +39,54 @@ int CompareKeyframeTicks(Marlo2SDK::IMarloKeyframe* const* a, Marlo2SDK::IMarloK
 
 bool IsNil(const GUID& id) { return id == GUID{}; }
 
-// Whether the keyframe carries the property or the constraint record.
-bool Holds(Marlo2SDK::IMarloKeyframe& keyframe, const GUID& id) {
-  // Asked of the records, so that a look over every key makes no handles.
-  if (const auto* own = dynamic_cast<const CMarloKeyframe*>(&keyframe)) return own->Holds(id);
-  return keyframe.Parameter(id) != nullptr || keyframe.ConstraintParameter(id) != nullptr;
-}
+}  // namespace
+
+// Each key a list's records name, as the handle Keyframe answers for it
+// reads it.
+struct CMarloKeysRead {
+  struct Key {
+    int tick;
+    // The handle kept for the key, which answers for it: its records may
+    // have been read before the element was last changed through it.
+    CMarloKeyframe* kept;
+    // The key's ids in held: from first, those of its parameters, then from
+    // constraints to end those of its constraint parameters.
+    std::uint32_t first;
+    std::uint32_t constraints;
+    std::uint32_t end;
+
+    // The first of the key's ids that is the id; null where none is.
+    const CMarloKeyframe::HeldId* Find(const std::vector<CMarloKeyframe::HeldId>& held,
+                                       const GUID& id) const {
+      for (std::uint32_t i = first; i < end; ++i) {
+        if (held[i].id == id) return &held[i];
+      }
+      return nullptr;
+    }
+    bool IsParameter(const std::vector<CMarloKeyframe::HeldId>& held,
+                     const CMarloKeyframe::HeldId* found) const {
+      return found != nullptr && found < held.data() + constraints;
+    }
+  };
+
+  // What it was read from, good while each is the same and shows the same
+  // generation: compared, never read through.
+  const CMarloKeyframes* list = nullptr;
+  std::uint64_t binding = 0;
+  const CZVK_XMLNode* node = nullptr;
+  std::uint64_t generation = 0;
+  // One per record, in record order.
+  std::vector<Key> keys;
+  std::vector<CMarloKeyframe::HeldId> held;
+  // The keys in the order of their ticks, where the records are not.
+  std::vector<std::uint32_t> byTick;
+};
+
+namespace {
+
+// One list's keys at a time: kept for each list, it would weigh about as
+// much as the handles it spares.
+thread_local CMarloKeysRead t_keysRead;
 
 }  // namespace
 
@@ -297,39 +340,143 @@ bool CMarloKeyframes::MergeKeyframe(int fromTick, int intoTick) {
   return DeleteKeyframe(fromTick);
 }
 
+const CMarloKeysRead& CMarloKeyframes::KeysRead() {
+  CMarloKeysRead& read = t_keysRead;
+  CZVK_XMLNode* keyframes = ChildNode(0);
+  const std::uint64_t generation = keyframes != nullptr ? keyframes->Generation() : 0;
+  if (read.list == this && read.binding == BindingGeneration() && read.node == keyframes &&
+      read.generation == generation) {
+    return read;
+  }
+  read.list = nullptr;
+  const int count = ChildCount(0);
+  const auto readKey = [&read](int tick, CMarloKeyframe* kept, const CZVK_XMLNode* element) {
+    CMarloKeysRead::Key key{tick, kept, static_cast<std::uint32_t>(read.held.size()), 0, 0};
+    for (int list = 0; list < 2; ++list) {
+      if (list == 1) key.constraints = static_cast<std::uint32_t>(read.held.size());
+      if (kept != nullptr) {
+        kept->AppendHeldIds(list, read.held);
+      } else if (element != nullptr) {
+        CMarloKeyframe::AppendStoredIds(*element, list, read.held);
+      }
+    }
+    key.end = static_cast<std::uint32_t>(read.held.size());
+    read.keys.push_back(key);
+  };
+  const auto sortByTick = [&read] {
+    read.byTick.resize(read.keys.size());
+    for (std::size_t i = 0; i < read.byTick.size(); ++i) {
+      read.byTick[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(read.byTick.begin(), read.byTick.end(),
+                     [&read](std::uint32_t a, std::uint32_t b) {
+                       return read.keys[a].tick < read.keys[b].tick;
+                     });
+  };
+
+  // Where each record's tick is that of the next element with a tick, and
+  // no two records share one, each record's element is the first of its
+  // tick, which the lookup would find: one walk pairs them.
+  read.keys.clear();
+  read.held.clear();
+  read.byTick.clear();
+  bool paired = keyframes != nullptr;
+  bool ascending = true;
+  const CZVK_XMLNode* element = paired ? keyframes->GetFirstChild() : nullptr;
+  for (int index = 0; paired && index < count; ++index) {
+    const ChildRecord* record = ChildRecordAt(index, 0);
+    int tick = 0;
+    while (element != nullptr && !StoredTick(*element, tick)) element = element->GetNextSibling();
+    paired = element != nullptr && record->id.IsInteger() && record->id.Integer() == tick;
+    if (!paired) break;
+    if (!read.keys.empty() && read.keys.back().tick >= tick) ascending = false;
+    readKey(tick, static_cast<CMarloKeyframe*>(record->child.get()), element);
+    element = element->GetNextSibling();
+  }
+  if (paired && !ascending) {
+    sortByTick();
+    for (std::size_t i = 1; paired && i < read.byTick.size(); ++i) {
+      paired = read.keys[read.byTick[i - 1]].tick != read.keys[read.byTick[i]].tick;
+    }
+  }
+  if (!paired) {
+    // Each record looked up as Keyframe looks it up.
+    read.keys.clear();
+    read.held.clear();
+    for (int index = 0; index < count; ++index) {
+      const CQvVukVariant key(ChildRecordAt(index, 0)->id.AsInteger());
+      const ChildRecord* record = FindChildRecord(key, 0);
+      if (record == nullptr) continue;
+      auto* kept = static_cast<CMarloKeyframe*>(record->child.get());
+      readKey(key.AsInteger(), kept, kept != nullptr ? nullptr : FindChildNode(key, 0));
+    }
+    sortByTick();
+  }
+  read.list = this;
+  read.binding = BindingGeneration();
+  read.node = keyframes;
+  read.generation = generation;
+
+  std::vector<GUID>& ids = m_held.ids;
+  ids.clear();
+  for (const CMarloKeysRead::Key& key : read.keys) {
+    // Keys mostly hold the same ids in the same order: each id is first
+    // compared with the one after the id met last.
+    std::size_t next = 0;
+    for (std::uint32_t i = key.first; i < key.end; ++i) {
+      const GUID& id = read.held[i].id;
+      if (next < ids.size() && ids[next] == id) {
+        ++next;
+        continue;
+      }
+      const auto found = std::find(ids.begin(), ids.end(), id);
+      next = static_cast<std::size_t>(found - ids.begin()) + 1;
+      if (found == ids.end()) ids.push_back(id);
+    }
+  }
+  if (ids.capacity() > ids.size()) ids.shrink_to_fit();
+  m_held.kept = true;
+  m_held.node = read.node;
+  m_held.generation = read.generation;
+  m_held.binding = read.binding;
+  return read;
+}
+
+const std::vector<GUID>& CMarloKeyframes::HeldIdsKept() {
+  const CZVK_XMLNode* keyframes = ChildNode(0);
+  if (!m_held.kept || m_held.node != keyframes || m_held.binding != BindingGeneration() ||
+      m_held.generation != (keyframes != nullptr ? keyframes->Generation() : 0)) {
+    KeysRead();
+  }
+  return m_held.ids;
+}
+
 int CMarloKeyframes::KeyframeCount(const GUID& id) {
   if (IsNil(id)) return ChildCount(0);
-  int count = 0;
-  // By position rather than through the enumerator, which callers may be
-  // walking.
-  for (int index = 0; index < ChildCount(0); ++index) {
-    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
-    if (keyframe != nullptr && Holds(*keyframe, id)) ++count;
-  }
-  return count;
+  // An id no key holds is counted without a walk.
+  const std::vector<GUID>& held = HeldIdsKept();
+  if (std::find(held.begin(), held.end(), id) == held.end()) return 0;
+  const CMarloKeysRead& read = KeysRead();
+  return static_cast<int>(
+      std::count_if(read.keys.begin(), read.keys.end(),
+                    [&](const CMarloKeysRead::Key& key) { return key.Find(read.held, id); }));
 }
 
 bool CMarloKeyframes::HeldIds(std::vector<GUID>& ids) {
-  ids.clear();
-  // The keyframes KeyframeCount looks at, in its order.
-  for (int index = 0; index < ChildCount(0); ++index) {
-    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
-    if (keyframe == nullptr) continue;
-    const auto* own = dynamic_cast<const CMarloKeyframe*>(keyframe);
-    if (own == nullptr) return false;
-    own->AddHeldIds(ids);
-  }
+  ids = HeldIdsKept();
   return true;
 }
 
 int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) {
-  for (int index = 0; index < ChildCount(0); ++index) {
-    const int tick = ChildRecordAt(index, 0)->id.AsInteger();
-    if (!IsNil(id)) {
-      Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(tick);
-      if (keyframe == nullptr || !Holds(*keyframe, id)) continue;
+  if (IsNil(id)) {
+    for (int index = 0; index < ChildCount(0); ++index) {
+      ticks.Append(ChildRecordAt(index, 0)->id.AsInteger());
     }
-    ticks.Append(tick);
+  } else {
+    const CMarloKeysRead& read = KeysRead();
+    for (const CMarloKeysRead::Key& key : read.keys) {
+      if (key.Find(read.held, id) != nullptr) ticks.Append(key.tick);
+    }
   }
   if (sort) ticks.QuickSort(ZVKIntCompare);
   return ticks.Count();
@@ -338,13 +485,34 @@ int CMarloKeyframes::KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, b
 int CMarloKeyframes::KeyframeList(const GUID& id,
                                   XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                                   bool sort) {
-  for (int index = 0; index < ChildCount(0); ++index) {
-    Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ChildRecordAt(index, 0)->id.AsInteger());
-    if (keyframe == nullptr || (!IsNil(id) && !Holds(*keyframe, id))) continue;
-    keyframes.Append(keyframe);
+  // The ticks first: a handle made raises the list's generation, which the
+  // reading of the keys was taken at. Only the keys listed get a handle.
+  XG_SimpleArray<int> ticks;
+  KeyframeTicks(id, ticks, false);
+  for (int index = 0; index < ticks.Count(); ++index) {
+    if (Marlo2SDK::IMarloKeyframe* keyframe = Keyframe(ticks[index])) keyframes.Append(keyframe);
   }
   if (sort && keyframes.Count() >= 2) keyframes.QuickSort(CompareKeyframeTicks);
   return keyframes.Count();
+}
+
+void CMarloKeyframes::KeysToRead(const GUID& propertyId, std::vector<KeyToRead>& keys) {
+  keys.clear();
+  const CMarloKeysRead& read = KeysRead();
+  const std::size_t count = read.keys.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const CMarloKeysRead::Key& key = read.keys[read.byTick.empty() ? i : read.byTick[i]];
+    const CMarloKeyframe::HeldId* found = key.Find(read.held, propertyId);
+    if (found == nullptr) continue;
+    KeyToRead& out = keys.emplace_back(KeyToRead{key.tick, nullptr, nullptr});
+    if (key.kept != nullptr) {
+      out.parameter = key.kept->ParameterToRead(propertyId, out.scratch);
+    } else if (key.IsParameter(read.held, found)) {
+      // Bound to its element alone: it is read, never written.
+      out.scratch = std::make_unique<CMarloKeyframeParameter>(nullptr, propertyId, *found->element);
+      out.parameter = out.scratch.get();
+    }
+  }
 }
 
 void* CMarloKeyframes::EVF(const wchar_t*, void*) { return nullptr; }

@@ -3,7 +3,8 @@
 // The keyframes of one animation set: the handle of its "keyframes" element.
 // The owning entity wrapper makes it for its active animation set and owns it;
 // it owns one record per keyframe (list 0, by tick), whose keyframe handle is
-// made on first access.
+// made on first access. Looks over the keys that need no handle read the
+// elements instead, so that posing leaves no handle per key behind.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "IMarloKeyframes.h"
 #include "base/CMarloUserDataXmlImpl.h"
 
+class CMarloKeyframeParameter;
 class CMarloTweenCache;
+struct CMarloKeysRead;
 
 class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
                         public Marlo2SDK::IMarloKeyframes,
@@ -41,12 +44,24 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   bool CopyKeyframe(int fromTick, int toTick) override;
   bool MergeKeyframe(int fromTick, int intoTick) override;
   int KeyframeCount(const GUID& id) override;
-  // Every id other than nil that KeyframeCount counts at least one keyframe
-  // for (the properties and constraint records the keyframes hold), once
-  // each, read in one walk over the keyframes; false when a keyframe is not
-  // of this list's own kind and could not be read so.
+  // Every id that KeyframeCount counts at least one keyframe for (the
+  // properties and constraint records the keyframes hold), once each, in
+  // the order met. True: the keyframes are all of this list's own kind.
   bool HeldIds(std::vector<GUID>& ids);
   int KeyframeTicks(const GUID& id, XG_SimpleArray<int>& ticks, bool sort) override;
+  // A key KeyframeList(id, ..., true) lists, read for compiling its curves:
+  // its tick and, where it holds a parameter of the property, that
+  // parameter (the kept handle's, else one bound to the element for reading
+  // alone and held in `scratch`); null where it holds only a constraint
+  // parameter.
+  struct KeyToRead {
+    int tick;
+    CMarloKeyframeParameter* parameter;
+    std::unique_ptr<CMarloKeyframeParameter> scratch;
+  };
+  // The keys KeyframeList(propertyId, ..., true) lists, in its order, with
+  // no keyframe handle made for any of them.
+  void KeysToRead(const GUID& propertyId, std::vector<KeyToRead>& keys);
   int KeyframeList(const GUID& id, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                    bool sort) override;
   bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
@@ -71,6 +86,26 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // modification notice, before moving or copying from it, so that a call that
   // finds nothing to take leaves no working copy and no empty undo step.
   bool HasStoredKeyframe(int tick);
+
+  // Every key's ids read in one walk over the keys, kept for one list at a
+  // time and shared by the looks over the keys that make no handle (which
+  // key holds what, the keys each curve is compiled from): an object's
+  // curves and checks read its keys once between them.
+  const CMarloKeysRead& KeysRead();
+  // The ids HeldIds answers, kept from the last walk over the keys with
+  // what they were read from (compared, never read through), so that the
+  // checks of which key holds what made after the curves were compiled walk
+  // nothing: a few ids an object.
+  struct HeldKept {
+    bool kept = false;
+    const CZVK_XMLNode* node = nullptr;
+    std::uint64_t generation = 0;
+    std::uint64_t binding = 0;
+    std::vector<GUID> ids;
+  };
+  // The kept ids, walked for afresh when what they were read from changed.
+  const std::vector<GUID>& HeldIdsKept();
+  HeldKept m_held;
 
   // The first "keyframe" element of each tick under "keyframes", good while
   // that element (reached afresh) shows the child generation it was read at:

@@ -42,7 +42,6 @@ using namespace MarloStoredNames;
 
 namespace {
 
-using Marlo2SDK::IMarloKeyframe;
 using Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
 using Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 
@@ -110,15 +109,6 @@ void KeyValue(const TweenKey& key, CQvVukVariant& value) {
   } else {
     ConvertZvkVariantToVukVariant(key.Value(), value);
   }
-}
-
-CMarloKeyframeParameter* ParameterOf(IMarloKeyframe* keyframe, const GUID& propertyId,
-                                     std::unique_ptr<CMarloKeyframeParameter>& scratch) {
-  if (keyframe == nullptr) return nullptr;
-  if (auto* own = dynamic_cast<CMarloKeyframe*>(keyframe)) {
-    return own->ParameterToRead(propertyId, scratch);
-  }
-  return dynamic_cast<CMarloKeyframeParameter*>(keyframe->Parameter(propertyId));
 }
 
 // A float out of a double; out-of-range values saturate rather than overflow.
@@ -779,17 +769,16 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
                                                                 const GUID& propertyId) {
   ++g_compilations;
   std::unique_ptr<CMarloCompiledTween> tween(new CMarloCompiledTween);
-  XG_SimpleArray<IMarloKeyframe*> keyframes;
-  list.KeyframeList(propertyId, keyframes, true);
-  tween->m_keyCount = keyframes.Count();
-  if (keyframes.Count() == 0) return tween;
+  std::vector<CMarloKeyframes::KeyToRead> keyframes;
+  list.KeysToRead(propertyId, keyframes);
+  tween->m_keyCount = static_cast<int>(keyframes.size());
+  if (keyframes.empty()) return tween;
 
   std::vector<TweenKey> keys;
-  keys.reserve(keyframes.Count());
-  for (int i = 0; i < keyframes.Count(); ++i) {
-    std::unique_ptr<CMarloKeyframeParameter> scratch;
-    if (CMarloKeyframeParameter* parameter = ParameterOf(keyframes[i], propertyId, scratch)) {
-      keys.push_back({static_cast<double>(keyframes[i]->Tick()), parameter, std::move(scratch),
+  keys.reserve(keyframes.size());
+  for (CMarloKeyframes::KeyToRead& keyframe : keyframes) {
+    if (CMarloKeyframeParameter* parameter = keyframe.parameter) {
+      keys.push_back({static_cast<double>(keyframe.tick), parameter, std::move(keyframe.scratch),
                       KeyAttribute(*parameter, kValue), KeyWeighting(*parameter), false, nullptr,
                       {}});
     }
@@ -804,10 +793,10 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
   }
   if (!keys.empty()) tween->m_firstWeighting = keys[0].weighting;
   tween->m_stored.Keep(values);
-  if (keyframes.Count() == 1) return tween;
+  if (keyframes.size() == 1) return tween;
 
-  const double first = keyframes[0]->Tick();
-  const double last = keyframes[keyframes.Count() - 1]->Tick();
+  const double first = keyframes.front().tick;
+  const double last = keyframes.back().tick;
   const CQvVukVariant::Types type = Marlo2SDK::CMarloAnimatableProperty(propertyId).ValueType();
   tween->m_type = type;
 

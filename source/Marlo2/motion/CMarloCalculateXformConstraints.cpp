@@ -137,23 +137,28 @@ double AngleOfCosine(double c, double tolerance) {
   return std::acos(std::fmax(-1.0, std::fmin(1.0, c)));
 }
 
-// An entity's keyframes in stored order, with the first and last tick: the
-// curves through them need no sorted list, only its span.
+// The keyframes that hold a constraint, in stored order, with the count and
+// the first and last tick of all the entity's keyframes: the curves through
+// them need no sorted list, only its span. Only those read get a handle.
 struct KeyframeSpan {
   XG_SimpleArray<IMarloKeyframe*> keyframes;
+  int count = 0;
   int first = 0;
   int last = 0;
 };
 
 // False when the entity has no keyframe.
-bool GatherKeyframes(Marlo2SDK::IMarloKeyframes& keys, KeyframeSpan& span) {
-  if (keys.KeyframeList(GUID(), span.keyframes, false) == 0) return false;
-  span.first = span.last = span.keyframes[0]->Tick();
-  for (int i = 1; i < span.keyframes.Count(); ++i) {
-    const int tick = span.keyframes[i]->Tick();
-    if (tick < span.first) span.first = tick;
-    if (tick > span.last) span.last = tick;
+bool GatherKeyframes(Marlo2SDK::IMarloKeyframes& keys, const GUID& constraintId,
+                     KeyframeSpan& span) {
+  XG_SimpleArray<int> ticks;
+  span.count = keys.KeyframeTicks(GUID(), ticks, false);
+  if (span.count == 0) return false;
+  span.first = span.last = ticks[0];
+  for (int i = 1; i < ticks.Count(); ++i) {
+    if (ticks[i] < span.first) span.first = ticks[i];
+    if (ticks[i] > span.last) span.last = ticks[i];
   }
+  keys.KeyframeList(constraintId, span.keyframes, false);
   return true;
 }
 
@@ -196,13 +201,14 @@ void BuildConstraintWeight(Marlo2SDK::IMarloKeyframes& keys, const GUID& constra
   out.fixed = 0.0;
   out.curve.reset();
   KeyframeSpan span;
-  if (!GatherKeyframes(keys, span)) {
+  if (!GatherKeyframes(keys, constraintId, span)) {
     out.source = WeightSource::kNoKeyframes;
     return;
   }
   const XG_SimpleArray<IMarloKeyframe*>& keyframes = span.keyframes;
-  if (keyframes.Count() == 1) {
-    IMarloKeyframeConstraintParameter* parameter = keyframes[0]->ConstraintParameter(constraintId);
+  if (span.count == 1) {
+    IMarloKeyframeConstraintParameter* parameter =
+        keyframes.Count() == 1 ? keyframes[0]->ConstraintParameter(constraintId) : nullptr;
     out.source = parameter == nullptr ? WeightSource::kNone : WeightSource::kFixed;
     if (parameter != nullptr) out.fixed = parameter->Weight();
     return;
@@ -582,10 +588,11 @@ bool CMarloCalculateXform::ConstraintParameterAtTick(const GUID& constraintId, d
   Marlo2SDK::IMarloKeyframes* keys = Keyframes();
   if (keys == nullptr) return false;
   KeyframeSpan span;
-  if (!GatherKeyframes(*keys, span)) return false;
+  if (!GatherKeyframes(*keys, constraintId, span)) return false;
   const XG_SimpleArray<IMarloKeyframe*>& keyframes = span.keyframes;
-  if (keyframes.Count() == 1) {
-    IMarloKeyframeConstraintParameter* parameter = keyframes[0]->ConstraintParameter(constraintId);
+  if (span.count == 1) {
+    IMarloKeyframeConstraintParameter* parameter =
+        keyframes.Count() == 1 ? keyframes[0]->ConstraintParameter(constraintId) : nullptr;
     if (parameter == nullptr) return false;
     param = parameter->Param();
     return true;

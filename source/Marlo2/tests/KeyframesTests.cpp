@@ -479,6 +479,16 @@ TEST_F(KeyframesTest, HeldIdsAreWhatTheCountsCount) {
     ASSERT_EQ(0, List().KeyframeCount(later));
     heldAgree();
   }
+  {
+    // Behind the list's back: only the tree tells.
+    SCOPED_TRACE("a parameter added in the tree");
+    auto* parameter = new CZVK_XMLNode(CZVKString(L"parameter"));
+    parameter->AddProperty(CZVK_XMLProperty(CZVKString(L"type"), CZVKVariant(Ids::RotationY)));
+    Binding().Node(L"keyframes")->GetFirstChild()->AttachChildNode(parameter);
+    // Both keys of tick 5 read its first element.
+    ASSERT_EQ(2, List().KeyframeCount(Ids::RotationY));
+    heldAgree();
+  }
 }
 
 // Two lists, for the operations between lists.

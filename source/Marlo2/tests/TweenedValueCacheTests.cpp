@@ -750,8 +750,6 @@ TEST_F(TweenedValueCacheTest, CompilingKeepsNoHandlesOfItsOwn) {
   };
   CQvVukVariant value;
   double weighting = 0.0;
-  // The keyframes' own handles are made by the first look at the keys.
-  ASSERT_TRUE(list->TweenedValueAndWeighting(12.5, ids[0], value, weighting));
   const std::uint64_t generation = list->BindingGeneration();
   for (const GUID& id : ids) {
     for (double tick : {-3.0, 12.5, 20.0, 37.25, 60.0}) {
@@ -779,6 +777,138 @@ TEST_F(TweenedValueCacheTest, CompilingKeepsNoHandlesOfItsOwn) {
   ASSERT_TRUE(list->TweenedValueAndWeighting(17.5, Ids::LensLength, after, weighting));
   EXPECT_NE(before, after);
   EXPECT_EQ(1, settingsHandles(Ids::LensLength));
+}
+
+// Curves compiled from keys read off the elements answer to the bit as
+// curves compiled through keyframe handles kept for every key, and the
+// counts, ticks and held ids agree, on keys stored out of order, doubled,
+// without a tick, and with values, weightings, types or settings missing,
+// doubled or malformed.
+TEST_F(TweenedValueCacheTest, KeysReadWithoutHandlesCompileAsKeysReadThroughThem) {
+  RandomKeys keys(77);
+  const GUID ids[] = {Ids::LensLength, Ids::Translation, kInt, kBool, kColor};
+  for (int i = 0; i < 5; ++i) {
+    for (const GUID& id : ids) keys.Key(*list, id, i * 10);
+  }
+  list->AddKeyframe(20)->AddConstraintParameter(kConstraint);
+  list->AddKeyframe(60)->AddConstraintParameter(Ids::LensLength);
+  // Found afresh: each case loads the tree anew.
+  const auto stored = [this]() -> CZVK_XMLNode& { return *top.Node(L"keyframes"); };
+  const auto keyAt = [&stored](int place) {
+    CZVK_XMLNode* key = stored().GetFirstChild();
+    while (key != nullptr && place-- > 0) key = key->GetNextSibling();
+    return key;
+  };
+  const auto copyOf = [](const CZVK_XMLNode& node) {
+    auto* copy = new CZVK_XMLNode;
+    copy->CopyFrom(node);
+    return copy;
+  };
+  const auto set = [](CZVK_XMLNode& node, const wchar_t* name, const CZVKVariant& value) {
+    node.AddProperty(CZVK_XMLProperty(CZVKString(name), value));
+  };
+  const auto firstParameter = [](CZVK_XMLNode& key) { return key.GetNamedChild(L"parameter"); };
+  struct Damage {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Damage damages[] = {
+      {"as stored", [] {}},
+      {"a key moved to the end", [&] { stored().AttachChildNode(stored().DetachChild(keyAt(1))); }},
+      {"a tick stored twice",
+       [&] {
+         // Holding less, and other values: the first of the tick counts.
+         CZVK_XMLNode* copy = copyOf(*keyAt(2));
+         copy->DeleteChild(firstParameter(*copy));
+         set(*firstParameter(*copy), L"value", CZVKVariant(99.0));
+         stored().AttachChildNode(copy);
+       }},
+      {"a child without a tick",
+       [&] {
+         CZVK_XMLNode* copy = copyOf(*keyAt(3));
+         set(*copy, L"tick", CZVKVariant());
+         stored().AttachChildNode(copy);
+       }},
+      {"a value missing", [&] { set(*firstParameter(*keyAt(1)), L"value", CZVKVariant()); }},
+      {"a weighting malformed",
+       [&] { set(*firstParameter(*keyAt(2)), L"weighting", CZVKVariant(L"heavy")); }},
+      {"a type malformed",
+       [&] { set(*firstParameter(*keyAt(3)), L"type", CZVKVariant(L"not an id")); }},
+      {"a parameter doubled",
+       [&] {
+         CZVK_XMLNode* copy = copyOf(*firstParameter(*keyAt(1)));
+         set(*copy, L"value", CZVKVariant(-7.0));
+         keyAt(1)->AttachChildNode(copy);
+       }},
+      {"settings missing",
+       [&] {
+         CZVK_XMLNode* parameter = firstParameter(*keyAt(2));
+         parameter->DeleteChild(parameter->GetNamedChild(L"tweening"));
+       }},
+      {"an extra child and attribute",
+       [&] {
+         keyAt(0)->AttachChildNode(new CZVK_XMLNode(CZVKString(L"note")));
+         set(*keyAt(0), L"label", CZVKVariant(L"first"));
+       }},
+  };
+  const CZVKString intact = top.Text();
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    top.Load(intact.AsWide());
+    damage.apply();
+    const CZVKString text = top.Text();
+    // The same keys twice: one list read afresh, one with a handle kept for
+    // every key and, on every other key, for each of its parameters.
+    AnimationXmlBinding bare, handled;
+    bare.Load(text.AsWide());
+    handled.Load(text.AsWide());
+    CMarloKeyframes fromElements(&bare), fromHandles(&handled);
+    XG_SimpleArray<IMarloKeyframe*> everyKey;
+    fromHandles.KeyframeList(GUID(), everyKey, false);
+    for (int i = 0; i < everyKey.Count(); i += 2) {
+      for (const GUID& id : ids) everyKey[i]->Parameter(id);
+    }
+    const std::uint64_t generation = fromElements.BindingGeneration();
+    // The keys each id is held by, asked of every key's handle in turn.
+    XG_SimpleArray<int> every;
+    fromHandles.KeyframeTicks(GUID(), every, false);
+    const auto heldBy = [&](const GUID& id) {
+      std::vector<int> ticks;
+      for (int i = 0; i < every.Count(); ++i) {
+        IMarloKeyframe* key = fromHandles.Keyframe(every[i]);
+        if (key->Parameter(id) != nullptr || key->ConstraintParameter(id) != nullptr) {
+          ticks.push_back(every[i]);
+        }
+      }
+      return ticks;
+    };
+    std::vector<GUID> held;
+    ASSERT_TRUE(fromElements.HeldIds(held));
+    for (const GUID& id : {ids[0], ids[1], ids[2], ids[3], ids[4], kConstraint}) {
+      const std::vector<int> expected = heldBy(id);
+      EXPECT_EQ(static_cast<int>(expected.size()), fromElements.KeyframeCount(id));
+      XG_SimpleArray<int> ticks;
+      fromElements.KeyframeTicks(id, ticks, false);
+      EXPECT_EQ(expected, std::vector<int>(ticks.Array(), ticks.Array() + ticks.Count()));
+      EXPECT_EQ(!expected.empty(), std::find(held.begin(), held.end(), id) != held.end());
+    }
+    for (const GUID& id : ids) {
+      for (double tick = -5.0; tick <= 65.0; tick += 2.5) {
+        // Asked of each list in turn, so that each reads its keys anew.
+        CQvVukVariant bareValue(-1), handledValue(-1);
+        double bareWeighting = -1.0, handledWeighting = -1.0;
+        const bool fromBare =
+            fromElements.FreshTweenedValueAndWeighting(tick, id, bareValue, bareWeighting);
+        const bool fromHandled =
+            fromHandles.FreshTweenedValueAndWeighting(tick, id, handledValue, handledWeighting);
+        ASSERT_TRUE(SameAnswer(fromBare, bareValue, bareWeighting, fromHandled, handledValue,
+                               handledWeighting))
+            << " at tick " << tick;
+      }
+    }
+    // Reading the keys made no handle.
+    EXPECT_EQ(generation, fromElements.BindingGeneration());
+  }
 }
 
 // A key whose kind is left to the application's default is compiled again
