@@ -22,8 +22,31 @@ constexpr std::size_t kFirstSlots = 1024;
 
 }  // namespace
 
-CMarloXformCache::CMarloXformCache(int mostEntries) : m_mostEntries(mostEntries) {
+CMarloXformCache::CMarloXformCache(int mostEntries)
+    : m_mostEntries(mostEntries), m_filter(kFirstSlotCount / kSlotsPerFilterWord, 0) {
   std::memset(m_firstSlots, 0xFF, sizeof m_firstSlots);
+}
+
+std::size_t CMarloXformCache::FilterWord(DWORD crc) const {
+  // Mixed otherwise than the first slot, so that keys sharing a slot's
+  // neighbourhood do not share their filter word too.
+  const auto word = static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(crc) * 0xC2B2AE3D27D4EB4Full) >> 32);
+  const std::size_t words = static_cast<std::size_t>(m_slotCount) / kSlotsPerFilterWord;
+  return word & (words - 1);
+}
+
+std::uint64_t CMarloXformCache::FilterBits(DWORD crc) {
+  const DWORD mixed = crc * 0x85EBCA6Bu;
+  return (std::uint64_t{1} << (mixed >> 26)) | (std::uint64_t{1} << ((mixed >> 20) & 63));
+}
+
+void CMarloXformCache::RefillFilter() {
+  const std::size_t words = static_cast<std::size_t>(m_slotCount) / kSlotsPerFilterWord;
+  std::fill(m_filter.begin(), m_filter.begin() + static_cast<std::ptrdiff_t>(words), 0);
+  for (int i = 0; i < m_slotCount; ++i) {
+    if (m_slots[i].entry != kNone) m_filter[FilterWord(m_slots[i].crc)] |= FilterBits(m_slots[i].crc);
+  }
 }
 
 CMarloXformCache::~CMarloXformCache() { Release(); }
@@ -43,6 +66,12 @@ CMarloXformCache::Slot& CMarloXformCache::Probe(const CMarloXformCacheKey& key) 
 }
 
 bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const {
+  const std::uint64_t bits = FilterBits(key.crc);
+  if ((m_filter[FilterWord(key.crc)] & bits) != bits) {
+    // Absent; a store of the key is likely to follow.
+    __builtin_prefetch(&m_slots[SlotHash(key.crc) & static_cast<DWORD>(m_slotCount - 1)], 1);
+    return false;
+  }
   const Slot& slot = Probe(key);
   if (slot.entry == kNone) return false;
   std::memcpy(xform.m_xform, EntryAt(slot.entry).xform, sizeof xform.m_xform);
@@ -71,6 +100,7 @@ void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xfo
   std::memcpy(entry.xform, xform.m_xform, sizeof entry.xform);
   slot->crc = key.crc;
   slot->entry = index;
+  m_filter[FilterWord(key.crc)] |= FilterBits(key.crc);
   ++m_count;
 }
 
@@ -81,6 +111,14 @@ bool CMarloXformCache::Grow() {
   Slot*& table = m_tables[shift];
   if (table == nullptr) table = new (std::nothrow) Slot[count];
   if (table == nullptr) return false;
+  const std::size_t words = static_cast<std::size_t>(count) / kSlotsPerFilterWord;
+  if (m_filter.size() < words) {
+    try {
+      m_filter.resize(words);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
   std::memset(table, 0xFF, sizeof(Slot) * static_cast<std::size_t>(count));
   const DWORD mask = static_cast<DWORD>(count - 1);
   // Only the slots move, each to the first empty one from its new start.
@@ -93,6 +131,7 @@ bool CMarloXformCache::Grow() {
   }
   m_slots = table;
   m_slotCount = count;
+  RefillFilter();
   return true;
 }
 
@@ -102,6 +141,7 @@ void CMarloXformCache::Clear() {
   m_slots = m_firstSlots;
   m_slotCount = kFirstSlotCount;
   std::memset(m_firstSlots, 0xFF, sizeof m_firstSlots);
+  std::fill_n(m_filter.begin(), kFirstSlotCount / kSlotsPerFilterWord, 0);
   m_count = 0;
 }
 
@@ -114,6 +154,8 @@ void CMarloXformCache::Release() {
     delete[] table;
     table = nullptr;
   }
+  m_filter.assign(kFirstSlotCount / kSlotsPerFilterWord, 0);
+  m_filter.shrink_to_fit();
 }
 
 CMarloXformCache& CMarloXformCache::Process() {

@@ -111,6 +111,7 @@ class CMarloXformCache {
   static constexpr int kFirstShift = 9;
   static constexpr int kMostShift = 25;
   static_assert(kFirstSlotCount == 1 << kFirstShift && kMostSlots == 1 << kMostShift);
+  static constexpr int kSlotsPerFilterWord = 16;
 
   Entry& EntryAt(Index index) const {
     return m_pages[index / kNodesPerPage]->entries[index % kNodesPerPage];
@@ -120,6 +121,11 @@ class CMarloXformCache {
   // Spreads the slots over a table twice the size; false when that many
   // cannot be had.
   bool Grow();
+  // Where a checksum's word lies in the filter, and its two bits there.
+  std::size_t FilterWord(DWORD crc) const;
+  static std::uint64_t FilterBits(DWORD crc);
+  // Empties the filter for the slots in use and adds the checksum of each.
+  void RefillFilter();
 
   const int m_mostEntries;
   // The first slots live in the object; larger tables on the heap, one per
@@ -128,6 +134,10 @@ class CMarloXformCache {
   Slot* m_tables[kMostShift + 1] = {};
   Slot* m_slots = m_firstSlots;
   int m_slotCount = kFirstSlotCount;
+  // A word of filter for every 16 slots (8 bits for each entry the slots
+  // hold at most), sized for the largest table made and used up to the
+  // slots in use.
+  std::vector<std::uint64_t> m_filter;
   // Every page in the order they were made; entry i lives in page
   // i / kNodesPerPage, and the first m_count entries are in use.
   std::vector<Page*> m_pages;
