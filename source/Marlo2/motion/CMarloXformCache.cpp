@@ -1,11 +1,8 @@
 #include "motion/CMarloXformCache.h"
 
-#include <XG_CRC.h>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <iterator>
 #include <new>
 
 #include "ZVKRegistryKey.h"
@@ -25,93 +22,126 @@ constexpr std::size_t kFirstSlots = 1024;
 
 }  // namespace
 
-CMarloXformCache::CMarloXformCache(int mostEntries) : m_mostEntries(mostEntries) {
-  std::fill(std::begin(m_firstBuckets), std::end(m_firstBuckets), kNone);
+CMarloXformCache::CMarloXformCache(int mostEntries)
+    : m_mostEntries(mostEntries), m_filter(kFirstSlotCount / kSlotsPerFilterWord, 0) {
+  std::memset(m_firstSlots, 0xFF, sizeof m_firstSlots);
+}
+
+std::size_t CMarloXformCache::FilterWord(DWORD crc) const {
+  // Mixed otherwise than the first slot, so that keys sharing a slot's
+  // neighbourhood do not share their filter word too.
+  const auto word = static_cast<std::size_t>(
+      (static_cast<std::uint64_t>(crc) * 0xC2B2AE3D27D4EB4Full) >> 32);
+  const std::size_t words = static_cast<std::size_t>(m_slotCount) / kSlotsPerFilterWord;
+  return word & (words - 1);
+}
+
+std::uint64_t CMarloXformCache::FilterBits(DWORD crc) {
+  const DWORD mixed = crc * 0x85EBCA6Bu;
+  return (std::uint64_t{1} << (mixed >> 26)) | (std::uint64_t{1} << ((mixed >> 20) & 63));
+}
+
+void CMarloXformCache::RefillFilter() {
+  const std::size_t words = static_cast<std::size_t>(m_slotCount) / kSlotsPerFilterWord;
+  std::fill(m_filter.begin(), m_filter.begin() + static_cast<std::ptrdiff_t>(words), 0);
+  for (int i = 0; i < m_slotCount; ++i) {
+    if (m_slots[i].entry != kNone) m_filter[FilterWord(m_slots[i].crc)] |= FilterBits(m_slots[i].crc);
+  }
 }
 
 CMarloXformCache::~CMarloXformCache() { Release(); }
 
-DWORD CMarloXformCache::BucketHash(DWORD crc) {
-  const unsigned char bytes[4] = {
-      static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
-      static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)};
-  return (crc & 0xFFFF0000u) | (XG_CRC16(0, sizeof bytes, bytes) & 0xFFFFu);
-}
-
-CMarloXformCache::Index& CMarloXformCache::BucketHead(DWORD crc) const {
-  return m_buckets[BucketHash(crc) & static_cast<DWORD>(m_bucketCount - 1)];
-}
-
-CMarloXformCache::Index CMarloXformCache::Find(const CMarloXformCacheKey& key) const {
-  for (Index index = BucketHead(key.crc); index != kNone;) {
-    const Link& link = LinkAt(index);
+CMarloXformCache::Slot& CMarloXformCache::Probe(const CMarloXformCacheKey& key) const {
+  const DWORD mask = static_cast<DWORD>(m_slotCount - 1);
+  // At most half the slots are taken: every probe ends at an empty one.
+  for (DWORD at = SlotHash(key.crc) & mask;; at = (at + 1) & mask) {
+    Slot& slot = m_slots[at];
+    if (slot.entry == kNone) return slot;
     // The entry's bytes are read only when the checksums agree.
-    if (link.crc == key.crc &&
-        std::memcmp(EntryAt(index).key, key.bytes, CMarloXformCacheKey::kBytes) == 0) {
-      return index;
+    if (slot.crc == key.crc &&
+        std::memcmp(EntryAt(slot.entry).key, key.bytes, CMarloXformCacheKey::kBytes) == 0) {
+      return slot;
     }
-    index = link.next;
   }
-  return kNone;
 }
 
 bool CMarloXformCache::Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const {
-  const Index index = Find(key);
-  if (index == kNone) return false;
-  std::memcpy(xform.m_xform, EntryAt(index).xform, sizeof xform.m_xform);
+  const std::uint64_t bits = FilterBits(key.crc);
+  if ((m_filter[FilterWord(key.crc)] & bits) != bits) {
+    // Absent; a store of the key is likely to follow.
+    __builtin_prefetch(&m_slots[SlotHash(key.crc) & static_cast<DWORD>(m_slotCount - 1)], 1);
+    return false;
+  }
+  const Slot& slot = Probe(key);
+  if (slot.entry == kNone) return false;
+  std::memcpy(xform.m_xform, EntryAt(slot.entry).xform, sizeof xform.m_xform);
   return true;
 }
 
 void CMarloXformCache::Store(const CMarloXformCacheKey& key, const XG_Xform& xform) {
-  if (const Index found = Find(key); found != kNone) {
-    std::memcpy(EntryAt(found).xform, xform.m_xform, sizeof xform.m_xform);
+  Slot* slot = &Probe(key);
+  if (slot->entry != kNone) {
+    std::memcpy(EntryAt(slot->entry).xform, xform.m_xform, sizeof xform.m_xform);
     return;
   }
-  if (m_mostEntries > 0 && m_count >= m_mostEntries) Clear();
+  const bool full = m_mostEntries > 0 && m_count >= m_mostEntries;
+  if (full || 2 * (m_count + 1) > m_slotCount) {
+    // Moved: the slot found lies in the table being replaced.
+    if (full || !Grow()) Clear();
+    slot = &Probe(key);
+  }
   const auto index = static_cast<Index>(m_count);
   if (index / kNodesPerPage == m_pages.size()) {
     // Uninitialised: each entry is written whole when it is taken.
     m_pages.push_back(static_cast<Page*>(::operator new(sizeof(Page))));
-    m_links.resize(m_pages.size() * kNodesPerPage);
   }
   Entry& entry = EntryAt(index);
   std::memcpy(entry.key, key.bytes, CMarloXformCacheKey::kBytes);
   std::memcpy(entry.xform, xform.m_xform, sizeof entry.xform);
-  Link& link = LinkAt(index);
-  link.crc = key.crc;
-  Index& head = BucketHead(key.crc);
-  link.next = head;
-  head = index;
+  slot->crc = key.crc;
+  slot->entry = index;
+  m_filter[FilterWord(key.crc)] |= FilterBits(key.crc);
   ++m_count;
-  if (m_count > m_bucketCount && m_bucketCount < kMostBuckets) Grow();
 }
 
-void CMarloXformCache::Grow() {
-  const int count = 2 * m_bucketCount;
+bool CMarloXformCache::Grow() {
+  const int count = 2 * m_slotCount;
   const int shift = std::countr_zero(static_cast<unsigned int>(count));
-  if (shift > kMostShift) return;
-  Index*& table = m_tables[shift];
-  if (table == nullptr) table = new (std::nothrow) Index[count];
-  if (table == nullptr) return;
-  std::fill(table, table + count, kNone);
-  const DWORD mask = static_cast<DWORD>(count - 1);
-  // Only the links move: each entry is pushed onto its new bucket.
-  for (Index index = 0; index < static_cast<Index>(m_count); ++index) {
-    Link& link = LinkAt(index);
-    Index& head = table[BucketHash(link.crc) & mask];
-    link.next = head;
-    head = index;
+  if (shift > kMostShift) return false;
+  Slot*& table = m_tables[shift];
+  if (table == nullptr) table = new (std::nothrow) Slot[count];
+  if (table == nullptr) return false;
+  const std::size_t words = static_cast<std::size_t>(count) / kSlotsPerFilterWord;
+  if (m_filter.size() < words) {
+    try {
+      m_filter.resize(words);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
-  m_buckets = table;
-  m_bucketCount = count;
+  std::memset(table, 0xFF, sizeof(Slot) * static_cast<std::size_t>(count));
+  const DWORD mask = static_cast<DWORD>(count - 1);
+  // Only the slots move, each to the first empty one from its new start.
+  for (int i = 0; i < m_slotCount; ++i) {
+    const Slot& slot = m_slots[i];
+    if (slot.entry == kNone) continue;
+    DWORD at = SlotHash(slot.crc) & mask;
+    while (table[at].entry != kNone) at = (at + 1) & mask;
+    table[at] = slot;
+  }
+  m_slots = table;
+  m_slotCount = count;
+  RefillFilter();
+  return true;
 }
 
 void CMarloXformCache::Clear() {
   // Every uncached evaluation clears: an empty cache costs nothing.
   if (m_count == 0) return;
-  m_buckets = m_firstBuckets;
-  m_bucketCount = kFirstBucketCount;
-  std::fill(std::begin(m_firstBuckets), std::end(m_firstBuckets), kNone);
+  m_slots = m_firstSlots;
+  m_slotCount = kFirstSlotCount;
+  std::memset(m_firstSlots, 0xFF, sizeof m_firstSlots);
+  std::fill_n(m_filter.begin(), kFirstSlotCount / kSlotsPerFilterWord, 0);
   m_count = 0;
 }
 
@@ -120,12 +150,12 @@ void CMarloXformCache::Release() {
   for (Page* page : m_pages) ::operator delete(page);
   m_pages.clear();
   m_pages.shrink_to_fit();
-  m_links.clear();
-  m_links.shrink_to_fit();
-  for (Index*& table : m_tables) {
+  for (Slot*& table : m_tables) {
     delete[] table;
     table = nullptr;
   }
+  m_filter.assign(kFirstSlotCount / kSlotsPerFilterWord, 0);
+  m_filter.shrink_to_fit();
 }
 
 CMarloXformCache& CMarloXformCache::Process() {

@@ -6,25 +6,26 @@
 //
 // An entry is found by the CRC-32 of its 128-byte key and then confirmed by
 // the whole key, so two evaluations whose checksums collide never share an
-// entry. The table starts with 256 buckets and doubles them whenever it
-// holds more entries than buckets, so that a lookup stays one short chain
-// however many objects a scene poses at however many ticks. The chains run
-// through one compact list of each entry's checksum and successor, apart
-// from the entries' keys and transforms: a lookup that finds nothing (every
-// evaluation at a tick not seen before) reads no entry, only the buckets and
-// that list, which stay few memory pages however full the cache is; and
-// doubling the buckets moves no entry. Entries are never invalidated one by
-// one: the cache goes stale with any change of animation data, host geometry
-// or document, and ClearTransformCache empties it (new and opened documents,
-// entity watcher changes, commits of solid entities, every evaluation made
-// without the cache).
+// entry. The index is an open-addressed table of slots, each an entry's
+// checksum and number, at most half of them taken: a lookup that finds
+// nothing (every evaluation at a tick not seen before) reads one slot or a
+// few beside it, mostly one memory access, and reads no entry; the entry's
+// key is read only when the checksum in the slot agrees. The table starts
+// with 512 slots and doubles as the cache fills; doubling moves slots, never
+// an entry. Entries are never invalidated one by one: the cache goes stale
+// with any change of animation data, host geometry or document, and
+// ClearTransformCache empties it (new and opened documents, entity watcher
+// changes, commits of solid entities, every evaluation made without the
+// cache).
 //
-// Emptying keeps the storage: the pages of entries and the bucket tables are
+// Emptying keeps the storage: the pages of entries and the slot tables are
 // filled again from the start, so that a cache emptied and refilled every
 // refresh takes no memory from the system after its first fill. The
 // process's cache holds at most kProcessMostEntries entries: playback and
 // scrubbing store every tick they show and nothing else empties it then, so
-// a full cache starts again from empty instead of growing without end.
+// a full cache starts again from empty instead of growing without end; so
+// does a cache whose table cannot grow (at its most slots, or when the
+// larger table cannot be had).
 //
 // Host main thread only: no lock.
 
@@ -45,18 +46,18 @@ struct CMarloXformCacheKey {
 
 class CMarloXformCache {
  public:
-  // Buckets of an empty cache, and the most it grows to.
-  static constexpr int kFirstBucketCount = 256;
-  static constexpr int kMostBuckets = 1 << 24;
+  // Slots of an empty cache, and the most it grows to.
+  static constexpr int kFirstSlotCount = 512;
+  static constexpr int kMostSlots = 1 << 25;
   // Small pages (16 KB) are mostly taken from memory the heap holds already:
   // a large one is fresh memory, and its first fill faults once per 4 KB.
   static constexpr int kNodesPerPage = 64;
   // What the process's cache holds at most: a few ticks of a scene of
-  // 10,000 objects, some 18 MB.
+  // 10,000 objects, some 17 MB with its slots.
   static constexpr int kProcessMostEntries = 1 << 16;
 
   // mostEntries: how many entries the cache holds before a new one empties
-  // it first; 0 for no limit.
+  // it first; 0 for no limit but its most slots.
   explicit CMarloXformCache(int mostEntries = 0);
   virtual ~CMarloXformCache();
   CMarloXformCache(const CMarloXformCache&) = delete;
@@ -65,36 +66,39 @@ class CMarloXformCache {
   // The stored transform of the key; false (xform untouched) when absent.
   [[nodiscard]] bool Lookup(const CMarloXformCacheKey& key, XG_Xform& xform) const;
   // Adds the entry, or replaces the transform of an equal key. Filling takes
-  // one page of kNodesPerPage entries (and their links) at a time, from the
-  // pages kept or else from the heap; a new entry beyond one per bucket
-  // doubles the buckets (the entries stay where they are). When the larger table cannot be had,
-  // the cache goes on with the buckets it has. A new entry that would pass
-  // the most entries empties the cache first.
+  // one page of kNodesPerPage entries at a time, from the pages kept or else
+  // from the heap; a new entry that would fill more than half the slots
+  // doubles them first (the entries stay where they are). A new entry that
+  // would pass the most entries, or that finds the table full and unable to
+  // grow, empties the cache first.
   void Store(const CMarloXformCacheKey& key, const XG_Xform& xform);
-  // Forgets every entry and returns to kFirstBucketCount buckets; the pages
-  // and the larger bucket tables are kept for the next fill.
+  // Forgets every entry and returns to kFirstSlotCount slots; the pages and
+  // the larger slot tables are kept for the next fill.
   void Clear();
   // Clear, and gives the kept storage back to the heap.
   void Release();
   // Pages of entries the cache has, in use or kept.
   int PageCount() const { return static_cast<int>(m_pages.size()); }
   int Count() const { return m_count; }
-  int BucketCount() const { return m_bucketCount; }
-  // What picks a checksum's bucket, masked by the bucket count less 1: the
-  // CRC-16 of its 4 bytes in the low 16 bits (so the first 256 buckets go by
-  // its low 8 bits), the checksum's own high 16 bits above them.
-  static DWORD BucketHash(DWORD crc);
+  int SlotCount() const { return m_slotCount; }
+  // Where a checksum's probe starts, masked by the slot count less 1: the
+  // upper half of the checksum times a 64-bit odd constant, in which every
+  // low bit depends on all the checksum's bits.
+  static DWORD SlotHash(DWORD crc) {
+    return static_cast<DWORD>((static_cast<std::uint64_t>(crc) * 0x9E3779B97F4A7C15ull) >> 32);
+  }
 
   // The one cache of the process.
   static CMarloXformCache& Process();
 
  private:
-  // Entries are numbered in the order they were taken; kNone ends a chain.
+  // Entries are numbered in the order they were taken; kNone marks an
+  // empty slot.
   using Index = std::uint32_t;
   static constexpr Index kNone = 0xFFFFFFFFu;
-  struct Link {
+  struct Slot {
     DWORD crc;
-    Index next;
+    Index entry;
   };
   struct Entry {
     unsigned char key[CMarloXformCacheKey::kBytes];
@@ -103,35 +107,40 @@ class CMarloXformCache {
   struct Page {
     Entry entries[kNodesPerPage];
   };
-  // Tables of 2^(kFirstShift + 1) buckets and more, by their shift.
-  static constexpr int kFirstShift = 8;
-  static constexpr int kMostShift = 24;
-  static_assert(kFirstBucketCount == 1 << kFirstShift && kMostBuckets == 1 << kMostShift);
+  // Tables of 2^(kFirstShift + 1) slots and more, by their shift.
+  static constexpr int kFirstShift = 9;
+  static constexpr int kMostShift = 25;
+  static_assert(kFirstSlotCount == 1 << kFirstShift && kMostSlots == 1 << kMostShift);
+  static constexpr int kSlotsPerFilterWord = 16;
 
-  const Link& LinkAt(Index index) const { return m_links[index]; }
-  Link& LinkAt(Index index) { return m_links[index]; }
   Entry& EntryAt(Index index) const {
     return m_pages[index / kNodesPerPage]->entries[index % kNodesPerPage];
   }
-  Index& BucketHead(DWORD crc) const;
-  // The entry of the key; kNone when absent.
-  Index Find(const CMarloXformCacheKey& key) const;
-  // Spreads the entries over twice the buckets; nothing when that many
+  // The slot holding the key, or else the empty slot that ends its probe.
+  Slot& Probe(const CMarloXformCacheKey& key) const;
+  // Spreads the slots over a table twice the size; false when that many
   // cannot be had.
-  void Grow();
+  bool Grow();
+  // Where a checksum's word lies in the filter, and its two bits there.
+  std::size_t FilterWord(DWORD crc) const;
+  static std::uint64_t FilterBits(DWORD crc);
+  // Empties the filter for the slots in use and adds the checksum of each.
+  void RefillFilter();
 
   const int m_mostEntries;
-  // The first buckets live in the object; larger tables on the heap, one
-  // per size, kept once made.
-  Index m_firstBuckets[kFirstBucketCount];
-  Index* m_tables[kMostShift + 1] = {};
-  Index* m_buckets = m_firstBuckets;
-  int m_bucketCount = kFirstBucketCount;
+  // The first slots live in the object; larger tables on the heap, one per
+  // size, kept once made.
+  Slot m_firstSlots[kFirstSlotCount];
+  Slot* m_tables[kMostShift + 1] = {};
+  Slot* m_slots = m_firstSlots;
+  int m_slotCount = kFirstSlotCount;
+  // A word of filter for every 16 slots (8 bits for each entry the slots
+  // hold at most), sized for the largest table made and used up to the
+  // slots in use.
+  std::vector<std::uint64_t> m_filter;
   // Every page in the order they were made; entry i lives in page
   // i / kNodesPerPage, and the first m_count entries are in use.
   std::vector<Page*> m_pages;
-  // The links of every entry the pages have room for, entry i's at i.
-  std::vector<Link> m_links;
   int m_count = 0;
 };
 

@@ -178,13 +178,13 @@ TEST(CMarloXformCache, KeysWhoseChecksumsCollideKeepTheirOwnTransforms) {
   EXPECT_FALSE(cache.Lookup(KeyOf(0xDEADBEEE, 1), found));
 }
 
-// Many keys on few checksums: each chain holds entries from several pages,
-// and doubling the buckets moves them all; every key keeps its own
+// Many keys on few checksums: each run of slots holds entries from several
+// pages, and doubling the slots moves them all; every key keeps its own
 // transform, and a key never stored is found under no checksum.
 TEST(CMarloXformCache, CollidingKeysStayApartAcrossPagesAndDoubling) {
   CMarloXformCache cache;
   constexpr DWORD kChecksums[] = {0xDEADBEEF, 0x00000000, 0xFFFFFFFF, 0x12345678};
-  // Some 37 pages, and past eight doublings.
+  // Some 37 pages, and past three doublings.
   constexpr int kEntries = 2348;
   static_assert(kEntries > 2 * CMarloXformCache::kNodesPerPage);
   auto keyOf = [&](int i) {
@@ -194,7 +194,7 @@ TEST(CMarloXformCache, CollidingKeysStayApartAcrossPagesAndDoubling) {
   };
   for (int i = 0; i < kEntries; ++i) cache.Store(keyOf(i), Tr(i, -i, 0));
   ASSERT_EQ(kEntries, cache.Count());
-  ASSERT_GT(cache.BucketCount(), CMarloXformCache::kFirstBucketCount);
+  ASSERT_GT(cache.SlotCount(), CMarloXformCache::kFirstSlotCount);
   int wrong = 0;
   for (int i = 0; i < kEntries; ++i) {
     XG_Xform found;
@@ -206,7 +206,7 @@ TEST(CMarloXformCache, CollidingKeysStayApartAcrossPagesAndDoubling) {
     EXPECT_FALSE(cache.Lookup(keyOf(absent), found)) << absent;
     EXPECT_TRUE(XformsNear(Tr(9, 9, 9), found, 0.0));
   }
-  // Replacing one in the middle of a long chain touches no other.
+  // Replacing one in the middle of a long run touches no other.
   cache.Store(keyOf(1001), Tr(0, 0, 7));
   EXPECT_EQ(kEntries, cache.Count());
   XG_Xform found;
@@ -330,26 +330,26 @@ TEST(CMarloXformCache, ALimitedCacheStartsAgainWhenFull) {
   EXPECT_EQ(10 * kMost - 1, found[0][3]);
 }
 
-// Past one entry per bucket the buckets double, every entry still found;
-// emptied, the cache starts again from its first buckets.
-TEST(CMarloXformCache, DoublesItsBucketsAsItFillsAndStartsAgainWhenEmptied) {
+// Past half the slots taken the slots double, every entry still found;
+// emptied, the cache starts again from its first slots.
+TEST(CMarloXformCache, DoublesItsSlotsAsItFillsAndStartsAgainWhenEmptied) {
   CMarloXformCache cache;
   auto keyOf = [](int i) {
     CMarloXformCacheKey key = KeyOf(static_cast<DWORD>(i) * 2654435761u, 0);
     std::memcpy(key.bytes, &i, sizeof i);
     return key;
   };
-  EXPECT_EQ(CMarloXformCache::kFirstBucketCount, cache.BucketCount());
+  EXPECT_EQ(CMarloXformCache::kFirstSlotCount, cache.SlotCount());
   const struct {
     int entries;
-    int buckets;
-  } kRows[] = {{256, 256}, {257, 512}, {512, 512}, {513, 1024}, {70000, 131072}};
+    int slots;
+  } kRows[] = {{256, 512}, {257, 1024}, {512, 1024}, {513, 2048}, {70000, 262144}};
   int stored = 0;
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.entries);
     for (; stored < row.entries; ++stored) cache.Store(keyOf(stored), Tr(stored, 0, 0));
     EXPECT_EQ(row.entries, cache.Count());
-    EXPECT_EQ(row.buckets, cache.BucketCount());
+    EXPECT_EQ(row.slots, cache.SlotCount());
     int missing = 0;
     for (int i = 0; i < stored; ++i) {
       XG_Xform found;
@@ -366,12 +366,54 @@ TEST(CMarloXformCache, DoublesItsBucketsAsItFillsAndStartsAgainWhenEmptied) {
 
   cache.Clear();
   EXPECT_EQ(0, cache.Count());
-  EXPECT_EQ(CMarloXformCache::kFirstBucketCount, cache.BucketCount());
+  EXPECT_EQ(CMarloXformCache::kFirstSlotCount, cache.SlotCount());
   EXPECT_FALSE(cache.Lookup(keyOf(7), found));
   for (int i = 0; i < 300; ++i) cache.Store(keyOf(i), Tr(i, 0, 0));
-  EXPECT_EQ(512, cache.BucketCount());
+  EXPECT_EQ(1024, cache.SlotCount());
   ASSERT_TRUE(cache.Lookup(keyOf(299), found));
   EXPECT_EQ(299, found[0][3]);
+}
+
+// Keys whose probes start at the table's last slot run on from its first,
+// among keys that start there: each is found, and a key never stored is not,
+// before and after the slots double.
+TEST(CMarloXformCache, ProbesRunOnFromTheLastSlotToTheFirst) {
+  const DWORD mask = CMarloXformCache::kFirstSlotCount - 1;
+  auto checksumStartingAt = [&](DWORD slot, DWORD after) {
+    DWORD crc = after + 1;
+    while ((CMarloXformCache::SlotHash(crc) & mask) != slot) ++crc;
+    return crc;
+  };
+  const DWORD atLast = checksumStartingAt(mask, 0);
+  const DWORD atFirst = checksumStartingAt(0, 0);
+  CMarloXformCache cache;
+  auto keyOf = [](DWORD crc, int i) {
+    CMarloXformCacheKey key = KeyOf(crc, 0);
+    std::memcpy(key.bytes, &i, sizeof i);
+    return key;
+  };
+  // Interleaved: the last slot's run and the first slot's share slots.
+  for (int i = 0; i < 4; ++i) {
+    cache.Store(keyOf(atLast, i), Tr(i, 0, 0));
+    cache.Store(keyOf(atFirst, i), Tr(0, i, 0));
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    int wrong = 0;
+    for (int i = 0; i < 4; ++i) {
+      XG_Xform found;
+      if (!cache.Lookup(keyOf(atLast, i), found) || found[0][3] != i) ++wrong;
+      if (!cache.Lookup(keyOf(atFirst, i), found) || found[1][3] != i) ++wrong;
+    }
+    EXPECT_EQ(0, wrong);
+    XG_Xform found;
+    EXPECT_FALSE(cache.Lookup(keyOf(atLast, 4), found));
+    EXPECT_FALSE(cache.Lookup(keyOf(atFirst, 4), found));
+    // Enough others to double the slots once.
+    for (int i = 0; round == 0 && cache.SlotCount() == CMarloXformCache::kFirstSlotCount; ++i) {
+      cache.Store(keyOf(static_cast<DWORD>(i) * 2654435761u, 100 + i), Tr(0, 0, 0));
+    }
+  }
 }
 
 }  // namespace
