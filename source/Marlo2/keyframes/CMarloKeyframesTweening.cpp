@@ -422,12 +422,11 @@ bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector
 }
 
 template <int kStride>
-int CMarloFlatCurve::SearchSegmentOf(double x) const {
-  const double* p = m_points.data();
+int CMarloFlatCurve::SearchSegmentOf(const double* p, int count, double x) {
   // Halving without jumps (the side x lies on is unpredictable), fetching
   // both next middles ahead.
   int lo = 0;
-  for (int length = m_count; length > 1;) {
+  for (int length = count; length > 1;) {
     const int half = length / 2;
     __builtin_prefetch(p + (lo + half / 2) * kStride);
     __builtin_prefetch(p + (lo + half + half / 2) * kStride);
@@ -438,31 +437,46 @@ int CMarloFlatCurve::SearchSegmentOf(double x) const {
 }
 
 int CMarloFlatCurve::PointAt(double x) const {
+  if (m_compact) return CompactPointAt(m_points.data(), m_count, m_hint, x);
   // Whole ticks come in tick order too: the search starts where the last
   // answer's did, and the curve's ends are read only when x lies elsewhere.
-  int lo = m_compact ? NearSegmentOf<kCompactStride>(x) : NearSegmentOf<1>(x);
+  int lo = NearSegmentOf<1>(m_points.data(), m_count, m_hint, x);
   if (lo < 0) {
     if (m_count == 0 || !(x >= PointX(0) && x <= PointX(m_count - 1))) return -1;
     if (x == PointX(m_count - 1)) return m_count - 1;
-    lo = m_compact ? SearchSegmentOf<kCompactStride>(x) : SearchSegmentOf<1>(x);
+    lo = SearchSegmentOf<1>(m_points.data(), m_count, x);
   }
   return PointX(lo) == x ? lo : -1;
+}
+
+int CMarloFlatCurve::CompactPointAt(const double* p, int count, int hint, double x) {
+  constexpr int s = kCompactStride;
+  // As PointAt above.
+  int lo = NearSegmentOf<s>(p, count, hint, x);
+  if (lo < 0) {
+    if (count == 0 || !(x >= p[0] && x <= p[(count - 1) * s])) return -1;
+    if (x == p[(count - 1) * s]) return count - 1;
+    lo = SearchSegmentOf<s>(p, count, x);
+  }
+  return p[lo * s] == x ? lo : -1;
 }
 
 double CMarloFlatCurve::ValueAt(double x) {
   if (m_count == 0) return 0.0;
   if (x != x) return std::numeric_limits<double>::quiet_NaN();
-  if (m_compact) return CompactValueAt(x);
   const double* xs = m_points.data();
+  if (m_compact) {
+    return m_level ? xs[1] : CompactValue(xs, m_count, m_hint, m_reciprocal, x);
+  }
   const double* ys = xs + m_count;
   if (m_level) return ys[0];
   // The ends are read only when x lies beyond the last answer's segments.
-  int lo = NearSegmentOf<1>(x);
+  int lo = NearSegmentOf<1>(xs, m_count, m_hint, x);
   if (lo < 0) {
     if (x <= xs[0]) return ys[0];
     const int last = m_count - 1;
     if (x >= xs[last]) return ys[last];
-    lo = SearchSegmentOf<1>(x);
+    lo = SearchSegmentOf<1>(xs, m_count, x);
   }
   m_hint = lo;
   if (xs[lo] == x) return ys[lo];
@@ -478,46 +492,46 @@ double CMarloFlatCurve::ValueAt(double x) {
   return ZVKQvHermite::CubicValueByPowers(span.y, t);
 }
 
-double CMarloFlatCurve::CompactValueAt(double x) {
+[[gnu::always_inline]] inline double CMarloFlatCurve::CompactValue(const double* p, int count,
+                                                                   int& hint, double reciprocal,
+                                                                   double x) {
   constexpr int s = kCompactStride;
-  const double* p = m_points.data();
-  if (m_level) return p[1];
   // The ends are read only when x lies beyond the last answer's segments.
-  int lo = NearSegmentOf<s>(x);
+  int lo = NearSegmentOf<s>(p, count, hint, x);
   if (lo < 0) {
-    const int last = m_count - 1;
+    const int last = count - 1;
     if (x <= p[0]) return p[1];
     if (x >= p[last * s]) return p[last * s + 1];
-    lo = SearchSegmentOf<s>(x);
+    lo = SearchSegmentOf<s>(p, count, x);
   }
-  m_hint = lo;
+  hint = lo;
   const double* at = p + lo * s;
   if (at[0] == x) return at[1];
   const double xa = at[0], xb = at[s];
-  const double reciprocal = m_reciprocal != 0.0 ? m_reciprocal : 1.0 / (xb - xa);
-  const double t = (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
+  const double r = reciprocal != 0.0 ? reciprocal : 1.0 / (xb - xa);
+  const double t = (std::max(xa, std::min(x, xb)) - xa) * r;
   double y[4];
   HermiteYCubic(at[1], at[s + 1], at[2], at[3], y);
   return ZVKQvHermite::CubicValueByPowers(y, t);
 }
 
 void CMarloFlatCurve::FetchAheadCurve() const {
-  __builtin_prefetch(this);
-  if (!m_compact) __builtin_prefetch(&m_spans);
+  ZVKQvHermite::FetchLine(this);
+  if (!m_compact) ZVKQvHermite::FetchLine(&m_spans);
 }
 
 void CMarloFlatCurve::FetchAheadSegment() const {
   if (m_hint + 1 >= m_count) return;
   const double* at = m_points.data() + m_hint * m_stride;
-  __builtin_prefetch(at);
+  ZVKQvHermite::FetchLine(at);
   if (m_compact) {
     // The segment's two points, and the next segment's end.
-    __builtin_prefetch(at + 2 * kCompactStride - 1);
-    if (m_hint + 2 < m_count) __builtin_prefetch(at + 3 * kCompactStride - 1);
+    ZVKQvHermite::FetchLine(at + 2 * kCompactStride - 1);
+    if (m_hint + 2 < m_count) ZVKQvHermite::FetchLine(at + 3 * kCompactStride - 1);
     return;
   }
-  __builtin_prefetch(m_spans.data() + m_hint);
-  __builtin_prefetch(m_spans.data() + m_hint + 1);
+  ZVKQvHermite::FetchLine(m_spans.data() + m_hint);
+  ZVKQvHermite::FetchLine(m_spans.data() + m_hint + 1);
 }
 
 void CMarloFlatCurve::AheadSpans(CMarloAheadSpans& spans) const {
@@ -1014,14 +1028,62 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
   return true;
 }
 
+bool CMarloCompiledTween::Quick(CMarloQuickTween& quick) const {
+  if (m_keyCount < 2 || m_kind != Kind::Number || m_curves[0] != nullptr ||
+      m_value.CompactPoints() == nullptr || m_value.PointCount() < 2 || !m_levelWeighting) {
+    return false;
+  }
+  quick.points = m_value.CompactPoints();
+  quick.reciprocal = m_value.Reciprocal();
+  quick.weighting = m_firstWeighting;
+  quick.count = m_value.PointCount();
+  quick.hint = 0;
+  quick.type = static_cast<std::uint8_t>(m_type);
+  quick.level = m_value.Level();
+  quick.keysOnCurve = m_ticksOnCurve && m_storedOnCurve && m_oneWeighting;
+  return true;
+}
+
+// Answer's steps for a tween Quick took, but for whole ticks where the keys
+// are not the curve's points.
+[[gnu::always_inline]] inline bool CMarloQuickTween::Answer(double x, CQvVukVariant& value,
+                                                            double& weighting) {
+  constexpr int s = CMarloFlatCurve::kCompactStride;
+  const double magnitude = std::fabs(x);
+  if (magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9) {
+    if (!keysOnCurve) return false;
+    const double tick = ZVKTruncateToInt(x);
+    if (const int key = CMarloFlatCurve::CompactPointAt(points, count, hint, tick); key >= 0) {
+      value.SetValue(points[key * s + 1]);
+      weighting = this->weighting;
+      return true;
+    }
+  }
+  double y;
+  if (x != x) {
+    y = std::numeric_limits<double>::quiet_NaN();
+  } else {
+    y = level ? points[1] : CMarloFlatCurve::CompactValue(points, count, hint, reciprocal, x);
+  }
+  if (type == CQvVukVariant::vtDouble) {
+    value.SetValue(y);
+  } else if (type == CQvVukVariant::vtFloat) {
+    value.SetValue(NarrowToFloat(y));
+  } else {
+    value.SetValue(ZVKTruncateToInt(y));
+  }
+  weighting = x == x ? this->weighting : std::numeric_limits<double>::quiet_NaN();
+  return true;
+}
+
 void CMarloCompiledTween::FetchAhead() const {
   // The two lines every answer reads.
-  __builtin_prefetch(this);
-  __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  ZVKQvHermite::FetchLine(this);
+  ZVKQvHermite::FetchLine(reinterpret_cast<const char*>(this) + 64);
 }
 
 void CMarloCompiledTween::FetchAheadCurves() const {
-  if (m_kind == Kind::Steps) __builtin_prefetch(m_weightings.data());
+  if (m_kind == Kind::Steps) ZVKQvHermite::FetchLine(m_weightings.data());
   if (m_kind == Kind::Number) {
     if (m_curves[0] != nullptr) {
       m_curves[0]->FetchAheadCurve();
@@ -1087,23 +1149,47 @@ bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
 // CMarloTweenCache
 
 struct CMarloTweenCache::Entry {
-  // Side by side, so that finding the tween reads one cache line.
+  Entry() : ahead() {}
+
+  // What finding the tween and checking it reads first.
   GUID propertyId{};
-  std::unique_ptr<CMarloCompiledTween> tween;
-  // Where the tween's next answer reads, as its last answer left it.
-  CMarloAheadSpans ahead;
   // What the tween was compiled from.
   const CZVK_XMLNode* node = nullptr;  // compared, never read through
   std::uint64_t nodeGeneration = 0;
   std::uint64_t bindingGeneration = 0;
   bool builtIn = false;  // a built-in property's value type never changes
-  CQvVukVariant::Types type = CQvVukVariant::vtNull;
   bool usesDefaultKind = false;
+  // Whether `quick` answers for the tween (else `ahead` is where it reads).
+  bool isQuick = false;
+  std::uint8_t type = CQvVukVariant::vtNull;
   int defaultKind = 0;
+  union {
+    CMarloQuickTween quick;
+    // Where the tween's next answer reads, as its last answer left it.
+    CMarloAheadSpans ahead;
+  };
+  std::unique_ptr<CMarloCompiledTween> tween;
   std::uint64_t lastUse = 0;
-};
 
-CMarloTweenCache::CMarloTweenCache() = default;
+  // The tween, kept, and the quick answers it allows.
+  void Keep(std::unique_ptr<CMarloCompiledTween> compiled) {
+    tween = std::move(compiled);
+    CMarloQuickTween taken;
+    isQuick = tween->Quick(taken);
+    if (isQuick) {
+      quick = taken;
+    } else {
+      ahead = CMarloAheadSpans();
+    }
+  }
+};
+static_assert(std::is_trivially_copyable_v<CMarloQuickTween> &&
+              std::is_trivially_copyable_v<CMarloAheadSpans>);
+
+CMarloTweenCache::CMarloTweenCache() {
+  // The nine properties an object asks for take 16 cache lines.
+  static_assert(sizeof(Entry) <= 112);
+}
 CMarloTweenCache::~CMarloTweenCache() = default;
 
 int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.size()); }
@@ -1150,8 +1236,8 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   // The entries first, all of them at once: the lookups below wait on them.
   const char* entries = reinterpret_cast<const char*>(m_entries.data());
   const std::size_t bytes = m_entries.size() * sizeof(Entry);
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(entries + at);
-  if (bytes != 0) __builtin_prefetch(entries + bytes - 1);
+  for (std::size_t at = 0; at < bytes; at += 64) ZVKQvHermite::FetchLine(entries + at);
+  if (bytes != 0) ZVKQvHermite::FetchLine(entries + bytes - 1);
   const std::size_t last = m_last;
   const CZVK_XMLNode* node = nullptr;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
@@ -1161,8 +1247,13 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
       // The element whose generation every answer checks first (asked for,
       // never read through: it may be gone).
       node = entry->node;
-      __builtin_prefetch(node);
-      __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+      ZVKQvHermite::FetchLine(node);
+      ZVKQvHermite::FetchLine(reinterpret_cast<const char*>(node) + 64);
+    }
+    if (entry->isQuick) {
+      // Its answer reads the entry and the points alone.
+      entry->quick.FetchAhead();
+      continue;
     }
     tweens[found] = entry->tween.get();
     tweens[found++]->FetchAhead();
@@ -1195,6 +1286,10 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   if (node != nullptr) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
       entry->lastUse = ++m_uses;
+      if (entry->isQuick) {
+        return entry->quick.Answer(tick, value, weighting) ||
+               entry->tween->Answer(tick, value, weighting);
+      }
       const bool answered = entry->tween->Answer(tick, value, weighting);
       if (m_fetchesAhead) entry->tween->AheadSpans(entry->ahead);
       return answered;
@@ -1236,11 +1331,15 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   entry.bindingGeneration = list.BindingGeneration();
   const Marlo2SDK::CMarloAnimatableProperty property(propertyId);
   entry.builtIn = property.ParamSource() == Marlo2SDK::CMarloAnimatableProperty::BuiltIn;
-  entry.type = property.ValueType();
+  entry.type = static_cast<std::uint8_t>(property.ValueType());
   entry.usesDefaultKind = DefaultTangentKindReads() != defaultKindReads;
   entry.defaultKind = entry.usesDefaultKind ? DefaultTangentKind() : 0;
   entry.lastUse = ++m_uses;
-  entry.tween = std::move(tween);
+  entry.Keep(std::move(tween));
+  if (entry.isQuick) {
+    return entry.quick.Answer(tick, value, weighting) ||
+           entry.tween->Answer(tick, value, weighting);
+  }
   const bool answered = entry.tween->Answer(tick, value, weighting);
   if (m_fetchesAhead) entry.tween->AheadSpans(entry.ahead);
   return answered;

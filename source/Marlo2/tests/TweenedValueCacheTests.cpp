@@ -577,6 +577,33 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
   EXPECT_GT(full, 50);
 }
 
+// The commonest curves, numbers along evenly spaced keys that all weigh the
+// same, answer from what their entry keeps of them: as fresh curves answer,
+// walked forward and back at whole ticks and between them, far out and at
+// NaN, with fetches ahead between the answers, for every number type; and
+// again after a key's value changed.
+TEST_F(TweenedValueCacheTest, EvenKeysOfOneWeightingAnswerAsFreshOnes) {
+  RandomKeys keys(77);
+  const GUID asked[] = {Ids::LensLength, kInt, kFloat};
+  for (const GUID& id : asked) {
+    for (int i = 0; i < 30; ++i) list->AddKeyframe(i * 4)->AddParameter(id)->SetValue(keys.Value(id));
+  }
+  std::vector<double> ticks;
+  for (double t = -3.0; t <= 125.0; t += 0.5) ticks.push_back(t);
+  ticks.insert(ticks.end(), {std::nan(""), 1e12, -1e12, 60.0 + 5e-10, 60.0 - 5e-10});
+  for (double t = 125.0; t >= -3.0; t -= 1.25) ticks.push_back(t);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (double tick : ticks) {
+      list->FetchTweensAhead(asked, static_cast<int>(std::size(asked)));
+      for (const GUID& id : asked) ASSERT_TRUE(KeptAnswersAsFresh(*list, id, tick));
+    }
+    for (const GUID& id : asked) {
+      list->Keyframe(round * 8 + 4)->Parameter(id)->SetValue(keys.Value(id));
+    }
+  }
+}
+
 // A tangent generator of any kind a key's settings can make.
 IZVKQvHermiteTangentGenerator* AnyGenerator(RandomKeys& keys) {
   const auto signed_unit = [&keys] { return keys.Unit() * 2.0 - 1.0; };
