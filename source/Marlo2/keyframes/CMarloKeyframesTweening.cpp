@@ -1148,41 +1148,6 @@ bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
 
 // CMarloTweenCache
 
-struct CMarloTweenCache::Entry {
-  Entry() : ahead() {}
-
-  // What finding the tween and checking it reads first.
-  GUID propertyId{};
-  // What the tween was compiled from.
-  const CZVK_XMLNode* node = nullptr;  // compared, never read through
-  std::uint64_t nodeGeneration = 0;
-  std::uint64_t bindingGeneration = 0;
-  bool builtIn = false;  // a built-in property's value type never changes
-  bool usesDefaultKind = false;
-  // Whether `quick` answers for the tween (else `ahead` is where it reads).
-  bool isQuick = false;
-  std::uint8_t type = CQvVukVariant::vtNull;
-  int defaultKind = 0;
-  union {
-    CMarloQuickTween quick;
-    // Where the tween's next answer reads, as its last answer left it.
-    CMarloAheadSpans ahead;
-  };
-  std::unique_ptr<CMarloCompiledTween> tween;
-  std::uint64_t lastUse = 0;
-
-  // The tween, kept, and the quick answers it allows.
-  void Keep(std::unique_ptr<CMarloCompiledTween> compiled) {
-    tween = std::move(compiled);
-    CMarloQuickTween taken;
-    isQuick = tween->Quick(taken);
-    if (isQuick) {
-      quick = taken;
-    } else {
-      ahead = CMarloAheadSpans();
-    }
-  }
-};
 static_assert(std::is_trivially_copyable_v<CMarloQuickTween> &&
               std::is_trivially_copyable_v<CMarloAheadSpans>);
 
@@ -1192,7 +1157,7 @@ CMarloTweenCache::CMarloTweenCache() {
 }
 CMarloTweenCache::~CMarloTweenCache() = default;
 
-int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.size()); }
+int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_count); }
 
 [[gnu::always_inline]] inline bool CMarloTweenCache::Holds(const Entry& entry,
                                                            const CMarloKeyframes& list,
@@ -1205,14 +1170,14 @@ int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.siz
 
 [[gnu::always_inline]] inline CMarloTweenCache::Entry* CMarloTweenCache::Find(
     const GUID& propertyId) {
-  if (m_last < m_entries.size() && m_entries[m_last].propertyId == propertyId) {
+  if (m_last < m_count && m_entries[m_last].propertyId == propertyId) {
     return &m_entries[m_last];
   }
   return FindAfterLast(propertyId);
 }
 
 CMarloTweenCache::Entry* CMarloTweenCache::FindAfterLast(const GUID& propertyId) {
-  const std::size_t count = m_entries.size();
+  const std::size_t count = m_count;
   const std::size_t next = m_last + 1;
   if (next < count && m_entries[next].propertyId == propertyId) {
     m_last = next;
@@ -1234,8 +1199,8 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
   // The entries first, all of them at once: the lookups below wait on them.
-  const char* entries = reinterpret_cast<const char*>(m_entries.data());
-  const std::size_t bytes = m_entries.size() * sizeof(Entry);
+  const char* entries = reinterpret_cast<const char*>(m_entries);
+  const std::size_t bytes = m_count * sizeof(Entry);
   for (std::size_t at = 0; at < bytes; at += 64) ZVKQvHermite::FetchLine(entries + at);
   if (bytes != 0) ZVKQvHermite::FetchLine(entries + bytes - 1);
   const std::size_t last = m_last;
@@ -1266,16 +1231,42 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
 
 CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   if (Entry* entry = Find(propertyId)) return *entry;
-  if (m_entries.size() >= kKeptProperties) {
-    const auto oldest =
-        std::min_element(m_entries.begin(), m_entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    m_entries.erase(oldest);
+  if (m_count >= kKeptProperties) {
+    std::size_t oldest = 0;
+    for (std::size_t i = 1; i < m_count; ++i) {
+      if (m_entries[i].lastUse < m_entries[oldest].lastUse) oldest = i;
+    }
+    Remove(oldest);
   }
-  m_entries.emplace_back();
-  m_entries.back().propertyId = propertyId;
-  m_last = m_entries.size() - 1;
-  return m_entries.back();
+  Entry& entry = Append();
+  entry.propertyId = propertyId;
+  m_last = m_count - 1;
+  return entry;
+}
+
+CMarloTweenCache::Entry& CMarloTweenCache::Append() {
+  if (m_entries == m_inline && m_count == kInline) {
+    m_spill.reserve(2 * kInline);
+    for (Entry& entry : m_inline) {
+      m_spill.push_back(std::move(entry));
+      entry = Entry();
+    }
+  }
+  if (m_entries != m_inline || !m_spill.empty()) {
+    m_spill.emplace_back();
+    m_entries = m_spill.data();
+  }
+  return m_entries[m_count++];
+}
+
+void CMarloTweenCache::Remove(std::size_t index) {
+  std::move(m_entries + index + 1, m_entries + m_count, m_entries + index);
+  --m_count;
+  if (m_entries == m_inline) {
+    m_inline[m_count] = Entry();
+  } else {
+    m_spill.pop_back();
+  }
 }
 
 [[gnu::always_inline]] inline bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick,
@@ -1318,7 +1309,8 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   // compiled on a fresh list would drop the curves compiled before it.
   const std::uint64_t bindingAfter = list.BindingGeneration();
   if (bindingAfter != bindingBefore) {
-    for (Entry& entry : m_entries) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+      Entry& entry = m_entries[i];
       if (entry.node == node && entry.nodeGeneration == generation &&
           entry.bindingGeneration == bindingBefore) {
         entry.bindingGeneration = bindingAfter;

@@ -376,7 +376,41 @@ class CMarloTweenCache {
   void FetchAhead(const GUID* propertyIds, int count);
 
  private:
-  struct Entry;
+  struct Entry {
+    Entry() : ahead() {}
+
+    // What finding the tween and checking it reads first.
+    GUID propertyId{};
+    // What the tween was compiled from.
+    const CZVK_XMLNode* node = nullptr;  // compared, never read through
+    std::uint64_t nodeGeneration = 0;
+    std::uint64_t bindingGeneration = 0;
+    bool builtIn = false;  // a built-in property's value type never changes
+    bool usesDefaultKind = false;
+    // Whether `quick` answers for the tween (else `ahead` is where it reads).
+    bool isQuick = false;
+    std::uint8_t type = CQvVukVariant::vtNull;
+    int defaultKind = 0;
+    union {
+      CMarloQuickTween quick;
+      // Where the tween's next answer reads, as its last answer left it.
+      CMarloAheadSpans ahead;
+    };
+    std::unique_ptr<CMarloCompiledTween> tween;
+    std::uint64_t lastUse = 0;
+
+    // The tween, kept, and the quick answers it allows.
+    void Keep(std::unique_ptr<CMarloCompiledTween> compiled) {
+      tween = std::move(compiled);
+      CMarloQuickTween taken;
+      isQuick = tween->Quick(taken);
+      if (isQuick) {
+        quick = taken;
+      } else {
+        ahead = CMarloAheadSpans();
+      }
+    }
+  };
   // Whether nothing the entry was compiled from has changed.
   static bool Holds(const Entry& entry, const CMarloKeyframes& list, const CZVK_XMLNode* node);
   bool CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNode* node, double tick,
@@ -390,11 +424,23 @@ class CMarloTweenCache {
   // Find's steps after the one asked last.
   Entry* FindAfterLast(const GUID& propertyId);
 
-  // Side by side, so that a lookup reads few cache lines.
-  std::vector<Entry> m_entries;
+  // Adds an entry at the end.
+  Entry& Append();
+  // Removes the entry, moving those after it down.
+  void Remove(std::size_t index);
+
+  // The entries: side by side, so that a lookup reads few cache lines; for
+  // the few properties an object's list mostly has, in m_inline, right
+  // behind the cache's own fields (no pointer to wait for first), else all
+  // of them in m_spill.
+  static constexpr std::size_t kInline = 10;
+  Entry* m_entries = m_inline;
+  std::size_t m_count = 0;
   std::size_t m_last = 0;
   std::uint64_t m_uses = 0;
   // Whether anyone fetches ahead through this cache: only then do the
   // answers keep in their entries where the next ones read.
   bool m_fetchesAhead = false;
+  std::vector<Entry> m_spill;
+  Entry m_inline[kInline];
 };

@@ -685,6 +685,47 @@ TEST_F(TweenedValueCacheTest, KeptPathsAnswerAsTheListsTheyAreBuiltFrom) {
   EXPECT_GT(checks, 15000);
 }
 
+// A list keeps the curves of the 64 properties asked last, ten of them
+// within its cache and more beside it; however many it holds, it answers as
+// fresh curves do, and asking again for those it kept compiles nothing.
+TEST_F(TweenedValueCacheTest, KeepsTheCurvesOfThePropertiesAskedLast) {
+  RandomKeys keys(64);
+  std::vector<GUID> ids;
+  for (int p = 0; p < 70; ++p) {
+    GUID id = kInt;
+    id.Data4[7] = static_cast<unsigned char>(0x40 + p);
+    Register(id, CQvVukVariant::vtDouble);
+    ids.push_back(id);
+    // Even keys of one weighting, or any.
+    for (int i = 0; i < 6; ++i) {
+      if (p % 2 == 0) {
+        list->AddKeyframe(i * 5)->AddParameter(id)->SetValue(CQvVukVariant(keys.Unit()));
+      } else {
+        keys.Key(*list, id, keys.Tick());
+      }
+    }
+  }
+  const auto compilationsAsking = [&](std::size_t from, std::size_t to) {
+    const std::uint64_t before = CMarloCompiledTween::Compilations();
+    for (std::size_t p = from; p < to; ++p) {
+      for (double tick : {2.5, 5.0, 13.0, 7.25}) {
+        EXPECT_TRUE(KeptAnswersAsFresh(*list, ids[p], tick)) << p;
+      }
+    }
+    // Less the fresh curves each check compiles.
+    return CMarloCompiledTween::Compilations() - before - 4 * (to - from);
+  };
+  // Each round compiles the properties it adds alone; the last drops the
+  // six asked least recently, and keeps the others.
+  std::size_t before = 0;
+  for (const std::size_t asked : {3, 10, 11, 64, 70}) {
+    EXPECT_EQ(asked - before, compilationsAsking(0, asked)) << asked;
+    before = asked;
+  }
+  EXPECT_EQ(0u, compilationsAsking(6, 70));
+  EXPECT_EQ(1u, compilationsAsking(0, 1));
+}
+
 // Kept curves are kept: asking again without a change compiles nothing, and
 // every kind of change compiles the property's curves again.
 TEST_F(TweenedValueCacheTest, CompilesOnceUntilSomethingChanges) {
