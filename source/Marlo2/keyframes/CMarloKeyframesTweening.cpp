@@ -1199,10 +1199,19 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
   // The entries first, all of them at once: the lookups below wait on them.
-  const char* entries = reinterpret_cast<const char*>(m_entries);
-  const std::size_t bytes = m_count * sizeof(Entry);
-  for (std::size_t at = 0; at < bytes; at += 64) ZVKQvHermite::FetchLine(entries + at);
-  if (bytes != 0) ZVKQvHermite::FetchLine(entries + bytes - 1);
+  // Those within the cache (as many as are asked for) together with its own
+  // fields, without waiting for the fields; those beside it once known.
+  const char* self = reinterpret_cast<const char*>(this);
+  const std::size_t within = static_cast<std::size_t>(reinterpret_cast<const char*>(m_inline) - self) +
+                             std::min<std::size_t>(std::max(count, 1), kInline) * sizeof(Entry);
+  for (std::size_t at = 0; at < within; at += 64) ZVKQvHermite::FetchLine(self + at);
+  ZVKQvHermite::FetchLine(self + within - 1);
+  if (m_entries != m_inline) {
+    const char* entries = reinterpret_cast<const char*>(m_entries);
+    const std::size_t bytes = m_count * sizeof(Entry);
+    for (std::size_t at = 0; at < bytes; at += 64) ZVKQvHermite::FetchLine(entries + at);
+    if (bytes != 0) ZVKQvHermite::FetchLine(entries + bytes - 1);
+  }
   const std::size_t last = m_last;
   const CZVK_XMLNode* node = nullptr;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
@@ -1246,7 +1255,7 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
 
 CMarloTweenCache::Entry& CMarloTweenCache::Append() {
   if (m_entries == m_inline && m_count == kInline) {
-    m_spill.reserve(2 * kInline);
+    m_spill.reserve(kInline + 4);
     for (Entry& entry : m_inline) {
       m_spill.push_back(std::move(entry));
       entry = Entry();

@@ -433,7 +433,7 @@ class CMarloTweenCache {
   // the few properties an object's list mostly has, in m_inline, right
   // behind the cache's own fields (no pointer to wait for first), else all
   // of them in m_spill.
-  static constexpr std::size_t kInline = 10;
+  static constexpr std::size_t kInline = 9;
   Entry* m_entries = m_inline;
   std::size_t m_count = 0;
   std::size_t m_last = 0;

@@ -685,7 +685,7 @@ TEST_F(TweenedValueCacheTest, KeptPathsAnswerAsTheListsTheyAreBuiltFrom) {
   EXPECT_GT(checks, 15000);
 }
 
-// A list keeps the curves of the 64 properties asked last, ten of them
+// A list keeps the curves of the 64 properties asked last, nine of them
 // within its cache and more beside it; however many it holds, it answers as
 // fresh curves do, and asking again for those it kept compiles nothing.
 TEST_F(TweenedValueCacheTest, KeepsTheCurvesOfThePropertiesAskedLast) {
@@ -718,7 +718,7 @@ TEST_F(TweenedValueCacheTest, KeepsTheCurvesOfThePropertiesAskedLast) {
   // Each round compiles the properties it adds alone; the last drops the
   // six asked least recently, and keeps the others.
   std::size_t before = 0;
-  for (const std::size_t asked : {3, 10, 11, 64, 70}) {
+  for (const std::size_t asked : {3, 9, 10, 64, 70}) {
     EXPECT_EQ(asked - before, compilationsAsking(0, asked)) << asked;
     before = asked;
   }
