@@ -979,6 +979,30 @@ double CMarloCompiledTween::WeightingAt(double x) {
   return m_wholeWeighting != nullptr ? m_wholeWeighting->ValueAt(x) : m_weighting.ValueAt(x);
 }
 
+namespace {
+
+// Whether a key at the tick would count: the test is one-sided, just above a
+// key is the key, just below it is tweened. (IsWholeTick, inline: truncation
+// saturates, so a magnitude beyond the int range is no whole tick, and NaN
+// is none either.)
+[[gnu::always_inline]] inline bool AtWholeTick(double x) {
+  const double magnitude = std::fabs(x);
+  return magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9;
+}
+
+// A number curve's value as a value of the property's type.
+[[gnu::always_inline]] inline void SetNumber(int type, double y, CQvVukVariant& value) {
+  if (type == CQvVukVariant::vtDouble) {
+    value.SetValue(y);
+  } else if (type == CQvVukVariant::vtFloat) {
+    value.SetValue(NarrowToFloat(y));
+  } else {
+    value.SetValue(ZVKTruncateToInt(y));
+  }
+}
+
+}  // namespace
+
 std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
 
 bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighting) {
@@ -989,12 +1013,8 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
     return true;
   }
 
-  // At a key its stored value counts. The test is one-sided: just above a key
-  // is the key, just below it is tweened. (IsWholeTick, inline: truncation
-  // saturates, so a magnitude beyond the int range is no whole tick, and NaN
-  // is none either.)
-  const double magnitude = std::fabs(x);
-  if (magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9) {
+  // At a key its stored value counts.
+  if (AtWholeTick(x)) {
     const double tick = ZVKTruncateToInt(x);
     if (const int key = KeyAt(tick); key >= 0) {
       StoredValue(key, value);
@@ -1004,14 +1024,7 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
   }
 
   if (m_kind == Kind::Number) {
-    const double y = ValueCurveAt(x);
-    if (m_type == CQvVukVariant::vtDouble) {
-      value.SetValue(y);
-    } else if (m_type == CQvVukVariant::vtFloat) {
-      value.SetValue(NarrowToFloat(y));
-    } else {
-      value.SetValue(ZVKTruncateToInt(y));
-    }
+    SetNumber(m_type, ValueCurveAt(x), value);
   } else if (m_kind == Kind::Steps) {
     // The last key at or before the tick; a NaN tick finds none.
     if (std::isnan(x)) return false;
@@ -1049,8 +1062,7 @@ bool CMarloCompiledTween::Quick(CMarloQuickTween& quick) const {
 [[gnu::always_inline]] inline bool CMarloQuickTween::Answer(double x, CQvVukVariant& value,
                                                             double& weighting) {
   constexpr int s = CMarloFlatCurve::kCompactStride;
-  const double magnitude = std::fabs(x);
-  if (magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9) {
+  if (AtWholeTick(x)) {
     if (!keysOnCurve) return false;
     const double tick = ZVKTruncateToInt(x);
     if (const int key = CMarloFlatCurve::CompactPointAt(points, count, hint, tick); key >= 0) {
@@ -1065,13 +1077,7 @@ bool CMarloCompiledTween::Quick(CMarloQuickTween& quick) const {
   } else {
     y = level ? points[1] : CMarloFlatCurve::CompactValue(points, count, hint, reciprocal, x);
   }
-  if (type == CQvVukVariant::vtDouble) {
-    value.SetValue(y);
-  } else if (type == CQvVukVariant::vtFloat) {
-    value.SetValue(NarrowToFloat(y));
-  } else {
-    value.SetValue(ZVKTruncateToInt(y));
-  }
+  SetNumber(type, y, value);
   weighting = x == x ? this->weighting : std::numeric_limits<double>::quiet_NaN();
   return true;
 }
@@ -1202,8 +1208,9 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   // Those within the cache (as many as are asked for) together with its own
   // fields, without waiting for the fields; those beside it once known.
   const char* self = reinterpret_cast<const char*>(this);
-  const std::size_t within = static_cast<std::size_t>(reinterpret_cast<const char*>(m_inline) - self) +
-                             std::min<std::size_t>(std::max(count, 1), kInline) * sizeof(Entry);
+  const std::size_t within =
+      static_cast<std::size_t>(reinterpret_cast<const char*>(m_inline) - self) +
+      std::min<std::size_t>(std::max(count, 1), kInline) * sizeof(Entry);
   for (std::size_t at = 0; at < within; at += 64) ZVKQvHermite::FetchLine(self + at);
   ZVKQvHermite::FetchLine(self + within - 1);
   if (m_entries != m_inline) {

@@ -82,8 +82,7 @@ class CMarloFlatCurve {
   // ValueAt of a compact curve of `count` > 1 points at p, for an x that is
   // a number; `hint` is the segment the last answer found, moved to this
   // one's. For a compact curve's answers read elsewhere than from the curve.
-  static double CompactValue(const double* p, int count, int& hint, double reciprocal,
-                             double x);
+  static double CompactValue(const double* p, int count, int& hint, double reciprocal, double x);
   // PointAt of the same points.
   static int CompactPointAt(const double* p, int count, int hint, double x);
   // The compact points, where the curve is compact.
@@ -196,9 +195,9 @@ class CMarloFlatPath {
 };
 
 // What an answer of the commonest tween reads: a number tweened along a
-// compact flat curve whose keys all weigh the same. Kept beside the tween's cache entry, so
-// that such an answer reads the entry and the two points about the tick, not
-// the tween. Valid while the tween it was taken from lives.
+// compact flat curve whose keys all weigh the same. Kept in the tween's
+// cache entry, so that such an answer reads the entry and the two points
+// about the tick, not the tween. Valid while that tween lives.
 struct CMarloQuickTween {
   const double* points = nullptr;
   double reciprocal = 0.0;

@@ -586,7 +586,9 @@ TEST_F(TweenedValueCacheTest, EvenKeysOfOneWeightingAnswerAsFreshOnes) {
   RandomKeys keys(77);
   const GUID asked[] = {Ids::LensLength, kInt, kFloat};
   for (const GUID& id : asked) {
-    for (int i = 0; i < 30; ++i) list->AddKeyframe(i * 4)->AddParameter(id)->SetValue(keys.Value(id));
+    for (int i = 0; i < 30; ++i) {
+      list->AddKeyframe(i * 4)->AddParameter(id)->SetValue(keys.Value(id));
+    }
   }
   std::vector<double> ticks;
   for (double t = -3.0; t <= 125.0; t += 0.5) ticks.push_back(t);
