@@ -50,17 +50,17 @@ class CZVKQv2dHermiteInterpolator : public CZVKQvHermiteInterpolator {
   // following one another. Only hints: nothing is read but the curve's own
   // fields, and nothing changes.
   void FetchAheadCurve() const {
-    __builtin_prefetch(this);
-    __builtin_prefetch(&m_xs);
-    __builtin_prefetch(&m_spans);
+    ZVKQvHermite::FetchLine(this);
+    ZVKQvHermite::FetchLine(&m_xs);
+    ZVKQvHermite::FetchLine(&m_spans);
   }
   void FetchAheadSegment() const {
     // The hint is a segment of the built curve: below the span count, and
     // one past it is the end at most.
     if (static_cast<std::size_t>(m_hint) >= m_spans.size()) return;
-    __builtin_prefetch(m_xs.data() + m_hint);
-    __builtin_prefetch(m_spans.data() + m_hint);
-    __builtin_prefetch(m_spans.data() + m_hint + 1);
+    ZVKQvHermite::FetchLine(m_xs.data() + m_hint);
+    ZVKQvHermite::FetchLine(m_spans.data() + m_hint);
+    ZVKQvHermite::FetchLine(m_spans.data() + m_hint + 1);
   }
   // Whether the built curve is one value everywhere (its points' value, at
   // any x that is a number): every point at that value with flat tangents.

@@ -17,6 +17,19 @@
 
 namespace ZVKQvHermite {
 
+// Asks the memory for the cache line holding p, without waiting for it.
+// Made so that the compiler keeps it: it takes a function that does nothing
+// but __builtin_prefetch for one without effect and drops calls to it, and
+// drops such fetches inlined under a condition too.
+inline void FetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  asm volatile("" : : "r"(p) : "memory");
+  __builtin_prefetch(p);
+#endif
+}
+
 // A cubic c(t) = c[0] t^3 + c[1] t^2 + c[2] t + c[3].
 inline double CubicValue(const double* c, double t) {
   return ((c[0] * t + c[1]) * t + c[2]) * t + c[3];

@@ -412,12 +412,11 @@ bool CMarloFlatCurve::Take(CZVKQv2dHermiteInterpolator& curve, const std::vector
 }
 
 template <int kStride>
-int CMarloFlatCurve::SearchSegmentOf(double x) const {
-  const double* p = m_points.data();
+int CMarloFlatCurve::SearchSegmentOf(const double* p, int count, double x) {
   // Halving without jumps (the side x lies on is unpredictable), fetching
   // both next middles ahead.
   int lo = 0;
-  for (int length = m_count; length > 1;) {
+  for (int length = count; length > 1;) {
     const int half = length / 2;
     __builtin_prefetch(p + (lo + half / 2) * kStride);
     __builtin_prefetch(p + (lo + half + half / 2) * kStride);
@@ -428,31 +427,46 @@ int CMarloFlatCurve::SearchSegmentOf(double x) const {
 }
 
 int CMarloFlatCurve::PointAt(double x) const {
+  if (m_compact) return CompactPointAt(m_points.data(), m_count, m_hint, x);
   // Whole ticks come in tick order too: the search starts where the last
   // answer's did, and the curve's ends are read only when x lies elsewhere.
-  int lo = m_compact ? NearSegmentOf<kCompactStride>(x) : NearSegmentOf<1>(x);
+  int lo = NearSegmentOf<1>(m_points.data(), m_count, m_hint, x);
   if (lo < 0) {
     if (m_count == 0 || !(x >= PointX(0) && x <= PointX(m_count - 1))) return -1;
     if (x == PointX(m_count - 1)) return m_count - 1;
-    lo = m_compact ? SearchSegmentOf<kCompactStride>(x) : SearchSegmentOf<1>(x);
+    lo = SearchSegmentOf<1>(m_points.data(), m_count, x);
   }
   return PointX(lo) == x ? lo : -1;
+}
+
+int CMarloFlatCurve::CompactPointAt(const double* p, int count, int hint, double x) {
+  constexpr int s = kCompactStride;
+  // As PointAt above.
+  int lo = NearSegmentOf<s>(p, count, hint, x);
+  if (lo < 0) {
+    if (count == 0 || !(x >= p[0] && x <= p[(count - 1) * s])) return -1;
+    if (x == p[(count - 1) * s]) return count - 1;
+    lo = SearchSegmentOf<s>(p, count, x);
+  }
+  return p[lo * s] == x ? lo : -1;
 }
 
 double CMarloFlatCurve::ValueAt(double x) {
   if (m_count == 0) return 0.0;
   if (x != x) return std::numeric_limits<double>::quiet_NaN();
-  if (m_compact) return CompactValueAt(x);
   const double* xs = m_points.data();
+  if (m_compact) {
+    return m_level ? xs[1] : CompactValue(xs, m_count, m_hint, m_reciprocal, x);
+  }
   const double* ys = xs + m_count;
   if (m_level) return ys[0];
   // The ends are read only when x lies beyond the last answer's segments.
-  int lo = NearSegmentOf<1>(x);
+  int lo = NearSegmentOf<1>(xs, m_count, m_hint, x);
   if (lo < 0) {
     if (x <= xs[0]) return ys[0];
     const int last = m_count - 1;
     if (x >= xs[last]) return ys[last];
-    lo = SearchSegmentOf<1>(x);
+    lo = SearchSegmentOf<1>(xs, m_count, x);
   }
   m_hint = lo;
   if (xs[lo] == x) return ys[lo];
@@ -468,46 +482,46 @@ double CMarloFlatCurve::ValueAt(double x) {
   return ZVKQvHermite::CubicValueByPowers(span.y, t);
 }
 
-double CMarloFlatCurve::CompactValueAt(double x) {
+[[gnu::always_inline]] inline double CMarloFlatCurve::CompactValue(const double* p, int count,
+                                                                   int& hint, double reciprocal,
+                                                                   double x) {
   constexpr int s = kCompactStride;
-  const double* p = m_points.data();
-  if (m_level) return p[1];
   // The ends are read only when x lies beyond the last answer's segments.
-  int lo = NearSegmentOf<s>(x);
+  int lo = NearSegmentOf<s>(p, count, hint, x);
   if (lo < 0) {
-    const int last = m_count - 1;
+    const int last = count - 1;
     if (x <= p[0]) return p[1];
     if (x >= p[last * s]) return p[last * s + 1];
-    lo = SearchSegmentOf<s>(x);
+    lo = SearchSegmentOf<s>(p, count, x);
   }
-  m_hint = lo;
+  hint = lo;
   const double* at = p + lo * s;
   if (at[0] == x) return at[1];
   const double xa = at[0], xb = at[s];
-  const double reciprocal = m_reciprocal != 0.0 ? m_reciprocal : 1.0 / (xb - xa);
-  const double t = (std::max(xa, std::min(x, xb)) - xa) * reciprocal;
+  const double r = reciprocal != 0.0 ? reciprocal : 1.0 / (xb - xa);
+  const double t = (std::max(xa, std::min(x, xb)) - xa) * r;
   double y[4];
   HermiteYCubic(at[1], at[s + 1], at[2], at[3], y);
   return ZVKQvHermite::CubicValueByPowers(y, t);
 }
 
 void CMarloFlatCurve::FetchAheadCurve() const {
-  __builtin_prefetch(this);
-  if (!m_compact) __builtin_prefetch(&m_spans);
+  ZVKQvHermite::FetchLine(this);
+  if (!m_compact) ZVKQvHermite::FetchLine(&m_spans);
 }
 
 void CMarloFlatCurve::FetchAheadSegment() const {
   if (m_hint + 1 >= m_count) return;
   const double* at = m_points.data() + m_hint * m_stride;
-  __builtin_prefetch(at);
+  ZVKQvHermite::FetchLine(at);
   if (m_compact) {
     // The segment's two points, and the next segment's end.
-    __builtin_prefetch(at + 2 * kCompactStride - 1);
-    if (m_hint + 2 < m_count) __builtin_prefetch(at + 3 * kCompactStride - 1);
+    ZVKQvHermite::FetchLine(at + 2 * kCompactStride - 1);
+    if (m_hint + 2 < m_count) ZVKQvHermite::FetchLine(at + 3 * kCompactStride - 1);
     return;
   }
-  __builtin_prefetch(m_spans.data() + m_hint);
-  __builtin_prefetch(m_spans.data() + m_hint + 1);
+  ZVKQvHermite::FetchLine(m_spans.data() + m_hint);
+  ZVKQvHermite::FetchLine(m_spans.data() + m_hint + 1);
 }
 
 void CMarloFlatCurve::AheadSpans(CMarloAheadSpans& spans) const {
@@ -954,6 +968,30 @@ double CMarloCompiledTween::WeightingAt(double x) {
   return m_wholeWeighting != nullptr ? m_wholeWeighting->ValueAt(x) : m_weighting.ValueAt(x);
 }
 
+namespace {
+
+// Whether a key at the tick would count: the test is one-sided, just above a
+// key is the key, just below it is tweened. (IsWholeTick, inline: truncation
+// saturates, so a magnitude beyond the int range is no whole tick, and NaN
+// is none either.)
+[[gnu::always_inline]] inline bool AtWholeTick(double x) {
+  const double magnitude = std::fabs(x);
+  return magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9;
+}
+
+// A number curve's value as a value of the property's type.
+[[gnu::always_inline]] inline void SetNumber(int type, double y, CQvVukVariant& value) {
+  if (type == CQvVukVariant::vtDouble) {
+    value.SetValue(y);
+  } else if (type == CQvVukVariant::vtFloat) {
+    value.SetValue(NarrowToFloat(y));
+  } else {
+    value.SetValue(ZVKTruncateToInt(y));
+  }
+}
+
+}  // namespace
+
 std::uint64_t CMarloCompiledTween::Compilations() { return g_compilations; }
 
 bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighting) {
@@ -964,12 +1002,8 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
     return true;
   }
 
-  // At a key its stored value counts. The test is one-sided: just above a key
-  // is the key, just below it is tweened. (IsWholeTick, inline: truncation
-  // saturates, so a magnitude beyond the int range is no whole tick, and NaN
-  // is none either.)
-  const double magnitude = std::fabs(x);
-  if (magnitude - (magnitude < 2147483647.0 ? static_cast<int>(magnitude) : INT_MAX) <= 1e-9) {
+  // At a key its stored value counts.
+  if (AtWholeTick(x)) {
     const double tick = ZVKTruncateToInt(x);
     if (const int key = KeyAt(tick); key >= 0) {
       StoredValue(key, value);
@@ -979,14 +1013,7 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
   }
 
   if (m_kind == Kind::Number) {
-    const double y = ValueCurveAt(x);
-    if (m_type == CQvVukVariant::vtDouble) {
-      value.SetValue(y);
-    } else if (m_type == CQvVukVariant::vtFloat) {
-      value.SetValue(NarrowToFloat(y));
-    } else {
-      value.SetValue(ZVKTruncateToInt(y));
-    }
+    SetNumber(m_type, ValueCurveAt(x), value);
   } else if (m_kind == Kind::Steps) {
     // The last key at or before the tick; a NaN tick finds none.
     if (std::isnan(x)) return false;
@@ -1003,14 +1030,55 @@ bool CMarloCompiledTween::Answer(double x, CQvVukVariant& value, double& weighti
   return true;
 }
 
+bool CMarloCompiledTween::Quick(CMarloQuickTween& quick) const {
+  if (m_keyCount < 2 || m_kind != Kind::Number || m_curves[0] != nullptr ||
+      m_value.CompactPoints() == nullptr || m_value.PointCount() < 2 || !m_levelWeighting) {
+    return false;
+  }
+  quick.points = m_value.CompactPoints();
+  quick.reciprocal = m_value.Reciprocal();
+  quick.weighting = m_firstWeighting;
+  quick.count = m_value.PointCount();
+  quick.hint = 0;
+  quick.type = static_cast<std::uint8_t>(m_type);
+  quick.level = m_value.Level();
+  quick.keysOnCurve = m_ticksOnCurve && m_storedOnCurve && m_oneWeighting;
+  return true;
+}
+
+// Answer's steps for a tween Quick took, but for whole ticks where the keys
+// are not the curve's points.
+[[gnu::always_inline]] inline bool CMarloQuickTween::Answer(double x, CQvVukVariant& value,
+                                                            double& weighting) {
+  constexpr int s = CMarloFlatCurve::kCompactStride;
+  if (AtWholeTick(x)) {
+    if (!keysOnCurve) return false;
+    const double tick = ZVKTruncateToInt(x);
+    if (const int key = CMarloFlatCurve::CompactPointAt(points, count, hint, tick); key >= 0) {
+      value.SetValue(points[key * s + 1]);
+      weighting = this->weighting;
+      return true;
+    }
+  }
+  double y;
+  if (x != x) {
+    y = std::numeric_limits<double>::quiet_NaN();
+  } else {
+    y = level ? points[1] : CMarloFlatCurve::CompactValue(points, count, hint, reciprocal, x);
+  }
+  SetNumber(type, y, value);
+  weighting = x == x ? this->weighting : std::numeric_limits<double>::quiet_NaN();
+  return true;
+}
+
 void CMarloCompiledTween::FetchAhead() const {
   // The two lines every answer reads.
-  __builtin_prefetch(this);
-  __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  ZVKQvHermite::FetchLine(this);
+  ZVKQvHermite::FetchLine(reinterpret_cast<const char*>(this) + 64);
 }
 
 void CMarloCompiledTween::FetchAheadCurves() const {
-  if (m_kind == Kind::Steps) __builtin_prefetch(m_weightings.data());
+  if (m_kind == Kind::Steps) ZVKQvHermite::FetchLine(m_weightings.data());
   if (m_kind == Kind::Number) {
     if (m_curves[0] != nullptr) {
       m_curves[0]->FetchAheadCurve();
@@ -1075,27 +1143,16 @@ bool CMarloCompiledTween::AnswerBetweenKeys(double x, CQvVukVariant& value) {
 
 // CMarloTweenCache
 
-struct CMarloTweenCache::Entry {
-  // Side by side, so that finding the tween reads one cache line.
-  GUID propertyId{};
-  std::unique_ptr<CMarloCompiledTween> tween;
-  // Where the tween's next answer reads, as its last answer left it.
-  CMarloAheadSpans ahead;
-  // What the tween was compiled from.
-  const CZVK_XMLNode* node = nullptr;  // compared, never read through
-  std::uint64_t nodeGeneration = 0;
-  std::uint64_t bindingGeneration = 0;
-  bool builtIn = false;  // a built-in property's value type never changes
-  CQvVukVariant::Types type = CQvVukVariant::vtNull;
-  bool usesDefaultKind = false;
-  int defaultKind = 0;
-  std::uint64_t lastUse = 0;
-};
+static_assert(std::is_trivially_copyable_v<CMarloQuickTween> &&
+              std::is_trivially_copyable_v<CMarloAheadSpans>);
 
-CMarloTweenCache::CMarloTweenCache() = default;
+CMarloTweenCache::CMarloTweenCache() {
+  // The nine properties an object asks for take 16 cache lines.
+  static_assert(sizeof(Entry) <= 112);
+}
 CMarloTweenCache::~CMarloTweenCache() = default;
 
-int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.size()); }
+int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_count); }
 
 [[gnu::always_inline]] inline bool CMarloTweenCache::Holds(const Entry& entry,
                                                            const CMarloKeyframes& list,
@@ -1108,14 +1165,14 @@ int CMarloTweenCache::EntryCount() const { return static_cast<int>(m_entries.siz
 
 [[gnu::always_inline]] inline CMarloTweenCache::Entry* CMarloTweenCache::Find(
     const GUID& propertyId) {
-  if (m_last < m_entries.size() && m_entries[m_last].propertyId == propertyId) {
+  if (m_last < m_count && m_entries[m_last].propertyId == propertyId) {
     return &m_entries[m_last];
   }
   return FindAfterLast(propertyId);
 }
 
 CMarloTweenCache::Entry* CMarloTweenCache::FindAfterLast(const GUID& propertyId) {
-  const std::size_t count = m_entries.size();
+  const std::size_t count = m_count;
   const std::size_t next = m_last + 1;
   if (next < count && m_entries[next].propertyId == propertyId) {
     m_last = next;
@@ -1137,10 +1194,20 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
   const CMarloCompiledTween* tweens[kMostAhead];
   int found = 0;
   // The entries first, all of them at once: the lookups below wait on them.
-  const char* entries = reinterpret_cast<const char*>(m_entries.data());
-  const std::size_t bytes = m_entries.size() * sizeof(Entry);
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(entries + at);
-  if (bytes != 0) __builtin_prefetch(entries + bytes - 1);
+  // Those within the cache (as many as are asked for) together with its own
+  // fields, without waiting for the fields; those beside it once known.
+  const char* self = reinterpret_cast<const char*>(this);
+  const std::size_t within =
+      static_cast<std::size_t>(reinterpret_cast<const char*>(m_inline) - self) +
+      std::min<std::size_t>(std::max(count, 1), kInline) * sizeof(Entry);
+  for (std::size_t at = 0; at < within; at += 64) ZVKQvHermite::FetchLine(self + at);
+  ZVKQvHermite::FetchLine(self + within - 1);
+  if (m_entries != m_inline) {
+    const char* entries = reinterpret_cast<const char*>(m_entries);
+    const std::size_t bytes = m_count * sizeof(Entry);
+    for (std::size_t at = 0; at < bytes; at += 64) ZVKQvHermite::FetchLine(entries + at);
+    if (bytes != 0) ZVKQvHermite::FetchLine(entries + bytes - 1);
+  }
   const std::size_t last = m_last;
   const CZVK_XMLNode* node = nullptr;
   for (int i = 0; i < count && found < kMostAhead; ++i) {
@@ -1150,8 +1217,13 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
       // The element whose generation every answer checks first (asked for,
       // never read through: it may be gone).
       node = entry->node;
-      __builtin_prefetch(node);
-      __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+      ZVKQvHermite::FetchLine(node);
+      ZVKQvHermite::FetchLine(reinterpret_cast<const char*>(node) + 64);
+    }
+    if (entry->isQuick) {
+      // Its answer reads the entry and the points alone.
+      entry->quick.FetchAhead();
+      continue;
     }
     tweens[found] = entry->tween.get();
     tweens[found++]->FetchAhead();
@@ -1164,16 +1236,42 @@ void CMarloTweenCache::FetchAhead(const GUID* propertyIds, int count) {
 
 CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   if (Entry* entry = Find(propertyId)) return *entry;
-  if (m_entries.size() >= kKeptProperties) {
-    const auto oldest =
-        std::min_element(m_entries.begin(), m_entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    m_entries.erase(oldest);
+  if (m_count >= kKeptProperties) {
+    std::size_t oldest = 0;
+    for (std::size_t i = 1; i < m_count; ++i) {
+      if (m_entries[i].lastUse < m_entries[oldest].lastUse) oldest = i;
+    }
+    Remove(oldest);
   }
-  m_entries.emplace_back();
-  m_entries.back().propertyId = propertyId;
-  m_last = m_entries.size() - 1;
-  return m_entries.back();
+  Entry& entry = Append();
+  entry.propertyId = propertyId;
+  m_last = m_count - 1;
+  return entry;
+}
+
+CMarloTweenCache::Entry& CMarloTweenCache::Append() {
+  if (m_entries == m_inline && m_count == kInline) {
+    m_spill.reserve(kInline + 4);
+    for (Entry& entry : m_inline) {
+      m_spill.push_back(std::move(entry));
+      entry = Entry();
+    }
+  }
+  if (m_entries != m_inline || !m_spill.empty()) {
+    m_spill.emplace_back();
+    m_entries = m_spill.data();
+  }
+  return m_entries[m_count++];
+}
+
+void CMarloTweenCache::Remove(std::size_t index) {
+  std::move(m_entries + index + 1, m_entries + m_count, m_entries + index);
+  --m_count;
+  if (m_entries == m_inline) {
+    m_inline[m_count] = Entry();
+  } else {
+    m_spill.pop_back();
+  }
 }
 
 [[gnu::always_inline]] inline bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick,
@@ -1184,6 +1282,10 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   if (node != nullptr) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
       entry->lastUse = ++m_uses;
+      if (entry->isQuick) {
+        return entry->quick.Answer(tick, value, weighting) ||
+               entry->tween->Answer(tick, value, weighting);
+      }
       const bool answered = entry->tween->Answer(tick, value, weighting);
       if (m_fetchesAhead) entry->tween->AheadSpans(entry->ahead);
       return answered;
@@ -1212,7 +1314,8 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   // compiled on a fresh list would drop the curves compiled before it.
   const std::uint64_t bindingAfter = list.BindingGeneration();
   if (bindingAfter != bindingBefore) {
-    for (Entry& entry : m_entries) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+      Entry& entry = m_entries[i];
       if (entry.node == node && entry.nodeGeneration == generation &&
           entry.bindingGeneration == bindingBefore) {
         entry.bindingGeneration = bindingAfter;
@@ -1225,11 +1328,15 @@ CMarloTweenCache::Entry& CMarloTweenCache::Store(const GUID& propertyId) {
   entry.bindingGeneration = list.BindingGeneration();
   const Marlo2SDK::CMarloAnimatableProperty property(propertyId);
   entry.builtIn = property.ParamSource() == Marlo2SDK::CMarloAnimatableProperty::BuiltIn;
-  entry.type = property.ValueType();
+  entry.type = static_cast<std::uint8_t>(property.ValueType());
   entry.usesDefaultKind = DefaultTangentKindReads() != defaultKindReads;
   entry.defaultKind = entry.usesDefaultKind ? DefaultTangentKind() : 0;
   entry.lastUse = ++m_uses;
-  entry.tween = std::move(tween);
+  entry.Keep(std::move(tween));
+  if (entry.isQuick) {
+    return entry.quick.Answer(tick, value, weighting) ||
+           entry.tween->Answer(tick, value, weighting);
+  }
   const bool answered = entry.tween->Answer(tick, value, weighting);
   if (m_fetchesAhead) entry.tween->AheadSpans(entry.ahead);
   return answered;

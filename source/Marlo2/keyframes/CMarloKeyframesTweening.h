@@ -48,8 +48,8 @@ struct CMarloAheadSpans {
     for (int i = 0; i < count; ++i) {
       const char* first = static_cast<const char*>(at[i]);
       const char* last = first + bytes[i] - 1;
-      for (const char* line = first; line < last; line += 64) __builtin_prefetch(line);
-      __builtin_prefetch(last);
+      for (const char* line = first; line < last; line += 64) ZVKQvHermite::FetchLine(line);
+      ZVKQvHermite::FetchLine(last);
     }
   }
 };
@@ -79,6 +79,15 @@ class CMarloFlatCurve {
   // A compact point: x, y, the y tangents at the start and the end of the
   // segment it starts.
   static constexpr int kCompactStride = 4;
+  // ValueAt of a compact curve of `count` > 1 points at p, for an x that is
+  // a number; `hint` is the segment the last answer found, moved to this
+  // one's. For a compact curve's answers read elsewhere than from the curve.
+  static double CompactValue(const double* p, int count, int& hint, double reciprocal, double x);
+  // PointAt of the same points.
+  static int CompactPointAt(const double* p, int count, int hint, double x);
+  // The compact points, where the curve is compact.
+  const double* CompactPoints() const { return m_compact ? m_points.data() : nullptr; }
+  double Reciprocal() const { return m_reciprocal; }
   // Adds what the next answer near the last one reads.
   void AheadSpans(CMarloAheadSpans& spans) const;
   // The same, inline, for a curve that is not level: AheadSpans in place of
@@ -133,21 +142,17 @@ class CMarloFlatCurve {
   // first and last lie elsewhere in memory, and an x found here lies between
   // them.
   template <int kStride>
-  int NearSegmentOf(double x) const {
-    const double* p = m_points.data();
-    const int hint = m_hint;
-    if (hint + 1 >= m_count) return -1;
+  static int NearSegmentOf(const double* p, int count, int hint, double x) {
+    if (hint + 1 >= count) return -1;
     if (p[hint * kStride] <= x && x < p[(hint + 1) * kStride]) return hint;
-    if (hint + 2 < m_count && p[(hint + 1) * kStride] <= x && x < p[(hint + 2) * kStride]) {
+    if (hint + 2 < count && p[(hint + 1) * kStride] <= x && x < p[(hint + 2) * kStride]) {
       return hint + 1;
     }
     return -1;
   }
   // The segment holding x, xs[0] <= x < the last x, by halving.
   template <int kStride>
-  int SearchSegmentOf(double x) const;
-  // ValueAt of a compact curve, for an x that is a number.
-  double CompactValueAt(double x);
+  static int SearchSegmentOf(const double* p, int count, double x);
   // Compact: kCompactStride numbers a point; else x then y of the points.
   // What ValueAt reads first, side by side.
   std::vector<double> m_points;
@@ -189,6 +194,37 @@ class CMarloFlatPath {
   CZVKQvHermiteSegmentChain<3> m_segments;
 };
 
+// What an answer of the commonest tween reads: a number tweened along a
+// compact flat curve whose keys all weigh the same. Kept in the tween's
+// cache entry, so that such an answer reads the entry and the two points
+// about the tick, not the tween. Valid while that tween lives.
+struct CMarloQuickTween {
+  const double* points = nullptr;
+  double reciprocal = 0.0;
+  double weighting = 0.0;
+  int count = 0;
+  // The segment the last answer found.
+  int hint = 0;
+  std::uint8_t type = 0;
+  bool level = false;
+  // Whether the keys' ticks and stored values are the points, all of one
+  // weighting, so that whole ticks are answered here too.
+  bool keysOnCurve = false;
+
+  // What CMarloCompiledTween::Answer answers (true), or false where the
+  // tween must answer (a whole tick, keysOnCurve false).
+  bool Answer(double tick, CQvVukVariant& value, double& weighting);
+  // Asks the memory for the points the next answer near the last one reads.
+  void FetchAhead() const {
+    if (level) return;
+    const double* at = points + static_cast<std::size_t>(hint) * CMarloFlatCurve::kCompactStride;
+    // The segment's two points and the next segment's end.
+    ZVKQvHermite::FetchLine(at);
+    ZVKQvHermite::FetchLine(at + 2 * CMarloFlatCurve::kCompactStride - 1);
+    ZVKQvHermite::FetchLine(at + 3 * CMarloFlatCurve::kCompactStride - 1);
+  }
+};
+
 // The curves of one property, built from its keys as the list's handles read
 // them at one moment; answers for any tick what the list answers then.
 class alignas(64) CMarloCompiledTween {
@@ -219,6 +255,8 @@ class alignas(64) CMarloCompiledTween {
     }
     AllAheadSpans(spans);
   }
+  // Fills `quick` where the tween is of the form it answers for.
+  bool Quick(CMarloQuickTween& quick) const;
   // How many tweens were compiled in this process so far.
   static std::uint64_t Compilations();
   // Times are tweened through local dates, which hang on the time zone of the
@@ -337,7 +375,41 @@ class CMarloTweenCache {
   void FetchAhead(const GUID* propertyIds, int count);
 
  private:
-  struct Entry;
+  struct Entry {
+    Entry() : ahead() {}
+
+    // What finding the tween and checking it reads first.
+    GUID propertyId{};
+    // What the tween was compiled from.
+    const CZVK_XMLNode* node = nullptr;  // compared, never read through
+    std::uint64_t nodeGeneration = 0;
+    std::uint64_t bindingGeneration = 0;
+    bool builtIn = false;  // a built-in property's value type never changes
+    bool usesDefaultKind = false;
+    // Whether `quick` answers for the tween (else `ahead` is where it reads).
+    bool isQuick = false;
+    std::uint8_t type = CQvVukVariant::vtNull;
+    int defaultKind = 0;
+    union {
+      CMarloQuickTween quick;
+      // Where the tween's next answer reads, as its last answer left it.
+      CMarloAheadSpans ahead;
+    };
+    std::unique_ptr<CMarloCompiledTween> tween;
+    std::uint64_t lastUse = 0;
+
+    // The tween, kept, and the quick answers it allows.
+    void Keep(std::unique_ptr<CMarloCompiledTween> compiled) {
+      tween = std::move(compiled);
+      CMarloQuickTween taken;
+      isQuick = tween->Quick(taken);
+      if (isQuick) {
+        quick = taken;
+      } else {
+        ahead = CMarloAheadSpans();
+      }
+    }
+  };
   // Whether nothing the entry was compiled from has changed.
   static bool Holds(const Entry& entry, const CMarloKeyframes& list, const CZVK_XMLNode* node);
   bool CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNode* node, double tick,
@@ -351,11 +423,23 @@ class CMarloTweenCache {
   // Find's steps after the one asked last.
   Entry* FindAfterLast(const GUID& propertyId);
 
-  // Side by side, so that a lookup reads few cache lines.
-  std::vector<Entry> m_entries;
+  // Adds an entry at the end.
+  Entry& Append();
+  // Removes the entry, moving those after it down.
+  void Remove(std::size_t index);
+
+  // The entries: side by side, so that a lookup reads few cache lines; for
+  // the few properties an object's list mostly has, in m_inline, right
+  // behind the cache's own fields (no pointer to wait for first), else all
+  // of them in m_spill.
+  static constexpr std::size_t kInline = 9;
+  Entry* m_entries = m_inline;
+  std::size_t m_count = 0;
   std::size_t m_last = 0;
   std::uint64_t m_uses = 0;
   // Whether anyone fetches ahead through this cache: only then do the
   // answers keep in their entries where the next ones read.
   bool m_fetchesAhead = false;
+  std::vector<Entry> m_spill;
+  Entry m_inline[kInline];
 };

@@ -577,6 +577,35 @@ TEST_F(TweenedValueCacheTest, KeptCurvesAnswerAsTheCurvesTheyAreBuiltFrom) {
   EXPECT_GT(full, 50);
 }
 
+// The commonest curves, numbers along evenly spaced keys that all weigh the
+// same, answer from what their entry keeps of them: as fresh curves answer,
+// walked forward and back at whole ticks and between them, far out and at
+// NaN, with fetches ahead between the answers, for every number type; and
+// again after a key's value changed.
+TEST_F(TweenedValueCacheTest, EvenKeysOfOneWeightingAnswerAsFreshOnes) {
+  RandomKeys keys(77);
+  const GUID asked[] = {Ids::LensLength, kInt, kFloat};
+  for (const GUID& id : asked) {
+    for (int i = 0; i < 30; ++i) {
+      list->AddKeyframe(i * 4)->AddParameter(id)->SetValue(keys.Value(id));
+    }
+  }
+  std::vector<double> ticks;
+  for (double t = -3.0; t <= 125.0; t += 0.5) ticks.push_back(t);
+  ticks.insert(ticks.end(), {std::nan(""), 1e12, -1e12, 60.0 + 5e-10, 60.0 - 5e-10});
+  for (double t = 125.0; t >= -3.0; t -= 1.25) ticks.push_back(t);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (double tick : ticks) {
+      list->FetchTweensAhead(asked, static_cast<int>(std::size(asked)));
+      for (const GUID& id : asked) ASSERT_TRUE(KeptAnswersAsFresh(*list, id, tick));
+    }
+    for (const GUID& id : asked) {
+      list->Keyframe(round * 8 + 4)->Parameter(id)->SetValue(keys.Value(id));
+    }
+  }
+}
+
 // A tangent generator of any kind a key's settings can make.
 IZVKQvHermiteTangentGenerator* AnyGenerator(RandomKeys& keys) {
   const auto signed_unit = [&keys] { return keys.Unit() * 2.0 - 1.0; };
@@ -656,6 +685,47 @@ TEST_F(TweenedValueCacheTest, KeptPathsAnswerAsTheListsTheyAreBuiltFrom) {
   }
   EXPECT_GT(flattened, 250);
   EXPECT_GT(checks, 15000);
+}
+
+// A list keeps the curves of the 64 properties asked last, nine of them
+// within its cache and more beside it; however many it holds, it answers as
+// fresh curves do, and asking again for those it kept compiles nothing.
+TEST_F(TweenedValueCacheTest, KeepsTheCurvesOfThePropertiesAskedLast) {
+  RandomKeys keys(64);
+  std::vector<GUID> ids;
+  for (int p = 0; p < 70; ++p) {
+    GUID id = kInt;
+    id.Data4[7] = static_cast<unsigned char>(0x40 + p);
+    Register(id, CQvVukVariant::vtDouble);
+    ids.push_back(id);
+    // Even keys of one weighting, or any.
+    for (int i = 0; i < 6; ++i) {
+      if (p % 2 == 0) {
+        list->AddKeyframe(i * 5)->AddParameter(id)->SetValue(CQvVukVariant(keys.Unit()));
+      } else {
+        keys.Key(*list, id, keys.Tick());
+      }
+    }
+  }
+  const auto compilationsAsking = [&](std::size_t from, std::size_t to) {
+    const std::uint64_t before = CMarloCompiledTween::Compilations();
+    for (std::size_t p = from; p < to; ++p) {
+      for (double tick : {2.5, 5.0, 13.0, 7.25}) {
+        EXPECT_TRUE(KeptAnswersAsFresh(*list, ids[p], tick)) << p;
+      }
+    }
+    // Less the fresh curves each check compiles.
+    return CMarloCompiledTween::Compilations() - before - 4 * (to - from);
+  };
+  // Each round compiles the properties it adds alone; the last drops the
+  // six asked least recently, and keeps the others.
+  std::size_t before = 0;
+  for (const std::size_t asked : {3, 9, 10, 64, 70}) {
+    EXPECT_EQ(asked - before, compilationsAsking(0, asked)) << asked;
+    before = asked;
+  }
+  EXPECT_EQ(0u, compilationsAsking(6, 70));
+  EXPECT_EQ(1u, compilationsAsking(0, 1));
 }
 
 // Kept curves are kept: asking again without a change compiles nothing, and
