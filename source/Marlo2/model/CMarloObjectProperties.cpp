@@ -417,6 +417,11 @@ void CMarloObjectProperties::ForgetNodes() {
   InvalidateObjectCache();
 }
 
+void CMarloObjectProperties::ForgetTransforms() {
+  m_objectXformCached = false;
+  m_animationXformCached = false;
+}
+
 void CMarloObjectProperties::InvalidateObjectCache() {
   m_objectXformCached = false;
   m_animationXformCached = false;

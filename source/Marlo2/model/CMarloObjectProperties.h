@@ -102,6 +102,9 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
 
   // The cached values belong to the forgotten element.
   void ForgetNodes() override;
+  // The host moved the object with its data handed over: of what is kept,
+  // only the stored object and animation transforms changed.
+  void ForgetTransforms();
 
  private:
   void InvalidateObjectCache();

@@ -208,6 +208,17 @@ bool CMarloRegisteredKeyCheck::MayBeAnimated(const GUID& propertyId) {
   return animated;
 }
 
+bool CMarloRegisteredKeyCheck::AnyMayBeAnimated(DWORD categories) {
+  const CQvVukRegisteredPropertiesManager& manager = QvVukRegisteredPropertiesManager();
+  for (int i = 0; i < manager.PropertyCount(); ++i) {
+    const CQvVukRegisteredProperty* property = manager.PropertyAt(i);
+    if (property == nullptr || (property->Category() & categories) == 0) continue;
+    if (!property->IsAnimatable() || !property->IsApplicable()) continue;
+    if (MayBeAnimated(property->Id())) return true;
+  }
+  return false;
+}
+
 bool CMarloRegisteredKeyCheck::KeyframesHold(Marlo2SDK::IMarloKeyframes& keyframes,
                                              const GUID& propertyId) {
   auto* own = dynamic_cast<CMarloKeyframes*>(&keyframes);
@@ -304,6 +315,9 @@ bool MarloWriteRegisteredValue(CQvVukRegisteredProperty& property, COrvexDoc& do
 void MarloPoseRegisteredProperties(Marlo2SDK::CMarloEntity& entity, DWORD categories,
                                    COrvexDoc& doc, const GUID& thingId, double tick) {
   CMarloRegisteredKeyCheck keys(entity);
+  // Most things are keyed in none of them: the list is copied only for one
+  // that is.
+  if (!keys.AnyMayBeAnimated(categories)) return;
   const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(categories);
   while (CQvVukRegisteredProperty* property = iterator->Next()) {
     if (!property->IsAnimatable() || !property->IsApplicable()) continue;

@@ -72,6 +72,10 @@ class CMarloRegisteredKeyCheck {
   // it; true otherwise, and whenever the entity's elements cannot be kept
   // (or the check is switched off).
   bool MayBeAnimated(const GUID& propertyId);
+  // Whether any animatable, applicable registered property of the
+  // categories may be animated. The registered properties are walked by
+  // index, which copies no list: only reads happen meanwhile.
+  bool AnyMayBeAnimated(DWORD categories);
 
   static constexpr int kMaxKeptProperties = 32;
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <new>
+#include <typeinfo>
 
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
@@ -21,7 +22,11 @@ namespace {
 
 using ObjectWrapperRef = CZVKQvWrapperRef<CMarloObjectWrapper>;
 
-bool IsPhantom(const COrvexObject& object) { return object.ObjectType() == ORVEX_PHANTOM_OBJECT; }
+bool IsPhantom(const COrvexObject& object) {
+  // A plain object is none: asking its type would read its geometry.
+  if (typeid(object) == typeid(COrvexObject)) return false;
+  return object.ObjectType() == ORVEX_PHANTOM_OBJECT;
+}
 
 // The reference on the object's wrapper, made in place. A phantom or
 // nothing gets a temporary point of the handle's own, which the handle

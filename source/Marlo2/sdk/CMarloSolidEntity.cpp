@@ -160,7 +160,11 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   // A tick that is not a number has no pose.
   if (!std::isfinite(tick)) return false;
   COrvexDoc* doc = OrvexApp().ActiveDoc();
-  if (doc == nullptr || !IsAnimated()) return true;
+  if (doc == nullptr || Wrapper() == nullptr) return true;
+  // IsAnimated, asked of the side this handle is known to have rather than
+  // of one found by a cast.
+  CMarloSolidEntityWrapper& side = CMarloSolidEntityWrapper::Of(*this);
+  if (!side.HasAnimation(side.AnimationId())) return true;
   IMarloProperties* properties = Properties();
   if (properties == nullptr || !properties->Enabled()) return true;
 
@@ -173,13 +177,17 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   if (category != 0) {
     const GUID id = EntityId();
     CMarloRegisteredKeyCheck keys(*this);
-    const auto iterator = QvVukRegisteredPropertiesManager().NewIterator(category);
-    while (CQvVukRegisteredProperty* property = iterator->Next()) {
+    // Most things are keyed in none of them: the list is copied only for
+    // one that is.
+    const auto iterator = keys.AnyMayBeAnimated(category)
+                              ? QvVukRegisteredPropertiesManager().NewIterator(category)
+                              : nullptr;
+    while (CQvVukRegisteredProperty* property = iterator ? iterator->Next() : nullptr) {
       if (!property->IsAnimatable() || !property->IsApplicable()) continue;
       if (!keys.MayBeAnimated(property->Id())) continue;
       const CQvVukVariant value = CalculateValueAtTick(tick, property->Id());
       if (value.IsNull()) continue;
-      CMarloWrapperCommitScope scope(CMarloSolidEntityWrapper::Of(*this).HostFace());
+      CMarloWrapperCommitScope scope(side.HostFace());
       MarloWriteRegisteredValue(*property, *doc, id, value);
     }
   }
@@ -199,22 +207,27 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   if (settings == nullptr) return false;
   if (XformsEqualWithinTolerance(pose, settings->AnimationXform())) return true;
   const XG_Xform move = pose * settings->InverseAnimationXform();
-  CMarloSolidEntityWrapper& wrapper = CMarloSolidEntityWrapper::Of(*this);
   // The host hands the move to the user data, which then makes the stored
   // animation transform the pose.
-  wrapper.SetForceTransform(true);
-  IWrapperBase& host = wrapper.HostFace();
+  side.SetForceTransform(true);
+  IWrapperBase& host = side.HostFace();
   // Pending changes go into the object before it is moved.
+  const bool committed = host.IsModified();
   host.Commit();
   const CMarloEntityUserData* data = EntityDataOn(*object);
   const COrvexObject* moved = doc->TransformObject(object, move, true, true);
   host.Rebind();
   if (moved != nullptr && data != nullptr && EntityDataOn(*moved) == data) {
     // The host handed the data itself over: the bindings' nodes are still
-    // the data's, so keys and compiled curves stay; only the settings the
-    // move rewrote are read again.
-    if (CMarloObjectProperties* objectSettings = wrapper.ObjectProperties()) {
-      objectSettings->ForgetNodes();
+    // the data's, so keys and compiled curves stay. Of the settings only the
+    // transforms the move rewrote are read again, unless a commit just put
+    // the data they read into the object anew.
+    if (CMarloObjectProperties* objectSettings = side.ObjectProperties()) {
+      if (committed) {
+        objectSettings->ForgetNodes();
+      } else {
+        objectSettings->ForgetTransforms();
+      }
     }
   } else {
     // A copy: the bindings must find the nodes of the new object's data.
@@ -222,7 +235,7 @@ bool CMarloSolidEntity::PoseAtTick(double tick) {
   }
   if (moved != nullptr) return true;
   // Refused: the flag must not make the user's next move an animation one.
-  wrapper.SetForceTransform(false);
+  side.SetForceTransform(false);
   return false;
 }
 

@@ -206,6 +206,38 @@ TEST_F(PoseHandOverTest, AKeptHandleAnswersAsAFreshReadingAfterEachPose) {
   EXPECT_EQ(9, expectFresh("edited").stop);
   RefreshAt(3);
   EXPECT_EQ(9, expectFresh("posed again").stop);
+  // Edited outside a record: the next pose hands the data over again.
+  Settings(box, [](Marlo2SDK::IMarloObjectProperties& p) {
+    p.SetLoopStartTick(4);
+    p.SetEnabled(false);
+  });
+  RefreshAt(8);
+  const Reading edited = expectFresh("edited outside a record");
+  EXPECT_EQ(4, edited.start);
+  EXPECT_FALSE(edited.enabled);
+  Settings(box, [](Marlo2SDK::IMarloObjectProperties& p) { p.SetEnabled(true); });
+  RefreshAt(12);
+  EXPECT_TRUE(expectFresh("enabled again").enabled);
+}
+
+// A handle kept through poses that an undo takes back reads the data of the
+// object put back, not what it read before.
+TEST_F(PoseHandOverTest, AKeptHandleReadsTheObjectThatUndoPutsBack) {
+  const GUID box = KeyedBox(3);
+  CMarloSmartObject kept(box);
+  RefreshAt(1);
+  const XG_Xform before = kept.ObjectProperties()->AnimationXform();
+  const unsigned int record = Doc().BeginUndoRecordEx(L"poses");
+  RefreshAt(6);
+  RefreshAt(14);
+  Doc().EndUndoRecord(record);
+  ASSERT_FALSE(XformsNear(before, kept.ObjectProperties()->AnimationXform(), 1e-9));
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_TRUE(XformsNear(before, kept.ObjectProperties()->AnimationXform(), 0.0));
+  RefreshAt(9);
+  const XG_Xform posed = kept.ObjectProperties()->AnimationXform();
+  EXPECT_TRUE(XformsNear(posed, CMarloSmartObject(box).ObjectProperties()->AnimationXform(), 0.0));
+  EXPECT_FALSE(XformsNear(before, posed, 1e-9));
 }
 
 // ---- The same scene posed with the data handed over and copied

@@ -88,11 +88,11 @@ TEST(CZVKQvWrapperMap, GoingAwayLeavesTheListedWrappersAlone) {
   EXPECT_EQ(0, deletions);
 }
 
-TEST(CZVKQvWrapperMap, IdsSharingTheirFirstByteAreToldApartByAllSixteenBytes) {
+TEST(CZVKQvWrapperMap, IdsAreToldApartByAllSixteenBytes) {
   int deletions = 0;
   WrapperMap map;
-  // One bucket; the ids differ only in the low half, only in the high half,
-  // or in one byte each.
+  // The ids differ only in the low half, only in the high half, or in one
+  // byte each.
   GUID ids[5] = {};
   for (GUID& id : ids) id = MakeId(0xAB, 0);
   reinterpret_cast<unsigned char*>(&ids[1])[1] = 1;
@@ -107,23 +107,24 @@ TEST(CZVKQvWrapperMap, IdsSharingTheirFirstByteAreToldApartByAllSixteenBytes) {
   EXPECT_EQ(5, map.Count());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(wrappers[i], map.Find(ids[i])) << i;
 
-  // Unlinking from the middle of the chain keeps the rest of it.
+  // Removing one keeps the others findable.
   EXPECT_TRUE(map.Remove(ids[2]));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(i == 2 ? nullptr : wrappers[i], map.Find(ids[i])) << i;
   for (int i : {0, 1, 3, 4}) EXPECT_TRUE(map.Remove(ids[i]));
   EXPECT_EQ(5, deletions);
 }
 
-TEST(CZVKQvWrapperMap, GrowsPastOnePageAndReusesFreedNodes) {
+TEST(CZVKQvWrapperMap, GrowsAndKeepsEveryEntryThroughRemovalsAndReuse) {
   int deletions = 0;
   WrapperMap map;
-  const int total = 2 * WrapperMap::kNodesPerPage + 100;
+  // Past several doublings of the table.
+  const int total = 32 * WrapperMap::kFirstCapacity + 100;
   auto idAt = [](int i) { return MakeId(static_cast<unsigned char>(i % 5), i); };
   for (int i = 0; i < total; ++i) ASSERT_TRUE(map.Add(new CountedWrapper(idAt(i), deletions)));
   EXPECT_EQ(total, map.Count());
 
-  // Every other entry goes, then as many new ones come back on the freed
-  // nodes; nothing that stays may be disturbed by the reuse.
+  // Every other entry goes, then as many new ones come in; nothing that
+  // stays may be lost behind the places the removals freed.
   for (int i = 0; i < total; i += 2) ASSERT_TRUE(map.Remove(idAt(i)));
   EXPECT_EQ(total / 2, deletions);
   for (int i = total; i < total + total / 2; ++i)
