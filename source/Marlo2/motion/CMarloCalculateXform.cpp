@@ -374,12 +374,11 @@ bool CMarloCalculateXform::Prepare(double tick) {
     m_framesFromChild = false;
     return false;
   }
-  IMarloObjectProperties* frames = ObjectProperties();
-  if (frames == nullptr) {
+  if (ObjectProperties() == nullptr) {
     m_framesFromChild = false;
     return false;
   }
-  LoadFrames(*frames);
+  LoadFrames(m_properties->PivotFrames());
   if (m_framesFromChild) {
     m_framesFromChild = false;
     ForgetEntity();
@@ -686,15 +685,13 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
 
 // ---- Steps -------------------------------------------------------------------
 
-void CMarloCalculateXform::LoadFrames(const IMarloObjectProperties& properties) {
-  m_objectXform = properties.ObjectXform();
-  m_animationXform = properties.AnimationXform();
-  m_inverseAnimationXform = properties.InverseAnimationXform();
-  // A singular pivot frame has no inverse: the zero transform stands in, as
-  // the toolkit gives it.
-  m_inverseObjectXform = m_objectXform.Inverse();
-  m_intoPivotFrame = m_inverseObjectXform * m_animationXform;
-  m_outOfPivotFrame = m_inverseAnimationXform * m_objectXform;
+void CMarloCalculateXform::LoadFrames(const CMarloPivotFrames& frames) {
+  m_objectXform = frames.object;
+  m_animationXform = frames.animation;
+  m_inverseAnimationXform = frames.inverseAnimation;
+  m_inverseObjectXform = frames.inverseObject;
+  m_intoPivotFrame = frames.intoPivot;
+  m_outOfPivotFrame = frames.outOfPivot;
 }
 
 void CMarloCalculateXform::ToPivotFrame(XG_Xform& xform) const { Apply(m_intoPivotFrame, xform); }

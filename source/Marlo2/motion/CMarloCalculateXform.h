@@ -41,7 +41,9 @@
 #include "motion/MarloEntityCacheScope.h"
 
 class COrvexObject;
+class CMarloObjectProperties;
 class CMarloSolidEntityWrapper;
+struct CMarloPivotFrames;
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -130,8 +132,8 @@ class CMarloCalculateXform {
 
   // ---- Steps of the evaluation ----------------------------------------------
 
-  // O, O^-1, A and A^-1 from the properties.
-  void LoadFrames(const Marlo2SDK::IMarloObjectProperties& properties);
+  // O, O^-1, A and A^-1 and their products, as the settings keep them.
+  void LoadFrames(const CMarloPivotFrames& frames);
   // X <- O^-1 * A * X.
   void ToPivotFrame(XG_Xform& xform) const;
   // X <- A^-1 * O * X.
@@ -310,7 +312,7 @@ class CMarloCalculateXform {
   // A parent link was cut here or above: the result depends on where the
   // chain began, so it is not cached.
   bool m_parentLoopCut = false;
-  Marlo2SDK::IMarloObjectProperties* m_properties = nullptr;
+  CMarloObjectProperties* m_properties = nullptr;
   Marlo2SDK::IMarloKeyframes* m_keyframes = nullptr;
   Marlo2SDK::IMarloObjectConstraints* m_constraints = nullptr;
   Marlo2SDK::IMarloExpressions* m_expressions = nullptr;
