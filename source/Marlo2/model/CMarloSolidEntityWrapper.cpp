@@ -2,6 +2,7 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CZVK_XMLNode.h"
+#include "IMarloExpressions.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloObjectProperties.h"
@@ -51,6 +52,24 @@ bool CMarloSolidEntityWrapper::HasShapeKeys() {
   // the list's generation; the node must have stayed as it was.
   if (keyframes.ChildNode(0) == node && node->Generation() == generation) {
     m_shapeKeys = {node, generation, keyframes.BindingGeneration(), found};
+  }
+  return found;
+}
+
+bool CMarloSolidEntityWrapper::HasExpressions() {
+  const CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  if (data == nullptr) return Expressions()->ExpressionCount() > 0;
+  const CZVK_XMLRootNode& root = data->Root();
+  const GUID set = AnimationId();
+  if (m_expressions.root == &root && m_expressions.generation == root.Generation() &&
+      m_expressions.animationId == set) {
+    return m_expressions.found;
+  }
+  const std::uint64_t generation = root.Generation();
+  const bool found = Expressions()->ExpressionCount() > 0;
+  // Kept only when the reading left the tree as it was.
+  if (TypedHostFace().UserData(true) == data && root.Generation() == generation) {
+    m_expressions = {&root, generation, set, found};
   }
   return found;
 }

@@ -59,6 +59,12 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
   // the bindings read from it stay as they were, as the compiled curves are.
   bool HasShapeKeys();
 
+  // Whether the shown set has an expression. Every evaluation asks, and most
+  // things have none: the answer is kept while the user data it was read
+  // from stays as it was (the same tree, at the same generation, showing the
+  // same set).
+  bool HasExpressions();
+
   // The solid wrapper part of a handle.
   static CMarloSolidEntityWrapper& Of(const Marlo2SDK::CMarloSolidEntity& entity);
 
@@ -76,4 +82,13 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
     bool found = false;
   };
   ShapeKeysSeen m_shapeKeys;
+  // What HasExpressions last found, and the user data's tree it read it
+  // from; the root is compared, never read through.
+  struct ExpressionsSeen {
+    const CZVK_XMLNode* root = nullptr;
+    std::uint64_t generation = 0;
+    GUID animationId = GUID();
+    bool found = false;
+  };
+  ExpressionsSeen m_expressions;
 };

@@ -337,10 +337,8 @@ Marlo2SDK::IMarloExpressions* CMarloCalculateXform::Expressions() {
   if (!m_expressionsKnown) {
     m_expressionsKnown = true;
     CMarloSolidEntityWrapper* entity = Entity();
-    Marlo2SDK::IMarloExpressions* expressions = entity != nullptr ? entity->Expressions() : nullptr;
     // Most entities have none: the lookup per property is then skipped.
-    m_expressions =
-        expressions != nullptr && expressions->ExpressionCount() > 0 ? expressions : nullptr;
+    m_expressions = entity != nullptr && entity->HasExpressions() ? entity->Expressions() : nullptr;
   }
   return m_expressions;
 }
