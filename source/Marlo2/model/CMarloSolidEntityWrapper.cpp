@@ -56,20 +56,38 @@ bool CMarloSolidEntityWrapper::HasShapeKeys() {
   return found;
 }
 
+CMarloSolidEntityWrapper::UserDataSeen& CMarloSolidEntityWrapper::SeenOf(
+    const CMarloEntityUserData& data) {
+  const CZVK_XMLRootNode& root = data.Root();
+  const GUID set = AnimationId();
+  if (m_seen.root != &root || m_seen.generation != root.Generation() ||
+      m_seen.animationId != set) {
+    m_seen = UserDataSeen{&root, root.Generation(), set};
+  }
+  return m_seen;
+}
+
+bool CMarloSolidEntityWrapper::ShowsAnimation() {
+  CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  if (data == nullptr) return false;
+  UserDataSeen& seen = SeenOf(*data);
+  if (!seen.animatedKnown) {
+    seen.animated = data->FindAnimation(seen.animationId) != nullptr;
+    seen.animatedKnown = true;
+  }
+  return seen.animated;
+}
+
 bool CMarloSolidEntityWrapper::HasExpressions() {
   const CMarloEntityUserData* data = TypedHostFace().UserData(true);
   if (data == nullptr) return Expressions()->ExpressionCount() > 0;
-  const CZVK_XMLRootNode& root = data->Root();
-  const GUID set = AnimationId();
-  if (m_expressions.root == &root && m_expressions.generation == root.Generation() &&
-      m_expressions.animationId == set) {
-    return m_expressions.found;
-  }
-  const std::uint64_t generation = root.Generation();
+  if (SeenOf(*data).expressionsKnown) return m_seen.expressions;
+  const std::uint64_t generation = m_seen.generation;
   const bool found = Expressions()->ExpressionCount() > 0;
-  // Kept only when the reading left the tree as it was.
-  if (TypedHostFace().UserData(true) == data && root.Generation() == generation) {
-    m_expressions = {&root, generation, set, found};
+  // Kept only when the reading left the data as it was.
+  if (TypedHostFace().UserData(true) == data && data->Root().Generation() == generation) {
+    m_seen.expressions = found;
+    m_seen.expressionsKnown = true;
   }
   return found;
 }

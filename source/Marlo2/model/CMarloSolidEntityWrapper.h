@@ -59,10 +59,12 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
   // the bindings read from it stay as they were, as the compiled curves are.
   bool HasShapeKeys();
 
-  // Whether the shown set has an expression. Every evaluation asks, and most
-  // things have none: the answer is kept while the user data it was read
-  // from stays as it was (the same tree, at the same generation, showing the
-  // same set).
+  // Every evaluation asks these of the user data; the answers are kept while
+  // the user data they were read from stays as it was (the same tree, at the
+  // same generation, showing the same set).
+  // HasAnimation(AnimationId()).
+  bool ShowsAnimation();
+  // Whether the shown set has an expression (most things have none).
   bool HasExpressions();
 
   // The solid wrapper part of a handle.
@@ -82,13 +84,18 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
     bool found = false;
   };
   ShapeKeysSeen m_shapeKeys;
-  // What HasExpressions last found, and the user data's tree it read it
-  // from; the root is compared, never read through.
-  struct ExpressionsSeen {
+  // What ShowsAnimation and HasExpressions found, and the user data's tree
+  // they read it from; the root is compared, never read through.
+  struct UserDataSeen {
     const CZVK_XMLNode* root = nullptr;
     std::uint64_t generation = 0;
     GUID animationId = GUID();
-    bool found = false;
+    bool animatedKnown = false;
+    bool animated = false;
+    bool expressionsKnown = false;
+    bool expressions = false;
   };
-  ExpressionsSeen m_expressions;
+  // The answers kept for the data as it is now, forgotten when it changed.
+  UserDataSeen& SeenOf(const CMarloEntityUserData& data);
+  UserDataSeen m_seen;
 };

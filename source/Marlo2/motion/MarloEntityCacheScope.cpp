@@ -229,8 +229,7 @@ IMarloObjectProperties* CMarloSolidReading::ObjectProperties() {
 
 bool CMarloSolidReading::IsAnimated() {
   if (m_shared == nullptr) return m_handle->IsAnimated();
-  CMarloSolidEntityWrapper& side = *m_shared;
-  return side.HasAnimation(side.AnimationId());
+  return static_cast<CMarloSolidEntityWrapper&>(*m_shared).ShowsAnimation();
 }
 
 void CMarloHeldSolid::Bind(const COrvexObject& object) {
@@ -271,5 +270,5 @@ void CMarloHeldSolid::Release() {
 
 bool CMarloHeldSolid::IsAnimated() const {
   if (m_handle.has_value()) return m_handle->IsAnimated();
-  return m_side != nullptr && m_side->HasAnimation(m_side->AnimationId());
+  return m_side != nullptr && m_side->ShowsAnimation();
 }

@@ -341,8 +341,11 @@ TEST_F(StepCacheTest, AChildFollowsItsParentEditedBetweenTwoEvaluationsAtOneTick
   {
     // An expression added on a live handle to the top, which had none: what
     // was found of its expressions gives way.
-    // Posed while the handle lives, so that its wrapper is the one read.
+    // Posed while the handle lives, so that its wrapper is the one read,
+    // after an edit that moves nothing: the data the pose reads from then on
+    // is the working copy that the edits below change.
     CMarloSmartObject handle(m_top);
+    handle.ObjectProperties()->SetShowPivot(false);
     const Pose plain = PoseOf(m_child, tick);
     handle.Expressions()->AddExpression(Ids::RotationZ)->SetEquation(L"t * 3");
     const Pose pending = PoseOf(m_child, tick);
@@ -351,6 +354,19 @@ TEST_F(StepCacheTest, AChildFollowsItsParentEditedBetweenTwoEvaluationsAtOneTick
     // And taken away again, still pending.
     ASSERT_TRUE(handle.Expressions()->DeleteExpression(Ids::RotationZ));
     EXPECT_TRUE(SameBits(plain.xform, PoseOf(m_child, tick).xform));
+  }
+  {
+    // The top's animation taken away on a live handle, pending, and given
+    // back: its child follows a top that is no longer animated, and again.
+    CMarloSmartObject handle(m_top);
+    const Pose animated = PoseOf(m_child, tick);
+    ASSERT_TRUE(handle.DestroyAnimation(false));
+    ASSERT_FALSE(handle.IsAnimated());
+    const Pose plain = PoseOf(m_child, tick);
+    EXPECT_FALSE(SameBits(animated.xform, plain.xform)) << "the top still moved its child";
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, plain.xform));
+    ASSERT_TRUE(handle.Animate());
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, PoseOf(m_child, tick).xform));
   }
   // Committed, and edited again through the settings: the pivot moves.
   Settings(m_middle, [](IMarloObjectProperties& p) { p.SetObjectXform(Tr(3, 1, 0)); });
