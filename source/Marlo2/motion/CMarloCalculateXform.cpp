@@ -297,9 +297,18 @@ CMarloSolidEntityWrapper* CMarloCalculateXform::Entity() {
     const COrvexObject* object = !m_framesFromChild && m_object != nullptr
                                      ? m_object
                                      : LookupObjectById(m_framesFromChild ? m_childId : m_entityId);
-    if (object != nullptr) m_entity.Bind(*object);
+    if (object != nullptr && object == m_foundObject && m_foundLive != nullptr) {
+      m_entity.Bind(*object, *m_foundLive);
+    } else if (object != nullptr) {
+      m_entity.Bind(*object);
+    }
   }
   return m_entity.Side();
+}
+
+void CMarloCalculateXform::ShareFound(const COrvexObject* object, CMarloObjectWrapper* live) {
+  m_foundObject = object;
+  m_foundLive = live;
 }
 
 void CMarloCalculateXform::ForgetEntity() {
@@ -409,7 +418,9 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   const EvaluationScope scope;
   PoseRecordScope record(m_entityId);
   if (RefusedForDepth()) return false;
-  m_object = LookupObjectById(m_entityId);
+  m_object = m_foundObject != nullptr ? m_foundObject : LookupObjectById(m_entityId);
+  // Found for this evaluation only.
+  m_foundObject = m_object;
   if (m_object == nullptr) return false;
   // A tick that is not a number poses nothing.
   if (!std::isfinite(tick)) return false;
@@ -668,6 +679,7 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
   }
 
   CMarloCalculateXform evaluator(m_parentId, m_useCache, false);
+  evaluator.ShareFound(parentObject, parent.Shared());
   evaluator.m_childEvaluator = this;
   evaluator.SetChildId(m_entityId);
   evaluator.SetPivotFromChild(passes.actsOnChildsPivot);

@@ -42,6 +42,7 @@
 
 class COrvexObject;
 class CMarloObjectProperties;
+class CMarloObjectWrapper;
 class CMarloSolidEntityWrapper;
 struct CMarloPivotFrames;
 
@@ -222,6 +223,10 @@ class CMarloCalculateXform {
   // ---- End of constraint blending and path travel --------------------------
 
  private:
+  // The entity's host object and its live wrapper (null: none found), as a
+  // nested step's caller found them: Calculate and the binding take them
+  // instead of looking them up again.
+  void ShareFound(const COrvexObject* object, CMarloObjectWrapper* live);
   // The entity's wrapper, bound on first use (the child's while the frames
   // of a pivotFromChild evaluation load); null when the host object is gone.
   CMarloSolidEntityWrapper* Entity();
@@ -300,6 +305,9 @@ class CMarloCalculateXform {
 
   // The host object, as Calculate found it: evaluations change no object.
   const COrvexObject* m_object = nullptr;
+  // Set by ShareFound for the one Calculate of a nested step.
+  const COrvexObject* m_foundObject = nullptr;
+  CMarloObjectWrapper* m_foundLive = nullptr;
   // Held for the evaluation: it allocates no handle, and makes none while a
   // live one shares the wrapper.
   CMarloHeldSolid m_entity;

@@ -233,17 +233,22 @@ bool CMarloSolidReading::IsAnimated() {
 }
 
 void CMarloHeldSolid::Bind(const COrvexObject& object) {
-  Release();
   if (CMarloObjectWrapper* shared = CMarloObjectWrapper::Live(object)) {
-    shared->AddReference();
-    shared->MarkHeldReference();
-    m_shared = shared;
-    m_side = shared;
-    // As a handle made for it would, inside a scope.
-    KeepSmartObjectAlive(&object);
+    Bind(object, *shared);
     return;
   }
+  Release();
   m_side = &CMarloSolidEntityWrapper::Of(m_handle.emplace(&object));
+}
+
+void CMarloHeldSolid::Bind(const COrvexObject& object, CMarloObjectWrapper& live) {
+  Release();
+  live.AddReference();
+  live.MarkHeldReference();
+  m_shared = &live;
+  m_side = &live;
+  // As a handle made for it would, inside a scope.
+  KeepSmartObjectAlive(&object);
 }
 
 void CMarloHeldSolid::Release() {
