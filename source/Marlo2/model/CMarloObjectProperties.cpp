@@ -176,37 +176,53 @@ bool CMarloObjectProperties::ClosesParentLoop(const GUID& parentId) const {
 
 const XG_Xform& CMarloObjectProperties::ObjectXform() const {
   if (!m_objectXformCached) {
-    m_objectXform = ReadXform(kObjectXform);
+    m_frames.object = ReadXform(kObjectXform);
     m_objectXformCached = true;
-    SetXformBottomRow(m_objectXform);
+    m_pivotProductsCached = false;
+    SetXformBottomRow(m_frames.object);
   }
-  return m_objectXform;
+  return m_frames.object;
 }
 
 void CMarloObjectProperties::SetObjectXform(const XG_Xform& xform) {
   m_objectXformCached = false;
+  m_pivotProductsCached = false;
   WriteXform(kObjectXform, xform);
 }
 
 const XG_Xform& CMarloObjectProperties::AnimationXform() const {
   if (!m_animationXformCached) {
-    m_animationXform = ReadXform(kAnimationXform);
+    m_frames.animation = ReadXform(kAnimationXform);
     // The inverse of the transform as stored, before its bottom row is forced.
-    m_inverseAnimationXform = m_animationXform.Inverse();
+    m_frames.inverseAnimation = m_frames.animation.Inverse();
     m_animationXformCached = true;
-    SetXformBottomRow(m_animationXform);
-    SetXformBottomRow(m_inverseAnimationXform);
+    m_pivotProductsCached = false;
+    SetXformBottomRow(m_frames.animation);
+    SetXformBottomRow(m_frames.inverseAnimation);
   }
-  return m_animationXform;
+  return m_frames.animation;
 }
 
 const XG_Xform& CMarloObjectProperties::InverseAnimationXform() const {
   if (!m_animationXformCached) AnimationXform();
-  return m_inverseAnimationXform;
+  return m_frames.inverseAnimation;
+}
+
+const CMarloPivotFrames& CMarloObjectProperties::PivotFrames() const {
+  if (!m_objectXformCached) ObjectXform();
+  if (!m_animationXformCached) AnimationXform();
+  if (!m_pivotProductsCached) {
+    m_frames.inverseObject = m_frames.object.Inverse();
+    m_frames.intoPivot = m_frames.inverseObject * m_frames.animation;
+    m_frames.outOfPivot = m_frames.inverseAnimation * m_frames.object;
+    m_pivotProductsCached = true;
+  }
+  return m_frames;
 }
 
 void CMarloObjectProperties::SetAnimationXform(const XG_Xform& xform) {
   m_animationXformCached = false;
+  m_pivotProductsCached = false;
   WriteXform(kAnimationXform, xform);
 }
 
@@ -425,6 +441,7 @@ void CMarloObjectProperties::ForgetTransforms() {
 void CMarloObjectProperties::InvalidateObjectCache() {
   m_objectXformCached = false;
   m_animationXformCached = false;
+  m_pivotProductsCached = false;
   m_parentUuidToBeRead = true;
   m_tweening3dEnabledToBeRead = true;
   m_inheritedFromParentToBeRead = true;

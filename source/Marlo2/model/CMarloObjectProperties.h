@@ -15,6 +15,18 @@
 
 class CMarloSolidEntityWrapper;
 
+// The pivot frame O and the host transform A of an object with their
+// inverses, and the two products that carry a transform into the pivot frame
+// (O^-1 * A) and back (A^-1 * O): every evaluation applies them.
+struct CMarloPivotFrames {
+  XG_Xform object;
+  XG_Xform inverseObject;
+  XG_Xform animation;
+  XG_Xform inverseAnimation;
+  XG_Xform intoPivot;
+  XG_Xform outOfPivot;
+};
+
 class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarloObjectProperties {
  public:
   // Bound to the owning solid wrapper, which also gives the object
@@ -89,6 +101,11 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
   // object in its set (the parent it has already is never new).
   bool ClosesParentLoop(const GUID& parentId) const;
 
+  // ObjectXform, AnimationXform and what follows from them, worked out once
+  // while both are cached. A singular pivot frame has no inverse: the zero
+  // transform stands in, as the toolkit gives it.
+  const CMarloPivotFrames& PivotFrames() const;
+
   // The stored heading rotation; identity and false when none is stored.
   bool GetConstraintXform(XG_Xform& xform) const;
   XG_Xform ConstraintXform() const;
@@ -122,9 +139,9 @@ class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarlo
   // Cached values; a to-be-read flag set means the XML is read on next use.
   mutable bool m_objectXformCached = false;
   mutable bool m_animationXformCached = false;
-  mutable XG_Xform m_objectXform;
-  mutable XG_Xform m_animationXform;
-  mutable XG_Xform m_inverseAnimationXform;
+  // The products of the frames; cleared with either flag above.
+  mutable bool m_pivotProductsCached = false;
+  mutable CMarloPivotFrames m_frames;
   mutable GUID m_parentUuid = GUID();
   mutable bool m_parentUuidToBeRead = true;
   mutable bool m_tweening3dEnabled = true;

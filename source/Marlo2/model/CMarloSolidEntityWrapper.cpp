@@ -2,6 +2,7 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CZVK_XMLNode.h"
+#include "IMarloExpressions.h"
 #include "keyframes/CMarloKeyframes.h"
 #include "model/CMarloObjectConstraints.h"
 #include "model/CMarloObjectProperties.h"
@@ -51,6 +52,42 @@ bool CMarloSolidEntityWrapper::HasShapeKeys() {
   // the list's generation; the node must have stayed as it was.
   if (keyframes.ChildNode(0) == node && node->Generation() == generation) {
     m_shapeKeys = {node, generation, keyframes.BindingGeneration(), found};
+  }
+  return found;
+}
+
+CMarloSolidEntityWrapper::UserDataSeen& CMarloSolidEntityWrapper::SeenOf(
+    const CMarloEntityUserData& data) {
+  const CZVK_XMLRootNode& root = data.Root();
+  const GUID set = AnimationId();
+  if (m_seen.root != &root || m_seen.generation != root.Generation() ||
+      m_seen.animationId != set) {
+    m_seen = UserDataSeen{&root, root.Generation(), set};
+  }
+  return m_seen;
+}
+
+bool CMarloSolidEntityWrapper::ShowsAnimation() {
+  CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  if (data == nullptr) return false;
+  UserDataSeen& seen = SeenOf(*data);
+  if (!seen.animatedKnown) {
+    seen.animated = data->FindAnimation(seen.animationId) != nullptr;
+    seen.animatedKnown = true;
+  }
+  return seen.animated;
+}
+
+bool CMarloSolidEntityWrapper::HasExpressions() {
+  const CMarloEntityUserData* data = TypedHostFace().UserData(true);
+  if (data == nullptr) return Expressions()->ExpressionCount() > 0;
+  if (SeenOf(*data).expressionsKnown) return m_seen.expressions;
+  const std::uint64_t generation = m_seen.generation;
+  const bool found = Expressions()->ExpressionCount() > 0;
+  // Kept only when the reading left the data as it was.
+  if (TypedHostFace().UserData(true) == data && data->Root().Generation() == generation) {
+    m_seen.expressions = found;
+    m_seen.expressionsKnown = true;
   }
   return found;
 }

@@ -59,6 +59,14 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
   // the bindings read from it stay as they were, as the compiled curves are.
   bool HasShapeKeys();
 
+  // Every evaluation asks these of the user data; the answers are kept while
+  // the user data they were read from stays as it was (the same tree, at the
+  // same generation, showing the same set).
+  // HasAnimation(AnimationId()).
+  bool ShowsAnimation();
+  // Whether the shown set has an expression (most things have none).
+  bool HasExpressions();
+
   // The solid wrapper part of a handle.
   static CMarloSolidEntityWrapper& Of(const Marlo2SDK::CMarloSolidEntity& entity);
 
@@ -76,4 +84,18 @@ class CMarloSolidEntityWrapper : public CMarloEntityWrapper<CMarloEntityUserData
     bool found = false;
   };
   ShapeKeysSeen m_shapeKeys;
+  // What ShowsAnimation and HasExpressions found, and the user data's tree
+  // they read it from; the root is compared, never read through.
+  struct UserDataSeen {
+    const CZVK_XMLNode* root = nullptr;
+    std::uint64_t generation = 0;
+    GUID animationId = GUID();
+    bool animatedKnown = false;
+    bool animated = false;
+    bool expressionsKnown = false;
+    bool expressions = false;
+  };
+  // The answers kept for the data as it is now, forgotten when it changed.
+  UserDataSeen& SeenOf(const CMarloEntityUserData& data);
+  UserDataSeen m_seen;
 };

@@ -297,9 +297,18 @@ CMarloSolidEntityWrapper* CMarloCalculateXform::Entity() {
     const COrvexObject* object = !m_framesFromChild && m_object != nullptr
                                      ? m_object
                                      : LookupObjectById(m_framesFromChild ? m_childId : m_entityId);
-    if (object != nullptr) m_entity.Bind(*object);
+    if (object != nullptr && object == m_foundObject && m_foundLive != nullptr) {
+      m_entity.Bind(*object, *m_foundLive);
+    } else if (object != nullptr) {
+      m_entity.Bind(*object);
+    }
   }
   return m_entity.Side();
+}
+
+void CMarloCalculateXform::ShareFound(const COrvexObject* object, CMarloObjectWrapper* live) {
+  m_foundObject = object;
+  m_foundLive = live;
 }
 
 void CMarloCalculateXform::ForgetEntity() {
@@ -337,10 +346,8 @@ Marlo2SDK::IMarloExpressions* CMarloCalculateXform::Expressions() {
   if (!m_expressionsKnown) {
     m_expressionsKnown = true;
     CMarloSolidEntityWrapper* entity = Entity();
-    Marlo2SDK::IMarloExpressions* expressions = entity != nullptr ? entity->Expressions() : nullptr;
     // Most entities have none: the lookup per property is then skipped.
-    m_expressions =
-        expressions != nullptr && expressions->ExpressionCount() > 0 ? expressions : nullptr;
+    m_expressions = entity != nullptr && entity->HasExpressions() ? entity->Expressions() : nullptr;
   }
   return m_expressions;
 }
@@ -374,12 +381,11 @@ bool CMarloCalculateXform::Prepare(double tick) {
     m_framesFromChild = false;
     return false;
   }
-  IMarloObjectProperties* frames = ObjectProperties();
-  if (frames == nullptr) {
+  if (ObjectProperties() == nullptr) {
     m_framesFromChild = false;
     return false;
   }
-  LoadFrames(*frames);
+  LoadFrames(m_properties->PivotFrames());
   if (m_framesFromChild) {
     m_framesFromChild = false;
     ForgetEntity();
@@ -412,7 +418,9 @@ bool CMarloCalculateXform::Calculate(double tick, XG_Xform& xform) {
   const EvaluationScope scope;
   PoseRecordScope record(m_entityId);
   if (RefusedForDepth()) return false;
-  m_object = LookupObjectById(m_entityId);
+  m_object = m_foundObject != nullptr ? m_foundObject : LookupObjectById(m_entityId);
+  // Found for this evaluation only.
+  m_foundObject = m_object;
   if (m_object == nullptr) return false;
   // A tick that is not a number poses nothing.
   if (!std::isfinite(tick)) return false;
@@ -671,6 +679,7 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
   }
 
   CMarloCalculateXform evaluator(m_parentId, m_useCache, false);
+  evaluator.ShareFound(parentObject, parent.Shared());
   evaluator.m_childEvaluator = this;
   evaluator.SetChildId(m_entityId);
   evaluator.SetPivotFromChild(passes.actsOnChildsPivot);
@@ -686,15 +695,13 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
 
 // ---- Steps -------------------------------------------------------------------
 
-void CMarloCalculateXform::LoadFrames(const IMarloObjectProperties& properties) {
-  m_objectXform = properties.ObjectXform();
-  m_animationXform = properties.AnimationXform();
-  m_inverseAnimationXform = properties.InverseAnimationXform();
-  // A singular pivot frame has no inverse: the zero transform stands in, as
-  // the toolkit gives it.
-  m_inverseObjectXform = m_objectXform.Inverse();
-  m_intoPivotFrame = m_inverseObjectXform * m_animationXform;
-  m_outOfPivotFrame = m_inverseAnimationXform * m_objectXform;
+void CMarloCalculateXform::LoadFrames(const CMarloPivotFrames& frames) {
+  m_objectXform = frames.object;
+  m_animationXform = frames.animation;
+  m_inverseAnimationXform = frames.inverseAnimation;
+  m_inverseObjectXform = frames.inverseObject;
+  m_intoPivotFrame = frames.intoPivot;
+  m_outOfPivotFrame = frames.outOfPivot;
 }
 
 void CMarloCalculateXform::ToPivotFrame(XG_Xform& xform) const { Apply(m_intoPivotFrame, xform); }

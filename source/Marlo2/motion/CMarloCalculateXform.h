@@ -41,7 +41,10 @@
 #include "motion/MarloEntityCacheScope.h"
 
 class COrvexObject;
+class CMarloObjectProperties;
+class CMarloObjectWrapper;
 class CMarloSolidEntityWrapper;
+struct CMarloPivotFrames;
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -130,8 +133,8 @@ class CMarloCalculateXform {
 
   // ---- Steps of the evaluation ----------------------------------------------
 
-  // O, O^-1, A and A^-1 from the properties.
-  void LoadFrames(const Marlo2SDK::IMarloObjectProperties& properties);
+  // O, O^-1, A and A^-1 and their products, as the settings keep them.
+  void LoadFrames(const CMarloPivotFrames& frames);
   // X <- O^-1 * A * X.
   void ToPivotFrame(XG_Xform& xform) const;
   // X <- A^-1 * O * X.
@@ -220,6 +223,10 @@ class CMarloCalculateXform {
   // ---- End of constraint blending and path travel --------------------------
 
  private:
+  // The entity's host object and its live wrapper (null: none found), as a
+  // nested step's caller found them: Calculate and the binding take them
+  // instead of looking them up again.
+  void ShareFound(const COrvexObject* object, CMarloObjectWrapper* live);
   // The entity's wrapper, bound on first use (the child's while the frames
   // of a pivotFromChild evaluation load); null when the host object is gone.
   CMarloSolidEntityWrapper* Entity();
@@ -298,6 +305,9 @@ class CMarloCalculateXform {
 
   // The host object, as Calculate found it: evaluations change no object.
   const COrvexObject* m_object = nullptr;
+  // Set by ShareFound for the one Calculate of a nested step.
+  const COrvexObject* m_foundObject = nullptr;
+  CMarloObjectWrapper* m_foundLive = nullptr;
   // Held for the evaluation: it allocates no handle, and makes none while a
   // live one shares the wrapper.
   CMarloHeldSolid m_entity;
@@ -310,7 +320,7 @@ class CMarloCalculateXform {
   // A parent link was cut here or above: the result depends on where the
   // chain began, so it is not cached.
   bool m_parentLoopCut = false;
-  Marlo2SDK::IMarloObjectProperties* m_properties = nullptr;
+  CMarloObjectProperties* m_properties = nullptr;
   Marlo2SDK::IMarloKeyframes* m_keyframes = nullptr;
   Marlo2SDK::IMarloObjectConstraints* m_constraints = nullptr;
   Marlo2SDK::IMarloExpressions* m_expressions = nullptr;

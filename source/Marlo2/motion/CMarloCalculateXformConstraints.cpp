@@ -483,6 +483,7 @@ XG_3dVector CMarloCalculateXform::TargetDirection(const GUID& targetId) {
 
   XG_Xform ownPose = XG_Xform::IdentityTransformation;
   CMarloCalculateXform own(m_entityId, true, false);
+  own.ShareFound(m_object, m_entity.Shared());
   own.SetSkipConstraints(true);
   if (!own.Calculate(m_rawTick, ownPose)) ownPose = XG_Xform::IdentityTransformation;
   const XG_3dPoint ownPoint =

@@ -193,12 +193,19 @@ void CMarloStepCache::Hold(double tick, const void* document, int tangentKind) {
 }
 
 std::size_t CMarloStepCache::Hash(const CMarloStepKey& key) {
-  CMarloKeyHash hash;
-  hash.Mix(&key.entityId, sizeof key.entityId);
-  hash.Mix(&key.framesId, sizeof key.framesId);
-  hash.Mix(&key.remappedTickBits, sizeof key.remappedTickBits);
-  hash.Mix(&key.flags, sizeof key.flags);
-  return hash.Value();
+  // Word by word: every evaluation hashes its key, and a byte at a time
+  // made that a chain of 44 multiplications.
+  std::uint64_t words[5];
+  static_assert(sizeof(GUID) == 16);
+  std::memcpy(&words[0], &key.entityId, 16);
+  std::memcpy(&words[2], &key.framesId, 16);
+  words[4] = key.remappedTickBits;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.flags;
+  for (const std::uint64_t word : words) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 int CMarloStepCache::Slot(const CMarloStepKey& key) const {

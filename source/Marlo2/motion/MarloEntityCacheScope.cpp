@@ -229,22 +229,26 @@ IMarloObjectProperties* CMarloSolidReading::ObjectProperties() {
 
 bool CMarloSolidReading::IsAnimated() {
   if (m_shared == nullptr) return m_handle->IsAnimated();
-  CMarloSolidEntityWrapper& side = *m_shared;
-  return side.HasAnimation(side.AnimationId());
+  return static_cast<CMarloSolidEntityWrapper&>(*m_shared).ShowsAnimation();
 }
 
 void CMarloHeldSolid::Bind(const COrvexObject& object) {
-  Release();
   if (CMarloObjectWrapper* shared = CMarloObjectWrapper::Live(object)) {
-    shared->AddReference();
-    shared->MarkHeldReference();
-    m_shared = shared;
-    m_side = shared;
-    // As a handle made for it would, inside a scope.
-    KeepSmartObjectAlive(&object);
+    Bind(object, *shared);
     return;
   }
+  Release();
   m_side = &CMarloSolidEntityWrapper::Of(m_handle.emplace(&object));
+}
+
+void CMarloHeldSolid::Bind(const COrvexObject& object, CMarloObjectWrapper& live) {
+  Release();
+  live.AddReference();
+  live.MarkHeldReference();
+  m_shared = &live;
+  m_side = &live;
+  // As a handle made for it would, inside a scope.
+  KeepSmartObjectAlive(&object);
 }
 
 void CMarloHeldSolid::Release() {
@@ -271,5 +275,5 @@ void CMarloHeldSolid::Release() {
 
 bool CMarloHeldSolid::IsAnimated() const {
   if (m_handle.has_value()) return m_handle->IsAnimated();
-  return m_side != nullptr && m_side->HasAnimation(m_side->AnimationId());
+  return m_side != nullptr && m_side->ShowsAnimation();
 }

@@ -91,6 +91,8 @@ class CMarloSolidReading {
 
   Marlo2SDK::IMarloObjectProperties* ObjectProperties();
   bool IsAnimated();
+  // The live wrapper read through; null when a handle was made instead.
+  CMarloObjectWrapper* Shared() const { return m_shared; }
 
  private:
   CMarloObjectWrapper* m_shared;
@@ -114,6 +116,10 @@ class CMarloHeldSolid {
 
   // Binds the object, letting go of what was bound before.
   void Bind(const COrvexObject& object);
+  // The same, with the object's live wrapper found already (non-null).
+  void Bind(const COrvexObject& object, CMarloObjectWrapper& live);
+  // The live wrapper held; null when a handle was made or nothing is bound.
+  CMarloObjectWrapper* Shared() const { return m_shared; }
   void Release();
   // Null when nothing is bound.
   CMarloSolidEntityWrapper* Side() const { return m_side; }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -367,6 +368,55 @@ TEST_F(ObjectPropertiesTest, TransformsReadWithTheBottomRowForcedAndTheInverseOf
   // The inverse alone reads the transform first.
   props.ForgetNodes();
   EXPECT_TRUE(Near(XG_Xform(), affine * props.InverseAnimationXform()));
+}
+
+// The pivot frames and their products are kept: every way the transforms
+// change reaches them, and they are exactly what the transforms give.
+TEST_F(ObjectPropertiesTest, PivotFramesFollowEveryChangeOfTheTransforms) {
+  const double upper[3][4] = {{2, 0, 0, 5}, {0, 0, -3, 1}, {0, 1, 0, -2}};
+  const double other[3][4] = {{0, 1, 0, 7}, {-1, 0, 0, 0}, {0, 0, 4, 3}};
+  auto handle = NewAnimatedObject();
+  auto source = NewAnimatedObject();
+  ASSERT_NE(nullptr, handle);
+  ASSERT_NE(nullptr, source);
+  CMarloObjectProperties& props = Props(*handle);
+  Props(*source).SetObjectXform(Affine(other));
+  Props(*source).SetAnimationXform(XG_Xform(0.5));
+  const struct {
+    const char* change;
+    std::function<void(CMarloObjectProperties&)> apply;
+  } rows[] = {
+      {"object xform", [&](auto& p) { p.SetObjectXform(Affine(upper)); }},
+      {"animation xform", [&](auto& p) { p.SetAnimationXform(Affine(other)); }},
+      {"stored behind, nodes forgotten",
+       [&](auto& p) {
+         const XG_Xform scaled(3.0);
+         StoreBehind(p, L"object_xform", CZVKVariant(&scaled.m_xform[0][0], 16));
+         p.ForgetNodes();
+       }},
+      {"copied", [&](auto& p) { EXPECT_TRUE(p.CopyFrom(Face(Props(*source)))); }},
+      {"singular object xform", [&](auto& p) { p.SetObjectXform(XG_Xform(0.0)); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.change);
+    // Kept before the change, so that a stale copy would show.
+    props.PivotFrames();
+    row.apply(props);
+    const CMarloPivotFrames& frames = props.PivotFrames();
+    const XG_Xform object = props.ObjectXform();
+    const XG_Xform animation = props.AnimationXform();
+    const XG_Xform inverseObject = object.Inverse();
+    const XG_Xform expected[] = {object,        inverseObject,
+                                 animation,     props.InverseAnimationXform(),
+                                 inverseObject * animation,
+                                 props.InverseAnimationXform() * object};
+    const XG_Xform* kept[] = {&frames.object,    &frames.inverseObject, &frames.animation,
+                              &frames.inverseAnimation, &frames.intoPivot, &frames.outOfPivot};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(0, std::memcmp(expected[i].m_xform, kept[i]->m_xform, sizeof expected[i].m_xform))
+          << "frame " << i;
+    }
+  }
 }
 
 // A random transform with an inverse: random 3x3 part, kept well away from

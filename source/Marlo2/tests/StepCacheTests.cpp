@@ -251,6 +251,15 @@ TEST_P(StepCacheDifferentialTest, ReplaysAnswerAsTheEvaluationsDo) {
   // An edit of a parent's keys, committed.
   Key(m_middle, 10, Ids::RotationY, 77.0);
   for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after an edit of the middle");
+  // An expression given to the middle, which had none, and taken away.
+  Edit(m_middle, [](CMarloSmartObject& handle) {
+    handle.Expressions()->AddExpression(Ids::ScaleX)->SetEquation(L"1 + t / 10");
+  });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after an expression added");
+  Edit(m_middle, [](CMarloSmartObject& handle) {
+    EXPECT_TRUE(handle.Expressions()->DeleteExpression(Ids::ScaleX));
+  });
+  for (double tick : kTicks) ExpectSameWithAndWithout(tick, "after an expression taken away");
 
   // The aim's weights, kept as a curve: one taken to none, then one added on
   // the keyframe between them, then all but that one taken away.
@@ -328,6 +337,36 @@ TEST_F(StepCacheTest, AChildFollowsItsParentEditedBetweenTwoEvaluationsAtOneTick
     EXPECT_FALSE(SameBits(aimedBefore.xform, aimed.xform)) << "the aim did not follow its target";
     EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, pending.xform));
     EXPECT_TRUE(SameBits(FreshPoseOf(m_aimerChild, tick).xform, aimed.xform));
+  }
+  {
+    // An expression added on a live handle to the top, which had none: what
+    // was found of its expressions gives way.
+    // Posed while the handle lives, so that its wrapper is the one read,
+    // after an edit that moves nothing: the data the pose reads from then on
+    // is the working copy that the edits below change.
+    CMarloSmartObject handle(m_top);
+    handle.ObjectProperties()->SetShowPivot(false);
+    const Pose plain = PoseOf(m_child, tick);
+    handle.Expressions()->AddExpression(Ids::RotationZ)->SetEquation(L"t * 3");
+    const Pose pending = PoseOf(m_child, tick);
+    EXPECT_FALSE(SameBits(plain.xform, pending.xform)) << "the child missed its top's expression";
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, pending.xform));
+    // And taken away again, still pending.
+    ASSERT_TRUE(handle.Expressions()->DeleteExpression(Ids::RotationZ));
+    EXPECT_TRUE(SameBits(plain.xform, PoseOf(m_child, tick).xform));
+  }
+  {
+    // The top's animation taken away on a live handle, pending, and given
+    // back: its child follows a top that is no longer animated, and again.
+    CMarloSmartObject handle(m_top);
+    const Pose animated = PoseOf(m_child, tick);
+    ASSERT_TRUE(handle.DestroyAnimation(false));
+    ASSERT_FALSE(handle.IsAnimated());
+    const Pose plain = PoseOf(m_child, tick);
+    EXPECT_FALSE(SameBits(animated.xform, plain.xform)) << "the top still moved its child";
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, plain.xform));
+    ASSERT_TRUE(handle.Animate());
+    EXPECT_TRUE(SameBits(FreshPoseOf(m_child, tick).xform, PoseOf(m_child, tick).xform));
   }
   // Committed, and edited again through the settings: the pivot moves.
   Settings(m_middle, [](IMarloObjectProperties& p) { p.SetObjectXform(Tr(3, 1, 0)); });
