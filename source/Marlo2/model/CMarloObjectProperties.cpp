@@ -436,6 +436,7 @@ void CMarloObjectProperties::ForgetNodes() {
 void CMarloObjectProperties::ForgetTransforms() {
   m_objectXformCached = false;
   m_animationXformCached = false;
+  m_pivotProductsCached = false;
 }
 
 void CMarloObjectProperties::InvalidateObjectCache() {
