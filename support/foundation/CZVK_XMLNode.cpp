@@ -76,8 +76,11 @@ void GrowUuidBuckets() {
   g_uuidBucketCount = count;
 }
 
-// The shared UUID of the value, with one more holder.
-const char* InternUuid(const UUID& id) {
+void ShareUuid(const char* bytes);
+void ReleaseUuid(const char* bytes);
+
+// The shared UUID of the value, with one more holder, found under the lock.
+const char* InternUuidLocked(const UUID& id) {
   ZVKLockScope<ZVKLock> lock(g_uuidLock);
   if (g_uuidBucketCount != 0) {
     for (SharedUuid* entry = g_uuidBuckets[UuidBucket(id, g_uuidBucketCount)]; entry != nullptr;
@@ -95,6 +98,53 @@ const char* InternUuid(const UUID& id) {
   head = ::new (block) SharedUuid{id, head, {1}};
   ++g_uuidCount;
   return static_cast<const char*>(block);
+}
+
+// Each thread keeps a holder of the UUIDs it interned last, a few slots
+// chosen by value, so that a key's parameters (the same few types over and
+// over) find theirs without the lock. Given back when the thread ends; a
+// thread that interns after that goes to the table each time.
+constexpr std::size_t kUuidSlots = 16;
+enum class UuidSlotsState : unsigned char { kUnused, kInUse, kEnded };
+struct UuidSlots {
+  const char* slots[kUuidSlots];
+  UuidSlotsState state;
+};
+constinit thread_local UuidSlots t_uuidSlots{};
+
+struct UuidSlotsReturn {
+  UuidSlotsReturn() = default;
+  UuidSlotsReturn(const UuidSlotsReturn&) = delete;
+  UuidSlotsReturn& operator=(const UuidSlotsReturn&) = delete;
+  ~UuidSlotsReturn() {
+    UuidSlots& own = t_uuidSlots;
+    own.state = UuidSlotsState::kEnded;
+    for (const char*& slot : own.slots) {
+      if (slot != nullptr) ReleaseUuid(slot);
+      slot = nullptr;
+    }
+  }
+};
+
+const char* InternUuid(const UUID& id) {
+  UuidSlots& own = t_uuidSlots;
+  if (own.state == UuidSlotsState::kEnded) return InternUuidLocked(id);
+  if (own.state == UuidSlotsState::kUnused) {
+    static thread_local UuidSlotsReturn giveBack;
+    (void)giveBack;
+    own.state = UuidSlotsState::kInUse;
+  }
+  const char*& slot = own.slots[UuidBucket(id, kUuidSlots)];
+  if (slot != nullptr && std::memcmp(slot, &id, sizeof id) == 0) {
+    ShareUuid(slot);
+    return slot;
+  }
+  const char* shared = InternUuidLocked(id);
+  ShareUuid(shared);
+  const char* old = slot;
+  slot = shared;
+  if (old != nullptr) ReleaseUuid(old);
+  return shared;
 }
 
 // One more holder of a shared UUID that the caller holds already.
