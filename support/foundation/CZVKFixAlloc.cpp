@@ -349,6 +349,8 @@ void* CZVKFixAlloc::Alloc(std::size_t size) {
   return AllocSlow(size);
 }
 
+void* CZVKFixAlloc::AllocFromHeap(std::size_t size) { return HeapAlloc(size); }
+
 void CZVKFixAlloc::Free(void* block) {
   // After the plexes were given back at process end, the block may lie in one.
   if (block == nullptr || ChainReleased()) return;

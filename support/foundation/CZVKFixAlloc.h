@@ -23,6 +23,11 @@ class CZVKFixAlloc {
   static constexpr std::size_t kFirstPlexBlocks = 32;
 
   static void* Alloc(std::size_t size);
+  // A block of the general heap (behind the header that Free knows), for
+  // objects made on request that may go long before their neighbours: its
+  // room serves any size once it is freed, where a plex block serves only
+  // its own size again.
+  static void* AllocFromHeap(std::size_t size);
   // Null is ignored.
   static void Free(void* block);
 

@@ -743,6 +743,10 @@ std::size_t CZVKVariant::FormatDouble(double value, char* out) {
 
 std::size_t CZVKVariant::FormatUuid(const UUID& value, char* out) { return UuidChars(value, out); }
 
+std::size_t CZVKVariant::FormatList(const double* values, int count, char* out) {
+  return ListChars(values, count, out, out + kTextRoom);
+}
+
 const CZVKString& CZVKVariant::AsString() const {
   ResolvePendingType(ZVKVariantType::String);
   switch (m_type) {

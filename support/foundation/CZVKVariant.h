@@ -185,6 +185,9 @@ class CZVKVariant : public CZVKFixAlloc {
   static constexpr std::size_t kShortTextRoom = 48;
   static std::size_t FormatDouble(double value, char* out);
   static std::size_t FormatUuid(const UUID& value, char* out);
+  // The text form FormatText writes for a list of 2, 3 or 4 doubles; `out`
+  // holds at least kTextRoom characters.
+  static std::size_t FormatList(const double* values, int count, char* out);
 
   // Converts a pending text to the type asked for and clears the flag.
   void ResolvePendingType(ZVKVariantType asked) const;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <iterator>
@@ -25,6 +26,152 @@ constinit std::atomic<int> g_checkedReads{0};
 
 // The clock of node generations.
 constinit std::atomic<std::uint64_t> g_generationClock{0};
+
+// UUIDs held by properties, one of each value: every key of a keyed object
+// names its parameters' types by the same few UUIDs. A property's text
+// pointer points at the entry, whose first bytes are the UUID; entries go
+// when their last holder does. Taking another reference needs one in hand
+// (a copy), so only interning and the last release take the lock, and no
+// count rises from zero outside it.
+struct SharedUuid {
+  UUID value;
+  SharedUuid* next;
+  std::atomic<std::uint64_t> holders;
+};
+static_assert(offsetof(SharedUuid, value) == 0, "the entry's address is the UUID's");
+
+constinit ZVKLock g_uuidLock;
+constinit SharedUuid** g_uuidBuckets = nullptr;
+constinit std::size_t g_uuidBucketCount = 0;  // a power of two, or 0 before the first
+constinit std::size_t g_uuidCount = 0;
+
+std::size_t UuidBucket(const UUID& id, std::size_t bucketCount) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &id, sizeof halves);
+  const std::uint64_t mixed = (halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ULL)) * 0xFF51AFD7ED558CCDULL;
+  return static_cast<std::size_t>(mixed >> 32) & (bucketCount - 1);
+}
+
+// Under the lock: twice the buckets, when the allocation succeeds (longer
+// chains otherwise, until the next entry tries again).
+void GrowUuidBuckets() {
+  const std::size_t count = g_uuidBucketCount == 0 ? 256 : 2 * g_uuidBucketCount;
+  auto** buckets = static_cast<SharedUuid**>(ZVKMalloc(count * sizeof(SharedUuid*)));
+  if (buckets == nullptr) {
+    if (g_uuidBucketCount == 0) throw std::bad_alloc();
+    return;
+  }
+  std::fill_n(buckets, count, nullptr);
+  for (std::size_t b = 0; b < g_uuidBucketCount; ++b) {
+    for (SharedUuid* entry = g_uuidBuckets[b]; entry != nullptr;) {
+      SharedUuid* next = entry->next;
+      SharedUuid*& head = buckets[UuidBucket(entry->value, count)];
+      entry->next = head;
+      head = entry;
+      entry = next;
+    }
+  }
+  ZVKFree(g_uuidBuckets);
+  g_uuidBuckets = buckets;
+  g_uuidBucketCount = count;
+}
+
+void ShareUuid(const char* bytes);
+void ReleaseUuid(const char* bytes);
+
+// The shared UUID of the value, with one more holder, found under the lock.
+const char* InternUuidLocked(const UUID& id) {
+  ZVKLockScope<ZVKLock> lock(g_uuidLock);
+  if (g_uuidBucketCount != 0) {
+    for (SharedUuid* entry = g_uuidBuckets[UuidBucket(id, g_uuidBucketCount)]; entry != nullptr;
+         entry = entry->next) {
+      if (std::memcmp(&entry->value, &id, sizeof id) == 0) {
+        entry->holders.fetch_add(1, std::memory_order_relaxed);
+        return reinterpret_cast<const char*>(entry);
+      }
+    }
+  }
+  if (g_uuidCount >= g_uuidBucketCount) GrowUuidBuckets();
+  void* block = ZVKMalloc(sizeof(SharedUuid));
+  if (block == nullptr) throw std::bad_alloc();
+  SharedUuid*& head = g_uuidBuckets[UuidBucket(id, g_uuidBucketCount)];
+  head = ::new (block) SharedUuid{id, head, {1}};
+  ++g_uuidCount;
+  return static_cast<const char*>(block);
+}
+
+// Each thread keeps a holder of the UUIDs it interned last, a few slots
+// chosen by value, so that a key's parameters (the same few types over and
+// over) find theirs without the lock. Given back when the thread ends; a
+// thread that interns after that goes to the table each time.
+constexpr std::size_t kUuidSlots = 16;
+enum class UuidSlotsState : unsigned char { kUnused, kInUse, kEnded };
+struct UuidSlots {
+  const char* slots[kUuidSlots];
+  UuidSlotsState state;
+};
+constinit thread_local UuidSlots t_uuidSlots{};
+
+struct UuidSlotsReturn {
+  UuidSlotsReturn() = default;
+  UuidSlotsReturn(const UuidSlotsReturn&) = delete;
+  UuidSlotsReturn& operator=(const UuidSlotsReturn&) = delete;
+  ~UuidSlotsReturn() {
+    UuidSlots& own = t_uuidSlots;
+    own.state = UuidSlotsState::kEnded;
+    for (const char*& slot : own.slots) {
+      if (slot != nullptr) ReleaseUuid(slot);
+      slot = nullptr;
+    }
+  }
+};
+
+const char* InternUuid(const UUID& id) {
+  UuidSlots& own = t_uuidSlots;
+  if (own.state == UuidSlotsState::kEnded) return InternUuidLocked(id);
+  if (own.state == UuidSlotsState::kUnused) {
+    static thread_local UuidSlotsReturn giveBack;
+    (void)giveBack;
+    own.state = UuidSlotsState::kInUse;
+  }
+  const char*& slot = own.slots[UuidBucket(id, kUuidSlots)];
+  if (slot != nullptr && std::memcmp(slot, &id, sizeof id) == 0) {
+    ShareUuid(slot);
+    return slot;
+  }
+  const char* shared = InternUuidLocked(id);
+  ShareUuid(shared);
+  const char* old = slot;
+  slot = shared;
+  if (old != nullptr) ReleaseUuid(old);
+  return shared;
+}
+
+// One more holder of a shared UUID that the caller holds already.
+void ShareUuid(const char* bytes) {
+  reinterpret_cast<SharedUuid*>(const_cast<char*>(bytes))
+      ->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReleaseUuid(const char* bytes) {
+  auto* entry = reinterpret_cast<SharedUuid*>(const_cast<char*>(bytes));
+  std::uint64_t holders = entry->holders.load(std::memory_order_relaxed);
+  while (holders > 1) {
+    if (entry->holders.compare_exchange_weak(holders, holders - 1, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+      return;
+    }
+  }
+  // Perhaps the last: decided under the lock, where interning may take it up again.
+  ZVKLockScope<ZVKLock> lock(g_uuidLock);
+  if (entry->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  SharedUuid** link = &g_uuidBuckets[UuidBucket(entry->value, g_uuidBucketCount)];
+  while (*link != entry) link = &(*link)->next;
+  *link = entry->next;
+  --g_uuidCount;
+  entry->~SharedUuid();
+  ZVKFree(entry);
+}
 
 // The default property first, then names ignoring case.
 bool NameBefore(const CZVK_XMLProperty* a, const CZVK_XMLProperty* b) {
@@ -238,9 +385,7 @@ CZVK_XMLProperty* CZVK_XMLProperty::MakeCopy(const CZVK_XMLProperty& other,
   if (value != nullptr ? IsExactForm(*value) : !other.HoldsText()) {
     // A double or UUID, given or asked for: the number, or the UUID behind
     // the object, stands for it.
-    const std::size_t room =
-        value != nullptr ? (value->Type() == ZVKVariantType::Uuid ? sizeof(UUID) : 0)
-                         : CompactRoom(other);
+    const std::size_t room = value != nullptr ? ExactRoom(*value) : CompactRoom(other);
     const std::size_t size = BlockSize(sizeof(CZVK_XMLProperty) + room);
     void* block = batch != nullptr ? batch->Alloc(size) : CZVKFixAlloc::Alloc(size);
     other.m_name->AddRef();
@@ -324,6 +469,10 @@ void CZVK_XMLProperty::BuildValue(CZVKVariant& value) const {
     value.SetUuid(HeldUuid());
     return;
   }
+  if (m_form == kPoints) {
+    value.SetDoubleArray(HeldPoints(), static_cast<int>(m_length));
+    return;
+  }
   CZVKString text;
   ZVKXmlAssignWide(TextBytes(), m_length, text);
   value.SetString(text);
@@ -372,6 +521,12 @@ int CZVK_XMLProperty::AsInteger() const {
   if (type == ZVKVariantType::Null) return GetValue().AsInteger();
   if (m_form == kNumber) return ZVKTruncateToInt(m_number);
   if (m_form == kUuidBytes) return 0;
+  if (m_form == kPoints) {
+    // A variant of its own on the stack, so that the read adds nothing.
+    CZVKVariant value;
+    BuildValue(value);
+    return value.AsInteger();
+  }
   const WideValueText text(TextBytes(), m_length);
   switch (type) {
     case ZVKVariantType::String:
@@ -393,6 +548,12 @@ double CZVK_XMLProperty::AsDouble() const {
   if (type == ZVKVariantType::Null) return GetValue().AsDouble();
   if (m_form == kNumber) return m_number;
   if (m_form == kUuidBytes) return 0;
+  if (m_form == kPoints) {
+    // A variant of its own on the stack, so that the read adds nothing.
+    CZVKVariant value;
+    BuildValue(value);
+    return value.AsDouble();
+  }
   const WideValueText text(TextBytes(), m_length);
   switch (type) {
     case ZVKVariantType::String:
@@ -413,6 +574,12 @@ UUID CZVK_XMLProperty::AsUuid() const {
   const ZVKVariantType type = ReadType();
   if (type == ZVKVariantType::Null) return GetValue().AsUuid();
   if (m_form == kUuidBytes) return HeldUuid();
+  if (m_form == kPoints) {
+    // A variant of its own on the stack, so that the read adds nothing.
+    CZVKVariant value;
+    BuildValue(value);
+    return value.AsUuid();
+  }
   UUID uuid = ZVKUuidNil();
   if (m_form != kNumber && (type == ZVKVariantType::String || type == ZVKVariantType::Uuid)) {
     const WideValueText text(TextBytes(), m_length);
@@ -422,7 +589,10 @@ UUID CZVK_XMLProperty::AsUuid() const {
 }
 
 const CZVKVariant& CZVK_XMLProperty::Materialize() const {
-  auto* fresh = new CZVKVariant;
+  // The compact value stays, so this variant is only a reading of it: most
+  // go with a working copy of the tree, and their room must serve the
+  // tree's other sizes afterwards.
+  auto* fresh = ::new (CZVKFixAlloc::AllocFromHeap(sizeof(CZVKVariant))) CZVKVariant;
   try {
     BuildValue(*fresh);
   } catch (...) {
@@ -448,7 +618,7 @@ CZVKString CZVK_XMLProperty::TextForm(bool settle) const {
   }
   CZVKString text{CZVKString::movable{}};
   if (IsCanonicalText()) {
-    char scratch[CZVKVariant::kShortTextRoom];
+    char scratch[CZVKVariant::kTextRoom];
     const char* bytes;
     const std::size_t length = CompactText(scratch, bytes);
     ZVKXmlAssignWide(bytes, length, text);
@@ -563,6 +733,7 @@ void CZVK_XMLProperty::DropText() {
 
 void CZVK_XMLProperty::FreeCompact() {
   if ((m_flags & kOwnsText) != 0) ZVKFree(const_cast<char*>(m_text));
+  if (m_form == kUuidBytes) ReleaseUuid(m_text);
   m_flags &= ~kOwnsText;
   m_form = kTextBytes;
   m_text = "";
@@ -606,9 +777,28 @@ void CZVK_XMLProperty::PlaceText(const char* bytes, std::size_t length, char* be
   m_length = static_cast<std::uint32_t>(length);
 }
 
+std::size_t CZVK_XMLProperty::PointCount(ZVKVariantType type) {
+  switch (type) {
+    case ZVKVariantType::Array2d:
+      return 2;
+    case ZVKVariantType::Array3d:
+      return 3;
+    case ZVKVariantType::Array4d:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+std::size_t CZVK_XMLProperty::ExactRoom(const CZVKVariant& value) {
+  // A UUID is shared, not held behind the object.
+  return PointCount(value.Type()) * sizeof(double);
+}
+
 bool CZVK_XMLProperty::IsExactForm(const CZVKVariant& value) {
   return !value.IsPending() &&
-         (value.Type() == ZVKVariantType::Double || value.Type() == ZVKVariantType::Uuid);
+         (value.Type() == ZVKVariantType::Double || value.Type() == ZVKVariantType::Uuid ||
+          PointCount(value.Type()) != 0);
 }
 
 void CZVK_XMLProperty::TakeExact(const CZVKVariant& value, char* behind) {
@@ -617,17 +807,24 @@ void CZVK_XMLProperty::TakeExact(const CZVKVariant& value, char* behind) {
     FreeCompact();
     m_number = number;
     m_form = kNumber;
-  } else {
-    const UUID uuid = value.AsUuid();
+  } else if (const std::size_t count = PointCount(value.Type())) {
     char* bytes = behind;
     if (bytes == nullptr) {
-      bytes = static_cast<char*>(ZVKMalloc(sizeof(UUID)));
+      bytes = static_cast<char*>(ZVKMalloc(count * sizeof(double)));
       if (bytes == nullptr) throw std::bad_alloc();
     }
+    // Read before the old value goes: the variant may be the property's own.
+    std::memcpy(bytes, value.m_doubles, count * sizeof(double));
     FreeCompact();
     if (behind == nullptr) m_flags |= kOwnsText;
-    std::memcpy(bytes, &uuid, sizeof uuid);
     m_text = bytes;
+    m_length = static_cast<std::uint32_t>(count);
+    m_form = kPoints;
+  } else {
+    // Taken before the old value goes, which may hold the same.
+    const char* shared = InternUuid(value.AsUuid());
+    FreeCompact();
+    m_text = shared;
     m_form = kUuidBytes;
   }
   m_typeCode = static_cast<std::uint8_t>(value.Type());
@@ -642,17 +839,24 @@ void CZVK_XMLProperty::CopyCompact(const CZVK_XMLProperty& other, char* behind) 
       m_form = kNumber;
       m_length = 0;
       return;
-    case kUuidBytes: {
+    case kUuidBytes:
+      ShareUuid(other.m_text);
+      m_text = other.m_text;
+      m_form = kUuidBytes;
+      m_length = 0;
+      return;
+    case kPoints: {
+      const std::size_t size = other.m_length * sizeof(double);
       char* bytes = behind;
       if (bytes == nullptr) {
-        bytes = static_cast<char*>(ZVKMalloc(sizeof(UUID)));
+        bytes = static_cast<char*>(ZVKMalloc(size));
         if (bytes == nullptr) throw std::bad_alloc();
         m_flags |= kOwnsText;
       }
-      std::memcpy(bytes, other.m_text, sizeof(UUID));
+      std::memcpy(bytes, other.m_text, size);
       m_text = bytes;
-      m_form = kUuidBytes;
-      m_length = 0;
+      m_form = kPoints;
+      m_length = other.m_length;
       return;
     }
     default:
@@ -664,8 +868,8 @@ std::size_t CZVK_XMLProperty::CompactRoom(const CZVK_XMLProperty& other) {
   switch (other.m_form) {
     case kTextBytes:
       return other.m_length > kShortTextBytes ? other.m_length : 0;
-    case kUuidBytes:
-      return sizeof(UUID);
+    case kPoints:
+      return other.m_length * sizeof(double);
     default:
       return 0;
   }
@@ -679,6 +883,9 @@ std::size_t CZVK_XMLProperty::CompactText(char* scratch, const char*& bytes) con
     case kUuidBytes:
       bytes = scratch;
       return CZVKVariant::FormatUuid(HeldUuid(), scratch);
+    case kPoints:
+      bytes = scratch;
+      return CZVKVariant::FormatList(HeldPoints(), static_cast<int>(m_length), scratch);
     default:
       bytes = TextBytes();
       return m_length;

@@ -38,9 +38,9 @@ extern std::atomic<bool> ZVKTypedXmlValues;
 // reading gives. A string given as a variant is kept the same way, as its
 // compact text alone (every wide text comes back exactly), and so is any
 // other value whose text form reads back to the very value (integers, flags,
-// lists of numbers of at most 15 digits). A double or UUID given as a variant
-// is kept as the number or its 16 bytes, its text form made when it is
-// written or asked for. Any other value given as a variant is
+// lists of numbers of at most 15 digits). A double, UUID or list of 2 to 4
+// doubles given as a variant is kept as the numbers or the UUID's 16 bytes,
+// its text form made when it is written or asked for. Any other value given as a variant is
 // kept as that variant, with its text form beside it when it is first given;
 // a value other than a string set anew over a variant keeps no text form, and
 // is formatted when it is written. So the writer copies the text of a value
@@ -177,32 +177,43 @@ class CZVK_XMLProperty {
 
   // Where the compact value lies. Short texts, doubles and UUIDs are most of
   // a keyed object's values: held in the object, or as 16 bytes rather than
-  // 36 characters, they need no block or text of their own.
+  // 36 characters, they need no block or text of their own. A point (a key's
+  // vector) held as its doubles needs no variant, whose text would not give
+  // its values back at 15 digits.
   enum Form : std::uint8_t {
     kTextBytes,  // the compact text at m_text
     kShortText,  // the compact text in m_chars (at most kShortTextBytes bytes)
     kNumber,     // a double in m_number; its text form is made when asked for
-    kUuidBytes,  // the 16 bytes of a UUID at m_text; its text form is made when asked for
+    kUuidBytes,  // a UUID at m_text, shared by every property holding the same value;
+                 // its text form is made when asked for
+    kPoints,     // m_length (2 to 4) doubles at m_text; the text form is made when asked for
   };
   static constexpr std::size_t kShortTextBytes = 8;
 
   bool HoldsText() const { return m_form == kTextBytes || m_form == kShortText; }
   // The compact text of the text forms.
   const char* TextBytes() const { return m_form == kShortText ? m_chars : m_text; }
-  // The compact text of any form: a number's or UUID's text form is written
-  // to `scratch` (CZVKVariant::kShortTextRoom characters).
+  // The compact text of any form: a number's, UUID's or point's text form is
+  // written to `scratch` (CZVKVariant::kTextRoom characters).
   std::size_t CompactText(char* scratch, const char*& bytes) const;
   const UUID& HeldUuid() const { return *reinterpret_cast<const UUID*>(m_text); }
-  // A non-pending double or UUID, which the number and UUID forms hold exactly.
+  const double* HeldPoints() const { return reinterpret_cast<const double*>(m_text); }
+  // The number of doubles of a list of 2 to 4 (its type); 0 for any other type.
+  static std::size_t PointCount(ZVKVariantType type);
+  // Room behind the object for the exact form of the value (IsExactForm).
+  static std::size_t ExactRoom(const CZVKVariant& value);
+  // A non-pending double, UUID or list of 2 to 4 doubles, which the number,
+  // UUID and point forms hold exactly.
   static bool IsExactForm(const CZVKVariant& value);
-  // The compact value of the copy of a property: its text form, or a number
-  // or UUID, held in the property or at `behind` (room for its text or UUID,
-  // or null for one of its own).
+  // The compact value of the copy of a property: its text form, or a
+  // number, UUID or point, held in the property, shared, or at `behind`
+  // (room for its text or doubles, or null for a block of its own).
   void CopyCompact(const CZVK_XMLProperty& other, char* behind);
   // Room a property needs behind it for the compact value of another.
   static std::size_t CompactRoom(const CZVK_XMLProperty& other);
-  // The value as a number or UUID (IsExactForm) alone, with its text form;
-  // the UUID at `behind` (16 bytes), or in a block of its own without it.
+  // The value as a number, UUID or point (IsExactForm) alone, with its text
+  // form; a point's doubles at `behind` (ExactRoom), or in a block of their
+  // own without it.
   void TakeExact(const CZVKVariant& value, char* behind = nullptr);
   // Gives back the compact value's own block, if any.
   void FreeCompact();

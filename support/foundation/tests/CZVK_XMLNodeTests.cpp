@@ -463,6 +463,39 @@ TEST(CZVK_XMLNodeTest, ThreadsAskingForTheDefaultPropertyGetOneObject) {
   }
 }
 
+// Properties holding the same UUID share it: threads that copy, set and drop
+// such properties at once leave every holder its value, down to the last.
+TEST(CZVK_XMLNodeTest, ThreadsCopyingAndDroppingOneUuidKeepEveryHolderItsValue) {
+  const UUID shared = {0x0DDBA11, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
+  CZVK_XMLNode keeper(L"keeper");
+  Add(keeper, L"type", CZVKVariant(shared));
+  constexpr int kThreads = 4;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&keeper, &wrong, &shared, t] {
+      UUID own = shared;
+      own.Data1 = 0xA0000000u + static_cast<unsigned>(t);
+      for (int i = 0; i < 2000; ++i) {
+        // Copies share the keeper's; a set interns anew; the last of the
+        // thread's own goes with the node at the end of each round.
+        CZVK_XMLNode copy(keeper);
+        CZVK_XMLNode mine(L"mine");
+        Add(mine, L"type", CZVKVariant(i % 2 == 0 ? shared : own));
+        copy.GetNamedProperty(L"type")->SetValue(CZVKVariant(own));
+        if (copy.GetNamedProperty(L"type")->AsUuid() != own) ++wrong[t];
+        if (mine.GetNamedProperty(L"type")->AsUuid() != (i % 2 == 0 ? shared : own)) ++wrong[t];
+        if (keeper.GetNamedProperty(L"type")->AsUuid() != shared) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << t;
+  EXPECT_EQ(keeper.GetNamedProperty(L"type")->AsUuid(), shared);
+  EXPECT_EQ(W(keeper.WriteToString(false)),
+            L"<keeper type=\"00DDBA11-1234-5678-0102-030405060708\"/>");
+}
+
 TEST(CZVK_XMLNodeTest, ChildrenKeepTheirOrder) {
   CZVK_XMLNode node(CZVKString(L"n"));
   EXPECT_EQ(node.AttachChildNode(nullptr), nullptr);

@@ -238,6 +238,12 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
   const double pair[2] = {1.5, -2e-7};
   CZVKVariant exactPair;
   exactPair.SetDoubleArray(pair, 2);
+  const double oddPair[2] = {1.0 / 3.0, 5e-324};
+  CZVKVariant inexactPair;
+  inexactPair.SetDoubleArray(oddPair, 2);
+  const double quad[4] = {0.1 + 0.2, std::nan(""), -HUGE_VAL, 2.0 / 3.0};
+  CZVKVariant fourPoint;
+  fourPoint.SetDoubleArray(quad, 4);
   double matrix[16];
   for (int i = 0; i < 16; ++i) matrix[i] = std::sqrt(i + 2.0);
   CZVKVariant transform;
@@ -270,6 +276,8 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
       {"bool", CZVKVariant(false)},
       {"uuid", CZVKVariant(id)},
       {"3da", array},
+      {"2da not given back by its text", inexactPair},
+      {"4da", fourPoint},
       {"matrix", transform},
       {"color", color},
       {"time", time},
@@ -309,6 +317,66 @@ TEST_F(XmlCompactValueTest, OtherValuesKeepTheirExactValueAndWriteTheirTextForm)
       // from the reference.
       node.GetDefaultProperty()->SetValue(CZVKVariant(L""));
       EXPECT_EQ(wanted, Utf8(node));
+    }
+  }
+}
+
+// Doubles, UUIDs and points of 2 to 4 doubles are held as their values, with
+// no variant, when they are given, and when a tree holding them is copied,
+// also after they were asked for or set anew: a keyed object holds one of
+// each kind in every key.
+TEST_F(XmlCompactValueTest, ExactValuesGivenOrCopiedHoldNoVariant) {
+  const double values[4] = {0.1 + 0.2, -1.0 / 3.0, 1e-310, 2};
+  const GUID id = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const struct {
+    const char* name;
+    CZVKVariant value;
+  } cases[] = {
+      {"double", CZVKVariant(values[0])}, {"uuid", CZVKVariant(id)},
+      {"2da", CZVKVariant(values, 2)},    {"3da", CZVKVariant(values, 3)},
+      {"4da", CZVKVariant(values, 4)},
+  };
+  const struct {
+    const char* name;
+    std::function<void(CZVK_XMLNode&)> before;
+  } ways[] = {
+      {"given", [](CZVK_XMLNode&) {}},
+      {"asked for", [](CZVK_XMLNode& n) { (void)n.GetNamedProperty(L"v")->GetValue(); }},
+      {"set anew over a value asked for",
+       [](CZVK_XMLNode& n) {
+         CZVK_XMLProperty* v = n.GetNamedProperty(L"v");
+         const CZVKVariant value = v->GetValue();
+         v->SetValue(CZVKVariant(L"other"));
+         v->SetValue(value);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+      CZVK_XMLNode source(CZVKString(L"n"));
+      source.AddProperty(CZVK_XMLProperty(CZVKString(L"v"), c.value));
+      if (std::string(way.name) == "given") {
+        EXPECT_EQ(c.value.Type(), source.GetNamedProperty(L"v")->KnownType());
+      }
+      way.before(source);
+      const CZVK_XMLNode copy(source);
+      CZVK_XMLNode added(CZVKString(L"n"));
+      added.AddProperty(*source.GetNamedProperty(L"v"));
+      // The copies hold their values on their own.
+      source.Clear();
+      const CZVK_XMLNode* copies[] = {&copy, &added};
+      for (const CZVK_XMLNode* node : copies) {
+        const CZVK_XMLProperty& v = *node->GetNamedProperty(L"v");
+        EXPECT_EQ(c.value.Type(), v.KnownType());
+        // Every bit of every number.
+        double a[4] = {}, b[4] = {};
+        EXPECT_EQ(c.value.Get4dPoint(a), v.GetValue().Get4dPoint(b));
+        EXPECT_EQ(0, std::memcmp(a, b, sizeof a));
+        const double x = c.value.AsDouble(), y = v.AsDouble();
+        EXPECT_EQ(0, std::memcmp(&x, &y, sizeof x));
+        EXPECT_EQ(c.value.AsUuid(), v.AsUuid());
+        EXPECT_TRUE(SameValue(v.GetValue(), c.value));
+      }
     }
   }
 }
@@ -467,6 +535,7 @@ TEST_F(XmlCompactValueTest, ValuesAskedForAreCopiedAsTheyStand) {
 TEST_F(XmlCompactValueTest, TypedReadsGiveWhatTheVariantGives) {
   const GUID id = {0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}};
   const double point[3] = {1, 2.5, -3};
+  const double seventeen[4] = {0.1 + 0.2, -1.0 / 3.0, 1e-310, 12345.678901234567};
   double matrix[16] = {};
   for (int i = 0; i < 16; ++i) matrix[i] = i * 0.1;
   CZVKVariant time;
@@ -506,6 +575,9 @@ TEST_F(XmlCompactValueTest, TypedReadsGiveWhatTheVariantGives) {
       {"bool", given(CZVKVariant(true))},
       {"uuid", given(CZVKVariant(id))},
       {"3da", given(CZVKVariant(point, 3))},
+      {"3da needing 17 digits", given(CZVKVariant(seventeen, 3))},
+      {"2da needing 17 digits", given(CZVKVariant(seventeen, 2))},
+      {"4da needing 17 digits", given(CZVKVariant(seventeen, 4))},
       {"matrix", given(CZVKVariant(matrix, 16))},
       {"time", given(time)},
       {"buffer", given(buffer)},

@@ -45,7 +45,9 @@ void BuildSample(CZVK_XMLNode& root) {
   name->GetDefaultProperty()->SetValue(CZVKVariant(L"Gr\u00FC\u00DFe \u20AC \U0001F600 <&>"));
   CZVK_XMLNode* keys = AddChild(root, L"keys");
   SetProperty(*AddChild(*keys, L"key"), L"tick", CZVKVariant(1.5));
-  SetProperty(*AddChild(*keys, L"key"), L"tick", CZVKVariant(7.25));
+  // A point whose 15-digit text does not give its values back.
+  const double at[3] = {0.1 + 0.2, -1.0 / 3.0, 2};
+  SetProperty(*AddChild(*keys, L"key"), L"at", CZVKVariant(at, 3));
 }
 
 std::vector<std::wstring> ChildTags(const CZVK_XMLNode& node) {
