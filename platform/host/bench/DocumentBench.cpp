@@ -138,7 +138,7 @@ BENCHMARK(BM_UndoRedoOfOneChange)->Apply(Sizes);
 void BM_OpenDocument(benchmark::State& state) {
   static orvex::testing::ScopedTempFolder folder("host-bench");
   const int count = static_cast<int>(state.range(0));
-  const std::wstring path = folder.Wide("model-" + std::to_string(count) + ".ovx");
+  const std::wstring path = folder.Wide("model-" + std::to_string(count) + ".kmf");
   if (!ModelOf(count).WriteFile(path.c_str(), COrvexFileWriteOptions())) std::abort();
   // Opening closes the active document: let it be a scratch one, not a kept model.
   OrvexApp().NewDocument();

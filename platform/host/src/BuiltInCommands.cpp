@@ -37,7 +37,7 @@ namespace {
 
 using namespace orvex_host;
 
-// Asks for a file name; ".ovx" is added when it has no extension and the file
+// Asks for a file name; ".kmf" is added when it has no extension and the file
 // is written. A toggle option (No/Yes) may come before the name.
 bool AskFileName(const wchar_t* prompt, bool for_writing, std::wstring& path, Result& result,
                  const wchar_t* toggle_name = nullptr, bool* toggle = nullptr) {
@@ -61,7 +61,7 @@ bool AskFileName(const wchar_t* prompt, bool for_writing, std::wstring& path, Re
   const std::size_t slash = path.find_last_of(L"/\\");
   const std::size_t dot = path.find_last_of(L'.');
   if (for_writing && (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))) {
-    path += L".ovx";
+    path += L".kmf";
   }
   return !path.empty();
 }

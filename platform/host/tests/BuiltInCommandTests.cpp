@@ -41,7 +41,7 @@ class BuiltInCommandTest : public ::testing::Test {
 };
 
 TEST_F(BuiltInCommandTest, ASceneMadeByScriptSurvivesSaveAndOpen) {
-  const std::wstring path = folder_.Wide("a b.ovx");
+  const std::wstring path = folder_.Wide("a b.kmf");
   ASSERT_TRUE(
       Run(L"_Box _Width=2 _Name=\"the crate\" 1,1,0 _Sphere _Radius=3 _Name=ball _Enter "
           L"_Line 0,0,0 _Enter _Point _Name=spot 5,5,5 "
@@ -86,22 +86,22 @@ TEST_F(BuiltInCommandTest, ASceneMadeByScriptSurvivesSaveAndOpen) {
 
 TEST_F(BuiltInCommandTest, SaveAsAddsTheModelExtension) {
   ASSERT_TRUE(Run(L"_Point _Enter _SaveAs \"" + folder_.Wide("plain") + L"\""));
-  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "plain.ovx"));
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "plain.kmf"));
 }
 
 // A file that cannot be opened fails the script and leaves the open document
 // as it was, its undo steps too.
 TEST_F(BuiltInCommandTest, AFileThatCannotBeOpenedFailsTheScriptAndKeepsTheOpenDocument) {
-  const std::wstring model = folder_.Wide("model.ovx");
+  const std::wstring model = folder_.Wide("model.kmf");
   ASSERT_TRUE(Run(L"_Point _Name=saved 1,1,1 _SaveAs \"" + model + L"\""));
   std::string damaged = orvex::testing::ReadFileBytes(model);
   damaged.resize(damaged.size() / 2);
-  orvex::testing::WriteFileBytes(folder_.Wide("damaged.ovx"), damaged);
-  orvex::testing::WriteFileBytes(folder_.Wide("text.ovx"), "not a model file\n");
+  orvex::testing::WriteFileBytes(folder_.Wide("damaged.kmf"), damaged);
+  orvex::testing::WriteFileBytes(folder_.Wide("text.kmf"), "not a model file\n");
   ASSERT_TRUE(Run(L"_New _Point _Name=kept 1,2,3"));
   const unsigned int serial = Doc().RuntimeSerialNumber();
 
-  for (const char* file : {"missing.ovx", "text.ovx", "damaged.ovx"}) {
+  for (const char* file : {"missing.kmf", "text.kmf", "damaged.kmf"}) {
     SCOPED_TRACE(file);
     orvex::ResetUserInput();
     // The changes may go: the file is what is refused.
@@ -121,8 +121,8 @@ TEST_F(BuiltInCommandTest, AFileThatCannotBeOpenedFailsTheScriptAndKeepsTheOpenD
 // saves it, No lets the changes go, and Cancel or no answer keeps it open
 // and cancels the command.
 TEST_F(BuiltInCommandTest, NewOpenAndExitAskAboutUnsavedChanges) {
-  const std::wstring other = folder_.Wide("other.ovx");
-  const std::wstring saved = folder_.Wide("saved.ovx");
+  const std::wstring other = folder_.Wide("other.kmf");
+  const std::wstring saved = folder_.Wide("saved.kmf");
   ASSERT_TRUE(Run(L"_Point _Name=a 0,0,0 _Point _Name=b 1,0,0 _SaveAs \"" + other + L"\""));
   const struct {
     const char* what;
@@ -146,14 +146,14 @@ TEST_F(BuiltInCommandTest, NewOpenAndExitAskAboutUnsavedChanges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(folder_.Path() / "saved.ovx");
+    std::filesystem::remove(folder_.Path() / "saved.kmf");
     ASSERT_TRUE(Run(L"_New _Point _Name=changed 5,5,5"));
     ASSERT_TRUE(Doc().IsModified());
     orvex::ResetUserInput();
     for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
     EXPECT_EQ(Run(c.script), c.succeeds);
     EXPECT_EQ(Object(L"changed") != nullptr, c.kept);
-    EXPECT_EQ(std::filesystem::exists(folder_.Path() / "saved.ovx"), c.saves);
+    EXPECT_EQ(std::filesystem::exists(folder_.Path() / "saved.kmf"), c.saves);
     const auto log = orvex::UserInputLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::MessageBox);

@@ -416,7 +416,7 @@ Snapshot TakeSnapshot(const COrvexDoc& doc) {
 TEST_F(ModelFileTest, SaveThenOpenBringsBackEverything) {
   FillDocument();
   COrvexDoc& original = Doc();
-  const std::wstring path = PathOf("model.ovx");
+  const std::wstring path = PathOf("model.kmf");
   EventLog log;
   CString error;
   ASSERT_TRUE(Save(original, path, &error)) << std::wstring(error.GetString());
@@ -471,8 +471,8 @@ TEST_F(ModelFileTest, DataOfAbsentPlugInsSurvivesASecondSaveByteForByte) {
     ASSERT_TRUE(attributes.AttachUserData(new TransientUserData));
     ASSERT_TRUE(Doc().ModifyObjectAttributes(point, attributes));
   }
-  const std::wstring first = PathOf("first.ovx");
-  const std::wstring second = PathOf("second.ovx");
+  const std::wstring first = PathOf("first.kmf");
+  const std::wstring second = PathOf("second.kmf");
   ASSERT_TRUE(Save(Doc(), first));
   // The plug-in and the user data's class go away.
   plugin.reset();
@@ -505,8 +505,8 @@ TEST_F(ModelFileTest, DataOfAbsentPlugInsSurvivesASecondSaveByteForByte) {
 // new to write, the next save puts it back.
 TEST_F(ModelFileTest, AChunkItsPlugInCannotReadIsKept) {
   plugin->payload = L"newer data";
-  const std::wstring first = PathOf("first.ovx");
-  const std::wstring second = PathOf("second.ovx");
+  const std::wstring first = PathOf("first.kmf");
+  const std::wstring second = PathOf("second.kmf");
   ASSERT_TRUE(Save(Doc(), first));
   struct Refusing : ModelTestPlugIn {
     bool ReadDocumentData(COrvexDoc&, XG_BinaryArchive&, const COrvexFileReadOptions&) override {
@@ -642,7 +642,7 @@ void PrintTo(const OpenDocumentState& s, std::ostream* out) {
 // is written.
 TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingTheOpenDocumentAsItWas) {
   FillDocument();
-  const std::wstring good_path = PathOf("good.ovx");
+  const std::wstring good_path = PathOf("good.kmf");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
   // A change that is in no file.
@@ -655,7 +655,7 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingTheOpenDocumentAsItWa
     SCOPED_TRACE(c.name);
     Bytes bytes = good;
     c.damage(bytes);
-    const std::wstring path = PathOf("damaged.ovx");
+    const std::wstring path = PathOf("damaged.kmf");
     WriteAll(path, bytes);
     EventLog log;
     plugin->reads = 0;
@@ -671,11 +671,11 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingTheOpenDocumentAsItWa
   EXPECT_EQ(ReadAll(good_path), good);
 
   CString error;
-  EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.ovx").c_str(), &error), nullptr);
+  EXPECT_EQ(OrvexApp().OpenDocument(PathOf("missing.kmf").c_str(), &error), nullptr);
   EXPECT_NE(std::wstring(error.GetString()).find(L"Cannot open the model file"),
             std::wstring::npos);
   EXPECT_EQ(OpenDocumentState::Now(), before);
-  EXPECT_FALSE(std::filesystem::exists(PathOf("missing.ovx")));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("missing.kmf")));
 }
 
 // A file that reads well but whose tables contradict each other (here the
@@ -683,7 +683,7 @@ TEST_F(ModelFileTest, DamagedAndNewerFilesAreRefusedLeavingTheOpenDocumentAsItWa
 // closes: it is built once where nobody sees it.
 TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
   FillDocument();
-  const std::wstring path = PathOf("model.ovx");
+  const std::wstring path = PathOf("model.kmf");
   ASSERT_TRUE(Save(Doc(), path));
   const int deleted = 2;
   ASSERT_TRUE(Doc().LayerTable().IsDeleted(deleted));
@@ -706,10 +706,10 @@ TEST_F(ModelFileTest, TablesThatDoNotFitAreRefused) {
 
 TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
   host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1));
-  const std::wstring good_path = PathOf("good.ovx");
+  const std::wstring good_path = PathOf("good.kmf");
   ASSERT_TRUE(Save(Doc(), good_path));
   const Bytes good = ReadAll(good_path);
-  const std::wstring path = PathOf("short.ovx");
+  const std::wstring path = PathOf("short.kmf");
   for (std::size_t length = 0; length < good.size(); ++length) {
     WriteAll(path, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
     EXPECT_EQ(OrvexApp().OpenDocument(path.c_str()), nullptr) << length;
@@ -721,10 +721,10 @@ TEST_F(ModelFileTest, EveryShortenedFileIsRefused) {
 // temporary file behind.
 TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
   host.AddPoint(XG_3dPoint(1, 2, 3));
-  const std::wstring path = PathOf("model.ovx");
+  const std::wstring path = PathOf("model.kmf");
   ASSERT_TRUE(Save(Doc(), path));
   const Bytes before = ReadAll(path);
-  std::filesystem::create_directory(folder.Path() / "folder.ovx");
+  std::filesystem::create_directory(folder.Path() / "folder.kmf");
 
   struct Case {
     const char* name;
@@ -733,8 +733,8 @@ TEST_F(ModelFileTest, AFailedSaveKeepsTheOldFile) {
     const wchar_t* expected;
   } cases[] = {
       {"plug-in fails", path, true, L"the plug-in \"Model Test\" could not write its data"},
-      {"target is a folder", PathOf("folder.ovx"), false, L"it cannot be replaced"},
-      {"missing folder", PathOf("no/such/model.ovx"), false, L"no temporary file"},
+      {"target is a folder", PathOf("folder.kmf"), false, L"it cannot be replaced"},
+      {"missing folder", PathOf("no/such/model.kmf"), false, L"no temporary file"},
   };
   host.AddPoint(XG_3dPoint(4, 5, 6));
   for (const Case& c : cases) {
@@ -765,17 +765,17 @@ TEST_F(ModelFileTest, ASaveRemovesTemporariesThatDeadSavesOfTheFileLeft) {
   // No process has this id: it is above the largest the kernel hands out.
   const std::string gone = std::to_string(4194304 + 1);
   const std::string running = std::to_string(::getppid());
-  const std::vector<std::string> stale = {"model.ovx.saving-" + gone + "-0",
-                                          "model.ovx.saving-" + gone + "-17"};
-  const std::vector<std::string> kept = {"model.ovx.saving-" + running + "-0",
-                                         "other.ovx.saving-" + gone + "-0"};
+  const std::vector<std::string> stale = {"model.kmf.saving-" + gone + "-0",
+                                          "model.kmf.saving-" + gone + "-17"};
+  const std::vector<std::string> kept = {"model.kmf.saving-" + running + "-0",
+                                         "other.kmf.saving-" + gone + "-0"};
   for (const std::string& name : stale) std::ofstream(folder.Path() / name) << "half a model";
   for (const std::string& name : kept) std::ofstream(folder.Path() / name) << "keep";
 
-  ASSERT_TRUE(Save(Doc(), PathOf("model.ovx")));
+  ASSERT_TRUE(Save(Doc(), PathOf("model.kmf")));
   for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(folder.Path() / name));
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.Path() / name));
-  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "model.ovx"));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "model.kmf"));
 }
 
 // Importing merges into the open document: layers by name, objects with new
@@ -786,7 +786,7 @@ TEST_F(ModelFileTest, ASaveRemovesTemporariesThatDeadSavesOfTheFileLeft) {
 TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
   host.AddPoint(XG_3dPoint(1, 2, 3), L"plug-in geometry");
   host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
-  const std::wstring first = PathOf("first.ovx");
+  const std::wstring first = PathOf("first.kmf");
   ASSERT_TRUE(Save(Doc(), first));
   // Give the point's geometry a class id that no class here has.
   Bytes file = ReadAll(first);
@@ -810,7 +810,7 @@ TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
   ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
   ASSERT_EQ(AllObjects(*opened).size(), 1u);
   EXPECT_STREQ(AllObjects(*opened)[0]->Attributes().Name(), L"box");
-  const std::wstring second = PathOf("second.ovx");
+  const std::wstring second = PathOf("second.kmf");
   ASSERT_TRUE(Save(*opened, second));
   const Bytes saved = ReadAll(second);
   EXPECT_NE(std::search(saved.begin(), saved.end(), needle.begin(), needle.end()), saved.end());
@@ -818,7 +818,7 @@ TEST_F(ModelFileTest, ObjectsOfUnregisteredClassesAreKeptAndWrittenBack) {
   ASSERT_TRUE(OrvexApp().CloseDocument(opened));
   opened = OrvexApp().OpenDocument(second.c_str(), &error);
   ASSERT_NE(opened, nullptr) << std::wstring(error.GetString());
-  const std::wstring third = PathOf("third.ovx");
+  const std::wstring third = PathOf("third.kmf");
   ASSERT_TRUE(Save(*opened, third));
   EXPECT_EQ(ReadAll(third), saved);
 
@@ -843,7 +843,7 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
   group.SetName(L"boxes");
   group.AddMember(box_id);
   ASSERT_EQ(Doc().GroupTable().AddGroup(group), 0);
-  const std::wstring path = PathOf("part.ovx");
+  const std::wstring path = PathOf("part.kmf");
   ASSERT_TRUE(Save(Doc(), path));
 
   const int layers = Doc().LayerTable().LayerCount();
@@ -876,7 +876,7 @@ TEST_F(ModelFileTest, ImportMergesIntoTheOpenDocument) {
 // An import reads into the open document, which stays active.
 TEST_F(ModelFileTest, TheDocumentBeingOpenedIsActiveWhileItIsRead) {
   host.AddPoint(XG_3dPoint(1, 2, 3), L"point");
-  const std::wstring path = PathOf("model.ovx");
+  const std::wstring path = PathOf("model.kmf");
   ASSERT_TRUE(Save(Doc(), path));
 
   // Each event with whether its document is the active one, found by number.
@@ -931,7 +931,7 @@ TEST_F(ModelFileTest, LightsKeepTheirIndicesAcrossASaveAndAnOpen) {
   ASSERT_TRUE(Doc().LightTable().DeleteLight(b));
   std::vector<GUID> ids;
   for (int i : {a, b, c}) ids.push_back(Doc().LightTable()[i].ModelObjectId());
-  const std::wstring path = PathOf("lights.ovx");
+  const std::wstring path = PathOf("lights.kmf");
   ASSERT_TRUE(Save(Doc(), path));
 
   CString error;
@@ -988,7 +988,7 @@ TEST_F(ModelFileTest, MaterialsAndGroupsKeepTheirIndicesAcrossASaveAndAnOpen) {
   group.SetName(L"Same");
   ASSERT_TRUE(Doc().GroupTable().ModifyGroup(group, 0));
   ASSERT_TRUE(Doc().DeleteObject(a));
-  const std::wstring path = PathOf("tables.ovx");
+  const std::wstring path = PathOf("tables.kmf");
   ASSERT_TRUE(Save(Doc(), path));
 
   CString error;
@@ -1019,7 +1019,7 @@ TEST_F(ModelFileTest, MaterialsAndGroupsKeepTheirIndicesAcrossASaveAndAnOpen) {
 // with empty tables.
 TEST_F(ModelFileTest, Version2FilesReadWithoutMaterialsAndGroups) {
   host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"box");
-  const std::wstring path = PathOf("version2.ovx");
+  const std::wstring path = PathOf("version2.kmf");
   ASSERT_TRUE(Save(Doc(), path));
   Bytes file = ReadAll(path);
   for (unsigned int later : {kModelChunkMaterials, kModelChunkGroups}) {
@@ -1052,7 +1052,7 @@ TEST_F(ModelFileTest, Version2FilesReadWithoutMaterialsAndGroups) {
 TEST_F(ModelFileTest, Version1LightsWithoutDeletedFlagsStillRead) {
   host.AddLight(XG_3dPoint(0, 0, 1), L"a");
   host.AddLight(XG_3dPoint(0, 0, 2), L"b");
-  const std::wstring path = PathOf("version1.ovx");
+  const std::wstring path = PathOf("version1.kmf");
   ASSERT_TRUE(Save(Doc(), path));
 
   // Back to version 1: drop the sections of later versions and each light's

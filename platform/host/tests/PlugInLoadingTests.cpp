@@ -236,7 +236,7 @@ TEST_F(PlugInLoadingTest, TheDocumentChunkIsWrittenOnSaveAndReadOnOpenAndImport)
   InstallGoodOnes();
   LoadAll();
   COrvexApp& app = OrvexApp();
-  const std::wstring model = install_.Wide("with chunk.ovx");
+  const std::wstring model = install_.Wide("with chunk.kmf");
   host_.ClearPrinted();
   ASSERT_TRUE(app.RunScript((L"_AlphaStore 7 _SaveAs \"" + model + L"\"").c_str(), 0));
   EXPECT_EQ(Printed(), L"write 7\n");
@@ -254,7 +254,7 @@ TEST_F(PlugInLoadingTest, TheDocumentChunkIsWrittenOnSaveAndReadOnOpenAndImport)
   ASSERT_TRUE(
       app.RunScript((L"_SaveAs _Template=_Yes \"" + install_.Wide("template") + L"\"").c_str(), 0));
   EXPECT_EQ(Printed(), L"");
-  EXPECT_TRUE(std::filesystem::exists(install_.Path() / "template.ovx"));
+  EXPECT_TRUE(std::filesystem::exists(install_.Path() / "template.kmf"));
 }
 
 TEST_F(PlugInLoadingTest, PlugInsUnloadInReverseOrderAtExitAndTheirCommandsGo) {

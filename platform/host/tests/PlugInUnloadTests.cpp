@@ -63,7 +63,7 @@ TEST_F(PlugInUnloadTest, DataOfAFreedPlugInIsSavedAndShutdownDoesNotCrash) {
   ASSERT_TRUE(FreeLibrary(module));
   EXPECT_EQ(GetProcAddress(module, "OrvexTestPlugInNewUserData"), nullptr) << "the handle is spent";
 
-  const std::wstring path = folder.Wide("model.ovx");
+  const std::wstring path = folder.Wide("model.kmf");
   CString error;
   ASSERT_TRUE(doc.WriteFile(path.c_str(), COrvexFileWriteOptions(), &error)) << error.GetString();
   ASSERT_TRUE(OrvexApp().CloseDocument(&doc));

@@ -167,7 +167,7 @@ TEST_F(ScriptTest, RunsScriptsAsTyped) {
        L"flag=0 kind=0 size=2",
        COrvexApp::script_success},
       {L"_TestPoint", {L"_Widht=3 0,0,0"}, L"point cancel", COrvexApp::script_failed},
-      {L"_TestPath \"/tmp/a b/c d.ovx\"", {}, L"path=/tmp/a b/c d.ovx", COrvexApp::script_success},
+      {L"_TestPath \"/tmp/a b/c d.kmf\"", {}, L"path=/tmp/a b/c d.kmf", COrvexApp::script_success},
       // A quoted word is text, even when it looks like Enter.
       {L"_TestPath \"_Enter\"", {}, L"path=_Enter", COrvexApp::script_success},
       {L"_TestPoint 1,2.5,-3 _TestPoint 4,5",

@@ -377,8 +377,8 @@ TEST_F(TableTest, TheDocumentKnowsItsModelFileAndItsCounts) {
   };
   const Case cases[] = {
       {L"", L"", L"Untitled"},
-      {L"/models/house.ovx", L"/models", L"house"},
-      {L"C:\\models\\barn.v2.ovx", L"C:\\models", L"barn.v2"},
+      {L"/models/house.kmf", L"/models", L"house"},
+      {L"C:\\models\\barn.v2.kmf", L"C:\\models", L"barn.v2"},
       {L"plain", L"", L"plain"},
   };
   for (const Case& c : cases) {

@@ -117,7 +117,7 @@ TEST_F(ContentStorageTest, ContentsAndTheirUserDataSurviveAModelFileRoundTrip) {
   ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
   ASSERT_TRUE(List(host.Doc(), L"environment").Add(sky.release()));
 
-  const std::wstring path = PathOf("contents.ovx");
+  const std::wstring path = PathOf("contents.kmf");
   ASSERT_TRUE(Save(host.Doc(), path));
   COrvexDoc* doc = Reopen(path);
   ASSERT_NE(doc, nullptr);
@@ -162,8 +162,8 @@ TEST_F(ContentStorageTest, UserDataOfAnUnknownFactoryIsKeptByteForByte) {
   ASSERT_TRUE(red->AttachCustomUserData(new TestUserData(L"animation")));
   const GUID id = red->InstanceId();
   ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
-  const std::wstring first = PathOf("first.ovx");
-  const std::wstring second = PathOf("second.ovx");
+  const std::wstring first = PathOf("first.kmf");
+  const std::wstring second = PathOf("second.kmf");
   ASSERT_TRUE(Save(host.Doc(), first));
 
   // The plug-in goes away: its data stays, as stored bytes.
@@ -232,7 +232,7 @@ TEST_F(ContentStorageTest, AContentOfAFactoryTypeIsReadAsStoredWithoutTheFactory
   const GUID id = made->InstanceId();
   ASSERT_TRUE(List(host.Doc(), L"material").Add(made.release()));
 
-  const std::wstring path = PathOf("preset.ovx");
+  const std::wstring path = PathOf("preset.kmf");
   ASSERT_TRUE(Save(host.Doc(), path));
   ASSERT_NE(Reopen(path), nullptr);
   const CQvVukContent* read = QvVukFindContentInstance(id);
@@ -251,7 +251,7 @@ TEST_F(ContentStorageTest, AMergedFileAddsItsContentsWithIdsOfTheirOwn) {
   red->SetInstanceName(L"red");
   const GUID id = red->InstanceId();
   ASSERT_TRUE(List(host.Doc(), L"material").Add(red.release()));
-  const std::wstring path = PathOf("merge.ovx");
+  const std::wstring path = PathOf("merge.kmf");
   ASSERT_TRUE(Save(host.Doc(), path));
 
   vuktest::RecordingSink sink;
@@ -389,7 +389,7 @@ TEST_F(ContentStorageTest, ANewerKitsDataSurvivesSavesThatAddContents) {
     COrvexDoc* doc = OrvexApp().ActiveDoc();
     ASSERT_NE(doc, nullptr);
     doc->UnknownPlugInChunks().push_back(newer);
-    const std::wstring first = PathOf("first.ovx");
+    const std::wstring first = PathOf("first.kmf");
     ASSERT_TRUE(Save(*doc, first));
     doc = Reopen(first);
     ASSERT_NE(doc, nullptr);
@@ -401,19 +401,19 @@ TEST_F(ContentStorageTest, ANewerKitsDataSurvivesSavesThatAddContents) {
     red->SetInstanceName(L"red");
     const GUID red_id = red->InstanceId();
     ASSERT_TRUE(List(*doc, L"material").Add(red.release()));
-    const std::wstring second = PathOf("second.ovx");
+    const std::wstring second = PathOf("second.kmf");
     ASSERT_TRUE(Save(*doc, second));
     EXPECT_TRUE(Holds(ReadAll(second), newer.bytes)) << "saved with a content added";
 
     doc = Reopen(second);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(List(*doc, L"material").Count(), 1);
-    const std::wstring third = PathOf("third.ovx");
+    const std::wstring third = PathOf("third.kmf");
     ASSERT_TRUE(Save(*doc, third));
     EXPECT_TRUE(Holds(ReadAll(third), newer.bytes)) << "saved again after opening";
 
     ASSERT_TRUE(List(*doc, L"material").Delete(red_id));
-    const std::wstring fourth = PathOf("fourth.ovx");
+    const std::wstring fourth = PathOf("fourth.kmf");
     ASSERT_TRUE(Save(*doc, fourth));
     EXPECT_TRUE(Holds(ReadAll(fourth), newer.bytes)) << "saved with no content left";
     doc = Reopen(fourth);
@@ -430,7 +430,7 @@ TEST_F(ContentStorageTest, ANewerKitsDataSurvivesSavesThatAddContents) {
     options.SetMode(COrvexFileReadOptions::import_mode, true);
     ASSERT_TRUE(doc->ImportFile(third.c_str(), options));
     EXPECT_EQ(List(*doc, L"material").Count(), 1);
-    const std::wstring merged = PathOf("merged.ovx");
+    const std::wstring merged = PathOf("merged.kmf");
     ASSERT_TRUE(Save(*doc, merged));
     EXPECT_FALSE(Holds(ReadAll(merged), newer.bytes));
     ASSERT_TRUE(OrvexApp().CloseDocument(doc));

@@ -255,14 +255,14 @@ TEST_F(PropertyStateTest, PosedLightColourAndTransparencyAreSavedAndUndone) {
                     .SetValue(Doc(), pane_id, CQvVukVariant(0.7)));
   });
   EXPECT_EQ(shown(Doc()), posed);
-  const std::wstring posed_path = PathOf("posed.ovx");
+  const std::wstring posed_path = PathOf("posed.kmf");
   ASSERT_TRUE(Save(Doc(), posed_path));
 
   ASSERT_TRUE(Doc().Undo());
   EXPECT_EQ(shown(Doc()), before);
   EXPECT_EQ(LightProperty(ids::LightColor).GetValue(Doc(), lamp_id), Color(1, 1, 1));
   EXPECT_EQ(Doc().MaterialTable().MaterialCount(), 1) << "the pane's own material was changed";
-  const std::wstring undone_path = PathOf("undone.ovx");
+  const std::wstring undone_path = PathOf("undone.kmf");
   ASSERT_TRUE(Save(Doc(), undone_path));
   ASSERT_TRUE(Doc().Redo());
   EXPECT_EQ(shown(Doc()), posed);
@@ -368,7 +368,7 @@ TEST_F(PropertyStateTest, PlugInPropertyValuesAreSavedAndUndone) {
   ASSERT_TRUE(fog->SetValue(Doc(), CQvVukVariant(6.0)));
   EXPECT_EQ(Doc().UndoRecordCount(), 1);
 
-  const std::wstring path = PathOf("values.ovx");
+  const std::wstring path = PathOf("values.kmf");
   ASSERT_TRUE(Save(Doc(), path));
   COrvexDoc* reopened = Reopen(path);
   ASSERT_NE(reopened, nullptr);
@@ -377,7 +377,7 @@ TEST_F(PropertyStateTest, PlugInPropertyValuesAreSavedAndUndone) {
 
   // The plug-in goes away: its values stay with the document and its file.
   ASSERT_TRUE(manager.Unregister(shine_id));
-  const std::wstring again = PathOf("again.ovx");
+  const std::wstring again = PathOf("again.kmf");
   ASSERT_TRUE(Save(*reopened, again));
   reopened = Reopen(again);
   ASSERT_NE(reopened, nullptr);

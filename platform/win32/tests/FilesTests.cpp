@@ -939,26 +939,26 @@ TEST(FilesStaleTemporaries, OnlyThoseOfProcessesThatNoLongerRunGo) {
     bool removed;
   };
   const std::vector<Case> cases = {
-      {"m.ovx.saving-" + gone + "-0", true},
-      {"m.ovx.saving-" + gone + ".tmp", true},
-      {"m.ovx.saving-" + self + "-1", false},    // this process: a save under way
-      {"m.ovx.saving-" + parent + "-2", false},  // a running process
-      {"m.ovx.saving-" + gone, false},           // not the form of a temporary
-      {"m.ovx.saving-" + gone + "-", false},
-      {"m.ovx.saving-x" + gone + "-0", false},
-      {"m.ovx.saving--" + gone + "-0", false},
-      {"m.ovx.saving-99999999999999999999-0", false},
-      {"other.ovx.saving-" + gone + "-0", false},  // another file's
-      {"m.ovx", false},
+      {"m.kmf.saving-" + gone + "-0", true},
+      {"m.kmf.saving-" + gone + ".tmp", true},
+      {"m.kmf.saving-" + self + "-1", false},    // this process: a save under way
+      {"m.kmf.saving-" + parent + "-2", false},  // a running process
+      {"m.kmf.saving-" + gone, false},           // not the form of a temporary
+      {"m.kmf.saving-" + gone + "-", false},
+      {"m.kmf.saving-x" + gone + "-0", false},
+      {"m.kmf.saving--" + gone + "-0", false},
+      {"m.kmf.saving-99999999999999999999-0", false},
+      {"other.kmf.saving-" + gone + "-0", false},  // another file's
+      {"m.kmf", false},
   };
   for (const Case& c : cases) MakeFile(folder.Path() / c.name, "x");
   fs::create_directory(folder.Path() / "sub");
-  MakeFile(folder.Path() / "sub" / ("m.ovx.saving-" + gone + "-0"), "x");
+  MakeFile(folder.Path() / "sub" / ("m.kmf.saving-" + gone + "-0"), "x");
 
-  EXPECT_EQ(2, orvex::RemoveStaleTemporaryFiles(folder.Wide(), L"m.ovx.saving-"));
+  EXPECT_EQ(2, orvex::RemoveStaleTemporaryFiles(folder.Wide(), L"m.kmf.saving-"));
   for (const Case& c : cases) EXPECT_EQ(!c.removed, fs::exists(folder.Path() / c.name)) << c.name;
-  EXPECT_TRUE(fs::exists(folder.Path() / "sub" / ("m.ovx.saving-" + gone + "-0")));
-  EXPECT_EQ(0, orvex::RemoveStaleTemporaryFiles(folder.Wide("missing"), L"m.ovx.saving-"));
+  EXPECT_TRUE(fs::exists(folder.Path() / "sub" / ("m.kmf.saving-" + gone + "-0")));
+  EXPECT_EQ(0, orvex::RemoveStaleTemporaryFiles(folder.Wide("missing"), L"m.kmf.saving-"));
 }
 
 }  // namespace

@@ -230,9 +230,9 @@ TEST_F(AnimationPropertiesTest, FileNameAndFolderDefaultsFollowTheModel) {
     std::wstring outputPath;
   } cases[] = {
       {"a model without a file", L"", kNewSet, word, homeFolder + L"/" + folderWord},
-      {"a saved model", L"/models/ship/Harbour Scene.ovx", kNewSet, L"Harbour Scene",
+      {"a saved model", L"/models/ship/Harbour Scene.kmf", kNewSet, L"Harbour Scene",
        L"/models/ship"},
-      {"stored values as stored", L"/models/ship/Harbour Scene.ovx",
+      {"stored values as stored", L"/models/ship/Harbour Scene.kmf",
        L"<animation><animation_properties><filename>string:take</filename>"
        L"<output_path>string:C:\\frames\\</output_path></animation_properties></animation>",
        L"take", L"C:\\frames\\"},

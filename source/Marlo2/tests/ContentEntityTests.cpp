@@ -114,7 +114,7 @@ TEST_F(ContentEntityTest, AnimationTravelsAsUserDataThroughTheModelFileAndLeaves
   // One commit, one change notice from the program.
   EXPECT_EQ(std::vector<CQvVukContent::eChangeContext>{CQvVukContent::ccProgram}, sink.contexts);
 
-  const std::wstring path = temp.Wide("content.ovx");
+  const std::wstring path = temp.Wide("content.kmf");
   CString error;
   ASSERT_TRUE(host.Doc().WriteFile(path.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();

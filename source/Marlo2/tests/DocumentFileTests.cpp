@@ -364,7 +364,7 @@ TEST_F(DocumentFileTest, AnimatedDocumentComesBackFromItsModelFile) {
   const GUID currentSet = LiveData().CurrentAnimationId();
   const std::wstring savedTree = StoredTree(LiveData());
 
-  SaveAndReopen(temp.Wide("animated.ovx"));
+  SaveAndReopen(temp.Wide("animated.kmf"));
   if (HasFatalFailure()) return;
 
   EXPECT_EQ(currentSet, LiveData().CurrentAnimationId());
@@ -406,7 +406,7 @@ TEST_F(DocumentFileTest, NewerDocumentDataSurviveAnOpenAndASave) {
   plugIn.replacement = [&](XG_BinaryArchive& archive) {
     return archive.WriteInt(205) && archive.WriteBytes(newer.size(), newer.data());
   };
-  const std::wstring first = temp.Wide("newer.ovx");
+  const std::wstring first = temp.Wide("newer.kmf");
   CString error;
   ASSERT_TRUE(host.Doc().WriteFile(first.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
@@ -424,7 +424,7 @@ TEST_F(DocumentFileTest, NewerDocumentDataSurviveAnOpenAndASave) {
   ASSERT_EQ(1u, log.size());
   EXPECT_EQ(std::wstring(LocalizedStrings().LookupString(403).AsWide()), log[0].question.text);
 
-  const std::wstring second = temp.Wide("again.ovx");
+  const std::wstring second = temp.Wide("again.kmf");
   ASSERT_TRUE(opened->WriteFile(second.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
   EXPECT_EQ(before, CoreChunkBody(second));
@@ -432,7 +432,7 @@ TEST_F(DocumentFileTest, NewerDocumentDataSurviveAnOpenAndASave) {
   // Fresh data (a new document) write the current format again, not the kept
   // bytes of the other file.
   ResetLiveData();
-  const std::wstring third = temp.Wide("fresh.ovx");
+  const std::wstring third = temp.Wide("fresh.kmf");
   ASSERT_TRUE(opened->WriteFile(third.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();
   const std::vector<unsigned char> fresh = CoreChunkBody(third);

@@ -282,7 +282,7 @@ TEST_F(EntityWatcherTest, HostEventsReachTheSinksAsAddDeleteRenameAndSelection) 
   const COrvexObject* box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Box");
   COrvexView* view = nullptr;
   const orvex::testing::ScopedTempFolder temp("entity-watcher");
-  const std::wstring path = temp.Wide("saved.ovx");
+  const std::wstring path = temp.Wide("saved.kmf");
 
   auto renameLayer = [&](const wchar_t* name) {
     XG_Layer layer = Doc().LayerTable()[layerIndex];
@@ -427,7 +427,7 @@ TEST_F(EntityWatcherTest, ImportedAnimatedObjectsKeepTheirNamesAndAnimation) {
   const COrvexObject* box = AnimatedBox(L"Box", 0, true);
   const std::wstring data = DataText(*box);
   const orvex::testing::ScopedTempFolder temp("entity-watcher");
-  const std::wstring path = temp.Wide("boxes.ovx");
+  const std::wstring path = temp.Wide("boxes.kmf");
   ASSERT_TRUE(Doc().WriteFile(path.c_str(), COrvexFileWriteOptions()));
   SetMode(true, 0);
   RunOuter([&] { ASSERT_TRUE(Doc().ImportFile(path.c_str(), COrvexFileReadOptions())); });

@@ -470,7 +470,7 @@ TEST_F(EntityUserDataHostTest, SurvivesAModelFileRoundTrip) {
   const GUID id = box->ModelObjectId();
   AttachTo(Doc(), box, data);
 
-  const std::wstring path = temp.Wide("model.ovx");
+  const std::wstring path = temp.Wide("model.kmf");
   ASSERT_TRUE(Save(path));
   COrvexDoc* doc = Reopen(path);
   ASSERT_NE(nullptr, doc);
@@ -495,7 +495,7 @@ TEST_F(EntityUserDataHostTest, NewerRecordSurvivesAModelFileRoundTrip) {
   const GUID id = box->ModelObjectId();
   AttachTo(Doc(), box, data);
 
-  const std::wstring path = temp.Wide("newer.ovx");
+  const std::wstring path = temp.Wide("newer.kmf");
   ASSERT_TRUE(Save(path));
   COrvexDoc* doc = Reopen(path);
   ASSERT_NE(nullptr, doc);

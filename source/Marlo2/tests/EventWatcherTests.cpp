@@ -260,7 +260,7 @@ class EventWatcherTest : public ::testing::Test {
 };
 
 TEST_F(EventWatcherTest, OpenInsideACommandRunsTheDocumentStepAtTheCommandsEnd) {
-  openPath = SaveAnimatedFile("animated.ovx");
+  openPath = SaveAnimatedFile("animated.kmf");
   StartAfresh();
   ASSERT_TRUE(CoreContext().IsSleeping());
 
@@ -281,7 +281,7 @@ TEST_F(EventWatcherTest, OpenInsideACommandRunsTheDocumentStepAtTheCommandsEnd) 
 }
 
 TEST_F(EventWatcherTest, OpenWithNoCommandRunsTheDocumentStepOnItsMessage) {
-  openPath = SaveAnimatedFile("animated.ovx");
+  openPath = SaveAnimatedFile("animated.kmf");
   StartAfresh();
   HWND wnd = CoreContext().MessageWnd().GetSafeHwnd();
   ASSERT_NE(nullptr, wnd);
@@ -312,7 +312,7 @@ TEST_F(EventWatcherTest, OpenWithNoCommandRunsTheDocumentStepOnItsMessage) {
 }
 
 TEST_F(EventWatcherTest, NestedCommandsRunTheStepOnceTheOutermostEnds) {
-  openPath = SaveAnimatedFile("animated.ovx");
+  openPath = SaveAnimatedFile("animated.kmf");
   StartAfresh();
   ActionCommand outer(L"WatcherTestOuter", kOuterId);
   outer.action = [&] {
@@ -327,7 +327,7 @@ TEST_F(EventWatcherTest, NestedCommandsRunTheStepOnceTheOutermostEnds) {
 }
 
 TEST_F(EventWatcherTest, FileWithoutProductDataLeavesTheCoreAsleepAndWritesNoChunk) {
-  openPath = Save("plain.ovx");
+  openPath = Save("plain.kmf");
   StartAfresh();
   ASSERT_EQ(COrvexCommand::success,
             OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
@@ -344,7 +344,7 @@ TEST_F(EventWatcherTest, NewDocumentResetsTheSetsWithoutAnUndoStepAndSleeps) {
     ASSERT_EQ(kWalk, sets.AddAnimation(L"Walk", kWalk));
     sets.SetActiveAnimation(kWalk);
   }
-  SaveAnimatedFile("animated.ovx");
+  SaveAnimatedFile("animated.kmf");
   ASSERT_FALSE(CoreContext().IsSleeping());
   PreviewState().count = 2;
   CoreContext().ViewportCache().Store(kWalk, 1.0, XG_Viewport());
@@ -371,7 +371,7 @@ TEST_F(EventWatcherTest, OldFormatDataOfAnOpenAreConvertedAtTheCommandsEnd) {
   host.AddPoint(XG_3dPoint(0, 0, 0), L"old");
   Watcher().MarkProductDataPresent();
   plugIn.legacyBody = &body;
-  openPath = Save("old.ovx");
+  openPath = Save("old.kmf");
   plugIn.legacyBody = nullptr;
   StartAfresh();
   host.ClearPrinted();
@@ -385,14 +385,14 @@ TEST_F(EventWatcherTest, OldFormatDataOfAnOpenAreConvertedAtTheCommandsEnd) {
 
 TEST_F(EventWatcherTest, ImportMergesTheFilesSetsUnderTheActiveSet) {
   // The file: its active set animates the mover; a second set "Walk" exists.
-  openPath = SaveAnimatedFile("sets.ovx");
+  openPath = SaveAnimatedFile("sets.kmf");
   GUID fileActive;
   {
     CMarloAnimations sets;
     fileActive = sets.ActiveAnimation();
     ASSERT_EQ(kWalk, sets.AddAnimation(L"Walk", kWalk));
   }
-  Save("sets.ovx");
+  Save("sets.kmf");
 
   for (const auto mode :
        {COrvexFileReadOptions::import_mode, COrvexFileReadOptions::import_reference_mode}) {
@@ -446,7 +446,7 @@ TEST_F(EventWatcherTest, ImportMergesTheFilesSetsUnderTheActiveSet) {
 TEST_F(EventWatcherTest, ImportKeepsTheFilesActiveAnimationWhereTheDocumentsSetIsTaken) {
   // The file animates the mover in its active set and in "Walk", which is
   // the document's active set.
-  openPath = SaveAnimatedFile("clash.ovx");
+  openPath = SaveAnimatedFile("clash.kmf");
   const COrvexObject* mover = ObjectNamed(host.Doc(), L"mover");
   ASSERT_NE(nullptr, mover);
   const GUID moverId = mover->ModelObjectId();
@@ -463,7 +463,7 @@ TEST_F(EventWatcherTest, ImportKeepsTheFilesActiveAnimationWhereTheDocumentsSetI
     object.SetParameter(Ids::TranslationZ, 3, CQvVukVariant(7.0), false);
   }
   CMarloAnimations().SetActiveAnimation(fileActive);
-  Save("clash.ovx");
+  Save("clash.kmf");
 
   StartAfresh();
   {
@@ -491,7 +491,7 @@ EXPECT_NE(nullptr, data->FindAnimation(fileActive));
 }
 
 TEST_F(EventWatcherTest, ImportIntoAFreshDocumentKeepsItsAnimationThroughASave) {
-  openPath = SaveAnimatedFile("single.ovx");
+  openPath = SaveAnimatedFile("single.kmf");
   StartAfresh();
   ASSERT_TRUE(Watcher().HasNoProductData());
   ActionCommand import(L"WatcherTestImport", kOuterId);
@@ -505,7 +505,7 @@ ASSERT_EQ(COrvexCommand::success, OrvexApp().RunCommand(import, COrvexCommandCon
 EXPECT_FALSE(Watcher().HasNoProductData());
 EXPECT_FALSE(CoreContext().IsSleeping());
 
-openPath = Save("merged.ovx");
+openPath = Save("merged.kmf");
 StartAfresh();
 ASSERT_EQ(COrvexCommand::success,
           OrvexApp().RunCommand(openInside, COrvexCommandContext(&host.Doc())));
@@ -531,7 +531,7 @@ TEST_F(EventWatcherTest, OnlyTheEndsOfUndoAndRedoCount) {
 
 // Logs the five events the pending guard drops, and one it lets through.
 TEST_F(EventWatcherTest, ASaveRunsWithBothDisplayConduitsOffAndGivesEachItsStateBack) {
-  SaveAnimatedFile("first.ovx");
+  SaveAnimatedFile("first.kmf");
   COrvexDisplayConduit& main = CoreContext().DisplayConduit();
   COrvexDisplayConduit& preview = CoreContext().PreviewDisplayConduit();
   struct Case {
@@ -546,7 +546,7 @@ TEST_F(EventWatcherTest, ASaveRunsWithBothDisplayConduitsOffAndGivesEachItsState
       sawMain = main.IsEnabled();
       sawPreview = preview.IsEnabled();
     };
-    Save("again.ovx");
+    Save("again.kmf");
     plugIn.duringWrite = nullptr;
     EXPECT_FALSE(sawMain);
     EXPECT_FALSE(sawPreview);

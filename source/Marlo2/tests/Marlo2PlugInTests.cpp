@@ -406,7 +406,7 @@ TEST_F(Marlo2PlugInTest, ChunksAreReadByTheIntegerPartOfTheirVersion) {
     StartAfresh();
     AddWalkSet();
     plugIn.version = c.version;
-    const std::wstring path = Save("versioned.ovx");
+    const std::wstring path = Save("versioned.kmf");
     plugIn.version.reset();
     StartAfresh();
     ASSERT_FALSE(Marlo2SDK::CMarloAnimations().FindAnimation(kWalk));
@@ -426,7 +426,7 @@ TEST_F(Marlo2PlugInTest, OlderDataAreDeferredOnOpenAndConvertedAtOnceOnImport) {
   AddWalkSet();
   plugIn.version = 25.0;
   plugIn.legacyBody = &body;
-  const std::wstring path = Save("old.ovx");
+  const std::wstring path = Save("old.kmf");
   plugIn.version.reset();
   plugIn.legacyBody = nullptr;
   CMarloEventWatcher* watcher = CoreContext().DocumentEventWatcher();

@@ -714,7 +714,7 @@ TEST_F(MorphingFileTest, APosedShapeSurvivesSaveAndOpen) {
   const Bytes atFive = BytesOf(CMarloObject(id).HandleBuffer(5.0, Ids::Geometry));
   const Bytes atTen = BytesOf(CMarloObject(id).HandleBuffer(10.0, Ids::Geometry));
 
-  const std::wstring path = temp.Wide("posed.ovx");
+  const std::wstring path = temp.Wide("posed.kmf");
   CString error;
   ASSERT_TRUE(OrvexApp().ActiveDoc()->WriteFile(path.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();

@@ -228,8 +228,8 @@ std::string KeysOf(const GUID& id) {
 
 TEST_F(PlugInFileTest, AnAnimatedDocumentComesBackEqualThroughAFreshOrvex) {
   ASSERT_EQ(0, Install().status);
-  const fs::path first = folder_ / "first.ovx";
-  const fs::path second = folder_ / "second.ovx";
+  const fs::path first = folder_ / "first.kmf";
+  const fs::path second = folder_ / "second.kmf";
 
   // Written here by the plug-in object.
   GUID mover;

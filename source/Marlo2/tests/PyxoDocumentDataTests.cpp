@@ -32,7 +32,7 @@ std::wstring Text(const CZVKString& text) { return text.AsWide() ? text.AsWide()
 class PyxoDocumentData : public ::testing::Test {
  protected:
   void SetUp() override {
-    host.Doc().SetPathName(L"/models/barn/Old Barn.ovx");
+    host.Doc().SetPathName(L"/models/barn/Old Barn.kmf");
     ASSERT_TRUE(OrvexApp().SetDefaultRenderApp(kRenderer));
     ASSERT_NE(OrvexApp().ActiveView(), nullptr);
     OrvexApp().ActiveView()->MainViewport().ModifiableVP().SetScreenPort(0, 640, 400, 0);
@@ -74,7 +74,7 @@ TEST_F(PyxoDocumentData, DefaultsComeFromTheActiveViewAndDocument) {
   XG_kmfRenderSettings settings;
   ASSERT_TRUE(settings.SetImageSize(1024, 768));
   host.Doc().Properties().SetRenderSettings(settings);
-  host.Doc().SetPathName(L"/model.ovx");
+  host.Doc().SetPathName(L"/model.kmf");
   ASSERT_TRUE(OrvexApp().SetActiveView(nullptr));
   {
     CPyxoDocumentData block;

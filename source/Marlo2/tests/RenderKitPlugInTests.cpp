@@ -152,14 +152,14 @@ TEST_F(RenderKitPlugInTest, ContentAnimationSurvivesSaveAndOpenAndWaitsForTheCor
   }
   ASSERT_NE(nullptr, Attached(id));
 
-  SaveCloseAndOpen(temp.Wide("saved.ovx"));
+  SaveCloseAndOpen(temp.Wide("saved.kmf"));
   ASSERT_NE(nullptr, Attached(id));
   EXPECT_EQ(4.0, KeyAt(id, 10));
 
   // Read while the core's side of the kit is not there, the data is kept as
   // it was stored and comes alive when the core initialises again.
   kit->Uninitialize();
-  SaveCloseAndOpen(temp.Wide("without.ovx"));
+  SaveCloseAndOpen(temp.Wide("without.kmf"));
   ASSERT_NE(nullptr, QvVukFindContentInstance(id));
   EXPECT_EQ(nullptr, Attached(id));
   ASSERT_TRUE(kit->Initialize());

@@ -153,7 +153,7 @@ TEST_F(TargetConstraintCacheTest, AChangeCountsOnlyFromTheNextTick) {
 TEST_F(TargetConstraintCacheTest, AfterAnOpenNothingIsATargetUntilTheDocumentStepAndATick) {
   const GUID target = Box(0);
   Constrain(Box(5), CMarloEntity::Object, target, kMarloConstraintToPivot);
-  const std::wstring path = temp.Wide("constrained.ovx");
+  const std::wstring path = temp.Wide("constrained.kmf");
   CString error;
   ASSERT_TRUE(host.Doc().WriteFile(path.c_str(), COrvexFileWriteOptions(), &error))
       << error.GetString();

@@ -36,8 +36,8 @@ TEST(CZVKFileDialogFilter, BuildsTheBarAndTheNulSeparatedForms) {
        {{L"Images", L"bmp, png", L"*.bmp;*.png"}},
        L"Images (bmp, png)|*.bmp;*.png|",
        {L"*.bmp", L"*.png"}},
-      {"duplicates are kept", {{L"A", L"*.ovx", nullptr}, {L"B", L"*.ovx", nullptr}},
-       L"A (*.ovx)|*.ovx|B (*.ovx)|*.ovx|", {L"*.ovx", L"*.ovx"}},
+      {"duplicates are kept", {{L"A", L"*.kmf", nullptr}, {L"B", L"*.kmf", nullptr}},
+       L"A (*.kmf)|*.kmf|B (*.kmf)|*.kmf|", {L"*.kmf", L"*.kmf"}},
       {"null texts count as empty", {{nullptr, nullptr, nullptr}, {L"All", nullptr, L"*.*"}},
        L"||All|*.*|", {L"*.*"}},
   };

@@ -33,11 +33,11 @@ TEST(CZVKQvOpenDocStack, PushAndPopKeepTheLastItemOnTop) {
   };
   const Step steps[] = {
       {pop, nullptr, false, false, false, {0, nullptr, false, false}},
-      {push, L"Base.ovx", false, false, false, {1, L"Base.ovx", false, false}},
-      {push, L"Part.ovx", true, false, false, {2, L"Part.ovx", true, false}},
-      {push, L"Ref.ovx", false, true, false, {3, L"Ref.ovx", false, true}},
-      {pop, nullptr, false, false, true, {2, L"Part.ovx", true, false}},
-      {pop, nullptr, false, false, true, {1, L"Base.ovx", false, false}},
+      {push, L"Base.kmf", false, false, false, {1, L"Base.kmf", false, false}},
+      {push, L"Part.kmf", true, false, false, {2, L"Part.kmf", true, false}},
+      {push, L"Ref.kmf", false, true, false, {3, L"Ref.kmf", false, true}},
+      {pop, nullptr, false, false, true, {2, L"Part.kmf", true, false}},
+      {pop, nullptr, false, false, true, {1, L"Base.kmf", false, false}},
       {pop, nullptr, false, false, true, {0, nullptr, false, false}},
       {pop, nullptr, false, false, false, {0, nullptr, false, false}},
   };
@@ -86,7 +86,7 @@ TEST(CZVKQvOpenDocStackItem, RecordsAddedObjectsOnlyForImportsAndReferences) {
   const COrvexObject second = ObjectWithId(0x22);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    CZVKQvOpenDocStackItem item(L"Model.ovx", row.importing, row.referencing);
+    CZVKQvOpenDocStackItem item(L"Model.kmf", row.importing, row.referencing);
     item.RecordAddedObject(&first);
     item.RecordAddedObject(nullptr);
     item.RecordAddedObject(&second);
@@ -102,15 +102,15 @@ TEST(CZVKQvOpenDocStack, RecordsGoToTheTopItemOnly) {
   CZVKQvOpenDocStack stack;
   const COrvexObject object = ObjectWithId(0x33);
   stack.RecordAddedObject(&object);  // empty stack: nothing to record on
-  stack.Push(L"Base.ovx", true, false);
-  stack.Push(L"Part.ovx", true, false);
+  stack.Push(L"Base.kmf", true, false);
+  stack.Push(L"Part.kmf", true, false);
   stack.RecordAddedObject(&object);
   EXPECT_EQ(stack.m_items[1]->m_addedIds.Count(), 1);
   EXPECT_EQ(stack.m_items[0]->m_addedIds.Count(), 0);
   ASSERT_TRUE(stack.Pop());
   stack.RecordAddedObject(&object);
   EXPECT_EQ(stack.m_items[0]->m_addedIds.Count(), 1);
-  stack.Push(L"Other.ovx", false, false);
+  stack.Push(L"Other.kmf", false, false);
   // Items still on the stack go with it; the sanitizer build would report a leak.
 }
 

@@ -39,16 +39,16 @@ struct ParseCase {
 TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
   const ParseCase cases[] = {
       {{}, true, 5, "", ""},
-      {{"a b.ovx"}, true, 5, "a b.ovx", ""},
-      {{"--host-version", "4", "m.ovx"}, true, 4, "m.ovx", ""},
+      {{"a b.kmf"}, true, 5, "a b.kmf", ""},
+      {{"--host-version", "4", "m.kmf"}, true, 4, "m.kmf", ""},
       {{"--host-version", "5"}, true, 5, "", ""},
       {{"--host-version", "3"}, false, 5, "", "--host-version takes 4 or 5, not \"3\""},
       {{"--host-version"}, false, 5, "", "--host-version needs a value"},
       {{"--frobnicate"}, false, 5, "", "unknown option --frobnicate"},
-      {{"a.ovx", "b.ovx"}, false, 5, "", "only one model file can be opened, not \"b.ovx\" too"},
+      {{"a.kmf", "b.kmf"}, false, 5, "", "only one model file can be opened, not \"b.kmf\" too"},
       {{"--script", "a", "--script", "b"}, false, 5, "", "--script is given twice"},
       {{"--script", ""}, false, 5, "", "--script needs a value"},
-      {{"--registry", "", "m.ovx"}, false, 5, "", "--registry needs a value"},
+      {{"--registry", "", "m.kmf"}, false, 5, "", "--registry needs a value"},
       {{"--answer"}, false, 5, "", "--answer needs a value"},
       {{"--run"}, false, 5, "", "--run needs a value"},
       // A pause must be written exactly, or a typo would answer as text.
@@ -59,9 +59,9 @@ TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
        "",
        "--answer \"<pause soon>\" is no pause: write <pause N>, N in milliseconds"},
       // After "--" a name that begins with '-' is the model file.
-      {{"--", "-m.ovx"}, true, 5, "-m.ovx", ""},
+      {{"--", "-m.kmf"}, true, 5, "-m.kmf", ""},
       {{"--", "--help"}, true, 5, "--help", ""},
-      {{"-m.ovx"}, false, 5, "", "unknown option -m.ovx"},
+      {{"-m.kmf"}, false, 5, "", "unknown option -m.kmf"},
       // A lone '-' is a name, not an option.
       {{"-"}, true, 5, "-", ""},
   };
@@ -83,7 +83,7 @@ TEST(OrvexCommandLineTest, KeepsCommandsAndAnswersInOrderAndTheRest) {
   std::string error;
   ASSERT_TRUE(ParseOrvexCommandLine(
       {"--run", "_Box _Enter", "--answer", "6", "--registry", "/tmp/r", "--script", "s.txt",
-       "--answer", "", "--run", "_Save", "--no-plugins", "--help", "m.ovx"},
+       "--answer", "", "--run", "_Save", "--no-plugins", "--help", "m.kmf"},
       line, error))
       << error;
   const std::vector<OrvexCommandSource> commands = {{OrvexCommandSource::kText, "_Box _Enter"},
@@ -94,7 +94,7 @@ TEST(OrvexCommandLineTest, KeepsCommandsAndAnswersInOrderAndTheRest) {
   EXPECT_EQ(line.registry, "/tmp/r");
   EXPECT_FALSE(line.load_plugins);
   EXPECT_TRUE(line.help);
-  EXPECT_EQ(line.model, "m.ovx");
+  EXPECT_EQ(line.model, "m.kmf");
 
   ASSERT_TRUE(ParseOrvexCommandLine({}, line, error));
   EXPECT_TRUE(line.load_plugins);
@@ -189,7 +189,7 @@ class OrvexProgramTest : public ::testing::Test {
 
   // A model with a box, written by the host itself.
   std::string WriteModel() const {
-    const std::filesystem::path path = folder_ / "a b.ovx";
+    const std::filesystem::path path = folder_ / "a b.kmf";
     orvex::testing::OrvexHostFixture host;
     host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Box");
     EXPECT_TRUE(host.Doc().WriteFile(path.wstring().c_str(), COrvexFileWriteOptions()));
@@ -229,7 +229,7 @@ TEST_F(OrvexProgramTest, OpensAModelOnEitherHostVersion) {
 }
 
 TEST_F(OrvexProgramTest, AModelThatCannotBeOpenedFailsAndRunsNoCommand) {
-  const std::string missing = (folder_ / "missing.ovx").string();
+  const std::string missing = (folder_ / "missing.kmf").string();
   const ProgramRun run = Run({"--run", "_ProgramTestEcho ran", missing});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Has(run.err, "orvex: cannot open \"" + missing + "\"")) << run.err;
@@ -416,8 +416,8 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
 // When the commands end without Exit, which asks, changes that were not saved
 // are lost, and the program says so.
 TEST_F(OrvexProgramTest, InputThatEndsWithUnsavedChangesSaysSo) {
-  const std::string missing = (folder_ / "missing.ovx").string();
-  const std::string saved = (folder_ / "saved.ovx").string();
+  const std::string missing = (folder_ / "missing.kmf").string();
+  const std::string saved = (folder_ / "saved.kmf").string();
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -455,7 +455,7 @@ TEST_F(OrvexProgramTest, InputThatEndsWithUnsavedChangesSaysSo) {
 }
 
 TEST_F(OrvexProgramTest, ABoxSavedByOneRunIsOpenedAndListedByTheNext) {
-  const std::filesystem::path model = folder_ / "a b.ovx";
+  const std::filesystem::path model = folder_ / "a b.kmf";
   const ProgramRun save = Run({"--run", "_Box _Enter _SaveAs \"" + model.string() + "\""});
   ASSERT_EQ(save.status, 0) << save.out << save.err;
   ASSERT_TRUE(std::filesystem::exists(model));
@@ -469,7 +469,7 @@ TEST_F(OrvexProgramTest, ABoxSavedByOneRunIsOpenedAndListedByTheNext) {
 // The example's commands, run as scripts/run runs them, make a model with
 // objects on their layers, two lights and a named view.
 TEST_F(OrvexProgramTest, TheExampleScriptMakesTheExampleModel) {
-  const std::filesystem::path model = folder_ / "Example.ovx";
+  const std::filesystem::path model = folder_ / "Example.kmf";
   const ProgramRun make = Run({"--script", ORVEX_EXAMPLES_DIR "/MakeExample.txt", "--run",
                                "-_SaveAs \"" + model.string() + "\""});
   ASSERT_EQ(make.status, 0) << make.out << make.err;
@@ -583,7 +583,7 @@ std::array<int, 4> DrawnPart(const orvex::DecodedImage& image) {
 // The example's main view and its named view show the whole scene, filling
 // most of the picture, as a person who opens the example sees it.
 TEST_F(OrvexProgramTest, TheExampleViewsFrameTheScene) {
-  const std::filesystem::path model = folder_ / "Example.ovx";
+  const std::filesystem::path model = folder_ / "Example.kmf";
   const ProgramRun make = Run({"--script", ORVEX_EXAMPLES_DIR "/MakeExample.txt", "--run",
                                "-_SaveAs \"" + model.string() + "\""});
   ASSERT_EQ(make.status, 0) << make.out << make.err;
