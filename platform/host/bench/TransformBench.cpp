@@ -61,11 +61,11 @@ XG_OBJECT_IMPLEMENT(BulkUserData, XG_UserData, "{8E4A1D26-3B7F-4C05-9A62-D1E0F5B
 // inside one, ended and begun again (untimed) every so often.
 class BenchCommand : public COrvexCommand {
  public:
-  GUID CommandUUID() override {
+  GUID CommandGuid() override {
     return {0x2F6D9B14, 0x0C8E, 0x47A3, {0x9D, 0x15, 0xE4, 0x70, 0xB8, 0x2A, 0x6C, 0x31}};
   }
   const wchar_t* EnglishCommandName() override { return L"TransformBench"; }
-  result RunCommand(const COrvexCommandContext&) override { return success; }
+  result Run(const COrvexCommandContext&) override { return success; }
 };
 
 orvex::testing::OrvexHostFixture& Host() { return BenchHost(); }

@@ -36,12 +36,12 @@ class ORVEX_EXPORT COrvexCommand {
   COrvexCommand(const COrvexCommand&) = delete;
   COrvexCommand& operator=(const COrvexCommand&) = delete;
 
-  virtual GUID CommandUUID() = 0;
+  virtual GUID CommandGuid() = 0;
   virtual const wchar_t* EnglishCommandName() = 0;
   const wchar_t* EnglishCommandName() const;
   // The name a person types without '_'; the English name unless overridden.
   virtual const wchar_t* LocalCommandName();
-  virtual result RunCommand(const COrvexCommandContext& context) = 0;
+  virtual result Run(const COrvexCommandContext& context) = 0;
   // Help for the command; the default has none.
   virtual void DoHelp();
   // The help page's address; false (out unchanged) when there is none.

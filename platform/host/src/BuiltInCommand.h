@@ -30,9 +30,9 @@ class BuiltInCommand : public COrvexCommand {
               static_cast<unsigned char>(number & 0xFF)}},
         m_name(english_name),
         m_body(body) {}
-  GUID CommandUUID() override { return m_id; }
+  GUID CommandGuid() override { return m_id; }
   const wchar_t* EnglishCommandName() override { return m_name; }
-  result RunCommand(const COrvexCommandContext& context) override { return m_body(context); }
+  result Run(const COrvexCommandContext& context) override { return m_body(context); }
 
  private:
   GUID m_id;

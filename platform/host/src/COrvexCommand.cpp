@@ -67,7 +67,7 @@ COrvexCommandManager::~COrvexCommandManager() = default;
 COrvexCommand* COrvexCommandManager::LookupCommand(const GUID& command_id) const {
   if (XG_UuidIsNil(command_id)) return nullptr;
   for (COrvexCommand* command : m_commands) {
-    if (command->CommandUUID() == command_id) return command;
+    if (command->CommandGuid() == command_id) return command;
   }
   return nullptr;
 }

@@ -126,7 +126,7 @@ COrvexCommand::result RunWith(COrvexCommand& command, const COrvexCommandContext
   const unsigned int doc_serial = doc != nullptr ? doc->RuntimeSerialNumber() : 0;
   const unsigned int record =
       doc != nullptr ? doc->BeginUndoRecordEx(command.EnglishCommandName()) : 0;
-  const COrvexCommand::result result = command.RunCommand(context);
+  const COrvexCommand::result result = command.Run(context);
   cancelled_by_bang = state.running.back().cancelled;
   state.running.pop_back();
   if (record != 0) {

@@ -336,9 +336,9 @@ TEST_F(EventTest, RunningACommandDirectlyAsksTheUserInputSource) {
 
 TEST_F(ScriptTest, CommandsAreFoundByIdAndNameAndListedApart) {
   struct Diagnosis : COrvexTestCommand {
-    GUID CommandUUID() override { return CommandId(30); }
+    GUID CommandGuid() override { return CommandId(30); }
     const wchar_t* EnglishCommandName() override { return L"TestDiagnosis"; }
-    result RunCommand(const COrvexCommandContext&) override { return success; }
+    result Run(const COrvexCommandContext&) override { return success; }
   } diagnosis;
   COrvexCommandManager& commands = OrvexApp().CommandManager();
   EXPECT_EQ(commands.LookupCommand(CommandId(1)), &number_);

@@ -21,10 +21,10 @@ class TestCommand : public COrvexCommand {
         m_name(english_name),
         m_local(local_name != nullptr ? local_name : english_name),
         m_body(std::move(body)) {}
-  GUID CommandUUID() override { return m_id; }
+  GUID CommandGuid() override { return m_id; }
   const wchar_t* EnglishCommandName() override { return m_name.c_str(); }
   const wchar_t* LocalCommandName() override { return m_local.c_str(); }
-  result RunCommand(const COrvexCommandContext& context) override {
+  result Run(const COrvexCommandContext& context) override {
     return m_body ? m_body(context) : success;
   }
 

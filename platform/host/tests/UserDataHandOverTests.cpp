@@ -214,7 +214,7 @@ TEST_F(UserDataHandOverTest, ReplacedObjectsStayWhileACommandRunsOrEnds) {
       });
   COrvexApp& app = OrvexApp();
   app.BeginCommand(command);
-  EXPECT_EQ(command.RunCommand(COrvexCommandContext(&Doc())), COrvexCommand::success);
+  EXPECT_EQ(command.Run(COrvexCommandContext(&Doc())), COrvexCommand::success);
   EXPECT_FALSE(released_inside);
   EXPECT_EQ(replaced_inside, 1);
   app.EndCommand(command, COrvexCommand::success);

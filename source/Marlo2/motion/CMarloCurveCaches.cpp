@@ -233,24 +233,24 @@ bool CurveNormalCacheEnabled() { return NormalCache().enabled; }
 int CurveParameterCacheCount() { return ParameterCache().Count(); }
 int CurveNormalCacheCount() { return NormalCache().Count(); }
 
-GUID CMarloSwitchKeyframeParamToCurveParamCacheState::CommandUUID() {
+GUID CMarloSwitchKeyframeParamToCurveParamCacheState::CommandGuid() {
   // {EFC41E23-BF7C-4116-B663-98A97298D7FD}
   return {0xEFC41E23, 0xBF7C, 0x4116, {0xB6, 0x63, 0x98, 0xA9, 0x72, 0x98, 0xD7, 0xFD}};
 }
 
-COrvexCommand::result CMarloSwitchKeyframeParamToCurveParamCacheState::RunCommand(
+COrvexCommand::result CMarloSwitchKeyframeParamToCurveParamCacheState::Run(
     const COrvexCommandContext&) {
   OrvexApp().Print(Toggle(ParameterCache()) ? L"Keyframe param to curve param cache enabled.\n"
                                             : L"Keyframe param to curve param cache disabled.\n");
   return success;
 }
 
-GUID CMarloSwitchCurveNormalCacheState::CommandUUID() {
+GUID CMarloSwitchCurveNormalCacheState::CommandGuid() {
   // {48A7C720-17FA-4D9D-A3A6-37C2CD5CAEDB}
   return {0x48A7C720, 0x17FA, 0x4D9D, {0xA3, 0xA6, 0x37, 0xC2, 0xCD, 0x5C, 0xAE, 0xDB}};
 }
 
-COrvexCommand::result CMarloSwitchCurveNormalCacheState::RunCommand(const COrvexCommandContext&) {
+COrvexCommand::result CMarloSwitchCurveNormalCacheState::Run(const COrvexCommandContext&) {
   OrvexApp().Print(Toggle(NormalCache()) ? L"Curve normal cache enabled.\n"
                                          : L"Curve normal cache disabled.\n");
   return success;

@@ -56,18 +56,18 @@ int CurveNormalCacheCount();
 // registered with the host while the core is loaded.
 class CMarloSwitchKeyframeParamToCurveParamCacheState : public COrvexTestCommand {
  public:
-  GUID CommandUUID() override;
+  GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override {
     return L"MarloSwitchKeyframeParamToCurveParamCacheState";
   }
   // Always succeeds.
-  result RunCommand(const COrvexCommandContext& context) override;
+  result Run(const COrvexCommandContext& context) override;
 };
 
 class CMarloSwitchCurveNormalCacheState : public COrvexTestCommand {
  public:
-  GUID CommandUUID() override;
+  GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloSwitchCurveNormalCacheState"; }
   // Always succeeds.
-  result RunCommand(const COrvexCommandContext& context) override;
+  result Run(const COrvexCommandContext& context) override;
 };

@@ -76,7 +76,7 @@ class EndingCommandScope {
  public:
   explicit EndingCommandScope(const COrvexCommand& command) : m_outer(g_endingCommand) {
     g_endingCommand.handling = true;
-    g_endingCommand.id = const_cast<COrvexCommand&>(command).CommandUUID();
+    g_endingCommand.id = const_cast<COrvexCommand&>(command).CommandGuid();
   }
   ~EndingCommandScope() { g_endingCommand = m_outer; }
   EndingCommandScope(const EndingCommandScope&) = delete;

@@ -103,7 +103,7 @@ void CMarloEventWatcher::OnEndSaveDocument(COrvexDoc&, const wchar_t*, bool) {
 }
 
 void CMarloEventWatcher::OnBeginCommand(const COrvexCommand& command, const COrvexCommandContext&) {
-  m_commands.Push(const_cast<COrvexCommand&>(command).CommandUUID());
+  m_commands.Push(const_cast<COrvexCommand&>(command).CommandGuid());
 }
 
 void CMarloEventWatcher::OnEndCommand(const COrvexCommand&, const COrvexCommandContext& context,

@@ -23,29 +23,29 @@ bool MarloNotifyBadGeometry();
 class CMarloIKCacheTestCmd : public COrvexTestCommand {
  public:
   CMarloIKCacheTestCmd() : COrvexTestCommand(false, false, nullptr) {}
-  GUID CommandUUID() override;
+  GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"hoseMarloIkCache"; }
-  result RunCommand(const COrvexCommandContext& context) override;
+  result Run(const COrvexCommandContext& context) override;
 };
 
 // Registered because support scripts name it; it does nothing.
 class CMarloTestCrashCmd : public COrvexTestCommand {
  public:
   CMarloTestCrashCmd() : COrvexTestCommand(false, false, nullptr) {}
-  GUID CommandUUID() override;
+  GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloTestCrash"; }
   // Says that it does nothing, and succeeds.
-  result RunCommand(const COrvexCommandContext& context) override;
+  result Run(const COrvexCommandContext& context) override;
 };
 
 class CMarloUserTestCrashCmd : public COrvexTestCommand {
  public:
   CMarloUserTestCrashCmd() : COrvexTestCommand(false, false, nullptr) {}
-  GUID CommandUUID() override;
+  GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloUserTest"; }
   // Asks for the preview's frame-rate limit (at least 1, 66 by default);
   // cancel keeps the former value.
-  result RunCommand(const COrvexCommandContext& context) override;
+  result Run(const COrvexCommandContext& context) override;
 };
 
 class CMarloTestVunoCmd : public COrvexTestCommand {
@@ -54,9 +54,9 @@ class CMarloTestVunoCmd : public COrvexTestCommand {
   CMarloTestVunoCmd();
   // Writes the flag back, as 0 or 1.
   ~CMarloTestVunoCmd() override;
-  GUID CommandUUID() override;
+  GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloTestVuno"; }
   // One prompt with the toggle "Notify" bound to the flag: picking it flips
   // the flag at once.
-  result RunCommand(const COrvexCommandContext& context) override;
+  result Run(const COrvexCommandContext& context) override;
 };

@@ -128,11 +128,11 @@ class ActionCommand : public COrvexCommand {
     OrvexApp().RunCommand(*this, COrvexCommandContext(OrvexApp().ActiveDoc()));
     m_body = nullptr;
   }
-  GUID CommandUUID() override { return m_id; }
+  GUID CommandGuid() override { return m_id; }
   const wchar_t* EnglishCommandName() override { return m_name; }
 
  private:
-  result RunCommand(const COrvexCommandContext&) override {
+  result Run(const COrvexCommandContext&) override {
     if (m_body) m_body();
     return success;
   }

@@ -91,9 +91,9 @@ class ActionCommand : public COrvexCommand {
  public:
   ActionCommand(const wchar_t* name, const GUID& id) : m_name(name), m_id(id) {}
 
-  GUID CommandUUID() override { return m_id; }
+  GUID CommandGuid() override { return m_id; }
   const wchar_t* EnglishCommandName() override { return m_name; }
-  result RunCommand(const COrvexCommandContext&) override {
+  result Run(const COrvexCommandContext&) override {
     if (action) action();
     return success;
   }

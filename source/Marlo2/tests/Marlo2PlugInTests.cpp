@@ -77,11 +77,11 @@ class RecordingCommand : public COrvexCommand {
  public:
   RecordingCommand(const wchar_t* name, std::vector<std::wstring>& log)
       : m_name(name), m_log(log) {}
-  GUID CommandUUID() override { return kRecorderId; }
+  GUID CommandGuid() override { return kRecorderId; }
   const wchar_t* EnglishCommandName() override { return m_name; }
   // Takes the option the product's panel commands take, as the menu macros
   // give it, and logs each value picked as "Visible=<value>".
-  result RunCommand(const COrvexCommandContext&) override {
+  result Run(const COrvexCommandContext&) override {
     static const wchar_t* const kValues[] = {L"YES", L"NO", L"Toggle"};
     std::wstring words = m_name;
     for (;;) {

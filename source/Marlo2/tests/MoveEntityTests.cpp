@@ -515,9 +515,9 @@ TEST_F(MoveEntityTest, PlainRecordDoesNothingWithoutAnAnimatedObject) {
 class StandInCommand : public COrvexCommand {
  public:
   StandInCommand(const wchar_t* name, const GUID& id) : m_name(name), m_id(id) {}
-  GUID CommandUUID() override { return m_id; }
+  GUID CommandGuid() override { return m_id; }
   const wchar_t* EnglishCommandName() override { return m_name; }
-  result RunCommand(const COrvexCommandContext&) override {
+  result Run(const COrvexCommandContext&) override {
     ++runs;
     ranAt = GetTickCount64();
     depth = OrvexApp().InCommand();

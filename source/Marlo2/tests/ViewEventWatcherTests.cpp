@@ -60,10 +60,10 @@ class BodyCommand : public COrvexCommand {
  public:
   BodyCommand(const wchar_t* english, std::function<result()> body)
       : m_english(english), m_local(std::wstring(L"Local") + english), m_body(std::move(body)) {}
-  GUID CommandUUID() override { return kCommandId; }
+  GUID CommandGuid() override { return kCommandId; }
   const wchar_t* EnglishCommandName() override { return m_english.c_str(); }
   const wchar_t* LocalCommandName() override { return m_local.c_str(); }
-  result RunCommand(const COrvexCommandContext&) override { return m_body(); }
+  result Run(const COrvexCommandContext&) override { return m_body(); }
 
  private:
   std::wstring m_english;
