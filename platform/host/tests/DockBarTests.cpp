@@ -1,4 +1,4 @@
-#include <COrvexDockBarManager.h>
+#include <COrvexUiDockBarManager.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,7 +11,7 @@ constexpr GUID kTab2 = {0x4, 0x5, 0x6, {2, 0, 0, 0, 0, 0, 0, 0}};
 class DockBarTest : public ::testing::Test {
  protected:
   void TearDown() override { manager_.Clear(); }
-  COrvexDockBarManager manager_;
+  COrvexUiDockBarManager manager_;
 };
 
 TEST_F(DockBarTest, BarsAreFoundByIdAndShownOrHidden) {

@@ -2,7 +2,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
-#include <COrvexDockBarManager.h>
+#include <COrvexUiDockBarManager.h>
 #include <COrvexFileOptions.h>
 #include <COrvexPlugInManager.h>
 #include <XG_BinaryArchive.h>
@@ -269,7 +269,7 @@ void CMarlo2PlugIn::OnInitPlugInMenuPopups(WPARAM, LPARAM lparam) {
 
 void CMarlo2PlugIn::RefreshCheckMarks() {
   if (m_menu == nullptr) return;
-  const COrvexDockBarManager& bars = OrvexDockBarManager();
+  const COrvexUiDockBarManager& bars = OrvexDockBarManager();
   const struct {
     GUID bar;
     UINT item;

@@ -8,7 +8,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
-#include <COrvexDockBarManager.h>
+#include <COrvexUiDockBarManager.h>
 #include <COrvexFileOptions.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>

@@ -6,7 +6,7 @@
 #include <COrvexCommand.h>
 #include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
-#include <COrvexDockBarManager.h>
+#include <COrvexUiDockBarManager.h>
 #include <COrvexFileOptions.h>
 #include <COrvexGet.h>
 #include <COrvexPlugIn.h>
@@ -323,7 +323,7 @@ TEST_F(Marlo2PlugInTest, CheckMarksFollowTheBarsTheEditorAndTheAnimateMode) {
     }
     return checked;
   };
-  COrvexDockBarManager& bars = OrvexDockBarManager();
+  COrvexUiDockBarManager& bars = OrvexDockBarManager();
   ASSERT_TRUE(bars.CreateDockBar(kTimelineBar, L"Timeline"));
   ASSERT_TRUE(bars.CreateDockBar(kCurveEditorBar, L"Curve editor"));
   ASSERT_TRUE(bars.CreateDockBar(kAnimationManagerBar, L"Animation manager"));

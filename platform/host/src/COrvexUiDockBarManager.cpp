@@ -1,4 +1,4 @@
-#include "COrvexDockBarManager.h"
+#include "COrvexUiDockBarManager.h"
 
 #include <algorithm>
 
@@ -8,20 +8,20 @@ bool IsNil(const GUID& id) { return id == GUID(); }
 
 }  // namespace
 
-COrvexDockBarManager& OrvexDockBarManager() {
-  static COrvexDockBarManager manager;
+COrvexUiDockBarManager& OrvexDockBarManager() {
+  static COrvexUiDockBarManager manager;
   return manager;
 }
 
-COrvexDockBarManager::~COrvexDockBarManager() { Clear(); }
+COrvexUiDockBarManager::~COrvexUiDockBarManager() { Clear(); }
 
-bool COrvexDockBarManager::CreateDockBar(const GUID& id, const wchar_t* name) {
+bool COrvexUiDockBarManager::CreateDockBar(const GUID& id, const wchar_t* name) {
   if (IsNil(id) || Find(id) != nullptr) return false;
   m_bars.push_back(new COrvexDockBar(id, name != nullptr ? name : L""));
   return true;
 }
 
-bool COrvexDockBarManager::DestroyDockBar(const GUID& id) {
+bool COrvexUiDockBarManager::DestroyDockBar(const GUID& id) {
   COrvexDockBar* bar = Find(id);
   if (bar == nullptr) return false;
   m_bars.erase(std::find(m_bars.begin(), m_bars.end(), bar));
@@ -29,16 +29,16 @@ bool COrvexDockBarManager::DestroyDockBar(const GUID& id) {
   return true;
 }
 
-const COrvexDockBar* COrvexDockBarManager::FindDockBar(const GUID& id) const { return Find(id); }
+const COrvexDockBar* COrvexUiDockBarManager::FindDockBar(const GUID& id) const { return Find(id); }
 
-bool COrvexDockBarManager::ShowDockBar(const GUID& id, bool show) {
+bool COrvexUiDockBarManager::ShowDockBar(const GUID& id, bool show) {
   COrvexDockBar* bar = Find(id);
   if (bar == nullptr) return false;
   bar->m_visible = show;
   return true;
 }
 
-bool COrvexDockBarManager::AddTab(const GUID& bar_id, const GUID& tab_id) {
+bool COrvexUiDockBarManager::AddTab(const GUID& bar_id, const GUID& tab_id) {
   COrvexDockBar* bar = Find(bar_id);
   if (bar == nullptr || IsNil(tab_id) || BarOfTab(tab_id, nullptr) != nullptr) return false;
   bar->m_tabs.push_back(tab_id);
@@ -46,7 +46,7 @@ bool COrvexDockBarManager::AddTab(const GUID& bar_id, const GUID& tab_id) {
   return true;
 }
 
-bool COrvexDockBarManager::SelectTab(const GUID& tab_id) {
+bool COrvexUiDockBarManager::SelectTab(const GUID& tab_id) {
   int index = -1;
   COrvexDockBar* bar = BarOfTab(tab_id, &index);
   if (bar == nullptr) return false;
@@ -54,7 +54,7 @@ bool COrvexDockBarManager::SelectTab(const GUID& tab_id) {
   return true;
 }
 
-bool COrvexDockBarManager::RemoveTab(const GUID& tab_id) {
+bool COrvexUiDockBarManager::RemoveTab(const GUID& tab_id) {
   int index = -1;
   COrvexDockBar* bar = BarOfTab(tab_id, &index);
   if (bar == nullptr) return false;
@@ -63,25 +63,25 @@ bool COrvexDockBarManager::RemoveTab(const GUID& tab_id) {
   return true;
 }
 
-bool COrvexDockBarManager::IsTabVisible(const GUID& tab_id) const {
+bool COrvexUiDockBarManager::IsTabVisible(const GUID& tab_id) const {
   int index = -1;
   const COrvexDockBar* bar = BarOfTab(tab_id, &index);
   return bar != nullptr && bar->m_visible && bar->m_activeTab == index;
 }
 
-void COrvexDockBarManager::Clear() {
+void COrvexUiDockBarManager::Clear() {
   for (COrvexDockBar* bar : m_bars) delete bar;
   m_bars.clear();
 }
 
-COrvexDockBar* COrvexDockBarManager::Find(const GUID& id) const {
+COrvexDockBar* COrvexUiDockBarManager::Find(const GUID& id) const {
   for (COrvexDockBar* bar : m_bars) {
     if (bar->m_id == id) return bar;
   }
   return nullptr;
 }
 
-COrvexDockBar* COrvexDockBarManager::BarOfTab(const GUID& tab_id, int* index) const {
+COrvexDockBar* COrvexUiDockBarManager::BarOfTab(const GUID& tab_id, int* index) const {
   for (COrvexDockBar* bar : m_bars) {
     for (std::size_t i = 0; i < bar->m_tabs.size(); ++i) {
       if (bar->m_tabs[i] == tab_id) {

@@ -20,7 +20,7 @@ class ORVEX_EXPORT COrvexDockBar {
   bool IsVisible() const { return m_visible; }
 
  private:
-  friend class COrvexDockBarManager;
+  friend class COrvexUiDockBarManager;
   GUID m_id;
   CString m_name;
   bool m_visible = false;
@@ -30,12 +30,12 @@ class ORVEX_EXPORT COrvexDockBar {
   int m_activeTab = -1;
 };
 
-class ORVEX_EXPORT COrvexDockBarManager {
+class ORVEX_EXPORT COrvexUiDockBarManager {
  public:
-  COrvexDockBarManager() = default;
-  COrvexDockBarManager(const COrvexDockBarManager&) = delete;
-  COrvexDockBarManager& operator=(const COrvexDockBarManager&) = delete;
-  ~COrvexDockBarManager();
+  COrvexUiDockBarManager() = default;
+  COrvexUiDockBarManager(const COrvexUiDockBarManager&) = delete;
+  COrvexUiDockBarManager& operator=(const COrvexUiDockBarManager&) = delete;
+  ~COrvexUiDockBarManager();
 
   // Makes a hidden bar; false (nothing made) for the nil id or an id in use.
   bool CreateDockBar(const GUID& id, const wchar_t* name);
@@ -69,4 +69,4 @@ class ORVEX_EXPORT COrvexDockBarManager {
 };
 
 // The host's dock-bar manager of this process.
-ORVEX_EXPORT COrvexDockBarManager& OrvexDockBarManager();
+ORVEX_EXPORT COrvexUiDockBarManager& OrvexDockBarManager();
