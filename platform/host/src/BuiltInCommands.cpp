@@ -825,6 +825,35 @@ Result RunWindowCapture(const COrvexCommandContext&) {
   return COrvexCommand::success;
 }
 
+// Whether an address is one _Run may hand on: http:// or https:// and
+// nothing that could end the argument or start another (blanks, quotes,
+// control characters).
+bool IsOpenableAddress(const std::wstring& address) {
+  const bool web = address.rfind(L"http://", 0) == 0 || address.rfind(L"https://", 0) == 0;
+  if (!web) return false;
+  for (const wchar_t c : address) {
+    if (c <= L' ' || c == 0x7F || c == L'"' || c == L'\'' || c == L'`') return false;
+  }
+  return true;
+}
+
+// Opens a web address. There is no browser here: the address is printed,
+// as a person would be shown it.
+Result RunOpenAddress(const COrvexCommandContext&) {
+  COrvexGetString get;
+  get.SetCommandPrompt(L"Address");
+  const COrvexGet::result answer = get.GetString();
+  if (answer != COrvexGet::string) return FromGetter(answer);
+  const std::wstring address = get.String();
+  if (!IsOpenableAddress(address)) {
+    Print(L"_Run opens only an http:// or https:// address without blanks, quotes or control "
+          L"characters.\n");
+    return COrvexCommand::failure;
+  }
+  Print(L"Open: " + address + L"\n");
+  return COrvexCommand::success;
+}
+
 BuiltInCommand g_new(1, L"New", RunNew);
 BuiltInCommand g_open(2, L"Open", RunOpen);
 BuiltInCommand g_save(3, L"Save", RunSave);
@@ -849,5 +878,6 @@ BuiltInCommand g_list_plugins(21, L"ListPlugIns", RunListPlugIns);
 BuiltInCommand g_menu_item(22, L"MenuItem", RunMenuItem);
 BuiltInCommand g_list_objects(23, L"ListObjects", RunListObjects);
 BuiltInCommand g_window_capture(24, L"WindowCapture", RunWindowCapture);
+BuiltInCommand g_run(25, L"Run", RunOpenAddress);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -305,6 +306,37 @@ TEST_F(BuiltInCommandTest, ListsAndExit) {
   ASSERT_TRUE(Run(L"_Exit"));
   EXPECT_TRUE(OrvexApp().ExitRequested());
   OrvexApp().RequestExit(false);
+}
+
+TEST_F(BuiltInCommandTest, RunPrintsOnlyWebAddressesThatStayOneArgument) {
+  struct Case {
+    const wchar_t* script;
+    const wchar_t* printed;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {L"_Run \"https://example.com/help/page.htm?a=1&b=2\"",
+       L"Open: https://example.com/help/page.htm?a=1&b=2\n"},
+      {L"_Run \"http://example.com\"", L"Open: http://example.com\n"},
+      {L"_Run \"https://example.com/a b\"", nullptr},
+      {L"_Run \"file:///etc/passwd\"", nullptr},
+      {L"_Run \"calc.exe\"", nullptr},
+      {L"_Run \"HTTPS//example.com\"", nullptr},
+      {L"_Run \"https://example.com/'x'\"", nullptr},
+      {L"_Run \"https://example.com/\tx\"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.script, c.script + std::wcslen(c.script)));
+    host_.ClearPrinted();
+    const bool ran = Run(c.script);
+    if (c.printed != nullptr) {
+      EXPECT_TRUE(ran);
+      EXPECT_NE(host_.Printed().find(c.printed), std::wstring::npos);
+    } else {
+      EXPECT_FALSE(ran);
+      EXPECT_EQ(host_.Printed().find(L"Open: "), std::wstring::npos);
+      EXPECT_NE(host_.Printed().find(L"_Run opens only"), std::wstring::npos);
+    }
+  }
 }
 
 LRESULT CALLBACK RedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
