@@ -11,21 +11,10 @@
 #include <XG_Xform.h>
 
 #include "IMarloObjectProperties.h"
+#include "model/CMarloPivotFrames.h"
 #include "model/CMarloProperties.h"
 
 class CMarloSolidEntityWrapper;
-
-// The pivot frame O and the host transform A of an object with their
-// inverses, and the two products that carry a transform into the pivot frame
-// (O^-1 * A) and back (A^-1 * O): every evaluation applies them.
-struct CMarloPivotFrames {
-  XG_Xform object;
-  XG_Xform inverseObject;
-  XG_Xform animation;
-  XG_Xform inverseAnimation;
-  XG_Xform intoPivot;
-  XG_Xform outOfPivot;
-};
 
 class CMarloObjectProperties : public CMarloProperties, public Marlo2SDK::IMarloObjectProperties {
  public:

@@ -555,14 +555,14 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
 
   // Scaling about the pivot, or about the world origin with scale_in_wcs.
   const bool scaleInWcs = ObjectProperties()->ScaleInWcs();
-  if (!scaleInWcs) step(m_intoPivotFrame);
+  if (!scaleInWcs) step(m_frames.intoPivot);
   if (m_applyScale) {
     const XG_3dVector factors = ScaleFactors();
     XG_Xform scale;
     scale.Scale(factors.x, factors.y, factors.z);
     step(scale, pose != nullptr && IkDrivesAxes(2) ? PoseStep::kIkScaling : PoseStep::kFixed);
   }
-  if (scaleInWcs) step(m_intoPivotFrame);
+  if (scaleInWcs) step(m_frames.intoPivot);
 
   if (m_applyRotation) {
     const XG_3dVector angles = RotationAngles();
@@ -589,7 +589,7 @@ void CMarloCalculateXform::OwnSteps(XG_Xform& x, CMarloEvaluationSteps* record) 
 
   const PoseStep translationKind = ikTranslation ? PoseStep::kIkTranslation : PoseStep::kFixed;
   if (m_applyTranslation) step(translationXform(), translationKind);
-  step(m_outOfPivotFrame);
+  step(m_frames.outOfPivot);
   if (keepsOwnPlace) step(translationXform(), translationKind);
 }
 
@@ -696,22 +696,17 @@ void CMarloCalculateXform::ApplyParent(XG_Xform& xform) {
 // ---- Steps -------------------------------------------------------------------
 
 void CMarloCalculateXform::LoadFrames(const CMarloPivotFrames& frames) {
-  m_objectXform = frames.object;
-  m_animationXform = frames.animation;
-  m_inverseAnimationXform = frames.inverseAnimation;
-  m_inverseObjectXform = frames.inverseObject;
-  m_intoPivotFrame = frames.intoPivot;
-  m_outOfPivotFrame = frames.outOfPivot;
+  m_frames = frames;
 }
 
-void CMarloCalculateXform::ToPivotFrame(XG_Xform& xform) const { Apply(m_intoPivotFrame, xform); }
+void CMarloCalculateXform::ToPivotFrame(XG_Xform& xform) const { Apply(m_frames.intoPivot, xform); }
 
 void CMarloCalculateXform::FromPivotFrame(XG_Xform& xform) const {
-  Apply(m_outOfPivotFrame, xform);
+  Apply(m_frames.outOfPivot, xform);
 }
 
 XG_3dPoint CMarloCalculateXform::RestPoint() const {
-  return m_outOfPivotFrame * XG_3dPoint(0.0, 0.0, 0.0);
+  return m_frames.outOfPivot * XG_3dPoint(0.0, 0.0, 0.0);
 }
 
 bool CMarloCalculateXform::IkDrivesAxes(int kind) {
@@ -731,12 +726,12 @@ bool CMarloCalculateXform::IkDrivesAxes(int kind) {
 
 XG_Xform CMarloCalculateXform::TranslationXform() {
   if (IkDrivesAxes(0)) return TranslationBy(ObjectConstraints()->IkTranslation());
-  return TranslationBy(m_intoPivotFrame * Position());
+  return TranslationBy(m_frames.intoPivot * Position());
 }
 
 XG_3dVector CMarloCalculateXform::AxisDirection(int axis) const {
   XG_3dVector direction(axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0);
-  if (m_rotateInWcs) direction = m_inverseObjectXform * (m_animationXform * direction);
+  if (m_rotateInWcs) direction = m_frames.inverseObject * (m_frames.animation * direction);
   return direction;
 }
 
@@ -927,7 +922,7 @@ double CMarloCalculateXform::PositionComponent(int i) {
   PositionCollections(collections, rest);
   XG_3dPoint alone(0.0, 0.0, 0.0);
   ApplyExpression(kPositionIds[i], collections[i], Component(rest, i), Component(alone, i));
-  XG_3dPoint mapped = m_intoPivotFrame * alone;
+  XG_3dPoint mapped = m_frames.intoPivot * alone;
   return Component(mapped, i);
 }
 

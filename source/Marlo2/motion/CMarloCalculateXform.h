@@ -37,6 +37,7 @@
 #include "CMarloSmartObject.h"
 #include "base/MarloMotionMath.h"
 #include "model/CMarloDocumentWrapper.h"
+#include "model/CMarloPivotFrames.h"
 #include "motion/CMarloXformCache.h"
 #include "motion/MarloEntityCacheScope.h"
 
@@ -44,7 +45,6 @@ class COrvexObject;
 class CMarloObjectProperties;
 class CMarloObjectWrapper;
 class CMarloSolidEntityWrapper;
-struct CMarloPivotFrames;
 
 namespace Marlo2SDK {
 class CMarloSolidEntity;
@@ -278,8 +278,7 @@ class CMarloCalculateXform {
 
   // Loaded at the start of each evaluation, with the two products the pivot
   // frame mappings apply.
-  XG_Xform m_objectXform, m_inverseObjectXform, m_animationXform, m_inverseAnimationXform;
-  XG_Xform m_intoPivotFrame, m_outOfPivotFrame;
+  CMarloPivotFrames m_frames;
   GUID m_childId = GUID();
   GUID m_entityId;
   GUID m_parentId = GUID();

@@ -487,13 +487,13 @@ XG_3dVector CMarloCalculateXform::TargetDirection(const GUID& targetId) {
   own.SetSkipConstraints(true);
   if (!own.Calculate(m_rawTick, ownPose)) ownPose = XG_Xform::IdentityTransformation;
   const XG_3dPoint ownPoint =
-      ownPose * m_inverseAnimationXform * m_objectXform * XG_3dPoint::Origin;
+      ownPose * m_frames.inverseAnimation * m_frames.object * XG_3dPoint::Origin;
   return targetPoint - ownPoint;
 }
 
 XG_Xform CMarloCalculateXform::AimRotation(const XG_3dVector& direction) {
   const XG_Xform frame =
-      ParentPivotFrame(m_parentId, m_rawTick, m_inverseAnimationXform, m_objectXform);
+      ParentPivotFrame(m_parentId, m_rawTick, m_frames.inverseAnimation, m_frames.object);
   XG_Xform headingXform = XG_Xform::IdentityTransformation;
   if (const auto* properties = dynamic_cast<const CMarloObjectProperties*>(ObjectProperties()))
     headingXform = properties->ConstraintXform();
@@ -531,21 +531,21 @@ XG_Xform CMarloCalculateXform::AimRotation(const XG_3dVector& direction) {
 
 XG_3dVector CMarloCalculateXform::UpCandidate(int axis, const XG_Xform& aim) {
   const XG_3dVector& wanted = kAxes[axis];
-  const XG_3dVector h = Unit(m_objectXform * (m_inverseAnimationXform * XG_3dVector::XAxis));
+  const XG_3dVector h = Unit(m_frames.object * (m_frames.inverseAnimation * XG_3dVector::XAxis));
   const double angle = AngleOfCosine(XG_DotProduct(h, wanted), kUpCosineTolerance);
   const XG_3dVector r = Unit(XG_CrossProduct(h, XG_3dVector::ZAxis));
   XG_Xform turn = RotationAbout(angle, r);
   if (!SameDirection(turn * h, wanted, kParallelAngle)) turn = RotationAbout(-angle, r);
   const XG_3dVector up =
-      m_inverseObjectXform *
-      (m_animationXform *
-       (aim * (turn * (m_objectXform * (m_inverseAnimationXform * XG_3dVector::XAxis)))));
+      m_frames.inverseObject *
+      (m_frames.animation *
+       (aim * (turn * (m_frames.object * (m_frames.inverseAnimation * XG_3dVector::XAxis)))));
   return Unit(up);
 }
 
 int CMarloCalculateXform::UpAxis(const XG_Xform& aim, const XG_3dVector& direction) {
   const XG_Xform frame =
-      ParentPivotFrame(m_parentId, m_rawTick, m_inverseAnimationXform, m_objectXform);
+      ParentPivotFrame(m_parentId, m_rawTick, m_frames.inverseAnimation, m_frames.object);
   const XG_3dVector local = frame.Inverse() * direction;
   const XG_3dVector up = UpCandidate(2, aim);
   if (SameDirection(up, local, kParallelAngle) || SameDirection(up, -local, kParallelAngle))
@@ -556,7 +556,7 @@ int CMarloCalculateXform::UpAxis(const XG_Xform& aim, const XG_3dVector& directi
 XG_Xform CMarloCalculateXform::TwistRotation(const XG_Xform& aim, const XG_3dVector& direction,
                                              const XG_3dVector& up) {
   const XG_Xform frame =
-      ParentPivotFrame(m_parentId, m_rawTick, m_inverseAnimationXform, m_objectXform);
+      ParentPivotFrame(m_parentId, m_rawTick, m_frames.inverseAnimation, m_frames.object);
   const XG_Xform toLocal = frame.Inverse();
   const XG_3dVector local = toLocal * direction;
   XG_3dVector present = UpCandidate(2, aim);
