@@ -1,0 +1,9 @@
+#include "shell/CMarloUI.h"
+
+#include "shell/CMarloUI20v40PlugIn.h"
+
+CMarloUI::CMarloUI() = default;
+
+CMarloUI::~CMarloUI() = default;
+
+CMarloUI& MarloUI() { return *MarloUIPlugIn().UI(); }
