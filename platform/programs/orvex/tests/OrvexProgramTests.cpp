@@ -3,13 +3,16 @@
 #include <OrvexHostFixture.h>
 #include <ProgramRun.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +61,13 @@ TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
        5,
        "",
        "--answer \"<pause soon>\" is no pause: write <pause N>, N in milliseconds"},
+      // So must a capture.
+      {{"--answer", "<capture look/about.png>"}, true, 5, "", ""},
+      {{"--answer", "<capture>"},
+       false,
+       5,
+       "",
+       "--answer \"<capture>\" is no capture: write <capture FILE>"},
       // After "--" a name that begins with '-' is the model file.
       {{"--", "-m.kmf"}, true, 5, "-m.kmf", ""},
       {{"--", "--help"}, true, 5, "--help", ""},
@@ -128,6 +138,8 @@ TEST(OrvexTypedAnswersTest, PromptsAnswersAndCancels) {
       {&save, L"Cancel", true, L"Cancel"}, {&save, L"maybe", false, L""},
       {&save, L"", false, L""},            {&save, L"6", false, L""},
       {&name, L"any text", true, L"any text"}, {&name, L"", true, L""},
+      // The source refuses a capture for a message box, and says why.
+      {&save, L"<capture a.png>", true, L"<capture a.png>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.typed)));
@@ -165,6 +177,8 @@ std::string LineWith(const std::string& text, const std::string& part) {
 }
 
 
+struct CommandCase;
+
 // A temporary folder with an install folder in it: a copy of the program (it
 // finds the libraries through its build paths) and Plug-ins/ with the test
 // plug-in file. Runs use a registry folder of their own.
@@ -182,6 +196,8 @@ class OrvexProgramTest : public ::testing::Test {
     registry_ = (folder_ / "registry").string();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string RunCase(const CommandCase& c);
 
   ProgramRun Run(std::vector<std::string> args, const std::string& stdin_path = "/dev/null") {
     return RunProgram(install_ / "orvex", std::move(args), folder_, registry_, stdin_path);
@@ -267,6 +283,34 @@ struct CommandCase {
   std::vector<std::string> not_printed;
   std::string error;
 };
+
+// Runs the case and checks what it printed and how it ended; what it printed
+// on standard output is handed back.
+std::string OrvexProgramTest::RunCase(const CommandCase& c) {
+  SCOPED_TRACE(c.what);
+  std::string stdin_path = "/dev/null";
+  if (!c.input.empty()) {
+    stdin_path = (folder_ / "input.txt").string();
+    WriteText(stdin_path, c.input);
+  }
+  const ProgramRun run = Run(c.args, stdin_path);
+  EXPECT_EQ(run.status, c.status) << run.out << run.err;
+  std::size_t at = 0;
+  for (const std::string& text : c.printed) {
+    at = run.out.find(text, at);
+    EXPECT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
+    if (at == std::string::npos) break;
+  }
+  for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
+  if (!c.error.empty()) {
+    EXPECT_TRUE(Has(run.err, c.error)) << run.err;
+  }
+  // Standard error logs the questions asked; errors are the program's own lines.
+  if (c.status == 0) {
+    EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
+  }
+  return run.out;
+}
 
 TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
   WriteText(folder_ / "commands.txt", "_ProgramTestEcho first\n_ProgramTestEcho \"second one\"\n");
@@ -388,28 +432,85 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        {},
        ""},
   };
+  for (const CommandCase& c : cases) RunCase(c);
+}
+
+// How often the text is in the output.
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The host serves its message loop after each text of commands and before it
+// exits: a short timer a command sets ticks before the next text runs and
+// before the program ends; a periodic one ticks without keeping it alive, and
+// one that falls due after a second does not hold it.
+TEST_F(OrvexProgramTest, TimersACommandSetsTickBeforeTheNextTextAndBeforeExit) {
+  WriteText(folder_ / "timer.txt", "_ProgramTestTimer once\n");
+  const CommandCase cases[] = {
+      {"a one-shot of 100 ms before the next --run text",
+       {"--run", "_ProgramTestTimer once", "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Timer: once\n", "Echo: after\n"},
+       {},
+       ""},
+      {"a one-shot of 100 ms before exit",
+       {"--run", "_ProgramTestTimer once"},
+       "",
+       0,
+       {"Timer: once\n"},
+       {},
+       ""},
+      {"a window's timer as a thread's",
+       {"--run", "_ProgramTestTimer window", "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Timer: window\n", "Echo: after\n"},
+       {},
+       ""},
+      {"after the whole text, not between its commands",
+       {"--run", "_ProgramTestTimer once _ProgramTestEcho same"},
+       "",
+       0,
+       {"Echo: same\n", "Timer: once\n"},
+       {},
+       ""},
+      {"after Exit, before the host shuts down",
+       {"--run", "_ProgramTestTimer once _Exit"},
+       "",
+       0,
+       {"Timer: once\n"},
+       {},
+       ""},
+      {"from a script file",
+       {"--script", (folder_ / "timer.txt").string(), "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Timer: once\n", "Echo: after\n"},
+       {},
+       ""},
+      {"from piped input", {}, "_ProgramTestTimer once\n", 0, {"Timer: once\n"}, {}, ""},
+      {"a periodic timer ticks and lets the program end",
+       {"--run", "_ProgramTestTimer periodic"},
+       "",
+       0,
+       {"Timer: periodic\n"},
+       {},
+       ""},
+      {"a timer due after a second does not hold the program",
+       {"--run", "_ProgramTestTimer late", "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Echo: after\n"},
+       {"Timer: late"},
+       ""},
+  };
   for (const CommandCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string stdin_path = "/dev/null";
-    if (!c.input.empty()) {
-      stdin_path = (folder_ / "input.txt").string();
-      WriteText(stdin_path, c.input);
-    }
-    const ProgramRun run = Run(c.args, stdin_path);
-    EXPECT_EQ(run.status, c.status) << run.out << run.err;
-    std::size_t at = 0;
-    for (const std::string& text : c.printed) {
-      at = run.out.find(text, at);
-      ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
-    }
-    for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
-    if (!c.error.empty()) {
-      EXPECT_TRUE(Has(run.err, c.error)) << run.err;
-    }
-    // Standard error logs the questions asked; errors are the program's own lines.
-    if (c.status == 0) {
-      EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
-    }
+    // A one-shot ticks once, whoever set it.
+    EXPECT_LE(CountOf(RunCase(c), "Timer: once"), 1u) << c.what;
   }
 }
 
@@ -495,11 +596,19 @@ struct TerminalRun {
   std::string screen;
 };
 
-// Runs the program on a pseudo-terminal with the typed text written ahead:
-// the terminal keeps the lines until the program reads them, and Ctrl-D
-// ("\x04") at the start of a line is an end of input there.
-TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std::string> args,
-                          const std::string& typed, const std::string& registry) {
+// What a person types once the screen shows a text (at once when it is empty).
+struct TypedStep {
+  std::string wait_for;
+  std::string typed;
+};
+
+// Runs the program on a pseudo-terminal and types the steps' texts in turn,
+// each once the screen shows what the step waits for (after what the step
+// before it waited for): the terminal keeps the lines until the program reads them, and
+// Ctrl-D ("\x04") at the start of a line is an end of input there. A step
+// whose text does not show within ten seconds ends the run.
+TerminalRun RunAtTerminalInSteps(const std::filesystem::path& program, std::vector<std::string> args,
+                                 const std::vector<TypedStep>& steps, const std::string& registry) {
   TerminalRun run;
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return run;
@@ -527,19 +636,48 @@ TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std:
     ::close(terminal);
     return run;
   }
-  if (::write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size())) {
+  // Reads what the program shows until the text is there after `from` (with
+  // no text, until the program has closed its side) or the time is up; where
+  // the text ends, npos when it is not there.
+  bool closed = false;
+  auto read_until = [&](const std::string& text, std::size_t from) {
     char buffer[4096];
-    for (;;) {
+    for (int waited = 0; waited < 10000 && !closed; waited += 50) {
+      if (!text.empty() && run.screen.find(text, from) != std::string::npos) break;
+      pollfd ready{terminal, POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
       const ssize_t got = ::read(terminal, buffer, sizeof(buffer));
-      if (got <= 0) break;  // EIO once the program has closed its side
-      run.screen.append(buffer, static_cast<std::size_t>(got));
+      closed = got <= 0;  // EIO once the program has closed its side
+      if (!closed) run.screen.append(buffer, static_cast<std::size_t>(got));
     }
+    const std::size_t at = text.empty() ? std::string::npos : run.screen.find(text, from);
+    return at == std::string::npos ? at : at + text.size();
+  };
+  // The steps' texts are looked for one after another.
+  std::size_t seen = 0;
+  for (const TypedStep& step : steps) {
+    if (!step.wait_for.empty()) {
+      seen = read_until(step.wait_for, seen);
+      if (seen == std::string::npos) break;
+    }
+    if (::write(terminal, step.typed.data(), step.typed.size()) !=
+        static_cast<ssize_t>(step.typed.size()))
+      break;
   }
+  read_until(std::string(), 0);
+  // A program still running has waited in vain for what was not typed.
+  if (!closed) ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(terminal);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// The typed text written ahead, all of it at once.
+TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std::string> args,
+                          const std::string& typed, const std::string& registry) {
+  return RunAtTerminalInSteps(program, std::move(args), {{std::string(), typed}}, registry);
 }
 
 // The texts, one after another, in the screen; the first missing one.
@@ -578,6 +716,42 @@ std::array<int, 4> DrawnPart(const orvex::DecodedImage& image) {
     }
   }
   return part;
+}
+
+// "<capture FILE>" answers a dialog: the dialog, as it shows, is written to
+// the picture, and the dialog takes the next answer. A message box refuses it
+// as an error of the script, and the command it was for is cancelled.
+TEST_F(OrvexProgramTest, ACaptureAnswerPicturesADialogAndAMessageBoxRefusesIt) {
+  const std::filesystem::path picture = folder_ / "look" / "dialog.png";
+  std::filesystem::create_directories(picture.parent_path());
+  const ProgramRun dialog = Run({"--answer", "<capture " + picture.string() + ">", "--answer",
+                                 "OK", "--run", "_ProgramTestDialog"});
+  EXPECT_EQ(dialog.status, 0) << dialog.out << dialog.err;
+  EXPECT_TRUE(Has(dialog.out, "Dialog: 1\n")) << dialog.out;
+  EXPECT_TRUE(Has(dialog.err, "captured: \"<capture " + picture.string() + ">\"")) << dialog.err;
+  int width = 0;
+  int height = 0;
+  ASSERT_EQ(std::sscanf(LineWith(dialog.out, "Dialog size: ").c_str(), "Dialog size: %d x %d",
+                        &width, &height),
+            2)
+      << dialog.out;
+  orvex::DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(orvex::ReadImageFile(picture.string(), image, &error)) << error;
+  EXPECT_EQ(image.width, width);
+  EXPECT_EQ(image.height, height);
+  // Not one colour: the dialog's frame, text and buttons are drawn.
+  EXPECT_NE(DrawnPart(image)[0], -1);
+
+  const std::filesystem::path refused = folder_ / "look" / "box.png";
+  const ProgramRun box =
+      Run({"--answer", "<capture " + refused.string() + ">", "--run", "_Box _Enter _New"});
+  EXPECT_EQ(box.status, 1) << box.out << box.err;
+  EXPECT_TRUE(Has(box.err, "message box \"") &&
+              Has(box.err, "is refused: a capture answers a dialog only, not a message box; "
+                           "unanswered"))
+      << box.err;
+  EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 // The example's main view and its named view show the whole scene, filling
@@ -638,6 +812,25 @@ TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
   // the host's own message says what failed.
   EXPECT_FALSE(Has(run.screen, "[user]")) << run.screen;
   EXPECT_FALSE(Has(run.screen, "orvex:")) << run.screen;
+}
+
+// At a terminal the prompt waits for the person and the timers together: a
+// periodic timer goes on ticking while nothing is typed.
+TEST_F(OrvexProgramTest, AtATerminalTimersTickWhileThePromptWaits) {
+  const TerminalRun run = RunAtTerminalInSteps(
+      install_ / "orvex", {},
+      {{"Command: ", "_ProgramTestTimer periodic\n"},
+       // The loop after the command waits for the first tick; the next ones
+       // come while the prompt waits.
+       {"Timer: periodic", ""},
+       {"Command: ", ""},
+       {"Timer: periodic", ""},
+       {"Timer: periodic", "_ProgramTestEcho typed\n"},
+       {"Echo: typed", "\x04"}},
+      registry_);
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_TRUE(ShowsInOrder(run.screen, {"Command: ", "Timer: periodic", "Command: ",
+                                        "Timer: periodic", "Timer: periodic", "Echo: typed"}));
 }
 
 // Ctrl-D at a question cancels the command that asked it, and the person goes
