@@ -7,6 +7,7 @@
 #include "COrvexCommand.h"
 #include "COrvexCommandContext.h"
 #include "COrvexCommandManager.h"
+#include "COrvexDialog.h"
 #include "COrvexDoc.h"
 #include "COrvexDisplayConduit.h"
 #include "COrvexDocProperties.h"
