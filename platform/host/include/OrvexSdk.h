@@ -34,6 +34,7 @@
 #include "COrvexPlugInManager.h"
 #include "COrvexPointObject.h"
 #include "COrvexUiDockBarManager.h"
+#include "COrvexUiFile.h"
 #include "COrvexUiPaintManager.h"
 #include "COrvexUndoEventHandler.h"
 #include "COrvexUtilityPlugIn.h"
