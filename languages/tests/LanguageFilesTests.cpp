@@ -52,14 +52,16 @@ TEST_F(LanguageFiles, TheCoreTableHoldsEveryIdInEnglish) {
   EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
-TEST_F(LanguageFiles, TheUiTableIsThereAndHoldsNoText) {
+TEST_F(LanguageFiles, TheUiTableHoldsEveryIdInEnglish) {
   CZVKLocalizedStrings strings(Pattern("MarloUI.20.v40_%u.xml").c_str());
   EXPECT_TRUE(strings.LoadLanguage(1033));
-  EXPECT_STREQ(L"??? [1]", strings.LookupString(1).AsWide());
-  // A table file that gives no text is reported like one that cannot be read.
-  const auto log = orvex::UserInputLog();
-  ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(L"String Table Error", log[0].question.caption);
+  // The manager's texts: the render's undo record, the default animation-set
+  // name.
+  for (int id : {4108, 9309}) {
+    EXPECT_TRUE(strings.LocalHasString(id)) << id;
+    EXPECT_NE(0, strings.LookupString(id).Length()) << id;
+  }
+  EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
 }  // namespace
