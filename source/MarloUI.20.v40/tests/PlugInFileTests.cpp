@@ -126,8 +126,9 @@ TEST_F(UiPlugInFileTest, ACoreThatRefusedItsLoadLeavesTheUiUnbuilt) {
 }
 
 TEST_F(UiPlugInFileTest, WithoutTheCoreFileTheUiFileIsRefusedNamingIt) {
+  // Without the installer too: it refuses an install folder whose plug-in
+  // file does not load.
   fs::remove(CoreFile());
-  ASSERT_EQ(0, Install().status);
   const ProgramRun run = Orvex({"--run", "_ListPlugIns"});
   EXPECT_EQ(0, run.status) << run.err;
   EXPECT_TRUE(Has(run.out, "Plug-in file \"" + UiFile().string() +

@@ -33,8 +33,12 @@ class UiPlugInLoadTest : public ::testing::Test {
   }
 
   // Loads a copy of the stand-in file, as the host loads the core's file.
+  // Each copy has a folder of its own: the loader answers a path it opened
+  // before with the module it opened then.
   void LoadCore(const char* built) {
-    const std::filesystem::path file = folder_.Path() / "Marlo.20.ovp";
+    const std::filesystem::path file =
+        folder_.Path() / std::to_string(++cores_) / "Marlo.20.ovp";
+    std::filesystem::create_directories(file.parent_path());
     std::filesystem::copy_file(built, file);
     CString error;
     ASSERT_TRUE(OrvexApp().PlugInManager().LoadPlugInFile(file.wstring().c_str(), &error))
@@ -45,6 +49,7 @@ class UiPlugInLoadTest : public ::testing::Test {
   orvex::testing::ScopedTempFolder folder_{"ui-core"};
   std::filesystem::path previousRegistry_;
   orvex::testing::OrvexHostFixture host_;
+  int cores_ = 0;
 };
 
 struct RefusalCase {
@@ -78,7 +83,6 @@ TEST_F(UiPlugInLoadTest, RefusesACoreItCannotUseWithOneMessage) {
     EXPECT_EQ(c.message, log[0].question.text);
     EXPECT_EQ(0x1010u, log[0].question.style);
     OrvexApp().PlugInManager().UnloadPlugIns();
-    std::filesystem::remove(folder_.Path() / "Marlo.20.ovp");
   }
 }
 
