@@ -2,6 +2,9 @@
 // process on a temporary install folder, registry and data folder, as the
 // product is installed. Each case has its own folders.
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexFileOptions.h>
 #include <ProgramRun.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +15,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "LoadedUiPlugIn.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUiDocument.h"
+#include "shell/CMarloUiOrvexEventWatcher.h"
 
 namespace {
 
@@ -136,6 +144,56 @@ TEST_F(UiPlugInFileTest, WithoutTheCoreFileTheUiFileIsRefusedNamingIt) {
                                "(Marlo.20.ovp: cannot open shared object file"))
       << run.out;
   EXPECT_FALSE(Has(run.err, "Marlo SDK")) << run.err;
+}
+
+// The displayed range is set in this process (no command sets it), written
+// into a model file, opened and saved again by orvex, and read back here.
+// A model made new in orvex is saved without UI data.
+TEST_F(UiPlugInFileTest, TheUiDataRangeSurvivesAFreshOrvexAndANewModelHasNone) {
+  ASSERT_EQ(0, Install().status);
+  const fs::path set = folder_ / "set.kmf";
+  const fs::path resaved = folder_ / "resaved.kmf";
+  const fs::path made = folder_ / "made.kmf";
+  {
+    marloui_testing::LoadedUiPlugIn ui;
+    ASSERT_EQ(1, ui.loaded);
+    {
+      CMarloUiDocument document;
+      document.Properties()->SetTimelineTicks(12.0, 48.0);
+    }
+    CString error;
+    ASSERT_TRUE(OrvexApp().ActiveDoc()->WriteFile(set.wstring().c_str(), COrvexFileWriteOptions(),
+                                                  &error))
+        << error.GetString();
+  }
+
+  ProgramRun run = Orvex({"--run", "-_SaveAs \"" + resaved.string() + "\"", "--", set.string()});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  run = Orvex({"--run", "-_SaveAs \"" + made.string() + "\""});
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+
+  marloui_testing::LoadedUiPlugIn ui;
+  ASSERT_EQ(1, ui.loaded);
+  struct ReadBack {
+    const fs::path& file;
+    bool hasData;
+    double start;
+    double stop;
+  };
+  // Without UI data the range is the defaults: 0 and the core's animation
+  // length in ticks (100) minus 1.
+  for (const ReadBack& c : {ReadBack{resaved, true, 12.0, 48.0}, ReadBack{made, false, 0.0, 99.0}}) {
+    SCOPED_TRACE(c.file.filename().string());
+    OrvexApp().ActiveDoc()->SetModifiedFlag(false);
+    ASSERT_TRUE(OrvexApp().RunScript((L"_Open \"" + c.file.wstring() + L"\"").c_str(), 0));
+    EXPECT_EQ(c.hasData, !MarloUI().UiWatcher()->HasNoData());
+    double start = -1.0;
+    double stop = -1.0;
+    CMarloUiDocument document;
+    document.Properties()->GetTimelineTicks(start, stop);
+    EXPECT_EQ(c.start, start);
+    EXPECT_EQ(c.stop, stop);
+  }
 }
 
 }  // namespace

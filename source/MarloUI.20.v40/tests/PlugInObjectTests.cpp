@@ -7,14 +7,14 @@
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
-#include <win32/Registry.h>
 #include <win32/UserInput.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "LoadedUiPlugIn.h"
+#include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
+#include "shell/CMarloUiOrvexEventWatcher.h"
 
 namespace {
 
@@ -22,34 +22,15 @@ namespace {
 // host.
 class UiPlugInLoadTest : public ::testing::Test {
  protected:
-  UiPlugInLoadTest() : previousRegistry_(orvex::RegistryFolder()) {
-    orvex::SetRegistryFolder(registry_.Path());
-    orvex::ResetUserInput();
-  }
+  UiPlugInLoadTest() { orvex::ResetUserInput(); }
   ~UiPlugInLoadTest() override {
     OrvexApp().PlugInManager().UnloadPlugIns();
-    orvex::SetRegistryFolder(previousRegistry_);
     orvex::ResetUserInput();
   }
 
-  // Loads a copy of the stand-in file, as the host loads the core's file.
-  // Each copy has a folder of its own: the loader answers a path it opened
-  // before with the module it opened then.
-  void LoadCore(const char* built) {
-    const std::filesystem::path file =
-        folder_.Path() / std::to_string(++cores_) / "Marlo.20.ovp";
-    std::filesystem::create_directories(file.parent_path());
-    std::filesystem::copy_file(built, file);
-    CString error;
-    ASSERT_TRUE(OrvexApp().PlugInManager().LoadPlugInFile(file.wstring().c_str(), &error))
-        << error.GetString();
-  }
-
-  orvex::testing::ScopedTempFolder registry_{"ui-registry"};
+  marloui_testing::CaseRegistry registry_;
   orvex::testing::ScopedTempFolder folder_{"ui-core"};
-  std::filesystem::path previousRegistry_;
   orvex::testing::OrvexHostFixture host_;
-  int cores_ = 0;
 };
 
 struct RefusalCase {
@@ -69,7 +50,9 @@ TEST_F(UiPlugInLoadTest, RefusesACoreItCannotUseWithOneMessage) {
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.core != nullptr) LoadCore(c.core);
+    if (c.core != nullptr) {
+      ASSERT_TRUE(marloui_testing::LoadCoreStandIn(c.core, folder_.Path()));
+    }
     orvex::ResetUserInput();
     CMarloUI20v40PlugIn plugIn;
     EXPECT_EQ(0, plugIn.OnLoadPlugIn());
@@ -84,6 +67,24 @@ TEST_F(UiPlugInLoadTest, RefusesACoreItCannotUseWithOneMessage) {
     EXPECT_EQ(0x1010u, log[0].question.style);
     OrvexApp().PlugInManager().UnloadPlugIns();
   }
+}
+
+TEST(UiPlugInLoadedTest, BuildsTheUiAndStartsTheToolbarTimer) {
+  marloui_testing::LoadedUiPlugIn ui;
+  EXPECT_EQ(1, ui.loaded);
+  EXPECT_TRUE(ui.plugIn.IsLoaded());
+  EXPECT_TRUE(ui.plugIn.IsRunning());
+  EXPECT_NE(nullptr, MarloUI().UiWatcher());
+  // Nothing was asked on the way.
+  for (const orvex::UserAnswerRecord& record : orvex::UserInputLog()) {
+    EXPECT_NE(orvex::UserQuestionKind::MessageBox, record.question.kind) << record.question.text;
+  }
+
+  // Unloaded: the manager is gone and a fresh, uninitialised one answers;
+  // the loaded flag stays.
+  ui.plugIn.OnUnloadPlugIn();
+  EXPECT_TRUE(ui.plugIn.IsLoaded());
+  EXPECT_EQ(nullptr, MarloUI().UiWatcher());
 }
 
 TEST(UiPlugInIdentityTest, AnswersTheHostsQuestions) {
