@@ -9,6 +9,8 @@
 
 #include "CMarloApp.h"
 #include "shell/CMarloUI.h"
+#include "shell/CMarloUiDocument.h"
+#include "shell/CMarloUiOrvexEventWatcher.h"
 
 const GUID CMarloUI20v40PlugIn::kPlugInId = {
     0xEE237CF0, 0x6F08, 0x4B78, {0x89, 0xFA, 0xAC, 0xD0, 0x21, 0x65, 0x69, 0xD2}};
@@ -117,17 +119,24 @@ bool CMarloUI20v40PlugIn::ShouldWriteDocumentData(const COrvexDoc&,
       options.Mode(COrvexFileWriteOptions::template_mode)) {
     return false;
   }
-  return false;
+  const CMarloUiOrvexEventWatcher* watcher = MarloUI().UiWatcher();
+  return watcher != nullptr && !watcher->HasNoData();
 }
 
-bool CMarloUI20v40PlugIn::WriteDocumentData(const COrvexDoc&, XG_BinaryArchive&,
+bool CMarloUI20v40PlugIn::WriteDocumentData(const COrvexDoc&, XG_BinaryArchive& archive,
                                             const COrvexFileWriteOptions&) {
-  return false;
+  const CMarloUiDocument document;
+  return document.WriteToArchive(archive);
 }
 
-bool CMarloUI20v40PlugIn::ReadDocumentData(COrvexDoc&, XG_BinaryArchive&,
+bool CMarloUI20v40PlugIn::ReadDocumentData(COrvexDoc&, XG_BinaryArchive& archive,
                                            const COrvexFileReadOptions&) {
-  return false;
+  if (const CMarloUiOrvexEventWatcher* watcher = MarloUI().UiWatcher()) {
+    const CZVKQvOpenDocStackItem* top = watcher->OpenDocStack().Top();
+    if (top != nullptr && (top->m_referencing || top->m_importing)) return true;
+  }
+  CMarloUiDocument document;
+  return document.ReadFromArchive(archive);
 }
 
 void CMarloUI20v40PlugIn::OnTimer() {
