@@ -33,6 +33,7 @@
 #include "mfc/COleObjectFactory.h"
 #include "mfc/CPaintDC.h"
 #include "mfc/CMenu.h"
+#include "mfc/CObject.h"
 #include "mfc/CPen.h"
 #include "mfc/CRect.h"
 #include "mfc/CRgn.h"

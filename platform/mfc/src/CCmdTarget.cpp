@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
 // ---- The maps of the root class: empty, and the end of every chain
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {

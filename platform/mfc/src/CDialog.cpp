@@ -16,6 +16,8 @@ void RegisterCommonControlClasses() {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
 CDialog::CDialog() = default;
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)

@@ -15,6 +15,8 @@ CString ModuleTitle(HINSTANCE module) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
 CWinApp::CWinApp(LPCWSTR lpszAppName, AFX_MODULE_STATE* pModuleState)
     : m_pModuleState(pModuleState != nullptr ? pModuleState : AfxGetAppModuleState()) {
   m_hInstance = m_pModuleState->m_hCurrentInstanceHandle;

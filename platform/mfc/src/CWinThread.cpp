@@ -15,10 +15,6 @@ constexpr UINT kSysTimer = 0x0118;
 
 }  // namespace
 
-CCmdTarget* CRuntimeClass::CreateObject() const {
-  return m_pfnCreateObject != nullptr ? m_pfnCreateObject() : nullptr;
-}
-
 // How the creator and the new thread meet: the thread is ready once its id
 // is known and its queue made; it is held until it is resumed.
 struct CWinThread::Start {
@@ -27,6 +23,8 @@ struct CWinThread::Start {
   bool ready = false;
   bool held = false;
 };
+
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWinThread, CCmdTarget)
 END_MESSAGE_MAP()
@@ -149,7 +147,7 @@ void CWinThread::Delete() {
 CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize,
                            DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
   if (pThreadClass == nullptr) return nullptr;
-  CCmdTarget* object = pThreadClass->CreateObject();
+  CObject* object = pThreadClass->CreateObject();
   auto* thread = dynamic_cast<CWinThread*>(object);
   if (thread == nullptr) {
     delete object;

@@ -191,7 +191,7 @@ TEST_F(CWinThreadTest, OnlyThreadClassesBegin) {
   CWinThread plain;
   EXPECT_EQ(plain.PostThreadMessage(kWork, 0, 0), FALSE);
   EXPECT_EQ(plain.ResumeThread(), static_cast<DWORD>(-1));
-  CRuntimeClass notMakeable = {"CNothing", 0, nullptr};
+  CRuntimeClass notMakeable = {"CNothing", 0, 0xFFFF, nullptr, nullptr};
   EXPECT_EQ(AfxBeginThread(&notMakeable), nullptr);
 }
 

@@ -6,7 +6,15 @@
 // (the plug-ins' while they load, the commands') are answered by the --answer
 // texts, then, at a terminal, by the next typed line; otherwise they get
 // cancel. Nothing waits for a person unless standard input is a terminal.
+//
+// Between commands the host serves its message loop as a program with windows
+// does: after the model is opened, after each text of commands and before it
+// shuts down, the messages posted and the short timers set meanwhile are
+// served until it is idle (orvex::ServeMessagesUntilIdle), so work a plug-in
+// leaves on a timer is done within the same run. While the prompt waits for a
+// typed line, timers that fall due are served too.
 
+#include <poll.h>
 #include <unistd.h>
 #include <win32/Messages.h>
 #include <win32/Registry.h>
@@ -18,6 +26,9 @@
 #include <COrvexDoc.h>
 #include <gdiplus.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,10 +56,33 @@ std::filesystem::path ProgramFolder() {
   return error ? std::filesystem::path() : program.parent_path();
 }
 
+// The host is idle between commands, as a program with a message loop is
+// while it waits for the person: what plug-ins posted to themselves (work
+// deferred until the host finished an open or a command) and the timers they
+// set for it are served now.
+void DeliverWaitingMessages() { orvex::ServeMessagesUntilIdle(); }
+
+// Until standard input has something to read (a typed line or its end),
+// serving the timers that fall due meanwhile.
+void WaitForTypedInput() {
+  for (;;) {
+    const DWORD next = orvex::MillisecondsToNextTimer();
+    const int timeout = next == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(next, INT_MAX));
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, timeout);
+    if (ready == 0) {
+      DeliverWaitingMessages();
+    } else if (ready > 0 || errno != EINTR) {
+      return;  // the read tells what there is, an error included
+    }
+  }
+}
+
 // One typed line without its line end; false at the end of input.
 bool ReadTypedLine(const char* prompt, std::string& line) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
+  WaitForTypedInput();
   if (!std::getline(std::cin, line)) {
     std::fputc('\n', stdout);
     return false;
@@ -77,12 +111,6 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
     if (TypedAnswer(question, Wide(typed), answer)) return true;
   }
 }
-
-// The host is idle between commands, as a program with a message loop is
-// while it waits for the person: what plug-ins posted to themselves (work
-// deferred until the host finished an open or a command) and the timers due
-// are delivered now.
-void DeliverWaitingMessages() { orvex::PumpPendingMessages(); }
 
 // What a run of commands ended in, for the exit status.
 enum class Outcome { kSucceeded, kFailed };
@@ -217,6 +245,7 @@ int main(int argc, char** argv) {
       outcome = RunPipedCommands();
     }
   }
+  DeliverWaitingMessages();
   ReportUnsavedChanges();
   app.ShutdownAndUnloadPlugIns();
   orvex::SetUserInputReader(nullptr);

@@ -26,6 +26,12 @@ struct Timer {
   UINT interval;
   TIMERPROC proc;
   ULONGLONG due;
+  // Set (or reset) since the last idle point, due within the idle horizon and
+  // not ticked yet: ServeMessagesUntilIdle waits for it.
+  bool holdsIdle = false;
+  // Ticked since the last idle point: setting it again does not make it hold,
+  // so a timer that re-arms itself cannot keep the loop alive.
+  bool tickedSinceIdle = false;
 };
 
 // A posted message; an input message carries the keys held down when it
@@ -180,7 +186,11 @@ bool Retrieve(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, bool r
     if (Timer* timer = FirstDue(queue, now, filter)) {
       *out = MakeMessage(timer->hwnd, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->proc),
                          static_cast<DWORD>(now));
-      if (remove) timer->due = now + timer->interval;
+      if (remove) {
+        timer->due = now + timer->interval;
+        timer->holdsIdle = false;
+        timer->tickedSinceIdle = true;
+      }
       return true;
     }
   }
@@ -267,6 +277,16 @@ std::shared_ptr<Queue> QueueOfThread(DWORD idThread) {
 
 UINT ClampInterval(UINT elapse) {
   return std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+}
+
+// Whether a timer just set holds the idle loop until it ticks.
+bool HoldsIdle(const Timer& timer) {
+  return !timer.tickedSinceIdle && timer.interval <= orvex::kIdleTimerHorizon;
+}
+
+bool AnyTimerHoldsIdle(const Queue& queue) {
+  return std::any_of(queue.timers.begin(), queue.timers.end(),
+                     [](const Timer& timer) { return timer.holdsIdle; });
 }
 
 }  // namespace
@@ -401,11 +421,13 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
       timer.interval = interval;
       timer.proc = lpTimerFunc;
       timer.due = due;
+      timer.holdsIdle = HoldsIdle(timer);
       return hWnd != nullptr && timer.id == 0 ? 1 : timer.id;
     }
   }
   if (hWnd != nullptr) {
-    queue.timers.push_back(Timer{hWnd, nIDEvent, interval, lpTimerFunc, due});
+    Timer& timer = queue.timers.emplace_back(Timer{hWnd, nIDEvent, interval, lpTimerFunc, due});
+    timer.holdsIdle = HoldsIdle(timer);
     return nIDEvent != 0 ? nIDEvent : 1;
   }
   UINT_PTR id;
@@ -414,7 +436,8 @@ UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC l
     std::lock_guard<std::mutex> registryLock(registry.mutex);
     id = ++registry.lastTimerId;
   }
-  queue.timers.push_back(Timer{nullptr, id, interval, lpTimerFunc, due});
+  Timer& timer = queue.timers.emplace_back(Timer{nullptr, id, interval, lpTimerFunc, due});
+  timer.holdsIdle = HoldsIdle(timer);
   return id;
 }
 
@@ -493,6 +516,50 @@ int PumpPendingMessages() {
     ++dispatched;
   }
   return dispatched;
+}
+
+int ServeMessagesUntilIdle() {
+  Queue& queue = CurrentQueue();
+  int dispatched = 0;
+  std::unique_lock<std::mutex> lock(queue.mutex);
+  while (!queue.quit) {
+    // One bounded round at a time: a periodic timer that is always due (its
+    // handler outlasts its interval) cannot keep the loop from looking up.
+    lock.unlock();
+    dispatched += PumpPendingMessages();
+    lock.lock();
+    if (queue.quit || (queue.posted.empty() && orvex::inputstate::WaitingInputCount() == 0 &&
+                       !AnyTimerHoldsIdle(queue)))
+      break;
+    ULONGLONG due = 0;
+    const ULONGLONG now = orvex::Clock::Now();
+    if (!queue.posted.empty() || !NextTimerDue(queue, nullptr, 0, 0, &due) || due <= now) continue;
+    // Only timers are left to wait for; one that does not hold the loop but
+    // falls due before one that does ticks on the way.
+    if (orvex::Clock::IsVirtual()) {
+      lock.unlock();
+      orvex::Clock::Advance(due - now);
+      lock.lock();
+      continue;
+    }
+    // A short slice at most, so a switch of the clock is noticed.
+    queue.changed.wait_for(lock, std::chrono::milliseconds(std::min<ULONGLONG>(due - now, 50)));
+  }
+  // The idle point: what was set before it holds no later loop.
+  for (Timer& timer : queue.timers) {
+    timer.holdsIdle = false;
+    timer.tickedSinceIdle = false;
+  }
+  return dispatched;
+}
+
+DWORD MillisecondsToNextTimer() {
+  Queue& queue = CurrentQueue();
+  std::lock_guard<std::mutex> lock(queue.mutex);
+  ULONGLONG due = 0;
+  if (!NextTimerDue(queue, nullptr, 0, 0, &due)) return INFINITE;
+  const ULONGLONG now = orvex::Clock::Now();
+  return due <= now ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(due - now, INFINITE - 1));
 }
 
 }  // namespace orvex

@@ -33,6 +33,7 @@
 #include <type_traits>
 
 #include "mfc/AfxModuleState.h"
+#include "mfc/CObject.h"
 
 class CCmdTarget;
 
@@ -261,7 +262,9 @@ struct AFX_INTERFACEMAP {
 
 // ---- The command target
 
-class ORVEX_EXPORT CCmdTarget {
+class ORVEX_EXPORT CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   CCmdTarget();
   virtual ~CCmdTarget();

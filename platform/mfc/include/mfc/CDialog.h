@@ -23,6 +23,8 @@
 class CDataExchange;
 
 class ORVEX_EXPORT CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+
  public:
   CDialog();
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

@@ -15,6 +15,8 @@
 class CWnd;
 
 class ORVEX_EXPORT CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+
  public:
   // A null name is the module's file name without folder and extension.
   explicit CWinApp(LPCWSTR lpszAppName = nullptr,

@@ -1,7 +1,7 @@
 #pragma once
 
 // The framework's thread: a user-interface thread with its own message queue
-// and message loop, and the runtime classes the framework makes threads from.
+// and message loop, made from its run-time class (mfc/CObject.h).
 //
 //   class CWorker : public CWinThread {
 //     DECLARE_DYNCREATE(CWorker)
@@ -46,27 +46,6 @@ constexpr int THREAD_PRIORITY_NORMAL = 0;
 constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
 constexpr int THREAD_PRIORITY_HIGHEST = 2;
 
-// What the framework knows of a class it can make: its name, size and maker.
-struct ORVEX_EXPORT CRuntimeClass {
-  LPCSTR m_lpszClassName;
-  int m_nObjectSize;
-  CCmdTarget* (*m_pfnCreateObject)();
-  // A new object of the class, or null when the class cannot be made.
-  CCmdTarget* CreateObject() const;
-};
-
-#define DECLARE_DYNCREATE(class_name) \
- public:                              \
-  static CRuntimeClass class##class_name; \
-  static CCmdTarget* CreateObject();
-
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)              \
-  CCmdTarget* class_name::CreateObject() { return new class_name; }   \
-  CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), \
-                                                 &class_name::CreateObject};
-
-#define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
-
 // A thread message's handler: void OnMessage(WPARAM, LPARAM), given as &Class::Member.
 #define ON_THREAD_MESSAGE(message, memberFxn)                        \
   {static_cast<UINT>(message), nullptr,                              \
@@ -76,6 +55,8 @@ struct ORVEX_EXPORT CRuntimeClass {
    }},
 
 class ORVEX_EXPORT CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+
  public:
   CWinThread();
   ~CWinThread() override;

@@ -44,6 +44,8 @@ class CMenu;
 constexpr UINT WM_REFLECT_BASE = 0xBC00;
 
 class ORVEX_EXPORT CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
+
  public:
   CWnd();
   // Destroys a window that is still attached.

@@ -3,9 +3,11 @@
 #include <OrvexHostFixture.h>
 #include <ProgramRun.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,6 +256,78 @@ TEST_F(OrvexProgramTest, PostedMessagesArriveBetweenCommands) {
   EXPECT_LT(delivered, run.out.find("Echo: after")) << run.out;
 }
 
+// How often the text is in the output.
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The host serves its message loop after each text of commands and before it
+// exits: a short timer a command sets ticks before the next text runs and
+// before the program ends; a periodic one ticks without keeping it alive, and
+// one that falls due after a second does not hold it.
+TEST_F(OrvexProgramTest, TimersACommandSetsTickBeforeTheNextTextAndBeforeExit) {
+  WriteText(folder_ / "timer.txt", "_ProgramTestTimer once\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    // Texts on standard output, in this order.
+    std::vector<std::string> printed;
+    std::vector<std::string> not_printed;
+  } cases[] = {
+      {"a one-shot of 100 ms before the next --run text",
+       {"--run", "_ProgramTestTimer once", "--run", "_ProgramTestEcho after"},
+       "",
+       {"Timer: once\n", "Echo: after\n"},
+       {}},
+      {"a one-shot of 100 ms before exit", {"--run", "_ProgramTestTimer once"}, "",
+       {"Timer: once\n"}, {}},
+      {"a window's timer as a thread's",
+       {"--run", "_ProgramTestTimer window", "--run", "_ProgramTestEcho after"},
+       "",
+       {"Timer: window\n", "Echo: after\n"},
+       {}},
+      {"after the whole text, not between its commands",
+       {"--run", "_ProgramTestTimer once _ProgramTestEcho same"},
+       "",
+       {"Echo: same\n", "Timer: once\n"},
+       {}},
+      {"after Exit, before the host shuts down", {"--run", "_ProgramTestTimer once _Exit"}, "",
+       {"Timer: once\n"}, {}},
+      {"from a script file", {"--script", (folder_ / "timer.txt").string(), "--run",
+        "_ProgramTestEcho after"}, "", {"Timer: once\n", "Echo: after\n"}, {}},
+      {"from piped input", {}, "_ProgramTestTimer once\n", {"Timer: once\n"}, {}},
+      {"a periodic timer ticks and lets the program end", {"--run", "_ProgramTestTimer periodic"},
+       "", {"Timer: periodic\n"}, {}},
+      {"a timer due after a second does not hold the program",
+       {"--run", "_ProgramTestTimer late", "--run", "_ProgramTestEcho after"},
+       "",
+       {"Echo: after\n"},
+       {"Timer: late"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string stdin_path = "/dev/null";
+    if (!c.input.empty()) {
+      stdin_path = (folder_ / "input.txt").string();
+      WriteText(stdin_path, c.input);
+    }
+    const ProgramRun run = Run(c.args, stdin_path);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::size_t at = 0;
+    for (const std::string& text : c.printed) {
+      at = run.out.find(text, at);
+      ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
+    }
+    for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
+    // A one-shot ticks once, whoever set it.
+    EXPECT_LE(CountOf(run.out, "Timer: once"), 1u) << run.out;
+  }
+}
+
 // What the commands of one run saw and printed, and how the run ended. The
 // command ProgramTestEcho comes from the plug-in file of the install folder.
 struct CommandCase {
@@ -495,11 +569,19 @@ struct TerminalRun {
   std::string screen;
 };
 
-// Runs the program on a pseudo-terminal with the typed text written ahead:
-// the terminal keeps the lines until the program reads them, and Ctrl-D
-// ("\x04") at the start of a line is an end of input there.
-TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std::string> args,
-                          const std::string& typed, const std::string& registry) {
+// What a person types once the screen shows a text (at once when it is empty).
+struct TypedStep {
+  std::string wait_for;
+  std::string typed;
+};
+
+// Runs the program on a pseudo-terminal and types the steps' texts in turn,
+// each once the screen shows what the step waits for (after what the step
+// before it waited for): the terminal keeps the lines until the program reads them, and
+// Ctrl-D ("\x04") at the start of a line is an end of input there. A step
+// whose text does not show within ten seconds ends the run.
+TerminalRun RunAtTerminalInSteps(const std::filesystem::path& program, std::vector<std::string> args,
+                                 const std::vector<TypedStep>& steps, const std::string& registry) {
   TerminalRun run;
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return run;
@@ -527,19 +609,48 @@ TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std:
     ::close(terminal);
     return run;
   }
-  if (::write(terminal, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size())) {
+  // Reads what the program shows until the text is there after `from` (with
+  // no text, until the program has closed its side) or the time is up; where
+  // the text ends, npos when it is not there.
+  bool closed = false;
+  auto read_until = [&](const std::string& text, std::size_t from) {
     char buffer[4096];
-    for (;;) {
+    for (int waited = 0; waited < 10000 && !closed; waited += 50) {
+      if (!text.empty() && run.screen.find(text, from) != std::string::npos) break;
+      pollfd ready{terminal, POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
       const ssize_t got = ::read(terminal, buffer, sizeof(buffer));
-      if (got <= 0) break;  // EIO once the program has closed its side
-      run.screen.append(buffer, static_cast<std::size_t>(got));
+      closed = got <= 0;  // EIO once the program has closed its side
+      if (!closed) run.screen.append(buffer, static_cast<std::size_t>(got));
     }
+    const std::size_t at = text.empty() ? std::string::npos : run.screen.find(text, from);
+    return at == std::string::npos ? at : at + text.size();
+  };
+  // The steps' texts are looked for one after another.
+  std::size_t seen = 0;
+  for (const TypedStep& step : steps) {
+    if (!step.wait_for.empty()) {
+      seen = read_until(step.wait_for, seen);
+      if (seen == std::string::npos) break;
+    }
+    if (::write(terminal, step.typed.data(), step.typed.size()) !=
+        static_cast<ssize_t>(step.typed.size()))
+      break;
   }
+  read_until(std::string(), 0);
+  // A program still running has waited in vain for what was not typed.
+  if (!closed) ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
   ::close(terminal);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// The typed text written ahead, all of it at once.
+TerminalRun RunAtTerminal(const std::filesystem::path& program, std::vector<std::string> args,
+                          const std::string& typed, const std::string& registry) {
+  return RunAtTerminalInSteps(program, std::move(args), {{std::string(), typed}}, registry);
 }
 
 // The texts, one after another, in the screen; the first missing one.
@@ -638,6 +749,25 @@ TEST_F(OrvexProgramTest, AtATerminalCommandsAndAnswersAreTypedLineByLine) {
   // the host's own message says what failed.
   EXPECT_FALSE(Has(run.screen, "[user]")) << run.screen;
   EXPECT_FALSE(Has(run.screen, "orvex:")) << run.screen;
+}
+
+// At a terminal the prompt waits for the person and the timers together: a
+// periodic timer goes on ticking while nothing is typed.
+TEST_F(OrvexProgramTest, AtATerminalTimersTickWhileThePromptWaits) {
+  const TerminalRun run = RunAtTerminalInSteps(
+      install_ / "orvex", {},
+      {{"Command: ", "_ProgramTestTimer periodic\n"},
+       // The loop after the command waits for the first tick; the next ones
+       // come while the prompt waits.
+       {"Timer: periodic", ""},
+       {"Command: ", ""},
+       {"Timer: periodic", ""},
+       {"Timer: periodic", "_ProgramTestEcho typed\n"},
+       {"Echo: typed", "\x04"}},
+      registry_);
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_TRUE(ShowsInOrder(run.screen, {"Command: ", "Timer: periodic", "Command: ",
+                                        "Timer: periodic", "Timer: periodic", "Echo: typed"}));
 }
 
 // Ctrl-D at a question cancels the command that asked it, and the person goes
