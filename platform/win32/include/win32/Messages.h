@@ -91,10 +91,12 @@ constexpr UINT WM_STYLECHANGING = 0x007C;
 constexpr UINT WM_STYLECHANGED = 0x007D;
 constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
-// WM_SETICON and WM_GETICON: which of the window's two icons (the window
-// keeps them; the answer is the former or the kept icon).
+// WM_SETICON's and WM_GETICON's wParam: the window keeps one icon of each
+// size and answers the one it replaced; ICON_SMALL2 asks for the small icon,
+// else the big one. The window does not own them.
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM ICON_SMALL2 = 2;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCPAINT = 0x0085;
@@ -327,27 +329,5 @@ namespace orvex {
 // stops it and stays queued for the outer loop. Returns the number of messages
 // dispatched.
 ORVEX_EXPORT int PumpPendingMessages();
-
-// The longest interval of a timer that holds ServeMessagesUntilIdle: work a
-// program leaves on a short timer is done before it goes idle, while a timer
-// meant for later (a splash shown for seconds) does not keep it waiting.
-constexpr UINT kIdleTimerHorizon = 1000;
-
-// What a program's message loop does before it goes idle (waits for the
-// person or exits): serves posted messages and timers of the calling thread,
-// waiting on the clock (on the virtual clock advancing it), until nothing is
-// posted and no timer holds the loop. A timer holds it when it was set or
-// reset since the last idle point with an interval of at most
-// kIdleTimerHorizon and has not ticked since; once it ticked it holds no
-// more, even when set again, so a periodic timer never keeps the loop alive.
-// Returns at once when nothing is due and nothing holds it. A quit request
-// stops it and stays queued. Returning is the idle point. Returns the number
-// of messages dispatched.
-ORVEX_EXPORT int ServeMessagesUntilIdle();
-
-// Milliseconds until the calling thread's next timer falls due on the clock:
-// 0 when one is due now, INFINITE when it has none. A program that waits for
-// input waits no longer than this, then serves its messages.
-ORVEX_EXPORT DWORD MillisecondsToNextTimer();
 
 }  // namespace orvex
