@@ -245,3 +245,7 @@ class ORVEX_EXPORT COrvexApp {
 
 // The host application of this process.
 ORVEX_EXPORT COrvexApp& OrvexApp();
+
+// A message box over the host's main window (MessageBoxW, so the user-input
+// source answers it); the flags and the answer are MessageBoxW's.
+ORVEX_EXPORT int OrvexMessageBox(const wchar_t* text, const wchar_t* caption, UINT flags);

@@ -2,8 +2,14 @@
 
 // A host command. Constructing one registers it with the host's command
 // manager; destroying it, or unloading the plug-in that owns it, drops it. The
-// host runs it through RunCommand and tells the watchers before and after,
-// with the result exactly as the run returned it.
+// host runs it through Run and tells the watchers before and after, with the
+// result exactly as the run returned it.
+//
+// The virtual operations keep the host's order. Between Run and DoHelp and
+// after DoHelp are the host's hooks for construction history, editing objects,
+// command profiles and drawing while a point is picked; their defaults do
+// nothing and answer false. This host keeps no construction history or
+// command profiles and draws no command feedback, so it calls none of them.
 //
 // A command made while a plug-in file is being loaded belongs to that plug-in
 // (so a plug-in's global command objects are its own without naming it); one
@@ -13,8 +19,15 @@
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <vector>
+
 class COrvexCommandContext;
+class COrvexHistoryRecord;
+class COrvexObject;
 class COrvexPlugIn;
+class COrvexProfileContext;
+class COrvexViewport;
+class XG_3dPoint;
 
 class ORVEX_EXPORT COrvexCommand {
  public:
@@ -42,8 +55,21 @@ class ORVEX_EXPORT COrvexCommand {
   // The name a person types without '_'; the English name unless overridden.
   virtual const wchar_t* LocalCommandName();
   virtual result Run(const COrvexCommandContext& context) = 0;
+  // Rebuilds the command's objects from a history record; false: not done.
+  virtual bool ReplayHistory(const COrvexCommandContext& context, const COrvexHistoryRecord& record);
+  // The same, also answering the objects it made.
+  virtual bool ReplayHistory(const COrvexCommandContext& context, const COrvexHistoryRecord& record,
+                             std::vector<const COrvexObject*>& made);
+  // Edits the objects as the command would; false: the command cannot.
+  virtual bool EditObjects(const COrvexCommandContext& context,
+                           std::vector<const COrvexObject*>& objects);
+  // Reads and writes the command's remembered settings.
+  virtual void LoadProfile(const wchar_t* section, COrvexProfileContext& profile);
+  virtual void SaveProfile(const wchar_t* section, COrvexProfileContext& profile);
   // Help for the command; the default has none.
   virtual void DoHelp();
+  // Draws the command's feedback while a point is picked.
+  virtual void DynamicDraw(HDC hdc, COrvexViewport& viewport, const XG_3dPoint& point);
   // The help page's address; false (out unchanged) when there is none.
   virtual bool ContextHelpURL(XG_wString& url);
 

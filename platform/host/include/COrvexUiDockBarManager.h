@@ -43,8 +43,11 @@ class ORVEX_EXPORT COrvexUiDockBarManager {
   bool DestroyDockBar(const GUID& id);
   // Null when no bar has the id.
   const COrvexDockBar* FindDockBar(const GUID& id) const;
-  // False when no bar has the id.
-  bool ShowDockBar(const GUID& id, bool show);
+  // Shows or hides the bar; false when no bar has the id. A delayed show
+  // (delay true) is done at once: there is no screen whose layout could wait.
+  bool ShowDockBar(const GUID& id, bool show, bool delay = false);
+  // Whether the bar is shown; false when no bar has the id.
+  bool IsDockBarVisible(const GUID& id) const;
   int DockBarCount() const { return static_cast<int>(m_bars.size()); }
 
   // ---- Tabbed dock bars

@@ -37,7 +37,26 @@ const wchar_t* COrvexCommand::EnglishCommandName() const {
 
 const wchar_t* COrvexCommand::LocalCommandName() { return EnglishCommandName(); }
 
+bool COrvexCommand::ReplayHistory(const COrvexCommandContext&, const COrvexHistoryRecord&) {
+  return false;
+}
+
+bool COrvexCommand::ReplayHistory(const COrvexCommandContext&, const COrvexHistoryRecord&,
+                                  std::vector<const COrvexObject*>&) {
+  return false;
+}
+
+bool COrvexCommand::EditObjects(const COrvexCommandContext&, std::vector<const COrvexObject*>&) {
+  return false;
+}
+
+void COrvexCommand::LoadProfile(const wchar_t*, COrvexProfileContext&) {}
+
+void COrvexCommand::SaveProfile(const wchar_t*, COrvexProfileContext&) {}
+
 void COrvexCommand::DoHelp() {}
+
+void COrvexCommand::DynamicDraw(HDC, COrvexViewport&, const XG_3dPoint&) {}
 
 bool COrvexCommand::ContextHelpURL(XG_wString&) { return false; }
 
@@ -51,9 +70,8 @@ COrvexScriptCommand::COrvexScriptCommand(bool transparent, bool do_not_repeat, C
 
 COrvexScriptCommand::~COrvexScriptCommand() = default;
 
-COrvexCommandContext::COrvexCommandContext(const COrvexDoc* document, bool interactive)
-    : m_doc_serial(document != nullptr ? document->RuntimeSerialNumber() : 0),
-      m_interactive(interactive) {}
+COrvexCommandContext::COrvexCommandContext(const COrvexDoc* document, COMMAND_STYLE style)
+    : m_style(style), m_doc_serial(document != nullptr ? document->RuntimeSerialNumber() : 0) {}
 
 COrvexDoc* COrvexCommandContext::Document() const {
   return m_doc_serial != 0 ? OrvexApp().GetDocument(m_doc_serial) : nullptr;

@@ -31,11 +31,16 @@ bool COrvexUiDockBarManager::DestroyDockBar(const GUID& id) {
 
 const COrvexDockBar* COrvexUiDockBarManager::FindDockBar(const GUID& id) const { return Find(id); }
 
-bool COrvexUiDockBarManager::ShowDockBar(const GUID& id, bool show) {
+bool COrvexUiDockBarManager::ShowDockBar(const GUID& id, bool show, bool /*delay*/) {
   COrvexDockBar* bar = Find(id);
   if (bar == nullptr) return false;
   bar->m_visible = show;
   return true;
+}
+
+bool COrvexUiDockBarManager::IsDockBarVisible(const GUID& id) const {
+  const COrvexDockBar* bar = Find(id);
+  return bar != nullptr && bar->m_visible;
 }
 
 bool COrvexUiDockBarManager::AddTab(const GUID& bar_id, const GUID& tab_id) {

@@ -309,7 +309,8 @@ COrvexApp::script_result RunStream(const std::shared_ptr<Stream>& stream) {
       break;
     }
     if (stream->echo) app.Print((word.text + L"\n").c_str());
-    const COrvexCommandContext context(app.ActiveDoc(), !scripted);
+    const COrvexCommandContext context(
+        app.ActiveDoc(), scripted ? COrvexCommandContext::script : COrvexCommandContext::interactive);
     State& state = TheState();
     const bool was_failed = state.queued_failed;
     state.queued_failed = false;

@@ -32,6 +32,20 @@ TEST_F(DockBarTest, BarsAreFoundByIdAndShownOrHidden) {
   EXPECT_FALSE(manager_.DestroyDockBar(kBarA));
 }
 
+TEST_F(DockBarTest, VisibilityAsThePlugInsAskAndSetIt) {
+  ASSERT_TRUE(manager_.CreateDockBar(kBarA, L"A"));
+  EXPECT_FALSE(manager_.IsDockBarVisible(kBarA));
+  // A delayed show is done at once.
+  EXPECT_TRUE(manager_.ShowDockBar(kBarA, true, true));
+  EXPECT_TRUE(manager_.IsDockBarVisible(kBarA));
+  EXPECT_TRUE(manager_.ShowDockBar(kBarA, false, false));
+  EXPECT_FALSE(manager_.IsDockBarVisible(kBarA));
+  // An unknown bar is not visible and cannot be shown.
+  EXPECT_FALSE(manager_.ShowDockBar(kBarB, true, false));
+  EXPECT_FALSE(manager_.IsDockBarVisible(kBarB));
+  EXPECT_FALSE(manager_.IsDockBarVisible(GUID()));
+}
+
 TEST_F(DockBarTest, APageShowsWhenItsBarIsVisibleAndShowsIt) {
   ASSERT_TRUE(manager_.CreateDockBar(kBarA, L"Tabs"));
   ASSERT_TRUE(manager_.CreateDockBar(kBarB, L"Other"));

@@ -93,7 +93,11 @@ class ScriptTest : public ::testing::Test {
                       return COrvexCommand::success;
                     }};
   TestCommand form_{CommandId(4), L"TestForm", [this](const COrvexCommandContext& context) {
-                      log_.push_back(context.IsInteractive() ? L"interactive" : L"scripted");
+                      const wchar_t* const styles[] = {L"interactive", L"script", L"batch"};
+                      log_.push_back(styles[context.m_style]);
+                      if (context.IsInteractive() !=
+                          (context.m_style == COrvexCommandContext::interactive))
+                        log_.push_back(L"IsInteractive disagrees");
                       return COrvexCommand::success;
                     }};
   TestCommand fail_{CommandId(5), L"TestFail", [this](const COrvexCommandContext&) {
@@ -177,7 +181,7 @@ TEST_F(ScriptTest, RunsScriptsAsTyped) {
       {L"_TestPoint 1,,2 1,2,3,4 6,7,8", {}, L"point=6,7,8", COrvexApp::script_success},
       {L"-_TestForm _TestForm _-TestForm",
        {},
-       L"scripted|interactive|scripted",
+       L"script|interactive|script",
        COrvexApp::script_success},
       // Local names are typed without '_'.
       {L"Zahl 2 TestPath x", {}, L"number=2|path=x", COrvexApp::script_success},
@@ -306,7 +310,7 @@ TEST_F(EventTest, MenuScriptsInsideACommandRunAfterIt) {
     return COrvexCommand::success;
   });
   EXPECT_TRUE(OrvexApp().RunScript(L"_TestMenu _TestPath p", 0));
-  EXPECT_EQ(Log(), L"menu done|scripted|path=p");
+  EXPECT_EQ(Log(), L"menu done|script|path=p");
   const std::vector<std::wstring> expected{
       L"begin command TestMenu", L"undo 0", L"undo 1", L"end command TestMenu",
       L"begin command TestForm", L"undo 0", L"undo 1", L"end command TestForm",
@@ -319,7 +323,7 @@ TEST_F(EventTest, MenuScriptsInsideACommandRunAfterIt) {
     return COrvexCommand::success;
   });
   EXPECT_EQ(OrvexApp().RunScriptEx(L"_TestMenuFail _TestPath q", 0), COrvexApp::script_failed);
-  EXPECT_EQ(Log(), L"menu done|scripted|path=p");
+  EXPECT_EQ(Log(), L"menu done|script|path=p");
 }
 
 TEST_F(EventTest, RunningACommandDirectlyAsksTheUserInputSource) {
@@ -332,6 +336,11 @@ TEST_F(EventTest, RunningACommandDirectlyAsksTheUserInputSource) {
       L"begin command TestNumber", L"undo 0", L"undo 1", L"end command TestNumber",
       L"begin command TestPath",   L"undo 0", L"undo 1", L"end command TestPath"};
   EXPECT_EQ(events_.lines, expected);
+  // The style the caller gives reaches the command as it is.
+  EXPECT_EQ(OrvexApp().RunCommand(
+                form_, COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::batch)),
+            COrvexCommand::success);
+  EXPECT_EQ(Log(), L"number=4|path cancel|batch");
 }
 
 TEST_F(ScriptTest, CommandsAreFoundByIdAndNameAndListedApart) {
@@ -372,6 +381,15 @@ TEST_F(ScriptTest, TheViewGetterTakesAViewNameOrTheActiveView) {
   EXPECT_EQ(seen, active);
   EXPECT_FALSE(OrvexApp().RunScript(L"_TestView Back", 0));
   EXPECT_NE(host_.Printed().find(L"No view is named Back.\n"), std::wstring::npos);
+}
+
+TEST_F(ScriptTest, TheHostsHooksOfACommandDoNothingByDefault) {
+  std::vector<const COrvexObject*> objects{nullptr};
+  COrvexCommand& command = form_;
+  const COrvexCommandContext context(OrvexApp().ActiveDoc());
+  EXPECT_FALSE(command.EditObjects(context, objects));
+  EXPECT_EQ(objects.size(), 1u);
+  EXPECT_EQ(Log(), L"");
 }
 
 TEST_F(ScriptTest, NothingRunsAfterExit) {
