@@ -1,8 +1,10 @@
 #include "commands/CMarloHelpCommands.h"
 
 #include <OrvexSdk.h>
+#include <mfc/AfxModuleState.h>
 
 #include "CMarloApp.h"
+#include "dialogs/CMarloSplashDlg.h"
 #include "shared/MarloTextTests.h"
 #include "shell/CMarloUI.h"
 
@@ -14,6 +16,18 @@ const wchar_t kWebScheme[] = L"https://";
 const wchar_t kWebPage[] = L"tarrow.invalid/marlo";
 
 }  // namespace
+
+GUID CMarloAboutCmd::CommandGuid() {
+  // {03F9413E-469D-47A9-B211-44361DBC6421}
+  return {0x03F9413E, 0x469D, 0x47A9, {0xB2, 0x11, 0x44, 0x36, 0x1D, 0xBC, 0x64, 0x21}};
+}
+
+COrvexCommand::result CMarloAboutCmd::Execute(const COrvexCommandContext&) {
+  AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
+  CMarloSplashDlg about(CWnd::FromHandle(OrvexApp().MainWnd()));
+  about.DoModal();
+  return success;
+}
 
 GUID CMarloHelpCmd::CommandGuid() {
   // {40577E08-B3F5-4A93-9653-3BC53804D934}

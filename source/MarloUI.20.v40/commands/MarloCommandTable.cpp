@@ -23,7 +23,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloResetPivot", 13600, nullptr},
       {L"MarloRotatePivot", 12500, nullptr},
       {L"MarloSaveObjectCSVFile", 12900, nullptr},
-      {L"MarloAbout", 200, nullptr},
+      {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
       {L"MarloAddKeyframe", 300, nullptr},
       {L"MarloPlaceProxyPoint", 400, nullptr},
       {L"MarloAnimate", 500, nullptr},

@@ -26,10 +26,10 @@ CMarloDialog::~CMarloDialog() {
 BOOL CMarloDialog::OnInitDialog() {
   // The host's initialisation must not see the dialog's UUID; it keeps its
   // value afterwards.
-  const UUID saved = m_uuid;
-  m_uuid = UUID{};
+  const UUID saved = m_dialogId;
+  m_dialogId = UUID{};
   COrvexUiDialog::OnInitDialog();
-  m_uuid = saved;
+  m_dialogId = saved;
 
   AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
   HICON icon = LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(kSmallIcon));

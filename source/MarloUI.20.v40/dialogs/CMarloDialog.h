@@ -4,7 +4,7 @@
 // title bar, help from the Help button (9) or F1, and the host dialog's
 // initialisation run with its UUID blanked.
 
-#include <COrvexUiDialog.h>
+#include <COrvexDialog.h>
 #include <windows.h>
 
 class CMarloDialog : public COrvexUiDialog {

@@ -73,17 +73,17 @@ TEST_F(CommandBase, RefreshesOnlyAfterSuccessThatAskedForIt) {
   };
   ProbeCommand<CMarloCommand> command;
   ProbeCommand<CMarloScriptCommand> scriptCommand;
-  const COrvexCommandContext context(&m_host.Doc(), false);
+  const COrvexCommandContext context(&host.Doc(), false);
   for (const Run& run : runs) {
     SCOPED_TRACE(testing::Message() << "result " << run.outcome << ", refresh " << run.askRefresh);
     command.outcome = scriptCommand.outcome = run.outcome;
     command.askRefresh = scriptCommand.askRefresh = run.askRefresh;
-    int before = m_host.Doc().DeferredRedrawCount();
+    int before = host.Doc().DeferredRedrawCount();
     EXPECT_EQ(run.outcome, command.Run(context));
-    EXPECT_EQ(run.refreshes, m_host.Doc().DeferredRedrawCount() - before);
-    before = m_host.Doc().DeferredRedrawCount();
+    EXPECT_EQ(run.refreshes, host.Doc().DeferredRedrawCount() - before);
+    before = host.Doc().DeferredRedrawCount();
     EXPECT_EQ(run.outcome, scriptCommand.Run(context));
-    EXPECT_EQ(run.refreshes, m_host.Doc().DeferredRedrawCount() - before);
+    EXPECT_EQ(run.refreshes, host.Doc().DeferredRedrawCount() - before);
   }
 }
 
@@ -247,7 +247,7 @@ TEST_F(CommandTable, TheHostKnowsTheBuiltCommandsInTableOrderAndNoOthers) {
   }
   // A command whose class is not built stays unknown to scripts.
   EXPECT_EQ(COrvexApp::script_unknown_command, OrvexApp().RunScriptEx(L"_MarloTimeline", 0));
-  EXPECT_NE(std::wstring::npos, Printed().find(L"Unknown command"));
+  EXPECT_NE(std::wstring::npos, host.Printed().find(L"Unknown command"));
   // "Marlo" does nothing and succeeds.
   EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"_Marlo", 0));
 }

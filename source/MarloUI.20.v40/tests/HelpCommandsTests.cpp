@@ -34,11 +34,11 @@ TEST_F(HelpCommands, WebPageOpensThePageOfTheUiLanguageElseTheMainPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uiLanguage);
     OrvexApp().AppSettings().SetLanguageId(c.uiLanguage);
-    m_host.ClearPrinted();
+    host.Clearhost.Printed();
     EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"_MarloWebPage _Open", 0));
     // The host's _Run took the whole address as its one argument, and
     // printed nothing else: the script ran without echo.
-    EXPECT_EQ(std::wstring(L"Open: ") + c.opened + L"\n", Printed());
+    EXPECT_EQ(std::wstring(L"Open: ") + c.opened + L"\n", host.Printed());
   }
   OrvexApp().AppSettings().SetLanguageId(1033);
 }
@@ -47,9 +47,9 @@ TEST_F(HelpCommands, WebPageWithoutTheOptionIsCancelled) {
   CMarloWebPageCmd webPage;
   for (const wchar_t* script : {L"_MarloWebPage", L"_MarloWebPage _Enter"}) {
     SCOPED_TRACE(script);
-    m_host.ClearPrinted();
+    host.Clearhost.Printed();
     EXPECT_EQ(COrvexApp::script_failed, OrvexApp().RunScriptEx(script, 0));
-    EXPECT_EQ(std::wstring::npos, Printed().find(L"Open:"));
+    EXPECT_EQ(std::wstring::npos, host.Printed().find(L"Open:"));
   }
 }
 

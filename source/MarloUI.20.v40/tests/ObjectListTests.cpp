@@ -28,16 +28,16 @@ using Marlo2SDK::CMarloEntity;
 class ObjectList : public marloui_testing::UiCommandTest {
  protected:
   const COrvexObject* Box(double x, const wchar_t* name) const {
-    return m_host.AddBox(XG_3dPoint(x, 0, 0), XG_3dPoint(x + 2, 2, 2), name);
+    return host.AddBox(XG_3dPoint(x, 0, 0), XG_3dPoint(x + 2, 2, 2), name);
   }
   const COrvexObject* Light(const wchar_t* name) const {
-    const int index = m_host.AddLight(XG_3dPoint(0, 0, 5), name);
-    return &m_host.Doc().LightTable()[index];
+    const int index = host.AddLight(XG_3dPoint(0, 0, 5), name);
+    return &host.Doc().LightTable()[index];
   }
   void Hide(const COrvexObject* object) const {
     COrvexObjectAttributes attributes = object->Attributes();
     attributes.SetMode(COrvexObjectAttributes::hidden_object);
-    ASSERT_TRUE(m_host.Doc().ModifyObjectAttributes(object, attributes));
+    ASSERT_TRUE(host.Doc().ModifyObjectAttributes(object, attributes));
   }
   static std::vector<std::wstring> Names(const CMarloObjectList& list) {
     std::vector<std::wstring> names;
@@ -67,13 +67,13 @@ TEST_F(ObjectList, TheSelectionGivesVisibleObjectsAndLightsInDocumentOrder) {
   COrvexObjectAttributes phantomAttributes;
   phantomAttributes.SetName(L"Phantom");
   phantomObject->SetAttributes(phantomAttributes);
-  ASSERT_TRUE(m_host.Doc().AddObject(phantomObject));
+  ASSERT_TRUE(host.Doc().AddObject(phantomObject));
   const COrvexObject* lamp = Light(L"Lamp");
   const std::pair<const wchar_t*, const COrvexObject*> objects[] = {
       {L"A", a}, {L"Hidden", hidden}, {L"B", b}, {L"Phantom", phantomObject}, {L"Lamp", lamp}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_host.Doc().UnselectAll(false);
+    host.Doc().UnselectAll(false);
     for (const auto& [name, object] : objects) {
       for (const std::wstring& selected : c.selected) {
         if (selected == name) object->Select(true);
@@ -86,7 +86,7 @@ TEST_F(ObjectList, TheSelectionGivesVisibleObjectsAndLightsInDocumentOrder) {
     EXPECT_EQ(nullptr, list.HostObject(list.Count()));
     COrvexObjectAttributes shown = hidden->Attributes();
     shown.SetMode(COrvexObjectAttributes::normal_object);
-    m_host.Doc().ModifyObjectAttributes(hidden, shown);
+    host.Doc().ModifyObjectAttributes(hidden, shown);
   }
 }
 
@@ -96,7 +96,7 @@ TEST_F(ObjectList, IdsKeepTheirOrderAndThoseOfMissingObjectsAreDropped) {
   const COrvexObject* gone = Box(8, L"Gone");
   const COrvexObject* lamp = Light(L"Lamp");
   const GUID goneId = gone->ModelObjectId();
-  ASSERT_TRUE(m_host.Doc().DeleteObject(gone));
+  ASSERT_TRUE(host.Doc().DeleteObject(gone));
   const GUID unknown = {0x12345678, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
   struct Case {
     std::vector<GUID> ids;
