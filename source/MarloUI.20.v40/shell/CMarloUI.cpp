@@ -40,11 +40,6 @@ constexpr UINT kRenderUndoNameText = 4108;
 // loop is refused.
 bool g_rendering = false;
 
-bool IsDockBarVisible(const GUID& id) {
-  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(id);
-  return bar != nullptr && bar->IsVisible();
-}
-
 }  // namespace
 
 CMarloUI::CMarloUI() = default;
@@ -147,11 +142,12 @@ XG_SimpleArray<CMarloRealNumberEdit*>* CMarloUI::RealNumberEdits() {
 void CMarloUI::Sleep() {
   Marlo2SDK::MarloApp().Sleep(true);
   m_asleep = 1;
-  m_timelineWasVisible = IsDockBarVisible(kTimelineDockBarId) ? 1 : 0;
-  m_animationManagerWasVisible = IsDockBarVisible(kAnimationManagerDockBarId) ? 1 : 0;
-  m_curveEditorWasVisible = IsDockBarVisible(kCurveEditorDockBarId) ? 1 : 0;
+  COrvexUiDockBarManager& bars = OrvexDockBarManager();
+  m_timelineWasVisible = bars.IsDockBarVisible(kTimelineDockBarId) ? 1 : 0;
+  m_animationManagerWasVisible = bars.IsDockBarVisible(kAnimationManagerDockBarId) ? 1 : 0;
+  m_curveEditorWasVisible = bars.IsDockBarVisible(kCurveEditorDockBarId) ? 1 : 0;
   for (const GUID* id : {&kTimelineDockBarId, &kAnimationManagerDockBarId, &kCurveEditorDockBarId})
-    OrvexDockBarManager().ShowDockBar(*id, false);
+    bars.ShowDockBar(*id, false, false);
   // No keyframe editor window is made in this build.
   m_keyframeEditorWasVisible = 0;
 }
@@ -159,10 +155,10 @@ void CMarloUI::Sleep() {
 void CMarloUI::OnMarloWakeUp() {
   // A core that slept by itself wakes without the UI showing anything.
   if (m_asleep == 0) return;
-  if (m_timelineWasVisible != 0) OrvexDockBarManager().ShowDockBar(kTimelineDockBarId, true);
-  if (m_animationManagerWasVisible != 0)
-    OrvexDockBarManager().ShowDockBar(kAnimationManagerDockBarId, true);
-  if (m_curveEditorWasVisible != 0) OrvexDockBarManager().ShowDockBar(kCurveEditorDockBarId, true);
+  COrvexUiDockBarManager& bars = OrvexDockBarManager();
+  if (m_timelineWasVisible != 0) bars.ShowDockBar(kTimelineDockBarId, true, true);
+  if (m_animationManagerWasVisible != 0) bars.ShowDockBar(kAnimationManagerDockBarId, true, true);
+  if (m_curveEditorWasVisible != 0) bars.ShowDockBar(kCurveEditorDockBarId, true, true);
   m_asleep = 0;
 }
 

@@ -113,7 +113,7 @@ class UiManagerSleep : public UiManagerTest {
     bars.ShowDockBar(CMarloUI::kCurveEditorDockBarId, state.curveEditor);
   }
   static BarState Shown() {
-    auto visible = [](const GUID& id) { return OrvexDockBarManager().FindDockBar(id)->IsVisible(); };
+    auto visible = [](const GUID& id) { return OrvexDockBarManager().IsDockBarVisible(id); };
     return {visible(CMarloUI::kTimelineDockBarId), visible(CMarloUI::kAnimationManagerDockBarId),
             visible(CMarloUI::kCurveEditorDockBarId)};
   }
