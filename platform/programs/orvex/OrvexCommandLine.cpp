@@ -12,7 +12,9 @@ const char* OrvexUsage() {
          "  --script <file>      run the commands of the file\n"
          "  --answer <text>      answer the next question a command asks (repeatable);\n"
          "                       \"<pause N>\" lets N milliseconds pass (timers fire) and\n"
-         "                       the question is asked again\n"
+         "                       the question is asked again; \"<capture FILE>\" writes the\n"
+         "                       dialog that asks to the PNG file FILE and the dialog\n"
+         "                       takes the next answer (any other question refuses it)\n"
          "  --registry <dir>     keep the settings in this registry folder\n"
          "  --no-plugins         load no plug-ins\n"
          "  --host-version <N>   the host's major version plug-ins are told: 5 (default) or 4\n"
@@ -83,11 +85,17 @@ bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLin
     if (arg == "--run") {
       line.commands.push_back({OrvexCommandSource::kText, value});
     } else if (arg == "--answer") {
-      // What starts like a pause must be one: a typo would answer as text.
+      // What starts like a pause or a capture must be one: a typo would
+      // answer as text.
+      const std::wstring text(value.begin(), value.end());
       DWORD pause = 0;
-      if (value.rfind("<pause", 0) == 0 &&
-          !orvex::ParseUserPause(std::wstring(value.begin(), value.end()), pause)) {
+      std::wstring path;
+      if (value.rfind("<pause", 0) == 0 && !orvex::ParseUserPause(text, pause)) {
         error = "--answer \"" + value + "\" is no pause: write <pause N>, N in milliseconds";
+        return false;
+      }
+      if (value.rfind("<capture", 0) == 0 && !orvex::ParseUserCapture(text, path)) {
+        error = "--answer \"" + value + "\" is no capture: write <capture FILE>";
         return false;
       }
       line.answers.push_back(value);

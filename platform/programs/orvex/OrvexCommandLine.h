@@ -27,7 +27,7 @@ struct OrvexCommandLine {
   // that order.
   std::vector<OrvexCommandSource> commands;
   // Answers given with --answer, queued in order for the questions commands
-  // ask; pauses ("<pause N>") among them.
+  // ask; pauses ("<pause N>") and captures ("<capture FILE>") among them.
   std::vector<std::string> answers;
   // The model file to open; empty when none.
   std::string model;
@@ -37,8 +37,8 @@ struct OrvexCommandLine {
 };
 
 // Reads argv[1..]. False with error set on an unknown option, a missing or bad
-// option value (an --answer that starts like a pause but is none), or a second
-// model file. An argument "--" ends the options: what
+// option value (an --answer that starts like a pause or a capture but is
+// none), or a second model file. An argument "--" ends the options: what
 // follows is the model file, even when it begins with '-'.
 bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLine& line,
                            std::string& error);

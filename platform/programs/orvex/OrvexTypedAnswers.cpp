@@ -45,7 +45,10 @@ std::wstring TypedAnswerPrompt(const orvex::UserQuestion& question) {
 
 bool TypedAnswer(const orvex::UserQuestion& question, const std::wstring& typed,
                  std::wstring& answer) {
-  if (!IsMessageBox(question)) {
+  // A capture goes to the user-input source, which refuses it for a message
+  // box and says why.
+  std::wstring capture;
+  if (!IsMessageBox(question) || orvex::ParseUserCapture(typed, capture)) {
     answer = typed;
     return true;
   }

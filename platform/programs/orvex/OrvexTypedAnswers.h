@@ -12,8 +12,9 @@ std::wstring TypedAnswerPrompt(const orvex::UserQuestion& question);
 
 // What the typed line answers: for a question answered with text, the line
 // itself (its asker judges it); for a message box, the name of the button the
-// line names, in any case, with or without a leading '_' and blanks around.
-// False, answer untouched, when a message box has no such button.
+// line names, in any case, with or without a leading '_' and blanks around;
+// a capture ("<capture FILE>") as typed, which only a dialog takes. False,
+// answer untouched, when a message box has no such button.
 bool TypedAnswer(const orvex::UserQuestion& question, const std::wstring& typed,
                  std::wstring& answer);
 

@@ -2,8 +2,9 @@
 //
 // Writes into the registry what the product's installer writes: the install
 // folder as "InstallPath" under the product's key of HKEY_LOCAL_MACHINE
-// (kProductKey; with a trailing separator, as the installer stores it),
-// and a registration with the host for each plug-in file of the folder's
+// (kProductKey; with a trailing separator, as the installer stores it), the
+// installation's language as "Language" beside it ("English", the one
+// language installed here), and a registration with the host for each plug-in file of the folder's
 // Plug-ins/ (under GetOrvexPlugInsRegistryPath of HKEY_LOCAL_MACHINE, for host
 // versions 5 and 4). A plug-in's id and name are known only from its plug-in
 // object, so each file is loaded by the host to learn them. Registrations
@@ -35,6 +36,7 @@ namespace {
 using orvex_programs::Narrow;
 
 constexpr wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64";
+constexpr wchar_t kLanguage[] = L"English";
 
 const char kUsage[] =
     "Usage: orvexinstall [--registry <dir>] <install folder>\n"
@@ -182,6 +184,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("orvexinstall: InstallPath = %s\n", Narrow(install_path).c_str());
+  if (!SetString(HKEY_LOCAL_MACHINE, kProductKey, L"Language", kLanguage)) {
+    std::fprintf(stderr, "orvexinstall: cannot write the installation's language into the registry\n");
+    return 1;
+  }
+  std::printf("orvexinstall: Language = %s\n", Narrow(kLanguage).c_str());
 
   COrvexApp& app = OrvexApp();
   app.Startup();

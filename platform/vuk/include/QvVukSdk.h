@@ -3,6 +3,7 @@
 // Everything of the host's render kit that plug-ins use.
 
 #include "CQvVukColor.h"
+#include "CQvVukColorButton.h"
 #include "CQvVukContent.h"
 #include "CQvVukContentFactories.h"
 #include "CQvVukContentFactory.h"

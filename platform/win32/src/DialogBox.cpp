@@ -269,6 +269,7 @@ void AnswerDialog(HWND dialog) {
   question.kind = orvex::UserQuestionKind::Dialog;
   question.caption = WindowText(dialog);
   question.cancel = IDCANCEL;
+  question.window = dialog;
   orvex::UserDialogAnswer answer = orvex::AskUserDialog(question);
   if (!answer.answered) {
     Cancel(dialog, "unanswered");

@@ -4,6 +4,7 @@
 #include "win32/Clock.h"
 #include "win32/Dialogs.h"
 #include "win32/Messages.h"
+#include "win32/WindowCapture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,9 @@ struct QueuedAnswer {
   // A pause of `pause` milliseconds rather than an answer.
   bool isPause = false;
   DWORD pause = 0;
+  // A capture of the dialog to the file `capture` rather than an answer.
+  bool isCapture = false;
+  std::wstring capture;
 };
 
 struct State {
@@ -97,12 +101,17 @@ void Report(const UserAnswerRecord& record) {
                        record.question.kind == UserQuestionKind::PopupMenu;
   if (record.paused) {
     line += "pause " + std::to_string(record.pause) + " ms";
+  } else if (record.captured) {
+    line += "captured: \"" + OneLine(record.textAnswer) + "\"";
   } else if (numeric) {
     line += AnswerText(record.question.kind, record.answer);
   } else {
     line += record.answered ? "\"" + OneLine(record.textAnswer) + "\"" : "cancel";
   }
-  if (record.refused) {
+  if (record.refused && !record.refusedReason.empty()) {
+    line += " (scripted answer \"" + OneLine(record.textAnswer) + "\" is refused: " +
+            OneLine(record.refusedReason) + "; unanswered)";
+  } else if (record.refused) {
     const std::string given = record.textAnswer.empty()
                                   ? AnswerText(record.question.kind, record.refusedAnswer)
                                   : "\"" + OneLine(record.textAnswer) + "\"";
@@ -174,12 +183,14 @@ std::wstring PauseText(DWORD milliseconds) {
   return L"<pause " + std::to_wstring(milliseconds) + L">";
 }
 
-// A text answer in a pause's text form is the pause.
-QueuedAnswer ReadPauseText(QueuedAnswer answer) {
+// A text answer in a pause's or a capture's text form is that.
+QueuedAnswer ReadSpecialText(QueuedAnswer answer) {
   DWORD pause = 0;
   if (answer.isText && ParseUserPause(answer.text, pause)) {
     answer.isPause = true;
     answer.pause = pause;
+  } else if (answer.isText) {
+    answer.isCapture = ParseUserCapture(answer.text, answer.capture);
   }
   return answer;
 }
@@ -194,14 +205,17 @@ std::optional<QueuedAnswer> NextAnswer(const UserQuestion& question) {
     if (!state.queue.empty()) {
       QueuedAnswer answer = state.queue.front();
       state.queue.pop_front();
-      return ReadPauseText(std::move(answer));
+      return ReadSpecialText(std::move(answer));
     }
     reader = state.reader;
   }
   std::wstring line;
-  if (reader && reader(question, line))
-    return ReadPauseText(QueuedAnswer{true, 0, line, true, {}, false, 0});
-  return std::nullopt;
+  if (!reader || !reader(question, line)) return std::nullopt;
+  QueuedAnswer typed;
+  typed.isText = true;
+  typed.text = line;
+  typed.typed = true;
+  return ReadSpecialText(std::move(typed));
 }
 
 void Log(const UserAnswerRecord& record) {
@@ -220,6 +234,15 @@ void LogPause(const UserQuestion& question, const QueuedAnswer& pause) {
   record.textAnswer = PauseText(pause.pause);
   Log(record);
   if (!pause.typed) Report(record);
+}
+
+// Refuses a capture given to a question that is no dialog: nothing there to
+// picture.
+void RefuseCapture(UserAnswerRecord& record, const QueuedAnswer& capture) {
+  record.refused = true;
+  record.textAnswer = capture.text;
+  record.refusedReason = std::wstring(L"a capture answers a dialog only, not a ") +
+                         win32::DecodeUtf8(KindName(record.question.kind));
 }
 
 // The next answer that is not a pause: each pause on the way lets its time
@@ -247,7 +270,10 @@ UserTextAnswer AskText(const UserQuestion& question, bool hand_back_pause) {
     return result;
   }
   bool typed = false;
-  if (next) {
+  if (next && next->isCapture) {
+    typed = next->typed;
+    RefuseCapture(record, *next);
+  } else if (next) {
     typed = next->typed;
     result.answered = true;
     result.text = next->isText ? next->text : std::to_wstring(next->number);
@@ -255,8 +281,29 @@ UserTextAnswer AskText(const UserQuestion& question, bool hand_back_pause) {
     record.textAnswer = result.text;
   }
   Log(record);
-  if (!typed) Report(record);
+  if (!typed || record.refused) Report(record);
   return result;
+}
+
+// Writes the dialog that asks to the capture's file; refuses the capture when
+// it cannot. Logs it either way.
+bool Capture(const UserQuestion& question, const QueuedAnswer& capture) {
+  UserAnswerRecord record;
+  record.question = question;
+  record.textAnswer = capture.text;
+  if (question.window == nullptr) {
+    record.refused = true;
+    record.refusedReason = L"the dialog has no window to picture";
+  } else if (!CaptureWindowToPng(question.window, capture.capture)) {
+    record.refused = true;
+    record.refusedReason = L"the picture cannot be written to \"" + capture.capture + L"\"";
+  } else {
+    record.answered = true;
+    record.captured = true;
+  }
+  Log(record);
+  if (!capture.typed || record.refused) Report(record);
+  return record.captured;
 }
 
 }  // namespace
@@ -272,7 +319,11 @@ int AskUser(const UserQuestion& question) {
   UserAnswerRecord record;
   record.question = question;
   bool typed = false;
-  if (const std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question)) {
+  if (const std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question);
+      next && next->isCapture) {
+    typed = next->typed;
+    RefuseCapture(record, *next);
+  } else if (next) {
     typed = next->typed;
     const std::optional<int> scripted =
         next->isText ? NumberOfText(question, next->text) : std::optional<int>(next->number);
@@ -300,7 +351,14 @@ UserDialogAnswer AskUserDialog(const UserQuestion& question) {
   record.question = question;
   UserDialogAnswer result;
   bool typed = false;
-  if (std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question)) {
+  std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question);
+  // Each capture pictures the dialog as it stands, then the next answer is
+  // taken; one that fails leaves the dialog unanswered.
+  while (next && next->isCapture) {
+    if (!Capture(question, *next)) return result;
+    next = NextAnswerAfterPauses(question);
+  }
+  if (next) {
     typed = next->typed;
     result.answered = true;
     if (next->actions) {
@@ -328,13 +386,18 @@ void QueueUserDialogActions(UserDialogActions actions) {
 void QueueUserAnswer(int answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(QueuedAnswer{false, answer, {}, false, {}, false, 0});
+  QueuedAnswer queued;
+  queued.number = answer;
+  state.queue.push_back(std::move(queued));
 }
 
 void QueueUserTextAnswer(const std::wstring& answer) {
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.queue.push_back(QueuedAnswer{true, 0, answer, false, {}, false, 0});
+  QueuedAnswer queued;
+  queued.isText = true;
+  queued.text = answer;
+  state.queue.push_back(std::move(queued));
 }
 
 void QueueUserPause(DWORD milliseconds) {
@@ -361,6 +424,15 @@ bool ParseUserPause(const std::wstring& text, DWORD& milliseconds) {
   }
   if (value > 0xFFFFFFFFull) return false;
   milliseconds = static_cast<DWORD>(value);
+  return true;
+}
+
+bool ParseUserCapture(const std::wstring& text, std::wstring& path) {
+  static const std::wstring kStart = L"<capture ";
+  if (text.size() <= kStart.size() + 1 || text.compare(0, kStart.size(), kStart) != 0 ||
+      text.back() != L'>')
+    return false;
+  path = text.substr(kStart.size(), text.size() - kStart.size() - 1);
   return true;
 }
 

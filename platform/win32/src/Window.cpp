@@ -109,6 +109,8 @@ struct Window {
   std::vector<HWND> children;
   std::vector<std::pair<std::wstring, HANDLE>> props;
   HANDLE font = nullptr;
+  // WM_SETICON's icons, small and big; not owned.
+  HANDLE icons[2] = {nullptr, nullptr};
 };
 
 bool HasMenuBar(const Window& window) {
@@ -853,6 +855,17 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_GETFONT: {
       std::shared_ptr<Window> window = Find(hWnd);
       return window ? reinterpret_cast<LRESULT>(window->font) : 0;
+    }
+    case WM_SETICON:
+    case WM_GETICON: {
+      std::shared_ptr<Window> window = Find(hWnd);
+      if (!window || wParam > ICON_BIG) return 0;
+      Table& table = TheTable();
+      std::lock_guard<std::mutex> lock(table.mutex);
+      HANDLE& kept = window->icons[wParam];
+      HANDLE former = kept;
+      if (Msg == WM_SETICON) kept = reinterpret_cast<HANDLE>(lParam);
+      return reinterpret_cast<LRESULT>(former);
     }
     case WM_NCCALCSIZE:
       return DefaultNcCalcSize(hWnd, wParam, lParam);

@@ -1,5 +1,6 @@
 #include "module/MarloUIModuleObjects.h"
 
+#include <CQvVukColorButton.h>
 #include <win32/CommCtrl.h>
 
 // In the order they are built.
@@ -9,6 +10,7 @@ CCriticalSection g_marloImageLibraryLock;
 
 const UINT g_zvkNumberEditChangedMessage =
     RegisterWindowMessageW(L"ZVK number edit changed message");
+const UINT g_colorButtonChangedMessage = CQvVukColorButton::ChangedMessageNumber();
 const UINT g_dragListMessage = RegisterWindowMessageW(DRAGLISTMSGSTRING);
 const UINT g_ipcControlMessage = RegisterWindowMessageW(L"ipc_CtrlMsg");
 

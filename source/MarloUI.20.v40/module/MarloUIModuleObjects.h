@@ -19,9 +19,10 @@ extern AFX_MODULE_STATE* const g_marloUiModuleState;
 // Held while the outside image and video library is in use.
 extern CCriticalSection g_marloImageLibraryLock;
 
-// Registered window messages: the support library's number edit, drag lists
-// and bar controls.
+// Registered window messages: the support library's number edit, the render
+// kit's colour button, drag lists and bar controls.
 extern const UINT g_zvkNumberEditChangedMessage;
+extern const UINT g_colorButtonChangedMessage;
 extern const UINT g_dragListMessage;
 extern const UINT g_ipcControlMessage;
 

@@ -3,14 +3,19 @@
 #include <COrvexApp.h>
 #include <COrvexFileOptions.h>
 #include <COrvexPlugInManager.h>
+#include <COrvexUiFile.h>
 #include <afx.h>
+#include <win32/Shell.h>
 
 #include <type_traits>
 
 #include "CMarloApp.h"
+#include "dialogs/CMarloSplashDlg.h"
 #include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40App.h"
 #include "shell/CMarloUiDocument.h"
 #include "shell/CMarloUiOrvexEventWatcher.h"
+#include "shell/CMarloUiSettings.h"
 
 const GUID CMarloUI20v40PlugIn::kPlugInId = {
     0xEE237CF0, 0x6F08, 0x4B78, {0x89, 0xFA, 0xAC, 0xD0, 0x21, 0x65, 0x69, 0xD2}};
@@ -43,9 +48,12 @@ constexpr const char* kSdkVersionName = "_ZN9Marlo2SDK10SdkVersionERiS0_S0_R10CZ
 // Error icon, system modal.
 constexpr UINT kRefusalFlags = MB_ICONERROR | MB_SYSTEMMODAL;
 
-void ShowRefusal(const wchar_t* text) {
-  MessageBoxW(OrvexApp().MainWnd(), text, L"Marlo", kRefusalFlags);
-}
+void ShowRefusal(const wchar_t* text) { OrvexMessageBox(text, L"Marlo", kRefusalFlags); }
+
+// Text of the command line when the toolbar file does not open.
+constexpr UINT kToolbarNotOpenedText = 3802;
+// The splash's dialog template.
+constexpr UINT kSplashDialog = 126;
 
 }  // namespace
 
@@ -70,6 +78,14 @@ const wchar_t* CMarloUI20v40PlugIn::PlugInName() const { return kPlugInName; }
 const wchar_t* CMarloUI20v40PlugIn::PlugInVersion() const { return m_versionText.Array(); }
 
 int CMarloUI20v40PlugIn::OnLoadPlugIn() {
+  {
+    // The first entry into the module's state runs the application's
+    // initialisation; the module cannot be used when that failed (it said
+    // why).
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const auto* app = dynamic_cast<const CMarloUI20v40App*>(AfxGetApp());
+    if (app != nullptr && !app->IsInitialised()) return 0;
+  }
   if (OrvexApp().PlugInManager().GetLoadedPlugIn(kCorePlugInId) == nullptr) {
     ShowRefusal(kCoreNotLoaded);
     return 0;
@@ -144,9 +160,52 @@ void CMarloUI20v40PlugIn::OnTimer() {
   LoadToolbarFile();
 }
 
-void CMarloUI20v40PlugIn::LoadToolbarFile() {}
+void CMarloUI20v40PlugIn::LoadToolbarFile() {
+  wchar_t appData[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
+                              SHGFP_TYPE_CURRENT, appData))) {
+    return;
+  }
+  CZVKString folder(appData);
+  folder.RemoveTrailingBackslash();
+  folder += kToolbarFolder;
+  if (!folder.IsExistingFolder()) folder.CreateFolderPath();
 
-void CMarloUI20v40PlugIn::ShowSplashDialog() {}
+  const CZVKString target = folder + L"\\" + kToolbarFileName;
+  if (!target.IsExistingFile()) {
+    const CZVKString source =
+        Marlo2SDK::MarloApp().InstallPath() + L"\\Support\\" + kToolbarFileName;
+    // Never over the user's own copy; a failed copy shows in the open below.
+    CopyFileW(source.AsWide(), target.AsWide(), TRUE);
+  }
+
+  if (!COrvexUiFile::FileName(kToolbarFileId).IsEmpty() ||
+      COrvexUiFile::FileIsOpen(target.AsWide(), false)) {
+    return;
+  }
+  const UUID fileId = COrvexUiFile::FileOpen(target.AsWide());
+  if (fileId == GUID{}) {
+    OrvexApp().Print((MarloUI().LocalizedString(kToolbarNotOpenedText) + L"\n").AsWide());
+    return;
+  }
+  const UUID groupId = COrvexUiFile::GroupID(fileId, 0);
+  if (groupId != GUID{}) COrvexUiFile::GroupShow(fileId, groupId, true);
+}
+
+void CMarloUI20v40PlugIn::ShowSplashDialog() {
+  if (!MarloUI().Settings()->ShowSplashScreen()) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // The dialog deletes itself when its window is gone.
+  CWnd* mainWindow = CWnd::FromHandle(OrvexApp().MainWnd());
+  auto* splash = new CMarloSplashDlg(mainWindow);
+  splash->m_modeless = 1;
+  if (!splash->Create(kSplashDialog, mainWindow)) {
+    delete splash;
+    return;
+  }
+  splash->CenterWindow();
+  splash->ShowWindow(SW_SHOW);
+}
 
 CMarloUI20v40PlugIn& MarloUIPlugIn() { return *g_thePlugIn; }
 

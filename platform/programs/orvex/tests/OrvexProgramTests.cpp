@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,13 @@ TEST(OrvexCommandLineTest, ReadsOptionsAndRefusesBadOnes) {
        5,
        "",
        "--answer \"<pause soon>\" is no pause: write <pause N>, N in milliseconds"},
+      // So must a capture.
+      {{"--answer", "<capture look/about.png>"}, true, 5, "", ""},
+      {{"--answer", "<capture>"},
+       false,
+       5,
+       "",
+       "--answer \"<capture>\" is no capture: write <capture FILE>"},
       // After "--" a name that begins with '-' is the model file.
       {{"--", "-m.kmf"}, true, 5, "-m.kmf", ""},
       {{"--", "--help"}, true, 5, "--help", ""},
@@ -130,6 +138,8 @@ TEST(OrvexTypedAnswersTest, PromptsAnswersAndCancels) {
       {&save, L"Cancel", true, L"Cancel"}, {&save, L"maybe", false, L""},
       {&save, L"", false, L""},            {&save, L"6", false, L""},
       {&name, L"any text", true, L"any text"}, {&name, L"", true, L""},
+      // The source refuses a capture for a message box, and says why.
+      {&save, L"<capture a.png>", true, L"<capture a.png>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.typed)));
@@ -689,6 +699,42 @@ std::array<int, 4> DrawnPart(const orvex::DecodedImage& image) {
     }
   }
   return part;
+}
+
+// "<capture FILE>" answers a dialog: the dialog, as it shows, is written to
+// the picture, and the dialog takes the next answer. A message box refuses it
+// as an error of the script, and the command it was for is cancelled.
+TEST_F(OrvexProgramTest, ACaptureAnswerPicturesADialogAndAMessageBoxRefusesIt) {
+  const std::filesystem::path picture = folder_ / "look" / "dialog.png";
+  std::filesystem::create_directories(picture.parent_path());
+  const ProgramRun dialog = Run({"--answer", "<capture " + picture.string() + ">", "--answer",
+                                 "OK", "--run", "_ProgramTestDialog"});
+  EXPECT_EQ(dialog.status, 0) << dialog.out << dialog.err;
+  EXPECT_TRUE(Has(dialog.out, "Dialog: 1\n")) << dialog.out;
+  EXPECT_TRUE(Has(dialog.err, "captured: \"<capture " + picture.string() + ">\"")) << dialog.err;
+  int width = 0;
+  int height = 0;
+  ASSERT_EQ(std::sscanf(LineWith(dialog.out, "Dialog size: ").c_str(), "Dialog size: %d x %d",
+                        &width, &height),
+            2)
+      << dialog.out;
+  orvex::DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(orvex::ReadImageFile(picture.string(), image, &error)) << error;
+  EXPECT_EQ(image.width, width);
+  EXPECT_EQ(image.height, height);
+  // Not one colour: the dialog's frame, text and buttons are drawn.
+  EXPECT_NE(DrawnPart(image)[0], -1);
+
+  const std::filesystem::path refused = folder_ / "look" / "box.png";
+  const ProgramRun box =
+      Run({"--answer", "<capture " + refused.string() + ">", "--run", "_Box _Enter _New"});
+  EXPECT_EQ(box.status, 1) << box.out << box.err;
+  EXPECT_TRUE(Has(box.err, "message box \"") &&
+              Has(box.err, "is refused: a capture answers a dialog only, not a message box; "
+                           "unanswered"))
+      << box.err;
+  EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 // The example's main view and its named view show the whole scene, filling

@@ -1,7 +1,7 @@
 #pragma once
 
 // The shell: starting programs, the message box with a "do not show this
-// again" check box, and the file operation.
+// again" check box, the file operation and the user's folders.
 
 #include <string>
 #include <string_view>
@@ -146,6 +146,25 @@ typedef struct _SHFILEOPSTRUCTW {
   LPCWSTR lpszProgressTitle;
 } SHFILEOPSTRUCTW, *LPSHFILEOPSTRUCTW;
 
+// ---- The user's folders
+//
+// SHGetFolderPathW knows one folder: CSIDL_APPDATA, the user's application
+// data, which is $XDG_DATA_HOME when that is an absolute path, else
+// $HOME/.local/share (the XDG base directories). With CSIDL_FLAG_CREATE in
+// nFolder a missing folder is made with its missing parents (owner only);
+// without it a missing folder fails with E_FAIL. pszPath (MAX_PATH
+// characters) receives the path without a trailing '/'; it is empty on
+// failure (E_FAIL also for a path that does not fit or a folder that cannot
+// be made). hwnd and hToken change nothing, dwFlags must be
+// SHGFP_TYPE_CURRENT (or SHGFP_TYPE_DEFAULT: the same folder); any other
+// folder or flag stops the process with a message naming it. A null pszPath
+// is E_INVALIDARG.
+
+constexpr int CSIDL_APPDATA = 0x001A;
+constexpr int CSIDL_FLAG_CREATE = 0x8000;
+constexpr DWORD SHGFP_TYPE_CURRENT = 0;
+constexpr DWORD SHGFP_TYPE_DEFAULT = 1;
+
 extern "C" {
 
 ORVEX_EXPORT HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile,
@@ -163,6 +182,8 @@ ORVEX_EXPORT int WINAPI SHMessageBoxCheckW(HWND hwnd, LPCWSTR pszText, LPCWSTR p
 // ERROR_ACCESS_DENIED), and the files after it are left alone. Nothing is
 // shown, so the owner window changes nothing.
 ORVEX_EXPORT int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp);
+ORVEX_EXPORT HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int nFolder, HANDLE hToken, DWORD dwFlags,
+                                            LPWSTR pszPath);
 
 }  // extern "C"
 

@@ -17,6 +17,14 @@
 // then asked again. So a script can let a timer fire while a command waits for
 // an answer. Its text form, queued or typed, is "<pause N>" with N milliseconds.
 //
+// A capture, "<capture FILE>" queued or typed, answers a dialog question only:
+// the dialog, painted with its children, is written to the PNG file FILE and
+// the question takes the next answer. Any other question refuses it as an
+// error of the script (a capture pictures a dialog, and nothing else asks with
+// a window to picture): it is used up, logged as refused with that reason and
+// the question is answered as unanswered. A capture that cannot be written is
+// refused the same way, and the dialog is cancelled.
+//
 // Every question is logged with its answer and also printed as one line to
 // standard error, so a headless run shows what it asked; a question the
 // reader answered (a person typed the answer, it is on the screen) is printed
@@ -73,6 +81,8 @@ struct UserQuestion {
   // choice (a message box: IDCANCEL, or its negative answer when it has no
   // cancel button).
   int cancel = 0;
+  // The dialog that asks (Dialog questions): what a capture answer pictures.
+  HWND window = nullptr;
 };
 
 struct UserAnswerRecord {
@@ -83,6 +93,12 @@ struct UserAnswerRecord {
   // A queued answer that was not one of the choices, and its value.
   bool refused = false;
   int refusedAnswer = 0;
+  // Why it was refused when it was for another reason than not being one of
+  // the choices (a capture for a question that is no dialog).
+  std::wstring refusedReason;
+  // A capture was the answer (textAnswer holds its text form): the dialog was
+  // written to a picture and the question asked again.
+  bool captured = false;
   // For a question answered with text (AskUserText): the text given.
   std::wstring textAnswer;
   // A pause was the answer, of pause milliseconds (textAnswer holds its text
@@ -123,6 +139,9 @@ ORVEX_EXPORT void QueueUserPause(DWORD milliseconds);
 // most 4294967295 milliseconds (0 serves the waiting messages only), nothing
 // else. False leaves milliseconds alone.
 [[nodiscard]] ORVEX_EXPORT bool ParseUserPause(const std::wstring& text, DWORD& milliseconds);
+// Whether the text is a capture's text form, "<capture FILE>": FILE is the
+// rest up to the closing '>', not empty. False leaves path alone.
+[[nodiscard]] ORVEX_EXPORT bool ParseUserCapture(const std::wstring& text, std::wstring& path);
 // What a pause does: the time passes on the clock in slices, the thread's
 // waiting messages and due timers served before and after each. The slices
 // are 1 ms on the virtual clock, so timers fire at their time exactly, and at

@@ -1,0 +1,6 @@
+#include "CQvVukColorButton.h"
+
+UINT CQvVukColorButton::ChangedMessageNumber() {
+  static const UINT number = ::RegisterWindowMessageW(L"QvVukColorButtonChanged");
+  return number;
+}
