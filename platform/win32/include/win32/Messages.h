@@ -330,4 +330,26 @@ namespace orvex {
 // dispatched.
 ORVEX_EXPORT int PumpPendingMessages();
 
+// The longest interval of a timer that holds ServeMessagesUntilIdle: work a
+// program leaves on a short timer is done before it goes idle, while a timer
+// meant for later (a splash shown for seconds) does not keep it waiting.
+constexpr UINT kIdleTimerHorizon = 1000;
+
+// What a program's message loop does before it goes idle (waits for the
+// person or exits): serves posted messages and timers of the calling thread,
+// waiting on the clock (on the virtual clock advancing it), until nothing is
+// posted and no timer holds the loop. A timer holds it when it was set or
+// reset since the last idle point with an interval of at most
+// kIdleTimerHorizon and has not ticked since; once it ticked it holds no
+// more, even when set again, so a periodic timer never keeps the loop alive.
+// Returns at once when nothing is due and nothing holds it. A quit request
+// stops it and stays queued. Returning is the idle point. Returns the number
+// of messages dispatched.
+ORVEX_EXPORT int ServeMessagesUntilIdle();
+
+// Milliseconds until the calling thread's next timer falls due on the clock:
+// 0 when one is due now, INFINITE when it has none. A program that waits for
+// input waits no longer than this, then serves its messages.
+ORVEX_EXPORT DWORD MillisecondsToNextTimer();
+
 }  // namespace orvex
