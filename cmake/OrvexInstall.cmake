@@ -18,6 +18,11 @@ install(TARGETS orvex ${ORVEX_INSTALL_LIBRARIES}
 # and the version switch it starts on an older host.
 set_target_properties(marlo2_plugin PROPERTIES INSTALL_RPATH "$ORIGIN/..")
 install(TARGETS marlo2_plugin LIBRARY DESTINATION Plug-ins)
+# The UI plug-in file beside it (it sets its own run path), and its toolbar
+# file, which it copies into the user's folder.
+install(TARGETS marloui_plugin LIBRARY DESTINATION Plug-ins)
+install(FILES ${PROJECT_SOURCE_DIR}/source/MarloUI.20.v40/Support/Marlo.20.V50.xui
+  DESTINATION Support)
 set_target_properties(MarloVersionSwitch PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS MarloVersionSwitch RUNTIME DESTINATION .)
 # The video encoder the core starts after a render, at the install folder's root.
@@ -38,5 +43,5 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 # What the install folder holds and the installer, built without the tests (scripts/run builds
 # this target, then installs).
 add_custom_target(orvex_install_parts)
-add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin MarloVersionSwitch
+add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin marloui_plugin MarloVersionSwitch
   quellmux ${ORVEX_INSTALL_LIBRARIES})

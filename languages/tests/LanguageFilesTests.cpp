@@ -24,6 +24,16 @@ std::vector<int> CoreIds() {
   return ids;
 }
 
+// The name ids of the UI plug-in's commands.
+std::vector<int> UiCommandNameIds() {
+  return {0,     200,   300,   400,   500,   600,   700,   800,   1200,  1400,  1500,  1600,
+          1700,  1900,  2000,  2103,  2204,  2308,  2705,  3001,  3101,  3301,  3401,  3501,
+          4203,  4305,  4803,  4902,  5003,  5329,  5404,  5511,  5707,  5805,  5904,  6009,
+          6505,  6706,  6800,  6905,  7202,  7303,  7402,  7605,  7705,  9700,  9800,  9900,
+          10000, 10100, 10400, 10600, 10900, 11000, 11100, 11200, 11300, 11400, 11500, 11600,
+          11700, 11800, 12100, 12200, 12500, 12700, 12900, 13600, 13700, 13800, 13900, 14200};
+}
+
 std::wstring Pattern(const char* file) {
   return CZVKString((std::string(ORVEX_LANGUAGES_DIR) + "/" + file).c_str()).AsWide();
 }
@@ -52,14 +62,27 @@ TEST_F(LanguageFiles, TheCoreTableHoldsEveryIdInEnglish) {
   EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
-TEST_F(LanguageFiles, TheUiTableIsThereAndHoldsNoText) {
+TEST_F(LanguageFiles, TheUiTableHoldsEveryIdInEnglish) {
   CZVKLocalizedStrings strings(Pattern("MarloUI.20.v40_%u.xml").c_str());
   EXPECT_TRUE(strings.LoadLanguage(1033));
-  EXPECT_STREQ(L"??? [1]", strings.LookupString(1).AsWide());
-  // A table file that gives no text is reported like one that cannot be read.
-  const auto log = orvex::UserInputLog();
-  ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(L"String Table Error", log[0].question.caption);
+  // The manager's texts: the render's undo record, the default animation-set
+  // name.
+  for (int id : {4108, 9309}) {
+    EXPECT_TRUE(strings.LocalHasString(id)) << id;
+    EXPECT_NE(0, strings.LookupString(id).Length()) << id;
+  }
+  // The web page command's prompt and option.
+  for (int id : {2100, 2101}) {
+    EXPECT_TRUE(strings.LocalHasString(id)) << id;
+    EXPECT_NE(0, strings.LookupString(id).Length()) << id;
+  }
+  // The commands' name ids read as their English names, "Marlo..." (the UI
+  // tests hold each against its command).
+  for (int id : UiCommandNameIds()) {
+    EXPECT_TRUE(strings.LocalHasString(id)) << id;
+    EXPECT_EQ(0, std::wstring(strings.LookupString(id).AsWide()).rfind(L"Marlo", 0)) << id;
+  }
+  EXPECT_TRUE(orvex::UserInputLog().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "COrvexPlugIn.h"
 
 #include <XG_UUID.h>
+#include <dlfcn.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "COrvexCommandManager.h"
 #include "COrvexPlugInManager.h"
 #include "COrvexUtilityPlugIn.h"
+#include "HostText.h"
 
 COrvexPlugIn::COrvexPlugIn() { OrvexApp().PlugInManager().Add(this); }
 
@@ -323,7 +325,13 @@ bool COrvexPlugInManager::LoadPlugInFile(const wchar_t* path, CString* error) {
       m_plugins.erase(std::remove(m_plugins.begin(), m_plugins.end(), plugin), m_plugins.end());
     }
   };
-  if (module == nullptr) return refuse(L"it could not be opened as a shared object");
+  if (module == nullptr) {
+    // The loader's reason names what is missing, such as a needed library.
+    const char* reason = dlerror();
+    return refuse((std::wstring(L"it could not be opened as a shared object") +
+                   (reason != nullptr ? L" (" + orvex_host::FromUtf8(reason) + L")" : L""))
+                      .c_str());
+  }
 
   const auto sdk_version =
       reinterpret_cast<IntExport>(GetProcAddress(module, "OrvexPlugInSdkVersion"));

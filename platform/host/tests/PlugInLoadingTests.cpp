@@ -100,12 +100,14 @@ TEST_F(PlugInLoadingTest, LoadsTheInstallFoldersPlugInsAndRefusesBadFilesByName)
   const std::wstring refusals[] = {
       L"Plug-in file \"" + no_export +
           L"\" was refused: it lacks the export OrvexPlugInSdkVersion.",
-      L"Plug-in file \"" + text + L"\" was refused: it could not be opened as a shared object.",
+      // The loader's own reason follows, naming the file.
+      L"Plug-in file \"" + text + L"\" was refused: it could not be opened as a shared object (" +
+          text + L": ",
       L"Plug-in file \"" + old_sdk + L"\" was refused: it was built for SDK version 200901010, " +
           L"not 201103035.",
   };
   for (const std::wstring& refusal : refusals) {
-    EXPECT_NE(Find(Printed(), refusal + L"\n"), std::wstring::npos)
+    EXPECT_NE(Find(Printed(), refusal), std::wstring::npos)
         << std::string(refusal.begin(), refusal.end());
   }
   // The commands of refused files are not the host's.

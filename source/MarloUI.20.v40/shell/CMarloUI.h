@@ -57,6 +57,8 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   CMarloUiOrvexEventWatcher* UiWatcher() const { return m_uiWatcher; }
 
   CMarloUiEventMachine* UiEventMachine();
+  // The event machine when one was made; never makes it.
+  CMarloUiEventMachine* ExistingUiEventMachine() const { return m_uiEventMachine; }
   CMarloUiSettings* Settings();
   CMarloKeyframeSelectionStorage* KeyframeSelectionStorage();
   CMarloUiDocumentDataLocation* DocumentDataLocation();
@@ -64,8 +66,10 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
 
   void Sleep();
   bool IsAsleep() const { return m_asleep != 0; }
-  // True when the core's render of the active document's animation did.
+  // True when the core's render of the active document's animation did;
+  // false at once while a render runs.
   bool RenderAnimation();
+  static bool IsRendering();
 
   // Core sink.
   void OnDocumentChanged(const bool& setsMerged, const bool& undone) override;

@@ -1,0 +1,116 @@
+#include "commands/MarloCommandTable.h"
+
+#include "commands/CMarloHelpCommands.h"
+
+namespace {
+
+template <class T>
+COrvexCommand* Make() {
+  return new T;
+}
+
+}  // namespace
+
+const MarloCommandRow* MarloCommandTable() {
+  // clang-format off
+  static const MarloCommandRow kRows[] = {
+      {L"MarloAnimateEntity", 13700, nullptr},
+      {L"MarloCopyChain", 14200, nullptr},
+      {L"MarloRemoveAllEntityAnimation", 13800, nullptr},
+      {L"MarloPivotLock", 6706, nullptr},
+      {L"MarloSelectParent", 12700, nullptr},
+      {L"MarloOrientPivot", 13900, nullptr},
+      {L"MarloResetPivot", 13600, nullptr},
+      {L"MarloRotatePivot", 12500, nullptr},
+      {L"MarloSaveObjectCSVFile", 12900, nullptr},
+      {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
+      {L"MarloAddKeyframe", 300, nullptr},
+      {L"MarloPlaceProxyPoint", 400, nullptr},
+      {L"MarloAnimate", 500, nullptr},
+      {L"MarloAnimationSets", 600, nullptr},
+      {L"MarloAnimationLimits", 700, nullptr},
+      {L"MarloAnimationManager", 800, nullptr},
+      {L"Marlo", 0, &Make<CMarloCmd>},
+      {L"MarloCopyKeyframe", 11100, nullptr},
+      {L"MarloCurveEditor", 1200, nullptr},
+      {L"MarloDeleteKeyframe", 11000, nullptr},
+      {L"MarloEmailNotification", 11800, nullptr},
+      {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
+      {L"MarloIkProperties", 10900, nullptr},
+      {L"MarloKeyframeEditor", 1500, nullptr},
+      {L"MarloLinkChain", 1600, nullptr},
+      {L"MarloLoadEntityFromFile", 11700, nullptr},
+      {L"MarloMoveKeyframe", 11200, nullptr},
+      {L"MarloNamedViewsWizard", 1700, nullptr},
+      {L"MarloLooping", 1900, nullptr},
+      {L"MarloChangeConstraintHeading", 2000, nullptr},
+      {L"MarloConstrainObjectLookAlong", 7705, nullptr},
+      {L"MarloConstrainObjectLookAt", 7605, nullptr},
+      {L"MarloObjectConstraintsManager", 9700, nullptr},
+      {L"MarloConstrainObjectToPath", 7402, nullptr},
+      {L"MarloConstrainObjectToPivot", 7303, nullptr},
+      {L"MarloMatchAnimationProperties", 7202, nullptr},
+      {L"MarloObjectEnable3dTweening", 12200, nullptr},
+      {L"MarloEnableObject", 6905, nullptr},
+      {L"MarloObjectIkProperties", 6800, nullptr},
+      {L"MarloMovePivot", 6505, nullptr},
+      {L"MarloRemoveKeyframes", 9800, nullptr},
+      {L"MarloObjectResetIk", 9900, nullptr},
+      {L"MarloChangeRotationOrder", 6009, nullptr},
+      {L"MarloSelectChildren", 5904, nullptr},
+      {L"MarloPivotDisplay", 5805, nullptr},
+      {L"MarloShowPivotPath", 5707, nullptr},
+      {L"MarloAdvancedHierarchySettings", 5511, nullptr},
+      {L"MarloPlayDead", 10000, &Make<CMarloPlayDeadCmd>},
+      {L"MarloPreCalculateIk", 10100, nullptr},
+      {L"MarloPreviewAnimation", 5404, nullptr},
+      {L"MarloRefreshScene", -1, nullptr},
+      {L"MarloRenderAnimation", 5329, nullptr},
+      {L"MarloRenderFileCollection", 12100, nullptr},
+      {L"MarloRotate", 5003, nullptr},
+      {L"MarloSaveEntityToFile", 11600, nullptr},
+      {L"MarloScale", 4902, nullptr},
+      {L"MarloScaleKeyframes", 11300, nullptr},
+      {L"MarloSetCurrentTick", 4803, nullptr},
+      {L"MarloTimeline", 4305, nullptr},
+      {L"MarloTimelineDeleteTicks", 11500, nullptr},
+      {L"MarloSetTimelineDisplayRange", 4203, nullptr},
+      {L"MarloTimelineInsertTicks", 11400, nullptr},
+      {L"MarloVideoEncoder", 10400, nullptr},
+      {L"MarloConstrainViewportLookAlong", 3501, nullptr},
+      {L"MarloConstrainViewportCameraToPath", 3401, nullptr},
+      {L"MarloConstrainViewportCameraToObjectPivot", 3301, nullptr},
+      {L"MarloViewConstraintsManager", 10600, nullptr},
+      {L"MarloConstrainViewportTargetToPath", 3101, nullptr},
+      {L"MarloConstrainViewportTargetToObjectPivot", 3001, nullptr},
+      {L"MarloEnableView", 2705, nullptr},
+      {L"MarloShowViewPath", 2308, nullptr},
+      {L"MarloUseSphericalTweening", 2204, nullptr},
+      {L"MarloWebPage", 2103, &Make<CMarloWebPageCmd>},
+  };
+  // clang-format on
+  static_assert(sizeof(kRows) / sizeof(kRows[0]) == kMarloCommandCount);
+  return kRows;
+}
+
+CMarloCommands::CMarloCommands() : CMarloCommands(MarloCommandTable(), kMarloCommandCount) {}
+
+CMarloCommands::CMarloCommands(const MarloCommandRow* rows, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (rows[i].make != nullptr) m_commands.push_back(rows[i].make());
+  }
+}
+
+CMarloCommands::~CMarloCommands() {
+  while (!m_commands.empty()) {
+    delete m_commands.back();
+    m_commands.pop_back();
+  }
+}
+
+GUID CMarloCmd::CommandGuid() {
+  // {2A4F0C6D-0A66-4C02-B7B5-2454DEF58003}
+  return {0x2A4F0C6D, 0x0A66, 0x4C02, {0xB7, 0xB5, 0x24, 0x54, 0xDE, 0xF5, 0x80, 0x03}};
+}
+
+COrvexCommand::result CMarloCmd::Execute(const COrvexCommandContext&) { return success; }

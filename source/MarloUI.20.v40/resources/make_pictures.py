@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Draws the UI plug-in's pictures: the splash (splash.png, 538 x 283) and the
+small dialog icon (dialog_icon.png, 16 x 16). Plain Python, no image library:
+run it again after changing it and commit the pictures beside it.
+
+The splash is a pale sky with a motion path through keyframes, a fading trail
+of the animated ball and a timeline along the bottom. Its upper right part
+stays light and empty: the dialog writes the build date and the language
+there in black.
+"""
+
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples, 0..255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def clamp(x, lo=0.0, hi=1.0):
+    return max(lo, min(hi, x))
+
+
+def coverage(distance):
+    """Anti-aliased coverage of a shape whose signed distance is given."""
+    return clamp(0.5 - distance)
+
+
+def bezier(p0, p1, p2, p3, t):
+    u = 1 - t
+    return (u * u * u * p0[0] + 3 * u * u * t * p1[0] + 3 * u * t * t * p2[0] + t * t * t * p3[0],
+            u * u * u * p0[1] + 3 * u * u * t * p1[1] + 3 * u * t * t * p2[1] + t * t * t * p3[1])
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    t = 0.0 if length2 == 0 else clamp(((px - ax) * dx + (py - ay) * dy) / length2)
+    cx, cy = ax + t * dx, ay + t * dy
+    return math.hypot(px - cx, py - cy)
+
+
+def splash():
+    width, height = 538, 283
+    sky_top, sky_bottom = (247, 249, 252), (205, 221, 238)
+    path_colour = (28, 62, 120)
+    key_colour = (232, 120, 36)
+    ball_colour = (40, 96, 176)
+    timeline_colour = (60, 72, 92)
+
+    # The motion path: two Bézier pieces through three keyframes, kept in the
+    # left and lower parts.
+    pieces = [((40, 200), (110, 60), (170, 70), (230, 150)),
+              ((230, 150), (290, 230), (380, 240), (470, 175))]
+    polyline = []
+    for piece in pieces:
+        for i in range(60):
+            polyline.append(bezier(*piece, i / 60))
+    polyline.append(pieces[-1][3])
+    keys = [pieces[0][0], pieces[0][3], pieces[1][3]]
+    # The ball's fading trail along the second piece.
+    trail = [bezier(*pieces[1], t) for t in (0.15, 0.3, 0.45, 0.6, 0.75, 0.9)]
+    timeline_y = 258
+    ticks = range(30, 509, 24)
+
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            # Sky: a vertical gradient with a soft light from the upper right.
+            t = y / (height - 1)
+            colour = mix(sky_top, sky_bottom, t * t)
+            glow = math.exp(-(((x - 470) / 260) ** 2 + ((y - 20) / 150) ** 2))
+            colour = mix(colour, (255, 255, 255), 0.6 * glow)
+            px, py = x + 0.5, y + 0.5
+
+            # Trail of the ball: rings fading in towards the last one.
+            for i, (cx, cy) in enumerate(trail):
+                radius = 5 + i * 1.6
+                alpha = 0.12 + 0.13 * i
+                c = coverage(math.hypot(px - cx, py - cy) - radius)
+                if c > 0:
+                    colour = mix(colour, ball_colour, c * alpha)
+
+            # The path, 2.4 px wide.
+            if 20 < px < 500 and 40 < py < 250:
+                d = min(segment_distance(px, py, *polyline[i], *polyline[i + 1])
+                        for i in range(0, len(polyline) - 1))
+                c = coverage(d - 1.2)
+                if c > 0:
+                    colour = mix(colour, path_colour, c * 0.9)
+
+            # Keyframes: diamonds with a dark rim.
+            for kx, ky in keys:
+                d = (abs(px - kx) + abs(py - ky)) / math.sqrt(2) - 7
+                rim = coverage(d)
+                if rim > 0:
+                    colour = mix(colour, path_colour, rim)
+                    colour = mix(colour, key_colour, coverage(d + 1.6))
+
+            # The timeline: a bar, its ticks, and the keys' marks on it.
+            bar = coverage(abs(py - timeline_y) - 1.0)
+            if 24 <= px <= 514 and bar > 0:
+                colour = mix(colour, timeline_colour, bar * 0.8)
+            for tx in ticks:
+                if abs(px - tx) < 0.75 and timeline_y - 5 < py < timeline_y:
+                    colour = mix(colour, timeline_colour, 0.6)
+            for kx, _ in keys:
+                d = (abs(px - kx) + abs(py - timeline_y)) / math.sqrt(2) - 4
+                c = coverage(d)
+                if c > 0:
+                    colour = mix(colour, key_colour, c)
+
+            row.append(tuple(int(round(v)) for v in colour) + (255,))
+        rows.append(row)
+    write_png(os.path.join(HERE, "splash.png"), width, height, rows)
+
+
+def dialog_icon():
+    size = 16
+    tile, key, rim = (40, 96, 176), (232, 120, 36), (255, 255, 255)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            # A rounded tile with a keyframe diamond on it.
+            qx, qy = max(abs(px - 8) - 5, 0), max(abs(py - 8) - 5, 0)
+            tile_cover = coverage(math.hypot(qx, qy) - 2.5)
+            d = (abs(px - 8) + abs(py - 8)) / math.sqrt(2) - 3.6
+            colour = mix(tile, rim, coverage(d))
+            colour = mix(colour, key, coverage(d + 1.0))
+            row.append(tuple(int(round(v)) for v in colour) + (int(round(255 * tile_cover)),))
+        rows.append(row)
+    write_png(os.path.join(HERE, "dialog_icon.png"), size, size, rows)
+
+
+if __name__ == "__main__":
+    splash()
+    dialog_icon()

@@ -1,0 +1,104 @@
+// The UI plug-in object in this process: its refusals when the core is not
+// the one it was made for. A plug-in file standing in for the core
+// (fixtures/CoreStandIn.cpp) is loaded as the host loads the core.
+
+#include <COrvexApp.h>
+#include <COrvexPlugInManager.h>
+#include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
+#include <gtest/gtest.h>
+#include <win32/UserInput.h>
+
+#include <vector>
+
+#include "LoadedUiPlugIn.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
+#include "shell/CMarloUiOrvexEventWatcher.h"
+
+namespace {
+
+// A registry of the case's own (loading a plug-in file registers it) and a
+// host.
+class UiPlugInLoadTest : public ::testing::Test {
+ protected:
+  UiPlugInLoadTest() { orvex::ResetUserInput(); }
+  ~UiPlugInLoadTest() override {
+    OrvexApp().PlugInManager().UnloadPlugIns();
+    orvex::ResetUserInput();
+  }
+
+  marloui_testing::CaseRegistry registry_;
+  orvex::testing::ScopedTempFolder folder_{"ui-core"};
+  orvex::testing::OrvexHostFixture host_;
+};
+
+struct RefusalCase {
+  const char* name;
+  // The stand-in core file to load; null loads none.
+  const char* core;
+  const wchar_t* message;
+};
+
+TEST_F(UiPlugInLoadTest, RefusesACoreItCannotUseWithOneMessage) {
+  const RefusalCase cases[] = {
+      {"no core", nullptr, L"Marlo SDK (Marlo.20.ovp) cannot be loaded."},
+      {"no SdkVersion", MARLOUI_TEST_CORE_WITHOUT_VERSION,
+       L"Marlo SDK (Marlo.20.ovp) cannot be accessed."},
+      {"another build", MARLOUI_TEST_CORE_OF_ANOTHER_BUILD,
+       L"Marlo SDK (Marlo.20.ovp) version 2.0.20130831 not compatible."},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.core != nullptr) {
+      ASSERT_TRUE(marloui_testing::LoadCoreStandIn(c.core, folder_.Path()));
+    }
+    orvex::ResetUserInput();
+    CMarloUI20v40PlugIn plugIn;
+    EXPECT_EQ(0, plugIn.OnLoadPlugIn());
+    // Nothing of the UI was built: not loaded, no toolbar timer.
+    EXPECT_FALSE(plugIn.IsLoaded());
+    EXPECT_FALSE(plugIn.IsRunning());
+    const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(orvex::UserQuestionKind::MessageBox, log[0].question.kind);
+    EXPECT_EQ(L"Marlo", log[0].question.caption);
+    EXPECT_EQ(c.message, log[0].question.text);
+    EXPECT_EQ(0x1010u, log[0].question.style);
+    OrvexApp().PlugInManager().UnloadPlugIns();
+  }
+}
+
+TEST(UiPlugInLoadedTest, BuildsTheUiAndStartsTheToolbarTimer) {
+  marloui_testing::LoadedUiPlugIn ui;
+  EXPECT_EQ(1, ui.loaded);
+  EXPECT_TRUE(ui.plugIn.IsLoaded());
+  EXPECT_TRUE(ui.plugIn.IsRunning());
+  EXPECT_NE(nullptr, MarloUI().UiWatcher());
+  // Nothing was asked on the way.
+  for (const orvex::UserAnswerRecord& record : orvex::UserInputLog()) {
+    EXPECT_NE(orvex::UserQuestionKind::MessageBox, record.question.kind) << record.question.text;
+  }
+
+  // Unloaded: the manager is gone and a fresh, uninitialised one answers;
+  // the loaded flag stays.
+  ui.plugIn.OnUnloadPlugIn();
+  EXPECT_TRUE(ui.plugIn.IsLoaded());
+  EXPECT_EQ(nullptr, MarloUI().UiWatcher());
+}
+
+TEST(UiPlugInIdentityTest, AnswersTheHostsQuestions) {
+  CMarloUI20v40PlugIn plugIn;
+  EXPECT_EQ(&plugIn, &MarloUIPlugIn());
+  const GUID expected = {
+      0xEE237CF0, 0x6F08, 0x4B78, {0x89, 0xFA, 0xAC, 0xD0, 0x21, 0x65, 0x69, 0xD2}};
+  EXPECT_EQ(expected, plugIn.PlugInID());
+  GUID id = {};
+  UiPlugInId(id);
+  EXPECT_EQ(expected, id);
+  EXPECT_STREQ(L"MarloUI20v50", plugIn.PlugInName());
+  EXPECT_STREQ(L"Nov 14 2014  04:06:58", plugIn.PlugInVersion());
+  EXPECT_EQ(COrvexPlugIn::utility_plugin, plugIn.PlugInType());
+}
+
+}  // namespace
