@@ -177,6 +177,8 @@ TEST_F(UiDocumentData, ANewDocumentResetsTheRangeAndHasNoDataAgain) {
   ASSERT_FALSE(Watcher().HasNoData());
   OrvexApp().RunScript(L"_New", 0);
   EXPECT_TRUE(Watcher().HasNoData());
+  // The reset is no change a person would be asked to save.
+  EXPECT_FALSE(OrvexApp().ActiveDoc()->IsModified());
   EXPECT_EQ(0.0, CurrentRange().start);
   EXPECT_EQ(DefaultStop(), CurrentRange().stop);
 }
