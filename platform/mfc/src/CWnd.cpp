@@ -60,6 +60,11 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
+const CWnd CWnd::wndTop(OrderPlace{}, HWND_TOP);
+const CWnd CWnd::wndBottom(OrderPlace{}, HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(OrderPlace{}, HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(OrderPlace{}, HWND_NOTOPMOST);
+
 CWnd::~CWnd() {
   if (m_bTemporary || m_hWnd == nullptr || m_hWnd == ::GetDesktopWindow()) return;
   // The derived parts are gone: the window's last messages go to the class's
@@ -494,8 +499,7 @@ void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
              lpRect->bottom - lpRect->top, bRepaint);
 }
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
-  // The framework's wndTop, wndBottom... are CWnd objects holding the
-  // special handles; a null pointer is HWND_TOP.
+  // wndTop, wndBottom... hold the special handles; a null pointer is HWND_TOP.
   HWND after = pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : HWND_TOP;
   return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, nFlags);
 }

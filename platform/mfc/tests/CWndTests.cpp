@@ -286,3 +286,29 @@ TEST(AfxModuleState, ManageStateSwitchesForAScopeAndTheProgramHasTheAppState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CWndOrderTest, OrderPlacesMoveAWindowAmongItsSiblings) {
+  CWnd parent;
+  const RECT box{0, 0, 100, 100};
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, box, nullptr, 0));
+  CWnd first;
+  CWnd second;
+  ASSERT_TRUE(first.CreateEx(0, L"Static", L"", WS_CHILD, box, &parent, 1));
+  ASSERT_TRUE(second.CreateEx(0, L"Static", L"", WS_CHILD, box, &parent, 2));
+  // New children go to the bottom: the first made is on top.
+  ASSERT_EQ(::GetWindow(parent, GW_CHILD), first.m_hWnd);
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  EXPECT_TRUE(second.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, keep));
+  EXPECT_EQ(::GetWindow(parent, GW_CHILD), second.m_hWnd);
+  EXPECT_TRUE(second.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, keep));
+  EXPECT_EQ(::GetWindow(parent, GW_CHILD), first.m_hWnd);
+  EXPECT_TRUE(second.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, keep));
+  EXPECT_EQ(::GetWindow(parent, GW_CHILD), second.m_hWnd);
+  // The places are no windows of the table.
+  EXPECT_FALSE(::IsWindow(CWnd::wndTopMost));
+  EXPECT_EQ(CWnd::FromHandlePermanent(CWnd::wndNoTopMost), nullptr);
+}
+
+}  // namespace

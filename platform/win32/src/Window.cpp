@@ -109,8 +109,9 @@ struct Window {
   std::vector<HWND> children;
   std::vector<std::pair<std::wstring, HANDLE>> props;
   HANDLE font = nullptr;
-  // WM_SETICON's icons, small and big; not owned.
-  HANDLE icons[2] = {nullptr, nullptr};
+  // WM_SETICON's big and small icons; the window does not own them.
+  HICON big_icon = nullptr;
+  HICON small_icon = nullptr;
 };
 
 bool HasMenuBar(const Window& window) {
@@ -856,16 +857,26 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       std::shared_ptr<Window> window = Find(hWnd);
       return window ? reinterpret_cast<LRESULT>(window->font) : 0;
     }
-    case WM_SETICON:
-    case WM_GETICON: {
+    case WM_SETICON: {
       std::shared_ptr<Window> window = Find(hWnd);
-      if (!window || wParam > ICON_BIG) return 0;
+      if (!window || (wParam != ICON_SMALL && wParam != ICON_BIG)) return 0;
       Table& table = TheTable();
       std::lock_guard<std::mutex> lock(table.mutex);
-      HANDLE& kept = window->icons[wParam];
-      HANDLE former = kept;
-      if (Msg == WM_SETICON) kept = reinterpret_cast<HANDLE>(lParam);
-      return reinterpret_cast<LRESULT>(former);
+      HICON& icon = wParam == ICON_SMALL ? window->small_icon : window->big_icon;
+      HICON previous = icon;
+      icon = reinterpret_cast<HICON>(lParam);
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: {
+      std::shared_ptr<Window> window = Find(hWnd);
+      if (!window) return 0;
+      Table& table = TheTable();
+      std::lock_guard<std::mutex> lock(table.mutex);
+      if (wParam == ICON_BIG) return reinterpret_cast<LRESULT>(window->big_icon);
+      if (wParam == ICON_SMALL) return reinterpret_cast<LRESULT>(window->small_icon);
+      // ICON_SMALL2: the small icon, else the big one.
+      return reinterpret_cast<LRESULT>(window->small_icon != nullptr ? window->small_icon
+                                                                     : window->big_icon);
     }
     case WM_NCCALCSIZE:
       return DefaultNcCalcSize(hWnd, wParam, lParam);

@@ -160,6 +160,25 @@ TEST_F(Windows, CreationAndDestructionSendTheirMessagesInOrder) {
   EXPECT_NE(owned, next);
 }
 
+TEST_F(Windows, IconsAreKeptPerSizeAndTheReplacedOneAnswered) {
+  HWND hwnd = Make();
+  HICON big = LoadIconW(nullptr, IDI_APPLICATION);
+  HICON small = LoadIconW(nullptr, IDI_WARNING);
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL2, 0), 0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)), 0);
+  // Without a small icon, ICON_SMALL2 answers the big one.
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big));
+  EXPECT_EQ(SendMessageW(hwnd, WM_SETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small));
+  EXPECT_EQ(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+}
+
 TEST_F(Windows, RefusedCreationsGiveNoWindow) {
   HWND gone = Make();
   DestroyWindow(gone);

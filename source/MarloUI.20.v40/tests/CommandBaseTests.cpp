@@ -73,7 +73,7 @@ TEST_F(CommandBase, RefreshesOnlyAfterSuccessThatAskedForIt) {
   };
   ProbeCommand<CMarloCommand> command;
   ProbeCommand<CMarloScriptCommand> scriptCommand;
-  const COrvexCommandContext context(&host.Doc(), false);
+  const COrvexCommandContext context(&host.Doc(), COrvexCommandContext::script);
   for (const Run& run : runs) {
     SCOPED_TRACE(testing::Message() << "result " << run.outcome << ", refresh " << run.askRefresh);
     command.outcome = scriptCommand.outcome = run.outcome;

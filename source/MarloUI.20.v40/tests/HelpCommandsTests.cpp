@@ -34,7 +34,7 @@ TEST_F(HelpCommands, WebPageOpensThePageOfTheUiLanguageElseTheMainPage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uiLanguage);
     OrvexApp().AppSettings().SetLanguageId(c.uiLanguage);
-    host.Clearhost.Printed();
+    host.ClearPrinted();
     EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"_MarloWebPage _Open", 0));
     // The host's _Run took the whole address as its one argument, and
     // printed nothing else: the script ran without echo.
@@ -47,7 +47,7 @@ TEST_F(HelpCommands, WebPageWithoutTheOptionIsCancelled) {
   CMarloWebPageCmd webPage;
   for (const wchar_t* script : {L"_MarloWebPage", L"_MarloWebPage _Enter"}) {
     SCOPED_TRACE(script);
-    host.Clearhost.Printed();
+    host.ClearPrinted();
     EXPECT_EQ(COrvexApp::script_failed, OrvexApp().RunScriptEx(script, 0));
     EXPECT_EQ(std::wstring::npos, host.Printed().find(L"Open:"));
   }

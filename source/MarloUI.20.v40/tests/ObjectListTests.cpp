@@ -73,8 +73,8 @@ TEST_F(ObjectList, TheSelectionGivesVisibleObjectsAndLightsInDocumentOrder) {
       {L"A", a}, {L"Hidden", hidden}, {L"B", b}, {L"Phantom", phantomObject}, {L"Lamp", lamp}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    host.Doc().UnselectAll(false);
     for (const auto& [name, object] : objects) {
+      object->Select(false);
       for (const std::wstring& selected : c.selected) {
         if (selected == name) object->Select(true);
       }
@@ -175,7 +175,9 @@ TEST_F(ObjectList, UndoModificationDropsWhatTheHandlesDidNotCommit) {
     {
       CMarloObjectList list(ids);
       for (int i = 0; i < list.Count(); ++i) ASSERT_TRUE(list.SmartObject(i)->Animate());
-      if (c.undo) EXPECT_EQ(2, ObjectListUndoModification(list));
+      if (c.undo) {
+        EXPECT_EQ(2, ObjectListUndoModification(list));
+      }
     }
     for (const COrvexObject* object : {a, b}) {
       Marlo2SDK::CMarloSmartObject handle(object);

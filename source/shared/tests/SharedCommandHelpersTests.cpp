@@ -71,7 +71,8 @@ TEST_F(SharedCommandHelpers, RunCommandByEnglishNameRunsWithTheCallersContext) {
     probe.runs = 0;
     probe.interactive = !c.interactive;
     probe.document = nullptr;
-    const COrvexCommandContext context(&m_host.Doc(), c.interactive);
+    const COrvexCommandContext context(
+        &m_host.Doc(), c.interactive ? COrvexCommandContext::interactive : COrvexCommandContext::script);
     EXPECT_EQ(c.expected, RunCommandByEnglishName(c.name, context));
     EXPECT_EQ(c.runs, probe.runs);
     if (c.runs > 0) {
@@ -90,7 +91,7 @@ TEST_F(SharedCommandHelpers, ReselectGotObjectsSelectsThePickedObjectsAgainAndRe
   orvex::QueueUserTextAnswer(L"C");
   orvex::QueueUserTextAnswer(L"_Enter");
   ASSERT_EQ(COrvexGet::object, get.GetObjects(1, 0));
-  m_host.Doc().UnselectAll(false);
+  m_host.Doc().UnselectAll(true);
   b->Select(true);
   const int redraws = m_host.Doc().RedrawCount();
   ReselectGotObjects(get);

@@ -56,6 +56,13 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
   operator HWND() const { return m_hWnd; }
   HWND GetSafeHwnd() const { return m_hWnd; }
 
+  // The places SetWindowPos puts a window in the order: HWND_TOP,
+  // HWND_BOTTOM, HWND_TOPMOST and HWND_NOTOPMOST as objects.
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
+
   static CWnd* FromHandle(HWND hWnd);
   // The attached object, or null.
   static CWnd* FromHandlePermanent(HWND hWnd);
@@ -285,6 +292,9 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
   WNDPROC m_pfnSuper = nullptr;
   // A temporary object of FromHandle: never destroys its window.
   bool m_bTemporary = false;
+  // One of the order places above: it holds a special handle, never a window.
+  struct OrderPlace {};
+  CWnd(OrderPlace, HWND special) : m_hWnd(special), m_bTemporary(true) {}
   // The module state of the window's maker.
   AFX_MODULE_STATE* m_pModuleState = nullptr;
 

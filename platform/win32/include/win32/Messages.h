@@ -91,10 +91,12 @@ constexpr UINT WM_STYLECHANGING = 0x007C;
 constexpr UINT WM_STYLECHANGED = 0x007D;
 constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
-// WM_SETICON and WM_GETICON: which of the window's two icons (the window
-// keeps them; the answer is the former or the kept icon).
+// WM_SETICON's and WM_GETICON's wParam: the window keeps one icon of each
+// size and answers the one it replaced; ICON_SMALL2 asks for the small icon,
+// else the big one. The window does not own them.
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM ICON_SMALL2 = 2;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_NCPAINT = 0x0085;
