@@ -177,6 +177,8 @@ std::string LineWith(const std::string& text, const std::string& part) {
 }
 
 
+struct CommandCase;
+
 // A temporary folder with an install folder in it: a copy of the program (it
 // finds the libraries through its build paths) and Plug-ins/ with the test
 // plug-in file. Runs use a registry folder of their own.
@@ -194,6 +196,8 @@ class OrvexProgramTest : public ::testing::Test {
     registry_ = (folder_ / "registry").string();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string RunCase(const CommandCase& c);
 
   ProgramRun Run(std::vector<std::string> args, const std::string& stdin_path = "/dev/null") {
     return RunProgram(install_ / "orvex", std::move(args), folder_, registry_, stdin_path);
@@ -266,78 +270,6 @@ TEST_F(OrvexProgramTest, PostedMessagesArriveBetweenCommands) {
   EXPECT_LT(delivered, run.out.find("Echo: after")) << run.out;
 }
 
-// How often the text is in the output.
-std::size_t CountOf(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
-// The host serves its message loop after each text of commands and before it
-// exits: a short timer a command sets ticks before the next text runs and
-// before the program ends; a periodic one ticks without keeping it alive, and
-// one that falls due after a second does not hold it.
-TEST_F(OrvexProgramTest, TimersACommandSetsTickBeforeTheNextTextAndBeforeExit) {
-  WriteText(folder_ / "timer.txt", "_ProgramTestTimer once\n");
-  const struct {
-    const char* what;
-    std::vector<std::string> args;
-    std::string input;
-    // Texts on standard output, in this order.
-    std::vector<std::string> printed;
-    std::vector<std::string> not_printed;
-  } cases[] = {
-      {"a one-shot of 100 ms before the next --run text",
-       {"--run", "_ProgramTestTimer once", "--run", "_ProgramTestEcho after"},
-       "",
-       {"Timer: once\n", "Echo: after\n"},
-       {}},
-      {"a one-shot of 100 ms before exit", {"--run", "_ProgramTestTimer once"}, "",
-       {"Timer: once\n"}, {}},
-      {"a window's timer as a thread's",
-       {"--run", "_ProgramTestTimer window", "--run", "_ProgramTestEcho after"},
-       "",
-       {"Timer: window\n", "Echo: after\n"},
-       {}},
-      {"after the whole text, not between its commands",
-       {"--run", "_ProgramTestTimer once _ProgramTestEcho same"},
-       "",
-       {"Echo: same\n", "Timer: once\n"},
-       {}},
-      {"after Exit, before the host shuts down", {"--run", "_ProgramTestTimer once _Exit"}, "",
-       {"Timer: once\n"}, {}},
-      {"from a script file", {"--script", (folder_ / "timer.txt").string(), "--run",
-        "_ProgramTestEcho after"}, "", {"Timer: once\n", "Echo: after\n"}, {}},
-      {"from piped input", {}, "_ProgramTestTimer once\n", {"Timer: once\n"}, {}},
-      {"a periodic timer ticks and lets the program end", {"--run", "_ProgramTestTimer periodic"},
-       "", {"Timer: periodic\n"}, {}},
-      {"a timer due after a second does not hold the program",
-       {"--run", "_ProgramTestTimer late", "--run", "_ProgramTestEcho after"},
-       "",
-       {"Echo: after\n"},
-       {"Timer: late"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string stdin_path = "/dev/null";
-    if (!c.input.empty()) {
-      stdin_path = (folder_ / "input.txt").string();
-      WriteText(stdin_path, c.input);
-    }
-    const ProgramRun run = Run(c.args, stdin_path);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    std::size_t at = 0;
-    for (const std::string& text : c.printed) {
-      at = run.out.find(text, at);
-      ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
-    }
-    for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
-    // A one-shot ticks once, whoever set it.
-    EXPECT_LE(CountOf(run.out, "Timer: once"), 1u) << run.out;
-  }
-}
-
 // What the commands of one run saw and printed, and how the run ended. The
 // command ProgramTestEcho comes from the plug-in file of the install folder.
 struct CommandCase {
@@ -351,6 +283,34 @@ struct CommandCase {
   std::vector<std::string> not_printed;
   std::string error;
 };
+
+// Runs the case and checks what it printed and how it ended; what it printed
+// on standard output is handed back.
+std::string OrvexProgramTest::RunCase(const CommandCase& c) {
+  SCOPED_TRACE(c.what);
+  std::string stdin_path = "/dev/null";
+  if (!c.input.empty()) {
+    stdin_path = (folder_ / "input.txt").string();
+    WriteText(stdin_path, c.input);
+  }
+  const ProgramRun run = Run(c.args, stdin_path);
+  EXPECT_EQ(run.status, c.status) << run.out << run.err;
+  std::size_t at = 0;
+  for (const std::string& text : c.printed) {
+    at = run.out.find(text, at);
+    EXPECT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
+    if (at == std::string::npos) break;
+  }
+  for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
+  if (!c.error.empty()) {
+    EXPECT_TRUE(Has(run.err, c.error)) << run.err;
+  }
+  // Standard error logs the questions asked; errors are the program's own lines.
+  if (c.status == 0) {
+    EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
+  }
+  return run.out;
+}
 
 TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
   WriteText(folder_ / "commands.txt", "_ProgramTestEcho first\n_ProgramTestEcho \"second one\"\n");
@@ -472,28 +432,85 @@ TEST_F(OrvexProgramTest, RunsCommandsFromOptionsFilesAndInputInOrder) {
        {},
        ""},
   };
+  for (const CommandCase& c : cases) RunCase(c);
+}
+
+// How often the text is in the output.
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The host serves its message loop after each text of commands and before it
+// exits: a short timer a command sets ticks before the next text runs and
+// before the program ends; a periodic one ticks without keeping it alive, and
+// one that falls due after a second does not hold it.
+TEST_F(OrvexProgramTest, TimersACommandSetsTickBeforeTheNextTextAndBeforeExit) {
+  WriteText(folder_ / "timer.txt", "_ProgramTestTimer once\n");
+  const CommandCase cases[] = {
+      {"a one-shot of 100 ms before the next --run text",
+       {"--run", "_ProgramTestTimer once", "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Timer: once\n", "Echo: after\n"},
+       {},
+       ""},
+      {"a one-shot of 100 ms before exit",
+       {"--run", "_ProgramTestTimer once"},
+       "",
+       0,
+       {"Timer: once\n"},
+       {},
+       ""},
+      {"a window's timer as a thread's",
+       {"--run", "_ProgramTestTimer window", "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Timer: window\n", "Echo: after\n"},
+       {},
+       ""},
+      {"after the whole text, not between its commands",
+       {"--run", "_ProgramTestTimer once _ProgramTestEcho same"},
+       "",
+       0,
+       {"Echo: same\n", "Timer: once\n"},
+       {},
+       ""},
+      {"after Exit, before the host shuts down",
+       {"--run", "_ProgramTestTimer once _Exit"},
+       "",
+       0,
+       {"Timer: once\n"},
+       {},
+       ""},
+      {"from a script file",
+       {"--script", (folder_ / "timer.txt").string(), "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Timer: once\n", "Echo: after\n"},
+       {},
+       ""},
+      {"from piped input", {}, "_ProgramTestTimer once\n", 0, {"Timer: once\n"}, {}, ""},
+      {"a periodic timer ticks and lets the program end",
+       {"--run", "_ProgramTestTimer periodic"},
+       "",
+       0,
+       {"Timer: periodic\n"},
+       {},
+       ""},
+      {"a timer due after a second does not hold the program",
+       {"--run", "_ProgramTestTimer late", "--run", "_ProgramTestEcho after"},
+       "",
+       0,
+       {"Echo: after\n"},
+       {"Timer: late"},
+       ""},
+  };
   for (const CommandCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string stdin_path = "/dev/null";
-    if (!c.input.empty()) {
-      stdin_path = (folder_ / "input.txt").string();
-      WriteText(stdin_path, c.input);
-    }
-    const ProgramRun run = Run(c.args, stdin_path);
-    EXPECT_EQ(run.status, c.status) << run.out << run.err;
-    std::size_t at = 0;
-    for (const std::string& text : c.printed) {
-      at = run.out.find(text, at);
-      ASSERT_NE(at, std::string::npos) << "\"" << text << "\" in order in:\n" << run.out;
-    }
-    for (const std::string& text : c.not_printed) EXPECT_FALSE(Has(run.out, text)) << run.out;
-    if (!c.error.empty()) {
-      EXPECT_TRUE(Has(run.err, c.error)) << run.err;
-    }
-    // Standard error logs the questions asked; errors are the program's own lines.
-    if (c.status == 0) {
-      EXPECT_FALSE(Has(run.err, "orvex:")) << run.err;
-    }
+    // A one-shot ticks once, whoever set it.
+    EXPECT_LE(CountOf(RunCase(c), "Timer: once"), 1u) << c.what;
   }
 }
 
