@@ -135,7 +135,9 @@ TEST_F(UiToolbarFileTest, IsCopiedAndOpenedOnTheFirstTickOnly) {
   ASSERT_TRUE(std::filesystem::exists(Copy()));
   EXPECT_EQ(orvex::testing::ReadFileBytes(ORVEX_INSTALL_DIR L"/Support/Marlo.20.V50.xui"),
             orvex::testing::ReadFileBytes(Copy().wstring()));
-  EXPECT_EQ(Copy().wstring(), OpenToolbarFile());
+  // Open under the copy's path (the host keeps the path as it was given).
+  EXPECT_NE(L"", OpenToolbarFile());
+  EXPECT_TRUE(COrvexUiFile::FileIsOpen(Copy().wstring().c_str(), false));
   const UUID group = COrvexUiFile::GroupID(CMarloUI20v40PlugIn::kToolbarFileId, 0);
   EXPECT_NE(GUID{}, group);
   EXPECT_TRUE(COrvexUiFile::IsGroupVisible(CMarloUI20v40PlugIn::kToolbarFileId, group));
@@ -157,7 +159,9 @@ TEST_F(UiToolbarFileTest, NeverOverwritesTheUsersCopyNorOpensItTwice) {
 
   ui.plugIn.LoadToolbarFile();
   EXPECT_EQ(own, orvex::testing::ReadFileBytes(Copy().wstring()));
-  EXPECT_EQ(Copy().wstring(), OpenToolbarFile());
+  // Open under the copy's path (the host keeps the path as it was given).
+  EXPECT_NE(L"", OpenToolbarFile());
+  EXPECT_TRUE(COrvexUiFile::FileIsOpen(Copy().wstring().c_str(), false));
   const UUID group = COrvexUiFile::GroupID(CMarloUI20v40PlugIn::kToolbarFileId, 0);
   EXPECT_EQ(L"Mine",
             std::wstring(COrvexUiFile::GroupName(CMarloUI20v40PlugIn::kToolbarFileId, group)));
