@@ -59,10 +59,10 @@ constexpr UINT kSplashDialog = 126;
 
 CMarloUI20v40PlugIn::CMarloUI20v40PlugIn() : m_versionText(kVersionText) { g_thePlugIn = this; }
 
+// The timer base stops the timer after this.
 CMarloUI20v40PlugIn::~CMarloUI20v40PlugIn() {
   delete m_ui;
   m_ui = nullptr;
-  Stop();
   if (g_thePlugIn == this) g_thePlugIn = nullptr;
 }
 
@@ -105,8 +105,9 @@ int CMarloUI20v40PlugIn::OnLoadPlugIn() {
     return 0;
   }
 
-  m_ui = new CMarloUI;
-  if (!m_ui->Initialize()) {
+  // A manager made on first use before the load is the one initialised, so
+  // what already holds it stays valid.
+  if (!UI()->Initialize()) {
     // The manager said why.
     delete m_ui;
     m_ui = nullptr;

@@ -118,6 +118,10 @@ TEST_F(UiPlugInFileTest, BothPlugInsLoadTheCoreFirst) {
   ASSERT_TRUE(Has(run.out, ui)) << run.out;
   EXPECT_LT(run.out.find(core), run.out.find(ui)) << run.out;
   EXPECT_FALSE(Has(run.err, "Marlo SDK")) << run.err;
+  // The toolbar timer's tick came within the run: the install folder's file
+  // was copied into the user's folder.
+  EXPECT_EQ(ReadAll(install_ / "Support" / "Marlo.20.V50.xui"), ReadAll(ToolbarCopy()));
+  EXPECT_FALSE(Has(run.out, "toolbars could not be loaded")) << run.out;
 }
 
 TEST_F(UiPlugInFileTest, ACoreThatRefusedItsLoadLeavesTheUiUnbuilt) {

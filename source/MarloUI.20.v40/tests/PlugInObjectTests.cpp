@@ -4,11 +4,17 @@
 
 #include <COrvexApp.h>
 #include <COrvexPlugInManager.h>
+#include <COrvexUiFile.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
+#include <win32/Clock.h>
 #include <win32/UserInput.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "LoadedUiPlugIn.h"
@@ -85,6 +91,98 @@ TEST(UiPlugInLoadedTest, BuildsTheUiAndStartsTheToolbarTimer) {
   ui.plugIn.OnUnloadPlugIn();
   EXPECT_TRUE(ui.plugIn.IsLoaded());
   EXPECT_EQ(nullptr, MarloUI().UiWatcher());
+}
+
+// The user's application-data folder of the case's own ($XDG_DATA_HOME), on
+// the virtual clock, with no toolbar file open before or after.
+class UiToolbarFileTest : public ::testing::Test {
+ protected:
+  UiToolbarFileTest() {
+    if (const char* former = std::getenv("XDG_DATA_HOME")) formerDataHome_ = former;
+    ::setenv("XDG_DATA_HOME", data_.Path().c_str(), 1);
+    COrvexUiFile::CloseAll();
+  }
+  ~UiToolbarFileTest() override {
+    COrvexUiFile::CloseAll();
+    if (formerDataHome_) {
+      ::setenv("XDG_DATA_HOME", formerDataHome_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  std::filesystem::path Copy() const {
+    return data_.Path() / "Tarrow" / "Marlo" / "2.0" / "Marlo.20.V50.xui";
+  }
+  static std::wstring OpenToolbarFile() {
+    return COrvexUiFile::FileName(CMarloUI20v40PlugIn::kToolbarFileId).GetString();
+  }
+
+  orvex::testing::ScopedTempFolder data_{"ui-data"};
+  std::optional<std::string> formerDataHome_;
+  orvex::VirtualClockScope clock_;
+};
+
+TEST_F(UiToolbarFileTest, IsCopiedAndOpenedOnTheFirstTickOnly) {
+  marloui_testing::LoadedUiPlugIn ui;
+  ASSERT_EQ(1, ui.loaded);
+  OrvexApp().ClearPrintedText();
+  orvex::PassUserPause(CMarloUI20v40PlugIn::kToolbarTimerMs - 1);
+  EXPECT_FALSE(std::filesystem::exists(Copy()));
+  EXPECT_EQ(L"", OpenToolbarFile());
+
+  orvex::PassUserPause(1);
+  ASSERT_TRUE(std::filesystem::exists(Copy()));
+  EXPECT_EQ(orvex::testing::ReadFileBytes(ORVEX_INSTALL_DIR L"/Support/Marlo.20.V50.xui"),
+            orvex::testing::ReadFileBytes(Copy().wstring()));
+  // Open under the copy's path (the host keeps the path as it was given).
+  EXPECT_NE(L"", OpenToolbarFile());
+  EXPECT_TRUE(COrvexUiFile::FileIsOpen(Copy().wstring().c_str(), false));
+  const UUID group = COrvexUiFile::GroupID(CMarloUI20v40PlugIn::kToolbarFileId, 0);
+  EXPECT_NE(GUID{}, group);
+  EXPECT_TRUE(COrvexUiFile::IsGroupVisible(CMarloUI20v40PlugIn::kToolbarFileId, group));
+  // The timer stopped with its first tick.
+  EXPECT_FALSE(ui.plugIn.IsRunning());
+  EXPECT_EQ(L"", OrvexApp().PrintedText());
+}
+
+TEST_F(UiToolbarFileTest, NeverOverwritesTheUsersCopyNorOpensItTwice) {
+  marloui_testing::LoadedUiPlugIn ui;
+  ASSERT_EQ(1, ui.loaded);
+  // The user's own copy, with a group of another name.
+  std::filesystem::create_directories(Copy().parent_path());
+  const std::string own =
+      "orvex-toolbar-file 1\n"
+      "file {8D919E8B-7507-4A41-9948-C3B433D86637}\n"
+      "group {0C5F3A8E-29D1-4C7B-A0E4-6B1F8D2C9E71} \"Mine\"\n";
+  orvex::testing::WriteFileBytes(Copy().wstring(), own);
+
+  ui.plugIn.LoadToolbarFile();
+  EXPECT_EQ(own, orvex::testing::ReadFileBytes(Copy().wstring()));
+  // Open under the copy's path (the host keeps the path as it was given).
+  EXPECT_NE(L"", OpenToolbarFile());
+  EXPECT_TRUE(COrvexUiFile::FileIsOpen(Copy().wstring().c_str(), false));
+  const UUID group = COrvexUiFile::GroupID(CMarloUI20v40PlugIn::kToolbarFileId, 0);
+  EXPECT_EQ(L"Mine",
+            std::wstring(COrvexUiFile::GroupName(CMarloUI20v40PlugIn::kToolbarFileId, group)));
+
+  // Open already (the person hid the group since): not opened again, the
+  // group stays hidden.
+  COrvexUiFile::GroupShow(CMarloUI20v40PlugIn::kToolbarFileId, group, false);
+  ui.plugIn.LoadToolbarFile();
+  EXPECT_EQ(1, COrvexUiFile::FileCount());
+  EXPECT_FALSE(COrvexUiFile::IsGroupVisible(CMarloUI20v40PlugIn::kToolbarFileId, group));
+}
+
+TEST_F(UiToolbarFileTest, AFileThatDoesNotOpenIsReportedOnTheCommandLine) {
+  marloui_testing::LoadedUiPlugIn ui;
+  ASSERT_EQ(1, ui.loaded);
+  std::filesystem::create_directories(Copy().parent_path());
+  orvex::testing::WriteFileBytes(Copy().wstring(), "not a toolbar file\n");
+  OrvexApp().ClearPrintedText();
+  ui.plugIn.LoadToolbarFile();
+  EXPECT_EQ(L"", OpenToolbarFile());
+  EXPECT_EQ(L"The Marlo toolbars could not be loaded.\n", OrvexApp().PrintedText());
 }
 
 TEST(UiPlugInIdentityTest, AnswersTheHostsQuestions) {

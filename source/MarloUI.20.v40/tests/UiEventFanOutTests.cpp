@@ -15,6 +15,8 @@
 
 #include "CMarloAnimations.h"
 #include "UiManagerFixture.h"
+#include "commands/CMarloHelpCommands.h"
+#include "commands/MarloCommandTable.h"
 #include "shell/CMarloKeyframeSelectionStorage.h"
 #include "shell/CMarloUiDocument.h"
 #include "shell/CMarloUiEventMachine.h"
@@ -184,8 +186,9 @@ class UiWatcher : public UiManagerTest {
 };
 
 TEST_F(UiWatcher, PlayDeadPutsTheCoreToSleepAndAProductCommandWakesIt) {
-  CaseCommand playDead(L"MarloPlayDead", CaseId(1), [] { MarloUI().Sleep(); });
-  CaseCommand marlo(L"Marlo", CaseId(2));
+  // The product's own commands.
+  CMarloPlayDeadCmd playDead;
+  CMarloCmd marlo;
   CaseCommand line(L"CaseLine", CaseId(3));
   Marlo2SDK::MarloApp().Sleep(false);
 
