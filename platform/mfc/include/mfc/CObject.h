@@ -46,7 +46,7 @@ struct ORVEX_EXPORT CRuntimeClass {
                                                    \
  public:                                           \
   static const CRuntimeClass class##class_name;    \
-  static CRuntimeClass* GetThisClass();            \
+  [[maybe_unused]] static CRuntimeClass* GetThisClass(); \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \

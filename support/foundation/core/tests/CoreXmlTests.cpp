@@ -513,7 +513,9 @@ TEST(XmlTreeTest, EveryCompactFormHashesAndSavesAsItsVariant) {
       ASSERT_TRUE(read.WriteToFile(path.c_str(), true, true, false));
       EXPECT_EQ(ReadBytes(path), ReadBytes(again));
       // Typed writing puts the type in front of every value.
-      if (!typed) EXPECT_EQ(file, ReadBytes(again));
+      if (!typed) {
+        EXPECT_EQ(file, ReadBytes(again));
+      }
       EXPECT_EQ(read.DataHash(), copy.DataHash());
     }
     ZVKTypedXmlValues = wasTyped;
