@@ -7,8 +7,11 @@
 
 #include "win32/ImageFiles.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,11 +152,54 @@ HICON Stock(std::map<int, HICON>& cache, int id, bool cursor) {
   return it->second;
 }
 
+// A PNG picture read by Cairo, which draws everything anyway: reading it
+// through the image-file library would load that library, and all it pulls
+// in, at the first dialog or icon, about a second at a program's start.
+// False when Cairo cannot read the bytes.
+bool DecodePng(const BYTE* data, std::size_t size, Picture& picture) {
+  struct Source {
+    const BYTE* data;
+    std::size_t left;
+  } source{data, size};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* out, unsigned int length) {
+        Source& from = *static_cast<Source*>(closure);
+        if (length > from.left) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(out, from.data, length);
+        from.data += length;
+        from.left -= length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &source);
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  const bool read = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                    (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24);
+  if (read) {
+    cairo_surface_flush(surface);
+    picture.width = cairo_image_surface_get_width(surface);
+    picture.height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* rows = cairo_image_surface_get_data(surface);
+    // Both forms are premultiplied ARGB words; RGB24 leaves alpha undefined.
+    const std::uint32_t opaque = format == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0u;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(rows + std::size_t(y) * stride);
+      for (int x = 0; x < picture.width; ++x) {
+        picture.pixels[std::size_t(y) * picture.width + x] = row[x] | opaque;
+      }
+    }
+  }
+  cairo_surface_destroy(surface);
+  return read;
+}
+
 }  // namespace
 
 Picture DecodeImage(const BYTE* data, std::size_t size, const char* what) {
   if (data == nullptr || size < 4) return Picture{};
   const bool png = data[0] == 0x89 && data[1] == 'P';
+  if (Picture picture; png && DecodePng(data, size, picture)) return picture;
   DecodedImage image;
   std::string error;
   if (!DecodeImageData(data, size, png ? "image.png" : "image.bmp", image, &error)) {
