@@ -4,6 +4,8 @@
 #include <COrvexPlugIn.h>
 #include <win32/OrvexExport.h>
 
+#include "shared/MarloMaker.h"
+
 #include "shell/CMarlo2App.h"
 #include "shell/CMarlo2PlugIn.h"
 #include "shell/MarloComExports.h"
@@ -25,17 +27,15 @@ extern "C" {
 
 ORVEX_EXPORT int OrvexPlugInSdkVersion() { return kSdkVersion; }
 ORVEX_EXPORT int OrvexPlugInSdkServiceRelease() { return kSdkServiceRelease; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperOrganization() { return L"Tarrow"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperAddress() { return L"Tarrow, 1 Keyframe Lane"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperCountry() { return L"-"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperPhone() { return L"-"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperFax() { return L"-"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperEmail() { return L"support@tarrow.invalid"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperWebsite() {
-  return L"https://tarrow.invalid/marlo";
-}
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperOrganization() { return MARLO_DEVELOPER_ORGANIZATION; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperAddress() { return MARLO_DEVELOPER_ADDRESS; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperCountry() { return MARLO_DEVELOPER_COUNTRY; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperPhone() { return MARLO_DEVELOPER_PHONE; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperFax() { return MARLO_DEVELOPER_FAX; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperEmail() { return MARLO_DEVELOPER_EMAIL; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperWebsite() { return MARLO_WEB_SITE; }
 ORVEX_EXPORT const wchar_t* OrvexPlugInUpdateURL() {
-  return L"https://tarrow.invalid/marlo/update";
+  return MARLO_WEB_SITE L"/update";
 }
 
 ORVEX_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {

@@ -5,6 +5,7 @@
 
 #include "CMarloApp.h"
 #include "dialogs/CMarloSplashDlg.h"
+#include "shared/MarloMaker.h"
 #include "shared/MarloTextTests.h"
 #include "shell/CMarloUI.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 // The maker's pages: the main one, and a language's own under its code as
 // the first host-name label.
-const wchar_t kWebScheme[] = L"https://";
-const wchar_t kWebPage[] = L"tarrow.invalid/marlo";
+const wchar_t kWebScheme[] = MARLO_WEB_SCHEME;
+const wchar_t kWebPage[] = MARLO_WEB_PAGE;
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <COrvexPlugIn.h>
 #include <win32/OrvexExport.h>
 
+#include "shared/MarloMaker.h"
+
 #include "shell/CMarloUI20v40App.h"
 #include "shell/CMarloUI20v40PlugIn.h"
 
@@ -31,15 +33,13 @@ extern "C" {
 
 ORVEX_EXPORT int OrvexPlugInSdkVersion() { return kSdkVersion; }
 ORVEX_EXPORT int OrvexPlugInSdkServiceRelease() { return kSdkServiceRelease; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperOrganization() { return L"Tarrow"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperAddress() { return L"Tarrow, 1 Keyframe Lane"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperCountry() { return L"-"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperPhone() { return L"-"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperFax() { return L"-"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperEmail() { return L"support@tarrow.invalid"; }
-ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperWebsite() {
-  return L"https://tarrow.invalid/marlo";
-}
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperOrganization() { return MARLO_DEVELOPER_ORGANIZATION; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperAddress() { return MARLO_DEVELOPER_ADDRESS; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperCountry() { return MARLO_DEVELOPER_COUNTRY; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperPhone() { return MARLO_DEVELOPER_PHONE; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperFax() { return MARLO_DEVELOPER_FAX; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperEmail() { return MARLO_DEVELOPER_EMAIL; }
+ORVEX_EXPORT const wchar_t* OrvexPlugInDeveloperWebsite() { return MARLO_WEB_SITE; }
 // The update address is the web site: one function under both names.
 ORVEX_EXPORT const wchar_t* OrvexPlugInUpdateURL() __attribute__((alias("OrvexPlugInDeveloperWebsite")));
 

@@ -4,6 +4,7 @@
 
 #include "CZVKString.h"
 #include "shared/MarloHostLookups.h"
+#include "shared/MarloMaker.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int kFirstNewerVersion = 2;
 
 const wchar_t kNewerVersionText[] =
     L"This model was created with a more recent version of Marlo UI.\n"
-    L"Please upgrade your version of Marlo UI at https://tarrow.invalid/marlo.";
+    L"Please upgrade your version of Marlo UI at " MARLO_WEB_SITE L".";
 
 CZVK_XMLNode* AppendElement(CZVK_XMLNode& parent, const wchar_t* tag) {
   return parent.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
