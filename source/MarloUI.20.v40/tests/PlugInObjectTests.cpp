@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "LoadedUiPlugIn.h"
+#include "dialogs/CMarloSplashDlg.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
 #include "shell/CMarloUiOrvexEventWatcher.h"
+#include "shell/CMarloUiSettings.h"
 
 namespace {
 
@@ -91,6 +93,43 @@ TEST(UiPlugInLoadedTest, BuildsTheUiAndStartsTheToolbarTimer) {
   ui.plugIn.OnUnloadPlugIn();
   EXPECT_TRUE(ui.plugIn.IsLoaded());
   EXPECT_EQ(nullptr, MarloUI().UiWatcher());
+}
+
+// The splash windows alive in this process.
+std::vector<HWND> SplashWindows() {
+  std::vector<HWND> found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM list) -> BOOL {
+        if (dynamic_cast<CMarloSplashDlg*>(CWnd::FromHandlePermanent(hwnd)) != nullptr) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST(UiPlugInLoadedTest, ShowsTheModelessSplashOnlyWhenTheUserWantsIt) {
+  const orvex::VirtualClockScope clock;
+  marloui_testing::LoadedUiPlugIn ui;
+  ASSERT_EQ(1, ui.loaded);
+  // The setting's default shows it at load, and its own timer closes it.
+  std::vector<HWND> shown = SplashWindows();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_TRUE(IsWindowVisible(shown[0]));
+  orvex::PassUserPause(2010);
+  EXPECT_FALSE(IsWindow(shown[0]));
+
+  MarloUI().Settings()->SetShowSplashScreen(false);
+  ui.plugIn.ShowSplashDialog();
+  EXPECT_TRUE(SplashWindows().empty());
+  MarloUI().Settings()->SetShowSplashScreen(true);
+  ui.plugIn.ShowSplashDialog();
+  shown = SplashWindows();
+  ASSERT_EQ(1u, shown.size());
+  // A click closes it before its time.
+  SendMessageW(shown[0], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_TRUE(SplashWindows().empty());
 }
 
 // The user's application-data folder of the case's own ($XDG_DATA_HOME), on
