@@ -2,6 +2,7 @@
 #include <COrvexDialog.h>
 #include <win32/InputEvents.h>
 #include <win32/UserInput.h>
+#include <DialogPump.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,15 +24,7 @@ class HostDialogs : public ::testing::Test {
 };
 
 // Pumps what the input calls posted, through the dialog's navigation.
-void Pump(HWND dialog) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!IsDialogMessageW(dialog, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-}
+void Pump(HWND dialog) { orvex::testing::PumpDialogMessages(dialog); }
 
 TEST_F(HostDialogs, EscapeAndEnterEndTheDialogOnlyWhenAllowed) {
   struct Case {

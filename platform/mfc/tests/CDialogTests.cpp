@@ -1,5 +1,6 @@
 #include <afx.h>
 
+#include <DialogPump.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,15 +92,7 @@ class Dialogs : public ::testing::Test {
 };
 
 // Pumps what the input calls posted, through the dialog's navigation.
-void Pump(HWND dialog) {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (!IsDialogMessageW(dialog, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-}
+void Pump(HWND dialog) { orvex::testing::PumpDialogMessages(dialog); }
 
 TEST_F(Dialogs, DoModalWithAScriptedOkReadsTheControlsBack) {
   CSettingsDialog dialog;

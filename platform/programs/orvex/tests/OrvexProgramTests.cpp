@@ -202,6 +202,13 @@ class OrvexProgramTest : public ::testing::Test {
   ProgramRun Run(std::vector<std::string> args, const std::string& stdin_path = "/dev/null") {
     return RunProgram(install_ / "orvex", std::move(args), folder_, registry_, stdin_path);
   }
+  // The same with `input` as standard input (none when empty).
+  ProgramRun RunWithInput(std::vector<std::string> args, const std::string& input) {
+    if (input.empty()) return Run(std::move(args));
+    const std::string stdin_path = (folder_ / "input.txt").string();
+    WriteText(stdin_path, input);
+    return Run(std::move(args), stdin_path);
+  }
 
   // A model with a box, written by the host itself.
   std::string WriteModel() const {
@@ -288,12 +295,7 @@ struct CommandCase {
 // on standard output is handed back.
 std::string OrvexProgramTest::RunCase(const CommandCase& c) {
   SCOPED_TRACE(c.what);
-  std::string stdin_path = "/dev/null";
-  if (!c.input.empty()) {
-    stdin_path = (folder_ / "input.txt").string();
-    WriteText(stdin_path, c.input);
-  }
-  const ProgramRun run = Run(c.args, stdin_path);
+  const ProgramRun run = RunWithInput(c.args, c.input);
   EXPECT_EQ(run.status, c.status) << run.out << run.err;
   std::size_t at = 0;
   for (const std::string& text : c.printed) {
@@ -542,12 +544,7 @@ TEST_F(OrvexProgramTest, InputThatEndsWithUnsavedChangesSaysSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(saved);
-    std::string stdin_path = "/dev/null";
-    if (!c.input.empty()) {
-      stdin_path = (folder_ / "input.txt").string();
-      WriteText(stdin_path, c.input);
-    }
-    const ProgramRun run = Run(c.args, stdin_path);
+    const ProgramRun run = RunWithInput(c.args, c.input);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_EQ(Has(run.err, "orvex: the changes to \"Untitled\" were not saved\n"), c.unsaved)
         << run.err;
