@@ -212,6 +212,42 @@ TEST_F(NumberEdit, ArrowAndPageKeysStepWithShiftCoarseAndCtrlFine) {
   EXPECT_TRUE(owner_.changed.empty());
 }
 
+// Tab and Shift+Tab leave the box for the dialog's next and previous
+// controls, through the dialog's WM_NEXTDLGCTL.
+TEST_F(NumberEdit, TabMovesOnThroughTheDialog) {
+  // An empty dialog template (no menu, class or title); the controls follow.
+  struct alignas(4) {
+    DLGTEMPLATE head{WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 200, 100};
+    WORD strings[3] = {0, 0, 0};
+  } empty;
+  const HWND dialog = CreateDialogIndirectParamW(nullptr, &empty.head, nullptr, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  SetActiveWindow(dialog);
+  const auto child = [&](DWORD style, int id, int y) {
+    return CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | style,
+                           10, y, 120, 24, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           nullptr, nullptr);
+  };
+  const HWND before = child(0, 1, 10);
+  CZVKRealNumberEdit edit;
+  ASSERT_TRUE(edit.SubclassWindow(child(0, 2, 40)));
+  const HWND after = child(0, 3, 70);
+  edit.SetValue(2.0);
+  FocusEdit(edit);
+  ASSERT_EQ(GetFocus(), edit.InnerEdit()->GetSafeHwnd());
+  input::TypeText(L"5");
+  input::TypeKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(GetFocus(), after);
+  EXPECT_DOUBLE_EQ(edit.GetValue(), 5.0) << "leaving commits";
+  FocusEdit(edit);
+  input::TypeKey(VK_TAB, true);
+  Pump();
+  EXPECT_EQ(GetFocus(), before);
+  edit.DestroyWindow();
+  DestroyWindow(dialog);
+}
+
 // ---- Spin buttons on the virtual clock
 
 TEST_F(NumberEdit, AClickAddsOneStepAtTheReleaseAndAHoldRepeatsAtShrinkingIntervals) {
