@@ -121,6 +121,9 @@ CZVKNumberEdit::~CZVKNumberEdit() {
     delete m_innerEdit;
     m_innerEdit = nullptr;
   }
+  // Here, not in CWnd's destructor, so that a taken edit control still hears
+  // its WM_NCDESTROY and frees what it kept.
+  if (m_hWnd != nullptr) DestroyWindow();
 }
 
 UINT CZVKNumberEdit::ChangedMessage() {
