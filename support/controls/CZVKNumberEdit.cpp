@@ -89,7 +89,8 @@ LRESULT CTQWEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CEdit::WindowProc(message, wParam, lParam);
     case WM_CHAR: {
       const UINT ch = static_cast<UINT>(wParam);
-      if (ch == kCtrlC || ch == kCtrlV || ch == kCtrlZ) return CEdit::WindowProc(message, wParam, lParam);
+      if (ch == kCtrlC || ch == kCtrlV || ch == kCtrlZ)
+        return CEdit::WindowProc(message, wParam, lParam);
       if (ch == L'\t') {
         // Tab moves on through the first window above that takes it.
         const WPARAM backward = (::GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0;
@@ -101,7 +102,8 @@ LRESULT CTQWEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CEdit::WindowProc(message, wParam, lParam);
     }
     case WM_CONTEXTMENU:
-      if (m_owner->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), lParam) != 0) return 0;
+      if (m_owner->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), lParam) != 0)
+        return 0;
       return CEdit::WindowProc(message, wParam, lParam);
     case WM_MOUSEWHEEL:
       m_owner->OnInnerWheel(GET_WHEEL_DELTA_WPARAM(wParam));
@@ -304,8 +306,10 @@ bool CZVKNumberEdit::SetValueInternal(double value, bool clearUndefined) {
   m_value = value;
   const bool ok = IsInRange();
   if (!ok) {
-    if (m_value > m_maximum) m_value = m_maximum;
-    else if (m_value < m_minimum) m_value = m_minimum;
+    if (m_value > m_maximum)
+      m_value = m_maximum;
+    else if (m_value < m_minimum)
+      m_value = m_minimum;
   }
   Reformat();
   CZVKString shown;
@@ -335,10 +339,18 @@ void CZVKNumberEdit::CommitTypedText() {
     if (IsPercentMode()) operand /= 100.0;
     m_operation.operand = operand;
     switch (first) {
-      case L'+': m_operation.code = kAdd; break;
-      case L'-': m_operation.code = kSubtract; break;
-      case L'*': m_operation.code = kMultiply; break;
-      default: m_operation.code = std::fabs(operand) > 1e-20 ? kDivide : kNoOperation; break;
+      case L'+':
+        m_operation.code = kAdd;
+        break;
+      case L'-':
+        m_operation.code = kSubtract;
+        break;
+      case L'*':
+        m_operation.code = kMultiply;
+        break;
+      default:
+        m_operation.code = std::fabs(operand) > 1e-20 ? kDivide : kNoOperation;
+        break;
     }
     if (m_undefined) {
       // Nothing to apply it to here: the owner applies it to each thing the
@@ -351,11 +363,20 @@ void CZVKNumberEdit::CommitTypedText() {
       return;
     }
     switch (m_operation.code) {
-      case kAdd: m_value += operand; break;
-      case kSubtract: m_value -= operand; break;
-      case kMultiply: m_value *= operand; break;
-      case kDivide: m_value /= operand; break;
-      default: break;
+      case kAdd:
+        m_value += operand;
+        break;
+      case kSubtract:
+        m_value -= operand;
+        break;
+      case kMultiply:
+        m_value *= operand;
+        break;
+      case kDivide:
+        m_value /= operand;
+        break;
+      default:
+        break;
     }
     m_operation.code = kNoOperation;
   } else {
@@ -364,8 +385,10 @@ void CZVKNumberEdit::CommitTypedText() {
   }
   m_shownValue = m_value;
   m_undefined = false;
-  if (IsInRange()) Reformat();
-  else OnOutOfRange(text.AsWide());
+  if (IsInRange())
+    Reformat();
+  else
+    OnOutOfRange(text.AsWide());
   OnValueChanged();
   NotifyChange();
 }
@@ -385,9 +408,9 @@ void CZVKNumberEdit::NotifyChange() {
 
 void CZVKNumberEdit::SendChangedMessage() {
   if (m_hWnd == nullptr) return;
-  const LRESULT answer = ::SendMessageW(::GetParent(m_hWnd), ChangedMessage(),
-                                        reinterpret_cast<WPARAM>(&m_operation),
-                                        reinterpret_cast<LPARAM>(m_hWnd));
+  const LRESULT answer =
+      ::SendMessageW(::GetParent(m_hWnd), ChangedMessage(), reinterpret_cast<WPARAM>(&m_operation),
+                     reinterpret_cast<LPARAM>(m_hWnd));
   if (answer == 0 && m_operation.code != kNoOperation) Flash();
 }
 
@@ -433,11 +456,20 @@ void CZVKNumberEdit::StepBy(double count) {
 bool CZVKNumberEdit::OnInnerKeyDown(UINT key) {
   double multiple = 0.0;
   switch (key) {
-    case VK_UP: multiple = m_arrowMultiple; break;
-    case VK_DOWN: multiple = -m_arrowMultiple; break;
-    case VK_PRIOR: multiple = m_pageMultiple; break;
-    case VK_NEXT: multiple = -m_pageMultiple; break;
-    default: return false;
+    case VK_UP:
+      multiple = m_arrowMultiple;
+      break;
+    case VK_DOWN:
+      multiple = -m_arrowMultiple;
+      break;
+    case VK_PRIOR:
+      multiple = m_pageMultiple;
+      break;
+    case VK_NEXT:
+      multiple = -m_pageMultiple;
+      break;
+    default:
+      return false;
   }
   if (multiple == 0.0) return false;
   StepBy(multiple);
@@ -520,13 +552,18 @@ BOOL CZVKNumberEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
                             reinterpret_cast<LPARAM>(m_hWnd));
     };
     switch (HIWORD(wParam)) {
-      case EN_SETFOCUS: pass(EN_SETFOCUS); return TRUE;
+      case EN_SETFOCUS:
+        pass(EN_SETFOCUS);
+        return TRUE;
       case EN_CHANGE:
         m_modified = true;
         pass(EN_CHANGE);
         return TRUE;
-      case EN_KILLFOCUS: CommitTypedText(); return TRUE;
-      default: return TRUE;
+      case EN_KILLFOCUS:
+        CommitTypedText();
+        return TRUE;
+      default:
+        return TRUE;
     }
   }
   return CWnd::OnCommand(wParam, lParam);
@@ -570,7 +607,8 @@ CRect CZVKNumberEdit::MiddleRect() const {
 CRect CZVKNumberEdit::TextRect() const {
   CRect client(0, 0, 0, 0);
   if (m_hWnd != nullptr) GetClientRect(&client);
-  const CSize digits = ZVKTextExtent(L"0123456789", static_cast<HFONT>(NumberEditFont()->GetSafeHandle()));
+  const CSize digits =
+      ZVKTextExtent(L"0123456789", static_cast<HFONT>(NumberEditFont()->GetSafeHandle()));
   CRect text;
   text.left = client.left + 3;
   text.right = client.right - 2 - (m_spinShown ? SpinWidth() : 0);
@@ -595,20 +633,20 @@ int CZVKNumberEdit::HitTest(CPoint point) const {
 // ---- Messages
 
 BEGIN_MESSAGE_MAP(CZVKNumberEdit, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SETFOCUS()
-  ON_WM_SIZE()
-  ON_WM_ENABLE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_LBUTTONUP()
-  ON_WM_RBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_CAPTURECHANGED()
-  ON_WM_TIMER()
-  ON_WM_SETCURSOR()
-  ON_MESSAGE(CZVKNumberEdit::kInnerEditGoneMessage, &CZVKNumberEdit::OnInnerEditGone)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
+ON_WM_SIZE()
+ON_WM_ENABLE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_LBUTTONUP()
+ON_WM_RBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_CAPTURECHANGED()
+ON_WM_TIMER()
+ON_WM_SETCURSOR()
+ON_MESSAGE(CZVKNumberEdit::kInnerEditGoneMessage, &CZVKNumberEdit::OnInnerEditGone)
 END_MESSAGE_MAP()
 
 BOOL CZVKNumberEdit::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -647,10 +685,17 @@ void CZVKNumberEdit::OnPressSpin(CPoint point) {
   if (m_innerEdit == nullptr) SetFocus();
   if (m_undefined && !m_allowEditWhenUndefined) return;
   switch (HitTest(point)) {
-    case kHitUpper: m_upPressed = true; break;
-    case kHitMiddle: m_middlePressed = true; break;
-    case kHitLower: m_downPressed = true; break;
-    default: return;
+    case kHitUpper:
+      m_upPressed = true;
+      break;
+    case kHitMiddle:
+      m_middlePressed = true;
+      break;
+    case kHitLower:
+      m_downPressed = true;
+      break;
+    default:
+      return;
   }
   m_lastPoint = point;
   SetCapture();
@@ -792,6 +837,7 @@ void CZVKNumberEdit::OnPaint() {
   ::SelectClipRgn(paint.GetSafeHdc(), nullptr);
   // A parent that does not clip its children may have painted over the inner
   // edit before this paint; it shows its text again after it.
-  if (m_innerEdit != nullptr && m_innerEdit->GetSafeHwnd() != nullptr && m_innerEdit->IsWindowVisible())
+  if (m_innerEdit != nullptr && m_innerEdit->GetSafeHwnd() != nullptr &&
+      m_innerEdit->IsWindowVisible())
     m_innerEdit->Invalidate(FALSE);
 }

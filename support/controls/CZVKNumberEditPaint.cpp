@@ -60,14 +60,16 @@ void CZVKNumberEdit::PaintInto(CDC& dc) {
   bool frameDrawn = false;
   if (themed && editTheme.get() != nullptr) {
     const int state = readOnly ? kStateReadOnly : (enabled ? kStateNormal : kStateDisabled);
-    frameDrawn = SUCCEEDED(m_theme.DrawThemeBackground(editTheme.get(), dc, kEditPart, state,
-                                                       &client, nullptr));
+    frameDrawn = SUCCEEDED(
+        m_theme.DrawThemeBackground(editTheme.get(), dc, kEditPart, state, &client, nullptr));
   }
   CRect inside = client;
   inside.DeflateRect(1, 1);
   COLORREF background = ::GetSysColor(COLOR_WINDOW);
-  if (m_flashing) background = kFlashColour;
-  else if (!enabled || readOnly) background = ::GetSysColor(COLOR_BTNFACE);
+  if (m_flashing)
+    background = kFlashColour;
+  else if (!enabled || readOnly)
+    background = ::GetSysColor(COLOR_BTNFACE);
   dc.FillSolidRect(&inside, background);
   if (!frameDrawn) {
     CRect edge = client;
@@ -158,15 +160,18 @@ void CZVKNumberEdit::PaintInto(CDC& dc) {
     CRect textRect = TextRect();
     const DWORD style = GetStyle();
     UINT format = DT_SINGLELINE | DT_NOPREFIX;
-    if (style & ES_CENTER) format |= DT_CENTER;
-    else if (style & ES_RIGHT) format |= DT_RIGHT;
-    else format |= DT_LEFT;
+    if (style & ES_CENTER)
+      format |= DT_CENTER;
+    else if (style & ES_RIGHT)
+      format |= DT_RIGHT;
+    else
+      format |= DT_LEFT;
     CFont* oldFont = dc.SelectObject(NumberEditFont());
     bool textDrawn = false;
     if (themed && editTheme.get() != nullptr)
       textDrawn = SUCCEEDED(m_theme.DrawThemeText(editTheme.get(), dc, kEditPart,
-                                                  enabled ? kStateNormal : kStateDisabled, text,
-                                                  -1, format, 0, &textRect));
+                                                  enabled ? kStateNormal : kStateDisabled, text, -1,
+                                                  format, 0, &textRect));
     if (!textDrawn) {
       dc.SetBkMode(TRANSPARENT);
       dc.SetTextColor(::GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));

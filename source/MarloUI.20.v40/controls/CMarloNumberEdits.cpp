@@ -11,7 +11,8 @@ constexpr UINT kDragCursor = 14094;
 // The plug-in's drag cursor, loaded at the first drag and kept for the life
 // of the process.
 void ShowPlugInDragCursor() {
-  static const HCURSOR cursor = ::LoadCursorW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(kDragCursor));
+  static const HCURSOR cursor =
+      ::LoadCursorW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(kDragCursor));
   if (cursor != nullptr) ::SetCursor(cursor);
 }
 
@@ -42,7 +43,8 @@ void CMarloIntegerNumberEdit::SetDragCursor() { ShowPlugInDragCursor(); }
 bool CMarloIntegerNumberEdit::OnInnerChar(UINT ch, UINT repeat, UINT flags) {
   // Posted first, so the parent handles the commit's (sent) changed message
   // before it.
-  if (ch == L'\r' && m_hWnd != nullptr) ::PostMessageW(::GetParent(m_hWnd), kMarloIntegerEditEnterMessage, 0, 0);
+  if (ch == L'\r' && m_hWnd != nullptr)
+    ::PostMessageW(::GetParent(m_hWnd), kMarloIntegerEditEnterMessage, 0, 0);
   return CZVKIntegerNumberEdit::OnInnerChar(ch, repeat, flags);
 }
 

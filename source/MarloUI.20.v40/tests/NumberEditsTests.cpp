@@ -88,7 +88,8 @@ TEST_F(ProductNumberEdits, TheDecimalsSettingReachesEveryLiveRealNumberEdit) {
   }
   EXPECT_EQ(Listed(), 3) << "a destroyed edit leaves the list";
 
-  for (CMarloRealNumberEdit* edit : {&shown, &hidden, &windowless}) EXPECT_EQ(edit->GetDecimals(), 2);
+  for (CMarloRealNumberEdit* edit : {&shown, &hidden, &windowless})
+    EXPECT_EQ(edit->GetDecimals(), 2);
   shown.SetValue(1.5);
   hidden.SetValue(2.25);
   CString text;
@@ -96,7 +97,8 @@ TEST_F(ProductNumberEdits, TheDecimalsSettingReachesEveryLiveRealNumberEdit) {
   EXPECT_EQ(text, L"1.50");
 
   MarloUI().Settings()->SetEditBoxDigits(4);
-  for (CMarloRealNumberEdit* edit : {&shown, &hidden, &windowless}) EXPECT_EQ(edit->GetDecimals(), 4);
+  for (CMarloRealNumberEdit* edit : {&shown, &hidden, &windowless})
+    EXPECT_EQ(edit->GetDecimals(), 4);
   shown.GetWindowText(text);
   EXPECT_EQ(text, L"1.5000");
   hidden.GetWindowText(text);

@@ -139,9 +139,11 @@ TEST_F(NumberEditPicture, StatesPaintTheirBackgroundsAndText) {
     EXPECT_EQ(Count(edit, text, Ink) > 0, state.text);
     // The arrows are black while the spin is active, greyed while the box is
     // undefined or disabled.
-    const bool active = std::string(state.name) != "undefined" && std::string(state.name) != "disabled";
+    const bool active =
+        std::string(state.name) != "undefined" && std::string(state.name) != "disabled";
     if (std::string(state.name) != "no spin") {
-      EXPECT_EQ(Count(edit, edit.UpperRect(), [](COLORREF c) { return c == RGB(0, 0, 0); }) > 0, active);
+      EXPECT_EQ(Count(edit, edit.UpperRect(), [](COLORREF c) { return c == RGB(0, 0, 0); }) > 0,
+                active);
     }
     if (std::string(state.name) == "disabled") {
       EXPECT_GT(Count(edit, text, [](COLORREF c) { return c == GetSysColor(COLOR_GRAYTEXT); }), 0);

@@ -16,8 +16,9 @@ COwnerWnd::~COwnerWnd() { DestroyWindow(); }
 
 void COwnerWnd::Attach(CZVKNumberEdit& edit, const CRect& place, DWORD extraStyle) {
   const HWND control = ::CreateWindowExW(
-      WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | extraStyle,
-      place.left, place.top, place.Width(), place.Height(), m_hWnd,
+      WS_EX_CLIENTEDGE, WC_EDITW, L"",
+      WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | extraStyle, place.left, place.top,
+      place.Width(), place.Height(), m_hWnd,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_nextId++)), AfxGetInstanceHandle(), nullptr);
   ASSERT_NE(control, nullptr);
   ASSERT_TRUE(edit.SubclassWindow(control));
@@ -27,8 +28,10 @@ void COwnerWnd::Attach(CZVKNumberEdit& edit, const CRect& place, DWORD extraStyl
 BOOL COwnerWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == CZVKNumberEdit::ChangedMessage()) {
     const auto* operation = reinterpret_cast<const ZVKNumberEditOperation*>(wParam);
-    const auto* edit = static_cast<CZVKNumberEdit*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
-    changed.push_back({operation->code, operation->operand, edit != nullptr ? edit->GetValue() : 0.0,
+    const auto* edit =
+        static_cast<CZVKNumberEdit*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)));
+    changed.push_back({operation->code, operation->operand,
+                       edit != nullptr ? edit->GetValue() : 0.0,
                        edit != nullptr && edit->IsUndefined()});
     events.push_back({Event::kChanged, 0});
     *pResult = answer;

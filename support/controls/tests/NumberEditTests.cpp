@@ -56,9 +56,9 @@ struct TypedCase {
 
 TEST_F(NumberEdit, TypedTextsCommitAtEnterAndTellTheOwnerOnce) {
   const TypedCase cases[] = {
-      {L"+=2", 5, 7, 1},     {L"-=2", 5, 3, 1},    {L"*=3", 5, 15, 1},  {L"/=2", 5, 2.5, 1},
-      {L"/=0", 5, 5, 0},     {L"1,5", 5, 1.5, 1},  {L"1.5", 5, 1.5, 1}, {L"  -4 ", 5, -4, 1},
-      {L"abc", 5, 0, 1},     {L"5", 5, 5, 0},      {L"2e2", 5, 200, 1},
+      {L"+=2", 5, 7, 1}, {L"-=2", 5, 3, 1},   {L"*=3", 5, 15, 1},  {L"/=2", 5, 2.5, 1},
+      {L"/=0", 5, 5, 0}, {L"1,5", 5, 1.5, 1}, {L"1.5", 5, 1.5, 1}, {L"  -4 ", 5, -4, 1},
+      {L"abc", 5, 0, 1}, {L"5", 5, 5, 0},     {L"2e2", 5, 200, 1},
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "typed \"" << std::wstring(c.typed).c_str() << "\"");
@@ -190,12 +190,13 @@ struct KeyCase {
 TEST_F(NumberEdit, ArrowAndPageKeysStepWithShiftCoarseAndCtrlFine) {
   real_.SetStep(1.0);
   const KeyCase cases[] = {
-      {VK_UP, false, false, 1},     {VK_DOWN, false, false, -1},  {VK_PRIOR, false, false, 10},
-      {VK_NEXT, false, false, -10}, {VK_UP, true, false, 5},      {VK_DOWN, false, true, -0.2},
+      {VK_UP, false, false, 1},     {VK_DOWN, false, false, -1}, {VK_PRIOR, false, false, 10},
+      {VK_NEXT, false, false, -10}, {VK_UP, true, false, 5},     {VK_DOWN, false, true, -0.2},
       {VK_PRIOR, true, true, 10},   {VK_NEXT, true, false, -50},
   };
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << c.shift << " ctrl " << c.control);
+    SCOPED_TRACE(testing::Message()
+                 << "key " << c.key << " shift " << c.shift << " ctrl " << c.control);
     real_.SetValue(100.0);
     FocusEdit(real_);
     owner_.Clear();
@@ -225,8 +226,8 @@ TEST_F(NumberEdit, TabMovesOnThroughTheDialog) {
   SetActiveWindow(dialog);
   const auto child = [&](DWORD style, int id, int y) {
     return CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | style,
-                           10, y, 120, 24, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           nullptr, nullptr);
+                           10, y, 120, 24, dialog,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   };
   const HWND before = child(0, 1, 10);
   CZVKRealNumberEdit edit;
@@ -389,10 +390,10 @@ struct FormatCase {
 
 TEST_F(NumberEdit, RealValuesShowWithTheirDecimalsPercentAndWithoutANegativeZero) {
   const FormatCase cases[] = {
-      {-1, false, false, 1e-11, L"0"},    {-1, false, false, 0.5, L"0.5"},
-      {3, false, false, 0.5, L"0.500"},   {2, true, false, 0.004, L"0.00"},
-      {2, true, false, -0.004, L"0.00"},  {2, false, false, -0.0, L"0.00"},
-      {-1, false, true, 0.29, L"29%"},    {1, false, false, 1234.56, L"1234.6"},
+      {-1, false, false, 1e-11, L"0"},   {-1, false, false, 0.5, L"0.5"},
+      {3, false, false, 0.5, L"0.500"},  {2, true, false, 0.004, L"0.00"},
+      {2, true, false, -0.004, L"0.00"}, {2, false, false, -0.0, L"0.00"},
+      {-1, false, true, 0.29, L"29%"},   {1, false, false, 1234.56, L"1234.6"},
       {-1, false, false, -2.5, L"-2.5"},
   };
   for (const FormatCase& c : cases) {
