@@ -86,9 +86,9 @@ constexpr UINT kFirstRateText = 5225;
 constexpr int kViewportSizeEntry = 0;
 constexpr int kCustomEntry = 1;
 constexpr int kResolutionEntries = 11;
-constexpr SIZE kPresets[kResolutionEntries] = {{0, 0},      {0, 0},      {320, 240},  {720, 480},
-                                                {720, 576},  {640, 480},  {800, 600},  {1024, 768},
-                                                {1280, 1024}, {1600, 1200}, {1920, 1080}};
+constexpr SIZE kPresets[kResolutionEntries] = {{0, 0},       {0, 0},       {320, 240},  {720, 480},
+                                               {720, 576},   {640, 480},   {800, 600},  {1024, 768},
+                                               {1280, 1024}, {1600, 1200}, {1920, 1080}};
 // Stored resolution types.
 constexpr int kViewportSizeType = 1;
 constexpr int kCustomType = 2;
@@ -156,7 +156,7 @@ std::vector<CZVKString> DefaultImageTypes() {
 
 // The render kit's entry of the renderer; null when it has none.
 const CQvVukRenderPlugInInfo* FindRenderer(const std::vector<CQvVukRenderPlugInInfo>& list,
-                                            const GUID& id) {
+                                           const GUID& id) {
   for (const CQvVukRenderPlugInInfo& info : list) {
     if (info.id == id) return &info;
   }
@@ -365,16 +365,7 @@ void CMarloRenderAnimationDlg::FillFileGroup(IMarloAnimationProperties& settings
   m_otherFolder.SetCheck(same ? BST_UNCHECKED : BST_CHECKED);
   m_name.SetWindowText(settings.Filename().Array());
   FillImageTypes(SelectedId(m_renderers));
-  const CZVKString type = settings.ImageTypeString().Array();
-  m_imageTypes.SetCurSel(-1);
-  for (int i = 0; i < m_imageTypes.GetCount(); ++i) {
-    CString entry;
-    m_imageTypes.GetLBText(i, entry);
-    if (type.EqualsNoCase(entry.GetString())) {
-      m_imageTypes.SetCurSel(i);
-      break;
-    }
-  }
+  SelectImageType(settings.ImageTypeString().Array());
   m_overwrite.SetCheck(settings.OverwriteFiles() ? BST_CHECKED : BST_UNCHECKED);
   for (const wchar_t* name : kVideoTypeNames) m_videoTypes.AddString(name);
   m_videoTypes.SetCurSel(settings.VideoType());
@@ -578,6 +569,19 @@ void CMarloRenderAnimationDlg::FillImageTypes(const GUID& renderer) {
   }
 }
 
+void CMarloRenderAnimationDlg::SelectImageType(const CZVKString& type) {
+  m_imageTypes.SetCurSel(-1);
+  if (type.Length() == 0) return;
+  for (int i = 0; i < m_imageTypes.GetCount(); ++i) {
+    CString entry;
+    m_imageTypes.GetLBText(i, entry);
+    if (type.EqualsNoCase(entry.GetString())) {
+      m_imageTypes.SetCurSel(i);
+      return;
+    }
+  }
+}
+
 bool CMarloRenderAnimationDlg::ImageTypeSuitsRenderer() const {
   bool hasRenderer = false;
   const GUID renderer = SelectedId(m_renderers, &hasRenderer);
@@ -599,15 +603,7 @@ bool CMarloRenderAnimationDlg::ImageTypeSuitsRenderer() const {
 void CMarloRenderAnimationDlg::OnRendererChosen() {
   const CZVKString remembered = ChosenImageType();
   FillImageTypes(SelectedId(m_renderers));
-  m_imageTypes.SetCurSel(-1);
-  for (int i = 0; i < m_imageTypes.GetCount(); ++i) {
-    CString entry;
-    m_imageTypes.GetLBText(i, entry);
-    if (remembered.Length() > 0 && remembered.EqualsNoCase(entry.GetString())) {
-      m_imageTypes.SetCurSel(i);
-      break;
-    }
-  }
+  SelectImageType(remembered);
   Changed();
 }
 
@@ -721,7 +717,7 @@ void CMarloRenderAnimationDlg::OnRenderAnimation() {
       question.Format(Text(kLittleSpaceText).AsWide(), static_cast<int>(megabytes),
                       folder.AsWide());
       if (::MessageBoxW(GetSafeHwnd(), question.AsWide(), Text(kTitleText).AsWide(),
-                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     }
   }
@@ -742,7 +738,7 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
   if (video && m_videoTypes.GetCurSel() == kMpgEntry &&
       std::find(std::begin(kMpgRates), std::end(kMpgRates), speed) == std::end(kMpgRates)) {
     if (::MessageBoxW(GetSafeHwnd(), Text(kMpgRateText).AsWide(), L"Marlo",
-                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
       return false;
   }
   if (!ImageTypeSuitsRenderer()) {
@@ -780,8 +776,8 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
     const int resolution = m_resolutions.GetCurSel();
     if (resolution >= 0) {
       settings.SetResolutionType(resolution == kViewportSizeEntry ? kViewportSizeType
-                                 : resolution == kCustomEntry   ? kCustomType
-                                                                : kPresetType);
+                                 : resolution == kCustomEntry     ? kCustomType
+                                                                  : kPresetType);
     }
     settings.SetFramesPerSecond(speed);
     bool hasId = false;
@@ -807,7 +803,8 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
     if (!IsFolder(folder.AsWide())) {
       CZVKString question;
       question.Format(Text(kCreateFolderText).AsWide(), folder.AsWide());
-      if (::MessageBoxW(GetSafeHwnd(), question.AsWide(), title.AsWide(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      if (::MessageBoxW(GetSafeHwnd(), question.AsWide(), title.AsWide(),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
         written = false;
       } else if (!CreateFolderWithParents(folder)) {
         CZVKString error;
@@ -853,7 +850,8 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
 
 GUID CMarloRenderAnimationDlg::SelectedId(const CComboBox& list, bool* hasId) {
   const int selection = list.GetCurSel();
-  const GUID* id = selection >= 0 ? static_cast<const GUID*>(list.GetItemDataPtr(selection)) : nullptr;
+  const GUID* id =
+      selection >= 0 ? static_cast<const GUID*>(list.GetItemDataPtr(selection)) : nullptr;
   if (hasId != nullptr) *hasId = id != nullptr;
   return id != nullptr ? *id : XG_nil_uuid;
 }

@@ -85,6 +85,9 @@ class CMarloRenderAnimationDlg : public CMarloDialog {
   // Image types of a renderer (nil: viewport capture), upper case.
   std::vector<CZVKString> ImageTypesOf(const GUID& renderer);
   void FillImageTypes(const GUID& renderer);
+  // Selects the list's entry of the type without regard to case; none when
+  // the list lacks it.
+  void SelectImageType(const CZVKString& type);
   bool ImageTypeSuitsRenderer() const;
   // The codec line; with the codec dialog it shows it first. False while no
   // video is wanted or when the codec dialog failed.

@@ -67,7 +67,7 @@ BOOL CMarloRenderAnimationProgressDlg::OnInitDialog() {
 void CMarloRenderAnimationProgressDlg::ShowHelp() { Marlo2SDK::MarloApp().DoHelp(kHelpTopic); }
 
 void CMarloRenderAnimationProgressDlg::ShowStartTime(__time64_t now) {
-  struct tm local{};
+  struct tm local {};
   // A refused time leaves every field -1, which shows as such.
   _localtime64_s(&local, &now);
   CZVKString text;
@@ -97,8 +97,8 @@ void CMarloRenderAnimationProgressDlg::FrameFinished(int, const wchar_t*, double
   const DWORD now = GetTickCount();
   const int pos = ++m_framesDone;
   if (m_totalFrames > kMostBarSteps) {
-    m_progress.SetPos(static_cast<int>(static_cast<std::int64_t>(pos) * kMostBarSteps /
-                                       m_totalFrames));
+    m_progress.SetPos(
+        static_cast<int>(static_cast<std::int64_t>(pos) * kMostBarSteps / m_totalFrames));
   } else {
     m_progress.StepIt();
   }
@@ -119,9 +119,9 @@ void CMarloRenderAnimationProgressDlg::FrameFinished(int, const wchar_t*, double
   m_remainingTime.SetWindowText(text.AsWide());
   m_remainingTime.UpdateWindow();
 
-  const int percent =
-      m_totalFrames > 0 ? static_cast<int>(static_cast<std::int64_t>(pos) * 100 / m_totalFrames)
-                        : 0;
+  const int percent = m_totalFrames > 0
+                          ? static_cast<int>(static_cast<std::int64_t>(pos) * 100 / m_totalFrames)
+                          : 0;
   text.Format(L"%d%% %S", percent, MarloUI().LocalizedString(kRenderingText).AsWide());
   SetWindowText(text.AsWide());
 }
@@ -132,7 +132,9 @@ void* CMarloRenderAnimationProgressDlg::EVF(const wchar_t*, void*) { return null
 
 void CMarloRenderAnimationProgressDlg::Cancel() {
   m_canceled = 1;
-  OrvexApp().RunScript(L"! _Cancel ", 1);
+  // A window closed with the host (at the plug-in's unload) has no command
+  // left to cancel.
+  if (OrvexApp().IsRunning()) OrvexApp().RunScript(L"! _Cancel ", 1);
 }
 
 void CMarloRenderAnimationProgressDlg::OnStop() { Cancel(); }

@@ -24,31 +24,31 @@ dialog 128 0 0 487 271
   caption "Marlo Render Animation"
   font 8 "MS Shell Dlg"
   control Button 1064 "Input" 7 7 158 82 BS_GROUPBOX
-  control Static 1078 "Start tick:" 14 22 72 8
-  control Edit 1080 "" 90 20 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1079 "Stop tick:" 14 38 72 8
-  control Edit 1081 "" 90 36 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1078 "Start tick:" 14 22 86 8
+  control Edit 1080 "" 102 20 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1079 "Stop tick:" 14 38 86 8
+  control Edit 1081 "" 102 36 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
   control Button 1100 "Make loopable" 14 52 100 10 BS_AUTOCHECKBOX | WS_TABSTOP
-  control Static 1094 "Viewport to render:" 14 68 72 8
-  control ComboBox 1093 "" 90 66 68 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 1094 "Viewport to render:" 14 68 86 8
+  control ComboBox 1093 "" 102 66 56 100 CBS_DROPDOWNLIST | WS_TABSTOP
   control Button 1065 "Output" 7 94 158 170 BS_GROUPBOX
-  control Static 1066 "Target renderer:" 14 108 72 8
-  control ComboBox 1067 "" 90 106 68 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
-  control Static 1112 "Render frame delay (s):" 14 124 76 8
-  control Edit 1113 "" 90 122 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1068 "Resolution:" 14 140 72 8
-  control ComboBox 1069 "" 90 138 68 150 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
-  control Static 1070 "Width:" 14 156 72 8
-  control Edit 1072 "" 90 154 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1071 "Height:" 14 172 72 8
-  control Edit 1073 "" 90 170 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1074 "Number of frames:" 14 192 72 8
-  control Edit 1075 "" 90 190 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1095 "Length in secs.:" 14 210 72 8
-  control Edit 1096 "" 90 208 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1077 "Speed (fps):" 14 228 72 8
-  control ComboBox 1076 "" 90 226 56 100 CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP
-  control Static 1097 "[" 84 192 5 46
+  control Static 1066 "Target renderer:" 14 108 86 8
+  control ComboBox 1067 "" 102 106 56 100 CBS_DROPDOWNLIST | WS_TABSTOP
+  control Static 1112 "Render frame delay (s):" 14 124 86 8
+  control Edit 1113 "" 102 122 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1068 "Resolution:" 14 140 86 8
+  control ComboBox 1069 "" 102 138 56 150 CBS_DROPDOWNLIST | WS_TABSTOP
+  control Static 1070 "Width:" 14 156 86 8
+  control Edit 1072 "" 102 154 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1071 "Height:" 14 172 86 8
+  control Edit 1073 "" 102 170 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1074 "Number of frames:" 14 192 86 8
+  control Edit 1075 "" 102 190 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1095 "Length in secs.:" 14 210 86 8
+  control Edit 1096 "" 102 208 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1077 "Speed (fps):" 14 228 86 8
+  control ComboBox 1076 "" 102 226 44 100 CBS_DROPDOWN | CBS_SORT | WS_TABSTOP
+  control Static 1097 "[" 98 192 4 46
   control Static 1098 "}" 148 192 10 46
   control Button 1107 "Frames" 172 7 146 82 BS_GROUPBOX
   control Button 14085 "Active time segment: 0 to 100" 179 22 134 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP
@@ -66,7 +66,7 @@ dialog 128 0 0 487 271
   control Button 1084 "Browse..." 278 147 34 14 WS_TABSTOP
   control Static 1088 "Name:" 179 168 30 8
   control Edit 1087 "" 212 166 100 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control ComboBox 1085 "" 212 184 50 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control ComboBox 1085 "" 212 184 50 100 CBS_DROPDOWNLIST | WS_TABSTOP
   control Static 1106 "Initial frame suffix:" 179 204 70 8
   control Edit 1105 "" 252 202 60 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
   control Button 1099 "Overwrite existing files" 179 222 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
@@ -74,7 +74,7 @@ dialog 128 0 0 487 271
   control Button 1086 "Create video file" 332 22 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1104 "Delete individual frames" 332 38 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Static 1102 "Video type:" 332 56 50 8
-  control ComboBox 1101 "" 385 54 50 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control ComboBox 1101 "" 385 54 50 100 CBS_DROPDOWNLIST | WS_TABSTOP
   control Button 1089 "Compression options..." 332 74 100 14 WS_TABSTOP
   control Static 14095 "" 332 94 140 20
   control Button 1 "&Render Animation" 325 212 155 16 BS_DEFPUSHBUTTON | WS_TABSTOP

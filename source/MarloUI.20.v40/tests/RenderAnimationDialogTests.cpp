@@ -90,9 +90,7 @@ void TypeText(HWND dialog, UINT id, const wchar_t* text) {
   SetDlgItemTextW(dialog, static_cast<int>(id), text);
 }
 
-void Click(HWND dialog, UINT id) {
-  SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
+void Click(HWND dialog, UINT id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 void Check(HWND dialog, UINT id, bool on) {
   if ((IsDlgButtonChecked(dialog, static_cast<int>(id)) == BST_CHECKED) != on) Click(dialog, id);
@@ -153,10 +151,10 @@ TEST_F(RenderDialog, TheResolutionListShowsTheStoredTypeAndSize) {
     int entry;
   };
   const Case cases[] = {
-      {3, 720, 576, 4},   // a preset matched exactly
-      {3, 720, 500, 1},   // no preset: custom
-      {1, 720, 576, 0},   // the viewport's size whatever the size
-      {2, 1920, 1080, 1}, // custom even when a preset matches
+      {3, 720, 576, 4},    // a preset matched exactly
+      {3, 720, 500, 1},    // no preset: custom
+      {1, 720, 576, 0},    // the viewport's size whatever the size
+      {2, 1920, 1080, 1},  // custom even when a preset matches
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -317,9 +315,8 @@ TEST_F(RenderDialog, AMissingFolderIsMadeWithItsParentsOnlyWhenThePersonSaysYes)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     orvex::ResetUserInput();
-    WithSettings([&](IMarloAnimationProperties& p) {
-      p.SetOutputPath(out.Path().wstring().c_str());
-    });
+    WithSettings(
+        [&](IMarloAnimationProperties& p) { p.SetOutputPath(out.Path().wstring().c_str()); });
     const std::filesystem::path folder = out.Path() / c.folder;
     Run([&](HWND dialog) {
       Click(dialog, 1091);
@@ -380,9 +377,8 @@ TEST_F(RenderDialog, CloseWritesNothingAndRenderAnimationEndsWithOk) {
               TypeText(dialog, kName, L"rendered");
               return L"Render Animation";
             }));
-  WithSettings([](IMarloAnimationProperties& p) {
-    EXPECT_STREQ(L"rendered", p.Filename().Array());
-  });
+  WithSettings(
+      [](IMarloAnimationProperties& p) { EXPECT_STREQ(L"rendered", p.Filename().Array()); });
 }
 
 TEST_F(RenderDialog, TheCodecLineSaysWhetherAVideoIsMade) {
@@ -458,7 +454,8 @@ TEST_F(RenderDialog, ARendererOffersItsOwnImageTypesAndApplyRefusesOneItLacks) {
     return L"Close";
   });
   EXPECT_EQ(std::vector<std::wstring>{Text(5222)}, Asked());
-  WithSettings([](IMarloAnimationProperties& p) { EXPECT_STREQ(L"tif", p.ImageTypeString().Array()); });
+  WithSettings(
+      [](IMarloAnimationProperties& p) { EXPECT_STREQ(L"tif", p.ImageTypeString().Array()); });
 }
 
 // ---- Free disk space
@@ -507,8 +504,9 @@ TEST(RenderDialogFreeSpace, BelowFiveHundredMegabytesRenderAnimationAsksAboutThe
     SCOPED_TRACE(c.size);
     const std::string command =
         std::string("RENDERDLG_SMALL_DISK='") + disk.Path().string() +
-        "' RENDERDLG_EXPECT_QUESTION=" + c.question + " unshare -rm sh -c 'mount -t tmpfs -o size=" +
-        c.size + " tmpfs \"$RENDERDLG_SMALL_DISK\" && exec " + program.string() +
+        "' RENDERDLG_EXPECT_QUESTION=" + c.question +
+        " unshare -rm sh -c 'mount -t tmpfs -o size=" + c.size +
+        " tmpfs \"$RENDERDLG_SMALL_DISK\" && exec " + program.string() +
         " --gtest_filter=RenderDialog.LittleFreeSpaceOnTheOutputDiskAsksFirst_InChild' "
         ">/dev/null 2>&1";
     const int status = std::system(command.c_str());

@@ -110,11 +110,13 @@ TEST_F(RenderProgress, EachFinishedFrameUpdatesTheBarTheEstimateAndThePercentage
   };
   const Case cases[] = {
       // 2.5 / 1 × 10 − 2.5 = 22.5 s.
-      {10, {{2500, L"00 : 00 : 22", L"10% Rendering", L"1/10"},
-            {1500, L"00 : 00 : 16", L"20% Rendering", L"2/10"}}},
-      {3, {{1000, L"00 : 00 : 02", L"33% Rendering", L"1/3"},
-           {1000, L"00 : 00 : 01", L"66% Rendering", L"2/3"},
-           {1000, L"00 : 00 : 00", L"100% Rendering", L"3/3"}}},
+      {10,
+       {{2500, L"00 : 00 : 22", L"10% Rendering", L"1/10"},
+        {1500, L"00 : 00 : 16", L"20% Rendering", L"2/10"}}},
+      {3,
+       {{1000, L"00 : 00 : 02", L"33% Rendering", L"1/3"},
+        {1000, L"00 : 00 : 01", L"66% Rendering", L"2/3"},
+        {1000, L"00 : 00 : 00", L"100% Rendering", L"3/3"}}},
       // An hour, a minute and a second are each shown in their place.
       {2, {{3661000, L"01 : 01 : 01", L"50% Rendering", L"1/2"}}},
   };
@@ -238,8 +240,7 @@ TEST_F(RenderProgress, MinimisingTheDialogMinimisesTheHostsMainWindow) {
 // video of the given type when asked.
 void SetUpRender(const std::filesystem::path& folder, bool video) {
   Marlo2SDK::CMarloDocument document;
-  Marlo2SDK::IMarloAnimationProperties& p =
-      *document.DocumentProperties()->AnimationProperties();
+  Marlo2SDK::IMarloAnimationProperties& p = *document.DocumentProperties()->AnimationProperties();
   p.SetOutputPath(folder.wstring().c_str());
   p.SetFilename(L"walk");
   p.SetImageTypeString(L"PNG");
