@@ -5,7 +5,7 @@
 #include <COrvexView.h>
 #include <OrvexSdk.h>
 #include <XG_UUID.h>
-#include <win32/Unsupported.h>
+#include <mfc/AfxModuleState.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKFiles.h"
+#include "dialogs/CMarloRenderAnimationDlg.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -285,7 +286,7 @@ void CALLBACK OnRenderTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
 }
 
 bool RunRenderAnimationDialog() {
-  OrvexUnsupported("RunRenderAnimationDialog",
-                   "the render-animation dialog (CMarloRenderAnimationDlg) is not part of this "
-                   "build");
+  AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
+  CMarloRenderAnimationDlg dialog(CWnd::FromHandle(OrvexApp().MainWnd()));
+  return dialog.DoModal() != IDOK;
 }

@@ -8,6 +8,7 @@
 #include <XG_UUID.h>
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
+#include <win32/UserInput.h>
 
 #include <filesystem>
 #include <functional>
@@ -331,6 +332,36 @@ TEST_F(RenderAnimationCommand, ScriptedOptionsWriteWhatWasEntered) {
     ResetSettings();
     OrvexApp().Wait(100);
   }
+}
+
+TEST_F(RenderAnimationCommand, InteractivelyTheDialogsRenderButtonStartsTheRenderAndCloseCancels) {
+  const orvex::VirtualClockScope clock;
+  RenderCounter renders;
+  EditSettings([&](IMarloAnimationProperties& p) { p.SetOutputPath(Folder().c_str()); });
+  struct Case {
+    const wchar_t* button;
+    COrvexApp::script_result result;
+    int rendered;
+  };
+  const Case cases[] = {
+      {L"Close", COrvexApp::script_failed, 0},
+      {L"Render Animation", COrvexApp::script_success, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    renders.started = 0;
+    orvex::QueueUserTextAnswer(c.button);
+    EXPECT_EQ(c.result, OrvexApp().RunScriptEx(L"_MarloRenderAnimation", 0));
+    EXPECT_EQ(c.rendered != 0, CMarloRenderAnimationCmd::PendingRenderTimer() != 0);
+    EXPECT_EQ(0, renders.started);
+    OrvexApp().Wait(100);
+    EXPECT_EQ(c.rendered, renders.started);
+  }
+  // The dialog was asked each time.
+  int dialogs = 0;
+  for (const orvex::UserAnswerRecord& record : orvex::UserInputLog())
+    if (record.question.kind == orvex::UserQuestionKind::Dialog) ++dialogs;
+  EXPECT_EQ(2, dialogs);
 }
 
 TEST_F(RenderAnimationCommand, TheRenderStartsOnceFromTheTimerAfterTheCommandEnded) {
