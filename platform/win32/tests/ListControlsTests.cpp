@@ -194,6 +194,9 @@ TEST(ComboBoxTest, ADropDownListTakesItsFieldHeightAndForwardsToItsList) {
   RECT window{};
   GetWindowRect(combo, &window);
   EXPECT_LT(window.bottom - window.top, 40) << "as tall as its field, not as asked";
+  RECT client{};
+  GetClientRect(combo, &client);
+  EXPECT_EQ(client.right, window.right - window.left) << "WS_VSCROLL is the list's, not the box's";
   Fill(combo, CB_ADDSTRING, {L"One", L"Two", L"Three"});
   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);

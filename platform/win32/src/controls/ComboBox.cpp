@@ -473,6 +473,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       made->style = static_cast<DWORD>(create->style);
       made->kind = KindOf(made->style);
       SetStateOf(hwnd, made);
+      // A combo box's scroll-bar styles are its list's: the box itself has none.
+      SetWindowLongPtrW(hwnd, GWL_STYLE,
+                        GetWindowLongPtrW(hwnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL));
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
