@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "UiCommandFixture.h"
+#include "ZVKAllocator.h"
 #include "ZVKRegistryKey.h"
 #include "render/CPXMWrapper.h"
 
@@ -211,7 +212,9 @@ TEST_F(PXMWrapperTest, ACancelledDialogStoresNothing) {
 }
 
 TEST_F(PXMWrapperTest, ReadsAnImageTopRowIntoTheBitmapsTopRow) {
-  const fs::path image = folder.Path() / "red top.png";
+  // Paths reach the library as UTF-8, as they are.
+  const fs::path image = folder.Path() / "red top \u00fc.png";
+  const CZVKString file(image.string().c_str());
   // One pixel wide, two high: red above blue.
   WriteImage(image, 1, 2, [](int, int y) {
     return y == 0 ? std::array<unsigned char, 3>{255, 0, 0}
@@ -219,16 +222,16 @@ TEST_F(PXMWrapperTest, ReadsAnImageTopRowIntoTheBitmapsTopRow) {
   });
   CPXMWrapper wrapper;
   COrvexUiDib bitmap;
-  ASSERT_TRUE(wrapper.ReadImage(image.wstring().c_str(), 0, bitmap));
+  ASSERT_TRUE(wrapper.ReadImage(file.AsWide(), 0, bitmap));
   EXPECT_EQ(bitmap.Width(), 1);
   EXPECT_EQ(bitmap.Height(), 2);
   EXPECT_EQ(bitmap.ColorDepth(), 24);
   EXPECT_EQ(bitmap.GetPixel(0, 1), RGB(255, 0, 0));
   EXPECT_EQ(bitmap.GetPixel(0, 0), RGB(0, 0, 255));
   // A still has one frame; a missing file none.
-  EXPECT_FALSE(wrapper.ReadImage(image.wstring().c_str(), 1, bitmap));
+  EXPECT_FALSE(wrapper.ReadImage(file.AsWide(), 1, bitmap));
   EXPECT_FALSE(wrapper.ReadImage(folder.Wide("missing.png").c_str(), 0, bitmap));
-  EXPECT_EQ(wrapper.VideoFrameCount(image.wstring().c_str()), 1);
+  EXPECT_EQ(wrapper.VideoFrameCount(file.AsWide()), 1);
   EXPECT_EQ(wrapper.VideoFrameCount(folder.Wide("missing.mp4").c_str()), 0);
 }
 
@@ -272,6 +275,14 @@ TEST_F(PXMWrapperTest, OptionsChosenInTheDialogReachQuellmuxsVideo) {
     QueueChoice({0, 80, 7, 0});
     ASSERT_TRUE(wrapper.EditOptions(true));
   }
+  // H.264's own settings are stored with the codec.
+  EXPECT_EQ(StoredNumber(L"MP4", kPxmStoredPrivateDataSize), 13u);
+  BYTE* data = nullptr;
+  DWORD count = 0;
+  ASSERT_TRUE(ZVKRegistryKey::ReadBinary(HKEY_CURRENT_USER, OptionsKey(L"MP4"),
+                                         kPxmStoredPrivateData, data, count));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), count), "preset=medium");
+  ZVKFree(data);
   const fs::path video = EncodeWithQuellmux(folder, "x.mp4", 3);
   const std::string bytes = orvex::testing::ReadFileBytes(video.wstring());
   EXPECT_NE(bytes.find("crf=10.0"), std::string::npos);
