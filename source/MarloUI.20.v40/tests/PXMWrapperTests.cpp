@@ -90,6 +90,19 @@ class PXMWrapperTest : public UiCommandTest {
   ScopedTempFolder folder{"pxm"};
 };
 
+// The name the UI loads it by finds the shared object beside the program, in
+// any case, as Windows finds a library.
+TEST_F(PXMWrapperTest, TheLibraryIsFoundByItsWindowsNameBesideTheProgram) {
+  for (const wchar_t* name : {L"libpxm-6.4.0.dll", L"LIBPXM-6.4.0.DLL"}) {
+    SCOPED_TRACE(std::string(CZVKString(name).AsNarrow()));
+    HMODULE library = LoadLibraryW(name);
+    ASSERT_NE(library, nullptr);
+    EXPECT_NE(GetProcAddress(library, "PxmVideoShowCodecDlg"), nullptr);
+    FreeLibrary(library);
+  }
+  EXPECT_EQ(LoadLibraryW(L"libpxm-0.0.0.dll"), nullptr);
+}
+
 TEST_F(PXMWrapperTest, ContainersByExtensionAndByTheLibrarysAnswer) {
   struct Case {
     const char* file;
