@@ -14,3 +14,6 @@ icon 14167 "dialog_icon.png"
 
 # The splash picture, 538 x 283.
 bitmap 516 "splash.png"
+
+# The number edits' drag cursor: a vertical double arrow, hot spot at its centre.
+cursor 14094 "drag_cursor.png" 15 15
