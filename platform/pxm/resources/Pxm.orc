@@ -6,7 +6,7 @@ dialog 100 0 0 236 122
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
   caption "Video Compression"
   font 8 "MS Shell Dlg"
-  control Static 65535 "&Compressor:" 7 9 66 8
+  control Static 65535 "&Codec:" 7 9 66 8
   control ComboBox 1001 "" 76 7 153 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
   control Static 65535 "&Quality (0 - 100):" 7 27 66 8
   control Edit 1002 "" 76 25 40 12 ES_NUMBER | ES_AUTOHSCROLL | WS_TABSTOP exstyle WS_EX_CLIENTEDGE

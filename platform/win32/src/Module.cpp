@@ -243,20 +243,30 @@ std::string FileOfThisLibrary() {
 }
 
 // A bare Windows library name ("libpxm-6.4.0.dll") names the shared object of
-// the same name ending in ".so". Windows looks in the program's folder first,
-// then along its search path: here the program's folder, then the loader's
-// own search path. Any other name stays as it is.
+// the same name ending in ".so". Windows looks in the program's folder first
+// (names compared ignoring case), then along its search path: here the
+// program's folder, then the loader's own search path. Any other name stays as
+// it is.
 std::string SharedObjectOfLibraryName(const std::string& path) {
   if (path.find('/') != std::string::npos || path.size() <= 4) return path;
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   if (extension != ".dll") return path;
   const std::string name = path.substr(0, path.size() - 4) + ".so";
+  // Names compare ignoring case, as Windows compares them.
+  const auto folded = [](std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+  };
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const auto beside = program.parent_path() / name;
-    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path(), ec)) {
+      if (folded(entry.path().filename().string()) == folded(name) &&
+          entry.is_regular_file(ec)) {
+        return entry.path().string();
+      }
+    }
   }
   return name;
 }
