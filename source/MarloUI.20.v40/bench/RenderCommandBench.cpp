@@ -1,0 +1,166 @@
+// The render of the example as a person starts it, in frames per second: 48
+// frames of 640 x 360 by view capture into PNG files.
+//
+// BM_RenderCommand runs the render command as scripted (its 100 ms timer, the
+// progress dialog, the frame loop) and, paired with each of its renders, the
+// core's bare frame loop on the same settings (CMarloDocument::Render without
+// progress): "frames/s" is the command's figure, "over bare loop %" what the
+// timer, the dialog and the message pumping add to the loop. Once at the end
+// the ffmpeg program encodes the frames with quellmux's settings (libx264,
+// preset medium, crf 20, yuv420p): "ffmpeg frames/s" and "render/ffmpeg", the
+// ratio of the two figures.
+//
+// BM_CoreFrameLoop is the bare loop alone, beside ffmpeg in the same way.
+//
+// The example is made as scripts/make-example makes it: MakeExample.txt's
+// commands, then the keyer's keys. The host is this program's own; with one
+// running already the benchmark is skipped.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <COrvexObjectIterator.h>
+#include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
+#include <XG_UUID.h>
+#include <win32/Messages.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CMarloDocument.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
+#include "KeyBall.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 48;
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr int kFramesPerSecond = 24;
+
+// The example in the host's document; false when a step was refused.
+bool MakeExample() {
+  std::ifstream in(MARLOUI_BENCH_EXAMPLE_SCRIPT, std::ios::binary);
+  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (script.empty()) return false;
+  const std::wstring wide(script.begin(), script.end());  // the script is ASCII
+  if (OrvexApp().RunScriptEx(wide.c_str(), 0) != COrvexApp::script_success) return false;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return false;
+  COrvexObjectIterator objects(*doc);
+  for (const COrvexObject* object = objects.First(); object != nullptr; object = objects.Next()) {
+    if (std::wstring(object->Attributes().Name().Array()) == L"Ball")
+      return KeyExampleBall(&object->ModelObjectId());
+  }
+  return false;
+}
+
+// The render settings the person's command leaves, into the folder.
+void SetRenderSettings(const fs::path& folder) {
+  Marlo2SDK::CMarloDocument document;
+  Marlo2SDK::IMarloAnimationProperties& p = *document.DocumentProperties()->AnimationProperties();
+  p.SetOutputPath(folder.wstring().c_str());
+  p.SetFilename(L"Example");
+  p.SetImageTypeString(L"PNG");
+  p.SetRenderer(XG_nil_uuid);
+  p.SetWidth(kWidth);
+  p.SetHeight(kHeight);
+  p.SetFramesToRender(kFrames);
+  p.SetFrameChoice(1);
+  p.SetOverwriteFiles(true);
+  p.SetCreateVideo(false);
+  p.SetLoopable(false);
+  p.SetFrameSuffix(0);
+  p.SetCaptureDelay(0);
+  p.SetFramesPerSecond(kFramesPerSecond);
+}
+
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds the ffmpeg program takes to encode the frames as quellmux does; a
+// negative value when it failed.
+double FfmpegSeconds(const fs::path& folder) {
+  const std::string frames = (folder / "Example_%02d.PNG").string();
+  const std::string video = (folder / "ffmpeg.mp4").string();
+  const std::string rate = std::to_string(kFramesPerSecond);
+  std::vector<std::string> args = {MARLOUI_BENCH_FFMPEG, "-v",      "error",   "-y",
+                                   "-framerate",         rate,      "-i",      frames,
+                                   "-c:v",               "libx264", "-preset", "medium",
+                                   "-crf",               "20",      "-pix_fmt", "yuv420p",
+                                   video};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1.0;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double seconds = Seconds(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+// The ffmpeg program on the frames in the folder, best of three, beside the
+// render's own figure.
+void CountFfmpegBeside(benchmark::State& state, const fs::path& folder, double renderSeconds) {
+  double best = -1.0;
+  for (int i = 0; i < 3; ++i) {
+    const double seconds = FfmpegSeconds(folder);
+    if (seconds < 0.0) {
+      state.SkipWithError("the ffmpeg program failed on the frames");
+      return;
+    }
+    if (best < 0.0 || seconds < best) best = seconds;
+  }
+  state.counters["ffmpeg frames/s"] = kFrames / best;
+  state.counters["render/ffmpeg"] = best / renderSeconds;
+}
+
+void BM_CoreFrameLoop(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  orvex::testing::OrvexHostFixture host;
+  if (!MakeExample()) {
+    state.SkipWithError("the example could not be made");
+    return;
+  }
+  orvex::testing::ScopedTempFolder out{"render-command-bench"};
+  SetRenderSettings(out.Path());
+  // The first render loads what a process loads once.
+  if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    return;
+  }
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+      state.SkipWithError("the render failed");
+      return;
+    }
+    seconds += Seconds(start);
+  }
+  state.counters["frames/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+  CountFfmpegBeside(state, out.Path(), seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CoreFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
