@@ -1,6 +1,7 @@
 #include "commands/MarloCommandTable.h"
 
 #include "commands/CMarloHelpCommands.h"
+#include "commands/CMarloRenderAnimationCmd.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloPreCalculateIk", 10100, nullptr},
       {L"MarloPreviewAnimation", 5404, nullptr},
       {L"MarloRefreshScene", -1, nullptr},
-      {L"MarloRenderAnimation", 5329, nullptr},
+      {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
       {L"MarloRenderFileCollection", 12100, nullptr},
       {L"MarloRotate", 5003, nullptr},
       {L"MarloSaveEntityToFile", 11600, nullptr},
