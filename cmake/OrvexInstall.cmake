@@ -29,6 +29,11 @@ install(TARGETS MarloVersionSwitch RUNTIME DESTINATION .)
 set_target_properties(quellmux PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quellmux RUNTIME DESTINATION .)
 
+# The image and video library the UI plug-in loads by name, beside the host
+# program as a Windows host keeps such libraries.
+set_target_properties(pxm PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS pxm LIBRARY DESTINATION .)
+
 # Plug-ins/ and Support/ exist even while nothing is installed into them: the
 # host looks for plug-in files in the one, the plug-ins for their support
 # files in the other.
@@ -47,4 +52,4 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples
 # this target, then installs).
 add_custom_target(orvex_install_parts)
 add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin marloui_plugin MarloVersionSwitch
-  quellmux KeyExample ${ORVEX_INSTALL_LIBRARIES})
+  quellmux KeyExample pxm ${ORVEX_INSTALL_LIBRARIES})

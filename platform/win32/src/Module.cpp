@@ -242,6 +242,25 @@ std::string FileOfThisLibrary() {
   return info.dli_fname;
 }
 
+// A bare Windows library name ("libpxm-6.4.0.dll") names the shared object of
+// the same name ending in ".so". Windows looks in the program's folder first,
+// then along its search path: here the program's folder, then the loader's
+// own search path. Any other name stays as it is.
+std::string SharedObjectOfLibraryName(const std::string& path) {
+  if (path.find('/') != std::string::npos || path.size() <= 4) return path;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (extension != ".dll") return path;
+  const std::string name = path.substr(0, path.size() - 4) + ".so";
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto beside = program.parent_path() / name;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside.string();
+  }
+  return name;
+}
+
 }  // namespace
 
 extern "C" {
@@ -253,7 +272,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
   }
   if (BuiltInModule* builtIn = TheBuiltInModules().Named(lpLibFileName))
     return LoadBuiltIn(*builtIn);
-  std::string path = NativePath(lpLibFileName);
+  std::string path = SharedObjectOfLibraryName(NativePath(lpLibFileName));
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

@@ -13,6 +13,11 @@
 // ERROR_PROC_NOT_FOUND. A shared object's procedures are found by name only:
 // asking one for an ordinal stops the process with a message.
 //
+// A bare name ending in ".dll" (any case) that is none of the platform's own
+// libraries names the shared object of the same name ending in ".so": the
+// one in the program's folder, else the one the system loader finds
+// ("libpxm-6.4.0.dll" loads libpxm-6.4.0.so beside orvex).
+//
 // The platform's own libraries are loaded by their bare Windows name (compared
 // ignoring case; without an extension, ".dll" is assumed) and offer their
 // procedures by name and by ordinal:
