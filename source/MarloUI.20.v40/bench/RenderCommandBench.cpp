@@ -4,8 +4,9 @@
 // BM_RenderCommand runs the render command as scripted (its 100 ms timer, the
 // progress dialog, the frame loop) and, paired with each of its renders, the
 // core's bare frame loop on the same settings (CMarloDocument::Render without
-// progress): "frames/s" is the command's figure, "over bare loop %" what the
-// timer, the dialog and the message pumping add to the loop. Once at the end
+// progress): "frames/s" is the command's figure, from the command to the last
+// frame, and "over bare loop %" what the dialog and the message pumping add to
+// the loop, the timer's fixed 100 ms wait taken out. Once at the end
 // the ffmpeg program encodes the frames with quellmux's settings (libx264,
 // preset medium, crf 20, yuv420p): "ffmpeg frames/s" and "render/ffmpeg", the
 // ratio of the two figures.
@@ -28,6 +29,7 @@
 #include <ScopedTempFolder.h>
 #include <XG_UUID.h>
 #include <win32/Messages.h>
+#include <win32/Registry.h>
 
 #include <chrono>
 #include <filesystem>
@@ -39,7 +41,12 @@
 #include "CMarloDocument.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
+#include "CZVKString.h"
 #include "KeyBall.h"
+#include "ZVKRegistryKey.h"
+#include "commands/CMarloRenderAnimationCmd.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
 
 namespace {
 
@@ -50,6 +57,13 @@ constexpr int kFrames = 48;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr int kFramesPerSecond = 24;
+// The command's start timer: the render begins this long after the command.
+constexpr double kStartDelaySeconds = 0.1;
+
+// The person's command of the example.
+const wchar_t kRenderCommand[] =
+    L"-_MarloRenderAnimation _Size _UseRenderer=_No _Width=640 _Height=360 _NumberOfFrames=48 "
+    L"_Enter _File _CreateVideo=_No _ImageType=_PNG _Enter _Enter";
 
 // The example in the host's document; false when a step was refused.
 bool MakeExample() {
@@ -162,5 +176,88 @@ void BM_CoreFrameLoop(benchmark::State& state) {
   CountFfmpegBeside(state, out.Path(), seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CoreFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The registry in a folder of the run's own, with the install path whose
+// Languages/ the plug-ins read their texts from, for the registry's life.
+class BenchRegistry {
+ public:
+  BenchRegistry() {
+    orvex::SetRegistryFolder(m_folder.Path());
+    ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
+                                L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/"));
+  }
+  ~BenchRegistry() { orvex::SetRegistryFolder(m_shared); }
+  BenchRegistry(const BenchRegistry&) = delete;
+  BenchRegistry& operator=(const BenchRegistry&) = delete;
+
+ private:
+  fs::path m_shared = orvex::RegistryFolder();
+  orvex::testing::ScopedTempFolder m_folder{"render-command-bench-registry"};
+};
+
+// The command as scripted, then the host idle as orvex serves it between
+// commands: its timer fires and the render runs with its progress dialog.
+// False when the command or the render failed.
+bool RunRenderCommand() {
+  if (OrvexApp().RunScriptEx(kRenderCommand, 0) != COrvexApp::script_success) return false;
+  orvex::ServeMessagesUntilIdle();
+  return CMarloRenderAnimationCmd::PendingRenderTimer() == 0;
+}
+
+void BM_RenderCommand(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  BenchRegistry registry;
+  orvex::testing::OrvexHostFixture host;
+  CMarloUI20v40PlugIn plugIn;
+  if (!MarloUI().Initialize()) {
+    state.SkipWithError("the UI plug-in's manager did not start");
+    return;
+  }
+  CMarloRenderAnimationCmd command;
+  if (!MakeExample()) {
+    state.SkipWithError("the example could not be made");
+    return;
+  }
+  orvex::testing::ScopedTempFolder out{"render-command-bench"};
+  SetRenderSettings(out.Path());
+  // The first renders load what a process loads once.
+  if (!RunRenderCommand() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    MarloUI().Shutdown();
+    return;
+  }
+  double commandSeconds = 0.0;
+  double bareSeconds = 0.0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    if (!RunRenderCommand()) {
+      state.SkipWithError("the render command failed");
+      break;
+    }
+    commandSeconds += Seconds(start);
+    state.PauseTiming();
+    start = Clock::now();
+    const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
+    bareSeconds += Seconds(start);
+    state.ResumeTiming();
+    if (!rendered) {
+      state.SkipWithError("the bare frame loop failed");
+      break;
+    }
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations > 0 && bareSeconds > 0.0) {
+    state.counters["frames/s"] = kFrames * iterations / commandSeconds;
+    // What the timer's fixed wait leaves: the dialog's and the pumping's cost.
+    const double afterTimer = commandSeconds / iterations - kStartDelaySeconds;
+    state.counters["over bare loop %"] = (afterTimer / (bareSeconds / iterations) - 1.0) * 100.0;
+    CountFfmpegBeside(state, out.Path(), commandSeconds / iterations);
+  }
+  MarloUI().Shutdown();
+}
+BENCHMARK(BM_RenderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
