@@ -15,14 +15,6 @@ extern "C" {
 
 namespace {
 
-const QuellmuxContainer kContainers[] = {
-    {"MP4", "mp4", "libx264"},
-    {"AVI", "avi", "mpeg4"},
-    {"MPG", "mpeg", "mpeg2video"},
-    {"WMV", "asf", "wmv2"},
-    {"OGV", "ogg", "libtheora"},
-};
-
 bool Failed(int code, const std::string& what, std::string& error) {
   if (code >= 0) return false;
   error = what + ": " + QuellmuxAvError(code);
@@ -44,12 +36,8 @@ AVPixelFormat WithoutRangeInFormat(AVPixelFormat format, bool& full_range) {
 
 }  // namespace
 
-const QuellmuxContainer* FindQuellmuxContainer(const std::string& video_path) {
-  const std::string extension = QuellmuxFileExtension(video_path);
-  for (const QuellmuxContainer& container : kContainers) {
-    if (::strcasecmp(extension.c_str(), container.extension) == 0) return &container;
-  }
-  return nullptr;
+const PxmContainerEntry* FindQuellmuxContainer(const std::string& video_path) {
+  return PxmContainerNamed(QuellmuxFileExtension(video_path));
 }
 
 QuellmuxEncoder::~QuellmuxEncoder() { Close(); }
@@ -68,17 +56,22 @@ void QuellmuxEncoder::Close() {
   stream_ = nullptr;
 }
 
-bool QuellmuxEncoder::Open(const std::string& path, const QuellmuxContainer& container, int width,
+bool QuellmuxEncoder::Open(const std::string& path, const PxmContainerEntry& container,
+                           const PxmCodecEntry& codec, const PxmCodecOptions& options, int width,
                            int height, int fps, std::string& error) {
   Close();
   next_pts_ = 0;
   const AVOutputFormat* muxer = av_guess_format(container.muxer, nullptr, nullptr);
-  const AVCodec* encoder = avcodec_find_encoder_by_name(container.encoder);
-  if (muxer == nullptr || encoder == nullptr) {
-    error = std::string("this system's FFmpeg libraries lack the ") +
-            (muxer == nullptr ? container.muxer : container.encoder) + " " +
-            (muxer == nullptr ? "container" : "encoder") + " that " + container.extension +
-            " files need";
+  const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder);
+  if (muxer == nullptr) {
+    error = std::string("this system's FFmpeg libraries lack the ") + container.muxer +
+            " container that " + container.name + " files need";
+    return false;
+  }
+  if (encoder == nullptr) {
+    error = std::string("this system's FFmpeg libraries lack the ") + codec.encoder +
+            " encoder of the codec \"" + codec.name + "\" (" + PxmCodeText(codec.code) +
+            ") chosen for " + container.name + " files";
     return false;
   }
   if (Failed(avformat_alloc_output_context2(&format_, muxer, nullptr, path.c_str()),
@@ -95,28 +88,17 @@ bool QuellmuxEncoder::Open(const std::string& path, const QuellmuxContainer& con
   }
   codec_->width = width;
   codec_->height = height;
-  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
   codec_->time_base = AVRational{1, fps};
   codec_->framerate = AVRational{fps, 1};
-  codec_->sample_aspect_ratio = AVRational{1, 1};
   // As many threads as the machine has, as the ffmpeg program's default.
   codec_->thread_count = 0;
   // The frame rate comes from the render settings; MPEG-2's list of standard
   // rates must not refuse it.
   codec_->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
-  if (std::string(container.encoder) == "libx264") {
-    av_opt_set(codec_->priv_data, "preset", kQuellmuxH264Preset, 0);
-    av_opt_set(codec_->priv_data, "crf", kQuellmuxH264Crf, 0);
-  } else {
-    const int quality =
-        std::string(container.encoder) == "libtheora" ? kQuellmuxTheoraQuality : kQuellmuxQuantiser;
-    codec_->flags |= AV_CODEC_FLAG_QSCALE;
-    codec_->global_quality = FF_QP2LAMBDA * quality;
-    if (std::string(container.encoder) == "mpeg2video") codec_->max_b_frames = 2;
-  }
+  if (!PxmConfigureEncoder(*codec_, codec, options, error)) return false;
   if (muxer->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (Failed(avcodec_open2(codec_, encoder, nullptr),
-             std::string("cannot start the ") + container.encoder + " encoder", error) ||
+             std::string("cannot start the ") + codec.encoder + " encoder", error) ||
       Failed(avcodec_parameters_from_context(stream_->codecpar, codec_),
              "cannot describe the video stream", error)) {
     return false;

@@ -1,10 +1,13 @@
 #pragma once
 
 // Frames into a video file with libavformat, libavcodec and libswscale. The
-// container and its codec come from the video file's extension; every frame is
-// converted to the codec's 4:2:0 colour and scaled to the video's size.
+// container comes from the video file's extension, its codec and options from
+// the codec table (platform/pxm); every frame is converted to the codec's
+// colour and scaled to the video's size.
 
 #include <string>
+
+#include "PxmCodecTable.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -13,29 +16,21 @@ struct AVPacket;
 struct AVStream;
 struct SwsContext;
 
-// One container of the system's video types and the codec written into it.
-struct QuellmuxContainer {
-  const char* extension;  // upper case, as the core names video files
-  const char* muxer;      // libavformat's name of the container
-  const char* encoder;    // libavcodec's name of the encoder
-};
-
 // The container of a video file's extension (any case); null for any other.
-const QuellmuxContainer* FindQuellmuxContainer(const std::string& video_path);
+const PxmContainerEntry* FindQuellmuxContainer(const std::string& video_path);
 
-// The H.264 settings. Fixed rather than chosen by the caller: the core's command
-// line has no quality, and a fixed rate factor keeps quality even across
-// renders whatever their length. The benchmark hands the same to the ffmpeg
-// program.
+// What MP4's default options come to (the codec table's H.264 row at its
+// default quality), for the benchmark that hands the same to the ffmpeg
+// program; the tests read them back from the video.
 inline constexpr const char kQuellmuxH264Preset[] = "medium";
 inline constexpr const char kQuellmuxH264Crf[] = "20";
-// The fixed quantiser of the MPEG-4 part 2, MPEG-2 and WMV2 encoders (2 best .. 31).
-inline constexpr int kQuellmuxQuantiser = 3;
-// Theora's quality (0 .. 10).
-inline constexpr int kQuellmuxTheoraQuality = 7;
 
 // Video width or height for a frame's: codecs of 4:2:0 colour need even sizes.
 inline int QuellmuxEvenSize(int size) { return size + (size & 1); }
+// The video's width or height for a frame's, as the codec needs it.
+inline int QuellmuxVideoSize(const PxmCodecEntry& codec, int size) {
+  return codec.evenSize ? QuellmuxEvenSize(size) : size;
+}
 
 class QuellmuxEncoder {
  public:
@@ -47,8 +42,10 @@ class QuellmuxEncoder {
   QuellmuxEncoder& operator=(const QuellmuxEncoder&) = delete;
 
   // Creates (or truncates) the file at path and writes the container's header.
-  // width and height must be even. False with the reason in error.
-  [[nodiscard]] bool Open(const std::string& path, const QuellmuxContainer& container, int width,
+  // width and height must suit the codec (QuellmuxVideoSize). False with the
+  // reason in error, which names a codec this system's FFmpeg lacks.
+  [[nodiscard]] bool Open(const std::string& path, const PxmContainerEntry& container,
+                          const PxmCodecEntry& codec, const PxmCodecOptions& options, int width,
                           int height, int fps, std::string& error);
   // Appends one decoded picture of any size and pixel format; it is converted
   // and scaled to the video's (its alpha, if any, left out).

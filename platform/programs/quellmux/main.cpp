@@ -33,6 +33,7 @@ extern "C" {
 #include "QuellmuxFrameReader.h"
 #include "QuellmuxFrameSeries.h"
 #include "QuellmuxStill.h"
+#include "QuellmuxStoredOptions.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     std::fputs(kQuellmuxUsage, stdout);
     return kWritten;
   }
-  const QuellmuxContainer* container = FindQuellmuxContainer(arguments.video);
+  const PxmContainerEntry* container = FindQuellmuxContainer(arguments.video);
   QuellmuxFrameSeries series;
   if (container == nullptr) {
     return BadCommandLine("the video file \"" + arguments.video +
@@ -200,6 +201,11 @@ int main(int argc, char** argv) {
     }
   }
   const long long count = QuellmuxFrameCount(arguments.frames);
+  // The codec and its options: what the codec dialog stored for the container,
+  // else the container's defaults.
+  PxmCodecOptions options;
+  const PxmCodecEntry* codec = nullptr;
+  if (!ReadQuellmuxOptions(*container, options, codec, error)) return Fail(error);
 
   g_at_terminal = ::isatty(STDERR_FILENO) == 1;
   av_log_set_level(AV_LOG_ERROR);
@@ -212,8 +218,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   const AVFrame* picture = nullptr;
   if (!reader.Next(picture, error)) return Fail(error);
-  const int width = QuellmuxEvenSize(picture->width);
-  const int height = QuellmuxEvenSize(picture->height);
+  const int width = QuellmuxVideoSize(*codec, picture->width);
+  const int height = QuellmuxVideoSize(*codec, picture->height);
   if (width != picture->width || height != picture->height) {
     Note("the frames are " + std::to_string(picture->width) + "x" +
          std::to_string(picture->height) + "; the video is " + std::to_string(width) + "x" +
@@ -224,7 +230,8 @@ int main(int argc, char** argv) {
   std::string temporary;
   if (!CreateTemporary(arguments.video, new_file_mode, temporary, error)) return Fail(error);
   QuellmuxEncoder encoder;
-  bool encoded = encoder.Open(temporary, *container, width, height, arguments.fps, error);
+  bool encoded =
+      encoder.Open(temporary, *container, *codec, options, width, height, arguments.fps, error);
   long long done = 0;
   for (const QuellmuxFrameRun& run : arguments.frames) {
     for (long long number = run.first; encoded && number <= run.last; ++number) {

@@ -96,10 +96,8 @@ const PxmCodecEntry* PxmCodecOf(const PxmContainerEntry& container, unsigned int
   return nullptr;
 }
 
-bool PxmCodecAvailable(const PxmCodecEntry& codec, int width, int height) {
-  if (avcodec_find_encoder_by_name(codec.encoder) == nullptr) return false;
-  if (codec.evenSize && (width % 2 != 0 || height % 2 != 0)) return false;
-  return true;
+bool PxmCodecAvailable(const PxmCodecEntry& codec) {
+  return avcodec_find_encoder_by_name(codec.encoder) != nullptr;
 }
 
 void PxmApplyCodecDefaults(const PxmCodecEntry& codec, PxmCodecOptions& options) {

@@ -3,7 +3,8 @@
 // The one table of the video containers and their codecs: the image and video
 // library lists and names codecs from it, and the video encoder (quellmux)
 // starts its codec from it with the options the codec dialog chose. A codec
-// is offered only when this system's FFmpeg has its encoder.
+// is offered only when this system's FFmpeg has its encoder; any frame size
+// suits every codec, since the encoder rounds odd sizes up where needed.
 
 #include <string>
 
@@ -28,7 +29,7 @@ struct PxmCodecEntry {
   // The encoder's own settings by default, as the codec's private data.
   const char* privateData;
   int maxBFrames;          // -1: the encoder's default
-  bool evenSize;           // its colour needs even widths and heights
+  bool evenSize;           // its colour needs even sizes: the encoder rounds them up
 };
 
 struct PxmContainerEntry {
@@ -60,9 +61,8 @@ const PxmContainerEntry* PxmContainerNamed(const std::string& name);
 const PxmContainerEntry* PxmContainerOfPreset(int preset);
 // The container's codec of that code; null when it has none.
 const PxmCodecEntry* PxmCodecOf(const PxmContainerEntry& container, unsigned int code);
-// Whether this system's FFmpeg can encode the codec, at the size when given
-// (sizes of 0 are not judged).
-bool PxmCodecAvailable(const PxmCodecEntry& codec, int width = 0, int height = 0);
+// Whether this system's FFmpeg can encode the codec.
+bool PxmCodecAvailable(const PxmCodecEntry& codec);
 // The container's default options: its first codec and that codec's defaults.
 PxmCodecOptions PxmDefaultOptions(const PxmContainerEntry& container);
 // A codec's defaults on top of options (quality and private data).

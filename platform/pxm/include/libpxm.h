@@ -129,7 +129,8 @@ PXM_API void PxmListFree(PxmList* list);
 PXM_API int PxmListGetFrameCount(PxmList* list);
 
 /* Codec lists: the codecs of the container that this system's FFmpeg can
- * encode at the frame size (width, height, bits per pixel). */
+ * encode, for frames of the size (width, height, bits per pixel); only frames
+ * of 24 bits and at least 1 x 1 have any. */
 PXM_API PxmCodecs* PxmCodecsVideoCreate(int format, int width, int height, int bitsPerPixel);
 PXM_API int PxmCodecsGetCount(PxmCodecs* codecs);
 /* A status; PXM_ERROR_ARGUMENT for an index outside the list. */
@@ -147,6 +148,8 @@ PXM_API double PxmVideoGetFrameRate(PxmInstance* pxm);
 /* Whether the video keeps the frames' own durations (-1 the default). */
 PXM_API int PxmVideoSetKeepDuration(PxmInstance* pxm, int keep);
 PXM_API int PxmVideoGetKeepDuration(PxmInstance* pxm);
+/* Another codec of the instance's container brings its own default quality
+ * and private data. */
 PXM_API int PxmVideoSetCodec(PxmInstance* pxm, unsigned int codec);
 PXM_API unsigned int PxmVideoGetCodec(PxmInstance* pxm);
 /* Copies the codec's name (terminated, cut to size) into name; "Unknown

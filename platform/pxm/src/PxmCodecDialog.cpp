@@ -56,7 +56,7 @@ void Fill(HWND dialog, Session& session) {
   int selected = 0;
   for (int i = 0; i < session.container->codecCount; ++i) {
     const PxmCodecEntry& codec = session.container->codecs[i];
-    if (!PxmCodecAvailable(codec, session.pxm->width, session.pxm->height)) continue;
+    if (!PxmCodecAvailable(codec)) continue;
     if (codec.code == options.codec) selected = static_cast<int>(session.codecs.size());
     session.codecs.push_back(&codec);
     SendDlgItemMessageW(dialog, kCodecList, CB_ADDSTRING, 0,

@@ -84,10 +84,11 @@ int PxmListGetFrameCount(PxmList* list) {
 PxmCodecs* PxmCodecsVideoCreate(int format, int width, int height, int bitsPerPixel) {
   auto* codecs = new PxmCodecs;
   const PxmContainerEntry* container = PxmContainerOfFormat(format);
-  if (container == nullptr || (bitsPerPixel != 0 && bitsPerPixel != 24)) return codecs;
+  // Frames of 24 bits, of any size (the encoder rounds sizes up where needed).
+  if (container == nullptr || width < 1 || height < 1 || bitsPerPixel != 24) return codecs;
   for (int i = 0; i < container->codecCount; ++i) {
     const PxmCodecEntry& codec = container->codecs[i];
-    if (!PxmCodecAvailable(codec, width, height)) continue;
+    if (!PxmCodecAvailable(codec)) continue;
     PxmCodecInfo info{};
     info.format = format;
     std::strncpy(info.name, codec.name, sizeof info.name - 1);
@@ -163,6 +164,12 @@ int PxmVideoGetKeepDuration(PxmInstance* pxm) {
 
 int PxmVideoSetCodec(PxmInstance* pxm, unsigned int codec) {
   if (pxm == nullptr) return PXM_ERROR_ARGUMENT;
+  // Another codec of the container starts from its own quality and settings.
+  const PxmContainerEntry* container = PxmContainerOfFormat(pxm->format);
+  const PxmCodecEntry* entry = container != nullptr ? PxmCodecOf(*container, codec) : nullptr;
+  if (entry != nullptr && codec != pxm->options.codec) {
+    PxmApplyCodecDefaults(*entry, pxm->options);
+  }
   pxm->options.codec = codec;
   return PXM_OK;
 }

@@ -15,10 +15,12 @@ extern "C" {
 }
 
 #include <OpenImageIO/imageio.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -219,7 +221,8 @@ TEST_F(QuellmuxProgramTest, EachContainerWritesAReadableVideo) {
     int fps;
   };
   // MPEG-2 at 15 per second: not one of its standard rates.
-  const Case cases[] = {{"v.avi", "avi", AV_CODEC_ID_MPEG4, 25},
+  // Without stored options: AVI is uncompressed.
+  const Case cases[] = {{"v.avi", "avi", AV_CODEC_ID_RAWVIDEO, 25},
                         {"v.MPG", "mpeg", AV_CODEC_ID_MPEG2VIDEO, 15},
                         {"v.wmv", "asf", AV_CODEC_ID_WMV2, 30},
                         {"v.Ogv", "ogg", AV_CODEC_ID_THEORA, 12},
@@ -239,6 +242,58 @@ TEST_F(QuellmuxProgramTest, EachContainerWritesAReadableVideo) {
     EXPECT_EQ(facts.height, 48);
     EXPECT_EQ(av_cmp_q(facts.rate, AVRational{c.fps, 1}), 0) << facts.rate.num << "/" << facts.rate.den;
   }
+}
+
+// The codec dialog's choice, stored per container, chooses the codec; a stored
+// codec quellmux cannot write fails naming it, and leaves no video behind.
+TEST_F(QuellmuxProgramTest, TheStoredCodecOfTheContainerIsTheVideosCodec) {
+  struct Case {
+    const char* name;
+    const wchar_t* container;
+    const char* code;
+    AVCodecID codec;  // none: quellmux fails
+  };
+  const Case cases[] = {{"s.avi", L"AVI", "FMP4", AV_CODEC_ID_MPEG4},
+                        {"t.avi", L"AVI", "H264", AV_CODEC_ID_H264},
+                        {"s.mpg", L"MPG", "mpg1", AV_CODEC_ID_MPEG1VIDEO},
+                        {"s.mp4", L"MP4", "mp4v", AV_CODEC_ID_MPEG4},
+                        {"s.wmv", L"WMV", "WMV1", AV_CODEC_ID_WMV1},
+                        {"u.avi", L"AVI", "XVID", AV_CODEC_ID_NONE},
+                        {"u.mp4", L"MP4", "DIB ", AV_CODEC_ID_NONE}};
+  const auto frames = WriteFrames("c_", 2, 0, 5);
+  const fs::path registry = temp_.Path() / "registry";
+  fs::create_directories(registry);
+  const fs::path shared = orvex::RegistryFolder();
+  orvex::SetRegistryFolder(registry);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring key =
+        std::wstring(L"Software\\Tarrow\\Marlo\\Version 2.0x64\\AviCompressionOptions\\") +
+        c.container;
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &opened, nullptr),
+              ERROR_SUCCESS);
+    DWORD code = 0;
+    std::memcpy(&code, c.code, 4);
+    RegSetValueExW(opened, L"Codec", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&code), 4);
+    RegCloseKey(opened);
+    const fs::path video = frames_ / c.name;
+    const ProgramRun run = Run({frames[0].string(), video.string(), "24", "0", "5"});
+    if (c.codec == AV_CODEC_ID_NONE) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.err.find(std::string("\"") + c.code + "\""), std::string::npos) << run.err;
+      EXPECT_FALSE(fs::exists(video));
+      EXPECT_EQ(NamesIn(frames_).size(), frames.size() + 5) << "no temporary left";
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    const VideoFacts facts = ReadVideo(video);
+    ASSERT_EQ(facts.error, "");
+    EXPECT_EQ(facts.codec, c.codec);
+    EXPECT_EQ(facts.frames, 6);
+  }
+  orvex::SetRegistryFolder(shared);
 }
 
 TEST_F(QuellmuxProgramTest, ReadsEachStillFormatAndChannelLayoutAndScalesOddSizesToEven) {
