@@ -200,7 +200,8 @@ class ORVEX_EXPORT COrvexApp {
   COrvexAppSettings& AppSettings() { return m_settings; }
   // The renderer that renders when none is named; the built-in one at start.
   const GUID& GetDefaultRenderApp() const { return m_default_renderer; }
-  // False (nothing changed) for the nil id.
+  // False (nothing changed) for the nil id and for a plug-in that loads when
+  // needed and fails to load now; such a plug-in is loaded first.
   bool SetDefaultRenderApp(const GUID& renderer_id);
   COrvexPlugInManager& PlugInManager() { return m_plugins; }
 

@@ -32,6 +32,9 @@ class ORVEX_EXPORT COrvexPlugIn {
   enum plugin_type : int {
     general_plugin = 0,
     utility_plugin = 1,
+    // A renderer: the host lists it among its render plug-ins (see
+    // COrvexPlugInManager::RenderPlugIns).
+    render_plugin = 2,
   };
   enum plugin_load_time : int {
     // Loaded when the host starts (after its file is opened).

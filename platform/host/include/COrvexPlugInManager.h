@@ -30,6 +30,17 @@
 class COrvexCommand;
 class COrvexPlugIn;
 
+// A renderer the host offers.
+struct COrvexRendererInfo {
+  GUID id = {};
+  CString name;
+  // False for a render plug-in that loads when needed and has not yet.
+  bool loaded = false;
+};
+
+// The name of the renderer built into the host.
+inline constexpr wchar_t ORVEX_BUILTIN_RENDERER_NAME[] = L"Orvex Renderer";
+
 // The registry path of the host's plug-in registrations, the same under both
 // hives: "Software\Orvex\5.0\Plug-ins" (the host's major version). With
 // current_user the key of HKEY_CURRENT_USER is meant, else that of
@@ -117,6 +128,11 @@ class ORVEX_EXPORT COrvexPlugInManager {
   const COrvexPlugInRecord* FindRecord(const GUID& plugin_id) const;
   // The record of a plug-in object; null when it has none.
   const COrvexPlugInRecord* RecordOf(const COrvexPlugIn* plugin) const;
+
+  // The renderers: the host's built-in one first (ORVEX_BUILTIN_RENDERER_ID),
+  // then every plug-in object of the render kind whose file is open, loaded
+  // or waiting to load when needed, in the order made.
+  std::vector<COrvexRendererInfo> RenderPlugIns() const;
 
   // The plug-in whose file is being loaded now; null otherwise.
   COrvexPlugIn* PlugInBeingLoaded() const { return m_loading_plugin; }

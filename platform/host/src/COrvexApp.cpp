@@ -157,6 +157,12 @@ void COrvexApp::Print(const wchar_t* text) {
 
 bool COrvexApp::SetDefaultRenderApp(const GUID& renderer_id) {
   if (XG_UuidIsNil(renderer_id)) return false;
+  // A render plug-in that loads when needed loads now; one that does not
+  // load cannot render.
+  const COrvexPlugInRecord* record = m_plugins.FindRecord(renderer_id);
+  if (record != nullptr && record->state == COrvexPlugInRecord::not_loaded &&
+      !m_plugins.LoadPlugIn(renderer_id))
+    return false;
   m_default_renderer = renderer_id;
   return true;
 }

@@ -172,6 +172,21 @@ COrvexPlugIn* COrvexPlugInManager::GetLoadedPlugIn(const GUID& plugin_id) const 
   return nullptr;
 }
 
+std::vector<COrvexRendererInfo> COrvexPlugInManager::RenderPlugIns() const {
+  std::vector<COrvexRendererInfo> renderers;
+  renderers.push_back({ORVEX_BUILTIN_RENDERER_ID, ORVEX_BUILTIN_RENDERER_NAME, true});
+  for (COrvexPlugIn* plugin : m_plugins) {
+    if (plugin->PlugInType() != COrvexPlugIn::render_plugin) continue;
+    const COrvexPlugInRecord* record = RecordOf(plugin);
+    // A file that was refused or given back offers nothing.
+    if (record != nullptr && record->state != COrvexPlugInRecord::loaded &&
+        record->state != COrvexPlugInRecord::not_loaded)
+      continue;
+    renderers.push_back({plugin->PlugInID(), plugin->PlugInName(), IsLoaded(plugin)});
+  }
+  return renderers;
+}
+
 COrvexPlugIn* COrvexPlugInManager::PlugIn(int index) const {
   if (index < 0 || index >= PlugInCount()) return nullptr;
   return m_plugins[static_cast<std::size_t>(index)];

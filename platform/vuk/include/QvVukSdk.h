@@ -19,4 +19,5 @@
 #include "CQvVukSdkContentSelector.h"
 #include "CQvVukVariant.h"
 #include "IQvVukCustomPlugIn.h"
+#include "IQvVukRenderPlugIn.h"
 #include "QvRcmInternalPropertyIds.h"

@@ -261,27 +261,33 @@ void Cancel(HWND dialog, const char* why) {
   if (!Ended(dialog)) EndDialog(dialog, IDCANCEL);
 }
 
-// What the person does once the dialog is up.
+// What the person does once the dialog is up. A pressed button that leaves
+// the dialog open (an Apply, a Browse) lets the dialog take the next answer,
+// as a person goes on with the dialog.
 void AnswerDialog(HWND dialog) {
-  PumpDialog(dialog);
-  if (Ended(dialog)) return;
-  orvex::UserQuestion question;
-  question.kind = orvex::UserQuestionKind::Dialog;
-  question.caption = WindowText(dialog);
-  question.cancel = IDCANCEL;
-  question.window = dialog;
-  orvex::UserDialogAnswer answer = orvex::AskUserDialog(question);
-  if (!answer.answered) {
-    Cancel(dialog, "unanswered");
-    return;
-  }
-  std::wstring button = answer.button;
-  if (answer.actions) {
-    button = answer.actions(dialog);
+  for (;;) {
     PumpDialog(dialog);
     if (Ended(dialog)) return;
-  }
-  if (!button.empty()) {
+    orvex::UserQuestion question;
+    question.kind = orvex::UserQuestionKind::Dialog;
+    question.caption = WindowText(dialog);
+    question.cancel = IDCANCEL;
+    question.window = dialog;
+    orvex::UserDialogAnswer answer = orvex::AskUserDialog(question);
+    if (!answer.answered) {
+      Cancel(dialog, "unanswered");
+      return;
+    }
+    std::wstring button = answer.button;
+    if (answer.actions) {
+      button = answer.actions(dialog);
+      PumpDialog(dialog);
+      if (Ended(dialog)) return;
+    }
+    if (button.empty()) {
+      Cancel(dialog, "still open after its scripted actions");
+      return;
+    }
     HWND control = ButtonNamed(dialog, button);
     if (control == nullptr) {
       Cancel(dialog, ("the scripted button \"" + win32::EncodeUtf8(button) +
@@ -290,9 +296,7 @@ void AnswerDialog(HWND dialog) {
       return;
     }
     PressButton(dialog, GetDlgCtrlID(control));
-    PumpDialog(dialog);
   }
-  if (!Ended(dialog)) Cancel(dialog, "still open after its scripted answer");
 }
 
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -502,6 +503,20 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
     return Fail(isFile ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
   }
   return Fail(ErrorForPath(err, path));
+}
+
+BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName,
+                                PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                                PULARGE_INTEGER lpTotalNumberOfBytes,
+                                PULARGE_INTEGER lpTotalNumberOfFreeBytes) {
+  const std::string path = lpDirectoryName != nullptr ? NativePath(lpDirectoryName) : ".";
+  struct statvfs st;
+  if (::statvfs(path.c_str(), &st) != 0) return Fail(ErrorForPath(errno, path));
+  const ULONGLONG unit = st.f_frsize;
+  if (lpFreeBytesAvailableToCaller) lpFreeBytesAvailableToCaller->QuadPart = st.f_bavail * unit;
+  if (lpTotalNumberOfBytes) lpTotalNumberOfBytes->QuadPart = st.f_blocks * unit;
+  if (lpTotalNumberOfFreeBytes) lpTotalNumberOfFreeBytes->QuadPart = st.f_bfree * unit;
+  return TRUE;
 }
 
 BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {

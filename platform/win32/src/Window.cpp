@@ -709,6 +709,11 @@ BOOL WINAPI IsWindowEnabled(HWND hWnd) {
 BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   std::shared_ptr<Window> window = FindOrFail(hWnd);
   if (!window) return FALSE;
+  // Minimised is window state only: nothing is drawn differently for it.
+  if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE)
+    SwapStyleBit(*window, WS_MINIMIZE, true);
+  else if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL)
+    SwapStyleBit(*window, WS_MINIMIZE, false);
   const bool show = nCmdShow != SW_HIDE;
   RECT covered{};
   GetWindowRect(hWnd, &covered);
@@ -940,6 +945,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageW(hWnd, WM_CLOSE, 0, 0);
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(hWnd, SW_MINIMIZE);
+      if ((wParam & 0xFFF0) == SC_RESTORE) ShowWindow(hWnd, SW_RESTORE);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -1260,7 +1267,18 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   orvex::windowtable::GetPlacement(hWnd, &before);
   const bool wasVisible = IsWindowVisible(hWnd) != FALSE;
   bool reordered = false;
-  if ((pos.flags & SWP_NOZORDER) == 0) reordered = Reorder(hWnd, pos.hwndInsertAfter);
+  if ((pos.flags & SWP_NOZORDER) == 0) {
+    reordered = Reorder(hWnd, pos.hwndInsertAfter);
+    // Top-most is window state only: windows are not stacked on a screen.
+    if (pos.hwndInsertAfter == HWND_TOPMOST || pos.hwndInsertAfter == HWND_NOTOPMOST) {
+      Table& table = TheTable();
+      std::lock_guard<std::mutex> lock(table.mutex);
+      if (pos.hwndInsertAfter == HWND_TOPMOST)
+        window->exStyle |= WS_EX_TOPMOST;
+      else
+        window->exStyle &= ~WS_EX_TOPMOST;
+    }
+  }
   if (moved || sized || (pos.flags & SWP_FRAMECHANGED) != 0) {
     {
       Table& table = TheTable();

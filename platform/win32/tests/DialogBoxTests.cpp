@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -339,3 +340,36 @@ TEST_F(Dialogs, DialogItemIntegersReadOnlyWholeNumbersInRange) {
 }
 
 }  // namespace
+
+TEST_F(Dialogs, AButtonThatLeavesTheDialogOpenLetsItTakeTheNextAnswer) {
+  // The check box stands for an Apply: pressed, it leaves the dialog open.
+  struct Case {
+    std::vector<std::wstring> answers;
+    INT_PTR result;
+    std::size_t questions;
+  };
+  const Case cases[] = {
+      {{L"1002", L"OK"}, IDOK, 2},
+      {{L"1002", L"1002", L"Cancel"}, IDCANCEL, 3},
+      // Nothing more to answer: cancelled.
+      {{L"1002"}, IDCANCEL, 2},
+  };
+  for (const Case& c : cases) {
+    orvex::ResetUserInput();
+    notifications_.clear();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(c.result,
+              DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, &RecordingProc, 0));
+    EXPECT_EQ(c.questions, orvex::UserInputLog().size());
+    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount());
+    int clicks = 0;
+    for (const Notification& n : notifications_) clicks += n.id == 1002 && n.code == BN_CLICKED;
+    EXPECT_EQ(static_cast<int>(std::count(c.answers.begin(), c.answers.end(), L"1002")), clicks);
+  }
+  // Played actions that leave it open without a button still cancel it.
+  orvex::ResetUserInput();
+  orvex::QueueUserDialogActions([](HWND) { return std::wstring(); });
+  orvex::QueueUserTextAnswer(L"OK");
+  EXPECT_EQ(IDCANCEL, DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, &RecordingProc, 0));
+  EXPECT_EQ(1u, orvex::QueuedUserAnswerCount());
+}

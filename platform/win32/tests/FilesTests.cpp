@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -959,6 +960,29 @@ TEST(FilesStaleTemporaries, OnlyThoseOfProcessesThatNoLongerRunGo) {
   for (const Case& c : cases) EXPECT_EQ(!c.removed, fs::exists(folder.Path() / c.name)) << c.name;
   EXPECT_TRUE(fs::exists(folder.Path() / "sub" / ("m.kmf.saving-" + gone + "-0")));
   EXPECT_EQ(0, orvex::RemoveStaleTemporaryFiles(folder.Wide("missing"), L"m.kmf.saving-"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FilesDiskFreeSpace, AnswersTheFileSystemOfTheFolderAndFailsForAMissingOne) {
+  ScopedTempFolder folder("diskfree");
+  ULARGE_INTEGER available{}, total{}, totalFree{};
+  ASSERT_TRUE(GetDiskFreeSpaceExW(folder.Wide("").c_str(), &available, &total, &totalFree));
+  // All free blocks, also those kept for the superuser, count as free.
+  struct statvfs st {};
+  ASSERT_EQ(0, statvfs(folder.Path().c_str(), &st));
+  EXPECT_LE(available.QuadPart, totalFree.QuadPart);
+  EXPECT_LE(totalFree.QuadPart, total.QuadPart);
+  EXPECT_EQ(static_cast<ULONGLONG>(st.f_blocks) * st.f_frsize, total.QuadPart);
+  // Each answer is optional.
+  EXPECT_TRUE(GetDiskFreeSpaceExW(folder.Wide("").c_str(), nullptr, nullptr, &totalFree));
+
+  SetLastError(0);
+  EXPECT_FALSE(GetDiskFreeSpaceExW(folder.Wide("missing/deeper").c_str(), nullptr, nullptr,
+                                   &totalFree));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_PATH_NOT_FOUND), GetLastError());
 }
 
 }  // namespace

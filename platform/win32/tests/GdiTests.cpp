@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win32/CThemeHelperST.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -696,6 +698,20 @@ TEST(GdiSystem, ClassicColoursMetricsAndNoTheme) {
   EXPECT_FALSE(IsThemeActive());
   EXPECT_EQ(OpenThemeData(nullptr, L"BUTTON"), nullptr);
   EXPECT_EQ(DrawThemeBackground(nullptr, nullptr, 1, 1, nullptr, nullptr), E_HANDLE);
+}
+
+// The owner-drawn controls' helper answers "no theme" for every class, so
+// they draw their classic looks.
+TEST(GdiSystem, ThemeHelperAnswersNoTheme) {
+  const CThemeHelperST theme;
+  EXPECT_FALSE(theme.IsAppThemed());
+  for (const wchar_t* classList : {L"edit", L"spin", L"button"})
+    EXPECT_EQ(theme.OpenThemeData(nullptr, classList), nullptr) << classList;
+  const RECT rect{0, 0, 10, 10};
+  EXPECT_EQ(theme.DrawThemeBackground(nullptr, nullptr, 1, 1, &rect, nullptr), E_HANDLE);
+  COLORREF colour = RGB(1, 2, 3);
+  EXPECT_EQ(theme.GetThemeColor(nullptr, 1, 1, 0, &colour), E_HANDLE);
+  EXPECT_EQ(colour, RGB(1, 2, 3));
 }
 
 // The fonts of window frames and status bars make real fonts, for callers

@@ -605,3 +605,30 @@ TEST(WindowsDeathTest, SendingToAnotherThreadsWindowStopsTheProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowState, MinimisedAndTopMostAreKeptAsTheWindowsState) {
+  HWND window = CreateWindowExW(0, L"Static", L"state", WS_POPUP | WS_VISIBLE | WS_SYSMENU, 0, 0,
+                                50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, window);
+  SendMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(window));
+  SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsIconic(window));
+  ShowWindow(window, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(window));
+  ShowWindow(window, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(window));
+
+  const auto topMost = [&] { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(topMost());
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(topMost());
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_FALSE(topMost());
+  DestroyWindow(window);
+}
+
+}  // namespace

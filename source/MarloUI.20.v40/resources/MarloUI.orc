@@ -14,3 +14,87 @@ icon 14167 "dialog_icon.png"
 
 # The splash picture, 538 x 283.
 bitmap 516 "splash.png"
+
+# ---- The render dialogs
+
+# The render-animation dialog: input, output, frames, file and video groups.
+# The number edits are plain edits that the dialog's number edits take over.
+dialog 128 0 0 487 271
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Marlo Render Animation"
+  font 8 "MS Shell Dlg"
+  control Button 1064 "Input" 7 7 158 82 BS_GROUPBOX
+  control Static 1078 "Start tick:" 14 22 72 8
+  control Edit 1080 "" 90 20 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1079 "Stop tick:" 14 38 72 8
+  control Edit 1081 "" 90 36 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1100 "Make loopable" 14 52 100 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Static 1094 "Viewport to render:" 14 68 72 8
+  control ComboBox 1093 "" 90 66 68 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Button 1065 "Output" 7 94 158 170 BS_GROUPBOX
+  control Static 1066 "Target renderer:" 14 108 72 8
+  control ComboBox 1067 "" 90 106 68 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 1112 "Render frame delay (s):" 14 124 76 8
+  control Edit 1113 "" 90 122 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1068 "Resolution:" 14 140 72 8
+  control ComboBox 1069 "" 90 138 68 150 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 1070 "Width:" 14 156 72 8
+  control Edit 1072 "" 90 154 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1071 "Height:" 14 172 72 8
+  control Edit 1073 "" 90 170 68 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1074 "Number of frames:" 14 192 72 8
+  control Edit 1075 "" 90 190 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1095 "Length in secs.:" 14 210 72 8
+  control Edit 1096 "" 90 208 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1077 "Speed (fps):" 14 228 72 8
+  control ComboBox 1076 "" 90 226 56 100 CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control Static 1097 "[" 84 192 5 46
+  control Static 1098 "}" 148 192 10 46
+  control Button 1107 "Frames" 172 7 146 82 BS_GROUPBOX
+  control Button 14085 "Active time segment: 0 to 100" 179 22 134 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 14086 "Range" 179 38 40 10 BS_AUTORADIOBUTTON
+  control Button 14087 "Frames" 179 54 40 10 BS_AUTORADIOBUTTON
+  control Edit 14088 "" 222 36 36 12 WS_GROUP | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14091 "to" 262 38 10 8
+  control Edit 14089 "" 274 36 36 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Edit 14090 "" 222 52 88 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1082 "File" 172 94 146 170 BS_GROUPBOX
+  control Static 1092 "Output location" 179 108 100 8
+  control Button 1090 "Same as KMF file" 179 120 120 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 1091 "Other" 179 134 40 10 BS_AUTORADIOBUTTON
+  control Edit 1083 "" 179 148 96 12 WS_GROUP | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1084 "Browse..." 278 147 34 14 WS_TABSTOP
+  control Static 1088 "Name:" 179 168 30 8
+  control Edit 1087 "" 212 166 100 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control ComboBox 1085 "" 212 184 50 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 1106 "Initial frame suffix:" 179 204 70 8
+  control Edit 1105 "" 252 202 60 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1099 "Overwrite existing files" 179 222 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1103 "Video output" 325 7 155 130 BS_GROUPBOX
+  control Button 1086 "Create video file" 332 22 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1104 "Delete individual frames" 332 38 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Static 1102 "Video type:" 332 56 50 8
+  control ComboBox 1101 "" 385 54 50 100 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Button 1089 "Compression options..." 332 74 100 14 WS_TABSTOP
+  control Static 14095 "" 332 94 140 20
+  control Button 1 "&Render Animation" 325 212 155 16 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 224 "Apply" 325 232 74 14 WS_TABSTOP
+  control Button 2 "Close" 406 232 74 14 WS_TABSTOP
+  control Button 9 "Help" 325 250 74 14 WS_TABSTOP
+end
+
+# The render progress window: timing, a bar that shows "done/total", Pause
+# and Stop. Modeless and shown at once.
+dialog 112 0 0 188 124
+  style WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT
+  caption "Animation Rendering Process"
+  font 8 "MS Shell Dlg"
+  control Button 1022 "Timing" 7 7 174 44 BS_GROUPBOX
+  control Static 1017 "Starting time:" 14 20 110 8
+  control Static 1020 "00:00:00" 126 20 48 8 SS_RIGHT
+  control Static 1018 "Estimated time to completion:" 14 34 110 8
+  control Static 1021 "00:00:00" 126 34 48 8 SS_RIGHT
+  control msctls_progress32 1016 "Progress1" 7 60 174 14
+  control Button 202 "&Pause" 7 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
+end

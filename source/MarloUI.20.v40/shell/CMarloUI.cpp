@@ -4,10 +4,12 @@
 #include <COrvexDoc.h>
 #include <COrvexUiDockBarManager.h>
 #include <XG_SimpleArray.h>
+#include <mfc/AfxModuleState.h>
 
 #include "CMarloApp.h"
 #include "CMarloDocument.h"
 #include "CZVKLocalizedStrings.h"
+#include "dialogs/CMarloRenderAnimationProgressDlg.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKHelpers.h"
 #include "shared/MarloHostLookups.h"
@@ -71,6 +73,8 @@ bool CMarloUI::Initialize() {
 
 bool CMarloUI::Shutdown() {
   RegisterSink(false);
+  delete m_renderProgressDlg;
+  m_renderProgressDlg = nullptr;
   if (m_uiEventMachine != nullptr) m_uiEventMachine->SetEnabled(false);
   delete m_uiWatcher;
   m_uiWatcher = nullptr;
@@ -189,8 +193,20 @@ bool CMarloUI::RenderAnimation() {
     Busy() { g_rendering = true; }
     ~Busy() { g_rendering = false; }
   } busy;
-  // The render runs without a progress display until the progress dialog
-  // exists in this build.
+  // One progress window per render; the last one stays until the next
+  // render or the manager's end, so it can still be looked at.
+  delete m_renderProgressDlg;
+  m_renderProgressDlg = nullptr;
+  {
+    AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
+    auto* progress = new CMarloRenderAnimationProgressDlg(
+        CMarloRenderAnimationProgressDlg::kTemplateId, nullptr);
+    if (progress->Create(CMarloRenderAnimationProgressDlg::kTemplateId, nullptr)) {
+      m_renderProgressDlg = progress;
+    } else {
+      delete progress;
+    }
+  }
   Marlo2SDK::CMarloDocument document;
-  return document.Render(nullptr);
+  return document.Render(m_renderProgressDlg);
 }

@@ -4,6 +4,7 @@
 
 #include "CMarloAnimations.h"
 #include "CZVKString.h"
+#include "controls/CMarloNumberEdits.h"
 #include "shell/CMarloKeyframeSelectionStorage.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiSettings.h"
@@ -92,8 +93,8 @@ void CMarloUiEventMachine::FireDocumentChanged(const bool& setsMerged, const boo
 }
 
 void CMarloUiEventMachine::FireUiSettingsChanged(const CMarloUiSettings& previous) {
-  // The live real-number edits would take a new decimal count here; this
-  // build has no such edit, so the manager's list of them stays empty.
+  const int digits = MarloUI().Settings()->EditBoxDigits();
+  if (digits != previous.EditBoxDigits()) ApplyDecimalsToRealNumberEdits(digits);
   Fire([&](CMarloUiEventSinkBase& sink) { sink.OnUiSettingsChanged(previous); });
 }
 

@@ -28,8 +28,10 @@
 //   user-input source (win32/UserInput.h, kind Dialog) what the person does once
 //   the dialog has shown itself: a scripted answer names the button to press (its
 //   text without '&', or its id) or plays a sequence of input events into the
-//   dialog; when the dialog is still open after the answer, or nothing answers,
-//   the dialog is cancelled (IDCANCEL) and the log says so. The loop never waits.
+//   dialog. A pressed button that leaves the dialog open lets it take the next
+//   answer; when played events leave it open without naming a button, or
+//   nothing answers, the dialog is cancelled (IDCANCEL) and the log says so.
+//   The loop never waits.
 // - The owner of a modal dialog is disabled while it runs, as on Windows.
 
 #include "win32/BaseTypes.h"

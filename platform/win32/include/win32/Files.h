@@ -120,6 +120,15 @@ ORVEX_EXPORT BOOL WINAPI SetFileAttributesW(LPCWSTR lpFileName, DWORD dwFileAttr
 ORVEX_EXPORT BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName,
                                           LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 ORVEX_EXPORT BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName);
+// The space of the file system that holds the folder (null: the current
+// folder), from statvfs: the bytes free to this process (f_bavail), the size
+// (f_blocks) and all free bytes (f_bfree), each times f_frsize. Each pointer
+// may be null. Fails as GetFileAttributesW does for a path that does not
+// exist.
+ORVEX_EXPORT BOOL WINAPI GetDiskFreeSpaceExW(LPCWSTR lpDirectoryName,
+                                             PULARGE_INTEGER lpFreeBytesAvailableToCaller,
+                                             PULARGE_INTEGER lpTotalNumberOfBytes,
+                                             PULARGE_INTEGER lpTotalNumberOfFreeBytes);
 ORVEX_EXPORT BOOL WINAPI DeleteFileW(LPCWSTR lpFileName);
 // Copies content, read-only attribute and modification time.
 ORVEX_EXPORT BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName,
