@@ -121,6 +121,9 @@ CZVKNumberEdit::~CZVKNumberEdit() {
     delete m_innerEdit;
     m_innerEdit = nullptr;
   }
+  // Here, not in CWnd's destructor, so that a taken edit control still hears
+  // its WM_NCDESTROY and frees what it kept.
+  if (m_hWnd != nullptr) DestroyWindow();
 }
 
 UINT CZVKNumberEdit::ChangedMessage() {
@@ -408,10 +411,16 @@ void CZVKNumberEdit::Flash() {
 
 // ---- Steps
 
+bool CZVKNumberEdit::IsHeld(int key) {
+  // As the event being handled saw it, so a key pressed with the step counts
+  // however late its event is served.
+  return (::GetKeyState(key) & 0x8000) != 0;
+}
+
 double CZVKNumberEdit::ApplyModifiers(double amount) const {
-  if (ZVKIsKeyDown(VK_SHIFT)) amount *= m_coarseFactor;
-  if (ZVKIsKeyDown(VK_CONTROL)) amount *= m_fineFactor;
-  if (ZVKIsKeyDown(VK_RBUTTON)) amount *= 0.1;
+  if (IsHeld(VK_SHIFT)) amount *= m_coarseFactor;
+  if (IsHeld(VK_CONTROL)) amount *= m_fineFactor;
+  if (IsHeld(VK_RBUTTON)) amount *= 0.1;
   return amount;
 }
 
@@ -781,4 +790,8 @@ void CZVKNumberEdit::OnPaint() {
     PaintInto(memory);
   }
   ::SelectClipRgn(paint.GetSafeHdc(), nullptr);
+  // A parent that does not clip its children may have painted over the inner
+  // edit before this paint; it shows its text again after it.
+  if (m_innerEdit != nullptr && m_innerEdit->GetSafeHwnd() != nullptr && m_innerEdit->IsWindowVisible())
+    m_innerEdit->Invalidate(FALSE);
 }

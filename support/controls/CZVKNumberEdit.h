@@ -165,6 +165,8 @@ class CZVKNumberEdit : public CWnd {
   void StepBy(double count);
   // The amount scaled by the held Shift, Ctrl and right button.
   double ApplyModifiers(double amount) const;
+  // Whether the key or button is held at the event being handled.
+  static bool IsHeld(int key);
   void CommitTypedText();
   void FocusInnerEdit();
   void Flash();

@@ -5,7 +5,6 @@
 #include <cwctype>
 
 #include "ZVKCLocale.h"
-#include "ZVKHelpers.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ void CZVKRealNumberEdit::StepByDelta(int distance) {
   }
   // By factors; a zero or tiny value first takes one step so it can grow.
   if (GetIncrement() > std::fabs(m_value)) StepBy(distance < 0 ? 1.0 : -1.0);
-  const double factor = ZVKIsKeyDown(VK_RBUTTON) ? 1.005 : 1.1;
+  const double factor = IsHeld(VK_RBUTTON) ? 1.005 : 1.1;
   const int upward = m_value < 0 ? -distance : distance;
   SetValueInternal(upward < 0 ? m_value * factor : m_value / factor, true);
 }

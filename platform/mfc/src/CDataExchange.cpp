@@ -231,6 +231,9 @@ struct Subclasser : CWnd {
     if (!wnd.Attach(hwnd))
       OrvexUnsupported("DDX_Control", "a control that another object is attached to");
     wnd.*(&Subclasser::m_pModuleState) = AfxGetModuleState();
+    // The object sets up its window before its procedure takes over, as in
+    // SubclassWindow.
+    wnd.PreSubclassWindow();
     const auto old = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::AfxWndProc)));
     if (old != &CWnd::AfxWndProc) wnd.*(&Subclasser::m_pfnSuper) = old;

@@ -23,6 +23,17 @@ constexpr int kList = 2005;
 constexpr int kLine = 2006;
 constexpr int kProgress = 2007;
 
+// A control object that notes when it takes its window.
+class CTakingWnd : public CWnd {
+ public:
+  void PreSubclassWindow() override {
+    ++presubclassed;
+    procedureAtPresubclass = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC));
+  }
+  int presubclassed = 0;
+  WNDPROC procedureAtPresubclass = nullptr;
+};
+
 class CSettingsDialog : public CDialog {
  public:
   CSettingsDialog() : CDialog(200) {}
@@ -31,7 +42,7 @@ class CSettingsDialog : public CDialog {
   int m_visible = 0;
   int m_kind = 1;
   double m_scale = 1.5;
-  CWnd m_list;
+  CTakingWnd m_list;
   int m_nameChanges = 0;
   HWND m_focusAtInit = nullptr;
 
@@ -190,6 +201,15 @@ TEST_F(ModelessDialog, ControlsSitAtTheirDialogUnitsAndTabFollowsTheTemplate) {
     Pump(hwnd_);
     EXPECT_EQ(::GetDlgItem(hwnd_, id), ::GetFocus()) << id;
   }
+}
+
+// DDX_Control takes the control as SubclassWindow does: the object's
+// PreSubclassWindow runs once, while the control's own procedure is in place.
+TEST_F(ModelessDialog, DdxControlLetsTheObjectSetUpItsWindowFirst) {
+  EXPECT_EQ(dialog_.m_list.GetSafeHwnd(), ::GetDlgItem(hwnd_, kList));
+  EXPECT_EQ(dialog_.m_list.presubclassed, 1);
+  EXPECT_NE(dialog_.m_list.procedureAtPresubclass, &CWnd::AfxWndProc);
+  EXPECT_NE(dialog_.m_list.procedureAtPresubclass, nullptr);
 }
 
 TEST_F(ModelessDialog, ItsPixelsShowTheControls) {

@@ -683,9 +683,16 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious) {
   const std::vector<HWND> controls = Controls(hDlg);
   const std::size_t n = controls.size();
   if (n == 0) return nullptr;
+  // A window inside a control (a control's own child edit) counts as that
+  // control.
+  const auto indexOf = [&](HWND wnd) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (controls[i] == wnd) return i;
+    return n;
+  };
   std::size_t start = n;  // not found: begin at the ends
-  for (std::size_t i = 0; i < n; ++i)
-    if (controls[i] == hCtl) start = i;
+  for (HWND wnd = hCtl; wnd != nullptr && wnd != hDlg && start == n; wnd = GetParent(wnd))
+    start = indexOf(wnd);
   for (std::size_t step = 1; step <= n; ++step) {
     std::size_t i;
     if (start == n)

@@ -154,6 +154,22 @@ TEST_F(Dialogs, TabMovesThroughTheTabStopsInTemplateOrder) {
   }
 }
 
+// A control that edits through a child window of its own: from that child
+// the dialog moves on from the control, as WM_NEXTDLGCTL does for it.
+TEST_F(Dialogs, TheNextTabStopFromAControlsOwnChildFollowsThatControl) {
+  ASSERT_NE(nullptr, Open());
+  const HWND control = GetDlgItem(dialog_, 1002);
+  const HWND inner = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, control,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(GetDlgItem(dialog_, 1011), GetNextDlgTabItem(dialog_, inner, FALSE));
+  EXPECT_EQ(GetDlgItem(dialog_, 1001), GetNextDlgTabItem(dialog_, inner, TRUE));
+  SetFocus(inner);
+  SendMessageW(dialog_, WM_NEXTDLGCTL, 0, 0);
+  EXPECT_EQ(GetDlgItem(dialog_, 1011), GetFocus());
+  DestroyWindow(inner);
+}
+
 TEST_F(Dialogs, ArrowsMoveWithinTheRadioGroupAndCheckWhereTheyLand) {
   ASSERT_NE(nullptr, Open());
   ShowWindow(dialog_, SW_SHOW);

@@ -98,3 +98,6 @@ dialog 112 0 0 188 124
   control Button 202 "&Pause" 7 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
 end
+
+# The number edits' drag cursor: a vertical double arrow, hot spot at its centre.
+cursor 14094 "drag_cursor.png" 15 15

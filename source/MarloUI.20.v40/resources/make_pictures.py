@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the UI plug-in's pictures: the splash (splash.png, 538 x 283) and the
-small dialog icon (dialog_icon.png, 16 x 16). Plain Python, no image library:
+"""Draws the UI plug-in's pictures: the splash (splash.png, 538 x 283), the
+small dialog icon (dialog_icon.png, 16 x 16) and the number edits' drag cursor
+(drag_cursor.png, 32 x 32, hot spot at its centre). Plain Python, no image library:
 run it again after changing it and commit the pictures beside it.
 
 The splash is a pale sky with a motion path through keyframes, a fading trail
@@ -158,6 +159,32 @@ def dialog_icon():
     write_png(os.path.join(HERE, "dialog_icon.png"), size, size, rows)
 
 
+def drag_cursor():
+    """A vertical double arrow, black with a white rim, on transparency."""
+    size, centre = 32, 15.5
+    black, white = (0, 0, 0), (255, 255, 255)
+
+    def distance(px, py):
+        # Signed distance to the union of the shaft and the two arrow heads.
+        shaft = max(abs(px - centre) - 1.0, abs(py - centre) - 9.0)
+        heads = []
+        for tip, sign in ((centre - 12.0, 1.0), (centre + 12.0, -1.0)):
+            along = (py - tip) * sign
+            heads.append(max(abs(px - centre) - along * 0.9, along - 6.0, -along))
+        return min(shaft, *heads)
+
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            d = distance(x + 0.5, y + 0.5)
+            colour = mix(black, white, clamp(d + 0.5))
+            row.append(tuple(int(round(v)) for v in colour) + (int(round(255 * coverage(d - 1.0))),))
+        rows.append(row)
+    write_png(os.path.join(HERE, "drag_cursor.png"), size, size, rows)
+
+
 if __name__ == "__main__":
     splash()
     dialog_icon()
+    drag_cursor()

@@ -160,7 +160,8 @@ ORVEX_EXPORT BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nID
 // ---- Navigation
 
 // The next (or previous) visible, enabled WS_TABSTOP control after hCtl,
-// wrapping; hCtl null starts at the first (or last).
+// wrapping; hCtl null starts at the first (or last). A window inside a
+// control (its own child) counts as that control.
 ORVEX_EXPORT HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 // The next (or previous) visible, enabled control of hCtl's group, wrapping
 // within the group.
