@@ -27,7 +27,6 @@
 #include <COrvexObjectIterator.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
-#include <XG_UUID.h>
 #include <win32/Messages.h>
 #include <win32/Registry.h>
 
@@ -47,6 +46,7 @@
 #include "commands/CMarloRenderAnimationCmd.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
+#include "tests/RenderExampleScene.h"
 
 namespace {
 
@@ -86,19 +86,9 @@ bool MakeExample() {
 void SetRenderSettings(const fs::path& folder) {
   Marlo2SDK::CMarloDocument document;
   Marlo2SDK::IMarloAnimationProperties& p = *document.DocumentProperties()->AnimationProperties();
-  p.SetOutputPath(folder.wstring().c_str());
-  p.SetFilename(L"Example");
-  p.SetImageTypeString(L"PNG");
-  p.SetRenderer(XG_nil_uuid);
-  p.SetWidth(kWidth);
-  p.SetHeight(kHeight);
-  p.SetFramesToRender(kFrames);
-  p.SetFrameChoice(1);
-  p.SetOverwriteFiles(true);
-  p.SetCreateVideo(false);
-  p.SetLoopable(false);
-  p.SetFrameSuffix(0);
-  p.SetCaptureDelay(0);
+  marlo_render_testing::SetCaptureSettings(p, folder, L"Example", kWidth, kHeight, kFrames);
+  // The example's keys span ticks 0 to 99.
+  p.SetStopTick(99);
   p.SetFramesPerSecond(kFramesPerSecond);
 }
 

@@ -8,7 +8,9 @@
 #include <ProgramRun.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <windows.h>
 #include <win32/ImageFiles.h>
+#include <win32/Registry.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,6 +20,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,9 +30,12 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "ScopedEnvironment.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using marloui_testing::ScopedEnvironment;
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -50,7 +56,6 @@ std::string TextOf(const char* file, int id) {
   return text;
 }
 std::string CoreText(int id) { return TextOf("Marlo.20.v40_1033.xml", id); }
-std::string UiText(int id) { return TextOf("MarloUI.20.v40_1033.xml", id); }
 
 // The person's command of the example: view capture, 640 x 360, 48 frames,
 // PNG frames and an MP4 video in the model's folder.
@@ -136,7 +141,7 @@ std::vector<Region> DifferingRegions(const orvex::DecodedImage& a, const orvex::
       ++region.pixels;
       region.x += x;
       region.y += y;
-      for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
         const int nx = x + dx, ny = y + dy;
         if (nx < 0 || ny < 0 || nx >= w || ny >= h || !differs[ny * w + nx]) continue;
         differs[ny * w + nx] = 0;
@@ -173,29 +178,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Sets an environment variable for the programs a case starts, and puts the
-// former value back when the case ends.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* former = std::getenv(name)) former_ = former;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (former_) {
-      ::setenv(name_, former_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> former_;
-};
-
 // The build installed into the case's folder, with its registry (the install
 // facts written by the installer) and user data folder, and the example model
 // made by scripts/make-example. The encoder is wrapped by a script that
@@ -229,8 +211,12 @@ class RenderRunTest : public ::testing::Test {
 
     // The encoder under another name, started by a script in its place.
     fs::rename(Encoder(), install_ / "quellmux.real");
-    std::ofstream(Encoder()) << "#!/bin/sh\ntouch '" << EncoderStarted().string()
-                             << "'\nexec \"$(dirname \"$0\")/quellmux.real\" \"$@\"\n";
+    WrapEncoder();
+  }
+  void WrapEncoder() {
+    std::ofstream(Encoder(), std::ios::trunc)
+        << "#!/bin/sh\ntouch '" << EncoderStarted().string()
+        << "'\nexec \"$(dirname \"$0\")/quellmux.real\" \"$@\"\n";
     fs::permissions(Encoder(), fs::perms::owner_all);
   }
   void TearDown() override {
@@ -243,9 +229,15 @@ class RenderRunTest : public ::testing::Test {
   fs::path Encoder() const { return install_ / "quellmux"; }
   fs::path EncoderStarted() const { return folder_ / "encoder-started"; }
 
-  // orvex on the model, with the commands given, as scripts/run starts it.
-  ProgramRun Orvex(const std::vector<std::string>& commands, const fs::path& model) {
+  // orvex on the model, with the answers and the commands given, as
+  // scripts/run starts it.
+  ProgramRun Orvex(const std::vector<std::string>& commands, const fs::path& model,
+                   const std::vector<std::string>& answers = {}) {
     std::vector<std::string> args;
+    for (const std::string& answer : answers) {
+      args.push_back("--answer");
+      args.push_back(answer);
+    }
     for (const std::string& command : commands) {
       args.push_back("--run");
       args.push_back(command);
@@ -253,6 +245,25 @@ class RenderRunTest : public ::testing::Test {
     args.push_back("--");
     args.push_back(model.string());
     return RunProgram(install_ / "orvex", args, folder_, registry_.string());
+  }
+
+  // The codec the product keeps for the container in the case's registry, as
+  // the codec dialog stores it.
+  void StoreCodec(const wchar_t* container, const char code[4]) {
+    const fs::path shared = orvex::RegistryFolder();
+    orvex::SetRegistryFolder(registry_);
+    const std::wstring key =
+        std::wstring(L"Software\\Tarrow\\Marlo\\Version 2.0x64\\AviCompressionOptions\\") +
+        container;
+    HKEY opened = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &opened, nullptr));
+    DWORD value = 0;
+    std::memcpy(&value, code, 4);
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(opened, L"Codec", 0, REG_DWORD,
+                                            reinterpret_cast<const BYTE*>(&value), 4));
+    RegCloseKey(opened);
+    orvex::SetRegistryFolder(shared);
   }
 
   // Whether this process may make a mount namespace of its own; the reason
@@ -377,6 +388,8 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
        {"quellmux: ", "No space left on device"}, kFrames, kFrames, true},
       {"no encoder", "", false, [&] { fs::remove(Encoder()); },
        {"could not be started: " + CoreText(2511)}, kFrames, kFrames, false},
+      {"a stored codec this FFmpeg lacks", "", false, [&] { StoreCodec(L"MP4", "XVID"); },
+       {"quellmux: ", "\"XVID\"", "was not made"}, kFrames, kFrames, true},
   };
   const std::optional<std::string> refused = NamespacesRefused();
   for (const auto& c : cases) {
@@ -386,6 +399,7 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
       continue;
     }
     fs::remove(EncoderStarted());
+    WrapEncoder();
     c.prepare();
     std::vector<std::string> files;
     ProgramRun run;
@@ -413,6 +427,19 @@ TEST_F(RenderRunTest, BadInputsGiveAMessageKeepTheFramesAndMakeNoVideo) {
     }
     EXPECT_EQ(c.encoderStarted, fs::exists(EncoderStarted()));
   }
+}
+
+// The video library is loaded when first needed: without it the render makes
+// its frames and its video, which the encoder writes alone.
+TEST_F(RenderRunTest, WithoutTheVideoLibraryTheRenderWorks) {
+  ASSERT_TRUE(fs::remove(install_ / "libpxm-6.4.0.so"));
+  const ProgramRun run = Orvex({kRenderCommand}, Model());
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_FALSE(Has(run.out + run.err, "was not made")) << run.out << run.err;
+  for (int k = 0; k < kFrames; ++k) EXPECT_TRUE(fs::exists(Examples() / FrameName(k))) << k;
+  const VideoFacts video = ReadVideo(Examples() / "Example.MP4");
+  EXPECT_EQ("h264", video.codec);
+  EXPECT_EQ(kFrames, video.frames);
 }
 
 }  // namespace
