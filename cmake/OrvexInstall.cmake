@@ -43,10 +43,13 @@ install(DIRECTORY DESTINATION Support)
 # The language files sit at the top of languages/, beside their tests.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/languages/ DESTINATION Languages
   FILES_MATCHING PATTERN "*.xml" PATTERN "tests" EXCLUDE)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
+# The example's commands; its keyer's source stays behind (the program
+# installs itself, Examples/keyer).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples
+  PATTERN "keyer" EXCLUDE)
 
 # What the install folder holds and the installer, built without the tests (scripts/run builds
 # this target, then installs).
 add_custom_target(orvex_install_parts)
 add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin marloui_plugin MarloVersionSwitch
-  quellmux pxm ${ORVEX_INSTALL_LIBRARIES})
+  quellmux KeyExample pxm ${ORVEX_INSTALL_LIBRARIES})

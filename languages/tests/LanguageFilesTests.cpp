@@ -15,8 +15,8 @@ std::vector<int> CoreIds() {
   for (int id = 2000; id <= 2009; ++id) ids.push_back(id);
   for (int id = 2600; id <= 2629; ++id) ids.push_back(id);
   // Rendering: the frames' undo record and messages, the refused settings
-  // and the videos that were not made.
-  for (int id = 2500; id <= 2510; ++id) ids.push_back(id);
+  // and the videos that were not made, with why an encoder did not start.
+  for (int id = 2500; id <= 2516; ++id) ids.push_back(id);
   // The product menu's items.
   for (int id = 2700; id <= 2730; ++id) {
     if (id != 2714 && id != 2717 && id != 2718) ids.push_back(id);

@@ -2,12 +2,16 @@
 
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,34 @@ constexpr int kPngFilterUp = 32;
 void SetError(char* error, std::size_t errorSize, const std::string& text) {
   if (error == nullptr || errorSize == 0) return;
   std::snprintf(error, errorSize, "%s", text.c_str());
+}
+
+// Every byte into a new file at path; false with a reason that names the file
+// and gives the system's word for the failure. The image library's own file
+// writing does not notice a failed write (a full disk), so a frame would come
+// out cut short and count as written.
+bool WriteWholeFile(const char* path, const std::vector<unsigned char>& bytes, std::string& reason) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    reason = std::string("Could not create \"") + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) {
+      reason = std::string("Could not write \"") + path + "\": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  if (::close(fd) != 0) {
+    reason = std::string("Could not write \"") + path + "\": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 int Read(OIIO::ImageInput* input, OrvexDecodedImage* image, char* error, std::size_t errorSize) {
@@ -119,16 +151,29 @@ extern "C" __attribute__((visibility("default"))) int OrvexEncodeImageFile(
     spec.attribute("png:compressionLevel", kPngCompressionLevel);
     spec.attribute("png:filter", kPngFilterUp);
   }
+  // Encoded in memory and written here, where every write is checked; a
+  // writer that cannot encode to memory writes the file itself.
+  const bool inMemory = output->supports("ioproxy") != 0;
+  std::vector<unsigned char> bytes;
+  OIIO::Filesystem::IOVecOutput memory(bytes);
+  if (inMemory) output->set_ioproxy(&memory);
   if (!output->open(path, spec)) {
     SetError(error, errorSize, output->geterror());
     return 0;
   }
   const OIIO::stride_t pixelStride = image->channels;
-  const bool written =
+  const bool encoded =
       output->write_image(OIIO::TypeDesc::UINT8, image->pixels, pixelStride) && output->close();
-  if (!written) {
+  if (!encoded) {
     SetError(error, errorSize, output->geterror());
     return 0;
+  }
+  if (inMemory) {
+    std::string reason;
+    if (!WriteWholeFile(path, bytes, reason)) {
+      SetError(error, errorSize, reason);
+      return 0;
+    }
   }
   return 1;
 }

@@ -43,6 +43,13 @@ constexpr int kEncoderNotStartedText = 2507;
 constexpr int kEncoderFailedText = 2508;
 constexpr int kEncoderRefusedText = 2509;
 constexpr int kEncoderEndedText = 2510;
+// Why the encoder did not start, one text for each reason the start reports.
+constexpr int kNoSuchFileText = 2511;
+constexpr int kFolderOnPathText = 2512;
+constexpr int kPermissionDeniedText = 2513;
+constexpr int kNoMemoryText = 2514;
+constexpr int kFileBeingWrittenText = 2515;
+constexpr int kOtherStartErrorText = 2516;
 
 // quellmux's exit statuses.
 constexpr DWORD kEncoderWrote = 0;
@@ -86,6 +93,27 @@ void PrintVideoNotMade(int id, const CZVKString& video, Values... values) {
   COrvexApp& app = OrvexApp();
   app.Print(line.AsWide());
   app.Print(L"\n");
+}
+
+// The reason a failed start reports as its last error, in words.
+CZVKString StartFailureReason(DWORD error) {
+  switch (error) {
+    case SE_ERR_FNF:
+      return Text(kNoSuchFileText);
+    case SE_ERR_PNF:
+      return Text(kFolderOnPathText);
+    case SE_ERR_ACCESSDENIED:
+      return Text(kPermissionDeniedText);
+    case SE_ERR_OOM:
+      return Text(kNoMemoryText);
+    case SE_ERR_SHARE:
+      return Text(kFileBeingWrittenText);
+    default: {
+      CZVKString reason;
+      reason.Format(Text(kOtherStartErrorText).AsWide(), static_cast<unsigned long>(error));
+      return reason;
+    }
+  }
 }
 
 // The C runtime's rules for splitting a command line, inverted: the argument
@@ -504,7 +532,10 @@ bool CMarloRenderAnimation::StartVideoEncoder() {
   start.lpParameters = parameters.AsWide();
   start.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExW(&start) || start.hProcess == nullptr) {
-    PrintVideoNotMade(kEncoderNotStartedText, video, program.AsWide());
+    // Without the reason a missing or unreadable encoder could not be told
+    // from any other.
+    const CZVKString reason = StartFailureReason(GetLastError());
+    PrintVideoNotMade(kEncoderNotStartedText, video, program.AsWide(), reason.AsWide());
     return false;
   }
   // The host stays responsive while the encoder works.

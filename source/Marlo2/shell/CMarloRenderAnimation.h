@@ -74,7 +74,8 @@ class CMarloRenderAnimation {
   // (runs "a..b") when they have gaps. True when the encoder wrote the
   // video. Otherwise false, with a line on the command line naming why: no
   // frame selected, settings refused (see above), the encoder not started
-  // or ending with a failure (its own message is on standard error).
+  // (the line names the program and the reason the start gave) or ending
+  // with a failure (its own message is on standard error).
   bool StartVideoEncoder();
   // Whether the last StartVideoEncoder of any render in this process made
   // its video; false before the first and from the start of each Run.

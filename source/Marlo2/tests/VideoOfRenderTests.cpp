@@ -177,6 +177,15 @@ TEST_F(VideoOfRenderTest, TheVideoHoldsExactlyTheFramesTheRenderMade) {
 
 TEST_F(VideoOfRenderTest, AVideoThatCannotBeMadeFailsTheRenderSayingWhy) {
   const std::wstring program = L"\"" + install.wstring() + L"/quellmux.exe\"";
+  // The line of an encoder that did not start: the program and the reason.
+  const auto notStarted = [&](int reason) {
+    return [&, reason](const std::wstring& text) {
+      CZVKString line;
+      line.Format(text.c_str(), Video().c_str(), program.c_str(),
+                  LocalizedStrings().LookupString(reason).AsWide());
+      return std::wstring(line.AsWide());
+    };
+  };
   const struct {
     const char* name;
     std::function<void()> install;
@@ -184,13 +193,14 @@ TEST_F(VideoOfRenderTest, AVideoThatCannotBeMadeFailsTheRenderSayingWhy) {
     std::function<std::wstring(const std::wstring& text)> line;  // from the text's format
     int text;
   } cases[] = {
-      {"no encoder installed", [] {}, [](IMarloAnimationProperties&) {},
-       [&](const std::wstring& text) {
-         CZVKString line;
-         line.Format(text.c_str(), Video().c_str(), program.c_str());
-         return std::wstring(line.AsWide());
+      {"no encoder installed", [] {}, [](IMarloAnimationProperties&) {}, notStarted(2511), 2507},
+      {"an install folder that is gone", [&] { fs::remove_all(install); },
+       [](IMarloAnimationProperties&) {}, notStarted(2512), 2507},
+      {"an install folder that is a file", [&] {
+         fs::remove_all(install);
+         std::ofstream(install) << "not a folder";
        },
-       2507},
+       [](IMarloAnimationProperties&) {}, notStarted(2512), 2507},
       {"an encoder that fails", [&] { InstallScript("exit 1"); },
        [](IMarloAnimationProperties&) {}, nullptr, 2508},
       {"an encoder that refuses its command line", [&] { InstallScript("exit 2"); },
@@ -219,7 +229,8 @@ TEST_F(VideoOfRenderTest, AVideoThatCannotBeMadeFailsTheRenderSayingWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EmptyOutputFolder();
-    fs::remove(install / "quellmux");
+    fs::remove_all(install);
+    fs::create_directory(install);
     Configure([](IMarloAnimationProperties& p) {
       p.SetFrameChoice(1);
       p.SetOverwriteFiles(true);

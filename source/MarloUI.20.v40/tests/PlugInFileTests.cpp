@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LoadedUiPlugIn.h"
+#include "ScopedEnvironment.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiDocument.h"
 #include "shell/CMarloUiOrvexEventWatcher.h"
@@ -24,33 +25,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using marloui_testing::ScopedEnvironment;
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
-
-// Sets an environment variable for the programs a case starts, and puts the
-// former value back when the case ends.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* former = std::getenv(name)) former_ = former;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (former_) {
-      ::setenv(name_, former_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> former_;
-};
 
 // A temporary install folder: the host program (it finds the platform's
 // libraries through its build paths), both plug-in files in Plug-ins/, the

@@ -1,0 +1,253 @@
+// The render of the example as a person starts it, in frames per second: 48
+// frames of 640 x 360 by view capture into PNG files.
+//
+// BM_RenderCommand runs the render command as scripted (its 100 ms timer, the
+// progress dialog, the frame loop) and, paired with each of its renders, the
+// core's bare frame loop on the same settings (CMarloDocument::Render without
+// progress): "frames/s" is the command's figure, from the command to the last
+// frame, and "over bare loop %" what the dialog and the message pumping add to
+// the loop, the timer's fixed 100 ms wait taken out. Once at the end
+// the ffmpeg program encodes the frames with quellmux's settings (libx264,
+// preset medium, crf 20, yuv420p): "ffmpeg frames/s" and "render/ffmpeg", the
+// ratio of the two figures.
+//
+// BM_CoreFrameLoop is the bare loop alone, beside ffmpeg in the same way.
+//
+// The example is made as scripts/make-example makes it: MakeExample.txt's
+// commands, then the keyer's keys. The host is this program's own; with one
+// running already the benchmark is skipped.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <COrvexObjectIterator.h>
+#include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
+#include <win32/Messages.h>
+#include <win32/Registry.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "CMarloDocument.h"
+#include "IMarloAnimationProperties.h"
+#include "IMarloDocumentProperties.h"
+#include "CZVKString.h"
+#include "KeyBall.h"
+#include "ZVKRegistryKey.h"
+#include "commands/CMarloRenderAnimationCmd.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
+#include "tests/RenderExampleScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 48;
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr int kFramesPerSecond = 24;
+// The command's start timer: the render begins this long after the command.
+constexpr double kStartDelaySeconds = 0.1;
+
+// The person's command of the example.
+const wchar_t kRenderCommand[] =
+    L"-_MarloRenderAnimation _Size _UseRenderer=_No _Width=640 _Height=360 _NumberOfFrames=48 "
+    L"_Enter _File _CreateVideo=_No _ImageType=_PNG _Enter _Enter";
+
+// The example in the host's document; false when a step was refused.
+bool MakeExample() {
+  std::ifstream in(MARLOUI_BENCH_EXAMPLE_SCRIPT, std::ios::binary);
+  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (script.empty()) return false;
+  const std::wstring wide(script.begin(), script.end());  // the script is ASCII
+  if (OrvexApp().RunScriptEx(wide.c_str(), 0) != COrvexApp::script_success) return false;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return false;
+  COrvexObjectIterator objects(*doc);
+  for (const COrvexObject* object = objects.First(); object != nullptr; object = objects.Next()) {
+    if (std::wstring(object->Attributes().Name().Array()) == L"Ball")
+      return KeyExampleBall(&object->ModelObjectId());
+  }
+  return false;
+}
+
+// The render settings the person's command leaves, into the folder.
+void SetRenderSettings(const fs::path& folder) {
+  Marlo2SDK::CMarloDocument document;
+  Marlo2SDK::IMarloAnimationProperties& p = *document.DocumentProperties()->AnimationProperties();
+  marlo_render_testing::SetCaptureSettings(p, folder, L"Example", kWidth, kHeight, kFrames);
+  // The example's keys span ticks 0 to 99.
+  p.SetStopTick(99);
+  p.SetFramesPerSecond(kFramesPerSecond);
+}
+
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds the ffmpeg program takes to encode the frames as quellmux does; a
+// negative value when it failed.
+double FfmpegSeconds(const fs::path& folder) {
+  const std::string frames = (folder / "Example_%02d.PNG").string();
+  const std::string video = (folder / "ffmpeg.mp4").string();
+  const std::string rate = std::to_string(kFramesPerSecond);
+  std::vector<std::string> args = {MARLOUI_BENCH_FFMPEG, "-v",      "error",   "-y",
+                                   "-framerate",         rate,      "-i",      frames,
+                                   "-c:v",               "libx264", "-preset", "medium",
+                                   "-crf",               "20",      "-pix_fmt", "yuv420p",
+                                   video};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1.0;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double seconds = Seconds(start);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+// The ffmpeg program on the frames in the folder, best of three, beside the
+// render's own figure.
+void CountFfmpegBeside(benchmark::State& state, const fs::path& folder, double renderSeconds) {
+  double best = -1.0;
+  for (int i = 0; i < 3; ++i) {
+    const double seconds = FfmpegSeconds(folder);
+    if (seconds < 0.0) {
+      state.SkipWithError("the ffmpeg program failed on the frames");
+      return;
+    }
+    if (best < 0.0 || seconds < best) best = seconds;
+  }
+  state.counters["ffmpeg frames/s"] = kFrames / best;
+  state.counters["render/ffmpeg"] = best / renderSeconds;
+}
+
+void BM_CoreFrameLoop(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  orvex::testing::OrvexHostFixture host;
+  if (!MakeExample()) {
+    state.SkipWithError("the example could not be made");
+    return;
+  }
+  orvex::testing::ScopedTempFolder out{"render-command-bench"};
+  SetRenderSettings(out.Path());
+  // The first render loads what a process loads once.
+  if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    return;
+  }
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+      state.SkipWithError("the render failed");
+      return;
+    }
+    seconds += Seconds(start);
+  }
+  state.counters["frames/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
+  CountFfmpegBeside(state, out.Path(), seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CoreFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The registry in a folder of the run's own, with the install path whose
+// Languages/ the plug-ins read their texts from, for the registry's life.
+class BenchRegistry {
+ public:
+  BenchRegistry() {
+    orvex::SetRegistryFolder(m_folder.Path());
+    ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
+                                L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/"));
+  }
+  ~BenchRegistry() { orvex::SetRegistryFolder(m_shared); }
+  BenchRegistry(const BenchRegistry&) = delete;
+  BenchRegistry& operator=(const BenchRegistry&) = delete;
+
+ private:
+  fs::path m_shared = orvex::RegistryFolder();
+  orvex::testing::ScopedTempFolder m_folder{"render-command-bench-registry"};
+};
+
+// The command as scripted, then the host idle as orvex serves it between
+// commands: its timer fires and the render runs with its progress dialog.
+// False when the command or the render failed.
+bool RunRenderCommand() {
+  if (OrvexApp().RunScriptEx(kRenderCommand, 0) != COrvexApp::script_success) return false;
+  orvex::ServeMessagesUntilIdle();
+  return CMarloRenderAnimationCmd::PendingRenderTimer() == 0;
+}
+
+void BM_RenderCommand(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  BenchRegistry registry;
+  orvex::testing::OrvexHostFixture host;
+  CMarloUI20v40PlugIn plugIn;
+  if (!MarloUI().Initialize()) {
+    state.SkipWithError("the UI plug-in's manager did not start");
+    return;
+  }
+  CMarloRenderAnimationCmd command;
+  if (!MakeExample()) {
+    state.SkipWithError("the example could not be made");
+    return;
+  }
+  orvex::testing::ScopedTempFolder out{"render-command-bench"};
+  SetRenderSettings(out.Path());
+  // The first renders load what a process loads once.
+  if (!RunRenderCommand() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    MarloUI().Shutdown();
+    return;
+  }
+  double commandSeconds = 0.0;
+  double bareSeconds = 0.0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    if (!RunRenderCommand()) {
+      state.SkipWithError("the render command failed");
+      break;
+    }
+    commandSeconds += Seconds(start);
+    state.PauseTiming();
+    start = Clock::now();
+    const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
+    bareSeconds += Seconds(start);
+    state.ResumeTiming();
+    if (!rendered) {
+      state.SkipWithError("the bare frame loop failed");
+      break;
+    }
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  if (iterations > 0 && bareSeconds > 0.0) {
+    state.counters["frames/s"] = kFrames * iterations / commandSeconds;
+    // What the timer's fixed wait leaves: the dialog's and the pumping's cost.
+    const double afterTimer = commandSeconds / iterations - kStartDelaySeconds;
+    state.counters["over bare loop %"] = (afterTimer / (bareSeconds / iterations) - 1.0) * 100.0;
+    CountFfmpegBeside(state, out.Path(), commandSeconds / iterations);
+  }
+  MarloUI().Shutdown();
+}
+BENCHMARK(BM_RenderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
