@@ -14,13 +14,15 @@
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectProperties.h"
 
 namespace {
 
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 // Ball's keys: the ticks and Path's four through-points, as MakeExample.txt
-// draws Path. A key's translation is where Ball's centre is.
+// draws Path: where Ball's centre is at the tick. A translation key is not
+// that point but the pivot's offset from its rest point, in world axes.
 struct BallKey {
   int tick;
   double x, y, z;
@@ -32,10 +34,15 @@ constexpr BallKey kBallKeys[] = {
 constexpr int kStartTick = 0;
 constexpr int kStopTick = 99;
 
-// False when the core refused a key or a parameter.
+// False when the core refused a key or a parameter. Animate() put the pivot
+// at the centre of Ball's box, which is Ball's centre, so each key is the
+// through-point less the pivot's rest point.
 bool KeyOnHandle(Marlo2SDK::CMarloSmartObject& handle) {
   Marlo2SDK::IMarloKeyframes* keyframes = handle.Keyframes();
-  if (keyframes == nullptr) return false;
+  Marlo2SDK::IMarloObjectProperties* properties = handle.ObjectProperties();
+  if (keyframes == nullptr || properties == nullptr) return false;
+  const XG_3dPoint rest =
+      properties->InverseAnimationXform() * properties->ObjectXform() * XG_3dPoint(0.0, 0.0, 0.0);
   for (const BallKey& key : kBallKeys) {
     Marlo2SDK::IMarloKeyframe* keyframe = keyframes->Keyframe(key.tick);
     if (keyframe == nullptr) keyframe = keyframes->AddKeyframe(key.tick);
@@ -43,8 +50,9 @@ bool KeyOnHandle(Marlo2SDK::CMarloSmartObject& handle) {
     const struct {
       GUID id;
       double value;
-    } values[] = {{Ids::TranslationX, key.x}, {Ids::TranslationY, key.y},
-                  {Ids::TranslationZ, key.z}};
+    } values[] = {{Ids::TranslationX, key.x - rest.x},
+                  {Ids::TranslationY, key.y - rest.y},
+                  {Ids::TranslationZ, key.z - rest.z}};
     for (const auto& v : values) {
       Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->Parameter(v.id);
       if (parameter == nullptr) parameter = keyframe->AddParameter(v.id);
