@@ -79,5 +79,8 @@ extern "C" __attribute__((visibility("default"))) bool KeyExampleBall(const GUID
   if (properties == nullptr || properties->AnimationProperties() == nullptr) return false;
   properties->AnimationProperties()->SetStartTick(kStartTick);
   properties->AnimationProperties()->SetStopTick(kStopTick);
+  // Saved posed at the current tick, as opening poses it: the model opens
+  // unchanged.
+  document.RefreshScene();
   return true;
 }
