@@ -15,6 +15,7 @@
 #include "IMarloDocumentProperties.h"
 #include "ZVKFiles.h"
 #include "dialogs/CMarloRenderAnimationDlg.h"
+#include "module/MarloUIModuleObjects.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -54,9 +55,6 @@ constexpr int kRendererOnText = 5311;
 constexpr UINT_PTR kRenderTimerRequest = 195520;
 constexpr UINT kRenderTimerDelay = 100;
 
-const wchar_t* const kImageTypes[] = {L"BMP", L"JPG", L"TIF", L"TGA", L"PNG"};
-const wchar_t* const kVideoTypes[] = {L"AVI", L"MPG", L"WMV", L"OGV", L"MP4"};
-constexpr int kTypeCount = 5;
 // Where a stored video type has no entry.
 constexpr int kShownUnknownVideoType = 2;
 
@@ -68,21 +66,22 @@ IMarloAnimationProperties& RenderSettings(CMarloDocument& document) {
   return *document.DocumentProperties()->AnimationProperties();
 }
 
-std::vector<COrvexCommandOptionValue> TypeValues(const wchar_t* const (&types)[kTypeCount]) {
+template <std::size_t N>
+std::vector<COrvexCommandOptionValue> TypeValues(const wchar_t* const (&types)[N]) {
   std::vector<COrvexCommandOptionValue> values;
   for (const wchar_t* type : types) values.emplace_back(type, type);
   return values;
 }
 
 int ImageTypeIndex(const XG_wString& stored) {
-  for (int i = 0; i < kTypeCount; ++i) {
-    if (CZVKString(stored.Array()).EqualsNoCase(kImageTypes[i])) return i;
+  for (int i = 0; i < kRenderImageTypeCount; ++i) {
+    if (CZVKString(stored.Array()).EqualsNoCase(kRenderImageTypes[i])) return i;
   }
   return 0;
 }
 
 int VideoTypeIndex(int stored) {
-  return stored >= 0 && stored < kTypeCount ? stored : kShownUnknownVideoType;
+  return stored >= 0 && stored < kRenderVideoTypeCount ? stored : kShownUnknownVideoType;
 }
 
 // One trailing separator goes; a path that is only a separator (the root)
@@ -218,8 +217,8 @@ COrvexCommand::result CMarloRenderAnimationCmd::AskScriptedOptions(CMarloDocumen
   bool overwriteFiles = settings.OverwriteFiles();
   bool deleteFrames = settings.DeleteFrames();
   int frameSuffix = settings.FrameSuffix();
-  const std::vector<COrvexCommandOptionValue> videoTypes = TypeValues(kVideoTypes);
-  const std::vector<COrvexCommandOptionValue> imageTypes = TypeValues(kImageTypes);
+  const std::vector<COrvexCommandOptionValue> videoTypes = TypeValues(kRenderVideoTypes);
+  const std::vector<COrvexCommandOptionValue> imageTypes = TypeValues(kRenderImageTypes);
   for (;;) {
     COrvexGetOption get;
     get.SetCommandPrompt(Text(kFileText).AsWide());
@@ -258,7 +257,7 @@ COrvexCommand::result CMarloRenderAnimationCmd::AskScriptedOptions(CMarloDocumen
   }
   settings.SetOutputPath(folder);
   settings.SetFilename(name);
-  settings.SetImageTypeString(kImageTypes[imageType]);
+  settings.SetImageTypeString(kRenderImageTypes[imageType]);
   settings.SetVideoType(videoType);
   settings.SetCreateVideo(createVideo);
   settings.SetOverwriteFiles(overwriteFiles);

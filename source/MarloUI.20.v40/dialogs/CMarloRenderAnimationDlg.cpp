@@ -20,6 +20,7 @@
 #include "IMarloDocumentProperties.h"
 #include "render/CPXMWrapper.h"
 #include "shared/MarloHostLookups.h"
+#include "module/MarloUIModuleObjects.h"
 #include "shell/CMarloUI.h"
 
 using Marlo2SDK::IMarloAnimationProperties;
@@ -100,8 +101,6 @@ constexpr int kListedRates[] = {15, 25, 30};
 constexpr int kMpgRates[] = {23, 24, 25, 30, 50, 60};
 constexpr int kMpgEntry = 1;
 
-const wchar_t* const kVideoTypeNames[] = {L"AVI", L"MPG", L"WMV", L"OGV", L"MP4"};
-const wchar_t* const kDefaultImageTypes[] = {L"BMP", L"JPG", L"TIF", L"TGA", L"PNG"};
 
 constexpr ULONGLONG kBytesPerMegabyte = 1000000;
 constexpr ULONGLONG kLeastFreeMegabytes = 500;
@@ -151,7 +150,7 @@ bool ContainsNoCase(const std::vector<CZVKString>& list, const wchar_t* text) {
 }
 
 std::vector<CZVKString> DefaultImageTypes() {
-  return std::vector<CZVKString>(std::begin(kDefaultImageTypes), std::end(kDefaultImageTypes));
+  return std::vector<CZVKString>(std::begin(kRenderImageTypes), std::end(kRenderImageTypes));
 }
 
 // The render kit's entry of the renderer; null when it has none.
@@ -367,7 +366,7 @@ void CMarloRenderAnimationDlg::FillFileGroup(IMarloAnimationProperties& settings
   FillImageTypes(SelectedId(m_renderers));
   SelectImageType(settings.ImageTypeString().Array());
   m_overwrite.SetCheck(settings.OverwriteFiles() ? BST_CHECKED : BST_UNCHECKED);
-  for (const wchar_t* name : kVideoTypeNames) m_videoTypes.AddString(name);
+  for (const wchar_t* name : kRenderVideoTypes) m_videoTypes.AddString(name);
   m_videoTypes.SetCurSel(settings.VideoType());
   m_deleteFrames.SetCheck(settings.DeleteFrames() ? BST_CHECKED : BST_UNCHECKED);
   m_frameSuffix.SetLimits(0, 10000);

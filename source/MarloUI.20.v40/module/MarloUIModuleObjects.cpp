@@ -19,3 +19,5 @@ const wchar_t* const kEntityListRefreshCommands[kEntityListRefreshCommandCount] 
 
 const wchar_t* const kRenderImageTypes[kRenderImageTypeCount] = {L"BMP", L"JPG", L"TIF", L"TGA",
                                                                  L"PNG"};
+const wchar_t* const kRenderVideoTypes[kRenderVideoTypeCount] = {L"AVI", L"MPG", L"WMV", L"OGV",
+                                                                 L"MP4"};

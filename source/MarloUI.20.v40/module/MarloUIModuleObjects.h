@@ -33,3 +33,6 @@ extern const wchar_t* const kEntityListRefreshCommands[kEntityListRefreshCommand
 // The image file types a render can write.
 inline constexpr int kRenderImageTypeCount = 5;
 extern const wchar_t* const kRenderImageTypes[kRenderImageTypeCount];
+// The video types of a render, by the number the render settings store.
+inline constexpr int kRenderVideoTypeCount = 5;
+extern const wchar_t* const kRenderVideoTypes[kRenderVideoTypeCount];
