@@ -84,13 +84,6 @@ int VideoTypeIndex(int stored) {
   return stored >= 0 && stored < kRenderVideoTypeCount ? stored : kShownUnknownVideoType;
 }
 
-// One trailing separator goes; a path that is only a separator (the root)
-// keeps it, since an empty folder would mean the default folder instead.
-std::wstring WithoutTrailingSeparator(std::wstring folder) {
-  if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
-  return folder;
-}
-
 // The toggle of the frame and file groups.
 int AddToggle(COrvexGetOption& get, int nameText, bool& value) {
   return get.AddCommandOptionToggle(CommandOptionName(nameText), CommandOptionValue(kOffText),
@@ -248,7 +241,7 @@ COrvexCommand::result CMarloRenderAnimationCmd::AskScriptedOptions(CMarloDocumen
       ask.SetCommandPrompt(Text(kOutputFolderPromptText).AsWide());
       if (ask.GetString() == COrvexGet::string) {
         if (ZVKIsExistingFolder(ask.String())) {
-          folder = WithoutTrailingSeparator(ask.String()).c_str();
+          folder = MarloRenderFolderWithoutSeparator(ask.String()).AsWide();
         } else {
           OrvexApp().Print((Text(kNoSuchFolderText) + L"\n").AsWide());
         }

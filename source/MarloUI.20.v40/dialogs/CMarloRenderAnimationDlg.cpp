@@ -115,14 +115,6 @@ IMarloAnimationProperties& SettingsOf(Marlo2SDK::CMarloDocument& document) {
   return *document.DocumentProperties()->AnimationProperties();
 }
 
-// Without one trailing separator; a lone root stays.
-CZVKString WithoutTrailingSeparator(CZVKString folder) {
-  const int length = folder.Length();
-  if (length > 1 && (folder.GetAt(length - 1) == L'\\' || folder.GetAt(length - 1) == L'/'))
-    folder.Truncate(length - 1);
-  return folder;
-}
-
 bool IsFolder(const wchar_t* path) {
   const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -797,7 +789,7 @@ bool CMarloRenderAnimationDlg::ApplySettings() {
       m_folder.SetWindowText(settings.OutputPath().Array());
       folder = settings.OutputPath().Array();
     }
-    folder = WithoutTrailingSeparator(folder);
+    folder = MarloRenderFolderWithoutSeparator(folder.AsWide());
     const CZVKString title = Text(kTitleText);
     if (!IsFolder(folder.AsWide())) {
       CZVKString question;
@@ -865,7 +857,7 @@ CZVKString CMarloRenderAnimationDlg::ModelFolder() const {
   CString folder;
   if (!COrvexFileUtilities::ModelFolder(folder) || folder.IsEmpty())
     COrvexFileUtilities::GetMyDocumentsFolder(folder);
-  return WithoutTrailingSeparator(CZVKString(folder));
+  return MarloRenderFolderWithoutSeparator(folder);
 }
 
 CZVKString CMarloRenderAnimationDlg::ChosenImageType() const {
@@ -882,4 +874,10 @@ void CMarloRenderAnimationDlg::FreeItemData(CComboBox& list) {
     delete static_cast<GUID*>(list.GetItemDataPtr(i));
     list.SetItemDataPtr(i, nullptr);
   }
+}
+
+CZVKString MarloRenderFolderWithoutSeparator(const wchar_t* folder) {
+  CZVKString kept(folder);
+  if (kept.Length() > 1) kept.RemoveTrailingBackslash();
+  return kept;
 }

@@ -135,3 +135,9 @@ class CMarloRenderAnimationDlg : public CMarloDialog {
   CStatic m_codecLine;
   CButton m_apply;
 };
+
+// A render output folder as the render settings keep it: without one trailing
+// separator ('\' or '/'); a lone root keeps it, since an empty folder means
+// the default folder instead.
+CZVKString MarloRenderFolderWithoutSeparator(const wchar_t* folder);
+
