@@ -11,7 +11,10 @@
 // preset medium, crf 20, yuv420p): "ffmpeg frames/s" and "render/ffmpeg", the
 // ratio of the two figures.
 //
-// BM_CoreFrameLoop is the bare loop alone, beside ffmpeg in the same way.
+// BM_RenderStep is the UI manager's render step alone (progress dialog, frame
+// loop, pumping), paired with the bare loop, without the command and its
+// timer. BM_CoreFrameLoop is the bare loop alone, beside ffmpeg in the same
+// way.
 //
 // The example is made as scripts/make-example makes it: MakeExample.txt's
 // commands, then the keyer's keys. The host is this program's own; with one
@@ -249,5 +252,56 @@ void BM_RenderCommand(benchmark::State& state) {
   MarloUI().Shutdown();
 }
 BENCHMARK(BM_RenderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The UI manager's render step alone, as the command's timer calls it (the
+// progress dialog made, the frame loop reporting to it and pumping), paired
+// with the bare loop: "over bare loop %" is the dialog's and the pumping's
+// cost without the command and its timer.
+void BM_RenderStep(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  BenchRegistry registry;
+  orvex::testing::OrvexHostFixture host;
+  CMarloUI20v40PlugIn plugIn;
+  if (!MarloUI().Initialize()) {
+    state.SkipWithError("the UI plug-in's manager did not start");
+    return;
+  }
+  if (!MakeExample()) {
+    state.SkipWithError("the example could not be made");
+    return;
+  }
+  orvex::testing::ScopedTempFolder out{"render-step-bench"};
+  SetRenderSettings(out.Path());
+  if (!MarloUI().RenderAnimation() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    MarloUI().Shutdown();
+    return;
+  }
+  double stepSeconds = 0.0;
+  double bareSeconds = 0.0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    const bool stepped = MarloUI().RenderAnimation();
+    stepSeconds += Seconds(start);
+    state.PauseTiming();
+    start = Clock::now();
+    const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
+    bareSeconds += Seconds(start);
+    state.ResumeTiming();
+    if (!stepped || !rendered) {
+      state.SkipWithError("a render failed");
+      break;
+    }
+  }
+  if (state.iterations() > 0 && bareSeconds > 0.0) {
+    state.counters["frames/s"] = kFrames * static_cast<double>(state.iterations()) / stepSeconds;
+    state.counters["over bare loop %"] = (stepSeconds / bareSeconds - 1.0) * 100.0;
+  }
+  MarloUI().Shutdown();
+}
+BENCHMARK(BM_RenderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
