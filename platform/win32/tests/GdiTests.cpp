@@ -347,6 +347,34 @@ TEST(GdiBlits, MonochromeAndColourConvertThroughTheDcColours) {
   DeleteDC(mono);
 }
 
+TEST(GdiBlits, PlainCopiesKeepTheClipTheOriginsAndWhatLiesBeyondTheSource) {
+  // Each source pixel its own colour, so a shifted copy shows.
+  Canvas source(4, 4), target(8, 8);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) SetPixel(source.dc(), x, y, RGB(10 * x, 10 * y, 200));
+  // Column 3 of the target is clipped away; the window origin shifts the
+  // destination by (1, 1).
+  HRGN left = CreateRectRgn(0, 0, 3, 8);
+  HRGN right = CreateRectRgn(4, 0, 8, 8);
+  CombineRgn(left, left, right, RGN_OR);
+  SelectClipRgn(target.dc(), left);
+  SetWindowOrgEx(target.dc(), -1, -1, nullptr);
+  // Four columns and rows from (1, 1) of the source: the last of each lies
+  // beyond it.
+  EXPECT_TRUE(BitBlt(target.dc(), 0, 0, 4, 4, source.dc(), 1, 1, SRCCOPY));
+  SetWindowOrgEx(target.dc(), 0, 0, nullptr);
+  SelectClipRgn(target.dc(), nullptr);
+  EXPECT_EQ(target.At(1, 1), RGB(10, 10, 200));
+  EXPECT_EQ(target.At(2, 2), RGB(20, 20, 200));
+  EXPECT_EQ(target.At(3, 2), kWhite) << "clipped";
+  EXPECT_EQ(target.At(2, 3), RGB(20, 30, 200));
+  EXPECT_EQ(target.At(4, 2), kWhite) << "beyond the source's last column";
+  EXPECT_EQ(target.At(2, 4), kWhite) << "beyond the source's last row";
+  EXPECT_EQ(target.At(0, 0), kWhite) << "outside the rectangle";
+  DeleteObject(left);
+  DeleteObject(right);
+}
+
 TEST(GdiBlits, StretchingScalesAndMirrors) {
   Canvas source(2, 1), target(8, 4);
   SetPixel(source.dc(), 0, 0, kRed);

@@ -816,6 +816,35 @@ bool ReadSource(Dc& src, SourceImage& out) {
   return true;
 }
 
+// Copies the source's pixels from (sx, sy) onto the destination rectangle
+// (x, y, w, h), inside the target's clip; pixels that would come from outside
+// the source are left as they are.
+void CopyRows(Target& t, const SourceImage& source, int x, int y, int w, int h, int sx, int sy) {
+  cairo_region_t* area = cairo_region_copy(t.Clip());
+  const cairo_rectangle_int_t whole{x + t.Origin().x, y + t.Origin().y, w, h};
+  cairo_region_intersect_rectangle(area, &whole);
+  const int spans = cairo_region_num_rectangles(area);
+  for (int k = 0; k < spans; ++k) {
+    cairo_rectangle_int_t span;
+    cairo_region_get_rectangle(area, k, &span);
+    // The span's columns in the source, cut to the source's width.
+    int first = span.x - t.Origin().x - x + sx;
+    int last = first + span.width;
+    const int skipped = first < 0 ? -first : 0;
+    first = std::max(first, 0);
+    last = std::min(last, source.width);
+    if (last <= first) continue;
+    for (int row = span.y; row < span.y + span.height; ++row) {
+      const int iy = row - t.Origin().y - y + sy;
+      if (iy < 0 || iy >= source.height) continue;
+      std::memcpy(t.Row(row) + span.x + skipped,
+                  &source.pixels[static_cast<size_t>(iy) * source.width + first],
+                  static_cast<size_t>(last - first) * 4);
+    }
+  }
+  cairo_region_destroy(area);
+}
+
 // Blits device rectangles: destination (x, y, w, h) from source (sx, sy,
 // sw, sh) on the source's surface offset by the source's origin.
 BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, int ws, int hs,
@@ -882,6 +911,17 @@ BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, i
     }
     cairo_surface_destroy(tile);
     if (!ok) std::fill(pattern.begin(), pattern.end(), 0xFF000000u);
+  }
+
+  // A plain copy at one to one, the way double-buffered painting ends:
+  // whole rows of pixels, which the general per-pixel path below gives too.
+  if (rop == SRCCOPY && !transparent && source.mono == t.Mono() && !flipX && !flipY &&
+      srcW == right - left && srcH == bottom - top && srcLeft == std::floor(srcLeft) &&
+      srcTop == std::floor(srcTop)) {
+    CopyRows(t, source, left, top, right - left, bottom - top,
+             static_cast<int>(srcLeft) + srcOrigin.x, static_cast<int>(srcTop) + srcOrigin.y);
+    t.MarkDirty();
+    return TRUE;
   }
 
   const bool keepAlpha = rop == SRCCOPY && source.dib && dst->kind == DcKind::Memory &&
