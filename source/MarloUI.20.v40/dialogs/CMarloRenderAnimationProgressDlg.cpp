@@ -96,16 +96,17 @@ void CMarloRenderAnimationProgressDlg::FrameStarted(int, const wchar_t*, double)
 void CMarloRenderAnimationProgressDlg::FrameFinished(int, const wchar_t*, double) {
   const DWORD now = GetTickCount();
   const int pos = ++m_framesDone;
+  // The text first: the step repaints the bar at once, new text included, so
+  // the bar is painted once a frame.
+  CZVKString text;
+  text.Format(L"%d/%d", pos, m_totalFrames);
+  m_progress.SetWindowText(text.AsWide());
   if (m_totalFrames > kMostBarSteps) {
     m_progress.SetPos(
         static_cast<int>(static_cast<std::int64_t>(pos) * kMostBarSteps / m_totalFrames));
   } else {
     m_progress.StepIt();
   }
-
-  CZVKString text;
-  text.Format(L"%d/%d", pos, m_totalFrames);
-  m_progress.SetWindowText(text.AsWide());
 
   // Unsigned: a wrap of the tick count between start and end is harmless.
   const DWORD frameMs = now - m_frameStart;
