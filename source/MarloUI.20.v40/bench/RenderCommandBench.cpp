@@ -13,8 +13,10 @@
 //
 // BM_RenderStep is the UI manager's render step alone (progress dialog, frame
 // loop, pumping), paired with the bare loop, without the command and its
-// timer. BM_CoreFrameLoop is the bare loop alone, beside ffmpeg in the same
-// way.
+// timer. "extra host cpu %" is what the step adds to the host thread's CPU
+// time, as a share of the bare loop's time: the same cost, less disturbed by
+// a busy machine than the wall clock. BM_CoreFrameLoop is the bare loop
+// alone, beside ffmpeg in the same way.
 //
 // The example is made as scripts/make-example makes it: MakeExample.txt's
 // commands, then the keyer's keys. The host is this program's own; with one
@@ -93,6 +95,12 @@ void SetRenderSettings(const fs::path& folder) {
   // The example's keys span ticks 0 to 99.
   p.SetStopTick(99);
   p.SetFramesPerSecond(kFramesPerSecond);
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double Seconds(Clock::time_point start) {
@@ -282,14 +290,21 @@ void BM_RenderStep(benchmark::State& state) {
   }
   double stepSeconds = 0.0;
   double bareSeconds = 0.0;
+  // The host thread's CPU time, apart from its waits for the drawing threads.
+  double stepCpu = 0.0;
+  double bareCpu = 0.0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
+    double cpu = ThreadCpuSeconds();
     const bool stepped = MarloUI().RenderAnimation();
     stepSeconds += Seconds(start);
+    stepCpu += ThreadCpuSeconds() - cpu;
     state.PauseTiming();
     start = Clock::now();
+    cpu = ThreadCpuSeconds();
     const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
     bareSeconds += Seconds(start);
+    bareCpu += ThreadCpuSeconds() - cpu;
     state.ResumeTiming();
     if (!stepped || !rendered) {
       state.SkipWithError("a render failed");
@@ -299,6 +314,7 @@ void BM_RenderStep(benchmark::State& state) {
   if (state.iterations() > 0 && bareSeconds > 0.0) {
     state.counters["frames/s"] = kFrames * static_cast<double>(state.iterations()) / stepSeconds;
     state.counters["over bare loop %"] = (stepSeconds / bareSeconds - 1.0) * 100.0;
+    state.counters["extra host cpu %"] = (stepCpu - bareCpu) / bareSeconds * 100.0;
   }
   MarloUI().Shutdown();
 }
