@@ -18,7 +18,8 @@ class COrvexDoc;
 
 // True with the chosen content's instance id. False, and instanceId
 // untouched, when the question is not answered, when the answer names no
-// content of those kinds in the document, or for an empty kind list.
+// content of those kinds in the document, for an empty kind list, or when
+// the document closed while the question waited.
 [[nodiscard]] ORVEX_EXPORT bool QvVukChooseContent(COrvexDoc& doc,
                                                    const std::vector<std::wstring>& kinds,
                                                    GUID& instanceId);

@@ -1,5 +1,7 @@
 #include "QvVukChooseContent.h"
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <win32/Guid.h>
 #include <win32/Text.h>
 #include <win32/UserInput.h>
@@ -22,6 +24,18 @@ void Collect(CQvVukContent& content, const std::vector<std::wstring>& kinds,
     Collect(*content.Child(child), kinds, found);
 }
 
+// The document's contents of the kinds, in the lists' order. Children may be
+// of another kind than their list (a material's texture).
+std::vector<CQvVukContent*> Candidates(COrvexDoc& doc, const std::vector<std::wstring>& kinds) {
+  std::vector<CQvVukContent*> found;
+  for (const wchar_t* list : kContentLists) {
+    CQvVukPersistentContentList* contents = QvVukPersistentContentList(doc, list);
+    if (contents == nullptr) continue;
+    for (int index = 0; index < contents->Count(); ++index) Collect(*contents->Content(index), kinds, found);
+  }
+  return found;
+}
+
 bool ReadId(std::wstring text, GUID& id) {
   if (text.size() == 38 && text.front() == L'{' && text.back() == L'}')
     text = text.substr(1, 36);
@@ -37,14 +51,7 @@ bool QvVukChooseContent(COrvexDoc& doc, const std::vector<std::wstring>& kinds,
   for (const std::wstring& kind : kinds) {
     if (std::find(listed.begin(), listed.end(), kind) == listed.end()) listed.push_back(kind);
   }
-  // Children may be of another kind than their list (a material's texture).
-  std::vector<CQvVukContent*> candidates;
-  for (const wchar_t* list : kContentLists) {
-    CQvVukPersistentContentList* contents = QvVukPersistentContentList(doc, list);
-    if (contents == nullptr) continue;
-    for (int index = 0; index < contents->Count(); ++index)
-      Collect(*contents->Content(index), listed, candidates);
-  }
+  const std::vector<CQvVukContent*> offered = Candidates(doc, listed);
 
   orvex::UserQuestion question;
   question.kind = orvex::UserQuestionKind::String;
@@ -52,17 +59,21 @@ bool QvVukChooseContent(COrvexDoc& doc, const std::vector<std::wstring>& kinds,
   question.text = L"Content (";
   for (std::size_t i = 0; i < listed.size(); ++i) question.text += (i > 0 ? L", " : L"") + listed[i];
   question.text += L")";
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const std::wstring name = candidates[i]->InstanceName().GetString();
+  for (std::size_t i = 0; i < offered.size(); ++i) {
+    const std::wstring name = offered[i]->InstanceName().GetString();
     question.choiceTexts.push_back(name);
     question.text += (i == 0 ? L": " : L", ") + name;
   }
+  const unsigned int serial = doc.RuntimeSerialNumber();
   const orvex::UserTextAnswer answer = orvex::AskUserText(question);
   if (!answer.answered || answer.text.empty()) return false;
+  // A pause while the question waited may have closed the document.
+  if (OrvexApp().GetDocument(serial) != &doc) return false;
 
   GUID id{};
   const bool byId = ReadId(answer.text, id);
-  for (CQvVukContent* content : candidates) {
+  // Collected again: the pause may also have changed the contents.
+  for (CQvVukContent* content : Candidates(doc, listed)) {
     const bool named =
         orvex::CompareNoCase(content->InstanceName().GetString(), answer.text.c_str()) == 0;
     if (named || (byId && content->InstanceId() == id)) {

@@ -7,6 +7,7 @@
 #include <OrvexHostFixture.h>
 #include <QvVukChooseContent.h>
 #include <gtest/gtest.h>
+#include <win32/Clock.h>
 #include <win32/Guid.h>
 #include <win32/UserInput.h>
 
@@ -97,6 +98,24 @@ TEST_F(ChooseContent, TheQuestionListsTheCandidatesAndNoAnswerChoosesNothing) {
   orvex::QueueUserTextAnswer(L"");
   EXPECT_FALSE(QvVukChooseContent(host_.Doc(), {L"material"}, id));
   EXPECT_TRUE(id == kUntouched);
+}
+
+TEST_F(ChooseContent, AContentDeletedWhileTheQuestionWaitsIsNotChosen) {
+  const orvex::VirtualClockScope clock;
+  static COrvexDoc* doc = nullptr;
+  static GUID gone{};
+  doc = &host_.Doc();
+  gone = wood_;
+  ASSERT_NE(0u, SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR timer, DWORD) {
+              KillTimer(nullptr, timer);
+              QvVukPersistentContentList(*doc, L"material")->Delete(gone);
+            }));
+  orvex::QueueUserPause(20);
+  orvex::QueueUserTextAnswer(L"Wood");
+  GUID id = kUntouched;
+  EXPECT_FALSE(QvVukChooseContent(host_.Doc(), {L"material"}, id));
+  EXPECT_TRUE(id == kUntouched);
+  EXPECT_EQ(nullptr, QvVukPersistentContentList(host_.Doc(), L"material")->Find(wood_));
 }
 
 }  // namespace
