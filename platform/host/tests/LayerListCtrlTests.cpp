@@ -80,7 +80,8 @@ TEST_F(LayerList, ALoadListsTheLayersItsFlagAndLeftOutIndexAllow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.allLayers << " " << c.leftOut);
-    EXPECT_EQ(static_cast<int>(c.rows.size()), list_.LoadLayers(host_.Doc(), c.allLayers, c.leftOut));
+    EXPECT_EQ(static_cast<int>(c.rows.size()),
+              list_.LoadLayers(host_.Doc(), c.allLayers, c.leftOut));
     EXPECT_EQ(c.rows, Rows());
     EXPECT_EQ(-1, list_.SelectedLayer());
   }
@@ -90,8 +91,8 @@ TEST_F(LayerList, ALoadListsTheLayersItsFlagAndLeftOutIndexAllow) {
   EXPECT_STREQ(L"Roof", list_.GetItemText(roof, COrvexUiLayerListCtrl::name_column));
   EXPECT_STREQ(L"Yes", list_.GetItemText(roof, COrvexUiLayerListCtrl::on_column));
   EXPECT_STREQ(L"Yes", list_.GetItemText(roof, COrvexUiLayerListCtrl::locked_column));
-  EXPECT_STREQ(L"No", list_.GetItemText(list_.ItemOfLayer(hidden_),
-                                        COrvexUiLayerListCtrl::on_column));
+  EXPECT_STREQ(L"No",
+               list_.GetItemText(list_.ItemOfLayer(hidden_), COrvexUiLayerListCtrl::on_column));
   EXPECT_EQ(-1, list_.ItemOfLayer(gone_));
   EXPECT_EQ(-1, list_.LayerIndex(list_.GetItemCount()));
 }

@@ -31,21 +31,20 @@ std::vector<CQvVukContent*> Candidates(COrvexDoc& doc, const std::vector<std::ws
   for (const wchar_t* list : kContentLists) {
     CQvVukPersistentContentList* contents = QvVukPersistentContentList(doc, list);
     if (contents == nullptr) continue;
-    for (int index = 0; index < contents->Count(); ++index) Collect(*contents->Content(index), kinds, found);
+    for (int index = 0; index < contents->Count(); ++index)
+      Collect(*contents->Content(index), kinds, found);
   }
   return found;
 }
 
 bool ReadId(std::wstring text, GUID& id) {
-  if (text.size() == 38 && text.front() == L'{' && text.back() == L'}')
-    text = text.substr(1, 36);
+  if (text.size() == 38 && text.front() == L'{' && text.back() == L'}') text = text.substr(1, 36);
   return UuidFromStringW(text.data(), &id) == RPC_S_OK;
 }
 
 }  // namespace
 
-bool QvVukChooseContent(COrvexDoc& doc, const std::vector<std::wstring>& kinds,
-                        GUID& instanceId) {
+bool QvVukChooseContent(COrvexDoc& doc, const std::vector<std::wstring>& kinds, GUID& instanceId) {
   if (kinds.empty()) return false;
   std::vector<std::wstring> listed;
   for (const std::wstring& kind : kinds) {
@@ -57,7 +56,8 @@ bool QvVukChooseContent(COrvexDoc& doc, const std::vector<std::wstring>& kinds,
   question.kind = orvex::UserQuestionKind::String;
   question.caption = L"Choose Content";
   question.text = L"Content (";
-  for (std::size_t i = 0; i < listed.size(); ++i) question.text += (i > 0 ? L", " : L"") + listed[i];
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    question.text += (i > 0 ? L", " : L"") + listed[i];
   question.text += L")";
   for (std::size_t i = 0; i < offered.size(); ++i) {
     const std::wstring name = offered[i]->InstanceName().GetString();

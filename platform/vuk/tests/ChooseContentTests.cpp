@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr GUID kType = {0x6C0D1E2F, 0x3A4B, 0x4C5D, {0x8E, 0x9F, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65}};
+constexpr GUID kType = {
+    0x6C0D1E2F, 0x3A4B, 0x4C5D, {0x8E, 0x9F, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65}};
 constexpr GUID kUntouched = {0xDEADBEEF, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 std::wstring IdText(const GUID& id) {
@@ -36,7 +37,8 @@ class ChooseContent : public ::testing::Test {
     // A texture inside the glass material.
     auto* grain = new CQvVukContent(kType, L"texture");
     grain->SetInstanceName(L"Grain");
-    ASSERT_TRUE(QvVukPersistentContentList(host_.Doc(), L"material")->Find(glass_)->AddChild(grain));
+    ASSERT_TRUE(
+        QvVukPersistentContentList(host_.Doc(), L"material")->Find(glass_)->AddChild(grain));
     grain_ = grain->InstanceId();
   }
   void TearDown() override { orvex::ResetUserInput(); }

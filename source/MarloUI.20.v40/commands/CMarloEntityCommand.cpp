@@ -84,7 +84,8 @@ bool PickLayerInDialog(const COrvexCommandContext& context, XG_SimpleArray<GUID>
     index = dialog.SelectedLayerIndex();
   }
   const COrvexDoc* document = context.Document();
-  if (document == nullptr || index < 0 || index >= document->LayerTable().LayerCount()) return false;
+  if (document == nullptr || index < 0 || index >= document->LayerTable().LayerCount())
+    return false;
   ids.Append(document->LayerTable()[index].Id());
   return true;
 }
@@ -155,7 +156,8 @@ bool CMarloEntityCommand::PickEntities(const COrvexCommandContext& context, int 
     case CMarloEntity::View:
       return PickView(ids);
     case CMarloEntity::Layer:
-      return context.IsInteractive() ? PickLayerInDialog(context, ids) : PickLayerByName(context, ids);
+      return context.IsInteractive() ? PickLayerInDialog(context, ids)
+                                     : PickLayerByName(context, ids);
     case CMarloEntity::Document:
       return PickDocument(ids);
     case CMarloEntity::Content:

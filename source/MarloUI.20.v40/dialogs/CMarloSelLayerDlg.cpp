@@ -3,11 +3,14 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CMarloSelLayerDlg, CMarloDialog)
   ON_WM_SIZE()
-  ON_NOTIFY(LVN_ITEMCHANGED, CMarloSelLayerDlg::kLayerList, &CMarloSelLayerDlg::OnControl1107ItemChanged)
+  ON_NOTIFY(LVN_ITEMCHANGED, CMarloSelLayerDlg::kLayerList,
+            &CMarloSelLayerDlg::OnControl1107ItemChanged)
   ON_NOTIFY(NM_DBLCLK, CMarloSelLayerDlg::kLayerList, &CMarloSelLayerDlg::OnControl1107DblClk)
 END_MESSAGE_MAP()
+// clang-format on
 
 CMarloSelLayerDlg::CMarloSelLayerDlg(CWnd* parent) : CMarloDialog(kTemplateId, parent) {}
 
@@ -17,7 +20,8 @@ BOOL CMarloSelLayerDlg::OnInitDialog() {
   // The list grows with the dialog, the buttons keep the lower-right corner,
   // and the template's size is the smallest the dialog gets.
   m_Resize.Add(*this, kLayerList, COrvexUiDialogItemResizer::stretch);
-  m_Resize.Add(*this, IDOK, COrvexUiDialogItemResizer::keep_right | COrvexUiDialogItemResizer::keep_bottom);
+  m_Resize.Add(*this, IDOK,
+               COrvexUiDialogItemResizer::keep_right | COrvexUiDialogItemResizer::keep_bottom);
   m_Resize.Add(*this, IDCANCEL,
                COrvexUiDialogItemResizer::keep_right | COrvexUiDialogItemResizer::keep_bottom);
   RECT window{};

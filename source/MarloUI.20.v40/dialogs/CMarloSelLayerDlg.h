@@ -26,7 +26,9 @@ class CMarloSelLayerDlg : public CMarloDialog {
   void SetLoadFlag(bool load) { m_loadFlag = load; }
   bool LoadFlag() const { return m_loadFlag; }
   // Multiple selection: on entry the layers to preselect, after OK the chosen ones.
-  void SetSelectedLayerIndexes(const XG_SimpleArray<int>& indexes) { m_selectedLayerIndexes = indexes; }
+  void SetSelectedLayerIndexes(const XG_SimpleArray<int>& indexes) {
+    m_selectedLayerIndexes = indexes;
+  }
   const XG_SimpleArray<int>& SelectedLayerIndexes() const { return m_selectedLayerIndexes; }
   // Single selection: the same for one layer; -1 for none.
   void SetSelectedLayerIndex(int index) { m_selectedLayerIndex = index; }

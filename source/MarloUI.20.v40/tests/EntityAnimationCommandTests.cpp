@@ -46,7 +46,8 @@ class EntityAnimationCommands : public marloui_testing::UiCommandTest {
   EntityAnimationCommands() {
     for (const wchar_t* name : {L"A", L"B", L"C"}) {
       const double x = 3.0 * static_cast<double>(ids_.size());
-      ids_.push_back(host.AddBox(XG_3dPoint(x, 0, 0), XG_3dPoint(x + 1, 1, 1), name)->ModelObjectId());
+      ids_.push_back(
+          host.AddBox(XG_3dPoint(x, 0, 0), XG_3dPoint(x + 1, 1, 1), name)->ModelObjectId());
     }
     Marlo2SDK::CMarloAnimations animations;
     first_ = animations.ActiveAnimation();
@@ -84,8 +85,10 @@ class EntityAnimationCommands : public marloui_testing::UiCommandTest {
 };
 
 TEST_F(EntityAnimationCommands, AreTheTablesCommandsWithTheirIdsTextsAndTopics) {
-  const GUID animateId = {0xF2E2BF69, 0xB30B, 0x4908, {0x9A, 0x2E, 0xD7, 0x41, 0x96, 0x4D, 0xB4, 0x1B}};
-  const GUID destroyId = {0x43D55936, 0xA472, 0x42AD, {0xBA, 0x24, 0x13, 0x1A, 0x27, 0xB2, 0x88, 0x3B}};
+  const GUID animateId = {
+      0xF2E2BF69, 0xB30B, 0x4908, {0x9A, 0x2E, 0xD7, 0x41, 0x96, 0x4D, 0xB4, 0x1B}};
+  const GUID destroyId = {
+      0x43D55936, 0xA472, 0x42AD, {0xBA, 0x24, 0x13, 0x1A, 0x27, 0xB2, 0x88, 0x3B}};
   EXPECT_TRUE(IsEqualGUID(animateId, animate_.CommandGuid()));
   EXPECT_TRUE(IsEqualGUID(destroyId, destroy_.CommandGuid()));
   EXPECT_STREQ(L"MarloAnimateEntity", animate_.LocalCommandName());
@@ -117,6 +120,7 @@ TEST_F(EntityAnimationCommands, TheToggleStartsAtTheFirstEntitysStateAndAppliesT
     std::wstring shown;
     std::vector<bool> after;
   };
+  // clang-format off
   const Case cases[] = {
       {"all animated, Enter keeps them", {true, true, true}, {L"_Enter"}, L"Animated=Yes",
        {true, true, true}},
@@ -133,12 +137,15 @@ TEST_F(EntityAnimationCommands, TheToggleStartsAtTheFirstEntitysStateAndAppliesT
       {"a cancel changes nothing", {false, true, false}, {L"!"}, L"Animated=No",
        {false, true, false}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (std::size_t i = 0; i < ids_.size(); ++i) {
       const std::unique_ptr<CMarloEntity> entity(Marlo2SDK::Entity(ids_[i], CMarloEntity::Object));
-      if (c.before[i]) entity->Animate();
-      else entity->DestroyAnimation(true);
+      if (c.before[i])
+        entity->Animate();
+      else
+        entity->DestroyAnimation(true);
     }
     ASSERT_EQ(c.before, Animated());
     std::vector<std::wstring> answers = {L"_Object", L"A", L"B", L"C", L"_Enter"};

@@ -84,6 +84,7 @@ TEST_F(EntityPicking, TheKindMenuOffersEachKindAndAllOnlyWhenAsked) {
     bool chosen;
     int kind;
   };
+  // clang-format off
   const Case cases[] = {
       {L"_Object", false, true, 1},   {L"_View", false, true, 2},
       {L"_Light", false, true, 7},    {L"_Layer", false, true, 4},
@@ -91,6 +92,7 @@ TEST_F(EntityPicking, TheKindMenuOffersEachKindAndAllOnlyWhenAsked) {
       {L"_All", true, true, 0},       {L"_All", false, false, -5},
       {L"", true, false, -5},         {L"!", false, false, -5},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.answer << " " << c.includeAll);
     orvex::ResetUserInput();
@@ -115,6 +117,7 @@ TEST_F(EntityPicking, EachKindGivesTheIdsOfWhatWasPicked) {
     // Printed on the command line, when not null.
     const wchar_t* printed = nullptr;
   };
+  // clang-format off
   const Case cases[] = {
       {"objects in pick order", 1, {L"Ball", L"Box", L""}, true, {ball_, box_}},
       {"the object pick refuses a light", 1, {L"Lamp", L"Box", L""}, true, {box_}},
@@ -133,6 +136,7 @@ TEST_F(EntityPicking, EachKindGivesTheIdsOfWhatWasPicked) {
       {"no texture to choose", 8, {L"_Texture", L"Wood"}, false, {}},
       {"a kind without entities", 5, {}, false, {}},
   };
+  // clang-format on
   const COrvexCommandContext context(&host.Doc(), COrvexCommandContext::script);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +189,7 @@ TEST_F(EntityPicking, TheTickIsAWholeNumberFromZeroToTheLargestInt) {
     bool given;
     int tick;
   };
+  // clang-format off
   const Case cases[] = {
       {{L""}, true, 12},  // the current tick
       {{L"0"}, true, 0},
@@ -194,6 +199,7 @@ TEST_F(EntityPicking, TheTickIsAWholeNumberFromZeroToTheLargestInt) {
       {{L"2147483648", L"!"}, false, -9},
       {{L"2.5", L"!"}, false, -9},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers.front());
     orvex::ResetUserInput();
@@ -213,8 +219,8 @@ int RowOf(HWND dialog, int layerIndex) {
   LVFINDINFOW find{};
   find.flags = LVFI_PARAM;
   find.lParam = layerIndex;
-  return static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(&find)));
+  return static_cast<int>(
+      SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
 }
 
 // Selects the layer's row as a click would.
@@ -322,8 +328,8 @@ TEST_F(LayerPicker, TheListGrowsWithTheDialogWhichKeepsItsFirstSizeAsTheLeast) {
     GetWindowRect(window, &first);
     GetWindowRect(listWindow, &list);
     GetWindowRect(GetDlgItem(window, IDOK), &ok);
-    SetWindowPos(window, nullptr, 0, 0, first.right - first.left + 60, first.bottom - first.top + 40,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(window, nullptr, 0, 0, first.right - first.left + 60,
+                 first.bottom - first.top + 40, SWP_NOMOVE | SWP_NOZORDER);
     GetWindowRect(window, &grown);
     GetWindowRect(listWindow, &grownList);
     GetWindowRect(GetDlgItem(window, IDOK), &grownOk);
