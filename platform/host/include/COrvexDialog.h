@@ -16,10 +16,16 @@
 // this run; a dialog with the nil id stays where its template puts it.
 // SetAllowEscapeAndEnter(false) keeps the Escape and Enter keys from ending
 // the dialog (the Cancel and OK buttons still do); allowed by default.
+// A resizable dialog adds its controls to the item resizer (m_Resize) and may
+// set a minimum window size; the host's sizing (OnSize, which a subclass that
+// handles WM_SIZE calls first) places the added controls for the new size, and
+// no size change makes the window smaller than the minimum.
 
 #include <afx.h>
 #include <win32/OrvexExport.h>
 #include <windows.h>
+
+#include "COrvexUiDialogItemResizer.h"
 
 class ORVEX_EXPORT COrvexDialog : public CDialog {
   DECLARE_DYNAMIC(COrvexDialog)
@@ -48,13 +54,22 @@ class ORVEX_EXPORT COrvexUiDialog : public CDialog {
   void SetAllowEscapeAndEnter(bool allow) { m_allowEscapeAndEnter = allow; }
   bool AllowEscapeAndEnter() const { return m_allowEscapeAndEnter; }
 
+  // The window size below which sizing does not go; {0, 0} for none.
+  void SetMinimumSize(SIZE size) { m_minimumSize = size; }
+  SIZE MinimumSize() const { return m_minimumSize; }
+
   // The dialog's id for the host's remembered placement; nil for none.
   UUID m_dialogId{};
+  // The controls that follow the dialog's size.
+  COrvexUiDialogItemResizer m_Resize;
 
  protected:
   BOOL OnInitDialog() override;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  DECLARE_MESSAGE_MAP()
 
  private:
   bool m_allowEscapeAndEnter = true;
+  SIZE m_minimumSize{0, 0};
 };

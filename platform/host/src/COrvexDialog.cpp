@@ -1,5 +1,6 @@
 #include "COrvexDialog.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -52,6 +53,10 @@ bool IsNil(const UUID& id) { return id == UUID(); }
 
 IMPLEMENT_DYNAMIC(COrvexUiDialog, CDialog)
 
+BEGIN_MESSAGE_MAP(COrvexUiDialog, CDialog)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
 COrvexUiDialog::COrvexUiDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : CDialog(nIDTemplate, pParentWnd) {}
 
@@ -70,7 +75,19 @@ BOOL COrvexUiDialog::OnInitDialog() {
   return result;
 }
 
+void COrvexUiDialog::OnSize(UINT nType, int cx, int cy) {
+  CDialog::OnSize(nType, cx, cy);
+  if (nType != SIZE_MINIMIZED) m_Resize.Resize();
+}
+
 BOOL COrvexUiDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_WINDOWPOSCHANGING && lParam != 0) {
+    auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+    if ((position->flags & SWP_NOSIZE) == 0) {
+      position->cx = std::max(position->cx, static_cast<int>(m_minimumSize.cx));
+      position->cy = std::max(position->cy, static_cast<int>(m_minimumSize.cy));
+    }
+  }
   if (message == WM_DESTROY && !IsNil(m_dialogId)) {
     RECT rect{};
     GetWindowRect(&rect);

@@ -21,3 +21,4 @@
 #include "IQvVukCustomPlugIn.h"
 #include "IQvVukRenderPlugIn.h"
 #include "QvRcmInternalPropertyIds.h"
+#include "QvVukChooseContent.h"

@@ -7,11 +7,13 @@
 #include <COrvexLayerTable.h>
 #include <COrvexObject.h>
 #include <COrvexView.h>
-#include <win32/Unsupported.h>
+#include <QvVukChooseContent.h>
+#include <mfc/AfxModuleState.h>
 
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
 #include "IMarloDocumentProperties.h"
+#include "dialogs/CMarloSelLayerDlg.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -25,10 +27,16 @@ constexpr unsigned int kAllButLightsFilter = static_cast<unsigned int>(-257);
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 bool PickObjects(unsigned int filter, XG_SimpleArray<GUID>& ids, bool allowMany) {
+  const COrvexDoc* document = OrvexApp().ActiveDoc();
+  if (document == nullptr) return false;
+  const unsigned int serial = document->RuntimeSerialNumber();
   COrvexGetObject get;
   get.EnablePreSelect(true, true);
   get.SetGeometryFilter(filter);
   if (get.GetObjects(1, allowMany ? 0 : 1) != COrvexGet::object) return false;
+  // The objects the getter holds went with their document when it closed
+  // while the getter waited (a timer's script may close it).
+  if (OrvexApp().GetDocument(serial) != document) return false;
   for (int i = 0; i < get.ObjectCount(); ++i) {
     if (const COrvexObject* object = get.Object(i); object != nullptr)
       ids.Append(object->ModelObjectId());
@@ -64,6 +72,47 @@ bool PickLayerByName(const COrvexCommandContext& context, XG_SimpleArray<GUID>& 
     message.Format(Text(1312).AsWide(), get.String());
     OrvexApp().Print(message.AsWide());
   }
+}
+
+// A person chooses the layer in the layer picker.
+bool PickLayerInDialog(const COrvexCommandContext& context, XG_SimpleArray<GUID>& ids) {
+  int index = -1;
+  {
+    AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
+    CMarloSelLayerDlg dialog(CWnd::FromHandle(OrvexApp().MainWnd()));
+    if (dialog.DoModal() != IDOK) return false;
+    index = dialog.SelectedLayerIndex();
+  }
+  const COrvexDoc* document = context.Document();
+  if (document == nullptr || index < 0 || index >= document->LayerTable().LayerCount())
+    return false;
+  ids.Append(document->LayerTable()[index].Id());
+  return true;
+}
+
+// The content kind first, then the render kit's chooser for one content of it.
+bool PickContent(XG_SimpleArray<GUID>& ids) {
+  struct ContentKind {
+    int textId;
+    const wchar_t* kind;
+  };
+  static constexpr ContentKind kKinds[] = {
+      {1309, L"material"}, {1310, L"environment"}, {1311, L"texture"}};
+  COrvexGetOption get;
+  get.SetCommandPrompt(Text(1306).AsWide());
+  // The kinds are the render kit's words: scripts give the local texts too.
+  for (const ContentKind& kind : kKinds) {
+    const CZVKString name = Text(kind.textId);
+    get.AddCommandOption(COrvexCommandOptionName(name.AsWide(), name.AsWide()));
+  }
+  if (get.GetOption() != COrvexGet::option) return false;
+  const int index = get.OptionIndex() - 1;
+  COrvexDoc* document = OrvexApp().ActiveDoc();
+  if (index < 0 || index >= 3 || document == nullptr) return false;
+  GUID id{};
+  if (!QvVukChooseContent(*document, {kKinds[index].kind}, id) || id == GUID()) return false;
+  ids.Append(id);
+  return true;
 }
 
 bool PickDocument(XG_SimpleArray<GUID>& ids) {
@@ -107,13 +156,12 @@ bool CMarloEntityCommand::PickEntities(const COrvexCommandContext& context, int 
     case CMarloEntity::View:
       return PickView(ids);
     case CMarloEntity::Layer:
-      if (context.IsInteractive())
-        OrvexUnsupported("CMarloEntityCommand::PickEntities", "an interactive layer pick (the layer picker dialog)");
-      return PickLayerByName(context, ids);
+      return context.IsInteractive() ? PickLayerInDialog(context, ids)
+                                     : PickLayerByName(context, ids);
     case CMarloEntity::Document:
       return PickDocument(ids);
     case CMarloEntity::Content:
-      OrvexUnsupported("CMarloEntityCommand::PickEntities", "a render content pick (the render kit's content chooser)");
+      return PickContent(ids);
     default:
       return false;
   }

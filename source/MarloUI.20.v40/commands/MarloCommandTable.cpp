@@ -1,5 +1,6 @@
 #include "commands/MarloCommandTable.h"
 
+#include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloHelpCommands.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 
@@ -15,9 +16,9 @@ COrvexCommand* Make() {
 const MarloCommandRow* MarloCommandTable() {
   // clang-format off
   static const MarloCommandRow kRows[] = {
-      {L"MarloAnimateEntity", 13700, nullptr},
+      {L"MarloAnimateEntity", 13700, &Make<CMarloAnimateEntityCmd>},
       {L"MarloCopyChain", 14200, nullptr},
-      {L"MarloRemoveAllEntityAnimation", 13800, nullptr},
+      {L"MarloRemoveAllEntityAnimation", 13800, &Make<CMarloEntityDestroyDataCmd>},
       {L"MarloPivotLock", 6706, nullptr},
       {L"MarloSelectParent", 12700, nullptr},
       {L"MarloOrientPivot", 13900, nullptr},

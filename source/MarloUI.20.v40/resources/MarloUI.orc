@@ -101,3 +101,16 @@ dialog 112 0 0 188 124
   control Button 202 "&Pause" 7 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
 end
+
+# ---- Entity picking
+
+# The layer picker: a resizable list of the document's layers.
+dialog 14155 0 0 178 119
+  style WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT
+  caption "Select Layer"
+  font 8 "MS Shell Dlg"
+  control Static 14156 "Available layers" 7 7 164 8
+  control SysListView32 1107 "" 7 20 164 80 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | LVS_ALIGNLEFT | LVS_NOSORTHEADER
+  control Button 1 "OK" 66 104 50 14 BS_DEFPUSHBUTTON
+  control Button 2 "Cancel" 122 104 50 14
+end

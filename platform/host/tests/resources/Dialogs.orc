@@ -8,3 +8,14 @@ dialog 300 0 0 160 60
   control Button 1 "OK" 40 40 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 2 "Cancel" 100 40 50 14 WS_TABSTOP
 end
+
+# A resizable dialog with a label, a list view, OK and Cancel.
+dialog 301 0 0 178 119
+  style WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT
+  caption "Resizable"
+  font 8 "MS Shell Dlg"
+  control Static 3011 "Items" 7 7 164 8
+  control SysListView32 3012 "" 7 20 164 80 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP
+  control Button 1 "OK" 66 104 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 122 104 50 14 WS_TABSTOP
+end
