@@ -78,6 +78,14 @@ constexpr MaskOption kMaskOptions[] = {
 const GUID* const kRotationAxes[] = {&Ids::RotationX, &Ids::RotationY, &Ids::RotationZ};
 const GUID* const kScaleAxes[] = {&Ids::ScaleX, &Ids::ScaleY, &Ids::ScaleZ};
 
+// The per-axis parameters that rotation and scale are keyed in; null for
+// any other property.
+const GUID* const* AxesOf(const GUID& id) {
+  if (id == Ids::Rotation) return kRotationAxes;
+  if (id == Ids::Scale) return kScaleAxes;
+  return nullptr;
+}
+
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 void PrintLine(int textId) { OrvexApp().Print((Text(textId) + L"\n").AsWide()); }
@@ -326,9 +334,7 @@ void CMarloAddKeyframeCmd::MergeComponents(const CQvVukVariant& value, CQvVukVar
 }
 
 std::vector<GUID> CMarloAddKeyframeCmd::StoredParameterIds(const GUID& id, int mask) {
-  const GUID* const* axes = id == Ids::Rotation ? kRotationAxes
-                            : id == Ids::Scale  ? kScaleAxes
-                                                : nullptr;
+  const GUID* const* axes = AxesOf(id);
   if (axes == nullptr) return {id};
   std::vector<GUID> ids;
   for (int axis = 0; axis < 3; ++axis) {
@@ -341,14 +347,32 @@ std::vector<GUID> CMarloAddKeyframeCmd::StoredParameterIds(const GUID& id, int m
 
 CQvVukVariant CMarloAddKeyframeCmd::CurrentParameterValue(const Handles& handles, int tick,
                                                           const GUID& id, int mask) {
+  const CQvVukVariant defaultValue = CMarloAnimatableProperty(id).DefaultValue();
   CZVKSimpleTypeCollection<CQvVukVariant> found;
   for (const auto& handle : handles) {
     IMarloKeyframes* keyframes = handle->Keyframes();
     IMarloKeyframe* keyframe = keyframes != nullptr ? keyframes->Keyframe(tick) : nullptr;
-    IMarloKeyframeParameter* parameter = keyframe != nullptr ? keyframe->Parameter(id) : nullptr;
-    if (parameter != nullptr) found.Add(ExtractComponents(parameter->Value(), mask));
+    if (keyframe == nullptr) continue;
+    const GUID* const* axes = AxesOf(id);
+    if (axes == nullptr) {
+      if (IMarloKeyframeParameter* parameter = keyframe->Parameter(id)) {
+        found.Add(ExtractComponents(parameter->Value(), mask));
+      }
+      continue;
+    }
+    // Rotation and scale are keyed per axis: the axes keyed there, the
+    // default for the others.
+    XG_3dVector v = defaultValue.AsVector3d();
+    bool keyed = false;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (IMarloKeyframeParameter* parameter = keyframe->Parameter(*axes[axis])) {
+        SetComponent(v, axis, parameter->Value().AsDouble());
+        keyed = true;
+      }
+    }
+    if (keyed) found.Add(ExtractComponents(CQvVukVariant(v), mask));
   }
-  CQvVukVariant value = ExtractComponents(CMarloAnimatableProperty(id).DefaultValue(), mask);
+  CQvVukVariant value = ExtractComponents(defaultValue, mask);
   if (found.AllSame()) {
     const bool taken = found.First(value);
     (void)taken;
@@ -565,9 +589,7 @@ bool CMarloAddKeyframeCmd::SetKeyframeValues(const Handles& handles, int kind, i
   }
 
   const CQvVukVariant defaultValue = CMarloAnimatableProperty(id).DefaultValue();
-  const GUID* const* axes = id == Ids::Rotation ? kRotationAxes
-                            : id == Ids::Scale  ? kScaleAxes
-                                                : nullptr;
+  const GUID* const* axes = AxesOf(id);
   for (const auto& handle : handles) {
     CQvVukVariant w = value;
     if (mask != 0 && mask != kMaskAll) {

@@ -204,6 +204,12 @@ TEST_F(AddKeyframeCommand, DifferingValuesShowTheDefaultMarkedAndThePromptSaysSo
   const CQvVukVariant y = command.CurrentParameterValue(handles, 5, Ids::Translation, 2);
   EXPECT_FALSE(y.Varies());
   EXPECT_EQ(CQvVukVariant(1.0), y);
+  // Rotation is read from its axes' parameters.
+  handles[0]->SetParameter(Ids::RotationY, 5, CQvVukVariant(10.0), false);
+  handles[1]->SetParameter(Ids::RotationY, 5, CQvVukVariant(20.0), false);
+  EXPECT_TRUE(command.CurrentParameterValue(handles, 5, Ids::Rotation, 2).Varies());
+  handles[1]->SetParameter(Ids::RotationY, 5, CQvVukVariant(10.0), false);
+  EXPECT_EQ(CQvVukVariant(10.0), command.CurrentParameterValue(handles, 5, Ids::Rotation, 2));
   handles.clear();
 
   EXPECT_EQ(COrvexCommand::success,
