@@ -496,8 +496,11 @@ int CMarloAddKeyframeCmd::AskValue(const CZVKString& prompt, const CQvVukVariant
       COrvexGetString get;
       get.SetCommandPrompt(prompt.AsWide());
       get.AcceptNothing(true);
-      const CString shown = defaultValue.AsString();
-      get.SetDefaultString(shown.GetString());
+      // A time shows as the stamp it is typed as.
+      const CZVKString shown = defaultValue.Type() == CQvVukVariant::vtTime
+                                   ? ZVKTimeToString(defaultValue.AsTime())
+                                   : CZVKString(defaultValue.AsString().GetString());
+      get.SetDefaultString(shown.AsWide());
       answer = get.GetString();
       if (answer != COrvexGet::string) break;
       const CZVKString text(get.String());
