@@ -30,10 +30,8 @@ class CZVKSimpleTypeCollection {
   // Every value equals the first; false when empty.
   bool AllSame() const;
   // false (value untouched) when empty.
-  [[nodiscard]] bool Largest(T& value) const
-    requires std::totally_ordered<T>;
-  [[nodiscard]] bool Smallest(T& value) const
-    requires std::totally_ordered<T>;
+  [[nodiscard]] bool Largest(T& value) const requires std::totally_ordered<T>;
+  [[nodiscard]] bool Smallest(T& value) const requires std::totally_ordered<T>;
 
  private:
   static constexpr int kInitialCapacity = 10;
@@ -66,9 +64,7 @@ bool CZVKSimpleTypeCollection<T>::AllSame() const {
 }
 
 template <class T>
-bool CZVKSimpleTypeCollection<T>::Largest(T& value) const
-  requires std::totally_ordered<T>
-{
+bool CZVKSimpleTypeCollection<T>::Largest(T& value) const requires std::totally_ordered<T> {
   if (m_values.empty()) return false;
   const Stored* largest = &m_values.front();
   for (const Stored& candidate : m_values) {
@@ -79,9 +75,7 @@ bool CZVKSimpleTypeCollection<T>::Largest(T& value) const
 }
 
 template <class T>
-bool CZVKSimpleTypeCollection<T>::Smallest(T& value) const
-  requires std::totally_ordered<T>
-{
+bool CZVKSimpleTypeCollection<T>::Smallest(T& value) const requires std::totally_ordered<T> {
   if (m_values.empty()) return false;
   const Stored* smallest = &m_values.front();
   for (const Stored& candidate : m_values) {

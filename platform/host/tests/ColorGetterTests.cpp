@@ -17,8 +17,7 @@ namespace {
 
 using host_test::TestCommand;
 
-constexpr GUID kColorCommandId = {
-    0x5C41D7E0, 0x33AA, 0x4B1C, {0x8D, 0x01, 0, 0, 0, 0, 0, 0x61}};
+constexpr GUID kColorCommandId = {0x5C41D7E0, 0x33AA, 0x4B1C, {0x8D, 0x01, 0, 0, 0, 0, 0, 0x61}};
 
 class ColorGetter : public ::testing::Test {
  protected:
@@ -66,8 +65,8 @@ TEST_F(ColorGetter, EnterGivesNothingOrTheDefault) {
       {false, false, COrvexGet::cancel},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "accept nothing " << c.acceptNothing << ", default "
-                                    << c.withDefault);
+    SCOPED_TRACE(testing::Message()
+                 << "accept nothing " << c.acceptNothing << ", default " << c.withDefault);
     Run(L"_TestColor _Enter", c.acceptNothing, c.withDefault);
     EXPECT_EQ(c.answer, answer_);
     if (c.answer == COrvexGet::color) {
@@ -77,8 +76,8 @@ TEST_F(ColorGetter, EnterGivesNothingOrTheDefault) {
 }
 
 TEST_F(ColorGetter, RefusesAnythingButThreeChannelsAndAsksAgain) {
-  const wchar_t* const refused[] = {L"256,0,0", L"-1,0,0", L"1,2", L"1,2,3,4", L"1.5,2,3",
-                                    L"red",     L"1,,3",   L"1,2,3,"};
+  const wchar_t* const refused[] = {L"256,0,0", L"-1,0,0", L"1,2",  L"1,2,3,4",
+                                    L"1.5,2,3", L"red",    L"1,,3", L"1,2,3,"};
   for (const wchar_t* word : refused) {
     SCOPED_TRACE(testing::Message() << word);
     host_.ClearPrinted();

@@ -29,8 +29,8 @@ using Marlo2SDK::CMarloAnimatableProperty;
 using Marlo2SDK::CMarloEntity;
 using Marlo2SDK::IMarloKeyframe;
 using Marlo2SDK::IMarloKeyframeParameter;
-using Marlo2SDK::IMarloKeyframes;
 using Marlo2SDK::IMarloKeyframeParameterTweening;
+using Marlo2SDK::IMarloKeyframes;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 // Texts (the command's name is 300).
@@ -109,7 +109,9 @@ std::vector<double> LeadingNumbers(const wchar_t* text, int n) {
   return numbers;
 }
 
-double Component(const XG_3dVector& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+double Component(const XG_3dVector& v, int axis) {
+  return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 
 void SetComponent(XG_3dVector& v, int axis, double value) {
   (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value;
@@ -167,6 +169,7 @@ COrvexCommand::result CMarloAddKeyframeCmd::Run(const COrvexCommandContext& cont
     // The menus edit the parameters the value went into; the command's own
     // ids have none and end the rounds.
     const std::vector<GUID> stored = StoredParameterIds(id, mask);
+    if (stored.empty()) break;
     const auto tweening = CMarloAnimatableProperty(stored.front()).TweeningType();
     int menu = 1;
     if (tweening == IMarloKeyframeParameterTweening::Point3d) {
@@ -193,8 +196,7 @@ void CMarloAddKeyframeCmd::FilterContentProperties(const COrvexDoc* document,
   for (int i = ids.Count() - 1; i >= 0; --i) {
     const CQvVukRegisteredProperty* property =
         QvVukRegisteredPropertiesManager().FindProperty(ids[i]);
-    if (property == nullptr ||
-        property->Category() != CQvVukRegisteredProperty::catContent) {
+    if (property == nullptr || property->Category() != CQvVukRegisteredProperty::catContent) {
       continue;
     }
     for (const auto& handle : handles) {
@@ -206,8 +208,8 @@ void CMarloAddKeyframeCmd::FilterContentProperties(const COrvexDoc* document,
   }
 }
 
-bool CMarloAddKeyframeCmd::AskProperty(const COrvexDoc* document, const Handles& handles,
-                                       int kind, GUID& id) {
+bool CMarloAddKeyframeCmd::AskProperty(const COrvexDoc* document, const Handles& handles, int kind,
+                                       GUID& id) {
   const CMarloAnimatableProperties properties;
   XG_SimpleArray<GUID> registered;
   properties.Properties(registered, Kind(kind), CMarloAnimatableProperty::Registered, true, true);
@@ -266,7 +268,8 @@ int CMarloAddKeyframeCmd::AskComponents(const GUID& id, int& mask) {
                                          : kComponentsText;
   get.SetCommandPrompt(Text(prompt).AsWide());
   get.AcceptNothing(true);
-  for (const MaskOption& option : kMaskOptions) get.AddCommandOption(CommandOptionName(option.text));
+  for (const MaskOption& option : kMaskOptions)
+    get.AddCommandOption(CommandOptionName(option.text));
   switch (get.GetOption()) {
     case COrvexGet::option: {
       const int index = get.OptionIndex() - 1;
@@ -553,8 +556,7 @@ int CMarloAddKeyframeCmd::AskValue(const CZVKString& prompt, const CQvVukVariant
 // ---- Writing
 
 bool CMarloAddKeyframeCmd::SetKeyframeValues(const Handles& handles, int kind, int tick,
-                                             const GUID& id, int mask,
-                                             const CQvVukVariant& value) {
+                                             const GUID& id, int mask, const CQvVukVariant& value) {
   if (handles.empty()) return false;
   auto addEmpty = [tick](CMarloEntity& handle) {
     if (IMarloKeyframes* keyframes = handle.Keyframes()) keyframes->AddKeyframe(tick);

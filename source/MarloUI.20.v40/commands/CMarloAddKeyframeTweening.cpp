@@ -302,8 +302,8 @@ bool CMarloAddKeyframeCmd::SetPointTweening(const Handles& handles, int tick,
 }
 
 bool CMarloAddKeyframeCmd::SetRealTweening(const Handles& handles, int tick,
-                                           const std::vector<GUID>& ids,
-                                           const CQvVukVariant& value, int index) {
+                                           const std::vector<GUID>& ids, const CQvVukVariant& value,
+                                           int index) {
   const bool wrote = WriteSetting(handles, tick, ids, kRealSettings, value, index);
   m_wrote = m_wrote || wrote;
   return wrote;
@@ -317,8 +317,8 @@ int CMarloAddKeyframeCmd::EditPointTweening(const Handles& handles, int tick,
   auto edit = [&](int index, int promptText, bool limits = false, double lower = 0.0,
                   double upper = 0.0) {
     CQvVukVariant value;
-    const int asked = AskValue(Text(promptText), s[static_cast<std::size_t>(index)], value,
-                               limits, lower, upper);
+    const int asked =
+        AskValue(Text(promptText), s[static_cast<std::size_t>(index)], value, limits, lower, upper);
     if (asked != 0) return asked;
     s[static_cast<std::size_t>(index)] = value;
     SetPointTweening(handles, tick, ids, value, index);
@@ -380,10 +380,9 @@ int CMarloAddKeyframeCmd::EditPointTweening(const Handles& handles, int tick,
 
       // The tangent menu of that end of that side.
       const bool isIncoming = sideChoice == incoming;
-      const int t = isCurvePath ? (isIncoming ? kIncomingCurvePathTangentType
-                                              : kOutgoingCurvePathTangentType)
-                                : (isIncoming ? kIncomingTravelTangentType
-                                              : kOutgoingTravelTangentType);
+      const int t =
+          isCurvePath ? (isIncoming ? kIncomingCurvePathTangentType : kOutgoingCurvePathTangentType)
+                      : (isIncoming ? kIncomingTravelTangentType : kOutgoingTravelTangentType);
       const CZVKString endName = Text(isIncoming ? kIncomingText : kOutgoingText);
       const int kind = s[static_cast<std::size_t>(t)].AsInteger();
       COrvexGetOption tangent;
@@ -419,8 +418,8 @@ int CMarloAddKeyframeCmd::EditRealTweening(const Handles& handles, int tick,
   auto edit = [&](int index, int promptText, bool limits = false, double lower = 0.0,
                   double upper = 0.0) {
     CQvVukVariant value;
-    const int asked = AskValue(Text(promptText), s[static_cast<std::size_t>(index)], value,
-                               limits, lower, upper);
+    const int asked =
+        AskValue(Text(promptText), s[static_cast<std::size_t>(index)], value, limits, lower, upper);
     if (asked != 0) return asked;
     s[static_cast<std::size_t>(index)] = value;
     SetRealTweening(handles, tick, ids, value, index);

@@ -132,8 +132,8 @@ TEST_F(AddKeyframeCommand, TranslationAtTenAlsoKeysTickZeroAndTheRunRefreshes) {
   const int redraws = host.Doc().DeferredRedrawCount();
   // Tick 10, the translation with all components, the value, Enter at the
   // tweening menu, then Escape at the next tick.
-  EXPECT_EQ(COrvexCommand::success, Run({L"Box", L"", L"10", L"_Property",
-                                         L"_Translation", L"_XYZ", L"1,2,3", L"", L"!"}));
+  EXPECT_EQ(COrvexCommand::success,
+            Run({L"Box", L"", L"10", L"_Property", L"_Translation", L"_XYZ", L"1,2,3", L"", L"!"}));
   ExpectVector(Keyed(box, 10, Ids::Translation), 1, 2, 3);
   // The translation before any key: no offset.
   ExpectVector(Keyed(box, 0, Ids::Translation), 0, 0, 0);
@@ -160,8 +160,8 @@ TEST_F(AddKeyframeCommand, RotationKeysOnlyTheChosenAxesAndEnterKeysAllThree) {
     orvex::ResetUserInput();
     const std::wstring name = L"Turned" + std::to_wstring(++n);
     const GUID box = AddBox(name.c_str(), 3.0 * n);
-    EXPECT_EQ(COrvexCommand::success, Run({name, L"", L"0", L"_Property", L"_Rotation",
-                                           c.components, c.value, L"", L"!"}));
+    EXPECT_EQ(COrvexCommand::success,
+              Run({name, L"", L"0", L"_Property", L"_Rotation", c.components, c.value, L"", L"!"}));
     const GUID* axes[] = {&Ids::RotationX, &Ids::RotationY, &Ids::RotationZ};
     const bool keyed[] = {c.x, c.y, c.z};
     for (int axis = 0; axis < 3; ++axis) {
@@ -181,8 +181,8 @@ TEST_F(AddKeyframeCommand, RotationKeysOnlyTheChosenAxesAndEnterKeysAllThree) {
 TEST_F(AddKeyframeCommand, RotationTweeningEditsTheAxesKeyed) {
   const GUID box = AddBox(L"Box", 0);
   EXPECT_EQ(COrvexCommand::success,
-            Run({L"Box", L"", L"8", L"_Property", L"_Rotation", L"_Y", L"30",
-                 L"_Incoming", L"_TangentType", L"_TangentType=_Linear", L"", L"!"}));
+            Run({L"Box", L"", L"8", L"_Property", L"_Rotation", L"_Y", L"30", L"_Incoming",
+                 L"_TangentType", L"_TangentType=_Linear", L"", L"!"}));
   Marlo2SDK::CMarloSmartObject handle(box);
   Marlo2SDK::IMarloKeyframe* keyframe = handle.Keyframes()->Keyframe(8);
   ASSERT_NE(nullptr, keyframe);
@@ -222,9 +222,8 @@ TEST_F(AddKeyframeCommand, DifferingValuesShowTheDefaultMarkedAndThePromptSaysSo
   EXPECT_EQ(CQvVukVariant(10.0), command.CurrentParameterValue(handles, 5, Ids::Rotation, 2));
   handles.clear();
 
-  EXPECT_EQ(COrvexCommand::success,
-            Run({L"First", L"Second", L"", L"5", L"_Property", L"_Translation", L"",
-                 L"3,3,3", L"", L"!"}));
+  EXPECT_EQ(COrvexCommand::success, Run({L"First", L"Second", L"", L"5", L"_Property",
+                                         L"_Translation", L"", L"3,3,3", L"", L"!"}));
   EXPECT_TRUE(Asked(L"Translation (XYZ) (values differ)"));
   ExpectVector(Keyed(first, 5, Ids::Translation), 3, 3, 3);
   ExpectVector(Keyed(second, 5, Ids::Translation), 3, 3, 3);
@@ -237,8 +236,7 @@ TEST_F(AddKeyframeCommand, OneComponentKeepsTheOthersOfTheKey) {
     handle.SetParameter(Ids::Translation, 0, CQvVukVariant(XG_3dVector(1, 2, 3)), false);
   }
   EXPECT_EQ(COrvexCommand::success,
-            Run({L"Box", L"", L"0", L"_Property", L"_Translation", L"_Y", L"7", L"",
-                 L"!"}));
+            Run({L"Box", L"", L"0", L"_Property", L"_Translation", L"_Y", L"7", L"", L"!"}));
   ExpectVector(Keyed(box, 0, Ids::Translation), 1, 7, 3);
 }
 
@@ -319,8 +317,8 @@ TEST_F(AddKeyframeCommand, EscapeAtTheValueEndsTheRoundsAndWritesNothing) {
   const GUID box = AddBox(L"Box", 0);
   const int redraws = host.Doc().DeferredRedrawCount();
   // "x" is no point: the point getter refuses it and asks again; Escape then.
-  EXPECT_EQ(COrvexCommand::cancel, Run({L"Box", L"", L"4", L"_Property",
-                                        L"_Translation", L"", L"x", L"!"}));
+  EXPECT_EQ(COrvexCommand::cancel,
+            Run({L"Box", L"", L"4", L"_Property", L"_Translation", L"", L"x", L"!"}));
   EXPECT_FALSE(HasKeyframe(box, 4));
   EXPECT_EQ(redraws, host.Doc().DeferredRedrawCount());
   EXPECT_FALSE(Asked(L"Next tick"));
@@ -339,8 +337,8 @@ TEST_F(AddKeyframeCommand, CurrentValuesReachEveryPickedEntity) {
   }
   // The second entity has nothing keyed: it gets an empty keyframe, and the
   // third still gets its values.
-  EXPECT_EQ(COrvexCommand::success, Run({L"Moved", L"Still", L"Turned", L"", L"10",
-                                         L"_CurrentValues"}));
+  EXPECT_EQ(COrvexCommand::success,
+            Run({L"Moved", L"Still", L"Turned", L"", L"10", L"_CurrentValues"}));
   const CQvVukVariant translation = Keyed(moved, 10, Ids::Translation);
   ASSERT_EQ(CQvVukVariant::vtVector3d, translation.Type());
   EXPECT_GT(translation.AsVector3d().x, 0.0);
@@ -354,8 +352,7 @@ TEST_F(AddKeyframeCommand, CurrentValuesReachEveryPickedEntity) {
 
 TEST_F(AddKeyframeCommand, AnEmptyKeyframeEndsTheRoundsAfterItsTick) {
   const GUID box = AddBox(L"Box", 0);
-  EXPECT_EQ(COrvexCommand::success,
-            Run({L"Box", L"", L"", L"_EmptyKeyframe"}));
+  EXPECT_EQ(COrvexCommand::success, Run({L"Box", L"", L"", L"_EmptyKeyframe"}));
   // Enter at the tick takes the current tick.
   EXPECT_TRUE(HasKeyframe(box, 0));
   EXPECT_FALSE(Asked(L"Next tick"));
@@ -393,7 +390,8 @@ class AddKeyframeScript : public marloui_testing::UiCommandTest {
 
 TEST_F(AddKeyframeScript, KeysSeveralTicksAndEndsWithEscapeAtTheNextTick) {
   if (std::wstring(MarloUI().LocalizedString(1301, true).AsWide()) != L"Object") {
-    GTEST_SKIP() << "the entity kinds' option texts (1300 to 1313) are not in the language file yet";
+    GTEST_SKIP()
+        << "the entity kinds' option texts (1300 to 1313) are not in the language file yet";
   }
   const COrvexObject* object = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Ball");
   ASSERT_NE(nullptr, object);

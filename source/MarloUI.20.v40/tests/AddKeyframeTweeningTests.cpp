@@ -51,8 +51,7 @@ class AddKeyframeTweening : public marloui_testing::UiCommandTest {
   template <class I>
   static void Edit(const GUID& box, const GUID& id, const std::function<void(I&)>& edit) {
     Marlo2SDK::CMarloSmartObject handle(box);
-    I* tweening = dynamic_cast<I*>(
-        handle.Keyframes()->Keyframe(kTick)->Parameter(id)->Tweening());
+    I* tweening = dynamic_cast<I*>(handle.Keyframes()->Keyframe(kTick)->Parameter(id)->Tweening());
     ASSERT_NE(nullptr, tweening);
     edit(*tweening);
   }
@@ -60,8 +59,8 @@ class AddKeyframeTweening : public marloui_testing::UiCommandTest {
   template <class T, class I>
   static T Read(const GUID& box, const GUID& id, T (I::*getter)() const) {
     Marlo2SDK::CMarloSmartObject handle(box);
-    const I* tweening = dynamic_cast<I*>(
-        handle.Keyframes()->Keyframe(kTick)->Parameter(id)->Tweening());
+    const I* tweening =
+        dynamic_cast<I*>(handle.Keyframes()->Keyframe(kTick)->Parameter(id)->Tweening());
     EXPECT_NE(nullptr, tweening);
     return tweening != nullptr ? (tweening->*getter)() : T();
   }
@@ -116,37 +115,62 @@ struct OfferCase {
 TEST_F(AddKeyframeTweening, PointMenusOfferWhatTheSettingsAllow) {
   const auto none = [](Point&) {};
   const OfferCase cases[] = {
-      {"auto threshold on (default): no ease options", none, nullptr, {L"!"},
+      {"auto threshold on (default): no ease options",
+       none,
+       nullptr,
+       {L"!"},
        L"Tweening settings CurvePath Travel AutoThreshold"},
       {"auto threshold off, match ease on: no ease out",
-       [](Point& t) { t.SetAutoThreshold(false); }, nullptr, {L"!"},
+       [](Point& t) { t.SetAutoThreshold(false); },
+       nullptr,
+       {L"!"},
        L"Tweening settings CurvePath Travel AutoThreshold MatchEaseInOut EaseIn"},
       {"auto threshold and match ease off",
        [](Point& t) {
          t.SetAutoThreshold(false);
          t.SetMatchTravelEaseInOut(false);
        },
-       nullptr, {L"!"},
+       nullptr,
+       {L"!"},
        L"Tweening settings CurvePath Travel AutoThreshold MatchEaseInOut EaseIn EaseOut"},
-      {"travel matched: no outgoing", none, nullptr, {L"_Travel", L"!"},
+      {"travel matched: no outgoing",
+       none,
+       nullptr,
+       {L"_Travel", L"!"},
        L"Travel MatchInputOutput Incoming"},
-      {"travel not matched", [](Point& t) { t.SetMatchTravelInputOutput(false); }, nullptr,
-       {L"_Travel", L"!"}, L"Travel MatchInputOutput Incoming Outgoing"},
-      {"curve path not matched", [](Point& t) { t.SetMatchCurvePathInputOutput(false); }, nullptr,
-       {L"_CurvePath", L"!"}, L"CurvePath MatchInputOutput Incoming Outgoing"},
-      {"linear: no shape", [](Point& t) { t.SetIncomingTravelTangentType(1); }, nullptr,
-       {L"_Travel", L"_Incoming", L"!"}, L"Incoming TangentType"},
-      {"cardinal: tension", [](Point& t) { t.SetIncomingTravelTangentType(2); }, nullptr,
-       {L"_Travel", L"_Incoming", L"!"}, L"Incoming TangentType Tension"},
+      {"travel not matched",
+       [](Point& t) { t.SetMatchTravelInputOutput(false); },
+       nullptr,
+       {L"_Travel", L"!"},
+       L"Travel MatchInputOutput Incoming Outgoing"},
+      {"curve path not matched",
+       [](Point& t) { t.SetMatchCurvePathInputOutput(false); },
+       nullptr,
+       {L"_CurvePath", L"!"},
+       L"CurvePath MatchInputOutput Incoming Outgoing"},
+      {"linear: no shape",
+       [](Point& t) { t.SetIncomingTravelTangentType(1); },
+       nullptr,
+       {L"_Travel", L"_Incoming", L"!"},
+       L"Incoming TangentType"},
+      {"cardinal: tension",
+       [](Point& t) { t.SetIncomingTravelTangentType(2); },
+       nullptr,
+       {L"_Travel", L"_Incoming", L"!"},
+       L"Incoming TangentType Tension"},
       {"Kochanek-Bartels: three",
        [](Point& t) {
          t.SetMatchCurvePathInputOutput(false);
          t.SetOutgoingCurvePathTangentType(3);
        },
-       nullptr, {L"_CurvePath", L"_Outgoing", L"!"},
+       nullptr,
+       {L"_CurvePath", L"_Outgoing", L"!"},
        L"Outgoing TangentType Tension Bias Continuity"},
-      {"step: no shape", [](Point& t) { t.SetIncomingCurvePathTangentType(5); }, nullptr,
-       {L"_CurvePath", L"_Incoming", L"!"}, L"Incoming TangentType"},
+      {"step: no shape",
+       [](Point& t) { t.SetIncomingCurvePathTangentType(5); },
+       nullptr,
+       {L"_CurvePath", L"_Incoming", L"!"},
+       L"Incoming TangentType"},
   };
   for (const OfferCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,9 +191,13 @@ TEST_F(AddKeyframeTweening, PointMenusOfferWhatTheSettingsAllow) {
 TEST_F(AddKeyframeTweening, RealMenusOfferWhatTheSettingsAllow) {
   const auto none = [](Real&) {};
   const OfferCase cases[] = {
-      {"defaults: matched, auto threshold", nullptr, none, {L"!"},
+      {"defaults: matched, auto threshold",
+       nullptr,
+       none,
+       {L"!"},
        L"Tweening settings MatchInputOutput Incoming AutoThreshold"},
-      {"nothing matched, no auto threshold", nullptr,
+      {"nothing matched, no auto threshold",
+       nullptr,
        [](Real& t) {
          t.SetMatchInputOutput(false);
          t.SetAutoThreshold(false);
@@ -178,14 +206,26 @@ TEST_F(AddKeyframeTweening, RealMenusOfferWhatTheSettingsAllow) {
        {L"!"},
        L"Tweening settings MatchInputOutput Incoming Outgoing AutoThreshold MatchEaseInOut EaseIn "
        L"EaseOut"},
-      {"ease matched: no ease out", nullptr, [](Real& t) { t.SetAutoThreshold(false); }, {L"!"},
+      {"ease matched: no ease out",
+       nullptr,
+       [](Real& t) { t.SetAutoThreshold(false); },
+       {L"!"},
        L"Tweening settings MatchInputOutput Incoming AutoThreshold MatchEaseInOut EaseIn"},
-      {"cardinal: tension", nullptr, [](Real& t) { t.SetIncomingTangentType(2); },
-       {L"_Incoming", L"!"}, L"Incoming TangentType Tension"},
-      {"Kochanek-Bartels: three", nullptr, [](Real& t) { t.SetIncomingTangentType(3); },
-       {L"_Incoming", L"!"}, L"Incoming TangentType Tension Bias Continuity"},
-      {"linear: no shape", nullptr, [](Real& t) { t.SetIncomingTangentType(1); },
-       {L"_Incoming", L"!"}, L"Incoming TangentType"},
+      {"cardinal: tension",
+       nullptr,
+       [](Real& t) { t.SetIncomingTangentType(2); },
+       {L"_Incoming", L"!"},
+       L"Incoming TangentType Tension"},
+      {"Kochanek-Bartels: three",
+       nullptr,
+       [](Real& t) { t.SetIncomingTangentType(3); },
+       {L"_Incoming", L"!"},
+       L"Incoming TangentType Tension Bias Continuity"},
+      {"linear: no shape",
+       nullptr,
+       [](Real& t) { t.SetIncomingTangentType(1); },
+       {L"_Incoming", L"!"},
+       L"Incoming TangentType"},
   };
   for (const OfferCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +248,8 @@ TEST_F(AddKeyframeTweening, OnlyThePointListOffersStep) {
   // The real list refuses step and asks again; Escape then stops.
   host.ClearPrinted();
   EXPECT_EQ(1, RunReal({L"_Incoming", L"_TangentType", L"_TangentType=_Step", L"!"}));
-  EXPECT_NE(std::wstring::npos, host.Printed().find(L"Unknown value of TangentType")) << host.Printed();
+  EXPECT_NE(std::wstring::npos, host.Printed().find(L"Unknown value of TangentType"))
+      << host.Printed();
   EXPECT_EQ(2, RunReal({L"_Incoming", L"_TangentType", L"_TangentType=_Linear", L""}));
   EXPECT_EQ(1, Read(boxes[0], Ids::RotationX, &Real::IncomingTangentType));
 }
