@@ -23,6 +23,7 @@
 // option and the caller asks again, as the host's getters do.
 
 #include <XG_3dPoint.h>
+#include <XG_Color.h>
 #include <XG_wString.h>
 #include <win32/OrvexExport.h>
 #include <windows.h>
@@ -87,6 +88,7 @@ class ORVEX_EXPORT COrvexGet {
     object = 6,
     string = 7,
     view = 8,
+    color = 9,
   };
 
   COrvexGet();
@@ -291,4 +293,22 @@ class ORVEX_EXPORT COrvexGetView : public COrvexGet {
 
  private:
   COrvexView* m_view = nullptr;
+};
+
+// A colour typed as "R,G,B": three whole numbers from 0 to 255, opaque.
+class ORVEX_EXPORT COrvexGetColor : public COrvexGet {
+ public:
+  // What Enter gives where nothing is not accepted.
+  void SetDefaultColor(const XG_Color& color);
+  result GetColor();
+  XG_Color Color() const { return m_color; }
+
+ protected:
+  bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
+  bool AcceptDefault(result& answer) override;
+
+ private:
+  bool m_has_default = false;
+  XG_Color m_default;
+  XG_Color m_color;
 };

@@ -658,3 +658,48 @@ bool COrvexGetView::AcceptDefault(result& answer) {
   answer = view;
   return true;
 }
+
+// ---- COrvexGetColor
+
+void COrvexGetColor::SetDefaultColor(const XG_Color& color) {
+  m_has_default = true;
+  m_default = color;
+}
+
+COrvexGet::result COrvexGetColor::GetColor() {
+  return Ask(static_cast<int>(orvex::UserQuestionKind::String));
+}
+
+bool COrvexGetColor::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {
+  int channels[3] = {0, 0, 0};
+  int count = 0;
+  std::size_t start = 0;
+  bool fits = true;
+  for (;;) {
+    const std::size_t comma = word.find(L',', start);
+    double number = 0.0;
+    // A channel out of range is refused rather than clamped: 256 is a typing slip.
+    if (count == 3 || !ParseNumber(word.substr(start, comma - start), number) ||
+        number != std::floor(number) || number < 0.0 || number > 255.0) {
+      fits = false;
+      break;
+    }
+    channels[count++] = static_cast<int>(number);
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  if (!fits || count != 3) {
+    refusal = L"Not a colour (R,G,B with each from 0 to 255): " + word;
+    return false;
+  }
+  m_color = XG_Color(channels[0], channels[1], channels[2]);
+  answer = color;
+  return true;
+}
+
+bool COrvexGetColor::AcceptDefault(result& answer) {
+  if (!m_has_default) return false;
+  m_color = m_default;
+  answer = color;
+  return true;
+}

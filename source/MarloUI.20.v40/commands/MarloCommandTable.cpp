@@ -1,6 +1,7 @@
 #include "commands/MarloCommandTable.h"
 
 #include "commands/CMarloEntityAnimationCmds.h"
+#include "commands/CMarloAddKeyframeCmd.h"
 #include "commands/CMarloHelpCommands.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 
@@ -26,7 +27,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRotatePivot", 12500, nullptr},
       {L"MarloSaveObjectCSVFile", 12900, nullptr},
       {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
-      {L"MarloAddKeyframe", 300, nullptr},
+      {L"MarloAddKeyframe", 300, &Make<CMarloAddKeyframeCmd>},
       {L"MarloPlaceProxyPoint", 400, nullptr},
       {L"MarloAnimate", 500, nullptr},
       {L"MarloAnimationSets", 600, nullptr},
