@@ -12,6 +12,7 @@
 #include <win32/UserInput.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
