@@ -3,6 +3,7 @@
 #include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloAddKeyframeCmd.h"
 #include "commands/CMarloHelpCommands.h"
+#include "commands/CMarloKeyframeTickCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 
 namespace {
@@ -34,16 +35,16 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloAnimationLimits", 700, nullptr},
       {L"MarloAnimationManager", 800, nullptr},
       {L"Marlo", 0, &Make<CMarloCmd>},
-      {L"MarloCopyKeyframe", 11100, nullptr},
+      {L"MarloCopyKeyframe", 11100, &Make<CMarloCopyKeyframeCmd>},
       {L"MarloCurveEditor", 1200, nullptr},
-      {L"MarloDeleteKeyframe", 11000, nullptr},
+      {L"MarloDeleteKeyframe", 11000, &Make<CMarloDeleteKeyframeCmd>},
       {L"MarloEmailNotification", 11800, nullptr},
       {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
       {L"MarloIkProperties", 10900, nullptr},
       {L"MarloKeyframeEditor", 1500, nullptr},
       {L"MarloLinkChain", 1600, nullptr},
       {L"MarloLoadEntityFromFile", 11700, nullptr},
-      {L"MarloMoveKeyframe", 11200, nullptr},
+      {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
       {L"MarloNamedViewsWizard", 1700, nullptr},
       {L"MarloLooping", 1900, nullptr},
       {L"MarloChangeConstraintHeading", 2000, nullptr},
@@ -57,7 +58,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloEnableObject", 6905, nullptr},
       {L"MarloObjectIkProperties", 6800, nullptr},
       {L"MarloMovePivot", 6505, nullptr},
-      {L"MarloRemoveKeyframes", 9800, nullptr},
+      {L"MarloRemoveKeyframes", 9800, &Make<CMarloObjectRemoveAnimationCmd>},
       {L"MarloObjectResetIk", 9900, nullptr},
       {L"MarloChangeRotationOrder", 6009, nullptr},
       {L"MarloSelectChildren", 5904, nullptr},
@@ -73,7 +74,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRotate", 5003, nullptr},
       {L"MarloSaveEntityToFile", 11600, nullptr},
       {L"MarloScale", 4902, nullptr},
-      {L"MarloScaleKeyframes", 11300, nullptr},
+      {L"MarloScaleKeyframes", 11300, &Make<CMarloScaleKeyframeCmd>},
       {L"MarloSetCurrentTick", 4803, nullptr},
       {L"MarloTimeline", 4305, nullptr},
       {L"MarloTimelineDeleteTicks", 11500, nullptr},
