@@ -1,7 +1,9 @@
 #include "commands/MarloCommandTable.h"
 
+#include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHelpCommands.h"
 #include "commands/CMarloRenderAnimationCmd.h"
+#include "commands/CMarloSaveObjectCsvFileCmd.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloOrientPivot", 13900, nullptr},
       {L"MarloResetPivot", 13600, nullptr},
       {L"MarloRotatePivot", 12500, nullptr},
-      {L"MarloSaveObjectCSVFile", 12900, nullptr},
+      {L"MarloSaveObjectCSVFile", 12900, &Make<CMarloSaveObjectCsvFileCmd>},
       {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
       {L"MarloAddKeyframe", 300, nullptr},
       {L"MarloPlaceProxyPoint", 400, nullptr},
@@ -40,7 +42,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloIkProperties", 10900, nullptr},
       {L"MarloKeyframeEditor", 1500, nullptr},
       {L"MarloLinkChain", 1600, nullptr},
-      {L"MarloLoadEntityFromFile", 11700, nullptr},
+      {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
       {L"MarloMoveKeyframe", 11200, nullptr},
       {L"MarloNamedViewsWizard", 1700, nullptr},
       {L"MarloLooping", 1900, nullptr},
@@ -69,7 +71,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
       {L"MarloRenderFileCollection", 12100, nullptr},
       {L"MarloRotate", 5003, nullptr},
-      {L"MarloSaveEntityToFile", 11600, nullptr},
+      {L"MarloSaveEntityToFile", 11600, &Make<CMarloSaveEntityToFileCmd>},
       {L"MarloScale", 4902, nullptr},
       {L"MarloScaleKeyframes", 11300, nullptr},
       {L"MarloSetCurrentTick", 4803, nullptr},
