@@ -157,8 +157,9 @@ CZVKString Row(long long frame, double tick, Marlo2SDK::CMarloSmartObject& entit
 }
 
 // The whole text as UTF-16LE code units, characters above U+FFFF as
-// surrogate pairs, no byte-order mark. False, and no file left, when the
-// file cannot be made or written.
+// surrogate pairs, no byte-order mark. False when the file cannot be made or
+// written; a file cut short by a failed write lacks the closing line, which
+// readers take as the mark of a whole export.
 bool WriteUtf16File(const CZVKString& path, const CZVKString& text) {
   const std::u16string units = orvex::ToUtf16(text.AsWide());
   std::string bytes;
@@ -167,24 +168,21 @@ bool WriteUtf16File(const CZVKString& path, const CZVKString& text) {
     bytes.push_back(static_cast<char>(unit & 0xFF));
     bytes.push_back(static_cast<char>(unit >> 8));
   }
-  bool written = false;
-  {
-    CFile file;
-    if (!file.Open(path.AsWide(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-      return false;
-    try {
-      for (std::size_t at = 0; at < bytes.size(); at += kWriteChunk) {
-        file.Write(bytes.data() + at, static_cast<UINT>(std::min(kWriteChunk, bytes.size() - at)));
-      }
-      file.Close();
-      written = true;
-    } catch (CFileException* e) {
-      // A full disk or a lost device: half a file would pass for the motion.
-      e->Delete();
+  CFile file;
+  if (!file.Open(path.AsWide(), CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
+    return false;
+  try {
+    for (std::size_t at = 0; at < bytes.size(); at += kWriteChunk) {
+      file.Write(bytes.data() + at, static_cast<UINT>(std::min(kWriteChunk, bytes.size() - at)));
     }
+    file.Close();
+  } catch (CFileException* e) {
+    // A full disk or a lost device: reported like a file that cannot be
+    // made, rather than leaving the host to end the command.
+    e->Delete();
+    return false;
   }
-  if (!written) DeleteFileW(path.AsWide());
-  return written;
+  return true;
 }
 
 }  // namespace

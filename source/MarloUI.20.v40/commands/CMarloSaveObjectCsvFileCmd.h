@@ -32,7 +32,8 @@ class CMarloSaveObjectCsvFileCmd : public CMarloEntityCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloSaveObjectCSVFile"; }
   // 0 done (also for an object that is not animated: reported, no file), 1
-  // cancelled, 3 failed (reported with the path or folder; no file).
+  // cancelled, 3 failed (reported with the path or folder). A file that
+  // could not be written to its end lacks the closing line.
   result Execute(const COrvexCommandContext& context) override;
   int LocalNameStringId() override { return 12900; }
   CZVKString HelpTopic() override {

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 #include <win32/UserInput.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -408,6 +411,25 @@ TEST_F(CsvExport, RefusalsAndTheirResults) {
     EXPECT_FALSE(fs::exists(folder.Path() / "a.csv") && c.written != "a.csv");
   }
   EXPECT_FALSE(fs::exists("no-such-folder"));
+}
+
+// The file system refuses the write part way: a file larger than the
+// process may write (SIGXFSZ ignored, so the write fails with EFBIG). While
+// the limit holds, what the case prints into a file of output may be lost.
+TEST_F(CsvExport, AWriteThatFailsPartWayIsReported) {
+  KeyTranslation({{0, XG_3dVector(0, 0, 0)}});
+  rlimit limit{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+  const rlimit small{64, limit.rlim_max};
+  const auto formerHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  host.ClearPrinted();
+  const result exported = Export(25);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, formerHandler);
+  EXPECT_EQ(COrvexCommand::failure, exported);
+  EXPECT_EQ(Text(11610) + Path("ball.csv") + L"\n", host.Printed());
+  EXPECT_EQ(std::wstring::npos, TextOf().find(L"Output successfully completed."));
 }
 
 TEST_F(CsvExport, ThePersonsScriptedExportWritesTheDefaultSixSeconds) {
