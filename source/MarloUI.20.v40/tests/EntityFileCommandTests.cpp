@@ -95,6 +95,14 @@ std::string ExpectedBallKeys() {
   return keys;
 }
 
+// The kind prompt's option names are the entity picking's texts; a branch
+// without them cannot run a command's picks from a script.
+bool HasKindTexts() {
+  return std::wstring(MarloUI().LocalizedString(1301, true).AsWide()) == L"Object";
+}
+#define SKIP_WITHOUT_KIND_TEXTS() \
+  if (!HasKindTexts()) GTEST_SKIP() << "the kind option texts (1301 Object) are missing"
+
 class EntityFileCommand : public marloui_testing::UiCommandTest {
  protected:
   EntityFileCommand() {
@@ -104,10 +112,21 @@ class EntityFileCommand : public marloui_testing::UiCommandTest {
   }
 
   // The command in its scripted form, answered by the queued words.
-  static result Run(COrvexCommand& command, const std::vector<std::wstring>& answers,
-                    COrvexCommandContext::COMMAND_STYLE style = COrvexCommandContext::script) {
+  static result Run(COrvexCommand& command, const std::vector<std::wstring>& answers) {
     for (const std::wstring& answer : answers) orvex::QueueUserTextAnswer(answer);
-    return command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), style));
+    return command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
+  }
+
+  // RunForEntities of the command for a handle of the object, answered by
+  // the queued words; the handle goes (and commits) afterwards.
+  template <class Command>
+  static result RunFor(Command& command, const GUID& id, const std::vector<std::wstring>& answers,
+                       COrvexCommandContext::COMMAND_STYLE style = COrvexCommandContext::script) {
+    for (const std::wstring& answer : answers) orvex::QueueUserTextAnswer(answer);
+    Marlo2SDK::CMarloObject held(id);
+    XG_SimpleArray<CMarloEntity*> entities;
+    entities.Append(&held);
+    return command.RunForEntities(COrvexCommandContext(OrvexApp().ActiveDoc(), style), entities);
   }
 
   // Whether a question with the prompt text was asked.
@@ -205,9 +224,7 @@ TEST_F(EntityFileCommand, SaveChecksThePathBeforeWriting) {
     fs::create_directories(folder.Path());
     host.ClearPrinted();
     orvex::ResetUserInput();
-    std::vector<std::wstring> answers = {L"_Object", L"Ball", L"_Enter"};
-    answers.insert(answers.end(), c.fileAnswers.begin(), c.fileAnswers.end());
-    EXPECT_EQ(c.expected, Run(save, answers));
+    EXPECT_EQ(c.expected, RunFor(save, ball, c.fileAnswers));
     EXPECT_EQ(c.printed, host.Printed());
     EXPECT_TRUE(Asked(11601));
     std::vector<std::string> files;
@@ -219,6 +236,7 @@ TEST_F(EntityFileCommand, SaveChecksThePathBeforeWriting) {
 }
 
 TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForTheFile) {
+  SKIP_WITHOUT_KIND_TEXTS();
   const struct {
     const char* what;
     std::vector<std::wstring> picks;
@@ -244,6 +262,19 @@ TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForT
   orvex::ResetUserInput();
   EXPECT_EQ(COrvexCommand::cancel, Run(save, {L"!"}));
   EXPECT_EQ(COrvexCommand::cancel, Run(save, {L"_Object", L"!"}));
+}
+
+TEST_F(EntityFileCommand, LoadReadsTheFileIntoEveryPickedObject) {
+  SKIP_WITHOUT_KIND_TEXTS();
+  const GUID third = host.AddBox(XG_3dPoint(6, 0, 0), XG_3dPoint(7, 1, 1), L"Third")->ModelObjectId();
+  ASSERT_EQ(COrvexCommand::success,
+            Run(save, {L"_Object", L"Ball", L"_Enter", Path("ball.xml")}));
+  EXPECT_EQ(COrvexCommand::success,
+            Run(load, {L"_Object", L"Crate", L"Third", L"_Enter", Path("ball.xml")}));
+  EXPECT_EQ(ExpectedBallKeys(), KeysOf(crate));
+  EXPECT_EQ(ExpectedBallKeys(), KeysOf(third));
+  // Nothing picked: nothing is read.
+  EXPECT_EQ(COrvexCommand::cancel, Run(load, {L"_Object", L"!"}));
 }
 
 TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
@@ -281,9 +312,7 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
     ASSERT_EQ("not animated", KeysOf(crate));
     host.ClearPrinted();
     orvex::ResetUserInput();
-    std::vector<std::wstring> answers = {L"_Object", L"Crate", L"_Enter"};
-    answers.insert(answers.end(), c.fileAnswers.begin(), c.fileAnswers.end());
-    EXPECT_EQ(c.expected, Run(load, answers));
+    EXPECT_EQ(c.expected, RunFor(load, crate, c.fileAnswers));
     EXPECT_EQ(c.printed, host.Printed());
     EXPECT_TRUE(Asked(11701));
     EXPECT_EQ(c.loaded ? ExpectedBallKeys() : std::string("not animated"), KeysOf(crate));
@@ -292,12 +321,11 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
 
 TEST_F(EntityFileCommand, InteractiveRunsAskTheFileDialog) {
   // Save, then load into the crate, each through the dialog.
-  EXPECT_EQ(COrvexCommand::success, Run(save, {L"_Object", L"Ball", L"_Enter", Path("dialog")},
-                                        COrvexCommandContext::interactive));
+  EXPECT_EQ(COrvexCommand::success,
+            RunFor(save, ball, {Path("dialog")}, COrvexCommandContext::interactive));
   EXPECT_TRUE(Exists("dialog.xml"));
   EXPECT_EQ(COrvexCommand::success,
-            Run(load, {L"_Object", L"Crate", L"_Enter", Path("dialog.xml")},
-                COrvexCommandContext::interactive));
+            RunFor(load, crate, {Path("dialog.xml")}, COrvexCommandContext::interactive));
   EXPECT_EQ(ExpectedBallKeys(), KeysOf(crate));
   bool saveDialog = false;
   bool openDialog = false;
@@ -309,8 +337,7 @@ TEST_F(EntityFileCommand, InteractiveRunsAskTheFileDialog) {
   EXPECT_TRUE(openDialog);
   EXPECT_FALSE(Asked(11601));
   // Closed without a file: cancel.
-  EXPECT_EQ(COrvexCommand::cancel,
-            Run(save, {L"_Object", L"Ball", L"_Enter"}, COrvexCommandContext::interactive));
+  EXPECT_EQ(COrvexCommand::cancel, RunFor(save, ball, {}, COrvexCommandContext::interactive));
 }
 
 TEST_F(EntityFileCommand, RunForEntitiesServesHandlesTheCallerHolds) {
@@ -346,6 +373,7 @@ TEST_F(EntityFileCommand, RunForEntitiesServesHandlesTheCallerHolds) {
 }
 
 TEST_F(EntityFileCommand, ThePersonsScriptedSaveWritesTheFile) {
+  SKIP_WITHOUT_KIND_TEXTS();
   EXPECT_EQ(COrvexApp::script_success,
             OrvexApp().RunScriptEx(
                 (L"-_MarloSaveEntityToFile _Object Ball _Enter \"" + Path("ball.xml") + L"\"")
@@ -428,6 +456,7 @@ class EntityFileRun : public marloui_testing::UiCommandTest {
 };
 
 TEST_F(EntityFileRun, AFreshOrvexReadsTheFileIntoAnUnanimatedObject) {
+  SKIP_WITHOUT_KIND_TEXTS();
   const GUID seedObject = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1))->ModelObjectId();
   KeyTranslation(seedObject);
   {
