@@ -18,11 +18,9 @@
 
 #include <sys/resource.h>
 
-#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -302,13 +300,14 @@ TEST_F(CsvExport, FramesAndSampledTicksAsPythonsCsvModuleReadsThem) {
                                        folder.Path(), folder.Path().string());
     ASSERT_EQ(0, read.status) << read.err;
     std::istringstream out(read.out);
+    // "21 Frame Number Gloss 100": the header's columns, its first and last
+    // names, the rows.
     int columns = 0;
-    std::string first, last;
+    std::string firstWord, secondWord, last;
     int frames = 0;
-    out >> columns >> first;
-    out >> first >> last >> frames;
+    out >> columns >> firstWord >> secondWord >> last >> frames;
     EXPECT_EQ(21, columns);
-    EXPECT_EQ("Number", first);
+    EXPECT_EQ("Frame Number", firstWord + " " + secondWord);
     EXPECT_EQ("Gloss", last);
     const int expectedFrames = c.framesPerSecond * c.seconds;
     ASSERT_EQ(expectedFrames, frames);

@@ -10,12 +10,10 @@
 #include <ScopedTempFolder.h>
 #include <XG_3dVector.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <win32/UserInput.h>
 
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
