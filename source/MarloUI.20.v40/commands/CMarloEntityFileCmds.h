@@ -51,7 +51,9 @@ class CMarloLoadEntityFromFileCmd : public CMarloEntityCommand {
   // Kind, pick, then RunForEntities; asks for a refresh of the scene.
   result Execute(const COrvexCommandContext& context) override;
   int LocalNameStringId() override { return 11700; }
-  CZVKString HelpTopic() override { return L"animation_manager.htm#MarloLoadEntityFromFile_command"; }
+  CZVKString HelpTopic() override {
+    return L"animation_manager.htm#MarloLoadEntityFromFile_command";
+  }
 
   // Asks for the file as the save does, checks that it is an "xml" file in
   // an existing folder and reads it into each entity in list order. The

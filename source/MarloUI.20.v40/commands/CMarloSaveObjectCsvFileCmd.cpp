@@ -131,7 +131,7 @@ CZVKString Row(long long frame, double tick, Marlo2SDK::CMarloSmartObject& entit
                const OwnValues& own) {
   namespace Kit = QvRcmInternalPropertyIds;
   static constexpr GUID kTranslationAxes[3] = {Ids::TranslationX, Ids::TranslationY,
-                                                Ids::TranslationZ};
+                                               Ids::TranslationZ};
   static constexpr GUID kRotationAxes[3] = {Ids::RotationX, Ids::RotationY, Ids::RotationZ};
   static constexpr GUID kScaleAxes[3] = {Ids::ScaleX, Ids::ScaleY, Ids::ScaleZ};
   const XG_3dVector position =
@@ -139,7 +139,8 @@ CZVKString Row(long long frame, double tick, Marlo2SDK::CMarloSmartObject& entit
   const XG_3dVector rotation =
       VectorAt(entity, tick, Ids::Rotation, kRotationAxes, XG_3dVector(0, 0, 0));
   const XG_3dVector scale = VectorAt(entity, tick, Ids::Scale, kScaleAxes, XG_3dVector(1, 1, 1));
-  const XG_Color objectColor = ColorOr(entity.TweenedValue(tick, Kit::ObjectColor), own.objectColor);
+  const XG_Color objectColor =
+      ColorOr(entity.TweenedValue(tick, Kit::ObjectColor), own.objectColor);
   const XG_Color diffuse =
       ColorOr(entity.TweenedValue(tick, Kit::ObjectMaterialDiffuseColor), own.material.Diffuse());
   const XG_Color glossy =

@@ -219,8 +219,8 @@ TEST_F(CsvExport, TheFileIsUtf16LeWithoutMarkWithLineFeedsAndASpreadsheetSafeNam
       {"a minus", L"-1", L"'-1"},
       {"an at sign", L"@Ball", L"'@Ball"},
       {"a sign inside", L"Ball-2", L"Ball-2"},
-      {"line breaks and other control characters",
-       L"Two\nlines\r\ttab\x7F\x85", L"Two lines  tab  "},
+      {"line breaks and other control characters", L"Two\nlines\r\ttab\x7F\x85",
+       L"Two lines  tab  "},
       {"a control character before a sign", L"\t=x", L" =x"},
   };
   for (const auto& c : cases) {
@@ -295,9 +295,9 @@ TEST_F(CsvExport, FramesAndSampledTicksAsPythonsCsvModuleReadsThem) {
       const ScopedEnvironment locale("LC_ALL", c.locale);
       ASSERT_EQ(COrvexCommand::success, Export(c.framesPerSecond));
     }
-    const ProgramRun read = RunProgram("/usr/bin/python3",
-                                       {"-c", kReader, folder.Path() / "ball.csv", c.decimal},
-                                       folder.Path(), folder.Path().string());
+    const ProgramRun read =
+        RunProgram("/usr/bin/python3", {"-c", kReader, folder.Path() / "ball.csv", c.decimal},
+                   folder.Path(), folder.Path().string());
     ASSERT_EQ(0, read.status) << read.err;
     std::istringstream out(read.out);
     // "21 Frame Number Gloss 100": the header's columns, its first and last
@@ -374,20 +374,37 @@ TEST_F(CsvExport, RefusalsAndTheirResults) {
       {"an object that is not animated", {L"Still"}, COrvexCommand::success, Text(12902), ""},
       {"no object", {L"_Enter"}, COrvexCommand::cancel, L"", ""},
       {"Escape at the rate", {L"Ball", L"!"}, COrvexCommand::cancel, L"", ""},
-      {"rates outside 1 to 5000 are asked again", {L"Ball", L"0", L"5001", L"7", Path("a.csv")},
-       COrvexCommand::success, L"", "a.csv"},
-      {"Enter at the file is an empty path", {L"Ball", L"7", L"_Enter"}, COrvexCommand::cancel,
-       Text(12907), ""},
+      {"rates outside 1 to 5000 are asked again",
+       {L"Ball", L"0", L"5001", L"7", Path("a.csv")},
+       COrvexCommand::success,
+       L"",
+       "a.csv"},
+      {"Enter at the file is an empty path",
+       {L"Ball", L"7", L"_Enter"},
+       COrvexCommand::cancel,
+       Text(12907),
+       ""},
       {"Escape at the file", {L"Ball", L"7", L"!"}, COrvexCommand::cancel, L"", ""},
       {"a missing relative folder is not made",
-       {L"Ball", L"7", L"no-such-folder/a.csv"}, COrvexCommand::failure,
-       Text(12908) + L"no-such-folder\n", ""},
-      {"a missing absolute folder is made", {L"Ball", L"7", Path("made/deeper/a.csv")},
-       COrvexCommand::success, L"", "made/deeper/a.csv"},
-      {"a file that cannot be opened", {L"Ball", L"7", Path("taken.csv")},
-       COrvexCommand::failure, Text(11610) + Path("taken.csv") + L"\n", ""},
-      {"the save-as dialog", {L"Ball", L"7", L"_Browse", Path("chosen.csv")},
-       COrvexCommand::success, L"", "chosen.csv"},
+       {L"Ball", L"7", L"no-such-folder/a.csv"},
+       COrvexCommand::failure,
+       Text(12908) + L"no-such-folder\n",
+       ""},
+      {"a missing absolute folder is made",
+       {L"Ball", L"7", Path("made/deeper/a.csv")},
+       COrvexCommand::success,
+       L"",
+       "made/deeper/a.csv"},
+      {"a file that cannot be opened",
+       {L"Ball", L"7", Path("taken.csv")},
+       COrvexCommand::failure,
+       Text(11610) + Path("taken.csv") + L"\n",
+       ""},
+      {"the save-as dialog",
+       {L"Ball", L"7", L"_Browse", Path("chosen.csv")},
+       COrvexCommand::success,
+       L"",
+       "chosen.csv"},
       {"the save-as dialog closed", {L"Ball", L"7", L"_Browse"}, COrvexCommand::cancel, L"", ""},
   };
   for (const auto& c : cases) {

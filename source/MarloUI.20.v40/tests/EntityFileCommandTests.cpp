@@ -58,8 +58,8 @@ void KeyTranslation(const GUID& id) {
   Marlo2SDK::CMarloObject object(id);
   ASSERT_TRUE(object.Animate());
   for (const Key& key : kBallKeys) {
-    object.SetParameter(Ids::Translation, key.tick,
-                        CQvVukVariant(XG_3dVector(key.x, key.y, key.z)), false);
+    object.SetParameter(Ids::Translation, key.tick, CQvVukVariant(XG_3dVector(key.x, key.y, key.z)),
+                        false);
   }
 }
 
@@ -87,8 +87,7 @@ std::string ExpectedBallKeys() {
   std::string keys;
   for (const Key& key : kBallKeys) {
     keys += std::to_string(key.tick) + "=" +
-            CZVKString(CQvVukVariant(XG_3dVector(key.x, key.y, key.z)).AsString()).AsNarrow() +
-            " ";
+            CZVKString(CQvVukVariant(XG_3dVector(key.x, key.y, key.z)).AsString()).AsNarrow() + " ";
   }
   return keys;
 }
@@ -201,16 +200,28 @@ TEST_F(EntityFileCommand, SaveChecksThePathBeforeWriting) {
     std::string written;
     std::wstring printed;
   } cases[] = {
-      {"a txt file gets .xml appended", {Path("anim.txt")}, COrvexCommand::success,
-       "anim.txt.xml", L""},
+      {"a txt file gets .xml appended",
+       {Path("anim.txt")},
+       COrvexCommand::success,
+       "anim.txt.xml",
+       L""},
       {"XML in capitals is kept", {Path("anim.XML")}, COrvexCommand::success, "anim.XML", L""},
       {"no extension gets .xml", {Path("anim")}, COrvexCommand::success, "anim.xml", L""},
-      {"the file dialog's path", {L"_Browse", Path("chosen.xml")}, COrvexCommand::success,
-       "chosen.xml", L""},
+      {"the file dialog's path",
+       {L"_Browse", Path("chosen.xml")},
+       COrvexCommand::success,
+       "chosen.xml",
+       L""},
       {"a cancelled file dialog", {L"_Browse"}, COrvexCommand::cancel, "", L""},
-      {"a folder that does not exist", {Path("missing/anim.xml")}, COrvexCommand::failure, "",
+      {"a folder that does not exist",
+       {Path("missing/anim.xml")},
+       COrvexCommand::failure,
+       "",
        Formatted(11605, Path("missing"))},
-      {"a title that is no file name", {Path("a:b.xml")}, COrvexCommand::failure, "",
+      {"a title that is no file name",
+       {Path("a:b.xml")},
+       COrvexCommand::failure,
+       "",
        Formatted(11606, L"a:b")},
       {"an empty path", {L"\"\""}, COrvexCommand::failure, "", Text(11604)},
       {"Enter is nothing, not cancel", {L"_Enter"}, COrvexCommand::nothing, "", L""},
@@ -264,9 +275,9 @@ TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForT
 
 TEST_F(EntityFileCommand, LoadReadsTheFileIntoEveryPickedObject) {
   SKIP_WITHOUT_KIND_TEXTS();
-  const GUID third = host.AddBox(XG_3dPoint(6, 0, 0), XG_3dPoint(7, 1, 1), L"Third")->ModelObjectId();
-  ASSERT_EQ(COrvexCommand::success,
-            Run(save, {L"_Object", L"Ball", L"_Enter", Path("ball.xml")}));
+  const GUID third =
+      host.AddBox(XG_3dPoint(6, 0, 0), XG_3dPoint(7, 1, 1), L"Third")->ModelObjectId();
+  ASSERT_EQ(COrvexCommand::success, Run(save, {L"_Object", L"Ball", L"_Enter", Path("ball.xml")}));
   EXPECT_EQ(COrvexCommand::success,
             Run(load, {L"_Object", L"Crate", L"Third", L"_Enter", Path("ball.xml")}));
   EXPECT_EQ(ExpectedBallKeys(), KeysOf(crate));
@@ -288,17 +299,25 @@ TEST_F(EntityFileCommand, LoadChecksThePathBeforeReadingAndStopsAtARefusal) {
     std::wstring printed;
     bool loaded;
   } cases[] = {
-      {"a file that is not xml", {Path("ball.txt")}, COrvexCommand::failure,
-       Formatted(11706, folder.Wide()), false},
-      {"a file that does not exist", {Path("none.xml")}, COrvexCommand::failure, Text(11707),
+      {"a file that is not xml",
+       {Path("ball.txt")},
+       COrvexCommand::failure,
+       Formatted(11706, folder.Wide()),
        false},
-      {"a folder that does not exist", {Path("missing/ball.xml")}, COrvexCommand::failure,
-       Formatted(11705, Path("missing")), false},
+      {"a file that does not exist",
+       {Path("none.xml")},
+       COrvexCommand::failure,
+       Text(11707),
+       false},
+      {"a folder that does not exist",
+       {Path("missing/ball.xml")},
+       COrvexCommand::failure,
+       Formatted(11705, Path("missing")),
+       false},
       {"an empty path", {L"\"\""}, COrvexCommand::failure, Text(11704), false},
       {"Enter is nothing", {L"_Enter"}, COrvexCommand::nothing, L"", false},
       {"a cancelled file dialog", {L"_Browse"}, COrvexCommand::cancel, L"", false},
-      {"the file dialog's file", {L"_Browse", Path("ball.xml")}, COrvexCommand::success, L"",
-       true},
+      {"the file dialog's file", {L"_Browse", Path("ball.xml")}, COrvexCommand::success, L"", true},
       {"the typed file", {Path("ball.xml")}, COrvexCommand::success, L"", true},
   };
   for (const auto& c : cases) {
@@ -352,7 +371,8 @@ TEST_F(EntityFileCommand, RunForEntitiesServesHandlesTheCallerHolds) {
     XG_SimpleArray<CMarloEntity*> entities;
     entities.Append(&held);
     orvex::QueueUserTextAnswer(Path("held.xml"));
-    EXPECT_EQ(COrvexCommand::success, TheLoadEntityFromFileCmd()->RunForEntities(context, entities));
+    EXPECT_EQ(COrvexCommand::success,
+              TheLoadEntityFromFileCmd()->RunForEntities(context, entities));
   }
   // The handle committed what was read as it went.
   EXPECT_EQ(ExpectedBallKeys(), KeysOf(crate));
@@ -372,11 +392,11 @@ TEST_F(EntityFileCommand, RunForEntitiesServesHandlesTheCallerHolds) {
 
 TEST_F(EntityFileCommand, ThePersonsScriptedSaveWritesTheFile) {
   SKIP_WITHOUT_KIND_TEXTS();
-  EXPECT_EQ(COrvexApp::script_success,
-            OrvexApp().RunScriptEx(
-                (L"-_MarloSaveEntityToFile _Object Ball _Enter \"" + Path("ball.xml") + L"\"")
-                    .c_str(),
-                0));
+  EXPECT_EQ(
+      COrvexApp::script_success,
+      OrvexApp().RunScriptEx(
+          (L"-_MarloSaveEntityToFile _Object Ball _Enter \"" + Path("ball.xml") + L"\"").c_str(),
+          0));
   const std::string bytes = orvex::testing::ReadFileBytes(Path("ball.xml"));
   // UTF-16LE text with its mark, the core's export tree.
   ASSERT_GT(bytes.size(), 2u);
@@ -464,16 +484,17 @@ TEST_F(EntityFileRun, AFreshOrvexReadsTheFileIntoAnUnanimatedObject) {
   const std::string model = File("model.kmf");
 
   // The first orvex: Ball takes the seed's keys and is saved to a file.
-  ProgramRun run = Orvex({"_Sphere _Name=Ball _Radius=0.5 -1.5,0.5,0.5",
-                          "_Box _Name=Crate 1,-1,0",
-                          "-_MarloLoadEntityFromFile _Object Ball _Enter \"" + File("seed.xml") + "\"",
-                          "-_MarloSaveEntityToFile _Object Ball _Enter \"" + File("ball.xml") + "\"",
-                          "-_SaveAs \"" + model + "\""});
+  ProgramRun run =
+      Orvex({"_Sphere _Name=Ball _Radius=0.5 -1.5,0.5,0.5", "_Box _Name=Crate 1,-1,0",
+             "-_MarloLoadEntityFromFile _Object Ball _Enter \"" + File("seed.xml") + "\"",
+             "-_MarloSaveEntityToFile _Object Ball _Enter \"" + File("ball.xml") + "\"",
+             "-_SaveAs \"" + model + "\""});
   ASSERT_EQ(0, run.status) << run.out << run.err;
   ASSERT_TRUE(fs::exists(File("ball.xml"))) << run.out;
 
   // A fresh one finds Crate without animation: nothing to save.
-  run = Orvex({"-_MarloSaveEntityToFile _Object Crate _Enter \"" + File("before.xml") + "\""}, model);
+  run =
+      Orvex({"-_MarloSaveEntityToFile _Object Crate _Enter \"" + File("before.xml") + "\""}, model);
   EXPECT_NE(0, run.status) << run.out << run.err;
   EXPECT_TRUE(Has(run.out, CZVKString(Text(11608).c_str()).AsNarrow())) << run.out;
   EXPECT_FALSE(fs::exists(File("before.xml")));
