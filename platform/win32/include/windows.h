@@ -19,6 +19,7 @@
 #include "win32/Input.h"
 #include "win32/InputEvents.h"
 #include "win32/ListControls.h"
+#include "win32/Locale.h"
 #include "win32/Menu.h"
 #include "win32/Messages.h"
 #include "win32/Module.h"

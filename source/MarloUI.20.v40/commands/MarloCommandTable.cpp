@@ -1,10 +1,12 @@
 #include "commands/MarloCommandTable.h"
 
-#include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloAddKeyframeCmd.h"
+#include "commands/CMarloEntityAnimationCmds.h"
+#include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHelpCommands.h"
 #include "commands/CMarloKeyframeTickCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
+#include "commands/CMarloSaveObjectCsvFileCmd.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloOrientPivot", 13900, nullptr},
       {L"MarloResetPivot", 13600, nullptr},
       {L"MarloRotatePivot", 12500, nullptr},
-      {L"MarloSaveObjectCSVFile", 12900, nullptr},
+      {L"MarloSaveObjectCSVFile", 12900, &Make<CMarloSaveObjectCsvFileCmd>},
       {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
       {L"MarloAddKeyframe", 300, &Make<CMarloAddKeyframeCmd>},
       {L"MarloPlaceProxyPoint", 400, nullptr},
@@ -45,6 +47,8 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloLinkChain", 1600, nullptr},
       {L"MarloLoadEntityFromFile", 11700, nullptr},
       {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
+      {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
+      {L"MarloMoveKeyframe", 11200, nullptr},
       {L"MarloNamedViewsWizard", 1700, nullptr},
       {L"MarloLooping", 1900, nullptr},
       {L"MarloChangeConstraintHeading", 2000, nullptr},
@@ -72,7 +76,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
       {L"MarloRenderFileCollection", 12100, nullptr},
       {L"MarloRotate", 5003, nullptr},
-      {L"MarloSaveEntityToFile", 11600, nullptr},
+      {L"MarloSaveEntityToFile", 11600, &Make<CMarloSaveEntityToFileCmd>},
       {L"MarloScale", 4902, nullptr},
       {L"MarloScaleKeyframes", 11300, &Make<CMarloScaleKeyframeCmd>},
       {L"MarloSetCurrentTick", 4803, nullptr},
