@@ -43,13 +43,11 @@ install(DIRECTORY DESTINATION Support)
 # The language files sit at the top of languages/, beside their tests.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/languages/ DESTINATION Languages
   FILES_MATCHING PATTERN "*.xml" PATTERN "tests" EXCLUDE)
-# The example's commands; its keyer's source stays behind (the program
-# installs itself, Examples/keyer).
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples
-  PATTERN "keyer" EXCLUDE)
+# The example's commands.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 
 # What the install folder holds and the installer, built without the tests (scripts/run builds
 # this target, then installs).
 add_custom_target(orvex_install_parts)
 add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin marloui_plugin MarloVersionSwitch
-  quellmux KeyExample pxm ${ORVEX_INSTALL_LIBRARIES})
+  quellmux pxm ${ORVEX_INSTALL_LIBRARIES})

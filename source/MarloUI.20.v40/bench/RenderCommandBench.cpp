@@ -6,30 +6,27 @@
 // core's bare frame loop on the same settings (CMarloDocument::Render without
 // progress): "frames/s" is the command's figure, from the command to the last
 // frame, and "over bare loop %" what the dialog and the message pumping add to
-// the loop, the timer's fixed 100 ms wait taken out. Once at the end
-// the ffmpeg program encodes the frames with quellmux's settings (libx264,
-// preset medium, crf 20, yuv420p): "ffmpeg frames/s" and "render/ffmpeg", the
-// ratio of the two figures.
+// the loop, the timer's fixed 100 ms wait taken out; "extra host cpu %" is
+// what the command adds to the host thread's CPU time, as a share of the bare
+// loop's time (the same cost, less disturbed by a busy machine). Once at the
+// end the ffmpeg program encodes the frames with quellmux's settings
+// (libx264, preset medium, crf 20, yuv420p): "ffmpeg frames/s" and
+// "render/ffmpeg", the ratio of the two figures.
 //
 // BM_RenderStep is the UI manager's render step alone (progress dialog, frame
 // loop, pumping), paired with the bare loop, without the command and its
-// timer. "extra host cpu %" is what the step adds to the host thread's CPU
-// time, as a share of the bare loop's time: the same cost, less disturbed by
-// a busy machine than the wall clock. BM_CoreFrameLoop is the bare loop
-// alone, beside ffmpeg in the same way.
+// timer, with its "extra host cpu %" in the same way. BM_CoreFrameLoop is the
+// bare loop alone, beside ffmpeg in the same way.
 //
-// The example is made as scripts/make-example makes it: MakeExample.txt's
-// commands, then the keyer's keys. The host is this program's own; with one
-// running already the benchmark is skipped.
+// The example is made as scripts/make-example makes it, by MakeExample.txt's
+// commands. The host is this program's own; with one running already the
+// benchmark is skipped.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <COrvexApp.h>
-#include <COrvexDoc.h>
-#include <COrvexObject.h>
-#include <COrvexObjectIterator.h>
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <win32/Messages.h>
@@ -43,11 +40,11 @@
 #include <vector>
 
 #include "CMarloDocument.h"
+#include "CZVKString.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
-#include "CZVKString.h"
-#include "KeyBall.h"
 #include "ZVKRegistryKey.h"
+#include "commands/CMarloAddKeyframeCmd.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
@@ -70,21 +67,14 @@ const wchar_t kRenderCommand[] =
     L"-_MarloRenderAnimation _Size _UseRenderer=_No _Width=640 _Height=360 _NumberOfFrames=48 "
     L"_Enter _File _CreateVideo=_No _ImageType=_PNG _Enter _Enter";
 
-// The example in the host's document; false when a step was refused.
+// The example in the host's document, Ball keyed by the script's own
+// command; false when a step was refused.
 bool MakeExample() {
   std::ifstream in(MARLOUI_BENCH_EXAMPLE_SCRIPT, std::ios::binary);
   const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (script.empty()) return false;
   const std::wstring wide(script.begin(), script.end());  // the script is ASCII
-  if (OrvexApp().RunScriptEx(wide.c_str(), 0) != COrvexApp::script_success) return false;
-  COrvexDoc* doc = OrvexApp().ActiveDoc();
-  if (doc == nullptr) return false;
-  COrvexObjectIterator objects(*doc);
-  for (const COrvexObject* object = objects.First(); object != nullptr; object = objects.Next()) {
-    if (std::wstring(object->Attributes().Name().Array()) == L"Ball")
-      return KeyExampleBall(&object->ModelObjectId());
-  }
-  return false;
+  return OrvexApp().RunScriptEx(wide.c_str(), 0) == COrvexApp::script_success;
 }
 
 // The render settings the person's command leaves, into the folder.
@@ -113,10 +103,22 @@ double FfmpegSeconds(const fs::path& folder) {
   const std::string frames = (folder / "Example_%02d.PNG").string();
   const std::string video = (folder / "ffmpeg.mp4").string();
   const std::string rate = std::to_string(kFramesPerSecond);
-  std::vector<std::string> args = {MARLOUI_BENCH_FFMPEG, "-v",      "error",   "-y",
-                                   "-framerate",         rate,      "-i",      frames,
-                                   "-c:v",               "libx264", "-preset", "medium",
-                                   "-crf",               "20",      "-pix_fmt", "yuv420p",
+  std::vector<std::string> args = {MARLOUI_BENCH_FFMPEG,
+                                   "-v",
+                                   "error",
+                                   "-y",
+                                   "-framerate",
+                                   rate,
+                                   "-i",
+                                   frames,
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   "medium",
+                                   "-crf",
+                                   "20",
+                                   "-pix_fmt",
+                                   "yuv420p",
                                    video};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -146,38 +148,6 @@ void CountFfmpegBeside(benchmark::State& state, const fs::path& folder, double r
   state.counters["render/ffmpeg"] = best / renderSeconds;
 }
 
-void BM_CoreFrameLoop(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
-  orvex::testing::OrvexHostFixture host;
-  if (!MakeExample()) {
-    state.SkipWithError("the example could not be made");
-    return;
-  }
-  orvex::testing::ScopedTempFolder out{"render-command-bench"};
-  SetRenderSettings(out.Path());
-  // The first render loads what a process loads once.
-  if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
-    state.SkipWithError("the render failed");
-    return;
-  }
-  double seconds = 0.0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
-      state.SkipWithError("the render failed");
-      return;
-    }
-    seconds += Seconds(start);
-  }
-  state.counters["frames/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrames, benchmark::Counter::kIsRate);
-  CountFfmpegBeside(state, out.Path(), seconds / static_cast<double>(state.iterations()));
-}
-BENCHMARK(BM_CoreFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // The registry in a folder of the run's own, with the install path whose
 // Languages/ the plug-ins read their texts from, for the registry's life.
 class BenchRegistry {
@@ -196,6 +166,69 @@ class BenchRegistry {
   orvex::testing::ScopedTempFolder m_folder{"render-command-bench-registry"};
 };
 
+// The host with both plug-ins' objects, the UI's manager started, the
+// commands the example and the render use, and the example made. Ready()
+// is false, with the reason, when any of it failed.
+class BenchHost {
+ public:
+  BenchHost() {
+    if (!MarloUI().Initialize()) {
+      m_failure = "the UI plug-in's manager did not start";
+      return;
+    }
+    m_started = true;
+    if (!MakeExample()) m_failure = "the example could not be made";
+  }
+  ~BenchHost() {
+    if (m_started) MarloUI().Shutdown();
+  }
+  BenchHost(const BenchHost&) = delete;
+  BenchHost& operator=(const BenchHost&) = delete;
+
+  bool Ready(benchmark::State& state) const {
+    if (m_failure != nullptr) state.SkipWithError(m_failure);
+    return m_failure == nullptr;
+  }
+
+ private:
+  BenchRegistry m_registry;
+  orvex::testing::OrvexHostFixture m_host;
+  CMarloUI20v40PlugIn m_plugIn;
+  CMarloAddKeyframeCmd m_keyframes;
+  CMarloRenderAnimationCmd m_render;
+  bool m_started = false;
+  const char* m_failure = nullptr;
+};
+
+void BM_CoreFrameLoop(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  BenchHost host;
+  if (!host.Ready(state)) return;
+  orvex::testing::ScopedTempFolder out{"render-command-bench"};
+  SetRenderSettings(out.Path());
+  // The first render loads what a process loads once.
+  if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    state.SkipWithError("the render failed");
+    return;
+  }
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+      state.SkipWithError("the render failed");
+      return;
+    }
+    seconds += Seconds(start);
+  }
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                                                  benchmark::Counter::kIsRate);
+  CountFfmpegBeside(state, out.Path(), seconds / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CoreFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The command as scripted, then the host idle as orvex serves it between
 // commands: its timer fires and the render runs with its progress dialog.
 // False when the command or the render failed.
@@ -210,39 +243,34 @@ void BM_RenderCommand(benchmark::State& state) {
     state.SkipWithError("a host is running already: run this benchmark on its own");
     return;
   }
-  BenchRegistry registry;
-  orvex::testing::OrvexHostFixture host;
-  CMarloUI20v40PlugIn plugIn;
-  if (!MarloUI().Initialize()) {
-    state.SkipWithError("the UI plug-in's manager did not start");
-    return;
-  }
-  CMarloRenderAnimationCmd command;
-  if (!MakeExample()) {
-    state.SkipWithError("the example could not be made");
-    return;
-  }
+  BenchHost host;
+  if (!host.Ready(state)) return;
   orvex::testing::ScopedTempFolder out{"render-command-bench"};
   SetRenderSettings(out.Path());
   // The first renders load what a process loads once.
   if (!RunRenderCommand() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
     state.SkipWithError("the render failed");
-    MarloUI().Shutdown();
     return;
   }
   double commandSeconds = 0.0;
   double bareSeconds = 0.0;
+  double commandCpu = 0.0;
+  double bareCpu = 0.0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
+    double cpu = ThreadCpuSeconds();
     if (!RunRenderCommand()) {
       state.SkipWithError("the render command failed");
       break;
     }
     commandSeconds += Seconds(start);
+    commandCpu += ThreadCpuSeconds() - cpu;
     state.PauseTiming();
     start = Clock::now();
+    cpu = ThreadCpuSeconds();
     const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
     bareSeconds += Seconds(start);
+    bareCpu += ThreadCpuSeconds() - cpu;
     state.ResumeTiming();
     if (!rendered) {
       state.SkipWithError("the bare frame loop failed");
@@ -255,9 +283,9 @@ void BM_RenderCommand(benchmark::State& state) {
     // What the timer's fixed wait leaves: the dialog's and the pumping's cost.
     const double afterTimer = commandSeconds / iterations - kStartDelaySeconds;
     state.counters["over bare loop %"] = (afterTimer / (bareSeconds / iterations) - 1.0) * 100.0;
+    state.counters["extra host cpu %"] = (commandCpu - bareCpu) / bareSeconds * 100.0;
     CountFfmpegBeside(state, out.Path(), commandSeconds / iterations);
   }
-  MarloUI().Shutdown();
 }
 BENCHMARK(BM_RenderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -270,22 +298,12 @@ void BM_RenderStep(benchmark::State& state) {
     state.SkipWithError("a host is running already: run this benchmark on its own");
     return;
   }
-  BenchRegistry registry;
-  orvex::testing::OrvexHostFixture host;
-  CMarloUI20v40PlugIn plugIn;
-  if (!MarloUI().Initialize()) {
-    state.SkipWithError("the UI plug-in's manager did not start");
-    return;
-  }
-  if (!MakeExample()) {
-    state.SkipWithError("the example could not be made");
-    return;
-  }
+  BenchHost host;
+  if (!host.Ready(state)) return;
   orvex::testing::ScopedTempFolder out{"render-step-bench"};
   SetRenderSettings(out.Path());
   if (!MarloUI().RenderAnimation() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
     state.SkipWithError("the render failed");
-    MarloUI().Shutdown();
     return;
   }
   double stepSeconds = 0.0;
@@ -316,7 +334,6 @@ void BM_RenderStep(benchmark::State& state) {
     state.counters["over bare loop %"] = (stepSeconds / bareSeconds - 1.0) * 100.0;
     state.counters["extra host cpu %"] = (stepCpu - bareCpu) / bareSeconds * 100.0;
   }
-  MarloUI().Shutdown();
 }
 BENCHMARK(BM_RenderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -320,7 +320,7 @@ TEST_F(RenderRunTest, ThePersonsCommandRendersTheExampleToFramesAndAVideo) {
   std::vector<std::string> expected = FrameNames(kFrames);
   expected.push_back("Example.MP4");
   std::vector<std::string> files = Files(Examples());
-  for (const char* other : {"Example.kmf", "KeyBall.so", "KeyExample", "MakeExample.txt"})
+  for (const char* other : {"Example.kmf", "MakeExample.txt"})
     std::erase(files, other);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, files) << run.out;
