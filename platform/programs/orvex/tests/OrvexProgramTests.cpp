@@ -210,6 +210,20 @@ class OrvexProgramTest : public ::testing::Test {
     return Run(std::move(args), stdin_path);
   }
 
+  // The example's scene: the lines of its script that the host serves
+  // itself. The keying lines name the product's commands, whose plug-ins
+  // these runs do not load.
+  std::string WriteExampleScene() const {
+    std::ifstream in(ORVEX_EXAMPLES_DIR "/MakeExample.txt");
+    std::string scene;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("_Marlo", 0) != 0 && line.rfind("-_Marlo", 0) != 0) scene += line + "\n";
+    }
+    const std::string path = (folder_ / "Scene.txt").string();
+    WriteText(path, scene);
+    return path;
+  }
+
   // A model with a box, written by the host itself.
   std::string WriteModel() const {
     const std::filesystem::path path = folder_ / "a b.kmf";
@@ -564,12 +578,12 @@ TEST_F(OrvexProgramTest, ABoxSavedByOneRunIsOpenedAndListedByTheNext) {
   EXPECT_TRUE(Has(list.out, "  mesh \"\" {")) << list.out;
 }
 
-// The example's commands, run as scripts/run runs them, make a model with
-// objects on their layers, two lights and a named view.
+// The example's scene commands, run as scripts/make-example runs them, make
+// a model with objects on their layers, two lights and a named view.
 TEST_F(OrvexProgramTest, TheExampleScriptMakesTheExampleModel) {
   const std::filesystem::path model = folder_ / "Example.kmf";
-  const ProgramRun make = Run({"--script", ORVEX_EXAMPLES_DIR "/MakeExample.txt", "--run",
-                               "-_SaveAs \"" + model.string() + "\""});
+  const ProgramRun make =
+      Run({"--script", WriteExampleScene(), "--run", "-_SaveAs \"" + model.string() + "\""});
   ASSERT_EQ(make.status, 0) << make.out << make.err;
   // Every question was answered by the script's own words.
   EXPECT_EQ(make.err, "");
@@ -755,8 +769,8 @@ TEST_F(OrvexProgramTest, ACaptureAnswerPicturesADialogAndAMessageBoxRefusesIt) {
 // most of the picture, as a person who opens the example sees it.
 TEST_F(OrvexProgramTest, TheExampleViewsFrameTheScene) {
   const std::filesystem::path model = folder_ / "Example.kmf";
-  const ProgramRun make = Run({"--script", ORVEX_EXAMPLES_DIR "/MakeExample.txt", "--run",
-                               "-_SaveAs \"" + model.string() + "\""});
+  const ProgramRun make =
+      Run({"--script", WriteExampleScene(), "--run", "-_SaveAs \"" + model.string() + "\""});
   ASSERT_EQ(make.status, 0) << make.out << make.err;
 
   const int width = 320;
