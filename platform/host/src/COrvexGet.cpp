@@ -572,6 +572,8 @@ COrvexGet::result COrvexGetObject::GetObjects(int minimum, int maximum) {
       }
     }
   }
+  // A getter given no prompt still says what it asks for.
+  if (*CommandPrompt() == L'\0') SetCommandPrompt(m_maximum == 1 ? L"Select object" : L"Select objects");
   for (;;) {
     const result answer = Ask(static_cast<int>(orvex::UserQuestionKind::Object));
     // Enter after the objects picked ends the picking.
