@@ -389,10 +389,6 @@ class AddKeyframeScript : public marloui_testing::UiCommandTest {
 };
 
 TEST_F(AddKeyframeScript, KeysSeveralTicksAndEndsWithEscapeAtTheNextTick) {
-  if (std::wstring(MarloUI().LocalizedString(1301, true).AsWide()) != L"Object") {
-    GTEST_SKIP()
-        << "the entity kinds' option texts (1300 to 1313) are not in the language file yet";
-  }
   const COrvexObject* object = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Ball");
   ASSERT_NE(nullptr, object);
   const GUID ball = object->ModelObjectId();

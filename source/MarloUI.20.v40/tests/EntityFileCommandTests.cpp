@@ -92,14 +92,6 @@ std::string ExpectedBallKeys() {
   return keys;
 }
 
-// The kind prompt's option names are the entity picking's texts; a branch
-// without them cannot run a command's picks from a script.
-bool HasKindTexts() {
-  return std::wstring(MarloUI().LocalizedString(1301, true).AsWide()) == L"Object";
-}
-#define SKIP_WITHOUT_KIND_TEXTS() \
-  if (!HasKindTexts()) GTEST_SKIP() << "the kind option texts (1301 Object) are missing"
-
 class EntityFileCommand : public marloui_testing::UiCommandTest {
  protected:
   EntityFileCommand() {
@@ -245,7 +237,6 @@ TEST_F(EntityFileCommand, SaveChecksThePathBeforeWriting) {
 }
 
 TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForTheFile) {
-  SKIP_WITHOUT_KIND_TEXTS();
   const struct {
     const char* what;
     std::vector<std::wstring> picks;
@@ -274,7 +265,6 @@ TEST_F(EntityFileCommand, SaveRefusesPicksThatAreNotAllAnimatedWithoutAskingForT
 }
 
 TEST_F(EntityFileCommand, LoadReadsTheFileIntoEveryPickedObject) {
-  SKIP_WITHOUT_KIND_TEXTS();
   const GUID third =
       host.AddBox(XG_3dPoint(6, 0, 0), XG_3dPoint(7, 1, 1), L"Third")->ModelObjectId();
   ASSERT_EQ(COrvexCommand::success, Run(save, {L"_Object", L"Ball", L"_Enter", Path("ball.xml")}));
@@ -391,7 +381,6 @@ TEST_F(EntityFileCommand, RunForEntitiesServesHandlesTheCallerHolds) {
 }
 
 TEST_F(EntityFileCommand, ThePersonsScriptedSaveWritesTheFile) {
-  SKIP_WITHOUT_KIND_TEXTS();
   EXPECT_EQ(
       COrvexApp::script_success,
       OrvexApp().RunScriptEx(
@@ -474,7 +463,6 @@ class EntityFileRun : public marloui_testing::UiCommandTest {
 };
 
 TEST_F(EntityFileRun, AFreshOrvexReadsTheFileIntoAnUnanimatedObject) {
-  SKIP_WITHOUT_KIND_TEXTS();
   const GUID seedObject = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1))->ModelObjectId();
   KeyTranslation(seedObject);
   {

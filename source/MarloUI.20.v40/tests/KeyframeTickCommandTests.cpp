@@ -6,15 +6,11 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
-#include <ScopedTempFolder.h>
 #include <XG_3dVector.h>
 #include <gtest/gtest.h>
 #include <win32/UserInput.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -25,7 +21,6 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
-#include "CZVKLocalizedStrings.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
@@ -51,42 +46,8 @@ constexpr int kLastTick = 2147483647;
 
 std::wstring Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)).AsWide(); }
 
-// The entity kinds' option names that the scripts type come with the
-// entity picking's texts. Where the language file lacks them, the case's
-// table gets them from a copy of the file with them added; where it has
-// them, nothing changes.
-class KindOptionNames {
- public:
-  KindOptionNames() {
-    CZVKLocalizedStrings& table = *MarloUI().StringTable();
-    std::string added;
-    const std::pair<int, const char*> names[] = {
-        {1301, "Object"}, {1305, "Document"}, {1313, "All"}};
-    for (const auto& [id, name] : names) {
-      if (!table.LocalHasString(id)) {
-        added += "  <string id=\"" + std::to_string(id) + "\" localized=\"" + name + "\" />\n";
-      }
-    }
-    if (added.empty()) return;
-    std::ifstream in(ORVEX_INSTALL_DIR "/Languages/MarloUI.20.v40_1033.xml", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t end = text.rfind("</string_table>");
-    EXPECT_NE(std::string::npos, end);
-    if (end == std::string::npos) return;
-    text.insert(end, added);
-    const std::filesystem::path copy = m_folder.Path() / "MarloUI.20.v40_1033.xml";
-    std::ofstream(copy, std::ios::binary) << text;
-    const CZVKString path(copy.string().c_str());
-    table.LoadTables(path.AsWide(), path.AsWide());
-  }
-
- private:
-  orvex::testing::ScopedTempFolder m_folder{"kind-names"};
-};
-
 class KeyframeTickCommand : public marloui_testing::UiCommandTest {
  protected:
-  KindOptionNames kindNames;
   // A box whose keyframes each hold their own tick as the x of the
   // translation, so that a keyframe's contents tell where they came from. Its
   // id: a commit replaces the host object.
