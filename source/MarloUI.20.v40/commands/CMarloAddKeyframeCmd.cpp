@@ -145,10 +145,7 @@ COrvexCommand::result CMarloAddKeyframeCmd::Run(const COrvexCommandContext& cont
   m_wrote = false;
   XG_SimpleArray<GUID> ids;
   if (!PickEntities(context, kind, ids, true)) return cancel;
-  Handles handles;
-  for (int i = 0; i < ids.Count(); ++i) {
-    if (CMarloEntity* handle = Marlo2SDK::Entity(ids[i], Kind(kind))) handles.emplace_back(handle);
-  }
+  Handles handles = EntityHandles(ids, kind);
 
   int tick = 0;
   bool another = AskTick(kTickText, tick);

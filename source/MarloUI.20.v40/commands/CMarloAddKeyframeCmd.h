@@ -28,7 +28,7 @@ class CMarloEntity;
 
 class CMarloAddKeyframeCmd : public CMarloEntityCommand {
  public:
-  using Handles = std::vector<std::unique_ptr<Marlo2SDK::CMarloEntity>>;
+  using Handles = CMarloEntityHandles;
 
   // Ids of the command's own choices; no property has them.
   static const GUID EmptyKeyframeId;

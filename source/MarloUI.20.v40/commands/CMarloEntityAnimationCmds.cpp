@@ -17,22 +17,9 @@ constexpr int kToggleOff = 13703;
 constexpr int kPrompt = 13704;
 constexpr int kMixed = 13705;
 
-// The ids of the entities picked for the command, of one kind; false when
-// nothing was picked.
+// The kind and a pick of at least one entity; false otherwise.
 bool PickMany(const COrvexCommandContext& context, int& kind, XG_SimpleArray<GUID>& ids) {
-  if (!CMarloEntityCommand::AskEntityKind(kind, false)) return false;
-  if (!CMarloEntityCommand::PickEntities(context, kind, ids, true)) return false;
-  return ids.Count() > 0;
-}
-
-// Null when the id gives no entity of the kind, or one that reaches no host
-// thing (gone since it was picked). Deleting the handle commits what was
-// changed through it.
-std::unique_ptr<CMarloEntity> Handle(const GUID& id, int kind) {
-  std::unique_ptr<CMarloEntity> entity(
-      Marlo2SDK::Entity(id, static_cast<CMarloEntity::eEntityType>(kind)));
-  if (entity != nullptr && !entity->IsValid()) entity.reset();
-  return entity;
+  return CMarloEntityCommand::AskKindAndPick(context, false, kind, ids) && ids.Count() > 0;
 }
 
 }  // namespace
@@ -51,13 +38,13 @@ COrvexCommand::result CMarloAnimateEntityCmd::Execute(const COrvexCommandContext
 
   bool animate = false;
   {
-    const std::unique_ptr<CMarloEntity> first = Handle(ids[0], kind);
+    const std::unique_ptr<CMarloEntity> first = EntityHandle(ids[0], kind);
     if (first == nullptr) return failure;
     animate = first->IsAnimated();
   }
   bool mixed = false;
   for (int i = 1; i < ids.Count() && !mixed; ++i) {
-    const std::unique_ptr<CMarloEntity> entity = Handle(ids[i], kind);
+    const std::unique_ptr<CMarloEntity> entity = EntityHandle(ids[i], kind);
     if (entity != nullptr && entity->IsAnimated() != animate) mixed = true;
   }
 
@@ -75,7 +62,7 @@ COrvexCommand::result CMarloAnimateEntityCmd::Execute(const COrvexCommandContext
   if (answer == COrvexGet::option || answer == COrvexGet::nothing) {
     animate = answer == COrvexGet::option ? toggled : animate;
     for (int i = 0; i < ids.Count(); ++i) {
-      const std::unique_ptr<CMarloEntity> entity = Handle(ids[i], kind);
+      const std::unique_ptr<CMarloEntity> entity = EntityHandle(ids[i], kind);
       if (entity == nullptr) continue;
       if (animate)
         entity->Animate();
@@ -99,7 +86,7 @@ COrvexCommand::result CMarloEntityDestroyDataCmd::Execute(const COrvexCommandCon
   XG_SimpleArray<GUID> ids;
   if (!PickMany(context, kind, ids)) return cancel;
   for (int i = 0; i < ids.Count(); ++i) {
-    const std::unique_ptr<CMarloEntity> entity = Handle(ids[i], kind);
+    const std::unique_ptr<CMarloEntity> entity = EntityHandle(ids[i], kind);
     if (entity != nullptr) entity->DestroyAnimation(true);
   }
   SetRefreshScene(true);

@@ -129,8 +129,8 @@ bool CMarloEntityCommand::AskEntityKind(int& kind, bool includeAll) {
     int kind;
   };
   static constexpr KindOption kOptions[] = {
-      {1301, CMarloEntity::Object},   {1302, CMarloEntity::View},     {1303, CMarloEntity::Light},
-      {1304, CMarloEntity::Layer},    {1305, CMarloEntity::Document}, {1306, CMarloEntity::Content},
+      {1301, CMarloEntity::Object}, {1302, CMarloEntity::View},     {1303, CMarloEntity::Light},
+      {1304, CMarloEntity::Layer},  {1305, CMarloEntity::Document}, {1306, CMarloEntity::Content},
       {1313, kAllEntities},
   };
   const int count = includeAll ? 7 : 6;
@@ -177,4 +177,26 @@ bool CMarloEntityCommand::AskTick(int promptTextId, int& tick) {
   if (get.GetNumber() != COrvexGet::number) return false;
   tick = get.Integer();
   return true;
+}
+
+bool CMarloEntityCommand::AskKindAndPick(const COrvexCommandContext& context, bool includeAll,
+                                         int& kind, XG_SimpleArray<GUID>& ids) {
+  return AskEntityKind(kind, includeAll) && PickEntities(context, kind, ids, true);
+}
+
+std::unique_ptr<CMarloEntity> CMarloEntityCommand::EntityHandle(const GUID& id, int kind) {
+  std::unique_ptr<CMarloEntity> entity(
+      Marlo2SDK::Entity(id, static_cast<CMarloEntity::eEntityType>(kind)));
+  if (entity != nullptr && !entity->IsValid()) entity.reset();
+  return entity;
+}
+
+CMarloEntityHandles CMarloEntityCommand::EntityHandles(const XG_SimpleArray<GUID>& ids, int kind) {
+  CMarloEntityHandles handles;
+  for (int i = 0; i < ids.Count(); ++i) {
+    if (std::unique_ptr<CMarloEntity> entity = EntityHandle(ids[i], kind)) {
+      handles.push_back(std::move(entity));
+    }
+  }
+  return handles;
 }

@@ -108,34 +108,21 @@ bool HasXmlExtension(const CZVKString& path) {
   return CZVKString(ZVKGetFileExtension(path.AsWide()).GetString()).EqualsNoCase(L"xml");
 }
 
-// Handles of the picked ids, those that give none left out; the handles go
-// (and commit) with the object.
+// Handles of the picked ids, those that give none left out, as the list the
+// run takes; the handles go (and commit) with the object.
 class PickedEntities {
  public:
-  PickedEntities(const XG_SimpleArray<GUID>& ids, int kind) {
-    for (int i = 0; i < ids.Count(); ++i) {
-      CMarloEntity* entity =
-          Marlo2SDK::Entity(ids[i], static_cast<CMarloEntity::eEntityType>(kind));
-      if (entity != nullptr) m_entities.Append(entity);
-    }
+  PickedEntities(const XG_SimpleArray<GUID>& ids, int kind)
+      : m_handles(CMarloEntityCommand::EntityHandles(ids, kind)) {
+    for (const auto& handle : m_handles) m_entities.Append(handle.get());
   }
-  ~PickedEntities() {
-    for (int i = m_entities.Count() - 1; i >= 0; --i) delete m_entities[i];
-  }
-  PickedEntities(const PickedEntities&) = delete;
-  PickedEntities& operator=(const PickedEntities&) = delete;
 
   const XG_SimpleArray<CMarloEntity*>& Entities() const { return m_entities; }
 
  private:
+  CMarloEntityHandles m_handles;
   XG_SimpleArray<CMarloEntity*> m_entities;
 };
-
-// The first two steps of both commands; false when either was refused.
-bool AskKindAndPick(const COrvexCommandContext& context, int& kind, XG_SimpleArray<GUID>& ids) {
-  return CMarloEntityCommand::AskEntityKind(kind, false) &&
-         CMarloEntityCommand::PickEntities(context, kind, ids, true);
-}
 
 }  // namespace
 
@@ -157,7 +144,7 @@ GUID CMarloSaveEntityToFileCmd::CommandGuid() {
 COrvexCommand::result CMarloSaveEntityToFileCmd::Execute(const COrvexCommandContext& context) {
   int kind = 0;
   XG_SimpleArray<GUID> ids;
-  if (!AskKindAndPick(context, kind, ids)) return cancel;
+  if (!AskKindAndPick(context, false, kind, ids)) return cancel;
   const PickedEntities picked(ids, kind);
   XG_SimpleArray<CMarloEntity*> animated;
   for (int i = 0; i < picked.Entities().Count(); ++i) {
@@ -225,7 +212,7 @@ GUID CMarloLoadEntityFromFileCmd::CommandGuid() {
 COrvexCommand::result CMarloLoadEntityFromFileCmd::Execute(const COrvexCommandContext& context) {
   int kind = 0;
   XG_SimpleArray<GUID> ids;
-  if (!AskKindAndPick(context, kind, ids)) return cancel;
+  if (!AskKindAndPick(context, false, kind, ids)) return cancel;
   result loaded = failure;
   {
     // The handles commit what was read as they go.

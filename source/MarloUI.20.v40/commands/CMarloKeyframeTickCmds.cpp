@@ -71,14 +71,6 @@ bool AskInteger(int promptId, int lowest, const int* byDefault, int& value) {
   return true;
 }
 
-// Handles of the ids for the kind, appended; ids that give none are skipped.
-void AppendHandles(const XG_SimpleArray<GUID>& ids, int kind, CMarloEntityHandles& handles) {
-  for (int i = 0; i < ids.Count(); ++i) {
-    CMarloEntity* entity = Marlo2SDK::Entity(ids[i], static_cast<CMarloEntity::eEntityType>(kind));
-    if (entity != nullptr) handles.emplace_back(entity);
-  }
-}
-
 XG_SimpleArray<int> KeyframeTicks(IMarloKeyframes& keyframes, bool sorted) {
   XG_SimpleArray<int> ticks;
   keyframes.KeyframeTicks(kAllKeyframes, ticks, sorted);
@@ -140,8 +132,7 @@ COrvexCommand::result CMarloCopyKeyframeCmd::Execute(const COrvexCommandContext&
   if (!AskTick(kCopyFromText, from) || !AskTick(kCopyToText, to)) return cancel;
   if (from == to) return success;
   {
-    CMarloEntityHandles handles;
-    AppendHandles(ids, kind, handles);
+    const CMarloEntityHandles handles = EntityHandles(ids, kind);
     for (const auto& handle : handles) {
       if (!handle->IsAnimated()) continue;
       // A missing source keyframe copies nothing.
@@ -184,8 +175,7 @@ COrvexCommand::result CMarloDeleteKeyframeCmd::Execute(const COrvexCommandContex
   }
 
   {
-    CMarloEntityHandles handles;
-    AppendHandles(ids, kind, handles);
+    const CMarloEntityHandles handles = EntityHandles(ids, kind);
     for (const auto& handle : handles) {
       // An entity without animation data has no keyframe to delete.
       if (!handle->IsAnimated()) continue;
@@ -221,8 +211,7 @@ COrvexCommand::result CMarloMoveKeyframeCmd::Execute(const COrvexCommandContext&
   if (!AskInteger(kMoveOffsetText, -first, nullptr, offset)) return cancel;
   result moved = success;
   {
-    CMarloEntityHandles handles;
-    AppendHandles(ids, kind, handles);
+    const CMarloEntityHandles handles = EntityHandles(ids, kind);
     moved = MoveTicks(handles, first, last, offset);
   }
   SetRefreshScene(true);
@@ -306,10 +295,11 @@ COrvexCommand::result CMarloScaleKeyframeCmd::Execute(const COrvexCommandContext
             CMarloEntity::Light, CMarloEntity::Content}) {
         XG_SimpleArray<GUID> animated;
         document.AnimatedEntities(animatedKind, animated);
-        AppendHandles(animated, animatedKind, handles);
+        for (auto& handle : EntityHandles(animated, animatedKind))
+          handles.push_back(std::move(handle));
       }
     } else {
-      AppendHandles(ids, kind, handles);
+      handles = EntityHandles(ids, kind);
     }
     // Both sides: before first; a No there leaves the other side alone.
     bool collisionAsked = false;

@@ -26,9 +26,6 @@ class CMarloDocument;
 class CMarloEntity;
 }  // namespace Marlo2SDK
 
-// Entity handles a run owns; deleting one commits its entity's changes.
-using CMarloEntityHandles = std::vector<std::unique_ptr<Marlo2SDK::CMarloEntity>>;
-
 // MarloCopyKeyframe: the keyframe at one tick copied onto another of every
 // picked animated entity (a keyframe already there takes the copy). The
 // same tick twice changes nothing and asks for no refresh.
