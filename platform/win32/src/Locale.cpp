@@ -7,23 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "UserLocale.h"
 #include "Utf.h"
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
 
 namespace {
-
-// The locale the environment names for numbers; empty for the "C" locale.
-std::string UserNumericLocaleName() {
-  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string name(value);
-    if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return std::string();
-    return name;
-  }
-  return std::string();
-}
 
 // The decimal separator of the named locale, read without touching the
 // process's locale.
@@ -51,8 +40,9 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::wstring decimal =
-      Locale == LOCALE_INVARIANT ? std::wstring(L".") : DecimalSeparatorOf(UserNumericLocaleName());
+  const std::wstring decimal = Locale == LOCALE_INVARIANT
+                                   ? std::wstring(L".")
+                                   : DecimalSeparatorOf(orvex::win32::UserLocaleName("LC_NUMERIC"));
   const std::wstring text =
       item == LOCALE_SDECIMAL ? decimal : std::wstring(decimal == L"," ? L";" : L",");
   const int needed = static_cast<int>(text.size()) + 1;
@@ -64,3 +54,18 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
   std::memcpy(lpLCData, text.c_str(), sizeof(wchar_t) * static_cast<std::size_t>(needed));
   return needed;
 }
+
+namespace orvex::win32 {
+
+std::string UserLocaleName(const char* categoryVariable) {
+  for (const char* variable : {"LC_ALL", categoryVariable, "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string name(value);
+    if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return std::string();
+    return name;
+  }
+  return std::string();
+}
+
+}  // namespace orvex::win32
