@@ -124,9 +124,8 @@ GUID CMarloCopyKeyframeCmd::CommandGuid() {
 
 COrvexCommand::result CMarloCopyKeyframeCmd::Execute(const COrvexCommandContext& context) {
   int kind = 0;
-  if (!AskEntityKind(kind, false)) return cancel;
   XG_SimpleArray<GUID> ids;
-  if (!PickEntities(context, kind, ids, true)) return cancel;
+  if (!AskKindAndPick(context, false, kind, ids)) return cancel;
   int from = 0;
   int to = 0;
   if (!AskTick(kCopyFromText, from) || !AskTick(kCopyToText, to)) return cancel;
@@ -152,9 +151,8 @@ GUID CMarloDeleteKeyframeCmd::CommandGuid() {
 
 COrvexCommand::result CMarloDeleteKeyframeCmd::Execute(const COrvexCommandContext& context) {
   int kind = 0;
-  if (!AskEntityKind(kind, false)) return cancel;
   XG_SimpleArray<GUID> ids;
-  if (!PickEntities(context, kind, ids, true)) return cancel;
+  if (!AskKindAndPick(context, false, kind, ids)) return cancel;
 
   COrvexGetInteger get;
   get.SetCommandPrompt(Text(kDeleteFirstText).AsWide());
@@ -199,9 +197,8 @@ GUID CMarloMoveKeyframeCmd::CommandGuid() {
 
 COrvexCommand::result CMarloMoveKeyframeCmd::Execute(const COrvexCommandContext& context) {
   int kind = 0;
-  if (!AskEntityKind(kind, false)) return cancel;
   XG_SimpleArray<GUID> ids;
-  if (!PickEntities(context, kind, ids, true)) return cancel;
+  if (!AskKindAndPick(context, false, kind, ids)) return cancel;
   int first = 0;
   int last = 0;
   int offset = 0;
@@ -277,9 +274,8 @@ GUID CMarloScaleKeyframeCmd::CommandGuid() {
 
 COrvexCommand::result CMarloScaleKeyframeCmd::Execute(const COrvexCommandContext& context) {
   int kind = 0;
-  if (!AskEntityKind(kind, true)) return cancel;
   XG_SimpleArray<GUID> ids;
-  if (!PickEntities(context, kind, ids, true)) return cancel;
+  if (!AskKindAndPick(context, true, kind, ids)) return cancel;
   int pivot = 0;
   double factor = 1.0;
   int side = Both;
