@@ -262,7 +262,9 @@ TEST_F(RenderDialog, AnMpgVideoAtARateThatMayNotPlayAsksFirst) {
     });
     const std::vector<std::wstring> asked = Asked();
     EXPECT_EQ(c.asked, !asked.empty());
-    if (c.asked) EXPECT_EQ(Text(5205), asked[0]);
+    if (c.asked) {
+      EXPECT_EQ(Text(5205), asked[0]);
+    }
     WithSettings([&](IMarloAnimationProperties& p) {
       EXPECT_STREQ(c.asked ? L"walk" : L"run", p.Filename().Array());
     });
