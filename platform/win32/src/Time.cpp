@@ -243,9 +243,9 @@ struct DateNames {
   std::wstring days[7] = {L"Sunday",   L"Monday", L"Tuesday", L"Wednesday",
                           L"Thursday", L"Friday", L"Saturday"};
   std::wstring shortDays[7] = {L"Sun", L"Mon", L"Tue", L"Wed", L"Thu", L"Fri", L"Sat"};
-  std::wstring months[12] = {L"January",   L"February", L"March",    L"April",
-                             L"May",       L"June",     L"July",     L"August",
-                             L"September", L"October",  L"November", L"December"};
+  std::wstring months[12] = {L"January", L"February", L"March",     L"April",
+                             L"May",     L"June",     L"July",      L"August",
+                             L"September", L"October", L"November", L"December"};
   std::wstring shortMonths[12] = {L"Jan", L"Feb", L"Mar", L"Apr", L"May", L"Jun",
                                   L"Jul", L"Aug", L"Sep", L"Oct", L"Nov", L"Dec"};
 };
@@ -267,43 +267,19 @@ std::wstring PictureOf(const std::string& format, const std::string& localeName)
     }
     if (++i == format.size()) break;
     switch (format[i]) {
-      case 'd':
-        picture += L"dd";
-        break;
-      case 'e':
-        picture += L"d";
-        break;
-      case 'm':
-        picture += L"MM";
-        break;
-      case 'Y':
-        picture += L"yyyy";
-        break;
-      case 'y':
-        picture += L"yy";
-        break;
+      case 'd': picture += L"dd"; break;
+      case 'e': picture += L"d"; break;
+      case 'm': picture += L"MM"; break;
+      case 'Y': picture += L"yyyy"; break;
+      case 'y': picture += L"yy"; break;
       case 'b':
-      case 'h':
-        picture += L"MMM";
-        break;
-      case 'B':
-        picture += L"MMMM";
-        break;
-      case 'a':
-        picture += L"ddd";
-        break;
-      case 'A':
-        picture += L"dddd";
-        break;
-      case 'D':
-        picture += L"MM/dd/yy";
-        break;
-      case 'F':
-        picture += L"yyyy-MM-dd";
-        break;
-      case '%':
-        picture += L"%";
-        break;
+      case 'h': picture += L"MMM"; break;
+      case 'B': picture += L"MMMM"; break;
+      case 'a': picture += L"ddd"; break;
+      case 'A': picture += L"dddd"; break;
+      case 'D': picture += L"MM/dd/yy"; break;
+      case 'F': picture += L"yyyy-MM-dd"; break;
+      case '%': picture += L"%"; break;
       default:
         OrvexUnsupported("GetDateFormatW",
                          ("the short date format \"" + format + "\" of " + localeName).c_str());
@@ -361,30 +337,19 @@ std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& picture,
     std::size_t run = 1;
     while (i + run < picture.size() && picture[i + run] == c) ++run;
     if (c == L'd') {
-      if (run == 1)
-        text += std::to_wstring(date.wDay);
-      else if (run == 2)
-        text += Padded(date.wDay, 2);
-      else if (run == 3)
-        text += names.shortDays[date.wDayOfWeek];
-      else
-        text += names.days[date.wDayOfWeek];
+      if (run == 1) text += std::to_wstring(date.wDay);
+      else if (run == 2) text += Padded(date.wDay, 2);
+      else if (run == 3) text += names.shortDays[date.wDayOfWeek];
+      else text += names.days[date.wDayOfWeek];
     } else if (c == L'M') {
-      if (run == 1)
-        text += std::to_wstring(date.wMonth);
-      else if (run == 2)
-        text += Padded(date.wMonth, 2);
-      else if (run == 3)
-        text += names.shortMonths[date.wMonth - 1];
-      else
-        text += names.months[date.wMonth - 1];
+      if (run == 1) text += std::to_wstring(date.wMonth);
+      else if (run == 2) text += Padded(date.wMonth, 2);
+      else if (run == 3) text += names.shortMonths[date.wMonth - 1];
+      else text += names.months[date.wMonth - 1];
     } else if (c == L'y') {
-      if (run == 1)
-        text += std::to_wstring(date.wYear % 100);
-      else if (run == 2)
-        text += Padded(date.wYear % 100, 2);
-      else
-        text += Padded(date.wYear, 4);
+      if (run == 1) text += std::to_wstring(date.wYear % 100);
+      else if (run == 2) text += Padded(date.wYear % 100, 2);
+      else text += Padded(date.wYear, 4);
     } else if (c == L'g') {
       OrvexUnsupported("GetDateFormatW", "era pictures (g)");
     } else {
