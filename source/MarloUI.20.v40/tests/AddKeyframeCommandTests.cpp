@@ -16,8 +16,10 @@
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloApp.h"
+#include "CMarloDocument.h"
 #include "CMarloEntity.h"
 #include "CMarloSmartObject.h"
+#include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframeParameterTweening.h"
@@ -352,9 +354,13 @@ TEST_F(AddKeyframeCommand, CurrentValuesReachEveryPickedEntity) {
 
 TEST_F(AddKeyframeCommand, AnEmptyKeyframeEndsTheRoundsAfterItsTick) {
   const GUID box = AddBox(L"Box", 0);
+  {
+    Marlo2SDK::CMarloDocument document;
+    document.DocumentProperties()->SetCurrentTick(7);
+  }
   EXPECT_EQ(COrvexCommand::success, Run({L"Box", L"", L"", L"_EmptyKeyframe"}));
   // Enter at the tick takes the current tick.
-  EXPECT_TRUE(HasKeyframe(box, 0));
+  EXPECT_TRUE(HasKeyframe(box, 7));
   EXPECT_FALSE(Asked(L"Next tick"));
 }
 

@@ -48,6 +48,14 @@ std::wstring Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(i
 
 class KeyframeTickCommand : public marloui_testing::UiCommandTest {
  protected:
+  // The table's defaults take the current tick as 0; the core keeps it from
+  // the document before, since these cases load no core plug-in whose
+  // new-document step would reset it.
+  KeyframeTickCommand() {
+    Marlo2SDK::CMarloDocument document;
+    document.DocumentProperties()->SetCurrentTick(0);
+  }
+
   // A box whose keyframes each hold their own tick as the x of the
   // translation, so that a keyframe's contents tell where they came from. Its
   // id: a commit replaces the host object.
