@@ -125,7 +125,7 @@ class CStrip {
   int m_rowIndex = 0;
   bool m_enabled = true;
   bool m_visible = true;
-  CTimeline* m_control;  // not owned
+  CTimeline* m_control;        // not owned
   CMarkerArray m_tickMarkers;  // owned
   int m_labelHeight = 0;
   bool m_labelsStale = false;

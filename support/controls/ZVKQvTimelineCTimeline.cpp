@@ -37,9 +37,9 @@ CTimeline::~CTimeline() {
 }
 
 BOOL CTimeline::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  LPCWSTR windowClass = AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-                                            ::LoadCursorW(nullptr, IDC_ARROW), nullptr,
-                                            ::LoadIconW(nullptr, IDI_APPLICATION));
+  LPCWSTR windowClass =
+      AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, ::LoadCursorW(nullptr, IDC_ARROW),
+                          nullptr, ::LoadIconW(nullptr, IDI_APPLICATION));
   ReadSettings();
   if (!CreateEx(0, windowClass, L"", style, rect, parent, id)) return FALSE;
   CRect client;
@@ -238,7 +238,8 @@ void CTimeline::SetLoopMode(bool loop) {
 
 void CTimeline::Relayout() {
   if (GetSafeHwnd() == nullptr) return;
-  OrvexUnsupported("ZVKQvTimeline::CTimeline::Relayout", "the rows' layout (the timeline's layout)");
+  OrvexUnsupported("ZVKQvTimeline::CTimeline::Relayout",
+                   "the rows' layout (the timeline's layout)");
 }
 
 int CTimeline::GetIdealHeight(int) {
@@ -401,7 +402,9 @@ bool CTimeline::OnOptionsCommand(int command, int, int) {
 
 double CTimeline::VirtualSliderPosition(CStrip*, double tick) { return tick; }
 
-CZVKString CTimeline::RegistryKeyPath() { return CZVKString(L"Software\\Tarrow\\Marlo\\Version 2.0"); }
+CZVKString CTimeline::RegistryKeyPath() {
+  return CZVKString(L"Software\\Tarrow\\Marlo\\Version 2.0");
+}
 
 // Hooks: nothing in the control itself.
 void CTimeline::OnTickMarkersMoveStarted(const CMarkerArray&) {}

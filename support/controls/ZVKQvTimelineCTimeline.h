@@ -190,6 +190,14 @@ class CTimeline : public CWnd {
   // The view changes (wheel zoom bursts, pans) running now.
   int ViewChangeCount() const { return m_viewChangeCount; }
 
+  // ---- Older names the timeline windows call; each forwards to the
+  // operation that does the work (an override of that one runs).
+
+  bool SetCurrentTickAsDouble(double tick, bool notify) {
+    return SetCurrentTickExact(tick, notify);
+  }
+  void SetHorizontalScrollMode(bool scrollMode) { SetScrollMode(scrollMode); }
+
   // ---- Virtual operations, in slot order after those of CWnd
 
   // The current tick truncated toward zero.
