@@ -30,6 +30,8 @@ CTimeline::CTimeline() {
 }
 
 CTimeline::~CTimeline() {
+  // Nothing makes the tick entry box yet; once something does, it is freed here.
+  assert(m_popUpEdit == nullptr && "the tick entry box is not built yet");
   DeleteAllStrips();
   m_font.DeleteObject();
   if (m_scrollBar.GetSafeHwnd() != nullptr) m_scrollBar.DestroyWindow();
