@@ -1,0 +1,376 @@
+#pragma once
+
+// The timeline control: a window that shows a horizontal axis of ticks and
+// lets the user read and change a current tick, a pair of animation limits
+// and rows (strips) of markers that stand at ticks. From the top: the slider
+// band (19 pixels), the ruler band with the limits (11 pixels), the strips
+// area. In horizontal-scroll mode the bands and the grid go and each strip's
+// tick markers stand side by side as boxes with their numbers.
+//
+// The control knows nothing of documents. It reports everything through its
+// virtual operations (the hooks), whose defaults do nothing; an owner derives
+// from it and overrides them. Every hook is called on the control itself.
+//
+// Ticks: the displayed range and the current tick are doubles (the current
+// tick holds a fraction only during a smooth slider drag); the limits and the
+// markers' ticks are ints. The current tick and the display bounds never go
+// above the maximum tick, 100000.
+//
+// Ownership: the control owns its strips, a strip its markers. The owner
+// calls DeleteAllStrips itself before it destroys the control, while its
+// OnMarkerDeleting is still in force; whatever is left the control's
+// destructor deletes, reporting to its own (empty) hook.
+//
+// What is built today is the model: state, strips and markers, the setters
+// with their hooks, the settings in the registry. Until Create has run, every
+// operation skips its window work (redraws, measuring) and the selection
+// rectangle stays empty. Not built yet, and stopping the process with a
+// message naming what is missing when they are reached: the layout (rows,
+// ideal height, marker rectangles, so also Create and the selection rectangle
+// of a control with a window), the painting, the mouse, keys and wheel, the
+// options menu and the tick entry box.
+
+#include <afx.h>
+
+#include "CZVKString.h"
+#include "XG_SimpleArray.h"
+#include "ZVKQvTimelineCMarkerArray.h"
+
+class CMenu;
+
+namespace ZVKQvTimeline {
+
+class CMarker;
+class CPopUpEdit;
+class CStrip;
+class CTickMarker;
+
+class CTimeline : public CWnd {
+ public:
+  // Reasons of OnCurrentTickChanged.
+  enum TickReason : int {
+    kReasonStep = 0,         // a step of the slider buttons or a press beside the slider
+    kReasonSet = 1,          // a setter asked to notify: a typed tick, a slider end click
+    kReasonDragMoved = 2,    // a slider drag ended on another tick than it began
+    kReasonDragSnapped = 3,  // a slider drag ended where it began, or SnapCurrentTick
+  };
+  // The options menu's commands (OnOptionsCommand).
+  enum OptionsCommand : int {
+    kShowFrameNumbersCommand = 5000,
+    kSmoothScrubbingCommand = 5001,
+    kResetHorizontalPositionCommand = 5002,
+  };
+  // The scroll bar's child id (horizontal-scroll mode).
+  static constexpr UINT kScrollBarId = 100;
+
+  CTimeline();
+  // Deletes the remaining strips (reporting to this class's hooks, the
+  // owner's being gone), then releases the font, the scroll bar and the window.
+  ~CTimeline() override;
+
+  // Registers the window class, reads the two settings (ReadSettings),
+  // creates the window and its hidden scroll bar and lays the rows out.
+  // The layout is not built yet: it stops the process.
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+  // ---- Owner's settings: written directly; the control reads them when it
+  // next paints or handles input.
+
+  COLORREF m_backgroundColor = 0xD2D2D2;
+  COLORREF m_sliderBandColor = 0xD2D2D2;
+  COLORREF m_animateBandColor = 0x0000AD;
+  // Also the colour of the limits bar's handles.
+  COLORREF m_rulerColor = 0xAA9A87;
+  // Fractional ticks while the slider is dragged; replaced by the stored
+  // setting in Create, toggled by the options menu, never written back.
+  bool m_smoothSlider = false;
+  // Set while the animation plays.
+  bool m_playing = false;
+  // Set around work that auto-repeat must not interrupt.
+  bool m_busy = false;
+  // A dragged tick marker at tick 0 leaves a copy behind.
+  bool m_copyMarkersAtTickZero = false;
+  // The limits cannot be dragged as a whole.
+  bool m_noRangeDrag = false;
+  // Set by the owner while it pushes a scrub position itself; the control
+  // never reads it.
+  bool m_scrubPushing = false;
+
+  // ---- Strips
+
+  // A new strip with that UUID (another strip may have it too), given the
+  // next row key; appended, then a redraw.
+  CStrip* AddStrip(const UUID& uuid);
+  // The first strip with the UUID, or null.
+  CStrip* FindStrip(const UUID& uuid) const;
+  int StripCount() const { return m_strips.Count(); }
+  // Null for an index outside 0 .. StripCount() - 1.
+  CStrip* GetStrip(int index) const;
+  // Destroys every strip with its markers (each marker reports
+  // OnMarkerDeleting) and empties the list.
+  void DeleteAllStrips();
+
+  // ---- Markers
+
+  // The tick marker at the tick in the first strip with the UUID, or null.
+  CTickMarker* FindTickMarker(int tick, const UUID& uuid) const;
+  // Appends, strip after strip, the markers of the kinds (MarkerKinds) that
+  // pass the filter (MarkerFilter); true when anything was appended.
+  bool GetMarkers(int filter, CMarkerArray& markers, int kinds) const;
+  // Selects or deselects the tick marker at the tick in the strip; a disabled
+  // marker is left alone. False only when there is no such marker. Reports
+  // nothing to the owner.
+  bool SelectMarker(int tick, const UUID& uuid, bool select);
+  // The same for every marker of the kinds in every strip whose own enabled
+  // flag is set. Reports nothing to the owner.
+  void SelectMarkers(bool select, int kinds);
+  // Deselects every tick marker, then every limit marker, whose own enabled
+  // flag is set (a disabled one keeps its selection). When a tick marker
+  // changed, OnTickMarkerSelectionChanged once with all tick markers of all
+  // strips; when a limit marker changed, OnLimitMarkerSelectionChanged with
+  // all limit markers. No change, no hook.
+  void DeselectAllMarkers();
+
+  // ---- Displayed range (ticks)
+
+  // Both bounds. An end above the maximum tick shows the last ticks up to
+  // the maximum at the current display width, whatever start was asked.
+  // Each bound is stored only when it differs by 1e-10 or more; when one
+  // changed: OnDisplayRangeChanged, UpdateSelectionRect, a redraw, and the
+  // thread's pending paint messages are dispatched at once. Start below end
+  // is the caller's to keep.
+  void SetDisplayRange(double start, double end);
+  void GetDisplayRange(double& start, double& end) const {
+    start = m_displayStart;
+    end = m_displayEnd;
+  }
+  // One bound, capped at the maximum tick; when it differs by 1e-10 or
+  // more: stored, OnDisplayRangeChanged, UpdateSelectionRect, a redraw (no
+  // paint dispatch). True.
+  bool SetDisplayStart(double start);
+  bool SetDisplayEnd(double end);
+  double MaximumTick() const { return m_maximumTick; }
+
+  // After a wheel zoom step or a pan: the current tick becomes whole, with
+  // OnCurrentTickChanged (tick, 3). It is rounded up from 0.95 (truncate
+  // (t + 0.95)) only when it moved more than 0.1 from the pan start tick and
+  // lies in the left half of the range; otherwise truncated.
+  void SnapCurrentTick();
+
+  // ---- Modes
+
+  bool ShowsFrameNumbers() const { return m_showFrameNumbers; }
+  // Stores the flag, writes "ShowFrameNumbers" (1 or 0) under
+  // RegistryKeyPath in HKEY_CURRENT_USER (a failed write is ignored) and
+  // redraws.
+  void SetShowFrameNumbers(bool show);
+  bool IsCompactMode() const { return m_compact; }
+  // On a change: OnLayoutChanged, then Relayout.
+  void SetCompactMode(bool compact);
+  bool IsLoopMode() const { return m_loopMode; }
+  // Stored for the owner, drawn by nothing; on a change OnLayoutChanged,
+  // then Relayout.
+  void SetLoopMode(bool loop);
+
+  // ---- Layout (not built yet)
+
+  // Lays the rows out; nothing while the window does not exist. With a
+  // window it stops the process: the layout is not built yet.
+  void Relayout();
+  // The window height at which all rows fit: stops the process, the layout
+  // is not built yet.
+  int GetIdealHeight(int width);
+  // The bounding box of the selected markers that count as visible and
+  // enabled, 3 pixels larger on every side, then a redraw. Nothing in
+  // horizontal-scroll mode; emptied while there is no window (nothing to
+  // measure in). With a window it needs the markers' rectangles, which stop
+  // the process until the layout is built.
+  void UpdateSelectionRect();
+  const CRect& SelectionRect() const { return m_selectionRect; }
+  // The view changes (wheel zoom bursts, pans) running now.
+  int ViewChangeCount() const { return m_viewChangeCount; }
+
+  // ---- Older names the timeline windows call; each forwards to the
+  // operation that does the work (an override of that one runs).
+
+  bool SetCurrentTickAsDouble(double tick, bool notify) {
+    return SetCurrentTickExact(tick, notify);
+  }
+  void SetHorizontalScrollMode(bool scrollMode) { SetScrollMode(scrollMode); }
+
+  // ---- Virtual operations, in slot order after those of CWnd
+
+  // The current tick truncated toward zero.
+  virtual int CurrentTickInt();
+  // A negative tick is taken as 0; then SetCurrentTickExact (this virtual);
+  // then the displayed range moves by whole ticks, just far enough that the
+  // tick (before any clamp to the maximum) is the first or the last visible
+  // one. True.
+  virtual bool SetCurrentTick(int tick, bool notify);
+  virtual double CurrentTick();
+  // Clamps to 0 .. maximum tick; nothing when it equals the current tick
+  // exactly; else stores, redraws, and with notify OnCurrentTickChanged
+  // (truncated tick, 1). True.
+  virtual bool SetCurrentTickExact(double tick, bool notify);
+  // The cursor shown while dragged markers are outside the control.
+  virtual HCURSOR DragOutCursor() = 0;
+  // Display start (end) rounded half away from zero.
+  virtual int DisplayStartInt();
+  virtual bool SetDisplayStartInt(int start);
+  virtual int DisplayEndInt();
+  virtual bool SetDisplayEndInt(int end);
+  virtual double DisplayWidth();
+  virtual int LimitEnd();
+  virtual bool IsAnimateMode();
+  // Stores, redraws.
+  virtual void SetAnimateMode(bool animate);
+  virtual void GetLimits(int& start, int& end);
+  // False, changing nothing, when start >= end; else stores both (a redraw
+  // when either changed) and true. No hook.
+  virtual bool SetLimits(int start, int end);
+  virtual bool ShowsSelectionTicks();
+  // Redraws on a change.
+  virtual void SetShowSelectionTicks(bool show);
+  virtual bool ShowsRuler();
+  // On a change: OnLayoutChanged, then Relayout.
+  virtual void SetShowRuler(bool show);
+  virtual bool ShowsSlider();
+  // On a change: OnLayoutChanged, then Relayout.
+  virtual void SetShowSlider(bool show);
+  virtual bool IsScrollMode();
+  // Stores only; the owner switches it right after creation.
+  virtual void SetScrollMode(bool scrollMode);
+  virtual int ScrollOffset();
+  // Pixels; a negative offset is taken as 0. On a change: stored,
+  // UpdateSelectionRect.
+  virtual void SetScrollOffset(int offset);
+  // The options menu's captions: 0 "Show Frame &Numbers", 1 "&Smooth
+  // Scrubbing", 2 "&Reset Horizontal Position", else "??Timeline??".
+  virtual CZVKString OptionsMenuText(int index);
+  // Appends the control's items to the menu: not built yet, stops the process.
+  virtual bool AppendOptionsMenu(CMenu* menu, int firstOwnerCommand, int unused, int tick);
+  // Carries out 5000 (frame numbers on or off, stored), 5001 (smooth slider
+  // on or off, not stored) and 5002 (scroll offset 0, UpdateSelectionRect)
+  // and answers true; false for any other command, which it leaves alone.
+  virtual bool OnOptionsCommand(int command, int firstOwnerCommand, int tick);
+  // Where a strip shows its slider indicator for a tick; the tick itself.
+  virtual double VirtualSliderPosition(CStrip* strip, double tick);
+  // "Software\Tarrow\Marlo\Version 2.0", under HKEY_CURRENT_USER.
+  virtual CZVKString RegistryKeyPath();
+  virtual void OnTickMarkersMoveStarted(const CMarkerArray& markers);
+  virtual void OnTickMarkersMoving(const CMarkerArray& markers);
+  virtual void OnTickMarkersMoved(const CMarkerArray& markers);
+  virtual void OnTickMarkersDeleted(const CMarkerArray& markers);
+  virtual void OnTickMarkerSelectionChanged(const CMarkerArray& markers);
+  virtual void OnTickMarkersContextMenu(const CMarkerArray& markers);
+  virtual void OnTickMarkersDoubleClicked(const CMarkerArray& markers);
+  virtual void OnTickMarkersCopied(const CMarkerArray& originals, const CMarkerArray& copies);
+  // Every marker that is destroyed calls this first, still whole.
+  virtual void OnMarkerDeleting(CMarker* marker);
+  // Redraws the whole control.
+  virtual void OnStripChanged(CStrip* strip);
+  // Five layout hooks; each re-lays the rows out. The control itself calls
+  // only OnStripCleared (after RemoveTickMarkers); the others are there for
+  // owners that change a strip's rows behind the control's back.
+  virtual void OnStripAdded(CStrip* strip);
+  virtual void OnStripRemoved(CStrip* strip);
+  virtual void OnStripRowChanged(CStrip* strip);
+  virtual void OnStripCleared(CStrip* strip);
+  virtual void OnStripShown(CStrip* strip);
+  virtual void OnLimitMarkersShown(CStrip* strip, bool shown);
+  virtual void OnLimitMarkersMoveStarted(const CMarkerArray& markers);
+  virtual void OnLimitMarkersMoving(const CMarkerArray& markers);
+  virtual void OnLimitMarkersMoved(const CMarkerArray& markers);
+  virtual void OnLimitMarkerSelectionChanged(const CMarkerArray& markers);
+  virtual void OnLimitMarkersContextMenu(const CMarkerArray& markers);
+  virtual void OnLimitMarkersDoubleClicked(const CMarkerArray& markers);
+  virtual void OnLimitRangeDoubleClicked();
+  // which: 0 the start, 1 the end.
+  virtual void OnLimitDoubleClicked(int which, int tick);
+  virtual void OnLimitChanged(int which, int oldTick, int newTick);
+  virtual void OnLimitRangeContextMenu();
+  virtual void OnLimitContextMenu(int which, int tick);
+  virtual void OnSliderDragStarted(double tick);
+  virtual void OnSliderDragged(double tick);
+  virtual void OnSliderDragEnded();
+  // reason: TickReason.
+  virtual void OnCurrentTickChanged(int tick, int reason);
+  virtual void OnEmptyDoubleClick();
+  virtual void OnViewChangeStarted();
+  virtual void OnDisplayRangeChanged();
+  virtual void OnViewChangeEnded();
+  virtual void OnLayoutChanged();
+  // The cursors of a right-button pan and zoom; null leaves the cursor alone.
+  virtual HCURSOR PanCursor();
+  virtual HCURSOR ZoomCursor();
+
+ protected:
+  // Reads "ShowFrameNumbers" and "SmoothSlider" under RegistryKeyPath; each
+  // flag becomes (value == 1). A missing value is written with 1 and read
+  // as 1; registry failures keep the defaults.
+  void ReadSettings();
+  // A wheel zoom burst or a pan begins (ends): the count goes up (down);
+  // OnViewChangeStarted when it leaves 0, OnViewChangeEnded when it returns
+  // to 0. An end without a beginning is a broken rule.
+  void BeginViewChange();
+  void EndViewChange();
+  // Invalidates the whole client area; nothing without a window.
+  void Redraw();
+
+ private:
+  // Moves the range by whole ticks (SetDisplayRange).
+  void ShiftDisplayRange(int ticks);
+
+  // Fields in the order of the model; the owner's settings are above.
+  int m_limitDragPart = 0;
+  XG_SimpleArray<CStrip*> m_strips;  // owned
+  CScrollBar m_scrollBar;
+  int m_pressHit = 0;
+  // The tick entry box, made on first use (not built yet); owned.
+  CPopUpEdit* m_popUpEdit = nullptr;
+  int m_limitStart = 0;
+  int m_limitEnd = 99;
+  int m_sliderStartTick = 0;
+  double m_maximumTick = 100000.0;
+  double m_draggedLimitStart = 0;
+  double m_draggedLimitEnd = 0;
+  double m_displayEnd = 99.0;
+  double m_displayStart = 0.0;
+  double m_rowHeight = 0;
+  double m_pointerTick = 0;
+  double m_currentTick = 0.0;
+  // The initial current tick until the first pan.
+  double m_panStartTick = 0.0;
+  double m_lastDraggedTick = 0;
+  double m_zoomAnchorTick = 0;
+  CPoint m_pressPoint{0, 0};
+  CPoint m_bandAnchorPoint{0, 0};
+  CPoint m_lastPanPoint{0, 0};
+  CRect m_selectionRect{0, 0, 0, 0};
+  HCURSOR m_savedCursor = nullptr;
+  CFont m_font;
+  int m_stripCounter = 0;
+  int m_autoScrollInterval = 100;
+  int m_scrollOffset = 0;
+  int m_viewChangeCount = 0;
+  bool m_wheelBurst = false;
+  bool m_compact = false;
+  bool m_rulerShown = true;
+  bool m_sliderShown = true;
+  bool m_selectionTicksShown = true;
+  bool m_scrollMode = false;
+  bool m_leftButtonDown = false;
+  bool m_rightButtonDown = false;
+  bool m_panPending = false;
+  bool m_panActive = false;
+  bool m_markersMoving = false;
+  bool m_dragOutCursorShown = false;
+  bool m_copyKeyHeld = false;
+  bool m_sliderDragging = false;
+  bool m_animateMode = false;
+  bool m_bandSelecting = false;
+  bool m_showFrameNumbers = true;
+  bool m_loopMode = false;
+};
+
+}  // namespace ZVKQvTimeline
