@@ -3,6 +3,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -193,6 +194,93 @@ GridTicks GetGridTicks(int clientWidth, const DisplayRange& range) {
   grid.firstMajor = big * (ZVKTruncateToInt((range.start + big) / big) - 1);
   grid.lastTick = ZVKTruncateToInt(range.end + big);
   return grid;
+}
+
+// ---- Colours
+
+DWORD ToArgb(BYTE alpha, COLORREF color) {
+  return (static_cast<DWORD>(alpha) << 24) | (static_cast<DWORD>(GetRValue(color)) << 16) |
+         (static_cast<DWORD>(GetGValue(color)) << 8) | GetBValue(color);
+}
+
+COLORREF ScaleColor(COLORREF color, double factor) {
+  auto channel = [factor](BYTE c) {
+    return static_cast<BYTE>(std::clamp(ZVKTruncateToInt(c * factor), 0, 255));
+  };
+  return RGB(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
+}
+
+void GetGridPenColors(COLORREF background, COLORREF& inside, COLORREF& outside) {
+  auto shade = [](BYTE c, int down, int up) {
+    return static_cast<BYTE>((c >= down ? c - down : c + up) % 256);
+  };
+  const BYTE r = GetRValue(background);
+  const BYTE g = GetGValue(background);
+  const BYTE b = GetBValue(background);
+  inside = RGB(shade(r, 90, 180), shade(g, 90, 180), shade(b, 90, 180));
+  outside = RGB(shade(r, 20, 40), shade(g, 20, 40), shade(b, 20, 40));
+}
+
+COLORREF NegativeFrameNumberColor(COLORREF background) { return ScaleColor(background, 0.8); }
+
+COLORREF HatchStripeColor(COLORREF color) { return ScaleColor(color, 1.2); }
+
+COLORREF RulerRowColor(COLORREF ruler, int row) {
+  static constexpr double kRowFactors[kRulerBarRows] = {1.0, 0.84, 0.8, 0.75, 0.84, 0.8, 0.71, 0.51};
+  assert(row >= 0 && row < kRulerBarRows && "the limits bar has 8 rows");
+  return ScaleColor(ruler, kRowFactors[std::clamp(row, 0, kRulerBarRows - 1)] * 1.3);
+}
+
+DWORD LimitHandleFillArgb(COLORREF ruler) { return ToArgb(160, ScaleColor(ruler, 0.7)); }
+
+DWORD LimitHandleOutlineArgb(COLORREF ruler) { return ToArgb(150, ScaleColor(ruler, 0.6)); }
+
+// ---- Ruler and band geometry
+
+RECT RulerBarRect(int startX, int endX, int rulerTop) {
+  return Rect(startX - 9, rulerTop + 2, endX + 10, rulerTop + 2 + kRulerBarRows);
+}
+
+void GetLimitHandlePoints(bool endHandle, int tickX, int rulerTop, HandlePoint points[6]) {
+  const float x1 = static_cast<float>(tickX);
+  const float x0 = x1 + (endHandle ? 10.0f : -10.0f);
+  const float t = static_cast<float>(rulerTop);
+  points[0] = {x0, t + 10.0f};
+  points[1] = {x0 + 0.75f * (x1 - x0), t + 10.0f + 0.33f * 11.0f};
+  points[2] = {x1, t + 21.0f};
+  points[3] = {x1, t + 10.0f};
+  points[4] = {x1, t + 1.0f};
+  points[5] = {x0, t + 2.0f};
+}
+
+std::vector<HatchStripe> GetHatchStripes(const RECT& rect) {
+  const int height = rect.bottom - rect.top;
+  const int width = rect.right - rect.left;
+  std::vector<HatchStripe> stripes;
+  for (int x0 = -height; x0 < 2 * height + width; x0 += kHatchStep) {
+    stripes.push_back(HatchStripe{{{x0, rect.top},
+                                   {x0 + height, rect.bottom},
+                                   {x0 + height + kHatchWidth, rect.bottom},
+                                   {x0 + kHatchWidth, rect.top}}});
+  }
+  return stripes;
+}
+
+// ---- Labels over the bands
+
+int TickLabelLeft(int tickX, int labelWidth, int alignment, int clientRight) {
+  int left = tickX - labelWidth / 2;
+  if (alignment < 0) left = tickX + 1 - labelWidth;
+  if (alignment > 0) left = tickX;
+  // The right bound first, so a label wider than the client starts at 0.
+  left = std::min(left, clientRight - labelWidth);
+  return std::max(left, 0);
+}
+
+POINT CopyBadgeOrigin(const RECT& selection, int clientRight) {
+  POINT origin{selection.right, selection.top};
+  if (origin.x + 8 >= clientRight) origin.x = clientRight - 9;
+  return origin;
 }
 
 // ---- Texts

@@ -25,6 +25,7 @@
 #include <windows.h>
 
 #include <span>
+#include <vector>
 
 #include "CZVKString.h"
 
@@ -186,6 +187,63 @@ struct GridTicks {
   int lastTick = 0;    // truncate(e + M)
 };
 GridTicks GetGridTicks(int clientWidth, const DisplayRange& range);
+
+// ---- Colours
+//
+// The control's colours are COLORREF values 0x00BBGGRR; GDI+ wants ARGB
+// 0xAARRGGBB, so every colour passes through ToArgb on its way to GDI+.
+
+DWORD ToArgb(BYTE alpha, COLORREF color);
+// Each channel × factor, truncated, at most 255.
+COLORREF ScaleColor(COLORREF color, double factor);
+// The grid's pens from the background, per channel c: inside the limits
+// c − 90 (c + 180 below 90), outside them c − 20 (c + 40 below 20), modulo 256.
+void GetGridPenColors(COLORREF background, COLORREF& inside, COLORREF& outside);
+// A negative tick's frame number: the background × 0.8.
+COLORREF NegativeFrameNumberColor(COLORREF background);
+// The lighter stripes of a hatched band: the colour × 1.2.
+COLORREF HatchStripeColor(COLORREF color);
+// Row 0..7 of the limits bar: the ruler colour × f(row) × 1.3, with f = 1.0,
+// 0.84, 0.8, 0.75, 0.84, 0.8, 0.71, 0.51. The row must lie in 0..7.
+COLORREF RulerRowColor(COLORREF ruler, int row);
+// The limit handles: fill ARGB(160, 0.7 × ruler), outline ARGB(150, 0.6 × ruler).
+DWORD LimitHandleFillArgb(COLORREF ruler);
+DWORD LimitHandleOutlineArgb(COLORREF ruler);
+
+// ---- Ruler and band geometry
+
+constexpr int kRulerBarRows = 8;
+// The limits bar: rows T + 2 .. T + 9 of the ruler band at T, columns xs − 9
+// through xe + 9 (xs, xe: TickToX of the limits).
+RECT RulerBarRect(int startX, int endX, int rulerTop);
+// The six points of a limit handle's closed curve, for the start handle
+// (x0 = xs − 10, x1 = xs) or the end handle (x0 = xe + 10, x1 = xe):
+// (x0, T+10), (x0 + 0.75 (x1 − x0), T + 10 + 0.33 × 11), (x1, T+21),
+// (x1, T+10), (x1, T+1), (x0, T+2). They reach 10 rows into the strips area.
+struct HandlePoint {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+void GetLimitHandlePoints(bool endHandle, int tickX, int rulerTop, HandlePoint points[6]);
+// The stripes of a hatched rectangle: parallelograms (x0, top), (x0 + h,
+// bottom), (x0 + h + 8, bottom), (x0 + 8, top) for x0 from −h while
+// x0 < 2h + width, in steps of 16; x from the control's left edge.
+constexpr int kHatchStep = 16;
+constexpr int kHatchWidth = 8;
+struct HatchStripe {
+  POINT points[4];
+};
+std::vector<HatchStripe> GetHatchStripes(const RECT& rect);
+
+// ---- Labels over the bands
+
+// Left edge of a tick label box w wide: centred on tickX (alignment 0),
+// ending at it (−1: tickX + 1 − w) or starting at it (1); kept in
+// 0 .. client right − w.
+int TickLabelLeft(int tickX, int labelWidth, int alignment, int clientRight);
+// The copy badge's top-left: the selection rectangle's top-right corner,
+// moved to client right − 9 when the 8-pixel badge would reach the edge.
+POINT CopyBadgeOrigin(const RECT& selection, int clientRight);
 
 // ---- Texts
 

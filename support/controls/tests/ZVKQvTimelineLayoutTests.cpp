@@ -264,6 +264,97 @@ TEST(TimelineLayout, GridTicksStartBeforeTheRangeAndEndAStepAfterIt) {
   EXPECT_EQ(85, part.lastTick);
 }
 
+TEST(TimelineLayout, ColoursTurnFromBgrIntoArgb) {
+  EXPECT_EQ(0xFFFF0000u, ToArgb(255, 0x0000FF));  // object strips: red
+  EXPECT_EQ(0x800000FFu, ToArgb(128, 0xFF0000));  // layer strips: blue
+  EXPECT_EQ(0x6E7896B4u, ToArgb(110, RGB(120, 150, 180)));
+  EXPECT_EQ(RGB(255, 120, 0), ScaleColor(RGB(230, 100, 0), 1.2));  // capped, truncated
+  EXPECT_EQ(RGB(252, 252, 252), HatchStripeColor(RGB(210, 210, 210)));
+  EXPECT_EQ(RGB(168, 168, 168), NegativeFrameNumberColor(RGB(210, 210, 210)));
+
+  COLORREF inside = 0;
+  COLORREF outside = 0;
+  GetGridPenColors(RGB(210, 89, 10), inside, outside);
+  EXPECT_EQ(RGB(120, (89 + 180) % 256, 190), inside);
+  EXPECT_EQ(RGB(190, 69, 50), outside);
+
+  // The ruler colour 0xAA9A87 (RGB 135, 154, 170), row by row.
+  const COLORREF ruler = 0xAA9A87;
+  struct Row {
+    int row;
+    COLORREF color;
+  };
+  const Row rows[] = {
+      {0, RGB(175, 200, 221)},  // × 1.3
+      {1, RGB(147, 168, 185)},  // × 1.092
+      {6, RGB(124, 142, 156)},  // × 0.923
+      {7, RGB(89, 102, 112)},   // × 0.663
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << row.row);
+    EXPECT_EQ(row.color, RulerRowColor(ruler, row.row));
+  }
+  // 170 × 0.7 is 118.99999999999999 in doubles: truncated, 118.
+  EXPECT_EQ(ToArgb(160, RGB(94, 107, 118)), LimitHandleFillArgb(ruler));
+  EXPECT_EQ(ToArgb(150, RGB(81, 92, 102)), LimitHandleOutlineArgb(ruler));
+}
+
+TEST(TimelineLayout, RulerBarHandlesAndHatching) {
+  // Limits at x 46 and 86, the ruler band at 19.
+  EXPECT_EQ((RECT{37, 21, 96, 29}), RulerBarRect(46, 86, 19));
+  HandlePoint start[6];
+  GetLimitHandlePoints(false, 46, 19, start);
+  const HandlePoint startWant[6] = {{36, 29}, {43.5f, 29 + 3.63f}, {46, 40}, {46, 29}, {46, 20},
+                                    {36, 21}};
+  HandlePoint end[6];
+  GetLimitHandlePoints(true, 86, 19, end);
+  const HandlePoint endWant[6] = {{96, 29}, {88.5f, 29 + 3.63f}, {86, 40}, {86, 29}, {86, 20},
+                                  {96, 21}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(testing::Message() << "point " << i);
+    EXPECT_FLOAT_EQ(startWant[i].x, start[i].x);
+    EXPECT_FLOAT_EQ(startWant[i].y, start[i].y);
+    EXPECT_FLOAT_EQ(endWant[i].x, end[i].x);
+    EXPECT_FLOAT_EQ(endWant[i].y, end[i].y);
+  }
+
+  // The slider band of a 100-pixel control: x0 from -18 while below 136.
+  const std::vector<HatchStripe> stripes = GetHatchStripes({0, 1, 100, 19});
+  ASSERT_EQ(10u, stripes.size());
+  const POINT first[4] = {{-18, 1}, {0, 19}, {8, 19}, {-10, 1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(first[i].x, stripes[0].points[i].x);
+    EXPECT_EQ(first[i].y, stripes[0].points[i].y);
+  }
+  EXPECT_EQ(126, stripes.back().points[0].x);
+}
+
+TEST(TimelineLayout, LabelsOverTheBandsStayInTheClient) {
+  struct Row {
+    const char* what;
+    int tickX;
+    int width;
+    int alignment;
+    int left;
+  };
+  const Row rows[] = {
+      {"centred", 106, 20, 0, 96},
+      {"ending at the tick", 106, 20, -1, 87},
+      {"starting at the tick", 106, 20, 1, 106},
+      {"held at the left edge", 4, 20, 0, 0},
+      {"held at the right edge", 405, 20, 1, 392},
+      {"wider than the client", 100, 500, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.left, TickLabelLeft(row.tickX, row.width, row.alignment, 412));
+  }
+  EXPECT_EQ(200, CopyBadgeOrigin({100, 50, 200, 80}, 412).x);
+  EXPECT_EQ(50, CopyBadgeOrigin({100, 50, 200, 80}, 412).y);
+  EXPECT_EQ(403, CopyBadgeOrigin({100, 50, 403, 80}, 412).x);
+  EXPECT_EQ(403, CopyBadgeOrigin({100, 50, 404, 80}, 412).x);  // 404 + 8 reaches the edge
+}
+
 TEST(TimelineLayout, TheSliderTextNeverRoundsUpToTheNextTick) {
   struct Row {
     double tick;
