@@ -31,7 +31,9 @@ constexpr int kSliderRight = 124;
 
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
 
-bool IsAllZeros(const RECT& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
+bool IsAllZeros(const RECT& r) {
+  return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
 
 bool Contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -141,8 +143,7 @@ unsigned int HitTest(POINT point, const HitTestInput& input) {
     if (Contains(parts.rightButton, point)) return kHitSliderRightButton;
     if (Contains(parts.rightEnd, point)) return kHitSliderRightEnd;
     const RECT band = Rect(client.left, client.top, client.right, client.top + kSliderBandHeight);
-    if (Contains(band, point))
-      return point.x < parts.centre.left ? kHitBandLeft : kHitBandRight;
+    if (Contains(band, point)) return point.x < parts.centre.left ? kHitBandLeft : kHitBandRight;
   }
   if (HasRulerBand(input.flags) && Contains(GetRulerBandRect(client, input.flags), point))
     return kHitRuler;
@@ -154,8 +155,9 @@ int HitTestLimits(POINT point, const HitTestInput& input, int limitStart, int li
   if (!HasRulerBand(input.flags)) return kLimitNone;
   const RECT ruler = GetRulerBandRect(input.client, input.flags);
   const int width = input.client.right - input.client.left;
-  const RECT range = Rect(TickToX(limitStart, input.range, width) - kLimitHandleHitWidth, ruler.top,
-                          TickToX(limitEnd, input.range, width) + kLimitHandleHitWidth, ruler.bottom);
+  const RECT range =
+      Rect(TickToX(limitStart, input.range, width) - kLimitHandleHitWidth, ruler.top,
+           TickToX(limitEnd, input.range, width) + kLimitHandleHitWidth, ruler.bottom);
   if (!Contains(range, point)) return kLimitNone;
   if (point.x < range.left + kLimitHandleHitWidth) return kLimitStart;
   if (point.x >= range.right - kLimitHandleHitWidth) return kLimitEnd;
@@ -226,7 +228,8 @@ COLORREF NegativeFrameNumberColor(COLORREF background) { return ScaleColor(backg
 COLORREF HatchStripeColor(COLORREF color) { return ScaleColor(color, 1.2); }
 
 COLORREF RulerRowColor(COLORREF ruler, int row) {
-  static constexpr double kRowFactors[kRulerBarRows] = {1.0, 0.84, 0.8, 0.75, 0.84, 0.8, 0.71, 0.51};
+  static constexpr double kRowFactors[kRulerBarRows] = {1.0,  0.84, 0.8,  0.75,
+                                                        0.84, 0.8,  0.71, 0.51};
   assert(row >= 0 && row < kRulerBarRows && "the limits bar has 8 rows");
   return ScaleColor(ruler, kRowFactors[std::clamp(row, 0, kRulerBarRows - 1)] * 1.3);
 }
@@ -297,11 +300,8 @@ CZVKString CurrentTickText(double tick) {
 
 // ---- Limits during a drag
 
-int LimitDragStart(double draggedStart, double draggedEnd) {
-  return ZVKTruncateToInt(std::min(draggedStart, draggedEnd - 1.0) + 0.5);
-}
-
-int LimitDragEnd(double draggedStart, double draggedEnd) {
+int LimitDragValue(int which, double draggedStart, double draggedEnd) {
+  if (which == 0) return ZVKTruncateToInt(std::min(draggedStart, draggedEnd - 1.0) + 0.5);
   return ZVKTruncateToInt(std::max(draggedEnd, draggedStart + 1.0) + 0.5);
 }
 
@@ -340,8 +340,8 @@ int IdealHeight(int rows, const LayoutFlags& flags, int labelTextHeight, int scr
     unit = labelTextHeight;
     scrollBar = scrollBarHeight;
   }
-  const int bands = (HasSliderBand(flags) ? kSliderBandHeight : 0) +
-                    (HasRulerBand(flags) ? kRulerBandHeight : 0);
+  const int bands =
+      (HasSliderBand(flags) ? kSliderBandHeight : 0) + (HasRulerBand(flags) ? kRulerBandHeight : 0);
   const int extra = flags.scrollMode ? kIdealExtraScroll : kIdealExtraTimeline;
   return bands + scrollBar + std::max(rows, 1) * (unit + 2) + extra;
 }
@@ -451,8 +451,7 @@ bool MeasureLabelText(const wchar_t* text, double& width, double& height) {
                              Gdiplus::UnitPoint);
     Gdiplus::RectF box;
     if (graphics.GetLastStatus() == Gdiplus::Ok && font.IsAvailable() &&
-        graphics.MeasureString(text, -1, &font, Gdiplus::PointF(0.0f, 0.0f), &box) ==
-            Gdiplus::Ok) {
+        graphics.MeasureString(text, -1, &font, Gdiplus::PointF(0.0f, 0.0f), &box) == Gdiplus::Ok) {
       width = box.Width;
       height = box.Height;
       measured = true;

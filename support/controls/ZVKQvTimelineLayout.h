@@ -2,14 +2,15 @@
 
 // Where everything of the timeline control lies: the bands and the strips
 // area of the client rectangle, the two tick-to-pixel mappings, the slider's
-// parts, the grid steps, the rows and the sizes the control asks for, the
-// markers' rectangles and the label layout of horizontal-scroll mode.
+// parts and the hit codes, the grid steps, the rows and the sizes the control
+// asks for, the markers' rectangles, the label layout of horizontal-scroll
+// mode, and the colours and shapes its painting derives from its own.
 //
 // Plain arithmetic over plain numbers (client rectangle, displayed range,
 // flags): no window, no device context. The control's members of the same
-// names forward here with their own fields, so painting, hit testing and the
-// tests share one computation. Only MeasureLabelText needs GDI+ (started by
-// the host), and it draws nothing.
+// names are to forward here with their own fields, so that painting, hit
+// testing and the tests share one computation. Only MeasureLabelText needs
+// GDI+ (started by the host), and it draws nothing.
 //
 // Coordinates are client coordinates, top = 0. Rectangles include their left
 // and top edges and exclude their right and bottom ones, as RECT does.
@@ -92,7 +93,7 @@ enum HitCode : unsigned int {
   kHitBandLeft = 256,           // slider band, left of the centre part
   kHitBandRight = 512,          // slider band, at or right of the centre part
   kHitRuler = 0x10000000,
-  kHitClient = 0x80000000,      // anywhere else in the client: the strips area
+  kHitClient = 0x80000000,  // anywhere else in the client: the strips area
 };
 
 // Limit hit codes of HitTestLimits (also the limit drag parts).
@@ -254,10 +255,11 @@ CZVKString CurrentTickText(double tick);
 
 // ---- Limits during a drag
 
-// The limits a drag would give for the dragged start and end handle positions:
-// the start stays at least one tick before the end, and the end one after it.
-int LimitDragStart(double draggedStart, double draggedEnd);
-int LimitDragEnd(double draggedStart, double draggedEnd);
+// The limit (which: 0 start, 1 end) a drag gives for the dragged handle
+// positions: start = truncate(min(start, end − 1) + 0.5), end =
+// truncate(max(end, start + 1) + 0.5), so the start stays a tick before the
+// end and the end a tick after the start.
+int LimitDragValue(int which, double draggedStart, double draggedEnd);
 
 // ---- Rows
 

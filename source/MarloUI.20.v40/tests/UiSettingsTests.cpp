@@ -137,7 +137,7 @@ TEST_F(UiSettings, AFrameNumberChoiceWrittenDuringTheSessionIsKept) {
   EXPECT_EQ(0u, Stored(main, L"ShowFrameNumbers"));
   EXPECT_EQ(1u, Stored(main, L"ShowSplashScreen"));
 
-  constexpr DWORD kAbsent = 0xFFFFFFFF;  // not in the registry
+  constexpr DWORD kAbsent = 0xFFFFFFFF;      // not in the registry
   constexpr DWORD kUnreadable = 0xFFFFFFFE;  // a value of another size
   struct Row {
     const char* what;
@@ -157,8 +157,8 @@ TEST_F(UiSettings, AFrameNumberChoiceWrittenDuringTheSessionIsKept) {
     SCOPED_TRACE(row.what);
     CaseRegistry registry(false);
     if (row.atStart != kAbsent) {
-      ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, main, L"ShowFrameNumbers",
-                                             row.atStart));
+      ASSERT_TRUE(
+          ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, main, L"ShowFrameNumbers", row.atStart));
     }
     {
       CMarloUiSettings settings;

@@ -1,8 +1,9 @@
 // The timeline's layout arithmetic: areas, both tick mappings and their
 // degenerate ranges, the slider's parts and the hit codes, grid steps, the
-// slider's tick text, rows and ideal heights, marker rectangles with FindAt's
-// margins, the selection and band rectangles, and the side-by-side labels of
-// horizontal-scroll mode measured in the real label font.
+// painting's colours and shapes, the slider's tick text, rows and ideal
+// heights, marker rectangles with FindAt's margins, the selection and band
+// rectangles, and the side-by-side labels of horizontal-scroll mode measured
+// in the real label font.
 
 #include "ZVKQvTimelineLayout.h"
 
@@ -51,7 +52,11 @@ TEST(TimelineLayout, BandsAndStripsAreaFollowTheFlags) {
       {"no ruler", Flags(true, false, false, false), {0, 1, 412, 19}, {}, 19},
       {"no bands", Flags(false, false, false, false), {}, {}, 0},
       {"horizontal scroll drops both", Flags(true, true, true, false), {}, {}, 0},
-      {"compact keeps the bands", Flags(true, true, false, true), {0, 1, 412, 19}, {0, 19, 412, 30}, 30},
+      {"compact keeps the bands",
+       Flags(true, true, false, true),
+       {0, 1, 412, 19},
+       {0, 19, 412, 30},
+       30},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -69,10 +74,10 @@ TEST(TimelineLayout, TicksAndPixelsMapBothWays) {
     int x;
   };
   const Row rows[] = {
-      {25.0, kRange0To100, 106},      // the pair
-      {0.0, kRange0To100, 6},         // start at the margin
-      {100.0, kRange0To100, 406},     // end W further
-      {30.0, {10.0, 50.0}, 206},      // a shifted range
+      {25.0, kRange0To100, 106},   // the pair
+      {0.0, kRange0To100, 6},      // start at the margin
+      {100.0, kRange0To100, 406},  // end W further
+      {30.0, {10.0, 50.0}, 206},   // a shifted range
       {50.0, {0.0, 200.0}, 106},
   };
   for (const Row& row : rows) {
@@ -97,12 +102,9 @@ TEST(TimelineLayout, ADegenerateRangeOrAreaMapsToTheLeftEdge) {
     int clientWidth;
   };
   const Row rows[] = {
-      {"no displayed width", {40.0, 40.0}, 412},
-      {"width below 1e-10", {40.0, 40.0 + 5e-11}, 412},
-      {"end before start", {40.0, 30.0}, 412},
-      {"12 columns", kRange0To100, 12},
-      {"no columns", kRange0To100, 0},
-      {"negative width", kRange0To100, -20},
+      {"no displayed width", {40.0, 40.0}, 412}, {"width below 1e-10", {40.0, 40.0 + 5e-11}, 412},
+      {"end before start", {40.0, 30.0}, 412},   {"12 columns", kRange0To100, 12},
+      {"no columns", kRange0To100, 0},           {"negative width", kRange0To100, -20},
   };
   const RECT area = {10, 30, 10 + 412, 120};
   for (const Row& row : rows) {
@@ -210,8 +212,8 @@ TEST(TimelineLayout, LimitHandlesAre14Wide) {
     int code;
   };
   const Row rows[] = {
-      {{31, 20}, 0},   {{32, 20}, 64},  {{45, 20}, 64},  {{46, 20}, 192}, {{85, 29}, 192},
-      {{86, 19}, 128}, {{99, 20}, 128}, {{100, 20}, 0},  {{50, 18}, 0},   {{50, 30}, 0},
+      {{31, 20}, 0},   {{32, 20}, 64},  {{45, 20}, 64}, {{46, 20}, 192}, {{85, 29}, 192},
+      {{86, 19}, 128}, {{99, 20}, 128}, {{100, 20}, 0}, {{50, 18}, 0},   {{50, 30}, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "x " << row.point.x << ", y " << row.point.y);
@@ -230,16 +232,16 @@ TEST(TimelineLayout, LabelStepsFromThePixelsPerTick) {
     int minor;
   };
   const Row rows[] = {
-      {600, {0.0, 99.0}, 10, 1},            // 594 / 101 = 5.88 per tick
-      {600, {0.0, 10000.0}, 1000, 100},     // 0.059
-      {600, {0.0, 100000.0}, 5000, 1000},   // 0.0059: no major candidate
-      {106, {0.0, 98.0}, 50, 5},            // exactly 1 per tick: 50 and 5 just pass
-      {600, {0.0, 2e7}, 5000, 5000},        // neither passes
-      {600, {10.0, 7.0}, 5000, 5000},       // an inverted range has no pixels per tick
+      {600, {0.0, 99.0}, 10, 1},           // 594 / 101 = 5.88 per tick
+      {600, {0.0, 10000.0}, 1000, 100},    // 0.059
+      {600, {0.0, 100000.0}, 5000, 1000},  // 0.0059: no major candidate
+      {106, {0.0, 98.0}, 50, 5},           // exactly 1 per tick: 50 and 5 just pass
+      {600, {0.0, 2e7}, 5000, 5000},       // neither passes
+      {600, {10.0, 7.0}, 5000, 5000},      // an inverted range has no pixels per tick
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.clientWidth << " over " << row.range.start << ".."
-                                    << row.range.end);
+    SCOPED_TRACE(testing::Message()
+                 << row.clientWidth << " over " << row.range.start << ".." << row.range.end);
     int major = -1;
     int minor = -1;
     GetLabelSteps(row.clientWidth, row.range, major, minor);
@@ -361,9 +363,8 @@ TEST(TimelineLayout, TheSliderTextNeverRoundsUpToTheNextTick) {
     const wchar_t* text;
   };
   const Row rows[] = {
-      {12.96, L"12.9"}, {12.5, L"12.5"}, {12.0, L"12"},   {-3.0, L"0"},
-      {-0.5, L"0"},     {12.94, L"12.9"}, {99.999, L"99.9"}, {0.04, L"0.0"},
-      {100000.0, L"100000"},
+      {12.96, L"12.9"}, {12.5, L"12.5"},   {12.0, L"12"},  {-3.0, L"0"},          {-0.5, L"0"},
+      {12.94, L"12.9"}, {99.999, L"99.9"}, {0.04, L"0.0"}, {100000.0, L"100000"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "tick " << row.tick);
@@ -372,12 +373,15 @@ TEST(TimelineLayout, TheSliderTextNeverRoundsUpToTheNextTick) {
 }
 
 TEST(TimelineLayout, ADraggedLimitKeepsOneTickFromTheOther) {
-  EXPECT_EQ(11, LimitDragStart(10.6, 20.2));
-  EXPECT_EQ(20, LimitDragEnd(10.6, 20.2));
+  EXPECT_EQ(11, LimitDragValue(0, 10.6, 20.2));
+  EXPECT_EQ(20, LimitDragValue(1, 10.6, 20.2));
   // The start dragged past the end stops one before it; the end then one after
   // the start as dragged.
-  EXPECT_EQ(19, LimitDragStart(30.4, 20.0));
-  EXPECT_EQ(31, LimitDragEnd(30.4, 20.0));
+  EXPECT_EQ(19, LimitDragValue(0, 30.4, 20.0));
+  EXPECT_EQ(31, LimitDragValue(1, 30.4, 20.0));
+  // Rounded, not truncated: 9.5 and 19.5 go up.
+  EXPECT_EQ(10, LimitDragValue(0, 9.5, 19.5));
+  EXPECT_EQ(20, LimitDragValue(1, 9.5, 19.5));
 }
 
 TEST(TimelineLayout, RowsFollowRowKeysOfTheStripsThatTakePart) {
@@ -472,8 +476,8 @@ TEST(TimelineLayout, FindAtGrowsOneLeftAndTopTwoRightAndBottom) {
     bool hit;
   };
   const Row rows[] = {
-      {{101, 88}, false}, {{102, 88}, true},  {{110, 88}, true},  {{111, 88}, false},
-      {{105, 81}, false}, {{105, 82}, true},  {{105, 95}, true},  {{105, 96}, false},
+      {{101, 88}, false}, {{102, 88}, true}, {{110, 88}, true}, {{111, 88}, false},
+      {{105, 81}, false}, {{105, 82}, true}, {{105, 95}, true}, {{105, 96}, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.point.x << ", " << row.point.y);
