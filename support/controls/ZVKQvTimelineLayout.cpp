@@ -29,7 +29,14 @@ constexpr int kCentreRight = 93;
 constexpr int kRightButtonRight = 113;
 constexpr int kSliderRight = 124;
 
+// A tick far outside a narrow displayed range lies billions of pixels away;
+// pixels are kept within 2^28 of the origin, far beyond any screen, so that
+// the sums made from them later cannot overflow.
+constexpr double kFarPixel = 268435456.0;
+
 RECT Rect(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
+
+int Pixels(double value) { return ZVKTruncateToInt(std::clamp(value, -kFarPixel, kFarPixel)); }
 
 bool IsAllZeros(const RECT& r) {
   return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
@@ -76,7 +83,7 @@ int MarkerAreaWidth(int clientWidth) { return clientWidth - 2 * kMarkerAreaMargi
 int TickToX(double tick, const DisplayRange& range, int clientWidth) {
   const int w = MarkerAreaWidth(clientWidth);
   if (Degenerate(range, w)) return 0;
-  return ZVKTruncateToInt(w * (tick - range.start) / range.Width()) + kMarkerAreaMargin;
+  return Pixels(w * (tick - range.start) / range.Width()) + kMarkerAreaMargin;
 }
 
 double XToTick(double x, const DisplayRange& range, int clientWidth) {
@@ -89,7 +96,7 @@ int CurrentTickIndicatorX(double currentTick, const DisplayRange& range, const R
   const int w = MarkerAreaWidth(area.right - area.left);
   if (Degenerate(range, w)) return area.left;
   const double tick = std::max(currentTick, 0.0);
-  return area.left + ZVKTruncateToInt(w * (tick - range.start) / range.Width()) + kIndicatorOffset;
+  return area.left + Pixels(w * (tick - range.start) / range.Width()) + kIndicatorOffset;
 }
 
 // ---- Slider mapping
@@ -103,7 +110,7 @@ int SliderCentreX(double tick, const DisplayRange& range, const RECT& client) {
   const RECT track = GetSliderTrackRect(client);
   const int width = track.right - track.left;
   if (Degenerate(range, width)) return track.left;
-  return track.left + ZVKTruncateToInt((tick - range.start) / range.Width() * width + 0.5);
+  return track.left + Pixels((tick - range.start) / range.Width() * width + 0.5);
 }
 
 double SliderXToTick(double x, const DisplayRange& range, const RECT& client, bool unclamped) {
@@ -192,8 +199,10 @@ GridTicks GetGridTicks(int clientWidth, const DisplayRange& range) {
   GetLabelSteps(clientWidth, range, grid.major, grid.minor);
   const int big = grid.major;
   const int small = grid.minor;
-  grid.firstMinor = small * (ZVKTruncateToInt((range.start - big + 2.0 * small) / small) - 1);
-  grid.firstMajor = big * (ZVKTruncateToInt((range.start + big) / big) - 1);
+  // In doubles, so that a far range saturates instead of overflowing.
+  grid.firstMinor =
+      ZVKTruncateToInt(small * (std::trunc((range.start - big + 2.0 * small) / small) - 1.0));
+  grid.firstMajor = ZVKTruncateToInt(big * (std::trunc((range.start + big) / big) - 1.0));
   grid.lastTick = ZVKTruncateToInt(range.end + big);
   return grid;
 }

@@ -14,7 +14,9 @@
 //
 // Coordinates are client coordinates, top = 0. Rectangles include their left
 // and top edges and exclude their right and bottom ones, as RECT does.
-// Every double-to-int step truncates toward zero (ZVKTruncateToInt).
+// Every double-to-int step truncates toward zero (ZVKTruncateToInt); the
+// mappings keep pixels within 2^28 of the origin, so ticks far outside a
+// narrow range give far-off pixels, never an overflow.
 //
 // Degenerate ranges: the control's callers keep the display start below its
 // end, yet a window can be narrower than its margins. A displayed width below

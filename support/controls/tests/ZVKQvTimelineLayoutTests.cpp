@@ -91,6 +91,13 @@ TEST(TimelineLayout, TicksAndPixelsMapBothWays) {
   EXPECT_EQ(4, TickToX(-0.5, kRange0To100, 412));
   // Pixels left of the margin give ticks before the start.
   EXPECT_NEAR(-1.5, XToTick(0, kRange0To100, 412), kTickTolerance);
+  // A tick far outside a narrow range lies far off, on its own side.
+  constexpr int kFar = 1 << 28;
+  const DisplayRange narrow = {0.0, 1e-9};
+  EXPECT_EQ(kFar + 6, TickToX(1e9, narrow, 412));
+  EXPECT_EQ(-kFar + 6, TickToX(-1e9, narrow, 412));
+  EXPECT_EQ(kFar + 4, CurrentTickIndicatorX(1e9, narrow, {0, 30, 412, 120}));
+  EXPECT_EQ(62 + kFar, SliderCentreX(1e9, narrow, kClient412));
 }
 
 // The displayed width below 1e-10, or fewer than 13 columns, leaves no scale:
@@ -257,6 +264,12 @@ TEST(TimelineLayout, GridTicksStartBeforeTheRangeAndEndAStepAfterIt) {
   EXPECT_EQ(-9, whole.firstMinor);
   EXPECT_EQ(0, whole.firstMajor);
   EXPECT_EQ(109, whole.lastTick);
+
+  // A start before 0: the quotients truncate toward zero.
+  const GridTicks early = GetGridTicks(600, {-3.5, 95.5});
+  EXPECT_EQ(-12, early.firstMinor);  // 1 × (truncate(-11.5) - 1)
+  EXPECT_EQ(-10, early.firstMajor);  // 10 × (truncate(0.65) - 1)
+  EXPECT_EQ(105, early.lastTick);
 
   const GridTicks part = GetGridTicks(600, {23.5, 80.0});  // 10.15 per tick
   EXPECT_EQ(5, part.major);
