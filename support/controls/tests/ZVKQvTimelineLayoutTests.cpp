@@ -18,10 +18,10 @@ using namespace ZVKQvTimeline;
 using namespace ZVKQvTimeline::Layout;
 
 // Printed rectangles, so a failed comparison shows both sides.
-inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
+static std::ostream& operator<<(std::ostream& out, const RECT& r) {
   return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
 }
-inline bool operator==(const RECT& a, const RECT& b) {
+static bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
