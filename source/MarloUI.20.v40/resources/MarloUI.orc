@@ -18,6 +18,13 @@ bitmap 516 "splash.png"
 # The number edits' drag cursor: a vertical double arrow, hot spot at its centre.
 cursor 14094 "drag_cursor.png" 15 15
 
+# The timeline's cursors: markers dragged out to be deleted (an arrow with a
+# bin, hot spot at the arrow's tip), panning (an open hand) and zooming (a
+# magnifier with a left-right arrow, hot spot at the lens's centre).
+cursor 14063 "delete_cursor.png" 15 9
+cursor 14064 "pan_cursor.png" 17 17
+cursor 14065 "zoom_cursor.png" 11 21
+
 # ---- The render dialogs
 
 # The render-animation dialog: input, output, frames, file and video groups.

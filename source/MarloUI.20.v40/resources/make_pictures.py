@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Draws the UI plug-in's pictures: the splash (splash.png, 538 x 283), the
 small dialog icon (dialog_icon.png, 16 x 16) and the number edits' drag cursor
-(drag_cursor.png, 32 x 32, hot spot at its centre). Plain Python, no image library:
-run it again after changing it and commit the pictures beside it.
+(drag_cursor.png, 32 x 32, hot spot at its centre) and the timeline's three
+cursors, 32 x 32 each: delete_cursor.png (an arrow with a bin, hot spot 15, 9),
+pan_cursor.png (an open hand, 17, 17) and zoom_cursor.png (a magnifier with a
+left-right arrow, 11, 21). Plain Python, no image library: run it again after
+changing it (naming the pictures to draw, or none for all) and commit the
+pictures beside it.
 
 The splash is a pale sky with a motion path through keyframes, a fading trail
 of the animated ball and a timeline along the bottom. Its upper right part
@@ -184,7 +188,121 @@ def drag_cursor():
     write_png(os.path.join(HERE, "drag_cursor.png"), size, size, rows)
 
 
+def polygon_distance(px, py, points):
+    """Signed distance to a closed polygon: negative inside."""
+    d = min(segment_distance(px, py, *points[i], *points[(i + 1) % len(points)])
+            for i in range(len(points)))
+    inside = False
+    for i in range(len(points)):
+        (ax, ay), (bx, by) = points[i], points[(i + 1) % len(points)]
+        if (ay > py) != (by > py) and px < ax + (py - ay) * (bx - ax) / (by - ay):
+            inside = not inside
+    return -d if inside else d
+
+
+def capsule_distance(px, py, a, b, radius):
+    return segment_distance(px, py, *a, *b) - radius
+
+
+def rounded_box_distance(px, py, left, top, right, bottom, radius):
+    cx, cy = (left + right) / 2, (top + bottom) / 2
+    qx = abs(px - cx) - ((right - left) / 2 - radius)
+    qy = abs(py - cy) - ((bottom - top) / 2 - radius)
+    return (math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0)) - radius
+
+
+def cursor_picture(name, shape, marks=()):
+    """A 32 x 32 cursor: the shape black with a white rim of a pixel, on
+    transparency, so it shows on light and dark alike. marks: distance
+    functions of details drawn white inside the shape."""
+    size = 32
+    black, white = (0, 0, 0), (255, 255, 255)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            d = shape(px, py)
+            colour = mix(black, white, clamp(d + 0.5))
+            for mark in marks:
+                colour = mix(colour, white, coverage(mark(px, py)) * coverage(d + 0.5))
+            row.append(tuple(int(round(v)) for v in colour) + (int(round(255 * coverage(d - 1.0))),))
+        rows.append(row)
+    write_png(os.path.join(HERE, name), size, size, rows)
+
+
+def delete_cursor():
+    """The arrow with a bin: tick markers dropped here are deleted. The
+    arrow's tip is the hot spot (15, 9); the bin stands left below it."""
+    arrow = [(15, 9), (15, 25), (18.6, 21.6), (21.6, 27.6), (24, 26.6), (21, 20.6), (26, 20.6)]
+    lid = (1.5, 15.5, 12.5, 17.5)
+    handle = (5, 13.5, 9, 16)
+    body = [(2.5, 18.5), (11.5, 18.5), (10.5, 29.5), (3.5, 29.5)]
+
+    def shape(px, py):
+        return min(polygon_distance(px, py, arrow),
+                   rounded_box_distance(px, py, *lid, 0.5),
+                   rounded_box_distance(px, py, *handle, 0.5),
+                   polygon_distance(px, py, body))
+
+    # The bin's slats.
+    slats = [lambda px, py, x=x: max(abs(px - x) - 0.5, abs(py - 24) - 3.5) for x in (5.5, 8.5)]
+    cursor_picture("delete_cursor.png", shape, slats)
+
+
+def pan_cursor():
+    """An open hand, the hot spot (17, 17) in its palm."""
+    # Four fingers two pixels wide inside their outline, side by side.
+    fingers = [((12, 16), (12, 6.5)), ((16, 15), (16, 4.5)),
+               ((20, 15), (20, 5.5)), ((24, 17), (24, 9))]
+    thumb = ((10.5, 23), (5.5, 15.5))
+
+    def shape(px, py):
+        d = rounded_box_distance(px, py, 9, 14, 26, 29.5, 4)
+        for a, b in fingers:
+            d = min(d, capsule_distance(px, py, a, b, 2.0))
+        return min(d, capsule_distance(px, py, *thumb, 2.0))
+
+    # A pale palm and fingers, so the hand reads as open: white inside the
+    # outline, the outlines between the fingers left dark.
+    def palm(px, py):
+        d = rounded_box_distance(px, py, 10, 15, 25, 28.5, 3)
+        for a, b in fingers:
+            d = min(d, capsule_distance(px, py, a, b, 1.0))
+        return min(d, capsule_distance(px, py, *thumb, 1.0))
+
+    cursor_picture("pan_cursor.png", shape, [palm])
+
+
+def zoom_cursor():
+    """A magnifier whose lens holds a left-right arrow: the view zooms along
+    the ticks. The lens's centre is the hot spot (11, 21)."""
+    cx, cy, radius = 11.0, 21.0, 8.0
+
+    def shape(px, py):
+        ring = abs(math.hypot(px - cx, py - cy) - radius) - 1.2
+        handle = capsule_distance(px, py, (17.0, 15.0), (27.5, 4.5), 2.0)
+        shaft = max(abs(py - cy) - 0.9, abs(px - cx) - 3.0)
+        heads = []
+        for tip, sign in ((cx - 6.0, 1.0), (cx + 6.0, -1.0)):
+            along = (px - tip) * sign
+            heads.append(max(abs(py - cy) - along * 0.9, along - 3.2, -along))
+        return min(ring, handle, shaft, *heads)
+
+    cursor_picture("zoom_cursor.png", shape)
+
+
+PICTURES = {
+    "splash": splash,
+    "dialog_icon": dialog_icon,
+    "drag_cursor": drag_cursor,
+    "delete_cursor": delete_cursor,
+    "pan_cursor": pan_cursor,
+    "zoom_cursor": zoom_cursor,
+}
+
+
 if __name__ == "__main__":
-    splash()
-    dialog_icon()
-    drag_cursor()
+    import sys
+    for picture in sys.argv[1:] or PICTURES:
+        PICTURES[picture]()

@@ -78,7 +78,8 @@ void CMarloUiSettings::Load() {
     m_editBoxDigits = static_cast<int>(digits);
 }
 
-void CMarloUiSettings::Save() const {
+void CMarloUiSettings::Save() {
+  ReadFlag(kShowFrameNumbers, m_showFrameNumbers);
   auto color = [](const wchar_t* name, const CQvVukColor& value) {
     ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, kColorsKey, name, value.ColorRefAlpha());
   };

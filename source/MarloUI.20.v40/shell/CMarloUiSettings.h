@@ -4,8 +4,9 @@
 // colours, splash screen, edit-box decimals, frame numbers, smooth tracking,
 // render-content selection). The object made by the UI manager loads itself
 // from the registry when it is made and writes all eight values back when it
-// is destroyed (at UI shutdown); a setter only tells the UI's listeners,
-// with a copy of the settings as they were before.
+// is destroyed (at UI shutdown), the frame-number flag as the registry holds
+// it then; a setter only tells the UI's listeners, with a copy of the
+// settings as they were before.
 //
 // Registry, HKEY_CURRENT_USER, every value a REG_DWORD:
 //   "Software\Tarrow\Marlo\Version 2.0x64\"          the flags and the digits
@@ -32,7 +33,10 @@ class CMarloUiSettings {
   // Reads the eight values; each one that cannot be read keeps its value.
   void Load();
   // Writes the eight values, creating the keys; failures are ignored.
-  void Save() const;
+  // "ShowFrameNumbers" is read again first: the timeline writes the user's
+  // menu choice into the same value at once, and the copy read at start-up
+  // must not overwrite it.
+  void Save();
 
   const CQvVukColor& TreeSelectionColor() const { return m_treeSelectionColor; }
   const CQvVukColor& AnimationLimitMarkerColor() const { return m_animationLimitMarkerColor; }

@@ -125,6 +125,59 @@ TEST_F(UiSettings, AnEqualValueFiresNothing) {
   EXPECT_EQ(1u, listener.digitsBefore.size());
 }
 
+// The timeline writes the frame-number choice of its menu at once into the
+// value the settings keep; shutting down must not put back what was read at
+// start-up. The other values are the settings object's own.
+TEST_F(UiSettings, AFrameNumberChoiceWrittenDuringTheSessionIsKept) {
+  const wchar_t* main = CMarloUiSettings::kMainKey;
+  ASSERT_TRUE(MarloUI().Settings()->ShowFrameNumbers());
+  ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, main, L"ShowFrameNumbers", 0));
+  ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, main, L"ShowSplashScreen", 0));
+  MarloUI().Shutdown();
+  EXPECT_EQ(0u, Stored(main, L"ShowFrameNumbers"));
+  EXPECT_EQ(1u, Stored(main, L"ShowSplashScreen"));
+
+  constexpr DWORD kAbsent = 0xFFFFFFFF;      // not in the registry
+  constexpr DWORD kUnreadable = 0xFFFFFFFE;  // a value of another size
+  struct Row {
+    const char* what;
+    DWORD atStart;
+    DWORD duringSession;
+    bool shownBeforeSave;
+    DWORD stored;
+  };
+  const Row rows[] = {
+      {"turned on", 0, 1, false, 1},
+      {"turned off", 1, 0, true, 0},
+      {"missing at start, turned off", kAbsent, 0, true, 0},
+      {"untouched", 0, kAbsent, false, 0},
+      {"unreadable at the end: the loaded value", 0, kUnreadable, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CaseRegistry registry(false);
+    if (row.atStart != kAbsent) {
+      ASSERT_TRUE(
+          ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, main, L"ShowFrameNumbers", row.atStart));
+    }
+    {
+      CMarloUiSettings settings;
+      EXPECT_EQ(row.shownBeforeSave, settings.ShowFrameNumbers());
+      if (row.duringSession == kUnreadable) {
+        const BYTE eightBytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_TRUE(ZVKRegistryKey::WriteBinary(HKEY_CURRENT_USER, main, L"ShowFrameNumbers",
+                                                eightBytes, 8));
+      } else if (row.duringSession != kAbsent) {
+        ASSERT_TRUE(ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, main, L"ShowFrameNumbers",
+                                               row.duringSession));
+      }
+      settings.Save();
+      EXPECT_EQ(row.stored != 0, settings.ShowFrameNumbers());
+    }
+    EXPECT_EQ(row.stored, Stored(main, L"ShowFrameNumbers"));
+  }
+}
+
 TEST_F(UiSettings, TheCopyAListenerGetsWritesNothing) {
   {
     const CMarloUiSettings copy(*MarloUI().Settings());
