@@ -223,6 +223,12 @@ class CTimeline : public CWnd {
   // 0) and answers false when the content fits the page width; otherwise
   // sets range and page, puts the bar along the bottom, shows it, true.
   bool UpdateScrollBar(int pageWidth);
+  // A dragged marker leaves a copy at its old tick: it can be copied, and
+  // the copy key is held or the owner copies markers at tick 0 and it
+  // stands there. Painting shows the copy; the drop makes it.
+  bool IsCopyDrag(const CMarker* marker) const;
+  // Dragged markers are outside the control (tick markers will be deleted).
+  bool IsDragOutCursorShown() const { return m_dragOutCursorShown; }
 
  protected:
   afx_msg void OnPaint();
@@ -230,10 +236,6 @@ class CTimeline : public CWnd {
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* scrollBar);
-  // A dragged marker leaves a copy at its old tick: it can be copied, and
-  // the copy key is held or the owner copies markers at tick 0 and it
-  // stands there. Painting shows the copy; the drop makes it.
-  bool IsCopyDrag(const CMarker* marker) const;
   // One map for painting and input.
   DECLARE_MESSAGE_MAP()
 
@@ -242,7 +244,7 @@ class CTimeline : public CWnd {
   // (at least 1). Stores the row indices only when asked.
   int AssignStripRows(bool store);
   void DrawSliderBand(CDC& dc);
-  void DrawMarkerArea(CDC& dc, Gdiplus::Graphics& graphics);
+  void DrawMarkerArea(Gdiplus::Graphics& graphics);
   void DrawGrid(CDC& dc);
   void DrawRuler(Gdiplus::Graphics& graphics);
   void DrawLimitHandle(Gdiplus::Graphics& graphics, bool endHandle, int tickX, int rulerTop);

@@ -1,11 +1,18 @@
 // The timeline control with a window: its rows and row height, the sizes it
 // asks for, where its markers lie, the label boxes and scroll bar of
-// horizontal-scroll mode, and the selection rectangle.
+// horizontal-scroll mode, the selection rectangle, and its pictures in normal
+// and compact rows, probed at chosen pixels and written as
+// timeline-normal.png and timeline-compact.png into the folder
+// ORVEX_TEST_PICTURES names (else into the test's temporary folder).
 
 #include <afx.h>
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
+#include <win32/WindowCapture.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -269,6 +276,251 @@ TEST_F(TimelineScrollMode, TickMarkersStandSideBySideAsBoxesOfTheirNumbers) {
   control.SetCompactMode(true);
   strip->FindTickMarker(3)->GetRect(r3);
   EXPECT_EQ(r3.Height(), 4);
+}
+
+// ---- Pictures
+
+// Where the pictures go: the folder ORVEX_TEST_PICTURES names, kept for a
+// person to look at, else the test's temporary folder.
+std::filesystem::path PictureFolder() {
+  const char* named = std::getenv("ORVEX_TEST_PICTURES");
+  std::filesystem::path folder = named != nullptr && *named != '\0'
+                                     ? std::filesystem::path(named)
+                                     : std::filesystem::path(::testing::TempDir()) / "timeline";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void Pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Channels of a picture differ from those expected by at most this much:
+// blending rounds each channel once per layer.
+constexpr int kBlendTolerance = 3;
+
+::testing::AssertionResult Near(COLORREF actual, int r, int g, int b) {
+  const int dr = GetRValue(actual) - r, dg = GetGValue(actual) - g, db = GetBValue(actual) - b;
+  if (std::abs(dr) <= kBlendTolerance && std::abs(dg) <= kBlendTolerance &&
+      std::abs(db) <= kBlendTolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "(" << int(GetRValue(actual)) << ", " << int(GetGValue(actual)) << ", "
+         << int(GetBValue(actual)) << ") is not near (" << r << ", " << g << ", " << b << ")";
+}
+
+// A channel blended over another with an alpha of 0..255.
+int Over(int below, int above, int alpha) { return below + (above - below) * alpha / 255; }
+
+// A colour's hue as the eye names it: one or two channels well above the rest.
+enum class Hue { kRed, kYellow, kBlue };
+::testing::AssertionResult HasHue(COLORREF c, Hue hue) {
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  bool ok = false;
+  switch (hue) {
+    case Hue::kRed:
+      ok = r > 200 && g < 150 && b < 150;
+      break;
+    case Hue::kYellow:
+      ok = r > 200 && g > 200 && b < 150;
+      break;
+    case Hue::kBlue:
+      ok = b > 200 && r < 150 && g < 150;
+      break;
+  }
+  if (ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << r << ", " << g << ", " << b << ")";
+}
+
+// The control as the next issue's window will show it: object (red), view
+// (yellow) and layer (blue) strips with markers, two selected view markers,
+// the layer strip's limit markers, the animation limits 10..90 and the
+// current tick at 55, at its ideal height for 800 pixels.
+class TimelinePictures : public TimelineWithWindow {
+ protected:
+  static constexpr COLORREF kObjectColor = 0x0000FF;
+  static constexpr COLORREF kViewColor = 0x00FFFF;
+  static constexpr COLORREF kLayerColor = 0xFF0000;
+  static constexpr int kBackground = 0xD2;  // each channel of 0xD2D2D2
+
+  void Build() {
+    CRecordingTimeline& control = Make(800, 120);
+    parent_.ShowWindow(SW_SHOW);
+    object_ = Strip(1, {0, 10, 25, 40});
+    object_->SetColor(kObjectColor);
+    view_ = Strip(2, {15, 70, 80});
+    view_->SetColor(kViewColor);
+    layer_ = Strip(3, {5, 35, 90});
+    layer_->SetColor(kLayerColor);
+    layer_->ShowLimitMarkers(true);
+    layer_->SetLimits(20, 60);
+    control.SetLimits(10, 90);
+    control.SetCurrentTick(55, false);
+    view_->FindTickMarker(70)->Select(true);
+    view_->FindTickMarker(80)->Select(true);
+    FitHeight();
+  }
+
+  void FitHeight() {
+    const int height = control_->GetIdealHeight(800);
+    parent_.MoveWindow(0, 0, 800, height);
+    control_->MoveWindow(0, 0, 800, height);
+    Pump();
+  }
+
+  COLORREF Pixel(int x, int y) {
+    Pump();
+    control_->UpdateWindow();
+    HDC dc = GetDC(control_->GetSafeHwnd());
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(control_->GetSafeHwnd(), dc);
+    return colour;
+  }
+
+  void Write(const char* name) {
+    control_->RedrawWindow();
+    const std::filesystem::path file = PictureFolder() / name;
+    ASSERT_TRUE(orvex::CaptureWindowToPng(control_->GetSafeHwnd(), file.wstring())) << file;
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+  }
+
+  // The middle of a tick marker's left half, clear of the grid line at its tick.
+  COLORREF MarkerPixel(CStrip* strip, int tick) {
+    CRect rect;
+    strip->FindTickMarker(tick)->GetRect(rect);
+    return Pixel(rect.left + 2, (rect.top + rect.bottom) / 2);
+  }
+
+  CStrip* object_ = nullptr;
+  CStrip* view_ = nullptr;
+  CStrip* layer_ = nullptr;
+};
+
+TEST_F(TimelinePictures, NormalRows) {
+  Build();
+  CRecordingTimeline& control = *control_;
+  ASSERT_EQ(control.GetIdealHeight(800), kBands + 3 * 13 + 17);
+  Write("timeline-normal.png");
+  const CRect area = control.GetMarkerAreaRect();
+  ASSERT_EQ(area.top, kBands);
+
+  // The limits bar: eight rows of the ruler colour, each shaded by its factor.
+  const int rulerTop = 19;
+  const int barX = control.TickToX(30);
+  for (int row = 0; row < ZVKQvTimeline::Layout::kRulerBarRows; ++row) {
+    SCOPED_TRACE("ruler row " + std::to_string(row));
+    const COLORREF expected = ZVKQvTimeline::Layout::RulerRowColor(control.m_rulerColor, row);
+    EXPECT_EQ(Pixel(barX, rulerTop + 2 + row), expected);
+  }
+  EXPECT_NE(Pixel(barX, rulerTop + 1),
+            ZVKQvTimeline::Layout::RulerRowColor(control.m_rulerColor, 0));
+
+  // Each strip's markers in its colour.
+  EXPECT_TRUE(HasHue(MarkerPixel(object_, 25), Hue::kRed));
+  EXPECT_TRUE(HasHue(MarkerPixel(view_, 15), Hue::kYellow));
+  EXPECT_TRUE(HasHue(MarkerPixel(layer_, 35), Hue::kBlue));
+
+  // The current-tick indicator's fill, 4 pixels right of where the tick's x
+  // would be counted from; background beside it.
+  const int indicatorX =
+      ZVKQvTimeline::Layout::CurrentTickIndicatorX(55.0, control.GetDisplayRangeOfLayout(), area);
+  ASSERT_EQ(indicatorX, (788 * 55) / 99 + 4);
+  const int y = area.top + 24;  // below the grid's ticks, beside row 1's markers
+  EXPECT_TRUE(Near(Pixel(indicatorX + 1, y), Over(kBackground, 180, 120),
+                   Over(kBackground, 200, 120), Over(kBackground, 210, 120)));
+  EXPECT_TRUE(Near(Pixel(indicatorX + 8, y), kBackground, kBackground, kBackground));
+
+  // The selection's fill over the background between the two selected markers.
+  const CRect selection = control.SelectionRect();
+  CRect seventy;
+  view_->FindTickMarker(70)->GetRect(seventy);
+  EXPECT_EQ(selection.left, seventy.left - 3);
+  const int between = control.TickToX(75) + 3;
+  EXPECT_TRUE(Near(Pixel(between, selection.top + 1), Over(kBackground, 120, 110),
+                   Over(kBackground, 150, 110), Over(kBackground, 180, 110)));
+  // The selected markers lie under the selection's fill.
+  const COLORREF selected = MarkerPixel(view_, 70);
+  const COLORREF plain = MarkerPixel(view_, 15);
+  EXPECT_LT(GetRValue(selected), GetRValue(plain));
+  EXPECT_GT(GetBValue(selected), GetBValue(plain));
+}
+
+// The first and the last selected tick are labelled over the slider band,
+// the first label ending at its tick, the last one starting at it; one
+// selected tick gets one label centred on it.
+TEST_F(TimelinePictures, TheSelectionsTicksAreLabelledOverTheSliderBand) {
+  Build();
+  CRecordingTimeline& control = *control_;
+  const COLORREF infoBk = ::GetSysColor(COLOR_INFOBK);
+  const COLORREF infoText = ::GetSysColor(COLOR_INFOTEXT);
+  ASSERT_NE(infoBk, RGB(kBackground, kBackground, kBackground));
+  const int x70 = control.TickToX(70);
+  const int x80 = control.TickToX(80);
+  // Inside each box, beside its number; the frame at the tick's side.
+  EXPECT_EQ(Pixel(x70 - 1, 3), infoBk);
+  EXPECT_EQ(Pixel(x70, 3), infoText);
+  EXPECT_EQ(Pixel(x80 + 1, 3), infoBk);
+  EXPECT_EQ(Pixel(x80, 3), infoText);
+  EXPECT_EQ(Pixel(control.TickToX(75), 3), RGB(kBackground, kBackground, kBackground));
+
+  view_->FindTickMarker(80)->Select(false);
+  EXPECT_EQ(Pixel(x70, 3), infoBk);
+  EXPECT_EQ(Pixel(x80 + 1, 3), RGB(kBackground, kBackground, kBackground));
+
+  control.SetShowSelectionTicks(false);
+  EXPECT_EQ(Pixel(x70, 3), RGB(kBackground, kBackground, kBackground));
+}
+
+TEST_F(TimelinePictures, CompactRows) {
+  Build();
+  CRecordingTimeline& control = *control_;
+  control.SetCompactMode(true);
+  FitHeight();
+  ASSERT_EQ(control.GetIdealHeight(800), kBands + 3 * 6 + 17);
+  Write("timeline-compact.png");
+
+  // Rows 5 pixels apart, markers 4 high, each in its strip's colour.
+  CRect rect;
+  layer_->FindTickMarker(35)->GetRect(rect);
+  EXPECT_EQ(rect.top, kBands + 2 * 5 + 4);
+  EXPECT_EQ(rect.Height(), 4);
+  EXPECT_TRUE(HasHue(Pixel(rect.left + 2, rect.top + 2), Hue::kBlue));
+  object_->FindTickMarker(25)->GetRect(rect);
+  EXPECT_TRUE(HasHue(Pixel(rect.left + 2, rect.top + 2), Hue::kRed));
+  view_->FindTickMarker(15)->GetRect(rect);
+  EXPECT_TRUE(HasHue(Pixel(rect.left + 2, rect.top + 2), Hue::kYellow));
+}
+
+// While playing, the slider band is striped: lighter bands (× 1.2) every 16
+// pixels; otherwise it is one colour.
+TEST_F(TimelinePictures, TheSliderBandIsHatchedWhilePlaying) {
+  Build();
+  CRecordingTimeline& control = *control_;
+  const int stripe = std::min(255, kBackground * 12 / 10);
+  auto count = [&](int shade) {
+    int n = 0;
+    for (int x = 0; x < 300; ++x) {  // left of the slider and the selection labels
+      const COLORREF c = Pixel(x, 10);
+      n += GetRValue(c) == shade && GetGValue(c) == shade && GetBValue(c) == shade ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(count(kBackground), 300);
+  EXPECT_EQ(count(stripe), 0);
+
+  control.m_playing = true;
+  control.Invalidate();
+  const int plain = count(kBackground);
+  const int light = count(stripe);
+  EXPECT_GT(light, 100) << "stripes 8 of every 16 pixels";
+  EXPECT_GT(plain, 100);
+  EXPECT_EQ(plain + light, 300);
+  // The pattern repeats every 16 pixels along a row.
+  for (int x = 0; x < 200; x += 37) EXPECT_EQ(Pixel(x, 10), Pixel(x + 16, 10)) << x;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The timeline control's model without a window: the current tick and the
 // displayed range, the limits, the modes, the view-change count, the strips
 // list, the settings in the registry, and the paths that stop the process
-// until painting and input are built.
+// until input is built.
 
 #include <afx.h>
 #include <gtest/gtest.h>
@@ -539,12 +539,8 @@ TEST_F(TimelineModel, OptionsMenuCaptionsByIndex) {
 
 using TimelineModelDeathTest = TimelineModel;
 
-TEST_F(TimelineModelDeathTest, TheMenuAndPaintingStopLoudly) {
+TEST_F(TimelineModelDeathTest, TheMenuStopsLoudly) {
   EXPECT_DEATH(control_.AppendOptionsMenu(nullptr, 1, 4000, 0), "AppendOptionsMenu.*options menu");
-  CStrip* strip = control_.AddStrip(kStripA);
-  ZVKQvTimeline::CTickMarker* marker = strip->AddTickMarker(5);
-  EXPECT_DEATH(strip->Draw(nullptr), "the timeline's painting");
-  EXPECT_DEATH(marker->Draw(nullptr), "the timeline's painting");
 }
 
 // A marker's rectangle is a place in the window: asked before Create, it is
