@@ -523,4 +523,111 @@ TEST_F(TimelinePictures, TheSliderBandIsHatchedWhilePlaying) {
   for (int x = 0; x < 200; x += 37) EXPECT_EQ(Pixel(x, 10), Pixel(x + 16, 10)) << x;
 }
 
+// The scroll bar's notifications move the boxes by pixels, pages or to the
+// ends, never past the last page.
+TEST_F(TimelineScrollMode, TheScrollBarMovesTheBoxes) {
+  CRecordingTimeline& control = Make(100, 60);
+  control.SetScrollMode(true);
+  CStrip* strip = control.AddStrip(Uuid(1));
+  strip->ShowLimitMarkers(false);
+  for (int tick = 0; tick < 30; ++tick) strip->AddTickMarker(tick);
+  control.Relayout();
+  ASSERT_TRUE(control.UpdateScrollBar(100));
+  CRect content;
+  control.GetContentRect(content);
+  ASSERT_GT(content.Width(), 250);
+  const int last = content.Width() - 100 + 1;
+  auto* bar = static_cast<CScrollBar*>(control.GetDlgItem(CRecordingTimeline::kScrollBarId));
+  ASSERT_NE(bar, nullptr);
+
+  struct Row {
+    UINT code;
+    int thumb;
+    int offset;
+  };
+  const Row rows[] = {
+      {SB_LINERIGHT, 0, 1},
+      {SB_LINERIGHT, 0, 2},
+      {SB_LINELEFT, 0, 1},
+      {SB_PAGERIGHT, 0, 101},
+      {SB_PAGELEFT, 0, 1},
+      {SB_LINELEFT, 0, 0},
+      {SB_LINELEFT, 0, 0},
+      {SB_RIGHT, 0, last},
+      {SB_LINERIGHT, 0, last},
+      {SB_LEFT, 0, 0},
+      {SB_THUMBTRACK, 40, 40},
+      {SB_ENDSCROLL, 0, 40},
+      {SB_THUMBPOSITION, 9999, last},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("code " + std::to_string(row.code));
+    control.SendMessage(WM_HSCROLL, MAKEWPARAM(row.code, row.thumb),
+                        reinterpret_cast<LPARAM>(bar->GetSafeHwnd()));
+    EXPECT_EQ(control.ScrollOffset(), row.offset);
+    EXPECT_EQ(bar->GetScrollPos(), row.offset);
+    CRect zero;
+    strip->FindTickMarker(0)->GetRect(zero);
+    EXPECT_EQ(zero.left, -row.offset);
+  }
+}
+
+// Each box shows its number, black, white when selected.
+TEST_F(TimelineScrollMode, BoxesShowTheirNumbers) {
+  CRecordingTimeline& control = Make(400, 60);
+  parent_.ShowWindow(SW_SHOW);
+  control.SetScrollMode(true);
+  CStrip* strip = Strip(1, {100, 200});
+  strip->SetColor(0xFF0000);  // blue
+  strip->FindTickMarker(200)->Select(true);
+  control.Relayout();
+  auto count = [&](int tick, bool (*ink)(COLORREF)) {
+    CRect box;
+    strip->FindTickMarker(tick)->GetRect(box);
+    control.RedrawWindow();
+    HDC dc = GetDC(control.GetSafeHwnd());
+    int n = 0;
+    for (int y = box.top + 1; y < box.bottom; ++y)
+      for (int x = box.left + 1; x < box.right; ++x) n += ink(GetPixel(dc, x, y)) ? 1 : 0;
+    ReleaseDC(control.GetSafeHwnd(), dc);
+    return n;
+  };
+  auto black = [](COLORREF c) { return GetBValue(c) < 100; };
+  auto white = [](COLORREF c) { return GetRValue(c) > 220 && GetGValue(c) > 220; };
+  EXPECT_GT(count(100, black), 5);
+  EXPECT_EQ(count(100, white), 0);
+  EXPECT_GT(count(200, white), 5);
+  EXPECT_EQ(count(200, black), 0);
+}
+
+// An owner that keeps each strip's own tick shows it as an indicator in the
+// strips whose limit markers show.
+class CVirtualSliderTimeline : public CRecordingTimeline {
+ public:
+  double VirtualSliderPosition(ZVKQvTimeline::CStrip*, double tick) override { return tick + 10; }
+};
+
+TEST_F(TimelinePictures, AStripShowsItsOwnTickWhereTheOwnerMovesIt) {
+  parent_.CreateEx(0, AfxRegisterWndClass(0), L"Timeline parent", WS_POPUP | WS_VISIBLE,
+                   CRect(0, 0, 412, 80), nullptr, 0);
+  control_ = std::make_unique<CVirtualSliderTimeline>();
+  ASSERT_TRUE(control_->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 412, 80), &parent_, 1));
+  CRecordingTimeline& control = *control_;
+  control.SetDisplayRange(0.0, 100.0);
+  CStrip* shown = control.AddStrip(Uuid(1));  // limit markers show
+  shown->SetColor(kObjectColor);
+  shown->SetLimits(80, 90);
+  CStrip* hidden = Strip(2, {50});
+  hidden->SetColor(kObjectColor);
+  control.SetCurrentTick(20, false);
+  control.Relayout();
+  const CRect area = control.GetMarkerAreaRect();
+  const int x = control.TickToX(30);  // 20 + 10
+  const int rowTop0 = area.top;
+  const int rowTop1 = area.top + static_cast<int>(control.RowHeight() + 0.5);
+  const COLORREF inRow0 = Pixel(x - 1, rowTop0 + 10);
+  EXPECT_GT(GetRValue(inRow0), GetGValue(inRow0) + 50) << "a reddish indicator";
+  EXPECT_TRUE(Near(Pixel(x - 1, rowTop1 + 10), kBackground, kBackground, kBackground));
+}
+
 }  // namespace
