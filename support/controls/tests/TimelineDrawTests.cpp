@@ -600,6 +600,56 @@ TEST_F(TimelineScrollMode, BoxesShowTheirNumbers) {
   EXPECT_EQ(count(200, black), 0);
 }
 
+// A tick marker dragged from tick 0 by an owner that copies markers there:
+// the copy left behind outlined red, the marker at its drawn tick, the grid
+// line under it down the whole strips area, and the copy badge at the
+// selection's top-right corner.
+TEST_F(TimelinePictures, ADraggedMarkerThatLeavesACopy) {
+  Build();
+  CRecordingTimeline& control = *control_;
+  control.DeselectAllMarkers();
+  const int lineY = control.GetMarkerAreaRect().top + 24;  // row 1, no marker at tick 5
+  const int x5 = control.TickToX(5);
+  EXPECT_TRUE(Near(Pixel(x5, lineY), kBackground, kBackground, kBackground));
+
+  ZVKQvTimeline::CTickMarker* zero = object_->FindTickMarker(0);
+  zero->Select(true);
+  zero->SyncPosition();
+  zero->SetMoving(true);
+  zero->MoveBy(5.0);
+  control.m_copyMarkersAtTickZero = true;
+  control.UpdateSelectionRect();
+
+  // Outside the limits 10..90 the grid takes the outside pen, background − 20.
+  EXPECT_EQ(Pixel(x5, lineY), RGB(kBackground - 20, kBackground - 20, kBackground - 20));
+  CRect left;
+  zero->GetRectAt(left, 0);
+  const COLORREF copyOutline = Pixel(left.left + 1, left.top);
+  EXPECT_GT(GetRValue(copyOutline), 150);
+  EXPECT_LT(GetGValue(copyOutline), 40);
+  CRect moved;
+  zero->GetRectAt(moved, zero->DrawnTick());
+  EXPECT_EQ(moved.left, x5 - 3);
+  // Under the selection's fill: red shows through, the black outline turns
+  // the fill's colour darkened.
+  const COLORREF inside = Pixel(moved.left + 2, moved.top + 5);
+  EXPECT_GT(GetRValue(inside), GetGValue(inside) + 50);
+  EXPECT_TRUE(Near(Pixel(moved.left + 1, moved.top), Over(0, 120, 110), Over(0, 150, 110),
+                   Over(0, 180, 110)));
+
+  const CRect selection = control.SelectionRect();
+  EXPECT_EQ(selection, CRect(moved.left - 3, moved.top - 3, moved.right + 3, moved.bottom + 3));
+  EXPECT_EQ(Pixel(selection.right + 1, selection.top + 1), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(selection.right, selection.top), RGB(0, 0, 0));
+  EXPECT_EQ(Pixel(selection.right + 4, selection.top + 4), RGB(0, 0, 0)) << "the plus";
+
+  // Without the owner's flag (and no Ctrl) nothing is left behind.
+  control.m_copyMarkersAtTickZero = false;
+  control.Invalidate();
+  EXPECT_NE(Pixel(selection.right + 1, selection.top + 1), RGB(255, 255, 255));
+  EXPECT_TRUE(Near(Pixel(left.left + 1, left.top), kBackground, kBackground, kBackground));
+}
+
 // An owner that keeps each strip's own tick shows it as an indicator in the
 // strips whose limit markers show.
 class CVirtualSliderTimeline : public CRecordingTimeline {
