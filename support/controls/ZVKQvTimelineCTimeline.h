@@ -201,7 +201,8 @@ class CTimeline : public CWnd {
   // ---- Painting (ZVKQvTimelinePaint.cpp)
   //
   // The geometry that painting, hit testing and the markers share: the
-  // layout functions over this control's fields. Each needs the window.
+  // layout functions over this control's fields. Whatever is in pixels
+  // needs the window.
 
   // The state the layout functions take.
   LayoutFlags GetLayoutFlags() const;
