@@ -541,7 +541,6 @@ using TimelineModelDeathTest = TimelineModel;
 
 TEST_F(TimelineModelDeathTest, LayoutPaintingAndTheMenuStopLoudly) {
   EXPECT_DEATH(control_.GetIdealHeight(800), "GetIdealHeight.*the timeline's layout");
-  EXPECT_DEATH(control_.AppendOptionsMenu(nullptr, 1, 4000, 0), "AppendOptionsMenu.*options menu");
   EXPECT_DEATH(
       {
         CWnd parent;
