@@ -15,9 +15,13 @@ BEGIN_MESSAGE_MAP(CPopUpEdit, CEdit)
 END_MESSAGE_MAP()
 
 void CPopUpEdit::Commit() {
-  if (m_control == nullptr) return;
+  // Giving the focus back takes it from the box, which commits again from
+  // inside this one: that inner call has nothing to add.
+  if (m_control == nullptr || m_committing) return;
+  m_committing = true;
   ShowWindow(SW_HIDE);
   m_control->SetFocus();
+  m_committing = false;
   CString text;
   GetWindowText(text);
   if (text.IsEmpty()) return;

@@ -3,7 +3,8 @@
 // The timeline control's tick entry box: a child edit window of the control
 // over the slider's centre part, where a person types a tick. Enter and the
 // loss of the focus both commit what was typed; committing the same text a
-// second time finds the tick already set and reports nothing.
+// second time finds the tick already set and reports nothing, and the loss
+// of focus that Enter's own commit causes commits nothing more.
 //
 // The control makes it on first use (CTimeline::ShowPopUpEdit) and owns it.
 
@@ -34,6 +35,7 @@ class CPopUpEdit : public CEdit {
 
  private:
   CTimeline* m_control;  // not owned
+  bool m_committing = false;
 };
 
 }  // namespace ZVKQvTimeline

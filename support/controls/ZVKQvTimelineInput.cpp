@@ -76,41 +76,34 @@ bool Contains(const CMarkerArray& markers, const CMarker* marker) {
 
 // ---- Geometry of the client rectangle as it is now
 
-unsigned int CTimeline::HitTest(CPoint point) {
+namespace {
+
+Layout::HitTestInput HitTestInputOf(const CRect& client, const LayoutFlags& flags,
+                                    const DisplayRange& range, double currentTick) {
   Layout::HitTestInput input;
-  GetClientRect(&input.client);
-  input.flags = {m_sliderShown, m_rulerShown, m_scrollMode, m_compact};
-  input.range = {m_displayStart, m_displayEnd};
-  input.currentTick = m_currentTick;
-  return Layout::HitTest(point, input);
+  input.client = client;
+  input.flags = flags;
+  input.range = range;
+  input.currentTick = currentTick;
+  return input;
+}
+
+}  // namespace
+
+unsigned int CTimeline::HitTest(CPoint point) {
+  return Layout::HitTest(point, HitTestInputOf(GetClientRectOfLayout(), GetLayoutFlags(),
+                                               GetDisplayRangeOfLayout(), m_currentTick));
 }
 
 int CTimeline::HitTestLimits(CPoint point) {
-  Layout::HitTestInput input;
-  GetClientRect(&input.client);
-  input.flags = {m_sliderShown, m_rulerShown, m_scrollMode, m_compact};
-  input.range = {m_displayStart, m_displayEnd};
-  input.currentTick = m_currentTick;
-  return Layout::HitTestLimits(point, input, m_limitStart, m_limitEnd);
+  return Layout::HitTestLimits(point,
+                               HitTestInputOf(GetClientRectOfLayout(), GetLayoutFlags(),
+                                              GetDisplayRangeOfLayout(), m_currentTick),
+                               m_limitStart, m_limitEnd);
 }
 
-double CTimeline::InputXToTick(double x) {
-  CRect client;
-  GetClientRect(&client);
-  return Layout::XToTick(x, {m_displayStart, m_displayEnd}, client.Width());
-}
-
-double CTimeline::InputSliderXToTick(double x, bool unclamped) {
-  CRect client;
-  GetClientRect(&client);
-  return Layout::SliderXToTick(x, {m_displayStart, m_displayEnd}, client, unclamped);
-}
-
-CRect CTimeline::InputMarkerAreaRect() {
-  CRect client;
-  GetClientRect(&client);
-  return CRect(
-      Layout::GetMarkerAreaRect(client, {m_sliderShown, m_rulerShown, m_scrollMode, m_compact}));
+double CTimeline::SliderXToTick(double x, bool unclamped) const {
+  return Layout::SliderXToTick(x, GetDisplayRangeOfLayout(), GetClientRectOfLayout(), unclamped);
 }
 
 bool CTimeline::IsCtrlDown() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -165,7 +158,7 @@ void CTimeline::OnLButtonDown(UINT flags, CPoint point) {
   m_autoScrollInterval = kAutoScrollIntervalStart;
 
   m_pressHit = static_cast<int>(HitTest(point));
-  m_pointerTick = InputXToTick(point.x);
+  m_pointerTick = XToTick(point.x);
   m_pressPoint = point;
   m_bandAnchorPoint = point;
 
@@ -223,7 +216,7 @@ void CTimeline::OnMouseMove(UINT flags, CPoint point) {
     return;
   }
 
-  const double tick = InputXToTick(point.x);
+  const double tick = XToTick(point.x);
   const double delta = tick - m_pointerTick;
   const auto hit = static_cast<unsigned int>(m_pressHit);
   if (hit == Layout::kHitSliderCentre) {
@@ -234,7 +227,7 @@ void CTimeline::OnMouseMove(UINT flags, CPoint point) {
       OnSliderDragStarted(m_currentTick);
     }
     if (m_sliderDragging) {
-      double dragged = InputSliderXToTick(point.x, true) - InputSliderXToTick(m_pressPoint.x, true) +
+      double dragged = SliderXToTick(point.x, true) - SliderXToTick(m_pressPoint.x, true) +
                        m_sliderStartTick;
       if (!m_smoothSlider) dragged = Truncate(dragged);
       dragged = std::clamp(dragged, m_displayStart, std::max(m_displayStart, m_displayEnd));
@@ -277,7 +270,7 @@ void CTimeline::MoveSelectionBand(CPoint point) {
     CMarker* marker = enabled[i];
     if (marker->IsSelected() != marker->SavedSelection()) marker->Select(marker->SavedSelection());
   }
-  const CRect band(Layout::GetBandRect(m_bandAnchorPoint, point, InputMarkerAreaRect()));
+  const CRect band(Layout::GetBandRect(m_bandAnchorPoint, point, GetMarkerAreaRect()));
   const bool ctrl = IsCtrlDown();
   for (int i = 0; i < enabled.Count(); ++i) {
     CMarker* marker = enabled[i];
@@ -300,7 +293,7 @@ void CTimeline::MovePan(CPoint point) {
   }
   if (!m_panActive) return;
   // The ticks the pointer moved, sign reversed: the view follows the hand.
-  const double d = InputXToTick(m_lastPanPoint.x) - InputXToTick(point.x);
+  const double d = XToTick(m_lastPanPoint.x) - XToTick(point.x);
   double start = m_displayStart + d;
   double end = m_displayEnd + d;
   if (IsCtrlDown()) {
@@ -334,7 +327,7 @@ void CTimeline::WrapCursor() {
 }
 
 void CTimeline::MoveMarkers(CPoint point, double delta) {
-  CRect outer = InputMarkerAreaRect();
+  CRect outer = GetMarkerAreaRect();
   outer.InflateRect(kDragOutMargin, kDragOutMargin);
   SetDragOutCursor(!outer.PtInRect(point));
 
@@ -492,11 +485,6 @@ void CTimeline::DropMovingMarkers() {
   UpdateSelectionRect();
 }
 
-bool CTimeline::IsCopyDrag(const CMarker* marker) const {
-  if (!marker->CanCopy()) return false;
-  return m_copyKeyHeld || (m_copyMarkersAtTickZero && marker->Tick() == 0);
-}
-
 void CTimeline::OnLButtonDblClk(UINT flags, CPoint point) {
   CWnd::OnLButtonDblClk(flags, point);
   if (m_rightButtonDown || m_playing) return;
@@ -547,7 +535,7 @@ UINT CTimeline::RepeatStep(int pressHit) {
     case Layout::kHitBandLeft:
     case Layout::kHitBandRight: {
       // Toward the pressed tick by at most 5, stopping on it.
-      const double pressed = InputSliderXToTick(m_pressPoint.x, false);
+      const double pressed = SliderXToTick(m_pressPoint.x, false);
       if (pressHit == Layout::kHitBandLeft) {
         const int next = Truncate(m_currentTick - 5);
         SetCurrentTick(next > pressed ? next : Truncate(pressed), false);
@@ -595,7 +583,7 @@ void CTimeline::AutoScroll() {
   CPoint cursor;
   if (!::GetCursorPos(&cursor)) return;
   ScreenToClient(&cursor);
-  const CRect area = InputMarkerAreaRect();
+  const CRect area = GetMarkerAreaRect();
   const double width = m_displayEnd - m_displayStart;
   double shift = 0;
   if (cursor.x >= area.right) shift = kAutoScrollShare * width;
@@ -642,7 +630,7 @@ void CTimeline::OnRButtonDown(UINT flags, CPoint point) {
   UpdateRightDragCursor();
   m_lastPanPoint = point;
   m_pressPoint = point;
-  m_zoomAnchorTick = InputXToTick(point.x);
+  m_zoomAnchorTick = XToTick(point.x);
   m_pressHit = static_cast<int>(HitTest(point));
   if (static_cast<unsigned int>(m_pressHit) != Layout::kHitClient) return;
   CMarkerArray enabled;
@@ -749,9 +737,9 @@ BOOL CTimeline::OnMouseWheel(UINT flags, short delta, CPoint screenPoint) {
   const double start = m_displayStart;
   const double end = m_displayEnd;
   const double width = std::max(end - start, 0.0001);
-  const double share = (InputXToTick(point.x) - start) / width;
+  const double share = (XToTick(point.x) - start) / width;
   // The ticks of delta pixels, with the opposite sign: a notch forward zooms in.
-  const double ticks = (InputXToTick(1) - InputXToTick(0)) * -delta;
+  const double ticks = (XToTick(1) - XToTick(0)) * -delta;
   const double newStart = start - share * ticks;
   const double newEnd = end + (1 - share) * ticks;
   if (newEnd - newStart >= kMinimumDisplayWidth) {
@@ -779,7 +767,7 @@ bool CTimeline::AppendOptionsMenu(CMenu* menu, int, int, int) {
 }
 
 void CTimeline::ShowOptionsMenu(CPoint point) {
-  const int tick = Truncate(InputXToTick(point.x) + 0.5);
+  const int tick = Truncate(XToTick(point.x) + 0.5);
   // The owner numbers its own items from 1; the control's are 5000 to 5002.
   constexpr int kFirstOwnerCommand = 1;
   constexpr int kUnused = 4000;
@@ -797,11 +785,9 @@ void CTimeline::ShowOptionsMenu(CPoint point) {
 // ---- Tick entry box
 
 void CTimeline::ShowPopUpEdit() {
-  CRect client;
-  GetClientRect(&client);
-  const DisplayRange range{m_displayStart, m_displayEnd};
-  const Layout::SliderRects parts =
-      Layout::GetSliderRects(Layout::SliderCentreX(m_currentTick, range, client), client);
+  const CRect client = GetClientRectOfLayout();
+  const Layout::SliderRects parts = Layout::GetSliderRects(
+      Layout::SliderCentreX(m_currentTick, GetDisplayRangeOfLayout(), client), client);
   CRect box(parts.centre.left, client.top, parts.centre.right,
             client.top + ZVKDialogUnitsToPixelsY(kPopUpEditDialogUnits, true));
   box.DeflateRect(0, 1);

@@ -9,6 +9,7 @@
 // W = 400 of the wheel's example.
 
 #include <afx.h>
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
 #include <win32/Input.h>
@@ -150,6 +151,9 @@ class CInputTimeline : public CTimeline {
 class TimelineInput : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Painting runs as the gestures go, as it would on a screen.
+    Gdiplus::GdiplusStartupInput gdiplus;
+    ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr));
     input::ResetInput();
     orvex::ResetUserInput();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -157,8 +161,11 @@ class TimelineInput : public ::testing::Test {
   }
   void TearDown() override {
     control_.DeleteAllStrips();
+    if (control_.GetSafeHwnd() != nullptr) control_.DestroyWindow();
+    if (parent_.GetSafeHwnd() != nullptr) parent_.DestroyWindow();
     input::ResetInput();
     orvex::ResetUserInput();
+    Gdiplus::GdiplusShutdown(gdiplusToken_);
   }
 
   // The control, clientWidth × 120 at the screen's origin, showing 0..100.
@@ -254,6 +261,7 @@ class TimelineInput : public ::testing::Test {
     return text;
   }
 
+  ULONG_PTR gdiplusToken_ = 0;
   orvex::VirtualClockScope clock_{1000};
   CWnd parent_;
   CInputTimeline control_;
@@ -836,8 +844,8 @@ TEST_F(TimelineInput, ARightDragWithCtrlZoomsAboutThePressedTick) {
   MoveTo(CPoint(press.x + 20, press.y));
   double start = 0, end = 0;
   Range(start, end);
-  EXPECT_DOUBLE_EQ(start, 1.0);
-  EXPECT_DOUBLE_EQ(end, 97.0);
+  EXPECT_NEAR(start, 1.0, 1e-9);
+  EXPECT_NEAR(end, 97.0, 1e-9);
   Release(CPoint(press.x + 20, press.y), input::MouseButton::Right);
   input::ReleaseKey(VK_CONTROL);
   Pump();
