@@ -826,11 +826,39 @@ TEST_F(TimelineInput, ARightDragPansPastSixPixelsThenSnaps) {
   EXPECT_DOUBLE_EQ(start, -3.0);
   EXPECT_DOUBLE_EQ(end, 97.0);
   EXPECT_EQ(control_.ViewChangeCount(), 1);
+  // Ctrl switches to the zoom cursor and back while the button is down.
+  input::PressKey(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(::GetCursor(), control_.m_zoomCursor);
+  input::ReleaseKey(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(::GetCursor(), control_.m_panCursor);
   Release(CPoint(press.x + 15, press.y), input::MouseButton::Right);
   const Log expected = {"OnViewChangeStarted", "OnCurrentTickChanged 50 3", "OnViewChangeEnded"};
   EXPECT_EQ(control_.TakeLog(), expected);
   EXPECT_EQ(control_.ViewChangeCount(), 0);
   EXPECT_TRUE(orvex::UserInputLog().empty());  // a pan is no menu click
+}
+
+TEST_F(TimelineInput, APanPastTheWindowsEdgeWrapsThePointerAndGoesOn) {
+  Make(512);
+  const CPoint press(20, 100);
+  Press(press, input::MouseButton::Right);
+  MoveTo(CPoint(10, 100));  // a pan, 2 ticks
+  // 15 pixels further, left of the window: the pointer comes in on the right.
+  MoveTo(CPoint(-5, 100));
+  double start = 0, end = 0;
+  Range(start, end);
+  EXPECT_DOUBLE_EQ(start, 5.0);
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, At(507, 100).x);
+  // From there the pan goes on as if the window went on to the left.
+  MoveTo(CPoint(502, 100));
+  Range(start, end);
+  EXPECT_DOUBLE_EQ(start, 6.0);
+  EXPECT_DOUBLE_EQ(end, 106.0);
+  Release(CPoint(502, 100), input::MouseButton::Right);
 }
 
 TEST_F(TimelineInput, ARightDragWithCtrlZoomsAboutThePressedTick) {
@@ -975,19 +1003,24 @@ TEST_F(TimelineInput, ARightClickOffTheMarkersShowsTheOptionsMenu) {
   const CPoint point(X(30), 100);
   struct Row {
     const wchar_t* answer;
+    CPoint point;
     bool frameNumbers, smooth;
   };
+  // Off the ruler, anywhere the press began: the strips area or the band
+  // beside the slider.
   const Row rows[] = {
-      {L"Show Frame Numbers", false, false},
-      {L"Smooth Scrubbing", false, true},
-      {L"0", false, true},  // dismissed
+      {L"Show Frame Numbers", point, false, false},
+      {L"Smooth Scrubbing", CPoint(400, 5), false, true},
+      {L"0", point, false, true},  // dismissed
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.answer, row.answer + wcslen(row.answer)));
     orvex::QueueUserTextAnswer(row.answer);
-    RightClick(point);
+    RightClick(row.point);
     EXPECT_EQ(control_.ShowsFrameNumbers(), row.frameNumbers);
     EXPECT_EQ(control_.m_smoothSlider, row.smooth);
+    // The press is over: the band is no longer drawn pressed.
+    EXPECT_EQ(control_.PressHit(), 0);
   }
   const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
   ASSERT_EQ(log.size(), 3u);
