@@ -293,12 +293,8 @@ class CTimeline : public CWnd {
   bool IsSliderDragging() const { return m_sliderDragging; }
   bool IsBandSelecting() const { return m_bandSelecting; }
   bool IsPanActive() const { return m_panActive; }
-  // Where the limits stand during a drag of them (LimitDragPart not 0).
+  // While a limit drag runs: 64 the start handle, 128 the end, 192 both.
   int LimitDragPart() const { return m_limitDragPart; }
-  void GetDraggedLimits(double& start, double& end) const {
-    start = m_draggedLimitStart;
-    end = m_draggedLimitEnd;
-  }
   // Milliseconds between auto-scroll steps of a marker drag.
   int AutoScrollInterval() const { return m_autoScrollInterval; }
 
