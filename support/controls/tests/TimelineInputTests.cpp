@@ -840,6 +840,38 @@ TEST_F(TimelineInput, ARightDragPansPastSixPixelsThenSnaps) {
   EXPECT_TRUE(orvex::UserInputLog().empty());  // a pan is no menu click
 }
 
+TEST_F(TimelineInput, APanEndsOnAWholeTickRoundedUpOnlyWhenTheTickMovedLeftOfCentre) {
+  struct Row {
+    const char* name;
+    double before;  // the current tick when the pan begins
+    double during;  // set by the owner while it runs (playback), or -1
+    int after;
+  };
+  const Row rows[] = {
+      {"unmoved: truncated", 50.4, -1, 50},
+      {"moved, left half: rounded up from 0.05", 50.4, 30.2, 31},
+      {"moved, right half: truncated", 50.4, 70.8, 70},
+  };
+  Make(512);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    control_.SetDisplayRange(0, 100);
+    control_.SetCurrentTickExact(row.before, false);
+    control_.TakeLog();
+    const CPoint press(X(50), 100);
+    Press(press, input::MouseButton::Right);
+    MoveTo(CPoint(press.x + 10, press.y));
+    MoveTo(CPoint(press.x, press.y));  // and back: the range is 0..100 again
+    if (row.during >= 0) control_.SetCurrentTickExact(row.during, false);
+    Release(CPoint(press.x, press.y), input::MouseButton::Right);
+    EXPECT_EQ(control_.CurrentTick(), row.after);
+    const Log expected = {"OnViewChangeStarted",
+                          "OnCurrentTickChanged " + std::to_string(row.after) + " 3",
+                          "OnViewChangeEnded"};
+    EXPECT_EQ(control_.TakeLog(), expected);
+  }
+}
+
 TEST_F(TimelineInput, APanPastTheWindowsEdgeWrapsThePointerAndGoesOn) {
   Make(512);
   const CPoint press(20, 100);
