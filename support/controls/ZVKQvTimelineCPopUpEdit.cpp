@@ -9,9 +9,9 @@
 namespace ZVKQvTimeline {
 
 BEGIN_MESSAGE_MAP(CPopUpEdit, CEdit)
-  ON_WM_GETDLGCODE()
-  ON_WM_KEYDOWN()
-  ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CPopUpEdit::Commit() {

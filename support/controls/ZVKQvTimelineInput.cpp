@@ -227,8 +227,8 @@ void CTimeline::OnMouseMove(UINT flags, CPoint point) {
       OnSliderDragStarted(m_currentTick);
     }
     if (m_sliderDragging) {
-      double dragged = SliderXToTick(point.x, true) - SliderXToTick(m_pressPoint.x, true) +
-                       m_sliderStartTick;
+      double dragged =
+          SliderXToTick(point.x, true) - SliderXToTick(m_pressPoint.x, true) + m_sliderStartTick;
       if (!m_smoothSlider) dragged = Truncate(dragged);
       dragged = std::clamp(dragged, m_displayStart, std::max(m_displayStart, m_displayEnd));
       if (!ZVKDoubleEquals(dragged, m_lastDraggedTick, -1)) {
@@ -297,8 +297,8 @@ void CTimeline::MovePan(CPoint point) {
   double start = m_displayStart + d;
   double end = m_displayEnd + d;
   if (IsCtrlDown()) {
-    const double f = (m_zoomAnchorTick - m_displayStart) /
-                     std::max(m_displayEnd - m_displayStart, 0.0001);
+    const double f =
+        (m_zoomAnchorTick - m_displayStart) / std::max(m_displayEnd - m_displayStart, 0.0001);
     start = m_displayStart - f * d;
     end = m_displayEnd + (1 - f) * d;
   }
@@ -568,7 +568,8 @@ void CTimeline::KeepCursorOnSlider(double oldTick, double newTick) {
   const CRect track(Layout::GetSliderTrackRect(client));
   const double width = m_displayEnd - m_displayStart;
   if (width <= 0) return;
-  const int shift = Truncate(newTick / width * track.Width()) - Truncate(oldTick / width * track.Width());
+  const int shift =
+      Truncate(newTick / width * track.Width()) - Truncate(oldTick / width * track.Width());
   if (shift == 0) return;
   CPoint cursor;
   if (!::GetCursorPos(&cursor)) return;
@@ -776,8 +777,8 @@ void CTimeline::ShowOptionsMenu(CPoint point) {
   AppendOptionsMenu(&menu, kFirstOwnerCommand, kUnused, tick);
   CPoint screen = point;
   ClientToScreen(&screen);
-  const int command = static_cast<int>(
-      menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, this));
+  const int command =
+      static_cast<int>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, this));
   OnOptionsCommand(command, kFirstOwnerCommand, tick);
   menu.DestroyMenu();
 }

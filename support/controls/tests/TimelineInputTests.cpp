@@ -317,9 +317,15 @@ TEST_F(TimelineInput, StepButtonsStepOnceForAClickAndRepeatWhileHeld) {
       {"click back", false, 0, 49, {"OnCurrentTickChanged 49 0"}},
       {"click forward", true, 0, 51, {"OnCurrentTickChanged 51 0"}},
       {"held 190 ms", false, 190, 49, {"OnCurrentTickChanged 49 0"}},
-      {"held 200 ms: a step at 200", false, 200, 48,
+      {"held 200 ms: a step at 200",
+       false,
+       200,
+       48,
        {"OnCurrentTickChanged 49 0", "OnCurrentTickChanged 48 0"}},
-      {"held 300 ms: then every 50", true, 300, 54,
+      {"held 300 ms: then every 50",
+       true,
+       300,
+       54,
        {"OnCurrentTickChanged 51 0", "OnCurrentTickChanged 52 0", "OnCurrentTickChanged 53 0",
         "OnCurrentTickChanged 54 0"}},
   };
@@ -424,16 +430,28 @@ TEST_F(TimelineInput, SliderDragsReportTicksAndTheReleaseRoundsToTheNearest) {
     Log log;
   };
   const Row rows[] = {
-      {"smooth, 12.5 becomes 13", true, {6, 10}, 12.5,
+      {"smooth, 12.5 becomes 13",
+       true,
+       {6, 10},
+       12.5,
        {"OnSliderDragStarted 10", "OnSliderDragged 11.5", "OnSliderDragged 12.5",
         "OnCurrentTickChanged 13 2", "OnSliderDragEnded"}},
-      {"whole ticks only", false, {6, 10}, 12,
+      {"whole ticks only",
+       false,
+       {6, 10},
+       12,
        {"OnSliderDragStarted 10", "OnSliderDragged 11", "OnSliderDragged 12",
         "OnCurrentTickChanged 12 2", "OnSliderDragEnded"}},
-      {"back where it began", false, {9, 0}, 10,
+      {"back where it began",
+       false,
+       {9, 0},
+       10,
        {"OnSliderDragStarted 10", "OnSliderDragged 12", "OnSliderDragged 10",
         "OnCurrentTickChanged 10 3", "OnSliderDragEnded"}},
-      {"kept in the displayed range", false, {-80}, 0,
+      {"kept in the displayed range",
+       false,
+       {-80},
+       0,
        {"OnSliderDragStarted 10", "OnSliderDragged 0", "OnCurrentTickChanged 0 2",
         "OnSliderDragEnded"}},
   };
@@ -469,17 +487,47 @@ TEST_F(TimelineInput, LimitDragsStoreTheLimitsAtTheRelease) {
   };
   const Row rows[] = {
       {"start handle", 10, -7, 5, false, 15, 60, {"OnLimitChanged 0 10 15"}},
-      {"start past the end stops a tick before it", 10, -7, 70, false, 59, 60,
+      {"start past the end stops a tick before it",
+       10,
+       -7,
+       70,
+       false,
+       59,
+       60,
        {"OnLimitChanged 0 10 59"}},
       {"start below tick 0", 10, -7, -30, false, 0, 60, {"OnLimitChanged 0 10 0"}},
-      {"end past the start stops a tick after it", 60, 7, -70, false, 10, 11,
+      {"end past the start stops a tick after it",
+       60,
+       7,
+       -70,
+       false,
+       10,
+       11,
        {"OnLimitChanged 1 60 11"}},
-      {"the range keeps its width", 35, 0, 5, false, 15, 65,
+      {"the range keeps its width",
+       35,
+       0,
+       5,
+       false,
+       15,
+       65,
        {"OnLimitChanged 0 10 15", "OnLimitChanged 1 60 65"}},
-      {"the range stops at tick 0, still as wide", 35, 0, -30, false, 0, 50,
+      {"the range stops at tick 0, still as wide",
+       35,
+       0,
+       -30,
+       false,
+       0,
+       50,
        {"OnLimitChanged 0 10 0", "OnLimitChanged 1 60 50"}},
       {"no range drag", 35, 0, 5, true, 10, 60, {}},
-      {"handles still move without range drags", 60, 7, 5, true, 10, 65,
+      {"handles still move without range drags",
+       60,
+       7,
+       5,
+       true,
+       10,
+       65,
        {"OnLimitChanged 1 60 65"}},
       {"outside the limits nothing moves", 80, 0, 5, false, 10, 60, {}},
   };
@@ -523,7 +571,10 @@ TEST_F(TimelineInput, ClicksSelectAndCtrlClicksToggle) {
       {"Ctrl click adds", m30, true, "tick 20, tick 30", {"OnTickMarkerSelectionChanged tick 30"}},
       {"Ctrl click removes", m20, true, "tick 30", {"OnTickMarkerSelectionChanged tick 20"}},
       {"click on a selected one keeps the selection", m30, false, "tick 30", {}},
-      {"click on another selects it alone", m40, false, "tick 40",
+      {"click on another selects it alone",
+       m40,
+       false,
+       "tick 40",
        {"OnTickMarkerSelectionChanged tick 20, tick 30, tick 40",
         "OnTickMarkerSelectionChanged tick 40"}},
   };
@@ -556,7 +607,9 @@ TEST_F(TimelineInput, ABandSelectsWhatItTouchesAndCtrlTogglesIt) {
   };
   // From 20 selected; the band spans ticks 25..35 from below the markers.
   const Row rows[] = {
-      {"plain band", false, "tick 30",
+      {"plain band",
+       false,
+       "tick 30",
        {"OnTickMarkerSelectionChanged tick 20, tick 30, tick 40",
         "OnTickMarkerSelectionChanged tick 30"}},
       {"Ctrl band", true, "tick 20, tick 30", {"OnTickMarkerSelectionChanged tick 20, tick 30"}},
@@ -608,17 +661,52 @@ TEST_F(TimelineInput, DroppedMarkersMoveReplaceAndCopy) {
     Log log;
   };
   const Row rows[] = {
-      {"a move", {20, 50}, {20}, 20, 5, false, false, "25 50",
+      {"a move",
+       {20, 50},
+       {20},
+       20,
+       5,
+       false,
+       false,
+       "25 50",
        {"OnTickMarkersMoveStarted tick 20", "OnTickMarkersMoved tick 20->25"}},
-      {"onto another marker, which goes", {20, 30}, {20}, 20, 10, false, false, "30",
+      {"onto another marker, which goes",
+       {20, 30},
+       {20},
+       20,
+       10,
+       false,
+       false,
+       "30",
        {"OnTickMarkersMoveStarted tick 20", "OnTickMarkersMoved tick 20->30",
         "OnMarkerDeleting tick 30"}},
-      {"with Ctrl a copy stays behind", {20, 50}, {20}, 20, 5, true, false, "25 50 20",
+      {"with Ctrl a copy stays behind",
+       {20, 50},
+       {20},
+       20,
+       5,
+       true,
+       false,
+       "25 50 20",
        {"OnTickMarkersMoveStarted tick 20", "OnTickMarkersMoved tick 20->25",
         "OnTickMarkersCopied tick 25 / tick 20"}},
-      {"never left of tick 0", {5, 10}, {5, 10}, 10, -10, false, false, "0 5",
+      {"never left of tick 0",
+       {5, 10},
+       {5, 10},
+       10,
+       -10,
+       false,
+       false,
+       "0 5",
        {"OnTickMarkersMoveStarted tick 5, tick 10", "OnTickMarkersMoved tick 5->0, tick 10->5"}},
-      {"the owner copies at tick 0", {0, 50}, {0}, 0, 5, false, true, "5 50 0",
+      {"the owner copies at tick 0",
+       {0, 50},
+       {0},
+       0,
+       5,
+       false,
+       true,
+       "5 50 0",
        {"OnTickMarkersMoveStarted tick 0", "OnTickMarkersMoved tick 0->5",
         "OnTickMarkersCopied tick 5 / tick 0"}},
   };
@@ -650,8 +738,8 @@ TEST_F(TimelineInput, DroppedMarkersMoveReplaceAndCopy) {
     EXPECT_EQ(control_.TakeLog(), row.log);
     EXPECT_FALSE(control_.IsCopyKeyHeld());
     CMarkerArray moving;
-    EXPECT_FALSE(control_.GetMarkers(ZVKQvTimeline::kFilterMoving, moving,
-                                     ZVKQvTimeline::kAllMarkers));
+    EXPECT_FALSE(
+        control_.GetMarkers(ZVKQvTimeline::kFilterMoving, moving, ZVKQvTimeline::kAllMarkers));
   }
 }
 
@@ -771,7 +859,8 @@ TEST_F(TimelineInput, DoubleClicksReachTheirHooks) {
   }
   input::DoubleClick(At(MarkerPoint(strip->FindTickMarker(20))));
   Pump();
-  const Log expected = {"OnTickMarkerSelectionChanged tick 20", "OnTickMarkersDoubleClicked tick 20"};
+  const Log expected = {"OnTickMarkerSelectionChanged tick 20",
+                        "OnTickMarkersDoubleClicked tick 20"};
   EXPECT_EQ(control_.TakeLog(), expected);
 }
 
@@ -786,7 +875,8 @@ TEST_F(TimelineInput, RightClicksOnTheSelectionAndTheRulerAskForContextMenus) {
   };
   // The right press selects the marker under it first.
   const Row rows[] = {
-      {"marker", MarkerPoint(strip->FindTickMarker(20)),
+      {"marker",
+       MarkerPoint(strip->FindTickMarker(20)),
        {"OnTickMarkerSelectionChanged tick 20", "OnTickMarkersContextMenu tick 20"}},
       {"range", CPoint(X(35), 24), {"OnLimitRangeContextMenu"}},
       {"start handle", CPoint(X(10) - 7, 24), {"OnLimitContextMenu 0 10"}},
