@@ -8,12 +8,12 @@
 
 #include "ZVKHelpers.h"
 #include "ZVKQvTimelineCLimitMarker.h"
+#include "ZVKQvTimelineCPopUpEdit.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
 #include "ZVKQvTimelineLayout.h"
 #include "ZVKRegistryKey.h"
 #include "ZVKWindowHelpers.h"
-#include "win32/Unsupported.h"
 
 namespace ZVKQvTimeline {
 
@@ -33,8 +33,14 @@ CTimeline::CTimeline() {
 }
 
 CTimeline::~CTimeline() {
-  // Nothing makes the tick entry box yet; once something does, it is freed here.
-  assert(m_popUpEdit == nullptr && "the tick entry box is not built yet");
+  // The box forgets the control first, so that its loss of focus while it
+  // goes commits nothing into a control that is going too.
+  if (m_popUpEdit != nullptr) {
+    m_popUpEdit->ForgetControl();
+    if (m_popUpEdit->GetSafeHwnd() != nullptr) m_popUpEdit->DestroyWindow();
+    delete m_popUpEdit;
+    m_popUpEdit = nullptr;
+  }
   DeleteAllStrips();
   m_font.DeleteObject();
   if (m_scrollBar.GetSafeHwnd() != nullptr) m_scrollBar.DestroyWindow();
@@ -423,6 +429,20 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_WM_HSCROLL()
+// Mouse, keys, wheel and timers (ZVKQvTimelineInput.cpp).
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_MOUSEWHEEL()
+ON_WM_TIMER()
+ON_WM_SETCURSOR()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CTimeline::UpdateSelectionRect() {
@@ -554,11 +574,6 @@ CZVKString CTimeline::OptionsMenuText(int index) {
     default:
       return CZVKString(L"??Timeline??");
   }
-}
-
-bool CTimeline::AppendOptionsMenu(CMenu*, int, int, int) {
-  OrvexUnsupported("ZVKQvTimeline::CTimeline::AppendOptionsMenu",
-                   "the options menu (the timeline's input handling)");
 }
 
 bool CTimeline::OnOptionsCommand(int command, int, int) {

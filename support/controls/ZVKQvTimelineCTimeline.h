@@ -25,9 +25,8 @@
 // measuring) and the selection rectangle stays empty; a marker's rectangle
 // needs the window. Where things lie is the arithmetic of
 // ZVKQvTimelineLayout.h over the control's own fields; painting lives in
-// ZVKQvTimelinePaint.cpp. Not built yet, and stopping the process with a
-// message naming what is missing when they are reached: the mouse, keys and
-// wheel, the options menu and the tick entry box.
+// ZVKQvTimelinePaint.cpp; the mouse, keys, wheel, timers, the options menu
+// and the tick entry box in ZVKQvTimelineInput.cpp.
 
 #include <afx.h>
 
@@ -257,6 +256,99 @@ class CTimeline : public CWnd {
   void DrawCurrentTickIndicator(Gdiplus::Graphics& graphics);
 
  public:
+  // ---- Input (ZVKQvTimelineInput.cpp)
+  //
+  // The mouse, the keys and the wheel; the timers 2 (auto-repeat of the
+  // slider's buttons and of a press beside the slider, auto-scroll while
+  // markers are dragged) and 3 (the end of a wheel zoom burst, 600 ms after
+  // the last notch); the options menu and the tick entry box.
+
+  // Timers of the control window.
+  static constexpr UINT_PTR kRepeatTimer = 2;
+  static constexpr UINT_PTR kWheelBurstTimer = 3;
+
+  // The code (Layout::HitCode) of the part under a client point: the
+  // slider's parts in the order 16, 64, 1, 128, 32, then the band beside the
+  // slider (256 left of its centre part, 512 from it on), the ruler, the rest
+  // of the client rectangle; 0 outside it.
+  unsigned int HitTest(CPoint point);
+  // Over the ruler: 64 in the leftmost 14 columns of the limits range, else
+  // 128 in its rightmost 14, else 192 in it; 0 outside it.
+  int HitTestLimits(CPoint point);
+  // The tick entry box over the slider's centre part, showing the current
+  // tick and taking the focus; made on first use.
+  void ShowPopUpEdit();
+  // The box, or null before its first use.
+  CPopUpEdit* PopUpEdit() const { return m_popUpEdit; }
+  // The selection a click on the marker gives: without Ctrl the marker
+  // becomes the only selected one (unless it already is selected); with Ctrl
+  // it toggles. A change reports the marker's NotifySelection.
+  void ClickSelect(CMarker* marker);
+  // The drag-out cursor on or off: showing it keeps the cursor it replaces,
+  // which comes back when it goes.
+  void SetDragOutCursor(bool show);
+  // While markers are dragged, Ctrl held: dropped tick markers leave copies.
+  bool IsCopyKeyHeld() const { return m_copyKeyHeld; }
+  // The gesture under way.
+  int PressHit() const { return m_pressHit; }
+  bool IsSliderDragging() const { return m_sliderDragging; }
+  bool IsBandSelecting() const { return m_bandSelecting; }
+  bool IsPanActive() const { return m_panActive; }
+  // While a limit drag runs: 64 the start handle, 128 the end, 192 both.
+  int LimitDragPart() const { return m_limitDragPart; }
+  // Milliseconds between auto-scroll steps of a marker drag.
+  int AutoScrollInterval() const { return m_autoScrollInterval; }
+
+ protected:
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint);
+  // Timer 3 ends a wheel burst; while the owner is busy every other timer is
+  // ignored; timer 2 runs RepeatStep. An owner that handles WM_TIMER itself
+  // calls this first.
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnSetFocus(CWnd* oldWindow);
+  afx_msg void OnKillFocus(CWnd* newWindow);
+
+  // The right-button options menu at a client point: the control's items
+  // and the owner's (AppendOptionsMenu), then OnOptionsCommand with the
+  // choice (0 when dismissed).
+  void ShowOptionsMenu(CPoint point);
+
+ private:
+  // The slider's mapping, for the client rectangle as it is now.
+  double SliderXToTick(double x, bool unclamped) const;
+  // One step of the auto-repeat for a press hit (also once at the release);
+  // the milliseconds to the next step, 0 for none.
+  UINT RepeatStep(int pressHit);
+  // After a step of a slider button: the pointer follows the slider when it
+  // would still be on the same button.
+  void KeepCursorOnSlider(double oldTick, double newTick);
+  // While markers are dragged beyond the strips area, the range scrolls 3 %
+  // toward the pointer; the interval shortens while it keeps scrolling.
+  void AutoScroll();
+  // A pan that reaches the window's edge wraps the pointer to the other side.
+  void WrapCursor();
+  // The pan or zoom cursor while the right button is down (Ctrl: zoom);
+  // true when one was set.
+  bool UpdateRightDragCursor();
+  // The mouse-move steps of the gestures.
+  void MoveSelectionBand(CPoint point);
+  void MovePan(CPoint point);
+  void MoveMarkers(CPoint point, double delta);
+  // The release of dragged markers: deleted when dragged out, else moved,
+  // replacing what stands there, and copied with the copy key.
+  void DropMovingMarkers();
+  static bool IsCtrlDown();
+
+ public:
   // ---- Virtual operations, in slot order after those of CWnd
 
   // The current tick truncated toward zero.
@@ -306,7 +398,10 @@ class CTimeline : public CWnd {
   // The options menu's captions: 0 "Show Frame &Numbers", 1 "&Smooth
   // Scrubbing", 2 "&Reset Horizontal Position", else "??Timeline??".
   virtual CZVKString OptionsMenuText(int index);
-  // Appends the control's items to the menu: not built yet, stops the process.
+  // Appends the control's items to the menu: in timeline mode 5000 "Show
+  // Frame &Numbers" and 5001 "&Smooth Scrubbing", each checked while on; in
+  // horizontal-scroll mode 5002 "&Reset Horizontal Position" alone. False,
+  // appending nothing, without a menu.
   virtual bool AppendOptionsMenu(CMenu* menu, int firstOwnerCommand, int unused, int tick);
   // Carries out 5000 (frame numbers on or off, stored), 5001 (smooth slider
   // on or off, not stored) and 5002 (scroll offset 0, UpdateSelectionRect)

@@ -535,13 +535,9 @@ TEST_F(TimelineModel, OptionsMenuCaptionsByIndex) {
   }
 }
 
-// ---- What is not built yet stops the process, naming it.
+// ---- Broken rules stop the process, naming them.
 
 using TimelineModelDeathTest = TimelineModel;
-
-TEST_F(TimelineModelDeathTest, TheMenuStopsLoudly) {
-  EXPECT_DEATH(control_.AppendOptionsMenu(nullptr, 1, 4000, 0), "AppendOptionsMenu.*options menu");
-}
 
 // A marker's rectangle is a place in the window: asked before Create, it is
 // a caller's broken rule.
