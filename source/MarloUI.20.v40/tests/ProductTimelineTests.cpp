@@ -12,6 +12,8 @@
 #include <COrvexObject.h>
 #include <XG_3dPoint.h>
 #include <gtest/gtest.h>
+#include <win32/Clock.h>
+#include <win32/Messages.h>
 
 #include <map>
 #include <memory>
@@ -92,8 +94,11 @@ class SelectionListener : public CMarloUiEventSinkBase {
   void OnKeyframeSelectionChanged(CMarloKeyframeSelectionStorage& storage) override {
     ++heard;
     entitiesAtLastEvent = storage.EntityCount();
+    // As a timeline window does: the storage's selection shown again.
+    if (echoInto != nullptr) echoInto->SelectMarkersOfKeyframeSelection(storage);
   }
 
+  CMarloTimeline* echoInto = nullptr;
   int heard = 0;
   std::uint64_t entitiesAtLastEvent = 0;
 };
@@ -414,6 +419,37 @@ TEST_F(ProductTimeline, AnimatedBlockMembersJoinTheObjectStripWithAnimateInsideB
     timeline.RebuildStripMarkers(CMarloEntity::Object);
     EXPECT_EQ(row.markers, MarkersOf(Objects()));
   }
+}
+
+TEST_F(ProductTimeline, ABurstOfSelectionChangesIsStoredOnce250MsAfterTheLast) {
+  orvex::VirtualClockScope clock;
+  const GUID box = KeyedBox({10, 20}, true);
+  timeline.RebuildStripMarkers(CMarloEntity::Object);
+  ASSERT_TRUE(timeline.SelectMarker(20, kObjectStrip, true));
+  ASSERT_TRUE(timeline.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 800, 120),
+                                nullptr, 0));
+  SelectionListener listener;
+  const ZVKQvTimeline::CMarkerArray changed;
+  // Each change restarts the wait.
+  const struct {
+    ULONGLONG advance;
+    bool change;
+    int heard;
+  } steps[] = {{0, true, 0}, {200, true, 0}, {249, true, 0}, {249, false, 0},
+               {1, false, 1}, {1000, false, 1}};
+  ULONGLONG at = 0;
+  for (const auto& step : steps) {
+    at += step.advance;
+    SCOPED_TRACE(testing::Message() << "at " << at << " ms");
+    orvex::Clock::Advance(step.advance);
+    orvex::PumpPendingMessages();
+    if (step.change) timeline.OnTickMarkerSelectionChanged(changed);
+    EXPECT_EQ(step.heard, listener.heard);
+  }
+  EXPECT_TRUE(MarloUI().KeyframeSelectionStorage()->IsSelected(box, 20));
+  EXPECT_FALSE(MarloUI().KeyframeSelectionStorage()->IsSelected(box, 10));
+  EXPECT_EQ(1, timeline.SelectedMarkerCount());
+  timeline.DestroyWindow();
 }
 
 TEST_F(ProductTimeline, WithoutAWindowASelectionChangeIsStoredAtOnce) {
