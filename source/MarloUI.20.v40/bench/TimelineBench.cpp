@@ -1,0 +1,113 @@
+// The product timeline on a large document: 1,000 boxes, each keyed at 10
+// ticks spread over 0..999 (every tick has keys of 10 boxes), every tenth box
+// selected, so the object strip holds 1,000 markers, strong and faint.
+//
+// BM_RebuildObjectStrip: RebuildStripMarkers(1) on the control without a
+// window, the document's handles, keyframe lists and markers with their id
+// lists. The window's refresh period is 100 ms; a rebuild with its paint
+// should stay well within it.
+
+#include <benchmark/benchmark.h>
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
+#include <XG_3dPoint.h>
+#include <win32/Registry.h>
+
+#include <filesystem>
+
+#include "CMarloObject.h"
+#include "CZVKString.h"
+#include "IMarloKeyframes.h"
+#include "ZVKQvTimelineCStrip.h"
+#include "ZVKRegistryKey.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
+#include "timeline/CMarloTimeline.h"
+
+namespace {
+
+constexpr int kObjects = 1000;
+constexpr int kKeysPerObject = 10;
+constexpr int kTicks = 1000;
+
+// The registry in a folder of the run's own, with the install path whose
+// Languages/ the UI reads its texts from, for the registry's life.
+class TimelineBenchRegistry {
+ public:
+  TimelineBenchRegistry() {
+    orvex::SetRegistryFolder(m_folder.Path());
+    ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
+                                L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/"));
+  }
+  ~TimelineBenchRegistry() { orvex::SetRegistryFolder(m_shared); }
+  TimelineBenchRegistry(const TimelineBenchRegistry&) = delete;
+  TimelineBenchRegistry& operator=(const TimelineBenchRegistry&) = delete;
+
+ private:
+  std::filesystem::path m_shared = orvex::RegistryFolder();
+  orvex::testing::ScopedTempFolder m_folder{"timeline-bench-registry"};
+};
+
+// The host with the UI plug-in's object and the keyed document; Ready() is
+// false, with the reason, when making it failed.
+class TimelineBenchHost {
+ public:
+  TimelineBenchHost() {
+    for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
+      const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
+      if (box == nullptr) {
+        m_failure = "a box could not be added";
+        break;
+      }
+      const GUID id = box->ModelObjectId();
+      {
+        Marlo2SDK::CMarloObject handle(id);
+        if (!handle.Animate()) m_failure = "a box could not be animated";
+        for (int k = 0; k < kKeysPerObject && m_failure == nullptr; ++k) {
+          const int tick = (i + k * (kTicks / kKeysPerObject)) % kTicks;
+          if (handle.Keyframes()->AddKeyframe(tick) == nullptr) m_failure = "a key was refused";
+        }
+      }
+      if (i % 10 == 0) m_host.Doc().LookupObject(id)->Select(true);
+    }
+  }
+  ~TimelineBenchHost() { MarloUI().Shutdown(); }
+  TimelineBenchHost(const TimelineBenchHost&) = delete;
+  TimelineBenchHost& operator=(const TimelineBenchHost&) = delete;
+
+  bool Ready(benchmark::State& state) const {
+    if (OrvexApp().IsRunning() && m_failure == nullptr) return true;
+    state.SkipWithError(m_failure != nullptr ? m_failure : "the host did not start");
+    return false;
+  }
+
+ private:
+  TimelineBenchRegistry m_registry;
+  orvex::testing::OrvexHostFixture m_host;
+  CMarloUI20v40PlugIn m_plugIn;
+  const char* m_failure = nullptr;
+};
+
+void BM_RebuildObjectStrip(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  TimelineBenchHost host;
+  if (!host.Ready(state)) return;
+  CMarloTimeline timeline;
+  timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
+  for (auto _ : state) timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
+  const int markers = timeline.StripForEntityType(Marlo2SDK::CMarloEntity::Object)
+                          ->TickMarkers()
+                          .Count();
+  if (markers != kTicks) state.SkipWithError("the strip does not hold a marker per tick");
+  state.counters["markers"] = markers;
+}
+BENCHMARK(BM_RebuildObjectStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
