@@ -464,6 +464,31 @@ TEST_F(ProductTimeline, WithoutAWindowASelectionChangeIsStoredAtOnce) {
   EXPECT_EQ(0u, MarloUI().KeyframeSelectionStorage()->EntityCount());
 }
 
+TEST_F(ProductTimeline, MarkersLetTheirIdsGoWhenTheyGo) {
+  // Counts the markers that still carried ids when they went, and checks
+  // that the product's hook took them.
+  struct Watching : CMarloTimeline {
+    ~Watching() override { DeleteAllStrips(); }
+    void OnMarkerDeleting(CMarker* marker) override {
+      if (marker->OwnerData() != nullptr) ++withIds;
+      CMarloTimeline::OnMarkerDeleting(marker);
+      EXPECT_EQ(nullptr, marker->OwnerData());
+    }
+    int withIds = 0;
+  };
+  KeyedBox({10, 20}, true);
+  auto watching = std::make_unique<Watching>();
+  CStrip* strip = watching->StripForEntityType(CMarloEntity::Object);
+  watching->RebuildStripMarkers(CMarloEntity::Object);
+  watching->UpdateStripLimitMarkers(strip, CMarloTimeline::EntityArray());
+  EXPECT_EQ(0, watching->withIds);
+  watching->RebuildStripMarkers(CMarloEntity::Object);
+  EXPECT_EQ(2, watching->withIds) << "the rebuild's old markers";
+  const int before = watching->withIds;
+  watching->DeleteAllStrips();
+  EXPECT_EQ(before + 3, watching->withIds) << "two tick markers and the start limit marker";
+}
+
 TEST_F(ProductTimeline, GivesTheProductsCursorsKeyAndCaptions) {
   EXPECT_STREQ(L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
                timeline.RegistryKeyPath().AsWide());
