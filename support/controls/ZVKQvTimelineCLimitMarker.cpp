@@ -1,6 +1,8 @@
 #include "ZVKQvTimelineCLimitMarker.h"
 
+#include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTimeline.h"
+#include "ZVKQvTimelineLayout.h"
 
 namespace ZVKQvTimeline {
 
@@ -24,6 +26,16 @@ void CLimitMarker::NotifySelection() {
   CMarkerArray markers;
   markers.Append(this);
   Control()->OnLimitMarkerSelectionChanged(markers);
+}
+
+void CLimitMarker::GetRectAt(CRect& rect, double tick) const {
+  CTimeline* control = Control();
+  const CRect area = control->GetMarkerAreaRect();
+  const bool compact = control->IsCompactMode();
+  const int y0 = Layout::RowTop(area, m_strip->RowIndex(), control->RowHeight(), compact);
+  const int x = control->TickToX(tick);
+  rect = m_side == kStart ? Layout::StartLimitMarkerRect(area, y0, x, compact)
+                          : Layout::EndLimitMarkerRect(area, y0, x, compact);
 }
 
 void CLimitMarker::GetRect(CRect& rect) const {

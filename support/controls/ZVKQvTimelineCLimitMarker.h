@@ -27,6 +27,12 @@ class CLimitMarker : public CMarker {
   void NotifySelection() override;
   // GetRectAt at its tick, one pixel wider on the left, the right and the top.
   void GetRect(CRect& rect) const override;
+  // 6 × 18 (× 4 when compact) from 2 below the row's top; the start marker
+  // ends at the tick's x, the end marker begins there.
+  void GetRectAt(CRect& rect, double tick) const override;
+  // A right triangle standing on the tick, on a wider foot.
+  void DrawGlyph(Gdiplus::Graphics* graphics, const CRect& rect, int alpha,
+                 Gdiplus::ARGB outline) override;
 
   int Side() const { return m_side; }
   CLimitMarker* Partner() const { return m_partner; }

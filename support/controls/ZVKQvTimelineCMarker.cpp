@@ -3,7 +3,6 @@
 #include "ZVKHelpers.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTimeline.h"
-#include "win32/Unsupported.h"
 
 namespace ZVKQvTimeline {
 
@@ -28,20 +27,6 @@ void CMarker::PlaceDragPosition(double position) {
 void CMarker::MoveBy(double delta) {
   if (!IsVisible() || !IsEnabled()) return;
   PlaceDragPosition(m_dragPosition + delta);
-}
-
-void CMarker::Draw(Gdiplus::Graphics*) {
-  OrvexUnsupported("ZVKQvTimeline::CMarker::Draw", "painting a marker (the timeline's painting)");
-}
-
-void CMarker::GetRectAt(CRect&, double) const {
-  OrvexUnsupported("ZVKQvTimeline::CMarker::GetRectAt",
-                   "a marker's rectangle (the timeline's layout)");
-}
-
-void CMarker::DrawGlyph(Gdiplus::Graphics*, const CRect&, int, Gdiplus::ARGB) {
-  OrvexUnsupported("ZVKQvTimeline::CMarker::DrawGlyph",
-                   "painting a marker's glyph (the timeline's painting)");
 }
 
 void CMarker::ReportChange(bool labelsStale) {

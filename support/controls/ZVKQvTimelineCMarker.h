@@ -15,9 +15,9 @@
 // MoveBy ask those. The selection operations look at the marker's own enabled
 // flag only. No operation clears a strip's flags, so both tests agree today.
 //
-// Where a marker lies in pixels and how it looks belong to the control's
-// layout and painting, which are not built yet: GetRectAt, Draw and DrawGlyph
-// stop the process naming what is missing.
+// Where a marker lies in pixels comes from the control's layout (GetRectAt of
+// each kind, which needs the control's window); how it looks is the control's
+// painting (ZVKQvTimelinePaint.cpp).
 
 #include <afx.h>
 #include <gdiplus.h>
@@ -63,18 +63,19 @@ class CMarker {
   // visible and enabled; the drawn tick follows, rounded half up. A limit
   // marker then keeps one tick from its partner unless that moves too.
   virtual void MoveBy(double delta);
-  // Painting is not built yet: stops the process.
+  // Paints the marker when it counts as visible: faint when disabled, a
+  // moving one at its drawn tick with a line back to where it stood.
   virtual void Draw(Gdiplus::Graphics* graphics);
   // Tells the control's owner of this marker's new selection (an array of
   // this one marker).
   virtual void NotifySelection() = 0;
   // The marker's rectangle at its tick, in the control's client coordinates.
   virtual void GetRect(CRect& rect) const = 0;
-  // The rectangle at a tick: the control's layout, not built yet: stops.
-  virtual void GetRectAt(CRect& rect, double tick) const;
-  // Painting, not built yet: stops.
+  // The rectangle at a tick, in the row the layout gave the strip.
+  virtual void GetRectAt(CRect& rect, double tick) const = 0;
+  // The marker's shape in the rectangle, filled with the alpha, outlined.
   virtual void DrawGlyph(Gdiplus::Graphics* graphics, const CRect& rect, int alpha,
-                         Gdiplus::ARGB outline);
+                         Gdiplus::ARGB outline) = 0;
 
   // ---- State
 

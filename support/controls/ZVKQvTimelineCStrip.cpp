@@ -1,13 +1,36 @@
 #include "ZVKQvTimelineCStrip.h"
 
+#include <cassert>
 #include <utility>
+#include <vector>
+
+#include "ZVKHelpers.h"
 
 #include "ZVKQvTimelineCLimitMarker.h"
 #include "ZVKQvTimelineCTickMarker.h"
 #include "ZVKQvTimelineCTimeline.h"
-#include "win32/Unsupported.h"
+#include "ZVKQvTimelineLayout.h"
 
 namespace ZVKQvTimeline {
+
+namespace {
+
+struct LabelSize {
+  double width = 0.0;
+  double height = 0.0;
+};
+
+// A label's size in the label font. The font comes with the platform, so a
+// text that cannot be measured is a broken installation, not a user's case.
+LabelSize MeasuredLabel(const CZVKString& text) {
+  LabelSize size;
+  const bool measured = Layout::MeasureLabelText(text.AsWide(), size.width, size.height);
+  assert(measured && "the timeline's label font cannot be measured");
+  (void)measured;
+  return size;
+}
+
+}  // namespace
 
 CStrip::CStrip(CTimeline* control, const UUID& uuid, int rowKey)
     : m_startLimitMarker(new CLimitMarker(this, 0, CLimitMarker::kStart)),
@@ -127,12 +150,25 @@ void CStrip::SelectMarkers(bool select, int kinds) {
 }
 
 int CStrip::MeasureLabels() {
-  OrvexUnsupported("ZVKQvTimeline::CStrip::MeasureLabels",
-                   "the label boxes of horizontal-scroll mode (the timeline's layout)");
-}
-
-void CStrip::Draw(Gdiplus::Graphics*) {
-  OrvexUnsupported("ZVKQvTimeline::CStrip::Draw", "painting a strip (the timeline's painting)");
+  if (!m_labelsStale) return m_labelHeight;
+  std::vector<Layout::LabelSlot> slots;
+  slots.reserve(m_tickMarkers.Count());
+  for (int i = 0; i < m_tickMarkers.Count(); ++i) {
+    const auto* marker = static_cast<const CTickMarker*>(m_tickMarkers[i]);
+    Layout::LabelSlot slot;
+    slot.tick = marker->Tick();
+    slot.enabled = marker->IsEnabled();
+    slot.labelX = marker->LabelX();
+    slot.labelWidth = marker->LabelWidth();
+    if (slot.enabled) slot.measuredWidth = MeasuredLabel(ZVKFormat(L"%d", slot.tick)).width;
+    slots.push_back(slot);
+  }
+  Layout::PlaceLabels(slots);
+  for (int i = 0; i < m_tickMarkers.Count(); ++i)
+    static_cast<CTickMarker*>(m_tickMarkers[i])->SetLabel(slots[i].labelX, slots[i].labelWidth);
+  m_labelHeight = ZVKTruncateToInt(MeasuredLabel(CZVKString(Layout::kLabelHeightText)).height);
+  m_labelsStale = false;
+  return m_labelHeight;
 }
 
 }  // namespace ZVKQvTimeline

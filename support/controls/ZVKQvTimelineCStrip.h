@@ -9,9 +9,8 @@
 // (DeleteAllStrips, or the control's own end). Every change that alters what
 // is drawn ends with the control's OnStripChanged (the control redraws).
 //
-// The row the strip is drawn in, the label boxes of horizontal-scroll mode and
-// the painting belong to the control's layout and painting, not built yet:
-// MeasureLabels and Draw stop the process naming what is missing.
+// The row the strip is drawn in and the label boxes of horizontal-scroll mode
+// come from the control's layout; Draw is part of the control's painting.
 
 #include <afx.h>
 #include <gdiplus.h>
@@ -103,9 +102,12 @@ class CStrip {
   int LabelHeight() const { return m_labelHeight; }
   bool LabelsStale() const { return m_labelsStale; }
   void MarkLabelsStale() { m_labelsStale = true; }
-  // The layout of the label boxes: not built yet, stops the process.
+  // While the labels are stale: lays the enabled tick markers' label boxes
+  // side by side in tick order, each as wide as its number in the label
+  // font, and measures the label height. Answers the label height.
   int MeasureLabels();
-  // Painting: not built yet, stops the process.
+  // The two limit markers, then, while they show, the slider indicator
+  // where the control's VirtualSliderPosition differs from the current tick.
   void Draw(Gdiplus::Graphics* graphics);
 
  private:

@@ -23,6 +23,15 @@ class CTickMarker : public CMarker {
   void NotifySelection() override;
   // GetRectAt at its tick.
   void GetRect(CRect& rect) const override;
+  // Timeline mode: 6 pixels wide centred on the tick's x, 11 high (4 when
+  // compact), 4 below the row's top. Horizontal-scroll mode: its label box
+  // (measured first when the strip's labels are stale), moved by the scroll
+  // offset; the tick is not used.
+  void GetRectAt(CRect& rect, double tick) const override;
+  // The strip's colour, a gradient when enabled, the number in
+  // horizontal-scroll mode, an outline with open corners.
+  void DrawGlyph(Gdiplus::Graphics* graphics, const CRect& rect, int alpha,
+                 Gdiplus::ARGB outline) override;
 
   // Enables or disables the marker. Disabling a selected marker deselects it
   // first; then the strip's labels are stale and the strip reports

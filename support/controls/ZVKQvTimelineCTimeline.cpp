@@ -1,13 +1,16 @@
 #include "ZVKQvTimelineCTimeline.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "ZVKHelpers.h"
 #include "ZVKQvTimelineCLimitMarker.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
+#include "ZVKQvTimelineLayout.h"
 #include "ZVKRegistryKey.h"
 #include "ZVKWindowHelpers.h"
 #include "win32/Unsupported.h"
@@ -238,16 +241,189 @@ void CTimeline::SetLoopMode(bool loop) {
 
 // ---- Layout
 
-void CTimeline::Relayout() {
-  if (GetSafeHwnd() == nullptr) return;
-  OrvexUnsupported("ZVKQvTimeline::CTimeline::Relayout",
-                   "the rows' layout (the timeline's layout)");
+int CTimeline::AssignStripRows(bool store) {
+  std::vector<Layout::RowSlot> slots;
+  slots.reserve(m_strips.Count());
+  for (int i = 0; i < m_strips.Count(); ++i) {
+    const CStrip* strip = m_strips[i];
+    Layout::RowSlot slot;
+    slot.rowKey = strip->RowKey();
+    // A strip with nothing to draw takes no row.
+    slot.takesPart = strip->IsVisible() &&
+                     (strip->TickMarkers().Count() > 0 || strip->StartLimitMarker()->IsVisible() ||
+                      strip->EndLimitMarker()->IsVisible());
+    slot.rowIndex = strip->RowIndex();
+    slots.push_back(slot);
+  }
+  const int rows = Layout::AssignRows(slots);
+  if (store) {
+    for (int i = 0; i < m_strips.Count(); ++i) m_strips[i]->SetRowIndex(slots[i].rowIndex);
+  }
+  return rows;
 }
 
-int CTimeline::GetIdealHeight(int) {
-  OrvexUnsupported("ZVKQvTimeline::CTimeline::GetIdealHeight",
-                   "the ideal height (the timeline's layout)");
+void CTimeline::Relayout() {
+  if (GetSafeHwnd() == nullptr) return;
+  const int rows = AssignStripRows(true);
+  const bool barShown =
+      m_scrollBar.GetSafeHwnd() != nullptr && (m_scrollBar.GetStyle() & WS_VISIBLE) != 0;
+  m_rowHeight = Layout::RowHeight(GetMarkerAreaRect().Height(), rows, GetLayoutFlags(),
+                                  barShown ? ::GetSystemMetrics(SM_CYHSCROLL) : 0);
+  UpdateSelectionRect();
 }
+
+int CTimeline::GetIdealHeight(int width) {
+  int clientWidth = width;
+  if (GetSafeHwnd() != nullptr) {
+    CRect window;
+    GetWindowRect(&window);
+    clientWidth = width - (window.Width() - GetClientRectOfLayout().Width());
+  }
+  const int rows = AssignStripRows(false);
+  const LayoutFlags flags = GetLayoutFlags();
+  int labelHeight = 0;
+  int scrollBar = 0;
+  if (m_scrollMode && !m_compact) {
+    double textWidth = 0.0;
+    double textHeight = 0.0;
+    const bool measured = Layout::MeasureLabelText(Layout::kLabelHeightText, textWidth, textHeight);
+    assert(measured && "the timeline's label font cannot be measured");
+    (void)measured;
+    labelHeight = ZVKTruncateToInt(textHeight);
+    if (UpdateScrollBar(clientWidth)) scrollBar = ::GetSystemMetrics(SM_CYHSCROLL);
+  }
+  return Layout::IdealHeight(rows, flags, labelHeight, scrollBar);
+}
+
+LayoutFlags CTimeline::GetLayoutFlags() const {
+  LayoutFlags flags;
+  flags.sliderShown = m_sliderShown;
+  flags.rulerShown = m_rulerShown;
+  flags.scrollMode = m_scrollMode;
+  flags.compact = m_compact;
+  return flags;
+}
+
+CRect CTimeline::GetClientRectOfLayout() const {
+  assert(GetSafeHwnd() != nullptr && "the timeline's geometry needs its window (Create)");
+  CRect client;
+  GetClientRect(&client);
+  return client;
+}
+
+CRect CTimeline::GetMarkerAreaRect() const {
+  return Layout::GetMarkerAreaRect(GetClientRectOfLayout(), GetLayoutFlags());
+}
+
+int CTimeline::TickToX(double tick) const {
+  return Layout::TickToX(tick, GetDisplayRangeOfLayout(), GetClientRectOfLayout().Width());
+}
+
+double CTimeline::XToTick(double x) const {
+  return Layout::XToTick(x, GetDisplayRangeOfLayout(), GetClientRectOfLayout().Width());
+}
+
+void CTimeline::GetContentRect(CRect& rect) const {
+  rect.SetRectEmpty();
+  CMarkerArray markers;
+  GetMarkers(kFilterAll, markers, kAllMarkers);
+  for (int i = 0; i < markers.Count(); ++i) {
+    const CMarker* marker = markers[i];
+    if (!marker->IsVisible() || !marker->IsEnabled()) continue;
+    CRect markerRect;
+    marker->GetRectAt(markerRect, marker->Tick());
+    rect.UnionRect(&rect, &markerRect);
+  }
+}
+
+bool CTimeline::UpdateScrollBar(int pageWidth) {
+  if (!m_scrollMode || m_scrollBar.GetSafeHwnd() == nullptr) return false;
+  CRect content;
+  GetContentRect(content);
+  if (!Layout::NeedsScrollBar(pageWidth, content)) {
+    m_scrollBar.ShowWindow(SW_HIDE);
+    m_scrollBar.SetScrollPos(0);
+    return false;
+  }
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.nMin = 0;
+  info.nMax = content.Width();
+  info.nPage = static_cast<UINT>(pageWidth);
+  m_scrollBar.SetScrollInfo(&info);
+  const CRect client = GetClientRectOfLayout();
+  const int barHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+  m_scrollBar.MoveWindow(client.left, client.bottom - barHeight, pageWidth, barHeight);
+  m_scrollBar.ShowWindow(SW_SHOWNA);
+  return true;
+}
+
+void CTimeline::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  if (m_scrollMode && m_scrollBar.GetSafeHwnd() != nullptr) {
+    m_scrollOffset = m_scrollBar.GetScrollPos();
+    UpdateScrollBar(cx);
+  }
+  Relayout();
+}
+
+void CTimeline::OnHScroll(UINT code, UINT position, CScrollBar* scrollBar) {
+  if (m_scrollBar.GetSafeHwnd() != nullptr) {
+    SCROLLINFO info{};
+    m_scrollBar.GetScrollInfo(&info, SIF_RANGE | SIF_PAGE | SIF_POS);
+    const int old = info.nPos;
+    int pos = old;
+    switch (code) {
+      case SB_LINELEFT:
+        pos -= 1;
+        break;
+      case SB_LINERIGHT:
+        pos += 1;
+        break;
+      case SB_PAGELEFT:
+        pos -= static_cast<int>(info.nPage);
+        break;
+      case SB_PAGERIGHT:
+        pos += static_cast<int>(info.nPage);
+        break;
+      case SB_LEFT:
+        pos = info.nMin;
+        break;
+      case SB_RIGHT:
+        pos = info.nMax;
+        break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK:
+        pos = static_cast<int>(position);
+        break;
+      default:
+        break;
+    }
+    pos = std::max(info.nMin, std::min(pos, info.nMax - static_cast<int>(info.nPage) + 1));
+    m_scrollBar.SetScrollPos(pos, TRUE);
+    if (pos != old) {
+      CRect client = GetClientRectOfLayout();
+      CRect scrolled(client.left + 1, client.top + 1, client.right - 1,
+                     client.bottom - ::GetSystemMetrics(SM_CYHSCROLL));
+      ScrollWindow(old - pos, 0, &scrolled, &scrolled);
+      m_scrollOffset += pos - old;
+      UpdateSelectionRect();
+      UpdateWindow();
+    }
+  }
+  CWnd::OnHScroll(code, position, scrollBar);
+}
+
+// ---- Messages
+
+BEGIN_MESSAGE_MAP(CTimeline, CWnd)
+// Painting and layout (ZVKQvTimelinePaint.cpp, the layout above).
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+END_MESSAGE_MAP()
 
 void CTimeline::UpdateSelectionRect() {
   if (m_scrollMode) return;

@@ -21,20 +21,20 @@
 // OnMarkerDeleting is still in force; whatever is left the control's
 // destructor deletes, reporting to its own (empty) hook.
 //
-// What is built today is the model: state, strips and markers, the setters
-// with their hooks, the settings in the registry. Until Create has run, every
-// operation skips its window work (redraws, measuring) and the selection
-// rectangle stays empty. Not built yet, and stopping the process with a
-// message naming what is missing when they are reached: the layout (rows,
-// ideal height, marker rectangles, so also Create and the selection rectangle
-// of a control with a window), the painting, the mouse, keys and wheel, the
-// options menu and the tick entry box.
+// Until Create has run, every operation skips its window work (redraws,
+// measuring) and the selection rectangle stays empty; a marker's rectangle
+// needs the window. Where things lie is the arithmetic of
+// ZVKQvTimelineLayout.h over the control's own fields; painting lives in
+// ZVKQvTimelinePaint.cpp. Not built yet, and stopping the process with a
+// message naming what is missing when they are reached: the mouse, keys and
+// wheel, the options menu and the tick entry box.
 
 #include <afx.h>
 
 #include "CZVKString.h"
 #include "XG_SimpleArray.h"
 #include "ZVKQvTimelineCMarkerArray.h"
+#include "ZVKQvTimelineLayout.h"
 
 class CMenu;
 
@@ -70,7 +70,7 @@ class CTimeline : public CWnd {
 
   // Registers the window class, reads the two settings (ReadSettings),
   // creates the window and its hidden scroll bar and lays the rows out.
-  // The layout is not built yet: it stops the process.
+  // True when the window was created.
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
   // ---- Owner's settings: written directly; the control reads them when it
@@ -172,19 +172,19 @@ class CTimeline : public CWnd {
   // then Relayout.
   void SetLoopMode(bool loop);
 
-  // ---- Layout (not built yet)
+  // ---- Layout
 
-  // Lays the rows out; nothing while the window does not exist. With a
-  // window it stops the process: the layout is not built yet.
+  // Gives each strip that has something to draw its row (strips of one row
+  // key share a row, rows in key order), then the row height, then the
+  // selection rectangle. Nothing while the window does not exist.
   void Relayout();
-  // The window height at which all rows fit: stops the process, the layout
-  // is not built yet.
+  // The window height (for a window width) at which all rows fit; without
+  // a window the width is taken as the client width.
   int GetIdealHeight(int width);
   // The bounding box of the selected markers that count as visible and
   // enabled, 3 pixels larger on every side, then a redraw. Nothing in
   // horizontal-scroll mode; emptied while there is no window (nothing to
-  // measure in). With a window it needs the markers' rectangles, which stop
-  // the process until the layout is built.
+  // measure in).
   void UpdateSelectionRect();
   const CRect& SelectionRect() const { return m_selectionRect; }
   // The view changes (wheel zoom bursts, pans) running now.
@@ -198,6 +198,64 @@ class CTimeline : public CWnd {
   }
   void SetHorizontalScrollMode(bool scrollMode) { SetScrollMode(scrollMode); }
 
+  // ---- Painting (ZVKQvTimelinePaint.cpp)
+  //
+  // The geometry that painting, hit testing and the markers share: the
+  // layout functions over this control's fields. Each needs the window.
+
+  // The state the layout functions take.
+  LayoutFlags GetLayoutFlags() const;
+  DisplayRange GetDisplayRangeOfLayout() const {
+    return DisplayRange{m_displayStart, m_displayEnd};
+  }
+  CRect GetClientRectOfLayout() const;
+  // The client rectangle below the bands; all of it in horizontal-scroll mode.
+  CRect GetMarkerAreaRect() const;
+  // A tick's x from the strips area's left edge, and back.
+  int TickToX(double tick) const;
+  double XToTick(double x) const;
+  // Pixels of one strip row, set by Relayout.
+  double RowHeight() const { return m_rowHeight; }
+  // Horizontal-scroll mode: the union of the rectangles of every marker that
+  // counts as visible and enabled.
+  void GetContentRect(CRect& rect) const;
+  // Horizontal-scroll mode with the scroll bar made: hides the bar (position
+  // 0) and answers false when the content fits the page width; otherwise
+  // sets range and page, puts the bar along the bottom, shows it, true.
+  bool UpdateScrollBar(int pageWidth);
+  // A dragged marker leaves a copy at its old tick: it can be copied, and
+  // the copy key is held or the owner copies markers at tick 0 and it
+  // stands there. Painting shows the copy; the drop makes it.
+  bool IsCopyDrag(const CMarker* marker) const;
+  // Dragged markers are outside the control (tick markers will be deleted).
+  bool IsDragOutCursorShown() const { return m_dragOutCursorShown; }
+
+ protected:
+  afx_msg void OnPaint();
+  // Never erases: painting covers every pixel, off screen.
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* scrollBar);
+  // One map for painting and input.
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Row assignment over the strips in row-key order; the number of rows
+  // (at least 1). Stores the row indices only when asked.
+  int AssignStripRows(bool store);
+  void DrawSliderBand(CDC& dc);
+  void DrawMarkerArea(Gdiplus::Graphics& graphics);
+  void DrawGrid(CDC& dc);
+  void DrawRuler(Gdiplus::Graphics& graphics);
+  void DrawLimitHandle(Gdiplus::Graphics& graphics, bool endHandle, int tickX, int rulerTop);
+  void DrawSelectionBand(Gdiplus::Graphics& graphics);
+  void DrawCopyBadge(CDC& dc);
+  void DrawTickLabel(CDC& dc, int tick, int alignment);
+  void DrawFrameNumber(CDC& dc, int tick, int x, int bottom);
+  void DrawHatched(CDC& dc, const CRect& rect, COLORREF color);
+  void DrawCurrentTickIndicator(Gdiplus::Graphics& graphics);
+
+ public:
   // ---- Virtual operations, in slot order after those of CWnd
 
   // The current tick truncated toward zero.

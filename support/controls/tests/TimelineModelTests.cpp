@@ -1,7 +1,7 @@
 // The timeline control's model without a window: the current tick and the
 // displayed range, the limits, the modes, the view-change count, the strips
 // list, the settings in the registry, and the paths that stop the process
-// until the layout, painting and input are built.
+// until input is built.
 
 #include <afx.h>
 #include <gtest/gtest.h>
@@ -539,24 +539,17 @@ TEST_F(TimelineModel, OptionsMenuCaptionsByIndex) {
 
 using TimelineModelDeathTest = TimelineModel;
 
-TEST_F(TimelineModelDeathTest, LayoutPaintingAndTheMenuStopLoudly) {
-  EXPECT_DEATH(control_.GetIdealHeight(800), "GetIdealHeight.*the timeline's layout");
+TEST_F(TimelineModelDeathTest, TheMenuStopsLoudly) {
   EXPECT_DEATH(control_.AppendOptionsMenu(nullptr, 1, 4000, 0), "AppendOptionsMenu.*options menu");
-  EXPECT_DEATH(
-      {
-        CWnd parent;
-        parent.CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP, CRect(0, 0, 800, 120),
-                        nullptr, 0);
-        control_.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 120), &parent, 1);
-      },
-      "Relayout.*the timeline's layout");
+}
+
+// A marker's rectangle is a place in the window: asked before Create, it is
+// a caller's broken rule.
+TEST_F(TimelineModelDeathTest, AMarkersRectangleNeedsTheWindow) {
   CStrip* strip = control_.AddStrip(kStripA);
   ZVKQvTimeline::CTickMarker* marker = strip->AddTickMarker(5);
   CRect rect;
-  EXPECT_DEATH(marker->GetRect(rect), "GetRectAt.*the timeline's layout");
-  EXPECT_DEATH(strip->MeasureLabels(), "MeasureLabels.*the timeline's layout");
-  EXPECT_DEATH(strip->Draw(nullptr), "the timeline's painting");
-  EXPECT_DEATH(marker->Draw(nullptr), "the timeline's painting");
+  EXPECT_DEATH(marker->GetRect(rect), "needs its window");
 }
 
 }  // namespace
