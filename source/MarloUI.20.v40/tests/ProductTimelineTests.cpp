@@ -3,6 +3,9 @@
 // selected, looping ranges shown only when every entity agrees, and the
 // marker selection going into the keyframe selection storage and back.
 
+#include <afx.h>
+#include <gdiplus.h>
+
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexInstanceDefinition.h>
@@ -103,6 +106,21 @@ class SelectionListener : public CMarloUiEventSinkBase {
   std::uint64_t entitiesAtLastEvent = 0;
 };
 
+// GDI+ for the life of a case that paints.
+class GdiplusSession {
+ public:
+  GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+  }
+  ~GdiplusSession() { Gdiplus::GdiplusShutdown(m_token); }
+  GdiplusSession(const GdiplusSession&) = delete;
+  GdiplusSession& operator=(const GdiplusSession&) = delete;
+
+ private:
+  ULONG_PTR m_token = 0;
+};
+
 class ProductTimeline : public marloui_testing::UiCommandTest {
  protected:
   ProductTimeline() { MarloUI().KeyframeSelectionStorage()->RemoveAll(); }
@@ -136,6 +154,30 @@ class ProductTimeline : public marloui_testing::UiCommandTest {
 
   CStrip& Objects() { return *timeline.StripForEntityType(CMarloEntity::Object); }
 
+  // The control's window, 800 pixels wide at its ideal height, in a shown
+  // pop-up of that size.
+  void ShowTimeline() {
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Timeline parent",
+                                WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 120), nullptr, 0));
+    ASSERT_TRUE(timeline.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 800, 120), &parent, 1));
+    const int height = timeline.GetIdealHeight(800);
+    parent.MoveWindow(0, 0, 800, height);
+    timeline.MoveWindow(0, 0, 800, height);
+    orvex::PumpPendingMessages();
+  }
+  // The colour inside a tick marker's left half, as painted now.
+  COLORREF MarkerPixel(int tick) {
+    CRect rect;
+    timeline.FindTickMarker(tick, kObjectStrip)->GetRect(rect);
+    timeline.RedrawWindow();
+    HDC dc = ::GetDC(timeline.GetSafeHwnd());
+    const COLORREF colour = ::GetPixel(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+    ::ReleaseDC(timeline.GetSafeHwnd(), dc);
+    return colour;
+  }
+
+  GdiplusSession gdiplus;
+  CWnd parent;
   CMarloTimeline timeline;
 };
 
@@ -426,9 +468,9 @@ TEST_F(ProductTimeline, ABurstOfSelectionChangesIsStoredOnce250MsAfterTheLast) {
   const GUID box = KeyedBox({10, 20}, true);
   timeline.RebuildStripMarkers(CMarloEntity::Object);
   ASSERT_TRUE(timeline.SelectMarker(20, kObjectStrip, true));
-  ASSERT_TRUE(timeline.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 800, 120),
-                                nullptr, 0));
+  ShowTimeline();
   SelectionListener listener;
+  listener.echoInto = &timeline;
   const ZVKQvTimeline::CMarkerArray changed;
   // Each change restarts the wait.
   const struct {
@@ -448,8 +490,25 @@ TEST_F(ProductTimeline, ABurstOfSelectionChangesIsStoredOnce250MsAfterTheLast) {
   }
   EXPECT_TRUE(MarloUI().KeyframeSelectionStorage()->IsSelected(box, 20));
   EXPECT_FALSE(MarloUI().KeyframeSelectionStorage()->IsSelected(box, 10));
-  EXPECT_EQ(1, timeline.SelectedMarkerCount());
-  timeline.DestroyWindow();
+  EXPECT_EQ(1, timeline.SelectedMarkerCount()) << "the echo changed nothing";
+}
+
+TEST_F(ProductTimeline, StrongFaintAndSelectedMarkersArePaintedInTheStripColour) {
+  KeyedBox({10, 30}, true);
+  KeyedBox({20});
+  timeline.RebuildStripMarkers(CMarloEntity::Object);
+  ShowTimeline();
+  ASSERT_TRUE(timeline.SelectMarker(30, kObjectStrip, true));
+  const COLORREF selected = MarkerPixel(30);
+  const COLORREF strong = MarkerPixel(10);
+  const COLORREF faint = MarkerPixel(20);
+  // Red over the grey background: the fainter, the more grey shows through;
+  // the selected marker lies under the selection's fill.
+  EXPECT_GT(GetRValue(selected), GetGValue(selected)) << std::hex << selected;
+  EXPECT_NE(strong, selected) << std::hex << strong;
+  EXPECT_GT(GetRValue(strong), GetGValue(strong)) << std::hex << strong;
+  EXPECT_GT(GetRValue(faint), GetGValue(faint)) << std::hex << faint;
+  EXPECT_LT(GetGValue(strong), GetGValue(faint)) << std::hex << strong << " " << faint;
 }
 
 TEST_F(ProductTimeline, WithoutAWindowASelectionChangeIsStoredAtOnce) {
