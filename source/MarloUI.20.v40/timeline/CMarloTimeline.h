@@ -10,13 +10,14 @@
 // Entity kinds are CMarloEntity::eEntityType values: object 1, view 2, named
 // view 3, layer 4, document 6, light 7, render content 8.
 //
-// Markers carry the entity ids of CMarloTickMarkerData.h as owner data; the
-// owner calls DeleteAllStrips before it destroys the control so that
-// OnMarkerDeleting below frees them (the control's own destructor reaches only
-// the control's empty hook).
+// Markers carry the entity ids of CMarloTickMarkerData.h as owner data,
+// freed by OnMarkerDeleting below; this class's destructor deletes the strips
+// itself, since the control's own destructor reaches only the control's
+// empty hook.
 //
 // A selection change made by the person reaches the keyframe selection
-// storage once, 250 ms (timer 94376) after the last change of a burst; going
+// storage once, 250 ms (timer 94376) after the last change of a burst (at
+// once while the control has no window, which no timer could wait in); going
 // the other way (SelectMarkersOfKeyframeSelection) reports nothing, so the
 // storage never echoes back.
 
@@ -101,7 +102,7 @@ class CMarloTimeline : public ZVKQvTimeline::CTimeline {
   CZVKString OptionsMenuText(int index) override;
   // The product's key, shared by both product controls.
   CZVKString RegistryKeyPath() override;
-  // Restarts the 250 ms store timer.
+  // Restarts the 250 ms store timer; without a window, stores at once.
   void OnTickMarkerSelectionChanged(const ZVKQvTimeline::CMarkerArray& markers) override;
   // Frees the marker's ids.
   void OnMarkerDeleting(ZVKQvTimeline::CMarker* marker) override;
