@@ -156,9 +156,8 @@ void BM_RebuildObjectStrip(benchmark::State& state) {
   CMarloTimeline timeline;
   timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
   for (auto _ : state) timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
-  const int markers = timeline.StripForEntityType(Marlo2SDK::CMarloEntity::Object)
-                          ->TickMarkers()
-                          .Count();
+  const int markers =
+      timeline.StripForEntityType(Marlo2SDK::CMarloEntity::Object)->TickMarkers().Count();
   if (markers != kTicks) state.SkipWithError("the strip does not hold a marker per tick");
   state.counters["markers"] = markers;
 }
@@ -178,10 +177,8 @@ void BM_PaintTimeline(benchmark::State& state) {
   }
   // A few selected, so the selection rectangle and its tick labels are drawn.
   for (int tick = 500; tick < 510; ++tick) {
-    shown.Control().SelectMarker(tick, shown.Control()
-                                           .StripForEntityType(Marlo2SDK::CMarloEntity::Object)
-                                           ->Uuid(),
-                                 true);
+    shown.Control().SelectMarker(
+        tick, shown.Control().StripForEntityType(Marlo2SDK::CMarloEntity::Object)->Uuid(), true);
   }
   for (auto _ : state) shown.Paint();
   state.SetLabel(state.range(0) != 0 ? "compact" : "normal");

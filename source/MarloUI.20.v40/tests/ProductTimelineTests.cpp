@@ -51,9 +51,7 @@ constexpr GUID kObjectStrip = {
 struct Shown {
   bool enabled;
   std::vector<GUID> ids;
-  bool operator==(const Shown& other) const {
-    return enabled == other.enabled && ids == other.ids;
-  }
+  bool operator==(const Shown& other) const { return enabled == other.enabled && ids == other.ids; }
 };
 using Markers = std::map<int, Shown>;
 
@@ -127,8 +125,7 @@ class ProductTimeline : public marloui_testing::UiCommandTest {
 
   // A box keyed at the ticks (an empty keyframe each).
   GUID KeyedBox(const std::vector<int>& ticks, bool selected = false) const {
-    const GUID box =
-        host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1))->ModelObjectId();
+    const GUID box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1))->ModelObjectId();
     Key(Marlo2SDK::CMarloObject(box), ticks);
     if (selected) Select(box, true);
     return box;
@@ -189,12 +186,30 @@ TEST_F(ProductTimeline, EachKindHasItsStripWithUuidColourAndRow) {
     int rowKey;
   } rows[] = {
       {1, kObjectStrip, 0x0000FF, 0},
-      {2, {0x5889EF79, 0xDDFC, 0x4F1A, {0x87, 0x26, 0xC8, 0xC3, 0xF4, 0x4F, 0xA9, 0x8C}}, 0x00FFFF, 1},
-      {3, {0x14A02B6C, 0x36DB, 0x4812, {0x89, 0xEA, 0x40, 0x64, 0x95, 0x21, 0xA8, 0x94}}, 0xFFFFFF, 2},
-      {6, {0x8498C969, 0xDDDB, 0x4D9E, {0x8F, 0x34, 0xF2, 0xA1, 0x27, 0x23, 0x46, 0xE7}}, 0x00FF00, 3},
-      {4, {0xEC5FD271, 0x2542, 0x439B, {0xB1, 0xDF, 0xD4, 0xED, 0x50, 0x87, 0x71, 0x4C}}, 0xFF0000, 4},
-      {7, {0x1A3B9CE4, 0xA2C4, 0x453F, {0xBB, 0x79, 0xED, 0xA4, 0x3D, 0x4C, 0xFE, 0x0A}}, 0xFFFF00, 5},
-      {8, {0x5B0F39BF, 0x4957, 0x4898, {0x93, 0xDD, 0x19, 0xC3, 0xBA, 0xE9, 0x3B, 0x72}}, 0xFF00FF, 6},
+      {2,
+       {0x5889EF79, 0xDDFC, 0x4F1A, {0x87, 0x26, 0xC8, 0xC3, 0xF4, 0x4F, 0xA9, 0x8C}},
+       0x00FFFF,
+       1},
+      {3,
+       {0x14A02B6C, 0x36DB, 0x4812, {0x89, 0xEA, 0x40, 0x64, 0x95, 0x21, 0xA8, 0x94}},
+       0xFFFFFF,
+       2},
+      {6,
+       {0x8498C969, 0xDDDB, 0x4D9E, {0x8F, 0x34, 0xF2, 0xA1, 0x27, 0x23, 0x46, 0xE7}},
+       0x00FF00,
+       3},
+      {4,
+       {0xEC5FD271, 0x2542, 0x439B, {0xB1, 0xDF, 0xD4, 0xED, 0x50, 0x87, 0x71, 0x4C}},
+       0xFF0000,
+       4},
+      {7,
+       {0x1A3B9CE4, 0xA2C4, 0x453F, {0xBB, 0x79, 0xED, 0xA4, 0x3D, 0x4C, 0xFE, 0x0A}},
+       0xFFFF00,
+       5},
+      {8,
+       {0x5B0F39BF, 0x4957, 0x4898, {0x93, 0xDD, 0x19, 0xC3, 0xBA, 0xE9, 0x3B, 0x72}},
+       0xFF00FF,
+       6},
       {5, GUID{}, 0x0000FF, -1},
   };
   for (const auto& row : rows) {
@@ -222,7 +237,7 @@ TEST_F(ProductTimeline, KindsCountingAsSelectedFollowTheRenderContentSetting) {
     int kind;
     bool counted;
     bool countedWithContentSelection;
-  } rows[] = {{1, false, false}, {2, false, false}, {3, true, true}, {4, true, true},
+  } rows[] = {{1, false, false}, {2, false, false}, {3, true, true},  {4, true, true},
               {6, false, false}, {7, false, false}, {8, true, false}, {99, false, false}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.kind);
@@ -387,8 +402,8 @@ TEST_F(ProductTimeline, TheSelectionIsStoredWithEachMarkersTick) {
   timeline.RebuildStripMarkers(CMarloEntity::Object);
   timeline.RebuildStripMarkers(CMarloEntity::Layer);
   ASSERT_TRUE(timeline.SelectMarker(10, kObjectStrip, true));
-  ASSERT_TRUE(timeline.SelectMarker(
-      20, timeline.StripForEntityType(CMarloEntity::Layer)->Uuid(), true));
+  ASSERT_TRUE(
+      timeline.SelectMarker(20, timeline.StripForEntityType(CMarloEntity::Layer)->Uuid(), true));
   // Left over from before: emptied by the store.
   CMarloKeyframeSelectionStorage& storage = *MarloUI().KeyframeSelectionStorage();
   storage.Select(first, 20, true);
@@ -477,8 +492,8 @@ TEST_F(ProductTimeline, ABurstOfSelectionChangesIsStoredOnce250MsAfterTheLast) {
     ULONGLONG advance;
     bool change;
     int heard;
-  } steps[] = {{0, true, 0}, {200, true, 0}, {249, true, 0}, {249, false, 0},
-               {1, false, 1}, {1000, false, 1}};
+  } steps[] = {{0, true, 0},    {200, true, 0}, {249, true, 0},
+               {249, false, 0}, {1, false, 1},  {1000, false, 1}};
   ULONGLONG at = 0;
   for (const auto& step : steps) {
     at += step.advance;
@@ -549,8 +564,7 @@ TEST_F(ProductTimeline, MarkersLetTheirIdsGoWhenTheyGo) {
 }
 
 TEST_F(ProductTimeline, GivesTheProductsCursorsKeyAndCaptions) {
-  EXPECT_STREQ(L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
-               timeline.RegistryKeyPath().AsWide());
+  EXPECT_STREQ(L"Software\\Tarrow\\Marlo\\Version 2.0x64\\", timeline.RegistryKeyPath().AsWide());
   const struct {
     const char* what;
     HCURSOR cursor;
