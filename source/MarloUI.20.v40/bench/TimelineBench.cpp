@@ -1,0 +1,207 @@
+// The product timeline on a large document: 1,000 boxes, each keyed at 10
+// ticks spread over 0..999 (every tick has keys of 10 boxes), every tenth box
+// selected, so the object strip holds 1,000 markers, strong and faint.
+//
+// BM_RebuildObjectStrip: RebuildStripMarkers(1) on the control without a
+// window: the document's handles, keyframe lists and markers with their id
+// lists.
+// BM_PaintTimeline/0 and /1: one paint of a 1,600 x 120 control showing them,
+// in normal and in compact rows (the whole double-buffered paint: bands,
+// grid, frame numbers, markers, selection); a 60 Hz frame is 16 ms.
+// BM_RebuildAndPaint: RebuildStripMarkers(1) and the paint that follows, on
+// the control with its window; the timeline window refreshes every 100 ms.
+//
+// A slider drag step (mouse move, hook, repaint) needs the control's input
+// handling, which this benchmark does not build on yet.
+
+#include <afx.h>
+#include <benchmark/benchmark.h>
+#include <gdiplus.h>
+
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
+#include <COrvexObject.h>
+#include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
+#include <XG_3dPoint.h>
+#include <win32/Messages.h>
+#include <win32/Registry.h>
+
+#include <filesystem>
+
+#include "CMarloObject.h"
+#include "CZVKString.h"
+#include "IMarloKeyframes.h"
+#include "ZVKQvTimelineCStrip.h"
+#include "ZVKRegistryKey.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
+#include "timeline/CMarloTimeline.h"
+
+namespace {
+
+constexpr int kObjects = 1000;
+constexpr int kKeysPerObject = 10;
+constexpr int kTicks = 1000;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 120;
+
+// The registry in a folder of the run's own, with the install path whose
+// Languages/ the UI reads its texts from, for the registry's life.
+class TimelineBenchRegistry {
+ public:
+  TimelineBenchRegistry() {
+    orvex::SetRegistryFolder(m_folder.Path());
+    ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
+                                L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/"));
+  }
+  ~TimelineBenchRegistry() { orvex::SetRegistryFolder(m_shared); }
+  TimelineBenchRegistry(const TimelineBenchRegistry&) = delete;
+  TimelineBenchRegistry& operator=(const TimelineBenchRegistry&) = delete;
+
+ private:
+  std::filesystem::path m_shared = orvex::RegistryFolder();
+  orvex::testing::ScopedTempFolder m_folder{"timeline-bench-registry"};
+};
+
+// The host with the UI plug-in's object and the keyed document; Ready() is
+// false, with the reason, when making it failed.
+class TimelineBenchHost {
+ public:
+  TimelineBenchHost() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok) {
+      m_failure = "GDI+ did not start";
+    }
+    for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
+      const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
+      if (box == nullptr) {
+        m_failure = "a box could not be added";
+        break;
+      }
+      const GUID id = box->ModelObjectId();
+      {
+        Marlo2SDK::CMarloObject handle(id);
+        if (!handle.Animate()) m_failure = "a box could not be animated";
+        for (int k = 0; k < kKeysPerObject && m_failure == nullptr; ++k) {
+          const int tick = (i + k * (kTicks / kKeysPerObject)) % kTicks;
+          if (handle.Keyframes()->AddKeyframe(tick) == nullptr) m_failure = "a key was refused";
+        }
+      }
+      if (i % 10 == 0) m_host.Doc().LookupObject(id)->Select(true);
+    }
+  }
+  ~TimelineBenchHost() {
+    MarloUI().Shutdown();
+    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
+  }
+  TimelineBenchHost(const TimelineBenchHost&) = delete;
+  TimelineBenchHost& operator=(const TimelineBenchHost&) = delete;
+
+  bool Ready(benchmark::State& state) const {
+    if (OrvexApp().IsRunning() && m_failure == nullptr) return true;
+    state.SkipWithError(m_failure != nullptr ? m_failure : "the host did not start");
+    return false;
+  }
+
+ private:
+  TimelineBenchRegistry m_registry;
+  orvex::testing::OrvexHostFixture m_host;
+  CMarloUI20v40PlugIn m_plugIn;
+  const char* m_failure = nullptr;
+  ULONG_PTR m_gdiplus = 0;
+};
+
+// The product control in a pop-up of its size, showing the whole range with
+// the current tick in the middle; false when a window could not be made.
+class ShownTimeline {
+ public:
+  bool Create(bool compact) {
+    if (!m_parent.CreateEx(0, AfxRegisterWndClass(0), L"Timeline bench", WS_POPUP | WS_VISIBLE,
+                           CRect(0, 0, kWidth, kHeight), nullptr, 0)) {
+      return false;
+    }
+    if (!m_timeline.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &m_parent, 1)) {
+      return false;
+    }
+    m_timeline.SetCompactMode(compact);
+    m_timeline.SetDisplayRange(0, kTicks - 1);
+    m_timeline.SetLimits(0, kTicks - 1);
+    m_timeline.SetCurrentTick(kTicks / 2, false);
+    m_timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
+    orvex::PumpPendingMessages();
+    return true;
+  }
+  ~ShownTimeline() {
+    if (m_timeline.GetSafeHwnd() != nullptr) m_timeline.DestroyWindow();
+    if (m_parent.GetSafeHwnd() != nullptr) m_parent.DestroyWindow();
+  }
+
+  CMarloTimeline& Control() { return m_timeline; }
+  // Invalidates the whole control and paints it now.
+  void Paint() { m_timeline.RedrawWindow(); }
+
+ private:
+  CWnd m_parent;
+  CMarloTimeline m_timeline;
+};
+
+void BM_RebuildObjectStrip(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  TimelineBenchHost host;
+  if (!host.Ready(state)) return;
+  CMarloTimeline timeline;
+  timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
+  for (auto _ : state) timeline.RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
+  const int markers =
+      timeline.StripForEntityType(Marlo2SDK::CMarloEntity::Object)->TickMarkers().Count();
+  if (markers != kTicks) state.SkipWithError("the strip does not hold a marker per tick");
+  state.counters["markers"] = markers;
+}
+BENCHMARK(BM_RebuildObjectStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PaintTimeline(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  TimelineBenchHost host;
+  if (!host.Ready(state)) return;
+  ShownTimeline shown;
+  if (!shown.Create(state.range(0) != 0)) {
+    state.SkipWithError("the control's window could not be made");
+    return;
+  }
+  // A few selected, so the selection rectangle and its tick labels are drawn.
+  for (int tick = 500; tick < 510; ++tick) {
+    shown.Control().SelectMarker(
+        tick, shown.Control().StripForEntityType(Marlo2SDK::CMarloEntity::Object)->Uuid(), true);
+  }
+  for (auto _ : state) shown.Paint();
+  state.SetLabel(state.range(0) != 0 ? "compact" : "normal");
+}
+BENCHMARK(BM_PaintTimeline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RebuildAndPaint(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  TimelineBenchHost host;
+  if (!host.Ready(state)) return;
+  ShownTimeline shown;
+  if (!shown.Create(false)) {
+    state.SkipWithError("the control's window could not be made");
+    return;
+  }
+  for (auto _ : state) {
+    shown.Control().RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
+    shown.Control().UpdateWindow();
+  }
+}
+BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
