@@ -30,7 +30,6 @@
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <win32/Messages.h>
-#include <win32/Registry.h>
 
 #include <chrono>
 #include <filesystem>
@@ -39,11 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchRegistry.h"
 #include "CMarloDocument.h"
-#include "CZVKString.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
-#include "ZVKRegistryKey.h"
 #include "commands/CMarloAddKeyframeCmd.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 #include "shell/CMarloUI.h"
@@ -148,23 +146,6 @@ void CountFfmpegBeside(benchmark::State& state, const fs::path& folder, double r
   state.counters["render/ffmpeg"] = best / renderSeconds;
 }
 
-// The registry in a folder of the run's own, with the install path whose
-// Languages/ the plug-ins read their texts from, for the registry's life.
-class BenchRegistry {
- public:
-  BenchRegistry() {
-    orvex::SetRegistryFolder(m_folder.Path());
-    ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
-                                L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/"));
-  }
-  ~BenchRegistry() { orvex::SetRegistryFolder(m_shared); }
-  BenchRegistry(const BenchRegistry&) = delete;
-  BenchRegistry& operator=(const BenchRegistry&) = delete;
-
- private:
-  fs::path m_shared = orvex::RegistryFolder();
-  orvex::testing::ScopedTempFolder m_folder{"render-command-bench-registry"};
-};
 
 // The host with both plug-ins' objects, the UI's manager started, the
 // commands the example and the render use, and the example made. Ready()

@@ -11,8 +11,9 @@
 // BM_RebuildAndPaint: RebuildStripMarkers(1) and the paint that follows, on
 // the control with its window; the timeline window refreshes every 100 ms.
 //
-// A slider drag step (mouse move, hook, repaint) needs the control's input
-// handling, which this benchmark does not build on yet.
+// BM_SliderDragStep: with the slider held, one step of a drag: the mouse
+// moves by a few ticks, the control moves the current tick and calls its
+// hook, and the pump repaints it; a 60 Hz frame is 16 ms.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -22,18 +23,16 @@
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
-#include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
+#include <win32/InputEvents.h>
 #include <win32/Messages.h>
-#include <win32/Registry.h>
 
-#include <filesystem>
 
+#include "BenchRegistry.h"
 #include "CMarloObject.h"
-#include "CZVKString.h"
 #include "IMarloKeyframes.h"
 #include "ZVKQvTimelineCStrip.h"
-#include "ZVKRegistryKey.h"
+#include "ZVKQvTimelineLayout.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
 #include "timeline/CMarloTimeline.h"
@@ -45,24 +44,6 @@ constexpr int kKeysPerObject = 10;
 constexpr int kTicks = 1000;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 120;
-
-// The registry in a folder of the run's own, with the install path whose
-// Languages/ the UI reads its texts from, for the registry's life.
-class TimelineBenchRegistry {
- public:
-  TimelineBenchRegistry() {
-    orvex::SetRegistryFolder(m_folder.Path());
-    ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64\\",
-                                L"InstallPath", CZVKString(ORVEX_INSTALL_DIR "/"));
-  }
-  ~TimelineBenchRegistry() { orvex::SetRegistryFolder(m_shared); }
-  TimelineBenchRegistry(const TimelineBenchRegistry&) = delete;
-  TimelineBenchRegistry& operator=(const TimelineBenchRegistry&) = delete;
-
- private:
-  std::filesystem::path m_shared = orvex::RegistryFolder();
-  orvex::testing::ScopedTempFolder m_folder{"timeline-bench-registry"};
-};
 
 // The host with the UI plug-in's object and the keyed document; Ready() is
 // false, with the reason, when making it failed.
@@ -105,7 +86,7 @@ class TimelineBenchHost {
   }
 
  private:
-  TimelineBenchRegistry m_registry;
+  BenchRegistry m_registry;
   orvex::testing::OrvexHostFixture m_host;
   CMarloUI20v40PlugIn m_plugIn;
   const char* m_failure = nullptr;
@@ -203,5 +184,49 @@ void BM_RebuildAndPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SliderDragStep(benchmark::State& state) {
+  if (OrvexApp().IsRunning()) {
+    state.SkipWithError("a host is running already: run this benchmark on its own");
+    return;
+  }
+  TimelineBenchHost host;
+  if (!host.Ready(state)) return;
+  ShownTimeline shown;
+  if (!shown.Create(false)) {
+    state.SkipWithError("the control's window could not be made");
+    return;
+  }
+  CMarloTimeline& control = shown.Control();
+  CRect client;
+  control.GetClientRect(&client);
+  double start = 0.0;
+  double end = 0.0;
+  control.GetDisplayRange(start, end);
+  namespace Layout = ZVKQvTimeline::Layout;
+  const RECT centre =
+      Layout::GetSliderRects(Layout::SliderCentreX(control.CurrentTick(), {start, end}, client),
+                             client)
+          .centre;
+  const int x = (centre.left + centre.right) / 2;
+  const int y = (centre.top + centre.bottom) / 2;
+  namespace input = orvex::input;
+  input::PressMouse(input::MouseButton::Left, input::OnWindow(control.GetSafeHwnd(), x, y));
+  orvex::PumpPendingMessages();
+  // Back and forth by 6 pixels: several ticks each way at this width.
+  int step = 0;
+  bool moved = false;
+  for (auto _ : state) {
+    const int dx = (step++ % 2 == 0) ? 6 : 0;
+    input::MoveMouse(input::OnWindow(control.GetSafeHwnd(), x + dx, y));
+    orvex::PumpPendingMessages();
+    moved = moved || control.CurrentTick() != kTicks / 2;
+  }
+  input::ReleaseMouse(input::MouseButton::Left, input::OnWindow(control.GetSafeHwnd(), x, y));
+  orvex::PumpPendingMessages();
+  input::ResetInput();
+  if (!moved) state.SkipWithError("the drag did not move the current tick");
+}
+BENCHMARK(BM_SliderDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
