@@ -27,7 +27,6 @@
 #include <win32/InputEvents.h>
 #include <win32/Messages.h>
 
-
 #include "BenchRegistry.h"
 #include "CMarloObject.h"
 #include "IMarloKeyframes.h"
