@@ -280,13 +280,15 @@ TEST_F(TimelineScrollMode, TickMarkersStandSideBySideAsBoxesOfTheirNumbers) {
 
 // ---- Pictures
 
-// Where the pictures go: the folder ORVEX_TEST_PICTURES names, kept for a
+// Where the pictures go: the folder ORVEX_TEST_PICTURES names (a relative
+// one from the source tree's root, where the person runs ctest), kept for a
 // person to look at, else the test's temporary folder.
 std::filesystem::path PictureFolder() {
   const char* named = std::getenv("ORVEX_TEST_PICTURES");
   std::filesystem::path folder = named != nullptr && *named != '\0'
                                      ? std::filesystem::path(named)
                                      : std::filesystem::path(::testing::TempDir()) / "timeline";
+  if (folder.is_relative()) folder = std::filesystem::path(ORVEX_SOURCE_DIR) / folder;
   std::filesystem::create_directories(folder);
   return folder;
 }
