@@ -44,6 +44,13 @@ constexpr int kTicks = 1000;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 120;
 
+// False, with the reason, when a host runs already: the benchmark makes its own.
+bool NoHostRunning(benchmark::State& state) {
+  if (!OrvexApp().IsRunning()) return true;
+  state.SkipWithError("a host is running already: run this benchmark on its own");
+  return false;
+}
+
 // The host with the UI plug-in's object and the keyed document; Ready() is
 // false, with the reason, when making it failed.
 class TimelineBenchHost {
@@ -93,15 +100,15 @@ class TimelineBenchHost {
 };
 
 // The product control in a pop-up of its size, showing the whole range with
-// the current tick in the middle; false when a window could not be made.
+// the current tick in the middle; false, with the reason, when a window could
+// not be made.
 class ShownTimeline {
  public:
-  bool Create(bool compact) {
+  bool Create(benchmark::State& state, bool compact) {
     if (!m_parent.CreateEx(0, AfxRegisterWndClass(0), L"Timeline bench", WS_POPUP | WS_VISIBLE,
-                           CRect(0, 0, kWidth, kHeight), nullptr, 0)) {
-      return false;
-    }
-    if (!m_timeline.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &m_parent, 1)) {
+                           CRect(0, 0, kWidth, kHeight), nullptr, 0) ||
+        !m_timeline.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &m_parent, 1)) {
+      state.SkipWithError("the control's window could not be made");
       return false;
     }
     m_timeline.SetCompactMode(compact);
@@ -127,10 +134,7 @@ class ShownTimeline {
 };
 
 void BM_RebuildObjectStrip(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   TimelineBenchHost host;
   if (!host.Ready(state)) return;
   CMarloTimeline timeline;
@@ -144,17 +148,11 @@ void BM_RebuildObjectStrip(benchmark::State& state) {
 BENCHMARK(BM_RebuildObjectStrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PaintTimeline(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   TimelineBenchHost host;
   if (!host.Ready(state)) return;
   ShownTimeline shown;
-  if (!shown.Create(state.range(0) != 0)) {
-    state.SkipWithError("the control's window could not be made");
-    return;
-  }
+  if (!shown.Create(state, state.range(0) != 0)) return;
   // A few selected, so the selection rectangle and its tick labels are drawn.
   for (int tick = 500; tick < 510; ++tick) {
     shown.Control().SelectMarker(
@@ -166,17 +164,11 @@ void BM_PaintTimeline(benchmark::State& state) {
 BENCHMARK(BM_PaintTimeline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RebuildAndPaint(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   TimelineBenchHost host;
   if (!host.Ready(state)) return;
   ShownTimeline shown;
-  if (!shown.Create(false)) {
-    state.SkipWithError("the control's window could not be made");
-    return;
-  }
+  if (!shown.Create(state, false)) return;
   for (auto _ : state) {
     shown.Control().RebuildStripMarkers(Marlo2SDK::CMarloEntity::Object);
     shown.Control().UpdateWindow();
@@ -185,17 +177,11 @@ void BM_RebuildAndPaint(benchmark::State& state) {
 BENCHMARK(BM_RebuildAndPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SliderDragStep(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   TimelineBenchHost host;
   if (!host.Ready(state)) return;
   ShownTimeline shown;
-  if (!shown.Create(false)) {
-    state.SkipWithError("the control's window could not be made");
-    return;
-  }
+  if (!shown.Create(state, false)) return;
   CMarloTimeline& control = shown.Control();
   CRect client;
   control.GetClientRect(&client);
