@@ -480,7 +480,7 @@ class CTimeline : public CWnd {
   XG_SimpleArray<CStrip*> m_strips;  // owned
   CScrollBar m_scrollBar;
   int m_pressHit = 0;
-  // The tick entry box, made on first use (not built yet); owned.
+  // The tick entry box, made on first use; owned.
   CPopUpEdit* m_popUpEdit = nullptr;
   int m_limitStart = 0;
   int m_limitEnd = 99;

@@ -74,7 +74,7 @@ TEST(TimelineLayout, TicksAndPixelsMapBothWays) {
     int x;
   };
   const Row rows[] = {
-      {25.0, kRange0To100, 106},   // the pair
+      {25.0, kRange0To100, 106},   // a quarter of 400 plus the margin
       {0.0, kRange0To100, 6},      // start at the margin
       {100.0, kRange0To100, 406},  // end W further
       {30.0, {10.0, 50.0}, 206},   // a shifted range
