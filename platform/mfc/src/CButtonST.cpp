@@ -202,11 +202,6 @@ BOOL CButtonST::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CButtonST::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    if (pResult != nullptr) *pResult = TRUE;
-    return TRUE;
-  }
   // A click flips a check box; the parent still hears of it.
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && m_bIsCheckBox) {
     m_nCheck = m_nCheck != 0 ? 0 : 1;
