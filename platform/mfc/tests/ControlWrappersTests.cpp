@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +176,35 @@ TEST(ControlWrappersTest, AnOwnerDrawnListBoxMeasuresItsOwnItems) {
   list.AddString(L"one");
   EXPECT_GT(list.m_measured, 0);
   EXPECT_EQ(list.GetItemHeight(0), 23);
+}
+
+TEST(ControlWrappersTest, AnOwnerDrawnButtonDrawsItselfWithItsState) {
+  struct PaintedButton : CButton {
+    void DrawItem(LPDRAWITEMSTRUCT item) override {
+      states.push_back(item->itemState);
+      HBRUSH brush = ::CreateSolidBrush((item->itemState & ODS_SELECTED) ? RGB(200, 0, 0)
+                                                                          : RGB(0, 0, 200));
+      ::FillRect(item->hDC, &item->rcItem, brush);
+      ::DeleteObject(brush);
+    }
+    std::vector<UINT> states;
+  };
+  ParentWindow parent;
+  PaintedButton button;
+  ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 30, 20),
+                            &parent, 7));
+  auto pixel = [&button] {
+    button.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(button.m_hWnd);
+    const COLORREF c = ::GetPixel(dc, 15, 10);
+    ::ReleaseDC(button.m_hWnd, dc);
+    return c;
+  };
+  EXPECT_EQ(RGB(0, 0, 200), pixel());
+  button.SetState(TRUE);
+  EXPECT_EQ(RGB(200, 0, 0), pixel());
+  ASSERT_FALSE(button.states.empty());
+  EXPECT_NE(0u, button.states.back() & ODS_SELECTED);
 }
 
 }  // namespace

@@ -273,7 +273,10 @@ void AnswerDialog(HWND dialog) {
     question.caption = WindowText(dialog);
     question.cancel = IDCANCEL;
     question.window = dialog;
+    question.ended = [dialog] { return Ended(dialog); };
     orvex::UserDialogAnswer answer = orvex::AskUserDialog(question);
+    // It ended itself during a pause: its own result stands.
+    if (answer.ended || Ended(dialog)) return;
     if (!answer.answered) {
       Cancel(dialog, "unanswered");
       return;

@@ -256,6 +256,21 @@ std::optional<QueuedAnswer> NextAnswerAfterPauses(const UserQuestion& question) 
   }
 }
 
+// As NextAnswerAfterPauses for a dialog question: a pause stops once the
+// dialog has ended itself, and then no further answer is taken (ended set).
+std::optional<QueuedAnswer> NextDialogAnswer(const UserQuestion& question, bool& ended) {
+  for (;;) {
+    std::optional<QueuedAnswer> next = NextAnswer(question);
+    if (!next || !next->isPause) return next;
+    LogPause(question, *next);
+    PassUserPause(next->pause, question.ended);
+    if (question.ended && question.ended()) {
+      ended = true;
+      return std::nullopt;
+    }
+  }
+}
+
 // A text answer, or with hand_back_pause a pause handed back unpassed.
 UserTextAnswer AskText(const UserQuestion& question, bool hand_back_pause) {
   UserAnswerRecord record;
@@ -351,13 +366,16 @@ UserDialogAnswer AskUserDialog(const UserQuestion& question) {
   record.question = question;
   UserDialogAnswer result;
   bool typed = false;
-  std::optional<QueuedAnswer> next = NextAnswerAfterPauses(question);
+  std::optional<QueuedAnswer> next = NextDialogAnswer(question, result.ended);
   // Each capture pictures the dialog as it stands, then the next answer is
   // taken; one that fails leaves the dialog unanswered.
   while (next && next->isCapture) {
     if (!Capture(question, *next)) return result;
-    next = NextAnswerAfterPauses(question);
+    next = NextDialogAnswer(question, result.ended);
   }
+  // It closed itself with a result of its own: nothing is played into it, and
+  // the question is not logged a second time (the pause was).
+  if (result.ended) return result;
   if (next) {
     typed = next->typed;
     result.answered = true;

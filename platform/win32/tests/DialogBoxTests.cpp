@@ -389,3 +389,55 @@ TEST_F(Dialogs, AButtonThatLeavesTheDialogOpenLetsItTakeTheNextAnswer) {
   EXPECT_EQ(IDCANCEL, DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, &RecordingProc, 0));
   EXPECT_EQ(1u, orvex::QueuedUserAnswerCount());
 }
+
+// A dialog that ends itself with 42 50 ms after it opens, as a play pop-up
+// does on reaching its stop.
+static INT_PTR CALLBACK SelfEndingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    SetTimer(dialog, 7, 50, nullptr);
+    return TRUE;
+  }
+  if (message == WM_TIMER && wParam == 7) {
+    KillTimer(dialog, 7);
+    EndDialog(dialog, 42);
+    return TRUE;
+  }
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) EndDialog(dialog, id);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(Dialogs, ADialogThatEndsItselfDuringAPauseKeepsItsResultAndTakesNoMoreAnswers) {
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> answers;
+    INT_PTR result;
+    ULONGLONG elapsed;   // the clock stops with the dialog, not at the pause's end
+    std::size_t left;    // answers that stay queued for whatever asks next
+    std::size_t logged;  // questions logged
+  };
+  const Case cases[] = {
+      {"ends in the pause", {L"<pause 200>", L"OK"}, 42, 50, 1, 1},
+      {"a second pause is not taken", {L"<pause 30>", L"<pause 200>", L"<pause 5>", L"OK"}, 42,
+       50, 2, 2},
+      {"nothing after the pause", {L"<pause 100>"}, 42, 50, 0, 1},
+      // Answered before its timer: the answer's result.
+      {"answered first", {L"<pause 20>", L"OK"}, IDOK, 20, 0, 2},
+  };
+  for (const Case& c : cases) {
+    orvex::VirtualClockScope clock(1000);
+    orvex::ResetUserInput();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    EXPECT_EQ(c.result,
+              DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, &SelfEndingProc, 0))
+        << c.name;
+    EXPECT_EQ(1000 + c.elapsed, GetTickCount64()) << c.name;
+    EXPECT_EQ(c.left, orvex::QueuedUserAnswerCount()) << c.name;
+    const auto log = orvex::UserInputLog();
+    EXPECT_EQ(c.logged, log.size()) << c.name;
+    for (const auto& record : log) EXPECT_FALSE(record.refused) << c.name;
+  }
+}

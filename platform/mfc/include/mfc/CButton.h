@@ -30,9 +30,11 @@ class ORVEX_EXPORT CButton : public CWnd {
     return reinterpret_cast<HBITMAP>(
         Send(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
   }
-  // Owner-drawn buttons draw themselves here (the parent's WM_DRAWITEM is
-  // reflected by the framework's owner).
+  // Owner-drawn buttons draw themselves here: the parent's WM_DRAWITEM about
+  // the button comes back to it (OnChildNotify), when the parent is a window
+  // of the framework.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {

@@ -18,3 +18,8 @@ end
 
 # A strip of four pixels: green, then white.
 bitmap 210 "Strip.bmp"
+
+# Icons of the button kit's tests: 16 x 16, one colour, the top left 4 x 4
+# corner transparent.
+icon 220 "Red.png"
+icon 221 "Blue.png"

@@ -31,7 +31,9 @@
 //   dialog. A pressed button that leaves the dialog open lets it take the next
 //   answer; when played events leave it open without naming a button, or
 //   nothing answers, the dialog is cancelled (IDCANCEL) and the log says so.
-//   The loop never waits.
+//   A pause answer serves the dialog's timers; a dialog that ends itself
+//   during it keeps its own result, the pause stops there and no further
+//   answer is taken. The loop never waits.
 // - The owner of a modal dialog is disabled while it runs, as on Windows.
 
 #include "win32/BaseTypes.h"

@@ -83,6 +83,9 @@ struct UserQuestion {
   int cancel = 0;
   // The dialog that asks (Dialog questions): what a capture answer pictures.
   HWND window = nullptr;
+  // Dialog questions: whether the dialog has ended itself (its own timer
+  // closed it). A pause stops there, and the question takes no further answer.
+  std::function<bool()> ended;
 };
 
 struct UserAnswerRecord {
@@ -181,8 +184,10 @@ ORVEX_EXPORT std::vector<UserAnswerRecord> UserInputLog();
 using UserDialogActions = std::function<std::wstring(HWND dialog)>;
 
 struct UserDialogAnswer {
-  // False when nothing answered: the dialog is cancelled.
+  // False when nothing answered: the dialog is cancelled, unless it ended
+  // itself during a pause (ended), which keeps its own result.
   bool answered = false;
+  bool ended = false;
   // The button to press: its text or its id as decimal text; empty with actions.
   std::wstring button;
   UserDialogActions actions;
@@ -190,7 +195,8 @@ struct UserDialogAnswer {
 
 // The next queued answer for a dialog: actions, a text (the button) or a number
 // (the button's id); logs the question (the log's text answer is the button, or
-// "(actions)").
+// "(actions)"). A pause on the way stops as soon as question.ended answers
+// true; then nothing more is taken from the queue and the answer is ended.
 ORVEX_EXPORT UserDialogAnswer AskUserDialog(const UserQuestion& question);
 // Adds actions for a dialog at the end of the queue.
 ORVEX_EXPORT void QueueUserDialogActions(UserDialogActions actions);
