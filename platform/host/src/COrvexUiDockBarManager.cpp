@@ -156,7 +156,6 @@ void COrvexUiDockBarManager::DockBarAtSite(COrvexUiDockBar* bar) {
   if (bar == nullptr || !bar->IsFloating()) return;
   bar->m_pDockSite->DockControlBar(bar, bar->m_nDockSite);
   bar->ModifyStyle(0, COrvexUiDockBar::kDockedStyle, SWP_FRAMECHANGED);
-  if (bar->IsWindowVisible()) bar->ShowWindow(SW_SHOWNA);
   LayoutDockSites();
 }
 

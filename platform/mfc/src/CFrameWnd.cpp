@@ -50,7 +50,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   pBar->m_dwStyle = (pBar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI | CBRS_SIZE_DYNAMIC)) |
                     (dwStyle & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI | CBRS_SIZE_DYNAMIC));
-  if (pBar->IsWindowVisible()) frame->ShowWindow(SW_SHOWNOACTIVATE);
+  if ((pBar->GetStyle() & WS_VISIBLE) != 0) frame->ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
