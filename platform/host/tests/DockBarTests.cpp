@@ -306,6 +306,23 @@ TEST_F(DockBarWindowTest, FloatingInAPopUpAndReFloatedAtANewHeight) {
   EXPECT_EQ(bar->CalculateNCBorderSize(AFX_IDW_DOCKBAR_BOTTOM).cy + 25, WindowRect(bar).Height());
 }
 
+TEST_F(DockBarWindowTest, AFloatingBarOutlivesTheFrameItDocksTo) {
+  ASSERT_TRUE(Create(true));
+  TestPanelBar* bar = Bar();
+  ASSERT_TRUE(bar->IsFloating());
+  CPoint corner(0, 0);
+  ::ClientToScreen(OrvexApp().MainWnd(), &corner);
+  EXPECT_EQ(corner, WindowRect(bar->GetDockingFrame()).TopLeft());
+  // The floating size as the bar's own layout answers it: at least 560 wide,
+  // as high as its content.
+  EXPECT_EQ(CSize(560, bar->CalculateNCBorderSize(AFX_IDW_DOCKBAR_FLOAT).cy + 55),
+            WindowRect(bar->GetDockingFrame()).Size());
+  OrvexApp().Shutdown();
+  manager_.Clear();
+  EXPECT_EQ(0, manager_.DockBarCount());
+  ASSERT_TRUE(OrvexApp().Startup());
+}
+
 TEST_F(DockBarWindowTest, ADockedBarIsPicturedByItsCaption) {
   ASSERT_TRUE(Create());
   EXPECT_EQ(Bar()->GetSafeHwnd(), orvex::FindWindowByTitleOrClass(L"test panel"));

@@ -16,6 +16,7 @@ CControlBar::~CControlBar() {
     m_pFloatingFrame = nullptr;
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
     if (frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
+    delete frame;
   }
 }
 

@@ -6,11 +6,10 @@ IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
 namespace {
 
-// The pop-up frame a floating bar sits in; it goes when its window goes.
-class CFloatingBarFrame : public CFrameWnd {
- protected:
-  void PostNcDestroy() override { delete this; }
-};
+// The pop-up frame a floating bar sits in. The bar owns the object, so that
+// a frame whose window went from outside (with its owner) leaves no dangling
+// pointer in the bar.
+class CFloatingBarFrame : public CFrameWnd {};
 
 }  // namespace
 
@@ -70,4 +69,5 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID) {
   pBar->ModifyStyle(WS_POPUP, WS_CHILD, SWP_FRAMECHANGED);
   pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | alignment;
   if (floating != nullptr && floating->GetSafeHwnd() != nullptr) floating->DestroyWindow();
+  delete floating;
 }
