@@ -33,6 +33,7 @@
 #include "COrvexPlugIn.h"
 #include "COrvexPlugInManager.h"
 #include "COrvexPointObject.h"
+#include "COrvexUiDockBarDialog.h"
 #include "COrvexUiDockBarManager.h"
 #include "COrvexUiFile.h"
 #include "COrvexUiPaintManager.h"

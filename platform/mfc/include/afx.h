@@ -6,6 +6,7 @@
 
 #include "mfc/CComboBox.h"
 #include "mfc/CControlBar.h"
+#include "mfc/CFrameWnd.h"
 #include "mfc/CDragListBox.h"
 #include "mfc/CImageList.h"
 #include "mfc/CListBox.h"

@@ -74,6 +74,15 @@ CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }
 HINSTANCE AfxGetInstanceHandle() { return AfxGetModuleState()->m_hCurrentInstanceHandle; }
 HINSTANCE AfxGetResourceHandle() { return AfxGetModuleState()->m_hCurrentResourceHandle; }
 
+HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType) {
+  const HINSTANCE current = AfxGetResourceHandle();
+  if (::FindResourceW(current, lpszName, lpszType) != nullptr) return current;
+  const HINSTANCE program = AfxGetAppModuleState()->m_hCurrentResourceHandle;
+  if (program != current && ::FindResourceW(program, lpszName, lpszType) != nullptr) return program;
+  // Nowhere: the current module's, whose load then fails naming the resource.
+  return current;
+}
+
 namespace orvex::afx {
 
 AFX_MODULE_STATE* ModuleStateAt(const void* address) {

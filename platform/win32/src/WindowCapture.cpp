@@ -42,9 +42,38 @@ bool CaptureWindowToPng(HWND hwnd, const std::wstring& path) {
   return true;
 }
 
+namespace {
+
+struct ChildSearch {
+  const std::wstring* title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchChildTitle(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<ChildSearch*>(lParam);
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length != static_cast<int>(search->title->size())) return TRUE;
+  std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(hwnd, text.data(), length + 1);
+  if (CompareNoCase(text.data(), search->title->c_str()) != 0) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+BOOL CALLBACK SearchTopLevel(HWND hwnd, LPARAM lParam) {
+  EnumChildWindows(hwnd, &MatchChildTitle, lParam);
+  return reinterpret_cast<ChildSearch*>(lParam)->found == nullptr ? TRUE : FALSE;
+}
+
+}  // namespace
+
 HWND FindWindowByTitleOrClass(const std::wstring& name) {
   if (HWND byTitle = FindWindowW(nullptr, name.c_str())) return byTitle;
-  return FindWindowW(name.c_str(), nullptr);
+  if (HWND byClass = FindWindowW(name.c_str(), nullptr)) return byClass;
+  // A child window by its title (a docked panel by its caption).
+  ChildSearch search{&name};
+  if (!name.empty()) EnumWindows(&SearchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace orvex

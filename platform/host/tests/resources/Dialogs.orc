@@ -19,3 +19,10 @@ dialog 301 0 0 178 119
   control Button 1 "OK" 66 104 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 2 "Cancel" 122 104 50 14 WS_TABSTOP
 end
+
+# The content of a dock bar: a label on a child dialog.
+dialog 302 0 0 200 30
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 3021 "Dock content" 7 7 100 8
+end

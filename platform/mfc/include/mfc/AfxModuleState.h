@@ -60,6 +60,9 @@ __attribute__((visibility("hidden"))) AFX_MODULE_STATE* AfxGetStaticModuleState(
 ORVEX_EXPORT CWinApp* AfxGetApp();
 ORVEX_EXPORT HINSTANCE AfxGetInstanceHandle();
 ORVEX_EXPORT HINSTANCE AfxGetResourceHandle();
+// The module whose resources hold the resource: the current module's, else
+// the program's; the current module's when neither holds it.
+ORVEX_EXPORT HINSTANCE AfxFindResourceHandle(LPCWSTR lpszName, LPCWSTR lpszType);
 
 namespace orvex::afx {
 

@@ -19,7 +19,8 @@ namespace orvex {
 ORVEX_EXPORT bool CaptureWindowToPng(HWND hwnd, const std::wstring& path);
 
 // The top-level window whose title, else whose class name, is `name` (without
-// regard to case); the most recently made first. Null when there is none.
+// regard to case), the most recently made first; else a child window with
+// that title. Null when there is none.
 ORVEX_EXPORT HWND FindWindowByTitleOrClass(const std::wstring& name);
 
 }  // namespace orvex
