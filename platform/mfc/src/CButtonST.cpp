@@ -34,9 +34,11 @@ DWORD CButtonST::GetColor(BYTE byColorIndex, COLORREF* crpColor) const {
 
 // ---- Icons
 
+// From the module that holds the icon: the current one, else the program.
 HICON CButtonST::LoadIconResource(int nIconId) {
   if (nIconId <= 0) return nullptr;
-  return static_cast<HICON>(::LoadImageW(::AfxGetResourceHandle(), MAKEINTRESOURCEW(nIconId),
+  const LPCWSTR name = MAKEINTRESOURCEW(nIconId);
+  return static_cast<HICON>(::LoadImageW(::AfxFindResourceHandle(name, RT_GROUP_ICON), name,
                                          IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR));
 }
 
