@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchRegistry.h"
+#include "BenchSupport.h"
 #include "CMarloDocument.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
@@ -95,6 +95,31 @@ double Seconds(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Wall time and the host thread's CPU time (apart from its waits for the
+// drawing threads) summed over the runs of one side of a pair.
+struct Spent {
+  double seconds = 0.0;
+  double cpu = 0.0;
+
+  // Runs the step, adds what it took; the step's answer.
+  template <class Step>
+  bool Add(Step step) {
+    const Clock::time_point start = Clock::now();
+    const double cpu0 = ThreadCpuSeconds();
+    const bool done = step();
+    seconds += Seconds(start);
+    cpu += ThreadCpuSeconds() - cpu0;
+    return done;
+  }
+};
+
+// What one side costs beyond the bare loop's CPU, as a share of its time.
+double ExtraHostCpuPercent(const Spent& side, const Spent& bare) {
+  return (side.cpu - bare.cpu) / bare.seconds * 100.0;
+}
+
+bool BareRender() { return Marlo2SDK::CMarloDocument().Render(nullptr); }
+
 // Seconds the ffmpeg program takes to encode the frames as quellmux does; a
 // negative value when it failed.
 double FfmpegSeconds(const fs::path& folder) {
@@ -146,7 +171,6 @@ void CountFfmpegBeside(benchmark::State& state, const fs::path& folder, double r
   state.counters["render/ffmpeg"] = best / renderSeconds;
 }
 
-
 // The host with both plug-ins' objects, the UI's manager started, the
 // commands the example and the render use, and the example made. Ready()
 // is false, with the reason, when any of it failed.
@@ -182,31 +206,26 @@ class BenchHost {
 };
 
 void BM_CoreFrameLoop(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   BenchHost host;
   if (!host.Ready(state)) return;
   orvex::testing::ScopedTempFolder out{"render-command-bench"};
   SetRenderSettings(out.Path());
   // The first render loads what a process loads once.
-  if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+  if (!BareRender()) {
     state.SkipWithError("the render failed");
     return;
   }
-  double seconds = 0.0;
+  Spent bare;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    if (!Marlo2SDK::CMarloDocument().Render(nullptr)) {
+    if (!bare.Add(BareRender)) {
       state.SkipWithError("the render failed");
       return;
     }
-    seconds += Seconds(start);
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
                                                   benchmark::Counter::kIsRate);
-  CountFfmpegBeside(state, out.Path(), seconds / static_cast<double>(state.iterations()));
+  CountFfmpegBeside(state, out.Path(), bare.seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CoreFrameLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -220,38 +239,25 @@ bool RunRenderCommand() {
 }
 
 void BM_RenderCommand(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   BenchHost host;
   if (!host.Ready(state)) return;
   orvex::testing::ScopedTempFolder out{"render-command-bench"};
   SetRenderSettings(out.Path());
   // The first renders load what a process loads once.
-  if (!RunRenderCommand() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
+  if (!RunRenderCommand() || !BareRender()) {
     state.SkipWithError("the render failed");
     return;
   }
-  double commandSeconds = 0.0;
-  double bareSeconds = 0.0;
-  double commandCpu = 0.0;
-  double bareCpu = 0.0;
+  Spent command;
+  Spent bare;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    double cpu = ThreadCpuSeconds();
-    if (!RunRenderCommand()) {
+    if (!command.Add(RunRenderCommand)) {
       state.SkipWithError("the render command failed");
       break;
     }
-    commandSeconds += Seconds(start);
-    commandCpu += ThreadCpuSeconds() - cpu;
     state.PauseTiming();
-    start = Clock::now();
-    cpu = ThreadCpuSeconds();
-    const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
-    bareSeconds += Seconds(start);
-    bareCpu += ThreadCpuSeconds() - cpu;
+    const bool rendered = bare.Add(BareRender);
     state.ResumeTiming();
     if (!rendered) {
       state.SkipWithError("the bare frame loop failed");
@@ -259,13 +265,13 @@ void BM_RenderCommand(benchmark::State& state) {
     }
   }
   const double iterations = static_cast<double>(state.iterations());
-  if (iterations > 0 && bareSeconds > 0.0) {
-    state.counters["frames/s"] = kFrames * iterations / commandSeconds;
+  if (iterations > 0 && bare.seconds > 0.0) {
+    state.counters["frames/s"] = kFrames * iterations / command.seconds;
     // What the timer's fixed wait leaves: the dialog's and the pumping's cost.
-    const double afterTimer = commandSeconds / iterations - kStartDelaySeconds;
-    state.counters["over bare loop %"] = (afterTimer / (bareSeconds / iterations) - 1.0) * 100.0;
-    state.counters["extra host cpu %"] = (commandCpu - bareCpu) / bareSeconds * 100.0;
-    CountFfmpegBeside(state, out.Path(), commandSeconds / iterations);
+    const double afterTimer = command.seconds / iterations - kStartDelaySeconds;
+    state.counters["over bare loop %"] = (afterTimer / (bare.seconds / iterations) - 1.0) * 100.0;
+    state.counters["extra host cpu %"] = ExtraHostCpuPercent(command, bare);
+    CountFfmpegBeside(state, out.Path(), command.seconds / iterations);
   }
 }
 BENCHMARK(BM_RenderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -275,45 +281,31 @@ BENCHMARK(BM_RenderCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 // with the bare loop: "over bare loop %" is the dialog's and the pumping's
 // cost without the command and its timer.
 void BM_RenderStep(benchmark::State& state) {
-  if (OrvexApp().IsRunning()) {
-    state.SkipWithError("a host is running already: run this benchmark on its own");
-    return;
-  }
+  if (!NoHostRunning(state)) return;
   BenchHost host;
   if (!host.Ready(state)) return;
   orvex::testing::ScopedTempFolder out{"render-step-bench"};
   SetRenderSettings(out.Path());
-  if (!MarloUI().RenderAnimation() || !Marlo2SDK::CMarloDocument().Render(nullptr)) {
+  if (!MarloUI().RenderAnimation() || !BareRender()) {
     state.SkipWithError("the render failed");
     return;
   }
-  double stepSeconds = 0.0;
-  double bareSeconds = 0.0;
-  // The host thread's CPU time, apart from its waits for the drawing threads.
-  double stepCpu = 0.0;
-  double bareCpu = 0.0;
+  Spent step;
+  Spent bare;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    double cpu = ThreadCpuSeconds();
-    const bool stepped = MarloUI().RenderAnimation();
-    stepSeconds += Seconds(start);
-    stepCpu += ThreadCpuSeconds() - cpu;
+    const bool stepped = step.Add([] { return MarloUI().RenderAnimation(); });
     state.PauseTiming();
-    start = Clock::now();
-    cpu = ThreadCpuSeconds();
-    const bool rendered = Marlo2SDK::CMarloDocument().Render(nullptr);
-    bareSeconds += Seconds(start);
-    bareCpu += ThreadCpuSeconds() - cpu;
+    const bool rendered = bare.Add(BareRender);
     state.ResumeTiming();
     if (!stepped || !rendered) {
       state.SkipWithError("a render failed");
       break;
     }
   }
-  if (state.iterations() > 0 && bareSeconds > 0.0) {
-    state.counters["frames/s"] = kFrames * static_cast<double>(state.iterations()) / stepSeconds;
-    state.counters["over bare loop %"] = (stepSeconds / bareSeconds - 1.0) * 100.0;
-    state.counters["extra host cpu %"] = (stepCpu - bareCpu) / bareSeconds * 100.0;
+  if (state.iterations() > 0 && bare.seconds > 0.0) {
+    state.counters["frames/s"] = kFrames * static_cast<double>(state.iterations()) / step.seconds;
+    state.counters["over bare loop %"] = (step.seconds / bare.seconds - 1.0) * 100.0;
+    state.counters["extra host cpu %"] = ExtraHostCpuPercent(step, bare);
   }
 }
 BENCHMARK(BM_RenderStep)->Unit(benchmark::kMillisecond)->UseRealTime();

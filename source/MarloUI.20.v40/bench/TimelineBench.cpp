@@ -27,7 +27,7 @@
 #include <win32/InputEvents.h>
 #include <win32/Messages.h>
 
-#include "BenchRegistry.h"
+#include "BenchSupport.h"
 #include "CMarloObject.h"
 #include "IMarloKeyframes.h"
 #include "ZVKQvTimelineCStrip.h"
@@ -43,13 +43,6 @@ constexpr int kKeysPerObject = 10;
 constexpr int kTicks = 1000;
 constexpr int kWidth = 1600;
 constexpr int kHeight = 120;
-
-// False, with the reason, when a host runs already: the benchmark makes its own.
-bool NoHostRunning(benchmark::State& state) {
-  if (!OrvexApp().IsRunning()) return true;
-  state.SkipWithError("a host is running already: run this benchmark on its own");
-  return false;
-}
 
 // The host with the UI plug-in's object and the keyed document; Ready() is
 // false, with the reason, when making it failed.

@@ -1,10 +1,11 @@
 #pragma once
 
-// The registry in a folder of the benchmark run's own, with the install path
-// whose Languages/ the plug-ins read their texts from, for the object's life;
-// the registry folder before it comes back afterwards.
+// What the UI plug-in's benchmarks share: each makes a host of its own, with
+// the registry in a folder of the run's own.
 
+#include <COrvexApp.h>
 #include <ScopedTempFolder.h>
+#include <benchmark/benchmark.h>
 #include <win32/Registry.h>
 
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include "CZVKString.h"
 #include "ZVKRegistryKey.h"
 
+// The registry in a folder of the run's own, with the install path whose
+// Languages/ the plug-ins read their texts from, for the object's life; the
+// registry folder before it comes back afterwards.
 class BenchRegistry {
  public:
   BenchRegistry() {
@@ -27,3 +31,10 @@ class BenchRegistry {
   std::filesystem::path m_shared = orvex::RegistryFolder();
   orvex::testing::ScopedTempFolder m_folder{"bench-registry"};
 };
+
+// False, with the reason, when a host runs already: the benchmark makes its own.
+inline bool NoHostRunning(benchmark::State& state) {
+  if (!OrvexApp().IsRunning()) return true;
+  state.SkipWithError("a host is running already: run this benchmark on its own");
+  return false;
+}
