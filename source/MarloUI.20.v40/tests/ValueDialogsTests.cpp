@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
+#include <ScopedTempFolder.h>
 #include <mfc/AfxModuleState.h>
+#include <win32/Help.h>
 #include <win32/ImageFiles.h>
 #include <win32/InputEvents.h>
 #include <win32/UserInput.h>
 
+#include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "CZVKNumberEdit.h"
 #include "UiCommandFixture.h"
+#include "ZVKRegistryKey.h"
 #include "dialogs/CMarloAnimationLimitsDlg.h"
 #include "dialogs/CMarloValueDlgs.h"
 
@@ -455,6 +460,60 @@ TEST_F(ValueDialogs, CancelLeavesTheCallersValues) {
               return L"Cancel";
             }));
   EXPECT_STREQ(L"Walk", text.Text().AsWide());
+}
+
+TEST_F(ValueDialogs, HelpOpensEachDialogsTopic) {
+  // The help file where the install folder of the case's own has it; the
+  // texts are read before the folder moves.
+  MarloUI().LocalizedString(4204);
+  const orvex::testing::ScopedTempFolder install("value-dialogs-help");
+  std::filesystem::create_directories(install.Path() / "Languages");
+  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
+  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
+                                          L"InstallPath",
+                                          CZVKString(install.Path().wstring().c_str())));
+  struct Case {
+    std::function<INT_PTR()> run;
+    const wchar_t* topic;
+  };
+  const auto pressHelp = [](HWND window) {
+    Click(window, 9);
+    return L"Cancel";
+  };
+  const Case cases[] = {
+      {[&] {
+         Limits dialog(4204, nullptr);
+         return RunDialog(dialog, pressHelp);
+       },
+       L"::/timeline_overview.htm#MarloSetTimelineDisplayRange_command\n"},
+      {[&] {
+         CMarloRotationOrderDlg dialog(nullptr);
+         return RunDialog(dialog, pressHelp);
+       },
+       L"::/object_properties.htm#MarloChangeRotationOrder_command\n"},
+      {[&] {
+         CMarloEditBoxDlg dialog(nullptr);
+         dialog.m_helpTopic = L"timeline_overview.htm#Ticks";
+         return RunDialog(dialog, pressHelp);
+       },
+       L"::/timeline_overview.htm#Ticks\n"},
+      {[&] {
+         CMarloStringEditDlg dialog(nullptr);
+         return RunDialog(dialog, pressHelp);
+       },
+       L"marlo.20.1033.chm::/\n"},
+  };
+  // Help is shown on the command line here.
+  static std::wstring printed;
+  orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.topic);
+    printed.clear();
+    EXPECT_EQ(IDCANCEL, c.run());
+    ASSERT_GE(printed.size(), std::wcslen(c.topic)) << printed;
+    EXPECT_EQ(c.topic, printed.substr(printed.size() - std::wcslen(c.topic))) << printed;
+  }
+  orvex::SetCommandLineWriter(nullptr);
 }
 
 // ---- Pictures for a person to look at
