@@ -291,8 +291,8 @@ COrvexCommand::result CMarloTimelineDisplayRangeCmd::EditRangeOptions() {
     COrvexGetOption get;
     get.SetCommandPrompt(Text(kRangePromptText).AsWide());
     get.AcceptNothing(true);
-    get.AddCommandOptionInteger(CommandOptionName(kRangeStartText), &start, startPrompt.AsWide(),
-                                0, timeline->LastTick());
+    get.AddCommandOptionInteger(CommandOptionName(kRangeStartText), &start, startPrompt.AsWide(), 0,
+                                timeline->LastTick());
     get.AddCommandOptionInteger(CommandOptionName(kRangeEndText), &end, endPrompt.AsWide(),
                                 start + 1);
     const COrvexGet::result answer = get.GetOption();

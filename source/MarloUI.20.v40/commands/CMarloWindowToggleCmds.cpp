@@ -26,7 +26,9 @@ bool IsDockBarShown(const GUID& id) {
 }
 
 // Without the host's delay: the bar is there when the command goes on.
-void ShowDockBarNow(const GUID& id, bool show) { OrvexDockBarManager().ShowDockBar(id, show, false); }
+void ShowDockBarNow(const GUID& id, bool show) {
+  OrvexDockBarManager().ShowDockBar(id, show, false);
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ COrvexCommand::result CMarloWindowToggleCmd::Execute(const COrvexCommandContext&
     return success;
   }
   std::vector<COrvexCommandOptionValue> entries;
-  for (int entry = 0; entry < 3; ++entry) entries.push_back(CommandOptionValue(m_showEntryText + entry));
+  for (int entry = 0; entry < 3; ++entry)
+    entries.push_back(CommandOptionValue(m_showEntryText + entry));
   const CZVKString prompt = MarloUI().LocalizedString(static_cast<UINT>(m_promptText));
   int listed = shown ? 0 : kHideEntry;
   for (;;) {
@@ -123,7 +126,9 @@ bool CMarloCurveEditorCmd::FindWindow() {
   return false;
 }
 
-bool CMarloCurveEditorCmd::IsWindowShown() { return IsDockBarShown(CMarloUI::kCurveEditorDockBarId); }
+bool CMarloCurveEditorCmd::IsWindowShown() {
+  return IsDockBarShown(CMarloUI::kCurveEditorDockBarId);
+}
 
 void CMarloCurveEditorCmd::ShowWindow(bool show) {
   ShowDockBarNow(CMarloUI::kCurveEditorDockBarId, show);
@@ -154,15 +159,18 @@ bool CMarloKeyframeEditorCmd::FindWindow() {
 // The window's own steps come with the window; FindWindow fails before them
 // until then.
 bool CMarloKeyframeEditorCmd::IsWindowShown() {
-  OrvexUnsupported("CMarloKeyframeEditorDlg visibility", "the keyframe editor window is not built yet");
+  OrvexUnsupported("CMarloKeyframeEditorDlg visibility",
+                   "the keyframe editor window is not built yet");
 }
 
 void CMarloKeyframeEditorCmd::ShowWindow(bool) {
-  OrvexUnsupported("CMarloKeyframeEditorDlg::ShowWindow", "the keyframe editor window is not built yet");
+  OrvexUnsupported("CMarloKeyframeEditorDlg::ShowWindow",
+                   "the keyframe editor window is not built yet");
 }
 
 void CMarloKeyframeEditorCmd::ShowNotScripted() {
-  OrvexUnsupported("CMarloKeyframeEditorDlg::SetDirty", "the keyframe editor window is not built yet");
+  OrvexUnsupported("CMarloKeyframeEditorDlg::SetDirty",
+                   "the keyframe editor window is not built yet");
 }
 
 // ---- MarloTimeline
@@ -182,7 +190,9 @@ bool CMarloTimelineCmd::FindWindow() {
 
 bool CMarloTimelineCmd::IsWindowShown() { return IsDockBarShown(CMarloUI::kTimelineDockBarId); }
 
-void CMarloTimelineCmd::ShowWindow(bool show) { ShowDockBarNow(CMarloUI::kTimelineDockBarId, show); }
+void CMarloTimelineCmd::ShowWindow(bool show) {
+  ShowDockBarNow(CMarloUI::kTimelineDockBarId, show);
+}
 
 void CMarloTimelineCmd::ShowNotScripted() {
   ShowDockBarNow(CMarloUI::kTimelineDockBarId, true);

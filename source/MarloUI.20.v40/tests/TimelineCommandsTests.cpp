@@ -8,8 +8,10 @@
 #include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
+#include <COrvexUiDockBarManager.h>
 #include <XG_3dVector.h>
 #include <gtest/gtest.h>
+#include <win32/Clock.h>
 #include <win32/UserInput.h>
 
 #include <cmath>
@@ -22,11 +24,15 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
+#include "CZVKNumberEdit.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "UiCommandFixture.h"
 #include "commands/CMarloTimelineCmds.h"
+#include "commands/CMarloWindowToggleCmds.h"
 #include "commands/MarloCommandTable.h"
+#include "dialogs/CMarloAnimationLimitsDlg.h"
+#include "timeline/CMarloTimelineDlg.h"
 
 namespace {
 
@@ -44,6 +50,18 @@ constexpr int kDeleteDrop = 11503;
 constexpr int kDeleteOverwrite = 11504;
 
 std::wstring Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)).AsWide(); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return text;
+}
+
+CZVKNumberEdit& NumberEdit(HWND dialog, int id) {
+  auto* edit = dynamic_cast<CZVKNumberEdit*>(CWnd::FromHandlePermanent(GetDlgItem(dialog, id)));
+  EXPECT_NE(nullptr, edit) << id;
+  return *edit;
+}
 
 class TimelineTickShift : public marloui_testing::UiCommandTest {
  protected:
@@ -403,13 +421,11 @@ TEST_F(TimelineTickShift, CommandsThatNeedTheTimelineWindowFailWithoutIt) {
   CMarloTimelineDisplayRangeCmd range;
   CMarloPreviewCmd preview;
   CMarloRefreshSceneCmd refresh;
-  for (COrvexCommand* command :
-       std::vector<COrvexCommand*>{&setTick, &range, &preview, &refresh}) {
+  for (COrvexCommand* command : std::vector<COrvexCommand*>{&setTick, &range, &preview, &refresh}) {
     SCOPED_TRACE(testing::Message() << command->EnglishCommandName());
     host.ClearPrinted();
     for (const auto style : {COrvexCommandContext::script, COrvexCommandContext::interactive}) {
-      EXPECT_EQ(COrvexCommand::failure,
-                command->Run(COrvexCommandContext(&host.Doc(), style)));
+      EXPECT_EQ(COrvexCommand::failure, command->Run(COrvexCommandContext(&host.Doc(), style)));
     }
     EXPECT_NE(std::wstring::npos, host.Printed().find(L"the timeline window is not there"));
     // Nothing was asked.
@@ -417,6 +433,196 @@ TEST_F(TimelineTickShift, CommandsThatNeedTheTimelineWindowFailWithoutIt) {
   }
   EXPECT_EQ(0, preview.PendingAction());
   EXPECT_EQ(0u, preview.PreviewTimer());
+}
+
+// ---- On the timeline window
+
+// The UI manager initialised: its timeline dock bar and window exist.
+class TimelineWindowCommand : public marloui_testing::UiManagerTest {
+ protected:
+  TimelineWindowCommand() { SetDocumentTick(0); }
+
+  CMarloTimelineDlg& Timeline() const {
+    CMarloTimelineDlg* timeline = MarloUI().TimelineDlg();
+    EXPECT_NE(nullptr, timeline);
+    return *timeline;
+  }
+
+  static void SetDocumentTick(int tick) {
+    Marlo2SDK::CMarloDocument document;
+    document.DocumentProperties()->SetCurrentTick(tick);
+  }
+  static int DocumentTick() {
+    Marlo2SDK::CMarloDocument document;
+    return document.DocumentProperties()->CurrentTick();
+  }
+
+  std::pair<double, double> DisplayRange() const {
+    std::pair<double, double> range;
+    Timeline().GetDisplayRange(range.first, range.second);
+    return range;
+  }
+
+  // Runs the command's body as a script would, with the words queued.
+  static COrvexCommand::result RunScripted(COrvexCommand& command,
+                                           const std::vector<std::wstring>& words) {
+    for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
+    const COrvexCommand::result result =
+        command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::script));
+    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount()) << "answers left over";
+    return result;
+  }
+
+  int Refreshes() const { return host.Doc().DeferredRedrawCount(); }
+
+  CMarloSetCurrentTickCmd setTick;
+  CMarloTimelineDisplayRangeCmd range;
+  CMarloPreviewCmd preview;
+  CMarloRefreshSceneCmd refreshScene;
+};
+
+TEST_F(TimelineWindowCommand, SetCurrentTickWritesClampsAndWrapsBothWays) {
+  const int last = Timeline().LastTick();
+  ASSERT_EQ(99, last);
+  struct Case {
+    const char* name;
+    int before;
+    std::vector<std::wstring> words;
+    COrvexCommand::result result;
+    int after;
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {"a typed tick", 5, {L"66"}, COrvexCommand::success, 66, true},
+      {"the last tick", 5, {L"99"}, COrvexCommand::success, 99, true},
+      {"next", 5, {L"_Next"}, COrvexCommand::success, 6, true},
+      {"previous", 5, {L"_Previous"}, COrvexCommand::success, 4, true},
+      {"next at the last tick wraps to 0", 99, {L"_Next"}, COrvexCommand::success, 0, true},
+      {"previous at 0 wraps to the last tick", 0, {L"_Previous"}, COrvexCommand::success, 99, true},
+      {"Enter changes nothing", 7, {L"_Enter"}, COrvexCommand::success, 7, false},
+      {"past the last tick is refused and asked again",
+       7,
+       {L"100", L"_Enter"},
+       COrvexCommand::success,
+       7,
+       false},
+      {"below 0 is refused and asked again", 7, {L"-1", L"12"}, COrvexCommand::success, 12, true},
+      {"cancel", 7, {L"!"}, COrvexCommand::cancel, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDocumentTick(c.before);
+    const int refreshesBefore = Refreshes();
+    EXPECT_EQ(c.result, RunScripted(setTick, c.words)) << host.Printed();
+    EXPECT_EQ(c.after, DocumentTick());
+    EXPECT_EQ(c.refreshed, Refreshes() > refreshesBefore);
+  }
+}
+
+TEST_F(TimelineWindowCommand, TheRangeOptionsSetTheDisplayedRangeAndRefuseAnEndNotAfterTheStart) {
+  ASSERT_EQ((std::pair<double, double>(0, 99)), DisplayRange());
+  EXPECT_EQ(COrvexCommand::success, RunScripted(range, {L"_Start=10", L"_End=50", L"_Enter"}));
+  EXPECT_EQ((std::pair<double, double>(10, 50)), DisplayRange());
+  // An end at the start is refused; the script's option cancels the run.
+  EXPECT_EQ(COrvexCommand::cancel, RunScripted(range, {L"_End=10"}));
+  EXPECT_EQ((std::pair<double, double>(10, 50)), DisplayRange());
+  // A start moved past the end is no range: Enter leaves the menu up.
+  EXPECT_EQ(COrvexCommand::cancel, RunScripted(range, {L"_Start=60", L"_Enter", L"!"}));
+  EXPECT_EQ((std::pair<double, double>(10, 50)), DisplayRange());
+  // The end has no upper limit but the start's is the last tick.
+  EXPECT_EQ(COrvexCommand::success, RunScripted(range, {L"_End=5000", L"_Enter"}));
+  EXPECT_EQ((std::pair<double, double>(10, 5000)), DisplayRange());
+  EXPECT_EQ(COrvexCommand::cancel, RunScripted(range, {L"_Start=6000"}));
+  // Through the host's script, as a person types it.
+  EXPECT_EQ(COrvexApp::script_success,
+            OrvexApp().RunScriptEx(L"-_MarloSetTimelineDisplayRange _Start=0 _End=99 _Enter", 0));
+  EXPECT_EQ((std::pair<double, double>(0, 99)), DisplayRange());
+}
+
+TEST_F(TimelineWindowCommand, TheRangeDialogShowsTheDisplayedRangeAndOkSetsIt) {
+  std::wstring caption;
+  std::wstring group;
+  bool repeatsShown = true;
+  bool switchShown = true;
+  int start = -1;
+  int end = -1;
+  orvex::QueueUserDialogActions([&](HWND dialog) {
+    caption = TextOf(dialog);
+    group = TextOf(GetDlgItem(dialog, CMarloAnimationLimitsDlg::kGroupBox));
+    repeatsShown = IsWindowVisible(GetDlgItem(dialog, CMarloAnimationLimitsDlg::kRepeatsEdit));
+    switchShown = IsWindowVisible(GetDlgItem(dialog, CMarloAnimationLimitsDlg::kEnableCheck));
+    start = NumberEdit(dialog, CMarloAnimationLimitsDlg::kStartEdit).GetIntegerValue();
+    end = NumberEdit(dialog, CMarloAnimationLimitsDlg::kStopEdit).GetIntegerValue();
+    NumberEdit(dialog, CMarloAnimationLimitsDlg::kStartEdit).SetValue(20);
+    return L"OK";
+  });
+  EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"_MarloSetTimelineDisplayRange", 0));
+  EXPECT_EQ(Text(4204), caption);
+  EXPECT_EQ(Text(4200), group);
+  EXPECT_FALSE(repeatsShown);
+  EXPECT_FALSE(switchShown);
+  EXPECT_EQ(0, start);
+  EXPECT_EQ(99, end);
+  EXPECT_EQ((std::pair<double, double>(20, 99)), DisplayRange());
+
+  // Cancel sets nothing.
+  orvex::QueueUserTextAnswer(L"Cancel");
+  EXPECT_EQ(COrvexApp::script_failed, OrvexApp().RunScriptEx(L"_MarloSetTimelineDisplayRange", 0));
+  EXPECT_EQ((std::pair<double, double>(20, 99)), DisplayRange());
+}
+
+TEST_F(TimelineWindowCommand, ThePreviewActsOnThePlayButtons100MsAfterTheCommand) {
+  const orvex::VirtualClockScope clock;
+  SetDocumentTick(40);
+  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Stop"}));
+  EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
+  EXPECT_NE(0u, preview.PreviewTimer());
+  orvex::PassUserPause(99);
+  EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
+  EXPECT_EQ(40, DocumentTick());
+  orvex::PassUserPause(1);
+  EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
+  EXPECT_EQ(0u, preview.PreviewTimer());
+  // Stop goes back to the start.
+  EXPECT_EQ(0, DocumentTick());
+
+  // A second preview before the first acts replaces it: one action follows.
+  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Pause"}));
+  orvex::PassUserPause(50);
+  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Stop"}));
+  orvex::PassUserPause(60);
+  EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
+  orvex::PassUserPause(40);
+  EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
+
+  // Enter and cancel give 1 with nothing pending.
+  for (const wchar_t* word : {L"_Enter", L"!"}) {
+    EXPECT_EQ(COrvexCommand::cancel, RunScripted(preview, {word}));
+    EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
+    EXPECT_EQ(0u, preview.PreviewTimer());
+  }
+}
+
+TEST_F(TimelineWindowCommand, RefreshSceneWritesTheTimelinesTickAsTheDocumentsTick) {
+  Timeline().SetCurrentTick(30);
+  SetDocumentTick(5);
+  const int refreshesBefore = Refreshes();
+  EXPECT_EQ(COrvexCommand::success, refreshScene.Run(COrvexCommandContext(
+                                        OrvexApp().ActiveDoc(), COrvexCommandContext::script)));
+  EXPECT_EQ(30, DocumentTick());
+  EXPECT_GT(Refreshes(), refreshesBefore);
+}
+
+TEST_F(TimelineWindowCommand, TheTimelineToggleShowsTheBarAndMarksTheWindowWhollyDirty) {
+  CMarloTimelineCmd toggle;
+  EXPECT_EQ(COrvexCommand::success, RunScripted(toggle, {L"_Visible=_No", L"_Enter"}));
+  EXPECT_FALSE(OrvexDockBarManager().IsDockBarVisible(CMarloUI::kTimelineDockBarId));
+  Timeline().SetDirty(false, 0);
+  EXPECT_EQ(
+      COrvexCommand::success,
+      toggle.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive)));
+  EXPECT_TRUE(OrvexDockBarManager().IsDockBarVisible(CMarloUI::kTimelineDockBarId));
+  EXPECT_EQ(static_cast<unsigned>(CMarloTimelineDlg::kDirtyAll), Timeline().DirtyBits());
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ TEST_F(LimitsDialog, OkAnswersEachFieldOrThatItVariesAndKeepsHiddenOnesAsGiven) 
   };
   const Case cases[] = {
       {"varying start untouched", true, false, [](HWND) {}, true, 5, 40, 2},
-      {"varying start typed", true, false,
-       [](HWND w) { TypeNumber(w, Limits::kStartEdit, 12); }, false, 12, 40, 2},
+      {"varying start typed", true, false, [](HWND w) { TypeNumber(w, Limits::kStartEdit, 12); },
+       false, 12, 40, 2},
       {"values typed", false, false,
        [](HWND w) {
          TypeNumber(w, Limits::kStartEdit, 7);
@@ -524,9 +524,7 @@ TEST_F(ValueDialogs, PicturesOfTheDialogsAreWrittenAtTheirSize) {
     const char* file;
     std::function<INT_PTR()> run;
   };
-  auto picture = [](const char* file) {
-    return std::string(MARLOUI_LOOK_DIR) + "/" + file;
-  };
+  auto picture = [](const char* file) { return std::string(MARLOUI_LOOK_DIR) + "/" + file; };
   const Case cases[] = {
       {"limits-dialog.png",
        [] {

@@ -187,13 +187,12 @@ TEST_F(WindowToggleFamily, ScriptedChoicesActAtOnceAndToggleTwiceReturnsToTheSta
         EXPECT_EQ(COrvexCommand::success, Run(command, COrvexCommandContext::batch));
       }
       ASSERT_EQ(startShown, f.shown());
-      EXPECT_EQ(COrvexCommand::success,
-                Run(command, COrvexCommandContext::script,
-                    {L"_Visible=_Toggle", L"_Visible=_Toggle", L"_Enter"}));
+      EXPECT_EQ(COrvexCommand::success, Run(command, COrvexCommandContext::script,
+                                            {L"_Visible=_Toggle", L"_Visible=_Toggle", L"_Enter"}));
       EXPECT_EQ(startShown, f.shown());
       // The core's menu form: the list's name, then its value.
-      EXPECT_EQ(COrvexCommand::success, Run(command, COrvexCommandContext::script,
-                                            {L"_Visible", L"_Toggle", L"_Enter"}));
+      EXPECT_EQ(COrvexCommand::success,
+                Run(command, COrvexCommandContext::script, {L"_Visible", L"_Toggle", L"_Enter"}));
       EXPECT_EQ(!startShown, f.shown());
       EXPECT_EQ(COrvexCommand::success, Run(command, COrvexCommandContext::script,
                                             {L"_Visible=_Yes", L"_Visible=_Yes", L"_Enter"}));
