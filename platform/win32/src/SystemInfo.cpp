@@ -265,6 +265,7 @@ OsFactsProvider& CurrentOsFacts() {
 
 OsFacts CurrentOsFactsRecord() {
   OsFactsProvider& provider = CurrentOsFacts();
+  if (const auto* record = dynamic_cast<const OsFactsRecord*>(&provider)) return record->facts;
   OsFacts facts;
   facts.extendedVersion = provider.Version(&facts.version);
   facts.nativeSystemInfo = provider.NativeSystemInfo();

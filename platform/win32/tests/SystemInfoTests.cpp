@@ -329,6 +329,14 @@ TEST(OsFacts, ScopesNestAndGiveBackWhatWasThere) {
     EXPECT_EQ(1, GetSystemMetrics(SM_SERVERR2));
   }
   EXPECT_EQ(&orvex::SystemOsFacts(), &orvex::CurrentOsFacts());
+  {
+    // A record in place comes back whole, its environment too.
+    const orvex::ScopedOsFacts windows(WindowsFacts());
+    const orvex::OsFacts copy = orvex::CurrentOsFactsRecord();
+    ASSERT_TRUE(copy.environment.has_value());
+    EXPECT_EQ(3u, copy.environment->size());
+    EXPECT_EQ(PRODUCT_ENTERPRISE_SERVER, copy.product);
+  }
   EXPECT_EQ(linuxMajor, orvex::CurrentOsFactsRecord().version.dwMajorVersion);
 
   // A provider of the test's own answers as well, each call asking it anew.

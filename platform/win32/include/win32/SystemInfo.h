@@ -268,7 +268,8 @@ ORVEX_EXPORT WORD LinuxProcessorArchitecture(const std::string& machine);
 // The provider in place now.
 ORVEX_EXPORT OsFactsProvider& CurrentOsFacts();
 // The facts of the provider in place now as a record, to change a few of
-// them and put the record in place. The environment stays the process's.
+// them and put the record in place. A record in place is copied whole;
+// another provider's environment is not (the record's stays the process's).
 ORVEX_EXPORT OsFacts CurrentOsFactsRecord();
 
 // A display device record as the calls fill it in.
