@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -116,18 +117,19 @@ int FailHandle(const char* what) {
   return Fail(PXMERR_HANDLE, std::string("The ") + what + " handle is not valid");
 }
 
-// The file's extension when it names one of the library's formats.
+// Whether the path's extension names one of the library's formats; extension
+// gets it either way, for the message.
 bool KnownFormat(const char* path, std::string& extension) {
   extension = std::filesystem::path(path).extension().string();
   return orvex::IsWritableImageExtension(extension);
 }
 
 int FailFormat(const std::string& extension) {
-  return Fail(PXMERR_FORMAT, extension.empty()
-                                 ? std::string("The file name has no extension (BMP, JPG, TIF, "
-                                               "TGA, PNG)")
-                                 : "The extension \"" + extension +
-                                       "\" is not supported (BMP, JPG, TIF, TGA, PNG)");
+  if (extension.empty()) {
+    return Fail(PXMERR_FORMAT, "The file name has no extension (BMP, JPG, TIF, TGA, PNG)");
+  }
+  return Fail(PXMERR_FORMAT,
+              "The extension \"" + extension + "\" is not supported (BMP, JPG, TIF, TGA, PNG)");
 }
 
 // The entry points are C: a failed allocation inside one becomes its status
