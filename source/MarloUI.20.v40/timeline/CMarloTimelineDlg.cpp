@@ -301,6 +301,10 @@ void CMarloTimelineDlg::InitButtons() {
 
 void CMarloTimelineDlg::SetDirty(bool pending, unsigned bits) {
   if (pending) {
+    // A refresh that becomes due starts the period again: it still comes at
+    // most once in 100 ms, and a host that goes idle waits for it.
+    if (!m_refreshPending && m_refreshTimer != 0 && GetSafeHwnd() != nullptr)
+      m_refreshTimer = SetTimer(kRefreshTimer, kRefreshPeriod, nullptr);
     m_refreshPending = true;
     m_dirtyBits |= bits;
   } else {
