@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CMarloDocument.h"
+#include "CMarloApp.h"
 #include "CMarloEntityHolder.h"
 #include "CMarloLayer.h"
 #include "CMarloObject.h"
@@ -37,11 +38,13 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "IMarloAppSettings.h"
 #include "UiManagerFixture.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
 #include "ZVKRegistryKey.h"
 #include "shell/CMarloUiDocument.h"
+#include "shell/CMarloUiSettings.h"
 #include "timeline/CMarloTimelineCtrl.h"
 #include "timeline/CMarloTimelineDlg.h"
 #include "timeline/CMarloTimelineDockBar.h"
@@ -237,6 +240,44 @@ TEST_F(TimelineWindow, TheUiMakesItsDockBarDockedAtTheBottomAndFindsTheWindow) {
   MarloUI().Shutdown();
   EXPECT_EQ(nullptr, OrvexDockBarManager().FindDockBar(CMarloUI::kTimelineDockBarId));
   EXPECT_EQ(nullptr, MarloUI().TimelineDlg());
+}
+
+TEST_F(TimelineWindow, ABarThatCannotBeMadeIsReportedAndRefused) {
+  // The id is taken by the bar made at initialisation.
+  EXPECT_FALSE(MarloUI().CreateTimelineDockBar());
+  const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(Text(7026), log.back().question.text);
+  EXPECT_EQ(L"Marlo", log.back().question.caption);
+  EXPECT_EQ(static_cast<unsigned>(MB_ICONERROR), log.back().question.style & MB_ICONMASK);
+  EXPECT_EQ(window, MarloUI().TimelineDlg());
+}
+
+// ---- Settings
+
+TEST_F(TimelineWindow, SettingsChangesReachTheControlTheStripsAndAnimate) {
+  Marlo2SDK::IMarloAppSettings& app = *Marlo2SDK::MarloApp().AppSettings();
+  const CQvVukColor modeColor = app.AnimationModeColor();
+  const CQvVukColor objectColor = app.ObjectForUiDisplayColor();
+  app.SetAnimationModeColor(CQvVukColor(RGB(1, 2, 3), 1.0f));
+  app.SetObjectForUiDisplayColor(CQvVukColor(RGB(4, 5, 6), 1.0f));
+  EXPECT_EQ(RGB(1, 2, 3), Timeline().m_animateBandColor);
+  EXPECT_EQ(RGB(1, 2, 3), dynamic_cast<CZVKRedToggleButton&>(Control(kAnimate)).m_onColor);
+  const ZVKQvTimeline::CStrip& objects = *Timeline().FindStrip(kObjectStrip);
+  EXPECT_EQ(RGB(4, 5, 6), objects.Color());
+  EXPECT_EQ(RGB(4, 5, 6), objects.LimitMarkerColor());
+  // The application's settings outlive the case.
+  app.SetAnimationModeColor(modeColor);
+  app.SetObjectForUiDisplayColor(objectColor);
+
+  CMarloUiSettings& settings = *MarloUI().Settings();
+  settings.SetAnimationLimitMarkerColor(CQvVukColor(RGB(7, 8, 9), 1.0f));
+  EXPECT_EQ(RGB(7, 8, 9), Timeline().m_rulerColor);
+  settings.SetSmoothTracking(!settings.SmoothTracking());
+  EXPECT_EQ(settings.SmoothTracking(), Timeline().m_smoothSlider);
+  window->SetDirty(false, 0);
+  settings.SetRenderContentSelection(!settings.RenderContentSelection());
+  EXPECT_EQ(0xFFFFu, window->DirtyBits());
 }
 
 // ---- Activation
