@@ -1,10 +1,15 @@
 // The support library's buttons, probed at chosen pixels: the plain button's
 // colours and kept icon colours, the themed button's checked icon and
-// halftone face, and the red toggle button's faces, presses and tooltip.
+// halftone face, and the red toggle button's faces, presses and tooltip. One
+// test also writes a row of them to build/look/buttons.png for a person to
+// look at.
 
 #include <afx.h>
 #include <gtest/gtest.h>
 
+#include <win32/WindowCapture.h>
+
+#include <filesystem>
 #include <string>
 
 #include "ControlsTestSupport.h"
@@ -336,6 +341,46 @@ TEST_F(RedToggle, AMouseMoveMakesTheTooltip) {
   EXPECT_EQ(nullptr, button_.m_tooltip.GetSafeHwnd());
   button_.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   EXPECT_NE(nullptr, button_.m_tooltip.GetSafeHwnd());
+}
+
+TEST(ButtonPicture, ARowOfButtonsForAPersonToLookAt) {
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), L"Buttons", WS_POPUP | WS_VISIBLE, 0, 0,
+                              260, 40, nullptr, nullptr));
+  CFont font;
+  font.CreatePointFont(80, L"MS Shell Dlg");
+  CZVKThemeBitmapButton play, held, mode;
+  CZVKRedToggleButton off, on;
+  const auto place = [&](CButton& button, DWORD style, int left, int width) {
+    ASSERT_TRUE(button.Create(L"", WS_CHILD | WS_VISIBLE | style,
+                              CRect(left, 5, left + width, 30), &dialog, 10));
+    button.SetFont(&font);
+  };
+  place(play, BS_AUTOCHECKBOX | BS_PUSHLIKE, 5, 25);
+  place(held, BS_AUTOCHECKBOX | BS_PUSHLIKE, 30, 25);
+  place(mode, BS_AUTOCHECKBOX | BS_PUSHLIKE, 60, 25);
+  place(off, BS_OWNERDRAW, 110, 70);
+  place(on, BS_OWNERDRAW, 185, 70);
+  for (CZVKThemeBitmapButton* button : {&play, &held, &mode}) {
+    button->SetIcon(220, 0);
+    button->SetCheckedIcon(221);
+  }
+  held.SetCheck(1);
+  mode.m_halftoneWhenChecked = false;
+  mode.SetCheck(1);
+  off.SetWindowText(L"Animate");
+  on.SetWindowText(L"Animate");
+  on.m_pressed = 1;
+  dialog.RedrawWindow(nullptr, nullptr,
+                      RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Pump();
+
+  const std::filesystem::path folder(ORVEX_LOOK_DIR);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "buttons.png";
+  ASSERT_TRUE(orvex::CaptureWindowToPng(dialog, file.wstring()));
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
+  dialog.DestroyWindow();
 }
 
 }  // namespace
