@@ -29,6 +29,7 @@
 #include "win32/Resources.h"
 #include "win32/Shell.h"
 #include "win32/Sync.h"
+#include "win32/SystemInfo.h"
 #include "win32/SystemMetrics.h"
 #include "win32/Text.h"
 #include "win32/Theme.h"
