@@ -36,6 +36,18 @@ dialog 126 0 0 333 174
   control Static 1063 "Update Marlo..." 207 1 126 15
 end
 
+# The timeline window's button icons, 16 x 16: move (the position mode),
+# rotate, pause (shown while playing), play, scale, stop, IK off and on, fit.
+icon 402 "move_icon.png"
+icon 403 "rotate_icon.png"
+icon 405 "pause_icon.png"
+icon 407 "play_icon.png"
+icon 409 "scale_icon.png"
+icon 410 "stop_icon.png"
+icon 14121 "ik_off_icon.png"
+icon 14122 "ik_on_icon.png"
+icon 14133 "fit_icon.png"
+
 # The small icon of the plug-in's dialogs.
 icon 14167 "dialog_icon.png"
 
