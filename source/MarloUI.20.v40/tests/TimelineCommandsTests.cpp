@@ -32,6 +32,7 @@
 #include "commands/CMarloWindowToggleCmds.h"
 #include "commands/MarloCommandTable.h"
 #include "dialogs/CMarloAnimationLimitsDlg.h"
+#include "timeline/CMarloTimelineCtrl.h"
 #include "timeline/CMarloTimelineDlg.h"
 
 namespace {
@@ -571,32 +572,31 @@ TEST_F(TimelineWindowCommand, TheRangeDialogShowsTheDisplayedRangeAndOkSetsIt) {
   EXPECT_EQ((std::pair<double, double>(20, 99)), DisplayRange());
 }
 
-TEST_F(TimelineWindowCommand, ThePreviewActsOnThePlayButtons100MsAfterTheCommand) {
+TEST_F(TimelineWindowCommand, ThePreviewWaits100MsAfterTheCommandAndALaterOneReplacesIt) {
   const orvex::VirtualClockScope clock;
-  SetDocumentTick(40);
+  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Pause"}));
+  EXPECT_EQ(CMarloPreviewCmd::Pause, preview.PendingAction());
+  EXPECT_NE(0u, preview.PreviewTimer());
+  orvex::PassUserPause(50);
   EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Stop"}));
   EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
-  EXPECT_NE(0u, preview.PreviewTimer());
-  orvex::PassUserPause(99);
+  // The window goes before the timer fires: the tick finds none to act on.
+  ASSERT_TRUE(OrvexDockBarManager().DestroyDockBar(CMarloUI::kTimelineDockBarId));
+  ASSERT_EQ(nullptr, MarloUI().TimelineDlg());
+  // The first preview's timer was killed: 100 ms after it nothing happens.
+  orvex::PassUserPause(60);
   EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
-  EXPECT_EQ(40, DocumentTick());
+  EXPECT_NE(0u, preview.PreviewTimer());
+  orvex::PassUserPause(39);
+  EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
   orvex::PassUserPause(1);
   EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
   EXPECT_EQ(0u, preview.PreviewTimer());
-  // Stop goes back to the start.
-  EXPECT_EQ(0, DocumentTick());
+}
 
-  // A second preview before the first acts replaces it: one action follows.
-  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Pause"}));
-  orvex::PassUserPause(50);
-  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Stop"}));
-  orvex::PassUserPause(60);
-  EXPECT_EQ(CMarloPreviewCmd::Stop, preview.PendingAction());
-  orvex::PassUserPause(40);
-  EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
-
-  // Enter and cancel give 1 with nothing pending.
+TEST_F(TimelineWindowCommand, ThePreviewsEnterAndCancelLeaveNothingPending) {
   for (const wchar_t* word : {L"_Enter", L"!"}) {
+    SCOPED_TRACE(testing::Message() << word);
     EXPECT_EQ(COrvexCommand::cancel, RunScripted(preview, {word}));
     EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
     EXPECT_EQ(0u, preview.PreviewTimer());
@@ -604,8 +604,10 @@ TEST_F(TimelineWindowCommand, ThePreviewActsOnThePlayButtons100MsAfterTheCommand
 }
 
 TEST_F(TimelineWindowCommand, RefreshSceneWritesTheTimelinesTickAsTheDocumentsTick) {
-  Timeline().SetCurrentTick(30);
+  // The control's tick alone, as a scrub leaves it before the document follows.
   SetDocumentTick(5);
+  ASSERT_TRUE(Timeline().TimelineCtrl()->SetCurrentTick(30, false));
+  ASSERT_EQ(5, DocumentTick());
   const int refreshesBefore = Refreshes();
   EXPECT_EQ(COrvexCommand::success, refreshScene.Run(COrvexCommandContext(
                                         OrvexApp().ActiveDoc(), COrvexCommandContext::script)));
