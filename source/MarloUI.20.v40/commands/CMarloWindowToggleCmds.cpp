@@ -10,6 +10,7 @@
 
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloTimelineDlg.h"
+#include "timeline/CMarloTimelineDockBar.h"
 
 namespace {
 
@@ -183,19 +184,21 @@ GUID CMarloTimelineCmd::CommandGuid() {
 }
 
 bool CMarloTimelineCmd::FindWindow() {
-  if (KnownDockBar(CMarloUI::kTimelineDockBarId) != nullptr) return true;
+  if (KnownDockBar(CMarloTimelineDockBar::DockBarId()) != nullptr) return true;
   PrintMissing(L"the timeline's dock bar");
   return false;
 }
 
-bool CMarloTimelineCmd::IsWindowShown() { return IsDockBarShown(CMarloUI::kTimelineDockBarId); }
+bool CMarloTimelineCmd::IsWindowShown() {
+  return IsDockBarShown(CMarloTimelineDockBar::DockBarId());
+}
 
 void CMarloTimelineCmd::ShowWindow(bool show) {
-  ShowDockBarNow(CMarloUI::kTimelineDockBarId, show);
+  ShowDockBarNow(CMarloTimelineDockBar::DockBarId(), show);
 }
 
 void CMarloTimelineCmd::ShowNotScripted() {
-  ShowDockBarNow(CMarloUI::kTimelineDockBarId, true);
+  ShowDockBarNow(CMarloTimelineDockBar::DockBarId(), true);
   if (CMarloTimelineDlg* timeline = MarloUI().TimelineDlg())
     timeline->SetDirty(true, CMarloTimelineDlg::kDirtyAll);
 }
