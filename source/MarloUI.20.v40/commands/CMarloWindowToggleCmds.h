@@ -72,11 +72,13 @@ class CMarloCurveEditorCmd : public CMarloWindowToggleCmd {
   CZVKString HelpTopic() override { return L"keyframes.htm#MarloCurveEditor_command"; }
 
  protected:
-  // The bar and the curve editor window in it; the window is not built yet,
-  // so the command fails until it is.
+  // The bar, known to the host's dock-bar manager; no build makes it yet, so
+  // the command fails until the curve editor comes.
   bool FindWindow() override;
   bool IsWindowShown() override;
   void ShowWindow(bool show) override;
+  // Shows the bar. Marking the curve editor window dirty comes with that
+  // window: a window without it stops the process, naming the call.
   void ShowNotScripted() override;
 };
 
