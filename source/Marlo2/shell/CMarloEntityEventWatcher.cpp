@@ -29,7 +29,7 @@
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEntityEventWatcherTempSwitch.h"
 #include "base/CMarloEventMachine.h"
-#include "base/CMarloUndoRecordScope.h"
+#include "shared/CMarloUndoRecordScope.h"
 #include "base/MarloStoredNames.h"
 #include "base/MarloValueConversions.h"
 #include "base/MarloXmlElements.h"

@@ -1,5 +1,5 @@
 #include "shell/CMarloMoveEntityHandler.h"
-#include "base/CMarloUndoRecordScope.h"
+#include "shared/CMarloUndoRecordScope.h"
 
 #include <COrvexApp.h>
 #include <COrvexObjectIterator.h>

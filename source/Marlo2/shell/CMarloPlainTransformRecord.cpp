@@ -8,7 +8,7 @@
 #include "CMarloDocument.h"
 #include "CMarloSmartObject.h"
 #include "IMarloObjectProperties.h"
-#include "base/CMarloUndoRecordScope.h"
+#include "shared/CMarloUndoRecordScope.h"
 #include "model/CMarloEntityUserData.h"
 #include "model/CMarloGeneralSettingsTempSwitch.h"
 #include "motion/CMarloMorphing.h"

@@ -21,7 +21,7 @@
 #include "ZVKFiles.h"
 #include "base/CMarloCoreContext.h"
 #include "base/CMarloEventMachine.h"
-#include "base/CMarloUndoRecordScope.h"
+#include "shared/CMarloUndoRecordScope.h"
 #include "base/LocalizedStrings.h"
 #include "core/ZVKFileDelete.h"
 #include "shell/CMarloDisplayConduit.h"
