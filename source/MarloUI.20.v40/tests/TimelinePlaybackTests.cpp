@@ -5,6 +5,9 @@
 // undo record.
 
 #include <COrvexDoc.h>
+#include <COrvexEventWatcher.h>
+#include <COrvexUndoEventHandler.h>
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
 #include <win32/UserInput.h>
@@ -36,35 +39,68 @@ constexpr double kTickTolerance = 1e-9;
 
 std::wstring Text(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-// The clock is virtual before the host and the window exist, so that every
-// timer of the case runs on it.
-struct VirtualClockFirst {
-  orvex::VirtualClockScope clock{100000};
+// Keeps every undo record the document opens, also one that changes only
+// run-time state (the tick), which the host would drop as empty: each gets a
+// step of its own that does nothing.
+class RecordKeeper : public COrvexEventWatcher {
+ public:
+  RecordKeeper() {
+    Register();
+    Enable(true);
+  }
+  void UndoEvent(undo_event type, COrvexDoc& doc, unsigned int) override {
+    if (type == begin_recording) doc.AddCustomUndoEvent(new Nothing);
+  }
+
+ private:
+  class Nothing : public COrvexUndoEventHandler {
+    void Undo(COrvexDoc&, unsigned int) override {}
+  };
 };
 
-class TimelinePlayback : protected VirtualClockFirst, public marloui_testing::UiManagerTest {
+// The clock is virtual before the host and the window exist, so that every
+// timer of the case runs on it; GDI+ is up for the control's painting.
+class VirtualClockAndGdiplus {
+ protected:
+  VirtualClockAndGdiplus() {
+    Gdiplus::GdiplusStartupInput input;
+    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+  }
+  ~VirtualClockAndGdiplus() { Gdiplus::GdiplusShutdown(m_token); }
+
+  orvex::VirtualClockScope clock{100000};
+
+ private:
+  ULONG_PTR m_token = 0;
+};
+
+class TimelinePlayback : protected VirtualClockAndGdiplus,
+                         public marloui_testing::UiManagerTest {
  protected:
   TimelinePlayback() {
     window = MarloUI().TimelineDlg();
     Settings(kForward, false);
-    records = host.Doc().UndoRecordCount();
   }
   ~TimelinePlayback() override {
     // Nothing a case queued is left for the next one.
     orvex::ResetUserInput();
   }
 
-  // The range 0..100 played in 10 s unless a case says otherwise.
-  static void Settings(int mode, bool looping, int tick = 0, int start = 0, int stop = 100,
-                       int length = 10) {
-    CMarloDocument document;
-    IMarloDocumentProperties& p = *document.DocumentProperties();
-    p.SetAnimationMode(mode);
-    p.SetAnimationContinuous(looping);
-    p.SetAnimationLength(length);
-    p.AnimationProperties()->SetStartTick(start);
-    p.AnimationProperties()->SetStopTick(stop);
-    p.SetCurrentTick(tick);
+  // The range 0..100 played in 10 s unless a case says otherwise. The undo
+  // records are counted from here.
+  void Settings(int mode, bool looping, int tick = 0, int start = 0, int stop = 100,
+                int length = 10) {
+    {
+      CMarloDocument document;
+      IMarloDocumentProperties& p = *document.DocumentProperties();
+      p.SetAnimationMode(mode);
+      p.SetAnimationContinuous(looping);
+      p.SetAnimationLength(length);
+      p.AnimationProperties()->SetStartTick(start);
+      p.AnimationProperties()->SetStopTick(stop);
+      p.SetCurrentTick(tick);
+    }
+    records = host.Doc().UndoRecordCount();
   }
 
   static IMarloDocumentProperties& Properties(CMarloDocument& document) {
@@ -96,6 +132,7 @@ class TimelinePlayback : protected VirtualClockFirst, public marloui_testing::Ui
   bool PlayButtonPressed() { return window->PlayButton().GetCheck() != 0; }
   int NewRecords() const { return host.Doc().UndoRecordCount() - records; }
 
+  RecordKeeper keeper;
   CMarloTimelineDlg* window = nullptr;
   int records = 0;
 };
@@ -114,7 +151,6 @@ TEST_F(TimelinePlayback, PlaysTheRangeInItsLengthAndPausesOnAWholeTick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Settings(c.mode, false);
-    records = host.Doc().UndoRecordCount();
     double during = -1;
     Play(1000, kPlayButton, &during);
     EXPECT_NEAR(c.afterOneSecond, during, kTickTolerance);
@@ -230,7 +266,6 @@ TEST_F(TimelinePlayback, ALoopingStepWrapsModuloTheRange) {
 TEST_F(TimelinePlayback, OnceThroughPausesAtTheStopTickAndStopReturnsToTheStart) {
   ASSERT_NE(nullptr, window);
   Settings(kForward, false, 0, 10, 100);
-  records = host.Doc().UndoRecordCount();
   // The pop-up ends itself at the stop tick; the pause takes no more time
   // and the button queued after it stays unused.
   orvex::QueueUserPause(20000);
@@ -278,7 +313,6 @@ TEST_F(TimelinePlayback, EscapeOrNoAnswerStopsAtTheStartTick) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Settings(kForward, true, 50, 20, 100);
-    records = host.Doc().UndoRecordCount();
     orvex::QueueUserPause(500);
     if (c.escape) {
       orvex::QueueUserDialogActions([](HWND popUp) {
@@ -337,7 +371,6 @@ TEST_F(TimelinePlayback, PingPongLoopingTurnsAtBothEnds) {
 TEST_F(TimelinePlayback, ALengthOfZeroPlaysNothingAndRecordsNothing) {
   ASSERT_NE(nullptr, window);
   Settings(kForward, false, 30, 0, 100, 0);
-  records = host.Doc().UndoRecordCount();
   window->CheckPlayButton();
   EXPECT_FALSE(PlayButtonPressed());
   EXPECT_TRUE(orvex::UserInputLog().empty());

@@ -3,9 +3,11 @@
 // entered value or operation keys, refuses or leaves alone; a drag of a
 // value is one undo record in preview mode.
 
+#include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <XG_3dVector.h>
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <win32/UserInput.h>
 
@@ -62,7 +64,20 @@ struct Vector3 {
   double x, y, z;
 };
 
-class TimelineTransformEdits : public marloui_testing::UiManagerTest {
+// GDI+ for the life of a case: the timeline control paints with it.
+class GdiplusSession {
+ protected:
+  GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
+  }
+  ~GdiplusSession() { Gdiplus::GdiplusShutdown(m_token); }
+
+ private:
+  ULONG_PTR m_token = 0;
+};
+
+class TimelineTransformEdits : private GdiplusSession, public marloui_testing::UiManagerTest {
  protected:
   TimelineTransformEdits() {
     window = MarloUI().TimelineDlg();
@@ -371,6 +386,30 @@ TEST_F(TimelineTransformEdits, ADragIsOneUndoRecordInPreviewMode) {
   EXPECT_EQ(records + 1, host.Doc().UndoRecordCount());
   EXPECT_EQ(Text(4122), host.Doc().NewestUndoRecordName());
   EXPECT_EQ(nullptr, window->TransactionDocument());
+}
+
+TEST_F(TimelineTransformEdits, AWheelTurnIsOneUndoRecordEndingHalfASecondAfterItsLastStep) {
+  ASSERT_NE(nullptr, window);
+  const GUID box = Box(L"B");
+  SetAnimateMode(true);
+  Click(kRotationButton);
+  window->DeferredRefresh();
+  const int records = host.Doc().UndoRecordCount();
+  Edit(2).OnInnerWheel(120);
+  Edit(2).OnInnerWheel(120);
+  {
+    CMarloDocument document;
+    EXPECT_TRUE(document.DocumentProperties()->PreviewMode());
+  }
+  OrvexApp().Wait(700);
+  {
+    CMarloDocument document;
+    EXPECT_FALSE(document.DocumentProperties()->PreviewMode());
+  }
+  EXPECT_NE(0.0, Edit(2).GetValue());
+  EXPECT_NEAR(Edit(2).GetValue(), Keyed(box, Ids::RotationZ).AsDouble(), kTolerance);
+  EXPECT_EQ(records + 1, host.Doc().UndoRecordCount());
+  EXPECT_EQ(Text(4122), host.Doc().NewestUndoRecordName());
 }
 
 TEST_F(TimelineTransformEdits, AValueWithNothingSelectedIsRefused) {
