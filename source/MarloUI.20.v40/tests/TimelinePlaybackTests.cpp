@@ -10,8 +10,10 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
+#include <win32/ImageFiles.h>
 #include <win32/UserInput.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -385,6 +387,11 @@ TEST_F(TimelinePlayback, ThePopUpLiesOverThePlayButtonWhileItPlays) {
   CRect popUp;
   bool previewing = false;
   bool windowButtonPressed = false;
+  // Pictured for a person to look at, as a script's capture answer does.
+  std::filesystem::create_directories(MARLOUI_LOOK_DIR);
+  const std::string picture = std::string(MARLOUI_LOOK_DIR) + "/play-popup.png";
+  std::filesystem::remove(picture);
+  orvex::QueueUserTextAnswer(L"<capture " + std::filesystem::path(picture).wstring() + L">");
   orvex::QueueUserDialogActions([&](HWND dialog) {
     GetWindowRect(dialog, &popUp);
     previewing = Previewing();
@@ -396,6 +403,11 @@ TEST_F(TimelinePlayback, ThePopUpLiesOverThePlayButtonWhileItPlays) {
   EXPECT_EQ(button.top, popUp.top);
   EXPECT_EQ(50, popUp.Width());
   EXPECT_EQ(25, popUp.Height());
+  orvex::DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(orvex::ReadImageFile(picture, image, &error)) << error;
+  EXPECT_EQ(50, image.width);
+  EXPECT_EQ(25, image.height);
   EXPECT_TRUE(previewing);
   EXPECT_TRUE(windowButtonPressed);
   EXPECT_FALSE(PlayButtonPressed());
