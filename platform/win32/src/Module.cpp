@@ -16,6 +16,7 @@
 #include "win32/Errors.h"
 #include "win32/Help.h"
 #include "win32/Shell.h"
+#include "win32/SystemInfo.h"
 #include "win32/Theme.h"
 #include "win32/Unsupported.h"
 
@@ -145,6 +146,11 @@ class BuiltInModules {
     modules_.push_back(
         {L"shlwapi.dll", {{"SHMessageBoxCheckW", 191, AsFarProc(&SHMessageBoxCheckW)}}});
     modules_.push_back({L"hhctrl.ocx", {{"HtmlHelpW", 15, AsFarProc(&HtmlHelpW)}}});
+    // The procedures that programs look up at run time because older systems
+    // lack them (win32/SystemInfo.h).
+    modules_.push_back({L"kernel32.dll",
+                        {{"GetNativeSystemInfo", 0, AsFarProc(&GetNativeSystemInfo)},
+                         {"GetProductInfo", 0, AsFarProc(&GetProductInfo)}}});
     // The theme library, for programs that probe for visual styles by loading
     // it: it answers, as the classic look does, that no theme is active.
     modules_.push_back(

@@ -153,6 +153,23 @@ std::vector<std::wstring> Join(const std::vector<std::wstring>& base,
   return path;
 }
 
+// The registry view that the access mask asks for, as a 64-bit program on a
+// 64-bit system has it: the 32-bit view keeps HKEY_LOCAL_MACHINE\Software
+// under Software\WOW6432Node; everything else is shared. A path already
+// inside WOW6432Node (a handle of the 32-bit view) stays as it is.
+LONG ApplyView(RegistryHive hive, REGSAM access, std::vector<std::wstring>* path) {
+  if ((access & KEY_WOW64_32KEY) != 0 && (access & KEY_WOW64_64KEY) != 0)
+    return ERROR_INVALID_PARAMETER;
+  if ((access & KEY_WOW64_32KEY) == 0 || hive != RegistryHive::LocalMachine || path->empty() ||
+      FoldRegistryName((*path)[0]) != FoldRegistryName(L"Software"))
+    return ERROR_SUCCESS;
+  constexpr std::wstring_view kNode = L"WOW6432Node";
+  if (path->size() >= 2 && FoldRegistryName((*path)[1]) == FoldRegistryName(kNode))
+    return ERROR_SUCCESS;
+  path->insert(path->begin() + 1, std::wstring(kNode));
+  return ERROR_SUCCESS;
+}
+
 // Copies value data as RegQueryValueExW and RegEnumValueW hand it out.
 LONG CopyData(const std::vector<BYTE>& data, LPBYTE lpData, LPDWORD lpcbData) {
   if (lpcbData == nullptr) return ERROR_SUCCESS;
@@ -188,6 +205,7 @@ LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*ulOptions*/, REGS
   if (const LONG error = SplitPath(lpSubKey, &names)) return error;
 
   std::vector<std::wstring> path = Join(handle->path, names);
+  if (const LONG error = ApplyView(handle->hive, samDesired, &path)) return error;
   const LONG result =
       handle->store->Read(handle->hive, [&](const RegistryKey& root, const FILETIME&) {
         if (FindRegistryKey(root, handle->path) == nullptr) return ERROR_KEY_DELETED;
@@ -215,31 +233,33 @@ LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD /*Reserved*/, LPW
   if (!handle) return ERROR_INVALID_HANDLE;
   std::vector<std::wstring> names;
   if (const LONG error = SplitPath(lpSubKey, &names)) return error;
-  if (handle->path.size() + names.size() > orvex::win32::kMaxRegistryDepth)
-    return ERROR_BAD_PATHNAME;
+  std::vector<std::wstring> path = Join(handle->path, names);
+  if (const LONG error = ApplyView(handle->hive, samDesired, &path)) return error;
+  if (path.size() > orvex::win32::kMaxRegistryDepth) return ERROR_BAD_PATHNAME;
 
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   const LONG result = handle->store->Write(handle->hive, [&](RegistryKey& root, bool* changed) {
-    RegistryKey* key = FindRegistryKey(root, handle->path);
-    if (key == nullptr) return ERROR_KEY_DELETED;
+    if (FindRegistryKey(root, handle->path) == nullptr) return ERROR_KEY_DELETED;
+    // Walked from the root: the view may have put its node above the
+    // handle's own key.
+    RegistryKey* key = &root;
     std::size_t found = 0;
-    for (; found < names.size(); ++found) {
-      RegistryKey* next = key->FindSubkey(names[found]);
+    for (; found < path.size(); ++found) {
+      RegistryKey* next = key->FindSubkey(path[found]);
       if (next == nullptr) break;
       key = next;
     }
-    if (found == names.size()) return ERROR_SUCCESS;
+    if (found == path.size()) return ERROR_SUCCESS;
     if ((handle->access & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
-    for (std::size_t i = found; i < names.size(); ++i)
-      if (!IsStorableRegistryName(names[i])) return ERROR_INVALID_PARAMETER;
-    for (std::size_t i = found; i < names.size(); ++i) key = &key->AddSubkey(names[i]);
+    for (std::size_t i = found; i < path.size(); ++i)
+      if (!IsStorableRegistryName(path[i])) return ERROR_INVALID_PARAMETER;
+    for (std::size_t i = found; i < path.size(); ++i) key = &key->AddSubkey(path[i]);
     disposition = REG_CREATED_NEW_KEY;
     *changed = true;
     return ERROR_SUCCESS;
   });
   if (result != ERROR_SUCCESS) return result;
-  *phkResult = Registry::Instance().Add(
-      {handle->store, handle->hive, Join(handle->path, names), samDesired});
+  *phkResult = Registry::Instance().Add({handle->store, handle->hive, std::move(path), samDesired});
   if (lpdwDisposition != nullptr) *lpdwDisposition = disposition;
   return ERROR_SUCCESS;
 }

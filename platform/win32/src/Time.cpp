@@ -401,3 +401,146 @@ int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, 
   std::memcpy(lpDateStr, text.c_str(), sizeof(wchar_t) * static_cast<std::size_t>(needed));
   return needed;
 }
+
+namespace {
+
+// The time format and markers of a locale; the invariant one's at start.
+struct TimeNames {
+  std::wstring format = L"HH:mm:ss";
+  std::wstring am = L"AM";
+  std::wstring pm = L"PM";
+};
+
+// The strftime form of a time format as a picture; %r is the locale's
+// 12-hour format.
+std::wstring TimePictureOf(const std::string& format, const std::string& ampmFormat,
+                           const std::string& localeName) {
+  std::wstring picture;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      const wchar_t c = static_cast<wchar_t>(static_cast<unsigned char>(format[i]));
+      if (c == L'\'') {
+        picture += L"''''";
+      } else if (c == L'h' || c == L'H' || c == L'm' || c == L's' || c == L't') {
+        picture += std::wstring(L"'") + c + L"'";
+      } else {
+        picture += c;
+      }
+      continue;
+    }
+    if (++i == format.size()) break;
+    switch (format[i]) {
+      case 'H': picture += L"HH"; break;
+      case 'I': picture += L"hh"; break;
+      case 'M': picture += L"mm"; break;
+      case 'S': picture += L"ss"; break;
+      case 'p': picture += L"tt"; break;
+      case 'T': picture += L"HH:mm:ss"; break;
+      case 'R': picture += L"HH:mm"; break;
+      case '%': picture += L"%"; break;
+      case 'r':
+        if (!ampmFormat.empty() && ampmFormat.find("%r") == std::string::npos) {
+          picture += TimePictureOf(ampmFormat, {}, localeName);
+          break;
+        }
+        [[fallthrough]];
+      default:
+        OrvexUnsupported("GetTimeFormatW",
+                         ("the time format \"" + format + "\" of " + localeName).c_str());
+    }
+  }
+  return picture;
+}
+
+TimeNames TimeNamesOf(const std::string& localeName) {
+  TimeNames names;
+  if (localeName.empty()) return names;
+  locale_t locale = newlocale(LC_TIME_MASK | LC_CTYPE_MASK, localeName.c_str(), nullptr);
+  // A locale the system lacks reads as the invariant one.
+  if (locale == nullptr) return names;
+  names.format = TimePictureOf(nl_langinfo_l(T_FMT, locale), nl_langinfo_l(T_FMT_AMPM, locale),
+                               localeName);
+  names.am = orvex::win32::DecodeUtf8(nl_langinfo_l(AM_STR, locale));
+  names.pm = orvex::win32::DecodeUtf8(nl_langinfo_l(PM_STR, locale));
+  freelocale(locale);
+  return names;
+}
+
+std::wstring FormatTime(const SYSTEMTIME& time, const std::wstring& picture,
+                        const TimeNames& names) {
+  std::wstring text;
+  for (std::size_t i = 0; i < picture.size();) {
+    const wchar_t c = picture[i];
+    if (c == L'\'') {
+      // Quoted text up to the closing quote; two quotes in it are one.
+      for (++i; i < picture.size(); ++i) {
+        if (picture[i] != L'\'') {
+          text += picture[i];
+        } else if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
+          text += L'\'';
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    const std::size_t width = run == 1 ? 1 : 2;
+    if (c == L'H') {
+      text += Padded(time.wHour, width);
+    } else if (c == L'h') {
+      text += Padded(time.wHour % 12 == 0 ? 12 : time.wHour % 12, width);
+    } else if (c == L'm') {
+      text += Padded(time.wMinute, width);
+    } else if (c == L's') {
+      text += Padded(time.wSecond, width);
+    } else if (c == L't') {
+      const std::wstring& marker = time.wHour < 12 ? names.am : names.pm;
+      text += run == 1 ? marker.substr(0, 1) : marker;
+    } else {
+      text.append(run, c);
+    }
+    i += run;
+  }
+  return text;
+}
+
+}  // namespace
+
+int WINAPI GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCWSTR lpFormat,
+                          LPWSTR lpTimeStr, int cchTime) {
+  if ((dwFlags & ~LOCALE_NOUSEROVERRIDE) != 0)
+    OrvexUnsupported("GetTimeFormatW", "flags other than LOCALE_NOUSEROVERRIDE");
+  if (Locale != LOCALE_USER_DEFAULT && Locale != LOCALE_SYSTEM_DEFAULT &&
+      Locale != LOCALE_INVARIANT)
+    OrvexUnsupported("GetTimeFormatW", "locales other than the default and invariant ones");
+  if (cchTime < 0 || (cchTime > 0 && lpTimeStr == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  SYSTEMTIME time{};
+  if (lpTime != nullptr) {
+    time = *lpTime;
+  } else {
+    GetLocalTime(&time);
+  }
+  if (time.wHour > 23 || time.wMinute > 59 || time.wSecond > 59 || time.wMilliseconds > 999) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const TimeNames names = TimeNamesOf(
+      Locale == LOCALE_INVARIANT ? std::string() : orvex::win32::UserLocaleName("LC_TIME"));
+  const std::wstring text =
+      FormatTime(time, lpFormat != nullptr ? std::wstring(lpFormat) : names.format, names);
+  const int needed = static_cast<int>(text.size()) + 1;
+  if (cchTime == 0) return needed;
+  if (cchTime < needed) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(lpTimeStr, text.c_str(), sizeof(wchar_t) * static_cast<std::size_t>(needed));
+  return needed;
+}

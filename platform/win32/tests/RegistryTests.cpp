@@ -893,4 +893,130 @@ TEST_F(RegistryTest, TemporariesOfInterruptedSavesGoAtTheNextStartOrSave) {
   }
 }
 
+// The view a 64-bit program has on a 64-bit system: 32-bit programs' machine
+// software under Software\WOW6432Node, the user's hive shared.
+TEST_F(RegistryTest, ThirtyTwoBitViewKeepsMachineSoftwareUnderItsOwnNode) {
+  {
+    const UniqueKey old = Create(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0",
+                                 KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+    Set(old.get(), L"InstallPath", REG_SZ, Text(L"C:\\32"));
+    const UniqueKey current = Create(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Version 2.0x64",
+                                     KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+    Set(current.get(), L"InstallPath", REG_SZ, Text(L"C:\\64"));
+    const UniqueKey system =
+        Create(HKEY_LOCAL_MACHINE, L"System\\Video", KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+  }
+  EXPECT_NE(std::string::npos,
+            ReadFile(HiveFile("HKEY_LOCAL_MACHINE.reg"))
+                .find("[HKEY_LOCAL_MACHINE\\Software\\WOW6432Node\\Tarrow\\Marlo\\Version 2.0]"));
+
+  const struct {
+    const wchar_t* path;
+    REGSAM view;
+    const wchar_t* installPath;  // null: the key is not there
+  } cases[] = {
+      {L"Software\\Tarrow\\Marlo\\Version 2.0", KEY_WOW64_32KEY, L"C:\\32"},
+      {L"software\\TARROW\\Marlo\\Version 2.0", KEY_WOW64_32KEY, L"C:\\32"},
+      {L"Software\\WOW6432Node\\Tarrow\\Marlo\\Version 2.0", KEY_WOW64_32KEY, L"C:\\32"},
+      {L"Software\\WOW6432Node\\Tarrow\\Marlo\\Version 2.0", 0, L"C:\\32"},
+      {L"Software\\Tarrow\\Marlo\\Version 2.0", 0, nullptr},
+      {L"Software\\Tarrow\\Marlo\\Version 2.0", KEY_WOW64_64KEY, nullptr},
+      {L"Software\\Tarrow\\Marlo\\Version 2.0x64", 0, L"C:\\64"},
+      {L"Software\\Tarrow\\Marlo\\Version 2.0x64", KEY_WOW64_64KEY, L"C:\\64"},
+      {L"Software\\Tarrow\\Marlo\\Version 2.0x64", KEY_WOW64_32KEY, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << testing::PrintToString(c.path) << " view " << c.view);
+    HKEY key = nullptr;
+    const LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, c.path, 0, KEY_READ | c.view, &key);
+    if (c.installPath == nullptr) {
+      EXPECT_EQ(ERROR_FILE_NOT_FOUND, result);
+      continue;
+    }
+    ASSERT_EQ(ERROR_SUCCESS, result);
+    Value value;
+    EXPECT_EQ(ERROR_SUCCESS, Query(key, L"InstallPath", &value));
+    EXPECT_EQ(Text(c.installPath), value.data);
+    RegCloseKey(key);
+  }
+
+  // Each view enumerates its own keys; the program's own view shows the node.
+  EXPECT_EQ(std::vector<std::wstring>{L"Version 2.0"},
+            SubkeyNames(Open(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo",
+                             KEY_READ | KEY_WOW64_32KEY).get()));
+  EXPECT_EQ(std::vector<std::wstring>{L"Version 2.0x64"},
+            SubkeyNames(Open(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo", KEY_READ).get()));
+  EXPECT_EQ(std::vector<std::wstring>{L"Tarrow"},
+            SubkeyNames(Open(HKEY_LOCAL_MACHINE, L"Software", KEY_READ | KEY_WOW64_32KEY).get()));
+  EXPECT_EQ((std::vector<std::wstring>{L"Tarrow", L"WOW6432Node"}),
+            SubkeyNames(Open(HKEY_LOCAL_MACHINE, L"Software", KEY_READ).get()));
+  // Only Software is redirected.
+  EXPECT_EQ(std::vector<std::wstring>{L"Video"},
+            SubkeyNames(Open(HKEY_LOCAL_MACHINE, L"System", KEY_READ).get()));
+}
+
+TEST_F(RegistryTest, PathsRelativeToAHandleFollowTheViewAskedFor) {
+  Create(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\Old", KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+  Create(HKEY_LOCAL_MACHINE, L"Software\\Tarrow\\Marlo\\New", KEY_ALL_ACCESS);
+
+  // A handle of the 32-bit view keeps to it, whatever the later calls ask.
+  const UniqueKey thirtyTwo =
+      Open(HKEY_LOCAL_MACHINE, L"Software\\Tarrow", KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+  for (const REGSAM view : {REGSAM{0}, KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    HKEY key = nullptr;
+    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(thirtyTwo.get(), L"Marlo\\Old", 0, KEY_READ | view, &key))
+        << view;
+    RegCloseKey(key);
+  }
+  // From a handle of the program's own view, the 32-bit flag reaches the node
+  // above the handle's key, for opening and for creating.
+  const UniqueKey own = Open(HKEY_LOCAL_MACHINE, L"Software\\Tarrow", KEY_ALL_ACCESS);
+  HKEY key = nullptr;
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExW(own.get(), L"Marlo\\Old", 0, KEY_READ | KEY_WOW64_32KEY, &key));
+  RegCloseKey(key);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(own.get(), L"Marlo\\Old", 0, KEY_READ, &key));
+  DWORD disposition = 0;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExW(own.get(), L"Marlo\\Made", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, &disposition));
+  EXPECT_EQ(REG_CREATED_NEW_KEY, disposition);
+  Set(key, L"Where", REG_SZ, Text(L"32"));
+  RegCloseKey(key);
+  EXPECT_EQ((std::vector<std::wstring>{L"Made", L"Old"}),
+            SubkeyNames(Open(HKEY_LOCAL_MACHINE, L"Software\\WOW6432Node\\Tarrow\\Marlo",
+                             KEY_READ).get()));
+  // Without create rights on the handle nothing is made in either view.
+  const UniqueKey readOnly = Open(HKEY_LOCAL_MACHINE, L"Software\\Tarrow", KEY_READ);
+  EXPECT_EQ(ERROR_ACCESS_DENIED,
+            RegCreateKeyExW(readOnly.get(), L"Marlo\\Refused", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr));
+}
+
+TEST_F(RegistryTest, UserHiveIsSharedByBothViewsAndBothFlagsAreRefused) {
+  {
+    const UniqueKey user = Create(HKEY_CURRENT_USER, L"Software\\Tarrow\\Marlo",
+                                  KEY_ALL_ACCESS | KEY_WOW64_32KEY);
+    Set(user.get(), L"Shared", REG_DWORD, Dword(7));
+  }
+  for (const REGSAM view : {REGSAM{0}, KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    const UniqueKey user = Open(HKEY_CURRENT_USER, L"Software\\Tarrow\\Marlo", KEY_READ | view);
+    Value value;
+    EXPECT_EQ(ERROR_SUCCESS, Query(user.get(), L"Shared", &value)) << view;
+  }
+  HKEY key = nullptr;
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+            RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\WOW6432Node", 0, KEY_READ, &key));
+
+  const REGSAM both = KEY_ALL_ACCESS | KEY_WOW64_32KEY | KEY_WOW64_64KEY;
+  for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegOpenKeyExW(root, L"Software\\Tarrow\\Marlo", 0, both, &key));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER,
+              RegCreateKeyExW(root, L"Software\\Tarrow\\Both", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              both, nullptr, &key, nullptr));
+    EXPECT_EQ(nullptr, key);
+  }
+}
+
 }  // namespace

@@ -277,4 +277,104 @@ TEST(DateFormat, SizesAndDatesOutOfRange) {
   }
 }
 
+std::wstring TimeText(LCID locale, const SYSTEMTIME& time, const wchar_t* picture) {
+  wchar_t text[80] = {};
+  const int written = GetTimeFormatW(locale, 0, &time, picture, text, 80);
+  EXPECT_EQ(static_cast<int>(std::wcslen(text)) + 1, written);
+  return text;
+}
+
+// 07:05:09.250 in the morning and 19:45:30 in the evening; the date fields
+// play no part (the evening's are out of range on purpose).
+constexpr SYSTEMTIME kMorning = {2014, 11, 5, 14, 7, 5, 9, 250};
+constexpr SYSTEMTIME kEvening = {0, 0, 9, 0, 19, 45, 30, 0};
+
+TEST(TimeFormat, PicturesOfTheInvariantLocale) {
+  const struct {
+    const wchar_t* picture;
+    const wchar_t* morning;
+    const wchar_t* evening;
+  } cases[] = {
+      {nullptr, L"07:05:09", L"19:45:30"},
+      {L"HH:mm:ss", L"07:05:09", L"19:45:30"},
+      {L"H:m:s", L"7:5:9", L"19:45:30"},
+      {L"hh:mm tt", L"07:05 AM", L"07:45 PM"},
+      {L"h.mm t", L"7.05 A", L"7.45 P"},
+      {L"HHH hhhh mmm sss ttt", L"07 07 05 09 AM", L"19 07 45 30 PM"},
+      {L"'at' H 'o''clock'", L"at 7 o'clock", L"at 19 o'clock"},
+      {L"H-mm [x]", L"7-05 [x]", L"19-45 [x]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture != nullptr ? c.picture : L"(time format)");
+    EXPECT_EQ(std::wstring(c.morning), TimeText(LOCALE_INVARIANT, kMorning, c.picture));
+    EXPECT_EQ(std::wstring(c.evening), TimeText(LOCALE_INVARIANT, kEvening, c.picture));
+  }
+  // Midnight and noon on the 12-hour clock.
+  const SYSTEMTIME midnight = {2014, 1, 0, 1, 0, 0, 0, 0};
+  const SYSTEMTIME noon = {2014, 1, 0, 1, 12, 0, 0, 0};
+  EXPECT_EQ(L"12 AM", TimeText(LOCALE_INVARIANT, midnight, L"h tt"));
+  EXPECT_EQ(L"12 PM", TimeText(LOCALE_INVARIANT, noon, L"h tt"));
+}
+
+TEST(TimeFormat, FollowsTheSameLocaleRuleAsDates) {
+  const struct {
+    const char* locale;
+    const wchar_t* time;
+  } cases[] = {
+      {"de_DE.UTF-8", L"19:45:30"},
+      {"C", L"19:45:30"},
+      {"POSIX", L"19:45:30"},
+      {"xx_NOWHERE.UTF-8", L"19:45:30"},
+      {nullptr, L"19:45:30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale != nullptr ? c.locale : "(none)");
+    const ScopedTimeLocale locale(c.locale);
+    EXPECT_EQ(std::wstring(c.time), TimeText(LOCALE_USER_DEFAULT, kEvening, nullptr));
+    EXPECT_EQ(std::wstring(c.time), TimeText(LOCALE_SYSTEM_DEFAULT, kEvening, nullptr));
+  }
+  // The invariant markers with the C locale; a locale may have none.
+  {
+    const ScopedTimeLocale locale("C");
+    EXPECT_EQ(L"7 PM", TimeText(LOCALE_USER_DEFAULT, kEvening, L"h tt"));
+  }
+  {
+    const ScopedTimeLocale locale("de_DE.UTF-8");
+    EXPECT_EQ(L"7 ", TimeText(LOCALE_USER_DEFAULT, kEvening, L"h tt"));
+  }
+}
+
+TEST(TimeFormat, SizesAndTimesOutOfRange) {
+  EXPECT_EQ(9, GetTimeFormatW(LOCALE_INVARIANT, 0, &kMorning, nullptr, nullptr, 0));
+  wchar_t text[9] = {};
+  SetLastError(0);
+  EXPECT_EQ(0, GetTimeFormatW(LOCALE_INVARIANT, 0, &kMorning, nullptr, text, 8));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER), GetLastError());
+  EXPECT_EQ(9, GetTimeFormatW(LOCALE_INVARIANT, LOCALE_NOUSEROVERRIDE, &kMorning, nullptr, text, 9));
+  EXPECT_STREQ(L"07:05:09", text);
+  SetLastError(0);
+  EXPECT_EQ(0, GetTimeFormatW(LOCALE_INVARIANT, 0, &kMorning, nullptr, nullptr, 9));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  // Now, when no time is given: the local clock's.
+  EXPECT_EQ(9, GetTimeFormatW(LOCALE_INVARIANT, 0, nullptr, nullptr, text, 9));
+
+  const struct {
+    WORD hour, minute, second, milliseconds;
+    bool valid;
+  } times[] = {
+      {23, 59, 59, 999, true}, {24, 0, 0, 0, false}, {0, 60, 0, 0, false},
+      {0, 0, 60, 0, false},    {0, 0, 0, 1000, false},
+  };
+  for (const auto& t : times) {
+    const SYSTEMTIME time = {2014, 1, 0, 1, t.hour, t.minute, t.second, t.milliseconds};
+    SetLastError(0);
+    const int written = GetTimeFormatW(LOCALE_INVARIANT, 0, &time, nullptr, text, 9);
+    EXPECT_EQ(t.valid, written != 0) << t.hour << ":" << t.minute << ":" << t.second << "."
+                                     << t.milliseconds;
+    if (!t.valid) {
+      EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+    }
+  }
+}
+
 }  // namespace

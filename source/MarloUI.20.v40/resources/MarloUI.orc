@@ -1,6 +1,33 @@
 # Resources of the UI plug-in (the form: platform/win32/tools/orvex_rc.py).
 # The pictures are drawn by make_pictures.py beside this file.
 
+# ---- The timeline window
+
+# The client of the timeline dock bar: play, stop, the three transform modes
+# with their X/Y/Z edits, IK, the ticks edit, fit and Animate below the
+# timeline control, which the window makes itself. The window places every
+# control; the template only gives their kinds and order.
+dialog 125 0 0 457 46
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1193 "" 0 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1194 "" 15 28 15 15 BS_ICON | WS_TABSTOP
+  control Button 1045 "" 36 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1046 "" 51 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1047 "" 66 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Static 1030 "X:" 84 30 9 12 SS_CENTER
+  control Edit 1029 "" 93 30 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1032 "Y:" 124 30 9 12 SS_CENTER
+  control Edit 1031 "" 133 30 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1034 "Z:" 164 30 9 12 SS_CENTER
+  control Edit 1033 "" 173 30 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1195 "" 300 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Static 1036 "Ticks:" 345 30 30 12
+  control Edit 1037 "" 372 30 36 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1192 "Animate" 415 0 42 46 BS_OWNERDRAW | WS_TABSTOP
+  control Button 1196 "" 317 28 15 15 BS_ICON | WS_TABSTOP
+end
+
 # The splash and about box: a borderless picture window that takes the
 # bitmap's size. The update label starts outside the visible part.
 dialog 126 0 0 333 174
@@ -8,6 +35,18 @@ dialog 126 0 0 333 174
   font 8 "MS Shell Dlg"
   control Static 1063 "Update Marlo..." 207 1 126 15
 end
+
+# The timeline window's button icons, 16 x 16: move (the position mode),
+# rotate, pause (shown while playing), play, scale, stop, IK off and on, fit.
+icon 402 "move_icon.png"
+icon 403 "rotate_icon.png"
+icon 405 "pause_icon.png"
+icon 407 "play_icon.png"
+icon 409 "scale_icon.png"
+icon 410 "stop_icon.png"
+icon 14121 "ik_off_icon.png"
+icon 14122 "ik_on_icon.png"
+icon 14133 "fit_icon.png"
 
 # The small icon of the plug-in's dialogs.
 icon 14167 "dialog_icon.png"

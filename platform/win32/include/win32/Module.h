@@ -23,6 +23,8 @@
 // procedures by name and by ordinal:
 //   "shlwapi.dll"  SHMessageBoxCheckW, ordinal 191 (win32/Shell.h)
 //   "hhctrl.ocx"   HtmlHelpW, ordinal 15 (win32/Help.h)
+//   "kernel32.dll" GetNativeSystemInfo, GetProductInfo, by name only
+//                  (win32/SystemInfo.h)
 // They count references like any module; GetModuleFileName names the file
 // that holds their code, this layer's own library.
 

@@ -29,8 +29,16 @@
 // what COM servers register (class factories, type libraries) is kept under
 // HKEY_LOCAL_MACHINE\Software\Classes, where that hive's machine part lies.
 // Volatile keys, remote registries and security descriptors are not provided
-// (asking for one stops the process). There is one view of the registry:
-// KEY_WOW64_64KEY and KEY_WOW64_32KEY are accepted and change nothing.
+// (asking for one stops the process).
+//
+// Registry views, as a 64-bit program on a 64-bit system has them: opening or
+// creating a key with KEY_WOW64_32KEY reaches HKEY_LOCAL_MACHINE "Software\..."
+// of the 32-bit view under "Software\WOW6432Node\..." (the key itself, for
+// "Software"); HKEY_CURRENT_USER and the rest of the machine hive are shared.
+// KEY_WOW64_64KEY, like no flag, is the program's own view, where
+// "Software\WOW6432Node" is an ordinary key; both flags together are
+// ERROR_INVALID_PARAMETER. Paths relative to a handle of a key under
+// "Software\WOW6432Node" stay under it.
 //
 // Where Windows leaves a choice, or the file sets a limit:
 // - a subkey path is split on '\'; trailing separators are ignored, a leading

@@ -115,6 +115,8 @@ constexpr int SM_CMONITORS = 80;
 constexpr int SM_SAMEDISPLAYFORMAT = 81;
 constexpr int SM_CXFOCUSBORDER = 83;
 constexpr int SM_CYFOCUSBORDER = 84;
+// 1 on the R2 release of a server system (win32/SystemInfo.h: its provider).
+constexpr int SM_SERVERR2 = 89;
 constexpr int SM_REMOTESESSION = 0x1000;
 
 // SystemParametersInfoW actions.

@@ -37,7 +37,7 @@ typedef long long __time64_t;
 typedef int errno_t;
 typedef DWORD LCID;
 
-// Locales of GetDateFormatW. The user's default locale is the one the
+// Locales of GetDateFormatW and GetTimeFormatW. The user's default locale is the one the
 // environment names for times (LC_ALL, else LC_TIME, else LANG); the "C" and
 // POSIX locales, and none, read as the invariant locale. The process's own
 // locale (setlocale) plays no part.
@@ -85,5 +85,18 @@ ORVEX_EXPORT __time64_t _mktime64(struct tm* timeptr);
 // and short date formats the picture cannot express stop the process.
 ORVEX_EXPORT int WINAPI GetDateFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate,
                                        LPCWSTR lpFormat, LPWSTR lpDateStr, int cchDate);
+
+// Formats the time (the local time now when lpTime is null) with the picture
+// lpFormat, or with the locale's time format when it is null, in the locales
+// of GetDateFormatW. Pictures: h, hh (12-hour), H, HH (24-hour), m, mm
+// (minutes), s, ss (seconds), t (the time marker's first character), tt (the
+// marker: "AM" or "PM" in the invariant locale), text in single quotes;
+// longer runs count as two; other characters stand as they are. The invariant
+// locale's time format is "HH:mm:ss". The date fields are not looked at.
+// Returns as GetDateFormatW does; ERROR_INVALID_PARAMETER for an hour, minute,
+// second or millisecond out of range. Flags other than LOCALE_NOUSEROVERRIDE,
+// other locales and time formats the picture cannot express stop the process.
+ORVEX_EXPORT int WINAPI GetTimeFormatW(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime,
+                                       LPCWSTR lpFormat, LPWSTR lpTimeStr, int cchTime);
 
 }  // extern "C"

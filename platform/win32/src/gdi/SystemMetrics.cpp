@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "win32/Errors.h"
+#include "win32/SystemInfo.h"
 #include "win32/Unsupported.h"
 
 namespace {
@@ -206,6 +207,8 @@ int WINAPI GetSystemMetrics(int nIndex) {
       return 1;
     case SM_CYFOCUSBORDER:
       return 1;
+    case SM_SERVERR2:
+      return orvex::CurrentOsFacts().ServerR2();
     default:
       return 0;
   }
