@@ -32,6 +32,8 @@ using Marlo2SDK::IMarloDocumentProperties;
 
 constexpr UINT kPlayButton = 1193;
 constexpr UINT kStopButton = 1194;
+// IK, fit and Animate.
+constexpr UINT kLockedWhilePlaying[] = {1195, 1196, 1192};
 constexpr int kForward = 0;
 constexpr int kBackward = 1;
 constexpr int kPingPong = 2;
@@ -157,6 +159,8 @@ TEST_F(TimelinePlayback, PlaysTheRangeInItsLengthAndPausesOnAWholeTick) {
     Play(1000, kPlayButton, &during);
     EXPECT_NEAR(c.afterOneSecond, during, kTickTolerance);
     EXPECT_EQ(c.afterOneSecond, Tick());
+    // The slider followed the steps.
+    EXPECT_EQ(c.afterOneSecond, window->CurrentTick());
     EXPECT_FALSE(PlayButtonPressed());
     EXPECT_FALSE(Previewing());
     EXPECT_EQ(nullptr, window->TransactionDocument());
@@ -387,6 +391,7 @@ TEST_F(TimelinePlayback, ThePopUpLiesOverThePlayButtonWhileItPlays) {
   CRect popUp;
   bool previewing = false;
   bool windowButtonPressed = false;
+  std::vector<bool> lockedEnabled;
   // Pictured for a person to look at, as a script's capture answer does.
   std::filesystem::create_directories(MARLOUI_LOOK_DIR);
   const std::string picture = std::string(MARLOUI_LOOK_DIR) + "/play-popup.png";
@@ -396,6 +401,9 @@ TEST_F(TimelinePlayback, ThePopUpLiesOverThePlayButtonWhileItPlays) {
     GetWindowRect(dialog, &popUp);
     previewing = Previewing();
     windowButtonPressed = PlayButtonPressed();
+    for (UINT id : kLockedWhilePlaying) {
+      lockedEnabled.push_back(window->GetDlgItem(id)->IsWindowEnabled() != FALSE);
+    }
     return std::to_wstring(kStopButton);
   });
   window->CheckPlayButton();
@@ -410,6 +418,8 @@ TEST_F(TimelinePlayback, ThePopUpLiesOverThePlayButtonWhileItPlays) {
   EXPECT_EQ(25, image.height);
   EXPECT_TRUE(previewing);
   EXPECT_TRUE(windowButtonPressed);
+  EXPECT_EQ(std::vector<bool>(3, false), lockedEnabled);
+  for (UINT id : kLockedWhilePlaying) EXPECT_TRUE(window->GetDlgItem(id)->IsWindowEnabled()) << id;
   EXPECT_FALSE(PlayButtonPressed());
   EXPECT_EQ(1, NewRecords());
 }
