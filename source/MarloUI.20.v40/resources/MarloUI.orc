@@ -148,6 +148,17 @@ dialog 112 0 0 188 124
   control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
 end
 
+# ---- Timeline playback
+
+# The play pop-up: lies over the timeline's play button while the animation
+# plays, with a play (pause) and a stop button of its own.
+dialog 14095 0 0 32 15
+  style WS_POPUP | WS_SYSMENU | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1193 "" 0 0 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1194 "" 16 0 16 15 WS_TABSTOP
+end
+
 # ---- Entity picking
 
 # The layer picker: a resizable list of the document's layers.
