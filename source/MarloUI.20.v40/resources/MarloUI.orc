@@ -210,6 +210,16 @@ dialog 116 0 0 173 110
   control Button 1 "&OK" 7 90 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 2 "&Cancel" 61 90 50 14 WS_TABSTOP
   control Button 9 "Help" 116 90 50 14 WS_TABSTOP
+
+# ---- Timeline playback
+
+# The play pop-up: lies over the timeline's play button while the animation
+# plays, with a play (pause) and a stop button of its own.
+dialog 14095 0 0 32 15
+  style WS_POPUP | WS_SYSMENU | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1193 "" 0 0 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1194 "" 16 0 16 15 WS_TABSTOP
 end
 
 # ---- Entity picking
