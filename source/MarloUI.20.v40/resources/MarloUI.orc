@@ -210,6 +210,7 @@ dialog 116 0 0 173 110
   control Button 1 "&OK" 7 90 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 2 "&Cancel" 61 90 50 14 WS_TABSTOP
   control Button 9 "Help" 116 90 50 14 WS_TABSTOP
+end
 
 # ---- Timeline playback
 

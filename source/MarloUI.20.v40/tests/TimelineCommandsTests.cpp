@@ -594,6 +594,40 @@ TEST_F(TimelineWindowCommand, ThePreviewWaits100MsAfterTheCommandAndALaterOneRep
   EXPECT_EQ(0u, preview.PreviewTimer());
 }
 
+TEST_F(TimelineWindowCommand, ThePreviewPressesStopOrPlay100MsAfterTheCommand) {
+  const orvex::VirtualClockScope clock;
+  const auto popUpsAsked = [] {
+    int asked = 0;
+    for (const orvex::UserAnswerRecord& record : orvex::UserInputLog())
+      if (record.question.kind == orvex::UserQuestionKind::Dialog) ++asked;
+    return asked;
+  };
+  // Stop: back to the start of the render range.
+  SetDocumentTick(40);
+  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Stop"}));
+  orvex::PassUserPause(99);
+  EXPECT_EQ(40, DocumentTick());
+  orvex::PassUserPause(1);
+  EXPECT_EQ(0, DocumentTick());
+  EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
+
+  // Play: the play button is pressed and the play pop-up comes (unanswered,
+  // it stops again).
+  EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Play"}));
+  orvex::PassUserPause(99);
+  EXPECT_EQ(0, popUpsAsked());
+  bool pressed = false;
+  orvex::QueueUserDialogActions([&](HWND) {
+    pressed = Timeline().PlayButton().GetCheck() != 0;
+    return L"";
+  });
+  orvex::PassUserPause(1);
+  EXPECT_EQ(1, popUpsAsked());
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(0, Timeline().PlayButton().GetCheck());
+  EXPECT_EQ(CMarloPreviewCmd::None, preview.PendingAction());
+}
+
 TEST_F(TimelineWindowCommand, ThePreviewsEnterAndCancelLeaveNothingPending) {
   for (const wchar_t* word : {L"_Enter", L"!"}) {
     SCOPED_TRACE(testing::Message() << word);
