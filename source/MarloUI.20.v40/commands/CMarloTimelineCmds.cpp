@@ -390,6 +390,9 @@ void CALLBACK CMarloPreviewCmd::OnPreviewTimer(HWND, UINT, UINT_PTR timerId, DWO
   if (command == nullptr || timerId != command->m_timerId) return;
   command->m_timerId = 0;
   g_previewTimerOwner = nullptr;
+  // Called from the host's message loop: the play pop-up's template is found
+  // under the plug-in's module state.
+  AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
   // The window may have gone since the command ran.
   if (CMarloTimelineDlg* timeline = MarloUI().TimelineDlg()) {
     switch (command->m_pendingAction) {

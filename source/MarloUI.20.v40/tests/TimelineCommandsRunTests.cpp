@@ -101,4 +101,17 @@ TEST_F(TimelineCommandsRun, TheRangeDialogIsPicturedWithTheDisplayedRange) {
   EXPECT_GT(image.height, 120);
 }
 
+TEST_F(TimelineCommandsRun, ThePreviewPlaysAfterTheCommandWithThePlayPopUp) {
+  // The pop-up comes from the host's loop once the command has ended; it is
+  // pictured, then its stop button pressed.
+  const std::string picture = File("play.png");
+  const ProgramRun run =
+      Orvex({"<capture " + picture + ">", "1194"}, {"-_MarloPreviewAnimation _Play"});
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  orvex::DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(orvex::ReadImageFile(picture, image, &error)) << error << run.err;
+  EXPECT_GT(image.width, 0);
+}
+
 }  // namespace
