@@ -148,6 +148,70 @@ dialog 112 0 0 188 124
   control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
 end
 
+# ---- Small value dialogs
+
+# One line of text (a name to give); the caller sets caption and prompt.
+dialog 105 0 0 213 55
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Dialog"
+  font 8 "MS Shell Dlg"
+  control Static 1003 "Static" 7 7 199 8
+  control Edit 1002 "" 7 18 199 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1 "&OK" 46 36 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 101 36 50 14 WS_TABSTOP
+  control Button 9 "Help" 156 36 50 14 WS_TABSTOP
+end
+
+# One integer; the caller sets caption and prompt. The edit is a plain edit
+# that the dialog's number edit takes over.
+dialog 108 0 0 171 53
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Dialog"
+  font 8 "MS Shell Dlg"
+  control Static 1049 "Static" 7 9 88 8
+  control Edit 1048 "" 98 7 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1 "&OK" 4 32 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 60 32 50 14 WS_TABSTOP
+  control Button 9 "Help" 116 32 50 14 WS_TABSTOP
+end
+
+# The six Euler rotation orders, one radio each, in the order of their values.
+dialog 115 0 0 168 120
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Rotation Order"
+  font 8 "MS Shell Dlg"
+  control Button 1050 "Rotation order" 7 7 154 86 BS_GROUPBOX
+  control Button 1051 "X,Y then Z" 16 20 120 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 1052 "X, Z then Y" 16 32 120 10 BS_AUTORADIOBUTTON
+  control Button 1053 "Y, X then Z" 16 44 120 10 BS_AUTORADIOBUTTON
+  control Button 1054 "Y, Z then X" 16 56 120 10 BS_AUTORADIOBUTTON
+  control Button 1055 "Z, X then Y" 16 68 120 10 BS_AUTORADIOBUTTON
+  control Button 1056 "Z, Y then X" 16 80 120 10 BS_AUTORADIOBUTTON
+  control Button 1 "&OK" 7 99 48 14 BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 2 "&Cancel" 60 99 48 14 WS_TABSTOP
+  control Button 9 "Help" 113 99 48 14 WS_TABSTOP
+end
+
+# A range of ticks, repeats and a switch; the callers set the caption and may
+# replace the group's label, hide the repeats and the switch. The edits are
+# plain edits that the dialog's number edits take over.
+dialog 116 0 0 173 110
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Object Looping"
+  font 8 "MS Shell Dlg"
+  control Button 1043 "Object looping settings" 7 7 159 76 BS_GROUPBOX
+  control Static 1017 "Start position:" 16 22 72 8
+  control Edit 1038 "" 92 20 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1039 "Stop position:" 16 38 72 8
+  control Edit 1040 "" 92 36 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1041 "Number of repeats:" 16 54 72 8
+  control Edit 1042 "" 92 52 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1044 "Enable" 16 68 72 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1 "&OK" 7 90 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 61 90 50 14 WS_TABSTOP
+  control Button 9 "Help" 116 90 50 14 WS_TABSTOP
+end
+
 # ---- Timeline playback
 
 # The play pop-up: lies over the timeline's play button while the animation
