@@ -143,6 +143,9 @@ COrvexCommand::result CMarloSetCurrentTickCmd::Execute(const COrvexCommandContex
       CMarloDocument document;
       document.DocumentProperties()->SetCurrentTick(tick);
     }
+    // Setting the tick raises no event, so the window reads it again at its
+    // next refresh; else its slider stayed at the old tick.
+    timeline->SetDirty(true, CMarloTimelineDlg::kDirtyFromDocument);
     SetRefreshScene(true);
     return success;
   }

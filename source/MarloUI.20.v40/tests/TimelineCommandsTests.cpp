@@ -520,6 +520,15 @@ TEST_F(TimelineWindowCommand, SetCurrentTickWritesClampsAndWrapsBothWays) {
   }
 }
 
+TEST_F(TimelineWindowCommand, TheTimelinesSliderFollowsTheTickSet) {
+  Timeline().SetDirty(true, CMarloTimelineDlg::kDirtyAll);
+  Timeline().DeferredRefresh();
+  ASSERT_EQ(0, Timeline().CurrentTick());
+  EXPECT_EQ(COrvexCommand::success, RunScripted(setTick, {L"66"}));
+  Timeline().DeferredRefresh();
+  EXPECT_EQ(66, Timeline().CurrentTick());
+}
+
 TEST_F(TimelineWindowCommand, TheRangeOptionsSetTheDisplayedRangeAndRefuseAnEndNotAfterTheStart) {
   ASSERT_EQ((std::pair<double, double>(0, 99)), DisplayRange());
   EXPECT_EQ(COrvexCommand::success, RunScripted(range, {L"_Start=10", L"_End=50", L"_Enter"}));
