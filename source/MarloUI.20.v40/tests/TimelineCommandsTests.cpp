@@ -137,14 +137,7 @@ TEST_F(TimelineTickShift, EachCommandHasItsConstantsAndItsTableRow) {
   CMarloSetCurrentTickCmd setTick;
   CMarloTimelineDisplayRangeCmd range;
   CMarloPreviewCmd preview;
-  struct Case {
-    CMarloCommand* command;
-    const wchar_t* name;
-    int textId;
-    const wchar_t* topic;
-    GUID id;
-  };
-  const Case cases[] = {
+  const marloui_testing::CommandIdentity cases[] = {
       {&setTick,
        L"MarloSetCurrentTick",
        4803,
@@ -171,25 +164,8 @@ TEST_F(TimelineTickShift, EachCommandHasItsConstantsAndItsTableRow) {
        L"timeline_overview.htm#MarloPreviewAnimation_command",
        {0x2D930C35, 0x9121, 0x47D4, {0xB5, 0xF0, 0x06, 0x7C, 0x99, 0x56, 0x44, 0x37}}},
   };
-  const MarloCommandRow* rows = MarloCommandTable();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.textId);
-    EXPECT_TRUE(IsEqualGUID(c.id, c.command->CommandGuid()));
-    EXPECT_STREQ(c.name, c.command->EnglishCommandName());
-    EXPECT_EQ(c.textId, c.command->LocalNameStringId());
-    EXPECT_STREQ(c.name, c.command->LocalCommandName());
-    EXPECT_STREQ(c.topic, c.command->HelpTopic().AsWide());
-    int made = 0;
-    for (int i = 0; i < kMarloCommandCount; ++i) {
-      if (std::wstring(rows[i].englishName) != c.name) continue;
-      EXPECT_EQ(c.textId, rows[i].textId);
-      ASSERT_NE(nullptr, rows[i].make);
-      COrvexCommand* command = rows[i].make();
-      EXPECT_EQ(typeid(*c.command), typeid(*command));
-      delete command;
-      ++made;
-    }
-    EXPECT_EQ(1, made);
+  for (const marloui_testing::CommandIdentity& c : cases) {
+    marloui_testing::ExpectCommandIdentity(c);
   }
 
   // The test command: the host's own names, listed apart, not repeated.
@@ -201,6 +177,7 @@ TEST_F(TimelineTickShift, EachCommandHasItsConstantsAndItsTableRow) {
   EXPECT_TRUE(refresh.IsTestCommand());
   EXPECT_FALSE(refresh.IsRepeatable());
   EXPECT_FALSE(refresh.IsTransparent());
+  const MarloCommandRow* rows = MarloCommandTable();
   for (int i = 0; i < kMarloCommandCount; ++i) {
     if (std::wstring(rows[i].englishName) != L"MarloRefreshScene") continue;
     ASSERT_NE(nullptr, rows[i].make);

@@ -86,14 +86,7 @@ class WindowToggleFamily : public WindowToggle {
 };
 
 TEST_F(WindowToggle, EachCommandHasItsConstantsAndItsTableRow) {
-  struct Case {
-    CMarloCommand* command;
-    const wchar_t* name;
-    int textId;
-    const wchar_t* topic;
-    GUID id;
-  };
-  const Case cases[] = {
+  const marloui_testing::CommandIdentity cases[] = {
       {&animationManager,
        L"MarloAnimationManager",
        800,
@@ -115,25 +108,8 @@ TEST_F(WindowToggle, EachCommandHasItsConstantsAndItsTableRow) {
        L"timeline_overview.htm",
        {0x4A9904C1, 0x9CC7, 0x43F4, {0x96, 0xC5, 0xCE, 0xEB, 0xFF, 0x0B, 0x0E, 0x76}}},
   };
-  const MarloCommandRow* rows = MarloCommandTable();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.textId);
-    EXPECT_TRUE(IsEqualGUID(c.id, c.command->CommandGuid()));
-    EXPECT_STREQ(c.name, c.command->EnglishCommandName());
-    EXPECT_EQ(c.textId, c.command->LocalNameStringId());
-    EXPECT_STREQ(c.name, c.command->LocalCommandName());
-    EXPECT_STREQ(c.topic, c.command->HelpTopic().AsWide());
-    int made = 0;
-    for (int i = 0; i < kMarloCommandCount; ++i) {
-      if (std::wstring(rows[i].englishName) != c.name) continue;
-      EXPECT_EQ(c.textId, rows[i].textId);
-      ASSERT_NE(nullptr, rows[i].make);
-      COrvexCommand* command = rows[i].make();
-      EXPECT_EQ(typeid(*c.command), typeid(*command));
-      delete command;
-      ++made;
-    }
-    EXPECT_EQ(1, made);
+  for (const marloui_testing::CommandIdentity& c : cases) {
+    marloui_testing::ExpectCommandIdentity(c);
   }
 }
 
