@@ -20,6 +20,7 @@
 #include "CMarloDocument.h"
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
+#include "TimelineTestSupport.h"
 #include "UiManagerFixture.h"
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloTimelineDlg.h"
@@ -43,39 +44,11 @@ constexpr double kTickTolerance = 1e-9;
 
 std::wstring Text(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-// Keeps every undo record the document opens, also one that changes only
-// run-time state (the tick), which the host would drop as empty: each gets a
-// step of its own that does nothing.
-class RecordKeeper : public COrvexEventWatcher {
- public:
-  RecordKeeper() {
-    Register();
-    Enable(true);
-  }
-  void UndoEvent(undo_event type, COrvexDoc& doc, unsigned int) override {
-    if (type == begin_recording) doc.AddCustomUndoEvent(new Nothing);
-  }
-
- private:
-  class Nothing : public COrvexUndoEventHandler {
-    void Undo(COrvexDoc&, unsigned int) override {}
-  };
-};
-
 // The clock is virtual before the host and the window exist, so that every
 // timer of the case runs on it; GDI+ is up for the control's painting.
-class VirtualClockAndGdiplus {
+class VirtualClockAndGdiplus : private marloui_testing::GdiplusSession {
  protected:
-  VirtualClockAndGdiplus() {
-    Gdiplus::GdiplusStartupInput input;
-    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-  }
-  ~VirtualClockAndGdiplus() { Gdiplus::GdiplusShutdown(m_token); }
-
   orvex::VirtualClockScope clock{100000};
-
- private:
-  ULONG_PTR m_token = 0;
 };
 
 class TimelinePlayback : protected VirtualClockAndGdiplus,
@@ -136,7 +109,7 @@ class TimelinePlayback : protected VirtualClockAndGdiplus,
   bool PlayButtonPressed() { return window->PlayButton().GetCheck() != 0; }
   int NewRecords() const { return host.Doc().UndoRecordCount() - records; }
 
-  RecordKeeper keeper;
+  marloui_testing::UndoRecordKeeper keeper;
   CMarloTimelineDlg* window = nullptr;
   int records = 0;
 };

@@ -25,6 +25,7 @@
 #include "CZVKNumberEdit.h"
 #include "CZVKRedToggleButton.h"
 #include "IMarloDocumentProperties.h"
+#include "TimelineTestSupport.h"
 #include "UiManagerFixture.h"
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloTimelineDlg.h"
@@ -64,20 +65,8 @@ struct Vector3 {
   double x, y, z;
 };
 
-// GDI+ for the life of a case: the timeline control paints with it.
-class GdiplusSession {
- protected:
-  GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-  }
-  ~GdiplusSession() { Gdiplus::GdiplusShutdown(m_token); }
-
- private:
-  ULONG_PTR m_token = 0;
-};
-
-class TimelineTransformEdits : private GdiplusSession, public marloui_testing::UiManagerTest {
+class TimelineTransformEdits : private marloui_testing::GdiplusSession,
+                               public marloui_testing::UiManagerTest {
  protected:
   TimelineTransformEdits() {
     window = MarloUI().TimelineDlg();

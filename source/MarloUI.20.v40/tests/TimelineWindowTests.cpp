@@ -39,6 +39,7 @@
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
 #include "IMarloAppSettings.h"
+#include "TimelineTestSupport.h"
 #include "UiManagerFixture.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
@@ -64,42 +65,9 @@ constexpr UINT kXLabel = 1030, kYLabel = 1032, kZLabel = 1034, kTicksLabel = 103
 
 std::wstring Text(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-// Keeps every undo record the document opens, also one that changes only
-// run-time state (the tick, animate mode), which the host would drop: each
-// gets a step of its own that does nothing.
-class RecordKeeper : public COrvexEventWatcher {
- public:
-  RecordKeeper() {
-    Register();
-    Enable(true);
-  }
-  void UndoEvent(undo_event type, COrvexDoc& doc, unsigned int) override {
-    if (type == begin_recording) doc.AddCustomUndoEvent(new Nothing);
-  }
-
- private:
-  class Nothing : public COrvexUndoEventHandler {
-    void Undo(COrvexDoc&, unsigned int) override {}
-  };
-};
-
-// GDI+ for the life of a case: the control paints with it.
-class GdiplusSession {
- public:
-  GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-  }
-  ~GdiplusSession() { Gdiplus::GdiplusShutdown(m_token); }
-  GdiplusSession(const GdiplusSession&) = delete;
-  GdiplusSession& operator=(const GdiplusSession&) = delete;
-
- private:
-  ULONG_PTR m_token = 0;
-};
-
 // GDI+ comes first and goes last, around the UI that makes the window.
-class TimelineWindow : private GdiplusSession, public marloui_testing::UiManagerTest {
+class TimelineWindow : private marloui_testing::GdiplusSession,
+                       public marloui_testing::UiManagerTest {
  protected:
   TimelineWindow() {
     window = MarloUI().TimelineDlg();
@@ -200,7 +168,7 @@ class TimelineWindow : private GdiplusSession, public marloui_testing::UiManager
   }
 
   CMarloTimelineDlg* window = nullptr;
-  RecordKeeper keeper;
+  marloui_testing::UndoRecordKeeper keeper;
 };
 
 // ---- The window, its bar and the UI manager
