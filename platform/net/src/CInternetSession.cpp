@@ -63,7 +63,7 @@ bool HasScheme(const std::string& url, const char* scheme) {
 
 void AfxThrowInternetException(DWORD_PTR dwContext, DWORD dwError, DWORD dwStatusCode) {
   auto* e = new CInternetException(dwError);
-  e->m_dwContext = static_cast<DWORD>(dwContext);
+  e->m_dwContext = dwContext;
   e->m_dwStatusCode = dwStatusCode;
   throw e;
 }
@@ -126,11 +126,12 @@ CInternetFile* CInternetSession::OpenURL(LPCWSTR pstrURL, DWORD_PTR dwContext, D
   const std::string url = orvex_net::ToUtf8(pstrURL != nullptr ? pstrURL : L"");
   if (!HasScheme(url, "http://") && !HasScheme(url, "https://"))
     AfxThrowInternetException(dwContext, ERROR_INTERNET_UNRECOGNIZED_SCHEME);
-  // Control characters and blanks never belong in an address; a caller that
-  // forgot to escape a value is told so instead of sending something else.
+  // Control characters, blanks and text outside ASCII never belong in an
+  // address; a caller that forgot to escape a value is told so instead of
+  // sending something else.
   for (char c : url) {
     const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7F) AfxThrowInternetException(dwContext, ERROR_INTERNET_INVALID_URL);
+    if (b <= 0x20 || b >= 0x7F) AfxThrowInternetException(dwContext, ERROR_INTERNET_INVALID_URL);
   }
 
   orvex_net::EnsureCurl();

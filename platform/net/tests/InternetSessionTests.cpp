@@ -25,10 +25,10 @@ struct Reading {
   DWORD status = 0;
 };
 
-Reading ReadAll(const std::wstring& url) {
+Reading ReadAll(const std::wstring& url, DWORD totalTimeout = 10000) {
   Reading reading;
   CInternetSession session(kAgent, 1, INTERNET_OPEN_TYPE_DIRECT);
-  session.SetTimeouts(5000, 10000);
+  session.SetTimeouts(5000, totalTimeout);
   CInternetFile* file = nullptr;
   try {
     file = session.OpenURL(url.c_str(), 1, kFlags);
@@ -89,6 +89,7 @@ TEST(InternetSessionTest, FailuresEndReading) {
       {L"file:///etc/hostname", ERROR_INTERNET_UNRECOGNIZED_SCHEME, 0, 0},
       {Url("http", port, L"/a b"), ERROR_INTERNET_INVALID_URL, 0, 0},
       {Url("http", port, L"/a\r\nX-Injected: 1"), ERROR_INTERNET_INVALID_URL, 0, 0},
+      {Url("http", port, L"/caf\u00e9"), ERROR_INTERNET_INVALID_URL, 0, 0},
       {Url("http", net_test::ClosedPort(), L"/lines"), ERROR_INTERNET_CANNOT_CONNECT, 0, 0},
       // A plain server spoken to over TLS.
       {Url("https", port, L"/lines"), ERROR_INTERNET_SECURITY_CHANNEL_ERROR, 0, 0},
@@ -103,6 +104,16 @@ TEST(InternetSessionTest, FailuresEndReading) {
   const Reading big = ReadAll(Url("http", port, L"/big"));
   ASSERT_EQ(big.lines.size(), 6553u);
   EXPECT_EQ(big.lines.back(), L"line06552");
+}
+
+// An answer that stops midway keeps the whole lines received, then the
+// timeout ends reading.
+TEST(InternetSessionTest, StalledAnswerEndsWithTimeout) {
+  TestServer server("http", {});
+  const Reading reading = ReadAll(Url("http", server.Port(), L"/stall"), 1000);
+  EXPECT_EQ(reading.error, ERROR_INTERNET_TIMEOUT);
+  const std::vector<std::wstring> expected = {L"one", L"two"};
+  EXPECT_EQ(reading.lines, expected);
 }
 
 TEST(InternetSessionTest, HttpsNeedsACertificateThatVerifies) {

@@ -19,6 +19,7 @@ import socketserver
 import ssl
 import sys
 import threading
+import time
 
 args = sys.argv[1:]
 kind, outdir = args[0], args[1]
@@ -171,6 +172,14 @@ class HttpHandler(http.server.BaseHTTPRequestHandler):
         elif path == "/big":
             # 70 000 bytes of 10-byte lines: the first 64 KiB hold 6553 whole lines.
             self.answer(200, b"".join(b"line%05d\n" % i for i in range(7000)))
+        elif path == "/stall":
+            # Two lines of a longer answer, then nothing.
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"one\ntwo\nthr")
+            self.wfile.flush()
+            time.sleep(10)
         elif path == "/exact":
             # Exactly 64 KiB: read whole.
             self.answer(200, b"x" * 65535 + b"\n")

@@ -39,9 +39,9 @@ class ORVEX_EXPORT CInternetException : public CException {
  public:
   explicit CInternetException(DWORD dwError) : m_dwError(dwError) {}
 
-  // The HTTP status for a refused answer, else 0.
-  DWORD m_dwContext = 0;
+  DWORD_PTR m_dwContext = 0;
   DWORD m_dwError;
+  // The HTTP status of an answer other than 200, else 0.
   DWORD m_dwStatusCode = 0;
 };
 
@@ -86,7 +86,7 @@ class ORVEX_EXPORT CInternetSession {
   CInternetSession(const CInternetSession&) = delete;
   CInternetSession& operator=(const CInternetSession&) = delete;
 
-  // Fetches the address and returns its answer for reading (the caller
+  // Fetches the address (printable ASCII: values escaped) and returns its answer for reading (the caller
   // deletes it). Headers are not offered (null, length 0); the flags ask for
   // a fresh answer and a text or binary transfer, which this session always
   // gives; a redirect is taken as an answer other than 200.
