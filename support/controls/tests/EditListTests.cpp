@@ -79,9 +79,11 @@ struct Scene {
   Scene() {
     EXPECT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP | WS_VISIBLE,
                                 CRect(0, 0, 300, 300), nullptr, 0));
-    // The bar above the list, as the dialog lays them out.
-    EXPECT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), L"Files", WS_CHILD | WS_VISIBLE,
-                             CRect(10, 4, 210, 28), &parent, 1260));
+    // The bar above the list, a push button subclassed as the dialog does.
+    HWND button = ::CreateWindowExW(0, L"Button", L"Files", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                    10, 4, 200, 24, parent.m_hWnd,
+                                    reinterpret_cast<HMENU>(1260), nullptr, nullptr);
+    EXPECT_TRUE(bar.SubclassWindow(button));
     bar.m_listBox = &list;
     HWND hwnd = ::CreateWindowExW(0, L"ListBox", L"",
                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS,
@@ -604,6 +606,23 @@ TEST(FolderBrowser, ChosenFolderCancelAndTwoSessions) {
 }
 
 // ---- The bar
+
+TEST(EditListBar, MadeAsAWindowItLaysOutItsButtonsWhenSized) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 300, 100), nullptr, 0));
+  CListBoxExBuddy bar;
+  ASSERT_TRUE(bar.CreateEx(0, AfxRegisterWndClass(0), L"Files", WS_CHILD | WS_VISIBLE,
+                           CRect(0, 0, 150, 30), &parent, 1260));
+  EXPECT_NE(nullptr, bar.m_tooltip.m_hWnd);
+  EXPECT_EQ(4, bar.m_tooltip.GetToolCount());
+  bar.MoveWindow(0, 0, 120, 40);
+  EXPECT_EQ(CRect(120 - 88, 10, 120 - 66, 30), bar.m_buttonRects[0]);
+  EXPECT_EQ(CRect(120 - 22, 10, 120, 30), bar.m_buttonRects[3]);
+  // Without a list the buttons do nothing.
+  bar.RunButton(1);
+  parent.DestroyWindow();
+}
 
 TEST_F(EditList, BarLayoutTooltipsAndPicture) {
   Fill(1);
