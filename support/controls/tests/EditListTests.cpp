@@ -674,3 +674,41 @@ TEST_F(EditList, BarLayoutTooltipsAndPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list made by Create is owner drawn: the selected item on the caption
+// colour, the others on the window colour, items as tall as the text.
+TEST(EditListCreated, IsOwnerDrawnWithItsControls) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Parent", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 300, 200), nullptr, 0));
+  CListBoxEx list;
+  ASSERT_TRUE(list.Create(0, CRect(10, 10, 210, 150), &parent, 1261));
+  EXPECT_EQ(0x50201D51u & ~static_cast<DWORD>(WS_VSCROLL),
+            list.GetStyle() & 0x50201D51u & ~static_cast<DWORD>(WS_VSCROLL));
+  ASSERT_NE(nullptr, list.m_editor);
+  EXPECT_NE(nullptr, list.m_editor->m_hWnd);
+  EXPECT_NE(nullptr, list.m_browseButton->m_hWnd);
+  list.AddString(L"one");
+  list.AddString(L"two");
+  list.SetSel(1, TRUE);
+  CRect first, second;
+  list.GetItemRect(0, &first);
+  list.GetItemRect(1, &second);
+  {
+    CClientDC dc(&list);
+    TEXTMETRICW metric{};
+    dc.GetTextMetrics(&metric);
+    EXPECT_EQ(metric.tmHeight + metric.tmExternalLeading, first.Height());
+  }
+  list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HDC dc = ::GetDC(list.m_hWnd);
+  EXPECT_EQ(::GetSysColor(COLOR_WINDOW), ::GetPixel(dc, first.right - 3, first.CenterPoint().y));
+  EXPECT_EQ(::GetSysColor(COLOR_ACTIVECAPTION), ::GetPixel(dc, second.right - 3, second.CenterPoint().y));
+  ::ReleaseDC(list.m_hWnd, dc);
+  list.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+}  // namespace
