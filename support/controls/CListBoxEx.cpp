@@ -1,5 +1,7 @@
 #include "CListBoxEx.h"
 
+#include <utility>
+
 #include "ZVKFolderBrowser.h"
 #include "win32/CommCtrl.h"
 

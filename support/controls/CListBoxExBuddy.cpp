@@ -1,5 +1,6 @@
 #include "CListBoxExBuddy.h"
 
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
