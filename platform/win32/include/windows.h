@@ -36,5 +36,6 @@
 #include "win32/Threads.h"
 #include "win32/Time.h"
 #include "win32/UserInput.h"
+#include "win32/Version.h"
 #include "win32/Window.h"
 #include "win32/WindowCapture.h"
