@@ -33,6 +33,10 @@ install(TARGETS quellmux RUNTIME DESTINATION .)
 # program as a Windows host keeps such libraries.
 set_target_properties(pxm PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS pxm LIBRARY DESTINATION .)
+# The image support library for callers outside the system, and the older
+# image library it links, beside it.
+set_target_properties(ZVKImageSupport pxm3 PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS ZVKImageSupport pxm3 LIBRARY DESTINATION .)
 
 # Plug-ins/ and Support/ exist even while nothing is installed into them: the
 # host looks for plug-in files in the one, the plug-ins for their support
@@ -50,4 +54,4 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 # this target, then installs).
 add_custom_target(orvex_install_parts)
 add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin marloui_plugin MarloVersionSwitch
-  quellmux pxm ${ORVEX_INSTALL_LIBRARIES})
+  quellmux pxm ZVKImageSupport pxm3 ${ORVEX_INSTALL_LIBRARIES})

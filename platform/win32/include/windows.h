@@ -14,6 +14,7 @@
 #include "win32/FileDialogs.h"
 #include "win32/Files.h"
 #include "win32/Gdi.h"
+#include "win32/GlobalMemory.h"
 #include "win32/Guid.h"
 #include "win32/Help.h"
 #include "win32/Input.h"
