@@ -3,6 +3,7 @@
 // The Win32 base of the platform layer, as the system's code includes it.
 
 #include "win32/BaseTypes.h"
+#include "win32/Clipboard.h"
 #include "win32/Clock.h"
 #include "win32/Com.h"
 #include "win32/CommCtrl.h"
