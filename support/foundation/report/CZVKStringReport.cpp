@@ -105,7 +105,7 @@ void CZVKString::SetRandom(int n) {
   ZVKSeedRandomOnce();
   CZVKString result;
   for (int i = 0; i < n; ++i)
-    result.AppendChar(static_cast<wchar_t>(32 + static_cast<int>(std::rand() / 32767.0 * 90.0)));
+    result.AppendChar(static_cast<wchar_t>(32 + static_cast<int>(ZVKRandom15() / 32767.0 * 90.0)));
   *this = result;
 }
 
@@ -196,6 +196,12 @@ void ZVKSeedRandomOnce() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     (void)std::rand();  // the first value after seeding follows the seed too closely
   });
+}
+
+int ZVKRandom15() {
+  ZVKSeedRandomOnce();
+  // The high bits of the C library's value, which here goes far past 32767.
+  return (std::rand() >> 16) & 0x7FFF;
 }
 
 CZVKString ZVKTempFolder() {

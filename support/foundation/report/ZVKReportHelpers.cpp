@@ -128,8 +128,7 @@ int ZVKPointDistanceSquared(const POINT& a, const POINT& b) {
 bool ZVKFloatEquals(float a, float b) { return std::fabs(a - b) < 1e-6f; }
 
 bool ZVKRandomChance(int n) {
-  ZVKSeedRandomOnce();
-  return n > 0 && std::rand() < 32767 / n;
+  return n > 0 && ZVKRandom15() < 32767 / n;
 }
 
 int ZVKBuildDateNumber(const char* date) {
