@@ -98,4 +98,35 @@ TEST(ReportString, FileNamesAndTheTempFolder) {
   EXPECT_STREQ(ZVKTempFolder().AsWide(), temp.AsWide());
 }
 
+TEST(ReportString, ClipboardRoundTripThroughAnEdit) {
+  HWND parent = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 150, 20, parent,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+
+  // The string onto the clipboard, pasted by the edit.
+  EXPECT_TRUE(CZVKString(L"Flügel 1").CopyToClipboard(parent));
+  SendMessageW(edit, WM_PASTE, 0, 0);
+  wchar_t text[64];
+  GetWindowTextW(edit, text, 64);
+  EXPECT_STREQ(text, L"Flügel 1");
+
+  // The edit's copy back into a string.
+  SetWindowTextW(edit, L"from the edit");
+  SendMessageW(edit, EM_SETSEL, 0, 4);
+  SendMessageW(edit, WM_COPY, 0, 0);
+  CZVKString pasted(L"old");
+  EXPECT_TRUE(pasted.PasteFromClipboard(parent));
+  EXPECT_STREQ(pasted.AsWide(), L"from");
+
+  // Held open by someone else: both refuse and change nothing.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(CZVKString(L"x").CopyToClipboard(parent));
+  EXPECT_FALSE(pasted.PasteFromClipboard(parent));
+  EXPECT_STREQ(pasted.AsWide(), L"from");
+  CloseClipboard();
+  DestroyWindow(parent);
+}
+
 }  // namespace
