@@ -7,6 +7,8 @@
 #include <cwctype>
 
 #include "CZVKString.h"
+#include "ZVKCrcBuilder.h"
+#include "ZVKWindowHelpers.h"
 #include "ZVKCLocale.h"
 #include "mfc/CArchive.h"
 #include "report/ZVKReportStrings.h"
@@ -205,4 +207,68 @@ void ZVKPumpMessages(int n) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+}
+
+LONG ZVKDibStride(BITMAP& bitmap) {
+  bitmap.bmWidthBytes = ((bitmap.bmWidth * bitmap.bmBitsPixel + 31) / 32) * 4;
+  return bitmap.bmWidthBytes;
+}
+
+CSize ZVKTextExtentDefaultFont(const wchar_t* text, HFONT font) {
+  return ZVKTextExtent(text, font != nullptr ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+}
+
+namespace {
+
+int CALLBACK SelectStart(HWND browser, UINT message, LPARAM, LPARAM start) {
+  if (message == BFFM_INITIALIZED && start != 0)
+    SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, start);
+  return 0;
+}
+
+}  // namespace
+
+bool ZVKBrowseForFolder(HWND owner, const wchar_t* title, CString& path, bool newStyle) {
+  BROWSEINFOW info{};
+  info.hwndOwner = owner;
+  info.lpszTitle = title;
+  info.ulFlags = BIF_RETURNONLYFSDIRS;
+  if (newStyle) info.ulFlags |= BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE;
+  info.lpfn = &SelectStart;
+  info.lParam = reinterpret_cast<LPARAM>(path.GetString());
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (chosen == nullptr) return false;
+  wchar_t folder[MAX_PATH] = {};
+  const bool named = SHGetPathFromIDListW(chosen, folder) != FALSE;
+  ILFree(chosen);
+  if (named) path = folder;
+  return named;
+}
+
+void ZVKUuidCreate(UUID& uuid) { UuidCreate(&uuid); }
+
+bool ZVKIsUuidNil(const UUID& uuid) {
+  static const UUID kNil{};
+  return std::memcmp(&uuid, &kNil, sizeof uuid) == 0;
+}
+
+int ZVKUuidCompare(const UUID& a, const UUID& b) {
+  const int order = std::memcmp(&a, &b, sizeof a);
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+int ZVKUuidCompare(const UUID& a, const char* text) {
+  UUID b{};
+  if (!ZVKUuidFromAnsiString(text, b)) b = UUID{};
+  return ZVKUuidCompare(a, b);
+}
+
+int ZVKUuidCompare(const UUID& a, const wchar_t* text) {
+  return ZVKUuidCompare(a, CZVKString(text).AsNarrow());
+}
+
+void ZVKCrcBuilder::AddChar(char c) { AddBytes(&c, 1); }
+
+void ZVKCrcBuilder::AddAnsiText(const char* text) {
+  if (text != nullptr) AddBytes(text, std::strlen(text));
 }

@@ -3,9 +3,11 @@
 // Number, colour, window and UUID helpers of the report program's build of the
 // support library.
 
+#include <afx.h>
 #include <windows.h>
 
 #include "CZVKString.h"
+#include "mfc/CString.h"
 
 class CArchive;
 class CWnd;
@@ -43,5 +45,18 @@ COLORREF ZVKButtonFaceColor();
 void ZVKApplyParentFont(HWND window);
 // The tab-page texture through "uxtheme.dll" when it offers it.
 void ZVKEnableDialogTexture(HWND window);
+// Sets the bitmap's bytes per row to whole 32-bit words and returns it.
+LONG ZVKDibStride(BITMAP& bitmap);
+// ZVKTextExtent with the default GUI font when no font is given.
+CSize ZVKTextExtentDefaultFont(const wchar_t* text, HFONT font);
+// The shell's folder browser, starting at (and selecting) path; only file
+// system folders. On OK path becomes the chosen folder and the result is true.
+bool ZVKBrowseForFolder(HWND owner, const wchar_t* title, CString& path, bool newStyle);
+void ZVKUuidCreate(UUID& uuid);
+bool ZVKIsUuidNil(const UUID& uuid);
+// Three-way comparison of the bytes; a text that is no UUID compares as nil.
+int ZVKUuidCompare(const UUID& a, const UUID& b);
+int ZVKUuidCompare(const UUID& a, const char* text);
+int ZVKUuidCompare(const UUID& a, const wchar_t* text);
 // Up to n pending messages (10000 for -1).
 void ZVKPumpMessages(int n);

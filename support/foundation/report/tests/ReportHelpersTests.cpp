@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ScopedTempFolder.h"
+#include "ZVKCrcBuilder.h"
+#include "win32/UserInput.h"
 #include "mfc/CArchive.h"
 #include "report/ZVKReportHelpers.h"
 
@@ -107,6 +109,52 @@ TEST(ReportHelpers, ArchiveReadsExactlyOrThrows) {
     e->Delete();
   }
   EXPECT_EQ(cause, CArchiveException::endOfFile);
+}
+
+TEST(ReportHelpers, DibStrideUuidsAndCrc) {
+  const struct {
+    LONG width;
+    WORD bits;
+    LONG stride;
+  } cases[] = {{1, 24, 4}, {3, 24, 12}, {5, 8, 8}, {7, 1, 4}, {33, 1, 8}, {10, 32, 40}};
+  for (const auto& c : cases) {
+    BITMAP bitmap{};
+    bitmap.bmWidth = c.width;
+    bitmap.bmBitsPixel = c.bits;
+    EXPECT_EQ(ZVKDibStride(bitmap), c.stride);
+    EXPECT_EQ(bitmap.bmWidthBytes, c.stride);
+  }
+
+  UUID made{};
+  EXPECT_TRUE(ZVKIsUuidNil(made));
+  ZVKUuidCreate(made);
+  EXPECT_FALSE(ZVKIsUuidNil(made));
+  UUID known{};
+  ASSERT_TRUE(ZVKUuidFromAnsiString("00000000-0000-0000-0000-000000000001", known));
+  EXPECT_EQ(ZVKUuidCompare(known, known), 0);
+  EXPECT_EQ(ZVKUuidCompare(known, UUID{}), 1);
+  EXPECT_EQ(ZVKUuidCompare(UUID{}, known), -1);
+  EXPECT_EQ(ZVKUuidCompare(known, "00000000-0000-0000-0000-000000000001"), 0);
+  EXPECT_EQ(ZVKUuidCompare(known, L"00000000-0000-0000-0000-000000000001"), 0);
+  EXPECT_EQ(ZVKUuidCompare(UUID{}, "not a uuid"), 0);
+
+  ZVKCrcBuilder bytes(16), text(16);
+  bytes.AddChar('a');
+  bytes.AddChar('b');
+  text.AddAnsiText("ab");
+  EXPECT_EQ(bytes.Crc(), text.Crc());
+}
+
+TEST(ReportHelpers, BrowsingForAFolder) {
+  orvex::testing::ScopedTempFolder folder;
+  CString path = folder.Wide().c_str();
+  orvex::QueueUserTextAnswer(folder.Wide());
+  EXPECT_TRUE(ZVKBrowseForFolder(nullptr, L"Where", path, true));
+  EXPECT_STREQ(path.GetString(), folder.Wide().c_str());
+  orvex::QueueUserAnswer(IDCANCEL);
+  CString kept = L"/kept";
+  EXPECT_FALSE(ZVKBrowseForFolder(nullptr, L"Where", kept, false));
+  EXPECT_STREQ(kept.GetString(), L"/kept");
 }
 
 }  // namespace
