@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mfc/CMenu.h"
+
 namespace {
 
 // The id of the first placeholder, false when the text has none that counts.
@@ -52,6 +54,38 @@ bool ZVKLocalizeWindow(CZVKUnicodeStringTable& table, HWND window) {
     if (ZVKLocalizeText(table, text)) SetWindowTextW(each, text.AsWide());
   }
   return true;
+}
+
+bool ZVKLocalizeMenuHandle(CZVKUnicodeStringTable& table, HMENU menu) {
+  if (menu == nullptr || !IsMenu(menu)) return false;
+  for (int position = 0;; ++position) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (state == static_cast<UINT>(-1)) {
+      if (position > 99) break;
+      continue;
+    }
+    const HMENU sub = GetSubMenu(menu, position);
+    if (!(state & MF_SEPARATOR) || sub != nullptr) {
+      wchar_t buffer[300] = {};
+      GetMenuStringW(menu, static_cast<UINT>(position), buffer, 300, MF_BYPOSITION);
+      CZVKString text(buffer);
+      if (ZVKLocalizeText(table, text)) {
+        // A sub-menu is handed back with its item, or the change would destroy it.
+        const UINT keep = state & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+        const UINT_PTR id = sub != nullptr ? reinterpret_cast<UINT_PTR>(sub)
+                                           : GetMenuItemID(menu, position);
+        ModifyMenuW(menu, static_cast<UINT>(position),
+                    MF_BYPOSITION | keep | (sub != nullptr ? MF_POPUP : MF_STRING), id,
+                    text.AsWide());
+      }
+    }
+    if (sub != nullptr) ZVKLocalizeMenuHandle(table, sub);
+  }
+  return true;
+}
+
+bool ZVKLocalizeMenu(CZVKUnicodeStringTable& table, CMenu* menu) {
+  return menu != nullptr && ZVKLocalizeMenuHandle(table, menu->GetSafeHmenu());
 }
 
 bool ZVKLocalizeTextFile(CZVKUnicodeStringTable& table, const wchar_t* path) {

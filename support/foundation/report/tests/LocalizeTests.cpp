@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ScopedTempFolder.h"
+#include "mfc/CMenu.h"
 #include "report/ZVKLocalize.h"
 
 namespace {
@@ -90,6 +91,39 @@ TEST(Localize, TextFiles) {
   EXPECT_EQ(orvex::testing::ReadFileBytes(path + L"c"),
             "Title Marlo System Report\r\nlinenext\r\nseven Fl\xC3\xBCgel\r\n");
   EXPECT_FALSE(ZVKLocalizeTextFile(table, folder.Wide("missing.txt").c_str()));
+}
+
+TEST(Localize, MenusAndTheirSubMenus) {
+  MemoryTable table;
+  HMENU menu = CreateMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING | MF_CHECKED, 31, L"[7] inside");
+  AppendMenuW(sub, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING | MF_GRAYED, 30, L"[12601]");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"&[12600]");
+  AppendMenuW(menu, MF_STRING, 32, L"plain");
+  CMenu wrapper;
+  wrapper.Attach(menu);
+  EXPECT_TRUE(ZVKLocalizeMenu(table, &wrapper));
+  wrapper.Detach();
+  wchar_t text[64];
+  const struct {
+    HMENU menu;
+    int position;
+    const wchar_t* text;
+  } cases[] = {{menu, 0, L"OK"}, {menu, 1, L"&Marlo System Report"}, {menu, 2, L"plain"},
+               {sub, 0, L"seven inside"}};
+  for (const auto& c : cases) {
+    GetMenuStringW(c.menu, static_cast<UINT>(c.position), text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, c.text);
+  }
+  EXPECT_EQ(GetMenuItemID(menu, 0), 30u);
+  EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_EQ(GetSubMenu(menu, 1), sub);
+  EXPECT_EQ(GetMenuItemID(sub, 0), 31u);
+  EXPECT_TRUE(GetMenuState(sub, 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_FALSE(ZVKLocalizeMenuHandle(table, nullptr));
+  DestroyMenu(menu);
 }
 
 }  // namespace

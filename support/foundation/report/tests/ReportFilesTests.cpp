@@ -94,7 +94,9 @@ TEST(ReportFiles, FindFileInTree) {
     EXPECT_EQ(ZVKFindFileInTree(root.c_str(), c.name, out, c.extensions, c.depth), c.found)
         << c.name << " " << c.depth;
     out.ReplaceChar(L'\\', L'/');  // the platform reads either separator
-    if (c.found) EXPECT_TRUE(fs::equivalent(fs::path(out.AsNarrow()), folder.Path() / c.at));
+    if (c.found) {
+      EXPECT_TRUE(fs::equivalent(fs::path(out.AsNarrow()), folder.Path() / c.at));
+    }
   }
 }
 
@@ -165,7 +167,9 @@ TEST(ReportFiles, FileSignatures) {
     EXPECT_EQ(ZVKIsRadianceFile(path.c_str()), c.radiance) << n;
     bool flag = !c.flag;
     EXPECT_EQ(ZVKJpegSegmentTest(path.c_str(), flag), c.jpeg) << n;
-    if (c.jpeg) EXPECT_EQ(flag, c.flag) << n;
+    if (c.jpeg) {
+      EXPECT_EQ(flag, c.flag) << n;
+    }
   }
 }
 
