@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "ScopedTempFolder.h"
 #include "report/CZVKFileCollection.h"
+#include "report/ZVKItemLists.h"
 #include "report/ZVKReportFiles.h"
 
 namespace {
@@ -233,6 +235,40 @@ TEST(ReportFiles, CollectionsOfFiles) {
     EXPECT_FALSE(dropped.Next(path));
     EXPECT_TRUE(path.IsEmpty());
   }
+}
+
+std::wstring PathOf(PCIDLIST_ABSOLUTE list) {
+  wchar_t path[MAX_PATH] = {};
+  return list != nullptr && SHGetPathFromIDListW(list, path) ? path : L"<null>";
+}
+
+TEST(ReportFiles, ItemLists) {
+  ScopedTempFolder folder;
+  fs::create_directories(folder.Path() / "one" / "two");
+  const std::wstring path = folder.Wide("one/two");
+  PIDLIST_ABSOLUTE list = ZVKParseDisplayName(path.c_str());
+  ASSERT_NE(list, nullptr);
+  const int count = static_cast<int>(std::count(path.begin(), path.end(), L'/'));
+  EXPECT_EQ(ZVKItemListCount(list), count);
+  PIDLIST_ABSOLUTE parent = ZVKItemListParent(list);
+  EXPECT_EQ(PathOf(parent), folder.Wide("one"));
+  PIDLIST_ABSOLUTE last = ZVKItemListItem(list, count - 1);
+  EXPECT_EQ(PathOf(last), L"two");
+  PIDLIST_ABSOLUTE middle = ZVKItemListItem(list, count - 2);
+  EXPECT_EQ(PathOf(middle), L"one");
+  EXPECT_EQ(ZVKItemListItem(list, count), nullptr);
+  EXPECT_EQ(ZVKItemListAttributes(list), SFGAO_FILESYSTEM | SFGAO_FOLDER);
+  EXPECT_FALSE(ZVKIsDesktopItemList(list));
+  PIDLIST_ABSOLUTE desktop = ZVKDesktopItemList();
+  EXPECT_TRUE(ZVKIsDesktopItemList(desktop));
+  EXPECT_EQ(ZVKItemListCount(desktop), 0);
+  PIDLIST_ABSOLUTE root = ZVKParseDisplayName(L"/");
+  EXPECT_EQ(ZVKItemListCount(root), 1);
+  PIDLIST_ABSOLUTE top = ZVKParseDisplayName(L"/tmp");
+  PIDLIST_ABSOLUTE above = ZVKItemListParent(top);  // "/tmp" is one item: the desktop
+  EXPECT_TRUE(ZVKIsDesktopItemList(above));
+  EXPECT_EQ(ZVKParseDisplayName(folder.Wide("missing").c_str()), nullptr);
+  for (PIDLIST_ABSOLUTE each : {list, parent, last, middle, desktop, root, top, above}) ZVKFreeItemList(each);
 }
 
 }  // namespace
