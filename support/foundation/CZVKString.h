@@ -268,6 +268,27 @@ class CZVKString {
   // The system's temporary folder without trailing separators; the length
   // the system gave, 0 on failure.
   int SetToTempFolder();
+  // ANSI forms: the ANSI argument is converted first, then as the wide form.
+  int CompareAnsi(const char* text) const;
+  int CompareNoCaseAnsi(const char* text) const;
+  bool NotEqualsNoCaseAnsi(const char* text) const;
+  // The locale's collation (wcscoll), with and without case.
+  int Collate(const wchar_t* text) const;
+  int CollateNoCase(const wchar_t* text) const;
+  int CollateAnsi(const char* text) const;
+  int CollateNoCaseAnsi(const char* text) const;
+  void TrimRightAnyAnsi(const char* set);
+  void TrimLeftAnyAnsi(const char* set);
+  int FindOneOfAnsi(const char* set) const;
+  int InsertCharsAnsi(int index, char c, int count);
+  void SetCountAnsi(const char* text, int count);
+  CZVKString SpanIncludingAnsi(const char* set) const;
+  CZVKString SpanExcludingAnsi(const char* set) const;
+  // Rebuilds the wide text from the string's own ANSI copy.
+  void SetFromAnsiCopy();
+  // Drops the ANSI copy and puts an unfilled buffer of 2n bytes in its place,
+  // for the caller to fill (then SetFromAnsiCopy).
+  char* AllocAnsiBuffer(int n);
 
  private:
   bool OwnsBuffer() const { return m_capacity != 0; }

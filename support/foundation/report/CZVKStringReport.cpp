@@ -5,8 +5,10 @@
 #include <cwchar>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "CZVKString.h"
+#include "ZVKAllocator.h"
 #include "ZVKFiles.h"
 #include "mfc/CException.h"
 #include "report/ZVKReportStrings.h"
@@ -215,3 +217,68 @@ bool operator>(const CZVKString& a, const wchar_t* b) { return a.CompareNoCase(b
 bool operator<=(const CZVKString& a, const wchar_t* b) { return a.CompareNoCase(b) <= 0; }
 bool operator>=(const CZVKString& a, const wchar_t* b) { return a.CompareNoCase(b) >= 0; }
 bool operator!=(const wchar_t* a, const CZVKString& b) { return b.NotEqualsNoCase(a); }
+
+// ---- ANSI forms
+
+int CZVKString::CompareAnsi(const char* text) const { return Compare(CZVKString(text).AsWide()); }
+
+int CZVKString::CompareNoCaseAnsi(const char* text) const {
+  return CompareNoCase(CZVKString(text).AsWide());
+}
+
+bool CZVKString::NotEqualsNoCaseAnsi(const char* text) const {
+  return NotEqualsNoCase(CZVKString(text).AsWide());
+}
+
+int CZVKString::Collate(const wchar_t* text) const {
+  return std::wcscoll(m_text, text != nullptr ? text : L"");
+}
+
+int CZVKString::CollateNoCase(const wchar_t* text) const {
+  CZVKString a(*this), b(text != nullptr ? text : L"");
+  a.MakeLower();
+  b.MakeLower();
+  return std::wcscoll(a.AsWide(), b.AsWide());
+}
+
+int CZVKString::CollateAnsi(const char* text) const { return Collate(CZVKString(text).AsWide()); }
+
+int CZVKString::CollateNoCaseAnsi(const char* text) const {
+  return CollateNoCase(CZVKString(text).AsWide());
+}
+
+void CZVKString::TrimRightAnyAnsi(const char* set) { TrimRightAny(CZVKString(set).AsWide()); }
+
+void CZVKString::TrimLeftAnyAnsi(const char* set) { TrimLeftAny(CZVKString(set).AsWide()); }
+
+int CZVKString::FindOneOfAnsi(const char* set) const { return FindOneOf(CZVKString(set).AsWide()); }
+
+int CZVKString::InsertCharsAnsi(int index, char c, int count) {
+  return InsertChars(index, ZVKAnsiToWideChar(c), count);
+}
+
+void CZVKString::SetCountAnsi(const char* text, int count) {
+  const CZVKString wide(text);
+  SetCount(wide.AsWide(), count);
+}
+
+CZVKString CZVKString::SpanIncludingAnsi(const char* set) const {
+  return SpanIncluding(CZVKString(set).AsWide());
+}
+
+CZVKString CZVKString::SpanExcludingAnsi(const char* set) const {
+  return SpanExcluding(CZVKString(set).AsWide());
+}
+
+void CZVKString::SetFromAnsiCopy() {
+  // Copied first: setting the text drops the ANSI copy it is read from.
+  const std::string narrow = m_narrow != nullptr ? m_narrow : "";
+  SetAnsi(narrow.c_str());
+}
+
+char* CZVKString::AllocAnsiBuffer(int n) {
+  DropNarrow();
+  m_narrow = static_cast<char*>(ZVKMalloc(static_cast<std::size_t>(n > 0 ? n : 0) * 2 + 1));
+  if (m_narrow != nullptr) m_narrow[0] = '\0';
+  return m_narrow;
+}

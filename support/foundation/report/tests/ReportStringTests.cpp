@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "CZVKString.h"
@@ -64,6 +65,36 @@ TEST(ReportString, EditingInPlace) {
   CZVKString empty;
   EXPECT_EQ(empty.ReplaceChar(L'a', L'b'), 0);
   EXPECT_STREQ(empty.AsWide(), L"");
+}
+
+TEST(ReportString, AnsiForms) {
+  CZVKString s(L"Flügel");
+  EXPECT_EQ(s.CompareAnsi("Fl\xC3\xBCgel"), 0);
+  EXPECT_NE(s.CompareAnsi("fl\xC3\xBCgel"), 0);
+  EXPECT_EQ(s.CompareNoCaseAnsi("FLUGEL") != 0, true);
+  EXPECT_EQ(s.CompareNoCaseAnsi("fl\xC3\xBCGEL"), 0);
+  EXPECT_FALSE(s.NotEqualsNoCaseAnsi("FL\xC3\xBCGEL"));
+  EXPECT_LT(CZVKString(L"a").Collate(L"b"), 0);
+  EXPECT_EQ(CZVKString(L"Abc").CollateNoCase(L"aBC"), 0);
+  EXPECT_EQ(CZVKString(L"abc").CollateAnsi("abc"), 0);
+  EXPECT_GT(CZVKString(L"B").CollateNoCaseAnsi("a"), 0);
+  EXPECT_EQ(s.FindOneOfAnsi("g\xC3\xBC"), 2);
+  CZVKString t(L"--x--");
+  t.TrimLeftAnyAnsi("-");
+  t.TrimRightAnyAnsi("-");
+  EXPECT_STREQ(t.AsWide(), L"x");
+  EXPECT_EQ(t.InsertCharsAnsi(0, '*', 2), 3);
+  EXPECT_STREQ(t.AsWide(), L"**x");
+  t.SetCountAnsi("abcdef", 3);
+  EXPECT_STREQ(t.AsWide(), L"abc");
+  EXPECT_STREQ(CZVKString(L"aab").SpanIncludingAnsi("a").AsWide(), L"aa");
+  EXPECT_STREQ(CZVKString(L"aab").SpanExcludingAnsi("b").AsWide(), L"aa");
+
+  char* buffer = t.AllocAnsiBuffer(8);
+  ASSERT_NE(buffer, nullptr);
+  std::strcpy(buffer, "gr\xC3\xBC\xC3\x9F");
+  t.SetFromAnsiCopy();
+  EXPECT_STREQ(t.AsWide(), L"grüß");
 }
 
 TEST(ReportString, AutomationStrings) {
