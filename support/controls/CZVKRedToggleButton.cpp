@@ -5,6 +5,7 @@
 BEGIN_MESSAGE_MAP(CZVKRedToggleButton, CButton)
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
+ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
 CZVKRedToggleButton::CZVKRedToggleButton() : m_offColor(::GetSysColor(COLOR_WINDOW)) {}
@@ -63,6 +64,11 @@ void CZVKRedToggleButton::OnMouseMove(UINT nFlags, CPoint point) {
   msg.lParam = MAKELPARAM(point.x, point.y);
   m_tooltip.RelayEvent(&msg);
   CButton::OnMouseMove(nFlags, point);
+}
+
+void CZVKRedToggleButton::OnNcDestroy() {
+  if (m_tooltip.GetSafeHwnd() != nullptr) m_tooltip.DestroyWindow();
+  CButton::OnNcDestroy();
 }
 
 void CZVKRedToggleButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {

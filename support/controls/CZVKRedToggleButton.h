@@ -38,5 +38,7 @@ class CZVKRedToggleButton : public CButton {
   void PreSubclassWindow() override;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  // The tooltip goes with the button.
+  afx_msg void OnNcDestroy();
   DECLARE_MESSAGE_MAP()
 };

@@ -11,7 +11,7 @@ void CZVKThemeBitmapButton::SetCheck(int nCheck, BOOL bRepaint) {
   if (m_nIconInId == 0 || m_checkedIconId == 0) return;
 
   // Loaded again on every call, also when the state did not change.
-  const int shownId = nCheck == 1 ? m_checkedIconId : m_nIconInId;
+  const int shownId = nCheck != 0 ? m_checkedIconId : m_nIconInId;
   // The icons are this module's resources, whoever's state the caller is in.
   AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
   HICON in = LoadIconResource(shownId);

@@ -88,6 +88,10 @@ class ORVEX_EXPORT COrvexApp {
   // The main frame window: made by Startup (titled "Orvex", visible) and
   // destroyed by Shutdown; null while the host does not run.
   HWND MainWnd() const { return m_main_wnd; }
+  // Makes the main frame before the host starts, as a host does before it
+  // loads plug-ins that dock bars to it; Startup keeps it. True when there
+  // is a frame.
+  bool CreateMainFrame();
   void SetMainWnd(HWND wnd) { m_main_wnd = wnd; }
 
   // ---- Command line and status

@@ -92,6 +92,8 @@ class ORVEX_EXPORT COrvexUiDockBarManager {
   bool RemoveTab(const GUID& tab_id);
   // Whether the page is showing: its bar is visible and shows it.
   bool IsTabVisible(const GUID& tab_id) const;
+  // The bar that holds the page; null for an unknown page.
+  const COrvexDockBar* FindDockBarOfTab(const GUID& tab_id) const;
 
   // Removes every bar (the program's end, and tests).
   void Clear();

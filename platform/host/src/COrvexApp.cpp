@@ -30,10 +30,15 @@ COrvexApp& OrvexApp() {
 COrvexApp::COrvexApp() = default;
 COrvexApp::~COrvexApp() = default;
 
+bool COrvexApp::CreateMainFrame() {
+  if (m_main_wnd == nullptr) m_main_wnd = HostMainFrame::Create();
+  return m_main_wnd != nullptr;
+}
+
 bool COrvexApp::Startup() {
   if (m_running) return false;
   m_running = true;
-  if (m_main_wnd == nullptr) m_main_wnd = HostMainFrame::Create();
+  CreateMainFrame();
   HostEvents::InitOrvex(*this);
   NewDocument();
   return true;

@@ -204,6 +204,10 @@ bool COrvexUiDockBarManager::IsTabVisible(const GUID& tab_id) const {
   return bar != nullptr && bar->m_visible && bar->m_activeTab == index;
 }
 
+const COrvexDockBar* COrvexUiDockBarManager::FindDockBarOfTab(const GUID& tab_id) const {
+  return BarOfTab(tab_id, nullptr);
+}
+
 void COrvexUiDockBarManager::Clear() {
   for (COrvexDockBar* bar : m_bars) {
     DestroyBar(bar->m_bar);

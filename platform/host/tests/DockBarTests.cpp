@@ -63,6 +63,10 @@ TEST_F(DockBarTest, APageShowsWhenItsBarIsVisibleAndShowsIt) {
   // One page belongs to one bar.
   EXPECT_FALSE(manager_.AddTab(kBarB, kTab1));
   EXPECT_FALSE(manager_.AddTab(GUID(), kTab1));
+  // Each page finds its bar; an unknown one none.
+  ASSERT_NE(nullptr, manager_.FindDockBarOfTab(kTab2));
+  EXPECT_TRUE(manager_.FindDockBarOfTab(kTab2)->DockBarID() == kBarA);
+  EXPECT_EQ(nullptr, manager_.FindDockBarOfTab(kBarA));
 
   EXPECT_FALSE(manager_.IsTabVisible(kTab1));  // the bar is hidden
   manager_.ShowDockBar(kBarA, true);
@@ -79,6 +83,7 @@ TEST_F(DockBarTest, APageShowsWhenItsBarIsVisibleAndShowsIt) {
   // Destroying the bar takes its pages along.
   manager_.DestroyDockBar(kBarA);
   EXPECT_FALSE(manager_.IsTabVisible(kTab1));
+  EXPECT_EQ(nullptr, manager_.FindDockBarOfTab(kTab1));
   EXPECT_TRUE(manager_.AddTab(kBarB, kTab1));
 }
 

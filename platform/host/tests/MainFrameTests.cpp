@@ -57,4 +57,21 @@ TEST_F(MainFrame, ClosingTheFrameFromOutsideLeavesTheHostWithoutOne) {
   EXPECT_EQ(nullptr, app.MainWnd());
 }
 
+TEST(MainFrameBeforeStartup, IsTheOneTheHostKeeps) {
+  COrvexApp& app = OrvexApp();
+  ASSERT_EQ(nullptr, app.MainWnd());
+  ASSERT_TRUE(app.CreateMainFrame());
+  const HWND frame = app.MainWnd();
+  EXPECT_TRUE(IsWindow(frame));
+  // A second call keeps it too.
+  ASSERT_TRUE(app.CreateMainFrame());
+  EXPECT_EQ(frame, app.MainWnd());
+  {
+    orvex::testing::OrvexHostFixture host;
+    EXPECT_EQ(frame, app.MainWnd());
+  }
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(nullptr, app.MainWnd());
+}
+
 }  // namespace

@@ -221,8 +221,10 @@ int main(int argc, char** argv) {
   COrvexApp& app = OrvexApp();
   app.SetExeVersion(line.host_version);
   // Plug-ins load before the host starts, so that their watchers hear the
-  // start and the first document. A plug-in that is refused says why on the
-  // command line; the host goes on.
+  // start and the first document, and after the main frame exists, so that
+  // they can dock their bars to it. A plug-in that is refused says why on
+  // the command line; the host goes on.
+  app.CreateMainFrame();
   if (line.load_plugins) app.PlugInManager().LoadPlugIns(ProgramFolder().wstring().c_str());
   app.Startup();
 

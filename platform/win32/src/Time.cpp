@@ -314,13 +314,15 @@ std::wstring Padded(int value, std::size_t width) {
   return text;
 }
 
-std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& picture,
-                        const DateNames& names) {
+// Writes a date or time picture: quoted text as it stands (two quotes in it
+// are one), each run of one character through field(character, run length,
+// text), which appends its field or, for a character that is none, the run.
+template <class Field>
+std::wstring FormatPicture(const std::wstring& picture, Field field) {
   std::wstring text;
   for (std::size_t i = 0; i < picture.size();) {
     const wchar_t c = picture[i];
     if (c == L'\'') {
-      // Quoted text up to the closing quote; two quotes in it are one.
       for (++i; i < picture.size(); ++i) {
         if (picture[i] != L'\'') {
           text += picture[i];
@@ -336,6 +338,15 @@ std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& picture,
     }
     std::size_t run = 1;
     while (i + run < picture.size() && picture[i + run] == c) ++run;
+    field(c, run, text);
+    i += run;
+  }
+  return text;
+}
+
+std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& picture,
+                        const DateNames& names) {
+  return FormatPicture(picture, [&](wchar_t c, std::size_t run, std::wstring& text) {
     if (c == L'd') {
       if (run == 1) text += std::to_wstring(date.wDay);
       else if (run == 2) text += Padded(date.wDay, 2);
@@ -355,9 +366,7 @@ std::wstring FormatDate(const SYSTEMTIME& date, const std::wstring& picture,
     } else {
       text.append(run, c);
     }
-    i += run;
-  }
-  return text;
+  });
 }
 
 }  // namespace
@@ -468,26 +477,7 @@ TimeNames TimeNamesOf(const std::string& localeName) {
 
 std::wstring FormatTime(const SYSTEMTIME& time, const std::wstring& picture,
                         const TimeNames& names) {
-  std::wstring text;
-  for (std::size_t i = 0; i < picture.size();) {
-    const wchar_t c = picture[i];
-    if (c == L'\'') {
-      // Quoted text up to the closing quote; two quotes in it are one.
-      for (++i; i < picture.size(); ++i) {
-        if (picture[i] != L'\'') {
-          text += picture[i];
-        } else if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
-          text += L'\'';
-          ++i;
-        } else {
-          ++i;
-          break;
-        }
-      }
-      continue;
-    }
-    std::size_t run = 1;
-    while (i + run < picture.size() && picture[i + run] == c) ++run;
+  return FormatPicture(picture, [&](wchar_t c, std::size_t run, std::wstring& text) {
     const std::size_t width = run == 1 ? 1 : 2;
     if (c == L'H') {
       text += Padded(time.wHour, width);
@@ -503,9 +493,7 @@ std::wstring FormatTime(const SYSTEMTIME& time, const std::wstring& picture,
     } else {
       text.append(run, c);
     }
-    i += run;
-  }
-  return text;
+  });
 }
 
 }  // namespace

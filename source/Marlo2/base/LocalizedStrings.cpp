@@ -4,7 +4,6 @@
 
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
-#include "shared/CMarloUndoRecordScope.h"
 
 namespace {
 
@@ -27,6 +26,3 @@ UINT MarloLanguageId() {
 }
 
 CZVKLocalizedStrings& LocalizedStrings() { return CoreContext().StringTables(); }
-
-// The core's undo records are named by its own texts.
-CZVKString MarloUndoRecordTitle(int textId) { return LocalizedStrings().LookupString(textId); }

@@ -9,6 +9,9 @@
 #include <win32/Registry.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "CZVKString.h"
 #include "ZVKRegistryKey.h"
@@ -38,3 +41,17 @@ inline bool NoHostRunning(benchmark::State& state) {
   state.SkipWithError("a host is running already: run this benchmark on its own");
   return false;
 }
+
+#ifdef MARLOUI_BENCH_EXAMPLE_SCRIPT
+// The example in the host's document, made by MakeExample.txt's commands as
+// scripts/make-example makes it (Ball keyed by the script's own command, so
+// the add-keyframe command must be registered); false when a step was
+// refused.
+inline bool MakeExample() {
+  std::ifstream in(MARLOUI_BENCH_EXAMPLE_SCRIPT, std::ios::binary);
+  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (script.empty()) return false;
+  const std::wstring wide(script.begin(), script.end());  // the script is ASCII
+  return OrvexApp().RunScriptEx(wide.c_str(), 0) == COrvexApp::script_success;
+}
+#endif

@@ -33,8 +33,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,16 +62,6 @@ constexpr double kStartDelaySeconds = 0.1;
 const wchar_t kRenderCommand[] =
     L"-_MarloRenderAnimation _Size _UseRenderer=_No _Width=640 _Height=360 _NumberOfFrames=48 "
     L"_Enter _File _CreateVideo=_No _ImageType=_PNG _Enter _Enter";
-
-// The example in the host's document, Ball keyed by the script's own
-// command; false when a step was refused.
-bool MakeExample() {
-  std::ifstream in(MARLOUI_BENCH_EXAMPLE_SCRIPT, std::ios::binary);
-  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (script.empty()) return false;
-  const std::wstring wide(script.begin(), script.end());  // the script is ASCII
-  return OrvexApp().RunScriptEx(wide.c_str(), 0) == COrvexApp::script_success;
-}
 
 // The render settings the person's command leaves, into the folder.
 void SetRenderSettings(const fs::path& folder) {

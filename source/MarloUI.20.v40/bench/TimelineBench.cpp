@@ -14,6 +14,18 @@
 // BM_SliderDragStep: with the slider held, one step of a drag: the mouse
 // moves by a few ticks, the control moves the current tick and calls its
 // hook, and the pump repaints it; a 60 Hz frame is 16 ms.
+//
+// The timeline window (the dock bar's client, made by the UI manager):
+// BM_PaintTimelineWindow: one paint of the window 1,600 pixels wide on the
+// same document: the control, the buttons, the edits and Animate; within a
+// 60 Hz frame.
+// BM_TimelineWindowRefresh: its deferred refresh with every bit marked: every
+// strip rebuilt, the markers re-selected, the document's settings and the
+// transform edits read; it runs at most every 100 ms.
+// BM_ScrubStep: on the example scene, one step of a slider drag: the
+// window's SetScrubTick (the tick set and the scene refreshed in preview
+// mode), the window repainted, and one 640 x 360 view drawn through the
+// display pipeline (a view capture into a BMP file); within a 60 Hz frame.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -23,6 +35,7 @@
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <OrvexHostFixture.h>
+#include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
 #include <win32/InputEvents.h>
 #include <win32/Messages.h>
@@ -30,11 +43,14 @@
 #include "BenchSupport.h"
 #include "CMarloObject.h"
 #include "IMarloKeyframes.h"
+#include "commands/CMarloAddKeyframeCmd.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineLayout.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
 #include "timeline/CMarloTimeline.h"
+#include "timeline/CMarloTimelineCtrl.h"
+#include "timeline/CMarloTimelineDlg.h"
 
 namespace {
 
@@ -48,10 +64,15 @@ constexpr int kHeight = 120;
 // false, with the reason, when making it failed.
 class TimelineBenchHost {
  public:
-  TimelineBenchHost() {
+  // withWindow: the UI manager starts first, so its timeline window is
+  // there (and hears the document being made).
+  explicit TimelineBenchHost(bool withWindow = false) {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok) {
       m_failure = "GDI+ did not start";
+    }
+    if (withWindow && m_failure == nullptr && !MarloUI().Initialize()) {
+      m_failure = "the UI plug-in's manager did not start";
     }
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
@@ -206,5 +227,115 @@ void BM_SliderDragStep(benchmark::State& state) {
   if (!moved) state.SkipWithError("the drag did not move the current tick");
 }
 BENCHMARK(BM_SliderDragStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The UI manager's timeline window at the width, everything in it refreshed;
+// null, with the reason, when there is none.
+CMarloTimelineDlg* ShownTimelineWindow(benchmark::State& state, int width) {
+  CMarloTimelineDlg* window = MarloUI().TimelineDlg();
+  if (window == nullptr) {
+    state.SkipWithError("the UI manager made no timeline window");
+    return nullptr;
+  }
+  window->SetWindowPos(nullptr, 0, 0, width, window->IdealHeight(), SWP_NOZORDER | SWP_NOMOVE);
+  window->SetDirty(true, CMarloTimelineDlg::kDirtyAll);
+  window->DeferredRefresh();
+  orvex::PumpPendingMessages();
+  return window;
+}
+
+void RepaintWithChildren(CWnd& window) {
+  window.RedrawWindow(nullptr, nullptr,
+                      RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void BM_PaintTimelineWindow(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  TimelineBenchHost host(true);
+  if (!host.Ready(state)) return;
+  CMarloTimelineDlg* window = ShownTimelineWindow(state, kWidth);
+  if (window == nullptr) return;
+  window->SetDisplayRange(0, kTicks - 1);
+  for (auto _ : state) RepaintWithChildren(*window);
+  const ZVKQvTimeline::CStrip* strip =
+      window->TimelineCtrl()->StripForEntityType(Marlo2SDK::CMarloEntity::Object);
+  if (strip->TickMarkers().Count() != kTicks) {
+    state.SkipWithError("the window's object strip does not hold a marker per tick");
+  }
+}
+BENCHMARK(BM_PaintTimelineWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TimelineWindowRefresh(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  TimelineBenchHost host(true);
+  if (!host.Ready(state)) return;
+  CMarloTimelineDlg* window = ShownTimelineWindow(state, kWidth);
+  if (window == nullptr) return;
+  for (auto _ : state) {
+    window->SetDirty(true, CMarloTimelineDlg::kDirtyAll);
+    window->DeferredRefresh();
+  }
+  if (window->DirtyBits() != 0) state.SkipWithError("the refresh left bits marked");
+}
+BENCHMARK(BM_TimelineWindowRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The host with the UI manager started and the example made; Ready() is
+// false, with the reason, when any of it failed.
+class ExampleBenchHost {
+ public:
+  ExampleBenchHost() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok) {
+      m_failure = "GDI+ did not start";
+    } else if (!MarloUI().Initialize()) {
+      m_failure = "the UI plug-in's manager did not start";
+    } else if (!MakeExample()) {
+      m_failure = "the example could not be made";
+    }
+  }
+  ~ExampleBenchHost() {
+    MarloUI().Shutdown();
+    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
+  }
+  ExampleBenchHost(const ExampleBenchHost&) = delete;
+  ExampleBenchHost& operator=(const ExampleBenchHost&) = delete;
+
+  bool Ready(benchmark::State& state) const {
+    if (m_failure != nullptr) state.SkipWithError(m_failure);
+    return m_failure == nullptr;
+  }
+
+ private:
+  BenchRegistry m_registry;
+  orvex::testing::OrvexHostFixture m_host;
+  CMarloUI20v40PlugIn m_plugIn;
+  CMarloAddKeyframeCmd m_keyframes;
+  const char* m_failure = nullptr;
+  ULONG_PTR m_gdiplus = 0;
+};
+
+void BM_ScrubStep(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  ExampleBenchHost host;
+  if (!host.Ready(state)) return;
+  CMarloTimelineDlg* window = ShownTimelineWindow(state, 1200);
+  if (window == nullptr) return;
+  orvex::testing::ScopedTempFolder out{"scrub-bench"};
+  const std::wstring capture = L"-_ViewCaptureToFile \"" + (out.Path() / "view.bmp").wstring() +
+                               L"\" _Width=640 _Height=360 _DrawGrid=_No _DrawWorldAxes=_No "
+                               L"_DrawCPlaneAxes=_No _Enter";
+  window->BeginSliderDrag();
+  // Through the example's 100 ticks in steps of a few ticks and a fraction.
+  double tick = 0;
+  bool drawn = true;
+  for (auto _ : state) {
+    tick = tick + 2.7 > 99 ? 0 : tick + 2.7;
+    window->SetScrubTick(tick);
+    RepaintWithChildren(*window);
+    drawn = drawn && OrvexApp().RunScriptEx(capture.c_str(), 0) == COrvexApp::script_success;
+  }
+  window->EndSliderDrag();
+  if (!drawn) state.SkipWithError("the view could not be drawn");
+}
+BENCHMARK(BM_ScrubStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "commands/CMarloKeyframeTickCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 #include "commands/CMarloSaveObjectCsvFileCmd.h"
+#include "commands/CMarloTimelineCmds.h"
+#include "commands/CMarloWindowToggleCmds.h"
 
 namespace {
 
@@ -35,15 +37,15 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloAnimate", 500, nullptr},
       {L"MarloAnimationSets", 600, nullptr},
       {L"MarloAnimationLimits", 700, nullptr},
-      {L"MarloAnimationManager", 800, nullptr},
+      {L"MarloAnimationManager", 800, &Make<CMarloAnimationManagerCmd>},
       {L"Marlo", 0, &Make<CMarloCmd>},
       {L"MarloCopyKeyframe", 11100, &Make<CMarloCopyKeyframeCmd>},
-      {L"MarloCurveEditor", 1200, nullptr},
+      {L"MarloCurveEditor", 1200, &Make<CMarloCurveEditorCmd>},
       {L"MarloDeleteKeyframe", 11000, &Make<CMarloDeleteKeyframeCmd>},
       {L"MarloEmailNotification", 11800, nullptr},
       {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
       {L"MarloIkProperties", 10900, nullptr},
-      {L"MarloKeyframeEditor", 1500, nullptr},
+      {L"MarloKeyframeEditor", 1500, &Make<CMarloKeyframeEditorCmd>},
       {L"MarloLinkChain", 1600, nullptr},
       {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
       {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
@@ -69,19 +71,19 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloAdvancedHierarchySettings", 5511, nullptr},
       {L"MarloPlayDead", 10000, &Make<CMarloPlayDeadCmd>},
       {L"MarloPreCalculateIk", 10100, nullptr},
-      {L"MarloPreviewAnimation", 5404, nullptr},
-      {L"MarloRefreshScene", -1, nullptr},
+      {L"MarloPreviewAnimation", 5404, &Make<CMarloPreviewCmd>},
+      {L"MarloRefreshScene", -1, &Make<CMarloRefreshSceneCmd>},
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
       {L"MarloRenderFileCollection", 12100, nullptr},
       {L"MarloRotate", 5003, nullptr},
       {L"MarloSaveEntityToFile", 11600, &Make<CMarloSaveEntityToFileCmd>},
       {L"MarloScale", 4902, nullptr},
       {L"MarloScaleKeyframes", 11300, &Make<CMarloScaleKeyframeCmd>},
-      {L"MarloSetCurrentTick", 4803, nullptr},
-      {L"MarloTimeline", 4305, nullptr},
-      {L"MarloTimelineDeleteTicks", 11500, nullptr},
-      {L"MarloSetTimelineDisplayRange", 4203, nullptr},
-      {L"MarloTimelineInsertTicks", 11400, nullptr},
+      {L"MarloSetCurrentTick", 4803, &Make<CMarloSetCurrentTickCmd>},
+      {L"MarloTimeline", 4305, &Make<CMarloTimelineCmd>},
+      {L"MarloTimelineDeleteTicks", 11500, &Make<CMarloTimelineDeleteTicksCmd>},
+      {L"MarloSetTimelineDisplayRange", 4203, &Make<CMarloTimelineDisplayRangeCmd>},
+      {L"MarloTimelineInsertTicks", 11400, &Make<CMarloTimelineInsertTicksCmd>},
       {L"MarloVideoEncoder", 10400, nullptr},
       {L"MarloConstrainViewportLookAlong", 3501, nullptr},
       {L"MarloConstrainViewportCameraToPath", 3401, nullptr},

@@ -1,5 +1,7 @@
 #include "panels/MarloPanelHelpers.h"
 
+#include "CMarloDocument.h"
+#include "IMarloDocumentProperties.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shell/CMarloUI.h"
 
@@ -8,18 +10,41 @@ CZVKString MarloUndoRecordTitle(int textId) {
   return MarloUI().LocalizedString(static_cast<UINT>(textId));
 }
 
-CMarloAnimationEnableScope::CMarloAnimationEnableScope() {}
-CMarloAnimationEnableScope::~CMarloAnimationEnableScope() {}
+// Without a document there is no mode to switch, and none to switch back.
+CMarloAnimationEnableScope::CMarloAnimationEnableScope() : m_wasOn(true) {
+  Marlo2SDK::CMarloDocument document;
+  Marlo2SDK::IMarloDocumentProperties* properties = document.DocumentProperties();
+  if (properties == nullptr) return;
+  m_wasOn = properties->AnimateMode();
+  if (!m_wasOn) properties->SetAnimateMode(true);
+}
+
+CMarloAnimationEnableScope::~CMarloAnimationEnableScope() {
+  if (m_wasOn) return;
+  Marlo2SDK::CMarloDocument document;
+  if (Marlo2SDK::IMarloDocumentProperties* properties = document.DocumentProperties())
+    properties->SetAnimateMode(false);
+}
+
+namespace {
+
+// Transform types in the order of the option lists (pivot section, IK command).
+constexpr int kTransformTypes[] = {1, 2, 4, 8, 12};
+constexpr int kOptionCount = static_cast<int>(sizeof kTransformTypes / sizeof kTransformTypes[0]);
+
+}  // namespace
 
 int TransformTypeToOptionIndex(int transformType) {
-  (void)transformType;
+  for (int index = 0; index < kOptionCount; ++index) {
+    if (kTransformTypes[index] == transformType) return index;
+  }
   return -1;
 }
+
 int OptionIndexToTransformType(int optionIndex) {
-  (void)optionIndex;
-  return 0;
+  return optionIndex >= 0 && optionIndex < kOptionCount ? kTransformTypes[optionIndex] : 0;
 }
+
 int NormalizeConstraintMode(int targetType) {
-  (void)targetType;
-  return 0;
+  return targetType >= 1 && targetType <= 3 ? targetType : 0;
 }

@@ -1,6 +1,33 @@
 # Resources of the UI plug-in (the form: platform/win32/tools/orvex_rc.py).
 # The pictures are drawn by make_pictures.py beside this file.
 
+# ---- The timeline window
+
+# The client of the timeline dock bar: play, stop, the three transform modes
+# with their X/Y/Z edits, IK, the ticks edit, fit and Animate below the
+# timeline control, which the window makes itself. The window places every
+# control; the template only gives their kinds and order.
+dialog 125 0 0 457 46
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1193 "" 0 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1194 "" 15 28 15 15 BS_ICON | WS_TABSTOP
+  control Button 1045 "" 36 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1046 "" 51 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1047 "" 66 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Static 1030 "X:" 84 30 9 12 SS_CENTER
+  control Edit 1029 "" 93 30 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1032 "Y:" 124 30 9 12 SS_CENTER
+  control Edit 1031 "" 133 30 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1034 "Z:" 164 30 9 12 SS_CENTER
+  control Edit 1033 "" 173 30 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1195 "" 300 28 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Static 1036 "Ticks:" 345 30 30 12
+  control Edit 1037 "" 372 30 36 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1192 "Animate" 415 0 42 46 BS_OWNERDRAW | WS_TABSTOP
+  control Button 1196 "" 317 28 15 15 BS_ICON | WS_TABSTOP
+end
+
 # The splash and about box: a borderless picture window that takes the
 # bitmap's size. The update label starts outside the visible part.
 dialog 126 0 0 333 174
@@ -8,6 +35,18 @@ dialog 126 0 0 333 174
   font 8 "MS Shell Dlg"
   control Static 1063 "Update Marlo..." 207 1 126 15
 end
+
+# The timeline window's button icons, 16 x 16: move (the position mode),
+# rotate, pause (shown while playing), play, scale, stop, IK off and on, fit.
+icon 402 "move_icon.png"
+icon 403 "rotate_icon.png"
+icon 405 "pause_icon.png"
+icon 407 "play_icon.png"
+icon 409 "scale_icon.png"
+icon 410 "stop_icon.png"
+icon 14121 "ik_off_icon.png"
+icon 14122 "ik_on_icon.png"
+icon 14133 "fit_icon.png"
 
 # The small icon of the plug-in's dialogs.
 icon 14167 "dialog_icon.png"
@@ -107,6 +146,81 @@ dialog 112 0 0 188 124
   control msctls_progress32 1016 "Progress1" 7 60 174 14
   control Button 202 "&Pause" 7 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
+end
+
+# ---- Small value dialogs
+
+# One line of text (a name to give); the caller sets caption and prompt.
+dialog 105 0 0 213 55
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Dialog"
+  font 8 "MS Shell Dlg"
+  control Static 1003 "Static" 7 7 199 8
+  control Edit 1002 "" 7 18 199 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1 "&OK" 46 36 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 101 36 50 14 WS_TABSTOP
+  control Button 9 "Help" 156 36 50 14 WS_TABSTOP
+end
+
+# One integer; the caller sets caption and prompt. The edit is a plain edit
+# that the dialog's number edit takes over.
+dialog 108 0 0 171 53
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Dialog"
+  font 8 "MS Shell Dlg"
+  control Static 1049 "Static" 7 9 88 8
+  control Edit 1048 "" 98 7 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1 "&OK" 4 32 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 60 32 50 14 WS_TABSTOP
+  control Button 9 "Help" 116 32 50 14 WS_TABSTOP
+end
+
+# The six Euler rotation orders, one radio each, in the order of their values.
+dialog 115 0 0 168 120
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Rotation Order"
+  font 8 "MS Shell Dlg"
+  control Button 1050 "Rotation order" 7 7 154 86 BS_GROUPBOX
+  control Button 1051 "X,Y then Z" 16 20 120 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 1052 "X, Z then Y" 16 32 120 10 BS_AUTORADIOBUTTON
+  control Button 1053 "Y, X then Z" 16 44 120 10 BS_AUTORADIOBUTTON
+  control Button 1054 "Y, Z then X" 16 56 120 10 BS_AUTORADIOBUTTON
+  control Button 1055 "Z, X then Y" 16 68 120 10 BS_AUTORADIOBUTTON
+  control Button 1056 "Z, Y then X" 16 80 120 10 BS_AUTORADIOBUTTON
+  control Button 1 "&OK" 7 99 48 14 BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 2 "&Cancel" 60 99 48 14 WS_TABSTOP
+  control Button 9 "Help" 113 99 48 14 WS_TABSTOP
+end
+
+# A range of ticks, repeats and a switch; the callers set the caption and may
+# replace the group's label, hide the repeats and the switch. The edits are
+# plain edits that the dialog's number edits take over.
+dialog 116 0 0 173 110
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Object Looping"
+  font 8 "MS Shell Dlg"
+  control Button 1043 "Object looping settings" 7 7 159 76 BS_GROUPBOX
+  control Static 1017 "Start position:" 16 22 72 8
+  control Edit 1038 "" 92 20 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1039 "Stop position:" 16 38 72 8
+  control Edit 1040 "" 92 36 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1041 "Number of repeats:" 16 54 72 8
+  control Edit 1042 "" 92 52 66 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1044 "Enable" 16 68 72 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1 "&OK" 7 90 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 61 90 50 14 WS_TABSTOP
+  control Button 9 "Help" 116 90 50 14 WS_TABSTOP
+end
+
+# ---- Timeline playback
+
+# The play pop-up: lies over the timeline's play button while the animation
+# plays, with a play (pause) and a stop button of its own.
+dialog 14095 0 0 32 15
+  style WS_POPUP | WS_SYSMENU | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1193 "" 0 0 15 15 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 1194 "" 16 0 16 15 WS_TABSTOP
 end
 
 # ---- Entity picking

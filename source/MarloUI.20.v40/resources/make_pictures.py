@@ -4,7 +4,11 @@ small dialog icon (dialog_icon.png, 16 x 16) and the number edits' drag cursor
 (drag_cursor.png, 32 x 32, hot spot at its centre) and the timeline's three
 cursors, 32 x 32 each: delete_cursor.png (an arrow with a bin, hot spot 15, 9),
 pan_cursor.png (an open hand, 17, 17) and zoom_cursor.png (a magnifier with a
-left-right arrow, 11, 21). Plain Python, no image library: run it again after
+left-right arrow, 11, 21). The timeline window's button icons, 16 x 16 each:
+move_icon.png (402), rotate_icon.png (403), pause_icon.png (405),
+play_icon.png (407), scale_icon.png (409), stop_icon.png (410),
+ik_off_icon.png (14121), ik_on_icon.png (14122) and fit_icon.png (14133).
+Plain Python, no image library: run it again after
 changing it (naming the pictures to draw, or none for all) and commit the
 pictures beside it.
 
@@ -292,6 +296,162 @@ def zoom_cursor():
     cursor_picture("zoom_cursor.png", shape)
 
 
+def icon_picture(name, layers):
+    """A 16 x 16 icon on transparency. layers: (distance function, colour)
+    pairs, painted in order, each anti-aliased at its edge."""
+    size = 16
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            colour, alpha = (0.0, 0.0, 0.0), 0.0
+            for shape, layer_colour in layers:
+                c = coverage(shape(px, py))
+                if c <= 0:
+                    continue
+                # Over: the layer on what lies below it.
+                new_alpha = c + alpha * (1 - c)
+                colour = tuple((layer_colour[i] * c + colour[i] * alpha * (1 - c)) / new_alpha
+                               for i in range(3))
+                alpha = new_alpha
+            row.append(tuple(int(round(v)) for v in colour) + (int(round(255 * alpha)),))
+        rows.append(row)
+    write_png(os.path.join(HERE, name), size, size, rows)
+
+
+def arrow_head_distance(px, py, tip, direction, length=3.5, spread=1.0):
+    """A filled arrow head whose tip points along the unit direction."""
+    dx, dy = direction
+    along = (tip[0] - px) * dx + (tip[1] - py) * dy
+    across = abs(-(tip[0] - px) * dy + (tip[1] - py) * dx)
+    return max(across - along * spread, along - length, -along)
+
+
+TRANSPORT = (40, 48, 64)
+MODE = (40, 96, 176)
+
+
+def move_icon():
+    """Four arrows from the centre: the position mode."""
+    c = 8.0
+    directions = ((1, 0), (-1, 0), (0, 1), (0, -1))
+
+    def shape(px, py):
+        d = min(capsule_distance(px, py, (c - 5, c), (c + 5, c), 1.0),
+                capsule_distance(px, py, (c, c - 5), (c, c + 5), 1.0))
+        for dx, dy in directions:
+            d = min(d, arrow_head_distance(px, py, (c + 7 * dx, c + 7 * dy), (dx, dy), 3.0, 0.8))
+        return d
+
+    icon_picture("move_icon.png", [(shape, MODE)])
+
+
+def rotate_icon():
+    """An open ring with an arrow head at its end: the rotation mode."""
+    c, radius = 8.0, 5.0
+    gap_start, gap_end = math.radians(-70), math.radians(-20)
+
+    def shape(px, py):
+        angle = math.atan2(py - c, px - c)
+        ring = abs(math.hypot(px - c, py - c) - radius) - 0.9
+        if gap_start < angle < gap_end:
+            ring = max(ring, 1.0)
+        # The head at the ring's end before the gap, pointing on along the
+        # turn (angles growing) into the gap.
+        end = (c + radius * math.cos(gap_start), c + radius * math.sin(gap_start))
+        tangent = (-math.sin(gap_start), math.cos(gap_start))
+        tip = (end[0] + 2.5 * tangent[0], end[1] + 2.5 * tangent[1])
+        return min(ring, arrow_head_distance(px, py, tip, tangent, 3.5, 0.8))
+
+    icon_picture("rotate_icon.png", [(shape, MODE)])
+
+
+def scale_icon():
+    """A small box grown into a large one along a diagonal arrow: the scale
+    mode."""
+    def frame(px, py):
+        return abs(rounded_box_distance(px, py, 1.5, 1.5, 14.5, 14.5, 0.5)) - 0.6
+
+    def small(px, py):
+        return rounded_box_distance(px, py, 2.5, 9.5, 6.5, 13.5, 0.3)
+
+    def arrow(px, py):
+        direction = (1 / math.sqrt(2), -1 / math.sqrt(2))
+        return min(capsule_distance(px, py, (6.5, 9.5), (10.5, 5.5), 0.8),
+                   arrow_head_distance(px, py, (13, 3), direction, 3.5, 1.0))
+
+    icon_picture("scale_icon.png", [(frame, MODE), (small, MODE), (arrow, MODE)])
+
+
+def play_icon():
+    """A right-pointing triangle."""
+    triangle = [(4.5, 2.5), (13.0, 8.0), (4.5, 13.5)]
+    icon_picture("play_icon.png", [(lambda px, py: polygon_distance(px, py, triangle), (28, 132, 56))])
+
+
+def pause_icon():
+    """Two bars: shown while the animation plays."""
+    def shape(px, py):
+        return min(rounded_box_distance(px, py, 3.5, 2.5, 6.5, 13.5, 0.5),
+                   rounded_box_distance(px, py, 9.5, 2.5, 12.5, 13.5, 0.5))
+
+    icon_picture("pause_icon.png", [(shape, TRANSPORT)])
+
+
+def stop_icon():
+    """A square."""
+    icon_picture("stop_icon.png",
+                 [(lambda px, py: rounded_box_distance(px, py, 3.5, 3.5, 12.5, 12.5, 0.8), TRANSPORT)])
+
+
+def ik_icon(name, bone, joint, width):
+    """Two bones of a chain bent at a joint, with a joint at each end. The
+    "on" icon is drawn stronger than the "off" one."""
+    points = [(3.0, 13.0), (7.0, 6.0), (13.5, 3.5)]
+
+    def bones(px, py):
+        return min(capsule_distance(px, py, points[0], points[1], width),
+                   capsule_distance(px, py, points[1], points[2], width))
+
+    def joints(px, py):
+        return min(math.hypot(px - x, py - y) - (width + 1.0) for x, y in points)
+
+    def holes(px, py):
+        return min(math.hypot(px - x, py - y) - 0.8 for x, y in points)
+
+    icon_picture(name, [(bones, bone), (joints, joint), (holes, (255, 255, 255))])
+
+
+def ik_off_icon():
+    ik_icon("ik_off_icon.png", (150, 150, 150), (120, 120, 120), 0.9)
+
+
+def ik_on_icon():
+    ik_icon("ik_on_icon.png", (232, 120, 36), (150, 60, 10), 1.4)
+
+
+def fit_icon():
+    """Arrows pointing out to two brackets: fit the range to the window."""
+    c = 8.0
+
+    def brackets(px, py):
+        d = 9.0
+        for x, inward in ((1.5, 1), (14.5, -1)):
+            d = min(d,
+                    capsule_distance(px, py, (x, 3.0), (x, 13.0), 0.7),
+                    capsule_distance(px, py, (x, 3.0), (x + 2.0 * inward, 3.0), 0.7),
+                    capsule_distance(px, py, (x, 13.0), (x + 2.0 * inward, 13.0), 0.7))
+        return d
+
+    def arrows(px, py):
+        return min(capsule_distance(px, py, (5.5, c), (10.5, c), 0.8),
+                   arrow_head_distance(px, py, (3.5, c), (-1, 0), 3.0, 1.1),
+                   arrow_head_distance(px, py, (12.5, c), (1, 0), 3.0, 1.1))
+
+    icon_picture("fit_icon.png", [(brackets, TRANSPORT), (arrows, MODE)])
+
+
 PICTURES = {
     "splash": splash,
     "dialog_icon": dialog_icon,
@@ -299,6 +459,15 @@ PICTURES = {
     "delete_cursor": delete_cursor,
     "pan_cursor": pan_cursor,
     "zoom_cursor": zoom_cursor,
+    "move_icon": move_icon,
+    "rotate_icon": rotate_icon,
+    "scale_icon": scale_icon,
+    "play_icon": play_icon,
+    "pause_icon": pause_icon,
+    "stop_icon": stop_icon,
+    "ik_off_icon": ik_off_icon,
+    "ik_on_icon": ik_on_icon,
+    "fit_icon": fit_icon,
 }
 
 

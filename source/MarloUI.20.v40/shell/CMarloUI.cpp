@@ -19,6 +19,8 @@
 #include "shell/CMarloUiEventMachine.h"
 #include "shell/CMarloUiOrvexEventWatcher.h"
 #include "shell/CMarloUiSettings.h"
+#include "timeline/CMarloTimelineDlg.h"
+#include "timeline/CMarloTimelineDockBar.h"
 
 // {BDA4EDB6-B65D-4519-AF2A-7233B323CA3E}
 const GUID CMarloUI::kTimelineDockBarId = {
@@ -37,6 +39,12 @@ const wchar_t kLanguageFiles[] = L"\\Languages\\MarloUI.20.v40_%u.xml";
 const wchar_t kResourceLibrary[] = L"\\Support\\ZVKLibResources.Marlo.20.dll";
 
 constexpr UINT kRenderUndoNameText = 4108;
+constexpr UINT kTimelineBarFailedText = 7026;
+
+// How the timeline dock bar is made: docked along the bottom, dockable at
+// the top and bottom, with the host's bar style.
+constexpr DWORD kTimelineDockStyles = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
+constexpr DWORD kTimelineBarStyle = 0x1434;
 
 // Set while RenderAnimation runs: a render started from a nested message
 // loop is refused.
@@ -62,8 +70,13 @@ bool CMarloUI::Initialize() {
   ZVKSetResourceLibraryPath((Marlo2SDK::MarloApp().InstallPath() + kResourceLibrary).AsWide());
 
   m_uiWatcher = new CMarloUiOrvexEventWatcher;
-  // The dock bars and the keyframe editor come with their window classes;
-  // none is part of this build, so none is made.
+  // The curve editor's dock bar and the keyframe editor come with their
+  // windows.
+  if (!CreateTimelineDockBar()) {
+    delete m_uiWatcher;
+    m_uiWatcher = nullptr;
+    return false;
+  }
   m_uiWatcher->Register();
   m_uiWatcher->Enable(true);
   // So are the e-mail notice and the batch-render file list.
@@ -73,6 +86,14 @@ bool CMarloUI::Initialize() {
 
 bool CMarloUI::Shutdown() {
   RegisterSink(false);
+  {
+    // The timeline window leaves the UI's sinks while they still exist.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    COrvexUiDockBarManager& bars = OrvexDockBarManager();
+    const COrvexDockBar* timeline = bars.FindDockBar(kTimelineDockBarId);
+    if (timeline != nullptr && dynamic_cast<CMarloTimelineDockBar*>(timeline->UiDockBar()))
+      bars.DestroyDockBar(kTimelineDockBarId);
+  }
   delete m_renderProgressDlg;
   m_renderProgressDlg = nullptr;
   if (m_uiEventMachine != nullptr) m_uiEventMachine->SetEnabled(false);
@@ -109,9 +130,27 @@ CZVKLocalizedStrings* CMarloUI::StringTable() {
   return m_stringTable;
 }
 
-// No window of the timeline's or the curve editor's class exists in this
-// build, so no dock bar's client can be one.
-CMarloTimelineDlg* CMarloUI::TimelineDlg() const { return nullptr; }
+bool CMarloUI::CreateTimelineDockBar() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  if (OrvexDockBarManager().CreateOrvexDockBar(
+          RUNTIME_CLASS(CMarloTimelineDockBar), MarloUIPlugIn().PlugInID(), false,
+          AFX_IDW_DOCKBAR_BOTTOM, kTimelineDockStyles, nullptr, kTimelineBarStyle))
+    return true;
+  MessageBoxW(OrvexApp().MainWnd(), LocalizedString(kTimelineBarFailedText).AsWide(), L"Marlo",
+              MB_ICONERROR);
+  return false;
+}
+
+CMarloTimelineDlg* CMarloUI::TimelineDlg() const {
+  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(kTimelineDockBarId);
+  if (bar == nullptr || bar->UiDockBar() == nullptr) return nullptr;
+  CWnd* client = bar->UiDockBar()->DockBarClientWnd();
+  if (client == nullptr || !client->IsKindOf(RUNTIME_CLASS(CMarloTimelineDlg))) return nullptr;
+  return static_cast<CMarloTimelineDlg*>(client);
+}
+
+// No window of the curve editor's class exists in this build, so no dock
+// bar's client can be one.
 CMarloCurveEditorDlg* CMarloUI::CurveEditorDlg() const { return nullptr; }
 
 CMarloUiEventMachine* CMarloUI::UiEventMachine() {

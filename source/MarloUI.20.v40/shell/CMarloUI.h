@@ -49,6 +49,10 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   CZVKString LocalizedString(UINT id, bool english = false);
   CZVKLocalizedStrings* StringTable();
 
+  // Makes the timeline dock bar docked at the bottom; false after telling
+  // the user (text 7026) that it could not be made.
+  bool CreateTimelineDockBar();
+  // The timeline window inside the timeline dock bar; null without one.
   CMarloTimelineDlg* TimelineDlg() const;
   CMarloCurveEditorDlg* CurveEditorDlg() const;
   CMarloKeyframeEditorDlg* KeyframeEditorDlg() const { return m_keyframeEditor; }

@@ -117,14 +117,7 @@ class KeyframeTickCommand : public marloui_testing::UiCommandTest {
 };
 
 TEST_F(KeyframeTickCommand, EachCommandHasItsConstantsAndItsTableRow) {
-  struct Case {
-    CMarloCommand* command;
-    const wchar_t* name;
-    int textId;
-    const wchar_t* topic;
-    GUID id;
-  };
-  const Case cases[] = {
+  const marloui_testing::CommandIdentity cases[] = {
       {&copy,
        L"MarloCopyKeyframe",
        11100,
@@ -151,25 +144,8 @@ TEST_F(KeyframeTickCommand, EachCommandHasItsConstantsAndItsTableRow) {
        L"timeline_overview.htm#MarloScaleKeyframes_command",
        {0x7410A8D4, 0x84B5, 0x4BA6, {0xB7, 0x89, 0x2C, 0x2C, 0x2A, 0x11, 0x5B, 0xFC}}},
   };
-  const MarloCommandRow* rows = MarloCommandTable();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.textId);
-    EXPECT_TRUE(IsEqualGUID(c.id, c.command->CommandGuid()));
-    EXPECT_STREQ(c.name, c.command->EnglishCommandName());
-    EXPECT_EQ(c.textId, c.command->LocalNameStringId());
-    EXPECT_STREQ(c.name, c.command->LocalCommandName());
-    EXPECT_STREQ(c.topic, c.command->HelpTopic().AsWide());
-    int made = 0;
-    for (int i = 0; i < kMarloCommandCount; ++i) {
-      if (std::wstring(rows[i].englishName) != c.name) continue;
-      EXPECT_EQ(c.textId, rows[i].textId);
-      ASSERT_NE(nullptr, rows[i].make);
-      COrvexCommand* command = rows[i].make();
-      EXPECT_EQ(typeid(*c.command), typeid(*command));
-      delete command;
-      ++made;
-    }
-    EXPECT_EQ(1, made);
+  for (const marloui_testing::CommandIdentity& c : cases) {
+    marloui_testing::ExpectCommandIdentity(c);
   }
 }
 

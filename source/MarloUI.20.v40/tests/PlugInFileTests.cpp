@@ -141,8 +141,11 @@ TEST_F(UiPlugInFileTest, TheUiDataRangeSurvivesAFreshOrvexAndANewModelHasNone) {
     marloui_testing::LoadedUiPlugIn ui;
     ASSERT_EQ(1, ui.loaded);
     {
+      // From tick 0, where the model's current tick is: the timeline window
+      // keeps the current tick in view and would move a range without it
+      // when the model is opened.
       CMarloUiDocument document;
-      document.Properties()->SetTimelineTicks(12.0, 48.0);
+      document.Properties()->SetTimelineTicks(0.0, 48.0);
     }
     CString error;
     ASSERT_TRUE(OrvexApp().ActiveDoc()->WriteFile(set.wstring().c_str(), COrvexFileWriteOptions(),
@@ -165,7 +168,7 @@ TEST_F(UiPlugInFileTest, TheUiDataRangeSurvivesAFreshOrvexAndANewModelHasNone) {
   };
   // Without UI data the range is the defaults: 0 and the core's animation
   // length in ticks (100) minus 1.
-  for (const ReadBack& c : {ReadBack{resaved, true, 12.0, 48.0}, ReadBack{made, false, 0.0, 99.0}}) {
+  for (const ReadBack& c : {ReadBack{resaved, true, 0.0, 48.0}, ReadBack{made, false, 0.0, 99.0}}) {
     SCOPED_TRACE(c.file.filename().string());
     OrvexApp().ActiveDoc()->SetModifiedFlag(false);
     ASSERT_TRUE(OrvexApp().RunScript((L"_Open \"" + c.file.wstring() + L"\"").c_str(), 0));

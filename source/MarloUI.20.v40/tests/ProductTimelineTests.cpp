@@ -28,6 +28,7 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "TimelineTestSupport.h"
 #include "UiCommandFixture.h"
 #include "ZVKQvTimelineCLimitMarker.h"
 #include "ZVKQvTimelineCStrip.h"
@@ -104,21 +105,6 @@ class SelectionListener : public CMarloUiEventSinkBase {
   std::uint64_t entitiesAtLastEvent = 0;
 };
 
-// GDI+ for the life of a case that paints.
-class GdiplusSession {
- public:
-  GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    EXPECT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_token, &input, nullptr));
-  }
-  ~GdiplusSession() { Gdiplus::GdiplusShutdown(m_token); }
-  GdiplusSession(const GdiplusSession&) = delete;
-  GdiplusSession& operator=(const GdiplusSession&) = delete;
-
- private:
-  ULONG_PTR m_token = 0;
-};
-
 class ProductTimeline : public marloui_testing::UiCommandTest {
  protected:
   ProductTimeline() { MarloUI().KeyframeSelectionStorage()->RemoveAll(); }
@@ -173,7 +159,7 @@ class ProductTimeline : public marloui_testing::UiCommandTest {
     return colour;
   }
 
-  GdiplusSession gdiplus;
+  marloui_testing::GdiplusSession gdiplus;
   CWnd parent;
   CMarloTimeline timeline;
 };

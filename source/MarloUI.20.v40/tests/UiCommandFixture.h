@@ -3,7 +3,14 @@
 // The commands' cases: the UI plug-in object alive with its manager not
 // initialised, since the commands need the UI's texts and not its windows.
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
 #include "UiManagerFixture.h"
+#include "commands/CMarloCommand.h"
+#include "commands/MarloCommandTable.h"
 
 namespace marloui_testing {
 
@@ -11,5 +18,38 @@ class UiCommandTest : public UiManagerTest {
  protected:
   UiCommandTest() : UiManagerTest(false) {}
 };
+
+// What a command says of itself, and its one row of the command table.
+struct CommandIdentity {
+  CMarloCommand* command;
+  const wchar_t* name;
+  int textId;
+  const wchar_t* topic;
+  GUID id;
+};
+
+// The command's id, names, text and help topic are the expected ones, and
+// the table holds one row of that name, with the text, making a command of
+// the same class.
+inline void ExpectCommandIdentity(const CommandIdentity& c) {
+  SCOPED_TRACE(testing::Message() << c.textId);
+  EXPECT_TRUE(IsEqualGUID(c.id, c.command->CommandGuid()));
+  EXPECT_STREQ(c.name, c.command->EnglishCommandName());
+  EXPECT_EQ(c.textId, c.command->LocalNameStringId());
+  EXPECT_STREQ(c.name, c.command->LocalCommandName());
+  EXPECT_STREQ(c.topic, c.command->HelpTopic().AsWide());
+  const MarloCommandRow* rows = MarloCommandTable();
+  int made = 0;
+  for (int i = 0; i < kMarloCommandCount; ++i) {
+    if (std::wstring(rows[i].englishName) != c.name) continue;
+    EXPECT_EQ(c.textId, rows[i].textId);
+    ASSERT_NE(nullptr, rows[i].make);
+    COrvexCommand* made_command = rows[i].make();
+    EXPECT_EQ(typeid(*c.command), typeid(*made_command));
+    delete made_command;
+    ++made;
+  }
+  EXPECT_EQ(1, made);
+}
 
 }  // namespace marloui_testing

@@ -47,16 +47,18 @@ void FireDocumentChanged() { MarloUI().UiEventMachine()->FireDocumentChanged(fal
 using UiEventFanOut = UiManagerTest;
 
 TEST_F(UiEventFanOut, AListenerThatLeavesDuringAnEventDoesNotStopTheOthers) {
+  // The UI's own windows listen too.
+  const int others = MarloUI().UiEventMachine()->SinkCount();
   std::vector<std::string> log;
   LoggingListener first(log, "first");
   auto leaving = std::make_unique<LoggingListener>(log, "leaving");
   LoggingListener last(log, "last");
   leaving->onEvent = [&leaving] { leaving.reset(); };
-  ASSERT_EQ(3, MarloUI().UiEventMachine()->SinkCount());
+  ASSERT_EQ(others + 3, MarloUI().UiEventMachine()->SinkCount());
 
   FireDocumentChanged();
   EXPECT_EQ((std::vector<std::string>{"first", "leaving", "last"}), log);
-  EXPECT_EQ(2, MarloUI().UiEventMachine()->SinkCount());
+  EXPECT_EQ(others + 2, MarloUI().UiEventMachine()->SinkCount());
 
   log.clear();
   FireDocumentChanged();
@@ -75,6 +77,7 @@ TEST_F(UiEventFanOut, AListenerThatJoinsDuringAnEventHearsIt) {
 }
 
 TEST_F(UiEventFanOut, AnEventInsideAnEventLosesNoListenerWhenOneLeaves) {
+  const int others = MarloUI().UiEventMachine()->SinkCount();
   std::vector<std::string> log;
   LoggingListener outer(log, "outer");
   auto leaving = std::make_unique<LoggingListener>(log, "leaving");
@@ -89,7 +92,7 @@ TEST_F(UiEventFanOut, AnEventInsideAnEventLosesNoListenerWhenOneLeaves) {
   FireDocumentChanged();
   // The nested event went to those left; the outer one still reached the last.
   EXPECT_EQ((std::vector<std::string>{"outer", "outer", "last", "last"}), log);
-  EXPECT_EQ(2, MarloUI().UiEventMachine()->SinkCount());
+  EXPECT_EQ(others + 2, MarloUI().UiEventMachine()->SinkCount());
 }
 
 TEST_F(UiEventFanOut, ADisabledMachineSendsNothing) {

@@ -226,8 +226,12 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
 
  private:
   void Mark(unsigned bits);
+  // Icons, pressed icons, tooltips, borders and the parent's background.
+  void InitButtons();
   void Layout(int width);
   void UpdateFromDocument();
+  // Shows a range read from the UI document without writing it back there.
+  void ApplyStoredDisplayRange(double start, double end);
   void EnsureCurrentTickVisible();
   // Pushes the scene after a number-edit change (the frame of both edits).
   void RefreshSceneAfterEdit();
@@ -266,6 +270,8 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   Marlo2SDK::CMarloDocument* m_transactionDocument = nullptr;
   CMarloUndoRecordScope* m_transactionRecord = nullptr;
   bool m_refreshing = false;
+  // Set while a range read from the UI document is shown.
+  bool m_applyingStoredRange = false;
   // Selected objects held during a slider drag or an interactive value
   // change; owned.
   XG_SimpleArray<Marlo2SDK::CMarloSmartObject*> m_transactionObjects;

@@ -1,0 +1,43 @@
+#pragma once
+
+// The timeline window's control: the product's timeline layer with a back
+// pointer to its window, to which it hands every gesture on the timeline the
+// window acts on (the current tick, tick gestures of the wheel and the right
+// button, slider drags, the slider's drawn position, the displayed range and
+// the layout). It overrides nothing else; the window owns it.
+
+#include "timeline/CMarloTimeline.h"
+
+class CMarloTimelineDlg;
+
+class CMarloTimelineCtrl : public CMarloTimeline {
+ public:
+  // The window stays the control's owner for the control's whole life.
+  explicit CMarloTimelineCtrl(CMarloTimelineDlg* dialog);
+  CMarloTimelineCtrl(const CMarloTimelineCtrl&) = delete;
+  CMarloTimelineCtrl& operator=(const CMarloTimelineCtrl&) = delete;
+  ~CMarloTimelineCtrl() override;
+
+  CMarloTimelineDlg* Dialog() const { return m_dialog; }
+
+  // ---- Hooks handed to the window
+
+  // The window's SetCurrentTick, then the pending paint messages, so that
+  // views and the control repaint while the slider moves.
+  void OnCurrentTickChanged(int tick, int reason) override;
+  // A wheel burst or a right-button drag: one transaction for the gesture.
+  void OnViewChangeStarted() override;
+  void OnViewChangeEnded() override;
+  void OnSliderDragStarted(double tick) override;
+  // The window's SetScrubTick, then the pending paint messages.
+  void OnSliderDragged(double tick) override;
+  void OnSliderDragEnded() override;
+  // The window's VirtualSliderTick; every strip shows the same position.
+  double VirtualSliderPosition(ZVKQvTimeline::CStrip* strip, double tick) override;
+  void OnDisplayRangeChanged() override;
+  // The window's RelayoutDockBar: the control's ideal height may differ.
+  void OnLayoutChanged() override;
+
+ private:
+  CMarloTimelineDlg* m_dialog;  // not owned
+};
