@@ -227,6 +227,69 @@ class CZVKString {
   // file was deleted.
   bool DeleteNamedFile() const;
 
+  // Defined in the report program's library (zvk_foundation_report), which
+  // only the report program links.
+  // The cached length, counted when it is not known.
+  int GetLength() const;
+  // Index of the first c at or after start, -1 when none.
+  int FindChar(wchar_t c, int start) const;
+  bool Contains(const wchar_t* text) const;
+  // The texts differ, ignoring case.
+  bool operator!=(const wchar_t* text) const;
+  // Removes leading occurrences of c; how many.
+  int TrimLeftChar(wchar_t c);
+  // Replaces every oldChar by newChar; how many (0 when both are the same).
+  int ReplaceChar(wchar_t oldChar, wchar_t newChar);
+  int ReplaceAnsiChar(char oldChar, char newChar);
+  // Inserts at an index clamped to the text; the new length.
+  int Insert(int index, const wchar_t* text);
+  int InsertAnsi(int index, const char* text);
+  // A new automation string with the text; throws CMemoryException when out of memory.
+  BSTR AllocSysString() const;
+  // Makes *target hold the text (freeing what it held); throws CMemoryException.
+  void SetSysString(BSTR* target) const;
+  // Every CR without an LF after it and every LF without a CR before it
+  // becomes CR LF (NormalizeLineEnds goes the other way, to LF).
+  void NormalizeLineEndsToCrLf();
+  // n random characters from ' ' to 'z' of the C library generator, seeded
+  // once per process with the time.
+  void SetRandom(int n);
+  // The text as Unicode text on the clipboard, opened for the window.
+  bool CopyToClipboard(HWND window) const;
+  // The clipboard's Unicode text in place of this text.
+  bool PasteFromClipboard(HWND window);
+  // Every character as four upper-case hex digits.
+  CZVKString ToHex() const;
+  // The leading run of characters in (or not in) the set.
+  CZVKString SpanIncluding(const wchar_t* set) const;
+  CZVKString SpanExcluding(const wchar_t* set) const;
+  // None of the characters that file names cannot hold.
+  bool IsValidFileName() const;
+  // The system's temporary folder without trailing separators; the length
+  // the system gave, 0 on failure.
+  int SetToTempFolder();
+  // ANSI forms: the ANSI argument is converted first, then as the wide form.
+  int CompareAnsi(const char* text) const;
+  int CompareNoCaseAnsi(const char* text) const;
+  bool NotEqualsNoCaseAnsi(const char* text) const;
+  // The locale's collation (wcscoll), with and without case.
+  int Collate(const wchar_t* text) const;
+  int CollateNoCase(const wchar_t* text) const;
+  int CollateAnsi(const char* text) const;
+  int CollateNoCaseAnsi(const char* text) const;
+  void TrimRightAnyAnsi(const char* set);
+  void TrimLeftAnyAnsi(const char* set);
+  int FindOneOfAnsi(const char* set) const;
+  int InsertCharsAnsi(int index, char c, int count);
+  void SetCountAnsi(const char* text, int count);
+  CZVKString SpanIncludingAnsi(const char* set) const;
+  CZVKString SpanExcludingAnsi(const char* set) const;
+  // Rebuilds the wide text from the string's own ANSI copy.
+  void SetFromAnsiCopy();
+  // Drops the ANSI copy and puts an unfilled buffer of 2n bytes in its place,
+  // for the caller to fill (then SetFromAnsiCopy).
+  char* AllocAnsiBuffer(int n);
+
  private:
   bool OwnsBuffer() const { return m_capacity != 0; }
   void Empty();

@@ -45,6 +45,11 @@ class CZVKUnicodeStringTable {
   bool IsAssigned(int id, CZVKString& text);
   // "\n" and "\r" (backslash and letter) in the text become LF and CR.
   bool AddString(int id, const wchar_t* text);
+  // Defined in the report program's library (zvk_foundation_report).
+  // The text for an id; false when it is the missing-text form.
+  bool GetStringCString(int id, CString& text);
+  // Puts a text under an id, in place of what the id held.
+  void StoreString(int id, const wchar_t* text);
 
   const CZVKString& FilePath() const { return m_path; }
   bool IsLoaded() const { return m_loaded; }

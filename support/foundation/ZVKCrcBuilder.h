@@ -19,6 +19,10 @@ class ZVKCrcBuilder {
   // Adds the text as UTF-16LE code units without terminator; an empty or
   // missing text adds one zero byte, so that it still changes the fingerprint.
   void AddString(const wchar_t* text);
+  // One byte, and the bytes of an ANSI text without its end mark (report
+  // program's library only).
+  void AddChar(char c);
+  void AddAnsiText(const char* text);
   DWORD Crc() const;
 
   // The factor by which callers scale a double before they truncate it into

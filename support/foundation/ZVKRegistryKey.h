@@ -56,4 +56,37 @@ class ZVKRegistryKey {
   static bool ReadStringW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, CString& text);
   static bool ReadDwordW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, int& value);
   static bool WriteDwordW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, DWORD value);
+
+  // Defined in the report program's library (zvk_foundation_report).
+  // Reads the text; when it is missing, text = the default, which is written
+  // (creating the key). True when the value was read or the default written.
+  static bool ReadStringOrDefault(HKEY root, const CZVKString& keyPath, const CZVKString& valueName,
+                                  CZVKString& text, const CZVKString& defaultText);
+  static bool ReadStringOrDefaultW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, CString& text,
+                                   LPCWSTR defaultText);
+  // False when the key cannot be opened or the value is missing; type gets its type.
+  static bool ValueExists(HKEY root, const CZVKString& keyPath, const CZVKString& valueName,
+                          DWORD& type);
+  static bool ValueExistsW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, DWORD& type);
+  // REG_SZ with its end mark (an empty text for null).
+  static bool WriteStringW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, LPCWSTR text);
+  static bool WriteBinaryW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, const BYTE* bytes,
+                           DWORD count);
+  // A value of any size into a new block from the C runtime's heap (free());
+  // size 0 and false on failure.
+  static bool ReadBinaryW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName, BYTE*& block,
+                          DWORD& count);
+  static bool DeleteValueW(HKEY root, LPCWSTR keyPath, LPCWSTR valueName);
+  // The values, then every subkey's tree, then the key; true when the key went.
+  static bool DeleteTreeW(HKEY root, LPCWSTR keyPath);
+  // Every value (type and data) and every subkey's tree of the source into the
+  // target; a value the target has already stays unless overwrite is set.
+  static bool CopyTree(HKEY sourceRoot, const CZVKString& sourceKey, HKEY targetRoot,
+                       const CZVKString& targetKey, bool overwrite);
+  static bool CopyTreeW(HKEY sourceRoot, LPCWSTR sourceKey, HKEY targetRoot, LPCWSTR targetKey,
+                        bool overwrite);
 };
+
+// The DWORD "ZVKDebug" of HKEY_CURRENT_USER "Software\\Tarrow" exists and is not 0
+// (report program's library).
+bool ZVKIsDebugEnabled();

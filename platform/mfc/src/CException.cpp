@@ -93,3 +93,14 @@ void AfxThrowFileException(int cause, LONG lOsError, LPCWSTR lpszFileName) {
 }
 
 void AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
+
+CArchiveException::CArchiveException(int cause, LPCWSTR lpszArchiveName)
+    : m_cause(cause), m_strFileName(lpszArchiveName != nullptr ? lpszArchiveName : L"") {}
+
+void AfxThrowMemoryException() { throw new CMemoryException(); }
+
+void AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName) {
+  throw new CArchiveException(cause, lpszArchiveName);
+}
+
+void AfxThrowOleException(SCODE sc) { throw new COleException(sc); }

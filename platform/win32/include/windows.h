@@ -3,6 +3,7 @@
 // The Win32 base of the platform layer, as the system's code includes it.
 
 #include "win32/BaseTypes.h"
+#include "win32/Clipboard.h"
 #include "win32/Clock.h"
 #include "win32/Com.h"
 #include "win32/CommCtrl.h"
@@ -37,5 +38,6 @@
 #include "win32/Threads.h"
 #include "win32/Time.h"
 #include "win32/UserInput.h"
+#include "win32/Version.h"
 #include "win32/Window.h"
 #include "win32/WindowCapture.h"

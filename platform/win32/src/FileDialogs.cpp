@@ -8,6 +8,7 @@
 #include "win32/UserInput.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -186,3 +187,84 @@ BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR pszPath) {
 }
 
 void WINAPI ILFree(PIDLIST_ABSOLUTE pidl) { std::free(pidl); }
+
+// ---- Item lists over paths
+
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+const wchar_t* PathOf(PCIDLIST_ABSOLUTE pidl) { return reinterpret_cast<const wchar_t*>(pidl); }
+
+ITEMIDLIST* ListAt(const wchar_t* at) {
+  return reinterpret_cast<ITEMIDLIST*>(const_cast<wchar_t*>(at));
+}
+
+// The end of the item that starts at p (its separator or the end mark).
+const wchar_t* ItemEnd(const wchar_t* p) {
+  if (IsSeparator(*p)) ++p;  // an absolute path's first item
+  while (*p != 0 && !IsSeparator(*p)) ++p;
+  return p;
+}
+
+PIDLIST_ABSOLUTE NewList(const std::wstring& path) {
+  if (path.size() >= MAX_PATH) return nullptr;
+  auto* list = static_cast<PIDLIST_ABSOLUTE>(std::calloc(1, sizeof(ORVEX_ITEMIDLIST)));
+  if (list != nullptr) std::wmemcpy(list->path, path.c_str(), path.size() + 1);
+  return list;
+}
+
+}  // namespace
+
+UINT WINAPI ILGetSize(PCIDLIST_ABSOLUTE pidl) {
+  if (pidl == nullptr) return 0;
+  return static_cast<UINT>((std::wcslen(PathOf(pidl)) + 1) * sizeof(wchar_t));
+}
+
+ITEMIDLIST* WINAPI ILGetNext(PCIDLIST_ABSOLUTE pidl) {
+  if (pidl == nullptr || *PathOf(pidl) == 0) return nullptr;
+  const wchar_t* end = ItemEnd(PathOf(pidl));
+  while (IsSeparator(*end)) ++end;
+  return *end != 0 ? ListAt(end) : nullptr;
+}
+
+ITEMIDLIST* WINAPI ILFindLastID(PCIDLIST_ABSOLUTE pidl) {
+  if (pidl == nullptr) return nullptr;
+  const wchar_t* last = PathOf(pidl);
+  for (ITEMIDLIST* next = ILGetNext(pidl); next != nullptr; next = ILGetNext(next))
+    last = PathOf(next);
+  return ListAt(last);
+}
+
+PIDLIST_ABSOLUTE WINAPI ILClone(PCIDLIST_ABSOLUTE pidl) {
+  return pidl != nullptr ? NewList(PathOf(pidl)) : nullptr;
+}
+
+PIDLIST_ABSOLUTE WINAPI ILCombine(PCIDLIST_ABSOLUTE pidl1, PCIDLIST_ABSOLUTE pidl2) {
+  if (pidl1 == nullptr) return ILClone(pidl2);
+  if (pidl2 == nullptr) return ILClone(pidl1);
+  std::wstring path = PathOf(pidl1);
+  const std::wstring tail = PathOf(pidl2);
+  if (!path.empty() && !tail.empty() && !IsSeparator(path.back()) && !IsSeparator(tail.front()))
+    path += L'/';
+  return NewList(path + tail);
+}
+
+HRESULT WINAPI SHParseDisplayName(LPCWSTR pszName, void*, PIDLIST_ABSOLUTE* ppidl, SFGAOF sfgaoIn,
+                                  SFGAOF* psfgaoOut) {
+  if (pszName == nullptr || ppidl == nullptr) return E_INVALIDARG;
+  *ppidl = nullptr;
+  if (psfgaoOut != nullptr) *psfgaoOut = 0;
+  struct stat facts;
+  const std::string native = orvex::win32::NativePath(pszName);
+  if (std::wcslen(pszName) >= MAX_PATH || stat(native.c_str(), &facts) != 0)
+    return static_cast<HRESULT>(0x80070000u | ERROR_FILE_NOT_FOUND);
+  *ppidl = NewList(pszName);
+  if (psfgaoOut != nullptr) {
+    SFGAOF bits = SFGAO_FILESYSTEM;
+    bits |= S_ISDIR(facts.st_mode) ? SFGAO_FOLDER : SFGAO_STREAM;
+    if (access(native.c_str(), W_OK) != 0) bits |= SFGAO_READONLY;
+    *psfgaoOut = bits & sfgaoIn;
+  }
+  return S_OK;
+}

@@ -55,6 +55,24 @@ int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchDa
   return needed;
 }
 
+LANGID WINAPI GetUserDefaultLangID() {
+  static const struct {
+    const char* code;
+    WORD primary;
+  } kLanguages[] = {{"zh", 0x04}, {"cs", 0x05}, {"da", 0x06}, {"de", 0x07}, {"el", 0x08},
+                    {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C}, {"hu", 0x0E},
+                    {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12}, {"nl", 0x13}, {"nb", 0x14},
+                    {"no", 0x14}, {"pl", 0x15}, {"pt", 0x16}, {"ru", 0x19}, {"sv", 0x1D},
+                    {"tr", 0x1F}};
+  const std::string name = orvex::win32::UserLocaleName("LC_MESSAGES");
+  const std::string code = name.substr(0, name.find_first_of("_.@"));
+  for (const auto& language : kLanguages)
+    if (code == language.code) return static_cast<LANGID>(0x0400 | language.primary);
+  return 0x0409;
+}
+
+LANGID WINAPI GetUserDefaultUILanguage() { return GetUserDefaultLangID(); }
+
 namespace orvex::win32 {
 
 std::string UserLocaleName(const char* categoryVariable) {

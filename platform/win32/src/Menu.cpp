@@ -222,6 +222,24 @@ BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
   return TRUE;
 }
 
+BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
+                        LPCWSTR lpNewItem) {
+  std::vector<HMENU> gone;
+  {
+    Table& table = TheTable();
+    std::lock_guard<std::recursive_mutex> lock(table.mutex);
+    Item* item = Locate(hMnu, uPosition, uFlags);
+    if (item == nullptr) return FALSE;
+    Item changed;
+    if (!MakeItem(uFlags & ~MF_BYPOSITION, uIDNewItem, lpNewItem, changed)) return NoMenu();
+    const HMENU old = item->popup;
+    *item = changed;
+    if (old != nullptr && old != changed.popup) Destroy(old, gone);
+  }
+  Tell(gone);
+  return TRUE;
+}
+
 BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
   Table& table = TheTable();
   std::lock_guard<std::recursive_mutex> lock(table.mutex);

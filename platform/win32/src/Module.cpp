@@ -14,6 +14,7 @@
 
 #include "Utf.h"
 #include "win32/Errors.h"
+#include "win32/FileDialogs.h"
 #include "win32/Help.h"
 #include "win32/Shell.h"
 #include "win32/SystemInfo.h"
@@ -146,6 +147,14 @@ class BuiltInModules {
     modules_.push_back(
         {L"shlwapi.dll", {{"SHMessageBoxCheckW", 191, AsFarProc(&SHMessageBoxCheckW)}}});
     modules_.push_back({L"hhctrl.ocx", {{"HtmlHelpW", 15, AsFarProc(&HtmlHelpW)}}});
+    // The item-list functions that programs import by ordinal (win32/FileDialogs.h).
+    modules_.push_back({L"shell32.dll",
+                        {{"ILFindLastID", 16, AsFarProc(&ILFindLastID)},
+                         {"ILClone", 18, AsFarProc(&ILClone)},
+                         {"ILCombine", 25, AsFarProc(&ILCombine)},
+                         {"ILGetSize", 152, AsFarProc(&ILGetSize)},
+                         {"ILGetNext", 153, AsFarProc(&ILGetNext)},
+                         {"ILFree", 155, AsFarProc(&ILFree)}}});
     // The procedures that programs look up at run time because older systems
     // lack them (win32/SystemInfo.h).
     modules_.push_back({L"kernel32.dll",

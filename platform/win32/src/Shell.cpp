@@ -209,12 +209,49 @@ int DeleteOne(LPCWSTR path) {
   return 0;
 }
 
+// One file copied or moved to a file path or into an existing folder.
+int CopyOrMoveOne(const SHFILEOPSTRUCTW& op) {
+  const bool move = op.wFunc == FO_MOVE;
+  const char* call = move ? "SHFileOperationW FO_MOVE" : "SHFileOperationW FO_COPY";
+  LPCWSTR source = op.pFrom;
+  if (source[std::wcslen(source) + 1] != L'\0') OrvexUnsupported(call, "more than one source");
+  if (op.fFlags & FOF_MULTIDESTFILES) OrvexUnsupported(call, "FOF_MULTIDESTFILES");
+  if (op.fFlags & FOF_RENAMEONCOLLISION) OrvexUnsupported(call, "FOF_RENAMEONCOLLISION");
+  if (op.pTo == nullptr || op.pTo[0] == L'\0') return ERROR_INVALID_PARAMETER;
+  const DWORD attributes = GetFileAttributesW(source);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (HasWildcard(source)) OrvexUnsupported(call, "wildcards");
+    return static_cast<int>(GetLastError());
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) OrvexUnsupported(call, "a folder as the source");
+  std::wstring target = op.pTo;
+  const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+  if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    const std::wstring from = source;
+    const std::size_t slash = from.find_last_of(L"\\/");
+    target += L'/';
+    target += slash == std::wstring::npos ? from : from.substr(slash + 1);
+  } else {
+    const fs::path parent = fs::path(orvex::win32::NativePath(target)).parent_path();
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+      if (!(op.fFlags & FOF_NOCONFIRMMKDIR)) OrvexUnsupported(call, "asking to make the target folder");
+      fs::create_directories(parent, ec);
+      if (ec) return ERROR_PATH_NOT_FOUND;
+    }
+  }
+  const BOOL done = move ? MoveFileExW(source, target.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
+                         : CopyFileW(source, target.c_str(), FALSE);
+  return done ? 0 : static_cast<int>(GetLastError());
+}
+
 }  // namespace
 
 int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp) {
   if (lpFileOp == nullptr) return ERROR_INVALID_PARAMETER;
-  if (lpFileOp->wFunc != FO_DELETE)
-    OrvexUnsupported("SHFileOperationW", "any operation other than FO_DELETE");
+  if (lpFileOp->wFunc != FO_DELETE && lpFileOp->wFunc != FO_COPY && lpFileOp->wFunc != FO_MOVE)
+    OrvexUnsupported("SHFileOperationW", "FO_RENAME and other operations");
   if (lpFileOp->fFlags & FOF_ALLOWUNDO)
     OrvexUnsupported("SHFileOperationW", "FOF_ALLOWUNDO (the recycle bin)");
   // Without these the shell would ask the user, which this layer does not do.
@@ -222,6 +259,7 @@ int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp) {
     OrvexUnsupported("SHFileOperationW", "asking the user to confirm");
   lpFileOp->fAnyOperationsAborted = FALSE;
   if (lpFileOp->pFrom == nullptr || lpFileOp->pFrom[0] == L'\0') return ERROR_INVALID_PARAMETER;
+  if (lpFileOp->wFunc != FO_DELETE) return CopyOrMoveOne(*lpFileOp);
   for (LPCWSTR path = lpFileOp->pFrom; *path != L'\0'; path += std::wcslen(path) + 1) {
     if (const int error = DeleteOne(path)) return error;
   }
@@ -438,3 +476,11 @@ void WaitForStartedPrograms() {
 }
 
 }  // namespace orvex
+
+BOOL WINAPI PathIsUNCW(LPCWSTR pszPath) {
+  if (pszPath == nullptr) return FALSE;
+  // "\\server\share" and "\\?\UNC\...", not the long-path prefix of a local one.
+  if (pszPath[0] != L'\\' || pszPath[1] != L'\\') return FALSE;
+  if (pszPath[2] == L'?') return std::wcsncmp(pszPath + 2, L"?\\UNC\\", 6) == 0 ? TRUE : FALSE;
+  return TRUE;
+}

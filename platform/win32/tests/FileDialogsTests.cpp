@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -140,6 +141,70 @@ TEST_F(FileDialogs, TheFolderBrowserTakesOnlyFoldersAndTellsItsCallback) {
 
   EXPECT_EQ(nullptr, SHBrowseForFolderW(&info));  // unanswered
   EXPECT_FALSE(SHGetPathFromIDListW(nullptr, path));
+}
+
+// ---- Item lists over paths
+
+std::wstring PathOf(const ITEMIDLIST* list) {
+  return list != nullptr ? reinterpret_cast<const wchar_t*>(list) : L"<null>";
+}
+
+TEST(ItemLists, WalkCloneAndCombine) {
+  orvex::testing::ScopedTempFolder folder;
+  PIDLIST_ABSOLUTE list = nullptr;
+  SFGAOF attributes = 0;
+  const std::wstring path = folder.Wide();
+  ASSERT_EQ(SHParseDisplayName(path.c_str(), nullptr, &list, ~0u, &attributes), S_OK);
+  EXPECT_EQ(attributes, SFGAO_FILESYSTEM | SFGAO_FOLDER);
+  EXPECT_EQ(ILGetSize(list), (path.size() + 1) * sizeof(wchar_t));
+
+  // Items: "/tmp"-like first part with its '/', then each part.
+  int count = 0;
+  for (ITEMIDLIST* item = list; item != nullptr; item = ILGetNext(item)) ++count;
+  EXPECT_EQ(count, static_cast<int>(std::count(path.begin(), path.end(), L'/')));
+  const std::wstring last = path.substr(path.find_last_of(L'/') + 1);
+  EXPECT_EQ(PathOf(ILFindLastID(list)), last);
+
+  PIDLIST_ABSOLUTE item = ILClone(ILFindLastID(list));
+  EXPECT_EQ(PathOf(item), last);
+  PIDLIST_ABSOLUTE desktop = ILClone(reinterpret_cast<PCIDLIST_ABSOLUTE>(L""));
+  EXPECT_EQ(ILGetNext(desktop), nullptr);
+  EXPECT_EQ(ILGetSize(desktop), sizeof(wchar_t));
+  PIDLIST_ABSOLUTE whole = ILCombine(desktop, list);
+  EXPECT_EQ(PathOf(whole), path);
+  PIDLIST_ABSOLUTE again = ILCombine(reinterpret_cast<PCIDLIST_ABSOLUTE>(L"/a/b"), item);
+  EXPECT_EQ(PathOf(again), L"/a/b/" + last);
+  EXPECT_EQ(ILGetSize(nullptr), 0u);
+  EXPECT_EQ(ILClone(nullptr), nullptr);
+  for (PIDLIST_ABSOLUTE each : {list, item, desktop, whole, again}) ILFree(each);
+
+  orvex::testing::WriteFileBytes(folder.Wide("file.txt"), "x");
+  ASSERT_EQ(SHParseDisplayName(folder.Wide("file.txt").c_str(), nullptr, &list,
+                               SFGAO_STREAM | SFGAO_FOLDER, &attributes), S_OK);
+  EXPECT_EQ(attributes, SFGAO_STREAM);
+  ILFree(list);
+  EXPECT_EQ(SHParseDisplayName(folder.Wide("missing").c_str(), nullptr, &list, 0, nullptr),
+            static_cast<HRESULT>(0x80070002u));
+  EXPECT_EQ(list, nullptr);
+}
+
+TEST(ItemLists, ByOrdinalFromTheShellLibrary) {
+  HMODULE shell = LoadLibraryW(L"shell32.dll");
+  ASSERT_NE(shell, nullptr);
+  const struct {
+    WORD ordinal;
+    FARPROC procedure;
+  } cases[] = {{16, reinterpret_cast<FARPROC>(&ILFindLastID)},
+               {18, reinterpret_cast<FARPROC>(&ILClone)},
+               {25, reinterpret_cast<FARPROC>(&ILCombine)},
+               {152, reinterpret_cast<FARPROC>(&ILGetSize)},
+               {153, reinterpret_cast<FARPROC>(&ILGetNext)},
+               {155, reinterpret_cast<FARPROC>(&ILFree)}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GetProcAddress(shell, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(c.ordinal))),
+              c.procedure)
+        << c.ordinal;
+  FreeLibrary(shell);
 }
 
 }  // namespace

@@ -156,4 +156,33 @@ TEST_F(PopupMenu, BadHandlesFailAndDefaultItemsAreKept) {
   EXPECT_EQ(std::wstring(text), L"&Key");
 }
 
+TEST(MenuModify, ReplacesItemsByPositionOrId) {
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING, 21, L"inner");
+  AppendMenuW(menu, MF_STRING, 10, L"[1]");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"[2]");
+  wchar_t text[32];
+
+  EXPECT_TRUE(ModifyMenuW(menu, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 11, L"One"));
+  GetMenuStringW(menu, 0, text, 32, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"One");
+  EXPECT_EQ(GetMenuItemID(menu, 0), 11u);
+  EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+
+  // Keeping the sub-menu: the same handle with MF_POPUP.
+  EXPECT_TRUE(ModifyMenuW(menu, 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"Two"));
+  EXPECT_EQ(GetSubMenu(menu, 1), sub);
+  EXPECT_TRUE(IsMenu(sub));
+  // By id, searched in sub-menus too.
+  EXPECT_TRUE(ModifyMenuW(menu, 21, MF_BYCOMMAND | MF_STRING, 22, L"Inner"));
+  GetMenuStringW(sub, 0, text, 32, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"Inner");
+  // Replacing the sub-menu's item by a plain one destroys the sub-menu.
+  EXPECT_TRUE(ModifyMenuW(menu, 1, MF_BYPOSITION | MF_STRING, 12, L"Plain"));
+  EXPECT_FALSE(IsMenu(sub));
+  EXPECT_FALSE(ModifyMenuW(menu, 9, MF_BYPOSITION | MF_STRING, 13, L"none"));
+  DestroyMenu(menu);
+}
+
 }  // namespace

@@ -377,4 +377,82 @@ TEST_F(MessageBoxCheck, TheLogLineShowsTheTickedBox) {
       << printed;
 }
 
+// ---- The file operation: copy and move of one file
+
+int FileOperation(UINT what, const std::wstring& from, const std::wstring& to,
+                  FILEOP_FLAGS flags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR |
+                                       FOF_NOCOPYSECURITYATTRIBS) {
+  std::wstring list = from;
+  list.push_back(L'\0');  // the list ends with an empty name
+  std::wstring target = to;
+  target.push_back(L'\0');
+  SHFILEOPSTRUCTW op{};
+  op.wFunc = what;
+  op.pFrom = list.c_str();
+  op.pTo = target.c_str();
+  op.fFlags = flags;
+  return SHFileOperationW(&op);
+}
+
+TEST(ShellFileOperationTest, CopiesAndMovesOneFile) {
+  ScopedTempFolder folder;
+  fs::create_directories(folder.Path() / "into");
+  const struct {
+    UINT what;
+    const char* target;   // relative to the folder
+    const char* landed;   // where the file is afterwards
+    bool sourceStays;
+  } cases[] = {
+      {FO_COPY, "copy.txt", "copy.txt", true},
+      {FO_COPY, "into", "into/a.txt", true},
+      {FO_COPY, "new/deeper/b.txt", "new/deeper/b.txt", true},
+      {FO_COPY, "old.txt", "old.txt", true},  // replaces an existing file
+      {FO_MOVE, "moved.txt", "moved.txt", false},
+      {FO_MOVE, "into", "into/a.txt", false},
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(folder.Wide("a.txt"), "payload");
+    WriteFileBytes(folder.Wide("old.txt"), "old");
+    fs::remove(folder.Path() / "into" / "a.txt");
+    EXPECT_EQ(FileOperation(c.what, folder.Wide("a.txt"), folder.Wide(c.target)), 0) << c.target;
+    EXPECT_EQ(ReadFileBytes(folder.Wide(c.landed)), "payload") << c.target;
+    EXPECT_EQ(fs::exists(folder.Path() / "a.txt"), c.sourceStays) << c.target;
+  }
+}
+
+TEST(ShellFileOperationTest, MissingSourceFailsAndWritesNothing) {
+  ScopedTempFolder folder;
+  for (UINT what : {FO_COPY, FO_MOVE}) {
+    EXPECT_EQ(FileOperation(what, folder.Wide("none.txt"), folder.Wide("t.txt")),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(folder.Path() / "t.txt"));
+  }
+  WriteFileBytes(folder.Wide("a.txt"), "x");
+  EXPECT_EQ(FileOperation(FO_COPY, folder.Wide("a.txt"), L""), ERROR_INVALID_PARAMETER);
+}
+
+TEST(ShellFileOperationTest, DeletesFilesOfTheList) {
+  ScopedTempFolder folder;
+  WriteFileBytes(folder.Wide("a.txt"), "x");
+  SHFILEOPSTRUCTW op{};
+  const std::wstring list = folder.Wide("a.txt") + L'\0';
+  op.wFunc = FO_DELETE;
+  op.pFrom = list.c_str();
+  op.fFlags = FOF_NOCONFIRMATION;
+  EXPECT_EQ(SHFileOperationW(&op), 0);
+  EXPECT_FALSE(fs::exists(folder.Path() / "a.txt"));
+  EXPECT_EQ(SHFileOperationW(&op), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(PathIsUNCTest, ServerSharePathsOnly) {
+  const struct {
+    const wchar_t* path;
+    BOOL unc;
+  } cases[] = {{L"\\\\server\\share", TRUE}, {L"\\\\server", TRUE},
+               {L"\\\\?\\UNC\\server\\share", TRUE}, {L"\\\\?\\C:\\x", FALSE},
+               {L"C:\\x", FALSE}, {L"//server/share", FALSE}, {L"\\x", FALSE}, {L"", FALSE},
+               {nullptr, FALSE}};
+  for (const auto& c : cases) EXPECT_EQ(PathIsUNCW(c.path), c.unc) << (c.path ? c.path : L"null");
+}
+
 }  // namespace

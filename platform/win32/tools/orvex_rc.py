@@ -35,10 +35,25 @@ id of an icon or bitmap of the module (for SS_ICON, SS_BITMAP).
     cursor <id> "<image file>" <hot x> <hot y>
     bitmap <id> "<image file>"
 
+    version                               # at most one; the file's version record
+      fileversion <a> <b> <c> <d>
+      productversion <a> <b> <c> <d>
+      flags <mask> <flags>                # optional, like the four below
+      os <os>
+      type <type> [<subtype>]
+      language <language> <code page>      # one block per translation, in list order
+        "<name>" "<text>"
+      end
+    end
+
 The output keeps Windows' compiled forms where code may read them: extended
 dialog templates, menu templates and string blocks of 16, texts in 16-bit units.
 Icons, cursors and bitmaps keep their image file (a cursor prefixed by its hot
 spot, two little-endian 16-bit numbers).
+
+The version record is compiled in Windows' form (a VS_VERSIONINFO tree of
+16-bit texts) as resource 1 of type 16 and also into the module's ELF section
+".orvex_version", where GetFileVersionInfoW reads it from the file on disk.
 
 Usage: orvex_rc.py <resource file> <output .cpp> <header folder>...
 """
@@ -50,6 +65,8 @@ import sys
 
 RT_CURSOR, RT_BITMAP, RT_MENU, RT_DIALOG, RT_STRING = 1, 2, 4, 5, 6
 RT_GROUP_CURSOR, RT_GROUP_ICON = 12, 14
+RT_VERSION = 16
+VERSION_SECTION = ".orvex_version"
 
 # The classic window styles, fixed values of the home platform; the headers'
 # own definitions take precedence.
@@ -246,6 +263,8 @@ class Compiler:
                 index = self.menu(lines, index)
             elif keyword == "strings":
                 index = self.string_table(lines, index)
+            elif keyword == "version":
+                index = self.version(lines, index)
             elif keyword in ("icon", "cursor", "bitmap"):
                 self.image(keyword, words, number)
                 index += 1
@@ -418,6 +437,62 @@ class Compiler:
             self.strings[ident] = self.text(w[1], n)
         return after
 
+    def version(self, lines, index):
+        if any(k == RT_VERSION for k, _, _ in self.resources):
+            raise ResourceError(f"line {lines[index][0]}: a second version block")
+        fixed = {"fileversion": [0, 0, 0, 0], "productversion": [0, 0, 0, 0],
+                 "flags": [0x3F, 0], "os": [0x40004], "type": [1, 0]}
+        languages = []
+        j = index + 1
+        while True:
+            if j >= len(lines):
+                raise ResourceError(f"line {lines[index][0]}: version has no 'end'")
+            n, w = lines[j]
+            word = w[0][1]
+            j += 1
+            if word == "end":
+                break
+            if word == "language":
+                if len(w) != 3:
+                    raise ResourceError(f"line {n}: language <language> <code page>")
+                texts = []
+                while True:
+                    if j >= len(lines):
+                        raise ResourceError(f"line {n}: language has no 'end'")
+                    m, t = lines[j]
+                    j += 1
+                    if t[0][1] == "end" and t[0][0] == "word":
+                        break
+                    if len(t) != 2:
+                        raise ResourceError(f"line {m}: \"<name>\" \"<text>\"")
+                    texts.append((self.text(t[0], m), self.text(t[1], m)))
+                languages.append((self.number(w[1], n), self.number(w[2], n), texts))
+                continue
+            if word not in fixed:
+                raise ResourceError(f"line {n}: unknown version statement '{word}'")
+            values = [self.number(v, n) for v in w[1:]]
+            wanted = len(fixed[word])
+            if not (len(values) == wanted or (word == "type" and len(values) == 1)):
+                raise ResourceError(f"line {n}: {word} takes {wanted} numbers")
+            fixed[word][:len(values)] = values
+        a, b = fixed["fileversion"], fixed["productversion"]
+        record = struct.pack("<13I", 0xFEEF04BD, 0x00010000,
+                             (a[0] << 16) | a[1], (a[2] << 16) | a[3],
+                             (b[0] << 16) | b[1], (b[2] << 16) | b[3],
+                             fixed["flags"][0], fixed["flags"][1], fixed["os"][0],
+                             fixed["type"][0], fixed["type"][1], 0, 0)
+        tables = [version_node(f"{lang:04X}{page:04X}", b"", 0, 1,
+                               [version_node(name, sz(text), len(utf16(text)) // 2 + 1, 1, [])
+                                for name, text in texts])
+                  for lang, page, texts in languages]
+        children = [version_node("StringFileInfo", b"", 0, 1, tables)]
+        pairs = b"".join(struct.pack("<HH", lang, page) for lang, page, _ in languages)
+        children.append(version_node("VarFileInfo", b"", 0, 1,
+                                     [version_node("Translation", pairs, len(pairs), 0, [])]))
+        self.add(RT_VERSION, 1, version_node("VS_VERSION_INFO", record, 52, 0, children),
+                 lines[index][0])
+        return j
+
     def image(self, keyword, words, n):
         want = 5 if keyword == "cursor" else 3
         if len(words) != want:
@@ -441,10 +516,22 @@ class Compiler:
             self.add(RT_BITMAP, ident, data, n)
 
 
+def version_node(key, value, value_length, kind, children):
+    """One node of a version record: length, value length, type (1: text), key,
+    value and children, each started on a 32-bit boundary."""
+    data = align(struct.pack("<HHH", 0, value_length, kind) + sz(key), 4) + value
+    for child in children:
+        data = align(data, 4) + child
+    return struct.pack("<H", len(data)) + data[2:]
+
+
 def write_source(resources, output, source):
     lines = ["// Generated from " + os.path.basename(source) + "; do not edit.",
              "#include <win32/Resources.h>", "", "namespace {", ""]
-    for k, (_, _, data) in enumerate(resources):
+    for k, (kind, _, data) in enumerate(resources):
+        if kind == RT_VERSION:
+            # Kept in a section of its own as well, read from the file unloaded.
+            lines.append(f"__attribute__((section(\"{VERSION_SECTION}\"), used, retain))")
         lines.append(f"alignas(4) const BYTE kData{k}[] = {{")
         for start in range(0, len(data), 20):
             lines.append("  " + ",".join(str(b) for b in data[start:start + 20]) + ",")

@@ -72,7 +72,43 @@ class ORVEX_EXPORT CInvalidArgException : public CException {
   CInvalidArgException() = default;
 };
 
+class ORVEX_EXPORT CMemoryException : public CException {
+ public:
+  CMemoryException() = default;
+};
+
+// A binary archive (mfc/CArchive.h) that could not go on.
+class ORVEX_EXPORT CArchiveException : public CException {
+ public:
+  enum {
+    none,
+    genericException,
+    readOnly,
+    endOfFile,
+    writeOnly,
+    badIndex,
+    badClass,
+    badSchema
+  };
+
+  explicit CArchiveException(int cause = CArchiveException::none, LPCWSTR lpszArchiveName = nullptr);
+
+  int m_cause;
+  CString m_strFileName;
+};
+
+// A failed OLE or automation call, with its status code.
+class ORVEX_EXPORT COleException : public CException {
+ public:
+  explicit COleException(SCODE sc = 0) : m_sc(sc) {}
+
+  SCODE m_sc;
+};
+
 // Each throws a new heap exception of its kind.
 [[noreturn]] ORVEX_EXPORT void AfxThrowFileException(int cause, LONG lOsError = -1,
                                                      LPCWSTR lpszFileName = nullptr);
 [[noreturn]] ORVEX_EXPORT void AfxThrowInvalidArgException();
+[[noreturn]] ORVEX_EXPORT void AfxThrowMemoryException();
+[[noreturn]] ORVEX_EXPORT void AfxThrowArchiveException(int cause, LPCWSTR lpszArchiveName = nullptr);
+[[noreturn]] ORVEX_EXPORT void AfxThrowOleException(SCODE sc);

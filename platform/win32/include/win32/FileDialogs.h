@@ -121,6 +121,38 @@ ORVEX_EXPORT PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderW(LPBROWSEINFOW lpbi);
 ORVEX_EXPORT BOOL WINAPI SHGetPathFromIDListW(PCIDLIST_ABSOLUTE pidl, LPWSTR pszPath);
 ORVEX_EXPORT void WINAPI ILFree(PIDLIST_ABSOLUTE pidl);
 
+// Item lists. A list here holds a path, and its items are the path's parts
+// between '/' or '\' (an absolute path's first item keeps its leading '/');
+// the desktop's list is the empty path. An item pointer points into a list at
+// the start of a part and reads as the list of the parts from there to the
+// end, so lists and items take the same functions. Programs bind these from
+// the platform's own "shell32.dll" by ordinal (win32/Module.h).
+// ILGetSize (152): the bytes of the list with its end mark; 0 for null.
+ORVEX_EXPORT UINT WINAPI ILGetSize(PCIDLIST_ABSOLUTE pidl);
+// ILFindLastID (16): the last item; the list itself when it holds one or none.
+ORVEX_EXPORT ITEMIDLIST* WINAPI ILFindLastID(PCIDLIST_ABSOLUTE pidl);
+// ILGetNext (153): the item after the first; null at the end of the list.
+ORVEX_EXPORT ITEMIDLIST* WINAPI ILGetNext(PCIDLIST_ABSOLUTE pidl);
+// ILClone (18), ILCombine (25): new lists that ILFree (155) frees; null for a
+// null list or a path past MAX_PATH characters.
+ORVEX_EXPORT PIDLIST_ABSOLUTE WINAPI ILClone(PCIDLIST_ABSOLUTE pidl);
+ORVEX_EXPORT PIDLIST_ABSOLUTE WINAPI ILCombine(PCIDLIST_ABSOLUTE pidl1, PCIDLIST_ABSOLUTE pidl2);
+
+typedef ULONG SFGAOF;
+constexpr SFGAOF SFGAO_FOLDER = 0x20000000;
+constexpr SFGAOF SFGAO_FILESYSTEM = 0x40000000;
+constexpr SFGAOF SFGAO_HASSUBFOLDER = 0x80000000;
+constexpr SFGAOF SFGAO_READONLY = 0x00040000;
+constexpr SFGAOF SFGAO_STREAM = 0x00400000;
+
+// The list of an existing file or folder named by its path; *psfgaoOut (when
+// given) gets the asked bits of: SFGAO_FILESYSTEM, SFGAO_FOLDER for a folder,
+// SFGAO_STREAM for a file, SFGAO_READONLY when it cannot be written.
+// E_INVALIDARG for null arguments, 0x80070002 (ERROR_FILE_NOT_FOUND as a result)
+// for a path that names nothing (or one past MAX_PATH characters).
+ORVEX_EXPORT HRESULT WINAPI SHParseDisplayName(LPCWSTR pszName, void* pbc, PIDLIST_ABSOLUTE* ppidl,
+                                               SFGAOF sfgaoIn, SFGAOF* psfgaoOut);
+
 }  // extern "C"
 
 inline BOOL GetOpenFileName(LPOPENFILENAMEW lpofn) { return GetOpenFileNameW(lpofn); }

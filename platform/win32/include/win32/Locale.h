@@ -19,6 +19,7 @@
 #include "win32/Time.h"
 
 typedef DWORD LCTYPE;
+typedef WORD LANGID;
 
 constexpr LCTYPE LOCALE_SLIST = 0x0000000C;
 constexpr LCTYPE LOCALE_SDECIMAL = 0x0000000E;
@@ -31,5 +32,12 @@ extern "C" {
 // ERROR_INVALID_PARAMETER for a negative cchData or a null buffer with a
 // count. LOCALE_NOUSEROVERRIDE changes nothing (there are no overrides).
 ORVEX_EXPORT int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
+
+// The user's language for texts, from the locale the environment names for
+// messages (LC_ALL, else LC_MESSAGES, else LANG): the language's primary id in
+// the low ten bits, the default sub-language (1) above them ("de_AT" gives
+// 0x0407). English (0x0409) for "C", none, or a language outside the table.
+ORVEX_EXPORT LANGID WINAPI GetUserDefaultLangID();
+ORVEX_EXPORT LANGID WINAPI GetUserDefaultUILanguage();
 
 }  // extern "C"

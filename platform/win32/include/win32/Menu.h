@@ -76,6 +76,11 @@ ORVEX_EXPORT BOOL WINAPI AppendMenuW(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewIt
 // in sub-menus too); a position past the end appends.
 ORVEX_EXPORT BOOL WINAPI InsertMenuW(HMENU hMenu, UINT uPosition, UINT uFlags,
                                      UINT_PTR uIDNewItem, LPCWSTR lpNewItem);
+// Replaces the item at the position (MF_BYPOSITION) or with the id by the one
+// the flags, id and text describe; a sub-menu the item had is destroyed unless
+// the new item keeps it (MF_POPUP with the same handle).
+ORVEX_EXPORT BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
+                                     LPCWSTR lpNewItem);
 // Takes the item out; a sub-menu is destroyed (DeleteMenu) or kept (RemoveMenu).
 ORVEX_EXPORT BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
 ORVEX_EXPORT BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
@@ -115,6 +120,10 @@ inline BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCWSTR lp
 inline BOOL InsertMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
                        LPCWSTR lpNewItem) {
   return InsertMenuW(hMenu, uPosition, uFlags, uIDNewItem, lpNewItem);
+}
+inline BOOL ModifyMenu(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
+                       LPCWSTR lpNewItem) {
+  return ModifyMenuW(hMnu, uPosition, uFlags, uIDNewItem, lpNewItem);
 }
 inline int GetMenuString(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags) {
   return GetMenuStringW(hMenu, uIDItem, lpString, cchMax, flags);

@@ -109,11 +109,16 @@ typedef struct _SHELLEXECUTEINFOW {
 
 // ---- The file operation
 //
-// Only deleting files is provided: FO_DELETE of one or more plain files,
-// without confirmation and without undo. Any other operation, a folder, a
-// wildcard that names no file (file names may hold '*' and '?' here), undo
-// (the recycle bin) or a request that would ask the user to confirm stops the
-// process with a message naming it.
+// Deleting files (FO_DELETE of one or more plain files) and copying or moving
+// one plain file (FO_COPY, FO_MOVE), without confirmation and without undo. A
+// copy or move goes to the path pTo names, or into it when it is an existing
+// folder; an existing target file is replaced. A missing target folder is
+// made with FOF_NOCONFIRMMKDIR (without it the shell would ask). Any other
+// operation, a folder as the source, several sources, a wildcard that names no
+// file (file names may hold '*' and '?' here), undo (the recycle bin) or a
+// request that would ask the user to confirm stops the process with a message
+// naming it. FOF_SILENT, FOF_NOERRORUI and FOF_NOCOPYSECURITYATTRIBS change
+// nothing: nothing is shown, and files carry no security attributes here.
 
 typedef WORD FILEOP_FLAGS;
 
@@ -133,6 +138,7 @@ constexpr FILEOP_FLAGS FOF_FILESONLY = 0x0080;
 constexpr FILEOP_FLAGS FOF_SIMPLEPROGRESS = 0x0100;
 constexpr FILEOP_FLAGS FOF_NOCONFIRMMKDIR = 0x0200;
 constexpr FILEOP_FLAGS FOF_NOERRORUI = 0x0400;
+constexpr FILEOP_FLAGS FOF_NOCOPYSECURITYATTRIBS = 0x0800;
 
 typedef struct _SHFILEOPSTRUCTW {
   HWND hwnd;
@@ -145,6 +151,19 @@ typedef struct _SHFILEOPSTRUCTW {
   LPVOID hNameMappings;
   LPCWSTR lpszProgressTitle;
 } SHFILEOPSTRUCTW, *LPSHFILEOPSTRUCTW;
+
+// ---- Dropped files
+//
+// The block that drag and drop hands over (an HGLOBAL): this header, then at
+// pFiles bytes from its start the names, each with its end mark, ended by an
+// empty one; wide names when fWide is set, else ANSI (UTF-8) ones.
+
+typedef struct _DROPFILES {
+  DWORD pFiles;
+  POINT pt;
+  BOOL fNC;
+  BOOL fWide;
+} DROPFILES, *LPDROPFILES;
 
 // ---- The user's folders
 //
@@ -177,17 +196,21 @@ ORVEX_EXPORT BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode)
 ORVEX_EXPORT int WINAPI SHMessageBoxCheckW(HWND hwnd, LPCWSTR pszText, LPCWSTR pszCaption,
                                            UINT uType, int iDefault, LPCWSTR pszRegVal);
 
-// 0 when every file was deleted; otherwise the error of the first file that
-// could not be (a missing file: ERROR_FILE_NOT_FOUND; a read-only one:
-// ERROR_ACCESS_DENIED), and the files after it are left alone. Nothing is
-// shown, so the owner window changes nothing.
+// 0 when every file was deleted, copied or moved; otherwise the error of the
+// first file that could not be (a missing file: ERROR_FILE_NOT_FOUND; a
+// read-only one: ERROR_ACCESS_DENIED), and the files after it are left alone.
+// Nothing is shown, so the owner window changes nothing.
 ORVEX_EXPORT int WINAPI SHFileOperationW(LPSHFILEOPSTRUCTW lpFileOp);
+// A path of the form "\\server\share..." (also "\\?\UNC\..."). Paths
+// with '/' are local here: "//x" is not one.
+ORVEX_EXPORT BOOL WINAPI PathIsUNCW(LPCWSTR pszPath);
 ORVEX_EXPORT HRESULT WINAPI SHGetFolderPathW(HWND hwnd, int nFolder, HANDLE hToken, DWORD dwFlags,
                                             LPWSTR pszPath);
 
 }  // extern "C"
 
 inline int SHFileOperation(LPSHFILEOPSTRUCTW lpFileOp) { return SHFileOperationW(lpFileOp); }
+inline BOOL PathIsUNC(LPCWSTR pszPath) { return PathIsUNCW(pszPath); }
 inline HINSTANCE ShellExecute(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
                               LPCWSTR lpDirectory, INT nShowCmd) {
   return ShellExecuteW(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd);

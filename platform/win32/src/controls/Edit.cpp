@@ -2,10 +2,11 @@
 //
 // The text is kept as typed, lines broken by "\r\n". A multi-line edit wraps
 // its lines at the client width unless it scrolls horizontally. The clipboard
-// is this process's own text clipboard.
+// is this process's own text clipboard (win32/Clipboard.h).
 
 #include "controls/ControlCommon.h"
 #include "controls/StandardControls.h"
+#include "win32/Clipboard.h"
 #include "win32/Input.h"
 
 #include <algorithm>
@@ -44,15 +45,6 @@ struct EditState {
   std::wstring undoText;
   std::size_t undoCaret = 0;
 };
-
-std::mutex& ClipboardMutex() {
-  static std::mutex* mutex = new std::mutex;
-  return *mutex;
-}
-std::wstring& Clipboard() {
-  static std::wstring* text = new std::wstring;
-  return *text;
-}
 
 EditState* State(HWND hwnd) { return StateOf<EditState>(hwnd); }
 
@@ -304,14 +296,10 @@ void Beep() {}  // there is no speaker; a refused key changes nothing
 void Copy(HWND hwnd) {
   EditState* s = State(hwnd);
   if ((StyleOf(hwnd) & ES_PASSWORD) || SelStart(s) == SelEnd(s)) return;
-  std::lock_guard<std::mutex> lock(ClipboardMutex());
-  Clipboard() = s->text.substr(SelStart(s), SelEnd(s) - SelStart(s));
+  orvex::SetClipboardText(s->text.substr(SelStart(s), SelEnd(s) - SelStart(s)));
 }
 
-std::wstring Pasted() {
-  std::lock_guard<std::mutex> lock(ClipboardMutex());
-  return Clipboard();
-}
+std::wstring Pasted() { return orvex::ClipboardText(); }
 
 // The previous or next caret position, stepping over line breaks whole.
 std::size_t Step(const EditState* s, std::size_t at, bool forward) {
