@@ -29,22 +29,31 @@ size_t Collect(char* data, size_t size, size_t count, void* self) {
 
 DWORD ErrorOf(CURLcode code) {
   switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
-    case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    case CURLE_URL_MALFORMAT:
+      return ERROR_INTERNET_INVALID_URL;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+      return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_INTERNET_TIMEOUT;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR: return ERROR_INTERNET_INVALID_CA;
+    case CURLE_SSL_ISSUER_ERROR:
+      return ERROR_INTERNET_INVALID_CA;
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CERTPROBLEM: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+    case CURLE_SSL_CERTPROBLEM:
+      return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING: return ERROR_INTERNET_CONNECTION_RESET;
-    default: return ERROR_INTERNET_INTERNAL_ERROR;
+    case CURLE_GOT_NOTHING:
+      return ERROR_INTERNET_CONNECTION_RESET;
+    default:
+      return ERROR_INTERNET_INTERNAL_ERROR;
   }
 }
 
@@ -104,7 +113,9 @@ void CInternetFile::Close() {
 }
 
 CInternetSession::CInternetSession(LPCWSTR pstrAgent, DWORD_PTR dwContext, DWORD dwAccessType)
-    : m_agent(pstrAgent != nullptr ? pstrAgent : L""), m_context(dwContext), m_accessType(dwAccessType) {
+    : m_agent(pstrAgent != nullptr ? pstrAgent : L""),
+      m_context(dwContext),
+      m_accessType(dwAccessType) {
   if (dwAccessType != INTERNET_OPEN_TYPE_PRECONFIG && dwAccessType != INTERNET_OPEN_TYPE_DIRECT)
     AfxThrowInternetException(dwContext, ERROR_INVALID_PARAMETER);
 }
@@ -156,9 +167,12 @@ CInternetFile* CInternetSession::OpenURL(LPCWSTR pstrURL, DWORD_PTR dwContext, D
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
 
-  if (status == 0) AfxThrowInternetException(dwContext, code == CURLE_OK ? ERROR_INTERNET_INTERNAL_ERROR : ErrorOf(code));
+  if (status == 0)
+    AfxThrowInternetException(dwContext,
+                              code == CURLE_OK ? ERROR_INTERNET_INTERNAL_ERROR : ErrorOf(code));
   if (status != 200)
-    AfxThrowInternetException(dwContext, ERROR_HTTP_INVALID_SERVER_RESPONSE, static_cast<DWORD>(status));
+    AfxThrowInternetException(dwContext, ERROR_HTTP_INVALID_SERVER_RESPONSE,
+                              static_cast<DWORD>(status));
   DWORD pending = 0;
   if (transfer.overflow) {
     pending = ERROR_INTERNET_DISCONNECTED;

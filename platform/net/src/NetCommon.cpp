@@ -64,16 +64,26 @@ std::wstring FromUtf8(const std::string& text) {
 
 DWORD WinSockCodeOfErrno(long error) {
   switch (error) {
-    case ECONNREFUSED: return 10061;
-    case ETIMEDOUT: return 10060;
-    case ECONNRESET: return 10054;
-    case ECONNABORTED: return 10053;
-    case EPIPE: return 10053;
-    case ENETUNREACH: return 10051;
-    case EHOSTUNREACH: return 10065;
-    case ENETDOWN: return 10050;
-    case EADDRNOTAVAIL: return 10049;
-    default: return 0;
+    case ECONNREFUSED:
+      return 10061;
+    case ETIMEDOUT:
+      return 10060;
+    case ECONNRESET:
+      return 10054;
+    case ECONNABORTED:
+      return 10053;
+    case EPIPE:
+      return 10053;
+    case ENETUNREACH:
+      return 10051;
+    case EHOSTUNREACH:
+      return 10065;
+    case ENETDOWN:
+      return 10050;
+    case EADDRNOTAVAIL:
+      return 10049;
+    default:
+      return 0;
   }
 }
 

@@ -236,7 +236,8 @@ BOOL CSMTPMessage::Compose(std::string& text) const {
                 !HasControlCharacter(m_From.m_sFriendlyName) &&
                 (m_From.m_sEmailAddress.IsEmpty() || IsUsableAddress(m_From.m_sEmailAddress));
   for (const CSMTPAddress& to : m_recipients) {
-    usable = usable && IsUsableAddress(to.m_sEmailAddress) && !HasControlCharacter(to.m_sFriendlyName);
+    usable =
+        usable && IsUsableAddress(to.m_sEmailAddress) && !HasControlCharacter(to.m_sFriendlyName);
   }
   for (const CSMTPBodyPart& part : m_attachments) {
     usable = usable && !part.GetTitle().IsEmpty() && !HasControlCharacter(part.GetTitle());

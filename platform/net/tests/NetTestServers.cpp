@@ -35,8 +35,8 @@ std::string ReadFile(const std::string& path) {
 
 TestServer::TestServer(const std::string& kind, const std::vector<std::string>& flags)
     : folder_(TemporaryFolder()) {
-  std::vector<std::string> args = {NET_TEST_PYTHON, std::string(NET_TEST_SCRIPTS) + "/net_test_server.py",
-                                   kind, folder_};
+  std::vector<std::string> args = {
+      NET_TEST_PYTHON, std::string(NET_TEST_SCRIPTS) + "/net_test_server.py", kind, folder_};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -98,10 +98,12 @@ std::pair<std::string, std::string> SelfSignedCertificate() {
     const std::string folder = TemporaryFolder();
     const std::string cert = folder + "/cert.pem";
     const std::string key = folder + "/key.pem";
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                                "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                key + "' -out '" + cert + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+      throw std::runtime_error("openssl could not make a certificate");
     return std::make_pair(cert, key);
   }();
   return files;

@@ -20,7 +20,6 @@ std::string WriteFrameFile(const std::string& folder, const std::string& name) {
   return data;
 }
 
-
 struct SmtpTest : ::testing::Test {
   // Connects to the server with short timeouts and sends the message.
   static BOOL Send(const TestServer& server, const CSMTPMessage& message, DWORD& error) {
@@ -135,15 +134,30 @@ TEST_F(SmtpTest, HeaderTextWithControlCharactersIsRefused) {
     void (*spoil)(CSMTPMessage&, const std::string& folder);
   };
   const Case cases[] = {
-      {"CR LF in subject", [](CSMTPMessage& m, const std::string&) { m.m_sSubject = L"Hi\r\nBcc: x@example.org"; }},
+      {"CR LF in subject",
+       [](CSMTPMessage& m, const std::string&) { m.m_sSubject = L"Hi\r\nBcc: x@example.org"; }},
       {"LF in subject", [](CSMTPMessage& m, const std::string&) { m.m_sSubject = L"Hi\nthere"; }},
       {"tab in subject", [](CSMTPMessage& m, const std::string&) { m.m_sSubject = L"Hi\tthere"; }},
-      {"C1 control in subject", [](CSMTPMessage& m, const std::string&) { m.m_sSubject = L"Hi\u0085there"; }},
-      {"CR in sender", [](CSMTPMessage& m, const std::string&) { m.m_From = CSMTPAddress(L"a@example.org\r"); }},
-      {"LF in sender's name", [](CSMTPMessage& m, const std::string&) { m.m_From = CSMTPAddress(L"A\nB", L"a@example.org"); }},
-      {"LF in recipient", [](CSMTPMessage& m, const std::string&) { m.AddRecipient(CSMTPAddress(L"b@example.org\nc@example.org")); }},
-      {"blank in recipient", [](CSMTPMessage& m, const std::string&) { m.AddRecipient(CSMTPAddress(L"b @example.org")); }},
-      {"LF in attachment name", [](CSMTPMessage& m, const std::string& f) { m.AddAttachment(CString((f + "/bad\nname.png").c_str())); }},
+      {"C1 control in subject",
+       [](CSMTPMessage& m, const std::string&) { m.m_sSubject = L"Hi\u0085there"; }},
+      {"CR in sender",
+       [](CSMTPMessage& m, const std::string&) { m.m_From = CSMTPAddress(L"a@example.org\r"); }},
+      {"LF in sender's name",
+       [](CSMTPMessage& m, const std::string&) {
+         m.m_From = CSMTPAddress(L"A\nB", L"a@example.org");
+       }},
+      {"LF in recipient",
+       [](CSMTPMessage& m, const std::string&) {
+         m.AddRecipient(CSMTPAddress(L"b@example.org\nc@example.org"));
+       }},
+      {"blank in recipient",
+       [](CSMTPMessage& m, const std::string&) {
+         m.AddRecipient(CSMTPAddress(L"b @example.org"));
+       }},
+      {"LF in attachment name",
+       [](CSMTPMessage& m, const std::string& f) {
+         m.AddAttachment(CString((f + "/bad\nname.png").c_str()));
+       }},
   };
   for (const Case& c : cases) {
     CSMTPMessage message;

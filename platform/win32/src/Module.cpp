@@ -273,7 +273,8 @@ std::string SharedObjectOfLibraryName(const std::string& path) {
     return text;
   };
   // The system's internet library is the platform's own, over libcurl (platform/net).
-  const std::string name = folded(path) == "wininet.dll" ? "liborvex_net.so" : path.substr(0, path.size() - 4) + ".so";
+  const std::string name = folded(path) == "wininet.dll" ? "liborvex_net.so"
+                                                         : path.substr(0, path.size() - 4) + ".so";
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {

@@ -4,10 +4,9 @@
 // an address: OpenURL fetches the answer, ReadString hands it out by lines.
 //
 //   CInternetSession session(L"Agent", 1, INTERNET_OPEN_TYPE_PRECONFIG);
-//   CInternetFile* file = session.OpenURL(url, 1, INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_ASCII);
-//   CString line;
-//   while (file->ReadString(line)) ...
-//   file->Close(); delete file; session.Close();
+//   CInternetFile* file = session.OpenURL(url, 1, INTERNET_FLAG_RELOAD |
+//   INTERNET_FLAG_TRANSFER_ASCII); CString line; while (file->ReadString(line)) ... file->Close();
+//   delete file; session.Close();
 //
 // Failures throw a heap CInternetException (caught by pointer, ended with
 // Delete()). Only http and https addresses are fetched; redirects are not
@@ -86,10 +85,10 @@ class ORVEX_EXPORT CInternetSession {
   CInternetSession(const CInternetSession&) = delete;
   CInternetSession& operator=(const CInternetSession&) = delete;
 
-  // Fetches the address (printable ASCII: values escaped) and returns its answer for reading (the caller
-  // deletes it). Headers are not offered (null, length 0); the flags ask for
-  // a fresh answer and a text or binary transfer, which this session always
-  // gives; a redirect is taken as an answer other than 200.
+  // Fetches the address (printable ASCII: values escaped) and returns its answer for reading (the
+  // caller deletes it). Headers are not offered (null, length 0); the flags ask for a fresh answer
+  // and a text or binary transfer, which this session always gives; a redirect is taken as an
+  // answer other than 200.
   CInternetFile* OpenURL(LPCWSTR pstrURL, DWORD_PTR dwContext = 1,
                          DWORD dwFlags = INTERNET_FLAG_TRANSFER_ASCII,
                          LPCWSTR pstrHeaders = nullptr, DWORD dwHeadersLength = 0);
