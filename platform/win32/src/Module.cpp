@@ -267,12 +267,14 @@ std::string SharedObjectOfLibraryName(const std::string& path) {
   std::string extension = path.substr(path.size() - 4);
   for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   if (extension != ".dll") return path;
-  const std::string name = path.substr(0, path.size() - 4) + ".so";
   // Names compare ignoring case, as Windows compares them.
   const auto folded = [](std::string text) {
     for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     return text;
   };
+  // The system's internet library is the platform's own, over libcurl (platform/net).
+  const std::string name = folded(path) == "wininet.dll" ? "liborvex_net.so"
+                                                         : path.substr(0, path.size() - 4) + ".so";
   std::error_code ec;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {

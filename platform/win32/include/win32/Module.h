@@ -27,6 +27,8 @@
 //                  (win32/SystemInfo.h)
 // They count references like any module; GetModuleFileName names the file
 // that holds their code, this layer's own library.
+// "wininet.dll" loads the platform's internet library, liborvex_net.so
+// (platform/net), a shared object of its own.
 
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
