@@ -5,7 +5,8 @@
 # the tests already find the language files in. scripts/install then points
 # the registry's install facts at it.
 
-set(ORVEX_INSTALL_LIBRARIES orvex_win32 orvex_imagefiles orvex_mfc orvex_gdiplus orvex_geom orvex_host orvex_vuk)
+set(ORVEX_INSTALL_LIBRARIES orvex_win32 orvex_imagefiles orvex_mfc orvex_gdiplus orvex_geom orvex_host orvex_vuk
+  orvex_net)
 
 # Installed binaries find the libraries beside them, wherever the folder is.
 set_target_properties(orvex ${ORVEX_INSTALL_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
