@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "InstalledProduct.h"
 #include "ScopedEnvironment.h"
 
 namespace {
@@ -27,22 +28,8 @@ class TimelineCommandsRun : public ::testing::Test {
   void SetUp() override {
     install_ = folder_.Path() / "install";
     registry_ = folder_.Path() / "registry";
-    fs::create_directories(install_ / "Plug-ins");
-    fs::create_directories(install_ / "Languages");
-    fs::create_directories(install_ / "Support");
-    fs::create_directories(folder_.Path() / "data");
-    fs::copy_file(ORVEX_PROGRAM_PATH, install_ / "orvex");
-    fs::copy_file(MARLO_PLUGIN_PATH, install_ / "Plug-ins" / "Marlo.20.ovp");
-    fs::copy_file(MARLOUI_PLUGIN_PATH, install_ / "Plug-ins" / "MarloUI.20.v40.ovp");
-    fs::copy_file(MARLOUI_TOOLBAR_FILE_PATH, install_ / "Support" / "Marlo.20.V50.xui");
-    for (const auto& entry : fs::directory_iterator(MARLO_LANGUAGES_DIR)) {
-      if (entry.path().extension() == ".xml")
-        fs::copy_file(entry.path(), install_ / "Languages" / entry.path().filename());
-    }
     dataHome_.emplace("XDG_DATA_HOME", (folder_.Path() / "data").string());
-    const ProgramRun installed =
-        RunProgram(ORVEX_INSTALLER_PATH, {"--registry", registry_.string(), install_.string()},
-                   folder_.Path(), registry_.string());
+    const ProgramRun installed = marloui_testing::InstallProductInto(folder_.Path());
     ASSERT_EQ(0, installed.status) << installed.out << installed.err;
   }
 
