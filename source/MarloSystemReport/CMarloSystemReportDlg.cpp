@@ -137,7 +137,9 @@ void CMarloSystemReportDlg::OnOK() {
     return;
   }
   if (result == IDCANCEL) return;
-  const DWORD error = GetLastError();
+  // The dialog's own failure code when the system has none to tell.
+  DWORD error = GetLastError();
+  if (error == 0) error = CommDlgExtendedError();
   CZVKString text;
   text.Format(LocalizedFormat(kReportFileDialogErrorText, L"Error creating file dialog: %d").AsWide(),
               static_cast<int>(error));

@@ -173,6 +173,15 @@ class ReportMachine {
   }
 
   const std::filesystem::path& Root() const { return root_; }
+  // The product's 64-bit install facts go (the 32-bit view keeps its own).
+  void RemoveInstallPath() {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                                           L"Software\\Tarrow\\Marlo\\Version 2.0x64", 0,
+                                           KEY_ALL_ACCESS, &key));
+    RegDeleteValueW(key, L"InstallPath");
+    RegCloseKey(key);
+  }
   std::wstring Wide(const std::string& relative) const { return (root_ / relative).wstring(); }
   orvex::OsFacts& Facts() { return facts_; }
 
