@@ -137,9 +137,10 @@ void CMarloSystemReportDlg::OnOK() {
     return;
   }
   if (result == IDCANCEL) return;
-  // The dialog's own failure code when the system has none to tell.
-  DWORD error = GetLastError();
-  if (error == 0) error = CommDlgExtendedError();
+  // The dialog's own failure code says what went wrong; the thread's last
+  // error may be left over from an earlier call.
+  DWORD error = CommDlgExtendedError();
+  if (error == 0) error = GetLastError();
   CZVKString text;
   text.Format(LocalizedFormat(kReportFileDialogErrorText, L"Error creating file dialog: %d").AsWide(),
               static_cast<int>(error));

@@ -228,12 +228,15 @@ TEST_F(ReportDialogTest, AFailedSaveAsDialogIsReportedAndTheDialogStays) {
   const orvex::ScopedOsFacts scope(machine_.Facts());
   // A name longer than the dialog's buffer makes the save-as dialog fail.
   const std::wstring tooLong = (machine_.Root() / std::wstring(2000, L'n')).wstring();
+  SetLastError(ERROR_ACCESS_DENIED);
   EXPECT_EQ(RunDialog({L"1", tooLong, L"Cancel", L"2"}), IDCANCEL);
   const auto boxes = report_testing::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, L"Marlo System Report");
-  // The system has no code for it: the dialog's own (the buffer was too small).
-  EXPECT_EQ(boxes[0].second, L"Error creating file dialog: " + std::to_wstring(FNERR_BUFFERTOOSMALL));
+  // The dialog's own code (the buffer was too small), whatever error the
+  // thread had before.
+  EXPECT_EQ(boxes[0].second,
+            L"Error creating file dialog: " + std::to_wstring(FNERR_BUFFERTOOSMALL));
   const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[2].question.style & 0xF, static_cast<unsigned>(MB_OKCANCEL));
