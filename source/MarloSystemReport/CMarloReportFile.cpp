@@ -32,7 +32,7 @@ const std::wstring& EnvironmentEnd() {
   static const std::wstring line = Title(L"**", 14, L"End Environment Section", Blanks(16).c_str());
   return line;
 }
-const std::wstring PassTitle(const wchar_t* title) {
+std::wstring PassTitle(const wchar_t* title) {
   return Title(L"##", 18, title, (L"\t\t\t" + Blanks(5) + L"\t\t\t" + Blanks(1)).c_str());
 }
 const std::wstring& FilesStart() {
@@ -78,12 +78,9 @@ const wchar_t* RootName(HKEY root) {
 }
 
 CZVKString Upper(const CZVKString& text) {
-  CZVKString upper = text;
-  for (int i = 0; i < upper.Length(); ++i) {
-    wchar_t* at = const_cast<wchar_t*>(upper.PointerAt(i));
-    *at = static_cast<wchar_t>(std::towupper(*at));
-  }
-  return upper;
+  std::wstring upper(text.AsWide());
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+  return CZVKString(upper.c_str());
 }
 
 // A text of a fixed-size record, which may lack its terminator.

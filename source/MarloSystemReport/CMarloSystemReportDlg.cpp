@@ -1,7 +1,5 @@
 #include "CMarloSystemReportDlg.h"
 
-#include <cwctype>
-
 #include "CMarloReportFile.h"
 #include "MarloReportFormats.h"
 #include "ZVKRegistryKey.h"

@@ -63,8 +63,8 @@ TEST_F(ReportProgramTest, OkAndAPathGiveAnArchiveThatZipToolsRead) {
   EXPECT_NE(python.out.find("    InstallPath = " + Install().string() + "\r\n"), std::string::npos);
   EXPECT_NE(python.out.find("    Marker = from the fixture\r\n"), std::string::npos);
   EXPECT_NE(python.out.find("MarloUI.20.v40_1033.xml\t\t\t\t"), std::string::npos);
-  // One entry only: a second name line would follow the first.
-  EXPECT_EQ(python.out.find("\n", 0), python.out.find("report.txt True\n") + 15);
+  // One entry only: the report's first banner follows the one name line.
+  EXPECT_EQ(python.out.substr(16, 5), "*****");
 }
 
 TEST_F(ReportProgramTest, CancelWritesNothing) {
