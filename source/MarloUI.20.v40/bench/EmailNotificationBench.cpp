@@ -209,8 +209,7 @@ void BM_FrameNotice(benchmark::State& state) {
     }
     const int arrived = answering ? answering->MessageCount() : python->MessageCount();
     if (arrived != frame - 1) state.SkipWithError("a notice did not arrive");
-    state.counters["attachment_bytes"] =
-        static_cast<double>(std::filesystem::file_size(picture));
+    state.counters["attachment_bytes"] = static_cast<double>(std::filesystem::file_size(picture));
   }
   SetHostNameLookup(nullptr);
   MarloUI().Shutdown();

@@ -23,9 +23,8 @@ DWORD g_totalTimeout = 30000;
 // The answer's keys in the order they are tried; the spelling of the first
 // is the service's.
 enum AnswerKey { kNewBuild, kNewBuildDate, kInfoUrl, kInfoUrlSmall, kDownloadUrl, kInfo, kCaption };
-const wchar_t* const kAnswerKeys[] = {L"NEW_BUILD_AVAILBLE=", L"NEW_BUILD_DATE=",
-                                      L"INFO_URL=",           L"INFO_URL_SMALL_PAGE=",
-                                      L"DOWNLOAD_URL=",       L"INFO_STRING=",
+const wchar_t* const kAnswerKeys[] = {L"NEW_BUILD_AVAILBLE=",  L"NEW_BUILD_DATE=", L"INFO_URL=",
+                                      L"INFO_URL_SMALL_PAGE=", L"DOWNLOAD_URL=",   L"INFO_STRING=",
                                       L"BUTTON_CAPTION="};
 
 bool IsHostCharacter(wchar_t c) {
@@ -37,8 +36,8 @@ bool IsHostCharacter(wchar_t c) {
 // as %XX.
 std::wstring PercentEncoded(const CZVKString& value) {
   std::wstring out;
-  const int size = WideCharToMultiByte(CP_UTF8, 0, value.AsWide(), -1, nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, value.AsWide(), -1, nullptr, 0, nullptr, nullptr);
   if (size <= 1) return out;
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, value.AsWide(), -1, bytes.data(), size, nullptr, nullptr);

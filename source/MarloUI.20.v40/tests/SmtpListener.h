@@ -3,11 +3,11 @@
 // A real SMTP listener on 127.0.0.1 for the UI's tests: the net library's
 // test server (platform/net/tests/net_test_server.py) run as a child process
 // in a folder of its own, on a port of at most 49151 (the notice refuses
-// higher ones) through tests/fixtures/gateway_smtp_server.py. Every message it accepts is stored there as N.eml,
-// with what Python's email reader makes of it as N.summary ("key=value"
-// lines: from, to, subject, date, type, text, attachments, attachment<i>) and
-// the decoded attachments as N.att<i>. The summary is written before the
-// server acknowledges the message, so it is there when the sender is told.
+// higher ones) through tests/fixtures/gateway_smtp_server.py. Every message it accepts is stored
+// there as N.eml, with what Python's email reader makes of it as N.summary ("key=value" lines:
+// from, to, subject, date, type, text, attachments, attachment<i>) and the decoded attachments as
+// N.att<i>. The summary is written before the server acknowledges the message, so it is there when
+// the sender is told.
 //
 // Needs MARLOUI_NET_TEST_SERVER (the server's path), MARLOUI_GATEWAY_SERVER
 // (the port wrapper's path) and MARLOUI_PYTHON (the interpreter) defined by
@@ -40,8 +40,7 @@ class SmtpListener {
   // keepFolder leaves the folder with the messages when the listener goes.
   explicit SmtpListener(const std::vector<std::string>& flags = {}, bool keepFolder = false)
       : m_keep(keepFolder) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "marlo-smtp-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "marlo-smtp-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_folder = pattern;
     std::vector<std::string> args = {MARLOUI_PYTHON, MARLOUI_GATEWAY_SERVER,

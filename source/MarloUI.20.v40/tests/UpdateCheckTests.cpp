@@ -121,9 +121,7 @@ void DeleteFact(const wchar_t* name) {
   RegCloseKey(key);
 }
 
-void SetService(const std::wstring& address) {
-  WriteFact(L"UpdateService", address.c_str());
-}
+void SetService(const std::wstring& address) { WriteFact(L"UpdateService", address.c_str()); }
 
 class UpdateCheck : public marloui_testing::UiCommandTest {
  protected:
@@ -145,8 +143,7 @@ class UpdateCheck : public marloui_testing::UiCommandTest {
     EXPECT_EQ(1, check.Query());
   }
 
-  UpdateService service{{"--watch",
-                         (orvex::RegistryFolder() / "HKEY_CURRENT_USER.reg").string()}};
+  UpdateService service{{"--watch", (orvex::RegistryFolder() / "HKEY_CURRENT_USER.reg").string()}};
 };
 
 TEST_F(UpdateCheck, TheRequestNamesTheProductWithItsValuesEscapedAndTheAgent) {
@@ -263,8 +260,7 @@ TEST_F(UpdateCheck, WithoutAUsableServiceOrTheFactsNothingIsAsked) {
   };
   const std::wstring port = service.Address().substr(service.Address().rfind(L':'));
   const Case cases[] = {
-      {"no setting",
-       [] { DeleteFact(L"UpdateService"); }},
+      {"no setting", [] { DeleteFact(L"UpdateService"); }},
       {"another scheme", [&] { SetService(L"ftp://127.0.0.1" + port); }},
       {"no scheme", [&] { SetService(L"127.0.0.1" + port); }},
       {"user info", [&] { SetService(L"http://me@127.0.0.1" + port); }},
@@ -274,8 +270,7 @@ TEST_F(UpdateCheck, WithoutAUsableServiceOrTheFactsNothingIsAsked) {
       {"a quote", [&] { SetService(L"http://127.0.0.1\"" + port); }},
       {"no host", [] { SetService(L"http://"); }},
       {"port out of range", [] { SetService(L"http://127.0.0.1:70000"); }},
-      {"a fact missing",
-       [] { DeleteFact(L"VersionType"); }},
+      {"a fact missing", [] { DeleteFact(L"VersionType"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,8 +286,8 @@ TEST_F(UpdateCheck, WithoutAUsableServiceOrTheFactsNothingIsAsked) {
     EXPECT_EQ(0, service.Requests());
     // Autodial untouched.
     DWORD autodial = 0;
-    EXPECT_TRUE(
-        ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, kInternetSettings, L"EnableAutodial", autodial));
+    EXPECT_TRUE(ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, kInternetSettings, L"EnableAutodial",
+                                          autodial));
     EXPECT_EQ(1u, autodial);
   }
   // A trailing separator is still the service itself.
@@ -348,11 +343,11 @@ TEST_F(UpdateCheck, RunUpdateCheckOpensTheInteractivePageThroughTheHostsRun) {
   EXPECT_TRUE(RunUpdateCheck());
   const std::string printed = Narrow(host.Printed());
   // The answer's address is stored, never opened: the page is the service's.
-  const std::string expected = "Checking for updates of Marlo...\nOpen: " +
-                               Narrow(service.Address()) +
-                               "/sr/sr.asp?product=Marlo&version=2.0&keylanguage=English"
-                               "&language=1033&installtype=Full&build=20130830\n"
-                               "The update page was opened.\n";
+  const std::string expected =
+      "Checking for updates of Marlo...\nOpen: " + Narrow(service.Address()) +
+      "/sr/sr.asp?product=Marlo&version=2.0&keylanguage=English"
+      "&language=1033&installtype=Full&build=20130830\n"
+      "The update page was opened.\n";
   EXPECT_EQ(expected, printed);
   EXPECT_EQ(1, service.Requests());
 
