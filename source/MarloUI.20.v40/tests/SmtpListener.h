@@ -31,6 +31,12 @@
 #include <thread>
 #include <vector>
 
+#if !defined(MARLOUI_PYTHON) || !defined(MARLOUI_NET_TEST_SERVER) || \
+    !defined(MARLOUI_GATEWAY_SERVER)
+#error "SmtpListener.h needs MARLOUI_PYTHON, MARLOUI_NET_TEST_SERVER and MARLOUI_GATEWAY_SERVER \
+(see the MAIL tests block of source/MarloUI.20.v40/CMakeLists.txt)"
+#endif
+
 extern char** environ;
 
 namespace marloui_testing {
