@@ -16,25 +16,28 @@ using Marlo2SDK::IMarloObjectProperties;
 // The points pass of MarloShowPivotPath: its option and its setting.
 constexpr int kPathPointsOptionText = 5705;
 
-// The family, one row per setting.
-const MarloObjectFlag kLockPivot = {&IMarloObjectProperties::LockedToPivot,
-                                    &IMarloObjectProperties::SetLockedToPivot,
-                                    6700, 6701, 6702, 6704, 6703, 6702, 6704, 6705};
-const MarloObjectFlag kTweening3d = {&IMarloObjectProperties::Tweening3dEnabled,
-                                     &IMarloObjectProperties::SetTweening3dEnabled,
-                                     12201, 12202, 12201, 12204, 12203, 12201, 12204, 12205};
-const MarloObjectFlag kEnabled = {&IMarloObjectProperties::Enabled,
-                                  &IMarloObjectProperties::SetEnabled,
-                                  6900, 6901, 6900, 6903, 6902, 6900, 6903, 6904};
-const MarloObjectFlag kShowPivot = {&IMarloObjectProperties::ShowPivot,
-                                    &IMarloObjectProperties::SetShowPivot,
-                                    5800, 5801, 5800, 5803, 5802, 5800, 5803, 5804};
-const MarloObjectFlag kShowPivotPath = {&IMarloObjectProperties::ShowPivotPath,
-                                        &IMarloObjectProperties::SetShowPivotPath,
-                                        5700, 5701, 5700, 5703, 5702, 5700, 5703, 5704};
-const MarloObjectFlag kShowPivotPathPoints = {&IMarloObjectProperties::ShowPivotPathPoints,
-                                              &IMarloObjectProperties::SetShowPivotPathPoints,
-                                              5700, 5701, 5700, 5703, 5706, 5700, 5703, 5704};
+// The family, one row per setting: getter, setter; the default's texts
+// (none animated, varies, all on, all off); the prompt; On, Off, Toggle.
+// clang-format off
+const MarloObjectFlag kLockPivot = {
+    &IMarloObjectProperties::LockedToPivot, &IMarloObjectProperties::SetLockedToPivot,
+    6700, 6701, 6702, 6704, 6703, 6702, 6704, 6705};
+const MarloObjectFlag kTweening3d = {
+    &IMarloObjectProperties::Tweening3dEnabled, &IMarloObjectProperties::SetTweening3dEnabled,
+    12201, 12202, 12201, 12204, 12203, 12201, 12204, 12205};
+const MarloObjectFlag kEnabled = {
+    &IMarloObjectProperties::Enabled, &IMarloObjectProperties::SetEnabled,
+    6900, 6901, 6900, 6903, 6902, 6900, 6903, 6904};
+const MarloObjectFlag kShowPivot = {
+    &IMarloObjectProperties::ShowPivot, &IMarloObjectProperties::SetShowPivot,
+    5800, 5801, 5800, 5803, 5802, 5800, 5803, 5804};
+const MarloObjectFlag kShowPivotPath = {
+    &IMarloObjectProperties::ShowPivotPath, &IMarloObjectProperties::SetShowPivotPath,
+    5700, 5701, 5700, 5703, 5702, 5700, 5703, 5704};
+const MarloObjectFlag kShowPivotPathPoints = {
+    &IMarloObjectProperties::ShowPivotPathPoints, &IMarloObjectProperties::SetShowPivotPathPoints,
+    5700, 5701, 5700, 5703, 5706, 5700, 5703, 5704};
+// clang-format on
 
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
@@ -98,8 +101,8 @@ CMarloObjectFlagCommand::eChoice CMarloObjectFlagCommand::AskAndApply(CMarloObje
   const int on = get.AddCommandOption(CommandOptionName(flag.onText));
   const int off = get.AddCommandOption(CommandOptionName(flag.offText));
   const int toggle = get.AddCommandOption(CommandOptionName(flag.toggleText));
-  const int extra = extraOptionText != 0 ? get.AddCommandOption(CommandOptionName(extraOptionText))
-                                         : -1;
+  const int extra =
+      extraOptionText != 0 ? get.AddCommandOption(CommandOptionName(extraOptionText)) : -1;
   const COrvexGet::result answer = get.GetOption();
   if (answer == COrvexGet::nothing) {
     // A default that varies stands for each object's own value.

@@ -161,9 +161,8 @@ COrvexCommand::result EditLoopInOptions(LoopEdit& edit, bool enabledVaries, bool
                                                   startPrompt.AsWide(), 0, edit.stop - 1);
     const int stop = get.AddCommandOptionInteger(CommandOptionName(kStopText), &edit.stop,
                                                  stopPrompt.AsWide(), edit.start + 1, kLastTick);
-    const int repeats = get.AddCommandOptionInteger(CommandOptionName(kRepeatsText),
-                                                    &edit.repeats, repeatsPrompt.AsWide(), 0,
-                                                    kMostRepeats);
+    const int repeats = get.AddCommandOptionInteger(CommandOptionName(kRepeatsText), &edit.repeats,
+                                                    repeatsPrompt.AsWide(), 0, kMostRepeats);
     const COrvexGet::result answer = get.GetOption();
     if (answer == COrvexGet::nothing) return COrvexCommand::success;
     if (answer != COrvexGet::option) return COrvexCommand::cancel;
@@ -196,8 +195,8 @@ COrvexCommand::result EditOrderInDialog(CMarloObjectList& list, int common) {
 COrvexCommand::result EditOrderInOptions(CMarloObjectList& list, int common) {
   int index = common == -1 ? kOrderVaries : common;
   for (;;) {
-    const CZVKString current = Text(index == kOrderVaries ? kOrderVariesText
-                                                          : kFirstOrderText + index);
+    const CZVKString current =
+        Text(index == kOrderVaries ? kOrderVariesText : kFirstOrderText + index);
     const CZVKString prompt = Text(kOrderPromptText) + L" <" + current + L">";
     COrvexGetOption get;
     get.SetCommandPrompt(prompt.AsWide());
@@ -230,8 +229,7 @@ GUID CMarloObjectAnimationLimitsCmd::CommandGuid() {
 
 void CMarloObjectAnimationLimitsCmd::GatherLoopValues(const COrvexGetObject& get,
                                                       CQvVukVariant& enabled, CQvVukVariant& start,
-                                                      CQvVukVariant& stop,
-                                                      CQvVukVariant& repeats) {
+                                                      CQvVukVariant& stop, CQvVukVariant& repeats) {
   CZVKSimpleTypeCollection<CQvVukVariant> enabledValues;
   CZVKSimpleTypeCollection<CQvVukVariant> startValues;
   CZVKSimpleTypeCollection<CQvVukVariant> stopValues;
@@ -252,8 +250,7 @@ void CMarloObjectAnimationLimitsCmd::GatherLoopValues(const COrvexGetObject& get
   Reduce(repeatsValues, repeats, Varying::KeepsValue);
 }
 
-COrvexCommand::result CMarloObjectAnimationLimitsCmd::Execute(
-    const COrvexCommandContext& context) {
+COrvexCommand::result CMarloObjectAnimationLimitsCmd::Execute(const COrvexCommandContext& context) {
   // Whatever the end: the loop changes the pose of the scene.
   SetRefreshScene(true);
   COrvexGetObject get;
@@ -277,12 +274,11 @@ COrvexCommand::result CMarloObjectAnimationLimitsCmd::Execute(
   edit.start = start.AsInteger();
   edit.stop = stop.AsInteger();
   edit.repeats = repeats.AsInteger();
-  const result edited =
-      context.IsInteractive()
-          ? EditLoopInDialog(edit, enabled.Varies(), start.Varies(), stop.Varies(),
-                             repeats.Varies())
-          : EditLoopInOptions(edit, enabled.Varies(), start.Varies(), stop.Varies(),
-                              repeats.Varies());
+  const result edited = context.IsInteractive()
+                            ? EditLoopInDialog(edit, enabled.Varies(), start.Varies(),
+                                               stop.Varies(), repeats.Varies())
+                            : EditLoopInOptions(edit, enabled.Varies(), start.Varies(),
+                                                stop.Varies(), repeats.Varies());
   if (edited != success) return edited;
   WriteLoop(get, edit);
   return success;

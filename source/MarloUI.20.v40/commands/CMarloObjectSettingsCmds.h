@@ -37,8 +37,7 @@ class CMarloObjectAnimationLimitsCmd : public CMarloCommand {
   // takes the largest start, the stop the smallest stop; the others keep the
   // caller's value). Without an animated object all four keep the caller's.
   static void GatherLoopValues(const COrvexGetObject& get, CQvVukVariant& enabled,
-                               CQvVukVariant& start, CQvVukVariant& stop,
-                               CQvVukVariant& repeats);
+                               CQvVukVariant& start, CQvVukVariant& stop, CQvVukVariant& repeats);
 };
 
 // MarloMatchAnimationProperties: objects to change, then the object whose

@@ -55,8 +55,8 @@ class TransformCommandsFlags : public marloui_testing::UiCommandTest {
          &IMarloObjectProperties::SetLockedToPivot, 6703, 6700, 6701, 6702, 6704, true},
         {&tweening3d, &IMarloObjectProperties::Tweening3dEnabled,
          &IMarloObjectProperties::SetTweening3dEnabled, 12203, 12201, 12202, 12201, 12204, true},
-        {&enable, &IMarloObjectProperties::Enabled, &IMarloObjectProperties::SetEnabled, 6902,
-         6900, 6901, 6900, 6903, true},
+        {&enable, &IMarloObjectProperties::Enabled, &IMarloObjectProperties::SetEnabled, 6902, 6900,
+         6901, 6900, 6903, true},
         {&showPivot, &IMarloObjectProperties::ShowPivot, &IMarloObjectProperties::SetShowPivot,
          5802, 5800, 5801, 5800, 5803, true},
         {&showPivotPath, &IMarloObjectProperties::ShowPivotPath,
@@ -96,7 +96,8 @@ class TransformCommandsFlags : public marloui_testing::UiCommandTest {
 
   static std::vector<bool> Animated(const std::vector<const COrvexObject*>& objects) {
     std::vector<bool> animated;
-    for (const COrvexObject* object : objects) animated.push_back(CMarloSmartObject(object).IsAnimated());
+    for (const COrvexObject* object : objects)
+      animated.push_back(CMarloSmartObject(object).IsAnimated());
     return animated;
   }
 
@@ -129,21 +130,34 @@ class TransformCommandsFlags : public marloui_testing::UiCommandTest {
 
 TEST_F(TransformCommandsFlags, AreTheTablesCommandsWithTheirIdsTextsAndTopics) {
   const CommandIdentity identities[] = {
-      {&lockPivot, L"MarloPivotLock", 6706, L"IDH_MarloPivotLock_command.htm",
+      {&lockPivot,
+       L"MarloPivotLock",
+       6706,
+       L"IDH_MarloPivotLock_command.htm",
        {0x9048FA39, 0x01A3, 0x47CA, {0x92, 0x07, 0x45, 0x45, 0x1C, 0x4F, 0xAD, 0x05}}},
-      {&tweening3d, L"MarloObjectEnable3dTweening", 12200,
+      {&tweening3d,
+       L"MarloObjectEnable3dTweening",
+       12200,
        L"object_properties.htm#MarloObjectEnable3DTweening_command",
        {0x5B2269B1, 0x4246, 0x44F6, {0x84, 0x9D, 0x68, 0x7C, 0x87, 0x96, 0x46, 0xC2}}},
-      {&enable, L"MarloEnableObject", 6905, L"object_properties.htm#MarloEnableObject_command",
+      {&enable,
+       L"MarloEnableObject",
+       6905,
+       L"object_properties.htm#MarloEnableObject_command",
        {0x90D8F9B8, 0x8FF9, 0x4F7D, {0x88, 0x79, 0x62, 0xAC, 0xCB, 0x64, 0x0C, 0xA9}}},
-      {&showPivot, L"MarloPivotDisplay", 5805,
+      {&showPivot,
+       L"MarloPivotDisplay",
+       5805,
        L"document_properties.htm#MarloPivotDisplay_command",
        {0x95CB220B, 0x8BC0, 0x41D9, {0x8B, 0x12, 0x29, 0x9D, 0x48, 0x65, 0x24, 0xC0}}},
-      {&showPivotPath, L"MarloShowPivotPath", 5707,
+      {&showPivotPath,
+       L"MarloShowPivotPath",
+       5707,
        L"object_properties.htm#MarloShowPivotPath_command",
        {0x725054F6, 0x215C, 0x48D7, {0x83, 0xB9, 0xDC, 0x82, 0x4A, 0x67, 0x3B, 0xAF}}},
   };
-  for (const CommandIdentity& identity : identities) marloui_testing::ExpectCommandIdentity(identity);
+  for (const CommandIdentity& identity : identities)
+    marloui_testing::ExpectCommandIdentity(identity);
 }
 
 TEST_F(TransformCommandsFlags, ScriptsGiveTheEnglishOptionNames) {
@@ -153,10 +167,10 @@ TEST_F(TransformCommandsFlags, ScriptsGiveTheEnglishOptionNames) {
     const wchar_t* english;
   };
   const Case cases[] = {
-      {6702, L"On"},  {6704, L"Off"},  {6705, L"Toggle"},  {12201, L"On"}, {12204, L"Off"},
-      {12205, L"Toggle"}, {6900, L"On"}, {6903, L"Off"}, {6904, L"Toggle"}, {5800, L"On"},
-      {5803, L"Off"}, {5804, L"Toggle"}, {5700, L"On"},  {5703, L"Off"},  {5704, L"Toggle"},
-      {5705, L"Points"},
+      {6702, L"On"},     {6704, L"Off"},     {6705, L"Toggle"}, {12201, L"On"},
+      {12204, L"Off"},   {12205, L"Toggle"}, {6900, L"On"},     {6903, L"Off"},
+      {6904, L"Toggle"}, {5800, L"On"},      {5803, L"Off"},    {5804, L"Toggle"},
+      {5700, L"On"},     {5703, L"Off"},     {5704, L"Toggle"}, {5705, L"Points"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -182,7 +196,11 @@ TEST_F(TransformCommandsFlags, TheDefaultComesFromTheAnimatedObjectsAndOptionsWr
     COrvexCommand::result result = COrvexCommand::success;
   };
   const Case cases[] = {
-      {"on, off, on: Enter writes nothing", {On, Off, On}, L"_Enter", Varies, {true, false, true},
+      {"on, off, on: Enter writes nothing",
+       {On, Off, On},
+       L"_Enter",
+       Varies,
+       {true, false, true},
        false},
       {"on, off, on: On", {On, Off, On}, L"_On", Varies, {true, true, true}},
       {"on, off, on: Off", {On, Off, On}, L"_Off", Varies, {false, false, false}},
@@ -191,12 +209,19 @@ TEST_F(TransformCommandsFlags, TheDefaultComesFromTheAnimatedObjectsAndOptionsWr
       {"all off: Enter", {Off, Off}, L"_Enter", AllOff, {false, false}},
       {"all off: Toggle", {Off, Off}, L"_Toggle", AllOff, {true, true}},
       {"all off: On", {Off, Off}, L"_On", AllOff, {true, true}},
-      {"an object not animated has no say", {Off, NotAnimated}, L"_Enter", AllOff,
-       {false, false}},
-      {"none animated: Enter writes on", {NotAnimated, NotAnimated}, L"_Enter", NoneAnimated,
+      {"an object not animated has no say", {Off, NotAnimated}, L"_Enter", AllOff, {false, false}},
+      {"none animated: Enter writes on",
+       {NotAnimated, NotAnimated},
+       L"_Enter",
+       NoneAnimated,
        {true, true}},
       {"none animated: Off", {NotAnimated, NotAnimated}, L"_Off", NoneAnimated, {false, false}},
-      {"cancel writes nothing", {On, Off, NotAnimated}, L"!", Varies, {true, false, true}, false,
+      {"cancel writes nothing",
+       {On, Off, NotAnimated},
+       L"!",
+       Varies,
+       {true, false, true},
+       false,
        COrvexCommand::cancel},
   };
   for (const Member& member : Members()) {
@@ -205,8 +230,8 @@ TEST_F(TransformCommandsFlags, TheDefaultComesFromTheAnimatedObjectsAndOptionsWr
       const std::vector<const COrvexObject*> objects = Objects(c.before, member.set);
       orvex::ResetUserInput();
       orvex::QueueUserTextAnswer(c.answer);
-      EXPECT_EQ(c.result, member.command->Run(COrvexCommandContext(
-                              OrvexApp().ActiveDoc(), COrvexCommandContext::script)))
+      EXPECT_EQ(c.result, member.command->Run(COrvexCommandContext(OrvexApp().ActiveDoc(),
+                                                                   COrvexCommandContext::script)))
           << host.Printed();
       EXPECT_EQ(0u, orvex::QueuedUserAnswerCount());
       const int shown[] = {member.noneAnimated, member.varies, member.allOn, member.allOff};

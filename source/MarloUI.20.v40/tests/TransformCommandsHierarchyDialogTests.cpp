@@ -29,9 +29,9 @@ using Dlg = CMarloParentChildControlsDlg;
 
 // The six settings in the order of the dialog's fields: movement, rotation,
 // scaling, acts around pivot, inherit, looping.
-constexpr std::array<int, 6> kChecks = {Dlg::kMovementCheck,        Dlg::kRotationCheck,
-                                        Dlg::kScalingCheck,         Dlg::kActsAroundPivotCheck,
-                                        Dlg::kInheritCheck,         Dlg::kLoopingCheck};
+constexpr std::array<int, 6> kChecks = {Dlg::kMovementCheck, Dlg::kRotationCheck,
+                                        Dlg::kScalingCheck,  Dlg::kActsAroundPivotCheck,
+                                        Dlg::kInheritCheck,  Dlg::kLoopingCheck};
 constexpr int kInherit = 4;
 
 using States = std::array<int, 6>;
@@ -101,10 +101,13 @@ TEST_F(TransformCommandsHierarchyDialog, ShowsItsTemplatesTextsAndStartsAllCheck
               return L"OK";
             }));
   EXPECT_EQ(L"Advanced Hierarchy Settings", caption);
-  const std::vector<std::wstring> expected = {
-      L"Inherit settings from parent", L"Controllers",      L"Acts around child's pivot",
-      L"Controls movement",            L"Controls rotation", L"Controls scaling",
-      L"Controls looping"};
+  const std::vector<std::wstring> expected = {L"Inherit settings from parent",
+                                              L"Controllers",
+                                              L"Acts around child's pivot",
+                                              L"Controls movement",
+                                              L"Controls rotation",
+                                              L"Controls scaling",
+                                              L"Controls looping"};
   EXPECT_EQ(expected, texts);
   EXPECT_EQ((States{1, 1, 1, 1, 1, 1}), shown);
   EXPECT_EQ((States{1, 1, 1, 1, 1, 1}), Answers(dialog));
@@ -121,16 +124,26 @@ TEST_F(TransformCommandsHierarchyDialog, InheritCheckedDisablesTheControllersAnd
     std::array<bool, 7> enabled;
   };
   const Case cases[] = {
-      {"inherit checked", {1, 0, 2, 1, 1, 0}, kAllOffered,
+      {"inherit checked",
+       {1, 0, 2, 1, 1, 0},
+       kAllOffered,
        {false, false, false, false, true, false, false}},
-      {"inherit unchecked", {1, 0, 2, 1, 0, 0}, kAllOffered,
+      {"inherit unchecked",
+       {1, 0, 2, 1, 0, 0},
+       kAllOffered,
        {true, true, true, true, true, true, true}},
-      {"inherit indeterminate keeps them enabled", {1, 0, 2, 1, 2, 0}, kAllOffered,
+      {"inherit indeterminate keeps them enabled",
+       {1, 0, 2, 1, 2, 0},
+       kAllOffered,
        {true, true, true, true, true, true, true}},
-      {"settings not offered stay disabled", {1, 0, 2, 1, 0, 0},
-       {true, false, true, false, false, true}, {true, false, true, false, false, true, true}},
-      {"inherit not offered and checked", {1, 1, 1, 1, 1, 1},
-       {true, true, true, true, false, true}, {false, false, false, false, false, false, false}},
+      {"settings not offered stay disabled",
+       {1, 0, 2, 1, 0, 0},
+       {true, false, true, false, false, true},
+       {true, false, true, false, false, true, true}},
+      {"inherit not offered and checked",
+       {1, 1, 1, 1, 1, 1},
+       {true, true, true, true, false, true},
+       {false, false, false, false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,9 +176,15 @@ TEST_F(TransformCommandsHierarchyDialog, ClickingInheritEnablesExactlyTheOffered
   constexpr std::array<bool, 7> kOffered = {true, false, true, false, true, true, true};
   const Case cases[] = {
       {"from checked", 1, kAllOffered, {0, 1, 0}, {kAll, kNone, kAll}},
-      {"from unchecked, rotation and pivot not offered", 0,
-       {true, false, true, false, true, true}, {1, 0, 1}, {kNone, kOffered, kNone}},
-      {"from indeterminate, through all three states", 2, kAllOffered, {0, 1, 2},
+      {"from unchecked, rotation and pivot not offered",
+       0,
+       {true, false, true, false, true, true},
+       {1, 0, 1},
+       {kNone, kOffered, kNone}},
+      {"from indeterminate, through all three states",
+       2,
+       kAllOffered,
+       {0, 1, 2},
        {kAll, kNone, kAll}},
   };
   for (const Case& c : cases) {
@@ -204,8 +223,7 @@ TEST_F(TransformCommandsHierarchyDialog, AStateGivenAs0Or1NeverComesBackAs2) {
               return L"OK";
             }));
   // Two-state checks alternate; the one given as 2 cycles 0, 1, 2.
-  const std::vector<States> expected = {
-      {1, 0, 0, 1, 0, 0}, {0, 1, 1, 0, 0, 1}, {1, 0, 2, 1, 0, 0}};
+  const std::vector<States> expected = {{1, 0, 0, 1, 0, 0}, {0, 1, 1, 0, 0, 1}, {1, 0, 2, 1, 0, 0}};
   EXPECT_EQ(expected, seen);
   EXPECT_EQ(expected.back(), Answers(dialog));
 }

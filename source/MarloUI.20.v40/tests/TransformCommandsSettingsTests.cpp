@@ -55,8 +55,8 @@ struct Loop {
 };
 
 std::ostream& operator<<(std::ostream& out, const Loop& loop) {
-  return out << "{" << loop.enabled << ", " << loop.start << ", " << loop.stop << ", "
-             << loop.loops << (loop.animated ? "" : ", not animated") << "}";
+  return out << "{" << loop.enabled << ", " << loop.start << ", " << loop.stop << ", " << loop.loops
+             << (loop.animated ? "" : ", not animated") << "}";
 }
 
 constexpr Loop kNotAnimated = {false, 0, 99, 0, false};
@@ -103,8 +103,8 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
     for (const COrvexObject* box : boxes) {
       CMarloSmartObject handle(box);
       const IMarloObjectProperties* settings = handle.ObjectProperties();
-      loops.push_back({settings->LoopEnabled(), settings->LoopStartTick(),
-                       settings->LoopStopTick(), settings->Loops(), handle.IsAnimated()});
+      loops.push_back({settings->LoopEnabled(), settings->LoopStartTick(), settings->LoopStopTick(),
+                       settings->Loops(), handle.IsAnimated()});
     }
     return loops;
   }
@@ -174,16 +174,24 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
 
 TEST_F(TransformCommandsSettings, AreTheTablesCommandsWithTheirIdsTextsAndTopics) {
   const CommandIdentity identities[] = {
-      {&looping, L"MarloLooping", 1900, L"object_properties.htm#MarloLooping_command",
+      {&looping,
+       L"MarloLooping",
+       1900,
+       L"object_properties.htm#MarloLooping_command",
        {0xA1E3376A, 0x113F, 0x4C9E, {0x9B, 0xD5, 0xBB, 0xAF, 0x8A, 0x68, 0xC6, 0x1E}}},
-      {&match, L"MarloMatchAnimationProperties", 7202,
+      {&match,
+       L"MarloMatchAnimationProperties",
+       7202,
        L"object_properties.htm#MarloMatchAnimationProperties_command",
        {0x4C3D8709, 0xEC70, 0x4821, {0x85, 0x58, 0xBD, 0x32, 0x0F, 0xA6, 0x41, 0xEA}}},
-      {&rotationOrder, L"MarloChangeRotationOrder", 6009,
+      {&rotationOrder,
+       L"MarloChangeRotationOrder",
+       6009,
        L"object_properties.htm#MarloChangeRotationOrder_command",
        {0xD9952ECF, 0x41A0, 0x462B, {0xAB, 0x42, 0xD8, 0x05, 0x5D, 0x22, 0xEC, 0xBB}}},
   };
-  for (const CommandIdentity& identity : identities) marloui_testing::ExpectCommandIdentity(identity);
+  for (const CommandIdentity& identity : identities)
+    marloui_testing::ExpectCommandIdentity(identity);
 }
 
 TEST_F(TransformCommandsSettings, ScriptsGiveTheEnglishOptionNames) {
@@ -192,9 +200,9 @@ TEST_F(TransformCommandsSettings, ScriptsGiveTheEnglishOptionNames) {
     const wchar_t* english;
   };
   const Case cases[] = {
-      {1904, L"Looping"}, {1905, L"Off"}, {1906, L"On"},   {1907, L"Start"}, {1908, L"Stop"},
-      {1903, L"Repeats"}, {6002, L"Order"}, {6001, L"Varies"}, {6003, L"XYZ"}, {6004, L"XZY"},
-      {6005, L"YXZ"},     {6006, L"YZX"}, {6007, L"ZXY"},  {6008, L"ZYX"},
+      {1904, L"Looping"}, {1905, L"Off"},   {1906, L"On"},     {1907, L"Start"}, {1908, L"Stop"},
+      {1903, L"Repeats"}, {6002, L"Order"}, {6001, L"Varies"}, {6003, L"XYZ"},   {6004, L"XZY"},
+      {6005, L"YXZ"},     {6006, L"YZX"},   {6007, L"ZXY"},    {6008, L"ZYX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -223,15 +231,44 @@ TEST_F(TransformCommandsSettings, LoopValuesGatherToTheCommonValueOrVaryWithTheN
   const Case cases[] = {
       {"starts 10, 20 and stops 50, 40",
        {{true, 10, 50, 3}, {true, 20, 40, 3}},
-       true, false, 20, true, 40, true, 3, false},
+       true,
+       false,
+       20,
+       true,
+       40,
+       true,
+       3,
+       false},
       {"switch and repeats differ: the caller's values stay",
        {{true, 0, 60, 1}, {false, 0, 60, 2}},
-       false, true, 0, false, 60, false, 7, true},
+       false,
+       true,
+       0,
+       false,
+       60,
+       false,
+       7,
+       true},
       {"objects without animation have no say",
        {{true, 5, 60, 2}, kNotAnimated},
-       true, false, 5, false, 60, false, 2, false},
-      {"none animated: the caller's values", {kNotAnimated, kNotAnimated},
-       false, false, 0, false, 77, false, 7, false},
+       true,
+       false,
+       5,
+       false,
+       60,
+       false,
+       2,
+       false},
+      {"none animated: the caller's values",
+       {kNotAnimated, kNotAnimated},
+       false,
+       false,
+       0,
+       false,
+       77,
+       false,
+       7,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +327,9 @@ TEST_F(TransformCommandsSettings, ScriptedLoopingWritesWhatDidNotVaryAndWhatTheP
       {"a stop at the largest start is refused", {L"_Stop=20"}, COrvexCommand::cancel, before},
       {"501 repeats are refused", {L"_Repeats=501"}, COrvexCommand::cancel, before},
       {"a negative start is refused", {L"_Start=-1"}, COrvexCommand::cancel, before},
-      {"cancel after an option writes nothing", {L"_Repeats=9", L"!"}, COrvexCommand::cancel,
+      {"cancel after an option writes nothing",
+       {L"_Repeats=9", L"!"},
+       COrvexCommand::cancel,
        before},
   };
   for (const Case& c : cases) {
@@ -314,8 +353,14 @@ TEST_F(TransformCommandsSettings, ScriptedLoopingTakesItsObjectsByName) {
   EXPECT_EQ((std::vector<Loop>{{false, 0, 99, 0}, {true, 0, 1000, 0}}), Loops(boxes));
 }
 
-TEST_F(TransformCommandsSettings, TheLoopingDialogShowsTheGatheredValuesAndWritesWhatWasNotLeftVarying) {
+TEST_F(TransformCommandsSettings,
+       TheLoopingDialogShowsTheGatheredValuesAndWritesWhatWasNotLeftVarying) {
   const std::vector<Loop> before = {{true, 10, 50, 3}, {true, 20, 40, 2}};
+  // The stop goes up to the document's stop tick.
+  {
+    Marlo2SDK::CMarloDocument document;
+    document.DocumentProperties()->SetAnimationStopTick(250);
+  }
   struct Case {
     const char* name;
     std::function<void(HWND)> act;
@@ -327,11 +372,15 @@ TEST_F(TransformCommandsSettings, TheLoopingDialogShowsTheGatheredValuesAndWrite
       {"OK untouched writes neither start nor stop", [](HWND) {}, L"OK", COrvexCommand::success,
        before},
       {"only the repeats typed: only loops changes",
-       [](HWND dialog) { NumberEdit(dialog, Limits::kRepeatsEdit).SetValue(6); }, L"OK",
-       COrvexCommand::success, {{true, 10, 50, 6}, {true, 20, 40, 6}}},
+       [](HWND dialog) { NumberEdit(dialog, Limits::kRepeatsEdit).SetValue(6); },
+       L"OK",
+       COrvexCommand::success,
+       {{true, 10, 50, 6}, {true, 20, 40, 6}}},
       {"a start typed is written to both",
-       [](HWND dialog) { NumberEdit(dialog, Limits::kStartEdit).SetValue(30); }, L"OK",
-       COrvexCommand::success, {{true, 30, 50, 3}, {true, 30, 40, 2}}},
+       [](HWND dialog) { NumberEdit(dialog, Limits::kStartEdit).SetValue(30); },
+       L"OK",
+       COrvexCommand::success,
+       {{true, 30, 50, 3}, {true, 30, 40, 2}}},
       {"cancel writes nothing",
        [](HWND dialog) { NumberEdit(dialog, Limits::kRepeatsEdit).SetValue(6); }, L"Cancel",
        COrvexCommand::cancel, before},
@@ -374,7 +423,7 @@ TEST_F(TransformCommandsSettings, TheLoopingDialogShowsTheGatheredValuesAndWrite
     EXPECT_EQ(40, stop);
     EXPECT_EQ(39.0, startMax);
     EXPECT_EQ(21.0, stopMin);
-    EXPECT_EQ(99.0, stopMax);
+    EXPECT_EQ(250.0, stopMax);
     EXPECT_EQ(500.0, repeatsMax);
     EXPECT_EQ(BST_CHECKED, enableCheck);
     EXPECT_EQ(c.after, Loops(boxes));
@@ -410,25 +459,54 @@ TEST_F(TransformCommandsSettings, ScriptedRotationOrderShowsTheOrderAndWritesACh
   };
   const std::wstring prompt = Text(6000);
   const Case cases[] = {
-      {"XYZ and ZYX vary: Enter writes nothing", {0, 5}, {L"_Enter"}, COrvexCommand::success,
-       {prompt + L" <Varies> Order"}, {0, 5}},
-      {"XYZ and ZYX vary: YXZ and Enter", {0, 5}, {L"_Order=_YXZ", L"_Enter"},
-       COrvexCommand::success, {prompt + L" <Varies> Order", prompt + L" <YXZ> Order"}, {2, 2}},
-      {"the list's value asked next", {0, 5}, {L"_Order", L"_ZXY", L"_Enter"},
+      {"XYZ and ZYX vary: Enter writes nothing",
+       {0, 5},
+       {L"_Enter"},
        COrvexCommand::success,
-       {prompt + L" <Varies> Order", L"Order", prompt + L" <ZXY> Order"}, {4, 4}},
-      {"once an order is chosen Varies is no value", {0, 5},
-       {L"_Order=_XZY", L"_Order=_Varies", L"_Enter"}, COrvexCommand::success,
+       {prompt + L" <Varies> Order"},
+       {0, 5}},
+      {"XYZ and ZYX vary: YXZ and Enter",
+       {0, 5},
+       {L"_Order=_YXZ", L"_Enter"},
+       COrvexCommand::success,
+       {prompt + L" <Varies> Order", prompt + L" <YXZ> Order"},
+       {2, 2}},
+      {"the list's value asked next",
+       {0, 5},
+       {L"_Order", L"_ZXY", L"_Enter"},
+       COrvexCommand::success,
+       {prompt + L" <Varies> Order", L"Order", prompt + L" <ZXY> Order"},
+       {4, 4}},
+      {"once an order is chosen Varies is no value",
+       {0, 5},
+       {L"_Order=_XZY", L"_Order=_Varies", L"_Enter"},
+       COrvexCommand::success,
        {prompt + L" <Varies> Order", prompt + L" <XZY> Order", prompt + L" <XZY> Order"},
        {1, 1}},
       {"agreeing objects: Enter writes their order to all, the un-animated one too",
-       {3, -1, 3}, {L"_Enter"}, COrvexCommand::success, {prompt + L" <YZX> Order"}, {3, 3, 3}},
-      {"Varies is no value while the order is common", {3, 3}, {L"_Order=_Varies", L"!"},
-       COrvexCommand::cancel, {prompt + L" <YZX> Order", prompt + L" <YZX> Order"}, {3, 3}},
-      {"none animated: XYZ", {-1}, {L"_Enter"}, COrvexCommand::success,
-       {prompt + L" <XYZ> Order"}, {0}},
-      {"cancel", {0, 5}, {L"_Order=_YXZ", L"!"}, COrvexCommand::cancel,
-       {prompt + L" <Varies> Order", prompt + L" <YXZ> Order"}, {0, 5}},
+       {3, -1, 3},
+       {L"_Enter"},
+       COrvexCommand::success,
+       {prompt + L" <YZX> Order"},
+       {3, 3, 3}},
+      {"Varies is no value while the order is common",
+       {3, 3},
+       {L"_Order=_Varies", L"!"},
+       COrvexCommand::cancel,
+       {prompt + L" <YZX> Order", prompt + L" <YZX> Order"},
+       {3, 3}},
+      {"none animated: XYZ",
+       {-1},
+       {L"_Enter"},
+       COrvexCommand::success,
+       {prompt + L" <XYZ> Order"},
+       {0}},
+      {"cancel",
+       {0, 5},
+       {L"_Order=_YXZ", L"!"},
+       COrvexCommand::cancel,
+       {prompt + L" <Varies> Order", prompt + L" <YXZ> Order"},
+       {0, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,8 +530,7 @@ TEST_F(TransformCommandsSettings, TheRotationOrderDialogShowsTheCommonOrderAndWr
     std::vector<int> after;
   };
   const Case cases[] = {
-      {"varying, OK at once writes nothing", {0, 5}, 0, L"OK", COrvexCommand::success, 0,
-       {0, 5}},
+      {"varying, OK at once writes nothing", {0, 5}, 0, L"OK", COrvexCommand::success, 0, {0, 5}},
       {"varying, Y X Z checked", {0, 5}, 1053, L"OK", COrvexCommand::success, 0, {2, 2}},
       {"common ZXY, OK", {4, 4}, 0, L"OK", COrvexCommand::success, 1055, {4, 4}},
       {"cancel", {1, 1}, 1056, L"Cancel", COrvexCommand::cancel, 1052, {1, 1}},
@@ -496,8 +573,12 @@ TEST_F(TransformCommandsSettings, MatchingCopiesAnAnimatedSourceAndSelectsTheTar
   };
   const Case cases[] = {
       {"an animated source", true, {L"Source"}, COrvexCommand::success, {0, 10, 30}, true},
-      {"a source without animation copies nothing", false, {L"Source"}, COrvexCommand::success,
-       {}, false},
+      {"a source without animation copies nothing",
+       false,
+       {L"Source"},
+       COrvexCommand::success,
+       {},
+       false},
       {"the source's pick cancelled", true, {L"!"}, COrvexCommand::cancel, {}, false},
       {"no source given", true, {L"_Enter"}, COrvexCommand::cancel, {}, false},
   };
