@@ -64,11 +64,12 @@ class TransformCommandsFlags : public marloui_testing::UiCommandTest {
     };
   }
 
-  // New boxes, selected alone, in the states given.
-  std::vector<const COrvexObject*> Objects(const std::vector<State>& states,
+  // New boxes, selected alone, in the states given; their ids (a refresh of
+  // the scene may replace the host's objects).
+  std::vector<GUID> Objects(const std::vector<State>& states,
                                            void (IMarloObjectProperties::*set)(bool)) {
     host.Doc().UnselectAll();
-    std::vector<const COrvexObject*> objects;
+    std::vector<GUID> objects;
     for (State state : states) {
       const double x = 4.0 * static_cast<double>(m_made++);
       const COrvexObject* box = host.AddBox(XG_3dPoint(x, 0, 0), XG_3dPoint(x + 2, 2, 2),
@@ -79,24 +80,24 @@ class TransformCommandsFlags : public marloui_testing::UiCommandTest {
         (handle.ObjectProperties()->*set)(state == On);
       }
       box->Select(true);
-      objects.push_back(box);
+      objects.push_back(box->ModelObjectId());
     }
     return objects;
   }
 
-  static std::vector<bool> Read(const std::vector<const COrvexObject*>& objects,
+  static std::vector<bool> Read(const std::vector<GUID>& objects,
                                 bool (IMarloObjectProperties::*get)() const) {
     std::vector<bool> values;
-    for (const COrvexObject* object : objects) {
+    for (const GUID& object : objects) {
       CMarloSmartObject handle(object);
       values.push_back((handle.ObjectProperties()->*get)());
     }
     return values;
   }
 
-  static std::vector<bool> Animated(const std::vector<const COrvexObject*>& objects) {
+  static std::vector<bool> Animated(const std::vector<GUID>& objects) {
     std::vector<bool> animated;
-    for (const COrvexObject* object : objects)
+    for (const GUID& object : objects)
       animated.push_back(CMarloSmartObject(object).IsAnimated());
     return animated;
   }
@@ -227,7 +228,7 @@ TEST_F(TransformCommandsFlags, TheDefaultComesFromTheAnimatedObjectsAndOptionsWr
   for (const Member& member : Members()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << member.command->EnglishCommandName() << ": " << c.name);
-      const std::vector<const COrvexObject*> objects = Objects(c.before, member.set);
+      const std::vector<GUID> objects = Objects(c.before, member.set);
       orvex::ResetUserInput();
       orvex::QueueUserTextAnswer(c.answer);
       EXPECT_EQ(c.result, member.command->Run(COrvexCommandContext(OrvexApp().ActiveDoc(),
@@ -253,7 +254,7 @@ TEST_F(TransformCommandsFlags, TheDefaultComesFromTheAnimatedObjectsAndOptionsWr
 }
 
 TEST_F(TransformCommandsFlags, ObjectsArePickedByNameWithoutASelection) {
-  const std::vector<const COrvexObject*> objects =
+  const std::vector<GUID> objects =
       Objects({On, On}, &IMarloObjectProperties::SetShowPivot);
   host.Doc().UnselectAll();
   EXPECT_EQ(COrvexApp::script_success,
@@ -281,7 +282,7 @@ TEST_F(TransformCommandsFlags, ThePointsOptionAsksThePointsOnceAndLeavesThePath)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The path on, off, on: the main question varies and stays as it is.
-    const std::vector<const COrvexObject*> objects =
+    const std::vector<GUID> objects =
         Objects({On, Off, On}, &IMarloObjectProperties::SetShowPivotPath);
     for (std::size_t i = 0; i < objects.size(); ++i) {
       CMarloSmartObject handle(objects[i]);
@@ -303,7 +304,7 @@ TEST_F(TransformCommandsFlags, ThePointsOptionAsksThePointsOnceAndLeavesThePath)
 }
 
 TEST_F(TransformCommandsFlags, AskNoRefreshAndMakeOneUndoStep) {
-  const std::vector<const COrvexObject*> objects =
+  const std::vector<GUID> objects =
       Objects({On, On, On}, &IMarloObjectProperties::SetLockedToPivot);
   const int redrawsBefore = host.Doc().RedrawCount() + host.Doc().DeferredRedrawCount();
   const int recordsBefore = host.Doc().UndoRecordCount();

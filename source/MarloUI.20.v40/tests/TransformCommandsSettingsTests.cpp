@@ -69,22 +69,23 @@ CZVKNumberEdit& NumberEdit(HWND dialog, int id) {
 
 class TransformCommandsSettings : public marloui_testing::UiCommandTest {
  protected:
-  // New boxes, selected alone.
-  std::vector<const COrvexObject*> Boxes(int count) {
+  // New boxes, selected alone; their ids (a refresh of the scene may
+  // replace the host's objects).
+  std::vector<GUID> Boxes(int count) {
     host.Doc().UnselectAll();
-    std::vector<const COrvexObject*> boxes;
+    std::vector<GUID> boxes;
     for (int i = 0; i < count; ++i) {
       const double x = 4.0 * static_cast<double>(m_made++);
       const COrvexObject* box = host.AddBox(XG_3dPoint(x, 0, 0), XG_3dPoint(x + 2, 2, 2),
                                             (L"Box" + std::to_wstring(m_made)).c_str());
       box->Select(true);
-      boxes.push_back(box);
+      boxes.push_back(box->ModelObjectId());
     }
     return boxes;
   }
 
-  std::vector<const COrvexObject*> Looped(const std::vector<Loop>& loops) {
-    std::vector<const COrvexObject*> boxes = Boxes(static_cast<int>(loops.size()));
+  std::vector<GUID> Looped(const std::vector<Loop>& loops) {
+    std::vector<GUID> boxes = Boxes(static_cast<int>(loops.size()));
     for (std::size_t i = 0; i < loops.size(); ++i) {
       if (!loops[i].animated) continue;
       CMarloSmartObject handle(boxes[i]);
@@ -98,9 +99,9 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
     return boxes;
   }
 
-  static std::vector<Loop> Loops(const std::vector<const COrvexObject*>& boxes) {
+  static std::vector<Loop> Loops(const std::vector<GUID>& boxes) {
     std::vector<Loop> loops;
-    for (const COrvexObject* box : boxes) {
+    for (const GUID& box : boxes) {
       CMarloSmartObject handle(box);
       const IMarloObjectProperties* settings = handle.ObjectProperties();
       loops.push_back({settings->LoopEnabled(), settings->LoopStartTick(), settings->LoopStopTick(),
@@ -110,8 +111,8 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
   }
 
   // Rotation orders; -1 leaves an object without animation.
-  std::vector<const COrvexObject*> Ordered(const std::vector<int>& orders) {
-    std::vector<const COrvexObject*> boxes = Boxes(static_cast<int>(orders.size()));
+  std::vector<GUID> Ordered(const std::vector<int>& orders) {
+    std::vector<GUID> boxes = Boxes(static_cast<int>(orders.size()));
     for (std::size_t i = 0; i < orders.size(); ++i) {
       if (orders[i] < 0) continue;
       CMarloSmartObject handle(boxes[i]);
@@ -121,9 +122,9 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
     return boxes;
   }
 
-  static std::vector<int> Orders(const std::vector<const COrvexObject*>& boxes) {
+  static std::vector<int> Orders(const std::vector<GUID>& boxes) {
     std::vector<int> orders;
-    for (const COrvexObject* box : boxes) {
+    for (const GUID& box : boxes) {
       CMarloSmartObject handle(box);
       orders.push_back(handle.IsAnimated() ? handle.ObjectProperties()->RotationOrder() : -1);
     }
@@ -162,6 +163,11 @@ class TransformCommandsSettings : public marloui_testing::UiCommandTest {
 
   // A refresh of the scene ends in a deferred redraw of the document (a
   // selection made again redraws at once).
+  bool Selected(const GUID& id) const {
+    const COrvexObject* object = host.Doc().LookupObject(id);
+    return object != nullptr && object->IsSelected() != 0;
+  }
+
   int Refreshes() const { return host.Doc().DeferredRedrawCount(); }
 
   CMarloObjectAnimationLimitsCmd looping;
@@ -334,7 +340,7 @@ TEST_F(TransformCommandsSettings, ScriptedLoopingWritesWhatDidNotVaryAndWhatTheP
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<const COrvexObject*> boxes = Looped(before);
+    const std::vector<GUID> boxes = Looped(before);
     const int refreshes = Refreshes();
     EXPECT_EQ(c.result, RunScripted(looping, c.words)) << host.Printed();
     EXPECT_EQ(c.after, Loops(boxes));
@@ -345,7 +351,7 @@ TEST_F(TransformCommandsSettings, ScriptedLoopingWritesWhatDidNotVaryAndWhatTheP
 }
 
 TEST_F(TransformCommandsSettings, ScriptedLoopingTakesItsObjectsByName) {
-  const std::vector<const COrvexObject*> boxes = Looped({{false, 0, 99, 0}, {false, 0, 99, 0}});
+  const std::vector<GUID> boxes = Looped({{false, 0, 99, 0}, {false, 0, 99, 0}});
   host.Doc().UnselectAll();
   EXPECT_EQ(COrvexApp::script_success,
             OrvexApp().RunScriptEx(L"-_MarloLooping Box2 _Enter _Looping=_On _Stop=1000 _Enter", 0))
@@ -387,7 +393,7 @@ TEST_F(TransformCommandsSettings,
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<const COrvexObject*> boxes = Looped(before);
+    const std::vector<GUID> boxes = Looped(before);
     std::wstring caption;
     bool startVaries = false, stopVaries = false, repeatsVaries = false;
     int start = 0, stop = 0;
@@ -510,7 +516,7 @@ TEST_F(TransformCommandsSettings, ScriptedRotationOrderShowsTheOrderAndWritesACh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<const COrvexObject*> boxes = Ordered(c.before);
+    const std::vector<GUID> boxes = Ordered(c.before);
     const int refreshes = Refreshes();
     EXPECT_EQ(c.result, RunScripted(rotationOrder, c.words)) << host.Printed();
     EXPECT_EQ(c.prompts, OptionQuestions());
@@ -537,7 +543,7 @@ TEST_F(TransformCommandsSettings, TheRotationOrderDialogShowsTheCommonOrderAndWr
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<const COrvexObject*> boxes = Ordered(c.before);
+    const std::vector<GUID> boxes = Ordered(c.before);
     std::vector<int> checked;
     EXPECT_EQ(c.result, RunInteractive(rotationOrder, [&](HWND dialog) -> std::wstring {
                 for (int id = 1051; id <= 1056; ++id)
@@ -554,7 +560,7 @@ TEST_F(TransformCommandsSettings, TheRotationOrderDialogShowsTheCommonOrderAndWr
 // ---- MarloMatchAnimationProperties
 
 TEST_F(TransformCommandsSettings, MatchingCopiesAnAnimatedSourceAndSelectsTheTargetsAgain) {
-  const auto keyTicks = [](const COrvexObject* object) {
+  const auto keyTicks = [](const GUID& object) {
     CMarloSmartObject handle(object);
     std::vector<int> ticks;
     if (!handle.IsAnimated()) return ticks;
@@ -589,23 +595,24 @@ TEST_F(TransformCommandsSettings, MatchingCopiesAnAnimatedSourceAndSelectsTheTar
     const std::wstring sourceName = L"Source" + std::to_wstring(++made);
     const COrvexObject* source =
         host.AddBox(XG_3dPoint(-10, 0, 0), XG_3dPoint(-8, 2, 2), sourceName.c_str());
+    const GUID sourceId = source->ModelObjectId();
     if (c.sourceAnimated) {
       CMarloSmartObject handle(source);
       for (int tick : {10, 30})
         handle.SetParameter(kPosition, tick, CQvVukVariant(XG_3dVector(tick, 0, 0)), true);
       ASSERT_TRUE(handle.IsAnimated());
     }
-    const std::vector<const COrvexObject*> targets = Boxes(2);
+    const std::vector<GUID> targets = Boxes(2);
     std::vector<std::wstring> words = c.words;
     for (std::wstring& word : words)
       if (word == L"Source") word = sourceName;
     const int refreshes = Refreshes();
     EXPECT_EQ(c.result, RunScripted(match, words)) << host.Printed();
-    for (const COrvexObject* target : targets) {
+    for (const GUID& target : targets) {
       EXPECT_EQ(c.targetTicks, keyTicks(target));
-      EXPECT_TRUE(target->IsSelected());
+      EXPECT_TRUE(Selected(target));
     }
-    EXPECT_FALSE(source->IsSelected());
+    EXPECT_FALSE(Selected(sourceId));
     EXPECT_EQ(c.refreshed, Refreshes() > refreshes);
   }
 }
@@ -616,15 +623,15 @@ TEST_F(TransformCommandsSettings, MatchingTakesTargetsAndSourceByName) {
     CMarloSmartObject handle(source);
     handle.SetParameter(kPosition, 20, CQvVukVariant(XG_3dVector(1, 2, 3)), true);
   }
-  const std::vector<const COrvexObject*> targets = Boxes(2);
+  const std::vector<GUID> targets = Boxes(2);
   host.Doc().UnselectAll();
   EXPECT_EQ(COrvexApp::script_success,
             OrvexApp().RunScriptEx(L"-_MarloMatchAnimationProperties Box2 _Enter Ball", 0))
       << host.Printed();
   EXPECT_FALSE(CMarloSmartObject(targets[0]).IsAnimated());
   EXPECT_TRUE(CMarloSmartObject(targets[1]).IsAnimated());
-  EXPECT_TRUE(targets[1]->IsSelected());
-  EXPECT_FALSE(targets[0]->IsSelected());
+  EXPECT_TRUE(Selected(targets[1]));
+  EXPECT_FALSE(Selected(targets[0]));
 }
 
 }  // namespace
