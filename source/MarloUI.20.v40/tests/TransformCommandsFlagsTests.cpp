@@ -316,6 +316,9 @@ TEST_F(TransformCommandsFlags, AskNoRefreshAndMakeOneUndoStep) {
   // The handles' commits go into the command's own step, named after it.
   EXPECT_EQ(recordsBefore + 1, host.Doc().UndoRecordCount());
   EXPECT_STREQ(L"MarloPivotLock", host.Doc().NewestUndoRecordName());
+  ASSERT_TRUE(host.Doc().Undo());
+  EXPECT_EQ((std::vector<bool>{true, true, true}),
+            Read(objects, &IMarloObjectProperties::LockedToPivot));
 }
 
 }  // namespace
