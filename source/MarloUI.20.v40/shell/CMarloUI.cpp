@@ -10,6 +10,7 @@
 #include "CMarloDocument.h"
 #include "CZVKLocalizedStrings.h"
 #include "dialogs/CMarloRenderAnimationProgressDlg.h"
+#include "render/CMarloRenderFileCollection.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKHelpers.h"
 #include "shared/MarloHostLookups.h"
@@ -80,6 +81,7 @@ bool CMarloUI::Initialize() {
   m_uiWatcher->Register();
   m_uiWatcher->Enable(true);
   // So are the e-mail notice and the batch-render file list.
+  m_renderFileCollection = new CMarloRenderFileCollection;
   RegisterSink(true);
   return true;
 }
@@ -101,6 +103,9 @@ bool CMarloUI::Shutdown() {
   m_uiWatcher = nullptr;
   delete m_stringTable;
   m_stringTable = nullptr;
+  // It writes the list to the registry.
+  delete m_renderFileCollection;
+  m_renderFileCollection = nullptr;
   // Listeners destroyed above still found the machine to leave.
   delete m_uiEventMachine;
   m_uiEventMachine = nullptr;
