@@ -167,21 +167,24 @@ class RenderBatchRun : public ::testing::Test {
     orvex::SetRegistryFolder(shared);
   }
 
-  // Two models made from the example, each in a folder of its own and each
-  // rendering three small PNG frames beside itself. The settings are entered
-  // once and saved under both names; the render they start renders a third
-  // copy in a scratch folder.
+  // Two models made from the example, each in a folder of its own with
+  // settings of its own: three small PNG frames named after it, beside it.
+  // The render that entering the settings starts is cleared away.
   void MakeTwoModels() {
-    for (const char* name : {"one", "two", "scratch"}) fs::create_directories(folder_ / name);
-    const std::string script =
-        "-_MarloRenderAnimation _Size _UseRenderer=_No _Width=64 _Height=36 _NumberOfFrames=3 "
-        "_Enter _File _CreateVideo=_No _ImageType=_PNG _Enter _Enter "
-        "-_SaveAs \"" + (folder_ / "one" / "One.kmf").string() + "\" "
-        "-_SaveAs \"" + (folder_ / "two" / "Two.kmf").string() + "\" "
-        "-_SaveAs \"" + (folder_ / "scratch" / "Scratch.kmf").string() + "\"";
-    const ProgramRun made = Orvex({script}, {}, Model());
-    ASSERT_EQ(0, made.status) << made.out << made.err;
-    ASSERT_EQ((std::vector<std::string>{"One.kmf"}), Files(folder_ / "one"));
+    for (const std::string name : {"One", "Two"}) {
+      const fs::path folder = folder_ / name;
+      fs::create_directories(folder);
+      const std::string script =
+          "-_MarloRenderAnimation _Size _UseRenderer=_No _Width=64 _Height=36 "
+          "_NumberOfFrames=3 _Enter _File _CreateVideo=_No _ImageType=_PNG _File " + name +
+          " _OutputFolder \"" + folder.string() + "\" _Enter _Enter "
+          "-_SaveAs \"" + (folder / (name + ".kmf")).string() + "\"";
+      const ProgramRun made = Orvex({script}, {}, Model());
+      ASSERT_EQ(0, made.status) << made.out << made.err;
+      for (const std::string& file : Files(folder))
+        if (file != name + ".kmf") fs::remove(folder / file);
+      ASSERT_EQ((std::vector<std::string>{name + ".kmf"}), Files(folder));
+    }
   }
 
   fs::path folder_;
@@ -193,19 +196,19 @@ class RenderBatchRun : public ::testing::Test {
 
 TEST_F(RenderBatchRun, TheBatchRendersTheStoredModelsInOneRun) {
   MakeTwoModels();
-  const std::string one = (folder_ / "one" / "One.kmf").string();
-  const std::string two = (folder_ / "two" / "Two.kmf").string();
+  const std::string one = (folder_ / "One" / "One.kmf").string();
+  const std::string two = (folder_ / "Two" / "Two.kmf").string();
   const std::string missing = (folder_ / "missing.kmf").string();
   SetUserValue(L"RenderAnimationFileCollection", one + ";" + missing + ";" + two);
 
   const ProgramRun run = Orvex({"_MarloRenderFileCollection"}, {"Render"});
   ASSERT_EQ(0, run.status) << run.out << run.err;
-  EXPECT_EQ((std::vector<std::string>{"One.kmf", "One_00.PNG", "One_01.PNG", "One_02.PNG"}),
-            Files(folder_ / "one"))
-      << run.out << run.err;
-  EXPECT_EQ((std::vector<std::string>{"Two.kmf", "Two_00.PNG", "Two_01.PNG", "Two_02.PNG"}),
-            Files(folder_ / "two"))
-      << run.out << run.err;
+  for (const std::string name : {"One", "Two"}) {
+    EXPECT_EQ((std::vector<std::string>{name + ".kmf", name + "_0.PNG", name + "_1.PNG",
+                                        name + "_2.PNG"}),
+              Files(folder_ / name))
+        << run.out << run.err;
+  }
   // Render stored the list as shown: the missing model is gone.
   EXPECT_EQ(one + ";" + two, UserValue(L"RenderAnimationFileCollection"));
 }
