@@ -1,7 +1,8 @@
 // The batch render and the video encoder command as a person runs them: the
 // build installed into a folder of the case's own (cmake --install), the
 // example model made there by scripts/make-example, then orvex started as a
-// process.
+// process. The batch's frame notices go to a real SMTP listener on
+// 127.0.0.1 (SmtpListener.h).
 
 #include <ProgramRun.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "ScopedEnvironment.h"
+#include "SmtpListener.h"
 #include "ZVKRegistryKey.h"
 
 namespace {
@@ -26,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using marloui_testing::ScopedEnvironment;
 
-constexpr const wchar_t* kProductKey = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
+const std::wstring kProductKey = L"Software\\Tarrow\\Marlo\\Version 2.0x64\\";
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -120,6 +122,9 @@ class RenderBatchRun : public ::testing::Test {
   void TearDown() override {
     dataHome_.reset();
     if (keep_) {
+      // What the run made stays; the installed build goes.
+      fs::remove_all(install_);
+      fs::remove_all(folder_ / "data");
       std::printf("The run's folder is kept: %s\n", folder_.c_str());
     } else {
       fs::remove_all(folder_);
@@ -155,15 +160,25 @@ class RenderBatchRun : public ::testing::Test {
     const fs::path shared = orvex::RegistryFolder();
     orvex::SetRegistryFolder(registry_);
     CZVKString text;
-    const bool read = ZVKRegistryKey::ReadString(HKEY_CURRENT_USER, kProductKey, name, text);
+    const bool read = ZVKRegistryKey::ReadString(HKEY_CURRENT_USER, kProductKey.c_str(), name, text);
     orvex::SetRegistryFolder(shared);
     return read ? text.AsNarrow() : "<none>";
   }
-  void SetUserValue(const wchar_t* name, const std::string& value) {
+  // A text (or, with a number, a 32-bit value) under the case's user key,
+  // or under its subkey.
+  void SetUserValue(const wchar_t* name, const std::string& value,
+                    const std::wstring& subkey = L"") {
     const fs::path shared = orvex::RegistryFolder();
     orvex::SetRegistryFolder(registry_);
-    EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_CURRENT_USER, kProductKey, name,
-                                            CZVKString(value.c_str())));
+    EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_CURRENT_USER, (kProductKey + subkey).c_str(),
+                                            name, CZVKString(value.c_str())));
+    orvex::SetRegistryFolder(shared);
+  }
+  void SetUserValue(const wchar_t* name, DWORD value, const std::wstring& subkey) {
+    const fs::path shared = orvex::RegistryFolder();
+    orvex::SetRegistryFolder(registry_);
+    EXPECT_TRUE(
+        ZVKRegistryKey::WriteDword(HKEY_CURRENT_USER, (kProductKey + subkey).c_str(), name, value));
     orvex::SetRegistryFolder(shared);
   }
 
@@ -211,6 +226,57 @@ TEST_F(RenderBatchRun, TheBatchRendersTheStoredModelsInOneRun) {
   }
   // Render stored the list as shown: the missing model is gone.
   EXPECT_EQ(one + ";" + two, UserValue(L"RenderAnimationFileCollection"));
+}
+
+// Both stored models rendered by one batch in one run, each frame announced
+// with the frame attached and each render's end announced. The case keeps its
+// folder (printed): the frames beside the models and, in mail/, the messages
+// that arrived as .eml files.
+TEST_F(RenderBatchRun, RenderBatchMail) {
+  keep_ = true;
+  MakeTwoModels();
+  const std::string one = (folder_ / "One" / "One.kmf").string();
+  const std::string two = (folder_ / "Two" / "Two.kmf").string();
+  SetUserValue(L"RenderAnimationFileCollection", one + ";" + two);
+  marloui_testing::SmtpListener listener;
+  const std::wstring email = L"email";
+  SetUserValue(L"SenderAddress", "render@127.0.0.1", email);
+  SetUserValue(L"ReceiverAddress", "person@127.0.0.1", email);
+  SetUserValue(L"Subject", "Batch render", email);
+  SetUserValue(L"SmtpGateway", "127.0.0.1", email);
+  SetUserValue(L"SmtpPort", static_cast<DWORD>(listener.Port()), email);
+  SetUserValue(L"SendFrameNotification", 1u, email);
+  SetUserValue(L"SendEachXFrame", 1u, email);
+  SetUserValue(L"AttachRenderedFrame", 1u, email);
+  SetUserValue(L"EnableEmailNotification", 1u, email);
+
+  const ProgramRun run = Orvex({"_MarloRenderFileCollection"}, {"Render"});
+  fs::create_directories(folder_ / "mail");
+  for (int n = 0; n < listener.MessageCount(); ++n) {
+    const std::string name = std::to_string(n) + ".eml";
+    fs::copy_file(listener.Folder() / name, folder_ / "mail" / name);
+  }
+  ASSERT_EQ(0, run.status) << run.out << run.err;
+
+  // Per model: three frame notices, each with its frame, then the finished one.
+  ASSERT_EQ(8, listener.MessageCount()) << run.out << run.err;
+  int n = 0;
+  for (const std::string name : {"One", "Two"}) {
+    SCOPED_TRACE(name);
+    for (int frame = 0; frame < 3; ++frame, ++n) {
+      SCOPED_TRACE(n);
+      const std::string file = name + "_" + std::to_string(frame) + ".PNG";
+      EXPECT_EQ("Batch render", listener.Summary(n, "subject"));
+      EXPECT_EQ("1", listener.Summary(n, "attachments"));
+      EXPECT_EQ(file, listener.Summary(n, "attachment0"));
+      EXPECT_EQ(ReadAll(folder_ / name / file), listener.Attachment(n, 0));
+    }
+    SCOPED_TRACE(n);
+    EXPECT_EQ("0", listener.Summary(n, "attachments"));
+    EXPECT_TRUE(Has(listener.Summary(n, "text"), "has finished")) << listener.Summary(n, "text");
+    EXPECT_TRUE(Has(listener.Summary(n, "text"), name)) << listener.Summary(n, "text");
+    ++n;
+  }
 }
 
 TEST_F(RenderBatchRun, MarloVideoEncoderWritesTheLanguageThenStartsTheInstalledProgram) {
