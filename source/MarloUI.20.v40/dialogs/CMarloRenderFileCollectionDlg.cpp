@@ -37,6 +37,8 @@ BOOL CMarloRenderFileCollectionDlg::OnInitDialog() {
 }
 
 void CMarloRenderFileCollectionDlg::OnOK() {
+  // Render takes what the editor shows, as leaving the editor would.
+  if (m_fileList.IsEditing()) m_fileList.EndEdit(false);
   std::vector<CZVKString> kept;
   CZVKString list;
   for (int i = 0; i < m_fileList.GetCount(); ++i) {

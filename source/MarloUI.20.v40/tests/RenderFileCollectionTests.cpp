@@ -172,6 +172,7 @@ TEST_F(RenderFileCollection, TheDialogShowsTheUsableFilesUnderItsBarAndCancelCha
   std::vector<std::wstring> shown;
   std::wstring caption;
   bool barServesList = false;
+  bool singleSelection = false;
   orvex::QueueUserTextAnswer(L"<capture " + picture.wstring() + L">");
   orvex::QueueUserDialogActions([&](HWND dialog) {
     shown = ListLines(dialog);
@@ -182,6 +183,11 @@ TEST_F(RenderFileCollection, TheDialogShowsTheUsableFilesUnderItsBarAndCancelCha
     barServesList = CWnd::FromHandlePermanent(GetDlgItem(dialog, 1260)) == &d.ToolBar() &&
                     d.ToolBar().m_listBox == &d.FileList() &&
                     d.ToolBar().Collection() == &Collection();
+    // The template's list keeps one selection whatever styles the editable
+    // list adds (LB_SETCURSEL fails on a list of several), and has the
+    // browse button.
+    singleSelection = d.FileList().SetCurSel(1) != LB_ERR && d.FileList().GetCurSel() == 1 &&
+                      d.FileList().HasBrowseButton();
     // A line added and then cancelled.
     d.FileList().AddString(Path("c.KMF").c_str());
     return std::wstring(L"Cancel");
@@ -190,6 +196,7 @@ TEST_F(RenderFileCollection, TheDialogShowsTheUsableFilesUnderItsBarAndCancelCha
   EXPECT_EQ(L"Files To Render", caption);
   EXPECT_EQ((std::vector<std::wstring>{Path("a.kmf"), Path("c.KMF")}), shown);
   EXPECT_TRUE(barServesList);
+  EXPECT_TRUE(singleSelection);
   EXPECT_EQ(PartsList(), Collection().Text().AsWide());
 
   orvex::DecodedImage image;
@@ -256,6 +263,18 @@ TEST_F(RenderFileCollection, BrowseStartsAtTheItemAndPutsTheChosenModelIntoTheEd
     EXPECT_TRUE(asked);
     Collection().SetText(Path("a.kmf").c_str());
   }
+}
+
+TEST_F(RenderFileCollection, RenderDuringAnEditTakesTheEditorsText) {
+  Collection().SetText(Path("a.kmf").c_str());
+  orvex::QueueUserDialogActions([&](HWND dialog) {
+    CMarloFileListBox& list = DialogOf(dialog).FileList();
+    list.BeginEdit(0);
+    list.m_editor->SetWindowText(Path("c.KMF").c_str());
+    return std::wstring(L"Render");
+  });
+  EXPECT_TRUE(RunRenderFileCollectionDialog(Collection()));
+  EXPECT_EQ(Path("c.KMF"), std::wstring(Collection().Text().AsWide()));
 }
 
 TEST_F(RenderFileCollection, TheBarsTooltipsAreTheLocalisedTextsInAZeroFilledBuffer) {
