@@ -13,9 +13,15 @@
 // served until it is idle (orvex::ServeMessagesUntilIdle), so work a plug-in
 // leaves on a timer is done within the same run. While the prompt waits for a
 // typed line, timers that fall due are served too.
+//
+// Where an X display is reachable (and not --headless) the windows show there
+// and the prompt's wait serves the display too, so the person can work with
+// the mouse in the windows and type at the prompt; closing the main window
+// ends the program as _Exit does.
 
 #include <poll.h>
 #include <unistd.h>
+#include <win32/Display.h>
 #include <win32/Messages.h>
 #include <win32/Registry.h>
 #include <win32/Shell.h>
@@ -63,26 +69,32 @@ std::filesystem::path ProgramFolder() {
 void DeliverWaitingMessages() { orvex::ServeMessagesUntilIdle(); }
 
 // Until standard input has something to read (a typed line or its end),
-// serving the timers that fall due meanwhile.
-void WaitForTypedInput() {
+// serving the timers that fall due and the display meanwhile; false when the
+// person closed the main window instead.
+bool WaitForTypedInput() {
   for (;;) {
+    if (OrvexApp().ExitRequested()) return false;
     const DWORD next = orvex::MillisecondsToNextTimer();
     const int timeout = next == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(next, INT_MAX));
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&input, 1, timeout);
-    if (ready == 0) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {orvex::DisplayFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+    if (ready == 0 || (ready > 0 && fds[0].revents == 0)) {
       DeliverWaitingMessages();
     } else if (ready > 0 || errno != EINTR) {
-      return;  // the read tells what there is, an error included
+      return true;  // the read tells what there is, an error included
     }
   }
 }
 
-// One typed line without its line end; false at the end of input.
+// One typed line without its line end; false at the end of input (or once
+// the main window was closed).
 bool ReadTypedLine(const char* prompt, std::string& line) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
-  WaitForTypedInput();
+  if (!WaitForTypedInput()) {
+    std::fputc('\n', stdout);
+    return false;
+  }
   if (!std::getline(std::cin, line)) {
     std::fputc('\n', stdout);
     return false;
@@ -202,6 +214,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The windows show where a display is reachable; a display named on the
+  // command line must open.
+  if (!line.headless) {
+    std::string why;
+    if (!orvex::OpenDisplay(line.display, &why) && !line.display.empty()) {
+      std::fprintf(stderr, "orvex: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
   if (!line.registry.empty()) orvex::SetRegistryFolder(line.registry);
   for (const std::string& answer : line.answers) orvex::QueueUserTextAnswer(Wide(answer));
 
@@ -254,5 +276,6 @@ int main(int argc, char** argv) {
   Gdiplus::GdiplusShutdown(gdiplus);
   // Helpers that plug-ins started (the version switch) end before the host.
   orvex::WaitForStartedPrograms();
+  orvex::CloseDisplay();
   return outcome == Outcome::kSucceeded ? 0 : 1;
 }

@@ -573,6 +573,10 @@ int ServeMessagesUntilIdle() {
     timer.holdsIdle = false;
     timer.tickedSinceIdle = false;
   }
+  lock.unlock();
+  // What was painted shows before the program waits.
+  orvex::display::ReadEvents();
+  orvex::display::Present();
   return dispatched;
 }
 
