@@ -30,6 +30,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
+#include <COrvexView.h>
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -258,6 +259,10 @@ int main(int argc, char** argv) {
                    Narrow(why).c_str());
       outcome = Outcome::kFailed;
     }
+  }
+  // On a display the person sees the document's views from the start.
+  if (orvex::DisplayIsOpen()) {
+    if (COrvexView* view = app.ActiveView()) view->Document()->Redraw();
   }
   DeliverWaitingMessages();
   if (outcome == Outcome::kSucceeded) {
