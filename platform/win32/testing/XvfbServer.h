@@ -143,10 +143,20 @@ class XvfbServer {
   // The window's pixels as the server shows them, 0x00RRGGBB, rows top-down;
   // empty when it cannot be read.
   std::vector<std::uint32_t> Pixels(xcb_window_t window, int width, int height) const {
+    return Read(window, 0, 0, width, height);
+  }
+  // What the screen shows there (root coordinates; all of it on the screen).
+  std::vector<std::uint32_t> RootPixels(int x, int y, int width, int height) const {
+    return Read(Root(), x, y, width, height);
+  }
+
+ private:
+  std::vector<std::uint32_t> Read(xcb_window_t window, int x, int y, int width, int height) const {
     std::vector<std::uint32_t> out;
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         m_conn,
-        xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+        xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y),
                       static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
                       ~0u),
         nullptr);
@@ -160,6 +170,7 @@ class XvfbServer {
     return out;
   }
 
+ public:
   // A text property of a window (UTF-8), empty when it has none.
   std::string TextProperty(xcb_window_t window, const char* name) const {
     xcb_intern_atom_reply_t* atom =
