@@ -75,6 +75,10 @@ void DeliverWaitingMessages() { orvex::ServeMessagesUntilIdle(); }
 bool WaitForTypedInput() {
   for (;;) {
     if (OrvexApp().ExitRequested()) return false;
+    if (orvex::DisplayEventsWaiting()) {
+      DeliverWaitingMessages();
+      continue;
+    }
     const DWORD next = orvex::MillisecondsToNextTimer();
     const int timeout = next == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(next, INT_MAX));
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {orvex::DisplayFd(), POLLIN, 0}};

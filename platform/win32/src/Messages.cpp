@@ -520,6 +520,8 @@ void ForgetWindow(HWND hwnd) {
 namespace orvex {
 
 int PumpPendingMessages() {
+  // What the display has for this thread becomes messages and input first.
+  orvex::display::ReadEvents();
   std::size_t limit;
   {
     Queue& queue = CurrentQueue();
@@ -575,7 +577,6 @@ int ServeMessagesUntilIdle() {
   }
   lock.unlock();
   // What was painted shows before the program waits.
-  orvex::display::ReadEvents();
   orvex::display::Present();
   return dispatched;
 }

@@ -176,25 +176,28 @@ TEST_F(OnScreenOrvex, TheMainWindowShowsItsPictureAndClosingItEndsTheProgram) {
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(m_server.Pixels(window, width, height), picture);
 
-  // The same picture headless, with the display reachable and without one.
+  // Headless, with the display reachable and --headless or without one, the
+  // picture is the same byte for byte (the views show only on a display).
   const std::filesystem::path headless = m_folder.Path() / "headless.png";
   const std::filesystem::path none = m_folder.Path() / "none.png";
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept = display != nullptr ? display : "";
+  setenv("DISPLAY", m_server.Name().c_str(), 1);
   const ProgramRun withDisplay = RunProgram(
       ORVEX_PROGRAM_PATH,
       {"--headless", "--no-plugins", "--run", "-_WindowCapture Orvex \"" + headless.string() + "\""},
       m_folder.Path(), m_registry, "/dev/null");
-  EXPECT_EQ(withDisplay.status, 0) << withDisplay.err;
-  EXPECT_EQ(Bytes(headless), Bytes(shown));
-  const char* display = std::getenv("DISPLAY");
-  const std::string kept = display != nullptr ? display : "";
   unsetenv("DISPLAY");
   const ProgramRun withoutDisplay = RunProgram(
       ORVEX_PROGRAM_PATH,
       {"--no-plugins", "--run", "-_WindowCapture Orvex \"" + none.string() + "\""},
       m_folder.Path(), m_registry, "/dev/null");
   if (display != nullptr) setenv("DISPLAY", kept.c_str(), 1);
+  EXPECT_EQ(withDisplay.status, 0) << withDisplay.err;
   EXPECT_EQ(withoutDisplay.status, 0) << withoutDisplay.err;
-  EXPECT_EQ(Bytes(none), Bytes(shown));
+  const std::string headlessBytes = Bytes(headless);
+  EXPECT_FALSE(headlessBytes.empty());
+  EXPECT_TRUE(headlessBytes == Bytes(none)) << "the headless pictures differ";
 
   // The desktop's close button ends the program as _Exit does.
   SendDeleteWindow(m_server.Connection(), window);

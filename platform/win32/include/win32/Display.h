@@ -34,6 +34,9 @@ ORVEX_EXPORT void CloseDisplay();
 // The connection's file descriptor, for a program that waits on it beside its
 // own input (then serves its messages); -1 without a display.
 ORVEX_EXPORT int DisplayFd();
+// Whether the server's events were read already and wait to be served (then
+// the file descriptor shows nothing new): serve the messages, do not wait.
+ORVEX_EXPORT bool DisplayEventsWaiting();
 // The X window that shows a top-level window; 0 when none shows it.
 ORVEX_EXPORT unsigned DisplayWindowOf(HWND hwnd);
 // Sends what was painted and not yet shown to the server and waits until the

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,6 +113,9 @@ struct Display {
   std::atomic<bool> anyDamage{false};
   Drag drag;
   std::unique_ptr<orvex::display::Keyboard> keyboard;
+  // Events xcb read while it waited for a reply, taken out of its queue to
+  // be looked at; served first by the next ReadEvents.
+  std::deque<xcb_generic_event_t*> pending;
 };
 
 std::atomic<Display*> g_display{nullptr};
@@ -687,6 +691,7 @@ const char* ThemeCursorName(HCURSOR cursor) {
 // ---- Opening and losing
 
 void FreeDisplay(Display* d) {
+  for (xcb_generic_event_t* event : d->pending) std::free(event);
   if (d->cursors != nullptr) xcb_cursor_context_free(d->cursors);
   d->keyboard.reset();
   if (d->conn != nullptr) xcb_disconnect(d->conn);
@@ -710,6 +715,17 @@ void Lose(Display* d) {
   // let go, the record is kept.
   xcb_disconnect(d->conn);
   d->conn = nullptr;
+}
+
+// Whether events wait in xcb's own queue, where polling the connection's
+// file descriptor does not see them (read along with a reply).
+bool EventsQueued(Display& d) {
+  if (!d.pending.empty()) return true;
+  if (d.conn == nullptr) return false;
+  xcb_generic_event_t* event = xcb_poll_for_queued_event(d.conn);
+  if (event == nullptr) return false;
+  d.pending.push_back(event);
+  return true;
 }
 
 bool Broken(Display* d) {
@@ -778,7 +794,15 @@ bool ReadEvents() {
   }
   bool any = false;
   for (;;) {
-    xcb_generic_event_t* event = xcb_poll_for_event(d->conn);
+    xcb_generic_event_t* event = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> lock(d->mutex);
+      if (!d->pending.empty()) {
+        event = d->pending.front();
+        d->pending.pop_front();
+      }
+    }
+    if (event == nullptr && d->conn != nullptr) event = xcb_poll_for_event(d->conn);
     if (event == nullptr) break;
     any = true;
     // Only the last of a run of motions matters.
@@ -817,13 +841,9 @@ bool Wait(int milliseconds) {
   if (Current() == nullptr) return false;
   // A reply waited for meanwhile may have brought events along: those are
   // served rather than waited for.
-  if (xcb_generic_event_t* event = xcb_poll_for_queued_event(d->conn)) {
-    {
-      std::lock_guard<std::recursive_mutex> lock(d->mutex);
-      Handle(*d, event);
-    }
-    std::free(event);
-    return true;
+  {
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    if (EventsQueued(*d)) return true;
   }
   pollfd fds[2] = {{d->fd, POLLIN, 0}, {d->wakeFd, POLLIN, 0}};
   ::poll(fds, 2, milliseconds);
@@ -950,6 +970,13 @@ void CloseDisplay() {
   // The virtual screen comes back.
   orvex::SetVirtualScreen({});
   FreeDisplay(d);
+}
+
+bool DisplayEventsWaiting() {
+  Display* d = Current();
+  if (d == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> lock(d->mutex);
+  return EventsQueued(*d);
 }
 
 int DisplayFd() {
