@@ -111,6 +111,7 @@ struct Display {
   std::unordered_map<xcb_window_t, HWND> byId;
   std::unordered_set<HWND> changed;  // from other threads, synced by the display's
   std::atomic<bool> anyDamage{false};
+  std::atomic<bool> anyChanged{false};  // `changed` is not empty
   Drag drag;
   std::unique_ptr<orvex::display::Keyboard> keyboard;
   // Events xcb read while it waited for a reply, taken out of its queue to
@@ -748,6 +749,7 @@ void TopLevelChanged(HWND hwnd) {
     Sync(*d, hwnd);
   } else {
     d->changed.insert(hwnd);
+    d->anyChanged = true;
     Wake();
   }
 }
@@ -774,9 +776,11 @@ void Damaged(HWND root, const cairo_region_t* region) {
 void Present() {
   Display* d = Current();
   if (d == nullptr || !OnDisplayThread(*d)) return;
+  // Called each time the message loop looks for work: nothing to do is cheap.
+  if (!d->anyDamage && !d->anyChanged) return;
   {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
-    if (!d->anyDamage && d->changed.empty()) return;
+    d->anyChanged = false;
     SyncChanged(*d);
     d->anyDamage = false;
     for (auto& [hwnd, w] : d->windows) PresentWindow(*d, hwnd, *w);
