@@ -38,6 +38,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -69,12 +70,17 @@ std::filesystem::path ProgramFolder() {
 // set for it are served now.
 void DeliverWaitingMessages() { orvex::ServeMessagesUntilIdle(); }
 
+// What ended a wait for a typed line.
+enum class Waited { kInput, kExit, kStopped };
+
 // Until standard input has something to read (a typed line or its end),
-// serving the timers that fall due and the display meanwhile; false when the
-// person closed the main window instead.
-bool WaitForTypedInput() {
+// serving the timers that fall due and the display meanwhile; or until the
+// person closed the main window, or `stop` says the line is no longer wanted
+// (a dialog on the screen was closed with its own buttons).
+Waited WaitForTypedInput(const std::function<bool()>& stop) {
   for (;;) {
-    if (OrvexApp().ExitRequested()) return false;
+    if (OrvexApp().ExitRequested()) return Waited::kExit;
+    if (stop && stop()) return Waited::kStopped;
     if (orvex::DisplayEventsWaiting()) {
       DeliverWaitingMessages();
       continue;
@@ -86,18 +92,21 @@ bool WaitForTypedInput() {
     if (ready == 0 || (ready > 0 && fds[0].revents == 0)) {
       DeliverWaitingMessages();
     } else if (ready > 0 || errno != EINTR) {
-      return true;  // the read tells what there is, an error included
+      return Waited::kInput;  // the read tells what there is, an error included
     }
   }
 }
 
 // One typed line without its line end; false at the end of input (or once
-// the main window was closed).
-bool ReadTypedLine(const char* prompt, std::string& line) {
+// the main window was closed, or with *stopped set once `stop` held).
+bool ReadTypedLine(const char* prompt, std::string& line,
+                   const std::function<bool()>& stop = nullptr, bool* stopped = nullptr) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
-  if (!WaitForTypedInput()) {
+  const Waited waited = WaitForTypedInput(stop);
+  if (waited != Waited::kInput) {
     std::fputc('\n', stdout);
+    if (stopped != nullptr) *stopped = waited == Waited::kStopped;
     return false;
   }
   if (!std::getline(std::cin, line)) {
@@ -119,7 +128,10 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
   const std::string prompt = Narrow(TypedAnswerPrompt(question));
   for (;;) {
     std::string typed;
-    if (!ReadTypedLine(prompt.c_str(), typed)) {
+    bool stopped = false;
+    if (!ReadTypedLine(prompt.c_str(), typed, question.ended, &stopped)) {
+      // A dialog the person closed on the screen keeps its own result.
+      if (stopped) return false;
       std::cin.clear();
       std::clearerr(stdin);
       g_question_cancelled_at_terminal = true;

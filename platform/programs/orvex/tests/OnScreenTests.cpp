@@ -30,7 +30,8 @@ namespace {
 // orvex on a pseudo-terminal: what it shows there, and the person typing.
 class TerminalOrvex {
  public:
-  TerminalOrvex(std::vector<std::string> args, const std::string& registry) {
+  TerminalOrvex(std::vector<std::string> args, const std::string& registry,
+                std::string path = ORVEX_PROGRAM_PATH) {
     m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0) return;
     const std::string side = ::ptsname(m_terminal);
@@ -39,7 +40,6 @@ class TerminalOrvex {
     for (int fd = 0; fd < 3; ++fd)
       posix_spawn_file_actions_addopen(&actions, fd, side.c_str(), O_RDWR, 0);
     posix_spawn_file_actions_addclose(&actions, m_terminal);
-    std::string path = ORVEX_PROGRAM_PATH;
     args.insert(args.begin(), path);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -220,6 +220,37 @@ TEST_F(OnScreenOrvex, WithoutItsDisplayItGoesOnHeadlessAndSaves) {
   // Said once.
   const std::string& screen = orvex.Screen();
   EXPECT_EQ(screen.find("the X display is gone"), screen.rfind("the X display is gone"));
+}
+
+// A dialog on the screen while the terminal asks for its answer: the person
+// presses its button on the screen instead, and the dialog's own result stands.
+TEST_F(OnScreenOrvex, ADialogClosedOnTheScreenNeedsNoTypedAnswer) {
+  const std::filesystem::path install = m_folder.Path() / "install";
+  std::filesystem::create_directories(install / "Plug-ins");
+  std::filesystem::copy_file(ORVEX_PROGRAM_PATH, install / "orvex");
+  std::filesystem::copy_file(ORVEX_TEST_PLUGIN_PATH, install / "Plug-ins" / "ProgramTest.ovp");
+  TerminalOrvex orvex({"--display", m_server.Name()}, m_registry, (install / "orvex").string());
+  ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
+  orvex.Type("_ProgramTestDialog\n");
+  ASSERT_TRUE(orvex.WaitFor("Dialog size: ")) << orvex.Screen();
+  xcb_window_t dialog = 0;
+  for (int i = 0; i < 200 && dialog == 0; ++i) {
+    dialog = m_server.FindByTitle("Program Test Dialog");
+    if (dialog == 0) ::poll(nullptr, 0, 50);
+  }
+  ASSERT_NE(dialog, 0u);
+  xcb_connection_t* conn = m_server.Connection();
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      conn, xcb_translate_coordinates(conn, dialog, m_server.Root(), 0, 0), nullptr);
+  ASSERT_NE(at, nullptr);
+  // Its OK button (50, 40, 50 x 14 dialog units) under the caption.
+  const int x = at->dst_x + 134, y = at->dst_y + 107;
+  std::free(at);
+  ASSERT_TRUE(m_server.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}));
+  EXPECT_TRUE(orvex.WaitFor("Dialog: 1")) << orvex.Screen();
+  ASSERT_TRUE(orvex.WaitFor("Command: ")) << orvex.Screen();
+  orvex.Type("_Exit\n");
+  EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
 }
 
 }  // namespace
