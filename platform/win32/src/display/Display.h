@@ -14,10 +14,6 @@
 
 #include <cairo.h>
 
-#include <vector>
-
-struct HICON__;
-
 namespace orvex::display {
 
 // Whether a display is open (cheap: one atomic load).
@@ -38,9 +34,10 @@ void Present();
 // Turns the server's waiting events into the person's input and repaints;
 // true when it read any. Only on the display's thread.
 bool ReadEvents();
-// Waits until the server has something, a message is posted to the calling
-// thread (Wake) or `milliseconds` pass (-1: no limit). False when the
-// calling thread is not the display's: the caller waits its own way.
+// Sends what was drawn, then waits until the server has something, a message
+// is posted from another thread (Wake) or `milliseconds` pass (-1: no
+// limit); at once when events were read already. False when the calling
+// thread is not the display's: the caller waits its own way.
 bool Wait(int milliseconds);
 // Ends a Wait of the display's thread (something was posted).
 void Wake();

@@ -224,8 +224,6 @@ void CopyRows(const std::uint8_t* image, int imageStride, int x, int y, int widt
   }
 }
 
-void Lose(Display* d);
-
 // Sends the damaged part of one window's image.
 void PresentWindow(Display& d, HWND hwnd, XWindow& w) {
   if (!w.mapped || cairo_region_is_empty(w.damage)) {
@@ -242,10 +240,14 @@ void PresentWindow(Display& d, HWND hwnd, XWindow& w) {
   const std::uint8_t* pixels = cairo_image_surface_get_data(image);
   const cairo_rectangle_int_t whole{0, 0, width, height};
   cairo_region_intersect_rectangle(w.damage, &whole);
-  const bool useShared = d.shm && (w.shared.data != nullptr &&
-                                       w.shared.width == width && w.shared.height == height
-                                   ? true
-                                   : (d.shm = MakeShared(d, w, width, height)));
+  bool useShared = false;
+  if (d.shm) {
+    const bool fits =
+        w.shared.data != nullptr && w.shared.width == width && w.shared.height == height;
+    // A server that refuses shared memory (a remote one) gets put_image from
+    // then on.
+    useShared = fits || (d.shm = MakeShared(d, w, width, height));
+  }
   const int rects = cairo_region_num_rectangles(w.damage);
   for (int i = 0; i < rects; ++i) {
     cairo_rectangle_int_t r;
