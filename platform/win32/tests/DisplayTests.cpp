@@ -38,7 +38,7 @@ struct Heard {
 std::vector<Heard> g_heard;
 
 bool Logged(UINT message) {
-  return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) ||
+  return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEWHEEL ||
          (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || message == WM_CLOSE ||
          message == WM_ENTERSIZEMOVE || message == WM_EXITSIZEMOVE;
 }
@@ -279,6 +279,42 @@ TEST_F(OnScreenDisplay, ClicksThroughTheServerAreTheInjectedClicks) {
   ASSERT_TRUE(s_server->Xdotool({"click", "--repeat", "2", "--delay", "60", "1"}));
   EXPECT_TRUE(ServeUntil([] { return HeardOf(WM_LBUTTONUP, WM_LBUTTONUP).size() == 2; }));
   EXPECT_EQ(HeardOf(WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK).size(), 1u);
+
+  // The wheel away from the person is one notch up, to the focus window.
+  g_heard.clear();
+  SetFocus(main);
+  ASSERT_TRUE(s_server->Xdotool({"click", "4"}));
+  EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_MOUSEWHEEL, WM_MOUSEWHEEL).empty(); }));
+  const std::vector<Heard> wheel = HeardOf(WM_MOUSEWHEEL, WM_MOUSEWHEEL);
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(static_cast<short>(HIWORD(wheel[0].wParam)), WHEEL_DELTA);
+}
+
+TEST_F(OnScreenDisplay, AHeldKeyRepeatsWithTheRepeatBitAndNoRelease) {
+  HWND main = MakeWindow(L"Held", 100, 100, 300, 200);
+  ShowAndWait(main);
+  SetFocus(main);
+  const POINT inside = orvex::input::OnWindow(main, 50, 50);
+  ASSERT_TRUE(s_server->Xdotool({"mousemove", std::to_string(inside.x), std::to_string(inside.y),
+                                 "click", "1"}));
+  ASSERT_TRUE(ServeUntil([] { return !HeardOf(WM_LBUTTONUP, WM_LBUTTONUP).empty(); }));
+  SetFocus(main);
+  g_heard.clear();
+  // The server repeats a held key after its delay.
+  ASSERT_TRUE(s_server->Xdotool({"keydown", "a"}));
+  const bool repeated = ServeUntil([] { return HeardOf(WM_KEYDOWN, WM_KEYDOWN).size() >= 3; });
+  ASSERT_TRUE(s_server->Xdotool({"keyup", "a"}));
+  ASSERT_TRUE(ServeUntil([] { return !HeardOf(WM_KEYUP, WM_KEYUP).empty(); }));
+  ASSERT_TRUE(repeated);
+  const std::vector<Heard> keys = HeardOf(WM_KEYDOWN, WM_KEYUP);
+  const std::vector<Heard> downs = HeardOf(WM_KEYDOWN, WM_KEYDOWN);
+  EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ(downs[0].lParam & (1 << 30), 0);
+  for (std::size_t i = 1; i < downs.size(); ++i) EXPECT_NE(downs[i].lParam & (1 << 30), 0) << i;
+  // One release, at the end; the characters in between are the key's own.
+  EXPECT_EQ(HeardOf(WM_KEYUP, WM_KEYUP).size(), 1u);
+  EXPECT_EQ(keys.back().message, static_cast<UINT>(WM_KEYUP));
+  for (const Heard& ch : HeardOf(WM_CHAR, WM_CHAR)) EXPECT_EQ(ch.wParam, static_cast<WPARAM>('a'));
 }
 
 TEST_F(OnScreenDisplay, CaptionDragsMoveTheWindowAndTheCloseButtonAsksToClose) {
