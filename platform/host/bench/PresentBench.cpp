@@ -4,8 +4,8 @@
 // painting happens with the clock stopped. The round trip that waits until
 // the server has the picture is part of each iteration.
 
-#include <windows.h>
 #include <win32/Display.h>
+#include <windows.h>
 
 #include <XvfbServer.h>
 #include <benchmark/benchmark.h>
@@ -45,7 +45,8 @@ void Present(benchmark::State& state, int width, int height) {
                               720, nullptr, nullptr, nullptr, nullptr);
   UpdateWindow(hwnd);
   orvex::FlushDisplay();
-  const RECT part = width >= 1280 ? RECT{0, 0, 1280, 720} : RECT{100, 100, 100 + width, 100 + height};
+  const RECT part =
+      width >= 1280 ? RECT{0, 0, 1280, 720} : RECT{100, 100, 100 + width, 100 + height};
   for (auto _ : state) {
     state.PauseTiming();
     InvalidateRect(hwnd, &part, FALSE);
@@ -60,8 +61,7 @@ void Present(benchmark::State& state, int width, int height) {
 }
 
 // The whole window, then a control of 120 x 24.
-BENCHMARK_CAPTURE(Present, full_1280x720, 1280, 720)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Present, full_1280x720, 1280, 720)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Present, control_120x24, 120, 24)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

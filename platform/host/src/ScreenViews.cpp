@@ -213,7 +213,8 @@ bool HandleFrameMessage(HWND frame, UINT message, WPARAM, LPARAM) {
   if (message == kDeferredRedraw) {
     MSG later;
     // Many asked: one redraw.
-    while (PeekMessageW(&later, frame, kDeferredRedraw, kDeferredRedraw, PM_REMOVE)) {}
+    while (PeekMessageW(&later, frame, kDeferredRedraw, kDeferredRedraw, PM_REMOVE)) {
+    }
     if (COrvexDoc* doc = ShownDocument()) doc->Redraw();
     return true;
   }

@@ -80,8 +80,7 @@ bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLin
       continue;
     }
     const bool takes_value = arg == "--run" || arg == "--script" || arg == "--answer" ||
-                             arg == "--registry" || arg == "--host-version" ||
-                             arg == "--display";
+                             arg == "--registry" || arg == "--host-version" || arg == "--display";
     if (!takes_value) {
       error = "unknown option " + arg;
       return false;

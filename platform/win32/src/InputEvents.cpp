@@ -337,7 +337,8 @@ bool ReadNextInput() {
 
 void PressDisplayKey(int vKey, wchar_t character) {
   if (vKey == 0) {
-    if (character != 0) Enqueue(RawEvent{RawEvent::Char, 0, Cursor(), static_cast<int>(character), nullptr});
+    if (character != 0)
+      Enqueue(RawEvent{RawEvent::Char, 0, Cursor(), static_cast<int>(character), nullptr});
     return;
   }
   const bool repeat = IsDown(vKey);

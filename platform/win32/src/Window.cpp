@@ -1,8 +1,8 @@
 #include "win32/Window.h"
 
 #include "WindowTable.h"
-#include "display/Display.h"
 #include "controls/WindowScrollBars.h"
+#include "display/Display.h"
 #include "win32/Errors.h"
 #include "win32/Gdi.h"
 #include "win32/Input.h"

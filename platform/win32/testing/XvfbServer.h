@@ -31,7 +31,8 @@ inline bool HaveProgram(const std::string& name) {
   std::size_t at = 0;
   while (at <= rest.size()) {
     const std::size_t end = rest.find(':', at);
-    const std::string folder = rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const std::string folder =
+        rest.substr(at, end == std::string::npos ? std::string::npos : end - at);
     if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
     if (end == std::string::npos) break;
     at = end + 1;
@@ -74,8 +75,8 @@ class XvfbServer {
     if (::pipe(fds) != 0) return false;
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                      "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -156,9 +157,8 @@ class XvfbServer {
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         m_conn,
         xcb_get_image(m_conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y),
-                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                      ~0u),
+                      static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), ~0u),
         nullptr);
     if (reply == nullptr) return out;
     const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(reply));

@@ -1,11 +1,11 @@
 // Windows on an X display of the test's own: what shows there, and the
 // person's input through the real server.
 
-#include <windows.h>
 #include <win32/Display.h>
 #include <win32/InputEvents.h>
 #include <win32/Monitors.h>
 #include <win32/WindowCapture.h>
+#include <windows.h>
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -187,8 +187,8 @@ TEST_F(OnScreenDisplay, TopLevelWindowsShowWithTitlePlaceOwnerAndTheirPicture) {
   HWND main = MakeWindow(L"Tëst – main ✓", 100, 120, 420, 300);
   CreateWindowExW(0, L"BUTTON", L"Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 150, 20, 90, 26,
                   main, nullptr, nullptr, nullptr);
-  CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"12.5", WS_CHILD | WS_VISIBLE, 150, 60, 120, 22,
-                  main, nullptr, nullptr, nullptr);
+  CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"12.5", WS_CHILD | WS_VISIBLE, 150, 60, 120, 22, main,
+                  nullptr, nullptr, nullptr);
   const xcb_window_t id = ShowAndWait(main);
   ASSERT_NE(id, 0u);
   EXPECT_EQ(s_server->TextProperty(id, "_NET_WM_NAME"), "Tëst – main ✓");
@@ -213,8 +213,8 @@ TEST_F(OnScreenDisplay, TopLevelWindowsShowWithTitlePlaceOwnerAndTheirPicture) {
   EXPECT_TRUE(ShowsItsPicture(dialog));
   HWND popup = MakeWindow(L"", 300, 150, 80, 60, WS_POPUP | WS_BORDER, main);
   const xcb_window_t popupId = ShowAndWait(popup);
-  xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-      conn, xcb_get_window_attributes(conn, popupId), nullptr);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, popupId), nullptr);
   ASSERT_NE(attributes, nullptr);
   EXPECT_TRUE(attributes->override_redirect);
   std::free(attributes);
@@ -262,8 +262,8 @@ TEST_F(OnScreenDisplay, ClicksThroughTheServerAreTheInjectedClicks) {
   const std::vector<Heard> injected = HeardOf(WM_LBUTTONDOWN, WM_LBUTTONUP);
   g_heard.clear();
   std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50));
-  ASSERT_TRUE(s_server->Xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y),
-                                 "click", "1"}));
+  ASSERT_TRUE(s_server->Xdotool(
+      {"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"}));
   EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_LBUTTONUP, WM_LBUTTONUP).empty(); }));
   const std::vector<Heard> served = HeardOf(WM_LBUTTONDOWN, WM_LBUTTONUP);
   ASSERT_EQ(served.size(), injected.size());
@@ -295,8 +295,8 @@ TEST_F(OnScreenDisplay, AHeldKeyRepeatsWithTheRepeatBitAndNoRelease) {
   ShowAndWait(main);
   SetFocus(main);
   const POINT inside = orvex::input::OnWindow(main, 50, 50);
-  ASSERT_TRUE(s_server->Xdotool({"mousemove", std::to_string(inside.x), std::to_string(inside.y),
-                                 "click", "1"}));
+  ASSERT_TRUE(s_server->Xdotool(
+      {"mousemove", std::to_string(inside.x), std::to_string(inside.y), "click", "1"}));
   ASSERT_TRUE(ServeUntil([] { return !HeardOf(WM_LBUTTONUP, WM_LBUTTONUP).empty(); }));
   SetFocus(main);
   g_heard.clear();
@@ -361,19 +361,19 @@ std::wstring TextOf(HWND hwnd) {
 
 TEST_F(OnScreenDisplay, TypedKeysFollowTheDisplaysLayout) {
   HWND main = MakeWindow(L"Typing", 100, 100, 300, 200);
-  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10,
-                              200, 22, main, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200,
+                              22, main, nullptr, nullptr, nullptr);
   ShowAndWait(main);
   // The person clicks into the edit and types.
   const POINT inEdit = orvex::input::OnWindow(edit, 20, 8);
-  ASSERT_TRUE(s_server->Xdotool({"mousemove", std::to_string(inEdit.x), std::to_string(inEdit.y),
-                                 "click", "1"}));
+  ASSERT_TRUE(s_server->Xdotool(
+      {"mousemove", std::to_string(inEdit.x), std::to_string(inEdit.y), "click", "1"}));
   ASSERT_TRUE(ServeUntil([&] { return GetFocus() == edit; }));
   ASSERT_TRUE(s_server->Xdotool({"type", "--delay", "20", "12.5"}));
   EXPECT_TRUE(ServeUntil([&] { return TextOf(edit) == L"12.5"; })) << TextOf(edit).size();
 
-  // A German keyboard: the key where a US keyboard has Z makes 'y', the umlaut key its own letter, and a dead key composes with
-  // the next.
+  // A German keyboard: the key where a US keyboard has Z makes 'y', the umlaut key its own letter,
+  // and a dead key composes with the next.
   ASSERT_TRUE(s_server->SetKeyboardLayout("de"));
   SetWindowTextW(edit, L"");
   // The new layout's notice reaches the layer before the keys do.
@@ -392,12 +392,19 @@ TEST(OnScreenKeys, VirtualKeysByWhatTheKeyGivesElseByItsPlace) {
     xcb_keycode_t code;
     int vKey;
   } cases[] = {
-      {XKB_KEY_a, 38, 'A'},         {XKB_KEY_y, 52, 'Y'},          {XKB_KEY_z, 29, 'Z'},
-      {XKB_KEY_7, 16, '7'},         {XKB_KEY_KP_3, 89, VK_NUMPAD0 + 3},
-      {XKB_KEY_F5, 71, VK_F1 + 4},  {XKB_KEY_Return, 36, VK_RETURN}, {XKB_KEY_Shift_R, 62, VK_SHIFT},
-      {XKB_KEY_Alt_L, 64, VK_MENU}, {XKB_KEY_Delete, 119, VK_DELETE},
+      {XKB_KEY_a, 38, 'A'},
+      {XKB_KEY_y, 52, 'Y'},
+      {XKB_KEY_z, 29, 'Z'},
+      {XKB_KEY_7, 16, '7'},
+      {XKB_KEY_KP_3, 89, VK_NUMPAD0 + 3},
+      {XKB_KEY_F5, 71, VK_F1 + 4},
+      {XKB_KEY_Return, 36, VK_RETURN},
+      {XKB_KEY_Shift_R, 62, VK_SHIFT},
+      {XKB_KEY_Alt_L, 64, VK_MENU},
+      {XKB_KEY_Delete, 119, VK_DELETE},
       {XKB_KEY_odiaeresis, 47, 0xBA},  // by its place
-      {XKB_KEY_dead_circumflex, 49, 0xC0}, {XKB_KEY_ISO_Level3_Shift, 108, 0},
+      {XKB_KEY_dead_circumflex, 49, 0xC0},
+      {XKB_KEY_ISO_Level3_Shift, 108, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(orvex::display::VirtualKeyOf(c.plain, c.code), c.vKey) << c.plain;

@@ -70,8 +70,8 @@ bool ServeUntil(const std::function<bool()>& done, int milliseconds = 10000) {
   GetWindowRect(hwnd, &placed);
   const int left = std::max<int>(0, -placed.left), top = std::max<int>(0, -placed.top);
   const int shownWidth = width - left, shownHeight = height - top;
-  const std::vector<std::uint32_t> shown = server.RootPixels(
-      placed.left + left, placed.top + top, shownWidth, shownHeight);
+  const std::vector<std::uint32_t> shown =
+      server.RootPixels(placed.left + left, placed.top + top, shownWidth, shownHeight);
   int differing = 0;
   for (int y = 0; y < shownHeight && !shown.empty(); ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + (y + top) * stride);
@@ -175,14 +175,14 @@ TEST_F(OnScreenTimeline, TheSliderDraggedThroughTheServerSetsTheTickTheInjectedD
   SetDocumentTick(0);
   window->TimelineCtrl()->SetCurrentTick(0, false);
   AfterDoubleClickTime();
-  ASSERT_TRUE(m_server.Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y),
-                                "mousedown", "1"}));
+  ASSERT_TRUE(m_server.Xdotool(
+      {"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"}));
   pause();
   ASSERT_TRUE(m_server.Xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
   pause();
   ASSERT_TRUE(m_server.Xdotool({"mouseup", "1"}));
-  EXPECT_TRUE(ServeUntil([&] { return DocumentTick() == injected; })) << injected << " "
-                                                                       << DocumentTick();
+  EXPECT_TRUE(ServeUntil([&] { return DocumentTick() == injected; }))
+      << injected << " " << DocumentTick();
 }
 
 TEST_F(OnScreenTimeline, ANumberTypedIntoTheTicksEditAndEnterApplies) {
@@ -195,8 +195,8 @@ TEST_F(OnScreenTimeline, ANumberTypedIntoTheTicksEditAndEnterApplies) {
   };
   ASSERT_NE(shownTicks(), 40);
   // The person clicks into the edit, wipes the number, types 40 and Enter.
-  ASSERT_TRUE(m_server.Xdotool({"mousemove", std::to_string(point.x), std::to_string(point.y),
-                                "click", "1"}));
+  ASSERT_TRUE(m_server.Xdotool(
+      {"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"}));
   // The number edit types into an edit of its own.
   ASSERT_TRUE(ServeUntil([&] { return GetFocus() == edit || IsChild(edit, GetFocus()); }));
   ASSERT_TRUE(m_server.Xdotool({"key", "--delay", "20", "End", "BackSpace", "BackSpace",

@@ -183,15 +183,15 @@ TEST_F(OnScreenOrvex, TheMainWindowShowsItsPictureAndClosingItEndsTheProgram) {
   const char* display = std::getenv("DISPLAY");
   const std::string kept = display != nullptr ? display : "";
   setenv("DISPLAY", m_server.Name().c_str(), 1);
-  const ProgramRun withDisplay = RunProgram(
-      ORVEX_PROGRAM_PATH,
-      {"--headless", "--no-plugins", "--run", "-_WindowCapture Orvex \"" + headless.string() + "\""},
-      m_folder.Path(), m_registry, "/dev/null");
+  const ProgramRun withDisplay = RunProgram(ORVEX_PROGRAM_PATH,
+                                            {"--headless", "--no-plugins", "--run",
+                                             "-_WindowCapture Orvex \"" + headless.string() + "\""},
+                                            m_folder.Path(), m_registry, "/dev/null");
   unsetenv("DISPLAY");
-  const ProgramRun withoutDisplay = RunProgram(
-      ORVEX_PROGRAM_PATH,
-      {"--no-plugins", "--run", "-_WindowCapture Orvex \"" + none.string() + "\""},
-      m_folder.Path(), m_registry, "/dev/null");
+  const ProgramRun withoutDisplay =
+      RunProgram(ORVEX_PROGRAM_PATH,
+                 {"--no-plugins", "--run", "-_WindowCapture Orvex \"" + none.string() + "\""},
+                 m_folder.Path(), m_registry, "/dev/null");
   if (display != nullptr) setenv("DISPLAY", kept.c_str(), 1);
   EXPECT_EQ(withDisplay.status, 0) << withDisplay.err;
   EXPECT_EQ(withoutDisplay.status, 0) << withoutDisplay.err;

@@ -16,10 +16,10 @@
 #include "win32/Text.h"
 #include "win32/Window.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <xcb/randr.h>
@@ -189,8 +189,8 @@ bool MakeShared(Display& d, XWindow& w, int width, int height) {
     return false;
   }
   const xcb_shm_seg_t seg = xcb_generate_id(d.conn);
-  xcb_generic_error_t* error =
-      xcb_request_check(d.conn, xcb_shm_attach_checked(d.conn, seg, static_cast<std::uint32_t>(id), 0));
+  xcb_generic_error_t* error = xcb_request_check(
+      d.conn, xcb_shm_attach_checked(d.conn, seg, static_cast<std::uint32_t>(id), 0));
   // Marked for removal at once: it goes when both sides let it go, even if
   // the process dies.
   shmctl(id, IPC_RMID, nullptr);
@@ -254,8 +254,8 @@ void PresentWindow(Display& d, HWND hwnd, XWindow& w) {
     cairo_region_get_rectangle(w.damage, i, &r);
     if (r.width <= 0 || r.height <= 0) continue;
     if (useShared) {
-      CopyRows(pixels, stride, r.x, r.y, r.width, r.height,
-               w.shared.data + (r.y * width + r.x) * 4, width * 4);
+      CopyRows(pixels, stride, r.x, r.y, r.width, r.height, w.shared.data + (r.y * width + r.x) * 4,
+               width * 4);
       xcb_shm_put_image(d.conn, w.id, d.gc, width, height, r.x, r.y, r.width, r.height, r.x, r.y,
                         d.screen->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, w.shared.seg, 0);
       continue;
@@ -268,8 +268,7 @@ void PresentWindow(Display& d, HWND hwnd, XWindow& w) {
       w.band.resize(static_cast<std::size_t>(rows) * rowBytes);
       CopyRows(pixels, stride, r.x, top, r.width, rows, w.band.data(), rowBytes);
       xcb_put_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, w.id, d.gc, r.width, rows, r.x, top, 0,
-                    d.screen->root_depth, static_cast<std::uint32_t>(w.band.size()),
-                    w.band.data());
+                    d.screen->root_depth, static_cast<std::uint32_t>(w.band.size()), w.band.data());
     }
   }
   cairo_surface_destroy(image);
@@ -285,8 +284,8 @@ void DamageAll(XWindow& w) {
 
 void SetTitle(Display& d, XWindow& w, const std::wstring& title) {
   const std::string text = Utf8(title);
-  xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w.id, d.atoms.netWmName, d.atoms.utf8String,
-                      8, static_cast<std::uint32_t>(text.size()), text.data());
+  xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w.id, d.atoms.netWmName, d.atoms.utf8String, 8,
+                      static_cast<std::uint32_t>(text.size()), text.data());
   xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       static_cast<std::uint32_t>(text.size()), text.data());
   w.title = title;
@@ -326,14 +325,15 @@ XWindow& CreateXWindow(Display& d, HWND hwnd, const Placement& p) {
   w->rect = p.window;
   w->overrideRedirect = IsOverrideRedirect(p);
   const std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
-  const std::uint32_t values[] = {
-      XCB_NONE, w->overrideRedirect ? 1u : 0u,
-      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
-          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-          XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
-          XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW};
+  const std::uint32_t values[] = {XCB_NONE, w->overrideRedirect ? 1u : 0u,
+                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                      XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                      XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS |
+                                      XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE |
+                                      XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW};
   xcb_create_window(d.conn, d.screen->root_depth, w->id, d.screen->root,
-                    static_cast<std::int16_t>(p.window.left), static_cast<std::int16_t>(p.window.top),
+                    static_cast<std::int16_t>(p.window.left),
+                    static_cast<std::int16_t>(p.window.top),
                     static_cast<std::uint16_t>(std::max<LONG>(1, p.window.right - p.window.left)),
                     static_cast<std::uint16_t>(std::max<LONG>(1, p.window.bottom - p.window.top)),
                     0, XCB_WINDOW_CLASS_INPUT_OUTPUT, d.screen->root_visual, mask, values);
@@ -355,13 +355,12 @@ XWindow& CreateXWindow(Display& d, HWND hwnd, const Placement& p) {
   xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w->id, d.atoms.netWmWindowType, XCB_ATOM_ATOM,
                       32, 1, &type);
   const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
-  xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w->id, d.atoms.netWmPid, XCB_ATOM_CARDINAL,
-                      32, 1, &pid);
+  xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w->id, d.atoms.netWmPid, XCB_ATOM_CARDINAL, 32,
+                      1, &pid);
   static const char kClass[] = "orvex\0Orvex";
   xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w->id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       sizeof kClass, kClass);
-  if (d.cursor != XCB_NONE)
-    xcb_change_window_attributes(d.conn, w->id, XCB_CW_CURSOR, &d.cursor);
+  if (d.cursor != XCB_NONE) xcb_change_window_attributes(d.conn, w->id, XCB_CW_CURSOR, &d.cursor);
   d.byId[w->id] = hwnd;
   XWindow& made = *w;
   d.windows[hwnd] = std::move(w);
@@ -422,7 +421,8 @@ void Sync(Display& d, HWND hwnd) {
   HWND owner = GetWindow(hwnd, GW_OWNER);
   if (owner != w->owner) {
     w->owner = owner;
-    const xcb_window_t ownerId = owner != nullptr ? XIdOf(d, GetAncestor(owner, GA_ROOT)) : XCB_NONE;
+    const xcb_window_t ownerId =
+        owner != nullptr ? XIdOf(d, GetAncestor(owner, GA_ROOT)) : XCB_NONE;
     if (ownerId != XCB_NONE)
       xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w->id, XCB_ATOM_WM_TRANSIENT_FOR,
                           XCB_ATOM_WINDOW, 32, 1, &ownerId);
@@ -486,17 +486,18 @@ void Configured(Display& d, HWND hwnd, XWindow& w, const xcb_configure_notify_ev
   const RECT now{at.x, at.y, at.x + e.width, at.y + e.height};
   if (EqualRect(&now, &w.rect)) return;
   w.rect = now;
-  SetWindowPos(hwnd, nullptr, now.left, now.top, e.width, e.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, now.left, now.top, e.width, e.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 orvex::input::MouseButton ButtonOf(xcb_button_t detail) {
-  return detail == 3 ? orvex::input::MouseButton::Right
+  return detail == 3   ? orvex::input::MouseButton::Right
          : detail == 2 ? orvex::input::MouseButton::Middle
                        : orvex::input::MouseButton::Left;
 }
 
-bool IsSizingHit(LRESULT hit) { return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT); }
+bool IsSizingHit(LRESULT hit) {
+  return hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT);
+}
 
 // A press on a caption or an edge moves or sizes the window while the button
 // is held, as the home platform's own loop does: WM_ENTERSIZEMOVE, the
@@ -529,12 +530,19 @@ void ContinueDrag(Display& d, POINT at) {
     if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
     if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
     if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
-    const int minWidth = GetSystemMetrics(SM_CXMINTRACK), minHeight = GetSystemMetrics(SM_CYMINTRACK);
+    const int minWidth = GetSystemMetrics(SM_CXMINTRACK),
+              minHeight = GetSystemMetrics(SM_CYMINTRACK);
     if (r.right - r.left < minWidth) {
-      if (r.left != drag.startRect.left) r.left = r.right - minWidth; else r.right = r.left + minWidth;
+      if (r.left != drag.startRect.left)
+        r.left = r.right - minWidth;
+      else
+        r.right = r.left + minWidth;
     }
     if (r.bottom - r.top < minHeight) {
-      if (r.top != drag.startRect.top) r.top = r.bottom - minHeight; else r.bottom = r.top + minHeight;
+      if (r.top != drag.startRect.top)
+        r.top = r.bottom - minHeight;
+      else
+        r.bottom = r.top + minHeight;
     }
     SendMessageW(drag.hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + 1),
                  reinterpret_cast<LPARAM>(&r));
@@ -606,7 +614,8 @@ void Handle(Display& d, xcb_generic_event_t* event) {
       if (e->detail > 3) return;
       if (type == XCB_BUTTON_PRESS) {
         // A click gives the keyboard to the window, desktop or not.
-        if (HWND hwnd = WindowOfId(d, e->event); hwnd != nullptr && !d.windows[hwnd]->overrideRedirect)
+        if (HWND hwnd = WindowOfId(d, e->event);
+            hwnd != nullptr && !d.windows[hwnd]->overrideRedirect)
           xcb_set_input_focus(d.conn, XCB_INPUT_FOCUS_POINTER_ROOT, e->event, e->time);
         if (e->detail == 1 && StartDrag(d, at)) return;
         orvex::input::PressMouse(ButtonOf(e->detail), at);
@@ -679,11 +688,19 @@ const char* ThemeCursorName(HCURSOR cursor) {
     LPCWSTR id;
     const char* name;
   } kCursors[] = {
-      {IDC_ARROW, "left_ptr"},       {IDC_IBEAM, "xterm"},         {IDC_WAIT, "watch"},
-      {IDC_CROSS, "crosshair"},      {IDC_UPARROW, "sb_up_arrow"}, {IDC_SIZENWSE, "bottom_right_corner"},
-      {IDC_SIZENESW, "bottom_left_corner"}, {IDC_SIZEWE, "sb_h_double_arrow"},
-      {IDC_SIZENS, "sb_v_double_arrow"},    {IDC_SIZEALL, "fleur"},
-      {IDC_NO, "crossed_circle"},    {IDC_HAND, "hand2"},          {IDC_APPSTARTING, "left_ptr_watch"},
+      {IDC_ARROW, "left_ptr"},
+      {IDC_IBEAM, "xterm"},
+      {IDC_WAIT, "watch"},
+      {IDC_CROSS, "crosshair"},
+      {IDC_UPARROW, "sb_up_arrow"},
+      {IDC_SIZENWSE, "bottom_right_corner"},
+      {IDC_SIZENESW, "bottom_left_corner"},
+      {IDC_SIZEWE, "sb_h_double_arrow"},
+      {IDC_SIZENS, "sb_v_double_arrow"},
+      {IDC_SIZEALL, "fleur"},
+      {IDC_NO, "crossed_circle"},
+      {IDC_HAND, "hand2"},
+      {IDC_APPSTARTING, "left_ptr_watch"},
   };
   for (const auto& known : kCursors) {
     if (LoadCursorW(nullptr, known.id) == cursor) return known.name;
@@ -796,7 +813,8 @@ bool ReadEvents() {
   if (d == nullptr || !OnDisplayThread(*d)) return false;
   if (d->wakeFd >= 0) {
     std::uint64_t count;
-    while (::read(d->wakeFd, &count, sizeof count) > 0) {}
+    while (::read(d->wakeFd, &count, sizeof count) > 0) {
+    }
   }
   bool any = false;
   for (;;) {
@@ -888,10 +906,10 @@ bool OpenDisplay(const std::string& name, std::string* why) {
   xcb_connection_t* conn = xcb_connect(name.empty() ? nullptr : name.c_str(), &screenNumber);
   if (conn == nullptr || xcb_connection_has_error(conn) != 0) {
     if (conn != nullptr) xcb_disconnect(conn);
-    return fail("cannot connect to the X display \"" +
-                (name.empty() ? std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
-                              : name) +
-                "\"");
+    return fail(
+        "cannot connect to the X display \"" +
+        (name.empty() ? std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") : name) +
+        "\"");
   }
   auto* d = new Display;
   d->conn = conn;

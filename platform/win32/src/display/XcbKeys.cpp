@@ -24,57 +24,119 @@ int VirtualKeyOf(xkb_keysym_t plain, xcb_keycode_t code) {
   if (plain >= XKB_KEY_0 && plain <= XKB_KEY_9) return static_cast<int>(plain);
   if (plain >= XKB_KEY_KP_0 && plain <= XKB_KEY_KP_9)
     return VK_NUMPAD0 + static_cast<int>(plain - XKB_KEY_KP_0);
-  if (plain >= XKB_KEY_F1 && plain <= XKB_KEY_F24) return VK_F1 + static_cast<int>(plain - XKB_KEY_F1);
+  if (plain >= XKB_KEY_F1 && plain <= XKB_KEY_F24)
+    return VK_F1 + static_cast<int>(plain - XKB_KEY_F1);
   switch (plain) {
-    case XKB_KEY_Return: case XKB_KEY_KP_Enter: return VK_RETURN;
-    case XKB_KEY_Escape: return VK_ESCAPE;
-    case XKB_KEY_Tab: case XKB_KEY_ISO_Left_Tab: return VK_TAB;
-    case XKB_KEY_BackSpace: return VK_BACK;
-    case XKB_KEY_space: return VK_SPACE;
-    case XKB_KEY_Delete: case XKB_KEY_KP_Delete: return VK_DELETE;
-    case XKB_KEY_Insert: case XKB_KEY_KP_Insert: return VK_INSERT;
-    case XKB_KEY_Home: case XKB_KEY_KP_Home: return VK_HOME;
-    case XKB_KEY_End: case XKB_KEY_KP_End: return VK_END;
-    case XKB_KEY_Prior: case XKB_KEY_KP_Prior: return VK_PRIOR;
-    case XKB_KEY_Next: case XKB_KEY_KP_Next: return VK_NEXT;
-    case XKB_KEY_Left: case XKB_KEY_KP_Left: return VK_LEFT;
-    case XKB_KEY_Right: case XKB_KEY_KP_Right: return VK_RIGHT;
-    case XKB_KEY_Up: case XKB_KEY_KP_Up: return VK_UP;
-    case XKB_KEY_Down: case XKB_KEY_KP_Down: return VK_DOWN;
-    case XKB_KEY_Shift_L: case XKB_KEY_Shift_R: return VK_SHIFT;
-    case XKB_KEY_Control_L: case XKB_KEY_Control_R: return VK_CONTROL;
-    case XKB_KEY_Alt_L: case XKB_KEY_Alt_R: case XKB_KEY_Meta_L: case XKB_KEY_Meta_R:
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+      return VK_RETURN;
+    case XKB_KEY_Escape:
+      return VK_ESCAPE;
+    case XKB_KEY_Tab:
+    case XKB_KEY_ISO_Left_Tab:
+      return VK_TAB;
+    case XKB_KEY_BackSpace:
+      return VK_BACK;
+    case XKB_KEY_space:
+      return VK_SPACE;
+    case XKB_KEY_Delete:
+    case XKB_KEY_KP_Delete:
+      return VK_DELETE;
+    case XKB_KEY_Insert:
+    case XKB_KEY_KP_Insert:
+      return VK_INSERT;
+    case XKB_KEY_Home:
+    case XKB_KEY_KP_Home:
+      return VK_HOME;
+    case XKB_KEY_End:
+    case XKB_KEY_KP_End:
+      return VK_END;
+    case XKB_KEY_Prior:
+    case XKB_KEY_KP_Prior:
+      return VK_PRIOR;
+    case XKB_KEY_Next:
+    case XKB_KEY_KP_Next:
+      return VK_NEXT;
+    case XKB_KEY_Left:
+    case XKB_KEY_KP_Left:
+      return VK_LEFT;
+    case XKB_KEY_Right:
+    case XKB_KEY_KP_Right:
+      return VK_RIGHT;
+    case XKB_KEY_Up:
+    case XKB_KEY_KP_Up:
+      return VK_UP;
+    case XKB_KEY_Down:
+    case XKB_KEY_KP_Down:
+      return VK_DOWN;
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R:
+      return VK_SHIFT;
+    case XKB_KEY_Control_L:
+    case XKB_KEY_Control_R:
+      return VK_CONTROL;
+    case XKB_KEY_Alt_L:
+    case XKB_KEY_Alt_R:
+    case XKB_KEY_Meta_L:
+    case XKB_KEY_Meta_R:
       return VK_MENU;
-    case XKB_KEY_Super_L: return VK_LWIN;
-    case XKB_KEY_Menu: return VK_APPS;
-    case XKB_KEY_Caps_Lock: return VK_CAPITAL;
-    case XKB_KEY_Num_Lock: return VK_NUMLOCK;
-    case XKB_KEY_Scroll_Lock: return VK_SCROLL;
-    case XKB_KEY_Pause: return VK_PAUSE;
-    case XKB_KEY_KP_Multiply: return VK_MULTIPLY;
-    case XKB_KEY_KP_Add: return VK_ADD;
-    case XKB_KEY_KP_Subtract: return VK_SUBTRACT;
-    case XKB_KEY_KP_Decimal: case XKB_KEY_KP_Separator: return VK_DECIMAL;
-    case XKB_KEY_KP_Divide: return VK_DIVIDE;
+    case XKB_KEY_Super_L:
+      return VK_LWIN;
+    case XKB_KEY_Menu:
+      return VK_APPS;
+    case XKB_KEY_Caps_Lock:
+      return VK_CAPITAL;
+    case XKB_KEY_Num_Lock:
+      return VK_NUMLOCK;
+    case XKB_KEY_Scroll_Lock:
+      return VK_SCROLL;
+    case XKB_KEY_Pause:
+      return VK_PAUSE;
+    case XKB_KEY_KP_Multiply:
+      return VK_MULTIPLY;
+    case XKB_KEY_KP_Add:
+      return VK_ADD;
+    case XKB_KEY_KP_Subtract:
+      return VK_SUBTRACT;
+    case XKB_KEY_KP_Decimal:
+    case XKB_KEY_KP_Separator:
+      return VK_DECIMAL;
+    case XKB_KEY_KP_Divide:
+      return VK_DIVIDE;
     // AltGr chooses a level; it is no key of its own.
-    case XKB_KEY_ISO_Level3_Shift: return 0;
-    default: break;
+    case XKB_KEY_ISO_Level3_Shift:
+      return 0;
+    default:
+      break;
   }
   // Punctuation keys are named by their place, as on a US keyboard.
   switch (code) {
-    case 20: return 0xBD;  // VK_OEM_MINUS
-    case 21: return 0xBB;  // VK_OEM_PLUS
-    case 34: return 0xDB;  // VK_OEM_4
-    case 35: return 0xDD;  // VK_OEM_6
-    case 47: return 0xBA;  // VK_OEM_1
-    case 48: return 0xDE;  // VK_OEM_7
-    case 49: return 0xC0;  // VK_OEM_3
-    case 51: return 0xDC;  // VK_OEM_5
-    case 59: return 0xBC;  // VK_OEM_COMMA
-    case 60: return 0xBE;  // VK_OEM_PERIOD
-    case 61: return 0xBF;  // VK_OEM_2
-    case 94: return 0xE2;  // VK_OEM_102
-    default: return 0;
+    case 20:
+      return 0xBD;  // VK_OEM_MINUS
+    case 21:
+      return 0xBB;  // VK_OEM_PLUS
+    case 34:
+      return 0xDB;  // VK_OEM_4
+    case 35:
+      return 0xDD;  // VK_OEM_6
+    case 47:
+      return 0xBA;  // VK_OEM_1
+    case 48:
+      return 0xDE;  // VK_OEM_7
+    case 49:
+      return 0xC0;  // VK_OEM_3
+    case 51:
+      return 0xDC;  // VK_OEM_5
+    case 59:
+      return 0xBC;  // VK_OEM_COMMA
+    case 60:
+      return 0xBE;  // VK_OEM_PERIOD
+    case 61:
+      return 0xBF;  // VK_OEM_2
+    case 94:
+      return 0xE2;  // VK_OEM_102
+    default:
+      return 0;
   }
 }
 
@@ -150,8 +212,8 @@ class XkbKeyboard final : public Keyboard {
 
  private:
   void Load() {
-    m_keymap = xkb_x11_keymap_new_from_device(m_context, m_conn, m_device,
-                                              XKB_KEYMAP_COMPILE_NO_FLAGS);
+    m_keymap =
+        xkb_x11_keymap_new_from_device(m_context, m_conn, m_device, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (m_keymap != nullptr) m_state = xkb_x11_state_new_from_device(m_keymap, m_conn, m_device);
   }
   void Unload() {
@@ -166,7 +228,8 @@ class XkbKeyboard final : public Keyboard {
   // the two composed.
   wchar_t CharacterOf(xcb_keycode_t code, xkb_keysym_t sym, int vKey) {
     if (vKey == VK_DELETE) return 0;
-    if (m_compose != nullptr && xkb_compose_state_feed(m_compose, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+    if (m_compose != nullptr &&
+        xkb_compose_state_feed(m_compose, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
       switch (xkb_compose_state_get_status(m_compose)) {
         case XKB_COMPOSE_COMPOSING:
           return 0;
@@ -200,10 +263,9 @@ class XkbKeyboard final : public Keyboard {
 
 std::unique_ptr<Keyboard> MakeKeyboard(xcb_connection_t* conn) {
   std::uint8_t firstEvent = 0;
-  if (xkb_x11_setup_xkb_extension(conn, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                  XKB_X11_MIN_MINOR_XKB_VERSION,
-                                  XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                  &firstEvent, nullptr) == 0)
+  if (xkb_x11_setup_xkb_extension(
+          conn, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+          XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr) == 0)
     return nullptr;
   auto keyboard = std::make_unique<XkbKeyboard>(conn, firstEvent);
   if (!keyboard->Ready()) return nullptr;
