@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -127,6 +128,17 @@ class OnScreenTimeline : private marloui_testing::GdiplusSession,
 
 TEST_F(OnScreenTimeline, TheMainWindowWithItsViewAndTheTimelineShowsItsPicture) {
   EXPECT_TRUE(ShowsItsPicture(m_server, OrvexApp().MainWnd()));
+  // For a person to look at: the whole X screen, as the server shows it.
+  const std::vector<std::uint32_t> screen = m_server.RootPixels(0, 0, 1600, 900);
+  ASSERT_EQ(screen.size(), 1600u * 900u);
+  cairo_surface_t* picture = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(screen.data())),
+      CAIRO_FORMAT_RGB24, 1600, 900, 1600 * 4);
+  std::filesystem::create_directories(MARLOUI_LOOK_DIR);
+  const std::string look = std::string(MARLOUI_LOOK_DIR) + "/on-screen.png";
+  EXPECT_EQ(cairo_surface_write_to_png(picture, look.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(picture);
+  std::printf("The X screen: %s\n", look.c_str());
 
   // A modal dialog, compared while it waits for its answer: a timer of the
   // thread looks during the pause the first answer gives.
