@@ -9,6 +9,7 @@
 #include "commands/CMarloObjectFlagCmds.h"
 #include "commands/CMarloObjectSettingsCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
+#include "commands/CMarloRotateScaleCmds.h"
 #include "commands/CMarloSaveObjectCsvFileCmd.h"
 #include "commands/CMarloTimelineCmds.h"
 #include "commands/CMarloWindowToggleCmds.h"
@@ -78,9 +79,9 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRefreshScene", -1, &Make<CMarloRefreshSceneCmd>},
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
       {L"MarloRenderFileCollection", 12100, nullptr},
-      {L"MarloRotate", 5003, nullptr},
+      {L"MarloRotate", 5003, &Make<CMarloRotateCmd>},
       {L"MarloSaveEntityToFile", 11600, &Make<CMarloSaveEntityToFileCmd>},
-      {L"MarloScale", 4902, nullptr},
+      {L"MarloScale", 4902, &Make<CMarloScaleCmd>},
       {L"MarloScaleKeyframes", 11300, &Make<CMarloScaleKeyframeCmd>},
       {L"MarloSetCurrentTick", 4803, &Make<CMarloSetCurrentTickCmd>},
       {L"MarloTimeline", 4305, &Make<CMarloTimelineCmd>},
