@@ -217,14 +217,6 @@ const wchar_t* COrvexGet::OptionEnglishName() const {
 }
 
 bool COrvexGet::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {
-  if (word.size() > 1 && word.front() == L'<' && word.back() == L'>' &&
-      (word.rfind(L"<move ", 0) == 0 || word.rfind(L"<click ", 0) == 0 ||
-       word.rfind(L"<capture ", 0) == 0)) {
-    // The mouse answers point questions only; in a script that is an error.
-    m_option_refused = true;
-    refusal = word + L" answers only a point question.";
-    return false;
-  }
   double number = 0.0;
   if (m_accept_number && ParseNumber(word, number)) {
     m_number = number;
@@ -401,6 +393,12 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
         m_option_refused = !accepted;
       } else if (LooksLikeOption(word)) {
         refusal = L"Unknown option: " + WithoutUnderscore(name);
+        m_option_refused = true;
+      } else if (question.kind != orvex::UserQuestionKind::Point &&
+                 (word.rfind(L"<move ", 0) == 0 || word.rfind(L"<click ", 0) == 0 ||
+                  word.rfind(L"<capture ", 0) == 0)) {
+        // The mouse answers point questions only; in a script that is an error.
+        refusal = word + L" answers only a point question.";
         m_option_refused = true;
       } else {
         accepted = Accept(word, answer, refusal);
