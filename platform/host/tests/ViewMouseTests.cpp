@@ -233,3 +233,61 @@ TEST_F(ViewMouse, TheStatusBarNumberPaneHoldsANumberUntilCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<UINT>& ClickedMessages() {
+  static std::vector<UINT> messages;
+  return messages;
+}
+
+LRESULT CALLBACK RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP) ClickedMessages().push_back(message);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// A visible frame holding a visible child "Press me" and a hidden child
+// "Hidden"; both record their left presses and releases.
+class ClickTarget {
+ public:
+  ClickTarget() {
+    static const bool registered = [] {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = RecordingProcedure;
+      wc.lpszClassName = L"OrvexClickTestClass";
+      return RegisterClassExW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    frame = CreateWindowExW(0, L"OrvexClickTestClass", L"Click frame",
+                            WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+    button = CreateWindowExW(0, L"OrvexClickTestClass", L"Press me", WS_CHILD | WS_VISIBLE, 10,
+                             10, 80, 30, frame, nullptr, nullptr, nullptr);
+    hidden = CreateWindowExW(0, L"OrvexClickTestClass", L"Hidden", WS_CHILD, 100, 10, 80, 30,
+                             frame, nullptr, nullptr, nullptr);
+  }
+  ~ClickTarget() { DestroyWindow(frame); }
+  HWND frame = nullptr;
+  HWND button = nullptr;
+  HWND hidden = nullptr;
+};
+
+TEST_F(ViewMouse, ClickPressesAndReleasesTheMiddleOfAVisibleWindowByItsText) {
+  ClickTarget target;
+  ClickedMessages().clear();
+  EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"-_Click \"press ME\"", 0));
+  EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}), ClickedMessages());
+  for (const wchar_t* text : {L"Hidden", L"Nobody"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+    ClickedMessages().clear();
+    host_.ClearPrinted();
+    EXPECT_EQ(COrvexApp::script_failed,
+              OrvexApp().RunScriptEx((std::wstring(L"-_Click ") + text).c_str(), 0));
+    EXPECT_TRUE(ClickedMessages().empty());
+    EXPECT_NE(std::wstring::npos,
+              host_.Printed().find(std::wstring(L"No visible window has the text \"") + text + L"\"."));
+  }
+}
+
+}  // namespace
