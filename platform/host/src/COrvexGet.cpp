@@ -517,8 +517,9 @@ class OrvexGetPointDrawing : public COrvexDisplayConduit {
  public:
   OrvexGetPointDrawing() : COrvexDisplayConduit(COrvexDisplayConduit::overlay) {}
   static OrvexGetPointDrawing& Instance() {
-    static OrvexGetPointDrawing drawing;
-    return drawing;
+    // Never destroyed: the host's conduit list may go first at the process's end.
+    static OrvexGetPointDrawing* drawing = new OrvexGetPointDrawing;
+    return *drawing;
   }
   void Push(COrvexGetPoint* getter) {
     // Registered again each time: conduits run in order, and this one comes last.
@@ -529,7 +530,11 @@ class OrvexGetPointDrawing : public COrvexDisplayConduit {
   }
   void Pop(COrvexGetPoint* getter) {
     m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), getter), m_waiting.end());
-    if (m_waiting.empty()) Disable();
+    if (m_waiting.empty()) {
+      Disable();
+      // Off the list while no getter waits: the host's conduits are the plug-ins'.
+      Unregister();
+    }
   }
   bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
     if (m_waiting.empty()) return true;
