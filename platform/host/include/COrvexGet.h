@@ -313,7 +313,10 @@ class ORVEX_EXPORT COrvexGetPoint : public COrvexGet {
 
  private:
   friend class OrvexGetPointDrawing;
+  friend class OrvexGetPointMouse;
   enum class MouseAnswer { none, moved, clicked, captured };
+  // The mouse over a view window, as the input events bring it.
+  void ViewMouse(COrvexView& view, UINT message, int x, int y, UINT flags);
   MouseAnswer Mouse(const std::wstring& word, std::wstring& refusal);
   bool PickPoint(COrvexView& view, int x, int y, XG_3dPoint& point, std::wstring& refusal) const;
   bool m_has_default = false;
@@ -332,6 +335,9 @@ class ORVEX_EXPORT COrvexGetPoint : public COrvexGet {
   COrvexView* m_view = nullptr;
   bool m_has_mouse = false;
   XG_3dPoint m_mouse;
+  int m_view_events = 0;
+  bool m_released = false;
+  XG_3dPoint m_release_point;
 };
 
 // A point getter that shows a transform of a list of objects: the subclass

@@ -3,6 +3,8 @@
 #include <XG_UUID.h>
 #include <win32/ImageFiles.h>
 #include <win32/Input.h>
+#include <win32/InputEvents.h>
+#include <win32/Messages.h>
 #include <win32/Text.h>
 #include <win32/UserInput.h>
 
@@ -25,6 +27,7 @@
 #include "COrvexAppSettings.h"
 #include "HostDisplay.h"
 #include "HostText.h"
+#include "ViewWindows.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -547,6 +550,18 @@ class OrvexGetPointDrawing : public COrvexDisplayConduit {
   std::vector<COrvexGetPoint*> m_waiting;
 };
 
+// Hands the mouse over a view window to the getter that moves it.
+class OrvexGetPointMouse : public HostViewWindows::MouseSink {
+ public:
+  explicit OrvexGetPointMouse(COrvexGetPoint& getter) : m_getter(getter) {}
+  void OnViewMouse(COrvexView& view, UINT message, int x, int y, UINT flags) override {
+    m_getter.ViewMouse(view, message, x, y, flags);
+  }
+
+ private:
+  COrvexGetPoint& m_getter;
+};
+
 namespace {
 
 // "<move X,Y>", "<click X,Y>", "<capture FILE>": the mouse's answers.
@@ -711,10 +726,34 @@ COrvexGetPoint::MouseAnswer COrvexGetPoint::Mouse(const std::wstring& word,
   }
   XG_3dPoint point;
   if (!PickPoint(*view, x, y, point, refusal)) return MouseAnswer::none;
+  const bool click = verb == L"click";
+  // As a person moves the mouse: over the view's window, through the input
+  // events. When another window covers the pixel the events go there, and
+  // the pick is made here instead.
+  if (HWND window = HostViewWindows::WindowFor(*view)) {
+    OrvexGetPointMouse sink(*this);
+    HostViewWindows::MouseSink* previous = HostViewWindows::SetMouseSink(&sink);
+    m_view_events = 0;
+    m_released = false;
+    const POINT screen = orvex::input::OnWindow(window, x, y);
+    orvex::input::MoveMouse(screen);
+    orvex::PumpPendingMessages();
+    if (click) {
+      orvex::input::PressMouse(orvex::input::MouseButton::Left, screen);
+      orvex::PumpPendingMessages();
+      orvex::input::ReleaseMouse(orvex::input::MouseButton::Left, screen);
+      orvex::PumpPendingMessages();
+    }
+    HostViewWindows::SetMouseSink(previous);
+    if (m_view_events > 0 && !click) return MouseAnswer::moved;
+    if (m_released) {
+      SetPointResult(m_release_point);
+      return MouseAnswer::clicked;
+    }
+  }
   const POINT window_point{x, y};
   m_view = view;
   COrvexViewport& viewport = view->ActiveViewport();
-  const bool click = verb == L"click";
   // The host tracks the mouse itself: DynamicDraw gets it whatever the
   // subclass's mouse handling does.
   m_has_mouse = true;
@@ -725,6 +764,27 @@ COrvexGetPoint::MouseAnswer COrvexGetPoint::Mouse(const std::wstring& word,
   OnMouseDown(viewport, MK_LBUTTON, point, &window_point);
   SetPointResult(point);
   return MouseAnswer::clicked;
+}
+
+void COrvexGetPoint::ViewMouse(COrvexView& view, UINT message, int x, int y, UINT flags) {
+  XG_3dPoint point;
+  std::wstring refusal;
+  if (!PickPoint(view, x, y, point, refusal)) return;
+  ++m_view_events;
+  m_view = &view;
+  m_has_mouse = true;
+  m_mouse = point;
+  const POINT window_point{x, y};
+  COrvexViewport& viewport = view.ActiveViewport();
+  if (message == WM_MOUSEMOVE) {
+    OnMouseMove(viewport, flags, point, &window_point);
+    view.Redraw();
+  } else if (message == WM_LBUTTONDOWN) {
+    OnMouseDown(viewport, flags, point, &window_point);
+  } else if (message == WM_LBUTTONUP) {
+    m_released = true;
+    m_release_point = point;
+  }
 }
 
 bool COrvexGetPoint::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {

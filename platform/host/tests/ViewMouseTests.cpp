@@ -14,6 +14,8 @@
 #include <OrvexSdk.h>
 #include <gtest/gtest.h>
 #include <win32/ImageFiles.h>
+#include <win32/InputEvents.h>
+#include <win32/WindowCapture.h>
 #include <win32/UserInput.h>
 
 #include <cmath>
@@ -118,6 +120,33 @@ TEST_F(ViewMouse, MovesAndClicksLandOnTheConstructionPlaneOfTheActiveView) {
   EXPECT_EQ(&View(), get.View());
   // The move asked the question again: two questions, one per answer.
   EXPECT_GE(View().RedrawCount(), 2);
+
+  // The mouse went over the active view's window, a shown child of the main
+  // frame the size of the port, which paints the view.
+  HWND window = orvex::FindWindowByTitleOrClass(View().MainViewport().Name().Array());
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(OrvexApp().MainWnd(), GetParent(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  RECT client{};
+  RECT port{};
+  GetClientRect(window, &client);
+  View().GetClientRect(port);
+  EXPECT_EQ(port.right - port.left, client.right - client.left);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const XG_3dPoint screen = View().ActiveViewport().WorldToScreen(b);
+  const POINT expected = orvex::input::OnWindow(window, static_cast<int>(std::floor(screen.x)),
+                                                static_cast<int>(std::floor(screen.y)));
+  EXPECT_EQ(expected.x, cursor.x);
+  EXPECT_EQ(expected.y, cursor.y);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("view-window-" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(orvex::CaptureWindowToPng(window, file.wstring()));
+  orvex::DecodedImage image;
+  std::string error;
+  EXPECT_TRUE(orvex::ReadImageFile(file.string(), image, &error)) << error;
+  EXPECT_EQ(client.right - client.left, image.width);
+  std::filesystem::remove(file);
 }
 
 TEST_F(ViewMouse, TheGettersPlaneAndDistanceConstrainTheMouse) {
