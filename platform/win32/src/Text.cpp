@@ -4,6 +4,7 @@
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
 
+#include <cerrno>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -92,4 +93,27 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lpWideCharSt
   }
   if (lpUsedDefaultChar) *lpUsedDefaultChar = invalid ? TRUE : FALSE;
   return Deliver(bytes, lpMultiByteStr, cbMultiByte);
+}
+
+errno_t wcsncpy_s(wchar_t* strDest, size_t numberOfElements, const wchar_t* strSource,
+                  size_t count) {
+  if (strDest == nullptr || numberOfElements == 0) return EINVAL;
+  if (strSource == nullptr) {
+    strDest[0] = L'\0';
+    return EINVAL;
+  }
+  size_t length = 0;
+  while (length < count && strSource[length] != L'\0') ++length;
+  if (length < numberOfElements) {
+    std::wmemcpy(strDest, strSource, length);
+    strDest[length] = L'\0';
+    return 0;
+  }
+  if (count == _TRUNCATE) {
+    std::wmemcpy(strDest, strSource, numberOfElements - 1);
+    strDest[numberOfElements - 1] = L'\0';
+    return STRUNCATE;
+  }
+  strDest[0] = L'\0';
+  return ERANGE;
 }

@@ -1,6 +1,7 @@
 #include "commands/MarloCommandTable.h"
 
 #include "commands/CMarloAddKeyframeCmd.h"
+#include "commands/CMarloEmailNotificationCmd.h"
 #include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHelpCommands.h"
@@ -42,7 +43,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloCopyKeyframe", 11100, &Make<CMarloCopyKeyframeCmd>},
       {L"MarloCurveEditor", 1200, &Make<CMarloCurveEditorCmd>},
       {L"MarloDeleteKeyframe", 11000, &Make<CMarloDeleteKeyframeCmd>},
-      {L"MarloEmailNotification", 11800, nullptr},
+      {L"MarloEmailNotification", 11800, &Make<CMarloEmailNotificationCmd>},
       {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
       {L"MarloIkProperties", 10900, nullptr},
       {L"MarloKeyframeEditor", 1500, &Make<CMarloKeyframeEditorCmd>},

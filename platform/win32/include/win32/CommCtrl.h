@@ -591,6 +591,120 @@ typedef struct tagNMLVCUSTOMDRAW {
   int iSubItem;
 } NMLVCUSTOMDRAW, *LPNMLVCUSTOMDRAW;
 
+// ---- Tree views
+//
+// The records and codes of the tree-view interface, with their Win32 values,
+// for the support library's owner-drawn trees, which keep their own items.
+// There is no tree-view window class ("SysTreeView32") here.
+
+struct _TREEITEM;
+typedef struct _TREEITEM* HTREEITEM;
+
+// Special insertion handles (the parent or the item to insert after).
+#define TVI_ROOT ((HTREEITEM)(ULONG_PTR)-0x10000)
+#define TVI_FIRST ((HTREEITEM)(ULONG_PTR)-0x0FFFF)
+#define TVI_LAST ((HTREEITEM)(ULONG_PTR)-0x0FFFE)
+#define TVI_SORT ((HTREEITEM)(ULONG_PTR)-0x0FFFD)
+
+// Window styles.
+constexpr DWORD TVS_HASBUTTONS = 0x0001;
+constexpr DWORD TVS_HASLINES = 0x0002;
+constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_RTLREADING = 0x0040;
+constexpr DWORD TVS_NOTOOLTIPS = 0x0080;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_TRACKSELECT = 0x0200;
+constexpr DWORD TVS_SINGLEEXPAND = 0x0400;
+constexpr DWORD TVS_INFOTIP = 0x0800;
+constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+constexpr DWORD TVS_NOSCROLL = 0x2000;
+constexpr DWORD TVS_NONEVENHEIGHT = 0x4000;
+constexpr DWORD TVS_NOHSCROLL = 0x8000;
+
+// TVITEMW::mask.
+constexpr UINT TVIF_TEXT = 0x0001;
+constexpr UINT TVIF_IMAGE = 0x0002;
+constexpr UINT TVIF_PARAM = 0x0004;
+constexpr UINT TVIF_STATE = 0x0008;
+constexpr UINT TVIF_HANDLE = 0x0010;
+constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
+constexpr UINT TVIF_CHILDREN = 0x0040;
+constexpr UINT TVIF_INTEGRAL = 0x0080;
+
+// Item states.
+constexpr UINT TVIS_SELECTED = 0x0002;
+constexpr UINT TVIS_CUT = 0x0004;
+constexpr UINT TVIS_DROPHILITED = 0x0008;
+constexpr UINT TVIS_BOLD = 0x0010;
+constexpr UINT TVIS_EXPANDED = 0x0020;
+constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+constexpr UINT TVIS_EXPANDPARTIAL = 0x0080;
+constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT TVIS_USERMASK = 0xF000;
+
+// Navigation codes.
+constexpr UINT TVGN_ROOT = 0x0000;
+constexpr UINT TVGN_NEXT = 0x0001;
+constexpr UINT TVGN_PREVIOUS = 0x0002;
+constexpr UINT TVGN_PARENT = 0x0003;
+constexpr UINT TVGN_CHILD = 0x0004;
+constexpr UINT TVGN_FIRSTVISIBLE = 0x0005;
+constexpr UINT TVGN_NEXTVISIBLE = 0x0006;
+constexpr UINT TVGN_PREVIOUSVISIBLE = 0x0007;
+constexpr UINT TVGN_DROPHILITE = 0x0008;
+constexpr UINT TVGN_CARET = 0x0009;
+constexpr UINT TVGN_LASTVISIBLE = 0x000A;
+
+// Expand codes.
+constexpr UINT TVE_COLLAPSE = 0x0001;
+constexpr UINT TVE_EXPAND = 0x0002;
+constexpr UINT TVE_TOGGLE = 0x0003;
+constexpr UINT TVE_EXPANDPARTIAL = 0x4000;
+constexpr UINT TVE_COLLAPSERESET = 0x8000;
+
+// Hit-test flags.
+constexpr UINT TVHT_NOWHERE = 0x0001;
+constexpr UINT TVHT_ONITEMICON = 0x0002;
+constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+constexpr UINT TVHT_ABOVE = 0x0100;
+constexpr UINT TVHT_BELOW = 0x0200;
+constexpr UINT TVHT_TORIGHT = 0x0400;
+constexpr UINT TVHT_TOLEFT = 0x0800;
+
+// Image-list kinds.
+constexpr int TVSIL_NORMAL = 0;
+constexpr int TVSIL_STATE = 2;
+
+typedef struct tagTVITEMW {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+} TVITEMW, *LPTVITEMW;
+typedef TVITEMW TVITEM;
+typedef LPTVITEMW LPTVITEM;
+
+typedef struct tagTVHITTESTINFO {
+  POINT pt;
+  UINT flags;
+  HTREEITEM hItem;
+} TVHITTESTINFO, *LPTVHITTESTINFO;
+
 // ---- Image lists
 
 constexpr UINT ILC_MASK = 0x00000001;
@@ -688,7 +802,11 @@ ORVEX_EXPORT BOOL WINAPI ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy
 ORVEX_EXPORT BOOL WINAPI ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);
 ORVEX_EXPORT COLORREF WINAPI ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
 ORVEX_EXPORT COLORREF WINAPI ImageList_GetBkColor(HIMAGELIST himl);
-// The list's own bitmaps (not copies) and the image's rectangle in them.
+// The list's own bitmaps (not copies: the list keeps them, the caller never
+// deletes them) and the image's rectangle in them. Colour and mask hold every
+// image side by side; they stay valid until the next call for the list, a
+// change of its images or its destruction. The mask is monochrome, set where
+// the image is transparent; null for a list without ILC_MASK.
 ORVEX_EXPORT BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* pImageInfo);
 ORVEX_EXPORT HIMAGELIST WINAPI ImageList_Duplicate(HIMAGELIST himl);
 

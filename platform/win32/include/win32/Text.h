@@ -23,6 +23,11 @@
 #include "win32/BaseTypes.h"
 #include "win32/OrvexExport.h"
 
+typedef int errno_t;
+// What the checked text copies answer besides errno values.
+constexpr errno_t STRUNCATE = 80;
+constexpr size_t _TRUNCATE = static_cast<size_t>(-1);
+
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_UTF8 = 65001;
 
@@ -44,6 +49,16 @@ ORVEX_EXPORT int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH
                                             int cchWideChar, LPSTR lpMultiByteStr, int cbMultiByte,
                                             LPCCH lpDefaultChar, LPBOOL lpUsedDefaultChar);
 
+// The C runtime's checked copy of wide text. At most count characters of
+// strSource, then a terminator, into strDest of numberOfElements units; with
+// count _TRUNCATE as much as fits, the rest cut off (answer STRUNCATE).
+// Otherwise a text that does not fit leaves strDest empty and answers ERANGE;
+// a null destination or a size of 0 answers EINVAL, a null source EINVAL with
+// strDest emptied. 0 when all of it was copied. No invalid-parameter handler
+// runs: the answer is the only report.
+ORVEX_EXPORT errno_t wcsncpy_s(wchar_t* strDest, size_t numberOfElements, const wchar_t* strSource,
+                               size_t count);
+
 // Compares code point by code point. With bIgnoreCase, each code point is first
 // taken through Unicode's simple case folding (one code point to one, the same
 // table for every name the platform compares without case), so "\u00E9b\u00E8ne"
@@ -55,6 +70,11 @@ ORVEX_EXPORT int WINAPI CompareStringOrdinal(LPCWCH lpString1, int cchCount1, LP
                                              int cchCount2, BOOL bIgnoreCase);
 
 }  // extern "C"
+
+template <size_t N>
+errno_t wcsncpy_s(wchar_t (&strDest)[N], const wchar_t* strSource, size_t count) {
+  return wcsncpy_s(strDest, N, strSource, count);
+}
 
 namespace orvex {
 

@@ -25,6 +25,10 @@ struct _IMAGELIST {
   COLORREF background = CLR_NONE;
   std::vector<cairo_surface_t*> images;
   std::array<int, 16> overlays{};  // overlay n (1..15) -> image index, -1 unset
+  // The bitmaps ImageList_GetImageInfo answers with, kept until the next
+  // call or the list's end.
+  HBITMAP infoImage = nullptr;
+  HBITMAP infoMask = nullptr;
 
   bool Masked() const { return (flags & ILC_MASK) != 0; }
   bool Valid(int i) const { return i >= 0 && i < static_cast<int>(images.size()); }
@@ -46,6 +50,12 @@ bool Known(HIMAGELIST himl) {
 
 cairo_surface_t* NewImage(int cx, int cy) {
   return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cx, cy);
+}
+
+void FreeInfoBitmaps(HIMAGELIST himl) {
+  if (himl->infoImage != nullptr) DeleteObject(himl->infoImage);
+  if (himl->infoMask != nullptr) DeleteObject(himl->infoMask);
+  himl->infoImage = himl->infoMask = nullptr;
 }
 
 void FreeImages(HIMAGELIST himl) {
@@ -259,6 +269,7 @@ BOOL WINAPI ImageList_Destroy(HIMAGELIST himl) {
     if (himl == nullptr || orvex::controls::Lists().erase(himl) == 0) return FALSE;
   }
   orvex::controls::FreeImages(himl);
+  orvex::controls::FreeInfoBitmaps(himl);
   delete himl;
   return TRUE;
 }
@@ -407,7 +418,43 @@ COLORREF WINAPI ImageList_GetBkColor(HIMAGELIST himl) {
 
 BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* pImageInfo) {
   if (!Known(himl) || !himl->Valid(i) || pImageInfo == nullptr) return FALSE;
-  OrvexUnsupported("ImageList_GetImageInfo", "the bitmaps behind an image list");
+  orvex::controls::FreeInfoBitmaps(himl);
+  // Every image side by side, as Windows keeps them: colour opaque, black
+  // where the image is transparent; the mask white (set) there.
+  const int count = static_cast<int>(himl->images.size());
+  cairo_surface_t* strip = orvex::controls::NewImage(himl->cx * count, himl->cy);
+  cairo_t* cr = cairo_create(strip);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  for (int n = 0; n < count; ++n) {
+    cairo_set_source_surface(cr, himl->images[n], n * himl->cx, 0);
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  himl->infoImage = orvex::gdi::CreateBitmapFromSurface(strip);
+  cairo_surface_destroy(strip);
+  if (himl->Masked()) {
+    const int width = himl->cx * count;
+    const int stride = ((width + 15) / 16) * 2;  // rows of whole WORDs
+    std::vector<BYTE> bits(static_cast<size_t>(stride) * himl->cy, 0);
+    for (int n = 0; n < count; ++n) {
+      cairo_surface_flush(himl->images[n]);
+      for (int y = 0; y < himl->cy; ++y) {
+        for (int x = 0; x < himl->cx; ++x) {
+          if ((orvex::controls::PixelAt(himl->images[n], x, y) >> 24) != 0) continue;
+          const int column = n * himl->cx + x;
+          bits[static_cast<size_t>(y) * stride + column / 8] |= static_cast<BYTE>(0x80 >> (column % 8));
+        }
+      }
+    }
+    himl->infoMask = CreateBitmap(width, himl->cy, 1, 1, bits.data());
+  }
+  pImageInfo->hbmImage = himl->infoImage;
+  pImageInfo->hbmMask = himl->infoMask;
+  pImageInfo->Unused1 = 0;
+  pImageInfo->Unused2 = 0;
+  pImageInfo->rcImage = RECT{i * himl->cx, 0, (i + 1) * himl->cx, himl->cy};
+  return TRUE;
 }
 
 HIMAGELIST WINAPI ImageList_Duplicate(HIMAGELIST himl) {
