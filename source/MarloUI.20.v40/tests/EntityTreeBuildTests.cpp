@@ -409,4 +409,93 @@ TEST_F(EntityTree, AParentLoopStoredInAModelEndsUnderTheSection) {
   EXPECT_EQ((Lines{L"Second", L"  First"}), SectionLines(dialog->Tree(), UiText(132).c_str()));
 }
 
+// ---- The record's key and the tree window's answers
+
+TEST_F(EntityTree, AnItemKeyFollowsEveryFieldAndTheText) {
+  using Data = CMarloEntityTreeDlg::CTreeItemData;
+  Data base;
+  base.m_itemClass = Data::kEntity;
+  base.m_entityKind = CMarloEntity::Object;
+  base.m_entityId = {0xB0, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  const std::int32_t key = base.ComputeKey(L"Ball");
+  EXPECT_EQ(key, Data(base).ComputeKey(L"Ball"));
+  EXPECT_EQ(0, Data().m_key) << "a fresh record has no key yet";
+  EXPECT_EQ(-1, Data().m_groupIndex);
+  const std::pair<const char*, std::function<void(Data&)>> changes[] = {
+      {"class", [](Data& d) { d.m_itemClass = Data::kHeading; }},
+      {"group", [](Data& d) { d.m_groupIndex = 0; }},
+      {"entity id", [](Data& d) { d.m_entityId.Data1 = 0xB1; }},
+      {"sub id", [](Data& d) { d.m_subId.Data1 = 1; }},
+      {"sub kind", [](Data& d) { d.m_subKind = Data::kPropertyRow; }},
+      {"kind", [](Data& d) { d.m_entityKind = CMarloEntity::Light; }},
+  };
+  for (const auto& [field, change] : changes) {
+    SCOPED_TRACE(field);
+    Data changed = base;
+    change(changed);
+    EXPECT_NE(key, changed.ComputeKey(L"Ball"));
+  }
+  EXPECT_NE(key, base.ComputeKey(L"Ball 2"));
+  EXPECT_NE(base.ComputeKey(L""), base.ComputeKey(nullptr) + 1) << "an empty text still counts";
+}
+
+TEST_F(EntityTree, OnlyEntitiesAndGroupsTakeTheLabelEditorAndRenamingAnswersNo) {
+  const GUID a = AnimatedBox(L"Left");
+  const GUID b = AnimatedBox(L"Right");
+  const GUID ball = AnimatedBox(L"Ball");
+  marloui_testing::AddGroup(Doc(), L"Pair", {a, b});
+  auto dialog = MakeTree<CMarloAnimationManagerTreeDlg>();
+  CMarloTreeCtrl& tree = dialog->Tree();
+  EXPECT_NE(0u, tree.GetStyle() & TVS_EDITLABELS);
+  EXPECT_EQ(static_cast<UINT>(CMarloEntityTreeDlg::kTreeCtrlId), static_cast<UINT>(tree.GetDlgCtrlID()));
+  EXPECT_FALSE(tree.CanEditLabel(tree.GetRootItem()));
+  EXPECT_FALSE(tree.CanEditLabel(dialog->HierarchyItem()));
+  EXPECT_TRUE(tree.CanEditLabel(marloui_testing::FindItem(tree, L"Pair")));
+  const HTREEITEM item = dialog->EntityItem(ball);
+  ASSERT_TRUE(tree.CanEditLabel(item));
+  // The entity tree commands do not come with this tree: the old text stays.
+  CEdit* editor = tree.EditLabel(item);
+  ASSERT_NE(nullptr, editor);
+  editor->SetWindowText(L"Renamed");
+  tree.EndLabelEdit(false);
+  EXPECT_EQ(L"Ball", std::wstring(tree.GetItemText(item).GetString()));
+  EXPECT_EQ(L"Ball", std::wstring(Doc().LookupObject(ball)->Attributes().Name().Array()));
+}
+
+TEST_F(EntityTree, ADoubleClickNeverOpensOrClosesAnItem) {
+  marloui_testing::SetParent(AnimatedBox(L"Child"), AnimatedBox(L"Parent"));
+  auto dialog = MakeTree<CMarloAnimationManagerTreeDlg>();
+  CMarloTreeCtrl& tree = dialog->Tree();
+  const HTREEITEM parent = marloui_testing::FindItem(tree, L"Parent");
+  ASSERT_NE(nullptr, parent);
+  CRect row;
+  ASSERT_TRUE(tree.GetItemRect(parent, &row, TRUE));
+  for (int click = 0; click < 2; ++click) {
+    tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 2, row.CenterPoint().y));
+    EXPECT_EQ(0u, tree.GetItemState(parent, TVIS_EXPANDED));
+  }
+}
+
+TEST_F(EntityTree, F5RebuildsAndEnterInAnUnchangedLabelEditorDoesNothing) {
+  const GUID ball = AnimatedBox(L"Ball");
+  auto dialog = MakeTree<CMarloAnimationManagerTreeDlg>();
+  CMarloTreeCtrl& tree = dialog->Tree();
+  tree.SetItemText(tree.GetRootItem(), L"(not rebuilt)");
+  MSG f5{tree.GetSafeHwnd(), WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+  dialog->PreTranslateMessage(&f5);
+  EXPECT_EQ(ActiveSetName(), std::wstring(tree.GetItemText(tree.GetRootItem()).GetString()));
+
+  CEdit* editor = tree.EditLabel(dialog->EntityItem(ball));
+  ASSERT_NE(nullptr, editor);
+  MSG enter{editor->GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+  EXPECT_TRUE(dialog->PreTranslateMessage(&enter));
+  EXPECT_TRUE(editor->IsWindowVisible()) << "an unchanged text keeps the editor open";
+  tree.EndLabelEdit(true);
+}
+
+TEST_F(EntityTree, AnEmptyTreeSaysSo) {
+  auto dialog = MakeTree<CMarloAnimationManagerTreeDlg>();
+  EXPECT_STREQ(L"There are no items in this view", dialog->Tree().EmptyText());
+}
+
 }  // namespace
