@@ -498,4 +498,30 @@ TEST_F(EntityTree, AnEmptyTreeSaysSo) {
   EXPECT_STREQ(L"There are no items in this view", dialog->Tree().EmptyText());
 }
 
+TEST_F(EntityTree, RenamesReachTheirItemsAndOnlyTheActiveSetNamesTheRoot) {
+  const GUID ball = AnimatedBox(L"Ball");
+  auto dialog = MakeTree<CMarloAnimationManagerTreeDlg>();
+  CMarloTreeCtrl& tree = dialog->Tree();
+  const std::wstring rootName = ActiveSetName();
+
+  // The core's rename event, as its host watcher sends it.
+  COrvexObjectAttributes attributes = Doc().LookupObject(ball)->Attributes();
+  attributes.SetName(L"Ball 2");
+  ASSERT_TRUE(Doc().ModifyObjectAttributes(Doc().LookupObject(ball), attributes));
+  dialog->OnRenameOrvexEntity(Doc(), ball, CMarloEntity::Object, L"Ball", L"Ball 2");
+  EXPECT_EQ(L"Ball 2", std::wstring(tree.GetItemText(dialog->EntityItem(ball)).GetString()));
+
+  Marlo2SDK::CMarloAnimations sets;
+  const GUID active = sets.ActiveAnimation();
+  const GUID other = sets.AddAnimation(L"Other", GUID());
+  ASSERT_TRUE(sets.RenameAnimation(other, L"Other renamed"));
+  dialog->OnAnimationSetRenamed(sets, sets, other);
+  EXPECT_EQ(rootName, std::wstring(tree.GetItemText(tree.GetRootItem()).GetString()));
+  ASSERT_TRUE(sets.RenameAnimation(active, L"Main"));
+  dialog->OnAnimationSetRenamed(sets, sets, active);
+  EXPECT_EQ(L"Main", std::wstring(tree.GetItemText(tree.GetRootItem()).GetString()));
+  // The document's sets stay as they were.
+  sets.UndoModification();
+}
+
 }  // namespace
