@@ -13,8 +13,9 @@ GUID CMarloEmailNotificationCmd::CommandGuid() {
 COrvexCommand::result CMarloEmailNotificationCmd::Execute(const COrvexCommandContext&) {
   CMarloEmailNotification* notice = MarloUI().EmailNotification();
   if (notice == nullptr) {
-    OrvexApp().Print(L"MarloEmailNotification: the e-mail notice is not set up (the UI plug-in "
-                     L"was not initialised).\n");
+    OrvexApp().Print(
+        L"MarloEmailNotification: the e-mail notice is not set up (the UI plug-in "
+        L"was not initialised).\n");
     return failure;
   }
   return RunEmailNotificationDialog(*notice) ? success : cancel;

@@ -31,9 +31,9 @@ constexpr int kGateway = 1249;
 
 // What "Enable email notifications" governs, and what needs frame notices
 // too.
-constexpr int kNoticeControls[] = {kFrameNotices, kDetailsGroup, kToLabel,    kTo,
+constexpr int kNoticeControls[] = {kFrameNotices, kDetailsGroup, kToLabel,      kTo,
                                    kFromLabel,    kFrom,         kSubjectLabel, kSubject,
-                                   kGatewayLabel, kGateway,      kPortLabel,  kPort};
+                                   kGatewayLabel, kGateway,      kPortLabel,    kPort};
 constexpr int kFrameControls[] = {kFrameGroup, kIntervalLabel, kInterval, kAttach};
 
 constexpr UINT kBadReceiverText = 11900;
@@ -88,8 +88,7 @@ BOOL CMarloEmailNotificationDlg::OnInitDialog() {
   SetDlgItemText(kSubject, m_notice.Subject());
   SetDlgItemText(kGateway, m_notice.SmtpGateway());
   CheckDlgButton(GetSafeHwnd(), kAttach, m_notice.AttachRenderedFrame() ? BST_CHECKED : 0);
-  CheckDlgButton(GetSafeHwnd(), kFrameNotices,
-                 m_notice.SendFrameNotification() ? BST_CHECKED : 0);
+  CheckDlgButton(GetSafeHwnd(), kFrameNotices, m_notice.SendFrameNotification() ? BST_CHECKED : 0);
   CheckDlgButton(GetSafeHwnd(), kEnable, m_notice.EnableEmailNotification() ? BST_CHECKED : 0);
   ApplyEnablingRule();
   return TRUE;

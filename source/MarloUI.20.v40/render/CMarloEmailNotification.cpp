@@ -78,8 +78,7 @@ void ReadFlag(const wchar_t* name, BYTE& flag) {
 }
 
 void WriteText(const wchar_t* name, const CZVKString& text) {
-  ZVKRegistryKey::WriteString(HKEY_CURRENT_USER, CMarloEmailNotification::kRegistryKey, name,
-                              text);
+  ZVKRegistryKey::WriteString(HKEY_CURRENT_USER, CMarloEmailNotification::kRegistryKey, name, text);
 }
 
 void WriteNumber(const wchar_t* name, int number) {
@@ -99,8 +98,7 @@ CMarloEmailNotification::~CMarloEmailNotification() {
   SaveSettings();
 }
 
-void CMarloEmailNotification::SetSmtpTimeouts(DWORD connectMilliseconds,
-                                              DWORD stallMilliseconds) {
+void CMarloEmailNotification::SetSmtpTimeouts(DWORD connectMilliseconds, DWORD stallMilliseconds) {
   g_connectTimeout = connectMilliseconds;
   g_stallTimeout = stallMilliseconds;
 }
@@ -170,7 +168,7 @@ void CMarloEmailNotification::OnAnimationFrameWritten(const wchar_t* fileName, c
   fileLine.Format(Text(kFileLineText).AsWide(), fileName != nullptr ? fileName : L"");
   const CZVKString body = Text(kFirstLineText) + L"\n" + frameLine + L"\n" + fileLine;
   SendNotification(body, m_attachRenderedFrame != 0 && fileName != nullptr ? CZVKString(fileName)
-                                                                            : CZVKString());
+                                                                           : CZVKString());
 }
 
 void CMarloEmailNotification::OnRenderAnimationFinished() {
@@ -201,7 +199,8 @@ bool CMarloEmailNotification::SendNotification(const CZVKString& body,
   if (m_subject.Length() > 0) message.m_sSubject = m_subject.AsWide();
   if (body.Length() > 0) message.AddTextBody(body.AsWide());
   if (attachment.Length() > 0) message.AddAttachment(attachment.AsWide());
-  if (m_senderAddress.Length() > 0) message.m_From = CSMTPAddress(CString(m_senderAddress.AsWide()));
+  if (m_senderAddress.Length() > 0)
+    message.m_From = CSMTPAddress(CString(m_senderAddress.AsWide()));
 
   CSMTPConnection connection;
   connection.SetTimeouts(g_connectTimeout, g_stallTimeout);

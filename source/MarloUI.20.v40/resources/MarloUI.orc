@@ -268,6 +268,25 @@ dialog 108 0 0 171 53
   control Button 9 "Help" 116 32 50 14 WS_TABSTOP
 end
 
+# How a parent drives a child: inherit, then the five controllers in their
+# group. Every check has three states; the dialog makes a given state's check
+# a two-state one.
+dialog 109 0 0 172 133
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Advanced Hierarchy Settings"
+  font 8 "MS Shell Dlg"
+  control Button 1011 "Inherit settings from parent" 7 7 158 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1013 "Controllers" 7 22 158 86 BS_GROUPBOX
+  control Button 1012 "Acts around child's pivot" 16 36 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1007 "Controls movement" 16 50 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1008 "Controls rotation" 16 64 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1010 "Controls scaling" 16 78 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1014 "Controls looping" 16 92 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1 "&OK" 7 114 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 61 114 50 14 WS_TABSTOP
+  control Button 9 "Help" 115 114 50 14 WS_TABSTOP
+end
+
 # The six Euler rotation orders, one radio each, in the order of their values.
 dialog 115 0 0 168 120
   style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT

@@ -161,8 +161,8 @@ TEST_F(EmailNotice, EveryThirdFrameFromTheFirstWrittenThenTheFinishedMessage) {
   const int frames[] = {1, 4, 7};
   for (int n = 0; n < 3; ++n) {
     SCOPED_TRACE(frames[n]);
-    const std::wstring file = (this->frames.Path() /
-                               ("Walk_" + std::to_string(frames[n]) + ".png")).wstring();
+    const std::wstring file =
+        (this->frames.Path() / ("Walk_" + std::to_string(frames[n]) + ".png")).wstring();
     EXPECT_EQ("render@example.org", listener.Summary(n, "from"));
     EXPECT_EQ("animator@example.org", listener.Summary(n, "to"));
     EXPECT_EQ("Walk cycle", listener.Summary(n, "subject"));
@@ -180,9 +180,8 @@ TEST_F(EmailNotice, EveryThirdFrameFromTheFirstWrittenThenTheFinishedMessage) {
   // One line for each message sent.
   const std::wstring& printed = host.Printed();
   std::size_t lines = 0;
-  for (std::size_t at = 0; (at = printed.find(L"notification sent: Walk cycle\n", at)) !=
-                           std::wstring::npos;
-       ++at)
+  for (std::size_t at = 0;
+       (at = printed.find(L"notification sent: Walk cycle\n", at)) != std::wstring::npos; ++at)
     ++lines;
   EXPECT_EQ(4u, lines) << printed;
   EXPECT_FALSE(notice.IsActive());
@@ -300,13 +299,21 @@ TEST_F(EmailNotice, AGatewayThatFailsCostsOneLineAndTheRenderGoesOn) {
     std::wstring line;
   };
   const Case cases[] = {
-      {"closed port", {}, false,
+      {"closed port",
+       {},
+       false,
        L"Marlo email notification: the connection to the SMTP gateway failed. "},
-      {"refused recipient", {"--refuse-rcpt"}, true,
+      {"refused recipient",
+       {"--refuse-rcpt"},
+       true,
        L"Marlo email notification: sending failed (error 550).\n"},
-      {"stalled after the message", {"--stall-data"}, true,
+      {"stalled after the message",
+       {"--stall-data"},
+       true,
        L"Marlo email notification: sending failed (error 10060).\n"},
-      {"stalled greeting", {"--stall-greeting"}, true,
+      {"stalled greeting",
+       {"--stall-greeting"},
+       true,
        L"Marlo email notification: the connection to the SMTP gateway failed. "},
   };
   for (const Case& c : cases) {
@@ -381,8 +388,7 @@ class EmailNoticeOnARender : public marloui_testing::UiManagerTest {
   // Ten frames of 64 x 36 by view capture, numbered from 0.
   void SetUpRender() {
     Marlo2SDK::CMarloDocument document;
-    Marlo2SDK::IMarloAnimationProperties& p =
-        *document.DocumentProperties()->AnimationProperties();
+    Marlo2SDK::IMarloAnimationProperties& p = *document.DocumentProperties()->AnimationProperties();
     p.SetOutputPath(out.Path().wstring().c_str());
     p.SetFilename(L"walk");
     p.SetImageTypeString(L"PNG");
@@ -396,6 +402,9 @@ class EmailNoticeOnARender : public marloui_testing::UiManagerTest {
     p.SetFrameSuffix(0);
     p.SetOverwriteFiles(true);
     p.SetCreateVideo(false);
+    p.SetLoopable(false);
+    p.SetDeleteFrames(false);
+    p.SetTargetView(GUID{});
   }
 
   orvex::testing::ScopedTempFolder out{"mail-render"};
@@ -424,10 +433,9 @@ TEST_F(EmailNoticeOnARender, FrameNoticesCarryTheWrittenFramesAndTheEndIsTold) {
     SCOPED_TRACE(n);
     char name[32];
     std::snprintf(name, sizeof name, "walk_%02d.PNG", 3 * n);
-    EXPECT_NE(std::string::npos,
-              listener.Summary(n, "text").find("Frame " + std::to_string(3 * n + 1) +
-                                               " was written.\\nFile: " + out.Path().string() +
-                                               "/" + name))
+    EXPECT_NE(std::string::npos, listener.Summary(n, "text").find(
+                                     "Frame " + std::to_string(3 * n + 1) +
+                                     " was written.\\nFile: " + out.Path().string() + "/" + name))
         << listener.Summary(n, "text");
     ASSERT_EQ("1", listener.Summary(n, "attachments"));
     EXPECT_EQ(name, listener.Summary(n, "attachment0"));
@@ -548,8 +556,8 @@ TEST_F(EmailNoticeDialog, ShowsTheSettingsAndEnablesByTheTwoSwitches) {
   EXPECT_TRUE(frames);
   EXPECT_FALSE(enabled);
   ASSERT_EQ(5u, seen.size());
-  const State expected[] = {{false, false}, {true, true}, {true, false}, {false, false},
-                            {false, false}};
+  const State expected[] = {
+      {false, false}, {true, true}, {true, false}, {false, false}, {false, false}};
   for (std::size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(expected[i].enabled, seen[i].enabled);
@@ -577,8 +585,8 @@ TEST_F(EmailNoticeDialog, OkRefusesBadAddressesAndGatewaysEvenWithNoticesOff) {
       {kReceiver, kSender, L"mail.nowhere.test", L"The outgoing SMTP address"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << Narrow(c.to) << " " << Narrow(c.from) << " "
-                                    << Narrow(c.gateway));
+    SCOPED_TRACE(testing::Message()
+                 << Narrow(c.to) << " " << Narrow(c.from) << " " << Narrow(c.gateway));
     orvex::ResetUserInput();
     Stored s;
     s.enabled = 0;
@@ -637,7 +645,10 @@ TEST_F(EmailNoticeDialog, OkWritesEveryControlIntoTheNotice) {
 TEST_F(EmailNotice, TheCommandIsTheTablesAndOpensTheManagersDialog) {
   CMarloEmailNotificationCmd command;
   marloui_testing::ExpectCommandIdentity(
-      {&command, L"MarloEmailNotification", 11800, L"command_list.htm",
+      {&command,
+       L"MarloEmailNotification",
+       11800,
+       L"command_list.htm",
        {0x805588BE, 0xF614, 0x420F, {0xB4, 0x8D, 0x34, 0x54, 0x77, 0x4B, 0x89, 0xED}}});
 
   // Without the manager's notice the command says so and fails.

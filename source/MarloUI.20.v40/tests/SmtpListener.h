@@ -2,14 +2,16 @@
 
 // A real SMTP listener on 127.0.0.1 for the UI's tests: the net library's
 // test server (platform/net/tests/net_test_server.py) run as a child process
-// in a folder of its own. Every message it accepts is stored there as N.eml,
-// with what Python's email reader makes of it as N.summary ("key=value"
-// lines: from, to, subject, date, type, text, attachments, attachment<i>) and
-// the decoded attachments as N.att<i>. The summary is written before the
-// server acknowledges the message, so it is there when the sender is told.
+// in a folder of its own, on a port of at most 49151 (the notice refuses
+// higher ones) through tests/fixtures/gateway_smtp_server.py. Every message it accepts is stored
+// there as N.eml, with what Python's email reader makes of it as N.summary ("key=value" lines:
+// from, to, subject, date, type, text, attachments, attachment<i>) and the decoded attachments as
+// N.att<i>. The summary is written before the server acknowledges the message, so it is there when
+// the sender is told.
 //
-// Needs MARLOUI_NET_TEST_SERVER (the script's path) and MARLOUI_PYTHON (the
-// interpreter) defined by the build.
+// Needs MARLOUI_NET_TEST_SERVER (the server's path), MARLOUI_GATEWAY_SERVER
+// (the port wrapper's path) and MARLOUI_PYTHON (the interpreter) defined by
+// the build.
 //
 // Flags as the script takes them: "--refuse-rcpt", "--stall-greeting",
 // "--stall-data".
@@ -29,6 +31,12 @@
 #include <thread>
 #include <vector>
 
+#if !defined(MARLOUI_PYTHON) || !defined(MARLOUI_NET_TEST_SERVER) || \
+    !defined(MARLOUI_GATEWAY_SERVER)
+#error "SmtpListener.h needs MARLOUI_PYTHON, MARLOUI_NET_TEST_SERVER and MARLOUI_GATEWAY_SERVER \
+(see the MAIL tests block of source/MarloUI.20.v40/CMakeLists.txt)"
+#endif
+
 extern char** environ;
 
 namespace marloui_testing {
@@ -38,12 +46,11 @@ class SmtpListener {
   // keepFolder leaves the folder with the messages when the listener goes.
   explicit SmtpListener(const std::vector<std::string>& flags = {}, bool keepFolder = false)
       : m_keep(keepFolder) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "marlo-smtp-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "marlo-smtp-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     m_folder = pattern;
-    std::vector<std::string> args = {MARLOUI_PYTHON, MARLOUI_NET_TEST_SERVER, "smtp",
-                                     m_folder.string()};
+    std::vector<std::string> args = {MARLOUI_PYTHON, MARLOUI_GATEWAY_SERVER,
+                                     MARLOUI_NET_TEST_SERVER, "smtp", m_folder.string()};
     args.insert(args.end(), flags.begin(), flags.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -65,6 +72,7 @@ class SmtpListener {
     }
     m_port = std::atoi(Read(portFile).c_str());
     if (m_port == 0) throw std::runtime_error("the SMTP listener did not start");
+    if (m_port > 49151) throw std::runtime_error("the SMTP listener's port is above 49151");
   }
 
   ~SmtpListener() {
