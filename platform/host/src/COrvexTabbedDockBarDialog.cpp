@@ -84,9 +84,14 @@ class COrvexTabbedDockBar : public COrvexUiDockBar {
   bool Activate(const UUID& tabId) {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
       if (m_pages[i].tabId != tabId) continue;
+      const bool changed = m_active != static_cast<int>(i);
       m_active = static_cast<int>(i);
       OrvexDockBarManager().SelectTab(tabId);
       ShowActive();
+      // A page brought up in a bar that shows already hears it as the bar's
+      // showing; a hidden bar tells its page when it shows.
+      if (changed && OrvexDockBarManager().IsDockBarVisible(BarGuid()))
+        m_pages[i].dialog->OnBarShown();
       return true;
     }
     return false;

@@ -124,6 +124,7 @@ TEST_F(TabbedDockBarTest, AskingMakesEveryPageHiddenAndShowingShowsOne) {
   EXPECT_TRUE(Tabs::ShowDockbarTab(kFirstTab, false));
   EXPECT_TRUE(Tabs::IsTabVisible(kSecondTab));
   ASSERT_TRUE(Tabs::ShowDockbarTab(kFirstTab));
+  EXPECT_EQ(L"first shown", g_heard.events.back()) << "brought up in the shown bar";
   EXPECT_TRUE(first->IsWindowVisible());
   EXPECT_FALSE(second->IsWindowVisible());
   EXPECT_EQ(bar, orvex::FindWindowByTitleOrClass(L"First Page"));
