@@ -295,7 +295,12 @@ HTREEITEM CMarloEntityTreeDlg::AddHostObjectItem(HTREEITEM parent, const COrvexO
   HTREEITEM under = parent;
   if (ShowsObjectHierarchy()) {
     const GUID parentId = ParentOf(entity.Pointee());
-    const COrvexObject* parentObject = IsNil(parentId) ? nullptr : LookupObjectById(parentId);
+    // A parent with an item is animated and placed already: an object with
+    // animated children never joins a group's item, so its item is its own.
+    const HTREEITEM parentItem = IsNil(parentId) ? nullptr : EntityItem(parentId);
+    const COrvexObject* parentObject =
+        IsNil(parentId) || parentItem != nullptr ? nullptr : LookupObjectById(parentId);
+    if (parentItem != nullptr) under = parentItem;
     // An object met again on its own ancestor walk (a parent loop stored in
     // the model) stays under the given parent.
     if (parentObject != nullptr && parentId != objectId && !Contains(ancestors, parentId)) {
@@ -303,8 +308,7 @@ HTREEITEM CMarloEntityTreeDlg::AddHostObjectItem(HTREEITEM parent, const COrvexO
           parentId, static_cast<CMarloEntity::eEntityType>(KindOfObject(*parentObject)));
       if (parentEntity && parentEntity->IsAnimated()) {
         ancestors.Append(objectId);
-        if (HTREEITEM parentItem = AddHostObjectItem(parent, parentObject, ancestors))
-          under = parentItem;
+        if (HTREEITEM added = AddHostObjectItem(parent, parentObject, ancestors)) under = added;
         ancestors.Remove(ancestors.Count() - 1);
       }
     }
