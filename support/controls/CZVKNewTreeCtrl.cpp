@@ -725,7 +725,8 @@ int CZVKNewTreeCtrl::SetItemHeight(int nHeight) {
   const int previous = m_itemHeight;
   if (nHeight != m_itemHeight) {
     m_itemHeight = nHeight;
-    Repaint();
+    // Rows move: the next query lays out again.
+    StructureChanged();
   }
   return previous;
 }
