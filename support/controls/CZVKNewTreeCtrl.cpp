@@ -52,6 +52,8 @@ BOOL CZVKNewTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
   return CreateEx(WS_EX_LEFT, windowClass, L"", dwStyle, rect, pParentWnd, nID);
 }
 
+UINT CZVKNewTreeCtrl::s_takeFocusMessage = ::RegisterWindowMessageW(L"ZVKNewTreeCtrl take focus");
+
 BEGIN_MESSAGE_MAP(CZVKNewTreeCtrl, CWnd)
 ON_WM_SIZE()
 ON_WM_PAINT()
@@ -70,6 +72,7 @@ ON_WM_VSCROLL()
 ON_WM_GETDLGCODE()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
+ON_REGISTERED_MESSAGE(s_takeFocusMessage, &CZVKNewTreeCtrl::OnTakeFocus)
 END_MESSAGE_MAP()
 
 void CZVKNewTreeCtrl::OnSize(UINT nType, int cx, int cy) {

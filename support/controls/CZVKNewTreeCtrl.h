@@ -62,10 +62,12 @@ class CZVKNewTreeCtrl : public CWnd {
     DECLARE_MESSAGE_MAP()
 
    private:
-    // Ends the edit, gives the focus to the tree and hides the editor.
-    void Finish(bool cancelled);
+    // Ends the edit, gives the focus to the tree (unless it goes there
+    // already) and hides the editor.
+    void Finish(bool cancelled, CWnd* newFocus);
 
     CZVKNewTreeCtrl* m_tree;
+    bool m_finishing = false;
   };
 
   // Timer of the delayed label edit: one shot, 350 ms after the button-up.
@@ -309,6 +311,10 @@ class CZVKNewTreeCtrl : public CWnd {
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
+  // The label editor lost the focus to another window: the tree takes it
+  // back once that change is done (a registered message).
+  static UINT s_takeFocusMessage;
+  afx_msg LRESULT OnTakeFocus(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
