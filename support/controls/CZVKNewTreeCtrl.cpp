@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
+#include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
 #include "ZVKWindowHelpers.h"
 
@@ -148,29 +150,35 @@ CZVKNewTreeCtrl::CChain& CZVKNewTreeCtrl::ChainOf(CItem* parent) {
   return parent != nullptr ? parent->children : *m_topLevel;
 }
 
-// The sibling the new text goes before (null: at the end): the first one
+std::wstring ZVKTreeFoldText(const wchar_t* text) {
+  std::wstring folded(text != nullptr ? text : L"");
+  for (wchar_t& c : folded) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), ZVKCLocale()));
+  return folded;
+}
+
+// The sibling the new item goes before (null: at the end): the first one
 // whose text compares greater ignoring case.
-CZVKNewTreeCtrl::CItem* CZVKNewTreeCtrl::SortedPosition(CChain& chain, const CZVKString& text) {
+CZVKNewTreeCtrl::CItem* CZVKNewTreeCtrl::SortedPosition(CChain& chain, const CItem* item) {
+  const std::wstring& text = item->folded;
   if (chain.last == nullptr) return nullptr;
   if (chain.sorted) {
-    if (chain.last->text.CompareNoCase(text.AsWide()) <= 0) return nullptr;
+    if (chain.last->folded <= text) return nullptr;
     if (chain.count >= kIndexedChainLength) {
       if (!chain.index) {
         chain.index = std::make_unique<CSortIndex>();
-        for (CItem* item = chain.first; item != nullptr; item = item->next)
-          chain.index->items.insert(chain.index->items.end(), item);
+        for (CItem* sibling = chain.first; sibling != nullptr; sibling = sibling->next)
+          chain.index->items.insert(chain.index->items.end(), sibling);
       }
       auto found = chain.index->items.upper_bound(text);
       if (found == chain.index->items.end()) return nullptr;
       // Of several siblings with the same text the first in the chain.
       CItem* before = *found;
-      while (before->prev != nullptr && before->prev->text.CompareNoCase(text.AsWide()) > 0)
-        before = before->prev;
+      while (before->prev != nullptr && before->prev->folded > text) before = before->prev;
       return before;
     }
   }
-  for (CItem* item = chain.first; item != nullptr; item = item->next) {
-    if (item->text.CompareNoCase(text.AsWide()) > 0) return item;
+  for (CItem* sibling = chain.first; sibling != nullptr; sibling = sibling->next) {
+    if (sibling->folded > text) return sibling;
   }
   return nullptr;
 }
@@ -179,7 +187,7 @@ void CZVKNewTreeCtrl::Link(CItem* item, CItem* parent, HTREEITEM insertAfter) {
   CChain& chain = ChainOf(parent);
   CItem* before = nullptr;  // null: append
   if (insertAfter == TVI_SORT) {
-    before = SortedPosition(chain, item->text);
+    before = SortedPosition(chain, item);
   } else if (insertAfter == TVI_FIRST) {
     before = chain.first;
   } else if (insertAfter != TVI_LAST && insertAfter != nullptr && chain.last != nullptr &&
@@ -200,9 +208,8 @@ void CZVKNewTreeCtrl::Link(CItem* item, CItem* parent, HTREEITEM insertAfter) {
   if (before != nullptr) before->prev = item; else chain.last = item;
   ++chain.count;
   if (chain.sorted) {
-    const bool inOrder =
-        (after == nullptr || after->text.CompareNoCase(item->text.AsWide()) <= 0) &&
-        (before == nullptr || item->text.CompareNoCase(before->text.AsWide()) <= 0);
+    const bool inOrder = (after == nullptr || after->folded <= item->folded) &&
+                         (before == nullptr || item->folded <= before->folded);
     if (inOrder) {
       if (chain.index) chain.index->items.insert(item);
     } else {
@@ -245,11 +252,11 @@ void CZVKNewTreeCtrl::ChangeText(CItem* item, LPCWSTR text) {
     }
   }
   item->text.Set(text);
+  item->folded = ZVKTreeFoldText(item->text.AsWide());
   item->textWidth = -1;
   if (!chain.sorted) return;
-  const bool inOrder =
-      (item->prev == nullptr || item->prev->text.CompareNoCase(item->text.AsWide()) <= 0) &&
-      (item->next == nullptr || item->text.CompareNoCase(item->next->text.AsWide()) <= 0);
+  const bool inOrder = (item->prev == nullptr || item->prev->folded <= item->folded) &&
+                       (item->next == nullptr || item->folded <= item->next->folded);
   if (!inOrder) {
     chain.sorted = false;
     chain.index.reset();
@@ -267,6 +274,7 @@ HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, int nImage, int nSelecte
   item->textColor = ::GetSysColor(COLOR_WINDOWTEXT);
   item->selectedTextColor = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
   item->text.Set(lpszItem);
+  item->folded = ZVKTreeFoldText(item->text.AsWide());
   item->image = nImage;
   item->selectedImage = nSelectedImage;
   Link(item, parent, hInsertAfter);
@@ -761,10 +769,13 @@ void CZVKNewTreeCtrl::Repaint() {
 }
 
 void CZVKNewTreeCtrl::StructureChanged() {
+  // While a layout is pending the content has been invalidated already: a
+  // rebuild of thousands of items invalidates once.
+  const bool invalidated = m_layoutNeeded;
   m_layoutNeeded = true;
   m_horizontalOffset = INT_MAX;
   m_verticalOffset = INT_MAX;
-  Repaint();
+  if (!invalidated) Repaint();
 }
 
 int CZVKNewTreeCtrl::ButtonWidth() {
@@ -780,13 +791,17 @@ int CZVKNewTreeCtrl::TextOffset(const CItem* item) {
 }
 
 int CZVKNewTreeCtrl::TextWidth(CItem* item, HDC measuringDC) {
-  if (item->textWidth < 0) {
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32W(measuringDC, item->text.AsWide(),
-                            static_cast<int>(std::wcslen(item->text.AsWide())), &size);
-    item->textWidth = size.cx;
-  }
-  return item->textWidth;
+  if (item->textWidth >= 0) return item->textWidth;
+  if (!m_textWidths) m_textWidths = std::make_unique<CTextWidths>();
+  std::unordered_map<std::wstring, int>& widths = m_textWidths->widths;
+  const std::wstring text(item->text.AsWide());
+  auto found = widths.find(text);
+  if (found != widths.end()) return item->textWidth = found->second;
+  SIZE size{0, 0};
+  ::GetTextExtentPoint32W(measuringDC, text.c_str(), static_cast<int>(text.size()), &size);
+  if (widths.size() >= CTextWidths::kMaxTexts) widths.clear();
+  widths.emplace(text, size.cx);
+  return item->textWidth = size.cx;
 }
 
 int CZVKNewTreeCtrl::RowHeight() {
@@ -813,6 +828,7 @@ void CZVKNewTreeCtrl::Layout() {
   if (font != m_measuredFont) {
     for (CItem* item = m_topLevel->first; item != nullptr; item = NextInTraversal(item))
       item->textWidth = -1;
+    m_textWidths.reset();
     m_measuredFont = font;
   }
   int height = m_itemHeight;

@@ -321,6 +321,7 @@ class CZVKNewTreeCtrl : public CWnd {
   struct CItem;
   struct CChain;
   struct CSortIndex;
+  struct CTextWidths;
   friend class CPopUpEdit;
 
   static CItem* ToItem(HTREEITEM hItem) { return reinterpret_cast<CItem*>(hItem); }
@@ -338,7 +339,7 @@ class CZVKNewTreeCtrl : public CWnd {
   bool DrawItem(CDC* pDC, CItem* item, const CRect& content);
 
   CChain& ChainOf(CItem* parent);
-  CItem* SortedPosition(CChain& chain, const CZVKString& text);
+  CItem* SortedPosition(CChain& chain, const CItem* item);
   void Link(CItem* item, CItem* parent, HTREEITEM insertAfter);
   void Unlink(CItem* item);
   void DeleteOne(CItem* item);
@@ -401,8 +402,9 @@ class CZVKNewTreeCtrl : public CWnd {
   // Row height of the last layout (the set height or the font's, at least
   // the image height).
   int m_rowHeight = 0;
-  // The font the kept text widths were measured in.
+  // The font the kept text widths were measured in, and widths by text.
   HFONT m_measuredFont = nullptr;
+  std::unique_ptr<CTextWidths> m_textWidths;
   // The objects SetImageList and GetImageList answer; they never own a list.
   CImageList m_previousListObject;
   CImageList m_normalListObject;
