@@ -174,6 +174,25 @@ TEST_F(TreeCtrlPaint, TriangleButtons) {
   EXPECT_EQ(Pixel(3, 29), Window());
 }
 
+TEST_F(TreeCtrlPaint, LinesJoinSiblingsAndChildren) {
+  // Lines at root with buttons: x = left + 7; a horizontal stroke to x + 12
+  // at each row's middle, a vertical one down to the next sibling's middle.
+  Make(tree_, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+  HTREEITEM a = tree_.InsertItem(L"a");
+  tree_.InsertItem(L"a1", a);
+  tree_.InsertItem(L"b");
+  tree_.Expand(a, TVE_EXPAND, FALSE);
+  const COLORREF line =
+      ZVKBlendColor(::GetSysColor(COLOR_WINDOWTEXT), ::GetSysColor(COLOR_WINDOW), 0.8);
+  // Rows: a 2..20 (middle 11), a1 20..38 (29), b 38..56 (47).
+  EXPECT_EQ(Pixel(15, 11), line);       // a's stroke, right of its box
+  EXPECT_EQ(Pixel(7, 40), line);        // a down to b
+  EXPECT_EQ(Pixel(24 + 10, 29), line);  // a1's stroke from x 17 + 7
+  EXPECT_EQ(Pixel(10, 47), line);       // b, a leaf: no box over its stroke
+  EXPECT_EQ(Pixel(3, 47), Window());
+  EXPECT_EQ(Pixel(7, 52), Window());    // nothing below the last sibling
+}
+
 TEST_F(TreeCtrlPaint, SelectionBand) {
   const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
   const COLORREF focusedFill = Over(Window(), highlight, 0.8);
