@@ -152,7 +152,8 @@ CZVKNewTreeCtrl::CChain& CZVKNewTreeCtrl::ChainOf(CItem* parent) {
 
 std::wstring ZVKTreeFoldText(const wchar_t* text) {
   std::wstring folded(text != nullptr ? text : L"");
-  for (wchar_t& c : folded) c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), ZVKCLocale()));
+  for (wchar_t& c : folded)
+    c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), ZVKCLocale()));
   return folded;
 }
 
@@ -204,8 +205,14 @@ void CZVKNewTreeCtrl::Link(CItem* item, CItem* parent, HTREEITEM insertAfter) {
   item->parent = parent;
   item->prev = after;
   item->next = before;
-  if (after != nullptr) after->next = item; else chain.first = item;
-  if (before != nullptr) before->prev = item; else chain.last = item;
+  if (after != nullptr)
+    after->next = item;
+  else
+    chain.first = item;
+  if (before != nullptr)
+    before->prev = item;
+  else
+    chain.last = item;
   ++chain.count;
   if (chain.sorted) {
     const bool inOrder = (after == nullptr || after->folded <= item->folded) &&
@@ -230,8 +237,14 @@ void CZVKNewTreeCtrl::Unlink(CItem* item) {
       }
     }
   }
-  if (item->prev != nullptr) item->prev->next = item->next; else chain.first = item->next;
-  if (item->next != nullptr) item->next->prev = item->prev; else chain.last = item->prev;
+  if (item->prev != nullptr)
+    item->prev->next = item->next;
+  else
+    chain.first = item->next;
+  if (item->next != nullptr)
+    item->next->prev = item->prev;
+  else
+    chain.last = item->prev;
   --chain.count;
   if (chain.count == 0) {
     chain.sorted = true;
@@ -284,8 +297,7 @@ HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, int nImage, int nSelecte
   return ToHandle(item);
 }
 
-HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent,
-                                      HTREEITEM hInsertAfter) {
+HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter) {
   return InsertItem(lpszItem, -1, -1, hParent, hInsertAfter);
 }
 
@@ -370,8 +382,9 @@ BOOL CZVKNewTreeCtrl::GetItem(TVITEMW* pItem) {
   if ((pItem->mask & TVIF_PARAM) != 0) pItem->lParam = static_cast<LPARAM>(item->data);
   if ((pItem->mask & TVIF_STATE) != 0) pItem->state = item->state & pItem->stateMask;
   if ((pItem->mask & TVIF_TEXT) != 0) {
-    const errno_t result = wcsncpy_s(pItem->pszText, static_cast<size_t>(std::max(pItem->cchTextMax, 0)),
-                                     item->text.AsWide(), _TRUNCATE);
+    const errno_t result =
+        wcsncpy_s(pItem->pszText, static_cast<size_t>(std::max(pItem->cchTextMax, 0)),
+                  item->text.AsWide(), _TRUNCATE);
     if (result == ENOMEM) AfxThrowMemoryException();
     if (result != 0 && result != STRUNCATE) AfxThrowInvalidArgException();
   }
@@ -588,7 +601,8 @@ HTREEITEM CZVKNewTreeCtrl::GetFirstSelectedItem() const {
 
 HTREEITEM CZVKNewTreeCtrl::GetNextSelectedItem(HTREEITEM hItem) const {
   if (hItem == nullptr) return nullptr;
-  for (CItem* item = NextInTraversal(ToItem(hItem)); item != nullptr; item = NextInTraversal(item)) {
+  for (CItem* item = NextInTraversal(ToItem(hItem)); item != nullptr;
+       item = NextInTraversal(item)) {
     if (item->Selected()) return ToHandle(item);
   }
   return nullptr;
@@ -818,8 +832,7 @@ void CZVKNewTreeCtrl::Layout() {
   if (m_horizontalBar.m_hWnd == nullptr) {
     m_horizontalBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), this,
                            kHorizontalBarId);
-    m_verticalBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this,
-                         kVerticalBarId);
+    m_verticalBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, kVerticalBarId);
   }
   MeasureImages();
   HFONT font = TreeFont();
@@ -849,8 +862,8 @@ void CZVKNewTreeCtrl::Layout() {
     for (CItem* item = first; item != nullptr; item = item->next) {
       if (unhidden) {
         const int offset = item->image >= 0 ? withImage : withoutImage;
-        item->rect = RECT{x, y, x + offset + TextWidth(item, measuringDC) + kRightMargin,
-                          y + m_rowHeight};
+        item->rect =
+            RECT{x, y, x + offset + TextWidth(item, measuringDC) + kRightMargin, y + m_rowHeight};
         y += m_rowHeight + m_rowSpacing;
         m_contentWidth = std::max(m_contentWidth, static_cast<int>(item->rect.right));
       } else {
@@ -875,7 +888,8 @@ void CZVKNewTreeCtrl::UpdateScrollBars() {
   const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
   const int barHeight = ::GetSystemMetrics(SM_CYHSCROLL);
   HTREEITEM last = GetLastVisibleItem();
-  const int verticalMax = last != nullptr ? static_cast<int>(ToItem(last)->rect.bottom) : client.bottom;
+  const int verticalMax =
+      last != nullptr ? static_cast<int>(ToItem(last)->rect.bottom) : client.bottom;
   const int horizontalMax = m_contentWidth + 1;
   SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, horizontalMax, 0, 0, 0};
   SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, verticalMax, 0, 0, 0};

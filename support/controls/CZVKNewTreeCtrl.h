@@ -246,9 +246,8 @@ class CZVKNewTreeCtrl : public CWnd {
   // After an item was drawn on the off-screen context.
   virtual void OnItemDrawn(CDC* pDC, HTREEITEM hItem);
   // Before an item of an enabled window is drawn; all four may change.
-  virtual void GetItemColors(HTREEITEM hItem, COLORREF& background,
-                             COLORREF& selectionBackground, COLORREF& text,
-                             COLORREF& selectedText);
+  virtual void GetItemColors(HTREEITEM hItem, COLORREF& background, COLORREF& selectionBackground,
+                             COLORREF& text, COLORREF& selectedText);
   // Left button down (item may be null, flags of the hit test); false ends
   // the click's processing at once.
   virtual bool OnItemClick(HTREEITEM hItem, UINT nFlags);

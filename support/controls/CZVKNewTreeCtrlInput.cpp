@@ -50,8 +50,8 @@ void CZVKNewTreeCtrl::OnLButtonDown(UINT, CPoint point) {
       m_caretItem = item;
       EnsureVisible(hItem);
     }
-    if (selectedCount == 1 && !ctrl && !shift && wasSelected &&
-        (flags & TVHT_ONITEMLABEL) != 0 && focus == this)
+    if (selectedCount == 1 && !ctrl && !shift && wasSelected && (flags & TVHT_ONITEMLABEL) != 0 &&
+        focus == this)
       m_delayedEditItem = item;
     if (changed) {
       NotifySelectionChanged(hItem);
@@ -73,8 +73,8 @@ void CZVKNewTreeCtrl::OnLButtonUp(UINT, CPoint point) {
   if (delayed != nullptr) {
     m_delayedEditPoint = point;
     SetTimer(kDelayedEditTimer, kDelayedEditMilliseconds, nullptr);
-  } else if (m_multiSelection && pressed != nullptr && pressed->Selected() &&
-             !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL)) {
+  } else if (m_multiSelection && pressed != nullptr && pressed->Selected() && !KeyHeld(VK_SHIFT) &&
+             !KeyHeld(VK_CONTROL)) {
     if (ClearSelectedBits(pressed)) {
       NotifySelectionChanged(ToHandle(pressed));
       Repaint();

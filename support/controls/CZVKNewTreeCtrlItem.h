@@ -102,4 +102,3 @@ Item* NextAfterBranch(Item* item) {
 
 using zvk_tree_detail::NextAfterBranch;
 using zvk_tree_detail::NextInTraversal;
-

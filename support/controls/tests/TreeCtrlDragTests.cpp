@@ -28,7 +28,9 @@ class CDragTree : public tree_test::CLoggingTree<CTreeCtrlX> {
   // Item data seen by OnDeleteItem, by text.
   std::map<std::string, DWORD_PTR> m_deletedData;
 
-  void OnDragStarting(int mode) override { m_log.push_back("OnDragStarting " + std::to_string(mode)); }
+  void OnDragStarting(int mode) override {
+    m_log.push_back("OnDragStarting " + std::to_string(mode));
+  }
   bool CanDrag(HTREEITEM& item) override {
     m_log.push_back("CanDrag " + N(item));
     return m_canDrag;
@@ -41,7 +43,8 @@ class CDragTree : public tree_test::CLoggingTree<CTreeCtrlX> {
     return m_canDrop;
   }
   void OnDragEnded(int mode, const CPoint* point) override {
-    m_log.push_back("OnDragEnded " + std::to_string(mode) + (point != nullptr ? " at point" : " no point"));
+    m_log.push_back("OnDragEnded " + std::to_string(mode) +
+                    (point != nullptr ? " at point" : " no point"));
   }
   void OnDeleteItem(HTREEITEM item) override {
     m_deletedData[N(item)] = GetItemData(item);
@@ -63,7 +66,8 @@ class TreeCtrlDrag : public tree_test::TreeFixture {
     Make(tree_, TVS_HASBUTTONS, CRect(0, 0, 200, 200));
     tree_.SetSelectionNotifyMode(TRUE);
     DWORD_PTR data = 1;
-    for (const wchar_t* path : {L"a", L"a/a1", L"a/a1/x", L"a/a1/y", L"a/a1/z", L"a/a2", L"b", L"c"}) {
+    for (const wchar_t* path :
+         {L"a", L"a/a1", L"a/a1/x", L"a/a1/y", L"a/a1/z", L"a/a2", L"b", L"c"}) {
       HTREEITEM item = Add(tree_, path);
       tree_.SetItemData(item, data);
       tree_.SetItemImage(item, static_cast<int>(data), static_cast<int>(data) + 10);
@@ -125,7 +129,8 @@ TEST_F(TreeCtrlDrag, ABranchMovesWithEverythingItHolds) {
   EXPECT_EQ(Shape(), "b c(a-(a1(x y z) a2))");
   // Texts, images and data came along; the old records gave their data up.
   DWORD_PTR data = 1;
-  for (const wchar_t* path : {L"c/a", L"c/a/a1", L"c/a/a1/x", L"c/a/a1/y", L"c/a/a1/z", L"c/a/a2"}) {
+  for (const wchar_t* path :
+       {L"c/a", L"c/a/a1", L"c/a/a1/x", L"c/a/a1/y", L"c/a/a1/z", L"c/a/a2"}) {
     SCOPED_TRACE(tree_test::Narrow(path));
     HTREEITEM item = Find(tree_, path);
     ASSERT_NE(item, nullptr);
@@ -150,8 +155,8 @@ TEST_F(TreeCtrlDrag, ABranchMovesWithEverythingItHolds) {
 TEST_F(TreeCtrlDrag, HooksInOrder) {
   MakeSample();
   StartDrag(L"b");
-  EXPECT_EQ(tree_.TakeLog(), (Log{"OnItemClick b 4", "OnMultiSelectionChanged b", "OnBeginDrag b " +
-                                      std::to_string(LabelOf(L"b").x + 6) + "," +
+  EXPECT_EQ(tree_.TakeLog(), (Log{"OnItemClick b 4", "OnMultiSelectionChanged b",
+                                  "OnBeginDrag b " + std::to_string(LabelOf(L"b").x + 6) + "," +
                                       std::to_string(LabelOf(L"b").y),
                                   "OnDragStarting 1", "CanDrag b"}));
   EXPECT_EQ(tree_.GetDragMode(), CTreeCtrlX::kLeftDrag);
@@ -173,12 +178,10 @@ TEST_F(TreeCtrlDrag, DropsThatMoveNothing) {
     const char* name;
     int kind;
   };
-  const Case cases[] = {{"onto its own descendant", 0},
-                        {"released before any row was highlighted", 1},
-                        {"refused by CanDrop", 2},
-                        {"redirected by CanDrop into the branch", 3},
-                        {"refused by CanDrag", 4},
-                        {"cancelled by a press", 5}};
+  const Case cases[] = {
+      {"onto its own descendant", 0}, {"released before any row was highlighted", 1},
+      {"refused by CanDrop", 2},      {"redirected by CanDrop into the branch", 3},
+      {"refused by CanDrag", 4},      {"cancelled by a press", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeSample();

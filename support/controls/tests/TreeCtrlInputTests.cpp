@@ -68,11 +68,11 @@ TEST_F(TreeCtrlInput, CtrlAndShiftClicks) {
   const Step steps[] = {
       {1, false, false, "r1"},
       {3, false, true, "r1 r3"},
-      {1, false, true, "r3"},                // Ctrl toggles one off; the caret is r1
-      {5, true, false, "r1 r2 r3 r4 r5"},    // r5 unselected: cleared, then r1..r5
-      {5, true, false, ""},                  // the same range again: all toggled off
-      {2, true, false, "r1 r2"},             // the caret stays r1
-      {4, false, true, "r1 r2 r4"},          // the caret becomes r4
+      {1, false, true, "r3"},              // Ctrl toggles one off; the caret is r1
+      {5, true, false, "r1 r2 r3 r4 r5"},  // r5 unselected: cleared, then r1..r5
+      {5, true, false, ""},                // the same range again: all toggled off
+      {2, true, false, "r1 r2"},           // the caret stays r1
+      {4, false, true, "r1 r2 r4"},        // the caret becomes r4
       {0, true, false, "r0 r1 r2 r3 r4"},
   };
   int index = 0;
@@ -107,8 +107,8 @@ TEST_F(TreeCtrlInput, SingleSelectionCtrlClickClearsTheOthers) {
   EXPECT_EQ(Selected(tree_), "r3");
   ClickRow(5, true, false);  // no ranges without multi-selection
   EXPECT_EQ(Selected(tree_), "r5");
-  EXPECT_EQ(SelectionLog(), (Log{"OnSelectionChanged r1", "OnSelectionChanged r3",
-                                 "OnSelectionChanged r5"}));
+  EXPECT_EQ(SelectionLog(),
+            (Log{"OnSelectionChanged r1", "OnSelectionChanged r3", "OnSelectionChanged r5"}));
 }
 
 TEST_F(TreeCtrlInput, ClickHookAndButtons) {
@@ -181,8 +181,12 @@ TEST_F(TreeCtrlInput, DragStartsBeyondFourPixelsOnce) {
     Pump();
     tree_.TakeLog();
     // Four pixels in both directions start nothing.
-    const CPoint near(from.x + (c.move.cx > 0 ? 4 : c.move.cx < 0 ? -4 : 0),
-                      from.y + (c.move.cy > 0 ? 4 : c.move.cy < 0 ? -4 : 0));
+    const CPoint near(from.x + (c.move.cx > 0   ? 4
+                                : c.move.cx < 0 ? -4
+                                                : 0),
+                      from.y + (c.move.cy > 0   ? 4
+                                : c.move.cy < 0 ? -4
+                                                : 0));
     input::MoveMouse(At(tree_, near));
     Pump();
     EXPECT_EQ(tree_.TakeLog(), Log{});
@@ -283,7 +287,8 @@ TEST_F(TreeCtrlInput, EnterEscapeAndFocusLossEndTheEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeRows(TVS_HASBUTTONS | TVS_EDITLABELS);
-    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(250, 10, 350, 30), &host_, 7));
+    ASSERT_TRUE(
+        other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(250, 10, 350, 30), &host_, 7));
     tree_.m_endEditAnswer = c.answer;
     HTREEITEM item = Row(1);
     CEdit* editor = tree_.EditLabel(item);
@@ -481,11 +486,11 @@ TEST_F(TreeCtrlInput, ScrollCodesAreClamped) {
     int expected;
   };
   const Case cases[] = {
-      {SB_VERT, 0, SB_LINEDOWN, 18},   {SB_VERT, 40, SB_LINEUP, 22},
-      {SB_VERT, 10, SB_LINEUP, 0},     {SB_VERT, 0, SB_PAGEDOWN, page},
+      {SB_VERT, 0, SB_LINEDOWN, 18},      {SB_VERT, 40, SB_LINEUP, 22},
+      {SB_VERT, 10, SB_LINEUP, 0},        {SB_VERT, 0, SB_PAGEDOWN, page},
       {SB_VERT, last, SB_PAGEDOWN, last}, {SB_VERT, 30, SB_PAGEUP, 0},
-      {SB_VERT, 30, SB_TOP, 0},        {SB_VERT, 0, SB_BOTTOM, last},
-      {SB_VERT, 30, SB_ENDSCROLL, 30}, {SB_HORZ, 0, SB_LINERIGHT, 10},
+      {SB_VERT, 30, SB_TOP, 0},           {SB_VERT, 0, SB_BOTTOM, last},
+      {SB_VERT, 30, SB_ENDSCROLL, 30},    {SB_HORZ, 0, SB_LINERIGHT, 10},
       {SB_HORZ, 25, SB_LINELEFT, 15},
   };
   for (const Case& c : cases) {
@@ -493,8 +498,9 @@ TEST_F(TreeCtrlInput, ScrollCodesAreClamped) {
                  std::to_string(c.code));
     tree_.SetScrollPos(c.bar, c.from, TRUE);
     ASSERT_EQ(tree_.GetScrollPos(c.bar), c.from);
-    tree_.SendMessage(c.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, c.code,
-                      reinterpret_cast<LPARAM>(tree_.GetDlgItem(c.bar == SB_VERT ? 101 : 100)->GetSafeHwnd()));
+    tree_.SendMessage(
+        c.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, c.code,
+        reinterpret_cast<LPARAM>(tree_.GetDlgItem(c.bar == SB_VERT ? 101 : 100)->GetSafeHwnd()));
     EXPECT_EQ(tree_.GetScrollPos(c.bar), c.expected);
     CRect rect;
     tree_.GetItemRect(tree_.GetRootItem(), &rect, FALSE);

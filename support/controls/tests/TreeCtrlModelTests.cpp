@@ -180,7 +180,8 @@ TEST_F(TreeCtrlModel, NavigationCodes) {
     EXPECT_EQ(Name(tree_, tree_.GetNextItem(Find(tree_, c.from), c.code)), c.expected);
   }
   std::string order;
-  for (HTREEITEM item = tree_.GetRootItem(); item != nullptr; item = tree_.GetNextTraversalItem(item))
+  for (HTREEITEM item = tree_.GetRootItem(); item != nullptr;
+       item = tree_.GetNextTraversalItem(item))
     order += Name(tree_, item) + " ";
   EXPECT_EQ(order, "a a1 a2 a21 b b1 c ");
   EXPECT_EQ(Selected(tree_), "a2 c");
@@ -194,7 +195,7 @@ TEST_F(TreeCtrlModel, ExpandAnswersAndHooks) {
   MakeSample();
   HTREEITEM a = Find(tree_, L"a");
   EXPECT_FALSE(tree_.Expand(Find(tree_, L"c"), TVE_EXPAND, TRUE));  // no children
-  EXPECT_TRUE(tree_.Expand(a, TVE_EXPAND, TRUE));                    // already expanded
+  EXPECT_TRUE(tree_.Expand(a, TVE_EXPAND, TRUE));                   // already expanded
   EXPECT_EQ(tree_.TakeLog(), Log{});
   EXPECT_TRUE(tree_.Expand(a, TVE_TOGGLE, TRUE));
   EXPECT_TRUE(tree_.Expand(a, TVE_TOGGLE, FALSE));
@@ -264,8 +265,8 @@ TEST_F(TreeCtrlModel, DeletingForgetsRootCaretAndDropTarget) {
   tree_.SelectItem(Find(tree_, L"b"), FALSE);  // the caret
   tree_.SelectDropTarget(Find(tree_, L"c"));
   EXPECT_TRUE(tree_.DeleteItem(a));
-  EXPECT_EQ(tree_.TakeLog(), (Log{"OnDeleteItem a", "OnDeleteItem a1", "OnDeleteItem a2",
-                                  "OnDeleteItem a21"}));
+  EXPECT_EQ(tree_.TakeLog(),
+            (Log{"OnDeleteItem a", "OnDeleteItem a1", "OnDeleteItem a2", "OnDeleteItem a21"}));
   EXPECT_EQ(Name(tree_, tree_.GetRootItem()), "b");
   EXPECT_EQ(tree_.GetCount(), 3u);
   EXPECT_TRUE(tree_.DeleteItem(Find(tree_, L"c")));
@@ -400,8 +401,8 @@ TEST_F(TreeCtrlModel, LayoutRectangles) {
     bool withImage;
   };
   const Case withoutList[] = {
-      {L"a", 0, 2, 18, false},   {L"a/a1", 17, 20, 18, false}, {L"a/a2", 17, 38, 18, false},
-      {L"b", 0, 56, 18, false},  {L"c", 0, 74, 18, false},
+      {L"a", 0, 2, 18, false},  {L"a/a1", 17, 20, 18, false}, {L"a/a2", 17, 38, 18, false},
+      {L"b", 0, 56, 18, false}, {L"c", 0, 74, 18, false},
   };
   for (const Case& c : withoutList) {
     SCOPED_TRACE(Narrow(c.path));
@@ -434,7 +435,8 @@ TEST_F(TreeCtrlModel, LayoutRectangles) {
   tree_.SetImageList(nullptr, TVSIL_NORMAL);
   tree_.SetItemHeight(-1);
   tree_.GetItemRect(Find(tree_, L"a"), &row, FALSE);
-  EXPECT_EQ(row.Height(), ZVKTextExtent(L"Mj", static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))).cy);
+  EXPECT_EQ(row.Height(),
+            ZVKTextExtent(L"Mj", static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))).cy);
   images.DeleteImageList();
 }
 

@@ -51,8 +51,8 @@ COLORREF Over(COLORREF below, COLORREF above, double alpha) {
 }
 
 COLORREF Grey(COLORREF c) {
-  const int g = static_cast<int>(0.299 * GetRValue(c) + 0.586 * GetGValue(c) +
-                                 0.114 * GetBValue(c) + 0.5);
+  const int g =
+      static_cast<int>(0.299 * GetRValue(c) + 0.586 * GetGValue(c) + 0.114 * GetBValue(c) + 0.5);
   return RGB(g, g, g);
 }
 
@@ -117,7 +117,8 @@ TEST_F(TreeCtrlPaint, EmptyTextIsGreyCentredAndTwentyFourPixelsDown) {
   // The darkest ink is the grey text colour.
   int darkest = 255;
   for (int y = 24; y < 24 + text.cy; ++y)
-    for (int x = left; x < left + text.cx; ++x) darkest = std::min<int>(darkest, GetRValue(Pixel(x, y)));
+    for (int x = left; x < left + text.cx; ++x)
+      darkest = std::min<int>(darkest, GetRValue(Pixel(x, y)));
   EXPECT_NEAR(darkest, GetRValue(::GetSysColor(COLOR_GRAYTEXT)), 8);
 }
 
@@ -139,13 +140,13 @@ TEST_F(TreeCtrlPaint, BoxButtonsAreNineByNineThreePixelsIn) {
     for (int m : {11, 29}) {
       const bool collapsed = m == 11;
       SCOPED_TRACE(collapsed ? "collapsed" : "expanded");
-      EXPECT_EQ(Pixel(3, m - 4), glyph);    // frame corners
+      EXPECT_EQ(Pixel(3, m - 4), glyph);  // frame corners
       EXPECT_EQ(Pixel(11, m + 4), glyph);
-      EXPECT_EQ(Pixel(2, m), Window());     // outside
+      EXPECT_EQ(Pixel(2, m), Window());  // outside
       EXPECT_EQ(Pixel(12, m), Window());
-      EXPECT_EQ(Pixel(4, m - 3), Window()); // inside
+      EXPECT_EQ(Pixel(4, m - 3), Window());                             // inside
       for (int x = 5; x < 10; ++x) EXPECT_EQ(Pixel(x, m), glyph) << x;  // minus
-      EXPECT_EQ(Pixel(7, m - 2), collapsed ? glyph : Window());       // plus
+      EXPECT_EQ(Pixel(7, m - 2), collapsed ? glyph : Window());         // plus
       EXPECT_EQ(Pixel(7, m + 2), collapsed ? glyph : Window());
     }
     tree_.DestroyWindow();
@@ -190,7 +191,7 @@ TEST_F(TreeCtrlPaint, LinesJoinSiblingsAndChildren) {
   EXPECT_EQ(Pixel(24 + 10, 29), line);  // a1's stroke from x 17 + 7
   EXPECT_EQ(Pixel(10, 47), line);       // b, a leaf: no box over its stroke
   EXPECT_EQ(Pixel(3, 47), Window());
-  EXPECT_EQ(Pixel(7, 52), Window());    // nothing below the last sibling
+  EXPECT_EQ(Pixel(7, 52), Window());  // nothing below the last sibling
 }
 
 TEST_F(TreeCtrlPaint, SelectionBand) {
@@ -262,7 +263,7 @@ TEST_F(TreeCtrlPaint, ImagesWithOverlayAndColoursFromTheHook) {
   EXPECT_EQ(PixelOf(tree, 17 + 2, r.top + 3), kBlue);
   EXPECT_EQ(PixelOf(tree, 17 + 12, r.top + 12), kBlue);
   tree.GetItemRect(disabled, &r, FALSE);
-  EXPECT_EQ(PixelOf(tree, 17 + 2, r.top + 3), kRed);    // the overlay's corner
+  EXPECT_EQ(PixelOf(tree, 17 + 2, r.top + 3), kRed);     // the overlay's corner
   EXPECT_EQ(PixelOf(tree, 17 + 12, r.top + 12), kBlue);  // the image beneath
   CRect text;
   tree.GetItemRect(marked, &text, TRUE);
@@ -280,7 +281,8 @@ TEST_F(TreeCtrlPaint, DisabledWindow) {
   tree_.GetItemRect(tree_.GetRootItem(), &text, TRUE);
   int darkest = 255;
   for (int y = text.top; y < text.bottom; ++y)
-    for (int x = text.left; x < text.right; ++x) darkest = std::min<int>(darkest, GetRValue(Pixel(x, y)));
+    for (int x = text.left; x < text.right; ++x)
+      darkest = std::min<int>(darkest, GetRValue(Pixel(x, y)));
   EXPECT_NEAR(darkest, GetRValue(::GetSysColor(COLOR_GRAYTEXT)), 8);
 }
 

@@ -106,7 +106,9 @@ class TreeFixture : public ::testing::Test {
   std::string Selected(CZVKNewTreeCtrl& tree);
 
   // Input at client points of the tree.
-  POINT At(CWnd& tree, CPoint point) { return orvex::input::OnWindow(tree.GetSafeHwnd(), point.x, point.y); }
+  POINT At(CWnd& tree, CPoint point) {
+    return orvex::input::OnWindow(tree.GetSafeHwnd(), point.x, point.y);
+  }
   // The middle of an item's label.
   CPoint Label(CZVKNewTreeCtrl& tree, HTREEITEM item);
   void Settle() { Wait(600); }
