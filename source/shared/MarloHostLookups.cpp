@@ -82,9 +82,16 @@ CZVKString ReadMachineRegistryString(const wchar_t* key, const wchar_t* valueNam
   return text;
 }
 
+namespace {
+HostNameLookup g_hostNameLookup = nullptr;
+}  // namespace
+
+void SetHostNameLookup(HostNameLookup lookup) { g_hostNameLookup = lookup; }
+
 bool IsResolvableHostName(const wchar_t* hostName) {
   if (hostName == nullptr || hostName[0] == L'\0') return false;
   const CZVKString name(hostName);
+  if (g_hostNameLookup != nullptr) return g_hostNameLookup(name.AsNarrow());
   WSADATA data;
   if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
   bool resolved = false;

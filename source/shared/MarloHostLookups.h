@@ -27,6 +27,11 @@ GUID TopmostAncestorInList(const COrvexDoc& doc, const COrvexObject* object,
 CZVKString ReadMachineRegistryString(const wchar_t* key, const wchar_t* valueName);
 // Whether the system's name lookup knows the host (IPv4, TCP).
 bool IsResolvableHostName(const wchar_t* hostName);
+// Puts a lookup in place of the system's for IsResolvableHostName (and so for
+// IsPlausibleMailAddress); null gives the system's back. Tests use it: names
+// that would go to a name server wait for seconds where there is no network.
+using HostNameLookup = bool (*)(const char* hostName);
+void SetHostNameLookup(HostNameLookup lookup);
 // A rough shape test (name, at sign, a dotted domain) and a lookup of the
 // domain.
 bool IsPlausibleMailAddress(const wchar_t* text);

@@ -98,6 +98,11 @@ class ORVEX_EXPORT COrvexGet {
 
   void SetCommandPrompt(const wchar_t* prompt);
   const wchar_t* CommandPrompt() const { return m_prompt.c_str(); }
+  // What the prompt shows as its default, after the prompt in angle brackets
+  // ("Lock pivot <On>"); empty shows none. It answers nothing by itself:
+  // Enter still gives what the getter gives for Enter.
+  void SetCommandPromptDefault(const wchar_t* text);
+  const wchar_t* CommandPromptDefault() const { return m_prompt_default.c_str(); }
   // Whether Enter answers nothing (otherwise Enter takes the default, when
   // the getter has one, or is refused).
   void AcceptNothing(bool accept = true) { m_accept_nothing = accept; }
@@ -164,6 +169,7 @@ class ORVEX_EXPORT COrvexGet {
   bool PickOption(const std::wstring& name, const std::wstring* value, result& answer,
                   std::wstring& refusal);
   std::wstring m_prompt;
+  std::wstring m_prompt_default;
   bool m_accept_nothing = false;
   bool m_accept_number = false;
   std::vector<std::unique_ptr<Option>> m_options;

@@ -111,6 +111,10 @@ void COrvexGet::SetCommandPrompt(const wchar_t* prompt) {
   m_prompt = prompt != nullptr ? prompt : L"";
 }
 
+void COrvexGet::SetCommandPromptDefault(const wchar_t* text) {
+  m_prompt_default = text != nullptr ? text : L"";
+}
+
 int COrvexGet::AddCommandOption(const COrvexCommandOptionName& name) {
   auto option = std::make_unique<Option>();
   option->name = name;
@@ -337,6 +341,7 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
   question.kind = static_cast<orvex::UserQuestionKind>(question_kind);
   question.caption = HostScripts::RunningCommandName();
   question.text = m_prompt;
+  if (!m_prompt_default.empty()) question.text += L" <" + m_prompt_default + L">";
   for (const auto& option : m_options) {
     question.text += std::wstring(L" ") + option->name.LocalOptionName();
     if (!option->values.empty() && option->kind != Option::list) {

@@ -431,6 +431,33 @@ TEST_F(ScriptTest, ABoundToggleFlipsAsSoonAsItIsPicked) {
   EXPECT_TRUE(notify);
 }
 
+// The prompt's default shows in angle brackets before the options; it is
+// only shown: Enter still answers nothing.
+TEST_F(ScriptTest, APromptDefaultIsShownAfterThePromptAndAnswersNothing) {
+  std::vector<COrvexGet::result> answers;
+  TestCommand lock(CommandId(33), L"TestLock", [&](const COrvexCommandContext&) {
+    COrvexGetOption get;
+    get.SetCommandPrompt(L"Lock pivot");
+    get.SetCommandPromptDefault(L"Varies");
+    get.AcceptNothing(true);
+    get.AddCommandOption(COrvexCommandOptionName(L"On"));
+    get.AddCommandOption(COrvexCommandOptionName(L"Off"));
+    answers.push_back(get.GetOption());
+    EXPECT_STREQ(L"Varies", get.CommandPromptDefault());
+    get.SetCommandPromptDefault(nullptr);
+    answers.push_back(get.GetOption());
+    return COrvexCommand::success;
+  });
+  orvex::QueueUserTextAnswer(L"_Enter");
+  orvex::QueueUserTextAnswer(L"_Off");
+  EXPECT_TRUE(OrvexApp().RunScript(L"_TestLock", 0));
+  EXPECT_EQ(answers, (std::vector<COrvexGet::result>{COrvexGet::nothing, COrvexGet::option}));
+  const auto log = orvex::UserInputLog();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].question.text, L"Lock pivot <Varies> On Off");
+  EXPECT_EQ(log[1].question.text, L"Lock pivot On Off");
+}
+
 class ScriptLocaleTest : public orvex::testing::CommaDecimalLocaleTest {
  protected:
   orvex::testing::OrvexHostFixture host_;

@@ -4,7 +4,9 @@
 // folder as "InstallPath" under the product's key of HKEY_LOCAL_MACHINE
 // (kProductKey; with a trailing separator, as the installer stores it), the
 // installation's language as "Language" beside it ("English", the one
-// language installed here), and a registration with the host for each plug-in file of the folder's
+// language installed here), the facts of the installed build that the
+// update check describes the product by ("VersionDate", "LanguageID",
+// "Version", "VersionType"), and a registration with the host for each plug-in file of the folder's
 // Plug-ins/ (under GetOrvexPlugInsRegistryPath of HKEY_LOCAL_MACHINE, for host
 // versions 5 and 4). A plug-in's id and name are known only from its plug-in
 // object, so each file is loaded by the host to learn them. Registrations
@@ -37,6 +39,18 @@ using orvex_programs::Narrow;
 
 constexpr wchar_t kProductKey[] = L"Software\\Tarrow\\Marlo\\Version 2.0x64";
 constexpr wchar_t kLanguage[] = L"English";
+
+// The installed build, as the installer of this build writes it.
+struct InstallFact {
+  const wchar_t* name;
+  const wchar_t* value;
+};
+constexpr InstallFact kInstallFacts[] = {
+    {L"VersionDate", L"20130830"},
+    {L"LanguageID", L"1033"},
+    {L"Version", L"2.0"},
+    {L"VersionType", L"Full"},
+};
 
 const char kUsage[] =
     "Usage: orvexinstall [--registry <dir>] <install folder>\n"
@@ -189,6 +203,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("orvexinstall: Language = %s\n", Narrow(kLanguage).c_str());
+  for (const InstallFact& fact : kInstallFacts) {
+    if (!SetString(HKEY_LOCAL_MACHINE, kProductKey, fact.name, fact.value)) {
+      std::fprintf(stderr, "orvexinstall: cannot write %s into the registry\n",
+                   Narrow(fact.name).c_str());
+      return 1;
+    }
+  }
 
   COrvexApp& app = OrvexApp();
   app.Startup();

@@ -1,8 +1,11 @@
 #include "commands/CMarloCommand.h"
 
+#include <COrvexApp.h>
+
 #include "CMarloApp.h"
 #include "CMarloDocument.h"
 #include "shell/CMarloUI.h"
+#include "shell/CMarloUpdateCheck.h"
 
 template <class HostCommand>
 const wchar_t* CMarloCommandBase<HostCommand>::LocalCommandName() {
@@ -79,4 +82,23 @@ COrvexCommandOptionValue CommandOptionValue(int textId) {
   const CZVKString english = ui.LocalizedString(static_cast<UINT>(textId), true);
   const CZVKString local = ui.LocalizedString(static_cast<UINT>(textId));
   return COrvexCommandOptionValue(english.AsWide(), local.AsWide());
+}
+
+bool RunUpdateCheck() {
+  CMarloUI& ui = MarloUI();
+  OrvexApp().Print((ui.LocalizedString(901) + L"\n").AsWide());
+  CMarloUpdateCheck check;
+  check.Query();
+  CZVKString url;
+  if (!check.InteractiveUrl(url)) {
+    OrvexApp().Print((ui.LocalizedString(902) + L"\n").AsWide());
+    return false;
+  }
+  // The address is the service's own with escaped values: no quote, blank
+  // or control character can end the argument.
+  CZVKString script;
+  script.Format(L"_Run \"%S\"", url.AsWide());
+  OrvexApp().RunScript(script.AsWide(), 0);
+  OrvexApp().Print((ui.LocalizedString(903) + L"\n").AsWide());
+  return true;
 }

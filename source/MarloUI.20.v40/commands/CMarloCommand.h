@@ -65,3 +65,9 @@ class CMarloScriptCommand : public CMarloCommandBase<COrvexScriptCommand> {
 // language.
 COrvexCommandOptionName CommandOptionName(int textId);
 COrvexCommandOptionValue CommandOptionValue(int textId);
+
+// The interactive update check: prints text 901, queries the update service
+// and, when there is an interactive update page, has the host's _Run open
+// its address (quoted) and prints 903; true then. Otherwise prints 902;
+// false.
+bool RunUpdateCheck();

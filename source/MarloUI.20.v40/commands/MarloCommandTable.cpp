@@ -1,10 +1,13 @@
 #include "commands/MarloCommandTable.h"
 
 #include "commands/CMarloAddKeyframeCmd.h"
+#include "commands/CMarloEmailNotificationCmd.h"
 #include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHelpCommands.h"
 #include "commands/CMarloKeyframeTickCmds.h"
+#include "commands/CMarloObjectFlagCmds.h"
+#include "commands/CMarloObjectSettingsCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 #include "commands/CMarloSaveObjectCsvFileCmd.h"
 #include "commands/CMarloTimelineCmds.h"
@@ -25,7 +28,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloAnimateEntity", 13700, &Make<CMarloAnimateEntityCmd>},
       {L"MarloCopyChain", 14200, nullptr},
       {L"MarloRemoveAllEntityAnimation", 13800, &Make<CMarloEntityDestroyDataCmd>},
-      {L"MarloPivotLock", 6706, nullptr},
+      {L"MarloPivotLock", 6706, &Make<CMarloObjectLockPivotCmd>},
       {L"MarloSelectParent", 12700, nullptr},
       {L"MarloOrientPivot", 13900, nullptr},
       {L"MarloResetPivot", 13600, nullptr},
@@ -42,7 +45,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloCopyKeyframe", 11100, &Make<CMarloCopyKeyframeCmd>},
       {L"MarloCurveEditor", 1200, &Make<CMarloCurveEditorCmd>},
       {L"MarloDeleteKeyframe", 11000, &Make<CMarloDeleteKeyframeCmd>},
-      {L"MarloEmailNotification", 11800, nullptr},
+      {L"MarloEmailNotification", 11800, &Make<CMarloEmailNotificationCmd>},
       {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
       {L"MarloIkProperties", 10900, nullptr},
       {L"MarloKeyframeEditor", 1500, &Make<CMarloKeyframeEditorCmd>},
@@ -50,24 +53,24 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
       {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
       {L"MarloNamedViewsWizard", 1700, nullptr},
-      {L"MarloLooping", 1900, nullptr},
+      {L"MarloLooping", 1900, &Make<CMarloObjectAnimationLimitsCmd>},
       {L"MarloChangeConstraintHeading", 2000, nullptr},
       {L"MarloConstrainObjectLookAlong", 7705, nullptr},
       {L"MarloConstrainObjectLookAt", 7605, nullptr},
       {L"MarloObjectConstraintsManager", 9700, nullptr},
       {L"MarloConstrainObjectToPath", 7402, nullptr},
       {L"MarloConstrainObjectToPivot", 7303, nullptr},
-      {L"MarloMatchAnimationProperties", 7202, nullptr},
-      {L"MarloObjectEnable3dTweening", 12200, nullptr},
-      {L"MarloEnableObject", 6905, nullptr},
+      {L"MarloMatchAnimationProperties", 7202, &Make<CMarloObjectCopyDataCmd>},
+      {L"MarloObjectEnable3dTweening", 12200, &Make<CMarloObjectEnable3dTweeningCmd>},
+      {L"MarloEnableObject", 6905, &Make<CMarloObjectEnableCmd>},
       {L"MarloObjectIkProperties", 6800, nullptr},
       {L"MarloMovePivot", 6505, nullptr},
       {L"MarloRemoveKeyframes", 9800, &Make<CMarloObjectRemoveAnimationCmd>},
       {L"MarloObjectResetIk", 9900, nullptr},
-      {L"MarloChangeRotationOrder", 6009, nullptr},
+      {L"MarloChangeRotationOrder", 6009, &Make<CMarloObjectRotationOrderCmd>},
       {L"MarloSelectChildren", 5904, nullptr},
-      {L"MarloPivotDisplay", 5805, nullptr},
-      {L"MarloShowPivotPath", 5707, nullptr},
+      {L"MarloPivotDisplay", 5805, &Make<CMarloObjectShowPivotCmd>},
+      {L"MarloShowPivotPath", 5707, &Make<CMarloObjectShowPivotPathCmd>},
       {L"MarloAdvancedHierarchySettings", 5511, nullptr},
       {L"MarloPlayDead", 10000, &Make<CMarloPlayDeadCmd>},
       {L"MarloPreCalculateIk", 10100, nullptr},

@@ -6,8 +6,12 @@
 #include <mfc/CDataExchange.h>
 #include <mfc/CFont.h>
 
+#include <cmath>
+
 #include "CMarloApp.h"
 #include "ZVKRegistryKey.h"
+#include "commands/CMarloCommand.h"
+#include "shell/CMarloUpdateCheck.h"
 
 namespace {
 
@@ -17,6 +21,11 @@ constexpr int kUpdateLabel = 1063;
 constexpr COLORREF kLabelColour = 0x0000AD;
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT kCloseAfter = 2000;
+// With the update offer: the label's slide and a close that waits for it.
+constexpr UINT_PTR kSlideTimer = 2;
+constexpr UINT kSlideEvery = 10;
+constexpr UINT kCloseAfterSlide = 2002;
+constexpr double kSlideStep = 0.5;
 // The text block's place: this far left of the picture's right edge, this
 // far down from its top.
 constexpr int kTextFromRight = 225;
@@ -41,7 +50,10 @@ BEGIN_MESSAGE_MAP(CMarloSplashDlg, COrvexDialog)
 END_MESSAGE_MAP()
 
 CMarloSplashDlg::CMarloSplashDlg(CWnd* parent)
-    : COrvexDialog(kTemplate, parent), m_labelBrush(kLabelColour) {}
+    : COrvexDialog(kTemplate, parent), m_labelBrush(kLabelColour) {
+  CZVKString service;
+  m_updateLabel = UpdateServiceAddress(service) ? 1 : 0;
+}
 
 CMarloSplashDlg::~CMarloSplashDlg() {
   AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
@@ -90,7 +102,9 @@ BOOL CMarloSplashDlg::OnInitDialog() {
                          label.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  if (m_modeless != 0) SetTimer(kCloseTimer, kCloseAfter, nullptr);
+  if (m_updateLabel != 0) SetTimer(kSlideTimer, kSlideEvery, nullptr);
+  if (m_modeless != 0)
+    SetTimer(kCloseTimer, m_updateLabel != 0 ? kCloseAfterSlide : kCloseAfter, nullptr);
   return TRUE;
 }
 
@@ -102,6 +116,10 @@ void CMarloSplashDlg::Close() {
 }
 
 void CMarloSplashDlg::OnTimer(UINT_PTR id) {
+  if (id == kSlideTimer) {
+    SlideLabel();
+    return;
+  }
   if (id != kCloseTimer) {
     COrvexDialog::OnTimer(id);
     return;
@@ -110,7 +128,34 @@ void CMarloSplashDlg::OnTimer(UINT_PTR id) {
   Close();
 }
 
-void CMarloSplashDlg::OnLButtonDown(UINT, CPoint) { Close(); }
+void CMarloSplashDlg::SlideLabel() {
+  if (m_label.GetSafeHwnd() == nullptr) {
+    KillTimer(kSlideTimer);
+    return;
+  }
+  CRect label;
+  m_label.GetWindowRect(&label);
+  ScreenToClient(&label);
+  CRect client;
+  GetClientRect(&client);
+  // Fast at first, slowing as it nears its place: 1 - e^-t of the way.
+  const int left = client.Width() - static_cast<int>((1.0 - std::exp(-m_labelSlide)) *
+                                                     (label.Width() + 1));
+  m_labelSlide += kSlideStep;
+  m_label.SetWindowPos(nullptr, left, label.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (left + label.Width() <= client.right) KillTimer(kSlideTimer);
+}
+
+void CMarloSplashDlg::OnLButtonDown(UINT, CPoint point) {
+  if (m_updateLabel != 0 && m_label.GetSafeHwnd() != nullptr) {
+    CRect label;
+    m_label.GetWindowRect(&label);
+    ScreenToClient(&label);
+    if (label.PtInRect(point)) RunUpdateCheck();
+  }
+  Close();
+}
 
 BOOL CMarloSplashDlg::OnEraseBkgnd(CDC* dc) {
   CDC picture;

@@ -4,6 +4,10 @@
 // its upper right part. Modeless for two seconds when the plug-in loads (the
 // loader sets m_modeless to 1 before Create; the object deletes itself when
 // its window is gone), modal as the about box. A click closes it.
+//
+// When an update service is set up (UpdateService, see CMarloUpdateCheck)
+// the update label slides in from the right edge, and a click on it runs
+// the update check before the window closes.
 
 #include <COrvexDialog.h>
 #include <mfc/CBrush.h>
@@ -26,6 +30,8 @@ class CMarloSplashDlg : public COrvexDialog {
   int BitmapHeight() const { return m_bitmapHeight; }
   // The build date, a line feed and the installation language.
   const CZVKString& TextBlock() const { return m_textBlock; }
+  // Whether the update label is offered.
+  bool OffersUpdate() const { return m_updateLabel != 0; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -39,8 +45,10 @@ class CMarloSplashDlg : public COrvexDialog {
 
  private:
   void Close();
+  // One step of the update label's slide into view; the last one stops it.
+  void SlideLabel();
 
-  // The update offer; nothing sets it, so the label stays out of view.
+  // The update offer: set when an update service is set up.
   BYTE m_updateLabel = 0;
   double m_labelSlide = 0.0;
   CBrush m_labelBrush;

@@ -148,6 +148,35 @@ dialog 112 0 0 188 124
   control Button 200 "&Stop" 101 100 80 16 BS_DEFPUSHBUTTON | WS_TABSTOP
 end
 
+# The render e-mail notice's settings: the switches and the frame group
+# above, the addresses and the gateway below. The two number edits are plain
+# edits that the dialog's number edits take over.
+dialog 14096 0 0 283 202
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Email Notification Settings"
+  font 8 "MS Shell Dlg"
+  control Button 1250 "Enable email notifications" 7 7 200 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1251 "Send intermediate frame notifications" 7 21 200 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1252 "Intermediate frame notifications" 7 35 269 46 BS_GROUPBOX
+  control Static 1253 "Every Xth frame" 16 50 90 8
+  control Edit 1254 "" 110 48 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1255 "Attach image file" 16 65 150 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1258 "Email details" 7 86 269 90 BS_GROUPBOX
+  control Static 1242 "To" 16 101 90 8
+  control Edit 1243 "" 110 99 158 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1244 "From" 16 116 90 8
+  control Edit 1245 "" 110 114 158 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1246 "Subject" 16 131 90 8
+  control Edit 1247 "" 110 129 158 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1248 "Outgoing SMTP address" 16 146 90 8
+  control Edit 1249 "" 110 144 158 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1256 "SMTP port number" 16 161 90 8
+  control Edit 1257 "" 110 159 56 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 1 "OK" 116 182 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 171 182 50 14 WS_TABSTOP
+  control Button 9 "Help" 226 182 50 14 WS_TABSTOP
+end
+
 # ---- Small value dialogs
 
 # One line of text (a name to give); the caller sets caption and prompt.
@@ -173,6 +202,25 @@ dialog 108 0 0 171 53
   control Button 1 "&OK" 4 32 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   control Button 2 "&Cancel" 60 32 50 14 WS_TABSTOP
   control Button 9 "Help" 116 32 50 14 WS_TABSTOP
+end
+
+# How a parent drives a child: inherit, then the five controllers in their
+# group. Every check has three states; the dialog makes a given state's check
+# a two-state one.
+dialog 109 0 0 172 133
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Advanced Hierarchy Settings"
+  font 8 "MS Shell Dlg"
+  control Button 1011 "Inherit settings from parent" 7 7 158 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1013 "Controllers" 7 22 158 86 BS_GROUPBOX
+  control Button 1012 "Acts around child's pivot" 16 36 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1007 "Controls movement" 16 50 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1008 "Controls rotation" 16 64 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1010 "Controls scaling" 16 78 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1014 "Controls looping" 16 92 140 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 1 "&OK" 7 114 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "&Cancel" 61 114 50 14 WS_TABSTOP
+  control Button 9 "Help" 115 114 50 14 WS_TABSTOP
 end
 
 # The six Euler rotation orders, one radio each, in the order of their values.

@@ -10,6 +10,7 @@
 #include "CMarloDocument.h"
 #include "CZVKLocalizedStrings.h"
 #include "dialogs/CMarloRenderAnimationProgressDlg.h"
+#include "render/CMarloEmailNotification.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKHelpers.h"
 #include "shared/MarloHostLookups.h"
@@ -81,11 +82,15 @@ bool CMarloUI::Initialize() {
   m_uiWatcher->Enable(true);
   // So are the e-mail notice and the batch-render file list.
   RegisterSink(true);
+  if (m_emailNotification == nullptr) m_emailNotification = new CMarloEmailNotification;
   return true;
 }
 
 bool CMarloUI::Shutdown() {
   RegisterSink(false);
+  // Its destructor writes the notice's settings to the registry.
+  delete m_emailNotification;
+  m_emailNotification = nullptr;
   {
     // The timeline window leaves the UI's sinks while they still exist.
     AFX_MANAGE_STATE(AfxGetStaticModuleState());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,17 @@ TEST(InstallerTest, WritesTheInstallFolderAndTheLanguageAsTheProductsInstallerDo
     ASSERT_TRUE(language.found);
     EXPECT_EQ(language.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(language.text, L"English");
+    const std::pair<const wchar_t*, const wchar_t*> facts[] = {
+        {L"VersionDate", L"20130830"},
+        {L"LanguageID", L"1033"},
+        {L"Version", L"2.0"},
+        {L"VersionType", L"Full"}};
+    for (const auto& [name, expected] : facts) {
+      const Value fact = ReadMachineValue(registry, kProductKey, name);
+      ASSERT_TRUE(fact.found) << std::filesystem::path(name).string();
+      EXPECT_EQ(fact.type, static_cast<DWORD>(REG_SZ));
+      EXPECT_EQ(fact.text, expected);
+    }
   }
 }
 
