@@ -39,6 +39,10 @@ install(TARGETS pxm LIBRARY DESTINATION .)
 set_target_properties(ZVKImageSupport pxm3 PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ZVKImageSupport pxm3 LIBRARY DESTINATION .)
 
+# The support report program beside the host program.
+set_target_properties(MarloSystemReport PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS MarloSystemReport RUNTIME DESTINATION .)
+
 # Plug-ins/ and Support/ exist even while nothing is installed into them: the
 # host looks for plug-in files in the one, the plug-ins for their support
 # files in the other.
@@ -55,4 +59,4 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/Examples/ DESTINATION Examples)
 # this target, then installs).
 add_custom_target(orvex_install_parts)
 add_dependencies(orvex_install_parts orvex orvexinstall marlo2_plugin marloui_plugin MarloVersionSwitch
-  quellmux pxm ZVKImageSupport pxm3 ${ORVEX_INSTALL_LIBRARIES})
+  quellmux pxm ZVKImageSupport pxm3 MarloSystemReport ${ORVEX_INSTALL_LIBRARIES})

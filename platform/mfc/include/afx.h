@@ -16,6 +16,7 @@
 #include "mfc/CSliderCtrl.h"
 #include "mfc/CToolTipCtrl.h"
 #include "mfc/AfxModuleState.h"
+#include "mfc/AfxWinMain.h"
 #include "mfc/CButton.h"
 #include "mfc/CCmdTarget.h"
 #include "mfc/CBitmap.h"

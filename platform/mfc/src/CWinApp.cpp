@@ -37,3 +37,5 @@ CWinApp::~CWinApp() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
+
+void AfxEnableControlContainer() {}

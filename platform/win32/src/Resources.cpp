@@ -5,6 +5,7 @@
 #include "win32/Errors.h"
 #include "win32/Menu.h"
 #include "win32/Module.h"
+#include "win32/SystemMetrics.h"
 #include "win32/Unsupported.h"
 
 #include <algorithm>
@@ -96,6 +97,43 @@ const OrvexCompiledResource* FromHandle(HRSRC handle) {
 std::uint16_t Read16(const BYTE* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // An icon or cursor from the module, shared per module and id as LoadIcon's are.
+// An icon of several images (orvex_rc.py: "OICN", the count, width, height
+// and byte count of each, then the images) gives the one of the width asked
+// for, else the smallest wider one, else the widest; width 0 asks for the
+// first. A single image stays as it is.
+void ChooseIconImage(const BYTE*& data, std::size_t& size, int width) {
+  if (size < 6 || std::memcmp(data, "OICN", 4) != 0) return;
+  struct Image {
+    int width;
+    std::size_t offset;
+    std::size_t bytes;
+  };
+  const std::size_t count = Read16(data + 4);
+  std::size_t offset = 6 + count * 8;
+  if (count == 0 || size < offset) return;
+  std::vector<Image> images;
+  for (std::size_t i = 0; i < count; ++i) {
+    const BYTE* entry = data + 6 + i * 8;
+    const std::size_t bytes = static_cast<std::size_t>(Read16(entry + 4)) |
+                              (static_cast<std::size_t>(Read16(entry + 6)) << 16);
+    if (offset + bytes > size) return;
+    images.push_back(Image{Read16(entry), offset, bytes});
+    offset += bytes;
+  }
+  const Image* chosen = &images.front();
+  if (width > 0) {
+    for (const Image& image : images) {
+      const bool fits = image.width >= width;
+      const bool chosenFits = chosen->width >= width;
+      if (fits != chosenFits ? fits : (fits ? image.width < chosen->width
+                                            : image.width > chosen->width))
+        chosen = &image;
+    }
+  }
+  data += chosen->offset;
+  size = chosen->bytes;
+}
+
 HICON LoadSharedPicture(HMODULE module, WORD type, int id) {
   if (module == nullptr) module = Program();
   State& state = TheState();
@@ -114,6 +152,7 @@ HICON LoadSharedPicture(HMODULE module, WORD type, int id) {
     data += 4;
     size -= 4;
   }
+  if (type == 14) ChooseIconImage(data, size, GetSystemMetrics(SM_CXICON));
   HICON icon = win32::MakeIcon(win32::DecodeImage(data, size, "resource"), hotSpot, true);
   std::lock_guard<std::mutex> lock(state.mutex);
   state.shared[{module, type, static_cast<WORD>(id)}] = icon;
@@ -350,6 +389,9 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
       data += 4;
       size -= 4;
     }
+    if (resourceType == 14)
+      ChooseIconImage(data, size,
+                      cx != 0 ? cx : (fuLoad & LR_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : 0);
     picture = win32::DecodeImage(data, size, "resource");
   }
   if (fuLoad & LR_DEFAULTSIZE) {

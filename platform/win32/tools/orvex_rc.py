@@ -31,7 +31,8 @@ id of an icon or bitmap of the module (for SS_ICON, SS_BITMAP).
       <id> "<text>"
     end
 
-    icon <id> "<image file>"              # PNG or BMP, relative to the resource file
+    icon <id> "<image file>" ["<image file>"...]  # PNG or BMP, relative to the resource file;
+                                          # several: one image per size
     cursor <id> "<image file>" <hot x> <hot y>
     bitmap <id> "<image file>"
 
@@ -49,7 +50,9 @@ id of an icon or bitmap of the module (for SS_ICON, SS_BITMAP).
 The output keeps Windows' compiled forms where code may read them: extended
 dialog templates, menu templates and string blocks of 16, texts in 16-bit units.
 Icons, cursors and bitmaps keep their image file (a cursor prefixed by its hot
-spot, two little-endian 16-bit numbers).
+spot, two little-endian 16-bit numbers). An icon of several images is a group:
+"OICN", the count (16 bits), per image its width, height (16 bits each) and
+byte count (32 bits), then the image files in that order.
 
 The version record is compiled in Windows' form (a VS_VERSIONINFO tree of
 16-bit texts) as resource 1 of type 16 and also into the module's ELF section
@@ -493,13 +496,8 @@ class Compiler:
                  lines[index][0])
         return j
 
-    def image(self, keyword, words, n):
-        want = 5 if keyword == "cursor" else 3
-        if len(words) != want:
-            raise ResourceError(f"line {n}: {keyword} <id> \"<image file>\""
-                                + (" <hot x> <hot y>" if keyword == "cursor" else ""))
-        ident = self.number(words[1], n)
-        path = os.path.join(self.folder, self.text(words[2], n))
+    def image_file(self, word, n):
+        path = os.path.join(self.folder, self.text(word, n))
         try:
             with open(path, "rb") as f:
                 data = f.read()
@@ -507,6 +505,33 @@ class Compiler:
             raise ResourceError(f"line {n}: cannot read {path}: {error.strerror}")
         if not (data.startswith(b"\x89PNG") or data.startswith(b"BM")):
             raise ResourceError(f"line {n}: {path} is neither PNG nor BMP")
+        return data
+
+    @staticmethod
+    def image_size(data):
+        if data.startswith(b"\x89PNG"):
+            return struct.unpack(">II", data[16:24])
+        width, height = struct.unpack("<ii", data[18:26])
+        return width, abs(height)
+
+    def image(self, keyword, words, n):
+        if keyword == "icon" and len(words) > 3:
+            ident = self.number(words[1], n)
+            images = [self.image_file(word, n) for word in words[2:]]
+            sizes = [self.image_size(data) for data in images]
+            if len(set(sizes)) != len(sizes):
+                raise ResourceError(f"line {n}: two images of icon {ident} have one size")
+            group = b"OICN" + struct.pack("<H", len(images))
+            for (width, height), data in zip(sizes, images):
+                group += struct.pack("<HHI", width, height, len(data))
+            self.add(RT_GROUP_ICON, ident, group + b"".join(images), n)
+            return
+        want = 5 if keyword == "cursor" else 3
+        if len(words) != want:
+            raise ResourceError(f"line {n}: {keyword} <id> \"<image file>\""
+                                + (" <hot x> <hot y>" if keyword == "cursor" else ""))
+        ident = self.number(words[1], n)
+        data = self.image_file(words[2], n)
         if keyword == "cursor":
             data = struct.pack("<HH", self.number(words[3], n), self.number(words[4], n)) + data
             self.add(RT_GROUP_CURSOR, ident, data, n)

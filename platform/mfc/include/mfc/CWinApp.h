@@ -34,3 +34,7 @@ class ORVEX_EXPORT CWinApp : public CWinThread {
   CString m_appName;
   AFX_MODULE_STATE* m_pModuleState;
 };
+
+// Lets dialogs hold ActiveX controls. The platform hosts none, so a program's
+// call has nothing to prepare.
+ORVEX_EXPORT void AfxEnableControlContainer();

@@ -139,6 +139,15 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
   void BringWindowToTop();
   BOOL IsIconic() const;
   BOOL IsZoomed() const;
+  // The window's big (bBigIcon TRUE) or small icon (WM_SETICON, WM_GETICON);
+  // SetIcon answers the one it replaced. The window does not own them.
+  HICON SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+  }
+  HICON GetIcon(BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL2, 0));
+  }
 
   // ---- Relations
 
@@ -458,6 +467,8 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
                      return 0;)
 #define ON_WM_HELPINFO() \
   ORVEX_AFX_WM_ENTRY(WM_HELP, return self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));)
+#define ON_WM_QUERYDRAGICON() \
+  ORVEX_AFX_WM_ENTRY(WM_QUERYDRAGICON, return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)
 #define ON_WM_SYSCOMMAND()                                                       \
   ORVEX_AFX_WM_ENTRY(WM_SYSCOMMAND, self->OnSysCommand(static_cast<UINT>(wParam), lParam); \
                      return 0;)

@@ -66,6 +66,11 @@ constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+// A minimised window's icon background (wParam the paint DC); the default
+// fills it with the window class's brush.
+constexpr UINT WM_ICONERASEBKGND = 0x0027;
+// The icon to drag a minimised window by; 0 lets the system choose.
+constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
 constexpr UINT WM_SETTINGCHANGE = 0x001A;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;

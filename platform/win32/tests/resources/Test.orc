@@ -32,3 +32,5 @@ end
 icon 300 "Mark.png"
 cursor 301 "Mark.png" 3 5
 bitmap 302 "Strip.bmp"
+# One icon in two sizes: 16 x 16 and 4 x 2.
+icon 303 "Strip.bmp" "Mark.png"
