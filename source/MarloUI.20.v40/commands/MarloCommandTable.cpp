@@ -9,6 +9,7 @@
 #include "commands/CMarloObjectFlagCmds.h"
 #include "commands/CMarloObjectSettingsCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
+#include "commands/CMarloRenderPeripheryCmds.h"
 #include "commands/CMarloSaveObjectCsvFileCmd.h"
 #include "commands/CMarloTimelineCmds.h"
 #include "commands/CMarloWindowToggleCmds.h"
@@ -77,7 +78,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloPreviewAnimation", 5404, &Make<CMarloPreviewCmd>},
       {L"MarloRefreshScene", -1, &Make<CMarloRefreshSceneCmd>},
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
-      {L"MarloRenderFileCollection", 12100, nullptr},
+      {L"MarloRenderFileCollection", 12100, &Make<CMarloRenderFileCollectionCmd>},
       {L"MarloRotate", 5003, nullptr},
       {L"MarloSaveEntityToFile", 11600, &Make<CMarloSaveEntityToFileCmd>},
       {L"MarloScale", 4902, nullptr},
@@ -87,7 +88,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloTimelineDeleteTicks", 11500, &Make<CMarloTimelineDeleteTicksCmd>},
       {L"MarloSetTimelineDisplayRange", 4203, &Make<CMarloTimelineDisplayRangeCmd>},
       {L"MarloTimelineInsertTicks", 11400, &Make<CMarloTimelineInsertTicksCmd>},
-      {L"MarloVideoEncoder", 10400, nullptr},
+      {L"MarloVideoEncoder", 10400, &Make<CMarloVideoEncoderCmd>},
       {L"MarloConstrainViewportLookAlong", 3501, nullptr},
       {L"MarloConstrainViewportCameraToPath", 3401, nullptr},
       {L"MarloConstrainViewportCameraToObjectPivot", 3301, nullptr},

@@ -271,6 +271,21 @@ dialog 14095 0 0 32 15
   control Button 1194 "" 16 0 16 15 WS_TABSTOP
 end
 
+# ---- Batch rendering
+
+# "Files To Render": the list's button bar takes the place of the push button
+# above the list; the list is edited in place.
+dialog 14097 0 0 253 95
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Files To Render"
+  font 8 "MS Shell Dlg"
+  control Button 1260 "Model files:" 7 7 239 14 WS_TABSTOP
+  control ListBox 1261 "" 7 23 239 46 LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP
+  control Button 1 "Render" 86 75 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 141 75 50 14 WS_TABSTOP
+  control Button 9 "Help" 196 75 50 14 WS_TABSTOP
+end
+
 # ---- Entity picking
 
 # The layer picker: a resizable list of the document's layers.

@@ -11,6 +11,7 @@
 #include "CZVKLocalizedStrings.h"
 #include "dialogs/CMarloRenderAnimationProgressDlg.h"
 #include "render/CMarloEmailNotification.h"
+#include "render/CMarloRenderFileCollection.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKHelpers.h"
 #include "shared/MarloHostLookups.h"
@@ -81,6 +82,7 @@ bool CMarloUI::Initialize() {
   m_uiWatcher->Register();
   m_uiWatcher->Enable(true);
   // So are the e-mail notice and the batch-render file list.
+  m_renderFileCollection = new CMarloRenderFileCollection;
   RegisterSink(true);
   if (m_emailNotification == nullptr) m_emailNotification = new CMarloEmailNotification;
   return true;
@@ -106,6 +108,9 @@ bool CMarloUI::Shutdown() {
   m_uiWatcher = nullptr;
   delete m_stringTable;
   m_stringTable = nullptr;
+  // It writes the list to the registry.
+  delete m_renderFileCollection;
+  m_renderFileCollection = nullptr;
   // Listeners destroyed above still found the machine to leave.
   delete m_uiEventMachine;
   m_uiEventMachine = nullptr;
