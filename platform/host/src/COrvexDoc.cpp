@@ -21,6 +21,7 @@
 #include "COrvexView.h"
 #include "HostConduits.h"
 #include "HostEvents.h"
+#include "MainFrameWindow.h"
 #include "UserDataCopy.h"
 
 namespace {
@@ -607,7 +608,10 @@ void COrvexDoc::Redraw() {
   for (auto& view : m_views) view->Redraw();
 }
 
-void COrvexDoc::DeferredRedraw() { ++m_deferred_redraw_count; }
+void COrvexDoc::DeferredRedraw() {
+  ++m_deferred_redraw_count;
+  HostMainFrame::DeferredRedraw(*this);
+}
 
 // ---- Undo
 

@@ -10,6 +10,7 @@
 #include "COrvexDoc.h"
 #include "COrvexDocUndo.h"
 #include "HostConduits.h"
+#include "MainFrameWindow.h"
 
 COrvexViewport::COrvexViewport() : m_vp(DefaultViewport()) {
   GUID id;
@@ -91,4 +92,7 @@ void COrvexView::GetClientRect(RECT& rect) const {
   rect.bottom = std::abs(bottom - top);
 }
 
-void COrvexView::Redraw() { ++m_redraw_count; }
+void COrvexView::Redraw() {
+  ++m_redraw_count;
+  HostMainFrame::ViewRedrawn(*this);
+}

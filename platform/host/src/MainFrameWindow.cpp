@@ -11,6 +11,13 @@ constexpr wchar_t kClass[] = L"OrvexMainFrame";
 LRESULT CALLBACK FrameProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   // A frame closed from outside is no longer the host's.
   if (message == WM_NCDESTROY && OrvexApp().MainWnd() == hwnd) OrvexApp().SetMainWnd(nullptr);
+  if (HostMainFrame::HandleFrameMessage(hwnd, message, wParam, lParam)) return 0;
+  // The person closes the main window (its close button, the desktop's):
+  // the host ends as _Exit ends it, asking about unsaved changes first.
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE && OrvexApp().MainWnd() == hwnd) {
+    OrvexApp().RunScriptEx(L"_Exit", 0);
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

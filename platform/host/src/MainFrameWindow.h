@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+class COrvexDoc;
+class COrvexView;
+
 namespace HostMainFrame {
 
 // The title the frame carries.
@@ -16,5 +19,13 @@ inline constexpr wchar_t kTitle[] = L"Orvex";
 HWND Create();
 // Destroys a frame that Create made, when it is still a window.
 void Destroy(HWND frame);
+
+// On a display the frame shows the active document's views, each drawn by
+// the display pipeline when the host redraws it; headless these do nothing.
+void ViewRedrawn(COrvexView& view);
+// The document asked for a redraw once the host is idle.
+void DeferredRedraw(COrvexDoc& doc);
+// The frame's own messages for the views; true when handled.
+bool HandleFrameMessage(HWND frame, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace HostMainFrame

@@ -17,6 +17,9 @@ const char* OrvexUsage() {
          "                       takes the next answer (any other question refuses it)\n"
          "  --registry <dir>     keep the settings in this registry folder\n"
          "  --no-plugins         load no plug-ins\n"
+         "  --headless           show no windows, even where an X display is reachable\n"
+         "  --display <name>     show the windows on this X display rather than on the one\n"
+         "                       DISPLAY names\n"
          "  --host-version <N>   the host's major version plug-ins are told: 5 (default) or 4\n"
          "  --help               print this text\n"
          "\n"
@@ -35,6 +38,10 @@ const char* OrvexUsage() {
          "ask whether to save a document with unsaved changes (--answer Yes, No or\n"
          "Cancel); input that ends without Exit leaves them unsaved, which the program\n"
          "says on standard error.\n"
+         "\n"
+         "Where an X display is reachable the host shows its windows there, and the\n"
+         "mouse and keyboard work on them; closing the main window ends the program as\n"
+         "_Exit does. Without one it runs headless: windows are only pictured.\n"
          "\n"
          "Exit status: 0 when every command succeeded, 1 when one failed or was\n"
          "unknown (or the model file could not be opened), 2 on bad arguments.\n";
@@ -68,15 +75,19 @@ bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLin
       line.load_plugins = false;
       continue;
     }
+    if (arg == "--headless") {
+      line.headless = true;
+      continue;
+    }
     const bool takes_value = arg == "--run" || arg == "--script" || arg == "--answer" ||
-                             arg == "--registry" || arg == "--host-version";
+                             arg == "--registry" || arg == "--host-version" || arg == "--display";
     if (!takes_value) {
       error = "unknown option " + arg;
       return false;
     }
     // An empty run text or answer is a text like any other; an empty file or
     // folder name is a mistake.
-    const bool names_a_file = arg == "--script" || arg == "--registry";
+    const bool names_a_file = arg == "--script" || arg == "--registry" || arg == "--display";
     if (i + 1 >= args.size() || (names_a_file && args[i + 1].empty())) {
       error = arg + " needs a value";
       return false;
@@ -108,12 +119,18 @@ bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLin
       line.commands.push_back({OrvexCommandSource::kFile, value});
     } else if (arg == "--registry") {
       line.registry = value;
+    } else if (arg == "--display") {
+      line.display = value;
     } else if (value == "4" || value == "5") {
       line.host_version = value[0] - '0';
     } else {
       error = "--host-version takes 4 or 5, not \"" + value + "\"";
       return false;
     }
+  }
+  if (line.headless && !line.display.empty()) {
+    error = "--headless and --display exclude each other";
+    return false;
   }
   return true;
 }

@@ -21,6 +21,10 @@ struct OrvexCommandLine {
   int host_version = 5;
   // The registry folder; empty for the default one.
   std::string registry;
+  // No windows on a display even where one is reachable.
+  bool headless = false;
+  // The X display to show the windows on; empty for the one DISPLAY names.
+  std::string display;
   // Whether the plug-ins of the install folder and the registry are loaded.
   bool load_plugins = true;
   // The --run texts and the --script file, in the order given; they run in

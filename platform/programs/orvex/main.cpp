@@ -13,9 +13,15 @@
 // served until it is idle (orvex::ServeMessagesUntilIdle), so work a plug-in
 // leaves on a timer is done within the same run. While the prompt waits for a
 // typed line, timers that fall due are served too.
+//
+// Where an X display is reachable (and not --headless) the windows show there
+// and the prompt's wait serves the display too, so the person can work with
+// the mouse in the windows and type at the prompt; closing the main window
+// ends the program as _Exit does.
 
 #include <poll.h>
 #include <unistd.h>
+#include <win32/Display.h>
 #include <win32/Messages.h>
 #include <win32/Registry.h>
 #include <win32/Shell.h>
@@ -24,6 +30,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
+#include <COrvexView.h>
 #include <gdiplus.h>
 
 #include <algorithm>
@@ -32,6 +39,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -62,27 +70,45 @@ std::filesystem::path ProgramFolder() {
 // set for it are served now.
 void DeliverWaitingMessages() { orvex::ServeMessagesUntilIdle(); }
 
+// What ended a wait for a typed line.
+enum class Waited { kInput, kExit, kStopped };
+
 // Until standard input has something to read (a typed line or its end),
-// serving the timers that fall due meanwhile.
-void WaitForTypedInput() {
+// serving the timers that fall due and the display meanwhile; or until the
+// person closed the main window, or `stop` says the line is no longer wanted
+// (a dialog on the screen was closed with its own buttons).
+Waited WaitForTypedInput(const std::function<bool()>& stop) {
   for (;;) {
+    if (OrvexApp().ExitRequested()) return Waited::kExit;
+    if (stop && stop()) return Waited::kStopped;
+    if (orvex::DisplayEventsWaiting()) {
+      DeliverWaitingMessages();
+      continue;
+    }
     const DWORD next = orvex::MillisecondsToNextTimer();
     const int timeout = next == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(next, INT_MAX));
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&input, 1, timeout);
-    if (ready == 0) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {orvex::DisplayFd(), POLLIN, 0}};
+    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout);
+    if (ready == 0 || (ready > 0 && fds[0].revents == 0)) {
       DeliverWaitingMessages();
     } else if (ready > 0 || errno != EINTR) {
-      return;  // the read tells what there is, an error included
+      return Waited::kInput;  // the read tells what there is, an error included
     }
   }
 }
 
-// One typed line without its line end; false at the end of input.
-bool ReadTypedLine(const char* prompt, std::string& line) {
+// One typed line without its line end; false at the end of input (or once
+// the main window was closed, or with *stopped set once `stop` held).
+bool ReadTypedLine(const char* prompt, std::string& line,
+                   const std::function<bool()>& stop = nullptr, bool* stopped = nullptr) {
   std::fputs(prompt, stdout);
   std::fflush(stdout);
-  WaitForTypedInput();
+  const Waited waited = WaitForTypedInput(stop);
+  if (waited != Waited::kInput) {
+    std::fputc('\n', stdout);
+    if (stopped != nullptr) *stopped = waited == Waited::kStopped;
+    return false;
+  }
   if (!std::getline(std::cin, line)) {
     std::fputc('\n', stdout);
     return false;
@@ -102,7 +128,10 @@ bool ReadTypedAnswer(const orvex::UserQuestion& question, std::wstring& answer) 
   const std::string prompt = Narrow(TypedAnswerPrompt(question));
   for (;;) {
     std::string typed;
-    if (!ReadTypedLine(prompt.c_str(), typed)) {
+    bool stopped = false;
+    if (!ReadTypedLine(prompt.c_str(), typed, question.ended, &stopped)) {
+      // A dialog the person closed on the screen keeps its own result.
+      if (stopped) return false;
       std::cin.clear();
       std::clearerr(stdin);
       g_question_cancelled_at_terminal = true;
@@ -202,6 +231,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The windows show where a display is reachable; a display named on the
+  // command line must open.
+  if (!line.headless) {
+    std::string why;
+    if (!orvex::OpenDisplay(line.display, &why) && !line.display.empty()) {
+      std::fprintf(stderr, "orvex: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
   if (!line.registry.empty()) orvex::SetRegistryFolder(line.registry);
   for (const std::string& answer : line.answers) orvex::QueueUserTextAnswer(Wide(answer));
 
@@ -237,6 +276,10 @@ int main(int argc, char** argv) {
       outcome = Outcome::kFailed;
     }
   }
+  // On a display the person sees the document's views from the start.
+  if (orvex::DisplayIsOpen()) {
+    if (COrvexView* view = app.ActiveView()) view->Document()->Redraw();
+  }
   DeliverWaitingMessages();
   if (outcome == Outcome::kSucceeded) {
     if (line.HasCommandOptions()) {
@@ -254,5 +297,6 @@ int main(int argc, char** argv) {
   Gdiplus::GdiplusShutdown(gdiplus);
   // Helpers that plug-ins started (the version switch) end before the host.
   orvex::WaitForStartedPrograms();
+  orvex::CloseDisplay();
   return outcome == Outcome::kSucceeded ? 0 : 1;
 }

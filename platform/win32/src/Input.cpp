@@ -1,6 +1,7 @@
 #include "win32/Input.h"
 
 #include "WindowTable.h"
+#include "display/Display.h"
 #include "win32/Errors.h"
 #include "win32/SystemMetrics.h"
 #include "win32/Window.h"
@@ -152,10 +153,14 @@ BOOL WINAPI SetCursorPos(int X, int Y) {
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
-  Desktop& desktop = TheDesktop();
-  std::lock_guard<std::mutex> lock(desktop.mutex);
-  HCURSOR old = desktop.cursorShape;
-  desktop.cursorShape = hCursor;
+  HCURSOR old;
+  {
+    Desktop& desktop = TheDesktop();
+    std::lock_guard<std::mutex> lock(desktop.mutex);
+    old = desktop.cursorShape;
+    desktop.cursorShape = hCursor;
+  }
+  if (old != hCursor) orvex::display::ShowCursor(hCursor);
   return old;
 }
 
@@ -378,6 +383,7 @@ void Toggle(int vKey) {
 }
 
 wchar_t CharacterOfKey(int vKey) {
+  if (t_keys.characterKey != 0 && t_keys.characterKey == vKey) return t_keys.character;
   const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;

@@ -62,7 +62,7 @@ RawInput& TheRawInput() {
 }
 
 void Enqueue(RawEvent event) {
-  event.keys = orvex::inputstate::SnapshotKeys();
+  if (!event.keys) event.keys = orvex::inputstate::SnapshotKeys();
   {
     RawInput& input = TheRawInput();
     std::lock_guard<std::mutex> lock(input.mutex);
@@ -333,6 +333,23 @@ bool ReadNextInput() {
     ReadKey(event);
   }
   return true;
+}
+
+void PressDisplayKey(int vKey, wchar_t character) {
+  if (vKey == 0) {
+    if (character != 0)
+      Enqueue(RawEvent{RawEvent::Char, 0, Cursor(), static_cast<int>(character), nullptr});
+    return;
+  }
+  const bool repeat = IsDown(vKey);
+  SetKey(vKey, true);
+  if (!repeat) orvex::inputstate::Toggle(vKey);
+  RawEvent event{RawEvent::KeyDown, repeat ? 1 : 0, Cursor(), vKey, nullptr};
+  auto keys = std::make_shared<KeyState>(*SnapshotKeys());
+  keys->characterKey = vKey;
+  keys->character = character;
+  event.keys = std::move(keys);
+  Enqueue(std::move(event));
 }
 
 void PostActivation(HWND hwnd) {

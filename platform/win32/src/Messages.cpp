@@ -1,6 +1,7 @@
 #include "win32/Messages.h"
 
 #include "WindowTable.h"
+#include "display/Display.h"
 #include "win32/Clock.h"
 #include "win32/Errors.h"
 #include "win32/Unsupported.h"
@@ -218,6 +219,12 @@ bool RetrievePosted(Queue& queue, MSG* out, HWND filter, UINT first, UINT last, 
 // let go while an event is read, as reading it sends messages.
 bool RetrievePostedOrInput(Queue& queue, std::unique_lock<std::mutex>& lock, MSG* out,
                            HWND filter, UINT first, UINT last, bool remove) {
+  if (orvex::display::IsOn()) {
+    // The display's events become input first (on its own thread only).
+    lock.unlock();
+    orvex::display::ReadEvents();
+    lock.lock();
+  }
   for (;;) {
     if (RetrievePosted(queue, out, filter, first, last, remove)) return true;
     lock.unlock();
@@ -264,6 +271,7 @@ bool PostTo(const std::shared_ptr<Queue>& queue, const MSG& msg,
       queue->posted.push_back(Posted{msg, std::move(keys)});
   }
   queue->changed.notify_all();
+  orvex::display::Wake();
   return true;
 }
 
@@ -303,8 +311,12 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   std::unique_lock<std::mutex> lock(queue.mutex);
   for (;;) {
     if (RetrievePostedOrInput(queue, lock, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true) ||
-        Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
+        Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) {
+      lock.unlock();
+      // A burst of painting reaches the screen as one.
+      if (lpMsg->message != WM_PAINT) orvex::display::Present();
       return lpMsg->message == WM_QUIT ? FALSE : TRUE;
+    }
     ULONGLONG due = 0;
     const bool timer = NextTimerDue(queue, hWnd, wMsgFilterMin, wMsgFilterMax, &due);
     const ULONGLONG now = orvex::Clock::Now();
@@ -312,6 +324,14 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
       // Waiting on the virtual clock passes no real time.
       if (due > now) orvex::Clock::Advance(due - now);
       continue;
+    }
+    if (orvex::display::IsOn()) {
+      // The display's thread waits on the server and its queue together.
+      lock.unlock();
+      const bool waited = orvex::display::Wait(
+          timer ? static_cast<int>(std::min<ULONGLONG>(due > now ? due - now : 0, 50)) : -1);
+      lock.lock();
+      if (waited) continue;
     }
     if (!timer) {
       queue.changed.wait(lock);
@@ -333,10 +353,12 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   Queue& queue = CurrentQueue();
   std::unique_lock<std::mutex> lock(queue.mutex);
   const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
-  return RetrievePostedOrInput(queue, lock, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ||
-                 Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)
-             ? TRUE
-             : FALSE;
+  const bool found =
+      RetrievePostedOrInput(queue, lock, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ||
+      Retrieve(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove);
+  lock.unlock();
+  if (!found || lpMsg->message != WM_PAINT) orvex::display::Present();
+  return found ? TRUE : FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
@@ -483,6 +505,7 @@ void WakeAll() {
     { std::lock_guard<std::mutex> lock(queue->mutex); }
     queue->changed.notify_all();
   }
+  orvex::display::Wake();
 }
 
 void ForgetWindow(HWND hwnd) {
@@ -497,6 +520,8 @@ void ForgetWindow(HWND hwnd) {
 namespace orvex {
 
 int PumpPendingMessages() {
+  // What the display has for this thread becomes messages and input first.
+  orvex::display::ReadEvents();
   std::size_t limit;
   {
     Queue& queue = CurrentQueue();
@@ -550,6 +575,9 @@ int ServeMessagesUntilIdle() {
     timer.holdsIdle = false;
     timer.tickedSinceIdle = false;
   }
+  lock.unlock();
+  // What was painted shows before the program waits.
+  orvex::display::Present();
   return dispatched;
 }
 

@@ -2,6 +2,7 @@
 
 #include "WindowTable.h"
 #include "controls/WindowScrollBars.h"
+#include "display/Display.h"
 #include "gdi/GdiSurface.h"
 #include "win32/Errors.h"
 #include "win32/Gdi.h"
@@ -177,6 +178,13 @@ HDC MakeWindowDC(HWND hwnd, bool wholeWindow, const cairo_region_t* limit, bool 
   PlacementOf(root, &rootPlacement);
   cairo_region_t* visible = VisibleRegion(hwnd, wholeWindow, clipChildren);
   if (limit != nullptr) cairo_region_intersect(visible, limit);
+  if (orvex::display::IsOn() && !cairo_region_is_empty(visible)) {
+    // What the DC can reach goes to the screen once the painting is done.
+    cairo_region_t* damage = cairo_region_copy(visible);
+    cairo_region_translate(damage, -rootPlacement.window.left, -rootPlacement.window.top);
+    orvex::display::Damaged(root, damage);
+    cairo_region_destroy(damage);
+  }
   const RECT area = wholeWindow ? placement.window : placement.client;
   cairo_region_translate(visible, -area.left, -area.top);
   const POINT origin{area.left - rootPlacement.window.left, area.top - rootPlacement.window.top};
@@ -509,6 +517,15 @@ void PaintTreeForPicture(HWND hwnd) {
   t_forcedVisible = hwnd;
   UpdateNow(hwnd, true);
   t_forcedVisible = outer;
+}
+
+// The top-level window's image with a reference for the caller, or null
+// before anything painted it.
+cairo_surface_t* ReferenceTopLevelImage(HWND root) {
+  Painter& painter = ThePainter();
+  std::lock_guard<std::mutex> lock(painter.mutex);
+  auto it = painter.images.find(root);
+  return it != painter.images.end() ? cairo_surface_reference(it->second) : nullptr;
 }
 
 // A copy of the window's part of its top-level window's image, or null.

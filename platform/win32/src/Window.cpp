@@ -2,6 +2,7 @@
 
 #include "WindowTable.h"
 #include "controls/WindowScrollBars.h"
+#include "display/Display.h"
 #include "win32/Errors.h"
 #include "win32/Gdi.h"
 #include "win32/Input.h"
@@ -250,6 +251,12 @@ std::vector<HWND> Related(HWND hwnd, bool children) {
 }
 
 // Changes a style bit; whether it was set before. The table's mutex is taken.
+// A top-level window on a display shows there as it is now.
+void TellDisplay(HWND hwnd) {
+  if (orvex::display::IsOn() && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0)
+    orvex::display::TopLevelChanged(hwnd);
+}
+
 bool SwapStyleBit(Window& window, DWORD bit, bool set) {
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
@@ -463,6 +470,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   POINT origin = ClientOrigin(hwnd);
   SendMessageW(hwnd, WM_MOVE, 0, PointParam(origin.x, origin.y));
   if (IsWindow(hwnd) && (dwStyle & WS_VISIBLE) != 0) orvex::paint::WindowShown(hwnd);
+  if (IsWindow(hwnd)) TellDisplay(hwnd);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -481,6 +489,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     window->destroying = true;
   }
   orvex::messagequeue::ForgetWindow(hWnd);
+  orvex::display::TopLevelGone(hWnd);
   for (HWND owned : Related(hWnd, false)) DestroyWindow(owned);
   if (IsWindowVisible(hWnd)) {
     RECT covered{};
@@ -719,12 +728,17 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
   GetWindowRect(hWnd, &covered);
   const bool wasShowing = IsWindowVisible(hWnd) != FALSE;
   const bool wasVisible = SwapStyleBit(*window, WS_VISIBLE, show);
-  if (wasVisible == show) return wasVisible ? TRUE : FALSE;
+  if (wasVisible == show) {
+    // Minimised or restored: off the screen or on it again.
+    TellDisplay(hWnd);
+    return wasVisible ? TRUE : FALSE;
+  }
   SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   if (show && IsWindowVisible(hWnd))
     orvex::paint::WindowShown(hWnd);
   else if (!show && wasShowing)
     orvex::paint::WindowHidden(hWnd, covered);
+  TellDisplay(hWnd);
   return wasVisible ? TRUE : FALSE;
 }
 
@@ -831,9 +845,12 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       std::shared_ptr<Window> window = Find(hWnd);
       if (!window) return FALSE;
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
-      Table& table = TheTable();
-      std::lock_guard<std::mutex> lock(table.mutex);
-      window->title = text != nullptr ? text : L"";
+      {
+        Table& table = TheTable();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        window->title = text != nullptr ? text : L"";
+      }
+      TellDisplay(hWnd);
       return TRUE;
     }
     case WM_GETTEXTLENGTH: {
@@ -1301,6 +1318,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   if ((pos.flags & SWP_NOREDRAW) == 0 &&
       (moved || sized || reordered || wasVisible != isVisible || (pos.flags & SWP_FRAMECHANGED) != 0))
     orvex::paint::WindowPlaced(hWnd, before.window, wasVisible, isVisible, sized);
+  TellDisplay(hWnd);
   SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
 }

@@ -72,6 +72,10 @@ namespace orvex::inputstate {
 // The keys as GetKeyState reads them: 0x80 down, 0x01 toggled.
 struct KeyState {
   BYTE keys[256] = {};
+  // A key of the display's keyboard makes the character its layout gives
+  // (0: none, a dead key) rather than the one the US layout would.
+  int characterKey = 0;
+  wchar_t character = 0;
 };
 // The keys held down now (for an input message being posted).
 std::shared_ptr<const KeyState> SnapshotKeys();
@@ -96,6 +100,10 @@ bool Track(TRACKMOUSEEVENT* track);
 bool ReadNextInput();
 // Events of the person's input not read yet.
 std::size_t WaitingInputCount();
+// A key of the display's keyboard went down (again, while it is down: a
+// repeat), making `character` there (0: none); vKey 0 is a character
+// without a key.
+void PressDisplayKey(int vKey, wchar_t character);
 // Drops every thread's focus, activation and capture, the cursor and
 // toggles (tests).
 void ResetDesktop();
