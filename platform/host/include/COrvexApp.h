@@ -109,6 +109,12 @@ class ORVEX_EXPORT COrvexApp {
   const CString& CommandPromptMessage() const { return m_prompt; }
   void SetStatusBarMessagePane(const wchar_t* text);
   const CString& StatusBarMessagePane() const { return m_status; }
+  // The status bar's number pane (an angle, a factor while a getter tracks
+  // the mouse); ClearStatusBarNumberPane empties it.
+  void SetStatusBarNumberPane(double number);
+  void ClearStatusBarNumberPane() { m_has_status_number = false; }
+  bool HasStatusBarNumberPane() const { return m_has_status_number; }
+  double StatusBarNumberPane() const { return m_status_number; }
 
   // ---- Commands
 
@@ -236,6 +242,8 @@ class ORVEX_EXPORT COrvexApp {
   std::wstring m_printed;
   CString m_prompt;
   CString m_status;
+  bool m_has_status_number = false;
+  double m_status_number = 0.0;
   int m_command_depth = 0;
   int m_ending_commands = 0;
   COrvexAppSettings m_settings;

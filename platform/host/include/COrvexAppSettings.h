@@ -14,6 +14,8 @@ class ORVEX_EXPORT COrvexDisplaySettings {
   int m_draw_mode = 0;
   // What a view shows behind the scene.
   COLORREF m_background_color = RGB(160, 160, 160);
+  // What getters draw their feedback in while the mouse moves.
+  COLORREF m_tracking_color = RGB(255, 255, 255);
 };
 
 class ORVEX_EXPORT COrvexGridSettings {

@@ -20,6 +20,9 @@
 // set a minimum window size; the host's sizing (OnSize, which a subclass that
 // handles WM_SIZE calls first) places the added controls for the new size, and
 // no size change makes the window smaller than the minimum.
+// A modeless dialog takes its keys as a dialog does (PreTranslateMessage: Tab,
+// the arrows, Enter and Escape through the dialog manager), for the message
+// loop that asks the windows from the key's target upwards.
 
 #include <afx.h>
 #include <win32/OrvexExport.h>
@@ -57,6 +60,8 @@ class ORVEX_EXPORT COrvexUiDialog : public CDialog {
   // The window size below which sizing does not go; {0, 0} for none.
   void SetMinimumSize(SIZE size) { m_minimumSize = size; }
   SIZE MinimumSize() const { return m_minimumSize; }
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
 
   // The dialog's id for the host's remembered placement; nil for none.
   UUID m_dialogId{};

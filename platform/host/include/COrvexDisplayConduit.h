@@ -76,6 +76,7 @@
 #include <XG_BoundingBox.h>
 #include <XG_Color.h>
 #include <XG_SimpleArray.h>
+#include <XG_Xform.h>
 #include <win32/OrvexExport.h>
 
 #include <vector>
@@ -157,6 +158,9 @@ class ORVEX_EXPORT COrvexDisplayPipeline {
   // text_color (alpha ignored: all bits set is white).
   void DrawDot(const XG_3dPoint& point, const wchar_t* text, const XG_Color& dot_color,
                const XG_Color& text_color);
+  // The object as the frame draws its objects, under the transform instead
+  // of its own dynamic transform (a preview of it moved); depth-tested.
+  void DrawObject(const COrvexObject& object, const XG_Xform& xform);
 
  private:
   COrvexViewport* m_viewport;

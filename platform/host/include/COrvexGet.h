@@ -24,6 +24,8 @@
 
 #include <XG_3dPoint.h>
 #include <XG_Color.h>
+#include <XG_Plane.h>
+#include <XG_Xform.h>
 #include <XG_wString.h>
 #include <win32/OrvexExport.h>
 #include <windows.h>
@@ -34,6 +36,8 @@
 
 class COrvexObject;
 class COrvexView;
+class COrvexViewport;
+class COrvexHistoryRecord;
 
 // An option's English name (scripts) and local name (shown, and typed without '_').
 class ORVEX_EXPORT COrvexCommandOptionName {
@@ -237,23 +241,138 @@ class ORVEX_EXPORT COrvexGetString : public COrvexGet {
   std::wstring m_default;
 };
 
-// A point typed as "x,y,z" ("x,y" puts it at z 0).
+// A point typed as "x,y,z" ("x,y" puts it at z 0), or picked with the mouse
+// in the active view. Answers of a point question, queued or typed, stand for
+// the mouse there: "<move X,Y>" moves it to client pixel (X, Y) of the active
+// view (OnMouseMove runs, the view is redrawn) and asks again; "<click X,Y>"
+// moves, presses (OnMouseDown) and releases there, which answers the point;
+// "<capture FILE>" writes the active view, with the getter's feedback, as a
+// picture and asks again. A mouse point is where the pick line through the
+// pixel meets the getter's plane (Constrain, else the viewport's construction
+// plane), then kept at the fixed distance from the base point when one is
+// set. While the getter waits, every frame of a view calls its DynamicDraw
+// last.
 class ORVEX_EXPORT COrvexGetPoint : public COrvexGet {
  public:
-  // Drawing aids of a screen; kept, with no effect without one.
+  COrvexGetPoint();
+  ~COrvexGetPoint() override;
+
+  // The base point of distances and of the rubber-band line.
   void SetBasePoint(const XG_3dPoint& point, bool show_distance = false);
+  const XG_3dPoint& BasePoint() const { return m_base; }
+  bool HasBasePoint() const { return m_has_base; }
+  // A rubber-band line from the point to the mouse, drawn by DynamicDraw.
   void DrawLineFromPoint(const XG_3dPoint& point, bool show = true);
   void SetDefaultPoint(const XG_3dPoint& point);
-  result GetPoint();
+
+  // ---- Where mouse points land
+  // A plane of the caller's; a typed point off it is still taken as typed.
+  void Constrain(const XG_Plane& plane);
+  // The construction plane of the view of the pick (the default).
+  void ConstrainToConstructionPlane(bool = true);
+  // Mouse points keep this distance from the base point; 0 or less: none.
+  void ConstrainDistanceFromBasePoint(double distance);
+  // Numbers answer number; accept_zero false refuses 0.
+  void AcceptNumber(bool accept = true, bool accept_zero = true);
+  // Shown after the prompt with "%g"; Enter gives it where nothing is not
+  // accepted.
+  void SetDefaultNumber(double number);
+  // One of the host's stock cursors; kept, a person's screen shows it.
+  enum stock_cursor { default_cursor = 0, cross_cursor = 1, rotate_cursor = 2, move_cursor = 3 };
+  void SetCursor(stock_cursor cursor) { m_cursor = cursor; }
+  stock_cursor Cursor() const { return m_cursor; }
+
+  // history: kept for the host's construction history (none here);
+  // on_mouse_up: kept, without effect.
+  result GetPoint(COrvexHistoryRecord* history = nullptr, bool on_mouse_up = false);
+  // The view of the last mouse point; null for a typed point.
+  COrvexView* View() const { return m_view; }
+
+  // ---- What a subclass hears
+  // The plane mouse points land on for the viewport.
+  virtual XG_Plane GetCS(const COrvexViewport& viewport) const;
+  // A mouse move; the flags form (MK_ bits) calls the short form, which does
+  // nothing by default.
+  virtual void OnMouseMove(COrvexViewport& viewport, const XG_3dPoint& point,
+                           const POINT* window_point);
+  virtual void OnMouseMove(COrvexViewport& viewport, UINT flags, const XG_3dPoint& point,
+                           const POINT* window_point);
+  virtual void OnMouseDown(COrvexViewport& viewport, UINT flags, const XG_3dPoint& point,
+                           const POINT* window_point);
+  // The getter's feedback in a frame of the viewport (dc is null: frames
+  // draw with the viewport's operations); by default the rubber-band line
+  // and the point in the tracking colour.
+  virtual void DynamicDraw(HDC dc, COrvexViewport& viewport, const XG_3dPoint& point);
+  // The last mouse point and whether there is one.
+  bool HasMousePoint() const { return m_has_mouse; }
+  const XG_3dPoint& MousePoint() const { return m_mouse; }
 
  protected:
   bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
   bool AcceptDefault(result& answer) override;
 
  private:
+  friend class OrvexGetPointDrawing;
+  friend class OrvexGetPointMouse;
+  enum class MouseAnswer { none, moved, clicked, captured };
+  // The mouse over a view window, as the input events bring it.
+  void ViewMouse(COrvexView& view, UINT message, int x, int y, UINT flags);
+  MouseAnswer Mouse(const std::wstring& word, std::wstring& refusal);
+  bool PickPoint(COrvexView& view, int x, int y, XG_3dPoint& point, std::wstring& refusal) const;
   bool m_has_default = false;
   XG_3dPoint m_default;
   XG_3dPoint m_base;
+  bool m_has_base = false;
+  bool m_line_from = false;
+  XG_3dPoint m_line_start;
+  bool m_has_plane = false;
+  XG_Plane m_plane;
+  double m_distance = 0.0;
+  bool m_accept_zero = true;
+  bool m_has_default_number = false;
+  double m_default_number = 0.0;
+  stock_cursor m_cursor = default_cursor;
+  COrvexView* m_view = nullptr;
+  bool m_has_mouse = false;
+  XG_3dPoint m_mouse;
+  int m_view_events = 0;
+  bool m_released = false;
+  XG_3dPoint m_release_point;
+};
+
+// A point getter that shows a transform of a list of objects: the subclass
+// computes the transform for each mouse point (ComputeXform), and the objects
+// are drawn under it.
+class ORVEX_EXPORT COrvexGetXform : public COrvexGetPoint {
+ public:
+  COrvexGetXform();
+  ~COrvexGetXform() override;
+
+  // The objects shown under the transform; not owned.
+  void AppendObjects(const std::vector<const COrvexObject*>& objects);
+  void AppendObject(const COrvexObject* object);
+  const std::vector<const COrvexObject*>& TransformObjects() const { return m_objects; }
+
+  // The transform for the point in the viewport; false when there is none.
+  virtual bool ComputeXform(COrvexViewport& viewport, const XG_3dPoint& point,
+                            XG_Xform& xform) = 0;
+  result GetXform(COrvexHistoryRecord* history = nullptr);
+
+  // Keeps the transform of the point (identity when ComputeXform fails).
+  void OnMouseMove(COrvexViewport& viewport, UINT flags, const XG_3dPoint& point,
+                   const POINT* window_point) override;
+  // The objects under the transform, then the point getter's feedback.
+  void DynamicDraw(HDC dc, COrvexViewport& viewport, const XG_3dPoint& point) override;
+
+  bool HaveTransform() const { return m_have_xform; }
+  const XG_Xform& Transform() const { return m_xform; }
+
+ protected:
+  XG_Xform m_xform;
+  bool m_have_xform = false;
+
+ private:
+  std::vector<const COrvexObject*> m_objects;
 };
 
 // Objects of the active document, lights included, by name (the first with

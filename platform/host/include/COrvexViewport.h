@@ -9,6 +9,7 @@
 #include <XG_2dPoint.h>
 #include <XG_3dPoint.h>
 #include <XG_Color.h>
+#include <XG_Plane.h>
 #include <XG_Viewport.h>
 #include <win32/OrvexExport.h>
 
@@ -49,6 +50,11 @@ class ORVEX_EXPORT COrvexViewport {
   // Sets the target point; with move_camera the camera keeps its distance and
   // turns to look at it.
   bool SetTarget(const XG_3dPoint& target, bool move_camera = false);
+
+  // Where mouse points land when a getter asks for one; world XY unless set.
+  // Not part of the camera: setting it counts no change.
+  const XG_Plane& ConstructionPlane() const { return m_cplane; }
+  void SetConstructionPlane(const XG_Plane& plane) { m_cplane = plane; }
 
   // Counts every SetVP and SetTarget, so callers can tell the camera changed.
   unsigned int ChangeCounter() const { return m_change_counter; }
@@ -91,4 +97,5 @@ class ORVEX_EXPORT COrvexViewport {
   XG_Viewport m_vp;
   unsigned int m_change_counter = 0;
   XG_Color m_draw_color{0, 0, 0};
+  XG_Plane m_cplane{XG_3dPoint(0, 0, 0), XG_3dVector(1, 0, 0), XG_3dVector(0, 1, 0)};
 };

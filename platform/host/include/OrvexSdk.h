@@ -35,6 +35,7 @@
 #include "COrvexPointObject.h"
 #include "COrvexUiDockBarDialog.h"
 #include "COrvexUiDockBarManager.h"
+#include "COrvexTabbedDockBarDialog.h"
 #include "COrvexUiFile.h"
 #include "COrvexUiPaintManager.h"
 #include "COrvexUndoEventHandler.h"

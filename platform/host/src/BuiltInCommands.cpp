@@ -9,6 +9,8 @@
 #include <XG_UUID.h>
 #include <XG_kmfView.h>
 #include <afx.h>
+#include <win32/InputEvents.h>
+#include <win32/Messages.h>
 #include <win32/Text.h>
 
 #include <cmath>
@@ -825,6 +827,58 @@ Result RunWindowCapture(const COrvexCommandContext&) {
   return COrvexCommand::success;
 }
 
+// The first visible window, top-level or child, whose text is the name
+// (without regard to case); null when there is none.
+struct VisibleSearch {
+  const std::wstring* text;
+  HWND found = nullptr;
+};
+
+bool HasText(HWND hwnd, const std::wstring& text) {
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length != static_cast<int>(text.size())) return false;
+  std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(hwnd, buffer.data(), length + 1);
+  return orvex::CompareNoCase(buffer.data(), text.c_str()) == 0;
+}
+
+BOOL CALLBACK MatchVisibleChild(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<VisibleSearch*>(lParam);
+  if (!IsWindowVisible(hwnd) || !HasText(hwnd, *search->text)) return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+BOOL CALLBACK SearchVisible(HWND hwnd, LPARAM lParam) {
+  auto* search = reinterpret_cast<VisibleSearch*>(lParam);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  if (HasText(hwnd, *search->text)) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  EnumChildWindows(hwnd, &MatchVisibleChild, lParam);
+  return search->found == nullptr ? TRUE : FALSE;
+}
+
+// Clicks the middle of a window with the given text, as a person would: the
+// press and release go through the input events and the messages are served.
+Result RunClick(const COrvexCommandContext&) {
+  COrvexGetString get;
+  get.SetCommandPrompt(L"Window text");
+  const COrvexGet::result answer = get.GetString();
+  if (answer != COrvexGet::string) return FromGetter(answer);
+  const std::wstring text = get.String();
+  VisibleSearch search{&text};
+  if (!text.empty()) EnumWindows(&SearchVisible, reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) {
+    Print(L"No visible window has the text \"" + text + L"\".\n");
+    return COrvexCommand::failure;
+  }
+  orvex::input::Click(orvex::input::CentreOf(search.found));
+  orvex::PumpPendingMessages();
+  return COrvexCommand::success;
+}
+
 // Whether an address is one _Run may hand on: http:// or https:// and
 // nothing that could end the argument or start another (blanks, quotes,
 // control characters).
@@ -879,5 +933,6 @@ BuiltInCommand g_menu_item(22, L"MenuItem", RunMenuItem);
 BuiltInCommand g_list_objects(23, L"ListObjects", RunListObjects);
 BuiltInCommand g_window_capture(24, L"WindowCapture", RunWindowCapture);
 BuiltInCommand g_run(25, L"Run", RunOpenAddress);
+BuiltInCommand g_click(60, L"Click", RunClick);
 
 }  // namespace

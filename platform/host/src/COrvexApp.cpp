@@ -178,6 +178,11 @@ void COrvexApp::SetCommandPromptMessage(const wchar_t* prompt) {
   m_prompt = prompt != nullptr ? prompt : L"";
 }
 
+void COrvexApp::SetStatusBarNumberPane(double number) {
+  m_has_status_number = true;
+  m_status_number = number;
+}
+
 void COrvexApp::SetStatusBarMessagePane(const wchar_t* text) {
   m_status = text != nullptr ? text : L"";
 }

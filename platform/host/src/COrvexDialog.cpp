@@ -80,6 +80,14 @@ void COrvexUiDialog::OnSize(UINT nType, int cx, int cy) {
   if (nType != SIZE_MINIMIZED) m_Resize.Resize();
 }
 
+BOOL COrvexUiDialog::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg == nullptr || m_hWnd == nullptr) return FALSE;
+  if (pMsg->message != WM_KEYDOWN && pMsg->message != WM_CHAR && pMsg->message != WM_SYSCHAR)
+    return CDialog::PreTranslateMessage(pMsg);
+  if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+  return ::IsDialogMessageW(m_hWnd, pMsg);
+}
+
 BOOL COrvexUiDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_WINDOWPOSCHANGING && lParam != 0) {
     auto* position = reinterpret_cast<WINDOWPOS*>(lParam);

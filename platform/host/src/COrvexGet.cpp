@@ -1,6 +1,10 @@
 #include "COrvexGet.h"
 
 #include <XG_UUID.h>
+#include <win32/ImageFiles.h>
+#include <win32/Input.h>
+#include <win32/InputEvents.h>
+#include <win32/Messages.h>
 #include <win32/Text.h>
 #include <win32/UserInput.h>
 
@@ -18,6 +22,12 @@
 #include "COrvexObject.h"
 #include "COrvexObjectIterator.h"
 #include "COrvexView.h"
+#include "COrvexViewport.h"
+#include "COrvexDisplayConduit.h"
+#include "COrvexAppSettings.h"
+#include "HostDisplay.h"
+#include "HostText.h"
+#include "ViewWindows.h"
 #include "ScriptRunner.h"
 
 namespace {
@@ -387,6 +397,12 @@ COrvexGet::result COrvexGet::Ask(int question_kind) {
       } else if (LooksLikeOption(word)) {
         refusal = L"Unknown option: " + WithoutUnderscore(name);
         m_option_refused = true;
+      } else if (question.kind != orvex::UserQuestionKind::Point &&
+                 (word.rfind(L"<move ", 0) == 0 || word.rfind(L"<click ", 0) == 0 ||
+                  word.rfind(L"<capture ", 0) == 0)) {
+        // The mouse answers point questions only; in a script that is an error.
+        refusal = word + L" answers only a point question.";
+        m_option_refused = true;
       } else {
         accepted = Accept(word, answer, refusal);
       }
@@ -498,20 +514,303 @@ bool COrvexGetString::AcceptDefault(result& answer) {
 
 // ---- COrvexGetPoint
 
-void COrvexGetPoint::SetBasePoint(const XG_3dPoint& point, bool) { m_base = point; }
+// Calls the innermost waiting point getter's DynamicDraw last in every
+// frame, on the overlay, while a getter waits.
+class OrvexGetPointDrawing : public COrvexDisplayConduit {
+ public:
+  OrvexGetPointDrawing() : COrvexDisplayConduit(COrvexDisplayConduit::overlay) {}
+  static OrvexGetPointDrawing& Instance() {
+    // Never destroyed: the host's conduit list may go first at the process's end.
+    static OrvexGetPointDrawing* drawing = new OrvexGetPointDrawing;
+    return *drawing;
+  }
+  void Push(COrvexGetPoint* getter) {
+    // Registered again each time: conduits run in order, and this one comes last.
+    Unregister();
+    Register();
+    Enable();
+    m_waiting.push_back(getter);
+  }
+  void Pop(COrvexGetPoint* getter) {
+    m_waiting.erase(std::remove(m_waiting.begin(), m_waiting.end(), getter), m_waiting.end());
+    if (m_waiting.empty()) {
+      Disable();
+      // Off the list while no getter waits: the host's conduits are the plug-ins'.
+      Unregister();
+    }
+  }
+  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
+    if (m_waiting.empty()) return true;
+    COrvexGetPoint* getter = m_waiting.back();
+    if (getter->HasMousePoint()) getter->DynamicDraw(nullptr, pipeline.Viewport(), getter->MousePoint());
+    return true;
+  }
 
-void COrvexGetPoint::DrawLineFromPoint(const XG_3dPoint&, bool) {}
+ private:
+  std::vector<COrvexGetPoint*> m_waiting;
+};
+
+// Hands the mouse over a view window to the getter that moves it.
+class OrvexGetPointMouse : public HostViewWindows::MouseSink {
+ public:
+  explicit OrvexGetPointMouse(COrvexGetPoint& getter) : m_getter(getter) {}
+  void OnViewMouse(COrvexView& view, UINT message, int x, int y, UINT flags) override {
+    m_getter.ViewMouse(view, message, x, y, flags);
+  }
+
+ private:
+  COrvexGetPoint& m_getter;
+};
+
+namespace {
+
+// "<move X,Y>", "<click X,Y>", "<capture FILE>": the mouse's answers.
+bool IsMouseWord(const std::wstring& word) {
+  return word.rfind(L"<move ", 0) == 0 || word.rfind(L"<click ", 0) == 0 ||
+         word.rfind(L"<capture ", 0) == 0;
+}
+
+bool ParsePixel(const std::wstring& text, int& x, int& y) {
+  const std::size_t comma = text.find(L',');
+  if (comma == std::wstring::npos) return false;
+  double fx = 0.0;
+  double fy = 0.0;
+  if (!ParseNumber(text.substr(0, comma), fx) || !ParseNumber(text.substr(comma + 1), fy) ||
+      fx != std::floor(fx) || fy != std::floor(fy) || std::fabs(fx) > 1e6 || std::fabs(fy) > 1e6) {
+    return false;
+  }
+  x = static_cast<int>(fx);
+  y = static_cast<int>(fy);
+  return true;
+}
+
+}  // namespace
+
+COrvexGetPoint::COrvexGetPoint() = default;
+COrvexGetPoint::~COrvexGetPoint() { OrvexGetPointDrawing::Instance().Pop(this); }
+
+void COrvexGetPoint::SetBasePoint(const XG_3dPoint& point, bool) {
+  m_base = point;
+  m_has_base = true;
+}
+
+void COrvexGetPoint::DrawLineFromPoint(const XG_3dPoint& point, bool show) {
+  m_line_from = show;
+  m_line_start = point;
+}
 
 void COrvexGetPoint::SetDefaultPoint(const XG_3dPoint& point) {
   m_has_default = true;
   m_default = point;
 }
 
-COrvexGet::result COrvexGetPoint::GetPoint() {
-  return Ask(static_cast<int>(orvex::UserQuestionKind::Point));
+void COrvexGetPoint::Constrain(const XG_Plane& plane) {
+  m_has_plane = plane.IsValid();
+  m_plane = plane;
+}
+
+void COrvexGetPoint::ConstrainToConstructionPlane(bool) { m_has_plane = false; }
+
+void COrvexGetPoint::ConstrainDistanceFromBasePoint(double distance) { m_distance = distance; }
+
+void COrvexGetPoint::AcceptNumber(bool accept, bool accept_zero) {
+  COrvexGet::AcceptNumber(accept);
+  m_accept_zero = accept_zero;
+}
+
+void COrvexGetPoint::SetDefaultNumber(double number) {
+  m_has_default_number = true;
+  m_default_number = number;
+  SetCommandPromptDefault(FormatNumber(number).c_str());
+}
+
+COrvexGet::result COrvexGetPoint::GetPoint(COrvexHistoryRecord*, bool) {
+  m_view = nullptr;
+  OrvexGetPointDrawing::Instance().Push(this);
+  struct Popped {
+    COrvexGetPoint* getter;
+    ~Popped() { OrvexGetPointDrawing::Instance().Pop(getter); }
+  } popped{this};
+  for (;;) {
+    const result answer = Ask(static_cast<int>(orvex::UserQuestionKind::Point));
+    // A move or a capture answers nothing yet: the question stands.
+    if (answer != no_result) return answer;
+  }
+}
+
+XG_Plane COrvexGetPoint::GetCS(const COrvexViewport& viewport) const {
+  return m_has_plane ? m_plane : viewport.ConstructionPlane();
+}
+
+void COrvexGetPoint::OnMouseMove(COrvexViewport&, const XG_3dPoint&, const POINT*) {}
+
+void COrvexGetPoint::OnMouseMove(COrvexViewport& viewport, UINT, const XG_3dPoint& point,
+                                 const POINT* window_point) {
+  OnMouseMove(viewport, point, window_point);
+}
+
+void COrvexGetPoint::OnMouseDown(COrvexViewport&, UINT, const XG_3dPoint&, const POINT*) {}
+
+void COrvexGetPoint::DynamicDraw(HDC, COrvexViewport& viewport, const XG_3dPoint& point) {
+  const XG_Color saved = viewport.DrawColor();
+  const COLORREF tracking = OrvexApp().AppSettings().DisplaySettings().m_tracking_color;
+  viewport.SetDrawColor(XG_Color(GetRValue(tracking), GetGValue(tracking), GetBValue(tracking)));
+  if (m_line_from) viewport.DrawLine(m_line_start, point);
+  viewport.SetDrawColor(saved);
+}
+
+bool COrvexGetPoint::PickPoint(COrvexView& view, int x, int y, XG_3dPoint& point,
+                               std::wstring& refusal) const {
+  const COrvexViewport& viewport = view.ActiveViewport();
+  // The pick line through the pixel's centre, near plane to far plane.
+  const XG_3dPoint near_point = viewport.ScreenToWorld(XG_3dPoint(x + 0.5, y + 0.5, 0.0));
+  const XG_3dPoint far_point = viewport.ScreenToWorld(XG_3dPoint(x + 0.5, y + 0.5, 1.0));
+  const XG_Plane plane = GetCS(viewport);
+  if (!near_point.IsValid() || !far_point.IsValid() || !plane.IsValid()) {
+    refusal = L"The view cannot map the pixel to a point.";
+    return false;
+  }
+  const double a = plane.ValueAt(near_point);
+  const double b = plane.ValueAt(far_point);
+  if (std::fabs(a - b) < 1e-12) {
+    refusal = L"The pick line runs along the plane.";
+    return false;
+  }
+  const double t = a / (a - b);
+  point = near_point + (far_point - near_point) * t;
+  if (m_distance > 0.0 && m_has_base) {
+    XG_3dVector from_base = point - m_base;
+    // At the base point itself any direction is as good as another: keep the point.
+    if (from_base.Length() > 1e-12) {
+      from_base.Unitize();
+      point = m_base + from_base * m_distance;
+    }
+  }
+  return true;
+}
+
+COrvexGetPoint::MouseAnswer COrvexGetPoint::Mouse(const std::wstring& word,
+                                                  std::wstring& refusal) {
+  if (word.empty() || word.back() != L'>') {
+    refusal = L"Not a mouse answer: " + word;
+    return MouseAnswer::none;
+  }
+  COrvexView* view = OrvexApp().ActiveView();
+  if (view == nullptr) {
+    refusal = L"There is no active view for " + word + L".";
+    return MouseAnswer::none;
+  }
+  const std::size_t blank = word.find(L' ');
+  const std::wstring verb = word.substr(1, blank - 1);
+  const std::wstring rest = word.substr(blank + 1, word.size() - blank - 2);
+  if (verb == L"capture") {
+    RECT rect{};
+    view->GetClientRect(rect);
+    orvex::DecodedImage image;
+    std::string error;
+    const std::string file = orvex_host::Utf8(rest);
+    if (rest.empty() ||
+        !HostDisplay::DrawView(*view, rect.right - rect.left, rect.bottom - rect.top,
+                               HostDisplay::FrameOptions{}, image, &error) ||
+        !orvex::WriteImageFile(file, image, &error)) {
+      refusal = L"The view was not captured to " + rest + L": " + orvex_host::FromUtf8(error);
+      return MouseAnswer::none;
+    }
+    return MouseAnswer::captured;
+  }
+  int x = 0;
+  int y = 0;
+  if (!ParsePixel(rest, x, y)) {
+    refusal = L"Not a pixel (X,Y): " + word;
+    return MouseAnswer::none;
+  }
+  XG_3dPoint point;
+  if (!PickPoint(*view, x, y, point, refusal)) return MouseAnswer::none;
+  const bool click = verb == L"click";
+  // As a person moves the mouse: over the view's window, through the input
+  // events. When another window covers the pixel the events go there, and
+  // the pick is made here instead.
+  if (HWND window = HostViewWindows::WindowFor(*view)) {
+    OrvexGetPointMouse sink(*this);
+    HostViewWindows::MouseSink* previous = HostViewWindows::SetMouseSink(&sink);
+    m_view_events = 0;
+    m_released = false;
+    const POINT screen = orvex::input::OnWindow(window, x, y);
+    orvex::input::MoveMouse(screen);
+    orvex::PumpPendingMessages();
+    if (click) {
+      orvex::input::PressMouse(orvex::input::MouseButton::Left, screen);
+      orvex::PumpPendingMessages();
+      orvex::input::ReleaseMouse(orvex::input::MouseButton::Left, screen);
+      orvex::PumpPendingMessages();
+    }
+    HostViewWindows::SetMouseSink(previous);
+    if (m_view_events > 0 && !click) return MouseAnswer::moved;
+    if (m_released) {
+      SetPointResult(m_release_point);
+      return MouseAnswer::clicked;
+    }
+  }
+  const POINT window_point{x, y};
+  m_view = view;
+  COrvexViewport& viewport = view->ActiveViewport();
+  // The host tracks the mouse itself: DynamicDraw gets it whatever the
+  // subclass's mouse handling does.
+  m_has_mouse = true;
+  m_mouse = point;
+  OnMouseMove(viewport, 0, point, &window_point);
+  view->Redraw();
+  if (!click) return MouseAnswer::moved;
+  OnMouseDown(viewport, MK_LBUTTON, point, &window_point);
+  SetPointResult(point);
+  return MouseAnswer::clicked;
+}
+
+void COrvexGetPoint::ViewMouse(COrvexView& view, UINT message, int x, int y, UINT flags) {
+  XG_3dPoint point;
+  std::wstring refusal;
+  if (!PickPoint(view, x, y, point, refusal)) return;
+  ++m_view_events;
+  m_view = &view;
+  m_has_mouse = true;
+  m_mouse = point;
+  const POINT window_point{x, y};
+  COrvexViewport& viewport = view.ActiveViewport();
+  if (message == WM_MOUSEMOVE) {
+    OnMouseMove(viewport, flags, point, &window_point);
+    view.Redraw();
+  } else if (message == WM_LBUTTONDOWN) {
+    OnMouseDown(viewport, flags, point, &window_point);
+  } else if (message == WM_LBUTTONUP) {
+    m_released = true;
+    m_release_point = point;
+  }
 }
 
 bool COrvexGetPoint::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {
+  if (IsMouseWord(word)) {
+    switch (Mouse(word, refusal)) {
+      case MouseAnswer::none:
+        return false;
+      case MouseAnswer::moved:
+      case MouseAnswer::captured:
+        answer = no_result;
+        return true;
+      case MouseAnswer::clicked:
+        answer = point;
+        return true;
+    }
+  }
+  if (word.find(L',') == std::wstring::npos) {
+    double number = 0.0;
+    if (ParseNumber(word, number) && COrvexGet::Accept(word, answer, refusal)) {
+      if (number == 0.0 && !m_accept_zero) {
+        refusal = L"The number must not be 0.";
+        return false;
+      }
+      return true;
+    }
+  }
   std::vector<double> numbers;
   std::size_t start = 0;
   for (;;) {
@@ -527,16 +826,56 @@ bool COrvexGetPoint::Accept(const std::wstring& word, result& answer, std::wstri
     refusal = L"Not a point (x,y,z): " + word;
     return false;
   }
+  // A typed point belongs to no view.
+  m_view = nullptr;
   SetPointResult(XG_3dPoint(numbers[0], numbers[1], numbers.size() == 3 ? numbers[2] : 0.0));
   answer = point;
   return true;
 }
 
 bool COrvexGetPoint::AcceptDefault(result& answer) {
+  if (m_has_default_number) {
+    SetNumberResult(m_default_number);
+    answer = number;
+    return true;
+  }
   if (!m_has_default) return false;
+  m_view = nullptr;
   SetPointResult(m_default);
   answer = point;
   return true;
+}
+
+// ---- COrvexGetXform
+
+COrvexGetXform::COrvexGetXform() = default;
+COrvexGetXform::~COrvexGetXform() = default;
+
+void COrvexGetXform::AppendObjects(const std::vector<const COrvexObject*>& objects) {
+  for (const COrvexObject* object : objects) AppendObject(object);
+}
+
+void COrvexGetXform::AppendObject(const COrvexObject* object) {
+  if (object != nullptr) m_objects.push_back(object);
+}
+
+COrvexGet::result COrvexGetXform::GetXform(COrvexHistoryRecord* history) {
+  return GetPoint(history, false);
+}
+
+void COrvexGetXform::OnMouseMove(COrvexViewport& viewport, UINT flags, const XG_3dPoint& point,
+                                 const POINT* window_point) {
+  m_have_xform = ComputeXform(viewport, point, m_xform);
+  if (!m_have_xform) m_xform = XG_Xform::IdentityTransformation;
+  COrvexGetPoint::OnMouseMove(viewport, flags, point, window_point);
+}
+
+void COrvexGetXform::DynamicDraw(HDC dc, COrvexViewport& viewport, const XG_3dPoint& point) {
+  if (m_have_xform) {
+    COrvexDisplayPipeline pipeline(viewport);
+    for (const COrvexObject* object : m_objects) pipeline.DrawObject(*object, m_xform);
+  }
+  COrvexGetPoint::DynamicDraw(dc, viewport, point);
 }
 
 // ---- COrvexGetObject

@@ -213,6 +213,8 @@ class HostFrame {
   void DrawEntry(const COrvexDoc& doc, const COrvexObject& object, const XG_Xform* placement,
                  int depth);
   void DrawObject(const COrvexDoc& doc, const COrvexObject& object, const XG_Xform& shown);
+  // COrvexDisplayPipeline::DrawObject: an object drawn by a caller, mid-frame.
+  friend class ::COrvexDisplayPipeline;
   void DrawShape(const COrvexDoc& doc, const COrvexObject& object, const XG_Geometry& geometry);
   void DrawLightGlyph(const XG_Light& light, double size);
   void DrawWorldAxesIcon();
@@ -914,6 +916,14 @@ void COrvexDisplayPipeline::DrawDot(const XG_3dPoint& point, const wchar_t* text
   record.height = kTextHeight;
   record.font = kFont;
   HostDrawLog::Add(std::move(record));
+}
+
+void COrvexDisplayPipeline::DrawObject(const COrvexObject& object, const XG_Xform& xform) {
+  HostFrame* frame = HostFrame::For(*m_viewport);
+  const COrvexDoc* doc = Document();
+  if (frame == nullptr || doc == nullptr) return;
+  // The shape's own drawing logs nothing of its parts: the object record says it.
+  frame->DrawObject(*doc, object, xform);
 }
 
 // ---- The viewport's drawing

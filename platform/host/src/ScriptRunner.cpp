@@ -171,6 +171,17 @@ std::vector<Word> SplitWords(const std::wstring& text) {
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i >= text.size()) break;
     Word word;
+    // The mouse's answers hold a blank: "<move X,Y>", "<click X,Y>", "<capture FILE>".
+    if (text.compare(i, 6, L"<move ") == 0 || text.compare(i, 7, L"<click ") == 0 ||
+        text.compare(i, 9, L"<capture ") == 0) {
+      const std::size_t close = text.find(L'>', i);
+      if (close != std::wstring::npos) {
+        word.text = text.substr(i, close + 1 - i);
+        i = close + 1;
+        words.push_back(std::move(word));
+        continue;
+      }
+    }
     word.quoted = text[i] == L'"';
     bool in_quotes = false;
     for (; i < text.size() && (in_quotes || !IsBlank(text[i])); ++i) {

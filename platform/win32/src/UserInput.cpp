@@ -285,7 +285,8 @@ UserTextAnswer AskText(const UserQuestion& question, bool hand_back_pause) {
     return result;
   }
   bool typed = false;
-  if (next && next->isCapture) {
+  // A point question's asker pictures its view itself: the capture is its text.
+  if (next && next->isCapture && question.kind != UserQuestionKind::Point) {
     typed = next->typed;
     RefuseCapture(record, *next);
   } else if (next) {

@@ -140,6 +140,25 @@ TEST_F(CaptureAnswer, AnyOtherQuestionRefusesIt) {
   }
 }
 
+// A point question's asker (the host's point getter) pictures its own view:
+// it gets the capture as its text answer, and nothing is written here.
+TEST_F(CaptureAnswer, APointQuestionGetsItAsText) {
+  const std::wstring capture = L"<capture " + Path("view.png") + L">";
+  orvex::UserQuestion point;
+  point.kind = orvex::UserQuestionKind::Point;
+  point.text = L"Point";
+  for (bool waits : {false, true}) {
+    SCOPED_TRACE(waits ? "a getter that waits itself" : "a plain question");
+    orvex::ResetUserInput();
+    orvex::QueueUserTextAnswer(capture);
+    const orvex::UserTextAnswer answer =
+        waits ? orvex::AskUserTextOrPause(point) : orvex::AskUserText(point);
+    EXPECT_TRUE(answer.answered);
+    EXPECT_EQ(capture, answer.text);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "view.png"));
+  }
+}
+
 TEST(CaptureAnswerText, TheTextFormIsExact) {
   const struct {
     const wchar_t* text;

@@ -3,6 +3,7 @@
 #include <COrvexApp.h>
 #include <COrvexCommandContext.h>
 #include <COrvexGet.h>
+#include <COrvexTabbedDockBarDialog.h>
 #include <COrvexUiDockBarManager.h>
 #include <win32/Unsupported.h>
 
@@ -87,27 +88,21 @@ GUID CMarloAnimationManagerCmd::CommandGuid() {
 }
 
 bool CMarloAnimationManagerCmd::FindWindow() {
+  // Asking makes the host's tabbed bar with its pages, the manager's among them.
+  COrvexTabbedDockBarDialog::IsTabVisible(kTabId);
   if (OrvexDockBarManager().FindDockBarOfTab(kTabId) != nullptr) return true;
   PrintMissing(L"the animation manager's page of the tabbed dock bar");
   return false;
 }
 
 bool CMarloAnimationManagerCmd::IsWindowShown() {
-  return OrvexDockBarManager().IsTabVisible(kTabId);
+  return COrvexTabbedDockBarDialog::IsTabVisible(kTabId);
 }
 
 void CMarloAnimationManagerCmd::ShowWindow(bool show) {
-  COrvexUiDockBarManager& bars = OrvexDockBarManager();
-  const COrvexDockBar* bar = bars.FindDockBarOfTab(kTabId);
-  if (bar == nullptr) return;
-  const GUID barId = bar->DockBarID();
-  if (show) {
-    bars.SelectTab(kTabId);
-    ShowDockBarNow(barId, true);
-  } else if (bars.IsTabVisible(kTabId)) {
-    // Only while the bar shows this page: another plug-in's page stays up.
-    ShowDockBarNow(barId, false);
-  }
+  // Hiding acts only while the bar shows this page: another plug-in's page
+  // stays up.
+  COrvexTabbedDockBarDialog::ShowDockbarTab(kTabId, show);
 }
 
 void CMarloAnimationManagerCmd::ShowNotScripted() { ShowWindow(true); }

@@ -8,8 +8,10 @@
 #include "commands/CMarloKeyframeTickCmds.h"
 #include "commands/CMarloObjectFlagCmds.h"
 #include "commands/CMarloObjectSettingsCmds.h"
+#include "commands/CMarloPivotCmds.h"
 #include "commands/CMarloRenderAnimationCmd.h"
 #include "commands/CMarloRenderPeripheryCmds.h"
+#include "commands/CMarloRotateScaleCmds.h"
 #include "commands/CMarloSaveObjectCsvFileCmd.h"
 #include "commands/CMarloTimelineCmds.h"
 #include "commands/CMarloWindowToggleCmds.h"
@@ -31,9 +33,9 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRemoveAllEntityAnimation", 13800, &Make<CMarloEntityDestroyDataCmd>},
       {L"MarloPivotLock", 6706, &Make<CMarloObjectLockPivotCmd>},
       {L"MarloSelectParent", 12700, nullptr},
-      {L"MarloOrientPivot", 13900, nullptr},
-      {L"MarloResetPivot", 13600, nullptr},
-      {L"MarloRotatePivot", 12500, nullptr},
+      {L"MarloOrientPivot", 13900, &Make<CMarloOrientPivotCmd>},
+      {L"MarloResetPivot", 13600, &Make<CMarloResetPivotCmd>},
+      {L"MarloRotatePivot", 12500, &Make<CMarloRotatePivotCmd>},
       {L"MarloSaveObjectCSVFile", 12900, &Make<CMarloSaveObjectCsvFileCmd>},
       {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
       {L"MarloAddKeyframe", 300, &Make<CMarloAddKeyframeCmd>},
@@ -65,7 +67,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloObjectEnable3dTweening", 12200, &Make<CMarloObjectEnable3dTweeningCmd>},
       {L"MarloEnableObject", 6905, &Make<CMarloObjectEnableCmd>},
       {L"MarloObjectIkProperties", 6800, nullptr},
-      {L"MarloMovePivot", 6505, nullptr},
+      {L"MarloMovePivot", 6505, &Make<CMarloObjectMovePivotCmd>},
       {L"MarloRemoveKeyframes", 9800, &Make<CMarloObjectRemoveAnimationCmd>},
       {L"MarloObjectResetIk", 9900, nullptr},
       {L"MarloChangeRotationOrder", 6009, &Make<CMarloObjectRotationOrderCmd>},
@@ -79,9 +81,9 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRefreshScene", -1, &Make<CMarloRefreshSceneCmd>},
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},
       {L"MarloRenderFileCollection", 12100, &Make<CMarloRenderFileCollectionCmd>},
-      {L"MarloRotate", 5003, nullptr},
+      {L"MarloRotate", 5003, &Make<CMarloRotateCmd>},
       {L"MarloSaveEntityToFile", 11600, &Make<CMarloSaveEntityToFileCmd>},
-      {L"MarloScale", 4902, nullptr},
+      {L"MarloScale", 4902, &Make<CMarloScaleCmd>},
       {L"MarloScaleKeyframes", 11300, &Make<CMarloScaleKeyframeCmd>},
       {L"MarloSetCurrentTick", 4803, &Make<CMarloSetCurrentTickCmd>},
       {L"MarloTimeline", 4305, &Make<CMarloTimelineCmd>},

@@ -64,6 +64,70 @@ cursor 14063 "delete_cursor.png" 15 9
 cursor 14064 "pan_cursor.png" 17 17
 cursor 14065 "zoom_cursor.png" 11 21
 
+# ---- The entity trees and the animation manager
+
+# The entity tree dialog: empty; the tree window is made at run time.
+dialog 101 0 0 186 191
+  style WS_CHILD | WS_SYSMENU | DS_SETFONT
+  font 8 "MS Shell Dlg"
+end
+
+# The animation manager page: the two mode buttons above the place of the
+# entity tree dialog (a hidden static).
+dialog 124 0 0 186 191
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14140 "" 1 1 18 18 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 14141 "" 20 1 18 18 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Static 1182 "" 0 21 185 169
+end
+
+# The entity trees' item pictures, 16 x 16, masked with magenta: objects by
+# type, views, groups, lights, the document and the animation set.
+bitmap 500 "tree_surface.png"
+bitmap 501 "tree_view.png"
+bitmap 502 "tree_unknown.png"
+bitmap 503 "tree_block.png"
+bitmap 504 "tree_curve.png"
+bitmap 505 "tree_group.png"
+bitmap 506 "tree_view_off.png"
+bitmap 507 "tree_light.png"
+bitmap 508 "tree_mesh.png"
+bitmap 509 "tree_polysurface.png"
+bitmap 511 "tree_spare_c.png"
+bitmap 512 "tree_spare_a.png"
+bitmap 513 "tree_spare_b.png"
+bitmap 514 "tree_point.png"
+bitmap 515 "tree_point_cloud.png"
+bitmap 14066 "tree_document.png"
+# The layers' two, masked with black.
+bitmap 14067 "tree_layer.png"
+bitmap 14068 "tree_layer_off.png"
+bitmap 14117 "tree_extrusion.png"
+bitmap 14118 "tree_animation_set.png"
+
+# Render contents, joints and the disabled overlay, 16 x 16.
+icon 14080 "tree_material.png"
+icon 14081 "tree_environment.png"
+icon 14082 "tree_texture.png"
+icon 14083 "tree_joint_4.png"
+icon 14084 "tree_joint_goal.png"
+icon 14085 "tree_joint_1.png"
+icon 14086 "tree_joint_3.png"
+icon 14087 "tree_joint_2.png"
+icon 14089 "tree_disabled_overlay.png"
+
+# The page's mode buttons, 24 x 24: entities and inverse-kinematic chains.
+icon 14144 "am_entities_icon.png"
+icon 14152 "am_chains_icon.png"
+
+# The trees' drag icons, 32 x 32: one item and several.
+icon 14161 "drag_one_icon.png"
+icon 14162 "drag_many_icon.png"
+
+# The page's tab icon, 32 x 32; loaded at 24 and 16 as well.
+icon 14169 "am_page_icon.png"
+
 # ---- The render dialogs
 
 # The render-animation dialog: input, output, frames, file and video groups.

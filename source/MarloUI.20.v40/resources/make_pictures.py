@@ -8,6 +8,10 @@ left-right arrow, 11, 21). The timeline window's button icons, 16 x 16 each:
 move_icon.png (402), rotate_icon.png (403), pause_icon.png (405),
 play_icon.png (407), scale_icon.png (409), stop_icon.png (410),
 ik_off_icon.png (14121), ik_on_icon.png (14122) and fit_icon.png (14133).
+The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
+icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
+icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
+tree_pictures draws them all.
 Plain Python, no image library: run it again after
 changing it (naming the pictures to draw, or none for all) and commit the
 pictures beside it.
@@ -452,6 +456,175 @@ def fit_icon():
     icon_picture("fit_icon.png", [(brackets, TRANSPORT), (arrows, MODE)])
 
 
+# ---- The entity trees and the animation manager page
+
+MAGENTA = (255, 0, 255)
+BLACK = (0, 0, 0)
+
+
+def scaled(layers, scale):
+    """The layers of a 16-pixel design drawn at another size."""
+    return [((lambda f: lambda px, py: f(px / scale, py / scale) * scale)(shape), colour)
+            for shape, colour in layers]
+
+
+def masked_bitmap(name, layers, mask=MAGENTA):
+    """A 16 x 16 tree bitmap: the layers hard-edged (no blending into the
+    mask colour, which the image list makes transparent) on the mask colour."""
+    size = 16
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            colour = mask
+            for shape, layer_colour in layers:
+                if shape(px, py) <= 0:
+                    colour = layer_colour
+            row.append(tuple(colour) + (255,))
+        rows.append(row)
+    write_png(os.path.join(HERE, name), size, size, rows)
+
+
+def sized_icon(name, size, layers):
+    """An icon of any size on transparency from a 16-pixel design."""
+    scale = size / 16.0
+    layers = scaled(layers, scale)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            px, py = x + 0.5, y + 0.5
+            colour, alpha = (0.0, 0.0, 0.0), 0.0
+            for shape, layer_colour in layers:
+                c = coverage(shape(px, py))
+                if c <= 0:
+                    continue
+                new_alpha = c + alpha * (1 - c)
+                colour = tuple((layer_colour[i] * c + colour[i] * alpha * (1 - c)) / new_alpha
+                               for i in range(3))
+                alpha = new_alpha
+            row.append(tuple(int(round(v)) for v in colour) + (int(round(255 * alpha)),))
+        rows.append(row)
+    write_png(os.path.join(HERE, name), size, size, rows)
+
+
+def disc(cx, cy, r):
+    return lambda px, py: math.hypot(px - cx, py - cy) - r
+
+
+def box(left, top, right, bottom, radius=0.0):
+    return lambda px, py: rounded_box_distance(px, py, left, top, right, bottom, radius)
+
+
+def poly(*points):
+    return lambda px, py: polygon_distance(px, py, points)
+
+
+def line(a, b, width):
+    return lambda px, py: capsule_distance(px, py, a, b, width / 2)
+
+
+def ring(cx, cy, r, width):
+    return lambda px, py: abs(math.hypot(px - cx, py - cy) - r) - width / 2
+
+
+# What each tree picture shows; every one differs in shape or colour.
+TREE_BITMAPS = {
+    # Objects by type.
+    "tree_surface.png": [(poly((2, 12), (6, 4), (14, 4), (10, 12)), (60, 110, 200))],
+    "tree_view.png": [(box(2, 4, 14, 12, 1), (30, 130, 130)), (box(4, 6, 12, 10), (200, 240, 240))],
+    "tree_unknown.png": [(line((8, 3), (8, 13), 2), (110, 110, 110)),
+                         (line((8, 8), (13, 8), 2), (110, 110, 110)),
+                         (disc(8, 3, 2), (70, 70, 70)), (disc(13, 8, 2), (70, 70, 70)),
+                         (disc(8, 13, 2), (70, 70, 70))],
+    "tree_block.png": [(box(2, 2, 14, 14, 1), (220, 130, 30)), (box(6, 6, 10, 10), (255, 230, 190))],
+    "tree_curve.png": [(lambda px, py: min(capsule_distance(px, py, (2, 12), (6, 4), 1),
+                                           capsule_distance(px, py, (6, 4), (10, 12), 1),
+                                           capsule_distance(px, py, (10, 12), (14, 4), 1)),
+                        (40, 150, 60))],
+    "tree_group.png": [(box(2, 2, 10, 10), (130, 70, 170)), (box(6, 6, 14, 14), (180, 120, 220))],
+    "tree_view_off.png": [(box(2, 4, 14, 12, 1), (150, 150, 150)), (box(4, 6, 12, 10), (225, 225, 225))],
+    "tree_light.png": [(disc(8, 8, 4.5), (240, 200, 30)),
+                       (ring(8, 8, 6.5, 1), (200, 150, 0))],
+    "tree_mesh.png": [(poly((8, 2), (14, 14), (2, 14)), (40, 170, 200)),
+                      (line((5, 8), (11, 8), 1), (0, 90, 120)),
+                      (line((8, 2), (8, 14), 1), (0, 90, 120))],
+    "tree_polysurface.png": [(poly((8, 1), (14, 5), (14, 11), (8, 15), (2, 11), (2, 5)),
+                              (50, 80, 160)),
+                             (poly((8, 8), (14, 5), (14, 11), (8, 15)), (90, 130, 220))],
+    "tree_spare_a.png": [(poly((8, 2), (14, 8), (8, 14), (2, 8)), (160, 40, 40))],
+    "tree_spare_b.png": [(poly((8, 2), (14, 8), (8, 14), (2, 8)), (40, 40, 160))],
+    "tree_spare_c.png": [(poly((8, 2), (14, 8), (8, 14), (2, 8)), (40, 160, 40))],
+    "tree_point.png": [(disc(8, 8, 3), (210, 40, 40))],
+    "tree_point_cloud.png": [(disc(4, 5, 1.6), (210, 40, 40)), (disc(11, 4, 1.6), (210, 40, 40)),
+                             (disc(7, 10, 1.6), (210, 40, 40)), (disc(12, 12, 1.6), (210, 40, 40)),
+                             (disc(3, 13, 1.6), (210, 40, 40))],
+    "tree_document.png": [(poly((3, 1), (10, 1), (13, 4), (13, 15), (3, 15)), (250, 250, 250)),
+                          (poly((10, 1), (13, 4), (10, 4)), (170, 170, 170)),
+                          (line((5, 8), (11, 8), 1), (120, 120, 120)),
+                          (line((5, 11), (11, 11), 1), (120, 120, 120))],
+    "tree_extrusion.png": [(poly((2, 5), (8, 2), (14, 5), (14, 12), (8, 15), (2, 12)),
+                            (120, 90, 40)),
+                           (poly((2, 5), (8, 2), (14, 5), (8, 8)), (190, 150, 80))],
+    "tree_animation_set.png": [(box(1, 4, 15, 13), (60, 60, 60)),
+                               (box(3, 6, 7, 11), (240, 160, 60)),
+                               (box(9, 6, 13, 11), (240, 160, 60))],
+}
+
+# The layers' two bitmaps are masked with black.
+LAYER_BITMAPS = {
+    "tree_layer.png": [(poly((8, 3), (15, 6), (8, 9), (1, 6)), (90, 170, 250)),
+                       (poly((1, 9), (8, 12), (15, 9), (15, 10), (8, 13), (1, 10)), (60, 120, 200))],
+    "tree_layer_off.png": [(poly((8, 3), (15, 6), (8, 9), (1, 6)), (180, 180, 180)),
+                           (poly((1, 9), (8, 12), (15, 9), (15, 10), (8, 13), (1, 10)),
+                            (130, 130, 130))],
+}
+
+BONE = lambda colour: [(line((3, 13), (12, 4), 2.5), colour), (disc(3, 13, 2.2), colour),
+                       (disc(12, 4, 2.2), colour)]
+
+TREE_ICONS = {
+    "tree_material.png": (16, [(disc(8, 8, 6), (200, 60, 60)), (disc(6, 6, 2), (255, 190, 190))]),
+    "tree_environment.png": (16, [(disc(8, 8, 6), (80, 160, 230)),
+                                  (box(2, 9, 14, 14), (70, 150, 60))]),
+    "tree_texture.png": (16, [(box(2, 2, 8, 8), (60, 60, 60)), (box(8, 8, 14, 14), (60, 60, 60)),
+                              (box(8, 2, 14, 8), (220, 220, 220)), (box(2, 8, 8, 14), (220, 220, 220))]),
+    "tree_joint_4.png": (16, BONE((120, 60, 160))),
+    "tree_joint_goal.png": (16, BONE((200, 60, 40)) + [(ring(12, 4, 3, 1.2), (250, 200, 0))]),
+    "tree_joint_1.png": (16, BONE((40, 120, 200))),
+    "tree_joint_3.png": (16, BONE((60, 160, 80))),
+    "tree_joint_2.png": (16, BONE((200, 140, 40))),
+    "tree_disabled_overlay.png": (16, [(ring(11, 11, 4, 1.6), (210, 0, 0)),
+                                       (line((8.3, 13.7), (13.7, 8.3), 1.6), (210, 0, 0))]),
+    "am_entities_icon.png": (24, [(box(2, 2, 7, 6), (60, 110, 200)), (line((8, 4), (14, 4), 1.5), (60, 60, 60)),
+                                  (box(4, 7, 9, 11), (220, 130, 30)), (line((10, 9), (14, 9), 1.5), (60, 60, 60)),
+                                  (box(4, 12, 9, 16), (40, 150, 60)), (line((10, 14), (14, 14), 1.5), (60, 60, 60))]),
+    "am_chains_icon.png": (24, [(line((2, 14), (7, 8), 2), (40, 120, 200)), (line((7, 8), (13, 5), 2), (40, 120, 200)),
+                                (disc(2, 14, 1.8), (20, 70, 140)), (disc(7, 8, 1.8), (20, 70, 140)),
+                                (disc(13, 5, 1.8), (200, 60, 40))]),
+    "drag_one_icon.png": (32, [(box(3, 3, 13, 9, 1), (60, 110, 200)),
+                               (poly((9, 8), (15, 13), (12, 13), (13.5, 15.5), (12.5, 16), (11, 13.5), (9, 15)),
+                                (30, 30, 30))]),
+    "drag_many_icon.png": (32, [(box(1, 1, 11, 6, 1), (60, 110, 200)), (box(3, 5, 13, 10, 1), (90, 140, 230)),
+                                (poly((9, 8), (15, 13), (12, 13), (13.5, 15.5), (12.5, 16), (11, 13.5), (9, 15)),
+                                 (30, 30, 30))]),
+    "am_page_icon.png": (32, [(box(1, 1, 15, 15, 2), (40, 48, 64)), (disc(6, 9, 2.5), (240, 160, 60)),
+                              (line((4, 13), (12, 4), 1), (250, 250, 250)), (disc(12, 5, 1.5), (240, 160, 60))]),
+}
+
+
+def tree_pictures():
+    """The entity trees' bitmaps and icons, the animation manager's button
+    icons and tab icon, and the drag icons."""
+    for name, layers in TREE_BITMAPS.items():
+        masked_bitmap(name, layers)
+    for name, layers in LAYER_BITMAPS.items():
+        masked_bitmap(name, layers, BLACK)
+    for name, (size, layers) in TREE_ICONS.items():
+        sized_icon(name, size, layers)
+
+
 PICTURES = {
     "splash": splash,
     "dialog_icon": dialog_icon,
@@ -468,6 +641,7 @@ PICTURES = {
     "ik_off_icon": ik_off_icon,
     "ik_on_icon": ik_on_icon,
     "fit_icon": fit_icon,
+    "tree_pictures": tree_pictures,
 }
 
 

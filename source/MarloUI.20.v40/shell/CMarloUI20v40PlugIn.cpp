@@ -3,6 +3,7 @@
 #include <COrvexApp.h>
 #include <COrvexFileOptions.h>
 #include <COrvexPlugInManager.h>
+#include <COrvexTabbedDockBarDialog.h>
 #include <COrvexUiFile.h>
 #include <afx.h>
 #include <win32/Shell.h>
@@ -10,6 +11,7 @@
 #include <type_traits>
 
 #include "CMarloApp.h"
+#include "animationmanager/CMarloAnimationManagerDlg.h"
 #include "dialogs/CMarloSplashDlg.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40App.h"
@@ -113,6 +115,10 @@ int CMarloUI20v40PlugIn::OnLoadPlugIn() {
     m_ui = nullptr;
     return 0;
   }
+  // The animation manager is a page of the host's tabbed dock bar.
+  COrvexTabbedDockBarDialog::Register(RUNTIME_CLASS(CMarloAnimationManagerDlg),
+                                      CMarloAnimationManagerDlg::kTemplateId,
+                                      AfxGetStaticModuleState());
   ShowSplashDialog();
   Start(kToolbarTimerMs);
   m_loaded = 1;
@@ -120,6 +126,8 @@ int CMarloUI20v40PlugIn::OnLoadPlugIn() {
 }
 
 void CMarloUI20v40PlugIn::OnUnloadPlugIn() {
+  // The page's class and window go before the module does.
+  COrvexTabbedDockBarDialog::Unregister(RUNTIME_CLASS(CMarloAnimationManagerDlg));
   if (m_ui != nullptr) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     m_ui->Shutdown();

@@ -17,9 +17,10 @@
 // then asked again. So a script can let a timer fire while a command waits for
 // an answer. Its text form, queued or typed, is "<pause N>" with N milliseconds.
 //
-// A capture, "<capture FILE>" queued or typed, answers a dialog question only:
-// the dialog, painted with its children, is written to the PNG file FILE and
-// the question takes the next answer. Any other question refuses it as an
+// A capture, "<capture FILE>" queued or typed, answers a dialog question: the
+// dialog, painted with its children, is written to the PNG file FILE and the
+// question takes the next answer. A point question gets it as its text answer
+// (the host's point getter pictures its view). Any other question refuses it as an
 // error of the script (a capture pictures a dialog, and nothing else asks with
 // a window to picture): it is used up, logged as refused with that reason and
 // the question is answered as unanswered. A capture that cannot be written is

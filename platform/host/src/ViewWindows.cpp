@@ -1,7 +1,14 @@
-// The active document's views in the main frame, on a display: each a child
-// window of the frame, tiled in the room the docked bars leave, drawn by the
-// display pipeline whenever the host redraws. Headless nothing of this
-// exists: views are drawn only when captured, as before.
+// The windows of the standard views, children of the main frame, one class
+// and one set of windows for both uses:
+// - on a display, the active document's views tiled in the room the docked
+//   bars leave, each viewport's port made the window's client area, drawn by
+//   the display pipeline whenever the host redraws;
+// - for a point getter (on a display or not), the active view's window, which
+//   hears the mouse and hands it to the getter's sink.
+// Headless, no window exists until a getter asks for one: views are drawn
+// only when captured, as before.
+
+#include "ViewWindows.h"
 
 #include "MainFrameWindow.h"
 
@@ -24,6 +31,8 @@ constexpr wchar_t kViewClass[] = L"OrvexViewWindow";
 // Posted to the frame: the deferred redraws of the active document.
 constexpr UINT kDeferredRedraw = WM_APP + 0x60;
 
+HostViewWindows::MouseSink* g_sink = nullptr;
+
 struct ScreenView {
   HWND hwnd = nullptr;
   bool stale = true;
@@ -36,9 +45,26 @@ std::map<COrvexView*, ScreenView>& Views() {
   return *views;
 }
 
-COrvexView* ViewOfWindow(HWND hwnd) {
+bool IsViewWindow(HWND hwnd) {
   for (auto& [view, screen] : Views()) {
-    if (screen.hwnd == hwnd) return view;
+    if (screen.hwnd == hwnd) return true;
+  }
+  return false;
+}
+
+// The view a window shows, while that view is still one of the active
+// document's: views go with their documents, the windows stay.
+COrvexView* ViewOfWindow(HWND hwnd) {
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return nullptr;
+  for (auto& [view, screen] : Views()) {
+    if (screen.hwnd != hwnd) continue;
+    XG_SimpleArray<COrvexView*> list;
+    doc->GetViewList(list, true, false);
+    for (int i = 0; i < list.Count(); ++i) {
+      if (list[i] == view) return view;
+    }
+    return nullptr;
   }
   return nullptr;
 }
@@ -87,6 +113,14 @@ LRESULT CALLBACK ViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_ERASEBKGND:
       return 1;  // the frame covers it all
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      if (COrvexView* view = ViewOfWindow(hwnd); view != nullptr && g_sink != nullptr) {
+        g_sink->OnViewMouse(*view, message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam),
+                            static_cast<UINT>(wParam));
+      }
+      return 0;
     case WM_NCDESTROY:
       for (auto it = Views().begin(); it != Views().end(); ++it) {
         if (it->second.hwnd == hwnd) {
@@ -122,7 +156,7 @@ RECT FreeRoom(HWND frame) {
     moved = false;
     for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-      if (!IsWindowVisible(child) || ViewOfWindow(child) != nullptr) continue;
+      if (!IsWindowVisible(child) || IsViewWindow(child)) continue;
       RECT r;
       GetWindowRect(child, &r);
       MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
@@ -137,6 +171,15 @@ RECT FreeRoom(HWND frame) {
     }
   }
   return room;
+}
+
+void FitPort(COrvexView& view, int width, int height) {
+  RECT port;
+  view.GetClientRect(port);
+  if (width < 1 || height < 1 || (port.right == width && port.bottom == height)) return;
+  XG_Viewport fitted;
+  if (HostDisplay::FrameCamera(view.MainViewport().VP(), width, height, fitted))
+    view.MainViewport().SetVP(fitted, true);
 }
 
 // One window per standard view of the active document, tiled in the room
@@ -164,6 +207,9 @@ void LayOut(HWND frame, COrvexDoc& doc) {
     const RECT cell{room.left + width * column / columns, room.top + height * row / rows,
                     room.left + width * (column + 1) / columns,
                     room.top + height * (row + 1) / rows};
+    // The window's client area is the viewport's port, so that a pixel of
+    // the window picks what it shows.
+    FitPort(*views[i], cell.right - cell.left, cell.bottom - cell.top);
     ScreenView& screen = Views()[views[i]];
     if (screen.hwnd == nullptr) {
       // Last in z-order, below the bars.
@@ -189,7 +235,14 @@ namespace HostMainFrame {
 
 void ViewRedrawn(COrvexView& view) {
   const HWND frame = OrvexApp().MainWnd();
-  if (!orvex::DisplayIsOpen() || frame == nullptr || !IsWindow(frame)) return;
+  if (frame == nullptr || !IsWindow(frame)) return;
+  if (!orvex::DisplayIsOpen()) {
+    // Headless only a point getter's window exists. Nobody looks at it, so
+    // it is not repainted for each redraw; its next paint draws afresh.
+    auto it = Views().find(&view);
+    if (it != Views().end()) it->second.stale = true;
+    return;
+  }
   COrvexDoc* doc = view.Document();
   if (doc == nullptr || doc != ShownDocument()) return;
   LayOut(frame, *doc);
@@ -228,3 +281,46 @@ bool HandleFrameMessage(HWND frame, UINT message, WPARAM, LPARAM) {
 }
 
 }  // namespace HostMainFrame
+
+namespace HostViewWindows {
+
+HWND WindowFor(COrvexView& view) {
+  const HWND frame = OrvexApp().MainWnd();
+  if (frame == nullptr || !IsWindow(frame) || view.IsPageView()) return nullptr;
+  COrvexDoc* doc = view.Document();
+  if (orvex::DisplayIsOpen() && doc != nullptr && doc == ShownDocument()) {
+    // The tiled window the person sees.
+    LayOut(frame, *doc);
+    auto it = Views().find(&view);
+    if (it != Views().end()) return it->second.hwnd;
+  }
+  RegisterViewClass();
+  RECT port{};
+  view.GetClientRect(port);
+  ScreenView& screen = Views()[&view];
+  if (screen.hwnd == nullptr || !IsWindow(screen.hwnd)) {
+    screen.hwnd = CreateWindowExW(0, kViewClass, view.MainViewport().Name().Array(), WS_CHILD, 0,
+                                  0, port.right, port.bottom, frame, nullptr, nullptr, nullptr);
+    if (screen.hwnd == nullptr) {
+      Views().erase(&view);
+      return nullptr;
+    }
+  } else {
+    MoveWindow(screen.hwnd, 0, 0, port.right, port.bottom, FALSE);
+  }
+  screen.stale = true;
+  // The active view's window is the one shown, on top of the frame's children.
+  for (auto& [other, shown] : Views()) {
+    if (shown.hwnd != screen.hwnd) ShowWindow(shown.hwnd, SW_HIDE);
+  }
+  SetWindowPos(screen.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  return screen.hwnd;
+}
+
+MouseSink* SetMouseSink(MouseSink* sink) {
+  MouseSink* previous = g_sink;
+  g_sink = sink;
+  return previous;
+}
+
+}  // namespace HostViewWindows
