@@ -110,11 +110,11 @@ void CTreeCtrlX::AutoScroll() {
   GetClientRect(&client);
   HTREEITEM item = HitTest(cursor, nullptr);
   if (item == nullptr) {
-    // The first row that shows: the visible-item navigation itself ignores
-    // the scroll position.
+    // The first row shown whole: the visible-item navigation itself ignores
+    // the scroll position, and rows scroll by pixels.
     HTREEITEM first = GetFirstVisibleItem();
     CRect row;
-    while (first != nullptr && GetItemRect(first, &row, FALSE) && row.bottom <= client.top)
+    while (first != nullptr && GetItemRect(first, &row, FALSE) && row.top < client.top)
       first = GetNextVisibleItem(first);
     if (cursor.y < client.top - 10 && GetScrollPos(SB_VERT) > 0 && first != nullptr) {
       if (HTREEITEM before = GetPrevVisibleItem(first)) {

@@ -69,8 +69,7 @@ class CTreeCtrlX : public CZVKNewTreeCtrl {
   virtual bool CanDrag(HTREEITEM& hItem);
   // May the branches (top-most selected items, in traversal order) move
   // under the target; may replace the target.
-  virtual bool CanDrop(int nMode, const XG_SimpleArray<HTREEITEM>& branches,
-                       HTREEITEM& hTarget);
+  virtual bool CanDrop(int nMode, const XG_SimpleArray<HTREEITEM>& branches, HTREEITEM& hTarget);
   // The drag ended: at the release point (client coordinates), or with a
   // null point when CanDrag refused it at its start.
   virtual void OnDragEnded(int nMode, const CPoint* pPoint);

@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
+#include "ZVKCLocale.h"
 #include "ZVKHelpers.h"
 #include "ZVKWindowHelpers.h"
 
@@ -52,6 +54,8 @@ BOOL CZVKNewTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
   return CreateEx(WS_EX_LEFT, windowClass, L"", dwStyle, rect, pParentWnd, nID);
 }
 
+UINT CZVKNewTreeCtrl::s_takeFocusMessage = ::RegisterWindowMessageW(L"ZVKNewTreeCtrl take focus");
+
 BEGIN_MESSAGE_MAP(CZVKNewTreeCtrl, CWnd)
 ON_WM_SIZE()
 ON_WM_PAINT()
@@ -70,6 +74,7 @@ ON_WM_VSCROLL()
 ON_WM_GETDLGCODE()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
+ON_REGISTERED_MESSAGE(s_takeFocusMessage, &CZVKNewTreeCtrl::OnTakeFocus)
 END_MESSAGE_MAP()
 
 void CZVKNewTreeCtrl::OnSize(UINT nType, int cx, int cy) {
@@ -145,29 +150,36 @@ CZVKNewTreeCtrl::CChain& CZVKNewTreeCtrl::ChainOf(CItem* parent) {
   return parent != nullptr ? parent->children : *m_topLevel;
 }
 
-// The sibling the new text goes before (null: at the end): the first one
+std::wstring ZVKTreeFoldText(const wchar_t* text) {
+  std::wstring folded(text != nullptr ? text : L"");
+  for (wchar_t& c : folded)
+    c = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), ZVKCLocale()));
+  return folded;
+}
+
+// The sibling the new item goes before (null: at the end): the first one
 // whose text compares greater ignoring case.
-CZVKNewTreeCtrl::CItem* CZVKNewTreeCtrl::SortedPosition(CChain& chain, const CZVKString& text) {
+CZVKNewTreeCtrl::CItem* CZVKNewTreeCtrl::SortedPosition(CChain& chain, const CItem* item) {
+  const std::wstring& text = item->folded;
   if (chain.last == nullptr) return nullptr;
   if (chain.sorted) {
-    if (chain.last->text.CompareNoCase(text.AsWide()) <= 0) return nullptr;
+    if (chain.last->folded <= text) return nullptr;
     if (chain.count >= kIndexedChainLength) {
       if (!chain.index) {
         chain.index = std::make_unique<CSortIndex>();
-        for (CItem* item = chain.first; item != nullptr; item = item->next)
-          chain.index->items.insert(chain.index->items.end(), item);
+        for (CItem* sibling = chain.first; sibling != nullptr; sibling = sibling->next)
+          chain.index->items.insert(chain.index->items.end(), sibling);
       }
       auto found = chain.index->items.upper_bound(text);
       if (found == chain.index->items.end()) return nullptr;
       // Of several siblings with the same text the first in the chain.
       CItem* before = *found;
-      while (before->prev != nullptr && before->prev->text.CompareNoCase(text.AsWide()) > 0)
-        before = before->prev;
+      while (before->prev != nullptr && before->prev->folded > text) before = before->prev;
       return before;
     }
   }
-  for (CItem* item = chain.first; item != nullptr; item = item->next) {
-    if (item->text.CompareNoCase(text.AsWide()) > 0) return item;
+  for (CItem* sibling = chain.first; sibling != nullptr; sibling = sibling->next) {
+    if (sibling->folded > text) return sibling;
   }
   return nullptr;
 }
@@ -176,7 +188,7 @@ void CZVKNewTreeCtrl::Link(CItem* item, CItem* parent, HTREEITEM insertAfter) {
   CChain& chain = ChainOf(parent);
   CItem* before = nullptr;  // null: append
   if (insertAfter == TVI_SORT) {
-    before = SortedPosition(chain, item->text);
+    before = SortedPosition(chain, item);
   } else if (insertAfter == TVI_FIRST) {
     before = chain.first;
   } else if (insertAfter != TVI_LAST && insertAfter != nullptr && chain.last != nullptr &&
@@ -193,13 +205,18 @@ void CZVKNewTreeCtrl::Link(CItem* item, CItem* parent, HTREEITEM insertAfter) {
   item->parent = parent;
   item->prev = after;
   item->next = before;
-  if (after != nullptr) after->next = item; else chain.first = item;
-  if (before != nullptr) before->prev = item; else chain.last = item;
+  if (after != nullptr)
+    after->next = item;
+  else
+    chain.first = item;
+  if (before != nullptr)
+    before->prev = item;
+  else
+    chain.last = item;
   ++chain.count;
   if (chain.sorted) {
-    const bool inOrder =
-        (after == nullptr || after->text.CompareNoCase(item->text.AsWide()) <= 0) &&
-        (before == nullptr || item->text.CompareNoCase(before->text.AsWide()) <= 0);
+    const bool inOrder = (after == nullptr || after->folded <= item->folded) &&
+                         (before == nullptr || item->folded <= before->folded);
     if (inOrder) {
       if (chain.index) chain.index->items.insert(item);
     } else {
@@ -220,8 +237,14 @@ void CZVKNewTreeCtrl::Unlink(CItem* item) {
       }
     }
   }
-  if (item->prev != nullptr) item->prev->next = item->next; else chain.first = item->next;
-  if (item->next != nullptr) item->next->prev = item->prev; else chain.last = item->prev;
+  if (item->prev != nullptr)
+    item->prev->next = item->next;
+  else
+    chain.first = item->next;
+  if (item->next != nullptr)
+    item->next->prev = item->prev;
+  else
+    chain.last = item->prev;
   --chain.count;
   if (chain.count == 0) {
     chain.sorted = true;
@@ -242,11 +265,11 @@ void CZVKNewTreeCtrl::ChangeText(CItem* item, LPCWSTR text) {
     }
   }
   item->text.Set(text);
+  item->folded = ZVKTreeFoldText(item->text.AsWide());
   item->textWidth = -1;
   if (!chain.sorted) return;
-  const bool inOrder =
-      (item->prev == nullptr || item->prev->text.CompareNoCase(item->text.AsWide()) <= 0) &&
-      (item->next == nullptr || item->text.CompareNoCase(item->next->text.AsWide()) <= 0);
+  const bool inOrder = (item->prev == nullptr || item->prev->folded <= item->folded) &&
+                       (item->next == nullptr || item->folded <= item->next->folded);
   if (!inOrder) {
     chain.sorted = false;
     chain.index.reset();
@@ -264,6 +287,7 @@ HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, int nImage, int nSelecte
   item->textColor = ::GetSysColor(COLOR_WINDOWTEXT);
   item->selectedTextColor = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
   item->text.Set(lpszItem);
+  item->folded = ZVKTreeFoldText(item->text.AsWide());
   item->image = nImage;
   item->selectedImage = nSelectedImage;
   Link(item, parent, hInsertAfter);
@@ -273,8 +297,7 @@ HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, int nImage, int nSelecte
   return ToHandle(item);
 }
 
-HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent,
-                                      HTREEITEM hInsertAfter) {
+HTREEITEM CZVKNewTreeCtrl::InsertItem(LPCWSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter) {
   return InsertItem(lpszItem, -1, -1, hParent, hInsertAfter);
 }
 
@@ -359,8 +382,9 @@ BOOL CZVKNewTreeCtrl::GetItem(TVITEMW* pItem) {
   if ((pItem->mask & TVIF_PARAM) != 0) pItem->lParam = static_cast<LPARAM>(item->data);
   if ((pItem->mask & TVIF_STATE) != 0) pItem->state = item->state & pItem->stateMask;
   if ((pItem->mask & TVIF_TEXT) != 0) {
-    const errno_t result = wcsncpy_s(pItem->pszText, static_cast<size_t>(std::max(pItem->cchTextMax, 0)),
-                                     item->text.AsWide(), _TRUNCATE);
+    const errno_t result =
+        wcsncpy_s(pItem->pszText, static_cast<size_t>(std::max(pItem->cchTextMax, 0)),
+                  item->text.AsWide(), _TRUNCATE);
     if (result == ENOMEM) AfxThrowMemoryException();
     if (result != 0 && result != STRUNCATE) AfxThrowInvalidArgException();
   }
@@ -577,7 +601,8 @@ HTREEITEM CZVKNewTreeCtrl::GetFirstSelectedItem() const {
 
 HTREEITEM CZVKNewTreeCtrl::GetNextSelectedItem(HTREEITEM hItem) const {
   if (hItem == nullptr) return nullptr;
-  for (CItem* item = NextInTraversal(ToItem(hItem)); item != nullptr; item = NextInTraversal(item)) {
+  for (CItem* item = NextInTraversal(ToItem(hItem)); item != nullptr;
+       item = NextInTraversal(item)) {
     if (item->Selected()) return ToHandle(item);
   }
   return nullptr;
@@ -725,7 +750,8 @@ int CZVKNewTreeCtrl::SetItemHeight(int nHeight) {
   const int previous = m_itemHeight;
   if (nHeight != m_itemHeight) {
     m_itemHeight = nHeight;
-    Repaint();
+    // Rows move: the next query lays out again.
+    StructureChanged();
   }
   return previous;
 }
@@ -757,10 +783,13 @@ void CZVKNewTreeCtrl::Repaint() {
 }
 
 void CZVKNewTreeCtrl::StructureChanged() {
+  // While a layout is pending the content has been invalidated already: a
+  // rebuild of thousands of items invalidates once.
+  const bool invalidated = m_layoutNeeded;
   m_layoutNeeded = true;
   m_horizontalOffset = INT_MAX;
   m_verticalOffset = INT_MAX;
-  Repaint();
+  if (!invalidated) Repaint();
 }
 
 int CZVKNewTreeCtrl::ButtonWidth() {
@@ -776,13 +805,17 @@ int CZVKNewTreeCtrl::TextOffset(const CItem* item) {
 }
 
 int CZVKNewTreeCtrl::TextWidth(CItem* item, HDC measuringDC) {
-  if (item->textWidth < 0) {
-    SIZE size{0, 0};
-    ::GetTextExtentPoint32W(measuringDC, item->text.AsWide(),
-                            static_cast<int>(std::wcslen(item->text.AsWide())), &size);
-    item->textWidth = size.cx;
-  }
-  return item->textWidth;
+  if (item->textWidth >= 0) return item->textWidth;
+  if (!m_textWidths) m_textWidths = std::make_unique<CTextWidths>();
+  std::unordered_map<std::wstring, int>& widths = m_textWidths->widths;
+  const std::wstring text(item->text.AsWide());
+  auto found = widths.find(text);
+  if (found != widths.end()) return item->textWidth = found->second;
+  SIZE size{0, 0};
+  ::GetTextExtentPoint32W(measuringDC, text.c_str(), static_cast<int>(text.size()), &size);
+  if (widths.size() >= CTextWidths::kMaxTexts) widths.clear();
+  widths.emplace(text, size.cx);
+  return item->textWidth = size.cx;
 }
 
 int CZVKNewTreeCtrl::RowHeight() {
@@ -799,8 +832,7 @@ void CZVKNewTreeCtrl::Layout() {
   if (m_horizontalBar.m_hWnd == nullptr) {
     m_horizontalBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), this,
                            kHorizontalBarId);
-    m_verticalBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this,
-                         kVerticalBarId);
+    m_verticalBar.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 0, 0), this, kVerticalBarId);
   }
   MeasureImages();
   HFONT font = TreeFont();
@@ -809,6 +841,7 @@ void CZVKNewTreeCtrl::Layout() {
   if (font != m_measuredFont) {
     for (CItem* item = m_topLevel->first; item != nullptr; item = NextInTraversal(item))
       item->textWidth = -1;
+    m_textWidths.reset();
     m_measuredFont = font;
   }
   int height = m_itemHeight;
@@ -829,8 +862,8 @@ void CZVKNewTreeCtrl::Layout() {
     for (CItem* item = first; item != nullptr; item = item->next) {
       if (unhidden) {
         const int offset = item->image >= 0 ? withImage : withoutImage;
-        item->rect = RECT{x, y, x + offset + TextWidth(item, measuringDC) + kRightMargin,
-                          y + m_rowHeight};
+        item->rect =
+            RECT{x, y, x + offset + TextWidth(item, measuringDC) + kRightMargin, y + m_rowHeight};
         y += m_rowHeight + m_rowSpacing;
         m_contentWidth = std::max(m_contentWidth, static_cast<int>(item->rect.right));
       } else {
@@ -855,7 +888,8 @@ void CZVKNewTreeCtrl::UpdateScrollBars() {
   const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
   const int barHeight = ::GetSystemMetrics(SM_CYHSCROLL);
   HTREEITEM last = GetLastVisibleItem();
-  const int verticalMax = last != nullptr ? static_cast<int>(ToItem(last)->rect.bottom) : client.bottom;
+  const int verticalMax =
+      last != nullptr ? static_cast<int>(ToItem(last)->rect.bottom) : client.bottom;
   const int horizontalMax = m_contentWidth + 1;
   SCROLLINFO horizontal{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, horizontalMax, 0, 0, 0};
   SCROLLINFO vertical{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, verticalMax, 0, 0, 0};

@@ -62,10 +62,12 @@ class CZVKNewTreeCtrl : public CWnd {
     DECLARE_MESSAGE_MAP()
 
    private:
-    // Ends the edit, gives the focus to the tree and hides the editor.
-    void Finish(bool cancelled);
+    // Ends the edit, gives the focus to the tree (unless it goes there
+    // already) and hides the editor.
+    void Finish(bool cancelled, CWnd* newFocus);
 
     CZVKNewTreeCtrl* m_tree;
+    bool m_finishing = false;
   };
 
   // Timer of the delayed label edit: one shot, 350 ms after the button-up.
@@ -244,9 +246,8 @@ class CZVKNewTreeCtrl : public CWnd {
   // After an item was drawn on the off-screen context.
   virtual void OnItemDrawn(CDC* pDC, HTREEITEM hItem);
   // Before an item of an enabled window is drawn; all four may change.
-  virtual void GetItemColors(HTREEITEM hItem, COLORREF& background,
-                             COLORREF& selectionBackground, COLORREF& text,
-                             COLORREF& selectedText);
+  virtual void GetItemColors(HTREEITEM hItem, COLORREF& background, COLORREF& selectionBackground,
+                             COLORREF& text, COLORREF& selectedText);
   // Left button down (item may be null, flags of the hit test); false ends
   // the click's processing at once.
   virtual bool OnItemClick(HTREEITEM hItem, UINT nFlags);
@@ -309,12 +310,17 @@ class CZVKNewTreeCtrl : public CWnd {
   afx_msg UINT OnGetDlgCode();
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
+  // The label editor lost the focus to another window: the tree takes it
+  // back once that change is done (a registered message).
+  static UINT s_takeFocusMessage;
+  afx_msg LRESULT OnTakeFocus(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
   struct CItem;
   struct CChain;
   struct CSortIndex;
+  struct CTextWidths;
   friend class CPopUpEdit;
 
   static CItem* ToItem(HTREEITEM hItem) { return reinterpret_cast<CItem*>(hItem); }
@@ -332,7 +338,7 @@ class CZVKNewTreeCtrl : public CWnd {
   bool DrawItem(CDC* pDC, CItem* item, const CRect& content);
 
   CChain& ChainOf(CItem* parent);
-  CItem* SortedPosition(CChain& chain, const CZVKString& text);
+  CItem* SortedPosition(CChain& chain, const CItem* item);
   void Link(CItem* item, CItem* parent, HTREEITEM insertAfter);
   void Unlink(CItem* item);
   void DeleteOne(CItem* item);
@@ -395,8 +401,9 @@ class CZVKNewTreeCtrl : public CWnd {
   // Row height of the last layout (the set height or the font's, at least
   // the image height).
   int m_rowHeight = 0;
-  // The font the kept text widths were measured in.
+  // The font the kept text widths were measured in, and widths by text.
   HFONT m_measuredFont = nullptr;
+  std::unique_ptr<CTextWidths> m_textWidths;
   // The objects SetImageList and GetImageList answer; they never own a list.
   CImageList m_previousListObject;
   CImageList m_normalListObject;

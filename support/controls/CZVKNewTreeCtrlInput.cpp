@@ -50,8 +50,8 @@ void CZVKNewTreeCtrl::OnLButtonDown(UINT, CPoint point) {
       m_caretItem = item;
       EnsureVisible(hItem);
     }
-    if (selectedCount == 1 && !ctrl && !shift && wasSelected &&
-        (flags & TVHT_ONITEMLABEL) != 0 && focus == this)
+    if (selectedCount == 1 && !ctrl && !shift && wasSelected && (flags & TVHT_ONITEMLABEL) != 0 &&
+        focus == this)
       m_delayedEditItem = item;
     if (changed) {
       NotifySelectionChanged(hItem);
@@ -73,8 +73,8 @@ void CZVKNewTreeCtrl::OnLButtonUp(UINT, CPoint point) {
   if (delayed != nullptr) {
     m_delayedEditPoint = point;
     SetTimer(kDelayedEditTimer, kDelayedEditMilliseconds, nullptr);
-  } else if (m_multiSelection && pressed != nullptr && pressed->Selected() &&
-             !KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL)) {
+  } else if (m_multiSelection && pressed != nullptr && pressed->Selected() && !KeyHeld(VK_SHIFT) &&
+             !KeyHeld(VK_CONTROL)) {
     if (ClearSelectedBits(pressed)) {
       NotifySelectionChanged(ToHandle(pressed));
       Repaint();
@@ -234,6 +234,11 @@ void CZVKNewTreeCtrl::ScrollByCode(int nBar, UINT code) {
 }
 
 // ---- Focus
+
+LRESULT CZVKNewTreeCtrl::OnTakeFocus(WPARAM, LPARAM) {
+  SetFocus();
+  return 0;
+}
 
 UINT CZVKNewTreeCtrl::OnGetDlgCode() { return CWnd::OnGetDlgCode() | DLGC_WANTARROWS; }
 
@@ -408,21 +413,33 @@ void CZVKNewTreeCtrl::CPopUpEdit::OnChar(UINT, UINT, UINT) {
 void CZVKNewTreeCtrl::CPopUpEdit::OnKeyDown(UINT nChar, UINT, UINT) {
   Default();
   if (nChar == VK_ESCAPE) {
-    Finish(true);
+    Finish(true, nullptr);
   } else if (nChar == VK_RETURN) {
-    Finish(false);
+    Finish(false, nullptr);
   }
 }
 
-void CZVKNewTreeCtrl::CPopUpEdit::OnKillFocus(CWnd*) {
+void CZVKNewTreeCtrl::CPopUpEdit::OnKillFocus(CWnd* pNewWnd) {
   Default();
-  Finish(false);
+  // Taking the focus back from here loses it again: once is enough.
+  if (m_finishing) return;
+  Finish(false, pNewWnd);
 }
 
-void CZVKNewTreeCtrl::CPopUpEdit::Finish(bool cancelled) {
+void CZVKNewTreeCtrl::CPopUpEdit::Finish(bool cancelled, CWnd* newFocus) {
+  m_finishing = true;
   m_tree->EndLabelEdit(cancelled);
-  if (m_tree->m_hWnd != nullptr && CWnd::GetFocus() != m_tree) m_tree->SetFocus();
+  if (m_tree->m_hWnd != nullptr && newFocus != m_tree) {
+    // While another window is taking the focus, the tree asks for it once
+    // that is done.
+    if (newFocus == nullptr) {
+      m_tree->SetFocus();
+    } else {
+      m_tree->PostMessage(s_takeFocusMessage);
+    }
+  }
   if (m_hWnd != nullptr) ShowWindow(SW_HIDE);
+  m_finishing = false;
 }
 
 BOOL CZVKNewTreeCtrl::CPopUpEdit::OnSetCursor(CWnd*, UINT, UINT) {

@@ -5,17 +5,32 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 #include "CZVKNewTreeCtrl.h"
+
+// Texts compare ignoring case as CZVKString::CompareNoCase does (each
+// character lowered in the support library's locale, then compared by
+// value); each item keeps its text lowered once, so that sorting compares
+// plain characters.
+std::wstring ZVKTreeFoldText(const wchar_t* text);
 
 struct CZVKNewTreeCtrl::CSortIndex {
   struct Less {
     using is_transparent = void;
     bool operator()(const CItem* a, const CItem* b) const;
-    bool operator()(const CZVKString& a, const CItem* b) const;
-    bool operator()(const CItem* a, const CZVKString& b) const;
+    bool operator()(const std::wstring& a, const CItem* b) const;
+    bool operator()(const CItem* a, const std::wstring& b) const;
   };
   std::multiset<CItem*, Less> items;
+};
+
+// Widths of texts measured in the tree font, kept across rebuilds (the same
+// names come back); emptied when the font changes or it grows large.
+struct CZVKNewTreeCtrl::CTextWidths {
+  static constexpr size_t kMaxTexts = 100000;
+  std::unordered_map<std::wstring, int> widths;
 };
 
 struct CZVKNewTreeCtrl::CChain {
@@ -34,6 +49,7 @@ struct CZVKNewTreeCtrl::CItem {
   COLORREF textColor = 0;
   COLORREF selectedTextColor = 0;
   CZVKString text;
+  std::wstring folded;  // the text lowered, for comparing without case
   DWORD_PTR data = 0;
   UINT state = 0;
   RECT rect{0, 0, 0, 0};
@@ -50,13 +66,15 @@ struct CZVKNewTreeCtrl::CItem {
 };
 
 inline bool CZVKNewTreeCtrl::CSortIndex::Less::operator()(const CItem* a, const CItem* b) const {
-  return a->text.CompareNoCase(b->text.AsWide()) < 0;
+  return a->folded < b->folded;
 }
-inline bool CZVKNewTreeCtrl::CSortIndex::Less::operator()(const CZVKString& a, const CItem* b) const {
-  return a.CompareNoCase(b->text.AsWide()) < 0;
+inline bool CZVKNewTreeCtrl::CSortIndex::Less::operator()(const std::wstring& a,
+                                                          const CItem* b) const {
+  return a < b->folded;
 }
-inline bool CZVKNewTreeCtrl::CSortIndex::Less::operator()(const CItem* a, const CZVKString& b) const {
-  return a->text.CompareNoCase(b.AsWide()) < 0;
+inline bool CZVKNewTreeCtrl::CSortIndex::Less::operator()(const CItem* a,
+                                                          const std::wstring& b) const {
+  return a->folded < b;
 }
 
 namespace zvk_tree_detail {
@@ -84,4 +102,3 @@ Item* NextAfterBranch(Item* item) {
 
 using zvk_tree_detail::NextAfterBranch;
 using zvk_tree_detail::NextInTraversal;
-

@@ -17,8 +17,8 @@ namespace {
 
 // The grey of the same brightness; the green weight is 0.586.
 COLORREF Grey(COLORREF c) {
-  const int g = static_cast<int>(0.299 * GetRValue(c) + 0.586 * GetGValue(c) +
-                                 0.114 * GetBValue(c) + 0.5);
+  const int g =
+      static_cast<int>(0.299 * GetRValue(c) + 0.586 * GetGValue(c) + 0.114 * GetBValue(c) + 0.5);
   const BYTE v = static_cast<BYTE>(g);
   return RGB(v, v, v);
 }
@@ -126,8 +126,8 @@ bool CZVKNewTreeCtrl::DrawItem(CDC* pDC, CItem* item, const CRect& content) {
         Gdiplus::Pen pen(Gdiplus::Color(0xFF5A5A5A), 1);
         graphics.DrawPolygon(&pen, points, 3);
       } else {
-        const Gdiplus::PointF points[] = {{L + 11.5f, B - 15}, {L + 11.5f, B - 7.5f},
-                                          {L + 4.5f, B - 7.5f}};
+        const Gdiplus::PointF points[] = {
+            {L + 11.5f, B - 15}, {L + 11.5f, B - 7.5f}, {L + 4.5f, B - 7.5f}};
         Gdiplus::SolidBrush brush(Gdiplus::Color(0xFF3C3C3C));
         graphics.FillPolygon(&brush, points, 3, Gdiplus::FillModeAlternate);
       }
@@ -196,8 +196,8 @@ void CZVKNewTreeCtrl::DrawLines(CDC* pDC, const CRect& content) {
   pDC->SelectObject(oldPen);
 }
 
-void CZVKNewTreeCtrl::DrawChainLines(CDC* pDC, CItem* first, bool rootLines, int b, int off,
-                                     int bw, const CRect& content) {
+void CZVKNewTreeCtrl::DrawChainLines(CDC* pDC, CItem* first, bool rootLines, int b, int off, int bw,
+                                     const CRect& content) {
   if (first == nullptr || ::IsRectEmpty(&first->rect)) return;
   for (CItem* p = first; p != nullptr; p = p->next) {
     CRect r;

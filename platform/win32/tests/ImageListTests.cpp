@@ -200,3 +200,42 @@ TEST_F(ImageListTest, ADuplicateIsIndependent) {
 }
 
 }  // namespace
+
+TEST_F(ImageListTest, ImageInfoGivesTheListsBitmapsAndTheImagesPlace) {
+  IMAGEINFO info{};
+  ASSERT_TRUE(ImageList_GetImageInfo(list_, 1, &info));
+  EXPECT_EQ(info.rcImage.left, 16);
+  EXPECT_EQ(info.rcImage.top, 0);
+  EXPECT_EQ(info.rcImage.right, 32);
+  EXPECT_EQ(info.rcImage.bottom, 16);
+  BITMAP bitmap{};
+  ASSERT_EQ(GetObjectW(info.hbmImage, sizeof(bitmap), &bitmap), static_cast<int>(sizeof(bitmap)));
+  EXPECT_EQ(bitmap.bmWidth, 32);
+  EXPECT_EQ(bitmap.bmHeight, 16);
+  // The colour bitmap is black where the image is transparent; the mask is
+  // set there and clear elsewhere.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, info.hbmImage);
+  EXPECT_EQ(GetPixel(dc, 2, 2), kBlack);
+  EXPECT_EQ(GetPixel(dc, 12, 12), kRed);
+  EXPECT_EQ(GetPixel(dc, 20, 4), kBlue);
+  ASSERT_NE(info.hbmMask, nullptr);
+  SelectObject(dc, info.hbmMask);
+  EXPECT_EQ(GetPixel(dc, 2, 2), kWhite);
+  EXPECT_EQ(GetPixel(dc, 12, 12), kBlack);
+  EXPECT_EQ(GetPixel(dc, 20, 4), kBlack);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+
+  // An unmasked list has no mask; bad indexes and lists answer FALSE.
+  HIMAGELIST plain = ImageList_Create(8, 4, ILC_COLOR24, 1, 1);
+  ImageList_SetImageCount(plain, 1);
+  ASSERT_TRUE(ImageList_GetImageInfo(plain, 0, &info));
+  EXPECT_EQ(info.hbmMask, nullptr);
+  EXPECT_EQ(info.rcImage.right, 8);
+  EXPECT_EQ(info.rcImage.bottom, 4);
+  EXPECT_FALSE(ImageList_GetImageInfo(plain, 1, &info));
+  EXPECT_FALSE(ImageList_GetImageInfo(plain, 0, nullptr));
+  EXPECT_FALSE(ImageList_GetImageInfo(nullptr, 0, &info));
+  ImageList_Destroy(plain);
+}

@@ -269,3 +269,36 @@ TEST(Utf16Codec, PairsJoinAndLoneSurrogatesPassThrough) {
   }
   EXPECT_EQ(u"\xFFFD", orvex::ToUtf16(std::wstring(1, wchar_t(0x110000))));
 }
+
+TEST(CheckedCopy, WcsncpySCopiesTruncatesAndRefuses) {
+  struct Case {
+    const char* name;
+    size_t size;
+    const wchar_t* source;
+    size_t count;
+    errno_t result;
+    const wchar_t* copied;
+  };
+  const Case cases[] = {
+      {"fits", 8, L"abc", _TRUNCATE, 0, L"abc"},
+      {"exactly fits", 4, L"abc", _TRUNCATE, 0, L"abc"},
+      {"truncated", 3, L"abcdef", _TRUNCATE, STRUNCATE, L"ab"},
+      {"count limits", 8, L"abcdef", 2, 0, L"ab"},
+      {"count within room", 3, L"abcdef", 2, 0, L"ab"},
+      {"too long without truncation", 3, L"abcdef", 5, ERANGE, L""},
+      {"null source", 8, nullptr, _TRUNCATE, EINVAL, L""},
+      {"empty source", 8, L"", _TRUNCATE, 0, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wchar_t buffer[8] = {L'x', L'x', L'x', L'x', L'x', L'x', L'x', L'x'};
+    EXPECT_EQ(wcsncpy_s(buffer, c.size, c.source, c.count), c.result);
+    EXPECT_EQ(std::wstring(buffer), c.copied);
+  }
+  wchar_t buffer[4];
+  EXPECT_EQ(wcsncpy_s(nullptr, 4, L"a", _TRUNCATE), EINVAL);
+  EXPECT_EQ(wcsncpy_s(buffer, 0, L"a", _TRUNCATE), EINVAL);
+  // The array form takes the array's size.
+  EXPECT_EQ(wcsncpy_s(buffer, L"abcdef", _TRUNCATE), STRUNCATE);
+  EXPECT_EQ(std::wstring(buffer), L"abc");
+}

@@ -443,7 +443,8 @@ BOOL WINAPI ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* pImageInfo
         for (int x = 0; x < himl->cx; ++x) {
           if ((orvex::controls::PixelAt(himl->images[n], x, y) >> 24) != 0) continue;
           const int column = n * himl->cx + x;
-          bits[static_cast<size_t>(y) * stride + column / 8] |= static_cast<BYTE>(0x80 >> (column % 8));
+          const size_t at = static_cast<size_t>(y) * stride + column / 8;
+          bits[at] |= static_cast<BYTE>(0x80 >> (column % 8));
         }
       }
     }
