@@ -38,19 +38,8 @@ bool AfxParseProgramOptions(const std::vector<std::string>& args, AfxProgramOpti
       return false;
     }
     const std::string& value = args[++i];
-    // What starts like a pause or a capture must be one: a typo would answer
-    // as text.
     const std::wstring text = WideText(value);
-    DWORD pause = 0;
-    std::wstring path;
-    if (value.rfind("<pause", 0) == 0 && !orvex::ParseUserPause(text, pause)) {
-      error = "--answer \"" + value + "\" is no pause: write <pause N>, N in milliseconds";
-      return false;
-    }
-    if (value.rfind("<capture", 0) == 0 && !orvex::ParseUserCapture(text, path)) {
-      error = "--answer \"" + value + "\" is no capture: write <capture FILE>";
-      return false;
-    }
+    if (!orvex::CheckScriptedAnswer(text, error)) return false;
     options.answers.push_back(text);
   }
   return true;

@@ -96,19 +96,8 @@ bool ParseOrvexCommandLine(const std::vector<std::string>& args, OrvexCommandLin
     if (arg == "--run") {
       line.commands.push_back({OrvexCommandSource::kText, value});
     } else if (arg == "--answer") {
-      // What starts like a pause or a capture must be one: a typo would
-      // answer as text.
       const std::wstring text(value.begin(), value.end());
-      DWORD pause = 0;
-      std::wstring path;
-      if (value.rfind("<pause", 0) == 0 && !orvex::ParseUserPause(text, pause)) {
-        error = "--answer \"" + value + "\" is no pause: write <pause N>, N in milliseconds";
-        return false;
-      }
-      if (value.rfind("<capture", 0) == 0 && !orvex::ParseUserCapture(text, path)) {
-        error = "--answer \"" + value + "\" is no capture: write <capture FILE>";
-        return false;
-      }
+      if (!orvex::CheckScriptedAnswer(text, error)) return false;
       line.answers.push_back(value);
     } else if (arg == "--script") {
       if (script_given) {

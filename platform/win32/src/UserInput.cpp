@@ -455,6 +455,21 @@ bool ParseUserCapture(const std::wstring& text, std::wstring& path) {
   return true;
 }
 
+bool CheckScriptedAnswer(const std::wstring& text, std::string& error) {
+  DWORD pause = 0;
+  std::wstring path;
+  const std::string shown = "--answer \"" + win32::EncodeUtf8(text) + "\"";
+  if (text.rfind(L"<pause", 0) == 0 && !ParseUserPause(text, pause)) {
+    error = shown + " is no pause: write <pause N>, N in milliseconds";
+    return false;
+  }
+  if (text.rfind(L"<capture", 0) == 0 && !ParseUserCapture(text, path)) {
+    error = shown + " is no capture: write <capture FILE>";
+    return false;
+  }
+  return true;
+}
+
 void PassUserPause(DWORD milliseconds, const std::function<bool()>& stop) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   // Short slices, so timers due during the pause fire close to their time.

@@ -146,6 +146,10 @@ ORVEX_EXPORT void QueueUserPause(DWORD milliseconds);
 // Whether the text is a capture's text form, "<capture FILE>": FILE is the
 // rest up to the closing '>', not empty. False leaves path alone.
 [[nodiscard]] ORVEX_EXPORT bool ParseUserCapture(const std::wstring& text, std::wstring& path);
+// Whether a scripted answer given on a command line may be queued: text that
+// starts like a pause or a capture must be one, or a typo would answer as
+// text. False sets error to the line a program prints.
+[[nodiscard]] ORVEX_EXPORT bool CheckScriptedAnswer(const std::wstring& text, std::string& error);
 // What a pause does: the time passes on the clock in slices, the thread's
 // waiting messages and due timers served before and after each. The slices
 // are 1 ms on the virtual clock, so timers fire at their time exactly, and at

@@ -3,6 +3,7 @@
 
 #include "display/Display.h"
 
+#include "Utf.h"
 #include "WindowTable.h"
 #include "display/XcbKeys.h"
 #include "win32/Display.h"
@@ -133,29 +134,6 @@ xcb_atom_t Atom(xcb_connection_t* conn, const char* name) {
   return atom;
 }
 
-std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t ch : text) {
-    const auto c = static_cast<std::uint32_t>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 std::wstring TitleOf(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
   std::wstring title(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
@@ -283,7 +261,7 @@ void DamageAll(XWindow& w) {
 }
 
 void SetTitle(Display& d, XWindow& w, const std::wstring& title) {
-  const std::string text = Utf8(title);
+  const std::string text = orvex::win32::EncodeUtf8(title);
   xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w.id, d.atoms.netWmName, d.atoms.utf8String, 8,
                       static_cast<std::uint32_t>(text.size()), text.data());
   xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, w.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
