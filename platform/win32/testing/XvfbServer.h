@@ -130,6 +130,26 @@ class XvfbServer {
   xcb_connection_t* Connection() const { return m_conn; }
   xcb_window_t Root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root; }
 
+  // What the desktop's close button sends: WM_DELETE_WINDOW to the window.
+  void SendDeleteWindow(xcb_window_t window) const {
+    auto atom = [this](const char* name) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+          m_conn, xcb_intern_atom(m_conn, 0, std::strlen(name), name), nullptr);
+      const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_NONE;
+      std::free(reply);
+      return value;
+    };
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = window;
+    close.type = atom("WM_PROTOCOLS");
+    close.data.data32[0] = atom("WM_DELETE_WINDOW");
+    xcb_send_event(m_conn, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    xcb_flush(m_conn);
+  }
+
   // xdotool with these arguments; true when it succeeded.
   bool Xdotool(const std::vector<std::string>& args) const {
     std::vector<std::string> all = {"xdotool"};

@@ -334,22 +334,7 @@ TEST_F(OnScreenDisplay, CaptionDragsMoveTheWindowAndTheCloseButtonAsksToClose) {
   EXPECT_TRUE(HeardOf(WM_LBUTTONDOWN, WM_LBUTTONDOWN).empty());
 
   // The desktop's close button: WM_DELETE_WINDOW.
-  xcb_connection_t* conn = s_server->Connection();
-  auto atom = [conn](const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply->atom;
-    std::free(reply);
-    return value;
-  };
-  xcb_client_message_event_t close{};
-  close.response_type = XCB_CLIENT_MESSAGE;
-  close.format = 32;
-  close.window = id;
-  close.type = atom("WM_PROTOCOLS");
-  close.data.data32[0] = atom("WM_DELETE_WINDOW");
-  xcb_send_event(conn, 0, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
-  xcb_flush(conn);
+  s_server->SendDeleteWindow(id);
   EXPECT_TRUE(ServeUntil([] { return !HeardOf(WM_CLOSE, WM_CLOSE).empty(); }));
 }
 

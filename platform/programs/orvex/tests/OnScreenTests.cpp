@@ -132,24 +132,6 @@ std::vector<std::uint32_t> PngPixels(const std::filesystem::path& file, int* wid
   return out;
 }
 
-void SendDeleteWindow(xcb_connection_t* conn, xcb_window_t window) {
-  auto atom = [conn](const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply != nullptr ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return value;
-  };
-  xcb_client_message_event_t close{};
-  close.response_type = XCB_CLIENT_MESSAGE;
-  close.format = 32;
-  close.window = window;
-  close.type = atom("WM_PROTOCOLS");
-  close.data.data32[0] = atom("WM_DELETE_WINDOW");
-  xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
-  xcb_flush(conn);
-}
-
 class OnScreenOrvex : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,7 +182,7 @@ TEST_F(OnScreenOrvex, TheMainWindowShowsItsPictureAndClosingItEndsTheProgram) {
   EXPECT_TRUE(headlessBytes == Bytes(none)) << "the headless pictures differ";
 
   // The desktop's close button ends the program as _Exit does.
-  SendDeleteWindow(m_server.Connection(), window);
+  m_server.SendDeleteWindow(window);
   EXPECT_EQ(orvex.Status(), 0) << orvex.Screen();
 }
 
