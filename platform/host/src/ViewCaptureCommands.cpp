@@ -141,7 +141,7 @@ Result RunViewCamera(const COrvexCommandContext& context) {
   return COrvexCommand::success;
 }
 
-BuiltInCommand g_view_capture_to_file(25, L"ViewCaptureToFile", RunViewCaptureToFile);
+BuiltInCommand g_view_capture_to_file(73, L"ViewCaptureToFile", RunViewCaptureToFile);
 BuiltInCommand g_view_camera(26, L"ViewCamera", RunViewCamera);
 
 }  // namespace

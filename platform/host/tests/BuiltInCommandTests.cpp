@@ -41,6 +41,17 @@ class BuiltInCommandTest : public ::testing::Test {
   orvex::testing::ScopedTempFolder folder_{"commands"};
 };
 
+// A command is found by its id (undo records, history, scripts by id), so two of
+// the host's own commands sharing one would run the wrong body.
+TEST_F(BuiltInCommandTest, EveryHostCommandHasItsOwnId) {
+  const std::vector<COrvexCommand*> commands = OrvexApp().CommandManager().CommandsOf(nullptr);
+  ASSERT_GT(commands.size(), 20u);
+  for (COrvexCommand* command : commands) {
+    EXPECT_EQ(OrvexApp().CommandManager().LookupCommand(command->CommandGuid()), command)
+        << static_cast<const COrvexCommand*>(command)->EnglishCommandName();
+  }
+}
+
 TEST_F(BuiltInCommandTest, ASceneMadeByScriptSurvivesSaveAndOpen) {
   const std::wstring path = folder_.Wide("a b.kmf");
   ASSERT_TRUE(
