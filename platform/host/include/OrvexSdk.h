@@ -38,6 +38,7 @@
 #include "COrvexTabbedDockBarDialog.h"
 #include "COrvexUiFile.h"
 #include "COrvexUiPaintManager.h"
+#include "COrvexUiThemeDraw.h"
 #include "COrvexUndoEventHandler.h"
 #include "COrvexUtilityPlugIn.h"
 #include "COrvexUuidCollection.h"

@@ -56,6 +56,14 @@ class ORVEX_EXPORT CQvVukColor {
   // stand (0 black, 1 white); alpha plays no part.
   float Luminance() const;
 
+  // Channel by channel sums and differences, each clamped to 0..1 (a
+  // lightened white stays white, a darkened black black). Alpha stays the
+  // left colour's: shifting a colour never makes it transparent.
+  CQvVukColor operator+(const CQvVukColor& other) const;
+  CQvVukColor operator-(const CQvVukColor& other) const;
+  CQvVukColor& operator+=(const CQvVukColor& other);
+  CQvVukColor& operator-=(const CQvVukColor& other);
+
   // Within Tolerance on each of the four channels.
   bool operator==(const CQvVukColor& other) const;
   bool operator!=(const CQvVukColor& other) const { return !(*this == other); }

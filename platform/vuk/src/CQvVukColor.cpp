@@ -61,3 +61,15 @@ bool CQvVukColor::operator==(const CQvVukColor& other) const {
          std::fabs(m_blue - other.m_blue) <= Tolerance &&
          std::fabs(m_alpha - other.m_alpha) <= Tolerance;
 }
+
+CQvVukColor CQvVukColor::operator+(const CQvVukColor& other) const {
+  return CQvVukColor(m_red + other.m_red, m_green + other.m_green, m_blue + other.m_blue, m_alpha);
+}
+
+CQvVukColor CQvVukColor::operator-(const CQvVukColor& other) const {
+  return CQvVukColor(m_red - other.m_red, m_green - other.m_green, m_blue - other.m_blue, m_alpha);
+}
+
+CQvVukColor& CQvVukColor::operator+=(const CQvVukColor& other) { return *this = *this + other; }
+
+CQvVukColor& CQvVukColor::operator-=(const CQvVukColor& other) { return *this = *this - other; }
