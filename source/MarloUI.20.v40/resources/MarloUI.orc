@@ -64,6 +64,16 @@ cursor 14063 "delete_cursor.png" 15 9
 cursor 14064 "pan_cursor.png" 17 17
 cursor 14065 "zoom_cursor.png" 11 21
 
+# ---- The keyframe editor
+
+# The keyframe editor: a sizable pop-up without controls; the window makes
+# the tree, the splitter, the section stack and the keyframe strip itself.
+dialog 100 0 0 314 233
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT
+  caption "Marlo Keyframe Editor"
+  font 8 "MS Shell Dlg"
+end
+
 # ---- The entity trees and the animation manager
 
 # The entity tree dialog: empty; the tree window is made at run time.
