@@ -65,7 +65,9 @@ class ORVEX_EXPORT CQvVukExpandingSection : public CQvVukResizingDialog {
 
   // The holder makes the window (under GetModuleState's module state) as its
   // child; FALSE when the template is missing or creation failed.
-  BOOL CreateInHolder(CQvVukExpandingSectionHolder* holder);
+  // Virtual: the kit's generated sections have no template and make their
+  // window in their own way.
+  virtual BOOL CreateInHolder(CQvVukExpandingSectionHolder* holder);
 
  protected:
   // The resizing dialog's initialisation; a section runs it with the host
