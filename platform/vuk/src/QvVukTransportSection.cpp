@@ -164,6 +164,9 @@ BOOL CQvVukTransportSection::OnInitDialog() {
     m_headingFont = ::CreateFontIndirectW(&font);
   }
   MakeRows();
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, window.Width(), RowsHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The resizing dialog measures the template's size and registers the rows.
   CQvVukExpandingSection::OnInitDialog();
   // The first edit does not take the focus from whoever has it.
@@ -274,21 +277,31 @@ void CQvVukTransportSection::MakeRows() {
   for (int i = 0; i < m_block.ParameterCount(); ++i) MakeRow(i);
 }
 
-RECT CQvVukTransportSection::ToPixels(const RECT& dialogUnits) const {
-  RECT pixels = dialogUnits;
+int CQvVukTransportSection::DluToPixelsY(int dialogUnits) const {
+  RECT rect = Dlu(0, 0, 0, dialogUnits);
+  MapDialogRect(&rect);
+  return rect.bottom;
+}
+
+// Rows are placed by whole pixels of one pitch, so that every row is as high
+// as the next and the section as high as its rows.
+RECT CQvVukTransportSection::ToPixels(int row, const RECT& inRow) const {
+  RECT pixels = inRow;
   MapDialogRect(&pixels);
+  const int rowTop = DluToPixelsY(kTop) + row * DluToPixelsY(kRowPitch);
+  pixels.top += rowTop;
+  pixels.bottom += rowTop;
   return pixels;
 }
 
 int CQvVukTransportSection::RowsHeight() const {
-  RECT height = Dlu(0, 0, 0, kTop + kBottom + kRowPitch * static_cast<int>(m_rows.size()));
-  MapDialogRect(&height);
-  return height.bottom;
+  return DluToPixelsY(kTop) + static_cast<int>(m_rows.size()) * DluToPixelsY(kRowPitch) +
+         DluToPixelsY(kBottom);
 }
 
 HWND CQvVukTransportSection::MakeControl(int row, int part, const wchar_t* className, DWORD style,
-                                         DWORD exStyle, const RECT& dialogUnits) {
-  const RECT at = ToPixels(dialogUnits);
+                                         DWORD exStyle, const RECT& inRow) {
+  const RECT at = ToPixels(row, inRow);
   HWND control = ::CreateWindowExW(
       exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
       at.bottom - at.top, m_hWnd,
@@ -307,7 +320,8 @@ void CQvVukTransportSection::MakeRow(int index) {
   row.displayName = parameter.displayName;
   row.value = parameter.value;
 
-  const int top = kTop + kRowPitch * index;
+  // Dialog units from the row's top.
+  const int top = 0;
   const int bottom = top + kControlHeight;
   const DWORD labelStyle = SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS;
   const DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL;

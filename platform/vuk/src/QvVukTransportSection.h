@@ -99,8 +99,10 @@ class CQvVukTransportSection : public CQvVukExpandingSection {
   void DestroyRows();
   void MakeRow(int index);
   HWND MakeControl(int row, int part, const wchar_t* className, DWORD style, DWORD exStyle,
-                   const RECT& dialogUnits);
-  RECT ToPixels(const RECT& dialogUnits) const;
+                   const RECT& inRow);
+  int DluToPixelsY(int dialogUnits) const;
+  // A rectangle in dialog units from the row's top, in the section's pixels.
+  RECT ToPixels(int row, const RECT& inRow) const;
   // The section's height for the current rows, in pixels.
   int RowsHeight() const;
   void ShowRow(int index);
