@@ -438,6 +438,65 @@ TEST_F(AutomaticUIRows, DisplayDataShowsNewValuesInTheSameControlsOrMakesRowsAga
   EXPECT_EQ(LastApplied()[0].second, CQvVukVariant(6));
 }
 
+// A transport that shows other parameters as soon as it is given a value,
+// as one whose edit changes what it shows would.
+class RefillingTransport : public TestTransport {
+ public:
+  RefillingTransport(TransportLog& log, std::vector<TestParameter> next, IQvVukAutomaticUI*& ui)
+      : TestTransport(log), m_log(log), m_next(std::move(next)), m_ui(ui) {}
+  void ApplyParameterValues(IQvVukParamBlock& block) override {
+    TestTransport::ApplyParameterValues(block);
+    m_log.parameters = m_next;
+    m_ui->EVF(L"DisplayData", nullptr);
+  }
+
+ private:
+  TransportLog& m_log;
+  std::vector<TestParameter> m_next;
+  IQvVukAutomaticUI*& m_ui;
+};
+
+TEST_F(AutomaticUIRows, ATransportMayShowOtherRowsWhileItApplies) {
+  m_log.parameters = {TestParameter::Make(L"size", L"Size", CQvVukVariant(1.0)),
+                      TestParameter::Make(L"on", L"On", CQvVukVariant(true))};
+  m_ui = QvVukNewAutomaticUI(&m_parent, 2);
+  ASSERT_NE(m_ui, nullptr);
+  m_ui->GetWnd()->MoveWindow(0, 0, 400, 300);
+  const std::vector<TestParameter> next = {TestParameter::Make(L"name", L"Name", CQvVukVariant(L"a"))};
+  ASSERT_TRUE(m_ui->AddSection(kKey, new RefillingTransport(m_log, next, m_ui), true));
+  Pump();
+  auto rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  // Committed by Enter: the edit goes while its commit is handled.
+  ::SetFocus(rows[0][1]);
+  ::SetWindowTextW(rows[0][1], L"2");
+  input::TypeKey(VK_RETURN);
+  PumpKeys();
+  ASSERT_EQ(m_log.applied.size(), 1u);
+  rows = Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(TextOf(rows[0][1]), L"a");
+
+  // Committed by the focus leaving, and by a click on a box.
+  m_log.parameters = {TestParameter::Make(L"size", L"Size", CQvVukVariant(1.0)),
+                      TestParameter::Make(L"on", L"On", CQvVukVariant(true))};
+  DisplayData();
+  rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  ::SetFocus(rows[0][1]);
+  ::SetWindowTextW(rows[0][1], L"3");
+  ::SetFocus(rows[1][1]);
+  PumpKeys();
+  ASSERT_EQ(m_log.applied.size(), 2u);
+  EXPECT_EQ(Rows().size(), 1u);
+  m_log.parameters = {TestParameter::Make(L"on", L"On", CQvVukVariant(true))};
+  DisplayData();
+  ::SendMessageW(Rows()[0][1], BM_CLICK, 0, 0);
+  PumpKeys();
+  ASSERT_EQ(m_log.applied.size(), 3u);
+  EXPECT_EQ(ClassOf(Rows()[0][1]), L"Edit");
+}
+
 // ---- Layout
 
 TEST_F(AutomaticUIRows, RowsKeepTheirHeightsAndFollowTheSectionsWidth) {
