@@ -510,8 +510,12 @@ bool CQvVukTransportSection::ParseEdit(int rowIndex, int part, const CString& te
     case RowKind::Number: {
       double number = typed.AsDouble(&ok);
       if (!ok || !std::isfinite(number)) return false;
-      if (!parameter.minimum.IsNull()) number = std::max(number, parameter.minimum.AsDouble());
-      if (!parameter.maximum.IsNull()) number = std::min(number, parameter.maximum.AsDouble());
+      // A limit that is no number limits nothing.
+      bool limited = false;
+      if (const double minimum = parameter.minimum.AsDouble(&limited); limited)
+        number = std::max(number, minimum);
+      if (const double maximum = parameter.maximum.AsDouble(&limited); limited)
+        number = std::min(number, maximum);
       switch (row.value.Type()) {
         case CQvVukVariant::vtInteger: {
           // Whole numbers are cut as the kit's text form cuts them.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AutomaticUiTestSupport.h"
+#include "DialogPump.h"
 
 namespace {
 
@@ -30,22 +31,6 @@ namespace input = orvex::input;
 
 constexpr int kKey = 7;
 constexpr double kUnchanged = CQvVukParamBlock::UnchangedComponent;
-
-// Handles what is queued as the host's loop does: the windows from a key's
-// target upwards see it first, so a section takes Enter as a dialog does.
-void PumpKeys() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    bool taken = false;
-    for (HWND hwnd = msg.hwnd; hwnd != nullptr && !taken; hwnd = ::GetParent(hwnd)) {
-      CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-      taken = wnd != nullptr && wnd->PreTranslateMessage(&msg);
-    }
-    if (taken) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
 
 std::wstring ClassOf(HWND hwnd) {
   wchar_t name[64] = {};
@@ -104,6 +89,22 @@ class AutomaticUIRows : public AutomaticUiFixture {
     EXPECT_TRUE(m_ui->AddSection(kKey, new TestTransport(m_log), true));
     Pump();
     return Section();
+  }
+
+  // Handles what is queued as the host's loop does for keys: the section
+  // takes Enter and Escape as a dialog does.
+  void PumpKeys() { orvex::testing::PumpDialogMessages(Section()); }
+
+  // The edit gets the text, then Enter commits it, or the focus leaves it.
+  enum class Commit { Enter, Leave };
+  void Edit(HWND edit, const wchar_t* text, Commit commit) {
+    ::SetFocus(edit);
+    ::SetWindowTextW(edit, text);
+    if (commit == Commit::Enter)
+      input::TypeKey(VK_RETURN);
+    else
+      ::SetFocus(nullptr);
+    PumpKeys();
   }
 
   HWND Section() {
@@ -277,14 +278,7 @@ TEST_F(AutomaticUIRows, EachCommittedEditAppliesThatOneValueOnce) {
     SCOPED_TRACE(c.what);
     const HWND edit = rows[c.row][c.control];
     const std::size_t before = m_log.applied.size();
-    ::SetFocus(edit);
-    ::SetWindowTextW(edit, c.typed);
-    if (c.enter) {
-      input::TypeKey(VK_RETURN);
-    } else {
-      ::SetFocus(nullptr);
-    }
-    PumpKeys();
+    Edit(edit, c.typed, c.enter ? Commit::Enter : Commit::Leave);
     ASSERT_EQ(m_log.applied.size(), before + 1);
     ASSERT_EQ(LastApplied().size(), 1u);
     EXPECT_EQ(LastApplied()[0].first, CString(c.name));
@@ -365,10 +359,7 @@ TEST_F(AutomaticUIRows, UnchangedOrInvalidTextAppliesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ::SetFocus(rows[c.row][c.control]);
-    ::SetWindowTextW(rows[c.row][c.control], c.typed);
-    input::TypeKey(VK_RETURN);
-    PumpKeys();
+    Edit(rows[c.row][c.control], c.typed, Commit::Enter);
     ::SetFocus(nullptr);
     PumpKeys();
     EXPECT_TRUE(m_log.applied.empty());
@@ -429,10 +420,7 @@ TEST_F(AutomaticUIRows, DisplayDataShowsNewValuesInTheSameControlsOrMakesRowsAga
   EXPECT_GT(pitch, 0);
   EXPECT_EQ(newRect.Height() - oldRect.Height(), 2 * pitch) << "two rows more";
   // The new rows commit as the first did.
-  ::SetFocus(after[3][1]);
-  ::SetWindowTextW(after[3][1], L"6");
-  ::SetFocus(nullptr);
-  PumpKeys();
+  Edit(after[3][1], L"6", Commit::Leave);
   ASSERT_EQ(m_log.applied.size(), 1u);
   EXPECT_EQ(LastApplied()[0].first, CString(L"count"));
   EXPECT_EQ(LastApplied()[0].second, CQvVukVariant(6));
@@ -468,10 +456,7 @@ TEST_F(AutomaticUIRows, ATransportMayShowOtherRowsWhileItApplies) {
   auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   // Committed by Enter: the edit goes while its commit is handled.
-  ::SetFocus(rows[0][1]);
-  ::SetWindowTextW(rows[0][1], L"2");
-  input::TypeKey(VK_RETURN);
-  PumpKeys();
+  Edit(rows[0][1], L"2", Commit::Enter);
   ASSERT_EQ(m_log.applied.size(), 1u);
   rows = Rows();
   ASSERT_EQ(rows.size(), 1u);
