@@ -9,6 +9,7 @@
 
 #include <CQvVukExpandingSection.h>
 #include <CQvVukParamBlock.h>
+#include <IAutoUIExtraRequirements.h>
 #include <IQvVukAutomaticUI.h>
 #include <afx.h>
 #include <gtest/gtest.h>
@@ -154,6 +155,88 @@ class AutomaticUIRows : public AutomaticUiFixture {
   TransportLog m_log;
   IQvVukAutomaticUI* m_ui = nullptr;
 };
+
+// ---- The block the rows are made from
+
+// Answers nothing: only its address is recorded.
+class NoRequirements : public IAutoUIExtraRequirements {
+ public:
+  bool GetExtraRequirementParameter(const wchar_t*, const wchar_t*, CQvVukVariant&) override {
+    return false;
+  }
+  bool SetExtraRequirementParameter(const wchar_t*, const wchar_t*, const CQvVukVariant&,
+                                    int) override {
+    return false;
+  }
+};
+
+TEST(AutomaticUIParamBlock, RecordsEveryAddedParameterAndTheCallAfterTheAdds) {
+  NoRequirements requirements;
+  CQvVukParamBlock block;
+  EXPECT_FALSE(block.ParametersEnded());
+  EXPECT_TRUE(block.AddParameter(L"size", L"second", L"Size", CQvVukVariant(2.0), CQvVukVariant(0.0),
+                                 CQvVukVariant(5.0), L"enable-disable;simple-arithmetic",
+                                 &requirements));
+  EXPECT_TRUE(block.AddParameter(nullptr, nullptr, nullptr, CQvVukVariant(), CQvVukVariant(),
+                                 CQvVukVariant(), nullptr, nullptr));
+  block.EndParameters(1);
+
+  ASSERT_EQ(block.ParameterCount(), 2);
+  const CQvVukParamBlock::Parameter& size = block.ParameterAt(0);
+  EXPECT_EQ(size.name, CString(L"size"));
+  EXPECT_EQ(size.secondText, CString(L"second"));
+  EXPECT_EQ(size.displayName, CString(L"Size"));
+  EXPECT_EQ(size.value, CQvVukVariant(2.0));
+  EXPECT_EQ(size.minimum, CQvVukVariant(0.0));
+  EXPECT_EQ(size.maximum, CQvVukVariant(5.0));
+  EXPECT_EQ(size.requirements, CString(L"enable-disable;simple-arithmetic"));
+  EXPECT_EQ(size.requirementsObject, &requirements);
+  // Null texts are empty ones.
+  const CQvVukParamBlock::Parameter& blank = block.ParameterAt(1);
+  EXPECT_TRUE(blank.name.IsEmpty() && blank.secondText.IsEmpty() && blank.displayName.IsEmpty() &&
+              blank.requirements.IsEmpty());
+  EXPECT_TRUE(blank.value.IsNull());
+  EXPECT_EQ(blank.requirementsObject, nullptr);
+  EXPECT_TRUE(block.ParametersEnded());
+  EXPECT_EQ(block.EndFlag(), 1);
+  EXPECT_EQ(block.FindParameter(L"size"), 0);
+  EXPECT_EQ(block.FindParameter(L"Size"), -1);
+
+  // Edited values outlive the parameters.
+  block.AddEditedValue(L"size", CQvVukVariant(3.0));
+  block.ClearParameters();
+  EXPECT_EQ(block.ParameterCount(), 0);
+  EXPECT_FALSE(block.ParametersEnded());
+  EXPECT_EQ(block.EditedValueCount(), 1);
+}
+
+TEST(AutomaticUIParamBlock, EnumeratesTheEditedValuesInOrderAndLeavesTheOutputsAtTheEnd) {
+  CQvVukParamBlock block;
+  block.AddEditedValue(L"a", CQvVukVariant(1));
+  block.AddEditedValue(L"b", CQvVukVariant(L"two"));
+  CQvVukParamEnumeration* first = block.BeginEditedValues();
+  CQvVukParamEnumeration* second = block.BeginEditedValues();
+  CString name;
+  CQvVukVariant value;
+  ASSERT_TRUE(block.NextEditedValue(first, name, value));
+  EXPECT_EQ(name, CString(L"a"));
+  EXPECT_EQ(value, CQvVukVariant(1));
+  // Each enumeration walks on its own.
+  ASSERT_TRUE(block.NextEditedValue(second, name, value));
+  EXPECT_EQ(name, CString(L"a"));
+  ASSERT_TRUE(block.NextEditedValue(first, name, value));
+  EXPECT_EQ(name, CString(L"b"));
+  EXPECT_EQ(value, CQvVukVariant(L"two"));
+  name = L"untouched";
+  value = CQvVukVariant(99);
+  EXPECT_FALSE(block.NextEditedValue(first, name, value));
+  EXPECT_EQ(name, CString(L"untouched"));
+  EXPECT_EQ(value, CQvVukVariant(99));
+  block.DeleteEnumeration(first);
+  block.DeleteEnumeration(second);
+  // The block deletes an enumeration nobody deleted.
+  block.BeginEditedValues();
+}
 
 // ---- Rows
 
