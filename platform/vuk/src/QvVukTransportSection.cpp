@@ -417,7 +417,8 @@ void CQvVukTransportSection::RepositionControls(bool firstTime) {
 void CQvVukTransportSection::SetEditText(int row, int part, const CString& text) {
   Row& r = m_rows[static_cast<std::size_t>(row)];
   r.shown[part] = text;
-  ::SetWindowTextW(r.parts[part], text);
+  // A refill shows most values as they were: those edits are not redrawn.
+  if (WindowText(r.parts[part]) != text) ::SetWindowTextW(r.parts[part], text);
 }
 
 void CQvVukTransportSection::ShowRow(int index) {
@@ -429,7 +430,8 @@ void CQvVukTransportSection::ShowRow(int index) {
       break;
     case RowKind::Check: {
       const UINT check = varies ? BST_INDETERMINATE : (value.AsBool() ? BST_CHECKED : BST_UNCHECKED);
-      ::SendMessageW(row.parts[1], BM_SETCHECK, check, 0);
+      if (static_cast<UINT>(::SendMessageW(row.parts[1], BM_GETCHECK, 0, 0)) != check)
+        ::SendMessageW(row.parts[1], BM_SETCHECK, check, 0);
       break;
     }
     case RowKind::Number:
