@@ -311,12 +311,19 @@ void CQvVukExpandingScrollingDialog::OnPaint() {
     return;
   }
 
-  // Gaps and the space under the stack; the bodies paint themselves.
-  dc.FillSolidRect(&client, SysColor(COLOR_BTNSHADOW));
+  // The bodies paint themselves; a shadow line closes each section.
+  dc.FillSolidRect(&client, SysColor(COLOR_BTNFACE));
   for (int i = 0; i < SectionCount(); ++i) {
     const Entry& entry = m_sections[i];
     RECT header;
     GetHeaderRect(i, header);
+    int end = header.bottom;
+    if (entry.expanded && entry.section != nullptr && entry.section->GetSafeHwnd() != nullptr) {
+      CRect body;
+      entry.section->GetWindowRect(&body);
+      end += body.Height();
+    }
+    dc.FillSolidRect(0, end, client.Width(), SectionGap, SysColor(COLOR_BTNSHADOW));
     if (header.bottom < client.top || header.top > client.bottom) continue;
     CRect box(header);
     dc.FillSolidRect(&box, SysColor(COLOR_BTNFACE));
