@@ -35,6 +35,17 @@ void DrawExpandGlyph(CDC& dc, const RECT& header, bool expanded) {
   if (!expanded) dc.FillSolidRect(middleX, box.top + 2, 1, kGlyphSize - 4, ink);
 }
 
+// The tips learn where the pointer is (and that a button went down, which hides them).
+void RelayToToolTip(CToolTipCtrl* tip, HWND window, UINT message, UINT flags, CPoint point) {
+  if (tip == nullptr || tip->GetSafeHwnd() == nullptr) return;
+  MSG msg{};
+  msg.hwnd = window;
+  msg.message = message;
+  msg.wParam = flags;
+  msg.lParam = MAKELPARAM(point.x, point.y);
+  tip->RelayEvent(&msg);
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CQvVukExpandingScrollingDialog, CWnd)
@@ -103,10 +114,16 @@ bool CQvVukExpandingScrollingDialog::ExpandSection(int index, bool expand) {
 bool CQvVukExpandingScrollingDialog::SetCurrentSection(int index) {
   if (index < 0 || index >= SectionCount()) return false;
   m_current = index;
+  if (GetSafeHwnd() == nullptr) return true;
+  CRect client;
+  GetClientRect(&client);
+  // A window not placed yet has nothing to scroll into.
+  if (client.Height() <= 0) {
+    Invalidate();
+    return true;
+  }
   RECT header;
   GetHeaderRect(index, header);
-  CRect client;
-  if (GetSafeHwnd() != nullptr) GetClientRect(&client);
   const Entry& entry = m_sections[index];
   int bottom = header.bottom;
   if (entry.expanded && entry.section != nullptr && entry.section->GetSafeHwnd() != nullptr) {
@@ -118,7 +135,7 @@ bool CQvVukExpandingScrollingDialog::SetCurrentSection(int index) {
   if (bottom > client.bottom) ScrollTo(m_scroll + (bottom - client.bottom));
   GetHeaderRect(index, header);
   if (header.top < 0) ScrollTo(m_scroll + header.top);
-  if (GetSafeHwnd() != nullptr) Invalidate();
+  Invalidate();
   return true;
 }
 
@@ -372,6 +389,7 @@ void CQvVukExpandingScrollingDialog::OnSize(UINT nType, int cx, int cy) {
 
 void CQvVukExpandingScrollingDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   CWnd::OnLButtonDown(nFlags, point);
+  RelayToToolTip(m_toolTip, m_hWnd, WM_LBUTTONDOWN, nFlags, point);
   // The wheel goes to the focus window.
   SetFocus();
   for (int i = 0; i < SectionCount(); ++i) {
@@ -434,11 +452,5 @@ BOOL CQvVukExpandingScrollingDialog::OnMouseWheel(UINT nFlags, short zDelta, CPo
 
 void CQvVukExpandingScrollingDialog::OnMouseMove(UINT nFlags, CPoint point) {
   CWnd::OnMouseMove(nFlags, point);
-  if (m_toolTip == nullptr || m_toolTip->GetSafeHwnd() == nullptr) return;
-  MSG msg{};
-  msg.hwnd = m_hWnd;
-  msg.message = WM_MOUSEMOVE;
-  msg.wParam = nFlags;
-  msg.lParam = MAKELPARAM(point.x, point.y);
-  m_toolTip->RelayEvent(&msg);
+  RelayToToolTip(m_toolTip, m_hWnd, WM_MOUSEMOVE, nFlags, point);
 }

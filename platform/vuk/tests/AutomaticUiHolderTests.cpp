@@ -7,6 +7,7 @@
 #include <IQvVukAutomaticUI.h>
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <win32/Clock.h>
 #include <win32/InputEvents.h>
 #include <win32/WindowCapture.h>
 
@@ -347,7 +348,31 @@ TEST_F(AutomaticUI, HeaderButtonsGoWhereTheHandlerPlacesThemAndReportClicksByInd
   // With their tips.
   CToolTipCtrl* tips = ToolTipReach::Of(*holder_);
   ASSERT_NE(tips, nullptr);
-  EXPECT_EQ(tips->GetToolCount(), 2);
+  ASSERT_EQ(tips->GetToolCount(), 2);
+  for (int b = 0; b < 2; ++b) {
+    SCOPED_TRACE(b);
+    wchar_t text[80] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.lpszText = text;
+    ASSERT_TRUE(tips->SendMessage(TTM_ENUMTOOLSW, b, reinterpret_cast<LPARAM>(&tool)));
+    RECT button;
+    holder_->GetHeaderButtonRect(0, b, button);
+    EXPECT_EQ(CRect(tool.rect), CRect(button));
+    EXPECT_EQ(CString(text), CString(L"Button ") + (b == 0 ? L"0" : L"1"));
+  }
+  {
+    // The tip shows once the pointer rests on the button.
+    orvex::VirtualClockScope clock;
+    input::MoveMouse(input::OnWindow(Holder(), 190, middle));
+    Pump();
+    orvex::Clock::Advance(tips->GetDelayTime(TTDT_INITIAL) + 10);
+    Pump();
+    EXPECT_TRUE(tips->IsWindowVisible());
+    input::MoveMouse(input::OnWindow(Holder(), 40, 200));
+    Pump();
+    EXPECT_FALSE(tips->IsWindowVisible());
+  }
 
   ClickAt(166, middle);
   ClickAt(190, middle);
@@ -587,6 +612,16 @@ TEST_F(AutomaticUI, ReleaseDeletesTheSectionsTheirWindowsAndTheHolder) {
   EXPECT_EQ(handlerLog.deleteThis, 1);
   EXPECT_FALSE(::IsWindow(holder));
   EXPECT_FALSE(::IsWindow(body));
+
+  // The parent's window may go first, taking the holder's with it.
+  ui_ = QvVukNewAutomaticUI(&m_parent, 2);
+  ASSERT_TRUE(ui_->AddSection(1, NewSection(L"A"), true));
+  m_parent.DestroyWindow();
+  EXPECT_FALSE(ui_->AddSection(2, NewSection(L"Too late"), true));
+  EXPECT_EQ(sections_.live, 1);
+  ui_->Release();
+  ui_ = nullptr;
+  EXPECT_EQ(sections_.live, 0);
 }
 
 TEST_F(AutomaticUI, TheHolderIsAVisibleChildOfItsParentAndNoParentGivesNoUI) {
