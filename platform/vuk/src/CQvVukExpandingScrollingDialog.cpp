@@ -35,6 +35,14 @@ void DrawExpandGlyph(CDC& dc, const RECT& header, bool expanded) {
   if (!expanded) dc.FillSolidRect(middleX, box.top + 2, 1, kGlyphSize - 4, ink);
 }
 
+// Height of a section's body as the stack shows it: its window's, while expanded.
+int ShownBodyHeight(const CQvVukExpandingSection* section, bool expanded) {
+  if (!expanded || section == nullptr || section->GetSafeHwnd() == nullptr) return 0;
+  CRect body;
+  section->GetWindowRect(&body);
+  return body.Height();
+}
+
 // The tips learn where the pointer is (and that a button went down, which hides them).
 void RelayToToolTip(CToolTipCtrl* tip, HWND window, UINT message, UINT flags, CPoint point) {
   if (tip == nullptr || tip->GetSafeHwnd() == nullptr) return;
@@ -125,12 +133,7 @@ bool CQvVukExpandingScrollingDialog::SetCurrentSection(int index) {
   RECT header;
   GetHeaderRect(index, header);
   const Entry& entry = m_sections[index];
-  int bottom = header.bottom;
-  if (entry.expanded && entry.section != nullptr && entry.section->GetSafeHwnd() != nullptr) {
-    CRect body;
-    entry.section->GetWindowRect(&body);
-    bottom += body.Height();
-  }
+  const int bottom = header.bottom + ShownBodyHeight(entry.section, entry.expanded);
   // The header first: a section taller than the window shows from its top.
   if (bottom > client.bottom) ScrollTo(m_scroll + (bottom - client.bottom));
   GetHeaderRect(index, header);
@@ -152,13 +155,8 @@ bool CQvVukExpandingScrollingDialog::GetHeaderRect(int index, RECT& header) cons
   if (GetSafeHwnd() != nullptr) GetClientRect(&client);
   int y = -m_scroll;
   for (int i = 0; i < index; ++i) {
-    y += HeaderHeight + SectionGap;
     const Entry& entry = m_sections[i];
-    if (entry.expanded && entry.section != nullptr && entry.section->GetSafeHwnd() != nullptr) {
-      CRect body;
-      entry.section->GetWindowRect(&body);
-      y += body.Height();
-    }
+    y += HeaderHeight + SectionGap + ShownBodyHeight(entry.section, entry.expanded);
   }
   header = {0, y, client.Width(), y + HeaderHeight};
   return true;
@@ -179,14 +177,8 @@ int CQvVukExpandingScrollingDialog::HeaderButtonCount(int index) const {
 
 int CQvVukExpandingScrollingDialog::StackHeight() const {
   int height = 0;
-  for (const Entry& entry : m_sections) {
-    height += HeaderHeight + SectionGap;
-    if (entry.expanded && entry.section != nullptr && entry.section->GetSafeHwnd() != nullptr) {
-      CRect body;
-      entry.section->GetWindowRect(&body);
-      height += body.Height();
-    }
-  }
+  for (const Entry& entry : m_sections)
+    height += HeaderHeight + SectionGap + ShownBodyHeight(entry.section, entry.expanded);
   return height;
 }
 
@@ -334,12 +326,7 @@ void CQvVukExpandingScrollingDialog::OnPaint() {
     const Entry& entry = m_sections[i];
     RECT header;
     GetHeaderRect(i, header);
-    int end = header.bottom;
-    if (entry.expanded && entry.section != nullptr && entry.section->GetSafeHwnd() != nullptr) {
-      CRect body;
-      entry.section->GetWindowRect(&body);
-      end += body.Height();
-    }
+    const int end = header.bottom + ShownBodyHeight(entry.section, entry.expanded);
     dc.FillSolidRect(0, end, client.Width(), SectionGap, SysColor(COLOR_BTNSHADOW));
     if (header.bottom < client.top || header.top > client.bottom) continue;
     CRect box(header);
