@@ -3,14 +3,13 @@
 #include <afx.h>
 
 #include <algorithm>
-#include <string>
 
 #include "CQvVukExpandingSection.h"
 #include "IQvVukHeaderButtonHandler.h"
 
 namespace {
 
-// One notch of the wheel scrolls this many lines, as the host's lists do.
+// Lines one notch of the wheel scrolls.
 constexpr int kWheelLines = 3;
 // The expand glyph: a box of this size, this far from the header's left edge.
 constexpr int kGlyphSize = 9;
