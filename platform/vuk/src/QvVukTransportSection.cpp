@@ -496,9 +496,6 @@ void CQvVukTransportSection::OnOK() {
   if (RowAndPart(::GetDlgCtrlID(focus), row, part)) CommitEdit(row, part);
 }
 
-// Escape leaves the section as it is: a section is never ended like a dialog.
-void CQvVukTransportSection::OnCancel() {}
-
 bool CQvVukTransportSection::ParseEdit(int rowIndex, int part, const CString& text,
                                        CQvVukVariant& value) const {
   const Row& row = m_rows[static_cast<std::size_t>(rowIndex)];

@@ -63,7 +63,6 @@ class CQvVukTransportSection : public CQvVukExpandingSection {
   BOOL OnInitDialog() override;
   // Enter commits the focused edit; neither Enter nor Escape ends the section.
   void OnOK() override;
-  void OnCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void RepositionControls(bool firstTime) override;
   afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);

@@ -443,6 +443,68 @@ TEST_F(AutomaticUI, AGivenHandlerIsToldToDeleteItselfExactlyOnce) {
   EXPECT_EQ(second.live, 0);
 }
 
+// ---- Transports
+
+// "SetHeaderButtonHandler" serves the next transport section only, and goes
+// with it.
+TEST_F(AutomaticUI, AHandlerSetForTransportsServesTheNextTransportSectionAndGoesWithIt) {
+  TransportLog first, second;
+  first.caption = L"General";
+  first.parameters.push_back(
+      TestParameter::Make(L"animated", L"Show only animated properties", CQvVukVariant(true)));
+  second.parameters = first.parameters;
+  HandlerLog handlerLog;
+  ui_->EVF(L"SetHeaderButtonHandler", new TestButtonHandler(handlerLog, 2, true));
+  ASSERT_TRUE(ui_->AddSection(110, new TestTransport(first), true));
+  ASSERT_TRUE(ui_->AddSection(new TestTransport(second), false));
+
+  int key = 110;
+  auto* generated = static_cast<CQvVukExpandingSection*>(ui_->EVF(L"GetSection", &key));
+  ASSERT_NE(generated, nullptr);
+  EXPECT_EQ(holder_->SectionAt(0), generated);
+  EXPECT_EQ(generated->Caption(), CString(L"General"));
+  EXPECT_TRUE(ui_->IsSectionExpanded(110));
+  EXPECT_EQ(first.builds, 1);
+  EXPECT_EQ(holder_->HeaderButtonCount(0), 2);
+  EXPECT_EQ(holder_->HeaderButtonCount(1), 0) << "the handler was for one section";
+
+  RECT header, button;
+  holder_->GetHeaderRect(0, header);
+  holder_->GetHeaderButtonRect(0, 1, button);
+  ClickAt((button.left + button.right) / 2, (header.top + header.bottom) / 2);
+  EXPECT_EQ(handlerLog.clicks, std::vector<int>{1});
+
+  EXPECT_TRUE(holder_->RemoveSection(1));
+  EXPECT_TRUE(second.deleted);
+  EXPECT_EQ(handlerLog.deleteThis, 0);
+  EXPECT_TRUE(holder_->RemoveSection(0));
+  EXPECT_TRUE(first.deleted);
+  EXPECT_EQ(handlerLog.deleteThis, 1);
+  EXPECT_EQ(handlerLog.live, 0);
+}
+
+// A refill that adds rows makes its section taller: the sections under it move down.
+TEST_F(AutomaticUI, DisplayDataRefillsEveryTransportSectionAndLaysTheStackOutAgain) {
+  TransportLog log;
+  log.parameters.push_back(TestParameter::Make(L"a", L"A", CQvVukVariant(1.0)));
+  ASSERT_TRUE(ui_->AddSection(new TestTransport(log), true));
+  ASSERT_TRUE(ui_->AddSection(NewSection(L"Below"), false));
+  const int before = BodyOf(holder_->SectionAt(0)).Height();
+  const int stackBefore = holder_->StackHeight();
+
+  log.parameters.push_back(TestParameter::Make(L"b", L"B", CQvVukVariant(2.0)));
+  log.parameters.push_back(TestParameter::Make(L"c", L"C", CQvVukVariant(3.0)));
+  ui_->EVF(L"DisplayData", nullptr);
+  EXPECT_EQ(log.builds, 2);
+  const CRect body = BodyOf(holder_->SectionAt(0));
+  ASSERT_GT(body.Height(), before);
+  RECT below;
+  holder_->GetHeaderRect(1, below);
+  EXPECT_EQ(below.top, body.bottom + kGap);
+  EXPECT_EQ(holder_->StackHeight(), stackBefore + body.Height() - before);
+  EXPECT_EQ(sections_.firstLayouts, 1) << "sections of the caller's are not refilled";
+}
+
 // ---- Blank text
 
 TEST_F(AutomaticUI, TheBlankTextShowsCentredWhileThereIsNoSection) {
