@@ -1,8 +1,10 @@
 // The interactive transform getters, one mouse move each, over 100 picked
 // boxes keyed at the getter's tick, within a 60 Hz frame (16 ms):
 // BM_MarloRotateMouseStep: the rotation getter's move (the step added to each
-// box's rotation, the preview cache hosed, the scene refreshed) and one
-// 640 x 360 view drawn through the display pipeline with the arc.
+// box's rotation, the preview cache hosed, the scene refreshed) and the view
+// redrawn as the host redraws it after a move: one 640 x 360 view window on
+// an X display (Xvfb of the benchmark's own), drawn through the display
+// pipeline with the arc and shown.
 // BM_MarloScaleMouseStep: the same for CGetScaleXform (each box's scale
 // multiplied, the boxes previewed in the view).
 
@@ -14,11 +16,11 @@
 #include <COrvexObject.h>
 #include <COrvexView.h>
 #include <OrvexHostFixture.h>
-#include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
+#include <XvfbServer.h>
+#include <win32/Display.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "BenchSupport.h"
@@ -54,10 +56,15 @@ class FeedbackConduit : public COrvexDisplayConduit {
   COrvexGetPoint& m_getter;
 };
 
-// 100 animated boxes on a 10 x 10 grid, rotation and scale keyed at the tick.
+// 100 animated boxes on a 10 x 10 grid, rotation and scale keyed at the tick,
+// the host on a display of its own with one 640 x 360 view.
 class GetterBenchHost {
  public:
   GetterBenchHost() {
+    if (!m_server.Start(1600, 900)) {
+      m_failure = "no Xvfb";
+      return;
+    }
     for (int i = 0; i < kObjects; ++i) {
       const XG_3dPoint corner(4.0 * (i % 10) - 20, 4.0 * (i / 10) - 20, 0);
       const COrvexObject* box = m_host.AddBox(corner, corner + XG_3dVector(2, 2, 2));
@@ -73,25 +80,46 @@ class GetterBenchHost {
         handle.SetParameter(kMarloScaleIds[k], kTick, CQvVukVariant(1.0), true);
       }
     }
+    std::string why;
+    if (!orvex::OpenDisplay(m_server.Name(), &why)) {
+      m_failure = "the display did not open";
+      return;
+    }
+    // The frame's client area, and so its one view, 640 x 360.
+    const HWND frame = OrvexApp().MainWnd();
+    RECT outer{0, 0, 640, 360};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(frame, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    m_view = OrvexApp().ActiveView();
+    if (m_view == nullptr) {
+      m_failure = "no active view";
+      return;
+    }
+    m_view->Redraw();
+    RECT port{};
+    m_view->GetClientRect(port);
+    if (port.right != 640 || port.bottom != 360) m_failure = "the view is not 640 x 360";
+  }
+  ~GetterBenchHost() {
+    if (orvex::DisplayIsOpen()) orvex::CloseDisplay();
   }
   bool Ready(benchmark::State& state) const {
     if (m_failure != nullptr) state.SkipWithError(m_failure);
     return m_failure == nullptr;
   }
   const XG_SimpleArray<XG_UUID>& Ids() const { return m_ids; }
+  COrvexView& View() const { return *m_view; }
 
  private:
+  orvex::testing::XvfbServer m_server;
   BenchRegistry m_registry;
   orvex::testing::OrvexHostFixture m_host;
   CMarloUI20v40PlugIn m_plugIn;
   XG_SimpleArray<XG_UUID> m_ids;
+  COrvexView* m_view = nullptr;
   const char* m_failure = nullptr;
 };
-
-std::wstring CaptureScript(const orvex::testing::ScopedTempFolder& out) {
-  return L"-_ViewCaptureToFile \"" + (out.Path() / "view.bmp").wstring() +
-         L"\" _Width=640 _Height=360 _DrawGrid=_No _DrawWorldAxes=_No _DrawCPlaneAxes=_No _Enter";
-}
 
 void BM_MarloRotateMouseStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
@@ -107,20 +135,18 @@ void BM_MarloRotateMouseStep(benchmark::State& state) {
   get.SetRotationNormal(plane.Normal());
   get.SetReferencePoint(XG_3dPoint(20, 0, 0));
   FeedbackConduit feedback(get);
-  orvex::testing::ScopedTempFolder out{"rotate-bench"};
-  const std::wstring capture = CaptureScript(out);
-  COrvexViewport& viewport = OrvexApp().ActiveView()->ActiveViewport();
+  COrvexView& view = host.View();
+  COrvexViewport& viewport = view.ActiveViewport();
   double angle = 0.0;
-  bool drawn = true;
   for (auto _ : state) {
     angle += 0.05;
     feedback.m_point = XG_3dPoint(20 * std::cos(angle), 20 * std::sin(angle), 0);
     get.OnMouseMove(viewport, 0, feedback.m_point, nullptr);
-    drawn = drawn && OrvexApp().RunScriptEx(capture.c_str(), 0) == COrvexApp::script_success;
+    // What the host does after the getter's move.
+    view.Redraw();
   }
-  if (!drawn) state.SkipWithError("the view was not drawn");
 }
-BENCHMARK(BM_MarloRotateMouseStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarloRotateMouseStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MarloScaleMouseStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
@@ -131,20 +157,18 @@ void BM_MarloScaleMouseStep(benchmark::State& state) {
   get.SetBasePoint(XG_3dPoint(0, 0, 0), false);
   get.SetReferencePoint(XG_3dPoint(20, 0, 0));
   FeedbackConduit feedback(get);
-  orvex::testing::ScopedTempFolder out{"scale-bench"};
-  const std::wstring capture = CaptureScript(out);
-  COrvexViewport& viewport = OrvexApp().ActiveView()->ActiveViewport();
+  COrvexView& view = host.View();
+  COrvexViewport& viewport = view.ActiveViewport();
   double phase = 0.0;
-  bool drawn = true;
   for (auto _ : state) {
     // Between half and one and a half times the reference distance.
     phase += 0.05;
     feedback.m_point = XG_3dPoint(20 + 10 * std::sin(phase), 0, 0);
     get.OnMouseMove(viewport, 0, feedback.m_point, nullptr);
-    drawn = drawn && OrvexApp().RunScriptEx(capture.c_str(), 0) == COrvexApp::script_success;
+    // What the host does after the getter's move.
+    view.Redraw();
   }
-  if (!drawn) state.SkipWithError("the view was not drawn");
 }
-BENCHMARK(BM_MarloScaleMouseStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarloScaleMouseStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
