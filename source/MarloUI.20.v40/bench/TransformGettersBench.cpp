@@ -1,17 +1,16 @@
 // The interactive transform getters, one mouse move each, over 100 picked
 // boxes keyed at the getter's tick, within a 60 Hz frame (16 ms):
-// BM_MarloRotateMouseStep: the rotation getter's move (the step added to each
-// box's rotation, the preview cache hosed, the scene refreshed) and the view
-// redrawn as the host redraws it after a move: one 640 x 360 view window on
-// an X display (Xvfb of the benchmark's own), drawn through the display
-// pipeline with the arc and shown.
+// BM_MarloRotateMouseStep: one mouse move as the host takes it, over one
+// 640 x 360 view window on an X display (Xvfb of the benchmark's own): the
+// rotation getter's move (the step added to each box's rotation, the preview
+// cache hosed, the scene refreshed) and the view window redrawn through the
+// display pipeline with the arc, and shown.
 // BM_MarloScaleMouseStep: the same for CGetScaleXform (each box's scale
 // multiplied, the boxes previewed in the view).
 
 #include <benchmark/benchmark.h>
 
 #include <COrvexApp.h>
-#include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <COrvexView.h>
@@ -19,8 +18,13 @@
 #include <XG_3dPoint.h>
 #include <XvfbServer.h>
 #include <win32/Display.h>
+#include <win32/UserInput.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "BenchSupport.h"
@@ -37,24 +41,45 @@ namespace {
 constexpr int kObjects = 100;
 constexpr int kTick = 10;
 
-// What the host does while a getter waits: its feedback drawn last in a frame.
-class FeedbackConduit : public COrvexDisplayConduit {
+// The host reports each scripted answer on standard error, two lines a move:
+// sent to /dev/null for the scope, so that the run's output stays readable.
+class QuietAnswers {
  public:
-  explicit FeedbackConduit(COrvexGetPoint& getter)
-      : COrvexDisplayConduit(COrvexDisplayConduit::overlay), m_getter(getter) {
-    Register();
-    Enable();
+  QuietAnswers() {
+    std::fflush(stderr);
+    m_saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
   }
-  ~FeedbackConduit() override { Unregister(); }
-  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
-    m_getter.DynamicDraw(nullptr, pipeline.Viewport(), m_point);
-    return true;
+  ~QuietAnswers() {
+    std::fflush(stderr);
+    if (m_saved >= 0) {
+      dup2(m_saved, STDERR_FILENO);
+      close(m_saved);
+    }
   }
-  XG_3dPoint m_point;
+  QuietAnswers(const QuietAnswers&) = delete;
+  QuietAnswers& operator=(const QuietAnswers&) = delete;
 
  private:
-  COrvexGetPoint& m_getter;
+  int m_saved = -1;
 };
+
+// One mouse move over the view as the host takes it while the getter waits:
+// "<move X,Y>" at the pixel showing the world point moves the mouse there
+// through the input events, the view's window hands it to the getter
+// (OnMouseMove) and the view is redrawn, the getter's feedback last; the
+// question asked again then gets no answer. False when the getter ended
+// otherwise.
+bool MoveMouseTo(CMarloGetXform& get, const COrvexViewport& viewport, const XG_3dPoint& world) {
+  const XG_3dPoint pixel = viewport.WorldToScreen(world);
+  orvex::QueueUserTextAnswer(L"<move " + std::to_wstring(std::lround(pixel.x)) + L"," +
+                             std::to_wstring(std::lround(pixel.y)) + L">");
+  return get.GetXform(nullptr) == COrvexGet::cancel;
+}
 
 // 100 animated boxes on a 10 x 10 grid, rotation and scale keyed at the tick,
 // the host on a display of its own with one 640 x 360 view.
@@ -134,17 +159,16 @@ void BM_MarloRotateMouseStep(benchmark::State& state) {
   get.SetRotationPlane(plane);
   get.SetRotationNormal(plane.Normal());
   get.SetReferencePoint(XG_3dPoint(20, 0, 0));
-  FeedbackConduit feedback(get);
-  COrvexView& view = host.View();
-  COrvexViewport& viewport = view.ActiveViewport();
+  const COrvexViewport& viewport = host.View().ActiveViewport();
   double angle = 0.0;
+  bool moved = true;
+  const QuietAnswers quiet;
   for (auto _ : state) {
     angle += 0.05;
-    feedback.m_point = XG_3dPoint(20 * std::cos(angle), 20 * std::sin(angle), 0);
-    get.OnMouseMove(viewport, 0, feedback.m_point, nullptr);
-    // What the host does after the getter's move.
-    view.Redraw();
+    moved = MoveMouseTo(get, viewport, XG_3dPoint(20 * std::cos(angle), 20 * std::sin(angle), 0)) &&
+            moved;
   }
+  if (!moved || get.TotalAngle() == 0.0) state.SkipWithError("the getter did not follow the mouse");
 }
 BENCHMARK(BM_MarloRotateMouseStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -156,18 +180,16 @@ void BM_MarloScaleMouseStep(benchmark::State& state) {
   CGetScaleXform get(list, kTick);
   get.SetBasePoint(XG_3dPoint(0, 0, 0), false);
   get.SetReferencePoint(XG_3dPoint(20, 0, 0));
-  FeedbackConduit feedback(get);
-  COrvexView& view = host.View();
-  COrvexViewport& viewport = view.ActiveViewport();
+  const COrvexViewport& viewport = host.View().ActiveViewport();
   double phase = 0.0;
+  bool moved = true;
+  const QuietAnswers quiet;
   for (auto _ : state) {
     // Between half and one and a half times the reference distance.
     phase += 0.05;
-    feedback.m_point = XG_3dPoint(20 + 10 * std::sin(phase), 0, 0);
-    get.OnMouseMove(viewport, 0, feedback.m_point, nullptr);
-    // What the host does after the getter's move.
-    view.Redraw();
+    moved = MoveMouseTo(get, viewport, XG_3dPoint(20 + 10 * std::sin(phase), 0, 0)) && moved;
   }
+  if (!moved || get.CurrentRatio() == 1.0) state.SkipWithError("the getter did not follow the mouse");
 }
 BENCHMARK(BM_MarloScaleMouseStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
