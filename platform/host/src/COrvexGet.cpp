@@ -27,6 +27,7 @@
 #include "COrvexAppSettings.h"
 #include "HostDisplay.h"
 #include "HostText.h"
+#include "MainFrameWindow.h"
 #include "ViewWindows.h"
 #include "ScriptRunner.h"
 
@@ -758,7 +759,11 @@ COrvexGetPoint::MouseAnswer COrvexGetPoint::Mouse(const std::wstring& word,
   // subclass's mouse handling does.
   m_has_mouse = true;
   m_mouse = point;
-  OnMouseMove(viewport, 0, point, &window_point);
+  {
+    // One frame for the move: the one after it.
+    const HostMainFrame::HeldViewPaints held;
+    OnMouseMove(viewport, 0, point, &window_point);
+  }
   view->Redraw();
   if (!click) return MouseAnswer::moved;
   OnMouseDown(viewport, MK_LBUTTON, point, &window_point);
@@ -777,7 +782,11 @@ void COrvexGetPoint::ViewMouse(COrvexView& view, UINT message, int x, int y, UIN
   const POINT window_point{x, y};
   COrvexViewport& viewport = view.ActiveViewport();
   if (message == WM_MOUSEMOVE) {
-    OnMouseMove(viewport, flags, point, &window_point);
+    {
+      // One frame for the move: the one after it.
+      const HostMainFrame::HeldViewPaints held;
+      OnMouseMove(viewport, flags, point, &window_point);
+    }
     view.Redraw();
   } else if (message == WM_LBUTTONDOWN) {
     OnMouseDown(viewport, flags, point, &window_point);

@@ -23,6 +23,20 @@ void Destroy(HWND frame);
 // On a display the frame shows the active document's views, each drawn by
 // the display pipeline when the host redraws it; headless these do nothing.
 void ViewRedrawn(COrvexView& view);
+
+// While one lives, a view redrawn on a display is only marked for painting:
+// the host handles a mouse move over a view by the getter's move and then a
+// redraw of that view, and a redraw the move asks for itself (a scene
+// refresh) would otherwise put a frame on the screen that the next one
+// replaces at once. Views still marked when the host next serves its messages
+// are painted then.
+class HeldViewPaints {
+ public:
+  HeldViewPaints();
+  ~HeldViewPaints();
+  HeldViewPaints(const HeldViewPaints&) = delete;
+  HeldViewPaints& operator=(const HeldViewPaints&) = delete;
+};
 // The document asked for a redraw once the host is idle.
 void DeferredRedraw(COrvexDoc& doc);
 // The frame's own messages for the views; true when handled.

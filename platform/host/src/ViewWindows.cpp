@@ -32,6 +32,8 @@ constexpr wchar_t kViewClass[] = L"OrvexViewWindow";
 constexpr UINT kDeferredRedraw = WM_APP + 0x60;
 
 HostViewWindows::MouseSink* g_sink = nullptr;
+// The HeldViewPaints living.
+int g_held_paints = 0;
 
 struct ScreenView {
   HWND hwnd = nullptr;
@@ -250,11 +252,15 @@ void ViewRedrawn(COrvexView& view) {
   if (it == Views().end()) return;
   it->second.stale = true;
   InvalidateRect(it->second.hwnd, nullptr, FALSE);
+  if (g_held_paints > 0) return;
   // Each frame the host draws shows: playback and scrubbing redraw from
   // loops of their own.
   UpdateWindow(it->second.hwnd);
   orvex::FlushDisplay();
 }
+
+HeldViewPaints::HeldViewPaints() { ++g_held_paints; }
+HeldViewPaints::~HeldViewPaints() { --g_held_paints; }
 
 void DeferredRedraw(COrvexDoc& doc) {
   const HWND frame = OrvexApp().MainWnd();

@@ -1,24 +1,30 @@
 // The interactive transform getters, one mouse move each, over 100 picked
 // boxes keyed at the getter's tick, within a 60 Hz frame (16 ms):
-// BM_MarloRotateMouseStep: the rotation getter's move (the step added to each
-// box's rotation, the preview cache hosed, the scene refreshed) and one
-// 640 x 360 view drawn through the display pipeline with the arc.
+// BM_MarloRotateMouseStep: one mouse move as the host takes it, over one
+// 640 x 360 view window on an X display (Xvfb of the benchmark's own): the
+// rotation getter's move (the step added to each box's rotation, the preview
+// cache hosed, the scene refreshed) and the view window redrawn through the
+// display pipeline with the arc, and shown.
 // BM_MarloScaleMouseStep: the same for CGetScaleXform (each box's scale
 // multiplied, the boxes previewed in the view).
 
 #include <benchmark/benchmark.h>
 
 #include <COrvexApp.h>
-#include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <COrvexView.h>
 #include <OrvexHostFixture.h>
-#include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
+#include <XvfbServer.h>
+#include <win32/Display.h>
+#include <win32/UserInput.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
-#include <memory>
+#include <cstdio>
 #include <string>
 
 #include "BenchSupport.h"
@@ -35,29 +41,55 @@ namespace {
 constexpr int kObjects = 100;
 constexpr int kTick = 10;
 
-// What the host does while a getter waits: its feedback drawn last in a frame.
-class FeedbackConduit : public COrvexDisplayConduit {
+// The host reports each scripted answer on standard error, two lines a move:
+// sent to /dev/null for the scope, so that the run's output stays readable.
+class QuietAnswers {
  public:
-  explicit FeedbackConduit(COrvexGetPoint& getter)
-      : COrvexDisplayConduit(COrvexDisplayConduit::overlay), m_getter(getter) {
-    Register();
-    Enable();
+  QuietAnswers() {
+    std::fflush(stderr);
+    m_saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
   }
-  ~FeedbackConduit() override { Unregister(); }
-  bool ExecConduit(COrvexDisplayPipeline& pipeline, unsigned int, bool&) override {
-    m_getter.DynamicDraw(nullptr, pipeline.Viewport(), m_point);
-    return true;
+  ~QuietAnswers() {
+    std::fflush(stderr);
+    if (m_saved >= 0) {
+      dup2(m_saved, STDERR_FILENO);
+      close(m_saved);
+    }
   }
-  XG_3dPoint m_point;
+  QuietAnswers(const QuietAnswers&) = delete;
+  QuietAnswers& operator=(const QuietAnswers&) = delete;
 
  private:
-  COrvexGetPoint& m_getter;
+  int m_saved = -1;
 };
 
-// 100 animated boxes on a 10 x 10 grid, rotation and scale keyed at the tick.
+// One mouse move over the view as the host takes it while the getter waits:
+// "<move X,Y>" at the pixel showing the world point moves the mouse there
+// through the input events, the view's window hands it to the getter
+// (OnMouseMove) and the view is redrawn, the getter's feedback last; the
+// question asked again then gets no answer. False when the getter ended
+// otherwise.
+bool MoveMouseTo(CMarloGetXform& get, const COrvexViewport& viewport, const XG_3dPoint& world) {
+  const XG_3dPoint pixel = viewport.WorldToScreen(world);
+  orvex::QueueUserTextAnswer(L"<move " + std::to_wstring(std::lround(pixel.x)) + L"," +
+                             std::to_wstring(std::lround(pixel.y)) + L">");
+  return get.GetXform(nullptr) == COrvexGet::cancel;
+}
+
+// 100 animated boxes on a 10 x 10 grid, rotation and scale keyed at the tick,
+// the host on a display of its own with one 640 x 360 view.
 class GetterBenchHost {
  public:
   GetterBenchHost() {
+    if (!m_server.Start(1600, 900)) {
+      m_failure = "no Xvfb";
+      return;
+    }
     for (int i = 0; i < kObjects; ++i) {
       const XG_3dPoint corner(4.0 * (i % 10) - 20, 4.0 * (i / 10) - 20, 0);
       const COrvexObject* box = m_host.AddBox(corner, corner + XG_3dVector(2, 2, 2));
@@ -73,25 +105,46 @@ class GetterBenchHost {
         handle.SetParameter(kMarloScaleIds[k], kTick, CQvVukVariant(1.0), true);
       }
     }
+    std::string why;
+    if (!orvex::OpenDisplay(m_server.Name(), &why)) {
+      m_failure = "the display did not open";
+      return;
+    }
+    // The frame's client area, and so its one view, 640 x 360.
+    const HWND frame = OrvexApp().MainWnd();
+    RECT outer{0, 0, 640, 360};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(frame, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    m_view = OrvexApp().ActiveView();
+    if (m_view == nullptr) {
+      m_failure = "no active view";
+      return;
+    }
+    m_view->Redraw();
+    RECT port{};
+    m_view->GetClientRect(port);
+    if (port.right != 640 || port.bottom != 360) m_failure = "the view is not 640 x 360";
+  }
+  ~GetterBenchHost() {
+    if (orvex::DisplayIsOpen()) orvex::CloseDisplay();
   }
   bool Ready(benchmark::State& state) const {
     if (m_failure != nullptr) state.SkipWithError(m_failure);
     return m_failure == nullptr;
   }
   const XG_SimpleArray<XG_UUID>& Ids() const { return m_ids; }
+  COrvexView& View() const { return *m_view; }
 
  private:
+  orvex::testing::XvfbServer m_server;
   BenchRegistry m_registry;
   orvex::testing::OrvexHostFixture m_host;
   CMarloUI20v40PlugIn m_plugIn;
   XG_SimpleArray<XG_UUID> m_ids;
+  COrvexView* m_view = nullptr;
   const char* m_failure = nullptr;
 };
-
-std::wstring CaptureScript(const orvex::testing::ScopedTempFolder& out) {
-  return L"-_ViewCaptureToFile \"" + (out.Path() / "view.bmp").wstring() +
-         L"\" _Width=640 _Height=360 _DrawGrid=_No _DrawWorldAxes=_No _DrawCPlaneAxes=_No _Enter";
-}
 
 void BM_MarloRotateMouseStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
@@ -106,21 +159,18 @@ void BM_MarloRotateMouseStep(benchmark::State& state) {
   get.SetRotationPlane(plane);
   get.SetRotationNormal(plane.Normal());
   get.SetReferencePoint(XG_3dPoint(20, 0, 0));
-  FeedbackConduit feedback(get);
-  orvex::testing::ScopedTempFolder out{"rotate-bench"};
-  const std::wstring capture = CaptureScript(out);
-  COrvexViewport& viewport = OrvexApp().ActiveView()->ActiveViewport();
+  const COrvexViewport& viewport = host.View().ActiveViewport();
   double angle = 0.0;
-  bool drawn = true;
+  bool moved = true;
+  const QuietAnswers quiet;
   for (auto _ : state) {
     angle += 0.05;
-    feedback.m_point = XG_3dPoint(20 * std::cos(angle), 20 * std::sin(angle), 0);
-    get.OnMouseMove(viewport, 0, feedback.m_point, nullptr);
-    drawn = drawn && OrvexApp().RunScriptEx(capture.c_str(), 0) == COrvexApp::script_success;
+    moved = MoveMouseTo(get, viewport, XG_3dPoint(20 * std::cos(angle), 20 * std::sin(angle), 0)) &&
+            moved;
   }
-  if (!drawn) state.SkipWithError("the view was not drawn");
+  if (!moved || get.TotalAngle() == 0.0) state.SkipWithError("the getter did not follow the mouse");
 }
-BENCHMARK(BM_MarloRotateMouseStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarloRotateMouseStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MarloScaleMouseStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
@@ -130,21 +180,17 @@ void BM_MarloScaleMouseStep(benchmark::State& state) {
   CGetScaleXform get(list, kTick);
   get.SetBasePoint(XG_3dPoint(0, 0, 0), false);
   get.SetReferencePoint(XG_3dPoint(20, 0, 0));
-  FeedbackConduit feedback(get);
-  orvex::testing::ScopedTempFolder out{"scale-bench"};
-  const std::wstring capture = CaptureScript(out);
-  COrvexViewport& viewport = OrvexApp().ActiveView()->ActiveViewport();
+  const COrvexViewport& viewport = host.View().ActiveViewport();
   double phase = 0.0;
-  bool drawn = true;
+  bool moved = true;
+  const QuietAnswers quiet;
   for (auto _ : state) {
     // Between half and one and a half times the reference distance.
     phase += 0.05;
-    feedback.m_point = XG_3dPoint(20 + 10 * std::sin(phase), 0, 0);
-    get.OnMouseMove(viewport, 0, feedback.m_point, nullptr);
-    drawn = drawn && OrvexApp().RunScriptEx(capture.c_str(), 0) == COrvexApp::script_success;
+    moved = MoveMouseTo(get, viewport, XG_3dPoint(20 + 10 * std::sin(phase), 0, 0)) && moved;
   }
-  if (!drawn) state.SkipWithError("the view was not drawn");
+  if (!moved || get.CurrentRatio() == 1.0) state.SkipWithError("the getter did not follow the mouse");
 }
-BENCHMARK(BM_MarloScaleMouseStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarloScaleMouseStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

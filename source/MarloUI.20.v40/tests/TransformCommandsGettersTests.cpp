@@ -2,16 +2,19 @@
 // view: the rotation getter's angle tracking (a sweep, the reference
 // direction crossed, points off the plane), its axis choice, the step
 // applied to the value an object has between keys, the scale getter's net
-// factor, the orientation getter's fixed point, what they draw, and preview
-// mode around their life.
+// factor, the orientation getter's fixed point, what they draw, preview
+// mode around their life, and one frame shown per mouse move on a display.
 
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
+#include <COrvexDisplayConduit.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <COrvexView.h>
 #include <OrvexDrawLog.h>
+#include <win32/Display.h>
+#include <win32/Messages.h>
 #include <win32/UserInput.h>
 
 #include <cmath>
@@ -25,6 +28,7 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloObjectProperties.h"
 #include "UiCommandFixture.h"
+#include "XvfbServer.h"
 #include "commands/CMarloObjectList.h"
 #include "commands/CMarloTransformGetters.h"
 
@@ -325,6 +329,56 @@ TEST_F(TransformCommandsGetters, PreviewModeIsOnWhileARotationGetterLives) {
     EXPECT_TRUE(document.DocumentProperties()->PreviewMode());
   }
   EXPECT_FALSE(document.DocumentProperties()->PreviewMode());
+}
+
+// Counts the frames drawn, by their overlay.
+class FrameCounter : public COrvexDisplayConduit {
+ public:
+  FrameCounter() : COrvexDisplayConduit(COrvexDisplayConduit::overlay) {
+    Register();
+    Enable();
+  }
+  ~FrameCounter() override { Unregister(); }
+  bool ExecConduit(COrvexDisplayPipeline&, unsigned int, bool&) override {
+    ++frames;
+    return true;
+  }
+  int frames = 0;
+};
+
+TEST_F(TransformCommandsGetters, OnADisplayEachMouseMoveShowsOneFrame) {
+  orvex::testing::XvfbServer server;
+  if (!server.Start()) GTEST_SKIP() << "no Xvfb";
+  std::string why;
+  ASSERT_TRUE(orvex::OpenDisplay(server.Name(), &why)) << why;
+  const GUID box = AnimatedBox();
+  // The view is laid out in the frame before its pixels are asked for.
+  View().Redraw();
+  XG_SimpleArray<XG_UUID> ids;
+  ids.Append(box);
+  CMarloObjectList list(ids);
+  CMarloDocument document;
+  {
+    CMarloGetRotationXform get(document, list);
+    AboutZ(get, 20.0);
+    constexpr int kMoves = 3;
+    for (int i = 1; i <= kMoves; ++i) {
+      const double a = 20.0 * i * kPi / 180.0;
+      orvex::QueueUserTextAnswer(L"<move " + Pixel(XG_3dPoint(20 * std::cos(a), 20 * std::sin(a), 0)) + L">");
+    }
+    orvex::QueueUserTextAnswer(L"_Enter");
+    // What the getter's start asked for is shown first.
+    orvex::PumpPendingMessages();
+    const int redraws = View().RedrawCount();
+    FrameCounter counter;
+    EXPECT_EQ(COrvexGet::nothing, get.GetXform(nullptr));
+    // Each move refreshes the scene, which redraws the view, and the host
+    // redraws it after the move: the screen shows the second only.
+    EXPECT_EQ(2 * kMoves, View().RedrawCount() - redraws);
+    EXPECT_EQ(kMoves, counter.frames);
+    EXPECT_NEAR(60.0, get.TotalAngle(), kDegreesByPixels);
+  }
+  orvex::CloseDisplay();
 }
 
 }  // namespace

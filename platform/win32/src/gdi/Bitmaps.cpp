@@ -1,6 +1,7 @@
 // Bitmaps: device-dependent ones (monochrome or 32-bit), 32-bit DIB
 // sections, and reading and writing DIB bits.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -232,15 +233,27 @@ int WINAPI SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBi
   cairo_surface_flush(b->surface);
   BYTE* data = cairo_image_surface_get_data(b->surface);
   const int surfaceStride = cairo_image_surface_get_stride(b->surface);
-  std::vector<uint32_t> row(static_cast<size_t>(width));
+  // 32-bit rows into a colour bitmap are the surface's own pixels: copied a
+  // row at a time, as a frame shown in a window is, each one a picture's worth.
+  const bool straight = h.biBitCount == 32 && b->bitsPixel != 1;
+  const int copied = std::min(width, b->width);
+  std::vector<uint32_t> row(straight ? 0 : static_cast<size_t>(width));
   int done = 0;
   for (UINT line = start; line < start + cLines && static_cast<int>(line) < height; ++line) {
     // DIB scan line numbers count from the bottom for bottom-up bits.
     const int y = bottomUp ? height - 1 - static_cast<int>(line) : static_cast<int>(line);
     if (y < 0 || y >= b->height) continue;
-    DecodeRow(static_cast<const BYTE*>(lpBits) + static_cast<size_t>(line - start) * stride, width,
-              h.biBitCount, lpbmi, row.data());
+    const BYTE* in = static_cast<const BYTE*>(lpBits) + static_cast<size_t>(line - start) * stride;
     auto* out = reinterpret_cast<uint32_t*>(data + y * surfaceStride);
+    if (straight) {
+      std::memcpy(out, in, static_cast<size_t>(std::max(copied, 0)) * 4);
+      if (!b->dib) {
+        for (int x = 0; x < copied; ++x) out[x] |= 0xFF000000u;
+      }
+      ++done;
+      continue;
+    }
+    DecodeRow(in, width, h.biBitCount, lpbmi, row.data());
     for (int x = 0; x < width && x < b->width; ++x) {
       uint32_t p = row[static_cast<size_t>(x)];
       if (!b->dib) p |= 0xFF000000u;
