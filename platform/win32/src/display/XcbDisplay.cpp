@@ -940,6 +940,8 @@ void ShowCursor(HCURSOR cursor) {
   d->cursor = shape;
   for (auto& [hwnd, w] : d->windows)
     xcb_change_window_attributes(d->conn, w->id, XCB_CW_CURSOR, &shape);
+  // Shown at once: nothing else may be sent before the person moves on.
+  xcb_flush(d->conn);
 }
 
 void GrabInput(bool grab) {
