@@ -34,7 +34,8 @@
 // the display pipeline and sent to the server). Its time is the frame's;
 // items per second are frames per second (30 at least with Mesa's software
 // renderer). Where the time goes, in ms per frame: pose (the core posing the
-// scene and the host's redraw bookkeeping), draw (OpenGL drawing the view;
+// scene and the host's redraw bookkeeping, timed over the range before the
+// display opens, where nothing is drawn), draw (OpenGL drawing the view;
 // the off-screen renderer draws straight into the frame's memory, so reading
 // it back is its finish and the channel swap), present (the frame put into
 // the window and sent to the server).
@@ -395,31 +396,43 @@ void BM_PlaybackOnScreen(benchmark::State& state) {
   }
   ExampleBenchHost host;
   if (!host.Ready(state)) return;
+  CMarloTimelineDlg* window = ShownTimelineWindow(state, 1280);
+  if (window == nullptr) return;
+  using Clock = std::chrono::steady_clock;
+  window->BeginSliderDrag();
+  // Posing alone: the same steps before the display opens, where a redraw
+  // draws nothing (the views have no windows to show).
+  constexpr int kPlayedTicks = 100;
+  auto start = Clock::now();
+  for (int tick = 0; tick < kPlayedTicks; ++tick) {
+    window->SetScrubTick(tick);
+    orvex::PumpPendingMessages();
+  }
+  const double pose = MillisecondsSince(start) / kPlayedTicks;
   std::string why;
   if (!orvex::OpenDisplay(server.Name(), &why)) {
+    window->EndSliderDrag();
     state.SkipWithError(why.c_str());
     return;
   }
-  CMarloTimelineDlg* window = ShownTimelineWindow(state, 1280);
   COrvexView* view = OrvexApp().ActiveView();
-  if (window == nullptr || view == nullptr || !SizeViewTo(1280, 720)) {
-    if (window != nullptr) state.SkipWithError("the view cannot be shown at 1280 x 720");
+  if (view == nullptr || !SizeViewTo(1280, 720)) {
+    window->EndSliderDrag();
+    state.SkipWithError("the view cannot be shown at 1280 x 720");
     orvex::CloseDisplay();
     return;
   }
   const HWND viewWindow = ViewWindow();
-  window->BeginSliderDrag();
-  using Clock = std::chrono::steady_clock;
-  double pose = 0, draw = 0, present = 0;
+  double draw = 0, present = 0;
   int tick = 0;
   for (auto _ : state) {
-    tick = (tick + 1) % 100;
+    tick = (tick + 1) % kPlayedTicks;
     // The frame as playback makes it.
-    auto start = Clock::now();
+    start = Clock::now();
     window->SetScrubTick(tick);
     orvex::PumpPendingMessages();
     orvex::FlushDisplay();
-    const double frame = MillisecondsSince(start);
+    state.SetIterationTime(MillisecondsSince(start) / 1000.0);
     // The same frame drawn again without posing, then only shown again.
     start = Clock::now();
     view->Redraw();
@@ -430,14 +443,12 @@ void BM_PlaybackOnScreen(benchmark::State& state) {
     UpdateWindow(viewWindow);
     orvex::FlushDisplay();
     const double shown = MillisecondsSince(start);
-    state.SetIterationTime(frame / 1000.0);
-    pose += frame - redraw;
     draw += redraw - shown;
     present += shown;
   }
   window->EndSliderDrag();
   const auto perFrame = benchmark::Counter::kAvgIterations;
-  state.counters["pose_ms"] = benchmark::Counter(pose, perFrame);
+  state.counters["pose_ms"] = pose;
   state.counters["draw_ms"] = benchmark::Counter(draw, perFrame);
   state.counters["present_ms"] = benchmark::Counter(present, perFrame);
   state.SetItemsProcessed(state.iterations());
