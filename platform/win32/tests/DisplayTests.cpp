@@ -509,6 +509,7 @@ TEST_F(OnScreenDisplay, PopupMenusShowWhereAskedOpenSubMenusOnHoverAndPickTheCli
         }
         if (sub == nullptr || orvex::DisplayWindowOf(sub) == 0) return false;
         GetWindowRect(sub, &subRect);
+        KeepPicture(top, "popup-menu-hover.png");
         std::vector<std::string> click = MoveTo(RowOf(sub, 1, 2));
         click.insert(click.end(), {"click", "1"});
         return s_server->Xdotool(click);
