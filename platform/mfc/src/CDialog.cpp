@@ -7,6 +7,11 @@ namespace {
 // The dialog waiting for its window on this thread.
 thread_local CDialog* t_pending = nullptr;
 
+// The message filter hook of this thread's modal dialogs, one for all of
+// them however deep they nest, so no window is offered a message twice.
+thread_local HHOOK t_messageFilter = nullptr;
+thread_local int t_modalDepth = 0;
+
 // A template may name any common control: their classes are registered
 // before a dialog is made, as the framework does.
 void RegisterCommonControlClasses() {
@@ -69,14 +74,30 @@ INT_PTR CALLBACK CDialog::DialogProcedure(HWND hwnd, UINT message, WPARAM, LPARA
   return dialog != nullptr ? dialog->OnInitDialog() : TRUE;
 }
 
+LRESULT CALLBACK CDialog::MessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && msg != nullptr && msg->hwnd != nullptr) {
+    // Up to the modal dialog the message is for (its top-level window).
+    if (WalkPreTranslateTree(::GetAncestor(msg->hwnd, GA_ROOT), msg)) return 1;
+  }
+  return CallNextHookEx(t_messageFilter, code, wParam, lParam);
+}
+
 INT_PTR CDialog::DoModal() {
   if (m_hWnd != nullptr) return -1;
   HINSTANCE instance = AfxGetResourceHandle();
   RegisterCommonControlClasses();
+  if (t_modalDepth++ == 0)
+    t_messageFilter = SetWindowsHookExW(WH_MSGFILTER, &CDialog::MessageFilterHook, nullptr,
+                                        GetCurrentThreadId());
   HookCreation();
   const INT_PTR result = ::DialogBoxParamW(instance, m_lpszTemplateName, ParentHandle(),
                                            &CDialog::DialogProcedure, 0);
   UnhookCreation();
+  if (--t_modalDepth == 0 && t_messageFilter != nullptr) {
+    UnhookWindowsHookEx(t_messageFilter);
+    t_messageFilter = nullptr;
+  }
   // The window is gone; an object that missed it lets go of nothing.
   if (m_hWnd != nullptr && !::IsWindow(m_hWnd)) Detach();
   return result;

@@ -107,13 +107,8 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
     return DispatchMessageMap(pMsg->message, pMsg->wParam, pMsg->lParam, &result);
   }
   // The windows from the target up to its top-level window (or the main window).
-  const HWND stop = m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
-  for (HWND hwnd = pMsg->hwnd; hwnd != nullptr; hwnd = ::GetParent(hwnd)) {
-    if (CWnd* wnd = CWnd::FromHandlePermanent(hwnd); wnd != nullptr && wnd->PreTranslateMessage(pMsg))
-      return TRUE;
-    if (hwnd == stop) break;
-  }
-  return FALSE;
+  return CWnd::WalkPreTranslateTree(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr,
+                                    pMsg);
 }
 
 BOOL CWinThread::PumpMessage() {

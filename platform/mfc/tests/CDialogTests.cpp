@@ -130,6 +130,34 @@ TEST_F(Dialogs, DoModalWithAScriptedOkReadsTheControlsBack) {
   EXPECT_EQ(nullptr, dialog.GetSafeHwnd());
 }
 
+// A dialog that takes F5 itself before the dialog's navigation sees it.
+class CKeyedDialog : public CSettingsDialog {
+ public:
+  BOOL PreTranslateMessage(MSG* pMsg) override {
+    if (pMsg->message != WM_KEYDOWN) return FALSE;
+    keys.push_back(pMsg->wParam);
+    return pMsg->wParam == VK_F5 ? TRUE : FALSE;
+  }
+  std::vector<WPARAM> keys;
+};
+
+TEST_F(Dialogs, DoModalOffersTheKeysToPreTranslateMessageBeforeTheNavigation) {
+  CKeyedDialog dialog;
+  int focusAfterTab = 0;
+  orvex::QueueUserDialogActions([&](HWND) {
+    orvex::input::TypeKey(VK_F5);
+    orvex::input::TypeKey(VK_TAB);
+    // Served as whatever serves the thread while the dialog waits (a pause,
+    // a person at the screen) serves it.
+    orvex::PumpPendingMessages();
+    focusAfterTab = ::GetDlgCtrlID(::GetFocus());
+    return std::wstring(L"Cancel");
+  });
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_EQ(dialog.keys, (std::vector<WPARAM>{VK_F5, VK_TAB}));
+  EXPECT_EQ(focusAfterTab, kVisible);  // Tab went on to the navigation
+}
+
 TEST_F(Dialogs, UnansweredDoModalCancelsAndKeepsTheMembers) {
   CSettingsDialog dialog;
   EXPECT_EQ(IDCANCEL, dialog.DoModal());

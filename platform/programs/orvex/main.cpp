@@ -28,6 +28,8 @@
 #include <win32/Text.h>
 #include <win32/UserInput.h>
 
+#include <afx.h>
+
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexView.h>
@@ -69,6 +71,13 @@ std::filesystem::path ProgramFolder() {
 // deferred until the host finished an open or a command) and the timers they
 // set for it are served now.
 void DeliverWaitingMessages() { orvex::ServeMessagesUntilIdle(); }
+
+// The host's message loop offers each message to the framework windows
+// first, from its target up (a modeless dialog's keys), as the home host's
+// loop does.
+bool PreTranslateForWindows(MSG* msg) {
+  return msg->hwnd != nullptr && CWnd::WalkPreTranslateTree(nullptr, msg) != FALSE;
+}
 
 // What ended a wait for a typed line.
 enum class Waited { kInput, kExit, kStopped };
@@ -242,6 +251,7 @@ int main(int argc, char** argv) {
   }
 
   if (!line.registry.empty()) orvex::SetRegistryFolder(line.registry);
+  orvex::SetMessagePreTranslator(&PreTranslateForWindows);
   for (const std::string& answer : line.answers) orvex::QueueUserTextAnswer(Wide(answer));
 
   // GDI+ is ready before any plug-in loads, and stays until they are gone.

@@ -1,6 +1,7 @@
 #include "win32/DialogBox.h"
 
 #include "DialogTemplate.h"
+#include "ModalDialogs.h"
 #include "Utf.h"
 #include "win32/Controls.h"
 #include "win32/Errors.h"
@@ -246,7 +247,7 @@ void PumpDialog(HWND dialog) {
       EndDialog(dialog, IDCANCEL);
       return;
     }
-    if (!IsDialogMessageW(dialog, &msg)) {
+    if (!orvex::modaldialogs::Filter(dialog, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
@@ -411,6 +412,9 @@ bool LoadTemplate(HINSTANCE instance, LPCWSTR name, win32::DialogTemplate* t) {
                                    SizeofResource(instance, found), t);
 }
 
+// The modal dialogs running on this thread, innermost last.
+thread_local std::vector<HWND> t_modal;
+
 INT_PTR RunModal(HWND dialog, HWND owner) {
   if (dialog == nullptr) return -1;
   const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
@@ -418,7 +422,11 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
   if (!Ended(dialog)) {
     ShowWindow(dialog, SW_SHOWNORMAL);
     UpdateWindow(dialog);
+    // Whatever serves the thread's messages while the dialog waits for its
+    // answer (a pause, a person on the screen) gives the dialog its keys.
+    t_modal.push_back(dialog);
     AnswerDialog(dialog);
+    t_modal.pop_back();
   }
   const INT_PTR result = WithState(dialog, [](DialogState& state) { return state.result; });
   if (disableOwner) EnableWindow(owner, TRUE);
@@ -816,3 +824,21 @@ LONG WINAPI GetDialogBaseUnits(void) {
   }();
   return units;
 }
+
+namespace orvex::modaldialogs {
+
+bool Filter(HWND dialog, MSG* msg) {
+  // The filter hooks may end the dialog (a framework's key handling).
+  if (CallMsgFilterW(msg, MSGF_DIALOGBOX)) return true;
+  return IsWindow(dialog) && IsDialogMessageW(dialog, msg);
+}
+
+bool TakenByModalDialog(MSG* msg) {
+  if (t_modal.empty()) return false;
+  const HWND dialog = t_modal.back();
+  return !Ended(dialog) && Filter(dialog, msg);
+}
+
+bool AnyRunning() { return !t_modal.empty(); }
+
+}  // namespace orvex::modaldialogs

@@ -1,5 +1,7 @@
 #include "win32/Menu.h"
 
+#include "PopupMenuWindow.h"
+#include "display/Display.h"
 #include "win32/Errors.h"
 #include "win32/Messages.h"
 #include "win32/UserInput.h"
@@ -144,6 +146,30 @@ void Pickable(HMENU handle, std::vector<int>& ids, std::vector<std::wstring>& te
     ids.push_back(static_cast<int>(item.id));
     texts.push_back(Plain(item.text));
   }
+}
+
+// The pick asked of the user-input source: a question whose choices are the
+// items a person can pick, and 0 for dismissing the menu.
+int AskForPick(HMENU hMenu, HWND hwnd) {
+  orvex::UserQuestion question;
+  question.kind = orvex::UserQuestionKind::PopupMenu;
+  const int captionLength = GetWindowTextLengthW(hwnd);
+  std::wstring caption(static_cast<std::size_t>(captionLength) + 1, L'\0');
+  caption.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, caption.data(), captionLength + 1)));
+  question.caption = caption;
+  question.choices.push_back(0);
+  question.choiceTexts.push_back(L"");
+  {
+    Table& table = TheTable();
+    std::lock_guard<std::recursive_mutex> lock(table.mutex);
+    Pickable(hMenu, question.choices, question.choiceTexts);
+  }
+  for (std::size_t i = 1; i < question.choices.size(); ++i) {
+    if (i > 1) question.text += L" | ";
+    question.text += question.choiceTexts[i] + L" (" + std::to_wstring(question.choices[i]) + L")";
+  }
+  question.cancel = 0;
+  return orvex::AskUser(question);
 }
 
 }  // namespace
@@ -364,7 +390,7 @@ UINT WINAPI GetMenuDefaultItem(HMENU hMenu, UINT fByPos, UINT gmdiFlags) {
   return static_cast<UINT>(-1);
 }
 
-BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int, int, HWND hwnd, LPTPMPARAMS) {
+BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS) {
   if (!IsMenu(hMenu)) return NoMenu();
   if (hwnd == nullptr || !IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -375,25 +401,11 @@ BOOL WINAPI TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int, int, HWND hwnd, LPTP
     SendMessageW(hwnd, WM_ENTERMENULOOP, TRUE, 0);
     SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
   }
-  orvex::UserQuestion question;
-  question.kind = orvex::UserQuestionKind::PopupMenu;
-  const int captionLength = GetWindowTextLengthW(hwnd);
-  std::wstring caption(static_cast<std::size_t>(captionLength) + 1, L'\0');
-  caption.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, caption.data(), captionLength + 1)));
-  question.caption = caption;
-  question.choices.push_back(0);
-  question.choiceTexts.push_back(L"");
-  {
-    Table& table = TheTable();
-    std::lock_guard<std::recursive_mutex> lock(table.mutex);
-    Pickable(hMenu, question.choices, question.choiceTexts);
-  }
-  for (std::size_t i = 1; i < question.choices.size(); ++i) {
-    if (i > 1) question.text += L" | ";
-    question.text += question.choiceTexts[i] + L" (" + std::to_wstring(question.choices[i]) + L")";
-  }
-  question.cancel = 0;
-  const int picked = orvex::AskUser(question);
+  // A person at the display picks from the menu on the screen; a scripted
+  // answer, when one waits, still answers it.
+  const int picked = orvex::display::ServesThisThread() && orvex::QueuedUserAnswerCount() == 0
+                         ? orvex::menuinternal::TrackOnScreen(hMenu, uFlags, POINT{x, y}, hwnd, notify)
+                         : AskForPick(hMenu, hwnd);
   if (notify) SendMessageW(hwnd, WM_EXITMENULOOP, TRUE, 0);
   if ((uFlags & TPM_RETURNCMD) != 0) return picked;
   if (picked != 0 && notify)
@@ -408,6 +420,20 @@ BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWn
 }  // extern "C"
 
 namespace orvex {
+
+namespace menuinternal {
+
+std::vector<ItemView> ItemsOf(HMENU menu) {
+  Table& table = TheTable();
+  std::lock_guard<std::recursive_mutex> lock(table.mutex);
+  std::vector<ItemView> items;
+  if (const Menu* found = Find(menu)) {
+    for (const Item& item : found->items) items.push_back({item.flags, item.id, item.text, item.popup});
+  }
+  return items;
+}
+
+}  // namespace menuinternal
 
 void AddMenuDestroyedListener(MenuDestroyedListener listener) {
   Table& table = TheTable();

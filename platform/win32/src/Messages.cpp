@@ -1,5 +1,6 @@
 #include "win32/Messages.h"
 
+#include "ModalDialogs.h"
 #include "WindowTable.h"
 #include "display/Display.h"
 #include "win32/Clock.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -519,6 +521,17 @@ void ForgetWindow(HWND hwnd) {
 
 namespace orvex {
 
+namespace {
+
+std::atomic<MessagePreTranslator> g_preTranslator{nullptr};
+
+bool PreTranslated(MSG* msg) {
+  const MessagePreTranslator translator = g_preTranslator.load(std::memory_order_acquire);
+  return translator != nullptr && translator(msg);
+}
+
+}  // namespace
+
 int PumpPendingMessages() {
   // What the display has for this thread becomes messages and input first.
   orvex::display::ReadEvents();
@@ -536,11 +549,18 @@ int PumpPendingMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
+    ++dispatched;
+    if (orvex::modaldialogs::AnyRunning() ? orvex::modaldialogs::TakenByModalDialog(&msg)
+                                          : PreTranslated(&msg))
+      continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    ++dispatched;
   }
   return dispatched;
+}
+
+void SetMessagePreTranslator(MessagePreTranslator translator) {
+  g_preTranslator.store(translator, std::memory_order_release);
 }
 
 int ServeMessagesUntilIdle() {

@@ -1057,8 +1057,9 @@ UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString) {
 }
 
 HHOOK WINAPI SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId) {
-  if (idHook != WH_CALLWNDPROC && idHook != WH_CBT)
-    OrvexUnsupported("SetWindowsHookExW", "hooks other than WH_CALLWNDPROC and WH_CBT");
+  if (idHook != WH_CALLWNDPROC && idHook != WH_CBT && idHook != WH_MSGFILTER)
+    OrvexUnsupported("SetWindowsHookExW",
+                     "hooks other than WH_CALLWNDPROC, WH_CBT and WH_MSGFILTER");
   const DWORD thread = GetCurrentThreadId();
   if (dwThreadId != thread)
     OrvexUnsupported("SetWindowsHookExW", "hooks of other threads or of the whole desktop");
@@ -1101,6 +1102,11 @@ LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam
   Hook next;
   if (!NextHook(kind, hhk, &next)) return 0;
   return next.proc(nCode, wParam, lParam);
+}
+
+BOOL WINAPI CallMsgFilterW(LPMSG lpMsg, int nCode) {
+  if (lpMsg == nullptr) return FALSE;
+  return CallHooks(WH_MSGFILTER, nCode, 0, reinterpret_cast<LPARAM>(lpMsg)) != 0 ? TRUE : FALSE;
 }
 
 // ---- Places, sizes and order

@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,7 +43,8 @@ std::vector<Heard> g_heard;
 bool Logged(UINT message) {
   return (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) || message == WM_MOUSEWHEEL ||
          (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || message == WM_CLOSE ||
-         message == WM_ENTERSIZEMOVE || message == WM_EXITSIZEMOVE;
+         message == WM_ENTERSIZEMOVE || message == WM_EXITSIZEMOVE || message == WM_COMMAND ||
+         message == WM_INITMENUPOPUP;
 }
 
 LRESULT CALLBACK LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -369,6 +373,368 @@ TEST_F(OnScreenDisplay, TypedKeysFollowTheDisplaysLayout) {
   EXPECT_TRUE(ServeUntil([&] { return TextOf(edit).size() >= 3; }));
   EXPECT_EQ(TextOf(edit), L"y\u00f6\u00ea");
   ASSERT_TRUE(s_server->SetKeyboardLayout("us"));
+}
+
+// ---- Pop-up menus, dialog keys and cursors on the screen
+
+// What a person does while a modal loop (a menu's, a dialog's) runs: steps
+// taken on the ticks of a thread timer, so each runs inside that loop. A
+// step answers false while what it looks for is not there yet and is tried
+// again on the next tick. When the steps do not get through in time the
+// mouse capture is let go, which takes a menu away, and the test fails on
+// what it then sees rather than hanging.
+class PersonSteps {
+ public:
+  explicit PersonSteps(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {
+    s_current = this;
+    m_timer = SetTimer(nullptr, 0, 150, &Tick);
+  }
+  ~PersonSteps() {
+    KillTimer(nullptr, m_timer);
+    s_current = nullptr;
+  }
+  PersonSteps(const PersonSteps&) = delete;
+  PersonSteps& operator=(const PersonSteps&) = delete;
+
+  bool AllTaken() const { return m_next == m_steps.size(); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    PersonSteps* self = s_current;
+    if (self == nullptr || self->m_busy) return;
+    if (++self->m_ticks > 80) {
+      ReleaseCapture();
+      return;
+    }
+    if (self->m_next >= self->m_steps.size()) return;
+    self->m_busy = true;
+    if (self->m_steps[self->m_next]()) ++self->m_next;
+    self->m_busy = false;
+  }
+
+  static PersonSteps* s_current;
+  std::vector<std::function<bool()>> m_steps;
+  std::size_t m_next = 0;
+  int m_ticks = 0;
+  bool m_busy = false;
+  UINT_PTR m_timer = 0;
+};
+
+PersonSteps* PersonSteps::s_current = nullptr;
+
+// The open levels of a pop-up menu.
+std::vector<HWND> MenuLevels() {
+  std::vector<HWND> found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM out) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        if (std::wstring(name) == L"#32768" && IsWindowVisible(hwnd))
+          reinterpret_cast<std::vector<HWND>*>(out)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A point well inside the index-th of count rows of the same height.
+POINT RowOf(HWND level, int index, int count) {
+  RECT r;
+  GetWindowRect(level, &r);
+  return POINT{r.left + (r.right - r.left) / 3,
+               r.top + static_cast<LONG>((r.bottom - r.top) * (2 * index + 1) / (2 * count))};
+}
+
+std::vector<std::string> MoveTo(POINT at) {
+  return {"mousemove", std::to_string(at.x), std::to_string(at.y)};
+}
+
+// Where pictures go for a person to look at: ORVEX_TEST_PICTURES, else the
+// test's temporary folder.
+void KeepPicture(HWND hwnd, const char* name) {
+  const char* named = std::getenv("ORVEX_TEST_PICTURES");
+  std::filesystem::path folder = named != nullptr && *named != '\0'
+                                     ? std::filesystem::path(named)
+                                     : std::filesystem::path(::testing::TempDir());
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / name;
+  if (orvex::CaptureWindowToPng(hwnd, file.wstring())) std::printf("picture: %s\n", file.c_str());
+}
+
+// Four rows: a command with a shortcut, a sub-menu of two, a grey one and a
+// checked one.
+struct TestMenu {
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  TestMenu() {
+    AppendMenuW(sub, MF_STRING, 201, L"Deep");
+    AppendMenuW(sub, MF_STRING, 202, L"Deeper");
+    AppendMenuW(menu, MF_STRING, 101, L"&Open\tCtrl+O");
+    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), L"More");
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 102, L"Grey");
+    AppendMenuW(menu, MF_STRING | MF_CHECKED, 103, L"&Close");
+  }
+  ~TestMenu() { DestroyMenu(menu); }
+};
+
+TEST_F(OnScreenDisplay, PopupMenusShowWhereAskedOpenSubMenusOnHoverAndPickTheClickedItem) {
+  HWND main = MakeWindow(L"Menus", 100, 100, 420, 320);
+  ShowAndWait(main);
+  TestMenu test;
+  HWND top = nullptr;
+  RECT topRect{}, subRect{};
+  bool pictured = false, overrideRedirect = false;
+  PersonSteps person({
+      [&] {
+        // The menu shows at the point, as its picture; the person rests on
+        // "More".
+        const std::vector<HWND> levels = MenuLevels();
+        if (levels.size() != 1 || orvex::DisplayWindowOf(levels[0]) == 0) return false;
+        top = levels[0];
+        GetWindowRect(top, &topRect);
+        pictured = ShowsItsPicture(top);
+        KeepPicture(top, "popup-menu.png");
+        xcb_connection_t* conn = s_server->Connection();
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            conn, xcb_get_window_attributes(conn, orvex::DisplayWindowOf(top)), nullptr);
+        overrideRedirect = attributes != nullptr && attributes->override_redirect;
+        std::free(attributes);
+        return s_server->Xdotool(MoveTo(RowOf(top, 1, 4)));
+      },
+      [&] {
+        // Its sub-menu opened beside it: a click on "Deeper".
+        HWND sub = nullptr;
+        for (HWND level : MenuLevels()) {
+          if (level != top) sub = level;
+        }
+        if (sub == nullptr || orvex::DisplayWindowOf(sub) == 0) return false;
+        GetWindowRect(sub, &subRect);
+        KeepPicture(top, "popup-menu-hover.png");
+        std::vector<std::string> click = MoveTo(RowOf(sub, 1, 2));
+        click.insert(click.end(), {"click", "1"});
+        return s_server->Xdotool(click);
+      },
+  });
+  const BOOL picked = TrackPopupMenu(test.menu, TPM_RETURNCMD, 300, 200, 0, main, nullptr);
+  EXPECT_TRUE(person.AllTaken());
+  EXPECT_EQ(picked, 202);
+  EXPECT_EQ(topRect.left, 300);
+  EXPECT_EQ(topRect.top, 200);
+  EXPECT_TRUE(pictured);
+  EXPECT_TRUE(overrideRedirect);
+  EXPECT_GE(subRect.left, topRect.right - 8) << "beside the menu";
+  EXPECT_TRUE(MenuLevels().empty());
+  // The owner heard of each level as it opened.
+  const std::vector<Heard> opened = HeardOf(WM_INITMENUPOPUP, WM_INITMENUPOPUP);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].wParam, reinterpret_cast<WPARAM>(test.menu));
+  EXPECT_EQ(opened[1].wParam, reinterpret_cast<WPARAM>(test.sub));
+}
+
+TEST_F(OnScreenDisplay, PopupMenusEndOnEscapeAPressElsewhereOrAKeyedPick) {
+  HWND main = MakeWindow(L"Menus", 100, 100, 420, 320);
+  ShowAndWait(main);
+  TestMenu test;
+  const auto whenShown = [](const std::vector<std::string>& person) {
+    return [person] {
+      const std::vector<HWND> levels = MenuLevels();
+      if (levels.empty() || orvex::DisplayWindowOf(levels[0]) == 0) return false;
+      return s_server->Xdotool(person);
+    };
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> person;
+    int picked;
+  } cases[] = {
+      {"Escape", {"key", "Escape"}, 0},
+      {"a press on the desktop", {"mousemove", "20", "20", "click", "1"}, 0},
+      {"a press on the owner", {"mousemove", "150", "180", "click", "1"}, 0},
+      {"down and enter", {"key", "--delay", "40", "Down", "Return"}, 101},
+      {"a mnemonic", {"key", "c"}, 103},
+      {"down past the grey row into the sub-menu",
+       {"key", "--delay", "40", "Down", "Down", "Right", "Down", "Return"},
+       202},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_heard.clear();
+    PersonSteps person({whenShown(c.person)});
+    // Without TPM_RETURNCMD the pick reaches the owner as WM_COMMAND.
+    EXPECT_TRUE(TrackPopupMenu(test.menu, 0, 300, 200, 0, main, nullptr));
+    EXPECT_TRUE(person.AllTaken());
+    EXPECT_TRUE(MenuLevels().empty());
+    ServeUntil([] { return false; }, 200);
+    const std::vector<Heard> commands = HeardOf(WM_COMMAND, WM_COMMAND);
+    if (c.picked == 0) {
+      EXPECT_TRUE(commands.empty());
+    } else {
+      ASSERT_EQ(commands.size(), 1u);
+      EXPECT_EQ(LOWORD(commands[0].wParam), c.picked);
+    }
+    // The press that took the menu away went nowhere.
+    EXPECT_TRUE(HeardOf(WM_LBUTTONDOWN, WM_LBUTTONDOWN).empty());
+  }
+}
+
+TEST_F(OnScreenDisplay, AScriptedAnswerStillAnswersAPopupMenu) {
+  HWND main = MakeWindow(L"Menus", 100, 100, 420, 320);
+  ShowAndWait(main);
+  TestMenu test;
+  orvex::ResetUserInput();
+  orvex::QueueUserTextAnswer(L"Close");
+  EXPECT_EQ(TrackPopupMenu(test.menu, TPM_RETURNCMD, 300, 200, 0, main, nullptr), 103);
+  EXPECT_EQ(orvex::UserInputLog().size(), 1u);
+  orvex::ResetUserInput();
+}
+
+// Dialog 100 of tests/resources/Test.orc: name edit 1001, check box 1002,
+// radio buttons 1011..1013 in a group, OK (default) and Cancel.
+struct DialogSeen {
+  int focusAtEnd = 0;
+  bool yChecked = false;
+  HWND dialog = nullptr;
+} g_dialogSeen;
+
+INT_PTR CALLBACK KeysDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    g_dialogSeen.dialog = dialog;
+    return TRUE;
+  }
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    g_dialogSeen.focusAtEnd = GetDlgCtrlID(GetFocus());
+    g_dialogSeen.yChecked = IsDlgButtonChecked(dialog, 1012) == BST_CHECKED;
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+std::vector<int> g_filtered;
+
+LRESULT CALLBACK RecordingFilter(int code, WPARAM, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && msg->message == WM_KEYDOWN && msg->wParam == VK_F5) {
+    g_filtered.push_back(code);
+    return 1;
+  }
+  return 0;
+}
+
+TEST_F(OnScreenDisplay, AModalDialogTakesThePersonsKeysWhileItWaits) {
+  HWND main = MakeWindow(L"Owner", 100, 100, 420, 320);
+  ShowAndWait(main);
+  const HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, &RecordingFilter, nullptr, GetCurrentThreadId());
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+    INT_PTR result;
+    int focusAtEnd;
+    bool yChecked;
+    std::size_t filtered;
+  } cases[] = {
+      // Tab, back, Tab twice into the radio group, down to Y, Enter: the
+      // default button. F5 goes to the message filter hook, which takes it.
+      {"navigation", {"Tab", "shift+Tab", "Tab", "Tab", "Down", "F5", "Return"}, IDOK, 1012, true, 1},
+      {"escape", {"Escape"}, IDCANCEL, 1001, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_dialogSeen = DialogSeen{};
+    g_filtered.clear();
+    orvex::ResetUserInput();
+    // Nothing scripted but time: the person answers on the screen.
+    orvex::QueueUserPause(15000);
+    PersonSteps person({[&] {
+      HWND dialog = g_dialogSeen.dialog;
+      if (dialog == nullptr || orvex::DisplayWindowOf(dialog) == 0) return false;
+      // The keyboard follows the pointer on a server without a desktop.
+      std::vector<std::string> keys = MoveTo(orvex::input::CentreOf(dialog));
+      keys.insert(keys.end(), {"key", "--delay", "60"});
+      keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+      return s_server->Xdotool(keys);
+    }});
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(100), main, &KeysDialogProc, 0), c.result);
+    EXPECT_TRUE(person.AllTaken());
+    EXPECT_EQ(g_dialogSeen.focusAtEnd, c.focusAtEnd);
+    EXPECT_EQ(g_dialogSeen.yChecked, c.yChecked);
+    EXPECT_EQ(g_filtered.size(), c.filtered);
+  }
+  UnhookWindowsHookEx(hook);
+  orvex::ResetUserInput();
+}
+
+HWND g_modeless = nullptr;
+
+bool ModelessDialogKeys(MSG* msg) { return IsDialogMessageW(g_modeless, msg) != FALSE; }
+
+TEST_F(OnScreenDisplay, AModelessDialogTakesItsKeysThroughTheProgramsPreTranslator) {
+  g_modeless = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(100), nullptr, &KeysDialogProc, 0);
+  ASSERT_NE(g_modeless, nullptr);
+  m_windows.push_back(g_modeless);
+  ShowAndWait(g_modeless);
+  SetFocus(GetDlgItem(g_modeless, 1001));
+  orvex::SetMessagePreTranslator(&ModelessDialogKeys);
+  std::vector<std::string> keys = MoveTo(orvex::input::CentreOf(g_modeless));
+  keys.insert(keys.end(), {"key", "--delay", "60", "Tab", "Tab", "Down"});
+  ASSERT_TRUE(s_server->Xdotool(keys));
+  // The program's loop serves the thread as orvex does while it waits.
+  bool moved = false;
+  for (int i = 0; i < 500 && !moved; ++i) {
+    orvex::PumpPendingMessages();
+    moved = IsDlgButtonChecked(g_modeless, 1012) == BST_CHECKED;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  orvex::SetMessagePreTranslator(nullptr);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1012);
+}
+
+// The pointer's picture as the server shows it (XFIXES) equals the cursor's.
+bool PointerShows(const orvex::testing::XvfbServer& server, const orvex::IconPicture& picture) {
+  xcb_connection_t* conn = server.Connection();
+  std::free(xcb_xfixes_query_version_reply(conn, xcb_xfixes_query_version(conn, 4, 0), nullptr));
+  xcb_xfixes_get_cursor_image_reply_t* reply =
+      xcb_xfixes_get_cursor_image_reply(conn, xcb_xfixes_get_cursor_image(conn), nullptr);
+  if (reply == nullptr) return false;
+  bool same = reply->width == picture.width && reply->height == picture.height &&
+              reply->xhot == picture.hotSpot.x && reply->yhot == picture.hotSpot.y;
+  if (same) {
+    const std::uint32_t* shown = xcb_xfixes_get_cursor_image_cursor_image(reply);
+    same = std::equal(shown, shown + picture.width * picture.height, picture.pixels);
+  }
+  std::free(reply);
+  return same;
+}
+
+TEST_F(OnScreenDisplay, ACursorFromResourcesShowsAsItsOwnPictureWithItsHotSpot) {
+  // Cursor 301 of tests/resources/Test.orc: Mark.png, hot spot 3,5.
+  const HCURSOR cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(301));
+  orvex::IconPicture picture;
+  ASSERT_TRUE(orvex::GetIconPicture(cursor, &picture));
+  ASSERT_EQ(picture.hotSpot.x, 3);
+  ASSERT_EQ(picture.hotSpot.y, 5);
+  static const bool registered = [cursor] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = LoggingProc;
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.hCursor = cursor;
+    wc.lpszClassName = L"OnScreenCursorWindow";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND pictured = CreateWindowExW(0, L"OnScreenCursorWindow", L"Cursor", WS_OVERLAPPEDWINDOW, 100,
+                                  100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  m_windows.push_back(pictured);
+  ShowAndWait(pictured);
+  HWND plain = MakeWindow(L"Arrow", 450, 100, 300, 200);
+  ShowAndWait(plain);
+  ASSERT_TRUE(s_server->Xdotool(MoveTo(orvex::input::OnWindow(pictured, 60, 60))));
+  EXPECT_TRUE(ServeUntil([&] { return PointerShows(*s_server, picture); }, 5000));
+  // Over a window with a stock cursor the theme's shows again.
+  ASSERT_TRUE(s_server->Xdotool(MoveTo(orvex::input::OnWindow(plain, 60, 60))));
+  EXPECT_TRUE(ServeUntil([&] { return !PointerShows(*s_server, picture); }, 5000));
 }
 
 TEST(OnScreenKeys, VirtualKeysByWhatTheKeyGivesElseByItsPlace) {

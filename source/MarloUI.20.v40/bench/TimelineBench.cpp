@@ -26,6 +26,19 @@
 // window's SetScrubTick (the tick set and the scene refreshed in preview
 // mode), the window repainted, and one 640 x 360 view drawn through the
 // display pipeline (a view capture into a BMP file); within a 60 Hz frame.
+//
+// BM_PlaybackOnScreen: playback of the example on an X display (Xvfb of the
+// benchmark's own, with shared memory) whose main view is 1280 x 720: each
+// iteration is one frame over ticks 0..99, as the playback's step makes it
+// (the tick set and the scene refreshed in preview mode, the view drawn by
+// the display pipeline and sent to the server). Its time is the frame's;
+// items per second are frames per second (30 at least with Mesa's software
+// renderer). Where the time goes, in ms per frame: pose (the core posing the
+// scene and the host's redraw bookkeeping, timed over the range before the
+// display opens, where nothing is drawn), draw (OpenGL drawing the view;
+// the off-screen renderer draws straight into the frame's memory, so reading
+// it back is its finish and the channel swap), present (the frame put into
+// the window and sent to the server).
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -37,8 +50,13 @@
 #include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
+#include <COrvexView.h>
+#include <XvfbServer.h>
+#include <win32/Display.h>
 #include <win32/InputEvents.h>
 #include <win32/Messages.h>
+
+#include <chrono>
 
 #include "BenchSupport.h"
 #include "CMarloObject.h"
@@ -337,5 +355,105 @@ void BM_ScrubStep(benchmark::State& state) {
   if (!drawn) state.SkipWithError("the view could not be drawn");
 }
 BENCHMARK(BM_ScrubStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The active view's window: the frame's child at the top left of its client.
+HWND ViewWindow() {
+  const HWND frame = OrvexApp().MainWnd();
+  const HWND view = ChildWindowFromPoint(frame, POINT{4, 4});
+  return view != frame ? view : nullptr;
+}
+
+// The main frame sized so that its view is width x height; false when the
+// view has no window.
+bool SizeViewTo(int width, int height) {
+  const HWND frame = OrvexApp().MainWnd();
+  for (int pass = 0; pass < 3; ++pass) {
+    OrvexApp().ActiveView()->Redraw();
+    orvex::PumpPendingMessages();
+    const HWND view = ViewWindow();
+    if (view == nullptr) return false;
+    RECT client, outer;
+    GetClientRect(view, &client);
+    if (client.right == width && client.bottom == height) return true;
+    GetWindowRect(frame, &outer);
+    SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                 outer.bottom - outer.top + height - client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return false;
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+void BM_PlaybackOnScreen(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  orvex::testing::XvfbServer server;
+  if (!server.Start(1600, 1000)) {
+    state.SkipWithError("no Xvfb");
+    return;
+  }
+  ExampleBenchHost host;
+  if (!host.Ready(state)) return;
+  CMarloTimelineDlg* window = ShownTimelineWindow(state, 1280);
+  if (window == nullptr) return;
+  using Clock = std::chrono::steady_clock;
+  window->BeginSliderDrag();
+  // Posing alone: the same steps before the display opens, where a redraw
+  // draws nothing (the views have no windows to show).
+  constexpr int kPlayedTicks = 100;
+  auto start = Clock::now();
+  for (int tick = 0; tick < kPlayedTicks; ++tick) {
+    window->SetScrubTick(tick);
+    orvex::PumpPendingMessages();
+  }
+  const double pose = MillisecondsSince(start) / kPlayedTicks;
+  std::string why;
+  if (!orvex::OpenDisplay(server.Name(), &why)) {
+    window->EndSliderDrag();
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  COrvexView* view = OrvexApp().ActiveView();
+  if (view == nullptr || !SizeViewTo(1280, 720)) {
+    window->EndSliderDrag();
+    state.SkipWithError("the view cannot be shown at 1280 x 720");
+    orvex::CloseDisplay();
+    return;
+  }
+  const HWND viewWindow = ViewWindow();
+  double draw = 0, present = 0;
+  int tick = 0;
+  for (auto _ : state) {
+    tick = (tick + 1) % kPlayedTicks;
+    // The frame as playback makes it.
+    start = Clock::now();
+    window->SetScrubTick(tick);
+    orvex::PumpPendingMessages();
+    orvex::FlushDisplay();
+    state.SetIterationTime(MillisecondsSince(start) / 1000.0);
+    // The same frame drawn again without posing, then only shown again.
+    start = Clock::now();
+    view->Redraw();
+    orvex::FlushDisplay();
+    const double redraw = MillisecondsSince(start);
+    start = Clock::now();
+    InvalidateRect(viewWindow, nullptr, FALSE);
+    UpdateWindow(viewWindow);
+    orvex::FlushDisplay();
+    const double shown = MillisecondsSince(start);
+    draw += redraw - shown;
+    present += shown;
+  }
+  window->EndSliderDrag();
+  const auto perFrame = benchmark::Counter::kAvgIterations;
+  state.counters["pose_ms"] = pose;
+  state.counters["draw_ms"] = benchmark::Counter(draw, perFrame);
+  state.counters["present_ms"] = benchmark::Counter(present, perFrame);
+  state.SetItemsProcessed(state.iterations());
+  orvex::CloseDisplay();
+}
+BENCHMARK(BM_PlaybackOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
 
 }  // namespace

@@ -5,7 +5,10 @@
 //
 // DoModal runs the dialog's modal loop (DialogBoxParamW) and answers what
 // EndDialog was given: IDOK, IDCANCEL or the dialog's own result, -1 when the
-// template is missing. The person's part is played by the user-input source,
+// template is missing. While it runs, the loop offers each message to the
+// PreTranslateMessage of the framework windows from its target up to the
+// dialog (a WH_MSGFILTER hook of the thread, MSGF_DIALOGBOX), before the
+// dialog's own keyboard navigation, as the framework's own loop would. The person's part is played by the user-input source,
 // as for every modal dialog: a scripted button is pressed, or input events are
 // played; unanswered, the dialog is cancelled (OnCancel) and the log says so.
 // Create makes a modeless dialog. Both register the common controls' classes
@@ -74,6 +77,7 @@ class ORVEX_EXPORT CDialog : public CWnd {
   friend class CDataExchange;
   static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wParam, LPARAM lParam);
   // Hooks the thread so that the next window made is attached to this object.
   void HookCreation();
   void UnhookCreation();

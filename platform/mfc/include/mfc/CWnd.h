@@ -199,6 +199,10 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
   // A message before it is dispatched (the thread's loop asks the windows
   // from the target up); TRUE when it was handled and goes no further.
   virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // Offers the message to PreTranslateMessage of the framework windows from
+  // its target up through the parents, stopping after hWndStop (null: at the
+  // top); TRUE when one handled it.
+  static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
   // The message being handled now on this thread.
   static const MSG* GetCurrentMessage();
 

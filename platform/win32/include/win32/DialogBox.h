@@ -33,7 +33,11 @@
 //   nothing answers, the dialog is cancelled (IDCANCEL) and the log says so.
 //   A pause answer serves the dialog's timers; a dialog that ends itself
 //   during it keeps its own result, the pause stops there and no further
-//   answer is taken. The loop never waits.
+//   answer is taken. The loop never waits. Whatever serves the thread's
+//   messages while the dialog waits for its answer (a pause; a program's
+//   reader while a person works in the dialog on a display) gives each message
+//   to the dialog first, as its own loop does: the thread's WH_MSGFILTER hooks
+//   (CallMsgFilterW, MSGF_DIALOGBOX), then the navigation above.
 // - The owner of a modal dialog is disabled while it runs, as on Windows.
 
 #include "win32/BaseTypes.h"

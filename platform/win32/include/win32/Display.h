@@ -9,7 +9,9 @@
 // On a display: screen coordinates are the X root window's; the monitors are
 // its RandR monitors (else the root window); windows carry no desktop frame,
 // the layer draws its own, so what shows equals a window's picture pixel for
-// pixel; captions and edges drag as at home. Painting reaches the server when
+// pixel; captions and edges drag as at home. Pop-up menus show there for the
+// person to pick from (win32/Menu.h), and cursors from resources show as
+// their own pictures, stock ones as the theme's. Painting reaches the server when
 // the thread's message loop next looks for work (only the changed parts);
 // hidden and minimised windows cost nothing. The message loop of the thread
 // that opened the display waits on the server too, so modal loops keep the

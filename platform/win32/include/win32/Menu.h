@@ -15,8 +15,16 @@
 // for the menu (so it can fill or update it), and WM_EXITMENULOOP after. With
 // TPM_RETURNCMD the call answers the picked id (0 when dismissed); without,
 // it answers TRUE and posts WM_COMMAND with the id to the owner (nothing when
-// dismissed or with TPM_NONOTIFY). The screen position and alignment flags
-// are accepted and play no part.
+// dismissed or with TPM_NONOTIFY).
+//
+// On an X display (win32/Display.h), called on the thread that serves it with
+// no scripted answer queued, the menu shows instead at the screen point, placed
+// by the alignment flags and kept on the monitor, for the person: the mouse
+// resting on a sub-menu's item opens it beside it (the owner gets
+// WM_INITMENUPOPUP for it), a click on a command item picks it, and Escape, a
+// press outside the menu (anywhere on the screen) or the owner going away
+// dismisses it; the arrow keys, Enter and an item's '&' letter work as at
+// home. Off a display the position and alignment flags play no part.
 
 #include "win32/BaseTypes.h"
 #include "win32/Messages.h"

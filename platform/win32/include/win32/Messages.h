@@ -334,8 +334,19 @@ namespace orvex {
 // script): dispatches the messages waiting now and the timers due now, no more
 // messages than were waiting and timers alive when it started. A quit request
 // stops it and stays queued for the outer loop. Returns the number of messages
-// dispatched.
+// dispatched. While a modal dialog runs on the thread it takes each message
+// first (its message filter hooks, then its keyboard navigation), as its own
+// loop would; otherwise the program's pre-translator does (below).
 ORVEX_EXPORT int PumpPendingMessages();
+
+// What the program's message loop does with a message before dispatching it,
+// as a framework's loop does (the windows' PreTranslateMessage, which gives a
+// modeless dialog its keys); true when it took the message. Asked by
+// PumpPendingMessages (and so ServeMessagesUntilIdle and the pauses) when no
+// modal dialog runs on the thread. Process-wide; null (the default) asks
+// nothing.
+using MessagePreTranslator = bool (*)(MSG* msg);
+ORVEX_EXPORT void SetMessagePreTranslator(MessagePreTranslator translator);
 
 // The longest interval of a timer that holds ServeMessagesUntilIdle: work a
 // program leaves on a short timer is done before it goes idle, while a timer

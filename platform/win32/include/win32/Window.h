@@ -43,9 +43,12 @@
 //   (hInstance) that registered it; CreateWindowExW looks for the class of its
 //   hInstance first and then for any class of that name.
 // - Hooks are for the calling thread only (dwThreadId is the caller's id):
-//   WH_CALLWNDPROC and WH_CBT (HCBT_CREATEWND). The newest hook is called first
-//   and each passes on with CallNextHookEx. Global hooks and other kinds stop the
-//   process, naming the call.
+//   WH_CALLWNDPROC, WH_CBT (HCBT_CREATEWND) and WH_MSGFILTER (the modal
+//   loops' CallMsgFilterW: a modal dialog's loop calls it with
+//   MSGF_DIALOGBOX for each message before the dialog's navigation, and a
+//   hook answering non-zero takes the message). The newest hook is called
+//   first and each passes on with CallNextHookEx. Global hooks and other kinds
+//   stop the process, naming the call.
 
 #include "win32/BaseTypes.h"
 #include "win32/Messages.h"
@@ -265,8 +268,11 @@ constexpr UINT GA_ROOTOWNER = 3;
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND hwnd, LPARAM lParam);
 
 // Hooks.
+constexpr int WH_MSGFILTER = -1;
 constexpr int WH_CALLWNDPROC = 4;
 constexpr int WH_CBT = 5;
+constexpr int MSGF_DIALOGBOX = 0;
+constexpr int MSGF_MENU = 2;
 constexpr int HC_ACTION = 0;
 constexpr int HCBT_CREATEWND = 3;
 
@@ -418,6 +424,9 @@ ORVEX_EXPORT HHOOK WINAPI SetWindowsHookExW(int idHook, HOOKPROC lpfn, HINSTANCE
 ORVEX_EXPORT BOOL WINAPI UnhookWindowsHookEx(HHOOK hhk);
 // Calls the hook after hhk in its chain; 0 at the end of the chain.
 ORVEX_EXPORT LRESULT WINAPI CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam);
+// Offers a message of a modal loop to the thread's WH_MSGFILTER hooks (code:
+// MSGF_DIALOGBOX, MSGF_MENU); TRUE when one took it.
+ORVEX_EXPORT BOOL WINAPI CallMsgFilterW(LPMSG lpMsg, int nCode);
 
 }  // extern "C"
 
@@ -443,6 +452,7 @@ inline LRESULT DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) 
 inline HHOOK SetWindowsHookEx(int idHook, HOOKPROC lpfn, HINSTANCE hmod, DWORD dwThreadId) {
   return SetWindowsHookExW(idHook, lpfn, hmod, dwThreadId);
 }
+inline BOOL CallMsgFilter(LPMSG lpMsg, int nCode) { return CallMsgFilterW(lpMsg, nCode); }
 inline UINT RegisterWindowMessage(LPCWSTR lpString) { return RegisterWindowMessageW(lpString); }
 inline BOOL SetProp(HWND hWnd, LPCWSTR lpString, HANDLE hData) {
   return SetPropW(hWnd, lpString, hData);

@@ -18,6 +18,9 @@ namespace orvex::display {
 
 // Whether a display is open (cheap: one atomic load).
 bool IsOn();
+// Whether one is open and the calling thread serves it: a person can answer
+// there what the thread asks (a pop-up menu).
+bool ServesThisThread();
 
 // A top-level window was made, shown, hidden, moved, sized, retitled or
 // restyled, or a child became top-level (and the other way round): the X
@@ -42,7 +45,13 @@ bool Wait(int milliseconds);
 // Ends a Wait of the display's thread (something was posted).
 void Wake();
 
-// The shape of the mouse pointer over our windows.
+// The shape of the mouse pointer over our windows: the theme's cursor
+// closest to a stock cursor, a cursor from resources as its own picture.
 void ShowCursor(HCURSOR cursor);
+
+// While a pop-up menu is up, every press and key of the person comes to us,
+// also over other programs' windows (a press there dismisses the menu);
+// false lets go.
+void GrabInput(bool grab);
 
 }  // namespace orvex::display

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <xcb/randr.h>
+#include <xcb/render.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_cursor.h>
@@ -35,9 +36,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -107,6 +110,11 @@ struct Display {
   Atoms atoms{};
   xcb_cursor_context_t* cursors = nullptr;
   std::unordered_map<std::string, xcb_cursor_t> cursorByName;
+  // Cursors made from pictures, by the picture they were made of.
+  std::map<std::tuple<HCURSOR, const std::uint32_t*, int, int>, xcb_cursor_t> cursorByPicture;
+  // RENDER's 32-bit format with alpha, for cursors from pictures; 0 when the
+  // server has none.
+  xcb_render_pictformat_t argbFormat = 0;
   xcb_cursor_t cursor = XCB_NONE;
   std::unordered_map<HWND, std::unique_ptr<XWindow>> windows;
   std::unordered_map<xcb_window_t, HWND> byId;
@@ -659,8 +667,7 @@ xcb_cursor_t CursorNamed(Display& d, const char* name) {
   return cursor;
 }
 
-// The theme's cursor closest to a stock cursor; a resource's own cursor shows
-// as the arrow.
+// The theme's cursor closest to a stock cursor; null for any other cursor.
 const char* ThemeCursorName(HCURSOR cursor) {
   static const struct {
     LPCWSTR id;
@@ -683,8 +690,66 @@ const char* ThemeCursorName(HCURSOR cursor) {
   for (const auto& known : kCursors) {
     if (LoadCursorW(nullptr, known.id) == cursor) return known.name;
   }
-  return "left_ptr";
+  return nullptr;
 }
+
+// RENDER's format of 32-bit pixels with alpha in the top byte, as Cairo's
+// ARGB32 keeps them; 0 when the server has none.
+xcb_render_pictformat_t ArgbFormat(xcb_connection_t* conn) {
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xcb_render_id);
+  if (ext == nullptr || !ext->present) return 0;
+  xcb_render_query_pict_formats_reply_t* reply =
+      xcb_render_query_pict_formats_reply(conn, xcb_render_query_pict_formats(conn), nullptr);
+  if (reply == nullptr) return 0;
+  xcb_render_pictformat_t found = 0;
+  for (auto it = xcb_render_query_pict_formats_formats_iterator(reply); it.rem > 0 && found == 0;
+       xcb_render_pictforminfo_next(&it)) {
+    const xcb_render_pictforminfo_t& f = *it.data;
+    const xcb_render_directformat_t& c = f.direct;
+    if (f.type == XCB_RENDER_PICT_TYPE_DIRECT && f.depth == 32 && c.alpha_shift == 24 &&
+        c.alpha_mask == 0xFF && c.red_shift == 16 && c.red_mask == 0xFF && c.green_shift == 8 &&
+        c.green_mask == 0xFF && c.blue_shift == 0 && c.blue_mask == 0xFF)
+      found = f.id;
+  }
+  std::free(reply);
+  return found;
+}
+
+// A cursor from resources shows as its own picture with its hot spot
+// (premultiplied, as RENDER takes it); XCB_NONE when the handle has no
+// picture or the server cannot show one.
+xcb_cursor_t PictureCursor(Display& d, HCURSOR handle) {
+  orvex::IconPicture picture;
+  if (d.argbFormat == 0 || !orvex::GetIconPicture(handle, &picture) || picture.width <= 0 ||
+      picture.height <= 0)
+    return XCB_NONE;
+  const auto key = std::make_tuple(handle, picture.pixels, picture.width, picture.height);
+  auto it = d.cursorByPicture.find(key);
+  if (it != d.cursorByPicture.end()) return it->second;
+  const auto width = static_cast<std::uint16_t>(picture.width);
+  const auto height = static_cast<std::uint16_t>(picture.height);
+  const std::uint32_t bytes = static_cast<std::uint32_t>(width) * height * 4;
+  if (bytes + 64 > d.maxRequestBytes) return XCB_NONE;
+  const xcb_pixmap_t pixmap = xcb_generate_id(d.conn);
+  xcb_create_pixmap(d.conn, 32, pixmap, d.screen->root, width, height);
+  const xcb_gcontext_t gc = xcb_generate_id(d.conn);
+  xcb_create_gc(d.conn, gc, pixmap, 0, nullptr);
+  xcb_put_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, height, 0, 0, 0, 32, bytes,
+                reinterpret_cast<const std::uint8_t*>(picture.pixels));
+  const xcb_render_picture_t source = xcb_generate_id(d.conn);
+  xcb_render_create_picture(d.conn, source, pixmap, d.argbFormat, 0, nullptr);
+  const xcb_cursor_t cursor = xcb_generate_id(d.conn);
+  xcb_render_create_cursor(d.conn, cursor, source,
+                           static_cast<std::uint16_t>(std::clamp<LONG>(picture.hotSpot.x, 0, width - 1)),
+                           static_cast<std::uint16_t>(std::clamp<LONG>(picture.hotSpot.y, 0, height - 1)));
+  xcb_render_free_picture(d.conn, source);
+  xcb_free_gc(d.conn, gc);
+  xcb_free_pixmap(d.conn, pixmap);
+  d.cursorByPicture[key] = cursor;
+  return cursor;
+}
+
+
 
 // ---- Opening and losing
 
@@ -737,6 +802,11 @@ bool Broken(Display* d) {
 namespace orvex::display {
 
 bool IsOn() { return Current() != nullptr; }
+
+bool ServesThisThread() {
+  Display* d = Current();
+  return d != nullptr && OnDisplayThread(*d);
+}
 
 void TopLevelChanged(HWND hwnd) {
   Display* d = Current();
@@ -863,11 +933,44 @@ void ShowCursor(HCURSOR cursor) {
   Display* d = Current();
   if (d == nullptr || !OnDisplayThread(*d)) return;
   std::lock_guard<std::recursive_mutex> lock(d->mutex);
-  const xcb_cursor_t shape = CursorNamed(*d, ThemeCursorName(cursor));
+  const char* themed = ThemeCursorName(cursor);
+  xcb_cursor_t shape = themed != nullptr ? CursorNamed(*d, themed) : PictureCursor(*d, cursor);
+  if (shape == XCB_NONE) shape = CursorNamed(*d, "left_ptr");
   if (shape == d->cursor) return;
   d->cursor = shape;
   for (auto& [hwnd, w] : d->windows)
     xcb_change_window_attributes(d->conn, w->id, XCB_CW_CURSOR, &shape);
+  // Shown at once: nothing else may be sent before the person moves on.
+  xcb_flush(d->conn);
+}
+
+void GrabInput(bool grab) {
+  Display* d = Current();
+  if (d == nullptr || !OnDisplayThread(*d)) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    if (grab) {
+      // On the root window, which always shows; our own windows still get
+      // their events as they are (owner events).
+      const std::uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                 XCB_EVENT_MASK_POINTER_MOTION;
+      std::free(xcb_grab_pointer_reply(
+          d->conn,
+          xcb_grab_pointer(d->conn, 1, d->screen->root, mask, XCB_GRAB_MODE_ASYNC,
+                           XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+          nullptr));
+      std::free(xcb_grab_keyboard_reply(
+          d->conn,
+          xcb_grab_keyboard(d->conn, 1, d->screen->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                            XCB_GRAB_MODE_ASYNC),
+          nullptr));
+    } else {
+      xcb_ungrab_pointer(d->conn, XCB_CURRENT_TIME);
+      xcb_ungrab_keyboard(d->conn, XCB_CURRENT_TIME);
+      xcb_flush(d->conn);
+    }
+  }
+  Broken(d);
 }
 
 }  // namespace orvex::display
@@ -944,6 +1047,7 @@ bool OpenDisplay(const std::string& name, std::string* why) {
   xcb_create_gc(conn, d->gc, d->screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
   if (xcb_cursor_context_new(conn, d->screen, &d->cursors) < 0) d->cursors = nullptr;
   d->cursor = CursorNamed(*d, "left_ptr");
+  d->argbFormat = ArgbFormat(conn);
   d->keyboard = display::MakeKeyboard(conn);
   // Screen coordinates are the root window's from now on.
   orvex::SetVirtualScreen(ServerMonitors(*d));
