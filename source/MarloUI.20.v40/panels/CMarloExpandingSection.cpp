@@ -26,23 +26,25 @@ CMarloExpandingSection::eHeaderButton CMarloExpandingSection::HeaderButtonAt(int
 
 bool CMarloExpandingSection::DescribeHeaderButton(int count, int index, HICON& icon,
                                                   CString& tooltip) {
-  UINT iconId = 0;
-  UINT textId = 0;
+  // Loaded once and never destroyed, as shared icons are: the holder asks
+  // again whenever it lays a header out.
+  static const HICON defaultsIcon =
+      LoadModuleIcon(kDefaultsIcon, kHeaderButtonIconSize, kHeaderButtonIconSize);
+  static const HICON helpIcon =
+      LoadModuleIcon(kHelpIcon, kHeaderButtonIconSize, kHeaderButtonIconSize);
   switch (HeaderButtonAt(count, index)) {
     case kDefaultsButton:
-      iconId = kDefaultsIcon;
-      textId = kDefaultsTooltipText;
-      break;
+      icon = defaultsIcon;
+      tooltip = MarloUI().LocalizedString(kDefaultsTooltipText).AsWide();
+      return true;
     case kHelpButton:
-      iconId = kHelpIcon;
-      textId = kHelpTooltipText;
-      break;
+      icon = helpIcon;
+      tooltip = MarloUI().LocalizedString(kHelpTooltipText).AsWide();
+      return true;
     case kNoButton:
-      return false;
+      break;
   }
-  icon = LoadModuleIcon(iconId, kHeaderButtonIconSize, kHeaderButtonIconSize);
-  tooltip = MarloUI().LocalizedString(textId).AsWide();
-  return true;
+  return false;
 }
 
 void CMarloExpandingSection::PlaceHeaderButton(int count, int index, const RECT& header,

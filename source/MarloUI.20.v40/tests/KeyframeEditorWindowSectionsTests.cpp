@@ -17,9 +17,13 @@
 #include <win32/Clock.h>
 #include <win32/Help.h>
 #include <win32/InputEvents.h>
+#include <win32/WindowCapture.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +43,6 @@
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "panels/CMarloExpandingSection.h"
-#include "shared/MarloModuleIcon.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -146,6 +149,8 @@ TEST_F(KeyframeEditorWindowHeaderButtons, SectionsAndTheTransportsHandlerShowThe
   };
   CCommandTransport transport;
   const RECT header{0, 3, 200, 23};
+  // The first answer for each resource; later ones give the same icon.
+  std::map<UINT, HICON> icons;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "count " << c.count << ", index " << c.index);
     CTestSection section(c.count);
@@ -158,8 +163,19 @@ TEST_F(KeyframeEditorWindowHeaderButtons, SectionsAndTheTransportsHandlerShowThe
       CString tooltip = L"untouched";
       ASSERT_EQ(c.exists, h->GetButtonInfo(c.index, icon, tooltip));
       if (c.exists) {
-        EXPECT_NE(nullptr, icon);
-        EXPECT_EQ(LoadModuleIcon(c.icon, 16, 16), icon);
+        ASSERT_NE(nullptr, icon);
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(icon, &info));
+        BITMAP picture{};
+        ::GetObjectW(info.hbmColor, sizeof picture, &picture);
+        EXPECT_EQ(16, picture.bmWidth);
+        EXPECT_EQ(16, picture.bmHeight);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        if (icons[c.icon] != nullptr) {
+          EXPECT_EQ(icons[c.icon], icon) << "one icon per resource, as shared icons are";
+        }
+        icons[c.icon] = icon;
         EXPECT_EQ(UiText(c.tooltip), tooltip.GetString());
       } else {
         EXPECT_EQ(reinterpret_cast<HICON>(1), icon);
@@ -173,6 +189,8 @@ TEST_F(KeyframeEditorWindowHeaderButtons, SectionsAndTheTransportsHandlerShowThe
       EXPECT_EQ(23, button.bottom);
     }
   }
+  ASSERT_EQ(2u, icons.size());
+  EXPECT_NE(icons[14154], icons[14134]);
 }
 
 TEST_F(KeyframeEditorWindowHeaderButtons, ClicksRunTheirSlotAndNothingBeyondTheCount) {
@@ -523,6 +541,36 @@ TEST_F(KeyframeEditorWindowWeight, IdCaptionAndHelp) {
     EXPECT_EQ(topic, printed.substr(printed.size() - topic.size())) << printed;
   }
   orvex::SetCommandLineWriter(nullptr);
+}
+
+// Where pictures go: the folder ORVEX_TEST_PICTURES names, else the test's
+// temporary folder.
+std::filesystem::path PictureFolder() {
+  const char* named = std::getenv("ORVEX_TEST_PICTURES");
+  std::filesystem::path folder = named != nullptr && *named != '\0'
+                                     ? std::filesystem::absolute(named)
+                                     : std::filesystem::path(::testing::TempDir()) / "sections";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+TEST_F(KeyframeEditorWindowWeight, APictureShowsLabelAndEditAcrossTheWidth) {
+  const GUID a = Box(L"A", {{10, 30}});
+  Select({a}, {10});
+  Open();
+  const std::filesystem::path file = PictureFolder() / "keyframe-weight-section.png";
+  ASSERT_TRUE(orvex::CaptureWindowToPng(section->GetSafeHwnd(), file.wstring()));
+  std::printf("picture: %s\n", file.string().c_str());
+  // Label on the left half, edit on the right half, each with its margin.
+  CRect label, edit;
+  section->GetDlgItem(Weight::kLabelId)->GetWindowRect(&label);
+  section->GetDlgItem(Weight::kEditId)->GetWindowRect(&edit);
+  section->ScreenToClient(&label);
+  section->ScreenToClient(&edit);
+  EXPECT_LT(label.right, 150);
+  EXPECT_GT(edit.left, 150);
+  EXPECT_GT(edit.right, 270);
+  EXPECT_LT(edit.right, 300);
 }
 
 // ---- The IK sections' background
