@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,28 @@ void CreateSectionWindow(CQvVukExpandingSection& section, CWnd& parent) {
   ASSERT_TRUE(section.Create(section.TemplateId(), &parent));
   section.SetWindowPos(nullptr, 0, 0, 300, 40, SWP_NOZORDER | SWP_SHOWWINDOW);
   Pump();
+}
+
+// The help topic the action shows, from the help file of an install folder
+// of the call's own ("Help: <file>::/<topic>" on the command line); empty
+// when no help was shown.
+std::wstring HelpTopicShownBy(const std::function<void()>& action) {
+  const orvex::testing::ScopedTempFolder install("sections-help");
+  std::filesystem::create_directories(install.Path() / "Languages");
+  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
+  EXPECT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
+                                          L"InstallPath",
+                                          CZVKString(install.Path().wstring().c_str())));
+  static std::wstring printed;
+  printed.clear();
+  orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });
+  action();
+  orvex::SetCommandLineWriter(nullptr);
+  const std::size_t topic = printed.find(L"::/");
+  if (topic == std::wstring::npos) return L"";
+  std::wstring shown = printed.substr(topic + 3);
+  if (!shown.empty() && shown.back() == L'\n') shown.pop_back();
+  return shown;
 }
 
 // ---- Header buttons
@@ -522,25 +545,13 @@ TEST_F(KeyframeEditorWindowWeight, IdCaptionAndHelp) {
   EXPECT_EQ(UiText(12400), weight.Caption().GetString());
   EXPECT_EQ(2, weight.HeaderButtonCount());
 
-  // The help file where the install folder of the case's own has it.
-  const orvex::testing::ScopedTempFolder install("weight-help");
-  std::filesystem::create_directories(install.Path() / "Languages");
-  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
-  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
-                                          L"InstallPath",
-                                          CZVKString(install.Path().wstring().c_str())));
-  static std::wstring printed;
-  orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });
-  const std::wstring topic = L"::/keyframes.htm#Keyframe_Editor\n";
   for (const char* how : {"button", "F1"}) {
     SCOPED_TRACE(how);
-    printed.clear();
-    if (std::string(how) == "button") EXPECT_TRUE(weight.OnButtonClicked(1));
-    else EXPECT_EQ(TRUE, weight.SendMessage(WM_HELP, 0, 0));
-    ASSERT_GE(printed.size(), topic.size()) << printed;
-    EXPECT_EQ(topic, printed.substr(printed.size() - topic.size())) << printed;
+    EXPECT_EQ(L"keyframes.htm#Keyframe_Editor", HelpTopicShownBy([&] {
+                if (std::string(how) == "button") EXPECT_TRUE(weight.OnButtonClicked(1));
+                else EXPECT_EQ(TRUE, weight.SendMessage(WM_HELP, 0, 0));
+              }));
   }
-  orvex::SetCommandLineWriter(nullptr);
 }
 
 // Where pictures go: the folder ORVEX_TEST_PICTURES names, else the test's
