@@ -10,6 +10,8 @@
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
+#include <CQvVukExpandingSectionHolder.h>
+#include <IQvVukAutomaticUI.h>
 #include <IQvVukParamTransport.h>
 #include <ScopedTempFolder.h>
 #include <XG_3dPoint.h>
@@ -294,6 +296,58 @@ TEST_F(KeyframeEditorWindowHeaderButtons, SectionConventions) {
   section.DestroyWindow();
 }
 
+TEST_F(KeyframeEditorWindowHeaderButtons, InTheKitsHolderTheyLieAtTheHeadersRightAndAnswerClicks) {
+  CSectionParent parent;
+  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
+  ASSERT_NE(nullptr, ui);
+  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 200, 190, SWP_NOZORDER | SWP_SHOWWINDOW);
+  auto* section = new CTestSection(2);
+  ASSERT_TRUE(ui->AddSection(section, true));
+  auto* helpOnly = new CTestSection(1);
+  ASSERT_TRUE(ui->AddSection(helpOnly, false));
+  auto* holder = dynamic_cast<CQvVukExpandingSectionHolder*>(ui->GetWnd());
+  ASSERT_NE(nullptr, holder);
+  ASSERT_EQ(2, holder->SectionCount());
+  Pump();
+
+  const int counts[] = {2, 1};
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(testing::Message() << "section " << index);
+    RECT header{};
+    ASSERT_TRUE(holder->GetHeaderRect(index, header));
+    EXPECT_EQ(0, header.left);
+    EXPECT_EQ(200, header.right);
+    ASSERT_EQ(counts[index], holder->HeaderButtonCount(index));
+    for (int button = 0; button < counts[index]; ++button) {
+      RECT rect{};
+      ASSERT_TRUE(holder->GetHeaderButtonRect(index, button, rect));
+      const LONG left = counts[index] == 2 && button == 0 ? 156 : 180;
+      EXPECT_EQ(left, rect.left);
+      EXPECT_EQ(left + 20, rect.right);
+      EXPECT_EQ(header.top, rect.top);
+      EXPECT_EQ(header.bottom, rect.bottom);
+    }
+  }
+
+  // Clicks at the buttons' middles reach the slots and the transport.
+  const auto click = [&](int index, int button) {
+    RECT rect{};
+    ASSERT_TRUE(holder->GetHeaderButtonRect(index, button, rect));
+    holder->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON,
+                        MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    holder->SendMessage(WM_LBUTTONUP, 0,
+                        MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+    Pump();
+  };
+  click(0, 0);
+  click(0, 1);
+  click(1, 0);
+  EXPECT_EQ((std::vector<std::wstring>{L"defaults", L"help"}), section->ran);
+  EXPECT_EQ(std::vector<std::wstring>{L"help"}, helpOnly->ran);
+  EXPECT_TRUE(holder->IsSectionExpanded(0)) << "a button click does not collapse the section";
+  ui->Release();
+}
+
 // ---- The weight section over keyframes of the real core
 
 // The source of change of every keyframe commit, as the sinks see it.
@@ -552,6 +606,37 @@ TEST_F(KeyframeEditorWindowWeight, IdCaptionAndHelp) {
                 else EXPECT_EQ(TRUE, weight.SendMessage(WM_HELP, 0, 0));
               }));
   }
+}
+
+TEST_F(KeyframeEditorWindowWeight, InTheKitsHolderItIsFoundByItsIdAndItsDefaultsButtonWorks) {
+  const GUID a = Box(L"A", {{10, 30}});
+  const GUID b = Box(L"B", {{10, 70}});
+  Select({a, b}, {10});
+  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
+  ASSERT_NE(nullptr, ui);
+  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 300, 190, SWP_NOZORDER | SWP_SHOWWINDOW);
+  ASSERT_TRUE(ui->AddSection(new Weight(records), true));
+  auto* holder = dynamic_cast<CQvVukExpandingSectionHolder*>(ui->GetWnd());
+  ASSERT_NE(nullptr, holder);
+  UUID id{};
+  Weight::SectionUuid(id);
+  auto* weight = dynamic_cast<Weight*>(holder->FindSection(id));
+  ASSERT_NE(nullptr, weight);
+  EXPECT_EQ(holder, weight->Holder());
+  EXPECT_EQ(holder->GetSafeHwnd(), ::GetParent(weight->GetSafeHwnd()));
+  EXPECT_TRUE(weight->WeightEdit().IsUndefined());
+  EXPECT_TRUE(weight->IsExpanded());
+
+  RECT button{};
+  ASSERT_TRUE(holder->GetHeaderButtonRect(0, 0, button));
+  const LPARAM middle = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  holder->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+  holder->SendMessage(WM_LBUTTONUP, 0, middle);
+  Pump();
+  EXPECT_EQ(100, Weighting(a, 10));
+  EXPECT_EQ(100, Weighting(b, 10));
+  EXPECT_EQ(100, weight->WeightEdit().GetIntegerValue());
+  ui->Release();
 }
 
 // Where pictures go: the folder ORVEX_TEST_PICTURES names, else the test's
