@@ -305,13 +305,18 @@ TEST_F(KeyframeEditorWindowHeaderButtons, InTheKitsHolderTheyLieAtTheHeadersRigh
   ASSERT_TRUE(ui->AddSection(section, true));
   auto* helpOnly = new CTestSection(1);
   ASSERT_TRUE(ui->AddSection(helpOnly, false));
+  // A transport section with the handler given for it; the kit owns both.
+  int deleted = 0;
+  auto* transport = new CCommandTransport;
+  ui->EVF(L"SetHeaderButtonHandler", new CCountedHandler(transport, 2, &deleted));
+  ASSERT_TRUE(ui->AddSection(7, transport, true));
   auto* holder = dynamic_cast<CQvVukExpandingSectionHolder*>(ui->GetWnd());
   ASSERT_NE(nullptr, holder);
-  ASSERT_EQ(2, holder->SectionCount());
+  ASSERT_EQ(3, holder->SectionCount());
   Pump();
 
-  const int counts[] = {2, 1};
-  for (int index = 0; index < 2; ++index) {
+  const int counts[] = {2, 1, 2};
+  for (int index = 0; index < 3; ++index) {
     SCOPED_TRACE(testing::Message() << "section " << index);
     RECT header{};
     ASSERT_TRUE(holder->GetHeaderRect(index, header));
@@ -342,10 +347,17 @@ TEST_F(KeyframeEditorWindowHeaderButtons, InTheKitsHolderTheyLieAtTheHeadersRigh
   click(0, 0);
   click(0, 1);
   click(1, 0);
+  click(2, 0);
+  click(2, 1);
   EXPECT_EQ((std::vector<std::wstring>{L"defaults", L"help"}), section->ran);
   EXPECT_EQ(std::vector<std::wstring>{L"help"}, helpOnly->ran);
+  EXPECT_EQ((std::vector<std::wstring>{L"MarloDefaultsButton", L"MarloHelpButton"}),
+            transport->commands);
   EXPECT_TRUE(holder->IsSectionExpanded(0)) << "a button click does not collapse the section";
+
+  EXPECT_EQ(0, deleted);
   ui->Release();
+  EXPECT_EQ(1, deleted) << "the handler deletes itself once, when its section goes";
 }
 
 // ---- The weight section over keyframes of the real core
