@@ -9,8 +9,9 @@
 // The editor makes one with new per transport section and installs it with
 // the automatic UI's "SetHeaderButtonHandler"; from then on it belongs to
 // itself: the kit sends EVF("DeleteThis") once when the section goes, and
-// the handler deletes itself. The transport must outlive it (the kit deletes
-// the section, and so the transport, after that call).
+// the handler deletes itself. Clicks reach the transport, which the kit keeps
+// while the section shows; "DeleteThis" does not touch it, so the kit may
+// delete the transport before or after that call.
 
 #include <IQvVukHeaderButtonHandler.h>
 #include <afx.h>

@@ -48,6 +48,10 @@ class CMarloExpandingSection : public CQvVukExpandingSection, public IQvVukHeade
   // left = header right + (index - count) x pitch + 4, right = left + width,
   // top and bottom those of the header. Any index is placed.
   static void PlaceHeaderButton(int count, int index, const RECT& header, RECT& button);
+  // Runs the owner's OnDefaultsButton or OnHelpButton for that button; false,
+  // nothing run, when there is none.
+  template <class Owner>
+  static bool ClickHeaderButton(Owner& owner, int count, int index);
 
   explicit CMarloExpandingSection(UINT templateId);
   ~CMarloExpandingSection() override;
@@ -87,6 +91,21 @@ class CMarloExpandingSection : public CQvVukExpandingSection, public IQvVukHeade
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };
+
+template <class Owner>
+bool CMarloExpandingSection::ClickHeaderButton(Owner& owner, int count, int index) {
+  switch (HeaderButtonAt(count, index)) {
+    case kDefaultsButton:
+      owner.OnDefaultsButton();
+      return true;
+    case kHelpButton:
+      owner.OnHelpButton();
+      return true;
+    case kNoButton:
+      break;
+  }
+  return false;
+}
 
 class CMarloIkExpandingSection : public CMarloExpandingSection {
   DECLARE_DYNAMIC(CMarloIkExpandingSection)

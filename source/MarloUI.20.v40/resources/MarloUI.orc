@@ -74,6 +74,19 @@ dialog 100 0 0 314 233
   font 8 "MS Shell Dlg"
 end
 
+# The keyframe weight section: a label and its integer edit, which the
+# section stretches over the left and the right half of its width.
+dialog 14116 0 0 200 22
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 14082 "Weight" 7 7 90 8
+  control Edit 14080 "" 103 5 90 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
+# The sections' header buttons, 16 x 16: help and restore defaults.
+icon 14134 "help_icon.png"
+icon 14154 "defaults_icon.png"
+
 # ---- The entity trees and the animation manager
 
 # The entity tree dialog: empty; the tree window is made at run time.

@@ -8,6 +8,8 @@ left-right arrow, 11, 21). The timeline window's button icons, 16 x 16 each:
 move_icon.png (402), rotate_icon.png (403), pause_icon.png (405),
 play_icon.png (407), scale_icon.png (409), stop_icon.png (410),
 ik_off_icon.png (14121), ik_on_icon.png (14122) and fit_icon.png (14133).
+The sections' header buttons, 16 x 16: help_icon.png (14134) and
+defaults_icon.png (14154).
 The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
 icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
 icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
@@ -456,6 +458,52 @@ def fit_icon():
     icon_picture("fit_icon.png", [(brackets, TRANSPORT), (arrows, MODE)])
 
 
+# ---- The header buttons of the plug-in's sections
+
+def help_icon():
+    """A white question mark on a blue disc: the section's help (14134)."""
+    c = 8.0
+
+    def disc(px, py):
+        return math.hypot(px - c, py - c) - 7.0
+
+    def mark(px, py):
+        # The hook: the upper part of a ring, turning down into a short stem.
+        radius = 2.6
+        cx, cy = c, 6.0
+        angle = math.atan2(py - cy, px - cx)
+        ring = abs(math.hypot(px - cx, py - cy) - radius) - 1.0
+        if 0.2 < angle < math.pi * 0.9:
+            ring = 9.0
+        stem = capsule_distance(px, py, (c + radius * math.cos(0.2), cy + radius * math.sin(0.2)),
+                                (c, 9.4), 1.0)
+        dot = math.hypot(px - c, py - 12.3) - 1.2
+        return min(ring, stem, dot)
+
+    icon_picture("help_icon.png", [(disc, MODE), (mark, (255, 255, 255))])
+
+
+def defaults_icon():
+    """An arrow turning back on itself: restore the section's defaults
+    (14154)."""
+    c, radius = 8.5, 4.8
+    gap_start, gap_end = math.radians(150), math.radians(215)
+
+    def shape(px, py):
+        angle = math.atan2(py - c, px - c) % (2 * math.pi)
+        ring = abs(math.hypot(px - c, py - c) - radius) - 0.9
+        if gap_start < angle < gap_end:
+            ring = max(ring, 1.0)
+        # The head at the ring's end after the gap, pointing back against the
+        # turn (angles shrinking) into the gap.
+        end = (c + radius * math.cos(gap_end), c + radius * math.sin(gap_end))
+        tangent = (math.sin(gap_end), -math.cos(gap_end))
+        tip = (end[0] + 2.5 * tangent[0], end[1] + 2.5 * tangent[1])
+        return min(ring, arrow_head_distance(px, py, tip, tangent, 3.5, 0.8))
+
+    icon_picture("defaults_icon.png", [(shape, TRANSPORT)])
+
+
 # ---- The entity trees and the animation manager page
 
 MAGENTA = (255, 0, 255)
@@ -641,6 +689,8 @@ PICTURES = {
     "ik_off_icon": ik_off_icon,
     "ik_on_icon": ik_on_icon,
     "fit_icon": fit_icon,
+    "help_icon": help_icon,
+    "defaults_icon": defaults_icon,
     "tree_pictures": tree_pictures,
 }
 
