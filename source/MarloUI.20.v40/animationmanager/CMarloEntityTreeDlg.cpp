@@ -190,6 +190,24 @@ void CMarloEntityTreeDlg::CollectSelectedItemData(XG_SimpleArray<CTreeItemData*>
   }
 }
 
+void CMarloEntityTreeDlg::SelectEntityItems(const CMarloKeyframeEditorDlg::CData& item,
+                                            const XG_SimpleArray<GUID>& propertyIds,
+                                            bool clearFirst) {
+  if (clearFirst) m_tree.ClearSelection(FALSE);
+  const HTREEITEM entityItem = EntityItem(item.m_entityId);
+  if (entityItem == nullptr) return;
+  if (!ShowsEntityDetails() || propertyIds.IsEmpty()) {
+    m_tree.SelectItem(entityItem, TRUE);
+    return;
+  }
+  // Only below the entity item: a later entity may have a row of the same id.
+  const HTREEITEM firstRow = m_tree.GetChildItem(entityItem);
+  for (int i = 0; i < propertyIds.Count(); ++i) {
+    if (const HTREEITEM row = FindItemBySubId(propertyIds[i], firstRow))
+      m_tree.SelectItem(row, TRUE);
+  }
+}
+
 HTREEITEM CMarloEntityTreeDlg::EntityItem(const GUID& id) const {
   return static_cast<HTREEITEM>(m_entityItems.Lookup(id));
 }
