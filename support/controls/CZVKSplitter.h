@@ -31,7 +31,8 @@ class CZVKSplitter : public CWnd {
 
   // ---- Position and limits
 
-  // The stored position clamped to the limits.
+  // The stored position clamped to the limits (the minimum wins should the
+  // limits cross).
   int GetPosition() const;
   // The bar's thickness in pixels (6 at first).
   int GetBarWidth() const;
