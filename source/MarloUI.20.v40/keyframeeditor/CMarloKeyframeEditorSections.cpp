@@ -4,6 +4,7 @@
 // in the tree for their selected keyframes.
 
 #include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <CQvVukExpandingSection.h>
 #include <CQvVukExpandingSectionHolder.h>
 #include <IQvVukAutomaticUI.h>
@@ -42,7 +43,8 @@ void CMarloKeyframeEditorDlg::DeleteRecords() {
 }
 
 void CMarloKeyframeEditorDlg::RebuildRecords() {
-  if (OrvexApp().ActiveDoc() == nullptr) return;
+  const COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return;
   for (int kind : CMarloKeyframeEditorData::kKindOrder)
     m_records.Append(new CMarloKeyframeEditorData(kind));
 
@@ -74,7 +76,7 @@ void CMarloKeyframeEditorDlg::RebuildRecords() {
       const Marlo2SDK::IMarloConstraint* constraint =
           constraints != nullptr ? constraints->FindConstraint(item.m_subId) : nullptr;
       // A constraint whose target left the document edits nothing.
-      if (constraint != nullptr && LookupObjectById(constraint->Target()) != nullptr)
+      if (constraint != nullptr && LookupLiveObject(*doc, constraint->Target()) != nullptr)
         record.AddConstraintId(item.m_subId, true);
     }
   }
