@@ -9,13 +9,15 @@
 #include <CQvVukExpandingSectionHolder.h>
 #include <IQvVukAutomaticUI.h>
 
+#include <cassert>
+
 #include "CMarloAnimatableProperty.h"
 #include "CMarloEntityHolder.h"
 #include "IMarloConstraint.h"
 #include "IMarloConstraints.h"
-#include "keyframeeditor/CMarloEntityParamSectionButtonHandler.h"
 #include "ZVKQvTimelineCMarker.h"
 #include "ZVKQvTimelineCStrip.h"
+#include "keyframeeditor/CMarloEntityParamSectionButtonHandler.h"
 #include "keyframeeditor/CMarloKeyframeDisplayCtrl.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorSectionList.h"
@@ -168,6 +170,7 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
         m_sectionUi->AddSection(new CMarloKfpWeightSection(m_records), true);
         break;
       default:
+        assert(!List::IsMadeInThisBuild(choice.m_section) && "a section this build makes");
         // The parameter, expression, constraint and tweening sections are
         // decided here but made by a later build of the editor: until then
         // the stack simply lacks them (the blank text shows when nothing else
