@@ -1,5 +1,7 @@
 // The keyframe editor on a large selection: 100 boxes selected in the host,
-// each with 10 real-number properties keyed at the same 10 ticks, every box
+// each with its 10 built-in numeric properties (the translation as one 3-D
+// point and as its components, rotation and scale) keyed at the same 10
+// ticks, every box
 // row selected in the tree (so every property row counts) together with the
 // root, and every tick marker selected on the strip: 1,000 selected
 // keyframes of 10,000 keyframe parameters. The stack holds the general and
@@ -25,9 +27,9 @@
 #include <IQvVukAutomaticUI.h>
 #include <OrvexHostFixture.h>
 #include <XG_3dPoint.h>
+#include <XG_3dVector.h>
 
 #include "BenchSupport.h"
-#include "CMarloAnimatableProperties.h"
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
 #include "ZVKQvTimelineCMarker.h"
@@ -41,6 +43,7 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 using Dlg = CMarloKeyframeEditorDlg;
+namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr int kObjects = 100;
 constexpr int kProperties = 10;
@@ -58,8 +61,9 @@ class KeyframeEditorBenchHost {
       m_failure = "the UI plug-in's manager did not start";
     m_editor = MarloUI().KeyframeEditorDlg();
     if (m_failure == nullptr && m_editor == nullptr) m_failure = "no keyframe editor window";
-    XG_SimpleArray<GUID> properties;
-    if (m_failure == nullptr) RealNumberProperties(properties);
+    const GUID properties[kProperties] = {
+        Ids::Translation, Ids::TranslationX, Ids::TranslationY, Ids::TranslationZ, Ids::RotationX,
+        Ids::RotationY,   Ids::RotationZ,    Ids::ScaleX,       Ids::ScaleY,       Ids::ScaleZ};
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
       if (box == nullptr) {
@@ -69,9 +73,14 @@ class KeyframeEditorBenchHost {
       {
         Marlo2SDK::CMarloObject handle(box->ModelObjectId());
         if (!handle.Animate()) m_failure = "a box could not be animated";
-        for (int p = 0; p < properties.Count(); ++p) {
-          for (int t = 0; t < kTicks; ++t)
-            handle.SetParameter(properties[p], t * 10, CQvVukVariant(0.5 * (i + p + t)), false);
+        for (int p = 0; p < kProperties; ++p) {
+          for (int t = 0; t < kTicks; ++t) {
+            const double value = 0.5 * (i + p + t);
+            handle.SetParameter(properties[p], t * 10,
+                                p == 0 ? CQvVukVariant(XG_3dVector(value, value, value))
+                                       : CQvVukVariant(value),
+                                false);
+          }
         }
       }
       box->Select(true);
@@ -114,17 +123,6 @@ class KeyframeEditorBenchHost {
   Dlg& Editor() const { return *m_editor; }
 
  private:
-  // The first kProperties built-in real-number properties of objects.
-  void RealNumberProperties(XG_SimpleArray<GUID>& chosen) {
-    XG_SimpleArray<GUID> all;
-    Marlo2SDK::CMarloAnimatableProperties().Properties(
-        all, CMarloEntity::Object, Marlo2SDK::CMarloAnimatableProperty::BuiltIn, false, false);
-    for (int i = 0; i < all.Count() && chosen.Count() < kProperties; ++i) {
-      if (Marlo2SDK::CMarloAnimatableProperty(all[i]).TweeningType() == 1) chosen.Append(all[i]);
-    }
-    if (chosen.Count() != kProperties) m_failure = "objects have fewer real-number properties";
-  }
-
   BenchRegistry m_registry;
   orvex::testing::OrvexHostFixture m_host;
   CMarloUI20v40PlugIn m_plugIn;
@@ -142,7 +140,9 @@ void BM_FullRefresh(benchmark::State& state) {
     editor.SetDirty(true, Dlg::DirtyAll);
     editor.Refresh(true);
   }
-  state.counters["records_entities"] = editor.Records()[0]->EntityIds().Count();
+  state.counters["entities"] = editor.Records()[0]->EntityIds().Count();
+  state.counters["properties"] = editor.Records()[0]->ParameterIds().Count();
+  state.counters["ticks"] = editor.Records()[0]->Ticks().Count();
   state.counters["sections"] = editor.SectionHolder()->SectionCount();
 }
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);

@@ -140,9 +140,11 @@ BOOL CMarloKeyframeEditorDlg::OnInitDialog() {
   m_dirtyBits |= DirtyAll;
   COrvexEventWatcher::Register();
   COrvexEventWatcher::Enable(true);
-  // Created hidden: nothing is heard until the window is shown.
+  // Created hidden: nothing is heard until the window is shown, and the
+  // panes are laid out when it is (measuring the strip needs the host's
+  // drawing, which a window that was never shown does not need yet).
   Activate(false);
-  LayoutPanes();
+  if (IsWindowVisible()) LayoutPanes();
   Invalidate();
   return TRUE;
 }

@@ -21,10 +21,12 @@
 #include <XG_3dPoint.h>
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
+#include <win32/InputEvents.h>
 #include <win32/Messages.h>
 #include <win32/UserInput.h>
 #include <win32/WindowCapture.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -204,10 +206,24 @@ TEST_F(KeyframeEditorWindow, PanesLieAsTheSplitterSays) {
   EXPECT_EQ(CRect(x, 0, x + w, client.Height() - d), ChildRect(*editor, Holder()));
   EXPECT_EQ(CRect(x, client.Height() - d + 2, x + w - 2, client.Height()), ChildRect(*editor, Strip()));
 
-  // A drag of the bar carries the panes along.
+  // The tree width from outside, then a drag of the bar: the panes follow.
   editor->SendMessage(Dlg::kSetTreeWidthMessage, 150, 0);
   EXPECT_EQ(150, ChildRect(*editor, TreePane()).Width());
   EXPECT_EQ(150 + b, ChildRect(*editor, Holder()).left);
+  CRect bar;
+  editor->Splitter()->GetWindowRect(&bar);
+  const POINT grip{bar.left + 3, bar.top + 40};
+  orvex::input::PressMouse(orvex::input::MouseButton::Left, grip);
+  orvex::PumpPendingMessages();
+  orvex::input::MoveMouse(POINT{grip.x + 60, grip.y});
+  orvex::PumpPendingMessages();
+  orvex::input::ReleaseMouse(orvex::input::MouseButton::Left, POINT{grip.x + 60, grip.y});
+  orvex::PumpPendingMessages();
+  orvex::input::ResetInput();
+  EXPECT_EQ(210, editor->Splitter()->GetPosition());
+  EXPECT_EQ(210, ChildRect(*editor, TreePane()).Width());
+  EXPECT_EQ(210 + b, ChildRect(*editor, Holder()).left);
+  EXPECT_EQ(210 + b, ChildRect(*editor, Strip()).left);
 }
 
 // ---- Events and the refresh
@@ -215,8 +231,13 @@ TEST_F(KeyframeEditorWindow, PanesLieAsTheSplitterSays) {
 TEST_F(KeyframeEditorWindow, EventsSetTheDirtyBitsAsTheTableSays) {
   const GUID ball = KeyedBox(L"Ball");
   const GUID target = KeyedBox(L"Target");
+  const GUID other = KeyedBox(L"Other");
+  const GUID fourth = KeyedBox(L"Fourth");
+  // A first constraint changes the ball's derived transform type; later
+  // ones of the same kind do not.
+  ASSERT_NE(nullptr, Marlo2SDK::CMarloObject(ball).Constraints()->AddConstraint(target, kToPivot));
   Show();
-  EndingCommand explode(L"Explode"), addToGroup(L"aDDtOgROUP"), other(L"OtherCommand");
+  EndingCommand explode(L"Explode"), addToGroup(L"aDDtOgROUP"), another(L"OtherCommand");
   const unsigned kAll = Dlg::DirtyAll;
   const unsigned kKeysAndSections = Dlg::DirtyKeyframes | Dlg::DirtySections;
   struct Row {
@@ -247,13 +268,17 @@ TEST_F(KeyframeEditorWindow, EventsSetTheDirtyBitsAsTheTableSays) {
          Settle();
          Marlo2SDK::CMarloObject object(ball);
          object.SetSourceOfChange(Dlg::kKeyframeEditorSourceOfChange);
-         object.Constraints()->AddConstraint(target, kToPivot);
+         object.Constraints()->AddConstraint(other, kToPivot);
        },
        0},
       {"a constraint from elsewhere",
-       [&] { Marlo2SDK::CMarloObject(target).Constraints()->AddConstraint(ball, kToPivot); }, kAll},
+       [&] { Marlo2SDK::CMarloObject(ball).Constraints()->AddConstraint(fourth, kToPivot); }, kAll},
       {"3-D tweening switched",
-       [&] { Marlo2SDK::CMarloObject(ball).ObjectProperties()->SetTweening3dEnabled(true); }, kAll},
+       [&] {
+         Marlo2SDK::CMarloObject object(ball);
+         object.ObjectProperties()->SetTweening3dEnabled(!object.ObjectProperties()->Tweening3dEnabled());
+       },
+       kAll},
       {"looping switched", [&] { Marlo2SDK::CMarloObject(ball).Properties()->SetLoopEnabled(true); }, 0},
       {"an object appearing",
        [&] { editor->OnAddOrvexEntity(host.Doc(), ball, CMarloEntity::Object); }, 0},
@@ -404,10 +429,9 @@ TEST_F(KeyframeEditorWindow, ShowKeyframesShowsAHiddenWindowAndSelectsWhatItIsGi
   EXPECT_EQ(2u, Tree().GetSelectedCount());
   XG_SimpleArray<int> ticks;
   Strip().GetSelectedTicks(CMarloEntity::Object, ticks);
-  ASSERT_EQ(3, ticks.Count());
-  EXPECT_EQ(5, ticks[0]);
-  EXPECT_EQ(10, ticks[1]);
-  EXPECT_EQ(20, ticks[2]);
+  std::vector<int> selected(ticks.Array(), ticks.Array() + ticks.Count());
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ((std::vector<int>{5, 10, 20}), selected);
   const CMarloKeyframeSelectionStorage& storage = *MarloUI().KeyframeSelectionStorage();
   EXPECT_TRUE(storage.IsSelected(ball, 10));
   EXPECT_TRUE(storage.IsSelected(ball, 20));
@@ -651,10 +675,17 @@ TEST_F(KeyframeEditorWindow, RecordsTakeTheTreesRowsAndTheStripsTicks) {
 }
 
 TEST_F(KeyframeEditorWindow, TheBlankTextFollowsTheTreeAndTheStrip) {
-  const GUID ball = KeyedBox(L"Ball");
-  const GUID bare = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Bare")->ModelObjectId();
-  ASSERT_TRUE(Marlo2SDK::CMarloObject(bare).Animate());
-  host.Doc().LookupObject(bare)->Select(true);
+  // Animated without keyframes, and with one empty keyframe at 10: neither
+  // has a property row, so no section ever applies to them.
+  const COrvexObject* bare = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Bare");
+  const COrvexObject* empty = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Empty");
+  ASSERT_TRUE(Marlo2SDK::CMarloObject(bare->ModelObjectId()).Animate());
+  {
+    Marlo2SDK::CMarloObject object(empty->ModelObjectId());
+    ASSERT_TRUE(object.Animate());
+    ASSERT_NE(nullptr, object.Keyframes()->AddKeyframe(10));
+  }
+  bare->Select(true);
   Show();
   struct Row {
     const char* state;
@@ -663,25 +694,20 @@ TEST_F(KeyframeEditorWindow, TheBlankTextFollowsTheTreeAndTheStrip) {
   };
   const Row rows[] = {
       {"nothing selected", [&] {}, List::kNothingSelectedText},
-      {"an entity without keyframes",
-       [&] {
-         host.Doc().LookupObject(ball)->Select(false);
-         RefreshAll();
-         Tree().ClearSelection(FALSE);
-         Tree().SelectItem(TreePane().EntityItem(bare), TRUE);
-       },
+      {"an entity, no keyframe on the strip",
+       [&] { Tree().SelectItem(TreePane().EntityItem(bare->ModelObjectId()), TRUE); },
        List::kNoKeyframeShownText},
       {"an entity with keyframes, none selected",
        [&] {
-         host.Doc().LookupObject(ball)->Select(true);
+         empty->Select(true);
          RefreshAll();
          Tree().ClearSelection(FALSE);
-         Tree().SelectItem(TreePane().EntityItem(ball), TRUE);
+         Tree().SelectItem(TreePane().EntityItem(empty->ModelObjectId()), TRUE);
        },
        List::kNoKeyframeSelectedText},
       {"keyframes selected, no section for them",
        [&] {
-         Tree().SelectItem(TreePane().EntityItem(ball), TRUE);
+         Tree().SelectItem(TreePane().EntityItem(empty->ModelObjectId()), TRUE);
          SelectTick(CMarloEntity::Object, 10);
        },
        List::kNoSectionAppliesText},
