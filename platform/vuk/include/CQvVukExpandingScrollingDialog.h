@@ -30,7 +30,7 @@ class ORVEX_EXPORT CQvVukExpandingScrollingDialog : public CWnd {
   // Height of a section header, and width of the gap below each section (pixels).
   static constexpr int HeaderHeight = 22;
   static constexpr int SectionGap = 2;
-  // Pixels one line of the scroll bar moves.
+  // Pixels one line of the scroll bar moves; a notch of the wheel moves three lines.
   static constexpr int ScrollLine = 16;
 
   CQvVukExpandingScrollingDialog();

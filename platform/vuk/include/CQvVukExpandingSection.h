@@ -73,6 +73,11 @@ class ORVEX_EXPORT CQvVukExpandingSection : public CQvVukResizingDialog {
   // The resizing dialog's initialisation; a section runs it with the host
   // dialog's id nil (m_dialogId) so that no remembered place moves it.
   BOOL OnInitDialog() override;
+  // A section is a body in a stack, not a dialog to end: Enter and Escape in
+  // one of its controls must not close (hide) it while the holder still
+  // counts it as expanded.
+  void OnOK() override {}
+  void OnCancel() override {}
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   DECLARE_MESSAGE_MAP()

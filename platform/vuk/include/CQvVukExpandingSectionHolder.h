@@ -30,8 +30,9 @@ class ORVEX_EXPORT CQvVukExpandingSectionHolder : public CQvVukExpandingScrollin
   // not; with `hasKey`, under `key`. `handler` (may be null) is a
   // self-deleting header-button handler for the section. The holder owns the
   // section and the handler from the call on, whatever the answer: false
-  // (both deleted at once) when the section is null, already in the stack,
-  // the key is taken, or its window could not be made.
+  // (both deleted at once) when the section is null, the key is taken, or its
+  // window could not be made; false too when the section is already in the
+  // stack, where it stays as it was (only the handler goes).
   bool AddSection(CQvVukExpandingSection* section, bool expanded, bool hasKey, int key,
                   IQvVukHeaderButtonHandler* handler);
   // Removes the section at `index`; false for an index outside the stack.

@@ -2,21 +2,613 @@
 
 #include <win32/Unsupported.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CQvVukExpandingSectionHolder.h"
 #include "IQvVukParamTransport.h"
 
-#define NOT_BUILT(call) OrvexUnsupported(call, "not built yet")
+namespace {
+
+// Every generated section has this id: the kit's sections are told apart by
+// their transports, not by their ids.
+constexpr UUID kTransportSectionId = {
+    0x6B1E52D4, 0x3A07, 0x4C8F, {0x9D, 0x2B, 0x71, 0xE0, 0x5C, 0x46, 0xA3, 0x18}};
+
+// ---- Geometry, in dialog units of the section's template. A row is one
+// pitch high; its label ends a little before a band line and its control
+// starts a little after it, so that both follow the section's width.
+constexpr short kTemplateWidth = 220;
+constexpr int kMargin = 7;
+constexpr int kTop = 4;
+constexpr int kBottom = 4;
+constexpr int kRowPitch = 15;
+constexpr int kControlHeight = 12;
+constexpr int kLabelHeight = 9;
+constexpr int kLabelDrop = 2;  // labels sit lower than the edits beside them
+constexpr int kGapHalf = 2;    // half the gap at a band line
+constexpr int kSwatchWidth = 16;
+constexpr int kHalf = kTemplateWidth / 2;
+constexpr int kQuarter = kTemplateWidth / 4;
+constexpr int kThreeQuarters = kTemplateWidth * 3 / 4;
+constexpr int kRight = kTemplateWidth - kMargin;
+
+constexpr int kFirstControlId = 1000;
+// Ids are kept apart by row and kind (see ControlId); the ids of a
+// dialog's controls are 16-bit numbers.
+constexpr int kKindCount = 7;
+constexpr int kMaxRows = (0xFFFF - kFirstControlId) / (kKindCount * 4);
+
+RECT Dlu(int left, int top, int right, int bottom) { return RECT{left, top, right, bottom}; }
+
+// The edge bands of a part, for InitControl and SizeControl.
+struct Bands {
+  int left;
+  int right;
+};
+
+// A number's text in the kit's text form.
+CString NumberText(double value) { return CQvVukVariant(value).AsString(); }
+
+CString ColourText(const CQvVukColor& colour) {
+  const DWORD bytes = colour.ColorRefAlpha();
+  const std::wstring text = std::to_wstring(bytes & 0xFF) + L"," +
+                            std::to_wstring((bytes >> 8) & 0xFF) + L"," +
+                            std::to_wstring((bytes >> 16) & 0xFF);
+  return CString(text.c_str());
+}
+
+// "r,g,b" with whole channels; out-of-range channels are kept within 0..255.
+bool ParseColourText(const CString& text, const CQvVukColor& previous, CQvVukColor& colour) {
+  int channels[3] = {};
+  int count = 0;
+  int start = 0;
+  const int length = text.GetLength();
+  for (int i = 0; i <= length; ++i) {
+    if (i < length && text[i] != L',') continue;
+    if (count == 3) return false;
+    bool ok = false;
+    const double channel = CQvVukVariant(text.Mid(start, i - start)).AsDouble(&ok);
+    if (!ok || !std::isfinite(channel)) return false;
+    channels[count++] = static_cast<int>(std::lround(std::clamp(channel, 0.0, 255.0)));
+    start = i + 1;
+  }
+  if (count != 3) return false;
+  colour = CQvVukColor(static_cast<float>(channels[0]) / 255.0f,
+                       static_cast<float>(channels[1]) / 255.0f,
+                       static_cast<float>(channels[2]) / 255.0f, previous.FAlpha());
+  return true;
+}
+
+CString WindowText(HWND hwnd) {
+  std::vector<wchar_t> text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  ::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  return CString(text.data());
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CQvVukTransportSection, CQvVukExpandingSection)
+
+BEGIN_MESSAGE_MAP(CQvVukTransportSection, CQvVukExpandingSection)
+  ON_WM_DRAWITEM()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 CQvVukTransportSection::CQvVukTransportSection(IQvVukParamTransport* transport)
     : CQvVukExpandingSection(0), m_transport(transport) {}
 
-CQvVukTransportSection::~CQvVukTransportSection() { delete m_transport; }
+CQvVukTransportSection::~CQvVukTransportSection() {
+  // A window still up goes first: its controls must not commit into a
+  // transport that is gone.
+  if (GetSafeHwnd() != nullptr) DestroyWindow();
+  if (m_headingFont != nullptr) ::DeleteObject(m_headingFont);
+  delete m_transport;
+}
 
-void CQvVukTransportSection::Refill() { NOT_BUILT("CQvVukTransportSection::Refill"); }
-void CQvVukTransportSection::Uuid(UUID&) const { NOT_BUILT("CQvVukTransportSection::Uuid"); }
-AFX_MODULE_STATE* CQvVukTransportSection::GetModuleState() { NOT_BUILT("CQvVukTransportSection::GetModuleState"); }
+// ---- Identity
+
+void CQvVukTransportSection::Uuid(UUID& id) const { id = kTransportSectionId; }
+
+AFX_MODULE_STATE* CQvVukTransportSection::GetModuleState() { return AfxGetStaticModuleState(); }
+
 CString CQvVukTransportSection::Caption() { return m_transport->Caption(); }
-BOOL CQvVukTransportSection::CreateInHolder(CQvVukExpandingSectionHolder*) {
-  NOT_BUILT("CQvVukTransportSection::CreateInHolder");
+
+// ---- Making the window
+
+BOOL CQvVukTransportSection::CreateInHolder(CQvVukExpandingSectionHolder* holder) {
+  // The base keeps the holder and makes the window through Create, which
+  // this section answers from its own template.
+  return CQvVukExpandingSection::CreateInHolder(holder);
+}
+
+BOOL CQvVukTransportSection::Create(UINT, CWnd* pParentWnd) {
+  if (GetSafeHwnd() != nullptr) return FALSE;
+  FillBlock();
+  if (m_block.ParameterCount() > kMaxRows)
+    OrvexUnsupported("CQvVukTransportSection::Create", "more parameters than the rows' control ids");
+
+  // The classic template: header, no menu, the dialog class, no caption, the
+  // font, no items (the rows are made at initialisation).
+  std::vector<WORD> words;
+  auto put = [&words](const void* data, std::size_t bytes) {
+    const auto* p = static_cast<const WORD*>(data);
+    words.insert(words.end(), p, p + bytes / sizeof(WORD));
+  };
+  DLGTEMPLATE header{};
+  header.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+  header.cdit = 0;
+  header.cx = kTemplateWidth;
+  header.cy = static_cast<short>(kTop + kBottom + kRowPitch * m_block.ParameterCount());
+  put(&header, sizeof header);
+  words.push_back(0);  // menu
+  words.push_back(0);  // class
+  words.push_back(0);  // caption
+  words.push_back(8);  // point size
+  for (const char* face = "MS Shell Dlg"; *face != '\0'; ++face)
+    words.push_back(static_cast<WORD>(*face));
+  words.push_back(0);
+  m_template.assign((words.size() + 1) / 2, 0);
+  std::copy(words.begin(), words.end(), reinterpret_cast<WORD*>(m_template.data()));
+  return CreateIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data()), pParentWnd);
+}
+
+BOOL CQvVukTransportSection::OnInitDialog() {
+  LOGFONTW font{};
+  if (HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+      dialogFont != nullptr && ::GetObjectW(dialogFont, sizeof font, &font) != 0) {
+    font.lfWeight = FW_BOLD;
+    m_headingFont = ::CreateFontIndirectW(&font);
+  }
+  MakeRows();
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, window.Width(), RowsHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The resizing dialog measures the template's size and registers the rows.
+  CQvVukExpandingSection::OnInitDialog();
+  // The first edit does not take the focus from whoever has it.
+  return FALSE;
+}
+
+void CQvVukTransportSection::OnDestroy() {
+  m_quiet = true;
+  CQvVukExpandingSection::OnDestroy();
+}
+
+// ---- Rows
+
+CQvVukTransportSection::RowKind CQvVukTransportSection::KindOf(const CQvVukVariant& value) {
+  switch (value.Type()) {
+    case CQvVukVariant::vtNull:
+      return RowKind::Heading;
+    case CQvVukVariant::vtBool:
+      return RowKind::Check;
+    case CQvVukVariant::vtInteger:
+    case CQvVukVariant::vtFloat:
+    case CQvVukVariant::vtDouble:
+      return RowKind::Number;
+    case CQvVukVariant::vtString:
+      return RowKind::Text;
+    case CQvVukVariant::vtVector3d:
+      return RowKind::Vector;
+    case CQvVukVariant::vtColor:
+      return RowKind::Colour;
+    default:
+      return RowKind::ReadOnly;
+  }
+}
+
+// An id per row, kind and part: a control made again for the same row and
+// kind has the same place in the template as the one before it, so the
+// layout's record of it stays right.
+int CQvVukTransportSection::ControlId(int row, int part) const {
+  const int kind = static_cast<int>(m_rows[static_cast<std::size_t>(row)].kind);
+  return kFirstControlId + (row * kKindCount + kind) * PartsPerRow + part;
+}
+
+bool CQvVukTransportSection::RowAndPart(int id, int& row, int& part) const {
+  if (id < kFirstControlId) return false;
+  const int slot = (id - kFirstControlId) / PartsPerRow;
+  row = slot / kKindCount;
+  part = (id - kFirstControlId) % PartsPerRow;
+  if (row >= static_cast<int>(m_rows.size())) return false;
+  return ControlId(row, part) == id && m_rows[static_cast<std::size_t>(row)].parts[part] != nullptr;
+}
+
+void CQvVukTransportSection::FillBlock() {
+  m_block.ClearParameters();
+  m_transport->BuildParameterControls(m_block);
+}
+
+bool CQvVukTransportSection::SameRowsAsBlock() const {
+  if (static_cast<int>(m_rows.size()) != m_block.ParameterCount()) return false;
+  for (int i = 0; i < m_block.ParameterCount(); ++i) {
+    const CQvVukParamBlock::Parameter& parameter = m_block.ParameterAt(i);
+    const Row& row = m_rows[static_cast<std::size_t>(i)];
+    if (row.kind != KindOf(parameter.value) || row.name != parameter.name ||
+        row.displayName != parameter.displayName)
+      return false;
+  }
+  return true;
+}
+
+void CQvVukTransportSection::Refill() {
+  FillBlock();
+  if (GetSafeHwnd() == nullptr) return;
+  if (SameRowsAsBlock()) {
+    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+      m_rows[static_cast<std::size_t>(i)].value = m_block.ParameterAt(i).value;
+      ShowRow(i);
+    }
+    return;
+  }
+  DestroyRows();
+  if (m_block.ParameterCount() > kMaxRows)
+    OrvexUnsupported("CQvVukTransportSection::Refill", "more parameters than the rows' control ids");
+  MakeRows();
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, window.Width(), RowsHeight(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Rows made after the first layout are registered now, for the width the
+  // section has.
+  RepositionControls(false);
+  if (Holder() != nullptr) Holder()->LayoutSections();
+  Invalidate();
+}
+
+void CQvVukTransportSection::DestroyRows() {
+  m_quiet = true;
+  for (Row& row : m_rows) {
+    for (HWND& part : row.parts) {
+      if (part != nullptr) ::DestroyWindow(part);
+      part = nullptr;
+    }
+  }
+  m_rows.clear();
+  m_quiet = false;
+}
+
+void CQvVukTransportSection::MakeRows() {
+  m_rows.assign(static_cast<std::size_t>(m_block.ParameterCount()), Row{});
+  for (int i = 0; i < m_block.ParameterCount(); ++i) MakeRow(i);
+}
+
+int CQvVukTransportSection::DluToPixelsY(int dialogUnits) const {
+  RECT rect = Dlu(0, 0, 0, dialogUnits);
+  MapDialogRect(&rect);
+  return rect.bottom;
+}
+
+// Rows are placed by whole pixels of one pitch, so that every row is as high
+// as the next and the section as high as its rows.
+RECT CQvVukTransportSection::ToPixels(int row, const RECT& inRow) const {
+  RECT pixels = inRow;
+  MapDialogRect(&pixels);
+  const int rowTop = DluToPixelsY(kTop) + row * DluToPixelsY(kRowPitch);
+  pixels.top += rowTop;
+  pixels.bottom += rowTop;
+  return pixels;
+}
+
+int CQvVukTransportSection::RowsHeight() const {
+  return DluToPixelsY(kTop) + static_cast<int>(m_rows.size()) * DluToPixelsY(kRowPitch) +
+         DluToPixelsY(kBottom);
+}
+
+HWND CQvVukTransportSection::MakeControl(int row, int part, const wchar_t* className, DWORD style,
+                                         DWORD exStyle, const RECT& inRow) {
+  const RECT at = ToPixels(row, inRow);
+  HWND control = ::CreateWindowExW(
+      exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
+      at.bottom - at.top, m_hWnd,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlId(row, part))), nullptr, nullptr);
+  if (control == nullptr) OrvexUnsupported("CQvVukTransportSection::MakeControl", "a row's control was refused");
+  ::SendMessageW(control, WM_SETFONT, ::SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+  m_rows[static_cast<std::size_t>(row)].parts[part] = control;
+  return control;
+}
+
+void CQvVukTransportSection::MakeRow(int index) {
+  const CQvVukParamBlock::Parameter& parameter = m_block.ParameterAt(index);
+  Row& row = m_rows[static_cast<std::size_t>(index)];
+  row.kind = KindOf(parameter.value);
+  row.name = parameter.name;
+  row.displayName = parameter.displayName;
+  row.value = parameter.value;
+
+  // Dialog units from the row's top.
+  const int top = 0;
+  const int bottom = top + kControlHeight;
+  const DWORD labelStyle = SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS;
+  const DWORD editStyle = WS_TABSTOP | ES_AUTOHSCROLL;
+  const DWORD edge = WS_EX_CLIENTEDGE;
+
+  if (row.kind == RowKind::Heading) {
+    HWND heading = MakeControl(index, 0, WC_STATICW, labelStyle, 0,
+                               Dlu(kMargin, top + kLabelDrop, kRight, top + kLabelDrop + kLabelHeight));
+    if (m_headingFont != nullptr)
+      ::SendMessageW(heading, WM_SETFONT, reinterpret_cast<WPARAM>(m_headingFont), FALSE);
+  } else {
+    // A vector's three edits take the three right quarters.
+    const int labelEnd = row.kind == RowKind::Vector ? kQuarter : kHalf;
+    MakeControl(index, 0, WC_STATICW, labelStyle, 0,
+                Dlu(kMargin, top + kLabelDrop, labelEnd - kGapHalf, top + kLabelDrop + kLabelHeight));
+  }
+  ::SetWindowTextW(row.parts[0], parameter.displayName);
+
+  const int start = kHalf + kGapHalf;
+  switch (row.kind) {
+    case RowKind::Heading:
+      break;
+    case RowKind::Check:
+      MakeControl(index, 1, WC_BUTTONW, BS_AUTO3STATE | WS_TABSTOP, 0, Dlu(start, top, kRight, bottom));
+      break;
+    case RowKind::Number:
+    case RowKind::Text:
+      MakeControl(index, 1, WC_EDITW, editStyle, edge, Dlu(start, top, kRight, bottom));
+      break;
+    case RowKind::ReadOnly:
+      MakeControl(index, 1, WC_EDITW, editStyle | ES_READONLY, edge, Dlu(start, top, kRight, bottom));
+      break;
+    case RowKind::Vector:
+      MakeControl(index, 1, WC_EDITW, editStyle, edge,
+                  Dlu(kQuarter + kGapHalf, top, kHalf - kGapHalf, bottom));
+      MakeControl(index, 2, WC_EDITW, editStyle, edge,
+                  Dlu(kHalf + kGapHalf, top, kThreeQuarters - kGapHalf, bottom));
+      MakeControl(index, 3, WC_EDITW, editStyle, edge,
+                  Dlu(kThreeQuarters + kGapHalf, top, kRight, bottom));
+      break;
+    case RowKind::Colour:
+      MakeControl(index, 1, WC_STATICW, SS_OWNERDRAW, 0, Dlu(start, top, start + kSwatchWidth, bottom));
+      MakeControl(index, 2, WC_EDITW, editStyle, edge,
+                  Dlu(start + kSwatchWidth + 2 * kGapHalf, top, kRight, bottom));
+      break;
+  }
+  ShowRow(index);
+}
+
+void CQvVukTransportSection::RepositionControls(bool firstTime) {
+  // Bands of each part by the row's kind: labels from the near edge to the
+  // middle (a vector's to the first quarter), controls from there to the far
+  // edge; the swatch keeps its width beside the middle line.
+  auto bandsOf = [](RowKind kind, int part) -> Bands {
+    switch (kind) {
+      case RowKind::Heading:
+        return {BandEdge, BandEdge};
+      case RowKind::Vector: {
+        const Bands vector[PartsPerRow] = {{BandEdge, BandFirstQuarter},
+                                           {BandFirstQuarter, BandMiddle},
+                                           {BandMiddle, BandThirdQuarter},
+                                           {BandThirdQuarter, BandEdge}};
+        return vector[part];
+      }
+      case RowKind::Colour: {
+        const Bands colour[3] = {{BandEdge, BandMiddle}, {BandMiddle, BandMiddle}, {BandMiddle, BandEdge}};
+        return colour[part];
+      }
+      default:
+        return part == 0 ? Bands{BandEdge, BandMiddle} : Bands{BandMiddle, BandEdge};
+    }
+  };
+  int order = 0;
+  for (int i = 0; i < static_cast<int>(m_rows.size()); ++i) {
+    Row& row = m_rows[static_cast<std::size_t>(i)];
+    const bool registering = firstTime || !row.registered;
+    for (int part = 0; part < PartsPerRow; ++part) {
+      if (row.parts[part] == nullptr) continue;
+      const Bands bands = bandsOf(row.kind, part);
+      const int id = ControlId(i, part);
+      if (registering)
+        InitControl(id, bands.left, BandEdge, bands.right, 0, 0, order);
+      else
+        SizeControl(id, bands.left, BandEdge, bands.right, 0, 0, order);
+      ++order;
+    }
+    row.registered = true;
+  }
+}
+
+// ---- Showing values
+
+void CQvVukTransportSection::SetEditText(int row, int part, const CString& text) {
+  Row& r = m_rows[static_cast<std::size_t>(row)];
+  r.shown[part] = text;
+  // A refill shows most values as they were: those edits are not redrawn.
+  if (WindowText(r.parts[part]) != text) ::SetWindowTextW(r.parts[part], text);
+}
+
+void CQvVukTransportSection::ShowRow(int index) {
+  Row& row = m_rows[static_cast<std::size_t>(index)];
+  const CQvVukVariant& value = row.value;
+  const bool varies = value.Varies();
+  switch (row.kind) {
+    case RowKind::Heading:
+      break;
+    case RowKind::Check: {
+      const UINT check = varies ? BST_INDETERMINATE : (value.AsBool() ? BST_CHECKED : BST_UNCHECKED);
+      if (static_cast<UINT>(::SendMessageW(row.parts[1], BM_GETCHECK, 0, 0)) != check)
+        ::SendMessageW(row.parts[1], BM_SETCHECK, check, 0);
+      break;
+    }
+    case RowKind::Number:
+    case RowKind::Text:
+    case RowKind::ReadOnly:
+      SetEditText(index, 1, varies ? CString() : value.AsString());
+      break;
+    case RowKind::Vector: {
+      const XG_3dVector vector = value.AsVector3d();
+      const double components[3] = {vector.x, vector.y, vector.z};
+      for (int part = 1; part <= 3; ++part)
+        SetEditText(index, part, varies ? CString() : NumberText(components[part - 1]));
+      break;
+    }
+    case RowKind::Colour:
+      SetEditText(index, 2, varies ? CString() : ColourText(value.AsVukColor()));
+      ::InvalidateRect(row.parts[1], nullptr, TRUE);
+      break;
+  }
+}
+
+void CQvVukTransportSection::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT item) {
+  int row = 0, part = 0;
+  if (item == nullptr || !RowAndPart(nIDCtl, row, part) ||
+      m_rows[static_cast<std::size_t>(row)].kind != RowKind::Colour) {
+    CQvVukExpandingSection::OnDrawItem(nIDCtl, item);
+    return;
+  }
+  // The swatch: the colour in a frame; a varying colour shows only the frame.
+  const CQvVukVariant& value = m_rows[static_cast<std::size_t>(row)].value;
+  const COLORREF fill = value.Varies() ? GetBackgroundColor().ColorRef() : value.AsVukColor().ColorRef();
+  HBRUSH brush = ::CreateSolidBrush(fill);
+  ::FillRect(item->hDC, &item->rcItem, brush);
+  ::DeleteObject(brush);
+  ::FrameRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_WINDOWFRAME));
+}
+
+// ---- Commits
+
+BOOL CQvVukTransportSection::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(static_cast<DWORD>(wParam));
+  const int code = HIWORD(static_cast<DWORD>(wParam));
+  int row = 0, part = 0;
+  if (RowAndPart(id, row, part)) {
+    const RowKind kind = m_rows[static_cast<std::size_t>(row)].kind;
+    if (kind == RowKind::Check && code == BN_CLICKED) {
+      CommitCheck(row);
+      return TRUE;
+    }
+    if (code == EN_KILLFOCUS) {
+      CommitEdit(row, part);
+      return TRUE;
+    }
+  }
+  return CQvVukExpandingSection::OnCommand(wParam, lParam);
+}
+
+void CQvVukTransportSection::OnOK() {
+  const HWND focus = ::GetFocus();
+  if (focus == nullptr || ::GetParent(focus) != m_hWnd) return;
+  int row = 0, part = 0;
+  if (RowAndPart(::GetDlgCtrlID(focus), row, part)) CommitEdit(row, part);
+}
+
+bool CQvVukTransportSection::ParseEdit(int rowIndex, int part, const CString& text,
+                                       CQvVukVariant& value) const {
+  const Row& row = m_rows[static_cast<std::size_t>(rowIndex)];
+  const CQvVukParamBlock::Parameter& parameter = m_block.ParameterAt(rowIndex);
+  const CQvVukVariant typed(text);
+  bool ok = false;
+  switch (row.kind) {
+    case RowKind::Text:
+      value = typed;
+      return true;
+    case RowKind::Number: {
+      double number = typed.AsDouble(&ok);
+      if (!ok || !std::isfinite(number)) return false;
+      // A limit that is no number limits nothing.
+      bool limited = false;
+      if (const double minimum = parameter.minimum.AsDouble(&limited); limited)
+        number = std::max(number, minimum);
+      if (const double maximum = parameter.maximum.AsDouble(&limited); limited)
+        number = std::min(number, maximum);
+      switch (row.value.Type()) {
+        case CQvVukVariant::vtInteger: {
+          // Whole numbers are cut as the kit's text form cuts them.
+          const double lowest = std::numeric_limits<int>::min();
+          const double highest = std::numeric_limits<int>::max();
+          value = CQvVukVariant(static_cast<int>(std::trunc(std::clamp(number, lowest, highest))));
+          return true;
+        }
+        case CQvVukVariant::vtFloat:
+          value = CQvVukVariant(static_cast<float>(number));
+          return true;
+        default:
+          value = CQvVukVariant(number);
+          return true;
+      }
+    }
+    case RowKind::Vector: {
+      const double component = typed.AsDouble(&ok);
+      if (!ok || !std::isfinite(component)) return false;
+      double components[3] = {CQvVukParamBlock::UnchangedComponent,
+                              CQvVukParamBlock::UnchangedComponent,
+                              CQvVukParamBlock::UnchangedComponent};
+      components[part - 1] = component;
+      value = CQvVukVariant(XG_3dVector(components[0], components[1], components[2]));
+      return true;
+    }
+    case RowKind::Colour: {
+      CQvVukColor colour;
+      if (!ParseColourText(text, row.value.AsVukColor(), colour)) return false;
+      value = CQvVukVariant(colour);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void CQvVukTransportSection::CommitEdit(int rowIndex, int part) {
+  if (m_quiet) return;
+  Row& row = m_rows[static_cast<std::size_t>(rowIndex)];
+  if (row.kind == RowKind::ReadOnly || row.kind == RowKind::Heading || row.kind == RowKind::Check)
+    return;
+  const CString text = WindowText(row.parts[part]);
+  if (text == row.shown[part]) return;
+
+  CQvVukVariant value;
+  if (!ParseEdit(rowIndex, part, text, value)) {
+    SetEditText(rowIndex, part, row.shown[part]);
+    return;
+  }
+  // The row shows what was committed, in the kit's text form (a kept-in-range
+  // number shows its limit).
+  switch (row.kind) {
+    case RowKind::Vector: {
+      const XG_3dVector edited = value.AsVector3d();
+      const double component = part == 1 ? edited.x : part == 2 ? edited.y : edited.z;
+      if (!row.value.Varies()) {
+        XG_3dVector vector = row.value.AsVector3d();
+        (part == 1 ? vector.x : part == 2 ? vector.y : vector.z) = component;
+        row.value = CQvVukVariant(vector);
+      }
+      SetEditText(rowIndex, part, NumberText(component));
+      break;
+    }
+    case RowKind::Colour:
+      row.value = value;
+      SetEditText(rowIndex, part, ColourText(value.AsVukColor()));
+      ::InvalidateRect(row.parts[1], nullptr, TRUE);
+      break;
+    default:
+      row.value = value;
+      SetEditText(rowIndex, part, value.AsString());
+      break;
+  }
+  // Last: the transport may show other values, or other rows, from here on.
+  Apply(row.name, value);
+}
+
+void CQvVukTransportSection::CommitCheck(int rowIndex) {
+  if (m_quiet) return;
+  Row& row = m_rows[static_cast<std::size_t>(rowIndex)];
+  // The third state only shows a varying value; a click never chooses it.
+  UINT check = static_cast<UINT>(::SendMessageW(row.parts[1], BM_GETCHECK, 0, 0));
+  if (check == BST_INDETERMINATE) {
+    check = BST_UNCHECKED;
+    ::SendMessageW(row.parts[1], BM_SETCHECK, check, 0);
+  }
+  row.value = CQvVukVariant(check == BST_CHECKED);
+  const CQvVukVariant value = row.value;
+  Apply(row.name, value);
+}
+
+void CQvVukTransportSection::Apply(const CString& name, const CQvVukVariant& value) {
+  CQvVukParamBlock edited;
+  edited.AddEditedValue(name, value);
+  m_transport->ApplyParameterValues(edited);
 }

@@ -4,8 +4,29 @@
 // parameter the transport adds (its display name and a control by the value's
 // kind), made without a template. The section owns the transport and deletes
 // it. A committed edit goes back to the transport as one (name, value).
+//
+// Rows, by the kind of the parameter's value:
+// - null: a heading, its display name in bold across the row, no control;
+// - bool: a three-state check box, in the third state while the value varies;
+// - integer, float, double: an edit with the number's text form; a committed
+//   number is kept within the parameter's minimum and maximum (where not null);
+// - text: an edit with the text;
+// - 3-D vector: three edits, x, y and z;
+// - colour: a swatch and an edit with the 8-bit channels "r,g,b";
+// - anything else: its text form, read-only.
+// Edits are empty while their value varies. Each row is as high as the next;
+// the section is as high as its rows, and its controls follow its width.
+//
+// An edit is committed by Enter or by the focus leaving it, and only when
+// its text changed; a click on a check box commits it at once. Each commit
+// calls ApplyParameterValues once, with a block holding that one edited
+// (name, value); a 3-D vector edit carries CQvVukParamBlock::UnchangedComponent
+// in the two components not edited. Text that is no number puts the shown
+// text back and applies nothing.
 
 #include <afx.h>
+
+#include <vector>
 
 #include "CQvVukExpandingSection.h"
 #include "CQvVukParamBlock.h"
@@ -33,7 +54,74 @@ class CQvVukTransportSection : public CQvVukExpandingSection {
   CString Caption() override;
   BOOL CreateInHolder(CQvVukExpandingSectionHolder* holder) override;
 
+  // The window from a template made in memory (the id is not used): the
+  // block is filled from the transport first, so the rows are known.
+  using CQvVukExpandingSection::Create;
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr) override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  // Enter commits the focused edit; neither Enter nor Escape ends the section.
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void RepositionControls(bool firstTime) override;
+  afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
  private:
+  enum class RowKind { Heading, Check, Number, Text, Vector, Colour, ReadOnly };
+  // Row parts: the label, then up to three controls.
+  static constexpr int PartsPerRow = 4;
+
+  struct Row {
+    RowKind kind = RowKind::ReadOnly;
+    // What the row was made for: a refill with the same keeps the controls.
+    CString name;
+    CString displayName;
+    // The value as last shown or committed.
+    CQvVukVariant value;
+    HWND parts[PartsPerRow] = {};
+    // The text each edit was last given, to tell whether the person changed it.
+    CString shown[PartsPerRow];
+    bool registered = false;
+  };
+
+  static RowKind KindOf(const CQvVukVariant& value);
+  int ControlId(int row, int part) const;
+  // The row and part of a control id of the current rows; false for another id.
+  bool RowAndPart(int id, int& row, int& part) const;
+
+  void FillBlock();
+  bool SameRowsAsBlock() const;
+  void MakeRows();
+  void DestroyRows();
+  void MakeRow(int index);
+  HWND MakeControl(int row, int part, const wchar_t* className, DWORD style, DWORD exStyle,
+                   const RECT& inRow);
+  int DluToPixelsY(int dialogUnits) const;
+  // A rectangle in dialog units from the row's top, in the section's pixels.
+  RECT ToPixels(int row, const RECT& inRow) const;
+  // The section's height for the current rows, in pixels.
+  int RowsHeight() const;
+  void ShowRow(int index);
+  void SetEditText(int row, int part, const CString& text);
+
+  void CommitEdit(int row, int part);
+  void CommitCheck(int row);
+  // Parses the edit's text into the value to apply, kept within the row's
+  // range; false when the text is no value of the row's kind.
+  bool ParseEdit(int row, int part, const CString& text, CQvVukVariant& value) const;
+  // Hands one edited (name, value) to the transport.
+  void Apply(const CString& name, const CQvVukVariant& value);
+
   IQvVukParamTransport* m_transport;
   CQvVukParamBlock m_block;
+  std::vector<Row> m_rows;
+  // The template the window is made from (DWORD aligned, as templates are).
+  std::vector<DWORD> m_template;
+  HFONT m_headingFont = nullptr;
+  // Set while rows are taken down or the window goes: the focus leaving an
+  // edit then commits nothing.
+  bool m_quiet = false;
 };
