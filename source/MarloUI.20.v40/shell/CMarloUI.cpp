@@ -73,9 +73,8 @@ bool CMarloUI::Initialize() {
   ZVKSetResourceLibraryPath((Marlo2SDK::MarloApp().InstallPath() + kResourceLibrary).AsWide());
 
   m_uiWatcher = new CMarloUiOrvexEventWatcher;
-  // The curve editor's dock bar and the keyframe editor come with their
-  // windows.
-  if (!CreateTimelineDockBar()) {
+  // The curve editor's dock bar comes with its window.
+  if (!CreateTimelineDockBar() || !CreateKeyframeEditor()) {
     delete m_uiWatcher;
     m_uiWatcher = nullptr;
     return false;
