@@ -805,6 +805,21 @@ TEST_F(KeyframeEditorWindow, APictureShowsTheGeneralAndWeightSections) {
   std::cout << "keyframe editor picture: " << file.string() << std::endl;
 }
 
+// ---- Sleep and wake
+
+TEST_F(KeyframeEditorWindow, SleepHidesTheWindowAndWakeShowsItOnlyWhenItWasShown) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    editor->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+    MarloUI().Sleep();
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_FALSE(editor->IsActive());
+    MarloUI().OnMarloWakeUp();
+    EXPECT_EQ(shown, editor->IsWindowVisible() != FALSE);
+    EXPECT_EQ(shown, editor->IsActive());
+  }
+}
+
 // ---- The command
 
 TEST_F(KeyframeEditorWindow, MarloKeyframeEditorFlipsTheWindowAndMarksItWhollyDirty) {
