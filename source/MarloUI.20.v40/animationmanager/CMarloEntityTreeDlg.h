@@ -173,6 +173,9 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   // hook runs. Nothing when the tree has no item of the entity.
   void SelectEntityItems(const CMarloKeyframeEditorDlg::CData& item,
                          const XG_SimpleArray<GUID>& propertyIds, bool clearFirst);
+  // A successful host command of this English name (any case) may have
+  // changed host groups or blocks, and so what an entity tree lists.
+  static bool IsGroupingCommand(const wchar_t* englishName);
   // The item of an entity id; null when the tree has none.
   HTREEITEM EntityItem(const GUID& id) const;
   // The item that shows a host group; null when none.

@@ -38,11 +38,6 @@ namespace {
 
 constexpr const wchar_t* kHelpTopic = L"keyframes.htm#Keyframe_Editor";
 
-// Host commands after which host groups or blocks may have changed what the
-// tree lists.
-constexpr const wchar_t* kGroupingCommands[] = {L"UnGroup", L"Block", L"Explode", L"AddToGroup",
-                                                L"RemoveFromGroup"};
-
 // The first tree rebuild of the process selects the tree's first item when
 // nothing is selected, so that a first look at the editor shows something.
 bool g_treeRebuiltOnce = false;
@@ -517,14 +512,9 @@ void CMarloKeyframeEditorDlg::OnEndCommand(const COrvexCommand& command,
 
 void CMarloKeyframeEditorDlg::OnCommandFinished(const COrvexCommand& command,
                                                 const COrvexCommandContext&, int result) {
-  if (result != COrvexCommand::success) return;
-  const CZVKString name(command.EnglishCommandName());
-  for (const wchar_t* grouping : kGroupingCommands) {
-    if (name.CompareNoCase(grouping) == 0) {
-      MarkAllDirty();
-      return;
-    }
-  }
+  if (result == COrvexCommand::success &&
+      CMarloEntityTreeDlg::IsGroupingCommand(command.EnglishCommandName()))
+    MarkAllDirty();
 }
 
 void CMarloKeyframeEditorDlg::GroupTableEvent(group_event event, const COrvexGroupTable&, int,
