@@ -528,6 +528,9 @@ TEST_F(KeyframeEditorWindow, TheSettingAndThePlaceAreKeptInTheRegistry) {
   editor->GetWindowRect(&placed);
   EXPECT_EQ(CRect(40, 50, 680, 530), placed);
   editor->SetShowOnlyAnimatedProps(true);
+  ASSERT_TRUE(MarloUI().Shutdown());
+  ASSERT_TRUE(ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, settings, L"ShowOnlyAnimatedProps", value));
+  EXPECT_EQ(1u, value);
 }
 
 // ---- The tree pane
