@@ -184,7 +184,7 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
   }
   SendMessage(WM_SETREDRAW, TRUE, 0);
   RestoreSectionStates();
-  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CMarloKeyframeEditorDlg::SaveSectionStates() {
