@@ -20,10 +20,6 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 
-// The commands after which host groups or blocks may have changed the tree.
-constexpr const wchar_t* kGroupingCommands[] = {L"UnGroup", L"Block", L"Explode", L"AddToGroup",
-                                                L"RemoveFromGroup"};
-
 }  // namespace
 
 // The page's own handlers chain to the host dialog's, not to the tab page's.
@@ -297,14 +293,9 @@ void CMarloAnimationManagerDlg::OnEndCommand(const COrvexCommand& command,
 
 void CMarloAnimationManagerDlg::OnCommandFinished(const COrvexCommand& command,
                                                   const COrvexCommandContext&, int result) {
-  if (result != COrvexCommand::success) return;
-  const CString name = command.EnglishCommandName();
-  for (const wchar_t* grouping : kGroupingCommands) {
-    if (name.CompareNoCase(grouping) == 0) {
-      MarkStale();
-      return;
-    }
-  }
+  if (result == COrvexCommand::success &&
+      CMarloEntityTreeDlg::IsGroupingCommand(command.EnglishCommandName()))
+    MarkStale();
 }
 
 void CMarloAnimationManagerDlg::GroupTableEvent(group_event event, const COrvexGroupTable&, int,

@@ -22,6 +22,10 @@ using Marlo2SDK::CMarloEntity;
 
 bool IsNil(const GUID& id) { return id == GUID(); }
 
+// The commands after which host groups or blocks may have changed the tree.
+constexpr const wchar_t* kGroupingCommands[] = {L"UnGroup", L"Block", L"Explode", L"AddToGroup",
+                                                L"RemoveFromGroup"};
+
 // The block instances' type code; the toolkit has no extrusion type, which
 // would otherwise have its own image.
 constexpr unsigned kExtrusionObjectType = 0x40000000;
@@ -188,6 +192,32 @@ void CMarloEntityTreeDlg::CollectSelectedItemData(XG_SimpleArray<CTreeItemData*>
       if (up == nullptr) break;
     }
   }
+}
+
+void CMarloEntityTreeDlg::SelectEntityItems(const CMarloKeyframeEditorDlg::CData& item,
+                                            const XG_SimpleArray<GUID>& propertyIds,
+                                            bool clearFirst) {
+  if (clearFirst) m_tree.ClearSelection(FALSE);
+  const HTREEITEM entityItem = EntityItem(item.m_entityId);
+  if (entityItem == nullptr) return;
+  if (!ShowsEntityDetails() || propertyIds.IsEmpty()) {
+    m_tree.SelectItem(entityItem, TRUE);
+    return;
+  }
+  // Only below the entity item: a later entity may have a row of the same id.
+  const HTREEITEM firstRow = m_tree.GetChildItem(entityItem);
+  for (int i = 0; i < propertyIds.Count(); ++i) {
+    if (const HTREEITEM row = FindItemBySubId(propertyIds[i], firstRow))
+      m_tree.SelectItem(row, TRUE);
+  }
+}
+
+bool CMarloEntityTreeDlg::IsGroupingCommand(const wchar_t* englishName) {
+  const CZVKString name(englishName);
+  for (const wchar_t* grouping : kGroupingCommands) {
+    if (name.CompareNoCase(grouping) == 0) return true;
+  }
+  return false;
 }
 
 HTREEITEM CMarloEntityTreeDlg::EntityItem(const GUID& id) const {

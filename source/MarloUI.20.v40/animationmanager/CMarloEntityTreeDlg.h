@@ -37,6 +37,7 @@
 #include "CMarloEventSink.h"
 #include "CZVKString.h"
 #include "animationmanager/CMarloTreeCtrl.h"
+#include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shared/CMarloIntIntMap.h"
 #include "shared/CMarloIntPtrMap.h"
 #include "shared/CMarloUuidMap.h"
@@ -166,6 +167,15 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   // For every selected item with a record that is not the root, no group
   // and of a kind: its record, then those of its unselected descendants.
   void CollectSelectedItemData(XG_SimpleArray<CTreeItemData*>& records);
+  // Selects the record's entity item, or with entity details its rows of the
+  // given property ids (each found below the entity item), expanding their
+  // ancestors; with clearFirst the selection is cleared first. No selection
+  // hook runs. Nothing when the tree has no item of the entity.
+  void SelectEntityItems(const CMarloKeyframeEditorDlg::CData& item,
+                         const XG_SimpleArray<GUID>& propertyIds, bool clearFirst);
+  // A successful host command of this English name (any case) may have
+  // changed host groups or blocks, and so what an entity tree lists.
+  static bool IsGroupingCommand(const wchar_t* englishName);
   // The item of an entity id; null when the tree has none.
   HTREEITEM EntityItem(const GUID& id) const;
   // The item that shows a host group; null when none.
@@ -184,8 +194,10 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   std::uint64_t RememberedStateCount() const { return m_itemStates.Count(); }
 
   // ---- What the tree control forwards
-  void ItemColors(HTREEITEM item, COLORREF& background, COLORREF& selectionBackground,
-                  COLORREF& text, COLORREF& selectedText);
+  // Marks items of host-selected objects (MarksHostSelection); an editor's
+  // tree adds its own marks over it.
+  virtual void ItemColors(HTREEITEM item, COLORREF& background, COLORREF& selectionBackground,
+                          COLORREF& text, COLORREF& selectedText);
   void OnItemExpanded(HTREEITEM item, UINT action);
   void MirrorSelectionToHost();
   // The image of an entity item's record (the table of the images).

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloTimelineDlg.h"
 #include "timeline/CMarloTimelineDockBar.h"
@@ -147,26 +148,23 @@ GUID CMarloKeyframeEditorCmd::CommandGuid() {
 }
 
 bool CMarloKeyframeEditorCmd::FindWindow() {
-  if (MarloUI().KeyframeEditorDlg() != nullptr) return true;
+  const CMarloKeyframeEditorDlg* editor = MarloUI().KeyframeEditorDlg();
+  if (editor != nullptr && editor->GetSafeHwnd() != nullptr) return true;
   PrintMissing(L"the keyframe editor window");
   return false;
 }
 
-// The window's own steps come with the window; FindWindow fails before them
-// until then.
 bool CMarloKeyframeEditorCmd::IsWindowShown() {
-  OrvexUnsupported("CMarloKeyframeEditorDlg visibility",
-                   "the keyframe editor window is not built yet");
+  return MarloUI().KeyframeEditorDlg()->IsWindowVisible() != FALSE;
 }
 
-void CMarloKeyframeEditorCmd::ShowWindow(bool) {
-  OrvexUnsupported("CMarloKeyframeEditorDlg::ShowWindow",
-                   "the keyframe editor window is not built yet");
+void CMarloKeyframeEditorCmd::ShowWindow(bool show) {
+  MarloUI().KeyframeEditorDlg()->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void CMarloKeyframeEditorCmd::ShowNotScripted() {
-  OrvexUnsupported("CMarloKeyframeEditorDlg::SetDirty",
-                   "the keyframe editor window is not built yet");
+  ShowWindow(!IsWindowShown());
+  MarloUI().KeyframeEditorDlg()->SetDirty(true, CMarloKeyframeEditorDlg::DirtyAll);
 }
 
 // ---- MarloTimeline

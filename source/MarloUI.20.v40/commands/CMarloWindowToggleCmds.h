@@ -93,11 +93,11 @@ class CMarloKeyframeEditorCmd : public CMarloWindowToggleCmd {
   CZVKString HelpTopic() override { return L"keyframeeditor.htm"; }
 
  protected:
-  // The UI manager's keyframe editor window; it is not built yet, so the
-  // command fails until it is.
+  // The UI manager's keyframe editor window.
   bool FindWindow() override;
   bool IsWindowShown() override;
   void ShowWindow(bool show) override;
+  // Flips the window, then marks it wholly dirty.
   void ShowNotScripted() override;
 };
 

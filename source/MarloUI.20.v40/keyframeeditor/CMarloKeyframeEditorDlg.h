@@ -220,6 +220,10 @@ class CMarloKeyframeEditorDlg : public COrvexUiDialog,
 
  private:
   void MarkAllDirty();
+  // Saves the section states and empties the stack (drawing switched off
+  // until RebuildSections ends); an empty stack is left as it is, so its
+  // saved states stay.
+  void ClearSections();
   void LoadSettings();
   void SaveSettings();
   // The entity's latest commit came from another place than the editor;

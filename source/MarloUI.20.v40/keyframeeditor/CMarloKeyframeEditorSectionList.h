@@ -95,12 +95,12 @@ class CMarloKeyframeEditorSectionList {
 
   // Whether this build makes the section's window. The parameter,
   // expression, constraint and tweening sections are decided here but made
-  // by a later build of the keyframe editor; the window names them on the
-  // command line instead of showing them.
+  // by a later build of the keyframe editor; until then the window's stack
+  // simply lacks them.
   static bool IsMadeInThisBuild(eSection section) {
     return section == kGeneral || section == kWeight;
   }
-  // English name of a section for that line.
+  // English name of a section, for messages of tests.
   static const wchar_t* SectionName(eSection section);
 
  private:

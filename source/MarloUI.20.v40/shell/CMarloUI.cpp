@@ -10,6 +10,7 @@
 #include "CMarloDocument.h"
 #include "CZVKLocalizedStrings.h"
 #include "dialogs/CMarloRenderAnimationProgressDlg.h"
+#include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "render/CMarloEmailNotification.h"
 #include "render/CMarloRenderFileCollection.h"
 #include "IMarloDocumentProperties.h"
@@ -72,9 +73,8 @@ bool CMarloUI::Initialize() {
   ZVKSetResourceLibraryPath((Marlo2SDK::MarloApp().InstallPath() + kResourceLibrary).AsWide());
 
   m_uiWatcher = new CMarloUiOrvexEventWatcher;
-  // The curve editor's dock bar and the keyframe editor come with their
-  // windows.
-  if (!CreateTimelineDockBar()) {
+  // The curve editor's dock bar comes with its window.
+  if (!CreateTimelineDockBar() || !CreateKeyframeEditor()) {
     delete m_uiWatcher;
     m_uiWatcher = nullptr;
     return false;
@@ -103,6 +103,7 @@ bool CMarloUI::Shutdown() {
   }
   delete m_renderProgressDlg;
   m_renderProgressDlg = nullptr;
+  DestroyKeyframeEditor();
   if (m_uiEventMachine != nullptr) m_uiEventMachine->SetEnabled(false);
   delete m_uiWatcher;
   m_uiWatcher = nullptr;
@@ -149,6 +150,27 @@ bool CMarloUI::CreateTimelineDockBar() {
   MessageBoxW(OrvexApp().MainWnd(), LocalizedString(kTimelineBarFailedText).AsWide(), L"Marlo",
               MB_ICONERROR);
   return false;
+}
+
+bool CMarloUI::CreateKeyframeEditor() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  auto* editor = new CMarloKeyframeEditorDlg;
+  if (!editor->Create(CMarloKeyframeEditorDlg::kTemplateId, nullptr)) {
+    delete editor;
+    return false;
+  }
+  m_keyframeEditor = editor;
+  return true;
+}
+
+void CMarloUI::DestroyKeyframeEditor() {
+  if (m_keyframeEditor == nullptr) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  // Destroyed first, so that its WM_DESTROY handler still runs and saves
+  // the window's place and setting.
+  if (m_keyframeEditor->GetSafeHwnd() != nullptr) m_keyframeEditor->DestroyWindow();
+  delete m_keyframeEditor;
+  m_keyframeEditor = nullptr;
 }
 
 CMarloTimelineDlg* CMarloUI::TimelineDlg() const {
@@ -201,8 +223,11 @@ void CMarloUI::Sleep() {
   m_curveEditorWasVisible = bars.IsDockBarVisible(kCurveEditorDockBarId) ? 1 : 0;
   for (const GUID* id : {&kTimelineDockBarId, &kAnimationManagerDockBarId, &kCurveEditorDockBarId})
     bars.ShowDockBar(*id, false, false);
-  // No keyframe editor window is made in this build.
   m_keyframeEditorWasVisible = 0;
+  if (m_keyframeEditor != nullptr && m_keyframeEditor->GetSafeHwnd() != nullptr) {
+    m_keyframeEditorWasVisible = m_keyframeEditor->IsWindowVisible() ? 1 : 0;
+    m_keyframeEditor->ShowWindow(SW_HIDE);
+  }
 }
 
 void CMarloUI::OnMarloWakeUp() {
@@ -212,6 +237,9 @@ void CMarloUI::OnMarloWakeUp() {
   if (m_timelineWasVisible != 0) bars.ShowDockBar(kTimelineDockBarId, true, true);
   if (m_animationManagerWasVisible != 0) bars.ShowDockBar(kAnimationManagerDockBarId, true, true);
   if (m_curveEditorWasVisible != 0) bars.ShowDockBar(kCurveEditorDockBarId, true, true);
+  if (m_keyframeEditorWasVisible != 0 && m_keyframeEditor != nullptr &&
+      m_keyframeEditor->GetSafeHwnd() != nullptr)
+    m_keyframeEditor->ShowWindow(SW_SHOW);
   m_asleep = 0;
 }
 

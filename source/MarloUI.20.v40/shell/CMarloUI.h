@@ -52,6 +52,9 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   // Makes the timeline dock bar docked at the bottom; false after telling
   // the user (text 7026) that it could not be made.
   bool CreateTimelineDockBar();
+  // Makes the keyframe editor window (hidden, no parent); false when the
+  // window could not be made.
+  bool CreateKeyframeEditor();
   // The timeline window inside the timeline dock bar; null without one.
   CMarloTimelineDlg* TimelineDlg() const;
   CMarloCurveEditorDlg* CurveEditorDlg() const;
@@ -81,6 +84,8 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   void OnMarloSleep() override;
 
  private:
+  void DestroyKeyframeEditor();
+
   CMarloUiEventMachine* m_uiEventMachine = nullptr;
   CZVKLocalizedStrings* m_stringTable = nullptr;
   CMarloKeyframeEditorDlg* m_keyframeEditor = nullptr;
