@@ -4,8 +4,10 @@
 // the registry in a folder of the run's own.
 
 #include <COrvexApp.h>
+#include <OrvexHostFixture.h>
 #include <ScopedTempFolder.h>
 #include <benchmark/benchmark.h>
+#include <gdiplus.h>
 #include <win32/Registry.h>
 
 #include <filesystem>
@@ -15,6 +17,8 @@
 
 #include "CZVKString.h"
 #include "ZVKRegistryKey.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
 
 // The registry in a folder of the run's own, with the install path whose
 // Languages/ the plug-ins read their texts from, for the object's life; the
@@ -41,6 +45,48 @@ inline bool NoHostRunning(benchmark::State& state) {
   state.SkipWithError("a host is running already: run this benchmark on its own");
   return false;
 }
+
+// A host of the benchmark's own with the UI plug-in's object and GDI+ started;
+// a subclass fills the document. m_failure names the first step that failed,
+// and Ready() says so to the benchmark.
+class UiBenchHost {
+ public:
+  UiBenchHost() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok)
+      m_failure = "GDI+ did not start";
+  }
+  ~UiBenchHost() {
+    MarloUI().Shutdown();
+    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
+  }
+  UiBenchHost(const UiBenchHost&) = delete;
+  UiBenchHost& operator=(const UiBenchHost&) = delete;
+
+  bool Ready(benchmark::State& state) const {
+    if (OrvexApp().IsRunning() && m_failure == nullptr) return true;
+    state.SkipWithError(m_failure != nullptr ? m_failure : "the host did not start");
+    return false;
+  }
+
+ protected:
+  // Starts the UI manager, so that its windows are there (and hear the
+  // document being made); false, with the reason kept, when it or an earlier
+  // step failed.
+  bool StartUi() {
+    if (m_failure == nullptr && !MarloUI().Initialize())
+      m_failure = "the UI plug-in's manager did not start";
+    return m_failure == nullptr;
+  }
+
+  BenchRegistry m_registry;
+  orvex::testing::OrvexHostFixture m_host;
+  CMarloUI20v40PlugIn m_plugIn;
+  const char* m_failure = nullptr;
+
+ private:
+  ULONG_PTR m_gdiplus = 0;
+};
 
 #ifdef MARLOUI_BENCH_EXAMPLE_SCRIPT
 // The example in the host's document, made by MakeExample.txt's commands as

@@ -40,12 +40,9 @@ constexpr int kHeight = 600;
 // The host with the UI plug-in's object, the document of animated boxes and
 // the manager's tree in a window of its own; Ready() is false, with the
 // reason, when making them failed.
-class EntityTreeBenchHost {
+class EntityTreeBenchHost : public UiBenchHost {
  public:
   EntityTreeBenchHost(int objects, bool hierarchy) {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok)
-      m_failure = "GDI+ did not start";
     GUID parent = GUID();
     for (int i = 0; i < objects && m_failure == nullptr; ++i) {
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
@@ -79,16 +76,6 @@ class EntityTreeBenchHost {
   ~EntityTreeBenchHost() {
     m_tree.reset();
     if (m_window.GetSafeHwnd() != nullptr) m_window.DestroyWindow();
-    MarloUI().Shutdown();
-    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
-  }
-  EntityTreeBenchHost(const EntityTreeBenchHost&) = delete;
-  EntityTreeBenchHost& operator=(const EntityTreeBenchHost&) = delete;
-
-  bool Ready(benchmark::State& state) const {
-    if (OrvexApp().IsRunning() && m_failure == nullptr) return true;
-    state.SkipWithError(m_failure != nullptr ? m_failure : "the host did not start");
-    return false;
   }
   CMarloAnimationManagerTreeDlg& Dialog() { return *m_tree; }
   CMarloTreeCtrl& Tree() { return m_tree->Tree(); }
@@ -110,13 +97,8 @@ class EntityTreeBenchHost {
   }
 
  private:
-  BenchRegistry m_registry;
-  orvex::testing::OrvexHostFixture m_host;
-  CMarloUI20v40PlugIn m_plugIn;
   CWnd m_window;
   std::unique_ptr<CMarloAnimationManagerTreeDlg> m_tree;
-  const char* m_failure = nullptr;
-  ULONG_PTR m_gdiplus = 0;
 };
 
 void Describe(benchmark::State& state, EntityTreeBenchHost& host) {

@@ -51,14 +51,10 @@ constexpr int kTicks = 10;
 
 // The host, the loaded UI with its editor shown and the selection above;
 // Ready() is false, with the reason, when making it failed.
-class KeyframeEditorBenchHost {
+class KeyframeEditorBenchHost : public UiBenchHost {
  public:
   KeyframeEditorBenchHost() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok)
-      m_failure = "GDI+ did not start";
-    if (m_failure == nullptr && !MarloUI().Initialize())
-      m_failure = "the UI plug-in's manager did not start";
+    StartUi();
     m_editor = MarloUI().KeyframeEditorDlg();
     if (m_failure == nullptr && m_editor == nullptr) m_failure = "no keyframe editor window";
     const GUID properties[kProperties] = {
@@ -108,26 +104,9 @@ class KeyframeEditorBenchHost {
     else if (m_editor->SectionHolder()->SectionCount() != 2)
       m_failure = "the stack does not hold the general and the weight section";
   }
-  ~KeyframeEditorBenchHost() {
-    MarloUI().Shutdown();
-    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
-  }
-  KeyframeEditorBenchHost(const KeyframeEditorBenchHost&) = delete;
-  KeyframeEditorBenchHost& operator=(const KeyframeEditorBenchHost&) = delete;
-
-  bool Ready(benchmark::State& state) const {
-    if (OrvexApp().IsRunning() && m_failure == nullptr) return true;
-    state.SkipWithError(m_failure != nullptr ? m_failure : "the host did not start");
-    return false;
-  }
   Dlg& Editor() const { return *m_editor; }
 
  private:
-  BenchRegistry m_registry;
-  orvex::testing::OrvexHostFixture m_host;
-  CMarloUI20v40PlugIn m_plugIn;
-  const char* m_failure = nullptr;
-  ULONG_PTR m_gdiplus = 0;
   Dlg* m_editor = nullptr;
 };
 

@@ -80,18 +80,12 @@ constexpr int kHeight = 120;
 
 // The host with the UI plug-in's object and the keyed document; Ready() is
 // false, with the reason, when making it failed.
-class TimelineBenchHost {
+class TimelineBenchHost : public UiBenchHost {
  public:
   // withWindow: the UI manager starts first, so its timeline window is
   // there (and hears the document being made).
   explicit TimelineBenchHost(bool withWindow = false) {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok) {
-      m_failure = "GDI+ did not start";
-    }
-    if (withWindow && m_failure == nullptr && !MarloUI().Initialize()) {
-      m_failure = "the UI plug-in's manager did not start";
-    }
+    if (withWindow) StartUi();
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
       if (box == nullptr) {
@@ -110,25 +104,6 @@ class TimelineBenchHost {
       if (i % 10 == 0) m_host.Doc().LookupObject(id)->Select(true);
     }
   }
-  ~TimelineBenchHost() {
-    MarloUI().Shutdown();
-    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
-  }
-  TimelineBenchHost(const TimelineBenchHost&) = delete;
-  TimelineBenchHost& operator=(const TimelineBenchHost&) = delete;
-
-  bool Ready(benchmark::State& state) const {
-    if (OrvexApp().IsRunning() && m_failure == nullptr) return true;
-    state.SkipWithError(m_failure != nullptr ? m_failure : "the host did not start");
-    return false;
-  }
-
- private:
-  BenchRegistry m_registry;
-  orvex::testing::OrvexHostFixture m_host;
-  CMarloUI20v40PlugIn m_plugIn;
-  const char* m_failure = nullptr;
-  ULONG_PTR m_gdiplus = 0;
 };
 
 // The product control in a pop-up of its size, showing the whole range with
@@ -298,37 +273,14 @@ BENCHMARK(BM_TimelineWindowRefresh)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // The host with the UI manager started and the example made; Ready() is
 // false, with the reason, when any of it failed.
-class ExampleBenchHost {
+class ExampleBenchHost : public UiBenchHost {
  public:
   ExampleBenchHost() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr) != Gdiplus::Ok) {
-      m_failure = "GDI+ did not start";
-    } else if (!MarloUI().Initialize()) {
-      m_failure = "the UI plug-in's manager did not start";
-    } else if (!MakeExample()) {
-      m_failure = "the example could not be made";
-    }
-  }
-  ~ExampleBenchHost() {
-    MarloUI().Shutdown();
-    if (m_gdiplus != 0) Gdiplus::GdiplusShutdown(m_gdiplus);
-  }
-  ExampleBenchHost(const ExampleBenchHost&) = delete;
-  ExampleBenchHost& operator=(const ExampleBenchHost&) = delete;
-
-  bool Ready(benchmark::State& state) const {
-    if (m_failure != nullptr) state.SkipWithError(m_failure);
-    return m_failure == nullptr;
+    if (StartUi() && !MakeExample()) m_failure = "the example could not be made";
   }
 
  private:
-  BenchRegistry m_registry;
-  orvex::testing::OrvexHostFixture m_host;
-  CMarloUI20v40PlugIn m_plugIn;
   CMarloAddKeyframeCmd m_keyframes;
-  const char* m_failure = nullptr;
-  ULONG_PTR m_gdiplus = 0;
 };
 
 void BM_ScrubStep(benchmark::State& state) {
