@@ -11,6 +11,7 @@
 #include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <CQvVukExpandingSectionHolder.h>
+#include <CQvVukParamBlock.h>
 #include <IQvVukAutomaticUI.h>
 #include <IQvVukParamTransport.h>
 #include <ScopedTempFolder.h>
@@ -41,9 +42,12 @@
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
 #include "UiCommandFixture.h"
+#include "UiManagerFixture.h"
 #include "ZVKRegistryKey.h"
 #include "keyframeeditor/CMarloEntityParamSectionButtonHandler.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
+#include "keyframeeditor/CMarloKeyframeEditorDlg.h"
+#include "keyframeeditor/CMarloKfeGeneralSection.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "panels/CMarloExpandingSection.h"
 #include "shell/CMarloUI.h"
@@ -679,6 +683,87 @@ TEST_F(KeyframeEditorWindowWeight, APictureShowsLabelAndEditAcrossTheWidth) {
   EXPECT_GT(edit.left, 150);
   EXPECT_GT(edit.right, 270);
   EXPECT_LT(edit.right, 300);
+}
+
+// ---- The general section, on the editor of the initialised UI
+
+class KeyframeEditorWindowGeneral : public marloui_testing::UiManagerTest {
+ protected:
+  KeyframeEditorWindowGeneral() : editor(*MarloUI().KeyframeEditorDlg()) {}
+  CMarloKeyframeEditorDlg& editor;
+};
+
+TEST_F(KeyframeEditorWindowGeneral, GivesOneSwitchWithTheEditorsSetting) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    editor.SetShowOnlyAnimatedProps(on);
+    CMarloKfeGeneralSection general(editor);
+    EXPECT_EQ(UiText(13400), general.Caption().GetString());
+    CQvVukParamBlock block;
+    general.BuildParameterControls(block);
+    ASSERT_EQ(1, block.ParameterCount());
+    const CQvVukParamBlock::Parameter& switchRow = block.ParameterAt(0);
+    EXPECT_EQ(std::wstring(L"B239BAC0-016A-4BE0-8E0B-24062B1233DF"), switchRow.name.GetString());
+    EXPECT_TRUE(switchRow.secondText.IsEmpty());
+    EXPECT_EQ(UiText(13401), switchRow.displayName.GetString());
+    EXPECT_EQ(CQvVukVariant::vtBool, switchRow.value.Type());
+    EXPECT_EQ(on, switchRow.value.AsBool());
+    EXPECT_TRUE(switchRow.minimum.IsNull());
+    EXPECT_TRUE(switchRow.maximum.IsNull());
+    EXPECT_TRUE(switchRow.requirements.IsEmpty());
+    EXPECT_EQ(nullptr, switchRow.requirementsObject);
+    EXPECT_TRUE(block.ParametersEnded());
+    EXPECT_EQ(1, block.EndFlag());
+  }
+}
+
+TEST_F(KeyframeEditorWindowGeneral, TakesTheSwitchBackUnlessItIsMixedOrAnother) {
+  const wchar_t* const name = CMarloKfeGeneralSection::kShowOnlyAnimatedParameter;
+  CQvVukVariant mixed(false);
+  mixed.SetVaries();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const wchar_t*, CQvVukVariant>> edited;
+    bool before;
+    bool after;
+  };
+  const Case cases[] = {
+      {"off", {{name, CQvVukVariant(false)}}, true, false},
+      {"on", {{name, CQvVukVariant(true)}}, false, true},
+      {"the name in lower case", {{L"b239bac0-016a-4be0-8e0b-24062b1233df", CQvVukVariant(false)}},
+       true, false},
+      {"mixed", {{name, mixed}}, true, true},
+      {"null", {{name, CQvVukVariant()}}, true, true},
+      {"another name", {{L"Other", CQvVukVariant(false)}}, true, true},
+      {"the last pair counts", {{name, CQvVukVariant(false)}, {name, CQvVukVariant(true)}}, true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor.SetShowOnlyAnimatedProps(c.before);
+    CMarloKfeGeneralSection general(editor);
+    CQvVukParamBlock block;
+    for (const auto& [edited, value] : c.edited) block.AddEditedValue(edited, value);
+    general.ApplyParameterValues(block);
+    EXPECT_EQ(c.after, editor.ShowOnlyAnimatedProps());
+  }
+}
+
+TEST_F(KeyframeEditorWindowGeneral, ItsButtonsRestoreTheEditorsDefaultAndOpenHelp) {
+  editor.SetDirty(false, 0);
+  editor.SetShowOnlyAnimatedProps(false);
+  CMarloKfeGeneralSection general(editor);
+  auto* handler = new CMarloEntityParamSectionButtonHandler(&general);
+  EXPECT_TRUE(handler->OnButtonClicked(0));
+  EXPECT_TRUE(editor.ShowOnlyAnimatedProps());
+  EXPECT_NE(0u, editor.DirtyBits() & CMarloKeyframeEditorDlg::DirtyTree);
+  EXPECT_EQ(L"keyframes.htm#Keyframe_Editor",
+            HelpTopicShownBy([&] { EXPECT_TRUE(handler->OnButtonClicked(1)); }));
+  EXPECT_EQ(L"", HelpTopicShownBy([&] {
+              EXPECT_EQ(nullptr, general.Command(L"MarloOtherButton", nullptr));
+              EXPECT_EQ(nullptr, general.Command(nullptr, nullptr));
+            }));
+  EXPECT_EQ(nullptr, handler->EVF(L"DeleteThis", nullptr));
 }
 
 // ---- The IK sections' background
