@@ -309,6 +309,13 @@ bool DestroyPicture(HICON icon) {
   return DestroyIcon(icon) != FALSE;
 }
 
+bool IsSharedPicture(HICON icon) {
+  IconTable& table = TheIcons();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.icons.find(icon);
+  return it != table.icons.end() && it->second->shared;
+}
+
 bool DescribeIcon(HICON icon, IconPicture* picture) {
   // Only a live icon: DestroyIcon may have ended it.
   ICONINFO info{};

@@ -30,6 +30,9 @@ void MapThreeDColours(Picture* picture);
 // to it, as on Windows).
 HICON MakeIcon(Picture picture, POINT hotSpot, bool shared);
 bool DestroyPicture(HICON icon);
+// Whether the icon is one the layer shares (LoadIcon, LoadCursor, LoadImage
+// with LR_SHARED): destroying it leaves it alive for its other users.
+bool IsSharedPicture(HICON icon);
 bool DescribeIcon(HICON icon, IconPicture* picture);
 // Null when the id names no stock picture.
 HICON StockIcon(int id);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,9 @@ struct State {
   std::map<std::tuple<HMODULE, UINT>, std::unique_ptr<std::wstring>> strings;
   // Shared icons and cursors by module, type and id.
   std::map<std::tuple<HMODULE, WORD, WORD>, HICON> shared;
+  // Icons and cursors LoadImage shares (LR_SHARED): by module, type, id, the
+  // size asked for and the flags that change the picture.
+  std::map<std::tuple<HMODULE, WORD, WORD, int, int, UINT>, HICON> sharedImages;
 };
 
 // Never destroyed: modules stay mapped for the life of the process.
@@ -358,6 +362,7 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
   }
   win32::Picture picture;
   POINT hotSpot{0, 0};
+  std::optional<std::tuple<HMODULE, WORD, WORD, int, int, UINT>> sharedKey;
   if (fuLoad & LR_LOADFROMFILE) {
     if (IS_INTRESOURCE(name)) {
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -379,6 +384,17 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
     if (id < 0) {
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
+    }
+    // A shared icon or cursor is made once and handed out again: callers
+    // that load it on every paint would otherwise leak one each time.
+    // Bitmaps are always the caller's own.
+    if ((fuLoad & LR_SHARED) != 0 && type != IMAGE_BITMAP) {
+      sharedKey = {hInst != nullptr ? hInst : Program(), resourceType, static_cast<WORD>(id), cx,
+                   cy, fuLoad & (LR_DEFAULTSIZE | LR_LOADMAP3DCOLORS)};
+      State& state = TheState();
+      std::lock_guard<std::mutex> lock(state.mutex);
+      auto it = state.sharedImages.find(*sharedKey);
+      if (it != state.sharedImages.end()) return it->second;
     }
     const OrvexCompiledResource* resource = Find(hInst, resourceType, id);
     if (resource == nullptr) return nullptr;
@@ -403,7 +419,14 @@ HANDLE WINAPI LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int c
                                   cy != 0 ? cy : picture.height);
   if (fuLoad & LR_LOADMAP3DCOLORS) win32::MapThreeDColours(&picture);
   if (type == IMAGE_BITMAP) return win32::MakeBitmap(picture);
-  return win32::MakeIcon(std::move(picture), hotSpot, false);
+  HICON icon = win32::MakeIcon(std::move(picture), hotSpot, sharedKey.has_value());
+  if (sharedKey) {
+    State& state = TheState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    // Another thread may have made it meanwhile: theirs is the one handed out.
+    return state.sharedImages.emplace(*sharedKey, icon).first->second;
+  }
+  return icon;
 }
 
 BOOL WINAPI DestroyCursor(HCURSOR hCursor) {

@@ -173,6 +173,31 @@ TEST(Resources, IconsAndCursorsCarryTheirPictureAndHotSpot) {
   EXPECT_TRUE(orvex::GetIconPicture(icon, &picture));
 }
 
+// LR_SHARED hands out one icon per resource, size and picture flags, and
+// DestroyIcon leaves it alive; without the flag every call is a new icon.
+TEST(Resources, LoadImageSharesIconsAskedForWithLrShared) {
+  auto load = [](int size, UINT flags) {
+    return static_cast<HICON>(
+        LoadImageW(nullptr, MAKEINTRESOURCEW(300), IMAGE_ICON, size, size, flags));
+  };
+  HICON shared = load(16, LR_SHARED);
+  ASSERT_NE(nullptr, shared);
+  EXPECT_EQ(shared, load(16, LR_SHARED));
+  EXPECT_NE(shared, load(32, LR_SHARED));
+  EXPECT_NE(shared, load(16, LR_SHARED | LR_LOADMAP3DCOLORS));
+  HICON own = load(16, 0);
+  EXPECT_NE(shared, own);
+  HICON another = load(16, 0);
+  EXPECT_NE(own, another);
+  EXPECT_TRUE(DestroyIcon(another));
+  orvex::IconPicture picture;
+  EXPECT_TRUE(DestroyIcon(shared));
+  EXPECT_TRUE(orvex::GetIconPicture(shared, &picture));
+  EXPECT_EQ(16, picture.width);
+  EXPECT_TRUE(DestroyIcon(own));
+  EXPECT_FALSE(orvex::GetIconPicture(own, &picture));
+}
+
 TEST(Resources, LoadImageReadsPngAndBmpFiles) {
   const std::string folder = WIN32_TEST_RESOURCES;
   const std::wstring png = std::wstring(folder.begin(), folder.end()) + L"/Mark.png";

@@ -26,19 +26,15 @@ CMarloExpandingSection::eHeaderButton CMarloExpandingSection::HeaderButtonAt(int
 
 bool CMarloExpandingSection::DescribeHeaderButton(int count, int index, HICON& icon,
                                                   CString& tooltip) {
-  // Loaded once and never destroyed, as shared icons are: the holder asks
-  // again whenever it lays a header out.
-  static const HICON defaultsIcon =
-      LoadModuleIcon(kDefaultsIcon, kHeaderButtonIconSize, kHeaderButtonIconSize);
-  static const HICON helpIcon =
-      LoadModuleIcon(kHelpIcon, kHeaderButtonIconSize, kHeaderButtonIconSize);
+  // The holder asks again whenever it lays a header out; the module's icons
+  // are shared, so each is made once.
   switch (HeaderButtonAt(count, index)) {
     case kDefaultsButton:
-      icon = defaultsIcon;
+      icon = LoadModuleIcon(kDefaultsIcon, kHeaderButtonIconSize, kHeaderButtonIconSize);
       tooltip = MarloUI().LocalizedString(kDefaultsTooltipText).AsWide();
       return true;
     case kHelpButton:
-      icon = helpIcon;
+      icon = LoadModuleIcon(kHelpIcon, kHeaderButtonIconSize, kHeaderButtonIconSize);
       tooltip = MarloUI().LocalizedString(kHelpTooltipText).AsWide();
       return true;
     case kNoButton:

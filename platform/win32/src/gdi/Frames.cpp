@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "ResourceImages.h"
 #include "gdi/GdiInternal.h"
 #include "gdi/GdiSurface.h"
 #include "win32/Unsupported.h"
@@ -499,6 +500,9 @@ HICON WINAPI CopyIcon(HICON hIcon) {
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon) {
+  // A shared icon stays, as on the home platform: its other users still
+  // draw it.
+  if (orvex::win32::IsSharedPicture(hIcon)) return TRUE;
   DrawingLock lock(DrawingMutex());
   if (!FindIcon(hIcon)) return FALSE;
   EraseObject(reinterpret_cast<HGDIOBJ>(hIcon));
