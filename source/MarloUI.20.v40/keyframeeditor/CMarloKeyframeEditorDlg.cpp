@@ -179,7 +179,7 @@ void CMarloKeyframeEditorDlg::CloseExpressionPopups() {
   // build, so a stack that holds one is a stack this build did not make.
   if (holder->FindSection(expressions) != nullptr)
     OrvexUnsupported("CMarloKfpExpSection::CloseCompletionLists",
-                     "the keyframe editor's expression section is not built yet");
+                     "the keyframe editor makes no expression section");
 }
 
 void CMarloKeyframeEditorDlg::ShowKeyframes(const XG_SimpleArray<const CData*>& items) {

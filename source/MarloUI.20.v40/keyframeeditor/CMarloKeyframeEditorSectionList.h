@@ -93,10 +93,9 @@ class CMarloKeyframeEditorSectionList {
   // The text an empty stack shows for that tree and strip state.
   static UINT BlankTextId(const CSelectionState& state);
 
-  // Whether this build makes the section's window. The parameter,
-  // expression, constraint and tweening sections are decided here but made
-  // by a later build of the keyframe editor; until then the window's stack
-  // simply lacks them.
+  // Whether the window makes the section. The parameter, expression,
+  // constraint and tweening sections are decided here but not made: the
+  // window's stack lacks them.
   static bool IsMadeInThisBuild(eSection section) {
     return section == kGeneral || section == kWeight;
   }

@@ -172,9 +172,8 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
       default:
         assert(!List::IsMadeInThisBuild(choice.m_section) && "a section this build makes");
         // The parameter, expression, constraint and tweening sections are
-        // decided here but made by a later build of the editor: until then
-        // the stack simply lacks them (the blank text shows when nothing else
-        // is there).
+        // decided here but not made: the stack lacks them (the blank text
+        // shows when nothing else is there).
         break;
     }
   }
