@@ -4,6 +4,8 @@
 // process for a test, on a registry folder of the test's own, and keeps what
 // it printed.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,3 +28,10 @@ std::vector<std::string> EnvironmentWith(const std::string& registry);
 ProgramRun RunProgram(const std::filesystem::path& program, std::vector<std::string> args,
                       const std::filesystem::path& folder, const std::string& registry,
                       const std::string& stdin_path = "/dev/null");
+
+// Starts the program with the arguments and its standard input, output and
+// error on a new pseudo-terminal, and does not wait. The process id comes
+// back, and the terminal's own side in `terminal` (the caller reads and
+// writes it and closes it); 0, with `terminal` -1, when it could not start.
+pid_t StartAtTerminal(const std::filesystem::path& program, std::vector<std::string> args,
+                      const std::string& registry, int* terminal);

@@ -7,7 +7,6 @@
 #include <win32/WindowCapture.h>
 #include <windows.h>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "PngPixels.h"
 #include "ScopedTempFolder.h"
 #include "XvfbServer.h"
 #include "display/XcbKeys.h"
@@ -100,19 +100,8 @@ bool ServeUntil(const std::function<bool()>& done, int milliseconds = 10000) {
 std::vector<std::uint32_t> Picture(HWND hwnd, int* width, int* height) {
   orvex::testing::ScopedTempFolder folder;
   const std::filesystem::path file = folder.Path() / "picture.png";
-  std::vector<std::uint32_t> out;
-  if (!orvex::CaptureWindowToPng(hwnd, file.wstring())) return out;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(file.string().c_str());
-  *width = cairo_image_surface_get_width(image);
-  *height = cairo_image_surface_get_height(image);
-  const int stride = cairo_image_surface_get_stride(image);
-  const unsigned char* data = cairo_image_surface_get_data(image);
-  for (int y = 0; y < *height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    for (int x = 0; x < *width; ++x) out.push_back(row[x] & 0xFFFFFF);
-  }
-  cairo_surface_destroy(image);
-  return out;
+  if (!orvex::CaptureWindowToPng(hwnd, file.wstring())) return {};
+  return orvex::testing::PngRgbPixels(file, width, height);
 }
 
 class OnScreenDisplay : public ::testing::Test {

@@ -5,12 +5,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PngPixels.h"
 #include "ProgramRun.h"
 #include "ScopedTempFolder.h"
 #include "XvfbServer.h"
@@ -32,25 +31,7 @@ class TerminalOrvex {
  public:
   TerminalOrvex(std::vector<std::string> args, const std::string& registry,
                 std::string path = ORVEX_PROGRAM_PATH) {
-    m_terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_terminal < 0 || ::grantpt(m_terminal) != 0 || ::unlockpt(m_terminal) != 0) return;
-    const std::string side = ::ptsname(m_terminal);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd < 3; ++fd)
-      posix_spawn_file_actions_addopen(&actions, fd, side.c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_addclose(&actions, m_terminal);
-    args.insert(args.begin(), path);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = EnvironmentWith(registry);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-      m_pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    m_pid = StartAtTerminal(path, std::move(args), registry, &m_terminal);
   }
   ~TerminalOrvex() {
     if (m_pid > 0) {
@@ -114,24 +95,6 @@ std::string Bytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The picture's pixels as 0x00RRGGBB, and its size.
-std::vector<std::uint32_t> PngPixels(const std::filesystem::path& file, int* width, int* height) {
-  std::vector<std::uint32_t> out;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(file.string().c_str());
-  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-    *width = cairo_image_surface_get_width(image);
-    *height = cairo_image_surface_get_height(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    for (int y = 0; y < *height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-      for (int x = 0; x < *width; ++x) out.push_back(row[x] & 0xFFFFFF);
-    }
-  }
-  cairo_surface_destroy(image);
-  return out;
-}
-
 class OnScreenOrvex : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -154,7 +117,7 @@ TEST_F(OnScreenOrvex, TheMainWindowShowsItsPictureAndClosingItEndsTheProgram) {
   const xcb_window_t window = m_server.FindByTitle("Orvex");
   ASSERT_NE(window, 0u);
   int width = 0, height = 0;
-  const std::vector<std::uint32_t> picture = PngPixels(shown, &width, &height);
+  const std::vector<std::uint32_t> picture = orvex::testing::PngRgbPixels(shown, &width, &height);
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(m_server.Pixels(window, width, height), picture);
 

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -621,32 +620,9 @@ struct TypedStep {
 TerminalRun RunAtTerminalInSteps(const std::filesystem::path& program, std::vector<std::string> args,
                                  const std::vector<TypedStep>& steps, const std::string& registry) {
   TerminalRun run;
-  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) return run;
-  const std::string side = ::ptsname(terminal);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (int fd = 0; fd < 3; ++fd) {
-    posix_spawn_file_actions_addopen(&actions, fd, side.c_str(), O_RDWR, 0);
-  }
-  posix_spawn_file_actions_addclose(&actions, terminal);
-  std::string path = program.string();
-  args.insert(args.begin(), path);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env = EnvironmentWith(registry);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ::close(terminal);
-    return run;
-  }
+  int terminal = -1;
+  const pid_t pid = StartAtTerminal(program, std::move(args), registry, &terminal);
+  if (pid == 0) return run;
   // Reads what the program shows until the text is there after `from` (with
   // no text, until the program has closed its side) or the time is up; where
   // the text ends, npos when it is not there.
