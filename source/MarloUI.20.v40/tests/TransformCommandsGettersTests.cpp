@@ -42,24 +42,9 @@ constexpr double kPi = 3.141592653589793;
 // angle on a radius of 20 is good to a degree.
 constexpr double kDegreesByPixels = 1.5;
 
-class TransformCommandsGetters : public marloui_testing::UiCommandTest {
+class TransformCommandsGetters : public marloui_testing::UiPointCommandTest {
  protected:
-  void SetUp() override {
-    UiCommandTest::SetUp();
-    orvex::ResetUserInput();
-  }
-  void TearDown() override {
-    orvex::ResetUserInput();
-    UiCommandTest::TearDown();
-  }
-
   COrvexView& View() const { return *OrvexApp().ActiveView(); }
-
-  std::wstring Pixel(const XG_3dPoint& world) const {
-    const XG_3dPoint screen = View().ActiveViewport().WorldToScreen(world);
-    return std::to_wstring(static_cast<int>(std::floor(screen.x))) + L"," +
-           std::to_wstring(static_cast<int>(std::floor(screen.y)));
-  }
 
   // An animated box round the origin; its id.
   GUID AnimatedBox(const XG_3dPoint& centre = XG_3dPoint(0, 0, 0)) {

@@ -31,23 +31,8 @@ constexpr double kExact = 1e-9;
 // Mouse points are whole pixels of the default camera.
 constexpr double kByPixels = 0.05;
 
-class TransformCommandsPivots : public marloui_testing::UiCommandTest {
+class TransformCommandsPivots : public marloui_testing::UiPointCommandTest {
  protected:
-  void SetUp() override {
-    UiCommandTest::SetUp();
-    orvex::ResetUserInput();
-  }
-  void TearDown() override {
-    orvex::ResetUserInput();
-    UiCommandTest::TearDown();
-  }
-
-  std::wstring Pixel(const XG_3dPoint& world) const {
-    const XG_3dPoint screen = OrvexApp().ActiveView()->ActiveViewport().WorldToScreen(world);
-    return std::to_wstring(static_cast<int>(std::floor(screen.x))) + L"," +
-           std::to_wstring(static_cast<int>(std::floor(screen.y)));
-  }
-
   GUID Box(const wchar_t* name, const XG_3dPoint& centre, bool animated = true) {
     const COrvexObject* box =
         host.AddBox(centre - XG_3dVector(1, 1, 1), centre + XG_3dVector(1, 1, 1), name);

@@ -35,23 +35,8 @@ constexpr double kPi = 3.141592653589793;
 // Whole pixels of the default camera: about 0.2 units near the origin.
 constexpr double kByPixels = 0.05;
 
-class TransformCommandsRotateScale : public marloui_testing::UiCommandTest {
+class TransformCommandsRotateScale : public marloui_testing::UiPointCommandTest {
  protected:
-  void SetUp() override {
-    UiCommandTest::SetUp();
-    orvex::ResetUserInput();
-  }
-  void TearDown() override {
-    orvex::ResetUserInput();
-    UiCommandTest::TearDown();
-  }
-
-  std::wstring Pixel(const XG_3dPoint& world) const {
-    const XG_3dPoint screen = OrvexApp().ActiveView()->ActiveViewport().WorldToScreen(world);
-    return std::to_wstring(static_cast<int>(std::floor(screen.x))) + L"," +
-           std::to_wstring(static_cast<int>(std::floor(screen.y)));
-  }
-
   // A box round the centre, not animated; its id.
   GUID Box(const wchar_t* name, const XG_3dPoint& centre = XG_3dPoint(0, 0, 0)) {
     return host.AddBox(centre - XG_3dVector(1, 1, 1), centre + XG_3dVector(1, 1, 1), name)

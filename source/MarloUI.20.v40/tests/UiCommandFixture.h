@@ -3,8 +3,13 @@
 // The commands' cases: the UI plug-in object alive with its manager not
 // initialised, since the commands need the UI's texts and not its windows.
 
+#include <COrvexApp.h>
+#include <COrvexView.h>
+#include <XG_3dPoint.h>
 #include <gtest/gtest.h>
+#include <win32/UserInput.h>
 
+#include <cmath>
 #include <string>
 #include <typeinfo>
 
@@ -17,6 +22,28 @@ namespace marloui_testing {
 class UiCommandTest : public UiManagerTest {
  protected:
   UiCommandTest() : UiManagerTest(false) {}
+};
+
+// Cases of commands that ask for points in the active view: the scripted
+// answers start empty and are dropped after each case.
+class UiPointCommandTest : public UiCommandTest {
+ protected:
+  void SetUp() override {
+    UiCommandTest::SetUp();
+    orvex::ResetUserInput();
+  }
+  void TearDown() override {
+    orvex::ResetUserInput();
+    UiCommandTest::TearDown();
+  }
+
+  // The active view's pixel of a world point, "x,y", as a point answer
+  // (<move X,Y>, <click X,Y>) takes it.
+  std::wstring Pixel(const XG_3dPoint& world) const {
+    const XG_3dPoint screen = OrvexApp().ActiveView()->ActiveViewport().WorldToScreen(world);
+    return std::to_wstring(static_cast<int>(std::floor(screen.x))) + L"," +
+           std::to_wstring(static_cast<int>(std::floor(screen.y)));
+  }
 };
 
 // What a command says of itself, and its one row of the command table.
