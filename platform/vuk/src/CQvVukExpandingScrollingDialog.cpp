@@ -198,13 +198,10 @@ void CQvVukExpandingScrollingDialog::LayoutSections() {
   const int stack = StackHeight();
   const bool needBar = stack > client.Height() && client.Height() > 0;
   if (needBar != m_scrollBarShown) {
-    // Showing or hiding the bar changes the client width and so sends
-    // WM_SIZE, which lays the stack out once more with the bar as it now is.
+    // Showing or hiding the bar changes the client width: the stack below is
+    // laid out for the width as it now is.
     m_scrollBarShown = needBar;
     ::ShowScrollBar(m_hWnd, SB_VERT, needBar ? TRUE : FALSE);
-    // The frame is measured again for the bar's new style.
-    SetWindowPos(nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     GetClientRect(&client);
   }
   m_scroll = std::clamp(m_scroll, 0, std::max(0, stack - client.Height()));

@@ -67,6 +67,21 @@ TEST_F(WindowScrollBarTest, TheBarsStyleFollowsWhetherTheRangeScrolls) {
   EXPECT_NE(Style() & WS_VSCROLL, 0u) << "SIF_DISABLENOSCROLL keeps the bar shown";
 }
 
+// The bar takes its room from the client area at once.
+TEST_F(WindowScrollBarTest, ShowingOrHidingABarResizesTheClientArea) {
+  RECT before{};
+  GetClientRect(hwnd_, &before);
+  ASSERT_TRUE(ShowScrollBar(hwnd_, SB_VERT, TRUE));
+  RECT shown{};
+  GetClientRect(hwnd_, &shown);
+  EXPECT_EQ(before.right - GetSystemMetrics(SM_CXVSCROLL), shown.right);
+  EXPECT_EQ(before.bottom, shown.bottom);
+  ASSERT_TRUE(ShowScrollBar(hwnd_, SB_VERT, FALSE));
+  RECT hidden{};
+  GetClientRect(hwnd_, &hidden);
+  EXPECT_EQ(before.right, hidden.right);
+}
+
 TEST_F(WindowScrollBarTest, TheOlderCallsReadAndWriteTheSameValues) {
   EXPECT_TRUE(SetScrollRange(hwnd_, SB_HORZ, 5, 50, FALSE));
   EXPECT_EQ(SetScrollPos(hwnd_, SB_HORZ, 20, FALSE), 5);

@@ -154,7 +154,13 @@ BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
   if (bits == 0) return FALSE;
   const DWORD style = orvex::controls::StyleOf(hWnd);
   const DWORD wanted = bShow ? (style | bits) : (style & ~bits);
-  if (wanted != style) SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+  if (wanted != style) {
+    SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(wanted));
+    // The bar takes its room from the client area: the frame is measured
+    // again, and a changed client size reaches the window as WM_SIZE.
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   return TRUE;
 }
 
