@@ -93,11 +93,10 @@ class CMarloKeyframeEditorSectionList {
   // The text an empty stack shows for that tree and strip state.
   static UINT BlankTextId(const CSelectionState& state);
 
-  // Whether the window makes the section. The parameter, expression,
-  // constraint and tweening sections are decided here but not made: the
-  // window's stack lacks them.
+  // Whether the window makes the section. The parameter and expression
+  // sections are decided here but not made: the window's stack lacks them.
   static bool IsMadeInThisBuild(eSection section) {
-    return section == kGeneral || section == kWeight;
+    return section != kParameters && section != kRegisteredParameters && section != kExpressions;
   }
   // English name of a section, for messages of tests.
   static const wchar_t* SectionName(eSection section);

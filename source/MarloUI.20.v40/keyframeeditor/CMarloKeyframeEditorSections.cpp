@@ -17,12 +17,15 @@
 #include "IMarloConstraints.h"
 #include "ZVKQvTimelineCMarker.h"
 #include "ZVKQvTimelineCStrip.h"
+#include "keyframeeditor/CMarloEntityConstraintsSection.h"
 #include "keyframeeditor/CMarloEntityParamSectionButtonHandler.h"
 #include "keyframeeditor/CMarloKeyframeDisplayCtrl.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorSectionList.h"
 #include "keyframeeditor/CMarloKeyframeEditorTreeDlg.h"
 #include "keyframeeditor/CMarloKfeGeneralSection.h"
+#include "keyframeeditor/CMarloKfp3dPointTweeningSection.h"
+#include "keyframeeditor/CMarloKfpDoubleTweeningSection.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "shared/MarloHostLookups.h"
 #include "shell/CMarloUI.h"
@@ -169,9 +172,18 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
       case List::kWeight:
         m_sectionUi->AddSection(new CMarloKfpWeightSection(m_records), true);
         break;
+      case List::kConstraints:
+        m_sectionUi->AddSection(new CMarloEntityConstraintsSection(m_records), true);
+        break;
+      case List::k3dPointTweening:
+        m_sectionUi->AddSection(new CMarloKfp3dPointTweeningSection(m_records), true);
+        break;
+      case List::kDoubleTweening:
+        m_sectionUi->AddSection(new CMarloKfpDoubleTweeningSection(m_records), true);
+        break;
       default:
         assert(!List::IsMadeInThisBuild(choice.m_section) && "a section this build makes");
-        // The parameter, expression, constraint and tweening sections are
+        // The parameter and expression sections are
         // decided here but not made: the stack lacks them (the blank text
         // shows when nothing else is there).
         break;

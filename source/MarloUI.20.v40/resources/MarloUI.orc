@@ -74,6 +74,104 @@ dialog 100 0 0 314 233
   font 8 "MS Shell Dlg"
 end
 
+# The real-number tweening section: incoming tangent on the left, outgoing
+# on the right (types, then tension, bias and continuity), easing below. The
+# headings are drawn as text bars; the check boxes show a third state where
+# the selected keyframes differ, and the section sets them itself on a click.
+# The type combos keep the sorting style: the section inserts its items at
+# their indexes, which sorting does not touch.
+dialog 129 0 0 205 144
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1200 "Incoming" 7 3 91 10
+  control Static 1201 "Outgoing" 104 3 92 10
+  control Button 1196 "Match incoming" 104 13 92 10 BS_3STATE | WS_TABSTOP
+  control ComboBox 1198 "" 7 27 91 100 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control ComboBox 1199 "" 104 27 92 100 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control Static 1205 "Tension" 7 44 45 8
+  control Edit 1202 "" 54 42 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1209 "Tension" 104 45 45 8
+  control Edit 1208 "" 152 43 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1206 "Bias" 7 58 45 8
+  control Edit 1203 "" 54 56 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1211 "Bias" 104 59 45 8
+  control Edit 1210 "" 152 57 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1207 "Continuity" 7 72 45 8
+  control Edit 1204 "" 54 70 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1213 "Continuity" 104 73 45 8
+  control Edit 1212 "" 152 71 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14141 "Easing" 7 88 189 10
+  control Button 14083 "Automatic easing enabled" 7 99 189 10 BS_3STATE | WS_TABSTOP
+  control Button 1197 "Ease In / Out match" 7 113 189 10 BS_3STATE | WS_TABSTOP
+  control Static 1215 "Ease In" 7 129 45 8
+  control Edit 1214 "" 55 127 43 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1217 "Ease Out" 104 129 45 8
+  control Edit 1216 "" 152 127 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
+# The 3-D point tweening section: the same arrangement twice, for the shape
+# of the curve path and for the travel along it (whose combos also offer
+# step), then the travel's easing.
+dialog 14062 0 0 208 256
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1240 "Curve path" 7 3 194 10
+  control Static 1200 "Incoming" 7 16 91 10
+  control Static 1201 "Outgoing" 104 16 97 10
+  control Button 1196 "Match incoming" 104 29 97 10 BS_3STATE | WS_TABSTOP
+  control ComboBox 1198 "" 7 40 91 100 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control ComboBox 1199 "" 104 40 97 100 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control Static 1205 "Tension" 7 58 45 8
+  control Edit 1202 "" 54 56 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1209 "Tension" 104 58 45 8
+  control Edit 1208 "" 152 56 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1206 "Bias" 7 72 45 8
+  control Edit 1203 "" 54 70 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1211 "Bias" 104 72 45 8
+  control Edit 1210 "" 152 70 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1207 "Continuity" 7 86 45 8
+  control Edit 1204 "" 54 84 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1213 "Continuity" 104 86 45 8
+  control Edit 1212 "" 152 84 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1241 "Travel" 7 101 194 10
+  control Static 1222 "Incoming" 7 112 91 10
+  control Static 1223 "Outgoing" 104 113 97 10
+  control Button 1218 "Match incoming" 104 125 97 10 BS_3STATE | WS_TABSTOP
+  control ComboBox 1220 "" 7 138 91 100 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control ComboBox 1221 "" 104 138 97 100 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control Static 1225 "Tension" 7 156 45 8
+  control Edit 1224 "" 54 154 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1231 "Tension" 104 156 45 8
+  control Edit 1230 "" 152 154 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1227 "Bias" 7 169 45 8
+  control Edit 1226 "" 54 167 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1233 "Bias" 104 169 45 8
+  control Edit 1232 "" 152 167 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1229 "Continuity" 7 183 45 8
+  control Edit 1228 "" 54 181 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1235 "Continuity" 104 183 45 8
+  control Edit 1234 "" 152 181 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14141 "Easing" 7 198 194 10
+  control Button 14083 "Automatic easing enabled" 7 209 194 10 BS_3STATE | WS_TABSTOP
+  control Button 1219 "Ease In / Out match" 7 223 194 10 BS_3STATE | WS_TABSTOP
+  control Static 1237 "Ease In" 7 240 45 8
+  control Edit 1236 "" 54 238 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1239 "Ease Out" 104 240 45 8
+  control Edit 1238 "" 152 238 49 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
+# The constraint keyframe section: whether the selected keyframes store the
+# selected constraints' information, and its parameter and weight.
+dialog 14079 0 0 227 67
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14076 "Store constrain information" 7 7 213 12 BS_3STATE | WS_TABSTOP
+  control Static 14081 "Parameter" 20 28 124 11
+  control Edit 14079 "" 161 27 59 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14082 "Weight" 20 44 124 12
+  control Edit 14080 "" 161 43 59 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
 # The keyframe weight section: a label and its integer edit, which the
 # section stretches over the left and the right half of its width.
 dialog 14116 0 0 200 22
