@@ -248,13 +248,13 @@ TEST(KeyframeEditorWindowRecords, StatesAreKeptForTheFirstTwoKindsTheGeneralSect
   EXPECT_EQ(weight, List::SectionId(List::kWeight));
 }
 
-TEST(KeyframeEditorWindowRecords, OnlyTheGeneralAndWeightSectionsAreMadeInThisBuild) {
+TEST(KeyframeEditorWindowRecords, AllButTheParameterAndExpressionSectionsAreMadeInThisBuild) {
   for (List::eSection section :
-       {List::kParameters, List::kRegisteredParameters, List::kExpressions, List::kConstraints,
-        List::k3dPointTweening, List::kDoubleTweening})
+       {List::kParameters, List::kRegisteredParameters, List::kExpressions})
     EXPECT_FALSE(List::IsMadeInThisBuild(section)) << List::SectionName(section);
-  EXPECT_TRUE(List::IsMadeInThisBuild(List::kGeneral));
-  EXPECT_TRUE(List::IsMadeInThisBuild(List::kWeight));
+  for (List::eSection section : {List::kGeneral, List::kWeight, List::kConstraints,
+                                 List::k3dPointTweening, List::kDoubleTweening})
+    EXPECT_TRUE(List::IsMadeInThisBuild(section)) << List::SectionName(section);
 }
 
 }  // namespace
