@@ -68,6 +68,21 @@ class SourceRecorder : public Marlo2SDK::CMarloEventSink {
   std::vector<DWORD> sources;
 };
 
+// The person types into the edit and presses Enter.
+inline void Type(CZVKNumberEdit& edit, const wchar_t* text) {
+  edit.SetFocus();
+  Pump();
+  orvex::input::TypeText(text);
+  orvex::input::TypeKey(VK_RETURN);
+  Pump();
+}
+
+// The person clicks the box.
+inline void Click(CButton& box) {
+  box.SendMessage(BM_CLICK);
+  Pump();
+}
+
 // A visible, active pop-up that holds a section window, as the holder would.
 class SectionParent : public CWnd {
  public:
@@ -136,19 +151,6 @@ class SectionTest : public marloui_testing::UiCommandTest {
     section = nullptr;
   }
 
-  // The person types into the edit and presses Enter.
-  static void Type(CZVKNumberEdit& edit, const wchar_t* text) {
-    edit.SetFocus();
-    Pump();
-    orvex::input::TypeText(text);
-    orvex::input::TypeKey(VK_RETURN);
-    Pump();
-  }
-  // The person clicks the box.
-  static void Click(CButton& box) {
-    box.SendMessage(BM_CLICK);
-    Pump();
-  }
   // The person chooses the combo's item, which tells the section.
   void Choose(CComboBox& combo, int index) {
     combo.SetCurSel(index);
