@@ -457,10 +457,6 @@ void CMarloKfp3dPointTweeningSection::OnControl1220SelChange() { OnComboChanged(
 void CMarloKfp3dPointTweeningSection::OnControl1221SelChange() { OnComboChanged(m_travelOutType); }
 
 LRESULT CMarloKfp3dPointTweeningSection::OnRegisteredMessage(WPARAM, LPARAM lParam) {
-  // Undefined: the values differ and a typed operation would have to be
-  // applied to each; nothing is written and the answer 0 flashes the box.
-  auto* edit = dynamic_cast<CZVKNumberEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
-  if (edit != nullptr && edit->GetParent() == this && !edit->IsUndefined())
-    ApplyControlValue(edit);
+  if (CZVKNumberEdit* edit = Shared::DefinedEditOf(*this, lParam)) ApplyControlValue(edit);
   return 0;
 }

@@ -261,6 +261,14 @@ bool CMarloKfpDoubleTweeningSection::WithFreshTweening(
   return fresh != nullptr;
 }
 
+CZVKNumberEdit* CMarloKfpDoubleTweeningSection::DefinedEditOf(CWnd& section,
+                                                              LPARAM changedMessageLParam) {
+  auto* edit = dynamic_cast<CZVKNumberEdit*>(
+      CWnd::FromHandle(reinterpret_cast<HWND>(changedMessageLParam)));
+  if (edit == nullptr || edit->GetParent() != &section || edit->IsUndefined()) return nullptr;
+  return edit;
+}
+
 void CMarloKfpDoubleTweeningSection::ToggleCheck(CButton& box) {
   box.SetCheck(box.GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
 }
@@ -437,10 +445,6 @@ void CMarloKfpDoubleTweeningSection::OnControl1199SelChange() {
 }
 
 LRESULT CMarloKfpDoubleTweeningSection::OnRegisteredMessage(WPARAM, LPARAM lParam) {
-  // Undefined: the values differ and a typed operation would have to be
-  // applied to each; nothing is written and the answer 0 flashes the box.
-  auto* edit = dynamic_cast<CZVKNumberEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)));
-  if (edit != nullptr && edit->GetParent() == this && !edit->IsUndefined())
-    ApplyControlValue(edit);
+  if (CZVKNumberEdit* edit = DefinedEditOf(*this, lParam)) ApplyControlValue(edit);
   return 0;
 }

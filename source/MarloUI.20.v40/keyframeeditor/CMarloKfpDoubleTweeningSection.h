@@ -174,6 +174,11 @@ class CMarloKfpDoubleTweeningSection : public CMarloExpandingSection {
   // changes are dropped afterwards. False, use not run, when there is none.
   static bool WithFreshTweening(bool onSmartObject, const GUID& property,
                                 const std::function<void(Marlo2SDK::IMarloKeyframeParameterTweening&)>& use);
+  // The number edit of the section whose changed message this is, when it
+  // shows a value; null for an undefined edit (the values differ and a typed
+  // operation would have to be applied to each: nothing is written, and the
+  // answer 0 flashes the box) or a window that is none of the section's.
+  static CZVKNumberEdit* DefinedEditOf(CWnd& section, LPARAM changedMessageLParam);
   // A person's click on a three-state box lands on a definite state: ticked
   // becomes clear, clear and mixed become ticked.
   static void ToggleCheck(CButton& box);

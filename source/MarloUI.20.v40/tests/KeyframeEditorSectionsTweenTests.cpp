@@ -31,9 +31,6 @@ using Point = CMarloKfp3dPointTweeningSection;
 using RealTweening = Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 using PointTweening = Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
 
-// A constraint type of the core: to a pivot.
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-
 // The tweening of the property's parameter at the tick, made when missing;
 // the handle commits when `then` has run.
 template <class T>

@@ -46,15 +46,13 @@
 
 namespace {
 
+using namespace sections_testing;
 using Marlo2SDK::CMarloEntity;
 using Dlg = CMarloKeyframeEditorDlg;
 using List = CMarloKeyframeEditorSectionList;
 using Real = CMarloKfpDoubleTweeningSection;
 using RealTweening = Marlo2SDK::IMarloKeyframeParameterRealNumberTweening;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
-
-// A constraint type of the core: to a pivot.
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
 
 class KeyframeEditorSectionsWindow : private marloui_testing::GdiplusSession,
                                      public marloui_testing::UiManagerTest {
@@ -188,7 +186,7 @@ TEST_F(KeyframeEditorSectionsWindow, AnEditInASectionDoesNotRebuildTheStack) {
   ASSERT_NE(nullptr, real);
   ASSERT_TRUE(real->Edit(Real::kInTensionId).IsUndefined());
   editor->SetDirty(false, 0);
-  sections_testing::Type(real->Edit(Real::kInTensionId), L"0.3");
+  Type(real->Edit(Real::kInTensionId), L"0.3");
   EXPECT_EQ(0u, editor->DirtyBits() & Dlg::DirtySections) << "the editor's own change";
   orvex::Clock::Advance(Dlg::kRefreshPeriod);
   orvex::PumpPendingMessages();
@@ -211,7 +209,7 @@ TEST_F(KeyframeEditorSectionsWindow, APictureShowsTheTweeningSectionInItsMixedSt
   EXPECT_EQ(2, real->Combo(Real::kIncomingTypeId).GetCurSel());
   EXPECT_EQ(BST_CHECKED, real->Check(Real::kMatchIncomingId).GetCheck());
   EXPECT_EQ(BST_UNCHECKED, real->Check(Real::kAutoEasingId).GetCheck());
-  const std::filesystem::path file = sections_testing::PictureFolder() / "tweening-mixed.png";
+  const std::filesystem::path file = PictureFolder() / "tweening-mixed.png";
   std::filesystem::remove(file);
   editor->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   ASSERT_TRUE(orvex::CaptureWindowToPng(editor->GetSafeHwnd(), file.wstring()));
