@@ -6,6 +6,8 @@
 // every tweening, commits the 100 boxes (their events reach the editor,
 // which ignores its own changes), shows the section's values again and
 // refreshes the scene. Within 100 ms.
+// BM_Redisplay: the section's share of it, reading the 6,000 tweenings into
+// its controls again.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -130,5 +132,13 @@ void BM_TensionEdit(benchmark::State& state) {
   state.counters["undo records"] = OrvexApp().ActiveDoc()->UndoRecordCount();
 }
 BENCHMARK(BM_TensionEdit)->Unit(benchmark::kMillisecond);
+
+void BM_Redisplay(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  TweenBenchHost host;
+  if (!host.Ready(state)) return;
+  for (auto _ : state) host.Section().UpdateControls();
+}
+BENCHMARK(BM_Redisplay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
