@@ -1,0 +1,574 @@
+// How the curve graph paints: off screen through CZVKMemDC, the background,
+// the shading beyond the limits, the three-level grid, the curves with their
+// handles and keys, the key captions, the axis numbers, the zoom marker and
+// the position cursor; then the legend or the curve list (ZVKQvCurveList.cpp).
+//
+// Long curves: a curve is sampled only over the segments that reach into
+// the plot (and one more on each side), and a key or handle square that
+// would land on the very pixel where the same curve already drew the same
+// square is not drawn again, which changes nothing on the screen where keys
+// lie denser than pixels.
+
+#include <afx.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "CZVKMemDC.h"
+#include "CZVKQv2dHermiteInterpolator.h"
+#include "ZVKHelpers.h"
+#include "ZVKQvCurveGraphCtrl.h"
+#include "ZVKQvCurveModel.h"
+#include "ZVKWindowHelpers.h"
+
+namespace ZVKQvCurveCtrl {
+
+namespace {
+
+using Gdiplus::ARGB;
+
+// Points of a curve that is not editable.
+constexpr COLORREF kNotEditableGrey = 0x808080;
+// Point frames.
+constexpr COLORREF kSelectedFrame = 0xA0A0A0;
+constexpr COLORREF kFrame = 0x000000;
+// The position cursor and the zoom marker.
+constexpr ARGB kCursorFill = 0x78B4C8D2;     // ARGB(120, 180, 200, 210)
+constexpr ARGB kCursorLine = 0x3C648CB4;     // ARGB(60, 100, 140, 180)
+constexpr ARGB kCursorOutline = 0xB4466E96;  // ARGB(180, 70, 110, 150)
+constexpr ARGB kZoomMarker = 0xC8C80000;     // ARGB(200, 200, 0, 0)
+constexpr int kCursorHalfWidth = 3;
+constexpr float kZoomCircle = 16.0f;
+constexpr float kZoomTick = 9.6f;
+// Below this inner size nothing but the face is painted.
+constexpr int kMinInnerSize = 32;
+// Grid levels: the smaller scale s gives each level t = (s - a) / (b - a).
+struct GridLevel {
+  double a;
+  double b;
+};
+constexpr GridLevel kCoarseLevel{0.0005, 0.005};
+constexpr GridLevel kMiddleLevel{0.005, 0.05};
+constexpr GridLevel kFineLevel{0.05, 1.2};
+// Grid lines closer than this are not drawn.
+constexpr int kMinGridSpacing = 2;
+// Horizontal grid lines leave room for the y numbers' edge.
+constexpr int kGridLineIndent = 4;
+// The widest number label, and how often its step may grow tenfold.
+constexpr const wchar_t* kLabelSample = L"88888.8";
+constexpr int kLabelStepRounds = 5;
+// Labels whose whole value is a multiple of this are bold.
+constexpr long long kBoldLabelMultiple = 100;
+// A loop over grid lines or labels never runs longer than this (a view
+// scrolled to huge coordinates could otherwise make a step vanish in rounding).
+constexpr int kMaxLines = 4096;
+
+Gdiplus::Color Argb(BYTE alpha, COLORREF color) {
+  return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether a segment between two client points can touch the rectangle.
+bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
+  return std::min(a.x, b.x) <= r.right && std::max(a.x, b.x) >= r.left &&
+         std::min(a.y, b.y) <= r.bottom && std::max(a.y, b.y) >= r.top;
+}
+
+// The squares a curve has drawn so far in this paint, one bit per client
+// pixel and kind of square (key, selected key, handle, selected handle, each
+// framed or not), so that squares denser than pixels are drawn once.
+class CSquareCells {
+ public:
+  void Begin(const RECT& area) {
+    m_area = area;
+    m_width = std::max<long>(0, area.right - area.left);
+    m_height = std::max<long>(0, area.bottom - area.top);
+    const std::size_t words = (static_cast<std::size_t>(m_width) * m_height * kKinds + 63) / 64;
+    m_bits.assign(words, 0);
+  }
+  // True the first time the square of this kind lands on this pixel; a pixel
+  // outside the area is always new.
+  bool FirstAt(const POINT& p, int kind) {
+    if (p.x < m_area.left || p.y < m_area.top || p.x >= m_area.right || p.y >= m_area.bottom) {
+      return true;
+    }
+    const std::size_t bit =
+        (static_cast<std::size_t>(p.y - m_area.top) * m_width + (p.x - m_area.left)) * kKinds +
+        kind;
+    std::uint64_t& word = m_bits[bit / 64];
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    if ((word & mask) != 0) return false;
+    word |= mask;
+    return true;
+  }
+  static constexpr int kKinds = 8;
+
+ private:
+  RECT m_area{0, 0, 0, 0};
+  long m_width = 0;
+  long m_height = 0;
+  std::vector<std::uint64_t> m_bits;
+};
+
+// What a curve's drawing reuses from paint to paint, so that a paint
+// allocates nothing once it has seen curves of this size.
+struct CurvePaintScratch {
+  XG_SimpleArray<XG_3dPoint> samples;
+  std::vector<double> parameters;
+  std::vector<Gdiplus::PointF> polyline;
+  CSquareCells cells;
+  // The curve being drawn, for the key captions' one-selected-key rule.
+  const CCurve* curve = nullptr;
+  int selectedKeys = 0;
+  bool cellsActive = false;
+};
+
+CurvePaintScratch& Scratch() {
+  static CurvePaintScratch scratch;
+  return scratch;
+}
+
+// The kind of a square for CSquareCells: key or handle, selected, framed.
+int SquareKind(bool handle, bool selected, bool framed) {
+  return (handle ? 4 : 0) | (selected ? 2 : 0) | (framed ? 1 : 0);
+}
+
+// Fills the square and frames it when asked, unless the same square is
+// already on that pixel in this curve's drawing.
+void DrawSquare(CDC* dc, CBasePoint* point, const RECT& r, COLORREF fill, bool handle,
+                bool framed) {
+  CurvePaintScratch& scratch = Scratch();
+  if (scratch.cellsActive && scratch.curve == point->GetCurve()) {
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    // Squares of the same kind at the same centre cover the same pixels in
+    // the same colours (a framed square is a selectable, full-size one).
+    if (!scratch.cells.FirstAt(centre, SquareKind(handle, point->IsSelected(), framed))) return;
+  }
+  dc->FillSolidRect(&r, fill);
+  if (framed) point->DrawFrame(dc);
+}
+
+// The label value: v rounded half away from zero to tenths.
+double RoundToTenthOf(double v) {
+  return std::trunc((v < 0 ? v - 0.05 : v + 0.05) * 10.0) * 0.1;
+}
+
+}  // namespace
+
+// ---- The graph's label rules (declared with the view)
+
+double CGraph::RoundToTenth(double v) { return RoundToTenthOf(v); }
+
+COLORREF CGraph::GetLimitShade() const {
+  return RGB((GetRValue(m_backgroundColor) + GetRValue(m_faceColor)) / 2,
+             (GetGValue(m_backgroundColor) + GetGValue(m_faceColor)) / 2,
+             (GetBValue(m_backgroundColor) + GetBValue(m_faceColor)) / 2);
+}
+
+CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
+  AxisLabel label;
+  const double d = RoundToTenthOf(v);
+  const double lower = horizontal ? m_xLower : m_yLower;
+  const double upper = horizontal ? m_xUpper : m_yUpper;
+  const bool outside = (lower != kNoLimit && d < lower) || (upper != kNoLimit && d > upper);
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%g", d);
+  label.text = text;
+  const bool whole = std::wcschr(text, L'.') == nullptr;
+  label.bold = whole && std::fabs(d) < 9.2e18 &&
+               static_cast<long long>(d) % kBoldLabelMultiple == 0;
+  label.opaque = !outside;
+  label.color = outside ? BlendColor(GetLimitShade(), 0.8)
+                        : whole ? m_wholeLabelColor : m_fractionLabelColor;
+  return label;
+}
+
+// ---- Points
+
+void CBasePoint::DrawFrame(CDC* dc) {
+  RECT r;
+  GetRect(&r);
+  CPen pen(PS_SOLID, 1, IsSelected() ? kSelectedFrame : kFrame);
+  CPen* old = dc->SelectObject(&pen);
+  dc->MoveTo(r.left, r.top);
+  dc->LineTo(r.right, r.top);
+  dc->LineTo(r.right, r.bottom);
+  dc->LineTo(r.left, r.bottom);
+  dc->LineTo(r.left, r.top);
+  dc->SelectObject(old);
+}
+
+void CTangentPoint::Draw(CDC* dc) {
+  if (IsHiddenEndHandle()) return;
+  RECT r;
+  GetRect(&r);
+  RECT plot{0, 0, 0, 0};
+  GetGraph()->GetPlotRect(&plot);
+  if (!Meets(r, plot)) return;
+  const bool editable = GetCurve()->IsEditable();
+  const COLORREF fill = IsSelected() ? GetGraph()->GetSelectedPointColor()
+                        : editable   ? GetGraph()->GetHandleColor()
+                                     : kNotEditableGrey;
+  DrawSquare(dc, this, r, fill, true, IsSelectable());
+}
+
+void CCurvePoint::Draw(CDC* dc) {
+  RECT r;
+  GetRect(&r);
+  RECT plot{0, 0, 0, 0};
+  CGraph* graph = GetGraph();
+  graph->GetPlotRect(&plot);
+  const bool shown = Meets(r, plot);
+  if (shown) {
+    const bool editable = GetCurve()->IsEditable();
+    const COLORREF fill = IsSelected() ? graph->GetSelectedPointColor()
+                          : editable   ? graph->GetKeyColor()
+                                       : kNotEditableGrey;
+    DrawSquare(dc, this, r, fill, false, editable);
+  }
+  m_inHandle.Draw(dc);
+  m_outHandle.Draw(dc);
+  if (shown) DrawCaption(dc, r);
+}
+
+void CCurvePoint::DrawCaption(CDC* dc, const RECT& r) {
+  if (!IsSelected()) return;
+  const CurvePaintScratch& scratch = Scratch();
+  const int selectedKeys =
+      scratch.curve == GetCurve() ? scratch.selectedKeys : GetCurve()->CountSelected(false);
+  if (selectedKeys > 1) return;
+
+  CZVKString text;
+  if (CCurve::IPointCaptionHandler* handler = GetCurve()->GetPointCaptionHandler()) {
+    handler->GetCaption(m_x, m_y, text);
+  } else {
+    text.Format(L"(%.2f, %.2f)", m_x, m_y);
+  }
+  const CSize size = dc->GetTextExtent(text.AsWide(), text.GetLength());
+  CRect box(r.right + 2, r.top - 2 - size.cy, r.right + 2 + size.cx, r.top - 2);
+  RECT plot{0, 0, 0, 0};
+  GetGraph()->GetPlotRect(&plot);
+  if (box.left < plot.left) {
+    box.OffsetRect(plot.left - box.left, 0);
+  } else if (box.right > plot.right) {
+    box.OffsetRect(plot.right - box.right, 0);
+  }
+  if (box.top < plot.top) {
+    box.OffsetRect(0, plot.top - box.top);
+  } else if (box.bottom > plot.bottom) {
+    box.OffsetRect(0, plot.bottom - box.bottom);
+  }
+  const COLORREF oldColor = dc->SetTextColor(GetGraph()->GetCaptionColor());
+  dc->DrawText(text.AsWide(), text.GetLength(), &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  dc->SetTextColor(oldColor);
+}
+
+// ---- Curves
+
+void CCurve::Draw(CDC* dc) {
+  CZVKQv2dHermiteInterpolator* curve = m_interpolator;
+  if (curve == nullptr) return;
+  CGraph* graph = m_graph;
+  RECT plot{0, 0, 0, 0};
+  graph->GetPlotRect(&plot);
+  CurvePaintScratch& scratch = Scratch();
+
+  // Sampling: one world pixel, within 1 % of each chord.
+  const XG_2dPoint a = graph->ClientToWorld(1, 1);
+  const XG_2dPoint b = graph->ClientToWorld(2, 2);
+  const double pixel = std::min(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  const double left = graph->ClientToWorld(plot.left, 0).x;
+  const double right = graph->ClientToWorld(plot.right, 0).x;
+
+  // The segments that reach into [left, right], and one more each side.
+  const int segments = curve->SegmentCount();
+  scratch.samples.Empty();
+  int last = -1;
+  if (segments > 0) {
+    auto startOf = [curve](int i) { return curve->Segment(i).m_cubic[0][3]; };
+    // The first segment starting after `left`, then back two: the one that
+    // holds `left` and the one before it.
+    int lo = 0, hi = segments;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (startOf(mid) <= left) lo = mid + 1; else hi = mid;
+    }
+    const int first = std::max(0, lo - 2);
+    lo = first;
+    hi = segments;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (startOf(mid) < right) lo = mid + 1; else hi = mid;
+    }
+    last = std::min(segments - 1, lo);
+    const CZVKQv2dHermiteCurveSegment& head = curve->Segment(first);
+    scratch.samples.Append(head.PointAt(0.0));
+    for (int i = first; i <= last; ++i) {
+      const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(i);
+      scratch.parameters.clear();
+      segment.SampleParameters(0.01, pixel, scratch.parameters);
+      for (double t : scratch.parameters) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+    }
+  }
+
+  if (scratch.samples.Count() > 0) {
+    Gdiplus::Graphics graphics(dc->GetSafeHdc());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    scratch.polyline.clear();
+    for (int i = 0; i < scratch.samples.Count(); ++i) {
+      const XG_2dPoint c = graph->WorldToClient(scratch.samples[i].x, scratch.samples[i].y);
+      scratch.polyline.emplace_back(static_cast<Gdiplus::REAL>(c.x), static_cast<Gdiplus::REAL>(c.y));
+    }
+    Gdiplus::Pen pen(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
+    if (scratch.polyline.size() > 1) {
+      graphics.DrawLines(&pen, scratch.polyline.data(), static_cast<INT>(scratch.polyline.size()));
+    }
+    POINT corner{plot.right, plot.bottom};
+    const Gdiplus::PointF end = scratch.polyline.back();
+    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && end.X < plot.right) {
+      graphics.DrawLine(&pen, end.X, end.Y, static_cast<Gdiplus::REAL>(corner.x), end.Y);
+    }
+
+    // Handle lines, from each key to its handles (not the hidden end ones).
+    Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
+                           1.0f);
+    for (int i = 0; i < m_keys.Count(); ++i) {
+      CCurvePoint* key = m_keys[i];
+      const POINT k = graph->WorldToPixel(key->m_x, key->m_y);
+      for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+        if (handle->IsHiddenEndHandle()) continue;
+        const POINT h = graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY());
+        if (!LineMeets(k, h, plot)) continue;
+        graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
+                          static_cast<INT>(h.x), static_cast<INT>(h.y));
+      }
+    }
+  }
+
+  // Keys and handles, each square once per pixel.
+  scratch.curve = this;
+  scratch.selectedKeys = CountSelected(false);
+  scratch.cells.Begin(plot);
+  scratch.cellsActive = true;
+  for (int i = 0; i < m_keys.Count(); ++i) m_keys[i]->Draw(dc);
+  scratch.cellsActive = false;
+  scratch.curve = nullptr;
+}
+
+// ---- The control's paint
+
+void CGraphCtrl::OnPaint() {
+  CPaintDC paintDc(this);
+  CZVKMemDC dc(&paintDc);
+  ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
+
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  dc.FillSolidRect(&plot, m_faceColor);
+  const CRect inner = GetInnerRect();
+  const RECT margins = GetMargins();
+  dc.SaveDC();
+  dc.IntersectClipRect(plot.left, plot.top, plot.right, plot.bottom - margins.bottom);
+  dc.SetBkMode(TRANSPARENT);
+  CFont* oldFont = dc.SelectObject(&m_normalFont);
+
+  if (inner.Width() >= kMinInnerSize && inner.Height() >= kMinInnerSize) {
+    dc.FillSolidRect(&inner, m_backgroundColor);
+
+    // Beyond the limits.
+    const COLORREF shade = GetLimitShade();
+    if (m_xLower != kNoLimit) {
+      const int x = std::min<LONG>(WorldToPixel(m_xLower, 0).x, inner.right);
+      if (x > inner.left) dc.FillSolidRect(CRect(inner.left, inner.top, x, inner.bottom), shade);
+    }
+    if (m_xUpper != kNoLimit) {
+      const int x = std::max<LONG>(WorldToPixel(m_xUpper, 0).x, inner.left);
+      if (x < inner.right) dc.FillSolidRect(CRect(x, inner.top, inner.right, inner.bottom), shade);
+    }
+    if (m_yLower != kNoLimit) {
+      const int y = std::max<LONG>(WorldToPixel(0, m_yLower).y, inner.top);
+      if (y < inner.bottom) dc.FillSolidRect(CRect(inner.left, y, inner.right, inner.bottom), shade);
+    }
+    if (m_yUpper != kNoLimit) {
+      const int y = std::min<LONG>(WorldToPixel(0, m_yUpper).y, inner.bottom);
+      if (y > inner.top) dc.FillSolidRect(CRect(inner.left, inner.top, inner.right, y), shade);
+    }
+
+    // The grid: fine, middle, coarse, each fading in as the view zooms in.
+    double coarseX = m_coarseGridX, coarseY = m_coarseGridY;
+    double middleX = m_middleGridX, middleY = m_middleGridY;
+    double fineX = m_fineGridX, fineY = m_fineGridY;
+    bool fine = true;
+    if (!m_fixedGrid) {
+      middleX = AutoGridStep(0);
+      middleY = AutoGridStep(1);
+      coarseX = 5.0 * middleX;
+      coarseY = 5.0 * middleY;
+      fine = false;
+    }
+    const double s = std::min(m_scaleX, m_scaleY);
+    auto level = [&](const GridLevel& range, double stepX, double stepY) {
+      const double t = std::min(1.0, (s - range.a) / (range.b - range.a));
+      if (t >= 0.0) {
+        DrawGridLines(&dc, inner, BlendColor(m_backgroundColor, 1.0 - 0.35 * t), stepX, stepY);
+      }
+    };
+    if (fine) level(kFineLevel, fineX, fineY);
+    level(kMiddleLevel, middleX, middleY);
+    level(kCoarseLevel, coarseX, coarseY);
+
+    CBrush frame(BlendColor(m_backgroundColor, 0.7));
+    dc.FrameRect(&inner, &frame);
+
+    // Curves that cannot be edited lie beneath the others.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < m_curves.Count(); ++i) {
+        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc);
+      }
+    }
+    if (m_showAxisLabels) DrawAxes(&dc, inner);
+    if (m_panMoved && ZVKIsKeyDown(VK_CONTROL)) DrawZoomMarker(&dc);
+    if (m_showPositionCursor) DrawPositionCursor(&dc);
+
+    dc.RestoreDC(-1);
+    dc.SaveDC();
+    ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
+    if (m_listShown) {
+      DrawListPane(&dc);
+    } else {
+      DrawLegend(&dc);
+    }
+  }
+  dc.SelectObject(oldFont);
+  dc.RestoreDC(-1);
+}
+
+void CGraphCtrl::DrawGridLines(CDC* dc, const CRect& inner, COLORREF color, double stepX,
+                               double stepY) {
+  CPen pen(PS_SOLID, 1, color);
+  CPen* old = dc->SelectObject(&pen);
+  const XG_2dPoint w0 = ClientToWorld(inner.left, inner.bottom);
+  const XG_2dPoint w1 = ClientToWorld(inner.right, inner.top);
+  const POINT p0 = WorldToPixel(0, 0);
+  const POINT p1 = WorldToPixel(stepX, stepY);
+  if (stepX != 0 && p1.x - p0.x >= kMinGridSpacing) {
+    int lines = 0;
+    for (double x = w0.x - std::fmod(w0.x, stepX); x < w1.x && lines < kMaxLines;
+         x += stepX, ++lines) {
+      const LONG px = WorldToPixel(x, 0).x;
+      if (px < inner.left || px > inner.right) continue;
+      dc->MoveTo(px, inner.top);
+      dc->LineTo(px, inner.bottom);
+    }
+  }
+  if (stepY != 0 && p0.y - p1.y >= kMinGridSpacing) {
+    int lines = 0;
+    for (double y = w0.y - std::fmod(w0.y, stepY); y < w1.y && lines < kMaxLines;
+         y += stepY, ++lines) {
+      const LONG py = WorldToPixel(0, y).y;
+      if (py < inner.top || py > inner.bottom) continue;
+      dc->MoveTo(inner.left + kGridLineIndent, py);
+      dc->LineTo(inner.right, py);
+    }
+  }
+  dc->SelectObject(old);
+}
+
+void CGraphCtrl::DrawAxes(CDC* dc, const CRect& inner) {
+  const CSize label = dc->GetTextExtent(kLabelSample, static_cast<int>(std::wcslen(kLabelSample)));
+  const POINT p0 = WorldToPixel(0, 0);
+  double stepX = 0.1, stepY = 0.1;
+  for (int i = 0; i < kLabelStepRounds && std::abs(WorldToPixel(stepX, 0).x - p0.x) < label.cx; ++i) {
+    stepX *= 10.0;
+  }
+  for (int i = 0; i < kLabelStepRounds && std::abs(WorldToPixel(0, stepY).y - p0.y) < label.cy; ++i) {
+    stepY *= 10.0;
+  }
+
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  const int oldMode = dc->SetBkMode(OPAQUE);
+  const COLORREF oldBack = dc->SetBkColor(m_backgroundColor);
+  dc->SaveDC();
+  const CRect clip(plot.left, inner.top + 1, plot.right, inner.bottom - 1);
+  dc->IntersectClipRect(&clip);
+  const XG_2dPoint w0 = ClientToWorld(clip.left, clip.bottom);
+  const XG_2dPoint w1 = ClientToWorld(clip.right + 16, clip.top - 16);
+  DrawAxisLabels(dc, inner, w0.x - std::fmod(w0.x, stepX), w1.x, stepX, true);
+  dc->ExcludeClipRect(clip.left, clip.bottom - label.cy, clip.right, clip.bottom);
+  DrawAxisLabels(dc, inner, w0.y - std::fmod(w0.y, stepY), w1.y, stepY, false);
+  dc->RestoreDC(-1);
+  dc->SetBkColor(oldBack);
+  dc->SetBkMode(oldMode);
+}
+
+void CGraphCtrl::DrawAxisLabels(CDC* dc, const CRect& inner, double start, double end,
+                                double step, bool horizontal) {
+  if (!(step > 0)) return;
+  CFont* old = dc->GetCurrentFont();
+  int count = 0;
+  for (double v = start; v < end && count < kMaxLines; v += step, ++count) {
+    const AxisLabel label = GetAxisLabel(v, horizontal);
+    dc->SelectObject(label.bold ? &m_boldFont : &m_normalFont);
+    const CSize size = dc->GetTextExtent(label.text.AsWide(), label.text.GetLength());
+    const POINT p = WorldToPixel(v, v);
+    CRect box;
+    if (horizontal) {
+      box.SetRect(p.x - size.cx / 2, inner.bottom - size.cy, p.x - size.cx / 2 + size.cx,
+                  inner.bottom);
+    } else {
+      box.SetRect(inner.left + 2, p.y - size.cy / 2, inner.left + 2 + size.cx + 4,
+                  p.y - size.cy / 2 + size.cy);
+    }
+    dc->SetBkMode(label.opaque ? OPAQUE : TRANSPARENT);
+    const COLORREF oldColor = dc->SetTextColor(label.color);
+    dc->DrawText(label.text.AsWide(), label.text.GetLength(), &box,
+                 DT_SINGLELINE | DT_VCENTER | (horizontal ? DT_CENTER : DT_LEFT));
+    dc->SetTextColor(oldColor);
+  }
+  dc->SetBkMode(OPAQUE);
+  dc->SelectObject(old);
+}
+
+void CGraphCtrl::DrawPositionCursor(CDC* dc) {
+  const RECT band = GetPositionCursorRect();
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  if (!Meets(band, plot)) return;
+  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  const INT height = band.bottom - band.top;
+  Gdiplus::SolidBrush fill{Gdiplus::Color(kCursorFill)};
+  graphics.FillRectangle(&fill, static_cast<INT>(band.left), static_cast<INT>(band.top),
+                         2 * kCursorHalfWidth, height);
+  const INT x = band.left + kCursorHalfWidth;
+  Gdiplus::Pen line(Gdiplus::Color(kCursorLine), 1.0f);
+  graphics.DrawLine(&line, x, static_cast<INT>(band.top + 1), x, static_cast<INT>(band.bottom));
+  Gdiplus::Pen outline(Gdiplus::Color(kCursorOutline), 1.0f);
+  graphics.DrawRectangle(&outline, static_cast<INT>(band.left), static_cast<INT>(band.top),
+                         2 * kCursorHalfWidth, height - 2);
+}
+
+void CGraphCtrl::DrawZoomMarker(CDC* dc) {
+  const POINT p = WorldToPixel(m_zoomCentreX, m_zoomCentreY);
+  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  Gdiplus::Pen pen{Gdiplus::Color(kZoomMarker), 1.0f};
+  const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+  const float r = kZoomCircle / 2, t = kZoomTick / 2;
+  graphics.DrawEllipse(&pen, x - r, y - r, kZoomCircle, kZoomCircle);
+  graphics.DrawLine(&pen, x - r - t, y, x - r + t, y);
+  graphics.DrawLine(&pen, x + r - t, y, x + r + t, y);
+  graphics.DrawLine(&pen, x, y - r - t, x, y - r + t);
+  graphics.DrawLine(&pen, x, y + r - t, x, y + r + t);
+}
+
+}  // namespace ZVKQvCurveCtrl
