@@ -33,9 +33,6 @@ using Gdiplus::ARGB;
 
 // Points of a curve that is not editable.
 constexpr COLORREF kNotEditableGrey = 0x808080;
-// Point frames.
-constexpr COLORREF kSelectedFrame = 0xA0A0A0;
-constexpr COLORREF kFrame = 0x000000;
 // The position cursor and the zoom marker.
 constexpr ARGB kCursorFill = 0x78B4C8D2;     // ARGB(120, 180, 200, 210)
 constexpr ARGB kCursorLine = 0x3C648CB4;     // ARGB(60, 100, 140, 180)
@@ -124,10 +121,6 @@ struct CurvePaintScratch {
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
   CSquareCells cells;
-  // The curve being drawn, for the key captions' one-selected-key rule.
-  const CCurve* curve = nullptr;
-  int selectedKeys = 0;
-  bool cellsActive = false;
 };
 
 CurvePaintScratch& Scratch() {
@@ -135,24 +128,32 @@ CurvePaintScratch& Scratch() {
   return scratch;
 }
 
-// The kind of a square for CSquareCells: key or handle, selected, framed.
+// The kind of a square for CSquareCells: key or handle, selected, and
+// framed (a framed square is a selectable, full-size one).
 int SquareKind(bool handle, bool selected, bool framed) {
   return (handle ? 4 : 0) | (selected ? 2 : 0) | (framed ? 1 : 0);
 }
 
-// Fills the square and frames it when asked, unless the same square is
-// already on that pixel in this curve's drawing.
-void DrawSquare(CDC* dc, CBasePoint* point, const RECT& r, COLORREF fill, bool handle,
-                bool framed) {
-  CurvePaintScratch& scratch = Scratch();
-  if (scratch.cellsActive && scratch.curve == point->GetCurve()) {
-    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    // Squares of the same kind at the same centre cover the same pixels in
-    // the same colours (a framed square is a selectable, full-size one).
-    if (!scratch.cells.FirstAt(centre, SquareKind(handle, point->IsSelected(), framed))) return;
+// Whether drawing the key would put on the screen anything that its curve
+// has not drawn already in this paint: its square or a handle's square on a
+// pixel where no square of that kind lies yet, or a caption. The squares it
+// brings are noted.
+bool KeyAddsToPicture(CCurvePoint* key, CGraph* graph, bool editable, CSquareCells& cells) {
+  if (key->IsSelected()) return true;  // a caption may come with it
+  struct Square {
+    POINT at;
+    int kind;
+  } squares[3];
+  int count = 0;
+  squares[count++] = {graph->WorldToPixel(key->m_x, key->m_y), SquareKind(false, false, editable)};
+  for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+    if (handle->IsHiddenEndHandle()) continue;
+    squares[count++] = {graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY()),
+                        SquareKind(true, handle->IsSelected(), handle->IsSelectable())};
   }
-  dc->FillSolidRect(&r, fill);
-  if (framed) point->DrawFrame(dc);
+  bool adds = false;
+  for (int i = 0; i < count; ++i) adds |= cells.FirstAt(squares[i].at, squares[i].kind);
+  return adds;
 }
 
 // The label value: v rounded half away from zero to tenths.
@@ -188,86 +189,6 @@ CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
   label.color = outside ? BlendColor(GetLimitShade(), 0.8)
                         : whole ? m_wholeLabelColor : m_fractionLabelColor;
   return label;
-}
-
-// ---- Points
-
-void CBasePoint::DrawFrame(CDC* dc) {
-  RECT r;
-  GetRect(&r);
-  CPen pen(PS_SOLID, 1, IsSelected() ? kSelectedFrame : kFrame);
-  CPen* old = dc->SelectObject(&pen);
-  dc->MoveTo(r.left, r.top);
-  dc->LineTo(r.right, r.top);
-  dc->LineTo(r.right, r.bottom);
-  dc->LineTo(r.left, r.bottom);
-  dc->LineTo(r.left, r.top);
-  dc->SelectObject(old);
-}
-
-void CTangentPoint::Draw(CDC* dc) {
-  if (IsHiddenEndHandle()) return;
-  RECT r;
-  GetRect(&r);
-  RECT plot{0, 0, 0, 0};
-  GetGraph()->GetPlotRect(&plot);
-  if (!Meets(r, plot)) return;
-  const bool editable = GetCurve()->IsEditable();
-  const COLORREF fill = IsSelected() ? GetGraph()->GetSelectedPointColor()
-                        : editable   ? GetGraph()->GetHandleColor()
-                                     : kNotEditableGrey;
-  DrawSquare(dc, this, r, fill, true, IsSelectable());
-}
-
-void CCurvePoint::Draw(CDC* dc) {
-  RECT r;
-  GetRect(&r);
-  RECT plot{0, 0, 0, 0};
-  CGraph* graph = GetGraph();
-  graph->GetPlotRect(&plot);
-  const bool shown = Meets(r, plot);
-  if (shown) {
-    const bool editable = GetCurve()->IsEditable();
-    const COLORREF fill = IsSelected() ? graph->GetSelectedPointColor()
-                          : editable   ? graph->GetKeyColor()
-                                       : kNotEditableGrey;
-    DrawSquare(dc, this, r, fill, false, editable);
-  }
-  m_inHandle.Draw(dc);
-  m_outHandle.Draw(dc);
-  if (shown) DrawCaption(dc, r);
-}
-
-void CCurvePoint::DrawCaption(CDC* dc, const RECT& r) {
-  if (!IsSelected()) return;
-  const CurvePaintScratch& scratch = Scratch();
-  const int selectedKeys =
-      scratch.curve == GetCurve() ? scratch.selectedKeys : GetCurve()->CountSelected(false);
-  if (selectedKeys > 1) return;
-
-  CZVKString text;
-  if (CCurve::IPointCaptionHandler* handler = GetCurve()->GetPointCaptionHandler()) {
-    handler->GetCaption(m_x, m_y, text);
-  } else {
-    text.Format(L"(%.2f, %.2f)", m_x, m_y);
-  }
-  const CSize size = dc->GetTextExtent(text.AsWide(), text.GetLength());
-  CRect box(r.right + 2, r.top - 2 - size.cy, r.right + 2 + size.cx, r.top - 2);
-  RECT plot{0, 0, 0, 0};
-  GetGraph()->GetPlotRect(&plot);
-  if (box.left < plot.left) {
-    box.OffsetRect(plot.left - box.left, 0);
-  } else if (box.right > plot.right) {
-    box.OffsetRect(plot.right - box.right, 0);
-  }
-  if (box.top < plot.top) {
-    box.OffsetRect(0, plot.top - box.top);
-  } else if (box.bottom > plot.bottom) {
-    box.OffsetRect(0, plot.bottom - box.bottom);
-  }
-  const COLORREF oldColor = dc->SetTextColor(GetGraph()->GetCaptionColor());
-  dc->DrawText(text.AsWide(), text.GetLength(), &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-  dc->SetTextColor(oldColor);
 }
 
 // ---- Curves
@@ -352,14 +273,12 @@ void CCurve::Draw(CDC* dc) {
     }
   }
 
-  // Keys and handles, each square once per pixel.
-  scratch.curve = this;
-  scratch.selectedKeys = CountSelected(false);
+  // Keys and handles; a key whose squares all lie where this curve drew the
+  // same squares already would change no pixel.
   scratch.cells.Begin(plot);
-  scratch.cellsActive = true;
-  for (int i = 0; i < m_keys.Count(); ++i) m_keys[i]->Draw(dc);
-  scratch.cellsActive = false;
-  scratch.curve = nullptr;
+  for (int i = 0; i < m_keys.Count(); ++i) {
+    if (KeyAddsToPicture(m_keys[i], graph, m_editable, scratch.cells)) m_keys[i]->Draw(dc);
+  }
 }
 
 // ---- The control's paint
