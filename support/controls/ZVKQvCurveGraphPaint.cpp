@@ -436,7 +436,7 @@ void CGraphCtrl::DrawAxisLabels(CDC* dc, const CRect& inner, double start, doubl
   for (double v = start; v < end && count < kMaxLines; v += step, ++count) {
     const AxisLabel label = GetAxisLabel(v, horizontal);
     dc->SelectObject(label.bold ? &m_boldFont : &m_normalFont);
-    const CSize size = dc->GetTextExtent(label.text.AsWide(), label.text.GetLength());
+    const CSize size = dc->GetTextExtent(label.text.AsWide(), label.text.Length());
     const POINT p = WorldToPixel(v, v);
     CRect box;
     if (horizontal) {
@@ -448,7 +448,7 @@ void CGraphCtrl::DrawAxisLabels(CDC* dc, const CRect& inner, double start, doubl
     }
     dc->SetBkMode(label.opaque ? OPAQUE : TRANSPARENT);
     const COLORREF oldColor = dc->SetTextColor(label.color);
-    dc->DrawText(label.text.AsWide(), label.text.GetLength(), &box,
+    dc->DrawText(label.text.AsWide(), label.text.Length(), &box,
                  DT_SINGLELINE | DT_VCENTER | (horizontal ? DT_CENTER : DT_LEFT));
     dc->SetTextColor(oldColor);
   }

@@ -113,7 +113,7 @@ void CGraphCtrl::UpdateListMetrics() {
   const int contentHeight = m_listLineHeight * m_curves.Count();
   dc.SelectObject(&m_boldFont);
   const CZVKString header = GetListHeaderFormat();
-  m_listHeaderHeight = dc.GetTextExtent(header.AsWide(), header.GetLength()).cy + 4;
+  m_listHeaderHeight = dc.GetTextExtent(header.AsWide(), header.Length()).cy + 4;
   dc.SelectObject(old);
   // The scroll bar's range follows the number of curves while the list shows.
   const bool grew = contentHeight != m_listContentHeight;
@@ -196,7 +196,7 @@ void CGraphCtrl::DrawListPane(CDC* dc) {
   dc->FillSolidRect(&headerRect, BlendColor(m_faceColor, 0.4));
   CRect text(headerRect.left + 4, headerRect.top, close.left - 1, headerRect.bottom);
   const COLORREF oldColor = dc->SetTextColor(0xFFFFFF);
-  dc->DrawText(header.AsWide(), header.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  dc->DrawText(header.AsWide(), header.Length(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 
   dc->FillSolidRect(&close, BlendColor(m_faceColor, 0.85));
   {
@@ -229,12 +229,12 @@ void CGraphCtrl::DrawCurveList(CDC* dc, int left, int top) {
     if (curve->GetName() == nullptr || *curve->GetName() == L'\0') continue;
     dc->SelectObject(curve->CountSelected(true) > 0 ? &m_boldFont : &m_normalFont);
     const CZVKString text = ListLineText(curve);
-    const CSize size = dc->GetTextExtent(text.AsWide(), text.GetLength());
+    const CSize size = dc->GetTextExtent(text.AsWide(), text.Length());
     const int middle = y + size.cy / 2;
     dc->FillSolidRect(CRect(left + 4, middle - 2, left + 4 + kSwatchSize, middle - 2 + kSwatchSize),
                       curve->GetDisplayColor());
     CRect box(left + 13, y, left + 13 + size.cx, y + size.cy);
-    dc->DrawText(text.AsWide(), text.GetLength(), &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    dc->DrawText(text.AsWide(), text.Length(), &box, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     y = box.bottom + 2;
   }
   dc->SetTextColor(oldColor);
@@ -246,7 +246,7 @@ void CGraphCtrl::DrawLegend(CDC* dc) {
   GetPlotRect(&plot);
   CFont* oldFont = dc->SelectObject(&m_normalFont);
   const CZVKString link = GetListLinkText();
-  const CSize linkSize = dc->GetTextExtent(link.AsWide(), link.GetLength());
+  const CSize linkSize = dc->GetTextExtent(link.AsWide(), link.Length());
   const int bottom = plot.bottom;
   const COLORREF oldColor = dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
 
@@ -274,7 +274,7 @@ void CGraphCtrl::DrawLegend(CDC* dc) {
   m_linkRect = CRect(linkLeft, bottom - linkSize.cy, linkLeft + linkSize.cx, bottom);
   dc->SetTextColor(linkColor);
   CRect linkBox(m_linkRect);
-  dc->DrawText(link.AsWide(), link.GetLength(), &linkBox, DT_SINGLELINE | DT_LEFT | DT_BOTTOM);
+  dc->DrawText(link.AsWide(), link.Length(), &linkBox, DT_SINGLELINE | DT_LEFT | DT_BOTTOM);
   if (m_linkHot) {
     dc->FillSolidRect(CRect(m_linkRect.left, m_linkRect.bottom - 1, m_linkRect.right,
                             m_linkRect.bottom),
