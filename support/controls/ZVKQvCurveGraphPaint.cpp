@@ -41,6 +41,8 @@ constexpr ARGB kZoomMarker = 0xC8C80000;     // ARGB(200, 200, 0, 0)
 constexpr int kCursorHalfWidth = 3;
 constexpr float kZoomCircle = 16.0f;
 constexpr float kZoomTick = 9.6f;
+// Curve lines are cut this far outside the plot.
+constexpr double kClipMargin = 64.0;
 // Below this inner size nothing but the face is painted.
 constexpr int kMinInnerSize = 32;
 // Grid levels: the smaller scale s gives each level t = (s - a) / (b - a).
@@ -156,6 +158,32 @@ bool KeyAddsToPicture(CCurvePoint* key, CGraph* graph, bool editable, CSquareCel
   return adds;
 }
 
+// Liang-Barsky: the part of the segment a..b inside the box, as parameters
+// t0 <= t1 in [0, 1]; false when none of it is.
+bool ClipSegment(double ax, double ay, double bx, double by, const double box[4], double& t0,
+                 double& t1) {
+  t0 = 0.0;
+  t1 = 1.0;
+  const double dx = bx - ax, dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - box[0], box[2] - ax, ay - box[1], box[3] - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  return t0 <= t1;
+}
+
 // The label value: v rounded half away from zero to tenths.
 double RoundToTenthOf(double v) {
   return std::trunc((v < 0 ? v - 0.05 : v + 0.05) * 10.0) * 0.1;
@@ -242,19 +270,49 @@ void CCurve::Draw(CDC* dc) {
   if (scratch.samples.Count() > 0) {
     Gdiplus::Graphics graphics(dc->GetSafeHdc());
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    scratch.polyline.clear();
-    for (int i = 0; i < scratch.samples.Count(); ++i) {
-      const XG_2dPoint c = graph->WorldToClient(scratch.samples[i].x, scratch.samples[i].y);
-      scratch.polyline.emplace_back(static_cast<Gdiplus::REAL>(c.x), static_cast<Gdiplus::REAL>(c.y));
-    }
     Gdiplus::Pen pen(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
-    if (scratch.polyline.size() > 1) {
-      graphics.DrawLines(&pen, scratch.polyline.data(), static_cast<INT>(scratch.polyline.size()));
+    // The samples may run far off the plot (a curve whose domain ends at a
+    // limit of 1e20): the line is cut to the plot, widened so that the cut
+    // ends never show, and drawn in runs that stay inside it.
+    const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
+                           plot.right + kClipMargin, plot.bottom + kClipMargin};
+    auto flush = [&] {
+      if (scratch.polyline.size() > 1) {
+        graphics.DrawLines(&pen, scratch.polyline.data(),
+                           static_cast<INT>(scratch.polyline.size()));
+      }
+      scratch.polyline.clear();
+    };
+    scratch.polyline.clear();
+    XG_2dPoint previous = graph->WorldToClient(scratch.samples[0].x, scratch.samples[0].y);
+    bool open = false;  // the run's last point is `previous`
+    for (int i = 1; i < scratch.samples.Count(); ++i) {
+      const XG_2dPoint next = graph->WorldToClient(scratch.samples[i].x, scratch.samples[i].y);
+      double t0 = 0.0, t1 = 1.0;
+      if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
+        const double dx = next.x - previous.x, dy = next.y - previous.y;
+        if (!open || t0 > 0.0) {
+          flush();
+          scratch.polyline.emplace_back(static_cast<Gdiplus::REAL>(previous.x + dx * t0),
+                                        static_cast<Gdiplus::REAL>(previous.y + dy * t0));
+        }
+        scratch.polyline.emplace_back(static_cast<Gdiplus::REAL>(previous.x + dx * t1),
+                                      static_cast<Gdiplus::REAL>(previous.y + dy * t1));
+        open = t1 >= 1.0;
+      } else {
+        open = false;
+      }
+      previous = next;
     }
+    flush();
+    // The flat continuation after the last key, from the last sample on.
     POINT corner{plot.right, plot.bottom};
-    const Gdiplus::PointF end = scratch.polyline.back();
-    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && end.X < plot.right) {
-      graphics.DrawLine(&pen, end.X, end.Y, static_cast<Gdiplus::REAL>(corner.x), end.Y);
+    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && previous.x < plot.right &&
+        previous.y > box[1] && previous.y < box[3]) {
+      const double from = std::max(previous.x, box[0]);
+      graphics.DrawLine(&pen, static_cast<Gdiplus::REAL>(from),
+                        static_cast<Gdiplus::REAL>(previous.y),
+                        static_cast<Gdiplus::REAL>(corner.x), static_cast<Gdiplus::REAL>(previous.y));
     }
 
     // Handle lines, from each key to its handles (not the hidden end ones).
@@ -293,9 +351,8 @@ void CGraphCtrl::OnPaint() {
   dc.FillSolidRect(&plot, m_faceColor);
   const CRect inner = GetInnerRect();
   const RECT margins = GetMargins();
-  dc.SaveDC();
   dc.IntersectClipRect(plot.left, plot.top, plot.right, plot.bottom - margins.bottom);
-  dc.SetBkMode(TRANSPARENT);
+  const int oldMode = dc.SetBkMode(TRANSPARENT);
   CFont* oldFont = dc.SelectObject(&m_normalFont);
 
   if (inner.Width() >= kMinInnerSize && inner.Height() >= kMinInnerSize) {
@@ -356,8 +413,8 @@ void CGraphCtrl::OnPaint() {
     if (m_panMoved && ZVKIsKeyDown(VK_CONTROL)) DrawZoomMarker(&dc);
     if (m_showPositionCursor) DrawPositionCursor(&dc);
 
-    dc.RestoreDC(-1);
-    dc.SaveDC();
+    // The legend lies in the bottom margin; the list right of the plot.
+    dc.SelectClipRgn(nullptr);
     ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
     if (m_listShown) {
       DrawListPane(&dc);
@@ -366,7 +423,7 @@ void CGraphCtrl::OnPaint() {
     }
   }
   dc.SelectObject(oldFont);
-  dc.RestoreDC(-1);
+  dc.SetBkMode(oldMode);
 }
 
 void CGraphCtrl::DrawGridLines(CDC* dc, const CRect& inner, COLORREF color, double stepX,

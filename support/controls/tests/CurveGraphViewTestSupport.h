@@ -42,6 +42,8 @@ class CRecordingGraph : public ZVKQvCurveCtrl::CGraphCtrl {
   using CGraph::m_scaleY;
   using CGraph::m_viewX;
   using CGraph::m_viewY;
+  // Handles show the tangents times this (1 at first).
+  void SetTangentScale(double scale) { m_tangentScale = scale; }
   int ListLineHeight() const { return m_listLineHeight; }
   int ListHeaderHeight() const { return m_listHeaderHeight; }
   bool LinkHot() const { return m_linkHot; }
