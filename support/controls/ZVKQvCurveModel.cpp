@@ -711,6 +711,10 @@ void CCurve::Rebuild() {
       xMax = std::max(xMax, m_keys[i]->m_x);
     }
   }
+  // The domain reaches over the steps that keep equal x apart: the curve
+  // would pull a key beyond its end back onto a taken x, and then shift it
+  // by a random amount.
+  xMax += n * 1e-8;
   m_interpolator = new CZVKQv2dHermiteInterpolator(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
                                                    CZVKQv2dHermiteInterpolator::kUnboundedMax);
   const double scale = m_graph != nullptr ? m_graph->GetTangentScale() : 1.0;
