@@ -313,7 +313,7 @@ TEST_F(CurveGraphModel, ShiftTurnsAHandleToTheNearestAngleStep) {
   // 90 pixels further up from the anchor: about 42 degrees turns to 45.
   out.MoveBy(0, -80, true);
   EXPECT_NEAR(out.m_x, out.m_y, 1e-12);
-  orvex::input::ReleaseKey(VK_SHIFT);
+  orvex::input::ResetInput();
 }
 
 TEST_F(CurveGraphModel, LinkingRefusesAListThatIsLinkedAlready) {
