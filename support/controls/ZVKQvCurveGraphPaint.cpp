@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "CZVKMemDC.h"
@@ -41,6 +42,8 @@ constexpr ARGB kZoomMarker = 0xC8C80000;     // ARGB(200, 200, 0, 0)
 constexpr int kCursorHalfWidth = 3;
 constexpr float kZoomCircle = 16.0f;
 constexpr float kZoomTick = 9.6f;
+// Curves are sampled within this part of each chord (and one pixel).
+constexpr double kRelativeTolerance = 0.01;
 // Curve lines are cut this far outside the plot.
 constexpr double kClipMargin = 64.0;
 // Below this inner size nothing but the face is painted.
@@ -122,6 +125,7 @@ struct CurvePaintScratch {
   XG_SimpleArray<XG_3dPoint> samples;
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
+  std::vector<CCurvePoint*> shownKeys;
   CSquareCells cells;
 };
 
@@ -157,6 +161,52 @@ bool KeyAddsToPicture(CCurvePoint* key, CGraph* graph, bool editable, CSquareCel
   for (int i = 0; i < count; ++i) adds |= cells.FirstAt(squares[i].at, squares[i].kind);
   return adds;
 }
+
+// Appends a point of a curve's line. Within one pixel column only the
+// column's first point, its lowest and highest and its last are kept, in
+// their order: where samples lie denser than pixels the line covers the same
+// pixels, at a fraction of the points.
+class CColumnThinner {
+ public:
+  explicit CColumnThinner(std::vector<Gdiplus::PointF>& out) : m_out(out) {}
+  void Add(double x, double y) {
+    const double column = std::floor(x);
+    if (m_count == 0 || column != m_column) {
+      Flush();
+      m_column = column;
+    }
+    const Gdiplus::PointF p(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
+    if (m_count == 0) {
+      m_first = m_low = m_high = p;
+      m_lowAt = m_highAt = 0;
+    } else {
+      if (p.Y < m_low.Y) m_low = p, m_lowAt = m_count;
+      if (p.Y > m_high.Y) m_high = p, m_highAt = m_count;
+    }
+    m_last = p;
+    ++m_count;
+  }
+  // Ends the column (before the line is drawn or broken).
+  void Flush() {
+    if (m_count == 0) return;
+    m_out.push_back(m_first);
+    const bool lowFirst = m_lowAt <= m_highAt;
+    const Gdiplus::PointF& a = lowFirst ? m_low : m_high;
+    const Gdiplus::PointF& b = lowFirst ? m_high : m_low;
+    const int aAt = lowFirst ? m_lowAt : m_highAt, bAt = lowFirst ? m_highAt : m_lowAt;
+    if (aAt != 0 && aAt != m_count - 1) m_out.push_back(a);
+    if (bAt != 0 && bAt != m_count - 1 && bAt != aAt) m_out.push_back(b);
+    if (m_count > 1) m_out.push_back(m_last);
+    m_count = 0;
+  }
+
+ private:
+  std::vector<Gdiplus::PointF>& m_out;
+  double m_column = 0.0;
+  int m_count = 0;
+  Gdiplus::PointF m_first, m_low, m_high, m_last;
+  int m_lowAt = 0, m_highAt = 0;
+};
 
 // Liang-Barsky: the part of the segment a..b inside the box, as parameters
 // t0 <= t1 in [0, 1]; false when none of it is.
@@ -259,11 +309,53 @@ void CCurve::Draw(CDC* dc) {
     last = std::min(segments - 1, lo);
     const CZVKQv2dHermiteCurveSegment& head = curve->Segment(first);
     scratch.samples.Append(head.PointAt(0.0));
+    // World x of one pixel: a segment narrower than that is held to the pixel
+    // alone, its end and the turns of its y between, since 1 % of its chord
+    // would refine it far below what the screen can show.
+    const double pixelX = std::fabs(b.x - a.x);
     for (int i = first; i <= last; ++i) {
       const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(i);
+      const double* x = segment.m_cubic[0];
+      if (std::fabs(x[0] + x[1] + x[2]) < pixelX) {
+        double roots[2];
+        const int n = ZVKQvHermite::SlopeRoots(segment.m_cubic[1], roots);
+        if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
+        for (int r = 0; r < n; ++r) {
+          if (roots[r] > 0.0 && roots[r] < 1.0) {
+            ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(roots[r]));
+          }
+        }
+        ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(1.0));
+        continue;
+      }
       scratch.parameters.clear();
-      segment.SampleParameters(0.01, pixel, scratch.parameters);
+      segment.SampleParameters(kRelativeTolerance, pixel, scratch.parameters);
       for (double t : scratch.parameters) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+    }
+  }
+
+  // The keys that can show: those whose square, handles or handle lines may
+  // reach into the plot. The pixels here come from one affine map of the
+  // view, within a pixel of the exact ones, so the test keeps a margin.
+  scratch.shownKeys.clear();
+  {
+    const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
+    const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
+    const double ax = unit.x - origin.x, ay = unit.y - origin.y;
+    const double reach = 2.0 * graph->GetPointHalfSize() + 2.0;
+    const double minX = plot.left - reach, maxX = plot.right + reach;
+    const double minY = plot.top - reach, maxY = plot.bottom + reach;
+    for (int i = 0; i < m_keys.Count(); ++i) {
+      CCurvePoint* key = m_keys[i];
+      double x0 = key->m_x, x1 = key->m_x, y0 = key->m_y, y1 = key->m_y;
+      for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+        const double hx = handle->GetWorldX(), hy = handle->GetWorldY();
+        x0 = std::min(x0, hx), x1 = std::max(x1, hx), y0 = std::min(y0, hy), y1 = std::max(y1, hy);
+      }
+      const double left = origin.x + ax * x0, right = origin.x + ax * x1;
+      const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
+      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
+      scratch.shownKeys.push_back(key);
     }
   }
 
@@ -276,7 +368,9 @@ void CCurve::Draw(CDC* dc) {
     // ends never show, and drawn in runs that stay inside it.
     const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
                            plot.right + kClipMargin, plot.bottom + kClipMargin};
+    CColumnThinner thinner(scratch.polyline);
     auto flush = [&] {
+      thinner.Flush();
       if (scratch.polyline.size() > 1) {
         graphics.DrawLines(&pen, scratch.polyline.data(),
                            static_cast<INT>(scratch.polyline.size()));
@@ -293,11 +387,9 @@ void CCurve::Draw(CDC* dc) {
         const double dx = next.x - previous.x, dy = next.y - previous.y;
         if (!open || t0 > 0.0) {
           flush();
-          scratch.polyline.emplace_back(static_cast<Gdiplus::REAL>(previous.x + dx * t0),
-                                        static_cast<Gdiplus::REAL>(previous.y + dy * t0));
+          thinner.Add(previous.x + dx * t0, previous.y + dy * t0);
         }
-        scratch.polyline.emplace_back(static_cast<Gdiplus::REAL>(previous.x + dx * t1),
-                                      static_cast<Gdiplus::REAL>(previous.y + dy * t1));
+        thinner.Add(previous.x + dx * t1, previous.y + dy * t1);
         open = t1 >= 1.0;
       } else {
         open = false;
@@ -318,13 +410,13 @@ void CCurve::Draw(CDC* dc) {
     // Handle lines, from each key to its handles (not the hidden end ones).
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
-    for (int i = 0; i < m_keys.Count(); ++i) {
-      CCurvePoint* key = m_keys[i];
+    for (CCurvePoint* key : scratch.shownKeys) {
       const POINT k = graph->WorldToPixel(key->m_x, key->m_y);
       for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
         if (handle->IsHiddenEndHandle()) continue;
         const POINT h = graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY());
-        if (!LineMeets(k, h, plot)) continue;
+        // A line of no length draws nothing.
+        if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;
         graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
                           static_cast<INT>(h.x), static_cast<INT>(h.y));
       }
@@ -334,8 +426,8 @@ void CCurve::Draw(CDC* dc) {
   // Keys and handles; a key whose squares all lie where this curve drew the
   // same squares already would change no pixel.
   scratch.cells.Begin(plot);
-  for (int i = 0; i < m_keys.Count(); ++i) {
-    if (KeyAddsToPicture(m_keys[i], graph, m_editable, scratch.cells)) m_keys[i]->Draw(dc);
+  for (CCurvePoint* key : scratch.shownKeys) {
+    if (KeyAddsToPicture(key, graph, m_editable, scratch.cells)) key->Draw(dc);
   }
 }
 

@@ -171,6 +171,31 @@ TEST_F(CurveGraphPaint, SelectedKeyIsGreenWithACaptionInsideThePlot) {
   EXPECT_EQ(0, Count(client, RGB(255, 0, 255)));
 }
 
+// A curve denser than pixels (keys every 0.02 between 0 and 1, 2.5 a pixel
+// column) still reaches its highest and its lowest value in every column,
+// and its keys cover the same band of squares.
+TEST_F(CurveGraphPaint, CurveDenserThanPixelsKeepsItsExtremes) {
+  CRecordingGraph& graph = Make(544, 444);  // inner 500 x 400
+  graph.SetTangentScale(0.0001);
+  ShowWorld(0, 10, -1, 2);
+  CCurve* curve = graph.AddCurve();
+  curve->SetColor(RGB(0, 0, 255));
+  curve->m_penWidth = 3;
+  curve->BeginUpdate();
+  for (int i = 0; i <= 500; ++i) curve->AddPoint(i * 0.02, i % 2, ZVKQvCurveCtrl::kTangentLinear);
+  curve->EndUpdate();
+  auto blue = [](COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 60; };
+  const int high = graph.WorldToPixel(0, 1).y, low = graph.WorldToPixel(0, 0).y;
+  // Columns away from the keys' squares: the squares lie at the two rows.
+  int columns = 0, reached = 0;
+  for (int x = graph.WorldToPixel(1, 0).x; x < graph.WorldToPixel(9, 0).x; x += 7) {
+    ++columns;
+    const int mid = CountPixels(Hwnd(), CRect(x, high + 5, x + 1, low - 5), blue);
+    if (mid >= (low - high - 10) - 2) ++reached;
+  }
+  EXPECT_EQ(columns, reached) << "the line runs the whole height in every column";
+}
+
 // The position cursor: a band 6 pixels wide from the position's pixel - 3,
 // ARGB(120, 180, 200, 210) over the plot, with its darker line.
 TEST_F(CurveGraphPaint, PositionCursorBand) {
