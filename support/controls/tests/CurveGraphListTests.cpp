@@ -255,6 +255,35 @@ TEST_F(CurveGraphList, SelectionReachesTheListWithinATimerTick) {
   EXPECT_EQ(1, graph->GetCurve(0)->CountSelected(false));
 }
 
+// An owner's list text whose conversions are not the default's ("%S" and
+// "%u" in that order) is not used: the default stands in, so a translation
+// cannot make the line read what was never passed.
+class CMistranslatedGraph : public CRecordingGraph {
+ public:
+  CZVKString GetPointsFormat() override { return CZVKString(L"%S, %S, %s points %n"); }
+};
+
+TEST_F(CurveGraphList, OwnerTextWithOtherConversionsFallsBackToTheDefault) {
+  parent_.CreateEx(0, AfxRegisterWndClass(0), L"Curve graph parent", WS_POPUP | WS_VISIBLE,
+                   CRect(0, 0, 700, 200), nullptr, 0);
+  auto* graph = new CMistranslatedGraph;
+  control_.reset(graph);
+  ASSERT_TRUE(graph->Create(&parent_, WS_CHILD | WS_VISIBLE, 0, CRect(0, 0, 700, 200), 1));
+  AddCurves(1);
+  graph->ShowList(true);
+  graph->GetListSplitter().SetPosition(300);
+  graph->Invalidate();
+  Pump();
+  graph->UpdateWindow();
+  const CRect items = graph->GetListItemsRect();
+  const int width = items.Width() - 13, height = graph->ListLineHeight() - 2;
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels.push_back(controls_test::ShownPixel(Hwnd(), items.left + 13 + x, items.top + y));
+  EXPECT_EQ(LinePixels(L"Curve 0, 2 points", false, width, height), pixels);
+}
+
 // The first opening puts the splitter at 80 % of the width; the user's
 // place survives closing with the close box, reopening with the link, and
 // resizing (the list keeps its width).
