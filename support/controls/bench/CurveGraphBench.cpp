@@ -107,7 +107,8 @@ void CurveGraphDragStep(benchmark::State& state) {
   const int selected = static_cast<int>(state.range(2));
   GraphFixture fixture(static_cast<int>(state.range(0)), keys);
   CBenchGraph& graph = fixture.Graph();
-  CCurve* curve = graph.GetCurve(0);
+  // The last curve: hit tests try it first, so the press takes its key.
+  CCurve* curve = graph.GetCurve(graph.CurveCount() - 1);
   const int first = keys / 2 - selected / 2;
   for (int i = first; i < first + selected; ++i) {
     curve->GetPoint(i)->SelectWithHandles(ZVKQvCurveCtrl::kSelect, false);
@@ -122,6 +123,7 @@ void CurveGraphDragStep(benchmark::State& state) {
     graph.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y + dy));
   }
   graph.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y + dy));
+  if (graph.CountSelected(false) != selected) state.SkipWithError("the press took another key");
   state.counters["moved per step"] =
       benchmark::Counter(graph.m_moved, benchmark::Counter::kAvgIterations);
 }
