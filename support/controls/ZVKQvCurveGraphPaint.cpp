@@ -3,11 +3,17 @@
 // handles and keys, the key captions, the axis numbers, the zoom marker and
 // the position cursor; then the legend or the curve list (ZVKQvCurveList.cpp).
 //
-// Long curves: a curve is sampled only over the segments that reach into
-// the plot (and one more on each side), and a key or handle square that
-// would land on the very pixel where the same curve already drew the same
-// square is not drawn again, which changes nothing on the screen where keys
-// lie denser than pixels.
+// Long curves, where keys lie denser than pixels; none of this changes what
+// the screen shows:
+// - a curve is sampled only over the segments that reach into the plot (and
+//   one more on each side), and a segment narrower than a pixel only to the
+//   pixel;
+// - within one pixel column its line keeps only the first, lowest, highest
+//   and last sample;
+// - only keys whose squares or handle lines can reach the plot are visited,
+//   handle lines of no length are skipped, and a key whose squares all land
+//   on pixels where the same curve drew the same squares already is not
+//   drawn again.
 
 #include <afx.h>
 #include <gdiplus.h>
