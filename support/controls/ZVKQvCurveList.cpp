@@ -70,7 +70,8 @@ CRect CGraphCtrl::GetListCloseRect() {
 CRect CGraphCtrl::GetListItemsRect() {
   CRect items = GetListPaneRect();
   items.top += m_listHeaderHeight;
-  if (m_scrollBar.GetSafeHwnd() != nullptr && m_scrollBar.IsWindowVisible()) {
+  // The bar's own style: a graph in a hidden parent lays its list out alike.
+  if (m_scrollBar.GetSafeHwnd() != nullptr && (m_scrollBar.GetStyle() & WS_VISIBLE) != 0) {
     items.right -= ::GetSystemMetrics(SM_CXVSCROLL);
   }
   return items;
