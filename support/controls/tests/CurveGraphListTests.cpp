@@ -71,6 +71,30 @@ class CurveGraphList : public CurveGraphWindowTest {
     ClickAt((link.left + link.right) / 2, (link.top + link.bottom) / 2);
   }
   int ScrollPos() { return control_->GetListScrollBar().GetScrollPos(); }
+  // Which of the first three curves' swatches show in the area: "101" for
+  // the first and the third.
+  std::string Swatches(const RECT& area) {
+    std::string shown;
+    for (int i = 0; i < 3; ++i) shown += CountColour(area, ColourOf(i)) > 0 ? '1' : '0';
+    return shown;
+  }
+  // The legend strip: the bottom 20 pixels of the client area.
+  CRect LegendStrip() {
+    CRect client;
+    control_->GetClientRect(&client);
+    return CRect(0, client.bottom - 20, client.right, client.bottom);
+  }
+  // The pixels of the list's first line of text, as the window shows them.
+  std::vector<COLORREF> ShownFirstLine(int width, int height) {
+    Pump();
+    control_->UpdateWindow();
+    const CRect items = control_->GetListItemsRect();
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels.push_back(controls_test::ShownPixel(Hwnd(), items.left + 13 + x, items.top + y));
+    return pixels;
+  }
 };
 
 // 30 curves do not fit a short control: the scroll bar shows and the items
@@ -108,21 +132,14 @@ TEST_F(CurveGraphList, UnnamedCurveCountsButIsNotShown) {
   AddCurves(3, {L"First", L"", L"Third"});
   Pump();
   // The legend: swatches of the named curves, the link after "Third".
-  CRect client;
-  graph.GetClientRect(&client);
-  const CRect strip(0, client.bottom - 20, client.right, client.bottom);
-  EXPECT_GT(CountColour(strip, ColourOf(0)), 0);
-  EXPECT_EQ(0, CountColour(strip, ColourOf(1)));
-  EXPECT_GT(CountColour(strip, ColourOf(2)), 0);
+  EXPECT_EQ("101", Swatches(LegendStrip()));
   const int first = NameWidth(graph, L"First"), third = NameWidth(graph, L"Third");
   EXPECT_EQ(2 + first + 14 + 9 + third + 4, graph.GetLinkRect().left);
 
   graph.ShowList(true);
   Pump();
   const CRect items = graph.GetListItemsRect();
-  EXPECT_GT(CountColour(items, ColourOf(0)), 0);
-  EXPECT_EQ(0, CountColour(items, ColourOf(1)));
-  EXPECT_GT(CountColour(items, ColourOf(2)), 0);
+  EXPECT_EQ("101", Swatches(items));
   // The second line is "Third": its swatch lies one line below the first's.
   const int line = graph.ListLineHeight();
   EXPECT_GT(CountColour(CRect(items.left, items.top + line, items.right, items.top + 2 * line),
@@ -141,13 +158,10 @@ TEST_F(CurveGraphList, LegendStopsAtTheFirstNameThatDoesNotFit) {
   CRecordingGraph& graph = Make(400, 200);
   AddCurves(3, {L"Alpha", L"A name far too long to share the strip with the link", L"Gamma"});
   Pump();
+  EXPECT_EQ("100", Swatches(LegendStrip()));
+  const RECT link = graph.GetLinkRect();
   CRect client;
   graph.GetClientRect(&client);
-  const CRect strip(0, client.bottom - 20, client.right, client.bottom);
-  EXPECT_GT(CountColour(strip, ColourOf(0)), 0);
-  EXPECT_EQ(0, CountColour(strip, ColourOf(1)));
-  EXPECT_EQ(0, CountColour(strip, ColourOf(2)));
-  const RECT link = graph.GetLinkRect();
   EXPECT_EQ(2 + 9 + NameWidth(graph, L"Alpha") + 4, link.left);
   EXPECT_LE(link.right, client.right);
   EXPECT_GT(link.right, link.left);
@@ -232,17 +246,8 @@ TEST_F(CurveGraphList, SelectionReachesTheListWithinATimerTick) {
   orvex::Clock::Advance(100);
   Pump();
   graph->UpdateWindow();
-  const CRect items = graph->GetListItemsRect();
-  const int width = items.Width() - 13, height = graph->ListLineHeight() - 2;
-  auto shown = [&] {
-    Pump();
-    graph->UpdateWindow();
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        pixels.push_back(controls_test::ShownPixel(Hwnd(), items.left + 13 + x, items.top + y));
-    return pixels;
-  };
+  const int width = graph->GetListItemsRect().Width() - 13, height = graph->ListLineHeight() - 2;
+  auto shown = [&] { return ShownFirstLine(width, height); };
   EXPECT_EQ(LinePixels(L"Curve 0, 2 points", false, width, height), shown());
 
   graph->GetCurve(0)->GetPoint(0)->Select(ZVKQvCurveCtrl::kSelect);
@@ -273,15 +278,8 @@ TEST_F(CurveGraphList, OwnerTextWithOtherConversionsFallsBackToTheDefault) {
   graph->ShowList(true);
   graph->GetListSplitter().SetPosition(300);
   graph->Invalidate();
-  Pump();
-  graph->UpdateWindow();
-  const CRect items = graph->GetListItemsRect();
-  const int width = items.Width() - 13, height = graph->ListLineHeight() - 2;
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      pixels.push_back(controls_test::ShownPixel(Hwnd(), items.left + 13 + x, items.top + y));
-  EXPECT_EQ(LinePixels(L"Curve 0, 2 points", false, width, height), pixels);
+  const int width = graph->GetListItemsRect().Width() - 13, height = graph->ListLineHeight() - 2;
+  EXPECT_EQ(LinePixels(L"Curve 0, 2 points", false, width, height), ShownFirstLine(width, height));
 }
 
 // The first opening puts the splitter at 80 % of the width; the user's
