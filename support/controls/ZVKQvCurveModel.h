@@ -194,9 +194,6 @@ class CBasePoint {
 
  protected:
   CBasePoint(const CBasePoint& other);
-  // What the key constructor needs before its handles exist: no notification.
-  void ReadBaseXml(CZVK_XMLNode* node);
-  void WriteBaseXml(CZVK_XMLNode* node) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -432,9 +429,9 @@ class CCurve {
   // with a selected link), and by the handles' x or y when asked.
   void GrowExtent(bool onlyMoving, double& xMin, double& xMax, double& yMin, double& yMax,
                   bool xWithHandles, bool yWithHandles) const;
-  // Appends what a drag step moves: the drag point when it is on this curve,
-  // then every other selected key, and the selected handles of keys that are
-  // not selected.
+  // Appends what a drag step moves besides the drag point (which DragStep
+  // lists first): every other selected key, and the selected handles of keys
+  // that are not selected.
   void CollectMovingPoints(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points) const;
 
   // ---- Hit tests (editable curves only)
@@ -464,6 +461,7 @@ class CCurve {
 
  private:
   friend class CBasePoint;
+  friend class CCurvePoint;
   // A move found by CommitMoveAll, reported once the curve is rebuilt.
   struct MoveReport {
     CBasePoint* point;
@@ -475,9 +473,16 @@ class CCurve {
   // while CommitMoveAll collects.
   void ReportMove(CBasePoint* point, double oldX, double oldY, int mask);
   void FindEnds();
+  // CountSelected (false), kept until a key's selection changes or keys come
+  // or go: every selected key's caption asks for it while painting.
+  int SelectedKeyCount() const;
+  // Joins the key's (and its handles') linked neighbours to each other, so no
+  // link points at the key once it is gone.
+  static void Unlink(CBasePoint* point);
 
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
+  mutable int m_selectedKeys = -1;  // -1: not counted
 };
 
 // ---------------------------------------------------------------------------
@@ -612,8 +617,29 @@ class CGraph {
   void SetPointsMoved();
   void BeginViewChange();
   void EndViewChange();
-  // The shared automatic grid step (axis 0 x, 1 y).
+  // The shared automatic grid step (axis 0 x, 1 y): its pixel distance
+  // brought within 7 .. 36 by factors 2, 5, 2 in turn, starting from where
+  // the last call left it. A view that cannot reach that (an empty plot)
+  // leaves the step as it was.
   double AutoGridStep(int axis);
+
+  // ---- Axis numbers
+  // v rounded half away from zero to tenths: the value a number label shows.
+  static double RoundToTenth(double v);
+  // The mean of background and face, channel by channel: the shade beyond
+  // the limits.
+  COLORREF GetLimitShade() const;
+  // How the number at v is drawn along the x axis (horizontal) or the y axis:
+  // "%g" of RoundToTenth (v); bold for a whole multiple of 100; outside the
+  // axis's limits grey and transparent, else whole numbers in the whole
+  // colour and others in the fraction colour, opaque.
+  struct AxisLabel {
+    CZVKString text;
+    COLORREF color = 0;
+    bool bold = false;
+    bool opaque = true;
+  };
+  AxisLabel GetAxisLabel(double v, bool horizontal) const;
 
  protected:
   // ---- View fields
@@ -674,9 +700,8 @@ class CGraph {
   bool m_zoomMode = false;
 
  private:
-  // Drag steps reuse these, so a step allocates nothing.
+  // Drag steps reuse it, so a step allocates nothing.
   XG_SimpleArray<CBasePoint*> m_moving;
-  std::vector<int> m_movingEnds;  // per curve, the end of its points in m_moving
 };
 
 // ---------------------------------------------------------------------------
