@@ -29,12 +29,15 @@
 #include <afx.h>
 #include <windows.h>
 
+#include <functional>
+
 #include <mfc/CStatic.h>
 
 #include "controls/CMarloNumberEdits.h"
 #include "panels/CMarloExpandingSection.h"
 
 namespace Marlo2SDK {
+class CMarloSmartObject;
 class IMarloObjectConstraints;
 }
 
@@ -83,6 +86,19 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   static void WriteLimits(Marlo2SDK::IMarloObjectConstraints& constraints, int kind,
                           const double limits[kLimitCount]);
 
+  // ---- Changing the selection, as every IK section does
+  // Inside undo record `undoText` (none without an active document): for
+  // every selected object (only the animated ones with `animatedOnly`),
+  // gives an un-animated one `transformType` first (0: none), then runs
+  // `change` on it. Then the handles go (each commits) and the scene is
+  // refreshed with IK pre-calculation suspended, still inside the record.
+  using ObjectChange =
+      std::function<void(Marlo2SDK::CMarloSmartObject&, Marlo2SDK::IMarloObjectConstraints&)>;
+  static void ChangeSelection(UINT undoText, bool animatedOnly, int transformType,
+                              const ObjectChange& change);
+  // The scene refresh of a change, with IK pre-calculation suspended.
+  static void RefreshSceneSuspendingIk();
+
   // What the selection shows of one kind.
   struct Shown {
     int axisMask = 0;                 // eAxisBit of the axes every joint moves along
@@ -104,6 +120,20 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   // universal section's order), else kind by kind (rotation, translation,
   // scaling).
   static void WriteDefaultsToSelection(bool axesFirst);
+
+  // ---- What both limit sections do with their edits
+  // A changed message from the edit `from`: edits [6k, 6k + 6) hold kind
+  // kinds[k]. Ignored (0) while `busy`; otherwise busy for the call: an
+  // accepted value is written (1), an undefined or refused one runs
+  // `reshow` (0); a window that is none of the edits does nothing (0).
+  static LRESULT OnEditChanged(HWND from, CMarloRealNumberEdit* edits, int editCount,
+                               const int* kinds, bool& busy, const std::function<void()>& reshow);
+  // Places the rows (minimum label, minimum edit, maximum label, maximum
+  // edit over the four quarters; ids in pairs as in kEditIds and kLabelIds),
+  // then the headings across the whole width, with the kit's placement.
+  static void PlaceRows(CQvVukResizingDialog& dialog, bool firstTime, const int* labelIds,
+                        const int* editIds, int editCount, const int* headingIds,
+                        int headingCount);
 
   explicit CMarloObjPropJointLimitsSection(int kind);
   ~CMarloObjPropJointLimitsSection() override;
