@@ -390,32 +390,33 @@ end
 
 # The joint section: type, the three axis rows (an icon, a label, X, Y, Z;
 # the section gives each row radio buttons or three-state boxes), the
-# limits switch and the friction. Layout managers place the rows.
+# limits switch and the friction. Layout managers place the rows; a row
+# takes the height of its icon, and its label is centred in it.
 dialog 119 0 0 166 149
   style WS_CHILD | DS_SETFONT
   font 8 "MS Shell Dlg"
-  control Button 14007 "Joint details" 7 4 152 96 BS_GROUPBOX
-  control Static 1137 "Type:" 14 19 30 8
-  control ComboBox 1138 "" 46 17 106 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
-  control Static 14142 "" 14 35 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1147 "Position:" 32 39 40 8
-  control Button 1139 "X" 74 38 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 1140 "Y" 100 38 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 1141 "Z" 126 38 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Static 1156 "" 14 55 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1152 "Rotation:" 32 59 40 8
-  control Button 1149 "X" 74 58 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 1150 "Y" 100 58 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 1151 "Z" 126 58 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Static 1262 "" 14 75 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1172 "Scaling:" 32 79 40 8
-  control Button 1153 "X" 74 78 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 1154 "Y" 100 78 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 1155 "Z" 126 78 24 10 BS_RADIOBUTTON | WS_TABSTOP
-  control Button 14004 "Limits" 7 106 60 36 BS_GROUPBOX
-  control Button 1146 "Enable" 14 121 48 10 BS_AUTO3STATE | WS_TABSTOP
-  control Button 14005 "Friction/Stiffness" 71 106 88 36 BS_GROUPBOX
-  control ComboBox 1181 "" 78 119 74 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Button 14007 "Joint details" 7 4 152 86 BS_GROUPBOX
+  control Static 1137 "Type:" 14 17 30 8 SS_CENTERIMAGE
+  control ComboBox 1138 "" 46 15 106 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 14142 "" 14 32 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1147 "Position:" 32 36 40 8 SS_CENTERIMAGE
+  control Button 1139 "X" 74 35 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1140 "Y" 100 35 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1141 "Z" 126 35 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Static 1156 "" 14 50 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1152 "Rotation:" 32 54 40 8 SS_CENTERIMAGE
+  control Button 1149 "X" 74 53 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1150 "Y" 100 53 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1151 "Z" 126 53 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Static 1262 "" 14 68 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1172 "Scaling:" 32 72 40 8 SS_CENTERIMAGE
+  control Button 1153 "X" 74 71 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1154 "Y" 100 71 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1155 "Z" 126 71 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 14004 "Limits" 7 93 152 25 BS_GROUPBOX
+  control Button 1146 "Enable" 14 104 138 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 14005 "Friction/Stiffness" 7 121 152 26 BS_GROUPBOX
+  control ComboBox 1181 "" 14 132 138 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
 end
 
 # The global-constraint section: what the goal keeps (three radio buttons,
@@ -431,30 +432,30 @@ dialog 121 0 0 152 199
   control Button 1168 "Pick <" 127 42 18 14 WS_TABSTOP
   control Button 14005 "Relax constraints" 7 60 138 62 BS_GROUPBOX
   control Static 14142 "" 10 71 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1159 "Position:" 28 75 40 8
+  control Static 1159 "Position:" 28 75 40 8 SS_CENTERIMAGE
   control Button 1161 "X" 70 74 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1162 "Y" 94 74 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1163 "Z" 118 74 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Static 1156 "" 10 87 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1160 "Rotation:" 28 91 40 8
+  control Static 1160 "Rotation:" 28 91 40 8 SS_CENTERIMAGE
   control Button 1164 "X" 70 90 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1165 "Y" 94 90 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1166 "Z" 118 90 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Static 1262 "" 10 103 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1172 "Scaling:" 28 107 40 8
+  control Static 1172 "Scaling:" 28 107 40 8 SS_CENTERIMAGE
   control Button 1173 "X" 70 106 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1174 "Y" 94 106 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 1175 "Z" 118 106 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Button 14143 "Goal errors" 7 126 138 68 BS_GROUPBOX
   control Button 14076 "Use document settings" 15 138 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
   control Static 14145 "" 15 149 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1167 "Position:" 33 153 40 8
+  control Static 1167 "Position:" 33 153 40 8 SS_CENTERIMAGE
   control Edit 14144 "" 93 151 42 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
   control Static 1157 "" 15 164 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1170 "Rotation:" 33 168 40 8
+  control Static 1170 "Rotation:" 33 168 40 8 SS_CENTERIMAGE
   control Edit 14146 "" 93 166 42 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
   control Static 1263 "" 15 178 16 16 SS_ICON | SS_CENTERIMAGE
-  control Static 1176 "Scaling:" 33 182 40 8
+  control Static 1176 "Scaling:" 33 182 40 8 SS_CENTERIMAGE
   control Edit 14147 "" 93 180 42 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
 end
 
