@@ -42,6 +42,7 @@ IMPLEMENT_DYNAMIC(CMarloObjPropJointLimitsSection, CMarloIkExpandingSection)
 BEGIN_MESSAGE_MAP(CMarloObjPropJointLimitsSection, CMarloIkExpandingSection)
   ON_REGISTERED_MESSAGE(g_zvkNumberEditChangedMessage,
                         &CMarloObjPropJointLimitsSection::OnLimitChanged)
+  ON_MESSAGE(kShowAgainMessage, &CMarloObjPropJointLimitsSection::OnShowAgain)
 END_MESSAGE_MAP()
 
 // ---- Ids and one kind of a joint
@@ -247,10 +248,10 @@ void CMarloObjPropJointLimitsSection::WriteDefaultsToSelection(bool axesFirst) {
                   });
 }
 
-LRESULT CMarloObjPropJointLimitsSection::OnEditChanged(HWND from, CMarloRealNumberEdit* edits,
+LRESULT CMarloObjPropJointLimitsSection::OnEditChanged(CWnd& section, HWND from,
+                                                       CMarloRealNumberEdit* edits,
                                                        int editCount, const int* kinds,
-                                                       bool& busy,
-                                                       const std::function<void()>& reshow) {
+                                                       bool& busy) {
   if (busy) return 0;
   busy = true;
   int index = -1;
@@ -261,8 +262,9 @@ LRESULT CMarloObjPropJointLimitsSection::OnEditChanged(HWND from, CMarloRealNumb
     const CMarloRealNumberEdit& edit = edits[index];
     const double value = edit.GetValue();
     if (edit.IsUndefined() || !IsLimitAccepted(index, value, edits[index ^ 1].GetValue())) {
-      // The typed value goes; the selection's comes back.
-      reshow();
+      // The typed value goes; the selection's comes back once the edit has
+      // ended its notification.
+      section.PostMessage(kShowAgainMessage);
     } else {
       WriteLimitToSelection(kinds[index / kLimitCount], index % kLimitCount, value);
       written = 1;
@@ -380,6 +382,13 @@ void CMarloObjPropJointLimitsSection::RepositionControls(bool firstTime) {
 
 LRESULT CMarloObjPropJointLimitsSection::OnLimitChanged(WPARAM wParam, LPARAM lParam) {
   (void)wParam;
-  return OnEditChanged(reinterpret_cast<HWND>(lParam), m_edits, kLimitCount, &m_kind, m_busy,
-                       [this] { UpdateControls(); });
+  return OnEditChanged(*this, reinterpret_cast<HWND>(lParam), m_edits, kLimitCount, &m_kind,
+                       m_busy);
+}
+
+LRESULT CMarloObjPropJointLimitsSection::OnShowAgain(WPARAM wParam, LPARAM lParam) {
+  (void)wParam;
+  (void)lParam;
+  UpdateControls();
+  return 0;
 }

@@ -68,6 +68,10 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   static constexpr int kEditIds[kLimitCount] = {14127, 14129, 14132, 14136, 14133, 14137};
   static constexpr int kLabelIds[kLimitCount] = {14126, 14128, 14130, 14134, 14131, 14135};
   static const wchar_t kHelpTopic[];
+  // Posted to a limit section to show the selection's values again once a
+  // refused value's notification is over (an edit keeps its own value while
+  // it notifies).
+  static constexpr UINT kShowAgainMessage = WM_APP + 119;
 
   // The section's id for a kind: {CD37A759-...} for kind 2, {0D8EAEBA-...}
   // for kind 1, {E411CCA5-...} for any other kind.
@@ -124,10 +128,11 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   // ---- What both limit sections do with their edits
   // A changed message from the edit `from`: edits [6k, 6k + 6) hold kind
   // kinds[k]. Ignored (0) while `busy`; otherwise busy for the call: an
-  // accepted value is written (1), an undefined or refused one runs
-  // `reshow` (0); a window that is none of the edits does nothing (0).
-  static LRESULT OnEditChanged(HWND from, CMarloRealNumberEdit* edits, int editCount,
-                               const int* kinds, bool& busy, const std::function<void()>& reshow);
+  // accepted value is written (1), an undefined or refused one posts
+  // kShowAgainMessage to `section` (0); a window that is none of the edits
+  // does nothing (0).
+  static LRESULT OnEditChanged(CWnd& section, HWND from, CMarloRealNumberEdit* edits,
+                               int editCount, const int* kinds, bool& busy);
   // Places the rows (minimum label, minimum edit, maximum label, maximum
   // edit over the four quarters; ids in pairs as in kEditIds and kLabelIds),
   // then the headings across the whole width, with the kit's placement.
@@ -161,6 +166,7 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   void RepositionControls(bool firstTime) override;
   // The edits' changed message: nonzero when a value was written.
   afx_msg LRESULT OnLimitChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowAgain(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

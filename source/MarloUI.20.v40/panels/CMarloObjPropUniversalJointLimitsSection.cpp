@@ -16,6 +16,7 @@ IMPLEMENT_DYNAMIC(CMarloObjPropUniversalJointLimitsSection, CMarloIkExpandingSec
 BEGIN_MESSAGE_MAP(CMarloObjPropUniversalJointLimitsSection, CMarloIkExpandingSection)
   ON_REGISTERED_MESSAGE(g_zvkNumberEditChangedMessage,
                         &CMarloObjPropUniversalJointLimitsSection::OnLimitChanged)
+  ON_MESSAGE(Limits::kShowAgainMessage, &CMarloObjPropUniversalJointLimitsSection::OnShowAgain)
 END_MESSAGE_MAP()
 
 CMarloObjPropUniversalJointLimitsSection::CMarloObjPropUniversalJointLimitsSection()
@@ -99,6 +100,13 @@ void CMarloObjPropUniversalJointLimitsSection::RepositionControls(bool firstTime
 
 LRESULT CMarloObjPropUniversalJointLimitsSection::OnLimitChanged(WPARAM wParam, LPARAM lParam) {
   (void)wParam;
-  return Limits::OnEditChanged(reinterpret_cast<HWND>(lParam), m_edits, kEditCount, kKinds,
-                               m_busy, [this] { UpdateControls(); });
+  return Limits::OnEditChanged(*this, reinterpret_cast<HWND>(lParam), m_edits, kEditCount,
+                               kKinds, m_busy);
+}
+
+LRESULT CMarloObjPropUniversalJointLimitsSection::OnShowAgain(WPARAM wParam, LPARAM lParam) {
+  (void)wParam;
+  (void)lParam;
+  UpdateControls();
+  return 0;
 }

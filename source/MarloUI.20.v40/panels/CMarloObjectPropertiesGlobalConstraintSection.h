@@ -147,6 +147,10 @@ class CMarloObjectPropertiesGlobalConstraintSection : public CMarloIkExpandingSe
   // The relax rows, then the goal-error rows.
   std::unique_ptr<CZVKQvControlLayoutManager> m_layouts[2 * kRowCount];
   CMarloRealNumberEdit m_goalEdits[kRowCount];
+  // The pick button's template width and its gap after the target edit
+  // (pixels), kept at the first placement.
+  int m_pickWidth = 0;
+  int m_pickGap = 0;
 };
 
 // The global-constraint section's id {9820B0E1-BE69-4A7C-B0BB-0F32D58789F1}.
