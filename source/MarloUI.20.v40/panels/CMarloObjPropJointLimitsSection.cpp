@@ -125,6 +125,10 @@ void CMarloObjPropJointLimitsSection::WriteLimits(IMarloObjectConstraints& const
   }
 }
 
+void CMarloObjPropJointLimitsSection::EnableControl(CWnd& control, bool enable) {
+  if (control.GetSafeHwnd() != nullptr) control.EnableWindow(enable);
+}
+
 // ---- Changing the selection
 
 void CMarloObjPropJointLimitsSection::ChangeSelection(UINT undoText, bool animatedOnly,

@@ -103,6 +103,21 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   // The scene refresh of a change, with IK pre-calculation suspended.
   static void RefreshSceneSuspendingIk();
 
+  // One value over the selection: the first contribution, and whether any
+  // later one differed from it.
+  template <class T>
+  struct Common {
+    int count = 0;
+    T value{};
+    bool differ = false;
+    void Add(const T& v) {
+      if (count++ == 0) value = v;
+      else if (!(v == value)) differ = true;
+    }
+  };
+  // Enables or disables a control that has a window; nothing otherwise.
+  static void EnableControl(CWnd& control, bool enable);
+
   // What the selection shows of one kind.
   struct Shown {
     int axisMask = 0;                 // eAxisBit of the axes every joint moves along

@@ -29,6 +29,9 @@ namespace {
 using Marlo2SDK::CMarloSmartObject;
 using Marlo2SDK::IMarloObjectConstraints;
 using Limits = CMarloObjPropJointLimitsSection;
+constexpr auto EnableControl = &Limits::EnableControl;
+template <class T>
+using Common = Limits::Common<T>;
 using Global = CMarloObjectPropertiesGlobalConstraintSection;
 
 constexpr int kRowIconSize = 24;
@@ -39,19 +42,6 @@ constexpr int kGoalLeftMargin = 15;
 constexpr int kGoalRightMargin = 10;
 constexpr char kRelaxRowLayout[] = "16,,, Fill, R20<5%, R20<5%, R20<5%";
 constexpr char kGoalRowLayout[] = "16,,, Fill, R40%";
-
-// One value over the selection: the first contribution, and whether any
-// later one differed.
-template <class T>
-struct Common {
-  int count = 0;
-  T value{};
-  bool differ = false;
-  void Add(const T& v) {
-    if (count++ == 0) value = v;
-    else if (!(v == value)) differ = true;
-  }
-};
 
 // The three relax flags of a row: translation, rotation, scaling.
 void ReadRelax(const IMarloObjectConstraints& constraints, int row, bool flags[3]) {
@@ -123,10 +113,6 @@ struct GlobalValues {
       errors[row].Add(own ? mine[row] : document.values[row]);
   }
 };
-
-void EnableControl(CWnd& control, bool enable) {
-  if (control.GetSafeHwnd() != nullptr) control.EnableWindow(enable);
-}
 
 // A check box as an ordinary automatic box or as a three-state one.
 void SetBoxKind(CButton& box, UINT kind) {

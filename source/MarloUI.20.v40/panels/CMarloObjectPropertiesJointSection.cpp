@@ -18,6 +18,9 @@ namespace {
 using Marlo2SDK::CMarloSmartObject;
 using Marlo2SDK::IMarloObjectConstraints;
 using Limits = CMarloObjPropJointLimitsSection;
+constexpr auto EnableControl = &Limits::EnableControl;
+template <class T>
+using Common = Limits::Common<T>;
 using Joint = CMarloObjectPropertiesJointSection;
 
 // Un-animated objects become joints of a chain that is also constrained.
@@ -29,19 +32,6 @@ constexpr int kLeftMargin = 12;
 constexpr int kRightMargin = 10;
 constexpr char kTypeRowLayout[] = "26 Fill";
 constexpr char kAxisRowLayout[] = "16,,, Fill, R20<5%, R20<5%, R20<5%";
-
-// One value over the selection: the first contribution, and whether any
-// later one differed.
-template <class T>
-struct Common {
-  int count = 0;
-  T value{};
-  bool differ = false;
-  void Add(const T& v) {
-    if (count++ == 0) value = v;
-    else if (!(v == value)) differ = true;
-  }
-};
 
 // What the section shows, gathered over the animated selected objects.
 struct JointValues {
@@ -78,10 +68,6 @@ int RadioRowOfEntry(int entry) {
     default:
       return -1;
   }
-}
-
-void EnableControl(CWnd& control, bool enable) {
-  if (control.GetSafeHwnd() != nullptr) control.EnableWindow(enable);
 }
 
 }  // namespace
