@@ -4,12 +4,20 @@
 // edited), each change written to every selected object in one undo record,
 // the defaults, and which limit section the holder shows.
 
+#include <ScopedTempFolder.h>
+#include <win32/Help.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ObjectSectionsTestSupport.h"
+#include "ZVKRegistryKey.h"
 #include "panels/CMarloObjPropJointLimitsSection.h"
 #include "panels/CMarloObjPropUniversalJointLimitsSection.h"
+#include "panels/CMarloObjectPropertiesGlobalConstraintSection.h"
 #include "panels/CMarloObjectPropertiesJointSection.h"
 
 namespace {
@@ -334,6 +342,45 @@ TEST_F(ObjectSectionsJoint, DefaultsGoToTheAnimatedObjectsOnly) {
   ASSERT_TRUE(Doc().Undo());
   EXPECT_EQ(4, JointType(joint));
   EXPECT_EQ(7, StoredAxes(joint, Joint::kPositionRow));
+}
+
+TEST_F(ObjectSectionsJoint, HelpOpensTheJointTopicExceptF1InTheJointAndGlobalSections) {
+  JointPage page;
+  CMarloExpandingSection& limits =
+      *static_cast<CMarloExpandingSection*>(page.holder.Holder().SectionAt(1));
+  CMarloExpandingSection& global = page.holder.Add(new CMarloObjectPropertiesGlobalConstraintSection);
+  // An installed help file, shown on the command line here:
+  // "...chm::/<topic>".
+  const orvex::testing::ScopedTempFolder install("joint-help");
+  std::filesystem::create_directories(install.Path() / "Languages");
+  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
+  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
+                                          L"InstallPath",
+                                          CZVKString(install.Path().wstring().c_str())));
+  static std::wstring printed;
+  orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });
+  const std::wstring topic = L"::/inversekinematics.htm#Joint_Properties\n";
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    std::wstring ending;
+  };
+  const Case cases[] = {
+      {"joint section, header button", [&] { page.joint->OnHelpButton(); }, topic},
+      {"joint section, F1", [&] { page.joint->SendMessage(WM_HELP, 0, 0); }, L"::/\n"},
+      {"limit section, header button", [&] { limits.OnHelpButton(); }, topic},
+      {"limit section, F1", [&] { limits.SendMessage(WM_HELP, 0, 0); }, topic},
+      {"global section, header button", [&] { global.OnHelpButton(); }, L"::/\n"},
+      {"global section, F1", [&] { global.SendMessage(WM_HELP, 0, 0); }, L"::/\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    printed.clear();
+    c.ask();
+    ASSERT_GE(printed.size(), c.ending.size()) << "no help shown";
+    EXPECT_EQ(c.ending, printed.substr(printed.size() - c.ending.size()));
+  }
+  orvex::SetCommandLineWriter(nullptr);
 }
 
 TEST_F(ObjectSectionsJoint, ListEntriesAndJointTypes) {
