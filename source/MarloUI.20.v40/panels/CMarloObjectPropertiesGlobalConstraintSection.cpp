@@ -1,5 +1,7 @@
 #include "panels/CMarloObjectPropertiesGlobalConstraintSection.h"
 
+#include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <COrvexGet.h>
 #include <COrvexObject.h>
 #include <CQvVukExpandingSectionHolder.h>
@@ -208,7 +210,10 @@ void CMarloObjectPropertiesGlobalConstraintSection::UpdateControls() {
     m_targetEdit.m_shownTarget.SetVaries(true);
   } else if (values.target.count > 0) {
     m_targetEdit.m_shownTarget = CQvVukVariant(values.target.value);
-    if (const COrvexObject* target = LookupObjectById(values.target.value)) {
+    // A deleted target is gone for the person too: no name.
+    const COrvexDoc* doc = OrvexApp().ActiveDoc();
+    if (const COrvexObject* target =
+            doc != nullptr ? LookupLiveObject(*doc, values.target.value) : nullptr) {
       const XG_wString& name = target->Attributes().Name();
       targetText = name.IsEmpty() ? CString(MarloUI().LocalizedString(kUnnamedTargetText).AsWide())
                                   : CString(name.Array());

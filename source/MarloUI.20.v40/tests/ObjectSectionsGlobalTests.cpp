@@ -126,6 +126,7 @@ TEST_F(ObjectSectionsGlobal, ShowsTheSelectionsGoalAndWhatCanBeEdited) {
     std::vector<GoalSetup> goals;
     int unanimated;
     const wchar_t* extraName;  // the name of the one extra box (a target)
+    bool extraGone;            // deleted before the section shows
     int radios[3];             // 14006, 14008, 14007
     int relax[9];              // position X Y Z, rotation, scaling
     bool relaxKinds3[9];       // three-state boxes
@@ -138,33 +139,36 @@ TEST_F(ObjectSectionsGlobal, ShowsTheSelectionsGoalAndWhatCanBeEdited) {
     double errors[3];  // -1: the document's; NaN: undefined
   };
   const Case cases[] = {
-      {"target type 2", {{2, {1, 7, 7}}}, 0, nullptr, {kU, kC, kU},
+      {"target type 2", {{2, {1, 7, 7}}}, 0, nullptr, false, {kU, kC, kU},
        {kC, kU, kU, kC, kC, kC, kC, kC, kC}, {}, true, false, false, L"", kC, false,
        {-1, -1, -1}},
       {"types 1 and 3, different targets", {{1, {0, 0, 0}}, {3, {0, 0, 0}, false, {}, 1}}, 0,
-       L"Other", {kU, kU, kU}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, false,
+       L"Other", false, {kU, kU, kU}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, false,
        nullptr, kC, false, {-1, -1, -1}},
       {"types 1 and 3, one target", {{1, {0, 0, 0}, false, {}, 1}, {3, {0, 0, 0}, false, {}, 1}},
-       0, L"Other", {kU, kU, kU}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, true,
+       0, L"Other", false, {kU, kU, kU}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, true,
        L"*", kC, false, {-1, -1, -1}},
-      {"a target without a name", {{3, {0, 0, 0}, false, {}, 1}}, 0, L"", {kU, kU, kC},
+      {"a target without a name", {{3, {0, 0, 0}, false, {}, 1}}, 0, L"", false, {kU, kU, kC},
        {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, true, L"(unnamed)", kC, false,
        {-1, -1, -1}},
-      {"the own id as target shows none", {{3, {0, 0, 0}, false, {}, -1}}, 0, nullptr,
+      {"a target that is gone shows no name", {{3, {0, 0, 0}, false, {}, 1}}, 0, L"Gone", true,
+       {kU, kU, kC}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, true, L"", kC, false,
+       {-1, -1, -1}},
+      {"the own id as target shows none", {{3, {0, 0, 0}, false, {}, -1}}, 0, nullptr, false,
        {kU, kU, kC}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, false, false, false, L"", kC, false,
        {-1, -1, -1}},
       {"mixed relax flags and goal errors 0.001, 0.002",
        {{1, {1, 2, 0}, true, {0.001, 0.5, 0.25}}, {1, {0, 2, 4}, true, {0.002, 0.5, 0.25}}}, 0,
-       nullptr, {kC, kU, kU}, {kI, kU, kU, kU, kC, kU, kU, kU, kI},
+       nullptr, false, {kC, kU, kU}, {kI, kU, kU, kU, kC, kU, kU, kU, kI},
        {true, false, false, false, false, false, false, false, true}, true, true, false, L"", kU,
        true, {kUndefined, 0.5, 0.25}},
       {"own errors mixed with the document's",
        {{1, {0, 0, 0}, true, {0.5, 0.5, 0.5}}, {1, {0, 0, 0}, false}}, 0,
-       nullptr, {kC, kU, kU}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, true, true, false, L"",
+       nullptr, false, {kC, kU, kU}, {kU, kU, kU, kU, kU, kU, kU, kU, kU}, {}, true, true, false, L"",
        kI, false, {kUndefined, kUndefined, kUndefined}},
-      {"un-animated only: the fallbacks", {}, 1, nullptr, {kU, kC, kU},
+      {"un-animated only: the fallbacks", {}, 1, nullptr, false, {kU, kC, kU},
        {kU, kU, kU, kC, kC, kC, kC, kC, kC}, {}, true, false, false, L"", kC, false, {-1, -1, -1}},
-      {"empty selection: the fallbacks", {}, 0, nullptr, {kU, kC, kU},
+      {"empty selection: the fallbacks", {}, 0, nullptr, false, {kU, kC, kU},
        {kU, kU, kU, kC, kC, kC, kC, kC, kC}, {}, true, false, false, L"", kC, false, {-1, -1, -1}},
   };
   for (const Case& c : cases) {
@@ -180,6 +184,9 @@ TEST_F(ObjectSectionsGlobal, ShowsTheSelectionsGoalAndWhatCanBeEdited) {
     std::vector<GUID> ids;
     for (const GoalSetup& goal : c.goals) ids.push_back(AddGoal(goal, extras));
     for (int i = 0; i < c.unanimated; ++i) ids.push_back(AddUnanimated());
+    if (c.extraGone) {
+      ASSERT_TRUE(Doc().DeleteObject(Doc().LookupObject(extras[0])));
+    }
     SelectOnly(ids);
     TestSectionHolder holder;
     Global& section = holder.Add(new Global);
