@@ -399,6 +399,11 @@ TEST_F(ObjectSectionsGlobal, APickTargetsTheOthersAndSelectsEveryObjectAgain) {
   section.UpdateFromSelection();
   EXPECT_EQ(L"Box2", TextOf(section, Global::kTargetEditId));
   EXPECT_TRUE(IsEnabled(section, Global::kToTargetRadioId));
+  // One record: undo gives both their goal back.
+  ASSERT_TRUE(Doc().Undo());
+  EXPECT_EQ(2, StoredTargetType(a));
+  EXPECT_TRUE(IsEqualGUID(GUID{}, StoredTarget(a)));
+  EXPECT_FALSE(IsAnimated(plain));
 }
 
 TEST_F(ObjectSectionsGlobal, DefaultsGoToTheAnimatedObjectsOnlyAndLeaveTheSwitch) {
