@@ -213,6 +213,20 @@ bool CMarloObjPropJointLimitsSection::IsLimitAccepted(int index, double value, d
   return index % 2 == 0 ? value < partner : value > partner;
 }
 
+bool CMarloObjPropJointLimitsSection::IsLimitAcceptedBySelection(int kind, int index,
+                                                                 double value) {
+  CMarloObjectList list;
+  for (int i = 0; i < list.Count(); ++i) {
+    CMarloSmartObject object(list.HostObject(i));
+    const IMarloObjectConstraints* constraints = object.ObjectConstraints();
+    if (constraints == nullptr) continue;
+    double limits[kLimitCount] = {};
+    ReadLimits(*constraints, kind, limits);
+    if (!IsLimitAccepted(index, value, limits[index ^ 1])) return false;
+  }
+  return true;
+}
+
 void CMarloObjPropJointLimitsSection::WriteLimitToSelection(int kind, int index, double value) {
   ChangeSelection(kUndoRecordText, false, kTransformTypeForLimits,
                   [kind, index, value](CMarloSmartObject&, IMarloObjectConstraints& constraints) {
@@ -264,13 +278,21 @@ LRESULT CMarloObjPropJointLimitsSection::OnEditChanged(CWnd& section, HWND from,
   LRESULT written = 0;
   if (index >= 0) {
     const CMarloRealNumberEdit& edit = edits[index];
+    const CMarloRealNumberEdit& partner = edits[index ^ 1];
     const double value = edit.GetValue();
-    if (edit.IsUndefined() || !IsLimitAccepted(index, value, edits[index ^ 1].GetValue())) {
+    const int kind = kinds[index / kLimitCount];
+    // An undefined partner holds no value to compare with: each object's
+    // own partner decides, so that no object gets a minimum over its maximum.
+    const bool accepted =
+        !edit.IsUndefined() &&
+        (partner.IsUndefined() ? IsLimitAcceptedBySelection(kind, index % kLimitCount, value)
+                               : IsLimitAccepted(index, value, partner.GetValue()));
+    if (!accepted) {
       // The typed value goes; the selection's comes back once the edit has
       // ended its notification.
       section.PostMessage(kShowAgainMessage);
     } else {
-      WriteLimitToSelection(kinds[index / kLimitCount], index % kLimitCount, value);
+      WriteLimitToSelection(kind, index % kLimitCount, value);
       written = 1;
     }
   }

@@ -131,6 +131,10 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   // several kinds) whose partner holds `partner`: minima strictly below,
   // maxima strictly above.
   static bool IsLimitAccepted(int index, double value, double partner);
+  // The same rule against every selected object's own partner of limit
+  // `index` (eLimit) of `kind`: the partner edit shows no value when the
+  // objects differ.
+  static bool IsLimitAcceptedBySelection(int kind, int index, double value);
   // Replaces limit `index` (eLimit) of `kind` by `value` on every selected
   // object, as described above.
   static void WriteLimitToSelection(int kind, int index, double value);
@@ -142,8 +146,10 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
 
   // ---- What both limit sections do with their edits
   // A changed message from the edit `from`: edits [6k, 6k + 6) hold kind
-  // kinds[k]. Ignored (0) while `busy`; otherwise busy for the call: an
-  // accepted value is written (1), an undefined or refused one posts
+  // kinds[k]. Ignored (0) while `busy`; otherwise busy for the call: a value
+  // accepted against the partner edit's value (or, while the partner is
+  // undefined, against each object's partner) is written (1), an undefined
+  // or refused one posts
   // kShowAgainMessage to `section` (0); a window that is none of the edits
   // does nothing (0).
   static LRESULT OnEditChanged(CWnd& section, HWND from, CMarloRealNumberEdit* edits,

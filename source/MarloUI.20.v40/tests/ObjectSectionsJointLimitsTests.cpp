@@ -223,6 +223,12 @@ TEST_F(ObjectSectionsJointLimits, TypedLimitsAreCheckedAgainstTheirPartnerThenWr
        false, Limits::kZMax, L"60", true, 0},
       {"an un-animated object becomes a joint first", {kRotationAboutZ}, true, Limits::kZMin,
        L"-45", true, 0},
+      {"over differing maxima a minimum must stay below each",
+       {{1, {0, 4, 0}, Limits::kRotation, zMax50}, {1, {0, 4, 0}, Limits::kRotation, zMax80}},
+       false, Limits::kZMin, L"60", false, kUndefined},
+      {"a minimum below every maximum goes to all",
+       {{1, {0, 4, 0}, Limits::kRotation, zMax50}, {1, {0, 4, 0}, Limits::kRotation, zMax80}},
+       false, Limits::kZMin, L"40", true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
