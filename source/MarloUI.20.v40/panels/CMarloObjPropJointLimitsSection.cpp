@@ -12,6 +12,7 @@
 #include "module/MarloUIModuleObjects.h"
 #include "shared/CMarloSuspendIkPrecalculation.h"
 #include "shared/CMarloUndoRecordScope.h"
+#include "shared/MarloModuleIcon.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -127,6 +128,15 @@ void CMarloObjPropJointLimitsSection::WriteLimits(IMarloObjectConstraints& const
 
 void CMarloObjPropJointLimitsSection::EnableControl(CWnd& control, bool enable) {
   if (control.GetSafeHwnd() != nullptr) control.EnableWindow(enable);
+}
+
+void CMarloObjPropJointLimitsSection::DressRowIcon(CMarloTooltipStatic& icon, UINT iconId,
+                                                   UINT tooltipText) {
+  static constexpr int kRowIconSize = 24;
+  icon.ModifyStyle(SS_TYPEMASK, SS_ICON | SS_CENTERIMAGE | WS_VISIBLE);
+  icon.SetWindowText(L"");
+  icon.SetIcon(LoadModuleIcon(iconId, kRowIconSize, kRowIconSize));
+  icon.SetTooltipText(MarloUI().LocalizedString(tooltipText).AsWide(), true);
 }
 
 // ---- Changing the selection

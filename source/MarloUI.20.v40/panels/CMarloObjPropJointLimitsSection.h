@@ -35,6 +35,7 @@
 
 #include "controls/CMarloNumberEdits.h"
 #include "panels/CMarloExpandingSection.h"
+#include "shared/CMarloTooltipStatic.h"
 
 namespace Marlo2SDK {
 class CMarloSmartObject;
@@ -117,6 +118,9 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   };
   // Enables or disables a control that has a window; nothing otherwise.
   static void EnableControl(CWnd& control, bool enable);
+  // Makes a row's icon static show the module icon (24 x 24, centred, no
+  // text) with the tooltip text.
+  static void DressRowIcon(CMarloTooltipStatic& icon, UINT iconId, UINT tooltipText);
 
   // What the selection shows of one kind.
   struct Shown {

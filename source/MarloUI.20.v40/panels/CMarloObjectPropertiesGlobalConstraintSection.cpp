@@ -23,7 +23,6 @@
 #include "panels/MarloPanelHelpers.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloHostLookups.h"
-#include "shared/MarloModuleIcon.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -36,7 +35,6 @@ template <class T>
 using Common = Limits::Common<T>;
 using Global = CMarloObjectPropertiesGlobalConstraintSection;
 
-constexpr int kRowIconSize = 24;
 // Row layouts, margins in dialog units.
 constexpr int kRelaxLeftMargin = 10;
 constexpr int kRelaxRightMargin = 10;
@@ -142,7 +140,6 @@ BEGIN_MESSAGE_MAP(CMarloObjectPropertiesGlobalConstraintSection, CMarloIkExpandi
   ON_REGISTERED_MESSAGE(g_zvkNumberEditChangedMessage,
                         &CMarloObjectPropertiesGlobalConstraintSection::OnGoalErrorChanged)
   ON_WM_SIZE()
-  ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CMarloObjectPropertiesGlobalConstraintSection::CMarloObjectPropertiesGlobalConstraintSection()
@@ -448,12 +445,6 @@ void CMarloObjectPropertiesGlobalConstraintSection::OnHelpButton() {
   Marlo2SDK::MarloApp().DoHelp(L"");
 }
 
-BOOL CMarloObjectPropertiesGlobalConstraintSection::OnHelpInfo(HELPINFO* pHelpInfo) {
-  (void)pHelpInfo;
-  OnHelpButton();
-  return TRUE;
-}
-
 // ---- Window
 
 BOOL CMarloObjectPropertiesGlobalConstraintSection::DestroyWindow() {
@@ -483,14 +474,8 @@ BOOL CMarloObjectPropertiesGlobalConstraintSection::OnInitDialog() {
       goal->AddLayout(kGoalRowLayout);
     }
   }
-  for (int i = 0; i < 2 * kRowCount; ++i) {
-    CMarloTooltipStatic& icon = m_icons[i];
-    icon.ModifyStyle(SS_TYPEMASK, SS_ICON | SS_CENTERIMAGE | WS_VISIBLE);
-    icon.SetWindowText(L"");
-    icon.SetIcon(LoadModuleIcon(kRowIcons[i % kRowCount], kRowIconSize, kRowIconSize));
-    icon.SetTooltipText(MarloUI().LocalizedString(kRowTooltipTexts[i % kRowCount]).AsWide(),
-                        true);
-  }
+  for (int i = 0; i < 2 * kRowCount; ++i)
+    Limits::DressRowIcon(m_icons[i], kRowIcons[i % kRowCount], kRowTooltipTexts[i % kRowCount]);
   m_pickButton.SetFlat(FALSE);
   m_pickButton.SetIcon(static_cast<int>(kPickPicture));
   m_pickButton.SetWindowText(L"");

@@ -22,7 +22,7 @@
 //   the selection is restored afterwards.
 // - Defaults (header button): the core's defaults of everything but the
 //   global-constraint switch, on every animated selected object.
-// Help (button and F1) opens the help without a topic.
+// Help (button and F1, the base's) opens the help without a topic.
 
 #include <afx.h>
 #include <windows.h>
@@ -131,7 +131,6 @@ class CMarloObjectPropertiesGlobalConstraintSection : public CMarloIkExpandingSe
   // The goal-error edits' changed message: nonzero when a value was written.
   afx_msg LRESULT OnGoalErrorChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 
  private:

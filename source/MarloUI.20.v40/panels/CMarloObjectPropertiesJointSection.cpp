@@ -10,7 +10,6 @@
 #include "IMarloObjectProperties.h"
 #include "commands/CMarloObjectList.h"
 #include "panels/CMarloObjPropJointLimitsSection.h"
-#include "shared/MarloModuleIcon.h"
 #include "shell/CMarloUI.h"
 
 namespace {
@@ -26,7 +25,6 @@ using Joint = CMarloObjectPropertiesJointSection;
 // Un-animated objects become joints of a chain that is also constrained.
 constexpr int kTransformTypeForJoints =
     Marlo2SDK::IMarloObjectProperties::TransformJointAndGlobalConstraint;
-constexpr int kRowIconSize = 24;
 // Layout of the type row and of the axis rows, margins in dialog units.
 constexpr int kLeftMargin = 12;
 constexpr int kRightMargin = 10;
@@ -372,13 +370,8 @@ BOOL CMarloObjectPropertiesJointSection::OnInitDialog() {
       layout->AddLayout(kAxisRowLayout);
     }
   }
-  for (int row = 0; row < kRowCount; ++row) {
-    CMarloTooltipStatic& icon = m_rowIcons[row];
-    icon.ModifyStyle(SS_TYPEMASK, SS_ICON | SS_CENTERIMAGE | WS_VISIBLE);
-    icon.SetWindowText(L"");
-    icon.SetIcon(LoadModuleIcon(kRowIcons[row], kRowIconSize, kRowIconSize));
-    icon.SetTooltipText(MarloUI().LocalizedString(kRowTooltipTexts[row]).AsWide(), true);
-  }
+  for (int row = 0; row < kRowCount; ++row)
+    Limits::DressRowIcon(m_rowIcons[row], kRowIcons[row], kRowTooltipTexts[row]);
   for (UINT text : kTypeEntryTexts) m_typeList.AddString(MarloUI().LocalizedString(text).AsWide());
   for (UINT text : kPriorityEntryTexts)
     m_priorityList.AddString(MarloUI().LocalizedString(text).AsWide());
