@@ -465,44 +465,44 @@ dialog 14130 0 0 151 165
   style WS_CHILD | DS_SETFONT
   font 8 "MS Shell Dlg"
   control Static 1157 "Position:" 7 3 137 8
-  control Static 1143 "Min X:" 7 15 27 8
-  control Edit 1142 "" 38 13 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1159 "Max X:" 79 15 30 8
-  control Edit 1158 "" 113 13 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1161 "Min Y:" 7 30 27 8
-  control Edit 1160 "" 38 28 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1163 "Max Y:" 79 30 30 8
-  control Edit 1162 "" 113 28 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1165 "Min Z:" 7 45 27 8
-  control Edit 1164 "" 38 43 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1167 "Max Z:" 79 45 30 8
-  control Edit 1166 "" 113 43 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1143 "Min X:" 7 15 25 8
+  control Edit 1142 "" 34 13 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1159 "Max X:" 77 15 30 8
+  control Edit 1158 "" 109 13 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1161 "Min Y:" 7 30 25 8
+  control Edit 1160 "" 34 28 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1163 "Max Y:" 77 30 30 8
+  control Edit 1162 "" 109 28 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1165 "Min Z:" 7 45 25 8
+  control Edit 1164 "" 34 43 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1167 "Max Z:" 77 45 30 8
+  control Edit 1166 "" 109 43 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
   control Static 1170 "Rotation:" 7 57 137 8
-  control Static 1169 "Min X:" 7 69 27 8
-  control Edit 1168 "" 38 67 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1173 "Max X:" 79 69 30 8
-  control Edit 1171 "" 113 67 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1175 "Min Y:" 7 84 27 8
-  control Edit 1174 "" 38 82 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1177 "Max Y:" 79 84 30 8
-  control Edit 1176 "" 113 82 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1179 "Min Z:" 7 99 27 8
-  control Edit 1178 "" 38 97 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1182 "Max Z:" 79 99 30 8
-  control Edit 1180 "" 113 97 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1169 "Min X:" 7 69 25 8
+  control Edit 1168 "" 34 67 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1173 "Max X:" 77 69 30 8
+  control Edit 1171 "" 109 67 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1175 "Min Y:" 7 84 25 8
+  control Edit 1174 "" 34 82 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1177 "Max Y:" 77 84 30 8
+  control Edit 1176 "" 109 82 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1179 "Min Z:" 7 99 25 8
+  control Edit 1178 "" 34 97 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1182 "Max Z:" 77 99 30 8
+  control Edit 1180 "" 109 97 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
   control Static 1198 "Scaling:" 7 111 137 8
-  control Static 1197 "Min X:" 7 123 27 8
-  control Edit 1196 "" 38 121 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1200 "Max X:" 79 123 30 8
-  control Edit 1199 "" 113 121 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1202 "Min Y:" 7 138 27 8
-  control Edit 1201 "" 38 136 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1204 "Max Y:" 79 138 30 8
-  control Edit 1203 "" 113 136 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1206 "Min Z:" 7 153 27 8
-  control Edit 1205 "" 38 151 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 1208 "Max Z:" 79 153 30 8
-  control Edit 1207 "" 113 151 31 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1197 "Min X:" 7 123 25 8
+  control Edit 1196 "" 34 121 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1200 "Max X:" 77 123 30 8
+  control Edit 1199 "" 109 121 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1202 "Min Y:" 7 138 25 8
+  control Edit 1201 "" 34 136 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1204 "Max Y:" 77 138 30 8
+  control Edit 1203 "" 109 136 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1206 "Min Z:" 7 153 25 8
+  control Edit 1205 "" 34 151 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1208 "Max Z:" 77 153 30 8
+  control Edit 1207 "" 109 151 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
 end
 
 # The limits of one kind of joint: the heading (set at run time), then the
@@ -511,18 +511,18 @@ dialog 14131 0 0 148 65
   style WS_CHILD | DS_SETFONT
   font 8 "MS Shell Dlg"
   control Static 14125 "$Transformation" 7 4 134 8
-  control Static 14126 "Min X:" 7 18 27 8
-  control Edit 14127 "" 37 16 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 14128 "Max X:" 78 18 30 8
-  control Edit 14129 "" 111 16 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 14130 "Min Y:" 7 33 27 8
-  control Edit 14132 "" 37 31 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 14134 "Max Y:" 78 33 30 8
-  control Edit 14136 "" 111 31 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 14131 "Min Z:" 7 48 27 8
-  control Edit 14133 "" 37 46 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
-  control Static 14135 "Max Z:" 78 48 30 8
-  control Edit 14137 "" 111 46 30 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14126 "Min X:" 7 18 24 8
+  control Edit 14127 "" 33 16 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14128 "Max X:" 76 18 29 8
+  control Edit 14129 "" 107 16 34 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14130 "Min Y:" 7 33 24 8
+  control Edit 14132 "" 33 31 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14134 "Max Y:" 76 33 29 8
+  control Edit 14136 "" 107 31 34 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14131 "Min Z:" 7 48 24 8
+  control Edit 14133 "" 33 46 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14135 "Max Z:" 76 48 29 8
+  control Edit 14137 "" 107 46 34 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
 end
 
 # The global-constraint section's pick button, 16 x 16: an arrow pointing at
