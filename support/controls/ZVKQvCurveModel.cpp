@@ -113,7 +113,7 @@ void CBasePoint::Select(int op) {
   m_selected = wanted;
   m_anchorX = GetWorldX();
   m_anchorY = GetWorldY();
-  if (m_curve != nullptr) m_curve->m_selectedKeys = -1;
+  if (m_curve != nullptr) m_curve->m_selectedKeys = m_curve->m_selectedPoints = -1;
   OnSelectionChanged();
 }
 
@@ -207,6 +207,11 @@ void CBasePoint::MoveBy(double dx, double dy, bool pixels) {
 }
 
 void CBasePoint::SetLinks(int axis, CBasePoint* prev, CBasePoint* next) {
+  // Drag steps walk only the curves that links or a selection involve.
+  for (const CBasePoint* p : {static_cast<const CBasePoint*>(this), static_cast<const CBasePoint*>(prev),
+                              static_cast<const CBasePoint*>(next)}) {
+    if (p != nullptr && p->m_curve != nullptr) p->m_curve->m_linked = true;
+  }
   if (axis == kAxisX) {
     m_prevX = prev;
     m_nextX = next;
@@ -561,16 +566,14 @@ CCurve::~CCurve() {
   // From the last key, so that the keys still listed are always alive.
   while (m_keys.Count() > 0) RemovePoint(m_keys[m_keys.Count() - 1]);
   delete m_interpolator;
+  delete m_spareInterpolator;
   delete m_captionHandler;
 }
 
 void CCurve::BeginUpdate() {
   // No interpolator while an update is open: the keys it was built from are
   // about to change.
-  if (m_updateCount++ == 0) {
-    delete m_interpolator;
-    m_interpolator = nullptr;
-  }
+  if (m_updateCount++ == 0) DropInterpolator();
 }
 
 void CCurve::EndUpdate() {
@@ -584,7 +587,7 @@ CCurvePoint* CCurve::AddPoint(double x, double y, int rule) {
   CCurvePoint* key = new CCurvePoint(x, y, rule, this);
   m_keys.Append(key);
   m_firstKey = m_lastKey = nullptr;
-  m_selectedKeys = -1;
+  m_selectedKeys = m_selectedPoints = -1;
   Rebuild();
   Redraw();
   if (m_graph != nullptr) m_graph->OnPointsAddedOrDeleted(this, 0);
@@ -623,7 +626,7 @@ void CCurve::RemovePoint(CCurvePoint* key) {
   }
   m_keys.Remove(index);
   m_firstKey = m_lastKey = nullptr;
-  m_selectedKeys = -1;
+  m_selectedKeys = m_selectedPoints = -1;
   Unlink(key);
   Unlink(&key->m_inHandle);
   Unlink(&key->m_outHandle);
@@ -697,8 +700,7 @@ void CCurve::SetPointCaptionHandler(IPointCaptionHandler* handler) {
 
 void CCurve::Rebuild() {
   if (m_updateCount > 0) return;
-  delete m_interpolator;
-  m_interpolator = nullptr;
+  DropInterpolator();
   const int n = m_keys.Count();
   if (n < 2) return;
   double xMin, xMax;
@@ -715,8 +717,15 @@ void CCurve::Rebuild() {
   // would pull a key beyond its end back onto a taken x, and then shift it
   // by a random amount.
   xMax += n * 1e-8;
-  m_interpolator = new CZVKQv2dHermiteInterpolator(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
-                                                   CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  if (m_spareInterpolator != nullptr) {
+    m_interpolator = m_spareInterpolator;
+    m_spareInterpolator = nullptr;
+    m_interpolator->Reset(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                          CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  } else {
+    m_interpolator = new CZVKQv2dHermiteInterpolator(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                                                     CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  }
   const double scale = m_graph != nullptr ? m_graph->GetTangentScale() : 1.0;
   for (int i = 0; i < n; ++i) {
     CCurvePoint* key = m_keys[i];
@@ -738,6 +747,13 @@ void CCurve::Rebuild() {
                                                key->m_autoEaseThreshold);
   }
   UpdateHandlesFromInterpolator();
+}
+
+void CCurve::DropInterpolator() {
+  if (m_interpolator == nullptr) return;
+  delete m_spareInterpolator;
+  m_spareInterpolator = m_interpolator;
+  m_interpolator = nullptr;
 }
 
 void CCurve::UpdateHandlesFromInterpolator() {
@@ -800,6 +816,32 @@ int CCurve::CountSelected(bool withHandles) const {
 int CCurve::SelectedKeyCount() const {
   if (m_selectedKeys < 0) m_selectedKeys = CountSelected(false);
   return m_selectedKeys;
+}
+
+int CCurve::SelectedPointCount() const {
+  if (m_selectedPoints < 0) m_selectedPoints = CountSelected(true);
+  return m_selectedPoints;
+}
+
+bool CCurve::TakesPartInStep(const CBasePoint* dragPoint) const {
+  // Without a selected point, a link or the drag point nothing of the curve
+  // can move: walking its keys would find nothing to move, report or fit.
+  return m_linked || SelectedPointCount() > 0 || (dragPoint != nullptr && dragPoint->m_curve == this);
+}
+
+void CCurve::PrepareStep(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points) {
+  for (int i = 0; i < m_keys.Count(); ++i) {
+    CCurvePoint* key = m_keys[i];
+    key->MarkForMove();
+    key->StoreDragStart();
+    if (key->m_selected) {
+      if (key != dragPoint) points.Append(key);
+      continue;
+    }
+    for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+      if (handle->m_selected && handle != dragPoint) points.Append(handle);
+    }
+  }
 }
 
 void CCurve::ResetAnchors() {
@@ -980,17 +1022,20 @@ void CGraph::SelectInRect(const RECT& rect, int op) {
 void CGraph::DragStep(int dx, int dy) {
   CBasePoint* dragPoint = GetDragPoint();
   m_moving.Empty();
+  m_stepCurves.Empty();
   if (dragPoint != nullptr) m_moving.Append(dragPoint);
+  // Long curves that nothing moves are left alone: the step's walks over
+  // every key would find nothing on them.
   for (int i = 0; i < m_curves.Count(); ++i) {
-    m_curves[i]->MarkAllForMove();
-    m_curves[i]->StoreDragStartAll();
-    m_curves[i]->CollectMovingPoints(dragPoint, m_moving);
+    if (!m_curves[i]->TakesPartInStep(dragPoint)) continue;
+    m_stepCurves.Append(m_curves[i]);
+    m_curves[i]->PrepareStep(dragPoint, m_moving);
   }
   for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(dx, dy, true);
 
   double xMin = 1e100, xMax = -1e100, yMin = 1e100, yMax = -1e100;
-  for (int i = 0; i < m_curves.Count(); ++i) {
-    m_curves[i]->GrowExtent(true, xMin, xMax, yMin, yMax, false, false);
+  for (int i = 0; i < m_stepCurves.Count(); ++i) {
+    m_stepCurves[i]->GrowExtent(true, xMin, xMax, yMin, yMax, false, false);
   }
   const auto correction = [](double lower, double upper, double min, double max) {
     if (lower != kNoLimit && min < lower) return lower - min;
@@ -1000,11 +1045,11 @@ void CGraph::DragStep(int dx, int dy) {
   const double cx = correction(m_xLower, m_xUpper, xMin, xMax);
   const double cy = correction(m_yLower, m_yUpper, yMin, yMax);
   if (cx != 0 || cy != 0) {
-    for (int i = 0; i < m_curves.Count(); ++i) m_curves[i]->MarkAllForMove();
+    for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->MarkAllForMove();
     for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(cx, cy, false);
   }
   OnRedraw(true);
-  for (int i = 0; i < m_curves.Count(); ++i) m_curves[i]->CommitMoveAll();
+  for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->CommitMoveAll();
 }
 
 double CGraph::SetSnapX(double step) {

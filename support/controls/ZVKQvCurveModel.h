@@ -181,7 +181,7 @@ class CBasePoint {
   std::int64_t m_tag = 0;  // the owner's; never read here, copied with the point
   bool m_selected = false;
   bool m_movePending = false;
-  CBasePoint* m_nextX = nullptr;  // links, not owned
+  CBasePoint* m_nextX = nullptr;  // links, not owned; made with SetLinks
   CBasePoint* m_nextY = nullptr;
   CBasePoint* m_prevX = nullptr;
   CBasePoint* m_prevY = nullptr;
@@ -473,9 +473,16 @@ class CCurve {
   // while CommitMoveAll collects.
   void ReportMove(CBasePoint* point, double oldX, double oldY, int mask);
   void FindEnds();
-  // CountSelected (false), kept until a key's selection changes or keys come
-  // or go: every selected key's caption asks for it while painting.
+  // CountSelected (false) and CountSelected (true), kept until a point's
+  // selection changes or keys come or go: every selected key's caption asks
+  // for the first while painting, every drag step for the second.
   int SelectedKeyCount() const;
+  int SelectedPointCount() const;
+  // Whether a drag step can move any point of this curve: it holds the drag
+  // point or a selected point, or links lead into or out of it.
+  bool TakesPartInStep(const CBasePoint* dragPoint) const;
+  // MarkAllForMove, StoreDragStartAll and CollectMovingPoints in one walk.
+  void PrepareStep(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points);
   // Joins the key's (and its handles') linked neighbours to each other, so no
   // link points at the key once it is gone.
   static void Unlink(CBasePoint* point);
@@ -483,6 +490,14 @@ class CCurve {
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
   mutable int m_selectedKeys = -1;  // -1: not counted
+  mutable int m_selectedPoints = -1;
+  // The interpolator last dropped, kept for the next Rebuild to fill again:
+  // a long curve then rebuilds without giving its room back and asking anew.
+  CZVKQv2dHermiteInterpolator* m_spareInterpolator = nullptr;  // owned
+  // Drops the interpolator (GetInterpolator gives null), keeping it as the spare.
+  void DropInterpolator();
+  bool m_linked = false;  // SetLinks touched a point of this curve; never cleared
+  friend class CGraph;
 };
 
 // ---------------------------------------------------------------------------
@@ -679,8 +694,10 @@ class CGraph {
   bool m_zoomMode = false;
 
  private:
-  // Drag steps reuse it, so a step allocates nothing.
+  // Drag steps reuse these, so a step allocates nothing: the points that
+  // move, and the curves that take part.
   XG_SimpleArray<CBasePoint*> m_moving;
+  XG_SimpleArray<CCurve*> m_stepCurves;
 };
 
 // ---------------------------------------------------------------------------
