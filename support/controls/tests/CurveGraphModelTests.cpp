@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <win32/InputEvents.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -514,6 +515,53 @@ TEST_F(CurveGraphDragStep, LimitsStopTheKeysAndKeepTheirDistances) {
   EXPECT_NEAR(first->GetPoint(0)->m_x, 0, kPixelTolerance);
   graph.DragStep(60, 0);
   EXPECT_NEAR(first->GetPoint(0)->m_x, 0.6, kPixelTolerance);
+}
+
+TEST_F(CurveGraphDragStep, LinkedKeysOfCurvesWithoutASelectionMoveToo) {
+  // A third curve, nothing selected on it: its key is linked on x after the
+  // dragged key, its other key after a key of the second curve on y.
+  CCurve* third = CurveWith({{0.5, 0}, {2, 0}});
+  XG_SimpleArray<CBasePoint*> onX, onY;
+  onX.Append(first->GetPoint(0));
+  onX.Append(third->GetPoint(0));
+  onY.Append(second->GetPoint(0));
+  onY.Append(third->GetPoint(1));
+  ASSERT_TRUE(LinkPointsOnAxis(onX, kAxisX));
+  ASSERT_TRUE(LinkPointsOnAxis(onY, kAxisY));
+  graph.DragStep(10, -20);
+  EXPECT_NEAR(third->GetPoint(0)->m_x, 0.6, kPixelTolerance);
+  EXPECT_EQ(third->GetPoint(0)->m_y, 0);
+  EXPECT_EQ(third->GetPoint(1)->m_x, 2) << "its link's key did not move";
+  EXPECT_EQ(third->GetPoint(1)->m_y, 0);
+  const Log log = graph.TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "changed c2k0 1"), log.end());
+}
+
+TEST_F(CurveGraphModel, HandlesShowTheTangentsTheCurveUsesAndCustomOnesStay) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}, {3, 2}});
+  CCurvePoint* cardinal = curve->GetPoint(1);
+  CZVKQv2dHermiteInterpolator* used = curve->GetInterpolator();
+  const XG_3dVector in = used->PointIncomingTangent(cardinal->GetKeyIndex());
+  const XG_3dVector out = used->PointOutgoingTangent(cardinal->GetKeyIndex());
+  EXPECT_DOUBLE_EQ(cardinal->m_inHandle.m_x, -in.x);
+  EXPECT_DOUBLE_EQ(cardinal->m_inHandle.m_y, -in.y);
+  EXPECT_DOUBLE_EQ(cardinal->m_outHandle.m_x, out.x);
+  EXPECT_DOUBLE_EQ(cardinal->m_outHandle.m_y, out.y);
+  EXPECT_NE(cardinal->m_outHandle.m_x, 0.07) << "placed, not the first offset";
+
+  // Custom handles hold the tangent: eases and rebuilds leave them as set,
+  // and the curve takes them as they are (divided by the tangent scale).
+  CCurvePoint* custom = curve->GetPoint(2);
+  MakeCustom(custom, {-0.5, 0.25}, {0.4, -0.3});
+  custom->SetEaseIn(0.5);
+  custom->SetAutoEase(true);
+  for (int i = 0; i < 3; ++i) curve->Rebuild();
+  EXPECT_EQ(custom->m_inHandle.m_x, -0.5);
+  EXPECT_EQ(custom->m_inHandle.m_y, 0.25);
+  EXPECT_EQ(custom->m_outHandle.m_x, 0.4);
+  EXPECT_EQ(custom->m_outHandle.m_y, -0.3);
+  const XG_3dVector customOut = curve->GetInterpolator()->PointOutgoingTangent(custom->GetKeyIndex());
+  EXPECT_DOUBLE_EQ(customOut.x, 0.4);
 }
 
 TEST_F(CurveGraphModel, RemovingAKeyIsToldBeforeItGoesAndUnlinksIt) {
