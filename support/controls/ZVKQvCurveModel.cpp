@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "ZVKHelpers.h"
@@ -698,10 +699,56 @@ void CCurve::SetPointCaptionHandler(IPointCaptionHandler* handler) {
   m_captionHandler = handler;
 }
 
+std::uint64_t CCurve::BuildFingerprint() const {
+  // Word by word, each word mixed in by a multiply and a shift.
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  const auto add = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  const auto addNumber = [&add](double value) {
+    std::uint64_t word;
+    std::memcpy(&word, &value, sizeof word);
+    add(word);
+  };
+  add(static_cast<std::uint64_t>(m_keys.Count()));
+  if (m_graph != nullptr) {
+    add(static_cast<std::uint64_t>(m_graph->GetXFitMode()));
+    double lower, upper;
+    m_graph->GetXLimits(lower, upper);
+    addNumber(lower);
+    addNumber(upper);
+    addNumber(m_graph->GetTangentScale());
+  }
+  for (int i = 0; i < m_keys.Count(); ++i) {
+    const CCurvePoint* key = m_keys[i];
+    add(reinterpret_cast<std::uintptr_t>(key));
+    addNumber(key->m_x);
+    addNumber(key->m_y);
+    addNumber(key->m_easeIn);
+    addNumber(key->m_easeOut);
+    addNumber(key->m_autoEaseThreshold);
+    add(key->m_autoEase);
+    for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+      add(static_cast<std::uint64_t>(handle->m_tangentType));
+      addNumber(handle->m_tension);
+      addNumber(handle->m_bias);
+      addNumber(handle->m_continuity);
+      addNumber(handle->m_x);
+      addNumber(handle->m_y);
+    }
+  }
+  return h;
+}
+
 void CCurve::Rebuild() {
   if (m_updateCount > 0) return;
-  DropInterpolator();
   const int n = m_keys.Count();
+  // A curve rebuilt from the very keys, handles and settings it was last
+  // built from would come out the same: callers rebuild every curve after a
+  // drag step, when only some of them changed.
+  if (m_interpolator != nullptr && n >= 2 && BuildFingerprint() == m_builtFrom) return;
+  DropInterpolator();
   if (n < 2) return;
   double xMin, xMax;
   if (m_graph != nullptr && m_graph->GetXFitMode() == 1) {
@@ -747,6 +794,7 @@ void CCurve::Rebuild() {
                                                key->m_autoEaseThreshold);
   }
   UpdateHandlesFromInterpolator();
+  m_builtFrom = BuildFingerprint();
 }
 
 void CCurve::DropInterpolator() {

@@ -496,6 +496,11 @@ class CCurve {
   CZVKQv2dHermiteInterpolator* m_spareInterpolator = nullptr;  // owned
   // Drops the interpolator (GetInterpolator gives null), keeping it as the spare.
   void DropInterpolator();
+  // A hash of everything Rebuild reads: the keys in order with their values
+  // and handles (placed ones included), the graph's x fit mode, x limits and
+  // tangent scale.
+  std::uint64_t BuildFingerprint() const;
+  std::uint64_t m_builtFrom = 0;  // of the interpolator as it stands
   bool m_linked = false;  // SetLinks touched a point of this curve; never cleared
   friend class CGraph;
 };
