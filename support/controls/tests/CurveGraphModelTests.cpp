@@ -239,13 +239,15 @@ TEST_F(CurveGraphModel, HandleLocksKeepTheRatioAndTheMeasuredAngle) {
     const char* name;
     bool magnitude;
     bool rotation;
-    XG_2dPoint out;  // the out handle after the in handle went from (-1, 0) to (-2, -2)
+    XG_2dPoint move;  // of the in handle, from (-1, 0)
+    XG_2dPoint out;   // where the out handle then is
   } rows[] = {
       // Measured: ratio |out| / |in| = 0.5, angle between them pi / 2.
-      {"neither", false, false, {0, 0.5}},
-      {"magnitude", true, false, {0, 2 * std::sqrt(2.0) * 0.5}},
-      {"rotation", false, true, {0.5 / std::sqrt(2.0), -0.5 / std::sqrt(2.0)}},
-      {"both", true, true, {1, -1}},
+      {"neither", false, false, {-1, -2}, {0, 0.5}},
+      {"magnitude, twice as long", true, false, {-1, 0}, {0, 1}},
+      {"magnitude", true, false, {-1, -2}, {0, 2 * std::sqrt(2.0) * 0.5}},
+      {"rotation", false, true, {-1, -2}, {0.5 / std::sqrt(2.0), -0.5 / std::sqrt(2.0)}},
+      {"both", true, true, {-1, -2}, {1, -1}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -256,7 +258,7 @@ TEST_F(CurveGraphModel, HandleLocksKeepTheRatioAndTheMeasuredAngle) {
     EXPECT_DOUBLE_EQ(key->m_lockedAngle, kPi / 2);
     key->m_lockMagnitude = row.magnitude;
     key->m_lockRotation = row.rotation;
-    key->m_inHandle.MoveBy(-1, -2, false);
+    key->m_inHandle.MoveBy(row.move.x, row.move.y, false);
     EXPECT_NEAR(key->m_outHandle.m_x, row.out.x, 1e-12);
     EXPECT_NEAR(key->m_outHandle.m_y, row.out.y, 1e-12);
   }
