@@ -722,7 +722,10 @@ std::uint64_t CCurve::BuildFingerprint() const {
   }
   for (int i = 0; i < m_keys.Count(); ++i) {
     const CCurvePoint* key = m_keys[i];
+    // With what a build gives each key (its index, placed handles), so that
+    // a key that did not come from the last build never passes for one.
     add(reinterpret_cast<std::uintptr_t>(key));
+    add(static_cast<std::uint64_t>(key->m_keyIndex));
     addNumber(key->m_x);
     addNumber(key->m_y);
     addNumber(key->m_easeIn);

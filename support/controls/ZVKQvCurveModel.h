@@ -496,9 +496,9 @@ class CCurve {
   static void Unlink(CBasePoint* point);
   // Drops the interpolator (GetInterpolator gives null), keeping it as the spare.
   void DropInterpolator();
-  // A hash of everything Rebuild reads: the keys in order with their values
-  // and handles (placed ones included), the graph's x fit mode, x limits and
-  // tangent scale.
+  // A hash of everything Rebuild reads and gives: the keys in order with
+  // their values, indices and handles (placed ones included), the graph's x
+  // fit mode, x limits and tangent scale.
   std::uint64_t BuildFingerprint() const;
 
   bool m_collectingMoves = false;

@@ -564,6 +564,15 @@ TEST_F(CurveGraphModel, HandlesShowTheTangentsTheCurveUsesAndCustomOnesStay) {
   EXPECT_EQ(custom->m_outHandle.m_y, -0.3);
   const XG_3dVector customOut = curve->GetInterpolator()->PointOutgoingTangent(custom->GetKeyIndex());
   EXPECT_DOUBLE_EQ(customOut.x, 0.4);
+
+  // A last key removed and made again as it was (often at the same address)
+  // is built like any new key.
+  curve->RemovePoint(curve->GetPoint(3));
+  CCurvePoint* again = curve->AddPoint(3, 2, kTangentCardinal);
+  EXPECT_EQ(again->GetKeyIndex(), 3);
+  EXPECT_DOUBLE_EQ(again->m_inHandle.m_x,
+                   -curve->GetInterpolator()->PointIncomingTangent(again->GetKeyIndex()).x);
+  EXPECT_NE(again->m_inHandle.m_x, -0.07);
 }
 
 TEST_F(CurveGraphModel, RemovingAKeyIsToldBeforeItGoesAndUnlinksIt) {
