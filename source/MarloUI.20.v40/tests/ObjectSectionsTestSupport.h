@@ -221,7 +221,8 @@ class ObjectSectionsTest : public marloui_testing::UiCommandTest {
   GUID AddAnimated(const Setup& setup = {}) { return AddObject(true, setup); }
   GUID AddUnanimated() { return AddObject(false); }
 
-  // Selects exactly these objects (none: an empty selection).
+  void SelectNone() { Doc().UnselectAll(); }
+  // Selects exactly these objects.
   void SelectOnly(std::initializer_list<GUID> ids) { SelectOnly(std::vector<GUID>(ids)); }
   void SelectOnly(const std::vector<GUID>& ids) {
     Doc().UnselectAll();
