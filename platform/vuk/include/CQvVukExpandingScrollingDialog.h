@@ -50,6 +50,13 @@ class ORVEX_EXPORT CQvVukExpandingScrollingDialog : public CWnd {
   // Shows (true) or hides the body of the section at `index` and lays the
   // stack out again; false for an index outside the stack.
   bool ExpandSection(int index, bool expand);
+  // Shows (true) or hides the section at `index`, header and body, and lays
+  // the stack out again; false for an index outside the stack. A hidden
+  // section keeps its place in the stack, its key and its expanded flag;
+  // it takes no room and cannot be clicked. Sections are shown when added.
+  bool ShowSection(int index, bool show);
+  // Whether the section at `index` is shown; false for an index outside the stack.
+  bool IsSectionShown(int index) const;
   // The index of the current section (the one last clicked or made current),
   // or -1 when there is none.
   int CurrentSection() const { return m_current; }
@@ -82,6 +89,7 @@ class ORVEX_EXPORT CQvVukExpandingScrollingDialog : public CWnd {
   struct Entry {
     CQvVukExpandingSection* section = nullptr;  // owned by the holder
     bool expanded = false;
+    bool shown = true;
     bool hasKey = false;
     int key = 0;
     // A handler given for this section by "SetHeaderButtonHandler": it

@@ -1,0 +1,750 @@
+#pragma once
+
+// The curve graph's data: a graph (CGraph) holds curves (CCurve), a curve
+// holds keys (CCurvePoint), and every key carries an incoming and an outgoing
+// tangent handle (CTangentPoint); keys and handles share CBasePoint.
+//
+// Coordinates: world coordinates are doubles, x the function argument (ticks
+// in the curve editor) and y the value. A key stores its world position; a
+// handle stores its offset from its key. Pixels are client coordinates of the
+// control's window; the graph maps between the two (the view block of CGraph).
+//
+// A curve keeps a Hermite interpolator built from its keys (Rebuild); the
+// handles show the tangents the interpolator uses and, for the custom rule,
+// set them. Every change is reported to the graph through its virtual
+// notifications, which the window class CGraphCtrl and the owner's subclass
+// override; CGraph itself needs no window and does nothing in them.
+//
+// Ownership: the graph owns its curves, a curve its keys, a key its two
+// handles (held by value). Links between points (nextX, prevY, ...) are not
+// owned. Removing a key tells the graph first (OnPointRemoving, then
+// OnPointDeleted), so that nothing keeps pointing at it.
+//
+// Threads: the window's thread only. One process-wide counter marks the
+// placing of handles from the interpolator; changes reported while it is
+// raised are dropped, so placing handles never recurses into rebuilding.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "CZVKString.h"
+#include "XG_2dPoint.h"
+#include "XG_SimpleArray.h"
+
+class CDC;
+class CZVK_XMLNode;
+class CZVKQv2dHermiteInterpolator;
+class IZVKQvHermiteTangentGenerator;
+
+namespace ZVKQvCurveCtrl {
+
+class CBasePoint;
+class CCurve;
+class CCurvePoint;
+class CGraph;
+class CTangentPoint;
+
+// Tangent rules of a handle. Stored by the owner's data and in the XML form
+// (by name): never renumber, only add.
+enum TangentRule : int {
+  kTangentNone = 0,
+  kTangentCardinal = 1,
+  kTangentKochanekBartels = 2,
+  kTangentLinear = 3,
+  kTangentCustom = 4,
+  kTangentStep = 5,
+};
+
+// Change codes passed to CCurve::OnPointChanged and on to CGraph::OnPointChanged.
+enum ChangeCode : int {
+  kChangeSelection = 0,  // sent by OnSelectionChanged straight to the graph
+  kChangeMoved = 1,
+  kChangeTension = 2,
+  kChangeBias = 3,
+  kChangeContinuity = 4,
+  kChangeTangentType = 5,
+  kChangeEaseIn = 6,
+  kChangeEaseOut = 7,
+  kChangeAutoEaseThreshold = 8,
+  kChangeAutoEase = 9,
+};
+
+// Select operations.
+enum SelectOp : int {
+  kSelect = 0,
+  kDeselect = 1,
+  kToggle = 2,  // any other value keeps the present state
+};
+
+// Link axes.
+enum LinkAxis : int { kAxisX = 0, kAxisY = 1 };
+
+// A limit (CGraph's x and y limits) at this value means no limit on that side.
+constexpr double kNoLimit = 1e20;
+
+// Each of red, green and blue multiplied by the factor, truncated to 8 bits.
+COLORREF BlendColor(COLORREF color, double factor);
+
+// Links the points one after another on the axis (each point's previous and
+// next link on it). False, and nothing changed, when any of them already has
+// a next link on that axis.
+bool LinkPointsOnAxis(const XG_SimpleArray<CBasePoint*>& points, int axis);
+
+// ---------------------------------------------------------------------------
+// A key or a handle.
+class CBasePoint {
+ public:
+  // Makes a new UUID; anchor at (x, y); tells the graph (OnContentChanged).
+  CBasePoint(double x, double y, CCurve* curve);
+  // Frees the link UUIDs; tells the graph (OnContentChanged).
+  virtual ~CBasePoint();
+  CBasePoint& operator=(const CBasePoint&) = delete;
+
+  // ---- Selection
+  // op kSelect, kDeselect or kToggle; any other keeps the state. A request to
+  // select is refused when the point is not selectable. A real change stores
+  // the state, puts the anchor at the point and calls OnSelectionChanged.
+  virtual void Select(int op);
+  // Applies the key's handle locks to the partner handle (handles only).
+  virtual void OnMoved() {}
+  // The outline of GetRect: 0xA0A0A0 while selected, else black.
+  virtual void DrawFrame(CDC* dc);
+  // Reports a move since StoreDragStart (stored coordinates compared within
+  // 1e-10): the curve's OnPointChanged with kChangeMoved, then the graph's
+  // OnPointMoved. A key reports itself, then its in and out handle.
+  virtual void CommitMove();
+  virtual bool IsSelectable() const;
+  virtual bool IsDeletable() const;
+  // The graph's OnContentChanged, its OnPointChanged with kChangeSelection,
+  // and a redraw.
+  virtual void OnSelectionChanged();
+  virtual double GetWorldX() const = 0;
+  virtual void SetWorldX(double x) = 0;
+  virtual double GetWorldY() const = 0;
+  virtual void SetWorldY(double y) = 0;
+  virtual bool IsHandle() const = 0;
+  virtual bool SnapsToGrid() const = 0;
+  virtual bool IsKey() const = 0;
+  // A new point equal in every field: the same UUID, curve and links, its own
+  // copy of the link UUIDs; a cloned key's handles belong to the clone.
+  virtual CBasePoint* Clone() const = 0;
+  // Whether the client point lies in GetRect grown by the graph's hit
+  // tolerance on each side.
+  virtual bool HitTest(const POINT& client) const;
+  // A square centred on the point's pixel: the graph's point half size when
+  // selectable, else 85 % of it (integers).
+  virtual void GetRect(RECT* rect) const;
+  virtual void StoreDragStart();
+  virtual void StoreAnchor() {}
+  // Reads the properties (names ignoring case; unknown ones, and values that
+  // are not finite numbers where numbers belong, are ignored). A key fails
+  // when a handle child is missing or fails.
+  virtual bool ReadXml(CZVK_XMLNode* node);
+  virtual void WriteXml(CZVK_XMLNode* node) const;
+  // Adjusts a target world position of a move by pixels: keys snap x to the
+  // graph's snap step; handles snap their direction while Shift is held.
+  virtual void ConstrainPosition(double xy[2]);
+  virtual void MarkForMove();
+  // Moves by pixels (from the anchor, which takes the unsnapped target, then
+  // ConstrainPosition) or by world units (no constraint); then OnMoved.
+  virtual void MoveBy(double dx, double dy, bool pixels);
+
+  // ---- Plain operations
+  bool IsSelected() const { return m_selected; }
+  // The stored coordinates, without any notification.
+  void SetX(double x) { m_x = x; }
+  void SetY(double y) { m_y = y; }
+  CBasePoint* GetPrevLinkedPoint(int axis) const { return axis == kAxisX ? m_prevX : m_prevY; }
+  CBasePoint* GetNextLinkedPoint(int axis) const { return axis == kAxisX ? m_nextX : m_nextY; }
+  void SetLinks(int axis, CBasePoint* prev, CBasePoint* next);
+  // The four link UUIDs (prev-x, prev-y, next-x, next-y), made nil on the
+  // first call.
+  UUID* LinkUuids();
+  // Whether a point linked before or after this one on the axis is selected.
+  bool HasSelectedLink(int axis) const;
+  // Moves once per step (only while movePending is set), then passes the
+  // move along the links to points that are not selected.
+  void PropagateMove(double dx, double dy, bool pixels);
+  CCurve* GetCurve() const { return m_curve; }
+  // The curve's graph, or null.
+  CGraph* GetGraph() const;
+
+  // Indices into LinkUuids().
+  enum LinkSlot : int { kLinkPrevX = 0, kLinkPrevY = 1, kLinkNextX = 2, kLinkNextY = 3 };
+
+  // ---- Fields
+  UUID m_uuid;
+  double m_x;  // key: world position; handle: offset from its key
+  double m_y;
+  std::int64_t m_tag = 0;  // the owner's; never read here, copied with the point
+  bool m_selected = false;
+  bool m_movePending = false;
+  CBasePoint* m_nextX = nullptr;  // links, not owned
+  CBasePoint* m_nextY = nullptr;
+  CBasePoint* m_prevX = nullptr;
+  CBasePoint* m_prevY = nullptr;
+  double m_anchorX;  // world; where pixel moves are measured from
+  double m_anchorY;
+  double m_dragStartX;  // stored coordinates at the start of the move step
+  double m_dragStartY;
+  UUID* m_linkUuids = nullptr;  // owned, four entries, made on first need
+  CCurve* m_curve;              // not owned
+
+ protected:
+  CBasePoint(const CBasePoint& other);
+  // What the key constructor needs before its handles exist: no notification.
+  void ReadBaseXml(CZVK_XMLNode* node);
+  void WriteBaseXml(CZVK_XMLNode* node) const;
+};
+
+// ---------------------------------------------------------------------------
+// A tangent handle of a key. Its stored coordinates are its offset from the key.
+class CTangentPoint : public CBasePoint {
+ public:
+  CTangentPoint(CCurvePoint* key, double x, double y, int rule);
+  ~CTangentPoint() override = default;
+
+  // Handle locks: when this handle and its partner are both custom, the
+  // partner follows the key's magnitude and rotation locks (written directly,
+  // without notification).
+  void OnMoved() override;
+  // Custom rule, editable curve, not a hidden end handle.
+  bool IsSelectable() const override;
+  bool IsDeletable() const override { return false; }
+  double GetWorldX() const override;
+  void SetWorldX(double x) override;
+  double GetWorldY() const override;
+  void SetWorldY(double y) override;
+  bool IsHandle() const override { return true; }
+  bool SnapsToGrid() const override { return false; }
+  bool IsKey() const override { return false; }
+  CTangentPoint* Clone() const override;
+  // Never for a hidden end handle.
+  bool HitTest(const POINT& client) const override;
+  bool ReadXml(CZVK_XMLNode* node) override;
+  void WriteXml(CZVK_XMLNode* node) const override;
+  // While Shift is held the direction from the key snaps to the graph's
+  // angle step, the length kept.
+  void ConstrainPosition(double xy[2]) override;
+  // Nothing for a hidden end handle, or outside the plot; selected colour,
+  // else the handle colour (grey on a curve that is not editable); framed
+  // when selectable.
+  virtual void Draw(CDC* dc);
+
+  double GetTension() const { return m_tension; }
+  double GetBias() const { return m_bias; }
+  double GetContinuity() const { return m_continuity; }
+  int GetTangentType() const { return m_tangentType; }
+  CCurvePoint* GetKey() const { return m_key; }
+  // The key's other handle.
+  CTangentPoint* GetPartner() const;
+  bool IsInHandle() const;
+  // The in handle of the curve's first key or the out handle of its last:
+  // never drawn, hit, selected or joined by a handle line.
+  bool IsHiddenEndHandle() const;
+  // The generator of the rule (the caller owns it); null for the rules none
+  // and custom, for which the curve makes a custom generator from the offset.
+  IZVKQvHermiteTangentGenerator* CreateTangentGenerator() const;
+  // Setters report a real change (NaN counts as a change) with their code.
+  void SetTension(double value);        // kChangeTension
+  void SetBias(double value);           // kChangeBias
+  void SetContinuity(double value);     // kChangeContinuity
+  // Leaving the custom rule deselects this handle and selects its key;
+  // measures the key's handles; kChangeTangentType.
+  void SetTangentType(int rule);
+
+  CCurvePoint* m_key;
+  int m_tangentType;
+  double m_tension = 0.2;
+  double m_bias = 1.0;
+  double m_continuity = 0.5;
+
+ protected:
+  friend class CCurvePoint;
+  CTangentPoint(const CTangentPoint& other, CCurvePoint* key);
+};
+
+// ---------------------------------------------------------------------------
+// A key: a world position with its two handles.
+class CCurvePoint : public CBasePoint {
+ public:
+  // Handles at offsets (-0.07, 0) and (+0.07, 0) with the rule; ends with
+  // MeasureHandles (length ratio 1, locked angle pi).
+  CCurvePoint(double x, double y, int rule, CCurve* curve);
+  // Destroys both handles, then the base.
+  ~CCurvePoint() override;
+
+  // Reports itself, then its in handle, then its out handle.
+  void CommitMove() override;
+  double GetWorldX() const override { return m_x; }
+  void SetWorldX(double x) override { m_x = x; }
+  double GetWorldY() const override { return m_y; }
+  void SetWorldY(double y) override { m_y = y; }
+  bool IsHandle() const override { return false; }
+  bool SnapsToGrid() const override { return true; }
+  bool IsKey() const override { return true; }
+  CCurvePoint* Clone() const override;
+  // Its own, then both handles.
+  void StoreDragStart() override;
+  void StoreAnchor() override;
+  bool ReadXml(CZVK_XMLNode* node) override;
+  void WriteXml(CZVK_XMLNode* node) const override;
+  // Its own, then both handles.
+  void MarkForMove() override;
+  // dy is dropped on a curve with lockY.
+  void MoveBy(double dx, double dy, bool pixels) override;
+  // Fills the square (selected, key, or grey on a curve that is not
+  // editable) and frames it on an editable curve when it meets the plot;
+  // then the handles; then the caption.
+  virtual void Draw(CDC* dc);
+
+  // Select with op on the key, and on both handles with op when
+  // applyToHandles, else kDeselect.
+  void SelectWithHandles(int op, bool applyToHandles);
+  // lengthRatio |out| / |in| and lockedAngle between the handles; nothing
+  // while the in handle is shorter than 1e-10.
+  void MeasureHandles();
+  // The caption above the key's square r (only while it is its curve's one
+  // selected key), kept inside the plot.
+  void DrawCaption(CDC* dc, const RECT& r);
+  bool GetLockMagnitude() const { return m_lockMagnitude; }
+  bool GetLockRotation() const { return m_lockRotation; }
+  // Turning a lock on measures the handles; no notification.
+  void SetLockMagnitude(bool on);
+  void SetLockRotation(bool on);
+  int GetKeyIndex() const { return m_keyIndex; }
+  void SetKeyIndex(int index) { m_keyIndex = index; }
+  double GetEaseIn() const { return m_easeIn; }
+  double GetEaseOut() const { return m_easeOut; }
+  double GetAutoEaseThreshold() const { return m_autoEaseThreshold; }
+  bool GetAutoEase() const { return m_autoEase; }
+  void SetEaseIn(double value);               // kChangeEaseIn
+  void SetEaseOut(double value);              // kChangeEaseOut
+  void SetAutoEaseThreshold(double value);    // kChangeAutoEaseThreshold
+  void SetAutoEase(bool on);                  // kChangeAutoEase
+
+  double m_lockedAngle = 0.0;
+  double m_lengthRatio = 1.0;
+  bool m_lockMagnitude = true;
+  bool m_lockRotation = true;
+  CTangentPoint m_inHandle;
+  CTangentPoint m_outHandle;
+  int m_keyIndex = 0;  // valid between two rebuilds of the curve
+  double m_easeIn = 0.0;
+  double m_easeOut = 0.0;
+  double m_autoEaseThreshold = 0.1;
+  bool m_autoEase = false;
+
+ protected:
+  CCurvePoint(const CCurvePoint& other);
+};
+
+// ---------------------------------------------------------------------------
+// A function curve y(x): its keys in insertion order and the interpolator
+// built from them.
+class CCurve {
+ public:
+  // Writes the caption of a key; the curve owns its handler.
+  class IPointCaptionHandler {
+   public:
+    virtual ~IPointCaptionHandler() = default;
+    virtual void GetCaption(double x, double y, CZVKString& text) = 0;
+  };
+
+  // Made by CGraph::AddCurve. Tells the graph (OnContentChanged).
+  explicit CCurve(CGraph* graph);
+  // Tells the graph, removes every key with RemovePoint, deletes the
+  // interpolator and the caption handler.
+  ~CCurve();
+  CCurve(const CCurve&) = delete;
+  CCurve& operator=(const CCurve&) = delete;
+
+  // ---- Keys
+  // Bulk changes: Rebuild does nothing while an update is open; the last
+  // EndUpdate rebuilds once and calls the graph's OnCurvesChanged.
+  void BeginUpdate();
+  void EndUpdate();
+  // A new key with both handles of the rule, appended and rebuilt; the
+  // graph's OnPointsAddedOrDeleted with 0. Null on a curve that is not editable.
+  CCurvePoint* AddPoint(double x, double y, int rule);
+  // Removes the selected deletable keys; when any went, rebuilds and calls
+  // the graph's OnPointsAddedOrDeleted with 1.
+  void DeleteSelectedPoints();
+  // Takes the key out of the curve and deletes it: the graph's
+  // OnPointRemoving and OnPointDeleted first. The caller rebuilds.
+  void RemovePoint(CCurvePoint* key);
+  // Null outside 0 .. count - 1.
+  CCurvePoint* GetPoint(int index) const;
+  int PointCount() const { return m_keys.Count(); }
+  // The keys with the smallest and largest world x (ties: the earlier key),
+  // cached until AddPoint, RemovePoint or ResetAnchors.
+  CCurvePoint* FirstPoint();
+  CCurvePoint* LastPoint();
+
+  // ---- Attributes
+  const UUID& GetId() const { return m_id; }
+  const wchar_t* GetName() const { return m_name.AsWide(); }
+  void SetName(const wchar_t* name);
+  void SetColor(COLORREF color);
+  // The colour, faded towards grey (c + (128 - c) * 0.7) when not editable.
+  COLORREF GetDisplayColor() const;
+  void SetLockY(bool on) { m_lockY = on; }
+  bool GetLockY() const { return m_lockY; }
+  bool IsEditable() const { return m_editable; }
+  // Turning it off deselects every key and handle first; redraws.
+  void SetEditable(bool on);
+  // Deletes the previous handler.
+  void SetPointCaptionHandler(IPointCaptionHandler* handler);
+  IPointCaptionHandler* GetPointCaptionHandler() const { return m_captionHandler; }
+  CGraph* GetGraph() const { return m_graph; }
+
+  // ---- Interpolator
+  // Builds the interpolator from the keys (key i at x + i * 1e-8, so equal x
+  // stay apart in array order) and places the handles from its tangents.
+  // None with fewer than two keys; nothing while an update is open.
+  void Rebuild();
+  // Every handle at the tangent the interpolator uses for it.
+  void UpdateHandlesFromInterpolator();
+  CZVKQv2dHermiteInterpolator* GetInterpolator() const { return m_interpolator; }
+
+  // ---- Notifications
+  // Rebuild; for kChangeMoved the graph's pointsMoved; the graph's
+  // OnPointChanged; redraw. Dropped while handles are being placed.
+  void OnPointChanged(CBasePoint* point, int code);
+  // The graph's OnRedraw without pumping.
+  void Redraw();
+
+  // ---- Selection and moves
+  void DeselectAll();
+  // Selected keys, and selected handles when asked.
+  int CountSelected(bool withHandles) const;
+  // StoreAnchor on every key; clears the first/last cache.
+  void ResetAnchors();
+  void MarkAllForMove();
+  void StoreDragStartAll();
+  // Every point that moved in this step reports, in key order (a key, its in
+  // handle, its out handle): the curve rebuilds once, then for each moved
+  // point the graph hears OnPointChanged (kChangeMoved) and OnPointMoved.
+  void CommitMoveAll();
+  // Widens the bounds by the keys (with onlyMoving only those selected or
+  // with a selected link), and by the handles' x or y when asked.
+  void GrowExtent(bool onlyMoving, double& xMin, double& xMax, double& yMin, double& yMax,
+                  bool xWithHandles, bool yWithHandles) const;
+  // Appends what a drag step moves: the drag point when it is on this curve,
+  // then every other selected key, and the selected handles of keys that are
+  // not selected.
+  void CollectMovingPoints(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points) const;
+
+  // ---- Hit tests (editable curves only)
+  // The keys from the last to the first; a key, then its custom handles.
+  CBasePoint* HitTest(const POINT& client) const;
+  // Keys whose square meets the rectangle get SelectWithHandles (op, handles
+  // excluded); handles whose square meets it get Select (op).
+  void SelectInRect(const RECT& rect, int op);
+
+  // ---- Drawing (the control's painting)
+  void Draw(CDC* dc);
+
+  // ---- Fields
+  CGraph* m_graph;                                // not owned
+  CZVKQv2dHermiteInterpolator* m_interpolator = nullptr;  // owned
+  IPointCaptionHandler* m_captionHandler = nullptr;       // owned
+  XG_SimpleArray<CCurvePoint*> m_keys;            // owned, insertion order
+  UUID m_id;
+  COLORREF m_color = 0x804000;
+  CZVKString m_name;
+  double m_penWidth = 1.0;
+  int m_updateCount = 0;
+  CCurvePoint* m_firstKey = nullptr;  // cache; null means not computed
+  CCurvePoint* m_lastKey = nullptr;
+  bool m_lockY = false;
+  bool m_editable = true;
+
+ private:
+  friend class CBasePoint;
+  // A move found by CommitMoveAll, reported once the curve is rebuilt.
+  struct MoveReport {
+    CBasePoint* point;
+    double oldX;
+    double oldY;
+    int mask;
+  };
+  // Called by CBasePoint::CommitMove: reports at once, or notes the move
+  // while CommitMoveAll collects.
+  void ReportMove(CBasePoint* point, double oldX, double oldY, int mask);
+  void FindEnds();
+
+  bool m_collectingMoves = false;
+  std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
+};
+
+// ---------------------------------------------------------------------------
+// The graph: curves, colours, point metrics, the view and the interaction
+// state. A plain class; CGraphCtrl (bases CWnd, then CGraph) adds the window.
+class CGraph {
+ public:
+  // Sets every field, scale 1 and 1, origin 0 and 0, range start 0, and asks
+  // for a redraw.
+  CGraph();
+  CGraph(const CGraph&) = delete;
+  CGraph& operator=(const CGraph&) = delete;
+
+  // ---- Virtual operations (in this order); CGraph does what each says.
+  // Deletes every curve.
+  virtual ~CGraph();
+  virtual void OnRedraw(bool /*pumpMessages*/) {}
+  virtual void OnCurvesChanged() {}
+  virtual void OnBeginViewChange() {}
+  virtual void OnRangeChanged() {}
+  virtual void OnEndViewChange() {}
+  virtual void OnPointChanged(CBasePoint* /*point*/, int /*code*/) {}
+  virtual void OnPointDeleted(CBasePoint* /*point*/) {}
+  // old x and y: the stored coordinates at the start of the step; mask bit 0
+  // x changed, bit 1 y changed.
+  virtual void OnPointMoved(CBasePoint* /*point*/, double /*oldX*/, double /*oldY*/, int /*mask*/) {}
+  // what 0: a key was added; 1: keys were deleted.
+  virtual void OnPointsAddedOrDeleted(CCurve* /*curve*/, int /*what*/) {}
+  // Whether a curve line continues flat from its last sample to the plot's
+  // right edge (given the plot's right-bottom corner, which it may change).
+  virtual bool ExtendsLastValue(POINT* /*plotRightBottom*/) { return true; }
+  virtual void OnContentChanged() {}
+  virtual int GetLegendHeight() const { return 0; }
+  // Leaves the rectangle as it is.
+  virtual void GetPlotRect(RECT* /*rect*/) const {}
+  // The point being dragged with the left button; none here.
+  virtual CBasePoint* GetDragPoint() const { return nullptr; }
+  // The world x of both client x positions become the range; when that
+  // changed it: BeginViewChange, OnRangeChanged, EndViewChange, true.
+  virtual bool SetRangeFromPixels(int x1, int x2);
+  virtual bool HasWindow() const { return false; }
+  // A key (with its handles) is about to leave its curve, ahead of
+  // OnPointDeleted: a window that holds the key or one of its handles as its
+  // drag point lets go of it here. Nothing in CGraph.
+  virtual void OnPointRemoving(CCurvePoint* /*key*/) {}
+
+  // ---- Content
+  // A new curve owned by the graph, appended.
+  CCurve* AddCurve();
+  // Null outside the array.
+  CCurve* GetCurve(int index) const;
+  int CurveCount() const { return m_curves.Count(); }
+  // The first curve with the id, or null.
+  CCurve* FindCurve(const UUID& id) const;
+  // Deletes every curve and redraws.
+  void RemoveAllCurves();
+  void DeselectAll();
+  int CountSelected(bool withHandles) const;
+  void ResetAnchors();
+  // DeleteSelectedPoints on every curve.
+  void DeleteSelected();
+
+  // ---- Hit tests and drag steps
+  // The curves from the last to the first; the first hit is appended.
+  bool HitTestAll(const POINT& client, XG_SimpleArray<CBasePoint*>& hits) const;
+  // SelectInRect on every curve.
+  void SelectInRect(const RECT& rect, int op);
+  // One step of a point drag by (dx, dy) pixels: every moving point moves
+  // once (snapping, handle locks, links), the moved keys are pushed back
+  // inside the limits, the graph redraws with pumping and every moved point
+  // reports (each curve rebuilt once).
+  void DragStep(int dx, int dy);
+  void SetZoomMode(bool on) { m_zoomMode = on; }
+  bool IsZoomMode() const { return m_zoomMode; }
+
+  // ---- Model settings
+  // Stores a different value and returns the old one.
+  double SetSnapX(double step);
+  double GetSnapX() const { return m_snapX; }
+  double GetTangentScale() const { return m_tangentScale; }
+  double GetAngleStep() const { return m_angleStep; }
+  int GetHitTolerance() const { return m_hitTolerance; }
+  int GetPointHalfSize() const { return m_pointHalfSize; }
+  COLORREF GetCaptionColor() const { return m_captionColor; }
+  COLORREF GetKeyColor() const { return m_keyColor; }
+  COLORREF GetHandleColor() const { return m_handleColor; }
+  COLORREF GetSelectedPointColor() const { return m_selectedColor; }
+
+  // View
+  // ---- Transforms (L, T, R, B: the inner rectangle)
+  XG_2dPoint ClientToWorld(double px, double py) const;
+  XG_2dPoint WorldToClient(double x, double y) const;
+  // WorldToClient rounded half away from zero.
+  POINT WorldToPixel(double x, double y) const;
+
+  // ---- Margins and rectangles
+  // (left, top, right, the larger of bottom and GetLegendHeight).
+  RECT GetMargins() const;
+  void SetMargins(int left, int top, int right, int bottom);
+  // The plot rectangle less the margins; all zero when it would be inverted.
+  RECT GetInnerRect() const;
+
+  // ---- View changes
+  void SetViewOrigin(double x, double y);
+  void ZoomAt(double factorX, double factorY, const POINT& client);
+  void ZoomToWorldRect(const XG_2dPoint& p1, const XG_2dPoint& p2);
+  void ZoomToPixelRect(const RECT& rect);
+  bool ZoomExtents();
+  // axes: bit 0 x, bit 1 y.
+  void FitView(bool animate, int axes);
+  void FitViewKeepRange(bool animate, int axes);
+  void SetXFitMode(int mode);
+  int GetXFitMode() const { return m_xFitMode; }
+  void SetXLimits(double lower, double upper);
+  void GetXLimits(double& lower, double& upper) const {
+    lower = m_xLower;
+    upper = m_xUpper;
+  }
+  void SetYLimits(double lower, double upper);
+
+  // ---- Range and position
+  bool SetRange(double start, double end);
+  void SetRangeStart(double x);
+  void SetRangeEnd(double x);
+  void GetRangePixels(int& x1, int& x2) const;
+  void SetCurrentPosition(double x);
+  RECT GetPositionCursorRect() const;
+  void ShowPositionCursor(bool show);
+  void ShowAxisLabels(bool show);
+  void SetFixedGrid(bool on);
+  // Sets pointsMoved and redraws.
+  void SetPointsMoved();
+  void BeginViewChange();
+  void EndViewChange();
+  // The shared automatic grid step (axis 0 x, 1 y).
+  double AutoGridStep(int axis);
+
+ protected:
+  // ---- View fields
+  int m_xFitMode = 1;  // FitView's x extent: 0 the keys, 1 the x limits, 2 the range
+  int m_marginLeft = 20;
+  int m_marginTop = 20;
+  int m_marginRight = 20;
+  int m_marginBottom = 20;
+  double m_viewX = 0.0;  // world at the inner rectangle's left and bottom edges
+  double m_viewY = 0.0;
+  double m_scaleX = 1.0;  // reciprocal of the world width and height shown
+  double m_scaleY = 1.0;
+  double m_xLower = 0.0;  // kNoLimit: none on that side
+  double m_yLower = 0.0;
+  double m_xUpper = 1.0;
+  double m_yUpper = 1.0;
+  double m_rangeStart = 0.0;
+  double m_rangeEnd = 1.0;
+  double m_currentPosition = 0.0;
+  double m_coarseGridX = 10.0;
+  double m_coarseGridY = 10.0;
+  double m_middleGridX = 1.0;
+  double m_middleGridY = 1.0;
+  double m_fineGridX = 0.1;
+  double m_fineGridY = 0.1;
+  int m_positionGrabOffset = 0;
+  int m_fitAnimationDelay = 5;
+  int m_fitAnimationSteps = 10;
+  int m_viewChangeDepth = 0;
+  int m_listHeaderHeight = 0;
+  bool m_panMoved = false;
+  bool m_dragBeginPending = false;
+  bool m_leftDragActive = false;
+  bool m_panActive = false;
+  bool m_showPositionCursor = false;
+  bool m_showAxisLabels = false;
+  bool m_positionDragArmed = false;
+  bool m_positionDragStarted = false;
+  bool m_fixedGrid = false;
+  // End of the view block.
+
+  // ---- Model fields
+  XG_SimpleArray<CCurve*> m_curves;  // owned; drawing and hit testing follow this order
+  COLORREF m_backgroundColor;
+  COLORREF m_faceColor;
+  COLORREF m_captionColor = 0x804040;
+  COLORREF m_keyColor = 0x50DCDC;
+  COLORREF m_selectedColor = 0x00FF00;
+  COLORREF m_handleColor = 0x6E506E;
+  COLORREF m_wholeLabelColor = 0xFF7850;
+  COLORREF m_fractionLabelColor;
+  double m_tangentScale = 1.0;  // handle offset = interpolator tangent * this
+  double m_snapX = 0.0;         // 0: keys do not snap
+  double m_angleStep = 0.7853981633974483;
+  int m_hitTolerance = 3;
+  int m_pointHalfSize = 2;
+  bool m_pointsMoved = false;
+  bool m_zoomMode = false;
+
+ private:
+  // Drag steps reuse these, so a step allocates nothing.
+  XG_SimpleArray<CBasePoint*> m_moving;
+  std::vector<int> m_movingEnds;  // per curve, the end of its points in m_moving
+};
+
+// ---------------------------------------------------------------------------
+// View bodies that the model's moves, hit tests and the graph's table of
+// virtual operations rely on.
+
+inline RECT CGraph::GetMargins() const {
+  const int legend = GetLegendHeight();
+  return RECT{m_marginLeft, m_marginTop, m_marginRight,
+              m_marginBottom > legend ? m_marginBottom : legend};
+}
+
+inline RECT CGraph::GetInnerRect() const {
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  const RECT margins = GetMargins();
+  RECT inner{plot.left + margins.left, plot.top + margins.top, plot.right - margins.right,
+             plot.bottom - margins.bottom};
+  if (inner.right < inner.left || inner.bottom < inner.top) inner = RECT{0, 0, 0, 0};
+  return inner;
+}
+
+inline XG_2dPoint CGraph::ClientToWorld(double px, double py) const {
+  const RECT r = GetInnerRect();
+  return XG_2dPoint((px - r.left) / (r.right - r.left) / m_scaleX + m_viewX,
+                    (r.bottom - py) / (r.bottom - r.top) / m_scaleY + m_viewY);
+}
+
+inline XG_2dPoint CGraph::WorldToClient(double x, double y) const {
+  const RECT r = GetInnerRect();
+  return XG_2dPoint((x - m_viewX) * m_scaleX * (r.right - r.left) + r.left,
+                    r.bottom - (y - m_viewY) * m_scaleY * (r.bottom - r.top));
+}
+
+inline POINT CGraph::WorldToPixel(double x, double y) const {
+  const XG_2dPoint c = WorldToClient(x, y);
+  const auto halfAwayFromZero = [](double v) {
+    return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5);
+  };
+  return POINT{halfAwayFromZero(c.x), halfAwayFromZero(c.y)};
+}
+
+inline bool CGraph::SetRange(double start, double end) {
+  const bool changed = start != m_rangeStart || end != m_rangeEnd;
+  m_rangeStart = start;
+  m_rangeEnd = end;
+  return changed;
+}
+
+inline bool CGraph::SetRangeFromPixels(int x1, int x2) {
+  if (!SetRange(ClientToWorld(x1, 0).x, ClientToWorld(x2, 0).x)) return false;
+  BeginViewChange();
+  OnRangeChanged();
+  EndViewChange();
+  return true;
+}
+
+inline void CGraph::BeginViewChange() {
+  if (++m_viewChangeDepth == 1) OnBeginViewChange();
+}
+
+inline void CGraph::EndViewChange() {
+  if (--m_viewChangeDepth == 0) OnEndViewChange();
+}
+
+inline void CGraph::SetPointsMoved() {
+  m_pointsMoved = true;
+  OnRedraw(false);
+}
+
+}  // namespace ZVKQvCurveCtrl
