@@ -194,9 +194,6 @@ class CBasePoint {
 
  protected:
   CBasePoint(const CBasePoint& other);
-  // What the key constructor needs before its handles exist: no notification.
-  void ReadBaseXml(CZVK_XMLNode* node);
-  void WriteBaseXml(CZVK_XMLNode* node) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -432,9 +429,9 @@ class CCurve {
   // with a selected link), and by the handles' x or y when asked.
   void GrowExtent(bool onlyMoving, double& xMin, double& xMax, double& yMin, double& yMax,
                   bool xWithHandles, bool yWithHandles) const;
-  // Appends what a drag step moves: the drag point when it is on this curve,
-  // then every other selected key, and the selected handles of keys that are
-  // not selected.
+  // Appends what a drag step moves besides the drag point (which DragStep
+  // lists first): every other selected key, and the selected handles of keys
+  // that are not selected.
   void CollectMovingPoints(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points) const;
 
   // ---- Hit tests (editable curves only)
@@ -464,6 +461,7 @@ class CCurve {
 
  private:
   friend class CBasePoint;
+  friend class CCurvePoint;
   // A move found by CommitMoveAll, reported once the curve is rebuilt.
   struct MoveReport {
     CBasePoint* point;
@@ -475,9 +473,16 @@ class CCurve {
   // while CommitMoveAll collects.
   void ReportMove(CBasePoint* point, double oldX, double oldY, int mask);
   void FindEnds();
+  // CountSelected (false), kept until a key's selection changes or keys come
+  // or go: every selected key's caption asks for it while painting.
+  int SelectedKeyCount() const;
+  // Joins the key's (and its handles') linked neighbours to each other, so no
+  // link points at the key once it is gone.
+  static void Unlink(CBasePoint* point);
 
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
+  mutable int m_selectedKeys = -1;  // -1: not counted
 };
 
 // ---------------------------------------------------------------------------
@@ -674,9 +679,8 @@ class CGraph {
   bool m_zoomMode = false;
 
  private:
-  // Drag steps reuse these, so a step allocates nothing.
+  // Drag steps reuse it, so a step allocates nothing.
   XG_SimpleArray<CBasePoint*> m_moving;
-  std::vector<int> m_movingEnds;  // per curve, the end of its points in m_moving
 };
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,8 @@ class ORVEX_EXPORT CQvVukExpandingScrollingDialog : public CWnd {
   const CString& TextWhenBlank() const { return m_blankText; }
 
   // ---- Geometry (client coordinates of this window)
-  // The header of the section at `index` as it lies now (scrolled).
+  // The header of the section at `index` as it lies now (scrolled); no
+  // height while the section is hidden.
   bool GetHeaderRect(int index, RECT& header) const;
   // Button `button` of that header, as its handler placed it.
   bool GetHeaderButtonRect(int index, int button, RECT& rect) const;

@@ -42,6 +42,13 @@ int ShownBodyHeight(const CQvVukExpandingSection* section, bool expanded) {
   return body.Height();
 }
 
+// Room the entry takes in the stack: nothing while it is hidden.
+int EntryHeight(const CQvVukExpandingSection* section, bool expanded, bool shown) {
+  if (!shown) return 0;
+  return CQvVukExpandingScrollingDialog::HeaderHeight + CQvVukExpandingScrollingDialog::SectionGap +
+         ShownBodyHeight(section, expanded);
+}
+
 // The tips learn where the pointer is (and that a button went down, which hides them).
 void RelayToToolTip(CToolTipCtrl* tip, HWND window, UINT message, UINT flags, CPoint point) {
   if (tip == nullptr || tip->GetSafeHwnd() == nullptr) return;
@@ -118,6 +125,19 @@ bool CQvVukExpandingScrollingDialog::ExpandSection(int index, bool expand) {
   return true;
 }
 
+bool CQvVukExpandingScrollingDialog::ShowSection(int index, bool show) {
+  if (index < 0 || index >= SectionCount()) return false;
+  if (m_sections[index].shown == show) return true;
+  m_sections[index].shown = show;
+  LayoutSections();
+  return true;
+}
+
+bool CQvVukExpandingScrollingDialog::IsSectionShown(int index) const {
+  if (index < 0 || index >= SectionCount()) return false;
+  return m_sections[index].shown;
+}
+
 bool CQvVukExpandingScrollingDialog::SetCurrentSection(int index) {
   if (index < 0 || index >= SectionCount()) return false;
   m_current = index;
@@ -155,9 +175,10 @@ bool CQvVukExpandingScrollingDialog::GetHeaderRect(int index, RECT& header) cons
   int y = -m_scroll;
   for (int i = 0; i < index; ++i) {
     const Entry& entry = m_sections[i];
-    y += HeaderHeight + SectionGap + ShownBodyHeight(entry.section, entry.expanded);
+    y += EntryHeight(entry.section, entry.expanded, entry.shown);
   }
-  header = {0, y, client.Width(), y + HeaderHeight};
+  // A hidden section's header has no height.
+  header = {0, y, client.Width(), y + (m_sections[index].shown ? HeaderHeight : 0)};
   return true;
 }
 
@@ -177,7 +198,7 @@ int CQvVukExpandingScrollingDialog::HeaderButtonCount(int index) const {
 int CQvVukExpandingScrollingDialog::StackHeight() const {
   int height = 0;
   for (const Entry& entry : m_sections)
-    height += HeaderHeight + SectionGap + ShownBodyHeight(entry.section, entry.expanded);
+    height += EntryHeight(entry.section, entry.expanded, entry.shown);
   return height;
 }
 
@@ -221,6 +242,13 @@ void CQvVukExpandingScrollingDialog::LayoutSections() {
   for (Entry& entry : m_sections) {
     const RECT header{0, y, width, y + HeaderHeight};
     entry.buttonRects.clear();
+    CQvVukExpandingSection* section = entry.section;
+    if (!entry.shown) {
+      // A hidden section takes no room and has no buttons to click.
+      if (section != nullptr && section->GetSafeHwnd() != nullptr && section->IsWindowVisible())
+        section->ShowWindow(SW_HIDE);
+      continue;
+    }
     if (IQvVukHeaderButtonHandler* handler = HandlerOf(entry)) {
       HICON icon = nullptr;
       CString tip;
@@ -231,7 +259,6 @@ void CQvVukExpandingScrollingDialog::LayoutSections() {
       }
     }
     y += HeaderHeight;
-    CQvVukExpandingSection* section = entry.section;
     if (section != nullptr && section->GetSafeHwnd() != nullptr) {
       CRect body;
       section->GetWindowRect(&body);
@@ -320,6 +347,7 @@ void CQvVukExpandingScrollingDialog::OnPaint() {
   dc.FillSolidRect(&client, SysColor(COLOR_BTNFACE));
   for (int i = 0; i < SectionCount(); ++i) {
     const Entry& entry = m_sections[i];
+    if (!entry.shown) continue;
     RECT header;
     GetHeaderRect(i, header);
     const int end = header.bottom + ShownBodyHeight(entry.section, entry.expanded);
@@ -376,6 +404,7 @@ void CQvVukExpandingScrollingDialog::OnLButtonDown(UINT nFlags, CPoint point) {
   // The wheel goes to the focus window.
   SetFocus();
   for (int i = 0; i < SectionCount(); ++i) {
+    if (!m_sections[i].shown) continue;
     RECT header;
     GetHeaderRect(i, header);
     if (!::PtInRect(&header, point)) continue;

@@ -1,7 +1,7 @@
 // The automatic UI's section holder: adding and removing sections (with and
-// without keys), states by key and index, header clicks and header buttons,
-// the self-deleting handlers, the blank text, scrolling and resizing, and a
-// picture of a stack, automatic-ui.png.
+// without keys), states by key and index, hiding and showing by index, header
+// clicks and header buttons, the self-deleting handlers, the blank text,
+// scrolling and resizing, and a picture of a stack, automatic-ui.png.
 
 #include <CQvVukExpandingSectionHolder.h>
 #include <IQvVukAutomaticUI.h>
@@ -288,6 +288,50 @@ TEST_F(AutomaticUI, ExpandsAndMakesCurrentByIndex) {
   EXPECT_EQ(holder_->CurrentSection(), -1);
   EXPECT_FALSE(holder_->RemoveSection(1));
   EXPECT_EQ(sections_.live, 1);
+}
+
+TEST_F(AutomaticUI, HidesAndShowsASectionByIndexKeepingItsPlaceAndState) {
+  ASSERT_TRUE(ui_->AddSection(NewSection(L"A"), true));
+  ASSERT_TRUE(ui_->AddSection(7, NewSection(L"B"), true));
+  ASSERT_TRUE(ui_->AddSection(NewSection(L"C"), false));
+  CQvVukExpandingSection* b = holder_->SectionAt(1);
+  const int bodyA = BodyOf(holder_->SectionAt(0)).Height();
+  const int fullHeight = holder_->StackHeight();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(holder_->IsSectionShown(i)) << "shown when added";
+
+  ASSERT_TRUE(holder_->ShowSection(1, false));
+  EXPECT_FALSE(holder_->IsSectionShown(1));
+  EXPECT_FALSE(b->IsWindowVisible());
+  EXPECT_TRUE(holder_->IsSectionExpanded(1)) << "hiding keeps the expanded flag";
+  EXPECT_EQ(holder_->SectionByKey(7), b);
+  EXPECT_EQ(holder_->SectionAt(1), b) << "and the place in the stack";
+  EXPECT_EQ(holder_->StackHeight(), fullHeight - (kHeader + kGap + BodyOf(b).Height()));
+  RECT hidden, third;
+  ASSERT_TRUE(holder_->GetHeaderRect(1, hidden));
+  EXPECT_EQ(hidden.bottom, hidden.top) << "no header while hidden";
+  ASSERT_TRUE(holder_->GetHeaderRect(2, third));
+  EXPECT_EQ(third.top, kHeader + bodyA + kGap) << "C follows A at once";
+  // A click there reaches C, the section now shown at that place.
+  ClickHeader(2);
+  EXPECT_TRUE(holder_->IsSectionExpanded(2));
+  EXPECT_EQ(holder_->CurrentSection(), 2);
+  EXPECT_TRUE(holder_->IsSectionExpanded(1));
+
+  ASSERT_TRUE(holder_->ShowSection(1, true));
+  ASSERT_TRUE(holder_->ShowSection(1, true)) << "showing a shown section is no change";
+  EXPECT_TRUE(holder_->IsSectionShown(1));
+  EXPECT_TRUE(b->IsWindowVisible());
+  EXPECT_EQ(BodyOf(b).top, kHeader + bodyA + kGap + kHeader);
+
+  // A hidden collapsed section stays hidden when the stack is laid out again.
+  ASSERT_TRUE(holder_->ShowSection(0, false));
+  Place(220, 300);
+  EXPECT_FALSE(holder_->SectionAt(0)->IsWindowVisible());
+  for (int outside : {-1, 3}) {
+    SCOPED_TRACE(outside);
+    EXPECT_FALSE(holder_->ShowSection(outside, true));
+    EXPECT_FALSE(holder_->IsSectionShown(outside));
+  }
 }
 
 TEST_F(AutomaticUI, AHeaderClickTogglesTheSectionAndMakesItCurrent) {

@@ -556,7 +556,9 @@ class ORVEX_EXPORT CWnd : public CCmdTarget {
      NMHDR* pNMHDR = reinterpret_cast<NMHDR*>(lParam);                                         \
      if (pNMHDR == nullptr || pNMHDR->code != static_cast<UINT>(notifyCode)) return FALSE;           \
      [[maybe_unused]] const UINT nID = static_cast<UINT>(pNMHDR->idFrom);                      \
-     if (nID < static_cast<UINT>(firstId) || nID > static_cast<UINT>(lastId)) return FALSE;         \
+     /* One unsigned test of first <= id <= last: no "id < 0" for the reflected entries. */    \
+     if (nID - static_cast<UINT>(firstId) > static_cast<UINT>(lastId) - static_cast<UINT>(firstId)) \
+       return FALSE;                                                                           \
      *result = 0;                                                                              \
      call                                                                                      \
    }},

@@ -1,0 +1,616 @@
+// The curve graph's model without a window: new keys, the interpolator, the
+// selection rules of keys and handles, hit tests, moves by pixels and world
+// units (snapping, handle locks, links, limits), the change reports and their
+// order, bulk updates, removal and cloning.
+
+#include <afx.h>
+#include <gtest/gtest.h>
+#include <win32/InputEvents.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CZVKQv2dHermiteInterpolator.h"
+#include "ZVKQvCurveModel.h"
+
+namespace {
+
+using namespace ZVKQvCurveCtrl;
+using Log = std::vector<std::string>;
+
+constexpr double kPi = 3.141592653589793;
+// Positions that went through a pixel: one pixel is 0.01 world units here.
+constexpr double kPixelTolerance = 1e-9;
+
+// A graph whose plot is 440 x 240 pixels, so the inner rectangle is
+// (20, 20)-(420, 220) and one world unit is 100 pixels both ways: world
+// (x, y) lies at pixel (20 + 100 x, 220 - 100 y). No limits, and the
+// interpolator's domain comes from the keys. Every notification is written
+// down as a short text ("changed c0k1 5"); redraws are counted apart.
+class RecordingGraph : public CGraph {
+ public:
+  RecordingGraph() {
+    m_scaleX = 0.25;
+    m_scaleY = 0.5;
+    m_xFitMode = 0;
+    m_xLower = m_xUpper = m_yLower = m_yUpper = kNoLimit;
+  }
+
+  Log TakeLog() {
+    Log taken;
+    taken.swap(log);
+    return taken;
+  }
+  // "c0k1", "c0k1in", "c0k1out": curve and key index, and which handle.
+  std::string Label(const CBasePoint* point) const {
+    for (int c = 0; c < CurveCount(); ++c) {
+      for (int k = 0; k < GetCurve(c)->PointCount(); ++k) {
+        const CCurvePoint* key = GetCurve(c)->GetPoint(k);
+        const std::string name = "c" + std::to_string(c) + "k" + std::to_string(k);
+        if (point == key) return name;
+        if (point == &key->m_inHandle) return name + "in";
+        if (point == &key->m_outHandle) return name + "out";
+      }
+    }
+    return "?";
+  }
+  void SetLimits(double xLower, double xUpper, double yLower, double yUpper) {
+    m_xLower = xLower;
+    m_xUpper = xUpper;
+    m_yLower = yLower;
+    m_yUpper = yUpper;
+  }
+  bool PointsMoved() const { return m_pointsMoved; }
+
+  void OnRedraw(bool) override { ++redraws; }
+  void OnCurvesChanged() override { log.push_back("curves changed"); }
+  void OnPointChanged(CBasePoint* point, int code) override {
+    log.push_back("changed " + Label(point) + " " + std::to_string(code));
+    if (onPointChanged) onPointChanged(point);
+  }
+  void OnPointDeleted(CBasePoint* point) override { log.push_back("deleted " + Label(point)); }
+  void OnPointMoved(CBasePoint* point, double oldX, double oldY, int mask) override {
+    char text[96];
+    std::snprintf(text, sizeof text, "moved %s from %g %g mask %d", Label(point).c_str(), oldX, oldY,
+                  mask);
+    log.push_back(text);
+  }
+  void OnPointsAddedOrDeleted(CCurve*, int what) override {
+    log.push_back(what == 0 ? "added" : "deleted keys");
+  }
+  void GetPlotRect(RECT* rect) const override { *rect = RECT{0, 0, 440, 240}; }
+  CBasePoint* GetDragPoint() const override { return dragPoint; }
+  void OnPointRemoving(CCurvePoint* key) override {
+    log.push_back("removing " + Label(key));
+    if (dragPoint == key || dragPoint == &key->m_inHandle || dragPoint == &key->m_outHandle) {
+      dragPoint = nullptr;
+    }
+  }
+
+  Log log;
+  int redraws = 0;
+  CBasePoint* dragPoint = nullptr;
+  std::function<void(CBasePoint*)> onPointChanged;
+};
+
+class CurveGraphModel : public ::testing::Test {
+ protected:
+  // A curve with keys at the points, all of the rule, the log emptied.
+  CCurve* CurveWith(std::initializer_list<XG_2dPoint> points, int rule = kTangentCardinal) {
+    CCurve* curve = graph.AddCurve();
+    for (const XG_2dPoint& p : points) curve->AddPoint(p.x, p.y, rule);
+    graph.TakeLog();
+    return curve;
+  }
+  // Makes both handles of the key custom with the offsets, without a trace.
+  static void MakeCustom(CCurvePoint* key, XG_2dPoint in, XG_2dPoint out) {
+    key->m_inHandle.m_tangentType = key->m_outHandle.m_tangentType = kTangentCustom;
+    key->m_inHandle.SetX(in.x);
+    key->m_inHandle.SetY(in.y);
+    key->m_outHandle.SetX(out.x);
+    key->m_outHandle.SetY(out.y);
+    key->MeasureHandles();
+  }
+
+  RecordingGraph graph;
+};
+
+TEST_F(CurveGraphModel, NewKeyHasItsHandlesAtPlusMinus007AndLockedHandles) {
+  for (int rule = kTangentNone; rule <= kTangentStep; ++rule) {
+    SCOPED_TRACE(rule);
+    // A single key: no interpolator has placed the handles yet.
+    CCurve* curve = graph.AddCurve();
+    const CCurvePoint* key = curve->AddPoint(2.5, -1, rule);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->m_inHandle.GetWorldX(), 2.5 - 0.07);
+    EXPECT_EQ(key->m_outHandle.GetWorldX(), 2.5 + 0.07);
+    EXPECT_EQ(key->m_inHandle.GetWorldY(), -1);
+    EXPECT_EQ(key->m_outHandle.GetWorldY(), -1);
+    EXPECT_EQ(key->m_lengthRatio, 1.0);
+    EXPECT_EQ(key->m_lockedAngle, kPi);
+    EXPECT_TRUE(key->m_lockMagnitude && key->m_lockRotation);
+    EXPECT_EQ(key->m_autoEaseThreshold, 0.1);
+    for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+      EXPECT_EQ(handle->GetTangentType(), rule);
+      EXPECT_EQ(handle->GetKey(), key);
+      EXPECT_EQ(handle->GetTension(), 0.2);
+      EXPECT_EQ(handle->GetBias(), 1.0);
+      EXPECT_EQ(handle->GetContinuity(), 0.5);
+    }
+  }
+}
+
+TEST_F(CurveGraphModel, CurveHasAnInterpolatorFromTwoKeys) {
+  CCurve* curve = CurveWith({{0, 0}});
+  EXPECT_EQ(curve->GetInterpolator(), nullptr);
+  CCurvePoint* second = curve->AddPoint(1, 1, kTangentCardinal);
+  ASSERT_NE(curve->GetInterpolator(), nullptr);
+  EXPECT_EQ(curve->GetInterpolator()->PointCount(), 2);
+  second->Select(kSelect);
+  curve->DeleteSelectedPoints();
+  EXPECT_EQ(curve->GetInterpolator(), nullptr);
+  EXPECT_EQ(curve->PointCount(), 1);
+}
+
+TEST_F(CurveGraphModel, KeysAtOneXStayApartInArrayOrder) {
+  CCurve* curve = CurveWith({{3, 0}, {3, 1}, {3, 2}, {1, 5}});
+  CZVKQv2dHermiteInterpolator* curveOf = curve->GetInterpolator();
+  ASSERT_NE(curveOf, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const XG_3dPoint p = curveOf->PointPosition(curve->GetPoint(i)->GetKeyIndex());
+    EXPECT_DOUBLE_EQ(p.x, 3 + i * 1e-8);
+    EXPECT_EQ(p.y, i);
+  }
+  // The ends: the smallest and the largest x, the earlier key on a tie.
+  EXPECT_EQ(curve->FirstPoint(), curve->GetPoint(3));
+  EXPECT_EQ(curve->LastPoint(), curve->GetPoint(0));
+}
+
+TEST_F(CurveGraphModel, OnlyCustomHandlesAreSelectableAndEndHandlesNever) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}});
+  CCurvePoint* middle = curve->GetPoint(1);
+  CTangentPoint& in = middle->m_inHandle;
+  in.Select(kSelect);
+  EXPECT_FALSE(in.IsSelected()) << "a cardinal handle";
+  in.SetTangentType(kTangentCustom);
+  in.Select(kSelect);
+  EXPECT_TRUE(in.IsSelected());
+
+  // Leaving the custom rule deselects the handle and selects its key.
+  graph.TakeLog();
+  in.SetTangentType(kTangentLinear);
+  EXPECT_FALSE(in.IsSelected());
+  EXPECT_TRUE(middle->IsSelected());
+  EXPECT_EQ(graph.TakeLog(),
+            (Log{"changed c0k1in 0", "changed c0k1 0", "changed c0k1in 5"}));
+
+  // The in handle of the leftmost key and the out handle of the rightmost.
+  for (CTangentPoint* end : {&curve->GetPoint(0)->m_inHandle, &curve->GetPoint(2)->m_outHandle}) {
+    end->SetTangentType(kTangentCustom);
+    EXPECT_TRUE(end->IsHiddenEndHandle());
+    end->Select(kSelect);
+    EXPECT_FALSE(end->IsSelected());
+    EXPECT_FALSE(end->HitTest(graph.WorldToPixel(end->GetWorldX(), end->GetWorldY())));
+  }
+  EXPECT_FALSE(curve->GetPoint(0)->m_outHandle.IsHiddenEndHandle());
+}
+
+TEST_F(CurveGraphModel, HitTestsFindTheLastCurveFirstAndCustomHandlesOnly) {
+  // Two keys on top of each other on two curves; a custom out handle.
+  CCurve* below = CurveWith({{1, 1}, {3, 1}});
+  CCurve* above = CurveWith({{1, 1}, {2, 0.5}});
+  MakeCustom(below->GetPoint(0), {-0.5, 0}, {0.5, 0});
+  const struct {
+    const char* name;
+    POINT pixel;
+    std::string hit;  // empty: none
+  } rows[] = {
+      {"on both keys", {120, 120}, "c1k0"},
+      {"within the tolerance", {124, 116}, "c1k0"},
+      {"beyond it", {126, 120}, ""},
+      {"custom handle", {170, 120}, "c0k0out"},
+      {"cardinal handle of the other curve", graph.WorldToPixel(above->GetPoint(0)->m_outHandle.GetWorldX(),
+                                                                 above->GetPoint(0)->m_outHandle.GetWorldY()),
+       ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    XG_SimpleArray<CBasePoint*> hits;
+    EXPECT_EQ(graph.HitTestAll(row.pixel, hits), !row.hit.empty());
+    EXPECT_EQ(hits.Count(), row.hit.empty() ? 0 : 1);
+    if (hits.Count() == 1) {
+      EXPECT_EQ(graph.Label(hits[0]), row.hit);
+    }
+  }
+  // A curve that is not editable is never hit.
+  above->SetEditable(false);
+  XG_SimpleArray<CBasePoint*> hits;
+  ASSERT_TRUE(graph.HitTestAll(POINT{120, 120}, hits));
+  EXPECT_EQ(graph.Label(hits[0]), "c0k0");
+}
+
+TEST_F(CurveGraphModel, HandleLocksKeepTheRatioAndTheMeasuredAngle) {
+  const struct {
+    const char* name;
+    bool magnitude;
+    bool rotation;
+    XG_2dPoint out;  // the out handle after the in handle went from (-1, 0) to (-2, -2)
+  } rows[] = {
+      // Measured: ratio |out| / |in| = 0.5, angle between them pi / 2.
+      {"neither", false, false, {0, 0.5}},
+      {"magnitude", true, false, {0, 2 * std::sqrt(2.0) * 0.5}},
+      {"rotation", false, true, {0.5 / std::sqrt(2.0), -0.5 / std::sqrt(2.0)}},
+      {"both", true, true, {1, -1}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    CCurve* curve = CurveWith({{0, 0}, {2, 0}, {4, 0}});
+    CCurvePoint* key = curve->GetPoint(1);
+    MakeCustom(key, {-1, 0}, {0, 0.5});
+    EXPECT_DOUBLE_EQ(key->m_lengthRatio, 0.5);
+    EXPECT_DOUBLE_EQ(key->m_lockedAngle, kPi / 2);
+    key->m_lockMagnitude = row.magnitude;
+    key->m_lockRotation = row.rotation;
+    key->m_inHandle.MoveBy(-1, -2, false);
+    EXPECT_NEAR(key->m_outHandle.m_x, row.out.x, 1e-12);
+    EXPECT_NEAR(key->m_outHandle.m_y, row.out.y, 1e-12);
+  }
+}
+
+TEST_F(CurveGraphModel, MeasuringHandlesThatRoundingPutsBeyondOppositeGivesPi) {
+  CCurve* curve = CurveWith({{0, 0}, {2, 0}, {4, 0}});
+  CCurvePoint* key = curve->GetPoint(1);
+  const XG_2dPoint in{0.524560164915884, -0.9957878932977786};
+  const XG_2dPoint out{-0.7299899183895359, 1.3857611987717329};
+  // The case: the product of the two unit vectors comes out below -1.
+  ASSERT_LT((in.x * out.x + in.y * out.y) / (std::hypot(in.x, in.y) * std::hypot(out.x, out.y)),
+            -1.0);
+  MakeCustom(key, in, out);
+  EXPECT_EQ(key->m_lockedAngle, kPi);
+  // The rotation lock then writes a number into the partner, not NaN.
+  key->m_inHandle.MoveBy(0.1, 0, false);
+  EXPECT_TRUE(std::isfinite(key->m_outHandle.m_x) && std::isfinite(key->m_outHandle.m_y));
+}
+
+TEST_F(CurveGraphModel, SnappedKeysLandOnWholeXWhileTheAnchorGoesOn) {
+  graph.SetSnapX(1);
+  CCurve* curve = CurveWith({{0.3, 0.5}});
+  CCurvePoint* key = curve->GetPoint(0);
+  key->Select(kSelect);
+  const struct {
+    int dx;
+    double anchor;
+    double x;
+  } steps[] = {{30, 0.6, 1}, {30, 0.9, 1}, {30, 1.2, 1}, {30, 1.5, 2}, {-100, 0.5, 1}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.anchor);
+    key->MoveBy(step.dx, 0, true);
+    EXPECT_NEAR(key->m_anchorX, step.anchor, kPixelTolerance);
+    EXPECT_NEAR(key->m_x, step.x, 1e-12);
+    EXPECT_NEAR(key->m_y, 0.5, kPixelTolerance);
+  }
+  // Handles never snap to the grid; world moves are not snapped.
+  key->MoveBy(0.25, 0, false);
+  EXPECT_NEAR(key->m_x, 1.25, 1e-12);
+}
+
+TEST_F(CurveGraphModel, ShiftTurnsAHandleToTheNearestAngleStep) {
+  CCurve* curve = CurveWith({{0, 0}, {2, 0}, {4, 0}});
+  CCurvePoint* key = curve->GetPoint(1);
+  MakeCustom(key, {-1, 0}, {1, 0});
+  key->m_lockRotation = key->m_lockMagnitude = false;
+  CTangentPoint& out = key->m_outHandle;
+  out.Select(kSelect);
+  orvex::input::PressKey(VK_SHIFT);
+  // From (3, 0), 10 pixels up: an angle of about 5.7 degrees turns to 0.
+  out.MoveBy(0, -10, true);
+  EXPECT_NEAR(out.m_y, 0, 1e-12);
+  EXPECT_NEAR(out.m_x, std::hypot(1, 0.1), kPixelTolerance);
+  // 90 pixels further up from the anchor: about 42 degrees turns to 45.
+  out.MoveBy(0, -80, true);
+  EXPECT_NEAR(out.m_x, out.m_y, 1e-12);
+  orvex::input::ResetInput();
+}
+
+TEST_F(CurveGraphModel, LinkingRefusesAListThatIsLinkedAlready) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  CBasePoint* a = curve->GetPoint(0);
+  CBasePoint* b = curve->GetPoint(1);
+  CBasePoint* c = curve->GetPoint(2);
+  CBasePoint* d = curve->GetPoint(3);
+  b->SetLinks(kAxisX, nullptr, d);
+  const struct {
+    const char* name;
+    std::vector<CBasePoint*> points;
+  } refused[] = {{"a next x link", {a, b, c}}, {"a point twice", {a, c, a}}};
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.name);
+    XG_SimpleArray<CBasePoint*> list;
+    for (CBasePoint* p : row.points) list.Append(p);
+    EXPECT_FALSE(LinkPointsOnAxis(list, kAxisX));
+    EXPECT_EQ(a->m_nextX, nullptr);
+    EXPECT_EQ(c->m_prevX, nullptr);
+    EXPECT_EQ(b->m_nextX, d);
+  }
+  XG_SimpleArray<CBasePoint*> list;
+  for (CBasePoint* p : {a, c}) list.Append(p);
+  ASSERT_TRUE(LinkPointsOnAxis(list, kAxisY));
+  EXPECT_EQ(a->m_nextY, c);
+  EXPECT_EQ(c->m_prevY, a);
+  EXPECT_EQ(a->m_prevY, nullptr);
+  c->Select(kSelect);
+  EXPECT_TRUE(a->HasSelectedLink(kAxisY));
+  EXPECT_FALSE(a->HasSelectedLink(kAxisX));
+}
+
+TEST_F(CurveGraphModel, PropagatedMovesReachEachLinkedPointOnce) {
+  const struct {
+    const char* name;
+    bool linkX;
+    bool linkY;
+    bool selectOthers;
+    XG_2dPoint others;  // where the other two keys go from (1, 1)
+  } rows[] = {
+      // A point linked on both axes takes the whole move, selected or not.
+      {"both axes", true, true, true, {1.5, 1.25}},
+      {"x axis", true, false, false, {1.5, 1}},
+      {"y axis", false, true, false, {1, 1.25}},
+      {"selected points move by themselves", true, false, true, {1, 1}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    graph.RemoveAllCurves();
+    XG_SimpleArray<CBasePoint*> keys;
+    for (int c = 0; c < 3; ++c) keys.Append(CurveWith({{1, 1}, {5, 5}})->GetPoint(0));
+    if (row.linkX) {
+      ASSERT_TRUE(LinkPointsOnAxis(keys, kAxisX));
+    }
+    if (row.linkY) {
+      ASSERT_TRUE(LinkPointsOnAxis(keys, kAxisY));
+    }
+    keys[1]->Select(kSelect);
+    if (row.selectOthers) {
+      keys[0]->Select(kSelect);
+      keys[2]->Select(kSelect);
+    }
+    for (int c = 0; c < 3; ++c) graph.GetCurve(c)->MarkAllForMove();
+    keys[1]->PropagateMove(0.5, 0.25, false);
+    EXPECT_EQ(keys[1]->GetWorldX(), 1.5);
+    EXPECT_EQ(keys[1]->GetWorldY(), 1.25);
+    for (int i : {0, 2}) {
+      EXPECT_EQ(keys[i]->GetWorldX(), row.others.x) << i;
+      EXPECT_EQ(keys[i]->GetWorldY(), row.others.y) << i;
+    }
+  }
+}
+
+TEST_F(CurveGraphModel, ChangesAreReportedWithTheirCodes) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}});
+  CCurvePoint* key = curve->GetPoint(1);
+  CTangentPoint& in = key->m_inHandle;
+  const double nan = std::nan("");
+  key->Select(kSelect);        // 0
+  key->StoreDragStart();
+  key->SetY(1.5);
+  key->CommitMove();           // 1
+  in.SetTension(0.4);          // 2
+  in.SetBias(0.3);             // 3
+  in.SetContinuity(0.1);       // 4
+  in.SetTangentType(kTangentKochanekBartels);  // 5
+  key->SetEaseIn(0.2);         // 6
+  key->SetEaseOut(0.3);        // 7
+  key->SetAutoEaseThreshold(0.5);  // 8
+  key->SetAutoEase(true);      // 9
+  // The same values again report nothing; NaN is never the same.
+  key->Select(kSelect);
+  in.SetTension(0.4);
+  in.SetTangentType(kTangentKochanekBartels);
+  key->SetEaseIn(0.2);
+  key->SetAutoEase(true);
+  key->SetEaseOut(nan);
+  key->SetEaseOut(nan);
+  EXPECT_EQ(graph.TakeLog(), (Log{
+                                 "changed c0k1 0",
+                                 "changed c0k1 1",
+                                 "moved c0k1 from 1 1 mask 2",
+                                 "changed c0k1in 2",
+                                 "changed c0k1in 3",
+                                 "changed c0k1in 4",
+                                 "changed c0k1in 5",
+                                 "changed c0k1 6",
+                                 "changed c0k1 7",
+                                 "changed c0k1 8",
+                                 "changed c0k1 9",
+                                 "changed c0k1 7",
+                                 "changed c0k1 7",
+                             }));
+  EXPECT_TRUE(graph.PointsMoved());
+}
+
+TEST_F(CurveGraphModel, BulkUpdatesRebuildOnceAtTheEnd) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}});
+  curve->BeginUpdate();
+  curve->BeginUpdate();
+  EXPECT_EQ(curve->GetInterpolator(), nullptr);
+  for (int i = 2; i < 6; ++i) curve->AddPoint(i, i % 2, kTangentCardinal);
+  curve->GetPoint(1)->SetEaseIn(0.5);
+  curve->EndUpdate();
+  EXPECT_EQ(curve->GetInterpolator(), nullptr) << "one update is still open";
+  curve->EndUpdate();
+  ASSERT_NE(curve->GetInterpolator(), nullptr);
+  EXPECT_EQ(curve->GetInterpolator()->PointCount(), 6);
+  EXPECT_EQ(graph.TakeLog(), (Log{"added", "added", "added", "added", "changed c0k1 6",
+                                  "curves changed"}));
+  curve->EndUpdate();
+  EXPECT_EQ(graph.TakeLog(), Log{}) << "an unmatched end";
+}
+
+// A drag step by pixels over two curves: a dragged key, another selected key
+// and a selected custom handle of an unselected key.
+class CurveGraphDragStep : public CurveGraphModel {
+ protected:
+  void SetUp() override {
+    first = CurveWith({{0.5, 1}, {1.5, 1.5}, {3, 1}});
+    second = CurveWith({{0.2, 0.5}, {2, 0.5}, {3, 0.5}});
+    MakeCustom(second->GetPoint(1), {-0.5, 0}, {0.5, 0});
+    first->GetPoint(0)->Select(kSelect);
+    first->GetPoint(1)->Select(kToggle);
+    second->GetPoint(1)->m_outHandle.Select(kSelect);
+    graph.dragPoint = first->GetPoint(0);
+    graph.ResetAnchors();
+    graph.TakeLog();
+  }
+
+  CCurve* first = nullptr;
+  CCurve* second = nullptr;
+};
+
+TEST_F(CurveGraphDragStep, MovesEverySelectedPointAndReportsEachOnceInOrder) {
+  // Each report finds the curve already built with every point of the step.
+  graph.onPointChanged = [&](CBasePoint* point) {
+    CCurve* curve = point->GetCurve();
+    for (int i = 0; i < curve->PointCount(); ++i) {
+      const CCurvePoint* key = curve->GetPoint(i);
+      EXPECT_NEAR(curve->GetInterpolator()->PointPosition(key->GetKeyIndex()).x, key->m_x, 1e-7);
+    }
+  };
+  graph.DragStep(10, -20);
+  EXPECT_NEAR(first->GetPoint(0)->m_x, 0.6, kPixelTolerance);
+  EXPECT_NEAR(first->GetPoint(0)->m_y, 1.2, kPixelTolerance);
+  EXPECT_NEAR(first->GetPoint(1)->m_x, 1.6, kPixelTolerance);
+  EXPECT_NEAR(first->GetPoint(1)->m_y, 1.7, kPixelTolerance);
+  EXPECT_EQ(first->GetPoint(2)->m_x, 3);
+  EXPECT_NEAR(second->GetPoint(1)->m_outHandle.m_x, 0.6, kPixelTolerance);
+  EXPECT_NEAR(second->GetPoint(1)->m_outHandle.m_y, 0.2, kPixelTolerance);
+  EXPECT_EQ(second->GetPoint(1)->m_x, 2) << "the handle's key stays";
+  // The partner handle follows the locks and reports too.
+  EXPECT_EQ(graph.TakeLog(), (Log{
+                                 "changed c0k0 1",
+                                 "moved c0k0 from 0.5 1 mask 3",
+                                 "changed c0k1 1",
+                                 "moved c0k1 from 1.5 1.5 mask 3",
+                                 "changed c1k1in 1",
+                                 "moved c1k1in from -0.5 0 mask 3",
+                                 "changed c1k1out 1",
+                                 "moved c1k1out from 0.5 0 mask 3",
+                             }));
+}
+
+TEST_F(CurveGraphDragStep, LimitsStopTheKeysAndKeepTheirDistances) {
+  graph.SetLimits(0, kNoLimit, kNoLimit, 1.6);
+  graph.DragStep(-80, -20);
+  // The dragged key stops at x = 0, the other key keeps its distance; the
+  // highest moving key stops at y = 1.6.
+  EXPECT_NEAR(first->GetPoint(0)->m_x, 0, kPixelTolerance);
+  EXPECT_NEAR(first->GetPoint(1)->m_x, 1, kPixelTolerance);
+  EXPECT_NEAR(first->GetPoint(1)->m_y, 1.6, kPixelTolerance);
+  EXPECT_NEAR(first->GetPoint(0)->m_y, 1.1, kPixelTolerance);
+  // The next step starts from the unclamped anchor.
+  graph.DragStep(30, 0);
+  EXPECT_NEAR(first->GetPoint(0)->m_x, 0, kPixelTolerance);
+  graph.DragStep(60, 0);
+  EXPECT_NEAR(first->GetPoint(0)->m_x, 0.6, kPixelTolerance);
+}
+
+TEST_F(CurveGraphModel, RemovingAKeyIsToldBeforeItGoesAndUnlinksIt) {
+  // Curves leave the graph before their keys go, so their keys have no label then.
+  const Log pair{"removing ?", "deleted ?"};
+  Log everything;
+  for (int i = 0; i < 5; ++i) everything.insert(everything.end(), pair.begin(), pair.end());
+  const struct {
+    const char* name;
+    void (*remove)(RecordingGraph& graph);
+    Log log;
+  } rows[] = {
+      {"delete selected", [](RecordingGraph& g) { g.DeleteSelected(); },
+       {"removing c0k1", "deleted c0k1", "deleted keys"}},
+      {"remove point",
+       [](RecordingGraph& g) { g.GetCurve(0)->RemovePoint(g.GetCurve(0)->GetPoint(1)); },
+       {"removing c0k1", "deleted c0k1"}},
+      {"remove all curves", [](RecordingGraph& g) { g.RemoveAllCurves(); }, everything},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    graph.RemoveAllCurves();
+    CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}});
+    CCurve* other = CurveWith({{1, 3}, {2, 3}});
+    XG_SimpleArray<CBasePoint*> chain;
+    chain.Append(other->GetPoint(0));
+    chain.Append(curve->GetPoint(1));
+    chain.Append(other->GetPoint(1));
+    ASSERT_TRUE(LinkPointsOnAxis(chain, kAxisX));
+    curve->GetPoint(1)->Select(kSelect);
+    // The window's drag point: the removed key's handle.
+    graph.dragPoint = &curve->GetPoint(1)->m_inHandle;
+    graph.TakeLog();
+    row.remove(graph);
+    EXPECT_EQ(graph.TakeLog(), row.log);
+    EXPECT_EQ(graph.dragPoint, nullptr);
+    if (graph.CurveCount() == 2) {
+      EXPECT_EQ(other->GetPoint(0)->m_nextX, other->GetPoint(1));
+      EXPECT_EQ(other->GetPoint(1)->m_prevX, other->GetPoint(0));
+    }
+  }
+}
+
+TEST_F(CurveGraphModel, RectangleSelectionTogglesKeysAndHandlesOfEditableCurves) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}, {3, 1}});
+  CCurve* locked = CurveWith({{1, 1}, {2, 2}});
+  locked->SetEditable(false);
+  MakeCustom(curve->GetPoint(2), {-0.3, 0}, {0.3, 0});
+  curve->GetPoint(2)->Select(kSelect);
+  // Pixels x 100..270 hold keys 1 and 2 and key 2's handles.
+  graph.SelectInRect(RECT{100, 60, 270, 240}, kToggle);
+  EXPECT_TRUE(curve->GetPoint(1)->IsSelected());
+  EXPECT_FALSE(curve->GetPoint(2)->IsSelected());
+  EXPECT_TRUE(curve->GetPoint(2)->m_inHandle.IsSelected());
+  EXPECT_TRUE(curve->GetPoint(2)->m_outHandle.IsSelected());
+  EXPECT_FALSE(curve->GetPoint(0)->IsSelected() || curve->GetPoint(3)->IsSelected());
+  EXPECT_EQ(locked->CountSelected(true), 0);
+  EXPECT_EQ(graph.CountSelected(false), 1);
+  EXPECT_EQ(graph.CountSelected(true), 3);
+}
+
+TEST_F(CurveGraphModel, ACurveThatIsNotEditableFadesAndLetsNothingGo) {
+  const struct {
+    COLORREF color;
+    COLORREF faded;
+  } rows[] = {{0x804000, RGB(89, 108, 128)}, {0x000000, RGB(89, 89, 89)}, {0xFFFFFF, RGB(166, 166, 166)}};
+  for (const auto& row : rows) {
+    CCurve* curve = CurveWith({{0, 0}, {1, 1}});
+    curve->SetColor(row.color);
+    EXPECT_EQ(curve->GetDisplayColor(), row.color);
+    curve->GetPoint(0)->Select(kSelect);
+    curve->SetEditable(false);
+    EXPECT_EQ(curve->GetDisplayColor(), row.faded);
+    EXPECT_EQ(curve->CountSelected(true), 0);
+    EXPECT_EQ(curve->AddPoint(2, 2, kTangentLinear), nullptr);
+    curve->GetPoint(0)->Select(kSelect);
+    EXPECT_FALSE(curve->GetPoint(0)->IsSelected());
+  }
+}
+
+TEST_F(CurveGraphModel, ClonesKeepTheUuidAndOwnTheirHandlesAndLinkUuids) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}});
+  CCurvePoint* key = curve->GetPoint(1);
+  key->m_tag = 42;
+  key->LinkUuids()[CBasePoint::kLinkNextX] = curve->GetId();
+  key->SetLinks(kAxisY, curve->GetPoint(0), nullptr);
+  CCurvePoint* clone = key->Clone();
+  EXPECT_EQ(clone->m_uuid, key->m_uuid);
+  EXPECT_EQ(clone->m_tag, 42);
+  EXPECT_EQ(clone->m_prevY, curve->GetPoint(0));
+  EXPECT_EQ(clone->GetCurve(), curve);
+  EXPECT_EQ(clone->m_inHandle.GetKey(), clone);
+  EXPECT_EQ(clone->m_outHandle.GetPartner(), &clone->m_inHandle);
+  ASSERT_NE(clone->m_linkUuids, key->m_linkUuids);
+  EXPECT_EQ(clone->m_linkUuids[CBasePoint::kLinkNextX], curve->GetId());
+  delete clone;
+  EXPECT_EQ(graph.FindCurve(curve->GetId()), curve);
+}
+
+}  // namespace
