@@ -176,7 +176,7 @@ TEST_F(ObjectSectionsPivot, AClickWritesTheRoleWithItsIkSettingsInOneUndoRecord)
       {"simple constraints, an un-animated object written too",
        Pivot::kSimpleButton,
        {{1}, kPlain},
-       {{2, 0, false, false}, {2, 0, false, false}},
+       {{2, 0, false, false}, {2, 1, false, false}},
        {false, false, true}},
       {"none", Pivot::kNoneButton, {{12, 1}}, {{1, 1, false, false}}, {false, false, false}},
   };
