@@ -394,28 +394,28 @@ end
 dialog 14129 0 0 163 74
   style WS_CHILD | DS_SETFONT
   font 8 "MS Shell Dlg"
-  control Static 14101 "Space" 7 7 26 8
+  control Static 14101 "Space" 7 5 26 12 SS_CENTERIMAGE
   control ComboBox 14072 "" 36 5 120 60 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
   control Static 14117 "" 2 21 16 15
-  control Static 14118 "X:" 20 24 10 8
+  control Static 14118 "X:" 20 22 10 12 SS_CENTERIMAGE
   control Edit 14120 "" 31 22 32 12 ES_READONLY | WS_BORDER
-  control Static 14121 "Y:" 64 24 10 8
+  control Static 14121 "Y:" 64 22 10 12 SS_CENTERIMAGE
   control Edit 14122 "" 75 22 32 12 ES_READONLY | WS_BORDER
-  control Static 14123 "Z:" 108 24 10 8
+  control Static 14123 "Z:" 108 22 10 12 SS_CENTERIMAGE
   control Edit 14124 "" 119 22 32 12 ES_READONLY | WS_BORDER
   control Static 1152 "" 2 38 16 15
-  control Static 14119 "X:" 20 41 10 8
+  control Static 14119 "X:" 20 39 10 12 SS_CENTERIMAGE
   control Edit 1036 "" 31 39 32 12 ES_READONLY | WS_BORDER
-  control Static 1037 "Y:" 64 41 10 8
+  control Static 1037 "Y:" 64 39 10 12 SS_CENTERIMAGE
   control Edit 1038 "" 75 39 32 12 ES_READONLY | WS_BORDER
-  control Static 1039 "Z:" 108 41 10 8
+  control Static 1039 "Z:" 108 39 10 12 SS_CENTERIMAGE
   control Edit 1040 "" 119 39 32 12 ES_READONLY | WS_BORDER
   control Static 1172 "" 2 55 16 15
-  control Static 1035 "X:" 20 58 10 8
+  control Static 1035 "X:" 20 56 10 12 SS_CENTERIMAGE
   control Edit 1042 "" 31 56 32 12 ES_READONLY | WS_BORDER
-  control Static 1043 "Y:" 64 58 10 8
+  control Static 1043 "Y:" 64 56 10 12 SS_CENTERIMAGE
   control Edit 1044 "" 75 56 32 12 ES_READONLY | WS_BORDER
-  control Static 1045 "Z:" 108 58 10 8
+  control Static 1045 "Z:" 108 56 10 12 SS_CENTERIMAGE
   control Edit 1046 "" 119 56 32 12 ES_READONLY | WS_BORDER
 end
 
