@@ -617,8 +617,29 @@ class CGraph {
   void SetPointsMoved();
   void BeginViewChange();
   void EndViewChange();
-  // The shared automatic grid step (axis 0 x, 1 y).
+  // The shared automatic grid step (axis 0 x, 1 y): its pixel distance
+  // brought within 7 .. 36 by factors 2, 5, 2 in turn, starting from where
+  // the last call left it. A view that cannot reach that (an empty plot)
+  // leaves the step as it was.
   double AutoGridStep(int axis);
+
+  // ---- Axis numbers
+  // v rounded half away from zero to tenths: the value a number label shows.
+  static double RoundToTenth(double v);
+  // The mean of background and face, channel by channel: the shade beyond
+  // the limits.
+  COLORREF GetLimitShade() const;
+  // How the number at v is drawn along the x axis (horizontal) or the y axis:
+  // "%g" of RoundToTenth (v); bold for a whole multiple of 100; outside the
+  // axis's limits grey and transparent, else whole numbers in the whole
+  // colour and others in the fraction colour, opaque.
+  struct AxisLabel {
+    CZVKString text;
+    COLORREF color = 0;
+    bool bold = false;
+    bool opaque = true;
+  };
+  AxisLabel GetAxisLabel(double v, bool horizontal) const;
 
  protected:
   // ---- View fields

@@ -1,0 +1,648 @@
+// How the curve graph paints: off screen through CZVKMemDC, the background,
+// the shading beyond the limits, the three-level grid, the curves with their
+// handles and keys, the key captions, the axis numbers, the zoom marker and
+// the position cursor; then the legend or the curve list (ZVKQvCurveList.cpp).
+//
+// Long curves, where keys lie denser than pixels; none of this changes what
+// the screen shows:
+// - a curve is sampled only over the segments that reach into the plot (and
+//   one more on each side), and a segment narrower than a pixel only to the
+//   pixel;
+// - within one pixel column its line keeps only the first, lowest, highest
+//   and last sample;
+// - only keys whose squares or handle lines can reach the plot are visited,
+//   handle lines of no length are skipped, and a key whose squares all land
+//   on pixels where the same curve drew the same squares already is not
+//   drawn again.
+
+#include <afx.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "CZVKMemDC.h"
+#include "CZVKQv2dHermiteInterpolator.h"
+#include "ZVKHelpers.h"
+#include "ZVKQvCurveGraphCtrl.h"
+#include "ZVKQvCurveModel.h"
+#include "ZVKWindowHelpers.h"
+
+namespace ZVKQvCurveCtrl {
+
+namespace {
+
+using Gdiplus::ARGB;
+
+// Points of a curve that is not editable.
+constexpr COLORREF kNotEditableGrey = 0x808080;
+// The position cursor and the zoom marker.
+constexpr ARGB kCursorFill = 0x78B4C8D2;     // ARGB(120, 180, 200, 210)
+constexpr ARGB kCursorLine = 0x3C648CB4;     // ARGB(60, 100, 140, 180)
+constexpr ARGB kCursorOutline = 0xB4466E96;  // ARGB(180, 70, 110, 150)
+constexpr ARGB kZoomMarker = 0xC8C80000;     // ARGB(200, 200, 0, 0)
+constexpr int kCursorHalfWidth = 3;
+constexpr float kZoomCircle = 16.0f;
+constexpr float kZoomTick = 9.6f;
+// Curves are sampled within this part of each chord (and one pixel).
+constexpr double kRelativeTolerance = 0.01;
+// Curve lines are cut this far outside the plot.
+constexpr double kClipMargin = 64.0;
+// Below this inner size nothing but the face is painted.
+constexpr int kMinInnerSize = 32;
+// Grid levels: the smaller scale s gives each level t = (s - a) / (b - a).
+struct GridLevel {
+  double a;
+  double b;
+};
+constexpr GridLevel kCoarseLevel{0.0005, 0.005};
+constexpr GridLevel kMiddleLevel{0.005, 0.05};
+constexpr GridLevel kFineLevel{0.05, 1.2};
+// Grid lines closer than this are not drawn.
+constexpr int kMinGridSpacing = 2;
+// Horizontal grid lines leave room for the y numbers' edge.
+constexpr int kGridLineIndent = 4;
+// The widest number label, and how often its step may grow tenfold.
+constexpr const wchar_t* kLabelSample = L"88888.8";
+constexpr int kLabelStepRounds = 5;
+// Labels whose whole value is a multiple of this are bold.
+constexpr long long kBoldLabelMultiple = 100;
+// A loop over grid lines or labels never runs longer than this (a view
+// scrolled to huge coordinates could otherwise make a step vanish in rounding).
+constexpr int kMaxLines = 4096;
+
+Gdiplus::Color Argb(BYTE alpha, COLORREF color) {
+  return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Whether a segment between two client points can touch the rectangle.
+bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
+  return std::min(a.x, b.x) <= r.right && std::max(a.x, b.x) >= r.left &&
+         std::min(a.y, b.y) <= r.bottom && std::max(a.y, b.y) >= r.top;
+}
+
+// The squares a curve has drawn so far in this paint, one bit per client
+// pixel and kind of square (key, selected key, handle, selected handle, each
+// framed or not), so that squares denser than pixels are drawn once.
+class CSquareCells {
+ public:
+  void Begin(const RECT& area) {
+    m_area = area;
+    m_width = std::max<long>(0, area.right - area.left);
+    m_height = std::max<long>(0, area.bottom - area.top);
+    const std::size_t words = (static_cast<std::size_t>(m_width) * m_height * kKinds + 63) / 64;
+    m_bits.assign(words, 0);
+  }
+  // True the first time the square of this kind lands on this pixel; a pixel
+  // outside the area is always new.
+  bool FirstAt(const POINT& p, int kind) {
+    if (p.x < m_area.left || p.y < m_area.top || p.x >= m_area.right || p.y >= m_area.bottom) {
+      return true;
+    }
+    const std::size_t bit =
+        (static_cast<std::size_t>(p.y - m_area.top) * m_width + (p.x - m_area.left)) * kKinds +
+        kind;
+    std::uint64_t& word = m_bits[bit / 64];
+    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+    if ((word & mask) != 0) return false;
+    word |= mask;
+    return true;
+  }
+  static constexpr int kKinds = 8;
+
+ private:
+  RECT m_area{0, 0, 0, 0};
+  long m_width = 0;
+  long m_height = 0;
+  std::vector<std::uint64_t> m_bits;
+};
+
+// What a curve's drawing reuses from paint to paint, so that a paint
+// allocates nothing once it has seen curves of this size.
+struct CurvePaintScratch {
+  XG_SimpleArray<XG_3dPoint> samples;
+  std::vector<double> parameters;
+  std::vector<Gdiplus::PointF> polyline;
+  std::vector<CCurvePoint*> shownKeys;
+  CSquareCells cells;
+};
+
+CurvePaintScratch& Scratch() {
+  static CurvePaintScratch scratch;
+  return scratch;
+}
+
+// The kind of a square for CSquareCells: key or handle, selected, and
+// framed (a framed square is a selectable, full-size one).
+int SquareKind(bool handle, bool selected, bool framed) {
+  return (handle ? 4 : 0) | (selected ? 2 : 0) | (framed ? 1 : 0);
+}
+
+// Whether drawing the key would put on the screen anything that its curve
+// has not drawn already in this paint: its square or a handle's square on a
+// pixel where no square of that kind lies yet, or a caption. The squares it
+// brings are noted.
+bool KeyAddsToPicture(CCurvePoint* key, CGraph* graph, bool editable, CSquareCells& cells) {
+  if (key->IsSelected()) return true;  // a caption may come with it
+  struct Square {
+    POINT at;
+    int kind;
+  } squares[3];
+  int count = 0;
+  squares[count++] = {graph->WorldToPixel(key->m_x, key->m_y), SquareKind(false, false, editable)};
+  for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+    if (handle->IsHiddenEndHandle()) continue;
+    squares[count++] = {graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY()),
+                        SquareKind(true, handle->IsSelected(), handle->IsSelectable())};
+  }
+  bool adds = false;
+  for (int i = 0; i < count; ++i) adds |= cells.FirstAt(squares[i].at, squares[i].kind);
+  return adds;
+}
+
+// Appends a point of a curve's line. Within one pixel column only the
+// column's first point, its lowest and highest and its last are kept, in
+// their order: where samples lie denser than pixels the line covers the same
+// pixels, at a fraction of the points.
+class CColumnThinner {
+ public:
+  explicit CColumnThinner(std::vector<Gdiplus::PointF>& out) : m_out(out) {}
+  void Add(double x, double y) {
+    const double column = std::floor(x);
+    if (m_count == 0 || column != m_column) {
+      Flush();
+      m_column = column;
+    }
+    const Gdiplus::PointF p(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y));
+    if (m_count == 0) {
+      m_first = m_low = m_high = p;
+      m_lowAt = m_highAt = 0;
+    } else {
+      if (p.Y < m_low.Y) m_low = p, m_lowAt = m_count;
+      if (p.Y > m_high.Y) m_high = p, m_highAt = m_count;
+    }
+    m_last = p;
+    ++m_count;
+  }
+  // Ends the column (before the line is drawn or broken).
+  void Flush() {
+    if (m_count == 0) return;
+    m_out.push_back(m_first);
+    const bool lowFirst = m_lowAt <= m_highAt;
+    const Gdiplus::PointF& a = lowFirst ? m_low : m_high;
+    const Gdiplus::PointF& b = lowFirst ? m_high : m_low;
+    const int aAt = lowFirst ? m_lowAt : m_highAt, bAt = lowFirst ? m_highAt : m_lowAt;
+    if (aAt != 0 && aAt != m_count - 1) m_out.push_back(a);
+    if (bAt != 0 && bAt != m_count - 1 && bAt != aAt) m_out.push_back(b);
+    if (m_count > 1) m_out.push_back(m_last);
+    m_count = 0;
+  }
+
+ private:
+  std::vector<Gdiplus::PointF>& m_out;
+  double m_column = 0.0;
+  int m_count = 0;
+  Gdiplus::PointF m_first, m_low, m_high, m_last;
+  int m_lowAt = 0, m_highAt = 0;
+};
+
+// Liang-Barsky: the part of the segment a..b inside the box, as parameters
+// t0 <= t1 in [0, 1]; false when none of it is.
+bool ClipSegment(double ax, double ay, double bx, double by, const double box[4], double& t0,
+                 double& t1) {
+  t0 = 0.0;
+  t1 = 1.0;
+  const double dx = bx - ax, dy = by - ay;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {ax - box[0], box[2] - ax, ay - box[1], box[3] - ay};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+  }
+  return t0 <= t1;
+}
+
+// The label value: v rounded half away from zero to tenths.
+double RoundToTenthOf(double v) {
+  return std::trunc((v < 0 ? v - 0.05 : v + 0.05) * 10.0) * 0.1;
+}
+
+}  // namespace
+
+// ---- The graph's label rules (declared with the view)
+
+double CGraph::RoundToTenth(double v) { return RoundToTenthOf(v); }
+
+COLORREF CGraph::GetLimitShade() const {
+  return RGB((GetRValue(m_backgroundColor) + GetRValue(m_faceColor)) / 2,
+             (GetGValue(m_backgroundColor) + GetGValue(m_faceColor)) / 2,
+             (GetBValue(m_backgroundColor) + GetBValue(m_faceColor)) / 2);
+}
+
+CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
+  AxisLabel label;
+  const double d = RoundToTenthOf(v);
+  const double lower = horizontal ? m_xLower : m_yLower;
+  const double upper = horizontal ? m_xUpper : m_yUpper;
+  const bool outside = (lower != kNoLimit && d < lower) || (upper != kNoLimit && d > upper);
+  wchar_t text[64];
+  std::swprintf(text, 64, L"%g", d);
+  label.text = text;
+  const bool whole = std::wcschr(text, L'.') == nullptr;
+  label.bold = whole && std::fabs(d) < 9.2e18 &&
+               static_cast<long long>(d) % kBoldLabelMultiple == 0;
+  label.opaque = !outside;
+  label.color = outside ? BlendColor(GetLimitShade(), 0.8)
+                        : whole ? m_wholeLabelColor : m_fractionLabelColor;
+  return label;
+}
+
+// ---- Curves
+
+void CCurve::Draw(CDC* dc) {
+  CZVKQv2dHermiteInterpolator* curve = m_interpolator;
+  if (curve == nullptr) return;
+  CGraph* graph = m_graph;
+  RECT plot{0, 0, 0, 0};
+  graph->GetPlotRect(&plot);
+  CurvePaintScratch& scratch = Scratch();
+
+  // Sampling: one world pixel, within 1 % of each chord.
+  const XG_2dPoint a = graph->ClientToWorld(1, 1);
+  const XG_2dPoint b = graph->ClientToWorld(2, 2);
+  const double pixel = std::min(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  const double left = graph->ClientToWorld(plot.left, 0).x;
+  const double right = graph->ClientToWorld(plot.right, 0).x;
+
+  // The segments that reach into [left, right], and one more each side.
+  const int segments = curve->SegmentCount();
+  scratch.samples.Empty();
+  int last = -1;
+  if (segments > 0) {
+    auto startOf = [curve](int i) { return curve->Segment(i).m_cubic[0][3]; };
+    // The first segment starting after `left`, then back two: the one that
+    // holds `left` and the one before it.
+    int lo = 0, hi = segments;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (startOf(mid) <= left) lo = mid + 1; else hi = mid;
+    }
+    const int first = std::max(0, lo - 2);
+    lo = first;
+    hi = segments;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (startOf(mid) < right) lo = mid + 1; else hi = mid;
+    }
+    last = std::min(segments - 1, lo);
+    const CZVKQv2dHermiteCurveSegment& head = curve->Segment(first);
+    scratch.samples.Append(head.PointAt(0.0));
+    // World x of one pixel: a segment narrower than that is held to the pixel
+    // alone, its end and the turns of its y between, since 1 % of its chord
+    // would refine it far below what the screen can show.
+    const double pixelX = std::fabs(b.x - a.x);
+    for (int i = first; i <= last; ++i) {
+      const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(i);
+      const double* x = segment.m_cubic[0];
+      if (std::fabs(x[0] + x[1] + x[2]) < pixelX) {
+        double roots[2];
+        const int n = ZVKQvHermite::SlopeRoots(segment.m_cubic[1], roots);
+        if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
+        for (int r = 0; r < n; ++r) {
+          if (roots[r] > 0.0 && roots[r] < 1.0) {
+            ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(roots[r]));
+          }
+        }
+        ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(1.0));
+        continue;
+      }
+      scratch.parameters.clear();
+      segment.SampleParameters(kRelativeTolerance, pixel, scratch.parameters);
+      for (double t : scratch.parameters) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+    }
+  }
+
+  // The keys that can show: those whose square, handles or handle lines may
+  // reach into the plot. The pixels here come from one affine map of the
+  // view, within a pixel of the exact ones, so the test keeps a margin.
+  scratch.shownKeys.clear();
+  {
+    const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
+    const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
+    const double ax = unit.x - origin.x, ay = unit.y - origin.y;
+    const double reach = 2.0 * graph->GetPointHalfSize() + 2.0;
+    const double minX = plot.left - reach, maxX = plot.right + reach;
+    const double minY = plot.top - reach, maxY = plot.bottom + reach;
+    for (int i = 0; i < m_keys.Count(); ++i) {
+      CCurvePoint* key = m_keys[i];
+      double x0 = key->m_x, x1 = key->m_x, y0 = key->m_y, y1 = key->m_y;
+      for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+        const double hx = handle->GetWorldX(), hy = handle->GetWorldY();
+        x0 = std::min(x0, hx), x1 = std::max(x1, hx), y0 = std::min(y0, hy), y1 = std::max(y1, hy);
+      }
+      const double left = origin.x + ax * x0, right = origin.x + ax * x1;
+      const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
+      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
+      scratch.shownKeys.push_back(key);
+    }
+  }
+
+  if (scratch.samples.Count() > 0) {
+    Gdiplus::Graphics graphics(dc->GetSafeHdc());
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    Gdiplus::Pen pen(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
+    // The samples may run far off the plot (a curve whose domain ends at a
+    // limit of 1e20): the line is cut to the plot, widened so that the cut
+    // ends never show, and drawn in runs that stay inside it.
+    const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
+                           plot.right + kClipMargin, plot.bottom + kClipMargin};
+    CColumnThinner thinner(scratch.polyline);
+    auto flush = [&] {
+      thinner.Flush();
+      if (scratch.polyline.size() > 1) {
+        graphics.DrawLines(&pen, scratch.polyline.data(),
+                           static_cast<INT>(scratch.polyline.size()));
+      }
+      scratch.polyline.clear();
+    };
+    scratch.polyline.clear();
+    XG_2dPoint previous = graph->WorldToClient(scratch.samples[0].x, scratch.samples[0].y);
+    bool open = false;  // the run's last point is `previous`
+    for (int i = 1; i < scratch.samples.Count(); ++i) {
+      const XG_2dPoint next = graph->WorldToClient(scratch.samples[i].x, scratch.samples[i].y);
+      double t0 = 0.0, t1 = 1.0;
+      if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
+        const double dx = next.x - previous.x, dy = next.y - previous.y;
+        if (!open || t0 > 0.0) {
+          flush();
+          thinner.Add(previous.x + dx * t0, previous.y + dy * t0);
+        }
+        thinner.Add(previous.x + dx * t1, previous.y + dy * t1);
+        open = t1 >= 1.0;
+      } else {
+        open = false;
+      }
+      previous = next;
+    }
+    flush();
+    // The flat continuation after the last key, from the last sample on.
+    POINT corner{plot.right, plot.bottom};
+    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && previous.x < plot.right &&
+        previous.y > box[1] && previous.y < box[3]) {
+      const double from = std::max(previous.x, box[0]);
+      graphics.DrawLine(&pen, static_cast<Gdiplus::REAL>(from),
+                        static_cast<Gdiplus::REAL>(previous.y),
+                        static_cast<Gdiplus::REAL>(corner.x), static_cast<Gdiplus::REAL>(previous.y));
+    }
+
+    // Handle lines, from each key to its handles (not the hidden end ones).
+    Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
+                           1.0f);
+    for (CCurvePoint* key : scratch.shownKeys) {
+      const POINT k = graph->WorldToPixel(key->m_x, key->m_y);
+      for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+        if (handle->IsHiddenEndHandle()) continue;
+        const POINT h = graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY());
+        // A line of no length draws nothing.
+        if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;
+        graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
+                          static_cast<INT>(h.x), static_cast<INT>(h.y));
+      }
+    }
+  }
+
+  // Keys and handles; a key whose squares all lie where this curve drew the
+  // same squares already would change no pixel.
+  scratch.cells.Begin(plot);
+  for (CCurvePoint* key : scratch.shownKeys) {
+    if (KeyAddsToPicture(key, graph, m_editable, scratch.cells)) key->Draw(dc);
+  }
+}
+
+// ---- The control's paint
+
+void CGraphCtrl::OnPaint() {
+  CPaintDC paintDc(this);
+  CZVKMemDC dc(&paintDc);
+  ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
+
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  dc.FillSolidRect(&plot, m_faceColor);
+  const CRect inner = GetInnerRect();
+  const RECT margins = GetMargins();
+  dc.IntersectClipRect(plot.left, plot.top, plot.right, plot.bottom - margins.bottom);
+  const int oldMode = dc.SetBkMode(TRANSPARENT);
+  CFont* oldFont = dc.SelectObject(&m_normalFont);
+
+  if (inner.Width() >= kMinInnerSize && inner.Height() >= kMinInnerSize) {
+    dc.FillSolidRect(&inner, m_backgroundColor);
+
+    // Beyond the limits.
+    const COLORREF shade = GetLimitShade();
+    if (m_xLower != kNoLimit) {
+      const int x = std::min<LONG>(WorldToPixel(m_xLower, 0).x, inner.right);
+      if (x > inner.left) dc.FillSolidRect(CRect(inner.left, inner.top, x, inner.bottom), shade);
+    }
+    if (m_xUpper != kNoLimit) {
+      const int x = std::max<LONG>(WorldToPixel(m_xUpper, 0).x, inner.left);
+      if (x < inner.right) dc.FillSolidRect(CRect(x, inner.top, inner.right, inner.bottom), shade);
+    }
+    if (m_yLower != kNoLimit) {
+      const int y = std::max<LONG>(WorldToPixel(0, m_yLower).y, inner.top);
+      if (y < inner.bottom) dc.FillSolidRect(CRect(inner.left, y, inner.right, inner.bottom), shade);
+    }
+    if (m_yUpper != kNoLimit) {
+      const int y = std::min<LONG>(WorldToPixel(0, m_yUpper).y, inner.bottom);
+      if (y > inner.top) dc.FillSolidRect(CRect(inner.left, inner.top, inner.right, y), shade);
+    }
+
+    // The grid: fine, middle, coarse, each fading in as the view zooms in.
+    double coarseX = m_coarseGridX, coarseY = m_coarseGridY;
+    double middleX = m_middleGridX, middleY = m_middleGridY;
+    double fineX = m_fineGridX, fineY = m_fineGridY;
+    bool fine = true;
+    if (!m_fixedGrid) {
+      middleX = AutoGridStep(0);
+      middleY = AutoGridStep(1);
+      coarseX = 5.0 * middleX;
+      coarseY = 5.0 * middleY;
+      fine = false;
+    }
+    const double s = std::min(m_scaleX, m_scaleY);
+    auto level = [&](const GridLevel& range, double stepX, double stepY) {
+      const double t = std::min(1.0, (s - range.a) / (range.b - range.a));
+      if (t >= 0.0) {
+        DrawGridLines(&dc, inner, BlendColor(m_backgroundColor, 1.0 - 0.35 * t), stepX, stepY);
+      }
+    };
+    if (fine) level(kFineLevel, fineX, fineY);
+    level(kMiddleLevel, middleX, middleY);
+    level(kCoarseLevel, coarseX, coarseY);
+
+    CBrush frame(BlendColor(m_backgroundColor, 0.7));
+    dc.FrameRect(&inner, &frame);
+
+    // Curves that cannot be edited lie beneath the others.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < m_curves.Count(); ++i) {
+        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc);
+      }
+    }
+    if (m_showAxisLabels) DrawAxes(&dc, inner);
+    if (m_panMoved && ZVKIsKeyDown(VK_CONTROL)) DrawZoomMarker(&dc);
+    if (m_showPositionCursor) DrawPositionCursor(&dc);
+
+    // The legend lies in the bottom margin; the list right of the plot.
+    dc.SelectClipRgn(nullptr);
+    ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
+    if (m_listShown) {
+      DrawListPane(&dc);
+    } else {
+      DrawLegend(&dc);
+    }
+  }
+  dc.SelectObject(oldFont);
+  dc.SetBkMode(oldMode);
+}
+
+void CGraphCtrl::DrawGridLines(CDC* dc, const CRect& inner, COLORREF color, double stepX,
+                               double stepY) {
+  CPen pen(PS_SOLID, 1, color);
+  CPen* old = dc->SelectObject(&pen);
+  const XG_2dPoint w0 = ClientToWorld(inner.left, inner.bottom);
+  const XG_2dPoint w1 = ClientToWorld(inner.right, inner.top);
+  const POINT p0 = WorldToPixel(0, 0);
+  const POINT p1 = WorldToPixel(stepX, stepY);
+  if (stepX != 0 && p1.x - p0.x >= kMinGridSpacing) {
+    int lines = 0;
+    for (double x = w0.x - std::fmod(w0.x, stepX); x < w1.x && lines < kMaxLines;
+         x += stepX, ++lines) {
+      const LONG px = WorldToPixel(x, 0).x;
+      if (px < inner.left || px > inner.right) continue;
+      dc->MoveTo(px, inner.top);
+      dc->LineTo(px, inner.bottom);
+    }
+  }
+  if (stepY != 0 && p0.y - p1.y >= kMinGridSpacing) {
+    int lines = 0;
+    for (double y = w0.y - std::fmod(w0.y, stepY); y < w1.y && lines < kMaxLines;
+         y += stepY, ++lines) {
+      const LONG py = WorldToPixel(0, y).y;
+      if (py < inner.top || py > inner.bottom) continue;
+      dc->MoveTo(inner.left + kGridLineIndent, py);
+      dc->LineTo(inner.right, py);
+    }
+  }
+  dc->SelectObject(old);
+}
+
+void CGraphCtrl::DrawAxes(CDC* dc, const CRect& inner) {
+  const CSize label = dc->GetTextExtent(kLabelSample, static_cast<int>(std::wcslen(kLabelSample)));
+  const POINT p0 = WorldToPixel(0, 0);
+  double stepX = 0.1, stepY = 0.1;
+  for (int i = 0; i < kLabelStepRounds && std::abs(WorldToPixel(stepX, 0).x - p0.x) < label.cx; ++i) {
+    stepX *= 10.0;
+  }
+  for (int i = 0; i < kLabelStepRounds && std::abs(WorldToPixel(0, stepY).y - p0.y) < label.cy; ++i) {
+    stepY *= 10.0;
+  }
+
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  const int oldMode = dc->SetBkMode(OPAQUE);
+  const COLORREF oldBack = dc->SetBkColor(m_backgroundColor);
+  dc->SaveDC();
+  const CRect clip(plot.left, inner.top + 1, plot.right, inner.bottom - 1);
+  dc->IntersectClipRect(&clip);
+  const XG_2dPoint w0 = ClientToWorld(clip.left, clip.bottom);
+  const XG_2dPoint w1 = ClientToWorld(clip.right + 16, clip.top - 16);
+  DrawAxisLabels(dc, inner, w0.x - std::fmod(w0.x, stepX), w1.x, stepX, true);
+  dc->ExcludeClipRect(clip.left, clip.bottom - label.cy, clip.right, clip.bottom);
+  DrawAxisLabels(dc, inner, w0.y - std::fmod(w0.y, stepY), w1.y, stepY, false);
+  dc->RestoreDC(-1);
+  dc->SetBkColor(oldBack);
+  dc->SetBkMode(oldMode);
+}
+
+void CGraphCtrl::DrawAxisLabels(CDC* dc, const CRect& inner, double start, double end,
+                                double step, bool horizontal) {
+  if (!(step > 0)) return;
+  CFont* old = dc->GetCurrentFont();
+  int count = 0;
+  for (double v = start; v < end && count < kMaxLines; v += step, ++count) {
+    const AxisLabel label = GetAxisLabel(v, horizontal);
+    dc->SelectObject(label.bold ? &m_boldFont : &m_normalFont);
+    const CSize size = dc->GetTextExtent(label.text.AsWide(), label.text.Length());
+    const POINT p = WorldToPixel(v, v);
+    CRect box;
+    if (horizontal) {
+      box.SetRect(p.x - size.cx / 2, inner.bottom - size.cy, p.x - size.cx / 2 + size.cx,
+                  inner.bottom);
+    } else {
+      box.SetRect(inner.left + 2, p.y - size.cy / 2, inner.left + 2 + size.cx + 4,
+                  p.y - size.cy / 2 + size.cy);
+    }
+    dc->SetBkMode(label.opaque ? OPAQUE : TRANSPARENT);
+    const COLORREF oldColor = dc->SetTextColor(label.color);
+    dc->DrawText(label.text.AsWide(), label.text.Length(), &box,
+                 DT_SINGLELINE | DT_VCENTER | (horizontal ? DT_CENTER : DT_LEFT));
+    dc->SetTextColor(oldColor);
+  }
+  dc->SetBkMode(OPAQUE);
+  dc->SelectObject(old);
+}
+
+void CGraphCtrl::DrawPositionCursor(CDC* dc) {
+  const RECT band = GetPositionCursorRect();
+  RECT plot{0, 0, 0, 0};
+  GetPlotRect(&plot);
+  if (!Meets(band, plot)) return;
+  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  const INT height = band.bottom - band.top;
+  Gdiplus::SolidBrush fill{Gdiplus::Color(kCursorFill)};
+  graphics.FillRectangle(&fill, static_cast<INT>(band.left), static_cast<INT>(band.top),
+                         2 * kCursorHalfWidth, height);
+  const INT x = band.left + kCursorHalfWidth;
+  Gdiplus::Pen line(Gdiplus::Color(kCursorLine), 1.0f);
+  graphics.DrawLine(&line, x, static_cast<INT>(band.top + 1), x, static_cast<INT>(band.bottom));
+  Gdiplus::Pen outline(Gdiplus::Color(kCursorOutline), 1.0f);
+  graphics.DrawRectangle(&outline, static_cast<INT>(band.left), static_cast<INT>(band.top),
+                         2 * kCursorHalfWidth, height - 2);
+}
+
+void CGraphCtrl::DrawZoomMarker(CDC* dc) {
+  const POINT p = WorldToPixel(m_zoomCentreX, m_zoomCentreY);
+  Gdiplus::Graphics graphics(dc->GetSafeHdc());
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  Gdiplus::Pen pen{Gdiplus::Color(kZoomMarker), 1.0f};
+  const float x = static_cast<float>(p.x), y = static_cast<float>(p.y);
+  const float r = kZoomCircle / 2, t = kZoomTick / 2;
+  graphics.DrawEllipse(&pen, x - r, y - r, kZoomCircle, kZoomCircle);
+  graphics.DrawLine(&pen, x - r - t, y, x - r + t, y);
+  graphics.DrawLine(&pen, x + r - t, y, x + r + t, y);
+  graphics.DrawLine(&pen, x, y - r - t, x, y - r + t);
+  graphics.DrawLine(&pen, x, y + r - t, x, y + r + t);
+}
+
+}  // namespace ZVKQvCurveCtrl
