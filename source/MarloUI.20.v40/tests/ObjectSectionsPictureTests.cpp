@@ -16,6 +16,10 @@
 #include <vector>
 
 #include "ObjectSectionsTestSupport.h"
+#include "panels/CMarloObjPropJointLimitsSection.h"
+#include "panels/CMarloObjPropUniversalJointLimitsSection.h"
+#include "panels/CMarloObjectPropertiesGlobalConstraintSection.h"
+#include "panels/CMarloObjectPropertiesJointSection.h"
 #include "panels/CMarloObjectPropertiesMonitorSection.h"
 #include "panels/CMarloObjectPropertiesPivotSection2.h"
 #include "panels/CMarloObjectPropertiesSettingsSection.h"
@@ -24,7 +28,11 @@
 namespace {
 
 using namespace object_sections_testing;
+using Global = CMarloObjectPropertiesGlobalConstraintSection;
+using Joint = CMarloObjectPropertiesJointSection;
+using Limits = CMarloObjPropJointLimitsSection;
 using Monitor = CMarloObjectPropertiesMonitorSection;
+using UniversalLimits = CMarloObjPropUniversalJointLimitsSection;
 using Pivot = CMarloObjectPropertiesPivotSection2;
 using Settings = CMarloObjectPropertiesSettingsSection;
 
@@ -49,21 +57,40 @@ class ObjectSectionsPicture : public ObjectSectionsTest {
  protected:
   ObjectSectionsPicture() { Monitor::SetSpace(Monitor::kAbsolute); }
 
-  // The sections in the page's order.
+  // The sections in the page's order; the constraint section is a stand-in.
   void Stack() {
     settings = &holder.Add(new Settings);
     pivot = &holder.Add(new Pivot);
+    joint = &holder.Add(new Joint);
+    for (int kind : {Limits::kRotation, Limits::kScaling, Limits::kTranslation})
+      limits.push_back(&holder.Add(new Limits(kind)));
+    universal = &holder.Add(new UniversalLimits);
+    global = &holder.Add(new Global);
+    holder.Add(new ConstraintStandIn);
     monitor = &holder.Add(new Monitor);
     Refresh();
   }
 
   // As the page refreshes: every section re-reads the selection, the pivot
-  // before the sections it shows and hides.
+  // before the sections it shows and hides, the joint before its limits.
   void Refresh() {
     monitor->UpdateFromSelection();
     pivot->UpdateFromSelection();
+    joint->UpdateFromSelection();
+    global->UpdateFromSelection();
+    for (CMarloExpandingSection* section : limits) section->UpdateFromSelection();
+    universal->UpdateFromSelection();
     settings->UpdateFromSelection();
     Pump();
+  }
+
+  // The sections the holder shows, by caption, top to bottom.
+  std::vector<std::wstring> ShownCaptions() {
+    std::vector<std::wstring> captions;
+    CQvVukExpandingSectionHolder& h = holder.Holder();
+    for (int i = 0; i < h.SectionCount(); ++i)
+      if (h.IsSectionShown(i)) captions.push_back(h.SectionAt(i)->Caption().GetString());
+    return captions;
   }
 
   // Fits the holder to the stack (no scrolling, nothing below), then writes
@@ -104,6 +131,10 @@ class ObjectSectionsPicture : public ObjectSectionsTest {
   TestSectionHolder holder;
   Settings* settings = nullptr;
   Pivot* pivot = nullptr;
+  Joint* joint = nullptr;
+  std::vector<CMarloExpandingSection*> limits;
+  UniversalLimits* universal = nullptr;
+  Global* global = nullptr;
   Monitor* monitor = nullptr;
 };
 
@@ -120,6 +151,12 @@ TEST_F(ObjectSectionsPicture, OneAnimatedObject) {
   });
   Stack();
   const Picture picture = Take("object-sections.png");
+  EXPECT_EQ((std::vector<std::wstring>{settings->Caption().GetString(),
+                                       pivot->Caption().GetString(), joint->Caption().GetString(),
+                                       universal->Caption().GetString(),
+                                       global->Caption().GetString(),
+                                       monitor->Caption().GetString()}),
+            ShownCaptions());
   EXPECT_EQ(BST_CHECKED, CheckState(*pivot, Pivot::kJointAndConstraintButton));
   // The joint and constraint role: its heading and button carry a dot.
   EXPECT_GT(Count(picture, InPicture(*pivot, Pivot::kJointAndConstraintButton), Dark), 0);
@@ -138,31 +175,43 @@ TEST_F(ObjectSectionsPicture, TwoObjectsWhoseValuesDiffer) {
   const XG_Xform sheared[] = {shearA, shearB};
   for (int i = 0; i < 2; ++i) {
     AddAnimated([&](CMarloSmartObject& h) {
-      h.ObjectProperties()->SetTransformType(i == 0 ? 12 : 4);
+      h.ObjectProperties()->SetTransformType(12);
       h.ObjectProperties()->SetLoopEnabled(i == 0);
       h.ObjectProperties()->SetShowPivotPath(i == 0);
       h.ObjectProperties()->SetRotationOrder(i);
       h.ObjectProperties()->SetObjectXform(sheared[i]);
+      IMarloObjectConstraints& ik = *h.ObjectConstraints();
+      ik.SetJointEnabled(true);
+      ik.SetJointType(4);
+      ik.SetJointBoundsEnabled(true);
+      ik.SetJointRotationBounds(i == 0 ? -90 : -45, 90, -100, 100, -100, 100);
+      ik.SetGlobalConstraintEnabled(true);
+      ik.SetGlobalConstraintTargetType(1);
+      ik.SetGlobalConstraintTranslation(i == 0, false, false);
     });
   }
   Stack();
   const Picture picture = Take("object-sections-mixed.png");
+  EXPECT_EQ(12, pivot->CheckedTransformType()) << "both are joints and constraints";
 
   // Grey boxes: the mixed ones are filled with the face colour and carry a
   // grey mark; an agreeing box is white.
   const auto grey = [](std::uint32_t p) { return p == Rgb(::GetSysColor(COLOR_3DSHADOW)); };
   const auto white = [](std::uint32_t p) { return p == Rgb(::GetSysColor(COLOR_WINDOW)); };
   struct Box {
+    CWnd* section;
     int id;
     bool mixed;
   };
-  for (const Box& box : {Box{Settings::kLoopBox, true}, Box{Settings::kShowPathBox, true},
-                         Box{Settings::kEnabledBox, false}}) {
+  for (const Box& box : {Box{settings, Settings::kLoopBox, true},
+                         Box{settings, Settings::kShowPathBox, true},
+                         Box{settings, Settings::kEnabledBox, false},
+                         Box{global, Global::kRelaxBoxIds[0][0], true}}) {
     SCOPED_TRACE(box.id);
-    EXPECT_EQ(box.mixed ? BST_INDETERMINATE : BST_CHECKED, CheckState(*settings, box.id));
+    EXPECT_EQ(box.mixed ? BST_INDETERMINATE : BST_CHECKED, CheckState(*box.section, box.id));
     // Inside the 13-pixel square at the left, vertically centred, within
     // its sunken edge.
-    const CRect button = InPicture(*settings, box.id);
+    const CRect button = InPicture(*box.section, box.id);
     const int top = button.top + (button.Height() - 13) / 2;
     const CRect square(button.left + 2, top + 2, button.left + 11, top + 11);
     EXPECT_EQ(box.mixed, Count(picture, square, grey) > 0);
@@ -170,7 +219,14 @@ TEST_F(ObjectSectionsPicture, TwoObjectsWhoseValuesDiffer) {
   }
   EXPECT_EQ(-1, static_cast<int>(
                     Control(*settings, Settings::kRotationOrderList).SendMessage(CB_GETCURSEL)));
-  EXPECT_EQ(0, pivot->CheckedTransformType());
+
+  // The rotation's lowest X differs: an empty edit in the universal limits.
+  const int minimumX = 6;
+  EXPECT_TRUE(universal->Edit(minimumX).IsUndefined());
+  CRect limit = InPicture(*universal, UniversalLimits::kEditIds[minimumX]);
+  limit.DeflateRect(3, 3);
+  limit.right -= 16;  // the spin buttons
+  EXPECT_EQ(0, Count(picture, limit, Dark));
 
   // The monitor: positions differ (empty edits, no text drawn), both are
   // sheared (rotation and scale "n/a", text drawn).
