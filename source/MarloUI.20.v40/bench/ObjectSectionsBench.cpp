@@ -29,6 +29,10 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
+#include "panels/CMarloObjPropJointLimitsSection.h"
+#include "panels/CMarloObjPropUniversalJointLimitsSection.h"
+#include "panels/CMarloObjectPropertiesGlobalConstraintSection.h"
+#include "panels/CMarloObjectPropertiesJointSection.h"
 #include "panels/CMarloObjectPropertiesMonitorSection.h"
 #include "panels/CMarloObjectPropertiesPivotSection2.h"
 #include "panels/CMarloObjectPropertiesSettingsSection.h"
@@ -36,12 +40,16 @@
 namespace {
 
 namespace Ids = Marlo2SDK::MarloPropertyIds;
+using Global = CMarloObjectPropertiesGlobalConstraintSection;
+using Joint = CMarloObjectPropertiesJointSection;
+using Limits = CMarloObjPropJointLimitsSection;
 using Monitor = CMarloObjectPropertiesMonitorSection;
+using UniversalLimits = CMarloObjPropUniversalJointLimitsSection;
 using Pivot = CMarloObjectPropertiesPivotSection2;
 using Settings = CMarloObjectPropertiesSettingsSection;
 
-// An empty section with an id, for the sections the pivot section steers
-// that this benchmark does not measure.
+// An empty section with an id, for the constraint section, which the pivot
+// section steers.
 class StandIn : public CQvVukExpandingSection {
  public:
   explicit StandIn(const UUID& id) : CQvVukExpandingSection(14116), m_id(id) {}
@@ -72,6 +80,8 @@ class ObjectSectionsBenchHost : public UiBenchHost {
         handle.SetParameter(Ids::RotationZ, 100, CQvVukVariant(90.0 + i), false);
         handle.ObjectProperties()->SetTransformType(12);
         handle.ObjectConstraints()->SetJointEnabled(true);
+        handle.ObjectConstraints()->SetJointType(4);
+        handle.ObjectConstraints()->SetJointBoundsEnabled(true);
         handle.ObjectConstraints()->SetGlobalConstraintEnabled(true);
       }
       box->Select(true);
@@ -89,11 +99,14 @@ class ObjectSectionsBenchHost : public UiBenchHost {
       return;
     }
     m_ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 340, 2000, SWP_NOZORDER | SWP_SHOWWINDOW);
-    // The page's order.
+    // The page's order (its general section aside).
     m_settings = Add(new Settings);
     m_pivot = Add(new Pivot);
-    Add(new StandIn(Pivot::kJointSectionId));
-    Add(new StandIn(Pivot::kGlobalConstraintSectionId));
+    m_joint = Add(new Joint);
+    for (int kind : {Limits::kRotation, Limits::kScaling, Limits::kTranslation})
+      m_limits.push_back(Add(new Limits(kind)));
+    m_universal = Add(new UniversalLimits);
+    m_global = Add(new Global);
     Add(new StandIn(Pivot::kConstraintSectionId));
     m_monitor = Add(new Monitor);
   }
@@ -102,11 +115,19 @@ class ObjectSectionsBenchHost : public UiBenchHost {
     if (m_parent.GetSafeHwnd() != nullptr) m_parent.DestroyWindow();
   }
 
-  // The page's refresh order: monitor, pivot, then the others, settings last.
+  // The page's refresh order: monitor, pivot, joint, global constraint,
+  // the limits (kinds 1, 3, 2, universal), settings.
   void Refresh() {
     m_monitor->UpdateFromSelection();
     m_pivot->UpdateFromSelection();
+    m_joint->UpdateFromSelection();
+    m_global->UpdateFromSelection();
+    for (Limits* limits : m_limits) limits->UpdateFromSelection();
+    m_universal->UpdateFromSelection();
     m_settings->UpdateFromSelection();
+  }
+  const CMarloRealNumberEditExt& MonitorEdit(int row, int axis) const {
+    return m_monitor->Edit(row, axis);
   }
   int Sections() const {
     return static_cast<CQvVukExpandingSectionHolder*>(m_ui->GetWnd())->SectionCount();
@@ -123,6 +144,10 @@ class ObjectSectionsBenchHost : public UiBenchHost {
   IQvVukAutomaticUI* m_ui = nullptr;
   Settings* m_settings = nullptr;
   Pivot* m_pivot = nullptr;
+  Joint* m_joint = nullptr;
+  std::vector<Limits*> m_limits;
+  UniversalLimits* m_universal = nullptr;
+  Global* m_global = nullptr;
   Monitor* m_monitor = nullptr;
 };
 
@@ -143,6 +168,15 @@ void ObjectMonitorScrub(benchmark::State& state) {
   Marlo2SDK::CMarloDocument document;
   Marlo2SDK::IMarloDocumentProperties& settings = *document.DocumentProperties();
   settings.SetPreviewMode(true);
+  // The monitor must follow: the boxes turn differently, so the angle about
+  // Z shows no common value once they have moved.
+  settings.SetCurrentTickAsDouble(0.0);
+  const bool atRest = !host.MonitorEdit(Monitor::kRotationRow, 2).IsUndefined();
+  settings.SetCurrentTickAsDouble(50.0);
+  if (!atRest || !host.MonitorEdit(Monitor::kRotationRow, 2).IsUndefined()) {
+    state.SkipWithError("the monitor does not follow the scrubbing");
+    return;
+  }
   double tick = 0.0;
   for (auto _ : state) {
     tick = tick >= 100.0 ? 0.0 : tick + 0.5;
