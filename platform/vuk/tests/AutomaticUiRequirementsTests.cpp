@@ -12,7 +12,10 @@
 #include <win32/Input.h>
 #include <win32/InputEvents.h>
 #include <win32/ListControls.h>
+#include <win32/WindowCapture.h>
 
+#include <array>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -400,6 +403,50 @@ TEST_F(AutomaticUIRequirements, UpDownAndTheWheelStepByTheAnsweredDeltas) {
       EXPECT_DOUBLE_EQ(applied->AsDouble(), *c.applied);
     }
   }
+}
+
+TEST_F(AutomaticUIRequirements, PictureOfRowsWithTheirRequirements) {
+  const wchar_t* const all = L"enable-disable;fixed-decimal-places;number-edit-tweaks;simple-arithmetic";
+  struct Row {
+    const wchar_t* label;
+    CQvVukVariant value;
+    const wchar_t* requirements;
+    std::vector<std::pair<const wchar_t*, CQvVukVariant>> answers;
+  };
+  const Row rows[] = {
+      {L"Angle (0..180\u00B0)", CQvVukVariant(45.0), all,
+       {{L"enable-on", CQvVukVariant(1)}, {L"fixed-decimal-places-amount", CQvVukVariant(2)},
+        {L"suffix-string", CQvVukVariant(L"\u00B0")}}},
+      {L"Mix (0..100%)", CQvVukVariant(0.25), all,
+       {{L"enable-on", CQvVukVariant(0)}, {L"fixed-decimal-places-amount", CQvVukVariant(0)},
+        {L"percentile", CQvVukVariant(true)}}},
+      {L"Scale (varies)", Varying(CQvVukVariant(1.0)), all, {{L"enable-on", Varying(CQvVukVariant(0))}}},
+      {L"Named view", CQvVukVariant(1), L"combo-box;enable-disable",
+       {{L"enable-on", CQvVukVariant(1)}, {L"combo-box-contents", CQvVukVariant(L"Top;Front;Right;")}}},
+      {L"Target", CQvVukVariant(XG_3dVector(1, 2.5, -3)), all,
+       {{L"enable-on", CQvVukVariant(1)}, {L"fixed-decimal-places-amount", CQvVukVariant(1)}}},
+  };
+  std::array<RequirementsLog, std::size(rows)> logs;
+  std::vector<std::unique_ptr<RecordingRequirements>> objects;
+  m_log.caption = L"Rows with requirements";
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    for (const auto& answer : rows[i].answers) logs[i].Answer(answer.first, answer.second);
+    objects.push_back(std::make_unique<RecordingRequirements>(logs[i]));
+    TestParameter parameter = TestParameter::Make((L"p" + std::to_wstring(i)).c_str(), rows[i].label,
+                                                  rows[i].value);
+    parameter.requirements = rows[i].requirements;
+    parameter.requirementsObject = objects.back().get();
+    m_log.parameters.push_back(parameter);
+  }
+  m_ui = QvVukNewAutomaticUI(&m_parent, 2);
+  ASSERT_NE(m_ui, nullptr);
+  m_ui->GetWnd()->MoveWindow(0, 0, 400, 300);
+  ASSERT_TRUE(m_ui->AddSection(kKey, new TestTransport(m_log), true));
+  Pump();
+  const std::filesystem::path path = PictureFolder() / "automatic-ui-requirements.png";
+  ASSERT_TRUE(orvex::CaptureWindowToPng(m_parent.GetSafeHwnd(), path.wstring()));
+  std::cout << "picture: " << path.string() << std::endl;
+  Release();
 }
 
 }  // namespace
