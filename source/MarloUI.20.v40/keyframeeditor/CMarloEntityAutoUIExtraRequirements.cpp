@@ -39,6 +39,18 @@ bool Is(const wchar_t* name, const wchar_t* requirement) {
   return name != nullptr && CString(name).CompareNoCase(requirement) == 0;
 }
 
+// Calls visit(entity, keyframes) for every entity of the ids that has a
+// handle and keyframes; the handle goes afterwards (which commits).
+template <class Visit>
+void ForEachEntity(const XG_SimpleArray<GUID>& ids, int kind, Visit visit) {
+  for (int e = 0; e < ids.Count(); ++e) {
+    CMarloEntity* entity = Marlo2SDK::Entity(ids[e], static_cast<CMarloEntity::eEntityType>(kind));
+    if (entity == nullptr) continue;
+    if (Marlo2SDK::IMarloKeyframes* keyframes = entity->Keyframes()) visit(*entity, *keyframes);
+    delete entity;
+  }
+}
+
 bool Contains(const XG_SimpleArray<GUID>& ids, const GUID& id) {
   for (int i = 0; i < ids.Count(); ++i) {
     if (ids[i] == id) return true;
@@ -129,23 +141,17 @@ CQvVukVariant CMarloEntityAutoUIExtraRequirements::EnabledState(const GUID& prop
   int count = 0;
   bool first = false;
   bool same = true;
-  for (int e = 0; e < m_entityIds->Count(); ++e) {
-    CMarloEntity* entity = Marlo2SDK::Entity(
-        (*m_entityIds)[e], static_cast<CMarloEntity::eEntityType>(m_entityKind));
-    if (entity == nullptr) continue;
-    if (Marlo2SDK::IMarloKeyframes* keyframes = entity->Keyframes()) {
-      for (int t = 0; t < m_ticks->Count(); ++t) {
-        Marlo2SDK::IMarloKeyframe* keyframe = keyframes->Keyframe((*m_ticks)[t]);
-        if (keyframe == nullptr) continue;
-        const Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->Parameter(propertyId);
-        const bool enabled = parameter != nullptr && parameter->Enabled();
-        if (count == 0) first = enabled;
-        else if (enabled != first) same = false;
-        ++count;
-      }
+  ForEachEntity(*m_entityIds, m_entityKind, [&](CMarloEntity&, Marlo2SDK::IMarloKeyframes& keyframes) {
+    for (int t = 0; t < m_ticks->Count(); ++t) {
+      Marlo2SDK::IMarloKeyframe* keyframe = keyframes.Keyframe((*m_ticks)[t]);
+      if (keyframe == nullptr) continue;
+      const Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->Parameter(propertyId);
+      const bool enabled = parameter != nullptr && parameter->Enabled();
+      if (count == 0) first = enabled;
+      else if (enabled != first) same = false;
+      ++count;
     }
-    delete entity;
-  }
+  });
   if (count == 0) return CQvVukVariant(0);
   if (same) return CQvVukVariant(first ? 1 : 0);
   CQvVukVariant mixed(0);
@@ -157,29 +163,23 @@ bool CMarloEntityAutoUIExtraRequirements::SetEnabled(const GUID& propertyId, int
   CMarloUndoRecordScope undo(kEnableUndoRecordText);
   const bool viewProperty = Contains(m_viewPropertyIds, propertyId);
   bool excluded = false;
-  for (int e = 0; e < m_entityIds->Count(); ++e) {
-    CMarloEntity* entity = Marlo2SDK::Entity(
-        (*m_entityIds)[e], static_cast<CMarloEntity::eEntityType>(m_entityKind));
-    if (entity == nullptr) continue;
-    if (Marlo2SDK::IMarloKeyframes* keyframes = entity->Keyframes()) {
-      for (int t = 0; t < m_ticks->Count(); ++t) {
-        const int tick = (*m_ticks)[t];
-        if (value <= 0) {
-          // Clearing never makes a keyframe.
-          if (Marlo2SDK::IMarloKeyframe* keyframe = keyframes->Keyframe(tick))
-            keyframe->DeleteParameter(propertyId);
-        } else if (Marlo2SDK::IMarloKeyframe* keyframe = keyframes->AddKeyframe(tick)) {
-          if (Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->AddParameter(propertyId))
-            parameter->SetEnabled(true);
-          if (viewProperty && ApplyNamedViewExclusion(*keyframe, propertyId, m_viewPropertyIds))
-            excluded = true;
-        }
-        EnableTimingSections(value > 0);
+  ForEachEntity(*m_entityIds, m_entityKind, [&](CMarloEntity& entity, Marlo2SDK::IMarloKeyframes& keyframes) {
+    for (int t = 0; t < m_ticks->Count(); ++t) {
+      const int tick = (*m_ticks)[t];
+      if (value <= 0) {
+        // Clearing never makes a keyframe.
+        if (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.Keyframe(tick))
+          keyframe->DeleteParameter(propertyId);
+      } else if (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.AddKeyframe(tick)) {
+        if (Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->AddParameter(propertyId))
+          parameter->SetEnabled(true);
+        if (viewProperty && ApplyNamedViewExclusion(*keyframe, propertyId, m_viewPropertyIds))
+          excluded = true;
       }
+      EnableTimingSections(value > 0);
     }
-    entity->SetSourceOfChange(CMarloKeyframeEditorDlg::kKeyframeEditorSourceOfChange);
-    delete entity;
-  }
+    entity.SetSourceOfChange(CMarloKeyframeEditorDlg::kKeyframeEditorSourceOfChange);
+  });
   // Other rows' boxes changed under the section: the editor shows them again.
   if (excluded) {
     if (CMarloKeyframeEditorDlg* editor = MarloUI().KeyframeEditorDlg())

@@ -15,6 +15,7 @@
 #include <COrvexObject.h>
 #include <COrvexView.h>
 #include <CQvVukExpandingSection.h>
+#include <CQvVukExpandingSectionHolder.h>
 #include <CQvVukParamBlock.h>
 #include <CQvVukRegisteredPropertiesManager.h>
 #include <CQvVukRegisteredProperty.h>
@@ -43,6 +44,8 @@
 #include "keyframeeditor/CMarloEntityAutoUIExtraRequirements.h"
 #include "keyframeeditor/CMarloEntityParamSection.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
+#include "keyframeeditor/CMarloKeyframeEditorDlg.h"
+#include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiSettings.h"
 
@@ -380,23 +383,55 @@ TEST_F(KeyframeEditorSectionsParam, AViewKeyframeFollowsANamedViewOrCarriesTheOt
   const GUID view = View({{10, Ids::LensLength, lens}, {10, Ids::Target, CQvVukVariant(XG_3dVector(1, 2, 3))},
                           {10, Ids::NamedView, CQvVukVariant(L"Top"), false}});
   Select({view}, {10}, CMarloEntity::View);
+  ASSERT_TRUE(MarloUI().CreateKeyframeEditor());
+  CMarloKeyframeEditorDlg& editor = *MarloUI().KeyframeEditorDlg();
   struct Case {
     const char* what;
     GUID enabled;
     bool namedView, lensLength, target;
+    bool valuesShownAgain;  // other rows' boxes changed
   };
   const Case cases[] = {
-      {"the named view excludes the others", Ids::NamedView, true, false, false},
-      {"another value excludes the named view", Ids::LensLength, false, true, false},
-      {"a value beside another leaves it", Ids::Target, false, true, true},
+      {"the named view excludes the others", Ids::NamedView, true, false, false, true},
+      {"another value excludes the named view", Ids::LensLength, false, true, false, true},
+      {"a value beside another leaves it", Ids::Target, false, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    editor.SetDirty(false, 0);
     EXPECT_TRUE(Object().SetExtraRequirementParameter(Name(c.enabled), L"enable-on", CQvVukVariant(1), 0));
     EXPECT_EQ(std::optional<bool>(c.namedView), Enabled(view, 10, Ids::NamedView));
     EXPECT_EQ(std::optional<bool>(c.lensLength), Enabled(view, 10, Ids::LensLength));
     EXPECT_EQ(std::optional<bool>(c.target), Enabled(view, 10, Ids::Target));
+    EXPECT_EQ(c.valuesShownAgain, (editor.DirtyBits() & CMarloKeyframeEditorDlg::DirtyValues) != 0);
+    EXPECT_EQ(c.valuesShownAgain, editor.IsRefreshPending());
   }
+}
+
+TEST_F(KeyframeEditorSectionsParam, TheBoxEnablesTheWeightSectionWithIt) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"WeightHost", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 400, 200), nullptr, 0));
+  Select({Box({{10, Ids::ScaleX, CQvVukVariant(2.0)}})}, {10});
+  m_record->AddParameterId(Ids::ScaleX, true);
+  CMarloKeyframeEditorDataArray records;
+  records.Append(m_record.get());
+  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
+  ASSERT_NE(nullptr, ui);
+  ASSERT_TRUE(ui->AddSection(new CMarloKfpWeightSection(records), true));
+  UUID id{};
+  CMarloKfpWeightSection::SectionUuid(id);
+  auto* weight = dynamic_cast<CMarloKfpWeightSection*>(
+      dynamic_cast<CQvVukExpandingSectionHolder&>(*ui->GetWnd()).FindSection(id));
+  ASSERT_NE(nullptr, weight);
+  Requirements object(ui, m_record->EntityIds(), m_record->EntityType(), m_record->Ticks());
+  for (int value : {0, 1}) {
+    SCOPED_TRACE(value);
+    EXPECT_TRUE(object.SetExtraRequirementParameter(Name(Ids::ScaleX), L"enable-on", CQvVukVariant(value), 0));
+    EXPECT_EQ(value != 0, weight->WeightEdit().IsWindowEnabled() != FALSE);
+  }
+  ui->Release();
+  parent.DestroyWindow();
 }
 
 // ---- What the rows show
