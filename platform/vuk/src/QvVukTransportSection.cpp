@@ -597,6 +597,8 @@ CString CQvVukTransportSection::ShownNumber(const Row& row, double stored) const
   CString text;
   if (answers.decimals >= 0) text = FixedText(shown, answers.decimals);
   else if (answers.percentile) text = RoundedText(shown);
+  else if (row.value.Type() == CQvVukVariant::vtFloat)
+    text = CQvVukVariant(static_cast<float>(shown)).AsString();  // a float's own shortest form
   else text = NumberText(shown);
   return text + answers.suffix;
 }

@@ -276,6 +276,8 @@ TEST_F(AutomaticUIRequirements, NumbersShowTheirDecimalsPercentAndSuffix) {
       {"a suffix after the number", CQvVukVariant(1.5), 1, false, CQvVukVariant(L"\u00B0"), {L"1.5\u00B0"}},
       {"a suffix left as given", CQvVukVariant(1.5), std::nullopt, false, CQvVukVariant(), {L"1.5"}},
       {"whole numbers stay whole", CQvVukVariant(5), 2, true, std::nullopt, {L"5"}},
+      {"a float in its own shortest form", CQvVukVariant(0.1f), std::nullopt, false, std::nullopt,
+       {L"0.1"}},
       {"a vector's components", CQvVukVariant(XG_3dVector(1, 2.5, -3)), 1, false, std::nullopt,
        {L"1.0", L"2.5", L"-3.0"}},
   };
