@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -551,35 +552,42 @@ void CQvVukTransportSection::AskRequirements(int index) {
   Answers answers;
   if (object != nullptr) {
     const Requirements& named = row.requirements;
-    const auto ask = [&](const wchar_t* requirement, CQvVukVariant& value) {
-      return object->GetExtraRequirementParameter(row.name, requirement, value);
+    // Each question starts from a value of its own; empty when unanswered.
+    const auto ask = [&](const wchar_t* requirement,
+                         CQvVukVariant given = CQvVukVariant()) -> std::optional<CQvVukVariant> {
+      if (!object->GetExtraRequirementParameter(row.name, requirement, given)) return std::nullopt;
+      return given;
     };
-    CQvVukVariant value;
-    if (named.enableBox && ask(kEnableOn, value)) answers.enableOn = value;
-    if (named.combo && (value = CQvVukVariant(), ask(kComboBoxContents, value)))
-      answers.items = SplitList(value.AsString(), true);
-    // "a;b;" names two items: the piece after the last ';' is no item.
-    if (!answers.items.empty() && answers.items.back().IsEmpty()) answers.items.pop_back();
-    if (named.fixedDecimals && (value = CQvVukVariant(), ask(kDecimalPlacesAmount, value)))
-      answers.decimals = std::clamp(value.AsInteger(), 0, 20);
-    if (named.tweaks) {
+    const auto number = [&](const wchar_t* requirement, double& kept) {
       bool ok = false;
-      const auto positive = [&](const wchar_t* requirement, double& number) {
-        value = CQvVukVariant();
-        if (!ask(requirement, value)) return;
-        const double answered = value.AsDouble(&ok);
-        if (ok && std::isfinite(answered)) number = answered;
-      };
-      positive(kSpinnerDelta, answers.spinnerDelta);
-      positive(kControlKeyScaling, answers.controlScaling);
-      positive(kRollingDelta, answers.rollingDelta);
-      value = CQvVukVariant();
-      if (ask(kPercentile, value)) answers.percentile = value.AsBool();
-      value = CQvVukVariant(L"");
-      if (ask(kSuffixString, value) && !value.IsNull()) answers.suffix = value.AsString();
+      const std::optional<CQvVukVariant> answer = ask(requirement);
+      const double answered = answer ? answer->AsDouble(&ok) : 0.0;
+      if (ok && std::isfinite(answered)) kept = answered;
+    };
+    if (named.enableBox) {
+      if (const auto answer = ask(kEnableOn)) answers.enableOn = *answer;
     }
-    if (named.arithmetic && (value = CQvVukVariant(), ask(kSimpleArithmetic, value)))
-      answers.arithmetic = value.AsBool();
+    if (named.combo) {
+      if (const auto answer = ask(kComboBoxContents)) answers.items = SplitList(answer->AsString(), true);
+      // "a;b;" names two items: the piece after the last ';' is no item.
+      if (!answers.items.empty() && answers.items.back().IsEmpty()) answers.items.pop_back();
+    }
+    if (named.fixedDecimals) {
+      if (const auto answer = ask(kDecimalPlacesAmount))
+        answers.decimals = std::clamp(answer->AsInteger(), 0, 20);
+    }
+    if (named.tweaks) {
+      number(kSpinnerDelta, answers.spinnerDelta);
+      number(kControlKeyScaling, answers.controlScaling);
+      number(kRollingDelta, answers.rollingDelta);
+      if (const auto answer = ask(kPercentile)) answers.percentile = answer->AsBool();
+      // The object may leave the text it is given.
+      if (const auto answer = ask(kSuffixString, CQvVukVariant(L"")); answer && !answer->IsNull())
+        answers.suffix = answer->AsString();
+    }
+    if (named.arithmetic) {
+      if (const auto answer = ask(kSimpleArithmetic)) answers.arithmetic = answer->AsBool();
+    }
   }
   if (row.kind == RowKind::Combo && answers.items != row.answers.items) {
     ::SendMessageW(row.parts[1], CB_RESETCONTENT, 0, 0);

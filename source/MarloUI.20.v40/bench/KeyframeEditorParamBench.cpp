@@ -8,16 +8,22 @@
 // property's values differ between boxes, so each is compared in full),
 // defaults marked varies, degrees, ranges and labels. A person feels it as
 // the delay before the rows show: within 100 ms.
+// BM_DisplayParameterRows: the same section in the kit's automatic UI, shown
+// again ("DisplayData"): the rows' values and each row's requirements asked
+// anew (its enable box over every keyframe, decimals, steps, suffix), as
+// after an edit elsewhere.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
 
 #include <COrvexApp.h>
 #include <COrvexObject.h>
+#include <CQvVukExpandingSectionHolder.h>
 #include <CQvVukParamBlock.h>
 #include <CQvVukRegisteredPropertiesManager.h>
 #include <CQvVukRegisteredProperty.h>
 #include <CQvVukVariant.h>
+#include <IQvVukAutomaticUI.h>
 #include <XG_3dPoint.h>
 
 #include <memory>
@@ -79,30 +85,29 @@ class ParamBenchHost : public UiBenchHost {
       }
       m_record.AddEntityId(box->ModelObjectId(), true);
     }
-    m_section = std::make_unique<CMarloEntityParamSection>(
-        nullptr, m_record.EntityIds(), CMarloEntity::Object, m_record.RegisteredParameterIds(),
-        m_record.Ticks(), CZVKString(L"Render Properties"), true);
   }
-  ~ParamBenchHost() {
-    m_section.reset();
-    QvVukRegisteredPropertiesManager().ResetForTesting();
-  }
+  ~ParamBenchHost() { QvVukRegisteredPropertiesManager().ResetForTesting(); }
 
-  CMarloEntityParamSection& Section() const { return *m_section; }
+  // A new section of the record's properties, for the automatic UI given.
+  CMarloEntityParamSection* NewSection(IQvVukAutomaticUI* ui) const {
+    return new CMarloEntityParamSection(ui, m_record.EntityIds(), CMarloEntity::Object,
+                                        m_record.RegisteredParameterIds(), m_record.Ticks(),
+                                        CZVKString(L"Render Properties"), true);
+  }
 
  private:
   CMarloKeyframeEditorData m_record{CMarloEntity::Object};
-  std::unique_ptr<CMarloEntityParamSection> m_section;
 };
 
 void BM_BuildParameterControls(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
   ParamBenchHost host;
   if (!host.Ready(state)) return;
+  const std::unique_ptr<CMarloEntityParamSection> section(host.NewSection(nullptr));
   CQvVukParamBlock block;
   for (auto _ : state) {
     block.ClearParameters();
-    host.Section().BuildParameterControls(block);
+    section->BuildParameterControls(block);
   }
   // Four headings and the twenty properties, each of them varying.
   if (block.ParameterCount() != kProperties + 4 || !block.ParameterAt(1).value.Varies())
@@ -111,5 +116,24 @@ void BM_BuildParameterControls(benchmark::State& state) {
   state.counters["keyframe parameters"] = kObjects * kTicks * kProperties;
 }
 BENCHMARK(BM_BuildParameterControls)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayParameterRows(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  ParamBenchHost host;
+  if (!host.Ready(state)) return;
+  CWnd parent;
+  if (!parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamBench", WS_POPUP | WS_VISIBLE,
+                       CRect(0, 0, 500, 700), nullptr, 0)) {
+    state.SkipWithError("no parent window");
+    return;
+  }
+  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
+  ui->GetWnd()->MoveWindow(0, 0, 500, 700);
+  if (!ui->AddSection(1, host.NewSection(ui), true)) state.SkipWithError("the section was refused");
+  for (auto _ : state) ui->EVF(L"DisplayData", nullptr);
+  ui->Release();
+  parent.DestroyWindow();
+}
+BENCHMARK(BM_DisplayParameterRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,7 +82,9 @@ bool CMarloEntityAutoUIExtraRequirements::GetExtraRequirementParameter(const wch
     return true;
   }
   if (Is(requirement, kEnableOn)) {
-    value = EnabledState(propertyId);
+    if (m_hasGathered && m_gatheredProperty == propertyId) value = m_gatheredState;
+    else value = EnabledState(propertyId);
+    m_hasGathered = false;
     return true;
   }
   if (Is(requirement, kComboBoxContents)) {
@@ -137,29 +139,36 @@ void* CMarloEntityAutoUIExtraRequirements::EVF(const wchar_t* name, void* data) 
   return nullptr;
 }
 
-CQvVukVariant CMarloEntityAutoUIExtraRequirements::EnabledState(const GUID& propertyId) const {
-  int count = 0;
-  bool first = false;
-  bool same = true;
-  ForEachEntity(*m_entityIds, m_entityKind, [&](CMarloEntity&, Marlo2SDK::IMarloKeyframes& keyframes) {
-    for (int t = 0; t < m_ticks->Count(); ++t) {
-      Marlo2SDK::IMarloKeyframe* keyframe = keyframes.Keyframe((*m_ticks)[t]);
-      if (keyframe == nullptr) continue;
-      const Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->Parameter(propertyId);
-      const bool enabled = parameter != nullptr && parameter->Enabled();
-      if (count == 0) first = enabled;
-      else if (enabled != first) same = false;
-      ++count;
-    }
-  });
-  if (count == 0) return CQvVukVariant(0);
-  if (same) return CQvVukVariant(first ? 1 : 0);
+CQvVukVariant CMarloEntityAutoUIExtraRequirements::CEnabledTally::Answer() const {
+  if (m_count == 0) return CQvVukVariant(0);
+  if (m_same) return CQvVukVariant(m_first ? 1 : 0);
   CQvVukVariant mixed(0);
   mixed.SetVaries();
   return mixed;
 }
 
+CQvVukVariant CMarloEntityAutoUIExtraRequirements::EnabledState(const GUID& propertyId) const {
+  CEnabledTally tally;
+  ForEachEntity(*m_entityIds, m_entityKind, [&](CMarloEntity&, Marlo2SDK::IMarloKeyframes& keyframes) {
+    for (int t = 0; t < m_ticks->Count(); ++t) {
+      Marlo2SDK::IMarloKeyframe* keyframe = keyframes.Keyframe((*m_ticks)[t]);
+      if (keyframe == nullptr) continue;
+      const Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->Parameter(propertyId);
+      tally.Add(parameter != nullptr && parameter->Enabled());
+    }
+  });
+  return tally.Answer();
+}
+
+void CMarloEntityAutoUIExtraRequirements::SetGatheredEnabledState(const GUID& propertyId,
+                                                                  const CQvVukVariant& state) {
+  m_hasGathered = true;
+  m_gatheredProperty = propertyId;
+  m_gatheredState = state;
+}
+
 bool CMarloEntityAutoUIExtraRequirements::SetEnabled(const GUID& propertyId, int value) {
+  m_hasGathered = false;
   CMarloUndoRecordScope undo(kEnableUndoRecordText);
   const bool viewProperty = Contains(m_viewPropertyIds, propertyId);
   bool excluded = false;

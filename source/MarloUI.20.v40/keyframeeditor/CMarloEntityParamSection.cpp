@@ -160,9 +160,12 @@ void CMarloEntityParamSection::BuildParameterControls(IQvVukParamBlock& block) {
     if (!known) categories.push_back(categoryOf.back());
   }
 
-  // The values the keyframes at the selected ticks hold, per property.
+  // The values the keyframes at the selected ticks hold, per property, and
+  // whether they enable it (the rows' enable boxes ask next).
   const EntityList entities = Handles(*m_entityIds, m_entityKind);
   std::vector<Values> stored(static_cast<std::size_t>(count));
+  std::vector<CMarloEntityAutoUIExtraRequirements::CEnabledTally> enabled(
+      static_cast<std::size_t>(count));
   for (const auto& entity : entities) {
     Marlo2SDK::IMarloKeyframes* keyframes = entity->Keyframes();
     if (keyframes == nullptr) continue;
@@ -171,6 +174,7 @@ void CMarloEntityParamSection::BuildParameterControls(IQvVukParamBlock& block) {
       if (keyframe == nullptr) continue;
       for (int p = 0; p < count; ++p) {
         const Marlo2SDK::IMarloKeyframeParameter* parameter = keyframe->Parameter((*m_parameterIds)[p]);
+        enabled[static_cast<std::size_t>(p)].Add(parameter != nullptr && parameter->Enabled());
         if (parameter == nullptr) continue;
         CQvVukVariant value = parameter->Value();
         if (!value.IsNull()) stored[static_cast<std::size_t>(p)].Add(value);
@@ -238,9 +242,10 @@ void CMarloEntityParamSection::BuildParameterControls(IQvVukParamBlock& block) {
       if (IsNumberType(property.ValueType())) displayName += RangeText(minimum, maximum, units);
 
       const CString name = CQvVukVariant(id).AsString();
+      CMarloEntityAutoUIExtraRequirements* requirements = RequirementsFor(row++);
+      requirements->SetGatheredEnabledState(id, enabled[static_cast<std::size_t>(p)].Answer());
       block.AddParameter(name, L"", displayName, value, minimum, maximum,
-                         namedView ? kNamedViewRequirements : kPropertyRequirements,
-                         RequirementsFor(row++));
+                         namedView ? kNamedViewRequirements : kPropertyRequirements, requirements);
     }
   }
   if (!m_registered && m_entityKind != CMarloEntity::View) block.EndParameters(1);
@@ -303,6 +308,9 @@ void CMarloEntityParamSection::ApplyParameterValues(IQvVukParamBlock& block) {
   block.DeleteEnumeration(walk);
   Marlo2SDK::CMarloDocument().RefreshScene();
   undo.End();
+  // The rows show what was stored: a value the core refused gives way to the
+  // stored one, and a mixed row that was set shows its one value.
+  if (m_sectionUi != nullptr) m_sectionUi->EVF(L"DisplayData", nullptr);
 }
 
 void* CMarloEntityParamSection::Command(const wchar_t* command, void* data) {

@@ -67,6 +67,12 @@ CQvVukVariant Varying(CQvVukVariant value) {
 CString Name(const GUID& id) { return CQvVukVariant(id).AsString(); }
 GUID Id(const wchar_t* text) { return CQvVukVariant(text).AsUuid(); }
 
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[64] = {};
+  ::GetWindowTextW(hwnd, text, 64);
+  return text;
+}
+
 void Pump() {
   MSG msg;
   for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -329,6 +335,30 @@ TEST_F(KeyframeEditorSectionsParam, EnableOnAggregatesTheSelectedKeyframes) {
     CQvVukVariant value;
     ASSERT_TRUE(Object().GetExtraRequirementParameter(Name(Ids::ScaleX), L"ENABLE-ON", value));
     EXPECT_EQ(c.answer, value);
+    // A row's object first answers what its section gathered with the values.
+    Section({Ids::ScaleX});
+    Build();
+    value = CQvVukVariant();
+    ASSERT_TRUE(Row(Ids::ScaleX).requirementsObject->GetExtraRequirementParameter(
+        Name(Ids::ScaleX), L"enable-on", value));
+    EXPECT_EQ(c.answer, value);
+  }
+
+  // The gathered answer serves the one question after the build; later ones
+  // read the keyframes again.
+  const GUID box = Box({{10, Ids::ScaleX, two}});
+  Select({box}, {10});
+  Section({Ids::ScaleX});
+  Build();
+  IAutoUIExtraRequirements& rowObject = *Row(Ids::ScaleX).requirementsObject;
+  {
+    Marlo2SDK::CMarloEntityHolder entity(box, CMarloEntity::Object);
+    Parameter(entity, 10, Ids::ScaleX)->SetEnabled(false);
+  }
+  for (int expected : {1, 0}) {
+    CQvVukVariant value;
+    ASSERT_TRUE(rowObject.GetExtraRequirementParameter(Name(Ids::ScaleX), L"enable-on", value));
+    EXPECT_EQ(CQvVukVariant(expected), value);
   }
 }
 
@@ -738,9 +768,7 @@ TEST_F(KeyframeEditorSectionsParam, InTheKitsSectionTheRowsShowAndEditTheKeyfram
   const HWND box = controls[1];
   const HWND edit = controls[3];
   EXPECT_EQ(BST_CHECKED, ::SendMessageW(box, BM_GETCHECK, 0, 0));
-  wchar_t text[64] = {};
-  ::GetWindowTextW(edit, text, 64);
-  EXPECT_STREQ(L"25", text) << "percent, no decimals";
+  EXPECT_EQ(std::wstring(L"25"), TextOf(edit)) << "percent, no decimals";
 
   // Arithmetic on the shown percent writes both keyframes.
   ::SetFocus(edit);
@@ -750,12 +778,46 @@ TEST_F(KeyframeEditorSectionsParam, InTheKitsSectionTheRowsShowAndEditTheKeyfram
   EXPECT_EQ(std::optional<CQvVukVariant>(CQvVukVariant(0.35)), Stored(a, 10, kMix));
   EXPECT_EQ(std::optional<CQvVukVariant>(CQvVukVariant(0.35)), Stored(b, 10, kMix));
 
+  EXPECT_EQ(std::wstring(L"35"), TextOf(edit));
+
   // Clearing the box removes the parameters and disables the edit.
   input::Click(input::CentreOf(box));
   Pump();
   EXPECT_FALSE(Stored(a, 10, kMix).has_value());
   EXPECT_EQ(BST_UNCHECKED, ::SendMessageW(box, BM_GETCHECK, 0, 0));
   EXPECT_FALSE(::IsWindowEnabled(edit));
+  ui->Release();
+  parent.DestroyWindow();
+}
+
+TEST_F(KeyframeEditorSectionsParam, ARefusedEditGivesWayToTheStoredValue) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamHost", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 400, 200), nullptr, 0));
+  parent.SetActiveWindow();
+  const GUID box = Box({{10, Ids::ScaleX, CQvVukVariant(2.0)}});
+  Select({box}, {10});
+  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
+  ASSERT_NE(nullptr, ui);
+  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 400, 200, SWP_NOZORDER | SWP_SHOWWINDOW);
+  Section({Ids::ScaleX}, false, ui);
+  ASSERT_TRUE(ui->AddSection(0, m_section.release(), true));
+  Pump();
+  int key = 0;
+  auto* section = static_cast<CQvVukExpandingSection*>(ui->EVF(L"GetSection", &key));
+  ASSERT_NE(nullptr, section);
+  HWND edit = nullptr;
+  for (HWND child = ::GetWindow(section->GetSafeHwnd(), GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT))
+    edit = child;  // box, label, then the edit
+  const std::wstring shown = TextOf(edit);
+  // A scale of 0 is refused by the core.
+  ::SetFocus(edit);
+  ::SetWindowTextW(edit, L"0");
+  ::SetFocus(nullptr);
+  Pump();
+  EXPECT_EQ(std::optional<CQvVukVariant>(CQvVukVariant(2.0)), Stored(box, 10, Ids::ScaleX));
+  EXPECT_EQ(shown, TextOf(edit));
   ui->Release();
   parent.DestroyWindow();
 }
