@@ -25,8 +25,12 @@
 #include <gtest/gtest.h>
 #include <win32/Clock.h>
 #include <win32/InputEvents.h>
+#include <win32/WindowCapture.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -818,6 +822,33 @@ TEST_F(KeyframeEditorSectionsParam, ARefusedEditGivesWayToTheStoredValue) {
   Pump();
   EXPECT_EQ(std::optional<CQvVukVariant>(CQvVukVariant(2.0)), Stored(box, 10, Ids::ScaleX));
   EXPECT_EQ(shown, TextOf(edit));
+  ui->Release();
+  parent.DestroyWindow();
+}
+
+TEST_F(KeyframeEditorSectionsParam, APictureOfARegisteredSectionsRows) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamPicture", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 420, 260), nullptr, 0));
+  const GUID a = Box({{10, kAngle, CQvVukVariant(0.5)}, {10, kMix, CQvVukVariant(0.25)},
+                      {10, kLevel, CQvVukVariant(4), false}, {10, kTint, CQvVukVariant(CQvVukColor(0.9f, 0.4f, 0.1f))}});
+  const GUID b = Box({{10, kAngle, CQvVukVariant(0.7)}, {10, kMix, CQvVukVariant(0.25)},
+                      {10, kLevel, CQvVukVariant(4)}, {10, kTint, CQvVukVariant(CQvVukColor(0.9f, 0.4f, 0.1f))}});
+  Select({a, b}, {10});
+  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
+  ASSERT_NE(nullptr, ui);
+  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOZORDER | SWP_SHOWWINDOW);
+  Section({kAngle, kMix, kLevel, kTint}, true, ui);
+  ASSERT_TRUE(ui->AddSection(1, m_section.release(), true));
+  Pump();
+  const char* named = std::getenv("ORVEX_TEST_PICTURES");
+  const std::filesystem::path folder = named != nullptr && *named != '\0'
+                                           ? std::filesystem::absolute(named)
+                                           : std::filesystem::path(::testing::TempDir()) / "sections";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "keyframe-parameter-section.png";
+  ASSERT_TRUE(orvex::CaptureWindowToPng(parent.GetSafeHwnd(), file.wstring()));
+  std::printf("picture: %s\n", file.string().c_str());
   ui->Release();
   parent.DestroyWindow();
 }
