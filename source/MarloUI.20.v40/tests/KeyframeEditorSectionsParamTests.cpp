@@ -159,7 +159,9 @@ class KeyframeEditorSectionsParam : public marloui_testing::UiCommandTest {
  protected:
   KeyframeEditorSectionsParam() { RegisterProperties(); }
   ~KeyframeEditorSectionsParam() override {
-    // The section reads the record: it goes first.
+    // The sections read the record: they go first.
+    if (m_ui != nullptr) m_ui->Release();
+    if (m_parent.GetSafeHwnd() != nullptr) m_parent.DestroyWindow();
     m_section.reset();
     QvVukRegisteredPropertiesManager().ResetForTesting();
   }
@@ -258,6 +260,28 @@ class KeyframeEditorSectionsParam : public marloui_testing::UiCommandTest {
     m_section->ApplyParameterValues(edited);
   }
 
+  // The record's section of the properties in the kit's automatic UI, on a
+  // visible window of its own; the controls of its generated section, in
+  // the order its rows made them.
+  std::vector<HWND> ShowInKit(std::vector<GUID> properties, bool registered) {
+    std::vector<HWND> controls;
+    if (!m_parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamHost", WS_POPUP | WS_VISIBLE,
+                           CRect(0, 0, 420, 260), nullptr, 0))
+      return controls;
+    m_parent.SetActiveWindow();
+    m_ui = QvVukNewAutomaticUI(&m_parent, 2);
+    m_ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOZORDER | SWP_SHOWWINDOW);
+    Section(properties, registered, m_ui);
+    EXPECT_TRUE(m_ui->AddSection(1, m_section.release(), true));
+    Pump();
+    int key = 1;
+    auto* section = static_cast<CQvVukExpandingSection*>(m_ui->EVF(L"GetSection", &key));
+    for (HWND child = section != nullptr ? ::GetWindow(section->GetSafeHwnd(), GW_CHILD) : nullptr;
+         child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+      controls.push_back(child);
+    return controls;
+  }
+
   // The requirements object of the record.
   Requirements Object() {
     return Requirements(nullptr, m_record->EntityIds(), m_record->EntityType(), m_record->Ticks());
@@ -268,6 +292,8 @@ class KeyframeEditorSectionsParam : public marloui_testing::UiCommandTest {
       std::make_unique<CMarloKeyframeEditorData>(CMarloEntity::Object);
   std::unique_ptr<Param> m_section;
   std::unique_ptr<CQvVukParamBlock> m_block;
+  CWnd m_parent;
+  IQvVukAutomaticUI* m_ui = nullptr;
 };
 
 // ---- The requirements object
@@ -747,27 +773,11 @@ TEST_F(KeyframeEditorSectionsParam, DefaultsRestoreEveryParameterInOneUndoStep) 
 }
 
 TEST_F(KeyframeEditorSectionsParam, InTheKitsSectionTheRowsShowAndEditTheKeyframes) {
-  CWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamHost", WS_POPUP | WS_VISIBLE,
-                              CRect(0, 0, 400, 200), nullptr, 0));
-  parent.SetActiveWindow();
   const GUID a = Box({{10, kMix, CQvVukVariant(0.25)}});
   const GUID b = Box({{10, kMix, CQvVukVariant(0.25)}, {10, Ids::ScaleX, CQvVukVariant(2.0)}});
   Select({a, b}, {10});
-  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
-  ASSERT_NE(nullptr, ui);
-  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 400, 200, SWP_NOZORDER | SWP_SHOWWINDOW);
-  Section({kMix}, true, ui);
-  ASSERT_TRUE(ui->AddSection(1, m_section.release(), true));
-  Pump();
-  int key = 1;
-  auto* section = static_cast<CQvVukExpandingSection*>(ui->EVF(L"GetSection", &key));
-  ASSERT_NE(nullptr, section);
   // The rows: the heading, then the box, the label and the edit of "Mix".
-  std::vector<HWND> controls;
-  for (HWND child = ::GetWindow(section->GetSafeHwnd(), GW_CHILD); child != nullptr;
-       child = ::GetWindow(child, GW_HWNDNEXT))
-    controls.push_back(child);
+  const std::vector<HWND> controls = ShowInKit({kMix}, true);
   ASSERT_EQ(4u, controls.size());
   const HWND box = controls[1];
   const HWND edit = controls[3];
@@ -790,30 +800,14 @@ TEST_F(KeyframeEditorSectionsParam, InTheKitsSectionTheRowsShowAndEditTheKeyfram
   EXPECT_FALSE(Stored(a, 10, kMix).has_value());
   EXPECT_EQ(BST_UNCHECKED, ::SendMessageW(box, BM_GETCHECK, 0, 0));
   EXPECT_FALSE(::IsWindowEnabled(edit));
-  ui->Release();
-  parent.DestroyWindow();
 }
 
 TEST_F(KeyframeEditorSectionsParam, ARefusedEditGivesWayToTheStoredValue) {
-  CWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamHost", WS_POPUP | WS_VISIBLE,
-                              CRect(0, 0, 400, 200), nullptr, 0));
-  parent.SetActiveWindow();
   const GUID box = Box({{10, Ids::ScaleX, CQvVukVariant(2.0)}});
   Select({box}, {10});
-  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
-  ASSERT_NE(nullptr, ui);
-  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 400, 200, SWP_NOZORDER | SWP_SHOWWINDOW);
-  Section({Ids::ScaleX}, false, ui);
-  ASSERT_TRUE(ui->AddSection(0, m_section.release(), true));
-  Pump();
-  int key = 0;
-  auto* section = static_cast<CQvVukExpandingSection*>(ui->EVF(L"GetSection", &key));
-  ASSERT_NE(nullptr, section);
-  HWND edit = nullptr;
-  for (HWND child = ::GetWindow(section->GetSafeHwnd(), GW_CHILD); child != nullptr;
-       child = ::GetWindow(child, GW_HWNDNEXT))
-    edit = child;  // box, label, then the edit
+  const std::vector<HWND> controls = ShowInKit({Ids::ScaleX}, false);
+  ASSERT_EQ(3u, controls.size());  // box, label, edit
+  const HWND edit = controls[2];
   const std::wstring shown = TextOf(edit);
   // A scale of 0 is refused by the core.
   ::SetFocus(edit);
@@ -822,35 +816,23 @@ TEST_F(KeyframeEditorSectionsParam, ARefusedEditGivesWayToTheStoredValue) {
   Pump();
   EXPECT_EQ(std::optional<CQvVukVariant>(CQvVukVariant(2.0)), Stored(box, 10, Ids::ScaleX));
   EXPECT_EQ(shown, TextOf(edit));
-  ui->Release();
-  parent.DestroyWindow();
 }
 
 TEST_F(KeyframeEditorSectionsParam, APictureOfARegisteredSectionsRows) {
-  CWnd parent;
-  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"ParamPicture", WS_POPUP | WS_VISIBLE,
-                              CRect(0, 0, 420, 260), nullptr, 0));
   const GUID a = Box({{10, kAngle, CQvVukVariant(0.5)}, {10, kMix, CQvVukVariant(0.25)},
                       {10, kLevel, CQvVukVariant(4), false}, {10, kTint, CQvVukVariant(CQvVukColor(0.9f, 0.4f, 0.1f))}});
   const GUID b = Box({{10, kAngle, CQvVukVariant(0.7)}, {10, kMix, CQvVukVariant(0.25)},
                       {10, kLevel, CQvVukVariant(4)}, {10, kTint, CQvVukVariant(CQvVukColor(0.9f, 0.4f, 0.1f))}});
   Select({a, b}, {10});
-  IQvVukAutomaticUI* ui = QvVukNewAutomaticUI(&parent, 2);
-  ASSERT_NE(nullptr, ui);
-  ui->GetWnd()->SetWindowPos(nullptr, 0, 0, 420, 260, SWP_NOZORDER | SWP_SHOWWINDOW);
-  Section({kAngle, kMix, kLevel, kTint}, true, ui);
-  ASSERT_TRUE(ui->AddSection(1, m_section.release(), true));
-  Pump();
+  ASSERT_FALSE(ShowInKit({kAngle, kMix, kLevel, kTint}, true).empty());
   const char* named = std::getenv("ORVEX_TEST_PICTURES");
   const std::filesystem::path folder = named != nullptr && *named != '\0'
                                            ? std::filesystem::absolute(named)
                                            : std::filesystem::path(::testing::TempDir()) / "sections";
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "keyframe-parameter-section.png";
-  ASSERT_TRUE(orvex::CaptureWindowToPng(parent.GetSafeHwnd(), file.wstring()));
+  ASSERT_TRUE(orvex::CaptureWindowToPng(m_parent.GetSafeHwnd(), file.wstring()));
   std::printf("picture: %s\n", file.string().c_str());
-  ui->Release();
-  parent.DestroyWindow();
 }
 
 }  // namespace
