@@ -328,7 +328,8 @@ bool CQvVukTransportSection::SameRowsAsBlock() const {
     if (row.kind != KindOf(parameter) || row.name != parameter.name ||
         row.displayName != parameter.displayName ||
         row.requirementNames != parameter.requirements ||
-        (row.parts[EnablePart] != nullptr) != RequirementsOf(parameter).enableBox)
+        (row.parts[EnablePart] != nullptr) !=
+            (RequirementsOf(parameter).enableBox && row.kind != RowKind::Heading))
       return false;
   }
   return true;
