@@ -18,6 +18,7 @@
 #include "ZVKQvTimelineCMarker.h"
 #include "ZVKQvTimelineCStrip.h"
 #include "keyframeeditor/CMarloEntityConstraintsSection.h"
+#include "keyframeeditor/CMarloEntityParamSection.h"
 #include "keyframeeditor/CMarloEntityParamSectionButtonHandler.h"
 #include "keyframeeditor/CMarloKeyframeDisplayCtrl.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
@@ -169,6 +170,20 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
         m_sectionUi->AddSection(choice.m_key, general, true);
         break;
       }
+      case List::kParameters:
+      case List::kRegisteredParameters: {
+        const CMarloKeyframeEditorData& record = *m_records[choice.m_recordIndex];
+        const bool registered = choice.m_section == List::kRegisteredParameters;
+        auto* parameters = new CMarloEntityParamSection(
+            m_sectionUi, record.EntityIds(), record.EntityType(),
+            registered ? record.RegisteredParameterIds() : record.ParameterIds(), record.Ticks(),
+            MarloUI().LocalizedString(choice.m_captionTextId), registered);
+        m_sectionUi->EVF(L"SetHeaderButtonHandler",
+                         static_cast<IQvVukHeaderButtonHandler*>(
+                             new CMarloEntityParamSectionButtonHandler(parameters)));
+        m_sectionUi->AddSection(choice.m_key, parameters, true);
+        break;
+      }
       case List::kWeight:
         m_sectionUi->AddSection(new CMarloKfpWeightSection(m_records), true);
         break;
@@ -183,9 +198,8 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
         break;
       default:
         assert(!List::IsMadeInThisBuild(choice.m_section) && "a section this build makes");
-        // The parameter and expression sections are
-        // decided here but not made: the stack lacks them (the blank text
-        // shows when nothing else is there).
+        // The expression section is decided here but not made: the stack
+        // lacks it (the blank text shows when nothing else is there).
         break;
     }
   }

@@ -29,12 +29,16 @@
 #include <afx.h>
 #include <windows.h>
 
+#include <functional>
+
 #include <mfc/CStatic.h>
 
 #include "controls/CMarloNumberEdits.h"
 #include "panels/CMarloExpandingSection.h"
+#include "shared/CMarloTooltipStatic.h"
 
 namespace Marlo2SDK {
+class CMarloSmartObject;
 class IMarloObjectConstraints;
 }
 
@@ -65,6 +69,10 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   static constexpr int kEditIds[kLimitCount] = {14127, 14129, 14132, 14136, 14133, 14137};
   static constexpr int kLabelIds[kLimitCount] = {14126, 14128, 14130, 14134, 14131, 14135};
   static const wchar_t kHelpTopic[];
+  // Posted to a limit section to show the selection's values again once a
+  // refused value's notification is over (an edit keeps its own value while
+  // it notifies).
+  static constexpr UINT kShowAgainMessage = WM_APP + 119;
 
   // The section's id for a kind: {CD37A759-...} for kind 2, {0D8EAEBA-...}
   // for kind 1, {E411CCA5-...} for any other kind.
@@ -83,6 +91,37 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   static void WriteLimits(Marlo2SDK::IMarloObjectConstraints& constraints, int kind,
                           const double limits[kLimitCount]);
 
+  // ---- Changing the selection, as every IK section does
+  // Inside undo record `undoText` (none without an active document): for
+  // every selected object (only the animated ones with `animatedOnly`),
+  // gives an un-animated one `transformType` first (0: none), then runs
+  // `change` on it. Then the handles go (each commits) and the scene is
+  // refreshed with IK pre-calculation suspended, still inside the record.
+  using ObjectChange =
+      std::function<void(Marlo2SDK::CMarloSmartObject&, Marlo2SDK::IMarloObjectConstraints&)>;
+  static void ChangeSelection(UINT undoText, bool animatedOnly, int transformType,
+                              const ObjectChange& change);
+  // The scene refresh of a change, with IK pre-calculation suspended.
+  static void RefreshSceneSuspendingIk();
+
+  // One value over the selection: the first contribution, and whether any
+  // later one differed from it.
+  template <class T>
+  struct Common {
+    int count = 0;
+    T value{};
+    bool differ = false;
+    void Add(const T& v) {
+      if (count++ == 0) value = v;
+      else if (!(v == value)) differ = true;
+    }
+  };
+  // Enables or disables a control that has a window; nothing otherwise.
+  static void EnableControl(CWnd& control, bool enable);
+  // Makes a row's icon static show the module icon (24 x 24, centred, no
+  // text) with the tooltip text.
+  static void DressRowIcon(CMarloTooltipStatic& icon, UINT iconId, UINT tooltipText);
+
   // What the selection shows of one kind.
   struct Shown {
     int axisMask = 0;                 // eAxisBit of the axes every joint moves along
@@ -96,6 +135,10 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   // several kinds) whose partner holds `partner`: minima strictly below,
   // maxima strictly above.
   static bool IsLimitAccepted(int index, double value, double partner);
+  // The same rule against every selected object's own partner of limit
+  // `index` (eLimit) of `kind`: the partner edit shows no value when the
+  // objects differ.
+  static bool IsLimitAcceptedBySelection(int kind, int index, double value);
   // Replaces limit `index` (eLimit) of `kind` by `value` on every selected
   // object, as described above.
   static void WriteLimitToSelection(int kind, int index, double value);
@@ -104,6 +147,23 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   // universal section's order), else kind by kind (rotation, translation,
   // scaling).
   static void WriteDefaultsToSelection(bool axesFirst);
+
+  // ---- What both limit sections do with their edits
+  // A changed message from the edit `from`: edits [6k, 6k + 6) hold kind
+  // kinds[k]. Ignored (0) while `busy`; otherwise busy for the call: a value
+  // accepted against the partner edit's value (or, while the partner is
+  // undefined, against each object's partner) is written (1), an undefined
+  // or refused one posts
+  // kShowAgainMessage to `section` (0); a window that is none of the edits
+  // does nothing (0).
+  static LRESULT OnEditChanged(CWnd& section, HWND from, CMarloRealNumberEdit* edits,
+                               int editCount, const int* kinds, bool& busy);
+  // Places the rows (minimum label, minimum edit, maximum label, maximum
+  // edit over the four quarters; ids in pairs as in kEditIds and kLabelIds),
+  // then the headings across the whole width, with the kit's placement.
+  static void PlaceRows(CQvVukResizingDialog& dialog, bool firstTime, const int* labelIds,
+                        const int* editIds, int editCount, const int* headingIds,
+                        int headingCount);
 
   explicit CMarloObjPropJointLimitsSection(int kind);
   ~CMarloObjPropJointLimitsSection() override;
@@ -131,6 +191,7 @@ class CMarloObjPropJointLimitsSection : public CMarloIkExpandingSection {
   void RepositionControls(bool firstTime) override;
   // The edits' changed message: nonzero when a value was written.
   afx_msg LRESULT OnLimitChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowAgain(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -72,6 +72,7 @@ class CMarloObjPropUniversalJointLimitsSection : public CMarloIkExpandingSection
   void RepositionControls(bool firstTime) override;
   // The edits' changed message: nonzero when a value was written.
   afx_msg LRESULT OnLimitChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnShowAgain(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

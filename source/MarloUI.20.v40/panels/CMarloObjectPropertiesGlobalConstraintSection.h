@@ -22,7 +22,7 @@
 //   the selection is restored afterwards.
 // - Defaults (header button): the core's defaults of everything but the
 //   global-constraint switch, on every animated selected object.
-// Help (button and F1) opens the help without a topic.
+// Help (button and F1, the base's) opens the help without a topic.
 
 #include <afx.h>
 #include <windows.h>
@@ -131,7 +131,6 @@ class CMarloObjectPropertiesGlobalConstraintSection : public CMarloIkExpandingSe
   // The goal-error edits' changed message: nonzero when a value was written.
   afx_msg LRESULT OnGoalErrorChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -147,6 +146,10 @@ class CMarloObjectPropertiesGlobalConstraintSection : public CMarloIkExpandingSe
   // The relax rows, then the goal-error rows.
   std::unique_ptr<CZVKQvControlLayoutManager> m_layouts[2 * kRowCount];
   CMarloRealNumberEdit m_goalEdits[kRowCount];
+  // The pick button's template width and its gap after the target edit
+  // (pixels), kept at the first placement.
+  int m_pickWidth = 0;
+  int m_pickGap = 0;
 };
 
 // The global-constraint section's id {9820B0E1-BE69-4A7C-B0BB-0F32D58789F1}.

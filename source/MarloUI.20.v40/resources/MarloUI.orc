@@ -483,3 +483,209 @@ dialog 14155 0 0 178 119
   control Button 1 "OK" 66 104 50 14 BS_DEFPUSHBUTTON
   control Button 2 "Cancel" 122 104 50 14
 end
+
+# ---- The object properties sections
+
+# The object monitor: the space above three rows of read-only values
+# (position, rotation, scale), each an icon and three labelled edits. The
+# section's layout managers spread the rows over the width.
+dialog 14129 0 0 163 74
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 14101 "Space" 7 5 26 12 SS_CENTERIMAGE
+  control ComboBox 14072 "" 36 5 120 60 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 14117 "" 2 21 16 15
+  control Static 14118 "X:" 20 22 10 12 SS_CENTERIMAGE
+  control Edit 14120 "" 31 22 32 12 ES_READONLY | WS_BORDER
+  control Static 14121 "Y:" 64 22 10 12 SS_CENTERIMAGE
+  control Edit 14122 "" 75 22 32 12 ES_READONLY | WS_BORDER
+  control Static 14123 "Z:" 108 22 10 12 SS_CENTERIMAGE
+  control Edit 14124 "" 119 22 32 12 ES_READONLY | WS_BORDER
+  control Static 1152 "" 2 38 16 15
+  control Static 14119 "X:" 20 39 10 12 SS_CENTERIMAGE
+  control Edit 1036 "" 31 39 32 12 ES_READONLY | WS_BORDER
+  control Static 1037 "Y:" 64 39 10 12 SS_CENTERIMAGE
+  control Edit 1038 "" 75 39 32 12 ES_READONLY | WS_BORDER
+  control Static 1039 "Z:" 108 39 10 12 SS_CENTERIMAGE
+  control Edit 1040 "" 119 39 32 12 ES_READONLY | WS_BORDER
+  control Static 1172 "" 2 55 16 15
+  control Static 1035 "X:" 20 56 10 12 SS_CENTERIMAGE
+  control Edit 1042 "" 31 56 32 12 ES_READONLY | WS_BORDER
+  control Static 1043 "Y:" 64 56 10 12 SS_CENTERIMAGE
+  control Edit 1044 "" 75 56 32 12 ES_READONLY | WS_BORDER
+  control Static 1045 "Z:" 108 56 10 12 SS_CENTERIMAGE
+  control Edit 1046 "" 119 56 32 12 ES_READONLY | WS_BORDER
+end
+
+# The object settings: eight check boxes, then the rotation order's list in
+# its group box.
+dialog 14137 0 0 163 128
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1147 "Animation enabled" 7 4 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1148 "Show pivot" 7 16 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1149 "Locked to pivot" 7 28 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1150 "Show pivot path" 7 40 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1151 "Draw points on pivot path" 7 52 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1152 "Enable looping" 7 64 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1153 "Rotate in world space" 7 76 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1159 "3D tweening" 7 88 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control ComboBox 1154 "" 14 111 135 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Button 1155 "Rotation order" 7 101 149 26 BS_GROUPBOX
+end
+
+# The object pivot: the role of the pivots, plain radio buttons that the
+# section checks itself; the three chain roles sit under their heading.
+dialog 14160 0 0 163 78
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14160 "None" 7 4 149 10 BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 14161 "Simple constraints" 7 16 149 10 BS_RADIOBUTTON
+  control Button 14162 "Part of an IK chain" 7 28 149 10 BS_RADIOBUTTON
+  control Button 14163 "Joint" 19 40 137 10 BS_RADIOBUTTON
+  control Button 14164 "Constraint" 19 52 137 10 BS_RADIOBUTTON
+  control Button 14165 "Joint and constraint" 19 64 137 10 BS_RADIOBUTTON
+end
+
+# ---- The IK sections of the object properties page
+
+# The joint section: type, the three axis rows (an icon, a label, X, Y, Z;
+# the section gives each row radio buttons or three-state boxes), the
+# limits switch and the friction. Layout managers place the rows; a row
+# takes the height of its icon, and its label is centred in it.
+dialog 119 0 0 166 149
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14007 "Joint details" 7 4 152 86 BS_GROUPBOX
+  control Static 1137 "Type:" 14 17 30 8 SS_CENTERIMAGE
+  control ComboBox 1138 "" 46 15 106 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 14142 "" 14 32 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1147 "Position:" 32 36 40 8 SS_CENTERIMAGE
+  control Button 1139 "X" 74 35 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1140 "Y" 100 35 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1141 "Z" 126 35 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Static 1156 "" 14 50 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1152 "Rotation:" 32 54 40 8 SS_CENTERIMAGE
+  control Button 1149 "X" 74 53 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1150 "Y" 100 53 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1151 "Z" 126 53 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Static 1262 "" 14 68 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1172 "Scaling:" 32 72 40 8 SS_CENTERIMAGE
+  control Button 1153 "X" 74 71 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1154 "Y" 100 71 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 1155 "Z" 126 71 24 10 BS_RADIOBUTTON | WS_TABSTOP
+  control Button 14004 "Limits" 7 93 152 25 BS_GROUPBOX
+  control Button 1146 "Enable" 14 104 138 10 BS_AUTO3STATE | WS_TABSTOP
+  control Button 14005 "Friction/Stiffness" 7 121 152 26 BS_GROUPBOX
+  control ComboBox 1181 "" 14 132 138 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+end
+
+# The global-constraint section: what the goal keeps (three radio buttons,
+# the target and its pick button), the relaxed axes (an icon, a label, X, Y,
+# Z per row) and the goal errors (an icon, a label and an edit per row).
+dialog 121 0 0 152 199
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14006 "Keep pivot location, orientation and scaling" 7 4 138 10 BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 14008 "Keep pivot location the same" 7 17 138 10 BS_AUTORADIOBUTTON
+  control Button 14007 "Constrain to object" 7 30 138 10 BS_AUTORADIOBUTTON
+  control Edit 1169 "" 19 43 104 12 WS_DISABLED | WS_BORDER | ES_AUTOHSCROLL | ES_READONLY
+  control Button 1168 "Pick <" 127 42 18 14 WS_TABSTOP
+  control Button 14005 "Relax constraints" 7 60 138 62 BS_GROUPBOX
+  control Static 14142 "" 10 71 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1159 "Position:" 28 75 40 8 SS_CENTERIMAGE
+  control Button 1161 "X" 70 74 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1162 "Y" 94 74 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1163 "Z" 118 74 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Static 1156 "" 10 87 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1160 "Rotation:" 28 91 40 8 SS_CENTERIMAGE
+  control Button 1164 "X" 70 90 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1165 "Y" 94 90 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1166 "Z" 118 90 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Static 1262 "" 10 103 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1172 "Scaling:" 28 107 40 8 SS_CENTERIMAGE
+  control Button 1173 "X" 70 106 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1174 "Y" 94 106 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1175 "Z" 118 106 22 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 14143 "Goal errors" 7 126 138 68 BS_GROUPBOX
+  control Button 14076 "Use document settings" 15 138 120 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Static 14145 "" 15 149 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1167 "Position:" 33 153 40 8 SS_CENTERIMAGE
+  control Edit 14144 "" 93 151 42 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1157 "" 15 164 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1170 "Rotation:" 33 168 40 8 SS_CENTERIMAGE
+  control Edit 14146 "" 93 166 42 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1263 "" 15 178 16 16 SS_ICON | SS_CENTERIMAGE
+  control Static 1176 "Scaling:" 33 182 40 8 SS_CENTERIMAGE
+  control Edit 14147 "" 93 180 42 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
+# The universal joint's limits: under each heading the rows x, y, z of a
+# minimum and a maximum; the kit stretches the four columns over quarters.
+dialog 14130 0 0 151 165
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1157 "Position:" 7 3 137 8
+  control Static 1143 "Min X:" 7 15 25 8
+  control Edit 1142 "" 34 13 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1159 "Max X:" 77 15 30 8
+  control Edit 1158 "" 109 13 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1161 "Min Y:" 7 30 25 8
+  control Edit 1160 "" 34 28 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1163 "Max Y:" 77 30 30 8
+  control Edit 1162 "" 109 28 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1165 "Min Z:" 7 45 25 8
+  control Edit 1164 "" 34 43 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1167 "Max Z:" 77 45 30 8
+  control Edit 1166 "" 109 43 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1170 "Rotation:" 7 57 137 8
+  control Static 1169 "Min X:" 7 69 25 8
+  control Edit 1168 "" 34 67 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1173 "Max X:" 77 69 30 8
+  control Edit 1171 "" 109 67 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1175 "Min Y:" 7 84 25 8
+  control Edit 1174 "" 34 82 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1177 "Max Y:" 77 84 30 8
+  control Edit 1176 "" 109 82 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1179 "Min Z:" 7 99 25 8
+  control Edit 1178 "" 34 97 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1182 "Max Z:" 77 99 30 8
+  control Edit 1180 "" 109 97 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1198 "Scaling:" 7 111 137 8
+  control Static 1197 "Min X:" 7 123 25 8
+  control Edit 1196 "" 34 121 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1200 "Max X:" 77 123 30 8
+  control Edit 1199 "" 109 121 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1202 "Min Y:" 7 138 25 8
+  control Edit 1201 "" 34 136 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1204 "Max Y:" 77 138 30 8
+  control Edit 1203 "" 109 136 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1206 "Min Z:" 7 153 25 8
+  control Edit 1205 "" 34 151 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 1208 "Max Z:" 77 153 30 8
+  control Edit 1207 "" 109 151 35 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
+# The limits of one kind of joint: the heading (set at run time), then the
+# rows x, y, z of a minimum and a maximum over the four quarters.
+dialog 14131 0 0 148 65
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 14125 "$Transformation" 7 4 134 8
+  control Static 14126 "Min X:" 7 18 24 8
+  control Edit 14127 "" 33 16 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14128 "Max X:" 76 18 29 8
+  control Edit 14129 "" 107 16 34 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14130 "Min Y:" 7 33 24 8
+  control Edit 14132 "" 33 31 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14134 "Max Y:" 76 33 29 8
+  control Edit 14136 "" 107 31 34 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14131 "Min Z:" 7 48 24 8
+  control Edit 14133 "" 33 46 39 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14135 "Max Z:" 76 48 29 8
+  control Edit 14137 "" 107 46 34 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
+# The global-constraint section's pick button, 16 x 16: an arrow pointing at
+# an object.
+icon 14139 "pick_icon.png"

@@ -9,7 +9,8 @@ move_icon.png (402), rotate_icon.png (403), pause_icon.png (405),
 play_icon.png (407), scale_icon.png (409), stop_icon.png (410),
 ik_off_icon.png (14121), ik_on_icon.png (14122) and fit_icon.png (14133).
 The sections' header buttons, 16 x 16: help_icon.png (14134) and
-defaults_icon.png (14154).
+defaults_icon.png (14154). The global-constraint section's pick button, 16 x
+16: pick_icon.png (14139).
 The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
 icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
 icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
@@ -504,6 +505,21 @@ def defaults_icon():
     icon_picture("defaults_icon.png", [(shape, TRANSPORT)])
 
 
+# ---- The IK sections of the object properties page
+
+def pick_icon():
+    """A small box with an arrow pointing at it from the right: pick the
+    target object of a global constraint (14139)."""
+    def target(px, py):
+        return abs(rounded_box_distance(px, py, 1.5, 4.5, 7.5, 10.5, 0.8)) - 0.7
+
+    def arrow(px, py):
+        return min(capsule_distance(px, py, (11.0, 7.5), (14.5, 7.5), 0.9),
+                   arrow_head_distance(px, py, (8.8, 7.5), (-1, 0), 3.5, 1.0))
+
+    icon_picture("pick_icon.png", [(target, TRANSPORT), (arrow, MODE)])
+
+
 # ---- The entity trees and the animation manager page
 
 MAGENTA = (255, 0, 255)
@@ -691,6 +707,7 @@ PICTURES = {
     "fit_icon": fit_icon,
     "help_icon": help_icon,
     "defaults_icon": defaults_icon,
+    "pick_icon": pick_icon,
     "tree_pictures": tree_pictures,
 }
 

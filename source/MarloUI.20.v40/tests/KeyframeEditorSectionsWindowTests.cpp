@@ -166,12 +166,15 @@ TEST_F(KeyframeEditorSectionsWindow, TheStackHoldsTheSectionsTheSelectionCallsFo
       const List::CChoice& choice = decided.Choices()[i];
       if (!List::IsMadeInThisBuild(choice.m_section)) continue;
       ASSERT_LT(made, Holder().SectionCount());
+      CQvVukExpandingSection* section = Holder().SectionAt(made++);
+      if (choice.m_key != List::kNoKey) {
+        EXPECT_EQ(section, Holder().SectionByKey(choice.m_key)) << List::SectionName(choice.m_section);
+        continue;
+      }
       UUID id{};
-      Holder().SectionAt(made)->Uuid(id);
+      section->Uuid(id);
       EXPECT_EQ(List::SectionId(choice.m_section), id) << List::SectionName(choice.m_section);
-      if (choice.m_key == List::kNoKey && choice.m_section != List::kExpressions)
-        fixed.push_back(choice.m_section);
-      ++made;
+      fixed.push_back(choice.m_section);
     }
     EXPECT_EQ(made, Holder().SectionCount());
     EXPECT_EQ(c.fixed, fixed);
