@@ -120,14 +120,14 @@ void CBasePoint::Select(int op) {
 void CBasePoint::DrawFrame(CDC* dc) {
   RECT r;
   GetRect(&r);
-  // A 1-pixel line round the square's outline, corners included: four fills
-  // draw it without a pen per point.
+  // A 1-pixel line round the square's outline, corners included: one frame
+  // in the DC's own brush draws it without a pen or brush per point.
   const COLORREF color = m_selected ? 0xA0A0A0 : 0x000000;
-  const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
-  dc->FillSolidRect(r.left, r.top, w, 1, color);
-  dc->FillSolidRect(r.left, r.bottom, w, 1, color);
-  dc->FillSolidRect(r.left, r.top, 1, h, color);
-  dc->FillSolidRect(r.right, r.top, 1, h, color);
+  const RECT frame{r.left, r.top, r.right + 1, r.bottom + 1};
+  const HDC hdc = dc->GetSafeHdc();
+  const COLORREF old = ::SetDCBrushColor(hdc, color);
+  ::FrameRect(hdc, &frame, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+  ::SetDCBrushColor(hdc, old);
 }
 
 void CBasePoint::CommitMove() {
