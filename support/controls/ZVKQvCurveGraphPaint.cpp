@@ -11,9 +11,10 @@
 // - within one pixel column its line keeps only the first, lowest, highest
 //   and last sample;
 // - only keys whose squares or handle lines can reach the plot are visited,
-//   handle lines of no length are skipped, and a key whose squares all land
-//   on pixels where the same curve drew the same squares already is not
-//   drawn again.
+//   handle lines of no length are skipped;
+// - a key none of whose squares' pixels is left uncovered by the curve's
+//   later keys is not drawn, nor a handle line that lies wholly under the
+//   curve's squares (CSquareOwners).
 
 #include <afx.h>
 #include <gdiplus.h>

@@ -893,7 +893,15 @@ BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, i
   if (!dst) return FALSE;
   rop &= 0x00FFFFFFu;
   const bool needSource = transparent || UsesSource(rop);
+  // The source's copy keeps its buffer from blit to blit (under the drawing
+  // lock): a fresh one the size of a window costs more than the copy.
+  static std::vector<uint32_t> reused;
   SourceImage source;
+  source.pixels.swap(reused);
+  struct GiveBack {
+    std::vector<uint32_t>& pixels;
+    ~GiveBack() { pixels.swap(reused); }
+  } giveBack{source.pixels};
   POINT srcOrigin{0, 0};
   double sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
   if (needSource) {
