@@ -90,14 +90,14 @@ bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
          std::min(a.y, b.y) <= r.bottom && std::max(a.y, b.y) >= r.top;
 }
 
-// Which key drew each plot pixel last, as a painter would: keys are drawn in
-// order, each with its square and its handles' squares, and what a later key
-// covers no earlier one shows. A key that keeps no pixel to the end can be
-// left out without changing any pixel: every pixel it would cover shows a
-// later key that is drawn. Likewise a handle line whose pixels all lie under
-// squares of its curve (drawn after every line of the curve) shows nothing.
-// Keys are told apart by stamps that only grow, so the buffer is cleared only
-// when its size changes or the stamps run out.
+// Which square drew each plot pixel last, as a painter would: keys are drawn
+// in order, each its square, then its handles' squares, and what a later
+// square covers no earlier one shows. A square that keeps no pixel to the
+// end can be left out without changing any pixel: every pixel it would cover
+// shows a later square that is drawn. Likewise a handle line whose pixels all
+// lie under squares of its curve (drawn after every line of the curve) shows
+// nothing. Squares are told apart by stamps that only grow, so the buffer is
+// cleared only when its size changes or the stamps run out.
 class CSquareOwners {
  public:
   // Starts a curve's keys over the area (the plot).
@@ -113,8 +113,12 @@ class CSquareOwners {
     m_height = height;
     m_curveFirst = m_next;
   }
-  // The next key's stamp.
-  std::uint32_t NextStamp() { return m_next++; }
+  // The stamps of the next `count` squares.
+  std::uint32_t NextStamps(std::uint32_t count) {
+    const std::uint32_t first = m_next;
+    m_next += count;
+    return first;
+  }
   // Gives the pixels of `r` (within the area) to `stamp`.
   void Cover(const RECT& r, std::uint32_t stamp) {
     RECT c;
@@ -184,16 +188,18 @@ RECT SquareCover(const CBasePoint& point, bool framed, const RECT& plot) {
   return r;
 }
 
-// The squares a key's Draw covers: its own, then its handles'.
-int KeySquares(const CCurvePoint& key, bool editable, const RECT& plot, RECT (&squares)[3]) {
-  int count = 0;
-  squares[count++] = SquareCover(key, editable, plot);
+// The squares a key's Draw covers: its own, its in handle's and its out
+// handle's (empty for a hidden end handle).
+constexpr int kKeySquares = 3;
+void KeySquares(const CCurvePoint& key, bool editable, const RECT& plot,
+                RECT (&squares)[kKeySquares]) {
+  squares[0] = SquareCover(key, editable, plot);
+  int i = 1;
   for (const CTangentPoint* handle : {&key.m_inHandle, &key.m_outHandle}) {
-    if (!handle->IsHiddenEndHandle()) {
-      squares[count++] = SquareCover(*handle, handle->IsSelectable(), plot);
-    }
+    squares[i++] = handle->IsHiddenEndHandle()
+                       ? RECT{0, 0, 0, 0}
+                       : SquareCover(*handle, handle->IsSelectable(), plot);
   }
-  return count;
 }
 
 // What a curve's drawing reuses from paint to paint, so that a paint
@@ -414,12 +420,12 @@ void CCurve::Draw(CDC* dc) {
   CSquareOwners& owners = scratch.owners;
   owners.Begin(plot);
   scratch.stamps.clear();
-  RECT squares[3];
+  RECT squares[kKeySquares];
   for (CCurvePoint* key : scratch.shownKeys) {
-    const std::uint32_t stamp = owners.NextStamp();
+    const std::uint32_t stamp = owners.NextStamps(kKeySquares);
     scratch.stamps.push_back(stamp);
-    const int count = KeySquares(*key, m_editable, plot, squares);
-    for (int i = 0; i < count; ++i) owners.Cover(squares[i], stamp);
+    KeySquares(*key, m_editable, plot, squares);
+    for (int i = 0; i < kKeySquares; ++i) owners.Cover(squares[i], stamp + i);
   }
 
   if (scratch.samples.Count() > 0) {
@@ -491,14 +497,23 @@ void CCurve::Draw(CDC* dc) {
     }
   }
 
-  // Keys and handles: those that keep a pixel, and selected ones (a caption
-  // may come with them).
+  // Keys and handles whose squares keep a pixel, and selected keys (a caption
+  // may come with them). A key draws its handles too, which is harmless: a
+  // later square covers what of them does not show.
   for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
     CCurvePoint* key = scratch.shownKeys[k];
-    bool keeps = key->IsSelected();
-    const int count = keeps ? 0 : KeySquares(*key, m_editable, plot, squares);
-    for (int i = 0; i < count && !keeps; ++i) keeps = owners.Keeps(squares[i], scratch.stamps[k]);
-    if (keeps) key->Draw(dc);
+    const std::uint32_t stamp = scratch.stamps[k];
+    if (key->IsSelected()) {
+      key->Draw(dc);
+      continue;
+    }
+    KeySquares(*key, m_editable, plot, squares);
+    if (owners.Keeps(squares[0], stamp)) {
+      key->Draw(dc);
+      continue;
+    }
+    if (owners.Keeps(squares[1], stamp + 1)) key->m_inHandle.Draw(dc);
+    if (owners.Keeps(squares[2], stamp + 2)) key->m_outHandle.Draw(dc);
   }
 }
 
