@@ -289,9 +289,10 @@ void CMarloKfpExpSection::UpdateSyntaxAndResult() {
   } else {
     m_syntaxColor = kSyntaxOkColor;
     m_syntaxField.SetWindowText(UiText(kSyntaxOkText).AsWide());
+    // The document owns its properties object: it lives as long as it.
+    Marlo2SDK::CMarloDocument document;
     double tick = 0.0;
-    if (Marlo2SDK::IMarloDocumentProperties* properties =
-            Marlo2SDK::CMarloDocument().DocumentProperties())
+    if (Marlo2SDK::IMarloDocumentProperties* properties = document.DocumentProperties())
       tick = properties->CurrentTickAsDouble();
     double value = 0.0;
     if (expressions->EvaluateEquation(equation, tick, value) != 0)

@@ -95,13 +95,14 @@ struct Held {
   int space;
 };
 
-// The source of change of every expression commit, as the sinks see it.
+// The source of change of every expression commit, as the sinks see it (the
+// core tells of an expression change as a constraints change).
 class SourceRecorder : public Marlo2SDK::CMarloEventSink {
  public:
   SourceRecorder() { RegisterSink(true); }
   ~SourceRecorder() override { RegisterSink(false); }
-  void OnEntityExpressionsChanged(const UUID& entityId, const Marlo2SDK::IMarloExpressions&,
-                                  const Marlo2SDK::IMarloExpressions&,
+  void OnEntityConstraintsChanged(const UUID& entityId, const Marlo2SDK::IMarloConstraints&,
+                                  const Marlo2SDK::IMarloConstraints&,
                                   const CMarloEntity::eEntityType& type) override {
     const Marlo2SDK::CMarloEntityHolder entity(entityId, type);
     sources.push_back(!entity ? 0 : entity->SourceOfChange());
@@ -184,11 +185,11 @@ class KeyframeEditorSectionsExpression : public marloui_testing::UiCommandTest {
 
   CEditExpressions& Edit() { return section->ExpressionEdit(); }
 
-  // Puts the text into the edit as typing would (the cue text goes).
+  // Replaces the edit's text as typing would: modified, then the edit's
+  // update (the cue text goes, the syntax is checked).
   void Retype(const wchar_t* text) {
-    Edit().SetWindowText(text);
-    Edit().SetSel(static_cast<int>(std::wcslen(text)), static_cast<int>(std::wcslen(text)));
-    Edit().SetModify(TRUE);
+    Edit().SetSel(0, -1);
+    Edit().ReplaceSel(text, TRUE);
   }
   // Enter as the edit reports it.
   void PressEnter() { Edit().SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
@@ -370,14 +371,14 @@ TEST_F(KeyframeEditorSectionsExpression, TheCheckBoxCreatesAndRemovesInOneUndoRe
   EXPECT_FALSE(Edit().IsWindowEnabled());
   EXPECT_EQ(before + 1, Doc().UndoRecordCount());
 
-  // Ticked: created for both with the edit's text and weight.
+  // Ticked: created for both with the edit's text and weight, as shown.
   section->StoreCheck().SendMessage(BM_CLICK);
   EXPECT_EQ(BST_CHECKED, section->StoreCheck().GetCheck());
   for (const GUID& id : {a, b}) {
     const std::optional<Held> held = Expression(id, Ids::RotationX);
     ASSERT_TRUE(held.has_value());
-    EXPECT_EQ(L"t", held->equation);
-    EXPECT_EQ(100, held->weight);
+    EXPECT_EQ(L"t*5", held->equation);
+    EXPECT_EQ(40, held->weight);
   }
   EXPECT_TRUE(Edit().IsWindowEnabled());
   EXPECT_EQ(before + 2, Doc().UndoRecordCount());
@@ -638,24 +639,23 @@ TEST_F(KeyframeEditorSectionsExpression, CompletionOpensListsUnderTheCaretAndBui
 TEST_F(KeyframeEditorSectionsExpression, WordListsComeFromTheDocumentsAnimatedObjects) {
   const GUID cube = Box(L"Cube", {{Ids::RotationX, L""}});
   Box(L"CUBE");
-  Box(L"");
-  const GUID ball = Box(L"Ball");
+  Box(L"Ball");
+  // Targets need not be animated; names equal without case count once.
   const GUID lamp = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"Lamp")->ModelObjectId();
-  const GUID nameless = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"")->ModelObjectId();
-  ASSERT_NE(nullptr, Marlo2SDK::CMarloObject(cube).Constraints()->AddConstraint(nameless, kToPivot));
+  const GUID shouting = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"LAMP")->ModelObjectId();
   ASSERT_NE(nullptr, Marlo2SDK::CMarloObject(cube).Constraints()->AddConstraint(lamp, kToPivot));
-  ASSERT_NE(nullptr, Marlo2SDK::CMarloObject(ball).Constraints()->AddConstraint(nameless, kToPivot));
+  ASSERT_NE(nullptr, Marlo2SDK::CMarloObject(cube).Constraints()->AddConstraint(shouting, kToPivot));
   Select({cube}, {Ids::RotationX});
   Open();
 
   const Completion& completion = section->Completion();
-  ASSERT_EQ(2, completion.ObjectNames().Count()) << "named ones, the first of equal names";
+  ASSERT_EQ(2, completion.ObjectNames().Count()) << "animated ones, the first of equal names";
   EXPECT_STREQ(L"Cube", completion.ObjectNames()[0].AsWide());
   EXPECT_STREQ(L"Ball", completion.ObjectNames()[1].AsWide());
   GUID id{};
   EXPECT_TRUE(completion.FindObjectWithTargets(L"Cube", id));
   EXPECT_TRUE(IsEqualGUID(cube, id));
-  EXPECT_FALSE(completion.FindObjectWithTargets(L"Ball", id)) << "its only target has no name";
+  EXPECT_FALSE(completion.FindObjectWithTargets(L"Ball", id)) << "no constraint";
 
   const XG_ClassArray<CZVKString>& words = completion.ParameterNames();
   ASSERT_FALSE(words.IsEmpty());
@@ -671,9 +671,8 @@ TEST_F(KeyframeEditorSectionsExpression, WordListsComeFromTheDocumentsAnimatedOb
   // The target list of the cube: its named target only.
   Edit().SetFocus();
   Retype(L"#Cube.ConstraintParameter.");
-  input::PressKey(VK_CONTROL);
-  Edit().SendMessage(WM_CHAR, L' ', 0);
-  input::ReleaseKey(VK_CONTROL);
+  input::TypeKey(VK_SPACE, false, true);
+  Pump();
   EXPECT_EQ(L"#Cube.ConstraintParameter.", TextOf(Edit())) << "Ctrl+Space types no space";
   ASSERT_NE(nullptr, section->CompletionList());
   EXPECT_EQ(Completion::kConstraintTargetList, section->CompletionList()->ListId());
