@@ -533,12 +533,14 @@ void CMarloKfpExpSection::ShowCompletionState(const CMarloExpressionCompletion::
       list->SetListId(m_completion.OpenList());
       list->SetMessageHandler(this);
       const CRect start(0, 0, 1000, 1000);
+      // A pop-up's creation id would be a menu: the list id is set after.
       if (!list->CreateEx(0, L"ListBox", L"",
                           WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                          start, &m_expressionEdit, static_cast<UINT>(m_completion.OpenList()))) {
+                          start, &m_expressionEdit, 0)) {
         delete list;
         return;
       }
+      ::SetWindowLongPtrW(list->GetSafeHwnd(), GWLP_ID, m_completion.OpenList());
       m_completionList = list;
       list->SetFont(GetFont(), FALSE);
       const XG_ClassArray<CZVKString>& items = m_completion.Items();

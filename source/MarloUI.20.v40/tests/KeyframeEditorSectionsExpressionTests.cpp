@@ -419,6 +419,26 @@ TEST_F(KeyframeEditorSectionsExpression, UsageSpaceAndWeightWriteTheirValue) {
   EXPECT_EQ(before + 3, Doc().UndoRecordCount());
 }
 
+// Whether the window's picture holds a pixel of about the colour: strong in
+// the colour's full channels, weak in its empty ones (text is smoothed).
+bool PaintsInColour(CWnd& window, COLORREF colour) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / "syntax-field.png";
+  if (!orvex::CaptureWindowToPng(window.GetSafeHwnd(), file.wstring())) return false;
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = orvex::testing::PngRgbPixels(file, &width, &height);
+  std::filesystem::remove(file);
+  const int want[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  for (std::uint32_t pixel : pixels) {
+    const int got[3] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                        static_cast<int>(pixel & 0xFF)};
+    bool near = true;
+    for (int c = 0; c < 3; ++c) near = near && (want[c] > 0 ? got[c] >= want[c] - 40 : got[c] < 60);
+    if (near) return true;
+  }
+  return false;
+}
+
 TEST_F(KeyframeEditorSectionsExpression, SyntaxTurnsRedWithTheErrorAndGreenWithTheValue) {
   const GUID a = Box(L"A", {{Ids::RotationX, L"t"}});
   Select({a}, {Ids::RotationX});
@@ -444,6 +464,8 @@ TEST_F(KeyframeEditorSectionsExpression, SyntaxTurnsRedWithTheErrorAndGreenWithT
       EXPECT_EQ(L"", TextOf(section->SyntaxField()));
       continue;
     }
+    EXPECT_TRUE(PaintsInColour(section->SyntaxField(), section->SyntaxColor()))
+        << "the syntax shows in its colour";
     if (c.valid) {
       EXPECT_EQ(Exp::kSyntaxOkColor, section->SyntaxColor());
       EXPECT_EQ(UiText(Exp::kSyntaxOkText), TextOf(section->SyntaxField()));
