@@ -90,7 +90,7 @@ void BM_ExpressionWordLists(benchmark::State& state) {
     host.Section().BuildNameLists();
     benchmark::DoNotOptimize(host.Section().Completion().ObjectNames().Count());
   }
-  if (host.Section().Completion().ObjectNames().Count() != kObjects + 1)
+  if (host.Section().Completion().ObjectNames().Count() != kObjects)
     state.SkipWithError("not every object was listed");
   state.counters["objects"] = kObjects;
 }

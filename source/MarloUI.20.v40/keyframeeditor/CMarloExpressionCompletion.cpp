@@ -1,7 +1,10 @@
 #include "keyframeeditor/CMarloExpressionCompletion.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -26,6 +29,20 @@ int LastIndexBefore(const CZVKString& text, wchar_t c, int end) {
   return -1;
 }
 
+// FNV-1a over the lower-case characters.
+std::size_t HashNoCase(const wchar_t* text, int length) {
+  std::size_t hash = 14695981039346656037ull;
+  for (int i = 0; i < length; ++i) {
+    hash ^= static_cast<std::size_t>(std::towlower(text[i]));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+bool EqualNoCase(const CZVKString& listed, const wchar_t* text, int length) {
+  return listed.Length() == length && BeginsWithNoCase(listed, text, length);
+}
+
 }  // namespace
 
 const wchar_t* const CMarloExpressionCompletion::kBuiltInWords[kBuiltInWordCount] = {
@@ -41,21 +58,51 @@ CMarloExpressionCompletion::CMarloExpressionCompletion(ITargetSource* targets)
 
 // ---- Word lists
 
+void CMarloExpressionCompletion::CNameIndex::Clear() {
+  // The slots stay: the lists are built again to about the same size.
+  std::fill(m_slots.begin(), m_slots.end(), -1);
+}
+
+bool CMarloExpressionCompletion::CNameIndex::Add(XG_ClassArray<CZVKString>& names,
+                                                 const wchar_t* name, int length) {
+  if (static_cast<std::size_t>(names.Count() + 1) * 2 > m_slots.size()) Grow(names);
+  const std::size_t mask = m_slots.size() - 1;
+  for (std::size_t slot = HashNoCase(name, length) & mask;; slot = (slot + 1) & mask) {
+    const int index = m_slots[slot];
+    if (index < 0) {
+      m_slots[slot] = names.Count();
+      names.Append(CZVKString(name, length));
+      return true;
+    }
+    if (EqualNoCase(names[index], name, length)) return false;
+  }
+}
+
+void CMarloExpressionCompletion::CNameIndex::Grow(const XG_ClassArray<CZVKString>& names) {
+  std::size_t size = std::max<std::size_t>(m_slots.size() * 2, 64);
+  while (size < static_cast<std::size_t>(names.Count() + 1) * 2) size *= 2;
+  m_slots.assign(size, -1);
+  const std::size_t mask = size - 1;
+  for (int i = 0; i < names.Count(); ++i) {
+    std::size_t slot = HashNoCase(names[i].AsWide(), names[i].Length()) & mask;
+    while (m_slots[slot] >= 0) slot = (slot + 1) & mask;
+    m_slots[slot] = i;
+  }
+}
+
 void CMarloExpressionCompletion::ClearWordLists() {
   Close();
   m_objectNames.Empty();
   m_parameterNames.Empty();
-  m_objectKeys.clear();
-  m_parameterKeys.clear();
+  m_objectIndex.Clear();
+  m_parameterIndex.Clear();
   m_objectsWithTargets.RemoveAll();
 }
 
 bool CMarloExpressionCompletion::AddObjectName(const wchar_t* name) {
   const int length = name != nullptr ? static_cast<int>(std::wcslen(name)) : 0;
   if (length == 0) return false;
-  if (!m_objectKeys.insert(LowerKey(name, length)).second) return false;
-  m_objectNames.Append(CZVKString(name));
-  return true;
+  return m_objectIndex.Add(m_objectNames, name, length);
 }
 
 void CMarloExpressionCompletion::AddObjectWithTargets(const wchar_t* name, const GUID& objectId) {
@@ -70,9 +117,7 @@ bool CMarloExpressionCompletion::AddParameterName(const wchar_t* name) {
   CZVKString word(name);
   word.Remove(L' ');
   if (word.Length() == 0) return false;
-  if (!m_parameterKeys.insert(LowerKey(word.AsWide(), word.Length())).second) return false;
-  m_parameterNames.Append(word);
-  return true;
+  return m_parameterIndex.Add(m_parameterNames, word.AsWide(), word.Length());
 }
 
 bool CMarloExpressionCompletion::FindObjectWithTargets(const wchar_t* name, GUID& objectId) const {

@@ -461,7 +461,7 @@ void CMarloKfpExpSection::BuildNameLists() {
     const wchar_t* name = object->Attributes().Name().Array();
     if (!m_completion.AddObjectName(name)) continue;
     // The first constraint with a named target puts the object in the map.
-    Marlo2SDK::CMarloObject handle(ids[i]);
+    Marlo2SDK::CMarloObject handle(object);
     Marlo2SDK::IMarloObjectConstraints* constraints = handle.ObjectConstraints();
     if (constraints == nullptr || constraints->ConstraintCount() < 1) continue;
     constraints->ResetConstraintEnumerator();

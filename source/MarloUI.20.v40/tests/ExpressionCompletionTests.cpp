@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cwctype>
 
 #include <map>
 #include <string>
@@ -274,6 +275,23 @@ TEST(ExpressionCompletion, WordListsKeepTheFirstOfNamesEqualWithoutCase) {
   id = IdOf(9);
   EXPECT_FALSE(completion.FindObjectWithTargets(L"Box", id));
   EXPECT_EQ(id.Data1, 9u) << "a miss leaves the id untouched";
+}
+
+TEST(ExpressionCompletion, ManyNamesKeepTheirOrderAndTheirFirstSpelling) {
+  Completion completion;
+  for (int round = 0; round < 2; ++round) {
+    completion.ClearWordLists();
+    for (int i = 0; i < 3000; ++i) {
+      const std::wstring name = L"Object" + std::to_wstring(i % 1000);
+      std::wstring spelled = name;
+      if (i >= 1000) for (wchar_t& c : spelled) c = static_cast<wchar_t>(std::towupper(c));
+      EXPECT_EQ(i < 1000, completion.AddObjectName(spelled.c_str())) << i;
+    }
+    ASSERT_EQ(1000, completion.ObjectNames().Count()) << "round " << round;
+    for (int i = 0; i < 1000; i += 97) {
+      EXPECT_EQ(L"Object" + std::to_wstring(i), completion.ObjectNames()[i].AsWide());
+    }
+  }
 }
 
 TEST(ExpressionCompletion, ListsWithoutWordsDoNotOpen) {

@@ -67,6 +67,26 @@ std::wstring TextOf(const CWnd& window) {
   return text.GetString();
 }
 
+// Whether the window's picture holds a pixel of about the colour (text is
+// smoothed at its edges, not in its strokes).
+bool PaintsInColour(CWnd& window, COLORREF colour) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / "syntax-field.png";
+  if (!orvex::CaptureWindowToPng(window.GetSafeHwnd(), file.wstring())) return false;
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> pixels = orvex::testing::PngRgbPixels(file, &width, &height);
+  std::filesystem::remove(file);
+  const int want[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+  for (std::uint32_t pixel : pixels) {
+    const int got[3] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                        static_cast<int>(pixel & 0xFF)};
+    bool near = true;
+    for (int c = 0; c < 3; ++c) near = near && std::abs(got[c] - want[c]) <= 24;
+    if (near) return true;
+  }
+  return false;
+}
+
 // A visible, active pop-up that holds the section window, as the holder would.
 class CSectionParent : public CWnd {
  public:
@@ -323,6 +343,7 @@ TEST_F(KeyframeEditorSectionsExpression, NothingIsAppliedWhileACueTextShows) {
     Select({a, b}, {Ids::RotationX});
     Open();
     ASSERT_NE(0, Edit().CueText.Length());
+    EXPECT_TRUE(PaintsInColour(Edit(), CEditExpressions::CueTextColor())) << "the cue text shows";
     const int before = Doc().UndoRecordCount();
     PressEnter();
     Edit().SetModify(TRUE);
@@ -344,10 +365,10 @@ TEST_F(KeyframeEditorSectionsExpression, LeavingTheEditStoresAValidChangeOnly) {
   const Case cases[] = {{L"t*4", L"t*4"}, {L"t*(", L"t*4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.typed, c.typed + std::wcslen(c.typed)));
+    Edit().SetFocus();
     Retype(c.typed);
-    // The edit reports leaving only while modified.
-    if (Edit().GetModify())
-      section->SendMessage(CEditExpressions::kModifiedFocusLostMessage, Exp::kExpressionEditId, 0);
+    // The edit tells of leaving only while modified; a refused text is not.
+    section->WeightEdit().SetFocus();
     EXPECT_EQ(c.stored, Expression(a, Ids::RotationX)->equation);
   }
   // Enter stores even a refused equation.
@@ -417,26 +438,6 @@ TEST_F(KeyframeEditorSectionsExpression, UsageSpaceAndWeightWriteTheirValue) {
   EXPECT_EQ(77, Expression(a, Ids::TranslationX)->weight);
   EXPECT_EQ(77, Expression(b, Ids::TranslationX)->weight);
   EXPECT_EQ(before + 3, Doc().UndoRecordCount());
-}
-
-// Whether the window's picture holds a pixel of about the colour: strong in
-// the colour's full channels, weak in its empty ones (text is smoothed).
-bool PaintsInColour(CWnd& window, COLORREF colour) {
-  const std::filesystem::path file =
-      std::filesystem::path(::testing::TempDir()) / "syntax-field.png";
-  if (!orvex::CaptureWindowToPng(window.GetSafeHwnd(), file.wstring())) return false;
-  int width = 0, height = 0;
-  const std::vector<std::uint32_t> pixels = orvex::testing::PngRgbPixels(file, &width, &height);
-  std::filesystem::remove(file);
-  const int want[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-  for (std::uint32_t pixel : pixels) {
-    const int got[3] = {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
-                        static_cast<int>(pixel & 0xFF)};
-    bool near = true;
-    for (int c = 0; c < 3; ++c) near = near && (want[c] > 0 ? got[c] >= want[c] - 40 : got[c] < 60);
-    if (near) return true;
-  }
-  return false;
 }
 
 TEST_F(KeyframeEditorSectionsExpression, SyntaxTurnsRedWithTheErrorAndGreenWithTheValue) {
