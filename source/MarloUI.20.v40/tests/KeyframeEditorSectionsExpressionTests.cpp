@@ -444,6 +444,7 @@ TEST_F(KeyframeEditorSectionsExpression, SyntaxTurnsRedWithTheErrorAndGreenWithT
   const GUID a = Box(L"A", {{Ids::RotationX, L"t"}});
   Select({a}, {Ids::RotationX});
   Open();
+  const int digits = MarloUI().Settings()->EditBoxDigits();
   MarloUI().Settings()->SetEditBoxDigits(2);
   Properties().SetCurrentTickAsDouble(6);
   struct Case {
@@ -477,7 +478,7 @@ TEST_F(KeyframeEditorSectionsExpression, SyntaxTurnsRedWithTheErrorAndGreenWithT
       EXPECT_FALSE(Edit().GetModify()) << "a refused change is not stored by leaving the edit";
     }
   }
-  MarloUI().Settings()->SetEditBoxDigits(3);
+  MarloUI().Settings()->SetEditBoxDigits(digits);
 }
 
 TEST_F(KeyframeEditorSectionsExpression, TheResultFollowsScrubbingWhileVisible) {
