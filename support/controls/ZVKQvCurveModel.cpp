@@ -121,13 +121,14 @@ void CBasePoint::Select(int op) {
 void CBasePoint::DrawFrame(CDC* dc) {
   RECT r;
   GetRect(&r);
-  // A 1-pixel line round the square's outline, both corners included: one
-  // frame in the DC's own brush, with no pen or brush made per point (long
-  // curves draw thousands of them).
-  const RECT outline{r.left, r.top, r.right + 1, r.bottom + 1};
+  // A 1-pixel line round the square's outline, corners included: one frame
+  // in the DC's own brush draws it without a pen or brush per point.
+  const COLORREF color = m_selected ? 0xA0A0A0 : 0x000000;
+  const RECT frame{r.left, r.top, r.right + 1, r.bottom + 1};
   const HDC hdc = dc->GetSafeHdc();
-  SetDCBrushColor(hdc, m_selected ? 0xA0A0A0 : 0x000000);
-  FrameRect(hdc, &outline, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  const COLORREF old = ::SetDCBrushColor(hdc, color);
+  ::FrameRect(hdc, &frame, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+  ::SetDCBrushColor(hdc, old);
 }
 
 void CBasePoint::CommitMove() {

@@ -391,7 +391,9 @@ wchar_t CharacterOfKey(int vKey) {
     if (control) return static_cast<wchar_t>(vKey - 'A' + 1);
     return static_cast<wchar_t>(shift != caps ? vKey : vKey - 'A' + 'a');
   }
-  if (control) return 0;
+  // Ctrl+Space still types a space, as on the home platform (completion
+  // lists open on it); other keys with Ctrl type nothing.
+  if (control) return vKey == VK_SPACE ? L' ' : 0;
   if (vKey >= '0' && vKey <= '9') {
     static const wchar_t shifted[] = L")!@#$%^&*(";
     return shift ? shifted[vKey - '0'] : static_cast<wchar_t>(vKey);

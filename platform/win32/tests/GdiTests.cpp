@@ -775,6 +775,23 @@ TEST(GdiSystem, NonClientMetricsGiveTheClassicFontsForEitherStructureSize) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// The work area follows the primary monitor the screen was configured with,
+// wherever that monitor sits on the virtual screen.
+TEST(GdiSystem, WorkAreaIsThePrimaryMonitorsWorkArea) {
+  const RECT virtualScreen{-1280, 0, 1920, 1080};
+  const RECT primary{0, 0, 1920, 1080};
+  const RECT work{0, 0, 1920, 1040};
+  orvex::SetScreenMetrics(virtualScreen, primary, work, 2);
+  RECT got{1, 2, 3, 4};
+  EXPECT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &got, 0));
+  EXPECT_TRUE(EqualRect(&got, &work));
+  SetLastError(0);
+  EXPECT_FALSE(SystemParametersInfoW(SPI_GETWORKAREA, 0, nullptr, 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  const RECT single{0, 0, 1920, 1080};
+  orvex::SetScreenMetrics(single, single, single, 1);
+}
+
 TEST(GdiRects, HelpersFollowTheHalfOpenRule) {
   RECT a{0, 0, 10, 10}, b{5, 5, 15, 15}, out{};
   EXPECT_TRUE(IntersectRect(&out, &a, &b));

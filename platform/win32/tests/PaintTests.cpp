@@ -518,6 +518,19 @@ TEST_F(InputTest, TheWheelAndKeysGoToTheFocusWindowWithTheirKeyState) {
   EXPECT_EQ(Heard(a, WM_SETFOCUS, WM_SETFOCUS).size(), 1u);
 }
 
+TEST_F(InputTest, WithCtrlHeldLettersGiveControlCodesAndSpaceASpace) {
+  HWND top = MakeInput(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  SetFocus(top);
+  orvex::input::TypeKey('A', false, true);
+  orvex::input::TypeKey(VK_SPACE, false, true);
+  orvex::input::TypeKey('1', false, true);
+  Pump();
+  std::wstring typed;
+  for (const InputHeard& heard : g_input)
+    if (heard.hwnd == top && heard.message == WM_CHAR) typed += static_cast<wchar_t>(heard.wParam);
+  EXPECT_EQ(typed, (std::wstring{L'\x01', L' '}));
+}
+
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTheTime) {
   HWND top = MakeInput(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND plain = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);

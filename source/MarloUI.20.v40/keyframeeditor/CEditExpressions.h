@@ -14,7 +14,8 @@
 //   kCharDoneMessage   after a handled WM_CHAR    lParam the character
 //   kListSelChangeMessage, kListDoubleClickMessage: a completion list's
 //                      selection changed / item double-clicked (wParam the list id);
-//                      the section sends these on its lists' behalf
+//                      the lists are pop-ups owned by the edit, which hands
+//                      their notifications on
 //   kModifiedFocusLostMessage  the edit lost the focus while modified, to a
 //                      window that is not one of the completion lists
 

@@ -18,8 +18,7 @@
 #include <XG_ClassArray.h>
 #include <afx.h>
 
-#include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "CZVKString.h"
 #include <afxtempl.h>
@@ -138,12 +137,26 @@ class CMarloExpressionCompletion {
   CZVKString ObjectNameBefore(int end) const;
   bool HashCountIsOdd() const;
 
+  // The indices of a list's names by their hash without case: the "not yet
+  // listed" test in constant time, with no text made per name.
+  class CNameIndex {
+   public:
+    void Clear();
+    // Appends the name to the list unless it holds it (without case); true
+    // when appended.
+    bool Add(XG_ClassArray<CZVKString>& names, const wchar_t* name, int length);
+
+   private:
+    void Grow(const XG_ClassArray<CZVKString>& names);
+    // Open addressing; -1 marks a free slot. At most half full.
+    std::vector<int> m_slots;
+  };
+
   ITargetSource* m_targets = nullptr;
   XG_ClassArray<CZVKString> m_objectNames;
   XG_ClassArray<CZVKString> m_parameterNames;
-  // Lower-case copies of the listed names, for the "not yet listed" test.
-  std::unordered_set<std::wstring> m_objectKeys;
-  std::unordered_set<std::wstring> m_parameterKeys;
+  CNameIndex m_objectIndex;
+  CNameIndex m_parameterIndex;
   CMap<CString, LPCWSTR, GUID, const GUID&> m_objectsWithTargets;
 
   CZVKString m_text;

@@ -8,7 +8,7 @@
 // tick, which follows scrubbing while the section is visible.
 //
 // The selected properties of a record are its built-in then its registered
-// parameter ids; record i holds entities of kind KindOfRecord(i).
+// parameter ids.
 //
 // - Shown: the common value of each control; differing values show no value
 //   (the check box its third state, the edit cue text 12310, the weight
@@ -25,6 +25,8 @@
 
 #include <afx.h>
 #include <windows.h>
+
+#include <memory>
 
 #include "CMarloEventSink.h"
 #include "controls/CMarloNumberEdits.h"
@@ -73,14 +75,12 @@ class CMarloKfpExpSection : public CMarloExpandingSection,
 
   // The section's id, by which the editor finds it in its holder.
   static void SectionUuid(UUID& id);
-  // The entity kind of record i (1, 2, 3, 6, 4, 7, 8); 0 past the table.
-  static int KindOfRecord(int recordIndex);
   // Stored usage or space (1 or 2) to combo index (0 or 1), -1 for others;
   // and back, 0 for an index without a value.
   static int ComboIndexOf(int storedValue);
   static int StoredValueOf(int comboIndex);
   // The result field's text: the value rounded to `digits` decimals, "%f".
-  static CString FormatResult(double value, int digits);
+  static CZVKString FormatResult(double value, int digits);
 
   // The editor's records, read on every use; the editor keeps them alive
   // for as long as the section is in its holder.
@@ -103,6 +103,11 @@ class CMarloKfpExpSection : public CMarloExpandingSection,
   void ApplyControlValue(int controlId);
   // Enter or leaving the edit: applies the equation unless a cue text shows.
   void ApplyExpressionText();
+  // The completion's word lists anew from the active document: the names of
+  // its animated objects (the first of names equal without case), those with
+  // a named constraint target, and the words of the object properties that
+  // expressions can use. Run at initialisation; linear in the objects.
+  void BuildNameLists();
 
   // ---- Read access for the editor and tests
   const CMarloExpressionCompletion& Completion() const { return m_completion; }
@@ -157,14 +162,9 @@ class CMarloKfpExpSection : public CMarloExpandingSection,
   afx_msg LRESULT OnMessage807(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMessage808(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMessage809(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnCompletionListCommand(UINT id);
-  afx_msg void OnCompletionListDoubleClick(UINT id);
   DECLARE_MESSAGE_MAP()
 
  private:
-  // Names of the document's animated objects and the usable parameter
-  // words, once at initialisation.
-  void BuildNameLists();
   // The edit's text and caret into the completion.
   void FeedCompletion();
   // Shows what the completion holds: the list window (made again when the
@@ -195,5 +195,8 @@ class CMarloKfpExpSection : public CMarloExpandingSection,
   COLORREF m_syntaxColor = kSyntaxOkColor;
   CMarloExpressionCompletion m_completion;
   CListBoxX* m_completionList = nullptr;
+  // A closed list's object, deleted at the next closing: a list may be
+  // closed from inside its own click handler.
+  std::unique_ptr<CListBoxX> m_closedList;
   unsigned m_shownGeneration = 0;
 };

@@ -181,6 +181,28 @@ dialog 14116 0 0 200 22
   control Edit 14080 "" 103 5 90 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
 end
 
+# The expression section: whether expressions are stored, their usage, space
+# and weight, the equation in a multi-line edit, and the syntax and result
+# fields, read-only so that the syntax shows in its colour. Labels stretch to
+# the middle, fields from it to the edge.
+dialog 14099 0 0 227 153
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14076 "Store expression information" 7 7 213 12 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Static 14100 "Usage" 20 24 113 8
+  control ComboBox 14071 "" 140 22 80 245 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 14101 "Space" 20 38 113 8
+  control ComboBox 14072 "" 140 36 80 245 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 14099 "Weight" 20 52 113 8
+  control Edit 14080 "" 140 50 80 14 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14082 "Expression" 20 64 48 11
+  control Edit 14083 "" 70 65 150 50 WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN
+  control Static 14084 "Syntax" 19 119 45 8
+  control Edit 14139 "" 69 117 151 14 WS_BORDER | ES_READONLY | ES_AUTOHSCROLL
+  control Static 14116 "Result" 19 135 45 8
+  control Edit 14140 "" 69 133 151 14 WS_BORDER | ES_READONLY | ES_AUTOHSCROLL
+end
+
 # The sections' header buttons, 16 x 16: help and restore defaults.
 icon 14134 "help_icon.png"
 icon 14154 "defaults_icon.png"

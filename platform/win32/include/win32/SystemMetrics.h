@@ -120,6 +120,7 @@ constexpr int SM_SERVERR2 = 89;
 constexpr int SM_REMOTESESSION = 0x1000;
 
 // SystemParametersInfoW actions.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 
 // The fonts and sizes of window frames, captions, menus, status bars and
@@ -156,8 +157,10 @@ ORVEX_EXPORT HBRUSH WINAPI GetSysColorBrush(int nIndex);
 ORVEX_EXPORT int WINAPI GetSystemMetrics(int nIndex);
 // Reads a system setting. SPI_GETNONCLIENTMETRICS fills a NONCLIENTMETRICSW
 // (uiParam and cbSize its size, with or without iPaddedBorderWidth) with the
-// classic values: 8-point Tahoma for every text, bold in captions. Other
-// actions stop the process, naming the action; fWinIni is ignored.
+// classic values: 8-point Tahoma for every text, bold in captions.
+// SPI_GETWORKAREA fills a RECT with the primary monitor's work area, in
+// virtual-screen coordinates. Other actions stop the process, naming the
+// action; fWinIni is ignored.
 ORVEX_EXPORT BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam,
                                                UINT fWinIni);
 

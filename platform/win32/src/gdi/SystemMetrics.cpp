@@ -229,8 +229,18 @@ LOGFONTW ClassicFont(LONG weight) {
 }  // namespace
 
 BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
+  if (uiAction == SPI_GETWORKAREA) {
+    if (pvParam == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(ScreenMutex());
+    *static_cast<RECT*>(pvParam) = TheScreen().workArea;
+    return TRUE;
+  }
   if (uiAction != SPI_GETNONCLIENTMETRICS)
-    OrvexUnsupported("SystemParametersInfoW", "actions other than SPI_GETNONCLIENTMETRICS");
+    OrvexUnsupported("SystemParametersInfoW",
+                     "actions other than SPI_GETNONCLIENTMETRICS and SPI_GETWORKAREA");
   auto* metrics = static_cast<NONCLIENTMETRICSW*>(pvParam);
   constexpr UINT kWithoutPadding = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
   if (metrics == nullptr || metrics->cbSize != uiParam ||
