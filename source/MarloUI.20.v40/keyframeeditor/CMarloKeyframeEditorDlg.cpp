@@ -4,7 +4,6 @@
 #include <COrvexCommand.h>
 #include <CQvVukExpandingSectionHolder.h>
 #include <IQvVukAutomaticUI.h>
-#include <win32/Unsupported.h>
 
 #include "CMarloAnimations.h"
 #include "CMarloApp.h"
@@ -20,6 +19,7 @@
 #include "keyframeeditor/CMarloKeyframeDisplayCtrl.h"
 #include "keyframeeditor/CMarloKeyframeEditorSectionList.h"
 #include "keyframeeditor/CMarloKeyframeEditorTreeDlg.h"
+#include "keyframeeditor/CMarloKfpExpSection.h"
 #include "keyframeeditor/CMarloTreeKfEditorSplitter.h"
 #include "shell/CMarloKeyframeSelectionStorage.h"
 #include "shell/CMarloUI.h"
@@ -175,11 +175,8 @@ void CMarloKeyframeEditorDlg::CloseExpressionPopups() {
   if (holder == nullptr) return;
   const GUID expressions =
       CMarloKeyframeEditorSectionList::SectionId(CMarloKeyframeEditorSectionList::kExpressions);
-  // The expression section is decided but never put into the stack by this
-  // build, so a stack that holds one is a stack this build did not make.
-  if (holder->FindSection(expressions) != nullptr)
-    OrvexUnsupported("CMarloKfpExpSection::CloseCompletionLists",
-                     "the keyframe editor makes no expression section");
+  if (auto* section = dynamic_cast<CMarloKfpExpSection*>(holder->FindSection(expressions)))
+    section->CloseCompletionLists();
 }
 
 void CMarloKeyframeEditorDlg::ShowKeyframes(const XG_SimpleArray<const CData*>& items) {

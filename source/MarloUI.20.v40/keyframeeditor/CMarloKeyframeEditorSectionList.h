@@ -93,9 +93,6 @@ class CMarloKeyframeEditorSectionList {
   // The text an empty stack shows for that tree and strip state.
   static UINT BlankTextId(const CSelectionState& state);
 
-  // Whether the window makes the section. The expression section is
-  // decided here but not made: the window's stack lacks it.
-  static bool IsMadeInThisBuild(eSection section) { return section != kExpressions; }
   // English name of a section, for messages of tests.
   static const wchar_t* SectionName(eSection section);
 

@@ -9,7 +9,6 @@
 #include <CQvVukExpandingSectionHolder.h>
 #include <IQvVukAutomaticUI.h>
 
-#include <cassert>
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloEntityHolder.h"
@@ -27,6 +26,7 @@
 #include "keyframeeditor/CMarloKfeGeneralSection.h"
 #include "keyframeeditor/CMarloKfp3dPointTweeningSection.h"
 #include "keyframeeditor/CMarloKfpDoubleTweeningSection.h"
+#include "keyframeeditor/CMarloKfpExpSection.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "shared/MarloHostLookups.h"
 #include "shell/CMarloUI.h"
@@ -184,6 +184,9 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
         m_sectionUi->AddSection(choice.m_key, parameters, true);
         break;
       }
+      case List::kExpressions:
+        m_sectionUi->AddSection(new CMarloKfpExpSection(m_records), true);
+        break;
       case List::kWeight:
         m_sectionUi->AddSection(new CMarloKfpWeightSection(m_records), true);
         break;
@@ -195,11 +198,6 @@ void CMarloKeyframeEditorDlg::RebuildSections() {
         break;
       case List::kDoubleTweening:
         m_sectionUi->AddSection(new CMarloKfpDoubleTweeningSection(m_records), true);
-        break;
-      default:
-        assert(!List::IsMadeInThisBuild(choice.m_section) && "a section this build makes");
-        // The expression section is decided here but not made: the stack
-        // lacks it (the blank text shows when nothing else is there).
         break;
     }
   }

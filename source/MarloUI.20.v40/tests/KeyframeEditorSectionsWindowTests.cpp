@@ -164,7 +164,6 @@ TEST_F(KeyframeEditorSectionsWindow, TheStackHoldsTheSectionsTheSelectionCallsFo
     int made = 0;
     for (int i = 0; i < decided.Choices().Count(); ++i) {
       const List::CChoice& choice = decided.Choices()[i];
-      if (!List::IsMadeInThisBuild(choice.m_section)) continue;
       ASSERT_LT(made, Holder().SectionCount());
       CQvVukExpandingSection* section = Holder().SectionAt(made++);
       if (choice.m_key != List::kNoKey) {
@@ -174,7 +173,7 @@ TEST_F(KeyframeEditorSectionsWindow, TheStackHoldsTheSectionsTheSelectionCallsFo
       UUID id{};
       section->Uuid(id);
       EXPECT_EQ(List::SectionId(choice.m_section), id) << List::SectionName(choice.m_section);
-      fixed.push_back(choice.m_section);
+      if (choice.m_section != List::kExpressions) fixed.push_back(choice.m_section);
     }
     EXPECT_EQ(made, Holder().SectionCount());
     EXPECT_EQ(c.fixed, fixed);

@@ -248,12 +248,4 @@ TEST(KeyframeEditorWindowRecords, StatesAreKeptForTheFirstTwoKindsTheGeneralSect
   EXPECT_EQ(weight, List::SectionId(List::kWeight));
 }
 
-TEST(KeyframeEditorWindowRecords, AllButTheExpressionSectionAreMadeInThisBuild) {
-  EXPECT_FALSE(List::IsMadeInThisBuild(List::kExpressions));
-  for (List::eSection section :
-       {List::kGeneral, List::kParameters, List::kRegisteredParameters, List::kWeight,
-        List::kConstraints, List::k3dPointTweening, List::kDoubleTweening})
-    EXPECT_TRUE(List::IsMadeInThisBuild(section)) << List::SectionName(section);
-}
-
 }  // namespace
