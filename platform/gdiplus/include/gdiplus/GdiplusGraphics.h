@@ -170,9 +170,6 @@ class ORVEX_EXPORT Graphics {
   // Cairo on the DC's surface for the length of one call.
   struct Session;
   friend struct Session;
-  // A smooth solid line one pixel wide drawn straight onto the DC's pixels;
-  // false where the general path must draw it.
-  bool DrawThinLines(const Session& session, const Pen* pen, const PointF* points, INT count);
 
   mutable _cairo* m_cairo = nullptr;
   HDC m_hdc = nullptr;
