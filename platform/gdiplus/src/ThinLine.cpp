@@ -149,7 +149,8 @@ void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
 // general stroker draws it (miter limit 10); a bevelled join adds nothing.
 void AddJoin(Coverage& coverage, const double* p0, const double* p1, const double* p2) {
   double d1[2] = {p1[0] - p0[0], p1[1] - p0[1]}, d2[2] = {p2[0] - p1[0], p2[1] - p1[1]};
-  const double l1 = std::hypot(d1[0], d1[1]), l2 = std::hypot(d2[0], d2[1]);
+  const double l1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1]);
+  const double l2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1]);
   if (!(l1 > 0.0) || !(l2 > 0.0)) return;
   d1[0] /= l1, d1[1] /= l1, d2[0] /= l2, d2[1] /= l2;
   const double cosine = d1[0] * d2[0] + d1[1] * d2[1];
@@ -210,8 +211,9 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
       const double turn = (from[0] - before[0]) * (to[0] - from[0]) +
                           (from[1] - before[1]) * (to[1] - from[1]);
       AddJoin(coverage, before, from, to);
-      const double lengths = std::hypot(from[0] - before[0], from[1] - before[1]) *
-                             std::hypot(to[0] - from[0], to[1] - from[1]);
+      const double ax = from[0] - before[0], ay = from[1] - before[1];
+      const double bx = to[0] - from[0], by = to[1] - from[1];
+      const double lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
       coverage.keepLarger = turn < kTurnedBack * lengths;
     }
     AddSegment(coverage, from[0], from[1], to[0], to[1]);
@@ -237,6 +239,16 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
       const int from = std::max(first + left, box.x);
       const int to = std::min(last + left, box.x + box.width - 1);
       for (int sx = from; sx <= to; ++sx) {
+        // A dense curve touches a wide span of each row but few of its
+        // pixels: untouched runs are passed four cells at a time.
+        if (sx + 4 <= to + 1) {
+          uint64_t four;
+          std::memcpy(&four, &cells[sx - left], sizeof four);
+          if (four == 0) {
+            sx += 3;
+            continue;
+          }
+        }
         const uint32_t m = (cells[sx - left] * 255u + 2048u) >> 12;
         if (m == 0) continue;
         const uint32_t d = row[sx];
