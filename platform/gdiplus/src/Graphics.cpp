@@ -255,11 +255,10 @@ bool Graphics::Session::DrawThinLines(const Pen* pen, const PointF* points, INT 
     xy[2 * i + 1] = points[i].Y + offset + session.dy;
   }
   cairo_surface_flush(surface);
-  if (!internal::DrawThinPolyline(cairo_image_surface_get_data(surface),
-                                  cairo_image_surface_get_width(surface),
-                                  cairo_image_surface_get_height(surface),
-                                  cairo_image_surface_get_stride(surface), session.Clip(), xy.data(),
-                                  count, color.GetValue())) {
+  if (!internal::DrawThinPolyline(
+          cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+          session.Clip(), xy.data(), count, color.GetValue())) {
     return false;
   }
   cairo_surface_mark_dirty(surface);

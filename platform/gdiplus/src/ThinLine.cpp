@@ -22,6 +22,17 @@ double ClampedIntegral(double fa, double fb, double lo, double hi, double length
   return (lo * t1 + middle + hi * (1.0 - t2)) * length;
 }
 
+// floor and ceil of a coordinate as pixel indices, held within [lo, hi] so
+// that far-off points neither overflow nor walk pixels that cannot show.
+int FloorWithin(double v, int lo, int hi) {
+  return static_cast<int>(
+      std::clamp(std::floor(v), static_cast<double>(lo), static_cast<double>(hi)));
+}
+int CeilWithin(double v, int lo, int hi) {
+  return static_cast<int>(
+      std::clamp(std::ceil(v), static_cast<double>(lo), static_cast<double>(hi)));
+}
+
 // Coverage of one pass, in 1/4096 of a pixel, saturating; kept zero between
 // passes, so that a pass clears only the cells it touched.
 struct Coverage {
@@ -80,16 +91,21 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
   if (!(x1 > x0)) return;
   const double slope = (y1 - y0) / (x1 - x0);
   const double half = std::sqrt(1.0 + slope * slope) / 2.0;
-  const int firstColumn = static_cast<int>(std::floor(x0));
-  const int lastColumn = static_cast<int>(std::ceil(x1)) - 1;
+  // Only the columns and rows of the area the pass covers.
+  const int columnsFrom = steep ? coverage.top : coverage.left;
+  const int columnsTo = columnsFrom + (steep ? coverage.height : coverage.width);
+  const int rowsFrom = steep ? coverage.left : coverage.top;
+  const int rowsTo = rowsFrom + (steep ? coverage.width : coverage.height);
+  const int firstColumn = FloorWithin(x0, columnsFrom - 1, columnsTo + 1);
+  const int lastColumn = CeilWithin(x1, columnsFrom - 1, columnsTo + 1) - 1;
   for (int column = firstColumn; column <= lastColumn; ++column) {
     const double a = std::max(x0, static_cast<double>(column));
     const double b = std::min(x1, column + 1.0);
     const double length = b - a;
     if (length <= 0.0) continue;
     const double ya = y0 + slope * (a - x0), yb = y0 + slope * (b - x0);
-    const int firstRow = static_cast<int>(std::floor(std::min(ya, yb) - half));
-    const int lastRow = static_cast<int>(std::ceil(std::max(ya, yb) + half)) - 1;
+    const int firstRow = FloorWithin(std::min(ya, yb) - half, rowsFrom - 1, rowsTo + 1);
+    const int lastRow = CeilWithin(std::max(ya, yb) + half, rowsFrom - 1, rowsTo + 1) - 1;
     for (int row = firstRow; row <= lastRow; ++row) {
       const double area = ClampedIntegral(ya + half, yb + half, row, row + 1.0, length) -
                           ClampedIntegral(ya - half, yb - half, row, row + 1.0, length);
@@ -110,8 +126,11 @@ void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
     minX = std::min(minX, c[0]), maxX = std::max(maxX, c[0]);
     minY = std::min(minY, c[1]), maxY = std::max(maxY, c[1]);
   }
-  for (int y = static_cast<int>(std::floor(minY)); y < std::ceil(maxY); ++y) {
-    for (int x = static_cast<int>(std::floor(minX)); x < std::ceil(maxX); ++x) {
+  const int top = coverage.top, bottom = coverage.top + coverage.height;
+  const int left = coverage.left, right = coverage.left + coverage.width;
+  const int lastY = CeilWithin(maxY, top, bottom), lastX = CeilWithin(maxX, left, right);
+  for (int y = FloorWithin(minY, top, bottom); y < lastY; ++y) {
+    for (int x = FloorWithin(minX, left, right); x < lastX; ++x) {
       double a[10][2], b[10][2];
       int n = 3;
       for (int i = 0; i < 3; ++i) a[i][0] = corners[i][0], a[i][1] = corners[i][1];
@@ -188,12 +207,12 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
   cairo_rectangle_int_t extents;
   cairo_region_get_extents(clip, &extents);
   const double reach = 2.0;
-  const int left = std::max({0, extents.x, static_cast<int>(std::floor(minX - reach))});
-  const int top = std::max({0, extents.y, static_cast<int>(std::floor(minY - reach))});
-  const int right = std::min({surfaceWidth, extents.x + extents.width,
-                              static_cast<int>(std::min(1e9, std::ceil(maxX + reach)))});
-  const int bottom = std::min({surfaceHeight, extents.y + extents.height,
-                               static_cast<int>(std::min(1e9, std::ceil(maxY + reach)))});
+  const int left = std::max({0, extents.x, FloorWithin(minX - reach, -1, surfaceWidth)});
+  const int top = std::max({0, extents.y, FloorWithin(minY - reach, -1, surfaceHeight)});
+  const int right = std::min(
+      {surfaceWidth, extents.x + extents.width, CeilWithin(maxX + reach, -1, surfaceWidth)});
+  const int bottom = std::min(
+      {surfaceHeight, extents.y + extents.height, CeilWithin(maxY + reach, -1, surfaceHeight)});
   if (right <= left || bottom <= top) return true;
 
   thread_local Coverage coverage;
@@ -208,8 +227,8 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
     coverage.keepLarger = false;
     if (previous >= 0) {
       const double* before = &xy[2 * previous];
-      const double turn = (from[0] - before[0]) * (to[0] - from[0]) +
-                          (from[1] - before[1]) * (to[1] - from[1]);
+      const double turn =
+          (from[0] - before[0]) * (to[0] - from[0]) + (from[1] - before[1]) * (to[1] - from[1]);
       AddJoin(coverage, before, from, to);
       const double ax = from[0] - before[0], ay = from[1] - before[1];
       const double bx = to[0] - from[0], by = to[1] - from[1];

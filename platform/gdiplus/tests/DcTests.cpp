@@ -125,6 +125,7 @@ TEST_F(OnDc, ThinSmoothLinesMatchTheGeneralStroker) {
       {"wave", wave, 64},
       {"columns", columns, 112},
       {"sharp turn", {PointF(5, 35), PointF(30, 5), PointF(55, 35)}, 96},
+      {"far off", {PointF(-1e6f, 12.4f), PointF(1e6f, 31.6f), PointF(30, -1e6f)}, 40},
   };
   for (const Case& c : cases) {
     RECT all{0, 0, 60, 40};

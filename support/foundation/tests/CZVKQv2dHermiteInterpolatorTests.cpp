@@ -873,13 +873,18 @@ namespace {
 
 // Fills a curve with keys of the given kinds: 0 cardinal, 1 linear, 2 step,
 // 3 custom; eased and plateaued in turn.
-void FillWithKinds(CZVKQv2dHermiteInterpolator& curve, const std::vector<int>& kinds, double shift) {
+void FillWithKinds(CZVKQv2dHermiteInterpolator& curve, const std::vector<int>& kinds,
+                   double shift) {
   auto make = [](int kind) -> IZVKQvHermiteTangentGenerator* {
     switch (kind) {
-      case 1: return Linear();
-      case 2: return Step();
-      case 3: return Custom(XG_3dVector(0.5, 1.0, 0.0), XG_3dVector(0.7, -2.0, 0.0));
-      default: return Cardinal(0.2);
+      case 1:
+        return Linear();
+      case 2:
+        return Step();
+      case 3:
+        return Custom(XG_3dVector(0.5, 1.0, 0.0), XG_3dVector(0.7, -2.0, 0.0));
+      default:
+        return Cardinal(0.2);
     }
   };
   for (size_t i = 0; i < kinds.size(); ++i) {
@@ -915,7 +920,8 @@ TEST(CZVKQv2dHermiteInterpolator, RefillingAfterRemovingAllPointsAnswersAsANewCu
     ASSERT_EQ(reused.PointCount(), fresh.PointCount()) << f;
     for (int id = 0; id < fresh.PointCount(); ++id) {
       EXPECT_EQ(reused.PointPosition(id), fresh.PointPosition(id)) << f << " id " << id;
-      EXPECT_EQ(reused.PointOutgoingTangent(id), fresh.PointOutgoingTangent(id)) << f << " id " << id;
+      EXPECT_EQ(reused.PointOutgoingTangent(id), fresh.PointOutgoingTangent(id))
+          << f << " id " << id;
     }
   }
 }
