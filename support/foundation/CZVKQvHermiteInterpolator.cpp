@@ -23,10 +23,19 @@ CZVKQvHermitePoint::~CZVKQvHermitePoint() {
 CZVKQvHermiteInterpolator::~CZVKQvHermiteInterpolator() {
   for (int i = 0; i < m_points.Count(); ++i) delete m_points[i];
   m_points.Empty();
+  for (int i = 0; i < m_sparePoints.Count(); ++i) delete m_sparePoints[i];
+  m_sparePoints.Empty();
 }
 
 void CZVKQvHermiteInterpolator::RemoveAllPoints() {
-  for (int i = 0; i < m_points.Count(); ++i) delete m_points[i];
+  for (int i = 0; i < m_points.Count(); ++i) {
+    CZVKQvHermitePoint* point = m_points[i];
+    delete point->m_incoming;
+    delete point->m_outgoing;
+    point->m_incoming = nullptr;
+    point->m_outgoing = nullptr;
+    if (!m_sparePoints.Append(point)) delete point;
+  }
   m_points.Empty();
   m_sorted = false;
   m_built = false;
@@ -71,7 +80,13 @@ int CZVKQvHermiteInterpolator::InsertPoint(double x, double y, double z,
     return -1;
   }
   if (RequiresDistinctX()) x = DistinctX(x);
-  CZVKQvHermitePoint* point = new CZVKQvHermitePoint;
+  CZVKQvHermitePoint* point = nullptr;
+  if (m_sparePoints.Count() > 0) {
+    point = m_sparePoints[m_sparePoints.Count() - 1];
+    m_sparePoints.Remove(m_sparePoints.Count() - 1);
+  } else {
+    point = new CZVKQvHermitePoint;
+  }
   point->m_position = {x, y, z};
   point->m_owner = this;
   point->m_incoming = incoming;

@@ -139,6 +139,9 @@ class CZVKQvHermiteInterpolator {
   }
 
   XG_SimpleArray<CZVKQvHermitePoint*> m_points;  // owned, in insertion order until sorted
+  // Points of earlier fillings, generators released, for the next ones: a
+  // curve rebuilt from its keys again and again takes no point from the heap.
+  XG_SimpleArray<CZVKQvHermitePoint*> m_sparePoints;  // owned
   bool m_sorted = false;
   bool m_built = false;
   std::int32_t m_nextId = 0;

@@ -203,6 +203,8 @@ struct Graphics::Session {
     cairo_clip(cairo);
     cairo_translate(cairo, m.x0, m.y0);
     graphics.m_cairo = cairo;
+    dx = m.x0;
+    dy = m.y0;
   }
   ~Session() {
     if (graphics_.m_hdc == nullptr || graphics_.m_cairo == nullptr) return;
@@ -212,12 +214,56 @@ struct Graphics::Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // The surface a DC session draws on (null without a DC) and where the
+  // DC's logical origin lies on it.
+  cairo_surface_t* Surface() const { return lock_ ? lock_->Surface() : nullptr; }
+  const cairo_region_t* Clip() const { return lock_ ? lock_->Clip() : nullptr; }
+  // A smooth solid line one pixel wide drawn straight onto the DC's pixels;
+  // false where the general path must draw it.
+  bool DrawThinLines(const Pen* pen, const PointF* points, INT count) const;
+
   bool ok = true;
+  double dx = 0;
+  double dy = 0;
 
  private:
   const Graphics& graphics_;
   std::unique_ptr<orvex::gdi::SurfaceLock> lock_;
 };
+
+// Smooth solid lines one pixel wide in an opaque colour, on a DC's 32-bit
+// surface, are the common case (curves of many points) that Cairo's general
+// stroker makes slow: they go straight onto the pixels. See
+// internal::DrawThinPolyline for how closely it matches.
+bool Graphics::Session::DrawThinLines(const Pen* pen, const PointF* points, INT count) const {
+  const Session& session = *this;
+  cairo_surface_t* surface = session.Surface();
+  if (surface == nullptr || !Smooth(graphics_.m_smoothing) ||
+      graphics_.m_compositing != CompositingModeSourceOver ||
+      pen->GetWidth() > 1.0f || pen->GetDashStyle() != DashStyleSolid ||
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  Color color;
+  if (pen->GetColor(&color) != Ok || color.GetA() != 255) return false;
+  thread_local std::vector<double> xy;
+  xy.resize(static_cast<size_t>(count) * 2);
+  const double offset = StrokeOffset(pen);
+  for (INT i = 0; i < count; ++i) {
+    xy[2 * i] = points[i].X + offset + session.dx;
+    xy[2 * i + 1] = points[i].Y + offset + session.dy;
+  }
+  cairo_surface_flush(surface);
+  if (!internal::DrawThinPolyline(
+          cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+          cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface),
+          session.Clip(), xy.data(), count, color.GetValue())) {
+    return false;
+  }
+  cairo_surface_mark_dirty(surface);
+  return true;
+}
 
 Graphics::Graphics(Image* image) {
   m_state = m_lastStatus = internal::StateForNewObject("graphics");
@@ -484,6 +530,7 @@ Status Graphics::DrawLines(const Pen* pen, const PointF* points, INT count) {
   Session session(*this);
   if (!session.ok) return SetStatus(InvalidParameter);
   if (pen == nullptr || points == nullptr || count < 2) return SetStatus(InvalidParameter);
+  if (session.DrawThinLines(pen, points, count)) return Ok;
   Prepare(Smooth(m_smoothing));
   AddPolygon(m_cairo, Points(points, count), StrokeOffset(pen), false);
   return StrokePath(pen);

@@ -45,3 +45,18 @@ inline ARGB Unpremultiply(uint32_t pixel) {
 }
 
 }  // namespace Gdiplus::internal
+
+namespace Gdiplus::internal {
+
+// A polyline one pixel wide, anti-aliased, in one opaque colour, composited
+// straight onto premultiplied 32-bit pixels within the clip (surface pixels;
+// xy holds x, y pairs already on the pixel grid the general path strokes
+// on). Each pixel's coverage is the exact area of the band around each
+// segment, cut square at the segment's ends and summed over the segments;
+// it differs from the general stroker's only at the ends and sharp turns.
+// False, having drawn nothing, for a colour that is not opaque or points
+// that are not finite numbers.
+bool DrawThinPolyline(unsigned char* data, int width, int height, int stride,
+                      const cairo_region_t* clip, const double* xy, int count, ARGB color);
+
+}  // namespace Gdiplus::internal

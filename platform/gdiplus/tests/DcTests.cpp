@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 using namespace Gdiplus;
 
 namespace {
@@ -88,6 +94,78 @@ TEST_F(OnDc, GetHdcGivesTheDcForGdiDrawingInBetween) {
   Graphics onOpaque(&opaque);
   EXPECT_EQ(onOpaque.GetHDC(), nullptr);
   EXPECT_EQ(Graphics(static_cast<HDC>(nullptr)).GetLastStatus(), InvalidParameter);
+}
+
+// Smooth lines one pixel wide on a DC are drawn straight onto its pixels;
+// the same lines through the general stroker (a graphics on a bitmap) are
+// the reference. Interior pixels agree within rounding; pixels at the ends
+// and at sharp turns within a tolerance.
+TEST_F(OnDc, ThinSmoothLinesMatchTheGeneralStroker) {
+  struct Case {
+    const char* name;
+    std::vector<PointF> points;
+    int maxDifference;  // per channel, 0..255, at any pixel
+  };
+  std::vector<PointF> wave;
+  for (int i = 0; i <= 50; ++i) {
+    wave.push_back(PointF(4.0f + i, 20.0f + 12.0f * std::sin(i * 0.3f)));
+  }
+  std::vector<PointF> columns;  // the shape of a dense curve thinned to columns
+  for (int i = 0; i < 25; ++i) {
+    const float x = 5.0f + 2 * i;
+    columns.push_back(PointF(x, 10.0f + (i * 7) % 20));
+    columns.push_back(PointF(x, 14.0f + (i * 11) % 20));
+  }
+  const Case cases[] = {
+      {"horizontal", {PointF(5, 10), PointF(50, 10)}, 1},
+      {"vertical", {PointF(30, 3), PointF(30, 35)}, 1},
+      {"diagonal", {PointF(5, 5), PointF(35, 35)}, 40},
+      {"shallow, fractional", {PointF(3.3f, 7.6f), PointF(55.1f, 19.2f)}, 40},
+      {"steep", {PointF(10.2f, 2.5f), PointF(17.7f, 37.0f)}, 40},
+      {"wave", wave, 64},
+      {"columns", columns, 112},
+      {"sharp turn", {PointF(5, 35), PointF(30, 5), PointF(55, 35)}, 96},
+      {"far off", {PointF(-1e6f, 12.4f), PointF(1e6f, 31.6f), PointF(30, -1e6f)}, 40},
+  };
+  for (const Case& c : cases) {
+    RECT all{0, 0, 60, 40};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc_, &all, white);
+    DeleteObject(white);
+    Bitmap reference(60, 40, PixelFormat32bppARGB);
+    Pen pen(Color(255, 0x80, 0x40, 0x10), 1.0f);
+    {
+      Graphics onDc(dc_);
+      onDc.SetSmoothingMode(SmoothingModeHighQuality);
+      ASSERT_EQ(onDc.DrawLines(&pen, c.points.data(), static_cast<INT>(c.points.size())), Ok);
+      Graphics onBitmap(&reference);
+      onBitmap.Clear(Color(255, 255, 255));
+      onBitmap.SetSmoothingMode(SmoothingModeHighQuality);
+      ASSERT_EQ(onBitmap.DrawLines(&pen, c.points.data(), static_cast<INT>(c.points.size())), Ok);
+    }
+    int worst = 0;
+    long inkDirect = 0, inkReference = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        const COLORREF direct = GetPixel(dc_, x, y);
+        Color r;
+        reference.GetPixel(x, y, &r);
+        const int d[3] = {std::abs(GetRValue(direct) - r.GetR()),
+                          std::abs(GetGValue(direct) - r.GetG()),
+                          std::abs(GetBValue(direct) - r.GetB())};
+        worst = std::max({worst, d[0], d[1], d[2]});
+        inkDirect += 255 - GetBValue(direct);
+        inkReference += 255 - r.GetB();
+      }
+    }
+    EXPECT_LE(worst, c.maxDifference) << c.name;
+    // The same amount of ink within 5 %.
+    EXPECT_NEAR(static_cast<double>(inkDirect), static_cast<double>(inkReference),
+                0.05 * inkReference)
+        << c.name;
+    std::printf("%-20s worst channel difference %3d, ink %ld against %ld\n", c.name, worst,
+                inkDirect, inkReference);
+  }
 }
 
 }  // namespace

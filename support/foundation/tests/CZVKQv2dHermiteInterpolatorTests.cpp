@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -867,3 +868,60 @@ TEST(CZVKQv2dHermiteInterpolator, FingerprintByteLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fills a curve with keys of the given kinds: 0 cardinal, 1 linear, 2 step,
+// 3 custom; eased and plateaued in turn.
+void FillWithKinds(CZVKQv2dHermiteInterpolator& curve, const std::vector<int>& kinds,
+                   double shift) {
+  auto make = [](int kind) -> IZVKQvHermiteTangentGenerator* {
+    switch (kind) {
+      case 1:
+        return Linear();
+      case 2:
+        return Step();
+      case 3:
+        return Custom(XG_3dVector(0.5, 1.0, 0.0), XG_3dVector(0.7, -2.0, 0.0));
+      default:
+        return Cardinal(0.2);
+    }
+  };
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    const double x = 2.0 * static_cast<double>(i) + shift;
+    curve.AddPoint(x, std::sin(x) * 3.0, make(kinds[i]), make(kinds[(i + 1) % kinds.size()]),
+                   i % 3 == 0 ? 0.3 : 0.0, i % 4 == 1 ? 0.2 : 0.0, i % 5 == 2, 0.5);
+  }
+}
+
+}  // namespace
+
+TEST(CZVKQv2dHermiteInterpolator, RefillingAfterRemovingAllPointsAnswersAsANewCurve) {
+  // Each refill follows a different earlier filling, fewer or more points
+  // than it, so that kept points serve keys of other kinds and settings.
+  const std::vector<std::vector<int>> fillings = {
+      {0, 1, 2, 3, 0, 0, 1}, {3, 3}, {2, 0, 1, 3, 2, 0, 1, 3, 0, 0, 2}, {1, 0, 0}, {0, 2, 3, 1}};
+  CZVKQv2dHermiteInterpolator reused(-5.0, 40.0, kLow, kHigh);
+  for (size_t f = 0; f < fillings.size(); ++f) {
+    const double shift = 0.25 * static_cast<double>(f);
+    if (f % 2 == 0) {
+      reused.RemoveAllPoints();
+    } else {
+      reused.Reset(-5.0, 40.0, kLow, kHigh);
+    }
+    FillWithKinds(reused, fillings[f], shift);
+    CZVKQv2dHermiteInterpolator fresh(-5.0, 40.0, kLow, kHigh);
+    FillWithKinds(fresh, fillings[f], shift);
+    EXPECT_EQ(reused.DataCRC(), fresh.DataCRC()) << f;
+    for (double x = -6.0; x <= 41.0; x += 0.37) {
+      const double a = reused.Evaluate(x), b = fresh.Evaluate(x);
+      EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << f << " at " << x;
+    }
+    ASSERT_EQ(reused.PointCount(), fresh.PointCount()) << f;
+    for (int id = 0; id < fresh.PointCount(); ++id) {
+      EXPECT_EQ(reused.PointPosition(id), fresh.PointPosition(id)) << f << " id " << id;
+      EXPECT_EQ(reused.PointOutgoingTangent(id), fresh.PointOutgoingTangent(id))
+          << f << " id " << id;
+    }
+  }
+}
