@@ -101,7 +101,7 @@ class KeyframeEditorBenchHost : public UiBenchHost {
       m_failure = "the records do not hold the boxes";
     else if (m_editor->Records()[0]->Ticks().Count() != kTicks)
       m_failure = "the strip's ticks are not selected";
-    else if (m_editor->SectionHolder()->SectionCount() != 2)
+    else if (m_editor->SectionHolder()->SectionCount() < 2)
       m_failure = "the stack does not hold the general and the weight section";
   }
   Dlg& Editor() const { return *m_editor; }

@@ -14,6 +14,8 @@
 #include "IMarloKeyframes.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorSectionList.h"
+#include "keyframeeditor/CMarloKfp3dPointTweeningSection.h"
+#include "keyframeeditor/CMarloKfpDoubleTweeningSection.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shell/CMarloUI.h"
@@ -221,6 +223,12 @@ void CMarloEntityAutoUIExtraRequirements::EnableTimingSections(bool enable) {
   auto* holder = dynamic_cast<CQvVukExpandingSectionHolder*>(m_sectionUi->GetWnd());
   if (holder == nullptr) return;
   using List = CMarloKeyframeEditorSectionList;
+  if (auto* point = dynamic_cast<CMarloKfp3dPointTweeningSection*>(
+          holder->FindSection(List::SectionId(List::k3dPointTweening))))
+    point->EnableAllControls(enable);
+  if (auto* real = dynamic_cast<CMarloKfpDoubleTweeningSection*>(
+          holder->FindSection(List::SectionId(List::kDoubleTweening))))
+    real->EnableAllControls(enable);
   if (auto* weight =
           dynamic_cast<CMarloKfpWeightSection*>(holder->FindSection(List::SectionId(List::kWeight))))
     weight->EnableControls(enable);

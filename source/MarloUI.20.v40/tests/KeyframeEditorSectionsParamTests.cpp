@@ -49,6 +49,7 @@
 #include "keyframeeditor/CMarloEntityParamSection.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
+#include "keyframeeditor/CMarloKfpDoubleTweeningSection.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUiSettings.h"
@@ -468,7 +469,7 @@ TEST_F(KeyframeEditorSectionsParam, AViewKeyframeFollowsANamedViewOrCarriesTheOt
   }
 }
 
-TEST_F(KeyframeEditorSectionsParam, TheBoxEnablesTheWeightSectionWithIt) {
+TEST_F(KeyframeEditorSectionsParam, TheBoxEnablesTheTimingSectionsWithIt) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"WeightHost", WS_POPUP | WS_VISIBLE,
                               CRect(0, 0, 400, 200), nullptr, 0));
@@ -484,11 +485,18 @@ TEST_F(KeyframeEditorSectionsParam, TheBoxEnablesTheWeightSectionWithIt) {
   auto* weight = dynamic_cast<CMarloKfpWeightSection*>(
       dynamic_cast<CQvVukExpandingSectionHolder&>(*ui->GetWnd()).FindSection(id));
   ASSERT_NE(nullptr, weight);
+  ASSERT_TRUE(ui->AddSection(new CMarloKfpDoubleTweeningSection(records), true));
+  CMarloKfpDoubleTweeningSection::SectionUuid(id);
+  auto* tweening = dynamic_cast<CMarloKfpDoubleTweeningSection*>(
+      dynamic_cast<CQvVukExpandingSectionHolder&>(*ui->GetWnd()).FindSection(id));
+  ASSERT_NE(nullptr, tweening);
+  CComboBox& incoming = tweening->Combo(CMarloKfpDoubleTweeningSection::kIncomingTypeId);
   Requirements object(ui, m_record->EntityIds(), m_record->EntityType(), m_record->Ticks());
   for (int value : {0, 1}) {
     SCOPED_TRACE(value);
     EXPECT_TRUE(object.SetExtraRequirementParameter(Name(Ids::ScaleX), L"enable-on", CQvVukVariant(value), 0));
     EXPECT_EQ(value != 0, weight->WeightEdit().IsWindowEnabled() != FALSE);
+    EXPECT_EQ(value != 0, incoming.IsWindowEnabled() != FALSE);
   }
   ui->Release();
   parent.DestroyWindow();
