@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <ctime>
 #include <string>
 
 #include "CurveEditorTestSupport.h"
 #include "IMarloAppSettings.h"
 #include "ZVKCrcBuilder.h"
+#include "ZVKQvCurveGraphCtrl.h"
+#include <win32/WindowCapture.h>
 #include "ZVKTimeStamp.h"
 #include "shared/MarloHostLookups.h"
 
@@ -283,6 +288,65 @@ TEST_F(CurveEditorCurves, KeysTakeTweeningSettingsAndMatchLocksBothWays) {
       EXPECT_DOUBLE_EQ(0.25, key->m_outHandle.GetTension());
     }
   }
+}
+
+// ---- Picture
+
+// Ball's translation keyed at 0, 33, 66 and 99 in a graph set up as the
+// editor's: its X, Y and Z curves in the grid colours, the travel faded beneath.
+TEST_F(CurveEditorCurves, PictureOfBallsTranslation) {
+  const GUID ball = Ball();
+  const double values[4][3] = {{0, 0, 0}, {4, 2, -1}, {6, -3, 1}, {2, 1, 3}};
+  const int ticks[4] = {0, 33, 66, 99};
+  for (int k = 0; k < 4; ++k)
+    Key(ball, ticks[k], Translation,
+        CQvVukVariant(XG_3dVector(values[k][0], values[k][1], values[k][2])));
+
+  ZVKQvCurveCtrl::CGraphCtrl control;
+  CWnd* parent = CWnd::FromHandle(OrvexApp().MainWnd());
+  ASSERT_TRUE(control.Create(parent, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, CRect(0, 0, 900, 300), 1));
+  control.SetMargins(5, 5, 5, 15);
+  control.SetXFitMode(2);
+  control.SetXLimits(0, kNoLimit);
+  control.SetYLimits(kNoLimit, kNoLimit);
+  control.SetRangeStart(0);
+  control.SetRangeEnd(99);
+  control.SetSnapX(1);
+  control.SetFixedGrid(true);
+  control.ShowAxisLabels(true);
+  control.ShowPositionCursor(true);
+  control.SetCurrentPosition(0);
+  {
+    CMarloCurveEditorCurves onControl(&control);
+    Row row = MakeRow(ball, Row::kPropertyRow, Translation);
+    XG_SimpleArray<Row*> rows;
+    rows.Append(&row);
+    onControl.BuildCurves(rows);
+    ASSERT_EQ(4, control.CurveCount());
+
+    const char* named = std::getenv("ORVEX_TEST_PICTURES");
+    std::filesystem::path folder = named != nullptr && *named != '\0'
+                                       ? std::filesystem::path(named)
+                                       : std::filesystem::path(::testing::TempDir()) / "curve-editor";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / "curve-editor-curves.png";
+    for (MSG msg; ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) ::DispatchMessageW(&msg);
+    control.UpdateWindow();
+    ASSERT_TRUE(orvex::CaptureWindowToPng(control.GetSafeHwnd(), path.wstring()));
+    std::cout << "curve-editor-curves.png: " << path.string() << std::endl;
+    // Every key lies inside the plot.
+    const RECT inner = control.GetInnerRect();
+    for (int c = 0; c < 4; ++c) {
+      for (int k = 0; k < 4; ++k) {
+        const CCurvePoint* key = control.GetCurve(c)->GetPoint(k);
+        const POINT p = control.WorldToPixel(key->m_x, key->m_y);
+        EXPECT_TRUE(p.x >= inner.left && p.x <= inner.right && p.y >= inner.top && p.y <= inner.bottom)
+            << c << " " << k;
+      }
+    }
+    control.RemoveAllCurves();
+  }
+  control.DestroyWindow();
 }
 
 }  // namespace
