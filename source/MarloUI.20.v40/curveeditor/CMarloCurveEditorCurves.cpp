@@ -26,6 +26,8 @@
 #include "ZVKTimeStamp.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloXformUtilities.h"
+#include "shared/CMarloUuidMap.h"
+#include "shell/CMarloKeyframeSelectionStorage.h"
 #include "shell/CMarloUI.h"
 
 using namespace ZVKQvCurveCtrl;
@@ -779,8 +781,6 @@ void CMarloCurveEditorCurves::TweeningFromTangents(const CTangentPoint* in, cons
 
 // ---- Writing back
 
-void CMarloCurveEditorCurves::OnKeyTickChanged(const CTreeItemData&, int, int) {}
-
 void CMarloCurveEditorCurves::NoteMovedCurve(CBasePoint* point) {
   if (point == nullptr) return;
   if (point->IsHandle()) point = static_cast<CTangentPoint*>(point)->GetKey();
@@ -835,7 +835,12 @@ void CMarloCurveEditorCurves::WriteCurveToKeyframes(CCurve* curve, const CTreeIt
     if (!written) continue;
     for (CBasePoint* p = key; p != nullptr; p = p->GetNextLinkedPoint(kAxisX))
       p->m_tag = static_cast<std::int64_t>(newTick);
-    if (newTick != oldTick) OnKeyTickChanged(record, oldTick, newTick);
+    if (newTick != oldTick) {
+      if (CMarloKeyframeSelectionStorage* selection = MarloUI().KeyframeSelectionStorage()) {
+        selection->Select(record.m_entityId, oldTick, false);
+        selection->Select(record.m_entityId, newTick, true);
+      }
+    }
   }
 }
 
@@ -922,4 +927,68 @@ bool CMarloCurveEditorCurves::WriteConstraintKey(CCurvePoint* key, int oldTick, 
   if (IMarloKeyframeParameterRealNumberTweening* tweening = parameter->Tweening())
     TweeningFromTangents(&key->m_inHandle, &key->m_outHandle, *tweening, kRealNumberSet);
   return true;
+}
+
+// ---- Tangent types of the selected keys
+
+bool CMarloCurveEditorCurves::SelectionHasPointProperty() const {
+  for (int c = 0; c < m_graph->CurveCount(); ++c) {
+    CCurve* curve = m_graph->GetCurve(c);
+    const CTreeItemData* record = CurveRecord(curve->GetId());
+    if (record == nullptr || record->m_subKind != CTreeItemData::kPropertyRow ||
+        curve->CountSelected(false) == 0)
+      continue;
+    if (Marlo2SDK::CMarloAnimatableProperty(record->m_subId).TweeningType() ==
+        IMarloKeyframeParameterTweening::Point3d)
+      return true;
+  }
+  return false;
+}
+
+void CMarloCurveEditorCurves::SetSelectedTangentType(int type) {
+  CMarloUuidMap entities;  // entity id -> owned handle, each written once
+  for (int c = 0; c < m_graph->CurveCount(); ++c) {
+    CCurve* curve = m_graph->GetCurve(c);
+    const CTreeItemData* record = CurveRecord(curve->GetId());
+    if (record == nullptr || curve->CountSelected(false) == 0) continue;
+    CMarloEntity* entity = nullptr;
+    if (const auto* node = entities.Find(record->m_entityId)) {
+      entity = static_cast<CMarloEntity*>(node->value);
+    } else {
+      entity = Marlo2SDK::Entity(record->m_entityId,
+                                 static_cast<CMarloEntity::eEntityType>(record->m_entityKind));
+      if (entity == nullptr) continue;
+      entity->SetSourceOfChange(kSourceOfChange);
+      entities.SetAt(record->m_entityId, entity);
+    }
+    IMarloKeyframes* keyframes = entity->Keyframes();
+    if (keyframes == nullptr) continue;
+    for (int k = 0; k < curve->PointCount(); ++k) {
+      CCurvePoint* key = curve->GetPoint(k);
+      if (!key->IsSelected()) continue;
+      IMarloKeyframe* keyframe = keyframes->Keyframe(TickOfTag(key));
+      if (keyframe == nullptr) continue;
+      IMarloKeyframeParameterTweening* tweening = nullptr;
+      if (record->m_subKind == CTreeItemData::kPropertyRow) {
+        IMarloKeyframeParameter* parameter = keyframe->Parameter(record->m_subId);
+        tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
+      } else if (record->m_subKind == CTreeItemData::kConstraintRow) {
+        IMarloKeyframeConstraintParameter* parameter = keyframe->ConstraintParameter(record->m_subId);
+        tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
+      }
+      if (auto* point = dynamic_cast<Point*>(tweening)) {
+        point->SetIncomingCurvePathTangentType(type);
+        point->SetOutgoingCurvePathTangentType(type);
+        TangentsFromTweening(*point, &key->m_inHandle, &key->m_outHandle, kCurvePathSet);
+      } else if (auto* real = dynamic_cast<Real*>(tweening)) {
+        real->SetIncomingTangentType(type);
+        real->SetOutgoingTangentType(type);
+        TangentsFromTweening(*real, &key->m_inHandle, &key->m_outHandle, kRealNumberSet);
+      }
+    }
+  }
+  for (int bucket = 0; bucket < 256; ++bucket) {
+    for (const auto* node = entities.Head(bucket); node != nullptr; node = node->next)
+      delete static_cast<CMarloEntity*>(node->value);
+  }
 }

@@ -91,10 +91,14 @@ class CMarloCurveEditorCurves {
   // ticks, values and tangents; the key tags follow the ticks.
   void WriteCurveToKeyframes(ZVKQvCurveCtrl::CCurve* curve, const CTreeItemData& record,
                              Marlo2SDK::IMarloKeyframes* keyframes);
-
- protected:
-  // Called when a key changed its tick (old, new) for the record's entity.
-  virtual void OnKeyTickChanged(const CTreeItemData& record, int oldTick, int newTick);
+  // Sets the tangent type (1 to 5) of every selected key's keyframe (of the
+  // curve-path set for a 3-D point property) and shows the stored settings on
+  // that key; each entity written once, tagged with the editor's source of
+  // change. Other curves' keys show them from the next build.
+  void SetSelectedTangentType(int type);
+  // True when a curve with selected keys shows a 3-D point property, whose
+  // keyframes take neither the step nor the custom type from the menu.
+  bool SelectionHasPointProperty() const;
 
  private:
   void AddPropertyCurves(const CTreeItemData& row, Marlo2SDK::IMarloKeyframes* keyframes);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "CurveEditorTestSupport.h"
+#include "shell/CMarloKeyframeSelectionStorage.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ TEST_F(CurveEditorWriteBack, KeyMovedToAFractionalTickLandsOnTheRoundedTick) {
   EXPECT_FALSE(HasKeyframe(ball, 10));
   EXPECT_DOUBLE_EQ(10.0, Value(ball, 15, Ids::RotationX).AsDouble());
   EXPECT_DOUBLE_EQ(20.0, Value(ball, 20, Ids::RotationX).AsDouble());
+  const CMarloKeyframeSelectionStorage* selection = MarloUI().KeyframeSelectionStorage();
+  ASSERT_NE(nullptr, selection);
+  EXPECT_TRUE(selection->IsSelected(ball, 15));
+  EXPECT_FALSE(selection->IsSelected(ball, 10));
 }
 
 struct ValueCase {
@@ -203,6 +208,45 @@ TEST_F(CurveEditorWriteBack, KeysMovedOntoEachOthersTicksKeepTheirData) {
   EXPECT_DOUBLE_EQ(10.0, Value(ball, 10, Ids::RotationX).AsDouble());
   EXPECT_DOUBLE_EQ(20.0, Value(ball, 20, Ids::RotationX).AsDouble());
   EXPECT_FALSE(HasKeyframe(ball, 30));
+}
+
+TEST_F(CurveEditorWriteBack, TangentTypeGoesToTheSelectedKeysOnly) {
+  const GUID ball = Ball();
+  for (int tick : {10, 20}) {
+    Key(ball, tick, Ids::RotationX, CQvVukVariant(1.0 * tick));
+    Key(ball, tick, Ids::Translation, CQvVukVariant(XG_3dVector(tick, 0, 0)));
+  }
+  Build({MakeRow(ball, Row::kPropertyRow, Ids::RotationX),
+         MakeRow(ball, Row::kPropertyRow, Ids::Translation)});
+  ASSERT_EQ(5, graph.CurveCount());
+  auto types = [&](int tick) {
+    Marlo2SDK::CMarloObject object(ball);
+    Marlo2SDK::IMarloKeyframe* keyframe = object.Keyframes()->Keyframe(tick);
+    auto* real = dynamic_cast<Marlo2SDK::IMarloKeyframeParameterRealNumberTweening*>(
+        keyframe->Parameter(Ids::RotationX)->Tweening());
+    auto* point = dynamic_cast<Marlo2SDK::IMarloKeyframeParameter3DPointTweening*>(
+        keyframe->Parameter(Ids::Translation)->Tweening());
+    return std::vector<int>{real->IncomingTangentType(), real->OutgoingTangentType(),
+                            point->IncomingCurvePathTangentType(),
+                            point->OutgoingCurvePathTangentType()};
+  };
+  const std::vector<int> untouched = types(20);
+
+  KeyAt(0, 10)->Select(kSelect);
+  EXPECT_FALSE(curves.SelectionHasPointProperty());
+  curves.SetSelectedTangentType(1);
+  EXPECT_EQ(1, types(10)[0]);
+  EXPECT_EQ(1, types(10)[1]);
+  EXPECT_EQ(kTangentLinear, KeyAt(0, 10)->m_inHandle.GetTangentType());
+
+  KeyAt(0, 10)->Select(kDeselect);
+  KeyAt(1, 10)->Select(kSelect);
+  EXPECT_TRUE(curves.SelectionHasPointProperty());
+  curves.SetSelectedTangentType(3);
+  EXPECT_EQ(3, types(10)[2]);
+  EXPECT_EQ(3, types(10)[3]);
+  EXPECT_EQ(kTangentKochanekBartels, KeyAt(1, 10)->m_outHandle.GetTangentType());
+  EXPECT_EQ(untouched, types(20));
 }
 
 }  // namespace
