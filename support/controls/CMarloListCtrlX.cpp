@@ -83,9 +83,11 @@ CZVKListEditItem* CMarloListCtrlX::EditCell(int item, int subItem) {
   CRect client;
   GetClientRect(&client);
   if (cell.left < client.left || cell.left > client.right) {
-    // Bring the cell's left edge to the list's left edge.
+    // Bring the cell's left edge to the list's left edge. The list scrolls no
+    // further than its columns reach, so the editor goes where the cell is
+    // now, not blindly to 0.
     Scroll(CSize(cell.left, 0));
-    cell.left = 0;
+    if (!GetSubItemRect(item, subItem, LVIR_BOUNDS, cell)) return nullptr;
   }
   cell.right = std::min<LONG>(cell.left + GetColumnWidth(subItem), client.right);
 

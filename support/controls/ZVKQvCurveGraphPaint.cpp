@@ -11,9 +11,10 @@
 // - within one pixel column its line keeps only the first, lowest, highest
 //   and last sample;
 // - only keys whose squares or handle lines can reach the plot are visited,
-//   handle lines of no length are skipped, and a key whose squares all land
-//   on pixels where the same curve drew the same squares already is not
-//   drawn again.
+//   handle lines of no length are skipped;
+// - a key none of whose squares' pixels is left uncovered by the curve's
+//   later keys is not drawn, nor a handle line that lies wholly under the
+//   curve's squares (CSquareOwners).
 
 #include <afx.h>
 #include <gdiplus.h>
@@ -89,41 +90,117 @@ bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
          std::min(a.y, b.y) <= r.bottom && std::max(a.y, b.y) >= r.top;
 }
 
-// The squares a curve has drawn so far in this paint, one bit per client
-// pixel and kind of square (key, selected key, handle, selected handle, each
-// framed or not), so that squares denser than pixels are drawn once.
-class CSquareCells {
+// Which square drew each plot pixel last, as a painter would: keys are drawn
+// in order, each its square, then its handles' squares, and what a later
+// square covers no earlier one shows. A square that keeps no pixel to the
+// end can be left out without changing any pixel: every pixel it would cover
+// shows a later square that is drawn. Likewise a handle line whose pixels all
+// lie under squares of its curve (drawn after every line of the curve) shows
+// nothing. Squares are told apart by stamps that only grow, so the buffer is
+// cleared only when its size changes or the stamps run out.
+class CSquareOwners {
  public:
+  // Starts a curve's keys over the area (the plot).
   void Begin(const RECT& area) {
-    m_area = area;
-    m_width = std::max<long>(0, area.right - area.left);
-    m_height = std::max<long>(0, area.bottom - area.top);
-    const std::size_t words = (static_cast<std::size_t>(m_width) * m_height * kKinds + 63) / 64;
-    m_bits.assign(words, 0);
-  }
-  // True the first time the square of this kind lands on this pixel; a pixel
-  // outside the area is always new.
-  bool FirstAt(const POINT& p, int kind) {
-    if (p.x < m_area.left || p.y < m_area.top || p.x >= m_area.right || p.y >= m_area.bottom) {
-      return true;
+    const long width = std::max<long>(0, area.right - area.left);
+    const long height = std::max<long>(0, area.bottom - area.top);
+    if (width != m_width || height != m_height || m_next > kLastStamp) {
+      m_owner.assign(static_cast<std::size_t>(width) * height, 0);
+      m_next = 1;
     }
-    const std::size_t bit =
-        (static_cast<std::size_t>(p.y - m_area.top) * m_width + (p.x - m_area.left)) * kKinds +
-        kind;
-    std::uint64_t& word = m_bits[bit / 64];
-    const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-    if ((word & mask) != 0) return false;
-    word |= mask;
+    m_area = area;
+    m_width = width;
+    m_height = height;
+    m_curveFirst = m_next;
+  }
+  // The stamps of the next `count` squares.
+  std::uint32_t NextStamps(std::uint32_t count) {
+    const std::uint32_t first = m_next;
+    m_next += count;
+    return first;
+  }
+  // Gives the pixels of `r` (within the area) to `stamp`.
+  void Cover(const RECT& r, std::uint32_t stamp) {
+    RECT c;
+    if (!Clip(r, c)) return;
+    for (long y = c.top; y < c.bottom; ++y) {
+      std::uint32_t* row = Row(y);
+      std::fill(row + c.left, row + c.right, stamp);
+    }
+  }
+  // Whether `stamp` still holds a pixel of `r`.
+  bool Keeps(const RECT& r, std::uint32_t stamp) const {
+    RECT c;
+    if (!Clip(r, c)) return false;
+    for (long y = c.top; y < c.bottom; ++y) {
+      const std::uint32_t* row = Row(y);
+      for (long x = c.left; x < c.right; ++x) {
+        if (row[x] == stamp) return true;
+      }
+    }
+    return false;
+  }
+  // Whether every pixel of `r` within the area lies under a square of the
+  // current curve (pixels outside the area are never drawn).
+  bool Hidden(const RECT& r) const {
+    RECT c;
+    if (!Clip(r, c)) return true;
+    for (long y = c.top; y < c.bottom; ++y) {
+      const std::uint32_t* row = Row(y);
+      for (long x = c.left; x < c.right; ++x) {
+        if (row[x] < m_curveFirst) return false;
+      }
+    }
     return true;
   }
-  static constexpr int kKinds = 8;
 
  private:
+  static constexpr std::uint32_t kLastStamp = 0xFFFFFF00u;
+  // `r` in buffer coordinates, cut to the area; false when nothing is left.
+  bool Clip(const RECT& r, RECT& c) const {
+    c.left = std::max<long>(r.left - m_area.left, 0);
+    c.top = std::max<long>(r.top - m_area.top, 0);
+    c.right = std::min<long>(r.right - m_area.left, m_width);
+    c.bottom = std::min<long>(r.bottom - m_area.top, m_height);
+    return c.left < c.right && c.top < c.bottom;
+  }
+  std::uint32_t* Row(long y) { return m_owner.data() + static_cast<std::size_t>(y) * m_width; }
+  const std::uint32_t* Row(long y) const {
+    return m_owner.data() + static_cast<std::size_t>(y) * m_width;
+  }
+
   RECT m_area{0, 0, 0, 0};
-  long m_width = 0;
-  long m_height = 0;
-  std::vector<std::uint64_t> m_bits;
+  long m_width = -1;
+  long m_height = -1;
+  std::uint32_t m_next = 1;
+  std::uint32_t m_curveFirst = 1;
+  std::vector<std::uint32_t> m_owner;
 };
+
+// The pixels a point's Draw covers: its square, and the frame one pixel
+// beyond its right and bottom edges when it has one; empty when its square
+// misses the plot (it then draws nothing).
+RECT SquareCover(const CBasePoint& point, bool framed, const RECT& plot) {
+  RECT r;
+  point.GetRect(&r);
+  if (!Meets(r, plot)) return RECT{0, 0, 0, 0};
+  if (framed) ++r.right, ++r.bottom;
+  return r;
+}
+
+// The squares a key's Draw covers: its own, its in handle's and its out
+// handle's (empty for a hidden end handle).
+constexpr int kKeySquares = 3;
+void KeySquares(const CCurvePoint& key, bool editable, const RECT& plot,
+                RECT (&squares)[kKeySquares]) {
+  squares[0] = SquareCover(key, editable, plot);
+  int i = 1;
+  for (const CTangentPoint* handle : {&key.m_inHandle, &key.m_outHandle}) {
+    squares[i++] = handle->IsHiddenEndHandle()
+                       ? RECT{0, 0, 0, 0}
+                       : SquareCover(*handle, handle->IsSelectable(), plot);
+  }
+}
 
 // What a curve's drawing reuses from paint to paint, so that a paint
 // allocates nothing once it has seen curves of this size.
@@ -132,40 +209,14 @@ struct CurvePaintScratch {
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
   std::vector<CCurvePoint*> shownKeys;
-  CSquareCells cells;
+  // The stamp of each shown key in CSquareOwners.
+  std::vector<std::uint32_t> stamps;
+  CSquareOwners owners;
 };
 
 CurvePaintScratch& Scratch() {
   static CurvePaintScratch scratch;
   return scratch;
-}
-
-// The kind of a square for CSquareCells: key or handle, selected, and
-// framed (a framed square is a selectable, full-size one).
-int SquareKind(bool handle, bool selected, bool framed) {
-  return (handle ? 4 : 0) | (selected ? 2 : 0) | (framed ? 1 : 0);
-}
-
-// Whether drawing the key would put on the screen anything that its curve
-// has not drawn already in this paint: its square or a handle's square on a
-// pixel where no square of that kind lies yet, or a caption. The squares it
-// brings are noted.
-bool KeyAddsToPicture(CCurvePoint* key, CGraph* graph, bool editable, CSquareCells& cells) {
-  if (key->IsSelected()) return true;  // a caption may come with it
-  struct Square {
-    POINT at;
-    int kind;
-  } squares[3];
-  int count = 0;
-  squares[count++] = {graph->WorldToPixel(key->m_x, key->m_y), SquareKind(false, false, editable)};
-  for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-    if (handle->IsHiddenEndHandle()) continue;
-    squares[count++] = {graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY()),
-                        SquareKind(true, handle->IsSelected(), handle->IsSelectable())};
-  }
-  bool adds = false;
-  for (int i = 0; i < count; ++i) adds |= cells.FirstAt(squares[i].at, squares[i].kind);
-  return adds;
 }
 
 // Appends a point of a curve's line. Within one pixel column only the
@@ -365,6 +416,18 @@ void CCurve::Draw(CDC* dc) {
     }
   }
 
+  // Which shown key keeps which pixel to the end of the curve's keys.
+  CSquareOwners& owners = scratch.owners;
+  owners.Begin(plot);
+  scratch.stamps.clear();
+  RECT squares[kKeySquares];
+  for (CCurvePoint* key : scratch.shownKeys) {
+    const std::uint32_t stamp = owners.NextStamps(kKeySquares);
+    scratch.stamps.push_back(stamp);
+    KeySquares(*key, m_editable, plot, squares);
+    for (int i = 0; i < kKeySquares; ++i) owners.Cover(squares[i], stamp + i);
+  }
+
   if (scratch.samples.Count() > 0) {
     Gdiplus::Graphics graphics(dc->GetSafeHdc());
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -421,19 +484,36 @@ void CCurve::Draw(CDC* dc) {
       for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
         if (handle->IsHiddenEndHandle()) continue;
         const POINT h = graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY());
-        // A line of no length draws nothing.
+        // A line of no length draws nothing; a 1-pixel line between pixel
+        // centres stays within the pixels of its end points' bounding box.
         if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;
+        if (owners.Hidden(RECT{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
+                               std::max(k.y, h.y) + 1})) {
+          continue;
+        }
         graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
                           static_cast<INT>(h.x), static_cast<INT>(h.y));
       }
     }
   }
 
-  // Keys and handles; a key whose squares all lie where this curve drew the
-  // same squares already would change no pixel.
-  scratch.cells.Begin(plot);
-  for (CCurvePoint* key : scratch.shownKeys) {
-    if (KeyAddsToPicture(key, graph, m_editable, scratch.cells)) key->Draw(dc);
+  // Keys and handles whose squares keep a pixel, and selected keys (a caption
+  // may come with them). A key draws its handles too, which is harmless: a
+  // later square covers what of them does not show.
+  for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
+    CCurvePoint* key = scratch.shownKeys[k];
+    const std::uint32_t stamp = scratch.stamps[k];
+    if (key->IsSelected()) {
+      key->Draw(dc);
+      continue;
+    }
+    KeySquares(*key, m_editable, plot, squares);
+    if (owners.Keeps(squares[0], stamp)) {
+      key->Draw(dc);
+      continue;
+    }
+    if (owners.Keeps(squares[1], stamp + 1)) key->m_inHandle.Draw(dc);
+    if (owners.Keeps(squares[2], stamp + 2)) key->m_outHandle.Draw(dc);
   }
 }
 

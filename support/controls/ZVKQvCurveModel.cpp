@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "ZVKHelpers.h"
@@ -113,21 +114,21 @@ void CBasePoint::Select(int op) {
   m_selected = wanted;
   m_anchorX = GetWorldX();
   m_anchorY = GetWorldY();
-  if (m_curve != nullptr) m_curve->m_selectedKeys = -1;
+  if (m_curve != nullptr) m_curve->m_selectedKeys = m_curve->m_selectedPoints = -1;
   OnSelectionChanged();
 }
 
 void CBasePoint::DrawFrame(CDC* dc) {
   RECT r;
   GetRect(&r);
-  // A 1-pixel line round the square's outline, corners included: four fills
-  // draw it without a pen per point.
+  // A 1-pixel line round the square's outline, corners included: one frame
+  // in the DC's own brush draws it without a pen or brush per point.
   const COLORREF color = m_selected ? 0xA0A0A0 : 0x000000;
-  const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
-  dc->FillSolidRect(r.left, r.top, w, 1, color);
-  dc->FillSolidRect(r.left, r.bottom, w, 1, color);
-  dc->FillSolidRect(r.left, r.top, 1, h, color);
-  dc->FillSolidRect(r.right, r.top, 1, h, color);
+  const RECT frame{r.left, r.top, r.right + 1, r.bottom + 1};
+  const HDC hdc = dc->GetSafeHdc();
+  const COLORREF old = ::SetDCBrushColor(hdc, color);
+  ::FrameRect(hdc, &frame, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+  ::SetDCBrushColor(hdc, old);
 }
 
 void CBasePoint::CommitMove() {
@@ -207,6 +208,11 @@ void CBasePoint::MoveBy(double dx, double dy, bool pixels) {
 }
 
 void CBasePoint::SetLinks(int axis, CBasePoint* prev, CBasePoint* next) {
+  // Drag steps walk only the curves that links or a selection involve.
+  for (const CBasePoint* p : {static_cast<const CBasePoint*>(this), static_cast<const CBasePoint*>(prev),
+                              static_cast<const CBasePoint*>(next)}) {
+    if (p != nullptr && p->m_curve != nullptr) p->m_curve->m_linked = true;
+  }
   if (axis == kAxisX) {
     m_prevX = prev;
     m_nextX = next;
@@ -561,16 +567,14 @@ CCurve::~CCurve() {
   // From the last key, so that the keys still listed are always alive.
   while (m_keys.Count() > 0) RemovePoint(m_keys[m_keys.Count() - 1]);
   delete m_interpolator;
+  delete m_spareInterpolator;
   delete m_captionHandler;
 }
 
 void CCurve::BeginUpdate() {
   // No interpolator while an update is open: the keys it was built from are
   // about to change.
-  if (m_updateCount++ == 0) {
-    delete m_interpolator;
-    m_interpolator = nullptr;
-  }
+  if (m_updateCount++ == 0) DropInterpolator();
 }
 
 void CCurve::EndUpdate() {
@@ -584,7 +588,7 @@ CCurvePoint* CCurve::AddPoint(double x, double y, int rule) {
   CCurvePoint* key = new CCurvePoint(x, y, rule, this);
   m_keys.Append(key);
   m_firstKey = m_lastKey = nullptr;
-  m_selectedKeys = -1;
+  m_selectedKeys = m_selectedPoints = -1;
   Rebuild();
   Redraw();
   if (m_graph != nullptr) m_graph->OnPointsAddedOrDeleted(this, 0);
@@ -623,7 +627,7 @@ void CCurve::RemovePoint(CCurvePoint* key) {
   }
   m_keys.Remove(index);
   m_firstKey = m_lastKey = nullptr;
-  m_selectedKeys = -1;
+  m_selectedKeys = m_selectedPoints = -1;
   Unlink(key);
   Unlink(&key->m_inHandle);
   Unlink(&key->m_outHandle);
@@ -695,11 +699,59 @@ void CCurve::SetPointCaptionHandler(IPointCaptionHandler* handler) {
   m_captionHandler = handler;
 }
 
+std::uint64_t CCurve::BuildFingerprint() const {
+  // Word by word, each word mixed in by a multiply and a shift.
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  const auto add = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  const auto addNumber = [&add](double value) {
+    std::uint64_t word;
+    std::memcpy(&word, &value, sizeof word);
+    add(word);
+  };
+  add(static_cast<std::uint64_t>(m_keys.Count()));
+  if (m_graph != nullptr) {
+    add(static_cast<std::uint64_t>(m_graph->GetXFitMode()));
+    double lower, upper;
+    m_graph->GetXLimits(lower, upper);
+    addNumber(lower);
+    addNumber(upper);
+    addNumber(m_graph->GetTangentScale());
+  }
+  for (int i = 0; i < m_keys.Count(); ++i) {
+    const CCurvePoint* key = m_keys[i];
+    // With what a build gives each key (its index, placed handles), so that
+    // a key that did not come from the last build never passes for one.
+    add(reinterpret_cast<std::uintptr_t>(key));
+    add(static_cast<std::uint64_t>(key->m_keyIndex));
+    addNumber(key->m_x);
+    addNumber(key->m_y);
+    addNumber(key->m_easeIn);
+    addNumber(key->m_easeOut);
+    addNumber(key->m_autoEaseThreshold);
+    add(key->m_autoEase);
+    for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+      add(static_cast<std::uint64_t>(handle->m_tangentType));
+      addNumber(handle->m_tension);
+      addNumber(handle->m_bias);
+      addNumber(handle->m_continuity);
+      addNumber(handle->m_x);
+      addNumber(handle->m_y);
+    }
+  }
+  return h;
+}
+
 void CCurve::Rebuild() {
   if (m_updateCount > 0) return;
-  delete m_interpolator;
-  m_interpolator = nullptr;
   const int n = m_keys.Count();
+  // A curve rebuilt from the very keys, handles and settings it was last
+  // built from would come out the same: callers rebuild every curve after a
+  // drag step, when only some of them changed.
+  if (m_interpolator != nullptr && n >= 2 && BuildFingerprint() == m_builtFrom) return;
+  DropInterpolator();
   if (n < 2) return;
   double xMin, xMax;
   if (m_graph != nullptr && m_graph->GetXFitMode() == 1) {
@@ -715,8 +767,15 @@ void CCurve::Rebuild() {
   // would pull a key beyond its end back onto a taken x, and then shift it
   // by a random amount.
   xMax += n * 1e-8;
-  m_interpolator = new CZVKQv2dHermiteInterpolator(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
-                                                   CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  if (m_spareInterpolator != nullptr) {
+    m_interpolator = m_spareInterpolator;
+    m_spareInterpolator = nullptr;
+    m_interpolator->Reset(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                          CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  } else {
+    m_interpolator = new CZVKQv2dHermiteInterpolator(xMin, xMax, CZVKQv2dHermiteInterpolator::kUnboundedMin,
+                                                     CZVKQv2dHermiteInterpolator::kUnboundedMax);
+  }
   const double scale = m_graph != nullptr ? m_graph->GetTangentScale() : 1.0;
   for (int i = 0; i < n; ++i) {
     CCurvePoint* key = m_keys[i];
@@ -738,6 +797,14 @@ void CCurve::Rebuild() {
                                                key->m_autoEaseThreshold);
   }
   UpdateHandlesFromInterpolator();
+  m_builtFrom = BuildFingerprint();
+}
+
+void CCurve::DropInterpolator() {
+  if (m_interpolator == nullptr) return;
+  delete m_spareInterpolator;
+  m_spareInterpolator = m_interpolator;
+  m_interpolator = nullptr;
 }
 
 void CCurve::UpdateHandlesFromInterpolator() {
@@ -800,6 +867,32 @@ int CCurve::CountSelected(bool withHandles) const {
 int CCurve::SelectedKeyCount() const {
   if (m_selectedKeys < 0) m_selectedKeys = CountSelected(false);
   return m_selectedKeys;
+}
+
+int CCurve::SelectedPointCount() const {
+  if (m_selectedPoints < 0) m_selectedPoints = CountSelected(true);
+  return m_selectedPoints;
+}
+
+bool CCurve::TakesPartInStep(const CBasePoint* dragPoint) const {
+  // Without a selected point, a link or the drag point nothing of the curve
+  // can move: walking its keys would find nothing to move, report or fit.
+  return m_linked || SelectedPointCount() > 0 || (dragPoint != nullptr && dragPoint->m_curve == this);
+}
+
+void CCurve::PrepareStep(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points) {
+  for (int i = 0; i < m_keys.Count(); ++i) {
+    CCurvePoint* key = m_keys[i];
+    key->MarkForMove();
+    key->StoreDragStart();
+    if (key->m_selected) {
+      if (key != dragPoint) points.Append(key);
+      continue;
+    }
+    for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
+      if (handle->m_selected && handle != dragPoint) points.Append(handle);
+    }
+  }
 }
 
 void CCurve::ResetAnchors() {
@@ -980,17 +1073,20 @@ void CGraph::SelectInRect(const RECT& rect, int op) {
 void CGraph::DragStep(int dx, int dy) {
   CBasePoint* dragPoint = GetDragPoint();
   m_moving.Empty();
+  m_stepCurves.Empty();
   if (dragPoint != nullptr) m_moving.Append(dragPoint);
+  // Long curves that nothing moves are left alone: the step's walks over
+  // every key would find nothing on them.
   for (int i = 0; i < m_curves.Count(); ++i) {
-    m_curves[i]->MarkAllForMove();
-    m_curves[i]->StoreDragStartAll();
-    m_curves[i]->CollectMovingPoints(dragPoint, m_moving);
+    if (!m_curves[i]->TakesPartInStep(dragPoint)) continue;
+    m_stepCurves.Append(m_curves[i]);
+    m_curves[i]->PrepareStep(dragPoint, m_moving);
   }
   for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(dx, dy, true);
 
   double xMin = 1e100, xMax = -1e100, yMin = 1e100, yMax = -1e100;
-  for (int i = 0; i < m_curves.Count(); ++i) {
-    m_curves[i]->GrowExtent(true, xMin, xMax, yMin, yMax, false, false);
+  for (int i = 0; i < m_stepCurves.Count(); ++i) {
+    m_stepCurves[i]->GrowExtent(true, xMin, xMax, yMin, yMax, false, false);
   }
   const auto correction = [](double lower, double upper, double min, double max) {
     if (lower != kNoLimit && min < lower) return lower - min;
@@ -1000,11 +1096,11 @@ void CGraph::DragStep(int dx, int dy) {
   const double cx = correction(m_xLower, m_xUpper, xMin, xMax);
   const double cy = correction(m_yLower, m_yUpper, yMin, yMax);
   if (cx != 0 || cy != 0) {
-    for (int i = 0; i < m_curves.Count(); ++i) m_curves[i]->MarkAllForMove();
+    for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->MarkAllForMove();
     for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(cx, cy, false);
   }
   OnRedraw(true);
-  for (int i = 0; i < m_curves.Count(); ++i) m_curves[i]->CommitMoveAll();
+  for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->CommitMoveAll();
 }
 
 double CGraph::SetSnapX(double step) {

@@ -181,7 +181,7 @@ class CBasePoint {
   std::int64_t m_tag = 0;  // the owner's; never read here, copied with the point
   bool m_selected = false;
   bool m_movePending = false;
-  CBasePoint* m_nextX = nullptr;  // links, not owned
+  CBasePoint* m_nextX = nullptr;  // links, not owned; made with SetLinks
   CBasePoint* m_nextY = nullptr;
   CBasePoint* m_prevX = nullptr;
   CBasePoint* m_prevY = nullptr;
@@ -400,9 +400,14 @@ class CCurve {
   // ---- Interpolator
   // Builds the interpolator from the keys (key i at x + i * 1e-8, so equal x
   // stay apart in array order) and places the handles from its tangents.
-  // None with fewer than two keys; nothing while an update is open.
+  // None with fewer than two keys; nothing while an update is open. The x
+  // domain is the graph's x limits in x fit mode 1, else the keys' extent.
+  // A curve whose keys, handles and settings are those of its last build
+  // keeps that build.
   void Rebuild();
-  // Every handle at the tangent the interpolator uses for it.
+  // Every handle at the tangent the interpolator uses for it, except those
+  // of the rules none and custom: their offsets are the tangents the curve
+  // is built from (divided by the graph's tangent scale), and stay as set.
   void UpdateHandlesFromInterpolator();
   CZVKQv2dHermiteInterpolator* GetInterpolator() const { return m_interpolator; }
 
@@ -462,6 +467,8 @@ class CCurve {
  private:
   friend class CBasePoint;
   friend class CCurvePoint;
+  friend class CGraph;
+
   // A move found by CommitMoveAll, reported once the curve is rebuilt.
   struct MoveReport {
     CBasePoint* point;
@@ -469,20 +476,40 @@ class CCurve {
     double oldY;
     int mask;
   };
+
   // Called by CBasePoint::CommitMove: reports at once, or notes the move
   // while CommitMoveAll collects.
   void ReportMove(CBasePoint* point, double oldX, double oldY, int mask);
   void FindEnds();
-  // CountSelected (false), kept until a key's selection changes or keys come
-  // or go: every selected key's caption asks for it while painting.
+  // CountSelected (false) and CountSelected (true), kept until a point's
+  // selection changes or keys come or go: every selected key's caption asks
+  // for the first while painting, every drag step for the second.
   int SelectedKeyCount() const;
-  // Joins the key's (and its handles') linked neighbours to each other, so no
-  // link points at the key once it is gone.
+  int SelectedPointCount() const;
+  // Whether a drag step can move any point of this curve: it holds the drag
+  // point or a selected point, or links lead into or out of it.
+  bool TakesPartInStep(const CBasePoint* dragPoint) const;
+  // MarkAllForMove, StoreDragStartAll and CollectMovingPoints in one walk.
+  void PrepareStep(CBasePoint* dragPoint, XG_SimpleArray<CBasePoint*>& points);
+  // Joins the point's linked neighbours to each other, so that no link
+  // points at it once it is gone.
   static void Unlink(CBasePoint* point);
+  // Drops the interpolator (GetInterpolator gives null), keeping it as the spare.
+  void DropInterpolator();
+  // A hash of everything Rebuild reads and gives: the keys in order with
+  // their values, indices and handles (placed ones included), the graph's x
+  // fit mode, x limits and tangent scale.
+  std::uint64_t BuildFingerprint() const;
 
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
   mutable int m_selectedKeys = -1;  // -1: not counted
+  mutable int m_selectedPoints = -1;
+  bool m_linked = false;  // SetLinks touched a point of this curve; never cleared
+  // The interpolator last dropped, kept for the next Rebuild to fill again:
+  // a long curve then rebuilds without giving its room back and asking anew.
+  CZVKQv2dHermiteInterpolator* m_spareInterpolator = nullptr;  // owned
+  std::uint64_t m_builtFrom = 0;  // BuildFingerprint of the interpolator as it stands
 };
 
 // ---------------------------------------------------------------------------
@@ -700,8 +727,10 @@ class CGraph {
   bool m_zoomMode = false;
 
  private:
-  // Drag steps reuse it, so a step allocates nothing.
+  // Drag steps reuse these, so a step allocates nothing: the points that
+  // move, and the curves that take part.
   XG_SimpleArray<CBasePoint*> m_moving;
+  XG_SimpleArray<CCurve*> m_stepCurves;
 };
 
 // ---------------------------------------------------------------------------

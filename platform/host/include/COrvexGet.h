@@ -379,7 +379,8 @@ class ORVEX_EXPORT COrvexGetXform : public COrvexGetPoint {
 // that name), by id
 // ("{...}" or bare), or the current selection (Enter, when pre-selection is
 // on and something is selected). With more than one object allowed, words
-// are taken until Enter.
+// are taken until Enter. Without pre-selection a completed pick leaves the
+// picked objects selected and every other object not.
 class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
  public:
   // The object kinds the getter takes; see COrvexObject's kinds. All at start.
@@ -397,6 +398,9 @@ class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
   bool AcceptDefault(result& answer) override;
 
  private:
+  // The selection after a completed pick (see above).
+  void SelectPicked();
+
   unsigned int m_filter = 0xFFFFFFFFu;
   bool m_preselect = false;
   bool m_ignore_unacceptable = true;

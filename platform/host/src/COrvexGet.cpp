@@ -932,11 +932,25 @@ COrvexGet::result COrvexGetObject::GetObjects(int minimum, int maximum) {
     // Enter after the objects picked ends the picking.
     if (answer == nothing && ObjectCount() > 0 && ObjectCount() >= m_minimum) {
       SetResult(COrvexGet::object);
+      SelectPicked();
       return COrvexGet::object;
     }
     if (answer != COrvexGet::object) return answer;
-    if (m_maximum != 0 && ObjectCount() >= m_maximum) return answer;
+    if (m_maximum != 0 && ObjectCount() >= m_maximum) {
+      SelectPicked();
+      return answer;
+    }
   }
+}
+
+void COrvexGetObject::SelectPicked() {
+  // A pick that ignores the selection replaces it, as picking in a view does;
+  // a getter that may take the selection leaves it alone.
+  if (m_preselect) return;
+  COrvexDoc* doc = OrvexApp().ActiveDoc();
+  if (doc == nullptr) return;
+  doc->UnselectAll();
+  for (const COrvexObject* picked : m_objects) picked->Select(true);
 }
 
 bool COrvexGetObject::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {

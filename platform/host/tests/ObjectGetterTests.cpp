@@ -1,5 +1,6 @@
 // The object getter's prompt: one given by the command is asked as it is;
-// without one the getter says what it asks for.
+// without one the getter says what it asks for. The selection a pick leaves:
+// the picked objects alone without pre-selection, untouched otherwise.
 
 #include <COrvexApp.h>
 #include <COrvexGet.h>
@@ -10,6 +11,7 @@
 #include <win32/UserInput.h>
 
 #include <string>
+#include <vector>
 
 #include "TestCommands.h"
 
@@ -49,6 +51,52 @@ TEST(ObjectGetter, AsksWithItsPromptOrSaysWhatItAsksFor) {
     EXPECT_EQ(COrvexGet::object, answer);
     ASSERT_FALSE(orvex::UserInputLog().empty());
     EXPECT_EQ(c.asked, orvex::UserInputLog().front().question.text);
+  }
+  orvex::ResetUserInput();
+}
+
+TEST(ObjectGetter, APickWithoutPreselectionLeavesOnlyThePickedObjectsSelected) {
+  orvex::testing::OrvexHostFixture host;
+  const COrvexObject* boxes[] = {
+      host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), L"A"),
+      host.AddBox(XG_3dPoint(2, 0, 0), XG_3dPoint(3, 1, 1), L"B"),
+      host.AddBox(XG_3dPoint(4, 0, 0), XG_3dPoint(5, 1, 1), L"C"),
+  };
+  struct Case {
+    const char* name;
+    bool preselect;
+    int maximum;
+    std::vector<std::wstring> answers;  // none: the person cancels
+    COrvexGet::result result;
+    std::string selected;               // after the command, of A, B and C
+  };
+  const Case cases[] = {
+      {"another object", false, 1, {L"C"}, COrvexGet::object, "C"},
+      {"one of the selected", false, 1, {L"A"}, COrvexGet::object, "A"},
+      {"several, then Enter", false, 0, {L"B", L"C", L""}, COrvexGet::object, "BC"},
+      {"cancelled", false, 1, {}, COrvexGet::cancel, "AB"},
+      {"the selection taken", true, 0, {}, COrvexGet::object, "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvex::ResetUserInput();
+    host.Doc().UnselectAll();
+    boxes[0]->Select(true);
+    boxes[1]->Select(true);
+    COrvexGet::result answer = COrvexGet::no_result;
+    TestCommand command(kObjectCommandId, L"TestPickObject", [&](const COrvexCommandContext&) {
+      COrvexGetObject get;
+      get.EnablePreSelect(c.preselect);
+      answer = get.GetObjects(1, c.maximum);
+      return COrvexCommand::success;
+    });
+    for (const std::wstring& text : c.answers) orvex::QueueUserTextAnswer(text);
+    OrvexApp().RunScript(L"_TestPickObject", 0);
+    EXPECT_EQ(c.result, answer);
+    std::string selected;
+    for (int i = 0; i < 3; ++i)
+      if (boxes[i]->IsSelected()) selected += static_cast<char>('A' + i);
+    EXPECT_EQ(c.selected, selected);
   }
   orvex::ResetUserInput();
 }

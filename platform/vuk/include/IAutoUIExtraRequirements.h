@@ -5,8 +5,12 @@
 // row names ("enable-disable;fixed-decimal-places;..."). The kit records the
 // object with the parameter; it never owns it (the transport does).
 //
-// The generated rows of this kit do not ask for extra requirements yet: the
-// object is recorded and handed back by CQvVukParamBlock::Parameter only.
+// The generated rows ask it every time they show their values, by the row's
+// parameter name and a requirement name (see CQvVukTransportSection for the
+// names and what the rows make of the answers), and tell it of a click on
+// the row's enable box through SetExtraRequirementParameter ("enable-on",
+// integer 1 or 0, context 0). The third and fourth operations are not
+// called by the rows.
 
 #include <afx.h>
 

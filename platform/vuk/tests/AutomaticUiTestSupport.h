@@ -11,6 +11,8 @@
 //   24 pixels apart, 20 wide (in a 200-pixel header: 156-176 and 180-200);
 // - TestTransport: a parameter transport whose parameters the test sets and
 //   changes, recording every call;
+// - RecordingRequirements: a requirements object answering from a table and
+//   recording every question and setting;
 // and a fixture with a visible top-level parent window, a message pump and
 // the folder pictures go to.
 
@@ -216,6 +218,78 @@ class TestTransport : public IQvVukParamTransport {
 
  private:
   TransportLog& m_log;
+};
+
+// ---- Extra requirements
+
+// What a RecordingRequirements object was asked and told.
+struct RequirementsLog {
+  // The answers, by requirement name (compared without case); a name not
+  // here is not answered. A "suffix-string" answer of a null value answers
+  // true and leaves the value given alone.
+  std::vector<std::pair<CString, CQvVukVariant>> answers;
+  // Each question: parameter name, requirement name, the value handed in.
+  struct Question {
+    CString parameter;
+    CString requirement;
+    CQvVukVariant given;
+  };
+  std::vector<Question> asked;
+  // Each SetExtraRequirementParameter: parameter, requirement, value, context.
+  struct Setting {
+    CString parameter;
+    CString requirement;
+    CQvVukVariant value;
+    int context = -1;
+  };
+  std::vector<Setting> sets;
+  // Whether a set of "enable-on" becomes the "enable-on" answer (and the
+  // call answers true).
+  bool followSets = true;
+
+  void Answer(const wchar_t* requirement, const CQvVukVariant& value) {
+    for (auto& answer : answers) {
+      if (answer.first.CompareNoCase(requirement) == 0) {
+        answer.second = value;
+        return;
+      }
+    }
+    answers.emplace_back(requirement, value);
+  }
+  // The questions about one requirement.
+  int AskedFor(const wchar_t* requirement) const {
+    int count = 0;
+    for (const Question& q : asked) count += q.requirement.CompareNoCase(requirement) == 0 ? 1 : 0;
+    return count;
+  }
+};
+
+// Answers from its log and writes down every call. The test owns it.
+class RecordingRequirements : public IAutoUIExtraRequirements {
+ public:
+  explicit RecordingRequirements(RequirementsLog& log) : m_log(log) {}
+
+  bool GetExtraRequirementParameter(const wchar_t* parameterName, const wchar_t* requirement,
+                                    CQvVukVariant& value) override {
+    m_log.asked.push_back({CString(parameterName), CString(requirement), value});
+    for (const auto& answer : m_log.answers) {
+      if (answer.first.CompareNoCase(requirement) != 0) continue;
+      if (!answer.second.IsNull() || answer.first.CompareNoCase(L"suffix-string") != 0)
+        value = answer.second;
+      return true;
+    }
+    return false;
+  }
+  bool SetExtraRequirementParameter(const wchar_t* parameterName, const wchar_t* requirement,
+                                    const CQvVukVariant& value, int setContext) override {
+    m_log.sets.push_back({CString(parameterName), CString(requirement), value, setContext});
+    if (!m_log.followSets || CString(requirement).CompareNoCase(L"enable-on") != 0) return false;
+    m_log.Answer(L"enable-on", value);
+    return true;
+  }
+
+ private:
+  RequirementsLog& m_log;
 };
 
 // ---- Fixture

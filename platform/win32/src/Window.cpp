@@ -649,6 +649,23 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     SetLastError(ERROR_ACCESS_DENIED);
     return 0;
   }
+  if (nIndex == GWL_STYLE || nIndex == GWL_EXSTYLE) {
+    // The window hears of a changed style (a button repaints in its new kind).
+    STYLESTRUCT change{};
+    {
+      std::lock_guard<std::mutex> lock(TheTable().mutex);
+      DWORD& style = nIndex == GWL_STYLE ? window->style : window->exStyle;
+      change.styleOld = style;
+      change.styleNew = static_cast<DWORD>(dwNewLong);
+      style = change.styleNew;
+    }
+    // Only the window's own thread is told: nothing here changes another
+    // thread's windows' styles.
+    if (change.styleOld != change.styleNew && window->thread == GetCurrentThreadId())
+      SendMessageW(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(nIndex),
+                   reinterpret_cast<LPARAM>(&change));
+    return static_cast<LONG_PTR>(static_cast<LONG>(change.styleOld));
+  }
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   LONG_PTR old = 0;
@@ -668,14 +685,6 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
     case GWLP_ID:
       old = static_cast<LONG_PTR>(window->id);
       window->id = static_cast<UINT_PTR>(dwNewLong);
-      return old;
-    case GWL_STYLE:
-      old = static_cast<LONG_PTR>(static_cast<LONG>(window->style));
-      window->style = static_cast<DWORD>(dwNewLong);
-      return old;
-    case GWL_EXSTYLE:
-      old = static_cast<LONG_PTR>(static_cast<LONG>(window->exStyle));
-      window->exStyle = static_cast<DWORD>(dwNewLong);
       return old;
     case GWLP_USERDATA:
       old = window->userData;

@@ -375,6 +375,26 @@ TEST_F(ListViewTest, TheHeaderClickAndKeysAreReported) {
   EXPECT_EQ(State(0), LVIS_SELECTED | LVIS_FOCUSED) << "Down from no focus takes the first row";
 }
 
+TEST_F(ListViewTest, TheDropHighlightShowsOnItsRowWhereverTheFocusIs) {
+  RECT label{};
+  label.left = LVIR_LABEL;
+  SendMessageW(list_, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&label));
+  LVITEMW state{};
+  state.stateMask = LVIS_DROPHILITED;
+  for (const bool highlighted : {true, false}) {
+    SCOPED_TRACE(highlighted);
+    state.state = highlighted ? LVIS_DROPHILITED : 0;
+    SendMessageW(list_, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+    // A row drag keeps the mouse, not the focus.
+    SetFocus(nullptr);
+    Pump();
+    EXPECT_EQ(PixelOf(list_, label.left + 3, label.top + 2),
+              GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    EXPECT_EQ(SendMessageW(list_, LVM_GETITEMSTATE, 2, LVIS_DROPHILITED),
+              highlighted ? LVIS_DROPHILITED : 0);
+  }
+}
+
 TEST_F(ListViewTest, SelectedRowsAndTheHeaderArePaintedClassically) {
   LVITEMW state{};
   state.state = LVIS_SELECTED;

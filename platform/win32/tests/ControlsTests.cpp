@@ -206,6 +206,83 @@ TEST_F(Controls, ButtonKindsAndTheirStates) {
   EXPECT_EQ(BST_UNCHECKED, SendMessageW(disabled, BM_GETCHECK, 0, 0));
 }
 
+TEST_F(Controls, ButtonsFollowAStyleChangeAtRunTime) {
+  constexpr DWORD kPlainRadio = 4;
+  struct Case {
+    const char* name;
+    DWORD from;
+    DWORD to;
+    bool byMessage;  // BM_SETSTYLE, else the style itself (as ModifyStyle does)
+    UINT initial;
+    std::vector<UINT> afterClicks;
+  };
+  const std::vector<Case> cases = {
+      {"three-state to two-state", BS_AUTO3STATE, BS_AUTOCHECKBOX, false, BST_INDETERMINATE,
+       {BST_CHECKED, BST_UNCHECKED, BST_CHECKED}},
+      {"two-state to three-state", BS_AUTOCHECKBOX, BS_AUTO3STATE, true, BST_UNCHECKED,
+       {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+      {"check box to plain radio", BS_AUTO3STATE, kPlainRadio, false, BST_UNCHECKED,
+       {BST_UNCHECKED, BST_UNCHECKED}},
+      {"plain radio to check box", kPlainRadio, BS_AUTOCHECKBOX, true, BST_CHECKED,
+       {BST_UNCHECKED, BST_CHECKED}},
+  };
+  int id = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND button = Make(L"Button", L"Option", c.from, ++id);
+    SendMessageW(button, BM_SETCHECK, c.initial, 0);
+    if (c.byMessage) {
+      SendMessageW(button, BM_SETSTYLE, c.to, TRUE);
+    } else {
+      SetWindowLongPtrW(button, GWL_STYLE,
+                        (GetWindowLongPtrW(button, GWL_STYLE) & ~LONG_PTR{BS_TYPEMASK}) | c.to);
+    }
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE)) & BS_TYPEMASK, c.to);
+    heard_.clear();
+    for (UINT expected : c.afterClicks) {
+      SendMessageW(button, BM_CLICK, 0, 0);
+      EXPECT_EQ(expected, SendMessageW(button, BM_GETCHECK, 0, 0));
+    }
+    EXPECT_EQ(c.afterClicks.size(), Codes(id).size()) << "each click is heard";
+    DestroyWindow(button);
+  }
+}
+
+TEST_F(Controls, AButtonRepaintsInItsNewKind) {
+  HWND button = Make(L"Button", L"Option", BS_AUTOCHECKBOX, 520);
+  SendMessageW(button, BM_SETCHECK, BST_CHECKED, 0);
+  // The glyph at the left end of the button, as painted.
+  const auto glyph = [&] {
+    UpdateWindow(button);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(button);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 16; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(button, dc);
+    return pixels;
+  };
+  const auto pending = [&] {
+    RECT r{};
+    return GetUpdateRect(button, &r, FALSE) != FALSE;
+  };
+  const std::vector<COLORREF> box = glyph();
+  ASSERT_FALSE(pending());
+
+  // A changed kind invalidates the button; a change of other bits does not.
+  SetWindowLongPtrW(button, GWL_STYLE, GetWindowLongPtrW(button, GWL_STYLE) | WS_TABSTOP);
+  EXPECT_FALSE(pending());
+  SetWindowLongPtrW(button, GWL_STYLE,
+                    (GetWindowLongPtrW(button, GWL_STYLE) & ~LONG_PTR{BS_TYPEMASK}) | 4);
+  EXPECT_TRUE(pending());
+  EXPECT_NE(glyph(), box) << "a radio glyph in place of the box";
+
+  // BM_SETSTYLE repaints only when asked to.
+  SendMessageW(button, BM_SETSTYLE, BS_AUTOCHECKBOX, FALSE);
+  EXPECT_FALSE(pending());
+  SendMessageW(button, BM_SETSTYLE, 4, TRUE);
+  EXPECT_TRUE(pending());
+}
+
 TEST_F(Controls, AutomaticRadioButtonsCheckOneOfTheirGroup) {
   HWND a = Make(L"Button", L"A", BS_AUTORADIOBUTTON | WS_GROUP, 301);
   HWND b = Make(L"Button", L"B", BS_AUTORADIOBUTTON, 302);

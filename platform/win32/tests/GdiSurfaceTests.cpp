@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cairo.h>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "gdi/GdiSurface.h"
@@ -91,6 +92,96 @@ TEST(GdiSurface, BitmapsAndSurfacesConvertBothWays) {
   cairo_surface_destroy(copy);
   DeleteObject(hbm);
   EXPECT_EQ(orvex::gdi::CopyBitmapSurface(hbm), nullptr);
+}
+
+// Solid fills on a memory DC's colour bitmap write its pixels directly; a DC
+// over a surface draws through a context. Both give the same pixels, for
+// every kind of solid fill, clip and mapping.
+TEST(GdiSurface, SolidFillsOnAMemoryBitmapMatchThoseDrawnThroughAContext) {
+  constexpr int kW = 40, kH = 30;
+  struct Setup {
+    const char* what;
+    void (*apply)(HDC);
+  };
+  const Setup setups[] = {
+      {"no clip", [](HDC) {}},
+      {"a clip rectangle", [](HDC dc) { IntersectClipRect(dc, 5, 5, 20, 20); }},
+      {"a clip with a hole",
+       [](HDC dc) {
+         IntersectClipRect(dc, 2, 2, 30, 25);
+         ExcludeClipRect(dc, 8, 8, 12, 12);
+       }},
+      {"a window origin", [](HDC dc) { SetWindowOrgEx(dc, 3, -2, nullptr); }},
+      {"a scaled mapping",
+       [](HDC dc) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 1, 1, nullptr);
+         SetViewportExtEx(dc, 2, 2, nullptr);
+       }},
+  };
+  const RECT rects[] = {{4, 3, 15, 9},   {-5, -5, 10, 50}, {30, 20, 60, 40},
+                        {12, 10, 6, 4},  {7, 7, 7, 20},    {0, 0, kW, kH}};
+  struct Fill {
+    const char* what;
+    void (*draw)(HDC, const RECT&);
+  };
+  const Fill fills[] = {
+      {"opaque text rectangle",
+       [](HDC dc, const RECT& r) {
+         SetBkColor(dc, RGB(10, 200, 30));
+         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+       }},
+      {"solid brush",
+       [](HDC dc, const RECT& r) {
+         HBRUSH brush = CreateSolidBrush(RGB(250, 120, 5));
+         FillRect(dc, &r, brush);
+         DeleteObject(brush);
+       }},
+      {"DC brush",
+       [](HDC dc, const RECT& r) {
+         SetDCBrushColor(dc, RGB(1, 2, 254));
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+       }},
+      {"system colour",
+       [](HDC dc, const RECT& r) { FillRect(dc, &r, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)); }},
+      {"frame",
+       [](HDC dc, const RECT& r) {
+         HBRUSH brush = CreateSolidBrush(RGB(90, 0, 180));
+         FrameRect(dc, &r, brush);
+         DeleteObject(brush);
+       }},
+  };
+  for (const Setup& setup : setups) {
+    for (const RECT& rect : rects) {
+      for (const Fill& fill : fills) {
+        SCOPED_TRACE(std::string(setup.what) + ", " + fill.what + ", rect " +
+                     std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+                     std::to_string(rect.right) + " " + std::to_string(rect.bottom));
+        HDC memory = CreateCompatibleDC(nullptr);
+        HBITMAP bitmap = CreateBitmap(kW, kH, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+        HDC drawn = orvex::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr, nullptr);
+        for (HDC dc : {memory, drawn}) {
+          setup.apply(dc);
+          fill.draw(dc, rect);
+        }
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteDC(drawn);
+        cairo_surface_t* direct = orvex::gdi::CopyBitmapSurface(bitmap);
+        ASSERT_NE(direct, nullptr);
+        int differing = 0;
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW; ++x) differing += Pixel(direct, x, y) != Pixel(surface, x, y);
+        }
+        EXPECT_EQ(differing, 0);
+        cairo_surface_destroy(direct);
+        cairo_surface_destroy(surface);
+        DeleteObject(bitmap);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -60,6 +60,23 @@ class CMarloEntityAutoUIExtraRequirements : public IAutoUIExtraRequirements {
   static const wchar_t kSuffixString[];
   static const wchar_t kSimpleArithmetic[];
 
+  // The "enable-on" aggregate: each keyframe at a selected tick adds whether
+  // it holds an enabled parameter of the property; the answer is 1 when all
+  // did, 0 when none did or nothing was added, else 0 marked varies.
+  class CEnabledTally {
+   public:
+    void Add(bool enabled) {
+      if (m_count++ == 0) m_first = enabled;
+      else if (enabled != m_first) m_same = false;
+    }
+    CQvVukVariant Answer() const;
+
+   private:
+    int m_count = 0;
+    bool m_first = false;
+    bool m_same = true;
+  };
+
   // sectionUi: the editor's automatic UI (not owned; may be null, then no
   // other section is enabled or disabled). The arrays are the record's, kept
   // by pointer.
@@ -90,6 +107,13 @@ class CMarloEntityAutoUIExtraRequirements : public IAutoUIExtraRequirements {
   // real-number tweening and weight sections, where the holder has them.
   void EnableTimingSections(bool enable);
 
+  // The "enable-on" answer for the property, as the section found it while
+  // it gathered the rows' values from the same keyframes: the next question
+  // about that property answers it without visiting them again, once (the
+  // kit asks right after the section built its rows). Setting "enable-on"
+  // forgets it.
+  void SetGatheredEnabledState(const GUID& propertyId, const CQvVukVariant& state);
+
  private:
   // The aggregate of the property's enabled flags (see above).
   CQvVukVariant EnabledState(const GUID& propertyId) const;
@@ -102,4 +126,8 @@ class CMarloEntityAutoUIExtraRequirements : public IAutoUIExtraRequirements {
   const XG_SimpleArray<int>* m_ticks;  // not owned
   // The built-in View property ids.
   XG_SimpleArray<GUID> m_viewPropertyIds;
+  // SetGatheredEnabledState's answer, until asked once.
+  bool m_hasGathered = false;
+  GUID m_gatheredProperty = GUID();
+  CQvVukVariant m_gatheredState;
 };

@@ -30,7 +30,8 @@
 // vector keeps the components not edited; the named view's index becomes
 // its name; the geometry property stores the tweened geometry, never the
 // edited value. A value the core refuses is not stored. A varying or null
-// value writes nothing.
+// value writes nothing. Afterwards the kit shows the sections' values again
+// ("DisplayData"), so the rows show what was stored.
 //
 // Header buttons (CMarloEntityParamSectionButtonHandler): "MarloDefaultsButton"
 // puts every addressed parameter back to its property's default, in one undo

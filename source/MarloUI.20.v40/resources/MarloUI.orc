@@ -386,6 +386,69 @@ dialog 14155 0 0 178 119
   control Button 2 "Cancel" 122 104 50 14
 end
 
+# ---- The object properties sections
+
+# The object monitor: the space above three rows of read-only values
+# (position, rotation, scale), each an icon and three labelled edits. The
+# section's layout managers spread the rows over the width.
+dialog 14129 0 0 163 74
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 14101 "Space" 7 5 26 12 SS_CENTERIMAGE
+  control ComboBox 14072 "" 36 5 120 60 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Static 14117 "" 2 21 16 15
+  control Static 14118 "X:" 20 22 10 12 SS_CENTERIMAGE
+  control Edit 14120 "" 31 22 32 12 ES_READONLY | WS_BORDER
+  control Static 14121 "Y:" 64 22 10 12 SS_CENTERIMAGE
+  control Edit 14122 "" 75 22 32 12 ES_READONLY | WS_BORDER
+  control Static 14123 "Z:" 108 22 10 12 SS_CENTERIMAGE
+  control Edit 14124 "" 119 22 32 12 ES_READONLY | WS_BORDER
+  control Static 1152 "" 2 38 16 15
+  control Static 14119 "X:" 20 39 10 12 SS_CENTERIMAGE
+  control Edit 1036 "" 31 39 32 12 ES_READONLY | WS_BORDER
+  control Static 1037 "Y:" 64 39 10 12 SS_CENTERIMAGE
+  control Edit 1038 "" 75 39 32 12 ES_READONLY | WS_BORDER
+  control Static 1039 "Z:" 108 39 10 12 SS_CENTERIMAGE
+  control Edit 1040 "" 119 39 32 12 ES_READONLY | WS_BORDER
+  control Static 1172 "" 2 55 16 15
+  control Static 1035 "X:" 20 56 10 12 SS_CENTERIMAGE
+  control Edit 1042 "" 31 56 32 12 ES_READONLY | WS_BORDER
+  control Static 1043 "Y:" 64 56 10 12 SS_CENTERIMAGE
+  control Edit 1044 "" 75 56 32 12 ES_READONLY | WS_BORDER
+  control Static 1045 "Z:" 108 56 10 12 SS_CENTERIMAGE
+  control Edit 1046 "" 119 56 32 12 ES_READONLY | WS_BORDER
+end
+
+# The object settings: eight check boxes, then the rotation order's list in
+# its group box.
+dialog 14137 0 0 163 128
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1147 "Animation enabled" 7 4 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1148 "Show pivot" 7 16 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1149 "Locked to pivot" 7 28 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1150 "Show pivot path" 7 40 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1151 "Draw points on pivot path" 7 52 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1152 "Enable looping" 7 64 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1153 "Rotate in world space" 7 76 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1159 "3D tweening" 7 88 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control ComboBox 1154 "" 14 111 135 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  control Button 1155 "Rotation order" 7 101 149 26 BS_GROUPBOX
+end
+
+# The object pivot: the role of the pivots, plain radio buttons that the
+# section checks itself; the three chain roles sit under their heading.
+dialog 14160 0 0 163 78
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 14160 "None" 7 4 149 10 BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 14161 "Simple constraints" 7 16 149 10 BS_RADIOBUTTON
+  control Button 14162 "Part of an IK chain" 7 28 149 10 BS_RADIOBUTTON
+  control Button 14163 "Joint" 19 40 137 10 BS_RADIOBUTTON
+  control Button 14164 "Constraint" 19 52 137 10 BS_RADIOBUTTON
+  control Button 14165 "Joint and constraint" 19 64 137 10 BS_RADIOBUTTON
+end
+
 # ---- The IK sections of the object properties page
 
 # The joint section: type, the three axis rows (an icon, a label, X, Y, Z;

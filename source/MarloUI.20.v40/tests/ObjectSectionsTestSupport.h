@@ -4,8 +4,9 @@
 // - TestSectionHolder: the kit's automatic UI (style 2) filling a visible
 //   pop-up, as the object properties page holds its sections; tall enough
 //   that the stack never scrolls;
-// - ConstraintStandIn: a section with the constraint section's id, so that
-//   the sections that steer the page find it;
+// - StandInSection, ConstraintStandIn: empty sections with the id of a
+//   section that is not at hand (the constraint section's), so that the
+//   sections that steer the page find it;
 // - ObjectSectionsTest: the UI plug-in alive over a host document with the
 //   real core, a virtual clock, boxes made animated or not and selected,
 //   their stored settings read back, and the document's undo records
@@ -75,15 +76,27 @@ inline std::filesystem::path PictureFolder() {
 
 // ---- Sections in a holder
 
-// A stand-in for the constraint section: an empty body with its id.
-class ConstraintStandIn : public CQvVukExpandingSection {
+// A stand-in for a section that is not at hand: an empty body with the
+// section's id.
+class StandInSection : public CQvVukExpandingSection {
  public:
   // The keyframe weight section's small template: any body will do.
   static constexpr UINT kTemplate = 14116;
-  ConstraintStandIn() : CQvVukExpandingSection(kTemplate) {}
-  void Uuid(UUID& id) const override { id = kConstraintSectionId; }
+  StandInSection(const UUID& id, const wchar_t* caption)
+      : CQvVukExpandingSection(kTemplate), m_id(id), m_caption(caption) {}
+  void Uuid(UUID& id) const override { id = m_id; }
   AFX_MODULE_STATE* GetModuleState() override { return AfxGetStaticModuleState(); }
-  CString Caption() override { return L"Constraint"; }
+  CString Caption() override { return m_caption; }
+
+ private:
+  UUID m_id;
+  CString m_caption;
+};
+
+// The constraint section's stand-in.
+class ConstraintStandIn : public StandInSection {
+ public:
+  ConstraintStandIn() : StandInSection(kConstraintSectionId, L"Constraint") {}
 };
 
 // The automatic UI in a visible pop-up at the screen's origin, the holder
@@ -141,8 +154,7 @@ class TestSectionHolder {
   // Whether the holder shows the section with the id (false without one).
   bool IsShown(const UUID& id) {
     CQvVukExpandingSection* section = Find(id);
-    return section != nullptr && section->GetSafeHwnd() != nullptr &&
-           (section->GetStyle() & WS_VISIBLE) != 0;
+    return section != nullptr && Holder().IsSectionShown(Holder().SectionIndex(section));
   }
 
  private:
@@ -221,7 +233,8 @@ class ObjectSectionsTest : public marloui_testing::UiCommandTest {
   GUID AddAnimated(const Setup& setup = {}) { return AddObject(true, setup); }
   GUID AddUnanimated() { return AddObject(false); }
 
-  // Selects exactly these objects (none: an empty selection).
+  void SelectNone() { Doc().UnselectAll(); }
+  // Selects exactly these objects.
   void SelectOnly(std::initializer_list<GUID> ids) { SelectOnly(std::vector<GUID>(ids)); }
   void SelectOnly(const std::vector<GUID>& ids) {
     Doc().UnselectAll();

@@ -612,7 +612,10 @@ TEST_F(TransformCommandsSettings, MatchingCopiesAnAnimatedSourceAndSelectsTheTar
       EXPECT_EQ(c.targetTicks, keyTicks(target));
       EXPECT_TRUE(Selected(target));
     }
-    EXPECT_FALSE(Selected(sourceId));
+    // Picking the source selects it (a pick without pre-selection replaces the
+    // selection); the command selects the targets again beside it. A pick that
+    // ended without an object selected nothing.
+    EXPECT_EQ(c.result == COrvexCommand::success, Selected(sourceId));
     EXPECT_EQ(c.refreshed, Refreshes() > refreshes);
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <win32/InputEvents.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -238,13 +239,15 @@ TEST_F(CurveGraphModel, HandleLocksKeepTheRatioAndTheMeasuredAngle) {
     const char* name;
     bool magnitude;
     bool rotation;
-    XG_2dPoint out;  // the out handle after the in handle went from (-1, 0) to (-2, -2)
+    XG_2dPoint move;  // of the in handle, from (-1, 0)
+    XG_2dPoint out;   // where the out handle then is
   } rows[] = {
       // Measured: ratio |out| / |in| = 0.5, angle between them pi / 2.
-      {"neither", false, false, {0, 0.5}},
-      {"magnitude", true, false, {0, 2 * std::sqrt(2.0) * 0.5}},
-      {"rotation", false, true, {0.5 / std::sqrt(2.0), -0.5 / std::sqrt(2.0)}},
-      {"both", true, true, {1, -1}},
+      {"neither", false, false, {-1, -2}, {0, 0.5}},
+      {"magnitude, twice as long", true, false, {-1, 0}, {0, 1}},
+      {"magnitude", true, false, {-1, -2}, {0, 2 * std::sqrt(2.0) * 0.5}},
+      {"rotation", false, true, {-1, -2}, {0.5 / std::sqrt(2.0), -0.5 / std::sqrt(2.0)}},
+      {"both", true, true, {-1, -2}, {1, -1}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -255,7 +258,7 @@ TEST_F(CurveGraphModel, HandleLocksKeepTheRatioAndTheMeasuredAngle) {
     EXPECT_DOUBLE_EQ(key->m_lockedAngle, kPi / 2);
     key->m_lockMagnitude = row.magnitude;
     key->m_lockRotation = row.rotation;
-    key->m_inHandle.MoveBy(-1, -2, false);
+    key->m_inHandle.MoveBy(row.move.x, row.move.y, false);
     EXPECT_NEAR(key->m_outHandle.m_x, row.out.x, 1e-12);
     EXPECT_NEAR(key->m_outHandle.m_y, row.out.y, 1e-12);
   }
@@ -514,6 +517,62 @@ TEST_F(CurveGraphDragStep, LimitsStopTheKeysAndKeepTheirDistances) {
   EXPECT_NEAR(first->GetPoint(0)->m_x, 0, kPixelTolerance);
   graph.DragStep(60, 0);
   EXPECT_NEAR(first->GetPoint(0)->m_x, 0.6, kPixelTolerance);
+}
+
+TEST_F(CurveGraphDragStep, LinkedKeysOfCurvesWithoutASelectionMoveToo) {
+  // A third curve, nothing selected on it: its key is linked on x after the
+  // dragged key, its other key after a key of the second curve on y.
+  CCurve* third = CurveWith({{0.5, 0}, {2, 0}});
+  XG_SimpleArray<CBasePoint*> onX, onY;
+  onX.Append(first->GetPoint(0));
+  onX.Append(third->GetPoint(0));
+  onY.Append(second->GetPoint(0));
+  onY.Append(third->GetPoint(1));
+  ASSERT_TRUE(LinkPointsOnAxis(onX, kAxisX));
+  ASSERT_TRUE(LinkPointsOnAxis(onY, kAxisY));
+  graph.DragStep(10, -20);
+  EXPECT_NEAR(third->GetPoint(0)->m_x, 0.6, kPixelTolerance);
+  EXPECT_EQ(third->GetPoint(0)->m_y, 0);
+  EXPECT_EQ(third->GetPoint(1)->m_x, 2) << "its link's key did not move";
+  EXPECT_EQ(third->GetPoint(1)->m_y, 0);
+  const Log log = graph.TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "changed c2k0 1"), log.end());
+}
+
+TEST_F(CurveGraphModel, HandlesShowTheTangentsTheCurveUsesAndCustomOnesStay) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}, {3, 2}});
+  CCurvePoint* cardinal = curve->GetPoint(1);
+  CZVKQv2dHermiteInterpolator* used = curve->GetInterpolator();
+  const XG_3dVector in = used->PointIncomingTangent(cardinal->GetKeyIndex());
+  const XG_3dVector out = used->PointOutgoingTangent(cardinal->GetKeyIndex());
+  EXPECT_DOUBLE_EQ(cardinal->m_inHandle.m_x, -in.x);
+  EXPECT_DOUBLE_EQ(cardinal->m_inHandle.m_y, -in.y);
+  EXPECT_DOUBLE_EQ(cardinal->m_outHandle.m_x, out.x);
+  EXPECT_DOUBLE_EQ(cardinal->m_outHandle.m_y, out.y);
+  EXPECT_NE(cardinal->m_outHandle.m_x, 0.07) << "placed, not the first offset";
+
+  // Custom handles hold the tangent: eases and rebuilds leave them as set,
+  // and the curve takes them as they are (divided by the tangent scale).
+  CCurvePoint* custom = curve->GetPoint(2);
+  MakeCustom(custom, {-0.5, 0.25}, {0.4, -0.3});
+  custom->SetEaseIn(0.5);
+  custom->SetAutoEase(true);
+  for (int i = 0; i < 3; ++i) curve->Rebuild();
+  EXPECT_EQ(custom->m_inHandle.m_x, -0.5);
+  EXPECT_EQ(custom->m_inHandle.m_y, 0.25);
+  EXPECT_EQ(custom->m_outHandle.m_x, 0.4);
+  EXPECT_EQ(custom->m_outHandle.m_y, -0.3);
+  const XG_3dVector customOut = curve->GetInterpolator()->PointOutgoingTangent(custom->GetKeyIndex());
+  EXPECT_DOUBLE_EQ(customOut.x, 0.4);
+
+  // A last key removed and made again as it was (often at the same address)
+  // is built like any new key.
+  curve->RemovePoint(curve->GetPoint(3));
+  CCurvePoint* again = curve->AddPoint(3, 2, kTangentCardinal);
+  EXPECT_EQ(again->GetKeyIndex(), 3);
+  EXPECT_DOUBLE_EQ(again->m_inHandle.m_x,
+                   -curve->GetInterpolator()->PointIncomingTangent(again->GetKeyIndex()).x);
+  EXPECT_NE(again->m_inHandle.m_x, -0.07);
 }
 
 TEST_F(CurveGraphModel, RemovingAKeyIsToldBeforeItGoesAndUnlinksIt) {

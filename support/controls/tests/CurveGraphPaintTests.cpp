@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ControlsTestSupport.h"
 #include "CurveGraphViewTestSupport.h"
@@ -194,6 +195,42 @@ TEST_F(CurveGraphPaint, CurveDenserThanPixelsKeepsItsExtremes) {
     if (mid >= (low - high - 10) - 2) ++reached;
   }
   EXPECT_EQ(columns, reached) << "the line runs the whole height in every column";
+}
+
+// Keys denser than pixels, some with framed custom handles: the paint leaves
+// out what later squares cover, so drawing every key again, in order, over
+// the painted plot changes no pixel.
+TEST_F(CurveGraphPaint, DenseKeysShowAsIfEveryKeyWereDrawn) {
+  CRecordingGraph& graph = Make(344, 244);  // inner 300 x 200
+  ShowWorld(-1, 31, -3, 3);
+  CCurve* curve = graph.AddCurve();
+  curve->BeginUpdate();
+  for (int i = 0; i < 1200; ++i) {
+    const double x = i * 0.025;
+    curve->AddPoint(x, std::sin(x * 1.7) + std::sin(x * 23.0) * 0.4,
+                    i % 37 == 0 ? ZVKQvCurveCtrl::kTangentCustom : ZVKQvCurveCtrl::kTangentCardinal);
+  }
+  curve->EndUpdate();
+  for (int i = 0; i < 1200; i += 37) curve->GetPoint(i)->m_outHandle.Select(ZVKQvCurveCtrl::kSelect);
+  const RECT inner = graph.GetInnerRect();
+  std::vector<COLORREF> painted, redrawn;
+  auto record = [](std::vector<COLORREF>& out) {
+    return [&out](COLORREF c) {
+      out.push_back(c);
+      return true;
+    };
+  };
+  CountPixels(Hwnd(), inner, record(painted));
+  {
+    CClientDC dc(&graph);
+    dc.IntersectClipRect(&inner);
+    for (int i = 0; i < curve->PointCount(); ++i) curve->GetPoint(i)->Draw(&dc);
+  }
+  CountPixels(Hwnd(), inner, record(redrawn));
+  ASSERT_EQ(painted.size(), redrawn.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < painted.size(); ++i) differing += painted[i] != redrawn[i];
+  EXPECT_EQ(differing, 0);
 }
 
 // The position cursor: a band 6 pixels wide from the position's pixel - 3,

@@ -9,6 +9,7 @@
 #include <win32/Clock.h>
 #include <win32/InputEvents.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -222,6 +223,34 @@ TEST_F(ListCtrlX, FirstClickSelectsAndASecondClickOnAnEditableCellOpensTheEditor
 
   m_list->DeleteEditableCells();
   EXPECT_EQ(m_list->EditableCellCount(), 0);
+}
+
+TEST_F(ListCtrlX, EditCellScrollsACellBeyondTheRightEdgeIntoView) {
+  // With room to scroll, the cell comes to the left edge; near the end of the
+  // columns the list scrolls as far as it can and the editor sits on the cell.
+  for (const bool roomToScroll : {true, false}) {
+    SCOPED_TRACE(roomToScroll);
+    Make();
+    CRect client;
+    m_list->GetClientRect(&client);
+    m_list->SetColumnWidth(0, client.Width() + 40);
+    m_list->SetColumnWidth(2, roomToScroll ? 400 : 60);
+    CZVKListEditItem* editor = m_list->EditCell(1, 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Item(), 1);
+    EXPECT_EQ(editor->SubItem(), 1);
+    CRect placed, cell;
+    editor->GetWindowRect(&placed);
+    m_list->ScreenToClient(&placed);
+    m_list->GetSubItemRect(1, 1, LVIR_BOUNDS, cell);
+    EXPECT_EQ(placed.left, cell.left);
+    if (roomToScroll) {
+      EXPECT_EQ(cell.left, 0) << "scrolled by the cell's left edge";
+    }
+    EXPECT_GE(cell.left, 0);
+    EXPECT_LE(cell.left, client.right);
+    EXPECT_EQ(placed.right, std::min<LONG>(cell.left + m_list->GetColumnWidth(1), client.right));
+  }
 }
 
 TEST_F(ListCtrlX, EndsAnEditAsTheKeyAndTheParentSay) {

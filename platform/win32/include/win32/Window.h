@@ -247,6 +247,13 @@ typedef struct tagMINMAXINFO {
   POINT ptMaxTrackSize;
 } MINMAXINFO, *LPMINMAXINFO;
 
+// WM_STYLECHANGED's lParam (wParam GWL_STYLE or GWL_EXSTYLE): the window's
+// style before and after SetWindowLongPtr changed it.
+typedef struct tagSTYLESTRUCT {
+  DWORD styleOld;
+  DWORD styleNew;
+} STYLESTRUCT, *LPSTYLESTRUCT;
+
 // WM_SIZE's wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;

@@ -15,6 +15,8 @@ struct ButtonState {
   bool focused = false;
   // The mouse went down on the button and has not come up yet.
   bool tracking = false;
+  // BM_SETSTYLE is changing the style: it repaints only when asked.
+  bool settingStyle = false;
   HFONT font = nullptr;
   // BM_SETIMAGE's picture and its kind (IMAGE_BITMAP or IMAGE_ICON).
   HANDLE image = nullptr;
@@ -359,9 +361,21 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case BM_SETSTATE:
       SetPushed(hwnd, wParam != 0);
       return 0;
+    case WM_STYLECHANGED: {
+      // A box turned three-state or two-state, or into a plain radio button,
+      // shows its new kind at once; clicks read the kind as they come.
+      const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
+      if (!state->settingStyle && wParam == static_cast<WPARAM>(GWL_STYLE) && change != nullptr &&
+          ((change->styleOld ^ change->styleNew) & BS_TYPEMASK) != 0)
+        InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     case BM_SETSTYLE: {
       const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+      // Repainted only when asked to (lParam), not by the style change itself.
+      state->settingStyle = true;
       SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~LONG_PTR{0xFFFF}) | (wParam & 0xFFFF));
+      state->settingStyle = false;
       if (lParam) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     }

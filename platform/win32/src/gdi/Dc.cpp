@@ -219,6 +219,40 @@ int Target::Width() const { return cairo_image_surface_get_width(surface_); }
 int Target::Height() const { return cairo_image_surface_get_height(surface_); }
 void Target::MarkDirty() { dirty_ = true; }
 
+bool FillSolidDirect(Dc& dc, const RECT& r, COLORREF color) {
+  if (dc.kind != DcKind::Memory) return false;
+  Bitmap* b = FindBitmap(dc.state.bitmap);
+  if (!b || !b->surface || b->bitsPixel != 32 || (b->dib && b->bottomUp)) return false;
+  const RECT box{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0),
+                 std::min<LONG>(r.right, b->width), std::min<LONG>(r.bottom, b->height)};
+  if (box.right <= box.left || box.bottom <= box.top) return true;
+  const uint32_t pixel = ToPixel(color);
+  cairo_surface_flush(b->surface);
+  unsigned char* data = cairo_image_surface_get_data(b->surface);
+  const int stride = cairo_image_surface_get_stride(b->surface);
+  auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
+    left = std::max(left, box.left), top = std::max(top, box.top);
+    right = std::min(right, box.right), bottom = std::min(bottom, box.bottom);
+    for (LONG y = top; y < bottom; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+      std::fill(row + left, row + std::max(left, right), pixel);
+    }
+  };
+  if (!dc.state.clip) {
+    fill(box.left, box.top, box.right, box.bottom);
+  } else {
+    const int n = cairo_region_num_rectangles(dc.state.clip);
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t c;
+      cairo_region_get_rectangle(dc.state.clip, i, &c);
+      fill(c.x, c.y, c.x + c.width, c.y + c.height);
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(b->surface, box.left, box.top, box.right - box.left,
+                                     box.bottom - box.top);
+  return true;
+}
+
 // ---- The seam for windows and GDI+
 
 HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const cairo_region_t* visible,

@@ -632,8 +632,33 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
 
 // ---- user32's rectangles
 
+namespace {
+
+// Fills device rectangles with a solid brush straight into a memory DC's
+// pixels (FillSolidDirect); false where that does not apply.
+bool FillSolidRectsDirect(HDC hdc, HBRUSH hbr, const RECT* device, int count) {
+  Dc* dc = FindDc(hdc);
+  const Brush* brush = FindBrush(ResolveBrush(hbr));
+  if (!dc || !brush || brush->style != BS_SOLID) return false;
+  const COLORREF color = brush->dcBrush ? dc->state.dcBrushColor : brush->color;
+  for (int i = 0; i < count; ++i) {
+    if (!FillSolidDirect(*dc, device[i], color)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (!lprc) return FALSE;
+  {
+    DrawingLock lock(DrawingMutex());
+    Dc* dc = FindDc(hDC);
+    if (dc) {
+      const RECT r = ToDeviceRect(dc->state, *lprc);
+      if (FillSolidRectsDirect(hDC, hbr, &r, 1)) return TRUE;
+    }
+  }
   return WithDc(hDC, [&](Dc& dc, Target& t) {
     if (!FindBrush(ResolveBrush(hbr))) return FALSE;
     FillDeviceRect(dc, t, ToDeviceRect(dc.state, *lprc), hbr);
@@ -643,6 +668,20 @@ int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
 
 int WINAPI FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (!lprc) return FALSE;
+  {
+    DrawingLock lock(DrawingMutex());
+    Dc* dc = FindDc(hDC);
+    if (dc) {
+      const RECT r = ToDeviceRect(dc->state, *lprc);
+      const RECT sides[] = {{r.left, r.top, r.right, r.top + 1},
+                            {r.left, r.bottom - 1, r.right, r.bottom},
+                            {r.left, r.top, r.left + 1, r.bottom},
+                            {r.right - 1, r.top, r.right, r.bottom}};
+      if (r.right > r.left && r.bottom > r.top && FillSolidRectsDirect(hDC, hbr, sides, 4)) {
+        return TRUE;
+      }
+    }
+  }
   return WithDc(hDC, [&](Dc& dc, Target& t) {
     if (!FindBrush(ResolveBrush(hbr))) return FALSE;
     const RECT r = ToDeviceRect(dc.state, *lprc);
@@ -854,7 +893,15 @@ BOOL Blit(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, i
   if (!dst) return FALSE;
   rop &= 0x00FFFFFFu;
   const bool needSource = transparent || UsesSource(rop);
+  // The source's copy keeps its buffer from blit to blit (under the drawing
+  // lock): a fresh one the size of a window costs more than the copy.
+  static std::vector<uint32_t> reused;
   SourceImage source;
+  source.pixels.swap(reused);
+  struct GiveBack {
+    std::vector<uint32_t>& pixels;
+    ~GiveBack() { pixels.swap(reused); }
+  } giveBack{source.pixels};
   POINT srcOrigin{0, 0};
   double sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
   if (needSource) {

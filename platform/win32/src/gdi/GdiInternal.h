@@ -219,6 +219,13 @@ class Target {
   bool dirty_ = false;
 };
 
+// Fills a device rectangle with an opaque colour straight into the pixels of
+// a memory DC's colour bitmap, within the DC's clip: the commonest drawing
+// call, made without a drawing context (the same pixels as filling through
+// one). False where it does not apply (other DCs, monochrome or bottom-up
+// bitmaps); the caller then draws the usual way.
+bool FillSolidDirect(Dc& dc, const RECT& deviceRect, COLORREF color);
+
 // Runs `draw` with the DC's binary raster operation: straight onto the
 // surface for R2_COPYPEN, otherwise onto a scratch surface whose drawn
 // pixels are then combined with what is there. `draw` sets its own sources

@@ -402,11 +402,12 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
   DrawingLock lock(DrawingMutex());
   Dc* dc = FindDc(hdc);
   if (!dc || (c > 0 && !lpString)) return FALSE;
-  {
+  const bool opaque = lprect && (options & ETO_OPAQUE);
+  if (!opaque || !FillSolidDirect(*dc, ToDeviceRect(dc->state, *lprect), dc->state.bkColor)) {
     // One target at a time: each brings a DIB section's bits in and out.
     Target t(*dc);
     if (!t.Ok()) return FALSE;
-    if (lprect && (options & ETO_OPAQUE)) {
+    if (opaque) {
       const RECT r = ToDeviceRect(dc->state, *lprect);
       cairo_t* cr = t.Context();
       SetSourceColor(cr, OnTarget(t, dc->state.bkColor));
