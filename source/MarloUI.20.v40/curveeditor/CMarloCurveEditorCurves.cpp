@@ -376,6 +376,11 @@ CQvVukVariant ValueOfKey(CCurvePoint* key, const GUID& propertyId, int valueType
   }
 }
 
+// Ends the updates of the first count curves of a set left unfinished.
+void EndUpdates(CCurve* const* curves, int count) {
+  for (int i = 0; i < count; ++i) curves[i]->EndUpdate();
+}
+
 int TickOfX(double x) { return static_cast<int>(std::trunc(x + 0.5)); }
 int TickOfTag(const CBasePoint* key) { return static_cast<std::int32_t>(key->m_tag & 0xFFFFFFFF); }
 
@@ -531,7 +536,7 @@ void CMarloCurveEditorCurves::AddPointCurves(const CTreeItemData& row, IMarloKey
     name += L" ";
     name += MarloUI().LocalizedString(text);
     curves[i] = NewCurve(row, colors[i], name);
-    if (curves[i] == nullptr) return;
+    if (curves[i] == nullptr) return EndUpdates(curves, i);
     curves[i]->BeginUpdate();
   }
   curves[3]->SetLockY(true);
@@ -581,7 +586,7 @@ void CMarloCurveEditorCurves::AddSphericalCurves(const CTreeItemData& row, IMarl
     name += L" ";
     name += MarloUI().LocalizedString(texts[i]);
     curves[i] = NewCurve(row, colors[i], name);
-    if (curves[i] == nullptr) return;
+    if (curves[i] == nullptr) return EndUpdates(curves, i);
     curves[i]->BeginUpdate();
   }
   XG_SimpleArray<IMarloKeyframe*> list;
