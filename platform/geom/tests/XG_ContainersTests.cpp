@@ -8,6 +8,7 @@
 #include "XG_ClassArray.h"
 #include "XG_SimpleArray.h"
 #include "XG_UUID.h"
+#include "XG_UuidList.h"
 #include "XG_wString.h"
 
 namespace {
@@ -231,6 +232,27 @@ TEST(XG_UUID, NilTextAndOrder) {
   ASSERT_TRUE(XG_UuidFromString(XG_UuidToString(id), back));
   EXPECT_EQ(XG_UuidCompare(back, id), 0);
   EXPECT_EQ(XG_UuidCompare(XG_nil_uuid, id), -XG_UuidCompare(id, XG_nil_uuid));
+}
+
+TEST(XG_UuidList, AddsEachIdOnceAndRemovesInPlace) {
+  XG_UUID a{1, 0, 0, {0}}, b{2, 0, 0, {0}}, c{3, 0, 0, {0}};
+  XG_UuidList list;
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_FALSE(list.RemoveUuid(a));
+  EXPECT_TRUE(list.AddUuid(a));
+  EXPECT_TRUE(list.AddUuid(b));
+  EXPECT_FALSE(list.AddUuid(a));
+  EXPECT_TRUE(list.AddUuid(c));
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_TRUE(list.Contains(b));
+  EXPECT_TRUE(list.RemoveUuid(b));
+  EXPECT_FALSE(list.Contains(b));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE(IsEqualGUID(list[0], a));
+  EXPECT_TRUE(IsEqualGUID(list[1], c));
+  list.Empty();
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_FALSE(list.Contains(a));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // colours, the interface language and the general settings with their flags.
 // Plain records: nothing in the host acts on them.
 
+#include <XG_SimpleArray.h>
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
@@ -35,9 +36,15 @@ class ORVEX_EXPORT COrvexGeneralSettings {
   bool m_redraw_while_transforming = true;
 };
 
+// One entry of the host's list of named colours.
+struct COrvexNamedColor {
+  const wchar_t* m_name;
+  COLORREF m_color;
+};
+
 class ORVEX_EXPORT COrvexAppSettings {
  public:
-  COrvexAppSettings() = default;
+  COrvexAppSettings();
 
   COrvexDisplaySettings& DisplaySettings() { return m_display; }
   const COrvexDisplaySettings& DisplaySettings() const { return m_display; }
@@ -50,9 +57,16 @@ class ORVEX_EXPORT COrvexAppSettings {
   int LanguageId() const { return m_language_id; }
   void SetLanguageId(int id) { m_language_id = id; }
 
+  // The named colours plug-ins pick from when they need many distinct colours.
+  // It starts as a fixed table of this host's own (sixteen clear colours, none
+  // close to the dialog grey); it may be edited, and may be empty.
+  XG_SimpleArray<COrvexNamedColor>& NamedColorList() { return m_named_colors; }
+  const XG_SimpleArray<COrvexNamedColor>& NamedColorList() const { return m_named_colors; }
+
  private:
   COrvexDisplaySettings m_display;
   COrvexGridSettings m_grid;
   COrvexGeneralSettings m_general;
   int m_language_id = 1033;
+  XG_SimpleArray<COrvexNamedColor> m_named_colors;
 };

@@ -25,4 +25,21 @@ TEST_F(AppTest, ExeVersionIsFiveUntilATestAsksForFour) {
   EXPECT_EQ(app.ExeVersion(), 5);
 }
 
+// The named colours start as the host's own table of distinct colours, none of
+// them the dialog grey, and a restart brings an emptied list back.
+TEST_F(AppTest, NamedColorsAreDistinctAndComeBackAfterARestart) {
+  COrvexApp& app = OrvexApp();
+  XG_SimpleArray<COrvexNamedColor>& colors = app.AppSettings().NamedColorList();
+  ASSERT_GE(colors.Count(), 8);
+  for (int i = 0; i < colors.Count(); ++i) {
+    EXPECT_NE(colors[i].m_color, ::GetSysColor(COLOR_BTNFACE)) << i;
+    for (int j = 0; j < i; ++j) EXPECT_NE(colors[i].m_color, colors[j].m_color) << i << " " << j;
+  }
+  const int count = colors.Count();
+  colors.Empty();
+  app.Shutdown();
+  ASSERT_TRUE(app.Startup());
+  EXPECT_EQ(app.AppSettings().NamedColorList().Count(), count);
+}
+
 }  // namespace

@@ -67,6 +67,9 @@ class ORVEX_EXPORT CQvVukColor {
   // Within Tolerance on each of the four channels.
   bool operator==(const CQvVukColor& other) const;
   bool operator!=(const CQvVukColor& other) const { return !(*this == other); }
+  // Red, green and blue each within the given tolerance of the other's (alpha
+  // plays no part): for "looks like" tests between colours from different sources.
+  bool IsEqualWithinTolerance(const CQvVukColor& other, double tolerance) const;
 
  private:
   float m_red = 0.0f;

@@ -55,6 +55,12 @@ float CQvVukColor::Luminance() const {
   return 0.2126f * m_red + 0.7152f * m_green + 0.0722f * m_blue;
 }
 
+bool CQvVukColor::IsEqualWithinTolerance(const CQvVukColor& other, double tolerance) const {
+  return std::fabs(Red() - other.Red()) <= tolerance &&
+         std::fabs(Green() - other.Green()) <= tolerance &&
+         std::fabs(Blue() - other.Blue()) <= tolerance;
+}
+
 bool CQvVukColor::operator==(const CQvVukColor& other) const {
   return std::fabs(m_red - other.m_red) <= Tolerance &&
          std::fabs(m_green - other.m_green) <= Tolerance &&

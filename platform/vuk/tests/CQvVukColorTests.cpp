@@ -75,6 +75,24 @@ TEST(CQvVukColorTest, EqualityHasAToleranceOfHalfAByteStep) {
   EXPECT_FALSE(color != color);
 }
 
+TEST(CQvVukColorTest, WithinToleranceComparesRedGreenAndBlueOnly) {
+  const CQvVukColor base(0.5f, 0.5f, 0.5f, 1.0f);
+  struct Case {
+    CQvVukColor other;
+    bool equal;
+  } cases[] = {
+      {CQvVukColor(0.58f, 0.5f, 0.5f, 1.0f), true},
+      {CQvVukColor(0.5f, 0.42f, 0.5f, 1.0f), true},
+      {CQvVukColor(0.5f, 0.5f, 0.6f, 1.0f), false},
+      {CQvVukColor(0.4f, 0.5f, 0.5f, 1.0f), false},
+      {CQvVukColor(0.5f, 0.5f, 0.5f, 0.0f), true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(base.IsEqualWithinTolerance(c.other, 0.09), c.equal) << c.other.Red() << " " << c.other.Blue();
+    EXPECT_EQ(c.other.IsEqualWithinTolerance(base, 0.09), c.equal);
+  }
+}
+
 TEST(CQvVukColorTest, Luminance) {
   EXPECT_FLOAT_EQ(CQvVukColor(0.0f, 0.0f, 0.0f).Luminance(), 0.0f);
   EXPECT_FLOAT_EQ(CQvVukColor(1.0f, 1.0f, 1.0f, 0.0f).Luminance(), 1.0f);
