@@ -57,8 +57,8 @@ CZVKQvControlLayout::CZVKQvControlLayout(CZVKQvControlLayoutManager* manager)
   }
 }
 
-void CZVKQvControlLayout::Parse(const char* specification) {
-  std::string text = specification != nullptr ? specification : "";
+void CZVKQvControlLayout::Parse(const char* widths) {
+  std::string text = widths != nullptr ? widths : "";
   while (!text.empty() && IsBlank(text.back())) text.pop_back();
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
@@ -219,9 +219,9 @@ void CZVKQvControlLayoutManager::AddControl(CWnd* window) {
   m_rects.push_back(RECT{0, 0, 0, 0});
 }
 
-CZVKQvControlLayout* CZVKQvControlLayoutManager::AddLayout(const char* specification) {
+CZVKQvControlLayout* CZVKQvControlLayoutManager::AddLayout(const char* widths) {
   auto* layout = new CZVKQvControlLayout(this);
-  layout->Parse(specification);
+  layout->Parse(widths);
   m_layouts.push_back(layout);
   return layout;
 }

@@ -7,7 +7,7 @@
 // window of the section, so the dialog template keeps deciding the row's
 // height and position.
 //
-// A specification lists one token per window, in AddControl order:
+// A width text lists one token per window, in AddControl order:
 //   "26"         fixed width in dialog units (left-anchored)
 //   "F" / "Fill" a fill: fills share what the other windows leave
 //   "R40"        right-anchored, 40 dialog units
@@ -17,7 +17,7 @@
 // Separators after a token: each comma leaves one horizontal dialog unit
 // after the window, each apostrophe one pixel, a space nothing. So "12, 33%"
 // is a 12-unit window, a one-unit gap, then a 33% window. Windows beyond the
-// end of the specification keep zero width.
+// end of the width text keep zero width.
 //
 // The reference width of a pass is W = right bound - left bound + gap; the
 // gap (SetGap, negative for rows of three label and value pairs) so widens or
@@ -32,7 +32,7 @@
 
 class CZVKQvControlLayoutManager;
 
-// One arrangement of the manager's windows, parsed from a specification.
+// One arrangement of the manager's windows, parsed from a width text.
 class CZVKQvControlLayout {
  public:
   // Anchors of a window (the letter before its token).
@@ -73,9 +73,9 @@ class CZVKQvControlLayout {
   CZVKQvControlLayout(const CZVKQvControlLayout&) = delete;
   CZVKQvControlLayout& operator=(const CZVKQvControlLayout&) = delete;
 
-  // Reads the specification (UTF-8) into the records, in order; see the top
+  // Reads the width text (UTF-8) into the records, in order; see the top
   // of this file. Unreadable numbers read 0.
-  void Parse(const char* specification);
+  void Parse(const char* widths);
 
   // Places the records between the bounds (pixels, the section's client
   // coordinates) and moves their windows. Nothing without records.
@@ -122,9 +122,9 @@ class CZVKQvControlLayoutManager {
   // Appends a window of the row (not owned). Layouts added before do not
   // take it.
   void AddControl(CWnd* window);
-  // A layout over every window added so far, parsed from the specification
+  // A layout over every window added so far, parsed from the width text
   // (UTF-8); owned by the manager.
-  CZVKQvControlLayout* AddLayout(const char* specification);
+  CZVKQvControlLayout* AddLayout(const char* widths);
   // Arranges the layout at `index` between the section's client edges less
   // the margins. Nothing for an index outside the list, when the section or
   // the reference window has no window, or when the section's client area

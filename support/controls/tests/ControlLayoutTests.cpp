@@ -1,6 +1,6 @@
-// The row layout manager: how a specification reads into records, and where
+// The row layout manager: how a width text reads into records, and where
 // an arrangement puts the row's windows for fixed widths, fills, percentages
-// with their bounds, right anchors, separators, a short specification, a
+// with their bounds, right anchors, separators, a short width text, a
 // destroyed window, a row wider than its section, a section of no width, and
 // the negative gap of the monitor's rows.
 
@@ -36,7 +36,7 @@ TEST(ControlLayoutParse, ReadsTokensAnchorsBoundsAndSeparators) {
   using A = CZVKQvControlLayout;
   const ParsedRecord untouched{A::kAnchorLeft, 0, 0, 99999, -1, 0};
   struct Case {
-    const char* spec;
+    const char* widths;
     std::vector<ParsedRecord> records;  // one per window, three windows
   };
   const std::vector<Case> cases = {
@@ -58,11 +58,11 @@ TEST(ControlLayoutParse, ReadsTokensAnchorsBoundsAndSeparators) {
   };
   controls_test::CHostWnd host;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.widths);
     CZVKQvControlLayoutManager manager(&host, &host, 0, 0);
     CStatic windows[3];
     for (CStatic& w : windows) manager.AddControl(&w);
-    CZVKQvControlLayout* layout = manager.AddLayout(c.spec);
+    CZVKQvControlLayout* layout = manager.AddLayout(c.widths);
     ASSERT_EQ(layout->ControlCount(), 3);
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
@@ -136,7 +136,7 @@ TEST_F(ControlLayoutArrange, PlacesRowsAsSpecified) {
   };
   struct Case {
     std::string name;
-    const char* spec;
+    const char* widths;
     int width;  // the section's client width
     int leftMargin;
     int rightMargin;
@@ -176,7 +176,7 @@ TEST_F(ControlLayoutArrange, PlacesRowsAsSpecified) {
        {{D(7), D(7) + D(10)}, {300 - D(7) - D(40), 300 - D(7)}}},
       {"commas and apostrophes leave gaps", "12,,' 20", 300, 0, 0, 0,
        {{0, D(12)}, {D(12) + 2 * D(1) + 1, D(12) + 2 * D(1) + 1 + D(20)}}},
-      {"short specification leaves zero widths", "30", 300, 0, 0, 0,
+      {"short width text leaves zero widths", "30", 300, 0, 0, 0,
        {{0, D(30)}, {D(30), D(30)}, {D(30), D(30)}}},
       {"row cut at the right bound", "100 100 100", D(150), 0, 0, 0,
        {{0, D(100)}, {D(100), D(150)}, {D(150), D(150)}}},
@@ -197,7 +197,7 @@ TEST_F(ControlLayoutArrange, PlacesRowsAsSpecified) {
     CZVKQvControlLayoutManager manager(&m_section, &m_reference, c.leftMargin, c.rightMargin);
     manager.SetGap(c.gap);
     for (auto& w : m_windows) manager.AddControl(w.get());
-    manager.AddLayout(c.spec);
+    manager.AddLayout(c.widths);
     manager.ArrangeLayout(0);
     for (size_t i = 0; i < c.spans.size(); ++i) {
       SCOPED_TRACE(i);
