@@ -35,6 +35,7 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloExpression.h"
 #include "IMarloExpressions.h"
+#include "KeyframeEditorSectionsTestSupport.h"
 #include "UiCommandFixture.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
 #include "keyframeeditor/CMarloKfpExpSection.h"
@@ -51,15 +52,9 @@ using Completion = CMarloExpressionCompletion;
 
 constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
 
-std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
-
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using sections_testing::PictureFolder;
+using sections_testing::Pump;
+using sections_testing::UiText;
 
 std::wstring TextOf(const CWnd& window) {
   CString text;
@@ -534,17 +529,6 @@ TEST_F(KeyframeEditorSectionsExpression, TheEditsUndoKeepsTheWholeText) {
   EXPECT_EQ(1, Edit().SendMessage(WM_UNDO));
   PressEnter();
   EXPECT_EQ(longEquation, Expression(a, Ids::RotationX)->equation) << "nothing cut";
-}
-
-// Where pictures go: the folder ORVEX_TEST_PICTURES names, else the test's
-// temporary folder.
-std::filesystem::path PictureFolder() {
-  const char* named = std::getenv("ORVEX_TEST_PICTURES");
-  std::filesystem::path folder = named != nullptr && *named != '\0'
-                                     ? std::filesystem::absolute(named)
-                                     : std::filesystem::path(::testing::TempDir()) / "sections";
-  std::filesystem::create_directories(folder);
-  return folder;
 }
 
 // The section's picture with the pop-up list drawn where it lies on the

@@ -44,6 +44,7 @@
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
+#include "KeyframeEditorSectionsTestSupport.h"
 #include "UiCommandFixture.h"
 #include "keyframeeditor/CMarloEntityAutoUIExtraRequirements.h"
 #include "keyframeeditor/CMarloEntityParamSection.h"
@@ -78,13 +79,7 @@ std::wstring TextOf(HWND hwnd) {
   return text;
 }
 
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using sections_testing::Pump;
 
 // Object properties registered with the kit for the cases.
 const GUID kAngle = Id(L"5B6E2A10-3C41-4D8E-9A77-1F2E3D4C5B01");       // radians, double, 0..pi
@@ -133,19 +128,7 @@ void RegisterProperties() {
   }
 }
 
-// The source of change of every keyframe commit, as the sinks see it.
-class SourceRecorder : public Marlo2SDK::CMarloEventSink {
- public:
-  SourceRecorder() { RegisterSink(true); }
-  ~SourceRecorder() override { RegisterSink(false); }
-  void OnEntityKeyframesChanged(const UUID& entityId, const Marlo2SDK::IMarloKeyframes&,
-                                const Marlo2SDK::IMarloKeyframes&,
-                                const CMarloEntity::eEntityType& type) override {
-    const Marlo2SDK::CMarloEntityHolder entity(entityId, type);
-    sources.push_back(!entity ? 0 : entity->SourceOfChange());
-  }
-  std::vector<DWORD> sources;
-};
+using sections_testing::SourceRecorder;
 
 // One key of a case: a property's value at a tick (an invalid value keys
 // the parameter without a value), enabled or not.

@@ -64,8 +64,7 @@ inline std::filesystem::path PictureFolder() {
   return folder;
 }
 
-// The source of change of every keyframe or constraint commit, as the sinks
-// see it.
+// The source of change of every keyframe commit, as the sinks see it.
 class SourceRecorder : public Marlo2SDK::CMarloEventSink {
  public:
   SourceRecorder() { RegisterSink(true); }
