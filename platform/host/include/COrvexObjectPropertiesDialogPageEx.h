@@ -29,6 +29,7 @@ class ORVEX_EXPORT COrvexObjectPropertiesDialogPageEx : public COrvexStackedDial
 
  public:
   explicit COrvexObjectPropertiesDialogPageEx(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  // Leaves the panel the page is in.
   ~COrvexObjectPropertiesDialogPageEx() override;
 
   // ---- What a page says of itself
