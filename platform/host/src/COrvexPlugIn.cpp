@@ -62,6 +62,9 @@ BOOL COrvexPlugIn::OnMenuCommand(WPARAM) { return FALSE; }
 
 LPUNKNOWN COrvexPlugIn::GetPlugInObjectInterface(REFIID) { return nullptr; }
 
+void COrvexPlugIn::AddPagesToObjectPropertiesDialog(
+    XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>&) {}
+
 bool COrvexPlugIn::ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions&) {
   return false;
 }
