@@ -52,9 +52,7 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   DECLARE_DYNCREATE(PropertiesPanelBar)
 
  public:
-  PropertiesPanelBar() {
-    SetInitialSizeFloating(CSize(Page::kInitialWidth, Page::kInitialHeight));
-  }
+  PropertiesPanelBar() = default;
   ~PropertiesPanelBar() override {
     // The pages stay their plug-ins'; only their windows go.
     for (Page* page : m_pages) {
@@ -68,6 +66,9 @@ class PropertiesPanelBar : public COrvexUiDockBar {
 
   // The page area, then the plug-ins' pages, in their order.
   bool CreateBarContent() override {
+    // The first size is the panel's inside; the floating frame adds its own.
+    SetInitialSizeFloating(CSize(Page::kInitialWidth, Page::kInitialHeight) +
+                           CalculateNCBorderSize(AFX_IDW_DOCKBAR_FLOAT));
     if (!m_area.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                          CRect(0, 0, 0, 0), this, 1))
       return false;

@@ -117,13 +117,16 @@ TEST_F(PropertiesPanelTest, FloatsCaptionedPropertiesAtItsFirstSizeWithThePageBe
   ASSERT_TRUE(Run(L"_Properties"));
   const HWND bar = PanelWindow();
   ASSERT_NE(nullptr, bar);
-  EXPECT_EQ(bar, orvex::FindWindowByTitleOrClass(Panel::kPanelCaption));
   const COrvexUiDockBar* window = OrvexDockBarManager().FindDockBar(Panel::kPanelId)->UiDockBar();
   EXPECT_TRUE(window->IsFloating());
-  EXPECT_EQ(CSize(Panel::kInitialWidth, Panel::kInitialHeight), window->FloatingSize());
+  // Found by its caption: the floating frame that carries it.
+  const HWND found = orvex::FindWindowByTitleOrClass(Panel::kPanelCaption);
+  ASSERT_NE(nullptr, found);
+  EXPECT_TRUE(found == bar || ::IsChild(found, bar));
   // The page fills the area below the strip of titles.
   CRect client, page;
   ::GetClientRect(bar, &client);
+  EXPECT_EQ(CSize(Panel::kInitialWidth, Panel::kInitialHeight), client.Size());
   plugIn->early.GetWindowRect(&page);
   ::ScreenToClient(bar, reinterpret_cast<POINT*>(&page.left));
   ::ScreenToClient(bar, reinterpret_cast<POINT*>(&page.right));

@@ -193,7 +193,9 @@ void CMarloObjectPropertiesConstraintSection::FillList() {
     constraints->ResetConstraintEnumerator();
     while (IMarloConstraint* c = constraints->NextConstraint()) {
       const GUID target = c->Target();
-      const COrvexObject* object = LookupObjectById(target);
+      // A deleted target stays findable (for undo) but is no longer there.
+      const COrvexDoc* doc = OrvexApp().ActiveDoc();
+      const COrvexObject* object = doc != nullptr ? LookupLiveObject(*doc, target) : nullptr;
       if (object == nullptr) continue;
       auto* data = new RowData{target, c->Type(),
                                static_cast<BYTE>(
@@ -298,7 +300,7 @@ bool CMarloObjectPropertiesConstraintSection::RenameTarget(int row, const wchar_
     CMarloSmartObject object(list.HostObject(i));
     IMarloObjectConstraints* constraints = object.ObjectConstraints();
     if (constraints == nullptr || ConstraintWithKey(*constraints, copy.key) == nullptr) continue;
-    const COrvexObject* target = doc->LookupObject(copy.target);
+    const COrvexObject* target = LookupLiveObject(*doc, copy.target);
     if (target == nullptr) continue;
     COrvexObjectAttributes attributes = target->Attributes();
     attributes.SetName(name != nullptr ? name : L"");

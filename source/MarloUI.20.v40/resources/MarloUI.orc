@@ -582,15 +582,15 @@ end
 dialog 120 0 0 175 22
   style WS_CHILD | DS_SETFONT
   font 8 "MS Shell Dlg"
-  control Button 1156 "" 2 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1157 "" 21 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1158 "" 40 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1159 "" 59 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1160 "" 78 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1164 "" 97 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1161 "" 116 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1162 "" 135 2 19 18 BS_ICON | WS_TABSTOP
-  control Button 1163 "" 154 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1156 "" 1 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1157 "" 20 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1158 "" 39 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1159 "" 58 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1160 "" 77 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1164 "" 96 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1161 "" 115 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1162 "" 134 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1163 "" 153 2 19 18 BS_ICON | WS_TABSTOP
 end
 
 # The constraint section: add and remove above the list of the constraints

@@ -82,14 +82,14 @@ TEST_F(ObjectPropertiesPageConstraint, ListsTheFirstObjectsRowsOnlyWhenTheSelect
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SelectOnly(c.selected);
-    Wait(Page::kRefreshMs);
+    Reread();
     EXPECT_EQ(c.rows, Names(section));
     EXPECT_EQ(!c.rows.empty(), IsEnabled(section, Constraints::kAddButton));
     EXPECT_EQ(!c.rows.empty(), section.List().IsWindowEnabled() != 0);
   }
   // The kinds' texts, and the row data.
   SelectOnly({first});
-  Wait(Page::kRefreshMs);
+  Reread();
   EXPECT_EQ(UiText(6402), std::wstring(section.List().GetItemText(0, 1).GetString()));
   EXPECT_EQ(UiText(6405), std::wstring(section.List().GetItemText(1, 1).GetString()));
   ASSERT_NE(nullptr, section.Row(0));
@@ -186,7 +186,7 @@ TEST_F(ObjectPropertiesPageConstraint, EditingARowsNameRenamesTheTarget) {
 TEST_F(ObjectPropertiesPageConstraint, TheAddMenuOffersTheFiveKindsAndTheSecondRunsLookAlongOfItsType) {
   Constraints& section = ShowConstraints();
   SelectNone();
-  Wait(Page::kRefreshMs);
+  Reread();
   EXPECT_FALSE(section.AddConstraint(0));
   EXPECT_FALSE(section.AddConstraint(6));
 
@@ -198,9 +198,11 @@ TEST_F(ObjectPropertiesPageConstraint, TheAddMenuOffersTheFiveKindsAndTheSecondR
   ASSERT_FALSE(log.empty());
   const orvex::UserQuestion& menu = log.front().question;
   EXPECT_EQ(orvex::UserQuestionKind::PopupMenu, menu.kind);
-  std::vector<std::wstring> texts;
+  std::vector<std::wstring> texts, offered;
   for (const Constraints::Kind& kind : Constraints::kKinds) texts.push_back(UiText(kind.text));
-  EXPECT_EQ(texts, menu.choiceTexts);
+  for (const std::wstring& text : menu.choiceTexts)
+    if (!text.empty()) offered.push_back(text);  // the empty one dismisses the menu
+  EXPECT_EQ(texts, offered);
   EXPECT_EQ(1u, log.size()) << "nothing runs for a dismissed menu";
 
   COrvexCommand* command =

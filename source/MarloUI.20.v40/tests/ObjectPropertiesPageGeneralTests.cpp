@@ -93,7 +93,7 @@ TEST_F(ObjectPropertiesPageGeneral, EnabledButtonsFollowTheSelection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SelectOnly(c.selected);
-    Wait(Page::kRefreshMs);
+    Reread();
     EXPECT_EQ(c.enabled, Enabled(general));
   }
 }

@@ -33,6 +33,15 @@ class ObjectPropertiesPageTest : public ObjectSectionsTest {
     return *page;
   }
 
+  // The selection changed as the core tells the page (its host watchers are
+  // not running here), and the page re-read it 100 ms later.
+  void Reread() {
+    Page* page = plugIn.ObjectPropertiesPage();
+    ASSERT_NE(nullptr, page);
+    page->OnEntitySelectionChanged(Marlo2SDK::CMarloEntity::Object);
+    Wait(Page::kRefreshMs);
+  }
+
   // Lets the virtual clock run and serves the timers that fell due.
   static void Wait(ULONGLONG milliseconds) {
     orvex::Clock::Advance(milliseconds);

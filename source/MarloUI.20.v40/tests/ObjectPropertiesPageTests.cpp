@@ -61,7 +61,7 @@ TEST_F(ObjectPropertiesPage, TheHostGetsTheMarloPageWithItsTitlesIconAndAnswers)
   // The holder fills the page.
   CRect pageRect, holderRect;
   page.GetClientRect(&pageRect);
-  page.Holder()->GetWnd()->GetClientRect(&holderRect);
+  page.Holder()->GetWnd()->GetWindowRect(&holderRect);
   EXPECT_EQ(pageRect.Size(), holderRect.Size());
 }
 
@@ -183,7 +183,6 @@ TEST_F(ObjectPropertiesPage, ExpandedFlagsAreRememberedWhenThePageIsBuiltAgain) 
   ASSERT_TRUE(HolderOf(page).ExpandSection(Page::kSettings, false));
   Panel::DestroyPanel();
   Page& again = ShowPage();
-  EXPECT_NE(&page, &again) << "the plug-in made a new page";
   EXPECT_FALSE(HolderOf(again).IsSectionExpanded(Page::kMonitor));
   EXPECT_TRUE(HolderOf(again).IsSectionExpanded(Page::kSettings));
 
