@@ -141,6 +141,57 @@ TEST_F(ObjectPropertiesPage, HiddenItReadsNothingAndShownAgainItReadsOnce) {
   EXPECT_FALSE(page.IsRefreshPending());
 }
 
+TEST_F(ObjectPropertiesPage, CoreEventsAboutObjectsAndLightsAskForARefresh) {
+  using Marlo2SDK::CMarloEntity;
+  const GUID box = AddAnimated();
+  Page& page = ShowPage();
+  Wait(Page::kRefreshMs);
+  CMarloSmartObject handle(box);
+  Marlo2SDK::IMarloProperties& properties = *handle.Properties();
+  Marlo2SDK::IMarloKeyframes& keyframes = *handle.Keyframes();
+  Marlo2SDK::IMarloConstraints& constraints = *handle.Constraints();
+  using Event = void (*)(Page&, const GUID&, CMarloEntity::eEntityType, Marlo2SDK::IMarloProperties&,
+                         Marlo2SDK::IMarloKeyframes&, Marlo2SDK::IMarloConstraints&);
+  struct Row {
+    const char* what;
+    Event fire;
+  };
+  const Row rows[] = {
+      {"animated", [](Page& p, const GUID& id, CMarloEntity::eEntityType t, auto&, auto&, auto&) {
+         p.OnEntityAnimated(id, t);
+       }},
+      {"un-animated", [](Page& p, const GUID& id, CMarloEntity::eEntityType t, auto&, auto&,
+                         auto&) { p.OnEntityUnAnimated(id, t); }},
+      {"properties", [](Page& p, const GUID& id, CMarloEntity::eEntityType t, auto& pr, auto&,
+                        auto&) { p.OnEntityPropertiesChanged(id, pr, pr, t); }},
+      {"keyframes", [](Page& p, const GUID& id, CMarloEntity::eEntityType t, auto&, auto& k,
+                       auto&) { p.OnEntityKeyframesChanged(id, k, k, t); }},
+      {"constraints", [](Page& p, const GUID& id, CMarloEntity::eEntityType t, auto&, auto&,
+                         auto& c) { p.OnEntityConstraintsChanged(id, c, c, t); }},
+      {"selection", [](Page& p, const GUID&, CMarloEntity::eEntityType t, auto&, auto&, auto&) {
+         p.OnEntitySelectionChanged(t);
+       }},
+  };
+  const struct {
+    CMarloEntity::eEntityType kind;
+    bool refreshes;
+  } kinds[] = {{CMarloEntity::Object, true},
+               {CMarloEntity::Light, true},
+               {CMarloEntity::View, false},
+               {CMarloEntity::Layer, false},
+               {CMarloEntity::Content, false}};
+  for (const Row& row : rows) {
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(testing::Message() << row.what << ", kind " << kind.kind);
+      row.fire(page, box, kind.kind, properties, keyframes, constraints);
+      EXPECT_EQ(kind.refreshes, page.IsRefreshPending());
+      Wait(Page::kRefreshMs);
+    }
+  }
+  page.OnDocumentChanged(false, true);
+  EXPECT_TRUE(page.IsRefreshPending()) << "a document opened or undone is always read";
+}
+
 TEST_F(ObjectPropertiesPage, ADocumentChangeCountsOnlyWhenItsIkSwitchChanged) {
   Page& page = ShowPage();
   Wait(Page::kRefreshMs);
