@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CMarloAnimations.h"
 #include "IMarloKeyframes.h"
 #include "ObjectPropertiesPageTestSupport.h"
 #include "panels/CMarloObjectPropertiesGeneralSection.h"
@@ -124,6 +125,21 @@ TEST_F(ObjectPropertiesPageGeneral, TheFirstButtonAnimatesWhileAnObjectIsNotAnim
   EXPECT_FALSE(IsAnimated(unanimated));
   Wait(Page::kRefreshMs);
   EXPECT_TRUE(general.IsAnimateMode());
+}
+
+TEST_F(ObjectPropertiesPageGeneral, RemovingTakesOnlyTheActiveAnimationSetsData) {
+  Marlo2SDK::CMarloAnimations sets;
+  const GUID first = sets.ActiveAnimation();
+  const GUID second = sets.AddAnimation(L"Second", GUID());
+  const GUID box = AddAnimated();
+  sets.SetActiveAnimation(second);
+  ASSERT_TRUE(Stored(box, [](CMarloSmartObject& h) { return h.Animate(); }));
+  General& general = ShowGeneral();
+  ASSERT_FALSE(general.IsAnimateMode());
+  Click(general, General::kAnimateButton);
+  EXPECT_FALSE(IsAnimated(box)) << "gone from the active set";
+  Marlo2SDK::CMarloAnimations().SetActiveAnimation(first);
+  EXPECT_TRUE(IsAnimated(box)) << "kept in the other set";
 }
 
 TEST_F(ObjectPropertiesPageGeneral, DeleteKeyframesEmptiesEverySelectedObject) {
