@@ -1,7 +1,8 @@
-// How the curve graph paints: off screen through CZVKMemDC, the background,
-// the shading beyond the limits, the three-level grid, the curves with their
-// handles and keys, the key captions, the axis numbers, the zoom marker and
-// the position cursor; then the legend or the curve list (ZVKQvCurveList.cpp).
+// How the curve graph paints: off screen on a kept DIB section (PaintBuffer),
+// the background, the shading beyond the limits, the three-level grid, the
+// curves with their handles and keys, the key captions, the axis numbers,
+// the zoom marker and the position cursor; then the legend or the curve list
+// (ZVKQvCurveList.cpp).
 //
 // Long curves, where keys lie denser than pixels; none of this changes what
 // the screen shows:
@@ -12,9 +13,10 @@
 //   and last sample;
 // - only keys whose squares or handle lines can reach the plot are visited,
 //   handle lines of no length are skipped;
-// - a key none of whose squares' pixels is left uncovered by the curve's
-//   later keys is not drawn, nor a handle line that lies wholly under the
-//   curve's squares (CSquareOwners).
+// - key and handle squares are laid from the last to the first, each pixel
+//   written once, by the square a painter would have drawn last there
+//   (CSquareLayer); squares that later ones cover cost a few mask tests, and
+//   a handle line that lies wholly under the curve's squares is not drawn.
 
 #include <afx.h>
 #include <gdiplus.h>
@@ -26,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include "CZVKMemDC.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvCurveGraphCtrl.h"
@@ -80,6 +81,12 @@ Gdiplus::Color Argb(BYTE alpha, COLORREF color) {
   return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+// Whether two rectangles share a pixel (none for an empty one).
+bool Overlap(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
 bool Meets(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -90,116 +97,129 @@ bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
          std::min(a.y, b.y) <= r.bottom && std::max(a.y, b.y) >= r.top;
 }
 
-// Which square drew each plot pixel last, as a painter would: keys are drawn
-// in order, each its square, then its handles' squares, and what a later
-// square covers no earlier one shows. A square that keeps no pixel to the
-// end can be left out without changing any pixel: every pixel it would cover
-// shows a later square that is drawn. Likewise a handle line whose pixels all
-// lie under squares of its curve (drawn after every line of the curve) shows
-// nothing. Squares are told apart by stamps that only grow, so the buffer is
-// cleared only when its size changes or the stamps run out.
-class CSquareOwners {
+// A curve's key and handle squares as a painter drawing them key by key
+// leaves them. Squares come from the last drawn to the first; each pixel
+// goes to the first square that covers it (the one drawn last), so every
+// pixel is written once, and the many squares that later ones hide wholly
+// where keys lie denser than pixels cost a few mask tests each. The mask of
+// taken pixels is one bit a pixel; the colours wait in a buffer of the
+// area's size until Flush, which leaves the other pixels alone.
+class CSquareLayer {
  public:
-  // Starts a curve's keys over the area (the plot).
+  // Starts over on the area (client pixels); nothing is taken.
   void Begin(const RECT& area) {
-    const long width = std::max<long>(0, area.right - area.left);
-    const long height = std::max<long>(0, area.bottom - area.top);
-    if (width != m_width || height != m_height || m_next > kLastStamp) {
-      m_owner.assign(static_cast<std::size_t>(width) * height, 0);
-      m_next = 1;
-    }
     m_area = area;
-    m_width = width;
-    m_height = height;
-    m_curveFirst = m_next;
+    m_width = std::max<long>(0, area.right - area.left);
+    m_height = std::max<long>(0, area.bottom - area.top);
+    m_words = (m_width + 63) / 64;
+    const std::size_t pixels = static_cast<std::size_t>(m_width) * m_height;
+    if (m_colours.size() < pixels) m_colours.resize(pixels);
+    m_mask.assign(static_cast<std::size_t>(m_words) * m_height, 0);
   }
-  // The stamps of the next `count` squares.
-  std::uint32_t NextStamps(std::uint32_t count) {
-    const std::uint32_t first = m_next;
-    m_next += count;
-    return first;
-  }
-  // Gives the pixels of `r` (within the area) to `stamp`.
-  void Cover(const RECT& r, std::uint32_t stamp) {
-    RECT c;
-    if (!Clip(r, c)) return;
-    for (long y = c.top; y < c.bottom; ++y) {
-      std::uint32_t* row = Row(y);
-      std::fill(row + c.left, row + c.right, stamp);
-    }
-  }
-  // Whether `stamp` still holds a pixel of `r`.
-  bool Keeps(const RECT& r, std::uint32_t stamp) const {
-    RECT c;
-    if (!Clip(r, c)) return false;
-    for (long y = c.top; y < c.bottom; ++y) {
-      const std::uint32_t* row = Row(y);
-      for (long x = c.left; x < c.right; ++x) {
-        if (row[x] == stamp) return true;
+  // A square beneath every square added before: fill covers [left, right) x
+  // [top, bottom) in `fill`; a frame draws the outline of [left, right] x
+  // [top, bottom] in `frame` over it. Colours as 0xRRGGBB.
+  void Add(const RECT& r, bool framed, std::uint32_t fill, std::uint32_t frame) {
+    const long grow = framed ? 1 : 0;
+    const long x0 = std::max<long>(r.left - m_area.left, 0);
+    const long x1 = std::min<long>(r.right + grow - m_area.left, m_width);
+    const long y0 = std::max<long>(r.top - m_area.top, 0);
+    const long y1 = std::min<long>(r.bottom + grow - m_area.top, m_height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const long frameLeft = r.left - m_area.left, frameRight = r.right - m_area.left;
+    const long frameTop = r.top - m_area.top, frameBottom = r.bottom - m_area.top;
+    const long w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    for (long y = y0; y < y1; ++y) {
+      std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
+      const bool edgeRow = framed && (y == frameTop || y == frameBottom);
+      for (long w = w0; w <= w1; ++w) {
+        const long from = std::max(x0, w << 6), to = std::min(x1, (w + 1) << 6);
+        const std::uint64_t bits = SpanBits(from - (w << 6), to - (w << 6));
+        std::uint64_t fresh = bits & ~row[w];
+        if (fresh == 0) continue;
+        row[w] |= bits;
+        std::uint32_t* colours = m_colours.data() + static_cast<std::size_t>(y) * m_width + (w << 6);
+        while (fresh != 0) {
+          const int bit = __builtin_ctzll(fresh);
+          fresh &= fresh - 1;
+          const long x = (w << 6) + bit;
+          colours[bit] = edgeRow || (framed && (x == frameLeft || x == frameRight)) ? frame : fill;
+        }
       }
     }
-    return false;
   }
-  // Whether every pixel of `r` within the area lies under a square of the
-  // current curve (pixels outside the area are never drawn).
-  bool Hidden(const RECT& r) const {
-    RECT c;
-    if (!Clip(r, c)) return true;
-    for (long y = c.top; y < c.bottom; ++y) {
-      const std::uint32_t* row = Row(y);
-      for (long x = c.left; x < c.right; ++x) {
-        if (row[x] < m_curveFirst) return false;
+  // Whether every pixel of r within the area is taken here or in `other`
+  // (begun on the same area); pixels outside the area are never drawn.
+  bool Covers(const RECT& r, const CSquareLayer& other) const {
+    const long x0 = std::max<long>(r.left - m_area.left, 0);
+    const long x1 = std::min<long>(r.right - m_area.left, m_width);
+    const long y0 = std::max<long>(r.top - m_area.top, 0);
+    const long y1 = std::min<long>(r.bottom - m_area.top, m_height);
+    for (long y = y0; y < y1; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * m_words;
+      for (long w = x0 >> 6; w <= (x1 - 1) >> 6; ++w) {
+        const long from = std::max(x0, w << 6), to = std::min(x1, (w + 1) << 6);
+        const std::uint64_t bits = SpanBits(from - (w << 6), to - (w << 6));
+        if (((m_mask[at + w] | other.m_mask[at + w]) & bits) != bits) return false;
       }
     }
     return true;
   }
+  // Puts the taken pixels on screen: into the pixels when given (the area
+  // then lies within their clip), else through the DC, a run of one colour
+  // at a time.
+  void Flush(CDC* dc, const PaintPixels* pixels) const {
+    if (pixels != nullptr) ::GdiFlush();
+    for (long y = 0; y < m_height; ++y) {
+      const std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
+      const std::uint32_t* colours = m_colours.data() + static_cast<std::size_t>(y) * m_width;
+      const long sy = y + m_area.top;
+      if (pixels != nullptr) {
+        std::uint32_t* out = pixels->bits + static_cast<std::ptrdiff_t>(sy) * pixels->stride + m_area.left;
+        for (long w = 0; w < m_words; ++w) {
+          for (std::uint64_t bits = row[w]; bits != 0; bits &= bits - 1) {
+            const long x = (w << 6) + __builtin_ctzll(bits);
+            out[x] = 0xFF000000u | colours[x];
+          }
+        }
+        continue;
+      }
+      long runStart = -1;
+      std::uint32_t runColour = 0;
+      auto endRun = [&](long x) {
+        if (runStart < 0) return;
+        const std::uint32_t c = runColour;
+        dc->FillSolidRect(m_area.left + runStart, sy, x - runStart, 1,
+                          RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+        runStart = -1;
+      };
+      for (long x = 0; x < m_width; ++x) {
+        const bool taken = (row[x >> 6] >> (x & 63)) & 1;
+        if (taken && runStart >= 0 && colours[x] == runColour) continue;
+        endRun(x);
+        if (taken) runStart = x, runColour = colours[x];
+      }
+      endRun(m_width);
+    }
+  }
 
  private:
-  static constexpr std::uint32_t kLastStamp = 0xFFFFFF00u;
-  // `r` in buffer coordinates, cut to the area; false when nothing is left.
-  bool Clip(const RECT& r, RECT& c) const {
-    c.left = std::max<long>(r.left - m_area.left, 0);
-    c.top = std::max<long>(r.top - m_area.top, 0);
-    c.right = std::min<long>(r.right - m_area.left, m_width);
-    c.bottom = std::min<long>(r.bottom - m_area.top, m_height);
-    return c.left < c.right && c.top < c.bottom;
-  }
-  std::uint32_t* Row(long y) { return m_owner.data() + static_cast<std::size_t>(y) * m_width; }
-  const std::uint32_t* Row(long y) const {
-    return m_owner.data() + static_cast<std::size_t>(y) * m_width;
+  // Bits [from, to) of a word, 0 <= from < to <= 64.
+  static std::uint64_t SpanBits(long from, long to) {
+    const std::uint64_t high = to == 64 ? ~0ull : (1ull << to) - 1;
+    return high & ~((1ull << from) - 1);
   }
 
   RECT m_area{0, 0, 0, 0};
-  long m_width = -1;
-  long m_height = -1;
-  std::uint32_t m_next = 1;
-  std::uint32_t m_curveFirst = 1;
-  std::vector<std::uint32_t> m_owner;
+  long m_width = 0;
+  long m_height = 0;
+  long m_words = 0;
+  std::vector<std::uint64_t> m_mask;
+  std::vector<std::uint32_t> m_colours;
 };
 
-// The pixels a point's Draw covers: its square, and the frame one pixel
-// beyond its right and bottom edges when it has one; empty when its square
-// misses the plot (it then draws nothing).
-RECT SquareCover(const CBasePoint& point, bool framed, const RECT& plot) {
-  RECT r;
-  point.GetRect(&r);
-  if (!Meets(r, plot)) return RECT{0, 0, 0, 0};
-  if (framed) ++r.right, ++r.bottom;
-  return r;
-}
-
-// The squares a key's Draw covers: its own, its in handle's and its out
-// handle's (empty for a hidden end handle).
-constexpr int kKeySquares = 3;
-void KeySquares(const CCurvePoint& key, bool editable, const RECT& plot,
-                RECT (&squares)[kKeySquares]) {
-  squares[0] = SquareCover(key, editable, plot);
-  int i = 1;
-  for (const CTangentPoint* handle : {&key.m_inHandle, &key.m_outHandle}) {
-    squares[i++] = handle->IsHiddenEndHandle()
-                       ? RECT{0, 0, 0, 0}
-                       : SquareCover(*handle, handle->IsSelectable(), plot);
-  }
+std::uint32_t PixelColour(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 // What a curve's drawing reuses from paint to paint, so that a paint
@@ -209,9 +229,10 @@ struct CurvePaintScratch {
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
   std::vector<CCurvePoint*> shownKeys;
-  // The stamp of each shown key in CSquareOwners.
-  std::vector<std::uint32_t> stamps;
-  CSquareOwners owners;
+  // The squares of the keys after a key with a caption, and of the others
+  // (drawn before the caption).
+  CSquareLayer above;
+  CSquareLayer below;
 };
 
 CurvePaintScratch& Scratch() {
@@ -328,7 +349,7 @@ CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
 
 // ---- Curves
 
-void CCurve::Draw(CDC* dc) {
+void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   CZVKQv2dHermiteInterpolator* curve = m_interpolator;
   if (curve == nullptr) return;
   CGraph* graph = m_graph;
@@ -416,16 +437,52 @@ void CCurve::Draw(CDC* dc) {
     }
   }
 
-  // Which shown key keeps which pixel to the end of the curve's keys.
-  CSquareOwners& owners = scratch.owners;
-  owners.Begin(plot);
-  scratch.stamps.clear();
-  RECT squares[kKeySquares];
-  for (CCurvePoint* key : scratch.shownKeys) {
-    const std::uint32_t stamp = owners.NextStamps(kKeySquares);
-    scratch.stamps.push_back(stamp);
-    KeySquares(*key, m_editable, plot, squares);
-    for (int i = 0; i < kKeySquares; ++i) owners.Cover(squares[i], stamp + i);
+  // The squares, from the last drawn to the first. A key draws its square,
+  // then its handles' squares, then its caption (only while it is the
+  // curve's one selected key): the squares of later keys lie above that
+  // caption, those of the key and earlier ones beneath it.
+  const CGraph::PixelMapping map = graph->GetPixelMapping();
+  const RECT area = pixels != nullptr ? pixels->clip : plot;
+  const int half = graph->GetPointHalfSize(), smallHalf = half * 85 / 100;
+  const CCurvePoint* firstKey = FirstPoint();
+  const CCurvePoint* lastKey = LastPoint();
+  const std::uint32_t selectedColour = PixelColour(graph->GetSelectedPointColor());
+  const std::uint32_t greyColour = PixelColour(kNotEditableGrey);
+  const std::uint32_t keyColour = m_editable ? PixelColour(graph->GetKeyColor()) : greyColour;
+  const std::uint32_t handleColour =
+      m_editable ? PixelColour(graph->GetHandleColor()) : greyColour;
+  const auto squareOf = [&](double x, double y, int h) {
+    const POINT p = map.ToPixel(x, y);
+    return RECT{p.x - h, p.y - h, p.x + h, p.y + h};
+  };
+  std::ptrdiff_t captionAt = -1;  // in shownKeys
+  if (SelectedKeyCount() == 1) {
+    for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
+      const CCurvePoint* key = scratch.shownKeys[k];
+      if (key->IsSelected() &&
+          Overlap(squareOf(key->m_x, key->m_y, m_editable ? half : smallHalf), plot)) {
+        captionAt = static_cast<std::ptrdiff_t>(k);
+      }
+    }
+  }
+  scratch.above.Begin(area);
+  scratch.below.Begin(area);
+  for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(scratch.shownKeys.size()) - 1; k >= 0; --k) {
+    CSquareLayer& layer = k > captionAt ? scratch.above : scratch.below;
+    const CCurvePoint* key = scratch.shownKeys[k];
+    for (const CTangentPoint* handle : {&key->m_outHandle, &key->m_inHandle}) {
+      if (handle == &key->m_inHandle ? key == firstKey : key == lastKey) continue;
+      const bool selectable = m_editable && handle->m_tangentType == kTangentCustom;
+      const RECT r = squareOf(key->m_x + handle->m_x, key->m_y + handle->m_y,
+                              selectable ? half : smallHalf);
+      if (!Overlap(r, plot)) continue;
+      layer.Add(r, selectable, handle->m_selected ? selectedColour : handleColour,
+                handle->m_selected ? 0xA0A0A0u : 0u);
+    }
+    const RECT r = squareOf(key->m_x, key->m_y, m_editable ? half : smallHalf);
+    if (!Overlap(r, plot)) continue;
+    layer.Add(r, m_editable, key->m_selected ? selectedColour : keyColour,
+              key->m_selected ? 0xA0A0A0u : 0u);
   }
 
   if (scratch.samples.Count() > 0) {
@@ -480,48 +537,85 @@ void CCurve::Draw(CDC* dc) {
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
     for (CCurvePoint* key : scratch.shownKeys) {
-      const POINT k = graph->WorldToPixel(key->m_x, key->m_y);
+      const POINT k = map.ToPixel(key->m_x, key->m_y);
       for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-        if (handle->IsHiddenEndHandle()) continue;
-        const POINT h = graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY());
+        if (handle == &key->m_inHandle ? key == firstKey : key == lastKey) continue;
+        const POINT h = map.ToPixel(key->m_x + handle->m_x, key->m_y + handle->m_y);
         // A line of no length draws nothing; a 1-pixel line between pixel
         // centres stays within the pixels of its end points' bounding box.
         if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;
-        if (owners.Hidden(RECT{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
-                               std::max(k.y, h.y) + 1})) {
-          continue;
-        }
+        const RECT box{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
+                       std::max(k.y, h.y) + 1};
+        if (scratch.above.Covers(box, scratch.below)) continue;
         graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
                           static_cast<INT>(h.x), static_cast<INT>(h.y));
       }
     }
   }
 
-  // Keys and handles whose squares keep a pixel, and selected keys (a caption
-  // may come with them). A key draws its handles too, which is harmless: a
-  // later square covers what of them does not show.
-  for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
-    CCurvePoint* key = scratch.shownKeys[k];
-    const std::uint32_t stamp = scratch.stamps[k];
-    if (key->IsSelected()) {
-      key->Draw(dc);
-      continue;
-    }
-    KeySquares(*key, m_editable, plot, squares);
-    if (owners.Keeps(squares[0], stamp)) {
-      key->Draw(dc);
-      continue;
-    }
-    if (owners.Keeps(squares[1], stamp + 1)) key->m_inHandle.Draw(dc);
-    if (owners.Keeps(squares[2], stamp + 2)) key->m_outHandle.Draw(dc);
+  scratch.below.Flush(dc, pixels);
+  if (captionAt >= 0) {
+    CCurvePoint* key = scratch.shownKeys[static_cast<std::size_t>(captionAt)];
+    key->DrawCaption(dc, squareOf(key->m_x, key->m_y, m_editable ? half : smallHalf));
   }
+  scratch.above.Flush(dc, pixels);
 }
 
 // ---- The control's paint
 
+CDC& CGraphCtrl::PaintBuffer(CDC* target, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (m_paintDc.GetSafeHdc() == nullptr) m_paintDc.CreateCompatibleDC(target);
+  if (m_paintBitmap == nullptr || width != m_paintWidth || height != m_paintHeight) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap =
+        ::CreateDIBSection(target->GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(m_paintDc.GetSafeHdc(), bitmap);
+    if (m_paintBitmap == nullptr) {
+      m_paintOldBitmap = old;
+    } else {
+      ::DeleteObject(m_paintBitmap);
+    }
+    m_paintBitmap = bitmap;
+    m_paintBits = static_cast<std::uint32_t*>(bits);
+    m_paintWidth = width;
+    m_paintHeight = height;
+  }
+  return m_paintDc;
+}
+
+bool CGraphCtrl::PlotPixels(CDC& dc, const RECT& plot, PaintPixels& pixels) {
+  if (m_paintBits == nullptr) return false;
+  const HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
+  const HRGN area = ::CreateRectRgn(std::max<LONG>(plot.left, 0), std::max<LONG>(plot.top, 0),
+                                    std::min<LONG>(plot.right, m_paintWidth),
+                                    std::min<LONG>(plot.bottom, m_paintHeight));
+  int kind = NULLREGION;
+  if (::GetClipRgn(dc.GetSafeHdc(), clip) == 1) kind = ::CombineRgn(clip, clip, area, RGN_AND);
+  const bool whole = kind == SIMPLEREGION && ::GetRgnBox(clip, &pixels.clip) == SIMPLEREGION;
+  ::DeleteObject(clip);
+  ::DeleteObject(area);
+  if (!whole) return false;
+  pixels.bits = m_paintBits;
+  pixels.stride = m_paintWidth;
+  return true;
+}
+
 void CGraphCtrl::OnPaint() {
   CPaintDC paintDc(this);
-  CZVKMemDC dc(&paintDc);
+  const CRect client = m_clientRect;
+  CDC& dc = PaintBuffer(&paintDc, client.Width(), client.Height());
+  const int saved = dc.SaveDC();
+  dc.SelectClipRgn(nullptr);
+  dc.FillSolidRect(&client, paintDc.GetBkColor());
   ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
 
   RECT plot{0, 0, 0, 0};
@@ -530,6 +624,8 @@ void CGraphCtrl::OnPaint() {
   const CRect inner = GetInnerRect();
   const RECT margins = GetMargins();
   dc.IntersectClipRect(plot.left, plot.top, plot.right, plot.bottom - margins.bottom);
+  PaintPixels pixels;
+  const bool direct = PlotPixels(dc, plot, pixels);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   CFont* oldFont = dc.SelectObject(&m_normalFont);
 
@@ -584,7 +680,7 @@ void CGraphCtrl::OnPaint() {
     // Curves that cannot be edited lie beneath the others.
     for (int pass = 0; pass < 2; ++pass) {
       for (int i = 0; i < m_curves.Count(); ++i) {
-        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc);
+        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc, direct ? &pixels : nullptr);
       }
     }
     if (m_showAxisLabels) DrawAxes(&dc, inner);
@@ -602,6 +698,9 @@ void CGraphCtrl::OnPaint() {
   }
   dc.SelectObject(oldFont);
   dc.SetBkMode(oldMode);
+  dc.RestoreDC(saved);
+  paintDc.BitBlt(client.left, client.top, client.Width(), client.Height(), &dc, client.left,
+                 client.top, SRCCOPY);
 }
 
 void CGraphCtrl::DrawGridLines(CDC* dc, const CRect& inner, COLORREF color, double stepX,
