@@ -52,6 +52,9 @@ constexpr float kZoomCircle = 16.0f;
 constexpr float kZoomTick = 9.6f;
 // Curves are sampled within this part of each chord (and one pixel).
 constexpr double kRelativeTolerance = 0.01;
+// Segments narrower than this many pixels are sampled evenly rather than
+// refined to kRelativeTolerance of their chord.
+constexpr double kEvenSamplingPixels = 16.0;
 // Curve lines are cut this far outside the plot.
 constexpr double kClipMargin = 64.0;
 // Below this inner size nothing but the face is painted.
@@ -394,7 +397,8 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     for (int i = first; i <= last; ++i) {
       const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(i);
       const double* x = segment.m_cubic[0];
-      if (std::fabs(x[0] + x[1] + x[2]) < pixelX) {
+      const double width = std::fabs(x[0] + x[1] + x[2]);
+      if (width < pixelX) {
         double roots[2];
         const int n = ZVKQvHermite::SlopeRoots(segment.m_cubic[1], roots);
         if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
@@ -404,6 +408,23 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
           }
         }
         ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(1.0));
+        continue;
+      }
+      if (width < kEvenSamplingPixels * pixelX) {
+        // A few pixels wide: evenly in t, half a pixel apart on average, and
+        // where its y turns; the column thinning keeps what shows of that.
+        const int steps = static_cast<int>(std::ceil(2.0 * width / pixelX));
+        double roots[2];
+        const int n = ZVKQvHermite::SlopeRoots(segment.m_cubic[1], roots);
+        if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
+        int r = 0;
+        for (int step = 1; step <= steps; ++step) {
+          const double t = static_cast<double>(step) / steps;
+          for (; r < n && roots[r] < t; ++r) {
+            if (roots[r] > 0.0) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(roots[r]));
+          }
+          ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+        }
         continue;
       }
       scratch.parameters.clear();
@@ -504,10 +525,10 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       scratch.polyline.clear();
     };
     scratch.polyline.clear();
-    XG_2dPoint previous = graph->WorldToClient(scratch.samples[0].x, scratch.samples[0].y);
+    XG_2dPoint previous = map.ToClient(scratch.samples[0].x, scratch.samples[0].y);
     bool open = false;  // the run's last point is `previous`
     for (int i = 1; i < scratch.samples.Count(); ++i) {
-      const XG_2dPoint next = graph->WorldToClient(scratch.samples[i].x, scratch.samples[i].y);
+      const XG_2dPoint next = map.ToClient(scratch.samples[i].x, scratch.samples[i].y);
       double t0 = 0.0, t1 = 1.0;
       if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
         const double dx = next.x - previous.x, dy = next.y - previous.y;

@@ -118,8 +118,31 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
   }
 }
 
+// The x extent of the triangle within the band of rows [y0, y1]: its
+// corners inside the band and where its edges cross the band's edges.
+// False when it misses the band.
+bool TriangleSpan(const double (&corners)[3][2], double y0, double y1, double& from,
+                  double& to) {
+  from = HUGE_VAL, to = -HUGE_VAL;
+  for (int i = 0; i < 3; ++i) {
+    const double* p = corners[i];
+    const double* q = corners[i == 2 ? 0 : i + 1];
+    if (p[1] >= y0 && p[1] <= y1) from = std::min(from, p[0]), to = std::max(to, p[0]);
+    for (const double y : {y0, y1}) {
+      if ((p[1] < y) != (q[1] < y)) {
+        const double x = p[0] + (q[0] - p[0]) * ((y - p[1]) / (q[1] - p[1]));
+        from = std::min(from, x), to = std::max(to, x);
+      }
+    }
+  }
+  return from <= to;
+}
+
 // The area of the triangle inside each pixel it touches, added to the
-// coverage (the polygon clipped to each pixel's square).
+// coverage (the polygon clipped to each pixel's square). A long thin
+// triangle (the mitre of a sharp turn) crosses few pixels of its box: each
+// row visits only the columns of its span there, a pixel to spare on
+// either side; the others hold none of it.
 void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
   double minX = corners[0][0], maxX = minX, minY = corners[0][1], maxY = minY;
   for (const auto& c : corners) {
@@ -129,20 +152,26 @@ void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
   const int top = coverage.top, bottom = coverage.top + coverage.height;
   const int left = coverage.left, right = coverage.left + coverage.width;
   const int lastY = CeilWithin(maxY, top, bottom), lastX = CeilWithin(maxX, left, right);
+  const int firstX = FloorWithin(minX, left, right);
   for (int y = FloorWithin(minY, top, bottom); y < lastY; ++y) {
-    for (int x = FloorWithin(minX, left, right); x < lastX; ++x) {
+    double spanFrom, spanTo;
+    if (!TriangleSpan(corners, y, y + 1.0, spanFrom, spanTo)) continue;
+    const int rowFirst = std::max(firstX, FloorWithin(spanFrom - 1.0, left, right));
+    const int rowLast = std::min(lastX, CeilWithin(spanTo + 1.0, left, right));
+    for (int x = rowFirst; x < rowLast; ++x) {
       double a[10][2], b[10][2];
       int n = 3;
       for (int i = 0; i < 3; ++i) a[i][0] = corners[i][0], a[i][1] = corners[i][1];
       // Clipped by x >= x, x <= x + 1, y >= y, y <= y + 1 in turn.
       for (int edge = 0; edge < 4 && n > 0; ++edge) {
-        const int axis = edge / 2;
-        const double limit = edge % 2 == 0 ? (axis == 0 ? x : y) : (axis == 0 ? x : y) + 1.0;
-        const double sign = edge % 2 == 0 ? 1.0 : -1.0;
+        const int axis = edge >> 1;
+        const bool low = (edge & 1) == 0;
+        const double limit = (axis == 0 ? x : y) + (low ? 0.0 : 1.0);
+        const double sign = low ? 1.0 : -1.0;
         int m = 0;
         for (int i = 0; i < n; ++i) {
           const double* p = a[i];
-          const double* q = a[(i + 1) % n];
+          const double* q = a[i + 1 == n ? 0 : i + 1];
           const double dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
           if (dp >= 0) b[m][0] = p[0], b[m][1] = p[1], ++m;
           if ((dp >= 0) != (dq >= 0)) {
@@ -156,7 +185,7 @@ void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
       double area = 0.0;
       for (int i = 0; i < n; ++i) {
         const double* p = a[i];
-        const double* q = a[(i + 1) % n];
+        const double* q = a[i + 1 == n ? 0 : i + 1];
         area += p[0] * q[1] - q[0] * p[1];
       }
       coverage.Add(x, y, std::fabs(area) / 2.0);
