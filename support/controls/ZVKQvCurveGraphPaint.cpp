@@ -132,12 +132,14 @@ class CSquareLayer {
     const long frameLeft = r.left - m_area.left, frameRight = r.right - m_area.left;
     const long frameTop = r.top - m_area.top, frameBottom = r.bottom - m_area.top;
     const long w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    // The bits of the first and the last word (whole words between).
+    const std::uint64_t firstBits = SpanBits(x0 - (w0 << 6), w0 == w1 ? x1 - (w0 << 6) : 64);
+    const std::uint64_t lastBits = SpanBits(0, x1 - (w1 << 6));
     for (long y = y0; y < y1; ++y) {
       std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
       const bool edgeRow = framed && (y == frameTop || y == frameBottom);
       for (long w = w0; w <= w1; ++w) {
-        const long from = std::max(x0, w << 6), to = std::min(x1, (w + 1) << 6);
-        const std::uint64_t bits = SpanBits(from - (w << 6), to - (w << 6));
+        const std::uint64_t bits = w == w0 ? firstBits : w == w1 ? lastBits : ~0ull;
         std::uint64_t fresh = bits & ~row[w];
         if (fresh == 0) continue;
         row[w] |= bits;
@@ -232,6 +234,7 @@ struct CurvePaintScratch {
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
   std::vector<CCurvePoint*> shownKeys;
+  std::vector<POINT> keyPixels;
   // The squares of the keys after a key with a caption, and of the others
   // (drawn before the caption).
   CSquareLayer above;
@@ -448,7 +451,7 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       CCurvePoint* key = m_keys[i];
       double x0 = key->m_x, x1 = key->m_x, y0 = key->m_y, y1 = key->m_y;
       for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-        const double hx = handle->GetWorldX(), hy = handle->GetWorldY();
+        const double hx = key->m_x + handle->m_x, hy = key->m_y + handle->m_y;
         x0 = std::min(x0, hx), x1 = std::max(x1, hx), y0 = std::min(y0, hy), y1 = std::max(y1, hy);
       }
       const double left = origin.x + ax * x0, right = origin.x + ax * x1;
@@ -472,10 +475,10 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   const std::uint32_t keyColour = m_editable ? PixelColour(graph->GetKeyColor()) : greyColour;
   const std::uint32_t handleColour =
       m_editable ? PixelColour(graph->GetHandleColor()) : greyColour;
-  const auto squareOf = [&](double x, double y, int h) {
-    const POINT p = map.ToPixel(x, y);
+  const auto squareAt = [](const POINT& p, int h) {
     return RECT{p.x - h, p.y - h, p.x + h, p.y + h};
   };
+  const auto squareOf = [&](double x, double y, int h) { return squareAt(map.ToPixel(x, y), h); };
   std::ptrdiff_t captionAt = -1;  // in shownKeys
   if (SelectedKeyCount() == 1) {
     for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
@@ -488,19 +491,26 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   }
   scratch.above.Begin(area);
   scratch.below.Begin(area);
+  // Each shown key's pixel, then its in and its out handle's, for the
+  // handle lines.
+  scratch.keyPixels.resize(3 * scratch.shownKeys.size());
   for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(scratch.shownKeys.size()) - 1; k >= 0; --k) {
     CSquareLayer& layer = k > captionAt ? scratch.above : scratch.below;
     const CCurvePoint* key = scratch.shownKeys[k];
-    for (const CTangentPoint* handle : {&key->m_outHandle, &key->m_inHandle}) {
-      if (handle == &key->m_inHandle ? key == firstKey : key == lastKey) continue;
+    POINT* at = &scratch.keyPixels[3 * static_cast<std::size_t>(k)];
+    at[0] = map.ToPixel(key->m_x, key->m_y);
+    at[1] = map.ToPixel(key->m_x + key->m_inHandle.m_x, key->m_y + key->m_inHandle.m_y);
+    at[2] = map.ToPixel(key->m_x + key->m_outHandle.m_x, key->m_y + key->m_outHandle.m_y);
+    for (int i = 2; i >= 1; --i) {
+      const CTangentPoint* handle = i == 1 ? &key->m_inHandle : &key->m_outHandle;
+      if (i == 1 ? key == firstKey : key == lastKey) continue;
       const bool selectable = m_editable && handle->m_tangentType == kTangentCustom;
-      const RECT r = squareOf(key->m_x + handle->m_x, key->m_y + handle->m_y,
-                              selectable ? half : smallHalf);
+      const RECT r = squareAt(at[i], selectable ? half : smallHalf);
       if (!Overlap(r, plot)) continue;
       layer.Add(r, selectable, handle->m_selected ? selectedColour : handleColour,
                 handle->m_selected ? 0xA0A0A0u : 0u);
     }
-    const RECT r = squareOf(key->m_x, key->m_y, m_editable ? half : smallHalf);
+    const RECT r = squareAt(at[0], m_editable ? half : smallHalf);
     if (!Overlap(r, plot)) continue;
     layer.Add(r, m_editable, key->m_selected ? selectedColour : keyColour,
               key->m_selected ? 0xA0A0A0u : 0u);
@@ -557,11 +567,13 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     // Handle lines, from each key to its handles (not the hidden end ones).
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
-    for (CCurvePoint* key : scratch.shownKeys) {
-      const POINT k = map.ToPixel(key->m_x, key->m_y);
-      for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-        if (handle == &key->m_inHandle ? key == firstKey : key == lastKey) continue;
-        const POINT h = map.ToPixel(key->m_x + handle->m_x, key->m_y + handle->m_y);
+    for (std::size_t n = 0; n < scratch.shownKeys.size(); ++n) {
+      const CCurvePoint* key = scratch.shownKeys[n];
+      const POINT* at = &scratch.keyPixels[3 * n];
+      const POINT k = at[0];
+      for (int i = 1; i <= 2; ++i) {
+        if (i == 1 ? key == firstKey : key == lastKey) continue;
+        const POINT h = at[i];
         // A line of no length draws nothing; a 1-pixel line between pixel
         // centres stays within the pixels of its end points' bounding box.
         if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;

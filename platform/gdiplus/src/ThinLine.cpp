@@ -168,6 +168,10 @@ void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
         const bool low = (edge & 1) == 0;
         const double limit = (axis == 0 ? x : y) + (low ? 0.0 : 1.0);
         const double sign = low ? 1.0 : -1.0;
+        // A polygon wholly inside the edge comes out as it went in.
+        bool inside = true;
+        for (int i = 0; i < n && inside; ++i) inside = sign * (a[i][axis] - limit) >= 0;
+        if (inside) continue;
         int m = 0;
         for (int i = 0; i < n; ++i) {
           const double* p = a[i];
