@@ -439,35 +439,16 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   // The keys that can show: those whose square, handles or handle lines may
   // reach into the plot. The pixels here come from one affine map of the
   // view, within a pixel of the exact ones, so the test keeps a margin.
-  scratch.shownKeys.clear();
-  {
-    const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
-    const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
-    const double ax = unit.x - origin.x, ay = unit.y - origin.y;
-    const double reach = 2.0 * graph->GetPointHalfSize() + 2.0;
-    const double minX = plot.left - reach, maxX = plot.right + reach;
-    const double minY = plot.top - reach, maxY = plot.bottom + reach;
-    for (int i = 0; i < m_keys.Count(); ++i) {
-      CCurvePoint* key = m_keys[i];
-      double x0 = key->m_x, x1 = key->m_x, y0 = key->m_y, y1 = key->m_y;
-      for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-        const double hx = key->m_x + handle->m_x, hy = key->m_y + handle->m_y;
-        x0 = std::min(x0, hx), x1 = std::max(x1, hx), y0 = std::min(y0, hy), y1 = std::max(y1, hy);
-      }
-      const double left = origin.x + ax * x0, right = origin.x + ax * x1;
-      const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
-      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
-      scratch.shownKeys.push_back(key);
-    }
-  }
-
-  // The squares, from the last drawn to the first. A key draws its square,
-  // then its handles' squares, then its caption (only while it is the
-  // curve's one selected key): the squares of later keys lie above that
-  // caption, those of the key and earlier ones beneath it.
+  //
+  // Their squares go from the last drawn to the first, in the same walk (a
+  // long curve's keys are read once). A key draws its square, then its
+  // handles' squares, then its caption (only while it is the curve's one
+  // selected key): the squares of later keys lie above that caption, those
+  // of the key and earlier ones beneath it.
   const CGraph::PixelMapping map = graph->GetPixelMapping();
   const RECT area = pixels != nullptr ? pixels->clip : plot;
   const int half = graph->GetPointHalfSize(), smallHalf = half * 85 / 100;
+  const int keyHalf = m_editable ? half : smallHalf;
   const CCurvePoint* firstKey = FirstPoint();
   const CCurvePoint* lastKey = LastPoint();
   const std::uint32_t selectedColour = PixelColour(graph->GetSelectedPointColor());
@@ -478,42 +459,57 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   const auto squareAt = [](const POINT& p, int h) {
     return RECT{p.x - h, p.y - h, p.x + h, p.y + h};
   };
-  const auto squareOf = [&](double x, double y, int h) { return squareAt(map.ToPixel(x, y), h); };
-  std::ptrdiff_t captionAt = -1;  // in shownKeys
-  if (SelectedKeyCount() == 1) {
-    for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
-      const CCurvePoint* key = scratch.shownKeys[k];
-      if (key->IsSelected() &&
-          Overlap(squareOf(key->m_x, key->m_y, m_editable ? half : smallHalf), plot)) {
-        captionAt = static_cast<std::ptrdiff_t>(k);
-      }
-    }
-  }
+  const bool oneSelected = SelectedKeyCount() == 1;
+  CCurvePoint* captionKey = nullptr;
+  CSquareLayer* layer = &scratch.above;
   scratch.above.Begin(area);
   scratch.below.Begin(area);
-  // Each shown key's pixel, then its in and its out handle's, for the
-  // handle lines.
-  scratch.keyPixels.resize(3 * scratch.shownKeys.size());
-  for (std::ptrdiff_t k = static_cast<std::ptrdiff_t>(scratch.shownKeys.size()) - 1; k >= 0; --k) {
-    CSquareLayer& layer = k > captionAt ? scratch.above : scratch.below;
-    const CCurvePoint* key = scratch.shownKeys[k];
-    POINT* at = &scratch.keyPixels[3 * static_cast<std::size_t>(k)];
-    at[0] = map.ToPixel(key->m_x, key->m_y);
-    at[1] = map.ToPixel(key->m_x + key->m_inHandle.m_x, key->m_y + key->m_inHandle.m_y);
-    at[2] = map.ToPixel(key->m_x + key->m_outHandle.m_x, key->m_y + key->m_outHandle.m_y);
-    for (int i = 2; i >= 1; --i) {
-      const CTangentPoint* handle = i == 1 ? &key->m_inHandle : &key->m_outHandle;
-      if (i == 1 ? key == firstKey : key == lastKey) continue;
-      const bool selectable = m_editable && handle->m_tangentType == kTangentCustom;
-      const RECT r = squareAt(at[i], selectable ? half : smallHalf);
-      if (!Overlap(r, plot)) continue;
-      layer.Add(r, selectable, handle->m_selected ? selectedColour : handleColour,
-                handle->m_selected ? 0xA0A0A0u : 0u);
+  // From the last shown key to the first, with each one's pixel, then its in
+  // and its out handle's.
+  scratch.shownKeys.clear();
+  scratch.keyPixels.clear();
+  {
+    const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
+    const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
+    const double ax = unit.x - origin.x, ay = unit.y - origin.y;
+    const double reach = 2.0 * half + 2.0;
+    const double minX = plot.left - reach, maxX = plot.right + reach;
+    const double minY = plot.top - reach, maxY = plot.bottom + reach;
+    for (int i = m_keys.Count() - 1; i >= 0; --i) {
+      CCurvePoint* key = m_keys[i];
+      const CTangentPoint& in = key->m_inHandle;
+      const CTangentPoint& out = key->m_outHandle;
+      const double inX = key->m_x + in.m_x, inY = key->m_y + in.m_y;
+      const double outX = key->m_x + out.m_x, outY = key->m_y + out.m_y;
+      const double x0 = std::min({key->m_x, inX, outX}), x1 = std::max({key->m_x, inX, outX});
+      const double y0 = std::min({key->m_y, inY, outY}), y1 = std::max({key->m_y, inY, outY});
+      const double left = origin.x + ax * x0, right = origin.x + ax * x1;
+      const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
+      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
+      scratch.shownKeys.push_back(key);
+      const POINT at[3] = {map.ToPixel(key->m_x, key->m_y), map.ToPixel(inX, inY),
+                           map.ToPixel(outX, outY)};
+      scratch.keyPixels.insert(scratch.keyPixels.end(), at, at + 3);
+      const RECT keySquare = squareAt(at[0], keyHalf);
+      const bool keyShows = Overlap(keySquare, plot);
+      if (oneSelected && key->m_selected && keyShows && captionKey == nullptr) {
+        captionKey = key;
+        layer = &scratch.below;
+      }
+      for (int h = 2; h >= 1; --h) {
+        if (h == 1 ? key == firstKey : key == lastKey) continue;
+        const CTangentPoint& handle = h == 1 ? in : out;
+        const bool selectable = m_editable && handle.m_tangentType == kTangentCustom;
+        const RECT r = squareAt(at[h], selectable ? half : smallHalf);
+        if (!Overlap(r, plot)) continue;
+        layer->Add(r, selectable, handle.m_selected ? selectedColour : handleColour,
+                   handle.m_selected ? 0xA0A0A0u : 0u);
+      }
+      if (keyShows) {
+        layer->Add(keySquare, m_editable, key->m_selected ? selectedColour : keyColour,
+                   key->m_selected ? 0xA0A0A0u : 0u);
+      }
     }
-    const RECT r = squareAt(at[0], m_editable ? half : smallHalf);
-    if (!Overlap(r, plot)) continue;
-    layer.Add(r, m_editable, key->m_selected ? selectedColour : keyColour,
-              key->m_selected ? 0xA0A0A0u : 0u);
   }
 
   if (scratch.samples.Count() > 0) {
@@ -567,7 +563,7 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     // Handle lines, from each key to its handles (not the hidden end ones).
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
-    for (std::size_t n = 0; n < scratch.shownKeys.size(); ++n) {
+    for (std::size_t n = scratch.shownKeys.size(); n-- > 0;) {
       const CCurvePoint* key = scratch.shownKeys[n];
       const POINT* at = &scratch.keyPixels[3 * n];
       const POINT k = at[0];
@@ -587,9 +583,8 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   }
 
   scratch.below.Flush(dc, pixels);
-  if (captionAt >= 0) {
-    CCurvePoint* key = scratch.shownKeys[static_cast<std::size_t>(captionAt)];
-    key->DrawCaption(dc, squareOf(key->m_x, key->m_y, m_editable ? half : smallHalf));
+  if (captionKey != nullptr) {
+    captionKey->DrawCaption(dc, squareAt(map.ToPixel(captionKey->m_x, captionKey->m_y), keyHalf));
   }
   scratch.above.Flush(dc, pixels);
 }
