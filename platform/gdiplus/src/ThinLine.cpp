@@ -118,81 +118,64 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
   }
 }
 
-// The x extent of the triangle within the band of rows [y0, y1]: its
-// corners inside the band and where its edges cross the band's edges.
-// False when it misses the band.
-bool TriangleSpan(const double (&corners)[3][2], double y0, double y1, double& from,
-                  double& to) {
-  from = HUGE_VAL, to = -HUGE_VAL;
-  for (int i = 0; i < 3; ++i) {
-    const double* p = corners[i];
-    const double* q = corners[i == 2 ? 0 : i + 1];
-    if (p[1] >= y0 && p[1] <= y1) from = std::min(from, p[0]), to = std::max(to, p[0]);
-    for (const double y : {y0, y1}) {
-      if ((p[1] < y) != (q[1] < y)) {
-        const double x = p[0] + (q[0] - p[0]) * ((y - p[1]) / (q[1] - p[1]));
-        from = std::min(from, x), to = std::max(to, x);
-      }
+// The convex polygon a (n corners) cut to the side of a line x = limit
+// (axis 0) or y = limit (axis 1) where sign * (coordinate - limit) >= 0,
+// into b; the number of corners left.
+int ClipPolygon(const double (*a)[2], int n, int axis, double limit, double sign,
+                double (*b)[2]) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const double* p = a[i];
+    const double* q = a[i + 1 == n ? 0 : i + 1];
+    const double dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
+    if (dp >= 0) b[m][0] = p[0], b[m][1] = p[1], ++m;
+    if ((dp >= 0) != (dq >= 0)) {
+      const double t = dp / (dp - dq);
+      b[m][0] = p[0] + (q[0] - p[0]) * t, b[m][1] = p[1] + (q[1] - p[1]) * t, ++m;
     }
   }
-  return from <= to;
+  return m;
+}
+
+double PolygonArea(const double (*a)[2], int n) {
+  double area = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double* p = a[i];
+    const double* q = a[i + 1 == n ? 0 : i + 1];
+    area += p[0] * q[1] - q[0] * p[1];
+  }
+  return std::fabs(area) / 2.0;
 }
 
 // The area of the triangle inside each pixel it touches, added to the
-// coverage (the polygon clipped to each pixel's square). A long thin
-// triangle (the mitre of a sharp turn) crosses few pixels of its box: each
-// row visits only the columns of its span there, a pixel to spare on
-// either side; the others hold none of it.
+// coverage: the triangle cut to each row of pixels, then each pixel's share
+// as the difference of the areas left of its two edges (one cut a pixel).
 void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
-  double minX = corners[0][0], maxX = minX, minY = corners[0][1], maxY = minY;
-  for (const auto& c : corners) {
-    minX = std::min(minX, c[0]), maxX = std::max(maxX, c[0]);
-    minY = std::min(minY, c[1]), maxY = std::max(maxY, c[1]);
-  }
+  double minY = corners[0][1], maxY = minY;
+  for (const auto& c : corners) minY = std::min(minY, c[1]), maxY = std::max(maxY, c[1]);
   const int top = coverage.top, bottom = coverage.top + coverage.height;
   const int left = coverage.left, right = coverage.left + coverage.width;
-  const int lastY = CeilWithin(maxY, top, bottom), lastX = CeilWithin(maxX, left, right);
-  const int firstX = FloorWithin(minX, left, right);
+  const int lastY = CeilWithin(maxY, top, bottom);
   for (int y = FloorWithin(minY, top, bottom); y < lastY; ++y) {
-    double spanFrom, spanTo;
-    if (!TriangleSpan(corners, y, y + 1.0, spanFrom, spanTo)) continue;
-    const int rowFirst = std::max(firstX, FloorWithin(spanFrom - 1.0, left, right));
-    const int rowLast = std::min(lastX, CeilWithin(spanTo + 1.0, left, right));
-    for (int x = rowFirst; x < rowLast; ++x) {
-      double a[10][2], b[10][2];
-      int n = 3;
-      for (int i = 0; i < 3; ++i) a[i][0] = corners[i][0], a[i][1] = corners[i][1];
-      // Clipped by x >= x, x <= x + 1, y >= y, y <= y + 1 in turn.
-      for (int edge = 0; edge < 4 && n > 0; ++edge) {
-        const int axis = edge >> 1;
-        const bool low = (edge & 1) == 0;
-        const double limit = (axis == 0 ? x : y) + (low ? 0.0 : 1.0);
-        const double sign = low ? 1.0 : -1.0;
-        // A polygon wholly inside the edge comes out as it went in.
-        bool inside = true;
-        for (int i = 0; i < n && inside; ++i) inside = sign * (a[i][axis] - limit) >= 0;
-        if (inside) continue;
-        int m = 0;
-        for (int i = 0; i < n; ++i) {
-          const double* p = a[i];
-          const double* q = a[i + 1 == n ? 0 : i + 1];
-          const double dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
-          if (dp >= 0) b[m][0] = p[0], b[m][1] = p[1], ++m;
-          if ((dp >= 0) != (dq >= 0)) {
-            const double t = dp / (dp - dq);
-            b[m][0] = p[0] + (q[0] - p[0]) * t, b[m][1] = p[1] + (q[1] - p[1]) * t, ++m;
-          }
-        }
-        n = m;
-        for (int i = 0; i < n; ++i) a[i][0] = b[i][0], a[i][1] = b[i][1];
-      }
-      double area = 0.0;
-      for (int i = 0; i < n; ++i) {
-        const double* p = a[i];
-        const double* q = a[i + 1 == n ? 0 : i + 1];
-        area += p[0] * q[1] - q[0] * p[1];
-      }
-      coverage.Add(x, y, std::fabs(area) / 2.0);
+    double band[8][2], cut[8][2];
+    int n = ClipPolygon(corners, 3, 1, y, 1.0, cut);
+    n = ClipPolygon(cut, n, 1, y + 1.0, -1.0, band);
+    if (n < 3) continue;
+    const double total = PolygonArea(band, n);
+    if (!(total > 0.0)) continue;
+    double minX = band[0][0], maxX = minX;
+    for (int i = 1; i < n; ++i) minX = std::min(minX, band[i][0]), maxX = std::max(maxX, band[i][0]);
+    const auto areaLeftOf = [&](double x) {
+      if (x >= maxX) return total;
+      if (x <= minX) return 0.0;
+      return PolygonArea(cut, ClipPolygon(band, n, 0, x, -1.0, cut));
+    };
+    const int firstX = FloorWithin(minX, left, right), lastX = CeilWithin(maxX, left, right);
+    double before = areaLeftOf(firstX);
+    for (int x = firstX; x < lastX; ++x) {
+      const double upTo = areaLeftOf(x + 1.0);
+      coverage.Add(x, y, upTo - before);
+      before = upTo;
     }
   }
 }
