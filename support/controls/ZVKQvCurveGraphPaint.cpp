@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -230,7 +231,6 @@ std::uint32_t PixelColour(COLORREF c) {
 // What a curve's drawing reuses from paint to paint, so that a paint
 // allocates nothing once it has seen curves of this size.
 struct CurvePaintScratch {
-  XG_SimpleArray<XG_3dPoint> samples;
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
   std::vector<CCurvePoint*> shownKeys;
@@ -370,11 +370,61 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   const double left = graph->ClientToWorld(plot.left, 0).x;
   const double right = graph->ClientToWorld(plot.right, 0).x;
 
+  // The line, sample by sample as the segments give them: each new point
+  // (a point equal to the one before adds nothing) goes to client pixels,
+  // is cut to the plot and thinned by column. The samples may run far off
+  // the plot (a curve whose domain ends at a limit of 1e20): the line is cut
+  // to the plot, widened so that the cut ends never show, and drawn in runs
+  // that stay inside it.
+  const CGraph::PixelMapping map = graph->GetPixelMapping();
+  std::optional<Gdiplus::Graphics> graphics;
+  std::optional<Gdiplus::Pen> pen;
+  const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
+                         plot.right + kClipMargin, plot.bottom + kClipMargin};
+  CColumnThinner thinner(scratch.polyline);
+  scratch.polyline.clear();
+  const auto flush = [&] {
+    thinner.Flush();
+    if (scratch.polyline.size() > 1) {
+      graphics->DrawLines(&*pen, scratch.polyline.data(), static_cast<INT>(scratch.polyline.size()));
+    }
+    scratch.polyline.clear();
+  };
+  XG_2dPoint previous(0.0, 0.0);
+  XG_3dPoint lastSample;
+  bool sampled = false;
+  bool open = false;  // the run's last point is `previous`
+  const auto emit = [&](const XG_3dPoint& p) {
+    if (sampled && p == lastSample) return;
+    lastSample = p;
+    const XG_2dPoint next = map.ToClient(p.x, p.y);
+    if (!sampled) {
+      sampled = true;
+      previous = next;
+      return;
+    }
+    double t0 = 0.0, t1 = 1.0;
+    if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
+      const double dx = next.x - previous.x, dy = next.y - previous.y;
+      if (!open || t0 > 0.0) {
+        flush();
+        thinner.Add(previous.x + dx * t0, previous.y + dy * t0);
+      }
+      thinner.Add(previous.x + dx * t1, previous.y + dy * t1);
+      open = t1 >= 1.0;
+    } else {
+      open = false;
+    }
+    previous = next;
+  };
+
   // The segments that reach into [left, right], and one more each side.
   const int segments = curve->SegmentCount();
-  scratch.samples.Empty();
   int last = -1;
   if (segments > 0) {
+    graphics.emplace(dc->GetSafeHdc());
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    pen.emplace(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
     auto startOf = [curve](int i) { return curve->Segment(i).m_cubic[0][3]; };
     // The first segment starting after `left`, then back two: the one that
     // holds `left` and the one before it.
@@ -392,7 +442,7 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     }
     last = std::min(segments - 1, lo);
     const CZVKQv2dHermiteCurveSegment& head = curve->Segment(first);
-    scratch.samples.Append(head.PointAt(0.0));
+    emit(head.PointAt(0.0));
     // World x of one pixel: a segment narrower than that is held to the pixel
     // alone, its end and the turns of its y between, since 1 % of its chord
     // would refine it far below what the screen can show.
@@ -407,10 +457,10 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
         for (int r = 0; r < n; ++r) {
           if (roots[r] > 0.0 && roots[r] < 1.0) {
-            ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(roots[r]));
+            emit(segment.PointAt(roots[r]));
           }
         }
-        ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(1.0));
+        emit(segment.PointAt(1.0));
         continue;
       }
       if (width < kEvenSamplingPixels * pixelX) {
@@ -424,15 +474,29 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         for (int step = 1; step <= steps; ++step) {
           const double t = static_cast<double>(step) / steps;
           for (; r < n && roots[r] < t; ++r) {
-            if (roots[r] > 0.0) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(roots[r]));
+            if (roots[r] > 0.0) emit(segment.PointAt(roots[r]));
           }
-          ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+          emit(segment.PointAt(t));
         }
         continue;
       }
       scratch.parameters.clear();
       segment.SampleParameters(kRelativeTolerance, pixel, scratch.parameters);
-      for (double t : scratch.parameters) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+      for (double t : scratch.parameters) emit(segment.PointAt(t));
+    }
+  }
+
+  if (sampled) {
+    flush();
+    // The flat continuation after the last key, from the last sample on.
+    POINT corner{plot.right, plot.bottom};
+    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && previous.x < plot.right &&
+        previous.y > box[1] && previous.y < box[3]) {
+      const double from = std::max(previous.x, box[0]);
+      graphics->DrawLine(&*pen, static_cast<Gdiplus::REAL>(from),
+                         static_cast<Gdiplus::REAL>(previous.y),
+                         static_cast<Gdiplus::REAL>(corner.x),
+                         static_cast<Gdiplus::REAL>(previous.y));
     }
   }
 
@@ -445,7 +509,6 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   // handles' squares, then its caption (only while it is the curve's one
   // selected key): the squares of later keys lie above that caption, those
   // of the key and earlier ones beneath it.
-  const CGraph::PixelMapping map = graph->GetPixelMapping();
   const RECT area = pixels != nullptr ? pixels->clip : plot;
   const int half = graph->GetPointHalfSize(), smallHalf = half * 85 / 100;
   const int keyHalf = m_editable ? half : smallHalf;
@@ -512,54 +575,7 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     }
   }
 
-  if (scratch.samples.Count() > 0) {
-    Gdiplus::Graphics graphics(dc->GetSafeHdc());
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    Gdiplus::Pen pen(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
-    // The samples may run far off the plot (a curve whose domain ends at a
-    // limit of 1e20): the line is cut to the plot, widened so that the cut
-    // ends never show, and drawn in runs that stay inside it.
-    const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
-                           plot.right + kClipMargin, plot.bottom + kClipMargin};
-    CColumnThinner thinner(scratch.polyline);
-    auto flush = [&] {
-      thinner.Flush();
-      if (scratch.polyline.size() > 1) {
-        graphics.DrawLines(&pen, scratch.polyline.data(),
-                           static_cast<INT>(scratch.polyline.size()));
-      }
-      scratch.polyline.clear();
-    };
-    scratch.polyline.clear();
-    XG_2dPoint previous = map.ToClient(scratch.samples[0].x, scratch.samples[0].y);
-    bool open = false;  // the run's last point is `previous`
-    for (int i = 1; i < scratch.samples.Count(); ++i) {
-      const XG_2dPoint next = map.ToClient(scratch.samples[i].x, scratch.samples[i].y);
-      double t0 = 0.0, t1 = 1.0;
-      if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
-        const double dx = next.x - previous.x, dy = next.y - previous.y;
-        if (!open || t0 > 0.0) {
-          flush();
-          thinner.Add(previous.x + dx * t0, previous.y + dy * t0);
-        }
-        thinner.Add(previous.x + dx * t1, previous.y + dy * t1);
-        open = t1 >= 1.0;
-      } else {
-        open = false;
-      }
-      previous = next;
-    }
-    flush();
-    // The flat continuation after the last key, from the last sample on.
-    POINT corner{plot.right, plot.bottom};
-    if (last == segments - 1 && graph->ExtendsLastValue(&corner) && previous.x < plot.right &&
-        previous.y > box[1] && previous.y < box[3]) {
-      const double from = std::max(previous.x, box[0]);
-      graphics.DrawLine(&pen, static_cast<Gdiplus::REAL>(from),
-                        static_cast<Gdiplus::REAL>(previous.y),
-                        static_cast<Gdiplus::REAL>(corner.x), static_cast<Gdiplus::REAL>(previous.y));
-    }
-
+  if (sampled) {
     // Handle lines, from each key to its handles (not the hidden end ones).
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
@@ -576,7 +592,7 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         const RECT box{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
                        std::max(k.y, h.y) + 1};
         if (scratch.above.Covers(box, scratch.below)) continue;
-        graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
+        graphics->DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
                           static_cast<INT>(h.x), static_cast<INT>(h.y));
       }
     }
