@@ -318,6 +318,18 @@ bool ClipSegment(double ax, double ay, double bx, double by, const double box[4]
   return t0 <= t1;
 }
 
+// Whether the point lies in the box (left, top, right, bottom): a segment
+// between two such points is all in it, as ClipSegment finds (0 and 1).
+bool Inside(const XG_2dPoint& p, const double box[4]) {
+  return p.x >= box[0] && p.y >= box[1] && p.x <= box[2] && p.y <= box[3];
+}
+
+// The segment's point at t in [0, 1], as its PointAt gives it.
+XG_3dPoint PointOf(const CZVKQv2dHermiteCurveSegment& segment, double t) {
+  return XG_3dPoint(ZVKQvHermite::CubicValue(segment.m_cubic[0], t),
+                    ZVKQvHermite::CubicValue(segment.m_cubic[1], t), 0.0);
+}
+
 // The label value: v rounded half away from zero to tenths.
 double RoundToTenthOf(double v) {
   return std::trunc((v < 0 ? v - 0.05 : v + 0.05) * 10.0) * 0.1;
@@ -404,7 +416,8 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       return;
     }
     double t0 = 0.0, t1 = 1.0;
-    if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
+    if ((Inside(previous, box) && Inside(next, box)) ||
+        ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
       const double dx = next.x - previous.x, dy = next.y - previous.y;
       if (!open || t0 > 0.0) {
         flush();
@@ -441,14 +454,16 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       if (startOf(mid) < right) lo = mid + 1; else hi = mid;
     }
     last = std::min(segments - 1, lo);
-    const CZVKQv2dHermiteCurveSegment& head = curve->Segment(first);
-    emit(head.PointAt(0.0));
+    // The built segments lie one after another.
+    const CZVKQv2dHermiteCurveSegment* built = &curve->Segment(0);
+    const CZVKQv2dHermiteCurveSegment& head = built[first];
+    emit(PointOf(head, 0.0));
     // World x of one pixel: a segment narrower than that is held to the pixel
     // alone, its end and the turns of its y between, since 1 % of its chord
     // would refine it far below what the screen can show.
     const double pixelX = std::fabs(b.x - a.x);
     for (int i = first; i <= last; ++i) {
-      const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(i);
+      const CZVKQv2dHermiteCurveSegment& segment = built[i];
       const double* x = segment.m_cubic[0];
       const double width = std::fabs(x[0] + x[1] + x[2]);
       if (width < pixelX) {
@@ -457,10 +472,10 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
         for (int r = 0; r < n; ++r) {
           if (roots[r] > 0.0 && roots[r] < 1.0) {
-            emit(segment.PointAt(roots[r]));
+            emit(PointOf(segment, roots[r]));
           }
         }
-        emit(segment.PointAt(1.0));
+        emit(PointOf(segment, 1.0));
         continue;
       }
       if (width < kEvenSamplingPixels * pixelX) {
@@ -474,15 +489,15 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         for (int step = 1; step <= steps; ++step) {
           const double t = static_cast<double>(step) / steps;
           for (; r < n && roots[r] < t; ++r) {
-            if (roots[r] > 0.0) emit(segment.PointAt(roots[r]));
+            if (roots[r] > 0.0) emit(PointOf(segment, roots[r]));
           }
-          emit(segment.PointAt(t));
+          emit(PointOf(segment, t));
         }
         continue;
       }
       scratch.parameters.clear();
       segment.SampleParameters(kRelativeTolerance, pixel, scratch.parameters);
-      for (double t : scratch.parameters) emit(segment.PointAt(t));
+      for (double t : scratch.parameters) emit(PointOf(segment, t));
     }
   }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The integral over a run of length `length` of f clamped into [lo, hi],
 // f going linearly from fa to fb.
-double ClampedIntegral(double fa, double fb, double lo, double hi, double length) {
+[[gnu::always_inline]] inline double ClampedIntegral(double fa, double fb, double lo, double hi, double length) {
   if (fa > fb) std::swap(fa, fb);
   if (fb <= lo) return lo * length;
   if (fa >= hi) return hi * length;
