@@ -246,6 +246,14 @@ CurvePaintScratch& Scratch() {
   return scratch;
 }
 
+// std::floor, without a call into the maths library for the coordinates a
+// plot has.
+double FloorOf(double x) {
+  if (!(std::fabs(x) < 1e15)) return std::floor(x);
+  const double t = static_cast<double>(static_cast<long long>(x));
+  return t > x ? t - 1.0 : t;
+}
+
 // Appends a point of a curve's line. Within one pixel column only the
 // column's first point, its lowest and highest and its last are kept, in
 // their order: where samples lie denser than pixels the line covers the same
@@ -254,7 +262,7 @@ class CColumnThinner {
  public:
   explicit CColumnThinner(std::vector<Gdiplus::PointF>& out) : m_out(out) {}
   void Add(double x, double y) {
-    const double column = std::floor(x);
+    const double column = FloorOf(x);
     if (m_count == 0 || column != m_column) {
       Flush();
       m_column = column;

@@ -24,13 +24,19 @@ namespace {
 
 // floor and ceil of a coordinate as pixel indices, held within [lo, hi] so
 // that far-off points neither overflow nor walk pixels that cannot show.
+// Between the bounds the value fits an int, and truncation corrected by one
+// gives floor and ceil without a call into the maths library.
 int FloorWithin(double v, int lo, int hi) {
-  return static_cast<int>(
-      std::clamp(std::floor(v), static_cast<double>(lo), static_cast<double>(hi)));
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  const int i = static_cast<int>(v);
+  return i > v ? i - 1 : i;
 }
 int CeilWithin(double v, int lo, int hi) {
-  return static_cast<int>(
-      std::clamp(std::ceil(v), static_cast<double>(lo), static_cast<double>(hi)));
+  if (!(v < hi)) return hi;
+  if (v <= lo) return lo;
+  const int i = static_cast<int>(v);
+  return i < v ? i + 1 : i;
 }
 
 // Coverage of one pass, in 1/4096 of a pixel, saturating; kept zero between
