@@ -9,15 +9,18 @@ namespace Gdiplus::internal {
 namespace {
 
 // The integral over a run of length `length` of f clamped into [lo, hi],
-// f going linearly from fa to fb.
-[[gnu::always_inline]] inline double ClampedIntegral(double fa, double fb, double lo, double hi, double length) {
+// f going linearly from fa to fb; `inverse` is 1 / |fb - fa| (the caller
+// has it for several runs of one slope, and a division costs many
+// multiplications).
+[[gnu::always_inline]] inline double ClampedIntegral(double fa, double fb, double lo, double hi,
+                                                     double length, double inverse) {
   if (fa > fb) std::swap(fa, fb);
   if (fb <= lo) return lo * length;
   if (fa >= hi) return hi * length;
   if (fa == fb) return fa * length;
   const double span = fb - fa;
-  const double t1 = std::clamp((lo - fa) / span, 0.0, 1.0);
-  const double t2 = std::clamp((hi - fa) / span, 0.0, 1.0);
+  const double t1 = std::clamp((lo - fa) * inverse, 0.0, 1.0);
+  const double t2 = std::clamp((hi - fa) * inverse, 0.0, 1.0);
   const double middle = (t2 - t1) * (fa + span * (t1 + t2) / 2.0);
   return (lo * t1 + middle + hi * (1.0 - t2)) * length;
 }
@@ -110,11 +113,12 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
     const double length = b - a;
     if (length <= 0.0) continue;
     const double ya = y0 + slope * (a - x0), yb = y0 + slope * (b - x0);
+    const double inverse = 1.0 / std::fabs(yb - ya);
     const int firstRow = FloorWithin(std::min(ya, yb) - half, rowsFrom - 1, rowsTo + 1);
     const int lastRow = CeilWithin(std::max(ya, yb) + half, rowsFrom - 1, rowsTo + 1) - 1;
     for (int row = firstRow; row <= lastRow; ++row) {
-      const double area = ClampedIntegral(ya + half, yb + half, row, row + 1.0, length) -
-                          ClampedIntegral(ya - half, yb - half, row, row + 1.0, length);
+      const double area = ClampedIntegral(ya + half, yb + half, row, row + 1.0, length, inverse) -
+                          ClampedIntegral(ya - half, yb - half, row, row + 1.0, length, inverse);
       if (steep) {
         coverage.Add(row, column, area);
       } else {
