@@ -77,6 +77,13 @@ struct Coverage {
   }
 };
 
+// Each thread's coverage, found once per line: a thread-local object used
+// in place costs a lookup at every use.
+[[gnu::noinline]] Coverage& PassCoverage() {
+  thread_local Coverage coverage;
+  return coverage;
+}
+
 // The cosine below which a segment counts as turned back onto its
 // predecessor (about 135 degrees of turn), measured against the general
 // stroker: gentler turns overlap little and add up closer to it.
@@ -241,7 +248,7 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
       {surfaceHeight, extents.y + extents.height, CeilWithin(maxY + reach, -1, surfaceHeight)});
   if (right <= left || bottom <= top) return true;
 
-  thread_local Coverage coverage;
+  Coverage& coverage = PassCoverage();
   coverage.Begin(left, top, right - left, bottom - top);
   // Points repeated in a row make no segment and no join.
   int previous = -1;  // the point before the last distinct one
