@@ -136,6 +136,14 @@ class CSquareLayer {
     // The bits of the first and the last word (whole words between).
     const std::uint64_t firstBits = SpanBits(x0 - (w0 << 6), w0 == w1 ? x1 - (w0 << 6) : 64);
     const std::uint64_t lastBits = SpanBits(0, x1 - (w1 << 6));
+    if (w0 == w1) {
+      // Most squares of a dense curve lie wholly under later ones: a test
+      // of one word a row tells.
+      const std::uint64_t* word = m_mask.data() + static_cast<std::size_t>(y0) * m_words + w0;
+      bool shows = false;
+      for (long y = y0; y < y1 && !shows; ++y, word += m_words) shows = (firstBits & ~*word) != 0;
+      if (!shows) return;
+    }
     for (long y = y0; y < y1; ++y) {
       std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
       const bool edgeRow = framed && (y == frameTop || y == frameBottom);
@@ -161,11 +169,14 @@ class CSquareLayer {
     const long x1 = std::min<long>(r.right - m_area.left, m_width);
     const long y0 = std::max<long>(r.top - m_area.top, 0);
     const long y1 = std::min<long>(r.bottom - m_area.top, m_height);
+    if (x0 >= x1) return true;
+    const long w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    const std::uint64_t firstBits = SpanBits(x0 - (w0 << 6), w0 == w1 ? x1 - (w0 << 6) : 64);
+    const std::uint64_t lastBits = SpanBits(0, x1 - (w1 << 6));
     for (long y = y0; y < y1; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * m_words;
-      for (long w = x0 >> 6; w <= (x1 - 1) >> 6; ++w) {
-        const long from = std::max(x0, w << 6), to = std::min(x1, (w + 1) << 6);
-        const std::uint64_t bits = SpanBits(from - (w << 6), to - (w << 6));
+      for (long w = w0; w <= w1; ++w) {
+        const std::uint64_t bits = w == w0 ? firstBits : w == w1 ? lastBits : ~0ull;
         if (((m_mask[at + w] | other.m_mask[at + w]) & bits) != bits) return false;
       }
     }
@@ -212,8 +223,7 @@ class CSquareLayer {
  private:
   // Bits [from, to) of a word, 0 <= from < to <= 64.
   static std::uint64_t SpanBits(long from, long to) {
-    const std::uint64_t high = to == 64 ? ~0ull : (1ull << to) - 1;
-    return high & ~((1ull << from) - 1);
+    return (~0ull >> (64 - to)) & (~0ull << from);
   }
 
   RECT m_area{0, 0, 0, 0};
