@@ -692,13 +692,22 @@ void CGraphCtrl::OnPaint() {
   CDC& dc = PaintBuffer(&paintDc, client.Width(), client.Height());
   const int saved = dc.SaveDC();
   dc.SelectClipRgn(nullptr);
-  dc.FillSolidRect(&client, paintDc.GetBkColor());
-  ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
-
   RECT plot{0, 0, 0, 0};
   GetPlotRect(&plot);
-  dc.FillSolidRect(&plot, m_faceColor);
+  // Each pixel is filled once: the window's background only where the plot
+  // leaves room, the face only where the inner rectangle leaves room.
+  if (!EqualRect(&plot, &client)) dc.FillSolidRect(&client, paintDc.GetBkColor());
+  ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
+
   const CRect inner = GetInnerRect();
+  if (inner.Width() >= kMinInnerSize && inner.Height() >= kMinInnerSize) {
+    dc.FillSolidRect(CRect(plot.left, plot.top, plot.right, inner.top), m_faceColor);
+    dc.FillSolidRect(CRect(plot.left, inner.bottom, plot.right, plot.bottom), m_faceColor);
+    dc.FillSolidRect(CRect(plot.left, inner.top, inner.left, inner.bottom), m_faceColor);
+    dc.FillSolidRect(CRect(inner.right, inner.top, plot.right, inner.bottom), m_faceColor);
+  } else {
+    dc.FillSolidRect(&plot, m_faceColor);
+  }
   const RECT margins = GetMargins();
   dc.IntersectClipRect(plot.left, plot.top, plot.right, plot.bottom - margins.bottom);
   PaintPixels pixels;
