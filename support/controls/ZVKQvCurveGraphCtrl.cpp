@@ -31,6 +31,8 @@ CGraphCtrl::~CGraphCtrl() {
     ::SelectObject(m_paintDc.GetSafeHdc(), m_paintOldBitmap);
     ::DeleteObject(m_paintBitmap);
   }
+  if (m_paintClip != nullptr) ::DeleteObject(m_paintClip);
+  if (m_paintArea != nullptr) ::DeleteObject(m_paintArea);
 }
 
 BOOL CGraphCtrl::Create(CWnd* parent, DWORD style, DWORD exStyle, const RECT& rect, UINT id) {

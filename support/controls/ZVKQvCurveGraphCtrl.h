@@ -225,6 +225,8 @@ class CGraphCtrl : public CWnd, public CGraph {
   HBITMAP m_paintBitmap = nullptr;
   HGDIOBJ m_paintOldBitmap = nullptr;
   std::uint32_t* m_paintBits = nullptr;
+  HRGN m_paintClip = nullptr;  // the buffer's clip, then its part in the plot
+  HRGN m_paintArea = nullptr;  // the plot within the buffer
   int m_paintWidth = 0;
   int m_paintHeight = 0;
 };

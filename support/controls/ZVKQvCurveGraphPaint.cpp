@@ -671,16 +671,15 @@ CDC& CGraphCtrl::PaintBuffer(CDC* target, int width, int height) {
 
 bool CGraphCtrl::PlotPixels(CDC& dc, const RECT& plot, PaintPixels& pixels) {
   if (m_paintBits == nullptr) return false;
-  const HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
-  const HRGN area = ::CreateRectRgn(std::max<LONG>(plot.left, 0), std::max<LONG>(plot.top, 0),
-                                    std::min<LONG>(plot.right, m_paintWidth),
-                                    std::min<LONG>(plot.bottom, m_paintHeight));
+  if (m_paintClip == nullptr) m_paintClip = ::CreateRectRgn(0, 0, 0, 0);
+  if (m_paintArea == nullptr) m_paintArea = ::CreateRectRgn(0, 0, 0, 0);
+  ::SetRectRgn(m_paintArea, std::max<LONG>(plot.left, 0), std::max<LONG>(plot.top, 0),
+               std::min<LONG>(plot.right, m_paintWidth), std::min<LONG>(plot.bottom, m_paintHeight));
   int kind = NULLREGION;
-  if (::GetClipRgn(dc.GetSafeHdc(), clip) == 1) kind = ::CombineRgn(clip, clip, area, RGN_AND);
-  const bool whole = kind == SIMPLEREGION && ::GetRgnBox(clip, &pixels.clip) == SIMPLEREGION;
-  ::DeleteObject(clip);
-  ::DeleteObject(area);
-  if (!whole) return false;
+  if (::GetClipRgn(dc.GetSafeHdc(), m_paintClip) == 1) {
+    kind = ::CombineRgn(m_paintClip, m_paintClip, m_paintArea, RGN_AND);
+  }
+  if (kind != SIMPLEREGION || ::GetRgnBox(m_paintClip, &pixels.clip) != SIMPLEREGION) return false;
   pixels.bits = m_paintBits;
   pixels.stride = m_paintWidth;
   return true;
