@@ -145,7 +145,10 @@ void CMarloHierarchyLinkCmd::SaveProfile(const wchar_t* section, COrvexProfileCo
 
 // ---- MarloSelectParent
 
-CMarloObjectSetParentCmd::CMarloObjectSetParentCmd() { g_setParentCmd = this; }
+CMarloObjectSetParentCmd::CMarloObjectSetParentCmd() {
+  // The first one built is the plug-in's; later ones (a table's spare) are not.
+  if (g_setParentCmd == nullptr) g_setParentCmd = this;
+}
 
 CMarloObjectSetParentCmd::~CMarloObjectSetParentCmd() {
   if (g_setParentCmd == this) g_setParentCmd = nullptr;
@@ -230,7 +233,10 @@ void CMarloObjectSetParentCmd::ChildIdsToLink(const COrvexDoc& doc,
 
 // ---- MarloSelectChildren
 
-CMarloObjectSetChildrenCmd::CMarloObjectSetChildrenCmd() { g_setChildrenCmd = this; }
+CMarloObjectSetChildrenCmd::CMarloObjectSetChildrenCmd() {
+  // The first one built is the plug-in's; later ones (a table's spare) are not.
+  if (g_setChildrenCmd == nullptr) g_setChildrenCmd = this;
+}
 
 CMarloObjectSetChildrenCmd::~CMarloObjectSetChildrenCmd() {
   if (g_setChildrenCmd == this) g_setChildrenCmd = nullptr;
@@ -522,7 +528,10 @@ COrvexCommand::result EditInOptions(Values& values, int first) {
 
 }  // namespace
 
-CMarloParentChildControlsCmd::CMarloParentChildControlsCmd() { g_parentChildControlsCmd = this; }
+CMarloParentChildControlsCmd::CMarloParentChildControlsCmd() {
+  // The first one built is the plug-in's; later ones (a table's spare) are not.
+  if (g_parentChildControlsCmd == nullptr) g_parentChildControlsCmd = this;
+}
 
 CMarloParentChildControlsCmd::~CMarloParentChildControlsCmd() {
   if (g_parentChildControlsCmd == this) g_parentChildControlsCmd = nullptr;

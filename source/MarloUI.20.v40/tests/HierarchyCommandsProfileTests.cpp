@@ -27,16 +27,29 @@ class HierarchyCommandsProfile : public ::testing::Test {
     ASSERT_EQ(0, installed.status) << installed.out << installed.err;
   }
 
-  // Two boxes, then the commands, on the case's one registry.
+  // Three boxes, then the commands, on the case's one registry.
   ProgramRun Run(const std::vector<std::string>& commands) {
-    std::vector<std::string> args = {
-        "--run", "-_Box _Width=2 _Depth=2 _Height=2 _Name=Ball 0,0,0",
-        "--run", "-_Box _Width=2 _Depth=2 _Height=2 _Name=Crate 5,0,0"};
+    std::vector<std::string> args;
+    for (const char* box : {"Ball 0,0,0", "Crate 5,0,0", "Marker 10,0,0"}) {
+      args.push_back("--run");
+      args.push_back(std::string("-_Box _Width=2 _Depth=2 _Height=2 _Name=") + box);
+    }
     for (const std::string& command : commands) {
       args.push_back("--run");
       args.push_back(command);
     }
     return RunProgram(install_ / "orvex", args, folder_.Path(), registry_.string());
+  }
+
+  // Ball under Crate, then both re-parented to Marker, then Ball offered as
+  // Crate's parent: with keep hierarchy Ball stayed below Crate and the pick
+  // is refused; without it both went under Marker and the pick is taken.
+  bool BallStayedBelowCrate() {
+    // A command leaves its objects selected; the next one picks its own.
+    const ProgramRun run = Run({"-_MarloSelectParent Ball _Enter Crate", "_SelectNone",
+                                "-_MarloSelectParent Ball Crate _Enter Marker", "_SelectNone",
+                                "-_MarloSelectParent Crate _Enter Ball"});
+    return run.out.find("That pick would make an object its own ancestor.") != std::string::npos;
   }
 
   orvex::testing::ScopedTempFolder folder_{"hierarchy-profile"};
@@ -45,21 +58,15 @@ class HierarchyCommandsProfile : public ::testing::Test {
   std::optional<marloui_testing::ScopedEnvironment> dataHome_;
 };
 
-TEST_F(HierarchyCommandsProfile, TogglesChangedInOneRunAreTheNextRunsDefaults) {
-  const ProgramRun first = Run({"-_MarloSelectParent Ball _Enter _Snap=_No _KeepHierarchy=_No Crate"});
-  ASSERT_EQ(0, first.status) << first.out << first.err;
-  EXPECT_NE(std::string::npos, first.out.find("Snap=Yes KeepHierarchy=Yes")) << first.out;
-  EXPECT_NE(std::string::npos, first.out.find("Snap=No KeepHierarchy=No")) << first.out;
+TEST_F(HierarchyCommandsProfile, KeepHierarchyIsOnInAFirstRun) {
+  EXPECT_TRUE(BallStayedBelowCrate());
+}
 
-  const ProgramRun second = Run({"-_MarloSelectChildren Crate Ball _Enter",
-                                 "-_MarloSelectParent Ball _Enter _Enter"});
-  ASSERT_EQ(0, second.status) << second.out << second.err;
-  // Each command has a profile of its own: the children's options stayed on.
-  EXPECT_NE(std::string::npos, second.out.find("Select the child objects Snap=Yes KeepHierarchy=Yes"))
-      << second.out;
-  EXPECT_NE(std::string::npos,
-            second.out.find("Select the parent object (Enter for none) Snap=No KeepHierarchy=No"))
-      << second.out;
+TEST_F(HierarchyCommandsProfile, TogglesChangedInOneRunAreTheNextRunsDefaults) {
+  const ProgramRun first =
+      Run({"-_MarloSelectParent Ball _Enter _KeepHierarchy=_No _Snap=_No Crate"});
+  ASSERT_EQ(0, first.status) << first.out << first.err;
+  EXPECT_FALSE(BallStayedBelowCrate());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <COrvexObject.h>
 #include <COrvexObjectIterator.h>
 #include <COrvexProfileContext.h>
+#include <ScopedTempFolder.h>
 #include <XG_UUID.h>
 #include <win32/UserInput.h>
 
@@ -56,6 +57,15 @@ class HierarchyCommands : public marloui_testing::UiCommandTest {
  protected:
   HierarchyCommands() {
     for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) Box(name);
+    // The document's settings as a new model has them: an earlier case's
+    // document-wide edits can outlive its host.
+    Marlo2SDK::CMarloDocument document;
+    IMarloDocumentProperties& d = *document.DocumentProperties();
+    d.SetActsOnChildsPivot(false);
+    d.SetControlsMotion(true);
+    d.SetControlsRotation(true);
+    d.SetControlsScaling(true);
+    d.SetControlsLooping(true);
   }
   ~HierarchyCommands() override { orvex::ResetUserInput(); }
 
@@ -122,6 +132,8 @@ class HierarchyCommands : public marloui_testing::UiCommandTest {
   COrvexCommand::result RunScripted(COrvexCommand& command,
                                     const std::vector<std::wstring>& words) {
     orvex::ResetUserInput();
+    // Each run picks its objects: nothing is left selected from the one before.
+    host.Doc().UnselectAll();
     for (const std::wstring& word : words) orvex::QueueUserTextAnswer(word);
     return command.Run(COrvexCommandContext(&host.Doc(), COrvexCommandContext::script));
   }
@@ -470,6 +482,7 @@ TEST_F(HierarchyCommands, CopyChainCopiesTwoLevelsLinkedAlikeSelectedAndPosed) {
 }
 
 TEST_F(HierarchyCommands, CopyChainRemovesEveryCopyWhenAnInsertionFails) {
+  CMarloSmartObject(Id(L"A")).Animate();
   Link(L"B", L"A");
   Link(L"C", L"B");
   for (int failAt = 1; failAt <= 3; ++failAt) {
@@ -486,9 +499,17 @@ TEST_F(HierarchyCommands, CopyChainRemovesEveryCopyWhenAnInsertionFails) {
 }
 
 TEST_F(HierarchyCommands, CopyChainVisitsEachSourceOnceWhenAModelStoresALoop) {
-  // B and C name each other as parent, a loop a model may hold; D is below C.
+  // B and C name each other as parent, a loop only a stored model can hold:
+  // B's link to C is read back from a file after C was linked to B.
+  orvex::testing::ScopedTempFolder folder{"hierarchy-loop"};
+  const XG_wString file((folder.Path() / "B.xml").wstring().c_str());
   Link(L"B", L"C");
+  ASSERT_TRUE(CMarloSmartObject(Id(L"B")).WriteToFile(file));
+  { CMarloSmartObject(Id(L"B")).ObjectProperties()->SetParentUuid(GUID()); }
   Link(L"C", L"B");
+  ASSERT_TRUE(CMarloSmartObject(Id(L"B")).ReadFromFile(file));
+  ASSERT_EQ(Id(L"C"), ParentOf(Id(L"B")));
+  ASSERT_EQ(Id(L"B"), ParentOf(Id(L"C")));
   Link(L"D", L"C");
   const int before = LiveCount();
   std::vector<const COrvexObject*> copies;
