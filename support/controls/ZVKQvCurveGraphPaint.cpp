@@ -578,7 +578,9 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
     const double ax = unit.x - origin.x, ay = unit.y - origin.y;
     const double reach = 2.0 * half + 2.0;
-    const double minX = plot.left - reach, maxX = plot.right + reach;
+    // Only keys that reach into the columns painted, and the one key that
+    // may have a caption (its text can reach far into them).
+    const double minX = area.left - reach, maxX = area.right + reach;
     const double minY = plot.top - reach, maxY = plot.bottom + reach;
     for (int i = m_keys.Count() - 1; i >= 0; --i) {
       CCurvePoint* key = m_keys[i];
@@ -590,7 +592,8 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       const double y0 = std::min({key->m_y, inY, outY}), y1 = std::max({key->m_y, inY, outY});
       const double left = origin.x + ax * x0, right = origin.x + ax * x1;
       const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
-      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
+      if ((right < minX || left > maxX) && !(oneSelected && key->m_selected)) continue;
+      if (bottom < minY || top > maxY) continue;
       scratch.shownKeys.push_back(key);
       const POINT at[3] = {map.ToPixel(key->m_x, key->m_y), map.ToPixel(inX, inY),
                            map.ToPixel(outX, outY)};
