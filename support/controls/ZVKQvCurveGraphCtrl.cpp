@@ -1,5 +1,8 @@
 #include "ZVKQvCurveGraphCtrl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ZVKWindowHelpers.h"
 
 namespace ZVKQvCurveCtrl {
@@ -71,6 +74,32 @@ void CGraphCtrl::OnRedraw(bool pumpMessages) {
   GetPlotRect(&plot);
   InvalidateRect(&plot, TRUE);
   if (pumpMessages) ZVKPumpPaintMessages();
+}
+
+void CGraphCtrl::OnRedrawColumns(double lo, double hi, bool pumpMessages) {
+  if (GetSafeHwnd() == nullptr) return;
+  if (lo <= hi) {
+    // Room for the squares, the lines' smoothing and their mitred joins.
+    const double margin = 2.0 * GetPointHalfSize() + 8.0;
+    RECT plot;
+    GetPlotRect(&plot);
+    RECT band = plot;
+    band.left = static_cast<LONG>(std::max<double>(plot.left, std::floor(lo - margin)));
+    band.right = static_cast<LONG>(std::min<double>(plot.right, std::ceil(hi + margin) + 1));
+    if (band.left < band.right) InvalidateRect(&band, TRUE);
+  }
+  if (pumpMessages) ZVKPumpPaintMessages();
+}
+
+int CGraphCtrl::MeasureCaption(const CCurvePoint* key, double x, double y) const {
+  // The caption is drawn in the paint buffer with the normal font.
+  if (m_paintDc.GetSafeHdc() == nullptr) return -1;
+  CDC& dc = const_cast<CDC&>(static_cast<const CDC&>(m_paintDc));
+  CFont* old = dc.SelectObject(const_cast<CFont*>(&m_normalFont));
+  const CZVKString text = key->CaptionText(x, y);
+  const CSize size = dc.GetTextExtent(text.AsWide(), text.Length());
+  dc.SelectObject(old);
+  return size.cx;
 }
 
 void CGraphCtrl::OnCurvesChanged() {

@@ -90,6 +90,8 @@ class CGraphCtrl : public CWnd, public CGraph {
   // ---- The graph's notifications, as the window answers them
 
   void OnRedraw(bool pumpMessages) override;
+  void OnRedrawColumns(double lo, double hi, bool pumpMessages) override;
+  int MeasureCaption(const CCurvePoint* key, double x, double y) const override;
   void OnCurvesChanged() override;
   void OnContentChanged() override;
   int GetLegendHeight() const override;

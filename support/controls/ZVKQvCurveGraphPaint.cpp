@@ -58,6 +58,8 @@ constexpr double kRelativeTolerance = 0.01;
 constexpr double kEvenSamplingPixels = 16.0;
 // Curve lines are cut this far outside the plot.
 constexpr double kClipMargin = 64.0;
+// Pixels sampled beyond each side of the columns a paint changes.
+constexpr LONG kColumnMargin = 32;
 // Below this inner size nothing but the face is painted.
 constexpr int kMinInnerSize = 32;
 // Grid levels: the smaller scale s gives each level t = (s - a) / (b - a).
@@ -397,8 +399,15 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   const XG_2dPoint a = graph->ClientToWorld(1, 1);
   const XG_2dPoint b = graph->ClientToWorld(2, 2);
   const double pixel = std::min(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-  const double left = graph->ClientToWorld(plot.left, 0).x;
-  const double right = graph->ClientToWorld(plot.right, 0).x;
+  // Only the columns the paint may change are sampled, with room each side
+  // so that the line's cut ends and their joins never reach into them.
+  LONG columnsFrom = plot.left, columnsTo = plot.right;
+  if (pixels != nullptr) {
+    columnsFrom = std::max<LONG>(columnsFrom, pixels->clip.left - kColumnMargin);
+    columnsTo = std::min<LONG>(columnsTo, pixels->clip.right + kColumnMargin);
+  }
+  const double left = graph->ClientToWorld(columnsFrom, 0).x;
+  const double right = graph->ClientToWorld(columnsTo, 0).x;
 
   // The line, sample by sample as the segments give them: each new point
   // (a point equal to the one before adds nothing) goes to client pixels,
@@ -569,7 +578,9 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
     const double ax = unit.x - origin.x, ay = unit.y - origin.y;
     const double reach = 2.0 * half + 2.0;
-    const double minX = plot.left - reach, maxX = plot.right + reach;
+    // Only keys that reach into the columns painted, and the one key that
+    // may have a caption (its text can reach far into them).
+    const double minX = area.left - reach, maxX = area.right + reach;
     const double minY = plot.top - reach, maxY = plot.bottom + reach;
     for (int i = m_keys.Count() - 1; i >= 0; --i) {
       CCurvePoint* key = m_keys[i];
@@ -581,7 +592,8 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
       const double y0 = std::min({key->m_y, inY, outY}), y1 = std::max({key->m_y, inY, outY});
       const double left = origin.x + ax * x0, right = origin.x + ax * x1;
       const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
-      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
+      if ((right < minX || left > maxX) && !(oneSelected && key->m_selected)) continue;
+      if (bottom < minY || top > maxY) continue;
       scratch.shownKeys.push_back(key);
       const POINT at[3] = {map.ToPixel(key->m_x, key->m_y), map.ToPixel(inX, inY),
                            map.ToPixel(outX, outY)};
@@ -688,9 +700,17 @@ bool CGraphCtrl::PlotPixels(CDC& dc, const RECT& plot, PaintPixels& pixels) {
 void CGraphCtrl::OnPaint() {
   CPaintDC paintDc(this);
   const CRect client = m_clientRect;
+  const bool fresh = m_paintBitmap == nullptr || client.Width() != m_paintWidth ||
+                     client.Height() != m_paintHeight;
   CDC& dc = PaintBuffer(&paintDc, client.Width(), client.Height());
+  // The buffer keeps the last paint: only what the window asks for is drawn
+  // again, unless the buffer is new.
+  CRect update = client;
+  if (!fresh) update.IntersectRect(&client, &paintDc.m_ps.rcPaint);
+  if (update.IsRectEmpty()) return;
   const int saved = dc.SaveDC();
   dc.SelectClipRgn(nullptr);
+  dc.IntersectClipRect(&update);
   RECT plot{0, 0, 0, 0};
   GetPlotRect(&plot);
   // Each pixel is filled once: the window's background only where the plot
@@ -774,6 +794,7 @@ void CGraphCtrl::OnPaint() {
 
     // The legend lies in the bottom margin; the list right of the plot.
     dc.SelectClipRgn(nullptr);
+    dc.IntersectClipRect(&update);
     ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
     if (m_listShown) {
       DrawListPane(&dc);
@@ -784,8 +805,8 @@ void CGraphCtrl::OnPaint() {
   dc.SelectObject(oldFont);
   dc.SetBkMode(oldMode);
   dc.RestoreDC(saved);
-  paintDc.BitBlt(client.left, client.top, client.Width(), client.Height(), &dc, client.left,
-                 client.top, SRCCOPY);
+  paintDc.BitBlt(update.left, update.top, update.Width(), update.Height(), &dc, update.left,
+                 update.top, SRCCOPY);
 }
 
 void CGraphCtrl::DrawGridLines(CDC* dc, const CRect& inner, COLORREF color, double stepX,

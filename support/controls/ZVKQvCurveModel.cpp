@@ -472,12 +472,7 @@ void CCurvePoint::Draw(CDC* dc) {
 void CCurvePoint::DrawCaption(CDC* dc, const RECT& r) {
   CGraph* graph = GetGraph();
   if (!m_selected || graph == nullptr || m_curve->SelectedKeyCount() > 1) return;
-  CZVKString text;
-  if (CCurve::IPointCaptionHandler* handler = m_curve->GetPointCaptionHandler()) {
-    handler->GetCaption(m_x, m_y, text);
-  } else {
-    text.Format(L"(%.2f, %.2f)", m_x, m_y);
-  }
+  const CZVKString text = CaptionText(m_x, m_y);
   const CSize size = dc->GetTextExtent(text.AsWide(), text.Length());
   RECT box{r.right + 2, r.top - 2 - size.cy, r.right + 2 + size.cx, r.top - 2};
   RECT plot{0, 0, 0, 0};
@@ -495,6 +490,16 @@ void CCurvePoint::DrawCaption(CDC* dc, const RECT& r) {
   const COLORREF old = dc->SetTextColor(graph->GetCaptionColor());
   dc->DrawText(text.AsWide(), text.Length(), &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   dc->SetTextColor(old);
+}
+
+CZVKString CCurvePoint::CaptionText(double x, double y) const {
+  CZVKString text;
+  if (CCurve::IPointCaptionHandler* handler = m_curve->GetPointCaptionHandler()) {
+    handler->GetCaption(x, y, text);
+  } else {
+    text.Format(L"(%.2f, %.2f)", x, y);
+  }
+  return text;
 }
 
 void CCurvePoint::SelectWithHandles(int op, bool applyToHandles) {
@@ -809,6 +814,89 @@ void CCurve::Rebuild() {
   m_builtFrom = BuildFingerprint();
 }
 
+bool CCurve::GrowStepBand(bool rebuilt, double& lo, double& hi) {
+  CZVKQv2dHermiteInterpolator* curve = m_interpolator;
+  if (curve == nullptr || m_graph == nullptr) return false;
+  const int n = m_keys.Count();
+  // The moved keys by their place along the curve: before the rebuild the
+  // stored step start tells them, after it the step's reports.
+  int first = n, last = -1;
+  const auto note = [&](const CCurvePoint* key) {
+    first = std::min(first, key->m_keyIndex);
+    last = std::max(last, key->m_keyIndex);
+  };
+  if (rebuilt) {
+    for (const MoveReport& move : m_moves) {
+      const CCurvePoint* key = move.point->IsKey() ? static_cast<const CCurvePoint*>(move.point)
+                                                   : static_cast<const CTangentPoint*>(move.point)->GetKey();
+      note(key);
+    }
+  } else {
+    const auto moved = [](const CBasePoint& p) {
+      return p.m_x != p.m_dragStartX || p.m_y != p.m_dragStartY;
+    };
+    for (int i = 0; i < n; ++i) {
+      const CCurvePoint* key = m_keys[i];
+      if (moved(*key) || moved(key->m_inHandle) || moved(key->m_outHandle)) note(key);
+    }
+  }
+  if (last < 0) return true;
+  // A key's tangent reads its neighbours: moving one reshapes the two
+  // segments each side and places the neighbours' handles again. Near the
+  // ends the first and last keys, their hidden handles and the line's flat
+  // continuation change too.
+  if (first - 3 < 0 || last + 3 > n - 1) return false;
+  const CGraph::PixelMapping map = m_graph->GetPixelMapping();
+  const auto grow = [&](double x, double y) {
+    const double c = map.ToClient(x, y).x;
+    lo = std::min(lo, c);
+    hi = std::max(hi, c);
+  };
+  const bool oneSelected = SelectedKeyCount() == 1;
+  const int half = m_graph->GetPointHalfSize();
+  RECT plot{0, 0, 0, 0};
+  m_graph->GetPlotRect(&plot);
+  const auto caption = [&](const CCurvePoint* key, double x, double y) {
+    const int width = m_graph->MeasureCaption(key, x, y);
+    if (width < 0) return false;
+    const double c = map.ToClient(x, y).x;
+    lo = std::min(lo, c - half);
+    hi = std::max(hi, c + half + 2 + width);
+    if (c + half + 2 + width > plot.right) lo = std::min(lo, static_cast<double>(plot.right - width));
+    if (c + half + 2 < plot.left) hi = std::max(hi, static_cast<double>(plot.left + width));
+    return true;
+  };
+  for (int i = 0; i < n; ++i) {
+    const CCurvePoint* key = m_keys[i];
+    if (key->m_keyIndex < first - 2 || key->m_keyIndex > last + 2) continue;
+    for (const CBasePoint* p : {static_cast<const CBasePoint*>(key), static_cast<const CBasePoint*>(&key->m_inHandle),
+                                static_cast<const CBasePoint*>(&key->m_outHandle)}) {
+      const bool isKey = p == key;
+      grow(isKey ? p->m_x : key->m_x + p->m_x, isKey ? p->m_y : key->m_y + p->m_y);
+      if (!rebuilt) {
+        grow(isKey ? p->m_dragStartX : key->m_dragStartX + p->m_dragStartX,
+             isKey ? p->m_dragStartY : key->m_dragStartY + p->m_dragStartY);
+      }
+    }
+    if (oneSelected && key->m_selected && !rebuilt) {
+      if (!caption(key, key->m_x, key->m_y) ||
+          !caption(key, key->m_dragStartX, key->m_dragStartY)) {
+        return false;
+      }
+    }
+  }
+  // The segments' hulls: each cubic lies within its control points.
+  const int segments = curve->SegmentCount();
+  for (int s = std::max(0, first - 3); s <= std::min(segments - 1, last + 2); ++s) {
+    const double* c = curve->Segment(s).m_cubic[0];
+    const double d = c[3];
+    for (double x : {d, d + c[2] / 3.0, d + 2.0 * c[2] / 3.0 + c[1] / 3.0, d + c[0] + c[1] + c[2]}) {
+      grow(x, 0.0);
+    }
+  }
+  return true;
+}
+
 void CCurve::DropInterpolator() {
   if (m_interpolator == nullptr) return;
   delete m_spareInterpolator;
@@ -937,10 +1025,11 @@ void CCurve::CommitMoveAll() {
   if (m_moves.empty() || g_placingHandles > 0) return;
   Rebuild();
   if (m_graph == nullptr) return;
+  m_graph->GrowStepBandRebuilt(this);
   for (const MoveReport& move : m_moves) {
     m_graph->SetPointsMoved();
     m_graph->OnPointChanged(move.point, kChangeMoved);
-    Redraw();
+    m_graph->RedrawStep(false);
     m_graph->OnPointMoved(move.point, move.oldX, move.oldY, move.mask);
   }
 }
@@ -1108,8 +1197,31 @@ void CGraph::DragStep(int dx, int dy) {
     for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->MarkAllForMove();
     for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(cx, cy, false);
   }
-  OnRedraw(true);
+  // Only the columns the step changes are drawn again, here (the moved
+  // squares over the curves as built) and after the rebuilds.
+  m_stepBandOn = true;
+  m_stepBandWhole = false;
+  m_stepBandLo = 1e300;
+  m_stepBandHi = -1e300;
+  for (int i = 0; i < m_stepCurves.Count() && !m_stepBandWhole; ++i) {
+    if (!m_stepCurves[i]->GrowStepBand(false, m_stepBandLo, m_stepBandHi)) m_stepBandWhole = true;
+  }
+  RedrawStep(true);
   for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->CommitMoveAll();
+  m_stepBandOn = false;
+}
+
+void CGraph::RedrawStep(bool pumpMessages) {
+  if (!m_stepBandOn || m_stepBandWhole) {
+    OnRedraw(pumpMessages);
+  } else {
+    OnRedrawColumns(m_stepBandLo, m_stepBandHi, pumpMessages);
+  }
+}
+
+void CGraph::GrowStepBandRebuilt(CCurve* curve) {
+  if (!m_stepBandOn || m_stepBandWhole) return;
+  if (!curve->GrowStepBand(true, m_stepBandLo, m_stepBandHi)) m_stepBandWhole = true;
 }
 
 double CGraph::SetSnapX(double step) {

@@ -316,6 +316,8 @@ class CCurvePoint : public CBasePoint {
   // The caption above the key's square r (only while it is its curve's one
   // selected key), kept inside the plot.
   void DrawCaption(CDC* dc, const RECT& r);
+  // The caption text for the key at (x, y): the curve's handler's, else "(x, y)".
+  CZVKString CaptionText(double x, double y) const;
   bool GetLockMagnitude() const { return m_lockMagnitude; }
   bool GetLockRotation() const { return m_lockRotation; }
   // Turning a lock on measures the handles; no notification.
@@ -513,6 +515,12 @@ class CCurve {
   // their values, indices and handles (placed ones included), the graph's x
   // fit mode, x limits and tangent scale.
   std::uint64_t BuildFingerprint() const;
+  // Widens [lo, hi] (client x) to the columns a drag step changes on this
+  // curve: the moved keys' squares, handles and captions where they were and
+  // are, and the segments their tangents reach, built as they are now (drawn
+  // by the step's first paint) or rebuilt (by the next). False when the
+  // change cannot be bounded so (near the curve's ends, no built curve).
+  bool GrowStepBand(bool rebuilt, double& lo, double& hi);
 
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
@@ -540,6 +548,16 @@ class CGraph {
   // Deletes every curve.
   virtual ~CGraph();
   virtual void OnRedraw(bool /*pumpMessages*/) {}
+  // A redraw of the plot's columns from client x lo to hi only (none when lo
+  // > hi); the whole plot unless a window says otherwise.
+  virtual void OnRedrawColumns(double /*lo*/, double /*hi*/, bool pumpMessages) {
+    OnRedraw(pumpMessages);
+  }
+  // The width in pixels of the key's caption text at (x, y); -1 when it
+  // cannot be measured.
+  virtual int MeasureCaption(const CCurvePoint* /*key*/, double /*x*/, double /*y*/) const {
+    return -1;
+  }
   virtual void OnCurvesChanged() {}
   virtual void OnBeginViewChange() {}
   virtual void OnRangeChanged() {}
@@ -763,6 +781,18 @@ class CGraph {
   // move, and the curves that take part.
   XG_SimpleArray<CBasePoint*> m_moving;
   XG_SimpleArray<CCurve*> m_stepCurves;
+  // The columns (client x) a drag step changes, while the step runs.
+  bool m_stepBandOn = false;
+  bool m_stepBandWhole = false;
+  double m_stepBandLo = 0.0;
+  double m_stepBandHi = 0.0;
+
+ public:
+  // During a drag step: redraws the columns the step changes; else the plot.
+  void RedrawStep(bool pumpMessages);
+  // During a drag step: widens the step's columns by the curve's rebuilt
+  // segments.
+  void GrowStepBandRebuilt(CCurve* curve);
 };
 
 // ---------------------------------------------------------------------------
@@ -841,7 +871,7 @@ inline void CGraph::EndViewChange() {
 
 inline void CGraph::SetPointsMoved() {
   m_pointsMoved = true;
-  OnRedraw(false);
+  RedrawStep(false);
 }
 
 }  // namespace ZVKQvCurveCtrl

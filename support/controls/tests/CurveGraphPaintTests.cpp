@@ -8,6 +8,7 @@
 
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <win32/InputEvents.h>
 #include <win32/WindowCapture.h>
 
 #include <cmath>
@@ -276,6 +277,93 @@ TEST_F(CurveGraphPaint, DenseKeysShowTheSameAroundAChildInThePlot) {
   for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != withChild[i];
   EXPECT_EQ(differing, 0);
   EXPECT_GT(CountOtherThan(Hwnd(), cut, Background()), 0) << "keys under the child's place";
+}
+
+// A drag step draws again only the columns it changes: after each step the
+// control shows what a paint of the whole control shows. Cases: one key with
+// its caption on a curve denser than pixels, a run of keys across a faded
+// curve, a custom handle, a key with wide segments pulled far, and a key next
+// to the curve's end.
+TEST_F(CurveGraphPaint, DragStepsShowWhatAWholePaintShows) {
+  namespace input = orvex::input;
+  struct Case {
+    const char* name;
+    int firstKey;  // of the dense curve, or -1: the sparse one
+    int keys;      // selected from firstKey on
+    bool handle;   // the first key's out handle, custom, rather than the keys
+    std::vector<POINT> moves;
+  };
+  const Case cases[] = {
+      {"one key with its caption", 300, 1, false, {{0, -9}, {4, 6}, {-2, -20}, {1, 1}}},
+      {"a run of keys", 200, 12, false, {{3, 12}, {-5, -30}, {1, 2}}},
+      {"a custom handle", 250, 1, true, {{6, -8}, {10, 15}}},
+      {"wide segments pulled far", -1, 1, false, {{0, -60}, {25, 90}, {-40, 10}}},
+      {"next to the end", 598, 1, false, {{0, -10}, {-3, 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRecordingGraph& graph = Make(544, 344);  // inner 500 x 300
+    ShowWorld(-1, 31, -3, 3);
+    CCurve* sparse = AddCurve({{1, -2}, {5, 2}, {9, -1}, {13, 1.5}, {17, -2.5}, {21, 0}, {25, 2}},
+                              RGB(200, 60, 0));
+    CCurve* dense = graph.AddCurve();
+    dense->SetColor(0x804000);
+    dense->BeginUpdate();
+    for (int i = 0; i < 600; ++i) {
+      const double x = i * 0.05;
+      dense->AddPoint(x, std::sin(x * 0.9) * 1.5 + std::sin(x * 11.0) * 0.3,
+                      ZVKQvCurveCtrl::kTangentCardinal);
+    }
+    dense->EndUpdate();
+    CCurve* faded = AddCurve({{0, 2.5}, {10, -2.5}, {20, 2.5}, {30, -2.5}}, RGB(0, 120, 40));
+    faded->SetEditable(false);
+
+    CCurvePoint* grabbed = c.firstKey < 0 ? sparse->GetPoint(3) : dense->GetPoint(c.firstKey);
+    POINT at;
+    if (c.handle) {
+      grabbed->m_outHandle.SetTangentType(ZVKQvCurveCtrl::kTangentCustom);
+      grabbed->m_outHandle.SetX(0.6);
+      grabbed->m_outHandle.SetY(0.8);
+      grabbed->m_outHandle.Select(ZVKQvCurveCtrl::kSelect);
+      at = ScreenOf(grabbed->m_x + 0.6, grabbed->m_y + 0.8);
+    } else {
+      for (int i = 0; i < c.keys; ++i) {
+        (c.firstKey < 0 ? grabbed : dense->GetPoint(c.firstKey + i))
+            ->SelectWithHandles(ZVKQvCurveCtrl::kSelect, false);
+      }
+      at = ScreenOf(grabbed->m_x, grabbed->m_y);
+    }
+    controls_test::Pump();
+    input::MoveMouse(at);
+    input::PressMouse(input::MouseButton::Left, at);
+    controls_test::Pump();
+    const RECT plot{0, 0, 540, 340};
+    auto record = [&](std::vector<COLORREF>& out) {
+      out.clear();
+      CountPixels(Hwnd(), plot, [&out](COLORREF colour) {
+        out.push_back(colour);
+        return true;
+      });
+    };
+    std::vector<COLORREF> stepped, whole;
+    for (std::size_t m = 0; m < c.moves.size(); ++m) {
+      at = POINT{at.x + c.moves[m].x, at.y + c.moves[m].y};
+      input::MoveMouse(at);
+      controls_test::Pump();
+      record(stepped);
+      graph.Invalidate(FALSE);
+      record(whole);
+      ASSERT_EQ(stepped.size(), whole.size());
+      int differing = 0;
+      for (std::size_t i = 0; i < stepped.size(); ++i) differing += stepped[i] != whole[i];
+      EXPECT_EQ(differing, 0) << "after move " << m;
+    }
+    EXPECT_GT(graph.CountSelected(true), 0);
+    input::ReleaseMouse(input::MouseButton::Left, at);
+    controls_test::Pump();
+    control_.reset();
+    parent_.DestroyWindow();
+  }
 }
 
 // The position cursor: a band 6 pixels wide from the position's pixel - 3,
