@@ -1,19 +1,23 @@
-// The curve editor's curves on 10 boxes, each with its translation (a 3-D
+// The curve editor on 10 selected boxes, each with its translation (a 3-D
 // point: x, y, z and travel curves) and its rotation keyed at 1,000 ticks:
 // 80 curves of 1,000 keys.
 //
-// CurveEditorRebuild: every curve thrown away and built again from the
-// keyframes, the view fitted (the window rebuilds at most every 100 ms).
+// CurveEditorRebuild: the window's refresh with everything dirty, as its
+// timer runs it (the tree pane rebuilt with every row selected, every curve
+// built again from the keyframes, the view fitted, the window following the
+// document), then a paint of the 1,200 x 300 window with its children; within
+// the window's own period (100 ms).
 // CurveEditorDragStep: one drag step of one x key of the first box moved by a
 // tick and back: the moved curve written back (every key of it, keyframes
-// found by tick); within a 60 Hz frame (16 ms).
-// Neither includes the tree pane or the window's paint.
+// found by tick); within a 60 Hz frame (16 ms). It does not include the
+// window's paint.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
 
 #include <COrvexApp.h>
 #include <COrvexObject.h>
+#include <COrvexUiDockBarManager.h>
 #include <CQvVukVariant.h>
 #include <XG_3dPoint.h>
 #include <XG_3dVector.h>
@@ -24,6 +28,10 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
 #include "curveeditor/CMarloCurveEditorCurves.h"
+#include "curveeditor/CMarloCurveEditorDlg.h"
+#include "curveeditor/CMarloCurveEditorTreeDlg.h"
+#include "curveeditor/CMyCurveCtrl.h"
+#include <win32/Messages.h>
 
 namespace {
 
@@ -67,6 +75,13 @@ class CurveEditorBenchHost : public UiBenchHost {
       m_failure = "the curves do not hold the keys";
   }
   void Rebuild() { m_curves.BuildCurves(m_pointers); }
+  // Selects the boxes in the host, so that the editor's tree lists them.
+  void SelectBoxes() const {
+    for (const Row& row : m_rows) {
+      if (const COrvexObject* object = OrvexApp().ActiveDoc()->LookupObject(row.m_entityId))
+        object->Select(true);
+    }
+  }
   ZVKQvCurveCtrl::CGraph& Graph() { return m_graph; }
   CMarloCurveEditorCurves& Curves() { return m_curves; }
 
@@ -77,14 +92,54 @@ class CurveEditorBenchHost : public UiBenchHost {
   XG_SimpleArray<Row*> m_pointers;
 };
 
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 300;
+
+// The editor window shown at its size with every row of the boxes selected
+// in its tree pane and its curves built; null, with the reason, when that
+// fails.
+CMarloCurveEditorDlg* ShownEditor(benchmark::State& state, const CurveEditorBenchHost& host) {
+  host.SelectBoxes();
+  CMarloCurveEditorDlg* window = MarloUI().CurveEditorDlg();
+  if (window == nullptr) {
+    state.SkipWithError("the UI manager made no curve editor window");
+    return nullptr;
+  }
+  OrvexDockBarManager().ShowDockBar(CMarloUI::kCurveEditorDockBarId, true, false);
+  window->SetWindowPos(nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOZORDER | SWP_NOMOVE);
+  window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
+  window->Refresh();
+  CMarloTreeCtrl& tree = window->TreePane()->Tree();
+  for (HTREEITEM item = tree.GetRootItem(); item != nullptr; item = tree.GetNextTraversalItem(item)) {
+    const auto* record =
+        reinterpret_cast<const CMarloEntityTreeDlg::CTreeItemData*>(tree.GetItemData(item));
+    if (record != nullptr && record->m_itemClass == Row::kRow) tree.SelectItem(item, TRUE);
+  }
+  window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
+  window->Refresh();
+  orvex::PumpPendingMessages();
+  if (window->GraphCtrl()->CurveCount() != 8 * kObjects) {
+    state.SkipWithError("the window does not show the curves of every row");
+    return nullptr;
+  }
+  return window;
+}
+
 void CurveEditorRebuild(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
   CurveEditorBenchHost host;
   if (!host.Ready(state)) return;
-  for (auto _ : state) host.Rebuild();
-  state.counters["curves"] = host.Graph().CurveCount();
+  CMarloCurveEditorDlg* window = ShownEditor(state, host);
+  if (window == nullptr) return;
+  for (auto _ : state) {
+    window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
+    window->Refresh();
+    window->RedrawWindow(nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  state.counters["curves"] = window->GraphCtrl()->CurveCount();
 }
-BENCHMARK(CurveEditorRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurveEditorRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CurveEditorDragStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;

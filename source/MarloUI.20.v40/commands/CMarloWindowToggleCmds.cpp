@@ -5,10 +5,10 @@
 #include <COrvexGet.h>
 #include <COrvexTabbedDockBarDialog.h>
 #include <COrvexUiDockBarManager.h>
-#include <win32/Unsupported.h>
 
 #include <vector>
 
+#include "curveeditor/CMarloCurveEditorDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloTimelineDlg.h"
@@ -133,9 +133,8 @@ void CMarloCurveEditorCmd::ShowWindow(bool show) {
 
 void CMarloCurveEditorCmd::ShowNotScripted() {
   ShowDockBarNow(CMarloUI::kCurveEditorDockBarId, true);
-  // The shown window is to be rebuilt wholly; without a window nothing is stale.
-  if (MarloUI().CurveEditorDlg() != nullptr)
-    OrvexUnsupported("CMarloCurveEditorDlg::SetDirty", "the curve editor window is not built yet");
+  if (CMarloCurveEditorDlg* editor = MarloUI().CurveEditorDlg())
+    editor->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
 }
 
 // ---- MarloKeyframeEditor
