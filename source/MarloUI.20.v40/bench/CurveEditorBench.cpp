@@ -1,6 +1,7 @@
 // The curve editor on 10 selected boxes, each with its translation (a 3-D
-// point: x, y, z and travel curves) and its rotation keyed at 1,000 ticks:
-// 80 curves of 1,000 keys.
+// point: x, y, z and travel curves) and its rotation about x, y and z keyed
+// at 1,000 ticks: the rows the editor's tree lists for them, 70 curves of
+// 1,000 keys.
 //
 // CurveEditorRebuild: the window's refresh with everything dirty, as its
 // timer runs it (the tree pane rebuilt with every row selected, every curve
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <COrvexObject.h>
 #include <COrvexUiDockBarManager.h>
 #include <CQvVukVariant.h>
@@ -40,12 +42,14 @@ using Row = CMarloEntityTreeDlg::CTreeItemData;
 
 constexpr int kObjects = 10;
 constexpr int kTicks = 1000;
+// Translation's four curves and one for each rotation.
+constexpr int kCurvesPerObject = 7;
 
 class CurveEditorBenchHost : public UiBenchHost {
  public:
   CurveEditorBenchHost() : m_curves(&m_graph) {
     StartUi();
-    const GUID properties[2] = {Ids::Translation, Ids::Rotation};
+    const GUID properties[] = {Ids::Translation, Ids::RotationX, Ids::RotationY, Ids::RotationZ};
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
       if (box == nullptr) {
@@ -57,7 +61,10 @@ class CurveEditorBenchHost : public UiBenchHost {
       for (const GUID& property : properties) {
         for (int t = 0; t < kTicks; ++t) {
           const double v = 0.01 * (i + t);
-          handle.SetParameter(property, t, CQvVukVariant(XG_3dVector(v, 2 * v, -v)), false);
+          const bool point = IsEqualGUID(property, Ids::Translation);
+          handle.SetParameter(property, t,
+                              point ? CQvVukVariant(XG_3dVector(v, 2 * v, -v)) : CQvVukVariant(v),
+                              false);
         }
         Row row;
         row.m_itemClass = Row::kRow;
@@ -71,7 +78,8 @@ class CurveEditorBenchHost : public UiBenchHost {
     for (Row& row : m_rows) m_pointers.Append(&row);
     if (m_failure != nullptr) return;
     Rebuild();
-    if (m_graph.CurveCount() != 8 * kObjects || m_graph.GetCurve(0)->PointCount() != kTicks)
+    if (m_graph.CurveCount() != kCurvesPerObject * kObjects ||
+        m_graph.GetCurve(0)->PointCount() != kTicks)
       m_failure = "the curves do not hold the keys";
   }
   void Rebuild() { m_curves.BuildCurves(m_pointers); }
@@ -115,10 +123,12 @@ CMarloCurveEditorDlg* ShownEditor(benchmark::State& state, const CurveEditorBenc
         reinterpret_cast<const CMarloEntityTreeDlg::CTreeItemData*>(tree.GetItemData(item));
     if (record != nullptr && record->m_itemClass == Row::kRow) tree.SelectItem(item, TRUE);
   }
+  // As a click ends: the tree remembers its selection across rebuilds.
+  tree.OnMultiSelectionChanged(tree.GetFirstSelectedItem());
   window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
   window->Refresh();
   orvex::PumpPendingMessages();
-  if (window->GraphCtrl()->CurveCount() != 8 * kObjects) {
+  if (window->GraphCtrl()->CurveCount() != kCurvesPerObject * kObjects) {
     state.SkipWithError("the window does not show the curves of every row");
     return nullptr;
   }
