@@ -26,6 +26,7 @@
 
 #include <vector>
 
+#include <win32/Messages.h>
 #include "BenchSupport.h"
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
@@ -33,7 +34,6 @@
 #include "curveeditor/CMarloCurveEditorDlg.h"
 #include "curveeditor/CMarloCurveEditorTreeDlg.h"
 #include "curveeditor/CMyCurveCtrl.h"
-#include <win32/Messages.h>
 
 namespace {
 
@@ -118,7 +118,8 @@ CMarloCurveEditorDlg* ShownEditor(benchmark::State& state, const CurveEditorBenc
   window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
   window->Refresh();
   CMarloTreeCtrl& tree = window->TreePane()->Tree();
-  for (HTREEITEM item = tree.GetRootItem(); item != nullptr; item = tree.GetNextTraversalItem(item)) {
+  for (HTREEITEM item = tree.GetRootItem(); item != nullptr;
+       item = tree.GetNextTraversalItem(item)) {
     const auto* record =
         reinterpret_cast<const CMarloEntityTreeDlg::CTreeItemData*>(tree.GetItemData(item));
     if (record != nullptr && record->m_itemClass == Row::kRow) tree.SelectItem(item, TRUE);

@@ -67,7 +67,8 @@ constexpr double kNoLimit = 1e20;
 constexpr double kSnapToTicks = 1.0;
 
 // The view and settings properties that change which rows or curves exist.
-bool ObjectCurvesDiffer(const Marlo2SDK::IMarloProperties& a, const Marlo2SDK::IMarloProperties& b) {
+bool ObjectCurvesDiffer(const Marlo2SDK::IMarloProperties& a,
+                        const Marlo2SDK::IMarloProperties& b) {
   const auto* oldObject = dynamic_cast<const Marlo2SDK::IMarloObjectProperties*>(&a);
   const auto* newObject = dynamic_cast<const Marlo2SDK::IMarloObjectProperties*>(&b);
   if (oldObject == nullptr || newObject == nullptr) return false;
@@ -90,19 +91,18 @@ void Show(CWnd& window, bool show, UINT shownFlag) {
 IMPLEMENT_DYNCREATE(CMarloCurveEditorDlg, CZVKQv_OrvexUiDockBarDialog)
 
 BEGIN_MESSAGE_MAP(CMarloCurveEditorDlg, CZVKQv_OrvexUiDockBarDialog)
-  ON_WM_CREATE()
-  ON_WM_SETCURSOR()
-  ON_WM_SIZE()
-  ON_WM_TIMER()
-  ON_WM_HELPINFO()
-  ON_WM_DESTROY()
-  ON_BN_CLICKED(CMarloCurveEditorDlg::kTreeButtonId, &CMarloCurveEditorDlg::OnTreeButtonClicked)
-  ON_BN_CLICKED(CMarloCurveEditorDlg::kZoomExtentsButtonId,
-                &CMarloCurveEditorDlg::OnZoomExtentsClicked)
-  ON_BN_CLICKED(CMarloCurveEditorDlg::kSelectModeButtonId,
-                &CMarloCurveEditorDlg::OnSelectModeClicked)
-  ON_BN_CLICKED(CMarloCurveEditorDlg::kZoomModeButtonId, &CMarloCurveEditorDlg::OnZoomModeClicked)
-  ON_BN_CLICKED(CMarloCurveEditorDlg::kAnimateButtonId, &CMarloCurveEditorDlg::OnAnimateClicked)
+ON_WM_CREATE()
+ON_WM_SETCURSOR()
+ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_HELPINFO()
+ON_WM_DESTROY()
+ON_BN_CLICKED(CMarloCurveEditorDlg::kTreeButtonId, &CMarloCurveEditorDlg::OnTreeButtonClicked)
+ON_BN_CLICKED(CMarloCurveEditorDlg::kZoomExtentsButtonId,
+              &CMarloCurveEditorDlg::OnZoomExtentsClicked)
+ON_BN_CLICKED(CMarloCurveEditorDlg::kSelectModeButtonId, &CMarloCurveEditorDlg::OnSelectModeClicked)
+ON_BN_CLICKED(CMarloCurveEditorDlg::kZoomModeButtonId, &CMarloCurveEditorDlg::OnZoomModeClicked)
+ON_BN_CLICKED(CMarloCurveEditorDlg::kAnimateButtonId, &CMarloCurveEditorDlg::OnAnimateClicked)
 END_MESSAGE_MAP()
 
 // ---- Construction and creation
@@ -202,9 +202,9 @@ void CMarloCurveEditorDlg::InitButtons() {
     CMarloThemeBitmapButton* button;
     UINT tip;
   };
-  for (const Look& look : {Look{&m_treeButton, kTreeTip}, Look{&m_zoomExtentsButton, kZoomExtentsTip},
-                           Look{&m_selectModeButton, kSelectModeTip},
-                           Look{&m_zoomModeButton, kZoomModeTip}}) {
+  for (const Look& look :
+       {Look{&m_treeButton, kTreeTip}, Look{&m_zoomExtentsButton, kZoomExtentsTip},
+        Look{&m_selectModeButton, kSelectModeTip}, Look{&m_zoomModeButton, kZoomModeTip}}) {
     if (look.button == &m_zoomExtentsButton) look.button->SetIcon(kZoomExtentsIcon);
     look.button->SetTooltipText(MarloUI().LocalizedString(look.tip).AsWide());
     look.button->SetFlat(FALSE, TRUE);
@@ -416,8 +416,8 @@ void CMarloCurveEditorDlg::OnAnimateClicked() {
 
 // ---- Core sink
 
-bool CMarloCurveEditorDlg::SourceOfChange(const UUID& entityId, const CMarloEntity::eEntityType& type,
-                                          unsigned& source) {
+bool CMarloCurveEditorDlg::SourceOfChange(const UUID& entityId,
+                                          const CMarloEntity::eEntityType& type, unsigned& source) {
   const Marlo2SDK::CMarloEntityHolder entity(entityId, type);
   if (!entity) return false;
   source = entity->SourceOfChange();
@@ -432,10 +432,9 @@ void CMarloCurveEditorDlg::OnEntityUnAnimated(const UUID&, const CMarloEntity::e
   MarkAllDirty();
 }
 
-void CMarloCurveEditorDlg::OnEntityPropertiesChanged(const UUID& entityId,
-                                                     const Marlo2SDK::IMarloProperties& oldProperties,
-                                                     const Marlo2SDK::IMarloProperties& newProperties,
-                                                     const CMarloEntity::eEntityType& type) {
+void CMarloCurveEditorDlg::OnEntityPropertiesChanged(
+    const UUID& entityId, const Marlo2SDK::IMarloProperties& oldProperties,
+    const Marlo2SDK::IMarloProperties& newProperties, const CMarloEntity::eEntityType& type) {
   switch (type) {
     case CMarloEntity::Object:
     case CMarloEntity::Light:
@@ -462,8 +461,7 @@ void CMarloCurveEditorDlg::OnDocumentPropertiesChanged(
   const auto* after = static_cast<const Marlo2SDK::IMarloDocumentProperties*>(&newProperties);
   if (before->CurrentTick() != after->CurrentTick()) {
     unsigned source = 0;
-    if (SourceOfChange(entityId, CMarloEntity::Document, source) &&
-        source != kSourceOfChange) {
+    if (SourceOfChange(entityId, CMarloEntity::Document, source) && source != kSourceOfChange) {
       CMarloDocument document;
       m_graph->SetCurrentPosition(document.DocumentProperties()->CurrentTick());
     }
@@ -474,28 +472,31 @@ void CMarloCurveEditorDlg::OnDocumentPropertiesChanged(
   }
 }
 
+void CMarloCurveEditorDlg::MarkAllDirtyUnlessOwn(const UUID& entityId,
+                                                 const CMarloEntity::eEntityType& type) {
+  unsigned source = 0;
+  if (SourceOfChange(entityId, type, source) && source != kSourceOfChange) MarkAllDirty();
+}
+
 void CMarloCurveEditorDlg::OnEntityKeyframesChanged(const UUID& entityId,
                                                     const Marlo2SDK::IMarloKeyframes&,
                                                     const Marlo2SDK::IMarloKeyframes&,
                                                     const CMarloEntity::eEntityType& type) {
-  unsigned source = 0;
-  if (SourceOfChange(entityId, type, source) && source != kSourceOfChange) MarkAllDirty();
+  MarkAllDirtyUnlessOwn(entityId, type);
 }
 
 void CMarloCurveEditorDlg::OnEntityConstraintsChanged(const UUID& entityId,
                                                       const Marlo2SDK::IMarloConstraints&,
                                                       const Marlo2SDK::IMarloConstraints&,
                                                       const CMarloEntity::eEntityType& type) {
-  unsigned source = 0;
-  if (SourceOfChange(entityId, type, source) && source != kSourceOfChange) MarkAllDirty();
+  MarkAllDirtyUnlessOwn(entityId, type);
 }
 
 void CMarloCurveEditorDlg::OnEntityExpressionsChanged(const UUID& entityId,
                                                       const Marlo2SDK::IMarloExpressions&,
                                                       const Marlo2SDK::IMarloExpressions&,
                                                       const CMarloEntity::eEntityType& type) {
-  unsigned source = 0;
-  if (SourceOfChange(entityId, type, source) && source != kSourceOfChange) MarkAllDirty();
+  MarkAllDirtyUnlessOwn(entityId, type);
 }
 
 void CMarloCurveEditorDlg::OnAddOrvexEntity(COrvexDoc&, const UUID&,

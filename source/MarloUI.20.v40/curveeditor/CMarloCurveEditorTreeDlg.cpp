@@ -39,7 +39,14 @@ CMarloCurveEditorTreeDlg::CMarloCurveEditorTreeDlg(CMarloCurveEditorDlg* window)
 
 bool CMarloCurveEditorTreeDlg::AcceptsPropertyValueType(int valueType) const {
   switch (valueType) {
-    case 0: case 6: case 8: case 9: case 10: case 11: case 13: case 14:
+    case 0:
+    case 6:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+    case 14:
       return false;
     default:
       return true;

@@ -191,20 +191,27 @@ void CMarloUI::DestroyKeyframeEditor() {
   m_keyframeEditor = nullptr;
 }
 
-CMarloTimelineDlg* CMarloUI::TimelineDlg() const {
-  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(kTimelineDockBarId);
+namespace {
+
+// The client window of the dock bar of the id when it is of the class; else
+// null.
+CWnd* DockBarClientOfClass(const GUID& id, CRuntimeClass* dialogClass) {
+  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(id);
   if (bar == nullptr || bar->UiDockBar() == nullptr) return nullptr;
   CWnd* client = bar->UiDockBar()->DockBarClientWnd();
-  if (client == nullptr || !client->IsKindOf(RUNTIME_CLASS(CMarloTimelineDlg))) return nullptr;
-  return static_cast<CMarloTimelineDlg*>(client);
+  return client != nullptr && client->IsKindOf(dialogClass) ? client : nullptr;
+}
+
+}  // namespace
+
+CMarloTimelineDlg* CMarloUI::TimelineDlg() const {
+  return static_cast<CMarloTimelineDlg*>(
+      DockBarClientOfClass(kTimelineDockBarId, RUNTIME_CLASS(CMarloTimelineDlg)));
 }
 
 CMarloCurveEditorDlg* CMarloUI::CurveEditorDlg() const {
-  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(kCurveEditorDockBarId);
-  if (bar == nullptr || bar->UiDockBar() == nullptr) return nullptr;
-  CWnd* client = bar->UiDockBar()->DockBarClientWnd();
-  if (client == nullptr || !client->IsKindOf(RUNTIME_CLASS(CMarloCurveEditorDlg))) return nullptr;
-  return static_cast<CMarloCurveEditorDlg*>(client);
+  return static_cast<CMarloCurveEditorDlg*>(
+      DockBarClientOfClass(kCurveEditorDockBarId, RUNTIME_CLASS(CMarloCurveEditorDlg)));
 }
 
 CMarloUiEventMachine* CMarloUI::UiEventMachine() {

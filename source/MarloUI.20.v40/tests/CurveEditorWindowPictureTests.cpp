@@ -37,10 +37,10 @@ TEST_F(CurveEditorWindowPicture, BallsTranslationRowSelected) {
   EXPECT_TRUE(Tree().GetItemState(RowItem(ball, Translation), TVIS_SELECTED) != 0);
 
   const char* named = std::getenv("ORVEX_TEST_PICTURES");
-  const std::filesystem::path folder = named != nullptr && *named != '\0'
-                                           ? std::filesystem::absolute(named)
-                                           : std::filesystem::path(::testing::TempDir()) /
-                                                 "curve-editor";
+  const std::filesystem::path folder =
+      named != nullptr && *named != '\0'
+          ? std::filesystem::absolute(named)
+          : std::filesystem::path(::testing::TempDir()) / "curve-editor";
   std::filesystem::create_directories(folder);
   const std::filesystem::path path = folder / "curve-editor.png";
   orvex::PumpPendingMessages();

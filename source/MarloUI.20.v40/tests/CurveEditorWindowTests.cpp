@@ -31,8 +31,8 @@
 namespace {
 
 using Marlo2SDK::CMarloEntity;
-using marloui_testing::Ids::Translation;
 using marloui_testing::UiText;
+using marloui_testing::Ids::Translation;
 using Dlg = CMarloCurveEditorDlg;
 
 // A command the host runs by name that ends as the case says.
@@ -60,8 +60,9 @@ class CurveEditorWindow : public marloui_testing::CurveEditorWindowTest {
     return Graph().CurveCount() > 0 ? Graph().GetCurve(0)->GetId() : UUID{};
   }
   void Click(UINT id) const {
-    window->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(window->GetDlgItem(static_cast<int>(id))->GetSafeHwnd()));
+    window->SendMessage(
+        WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+        reinterpret_cast<LPARAM>(window->GetDlgItem(static_cast<int>(id))->GetSafeHwnd()));
   }
   CRect RectOf(CWnd& child) const {
     CRect rect;
@@ -79,8 +80,7 @@ class CurveEditorWindow : public marloui_testing::CurveEditorWindowTest {
   }
   static DWORD Stored(const wchar_t* value) {
     DWORD stored = 0xDEAD;
-    EXPECT_TRUE(
-        ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, Dlg::kSettingsKey, value, stored));
+    EXPECT_TRUE(ZVKRegistryKey::ReadDword(HKEY_CURRENT_USER, Dlg::kSettingsKey, value, stored));
     return stored;
   }
 };
@@ -105,9 +105,9 @@ TEST_F(CurveEditorWindow, MadeHiddenAtLoadAndShownByItsCommand) {
 
   const GUID ball = KeyedBall();
   CMarloCurveEditorCmd command;
-  EXPECT_EQ(COrvexCommand::success,
-            command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(),
-                                             COrvexCommandContext::interactive)));
+  EXPECT_EQ(
+      COrvexCommand::success,
+      command.Run(COrvexCommandContext(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive)));
   EXPECT_TRUE(IsOpen());
   EXPECT_TRUE(window->IsRefreshRunning());
   EXPECT_TRUE(WatcherEnabled());
@@ -208,10 +208,10 @@ TEST_F(CurveEditorWindow, WhichEventsMakeItDirty) {
       // of host things come here as it sends them.
       {"an object's notice",
        [&] { Core().OnAddOrvexEntity(host.Doc(), ball, CMarloEntity::Object); }, false},
-      {"a layer appearing",
-       [&] { Core().OnAddOrvexEntity(host.Doc(), ball, CMarloEntity::Layer); }, true},
-      {"a light appearing",
-       [&] { Core().OnAddOrvexEntity(host.Doc(), ball, CMarloEntity::Light); }, true},
+      {"a layer appearing", [&] { Core().OnAddOrvexEntity(host.Doc(), ball, CMarloEntity::Layer); },
+       true},
+      {"a light appearing", [&] { Core().OnAddOrvexEntity(host.Doc(), ball, CMarloEntity::Light); },
+       true},
       {"groups sorted",
        [&] {
          window->GroupTableEvent(COrvexEventWatcher::group_sorted, host.Doc().GroupTable(), 0,
