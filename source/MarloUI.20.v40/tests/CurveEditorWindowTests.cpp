@@ -22,6 +22,8 @@
 #include "CurveEditorTestSupport.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectProperties.h"
+#include "IMarloProperties.h"
 #include "ZVKRegistryKey.h"
 #include "commands/CMarloWindowToggleCmds.h"
 #include "curveeditor/CMarloCurveEditorDockBar.h"
@@ -204,6 +206,14 @@ TEST_F(CurveEditorWindow, WhichEventsMakeItDirty) {
        true},
       {"an object appearing", [&] { host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1)); },
        false},
+      {"3-D tweening switched off",
+       [&] {
+         Marlo2SDK::CMarloObject object(ball);
+         object.ObjectProperties()->SetTweening3dEnabled(false);
+       },
+       true},
+      {"another object setting",
+       [&] { Marlo2SDK::CMarloObject(ball).Properties()->SetLoopEnabled(true); }, false},
       // The core's host watchers are the loaded core plug-in's: its events
       // of host things come here as it sends them.
       {"an object's notice",
