@@ -1,29 +1,39 @@
-// The curve editor's curves on 10 boxes, each with its translation (a 3-D
-// point: x, y, z and travel curves) and its rotation keyed at 1,000 ticks:
-// 80 curves of 1,000 keys.
+// The curve editor on 10 selected boxes, each with its translation (a 3-D
+// point: x, y, z and travel curves) and its rotation about x, y and z keyed
+// at 1,000 ticks: the rows the editor's tree lists for them, 70 curves of
+// 1,000 keys.
 //
-// CurveEditorRebuild: every curve thrown away and built again from the
-// keyframes, the view fitted (the window rebuilds at most every 100 ms).
+// CurveEditorRebuild: the window's refresh with everything dirty, as its
+// timer runs it (the tree pane rebuilt with every row selected, every curve
+// built again from the keyframes, the view fitted, the window following the
+// document), then a paint of the 1,200 x 300 window with its children; within
+// the window's own period (100 ms).
 // CurveEditorDragStep: one drag step of one x key of the first box moved by a
 // tick and back: the moved curve written back (every key of it, keyframes
-// found by tick); within a 60 Hz frame (16 ms).
-// Neither includes the tree pane or the window's paint.
+// found by tick); within a 60 Hz frame (16 ms). It does not include the
+// window's paint.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
 
 #include <COrvexApp.h>
+#include <COrvexDoc.h>
 #include <COrvexObject.h>
+#include <COrvexUiDockBarManager.h>
 #include <CQvVukVariant.h>
 #include <XG_3dPoint.h>
 #include <XG_3dVector.h>
 
 #include <vector>
 
+#include <win32/Messages.h>
 #include "BenchSupport.h"
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
 #include "curveeditor/CMarloCurveEditorCurves.h"
+#include "curveeditor/CMarloCurveEditorDlg.h"
+#include "curveeditor/CMarloCurveEditorTreeDlg.h"
+#include "curveeditor/CMyCurveCtrl.h"
 
 namespace {
 
@@ -32,12 +42,14 @@ using Row = CMarloEntityTreeDlg::CTreeItemData;
 
 constexpr int kObjects = 10;
 constexpr int kTicks = 1000;
+// Translation's four curves and one for each rotation.
+constexpr int kCurvesPerObject = 7;
 
 class CurveEditorBenchHost : public UiBenchHost {
  public:
   CurveEditorBenchHost() : m_curves(&m_graph) {
     StartUi();
-    const GUID properties[2] = {Ids::Translation, Ids::Rotation};
+    const GUID properties[] = {Ids::Translation, Ids::RotationX, Ids::RotationY, Ids::RotationZ};
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
       const COrvexObject* box = m_host.AddBox(XG_3dPoint(i, 0, 0), XG_3dPoint(i + 1, 1, 1));
       if (box == nullptr) {
@@ -49,7 +61,10 @@ class CurveEditorBenchHost : public UiBenchHost {
       for (const GUID& property : properties) {
         for (int t = 0; t < kTicks; ++t) {
           const double v = 0.01 * (i + t);
-          handle.SetParameter(property, t, CQvVukVariant(XG_3dVector(v, 2 * v, -v)), false);
+          const bool point = IsEqualGUID(property, Ids::Translation);
+          handle.SetParameter(property, t,
+                              point ? CQvVukVariant(XG_3dVector(v, 2 * v, -v)) : CQvVukVariant(v),
+                              false);
         }
         Row row;
         row.m_itemClass = Row::kRow;
@@ -63,10 +78,18 @@ class CurveEditorBenchHost : public UiBenchHost {
     for (Row& row : m_rows) m_pointers.Append(&row);
     if (m_failure != nullptr) return;
     Rebuild();
-    if (m_graph.CurveCount() != 8 * kObjects || m_graph.GetCurve(0)->PointCount() != kTicks)
+    if (m_graph.CurveCount() != kCurvesPerObject * kObjects ||
+        m_graph.GetCurve(0)->PointCount() != kTicks)
       m_failure = "the curves do not hold the keys";
   }
   void Rebuild() { m_curves.BuildCurves(m_pointers); }
+  // Selects the boxes in the host, so that the editor's tree lists them.
+  void SelectBoxes() const {
+    for (const Row& row : m_rows) {
+      if (const COrvexObject* object = OrvexApp().ActiveDoc()->LookupObject(row.m_entityId))
+        object->Select(true);
+    }
+  }
   ZVKQvCurveCtrl::CGraph& Graph() { return m_graph; }
   CMarloCurveEditorCurves& Curves() { return m_curves; }
 
@@ -77,14 +100,57 @@ class CurveEditorBenchHost : public UiBenchHost {
   XG_SimpleArray<Row*> m_pointers;
 };
 
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 300;
+
+// The editor window shown at its size with every row of the boxes selected
+// in its tree pane and its curves built; null, with the reason, when that
+// fails.
+CMarloCurveEditorDlg* ShownEditor(benchmark::State& state, const CurveEditorBenchHost& host) {
+  host.SelectBoxes();
+  CMarloCurveEditorDlg* window = MarloUI().CurveEditorDlg();
+  if (window == nullptr) {
+    state.SkipWithError("the UI manager made no curve editor window");
+    return nullptr;
+  }
+  OrvexDockBarManager().ShowDockBar(CMarloUI::kCurveEditorDockBarId, true, false);
+  window->SetWindowPos(nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOZORDER | SWP_NOMOVE);
+  window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
+  window->Refresh();
+  CMarloTreeCtrl& tree = window->TreePane()->Tree();
+  for (HTREEITEM item = tree.GetRootItem(); item != nullptr;
+       item = tree.GetNextTraversalItem(item)) {
+    const auto* record =
+        reinterpret_cast<const CMarloEntityTreeDlg::CTreeItemData*>(tree.GetItemData(item));
+    if (record != nullptr && record->m_itemClass == Row::kRow) tree.SelectItem(item, TRUE);
+  }
+  // As a click ends: the tree remembers its selection across rebuilds.
+  tree.OnMultiSelectionChanged(tree.GetFirstSelectedItem());
+  window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
+  window->Refresh();
+  orvex::PumpPendingMessages();
+  if (window->GraphCtrl()->CurveCount() != kCurvesPerObject * kObjects) {
+    state.SkipWithError("the window does not show the curves of every row");
+    return nullptr;
+  }
+  return window;
+}
+
 void CurveEditorRebuild(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
   CurveEditorBenchHost host;
   if (!host.Ready(state)) return;
-  for (auto _ : state) host.Rebuild();
-  state.counters["curves"] = host.Graph().CurveCount();
+  CMarloCurveEditorDlg* window = ShownEditor(state, host);
+  if (window == nullptr) return;
+  for (auto _ : state) {
+    window->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll);
+    window->Refresh();
+    window->RedrawWindow(nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  state.counters["curves"] = window->GraphCtrl()->CurveCount();
 }
-BENCHMARK(CurveEditorRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(CurveEditorRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CurveEditorDragStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;

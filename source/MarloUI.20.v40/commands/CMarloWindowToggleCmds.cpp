@@ -5,10 +5,11 @@
 #include <COrvexGet.h>
 #include <COrvexTabbedDockBarDialog.h>
 #include <COrvexUiDockBarManager.h>
-#include <win32/Unsupported.h>
 
 #include <vector>
 
+#include "curveeditor/CMarloCurveEditorDlg.h"
+#include "curveeditor/CMarloCurveEditorDockBar.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shell/CMarloUI.h"
 #include "timeline/CMarloTimelineDlg.h"
@@ -118,24 +119,23 @@ GUID CMarloCurveEditorCmd::CommandGuid() {
 }
 
 bool CMarloCurveEditorCmd::FindWindow() {
-  if (KnownDockBar(CMarloUI::kCurveEditorDockBarId) != nullptr) return true;
+  if (KnownDockBar(CMarloCurveEditorDockBar::DockBarId()) != nullptr) return true;
   PrintMissing(L"the curve editor's dock bar");
   return false;
 }
 
 bool CMarloCurveEditorCmd::IsWindowShown() {
-  return IsDockBarShown(CMarloUI::kCurveEditorDockBarId);
+  return IsDockBarShown(CMarloCurveEditorDockBar::DockBarId());
 }
 
 void CMarloCurveEditorCmd::ShowWindow(bool show) {
-  ShowDockBarNow(CMarloUI::kCurveEditorDockBarId, show);
+  ShowDockBarNow(CMarloCurveEditorDockBar::DockBarId(), show);
 }
 
 void CMarloCurveEditorCmd::ShowNotScripted() {
-  ShowDockBarNow(CMarloUI::kCurveEditorDockBarId, true);
-  // The shown window is to be rebuilt wholly; without a window nothing is stale.
-  if (MarloUI().CurveEditorDlg() != nullptr)
-    OrvexUnsupported("CMarloCurveEditorDlg::SetDirty", "the curve editor window is not built yet");
+  ShowDockBarNow(CMarloCurveEditorDockBar::DockBarId(), true);
+  if (CMarloCurveEditorDlg* editor = MarloUI().CurveEditorDlg())
+    editor->SetDirty(true, CMarloCurveEditorDlg::kDirtyAll, true);
 }
 
 // ---- MarloKeyframeEditor

@@ -72,13 +72,11 @@ class CMarloCurveEditorCmd : public CMarloWindowToggleCmd {
   CZVKString HelpTopic() override { return L"keyframes.htm#MarloCurveEditor_command"; }
 
  protected:
-  // The bar, known to the host's dock-bar manager; no build makes it yet, so
-  // the command fails until the curve editor comes.
+  // The bar, known to the host's dock-bar manager (the UI manager makes it).
   bool FindWindow() override;
   bool IsWindowShown() override;
   void ShowWindow(bool show) override;
-  // Shows the bar. Marking the curve editor window dirty comes with that
-  // window: a window without it stops the process, naming the call.
+  // Shows the bar, then marks the curve editor window wholly dirty.
   void ShowNotScripted() override;
 };
 

@@ -263,6 +263,9 @@ class CMarloCurveEditorDlg : public CZVKQv_OrvexUiDockBarDialog,
 
  private:
   void MarkAllDirty() { SetDirty(true, kDirtyAll); }
+  // All dirty unless the entity's change is the editor's own (source 64).
+  void MarkAllDirtyUnlessOwn(const UUID& entityId,
+                             const Marlo2SDK::CMarloEntity::eEntityType& type);
   // The source of change of the entity's handle; false without a handle.
   [[nodiscard]] static bool SourceOfChange(const UUID& entityId,
                                            const Marlo2SDK::CMarloEntity::eEntityType& type,

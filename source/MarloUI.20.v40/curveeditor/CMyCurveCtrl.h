@@ -29,6 +29,11 @@ class CMyCurveCtrl : public ZVKQvCurveCtrl::CGraphCtrl {
   CMyCurveCtrl& operator=(const CMyCurveCtrl&) = delete;
 
   CMarloCurveEditorDlg* Window() const { return m_window; }
+  // The graph's range (the ticks the x axis fits to) and the position
+  // cursor's tick.
+  double RangeStart() const { return m_rangeStart; }
+  double RangeEnd() const { return m_rangeEnd; }
+  double CurrentPosition() const { return m_currentPosition; }
 
   // ---- The control's hooks
   HCURSOR GetPanCursor() override;

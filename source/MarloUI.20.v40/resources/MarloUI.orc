@@ -64,6 +64,38 @@ cursor 14063 "delete_cursor.png" 15 9
 cursor 14064 "pan_cursor.png" 17 17
 cursor 14065 "zoom_cursor.png" 11 21
 
+# ---- The curve editor
+
+# The client of the curve editor's dock bar: Animate and the four buttons
+# (tree, zoom extents, select mode, zoom mode) in a column at the right; the
+# window makes the tree pane, the splitter and the graph itself and places
+# every control.
+dialog 102 0 0 432 72
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1192 "Animate" 389 0 41 12 BS_OWNERDRAW | WS_TABSTOP
+  control Button 14093 "" 389 14 41 12 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 14095 "" 389 28 41 12 BS_ICON | WS_TABSTOP
+  control Button 14096 "" 389 42 41 12 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+  control Button 14094 "" 389 56 41 12 BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_ICON | WS_TABSTOP
+end
+
+# Its button icons, 16 x 16: zoom extents; select mode off and on; zoom
+# mode off and on; the tree hidden and shown.
+icon 14101 "ce_extents_icon.png"
+icon 14102 "ce_select_icon.png"
+icon 14103 "ce_select_on_icon.png"
+icon 14104 "ce_zoom_icon.png"
+icon 14105 "ce_zoom_on_icon.png"
+icon 14106 "ce_tree_hidden_icon.png"
+icon 14107 "ce_tree_shown_icon.png"
+
+# The graph's zoom cursors, 32 x 32: a magnifier with a plus (zooming with
+# the control key, hot spot at the lens's centre) and a magnifier with a
+# frame (zoom mode's rectangle, hot spot at the frame's corner).
+cursor 14066 "ce_zoom_cursor.png" 11 21
+cursor 14108 "ce_zoom_rect_cursor.png" 3 3
+
 # ---- The keyframe editor
 
 # The keyframe editor: a sizable pop-up without controls; the window makes

@@ -11,7 +11,12 @@ ik_off_icon.png (14121), ik_on_icon.png (14122) and fit_icon.png (14133).
 The sections' header buttons, 16 x 16: help_icon.png (14134) and
 defaults_icon.png (14154). The global-constraint section's pick button, 16 x
 16: pick_icon.png (14139). The object properties page's button icons, 16 x
-16: object_page_icons draws them.
+16: object_page_icons draws them. The curve editor's button icons, 16 x 16:
+ce_extents_icon.png (14101), ce_select_icon.png and ce_select_on_icon.png
+(14102, 14103), ce_zoom_icon.png and ce_zoom_on_icon.png (14104, 14105),
+ce_tree_hidden_icon.png and ce_tree_shown_icon.png (14106, 14107); its
+cursors, 32 x 32: ce_zoom_cursor.png (14066, hot spot 11, 21) and
+ce_zoom_rect_cursor.png (14108, hot spot 3, 3).
 The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
 icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
 icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
@@ -608,6 +613,132 @@ def object_page_icons():
                    (40, 140, 60))])
     icon_picture("remove_icon.png",
                  [(lambda px, py: capsule_distance(px, py, (2.5, 8), (13.5, 8), 1.2), RED)])
+# ---- The curve editor's buttons and cursors
+
+# Off: the dark grey of the transport buttons; on: the mode blue.
+OFF = (96, 100, 112)
+
+
+def curve_distance(px, py):
+    """A gentle S curve across the icon, as a key curve would run."""
+    points = [bezier((2.0, 12.0), (6.0, 12.0), (10.0, 4.0), (14.0, 4.0), i / 24) for i in range(25)]
+    return min(segment_distance(px, py, *points[i], *points[i + 1])
+               for i in range(len(points) - 1)) - 0.8
+
+
+def ce_extents_icon():
+    """A curve inside four corners: zoom every curve into view (14101)."""
+    def corners(px, py):
+        d = 9.0
+        for cx, cy, sx, sy in ((1.5, 1.5, 1, 1), (14.5, 1.5, -1, 1),
+                               (1.5, 14.5, 1, -1), (14.5, 14.5, -1, -1)):
+            d = min(d, capsule_distance(px, py, (cx, cy), (cx + 3.5 * sx, cy), 0.7),
+                    capsule_distance(px, py, (cx, cy), (cx, cy + 3.5 * sy), 0.7))
+        return d
+
+    icon_picture("ce_extents_icon.png", [(corners, TRANSPORT), (curve_distance, MODE)])
+
+
+def select_icon(name, colour):
+    """An arrow pointer over a dashed frame: a drag selects keys."""
+    def frame(px, py):
+        edge = abs(rounded_box_distance(px, py, 1.5, 1.5, 11.5, 11.5, 0.0)) - 0.6
+        # Dashes of two pixels along the edges.
+        along = (px + py) % 4.0
+        return max(edge, 1.0 - abs(along - 2.0) * 1.5)
+
+    arrow = [(6.5, 5.5), (6.5, 15.0), (8.9, 12.8), (10.8, 16.2), (12.4, 15.4), (10.6, 12.0),
+             (13.8, 12.0)]
+    icon_picture(name, [(frame, OFF), (lambda px, py: polygon_distance(px, py, arrow), colour)])
+
+
+def ce_select_icon():
+    select_icon("ce_select_icon.png", OFF)
+
+
+def ce_select_on_icon():
+    select_icon("ce_select_on_icon.png", MODE)
+
+
+def zoom_icon(name, colour):
+    """A magnifier with a plus in its lens: a drag zooms to its rectangle."""
+    cx, cy, radius = 6.5, 6.5, 4.5
+
+    def lens(px, py):
+        return min(abs(math.hypot(px - cx, py - cy) - radius) - 0.9,
+                   capsule_distance(px, py, (9.8, 9.8), (14.0, 14.0), 1.4))
+
+    def plus(px, py):
+        return min(max(abs(px - cx) - 2.2, abs(py - cy) - 0.6),
+                   max(abs(py - cy) - 2.2, abs(px - cx) - 0.6))
+
+    icon_picture(name, [(lens, colour), (plus, colour)])
+
+
+def ce_zoom_icon():
+    zoom_icon("ce_zoom_icon.png", OFF)
+
+
+def ce_zoom_on_icon():
+    zoom_icon("ce_zoom_on_icon.png", MODE)
+
+
+def tree_rows(px, py):
+    """A small tree: a heading and two rows hanging from it."""
+    d = rounded_box_distance(px, py, 2.0, 2.0, 9.0, 4.5, 0.6)
+    for top in (7.0, 11.5):
+        d = min(d, rounded_box_distance(px, py, 6.0, top, 11.0, top + 2.5, 0.6))
+    return min(d, capsule_distance(px, py, (3.5, 4.5), (3.5, 12.75), 0.5),
+               capsule_distance(px, py, (3.5, 8.25), (6.0, 8.25), 0.5),
+               capsule_distance(px, py, (3.5, 12.75), (6.0, 12.75), 0.5))
+
+
+def ce_tree_hidden_icon():
+    """The tree greyed with an arrow out to the right: show it (14106)."""
+    def arrow(px, py):
+        return min(capsule_distance(px, py, (11.0, 5.0), (13.0, 5.0), 0.8),
+                   arrow_head_distance(px, py, (15.2, 5.0), (1, 0), 3.0, 1.0))
+
+    icon_picture("ce_tree_hidden_icon.png", [(tree_rows, (160, 164, 172)), (arrow, MODE)])
+
+
+def ce_tree_shown_icon():
+    """The tree in the mode blue: hide it (14107)."""
+    icon_picture("ce_tree_shown_icon.png", [(tree_rows, MODE)])
+
+
+def magnifier_cursor(name, extra):
+    """A magnifier whose lens centre is (11, 21), with a detail inside or
+    beside it."""
+    cx, cy, radius = 11.0, 21.0, 8.0
+
+    def shape(px, py):
+        ring = abs(math.hypot(px - cx, py - cy) - radius) - 1.2
+        handle = capsule_distance(px, py, (17.0, 15.0), (27.5, 4.5), 2.0)
+        return min(ring, handle, extra(px, py))
+
+    cursor_picture(name, shape)
+
+
+def ce_zoom_cursor():
+    """A magnifier with a plus: the graph zooms about the pointer (14066)."""
+    cx, cy = 11.0, 21.0
+
+    def plus(px, py):
+        return min(max(abs(px - cx) - 4.0, abs(py - cy) - 0.9),
+                   max(abs(py - cy) - 4.0, abs(px - cx) - 0.9))
+
+    magnifier_cursor("ce_zoom_cursor.png", plus)
+
+
+def ce_zoom_rect_cursor():
+    """A corner at the hot spot (3, 3) and a magnifier below it: the zoom
+    mode's rectangle starts at the pointer (14108)."""
+    def corner(px, py):
+        return min(capsule_distance(px, py, (3.0, 3.0), (9.0, 3.0), 0.9),
+                   capsule_distance(px, py, (3.0, 3.0), (3.0, 9.0), 0.9))
+
+    magnifier_cursor("ce_zoom_rect_cursor.png", corner)
 
 
 # ---- The entity trees and the animation manager page
@@ -799,6 +930,15 @@ PICTURES = {
     "defaults_icon": defaults_icon,
     "pick_icon": pick_icon,
     "object_page_icons": object_page_icons,
+    "ce_extents_icon": ce_extents_icon,
+    "ce_select_icon": ce_select_icon,
+    "ce_select_on_icon": ce_select_on_icon,
+    "ce_zoom_icon": ce_zoom_icon,
+    "ce_zoom_on_icon": ce_zoom_on_icon,
+    "ce_tree_hidden_icon": ce_tree_hidden_icon,
+    "ce_tree_shown_icon": ce_tree_shown_icon,
+    "ce_zoom_cursor": ce_zoom_cursor,
+    "ce_zoom_rect_cursor": ce_zoom_rect_cursor,
     "tree_pictures": tree_pictures,
 }
 

@@ -9,6 +9,8 @@
 #include "CMarloApp.h"
 #include "CMarloDocument.h"
 #include "CZVKLocalizedStrings.h"
+#include "curveeditor/CMarloCurveEditorDlg.h"
+#include "curveeditor/CMarloCurveEditorDockBar.h"
 #include "dialogs/CMarloRenderAnimationProgressDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "render/CMarloEmailNotification.h"
@@ -43,11 +45,12 @@ const wchar_t kResourceLibrary[] = L"\\Support\\ZVKLibResources.Marlo.20.dll";
 
 constexpr UINT kRenderUndoNameText = 4108;
 constexpr UINT kTimelineBarFailedText = 7026;
+constexpr UINT kCurveEditorBarFailedText = 7028;
 
-// How the timeline dock bar is made: docked along the bottom, dockable at
+// How the product's dock bars are made: docked along the bottom, dockable at
 // the top and bottom, with the host's bar style.
-constexpr DWORD kTimelineDockStyles = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
-constexpr DWORD kTimelineBarStyle = 0x1434;
+constexpr DWORD kDockStyles = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
+constexpr DWORD kBarStyle = 0x1434;
 
 // Set while RenderAnimation runs: a render started from a nested message
 // loop is refused.
@@ -73,8 +76,7 @@ bool CMarloUI::Initialize() {
   ZVKSetResourceLibraryPath((Marlo2SDK::MarloApp().InstallPath() + kResourceLibrary).AsWide());
 
   m_uiWatcher = new CMarloUiOrvexEventWatcher;
-  // The curve editor's dock bar comes with its window.
-  if (!CreateTimelineDockBar() || !CreateKeyframeEditor()) {
+  if (!CreateTimelineDockBar() || !CreateCurveEditorDockBar() || !CreateKeyframeEditor()) {
     delete m_uiWatcher;
     m_uiWatcher = nullptr;
     return false;
@@ -100,6 +102,10 @@ bool CMarloUI::Shutdown() {
     const COrvexDockBar* timeline = bars.FindDockBar(kTimelineDockBarId);
     if (timeline != nullptr && dynamic_cast<CMarloTimelineDockBar*>(timeline->UiDockBar()))
       bars.DestroyDockBar(kTimelineDockBarId);
+    // So does the curve editor window, and it writes its settings.
+    const COrvexDockBar* curves = bars.FindDockBar(kCurveEditorDockBarId);
+    if (curves != nullptr && dynamic_cast<CMarloCurveEditorDockBar*>(curves->UiDockBar()))
+      bars.DestroyDockBar(kCurveEditorDockBarId);
   }
   delete m_renderProgressDlg;
   m_renderProgressDlg = nullptr;
@@ -141,15 +147,27 @@ CZVKLocalizedStrings* CMarloUI::StringTable() {
   return m_stringTable;
 }
 
-bool CMarloUI::CreateTimelineDockBar() {
+bool CMarloUI::CreateDockBar(CRuntimeClass* barClass, UINT failedText) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  if (OrvexDockBarManager().CreateOrvexDockBar(
-          RUNTIME_CLASS(CMarloTimelineDockBar), MarloUIPlugIn().PlugInID(), false,
-          AFX_IDW_DOCKBAR_BOTTOM, kTimelineDockStyles, nullptr, kTimelineBarStyle))
+  if (OrvexDockBarManager().CreateOrvexDockBar(barClass, MarloUIPlugIn().PlugInID(), false,
+                                               AFX_IDW_DOCKBAR_BOTTOM, kDockStyles, nullptr,
+                                               kBarStyle))
     return true;
-  MessageBoxW(OrvexApp().MainWnd(), LocalizedString(kTimelineBarFailedText).AsWide(), L"Marlo",
-              MB_ICONERROR);
+  MessageBoxW(OrvexApp().MainWnd(), LocalizedString(failedText).AsWide(), L"Marlo", MB_ICONERROR);
   return false;
+}
+
+bool CMarloUI::CreateTimelineDockBar() {
+  return CreateDockBar(RUNTIME_CLASS(CMarloTimelineDockBar), kTimelineBarFailedText);
+}
+
+bool CMarloUI::CreateCurveEditorDockBar() {
+  if (!CreateDockBar(RUNTIME_CLASS(CMarloCurveEditorDockBar), kCurveEditorBarFailedText))
+    return false;
+  // New bars start shown on this host; the curve editor's waits for its
+  // command.
+  OrvexDockBarManager().ShowDockBar(kCurveEditorDockBarId, false, false);
+  return true;
 }
 
 bool CMarloUI::CreateKeyframeEditor() {
@@ -173,17 +191,28 @@ void CMarloUI::DestroyKeyframeEditor() {
   m_keyframeEditor = nullptr;
 }
 
-CMarloTimelineDlg* CMarloUI::TimelineDlg() const {
-  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(kTimelineDockBarId);
+namespace {
+
+// The client window of the dock bar of the id when it is of the class; else
+// null.
+CWnd* DockBarClientOfClass(const GUID& id, CRuntimeClass* dialogClass) {
+  const COrvexDockBar* bar = OrvexDockBarManager().FindDockBar(id);
   if (bar == nullptr || bar->UiDockBar() == nullptr) return nullptr;
   CWnd* client = bar->UiDockBar()->DockBarClientWnd();
-  if (client == nullptr || !client->IsKindOf(RUNTIME_CLASS(CMarloTimelineDlg))) return nullptr;
-  return static_cast<CMarloTimelineDlg*>(client);
+  return client != nullptr && client->IsKindOf(dialogClass) ? client : nullptr;
 }
 
-// No window of the curve editor's class exists in this build, so no dock
-// bar's client can be one.
-CMarloCurveEditorDlg* CMarloUI::CurveEditorDlg() const { return nullptr; }
+}  // namespace
+
+CMarloTimelineDlg* CMarloUI::TimelineDlg() const {
+  return static_cast<CMarloTimelineDlg*>(
+      DockBarClientOfClass(kTimelineDockBarId, RUNTIME_CLASS(CMarloTimelineDlg)));
+}
+
+CMarloCurveEditorDlg* CMarloUI::CurveEditorDlg() const {
+  return static_cast<CMarloCurveEditorDlg*>(
+      DockBarClientOfClass(kCurveEditorDockBarId, RUNTIME_CLASS(CMarloCurveEditorDlg)));
+}
 
 CMarloUiEventMachine* CMarloUI::UiEventMachine() {
   if (m_uiEventMachine == nullptr) {

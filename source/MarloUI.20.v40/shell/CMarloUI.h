@@ -26,6 +26,7 @@ class CMarloUiSettings;
 class CMarloRealNumberEdit;
 class CMarloTimelineDlg;
 class CMarloCurveEditorDlg;
+struct CRuntimeClass;
 template <class T>
 class XG_SimpleArray;
 
@@ -52,11 +53,15 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   // Makes the timeline dock bar docked at the bottom; false after telling
   // the user (text 7026) that it could not be made.
   bool CreateTimelineDockBar();
+  // Makes the curve editor's dock bar, hidden; false after telling the user
+  // (text 7028) that it could not be made.
+  bool CreateCurveEditorDockBar();
   // Makes the keyframe editor window (hidden, no parent); false when the
   // window could not be made.
   bool CreateKeyframeEditor();
   // The timeline window inside the timeline dock bar; null without one.
   CMarloTimelineDlg* TimelineDlg() const;
+  // The curve editor window inside its dock bar; null without one.
   CMarloCurveEditorDlg* CurveEditorDlg() const;
   CMarloKeyframeEditorDlg* KeyframeEditorDlg() const { return m_keyframeEditor; }
   CMarloEmailNotification* EmailNotification() const { return m_emailNotification; }
@@ -84,6 +89,9 @@ class CMarloUI : public Marlo2SDK::CMarloEventSink {
   void OnMarloSleep() override;
 
  private:
+  // A product dock bar of the run-time class, docked at the bottom; false
+  // after showing the text.
+  bool CreateDockBar(CRuntimeClass* barClass, UINT failedText);
   void DestroyKeyframeEditor();
 
   CMarloUiEventMachine* m_uiEventMachine = nullptr;

@@ -65,14 +65,13 @@ TEST_F(TimelineCommandsRun, TheCurrentTickWrapsAndATickPastTheLastOneFailsTheRun
   EXPECT_NE(0, run.status) << run.out << run.err;
 }
 
-TEST_F(TimelineCommandsRun, TheTimelineTogglesAndTheCurveEditorIsNotThere) {
+TEST_F(TimelineCommandsRun, TheTimelineTogglesAndTheCurveEditorShows) {
   ProgramRun run = Orvex({}, {"-_MarloTimeLine _Visible _Toggle _Enter",
                               "-_MarloTimeline _Visible=_Toggle _Enter", "_MarloTimeline"});
   EXPECT_EQ(0, run.status) << run.out << run.err;
-  run = Orvex({}, {"_MarloCurveEditor"});
-  EXPECT_NE(0, run.status) << run.out << run.err;
-  EXPECT_TRUE(Has(run.out, "MarloCurveEditor: the curve editor's dock bar is not there."))
-      << run.out;
+  run = Orvex({}, {"_MarloCurveEditor", "-_MarloCurveEditor _Visible=_No _Enter"});
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  EXPECT_FALSE(Has(run.out, "is not there")) << run.out;
 }
 
 TEST_F(TimelineCommandsRun, TheRangeDialogIsPicturedWithTheDisplayedRange) {
