@@ -55,6 +55,11 @@ class CMyCurveCtrl : public ZVKQvCurveCtrl::CGraphCtrl {
   void OnPointMoved(ZVKQvCurveCtrl::CBasePoint* point, double oldX, double oldY,
                     int mask) override;
 
+  // ---- The range the graph shows (its x extent in ticks), which the window's
+  // edits write to the timeline and clamp the position cursor to.
+  double RangeStart() const { return m_rangeStart; }
+  double RangeEnd() const { return m_rangeEnd; }
+
  private:
   CMarloCurveEditorDlg* m_window;  // not owned
 };
