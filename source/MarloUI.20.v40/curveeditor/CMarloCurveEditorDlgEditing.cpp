@@ -64,6 +64,17 @@ int RoundedTick(double x) { return static_cast<int>(std::trunc(x + 0.5)); }
 // ---- Point drags
 
 void CMarloCurveEditorDlg::BeginPointDrag() {
+  // Opened by the first point that moves (see the header).
+  m_pointDragPending = true;
+}
+
+void CMarloCurveEditorDlg::NoteMovedCurve(CBasePoint* point) {
+  if (m_pointDragPending) OpenPointDrag();
+  CMarloCurveEditorCurves::NoteMovedCurve(point);
+}
+
+void CMarloCurveEditorDlg::OpenPointDrag() {
+  m_pointDragPending = false;
   CollectDragEntities();
   EndEditUndoRecord();
   m_editUndoRecord = new CMarloUndoRecordScope(static_cast<int>(kEditUndoText));
@@ -95,6 +106,8 @@ void CMarloCurveEditorDlg::ReleaseDragEntities() {
 }
 
 void CMarloCurveEditorDlg::ApplyMovedCurves() {
+  // Nothing of this drag moved yet: nothing new to write.
+  if (m_pointDragPending) return;
   WriteMovedCurves();
   if (m_editDocument == nullptr) return;
   m_editDocument->HosePreviewCache();
@@ -102,6 +115,7 @@ void CMarloCurveEditorDlg::ApplyMovedCurves() {
 }
 
 void CMarloCurveEditorDlg::EndPointDrag() {
+  m_pointDragPending = false;
   if (IMarloDocumentProperties* properties = PropertiesOf(m_editDocument))
     properties->SetPreviewMode(false);
   ReleaseDragEntities();
@@ -222,7 +236,7 @@ void CMarloCurveEditorDlg::CollectKeyframeSelection(
     } else {
       record = new CData;
       record->m_entityId = row->m_entityId;
-      record->m_entityType = row->m_entityKind;
+      record->m_entityType = static_cast<std::uint32_t>(row->m_entityKind);
       records.SetAt(row->m_entityId, record);
     }
     bool anySelected = false;
