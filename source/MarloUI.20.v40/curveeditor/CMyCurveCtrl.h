@@ -29,6 +29,11 @@ class CMyCurveCtrl : public ZVKQvCurveCtrl::CGraphCtrl {
   CMyCurveCtrl& operator=(const CMyCurveCtrl&) = delete;
 
   CMarloCurveEditorDlg* Window() const { return m_window; }
+  // The graph's range (the ticks the x axis fits to) and the position
+  // cursor's tick.
+  double RangeStart() const { return m_rangeStart; }
+  double RangeEnd() const { return m_rangeEnd; }
+  double CurrentPosition() const { return m_currentPosition; }
 
   // ---- The control's hooks
   HCURSOR GetPanCursor() override;
@@ -54,11 +59,6 @@ class CMyCurveCtrl : public ZVKQvCurveCtrl::CGraphCtrl {
   void OnEndViewChange() override;
   void OnPointMoved(ZVKQvCurveCtrl::CBasePoint* point, double oldX, double oldY,
                     int mask) override;
-
-  // ---- The range the graph shows (its x extent in ticks), which the window's
-  // edits write to the timeline and clamp the position cursor to.
-  double RangeStart() const { return m_rangeStart; }
-  double RangeEnd() const { return m_rangeEnd; }
 
  private:
   CMarloCurveEditorDlg* m_window;  // not owned
