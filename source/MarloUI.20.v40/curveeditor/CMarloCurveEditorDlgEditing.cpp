@@ -59,6 +59,17 @@ IMarloDocumentProperties* PropertiesOf(CMarloDocument* document) {
 
 int RoundedTick(double x) { return static_cast<int>(std::trunc(x + 0.5)); }
 
+// A gesture's undo record (8800) and document handle in preview mode, in
+// place of any left open before.
+void BeginEditGesture(CMarloUndoRecordScope*& record, CMarloDocument*& document) {
+  delete record;
+  record = new CMarloUndoRecordScope(static_cast<int>(CMarloCurveEditorDlg::kEditUndoText));
+  delete document;
+  document = new CMarloDocument;
+  if (IMarloDocumentProperties* properties = PropertiesOf(document))
+    properties->SetPreviewMode(true);
+}
+
 }  // namespace
 
 // ---- Point drags
@@ -76,12 +87,7 @@ void CMarloCurveEditorDlg::NoteMovedCurve(CBasePoint* point) {
 void CMarloCurveEditorDlg::OpenPointDrag() {
   m_pointDragPending = false;
   CollectDragEntities();
-  EndEditUndoRecord();
-  m_editUndoRecord = new CMarloUndoRecordScope(static_cast<int>(kEditUndoText));
-  delete m_editDocument;
-  m_editDocument = new CMarloDocument;
-  if (IMarloDocumentProperties* properties = PropertiesOf(m_editDocument))
-    properties->SetPreviewMode(true);
+  BeginEditGesture(m_editUndoRecord, m_editDocument);
 }
 
 void CMarloCurveEditorDlg::CollectDragEntities() {
@@ -133,12 +139,7 @@ void CMarloCurveEditorDlg::EndEditUndoRecord() {
 // ---- The position cursor
 
 void CMarloCurveEditorDlg::BeginPositionDrag() {
-  EndEditUndoRecord();
-  m_editUndoRecord = new CMarloUndoRecordScope(static_cast<int>(kEditUndoText));
-  delete m_editDocument;
-  m_editDocument = new CMarloDocument;
-  if (IMarloDocumentProperties* properties = PropertiesOf(m_editDocument))
-    properties->SetPreviewMode(true);
+  BeginEditGesture(m_editUndoRecord, m_editDocument);
   m_editDocument->SetSourceOfChange(kSourceOfChange);
 }
 
