@@ -35,9 +35,9 @@ using ZVKQvCurveCtrl::CCurvePoint;
 
 namespace {
 
-// The menu's items from the top: command, text, and the tangent type a
-// command sets (0: none). The last two are left out for 3-D point
-// properties, whose tweening takes neither.
+// The menu's tangent items from the top: command, text, and the tangent type
+// the command sets. The last two are left out for 3-D point properties,
+// whose tweening takes neither.
 struct MenuItem {
   UINT command;
   UINT text;
