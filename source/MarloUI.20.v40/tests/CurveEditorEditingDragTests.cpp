@@ -42,8 +42,8 @@ class CurveEditorEditingDrag : public CurveEditorWindowEditing {
   }
 };
 
-// A key pressed and dragged from tick 10 to 14.6 (snapped to 15 by the
-// graph) and down by some value, with the key between at 20 and one at 0.
+// The key at tick 10, between keys at 0 and 20, pressed and dragged to tick
+// 14.6 (the graph snaps it to 15) and down to the value 4.
 struct DragCase {
   const char* what;
   GUID property;
