@@ -7,11 +7,7 @@
 // timer runs it (the tree pane rebuilt with every row selected, every curve
 // built again from the keyframes, the view fitted, the window following the
 // document), then a paint of the 1,200 x 300 window with its children; within
-// the window's own period (100 ms).
-// CurveEditorDragStep: one drag step of one x key of the first box moved by a
-// tick and back: the moved curve written back (every key of it, keyframes
-// found by tick); within a 60 Hz frame (16 ms). It does not include the
-// window's paint.
+// the window's own period (100 ms). The drag step is in CurveEditorDragBench.cpp.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -151,23 +147,5 @@ void CurveEditorRebuild(benchmark::State& state) {
   state.counters["curves"] = window->GraphCtrl()->CurveCount();
 }
 BENCHMARK(CurveEditorRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void CurveEditorDragStep(benchmark::State& state) {
-  if (!NoHostRunning(state)) return;
-  CurveEditorBenchHost host;
-  if (!host.Ready(state)) return;
-  ZVKQvCurveCtrl::CCurvePoint* key = host.Graph().GetCurve(0)->GetPoint(kTicks - 1);
-  double step = 1.0;
-  for (auto _ : state) {
-    for (ZVKQvCurveCtrl::CBasePoint* p = key; p != nullptr;
-         p = p->GetNextLinkedPoint(ZVKQvCurveCtrl::kAxisX))
-      p->m_x += step;
-    step = -step;
-    host.Curves().NoteMovedCurve(key);
-    host.Curves().WriteMovedCurves();
-  }
-  state.counters["keys"] = host.Graph().GetCurve(0)->PointCount();
-}
-BENCHMARK(CurveEditorDragStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

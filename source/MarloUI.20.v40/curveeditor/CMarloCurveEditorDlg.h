@@ -161,8 +161,9 @@ class CMarloCurveEditorDlg : public CZVKQv_OrvexUiDockBarDialog,
 
   // ---- Editing (CMarloCurveEditorDlgEditing.cpp); the graph's hooks call these
 
-  // A point drag begins: the selected rows' entities are held, an undo
-  // record (8800) is opened and the document goes into preview mode.
+  // A point drag begins; once a point moves, the selected rows' entities
+  // are held, an undo record (8800) is opened and the document goes into
+  // preview mode (NoteMovedCurve below).
   void BeginPointDrag();
   // Holds an entity handle of each selected row's entity, once per entity.
   void CollectDragEntities();
@@ -306,4 +307,20 @@ class CMarloCurveEditorDlg : public CZVKQv_OrvexUiDockBarDialog,
   CZVKRedToggleButton m_animateButton;          // 1192
   int m_splitterPosition = kDefaultSplitterPosition;
   bool m_treeHidden = false;
+
+  // ---- Point drags that move nothing (CMarloCurveEditorDlgEditing.cpp)
+  // The graph begins a point drag at the first mouse move but ends it only
+  // when points moved, so a drag whose key stays put (snapped back to its
+  // tick, held at a limit) would leave preview mode and the record open. The
+  // drag's record, preview and handles are therefore opened by the first
+  // moved point.
+ public:
+  // The moved point's curve is noted; the first of a drag opens the drag.
+  void NoteMovedCurve(ZVKQvCurveCtrl::CBasePoint* point);
+  // A point drag has begun and no point has moved yet.
+  bool IsPointDragPending() const { return m_pointDragPending; }
+
+ private:
+  void OpenPointDrag();
+  bool m_pointDragPending = false;
 };

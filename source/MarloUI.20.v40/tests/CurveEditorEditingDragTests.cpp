@@ -1,0 +1,173 @@
+// Keys dragged in the curve editor's graph with injected mouse input, under
+// the virtual clock, through the real core and host: the keyframes follow at
+// every step in preview mode, in one undo record, and the keys' tags and the
+// keyframe selection follow the ticks.
+
+#include <afx.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "CurveEditorEditingTestSupport.h"
+#include "shell/CMarloKeyframeSelectionStorage.h"
+
+namespace {
+
+using namespace ZVKQvCurveCtrl;
+using marloui_testing::CurveEditorWindowEditing;
+using Dlg = CMarloCurveEditorDlg;
+namespace Ids = marloui_testing::Ids;
+
+class CurveEditorEditingDrag : public CurveEditorWindowEditing {
+ protected:
+  using PointTweening = Marlo2SDK::IMarloKeyframeParameter3DPointTweening;
+  // Custom curve-path tangents, in and out apart, on the translation's
+  // keyframe at the tick.
+  static void SetCustomPathTangents(const GUID& ball, int tick) {
+    Marlo2SDK::CMarloObject object(ball);
+    auto* tweening = TweeningAt<PointTweening>(object, tick, Ids::Translation);
+    ASSERT_NE(nullptr, tweening);
+    tweening->SetMatchCurvePathInputOutput(false);
+    tweening->SetIncomingCurvePathTangentType(4);
+    tweening->SetOutgoingCurvePathTangentType(4);
+    tweening->SetCurvePathIncomingTangent(XG_3dVector(2, 3, 0));
+    tweening->SetCurvePathOutgoingTangent(XG_3dVector(4, 5, 0));
+  }
+  static XG_3dVector PathOutgoingTangent(const GUID& ball, int tick) {
+    Marlo2SDK::CMarloObject object(ball);
+    auto* tweening = TweeningAt<PointTweening>(object, tick, Ids::Translation);
+    return tweening != nullptr ? tweening->CurvePathOutgoingTangent() : XG_3dVector(-1, -1, -1);
+  }
+};
+
+// The key at tick 10, between keys at 0 and 20, pressed and dragged to tick
+// 14.6 (the graph snaps it to 15) and down to the value 4.
+struct DragCase {
+  const char* what;
+  GUID property;
+  int curves;  // that the row shows; each follows the drag
+};
+
+TEST_F(CurveEditorEditingDrag, AKeyDraggedToAFractionalTickMovesItsKeyframeInOneRecord) {
+  const DragCase cases[] = {
+      {"real number", Ids::RotationX, 1},
+      {"3-D point: x, y, z and travel move together", Ids::Translation, 4},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GUID ball = NewBall();
+    for (int tick : {0, 10, 20}) KeyNumber(ball, tick, c.property, tick);
+    ShowRow(ball, c.property);
+    ASSERT_EQ(c.curves, Graph().CurveCount());
+    CCurvePoint* key = KeyAt(0, 10);
+    ASSERT_NE(nullptr, key);
+    const double before = Tweened(ball, 5, c.property);
+    const int records = Doc().UndoRecordCount();
+
+    Press(ScreenOf(10, 10));
+    MoveTo(ScreenOf(12, 10));
+    // While dragging: preview, the record open, the keyframe moved already.
+    EXPECT_TRUE(PreviewMode());
+    EXPECT_NE(0u, Doc().CurrentUndoRecordSerialNumber());
+    EXPECT_TRUE(HasKeyframe(ball, 12));
+    MoveTo(ScreenOf(14.6, 4));
+    const double during = Tweened(ball, 5, c.property);
+    EXPECT_GT(std::fabs(during - before), 0.5) << "the tween follows the drag";
+    Release(ScreenOf(14.6, 4));
+
+    EXPECT_FALSE(PreviewMode());
+    EXPECT_EQ(0u, Doc().CurrentUndoRecordSerialNumber());
+    EXPECT_EQ(records + 1, Doc().UndoRecordCount());
+    EXPECT_EQ(Text(Dlg::kEditUndoText), std::wstring(Doc().NewestUndoRecordName()));
+    EXPECT_FALSE(HasKeyframe(ball, 10));
+    EXPECT_FALSE(HasKeyframe(ball, 12));
+    ASSERT_TRUE(HasKeyframe(ball, 15));
+    EXPECT_NEAR(4.0, StoredNumber(ball, 15, c.property), 0.25);
+    for (int curve = 0; curve < c.curves; ++curve)
+      EXPECT_NE(nullptr, KeyAt(curve, 15)) << "curve " << curve << " tagged 15";
+    const CMarloKeyframeSelectionStorage& selection = *MarloUI().KeyframeSelectionStorage();
+    EXPECT_TRUE(selection.IsSelected(ball, 15));
+    EXPECT_FALSE(selection.IsSelected(ball, 10));
+    EXPECT_FALSE(selection.IsSelected(ball, 12));
+    EXPECT_DOUBLE_EQ(during, Tweened(ball, 5, c.property));
+
+    ASSERT_TRUE(Doc().Undo());
+    EXPECT_TRUE(HasKeyframe(ball, 10));
+    EXPECT_FALSE(HasKeyframe(ball, 15));
+    EXPECT_DOUBLE_EQ(before, Tweened(ball, 5, c.property));
+  }
+}
+
+// A key dragged onto the tick of another key of its curve waits at its own
+// tick, and both keep their values; once past it, it moves on.
+TEST_F(CurveEditorEditingDrag, AKeyDraggedOverAnotherKeepsBothKeyframes) {
+  const GUID ball = NewBall();
+  for (int tick : {10, 20}) KeyNumber(ball, tick, Ids::RotationX, tick);
+  ShowRow(ball, Ids::RotationX);
+  CCurvePoint* key = KeyAt(0, 10);
+  ASSERT_NE(nullptr, key);
+
+  Press(ScreenOf(10, 10));
+  MoveTo(ScreenOf(20, 10));
+  EXPECT_EQ(10, key->m_tag) << "the tick is taken: the key waits";
+  EXPECT_DOUBLE_EQ(10.0, StoredNumber(ball, 10, Ids::RotationX));
+  EXPECT_DOUBLE_EQ(20.0, StoredNumber(ball, 20, Ids::RotationX));
+  MoveTo(ScreenOf(25, 10));
+  Release(ScreenOf(25, 10));
+  EXPECT_EQ(25, key->m_tag);
+  EXPECT_FALSE(HasKeyframe(ball, 10));
+  EXPECT_DOUBLE_EQ(10.0, StoredNumber(ball, 25, Ids::RotationX));
+  EXPECT_DOUBLE_EQ(20.0, StoredNumber(ball, 20, Ids::RotationX));
+}
+
+// A drag whose key snaps back to its tick leaves neither preview mode nor a
+// record open, though the graph ends only drags that moved points.
+TEST_F(CurveEditorEditingDrag, ADragThatMovesNoKeyLeavesNothingOpen) {
+  const GUID ball = NewBall();
+  for (int tick : {10, 20}) KeyNumber(ball, tick, Ids::RotationX, tick);
+  ShowRow(ball, Ids::RotationX);
+  const int records = Doc().UndoRecordCount();
+  const POINT at = ScreenOf(10, 10);
+  Press(at);
+  MoveTo(POINT{at.x + 1, at.y});
+  Release(POINT{at.x + 1, at.y});
+  EXPECT_EQ(10.0, KeyAt(0, 10)->m_x);
+  EXPECT_FALSE(PreviewMode());
+  EXPECT_EQ(0u, Doc().CurrentUndoRecordSerialNumber());
+  EXPECT_EQ(records, Doc().UndoRecordCount());
+}
+
+// The handles of a 3-D point's y curve stand for nothing stored: dragging one
+// writes nothing, and the next rebuild shows the stored handles again.
+TEST_F(CurveEditorEditingDrag, AHandleDraggedOnTheYCurveStoresNothing) {
+  const GUID ball = NewBall();
+  for (int tick : {0, 20, 40}) KeyNumber(ball, tick, Ids::Translation, tick);
+  SetCustomPathTangents(ball, 20);
+  ShowRow(ball, Ids::Translation);
+  ASSERT_EQ(4, Graph().CurveCount());
+  CCurvePoint* yKey = KeyAt(1, 20);
+  ASSERT_NE(nullptr, yKey);
+  const XG_3dVector stored = PathOutgoingTangent(ball, 20);
+  // Selecting the key shows its handles; the out handle is then dragged.
+  Click(ScreenOf(20, yKey->m_y));
+  const double hx = yKey->m_outHandle.GetWorldX(), hy = yKey->m_outHandle.GetWorldY();
+  Press(ScreenOf(hx, hy));
+  MoveTo(ScreenOf(hx + 3, hy + 5));
+  Release(ScreenOf(hx + 3, hy + 5));
+  EXPECT_NE(hy, yKey->m_outHandle.GetWorldY()) << "the handle moved in the graph";
+  const XG_3dVector now = PathOutgoingTangent(ball, 20);
+  EXPECT_EQ(stored.x, now.x);
+  EXPECT_EQ(stored.y, now.y);
+  EXPECT_EQ(stored.z, now.z);
+
+  window->SetDirty(true, Dlg::kDirtyCurves);
+  Tick();
+  yKey = KeyAt(1, 20);
+  ASSERT_NE(nullptr, yKey);
+  EXPECT_NEAR(hx, yKey->m_outHandle.GetWorldX(), 1e-9);
+  EXPECT_NEAR(hy, yKey->m_outHandle.GetWorldY(), 1e-9);
+}
+
+}  // namespace
