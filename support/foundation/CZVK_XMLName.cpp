@@ -56,36 +56,8 @@ std::size_t EncodeChar(std::uint32_t c, char* out) {
   return count;
 }
 
-constexpr std::uint64_t kHashSeed = 0x243F6A8885A308D3ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-// Marks a step of one non-ASCII character apart from a word of ASCII ones.
-constexpr std::uint64_t kOtherCharacter = 1ull << 63;
-
-std::uint64_t LoadWord(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-std::uint64_t HashStep(std::uint64_t hash, std::uint64_t value) {
-  return (hash ^ value) * 0x9E3779B97F4A7C15ull;
-}
-
-std::uint32_t FinishHash(std::uint64_t hash) {
-  hash ^= hash >> 32;
-  hash *= 0xD6E8FEB86659FD93ull;
-  hash ^= hash >> 32;
-  return static_cast<std::uint32_t>(hash);
-}
-
-// Eight ASCII bytes with 'A' to 'Z' turned to lower case.
-std::uint64_t LowerAsciiWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  const std::uint64_t atLeastA = word + (0x80 - 'A') * kOnes;
-  const std::uint64_t aboveZ = word + (0x80 - 'Z' - 1) * kOnes;
-  const std::uint64_t upper = atLeastA & ~aboveZ & kHighBits;
-  return word | (upper >> 2);
-}
+constexpr std::uint32_t kFnvOffset = 2166136261u;
+constexpr std::uint32_t kFnvPrime = 16777619u;
 
 }  // namespace
 
@@ -274,71 +246,27 @@ std::uint32_t ZVKXmlFold(std::uint32_t c) {
   return static_cast<std::uint32_t>(towlower_l(static_cast<wint_t>(c), ZVKCLocale()));
 }
 
-// Both hashes take eight bytes or eight characters per step: every lookup of
-// a setting hashes its name, so a byte-at-a-time hash showed in every read.
-// The folded hash is a function of the characters folded to lower case alone
-// (ASCII ones gathered eight to a word, any other one a step of its own), so
-// names equal ignoring case hash alike however their bytes differ.
 ZVKXmlHashes ZVKXmlHash(const char* bytes, std::size_t count) {
-  std::uint64_t exact = kHashSeed;
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) exact = HashStep(exact, LoadWord(bytes + i));
-  if (i < count) {
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, bytes + i, count - i);
-    exact = HashStep(exact, tail);
-  }
-  exact = HashStep(exact, count);
-
-  std::uint64_t folded = kHashSeed;
-  std::uint64_t word = 0;  // ASCII characters gathered, the first in the low byte
-  unsigned gathered = 0;
-  std::uint64_t characters = 0;
-  for (i = 0; i < count;) {
-    if (gathered == 0) {
-      // Eight characters, or the last few (as the word the loop below would
-      // gather of them), in one step when they are ASCII.
-      const std::size_t left = count - i;
-      std::uint64_t eight = 0;
-      if (left >= 8) {
-        eight = LoadWord(bytes + i);
-      } else {
-        std::memcpy(&eight, bytes + i, left);
-      }
-      if ((eight & kHighBits) == 0) {
-        const std::size_t taken = left >= 8 ? 8 : left;
-        folded = HashStep(folded, LowerAsciiWord(eight));
-        i += taken;
-        characters += taken;
-        continue;
-      }
-    }
+  std::uint32_t exact = kFnvOffset;
+  std::uint32_t folded = kFnvOffset;
+  for (std::size_t i = 0; i < count;) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    std::size_t size = 1;
-    // A character that folds to an ASCII one (the Kelvin sign to 'k') hashes
-    // as that one does, since the names compare equal.
-    const std::uint32_t lower = b < 0x80 ? ZVKXmlFold(b) : ZVKXmlFold(ZVKXmlCharAt(bytes + i, size));
-    i += size;
-    ++characters;
-    if (lower < 0x80) {
-      word |= static_cast<std::uint64_t>(lower) << (8 * gathered);
-      if (++gathered == 8) {
-        folded = HashStep(folded, word);
-        word = 0;
-        gathered = 0;
-      }
+    if (b < 0x80) {
+      exact = (exact ^ b) * kFnvPrime;
+      const unsigned lower = b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b;
+      folded = (folded ^ lower) * kFnvPrime;
+      ++i;
       continue;
     }
-    if (gathered != 0) {
-      folded = HashStep(folded, word);
-      word = 0;
-      gathered = 0;
+    std::size_t size;
+    const std::uint32_t c = ZVKXmlCharAt(bytes + i, size);
+    for (std::size_t k = 0; k < size; ++k) {
+      exact = (exact ^ static_cast<unsigned char>(bytes[i + k])) * kFnvPrime;
     }
-    folded = HashStep(folded, kOtherCharacter | lower);
+    folded = (folded ^ ZVKXmlFold(c)) * kFnvPrime;
+    i += size;
   }
-  if (gathered != 0) folded = HashStep(folded, word);
-  folded = HashStep(folded, characters);
-  return {FinishHash(exact), FinishHash(folded)};
+  return {exact, folded};
 }
 
 bool ZVKXmlEqualsNoCase(const char* a, std::size_t aCount, const char* b, std::size_t bCount) {

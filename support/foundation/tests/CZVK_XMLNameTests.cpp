@@ -66,8 +66,8 @@ TEST(CZVK_XMLName, InternTrimmedTrimsAsStringsDo) {
 }
 
 // Names that compare equal ignoring case hash alike, whichever bytes carry
-// them: lookups compare the folded hashes first. Rows cross the eight-byte
-// steps of the hash and mix characters of one and of several bytes.
+// them: lookups (the child index's too) compare the folded hashes first.
+// Rows mix characters of one and of several bytes.
 TEST(CZVK_XMLName, NamesEqualIgnoringCaseHaveEqualFoldedHashes) {
   const struct {
     const char* a;
