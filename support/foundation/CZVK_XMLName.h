@@ -124,6 +124,9 @@ class ZVKXmlNameQuery {
   bool Matches(const CZVK_XMLName* name) const {
     return name->EqualsNoCase(m_data, m_size, m_folded);
   }
+  const char* Bytes() const { return m_data; }
+  std::size_t Size() const { return m_size; }
+  std::uint32_t FoldedHash() const { return m_folded; }
 
  private:
   // Setting names are short ASCII: they are held in place, so that a lookup

@@ -1258,6 +1258,61 @@ CZVK_XMLNode* CZVK_XMLNode::GetNamedChild(const wchar_t* tagName) const {
   return nullptr;
 }
 
+CZVK_XMLNode* CZVK_XMLChildIndex::Find(const CZVK_XMLNode& node, const wchar_t* tagName) {
+  const ZVKXmlNameQuery query(tagName);
+  CZVK_XMLNode::LockScope lock(node.m_lock);
+  // A node made later, also at the address of a freed one, never shows a
+  // number an earlier node showed, so the pair names these very children.
+  const std::uint64_t generation = node.ChildGeneration();
+  if (m_node != &node || m_generation != generation) {
+    m_node = &node;
+    m_generation = generation;
+    m_walks = 0;
+  }
+  // A node read only once or twice costs less walked than indexed.
+  if (m_walks >= 0 && m_walks < 2) {
+    ++m_walks;
+    for (CZVK_XMLNode* child = node.m_firstChild; child != nullptr; child = child->m_nextSibling) {
+      CZVK_XMLNode::LockScope childLock(child->m_lock);
+      if (query.Matches(child->m_tagName)) return child;
+    }
+    return nullptr;
+  }
+  if (m_walks >= 0) Build(node);
+  const std::uint32_t folded = query.FoldedHash();
+  auto entry = std::lower_bound(m_entries.begin(), m_entries.end(), folded,
+                                [](const Entry& e, std::uint32_t f) { return e.folded < f; });
+  for (; entry != m_entries.end() && entry->folded == folded; ++entry) {
+    if (ZVKXmlEqualsNoCase(query.Bytes(), query.Size(), m_bytes.data() + entry->offset,
+                           entry->length)) {
+      return entry->child;
+    }
+  }
+  return nullptr;
+}
+
+void CZVK_XMLChildIndex::Build(const CZVK_XMLNode& node) {
+  m_entries.clear();
+  m_bytes.clear();
+  std::uint32_t order = 0;
+  for (CZVK_XMLNode* child = node.m_firstChild; child != nullptr; child = child->m_nextSibling) {
+    CZVK_XMLNode::LockScope childLock(child->m_lock);
+    const CZVK_XMLName* name = child->m_tagName;
+    m_entries.push_back({name->FoldedHash(), order++, static_cast<std::uint32_t>(m_bytes.size()),
+                         name->Length(), child});
+    m_bytes.append(name->Bytes(), name->Length());
+  }
+  // Equal names have equal folded hashes: among them the earliest child comes first.
+  std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+    return a.folded != b.folded ? a.folded < b.folded : a.order < b.order;
+  });
+  m_walks = -1;
+}
+
+void CZVK_XMLChildIndex::Keep(const CZVK_XMLNode& node, std::uint64_t before) {
+  if (m_node == &node && m_generation == before) m_generation = node.ChildGeneration();
+}
+
 CZVK_XMLNode* CZVK_XMLNode::NodeAtPath(const wchar_t* path, bool create) {
   if (path == nullptr) return this;
   // Walks the text in place, so a path of any length is read within its bounds.

@@ -464,6 +464,7 @@ class CZVK_XMLNode : public CZVKFixAlloc {
 
  private:
   friend class CZVK_XMLProperty;
+  friend class CZVK_XMLChildIndex;
   template <class Char>
   friend class CZVK_XMLReader;
   friend struct CZVK_XMLWriting;
@@ -545,6 +546,47 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // counts the units of the text.
   template <class Char>
   std::int64_t ReadText(const Char* text, const Char* end, bool checking, bool repair);
+};
+
+// Finds a node's children by tag name without a walk over them for each
+// look-up: a node read setting by setting (a record with dozens of settings)
+// costs one walk instead of one per setting. The index is made at the third
+// look-up that finds the children as they were at the first (so a node that
+// is written between reads, or read once or twice, is walked as before) and
+// holds while the node's ChildGeneration stays the same; any other node, or
+// the same one changed, starts again. Not shared between threads: each user
+// keeps its own.
+class CZVK_XMLChildIndex {
+ public:
+  CZVK_XMLChildIndex() = default;
+  CZVK_XMLChildIndex(const CZVK_XMLChildIndex&) = delete;
+  CZVK_XMLChildIndex& operator=(const CZVK_XMLChildIndex&) = delete;
+
+  // What node.GetNamedChild(tagName) gives: the first child whose tag name
+  // equals the text ignoring case, or null.
+  CZVK_XMLNode* Find(const CZVK_XMLNode& node, const wchar_t* tagName);
+  // For a caller that has changed nothing but the properties of children of
+  // the node since it read `before` from ChildGeneration (and found the
+  // children through the index then): the children and their names are as
+  // they were, so the index holds for the node as it is now.
+  void Keep(const CZVK_XMLNode& node, std::uint64_t before);
+
+ private:
+  struct Entry {
+    std::uint32_t folded;
+    std::uint32_t order;   // position among the children
+    std::uint32_t offset;  // of the name's bytes in m_bytes
+    std::uint32_t length;
+    CZVK_XMLNode* child;
+  };
+  // Takes the children as they stand; the caller holds the node's lock.
+  void Build(const CZVK_XMLNode& node);
+
+  const CZVK_XMLNode* m_node = nullptr;
+  std::uint64_t m_generation = 0;
+  int m_walks = 0;  // look-ups that walked the children as they are; -1 once indexed
+  std::vector<Entry> m_entries;  // by folded hash, then order
+  std::string m_bytes;           // the names, copied so that no look-up reads a child
 };
 
 // The top of a tree, tag name "xml".

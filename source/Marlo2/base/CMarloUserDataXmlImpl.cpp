@@ -356,10 +356,23 @@ CMarloUserDataXmlImpl::ChildRecord* CMarloUserDataXmlImpl::FindRecord(const CQvV
   return const_cast<ChildRecord*>(FindChildRecord(id, list));
 }
 
+namespace {
+
+// The key elements of the node last read or written by key on this thread:
+// a binding's settings (a tweening's dozens) are read one after another, so
+// one walk over its elements serves them all. One per thread, so that it
+// needs no guard and its storage is made once.
+CZVK_XMLChildIndex& KeyIndex() {
+  static thread_local CZVK_XMLChildIndex index;
+  return index;
+}
+
+}  // namespace
+
 const CZVKVariant& CMarloUserDataXmlImpl::KeyValue(const wchar_t* key) const {
   const CZVK_XMLNode* node = ChildNode(0);
   if (node == nullptr || key == nullptr) return NullVariant();
-  const CZVKVariant* text = ElementText(node->GetNamedChild(key));
+  const CZVKVariant* text = ElementText(KeyIndex().Find(*node, key));
   return text != nullptr ? *text : NullVariant();
 }
 
@@ -368,9 +381,16 @@ bool CMarloUserDataXmlImpl::SetKeyValue(const wchar_t* key, const CZVKVariant& v
   NotifyModification();
   CZVK_XMLNode* node = ChildNode(0);
   if (node == nullptr) return false;
-  CZVK_XMLNode* child = node->GetNamedChild(key);
-  if (child == nullptr) child = AppendChildElement(*node, key);
-  SetElementText(*child, value);
+  CZVK_XMLChildIndex& index = KeyIndex();
+  const std::uint64_t before = node->ChildGeneration();
+  if (CZVK_XMLNode* child = index.Find(*node, key)) {
+    SetElementText(*child, value);
+    // Only the element's text changed: the same elements, so settings
+    // written one after another keep the index.
+    index.Keep(*node, before);
+    return true;
+  }
+  SetElementText(*AppendChildElement(*node, key), value);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "base/MarloTweenTypeNames.h"
 
+#include <wchar.h>
+
 #include <iterator>
 
-#include "CZVKString.h"
+#include "ZVKCLocale.h"
 
 namespace {
 
@@ -19,9 +21,10 @@ const wchar_t* TweenTypeNames(int kind) {
 
 int TweenTypeFromName(const wchar_t* name) {
   if (name == nullptr) return 0;
-  const CZVKString text(name);
+  // Compared in place as CZVKString::EqualsNoCase compares: every tweening
+  // read asks for its types.
   for (int kind = 1; kind < static_cast<int>(std::size(kNames)); ++kind) {
-    if (text.EqualsNoCase(kNames[kind])) return kind;
+    if (wcscasecmp_l(name, kNames[kind], ZVKCLocale()) == 0) return kind;
   }
   return 0;
 }

@@ -76,6 +76,12 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // answer is remembered while the animations node's children stay as they
   // were: every pose asks it several times.
   CZVK_XMLNode* FindAnimation(const GUID& animationId);
+  // The first child of a set node named like the text (ignoring case), as
+  // GetNamedChild finds it: a set's few children are looked up by every
+  // handle made on the object, so they are indexed once per set change.
+  CZVK_XMLNode* FindSetChild(const CZVK_XMLNode& set, const wchar_t* name) {
+    return m_setChildren.Find(set, name);
+  }
   // Adds a set node unless the id has one or there is no animations node:
   // without a source, a new node with the default children; with one, a deep
   // copy of it whose "animation_id" (when it has one) becomes the id.
@@ -175,6 +181,9 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
     CZVK_XMLNode* set = nullptr;
   };
   FoundSet m_foundSet;
+  // FindSetChild's index (run-time, never copied): good while the set node
+  // shows the same child generation.
+  CZVK_XMLChildIndex m_setChildren;
   XG_Xform m_lastHostTransform;
   // The object transforms of the sets whose transform the last host
   // transform changed, as they were before it (run-time, never copied).

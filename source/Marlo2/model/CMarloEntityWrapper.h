@@ -122,7 +122,10 @@ class CMarloEntityWrapper : public CMarloEntityWrapperBase {
     if (data == nullptr) return nullptr;
     CZVK_XMLNode* animation = data->FindAnimation(AnimationId());
     if (animation == nullptr) return nullptr;
-    return animation->GetNamedChild(key.AsString().GetString());
+    if constexpr (requires(T& t, const wchar_t* name) { t.FindSetChild(*animation, name); })
+      return data->FindSetChild(*animation, key.AsString().GetString());
+    else
+      return animation->GetNamedChild(key.AsString().GetString());
   }
 
   bool HasAnimation(const GUID& animationId) const override {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloApp.h"
@@ -283,15 +284,75 @@ void WriteSet(I& t, const SetRoles<I>& r, const CTangentPoint* in, const CTangen
   WriteSide(t, r, out, false, allSides);
 }
 
-// Key settings common to every curve kind: eases, auto ease, handles, tag.
-void DressKey(CCurvePoint* key, const TangentValues& eases, IMarloKeyframeParameterTweening& tweening,
-              CMarloCurveEditorCurves::TangentSet handles, int tick) {
+// A key's handles (and its locks) from the values of its set.
+void ApplyTangents(const TangentValues& v, CTangentPoint* in, CTangentPoint* out) {
+  in->SetBias(v.inBias);
+  in->SetContinuity(v.inContinuity);
+  in->SetTension(v.inTension);
+  in->SetTangentType(CMarloCurveEditorCurves::HandleRuleFromTangentType(v.inType));
+  if (v.match) {
+    out->SetBias(v.inBias);
+    out->SetContinuity(v.inContinuity);
+    out->SetTension(v.inTension);
+    out->SetTangentType(CMarloCurveEditorCurves::HandleRuleFromTangentType(v.inType));
+  } else {
+    out->SetBias(v.outBias);
+    out->SetContinuity(v.outContinuity);
+    out->SetTension(v.outTension);
+    out->SetTangentType(CMarloCurveEditorCurves::HandleRuleFromTangentType(v.outType));
+  }
+  if (v.inType == 4) {
+    in->SetX(v.inTangent.x);
+    in->SetY(v.inTangent.y);
+  }
+  if ((v.match ? v.inType : v.outType) == 4) {
+    const XG_3dVector o = v.match ? -v.inTangent : v.outTangent;
+    out->SetX(o.x);
+    out->SetY(o.y);
+  }
+  if (CCurvePoint* key = in->GetKey()) {
+    key->SetLockMagnitude(v.match);
+    key->SetLockRotation(v.match);
+  }
+}
+
+// Key settings common to every curve kind: eases, auto ease, handles (from
+// the values of the key's set, read once per keyframe), tag.
+void DressKey(CCurvePoint* key, const TangentValues& eases, const TangentValues& handles, int tick) {
   key->SetEaseIn(eases.easeIn);
   key->SetEaseOut(eases.easeMatch ? eases.easeIn : eases.easeOut);
   key->SetAutoEase(eases.autoThreshold);
-  CMarloCurveEditorCurves::TangentsFromTweening(tweening, &key->m_inHandle, &key->m_outHandle,
-                                                handles);
+  ApplyTangents(handles, &key->m_inHandle, &key->m_outHandle);
   key->m_tag = static_cast<std::int64_t>(tick);
+}
+
+IZVKQvHermiteTangentGenerator* MakeGenerator(int type, double tension, double bias,
+                                             double continuity, const XG_3dVector& in,
+                                             const XG_3dVector& out) {
+  switch (type) {
+    case 1:
+      return new CZVKQvLinearHermiteTangentGenerator();
+    case 2:
+      return new CZVKQvCardinalSplineHermiteTangentGenerator(tension);
+    case 3:
+      return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(tension, bias, continuity);
+    case 4:
+      return new CZVKQvCustomHermiteTangentGenerator(in, out);
+    case 5:
+      return new CZVKQvDiscontinuityGenerator();
+    default:
+      return nullptr;
+  }
+}
+
+void MakeSides(const TangentValues& v, IZVKQvHermiteTangentGenerator** in,
+               IZVKQvHermiteTangentGenerator** out) {
+  const XG_3dVector zero(0, 0, 0);
+  *in = MakeGenerator(v.inType, v.inTension, v.inBias, v.inContinuity, v.inTangent, zero);
+  *out = v.match ? MakeGenerator(v.inType, v.inTension, v.inBias, v.inContinuity, v.inTangent,
+                                 v.inTangent)
+                 : MakeGenerator(v.outType, v.outTension, v.outBias, v.outContinuity, zero,
+                                 v.outTangent);
 }
 
 // Time value (seconds since 1970) to Julian day in local time; 0 when the
@@ -515,7 +576,7 @@ void CMarloCurveEditorCurves::AddRealNumberCurve(const CTreeItemData& row, IMarl
     const int tick = keyframe->Tick();
     CCurvePoint* key = curve->AddPoint(tick, y, kTangentCardinal);
     if (key == nullptr) continue;
-    DressKey(key, values, *tweening, kRealNumberSet, tick);
+    DressKey(key, values, values, tick);
     key->SetAutoEaseThreshold(kRealCurveAutoEaseThreshold);
   }
   curve->EndUpdate();
@@ -543,29 +604,56 @@ void CMarloCurveEditorCurves::AddPointCurves(const CTreeItemData& row, IMarloKey
 
   XG_SimpleArray<IMarloKeyframe*> list;
   keyframes->KeyframeList(row.m_subId, list, true);
+  // Each keyframe's two sets are read once: the travel path takes them all
+  // first (a travel key's y is the path's length at its tick), then the keys.
+  struct PathKey {
+    int tick;
+    CQvVukVariant value;
+    TangentValues path, travel;
+  };
+  std::vector<PathKey> read;
+  read.reserve(static_cast<std::size_t>(list.Count()));
   ZVKQvKeyFrameList path(kPathPlateauThreshold, kPathCoincidenceTolerance);
-  AddPathKeys(list, row.m_subId, path);
   for (int k = 0; k < list.Count(); ++k) {
     IMarloKeyframeParameter* parameter = list[k]->Parameter(row.m_subId);
-    IMarloKeyframeParameterTweening* tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
-    TangentValues travel;
-    if (tweening == nullptr || !ReadSet(*tweening, kTravelSet, travel)) continue;
-    const CQvVukVariant value = parameter->Value();
+    const auto* tweening =
+        parameter != nullptr ? dynamic_cast<const Point*>(parameter->Tweening()) : nullptr;
+    if (tweening == nullptr) continue;
+    PathKey& key = read.emplace_back(PathKey{list[k]->Tick(), parameter->Value(),
+                                             Read(*tweening, kCurvePathRoles),
+                                             Read(*tweening, kTravelRoles)});
+    double x = 0, y = 0, z = 0;
+    if (key.value.Type() == CQvVukVariant::vtColor) {
+      const CQvVukColor c = key.value.AsVukColor();
+      x = c.Red(), y = c.Green(), z = c.Blue();
+    } else if (key.value.Type() == CQvVukVariant::vtVector3d) {
+      const XG_3dVector v = key.value.AsVector3d();
+      x = v.x, y = v.y, z = v.z;
+    }
+    IZVKQvHermiteTangentGenerator *pathIn = nullptr, *pathOut = nullptr, *travelIn = nullptr,
+                                  *travelOut = nullptr;
+    MakeSides(key.path, &pathIn, &pathOut);
+    MakeSides(key.travel, &travelIn, &travelOut);
+    path.AddKey(key.tick, x, y, z, travelIn, travelOut, pathIn, pathOut, key.travel.easeIn,
+                key.travel.easeMatch ? key.travel.easeIn : key.travel.easeOut,
+                key.travel.autoThreshold);
+  }
+  XG_SimpleArray<CBasePoint*> linked(4);
+  for (const PathKey& k : read) {
     double xyz[3];
     if (isColor) {
-      const CQvVukColor color = value.AsVukColor();
+      const CQvVukColor color = k.value.AsVukColor();
       xyz[0] = color.Red(), xyz[1] = color.Green(), xyz[2] = color.Blue();
     } else {
-      const XG_3dVector v = value.AsVector3d();
+      const XG_3dVector v = k.value.AsVector3d();
       xyz[0] = v.x, xyz[1] = v.y, xyz[2] = v.z;
     }
-    const int tick = list[k]->Tick();
-    XG_SimpleArray<CBasePoint*> linked(4);
+    linked.Empty();
     for (int i = 0; i < 4; ++i) {
-      const double y = i < 3 ? xyz[i] : path.Evaluate(tick);
-      CCurvePoint* key = curves[i]->AddPoint(tick, y, kTangentCardinal);
+      const double y = i < 3 ? xyz[i] : path.Evaluate(k.tick);
+      CCurvePoint* key = curves[i]->AddPoint(k.tick, y, kTangentCardinal);
       if (key == nullptr) continue;
-      DressKey(key, travel, *tweening, i < 3 ? kCurvePathSet : kTravelSet, tick);
+      DressKey(key, k.travel, i < 3 ? k.path : k.travel, k.tick);
       linked.Append(key);
     }
     if (linked.Count() >= 2) LinkPointsOnAxis(linked, kAxisX);
@@ -604,7 +692,7 @@ void CMarloCurveEditorCurves::AddSphericalCurves(const CTreeItemData& row, IMarl
     for (int i = 0; i < 3; ++i) {
       CCurvePoint* key = curves[i]->AddPoint(tick, spherical[i], kTangentCardinal);
       if (key == nullptr) continue;
-      DressKey(key, values, *tweening, kRealNumberSet, tick);
+      DressKey(key, values, values, tick);
       linked.Append(key);
     }
     if (linked.Count() >= 2) LinkPointsOnAxis(linked, kAxisX);
@@ -643,75 +731,9 @@ void CMarloCurveEditorCurves::AddConstraintCurve(const CTreeItemData& row, IMarl
     const int tick = keyframe->Tick();
     CCurvePoint* key = curve->AddPoint(tick, parameter->Param(), kTangentCardinal);
     if (key == nullptr) continue;
-    DressKey(key, values, *tweening, kRealNumberSet, tick);
+    DressKey(key, values, values, tick);
   }
   curve->EndUpdate();
-}
-
-void CMarloCurveEditorCurves::AddPathKeys(const XG_SimpleArray<IMarloKeyframe*>& keyframes,
-                                          const GUID& propertyId, ZVKQvKeyFrameList& path) {
-  for (int k = 0; k < keyframes.Count(); ++k) {
-    IMarloKeyframeParameter* parameter = keyframes[k]->Parameter(propertyId);
-    auto* tweening =
-        parameter != nullptr ? dynamic_cast<Point*>(parameter->Tweening()) : nullptr;
-    if (tweening == nullptr) continue;
-    const CQvVukVariant value = parameter->Value();
-    double x = 0, y = 0, z = 0;
-    if (value.Type() == CQvVukVariant::vtColor) {
-      const CQvVukColor c = value.AsVukColor();
-      x = c.Red(), y = c.Green(), z = c.Blue();
-    } else if (value.Type() == CQvVukVariant::vtVector3d) {
-      const XG_3dVector v = value.AsVector3d();
-      x = v.x, y = v.y, z = v.z;
-    }
-    IZVKQvHermiteTangentGenerator *pathIn = nullptr, *pathOut = nullptr, *travelIn = nullptr,
-                                  *travelOut = nullptr;
-    CreatePathTangentGenerators(*tweening, &pathIn, &pathOut, &travelIn, &travelOut);
-    const TangentValues travel = Read(*tweening, kTravelRoles);
-    path.AddKey(keyframes[k]->Tick(), x, y, z, travelIn, travelOut, pathIn, pathOut, travel.easeIn,
-                travel.easeMatch ? travel.easeIn : travel.easeOut, travel.autoThreshold);
-  }
-}
-
-namespace {
-
-IZVKQvHermiteTangentGenerator* MakeGenerator(int type, double tension, double bias,
-                                             double continuity, const XG_3dVector& in,
-                                             const XG_3dVector& out) {
-  switch (type) {
-    case 1:
-      return new CZVKQvLinearHermiteTangentGenerator();
-    case 2:
-      return new CZVKQvCardinalSplineHermiteTangentGenerator(tension);
-    case 3:
-      return new CZVKQvKochanekBartelsSplineHermiteTangentGenerator(tension, bias, continuity);
-    case 4:
-      return new CZVKQvCustomHermiteTangentGenerator(in, out);
-    case 5:
-      return new CZVKQvDiscontinuityGenerator();
-    default:
-      return nullptr;
-  }
-}
-
-void MakeSides(const TangentValues& v, IZVKQvHermiteTangentGenerator** in,
-               IZVKQvHermiteTangentGenerator** out) {
-  const XG_3dVector zero(0, 0, 0);
-  *in = MakeGenerator(v.inType, v.inTension, v.inBias, v.inContinuity, v.inTangent, zero);
-  *out = v.match ? MakeGenerator(v.inType, v.inTension, v.inBias, v.inContinuity, v.inTangent,
-                                 v.inTangent)
-                 : MakeGenerator(v.outType, v.outTension, v.outBias, v.outContinuity, zero,
-                                 v.outTangent);
-}
-
-}  // namespace
-
-void CMarloCurveEditorCurves::CreatePathTangentGenerators(
-    const IMarloKeyframeParameter3DPointTweening& tweening, IZVKQvHermiteTangentGenerator** pathIn,
-    IZVKQvHermiteTangentGenerator** pathOut, IZVKQvHermiteTangentGenerator** travelIn,
-    IZVKQvHermiteTangentGenerator** travelOut) {
-  MakeSides(Read(tweening, kCurvePathRoles), pathIn, pathOut);
-  MakeSides(Read(tweening, kTravelRoles), travelIn, travelOut);
 }
 
 // ---- Tangents
@@ -742,34 +764,7 @@ void CMarloCurveEditorCurves::TangentsFromTweening(IMarloKeyframeParameterTweeni
                                                    TangentSet set) {
   TangentValues v;
   if (in == nullptr || out == nullptr || !ReadSet(tweening, set, v)) return;
-  in->SetBias(v.inBias);
-  in->SetContinuity(v.inContinuity);
-  in->SetTension(v.inTension);
-  in->SetTangentType(HandleRuleFromTangentType(v.inType));
-  if (v.match) {
-    out->SetBias(v.inBias);
-    out->SetContinuity(v.inContinuity);
-    out->SetTension(v.inTension);
-    out->SetTangentType(HandleRuleFromTangentType(v.inType));
-  } else {
-    out->SetBias(v.outBias);
-    out->SetContinuity(v.outContinuity);
-    out->SetTension(v.outTension);
-    out->SetTangentType(HandleRuleFromTangentType(v.outType));
-  }
-  if (v.inType == 4) {
-    in->SetX(v.inTangent.x);
-    in->SetY(v.inTangent.y);
-  }
-  if ((v.match ? v.inType : v.outType) == 4) {
-    const XG_3dVector o = v.match ? -v.inTangent : v.outTangent;
-    out->SetX(o.x);
-    out->SetY(o.y);
-  }
-  if (CCurvePoint* key = in->GetKey()) {
-    key->SetLockMagnitude(v.match);
-    key->SetLockRotation(v.match);
-  }
+  ApplyTangents(v, in, out);
 }
 
 void CMarloCurveEditorCurves::TweeningFromTangents(const CTangentPoint* in, const CTangentPoint* out,

@@ -18,9 +18,6 @@
 #include "shared/CMarloIntPtrMap.h"
 #include "ZVKQvCurveModel.h"
 
-class ZVKQvKeyFrameList;
-class IZVKQvHermiteTangentGenerator;
-
 // Captions the keys of a date-and-time curve, whose y is a Julian day, as
 // local date and time.
 class CTimePointCaptionHandler : public ZVKQvCurveCtrl::CCurve::IPointCaptionHandler {
@@ -110,12 +107,6 @@ class CMarloCurveEditorCurves {
   // A new curve of the colour and name, with a copy of the row as its record.
   ZVKQvCurveCtrl::CCurve* NewCurve(const CTreeItemData& row, const CQvVukColor& color,
                                    const CZVKString& name);
-  static void AddPathKeys(const XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
-                          const GUID& propertyId, ZVKQvKeyFrameList& path);
-  static void CreatePathTangentGenerators(
-      const Marlo2SDK::IMarloKeyframeParameter3DPointTweening& tweening,
-      IZVKQvHermiteTangentGenerator** pathIn, IZVKQvHermiteTangentGenerator** pathOut,
-      IZVKQvHermiteTangentGenerator** travelIn, IZVKQvHermiteTangentGenerator** travelOut);
 
   // The tick the key may take: its own new tick, or its old one while
   // another keyframe at the new tick holds a parameter of the same kind.

@@ -65,4 +65,36 @@ TEST(CZVK_XMLName, InternTrimmedTrimsAsStringsDo) {
   }
 }
 
+// Names that compare equal ignoring case hash alike, whichever bytes carry
+// them: lookups (the child index's too) compare the folded hashes first.
+// Rows mix characters of one and of several bytes.
+TEST(CZVK_XMLName, NamesEqualIgnoringCaseHaveEqualFoldedHashes) {
+  const struct {
+    const char* a;
+    const char* b;
+  } rows[] = {
+      {"input_tension", "INPUT_TENSION"},
+      {"curve_path_output_continuity", "Curve_Path_Output_Continuity"},
+      {"abcdefgh", "ABCDEFGH"},
+      {"abcdefghi", "ABCDEFGHi"},
+      {"\xc3\xa9t\xc3\xa9_long_name_x", "\xc3\x89T\xc3\x89_LONG_NAME_X"},
+      // The Kelvin sign folds to 'k' in the middle of an eight-byte step.
+      {"abc\xe2\x84\xaa" "defgh", "abckdefgh"},
+      {"k", "\xe2\x84\xaa"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a);
+    const std::string a(row.a), b(row.b);
+    if (!ZVKXmlEqualsNoCase(a.data(), a.size(), b.data(), b.size())) continue;
+    EXPECT_EQ(ZVKXmlHash(a.data(), a.size()).folded, ZVKXmlHash(b.data(), b.size()).folded);
+  }
+  // Letters next to the ASCII letters are not folded into them.
+  const std::string at = "@[`{", letters = "`{@[";
+  EXPECT_FALSE(ZVKXmlEqualsNoCase(at.data(), at.size(), "`{@[", 4));
+  EXPECT_NE(ZVKXmlHash(at.data(), at.size()).folded, ZVKXmlHash(letters.data(), letters.size()).folded);
+  EXPECT_NE(ZVKXmlHash("abcdefgh", 8).folded, ZVKXmlHash("abcdefgi", 8).folded);
+  EXPECT_NE(ZVKXmlHash("a", 1).exact, ZVKXmlHash("A", 1).exact);
+  EXPECT_EQ(ZVKXmlHash("A", 1).folded, ZVKXmlHash("a", 1).folded);
+}
+
 }  // namespace

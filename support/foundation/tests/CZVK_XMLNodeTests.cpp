@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -542,6 +543,60 @@ TEST(CZVK_XMLNodeTest, NamedLookupsFindNamesOfEveryLengthAndAlphabet) {
     const std::wstring shorter = c.asked.substr(0, c.asked.size() - 1);
     EXPECT_EQ(node.GetNamedChild(shorter.c_str()), nullptr) << c.asked.size();
   }
+}
+
+// The child index answers as GetNamedChild does, whatever changed in between:
+// it is made at the third look-up of an unchanged node, so each step asks
+// every name twice and compares every answer.
+TEST(CZVK_XMLNodeTest, ChildIndexFindsWhatNamedLookupsFind) {
+  CZVK_XMLNode node(CZVKString(L"tweening"));
+  node.ReadFromStream(
+      L"<tweening><input_tension>1</input_tension><Input_Bias>2</Input_Bias></tweening>");
+  node.AttachChildNode(new CZVK_XMLNode(CZVKString(L"\u00e9t\u00e9")));
+  node.AttachChildNode(new CZVK_XMLNode(CZVKString(L"input_tension")));
+  CZVK_XMLNode other(CZVKString(L"other"));
+  other.AttachChildNode(new CZVK_XMLNode(CZVKString(L"input_bias")));
+  const wchar_t* asked[] = {L"INPUT_TENSION", L"input_bias", L"\u00c9T\u00c9", L"missing",
+                            L"input_tensio", L"renamed"};
+  CZVK_XMLChildIndex index;
+  const std::function<void()> steps[] = {
+      [] {},
+      // A value written through the index, which is kept.
+      [&] {
+        for (int i = 0; i < 3; ++i) index.Find(node, L"input_bias");  // indexed now
+        const std::uint64_t before = node.ChildGeneration();
+        index.Find(node, L"input_bias")->GetDefaultProperty()->SetValue(CZVKVariant(5));
+        EXPECT_NE(node.ChildGeneration(), before);
+        index.Keep(node, before);
+      },
+      // A child's value changed: the same children, the index made again.
+      [&] { node.GetFirstChild()->GetDefaultProperty()->SetValue(CZVKVariant(9)); },
+      [&] { node.GetFirstChild()->SetTagName(L"renamed"); },
+      [&] { node.AttachChildNode(new CZVK_XMLNode(CZVKString(L"Renamed"))); },
+      [&] { node.GetFirstChild()->SetTagName(L"input_tension"); },
+      [&] { node.CopyFrom(other); },
+      [&] { node.RemoveAllChildren(); },
+  };
+  for (std::size_t step = 0; step < std::size(steps); ++step) {
+    steps[step]();
+    for (int round = 0; round < 2; ++round) {
+      for (const wchar_t* name : asked) {
+        EXPECT_EQ(index.Find(node, name), node.GetNamedChild(name)) << step << " " << W(name);
+      }
+    }
+    // Another node in between, then this one again.
+    EXPECT_EQ(index.Find(other, L"INPUT_BIAS"), other.GetFirstChild());
+  }
+  // A node made where a freed one was is read afresh.
+  auto* first = new CZVK_XMLNode(CZVKString(L"a"));
+  first->AttachChildNode(new CZVK_XMLNode(CZVKString(L"x")));
+  for (int i = 0; i < 3; ++i) index.Find(*first, L"x");
+  delete first;
+  auto* second = new CZVK_XMLNode(CZVKString(L"a"));
+  CZVK_XMLNode* y = second->AttachChildNode(new CZVK_XMLNode(CZVKString(L"y")));
+  EXPECT_EQ(index.Find(*second, L"x"), nullptr);
+  EXPECT_EQ(index.Find(*second, L"y"), y);
+  delete second;
 }
 
 TEST(CZVK_XMLNodeTest, CheckedReadRejectsLineBreaks) {
