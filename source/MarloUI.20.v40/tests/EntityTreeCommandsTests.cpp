@@ -49,6 +49,7 @@
 #include "animationmanager/CMarloAnimationManagerTreeDlg.h"
 #include "animationmanager/CMarloEntityTreeDlg.h"
 #include "commands/CMarloEntityFileCmds.h"
+#include "commands/CMarloPivotCmds.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorTreeDlg.h"
 
@@ -579,6 +580,20 @@ TEST_F(EntityTreeCommands, ObjectEntriesOpenTheEditorRenameSaveAndRunTheirComman
   ContextMenu(Item(L"Ball"), {10});
   EXPECT_NE(nullptr, Tree().GetEditControl());
   Tree().EndLabelEdit(true);
+
+  // The pivot entries hand the objects to their commands, which ask for
+  // their first point (unanswered here, so they cancel).
+  CMarloObjectMovePivotCmd move;
+  CMarloRotatePivotCmd rotate;
+  for (UINT command : {13u, 18u}) {
+    SCOPED_TRACE(command);
+    orvex::ResetUserInput();
+    SelectOnly({Item(L"Ball")});
+    ContextMenu(Item(L"Ball"), {command});
+    const std::vector<orvex::UserAnswerRecord> asked = orvex::UserInputLog();
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_EQ(orvex::UserQuestionKind::Point, asked[1].question.kind);
+  }
 }
 
 // ---- Double clicks
