@@ -381,6 +381,13 @@ class ORVEX_EXPORT COrvexGetXform : public COrvexGetPoint {
 // on and something is selected). With more than one object allowed, words
 // are taken until Enter. Without pre-selection a completed pick leaves the
 // picked objects selected and every other object not.
+//
+// A word may end in "@x,y,z" (or "@x,y"), the point where the object was
+// picked: the whole word is tried as a name first, then the text before the
+// last '@'; text after it that is no point is refused and asked again. On a
+// curve the pick point is the curve point closest to the typed point, with
+// its curve parameter; a curve picked without a point is picked at its
+// start.
 class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
  public:
   // The object kinds the getter takes; see COrvexObject's kinds. All at start.
@@ -388,10 +395,25 @@ class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
   // enable: the selection answers the getter; ignore_unacceptable: selected
   // objects the filter refuses are left out rather than refusing them all.
   void EnablePreSelect(bool enable = true, bool ignore_unacceptable = true);
+  // Group selection: a picked member of a group brings every live member of
+  // its top group (COrvexGroupTable::TopGroupIndex), in the group's order,
+  // members picked already left out; they count towards the maximum. Off at
+  // start.
+  void EnableGroupSelect(bool enable = true) { m_group_select = enable; }
+  // Parts of objects (faces, edges) cannot be picked in this host: off is
+  // the only state; asking for on stops the process, naming the call.
+  void EnableSubObjectSelect(bool enable = true);
   // maximum 0: no upper bound.
   result GetObjects(int minimum = 1, int maximum = 1);
   int ObjectCount() const { return static_cast<int>(m_objects.size()); }
   const COrvexObject* Object(int index) const;
+  // Where the object at the index was picked; false, point untouched, when
+  // the pick gave no point (a name without "@", the selection, a group
+  // member brought along) and the object is no curve.
+  bool PickPoint(int index, XG_3dPoint& point) const;
+  // The curve parameter of the pick point; false, parameter untouched, when
+  // the object at the index is no curve.
+  bool CurveParameter(int index, double& parameter) const;
 
  protected:
   bool Accept(const std::wstring& word, result& answer, std::wstring& refusal) override;
@@ -401,12 +423,24 @@ class ORVEX_EXPORT COrvexGetObject : public COrvexGet {
   // The selection after a completed pick (see above).
   void SelectPicked();
 
+  // What a pick gave beside the object.
+  struct Picked {
+    bool has_point = false;
+    XG_3dPoint point;
+    bool on_curve = false;
+    double parameter = 0.0;
+  };
+  // Appends the object with what its pick gave (curves get their point).
+  void AddPicked(const COrvexObject* object, const XG_3dPoint* point);
+
   unsigned int m_filter = 0xFFFFFFFFu;
   bool m_preselect = false;
   bool m_ignore_unacceptable = true;
+  bool m_group_select = false;
   int m_minimum = 1;
   int m_maximum = 1;
   std::vector<const COrvexObject*> m_objects;
+  std::vector<Picked> m_picked;
 };
 
 // A view of the active document: by the name of its main viewport, or the

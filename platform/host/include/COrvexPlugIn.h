@@ -20,9 +20,12 @@
 
 class CMenu;
 class COrvexDoc;
+class COrvexObjectPropertiesDialogPageEx;
 class COrvexFileReadOptions;
 class COrvexFileWriteOptions;
 class XG_BinaryArchive;
+template <class T>
+class XG_SimpleArray;
 
 // The SDK version a plug-in file must answer.
 inline constexpr int ORVEX_PLUGIN_SDK_VERSION = 201103035;
@@ -90,4 +93,11 @@ class ORVEX_EXPORT COrvexPlugIn {
   // The plug-in's automation object for scripts, as the interface asked for,
   // with a reference added for the caller. The default has none: null.
   virtual LPUNKNOWN GetPlugInObjectInterface(REFIID iid);
+
+  // ---- The object properties panel
+  // The host asks when it makes its object properties panel: the plug-in
+  // appends the pages it offers. The pages stay the plug-in's (see
+  // COrvexStackedDialogPage). The default adds none.
+  virtual void AddPagesToObjectPropertiesDialog(
+      XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>& pages);
 };

@@ -1,0 +1,151 @@
+#pragma once
+
+// The object constraint commands: objects look at another object, look along
+// a curve, travel along a curve or follow another object's pivot; the heading
+// that the look-at and look-along constraints turn towards the target; and a
+// manager that shows the object properties page for constraints.
+//
+// The four constraint commands pick the objects (the selection answers),
+// then the target without the selection. A target that is one of the objects
+// is refused with the command's message before anything is written. Each
+// object gets the constraint record of the target and type (the record it
+// has already, when one exists) and a constraint parameter keyed at tick 0
+// with the application's default object weight; the curve commands key the
+// timeline's last tick too, with the parameters running from the picked end
+// of the curve to the other. The handles commit tagged as this kind of change
+// (source of change 256) as the run ends. None opens an undo record.
+// Results: 0 done, 1 cancelled, 3 refused (a self target, a target that is no
+// curve, a record the core does not store, no timeline window for a curve).
+
+#include <windows.h>
+
+#include "commands/CMarloCommand.h"
+
+class CMarloObjectList;
+
+// The constraint types the commands write; numbers stored in model files.
+// {B1C54AB5-FE91-41AF-A531-55F6E7E988F0}
+inline constexpr GUID kMarloLookAtConstraintType = {
+    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
+// {EEA54FD1-C86B-40E0-84DB-9F1AED3AB77C}
+inline constexpr GUID kMarloLookAlongConstraintType = {
+    0xEEA54FD1, 0xC86B, 0x40E0, {0x84, 0xDB, 0x9F, 0x1A, 0xED, 0x3A, 0xB7, 0x7C}};
+// {FC350F01-808B-40E0-8BF8-B461405EF4CC}
+inline constexpr GUID kMarloLookAlongSecondConstraintType = {
+    0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}};
+// {C2EAC74E-15ED-41CF-8DBE-04409354AFAE}
+inline constexpr GUID kMarloToPathConstraintType = {
+    0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
+// {D11B010C-1FAB-4103-9608-9F9323D3F2C4}
+inline constexpr GUID kMarloToPivotConstraintType = {
+    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
+
+// MarloChangeConstraintHeading: from the mean of the objects' pivots, a point
+// gives the heading in world space; the object-axis menu gives each object's
+// own X, Y or Z axis (through its pivot transform); the options also leave
+// the heading or remove it. A point on the base point gives no direction: it
+// is refused and asked again.
+class CMarloObjectConstraintHeadingCmd : public CMarloCommand {
+ public:
+  CMarloObjectConstraintHeadingCmd();
+  ~CMarloObjectConstraintHeadingCmd() override;
+  GUID CommandGuid() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloChangeConstraintHeading"; }
+  int LocalNameStringId() override { return 2000; }
+  CZVKString HelpTopic() override {
+    return L"object_properties.htm#MarloChangeConstraintHeading_command";
+  }
+  // Picks the objects (the selection answers), then RunForEntities.
+  result Execute(const COrvexCommandContext& context) override;
+
+  // The heading dialogue for the objects: 0 written, removed or left as it
+  // was, 1 cancelled. Sets the refresh flag when it wrote or removed; a
+  // caller outside the host's run refreshes the scene itself.
+  result RunForEntities(CMarloObjectList& list);
+};
+
+// MarloConstrainObjectLookAlong: the objects turn along a curve. Options of
+// the objects prompt: whether to run MarloChangeConstraintHeading first (on
+// at each run) and which of the two look-along types to write. The type
+// starts at the one the command holds, which is the first type after every
+// run; the object properties page sets the second before running the
+// command for it.
+class CMarloObjectConstraintLookAlongCmd : public CMarloCommand {
+ public:
+  CMarloObjectConstraintLookAlongCmd();
+  ~CMarloObjectConstraintLookAlongCmd() override;
+  GUID CommandGuid() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloConstrainObjectLookAlong"; }
+  int LocalNameStringId() override { return 7705; }
+  CZVKString HelpTopic() override {
+    return L"object_properties.htm#MarloConstrainObjectLookAlong_command";
+  }
+  // ConstrainObjects, then the type goes back to the first look-along type.
+  result Execute(const COrvexCommandContext& context) override;
+  result ConstrainObjects(const COrvexCommandContext& context);
+
+  // The look-along type of the next run.
+  const GUID& ConstraintType() const { return m_constraintType; }
+  void SetConstraintType(const GUID& type) { m_constraintType = type; }
+
+ private:
+  GUID m_constraintType = kMarloLookAlongConstraintType;
+};
+
+// MarloConstrainObjectLookAt: the objects turn towards another object. The
+// objects prompt has the option to run MarloChangeConstraintHeading first
+// (on at each run).
+class CMarloObjectConstraintLookAtCmd : public CMarloCommand {
+ public:
+  GUID CommandGuid() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloConstrainObjectLookAt"; }
+  int LocalNameStringId() override { return 7605; }
+  CZVKString HelpTopic() override {
+    return L"object_properties.htm#MarloConstrainObjectLookAt_command";
+  }
+  result Execute(const COrvexCommandContext& context) override;
+};
+
+// MarloConstrainObjectToPath: the objects travel along a curve over the
+// timeline.
+class CMarloObjectConstraintToPathCmd : public CMarloCommand {
+ public:
+  GUID CommandGuid() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloConstrainObjectToPath"; }
+  int LocalNameStringId() override { return 7402; }
+  CZVKString HelpTopic() override {
+    return L"object_properties.htm#MarloConstrainObjectToPath_command";
+  }
+  result Execute(const COrvexCommandContext& context) override;
+};
+
+// MarloConstrainObjectToPivot: the objects follow another object's pivot.
+class CMarloObjectConstraintToPivotCmd : public CMarloCommand {
+ public:
+  GUID CommandGuid() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloConstrainObjectToPivot"; }
+  int LocalNameStringId() override { return 7303; }
+  CZVKString HelpTopic() override {
+    return L"object_properties.htm#MarloConstrainObjectToPivot_command";
+  }
+  result Execute(const COrvexCommandContext& context) override;
+};
+
+// MarloObjectConstraintsManager: the picked objects are animated and driven
+// by their constraints (transform type 2), then the host's object properties
+// page is shown at "Marlo". 0 whatever the page's script answers; 1 when no
+// object is picked.
+class CMarloObjectConstraintManagerCmd : public CMarloScriptCommand {
+ public:
+  GUID CommandGuid() override;
+  const wchar_t* EnglishCommandName() override { return L"MarloObjectConstraintsManager"; }
+  int LocalNameStringId() override { return 9700; }
+  CZVKString HelpTopic() override {
+    return L"object_properties.htm#MarloObjectConstraintsManager_command";
+  }
+  result Execute(const COrvexCommandContext& context) override;
+};
+
+// The live command objects (null while none exists).
+CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd();
+CMarloObjectConstraintLookAlongCmd* TheObjectConstraintLookAlongCmd();
