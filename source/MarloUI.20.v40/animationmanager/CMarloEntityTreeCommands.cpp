@@ -25,6 +25,7 @@
 #include "IMarloViewProperties.h"
 #include "animationmanager/CMarloEntityTreeDlg.h"
 #include "commands/CMarloEntityFileCmds.h"
+#include "commands/CMarloHierarchyCmds.h"
 #include "commands/CMarloObjectList.h"
 #include "commands/CMarloPivotCmds.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
@@ -105,20 +106,6 @@ void RunScript(const wchar_t* script) { OrvexApp().RunScript(script, 0); }
 
 void RefreshScene() {
   if (OrvexApp().ActiveDoc() != nullptr) Marlo2SDK::CMarloDocument().RefreshScene();
-}
-
-// Whether the object or one of its ancestors is among the ids. Each object is
-// visited once, so a parent loop stored in a model ends the walk.
-bool IsAtOrBelow(const GUID& objectId, const XG_SimpleArray<GUID>& ids) {
-  XG_SimpleArray<GUID> visited;
-  for (GUID id = objectId; !IsNil(id) && !Contains(visited, id);) {
-    if (Contains(ids, id)) return true;
-    visited.Append(id);
-    Marlo2SDK::CMarloSmartObject object(id);
-    const IMarloObjectProperties* settings = object.ObjectProperties();
-    id = settings != nullptr ? settings->ParentUuid() : GUID();
-  }
-  return false;
 }
 
 // ---- Check entries over several entities
@@ -787,8 +774,9 @@ bool CMarloEntityTreeDlg::ShowObjectMenu(CPoint point) {
     case 11:
       return OrvexApp().RunScript(kConstraintsScript, 0);
     case 12:
-      OrvexUnsupported("CMarloObjectSetChildrenCmd::RunForEntities",
-                       "the hierarchy commands are not in this build");
+      if (CMarloObjectSetChildrenCmd* command = TheObjectSetChildrenCmd())
+        CMarloObjectSetChildrenCmd::RunForEntities(*command, *doc, *list.SmartObject(0));
+      break;
     case 13:
       if (CMarloObjectMovePivotCmd* command = TheObjectMovePivotCmd())
         CMarloObjectMovePivotCmd::RunForEntities(*command, *doc, list);
@@ -797,8 +785,9 @@ bool CMarloEntityTreeDlg::ShowObjectMenu(CPoint point) {
       OrvexUnsupported("CMarloObjectConstraintHeadingCmd::RunForEntities",
                        "the object constraint commands are not in this build");
     case 15:
-      OrvexUnsupported("CMarloParentChildControlsCmd::RunForEntities",
-                       "the hierarchy commands are not in this build");
+      if (CMarloParentChildControlsCmd* command = TheParentChildControlsCmd())
+        CMarloParentChildControlsCmd::RunForEntities(*command, list, true);
+      break;
     case 16: {
       std::vector<CMarloKeyframeEditorDlg::CData> records(static_cast<std::size_t>(list.Count()));
       XG_SimpleArray<const CMarloKeyframeEditorDlg::CData*> shown;
@@ -815,8 +804,9 @@ bool CMarloEntityTreeDlg::ShowObjectMenu(CPoint point) {
       break;
     }
     case 17:
-      OrvexUnsupported("CMarloObjectSetParentCmd::RunForEntities",
-                       "the hierarchy commands are not in this build");
+      if (CMarloObjectSetParentCmd* command = TheObjectSetParentCmd())
+        command->RunForEntities(*doc, ids);
+      break;
     case 18:
       if (CMarloRotatePivotCmd* command = TheRotatePivotCmd())
         CMarloRotatePivotCmd::RunForEntities(*command, *doc, list);
@@ -893,7 +883,9 @@ bool CMarloEntityTreeDlg::DropOnItem(int mouseButton, const XG_SimpleArray<HTREE
         AppendOnce(dragged, record->m_entityId);
       }
     }
-    if (IsAtOrBelow(parentId, dragged)) return false;
+    for (int i = 0; i < dragged.Count(); ++i) {
+      if (HierarchyLinkWouldLoop(*doc, parentId, dragged[i])) return false;
+    }
   }
   bool snap = true;
   if (mouseButton == CTreeCtrlX::kRightDrag && !IsNil(parentId)) {

@@ -49,6 +49,7 @@
 #include "animationmanager/CMarloAnimationManagerTreeDlg.h"
 #include "animationmanager/CMarloEntityTreeDlg.h"
 #include "commands/CMarloEntityFileCmds.h"
+#include "commands/CMarloHierarchyCmds.h"
 #include "commands/CMarloPivotCmds.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "keyframeeditor/CMarloKeyframeEditorTreeDlg.h"
@@ -594,6 +595,43 @@ TEST_F(EntityTreeCommands, ObjectEntriesOpenTheEditorRenameSaveAndRunTheirComman
     ASSERT_EQ(2u, asked.size());
     EXPECT_EQ(orvex::UserQuestionKind::Point, asked[1].question.kind);
   }
+}
+
+TEST_F(EntityTreeCommands, HierarchyEntriesHandTheObjectsToTheHierarchyCommands) {
+  CMarloObjectSetParentCmd parentCommand;
+  CMarloObjectSetChildrenCmd childrenCommand;
+  CMarloParentChildControlsCmd settingsCommand;
+  const GUID ball = AnimatedBox(L"Ball");
+  const GUID crate = AnimatedBox(L"Crate");
+  dialog->RebuildTree();
+  struct Case {
+    const char* name;
+    const wchar_t* clicked;
+    // The menu's pick, then the commands' own answers.
+    std::vector<std::wstring> answers;
+    GUID ballsParent;
+  };
+  const Case cases[] = {
+      {"select parent", L"Ball", {L"17", L"Crate"}, crate},
+      {"select parent, Enter: a root", L"Ball", {L"17", L"_Enter"}, GUID()},
+      {"select children", L"Crate", {L"12", L"Ball", L"_Enter"}, crate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvex::ResetUserInput();
+    for (const std::wstring& answer : c.answers) orvex::QueueUserTextAnswer(answer);
+    SelectOnly({Item(c.clicked)});
+    ContextMenu(Item(c.clicked));
+    EXPECT_EQ(0u, orvex::QueuedUserAnswerCount());
+    EXPECT_EQ(c.ballsParent, ParentOf(ball));
+  }
+  // The settings of the objects, in their dialog (dismissed here).
+  orvex::ResetUserInput();
+  SelectOnly({Item(L"Ball")});
+  ContextMenu(Item(L"Ball"), {15});
+  const std::vector<orvex::UserAnswerRecord> asked = orvex::UserInputLog();
+  ASSERT_EQ(2u, asked.size());
+  EXPECT_EQ(orvex::UserQuestionKind::Dialog, asked[1].question.kind);
 }
 
 // ---- Double clicks
