@@ -454,20 +454,6 @@ void CMarloEntityTreeDlg::MirrorSelectionToHost() {
   m_mirroring = 0;
 }
 
-// ---- Entity tree commands (not in this build)
-
-bool CMarloEntityTreeDlg::OnItemActivated(HTREEITEM) { return false; }
-
-bool CMarloEntityTreeDlg::RenameItem(HTREEITEM) { return false; }
-
-bool CMarloEntityTreeDlg::SelectionIsObjectsOfOneKind() { return false; }
-
-bool CMarloEntityTreeDlg::DropOnItem(int, const XG_SimpleArray<HTREEITEM>&, HTREEITEM) {
-  return false;
-}
-
-void CMarloEntityTreeDlg::OnContextMenu(CWnd*, CPoint) {}
-
 // ---- Core and UI events
 
 void CMarloEntityTreeDlg::OnEntityPropertiesChanged(const UUID& entityId,

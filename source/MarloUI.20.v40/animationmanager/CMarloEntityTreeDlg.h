@@ -22,11 +22,16 @@
 // objects in the host (MirrorsHostSelection); a host selection change clears
 // the tree selection. Two flags keep either direction from echoing.
 //
-// Building lives in CMarloEntityTreeBuild.cpp; the rest here.
+// Building lives in CMarloEntityTreeBuild.cpp, the commands on items in
+// CMarloEntityTreeCommands.cpp; the rest here.
 //
-// The commands on items (activation, renaming, drag and drop, context menus)
-// are not part of this build: OnItemActivated, RenameItem, DropOnItem and
-// SelectionIsObjectsOfOneKind answer false and OnContextMenu does nothing.
+// Commands on items: a double click acts on the item under the cursor, the
+// context menu depends on the kind of the selected items, objects dragged
+// onto an object become its children (onto their section heading: roots),
+// and an edited label renames the entity. Each change runs inside one host
+// undo record and ends with a scene refresh; a command object or script
+// that is called reports its own failures. Without an active document the
+// commands do nothing.
 
 #include <COrvexDialog.h>
 #include <XG_SimpleArray.h>
@@ -204,11 +209,53 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   int ItemImage(const CTreeItemData& record) const;
   // The same with the record's entity at hand (no second handle is made).
   int ItemImage(const CTreeItemData& record, Marlo2SDK::CMarloEntity* entity) const;
-  // Entity tree commands; not in this build (see the header's top).
+
+  // ---- Commands on items (CMarloEntityTreeCommands.cpp)
+  // The double click: acts on the item under the mouse cursor (its icon,
+  // label or state icon), not on the item given. The root runs the animation
+  // sets command, the objects heading the document-wide hierarchy settings;
+  // an object or light is selected in the host and opened in the keyframe
+  // editor; any other entity is switched on or off. Always false, so the
+  // tree never expands or collapses the item.
   bool OnItemActivated(HTREEITEM item);
-  bool RenameItem(HTREEITEM item);
+  // The selected items are entity items of one kind (objects with lights,
+  // views with named views); false when the first has no record.
+  bool SelectionIsCompatible();
+  // May a drag start: drag and drop allowed, entity mode, and every selected
+  // item belongs to an object, or every one to a light (no headings). An
+  // empty selection passes.
   bool SelectionIsObjectsOfOneKind();
+  // Links the dragged items' objects (mouse button 1 left, 2 right) under
+  // the target object, or unlinks them when the target is the objects' or
+  // the lights' heading. A right drop onto an object first asks how: snap
+  // to the parent's motion, keep each child's place, or cancel. False (the
+  // tree moves nothing) for another target, a cancel, no active document,
+  // or a target that is a dragged object or below one, which would make an
+  // object its own ancestor.
   bool DropOnItem(int mouseButton, const XG_SimpleArray<HTREEITEM>& items, HTREEITEM target);
+  // The label editor ended: the item's text (already on it) renames its
+  // entity. False puts the old text back.
+  bool RenameItem(HTREEITEM item);
+  // Gives the item's entity or host group the name. False without an active
+  // document, for an item of no entity and no group, for a kind that has no
+  // name, when the host thing is missing or refuses the name.
+  bool RenameEntity(HTREEITEM item, const wchar_t* text);
+
+  // Context menus at a screen point; each answers whether the caller should
+  // refresh the scene (a dismissed menu: false).
+  bool ShowAnimationSetMenu(CPoint point);
+  bool ShowHierarchyMenu(CPoint point);
+  // The clicked item decides whether an expand entry is offered.
+  bool ShowDocumentMenu(CPoint point, HTREEITEM clicked);
+  bool ShowContentMenu(CPoint point);
+  bool ShowLayerMenu(CPoint point);
+  bool ShowViewMenu(CPoint point);
+  bool ShowObjectMenu(CPoint point);
+  // On empty tree space: switches between entities and IK chains.
+  bool ShowModeMenu(CPoint point);
+  // The context menu open at the moment (what a person sees); null when
+  // none is.
+  const CMenu* TrackedMenu() const { return m_trackedMenu; }
 
   // ---- Item states
   void RememberSelection();
@@ -270,6 +317,19 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   HTREEITEM AddHeading(const wchar_t* text, int image, HTREEITEM parent, CTreeItemData* record);
   void SetDisabledOverlay(HTREEITEM item, bool disabled);
 
+  // ---- Commands (CMarloEntityTreeCommands.cpp)
+  // The chosen command of the menu tracked at the point; 0 when dismissed.
+  UINT TrackMenu(CMenu& menu, CPoint point);
+  // Layers and render contents share one menu.
+  bool ShowKindMenu(CPoint point, int kind);
+  // The entity ids of the selected items, each once; with objects, host
+  // groups give their members.
+  void CollectSelectedIds(XG_SimpleArray<GUID>& ids, bool objects);
+  void ExpandSelectedBranches();
+  // Makes the item's objects (its own, or its group's members) children of
+  // the parent, or roots for a nil parent.
+  void ReparentItemObjects(HTREEITEM item, const GUID& parentId, bool snap);
+
   CTreeItemData* Record(HTREEITEM item) const;
   ItemState* State(std::int32_t key) const;
   ItemState* StateFor(std::int32_t key);
@@ -295,4 +355,5 @@ class CMarloEntityTreeDlg : public COrvexUiDialog,
   // Made on first need during a rebuild, deleted at its end.
   CMarloChildListMap* m_childLists = nullptr;
   CImageList m_imageList;
+  CMenu* m_trackedMenu = nullptr;
 };

@@ -439,7 +439,7 @@ TEST_F(EntityTree, AnItemKeyFollowsEveryFieldAndTheText) {
   EXPECT_NE(base.ComputeKey(L""), base.ComputeKey(nullptr) + 1) << "an empty text still counts";
 }
 
-TEST_F(EntityTree, OnlyEntitiesAndGroupsTakeTheLabelEditorAndRenamingAnswersNo) {
+TEST_F(EntityTree, OnlyEntitiesAndGroupsTakeTheLabelEditorWhoseTextRenames) {
   const GUID a = AnimatedBox(L"Left");
   const GUID b = AnimatedBox(L"Right");
   const GUID ball = AnimatedBox(L"Ball");
@@ -453,13 +453,12 @@ TEST_F(EntityTree, OnlyEntitiesAndGroupsTakeTheLabelEditorAndRenamingAnswersNo) 
   EXPECT_TRUE(tree.CanEditLabel(marloui_testing::FindItem(tree, L"Pair")));
   const HTREEITEM item = dialog->EntityItem(ball);
   ASSERT_TRUE(tree.CanEditLabel(item));
-  // The entity tree commands do not come with this tree: the old text stays.
   CEdit* editor = tree.EditLabel(item);
   ASSERT_NE(nullptr, editor);
   editor->SetWindowText(L"Renamed");
   tree.EndLabelEdit(false);
-  EXPECT_EQ(L"Ball", std::wstring(tree.GetItemText(item).GetString()));
-  EXPECT_EQ(L"Ball", std::wstring(Doc().LookupObject(ball)->Attributes().Name().Array()));
+  EXPECT_EQ(L"Renamed", std::wstring(tree.GetItemText(item).GetString()));
+  EXPECT_EQ(L"Renamed", std::wstring(Doc().LookupObject(ball)->Attributes().Name().Array()));
 }
 
 TEST_F(EntityTree, ADoubleClickNeverOpensOrClosesAnItem) {
