@@ -84,6 +84,15 @@ class CMarloObjectIKPropertiesCmd : public CMarloScriptCommand {
   static bool EditJointLimits(CMarloObjectList& objects, int kind);
   // The global constraint's relaxed-axis flags of the kind, as EditJointAxes.
   static bool EditGlobalConstraintAxes(CMarloObjectList& objects, int kind);
+
+  // What the menus show for the objects, by the rules above: the transform
+  // type's list index (-1, no entry, for type 0), the priority entry (0 to
+  // 2), the target type (0 to 3; 0 is no entry) and the kind's six limits
+  // (all 0 for no objects or a kind out of range).
+  static int ShownTransformTypeIndex(CMarloObjectList& objects);
+  static int ShownPriorityEntry(CMarloObjectList& objects);
+  static int ShownTargetType(CMarloObjectList& objects);
+  static void ShownJointLimits(CMarloObjectList& objects, int kind, double limits[6]);
 };
 
 // MarloObjectResetIk: every animated light's and object's IK translation and
