@@ -7,6 +7,7 @@
 
 #include <COrvexApp.h>
 #include <COrvexCommandContext.h>
+#include <COrvexCommandManager.h>
 #include <COrvexDoc.h>
 #include <COrvexGet.h>
 #include <COrvexLightTable.h>
@@ -488,6 +489,15 @@ TEST_F(IkCommands, InteractiveFormsHandOverToThePropertyPages) {
   orvex::QueueUserTextAnswer(L"!");
   EXPECT_EQ(COrvexCommand::cancel, objectIk.Run(interactive));
   EXPECT_EQ(std::wstring::npos, host.Printed().find(L"PropertiesPage")) << host.Printed().c_str();
+  // Objects picked: the object properties page, where the host has it.
+  host.ClearPrinted();
+  orvex::QueueUserTextAnswer(L"Box1");
+  orvex::QueueUserTextAnswer(L"_Enter");
+  const bool hostHasPage =
+      OrvexApp().CommandManager().LookupEnglishCommandName(L"PropertiesPage") != nullptr;
+  EXPECT_EQ(hostHasPage ? COrvexCommand::success : COrvexCommand::cancel,
+            objectIk.Run(interactive));
+  EXPECT_NE(std::wstring::npos, host.Printed().find(L"PropertiesPage")) << host.Printed().c_str();
 }
 
 // ---- MarloObjectResetIk and MarloPreCalculateIk
