@@ -130,8 +130,7 @@ constexpr FlagSet kGlobalConstraintAxes[kKindCount] = {
 
 // One kind's six limits (x min, x max, y min, y max, z min, z max).
 struct LimitSet {
-  void (IMarloObjectConstraints::*read)(double&, double&, double&, double&, double&,
-                                        double&) const;
+  void (IMarloObjectConstraints::*read)(double&, double&, double&, double&, double&, double&) const;
   void (IMarloObjectConstraints::*write)(double, double, double, double, double, double);
 };
 
@@ -140,8 +139,7 @@ constexpr LimitSet kJointLimits[kKindCount] = {
      &IMarloObjectConstraints::SetJointTranslationBounds},
     {&IMarloObjectConstraints::JointRotationBounds,
      &IMarloObjectConstraints::SetJointRotationBounds},
-    {&IMarloObjectConstraints::JointScalingBounds,
-     &IMarloObjectConstraints::SetJointScalingBounds},
+    {&IMarloObjectConstraints::JointScalingBounds, &IMarloObjectConstraints::SetJointScalingBounds},
 };
 
 // The three flags' menu: each shown as the objects' common value, off where
@@ -307,10 +305,9 @@ bool CMarloObjectIKPropertiesCmd::EditObjects(const COrvexGetObject& get) {
     COrvexGetOption menu;
     menu.SetCommandPrompt(Text(kTopPromptText).AsWide());
     menu.AcceptNothing(true);
-    const int typeList =
-        menu.AddCommandOptionList(CommandOptionName(kTransformTypeText),
-                                  ListValues(kFirstTransformTypeText, kTransformTypeCount), index,
-                                  &index);
+    const int typeList = menu.AddCommandOptionList(
+        CommandOptionName(kTransformTypeText),
+        ListValues(kFirstTransformTypeText, kTransformTypeCount), index, &index);
     const int joint = menu.AddCommandOption(CommandOptionName(kJointText));
     const int globalConstraint = menu.AddCommandOption(CommandOptionName(kGlobalConstraintText));
     const COrvexGet::result answer = menu.GetOption();
@@ -363,9 +360,9 @@ bool CMarloObjectIKPropertiesCmd::EditJoint(CMarloObjectList& objects) {
     const int boundsOption = get.AddCommandOptionToggle(
         CommandOptionName(kBoundsText), CommandOptionValue(kObjectOffText),
         CommandOptionValue(kObjectOnText), bounds, &bounds);
-    const int priorityOption = get.AddCommandOptionList(
-        CommandOptionName(kPriorityText), ListValues(kFirstPriorityText, kPriorityCount), entry,
-        &entry);
+    const int priorityOption =
+        get.AddCommandOptionList(CommandOptionName(kPriorityText),
+                                 ListValues(kFirstPriorityText, kPriorityCount), entry, &entry);
     const COrvexGet::result answer = get.GetOption();
     if (answer == COrvexGet::nothing) break;
     if (answer != COrvexGet::option) return false;
@@ -390,9 +387,9 @@ bool CMarloObjectIKPropertiesCmd::EditGlobalConstraint(CMarloObjectList& objects
     COrvexGetOption get;
     get.SetCommandPrompt(Text(kGlobalConstraintText).AsWide());
     get.AcceptNothing(true);
-    const int typeList = get.AddCommandOptionList(
-        CommandOptionName(kTargetTypeText), ListValues(kFirstTargetTypeText, kTargetTypeCount),
-        index, &index);
+    const int typeList =
+        get.AddCommandOptionList(CommandOptionName(kTargetTypeText),
+                                 ListValues(kFirstTargetTypeText, kTargetTypeCount), index, &index);
     const int target = get.AddCommandOption(CommandOptionName(kTargetText));
     const int firstKind = get.OptionCount() + 1;
     for (int kind = 0; kind < kKindCount; ++kind)

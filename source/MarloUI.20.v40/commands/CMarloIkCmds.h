@@ -50,9 +50,7 @@ class CMarloObjectIKPropertiesCmd : public CMarloScriptCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloObjectIkProperties"; }
   int LocalNameStringId() override { return 6800; }
-  CZVKString HelpTopic() override {
-    return L"inversekinematics.htm#MarloIkProperties_command";
-  }
+  CZVKString HelpTopic() override { return L"inversekinematics.htm#MarloIkProperties_command"; }
   // 0 when the page or the menus ended well, else 1 (no object picked too).
   result Execute(const COrvexCommandContext& context) override;
 
@@ -103,9 +101,7 @@ class CMarloObjectResetIKCmd : public CMarloCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloObjectResetIk"; }
   int LocalNameStringId() override { return 9900; }
-  CZVKString HelpTopic() override {
-    return L"inversekinematics.htm#MarloObjectResetIK_command";
-  }
+  CZVKString HelpTopic() override { return L"inversekinematics.htm#MarloObjectResetIK_command"; }
   result Execute(const COrvexCommandContext& context) override;
 };
 
@@ -117,8 +113,6 @@ class CMarloPreCalculateIk : public CMarloCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloPreCalculateIk"; }
   int LocalNameStringId() override { return 10100; }
-  CZVKString HelpTopic() override {
-    return L"inversekinematics.htm#MarloPrecalculateIK_command";
-  }
+  CZVKString HelpTopic() override { return L"inversekinematics.htm#MarloPrecalculateIK_command"; }
   result Execute(const COrvexCommandContext& context) override;
 };

@@ -80,8 +80,8 @@ struct LookOptions {
 
 // The objects to constrain, picked with the selection answering. The look
 // commands ask again after each option; the others take Enter as cancel.
-bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
-                            bool& runHeading, XG_SimpleArray<GUID>& ids) {
+bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look, bool& runHeading,
+                            XG_SimpleArray<GUID>& ids) {
   runHeading = look != nullptr;
   int typeIndex = 0;
   if (look != nullptr && look->type != nullptr)
@@ -109,8 +109,8 @@ bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
       if (const COrvexObject* object = get.Object(i)) ids.Append(object->ModelObjectId());
     }
     if (look != nullptr && look->type != nullptr)
-      *look->type = typeIndex == 0 ? kMarloLookAlongConstraintType
-                                   : kMarloLookAlongSecondConstraintType;
+      *look->type =
+          typeIndex == 0 ? kMarloLookAlongConstraintType : kMarloLookAlongSecondConstraintType;
     return ids.Count() > 0;
   }
 }
@@ -128,8 +128,7 @@ void KeyConstraint(IMarloKeyframes* keyframes, int tick, const GUID& recordId, d
   parameter->SetWeight(weight);
 }
 
-COrvexCommand::result ConstrainObjects(CMarloCommand& command,
-                                       const COrvexCommandContext& context,
+COrvexCommand::result ConstrainObjects(CMarloCommand& command, const COrvexCommandContext& context,
                                        const ConstraintKind& kind, const LookOptions* look) {
   bool runHeading = false;
   XG_SimpleArray<GUID> ids;

@@ -44,9 +44,7 @@ constexpr GUID kMarkerChain = {0x1C0FFEE1, 0x0001, 0x0002, {1, 2, 3, 4, 5, 6, 7,
 // A global-constraint target no document holds.
 constexpr GUID kElsewhere = {0x2C0FFEE2, 0x0003, 0x0004, {8, 7, 6, 5, 4, 3, 2, 1}};
 
-void MarkIkCache() {
-  ASSERT_TRUE(CIKCache::Process().CreateChainCache(kMarkerChain, 0, 9, 10));
-}
+void MarkIkCache() { ASSERT_TRUE(CIKCache::Process().CreateChainCache(kMarkerChain, 0, 9, 10)); }
 bool IkCacheKept() { return CIKCache::Process().ChainCache(kMarkerChain) != nullptr; }
 
 // The IK values of one object that the object menus touch.
@@ -75,8 +73,8 @@ std::ostream& operator<<(std::ostream& out, const IkState& s) {
   return out << "{type " << s.transformType << ", bounds " << s.bounds << ", priority "
              << s.priority << ", rotation axes " << s.rotationAxes[0] << s.rotationAxes[1]
              << s.rotationAxes[2] << ", limits " << s.limits[0] << " " << s.limits[1] << " "
-             << s.limits[2] << " " << s.limits[3] << ", target type " << s.targetType
-             << ", target " << (XG_UuidIsNil(s.target) ? "nil" : "set") << "}";
+             << s.limits[2] << " " << s.limits[3] << ", target type " << s.targetType << ", target "
+             << (XG_UuidIsNil(s.target) ? "nil" : "set") << "}";
 }
 
 class IkCommands : public marloui_testing::UiCommandTest {
@@ -240,18 +238,36 @@ TEST_F(IkCommands, DocumentMenuWritesOnEnterAndEmptiesTheCacheOnlyForNewSampling
   };
   const Case cases[] = {
       {"Enter keeps every value and the cache", {L"_Enter"}, COrvexCommand::success, before, true},
-      {"only the sample count", {L"_Samples=20", L"_Enter"}, COrvexCommand::success,
-       {true, false, 20, false}, false},
-      {"only the IK tag", {L"_ShowTag", L"_Enter"}, COrvexCommand::success,
-       {true, false, 10, true}, true},
-      {"pre-calculation switched on", {L"_PreCalculate", L"_Enter"}, COrvexCommand::success,
-       {true, true, 10, false}, false},
-      {"IK switched off and on again", {L"_Enabled", L"_Enabled=_On", L"_Enter"},
-       COrvexCommand::success, before, true},
-      {"IK switched off", {L"_Enabled=_Off", L"_Enter"}, COrvexCommand::success,
-       {false, false, 10, false}, true},
-      {"cancel writes nothing", {L"_Samples=20", L"_ShowTag", L"!"}, COrvexCommand::cancel,
-       before, true},
+      {"only the sample count",
+       {L"_Samples=20", L"_Enter"},
+       COrvexCommand::success,
+       {true, false, 20, false},
+       false},
+      {"only the IK tag",
+       {L"_ShowTag", L"_Enter"},
+       COrvexCommand::success,
+       {true, false, 10, true},
+       true},
+      {"pre-calculation switched on",
+       {L"_PreCalculate", L"_Enter"},
+       COrvexCommand::success,
+       {true, true, 10, false},
+       false},
+      {"IK switched off and on again",
+       {L"_Enabled", L"_Enabled=_On", L"_Enter"},
+       COrvexCommand::success,
+       before,
+       true},
+      {"IK switched off",
+       {L"_Enabled=_Off", L"_Enter"},
+       COrvexCommand::success,
+       {false, false, 10, false},
+       true},
+      {"cancel writes nothing",
+       {L"_Samples=20", L"_ShowTag", L"!"},
+       COrvexCommand::cancel,
+       before,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,7 +442,9 @@ TEST_F(IkCommands, ScriptedObjectMenusWriteWhatWasChosenAndTheTopCancelTakesItBa
       {"a nested cancel leaves only its menu",
        {L"_Joint", L"_Priority=_High", L"!", L"_Enter"},
        COrvexCommand::success,
-       [&](const GUID&, const GUID&) { return std::vector<IkState>{a, b}; }},
+       [&](const GUID&, const GUID&) {
+         return std::vector<IkState>{a, b};
+       }},
       {"a target type for both",
        {L"_GlobalConstraint", L"_TargetType=_KeepLocation", L"_Enter", L"_Enter"},
        COrvexCommand::success,
@@ -450,7 +468,9 @@ TEST_F(IkCommands, ScriptedObjectMenusWriteWhatWasChosenAndTheTopCancelTakesItBa
        {L"_TransformType=_Joint", L"_Joint", L"_Priority=_High", L"_Enter", L"_GlobalConstraint",
         L"_Target", L"<second>", L"_Enter", L"!"},
        COrvexCommand::cancel,
-       [&](const GUID&, const GUID&) { return std::vector<IkState>{a, b}; }},
+       [&](const GUID&, const GUID&) {
+         return std::vector<IkState>{a, b};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -477,8 +497,7 @@ TEST_F(IkCommands, InteractiveFormsHandOverToThePropertyPages) {
   Boxes(1);
   orvex::ResetUserInput();
   host.ClearPrinted();
-  const COrvexCommandContext interactive(OrvexApp().ActiveDoc(),
-                                         COrvexCommandContext::interactive);
+  const COrvexCommandContext interactive(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive);
   // The host has no document properties page: the command answers cancel.
   EXPECT_EQ(COrvexCommand::cancel, documentIk.Run(interactive));
   EXPECT_NE(std::wstring::npos, host.Printed().find(L"DocumentPropertiesPage"))

@@ -188,8 +188,8 @@ TEST_F(ObjectConstraintCommands, AreTheTablesCommandsWithTheirIdsTextsAndTopics)
       {0xBF142CCE, 0x2C85, 0x46EF, {0x8E, 0x54, 0xC7, 0x69, 0x78, 0x24, 0x65, 0x20}}});
   EXPECT_EQ(&heading, TheObjectConstraintHeadingCmd());
   EXPECT_EQ(&lookAlong, TheObjectConstraintLookAlongCmd());
-  for (int id : {2002, 2003, 2005, 2006, 2007, 2008, 7600, 7601, 7602, 7700, 7701, 7702, 7706,
-                 7707, 7708}) {
+  for (int id :
+       {2002, 2003, 2005, 2006, 2007, 2008, 7600, 7601, 7602, 7700, 7701, 7702, 7706, 7707, 7708}) {
     const std::wstring english = MarloUI().LocalizedString(static_cast<UINT>(id), true).AsWide();
     EXPECT_FALSE(english.empty()) << id;
     EXPECT_EQ(std::wstring::npos, english.find(L' ')) << id << " " << english.c_str();
@@ -212,8 +212,8 @@ TEST_F(ObjectConstraintCommands, CurveObjectsStartFromTheEndNearerThePick) {
   const Case cases[] = {
       {"to path, the start", &toPath, L"", kMarloToPathConstraintType, 0},
       {"to path, near the start", &toPath, L"@2,1,0", kMarloToPathConstraintType, 0},
-      {"to path, the middle goes from the start", &toPath, L"@5,0,0",
-       kMarloToPathConstraintType, 0},
+      {"to path, the middle goes from the start", &toPath, L"@5,0,0", kMarloToPathConstraintType,
+       0},
       {"to path, nearer the end", &toPath, L"@6,0,0", kMarloToPathConstraintType, 1},
       {"look along, nearer the end", &lookAlong, L"@9,-3,0", kMarloLookAlongConstraintType, 1},
       {"look along, the middle", &lookAlong, L"@5,0,0", kMarloLookAlongConstraintType, 0},
@@ -270,15 +270,20 @@ TEST_F(ObjectConstraintCommands, TheSecondLookAlongTypeDoesNotCarryOver) {
     GUID type;
   };
   const Case cases[] = {
-      {"the list's second entry", false,
+      {"the list's second entry",
+       false,
        {L"_ChangeHeading=_No", L"_Type=_PathUp", L"<object>", L"_Enter", L"Path"},
        kMarloLookAlongSecondConstraintType},
-      {"the next run starts at the first", false,
-       {L"_ChangeHeading=_No", L"<object>", L"_Enter", L"Path"}, kMarloLookAlongConstraintType},
-      {"the section's second type", true,
+      {"the next run starts at the first",
+       false,
+       {L"_ChangeHeading=_No", L"<object>", L"_Enter", L"Path"},
+       kMarloLookAlongConstraintType},
+      {"the section's second type",
+       true,
        {L"_ChangeHeading=_No", L"<object>", L"_Enter", L"Path"},
        kMarloLookAlongSecondConstraintType},
-      {"the list back at the first", true,
+      {"the list back at the first",
+       true,
        {L"_ChangeHeading=_No", L"_Type=_WorldUp", L"<object>", L"_Enter", L"Path"},
        kMarloLookAlongConstraintType},
   };
@@ -289,8 +294,8 @@ TEST_F(ObjectConstraintCommands, TheSecondLookAlongTypeDoesNotCarryOver) {
     const GUID box = Box(name.c_str(), 20.0 + 4.0 * made);
     // Nothing selected: the objects prompt is asked, with its options.
     host.Doc().UnselectAll();
-    if (c.sectionSetsSecond) TheObjectConstraintLookAlongCmd()->SetConstraintType(
-        kMarloLookAlongSecondConstraintType);
+    if (c.sectionSetsSecond)
+      TheObjectConstraintLookAlongCmd()->SetConstraintType(kMarloLookAlongSecondConstraintType);
     std::vector<std::wstring> words;
     for (const std::wstring& word : c.words) words.push_back(word == L"<object>" ? name : word);
     ASSERT_EQ(COrvexCommand::success, RunScripted(lookAlong, words));
@@ -434,18 +439,31 @@ TEST_F(ObjectConstraintCommands, HeadingFromAPointOrEachObjectsOwnAxis) {
     XG_3dVector turnedHeading;
   };
   const Case cases[] = {
-      {"object axis X: each object's own", {L"_ObjectAxis", L"_X"}, COrvexCommand::success,
-       XG_3dVector(1, 0, 0), XG_3dVector(0, 1, 0)},
-      {"object axis Y", {L"_ObjectAxis", L"_Y"}, COrvexCommand::success, XG_3dVector(0, 1, 0),
+      {"object axis X: each object's own",
+       {L"_ObjectAxis", L"_X"},
+       COrvexCommand::success,
+       XG_3dVector(1, 0, 0),
+       XG_3dVector(0, 1, 0)},
+      {"object axis Y",
+       {L"_ObjectAxis", L"_Y"},
+       COrvexCommand::success,
+       XG_3dVector(0, 1, 0),
        XG_3dVector(-1, 0, 0)},
       {"a point: the same world direction for both",
-       {word(XG_3dPoint(base.x, base.y, base.z + 4))}, COrvexCommand::success,
-       XG_3dVector(0, 0, 1), XG_3dVector(0, 0, 1)},
-      {"Enter at the axis menu goes back to the point", {L"_ObjectAxis", L"_Enter", L"_Remove"},
-       COrvexCommand::success, XG_3dVector(1, 0, 0), XG_3dVector(1, 0, 0)},
+       {word(XG_3dPoint(base.x, base.y, base.z + 4))},
+       COrvexCommand::success,
+       XG_3dVector(0, 0, 1),
+       XG_3dVector(0, 0, 1)},
+      {"Enter at the axis menu goes back to the point",
+       {L"_ObjectAxis", L"_Enter", L"_Remove"},
+       COrvexCommand::success,
+       XG_3dVector(1, 0, 0),
+       XG_3dVector(1, 0, 0)},
       {"the base point itself is refused and asked again",
-       {word(base), word(XG_3dPoint(base.x, base.y - 2, base.z))}, COrvexCommand::success,
-       XG_3dVector(0, -1, 0), XG_3dVector(0, -1, 0)},
+       {word(base), word(XG_3dPoint(base.x, base.y - 2, base.z))},
+       COrvexCommand::success,
+       XG_3dVector(0, -1, 0),
+       XG_3dVector(0, -1, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
