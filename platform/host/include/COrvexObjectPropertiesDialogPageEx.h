@@ -1,7 +1,7 @@
 #pragma once
 
 // A page of the host's object properties panel: a modeless dock bar captioned
-// "Properties" (floating, 320 x 640 pixels, when first made) that shows one
+// "Properties" (floating, 320 x 640 pixels inside, when first made) that shows one
 // page at a time under a strip of the pages' titles. The host has no page of
 // its own: every page comes from a plug-in.
 //
@@ -29,6 +29,7 @@ class ORVEX_EXPORT COrvexObjectPropertiesDialogPageEx : public COrvexStackedDial
 
  public:
   explicit COrvexObjectPropertiesDialogPageEx(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  // Leaves the panel the page is in.
   ~COrvexObjectPropertiesDialogPageEx() override;
 
   // ---- What a page says of itself
@@ -45,6 +46,7 @@ class ORVEX_EXPORT COrvexObjectPropertiesDialogPageEx : public COrvexStackedDial
   // The panel's id with the dock-bar manager, and its caption.
   static const GUID kPanelId;
   static constexpr const wchar_t* kPanelCaption = L"Properties";
+  // The panel's client size when it is first made.
   static constexpr int kInitialWidth = 320;
   static constexpr int kInitialHeight = 640;
   // The height of the strip of titles above the page area, in pixels, and

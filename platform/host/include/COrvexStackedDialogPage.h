@@ -29,7 +29,7 @@ class ORVEX_EXPORT COrvexStackedDialogPage : public COrvexUiDialog {
 
  public:
   explicit COrvexStackedDialogPage(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-  // Leaves the panel the page is in (its window destroyed).
+  // Destroys the page's window, if made.
   ~COrvexStackedDialogPage() override;
 
   // ---- What a page says of itself

@@ -13,6 +13,7 @@
 #include "COrvexCommand.h"
 #include "COrvexCommandContext.h"
 #include "COrvexDoc.h"
+#include "COrvexObjectPropertiesDialogPageEx.h"
 #include "COrvexPlugIn.h"
 #include "COrvexView.h"
 #include "HostEvents.h"
@@ -48,6 +49,8 @@ void COrvexApp::Shutdown() {
   if (!m_running) return;
   while (!m_docs.empty()) CloseDocument(m_docs.back().get());
   HostEvents::CloseOrvex(*this);
+  // The panel's windows go before the frame; its pages stay their plug-ins'.
+  COrvexObjectPropertiesDialogPageEx::DestroyPanel();
   m_running = false;
   m_active_doc = nullptr;
   m_active_view = nullptr;

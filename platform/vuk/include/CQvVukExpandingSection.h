@@ -62,6 +62,10 @@ class ORVEX_EXPORT CQvVukExpandingSection : public CQvVukResizingDialog {
   // Expanded (its body shown) in its holder; false before it was added.
   bool IsExpanded() const;
   UINT TemplateId() const { return m_templateId; }
+  // A section that is not collapsible shows no expand glyph, and a click on
+  // its header does not collapse it. Collapsible by default.
+  void SetCollapsable(bool collapsable) { m_collapsable = collapsable; }
+  bool IsCollapsable() const { return m_collapsable; }
 
   // The holder makes the window (under GetModuleState's module state) as its
   // child; FALSE when the template is missing or creation failed.
@@ -87,4 +91,5 @@ class ORVEX_EXPORT CQvVukExpandingSection : public CQvVukResizingDialog {
   CQvVukExpandingSectionHolder* m_holder = nullptr;
   CQvVukColor m_backgroundColor;
   HBRUSH m_backgroundBrush = nullptr;
+  bool m_collapsable = true;
 };

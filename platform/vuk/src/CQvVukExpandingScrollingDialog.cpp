@@ -356,7 +356,8 @@ void CQvVukExpandingScrollingDialog::OnPaint() {
     CRect box(header);
     dc.FillSolidRect(&box, SysColor(COLOR_BTNFACE));
     dc.DrawEdge(&box, EDGE_RAISED, BF_RECT);
-    DrawExpandGlyph(dc, header, entry.expanded);
+    if (entry.section == nullptr || entry.section->IsCollapsable())
+      DrawExpandGlyph(dc, header, entry.expanded);
 
     // The caption runs up to the first button.
     CRect caption(header.left + kCaptionLeft, header.top, header.right - 4, header.bottom);
@@ -415,7 +416,9 @@ void CQvVukExpandingScrollingDialog::OnLButtonDown(UINT nFlags, CPoint point) {
         handler->OnButtonClicked(b);
       return;
     }
-    ExpandSection(i, !m_sections[i].expanded);
+    if (m_sections[i].section == nullptr || m_sections[i].section->IsCollapsable() ||
+        !m_sections[i].expanded)
+      ExpandSection(i, !m_sections[i].expanded);
     SetCurrentSection(i);
     return;
   }

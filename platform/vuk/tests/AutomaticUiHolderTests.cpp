@@ -360,6 +360,16 @@ TEST_F(AutomaticUI, AHeaderClickTogglesTheSectionAndMakesItCurrent) {
   EXPECT_FALSE(holder_->IsSectionExpanded(1));
 }
 
+TEST_F(AutomaticUI, AHeaderClickLeavesASectionThatIsNotCollapsableExpanded) {
+  CQvVukExpandingSection* fixed = NewSection(L"Fixed");
+  fixed->SetCollapsable(false);
+  ASSERT_TRUE(ui_->AddSection(fixed, true));
+  ClickHeader(0);
+  EXPECT_TRUE(holder_->IsSectionExpanded(0));
+  EXPECT_EQ(holder_->CurrentSection(), 0);
+  EXPECT_TRUE(fixed->IsWindowVisible());
+}
+
 // ---- Header buttons
 
 TEST_F(AutomaticUI, HeaderButtonsGoWhereTheHandlerPlacesThemAndReportClicksByIndex) {

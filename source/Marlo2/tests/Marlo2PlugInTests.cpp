@@ -269,7 +269,8 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
       {1804, {L"MarloAnimationSets"}},
       {1805, {L"MarloObjectConstraintsManager"}},
       // The UI plug-in is loaded first, then the page is shown (the host has
-      // no properties page command), then the manager.
+      // no view properties page command: its Properties panel, which has no
+      // page without the UI plug-in), then the manager.
       {1806, {L"marlo", L"Properties", L"MarloViewConstraintsManager"}},
       {1807, {L"MarloObjectConstraintsManager"}},
       {1808, {L"marlo", L"Properties"}},
@@ -297,7 +298,11 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
     app.ClearPrintedText();
     EXPECT_TRUE(plugIn.OnMenuCommand(c.id));
     std::wstring expected;
-    for (const std::wstring& name : c.unknown) expected += L"Unknown command: " + name + L"\n";
+    for (const std::wstring& name : c.unknown) {
+      // A menu script echoes the command it runs.
+      expected += name == L"Properties" ? L"_Properties\nThere is no properties page to show.\n"
+                                        : L"Unknown command: " + name + L"\n";
+    }
     EXPECT_EQ(expected, app.PrintedText());
   }
 

@@ -126,4 +126,7 @@ class CMarloObjectPropertiesConstraintSection : public CMarloExpandingSection {
   CMarloThemeBitmapButton m_removeButton;
   CButton m_spareButton;
   CMarloListCtrlX m_list;
+  // While the section itself fills or empties the list: its text changes
+  // are no renames.
+  bool m_filling = false;
 };

@@ -569,6 +569,57 @@ dialog 14160 0 0 163 78
   control Button 14165 "Joint and constraint" 19 64 137 10 BS_RADIOBUTTON
 end
 
+# ---- The object properties page
+
+# The page: an empty frame that the section stack fills.
+dialog 122 0 0 166 4
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+end
+
+# The general section: a row of nine icon buttons; the section hides those
+# that do not fit its width.
+dialog 120 0 0 175 22
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1156 "" 1 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1157 "" 20 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1158 "" 39 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1159 "" 58 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1160 "" 77 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1164 "" 96 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1161 "" 115 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1162 "" 134 2 19 18 BS_ICON | WS_TABSTOP
+  control Button 1163 "" 153 2 19 18 BS_ICON | WS_TABSTOP
+end
+
+# The constraint section: add and remove above the list of the constraints
+# (target, kind); the third button stays hidden. The list stretches with the
+# section.
+dialog 14077 0 0 163 92
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1108 "" 7 3 16 14 BS_ICON | WS_TABSTOP
+  control Button 1109 "" 25 3 16 14 BS_ICON | WS_TABSTOP
+  control Button 1110 "" 43 3 16 14 BS_ICON
+  control SysListView32 1107 "" 7 20 149 68 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP
+end
+
+# The page's buttons, 16 x 16: remove animation, delete keyframes, match,
+# move and rotate the pivot, select parent and children, the hierarchy
+# settings, the constraint heading; the constraint section's add and remove.
+icon 14168 "remove_animation_icon.png"
+icon 420 "delete_keyframes_icon.png"
+icon 14146 "match_icon.png"
+icon 14151 "move_pivot_icon.png"
+icon 14148 "rotate_pivot_icon.png"
+icon 14150 "select_parent_icon.png"
+icon 14149 "select_children_icon.png"
+icon 14143 "hierarchy_icon.png"
+icon 14145 "heading_icon.png"
+icon 421 "add_icon.png"
+icon 422 "remove_icon.png"
+
 # ---- The IK sections of the object properties page
 
 # The joint section: type, the three axis rows (an icon, a label, X, Y, Z;

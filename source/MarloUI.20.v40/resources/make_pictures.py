@@ -10,7 +10,8 @@ play_icon.png (407), scale_icon.png (409), stop_icon.png (410),
 ik_off_icon.png (14121), ik_on_icon.png (14122) and fit_icon.png (14133).
 The sections' header buttons, 16 x 16: help_icon.png (14134) and
 defaults_icon.png (14154). The global-constraint section's pick button, 16 x
-16: pick_icon.png (14139).
+16: pick_icon.png (14139). The object properties page's button icons, 16 x
+16: object_page_icons draws them.
 The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
 icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
 icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
@@ -520,6 +521,95 @@ def pick_icon():
     icon_picture("pick_icon.png", [(target, TRANSPORT), (arrow, MODE)])
 
 
+# ---- The object properties page
+
+RED = (190, 40, 40)
+KEY = (220, 160, 40)
+
+
+def diamond_distance(px, py, cx, cy, r):
+    return (abs(px - cx) + abs(py - cy) - r) * 0.7071
+
+
+def cross_distance(px, py, cx, cy, r, width=0.9):
+    return min(capsule_distance(px, py, (cx - r, cy - r), (cx + r, cy + r), width),
+               capsule_distance(px, py, (cx - r, cy + r), (cx + r, cy - r), width))
+
+
+def box_outline_shape(left, top, right, bottom):
+    return lambda px, py: abs(rounded_box_distance(px, py, left, top, right, bottom, 0.8)) - 0.7
+
+
+def arrow_shape(a, b, width=0.9, head=3.0):
+    """A shaft from a to b with its head at b."""
+    length = math.hypot(b[0] - a[0], b[1] - a[1])
+    d = ((b[0] - a[0]) / length, (b[1] - a[1]) / length)
+    end = (b[0] - d[0] * head * 0.8, b[1] - d[1] * head * 0.8)
+    return lambda px, py: min(capsule_distance(px, py, a, end, width),
+                              arrow_head_distance(px, py, b, d, head, 1.0))
+
+
+def ring_shape(cx, cy, r, width=0.9):
+    return lambda px, py: abs(math.hypot(px - cx, py - cy) - r) - width
+
+
+def dot_shape(cx, cy, r):
+    return lambda px, py: math.hypot(px - cx, py - cy) - r
+
+
+def object_page_icons():
+    """The general section's buttons and the constraint section's add and
+    remove buttons, 16 x 16: remove animation (14168), delete keyframes
+    (420), match (14146), move pivot (14151), rotate pivot (14148), select
+    parent (14150), select children (14149), hierarchy settings (14143),
+    constraint heading (14145), add (421) and remove (422)."""
+    icon_picture("remove_animation_icon.png",
+                 [(ring_shape(8, 8, 5.5), TRANSPORT),
+                  (lambda px, py: cross_distance(px, py, 8, 8, 3.2), RED)])
+    icon_picture("delete_keyframes_icon.png",
+                 [(lambda px, py: diamond_distance(px, py, 6.5, 8, 5), KEY),
+                  (lambda px, py: cross_distance(px, py, 11.5, 11.5, 2.8), RED)])
+    icon_picture("match_icon.png",
+                 [(box_outline_shape(1.5, 2.5, 6.5, 7.5), TRANSPORT),
+                  (box_outline_shape(9.5, 8.5, 14.5, 13.5), TRANSPORT),
+                  (arrow_shape((5.0, 9.5), (10.0, 4.5)), MODE)])
+    icon_picture("move_pivot_icon.png",
+                 [(arrow_shape((8, 8), (14.5, 8)), MODE), (arrow_shape((8, 8), (8, 1.5)), MODE),
+                  (dot_shape(8, 8, 2.2), RED)])
+    icon_picture("rotate_pivot_icon.png",
+                 [(lambda px, py: max(ring_shape(8, 8, 5.2)(px, py), -max(px - 8, py - 8)),
+                   MODE),
+                  (lambda px, py: arrow_head_distance(px, py, (2.8, 10.8), (0, 1), 3.2, 1.0),
+                   MODE),
+                  (dot_shape(8, 8, 2.0), RED)])
+    icon_picture("select_parent_icon.png",
+                 [(box_outline_shape(4.5, 1.5, 11.5, 6.5), MODE),
+                  (box_outline_shape(5.5, 10.5, 10.5, 14.5), TRANSPORT),
+                  (arrow_shape((8, 10.5), (8, 7.0), 0.8, 2.5), TRANSPORT)])
+    icon_picture("select_children_icon.png",
+                 [(box_outline_shape(5.5, 1.5, 10.5, 5.5), TRANSPORT),
+                  (box_outline_shape(1.5, 10.5, 6.5, 14.5), MODE),
+                  (box_outline_shape(9.5, 10.5, 14.5, 14.5), MODE),
+                  (arrow_shape((8, 5.5), (4.5, 9.8), 0.8, 2.5), TRANSPORT),
+                  (arrow_shape((8, 5.5), (11.5, 9.8), 0.8, 2.5), TRANSPORT)])
+    icon_picture("hierarchy_icon.png",
+                 [(lambda px, py: min(capsule_distance(px, py, (3.5, 3), (3.5, 13), 0.7),
+                                      capsule_distance(px, py, (3.5, 7.5), (8, 7.5), 0.7),
+                                      capsule_distance(px, py, (3.5, 13), (8, 13), 0.7)),
+                   TRANSPORT),
+                  (dot_shape(3.5, 3, 2.2), MODE), (dot_shape(10.5, 7.5, 2.2), MODE),
+                  (dot_shape(10.5, 13, 2.2), MODE)])
+    icon_picture("heading_icon.png",
+                 [(ring_shape(8, 8, 6.0, 0.6), TRANSPORT), (arrow_shape((5.0, 11.0), (12.5, 3.5)), RED),
+                  (dot_shape(8, 8, 1.4), TRANSPORT)])
+    icon_picture("add_icon.png",
+                 [(lambda px, py: min(capsule_distance(px, py, (8, 2.5), (8, 13.5), 1.2),
+                                      capsule_distance(px, py, (2.5, 8), (13.5, 8), 1.2)),
+                   (40, 140, 60))])
+    icon_picture("remove_icon.png",
+                 [(lambda px, py: capsule_distance(px, py, (2.5, 8), (13.5, 8), 1.2), RED)])
+
+
 # ---- The entity trees and the animation manager page
 
 MAGENTA = (255, 0, 255)
@@ -708,6 +798,7 @@ PICTURES = {
     "help_icon": help_icon,
     "defaults_icon": defaults_icon,
     "pick_icon": pick_icon,
+    "object_page_icons": object_page_icons,
     "tree_pictures": tree_pictures,
 }
 

@@ -13,6 +13,7 @@
 #include "CMarloApp.h"
 #include "animationmanager/CMarloAnimationManagerDlg.h"
 #include "dialogs/CMarloSplashDlg.h"
+#include "panels/CMarloObjectPropertiesDLG.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40App.h"
 #include "shell/CMarloUiDocument.h"
@@ -63,6 +64,7 @@ CMarloUI20v40PlugIn::CMarloUI20v40PlugIn() : m_versionText(kVersionText) { g_the
 
 // The timer base stops the timer after this.
 CMarloUI20v40PlugIn::~CMarloUI20v40PlugIn() {
+  DeleteObjectPropertiesPage();
   delete m_ui;
   m_ui = nullptr;
   if (g_thePlugIn == this) g_thePlugIn = nullptr;
@@ -126,6 +128,8 @@ int CMarloUI20v40PlugIn::OnLoadPlugIn() {
 }
 
 void CMarloUI20v40PlugIn::OnUnloadPlugIn() {
+  // The page leaves the host's panel before the module goes.
+  DeleteObjectPropertiesPage();
   // The page's class and window go before the module does.
   COrvexTabbedDockBarDialog::Unregister(RUNTIME_CLASS(CMarloAnimationManagerDlg));
   if (m_ui != nullptr) {
@@ -135,6 +139,21 @@ void CMarloUI20v40PlugIn::OnUnloadPlugIn() {
     m_ui = nullptr;
   }
   COrvexUtilityPlugIn::OnUnloadPlugIn();
+}
+
+void CMarloUI20v40PlugIn::AddPagesToObjectPropertiesDialog(
+    XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>& pages) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  DeleteObjectPropertiesPage();
+  m_objectPage = new CMarloObjectPropertiesDLG(nullptr);
+  pages.Append(m_objectPage);
+}
+
+void CMarloUI20v40PlugIn::DeleteObjectPropertiesPage() {
+  if (m_objectPage == nullptr) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  delete m_objectPage;
+  m_objectPage = nullptr;
 }
 
 bool CMarloUI20v40PlugIn::ShouldWriteDocumentData(const COrvexDoc&,

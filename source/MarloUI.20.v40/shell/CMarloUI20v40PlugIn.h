@@ -12,6 +12,7 @@
 #include <COrvexUtilityPlugIn.h>
 #include <windows.h>
 
+#include <XG_SimpleArray.h>
 #include <XG_wString.h>
 
 #include "CZVKString.h"
@@ -62,6 +63,12 @@ class CMarloUI20v40PlugIn : public COrvexUtilityPlugIn, public CZVKTimer {
   // true.
   bool ReadDocumentData(COrvexDoc& doc, XG_BinaryArchive& archive,
                         const COrvexFileReadOptions& options) override;
+  // The "Marlo" page, made anew each time the host asks (the page made
+  // before is deleted); the plug-in owns it.
+  void AddPagesToObjectPropertiesDialog(
+      XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>& pages) override;
+  // The page made last; null before the host asked.
+  CMarloObjectPropertiesDLG* ObjectPropertiesPage() const { return m_objectPage; }
 
   // The first tick after load: stops the timer and installs the toolbar file.
   void OnTimer() override;
@@ -74,6 +81,8 @@ class CMarloUI20v40PlugIn : public COrvexUtilityPlugIn, public CZVKTimer {
   bool IsLoaded() const { return m_loaded != 0; }
 
  private:
+  void DeleteObjectPropertiesPage();
+
   XG_wString m_versionText;
   BYTE m_loaded = 0;
   CMarloAppSettingsDlg* m_optionsPage = nullptr;

@@ -221,7 +221,8 @@ TEST_F(Dialogs, ModuleIconsComeAtTheAskedSizeAndAMissingOneIsNull) {
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
   }
-  EXPECT_EQ(nullptr, LoadModuleIcon(14168, 16, 16));
+  // No icon of the module has this id.
+  EXPECT_EQ(nullptr, LoadModuleIcon(9999, 16, 16));
 }
 
 }  // namespace
