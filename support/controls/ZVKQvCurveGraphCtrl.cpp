@@ -27,6 +27,12 @@ CGraphCtrl::~CGraphCtrl() {
   if (GetSafeHwnd() != nullptr) DestroyWindow();
   m_normalFont.DeleteObject();
   m_boldFont.DeleteObject();
+  if (m_paintBitmap != nullptr) {
+    ::SelectObject(m_paintDc.GetSafeHdc(), m_paintOldBitmap);
+    ::DeleteObject(m_paintBitmap);
+  }
+  if (m_paintClip != nullptr) ::DeleteObject(m_paintClip);
+  if (m_paintArea != nullptr) ::DeleteObject(m_paintArea);
 }
 
 BOOL CGraphCtrl::Create(CWnd* parent, DWORD style, DWORD exStyle, const RECT& rect, UINT id) {

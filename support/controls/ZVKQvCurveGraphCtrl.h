@@ -211,6 +211,24 @@ class CGraphCtrl : public CWnd, public CGraph {
   // transform asks for the plot rectangle and the margins.
   CRect m_clientRect{0, 0, 0, 0};
   int m_legendTextHeight = 0;
+
+ private:
+  // The off-screen picture paints draw on and copy to the window in one
+  // piece: a top-down 32-bit DIB section of the client size, whose pixels
+  // the curves' key squares are written into straight. Kept while the size
+  // stays, so that a paint allocates nothing.
+  CDC& PaintBuffer(CDC* target, int width, int height);
+  // What of the plot the buffer's clip lets through whole, as pixels a
+  // paint may write: false when the clip is not one rectangle there.
+  bool PlotPixels(CDC& dc, const RECT& plot, PaintPixels& pixels);
+  CDC m_paintDc;
+  HBITMAP m_paintBitmap = nullptr;
+  HGDIOBJ m_paintOldBitmap = nullptr;
+  std::uint32_t* m_paintBits = nullptr;
+  HRGN m_paintClip = nullptr;  // the buffer's clip, then its part in the plot
+  HRGN m_paintArea = nullptr;  // the plot within the buffer
+  int m_paintWidth = 0;
+  int m_paintHeight = 0;
 };
 
 }  // namespace ZVKQvCurveCtrl

@@ -1,7 +1,8 @@
-// How the curve graph paints: off screen through CZVKMemDC, the background,
-// the shading beyond the limits, the three-level grid, the curves with their
-// handles and keys, the key captions, the axis numbers, the zoom marker and
-// the position cursor; then the legend or the curve list (ZVKQvCurveList.cpp).
+// How the curve graph paints: off screen on a kept DIB section (PaintBuffer),
+// the background, the shading beyond the limits, the three-level grid, the
+// curves with their handles and keys, the key captions, the axis numbers,
+// the zoom marker and the position cursor; then the legend or the curve list
+// (ZVKQvCurveList.cpp).
 //
 // Long curves, where keys lie denser than pixels; none of this changes what
 // the screen shows:
@@ -12,9 +13,10 @@
 //   and last sample;
 // - only keys whose squares or handle lines can reach the plot are visited,
 //   handle lines of no length are skipped;
-// - a key none of whose squares' pixels is left uncovered by the curve's
-//   later keys is not drawn, nor a handle line that lies wholly under the
-//   curve's squares (CSquareOwners).
+// - key and handle squares are laid from the last to the first, each pixel
+//   written once, by the square a painter would have drawn last there
+//   (CSquareLayer); squares that later ones cover cost a few mask tests, and
+//   a handle line that lies wholly under the curve's squares is not drawn.
 
 #include <afx.h>
 #include <gdiplus.h>
@@ -23,10 +25,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "CZVKMemDC.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvCurveGraphCtrl.h"
@@ -51,6 +53,9 @@ constexpr float kZoomCircle = 16.0f;
 constexpr float kZoomTick = 9.6f;
 // Curves are sampled within this part of each chord (and one pixel).
 constexpr double kRelativeTolerance = 0.01;
+// Segments narrower than this many pixels are sampled evenly rather than
+// refined to kRelativeTolerance of their chord.
+constexpr double kEvenSamplingPixels = 16.0;
 // Curve lines are cut this far outside the plot.
 constexpr double kClipMargin = 64.0;
 // Below this inner size nothing but the face is painted.
@@ -80,6 +85,12 @@ Gdiplus::Color Argb(BYTE alpha, COLORREF color) {
   return Gdiplus::Color(alpha, GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
+// Whether two rectangles share a pixel (none for an empty one).
+bool Overlap(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
 bool Meets(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -90,133 +101,167 @@ bool LineMeets(const POINT& a, const POINT& b, const RECT& r) {
          std::min(a.y, b.y) <= r.bottom && std::max(a.y, b.y) >= r.top;
 }
 
-// Which square drew each plot pixel last, as a painter would: keys are drawn
-// in order, each its square, then its handles' squares, and what a later
-// square covers no earlier one shows. A square that keeps no pixel to the
-// end can be left out without changing any pixel: every pixel it would cover
-// shows a later square that is drawn. Likewise a handle line whose pixels all
-// lie under squares of its curve (drawn after every line of the curve) shows
-// nothing. Squares are told apart by stamps that only grow, so the buffer is
-// cleared only when its size changes or the stamps run out.
-class CSquareOwners {
+// A curve's key and handle squares as a painter drawing them key by key
+// leaves them. Squares come from the last drawn to the first; each pixel
+// goes to the first square that covers it (the one drawn last), so every
+// pixel is written once, and the many squares that later ones hide wholly
+// where keys lie denser than pixels cost a few mask tests each. The mask of
+// taken pixels is one bit a pixel; the colours wait in a buffer of the
+// area's size until Flush, which leaves the other pixels alone.
+class CSquareLayer {
  public:
-  // Starts a curve's keys over the area (the plot).
+  // Starts over on the area (client pixels); nothing is taken.
   void Begin(const RECT& area) {
-    const long width = std::max<long>(0, area.right - area.left);
-    const long height = std::max<long>(0, area.bottom - area.top);
-    if (width != m_width || height != m_height || m_next > kLastStamp) {
-      m_owner.assign(static_cast<std::size_t>(width) * height, 0);
-      m_next = 1;
-    }
     m_area = area;
-    m_width = width;
-    m_height = height;
-    m_curveFirst = m_next;
+    m_width = std::max<long>(0, area.right - area.left);
+    m_height = std::max<long>(0, area.bottom - area.top);
+    m_words = (m_width + 63) / 64;
+    const std::size_t pixels = static_cast<std::size_t>(m_width) * m_height;
+    if (m_colours.size() < pixels) m_colours.resize(pixels);
+    m_mask.assign(static_cast<std::size_t>(m_words) * m_height, 0);
   }
-  // The stamps of the next `count` squares.
-  std::uint32_t NextStamps(std::uint32_t count) {
-    const std::uint32_t first = m_next;
-    m_next += count;
-    return first;
-  }
-  // Gives the pixels of `r` (within the area) to `stamp`.
-  void Cover(const RECT& r, std::uint32_t stamp) {
-    RECT c;
-    if (!Clip(r, c)) return;
-    for (long y = c.top; y < c.bottom; ++y) {
-      std::uint32_t* row = Row(y);
-      std::fill(row + c.left, row + c.right, stamp);
+  // A square beneath every square added before: fill covers [left, right) x
+  // [top, bottom) in `fill`; a frame draws the outline of [left, right] x
+  // [top, bottom] in `frame` over it. Colours as 0xRRGGBB.
+  void Add(const RECT& r, bool framed, std::uint32_t fill, std::uint32_t frame) {
+    const long grow = framed ? 1 : 0;
+    const long x0 = std::max<long>(r.left - m_area.left, 0);
+    const long x1 = std::min<long>(r.right + grow - m_area.left, m_width);
+    const long y0 = std::max<long>(r.top - m_area.top, 0);
+    const long y1 = std::min<long>(r.bottom + grow - m_area.top, m_height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const long frameLeft = r.left - m_area.left, frameRight = r.right - m_area.left;
+    const long frameTop = r.top - m_area.top, frameBottom = r.bottom - m_area.top;
+    const long w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    // The bits of the first and the last word (whole words between).
+    const std::uint64_t firstBits = SpanBits(x0 - (w0 << 6), w0 == w1 ? x1 - (w0 << 6) : 64);
+    const std::uint64_t lastBits = SpanBits(0, x1 - (w1 << 6));
+    if (w0 == w1) {
+      // Most squares of a dense curve lie wholly under later ones: a test
+      // of one word a row tells.
+      const std::uint64_t* word = m_mask.data() + static_cast<std::size_t>(y0) * m_words + w0;
+      bool shows = false;
+      for (long y = y0; y < y1 && !shows; ++y, word += m_words) shows = (firstBits & ~*word) != 0;
+      if (!shows) return;
     }
-  }
-  // Whether `stamp` still holds a pixel of `r`.
-  bool Keeps(const RECT& r, std::uint32_t stamp) const {
-    RECT c;
-    if (!Clip(r, c)) return false;
-    for (long y = c.top; y < c.bottom; ++y) {
-      const std::uint32_t* row = Row(y);
-      for (long x = c.left; x < c.right; ++x) {
-        if (row[x] == stamp) return true;
+    for (long y = y0; y < y1; ++y) {
+      std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
+      const bool edgeRow = framed && (y == frameTop || y == frameBottom);
+      for (long w = w0; w <= w1; ++w) {
+        const std::uint64_t bits = w == w0 ? firstBits : w == w1 ? lastBits : ~0ull;
+        std::uint64_t fresh = bits & ~row[w];
+        if (fresh == 0) continue;
+        row[w] |= bits;
+        std::uint32_t* colours = m_colours.data() + static_cast<std::size_t>(y) * m_width + (w << 6);
+        while (fresh != 0) {
+          const int bit = __builtin_ctzll(fresh);
+          fresh &= fresh - 1;
+          const long x = (w << 6) + bit;
+          colours[bit] = edgeRow || (framed && (x == frameLeft || x == frameRight)) ? frame : fill;
+        }
       }
     }
-    return false;
   }
-  // Whether every pixel of `r` within the area lies under a square of the
-  // current curve (pixels outside the area are never drawn).
-  bool Hidden(const RECT& r) const {
-    RECT c;
-    if (!Clip(r, c)) return true;
-    for (long y = c.top; y < c.bottom; ++y) {
-      const std::uint32_t* row = Row(y);
-      for (long x = c.left; x < c.right; ++x) {
-        if (row[x] < m_curveFirst) return false;
+  // Whether every pixel of r within the area is taken here or in `other`
+  // (begun on the same area); pixels outside the area are never drawn.
+  bool Covers(const RECT& r, const CSquareLayer& other) const {
+    const long x0 = std::max<long>(r.left - m_area.left, 0);
+    const long x1 = std::min<long>(r.right - m_area.left, m_width);
+    const long y0 = std::max<long>(r.top - m_area.top, 0);
+    const long y1 = std::min<long>(r.bottom - m_area.top, m_height);
+    if (x0 >= x1) return true;
+    const long w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    const std::uint64_t firstBits = SpanBits(x0 - (w0 << 6), w0 == w1 ? x1 - (w0 << 6) : 64);
+    const std::uint64_t lastBits = SpanBits(0, x1 - (w1 << 6));
+    for (long y = y0; y < y1; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * m_words;
+      for (long w = w0; w <= w1; ++w) {
+        const std::uint64_t bits = w == w0 ? firstBits : w == w1 ? lastBits : ~0ull;
+        if (((m_mask[at + w] | other.m_mask[at + w]) & bits) != bits) return false;
       }
     }
     return true;
   }
+  // Puts the taken pixels on screen: into the pixels when given (the area
+  // then lies within their clip), else through the DC, a run of one colour
+  // at a time.
+  void Flush(CDC* dc, const PaintPixels* pixels) const {
+    if (pixels != nullptr) ::GdiFlush();
+    for (long y = 0; y < m_height; ++y) {
+      const std::uint64_t* row = m_mask.data() + static_cast<std::size_t>(y) * m_words;
+      const std::uint32_t* colours = m_colours.data() + static_cast<std::size_t>(y) * m_width;
+      const long sy = y + m_area.top;
+      if (pixels != nullptr) {
+        std::uint32_t* out = pixels->bits + static_cast<std::ptrdiff_t>(sy) * pixels->stride + m_area.left;
+        for (long w = 0; w < m_words; ++w) {
+          for (std::uint64_t bits = row[w]; bits != 0; bits &= bits - 1) {
+            const long x = (w << 6) + __builtin_ctzll(bits);
+            out[x] = 0xFF000000u | colours[x];
+          }
+        }
+        continue;
+      }
+      long runStart = -1;
+      std::uint32_t runColour = 0;
+      auto endRun = [&](long x) {
+        if (runStart < 0) return;
+        const std::uint32_t c = runColour;
+        dc->FillSolidRect(m_area.left + runStart, sy, x - runStart, 1,
+                          RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+        runStart = -1;
+      };
+      for (long x = 0; x < m_width; ++x) {
+        const bool taken = (row[x >> 6] >> (x & 63)) & 1;
+        if (taken && runStart >= 0 && colours[x] == runColour) continue;
+        endRun(x);
+        if (taken) runStart = x, runColour = colours[x];
+      }
+      endRun(m_width);
+    }
+  }
 
  private:
-  static constexpr std::uint32_t kLastStamp = 0xFFFFFF00u;
-  // `r` in buffer coordinates, cut to the area; false when nothing is left.
-  bool Clip(const RECT& r, RECT& c) const {
-    c.left = std::max<long>(r.left - m_area.left, 0);
-    c.top = std::max<long>(r.top - m_area.top, 0);
-    c.right = std::min<long>(r.right - m_area.left, m_width);
-    c.bottom = std::min<long>(r.bottom - m_area.top, m_height);
-    return c.left < c.right && c.top < c.bottom;
-  }
-  std::uint32_t* Row(long y) { return m_owner.data() + static_cast<std::size_t>(y) * m_width; }
-  const std::uint32_t* Row(long y) const {
-    return m_owner.data() + static_cast<std::size_t>(y) * m_width;
+  // Bits [from, to) of a word, 0 <= from < to <= 64.
+  static std::uint64_t SpanBits(long from, long to) {
+    return (~0ull >> (64 - to)) & (~0ull << from);
   }
 
   RECT m_area{0, 0, 0, 0};
-  long m_width = -1;
-  long m_height = -1;
-  std::uint32_t m_next = 1;
-  std::uint32_t m_curveFirst = 1;
-  std::vector<std::uint32_t> m_owner;
+  long m_width = 0;
+  long m_height = 0;
+  long m_words = 0;
+  std::vector<std::uint64_t> m_mask;
+  std::vector<std::uint32_t> m_colours;
 };
 
-// The pixels a point's Draw covers: its square, and the frame one pixel
-// beyond its right and bottom edges when it has one; empty when its square
-// misses the plot (it then draws nothing).
-RECT SquareCover(const CBasePoint& point, bool framed, const RECT& plot) {
-  RECT r;
-  point.GetRect(&r);
-  if (!Meets(r, plot)) return RECT{0, 0, 0, 0};
-  if (framed) ++r.right, ++r.bottom;
-  return r;
-}
-
-// The squares a key's Draw covers: its own, its in handle's and its out
-// handle's (empty for a hidden end handle).
-constexpr int kKeySquares = 3;
-void KeySquares(const CCurvePoint& key, bool editable, const RECT& plot,
-                RECT (&squares)[kKeySquares]) {
-  squares[0] = SquareCover(key, editable, plot);
-  int i = 1;
-  for (const CTangentPoint* handle : {&key.m_inHandle, &key.m_outHandle}) {
-    squares[i++] = handle->IsHiddenEndHandle()
-                       ? RECT{0, 0, 0, 0}
-                       : SquareCover(*handle, handle->IsSelectable(), plot);
-  }
+std::uint32_t PixelColour(COLORREF c) {
+  return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 // What a curve's drawing reuses from paint to paint, so that a paint
 // allocates nothing once it has seen curves of this size.
 struct CurvePaintScratch {
-  XG_SimpleArray<XG_3dPoint> samples;
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
   std::vector<CCurvePoint*> shownKeys;
-  // The stamp of each shown key in CSquareOwners.
-  std::vector<std::uint32_t> stamps;
-  CSquareOwners owners;
+  std::vector<POINT> keyPixels;
+  // The squares of the keys after a key with a caption, and of the others
+  // (drawn before the caption).
+  CSquareLayer above;
+  CSquareLayer below;
 };
 
 CurvePaintScratch& Scratch() {
   static CurvePaintScratch scratch;
   return scratch;
+}
+
+// std::floor, without a call into the maths library for the coordinates a
+// plot has.
+double FloorOf(double x) {
+  if (!(std::fabs(x) < 1e15)) return std::floor(x);
+  const double t = static_cast<double>(static_cast<long long>(x));
+  return t > x ? t - 1.0 : t;
 }
 
 // Appends a point of a curve's line. Within one pixel column only the
@@ -227,7 +272,7 @@ class CColumnThinner {
  public:
   explicit CColumnThinner(std::vector<Gdiplus::PointF>& out) : m_out(out) {}
   void Add(double x, double y) {
-    const double column = std::floor(x);
+    const double column = FloorOf(x);
     if (m_count == 0 || column != m_column) {
       Flush();
       m_column = column;
@@ -291,6 +336,18 @@ bool ClipSegment(double ax, double ay, double bx, double by, const double box[4]
   return t0 <= t1;
 }
 
+// Whether the point lies in the box (left, top, right, bottom): a segment
+// between two such points is all in it, as ClipSegment finds (0 and 1).
+bool Inside(const XG_2dPoint& p, const double box[4]) {
+  return p.x >= box[0] && p.y >= box[1] && p.x <= box[2] && p.y <= box[3];
+}
+
+// The segment's point at t in [0, 1], as its PointAt gives it.
+XG_3dPoint PointOf(const CZVKQv2dHermiteCurveSegment& segment, double t) {
+  return XG_3dPoint(ZVKQvHermite::CubicValue(segment.m_cubic[0], t),
+                    ZVKQvHermite::CubicValue(segment.m_cubic[1], t), 0.0);
+}
+
 // The label value: v rounded half away from zero to tenths.
 double RoundToTenthOf(double v) {
   return std::trunc((v < 0 ? v - 0.05 : v + 0.05) * 10.0) * 0.1;
@@ -328,7 +385,7 @@ CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
 
 // ---- Curves
 
-void CCurve::Draw(CDC* dc) {
+void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   CZVKQv2dHermiteInterpolator* curve = m_interpolator;
   if (curve == nullptr) return;
   CGraph* graph = m_graph;
@@ -343,11 +400,62 @@ void CCurve::Draw(CDC* dc) {
   const double left = graph->ClientToWorld(plot.left, 0).x;
   const double right = graph->ClientToWorld(plot.right, 0).x;
 
+  // The line, sample by sample as the segments give them: each new point
+  // (a point equal to the one before adds nothing) goes to client pixels,
+  // is cut to the plot and thinned by column. The samples may run far off
+  // the plot (a curve whose domain ends at a limit of 1e20): the line is cut
+  // to the plot, widened so that the cut ends never show, and drawn in runs
+  // that stay inside it.
+  const CGraph::PixelMapping map = graph->GetPixelMapping();
+  std::optional<Gdiplus::Graphics> graphics;
+  std::optional<Gdiplus::Pen> pen;
+  const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
+                         plot.right + kClipMargin, plot.bottom + kClipMargin};
+  CColumnThinner thinner(scratch.polyline);
+  scratch.polyline.clear();
+  const auto flush = [&] {
+    thinner.Flush();
+    if (scratch.polyline.size() > 1) {
+      graphics->DrawLines(&*pen, scratch.polyline.data(), static_cast<INT>(scratch.polyline.size()));
+    }
+    scratch.polyline.clear();
+  };
+  XG_2dPoint previous(0.0, 0.0);
+  XG_3dPoint lastSample;
+  bool sampled = false;
+  bool open = false;  // the run's last point is `previous`
+  const auto emit = [&](const XG_3dPoint& p) {
+    if (sampled && p == lastSample) return;
+    lastSample = p;
+    const XG_2dPoint next = map.ToClient(p.x, p.y);
+    if (!sampled) {
+      sampled = true;
+      previous = next;
+      return;
+    }
+    double t0 = 0.0, t1 = 1.0;
+    if ((Inside(previous, box) && Inside(next, box)) ||
+        ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
+      const double dx = next.x - previous.x, dy = next.y - previous.y;
+      if (!open || t0 > 0.0) {
+        flush();
+        thinner.Add(previous.x + dx * t0, previous.y + dy * t0);
+      }
+      thinner.Add(previous.x + dx * t1, previous.y + dy * t1);
+      open = t1 >= 1.0;
+    } else {
+      open = false;
+    }
+    previous = next;
+  };
+
   // The segments that reach into [left, right], and one more each side.
   const int segments = curve->SegmentCount();
-  scratch.samples.Empty();
   int last = -1;
   if (segments > 0) {
+    graphics.emplace(dc->GetSafeHdc());
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    pen.emplace(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
     auto startOf = [curve](int i) { return curve->Segment(i).m_cubic[0][3]; };
     // The first segment starting after `left`, then back two: the one that
     // holds `left` and the one before it.
@@ -364,172 +472,245 @@ void CCurve::Draw(CDC* dc) {
       if (startOf(mid) < right) lo = mid + 1; else hi = mid;
     }
     last = std::min(segments - 1, lo);
-    const CZVKQv2dHermiteCurveSegment& head = curve->Segment(first);
-    scratch.samples.Append(head.PointAt(0.0));
+    // The built segments lie one after another.
+    const CZVKQv2dHermiteCurveSegment* built = &curve->Segment(0);
+    const CZVKQv2dHermiteCurveSegment& head = built[first];
+    emit(PointOf(head, 0.0));
     // World x of one pixel: a segment narrower than that is held to the pixel
     // alone, its end and the turns of its y between, since 1 % of its chord
     // would refine it far below what the screen can show.
     const double pixelX = std::fabs(b.x - a.x);
     for (int i = first; i <= last; ++i) {
-      const CZVKQv2dHermiteCurveSegment& segment = curve->Segment(i);
+      const CZVKQv2dHermiteCurveSegment& segment = built[i];
       const double* x = segment.m_cubic[0];
-      if (std::fabs(x[0] + x[1] + x[2]) < pixelX) {
+      const double width = std::fabs(x[0] + x[1] + x[2]);
+      if (width < pixelX) {
         double roots[2];
         const int n = ZVKQvHermite::SlopeRoots(segment.m_cubic[1], roots);
         if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
         for (int r = 0; r < n; ++r) {
           if (roots[r] > 0.0 && roots[r] < 1.0) {
-            ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(roots[r]));
+            emit(PointOf(segment, roots[r]));
           }
         }
-        ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(1.0));
+        emit(PointOf(segment, 1.0));
+        continue;
+      }
+      if (width < kEvenSamplingPixels * pixelX) {
+        // A few pixels wide: evenly in t, half a pixel apart on average, and
+        // where its y turns; the column thinning keeps what shows of that.
+        const int steps = static_cast<int>(std::ceil(2.0 * width / pixelX));
+        double roots[2];
+        const int n = ZVKQvHermite::SlopeRoots(segment.m_cubic[1], roots);
+        if (n == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
+        int r = 0;
+        for (int step = 1; step <= steps; ++step) {
+          const double t = static_cast<double>(step) / steps;
+          for (; r < n && roots[r] < t; ++r) {
+            if (roots[r] > 0.0) emit(PointOf(segment, roots[r]));
+          }
+          emit(PointOf(segment, t));
+        }
         continue;
       }
       scratch.parameters.clear();
       segment.SampleParameters(kRelativeTolerance, pixel, scratch.parameters);
-      for (double t : scratch.parameters) ZVKQvAppendPolylinePoint(scratch.samples, segment.PointAt(t));
+      for (double t : scratch.parameters) emit(PointOf(segment, t));
     }
   }
 
-  // The keys that can show: those whose square, handles or handle lines may
-  // reach into the plot. The pixels here come from one affine map of the
-  // view, within a pixel of the exact ones, so the test keeps a margin.
-  scratch.shownKeys.clear();
-  {
-    const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
-    const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
-    const double ax = unit.x - origin.x, ay = unit.y - origin.y;
-    const double reach = 2.0 * graph->GetPointHalfSize() + 2.0;
-    const double minX = plot.left - reach, maxX = plot.right + reach;
-    const double minY = plot.top - reach, maxY = plot.bottom + reach;
-    for (int i = 0; i < m_keys.Count(); ++i) {
-      CCurvePoint* key = m_keys[i];
-      double x0 = key->m_x, x1 = key->m_x, y0 = key->m_y, y1 = key->m_y;
-      for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-        const double hx = handle->GetWorldX(), hy = handle->GetWorldY();
-        x0 = std::min(x0, hx), x1 = std::max(x1, hx), y0 = std::min(y0, hy), y1 = std::max(y1, hy);
-      }
-      const double left = origin.x + ax * x0, right = origin.x + ax * x1;
-      const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
-      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
-      scratch.shownKeys.push_back(key);
-    }
-  }
-
-  // Which shown key keeps which pixel to the end of the curve's keys.
-  CSquareOwners& owners = scratch.owners;
-  owners.Begin(plot);
-  scratch.stamps.clear();
-  RECT squares[kKeySquares];
-  for (CCurvePoint* key : scratch.shownKeys) {
-    const std::uint32_t stamp = owners.NextStamps(kKeySquares);
-    scratch.stamps.push_back(stamp);
-    KeySquares(*key, m_editable, plot, squares);
-    for (int i = 0; i < kKeySquares; ++i) owners.Cover(squares[i], stamp + i);
-  }
-
-  if (scratch.samples.Count() > 0) {
-    Gdiplus::Graphics graphics(dc->GetSafeHdc());
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-    Gdiplus::Pen pen(Argb(255, GetDisplayColor()), static_cast<Gdiplus::REAL>(m_penWidth));
-    // The samples may run far off the plot (a curve whose domain ends at a
-    // limit of 1e20): the line is cut to the plot, widened so that the cut
-    // ends never show, and drawn in runs that stay inside it.
-    const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
-                           plot.right + kClipMargin, plot.bottom + kClipMargin};
-    CColumnThinner thinner(scratch.polyline);
-    auto flush = [&] {
-      thinner.Flush();
-      if (scratch.polyline.size() > 1) {
-        graphics.DrawLines(&pen, scratch.polyline.data(),
-                           static_cast<INT>(scratch.polyline.size()));
-      }
-      scratch.polyline.clear();
-    };
-    scratch.polyline.clear();
-    XG_2dPoint previous = graph->WorldToClient(scratch.samples[0].x, scratch.samples[0].y);
-    bool open = false;  // the run's last point is `previous`
-    for (int i = 1; i < scratch.samples.Count(); ++i) {
-      const XG_2dPoint next = graph->WorldToClient(scratch.samples[i].x, scratch.samples[i].y);
-      double t0 = 0.0, t1 = 1.0;
-      if (ClipSegment(previous.x, previous.y, next.x, next.y, box, t0, t1)) {
-        const double dx = next.x - previous.x, dy = next.y - previous.y;
-        if (!open || t0 > 0.0) {
-          flush();
-          thinner.Add(previous.x + dx * t0, previous.y + dy * t0);
-        }
-        thinner.Add(previous.x + dx * t1, previous.y + dy * t1);
-        open = t1 >= 1.0;
-      } else {
-        open = false;
-      }
-      previous = next;
-    }
+  if (sampled) {
     flush();
     // The flat continuation after the last key, from the last sample on.
     POINT corner{plot.right, plot.bottom};
     if (last == segments - 1 && graph->ExtendsLastValue(&corner) && previous.x < plot.right &&
         previous.y > box[1] && previous.y < box[3]) {
       const double from = std::max(previous.x, box[0]);
-      graphics.DrawLine(&pen, static_cast<Gdiplus::REAL>(from),
-                        static_cast<Gdiplus::REAL>(previous.y),
-                        static_cast<Gdiplus::REAL>(corner.x), static_cast<Gdiplus::REAL>(previous.y));
+      graphics->DrawLine(&*pen, static_cast<Gdiplus::REAL>(from),
+                         static_cast<Gdiplus::REAL>(previous.y),
+                         static_cast<Gdiplus::REAL>(corner.x),
+                         static_cast<Gdiplus::REAL>(previous.y));
     }
+  }
 
+  // The keys that can show: those whose square, handles or handle lines may
+  // reach into the plot. The pixels here come from one affine map of the
+  // view, within a pixel of the exact ones, so the test keeps a margin.
+  //
+  // Their squares go from the last drawn to the first, in the same walk (a
+  // long curve's keys are read once). A key draws its square, then its
+  // handles' squares, then its caption (only while it is the curve's one
+  // selected key): the squares of later keys lie above that caption, those
+  // of the key and earlier ones beneath it.
+  const RECT area = pixels != nullptr ? pixels->clip : plot;
+  const int half = graph->GetPointHalfSize(), smallHalf = half * 85 / 100;
+  const int keyHalf = m_editable ? half : smallHalf;
+  const CCurvePoint* firstKey = FirstPoint();
+  const CCurvePoint* lastKey = LastPoint();
+  const std::uint32_t selectedColour = PixelColour(graph->GetSelectedPointColor());
+  const std::uint32_t greyColour = PixelColour(kNotEditableGrey);
+  const std::uint32_t keyColour = m_editable ? PixelColour(graph->GetKeyColor()) : greyColour;
+  const std::uint32_t handleColour =
+      m_editable ? PixelColour(graph->GetHandleColor()) : greyColour;
+  const auto squareAt = [](const POINT& p, int h) {
+    return RECT{p.x - h, p.y - h, p.x + h, p.y + h};
+  };
+  const bool oneSelected = SelectedKeyCount() == 1;
+  CCurvePoint* captionKey = nullptr;
+  CSquareLayer* layer = &scratch.above;
+  scratch.above.Begin(area);
+  scratch.below.Begin(area);
+  // From the last shown key to the first, with each one's pixel, then its in
+  // and its out handle's.
+  scratch.shownKeys.clear();
+  scratch.keyPixels.clear();
+  {
+    const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
+    const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
+    const double ax = unit.x - origin.x, ay = unit.y - origin.y;
+    const double reach = 2.0 * half + 2.0;
+    const double minX = plot.left - reach, maxX = plot.right + reach;
+    const double minY = plot.top - reach, maxY = plot.bottom + reach;
+    for (int i = m_keys.Count() - 1; i >= 0; --i) {
+      CCurvePoint* key = m_keys[i];
+      const CTangentPoint& in = key->m_inHandle;
+      const CTangentPoint& out = key->m_outHandle;
+      const double inX = key->m_x + in.m_x, inY = key->m_y + in.m_y;
+      const double outX = key->m_x + out.m_x, outY = key->m_y + out.m_y;
+      const double x0 = std::min({key->m_x, inX, outX}), x1 = std::max({key->m_x, inX, outX});
+      const double y0 = std::min({key->m_y, inY, outY}), y1 = std::max({key->m_y, inY, outY});
+      const double left = origin.x + ax * x0, right = origin.x + ax * x1;
+      const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
+      if (right < minX || left > maxX || bottom < minY || top > maxY) continue;
+      scratch.shownKeys.push_back(key);
+      const POINT at[3] = {map.ToPixel(key->m_x, key->m_y), map.ToPixel(inX, inY),
+                           map.ToPixel(outX, outY)};
+      scratch.keyPixels.insert(scratch.keyPixels.end(), at, at + 3);
+      const RECT keySquare = squareAt(at[0], keyHalf);
+      const bool keyShows = Overlap(keySquare, plot);
+      if (oneSelected && key->m_selected && keyShows && captionKey == nullptr) {
+        captionKey = key;
+        layer = &scratch.below;
+      }
+      for (int h = 2; h >= 1; --h) {
+        if (h == 1 ? key == firstKey : key == lastKey) continue;
+        const CTangentPoint& handle = h == 1 ? in : out;
+        const bool selectable = m_editable && handle.m_tangentType == kTangentCustom;
+        const RECT r = squareAt(at[h], selectable ? half : smallHalf);
+        if (!Overlap(r, plot)) continue;
+        layer->Add(r, selectable, handle.m_selected ? selectedColour : handleColour,
+                   handle.m_selected ? 0xA0A0A0u : 0u);
+      }
+      if (keyShows) {
+        layer->Add(keySquare, m_editable, key->m_selected ? selectedColour : keyColour,
+                   key->m_selected ? 0xA0A0A0u : 0u);
+      }
+    }
+  }
+
+  if (sampled) {
     // Handle lines, from each key to its handles (not the hidden end ones).
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
-    for (CCurvePoint* key : scratch.shownKeys) {
-      const POINT k = graph->WorldToPixel(key->m_x, key->m_y);
-      for (CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-        if (handle->IsHiddenEndHandle()) continue;
-        const POINT h = graph->WorldToPixel(handle->GetWorldX(), handle->GetWorldY());
+    for (std::size_t n = scratch.shownKeys.size(); n-- > 0;) {
+      const CCurvePoint* key = scratch.shownKeys[n];
+      const POINT* at = &scratch.keyPixels[3 * n];
+      const POINT k = at[0];
+      for (int i = 1; i <= 2; ++i) {
+        if (i == 1 ? key == firstKey : key == lastKey) continue;
+        const POINT h = at[i];
         // A line of no length draws nothing; a 1-pixel line between pixel
         // centres stays within the pixels of its end points' bounding box.
         if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;
-        if (owners.Hidden(RECT{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
-                               std::max(k.y, h.y) + 1})) {
-          continue;
-        }
-        graphics.DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
+        const RECT box{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
+                       std::max(k.y, h.y) + 1};
+        if (scratch.above.Covers(box, scratch.below)) continue;
+        graphics->DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
                           static_cast<INT>(h.x), static_cast<INT>(h.y));
       }
     }
   }
 
-  // Keys and handles whose squares keep a pixel, and selected keys (a caption
-  // may come with them). A key draws its handles too, which is harmless: a
-  // later square covers what of them does not show.
-  for (std::size_t k = 0; k < scratch.shownKeys.size(); ++k) {
-    CCurvePoint* key = scratch.shownKeys[k];
-    const std::uint32_t stamp = scratch.stamps[k];
-    if (key->IsSelected()) {
-      key->Draw(dc);
-      continue;
-    }
-    KeySquares(*key, m_editable, plot, squares);
-    if (owners.Keeps(squares[0], stamp)) {
-      key->Draw(dc);
-      continue;
-    }
-    if (owners.Keeps(squares[1], stamp + 1)) key->m_inHandle.Draw(dc);
-    if (owners.Keeps(squares[2], stamp + 2)) key->m_outHandle.Draw(dc);
+  scratch.below.Flush(dc, pixels);
+  if (captionKey != nullptr) {
+    captionKey->DrawCaption(dc, squareAt(map.ToPixel(captionKey->m_x, captionKey->m_y), keyHalf));
   }
+  scratch.above.Flush(dc, pixels);
 }
 
 // ---- The control's paint
 
+CDC& CGraphCtrl::PaintBuffer(CDC* target, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (m_paintDc.GetSafeHdc() == nullptr) m_paintDc.CreateCompatibleDC(target);
+  if (m_paintBitmap == nullptr || width != m_paintWidth || height != m_paintHeight) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap =
+        ::CreateDIBSection(target->GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(m_paintDc.GetSafeHdc(), bitmap);
+    if (m_paintBitmap == nullptr) {
+      m_paintOldBitmap = old;
+    } else {
+      ::DeleteObject(m_paintBitmap);
+    }
+    m_paintBitmap = bitmap;
+    m_paintBits = static_cast<std::uint32_t*>(bits);
+    m_paintWidth = width;
+    m_paintHeight = height;
+  }
+  return m_paintDc;
+}
+
+bool CGraphCtrl::PlotPixels(CDC& dc, const RECT& plot, PaintPixels& pixels) {
+  if (m_paintBits == nullptr) return false;
+  if (m_paintClip == nullptr) m_paintClip = ::CreateRectRgn(0, 0, 0, 0);
+  if (m_paintArea == nullptr) m_paintArea = ::CreateRectRgn(0, 0, 0, 0);
+  ::SetRectRgn(m_paintArea, std::max<LONG>(plot.left, 0), std::max<LONG>(plot.top, 0),
+               std::min<LONG>(plot.right, m_paintWidth), std::min<LONG>(plot.bottom, m_paintHeight));
+  int kind = NULLREGION;
+  if (::GetClipRgn(dc.GetSafeHdc(), m_paintClip) == 1) {
+    kind = ::CombineRgn(m_paintClip, m_paintClip, m_paintArea, RGN_AND);
+  }
+  if (kind != SIMPLEREGION || ::GetRgnBox(m_paintClip, &pixels.clip) != SIMPLEREGION) return false;
+  pixels.bits = m_paintBits;
+  pixels.stride = m_paintWidth;
+  return true;
+}
+
 void CGraphCtrl::OnPaint() {
   CPaintDC paintDc(this);
-  CZVKMemDC dc(&paintDc);
-  ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
-
+  const CRect client = m_clientRect;
+  CDC& dc = PaintBuffer(&paintDc, client.Width(), client.Height());
+  const int saved = dc.SaveDC();
+  dc.SelectClipRgn(nullptr);
   RECT plot{0, 0, 0, 0};
   GetPlotRect(&plot);
-  dc.FillSolidRect(&plot, m_faceColor);
+  // Each pixel is filled once: the window's background only where the plot
+  // leaves room, the face only where the inner rectangle leaves room.
+  if (!EqualRect(&plot, &client)) dc.FillSolidRect(&client, paintDc.GetBkColor());
+  ZVKExcludeChildrenFromClip(m_hWnd, dc.GetSafeHdc());
+
   const CRect inner = GetInnerRect();
+  if (inner.Width() >= kMinInnerSize && inner.Height() >= kMinInnerSize) {
+    dc.FillSolidRect(CRect(plot.left, plot.top, plot.right, inner.top), m_faceColor);
+    dc.FillSolidRect(CRect(plot.left, inner.bottom, plot.right, plot.bottom), m_faceColor);
+    dc.FillSolidRect(CRect(plot.left, inner.top, inner.left, inner.bottom), m_faceColor);
+    dc.FillSolidRect(CRect(inner.right, inner.top, plot.right, inner.bottom), m_faceColor);
+  } else {
+    dc.FillSolidRect(&plot, m_faceColor);
+  }
   const RECT margins = GetMargins();
   dc.IntersectClipRect(plot.left, plot.top, plot.right, plot.bottom - margins.bottom);
+  PaintPixels pixels;
+  const bool direct = PlotPixels(dc, plot, pixels);
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   CFont* oldFont = dc.SelectObject(&m_normalFont);
 
@@ -584,7 +765,7 @@ void CGraphCtrl::OnPaint() {
     // Curves that cannot be edited lie beneath the others.
     for (int pass = 0; pass < 2; ++pass) {
       for (int i = 0; i < m_curves.Count(); ++i) {
-        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc);
+        if (m_curves[i]->IsEditable() == (pass == 1)) m_curves[i]->Draw(&dc, direct ? &pixels : nullptr);
       }
     }
     if (m_showAxisLabels) DrawAxes(&dc, inner);
@@ -602,6 +783,9 @@ void CGraphCtrl::OnPaint() {
   }
   dc.SelectObject(oldFont);
   dc.SetBkMode(oldMode);
+  dc.RestoreDC(saved);
+  paintDc.BitBlt(client.left, client.top, client.Width(), client.Height(), &dc, client.left,
+                 client.top, SRCCOPY);
 }
 
 void CGraphCtrl::DrawGridLines(CDC* dc, const CRect& inner, COLORREF color, double stepX,

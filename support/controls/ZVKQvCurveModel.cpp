@@ -720,26 +720,35 @@ std::uint64_t CCurve::BuildFingerprint() const {
     addNumber(upper);
     addNumber(m_graph->GetTangentScale());
   }
+  // A key's words are first summed, each times its own odd factor: the
+  // products do not wait on one another, and a change of any one word
+  // always changes the sum. Only the sums go through the chain.
+  const auto bits = [](double value) {
+    std::uint64_t word;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+  };
   for (int i = 0; i < m_keys.Count(); ++i) {
     const CCurvePoint* key = m_keys[i];
     // With what a build gives each key (its index, placed handles), so that
     // a key that did not come from the last build never passes for one.
-    add(reinterpret_cast<std::uintptr_t>(key));
-    add(static_cast<std::uint64_t>(key->m_keyIndex));
-    addNumber(key->m_x);
-    addNumber(key->m_y);
-    addNumber(key->m_easeIn);
-    addNumber(key->m_easeOut);
-    addNumber(key->m_autoEaseThreshold);
-    add(key->m_autoEase);
+    std::uint64_t sum = reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull +
+                        static_cast<std::uint64_t>(key->m_keyIndex) * 0xC2B2AE3D27D4EB4Full +
+                        bits(key->m_x) * 0x165667B19E3779F9ull +
+                        bits(key->m_y) * 0xD6E8FEB86659FD93ull +
+                        bits(key->m_easeIn) * 0xFF51AFD7ED558CCDull +
+                        bits(key->m_easeOut) * 0xC4CEB9FE1A85EC53ull +
+                        bits(key->m_autoEaseThreshold) * 0x94D049BB133111EBull +
+                        static_cast<std::uint64_t>(key->m_autoEase) * 0xBF58476D1CE4E5B9ull;
+    std::uint64_t factor = 0x2545F4914F6CDD1Dull;
     for (const CTangentPoint* handle : {&key->m_inHandle, &key->m_outHandle}) {
-      add(static_cast<std::uint64_t>(handle->m_tangentType));
-      addNumber(handle->m_tension);
-      addNumber(handle->m_bias);
-      addNumber(handle->m_continuity);
-      addNumber(handle->m_x);
-      addNumber(handle->m_y);
+      sum += static_cast<std::uint64_t>(handle->m_tangentType) * factor +
+             bits(handle->m_tension) * (factor + 2) + bits(handle->m_bias) * (factor + 4) +
+             bits(handle->m_continuity) * (factor + 6) + bits(handle->m_x) * (factor + 8) +
+             bits(handle->m_y) * (factor + 10);
+      factor *= 0x9E3779B97F4A7C15ull;
     }
+    add(sum);
   }
   return h;
 }

@@ -84,6 +84,16 @@ enum LinkAxis : int { kAxisX = 0, kAxisY = 1 };
 // A limit (CGraph's x and y limits) at this value means no limit on that side.
 constexpr double kNoLimit = 1e20;
 
+// Pixels a paint may write straight, besides drawing through the DC: the
+// rows of a 32-bit top-down bitmap (0xAARRGGBB, kept opaque) selected into
+// it, and the rectangle (client pixels) in which its clip lets every pixel
+// through.
+struct PaintPixels {
+  std::uint32_t* bits = nullptr;  // pixel (x, y) at bits[y * stride + x]
+  int stride = 0;                 // in pixels
+  RECT clip{0, 0, 0, 0};
+};
+
 // Each of red, green and blue multiplied by the factor, truncated to 8 bits.
 COLORREF BlendColor(COLORREF color, double factor);
 
@@ -447,7 +457,10 @@ class CCurve {
   void SelectInRect(const RECT& rect, int op);
 
   // ---- Drawing (the control's painting)
-  void Draw(CDC* dc);
+  // The line, the handle lines, then the key and handle squares (with a
+  // selected key's caption) as drawing every key in order would show them.
+  // With pixels the squares are written into them, else drawn through dc.
+  void Draw(CDC* dc, const PaintPixels* pixels = nullptr);
 
   // ---- Fields
   CGraph* m_graph;                                // not owned
@@ -604,6 +617,25 @@ class CGraph {
   XG_2dPoint WorldToClient(double x, double y) const;
   // WorldToClient rounded half away from zero.
   POINT WorldToPixel(double x, double y) const;
+  // WorldToClient and WorldToPixel for many points: the view as it stands,
+  // read once, giving the same values bit for bit.
+  class PixelMapping {
+   public:
+    XG_2dPoint ToClient(double x, double y) const {
+      return XG_2dPoint((x - m_viewX) * m_scaleX * m_width + m_left,
+                        m_bottom - (y - m_viewY) * m_scaleY * m_height);
+    }
+    POINT ToPixel(double x, double y) const {
+      const XG_2dPoint c = ToClient(x, y);
+      return POINT{HalfAwayFromZero(c.x), HalfAwayFromZero(c.y)};
+    }
+    static LONG HalfAwayFromZero(double v) { return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5); }
+
+   private:
+    friend class CGraph;
+    double m_viewX, m_viewY, m_scaleX, m_scaleY, m_width, m_height, m_left, m_bottom;
+  };
+  PixelMapping GetPixelMapping() const;
 
   // ---- Margins and rectangles
   // (left, top, right, the larger of bottom and GetLegendHeight).
@@ -767,10 +799,21 @@ inline XG_2dPoint CGraph::WorldToClient(double x, double y) const {
 
 inline POINT CGraph::WorldToPixel(double x, double y) const {
   const XG_2dPoint c = WorldToClient(x, y);
-  const auto halfAwayFromZero = [](double v) {
-    return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5);
-  };
-  return POINT{halfAwayFromZero(c.x), halfAwayFromZero(c.y)};
+  return POINT{PixelMapping::HalfAwayFromZero(c.x), PixelMapping::HalfAwayFromZero(c.y)};
+}
+
+inline CGraph::PixelMapping CGraph::GetPixelMapping() const {
+  const RECT r = GetInnerRect();
+  PixelMapping m;
+  m.m_viewX = m_viewX;
+  m.m_viewY = m_viewY;
+  m.m_scaleX = m_scaleX;
+  m.m_scaleY = m_scaleY;
+  m.m_width = r.right - r.left;
+  m.m_height = r.bottom - r.top;
+  m.m_left = r.left;
+  m.m_bottom = r.bottom;
+  return m;
 }
 
 inline bool CGraph::SetRange(double start, double end) {

@@ -9,28 +9,37 @@ namespace Gdiplus::internal {
 namespace {
 
 // The integral over a run of length `length` of f clamped into [lo, hi],
-// f going linearly from fa to fb.
-double ClampedIntegral(double fa, double fb, double lo, double hi, double length) {
+// f going linearly from fa to fb; `inverse` is 1 / |fb - fa| (the caller
+// has it for several runs of one slope, and a division costs many
+// multiplications).
+[[gnu::always_inline]] inline double ClampedIntegral(double fa, double fb, double lo, double hi,
+                                                     double length, double inverse) {
   if (fa > fb) std::swap(fa, fb);
   if (fb <= lo) return lo * length;
   if (fa >= hi) return hi * length;
   if (fa == fb) return fa * length;
   const double span = fb - fa;
-  const double t1 = std::clamp((lo - fa) / span, 0.0, 1.0);
-  const double t2 = std::clamp((hi - fa) / span, 0.0, 1.0);
+  const double t1 = std::clamp((lo - fa) * inverse, 0.0, 1.0);
+  const double t2 = std::clamp((hi - fa) * inverse, 0.0, 1.0);
   const double middle = (t2 - t1) * (fa + span * (t1 + t2) / 2.0);
   return (lo * t1 + middle + hi * (1.0 - t2)) * length;
 }
 
 // floor and ceil of a coordinate as pixel indices, held within [lo, hi] so
 // that far-off points neither overflow nor walk pixels that cannot show.
+// Between the bounds the value fits an int, and truncation corrected by one
+// gives floor and ceil without a call into the maths library.
 int FloorWithin(double v, int lo, int hi) {
-  return static_cast<int>(
-      std::clamp(std::floor(v), static_cast<double>(lo), static_cast<double>(hi)));
+  if (!(v > lo)) return lo;
+  if (v >= hi) return hi;
+  const int i = static_cast<int>(v);
+  return i > v ? i - 1 : i;
 }
 int CeilWithin(double v, int lo, int hi) {
-  return static_cast<int>(
-      std::clamp(std::ceil(v), static_cast<double>(lo), static_cast<double>(hi)));
+  if (!(v < hi)) return hi;
+  if (v <= lo) return lo;
+  const int i = static_cast<int>(v);
+  return i < v ? i + 1 : i;
 }
 
 // Coverage of one pass, in 1/4096 of a pixel, saturating; kept zero between
@@ -68,6 +77,13 @@ struct Coverage {
   }
 };
 
+// Each thread's coverage, found once per line: a thread-local object used
+// in place costs a lookup at every use.
+[[gnu::noinline]] Coverage& PassCoverage() {
+  thread_local Coverage coverage;
+  return coverage;
+}
+
 // The cosine below which a segment counts as turned back onto its
 // predecessor (about 135 degrees of turn), measured against the general
 // stroker: gentler turns overlap little and add up closer to it.
@@ -104,11 +120,12 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
     const double length = b - a;
     if (length <= 0.0) continue;
     const double ya = y0 + slope * (a - x0), yb = y0 + slope * (b - x0);
+    const double inverse = 1.0 / std::fabs(yb - ya);
     const int firstRow = FloorWithin(std::min(ya, yb) - half, rowsFrom - 1, rowsTo + 1);
     const int lastRow = CeilWithin(std::max(ya, yb) + half, rowsFrom - 1, rowsTo + 1) - 1;
     for (int row = firstRow; row <= lastRow; ++row) {
-      const double area = ClampedIntegral(ya + half, yb + half, row, row + 1.0, length) -
-                          ClampedIntegral(ya - half, yb - half, row, row + 1.0, length);
+      const double area = ClampedIntegral(ya + half, yb + half, row, row + 1.0, length, inverse) -
+                          ClampedIntegral(ya - half, yb - half, row, row + 1.0, length, inverse);
       if (steep) {
         coverage.Add(row, column, area);
       } else {
@@ -118,48 +135,64 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
   }
 }
 
-// The area of the triangle inside each pixel it touches, added to the
-// coverage (the polygon clipped to each pixel's square).
-void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
-  double minX = corners[0][0], maxX = minX, minY = corners[0][1], maxY = minY;
-  for (const auto& c : corners) {
-    minX = std::min(minX, c[0]), maxX = std::max(maxX, c[0]);
-    minY = std::min(minY, c[1]), maxY = std::max(maxY, c[1]);
+// The convex polygon a (n corners) cut to the side of a line x = limit
+// (axis 0) or y = limit (axis 1) where sign * (coordinate - limit) >= 0,
+// into b; the number of corners left.
+int ClipPolygon(const double (*a)[2], int n, int axis, double limit, double sign,
+                double (*b)[2]) {
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const double* p = a[i];
+    const double* q = a[i + 1 == n ? 0 : i + 1];
+    const double dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
+    if (dp >= 0) b[m][0] = p[0], b[m][1] = p[1], ++m;
+    if ((dp >= 0) != (dq >= 0)) {
+      const double t = dp / (dp - dq);
+      b[m][0] = p[0] + (q[0] - p[0]) * t, b[m][1] = p[1] + (q[1] - p[1]) * t, ++m;
+    }
   }
+  return m;
+}
+
+double PolygonArea(const double (*a)[2], int n) {
+  double area = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double* p = a[i];
+    const double* q = a[i + 1 == n ? 0 : i + 1];
+    area += p[0] * q[1] - q[0] * p[1];
+  }
+  return std::fabs(area) / 2.0;
+}
+
+// The area of the triangle inside each pixel it touches, added to the
+// coverage: the triangle cut to each row of pixels, then each pixel's share
+// as the difference of the areas left of its two edges (one cut a pixel).
+void AddTriangle(Coverage& coverage, const double (&corners)[3][2]) {
+  double minY = corners[0][1], maxY = minY;
+  for (const auto& c : corners) minY = std::min(minY, c[1]), maxY = std::max(maxY, c[1]);
   const int top = coverage.top, bottom = coverage.top + coverage.height;
   const int left = coverage.left, right = coverage.left + coverage.width;
-  const int lastY = CeilWithin(maxY, top, bottom), lastX = CeilWithin(maxX, left, right);
+  const int lastY = CeilWithin(maxY, top, bottom);
   for (int y = FloorWithin(minY, top, bottom); y < lastY; ++y) {
-    for (int x = FloorWithin(minX, left, right); x < lastX; ++x) {
-      double a[10][2], b[10][2];
-      int n = 3;
-      for (int i = 0; i < 3; ++i) a[i][0] = corners[i][0], a[i][1] = corners[i][1];
-      // Clipped by x >= x, x <= x + 1, y >= y, y <= y + 1 in turn.
-      for (int edge = 0; edge < 4 && n > 0; ++edge) {
-        const int axis = edge / 2;
-        const double limit = edge % 2 == 0 ? (axis == 0 ? x : y) : (axis == 0 ? x : y) + 1.0;
-        const double sign = edge % 2 == 0 ? 1.0 : -1.0;
-        int m = 0;
-        for (int i = 0; i < n; ++i) {
-          const double* p = a[i];
-          const double* q = a[(i + 1) % n];
-          const double dp = sign * (p[axis] - limit), dq = sign * (q[axis] - limit);
-          if (dp >= 0) b[m][0] = p[0], b[m][1] = p[1], ++m;
-          if ((dp >= 0) != (dq >= 0)) {
-            const double t = dp / (dp - dq);
-            b[m][0] = p[0] + (q[0] - p[0]) * t, b[m][1] = p[1] + (q[1] - p[1]) * t, ++m;
-          }
-        }
-        n = m;
-        for (int i = 0; i < n; ++i) a[i][0] = b[i][0], a[i][1] = b[i][1];
-      }
-      double area = 0.0;
-      for (int i = 0; i < n; ++i) {
-        const double* p = a[i];
-        const double* q = a[(i + 1) % n];
-        area += p[0] * q[1] - q[0] * p[1];
-      }
-      coverage.Add(x, y, std::fabs(area) / 2.0);
+    double band[8][2], cut[8][2];
+    int n = ClipPolygon(corners, 3, 1, y, 1.0, cut);
+    n = ClipPolygon(cut, n, 1, y + 1.0, -1.0, band);
+    if (n < 3) continue;
+    const double total = PolygonArea(band, n);
+    if (!(total > 0.0)) continue;
+    double minX = band[0][0], maxX = minX;
+    for (int i = 1; i < n; ++i) minX = std::min(minX, band[i][0]), maxX = std::max(maxX, band[i][0]);
+    const auto areaLeftOf = [&](double x) {
+      if (x >= maxX) return total;
+      if (x <= minX) return 0.0;
+      return PolygonArea(cut, ClipPolygon(band, n, 0, x, -1.0, cut));
+    };
+    const int firstX = FloorWithin(minX, left, right), lastX = CeilWithin(maxX, left, right);
+    double before = areaLeftOf(firstX);
+    for (int x = firstX; x < lastX; ++x) {
+      const double upTo = areaLeftOf(x + 1.0);
+      coverage.Add(x, y, upTo - before);
+      before = upTo;
     }
   }
 }
@@ -215,7 +248,7 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
       {surfaceHeight, extents.y + extents.height, CeilWithin(maxY + reach, -1, surfaceHeight)});
   if (right <= left || bottom <= top) return true;
 
-  thread_local Coverage coverage;
+  Coverage& coverage = PassCoverage();
   coverage.Begin(left, top, right - left, bottom - top);
   // Points repeated in a row make no segment and no join.
   int previous = -1;  // the point before the last distinct one

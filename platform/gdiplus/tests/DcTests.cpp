@@ -125,6 +125,8 @@ TEST_F(OnDc, ThinSmoothLinesMatchTheGeneralStroker) {
       {"wave", wave, 64},
       {"columns", columns, 112},
       {"sharp turn", {PointF(5, 35), PointF(30, 5), PointF(55, 35)}, 96},
+      // Nearly turned back, inside the mitre limit: a long thin mitre.
+      {"long mitre", {PointF(5, 15), PointF(50, 20), PointF(5, 26)}, 112},
       {"far off", {PointF(-1e6f, 12.4f), PointF(1e6f, 31.6f), PointF(30, -1e6f)}, 40},
   };
   for (const Case& c : cases) {

@@ -8,8 +8,9 @@
 // The virtual operations keep the host's order. Between Run and DoHelp and
 // after DoHelp are the host's hooks for construction history, editing objects,
 // command profiles and drawing while a point is picked; their defaults do
-// nothing and answer false. This host keeps no construction history or
-// command profiles and draws no command feedback, so it calls none of them.
+// nothing and answer false. This host keeps no construction history and draws
+// no command feedback, so it calls none of those; it does keep the profiles of
+// plug-in commands (see COrvexProfileContext.h).
 //
 // A command made while a plug-in file is being loaded belongs to that plug-in
 // (so a plug-in's global command objects are its own without naming it); one

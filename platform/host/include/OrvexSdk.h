@@ -33,6 +33,7 @@
 #include "COrvexPlugIn.h"
 #include "COrvexPlugInManager.h"
 #include "COrvexPointObject.h"
+#include "COrvexProfileContext.h"
 #include "COrvexUiDockBarDialog.h"
 #include "COrvexUiDockBarManager.h"
 #include "COrvexTabbedDockBarDialog.h"

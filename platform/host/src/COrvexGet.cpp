@@ -1,6 +1,8 @@
 #include "COrvexGet.h"
 
+#include <XG_Curve.h>
 #include <XG_UUID.h>
+#include <win32/Unsupported.h>
 #include <win32/ImageFiles.h>
 #include <win32/Input.h>
 #include <win32/InputEvents.h>
@@ -18,6 +20,7 @@
 #include <string>
 
 #include "COrvexApp.h"
+#include "COrvexGroupTable.h"
 #include "COrvexDoc.h"
 #include "COrvexObject.h"
 #include "COrvexObjectIterator.h"
@@ -64,6 +67,24 @@ bool LooksLikeOption(const std::wstring& word) {
   const std::size_t name = !word.empty() && word.front() == L'_' ? 1 : 0;
   if (equals != std::wstring::npos) return equals > name;
   return name == 1 && word.size() > 1 && std::iswalpha(static_cast<wint_t>(word[1])) != 0;
+}
+
+// A point typed as "x,y,z", or "x,y" at z 0.
+bool ParsePoint(const std::wstring& word, XG_3dPoint& point) {
+  std::vector<double> numbers;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = word.find(L',', start);
+    double number = 0.0;
+    if (!ParseNumber(word.substr(start, comma - start), number)) break;
+    numbers.push_back(number);
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  const std::size_t commas = static_cast<std::size_t>(std::count(word.begin(), word.end(), L','));
+  if ((numbers.size() != 2 && numbers.size() != 3) || commas + 1 != numbers.size()) return false;
+  point = XG_3dPoint(numbers[0], numbers[1], numbers.size() == 3 ? numbers[2] : 0.0);
+  return true;
 }
 
 std::wstring FormatNumber(double number) {
@@ -820,24 +841,14 @@ bool COrvexGetPoint::Accept(const std::wstring& word, result& answer, std::wstri
       return true;
     }
   }
-  std::vector<double> numbers;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = word.find(L',', start);
-    double number = 0.0;
-    if (!ParseNumber(word.substr(start, comma - start), number)) break;
-    numbers.push_back(number);
-    if (comma == std::wstring::npos) break;
-    start = comma + 1;
-  }
-  const std::size_t commas = static_cast<std::size_t>(std::count(word.begin(), word.end(), L','));
-  if ((numbers.size() != 2 && numbers.size() != 3) || commas + 1 != numbers.size()) {
+  XG_3dPoint typed;
+  if (!ParsePoint(word, typed)) {
     refusal = L"Not a point (x,y,z): " + word;
     return false;
   }
   // A typed point belongs to no view.
   m_view = nullptr;
-  SetPointResult(XG_3dPoint(numbers[0], numbers[1], numbers.size() == 3 ? numbers[2] : 0.0));
+  SetPointResult(typed);
   answer = point;
   return true;
 }
@@ -894,15 +905,58 @@ void COrvexGetObject::EnablePreSelect(bool enable, bool ignore_unacceptable) {
   m_ignore_unacceptable = ignore_unacceptable;
 }
 
+void COrvexGetObject::EnableSubObjectSelect(bool enable) {
+  if (enable) {
+    OrvexUnsupported("COrvexGetObject::EnableSubObjectSelect(true)",
+                     "picking faces and edges of objects");
+  }
+}
+
 const COrvexObject* COrvexGetObject::Object(int index) const {
   if (index < 0 || index >= ObjectCount()) return nullptr;
   return m_objects[static_cast<std::size_t>(index)];
+}
+
+bool COrvexGetObject::PickPoint(int index, XG_3dPoint& point) const {
+  if (index < 0 || index >= ObjectCount()) return false;
+  const Picked& picked = m_picked[static_cast<std::size_t>(index)];
+  if (!picked.has_point) return false;
+  point = picked.point;
+  return true;
+}
+
+bool COrvexGetObject::CurveParameter(int index, double& parameter) const {
+  if (index < 0 || index >= ObjectCount()) return false;
+  const Picked& picked = m_picked[static_cast<std::size_t>(index)];
+  if (!picked.on_curve) return false;
+  parameter = picked.parameter;
+  return true;
+}
+
+void COrvexGetObject::AddPicked(const COrvexObject* object, const XG_3dPoint* point) {
+  Picked picked;
+  if (point != nullptr) {
+    picked.has_point = true;
+    picked.point = *point;
+  }
+  if (const XG_Curve* curve = XG_Curve::Cast(object->Geometry())) {
+    double t = curve->Domain()[0];
+    // A curve whose closest point cannot be found is taken at its start.
+    if (point == nullptr || !curve->GetClosestPoint(*point, &t)) t = curve->Domain()[0];
+    picked.on_curve = true;
+    picked.parameter = t;
+    picked.has_point = true;
+    picked.point = curve->PointAt(t);
+  }
+  m_objects.push_back(object);
+  m_picked.push_back(picked);
 }
 
 COrvexGet::result COrvexGetObject::GetObjects(int minimum, int maximum) {
   m_minimum = minimum < 0 ? 0 : minimum;
   m_maximum = maximum;
   m_objects.clear();
+  m_picked.clear();
   if (m_preselect) {
     if (const COrvexDoc* doc = OrvexApp().ActiveDoc()) {
       COrvexObjectIterator it(*doc);
@@ -920,7 +974,7 @@ COrvexGet::result COrvexGetObject::GetObjects(int minimum, int maximum) {
       const bool fits = !selected.empty() && static_cast<int>(selected.size()) >= m_minimum &&
                         (m_maximum == 0 || static_cast<int>(selected.size()) <= m_maximum);
       if (fits && (!refused || m_ignore_unacceptable)) {
-        m_objects = selected;
+        for (const COrvexObject* object : selected) AddPicked(object, nullptr);
         return COrvexGet::object;
       }
     }
@@ -953,38 +1007,78 @@ void COrvexGetObject::SelectPicked() {
   for (const COrvexObject* picked : m_objects) picked->Select(true);
 }
 
+namespace {
+
+// The document's object (lights included) named by the word or with the id it spells.
+const COrvexObject* FindObject(const COrvexDoc& doc, const std::wstring& word) {
+  XG_UUID id;
+  const bool by_id = XG_UuidFromString(word.c_str(), id);
+  COrvexObjectIterator it(doc);
+  it.IncludeLights();
+  for (const COrvexObject* candidate = it.First(); candidate != nullptr; candidate = it.Next()) {
+    if (by_id ? candidate->ModelObjectId() == id : candidate->Attributes().Name() == word.c_str()) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool COrvexGetObject::Accept(const std::wstring& word, result& answer, std::wstring& refusal) {
   const COrvexDoc* doc = OrvexApp().ActiveDoc();
   if (doc == nullptr) {
     refusal = L"There is no document.";
     return false;
   }
-  XG_UUID id;
-  const bool by_id = XG_UuidFromString(word.c_str(), id);
-  const COrvexObject* found = nullptr;
-  COrvexObjectIterator it(*doc);
-  it.IncludeLights();
-  for (const COrvexObject* candidate = it.First(); candidate != nullptr; candidate = it.Next()) {
-    if (by_id ? candidate->ModelObjectId() == id : candidate->Attributes().Name() == word.c_str()) {
-      found = candidate;
-      break;
+  // A name may hold '@' itself: the whole word first.
+  std::wstring name = word;
+  const COrvexObject* found = FindObject(*doc, word);
+  bool has_point = false;
+  XG_3dPoint point;
+  const std::size_t at = word.rfind(L'@');
+  if (found == nullptr && at != std::wstring::npos) {
+    name = word.substr(0, at);
+    found = FindObject(*doc, name);
+    if (found != nullptr) {
+      if (!ParsePoint(word.substr(at + 1), point)) {
+        refusal = L"Not a point (x,y,z) after @: " + word.substr(at + 1);
+        return false;
+      }
+      has_point = true;
     }
   }
   if (found == nullptr) {
-    refusal = L"No object is named " + word + L".";
+    refusal = L"No object is named " + name + L".";
     return false;
   }
   if ((static_cast<unsigned int>(found->ObjectType()) & m_filter) == 0) {
-    refusal = L"The object " + word + L" is not of a kind this command takes.";
+    refusal = L"The object " + name + L" is not of a kind this command takes.";
     return false;
   }
-  for (const COrvexObject* picked : m_objects) {
-    if (picked == found) {
-      refusal = L"The object " + word + L" is picked already.";
-      return false;
+  auto picked_already = [this](const COrvexObject* object) {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+  };
+  if (picked_already(found)) {
+    refusal = L"The object " + name + L" is picked already.";
+    return false;
+  }
+  const int group = m_group_select ? doc->GroupTable().TopGroupIndex(found->ModelObjectId()) : -1;
+  if (group < 0) {
+    AddPicked(found, has_point ? &point : nullptr);
+  } else {
+    XG_SimpleArray<const COrvexObject*> members;
+    doc->GroupTable().GroupMembers(group, members);
+    for (int i = 0; i < members.Count(); ++i) {
+      const COrvexObject* member = members[i];
+      if (picked_already(member)) continue;
+      if (member != found &&
+          (static_cast<unsigned int>(member->ObjectType()) & m_filter) == 0) {
+        continue;
+      }
+      AddPicked(member, member == found && has_point ? &point : nullptr);
     }
   }
-  m_objects.push_back(found);
   answer = object;
   return true;
 }

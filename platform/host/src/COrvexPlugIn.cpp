@@ -14,6 +14,7 @@
 #include "COrvexCommandManager.h"
 #include "COrvexPlugInManager.h"
 #include "COrvexUtilityPlugIn.h"
+#include "HostProfiles.h"
 #include "HostText.h"
 
 COrvexPlugIn::COrvexPlugIn() { OrvexApp().PlugInManager().Add(this); }
@@ -298,6 +299,7 @@ bool COrvexPlugInManager::LoadPlugInFile(const wchar_t* path, CString* error) {
     record.module = LoadLibraryW(path);
     if (record.module == nullptr) continue;
     for (COrvexCommand* command : record.commands) OrvexApp().CommandManager().Add(command);
+    HostProfiles::LoadCommandProfiles(record.id, record.commands);
     record.state = COrvexPlugInRecord::not_loaded;
     if (record.plugin->PlugInLoadTime() == COrvexPlugIn::load_plugin_when_needed) return true;
     return CallOnLoad(record, error);
@@ -404,6 +406,7 @@ bool COrvexPlugInManager::LoadPlugInFile(const wchar_t* path, CString* error) {
   record.commands = commands;
   m_records.push_back(record);
   Register(record);
+  HostProfiles::LoadCommandProfiles(record.id, record.commands);
   if (plugin->PlugInLoadTime() == COrvexPlugIn::load_plugin_when_needed) return true;
   return CallOnLoad(m_records.back(), error);
 }
@@ -454,6 +457,13 @@ int COrvexPlugInManager::LoadPlugIns(const wchar_t* install_folder) {
 
 void COrvexPlugInManager::UnloadPlugIns() {
   COrvexApp& app = OrvexApp();
+  // The host ends: the commands' remembered settings go first, while every
+  // plug-in still stands.
+  for (const COrvexPlugInRecord& record : m_records) {
+    if (record.module != nullptr && record.plugin != nullptr) {
+      HostProfiles::SaveCommandProfiles(record.id, record.commands);
+    }
+  }
   while (!m_load_order.empty()) {
     COrvexPlugIn* plugin = m_load_order.back();
     m_load_order.pop_back();

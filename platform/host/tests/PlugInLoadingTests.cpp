@@ -330,3 +330,43 @@ TEST(PlugInMenuTest, ASubMenuOfEightItemsIsListedAndPickedAsASubMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command's profile is read right after its plug-in file registers it and
+// written when the host ends, under the plug-in's CommandProfiles key.
+TEST_F(PlugInLoadingTest, CommandProfilesAreWrittenAtExitAndReadWhenTheFileLoads) {
+  InstallGoodOnes();
+  LoadAll();
+  COrvexApp& app = OrvexApp();
+  host_.ClearPrinted();
+  ASSERT_TRUE(app.RunScript(L"_AlphaCount _AlphaCount", 0));
+  EXPECT_EQ(Printed(), L"count 0 off\ncount 1 on\n");
+
+  COrvexProfileContext profile(kAlpha);
+  EXPECT_STREQ(profile.SectionKey(L"AlphaCount").Array(),
+               L"Software\\Orvex\\5.0\\Plug-ins\\51C0FFEE-1234-4321-8000-000000000001"
+               L"\\CommandProfiles\\AlphaCount");
+  int count = -1;
+  EXPECT_FALSE(profile.LoadProfileInt(L"AlphaCount", L"count", &count));
+  app.ShutdownAndUnloadPlugIns();
+  bool on = true;
+  ASSERT_TRUE(profile.LoadProfileInt(L"AlphaCount", L"count", &count));
+  ASSERT_TRUE(profile.LoadProfileBool(L"AlphaCount", L"on", &on));
+  EXPECT_EQ(count, 2);
+  EXPECT_FALSE(on);
+  // A value of another type, or missing, leaves the caller's value.
+  EXPECT_FALSE(profile.LoadProfileBool(L"AlphaCount", L"missing", &on));
+  EXPECT_FALSE(on);
+
+  // What the profile holds when the file loads again is what the command starts from.
+  ASSERT_TRUE(profile.SaveProfileInt(L"AlphaCount", L"count", 41));
+  ASSERT_TRUE(profile.SaveProfileBool(L"AlphaCount", L"on", true));
+  ASSERT_TRUE(app.Startup());
+  LoadAll();
+  host_.ClearPrinted();
+  ASSERT_TRUE(app.RunScript(L"_AlphaCount", 0));
+  EXPECT_EQ(Printed(), L"count 41 on\n");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "commands/CMarloEntityAnimationCmds.h"
 #include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHelpCommands.h"
+#include "commands/CMarloHierarchyCmds.h"
 #include "commands/CMarloIkCmds.h"
 #include "commands/CMarloKeyframeTickCmds.h"
 #include "commands/CMarloObjectConstraintCmds.h"
@@ -31,17 +32,17 @@ const MarloCommandRow* MarloCommandTable() {
   // clang-format off
   static const MarloCommandRow kRows[] = {
       {L"MarloAnimateEntity", 13700, &Make<CMarloAnimateEntityCmd>},
-      {L"MarloCopyChain", 14200, nullptr},
+      {L"MarloCopyChain", 14200, &Make<CMarloCopyChainCmd>},
       {L"MarloRemoveAllEntityAnimation", 13800, &Make<CMarloEntityDestroyDataCmd>},
       {L"MarloPivotLock", 6706, &Make<CMarloObjectLockPivotCmd>},
-      {L"MarloSelectParent", 12700, nullptr},
+      {L"MarloSelectParent", 12700, &Make<CMarloObjectSetParentCmd>},
       {L"MarloOrientPivot", 13900, &Make<CMarloOrientPivotCmd>},
       {L"MarloResetPivot", 13600, &Make<CMarloResetPivotCmd>},
       {L"MarloRotatePivot", 12500, &Make<CMarloRotatePivotCmd>},
       {L"MarloSaveObjectCSVFile", 12900, &Make<CMarloSaveObjectCsvFileCmd>},
       {L"MarloAbout", 200, &Make<CMarloAboutCmd>},
       {L"MarloAddKeyframe", 300, &Make<CMarloAddKeyframeCmd>},
-      {L"MarloPlaceProxyPoint", 400, nullptr},
+      {L"MarloPlaceProxyPoint", 400, &Make<CMarloAddProxyPointCmd>},
       {L"MarloAnimate", 500, nullptr},
       {L"MarloAnimationSets", 600, nullptr},
       {L"MarloAnimationLimits", 700, nullptr},
@@ -54,7 +55,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
       {L"MarloIkProperties", 10900, &Make<CMarloIkPropertiesCmd>},
       {L"MarloKeyframeEditor", 1500, &Make<CMarloKeyframeEditorCmd>},
-      {L"MarloLinkChain", 1600, nullptr},
+      {L"MarloLinkChain", 1600, &Make<CMarloLinkChainCmd>},
       {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
       {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
       {L"MarloNamedViewsWizard", 1700, nullptr},
@@ -73,10 +74,10 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloRemoveKeyframes", 9800, &Make<CMarloObjectRemoveAnimationCmd>},
       {L"MarloObjectResetIk", 9900, &Make<CMarloObjectResetIKCmd>},
       {L"MarloChangeRotationOrder", 6009, &Make<CMarloObjectRotationOrderCmd>},
-      {L"MarloSelectChildren", 5904, nullptr},
+      {L"MarloSelectChildren", 5904, &Make<CMarloObjectSetChildrenCmd>},
       {L"MarloPivotDisplay", 5805, &Make<CMarloObjectShowPivotCmd>},
       {L"MarloShowPivotPath", 5707, &Make<CMarloObjectShowPivotPathCmd>},
-      {L"MarloAdvancedHierarchySettings", 5511, nullptr},
+      {L"MarloAdvancedHierarchySettings", 5511, &Make<CMarloParentChildControlsCmd>},
       {L"MarloPlayDead", 10000, &Make<CMarloPlayDeadCmd>},
       {L"MarloPreCalculateIk", 10100, &Make<CMarloPreCalculateIk>},
       {L"MarloPreviewAnimation", 5404, &Make<CMarloPreviewCmd>},

@@ -246,7 +246,7 @@ TEST_F(CommandTable, TheHostKnowsTheBuiltCommandsInTableOrderAndNoOthers) {
     EXPECT_EQ(command, OrvexApp().CommandManager().LookupCommand(command->CommandGuid()));
   }
   // A command whose class is not built stays unknown to scripts.
-  EXPECT_EQ(COrvexApp::script_unknown_command, OrvexApp().RunScriptEx(L"_MarloCopyChain", 0));
+  EXPECT_EQ(COrvexApp::script_unknown_command, OrvexApp().RunScriptEx(L"_MarloAnimationSets", 0));
   EXPECT_NE(std::wstring::npos, host.Printed().find(L"Unknown command"));
   // "Marlo" does nothing and succeeds.
   EXPECT_EQ(COrvexApp::script_success, OrvexApp().RunScriptEx(L"_Marlo", 0));

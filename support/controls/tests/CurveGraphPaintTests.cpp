@@ -23,6 +23,7 @@
 
 namespace {
 
+using controls_test::CountOtherThan;
 using controls_test::CountPixels;
 using controls_test::PixelOf;
 using curve_graph_test::CRecordingGraph;
@@ -231,6 +232,50 @@ TEST_F(CurveGraphPaint, DenseKeysShowAsIfEveryKeyWereDrawn) {
   int differing = 0;
   for (std::size_t i = 0; i < painted.size(); ++i) differing += painted[i] != redrawn[i];
   EXPECT_EQ(differing, 0);
+}
+
+// A child window inside the plot leaves its clip more than one rectangle:
+// the squares then go through the drawing context, and every pixel around
+// the child shows what it showed without it.
+TEST_F(CurveGraphPaint, DenseKeysShowTheSameAroundAChildInThePlot) {
+  CRecordingGraph& graph = Make(344, 244);  // inner 300 x 200
+  ShowWorld(-1, 31, -3, 3);
+  CCurve* curve = graph.AddCurve();
+  curve->BeginUpdate();
+  for (int i = 0; i < 1200; ++i) {
+    const double x = i * 0.025;
+    curve->AddPoint(x, std::sin(x * 1.7) + std::sin(x * 23.0) * 0.4,
+                    i % 37 == 0 ? ZVKQvCurveCtrl::kTangentCustom : ZVKQvCurveCtrl::kTangentCardinal);
+  }
+  curve->EndUpdate();
+  for (int i = 0; i < 1200; i += 37) curve->GetPoint(i)->m_outHandle.Select(ZVKQvCurveCtrl::kSelect);
+  const RECT inner = graph.GetInnerRect();
+  const RECT cut{inner.left + 100, inner.top + 80, inner.left + 140, inner.top + 120};
+  const RECT around[] = {{inner.left, inner.top, inner.right, cut.top},
+                         {inner.left, cut.bottom, inner.right, inner.bottom},
+                         {inner.left, cut.top, cut.left, cut.bottom},
+                         {cut.right, cut.top, inner.right, cut.bottom}};
+  auto record = [&](std::vector<COLORREF>& out) {
+    for (const RECT& area : around) {
+      CountPixels(Hwnd(), area, [&out](COLORREF c) {
+        out.push_back(c);
+        return true;
+      });
+    }
+  };
+  std::vector<COLORREF> whole, withChild;
+  record(whole);
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(cut),
+                             &graph, 4242));
+  graph.Invalidate(FALSE);
+  record(withChild);
+  child.DestroyWindow();
+  ASSERT_EQ(whole.size(), withChild.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != withChild[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(CountOtherThan(Hwnd(), cut, Background()), 0) << "keys under the child's place";
 }
 
 // The position cursor: a band 6 pixels wide from the position's pixel - 3,
