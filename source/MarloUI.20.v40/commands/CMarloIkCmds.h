@@ -50,9 +50,7 @@ class CMarloObjectIKPropertiesCmd : public CMarloScriptCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloObjectIkProperties"; }
   int LocalNameStringId() override { return 6800; }
-  CZVKString HelpTopic() override {
-    return L"inversekinematics.htm#MarloIkProperties_command";
-  }
+  CZVKString HelpTopic() override { return L"inversekinematics.htm#MarloIkProperties_command"; }
   // 0 when the page or the menus ended well, else 1 (no object picked too).
   result Execute(const COrvexCommandContext& context) override;
 
@@ -84,6 +82,15 @@ class CMarloObjectIKPropertiesCmd : public CMarloScriptCommand {
   static bool EditJointLimits(CMarloObjectList& objects, int kind);
   // The global constraint's relaxed-axis flags of the kind, as EditJointAxes.
   static bool EditGlobalConstraintAxes(CMarloObjectList& objects, int kind);
+
+  // What the menus show for the objects, by the rules above: the transform
+  // type's list index (-1, no entry, for type 0), the priority entry (0 to
+  // 2), the target type (0 to 3; 0 is no entry) and the kind's six limits
+  // (all 0 for no objects or a kind out of range).
+  static int ShownTransformTypeIndex(CMarloObjectList& objects);
+  static int ShownPriorityEntry(CMarloObjectList& objects);
+  static int ShownTargetType(CMarloObjectList& objects);
+  static void ShownJointLimits(CMarloObjectList& objects, int kind, double limits[6]);
 };
 
 // MarloObjectResetIk: every animated light's and object's IK translation and
@@ -94,9 +101,7 @@ class CMarloObjectResetIKCmd : public CMarloCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloObjectResetIk"; }
   int LocalNameStringId() override { return 9900; }
-  CZVKString HelpTopic() override {
-    return L"inversekinematics.htm#MarloObjectResetIK_command";
-  }
+  CZVKString HelpTopic() override { return L"inversekinematics.htm#MarloObjectResetIK_command"; }
   result Execute(const COrvexCommandContext& context) override;
 };
 
@@ -108,8 +113,6 @@ class CMarloPreCalculateIk : public CMarloCommand {
   GUID CommandGuid() override;
   const wchar_t* EnglishCommandName() override { return L"MarloPreCalculateIk"; }
   int LocalNameStringId() override { return 10100; }
-  CZVKString HelpTopic() override {
-    return L"inversekinematics.htm#MarloPrecalculateIK_command";
-  }
+  CZVKString HelpTopic() override { return L"inversekinematics.htm#MarloPrecalculateIK_command"; }
   result Execute(const COrvexCommandContext& context) override;
 };

@@ -6,7 +6,9 @@
 #include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHelpCommands.h"
 #include "commands/CMarloHierarchyCmds.h"
+#include "commands/CMarloIkCmds.h"
 #include "commands/CMarloKeyframeTickCmds.h"
+#include "commands/CMarloObjectConstraintCmds.h"
 #include "commands/CMarloObjectFlagCmds.h"
 #include "commands/CMarloObjectSettingsCmds.h"
 #include "commands/CMarloPivotCmds.h"
@@ -51,33 +53,33 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloDeleteKeyframe", 11000, &Make<CMarloDeleteKeyframeCmd>},
       {L"MarloEmailNotification", 11800, &Make<CMarloEmailNotificationCmd>},
       {L"MarloHelp", 1400, &Make<CMarloHelpCmd>},
-      {L"MarloIkProperties", 10900, nullptr},
+      {L"MarloIkProperties", 10900, &Make<CMarloIkPropertiesCmd>},
       {L"MarloKeyframeEditor", 1500, &Make<CMarloKeyframeEditorCmd>},
       {L"MarloLinkChain", 1600, &Make<CMarloLinkChainCmd>},
       {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
       {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
       {L"MarloNamedViewsWizard", 1700, nullptr},
       {L"MarloLooping", 1900, &Make<CMarloObjectAnimationLimitsCmd>},
-      {L"MarloChangeConstraintHeading", 2000, nullptr},
-      {L"MarloConstrainObjectLookAlong", 7705, nullptr},
-      {L"MarloConstrainObjectLookAt", 7605, nullptr},
-      {L"MarloObjectConstraintsManager", 9700, nullptr},
-      {L"MarloConstrainObjectToPath", 7402, nullptr},
-      {L"MarloConstrainObjectToPivot", 7303, nullptr},
+      {L"MarloChangeConstraintHeading", 2000, &Make<CMarloObjectConstraintHeadingCmd>},
+      {L"MarloConstrainObjectLookAlong", 7705, &Make<CMarloObjectConstraintLookAlongCmd>},
+      {L"MarloConstrainObjectLookAt", 7605, &Make<CMarloObjectConstraintLookAtCmd>},
+      {L"MarloObjectConstraintsManager", 9700, &Make<CMarloObjectConstraintManagerCmd>},
+      {L"MarloConstrainObjectToPath", 7402, &Make<CMarloObjectConstraintToPathCmd>},
+      {L"MarloConstrainObjectToPivot", 7303, &Make<CMarloObjectConstraintToPivotCmd>},
       {L"MarloMatchAnimationProperties", 7202, &Make<CMarloObjectCopyDataCmd>},
       {L"MarloObjectEnable3dTweening", 12200, &Make<CMarloObjectEnable3dTweeningCmd>},
       {L"MarloEnableObject", 6905, &Make<CMarloObjectEnableCmd>},
-      {L"MarloObjectIkProperties", 6800, nullptr},
+      {L"MarloObjectIkProperties", 6800, &Make<CMarloObjectIKPropertiesCmd>},
       {L"MarloMovePivot", 6505, &Make<CMarloObjectMovePivotCmd>},
       {L"MarloRemoveKeyframes", 9800, &Make<CMarloObjectRemoveAnimationCmd>},
-      {L"MarloObjectResetIk", 9900, nullptr},
+      {L"MarloObjectResetIk", 9900, &Make<CMarloObjectResetIKCmd>},
       {L"MarloChangeRotationOrder", 6009, &Make<CMarloObjectRotationOrderCmd>},
       {L"MarloSelectChildren", 5904, &Make<CMarloObjectSetChildrenCmd>},
       {L"MarloPivotDisplay", 5805, &Make<CMarloObjectShowPivotCmd>},
       {L"MarloShowPivotPath", 5707, &Make<CMarloObjectShowPivotPathCmd>},
       {L"MarloAdvancedHierarchySettings", 5511, &Make<CMarloParentChildControlsCmd>},
       {L"MarloPlayDead", 10000, &Make<CMarloPlayDeadCmd>},
-      {L"MarloPreCalculateIk", 10100, nullptr},
+      {L"MarloPreCalculateIk", 10100, &Make<CMarloPreCalculateIk>},
       {L"MarloPreviewAnimation", 5404, &Make<CMarloPreviewCmd>},
       {L"MarloRefreshScene", -1, &Make<CMarloRefreshSceneCmd>},
       {L"MarloRenderAnimation", 5329, &Make<CMarloRenderAnimationCmd>},

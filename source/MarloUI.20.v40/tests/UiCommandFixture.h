@@ -47,18 +47,22 @@ class UiPointCommandTest : public UiCommandTest {
 };
 
 // What a command says of itself, and its one row of the command table.
-struct CommandIdentity {
-  CMarloCommand* command;
+template <class Command>
+struct CommandIdentityOf {
+  Command* command;
   const wchar_t* name;
   int textId;
   const wchar_t* topic;
   GUID id;
 };
+using CommandIdentity = CommandIdentityOf<CMarloCommand>;
+using ScriptCommandIdentity = CommandIdentityOf<CMarloScriptCommand>;
 
 // The command's id, names, text and help topic are the expected ones, and
 // the table holds one row of that name, with the text, making a command of
 // the same class.
-inline void ExpectCommandIdentity(const CommandIdentity& c) {
+template <class Command>
+void ExpectCommandIdentityOf(const CommandIdentityOf<Command>& c) {
   SCOPED_TRACE(testing::Message() << c.textId);
   EXPECT_TRUE(IsEqualGUID(c.id, c.command->CommandGuid()));
   EXPECT_STREQ(c.name, c.command->EnglishCommandName());
@@ -78,5 +82,7 @@ inline void ExpectCommandIdentity(const CommandIdentity& c) {
   }
   EXPECT_EQ(1, made);
 }
+inline void ExpectCommandIdentity(const CommandIdentity& c) { ExpectCommandIdentityOf(c); }
+inline void ExpectCommandIdentity(const ScriptCommandIdentity& c) { ExpectCommandIdentityOf(c); }
 
 }  // namespace marloui_testing
