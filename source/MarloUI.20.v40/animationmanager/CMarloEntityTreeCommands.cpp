@@ -26,13 +26,13 @@
 #include "animationmanager/CMarloEntityTreeDlg.h"
 #include "commands/CMarloEntityFileCmds.h"
 #include "commands/CMarloHierarchyCmds.h"
+#include "commands/CMarloObjectConstraintCmds.h"
 #include "commands/CMarloObjectList.h"
 #include "commands/CMarloPivotCmds.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloHostLookups.h"
 #include "shell/CMarloUI.h"
-#include "win32/Unsupported.h"
 
 namespace {
 
@@ -782,8 +782,9 @@ bool CMarloEntityTreeDlg::ShowObjectMenu(CPoint point) {
         CMarloObjectMovePivotCmd::RunForEntities(*command, *doc, list);
       break;
     case 14:
-      OrvexUnsupported("CMarloObjectConstraintHeadingCmd::RunForEntities",
-                       "the object constraint commands are not in this build");
+      if (CMarloObjectConstraintHeadingCmd* command = TheObjectConstraintHeadingCmd())
+        command->RunForEntities(list);
+      break;
     case 15:
       if (CMarloParentChildControlsCmd* command = TheParentChildControlsCmd())
         CMarloParentChildControlsCmd::RunForEntities(*command, list, true);

@@ -233,8 +233,9 @@ bool CMarloObjectPropertiesConstraintSection::AddConstraint(int menuPosition) {
   auto* command = dynamic_cast<CMarloCommandBase<COrvexCommand>*>(found);
   if (command == nullptr) return false;
   if (menuPosition <= 2) {
-    // The plug-in's own command of that name is the look-along command.
-    static_cast<CMarloObjectConstraintLookAlongCmd*>(command)->SetConstraintType(kind.type);
+    auto* lookAlong = dynamic_cast<CMarloObjectConstraintLookAlongCmd*>(found);
+    if (lookAlong == nullptr) return false;
+    lookAlong->SetConstraintType(kind.type);
   }
   // One refresh at the end, inside the record.
   command->SetRefreshScene(false);
