@@ -550,6 +550,10 @@ TEST_F(IkCommands, ResetForgetsTheIkPoseOfAnimatedObjectsAndLights) {
 }
 
 TEST_F(IkCommands, PreCalculationRefreshesOnceAndLeavesTheSettingAsItWas) {
+  // The core's first listing of the animated entities announces the list and
+  // redraws: list them once, so that only the command's refresh is counted.
+  XG_SimpleArray<GUID> ids;
+  Marlo2SDK::CMarloDocument().AnimatedEntities(Marlo2SDK::CMarloEntity::Object, ids);
   for (const bool wasOn : {false, true}) {
     SCOPED_TRACE(wasOn ? "pre-calculation on" : "pre-calculation off");
     WithDocument([&](IMarloDocumentProperties& p) { p.SetPrecalculateIk(wasOn); });
