@@ -398,7 +398,8 @@ LRESULT CALLBACK InputProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
       (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) ||
       (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_MOUSELEAVE ||
-      message == WM_CAPTURECHANGED || message == WM_SETFOCUS || message == WM_KILLFOCUS)
+      message == WM_CAPTURECHANGED || message == WM_SETFOCUS || message == WM_KILLFOCUS ||
+      message == WM_CONTEXTMENU)
     g_input.push_back({hwnd, message, lParam, wParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0});
   if (message == WM_LBUTTONDOWN && GetPropW(hwnd, L"Capture") != nullptr) SetCapture(hwnd);
   if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
@@ -460,6 +461,26 @@ TEST_F(InputTest, ClicksGoToTheDeepestEnabledChildAndActivate) {
   ASSERT_FALSE(g_input.empty());
   EXPECT_EQ(g_input.back().message, WM_NCLBUTTONUP);
   EXPECT_EQ(static_cast<LRESULT>(g_input.back().wParam), HTCAPTION);
+}
+
+TEST_F(InputTest, ARightButtonReleaseAsksForTheContextMenuUpTheParents) {
+  HWND top = MakeInput(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+  HWND child = MakeInput(WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top);
+  Pump();
+  const POINT point = orvex::input::OnWindow(child, 5, 6);
+  orvex::input::Click(point, orvex::input::MouseButton::Right);
+  Pump();
+  EXPECT_EQ(Heard(child, WM_RBUTTONDOWN, WM_RBUTTONUP),
+            (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+  EXPECT_EQ(Heard(child, WM_CONTEXTMENU, WM_CONTEXTMENU).size(), 1u);
+  // The parent hears it from the child's default handling, with the same
+  // arguments: the window clicked and the point on the screen.
+  ASSERT_EQ(Heard(top, WM_CONTEXTMENU, WM_CONTEXTMENU).size(), 1u);
+  const InputHeard& heard = g_input.back();
+  EXPECT_EQ(heard.hwnd, top);
+  EXPECT_EQ(reinterpret_cast<HWND>(heard.wParam), child);
+  EXPECT_EQ(GET_X_LPARAM(heard.lParam), point.x);
+  EXPECT_EQ(GET_Y_LPARAM(heard.lParam), point.y);
 }
 
 TEST_F(InputTest, ADragWithCaptureHearsMovesOutsideTheWindow) {
