@@ -93,6 +93,11 @@ bool Overlap(const RECT& a, const RECT& b) {
          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
+// Whether a lies wholly within b.
+bool Within(const RECT& a, const RECT& b) {
+  return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
 bool Meets(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -636,7 +641,15 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
         if ((k.x == h.x && k.y == h.y) || !LineMeets(k, h, plot)) continue;
         const RECT box{std::min(k.x, h.x), std::min(k.y, h.y), std::max(k.x, h.x) + 1,
                        std::max(k.y, h.y) + 1};
-        if (scratch.above.Covers(box, scratch.below)) continue;
+        // Short lines lie within their key's or their handle's square, which
+        // was laid unless it misses the plot (then so does the line).
+        const CTangentPoint& handle = i == 1 ? key->m_inHandle : key->m_outHandle;
+        const int handleHalf =
+            m_editable && handle.m_tangentType == kTangentCustom ? half : smallHalf;
+        if (Within(box, squareAt(k, keyHalf)) || Within(box, squareAt(h, handleHalf)) ||
+            scratch.above.Covers(box, scratch.below)) {
+          continue;
+        }
         graphics->DrawLine(&handlePen, static_cast<INT>(k.x), static_cast<INT>(k.y),
                           static_cast<INT>(h.x), static_cast<INT>(h.y));
       }

@@ -68,10 +68,19 @@ struct Coverage {
   void Add(int x, int y, double area) {
     x -= left, y -= top;
     if (x < 0 || y < 0 || x >= width || y >= height || !(area > 0.0)) return;
-    uint16_t& cell = cells[static_cast<size_t>(y) * width + x];
+    if (AddTo(cells[static_cast<size_t>(y) * width + x], area)) Touch(x, y);
+  }
+  // Adds area to a cell of the pass; false (and nothing done) when there is
+  // none to add.
+  bool AddTo(uint16_t& cell, double area) const {
+    if (!(area > 0.0)) return false;
     const double added = area * 4096.0;
     const double sum = keepLarger ? std::max<double>(cell, added) : cell + added;
     cell = static_cast<uint16_t>(std::min(4096.0, sum + 0.5));
+    return true;
+  }
+  // Widens row y's span of touched cells to column x (both within the pass).
+  void Touch(int x, int y) {
     rowFirst[y] = std::min(rowFirst[y], x);
     rowLast[y] = std::max(rowLast[y], x);
   }
@@ -112,8 +121,11 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
   const int columnsTo = columnsFrom + (steep ? coverage.height : coverage.width);
   const int rowsFrom = steep ? coverage.left : coverage.top;
   const int rowsTo = rowsFrom + (steep ? coverage.width : coverage.height);
-  const int firstColumn = FloorWithin(x0, columnsFrom - 1, columnsTo + 1);
-  const int lastColumn = CeilWithin(x1, columnsFrom - 1, columnsTo + 1) - 1;
+  // Cells outside the area would be dropped one by one: the walk keeps to it.
+  const int firstColumn = FloorWithin(x0, columnsFrom, columnsTo);
+  const int lastColumn = CeilWithin(x1, columnsFrom, columnsTo) - 1;
+  const int rowStride = steep ? 1 : coverage.width;
+  const int columnStride = steep ? coverage.width : 1;
   for (int column = firstColumn; column <= lastColumn; ++column) {
     const double a = std::max(x0, static_cast<double>(column));
     const double b = std::min(x1, column + 1.0);
@@ -121,16 +133,28 @@ void AddSegment(Coverage& coverage, double x0, double y0, double x1, double y1) 
     if (length <= 0.0) continue;
     const double ya = y0 + slope * (a - x0), yb = y0 + slope * (b - x0);
     const double inverse = 1.0 / std::fabs(yb - ya);
-    const int firstRow = FloorWithin(std::min(ya, yb) - half, rowsFrom - 1, rowsTo + 1);
-    const int lastRow = CeilWithin(std::max(ya, yb) + half, rowsFrom - 1, rowsTo + 1) - 1;
-    for (int row = firstRow; row <= lastRow; ++row) {
+    const int firstRow = FloorWithin(std::min(ya, yb) - half, rowsFrom, rowsTo);
+    const int lastRow = CeilWithin(std::max(ya, yb) + half, rowsFrom, rowsTo) - 1;
+    if (firstRow > lastRow) continue;
+    uint16_t* cell = coverage.cells.data() +
+                     static_cast<ptrdiff_t>(column - columnsFrom) * columnStride +
+                     static_cast<ptrdiff_t>(firstRow - rowsFrom) * rowStride;
+    int touchedFirst = lastRow + 1, touchedLast = firstRow - 1;
+    for (int row = firstRow; row <= lastRow; ++row, cell += rowStride) {
       const double area = ClampedIntegral(ya + half, yb + half, row, row + 1.0, length, inverse) -
                           ClampedIntegral(ya - half, yb - half, row, row + 1.0, length, inverse);
+      if (!coverage.AddTo(*cell, area)) continue;
       if (steep) {
-        coverage.Add(row, column, area);
+        touchedFirst = std::min(touchedFirst, row);
+        touchedLast = row;
       } else {
-        coverage.Add(column, row, area);
+        coverage.Touch(column - coverage.left, row - coverage.top);
       }
+    }
+    // A steep segment's column is a surface row: its span widens once.
+    if (steep && touchedFirst <= touchedLast) {
+      coverage.Touch(touchedFirst - coverage.left, column - coverage.top);
+      coverage.Touch(touchedLast - coverage.left, column - coverage.top);
     }
   }
 }
@@ -303,6 +327,11 @@ bool DrawThinPolyline(unsigned char* data, int surfaceWidth, int surfaceHeight, 
         }
         const uint32_t m = (cells[sx - left] * 255u + 2048u) >> 12;
         if (m == 0) continue;
+        // Fully covered: the blend below gives the colour itself.
+        if (m == 255) {
+          row[sx] = 0xFF000000u | (color & 0xFFFFFFu);
+          continue;
+        }
         const uint32_t d = row[sx];
         const uint32_t keep = 255 - m;
         const uint32_t a = m + Div255(((d >> 24) & 0xFF) * keep);
