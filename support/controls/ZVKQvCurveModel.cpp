@@ -944,6 +944,8 @@ void CCurve::OnPointChanged(CBasePoint* point, int code) {
 }
 
 void CCurve::Redraw() {
+  // An open update redraws once, when it ends.
+  if (m_updateCount > 0) return;
   if (m_graph != nullptr) m_graph->OnRedraw(false);
 }
 
