@@ -26,7 +26,6 @@
 #include "BenchSupport.h"
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
-#include "curveeditor/CMarloCurveEditorCurves.h"
 #include "curveeditor/CMarloCurveEditorDlg.h"
 #include "curveeditor/CMarloCurveEditorTreeDlg.h"
 #include "curveeditor/CMyCurveCtrl.h"
@@ -43,7 +42,7 @@ constexpr int kCurvesPerObject = 7;
 
 class CurveEditorBenchHost : public UiBenchHost {
  public:
-  CurveEditorBenchHost() : m_curves(&m_graph) {
+  CurveEditorBenchHost() {
     StartUi();
     const GUID properties[] = {Ids::Translation, Ids::RotationX, Ids::RotationY, Ids::RotationZ};
     for (int i = 0; i < kObjects && m_failure == nullptr; ++i) {
@@ -62,38 +61,20 @@ class CurveEditorBenchHost : public UiBenchHost {
                               point ? CQvVukVariant(XG_3dVector(v, 2 * v, -v)) : CQvVukVariant(v),
                               false);
         }
-        Row row;
-        row.m_itemClass = Row::kRow;
-        row.m_entityId = box->ModelObjectId();
-        row.m_entityKind = Marlo2SDK::CMarloEntity::Object;
-        row.m_subKind = Row::kPropertyRow;
-        row.m_subId = property;
-        m_rows.push_back(row);
       }
+      m_boxes.push_back(box->ModelObjectId());
     }
-    for (Row& row : m_rows) m_pointers.Append(&row);
-    if (m_failure != nullptr) return;
-    Rebuild();
-    if (m_graph.CurveCount() != kCurvesPerObject * kObjects ||
-        m_graph.GetCurve(0)->PointCount() != kTicks)
-      m_failure = "the curves do not hold the keys";
   }
-  void Rebuild() { m_curves.BuildCurves(m_pointers); }
   // Selects the boxes in the host, so that the editor's tree lists them.
   void SelectBoxes() const {
-    for (const Row& row : m_rows) {
-      if (const COrvexObject* object = OrvexApp().ActiveDoc()->LookupObject(row.m_entityId))
+    for (const GUID& id : m_boxes) {
+      if (const COrvexObject* object = OrvexApp().ActiveDoc()->LookupObject(id))
         object->Select(true);
     }
   }
-  ZVKQvCurveCtrl::CGraph& Graph() { return m_graph; }
-  CMarloCurveEditorCurves& Curves() { return m_curves; }
 
  private:
-  ZVKQvCurveCtrl::CGraph m_graph;
-  CMarloCurveEditorCurves m_curves;
-  std::vector<Row> m_rows;
-  XG_SimpleArray<Row*> m_pointers;
+  std::vector<GUID> m_boxes;
 };
 
 constexpr int kWindowWidth = 1200;
