@@ -22,6 +22,7 @@
 #include "CQvVukRegisteredProperty.h"
 #include "CQvVukResizingDialog.h"
 #include "CQvVukSdkContentSelector.h"
+#include "CQvVukTextureUISection.h"
 #include "CQvVukVariant.h"
 #include "IAutoUIExtraRequirements.h"
 #include "IQvVukAutomaticUI.h"
@@ -32,3 +33,4 @@
 #include "IQvVukRenderPlugIn.h"
 #include "QvRcmInternalPropertyIds.h"
 #include "QvVukChooseContent.h"
+#include "QvVukContentEditor.h"
