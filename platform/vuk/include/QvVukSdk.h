@@ -26,6 +26,7 @@
 #include "CQvVukTexture.h"
 #include "CQvVukTextureCache.h"
 #include "CQvVukTextureEvaluator.h"
+#include "CQvVukTextureUISection.h"
 #include "CQvVukVariant.h"
 #include "IAutoUIExtraRequirements.h"
 #include "IQvVukAutomaticUI.h"
@@ -37,3 +38,4 @@
 #include "QvRcmInternalPropertyIds.h"
 #include "QvVukChooseContent.h"
 #include "QvVukFindFile.h"
+#include "QvVukContentEditor.h"
