@@ -23,6 +23,8 @@
 #include "CQvVukResizingDialog.h"
 #include "CQvVukSdkContentSelector.h"
 #include "CQvVukVariant.h"
+#include "CQvVukViewDockBarCustomSection.h"
+#include "CQvVukViewDockBarCustomSectionManager.h"
 #include "IAutoUIExtraRequirements.h"
 #include "IQvVukAutomaticUI.h"
 #include "IQvVukCustomPlugIn.h"
@@ -32,3 +34,4 @@
 #include "IQvVukRenderPlugIn.h"
 #include "QvRcmInternalPropertyIds.h"
 #include "QvVukChooseContent.h"
+#include "QvVukViewPropertiesBar.h"
