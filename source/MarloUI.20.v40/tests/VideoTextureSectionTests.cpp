@@ -194,6 +194,24 @@ TEST_F(VideoTextureSectionTest, FileSizeTextsChangeUnitsAtTheirLimits) {
   }
 }
 
+TEST_F(VideoTextureSectionTest, TheHeaderHasTheHelpButtonOnly) {
+  Section section(texture);
+  HICON icon = nullptr;
+  CString tooltip;
+  ASSERT_TRUE(section.GetButtonInfo(0, icon, tooltip));
+  EXPECT_NE(icon, nullptr);
+  EXPECT_EQ(std::wstring(tooltip.GetString()), UiText(Section::kHelpTooltipText));
+  EXPECT_FALSE(section.GetButtonInfo(1, icon, tooltip));
+  EXPECT_FALSE(section.OnButtonClicked(1));
+  // At the right end of the header: 20 pixels wide, 4 from the edge before it.
+  RECT button{};
+  section.GetButtonRect(0, RECT{0, 5, 200, 27}, button);
+  EXPECT_EQ(button.left, 180);
+  EXPECT_EQ(button.right, 200);
+  EXPECT_EQ(button.top, 5);
+  EXPECT_EQ(button.bottom, 27);
+}
+
 TEST_F(VideoTextureSectionTest, ANewTextureOpensTheChooserOnce) {
   const fs::path video = folder.Path() / "new.avi";
   WriteBytes(video, 10);
