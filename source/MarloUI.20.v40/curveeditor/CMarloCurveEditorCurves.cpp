@@ -472,6 +472,7 @@ void CMarloCurveEditorCurves::ClearCurveMap() {
   }
   m_curveMap.RemoveAll();
   m_movedCurves.Empty();
+  m_written.clear();
 }
 
 CMarloCurveEditorCurves::CTreeItemData* CMarloCurveEditorCurves::CurveRecord(
@@ -807,11 +808,20 @@ void CMarloCurveEditorCurves::WriteMovedCurves() {
 void CMarloCurveEditorCurves::WriteCurveToKeyframes(CCurve* curve, const CTreeItemData& record,
                                                     IMarloKeyframes* keyframes) {
   if (curve == nullptr || keyframes == nullptr) return;
-  // No key may land on the tick of one of its curve's keys that has still to
-  // move: keys moving later go first from the latest new tick down, keys
-  // moving earlier from the earliest up.
+  // The keys to write: those changed since their last write, and those still
+  // waiting for their tick (tried again at every step until it is free).
   m_writeOrder.Empty();
-  for (int i = 0; i < curve->PointCount(); ++i) m_writeOrder.Append(curve->GetPoint(i));
+  for (int i = 0; i < curve->PointCount(); ++i) {
+    CCurvePoint* key = curve->GetPoint(i);
+    if (TickOfX(key->m_x) == TickOfTag(key)) {
+      const auto last = m_written.find(key);
+      if (last != m_written.end() && last->second == InputsOf(key)) continue;
+    }
+    m_writeOrder.Append(key);
+  }
+  // No key may land on the tick of one of its curve's keys that has still to
+  // move (every such key is among those written): keys moving later go first
+  // from the latest new tick down, keys moving earlier from the earliest up.
   std::stable_sort(m_writeOrder.Array(), m_writeOrder.Array() + m_writeOrder.Count(),
                    [](const CCurvePoint* a, const CCurvePoint* b) {
                      const int da = TickOfX(a->m_x) - TickOfTag(a);
@@ -825,14 +835,16 @@ void CMarloCurveEditorCurves::WriteCurveToKeyframes(CCurve* curve, const CTreeIt
                    });
   for (int i = 0; i < m_writeOrder.Count(); ++i) {
     CCurvePoint* key = m_writeOrder[i];
+    const KeyInputs inputs = InputsOf(key);
     const int oldTick = TickOfTag(key);
-    int newTick = TickOfX(key->m_x);
+    int newTick = inputs.tick;
     bool written = false;
     if (record.m_subKind == CTreeItemData::kPropertyRow)
       written = WritePropertyKey(key, oldTick, newTick, record, keyframes);
     else if (record.m_subKind == CTreeItemData::kConstraintRow)
       written = WriteConstraintKey(key, oldTick, newTick, record, keyframes);
     if (!written) continue;
+    m_written[key] = inputs;
     for (CBasePoint* p = key; p != nullptr; p = p->GetNextLinkedPoint(kAxisX))
       p->m_tag = static_cast<std::int64_t>(newTick);
     if (newTick != oldTick) {
@@ -842,6 +854,27 @@ void CMarloCurveEditorCurves::WriteCurveToKeyframes(CCurve* curve, const CTreeIt
       }
     }
   }
+}
+
+void CMarloCurveEditorCurves::ForgetWrittenKeys() { m_written.clear(); }
+
+CMarloCurveEditorCurves::KeyInputs CMarloCurveEditorCurves::InputsOf(CCurvePoint* key) {
+  const auto handle = [](const CTangentPoint& h) {
+    return HandleInputs{h.GetTangentType(), h.GetTension(), h.GetBias(), h.GetContinuity(),
+                        h.m_x, h.m_y};
+  };
+  KeyInputs inputs;
+  inputs.tick = TickOfX(key->m_x);
+  inputs.y[0] = key->m_y;
+  inputs.y[1] = LinkedY(key, 1);
+  inputs.y[2] = LinkedY(key, 2);
+  inputs.handles[0] = handle(key->m_inHandle);
+  inputs.handles[1] = handle(key->m_outHandle);
+  if (auto* travel = dynamic_cast<CCurvePoint*>(LinkedAfter(key, 3))) {
+    inputs.handles[2] = handle(travel->m_inHandle);
+    inputs.handles[3] = handle(travel->m_outHandle);
+  }
+  return inputs;
 }
 
 namespace {

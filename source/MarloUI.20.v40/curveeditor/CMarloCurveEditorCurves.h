@@ -9,6 +9,7 @@
 #include <XG_UuidList.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "CQvVukColor.h"
 #include "IMarloConstraints.h"
@@ -85,9 +86,16 @@ class CMarloCurveEditorCurves {
   // each entity handle tagged with the editor's source of change.
   void WriteMovedCurves();
   // Writes the keys of the curve to the keyframes of its record's entity:
-  // ticks, values and tangents; the key tags follow the ticks.
+  // ticks, values and tangents; the key tags follow the ticks. A key whose
+  // tick, y values (its own and its linked keys') and handles are those of
+  // its last successful write, and whose tag is its tick, is stored as
+  // written then and is passed over: a drag step stores the keys it moved,
+  // not the whole curve again.
   void WriteCurveToKeyframes(ZVKQvCurveCtrl::CCurve* curve, const CTreeItemData& record,
                              Marlo2SDK::IMarloKeyframes* keyframes);
+  // Forgets every key's last write, so that the next write of a curve stores
+  // all its keys (a drag's first step; the keyframes may have changed since).
+  void ForgetWrittenKeys();
   // Sets the tangent type (1 to 5) of every selected key's keyframe (of the
   // curve-path set for a 3-D point property) and shows the stored settings on
   // that key; each entity written once, tagged with the editor's source of
@@ -115,7 +123,27 @@ class CMarloCurveEditorCurves {
   bool WriteConstraintKey(ZVKQvCurveCtrl::CCurvePoint* key, int oldTick, int& newTick,
                           const CTreeItemData& record, Marlo2SDK::IMarloKeyframes* keyframes);
 
+  // What the write of a key is made from: the tick of its x, the y of the key
+  // and of the two keys linked after it, and the handles of the key and of
+  // the travel key linked third after it.
+  struct HandleInputs {
+    int rule = 0;
+    double tension = 0, bias = 0, continuity = 0, x = 0, y = 0;
+    bool operator==(const HandleInputs&) const = default;
+  };
+  struct KeyInputs {
+    int tick = 0;
+    double y[3] = {};
+    HandleInputs handles[4];
+    bool operator==(const KeyInputs&) const = default;
+  };
+  static KeyInputs InputsOf(ZVKQvCurveCtrl::CCurvePoint* key);
+
   ZVKQvCurveCtrl::CGraph* m_graph;
+  // The inputs of each key's last successful write since the curves were
+  // built (or the last ForgetWrittenKeys). Keys are owned by the graph's
+  // curves and die with them, so the map is emptied with the curve map.
+  std::unordered_map<const ZVKQvCurveCtrl::CCurvePoint*, KeyInputs> m_written;
   CMarloIntPtrMap m_curveMap;  // ZVKUuidCrc of a curve id -> owned CTreeItemData
   XG_UuidList m_movedCurves;
   // Scratch of WriteCurveToKeyframes, kept so that drag steps allocate once.

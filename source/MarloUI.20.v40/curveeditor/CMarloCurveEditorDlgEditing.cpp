@@ -86,6 +86,10 @@ void CMarloCurveEditorDlg::NoteMovedCurve(CBasePoint* point) {
 
 void CMarloCurveEditorDlg::OpenPointDrag() {
   m_pointDragPending = false;
+  // Within the drag only this window writes the keyframes it shows, so a key
+  // written unchanged by an earlier step holds already; the first step writes
+  // the moved curves whole, whatever happened to the keyframes before.
+  ForgetWrittenKeys();
   CollectDragEntities();
   BeginEditGesture(m_editUndoRecord, m_editDocument);
 }
