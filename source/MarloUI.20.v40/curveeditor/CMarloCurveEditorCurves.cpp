@@ -860,8 +860,8 @@ void CMarloCurveEditorCurves::ForgetWrittenKeys() { m_written.clear(); }
 
 CMarloCurveEditorCurves::KeyInputs CMarloCurveEditorCurves::InputsOf(CCurvePoint* key) {
   const auto handle = [](const CTangentPoint& h) {
-    return HandleInputs{h.GetTangentType(), h.GetTension(), h.GetBias(), h.GetContinuity(),
-                        h.m_x, h.m_y};
+    return HandleInputs{h.GetTangentType(), h.GetTension(), h.GetBias(),
+                        h.GetContinuity(),  h.m_x,          h.m_y};
   };
   KeyInputs inputs;
   inputs.tick = TickOfX(key->m_x);

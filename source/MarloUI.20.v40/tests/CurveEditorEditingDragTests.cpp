@@ -134,9 +134,7 @@ TEST_F(CurveEditorEditingDrag, ADragRebuildsNothingAndKeepsTheKeysItDidNotMove) 
   CCurvePoint* key = KeyAt(0, 10);
   ASSERT_NE(nullptr, key);
   CCurvePoint* other = KeyAt(0, 20);
-  const struct {
-    double x, y;
-  } steps[] = {{12, 10}, {12, 4}, {14, 4}, {14, 6}, {9, 6}};
+  const struct { double x, y; } steps[] = {{12, 10}, {12, 4}, {14, 4}, {14, 6}, {9, 6}};
   Press(ScreenOf(10, 10));
   for (const auto& step : steps) {
     MoveTo(ScreenOf(step.x, step.y));
