@@ -815,3 +815,45 @@ end
 # The global-constraint section's pick button, 16 x 16: an arrow pointing at
 # an object.
 icon 14139 "pick_icon.png"
+
+# ---- The named-view animation dialogs
+
+# The animated view, the sequence of named views with their hold ticks and
+# the buttons that add, remove and move its rows, the ticks between
+# keyframes and where the keyframes go.
+dialog 14071 0 0 218 218
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Named View Animation"
+  font 8 "MS Shell Dlg"
+  control Static 65535 "Animated view" 7 9 60 8
+  control ComboBox 14071 "" 70 7 141 120 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control SysListView32 1107 "" 7 25 180 112 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP
+  control Button 3 "" 193 25 18 16 BS_ICON | WS_TABSTOP
+  control Button 6 "" 193 44 18 16 BS_ICON | WS_TABSTOP
+  control Button 8 "" 193 63 18 16 BS_ICON | WS_TABSTOP
+  control Button 7 "" 193 82 18 16 BS_ICON | WS_TABSTOP
+  control Static 1036 "Number of ticks between keyframes:" 7 146 130 8
+  control Edit 1037 "" 140 144 47 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 14074 "Create new animation set" 7 162 180 10 BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 14075 "Add to current animation set" 7 175 180 10 BS_RADIOBUTTON
+  control Button 14076 "Remove previous view keyframes" 19 188 168 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1 "OK" 51 200 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 106 200 50 14 WS_TABSTOP
+  control Button 9 "Help" 161 200 50 14 WS_TABSTOP
+end
+
+# The named views to add, each with a check box (the dialog adds them).
+dialog 14082 0 0 165 178
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Choose Named Views"
+  font 8 "MS Shell Dlg"
+  control SysListView32 14081 "" 7 7 151 128 LVS_LIST | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP
+  control Button 14076 "Select all" 7 141 151 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1 "OK" 7 158 46 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 59 158 46 14 WS_TABSTOP
+  control Button 9 "Help" 112 158 46 14 WS_TABSTOP
+end
+
+# The sequence's up and down buttons, 16 x 16: an arrow over and under a row.
+icon 14072 "move_down_icon.png"
+icon 14074 "move_up_icon.png"
