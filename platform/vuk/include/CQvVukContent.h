@@ -17,6 +17,9 @@
 #include "IQvVukCustomPlugIn.h"
 
 class COrvexDoc;
+class CQvVukContentField;
+class IQvVukAutomaticUI;
+class IQvVukParamBlock;
 
 // The interface id of custom user-data factories (CQvVukContent::CCustomUserDataFactory).
 inline constexpr GUID uuidCustomUserDataFactoryInterface = {
@@ -98,6 +101,32 @@ class ORVEX_EXPORT CQvVukContent : public CQvVukObject {
   // Tells the event sinks that a document's content changed (OnContentChanged).
   void Changed(eChangeContext context) const;
 
+  // The fields the content's type declares (CQvVukContentField), in the order
+  // of declaration; a plain content declares none.
+  int DeclaredFieldCount() const { return static_cast<int>(m_declaredFields.size()); }
+  // Null outside the range.
+  CQvVukContentField* DeclaredField(int index) const;
+  // Null when no declared field has that internal name.
+  CQvVukContentField* FindDeclaredField(const wchar_t* internalName) const;
+
+  // The declared fields as parameters: one per field, keyed by its internal
+  // name, labelled with its English name, showing its value; then
+  // EndParameters(1). True.
+  virtual bool GetParameters(IQvVukParamBlock& block) const;
+  // Each edited value of the block whose name is a declared field's internal
+  // name goes to that field (CQvVukContentField::SetValue) with the context;
+  // other names are ignored. True when every named field took its value.
+  virtual bool SetParameters(IQvVukParamBlock& block, eChangeContext context);
+  // A checksum of what renders of the content depend on: its type, its
+  // fields' names and values, and its children's checksums. Equal contents
+  // give equal checksums; a changed field changes it.
+  virtual DWORD RenderCRC() const;
+  // Adds the sections that the content editor stacks for the content to the
+  // editor's UI. By default: when the content declares fields, one generated
+  // section of them (made through GetParameters, edits applied through
+  // SetParameters with ccUI), captioned with the content's name.
+  virtual void AddUISections(IQvVukAutomaticUI& ui);
+
   // Attaches data under its data id; the content owns it from then on and frees
   // what was attached under that id before. False (the caller keeps the data)
   // for null, a nil data id, or data attached already.
@@ -115,6 +144,7 @@ class ORVEX_EXPORT CQvVukContent : public CQvVukObject {
 
  private:
   friend struct QvVukContentAccess;
+  friend class CQvVukContentField;
 
   // One datum: a live object, or the stored bytes of one whose factory is not
   // registered, written back as they were read.
@@ -141,6 +171,8 @@ class ORVEX_EXPORT CQvVukContent : public CQvVukObject {
   std::vector<std::unique_ptr<CQvVukContent>> m_children;
   std::vector<Field> m_fields;
   std::vector<UserDataEntry> m_userData;
+  // Not owned: declarations are members of the content's own class.
+  std::vector<CQvVukContentField*> m_declaredFields;
 };
 
 // The content of a document with that instance id (children included), in any

@@ -1,11 +1,17 @@
 #include "CQvVukContent.h"
 
 #include <XG_BinaryMemoryArchive.h>
+#include <XG_CRC.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 
 #include "CQvVukContentFactories.h"
+#include "CQvVukContentField.h"
+#include "IQvVukAutomaticUI.h"
+#include "IQvVukParamBlock.h"
+#include "IQvVukParamTransport.h"
 #include "QvVukKit.h"
 
 namespace {
@@ -13,6 +19,30 @@ namespace {
 using UserDataEntry = QvVukContentAccess::UserDataEntry;
 
 bool SameName(const CString& a, const wchar_t* b) { return std::wcscmp(a.GetString(), b) == 0; }
+
+// The generated section of a content's declared fields.
+class DeclaredFieldsTransport : public IQvVukParamTransport {
+ public:
+  explicit DeclaredFieldsTransport(CQvVukContent& content) : m_content(content) {}
+  CString Caption() override { return m_content.InstanceName(); }
+  void BuildParameterControls(IQvVukParamBlock& block) override { m_content.GetParameters(block); }
+  void ApplyParameterValues(IQvVukParamBlock& block) override {
+    m_content.SetParameters(block, CQvVukContent::ccUI);
+  }
+  void* Command(const wchar_t*, void*) override { return nullptr; }
+
+ private:
+  CQvVukContent& m_content;
+};
+
+std::uint32_t CrcOfText(std::uint32_t crc, const CString& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return XG_CRC32(crc, 1, "");
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, narrow.data(), size, nullptr, nullptr);
+  // The terminating zero keeps "ab"+"c" apart from "a"+"bc".
+  return XG_CRC32(crc, narrow.size(), narrow.data());
+}
 
 }  // namespace
 
@@ -106,6 +136,62 @@ const wchar_t* CQvVukContent::FieldName(int index) const {
 
 void CQvVukContent::Changed(eChangeContext context) const {
   if (Document() != nullptr) qvvuk::FireChanged(*this, context);
+}
+
+CQvVukContentField* CQvVukContent::DeclaredField(int index) const {
+  if (index < 0 || index >= DeclaredFieldCount()) return nullptr;
+  return m_declaredFields[static_cast<std::size_t>(index)];
+}
+
+CQvVukContentField* CQvVukContent::FindDeclaredField(const wchar_t* internalName) const {
+  if (internalName == nullptr) return nullptr;
+  for (CQvVukContentField* field : m_declaredFields) {
+    if (SameName(field->InternalName(), internalName)) return field;
+  }
+  return nullptr;
+}
+
+bool CQvVukContent::GetParameters(IQvVukParamBlock& block) const {
+  for (const CQvVukContentField* field : m_declaredFields) {
+    block.AddParameter(field->InternalName(), L"", field->EnglishName(), field->Value(),
+                       CQvVukVariant(), CQvVukVariant(), L"", nullptr);
+  }
+  block.EndParameters(1);
+  return true;
+}
+
+bool CQvVukContent::SetParameters(IQvVukParamBlock& block, eChangeContext context) {
+  bool all = true;
+  CQvVukParamEnumeration* edits = block.BeginEditedValues();
+  CString name;
+  CQvVukVariant value;
+  while (block.NextEditedValue(edits, name, value)) {
+    if (CQvVukContentField* field = FindDeclaredField(name)) {
+      all = field->SetValue(value, context) && all;
+    }
+  }
+  block.DeleteEnumeration(edits);
+  return all;
+}
+
+DWORD CQvVukContent::RenderCRC() const {
+  std::uint32_t crc = XG_CRC32(0, sizeof(m_typeId), &m_typeId);
+  for (const Field& field : m_fields) {
+    crc = CrcOfText(crc, field.name);
+    const int type = field.value.Type();
+    crc = XG_CRC32(crc, sizeof(type), &type);
+    crc = CrcOfText(crc, field.value.AsString());
+  }
+  for (const auto& child : m_children) {
+    const DWORD childCrc = child->RenderCRC();
+    crc = XG_CRC32(crc, sizeof(childCrc), &childCrc);
+  }
+  return crc;
+}
+
+void CQvVukContent::AddUISections(IQvVukAutomaticUI& ui) {
+  if (m_declaredFields.empty()) return;
+  ui.AddSection(new DeclaredFieldsTransport(*this), true);
 }
 
 bool CQvVukContent::AttachCustomUserData(ICustomUserData* data) {

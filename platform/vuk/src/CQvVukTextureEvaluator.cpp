@@ -1,0 +1,5 @@
+#include "CQvVukTextureEvaluator.h"
+
+CQvVukTextureEvaluator::~CQvVukTextureEvaluator() = default;
+
+CQvVukColorAdjuster::~CQvVukColorAdjuster() = default;
