@@ -9,7 +9,6 @@
 #include <COrvexObjectAttributes.h>
 #include <COrvexView.h>
 #include <CQvVukExpandingSectionHolder.h>
-#include <CQvVukPlugIn.h>
 #include <QvVukViewPropertiesBar.h>
 #include <XG_SimpleArray.h>
 #include <XG_Viewport.h>
@@ -30,6 +29,7 @@
 #include "panels/CMarloViewPropertiesConstraintSection.h"
 #include "panels/CMarloViewPropertiesGeneralSection.h"
 #include "shell/CMarloUI20v40PlugIn.h"
+#include "shell/CMarloUIVukPlugIn.h"
 
 namespace {
 
@@ -42,22 +42,6 @@ using Constraints = CMarloViewPropertiesConstraintSection;
 
 const GUID kCameraToPivot = Constraints::kKinds[1].type;
 const GUID kTargetToPath = Constraints::kKinds[4].type;
-
-// The UI plug-in's side of the kit with only the section manager, as the
-// plug-in registers it.
-class SectionKit : public CQvVukPlugIn {
- public:
-  GUID PlugInId() const override { return CMarloUI20v40PlugIn::kPlugInId; }
-  void VersionTriple(int& major, int& minor, int& build) const override {
-    major = 4;
-    minor = 50;
-    build = 1;
-  }
-  COrvexPlugIn& OrvexPlugIn() const override { return MarloUIPlugIn(); }
-  bool RegisterCustomPlugIns() override {
-    return AddCustomPlugIn(new CMarloViewDockBarCustomSectionManager());
-  }
-};
 
 // Stands in for a view constraint command: writes down that it ran and on
 // which view.
@@ -144,7 +128,8 @@ class ViewSectionsTest : public ObjectSectionsTest {
     return constraints->List().GetItemText(row, column).GetString();
   }
 
-  SectionKit kit;
+  // The UI plug-in's side of the kit, as the plug-in's load makes it.
+  CMarloUIVukPlugIn kit;
   CQvVukExpandingSectionHolder* holder = nullptr;
   General* general = nullptr;
   Constraints* constraints = nullptr;
