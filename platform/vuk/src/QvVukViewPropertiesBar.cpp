@@ -12,8 +12,8 @@
 #include <COrvexUiDockBarManager.h>
 #include <COrvexView.h>
 #include <XG_SimpleArray.h>
+#include <win32/Text.h>
 
-#include <algorithm>
 #include <cwctype>
 #include <map>
 #include <string>
@@ -40,13 +40,6 @@ std::wstring OptionName(const wchar_t* text) {
     if (!std::iswspace(static_cast<wint_t>(*c))) name += *c;
   }
   return name;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-         });
 }
 
 // The section's English caption without blanks: its "EnglishCaption" answer,
@@ -153,7 +146,7 @@ class ViewPropertiesBar : public COrvexUiDockBar {
   int PageIndex(const std::wstring& name) {
     for (int i = 0; i < m_holder.SectionCount(); ++i) {
       auto* section = dynamic_cast<CQvVukViewDockBarCustomSection*>(m_holder.SectionAt(i));
-      if (section != nullptr && SameName(PageName(*section), name)) return i;
+      if (section != nullptr && orvex::CompareNoCase(PageName(*section), name) == 0) return i;
     }
     return -1;
   }

@@ -5,7 +5,6 @@
 #include <COrvexObject.h>
 #include <COrvexObjectAttributes.h>
 #include <COrvexView.h>
-#include <XG_SimpleArray.h>
 #include <XG_Viewport.h>
 
 #include <iomanip>
@@ -16,11 +15,11 @@
 #include "CMarloApp.h"
 #include "CMarloDocument.h"
 #include "CMarloView.h"
-#include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
 #include "IMarloViewConstraints.h"
 #include "panels/CMarloExpandingSection.h"
 #include "panels/CMarloViewDockBarCustomSectionManager.h"
+#include "panels/MarloPanelHelpers.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloHostLookups.h"
 #include "shared/MarloModuleIcon.h"
@@ -52,17 +51,6 @@ double ParseLength(const wchar_t* text) {
   double value = 0.0;
   if (!(in >> value)) return 0.0;
   return value;
-}
-
-// Whether a keyframe of the view holds a parameter (constraint parameters do
-// not count).
-bool AnyKeyframeHoldsAParameter(Marlo2SDK::IMarloKeyframes& keyframes) {
-  keyframes.ResetKeyframeEnumerator();
-  while (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.NextKeyframe()) {
-    keyframe->ResetParameterEnumerator();
-    if (keyframe->NextParameter() != nullptr) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -242,9 +230,7 @@ void CMarloViewPropertiesConstraintSection::RemoveSelectedRows() {
       // Keyframes that only carried the constraints go with them.
       Marlo2SDK::IMarloKeyframes* keyframes = view.Keyframes();
       if (keyframes == nullptr || AnyKeyframeHoldsAParameter(*keyframes)) continue;
-      XG_SimpleArray<int> ticks;
-      keyframes->KeyframeTicks(GUID{}, ticks, false);
-      for (int t = 0; t < ticks.Count(); ++t) keyframes->DeleteKeyframe(ticks[t]);
+      DeleteAllKeyframes(*keyframes);
     }
     Marlo2SDK::CMarloDocument().RefreshScene();
   }

@@ -2,7 +2,6 @@
 
 #include <COrvexApp.h>
 #include <CQvVukExpandingSectionHolder.h>
-#include <XG_SimpleArray.h>
 
 #include <iterator>
 
@@ -14,6 +13,7 @@
 #include "panels/CMarloExpandingSection.h"
 #include "panels/CMarloViewDockBarCustomSectionManager.h"
 #include "panels/CMarloViewPropertiesConstraintSection.h"
+#include "panels/MarloPanelHelpers.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloModuleIcon.h"
 #include "shell/CMarloUI.h"
@@ -223,11 +223,7 @@ void CMarloViewPropertiesGeneralSection::OnAnimateButton() {
 
 void CMarloViewPropertiesGeneralSection::OnDeleteKeyframesButton() {
   ChangeView([](CMarloView& view) {
-    Marlo2SDK::IMarloKeyframes* keyframes = view.Keyframes();
-    if (keyframes == nullptr) return;
-    XG_SimpleArray<int> ticks;
-    keyframes->KeyframeTicks(GUID{}, ticks, false);
-    for (int i = 0; i < ticks.Count(); ++i) keyframes->DeleteKeyframe(ticks[i]);
+    if (Marlo2SDK::IMarloKeyframes* keyframes = view.Keyframes()) DeleteAllKeyframes(*keyframes);
   });
 }
 

@@ -13,6 +13,7 @@
 #include <XG_SimpleArray.h>
 #include <XG_Viewport.h>
 #include <gtest/gtest.h>
+#include <win32/UserInput.h>
 #include <win32/WindowCapture.h>
 
 #include <functional>
@@ -460,19 +461,36 @@ TEST_F(ViewConstraintSectionTest, RemovingTheLastConstraintsTakesTheBareKeyframe
 
 TEST_F(ViewConstraintSectionTest, AddingRunsTheKindsCommandOnTheSectionsView) {
   StandInViewCommand command(L"MarloConstrainViewportCameraToPath");
-  // Another view is active by the time the button is used.
-  COrvexView* other = Doc().NewView();
-  ASSERT_NE(other, nullptr);
-  const GUID sectionView = view->ViewId();
-  ASSERT_TRUE(OrvexApp().SetActiveView(other));
-  ASSERT_TRUE(OrvexApp().SetActiveView(view));
   EXPECT_FALSE(constraints->AddConstraint(0));
   EXPECT_FALSE(constraints->AddConstraint(6));
-  ASSERT_TRUE(constraints->AddConstraint(3));
+  // Another view is active by the time the button is used: the section's
+  // own view is made active for the command, and again after it.
+  const GUID sectionView = view->ViewId();
+  COrvexView* other = Doc().NewView();
+  ASSERT_NE(other, nullptr);
+  QvVukShowViewPropertiesBar(false);
+  ASSERT_TRUE(OrvexApp().SetActiveView(other));
+
+  orvex::ResetUserInput();
+  orvex::QueueUserAnswer(3);  // the third kind, by its item id
+  Click(*constraints, Constraints::kAddButton);
+  const std::vector<orvex::UserAnswerRecord> log = orvex::UserInputLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].question.kind, orvex::UserQuestionKind::PopupMenu);
+  std::vector<std::wstring> offered;
+  for (const std::wstring& text : log[0].question.choiceTexts)
+    if (!text.empty()) offered.push_back(text);  // the empty one dismisses the menu
+  std::vector<std::wstring> kinds;
+  for (const Constraints::Kind& kind : Constraints::kKinds) kinds.push_back(UiText(kind.text));
+  EXPECT_EQ(offered, kinds);
   ASSERT_EQ(command.ranOn.size(), 1u);
   EXPECT_TRUE(IsEqualGUID(command.ranOn[0], sectionView));
   EXPECT_EQ(OrvexApp().ActiveView(), view);
-  EXPECT_STREQ(Constraints::kKinds[2].script, L"! _MarloConstrainViewportCameraToPath");
+
+  // A dismissed menu runs nothing.
+  orvex::QueueUserAnswer(0);
+  Click(*constraints, Constraints::kAddButton);
+  EXPECT_EQ(command.ranOn.size(), 1u);
 }
 
 TEST_F(ViewConstraintSectionTest, PictureOfTheBar) {
