@@ -52,9 +52,10 @@ void* CMarloViewDockBarCustomSectionManager::SectionExtension(const wchar_t* nam
     handled = true;
     int width = kDefaultIconSize;
     int height = kDefaultIconSize;
-    if (const auto* size = static_cast<const DWORD*>(data)) {
-      width = LOWORD(*size);
-      height = HIWORD(*size);
+    if (data != nullptr) {
+      const auto size = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(data));
+      width = LOWORD(size);
+      height = HIWORD(size);
     }
     return LoadModuleIcon(icon, width, height);
   }

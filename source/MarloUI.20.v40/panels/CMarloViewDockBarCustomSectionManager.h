@@ -27,8 +27,8 @@ class CMarloViewDockBarCustomSectionManager : public CQvVukViewDockBarCustomSect
 
   // The extension requests both sections answer: "EnglishCaption" (without
   // case) the caption text in the English table, kept in `englishCaption`;
-  // "GetIcon" (exact) the icon, shared, at the size in the DWORD `data`
-  // points to (low half width, high half height; 24 x 24 without one).
+  // "GetIcon" (exact) the icon, shared, at the size packed into `data`
+  // itself (low half width, high half height; 24 x 24 when null).
   // `handled` false (null answer) for any other request.
   static void* SectionExtension(const wchar_t* name, void* data, UINT captionText, UINT icon,
                                 CString& englishCaption, bool& handled);

@@ -98,8 +98,8 @@ class CMarloViewPropertiesGeneralSection : public CQvVukViewDockBarCustomSection
   CString Caption() override;
   IQvVukHeaderButtonHandler* HeaderButtonHandler() override { return this; }
   // "EnglishCaption" (without case): the English caption; "GetIcon": the
-  // section's icon at the size passed (low half width, high half height;
-  // 24 x 24 without one). Others go to the kit.
+  // section's icon at the size packed into the data (low half width, high
+  // half height; 24 x 24 without one). Others go to the kit.
   void* EVF(const wchar_t* name, void* data) override;
   void DisplayData() override;
   void EnableDisableControls() override;

@@ -157,9 +157,18 @@ TEST_F(ViewSectionsTest, TheManagerMakesBothSectionsWithTheirIdentities) {
     EXPECT_EQ(std::wstring(c.section->Caption().GetString()), UiText(c.caption));
     EXPECT_STREQ(static_cast<const wchar_t*>(c.section->EVF(L"englishcaption", nullptr)),
                  c.english);
-    DWORD size = MAKELONG(16, 16);
-    EXPECT_NE(c.section->EVF(L"GetIcon", &size), nullptr);
-    EXPECT_NE(c.section->EVF(L"GetIcon", nullptr), nullptr);
+    // The width of the icon answered for a packed size; 0 without an icon.
+    const auto iconWidth = [&](void* size) -> LONG {
+      ICONINFO info{};
+      if (!::GetIconInfo(static_cast<HICON>(c.section->EVF(L"GetIcon", size)), &info)) return 0;
+      BITMAP picture{};
+      ::GetObjectW(info.hbmColor, sizeof picture, &picture);
+      ::DeleteObject(info.hbmColor);
+      ::DeleteObject(info.hbmMask);
+      return picture.bmWidth;
+    };
+    EXPECT_EQ(iconWidth(reinterpret_cast<void*>(static_cast<UINT_PTR>(MAKELONG(16, 16)))), 16);
+    EXPECT_EQ(iconWidth(nullptr), 24) << "24 x 24 without a size";
     EXPECT_EQ(c.section->EVF(L"geticon", nullptr), nullptr) << "GetIcon is matched exactly";
     EXPECT_EQ(holder->HeaderButtonCount(holder->SectionIndex(c.section)), c.headerButtons);
   }
