@@ -502,6 +502,36 @@ TEST_F(ViewConstraintSectionTest, AddingRunsTheKindsCommandOnTheSectionsView) {
   EXPECT_EQ(command.ranOn.size(), 1u);
 }
 
+TEST_F(ViewConstraintSectionTest, AViewThatWentLeavesEverythingGreyAndUnchanged) {
+  // The hidden bar does not follow the host to another view, so the
+  // sections still name the closed one.
+  COrvexView* other = Doc().NewView();
+  ASSERT_NE(other, nullptr);
+  QvVukShowViewPropertiesBar(false);
+  ASSERT_TRUE(OrvexApp().SetActiveView(other));
+  ASSERT_TRUE(Doc().DestroyView(view));
+  view = other;
+  ASSERT_EQ(general->GetCurrentView(), nullptr);
+  const int enabledBefore = CheckState(*general, General::kEnabledBox);
+  general->DisplayData();
+  general->EnableDisableControls();
+  constraints->DisplayData();
+  constraints->EnableDisableControls();
+  EXPECT_EQ(CheckState(*general, General::kEnabledBox), enabledBefore) << "nothing to show";
+  for (int box : General::kBoxes) EXPECT_FALSE(IsEnabled(*general, box));
+  EXPECT_FALSE(IsEnabled(*general, General::kAnimateButton));
+  EXPECT_FALSE(IsEnabled(*general, General::kDeleteKeyframesButton));
+  EXPECT_EQ(constraints->List().GetItemCount(), 0);
+  EXPECT_FALSE(IsEnabled(*constraints, Constraints::kAddButton));
+  EXPECT_FALSE(IsEnabled(*constraints, Constraints::kRemoveButton));
+  EXPECT_FALSE(IsEnabled(*constraints, Constraints::kList));
+  // Nothing to change either.
+  UndoCounter undo(Doc());
+  EXPECT_FALSE(general->ApplyBox(General::kEnabledBox, true));
+  EXPECT_FALSE(constraints->AddConstraint(1));
+  EXPECT_EQ(undo.Added(), 0);
+}
+
 TEST_F(ViewConstraintSectionTest, PictureOfTheBar) {
   Edit([](CMarloView& h) { h.ViewProperties()->SetShowCameraPath(true); });
   LetTimersRun();
