@@ -625,6 +625,27 @@ dialog 120 0 0 175 22
   control Button 1163 "" 153 2 19 18 BS_ICON | WS_TABSTOP
 end
 
+# The video texture section of the kit's content editor: the preview (the
+# hidden placeholder gives its place), the picture and file information, the
+# file with its chooser button, the frame number, and the transparent colour
+# with its tolerance under it. The section takes dropped files.
+dialog 14070 0 0 209 158
+  style WS_CHILD | DS_SETFONT
+  exstyle WS_EX_ACCEPTFILES
+  font 8 "MS Shell Dlg"
+  control Static 14071 "Static" 7 4 195 56 ~WS_VISIBLE
+  control Edit 14072 "" 7 63 195 24 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL
+  control Static 14073 "Filename" 7 90 195 9
+  control Edit 14074 "" 7 101 195 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14079 "Frame number:" 7 118 50 8
+  control Edit 14080 "" 60 116 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 14075 "..." 150 116 52 12 WS_TABSTOP
+  control Static -1 "Transparent color" 7 133 62 8
+  control Button 14076 "" 72 132 10 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 14077 "" 86 131 116 12 BS_OWNERDRAW | WS_TABSTOP
+  control Edit 14078 "" 86 145 116 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
 # The constraint section: add and remove above the list of the constraints
 # (target, kind); the third button stays hidden. The list stretches with the
 # section.
