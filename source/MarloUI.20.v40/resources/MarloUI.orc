@@ -658,6 +658,26 @@ dialog 14077 0 0 163 92
   control SysListView32 1107 "" 7 20 149 68 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP
 end
 
+# The view properties bar's general section: animate (or remove the
+# animation) and delete keyframes above the view's animation switches. The
+# boxes stretch with the section.
+dialog 14078 0 0 163 106
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1156 "" 7 3 16 14 BS_ICON | WS_TABSTOP
+  control Button 1158 "" 25 3 16 14 BS_ICON | WS_TABSTOP
+  control Button 1152 "Animation enabled" 7 20 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1147 "Show camera path" 7 32 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1148 "Draw points on camera path" 7 44 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1149 "Show target path" 7 56 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1150 "Draw points on target path" 7 68 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1151 "Use spherical tweening" 7 80 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 14083 "Enable simple constraints" 7 92 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+end
+
+# The view constraint section's icon (its template is 14077).
+icon 14091 "view_constraints_icon.png"
+
 # The page's buttons, 16 x 16: remove animation, delete keyframes, match,
 # move and rotate the pivot, select parent and children, the hierarchy
 # settings, the constraint heading; the constraint section's add and remove.

@@ -922,6 +922,23 @@ def move_row_icons():
                  [(row(2), (120, 128, 140)), (arrow_shape((8, 6), (8, 14), 1.0, 4.0), MODE)])
 
 
+def view_constraints_icon():
+    """The view constraint section's icon (14091), 16 x 16: a camera on a
+    curved path."""
+    def path(px, py):
+        # A quarter of a circle through the lower left to the upper right.
+        return abs(math.hypot(px - 16.0, py - 16.0) - 13.0) - 0.8
+
+    def body(px, py):
+        return rounded_box_distance(px, py, 1.5, 2.5, 9.5, 8.5, 1.2)
+
+    def lens(px, py):
+        return polygon_distance(px, py, ((9.0, 5.5), (13.5, 2.5), (13.5, 8.5)))
+
+    icon_picture("view_constraints_icon.png",
+                 [(path, (120, 128, 144)), (body, MODE), (lens, MODE)])
+
+
 PICTURES = {
     "splash": splash,
     "dialog_icon": dialog_icon,
@@ -953,6 +970,7 @@ PICTURES = {
     "ce_zoom_rect_cursor": ce_zoom_rect_cursor,
     "tree_pictures": tree_pictures,
     "move_row_icons": move_row_icons,
+    "view_constraints_icon": view_constraints_icon,
 }
 
 
