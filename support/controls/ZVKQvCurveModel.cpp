@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "ZVKHelpers.h"
@@ -594,7 +593,6 @@ CCurve::~CCurve() {
   if (m_graph != nullptr) m_graph->OnContentChanged();
   // From the last key, so that the keys still listed are always alive.
   while (m_keys.Count() > 0) RemovePoint(m_keys[m_keys.Count() - 1]);
-  for (void* block : m_keyBlocks) ::operator delete(block, std::align_val_t{alignof(CCurvePoint)});
   delete m_interpolator;
   delete m_spareInterpolator;
   delete m_captionHandler;
@@ -614,7 +612,7 @@ void CCurve::EndUpdate() {
 
 CCurvePoint* CCurve::AddPoint(double x, double y, int rule) {
   if (!m_editable) return nullptr;
-  CCurvePoint* key = new (AllocateKey()) CCurvePoint(x, y, rule, this);
+  CCurvePoint* key = new CCurvePoint(x, y, rule, this);
   m_keys.Append(key);
   m_placesCurrent = false;
   m_firstKey = m_lastKey = nullptr;
@@ -662,30 +660,7 @@ void CCurve::RemovePoint(CCurvePoint* key) {
   Unlink(key);
   Unlink(&key->m_inHandle);
   Unlink(&key->m_outHandle);
-  key->~CCurvePoint();
-  FreeKey(key);
-}
-
-void* CCurve::AllocateKey() {
-  if (m_freeKeys != nullptr) {
-    void* room = m_freeKeys;
-    std::memcpy(&m_freeKeys, room, sizeof(void*));
-    return room;
-  }
-  if (m_blockUsed == m_blockKeys) {
-    // Blocks grow with the curve, up to a size that long curves fill.
-    m_blockKeys = std::clamp(m_blockKeys * 2, 16, 4096);
-    m_keyBlocks.push_back(::operator new(sizeof(CCurvePoint) * static_cast<std::size_t>(m_blockKeys),
-                                         std::align_val_t{alignof(CCurvePoint)}));
-    m_blockUsed = 0;
-  }
-  return static_cast<char*>(m_keyBlocks.back()) + sizeof(CCurvePoint) * static_cast<std::size_t>(m_blockUsed++);
-}
-
-void CCurve::FreeKey(CCurvePoint* key) {
-  void* room = key;
-  std::memcpy(room, &m_freeKeys, sizeof(void*));
-  m_freeKeys = room;
+  delete key;
 }
 
 void CCurve::Unlink(CBasePoint* point) {

@@ -555,17 +555,6 @@ class CCurve {
   bool m_placesSorted = false;
   double m_placesReachBefore = 0.0;
   double m_placesReachAfter = 0.0;
-  // Keys live in blocks the curve owns, one after another in the order they
-  // were added: adding many keys asks for memory once per block rather than
-  // once per key, and walks over the keys read memory in order. A removed
-  // key's room is used again first.
-  void* AllocateKey();
-  void FreeKey(CCurvePoint* key);
-  std::vector<void*> m_keyBlocks;  // owned, raw storage
-  void* m_freeKeys = nullptr;      // a list through the first word of each free room
-  int m_blockKeys = 0;             // keys the last block holds
-  int m_blockUsed = 0;             // of which handed out (free rooms not counted)
-
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
   mutable int m_selectedKeys = -1;  // -1: not counted
