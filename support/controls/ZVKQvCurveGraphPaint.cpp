@@ -250,7 +250,7 @@ std::uint32_t PixelColour(COLORREF c) {
 struct CurvePaintScratch {
   std::vector<double> parameters;
   std::vector<Gdiplus::PointF> polyline;
-  std::vector<CCurvePoint*> shownKeys;
+  std::vector<int> shownKeys;  // indices into the curve's places
   std::vector<POINT> keyPixels;
   // The squares of the keys after a key with a caption, and of the others
   // (drawn before the caption).
@@ -391,6 +391,38 @@ CGraph::AxisLabel CGraph::GetAxisLabel(double v, bool horizontal) const {
 }
 
 // ---- Curves
+
+const std::vector<CCurve::KeyPlace>& CCurve::Places() {
+  if (m_placesCurrent) return m_places;
+  const int n = m_keys.Count();
+  m_places.resize(static_cast<std::size_t>(n));
+  bool sorted = true;
+  double before = 0.0, after = 0.0;
+  for (int i = 0; i < n; ++i) {
+    CCurvePoint* key = m_keys[i];
+    const CTangentPoint& in = key->m_inHandle;
+    const CTangentPoint& out = key->m_outHandle;
+    const unsigned flags = (key->m_selected ? kPlaceSelected : 0u) |
+                           (in.m_selected ? kPlaceInSelected : 0u) |
+                           (out.m_selected ? kPlaceOutSelected : 0u) |
+                           (in.m_tangentType == kTangentCustom ? kPlaceInCustom : 0u) |
+                           (out.m_tangentType == kTangentCustom ? kPlaceOutCustom : 0u);
+    m_places[static_cast<std::size_t>(i)] =
+        KeyPlace{key, key->m_x, key->m_y, in.m_x, in.m_y, out.m_x, out.m_y, flags};
+    // A value that is not finite orders nothing: such a curve is walked whole.
+    if (!std::isfinite(key->m_x) || !std::isfinite(in.m_x) || !std::isfinite(out.m_x) ||
+        (i > 0 && key->m_x < m_places[static_cast<std::size_t>(i) - 1].x)) {
+      sorted = false;
+    }
+    before = std::max({before, -in.m_x, -out.m_x});
+    after = std::max({after, in.m_x, out.m_x});
+  }
+  m_placesSorted = sorted;
+  m_placesReachBefore = before;
+  m_placesReachAfter = after;
+  m_placesCurrent = true;
+  return m_places;
+}
 
 void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   CZVKQv2dHermiteInterpolator* curve = m_interpolator;
@@ -578,6 +610,7 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   // and its out handle's.
   scratch.shownKeys.clear();
   scratch.keyPixels.clear();
+  const std::vector<KeyPlace>& places = Places();
   {
     const XG_2dPoint origin = graph->WorldToClient(0.0, 0.0);
     const XG_2dPoint unit = graph->WorldToClient(1.0, 1.0);
@@ -587,40 +620,58 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     // may have a caption (its text can reach far into them).
     const double minX = area.left - reach, maxX = area.right + reach;
     const double minY = plot.top - reach, maxY = plot.bottom + reach;
-    for (int i = m_keys.Count() - 1; i >= 0; --i) {
-      CCurvePoint* key = m_keys[i];
-      const CTangentPoint& in = key->m_inHandle;
-      const CTangentPoint& out = key->m_outHandle;
-      const double inX = key->m_x + in.m_x, inY = key->m_y + in.m_y;
-      const double outX = key->m_x + out.m_x, outY = key->m_y + out.m_y;
-      const double x0 = std::min({key->m_x, inX, outX}), x1 = std::max({key->m_x, inX, outX});
-      const double y0 = std::min({key->m_y, inY, outY}), y1 = std::max({key->m_y, inY, outY});
+    // Keys in x order that carry no caption: only those whose x lies
+    // within the columns, widened by the handles' reach and a pixel, can
+    // pass the test below.
+    int from = 0, to = static_cast<int>(places.size()) - 1;
+    if (m_placesSorted && !oneSelected && ax > 0.0 && std::isfinite(ax)) {
+      const double wl = (minX - origin.x) / ax, wr = (maxX - origin.x) / ax;
+      const double pad = 1.0 / ax + 1e-9 * (std::fabs(wl) + std::fabs(wr));
+      const double lo = wl - pad - m_placesReachAfter, hi = wr + pad + m_placesReachBefore;
+      from = static_cast<int>(
+          std::lower_bound(places.begin(), places.end(), lo,
+                           [](const KeyPlace& p, double x) { return p.x < x; }) -
+          places.begin());
+      to = static_cast<int>(
+               std::upper_bound(places.begin(), places.end(), hi,
+                                [](double x, const KeyPlace& p) { return x < p.x; }) -
+               places.begin()) - 1;
+    }
+    for (int i = to; i >= from; --i) {
+      const KeyPlace& place = places[i];
+      const bool selected = (place.flags & kPlaceSelected) != 0;
+      const double inX = place.x + place.inX, inY = place.y + place.inY;
+      const double outX = place.x + place.outX, outY = place.y + place.outY;
+      const double x0 = std::min({place.x, inX, outX}), x1 = std::max({place.x, inX, outX});
+      const double y0 = std::min({place.y, inY, outY}), y1 = std::max({place.y, inY, outY});
       const double left = origin.x + ax * x0, right = origin.x + ax * x1;
       const double top = origin.y + ay * y1, bottom = origin.y + ay * y0;
-      if ((right < minX || left > maxX) && !(oneSelected && key->m_selected)) continue;
+      if ((right < minX || left > maxX) && !(oneSelected && selected)) continue;
       if (bottom < minY || top > maxY) continue;
-      scratch.shownKeys.push_back(key);
-      const POINT at[3] = {map.ToPixel(key->m_x, key->m_y), map.ToPixel(inX, inY),
+      scratch.shownKeys.push_back(i);
+      const POINT at[3] = {map.ToPixel(place.x, place.y), map.ToPixel(inX, inY),
                            map.ToPixel(outX, outY)};
       scratch.keyPixels.insert(scratch.keyPixels.end(), at, at + 3);
       const RECT keySquare = squareAt(at[0], keyHalf);
       const bool keyShows = Overlap(keySquare, plot);
-      if (oneSelected && key->m_selected && keyShows && captionKey == nullptr) {
-        captionKey = key;
+      if (oneSelected && selected && keyShows && captionKey == nullptr) {
+        captionKey = place.key;
         layer = &scratch.below;
       }
       for (int h = 2; h >= 1; --h) {
-        if (h == 1 ? key == firstKey : key == lastKey) continue;
-        const CTangentPoint& handle = h == 1 ? in : out;
-        const bool selectable = m_editable && handle.m_tangentType == kTangentCustom;
+        if (h == 1 ? place.key == firstKey : place.key == lastKey) continue;
+        const bool selectable =
+            m_editable && (place.flags & (h == 1 ? kPlaceInCustom : kPlaceOutCustom)) != 0;
+        const bool handleSelected =
+            (place.flags & (h == 1 ? kPlaceInSelected : kPlaceOutSelected)) != 0;
         const RECT r = squareAt(at[h], selectable ? half : smallHalf);
         if (!Overlap(r, plot)) continue;
-        layer->Add(r, selectable, handle.m_selected ? selectedColour : handleColour,
-                   handle.m_selected ? 0xA0A0A0u : 0u);
+        layer->Add(r, selectable, handleSelected ? selectedColour : handleColour,
+                   handleSelected ? 0xA0A0A0u : 0u);
       }
       if (keyShows) {
-        layer->Add(keySquare, m_editable, key->m_selected ? selectedColour : keyColour,
-                   key->m_selected ? 0xA0A0A0u : 0u);
+        layer->Add(keySquare, m_editable, selected ? selectedColour : keyColour,
+                   selected ? 0xA0A0A0u : 0u);
       }
     }
   }
@@ -630,7 +681,8 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
     Gdiplus::Pen handlePen(Argb(255, m_editable ? graph->GetHandleColor() : kNotEditableGrey),
                            1.0f);
     for (std::size_t n = scratch.shownKeys.size(); n-- > 0;) {
-      const CCurvePoint* key = scratch.shownKeys[n];
+      const KeyPlace& place = places[scratch.shownKeys[n]];
+      const CCurvePoint* key = place.key;
       const POINT* at = &scratch.keyPixels[3 * n];
       const POINT k = at[0];
       for (int i = 1; i <= 2; ++i) {
@@ -643,9 +695,10 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
                        std::max(k.y, h.y) + 1};
         // Short lines lie within their key's or their handle's square, which
         // was laid unless it misses the plot (then so does the line).
-        const CTangentPoint& handle = i == 1 ? key->m_inHandle : key->m_outHandle;
         const int handleHalf =
-            m_editable && handle.m_tangentType == kTangentCustom ? half : smallHalf;
+            m_editable && (place.flags & (i == 1 ? kPlaceInCustom : kPlaceOutCustom)) != 0
+                ? half
+                : smallHalf;
         if (Within(box, squareAt(k, keyHalf)) || Within(box, squareAt(h, handleHalf)) ||
             scratch.above.Covers(box, scratch.below)) {
           continue;

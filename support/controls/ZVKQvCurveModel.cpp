@@ -39,6 +39,11 @@ int MoveMask(const CBasePoint& p) {
 // A setter's comparison: NaN differs from everything.
 bool Differs(double a, double b) { return !(a == b); }
 
+// The curve's paint keeps a copy of its keys' places (CCurve::Places).
+void NoteChanged(CCurve* curve) {
+  if (curve != nullptr) curve->NotePointsChanged();
+}
+
 }  // namespace
 
 COLORREF BlendColor(COLORREF color, double factor) { return ZVKBlendColor(0, color, factor); }
@@ -104,6 +109,16 @@ CBasePoint::~CBasePoint() {
 
 CGraph* CBasePoint::GetGraph() const { return m_curve != nullptr ? m_curve->GetGraph() : nullptr; }
 
+void CBasePoint::SetX(double x) {
+  m_x = x;
+  NoteChanged(m_curve);
+}
+
+void CBasePoint::SetY(double y) {
+  m_y = y;
+  NoteChanged(m_curve);
+}
+
 void CBasePoint::Select(int op) {
   bool wanted = m_selected;
   if (op == kSelect) wanted = true;
@@ -112,6 +127,7 @@ void CBasePoint::Select(int op) {
   if (wanted == m_selected) return;
   if (wanted && !IsSelectable()) return;
   m_selected = wanted;
+  NoteChanged(m_curve);
   m_anchorX = GetWorldX();
   m_anchorY = GetWorldY();
   if (m_curve != nullptr) m_curve->m_selectedKeys = m_curve->m_selectedPoints = -1;
@@ -287,9 +303,9 @@ bool CTangentPoint::IsSelectable() const {
 }
 
 double CTangentPoint::GetWorldX() const { return m_key->m_x + m_x; }
-void CTangentPoint::SetWorldX(double x) { m_x = x - m_key->m_x; }
+void CTangentPoint::SetWorldX(double x) { SetX(x - m_key->m_x); }
 double CTangentPoint::GetWorldY() const { return m_key->m_y + m_y; }
-void CTangentPoint::SetWorldY(double y) { m_y = y - m_key->m_y; }
+void CTangentPoint::SetWorldY(double y) { SetY(y - m_key->m_y); }
 
 bool CTangentPoint::HitTest(const POINT& client) const {
   return !IsHiddenEndHandle() && CBasePoint::HitTest(client);
@@ -298,6 +314,7 @@ bool CTangentPoint::HitTest(const POINT& client) const {
 void CTangentPoint::OnMoved() {
   CTangentPoint* partner = GetPartner();
   if (m_tangentType != kTangentCustom || partner->m_tangentType != kTangentCustom) return;
+  NoteChanged(m_curve);
   const bool in = IsInHandle();
   const double r = m_key->m_lengthRatio, a = m_key->m_lockedAngle;
   const double mLength = std::hypot(m_x, m_y);
@@ -385,6 +402,7 @@ void CTangentPoint::SetTangentType(int rule) {
     m_key->SelectWithHandles(kSelect, false);
   }
   m_tangentType = rule;
+  NoteChanged(m_curve);
   m_key->MeasureHandles();
   if (m_curve != nullptr) m_curve->OnPointChanged(this, kChangeTangentType);
 }
@@ -412,6 +430,10 @@ CCurvePoint::CCurvePoint(const CCurvePoint& other)
       m_autoEase(other.m_autoEase) {}
 
 CCurvePoint::~CCurvePoint() = default;
+
+void CCurvePoint::SetWorldX(double x) { SetX(x); }
+
+void CCurvePoint::SetWorldY(double y) { SetY(y); }
 
 CCurvePoint* CCurvePoint::Clone() const { return new CCurvePoint(*this); }
 
@@ -447,7 +469,7 @@ void CCurvePoint::MoveBy(double dx, double dy, bool pixels) {
   // pixel: a curve with lockY keeps the key's y exactly.
   const double y = m_y;
   CBasePoint::MoveBy(dx, 0, pixels);
-  m_y = y;
+  SetY(y);
 }
 
 void CCurvePoint::Draw(CDC* dc) {
@@ -592,6 +614,7 @@ CCurvePoint* CCurve::AddPoint(double x, double y, int rule) {
   if (!m_editable) return nullptr;
   CCurvePoint* key = new CCurvePoint(x, y, rule, this);
   m_keys.Append(key);
+  m_placesCurrent = false;
   m_firstKey = m_lastKey = nullptr;
   m_selectedKeys = m_selectedPoints = -1;
   Rebuild();
@@ -631,6 +654,7 @@ void CCurve::RemovePoint(CCurvePoint* key) {
     m_graph->OnPointDeleted(key);
   }
   m_keys.Remove(index);
+  m_placesCurrent = false;
   m_firstKey = m_lastKey = nullptr;
   m_selectedKeys = m_selectedPoints = -1;
   Unlink(key);
@@ -765,6 +789,8 @@ void CCurve::Rebuild() {
   // built from would come out the same: callers rebuild every curve after a
   // drag step, when only some of them changed.
   if (m_interpolator != nullptr && n >= 2 && BuildFingerprint() == m_builtFrom) return;
+  // The keys may have been written directly since the last build.
+  m_placesCurrent = false;
   DropInterpolator();
   if (n < 2) return;
   double xMin, xMax;

@@ -163,9 +163,10 @@ class CBasePoint {
 
   // ---- Plain operations
   bool IsSelected() const { return m_selected; }
-  // The stored coordinates, without any notification.
-  void SetX(double x) { m_x = x; }
-  void SetY(double y) { m_y = y; }
+  // The stored coordinates, without any notification (the curve's paint
+  // hears of them; see CCurve::NotePointsChanged).
+  void SetX(double x);
+  void SetY(double y);
   CBasePoint* GetPrevLinkedPoint(int axis) const { return axis == kAxisX ? m_prevX : m_prevY; }
   CBasePoint* GetNextLinkedPoint(int axis) const { return axis == kAxisX ? m_nextX : m_nextY; }
   void SetLinks(int axis, CBasePoint* prev, CBasePoint* next);
@@ -286,9 +287,9 @@ class CCurvePoint : public CBasePoint {
   // Reports itself, then its in handle, then its out handle.
   void CommitMove() override;
   double GetWorldX() const override { return m_x; }
-  void SetWorldX(double x) override { m_x = x; }
+  void SetWorldX(double x) override;
   double GetWorldY() const override { return m_y; }
-  void SetWorldY(double y) override { m_y = y; }
+  void SetWorldY(double y) override;
   bool IsHandle() const override { return false; }
   bool SnapsToGrid() const override { return true; }
   bool IsKey() const override { return true; }
@@ -463,6 +464,12 @@ class CCurve {
   // selected key's caption) as drawing every key in order would show them.
   // With pixels the squares are written into them, else drawn through dc.
   void Draw(CDC* dc, const PaintPixels* pixels = nullptr);
+  // The paint reads the keys' positions, handle offsets, custom rules and
+  // selection from a compact copy kept beside the keys (a long curve's key
+  // objects lie far apart in memory). The model's own changes and every
+  // rebuild that finds changed keys renew it; code that writes those fields
+  // of a key directly calls this (or Rebuild) before the next paint.
+  void NotePointsChanged() { m_placesCurrent = false; }
 
   // ---- Fields
   CGraph* m_graph;                                // not owned
@@ -522,6 +529,32 @@ class CCurve {
   // change cannot be bounded so (near the curve's ends, no built curve).
   bool GrowStepBand(bool rebuilt, double& lo, double& hi);
 
+  // A key as the paint reads it: its position, its handles' offsets, and
+  // kPlace... flags.
+  struct KeyPlace {
+    CCurvePoint* key;
+    double x, y;
+    double inX, inY;
+    double outX, outY;
+    unsigned flags;
+  };
+  enum : unsigned {
+    kPlaceSelected = 1,
+    kPlaceInSelected = 2,
+    kPlaceOutSelected = 4,
+    kPlaceInCustom = 8,
+    kPlaceOutCustom = 16,
+  };
+  // The places of the keys in key order, renewed when they are not current;
+  // with whether the keys' x never falls from one key to the next, and how
+  // far (world x) the handles reach before and after their keys.
+  const std::vector<KeyPlace>& Places();
+
+  std::vector<KeyPlace> m_places;
+  bool m_placesCurrent = false;
+  bool m_placesSorted = false;
+  double m_placesReachBefore = 0.0;
+  double m_placesReachAfter = 0.0;
   bool m_collectingMoves = false;
   std::vector<MoveReport> m_moves;  // kept between steps, so a drag step allocates nothing
   mutable int m_selectedKeys = -1;  // -1: not counted

@@ -85,6 +85,7 @@ bool CBasePoint::ReadXml(CZVK_XMLNode* node) {
     int slot;
   } kLinks[] = {{L"prev-x", kLinkPrevX}, {L"prev-y", kLinkPrevY}, {L"next-x", kLinkNextX},
                 {L"next-y", kLinkNextY}};
+  if (m_curve != nullptr) m_curve->NotePointsChanged();
   CZVK_XMLNode::PropertyIterator it = node->GetPropertyIterator(false);
   while (CZVK_XMLProperty* property = it.GetNextProperty()) {
     if (NameIs(*property, L"x")) {

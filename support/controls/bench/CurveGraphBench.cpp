@@ -9,6 +9,9 @@
 // one selected key, case 1000 drags 1,000 selected keys of one curve.
 //
 // Each step of a frame at 60 Hz has 16 ms.
+//
+// CurveGraphAddKeys: a curve of that many keys made in one update and
+// deleted again, without a window.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -128,6 +131,24 @@ void CurveGraphDragStep(benchmark::State& state) {
       benchmark::Counter(graph.m_moved, benchmark::Counter::kAvgIterations);
 }
 
+// A curve of many keys made and removed again, as an owner rebuilding its
+// curves does: the keys added in one update (one build of the curve), then
+// the curve deleted with its keys. No window: the model alone.
+void CurveGraphAddKeys(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  ZVKQvCurveCtrl::CGraph graph;
+  graph.SetXFitMode(0);
+  for (auto _ : state) {
+    CCurve* curve = graph.AddCurve();
+    curve->BeginUpdate();
+    for (int i = 0; i < keys; ++i) curve->AddPoint(i, (i * 7919) % 101, ZVKQvCurveCtrl::kTangentCardinal);
+    curve->EndUpdate();
+    graph.RemoveAllCurves();
+  }
+  state.SetItemsProcessed(state.iterations() * keys);
+}
+
+BENCHMARK(CurveGraphAddKeys)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CurveGraphPaint)->Args({10, 10000, 0})->Args({10, 10000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(CurveGraphDragStep)
     ->Args({10, 10000, 1})

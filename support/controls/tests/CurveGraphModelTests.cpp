@@ -575,6 +575,34 @@ TEST_F(CurveGraphModel, HandlesShowTheTangentsTheCurveUsesAndCustomOnesStay) {
   EXPECT_NE(again->m_inHandle.m_x, -0.07);
 }
 
+// Keys removed here and there and added again, past the first few dozen:
+// every key keeps its values and its own handles, in the order added.
+TEST_F(CurveGraphModel, KeysRemovedAndAddedAgainKeepTheirValuesInOrder) {
+  CCurve* curve = graph.AddCurve();
+  std::vector<double> ys;
+  for (int i = 0; i < 70; ++i) {
+    curve->AddPoint(i, i * 0.5, kTangentCardinal);
+    ys.push_back(i * 0.5);
+  }
+  for (int index : {69, 40, 16, 15, 0, 3}) {
+    curve->RemovePoint(curve->GetPoint(index));
+    ys.erase(ys.begin() + index);
+  }
+  for (int i = 0; i < 30; ++i) {
+    curve->AddPoint(100 + i, -i, kTangentLinear);
+    ys.push_back(-i);
+  }
+  ASSERT_EQ(curve->PointCount(), static_cast<int>(ys.size()));
+  for (int i = 0; i < curve->PointCount(); ++i) {
+    const CCurvePoint* key = curve->GetPoint(i);
+    EXPECT_EQ(key->m_y, ys[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(key->m_inHandle.GetKey(), key) << i;
+    EXPECT_EQ(key->m_outHandle.GetKey(), key) << i;
+    EXPECT_EQ(key->m_outHandle.GetTangentType(), i < 64 ? kTangentCardinal : kTangentLinear) << i;
+  }
+  EXPECT_NE(curve->GetInterpolator(), nullptr);
+}
+
 TEST_F(CurveGraphModel, RemovingAKeyIsToldBeforeItGoesAndUnlinksIt) {
   // Curves leave the graph before their keys go, so their keys have no label then.
   const Log pair{"removing ?", "deleted ?"};

@@ -235,6 +235,79 @@ TEST_F(CurveGraphPaint, DenseKeysShowAsIfEveryKeyWereDrawn) {
   EXPECT_EQ(differing, 0);
 }
 
+// After a change made through the model, and after zooming in on dense keys,
+// a paint still shows what drawing every key in order shows: the paint's copy
+// of the keys' places follows the keys, and keys left out of a zoomed paint
+// could not have shown. Keys in x order, then a key out of that order.
+TEST_F(CurveGraphPaint, DenseKeysShowTheirChangesAsIfEveryKeyWereDrawn) {
+  using ZVKQvCurveCtrl::kSelect;
+  using ZVKQvCurveCtrl::kTangentCustom;
+  const struct {
+    const char* name;
+    void (*change)(CRecordingGraph& graph, CCurve* curve);
+  } rows[] = {
+      // Two, so that no caption shows (the redrawing here would draw it again).
+      {"keys and handles selected",
+       [](CRecordingGraph&, CCurve* c) {
+         c->GetPoint(592)->SelectWithHandles(kSelect, true);
+         c->GetPoint(296)->SelectWithHandles(kSelect, true);
+       }},
+      {"handle made custom",
+       [](CRecordingGraph&, CCurve* c) { c->GetPoint(300)->m_outHandle.SetTangentType(kTangentCustom); }},
+      {"key moved", [](CRecordingGraph&, CCurve* c) { c->GetPoint(500)->MoveBy(0.3, 1.0, false); }},
+      {"handle offset set", [](CRecordingGraph&, CCurve* c) { c->GetPoint(407)->m_inHandle.SetY(0.8); }},
+      {"key removed",
+       [](CRecordingGraph&, CCurve* c) {
+         c->RemovePoint(c->GetPoint(700));
+         c->Rebuild();
+       }},
+      {"zoomed in",
+       [](CRecordingGraph& g, CCurve*) { g.ZoomToWorldRect(XG_2dPoint(10, -3), XG_2dPoint(12, 3)); }},
+      {"zoomed in, a key out of order",
+       [](CRecordingGraph& g, CCurve* c) {
+         c->AddPoint(11, 2, kTangentCustom);
+         g.ZoomToWorldRect(XG_2dPoint(10, -3), XG_2dPoint(12, 3));
+       }},
+  };
+  CRecordingGraph& graph = Make(344, 244);  // inner 300 x 200
+  const RECT inner = graph.GetInnerRect();
+  auto record = [&](std::vector<COLORREF>& out) {
+    out.clear();
+    CountPixels(Hwnd(), inner, [&out](COLORREF c) {
+      out.push_back(c);
+      return true;
+    });
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    graph.RemoveAllCurves();
+    ShowWorld(-1, 31, -3, 3);
+    CCurve* curve = graph.AddCurve();
+    curve->BeginUpdate();
+    for (int i = 0; i < 1200; ++i) {
+      const double x = i * 0.025;
+      curve->AddPoint(x, std::sin(x * 1.7) + std::sin(x * 23.0) * 0.4,
+                      i % 37 == 0 ? kTangentCustom : ZVKQvCurveCtrl::kTangentCardinal);
+    }
+    curve->EndUpdate();
+    std::vector<COLORREF> painted, redrawn;
+    record(painted);
+    row.change(graph, curve);
+    graph.Invalidate(FALSE);
+    record(painted);
+    {
+      CClientDC dc(&graph);
+      dc.IntersectClipRect(&inner);
+      for (int i = 0; i < curve->PointCount(); ++i) curve->GetPoint(i)->Draw(&dc);
+    }
+    record(redrawn);
+    ASSERT_EQ(painted.size(), redrawn.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < painted.size(); ++i) differing += painted[i] != redrawn[i];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // A child window inside the plot leaves its clip more than one rectangle:
 // the squares then go through the drawing context, and every pixel around
 // the child shows what it showed without it.
