@@ -937,7 +937,6 @@ const wchar_t* const* PointKeys(int& count) {
   return kPointKeys;
 }
 
-
 }  // namespace
 
 NumberKeyTweening NumberKeyTweeningOf(
