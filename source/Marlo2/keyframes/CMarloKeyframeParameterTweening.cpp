@@ -57,6 +57,10 @@ const wchar_t kTravelOutputContinuity[] = L"travel_output_continuity";
 const wchar_t kTravelOutgoingTangent[] = L"travel_outgoing_tangent";
 const wchar_t kTravelEaseOut[] = L"travel_ease_out";
 
+// Every setting of each class, in the order of one walk (defined below).
+const wchar_t* const* RealKeys(int& count);
+const wchar_t* const* PointKeys(int& count);
+
 const XG_3dVector kIncomingDefault(-1.0, 0.0, 0.0);
 const XG_3dVector kOutgoingDefault(1.0, 0.0, 0.0);
 // Kept by a custom generator on the side it never answers for; it only enters
@@ -312,7 +316,26 @@ CZVK_XMLNode* CMarloKeyframeParameterTweeningUtility::FindChildNode(const CQvVuk
 }
 
 const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t* key) const {
+  for (int i = 0; i < m_ownKeyCount; ++i) {
+    if (m_ownKeys[i] != key) continue;
+    const CZVK_XMLNode* node = ChildNode(0);
+    if (node == nullptr) return NullVariant();
+    // A node made later, also at a freed one's address, never shows a
+    // generation an earlier node showed.
+    const std::uint64_t generation = node->Generation();
+    if (node != m_readNode || generation != m_readGeneration) {
+      GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
+      m_readNode = node;
+      m_readGeneration = generation;
+    }
+    return *m_readValues[i];
+  }
   return KeyValue(key);
+}
+
+void CMarloKeyframeParameterTweeningUtility::SetOwnKeys(const wchar_t* const* keys, int count) {
+  m_ownKeys = keys;
+  m_ownKeyCount = count;
 }
 
 void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* keys, int count,
@@ -359,7 +382,11 @@ void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
 
 CMarloKeyframeParameterRealNumberTweening::CMarloKeyframeParameterRealNumberTweening(
     CMarloUserDataXmlImpl* parent)
-    : CMarloKeyframeParameterTweeningUtility(parent) {}
+    : CMarloKeyframeParameterTweeningUtility(parent) {
+  int count = 0;
+  const wchar_t* const* keys = RealKeys(count);
+  SetOwnKeys(keys, count);
+}
 
 CMarloKeyframeParameterRealNumberTweening::~CMarloKeyframeParameterRealNumberTweening() = default;
 
@@ -509,7 +536,11 @@ void CMarloKeyframeParameterRealNumberTweening::SetAutoThreshold(bool value) {
 
 CMarloKeyframeParameter3DPointTweening::CMarloKeyframeParameter3DPointTweening(
     CMarloUserDataXmlImpl* parent)
-    : CMarloKeyframeParameterTweeningUtility(parent) {}
+    : CMarloKeyframeParameterTweeningUtility(parent) {
+  int count = 0;
+  const wchar_t* const* keys = PointKeys(count);
+  SetOwnKeys(keys, count);
+}
 
 CMarloKeyframeParameter3DPointTweening::~CMarloKeyframeParameter3DPointTweening() = default;
 
@@ -893,6 +924,18 @@ const wchar_t* const kPointKeys[kPointKeyCount] = {kMatchCurvePathInputOutput,
                                                    kTravelOutgoingTangent,
                                                    kTravelEaseOut,
                                                    kAutoThreshold};
+static_assert(kPointKeyCount <= CMarloKeyframeParameterTweeningUtility::kMostKeys &&
+              kRealKeyCount <= CMarloKeyframeParameterTweeningUtility::kMostKeys);
+
+const wchar_t* const* RealKeys(int& count) {
+  count = kRealKeyCount;
+  return kRealKeys;
+}
+
+const wchar_t* const* PointKeys(int& count) {
+  count = kPointKeyCount;
+  return kPointKeys;
+}
 
 }  // namespace
 

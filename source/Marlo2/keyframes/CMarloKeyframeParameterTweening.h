@@ -1,9 +1,11 @@
 #pragma once
 
 // The tweening settings of a keyframe parameter, kept as child elements of its
-// "tweening" element (the key as tag, the value as element text) and read and
-// written at every call; and the tangent generators of the curves made from
-// them.
+// "tweening" element (the key as tag, the value as element text) and written
+// at every call; and the tangent generators of the curves made from them.
+// The getters of a settings class read all of its settings in one walk over
+// the element, kept while the element shows the same generation: a view
+// showing a key reads most of them.
 
 #include <cstdint>
 
@@ -26,7 +28,8 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   CZVK_XMLNode* FindChildNode(const CQvVukVariant& key, int list) override;
 
   // The setting's stored value (key ignoring case); the shared null variant
-  // when the element or the setting is missing.
+  // when the element or the setting is missing. A key of the class's own
+  // (the very text its getters pass) is answered from one walk kept for all.
   const CZVKVariant& GetSetting(const wchar_t* key) const;
   // The stored values of several settings from one walk over the settings
   // (keys in lower case): values[i] is what GetSetting (keys[i]) answers.
@@ -34,6 +37,20 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   // Gives the modification notice, then stores the value (the setting's
   // element is appended when missing); nothing is written without an element.
   void SetSetting(const wchar_t* key, const CZVKVariant& value);
+
+  static constexpr int kMostKeys = 26;
+
+ protected:
+  // The keys of the class's own settings (lower case), read in one walk.
+  void SetOwnKeys(const wchar_t* const* keys, int count);
+
+ private:
+  const wchar_t* const* m_ownKeys = nullptr;
+  int m_ownKeyCount = 0;
+  // The last walk: good while the same element shows the same generation.
+  mutable const CZVK_XMLNode* m_readNode = nullptr;
+  mutable std::uint64_t m_readGeneration = 0;
+  mutable const CZVKVariant* m_readValues[kMostKeys] = {};
 };
 
 class CMarloKeyframeParameterRealNumberTweening

@@ -35,10 +35,36 @@ CMarloConstraints::CMarloConstraints(CMarloUserDataXmlImpl* parent) {
 
 CMarloConstraints::~CMarloConstraints() = default;
 
-bool CMarloConstraints::AnyRecordTargets(const CZVK_XMLNode& set, const GUID& target) {
+namespace {
+
+// The "constraint_to" element of a set node; null when missing.
+const CZVK_XMLNode* StoredConstraintTo(const CZVK_XMLNode& set) {
   const CZVK_XMLNode* constraints = set.GetNamedChild(kConstraints);
-  const CZVK_XMLNode* constraintTo =
-      constraints != nullptr ? constraints->GetNamedChild(kConstraintTo) : nullptr;
+  return constraints != nullptr ? constraints->GetNamedChild(kConstraintTo) : nullptr;
+}
+
+// The "target" of an element; nil without one.
+GUID StoredTarget(const CZVK_XMLNode& element) {
+  const CZVK_XMLProperty* attribute = element.GetNamedProperty(kTarget);
+  return attribute != nullptr ? attribute->AsUuid() : GUID{};
+}
+
+// The first element before this one with the id; null when none.
+const CZVK_XMLNode* EarlierWithId(const CZVK_XMLNode& constraintTo, const CZVK_XMLNode& element,
+                                  const GUID& id) {
+  auto earlier = constraintTo.GetChildIterator();
+  for (const CZVK_XMLNode* before = earlier.GetNextChild(); before != &element;
+       before = earlier.GetNextChild()) {
+    GUID beforeId;
+    if (StoredId(*before, beforeId) && beforeId == id) return before;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool CMarloConstraints::AnyRecordTargets(const CZVK_XMLNode& set, const GUID& target) {
+  const CZVK_XMLNode* constraintTo = StoredConstraintTo(set);
   if (constraintTo == nullptr) return false;
   auto children = constraintTo->GetChildIterator();
   while (const CZVK_XMLNode* element = children.GetNextChild()) {
@@ -46,18 +72,24 @@ bool CMarloConstraints::AnyRecordTargets(const CZVK_XMLNode& set, const GUID& ta
     if (!StoredId(*element, id)) continue;
     // A record reads the first element of its id: a later one of the same id
     // is never read.
-    bool seen = false;
-    auto earlier = constraintTo->GetChildIterator();
-    for (const CZVK_XMLNode* before = earlier.GetNextChild(); before != element && !seen;
-         before = earlier.GetNextChild()) {
-      GUID beforeId;
-      seen = StoredId(*before, beforeId) && beforeId == id;
-    }
-    if (seen) continue;
-    const CZVK_XMLProperty* attribute = element->GetNamedProperty(kTarget);
-    if ((attribute != nullptr ? attribute->AsUuid() : GUID{}) == target) return true;
+    if (EarlierWithId(*constraintTo, *element, id) != nullptr) continue;
+    if (StoredTarget(*element) == target) return true;
   }
   return false;
+}
+
+void CMarloConstraints::AppendRecordTargets(const CZVK_XMLNode& set, std::vector<GUID>& targets) {
+  const CZVK_XMLNode* constraintTo = StoredConstraintTo(set);
+  if (constraintTo == nullptr) return;
+  auto children = constraintTo->GetChildIterator();
+  while (const CZVK_XMLNode* element = children.GetNextChild()) {
+    GUID id;
+    if (!StoredId(*element, id)) continue;
+    // Each element with an id makes a record, which reads the first element
+    // of its id.
+    const CZVK_XMLNode* first = EarlierWithId(*constraintTo, *element, id);
+    targets.push_back(StoredTarget(first != nullptr ? *first : *element));
+  }
 }
 
 CQvVukVariant CMarloConstraints::Key(int) const { return ConstraintsKey(); }

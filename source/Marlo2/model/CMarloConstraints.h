@@ -30,6 +30,10 @@ class CMarloConstraints : public Marlo2SDK::CMarloSdkBase,
   // the elements as the records would read them (the first element of each
   // id), without making the records: posing asks it at every evaluation.
   static bool AnyRecordTargets(const CZVK_XMLNode& set, const GUID& target);
+  // Appends the target of each record stored under the set node, in record
+  // order, read as AnyRecordTargets reads them: the records' enumerator
+  // without the records.
+  static void AppendRecordTargets(const CZVK_XMLNode& set, std::vector<GUID>& targets);
 
   // The binding: found under the key "constraints"; a record id finds the
   // "constraint" element with that "id".

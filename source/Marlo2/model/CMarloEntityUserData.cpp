@@ -437,6 +437,17 @@ void CMarloEntityUserData::AddAnimation(const GUID& animationId, const CZVK_XMLN
     AppendAnimation(*animations, animationId, source);
 }
 
+const std::vector<GUID>& CMarloEntityUserData::RecordTargets(const CZVK_XMLNode& set) {
+  const std::uint64_t generation = set.Generation();
+  if (m_setTargets.set != &set || m_setTargets.generation != generation) {
+    m_setTargets.targets.clear();
+    CMarloConstraints::AppendRecordTargets(set, m_setTargets.targets);
+    m_setTargets.set = &set;
+    m_setTargets.generation = generation;
+  }
+  return m_setTargets.targets;
+}
+
 CZVK_XMLNode* CMarloEntityUserData::FindAnimationIn(const CZVK_XMLNode& animations,
                                                     const GUID& animationId) {
   auto children = animations.GetChildIterator();

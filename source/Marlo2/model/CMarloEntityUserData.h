@@ -82,6 +82,10 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   CZVK_XMLNode* FindSetChild(const CZVK_XMLNode& set, const wchar_t* name) {
     return m_setChildren.Find(set, name);
   }
+  // The targets of the constraint records under a set node of this data, as
+  // CMarloConstraints::AppendRecordTargets reads them; remembered while the
+  // set shows the same generation, since word lists ask every object's.
+  const std::vector<GUID>& RecordTargets(const CZVK_XMLNode& set);
   // Adds a set node unless the id has one or there is no animations node:
   // without a source, a new node with the default children; with one, a deep
   // copy of it whose "animation_id" (when it has one) becomes the id.
@@ -184,6 +188,14 @@ class CMarloEntityUserData : public CZVKQv_XMLUserData {
   // FindSetChild's index (run-time, never copied): good while the set node
   // shows the same child generation.
   CZVK_XMLChildIndex m_setChildren;
+  // RecordTargets' answer (run-time, never copied): good while the same set
+  // node shows the same generation.
+  struct SetTargets {
+    const CZVK_XMLNode* set = nullptr;
+    std::uint64_t generation = 0;
+    std::vector<GUID> targets;
+  };
+  SetTargets m_setTargets;
   XG_Xform m_lastHostTransform;
   // The object transforms of the sets whose transform the last host
   // transform changed, as they were before it (run-time, never copied).

@@ -14,6 +14,7 @@
 #include "CZVKQvWrapperRef.h"
 #include "base/CMarloCoreContext.h"
 #include "model/CMarloObjectWrapper.h"
+#include "model/MarloDocumentState.h"
 #include "shared/MarloHostLookups.h"
 
 namespace Marlo2SDK {
@@ -126,5 +127,26 @@ CMarloEntity* CMarloObject::NewPreModEntity() const {
 }
 
 CMarloSolidEntity::CAccess& CMarloObject::Access() const { return *ObjectWrapper(); }
+
+void CMarloObject::AppendConstraintTargets(const COrvexObject& object,
+                                           XG_SimpleArray<GUID>& targets) {
+  // A phantom's handle shows a temporary point, which has none.
+  if (IsPhantom(object)) return;
+  // A live wrapper shows its own set and working copy; a handle made now
+  // would show the active set of the stored data.
+  CMarloEntityUserData* data = nullptr;
+  GUID set;
+  if (CMarloObjectWrapper* live = CoreContext().ObjectWrapperMap().Find(object.ModelObjectId())) {
+    data = live->UserData(true);
+    set = live->AnimationId();
+  } else {
+    data = CMarloEntityUserData::Cast(
+        object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
+    set = MarloActiveAnimationId();
+  }
+  const CZVK_XMLNode* node = data != nullptr ? data->FindAnimation(set) : nullptr;
+  if (node == nullptr) return;
+  for (const GUID& target : data->RecordTargets(*node)) targets.Append(target);
+}
 
 }  // namespace Marlo2SDK

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <XG_SimpleArray.h>
+
 #include <cstddef>
 
 #include "CMarloSolidEntity.h"
@@ -49,6 +51,11 @@ class MARLO2_EXPORT CMarloObject : public CMarloSolidEntity {
   // active document.
   CMarloEntity* NewPreModEntity() const override;
   CAccess& Access() const override;
+
+  // Appends the targets of the object's constraints as a handle's enumerator
+  // lists them (the set it shows, its pending changes included), without
+  // making a handle: word lists ask it of every animated object.
+  static void AppendConstraintTargets(const COrvexObject& object, XG_SimpleArray<GUID>& targets);
 
  private:
   // A detached copy: owns the wrapper and the attributes it is bound to.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "AnimationXmlFixture.h"
@@ -207,6 +208,66 @@ TEST(ConstraintsTest, RecordWithoutIdIsInvisible) {
   // The record without id stays in the file.
   EXPECT_TRUE(bound.list->RemoveConstraint(ids[0]));
   EXPECT_TRUE(TextHolds(bound.top.Text(), L"<constraint target="));
+}
+
+TEST(ConstraintsTest, RecordTargetsReadWithoutTheRecordsAsTheRecordsReadThem) {
+  const GUID kNil{};
+  const struct {
+    const char* what;
+    const wchar_t* constraintTo;  // null: no "constraint_to" element
+    std::vector<GUID> targets;
+  } cases[] = {
+      {"no list", nullptr, {}},
+      {"empty list", L"", {}},
+      {"two records in order",
+       L"<constraint id=\"uuid:ABCDEF01-0000-0000-0000-000000000001\" "
+       L"target=\"uuid:66666666-7777-8888-9999-AAAAAAAAAAAA\"/>"
+       L"<constraint id=\"uuid:ABCDEF01-0000-0000-0000-000000000002\" "
+       L"target=\"uuid:11111111-2222-3333-4444-555555555555\"/>",
+       {kTargetB, kTargetA}},
+      {"an element without id is no record",
+       L"<constraint target=\"uuid:66666666-7777-8888-9999-AAAAAAAAAAAA\"/>"
+       L"<constraint id=\"uuid:ABCDEF01-0000-0000-0000-000000000002\" "
+       L"target=\"uuid:11111111-2222-3333-4444-555555555555\"/>",
+       {kTargetA}},
+      {"a second element of an id is read as the first",
+       L"<constraint id=\"uuid:ABCDEF01-0000-0000-0000-000000000001\" "
+       L"target=\"uuid:11111111-2222-3333-4444-555555555555\"/>"
+       L"<constraint id=\"uuid:ABCDEF01-0000-0000-0000-000000000001\" "
+       L"target=\"uuid:66666666-7777-8888-9999-AAAAAAAAAAAA\"/>",
+       {kTargetA, kTargetA}},
+      {"a record without target targets nil",
+       L"<constraint id=\"uuid:ABCDEF01-0000-0000-0000-000000000001\"/>",
+       {kNil}},
+      {"other elements are skipped",
+       L"<other id=\"uuid:ABCDEF01-0000-0000-0000-000000000001\" "
+       L"target=\"uuid:66666666-7777-8888-9999-AAAAAAAAAAAA\"/>",
+       {}},
+  };
+  for (const auto& test : cases) {
+    CZVKString xml(L"<animation><constraints><properties/>");
+    if (test.constraintTo != nullptr) {
+      xml += L"<constraint_to>";
+      xml += test.constraintTo;
+      xml += L"</constraint_to>";
+    }
+    xml += L"</constraints></animation>";
+    Constraints bound(AnimationXmlBinding::Skeleton::Default, xml.AsWide());
+    std::vector<GUID> read;
+    CMarloConstraints::AppendRecordTargets(bound.top.Animation(), read);
+    EXPECT_EQ(test.targets, read) << test.what;
+    // The records' own enumerator reads the same targets.
+    std::vector<GUID> enumerated;
+    bound.list->ResetConstraintEnumerator();
+    while (Marlo2SDK::IMarloConstraint* record = bound.list->NextConstraint())
+      enumerated.push_back(record->Target());
+    EXPECT_EQ(enumerated, read) << test.what;
+    for (const GUID& target : {kTargetA, kTargetB}) {
+      const bool listed = std::find(read.begin(), read.end(), target) != read.end();
+      EXPECT_EQ(listed, CMarloConstraints::AnyRecordTargets(bound.top.Animation(), target))
+          << test.what;
+    }
+  }
 }
 
 TEST(ConstraintsTest, PropertyValues) {

@@ -19,6 +19,7 @@
 #include "CMarloApp.h"
 #include "CZVK_XMLNode.h"
 #include "IMarloAppSettings.h"
+#include "base/MarloXmlElements.h"
 #include "keyframes/CMarloKeyframeParameterTweening.h"
 
 namespace {
@@ -402,6 +403,28 @@ TEST(KeyframeTweeningTest, StoredSettingsAreReadIgnoringCaseFirstMatchFirst) {
   EXPECT_TRUE(TextHolds(text, L"<incoming_tangent_type>string:linear</incoming_tangent_type>"));
   EXPECT_TRUE(TextHolds(text, L"<INPUT_TENSION>double:0.5</INPUT_TENSION>"));
   EXPECT_FALSE(TextHolds(text, L"<input_tension>"));
+}
+
+TEST(KeyframeTweeningTest, SettingsReadTogetherFollowTheElement) {
+  BoundTweening<PointTweening> bound;
+  bound.parameter.Load(
+      L"<parameter><tweening>"
+      L"<travel_input_tension>double:0.25</travel_input_tension>"
+      L"<travel_ease_in>double:0.5</travel_ease_in>"
+      L"</tweening></parameter>");
+  EXPECT_EQ(0.25, bound.tweening.TravelInputTension());
+  EXPECT_EQ(0.5, bound.tweening.TravelEaseIn());
+  EXPECT_EQ(0.0, bound.tweening.CurvePathInputBias());
+  // Changed in the element, not through the settings: read anew.
+  CZVK_XMLNode* element = bound.parameter.FindChildNode(CQvVukVariant(0), 0);
+  ASSERT_NE(nullptr, element);
+  SetElementText(*element->GetNamedChild(L"travel_ease_in"), CZVKVariant(0.75));
+  EXPECT_EQ(0.75, bound.tweening.TravelEaseIn());
+  auto* bias = new CZVK_XMLNode(CZVKString(L"curve_path_input_bias"));
+  element->AttachChildNode(bias);
+  SetElementText(*bias, CZVKVariant(-0.5));
+  EXPECT_EQ(-0.5, bound.tweening.CurvePathInputBias());
+  EXPECT_EQ(0.25, bound.tweening.TravelInputTension());
 }
 
 // Restores the user's tangent kind when a test has changed it.

@@ -461,6 +461,66 @@ TEST_F(ObjectConstraintsTest, ConstraintTargetRules) {
   }
 }
 
+TEST_F(ObjectConstraintsTest, ConstraintTargetsReadWithoutAHandle) {
+  CommittingObject& owner = AddAnimated();
+  const GUID ownerId = IdOf(owner);
+  const GUID firstId = IdOf(AddAnimated());
+  const GUID secondId = IdOf(AddAnimated());
+  const GUID plainId = IdOf(AddAnimated(false));
+  const auto targets = [](const GUID& id) {
+    std::vector<GUID> read;
+    const COrvexObject* object = OrvexApp().ActiveDoc()->LookupObject(id);
+    if (object == nullptr) return read;
+    XG_SimpleArray<GUID> appended;
+    appended.Append(GUID{});  // appended to, never emptied
+    Marlo2SDK::CMarloObject::AppendConstraintTargets(*object, appended);
+    for (int i = 1; i < appended.Count(); ++i) read.push_back(appended[i]);
+    return read;
+  };
+  const auto enumerated = [](CommittingObject& handle) {
+    std::vector<GUID> read;
+    IMarloObjectConstraints* constraints = handle.ObjectConstraints();
+    constraints->ResetConstraintEnumerator();
+    while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint())
+      read.push_back(constraint->Target());
+    return read;
+  };
+  GUID removable{};
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    std::vector<GUID> expected;
+  } steps[] = {
+      {"none stored", [] {}, {}},
+      {"one pending in the live handle",
+       [&] { ASSERT_NE(owner.ObjectConstraints()->AddConstraint(firstId, kLookAt), nullptr); },
+       {firstId}},
+      // The same working copy again: what was read of it is read anew.
+      {"a second pending, in record order",
+       [&] {
+         Marlo2SDK::IMarloConstraint* added =
+             owner.ObjectConstraints()->AddConstraint(secondId, kToPivot);
+         ASSERT_NE(added, nullptr);
+         removable = added->Id();
+       },
+       {firstId, secondId}},
+      {"committed", [&] { owner.Commit(); }, {firstId, secondId}},
+      {"a removal pending",
+       [&] { ASSERT_TRUE(owner.ObjectConstraints()->RemoveConstraint(removable)); },
+       {firstId}},
+      {"a removal committed", [&] { owner.Commit(); }, {firstId}},
+  };
+  for (const auto& test : steps) {
+    test.step();
+    EXPECT_EQ(test.expected, targets(ownerId)) << test.what;
+    EXPECT_EQ(enumerated(owner), targets(ownerId)) << test.what;
+  }
+  // Without a live handle, the stored data of the active set.
+  m_handles.clear();
+  EXPECT_EQ(std::vector<GUID>{firstId}, targets(ownerId));
+  EXPECT_TRUE(targets(plainId).empty());
+}
+
 TEST_F(ObjectConstraintsTest, EqualityAndCopyTakeEveryValue) {
   CMarloObjectConstraints& source = Of(AddAnimated());
   CMarloObjectConstraints& target = Of(AddAnimated());

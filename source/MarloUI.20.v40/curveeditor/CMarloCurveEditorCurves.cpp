@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "CMarloAnimatableProperty.h"
 #include "CMarloApp.h"
 #include "CMarloEntity.h"
+#include "CMarloPropertyKeys.h"
 #include "CQvVukRegisteredPropertiesManager.h"
 #include "CQvVukRegisteredProperty.h"
 #include "CZVKSun.h"
@@ -483,19 +485,36 @@ CMarloCurveEditorCurves::CTreeItemData* CMarloCurveEditorCurves::CurveRecord(
 void CMarloCurveEditorCurves::BuildCurves(const XG_SimpleArray<CTreeItemData*>& rows) {
   ClearCurveMap();
   m_graph->RemoveAllCurves();
+  // One handle per entity for the whole build: an entity's rows share its
+  // keyframes, read once instead of once per row.
+  struct Held {
+    GUID id;
+    int kind;
+    std::unique_ptr<CMarloEntity> entity;
+  };
+  std::vector<Held> held;
   for (int i = 0; i < rows.Count(); ++i) {
     const CTreeItemData* row = rows[i];
     if (row == nullptr || XG_UuidIsNil(row->m_entityId)) continue;
-    CMarloEntity* entity = Marlo2SDK::Entity(
-        row->m_entityId, static_cast<CMarloEntity::eEntityType>(row->m_entityKind));
-    if (entity == nullptr) continue;
-    if (entity->IsAnimated()) {
-      if (row->m_subKind == CTreeItemData::kPropertyRow)
-        AddPropertyCurves(*row, entity->Keyframes());
-      else if (row->m_subKind == CTreeItemData::kConstraintRow)
-        AddConstraintCurve(*row, entity->Keyframes(), entity->Constraints());
+    const auto same = [row](const Held& h) {
+      return h.kind == row->m_entityKind && IsEqualGUID(h.id, row->m_entityId);
+    };
+    // Rows of an entity follow each other: the last one held is asked first.
+    auto found = !held.empty() && same(held.back()) ? held.end() - 1
+                                                    : std::find_if(held.begin(), held.end(), same);
+    if (found == held.end()) {
+      held.push_back({row->m_entityId, row->m_entityKind,
+                      std::unique_ptr<CMarloEntity>(Marlo2SDK::Entity(
+                          row->m_entityId,
+                          static_cast<CMarloEntity::eEntityType>(row->m_entityKind)))});
+      found = held.end() - 1;
     }
-    delete entity;
+    CMarloEntity* entity = found->entity.get();
+    if (entity == nullptr || !entity->IsAnimated()) continue;
+    if (row->m_subKind == CTreeItemData::kPropertyRow)
+      AddPropertyCurves(*row, entity->Keyframes());
+    else if (row->m_subKind == CTreeItemData::kConstraintRow)
+      AddConstraintCurve(*row, entity->Keyframes(), entity->Constraints());
   }
   m_graph->FitViewKeepRange(false, 3);
 }
@@ -557,10 +576,11 @@ void CMarloCurveEditorCurves::AddRealNumberCurve(const CTreeItemData& row, IMarl
   if (curve == nullptr) return;
   const int valueType = property.ValueType();
   curve->BeginUpdate();
-  keyframes->ResetKeyframeEnumerator();
-  for (IMarloKeyframe* keyframe = keyframes->NextKeyframe(); keyframe != nullptr;
-       keyframe = keyframes->NextKeyframe()) {
-    IMarloKeyframeParameter* parameter = keyframe->Parameter(row.m_subId);
+  Marlo2SDK::CMarloPropertyKeys keys;
+  keys.Read(*keyframes, row.m_subId);
+  bool captioned = false;
+  for (int k = 0; k < keys.Count(); ++k) {
+    IMarloKeyframeParameter* parameter = keys.Parameter(k);
     IMarloKeyframeParameterTweening* tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
     TangentValues values;
     if (tweening == nullptr || !ReadSet(*tweening, kRealNumberSet, values)) continue;
@@ -569,11 +589,12 @@ void CMarloCurveEditorCurves::AddRealNumberCurve(const CTreeItemData& row, IMarl
       y = parameter->Value().AsDouble();
     } else if (valueType == CQvVukVariant::vtTime) {
       y = JulianDayOfTime(parameter->Value().AsTime());
-      curve->SetPointCaptionHandler(new CTimePointCaptionHandler());
+      if (!captioned) curve->SetPointCaptionHandler(new CTimePointCaptionHandler());
+      captioned = true;
     } else {
       continue;
     }
-    const int tick = keyframe->Tick();
+    const int tick = keys.Tick(k);
     CCurvePoint* key = curve->AddPoint(tick, y, kTangentCardinal);
     if (key == nullptr) continue;
     DressKey(key, values, values, tick);
@@ -602,8 +623,8 @@ void CMarloCurveEditorCurves::AddPointCurves(const CTreeItemData& row, IMarloKey
   }
   curves[3]->SetLockY(true);
 
-  XG_SimpleArray<IMarloKeyframe*> list;
-  keyframes->KeyframeList(row.m_subId, list, true);
+  Marlo2SDK::CMarloPropertyKeys keys;
+  keys.Read(*keyframes, row.m_subId);
   // Each keyframe's two sets are read once: the travel path takes them all
   // first (a travel key's y is the path's length at its tick), then the keys.
   struct PathKey {
@@ -612,14 +633,14 @@ void CMarloCurveEditorCurves::AddPointCurves(const CTreeItemData& row, IMarloKey
     TangentValues path, travel;
   };
   std::vector<PathKey> read;
-  read.reserve(static_cast<std::size_t>(list.Count()));
+  read.reserve(static_cast<std::size_t>(keys.Count()));
   ZVKQvKeyFrameList path(kPathPlateauThreshold, kPathCoincidenceTolerance);
-  for (int k = 0; k < list.Count(); ++k) {
-    IMarloKeyframeParameter* parameter = list[k]->Parameter(row.m_subId);
+  for (int k = 0; k < keys.Count(); ++k) {
+    IMarloKeyframeParameter* parameter = keys.Parameter(k);
     const auto* tweening =
         parameter != nullptr ? dynamic_cast<const Point*>(parameter->Tweening()) : nullptr;
     if (tweening == nullptr) continue;
-    PathKey& key = read.emplace_back(PathKey{list[k]->Tick(), parameter->Value(),
+    PathKey& key = read.emplace_back(PathKey{keys.Tick(k), parameter->Value(),
                                              Read(*tweening, kCurvePathRoles),
                                              Read(*tweening, kTravelRoles)});
     double x = 0, y = 0, z = 0;
@@ -677,17 +698,17 @@ void CMarloCurveEditorCurves::AddSphericalCurves(const CTreeItemData& row, IMarl
     if (curves[i] == nullptr) return EndUpdates(curves, i);
     curves[i]->BeginUpdate();
   }
-  XG_SimpleArray<IMarloKeyframe*> list;
-  keyframes->KeyframeList(row.m_subId, list, true);
-  for (int k = 0; k < list.Count(); ++k) {
-    IMarloKeyframeParameter* parameter = list[k]->Parameter(row.m_subId);
+  Marlo2SDK::CMarloPropertyKeys keys;
+  keys.Read(*keyframes, row.m_subId);
+  for (int k = 0; k < keys.Count(); ++k) {
+    IMarloKeyframeParameter* parameter = keys.Parameter(k);
     IMarloKeyframeParameterTweening* tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
     TangentValues values;
     if (tweening == nullptr || !ReadSet(*tweening, kRealNumberSet, values)) continue;
     const XG_3dVector v = parameter->Value().AsVector3d();
     double spherical[3] = {0, 0, 0};
     CartesianToSpherical(XG_3dPoint(v.x, v.y, v.z), spherical[0], spherical[1], spherical[2]);
-    const int tick = list[k]->Tick();
+    const int tick = keys.Tick(k);
     XG_SimpleArray<CBasePoint*> linked(3);
     for (int i = 0; i < 3; ++i) {
       CCurvePoint* key = curves[i]->AddPoint(tick, spherical[i], kTangentCardinal);

@@ -455,18 +455,17 @@ void CMarloKfpExpSection::BuildNameLists() {
   m_completion.ClearWordLists();
   XG_SimpleArray<GUID> ids;
   Marlo2SDK::CMarloDocument().AnimatedEntities(CMarloEntity::Object, ids);
+  XG_SimpleArray<GUID> targets;
   for (int i = 0; i < ids.Count(); ++i) {
     const COrvexObject* object = LookupObjectById(ids[i]);
     if (object == nullptr) continue;
     const wchar_t* name = object->Attributes().Name().Array();
     if (!m_completion.AddObjectName(name)) continue;
     // The first constraint with a named target puts the object in the map.
-    Marlo2SDK::CMarloObject handle(object);
-    Marlo2SDK::IMarloObjectConstraints* constraints = handle.ObjectConstraints();
-    if (constraints == nullptr || constraints->ConstraintCount() < 1) continue;
-    constraints->ResetConstraintEnumerator();
-    while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint()) {
-      const COrvexObject* target = LookupObjectById(constraint->Target());
+    targets.Empty();
+    Marlo2SDK::CMarloObject::AppendConstraintTargets(*object, targets);
+    for (int t = 0; t < targets.Count(); ++t) {
+      const COrvexObject* target = LookupObjectById(targets[t]);
       if (target != nullptr && target->Attributes().Name().Length() > 0) {
         m_completion.AddObjectWithTargets(name, ids[i]);
         break;
@@ -488,12 +487,12 @@ void CMarloKfpExpSection::BuildNameLists() {
 
 void CMarloKfpExpSection::AppendTargetNames(const GUID& objectId,
                                             XG_ClassArray<CZVKString>& names) {
-  Marlo2SDK::CMarloObject handle(objectId);
-  Marlo2SDK::IMarloObjectConstraints* constraints = handle.ObjectConstraints();
-  if (constraints == nullptr) return;
-  constraints->ResetConstraintEnumerator();
-  while (Marlo2SDK::IMarloConstraint* constraint = constraints->NextConstraint()) {
-    if (const COrvexObject* target = LookupObjectById(constraint->Target()))
+  const COrvexObject* object = LookupObjectById(objectId);
+  if (object == nullptr) return;
+  XG_SimpleArray<GUID> targets;
+  Marlo2SDK::CMarloObject::AppendConstraintTargets(*object, targets);
+  for (int i = 0; i < targets.Count(); ++i) {
+    if (const COrvexObject* target = LookupObjectById(targets[i]))
       names.Append(CZVKString(target->Attributes().Name().Array()));
   }
 }
