@@ -102,6 +102,37 @@ struct Videos {
     return frames;
   }
 
+  // Each made on first use: a case's process makes only what the case shows.
+  const fs::path& Bgr() {
+    return Once(bgr, "bgr.avi", "testsrc2=size=64x48:rate=30", kFrames,
+                {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
+  }
+  const fs::path& Mpeg4() {
+    return Once(mpeg4, "clip.avi", "testsrc2=size=64x48:rate=30", kFrames,
+                {"-c:v", "mpeg4", "-q:v", "3"});
+  }
+  // Every frame a key frame: Theora leaves out frames it finds unchanged otherwise.
+  const fs::path& Ogv() {
+    return Once(ogv, "clip.ogv", "testsrc2=size=64x48:rate=30", kFrames,
+                {"-c:v", "libtheora", "-q:v", "7", "-g", "1"});
+  }
+  const fs::path& Long() {
+    return Once(longVideo, "long.avi", "testsrc2=size=16x16:rate=30", 120, {"-c:v", "mpeg4"});
+  }
+  // Other pictures than Bgr's, in the same form.
+  const fs::path& Other() {
+    return Once(other, "other.avi", "testsrc=size=64x48:rate=30", kFrames,
+                {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
+  }
+
+ private:
+  const fs::path& Once(fs::path& made, const std::string& name, const std::string& source,
+                       int frames, const std::vector<std::string>& codec) {
+    if (made.empty()) made = Make(name, source, frames, codec);
+    EXPECT_TRUE(failure.empty()) << failure;
+    return made;
+  }
+
   fs::path bgr;
   fs::path mpeg4;
   fs::path ogv;
@@ -167,17 +198,6 @@ class VideoTextureTest : public UiCommandTest {
   static void SetUpTestSuite() {
     g_videos = new Videos();
     g_videos->ffmpeg = FindFfmpeg();
-    if (g_videos->ffmpeg.empty()) return;
-    const std::string pattern = "testsrc2=size=64x48:rate=30";
-    g_videos->bgr = g_videos->Make("bgr.avi", pattern, kFrames,
-                                   {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
-    g_videos->mpeg4 = g_videos->Make("clip.avi", pattern, kFrames, {"-c:v", "mpeg4", "-q:v", "3"});
-    // Every frame a key frame: Theora leaves out frames it finds unchanged otherwise.
-    g_videos->ogv = g_videos->Make("clip.ogv", pattern, kFrames, {"-c:v", "libtheora", "-q:v", "7", "-g", "1"});
-    g_videos->longVideo = g_videos->Make("long.avi", "testsrc2=size=16x16:rate=30", 120,
-                                         {"-c:v", "mpeg4"});
-    g_videos->other = g_videos->Make("other.avi", "testsrc=size=64x48:rate=30", kFrames,
-                                     {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
   }
   static void TearDownTestSuite() {
     delete g_videos;
@@ -186,7 +206,6 @@ class VideoTextureTest : public UiCommandTest {
   void SetUp() override {
     UiCommandTest::SetUp();
     if (g_videos->ffmpeg.empty()) GTEST_SKIP() << "the ffmpeg program is not installed";
-    ASSERT_TRUE(g_videos->failure.empty()) << g_videos->failure;
   }
 
   // A texture showing the file.
@@ -258,12 +277,12 @@ TEST_F(VideoTextureTest, IdentityFieldsAndRegistration) {
 // ---- Frames against the ffmpeg program
 
 TEST_F(VideoTextureTest, UncompressedFramesEqualFfmpegsAtEveryPixelCentre) {
-  const std::vector<Picture> expected = g_videos->Decode(g_videos->bgr);
+  const std::vector<Picture> expected = g_videos->Decode(g_videos->Bgr());
   ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFrames));
   CMarloVideoTexture texture;
   for (int frame : {0, 1, 17, 29}) {
     SCOPED_TRACE(frame);
-    Show(texture, g_videos->bgr, frame);
+    Show(texture, g_videos->Bgr(), frame);
     const Picture sampled = Sampled(texture);
     ASSERT_EQ(sampled.size(), kFrameBytes);
     // Row 0 of the picture at v = 0 is the video's top row.
@@ -275,7 +294,7 @@ TEST_F(VideoTextureTest, UncompressedFramesEqualFfmpegsAtEveryPixelCentre) {
 }
 
 TEST_F(VideoTextureTest, CompressedFramesAgreeWithFfmpegsWithinTwoLevels) {
-  for (const fs::path& video : {g_videos->mpeg4, g_videos->ogv}) {
+  for (const fs::path& video : {g_videos->Mpeg4(), g_videos->Ogv()}) {
     SCOPED_TRACE(video.filename().string());
     const std::vector<Picture> expected = g_videos->Decode(video);
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFrames));
@@ -294,7 +313,7 @@ TEST_F(VideoTextureTest, EachFrameIsTakenOutOnceThenServedFromTheCache) {
   std::set<fs::path> seen;
   for (int frame : {3, 4, 3, 29, 4}) {
     SCOPED_TRACE(frame);
-    Show(texture, g_videos->bgr, frame);
+    Show(texture, g_videos->Bgr(), frame);
     const fs::path file = texture.FrameImageFile().GetString();
     const bool first = seen.insert(file).second;
     EXPECT_EQ(file.parent_path(), cache / "orvex" / "textures");
@@ -323,7 +342,7 @@ TEST_F(VideoTextureTest, SettingAVideoSetsItsFrameRange) {
     CMarloVideoTexture texture;
     texture.m_frameNumber.SetValue(CQvVukVariant(row.frameBefore));
     texture.m_firstFrame.SetValue(CQvVukVariant(7));
-    const std::wstring typed = g_videos->longVideo.wstring();
+    const std::wstring typed = g_videos->Long().wstring();
     ASSERT_TRUE(texture.SetVideoFile(typed.c_str(), CQvVukContent::ccUI));
     EXPECT_EQ(texture.m_firstFrame.AsInteger(), 0);
     EXPECT_EQ(texture.m_lastFrame.AsInteger(), 119);
@@ -334,11 +353,11 @@ TEST_F(VideoTextureTest, SettingAVideoSetsItsFrameRange) {
 
 TEST_F(VideoTextureTest, AMissingFileChangesNothing) {
   CMarloVideoTexture texture;
-  Show(texture, g_videos->bgr, 5);
+  Show(texture, g_videos->Bgr(), 5);
   texture.m_lastFrame.SetValue(CQvVukVariant(29));
   EXPECT_FALSE(texture.SetVideoFile(folder.Wide("missing.avi").c_str(), CQvVukContent::ccUI));
   EXPECT_FALSE(texture.SetVideoFile(L"", CQvVukContent::ccUI));
-  EXPECT_STREQ(texture.m_videoFile.AsString(), g_videos->bgr.wstring().c_str());
+  EXPECT_STREQ(texture.m_videoFile.AsString(), g_videos->Bgr().wstring().c_str());
   EXPECT_EQ(texture.m_frameNumber.AsInteger(), 5);
   EXPECT_EQ(texture.m_lastFrame.AsInteger(), 29);
 }
@@ -354,7 +373,7 @@ TEST_F(VideoTextureTest, VideoExtensionsAreFiveInAnyCase) {
   }
   // A real video in another container shows nothing.
   const fs::path mp4 = folder.Path() / "clip.mp4";
-  fs::copy_file(g_videos->mpeg4, mp4);
+  fs::copy_file(g_videos->Mpeg4(), mp4);
   CMarloVideoTexture texture;
   Show(texture, mp4, 0);
   EXPECT_TRUE(texture.FrameImageFile().IsEmpty());
@@ -476,7 +495,7 @@ TEST_F(VideoTextureTest, TheTransparentColourWithinItsToleranceGetsAlphaZero) {
 
 TEST_F(VideoTextureTest, RenderThreadsAskingAtOnceSeeTheSameFrame) {
   CMarloVideoTexture texture;
-  Show(texture, g_videos->bgr, 17);
+  Show(texture, g_videos->Bgr(), 17);
   const Picture expected = Sampled(texture);
   ASSERT_EQ(expected.size(), kFrameBytes);
   // One fresh evaluator, asked by four threads before it has loaded.
@@ -504,7 +523,7 @@ TEST_F(VideoTextureTest, RenderThreadsAskingAtOnceSeeTheSameFrame) {
 
 TEST_F(VideoTextureTest, TouchingTheFileChangesTheChecksumAndTheKey) {
   const fs::path video = folder.Path() / "touched.avi";
-  fs::copy_file(g_videos->bgr, video);
+  fs::copy_file(g_videos->Bgr(), video);
   CMarloVideoTexture texture;
   Show(texture, video, 3);
   const DWORD hash = texture.FileTimeHash();
@@ -525,8 +544,8 @@ TEST_F(VideoTextureTest, TouchingTheFileChangesTheChecksumAndTheKey) {
 
 TEST_F(VideoTextureTest, TheKeyChainsSeedPathTimeHashAndFrame) {
   CMarloVideoTexture texture;
-  Show(texture, g_videos->bgr, 17);
-  const std::string path = g_videos->bgr.string();
+  Show(texture, g_videos->Bgr(), 17);
+  const std::string path = g_videos->Bgr().string();
   const DWORD hash = texture.FileTimeHash();
   const std::int32_t frame = 17;
   std::uint32_t expected = XG_CRC32(0x1234, path.size(), path.data());
@@ -539,8 +558,8 @@ TEST_F(VideoTextureTest, VideosCopiedTogetherKeepTheirOwnFrames) {
   // Two different videos with the same last-write time.
   const fs::path a = folder.Path() / "a.avi";
   const fs::path b = folder.Path() / "b.avi";
-  fs::copy_file(g_videos->bgr, a);
-  fs::copy_file(g_videos->other, b);
+  fs::copy_file(g_videos->Bgr(), a);
+  fs::copy_file(g_videos->Other(), b);
   fs::last_write_time(b, fs::last_write_time(a));
   CMarloVideoTexture first;
   CMarloVideoTexture second;
@@ -556,7 +575,7 @@ TEST_F(VideoTextureTest, VideosCopiedTogetherKeepTheirOwnFrames) {
 
 TEST_F(VideoTextureTest, TruncatedAndMissingVideosShowNothing) {
   const fs::path truncated = folder.Path() / "truncated.avi";
-  const std::string bytes = orvex::testing::ReadFileBytes(g_videos->bgr.wstring());
+  const std::string bytes = orvex::testing::ReadFileBytes(g_videos->Bgr().wstring());
   orvex::testing::WriteFileBytes(truncated.wstring(), bytes.substr(0, 4096));
   const fs::path empty = folder.Path() / "empty.avi";
   orvex::testing::WriteFileBytes(empty.wstring(), "");
@@ -578,7 +597,7 @@ TEST_F(VideoTextureTest, TruncatedAndMissingVideosShowNothing) {
 // process, so this runs in a process of its own that names a missing library.
 TEST_F(VideoTextureTest, WithoutTheLibraryTheRangeEndsAtMinusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::wstring video = g_videos->bgr.wstring();
+  const std::wstring video = g_videos->Bgr().wstring();
   EXPECT_EXIT(
       {
         MarloSetPxmLibraryName(L"libpxm-missing-9.9.dll");
