@@ -22,20 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FindFfmpeg() {
-  const char* path = std::getenv("PATH");
-  const std::string folders = path != nullptr ? path : "/usr/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const fs::path candidate = fs::path(folders.substr(start, end - start)) / "ffmpeg";
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 // A host with the UI plug-in's object, the installed image and video library,
 // a cache folder of the run's own and the video.
@@ -45,8 +31,9 @@ class VideoTextureBenchHost : public UiBenchHost {
     ::setenv("XDG_CACHE_HOME", (m_folder.Path() / "cache").c_str(), 1);
     // The wrapper keeps the name it is given.
     MarloSetPxmLibraryName(L"" MARLOUI_BENCH_PXM);
-    const fs::path ffmpeg = FindFfmpeg();
-    if (ffmpeg.empty()) {
+    const fs::path ffmpeg = MARLOUI_BENCH_FFMPEG;
+    std::error_code ec;
+    if (!fs::is_regular_file(ffmpeg, ec)) {
       m_failure = "the ffmpeg program is not installed";
       return;
     }

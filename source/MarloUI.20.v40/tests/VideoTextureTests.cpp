@@ -44,20 +44,6 @@ constexpr int kHeight = 48;
 constexpr int kFrames = 30;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 3;
 
-fs::path FindFfmpeg() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const fs::path candidate = fs::path(folders.substr(start, end - start)) / "ffmpeg";
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
 
 // Top-down RGB rows, one picture.
 using Picture = std::vector<unsigned char>;
@@ -197,7 +183,10 @@ class VideoTextureTest : public UiCommandTest {
  protected:
   static void SetUpTestSuite() {
     g_videos = new Videos();
-    g_videos->ffmpeg = FindFfmpeg();
+    // Found when the build was configured; "...-NOTFOUND" or empty without the program.
+    const fs::path ffmpeg = MARLOUI_TEST_FFMPEG;
+    std::error_code ec;
+    if (fs::is_regular_file(ffmpeg, ec)) g_videos->ffmpeg = ffmpeg;
   }
   static void TearDownTestSuite() {
     delete g_videos;
