@@ -12,24 +12,6 @@
 
 namespace {
 
-std::string Narrow(const CString& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, narrow.data(), size, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(size) - 1);
-  return narrow;
-}
-
-CString Wide(const std::string& text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (size <= 1) return CString();
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), size);
-  wide.resize(static_cast<std::size_t>(size) - 1);
-  return CString(wide.c_str());
-}
-
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0) return home;
   if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
@@ -47,7 +29,7 @@ CString CQvVukTextureCache::Folder() {
   } else {
     base = std::filesystem::path(HomeFolder()) / ".cache";
   }
-  return Wide((base / "orvex" / "textures").string());
+  return CString((base / "orvex" / "textures").wstring().c_str());
 }
 
 bool CQvVukTextureCache::Open(DWORD key, const CSize& size) {
@@ -66,13 +48,13 @@ CString CQvVukTextureCache::FileName() const {
   } else {
     std::snprintf(name, sizeof(name), "%08X.png", static_cast<unsigned>(m_key));
   }
-  return Folder() + L"/" + Wide(name);
+  return Folder() + L"/" + CString(std::filesystem::path(name).wstring().c_str());
 }
 
 bool CQvVukTextureCache::HasTexture() const {
   if (!m_open) return false;
   std::error_code error;
-  return std::filesystem::is_regular_file(Narrow(FileName()), error);
+  return std::filesystem::is_regular_file(std::filesystem::path(FileName().GetString()), error);
 }
 
 bool CQvVukTextureCache::AddBitmap(const COrvexUiDib& bitmap) {
@@ -97,8 +79,8 @@ bool CQvVukTextureCache::AddBitmap(const COrvexUiDib& bitmap) {
       if (image.channels == 4) *out++ = pixel[3];
     }
   }
-  const std::string file = Narrow(FileName());
+  const std::filesystem::path file(FileName().GetString());
   std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  return orvex::WriteImageFile(file, image, nullptr);
+  std::filesystem::create_directories(file.parent_path(), error);
+  return orvex::WriteImageFile(file.string(), image, nullptr);
 }

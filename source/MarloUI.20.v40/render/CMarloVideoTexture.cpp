@@ -6,9 +6,9 @@
 #include <QvVukFindFile.h>
 #include <XG_CRC.h>
 #include <win32/ImageFiles.h>
-#include <win32/Unsupported.h>
 
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -30,15 +30,6 @@ namespace {
 constexpr int kOption1 = 255;
 constexpr int kOption2 = 255;
 constexpr int kOption3 = 0;
-
-std::string Utf8(const CString& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return std::string();
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, narrow.data(), size, nullptr, nullptr);
-  narrow.resize(static_cast<std::size_t>(size) - 1);
-  return narrow;
-}
 
 DWORD TimeHashOf(const CString& foundPath) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -147,8 +138,9 @@ DWORD CMarloVideoTexture::FrameCacheKey() const {
   const std::int32_t frame = m_frameNumber.AsInteger();
   // The path keeps apart videos copied together (same time stamps), and
   // frames of another video once the cache has outlived a run.
-  const std::string path = Utf8(found);
-  std::uint32_t key = XG_CRC32(kCacheKeySeed, path.size(), path.data());
+  const CZVKString path(found);
+  const char* bytes = path.AsNarrow();
+  std::uint32_t key = XG_CRC32(kCacheKeySeed, std::strlen(bytes), bytes);
   key = XG_CRC32(key, sizeof(hash), &hash);
   return XG_CRC32(key, sizeof(frame), &frame);
 }
@@ -225,7 +217,8 @@ void CMarloVideoTexture::Evaluator::LoadOnce() {
   CSingleLock lock(&m_lock, TRUE);
   if (m_loaded.load(std::memory_order_relaxed)) return;
   orvex::DecodedImage image;
-  if (!m_frameImageFile.IsEmpty() && orvex::ReadImageFile(Utf8(m_frameImageFile), image, nullptr) &&
+  if (!m_frameImageFile.IsEmpty() &&
+      orvex::ReadImageFile(CZVKString(m_frameImageFile).AsNarrow(), image, nullptr) &&
       image.width > 0 && image.height > 0 && image.channels >= 1 && image.channels <= 4) {
     const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
     m_image.resize(count * 3);
