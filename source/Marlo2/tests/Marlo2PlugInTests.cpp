@@ -271,9 +271,9 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
       // The UI plug-in is loaded first, then the page is shown (the host has
       // no view properties page command: its Properties panel, which has no
       // page without the UI plug-in), then the manager.
-      {1806, {L"marlo", L"Properties", L"MarloViewConstraintsManager"}},
+      {1806, {L"marlo", L"page MarloViewConstraints", L"MarloViewConstraintsManager"}},
       {1807, {L"MarloObjectConstraintsManager"}},
-      {1808, {L"marlo", L"Properties"}},
+      {1808, {L"marlo", L"page MarloViewProperties"}},
       {1809, {L"MarloAnimate"}},
       {1810, {L"MarloMatchAnimationProperties"}},
       {1811, {L"MarloRemoveKeyframes"}},
@@ -299,9 +299,11 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
     EXPECT_TRUE(plugIn.OnMenuCommand(c.id));
     std::wstring expected;
     for (const std::wstring& name : c.unknown) {
-      // A menu script echoes the command it runs.
-      expected += name == L"Properties" ? L"_Properties\nThere is no properties page to show.\n"
-                                        : L"Unknown command: " + name + L"\n";
+      // A menu script echoes the command it runs. The render kit's view
+      // properties bar is there, but without the UI plug-in it has no pages.
+      expected += name.starts_with(L"page ")
+                      ? L"-_ViewPropertiesPage\nUnknown option: " + name.substr(5) + L"\n"
+                      : L"Unknown command: " + name + L"\n";
     }
     EXPECT_EQ(expected, app.PrintedText());
   }
@@ -310,7 +312,9 @@ TEST_F(Marlo2PlugInTest, MenuItemsRunTheirMacros) {
   ASSERT_TRUE(app.SetExeVersion(4));
   app.ClearPrintedText();
   EXPECT_TRUE(plugIn.OnMenuCommand(1808));
-  EXPECT_EQ(L"Unknown command: marlo\nUnknown command: ViewDockBar\n", app.PrintedText());
+  EXPECT_EQ(L"Unknown command: marlo\n-_ViewDockBar\nView Properties bar: _Visible=_YES\n"
+            L"View Properties bar: _Enter\n",
+            app.PrintedText());
   app.SetExeVersion(5);
 
   for (UINT other : {0u, 1799u, 1827u, 2700u}) EXPECT_FALSE(plugIn.OnMenuCommand(other)) << other;
