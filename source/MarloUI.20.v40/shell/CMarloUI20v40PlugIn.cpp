@@ -16,6 +16,7 @@
 #include "panels/CMarloObjectPropertiesDLG.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40App.h"
+#include "shell/CMarloUIVukPlugIn.h"
 #include "shell/CMarloUiDocument.h"
 #include "shell/CMarloUiOrvexEventWatcher.h"
 #include "shell/CMarloUiSettings.h"
@@ -122,12 +123,21 @@ int CMarloUI20v40PlugIn::OnLoadPlugIn() {
                                       CMarloAnimationManagerDlg::kTemplateId,
                                       AfxGetStaticModuleState());
   ShowSplashDialog();
+  // The render kit's side: its content types. The kit says nothing the
+  // plug-in could act on when it refuses, so the result is not looked at.
+  m_vukPlugIn = new CMarloUIVukPlugIn();
+  m_vukPlugIn->Initialize();
   Start(kToolbarTimerMs);
   m_loaded = 1;
   return COrvexUtilityPlugIn::OnLoadPlugIn();
 }
 
 void CMarloUI20v40PlugIn::OnUnloadPlugIn() {
+  if (m_vukPlugIn != nullptr) {
+    m_vukPlugIn->Uninitialize();
+    delete m_vukPlugIn;
+    m_vukPlugIn = nullptr;
+  }
   // The page leaves the host's panel before the module goes.
   DeleteObjectPropertiesPage();
   // The page's class and window go before the module does.

@@ -1,0 +1,274 @@
+#include "render/CMarloVideoTexture.h"
+
+#include <COrvexUiDib.h>
+#include <CQvVukTextureCache.h>
+#include <IQvVukAutomaticUI.h>
+#include <QvVukFindFile.h>
+#include <XG_CRC.h>
+#include <win32/ImageFiles.h>
+#include <win32/Unsupported.h>
+
+#include <cmath>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "ZVKNumberedFileSequence.h"
+#include "ZVKQvHostHelpers.h"
+#include "ZVKWindowHelpers.h"
+#include "render/CPXMWrapper.h"
+#include "shell/CMarloUI.h"
+#include "shell/CMarloUI20v40PlugIn.h"
+
+const GUID CMarloVideoTexture::kTypeId = {
+    0x42AFFE8F, 0x2762, 0x477A, {0x80, 0x1C, 0x89, 0x1C, 0xCF, 0xA5, 0xCC, 0x95}};
+
+namespace {
+
+// Field options, as the kit takes them.
+constexpr int kOption1 = 255;
+constexpr int kOption2 = 255;
+constexpr int kOption3 = 0;
+
+std::string Utf8(const CString& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return std::string();
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.GetString(), -1, narrow.data(), size, nullptr, nullptr);
+  narrow.resize(static_cast<std::size_t>(size) - 1);
+  return narrow;
+}
+
+DWORD TimeHashOf(const CString& foundPath) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(foundPath, GetFileExInfoStandard, &data)) return 0;
+  return data.ftLastWriteTime.dwHighDateTime ^ data.ftLastWriteTime.dwLowDateTime;
+}
+
+}  // namespace
+
+// ---- The texture
+
+CMarloVideoTexture::CMarloVideoTexture()
+    : CQvVukTexture(kTypeId),
+      m_videoFile(*this, kVideoFileField, L"video-filename", CQvVukVariant(L""), kOption1, kOption2,
+                  kOption3),
+      m_frameNumber(*this, kFrameNumberField, L"frame number", CQvVukVariant(0), kOption1,
+                    kOption2, kOption3),
+      m_transparentColor(*this, kTransparentColorField, L"transparent color",
+                         CQvVukVariant(CQvVukColor(0.0f, 0.0f, 0.0f, 1.0f)), kOption1, kOption2,
+                         kOption3),
+      m_transparentColorSensitivity(*this, kSensitivityField, L"transparent color sensitivity",
+                                    CQvVukVariant(0.01), kOption1, kOption2, kOption3),
+      m_hasTransparentColor(*this, kHasTransparentColorField, L"transparent color on",
+                            CQvVukVariant(false), kOption1, kOption2, kOption3),
+      m_firstFrame(*this, kFirstFrameField, L"first_frame", CQvVukVariant(0), kOption1, kOption2,
+                   kOption3),
+      m_lastFrame(*this, kLastFrameField, L"last_frame", CQvVukVariant(0), kOption1, kOption2,
+                  kOption3) {}
+
+CMarloVideoTexture::~CMarloVideoTexture() = default;
+
+void* CMarloVideoTexture::EVF(const wchar_t* function, void* data) {
+  if (function != nullptr && std::wcscmp(function, L"OnFieldChanged") == 0) {
+    const auto* name = static_cast<const wchar_t*>(data);
+    m_frameNumberChanged = name != nullptr && std::wcscmp(name, kFrameNumberField) == 0;
+  }
+  return CQvVukTexture::EVF(function, data);
+}
+
+GUID CMarloVideoTexture::PlugInId() const { return CMarloUI20v40PlugIn::kPlugInId; }
+
+CString CMarloVideoTexture::InternalName() const { return kInternalName; }
+
+CString CMarloVideoTexture::TypeName() const {
+  return MarloUI().LocalizedString(kTypeNameText).AsWide();
+}
+
+CString CMarloVideoTexture::TypeDescription() const {
+  return MarloUI().LocalizedString(kDescriptionText).AsWide();
+}
+
+unsigned int CMarloVideoTexture::BitFlags() const {
+  return (CQvVukTexture::BitFlags() & ~0x1u) | 0x80u | 0x200u;
+}
+
+CString CMarloVideoTexture::Category() const { return L"image-based"; }
+
+DWORD CMarloVideoTexture::RenderCRC() const { return FileTimeHash() ^ CQvVukTexture::RenderCRC(); }
+
+CString CMarloVideoTexture::Filename() const { return m_videoFile.AsString(); }
+
+void CMarloVideoTexture::AddUISections(IQvVukAutomaticUI& ui) {
+  (void)ui;
+  OrvexUnsupported("CMarloVideoTexture::AddUISections", "the video texture section is not built");
+}
+
+CQvVukTextureEvaluator* CMarloVideoTexture::NewTextureEvaluator() const {
+  return new Evaluator(*this);
+}
+
+bool CMarloVideoTexture::GetExtraRequirementParameter(const wchar_t*, const wchar_t*,
+                                                      CQvVukVariant&) {
+  return false;
+}
+
+bool CMarloVideoTexture::SetExtraRequirementParameter(const wchar_t*, const wchar_t*,
+                                                      const CQvVukVariant&, int) {
+  return false;
+}
+
+bool CMarloVideoTexture::IsVideoFile(const wchar_t* path) {
+  if (path == nullptr) return false;
+  const wchar_t* dot = std::wcsrchr(path, L'.');
+  if (dot == nullptr) return false;
+  std::wstring extension(dot + 1);
+  for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towupper(c));
+  return extension == L"AVI" || extension == L"MPG" || extension == L"MPEG" ||
+         extension == L"WMV" || extension == L"OGV";
+}
+
+CString CMarloVideoTexture::FoundFile() const {
+  CString found;
+  QvVukFindFile(Document(), m_videoFile.AsString(), found);
+  return found;
+}
+
+DWORD CMarloVideoTexture::FileTimeHash() const {
+  const CString found = FoundFile();
+  return found.IsEmpty() ? 0 : TimeHashOf(found);
+}
+
+DWORD CMarloVideoTexture::FrameCacheKey() const {
+  const CString found = FoundFile();
+  const DWORD hash = found.IsEmpty() ? 0 : TimeHashOf(found);
+  const std::int32_t frame = m_frameNumber.AsInteger();
+  // The path keeps apart videos copied together (same time stamps), and
+  // frames of another video once the cache has outlived a run.
+  const std::string path = Utf8(found);
+  std::uint32_t key = XG_CRC32(kCacheKeySeed, path.size(), path.data());
+  key = XG_CRC32(key, sizeof(hash), &hash);
+  return XG_CRC32(key, sizeof(frame), &frame);
+}
+
+bool CMarloVideoTexture::SetVideoFile(const wchar_t* file, eChangeContext context) {
+  CString found;
+  if (!QvVukFindFile(Document(), file, found)) return false;
+  if (IsVideoFile(found)) {
+    CPXMWrapper pxm;
+    const int count = pxm.VideoFrameCount(found);
+    m_firstFrame.SetValue(CQvVukVariant(0));
+    m_lastFrame.SetValue(CQvVukVariant(count - 1));
+    if (m_frameNumber.AsInteger() >= count) m_frameNumber.SetValue(CQvVukVariant(count - 1));
+  } else if (ZVKQvIsSupportedImageFile(found)) {
+    const ZVKNumberedFileSequence sequence(found);
+    int first = 0;
+    int last = 0;
+    if (sequence.IsSequence() && sequence.FindRange(first, last)) {
+      m_frameNumber.SetValue(CQvVukVariant(ZVKTrailingNumber(found)));
+      m_firstFrame.SetValue(CQvVukVariant(first));
+      m_lastFrame.SetValue(CQvVukVariant(last));
+    }
+  }
+  m_videoFile.SetValue(CQvVukVariant(file), context);
+  ZVKPumpPaintMessages();
+  return true;
+}
+
+CString CMarloVideoTexture::FrameImageFile() const {
+  const CString text = m_videoFile.AsString();
+  if (IsVideoFile(text)) {
+    CQvVukTextureCache cache;
+    cache.Open(FrameCacheKey(), CSize(0, 0));
+    if (!cache.HasTexture()) {
+      const CString found = FoundFile();
+      if (found.IsEmpty()) return CString();
+      CPXMWrapper pxm;
+      COrvexUiDib bitmap;
+      if (!pxm.ReadImage(found, m_frameNumber.AsInteger(), bitmap)) return CString();
+      // A frame that could not be kept is not shown: there is no file to read it from.
+      if (!cache.AddBitmap(bitmap)) return CString();
+    }
+    return cache.FileName();
+  }
+  if (ZVKQvIsSupportedImageFile(text)) {
+    const CString found = FoundFile();
+    if (!found.IsEmpty()) {
+      const ZVKNumberedFileSequence sequence(found);
+      CZVKString member;
+      if (sequence.IsSequence() && sequence.GetExistingFileName(m_frameNumber.AsInteger(), member)) {
+        return member.AsWide();
+      }
+    }
+    return text;
+  }
+  return CString();
+}
+
+// ---- The evaluator
+
+CMarloVideoTexture::Evaluator::Evaluator(const CMarloVideoTexture& texture)
+    : m_transparent(texture.m_hasTransparentColor.AsBool()),
+      m_transparentColor(texture.m_transparentColor.AsColor()),
+      m_tolerance(texture.m_transparentColorSensitivity.AsDouble()),
+      m_adjuster(texture.NewColorAdjuster()),
+      m_transform(texture.LocalMappingTransform()) {
+  // Found now, on the thread that owns the document; read on first use.
+  QvVukFindFile(texture.Document(), texture.FrameImageFile(), m_frameImageFile);
+}
+
+CMarloVideoTexture::Evaluator::~Evaluator() { delete m_adjuster; }
+
+void CMarloVideoTexture::Evaluator::LoadOnce() {
+  CSingleLock lock(&m_lock, TRUE);
+  if (m_loaded.load(std::memory_order_relaxed)) return;
+  orvex::DecodedImage image;
+  if (!m_frameImageFile.IsEmpty() && orvex::ReadImageFile(Utf8(m_frameImageFile), image, nullptr) &&
+      image.width > 0 && image.height > 0 && image.channels >= 1 && image.channels <= 4) {
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    m_image.resize(count * 3);
+    const int channels = image.channels;
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned char* in = image.pixels.data() + i * channels;
+      unsigned char* out = m_image.data() + i * 3;
+      // Grey pictures (with or without alpha) give their grey on all three.
+      const bool grey = channels < 3;
+      out[0] = in[0];
+      out[1] = grey ? in[0] : in[1];
+      out[2] = grey ? in[0] : in[2];
+    }
+    m_width = image.width;
+    m_height = image.height;
+  }
+  m_loaded.store(true, std::memory_order_release);
+}
+
+bool CMarloVideoTexture::Evaluator::GetColor(const XG_3dPoint& uvw, CQvVukColor& color) {
+  if (!m_loaded.load(std::memory_order_acquire)) LoadOnce();
+  if (m_width == 0 || m_height == 0) return false;
+  const XG_3dPoint point = m_transform * uvw;
+  // The picture repeats; coordinates far below zero and rounding at the top
+  // edge are kept inside it, and a coordinate that is no number has no colour.
+  const double u = std::fmod(point.x + 1000.0, 1.0);
+  const double v = std::fmod(point.y + 1000.0, 1.0);
+  if (std::isnan(u) || std::isnan(v)) return false;
+  int column = static_cast<int>(std::trunc(m_width * u));
+  int row = static_cast<int>(std::trunc(m_height * v));
+  column = column < 0 ? 0 : (column >= m_width ? m_width - 1 : column);
+  row = row < 0 ? 0 : (row >= m_height ? m_height - 1 : row);
+  const unsigned char* pixel =
+      m_image.data() + (static_cast<std::size_t>(row) * m_width + column) * 3;
+  CQvVukColor sampled(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, 1.0f);
+  if (m_transparent && sampled.IsEqualWithinTolerance(m_transparentColor, m_tolerance)) {
+    sampled.SetAlpha(0.0f);
+  }
+  if (m_adjuster != nullptr) m_adjuster->Adjust(sampled);
+  color = sampled;
+  return true;
+}
+
+// ---- The factory
+
+GUID CMarloVideoTextureFactory::ContentTypeId() const { return CMarloVideoTexture::kTypeId; }
+
+CQvVukTexture* CMarloVideoTextureFactory::NewTexture() const { return new CMarloVideoTexture(); }

@@ -1,0 +1,147 @@
+#pragma once
+
+// The render kit's "marlo-video-texture": one frame of a video file, or one
+// picture of a numbered picture sequence, mapped onto surfaces like a picture
+// texture. The frame-number field chooses the frame and is animated like any
+// content field. Video frames are taken out once through the image and video
+// library (CPXMWrapper) and kept in the kit's texture cache; a transparent
+// colour can let what lies behind show.
+
+#include <CQvVukContentField.h>
+#include <CQvVukTexture.h>
+#include <CQvVukTextureEvaluator.h>
+#include <IAutoUIExtraRequirements.h>
+#include <afx.h>
+#include <mfc/CCriticalSection.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements {
+ public:
+  // {42AFFE8F-2762-477A-801C-891CCFA5CC95}
+  static const GUID kTypeId;
+  static constexpr const wchar_t* kInternalName = L"marlo-video-texture";
+  static constexpr UINT kTypeNameText = 3601;
+  static constexpr UINT kDescriptionText = 3602;
+  // The first link of the frame cache's key chain.
+  static constexpr std::uint32_t kCacheKeySeed = 0x1234;
+
+  // Field names (internal).
+  static constexpr const wchar_t* kVideoFileField = L"video-filename";
+  static constexpr const wchar_t* kFrameNumberField = L"frame-number";
+  static constexpr const wchar_t* kTransparentColorField = L"transparent-color";
+  static constexpr const wchar_t* kSensitivityField = L"transparent-color-sensitivity";
+  static constexpr const wchar_t* kHasTransparentColorField = L"has-transparent-color";
+  static constexpr const wchar_t* kFirstFrameField = L"first-frame";
+  static constexpr const wchar_t* kLastFrameField = L"last-frame";
+
+  // One render's view of the texture: the frame picture is read on the first
+  // colour request (under the evaluator's lock) and only read after that, so
+  // render threads may ask at once.
+  class Evaluator : public CQvVukTextureEvaluator {
+   public:
+    explicit Evaluator(const CMarloVideoTexture& texture);
+    ~Evaluator() override;
+
+    // The frame picture's colour at transform × uvw, the picture repeating
+    // in u and v, row 0 at v = 0 the picture's top row. False without a
+    // picture and for a coordinate that is not a number.
+    bool GetColor(const XG_3dPoint& uvw, CQvVukColor& color) override;
+
+    const CString& FrameImageFileName() const { return m_frameImageFile; }
+
+   private:
+    void LoadOnce();
+
+    // Top-down rows of red, green, blue; empty until loaded (or when the picture could not be read).
+    std::vector<unsigned char> m_image;
+    int m_width = 0;
+    int m_height = 0;
+    CString m_frameImageFile;
+    bool m_transparent = false;
+    CQvVukColor m_transparentColor;
+    double m_tolerance = 0.0;
+    std::atomic<bool> m_loaded{false};
+    CCriticalSection m_lock;
+    CQvVukColorAdjuster* m_adjuster = nullptr;
+    XG_Xform m_transform;
+  };
+
+  CMarloVideoTexture();
+  ~CMarloVideoTexture() override;
+
+  // ---- Render kit identity and operations
+  void* EVF(const wchar_t* function, void* data) override;
+  GUID PlugInId() const override;
+  CString InternalName() const override;
+  CString TypeName() const override;
+  CString TypeDescription() const override;
+  // The kit's texture flags without bit 0, with 0x80 and 0x200.
+  unsigned int BitFlags() const override;
+  // "image-based".
+  CString Category() const override;
+  // The video file's time hash XOR the content's checksum: a file changed on
+  // disk changes it.
+  DWORD RenderCRC() const override;
+  // The "video-filename" text.
+  CString Filename() const override;
+  // The video texture section first, then the kit's own sections.
+  void AddUISections(IQvVukAutomaticUI& ui) override;
+  CQvVukTextureEvaluator* NewTextureEvaluator() const override;
+
+  // ---- IAutoUIExtraRequirements: the texture adds no requirements of its own.
+  bool GetExtraRequirementParameter(const wchar_t* parameterName, const wchar_t* requirement,
+                                    CQvVukVariant& value) override;
+  bool SetExtraRequirementParameter(const wchar_t* parameterName, const wchar_t* requirement,
+                                    const CQvVukVariant& value, int setContext) override;
+
+  // ---- The texture's own
+  // Looks the file up (QvVukFindFile); when it is found: a video sets the
+  // frame range 0 .. count − 1 from its frame count and brings the frame
+  // number down into it, a member of a numbered picture sequence sets the
+  // frame number to its own number and the range to the run of existing
+  // members; then "video-filename" takes the text as given, with the context,
+  // and pending paints are dispatched. False (nothing changes) when the file
+  // is not found.
+  bool SetVideoFile(const wchar_t* file, eChangeContext context);
+  // The picture file holding the current frame: for a video, the cache file
+  // of the frame (taken out of the video first when the cache lacks it); for
+  // a picture, the sequence's member of the frame number when it exists, else
+  // the picture itself. Empty for anything else and when a frame cannot be
+  // taken out.
+  CString FrameImageFile() const;
+
+  // Whether the path's extension is AVI, MPG, MPEG, WMV or OGV, in any case.
+  static bool IsVideoFile(const wchar_t* path);
+  // The video file found from "video-filename" (empty when not found).
+  CString FoundFile() const;
+  // High XOR low half of the found file's last-write time; 0 when the text is
+  // empty or the file is not found.
+  DWORD FileTimeHash() const;
+  // The cache key of the current frame: CRC-32 from the seed over the found
+  // path's UTF-8 bytes, the file-time hash and the frame number.
+  DWORD FrameCacheKey() const;
+
+  // The fields, in this order.
+  CQvVukContentField m_videoFile;
+  CQvVukContentField m_frameNumber;
+  CQvVukContentField m_transparentColor;
+  CQvVukContentField m_transparentColorSensitivity;
+  CQvVukContentField m_hasTransparentColor;
+  CQvVukContentField m_firstFrame;
+  CQvVukContentField m_lastFrame;
+
+ private:
+  // The last "OnFieldChanged" named the frame number.
+  bool m_frameNumberChanged = false;
+};
+
+// Makes video textures for the kit (registered by the UI plug-in's render-kit plug-in).
+class CMarloVideoTextureFactory : public CQvVukTextureFactory {
+ public:
+  GUID ContentTypeId() const override;
+  CQvVukTexture* NewTexture() const override;
+};
