@@ -8,10 +8,10 @@
 // closes (and so deletes its sections) before the content goes, so the
 // pointer stays valid while the section has a window.
 //
-// The editor calls DisplayData when a section's window has been made and
-// whenever the content changes (a field set from anywhere, the section's own
-// writes included), then EnableDisableControls; a section's own OnInitDialog
-// may call both as well. Both do nothing before the window exists.
+// A section shows the content's values from its own OnInitDialog; the editor
+// calls DisplayData, then EnableDisableControls, whenever the content changed
+// (a field set from anywhere, the section's own writes included), once per
+// burst of changes. Both do nothing before the window exists.
 // A section with header buttons answers them from HeaderButtonHandler (the
 // expanding section's hook; a section that is its own handler returns itself).
 

@@ -38,6 +38,12 @@ class ORVEX_EXPORT CQvVukViewDockBarCustomSection : public CQvVukExpandingSectio
   virtual void DisplayData() {}
   // EnableDisableControls (of the resizing dialog) is the enable hook.
 
+  // The kit's extension requests, by name; null for a name the section does
+  // not know (the default). The bar asks "EnglishCaption" (answer: a const
+  // wchar_t* that lives as long as the section) for the page names of
+  // ViewPropertiesPage.
+  virtual void* EVF(const wchar_t* name, void* data);
+
   // The refresh request: takes the active view as the current one, then
   // DisplayData and EnableDisableControls. Does nothing before the section
   // has its window.

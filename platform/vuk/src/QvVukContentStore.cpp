@@ -305,6 +305,7 @@ class KitHostPlugIn : public COrvexPlugIn {
 class KitDocumentWatcher : public COrvexEventWatcher {
  public:
   void OnCloseDocument(COrvexDoc& doc) override {
+    qvvuk::CloseContentEditorsOf(doc.RuntimeSerialNumber());
     qvvuk::FreeDocumentContents(doc.RuntimeSerialNumber());
     qvvuk::FreePropertyValues(doc.RuntimeSerialNumber());
     qvvuk::ForgetUndo(doc.RuntimeSerialNumber());

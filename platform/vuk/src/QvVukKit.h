@@ -47,6 +47,8 @@ DocumentContents* FindDocumentContents(unsigned int docSerialNumber);
 DocumentContents& EnsureDocumentContents(COrvexDoc& doc);
 // Frees the document's contents without telling anyone (the document closes).
 void FreeDocumentContents(unsigned int docSerialNumber);
+// Closes the content editors of the document's contents (before they are freed).
+void CloseContentEditorsOf(unsigned int docSerialNumber);
 // Every document that has contents.
 std::vector<DocumentContents*> AllDocumentContents();
 

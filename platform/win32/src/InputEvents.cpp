@@ -2,7 +2,11 @@
 
 #include "WindowTable.h"
 #include "win32/Clock.h"
+#include "win32/GlobalMemory.h"
 #include "win32/Input.h"
+#include "win32/DroppedFiles.h"
+#include "win32/Messages.h"
+#include "win32/Shell.h"
 #include "win32/SystemMetrics.h"
 #include "win32/Window.h"
 
@@ -12,6 +16,8 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,12 +44,14 @@ Mouse& TheMouse() {
 struct RawEvent {
   // Activate: another thread asked for `window` to be the foreground window;
   // its own thread activates it.
-  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char, Activate } kind;
+  // Drop: files let go at `point`.
+  enum Kind { Move, Press, Release, Wheel, KeyDown, KeyUp, Char, Activate, Drop } kind;
   int button = 0;  // VK_LBUTTON... for Press and Release
   POINT point{0, 0};
   int code = 0;  // key, character or wheel delta
   std::shared_ptr<const orvex::inputstate::KeyState> keys;
   HWND window = nullptr;  // for Activate
+  std::vector<std::wstring> files{};  // for Drop
 };
 
 bool IsMouseEvent(const RawEvent& event) {
@@ -286,11 +294,61 @@ void ReadKey(const RawEvent& event) {
   }
 }
 
+// The window under the point, or its nearest ancestor, that accepts files.
+HWND DropTarget(POINT screen) {
+  LRESULT hit = HTNOWHERE;
+  HWND window = orvex::inputstate::HitTest(screen, &hit);
+  while (window != nullptr &&
+         (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0) {
+    window = (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) != 0 ? GetParent(window) : nullptr;
+  }
+  return window;
+}
+
+// The names in a block as drag and drop hands them over: wide, each ended,
+// an empty one last.
+HGLOBAL DropBlock(const RawEvent& event, HWND target) {
+  SIZE_T bytes = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::wstring& file : event.files) bytes += (file.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (block == nullptr) return nullptr;
+  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  POINT client = event.point;
+  ScreenToClient(target, &client);
+  RECT area{};
+  GetClientRect(target, &area);
+  header->pt = client;
+  header->fNC = client.x < area.left || client.y < area.top || client.x >= area.right ||
+                client.y >= area.bottom;
+  auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<unsigned char*>(header) +
+                                           sizeof(DROPFILES));
+  for (const std::wstring& file : event.files) {
+    std::copy(file.begin(), file.end(), names);
+    names += file.size() + 1;
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+void ReadDrop(const RawEvent& event) {
+  HWND target = DropTarget(event.point);
+  if (target == nullptr) return;
+  HGLOBAL block = DropBlock(event, target);
+  if (block == nullptr) return;
+  if (!orvex::messagequeue::PostInput(target, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0,
+                                      event.point, event.keys))
+    GlobalFree(block);
+}
+
 // The thread that reads the event: the window it goes to belongs to it.
 DWORD ReaderOf(const RawEvent& event) {
   HWND target = nullptr;
   if (event.kind == RawEvent::Activate) {
     target = event.window;
+  } else if (event.kind == RawEvent::Drop) {
+    target = orvex::inputstate::WindowUnder(event.point);
   } else if (IsMouseEvent(event)) {
     target = orvex::inputstate::MouseCapture();
     if (target == nullptr) {
@@ -327,6 +385,8 @@ bool ReadNextInput() {
   }
   if (event.kind == RawEvent::Activate) {
     if (IsWindow(event.window)) SetActiveWindow(event.window);
+  } else if (event.kind == RawEvent::Drop) {
+    ReadDrop(event);
   } else if (IsMouseEvent(event)) {
     ReadMouse(event);
   } else {
@@ -448,6 +508,12 @@ void Drag(POINT from, POINT to, MouseButton button, int steps) {
     MoveMouse(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
   }
   ReleaseMouse(button, to);
+}
+
+void DropFiles(POINT screen, const std::vector<std::wstring>& paths) {
+  RawEvent event{RawEvent::Drop, 0, screen, 0, nullptr};
+  event.files = paths;
+  Enqueue(std::move(event));
 }
 
 void TurnWheel(int delta) { Enqueue(RawEvent{RawEvent::Wheel, 0, Cursor(), delta, nullptr}); }

@@ -3,11 +3,15 @@
 // keyed at 1,000 ticks, every row selected in the tree pane: 70 curves of
 // 1,000 keys in a 1,200 x 300 bar showing the timeline's range.
 //
-// CurveEditorDragStep: one mouse move of a drag of a key at tick 50, 10
-// pixels up and back in turn: the moved curve written
-// back (every key of it, keyframes found by tick), the preview cache
-// dropped, the scene refreshed and the graph repainted; within a 60 Hz frame
-// (16 ms).
+// CurveEditorDragStep: one mouse move of a drag of a key at tick 50, under
+// way, 10 pixels up and back in turn: the moved curve written back (its keys
+// that changed; keyframes found by tick), the preview cache dropped, the
+// scene refreshed and the graph repainted; within a 60 Hz frame (16 ms).
+//
+// CurveEditorDragFirstStep: the first mouse move of a drag, which opens it
+// (preview mode, the undo record, the moved curve written whole) besides
+// doing what every step does. A one-off per drag, timed apart: in the mean of
+// the steps its weight would follow the number of iterations.
 
 #include <afx.h>
 #include <benchmark/benchmark.h>
@@ -115,6 +119,22 @@ class CurveEditorDragBenchHost : public UiBenchHost {
   CMarloCurveEditorDlg* m_window = nullptr;
 };
 
+// The key the press took (the topmost of those drawn there) names the run.
+void LabelDraggedCurve(benchmark::State& state, const CurveEditorDragBenchHost& host) {
+  for (int c = 0; c < host.Graph().CurveCount(); ++c) {
+    if (host.Graph().GetCurve(c)->CountSelected(false) == 0) continue;
+    const std::wstring name = host.Graph().GetCurve(c)->GetName();
+    state.SetLabel(std::string(name.begin(), name.end()));  // the texts are ASCII
+  }
+  if (host.Graph().CountSelected(false) != 1) state.SkipWithError("no key was dragged");
+  state.counters["keys"] = host.Graph().GetCurve(0)->PointCount();
+}
+
+void MoveTo(POINT p) {
+  input::MoveMouse(p);
+  orvex::PumpPendingMessages();
+}
+
 void CurveEditorDragStep(benchmark::State& state) {
   if (!NoHostRunning(state)) return;
   CurveEditorDragBenchHost host;
@@ -125,23 +145,50 @@ void CurveEditorDragStep(benchmark::State& state) {
   input::MoveMouse(from);
   input::PressMouse(input::MouseButton::Left, from);
   orvex::PumpPendingMessages();
+  // The drag under way: its first move (CurveEditorDragFirstStep) made.
+  MoveTo(up);
+  MoveTo(from);
   bool away = true;
   for (auto _ : state) {
-    input::MoveMouse(away ? up : from);
-    orvex::PumpPendingMessages();
+    MoveTo(away ? up : from);
     away = !away;
   }
   input::ReleaseMouse(input::MouseButton::Left, from);
   orvex::PumpPendingMessages();
-  // The key the press took: the topmost of those drawn there.
-  for (int c = 0; c < host.Graph().CurveCount(); ++c) {
-    if (host.Graph().GetCurve(c)->CountSelected(false) == 0) continue;
-    const std::wstring name = host.Graph().GetCurve(c)->GetName();
-    state.SetLabel(std::string(name.begin(), name.end()));  // the texts are ASCII
-  }
-  if (host.Graph().CountSelected(false) != 1) state.SkipWithError("no key was dragged");
-  state.counters["keys"] = host.Graph().GetCurve(0)->PointCount();
+  LabelDraggedCurve(state, host);
 }
 BENCHMARK(CurveEditorDragStep)->Unit(benchmark::kMillisecond);
+
+void CurveEditorDragFirstStep(benchmark::State& state) {
+  if (!NoHostRunning(state)) return;
+  CurveEditorDragBenchHost host;
+  if (!host.Ready(state)) return;
+  // Two keys of the curve taken in turn, far enough apart that no press is a
+  // double click of the one before.
+  POINT keys[2];
+  for (int i = 0; i < 2; ++i) {
+    ZVKQvCurveCtrl::CCurvePoint* key = host.Graph().GetCurve(0)->GetPoint(kDraggedTick + 20 * i);
+    keys[i] = host.ScreenOf(key->m_x, key->m_y);
+  }
+  int turn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const POINT from = keys[turn];
+    turn = 1 - turn;
+    input::MoveMouse(from);
+    input::PressMouse(input::MouseButton::Left, from);
+    orvex::PumpPendingMessages();
+    state.ResumeTiming();
+    MoveTo(POINT{from.x, from.y - 10});
+    state.PauseTiming();
+    // Back where it was, so that every drag starts from the same keys.
+    MoveTo(from);
+    input::ReleaseMouse(input::MouseButton::Left, from);
+    orvex::PumpPendingMessages();
+    state.ResumeTiming();
+  }
+  LabelDraggedCurve(state, host);
+}
+BENCHMARK(CurveEditorDragFirstStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -115,19 +115,6 @@ bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
   }
 }
 
-// Keys the record's weight and param at the tick; a keyframe or parameter
-// the core does not give is skipped.
-void KeyConstraint(IMarloKeyframes* keyframes, int tick, const GUID& recordId, double param,
-                   int weight) {
-  if (keyframes == nullptr) return;
-  IMarloKeyframe* keyframe = keyframes->AddKeyframe(tick);
-  if (keyframe == nullptr) return;
-  IMarloKeyframeConstraintParameter* parameter = keyframe->AddConstraintParameter(recordId);
-  if (parameter == nullptr) return;
-  parameter->SetParam(param);
-  parameter->SetWeight(weight);
-}
-
 COrvexCommand::result ConstrainObjects(CMarloCommand& command, const COrvexCommandContext& context,
                                        const ConstraintKind& kind, const LookOptions* look) {
   bool runHeading = false;
@@ -161,22 +148,8 @@ COrvexCommand::result ConstrainObjects(CMarloCommand& command, const COrvexComma
   // the objects start.
   double startParam = 0.0;
   int lastTick = 0;
-  if (kind.curve) {
-    if (XG_Curve::Cast(targetObject->Geometry()) == nullptr) return COrvexCommand::failure;
-    CMarloTimelineDlg* timeline = MarloUI().TimelineDlg();
-    if (timeline == nullptr) {
-      const CZVKString message =
-          CZVKString(command.EnglishCommandName()) + L": the timeline window is not there.\n";
-      OrvexApp().Print(message.AsWide());
-      return COrvexCommand::failure;
-    }
-    lastTick = timeline->LastTick();
-    // A curve picked without a point is picked at its start.
-    XG_3dPoint picked;
-    if (target.PickPoint(0, picked) &&
-        CurveLengthFractionAtPoint(targetObject, picked, false) > 0.5)
-      startParam = 1.0;
-  }
+  if (kind.curve && !CurveTravelFromPick(command, target, startParam, lastTick))
+    return COrvexCommand::failure;
 
   const GUID type = look != nullptr && look->type != nullptr ? *look->type : kind.type;
   const int weight = Marlo2SDK::MarloApp().AppSettings()->ObjectDefaultWeight();
@@ -240,6 +213,37 @@ HeadingAnswer AskHeading(const XG_3dPoint& base, XG_3dVector& heading) {
 }
 
 }  // namespace
+
+bool CurveTravelFromPick(CMarloCommand& command, const COrvexGetObject& get, double& startParam,
+                         int& lastTick) {
+  const COrvexObject* curve = get.Object(0);
+  if (curve == nullptr || XG_Curve::Cast(curve->Geometry()) == nullptr) return false;
+  CMarloTimelineDlg* timeline = MarloUI().TimelineDlg();
+  if (timeline == nullptr) {
+    const CZVKString message =
+        CZVKString(command.EnglishCommandName()) + L": the timeline window is not there.\n";
+    OrvexApp().Print(message.AsWide());
+    return false;
+  }
+  lastTick = timeline->LastTick();
+  // A curve picked without a point is picked at its start.
+  XG_3dPoint picked;
+  startParam =
+      get.PickPoint(0, picked) && CurveLengthFractionAtPoint(curve, picked, false) > 0.5 ? 1.0
+                                                                                         : 0.0;
+  return true;
+}
+
+void KeyConstraint(IMarloKeyframes* keyframes, int tick, const GUID& recordId, double param,
+                   int weight) {
+  if (keyframes == nullptr) return;
+  IMarloKeyframe* keyframe = keyframes->AddKeyframe(tick);
+  if (keyframe == nullptr) return;
+  IMarloKeyframeConstraintParameter* parameter = keyframe->AddConstraintParameter(recordId);
+  if (parameter == nullptr) return;
+  parameter->SetParam(param);
+  parameter->SetWeight(weight);
+}
 
 CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd() { return g_headingCmd; }
 CMarloObjectConstraintLookAlongCmd* TheObjectConstraintLookAlongCmd() { return g_lookAlongCmd; }

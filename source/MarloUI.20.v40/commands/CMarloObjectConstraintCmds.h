@@ -21,7 +21,11 @@
 
 #include "commands/CMarloCommand.h"
 
+class COrvexGetObject;
 class CMarloObjectList;
+namespace Marlo2SDK {
+class IMarloKeyframes;
+}
 
 // The constraint types the commands write; numbers stored in model files.
 // {B1C54AB5-FE91-41AF-A531-55F6E7E988F0}
@@ -145,6 +149,21 @@ class CMarloObjectConstraintManagerCmd : public CMarloScriptCommand {
   }
   result Execute(const COrvexCommandContext& context) override;
 };
+
+// For a curve target that the getter picked (its first object): the param of
+// the first tick (1 when the pick lies past the middle of the curve's length,
+// else 0; a curve picked without a point is picked at its start) and the
+// timeline's last tick. False for an object that is no curve, and, with the
+// command's message on the command line, when the timeline window is not
+// there.
+[[nodiscard]] bool CurveTravelFromPick(CMarloCommand& command, const COrvexGetObject& get,
+                                       double& startParam, int& lastTick);
+
+// Keys the constraint record's param and weight at the tick (the keyframe
+// made when missing); a keyframe or parameter the core does not give is
+// skipped, as are null keyframes.
+void KeyConstraint(Marlo2SDK::IMarloKeyframes* keyframes, int tick, const GUID& recordId,
+                   double param, int weight);
 
 // The live command objects (null while none exists).
 CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd();

@@ -17,6 +17,7 @@
 #include "commands/CMarloRotateScaleCmds.h"
 #include "commands/CMarloSaveObjectCsvFileCmd.h"
 #include "commands/CMarloTimelineCmds.h"
+#include "commands/CMarloViewCmds.h"
 #include "commands/CMarloWindowToggleCmds.h"
 
 namespace {
@@ -58,7 +59,7 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloLinkChain", 1600, &Make<CMarloLinkChainCmd>},
       {L"MarloLoadEntityFromFile", 11700, &Make<CMarloLoadEntityFromFileCmd>},
       {L"MarloMoveKeyframe", 11200, &Make<CMarloMoveKeyframeCmd>},
-      {L"MarloNamedViewsWizard", 1700, nullptr},
+      {L"MarloNamedViewsWizard", 1700, &Make<CMarloNamedViewsAnimationCmd>},
       {L"MarloLooping", 1900, &Make<CMarloObjectAnimationLimitsCmd>},
       {L"MarloChangeConstraintHeading", 2000, &Make<CMarloObjectConstraintHeadingCmd>},
       {L"MarloConstrainObjectLookAlong", 7705, &Make<CMarloObjectConstraintLookAlongCmd>},
@@ -94,15 +95,15 @@ const MarloCommandRow* MarloCommandTable() {
       {L"MarloSetTimelineDisplayRange", 4203, &Make<CMarloTimelineDisplayRangeCmd>},
       {L"MarloTimelineInsertTicks", 11400, &Make<CMarloTimelineInsertTicksCmd>},
       {L"MarloVideoEncoder", 10400, &Make<CMarloVideoEncoderCmd>},
-      {L"MarloConstrainViewportLookAlong", 3501, nullptr},
-      {L"MarloConstrainViewportCameraToPath", 3401, nullptr},
-      {L"MarloConstrainViewportCameraToObjectPivot", 3301, nullptr},
-      {L"MarloViewConstraintsManager", 10600, nullptr},
-      {L"MarloConstrainViewportTargetToPath", 3101, nullptr},
-      {L"MarloConstrainViewportTargetToObjectPivot", 3001, nullptr},
-      {L"MarloEnableView", 2705, nullptr},
-      {L"MarloShowViewPath", 2308, nullptr},
-      {L"MarloUseSphericalTweening", 2204, nullptr},
+      {L"MarloConstrainViewportLookAlong", 3501, &Make<CMarloViewConstraintCameraLookAlongCmd>},
+      {L"MarloConstrainViewportCameraToPath", 3401, &Make<CMarloViewConstraintCameraToPathCmd>},
+      {L"MarloConstrainViewportCameraToObjectPivot", 3301, &Make<CMarloViewConstraintCameraToPivotCmd>},
+      {L"MarloViewConstraintsManager", 10600, &Make<CMarloViewConstraintsManagerCmd>},
+      {L"MarloConstrainViewportTargetToPath", 3101, &Make<CMarloViewConstraintTargetToPathCmd>},
+      {L"MarloConstrainViewportTargetToObjectPivot", 3001, &Make<CMarloViewConstraintTargetToPivotCmd>},
+      {L"MarloEnableView", 2705, &Make<CMarloViewEnableCmd>},
+      {L"MarloShowViewPath", 2308, &Make<CMarloViewShowPathCmd>},
+      {L"MarloUseSphericalTweening", 2204, &Make<CMarloViewSphericalTweeningCmd>},
       {L"MarloWebPage", 2103, &Make<CMarloWebPageCmd>},
   };
   // clang-format on

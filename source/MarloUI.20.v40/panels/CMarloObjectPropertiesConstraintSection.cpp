@@ -24,6 +24,7 @@
 #include "commands/CMarloCommand.h"
 #include "commands/CMarloObjectConstraintCmds.h"
 #include "commands/CMarloObjectList.h"
+#include "panels/MarloPanelHelpers.h"
 #include "shared/CMarloIntByteMap.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloHostLookups.h"
@@ -46,17 +47,6 @@ IMarloConstraint* ConstraintWithKey(IMarloObjectConstraints& constraints, std::u
     if (Section::RowKey(constraint->Target(), constraint->Type()) == key) return constraint;
   }
   return nullptr;
-}
-
-// Whether a keyframe of the object holds a parameter (constraint parameters
-// do not count).
-bool AnyKeyframeHoldsAParameter(Marlo2SDK::IMarloKeyframes& keyframes) {
-  keyframes.ResetKeyframeEnumerator();
-  while (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.NextKeyframe()) {
-    keyframe->ResetParameterEnumerator();
-    if (keyframe->NextParameter() != nullptr) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -280,9 +270,7 @@ void CMarloObjectPropertiesConstraintSection::RemoveSelectedRows() {
           // Keyframes that only carried the constraint go with it.
           Marlo2SDK::IMarloKeyframes* keyframes = object->Keyframes();
           if (keyframes == nullptr || AnyKeyframeHoldsAParameter(*keyframes)) continue;
-          XG_SimpleArray<int> ticks;
-          keyframes->KeyframeTicks(GUID{}, ticks, false);
-          for (int t = 0; t < ticks.Count(); ++t) keyframes->DeleteKeyframe(ticks[t]);
+          DeleteAllKeyframes(*keyframes);
         }
       }
     }

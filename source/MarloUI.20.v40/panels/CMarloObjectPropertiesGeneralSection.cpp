@@ -1,7 +1,6 @@
 #include "panels/CMarloObjectPropertiesGeneralSection.h"
 
 #include <COrvexApp.h>
-#include <XG_SimpleArray.h>
 
 #include <iterator>
 
@@ -10,6 +9,7 @@
 #include "CMarloSmartObject.h"
 #include "IMarloKeyframes.h"
 #include "commands/CMarloObjectList.h"
+#include "panels/MarloPanelHelpers.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloModuleIcon.h"
 #include "shell/CMarloUI.h"
@@ -120,11 +120,7 @@ void CMarloObjectPropertiesGeneralSection::RemoveSelectionAnimation() {
 
 void CMarloObjectPropertiesGeneralSection::DeleteSelectionKeyframes() {
   ActOnSelection([](CMarloSmartObject& object) {
-    Marlo2SDK::IMarloKeyframes* keyframes = object.Keyframes();
-    if (keyframes == nullptr) return;
-    XG_SimpleArray<int> ticks;
-    keyframes->KeyframeTicks(GUID{}, ticks, false);
-    for (int i = 0; i < ticks.Count(); ++i) keyframes->DeleteKeyframe(ticks[i]);
+    if (Marlo2SDK::IMarloKeyframes* keyframes = object.Keyframes()) DeleteAllKeyframes(*keyframes);
   });
 }
 

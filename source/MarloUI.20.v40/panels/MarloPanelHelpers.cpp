@@ -1,7 +1,11 @@
 #include "panels/MarloPanelHelpers.h"
 
+#include <XG_SimpleArray.h>
+
 #include "CMarloDocument.h"
 #include "IMarloDocumentProperties.h"
+#include "IMarloKeyframe.h"
+#include "IMarloKeyframes.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shell/CMarloUI.h"
 
@@ -47,4 +51,19 @@ int OptionIndexToTransformType(int optionIndex) {
 
 int NormalizeConstraintMode(int targetType) {
   return targetType >= 1 && targetType <= 3 ? targetType : 0;
+}
+
+bool AnyKeyframeHoldsAParameter(Marlo2SDK::IMarloKeyframes& keyframes) {
+  keyframes.ResetKeyframeEnumerator();
+  while (Marlo2SDK::IMarloKeyframe* keyframe = keyframes.NextKeyframe()) {
+    keyframe->ResetParameterEnumerator();
+    if (keyframe->NextParameter() != nullptr) return true;
+  }
+  return false;
+}
+
+void DeleteAllKeyframes(Marlo2SDK::IMarloKeyframes& keyframes) {
+  XG_SimpleArray<int> ticks;
+  keyframes.KeyframeTicks(GUID{}, ticks, false);
+  for (int i = 0; i < ticks.Count(); ++i) keyframes.DeleteKeyframe(ticks[i]);
 }

@@ -1,8 +1,13 @@
 #pragma once
 
 // Small pieces the property sections, editors and commands share: a scoped
-// switch of the document's animate mode and the conversions between an
-// object's transform type and its place in an option list.
+// switch of the document's animate mode, the conversions between an
+// object's transform type and its place in an option list, and the keyframe
+// clean-ups of the sections.
+
+namespace Marlo2SDK {
+class IMarloKeyframes;
+}
 
 // Switches the active document's animate mode on for the scope when it was
 // off, and off again at the end; a mode that was on stays on.
@@ -23,3 +28,9 @@ int TransformTypeToOptionIndex(int transformType);
 int OptionIndexToTransformType(int optionIndex);
 // A global-constraint target type: 1, 2 and 3 stay, anything else is 0.
 int NormalizeConstraintMode(int targetType);
+
+// Whether a keyframe of the list holds a parameter (constraint parameters do
+// not count).
+bool AnyKeyframeHoldsAParameter(Marlo2SDK::IMarloKeyframes& keyframes);
+// Deletes every keyframe of the list.
+void DeleteAllKeyframes(Marlo2SDK::IMarloKeyframes& keyframes);

@@ -16,6 +16,7 @@
 #include "ZVKNumberedFileSequence.h"
 #include "ZVKQvHostHelpers.h"
 #include "ZVKWindowHelpers.h"
+#include "render/CMarloVideoTextureSection.h"
 #include "render/CPXMWrapper.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
@@ -100,8 +101,9 @@ DWORD CMarloVideoTexture::RenderCRC() const { return FileTimeHash() ^ CQvVukText
 CString CMarloVideoTexture::Filename() const { return m_videoFile.AsString(); }
 
 void CMarloVideoTexture::AddUISections(IQvVukAutomaticUI& ui) {
-  (void)ui;
-  OrvexUnsupported("CMarloVideoTexture::AddUISections", "the video texture section is not built");
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  ui.AddSection(new CMarloVideoTextureSection(this), true);
+  CQvVukTexture::AddUISections(ui);
 }
 
 CQvVukTextureEvaluator* CMarloVideoTexture::NewTextureEvaluator() const {

@@ -25,6 +25,7 @@
 // - Files dropped: one video file is taken (change context 1); more than one
 //   file, or anything else, is refused in a message box (3625, 3626).
 
+#include <CQvVukColorButton.h>
 #include <CQvVukTextureUISection.h>
 #include <IQvVukHeaderButtonHandler.h>
 #include <afx.h>
@@ -139,7 +140,7 @@ class CMarloVideoTextureSection : public CQvVukTextureUISection, public IQvVukHe
   CEdit m_file;
   CButton m_browse;
   CButton m_transparent;
-  CWnd m_colorButton;
+  CQvVukColorButton m_colorButton;
   CMarloRealNumberEdit m_tolerance;
   CStatic m_frameLabel;
   CMarloIntegerNumberEdit m_frame;

@@ -625,6 +625,27 @@ dialog 120 0 0 175 22
   control Button 1163 "" 153 2 19 18 BS_ICON | WS_TABSTOP
 end
 
+# The video texture section of the kit's content editor: the preview (the
+# hidden placeholder gives its place), the picture and file information, the
+# file with its chooser button, the frame number, and the transparent colour
+# with its tolerance under it. The section takes dropped files.
+dialog 14070 0 0 209 158
+  style WS_CHILD | DS_SETFONT
+  exstyle WS_EX_ACCEPTFILES
+  font 8 "MS Shell Dlg"
+  control Static 14071 "Static" 7 4 195 56 ~WS_VISIBLE
+  control Edit 14072 "" 7 63 195 24 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL
+  control Static 14073 "Filename" 7 90 195 9
+  control Edit 14074 "" 7 101 195 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Static 14079 "Frame number:" 7 118 50 8
+  control Edit 14080 "" 60 116 44 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 14075 "..." 150 116 52 12 WS_TABSTOP
+  control Static -1 "Transparent color" 7 133 62 8
+  control Button 14076 "" 72 132 10 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 14077 "" 86 131 116 12 BS_OWNERDRAW | WS_TABSTOP
+  control Edit 14078 "" 86 145 116 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+end
+
 # The constraint section: add and remove above the list of the constraints
 # (target, kind); the third button stays hidden. The list stretches with the
 # section.
@@ -636,6 +657,26 @@ dialog 14077 0 0 163 92
   control Button 1110 "" 43 3 16 14 BS_ICON
   control SysListView32 1107 "" 7 20 149 68 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP
 end
+
+# The view properties bar's general section: animate (or remove the
+# animation) and delete keyframes above the view's animation switches. The
+# boxes stretch with the section.
+dialog 14078 0 0 163 106
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Button 1156 "" 7 3 16 14 BS_ICON | WS_TABSTOP
+  control Button 1158 "" 25 3 16 14 BS_ICON | WS_TABSTOP
+  control Button 1152 "Animation enabled" 7 20 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1147 "Show camera path" 7 32 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1148 "Draw points on camera path" 7 44 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1149 "Show target path" 7 56 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1150 "Draw points on target path" 7 68 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1151 "Use spherical tweening" 7 80 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 14083 "Enable simple constraints" 7 92 149 10 BS_AUTOCHECKBOX | WS_TABSTOP
+end
+
+# The view constraint section's icon (its template is 14077).
+icon 14091 "view_constraints_icon.png"
 
 # The page's buttons, 16 x 16: remove animation, delete keyframes, match,
 # move and rotate the pivot, select parent and children, the hierarchy
@@ -794,3 +835,45 @@ end
 # The global-constraint section's pick button, 16 x 16: an arrow pointing at
 # an object.
 icon 14139 "pick_icon.png"
+
+# ---- The named-view animation dialogs
+
+# The animated view, the sequence of named views with their hold ticks and
+# the buttons that add, remove and move its rows, the ticks between
+# keyframes and where the keyframes go.
+dialog 14071 0 0 218 218
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Named View Animation"
+  font 8 "MS Shell Dlg"
+  control Static 65535 "Animated view" 7 9 60 8
+  control ComboBox 14071 "" 70 7 141 120 CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP
+  control SysListView32 1107 "" 7 25 180 112 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP
+  control Button 3 "" 193 25 18 16 BS_ICON | WS_TABSTOP
+  control Button 6 "" 193 44 18 16 BS_ICON | WS_TABSTOP
+  control Button 8 "" 193 63 18 16 BS_ICON | WS_TABSTOP
+  control Button 7 "" 193 82 18 16 BS_ICON | WS_TABSTOP
+  control Static 1036 "Number of ticks between keyframes:" 7 146 130 8
+  control Edit 1037 "" 140 144 47 12 WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL
+  control Button 14074 "Create new animation set" 7 162 180 10 BS_RADIOBUTTON | WS_GROUP | WS_TABSTOP
+  control Button 14075 "Add to current animation set" 7 175 180 10 BS_RADIOBUTTON
+  control Button 14076 "Remove previous view keyframes" 19 188 168 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1 "OK" 51 200 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 106 200 50 14 WS_TABSTOP
+  control Button 9 "Help" 161 200 50 14 WS_TABSTOP
+end
+
+# The named views to add, each with a check box (the dialog adds them).
+dialog 14082 0 0 165 178
+  style WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT
+  caption "Choose Named Views"
+  font 8 "MS Shell Dlg"
+  control SysListView32 14081 "" 7 7 151 128 LVS_LIST | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP
+  control Button 14076 "Select all" 7 141 151 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  control Button 1 "OK" 7 158 46 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  control Button 2 "Cancel" 59 158 46 14 WS_TABSTOP
+  control Button 9 "Help" 112 158 46 14 WS_TABSTOP
+end
+
+# The sequence's up and down buttons, 16 x 16: an arrow over and under a row.
+icon 14072 "move_down_icon.png"
+icon 14074 "move_up_icon.png"

@@ -20,7 +20,8 @@ ce_zoom_rect_cursor.png (14108, hot spot 3, 3).
 The entity trees' item bitmaps (tree_*.png, 16 x 16 on their mask colour) and
 icons, the animation manager's mode icons (am_*_icon.png, 24 x 24), its tab
 icon (32 x 32) and the trees' drag icons (drag_*_icon.png, 32 x 32):
-tree_pictures draws them all.
+tree_pictures draws them all. The named-view animation dialog's up and down
+buttons, 16 x 16: move_row_icons draws them.
 Plain Python, no image library: run it again after
 changing it (naming the pictures to draw, or none for all) and commit the
 pictures beside it.
@@ -910,6 +911,34 @@ def tree_pictures():
         sized_icon(name, size, layers)
 
 
+def move_row_icons():
+    """The named-view animation dialog's up and down buttons, 16 x 16: an
+    arrow over a row (move_up_icon.png, 14074) and under it
+    (move_down_icon.png, 14072)."""
+    row = lambda top: (lambda px, py: rounded_box_distance(px, py, 3, top, 13, top + 3, 0.8))
+    icon_picture("move_up_icon.png",
+                 [(row(11), (120, 128, 140)), (arrow_shape((8, 10), (8, 2), 1.0, 4.0), MODE)])
+    icon_picture("move_down_icon.png",
+                 [(row(2), (120, 128, 140)), (arrow_shape((8, 6), (8, 14), 1.0, 4.0), MODE)])
+
+
+def view_constraints_icon():
+    """The view constraint section's icon (14091), 16 x 16: a camera on a
+    curved path."""
+    def path(px, py):
+        # A quarter of a circle through the lower left to the upper right.
+        return abs(math.hypot(px - 16.0, py - 16.0) - 13.0) - 0.8
+
+    def body(px, py):
+        return rounded_box_distance(px, py, 1.5, 2.5, 9.5, 8.5, 1.2)
+
+    def lens(px, py):
+        return polygon_distance(px, py, ((9.0, 5.5), (13.5, 2.5), (13.5, 8.5)))
+
+    icon_picture("view_constraints_icon.png",
+                 [(path, (120, 128, 144)), (body, MODE), (lens, MODE)])
+
+
 PICTURES = {
     "splash": splash,
     "dialog_icon": dialog_icon,
@@ -940,6 +969,8 @@ PICTURES = {
     "ce_zoom_cursor": ce_zoom_cursor,
     "ce_zoom_rect_cursor": ce_zoom_rect_cursor,
     "tree_pictures": tree_pictures,
+    "move_row_icons": move_row_icons,
+    "view_constraints_icon": view_constraints_icon,
 }
 
 

@@ -2,6 +2,7 @@
 
 #include <CQvVukContentFactories.h>
 
+#include "panels/CMarloViewDockBarCustomSectionManager.h"
 #include "render/CMarloVideoTexture.h"
 #include "shell/CMarloUI20v40PlugIn.h"
 
@@ -19,4 +20,9 @@ COrvexPlugIn& CMarloUIVukPlugIn::OrvexPlugIn() const { return MarloUIPlugIn(); }
 
 void CMarloUIVukPlugIn::RegisterContent(CQvVukContentFactories& factories) {
   factories.Add(new CMarloVideoTextureFactory());
+}
+
+bool CMarloUIVukPlugIn::RegisterCustomPlugIns() {
+  AddCustomPlugIn(new CMarloViewDockBarCustomSectionManager());
+  return true;
 }

@@ -2,7 +2,8 @@
 
 // The UI plug-in's face to the render kit: made and initialised when the UI
 // plug-in loads, uninitialised and deleted when it unloads. Initialising
-// registers the plug-in's content types with the kit.
+// registers the plug-in's content types with the kit, and its sections of
+// the kit's view properties bar.
 
 #include <CQvVukEventSink.h>
 #include <CQvVukPlugIn.h>
@@ -21,4 +22,7 @@ class CMarloUIVukPlugIn : public CQvVukPlugIn, public CQvVukEventSink {
 
   // The video texture's factory.
   void RegisterContent(CQvVukContentFactories& factories) override;
+  // The view properties bar's section manager. True: a manager the kit
+  // refuses must not cost the plug-in its content types.
+  bool RegisterCustomPlugIns() override;
 };

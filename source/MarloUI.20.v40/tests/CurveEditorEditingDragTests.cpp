@@ -122,6 +122,44 @@ TEST_F(CurveEditorEditingDrag, AKeyDraggedOverAnotherKeepsBothKeyframes) {
   EXPECT_DOUBLE_EQ(20.0, StoredNumber(ball, 20, Ids::RotationX));
 }
 
+// What the drag writes is the window's own: its refreshes during and after
+// the drag rebuild nothing, so the keys it holds stay those of the graph.
+// Keys the steps do not move keep what they store, however many steps
+// follow.
+TEST_F(CurveEditorEditingDrag, ADragRebuildsNothingAndKeepsTheKeysItDidNotMove) {
+  const GUID ball = NewBall();
+  for (int tick : {0, 10, 20, 30}) KeyNumber(ball, tick, Ids::Translation, tick);
+  ShowRow(ball, Ids::Translation);
+  ASSERT_EQ(4, Graph().CurveCount());
+  CCurvePoint* key = KeyAt(0, 10);
+  ASSERT_NE(nullptr, key);
+  CCurvePoint* other = KeyAt(0, 20);
+  const struct { double x, y; } steps[] = {{12, 10}, {12, 4}, {14, 4}, {14, 6}, {9, 6}};
+  Press(ScreenOf(10, 10));
+  for (const auto& step : steps) {
+    MoveTo(ScreenOf(step.x, step.y));
+    Tick();
+    SCOPED_TRACE(step.x);
+    EXPECT_EQ(0u, window->DirtyBits());
+    EXPECT_EQ(key, KeyAt(0, static_cast<int>(step.x))) << "the curves were not rebuilt";
+    EXPECT_NEAR(step.y, StoredNumber(ball, static_cast<int>(step.x), Ids::Translation), 0.5);
+    EXPECT_DOUBLE_EQ(20.0, StoredNumber(ball, 20, Ids::Translation));
+    EXPECT_EQ(other, KeyAt(0, 20));
+  }
+  Release(ScreenOf(9, 6));
+  Tick();
+  EXPECT_FALSE(window->IsRefreshPending());
+  EXPECT_EQ(key, KeyAt(0, 9));
+  for (int tick : {0, 20, 30}) {
+    SCOPED_TRACE(tick);
+    const XG_3dVector v = Value(ball, tick, Ids::Translation).AsVector3d();
+    EXPECT_DOUBLE_EQ(tick, v.x);
+    EXPECT_DOUBLE_EQ(-tick, v.y);
+    EXPECT_DOUBLE_EQ(2, v.z);
+  }
+  EXPECT_FALSE(HasKeyframe(ball, 10));
+}
+
 // A drag whose key snaps back to its tick leaves neither preview mode nor a
 // record open, though the graph ends only drags that moved points.
 TEST_F(CurveEditorEditingDrag, ADragThatMovesNoKeyLeavesNothingOpen) {

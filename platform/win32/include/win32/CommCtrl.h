@@ -24,9 +24,11 @@
 //   the tool, on a button press and after the auto-pop delay.
 // - List views: the report view (LVS_REPORT) with a header row of columns,
 //   items with sub-items, item data, images from the small image list, state
-//   images, selection and focus; the other views draw as the report view does
-//   without a header. Label editing (LVS_EDITLABELS or LVM_EDITLABEL) opens an
-//   "Edit" child over the label. Notifications go to the parent as WM_NOTIFY.
+//   images, selection and focus, check boxes (LVS_EX_CHECKBOXES: state images
+//   1 unchecked and 2 checked; a click on the state icon or Space flips them);
+//   the other views draw as the report view does without a header. Label
+//   editing (LVS_EDITLABELS or LVM_EDITLABEL) opens an "Edit" child over the
+//   label. Notifications go to the parent as WM_NOTIFY.
 // - Image lists: images of one size in one colour depth with an optional mask;
 //   drawing honours ILD_NORMAL, ILD_TRANSPARENT, ILD_MASK, ILD_BLEND25/50,
 //   ILD_SELECTED and the overlay images. The drag image is a top-level layered

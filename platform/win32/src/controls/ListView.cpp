@@ -6,6 +6,13 @@
 // mouse messages already waiting in the queue decide it there (a release:
 // NM_CLICK; a move past the drag distance: LVN_BEGINDRAG). When none wait, the
 // press is kept and the later release or move decides it.
+//
+// Check boxes (LVS_EX_CHECKBOXES) are state images 1 (unchecked) and 2
+// (checked) of a state image list the list view makes itself; every item has
+// one of the two. A left press on an item's state icon, or Space, flips the
+// check of that item (Space: of the focused item) without changing the
+// selection; the parent hears it as any state change (LVN_ITEMCHANGING, then
+// LVN_ITEMCHANGED with LVIF_STATE and the old and new state images).
 
 #include <algorithm>
 #include <memory>
@@ -26,6 +33,30 @@ constexpr int kHeaderMargin = 6;
 constexpr UINT_PTR kEditTimer = 42;
 constexpr UINT kEditDelay = 500;
 constexpr int kEditId = 1;
+// The check box state images: 1 unchecked, 2 checked.
+constexpr UINT kUncheckedImage = INDEXTOSTATEIMAGEMASK(1);
+constexpr UINT kCheckedImage = INDEXTOSTATEIMAGEMASK(2);
+constexpr int kCheckBoxSize = 16;
+
+// Two pictures of a classic check box on the window colour: unchecked, checked.
+HIMAGELIST MakeCheckBoxImages() {
+  HIMAGELIST list = ImageList_Create(kCheckBoxSize, kCheckBoxSize, ILC_COLOR32, 2, 0);
+  if (list == nullptr) return nullptr;
+  for (UINT state : {0u, DFCS_CHECKED}) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(kCheckBoxSize, kCheckBoxSize, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, kCheckBoxSize, kCheckBoxSize};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    RECT box{2, 2, kCheckBoxSize - 1, kCheckBoxSize - 1};
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | state);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(list, bitmap, nullptr);
+    DeleteObject(bitmap);
+  }
+  return list;
+}
 
 struct Column {
   std::wstring text;
@@ -48,6 +79,8 @@ struct ListView {
   std::vector<Column> columns;
   std::vector<Item> items;
   HIMAGELIST imageLists[3] = {nullptr, nullptr, nullptr};
+  // The state images the check boxes brought; the list view destroys them.
+  HIMAGELIST checkImages = nullptr;
   COLORREF bkColour = CLR_DEFAULT;
   COLORREF textColour = CLR_DEFAULT;
   COLORREF textBkColour = CLR_DEFAULT;
@@ -74,6 +107,7 @@ struct ListView {
   DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
   bool Report() const { return (Style() & LVS_TYPEMASK) == LVS_REPORT; }
   bool SingleSel() const { return (Style() & LVS_SINGLESEL) != 0; }
+  bool CheckBoxes() const { return (exStyle & LVS_EX_CHECKBOXES) != 0; }
   int Count() const { return static_cast<int>(items.size()); }
   bool Valid(int i) const { return i >= 0 && i < Count(); }
   int ColumnCount() const { return std::max<int>(1, static_cast<int>(columns.size())); }
@@ -294,6 +328,32 @@ struct ListView {
     selectionMark = i;
   }
 
+  // ---- Check boxes
+
+  // Flips the item's check: state image 1 becomes 2, anything else 1.
+  void ToggleCheck(int i) {
+    const UINT image = items[static_cast<std::size_t>(i)].state & LVIS_STATEIMAGEMASK;
+    SetState(i, image == kUncheckedImage ? kCheckedImage : kUncheckedImage, LVIS_STATEIMAGEMASK);
+  }
+
+  // Check boxes on: the list's own state images, every item unchecked that
+  // shows none. Off: the items lose their state images and the list view its
+  // own state image list.
+  void SetCheckBoxes(bool on) {
+    if (on) {
+      if (checkImages == nullptr) checkImages = MakeCheckBoxImages();
+      if (imageLists[LVSIL_STATE] == nullptr) imageLists[LVSIL_STATE] = checkImages;
+      for (Item& item : items) {
+        if ((item.state & LVIS_STATEIMAGEMASK) == 0) item.state |= kUncheckedImage;
+      }
+    } else {
+      for (Item& item : items) item.state &= ~LVIS_STATEIMAGEMASK;
+      if (imageLists[LVSIL_STATE] == checkImages) imageLists[LVSIL_STATE] = nullptr;
+      if (checkImages != nullptr) ImageList_Destroy(checkImages);
+      checkImages = nullptr;
+    }
+  }
+
   // ---- Hit testing
 
   // The item and column under a client point; flags as LVM_HITTEST gives them.
@@ -420,6 +480,10 @@ struct ListView {
     const int i = HitTest(p, &flags, &sub);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (!right && CheckBoxes() && Valid(i) && flags == LVHT_ONITEMSTATEICON) {
+      ToggleCheck(i);
+      return;
+    }
     const bool wasFocusedSelected =
         Valid(i) && focused && (items[static_cast<std::size_t>(i)].state & (LVIS_FOCUSED | LVIS_SELECTED)) ==
                                    (LVIS_FOCUSED | LVIS_SELECTED);
@@ -575,6 +639,7 @@ struct ListView {
     if (in.mask & LVIF_IMAGE) item.image = in.iImage;
     if (in.mask & LVIF_PARAM) item.lParam = in.lParam;
     if (in.mask & LVIF_INDENT) item.indent = in.iIndent;
+    if (CheckBoxes()) item.state = kUncheckedImage;
     const int at = std::clamp(in.iItem, 0, Count());
     items.insert(items.begin() + at, std::move(item));
     if (selectionMark >= at) ++selectionMark;
@@ -739,7 +804,11 @@ struct ListView {
       case VK_HOME: target = 0; break;
       case VK_END: target = Count() - 1; break;
       case VK_SPACE:
-        if (Valid(focus)) SelectByPerson(focus, shift, ctrl);
+        if (Valid(focus) && CheckBoxes()) {
+          ToggleCheck(focus);
+        } else if (Valid(focus)) {
+          SelectByPerson(focus, shift, ctrl);
+        }
         return;
       case VK_F2:
         if ((Style() & LVS_EDITLABELS) && Valid(focus)) BeginEdit(focus);
@@ -1022,6 +1091,8 @@ LRESULT HandleListViewMessage(ListView& lv, UINT message, WPARAM wParam, LPARAM 
       if (wParam > 2) return 0;
       HIMAGELIST before = lv.imageLists[wParam];
       lv.imageLists[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
+      // The check box images handed out are the caller's from now on.
+      if (before != nullptr && before == lv.checkImages) lv.checkImages = nullptr;
       lv.UpdateScroll();
       lv.Invalidate();
       return reinterpret_cast<LRESULT>(before);
@@ -1171,11 +1242,13 @@ LRESULT HandleListViewMessage(ListView& lv, UINT message, WPARAM wParam, LPARAM 
       const DWORD before = lv.exStyle;
       const DWORD mask = wParam != 0 ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
       const DWORD wanted = static_cast<DWORD>(lParam);
-      if (wanted & mask & (LVS_EX_CHECKBOXES | LVS_EX_HEADERDRAGDROP | LVS_EX_TRACKSELECT)) {
+      if (wanted & mask & (LVS_EX_HEADERDRAGDROP | LVS_EX_TRACKSELECT)) {
         OrvexUnsupported("LVM_SETEXTENDEDLISTVIEWSTYLE",
-                         "check boxes, header drag and drop and hot tracking in list views");
+                         "header drag and drop and hot tracking in list views");
       }
       lv.exStyle = (before & ~mask) | (wanted & mask);
+      if ((before ^ lv.exStyle) & LVS_EX_CHECKBOXES) lv.SetCheckBoxes(lv.CheckBoxes());
+      lv.UpdateScroll();
       lv.Invalidate();
       return before;
     }
@@ -1312,9 +1385,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_NCDESTROY:
       if (!(lv->Style() & LVS_SHAREIMAGELISTS)) {
         for (HIMAGELIST list : lv->imageLists) {
-          if (list != nullptr) ImageList_Destroy(list);
+          if (list != nullptr && list != lv->checkImages) ImageList_Destroy(list);
         }
       }
+      if (lv->checkImages != nullptr) ImageList_Destroy(lv->checkImages);
       SetStateOf<ListView>(hwnd, nullptr);
       delete lv;
       return DefWindowProcW(hwnd, message, wParam, lParam);
