@@ -17,7 +17,8 @@ class ORVEX_EXPORT XG_Material : public XG_Object {
   // The largest shine (a mirror-like gloss).
   static constexpr double MaxShine = 255.0;
 
-  // Nil id, no name, grey diffuse, white specular, no shine, opaque.
+  // Nil id, no name, grey diffuse, white specular, no shine, opaque, no
+  // render content.
   XG_Material();
   XG_Material(const XG_Material&) = default;
   XG_Material& operator=(const XG_Material&) = default;
@@ -37,6 +38,10 @@ class ORVEX_EXPORT XG_Material : public XG_Object {
   // 0 opaque to 1 fully transparent; values outside are clamped.
   double Transparency() const { return m_transparency; }
   void SetTransparency(double transparency);
+  // The instance id of the render kit's material content that renders for
+  // this material (its textures colour the surface); nil for none.
+  const GUID& RenderContentInstanceId() const { return m_render_content_id; }
+  void SetRenderContentInstanceId(const GUID& id) { m_render_content_id = id; }
 
   bool Write(XG_BinaryArchive& archive) const override;
   bool Read(XG_BinaryArchive& archive) override;
@@ -48,4 +53,5 @@ class ORVEX_EXPORT XG_Material : public XG_Object {
   XG_Color m_specular{255, 255, 255};
   double m_shine = 0.0;
   double m_transparency = 0.0;
+  GUID m_render_content_id;
 };

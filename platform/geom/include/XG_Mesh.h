@@ -1,7 +1,7 @@
 #pragma once
 
 // A polygon mesh of triangles and quads over single-precision vertices, with
-// optional face and vertex normals.
+// optional face and vertex normals and optional texture coordinates.
 
 #include <win32/OrvexExport.h>
 
@@ -23,6 +23,12 @@ struct XG_3fVector {
   float z = 0.0f;
 };
 
+// A texture coordinate: (u, v) across a surface, 0 to 1 over a face.
+struct XG_2fPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
 // Four vertex indices; a triangle repeats its third index in the fourth place.
 struct ORVEX_EXPORT XG_MeshFace {
   int vi[4] = {0, 0, 0, 0};
@@ -41,6 +47,7 @@ class ORVEX_EXPORT XG_Mesh : public XG_Geometry {
   XG_SimpleArray<XG_MeshFace> m_F;   // faces
   XG_SimpleArray<XG_3fVector> m_N;   // vertex normals: empty or one per vertex
   XG_SimpleArray<XG_3fVector> m_FN;  // face normals: empty or one per face
+  XG_SimpleArray<XG_2fPoint> m_T;    // texture coordinates: empty or one per vertex
 
   XG_Mesh() = default;
   XG_Mesh(const XG_Mesh&) = default;
@@ -61,6 +68,7 @@ class ORVEX_EXPORT XG_Mesh : public XG_Geometry {
   int AppendQuad(int a, int b, int c, int d);
   bool HasFaceNormals() const { return m_F.Count() > 0 && m_FN.Count() == m_F.Count(); }
   bool HasVertexNormals() const { return m_V.Count() > 0 && m_N.Count() == m_V.Count(); }
+  bool HasTextureCoordinates() const { return m_V.Count() > 0 && m_T.Count() == m_V.Count(); }
 
   // Unit normal of each face (a quad by its diagonals); a degenerate face gets the
   // zero vector. False for a mesh without faces or with a face that is not valid.

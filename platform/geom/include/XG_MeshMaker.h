@@ -15,6 +15,12 @@
 //
 // The toolkit's breps hold untrimmed faces only: each face is meshed over its
 // surface's whole domain, with the tolerance of the whole brep.
+//
+// Texture coordinates: a surface's and each brep face's vertices carry their
+// surface parameters scaled to 0 ... 1 over the domain, so a texture covers
+// each face once. A mesh keeps its own; a mesh without them whose faces stand
+// apart once its normals are split (a box) gives each face the whole texture
+// (see MeshMesh); any other mesh has none and takes no texture.
 
 #include <win32/OrvexExport.h>
 
@@ -52,7 +58,10 @@ class ORVEX_EXPORT XG_MeshMaker {
   // with normals computed, shared across edges where the faces meet at 60
   // degrees or less and apart across sharper edges (a vertex on such an edge
   // is split, so a box keeps flat sides); vertices that no face uses are left
-  // out.
+  // out. Texture coordinates of the source stay with its vertices; a source
+  // without them gets a quad's corners (0, 0), (1, 0), (1, 1), (0, 1) and a
+  // triangle's (0, 0), (1, 0), (0, 1), in the face's order, when no two faces
+  // share a vertex of the result.
   bool MeshMesh(const XG_Mesh& source, XG_Mesh& mesh) const;
   // Whichever of the above the geometry's kind asks for; false for any other
   // kind (curves, points, lights, ...).

@@ -81,6 +81,7 @@ void XG_Mesh::Destroy() {
   m_F.Empty();
   m_N.Empty();
   m_FN.Empty();
+  m_T.Empty();
 }
 
 XG_3dPoint XG_Mesh::Vertex(int i) const {
@@ -177,7 +178,8 @@ bool XG_Mesh::IsValid() const {
     if (!m_F[i].IsValid(m_V.Count())) return false;
   }
   return (m_N.Count() == 0 || m_N.Count() == m_V.Count()) &&
-         (m_FN.Count() == 0 || m_FN.Count() == m_F.Count());
+         (m_FN.Count() == 0 || m_FN.Count() == m_F.Count()) &&
+         (m_T.Count() == 0 || m_T.Count() == m_V.Count());
 }
 
 namespace {
@@ -216,22 +218,51 @@ bool ReadFloats(XG_BinaryArchive& archive, XG_SimpleArray<T>& a) {
   return true;
 }
 
+// Texture coordinates: a count, then two floats each.
+constexpr std::uint64_t kStoredCoordinateSize = 2 * sizeof(float);
+
+bool WriteCoordinates(XG_BinaryArchive& archive, const XG_SimpleArray<XG_2fPoint>& a) {
+  return archive.WriteInt(a.Count()) &&
+         archive.WriteFloat(static_cast<size_t>(a.Count()) * 2,
+                            reinterpret_cast<const float*>(a.Array()));
+}
+
+bool ReadCoordinates(XG_BinaryArchive& archive, XG_SimpleArray<XG_2fPoint>& a) {
+  static_assert(sizeof(XG_2fPoint) == kStoredCoordinateSize, "read as two floats");
+  int count = 0;
+  if (!archive.ReadInt(count) || !FitsArchive(archive, count, kStoredCoordinateSize)) return false;
+  XG_SimpleArray<XG_2fPoint> out(count);
+  for (int i = 0; i < count; ++i) {
+    XG_2fPoint item;
+    if (!archive.ReadFloat(item.x) || !archive.ReadFloat(item.y)) return false;
+    out.Append(item);
+  }
+  a = std::move(out);
+  return true;
+}
+
 }  // namespace
 
 bool XG_Mesh::Write(XG_BinaryArchive& archive) const {
-  if (!archive.WriteInt(1) || !WriteFloats(archive, m_V) || !archive.WriteInt(m_F.Count()))
+  // Version 2 adds the texture coordinates; a mesh without them is written as
+  // before, so that older readers still read it.
+  const bool textured = m_T.Count() > 0;
+  if (!archive.WriteInt(textured ? 2 : 1) || !WriteFloats(archive, m_V) ||
+      !archive.WriteInt(m_F.Count()))
     return false;
   for (int i = 0; i < m_F.Count(); ++i) {
     if (!archive.WriteInt(4, m_F[i].vi)) return false;
   }
-  return WriteFloats(archive, m_N) && WriteFloats(archive, m_FN);
+  return WriteFloats(archive, m_N) && WriteFloats(archive, m_FN) &&
+         (!textured || WriteCoordinates(archive, m_T));
 }
 
 bool XG_Mesh::Read(XG_BinaryArchive& archive) {
   Destroy();
   XG_Mesh mesh;
   int version = 0, faces = 0;
-  if (!archive.ReadInt(version) || version != 1 || !ReadFloats(archive, mesh.m_V) ||
+  if (!archive.ReadInt(version) || (version != 1 && version != 2) ||
+      !ReadFloats(archive, mesh.m_V) ||
       !archive.ReadInt(faces) || !FitsArchive(archive, faces, kStoredFaceSize))
     return false;
   // The count fits the bytes left, so the room is taken at once.
@@ -242,10 +273,12 @@ bool XG_Mesh::Read(XG_BinaryArchive& archive) {
     mesh.m_F.Append(f);
   }
   if (!ReadFloats(archive, mesh.m_N) || !ReadFloats(archive, mesh.m_FN)) return false;
+  if (version == 2 && !ReadCoordinates(archive, mesh.m_T)) return false;
   m_V = std::move(mesh.m_V);
   m_F = std::move(mesh.m_F);
   m_N = std::move(mesh.m_N);
   m_FN = std::move(mesh.m_FN);
+  m_T = std::move(mesh.m_T);
   return true;
 }
 

@@ -84,10 +84,15 @@ class SurfaceGrid {
   bool AppendTo(XG_Mesh& mesh) const {
     const int base = mesh.VertexCount();
     const int ns = static_cast<int>(m_s.size()), nt = static_cast<int>(m_t.size());
+    // Texture coordinates: the surface parameters scaled to 0 ... 1 over the domain.
+    const double s0 = m_s.front(), s_span = m_s.back() - m_s.front();
+    const double t0 = m_t.front(), t_span = m_t.back() - m_t.front();
     for (int i = 0; i < ns; ++i) {
       for (int j = 0; j < nt; ++j) {
         mesh.m_V.Append(ToFloat(At(i, j)));
         mesh.m_N.Append(ToFloat(Normal(i, j)));
+        mesh.m_T.Append(XG_2fPoint{static_cast<float>((m_s[i] - s0) / s_span),
+                                   static_cast<float>((m_t[j] - t0) / t_span)});
       }
     }
     auto index = [&](int i, int j) { return base + i * nt + j; };
@@ -241,6 +246,46 @@ void MendVertexNormals(XG_Mesh& mesh) {
 // shade smooth; a six-sided prism still counts as round).
 const double kCreaseCosine = std::cos(XG_PI / 3.0) - 1.0e-9;
 
+// Texture coordinates of the render form of a mesh without vertex normals:
+// a source that has its own keeps them, each split vertex taking its source
+// vertex's. Otherwise a mesh whose faces share no corner once split (a box:
+// flat sides apart) gives each face the whole texture, as a brep face does
+// (a quad (0, 0), (1, 0), (1, 1), (0, 1) in its corners' order, a triangle
+// (0, 0), (1, 0), (0, 1)); faces that share corners (a smooth mesh) have no
+// such parameters, and the mesh takes no texture.
+void GiveTextureCoordinates(const XG_Mesh& source,
+                            const std::vector<std::vector<std::pair<XG_3fVector, int>>>& made,
+                            XG_Mesh& result) {
+  result.m_T.Empty();
+  const int nv = result.VertexCount();
+  if (source.HasTextureCoordinates()) {
+    result.m_T.Reserve(nv);
+    for (int v = 0; v < nv; ++v) result.m_T.Append(XG_2fPoint{});
+    for (size_t v = 0; v < made.size(); ++v) {
+      for (const auto& split : made[v]) result.m_T[split.second] = source.m_T[static_cast<int>(v)];
+    }
+    return;
+  }
+  std::vector<char> used(static_cast<size_t>(nv), 0);
+  for (int f = 0; f < result.FaceCount(); ++f) {
+    const XG_MeshFace& face = result.m_F[f];
+    for (int k = 0; k < (face.IsTriangle() ? 3 : 4); ++k) {
+      if (used[face.vi[k]]++) return;
+    }
+  }
+  constexpr XG_2fPoint kQuad[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  constexpr XG_2fPoint kTriangle[3] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}};
+  XG_SimpleArray<XG_2fPoint> coordinates(nv);
+  for (int v = 0; v < nv; ++v) coordinates.Append(XG_2fPoint{});
+  for (int f = 0; f < result.FaceCount(); ++f) {
+    const XG_MeshFace& face = result.m_F[f];
+    const bool triangle = face.IsTriangle();
+    for (int k = 0; k < (triangle ? 3 : 4); ++k)
+      coordinates[face.vi[k]] = triangle ? kTriangle[k] : kQuad[k];
+  }
+  result.m_T = std::move(coordinates);
+}
+
 // The render form of a mesh without vertex normals: every face corner gets
 // the area-weighted normal of the faces around its vertex that lie within
 // the crease angle of its own face, and corners of one vertex with one normal
@@ -299,6 +344,7 @@ bool SmoothWithinCrease(const XG_Mesh& source, XG_Mesh& result) {
     result.m_F.Append(out);
   }
   result.m_FN = faces.m_FN;
+  GiveTextureCoordinates(source, made, result);
   return true;
 }
 
@@ -308,6 +354,7 @@ void TakeArrays(XG_Mesh& from, XG_Mesh& to) {
   to.m_F = std::move(from.m_F);
   to.m_N = std::move(from.m_N);
   to.m_FN = std::move(from.m_FN);
+  to.m_T = std::move(from.m_T);
 }
 
 }  // namespace
@@ -346,6 +393,7 @@ bool XG_MeshMaker::MeshMesh(const XG_Mesh& source, XG_Mesh& mesh) const {
     result.m_F = source.m_F;
     result.m_N = source.m_N;
     result.m_FN = source.m_FN;
+    if (source.HasTextureCoordinates()) result.m_T = source.m_T;
     if (!result.HasFaceNormals() && !result.ComputeFaceNormals()) return false;
   } else if (!SmoothWithinCrease(source, result)) {
     return false;

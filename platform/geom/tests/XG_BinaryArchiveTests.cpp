@@ -451,6 +451,22 @@ const ObjectCase kObjectCases[] = {
        EXPECT_EQ(ma.Specular(), mb.Specular());
        EXPECT_EQ(ma.Shine(), mb.Shine());
        EXPECT_EQ(ma.Transparency(), mb.Transparency());
+       EXPECT_EQ(mb.RenderContentInstanceId(), GUID());
+     }},
+    {"material with a render content",
+     [] {
+       auto* m = new XG_Material;
+       m->SetName(L"Screen");
+       m->SetDiffuse(XG_Color(1, 2, 3));
+       m->SetRenderContentInstanceId(kSomeId);
+       return m;
+     },
+     [](const XG_Object& a, const XG_Object& b) {
+       const XG_Material& ma = *XG_Material::Cast(&a);
+       const XG_Material& mb = *XG_Material::Cast(&b);
+       EXPECT_EQ(ma.Name(), mb.Name());
+       EXPECT_EQ(ma.Diffuse(), mb.Diffuse());
+       EXPECT_EQ(mb.RenderContentInstanceId(), kSomeId);
      }},
     {"group",
      [] {

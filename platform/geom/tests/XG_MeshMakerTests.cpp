@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -303,6 +305,149 @@ TEST(XG_MeshMaker, MeshNormalsAreSharedAcrossGentleFoldsAndSplitAcrossSharpOnes)
   ASSERT_TRUE(XG_MeshMaker().MeshGeometry(with_normals, mesh));
   ASSERT_EQ(mesh.VertexCount(), 5);
   for (int v = 0; v < 5; ++v) EXPECT_EQ(V(mesh.m_N[v]), XG_3dVector(1, 0, 0));
+}
+
+// Where a surface is at the texture coordinate (u, v), scaled back to its domain.
+XG_3dPoint AtTextureCoordinate(const XG_Surface& surface, const XG_2fPoint& uv) {
+  const XG_Interval s = surface.Domain(0), t = surface.Domain(1);
+  return surface.PointAt(s.ParameterAt(uv.x), t.ParameterAt(uv.y));
+}
+
+TEST(XG_MeshMaker, SurfaceAndBrepVerticesCarryTheirParametersScaledToTheUnitSquare) {
+  // The half cylinder's s runs over 0 ... 2: scaled, its vertices still sit
+  // where the surface is at their coordinates.
+  const XG_NurbsSurface cylinder = HalfCylinder();
+  const XG_NurbsSurface flat = Bilinear({0, 0, 5}, {4, 0, 5}, {0, 2, 5}, {4, 2, 5});
+  XG_Brep brep;
+  ASSERT_GE(brep.AddFace(cylinder), 0);
+  ASSERT_GE(brep.AddFace(flat), 0);
+  struct Case {
+    const char* name;
+    const XG_Geometry* geometry;
+    std::vector<const XG_Surface*> faces;
+  };
+  const Case cases[] = {
+      {"cylinder", &cylinder, {&cylinder}},
+      {"plane", &flat, {&flat}},
+      {"brep", &brep, {brep.Face(0)->SurfaceOf(), brep.Face(1)->SurfaceOf()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XG_Mesh mesh;
+    ASSERT_TRUE(XG_MeshMaker().MeshGeometry(*c.geometry, mesh));
+    ASSERT_TRUE(mesh.HasTextureCoordinates());
+    ASSERT_TRUE(mesh.IsValid());
+    // Every vertex sits where one of the faces is at its coordinates, and
+    // the coordinates span the whole square.
+    float low_u = 1, low_v = 1, high_u = 0, high_v = 0;
+    for (int v = 0; v < mesh.VertexCount(); ++v) {
+      const XG_2fPoint& uv = mesh.m_T[v];
+      double nearest = 1e9;
+      for (const XG_Surface* face : c.faces)
+        nearest = std::min(nearest, AtTextureCoordinate(*face, uv).DistanceTo(mesh.Vertex(v)));
+      EXPECT_LT(nearest, 1.0e-4) << v;
+      low_u = std::min(low_u, uv.x), high_u = std::max(high_u, uv.x);
+      low_v = std::min(low_v, uv.y), high_v = std::max(high_v, uv.y);
+    }
+    EXPECT_EQ(low_u, 0.0f);
+    EXPECT_EQ(low_v, 0.0f);
+    EXPECT_EQ(high_u, 1.0f);
+    EXPECT_EQ(high_v, 1.0f);
+  }
+  // A brep's faces each take the whole square: the flat face's vertices (at
+  // z = 5, where the cylinder never is) run from corner to corner.
+  {
+    XG_Mesh mesh;
+    ASSERT_TRUE(XG_MeshMaker().MeshBrep(brep, mesh));
+    int corners = 0;
+    for (int v = 0; v < mesh.VertexCount(); ++v) {
+      if (mesh.m_V[v].z != 5.0f) continue;
+      const XG_2fPoint& uv = mesh.m_T[v];
+      EXPECT_FLOAT_EQ(uv.x, mesh.m_V[v].x / 4.0f);
+      EXPECT_FLOAT_EQ(uv.y, mesh.m_V[v].y / 2.0f);
+      if ((uv.x == 0.0f || uv.x == 1.0f) && (uv.y == 0.0f || uv.y == 1.0f)) ++corners;
+    }
+    EXPECT_EQ(corners, 4);
+  }
+  // The plane's coordinates are its position over its size.
+  XG_Mesh mesh;
+  ASSERT_TRUE(XG_MeshMaker().MeshSurface(flat, mesh));
+  for (int v = 0; v < mesh.VertexCount(); ++v) {
+    EXPECT_FLOAT_EQ(mesh.m_T[v].x, mesh.m_V[v].x / 4.0f);
+    EXPECT_FLOAT_EQ(mesh.m_T[v].y, mesh.m_V[v].y / 2.0f);
+  }
+}
+
+TEST(XG_MeshMaker, AMeshKeepsItsOwnCoordinatesAndOneWithoutGetsThemOnlyWhereFacesStandApart) {
+  // A unit cube without normals: once split along its sharp edges no face
+  // shares a vertex, so each face takes the texture once, corner by corner.
+  XG_Mesh cube;
+  for (int i = 0; i < 8; ++i) cube.AppendVertex(XG_3dPoint(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& q : quads) ASSERT_GE(cube.AppendQuad(q[0], q[1], q[2], q[3]), 0);
+  // Two triangles folded gently share their hinge: no coordinates.
+  XG_Mesh folded;
+  for (const XG_3dPoint& p : {XG_3dPoint(0, 0, 0), XG_3dPoint(1, 0, 0), XG_3dPoint(0, 1, 0),
+                              XG_3dPoint(0, -1, 0.2)})
+    folded.AppendVertex(p);
+  folded.AppendTriangle(0, 1, 2);
+  folded.AppendTriangle(0, 3, 1);
+  // The same with coordinates of its own, once without normals and once with.
+  XG_Mesh own = folded;
+  for (int v = 0; v < 4; ++v) own.m_T.Append(XG_2fPoint{0.1f * v, 0.2f * v});
+  XG_Mesh own_with_normals = own;
+  ASSERT_TRUE(own_with_normals.ComputeVertexNormals());
+  // A single triangle stands apart too.
+  XG_Mesh triangle;
+  for (const XG_3dPoint& p : {XG_3dPoint(0, 0, 0), XG_3dPoint(2, 0, 0), XG_3dPoint(0, 2, 0)})
+    triangle.AppendVertex(p);
+  triangle.AppendTriangle(0, 1, 2);
+
+  struct Case {
+    const char* name;
+    const XG_Mesh* source;
+    bool textured;
+  };
+  const Case cases[] = {{"cube", &cube, true},
+                        {"folded", &folded, false},
+                        {"own, no normals", &own, true},
+                        {"own, with normals", &own_with_normals, true},
+                        {"triangle", &triangle, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XG_Mesh mesh;
+    ASSERT_TRUE(XG_MeshMaker().MeshMesh(*c.source, mesh));
+    ASSERT_TRUE(mesh.IsValid());
+    EXPECT_EQ(mesh.HasTextureCoordinates(), c.textured);
+  }
+
+  auto uv_of = [](const XG_Mesh& mesh, int face, int corner) {
+    const XG_2fPoint& p = mesh.m_T[mesh.m_F[face].vi[corner]];
+    return std::pair<float, float>(p.x, p.y);
+  };
+  using UV = std::pair<float, float>;
+  XG_Mesh mesh;
+  ASSERT_TRUE(XG_MeshMaker().MeshMesh(cube, mesh));
+  ASSERT_EQ(mesh.VertexCount(), 24);
+  for (int f = 0; f < 6; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(uv_of(mesh, f, 0), UV(0, 0));
+    EXPECT_EQ(uv_of(mesh, f, 1), UV(1, 0));
+    EXPECT_EQ(uv_of(mesh, f, 2), UV(1, 1));
+    EXPECT_EQ(uv_of(mesh, f, 3), UV(0, 1));
+  }
+  ASSERT_TRUE(XG_MeshMaker().MeshMesh(triangle, mesh));
+  EXPECT_EQ(uv_of(mesh, 0, 1), UV(1, 0));
+  EXPECT_EQ(uv_of(mesh, 0, 2), UV(0, 1));
+  // Split vertices take their source vertex's coordinates.
+  ASSERT_TRUE(XG_MeshMaker().MeshMesh(own, mesh));
+  for (int f = 0; f < 2; ++f) {
+    for (int k = 0; k < 3; ++k) {
+      const int source_vertex = own.m_F[f].vi[k];
+      EXPECT_EQ(uv_of(mesh, f, k), UV(own.m_T[source_vertex].x, own.m_T[source_vertex].y));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "XG_BinaryMemoryArchive.h"
 #include "XG_Mesh.h"
 #include "XG_Xform.h"
 
@@ -95,7 +96,7 @@ TEST(XG_Mesh, Validity) {
   const std::function<void(XG_Mesh&)> damage[] = {
       [](XG_Mesh& m) { m.m_F[1].vi[3] = 9; }, [](XG_Mesh& m) { m.m_F[0].vi[1] = 0; },
       [](XG_Mesh& m) { m.m_V[2].y = NAN; },   [](XG_Mesh& m) { m.m_N.Append(XG_3fVector()); },
-      [](XG_Mesh& m) { m.m_F.Empty(); },
+      [](XG_Mesh& m) { m.m_F.Empty(); },      [](XG_Mesh& m) { m.m_T.Append(XG_2fPoint()); },
   };
   for (const auto& change : damage) {
     XG_Mesh mesh = SquareAndTent();
@@ -106,6 +107,46 @@ TEST(XG_Mesh, Validity) {
   EXPECT_EQ(mesh.AppendTriangle(0, 1, 7), -1);
   EXPECT_EQ(mesh.AppendQuad(0, 1, 2, 1), -1);
   EXPECT_EQ(mesh.FaceCount(), 2);
+}
+
+TEST(XG_Mesh, TextureCoordinatesGoThroughTheArchiveAndAMeshWithoutThemIsWrittenAsBefore) {
+  struct Case {
+    const char* name;
+    bool textured;
+    int version;  // the first number written
+  };
+  for (const Case& c : {Case{"plain", false, 1}, Case{"textured", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    XG_Mesh mesh = SquareAndTent();
+    if (c.textured) {
+      for (int v = 0; v < mesh.VertexCount(); ++v)
+        mesh.m_T.Append(XG_2fPoint{0.25f * v, 1.0f - 0.125f * v});
+    }
+    ASSERT_TRUE(mesh.IsValid());
+    XG_BinaryMemoryArchive out;
+    ASSERT_TRUE(mesh.Write(out));
+    XG_BinaryMemoryArchive in(out.Buffer(), out.Size());
+    int version = 0;
+    ASSERT_TRUE(in.ReadInt(version));
+    EXPECT_EQ(version, c.version);
+    ASSERT_TRUE(in.SeekFromStart(0));
+    XG_Mesh back;
+    ASSERT_TRUE(back.Read(in));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(back.HasTextureCoordinates(), c.textured);
+    ASSERT_EQ(back.m_T.Count(), mesh.m_T.Count());
+    for (int v = 0; v < back.m_T.Count(); ++v) {
+      EXPECT_EQ(back.m_T[v].x, mesh.m_T[v].x);
+      EXPECT_EQ(back.m_T[v].y, mesh.m_T[v].y);
+    }
+    // Cut short in the coordinates: refused, and the mesh read into is left empty.
+    if (c.textured) {
+      XG_BinaryMemoryArchive cut(out.Buffer(), out.Size() - 4);
+      XG_Mesh partial = SquareAndTent();
+      EXPECT_FALSE(partial.Read(cut));
+      EXPECT_EQ(partial.VertexCount(), 0);
+    }
+  }
 }
 
 }  // namespace

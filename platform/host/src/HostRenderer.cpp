@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "COrvexObject.h"
 #include "COrvexObjectIterator.h"
 #include "HostDisplay.h"
+#include "OrvexRenderTextures.h"
 
 namespace orvex_host {
 
@@ -70,6 +72,15 @@ struct Surface {
   V3 specular;
   double specular_strength = 0.0;
   double exponent = 1.0;
+  // The texture whose colour replaces the diffuse one where it has a colour;
+  // null for none.
+  COrvexRenderTextureSampler* texture = nullptr;
+};
+
+// A texture point: (u, v) across the surface as the mesh gives it.
+struct UV {
+  double u = 0.0;
+  double v = 0.0;
 };
 
 // A vertex in clip coordinates with what is interpolated across the triangle.
@@ -77,6 +88,7 @@ struct ClipVertex {
   double c[4];
   V3 position;
   V3 normal;
+  UV uv;
 };
 
 ClipVertex Mix(const ClipVertex& a, const ClipVertex& b, double t) {
@@ -84,6 +96,7 @@ ClipVertex Mix(const ClipVertex& a, const ClipVertex& b, double t) {
   for (int i = 0; i < 4; ++i) v.c[i] = a.c[i] + (b.c[i] - a.c[i]) * t;
   v.position = a.position + (b.position - a.position) * t;
   v.normal = a.normal + (b.normal - a.normal) * t;
+  v.uv = {a.uv.u + (b.uv.u - a.uv.u) * t, a.uv.v + (b.uv.v - a.uv.v) * t};
   return v;
 }
 
@@ -117,6 +130,7 @@ struct ScreenVertex {
   double inv_w;
   V3 position_w;
   V3 normal_w;
+  UV uv_w;
 };
 
 // Draws into a grid of width x height samples, one band of rows at a time,
@@ -169,9 +183,11 @@ class Rasterizer {
   void Resolve(RenderedImage& image) const;
 
  private:
-  ClipVertex ToClip(const V3& p, const V3& normal) const;
+  ClipVertex ToClip(const V3& p, const V3& normal, const UV& uv) const;
+  // textured: the vertices carry texture points and the surface a texture.
   void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
-                    const Surface& surface);
+                    const Surface& surface, bool textured);
+  template <bool textured>
   void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
             const Surface& surface);
   V3 Shade(const V3& position, V3 normal, const Surface& surface) const;
@@ -195,7 +211,7 @@ class Rasterizer {
   V3 m_ambient{kGlobalAmbient, kGlobalAmbient, kGlobalAmbient};
 };
 
-ClipVertex Rasterizer::ToClip(const V3& p, const V3& normal) const {
+ClipVertex Rasterizer::ToClip(const V3& p, const V3& normal, const UV& uv) const {
   ClipVertex v;
   const double in[4] = {p.x, p.y, p.z, 1.0};
   for (int r = 0; r < 4; ++r) {
@@ -204,6 +220,7 @@ ClipVertex Rasterizer::ToClip(const V3& p, const V3& normal) const {
   }
   v.position = p;
   v.normal = normal;
+  v.uv = uv;
   return v;
 }
 
@@ -240,6 +257,13 @@ void Rasterizer::DrawMesh(const XG_Mesh& mesh, const Surface& surface, const XG_
     normal = Unit(normal);
     return Dot(normal, face_normal) < kCreaseCosine ? face_normal : normal;
   };
+  // Only a mesh with texture points takes the texture.
+  const bool textured = surface.texture != nullptr && mesh.HasTextureCoordinates();
+  auto uv_of = [&](int vertex) {
+    if (!textured) return UV{};
+    const XG_2fPoint& t = mesh.m_T[vertex];
+    return UV{t.x, t.y};
+  };
   for (int f = 0; f < mesh.FaceCount(); ++f) {
     const XG_MeshFace& face = mesh.m_F[f];
     if (!face.IsValid(vertex_count)) continue;
@@ -252,15 +276,16 @@ void Rasterizer::DrawMesh(const XG_Mesh& mesh, const Surface& surface, const XG_
       const V3 p2 = point_of(corners[t][2]);
       // Wound as the face, so on the side its normals are.
       const V3 face_normal = Unit(Cross(p1 - p0, p2 - p0));
-      DrawTriangle(ToClip(p0, normal_of(corners[t][0], face_normal)),
-                   ToClip(p1, normal_of(corners[t][1], face_normal)),
-                   ToClip(p2, normal_of(corners[t][2], face_normal)), surface);
+      DrawTriangle(ToClip(p0, normal_of(corners[t][0], face_normal), uv_of(corners[t][0])),
+                   ToClip(p1, normal_of(corners[t][1], face_normal), uv_of(corners[t][1])),
+                   ToClip(p2, normal_of(corners[t][2], face_normal), uv_of(corners[t][2])),
+                   surface, textured);
     }
   }
 }
 
 void Rasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
-                              const Surface& surface) {
+                              const Surface& surface, bool textured) {
   Polygon polygon;
   polygon.v[0] = a;
   polygon.v[1] = b;
@@ -284,13 +309,20 @@ void Rasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
     s.inv_w = inv_w;
     s.position_w = v.position * inv_w;
     s.normal_w = v.normal * inv_w;
+    s.uv_w = {v.uv.u * inv_w, v.uv.v * inv_w};
   }
   for (int i = 1; i + 1 < polygon.count; ++i) {
-    Fill(screen[0], screen[static_cast<std::size_t>(i)], screen[static_cast<std::size_t>(i + 1)],
-         surface);
+    const ScreenVertex& p1 = screen[static_cast<std::size_t>(i)];
+    const ScreenVertex& p2 = screen[static_cast<std::size_t>(i + 1)];
+    if (textured) {
+      Fill<true>(screen[0], p1, p2, surface);
+    } else {
+      Fill<false>(screen[0], p1, p2, surface);
+    }
   }
 }
 
+template <bool textured>
 void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                       const Surface& surface) {
   const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -321,11 +353,26 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
       const double z = l0 * a.z + l1 * b.z + l2 * c.z;
       const std::size_t index = static_cast<std::size_t>(y - m_band_first) * m_width + x;
       if (z < 0.0 || !(z < m_depth[index])) continue;
-      m_depth[index] = static_cast<float>(z);
       const double w = 1.0 / (l0 * a.inv_w + l1 * b.inv_w + l2 * c.inv_w);
+      const Surface* shading = &surface;
+      Surface sampled;
+      if constexpr (textured) {
+        // The mesh's v runs up the surface, a picture's rows down from its top.
+        const double u = (a.uv_w.u * l0 + b.uv_w.u * l1 + c.uv_w.u * l2) * w;
+        const double v = (a.uv_w.v * l0 + b.uv_w.v * l1 + c.uv_w.v * l2) * w;
+        float rgba[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        if (surface.texture->Color(u, 1.0 - v, rgba)) {
+          // A transparent colour leaves the sample to what lies behind.
+          if (!(rgba[3] > 0.0f)) continue;
+          sampled = surface;
+          sampled.diffuse = {rgba[0], rgba[1], rgba[2]};
+          shading = &sampled;
+        }
+      }
+      m_depth[index] = static_cast<float>(z);
       const V3 position = (a.position_w * l0 + b.position_w * l1 + c.position_w * l2) * w;
       const V3 normal = (a.normal_w * l0 + b.normal_w * l1 + c.normal_w * l2) * w;
-      const V3 shaded = Shade(position, normal, surface);
+      const V3 shaded = Shade(position, normal, *shading);
       m_colour[index] = {static_cast<float>(shaded.x), static_cast<float>(shaded.y),
                          static_cast<float>(shaded.z)};
     }
@@ -414,14 +461,42 @@ void CollectLights(const COrvexDoc& doc, Rasterizer& rasterizer) {
   }
 }
 
-Surface SurfaceOf(const COrvexDoc& doc, const COrvexObject& object) {
+// The samplers of one render, one per render content, made when first asked.
+class RenderTextures {
+ public:
+  explicit RenderTextures(const COrvexDoc& doc) : m_doc(doc) {}
+
+  // Null for the nil id, without a source, and for a content that maps no texture.
+  COrvexRenderTextureSampler* Sampler(const GUID& content) {
+    if (content == GUID()) return nullptr;
+    COrvexRenderTextureSource* source = OrvexRenderTextureSource();
+    if (source == nullptr) return nullptr;
+    for (const auto& [id, sampler] : m_samplers) {
+      if (id == content) return sampler.get();
+    }
+    m_samplers.emplace_back(content, source->NewSampler(m_doc, content));
+    return m_samplers.back().second.get();
+  }
+
+ private:
+  const COrvexDoc& m_doc;
+  std::vector<std::pair<GUID, std::unique_ptr<COrvexRenderTextureSampler>>> m_samplers;
+};
+
+Surface SurfaceOf(const COrvexDoc& doc, const COrvexObject& object, RenderTextures& textures) {
   const XG_Material& material = doc.MaterialTable().ObjectMaterial(object.Attributes());
   Surface surface;
   surface.diffuse = FromColor(material.Diffuse());
   surface.specular = FromColor(material.Specular());
   surface.specular_strength = material.Shine() / XG_Material::MaxShine;
   surface.exponent = 1.0 + 127.0 * surface.specular_strength;
+  surface.texture = textures.Sampler(material.RenderContentInstanceId());
   return surface;
+}
+
+COrvexRenderTextureSource*& TextureSource() {
+  static COrvexRenderTextureSource* source = nullptr;
+  return source;
 }
 
 }  // namespace
@@ -454,12 +529,13 @@ bool HostRenderer::Render(const COrvexDoc& doc, const XG_Viewport& source, int w
       XG_Xform placement;
     };
     std::vector<Item> items;
+    RenderTextures textures(doc);
     COrvexObjectIterator it(doc);
     for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
       if (!object->IsVisible()) continue;
       const XG_Mesh* mesh = object->RenderMesh();
       if (mesh == nullptr) continue;
-      Item item{mesh, SurfaceOf(doc, *object), false, XG_Xform()};
+      Item item{mesh, SurfaceOf(doc, *object, textures), false, XG_Xform()};
       // A pose shown for playback is what the view shows, so it is rendered.
       item.posed = object->GetDynamicTransform(item.placement);
       items.push_back(item);
@@ -486,3 +562,12 @@ bool HostRenderer::Render(const COrvexDoc& doc, const XG_Viewport& source, int w
 }
 
 }  // namespace orvex_host
+
+COrvexRenderTextureSampler::~COrvexRenderTextureSampler() = default;
+COrvexRenderTextureSource::~COrvexRenderTextureSource() = default;
+
+void OrvexSetRenderTextureSource(COrvexRenderTextureSource* source) {
+  orvex_host::TextureSource() = source;
+}
+
+COrvexRenderTextureSource* OrvexRenderTextureSource() { return orvex_host::TextureSource(); }

@@ -29,6 +29,16 @@
 // its edges. A document without an enabled light is lit by one directional
 // light of 0.8 white along the camera's direction, so that its objects show.
 //
+// Textures: a material whose render content maps a texture
+// (XG_Material::RenderContentInstanceId, through the render kit's
+// OrvexRenderTextureSource) colours the meshes with texture coordinates: each
+// sample's diffuse colour is the texture's at the sample's (u, v), taken
+// perspective-correct, with v turned so that a picture stands upright on a
+// surface seen with u to the right and v up. Where the texture has no colour
+// the material's shows; where its colour is transparent (alpha 0) the sample
+// is left to what lies behind (no blending). Each render asks the source
+// afresh, once per content, so a change between renders shows in the next.
+//
 // Supersampling: four samples per pixel (a 2 x 2 grid), averaged, so edges
 // get pixels of intermediate colour. The samples are drawn in bands of rows,
 // so a large image costs the memory of its pixels and of one band.

@@ -105,7 +105,8 @@ Result RunCloseRenderWindow(const COrvexCommandContext&) {
   return COrvexCommand::success;
 }
 
-// Without textures there is nothing to refresh.
+// Each render samples its textures afresh (an evaluator per texture, made as
+// the render starts), so no render keeps anything to refresh.
 Result RunRefreshAllTextures(const COrvexCommandContext&) { return COrvexCommand::success; }
 
 // What the command line's cancel does: the commands running below this one

@@ -3,6 +3,7 @@
 // probed pixel by pixel.
 
 #include <OrvexHostFixture.h>
+#include <OrvexRenderTextures.h>
 #include <OrvexSdk.h>
 #include <ScopedTempFolder.h>
 #include <XG_Material.h>
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -509,6 +512,196 @@ TEST_F(RendererTest, CloseRefreshAndCancelSucceedQuietlyWithNothingToDo) {
   OrvexApp().Shutdown();
   ASSERT_TRUE(OrvexApp().Startup());
   EXPECT_FALSE(Run(L"-_SaveRenderWindowAs \"" + folder_.Wide("z.png") + L"\""));
+}
+
+// ---- Textures
+
+// A picture of four quadrants, each of its own colour, as the render kit's
+// samplers give it (v down from the picture's top row). The top right one
+// answers no colour; with `transparent`, the bottom left one is transparent.
+class QuadrantSampler : public COrvexRenderTextureSampler {
+ public:
+  explicit QuadrantSampler(bool transparent) : m_transparent(transparent) {}
+  bool Color(double u, double v, float rgba[4]) override {
+    const bool right = u >= 0.5, bottom = v >= 0.5;
+    if (right && !bottom) return false;
+    const XG_Color& c = !bottom ? kTopLeft : right ? kBottomRight : kBottomLeft;
+    rgba[0] = c.Red() / 255.0f;
+    rgba[1] = c.Green() / 255.0f;
+    rgba[2] = c.Blue() / 255.0f;
+    rgba[3] = bottom && !right && m_transparent ? 0.0f : 1.0f;
+    return true;
+  }
+  static inline const XG_Color kTopLeft{250, 230, 20};
+  static inline const XG_Color kBottomLeft{20, 40, 240};
+  static inline const XG_Color kBottomRight{20, 220, 60};
+
+ private:
+  bool m_transparent;
+};
+
+// Samplers for the contents it knows, counted as the renderer asks for them.
+class TestTextureSource : public COrvexRenderTextureSource {
+ public:
+  TestTextureSource() : m_before(OrvexRenderTextureSource()) { OrvexSetRenderTextureSource(this); }
+  ~TestTextureSource() override { OrvexSetRenderTextureSource(m_before); }
+  std::unique_ptr<COrvexRenderTextureSampler> NewSampler(const COrvexDoc&,
+                                                         const GUID& content) override {
+    ++asked;
+    if (content == kOpaque) return std::make_unique<QuadrantSampler>(false);
+    if (content == kTransparent) return std::make_unique<QuadrantSampler>(true);
+    return nullptr;
+  }
+  static constexpr GUID kOpaque = {0x51C0A7E2, 0x11D4, 0x4B8A, {0x9E, 1, 2, 3, 4, 5, 6, 1}};
+  static constexpr GUID kTransparent = {0x51C0A7E2, 0x11D4, 0x4B8A, {0x9E, 1, 2, 3, 4, 5, 6, 2}};
+  static constexpr GUID kNoTexture = {0x51C0A7E2, 0x11D4, 0x4B8A, {0x9E, 1, 2, 3, 4, 5, 6, 3}};
+  int asked = 0;
+
+ private:
+  COrvexRenderTextureSource* m_before;
+};
+
+class RendererTextureTest : public RendererTest {
+ protected:
+  // Gives the object a material of the red colour with that render content.
+  void UseContent(const COrvexObject* object, const GUID& content) const {
+    XG_Material material;
+    material.SetDiffuse(kBoxColor);
+    material.SetRenderContentInstanceId(content);
+    COrvexObjectAttributes attributes = object->Attributes();
+    attributes.SetMaterialIndex(Doc().MaterialTable().AddMaterial(material));
+    ASSERT_TRUE(Doc().ModifyObjectAttributes(object, attributes));
+  }
+  // A pixel's colour against a colour as lit from the camera without lights
+  // (ambient 0.15 and the headlight's 0.8 straight on).
+  static void ExpectLit(const Pixel& p, const XG_Color& c) {
+    EXPECT_NEAR(p.r, 0.95 * c.Red(), 2) << p;
+    EXPECT_NEAR(p.g, 0.95 * c.Green(), 2) << p;
+    EXPECT_NEAR(p.b, 0.95 * c.Blue(), 2) << p;
+  }
+
+  TestTextureSource source_;
+};
+
+TEST_F(RendererTextureTest, ATexturedFaceShowsThePictureUprightAndTheMaterialWhereItHasNoColour) {
+  // The box's top face (2 x 2 at z = 1) seen from above with +y up: the
+  // picture's top row lies along +y, its left column along -x.
+  const COrvexObject* box = host_.AddBox(XG_3dPoint(-1, -1, 0), XG_3dPoint(1, 1, 1));
+  UseContent(box, TestTextureSource::kOpaque);
+  for (const XG_ViewProjection projection : {XG_ParallelProjection, XG_PerspectiveProjection}) {
+    SCOPED_TRACE(projection);
+    Look(projection, XG_3dPoint(0, 0, 10), XG_3dPoint(0, 0, 0),
+         projection == XG_ParallelProjection ? 2.0 : 0.2);
+    UseImageSize(100, 100);
+    const orvex::DecodedImage image = Render();
+    struct Probe {
+      const char* name;
+      XG_3dPoint at;
+      XG_Color colour;
+    };
+    const Probe probes[] = {
+        {"top left", {-0.5, 0.5, 1}, QuadrantSampler::kTopLeft},
+        {"top right: no colour, the material's", {0.5, 0.5, 1}, kBoxColor},
+        {"bottom left", {-0.5, -0.5, 1}, QuadrantSampler::kBottomLeft},
+        {"bottom right", {0.5, -0.5, 1}, QuadrantSampler::kBottomRight},
+        {"near the top left corner", {-0.9, 0.9, 1}, QuadrantSampler::kTopLeft},
+        {"near the bottom right corner", {0.9, -0.9, 1}, QuadrantSampler::kBottomRight},
+    };
+    for (const Probe& probe : probes) {
+      SCOPED_TRACE(probe.name);
+      const XG_2dPoint at = ScreenOf(probe.at, 100, 100);
+      ExpectLit(At(image, static_cast<int>(at.x), static_cast<int>(at.y)), probe.colour);
+    }
+    if (projection == XG_PerspectiveProjection) {
+      const char* named = std::getenv("ORVEX_TEST_PICTURES");
+      const std::filesystem::path picture =
+          (named != nullptr && *named != '\0' ? std::filesystem::path(named) : folder_.Path()) /
+          "textured-box.png";
+      std::string error;
+      ASSERT_TRUE(orvex::WriteImageFile(picture.string(), image, &error)) << error;
+      std::cout << "picture: " << picture.string() << std::endl;
+    }
+  }
+}
+
+TEST_F(RendererTextureTest, ATransparentColourShowsWhatLiesBehindWithoutBlending) {
+  // The textured box floats above a red one that covers only its left half:
+  // through the transparent bottom left quadrant the red box shows on the
+  // left and the background beyond it.
+  const COrvexObject* box = host_.AddBox(XG_3dPoint(-1, -1, 2), XG_3dPoint(1, 1, 3));
+  UseContent(box, TestTextureSource::kTransparent);
+  AddRedBox(XG_3dPoint(-3, -3, 0), XG_3dPoint(-0.6, 3, 1));
+  Look(XG_ParallelProjection, XG_3dPoint(0, 0, 10), XG_3dPoint(0, 0, 0), 2.0);
+  UseImageSize(100, 100);
+  const orvex::DecodedImage image = Render();
+  const XG_2dPoint over_red = ScreenOf(XG_3dPoint(-0.8, -0.5, 3), 100, 100);
+  const XG_2dPoint over_nothing = ScreenOf(XG_3dPoint(-0.3, -0.5, 3), 100, 100);
+  const XG_2dPoint opaque = ScreenOf(XG_3dPoint(0.5, -0.5, 3), 100, 100);
+  ExpectLit(At(image, static_cast<int>(over_red.x), static_cast<int>(over_red.y)), kBoxColor);
+  const Pixel empty = At(image, static_cast<int>(over_nothing.x), static_cast<int>(over_nothing.y));
+  EXPECT_TRUE(empty.IsBackground()) << empty;
+  ExpectLit(At(image, static_cast<int>(opaque.x), static_cast<int>(opaque.y)),
+            QuadrantSampler::kBottomRight);
+}
+
+TEST_F(RendererTextureTest, WhatTakesNoTextureRendersByteForByteAsWithoutTextures) {
+  // The box and the sphere in the red material, untextured, rendered first
+  // with no texture source at all. Then each way of not taking a texture
+  // must give the very same pixels: a content that maps none, a mesh without
+  // texture coordinates (the sphere's shares its corners), a nil content.
+  const COrvexObject* box = AddRedBox(XG_3dPoint(-3, -1, 0), XG_3dPoint(-1, 1, 2));
+  ASSERT_TRUE(Run(L"_Sphere _Radius=1 2,0,1"));
+  const COrvexObject* sphere = nullptr;
+  COrvexObjectIterator it(Doc());
+  for (const COrvexObject* object = it.First(); object != nullptr; object = it.Next()) {
+    if (object != box) sphere = object;
+  }
+  ASSERT_NE(sphere, nullptr);
+  // Giving an object a material puts a new object in its place.
+  const GUID box_id = box->ModelObjectId();
+  const GUID sphere_id = sphere->ModelObjectId();
+  UseContent(sphere, GUID());
+  host_.AddLight(XG_3dPoint(4, -6, 8));
+  Look(XG_PerspectiveProjection, XG_3dPoint(3, -9, 6), XG_3dPoint(0, 0, 1), 0.4);
+  UseImageSize(120, 90);
+  OrvexSetRenderTextureSource(nullptr);
+  const orvex::DecodedImage before = Render("before.png");
+  OrvexSetRenderTextureSource(&source_);
+  struct Case {
+    const char* name;
+    GUID box_content;
+    GUID sphere_content;
+  };
+  const Case cases[] = {
+      {"nil contents", GUID(), GUID()},
+      {"a content without a texture", TestTextureSource::kNoTexture, GUID()},
+      {"a sphere without texture coordinates", GUID(), TestTextureSource::kOpaque},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseContent(Doc().LookupObject(box_id), c.box_content);
+    UseContent(Doc().LookupObject(sphere_id), c.sphere_content);
+    const orvex::DecodedImage after = Render("after.png");
+    ASSERT_EQ(after.width, before.width);
+    EXPECT_TRUE(after.pixels == before.pixels);
+  }
+}
+
+TEST_F(RendererTextureTest, EachRenderAsksOnceForEachContentsSampler) {
+  // Two boxes share the content, a third maps another: two samplers per
+  // render, and a new pair for the next render, so that a texture changed
+  // in between shows.
+  for (const auto& [low, content] :
+       {std::pair{-4.0, TestTextureSource::kOpaque}, std::pair{-1.0, TestTextureSource::kOpaque},
+        std::pair{2.0, TestTextureSource::kTransparent}}) {
+    UseContent(host_.AddBox(XG_3dPoint(low, -1, 0), XG_3dPoint(low + 2, 1, 1)), content);
+  }
+  Look(XG_ParallelProjection, XG_3dPoint(0, 0, 10), XG_3dPoint(0, 0, 0), 5.0);
+  UseImageSize(60, 60);
+  Render();
+  EXPECT_EQ(source_.asked, 2);
+  Render();
+  EXPECT_EQ(source_.asked, 4);
 }
 
 TEST_F(RendererTest, CancelCancelsTheCommandThatRunsIt) {

@@ -8,6 +8,7 @@
 
 #include "CQvVukContent.h"
 #include "CQvVukContentFactories.h"
+#include "QvVukFieldProperties.h"
 #include "QvVukKit.h"
 
 CQvVukPlugIn::CQvVukPlugIn() = default;
@@ -47,8 +48,13 @@ bool CQvVukPlugIn::Initialize() {
   CQvVukContentFactories& factories = QvVukContentFactories();
   const CQvVukPlugIn* outer = factories.m_registering;
   factories.m_registering = this;
+  const int before = factories.Count();
   RegisterContent(factories);
   factories.m_registering = outer;
+  // The fields of the new types animate as registered content properties.
+  for (int i = before; i < factories.Count(); ++i) {
+    qvvuk::RegisterFieldProperties(*this, *factories.Factory(i));
+  }
   RegisterContentIOPlugIns();
   if (!RegisterCustomPlugIns()) {
     Unregister();
@@ -74,6 +80,7 @@ void CQvVukPlugIn::Unregister() {
   std::vector<IQvVukCustomPlugIn*> customs;
   customs.swap(m_customs);
   for (IQvVukCustomPlugIn* custom : customs) custom->DeleteThis();
+  qvvuk::UnregisterFieldProperties(*this);
   QvVukContentFactories().RemoveFactoriesOf(this);
   std::erase(qvvuk::PlugIns(), this);
   m_state = State::uninitialized;
