@@ -111,6 +111,20 @@ void KeyValue(const TweenKey& key, CQvVukVariant& value) {
   }
 }
 
+// Whether the parameter reads an element held under the id in a keyframe of
+// the list's element, or none. A parameter made for the compile is bound to
+// an element found by the id; a kept handle keeps the one it was bound to.
+bool ReadsItsParameter(const CMarloKeyframeParameter& parameter, bool kept, const GUID& id,
+                       const CZVK_XMLNode* keyframes) {
+  const CZVK_XMLNode* element = parameter.ChildNode(0);
+  if (element == nullptr) return true;
+  const CZVK_XMLNode* keyframe = element->GetParent();
+  if (keyframe == nullptr || keyframe->GetParent() != keyframes) return false;
+  if (!kept) return true;
+  const CZVK_XMLProperty* type = element->GetNamedProperty(kType);
+  return type != nullptr && type->AsUuid() == id;
+}
+
 // A float out of a double; out-of-range values saturate rather than overflow.
 float NarrowToFloat(double value) {
   return static_cast<float>(
@@ -790,8 +804,13 @@ std::unique_ptr<CMarloCompiledTween> CMarloCompiledTween::Build(CMarloKeyframes&
 
   std::vector<TweenKey> keys;
   keys.reserve(keyframes.size());
+  const CZVK_XMLNode* element = list.ChildNode(0);
   for (CMarloKeyframes::KeyToRead& keyframe : keyframes) {
     if (CMarloKeyframeParameter* parameter = keyframe.parameter) {
+      if (tween->m_readsOnlyItsParameters &&
+          !ReadsItsParameter(*parameter, keyframe.scratch == nullptr, propertyId, element)) {
+        tween->m_readsOnlyItsParameters = false;
+      }
       keys.push_back({static_cast<double>(keyframe.tick), parameter, std::move(keyframe.scratch),
                       KeyAttribute(*parameter, kValue), KeyWeighting(*parameter), false, nullptr,
                       {}});
@@ -1274,6 +1293,19 @@ void CMarloTweenCache::Remove(std::size_t index) {
   }
 }
 
+[[gnu::always_inline]] inline bool CMarloTweenCache::AnswerFrom(Entry& entry, double tick,
+                                                                CQvVukVariant& value,
+                                                                double& weighting) {
+  entry.lastUse = ++m_uses;
+  if (entry.isQuick) {
+    return entry.quick.Answer(tick, value, weighting) ||
+           entry.tween->Answer(tick, value, weighting);
+  }
+  const bool answered = entry.tween->Answer(tick, value, weighting);
+  if (m_fetchesAhead) entry.tween->AheadSpans(entry.ahead);
+  return answered;
+}
+
 [[gnu::always_inline]] inline bool CMarloTweenCache::Answer(CMarloKeyframes& list, double tick,
                                                             const GUID& propertyId,
                                                             CQvVukVariant& value,
@@ -1281,23 +1313,47 @@ void CMarloTweenCache::Remove(std::size_t index) {
   const CZVK_XMLNode* node = list.ChildNode(0);
   if (node != nullptr) {
     if (Entry* entry = Find(propertyId); entry != nullptr && Holds(*entry, list, node)) {
-      entry->lastUse = ++m_uses;
-      if (entry->isQuick) {
-        return entry->quick.Answer(tick, value, weighting) ||
-               entry->tween->Answer(tick, value, weighting);
-      }
-      const bool answered = entry->tween->Answer(tick, value, weighting);
-      if (m_fetchesAhead) entry->tween->AheadSpans(entry->ahead);
-      return answered;
+      return AnswerFrom(*entry, tick, value, weighting);
     }
   }
   return CompileAndAnswer(list, node, tick, propertyId, value, weighting);
+}
+
+void CMarloTweenCache::CatchUp(const CZVK_XMLNode& node, std::uint64_t binding) {
+  std::uint64_t from = 0;
+  if (!m_changes.CatchUp(node, binding, from)) return;
+  const std::uint64_t now = node.Generation();
+  if (from == now) return;
+  for (std::size_t i = 0; i < m_count; ++i) {
+    Entry& entry = m_entries[i];
+    if (entry.byProperty && entry.node == &node && entry.nodeGeneration == from &&
+        entry.bindingGeneration == binding && !m_changes.Changed(entry.propertyId)) {
+      entry.nodeGeneration = now;
+    }
+  }
 }
 
 [[gnu::noinline]] bool CMarloTweenCache::CompileAndAnswer(CMarloKeyframes& list,
                                                           const CZVK_XMLNode* node, double tick,
                                                           const GUID& propertyId,
                                                           CQvVukVariant& value, double& weighting) {
+  if (node != nullptr) {
+    // The element changed since the entry was compiled: its curves may hold
+    // all the same. A record of the element is made once that happens, and
+    // then followed before each compile, so that the curves compiled now
+    // can be kept across the next change.
+    const std::uint64_t binding = list.BindingGeneration();
+    Entry* entry = Find(propertyId);
+    const bool edited = entry != nullptr && entry->node == node &&
+                        entry->bindingGeneration == binding &&
+                        entry->nodeGeneration != node->Generation();
+    if (edited || m_changes.Follows(*node, binding)) {
+      CatchUp(*node, binding);
+      if (entry != nullptr && Holds(*entry, list, node)) {
+        return AnswerFrom(*entry, tick, value, weighting);
+      }
+    }
+  }
   const std::uint64_t generation = node != nullptr ? node->Generation() : 0;
   const std::uint64_t bindingBefore = list.BindingGeneration();
   const std::uint64_t defaultKindReads = DefaultTangentKindReads();
@@ -1314,6 +1370,7 @@ void CMarloTweenCache::Remove(std::size_t index) {
   // compiled on a fresh list would drop the curves compiled before it.
   const std::uint64_t bindingAfter = list.BindingGeneration();
   if (bindingAfter != bindingBefore) {
+    m_changes.FollowBinding(*node, generation, bindingBefore, bindingAfter);
     for (std::size_t i = 0; i < m_count; ++i) {
       Entry& entry = m_entries[i];
       if (entry.node == node && entry.nodeGeneration == generation &&
@@ -1331,15 +1388,9 @@ void CMarloTweenCache::Remove(std::size_t index) {
   entry.type = static_cast<std::uint8_t>(property.ValueType());
   entry.usesDefaultKind = DefaultTangentKindReads() != defaultKindReads;
   entry.defaultKind = entry.usesDefaultKind ? DefaultTangentKind() : 0;
-  entry.lastUse = ++m_uses;
+  entry.byProperty = tween->ReadsOnlyItsParameters();
   entry.Keep(std::move(tween));
-  if (entry.isQuick) {
-    return entry.quick.Answer(tick, value, weighting) ||
-           entry.tween->Answer(tick, value, weighting);
-  }
-  const bool answered = entry.tween->Answer(tick, value, weighting);
-  if (m_fetchesAhead) entry.tween->AheadSpans(entry.ahead);
-  return answered;
+  return AnswerFrom(entry, tick, value, weighting);
 }
 
 // CMarloKeyframes

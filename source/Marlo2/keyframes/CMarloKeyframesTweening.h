@@ -18,6 +18,7 @@
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "CZVKQvHermiteCurveSegment.h"
 #include "ZVKQvKeyFrameList.h"
+#include "keyframes/CMarloKeyframeChanges.h"
 
 class CMarloKeyframes;
 class CZVK_XMLNode;
@@ -262,6 +263,12 @@ class alignas(64) CMarloCompiledTween {
   // Times are tweened through local dates, which hang on the time zone of the
   // moment: their curves serve one request only.
   bool Keepable() const { return m_kind != Kind::Time; }
+  // Whether every key was read from a parameter held under the property's
+  // id in a keyframe of the list's element (or from below it), so that the
+  // curves hold while no such parameter changes, whatever else the keys
+  // hold does. False where a kept handle reads an element of another id or
+  // elsewhere.
+  bool ReadsOnlyItsParameters() const { return m_readsOnlyItsParameters; }
 
  private:
   enum class Kind : std::uint8_t { None, Steps, Number, Path, Color, Spherical, Time };
@@ -310,6 +317,7 @@ class alignas(64) CMarloCompiledTween {
   // Whether what the next answer reads beyond the tween is the flat value
   // curve's alone.
   bool m_aheadValueAlone = false;
+  bool m_readsOnlyItsParameters = true;
   // The first key's weighting (where they weigh the same, every key's).
   double m_firstWeighting = 0.0;
   // Paths and colours: what the list the points travel along answers from,
@@ -356,7 +364,9 @@ class alignas(64) CMarloCompiledTween {
 // what it was compiled from: the "keyframes" element (compared by address and
 // generation, never read through a kept address), the list's binding
 // generation, the property's value type, and the default tangent kind where a
-// key left its kind to it.
+// key left its kind to it. A change of the element that touched only the
+// parameters of other ids (CMarloKeyframeChanges) leaves a property's curves
+// in place: they are then kept at the element's new generation.
 class CMarloTweenCache {
  public:
   CMarloTweenCache();
@@ -384,10 +394,14 @@ class CMarloTweenCache {
     const CZVK_XMLNode* node = nullptr;  // compared, never read through
     std::uint64_t nodeGeneration = 0;
     std::uint64_t bindingGeneration = 0;
-    bool builtIn = false;  // a built-in property's value type never changes
-    bool usesDefaultKind = false;
+    // Flags in one byte, so that the entry keeps to its size.
+    bool builtIn : 1 = false;  // a built-in property's value type never changes
+    bool usesDefaultKind : 1 = false;
+    // Whether the tween follows the element's changes by the ids they
+    // touched (CMarloCompiledTween::ReadsOnlyItsParameters).
+    bool byProperty : 1 = false;
     // Whether `quick` answers for the tween (else `ahead` is where it reads).
-    bool isQuick = false;
+    bool isQuick : 1 = false;
     std::uint8_t type = CQvVukVariant::vtNull;
     int defaultKind = 0;
     union {
@@ -414,6 +428,11 @@ class CMarloTweenCache {
   static bool Holds(const Entry& entry, const CMarloKeyframes& list, const CZVK_XMLNode* node);
   bool CompileAndAnswer(CMarloKeyframes& list, const CZVK_XMLNode* node, double tick,
                         const GUID& propertyId, CQvVukVariant& value, double& weighting);
+  // The answer of a kept entry that holds.
+  bool AnswerFrom(Entry& entry, double tick, CQvVukVariant& value, double& weighting);
+  // Brings m_changes up to the element and keeps at its generation now the
+  // entries whose ids the changes since did not touch.
+  void CatchUp(const CZVK_XMLNode& node, std::uint64_t binding);
   Entry& Store(const GUID& propertyId);
 
   // The entry of a property among those stored, or null; tries the one asked
@@ -442,4 +461,7 @@ class CMarloTweenCache {
   bool m_fetchesAhead = false;
   std::vector<Entry> m_spill;
   Entry m_inline[kInline];
+  // The changes of the element the entries were compiled from, made once the
+  // list is edited while its curves are kept.
+  CMarloKeyframeChanges m_changes;
 };

@@ -764,6 +764,133 @@ TEST_F(TweenedValueCacheTest, CompilesOnceUntilSomethingChanges) {
             compilationsFor([&] { list->TweenedValueAndWeighting(3.0, kInt, value, weighting); }));
 }
 
+// The stored element of a keyframe's tick, and its child held under the id.
+CZVK_XMLNode* KeyframeElement(AnimationXmlBinding& top, int tick) {
+  CZVK_XMLNode* keyframes = top.Node(L"keyframes");
+  for (CZVK_XMLNode* element = keyframes != nullptr ? keyframes->GetFirstChild() : nullptr;
+       element != nullptr; element = element->GetNextSibling()) {
+    const CZVK_XMLProperty* stored = element->GetNamedProperty(L"tick");
+    if (stored != nullptr && stored->AsInteger() == tick) return element;
+  }
+  return nullptr;
+}
+
+CZVK_XMLNode* ParameterElement(AnimationXmlBinding& top, int tick, const GUID& id) {
+  CZVK_XMLNode* keyframe = KeyframeElement(top, tick);
+  for (CZVK_XMLNode* element = keyframe != nullptr ? keyframe->GetFirstChild() : nullptr;
+       element != nullptr; element = element->GetNextSibling()) {
+    const CZVK_XMLProperty* type = element->GetNamedProperty(L"type");
+    if (type != nullptr && type->AsUuid() == id) return element;
+  }
+  return nullptr;
+}
+
+// A change of the keys compiles again the curves of the properties whose
+// parameters it touched (before or after it), and only those, whether it
+// went through the handles or past them in the XML, once the list has been
+// changed while its curves were kept (the first change has the list note
+// what its keys hold, and compiles every curve); a key's own element
+// turned to another id leaves that property's curves following every change
+// from then on. A change of the keyframes themselves or of the bindings
+// compiles every curve. The kept curves answer as fresh ones throughout.
+TEST_F(TweenedValueCacheTest, CompilesAgainOnlyTheCurvesOfTheIdsAChangeTouched) {
+  const GUID ids[] = {Ids::LensLength, kInt, kFloat, Ids::Translation};
+  RandomKeys keys(7);
+  for (int tick = 0; tick <= 50; tick += 10) {
+    for (const GUID& id : ids) keys.Key(*list, id, tick);
+  }
+  // The handles the edits below use, made first: making one is a change of
+  // the bindings.
+  for (int tick = 0; tick <= 50; tick += 10) {
+    for (const GUID& id : ids) list->Keyframe(tick)->Parameter(id)->Tweening();
+  }
+  auto parameter = [&](int tick, const GUID& id) {
+    return list->Keyframe(tick)->Parameter(id);
+  };
+  auto number = [&](int tick, const GUID& id) {
+    return dynamic_cast<IMarloKeyframeParameterRealNumberTweening*>(
+        parameter(tick, id)->Tweening());
+  };
+  auto recompiled = [&] {
+    std::vector<GUID> compiled;
+    CQvVukVariant value;
+    double weighting = 0.0;
+    for (const GUID& id : ids) {
+      const std::uint64_t before = CMarloCompiledTween::Compilations();
+      list->TweenedValueAndWeighting(12.5, id, value, weighting);
+      if (CMarloCompiledTween::Compilations() != before) compiled.push_back(id);
+    }
+    return compiled;
+  };
+  recompiled();
+  const std::vector<GUID> none, all(std::begin(ids), std::end(ids));
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    std::vector<GUID> recompiled;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, none},
+      {"a first change", [&] { parameter(50, kInt)->SetValue(CQvVukVariant(-4)); }, all},
+      {"a value through its handle",
+       [&] { parameter(20, kInt)->SetValue(CQvVukVariant(42)); }, {kInt}},
+      {"a setting through its handle", [&] { number(30, Ids::LensLength)->SetEaseIn(0.25); },
+       {Ids::LensLength}},
+      {"a point through its handle",
+       [&] { parameter(10, Ids::Translation)->SetValue(CQvVukVariant(XG_3dVector(1, 2, 3))); },
+       {Ids::Translation}},
+      {"a value in the XML",
+       [&] {
+         ParameterElement(top, 30, kFloat)->GetNamedProperty(L"value")->SetValue(CZVKVariant(9.5));
+       },
+       {kFloat}},
+      {"the settings in the XML",
+       [&] {
+         CZVK_XMLNode* element = ParameterElement(top, 40, Ids::LensLength);
+         element->DeleteChild(element->GetNamedChild(L"tweening"));
+       },
+       {Ids::LensLength}},
+      {"a child of no id added to a keyframe",
+       [&] { KeyframeElement(top, 20)->AttachChildNode(new CZVK_XMLNode(L"note")); }, none},
+      {"a child of no id taken out",
+       [&] {
+         CZVK_XMLNode* keyframe = KeyframeElement(top, 20);
+         keyframe->DeleteChild(keyframe->GetNamedChild(L"note"));
+       },
+       none},
+      {"a key's element turned to another id",
+       [&] {
+         ParameterElement(top, 40, kInt)->GetNamedProperty(L"type")->SetValue(CZVKVariant(kFloat));
+       },
+       {kInt, kFloat}},
+      {"the value of that element, which the first id's handle still reads",
+       [&] {
+         // The first of the two elements now held under kFloat at tick 40.
+         ParameterElement(top, 40, kFloat)->GetNamedProperty(L"value")->SetValue(CZVKVariant(3.0));
+       },
+       {kInt, kFloat}},
+      {"a value of another id", [&] { parameter(0, Ids::LensLength)->SetValue(CQvVukVariant(70.0)); },
+       {Ids::LensLength, kInt}},
+      {"a keyframe's tick in the XML",
+       [&] { KeyframeElement(top, 50)->GetNamedProperty(L"tick")->SetValue(CZVKVariant(55)); }, all},
+      {"a key added through the handles", [&] { keys.Key(*list, kInt, 60); }, all},
+      {"a value after the keyframes changed", [&] { parameter(10, kFloat)->SetValue(CQvVukVariant(1.5f)); },
+       {Ids::LensLength, kInt, kFloat, Ids::Translation}},
+      {"a value once the changes are followed again",
+       [&] { parameter(20, kFloat)->SetValue(CQvVukVariant(2.5f)); }, {kInt, kFloat}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    EXPECT_EQ(change.recompiled, recompiled());
+    for (const GUID& id : ids) {
+      for (double tick : {-5.0, 0.0, 7.5, 10.0, 20.0, 33.3, 40.0, 55.0, 70.0}) {
+        EXPECT_TRUE(KeptAnswersAsFresh(*list, id, tick)) << "property " << (&id - ids);
+      }
+    }
+  }
+}
+
 // A list read afresh from stored keys makes the bindings of keys and
 // parameters as compiling reaches them; compiling one property that way
 // leaves the curves kept for the others in place.
