@@ -430,8 +430,8 @@ TEST_F(VideoTextureTest, CoordinatesRepeatAndStayInsideThePicture) {
   const Row rows[] = {
       {0.125, 0.25, 10, 1},  {0.875, 0.75, 40, 2},  {-0.25, 0.25, 40, 1}, {0.75, -0.25, 40, 2},
       {1.25, 1.25, 20, 1},   {-999.9, 0.25, 10, 1}, {1.0, 0.0, 10, 1},    {0.9999999999, 0.25, 40, 1},
-      // Below -1000 the wrap no longer holds: the column is kept inside the picture.
-      {-1500.25, 0.25, 10, 1}, {0.25, -5000.5, 20, 1},
+      // Far below zero the picture still repeats.
+      {-1500.25, 0.25, 40, 1}, {0.25, -5000.5, 20, 2},
       {nan, 0.25, 0, 0},     {0.25, nan, 0, 0},     {inf, 0.25, 0, 0},    {0.25, -inf, 0, 0},
   };
   for (const Row& row : rows) {
