@@ -62,9 +62,7 @@ class TexturedExampleHost : public UiBenchHost {
  public:
   TexturedExampleHost() {
     ::setenv("XDG_CACHE_HOME", (m_folder.Path() / "cache").c_str(), 1);
-    // The wrapper keeps the pointer: the name lives as long as the process.
-    static const std::wstring library = fs::path(ORVEX_INSTALL_DIR "/libpxm-6.4.0.so").wstring();
-    MarloSetPxmLibraryName(library.c_str());
+    MarloSetPxmLibraryName(fs::path(MARLOUI_BENCH_PXM).wstring().c_str());
     if (!StartUi()) return;
     if (!MakeExample()) {
       m_failure = "the example could not be made";

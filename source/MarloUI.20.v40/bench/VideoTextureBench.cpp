@@ -29,7 +29,6 @@ class VideoTextureBenchHost : public UiBenchHost {
  public:
   VideoTextureBenchHost() {
     ::setenv("XDG_CACHE_HOME", (m_folder.Path() / "cache").c_str(), 1);
-    // The wrapper keeps the name it is given.
     MarloSetPxmLibraryName(L"" MARLOUI_BENCH_PXM);
     const fs::path ffmpeg = MARLOUI_BENCH_FFMPEG;
     std::error_code ec;

@@ -7,6 +7,7 @@
 #include <XG_CRC.h>
 #include <win32/ImageFiles.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -202,58 +203,93 @@ CString CMarloVideoTexture::FrameImageFile() const {
 // ---- The evaluator
 
 CMarloVideoTexture::Evaluator::Evaluator(const CMarloVideoTexture& texture)
-    : m_transparent(texture.m_hasTransparentColor.AsBool()),
+    : m_last(texture.m_lastFramePicture),
+      m_transparent(texture.m_hasTransparentColor.AsBool()),
       m_transparentColor(texture.m_transparentColor.AsColor()),
       m_tolerance(texture.m_transparentColorSensitivity.AsDouble()),
       m_adjuster(texture.NewColorAdjuster()),
-      m_transform(texture.LocalMappingTransform()) {
+      m_transform(texture.LocalMappingTransform()),
+      m_identity(m_transform.IsIdentity()) {
   // Found now, on the thread that owns the document; read on first use.
   QvVukFindFile(texture.Document(), texture.FrameImageFile(), m_frameImageFile);
 }
 
 CMarloVideoTexture::Evaluator::~Evaluator() { delete m_adjuster; }
 
+namespace {
+
+std::shared_ptr<const CMarloVideoTexture::FramePicture> DecodeFramePicture(const CString& file) {
+  orvex::DecodedImage image;
+  if (!orvex::ReadImageFile(CZVKString(file).AsNarrow(), image, nullptr) || image.width <= 0 ||
+      image.height <= 0 || image.channels < 1 || image.channels > 4) {
+    return nullptr;
+  }
+  auto picture = std::make_shared<CMarloVideoTexture::FramePicture>();
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  picture->pixels.resize(count);
+  const int channels = image.channels;
+  // Grey pictures (with or without alpha) give their grey on all three.
+  const int green = channels < 3 ? 0 : 1;
+  const int blue = channels < 3 ? 0 : 2;
+  const unsigned char* in = image.pixels.data();
+  for (std::size_t i = 0; i < count; ++i, in += channels) {
+    picture->pixels[i] = 0xFF000000u | static_cast<DWORD>(in[blue]) << 16 |
+                         static_cast<DWORD>(in[green]) << 8 | in[0];
+  }
+  picture->width = image.width;
+  picture->height = image.height;
+  return picture;
+}
+
+}  // namespace
+
 void CMarloVideoTexture::Evaluator::LoadOnce() {
   CSingleLock lock(&m_lock, TRUE);
   if (m_loaded.load(std::memory_order_relaxed)) return;
-  orvex::DecodedImage image;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!m_frameImageFile.IsEmpty() &&
-      orvex::ReadImageFile(CZVKString(m_frameImageFile).AsNarrow(), image, nullptr) &&
-      image.width > 0 && image.height > 0 && image.channels >= 1 && image.channels <= 4) {
-    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-    m_image.resize(count * 3);
-    const int channels = image.channels;
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned char* in = image.pixels.data() + i * channels;
-      unsigned char* out = m_image.data() + i * 3;
-      // Grey pictures (with or without alpha) give their grey on all three.
-      const bool grey = channels < 3;
-      out[0] = in[0];
-      out[1] = grey ? in[0] : in[1];
-      out[2] = grey ? in[0] : in[2];
+      GetFileAttributesExW(m_frameImageFile, GetFileExInfoStandard, &data)) {
+    const std::uint64_t size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    std::lock_guard<std::mutex> last(m_last->lock);
+    if (m_last->picture != nullptr && m_last->file == m_frameImageFile &&
+        m_last->writeTime.dwLowDateTime == data.ftLastWriteTime.dwLowDateTime &&
+        m_last->writeTime.dwHighDateTime == data.ftLastWriteTime.dwHighDateTime &&
+        m_last->size == size) {
+      m_picture = m_last->picture;
+    } else {
+      m_picture = DecodeFramePicture(m_frameImageFile);
+      m_last->file = m_frameImageFile;
+      m_last->writeTime = data.ftLastWriteTime;
+      m_last->size = size;
+      m_last->picture = m_picture;
     }
-    m_width = image.width;
-    m_height = image.height;
+  }
+  if (m_picture != nullptr) {
+    m_pixels = m_picture->pixels.data();
+    m_width = m_picture->width;
+    m_height = m_picture->height;
   }
   m_loaded.store(true, std::memory_order_release);
 }
 
 bool CMarloVideoTexture::Evaluator::GetColor(const XG_3dPoint& uvw, CQvVukColor& color) {
   if (!m_loaded.load(std::memory_order_acquire)) LoadOnce();
-  if (m_width == 0 || m_height == 0) return false;
-  const XG_3dPoint point = m_transform * uvw;
-  // The picture repeats; coordinates far below zero and rounding at the top
-  // edge are kept inside it, and a coordinate that is no number has no colour.
-  const double u = std::fmod(point.x + 1000.0, 1.0);
-  const double v = std::fmod(point.y + 1000.0, 1.0);
-  if (std::isnan(u) || std::isnan(v)) return false;
-  int column = static_cast<int>(std::trunc(m_width * u));
-  int row = static_cast<int>(std::trunc(m_height * v));
-  column = column < 0 ? 0 : (column >= m_width ? m_width - 1 : column);
-  row = row < 0 ? 0 : (row >= m_height ? m_height - 1 : row);
-  const unsigned char* pixel =
-      m_image.data() + (static_cast<std::size_t>(row) * m_width + column) * 3;
-  CQvVukColor sampled(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, 1.0f);
+  if (m_pixels == nullptr) return false;
+  double x = uvw.x;
+  double y = uvw.y;
+  if (!m_identity) {
+    const XG_3dPoint point = m_transform * uvw;
+    x = point.x;
+    y = point.y;
+  }
+  // The picture repeats; an infinite or NaN coordinate has no colour, and
+  // rounding just below a whole number stays inside the picture.
+  const double u = x - std::floor(x);
+  const double v = y - std::floor(y);
+  if (!(u >= 0.0) || !(v >= 0.0)) return false;
+  const int column = std::min(static_cast<int>(m_width * u), m_width - 1);
+  const int row = std::min(static_cast<int>(m_height * v), m_height - 1);
+  CQvVukColor sampled(m_pixels[static_cast<std::size_t>(row) * m_width + column]);
   if (m_transparent && sampled.IsEqualWithinTolerance(m_transparentColor, m_tolerance)) {
     sampled.SetAlpha(0.0f);
   }

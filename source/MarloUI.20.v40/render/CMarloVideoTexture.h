@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements {
@@ -38,6 +40,23 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
   static constexpr const wchar_t* kFirstFrameField = L"first-frame";
   static constexpr const wchar_t* kLastFrameField = L"last-frame";
 
+  // A frame picture as evaluators sample it: top-down rows of 0xFFBBGGRR.
+  struct FramePicture {
+    std::vector<DWORD> pixels;
+    int width = 0;
+    int height = 0;
+  };
+  // The last frame picture read, kept per texture so the next render of the
+  // same file (by name, write time and size) reads and decodes nothing;
+  // evaluators share the picture read-only.
+  struct LastFramePicture {
+    std::mutex lock;
+    CString file;
+    FILETIME writeTime{};
+    std::uint64_t size = 0;
+    std::shared_ptr<const FramePicture> picture;
+  };
+
   // One render's view of the texture: the frame picture is read on the first
   // colour request (under the evaluator's lock) and only read after that, so
   // render threads may ask at once.
@@ -48,7 +67,7 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
 
     // The frame picture's colour at transform × uvw, the picture repeating
     // in u and v, row 0 at v = 0 the picture's top row. False without a
-    // picture and for a coordinate that is not a number.
+    // picture and for a coordinate that is not a finite number.
     bool GetColor(const XG_3dPoint& uvw, CQvVukColor& color) override;
 
     const CString& FrameImageFileName() const { return m_frameImageFile; }
@@ -56,10 +75,12 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
    private:
     void LoadOnce();
 
-    // Top-down rows of red, green, blue; empty until loaded (or when the picture could not be read).
-    std::vector<unsigned char> m_image;
+    // Null until loaded (and when the picture could not be read).
+    std::shared_ptr<const FramePicture> m_picture;
+    const DWORD* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;
+    std::shared_ptr<LastFramePicture> m_last;
     CString m_frameImageFile;
     bool m_transparent = false;
     CQvVukColor m_transparentColor;
@@ -68,6 +89,8 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
     CCriticalSection m_lock;
     CQvVukColorAdjuster* m_adjuster = nullptr;
     XG_Xform m_transform;
+    // Decided once: most mappings leave the coordinates as they are.
+    bool m_identity = false;
   };
 
   CMarloVideoTexture();
@@ -137,6 +160,7 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
  private:
   // The last "OnFieldChanged" named the frame number.
   bool m_frameNumberChanged = false;
+  std::shared_ptr<LastFramePicture> m_lastFramePicture = std::make_shared<LastFramePicture>();
 };
 
 // Makes video textures for the kit (registered by the UI plug-in's render-kit plug-in).

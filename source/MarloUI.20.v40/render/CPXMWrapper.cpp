@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ZVKAllocator.h"
@@ -26,14 +27,18 @@ constexpr UINT kNoLibraryText = 13063;
 constexpr UINT kNoFramesText = 13064;
 
 // The library: one handle for the module, tried once.
-const wchar_t* g_libraryName = L"libpxm-6.4.0.dll";
+// The name is copied: a caller's string need not outlive the first use.
+std::wstring& LibraryName() {
+  static std::wstring name = L"libpxm-6.4.0.dll";
+  return name;
+}
 bool g_libraryTried = false;
 HMODULE g_library = nullptr;
 
 HMODULE Library() {
   if (!g_libraryTried) {
     g_libraryTried = true;
-    g_library = LoadLibraryW(g_libraryName);
+    g_library = LoadLibraryW(LibraryName().c_str());
   }
   return g_library;
 }
@@ -180,7 +185,7 @@ CZVKString MakePrivateFolder() {
 
 }  // namespace
 
-void MarloSetPxmLibraryName(const wchar_t* name) { g_libraryName = name; }
+void MarloSetPxmLibraryName(const wchar_t* name) { LibraryName() = name != nullptr ? name : L""; }
 
 CPXMWrapper::CPXMWrapper() { Open(); }
 

@@ -87,5 +87,5 @@ class CPXMWrapper {
 };
 
 // The library's name as the wrapper loads it; tests in a process of their own
-// may name another (missing) one before the first use.
+// may name another (missing) one before the first use. The name is copied.
 void MarloSetPxmLibraryName(const wchar_t* name);

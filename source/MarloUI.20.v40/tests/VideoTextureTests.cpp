@@ -15,6 +15,7 @@
 #include <win32/Registry.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -430,8 +431,8 @@ TEST_F(VideoTextureTest, CoordinatesRepeatAndStayInsideThePicture) {
   const Row rows[] = {
       {0.125, 0.25, 10, 1},  {0.875, 0.75, 40, 2},  {-0.25, 0.25, 40, 1}, {0.75, -0.25, 40, 2},
       {1.25, 1.25, 20, 1},   {-999.9, 0.25, 10, 1}, {1.0, 0.0, 10, 1},    {0.9999999999, 0.25, 40, 1},
-      // Below -1000 the wrap no longer holds: the column is kept inside the picture.
-      {-1500.25, 0.25, 10, 1}, {0.25, -5000.5, 20, 1},
+      // Far below zero the picture still repeats.
+      {-1500.25, 0.25, 40, 1}, {0.25, -5000.5, 20, 2},
       {nan, 0.25, 0, 0},     {0.25, nan, 0, 0},     {inf, 0.25, 0, 0},    {0.25, -inf, 0, 0},
   };
   for (const Row& row : rows) {
@@ -480,6 +481,33 @@ TEST_F(VideoTextureTest, TheTransparentColourWithinItsToleranceGetsAlphaZero) {
       EXPECT_EQ(std::lround(colour.Red() * 255), pixels[x][0]);
     }
   }
+}
+
+TEST_F(VideoTextureTest, APictureRewrittenInPlaceShowsItsNewColoursInTheNextEvaluator) {
+  const fs::path picture = folder.Path() / "rewritten.png";
+  const auto fill = [&](unsigned char red) {
+    WritePicture(picture, 2, 1, [red](int, int) { return std::array<unsigned char, 3>{red, 0, 0}; });
+  };
+  const auto red = [](CQvVukTextureEvaluator& evaluator) {
+    CQvVukColor colour;
+    EXPECT_TRUE(evaluator.GetColor(XG_3dPoint(0.25, 0.5, 0), colour));
+    return std::lround(colour.Red() * 255);
+  };
+  fill(10);
+  CMarloVideoTexture texture;
+  Show(texture, picture, 0);
+  std::unique_ptr<CQvVukTextureEvaluator> before(texture.NewTextureEvaluator());
+  EXPECT_EQ(red(*before), 10);
+  std::unique_ptr<CQvVukTextureEvaluator> again(texture.NewTextureEvaluator());
+  EXPECT_EQ(red(*again), 10);
+  // Same name and size, a later write time.
+  const fs::file_time_type written = fs::last_write_time(picture);
+  fill(200);
+  fs::last_write_time(picture, written + std::chrono::seconds(2));
+  std::unique_ptr<CQvVukTextureEvaluator> after(texture.NewTextureEvaluator());
+  EXPECT_EQ(red(*after), 200);
+  // An evaluator of the render before keeps the picture it read.
+  EXPECT_EQ(red(*before), 10);
 }
 
 TEST_F(VideoTextureTest, RenderThreadsAskingAtOnceSeeTheSameFrame) {
