@@ -31,6 +31,7 @@
 
 #include "CZVKNumberEdit.h"
 #include "PngPixels.h"
+#include "ScopedEnvironment.h"
 #include "UiCommandFixture.h"
 #include "ZVKRegistryKey.h"
 #include "render/CBitmapPreview.h"
@@ -99,6 +100,10 @@ class ChangeLog : public CQvVukEventSink {
 
 class VideoTextureSectionTest : public marloui_testing::UiCommandTest {
  protected:
+  // Frames the previews take out go to a cache of the case's own, not the user's.
+  orvex::testing::ScopedTempFolder cacheFolder{"video-texture-section-cache"};
+  marloui_testing::ScopedEnvironment cacheHome{"XDG_CACHE_HOME", cacheFolder.Path().string()};
+
   VideoTextureSectionTest() {
     orvex::ResetUserInput();
     texture = new CMarloVideoTexture;
