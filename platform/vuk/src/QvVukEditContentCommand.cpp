@@ -3,10 +3,9 @@
 #include <afx.h>
 
 #include <COrvexApp.h>
-#include <COrvexCommand.h>
-#include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
 #include <COrvexGet.h>
+#include <OrvexFunctionCommand.h>
 
 #include <string>
 
@@ -34,39 +33,30 @@ CQvVukContent* FindByName(COrvexDoc& doc, const wchar_t* name) {
   return nullptr;
 }
 
-class CQvVukEditContentCommand : public COrvexCommand {
- public:
-  GUID CommandGuid() override {
-    return {0x3F6B2C41, 0x8D17, 0x4A5E, {0xB2, 0x90, 0x6C, 0x1E, 0x74, 0xD3, 0x0A, 0x58}};
+COrvexCommand::result RunEditRenderContent(const COrvexCommandContext& context) {
+  COrvexDoc* doc = orvex::DocumentOf(context);
+  if (doc == nullptr) return COrvexCommand::failure;
+  COrvexGetString get;
+  get.SetCommandPrompt(L"Name of the render content to edit");
+  const COrvexGet::result answer = get.GetString();
+  if (answer == COrvexGet::nothing) return COrvexCommand::nothing;
+  if (answer != COrvexGet::string) return COrvexCommand::cancel;
+  const std::wstring name = get.String();
+  CQvVukContent* content = name.empty() ? nullptr : FindByName(*doc, name.c_str());
+  if (content == nullptr) {
+    OrvexApp().Print((L"No render content is called \"" + name + L"\".\n").c_str());
+    return COrvexCommand::failure;
   }
-  const wchar_t* EnglishCommandName() override { return L"EditRenderContent"; }
-
-  result Run(const COrvexCommandContext& context) override {
-    COrvexDoc* doc = context.Document();
-    if (doc == nullptr) doc = OrvexApp().ActiveDoc();
-    if (doc == nullptr) {
-      OrvexApp().Print(L"There is no document.\n");
-      return failure;
-    }
-    COrvexGetString get;
-    get.SetCommandPrompt(L"Name of the render content to edit");
-    const COrvexGet::result answer = get.GetString();
-    if (answer == COrvexGet::nothing) return nothing;
-    if (answer != COrvexGet::string) return cancel;
-    const std::wstring name = get.String();
-    CQvVukContent* content = name.empty() ? nullptr : FindByName(*doc, name.c_str());
-    if (content == nullptr) {
-      OrvexApp().Print((L"No render content is called \"" + name + L"\".\n").c_str());
-      return failure;
-    }
-    if (QvVukEditContent(*content) == nullptr) {
-      OrvexApp().Print((L"The editor of \"" + name + L"\" could not be opened.\n").c_str());
-      return failure;
-    }
-    return success;
+  if (QvVukEditContent(*content) == nullptr) {
+    OrvexApp().Print((L"The editor of \"" + name + L"\" could not be opened.\n").c_str());
+    return COrvexCommand::failure;
   }
-};
+  return COrvexCommand::success;
+}
 
-CQvVukEditContentCommand g_editRenderContent;
+// {3F6B2C41-8D17-4A5E-B290-6C1E74D30A58}
+COrvexFunctionCommand g_editRenderContent(
+    {0x3F6B2C41, 0x8D17, 0x4A5E, {0xB2, 0x90, 0x6C, 0x1E, 0x74, 0xD3, 0x0A, 0x58}},
+    L"EditRenderContent", RunEditRenderContent);
 
 }  // namespace

@@ -7,12 +7,11 @@
 // only once every answer is in: a cancelled command changes nothing.
 
 #include <COrvexApp.h>
-#include <COrvexCommand.h>
-#include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
 #include <COrvexGet.h>
 #include <COrvexMaterialTable.h>
 #include <COrvexObject.h>
+#include <OrvexFunctionCommand.h>
 #include <XG_Material.h>
 #include <win32/Text.h>
 
@@ -36,8 +35,8 @@ const CQvVukContentFactory* FactoryNamed(const std::wstring& name) {
     const CQvVukContentFactory* factory = factories.Factory(i);
     const std::unique_ptr<CQvVukContent> sample(factory->NewContent());
     const auto* texture = dynamic_cast<const CQvVukTexture*>(sample.get());
-    if (texture != nullptr && orvex::CompareNoCase(texture->InternalName().GetString(),
-                                                   name.c_str()) == 0) {
+    if (texture != nullptr &&
+        orvex::CompareNoCase(texture->InternalName().GetString(), name.c_str()) == 0) {
       return factory;
     }
   }
@@ -78,79 +77,70 @@ CQvVukContent* MaterialContentOf(COrvexDoc& doc, const COrvexObject& object) {
   return doc.ModifyObjectAttributes(&object, attributes) ? content : nullptr;
 }
 
-class NewRenderContentCommand : public COrvexCommand {
- public:
-  NewRenderContentCommand() : COrvexCommand(false, false, nullptr, false) {}
-  GUID CommandGuid() override {
-    return {0x3B8F2D61, 0x94C7, 0x4A5E, {0xB0, 0x2E, 0x71, 0x6C, 0x15, 0xD8, 0x4F, 0x93}};
+// The answer to the prompt in text; nothing when it is empty.
+COrvexCommand::result AskText(const wchar_t* prompt, std::wstring& text) {
+  COrvexGetString get;
+  get.SetCommandPrompt(prompt);
+  const COrvexGet::result answer = get.GetString();
+  if (answer != COrvexGet::string) return COrvexCommand::cancel;
+  text = get.String();
+  if (text.empty()) return COrvexCommand::nothing;
+  return COrvexCommand::success;
+}
+
+COrvexCommand::result RunNewRenderContent(const COrvexCommandContext& context) {
+  COrvexDoc* doc = orvex::DocumentOf(context);
+  if (doc == nullptr) return COrvexCommand::failure;
+  std::wstring type_name, name;
+  if (COrvexCommand::result answer = AskText(L"Type of the new render content", type_name);
+      answer != COrvexCommand::success)
+    return answer;
+  const CQvVukContentFactory* factory = FactoryNamed(type_name);
+  if (factory == nullptr) {
+    Print(L"No render content type is named " + type_name + L".\n");
+    return COrvexCommand::failure;
   }
-  const wchar_t* EnglishCommandName() override { return L"NewRenderContent"; }
+  if (COrvexCommand::result answer = AskText(L"Name of the new render content", name);
+      answer != COrvexCommand::success)
+    return answer;
+  COrvexGetObject get;
+  get.SetCommandPrompt(L"Object to map it onto (Enter for none)");
+  get.AcceptNothing(true);
+  const COrvexGet::result picked = get.GetObjects(1, 1);
+  if (picked != COrvexGet::object && picked != COrvexGet::nothing) return COrvexCommand::cancel;
+  const COrvexObject* object = picked == COrvexGet::object ? get.Object(0) : nullptr;
 
-  result Run(const COrvexCommandContext& context) override {
-    COrvexDoc* doc = context.Document();
-    if (doc == nullptr) doc = OrvexApp().ActiveDoc();
-    if (doc == nullptr) {
-      Print(L"There is no document.\n");
-      return failure;
-    }
-    std::wstring type_name, name;
-    if (result answer = AskText(L"Type of the new render content", type_name); answer != success)
-      return answer;
-    const CQvVukContentFactory* factory = FactoryNamed(type_name);
-    if (factory == nullptr) {
-      Print(L"No render content type is named " + type_name + L".\n");
-      return failure;
-    }
-    if (result answer = AskText(L"Name of the new render content", name); answer != success)
-      return answer;
-    COrvexGetObject get;
-    get.SetCommandPrompt(L"Object to map it onto (Enter for none)");
-    get.AcceptNothing(true);
-    const COrvexGet::result picked = get.GetObjects(1, 1);
-    if (picked != COrvexGet::object && picked != COrvexGet::nothing)
-      return cancel;
-    const COrvexObject* object = picked == COrvexGet::object ? get.Object(0) : nullptr;
-
-    std::unique_ptr<CQvVukContent> content(factory->NewContent());
-    if (content == nullptr) {
-      Print(L"The render content could not be made.\n");
-      return failure;
-    }
-    content->SetInstanceName(name.c_str());
-    if (object != nullptr && content->Kind() != L"texture") {
-      Print(L"Only a texture can be mapped onto an object; nothing was made.\n");
-      return failure;
-    }
-    const unsigned int record = doc->BeginUndoRecordEx(L"New Render Content");
-    bool added = false;
-    if (object != nullptr) {
-      CQvVukContent* material = MaterialContentOf(*doc, *object);
-      added = material != nullptr && material->AddChild(content.get());
-    } else if (CQvVukPersistentContentList* list =
-                   QvVukPersistentContentList(*doc, content->Kind().GetString())) {
-      added = list->Add(content.get());
-    }
-    if (added) content.release();
-    if (record != 0) doc->EndUndoRecord(record);
-    if (!added) {
-      Print(L"The render content could not be added to the document.\n");
-      return failure;
-    }
-    return success;
+  std::unique_ptr<CQvVukContent> content(factory->NewContent());
+  if (content == nullptr) {
+    Print(L"The render content could not be made.\n");
+    return COrvexCommand::failure;
   }
-
- private:
-  static result AskText(const wchar_t* prompt, std::wstring& text) {
-    COrvexGetString get;
-    get.SetCommandPrompt(prompt);
-    const COrvexGet::result answer = get.GetString();
-    if (answer != COrvexGet::string) return cancel;
-    text = get.String();
-    if (text.empty()) return nothing;
-    return success;
+  content->SetInstanceName(name.c_str());
+  if (object != nullptr && content->Kind() != L"texture") {
+    Print(L"Only a texture can be mapped onto an object; nothing was made.\n");
+    return COrvexCommand::failure;
   }
-};
+  const unsigned int record = doc->BeginUndoRecordEx(L"New Render Content");
+  bool added = false;
+  if (object != nullptr) {
+    CQvVukContent* material = MaterialContentOf(*doc, *object);
+    added = material != nullptr && material->AddChild(content.get());
+  } else if (CQvVukPersistentContentList* list =
+                 QvVukPersistentContentList(*doc, content->Kind().GetString())) {
+    added = list->Add(content.get());
+  }
+  if (added) content.release();
+  if (record != 0) doc->EndUndoRecord(record);
+  if (!added) {
+    Print(L"The render content could not be added to the document.\n");
+    return COrvexCommand::failure;
+  }
+  return COrvexCommand::success;
+}
 
-NewRenderContentCommand g_newRenderContent;
+// {3B8F2D61-94C7-4A5E-B02E-716C15D84F93}
+COrvexFunctionCommand g_newRenderContent(
+    {0x3B8F2D61, 0x94C7, 0x4A5E, {0xB0, 0x2E, 0x71, 0x6C, 0x15, 0xD8, 0x4F, 0x93}},
+    L"NewRenderContent", RunNewRenderContent);
 
 }  // namespace

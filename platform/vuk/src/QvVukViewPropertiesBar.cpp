@@ -11,6 +11,7 @@
 #include <COrvexUiDockBar.h>
 #include <COrvexUiDockBarManager.h>
 #include <COrvexView.h>
+#include <OrvexFunctionCommand.h>
 #include <XG_SimpleArray.h>
 #include <win32/Text.h>
 
@@ -327,24 +328,7 @@ CQvVukViewDockBarCustomSectionManager::~CQvVukViewDockBarCustomSectionManager() 
 
 namespace {
 
-class KitCommand : public COrvexCommand {
- public:
-  using Body = result (*)(const COrvexCommandContext&);
-  KitCommand(const GUID& id, const wchar_t* name, Body body)
-      : COrvexCommand(false, false, nullptr, false), m_id(id), m_name(name), m_body(body) {}
-  GUID CommandGuid() override { return m_id; }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext& context) override { return m_body(context); }
-
- private:
-  GUID m_id;
-  const wchar_t* m_name;
-  Body m_body;
-};
-
-COrvexCommand::result FromGetter(COrvexGet::result answer) {
-  return answer == COrvexGet::nothing ? COrvexCommand::nothing : COrvexCommand::cancel;
-}
+using orvex::FromGetter;
 
 COrvexCommand::result ShowBar(bool show) {
   if (QvVukShowViewPropertiesBar(show)) return COrvexCommand::success;
@@ -409,10 +393,11 @@ COrvexCommand::result RunViewPropertiesPage(const COrvexCommandContext&) {
 }
 
 // {5E0B7A41-93C2-4D6F-A1B8-2F64C09E7D13}
-KitCommand g_view_dock_bar({0x5E0B7A41, 0x93C2, 0x4D6F, {0xA1, 0xB8, 0x2F, 0x64, 0xC0, 0x9E, 0x7D, 0x13}},
-                           L"ViewDockBar", RunViewDockBar);
+COrvexFunctionCommand g_view_dock_bar(
+    {0x5E0B7A41, 0x93C2, 0x4D6F, {0xA1, 0xB8, 0x2F, 0x64, 0xC0, 0x9E, 0x7D, 0x13}}, L"ViewDockBar",
+    RunViewDockBar);
 // {5E0B7A42-93C2-4D6F-A1B8-2F64C09E7D13}
-KitCommand g_view_properties_page(
+COrvexFunctionCommand g_view_properties_page(
     {0x5E0B7A42, 0x93C2, 0x4D6F, {0xA1, 0xB8, 0x2F, 0x64, 0xC0, 0x9E, 0x7D, 0x13}},
     L"ViewPropertiesPage", RunViewPropertiesPage);
 
