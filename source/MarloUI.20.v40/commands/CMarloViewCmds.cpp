@@ -134,7 +134,7 @@ GUID CMarloViewConstraintCameraLookAlongCmd::CommandGuid() {
 
 COrvexCommand::result CMarloViewConstraintCameraLookAlongCmd::ConstrainView(
     const COrvexCommandContext&, CMarloView& view) {
-  return ::ConstrainView(*this, view, {kMarloViewLookAlongConstraintType, 3500, true, true});
+  return ::ConstrainView(*this, view, {kMarloViewLookAlongPath, 3500, true, true});
 }
 
 GUID CMarloViewConstraintCameraToPathCmd::CommandGuid() {
@@ -144,7 +144,7 @@ GUID CMarloViewConstraintCameraToPathCmd::CommandGuid() {
 
 COrvexCommand::result CMarloViewConstraintCameraToPathCmd::ConstrainView(
     const COrvexCommandContext&, CMarloView& view) {
-  return ::ConstrainView(*this, view, {kMarloViewCameraToPathConstraintType, 3400, true, false});
+  return ::ConstrainView(*this, view, {kMarloViewCameraToPath, 3400, true, false});
 }
 
 GUID CMarloViewConstraintCameraToPivotCmd::CommandGuid() {
@@ -154,8 +154,7 @@ GUID CMarloViewConstraintCameraToPivotCmd::CommandGuid() {
 
 COrvexCommand::result CMarloViewConstraintCameraToPivotCmd::ConstrainView(
     const COrvexCommandContext&, CMarloView& view) {
-  return ::ConstrainView(*this, view,
-                         {kMarloViewCameraToPivotConstraintType, 3300, false, false});
+  return ::ConstrainView(*this, view, {kMarloViewCameraToPivot, 3300, false, false});
 }
 
 GUID CMarloViewConstraintTargetToPathCmd::CommandGuid() {
@@ -165,7 +164,7 @@ GUID CMarloViewConstraintTargetToPathCmd::CommandGuid() {
 
 COrvexCommand::result CMarloViewConstraintTargetToPathCmd::ConstrainView(
     const COrvexCommandContext&, CMarloView& view) {
-  return ::ConstrainView(*this, view, {kMarloViewTargetToPathConstraintType, 3100, true, false});
+  return ::ConstrainView(*this, view, {kMarloViewTargetToPath, 3100, true, false});
 }
 
 GUID CMarloViewConstraintTargetToPivotCmd::CommandGuid() {
@@ -175,8 +174,7 @@ GUID CMarloViewConstraintTargetToPivotCmd::CommandGuid() {
 
 COrvexCommand::result CMarloViewConstraintTargetToPivotCmd::ConstrainView(
     const COrvexCommandContext&, CMarloView& view) {
-  return ::ConstrainView(*this, view,
-                         {kMarloViewTargetToPivotConstraintType, 3000, false, false});
+  return ::ConstrainView(*this, view, {kMarloViewTargetToPivot, 3000, false, false});
 }
 
 // ---- MarloViewConstraintsManager

@@ -33,23 +33,6 @@ namespace Marlo2SDK {
 class CMarloView;
 }  // namespace Marlo2SDK
 
-// The constraint types of views; numbers stored in model files.
-// {C229680E-7C07-46CE-8134-C4EF6CC2F10E}
-inline constexpr GUID kMarloViewLookAlongConstraintType = {
-    0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}};
-// {E52C55CB-5067-47A0-8196-C06CC93F0777}
-inline constexpr GUID kMarloViewCameraToPathConstraintType = {
-    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
-// {85ABE0FE-6BCC-4523-A366-896477E5C24B}
-inline constexpr GUID kMarloViewCameraToPivotConstraintType = {
-    0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}};
-// {2CE9E471-811E-4AF7-99C9-8B4DC8F69840}
-inline constexpr GUID kMarloViewTargetToPathConstraintType = {
-    0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}};
-// {5DF7CA92-E767-4A1C-A8B7-20C65B2A318E}
-inline constexpr GUID kMarloViewTargetToPivotConstraintType = {
-    0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
-
 // The viewport's target point; without one, one unit of the camera's
 // direction ahead of the camera.
 XG_3dPoint ViewportTargetOrCameraAhead(const XG_Viewport& viewport);

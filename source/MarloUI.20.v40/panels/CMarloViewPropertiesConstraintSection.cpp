@@ -16,6 +16,7 @@
 #include "CMarloDocument.h"
 #include "CMarloView.h"
 #include "IMarloKeyframes.h"
+#include "IMarloViewConstraint.h"
 #include "IMarloViewConstraints.h"
 #include "panels/CMarloExpandingSection.h"
 #include "panels/CMarloViewDockBarCustomSectionManager.h"
@@ -55,28 +56,14 @@ double ParseLength(const wchar_t* text) {
 
 }  // namespace
 
-// {C229680E-7C07-46CE-8134-C4EF6CC2F10E}
-const GUID CMarloViewPropertiesConstraintSection::kLookAlongType = {
-    0xC229680E, 0x7C07, 0x46CE, {0x81, 0x34, 0xC4, 0xEF, 0x6C, 0xC2, 0xF1, 0x0E}};
+const GUID CMarloViewPropertiesConstraintSection::kLookAlongType = kMarloViewLookAlongPath;
 
 const Section::Kind CMarloViewPropertiesConstraintSection::kKinds[kKindCount] = {
-    {kLookAlongType, 2504, L"! _MarloConstrainViewportLookAlong"},
-    // {85ABE0FE-6BCC-4523-A366-896477E5C24B}
-    {{0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}},
-     2503,
-     L"! _MarloConstrainViewportCameraToObjectPivot"},
-    // {E52C55CB-5067-47A0-8196-C06CC93F0777}
-    {{0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}},
-     2505,
-     L"! _MarloConstrainViewportCameraToPath"},
-    // {5DF7CA92-E767-4A1C-A8B7-20C65B2A318E}
-    {{0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}},
-     2507,
-     L"! _MarloConstrainViewportTargetToObjectPivot"},
-    // {2CE9E471-811E-4AF7-99C9-8B4DC8F69840}
-    {{0x2CE9E471, 0x811E, 0x4AF7, {0x99, 0xC9, 0x8B, 0x4D, 0xC8, 0xF6, 0x98, 0x40}},
-     2506,
-     L"! _MarloConstrainViewportTargetToPath"},
+    {kMarloViewLookAlongPath, 2504, L"! _MarloConstrainViewportLookAlong"},
+    {kMarloViewCameraToPivot, 2503, L"! _MarloConstrainViewportCameraToObjectPivot"},
+    {kMarloViewCameraToPath, 2505, L"! _MarloConstrainViewportCameraToPath"},
+    {kMarloViewTargetToPivot, 2507, L"! _MarloConstrainViewportTargetToObjectPivot"},
+    {kMarloViewTargetToPath, 2506, L"! _MarloConstrainViewportTargetToPath"},
 };
 
 const wchar_t CMarloViewPropertiesConstraintSection::kHelpTopic[] =

@@ -24,6 +24,7 @@
 #include "CMarloEventSink.h"
 #include "CMarloObject.h"
 #include "CZVKNumberEdit.h"
+#include "IMarloViewConstraint.h"
 #include "UiCommandFixture.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
 #include "shell/CMarloUI.h"
@@ -40,8 +41,7 @@ inline constexpr GUID kToPivot = {
     0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
 inline constexpr GUID kLookAt = {
     0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-inline constexpr GUID kCameraToPivot = {
-    0x85ABE0FE, 0x6BCC, 0x4523, {0xA3, 0x66, 0x89, 0x64, 0x77, 0xE5, 0xC2, 0x4B}};
+inline constexpr GUID kCameraToPivot = kMarloViewCameraToPivot;
 
 inline std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 

@@ -281,20 +281,17 @@ TEST_F(ViewCommands, ConstraintsKeyTheCameraWeightFromThePickedEnd) {
     double paramAtEnd;
   };
   const Case cases[] = {
-      {"camera to path, picked at the start", &cameraToPath, true, L"",
-       kMarloViewCameraToPathConstraintType, 0, 1},
+      {"camera to path, picked at the start", &cameraToPath, true, L"", kMarloViewCameraToPath, 0,
+       1},
       {"camera to path, picked near the end", &cameraToPath, true, L"@9.5,0,0",
-       kMarloViewCameraToPathConstraintType, 1, 0},
+       kMarloViewCameraToPath, 1, 0},
       {"target to path, the middle goes from the start", &targetToPath, true, L"@5,0,0",
-       kMarloViewTargetToPathConstraintType, 0, 1},
-      {"target to path, nearer the end", &targetToPath, true, L"@6,1,0",
-       kMarloViewTargetToPathConstraintType, 1, 0},
-      {"look along, nearer the end", &lookAlong, true, L"@8,0,0",
-       kMarloViewLookAlongConstraintType, 1, 0},
-      {"camera to pivot", &cameraToPivot, false, L"", kMarloViewCameraToPivotConstraintType, 0,
-       -1},
-      {"target to pivot", &targetToPivot, false, L"", kMarloViewTargetToPivotConstraintType, 0,
-       -1},
+       kMarloViewTargetToPath, 0, 1},
+      {"target to path, nearer the end", &targetToPath, true, L"@6,1,0", kMarloViewTargetToPath, 1,
+       0},
+      {"look along, nearer the end", &lookAlong, true, L"@8,0,0", kMarloViewLookAlongPath, 1, 0},
+      {"camera to pivot", &cameraToPivot, false, L"", kMarloViewCameraToPivot, 0, -1},
+      {"target to pivot", &targetToPivot, false, L"", kMarloViewTargetToPivot, 0, -1},
   };
   int made = 0;
   for (const Case& c : cases) {
