@@ -12,14 +12,12 @@
 #include <COrvexViewport.h>
 #include <CQvVukContentFactories.h>
 #include <CQvVukRegisteredContentFieldProperty.h>
-#include <ProgramRun.h>
 #include <ScopedTempFolder.h>
 #include <XG_Light.h>
 #include <XG_Mesh.h>
 #include <XG_Viewport.h>
 #include <gtest/gtest.h>
 #include <win32/ImageFiles.h>
-#include <win32/Registry.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +29,7 @@
 #include "IMarloDocumentProperties.h"
 #include "LoadedUiPlugIn.h"
 #include "ScopedEnvironment.h"
+#include "VideoTestSupport.h"
 #include "render/CMarloVideoTexture.h"
 
 namespace {
@@ -38,32 +37,20 @@ namespace {
 namespace fs = std::filesystem;
 using orvex::testing::ScopedTempFolder;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-constexpr int kFrames = 30;
-constexpr std::size_t kFrameBytes = kWidth * kHeight * 3;
-
-using Picture = std::vector<unsigned char>;
+using namespace marloui_testing::test_video;
+using Picture = marloui_testing::VideoPicture;
 
 class VideoTextureRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(ui.loaded, 0);
     ASSERT_NE(QvVukContentFactories().FindFactory(CMarloVideoTexture::kTypeId), nullptr);
-    if (std::string(MARLOUI_TEST_FFMPEG).empty())
-      GTEST_SKIP() << "the ffmpeg program is not installed";
+    if (!videos.Available()) GTEST_SKIP() << "the ffmpeg program is not installed";
     // A 64 x 48 video of 30 frames, uncompressed, and its frames as ffmpeg decodes them.
-    video = folder.Path() / "clip.avi";
-    ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-frames:v", "30",
-                        "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-y", video.string()}));
-    const fs::path raw = folder.Path() / "clip.rgb";
-    ASSERT_TRUE(Ffmpeg({"-i", video.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "-y",
-                        raw.string()}));
-    const std::string bytes = ReadAll(raw);
-    for (std::size_t at = 0; at + kFrameBytes <= bytes.size(); at += kFrameBytes)
-      frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(at + kFrameBytes));
-    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+    video = videos.Make("clip.avi", kSource, kFrames, kUncompressed);
+    ASSERT_FALSE(video.empty()) << videos.Failure();
+    frames = videos.Decode(video, kFrameBytes);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames)) << videos.Failure();
 
     // A screen of one quad, 6.4 x 4.8 at z = 1, with nothing behind it,
     // fills the render from straight above; an ambient light of 0.05 with
@@ -111,13 +98,6 @@ class VideoTextureRenderTest : public ::testing::Test {
     }
     return GUID();
   }
-  bool Ffmpeg(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-v", "error", "-nostdin"});
-    const ProgramRun run = RunProgram(MARLOUI_TEST_FFMPEG, args, folder.Path(),
-                                      orvex::RegistryFolder().string());
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.status == 0;
-  }
   // The render's pixels, through the render window's PNG file.
   Picture Render(const std::string& name) {
     const fs::path file = folder.Path() / name;
@@ -139,6 +119,7 @@ class VideoTextureRenderTest : public ::testing::Test {
 
   marloui_testing::LoadedUiPlugIn ui;
   ScopedTempFolder folder{"video-render"};
+  marloui_testing::VideoMaker videos{folder.Path()};
   marloui_testing::ScopedEnvironment cacheHome{"XDG_CACHE_HOME",
                                                 (folder.Path() / "cache").string()};
   fs::path video;

@@ -9,7 +9,6 @@
 #include <CQvVukEventSink.h>
 #include <CQvVukExpandingSectionHolder.h>
 #include <CQvVukPersistentContentList.h>
-#include <ProgramRun.h>
 #include <QvVukContentEditor.h>
 #include <QvVukFindFile.h>
 #include <ScopedTempFolder.h>
@@ -33,6 +32,7 @@
 #include "PngPixels.h"
 #include "ScopedEnvironment.h"
 #include "UiCommandFixture.h"
+#include "VideoTestSupport.h"
 #include "ZVKRegistryKey.h"
 #include "render/CBitmapPreview.h"
 #include "render/CMarloVideoTexture.h"
@@ -51,20 +51,6 @@ void Pump() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
-}
-
-// The ffmpeg program on PATH; empty when there is none.
-fs::path FindFfmpeg() {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
-  for (std::size_t start = 0; start <= folders.size();) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const fs::path candidate = fs::path(folders.substr(start, end - start)) / "ffmpeg";
-    if (end > start && fs::exists(candidate)) return candidate;
-    start = end + 1;
-  }
-  return {};
 }
 
 // A 64 x 48 picture: red to the right, green downwards, blue 64.
@@ -135,19 +121,15 @@ class VideoTextureSectionTest : public marloui_testing::UiCommandTest {
   }
   // A 30-frame 64 x 48 video of uncompressed frames; empty without ffmpeg.
   fs::path MakeVideo(const char* name) {
-    const fs::path ffmpeg = FindFfmpeg();
-    if (ffmpeg.empty()) return {};
-    const fs::path video = folder.Path() / name;
-    const ProgramRun run = RunProgram(
-        ffmpeg,
-        {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=30", "-frames:v", "30",
-         "-c:v", "rawvideo", "-pix_fmt", "bgr24", "-y", video.string()},
-        folder.Path(), orvex::RegistryFolder().string());
-    EXPECT_EQ(run.status, 0) << run.err;
-    return run.status == 0 ? video : fs::path();
+    if (!videos.Available()) return {};
+    using namespace marloui_testing::test_video;
+    const fs::path video = videos.Make(name, kSource, kFrames, kUncompressed);
+    EXPECT_TRUE(videos.Failure().empty()) << videos.Failure();
+    return video;
   }
 
   orvex::testing::ScopedTempFolder folder{"video-section"};
+  marloui_testing::VideoMaker videos{folder.Path()};
   CMarloVideoTexture* texture = nullptr;  // the document's
   HWND editor = nullptr;
 };

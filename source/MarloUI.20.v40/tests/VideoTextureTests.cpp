@@ -7,12 +7,10 @@
 #include <COrvexUiDib.h>
 #include <CQvVukContentFactories.h>
 #include <CQvVukTextureCache.h>
-#include <ProgramRun.h>
 #include <ScopedTempFolder.h>
 #include <XG_CRC.h>
 #include <gtest/gtest.h>
 #include <win32/ImageFiles.h>
-#include <win32/Registry.h>
 
 #include <array>
 #include <chrono>
@@ -29,6 +27,7 @@
 
 #include "ScopedEnvironment.h"
 #include "UiCommandFixture.h"
+#include "VideoTestSupport.h"
 #include "render/CMarloVideoTexture.h"
 #include "render/CPXMWrapper.h"
 #include "shell/CMarloUIVukPlugIn.h"
@@ -40,83 +39,38 @@ using marloui_testing::ScopedEnvironment;
 using marloui_testing::UiCommandTest;
 using orvex::testing::ScopedTempFolder;
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-constexpr int kFrames = 30;
-constexpr std::size_t kFrameBytes = kWidth * kHeight * 3;
-
-
-// Top-down RGB rows, one picture.
-using Picture = std::vector<unsigned char>;
+using namespace marloui_testing::test_video;
+using Picture = marloui_testing::VideoPicture;
 
 // Videos the suite's cases share, made once.
 struct Videos {
   ScopedTempFolder folder{"video-texture"};
-  fs::path ffmpeg;
-  std::string failure;
+  marloui_testing::VideoMaker maker{folder.Path()};
 
-  bool Run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"-v", "error", "-nostdin"};
-    all.insert(all.end(), args.begin(), args.end());
-    const ProgramRun run = RunProgram(ffmpeg, all, folder.Path(), orvex::RegistryFolder().string());
-    if (run.status != 0) failure += "ffmpeg failed: " + run.err + "\n";
-    return run.status == 0;
-  }
-  fs::path Make(const std::string& name, const std::string& source, int frames,
-                const std::vector<std::string>& codec) {
-    std::vector<std::string> args = {"-f", "lavfi", "-i", source, "-frames:v",
-                                     std::to_string(frames)};
-    args.insert(args.end(), codec.begin(), codec.end());
-    args.push_back("-y");
-    args.push_back((folder.Path() / name).string());
-    Run(args);
-    return folder.Path() / name;
-  }
-  // Every frame of the video as the ffmpeg program decodes it, one picture per
-  // decoded frame (none repeated or dropped for the frame rate).
-  std::vector<Picture> Decode(const fs::path& video) {
-    const fs::path raw = video.string() + ".rgb";
-    std::vector<Picture> frames;
-    if (!Run({"-i", video.string(), "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt",
-              "rgb24", "-y", raw.string()})) {
-      return frames;
-    }
-    const std::string bytes = orvex::testing::ReadFileBytes(raw.wstring());
-    for (std::size_t at = 0; at + kFrameBytes <= bytes.size(); at += kFrameBytes) {
-      frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(at + kFrameBytes));
-    }
-    return frames;
-  }
+  std::vector<Picture> Decode(const fs::path& video) { return maker.Decode(video, kFrameBytes); }
 
   // Each made on first use: a case's process makes only what the case shows.
-  const fs::path& Bgr() {
-    return Once(bgr, "bgr.avi", "testsrc2=size=64x48:rate=30", kFrames,
-                {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
-  }
+  const fs::path& Bgr() { return Once(bgr, "bgr.avi", kSource, kFrames, kUncompressed); }
   const fs::path& Mpeg4() {
-    return Once(mpeg4, "clip.avi", "testsrc2=size=64x48:rate=30", kFrames,
-                {"-c:v", "mpeg4", "-q:v", "3"});
+    return Once(mpeg4, "clip.avi", kSource, kFrames, {"-c:v", "mpeg4", "-q:v", "3"});
   }
   // Every frame a key frame: Theora leaves out frames it finds unchanged otherwise.
   const fs::path& Ogv() {
-    return Once(ogv, "clip.ogv", "testsrc2=size=64x48:rate=30", kFrames,
-                {"-c:v", "libtheora", "-q:v", "7", "-g", "1"});
+    return Once(ogv, "clip.ogv", kSource, kFrames, {"-c:v", "libtheora", "-q:v", "7", "-g", "1"});
   }
   const fs::path& Long() {
     return Once(longVideo, "long.avi", "testsrc2=size=16x16:rate=30", 120, {"-c:v", "mpeg4"});
   }
   // Other pictures than Bgr's, in the same form.
   const fs::path& Other() {
-    return Once(other, "other.avi", "testsrc=size=64x48:rate=30", kFrames,
-                {"-c:v", "rawvideo", "-pix_fmt", "bgr24"});
+    return Once(other, "other.avi", "testsrc=size=64x48:rate=30", kFrames, kUncompressed);
   }
 
  private:
   const fs::path& Once(fs::path& made, const std::string& name, const std::string& source,
                        int frames, const std::vector<std::string>& codec) {
-    if (made.empty()) made = Make(name, source, frames, codec);
-    EXPECT_TRUE(failure.empty()) << failure;
+    if (made.empty()) made = maker.Make(name, source, frames, codec);
+    EXPECT_TRUE(maker.Failure().empty()) << maker.Failure();
     return made;
   }
 
@@ -182,20 +136,14 @@ std::set<fs::path> CacheFiles(const fs::path& cacheHome) {
 
 class VideoTextureTest : public UiCommandTest {
  protected:
-  static void SetUpTestSuite() {
-    g_videos = new Videos();
-    // Found when the build was configured; "...-NOTFOUND" or empty without the program.
-    const fs::path ffmpeg = MARLOUI_TEST_FFMPEG;
-    std::error_code ec;
-    if (fs::is_regular_file(ffmpeg, ec)) g_videos->ffmpeg = ffmpeg;
-  }
+  static void SetUpTestSuite() { g_videos = new Videos(); }
   static void TearDownTestSuite() {
     delete g_videos;
     g_videos = nullptr;
   }
   void SetUp() override {
     UiCommandTest::SetUp();
-    if (g_videos->ffmpeg.empty()) GTEST_SKIP() << "the ffmpeg program is not installed";
+    if (!g_videos->maker.Available()) GTEST_SKIP() << "the ffmpeg program is not installed";
   }
 
   // A texture showing the file.
