@@ -96,6 +96,61 @@ TEST_F(OnDc, GetHdcGivesTheDcForGdiDrawingInBetween) {
   EXPECT_EQ(Graphics(static_cast<HDC>(nullptr)).GetLastStatus(), InvalidParameter);
 }
 
+// A thin line cut by a clip of several rectangles draws nothing in the part
+// clipped away, and leaves nothing behind there for the next line: the same
+// line drawn again without the clip shows what it showed the first time.
+TEST_F(OnDc, ThinLineClippedAwayLeavesNothingForTheNextLine) {
+  // Steep and shallow parts, none turned back (a turned-back segment keeps
+  // the larger coverage rather than the sum, which would hide what is left).
+  std::vector<PointF> wave;
+  for (int i = 0; i <= 55; ++i) wave.push_back(PointF(2.3f + i, 20.0f + 15.0f * std::sin(i * 0.4f)));
+  const RECT all{0, 0, 60, 40};
+  const RECT cut{20, 0, 40, 40};
+  auto draw = [&](bool clipped) {
+    SelectClipRgn(dc_, nullptr);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc_, &all, white);
+    DeleteObject(white);
+    if (clipped) ExcludeClipRect(dc_, cut.left, cut.top, cut.right, cut.bottom);
+    Graphics graphics(dc_);
+    graphics.SetSmoothingMode(SmoothingModeHighQuality);
+    Pen pen(Color(255, 0x20, 0x40, 0x80), 1.0f);
+    ASSERT_EQ(graphics.DrawLines(&pen, wave.data(), static_cast<INT>(wave.size())), Ok);
+  };
+  auto pixels = [&] {
+    SelectClipRgn(dc_, nullptr);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) out.push_back(GetPixel(dc_, x, y));
+    }
+    return out;
+  };
+  draw(false);
+  const std::vector<COLORREF> first = pixels();
+  draw(true);
+  const std::vector<COLORREF> clipped = pixels();
+  draw(false);
+  const std::vector<COLORREF> again = pixels();
+  int firstInkInCut = 0, inkInCut = 0, differentOutside = 0, differentAgain = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const size_t i = static_cast<size_t>(y) * 60 + x;
+      const bool inCut = x >= cut.left && x < cut.right;
+      if (inCut) {
+        inkInCut += clipped[i] != RGB(255, 255, 255);
+        firstInkInCut += first[i] != RGB(255, 255, 255);
+      } else {
+        differentOutside += clipped[i] != first[i];
+      }
+      differentAgain += again[i] != first[i];
+    }
+  }
+  EXPECT_GT(firstInkInCut, 100) << "the line crosses the cut";
+  EXPECT_EQ(inkInCut, 0);
+  EXPECT_EQ(differentOutside, 0);
+  EXPECT_EQ(differentAgain, 0);
+}
+
 // Smooth lines one pixel wide on a DC are drawn straight onto its pixels;
 // the same lines through the general stroker (a graphics on a bitmap) are
 // the reference. Interior pixels agree within rounding; pixels at the ends
