@@ -23,6 +23,12 @@ class ORVEX_EXPORT COrvexRenderTextureSampler {
   // from its top row, each 0 to 1: red, green, blue and alpha from 0 to 1.
   // False when the texture has no colour there (the material's shows).
   virtual bool Color(double u, double v, float rgba[4]) = 0;
+
+  // The colours at count points (u[i], v[i]) as Color answers each: has[i]
+  // false where the texture has no colour (rgba[i] is then left alone). The
+  // renderer asks for a row of samples at once, so a texture that answers
+  // them together spares a call per sample; this one asks Color for each.
+  virtual void Colors(int count, const double* u, const double* v, float (*rgba)[4], bool* has);
 };
 
 class ORVEX_EXPORT COrvexRenderTextureSource {

@@ -139,6 +139,8 @@ class Rasterizer {
  public:
   // Sample rows per band: even, so a band holds whole pixels.
   static constexpr int kBandRows = 128;
+  // Sample columns per strip of a textured triangle.
+  static constexpr int kStripColumns = 32;
 
   Rasterizer(int width, int height, const V3& background)
       : m_width(width),
@@ -190,7 +192,8 @@ class Rasterizer {
   template <bool textured>
   void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
             const Surface& surface);
-  V3 Shade(const V3& position, V3 normal, const Surface& surface) const;
+  // diffuse: the surface's own or its texture's colour there.
+  V3 Shade(const V3& position, V3 normal, const V3& diffuse, const Surface& surface) const;
 
   // Single precision is plenty for 8-bit pixels and halves the memory.
   struct Sample {
@@ -203,6 +206,20 @@ class Rasterizer {
   int m_band_rows = 0;
   std::vector<Sample> m_colour;
   std::vector<float> m_depth;
+  // The samples of one row of a textured triangle's strip that are to be
+  // drawn, gathered so that the texture is asked for all of them at once.
+  struct RowSample {
+    int x;
+    double l0, l1, l2, w, z;
+  };
+  struct RowSamples {
+    RowSample samples[kStripColumns];
+    // Where the texture is asked, and its answers.
+    double u[kStripColumns];
+    double v[kStripColumns];
+    float rgba[kStripColumns][4];
+    bool has[kStripColumns];
+  } m_row;
   XG_Xform m_world_to_clip;
   bool m_parallel = false;
   V3 m_camera_location;
@@ -342,49 +359,75 @@ void Rasterizer::Fill(const ScreenVertex& a, const ScreenVertex& b, const Screen
   const int y1 =
       std::min(last(std::max({a.y, b.y, c.y}), m_height), m_band_first + m_band_rows - 1);
   const double inv_area = 1.0 / area;
-  for (int y = y0; y <= y1; ++y) {
-    const double py = y + 0.5;
-    for (int x = x0; x <= x1; ++x) {
-      const double px = x + 0.5;
-      const double l0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) * inv_area;
-      const double l1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) * inv_area;
-      const double l2 = 1.0 - l0 - l1;
-      if (l0 < 0.0 || l1 < 0.0 || l2 < 0.0) continue;
-      const double z = l0 * a.z + l1 * b.z + l2 * c.z;
-      const std::size_t index = static_cast<std::size_t>(y - m_band_first) * m_width + x;
-      if (z < 0.0 || !(z < m_depth[index])) continue;
-      const double w = 1.0 / (l0 * a.inv_w + l1 * b.inv_w + l2 * c.inv_w);
-      const Surface* shading = &surface;
-      Surface sampled;
-      if constexpr (textured) {
-        // The mesh's v runs up the surface, a picture's rows down from its top.
-        const double u = (a.uv_w.u * l0 + b.uv_w.u * l1 + c.uv_w.u * l2) * w;
-        const double v = (a.uv_w.v * l0 + b.uv_w.v * l1 + c.uv_w.v * l2) * w;
-        float rgba[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        if (surface.texture->Color(u, 1.0 - v, rgba)) {
-          // A transparent colour leaves the sample to what lies behind.
-          if (!(rgba[3] > 0.0f)) continue;
-          sampled = surface;
-          sampled.diffuse = {rgba[0], rgba[1], rgba[2]};
-          shading = &sampled;
+  // Shades a covered sample nearer than what was drawn there.
+  auto draw = [&](std::size_t index, double z, double l0, double l1, double l2, double w,
+                  const V3& diffuse) {
+    m_depth[index] = static_cast<float>(z);
+    const V3 position = (a.position_w * l0 + b.position_w * l1 + c.position_w * l2) * w;
+    const V3 normal = (a.normal_w * l0 + b.normal_w * l1 + c.normal_w * l2) * w;
+    const V3 shaded = Shade(position, normal, diffuse, surface);
+    m_colour[index] = {static_cast<float>(shaded.x), static_cast<float>(shaded.y),
+                       static_cast<float>(shaded.z)};
+  };
+  // A textured triangle is drawn in strips of kStripColumns samples, so that
+  // the texture's pixels that one row of a strip reads are still at hand
+  // for the next row; the samples are drawn in another order, with the
+  // same results.
+  const int strip = textured ? kStripColumns : x1 - x0 + 1;
+  for (int first_x = x0; first_x <= x1; first_x += strip) {
+    const int last_x = std::min(x1, first_x + strip - 1);
+    for (int y = y0; y <= y1; ++y) {
+      const double py = y + 0.5;
+      const std::size_t row = static_cast<std::size_t>(y - m_band_first) * m_width;
+      int count = 0;
+      for (int x = first_x; x <= last_x; ++x) {
+        const double px = x + 0.5;
+        const double l0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) * inv_area;
+        const double l1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) * inv_area;
+        const double l2 = 1.0 - l0 - l1;
+        if (l0 < 0.0 || l1 < 0.0 || l2 < 0.0) continue;
+        const double z = l0 * a.z + l1 * b.z + l2 * c.z;
+        const std::size_t index = row + x;
+        if (z < 0.0 || !(z < m_depth[index])) continue;
+        const double w = 1.0 / (l0 * a.inv_w + l1 * b.inv_w + l2 * c.inv_w);
+        if constexpr (textured) {
+          // Drawn once the texture has answered for the strip's row; its
+          // samples are distinct, so none of them hides another.
+          const auto i = static_cast<std::size_t>(count++);
+          m_row.samples[i] = {x, l0, l1, l2, w, z};
+          // The mesh's v runs up the surface, a picture's rows down from its top.
+          m_row.u[i] = (a.uv_w.u * l0 + b.uv_w.u * l1 + c.uv_w.u * l2) * w;
+          m_row.v[i] = 1.0 - (a.uv_w.v * l0 + b.uv_w.v * l1 + c.uv_w.v * l2) * w;
+        } else {
+          draw(index, z, l0, l1, l2, w, surface.diffuse);
         }
       }
-      m_depth[index] = static_cast<float>(z);
-      const V3 position = (a.position_w * l0 + b.position_w * l1 + c.position_w * l2) * w;
-      const V3 normal = (a.normal_w * l0 + b.normal_w * l1 + c.normal_w * l2) * w;
-      const V3 shaded = Shade(position, normal, *shading);
-      m_colour[index] = {static_cast<float>(shaded.x), static_cast<float>(shaded.y),
-                         static_cast<float>(shaded.z)};
+      if constexpr (textured) {
+        if (count == 0) continue;
+        surface.texture->Colors(count, m_row.u, m_row.v, m_row.rgba, m_row.has);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+          V3 diffuse = surface.diffuse;
+          if (m_row.has[i]) {
+            const float* rgba = m_row.rgba[i];
+            // A transparent colour leaves the sample to what lies behind.
+            if (!(rgba[3] > 0.0f)) continue;
+            diffuse = {rgba[0], rgba[1], rgba[2]};
+          }
+          const RowSample& sample = m_row.samples[i];
+          draw(row + sample.x, sample.z, sample.l0, sample.l1, sample.l2, sample.w, diffuse);
+        }
+      }
     }
   }
 }
 
-V3 Rasterizer::Shade(const V3& position, V3 normal, const Surface& surface) const {
+V3 Rasterizer::Shade(const V3& position, V3 normal, const V3& diffuse,
+                     const Surface& surface) const {
   normal = Unit(normal);
   const V3 to_eye = m_parallel ? m_camera_z : Unit(m_camera_location - position);
   // Faces are lit on the side the camera sees.
   if (Dot(normal, to_eye) < 0.0) normal = normal * -1.0;
-  V3 colour = surface.diffuse * m_ambient;
+  V3 colour = diffuse * m_ambient;
   for (const Light& light : m_lights) {
     V3 to_light;
     if (light.kind == Light::directional) {
@@ -396,7 +439,7 @@ V3 Rasterizer::Shade(const V3& position, V3 normal, const Surface& surface) cons
     }
     const double lambert = Dot(normal, to_light);
     if (lambert <= 0.0) continue;
-    V3 lit = surface.diffuse * lambert;
+    V3 lit = diffuse * lambert;
     if (surface.specular_strength > 0.0) {
       const double highlight = Dot(normal, Unit(to_light + to_eye));
       if (highlight > 0.0) {
@@ -564,6 +607,11 @@ bool HostRenderer::Render(const COrvexDoc& doc, const XG_Viewport& source, int w
 }  // namespace orvex_host
 
 COrvexRenderTextureSampler::~COrvexRenderTextureSampler() = default;
+
+void COrvexRenderTextureSampler::Colors(int count, const double* u, const double* v,
+                                        float (*rgba)[4], bool* has) {
+  for (int i = 0; i < count; ++i) has[i] = Color(u[i], v[i], rgba[i]);
+}
 COrvexRenderTextureSource::~COrvexRenderTextureSource() = default;
 
 void OrvexSetRenderTextureSource(COrvexRenderTextureSource* source) {

@@ -38,6 +38,9 @@
 // the material's shows; where its colour is transparent (alpha 0) the sample
 // is left to what lies behind (no blending). Each render asks the source
 // afresh, once per content, so a change between renders shows in the next.
+// The sampler is asked for the samples of a row at once (Colors), a textured
+// triangle being drawn in strips of columns so that neighbouring rows read
+// neighbouring texture pixels.
 //
 // Supersampling: four samples per pixel (a 2 x 2 grid), averaged, so edges
 // get pixels of intermediate colour. The samples are drawn in bands of rows,

@@ -6,6 +6,8 @@
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <cmath>
+
 #include "XG_Color.h"
 
 class ORVEX_EXPORT CQvVukColor {
@@ -23,10 +25,15 @@ class ORVEX_EXPORT CQvVukColor {
   // lowest byte, alpha in the top byte with 255 opaque (the layout of
   // XG_Color::Value). A plain COLORREF has a top byte of 0 and so gives a
   // fully transparent colour; use the constructor with an alpha for those.
-  explicit CQvVukColor(DWORD colorRefAlpha);
+  // Inline: renderers build one per texture sample.
+  explicit CQvVukColor(DWORD colorRefAlpha)
+      : m_red(FromByte(colorRefAlpha)),
+        m_green(FromByte(colorRefAlpha >> 8)),
+        m_blue(FromByte(colorRefAlpha >> 16)),
+        m_alpha(FromByte(colorRefAlpha >> 24)) {}
   // A plain COLORREF (0x00BBGGRR; the top byte is ignored) with the given alpha.
   CQvVukColor(COLORREF colorRef, float alpha);
-  explicit CQvVukColor(const XG_Color& color);
+  explicit CQvVukColor(const XG_Color& color) : CQvVukColor(DWORD{color.Value()}) {}
 
   float FRed() const { return m_red; }
   float FGreen() const { return m_green; }
@@ -69,9 +76,16 @@ class ORVEX_EXPORT CQvVukColor {
   bool operator!=(const CQvVukColor& other) const { return !(*this == other); }
   // Red, green and blue each within the given tolerance of the other's (alpha
   // plays no part): for "looks like" tests between colours from different sources.
-  bool IsEqualWithinTolerance(const CQvVukColor& other, double tolerance) const;
+  // Inline: a transparent colour is looked for at every texture sample.
+  bool IsEqualWithinTolerance(const CQvVukColor& other, double tolerance) const {
+    return std::fabs(Red() - other.Red()) <= tolerance &&
+           std::fabs(Green() - other.Green()) <= tolerance &&
+           std::fabs(Blue() - other.Blue()) <= tolerance;
+  }
 
  private:
+  static float FromByte(DWORD byte) { return static_cast<float>(byte & 0xFF) / 255.0f; }
+
   float m_red = 0.0f;
   float m_green = 0.0f;
   float m_blue = 0.0f;

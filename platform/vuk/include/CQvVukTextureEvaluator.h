@@ -25,6 +25,12 @@ class ORVEX_EXPORT CQvVukTextureEvaluator : public CQvVukObject {
   // surfaces); alpha 0 lets what lies behind show. False when the texture has
   // no colour there (then `color` is left alone).
   virtual bool GetColor(const XG_3dPoint& uvw, CQvVukColor& color) = 0;
+
+  // The colours at count points as GetColor answers each: has[i] false where
+  // the texture has no colour (colors[i] is then left alone). Renderers ask
+  // for a row of samples at once, so a texture that answers them together
+  // spares a call per sample; this one asks GetColor for each.
+  virtual void GetColors(int count, const XG_3dPoint* uvw, CQvVukColor* colors, bool* has);
 };
 
 // Changes a texture's colours after sampling (brightness, gamma, ...); a

@@ -9,8 +9,6 @@ float Clamp01(float channel) {
   return channel > 1.0f ? 1.0f : channel;
 }
 
-float FromByte(DWORD byte) { return static_cast<float>(byte & 0xFF) / 255.0f; }
-
 DWORD ToByte(float channel) { return static_cast<DWORD>(std::lround(channel * 255.0f)); }
 
 }  // namespace
@@ -19,17 +17,9 @@ CQvVukColor::CQvVukColor(float red, float green, float blue, float alpha) {
   Set(red, green, blue, alpha);
 }
 
-CQvVukColor::CQvVukColor(DWORD colorRefAlpha)
-    : m_red(FromByte(colorRefAlpha)),
-      m_green(FromByte(colorRefAlpha >> 8)),
-      m_blue(FromByte(colorRefAlpha >> 16)),
-      m_alpha(FromByte(colorRefAlpha >> 24)) {}
-
 CQvVukColor::CQvVukColor(COLORREF colorRef, float alpha) : CQvVukColor(colorRef | 0xFF000000u) {
   SetAlpha(alpha);
 }
-
-CQvVukColor::CQvVukColor(const XG_Color& color) : CQvVukColor(DWORD{color.Value()}) {}
 
 void CQvVukColor::Set(float red, float green, float blue, float alpha) {
   m_red = Clamp01(red);
@@ -53,12 +43,6 @@ XG_Color CQvVukColor::ToXGColor() const { return XG_Color(std::uint32_t{ColorRef
 
 float CQvVukColor::Luminance() const {
   return 0.2126f * m_red + 0.7152f * m_green + 0.0722f * m_blue;
-}
-
-bool CQvVukColor::IsEqualWithinTolerance(const CQvVukColor& other, double tolerance) const {
-  return std::fabs(Red() - other.Red()) <= tolerance &&
-         std::fabs(Green() - other.Green()) <= tolerance &&
-         std::fabs(Blue() - other.Blue()) <= tolerance;
 }
 
 bool CQvVukColor::operator==(const CQvVukColor& other) const {

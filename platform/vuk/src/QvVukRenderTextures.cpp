@@ -4,6 +4,7 @@
 #include <COrvexDoc.h>
 #include <OrvexRenderTextures.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "CQvVukColor.h"
@@ -26,9 +27,29 @@ class EvaluatorSampler : public COrvexRenderTextureSampler {
     rgba[3] = colour.FAlpha();
     return true;
   }
+  void Colors(int count, const double* u, const double* v, float (*rgba)[4], bool* has) override {
+    for (int start = 0; start < count; start += kPiece) {
+      const int n = std::min(kPiece, count - start);
+      for (int i = 0; i < n; ++i) m_points[i] = XG_3dPoint(u[start + i], v[start + i], 0.0);
+      m_evaluator->GetColors(n, m_points.get(), m_colours.get(), has + start);
+      for (int i = 0; i < n; ++i) {
+        if (!has[start + i]) continue;
+        float* out = rgba[start + i];
+        out[0] = m_colours[i].FRed();
+        out[1] = m_colours[i].FGreen();
+        out[2] = m_colours[i].FBlue();
+        out[3] = m_colours[i].FAlpha();
+      }
+    }
+  }
 
  private:
+  // The points and colours of one GetColors call, made with the sampler so
+  // that nothing is allocated per call (a render asks from one thread).
+  static constexpr int kPiece = 256;
   std::unique_ptr<CQvVukTextureEvaluator> m_evaluator;
+  std::unique_ptr<XG_3dPoint[]> m_points{new XG_3dPoint[kPiece]};
+  std::unique_ptr<CQvVukColor[]> m_colours{new CQvVukColor[kPiece]};
 };
 
 class KitTextureSource : public COrvexRenderTextureSource {

@@ -1,6 +1,6 @@
 // The kit's texture pieces: declared content fields and the parameters made
 // from them, the render checksum, the texture base's defaults, the texture
-// cache and file lookup.
+// cache and file lookup, and the samples the host's renderer takes.
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
@@ -8,14 +8,18 @@
 #include <CQvVukContentFactories.h>
 #include <CQvVukContentField.h>
 #include <CQvVukParamBlock.h>
+#include <CQvVukPersistentContentList.h>
 #include <CQvVukTexture.h>
 #include <CQvVukTextureCache.h>
+#include <CQvVukTextureEvaluator.h>
 #include <OrvexHostFixture.h>
+#include <OrvexRenderTextures.h>
 #include <QvVukFindFile.h>
 #include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
 #include <win32/ImageFiles.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -23,6 +27,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "VukTestPlugIn.h"
 
 namespace {
 
@@ -390,6 +397,71 @@ TEST_F(TextureKitFindFile, GivenThenBesideTheModelThenInTheSearchFolders) {
   // Without search folders only the first two ways remain.
   SetSearchPaths(nullptr);
   EXPECT_FALSE(QvVukFindFile(&host.Doc(), L"a.png", found));
+}
+
+// ---- The host's renderer's samples
+
+// Red is u, blue is w; no colour where v is one half or more.
+class HalfEvaluator : public CQvVukTextureEvaluator {
+ public:
+  bool GetColor(const XG_3dPoint& uvw, CQvVukColor& color) override {
+    if (!(uvw.y < 0.5)) return false;
+    color = CQvVukColor(static_cast<float>(uvw.x), 0.5f, static_cast<float>(uvw.z), 0.75f);
+    return true;
+  }
+};
+
+class HalfTexture : public FieldsTexture {
+ public:
+  CQvVukTextureEvaluator* NewTextureEvaluator() const override { return new HalfEvaluator(); }
+};
+
+class TextureKitRenderSamples : public ::testing::Test {
+ protected:
+  TextureKitRenderSamples() : plugin(hostPlugIn) { EXPECT_TRUE(plugin.Initialize()); }
+  ~TextureKitRenderSamples() override { OrvexApp().Shutdown(); }
+
+  orvex::testing::OrvexHostFixture host;
+  vuktest::TestHostPlugIn hostPlugIn;
+  vuktest::TestVukPlugIn plugin;
+};
+
+TEST_F(TextureKitRenderSamples, ManyPointsAtOnceAnswerAsEachAlone) {
+  std::unique_ptr<CQvVukContent> material(
+      QvVukContentFactories().NewContentFromType(uuidBasicMaterialType));
+  ASSERT_NE(material, nullptr);
+  ASSERT_TRUE(QvVukPersistentContentList(host.Doc(), L"material")->Add(material.get()));
+  CQvVukContent* owned = material.release();
+  auto texture = std::make_unique<HalfTexture>();
+  ASSERT_TRUE(owned->AddChild(texture.get()));
+  texture.release();
+  COrvexRenderTextureSource* source = OrvexRenderTextureSource();
+  ASSERT_NE(source, nullptr);
+  std::unique_ptr<COrvexRenderTextureSampler> sampler =
+      source->NewSampler(host.Doc(), owned->InstanceId());
+  ASSERT_NE(sampler, nullptr);
+  // More points than the kit hands its evaluators at once; every third has no colour.
+  constexpr int kCount = 700;
+  std::vector<double> u(kCount);
+  std::vector<double> v(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    u[static_cast<std::size_t>(i)] = i / static_cast<double>(kCount);
+    v[static_cast<std::size_t>(i)] = i % 3 == 0 ? 0.75 : 0.25;
+  }
+  constexpr float kUntouched = -1.0f;
+  std::unique_ptr<float[][4]> together(new float[kCount][4]);
+  std::fill_n(&together[0][0], 4 * kCount, kUntouched);
+  std::unique_ptr<bool[]> has(new bool[kCount]);
+  sampler->Colors(kCount, u.data(), v.data(), together.get(), has.get());
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    float alone[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+    const bool hasAlone = sampler->Color(u[static_cast<std::size_t>(i)],
+                                         v[static_cast<std::size_t>(i)], alone);
+    EXPECT_EQ(hasAlone, i % 3 != 0);
+    EXPECT_EQ(has[i], hasAlone);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(together[i][k], alone[k]) << "channel " << k;
+  }
 }
 
 }  // namespace

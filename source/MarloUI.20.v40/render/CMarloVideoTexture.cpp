@@ -133,8 +133,9 @@ DWORD CMarloVideoTexture::FileTimeHash() const {
   return found.IsEmpty() ? 0 : TimeHashOf(found);
 }
 
-DWORD CMarloVideoTexture::FrameCacheKey() const {
-  const CString found = FoundFile();
+DWORD CMarloVideoTexture::FrameCacheKey() const { return FrameCacheKeyOf(FoundFile()); }
+
+DWORD CMarloVideoTexture::FrameCacheKeyOf(const CString& found) const {
   const DWORD hash = found.IsEmpty() ? 0 : TimeHashOf(found);
   const std::int32_t frame = m_frameNumber.AsInteger();
   // The path keeps apart videos copied together (same time stamps), and
@@ -170,13 +171,14 @@ bool CMarloVideoTexture::SetVideoFile(const wchar_t* file, eChangeContext contex
   return true;
 }
 
-CString CMarloVideoTexture::FrameImageFile() const {
+CString CMarloVideoTexture::FrameImageFile() const { return FrameImageFileOf(FoundFile(), false); }
+
+CString CMarloVideoTexture::FrameImageFileOf(const CString& found, bool wholePath) const {
   const CString text = m_videoFile.AsString();
   if (IsVideoFile(text)) {
     CQvVukTextureCache cache;
-    cache.Open(FrameCacheKey(), CSize(0, 0));
+    cache.Open(FrameCacheKeyOf(found), CSize(0, 0));
     if (!cache.HasTexture()) {
-      const CString found = FoundFile();
       if (found.IsEmpty()) return CString();
       CPXMWrapper pxm;
       COrvexUiDib bitmap;
@@ -187,7 +189,6 @@ CString CMarloVideoTexture::FrameImageFile() const {
     return cache.FileName();
   }
   if (ZVKQvIsSupportedImageFile(text)) {
-    const CString found = FoundFile();
     if (!found.IsEmpty()) {
       const ZVKNumberedFileSequence sequence(found);
       CZVKString member;
@@ -195,7 +196,7 @@ CString CMarloVideoTexture::FrameImageFile() const {
         return member.AsWide();
       }
     }
-    return text;
+    return wholePath ? found : text;
   }
   return CString();
 }
@@ -210,8 +211,9 @@ CMarloVideoTexture::Evaluator::Evaluator(const CMarloVideoTexture& texture)
       m_adjuster(texture.NewColorAdjuster()),
       m_transform(texture.LocalMappingTransform()),
       m_identity(m_transform.IsIdentity()) {
-  // Found now, on the thread that owns the document; read on first use.
-  QvVukFindFile(texture.Document(), texture.FrameImageFile(), m_frameImageFile);
+  // Found now, on the thread that owns the document, with one lookup of the
+  // video or picture; read on first use.
+  m_frameImageFile = texture.FrameImageFileOf(texture.FoundFile(), true);
 }
 
 CMarloVideoTexture::Evaluator::~Evaluator() { delete m_adjuster; }
@@ -272,9 +274,7 @@ void CMarloVideoTexture::Evaluator::LoadOnce() {
   m_loaded.store(true, std::memory_order_release);
 }
 
-bool CMarloVideoTexture::Evaluator::GetColor(const XG_3dPoint& uvw, CQvVukColor& color) {
-  if (!m_loaded.load(std::memory_order_acquire)) LoadOnce();
-  if (m_pixels == nullptr) return false;
+inline std::ptrdiff_t CMarloVideoTexture::Evaluator::PixelAt(const XG_3dPoint& uvw) const {
   double x = uvw.x;
   double y = uvw.y;
   if (!m_identity) {
@@ -283,19 +283,55 @@ bool CMarloVideoTexture::Evaluator::GetColor(const XG_3dPoint& uvw, CQvVukColor&
     y = point.y;
   }
   // The picture repeats; an infinite or NaN coordinate has no colour, and
-  // rounding just below a whole number stays inside the picture.
-  const double u = x - std::floor(x);
-  const double v = y - std::floor(y);
-  if (!(u >= 0.0) || !(v >= 0.0)) return false;
+  // rounding just below a whole number stays inside the picture. Most
+  // coordinates lie inside the picture already and keep their value.
+  const double u = x >= 0.0 && x < 1.0 ? x : x - std::floor(x);
+  const double v = y >= 0.0 && y < 1.0 ? y : y - std::floor(y);
+  if (!(u >= 0.0) || !(v >= 0.0)) return -1;
   const int column = std::min(static_cast<int>(m_width * u), m_width - 1);
   const int row = std::min(static_cast<int>(m_height * v), m_height - 1);
-  CQvVukColor sampled(m_pixels[static_cast<std::size_t>(row) * m_width + column]);
+  return static_cast<std::ptrdiff_t>(row) * m_width + column;
+}
+
+inline void CMarloVideoTexture::Evaluator::ColorOf(DWORD pixel, CQvVukColor& color) const {
+  CQvVukColor sampled(pixel);
   if (m_transparent && sampled.IsEqualWithinTolerance(m_transparentColor, m_tolerance)) {
     sampled.SetAlpha(0.0f);
   }
   if (m_adjuster != nullptr) m_adjuster->Adjust(sampled);
   color = sampled;
+}
+
+bool CMarloVideoTexture::Evaluator::GetColor(const XG_3dPoint& uvw, CQvVukColor& color) {
+  if (!m_loaded.load(std::memory_order_acquire)) LoadOnce();
+  if (m_pixels == nullptr) return false;
+  const std::ptrdiff_t pixel = PixelAt(uvw);
+  if (pixel < 0) return false;
+  ColorOf(m_pixels[pixel], color);
   return true;
+}
+
+void CMarloVideoTexture::Evaluator::GetColors(int count, const XG_3dPoint* uvw,
+                                              CQvVukColor* colors, bool* has) {
+  if (!m_loaded.load(std::memory_order_acquire)) LoadOnce();
+  if (m_pixels == nullptr) {
+    std::fill_n(has, count, false);
+    return;
+  }
+  // The pixels of a piece are found first and read after: reads that do not
+  // wait on each other's arithmetic are in flight together.
+  constexpr int kPiece = 128;
+  std::ptrdiff_t pixels[kPiece];
+  for (int start = 0; start < count; start += kPiece) {
+    const int n = std::min(kPiece, count - start);
+    for (int i = 0; i < n; ++i) pixels[i] = PixelAt(uvw[start + i]);
+    const DWORD* const picture = m_pixels;
+    for (int i = 0; i < n; ++i) {
+      const std::ptrdiff_t pixel = pixels[i];
+      has[start + i] = pixel >= 0;
+      if (pixel >= 0) ColorOf(picture[pixel], colors[start + i]);
+    }
+  }
 }
 
 // ---- The factory

@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -69,11 +70,17 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
     // in u and v, row 0 at v = 0 the picture's top row. False without a
     // picture and for a coordinate that is not a finite number.
     bool GetColor(const XG_3dPoint& uvw, CQvVukColor& color) override;
+    // The same for each point, without a call per point.
+    void GetColors(int count, const XG_3dPoint* uvw, CQvVukColor* colors, bool* has) override;
 
     const CString& FrameImageFileName() const { return m_frameImageFile; }
 
    private:
     void LoadOnce();
+    // Once the picture is loaded: the index of the pixel at uvw, -1 for none,
+    // and the colour GetColor answers for a pixel.
+    std::ptrdiff_t PixelAt(const XG_3dPoint& uvw) const;
+    void ColorOf(DWORD pixel, CQvVukColor& color) const;
 
     // Null until loaded (and when the picture could not be read).
     std::shared_ptr<const FramePicture> m_picture;
@@ -158,6 +165,12 @@ class CMarloVideoTexture : public CQvVukTexture, public IAutoUIExtraRequirements
   CQvVukContentField m_lastFrame;
 
  private:
+  // FrameImageFile and FrameCacheKey from the file found from "video-filename"
+  // (FoundFile), so that one lookup serves both. wholePath: a picture that is
+  // no member of a sequence answers the found path instead of the text.
+  CString FrameImageFileOf(const CString& found, bool wholePath) const;
+  DWORD FrameCacheKeyOf(const CString& found) const;
+
   // The last "OnFieldChanged" named the frame number.
   bool m_frameNumberChanged = false;
   std::shared_ptr<LastFramePicture> m_lastFramePicture = std::make_shared<LastFramePicture>();

@@ -7,6 +7,7 @@
 #include <COrvexUiDib.h>
 #include <CQvVukContentFactories.h>
 #include <CQvVukTextureCache.h>
+#include <QvVukFindFile.h>
 #include <ScopedTempFolder.h>
 #include <XG_CRC.h>
 #include <gtest/gtest.h>
@@ -23,11 +24,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ScopedEnvironment.h"
 #include "UiCommandFixture.h"
 #include "VideoTestSupport.h"
+#include "ZVKRegistryKey.h"
 #include "render/CMarloVideoTexture.h"
 #include "render/CPXMWrapper.h"
 #include "shell/CMarloUIVukPlugIn.h"
@@ -383,18 +386,31 @@ TEST_F(VideoTextureTest, CoordinatesRepeatAndStayInsideThePicture) {
       {-1500.25, 0.25, 40, 1}, {0.25, -5000.5, 20, 2},
       {nan, 0.25, 0, 0},     {0.25, nan, 0, 0},     {inf, 0.25, 0, 0},    {0.25, -inf, 0, 0},
   };
-  for (const Row& row : rows) {
+  // Each point asked alone, and all of them at once as renderers ask.
+  const CQvVukColor untouched(0.5f, 0.5f, 0.5f, 0.5f);
+  std::vector<XG_3dPoint> points;
+  for (const Row& row : rows) points.emplace_back(row.u, row.v, 0);
+  std::vector<CQvVukColor> together(points.size(), untouched);
+  std::unique_ptr<bool[]> hasTogether(new bool[points.size()]);
+  evaluator->GetColors(static_cast<int>(points.size()), points.data(), together.data(),
+                       hasTogether.get());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Row& row = rows[i];
     SCOPED_TRACE(std::to_string(row.u) + ", " + std::to_string(row.v));
-    CQvVukColor colour(0.5f, 0.5f, 0.5f, 0.5f);
-    const bool has = evaluator->GetColor(XG_3dPoint(row.u, row.v, 0), colour);
-    EXPECT_EQ(has, row.red != 0);
-    if (!has) {
-      EXPECT_EQ(colour, CQvVukColor(0.5f, 0.5f, 0.5f, 0.5f));
-      continue;
+    CQvVukColor alone = untouched;
+    const bool hasAlone = evaluator->GetColor(points[i], alone);
+    const std::pair<bool, CQvVukColor> answers[] = {{hasAlone, alone},
+                                                    {hasTogether[i], together[i]}};
+    for (const auto& [has, colour] : answers) {
+      EXPECT_EQ(has, row.red != 0);
+      if (!has) {
+        EXPECT_EQ(colour, untouched);
+        continue;
+      }
+      EXPECT_EQ(std::lround(colour.Red() * 255), row.red);
+      EXPECT_EQ(std::lround(colour.Green() * 255), row.green);
+      EXPECT_EQ(colour.Alpha(), 1.0);
     }
-    EXPECT_EQ(std::lround(colour.Red() * 255), row.red);
-    EXPECT_EQ(std::lround(colour.Green() * 255), row.green);
-    EXPECT_EQ(colour.Alpha(), 1.0);
   }
 }
 
@@ -422,13 +438,42 @@ TEST_F(VideoTextureTest, TheTransparentColourWithinItsToleranceGetsAlphaZero) {
     texture.m_transparentColor.SetValue(CQvVukVariant(row.transparent));
     texture.m_transparentColorSensitivity.SetValue(CQvVukVariant(row.tolerance));
     std::unique_ptr<CQvVukTextureEvaluator> evaluator(texture.NewTextureEvaluator());
+    // Asked one at a time and all four at once.
+    XG_3dPoint points[4];
+    for (int x = 0; x < 4; ++x) points[x] = XG_3dPoint((x + 0.5) / 4, 0.5, 0);
+    CQvVukColor together[4];
+    bool hasTogether[4] = {};
+    evaluator->GetColors(4, points, together, hasTogether);
     for (int x = 0; x < 4; ++x) {
-      CQvVukColor colour;
-      ASSERT_TRUE(evaluator->GetColor(XG_3dPoint((x + 0.5) / 4, 0.5, 0), colour));
-      EXPECT_EQ(colour.Alpha(), row.alphas[static_cast<std::size_t>(x)]) << "pixel " << x;
-      EXPECT_EQ(std::lround(colour.Red() * 255), pixels[x][0]);
+      CQvVukColor alone;
+      ASSERT_TRUE(evaluator->GetColor(points[x], alone));
+      ASSERT_TRUE(hasTogether[x]);
+      for (const CQvVukColor& colour : {alone, together[x]}) {
+        EXPECT_EQ(colour.Alpha(), row.alphas[static_cast<std::size_t>(x)]) << "pixel " << x;
+        EXPECT_EQ(std::lround(colour.Red() * 255), pixels[x][0]);
+      }
     }
   }
+}
+
+TEST_F(VideoTextureTest, APictureNamedWithoutItsFolderIsReadWhereItIsFound) {
+  const fs::path elsewhere = folder.Path() / "search";
+  fs::create_directories(elsewhere);
+  WritePicture(elsewhere / "lone.png", 2, 1,
+               [](int, int) { return std::array<unsigned char, 3>{90, 0, 0}; });
+  CMarloVideoTexture texture;
+  Show(texture, "lone.png", 0);
+  const auto red = [&texture]() -> long {
+    std::unique_ptr<CQvVukTextureEvaluator> evaluator(texture.NewTextureEvaluator());
+    CQvVukColor colour;
+    if (!evaluator->GetColor(XG_3dPoint(0.25, 0.5, 0), colour)) return -1;
+    return std::lround(colour.Red() * 255);
+  };
+  EXPECT_EQ(red(), -1);
+  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_CURRENT_USER, kQvVukSearchPathsKey,
+                                          kQvVukSearchPathsValue,
+                                          CZVKString(elsewhere.wstring().c_str())));
+  EXPECT_EQ(red(), 90);
 }
 
 TEST_F(VideoTextureTest, APictureRewrittenInPlaceShowsItsNewColoursInTheNextEvaluator) {
