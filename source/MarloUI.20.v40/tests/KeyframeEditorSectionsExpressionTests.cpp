@@ -210,9 +210,11 @@ class KeyframeEditorSectionsExpression : public marloui_testing::UiCommandTest {
   void PressEnter() { Edit().SendMessage(WM_KEYDOWN, VK_RETURN, 0); }
 
   COrvexDoc& Doc() { return *OrvexApp().ActiveDoc(); }
-  static Marlo2SDK::IMarloDocumentProperties& Properties() {
-    static Marlo2SDK::CMarloDocument document;
-    return *document.DocumentProperties();
+  // One document handle from the first use to the end of the case: the next
+  // case has a core of its own.
+  Marlo2SDK::IMarloDocumentProperties& Properties() {
+    if (!m_document) m_document.emplace();
+    return *m_document->DocumentProperties();
   }
 
   orvex::VirtualClockScope clock{1000};
@@ -222,6 +224,7 @@ class KeyframeEditorSectionsExpression : public marloui_testing::UiCommandTest {
 
  private:
   std::vector<std::unique_ptr<CMarloKeyframeEditorData>> m_owned;
+  std::optional<Marlo2SDK::CMarloDocument> m_document;
 };
 
 TEST_F(KeyframeEditorSectionsExpression, ShowsCommonValuesCueTextsAndEnabling) {

@@ -1,10 +1,10 @@
 #pragma once
 
-// The UI plug-in loaded in this process as the host loads it: a registry of
-// the case's own (with the install path), a running host, a plug-in file
-// standing in for the core (of the build the UI was made for, so the UI's
-// load finds it as it finds the core) and the UI plug-in object, whose
-// OnLoadPlugIn ran. The destructor unloads in the host's order.
+// The UI plug-in loaded in this process as the host loads it: the core started
+// afresh, a registry of the case's own (with the install path), a running
+// host, a plug-in file standing in for the core (of the build the UI was made
+// for, so the UI's load finds it as it finds the core) and the UI plug-in
+// object, whose OnLoadPlugIn ran. The destructor unloads in the host's order.
 
 #include <COrvexApp.h>
 #include <COrvexPlugInManager.h>
@@ -56,6 +56,7 @@ class LoadedUiPlugIn {
   LoadedUiPlugIn(const LoadedUiPlugIn&) = delete;
   LoadedUiPlugIn& operator=(const LoadedUiPlugIn&) = delete;
 
+  FreshCore core;
   CaseRegistry registry;
   orvex::testing::OrvexHostFixture host;
   CMarloUI20v40PlugIn plugIn;

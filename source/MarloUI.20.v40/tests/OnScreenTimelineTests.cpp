@@ -142,10 +142,14 @@ TEST_F(OnScreenTimeline, TheMainWindowWithItsViewAndTheTimelineShowsItsPicture) 
 
   // A modal dialog, compared while it waits for its answer: a timer of the
   // thread looks during the pause the first answer gives.
-  static const orvex::testing::XvfbServer* server = &m_server;
+  // The statics are set afresh for each run: a second run in the process
+  // has a server of its own.
+  static const orvex::testing::XvfbServer* server = nullptr;
   static bool looked = false, same = false;
   static std::string why;
+  server = &m_server;
   looked = same = false;
+  why.clear();
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     HWND dialog = GetActiveWindow();
     if (looked || dialog == nullptr || dialog == OrvexApp().MainWnd() ||

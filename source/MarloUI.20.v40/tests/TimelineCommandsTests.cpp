@@ -457,6 +457,11 @@ class TimelineWindowCommand : public marloui_testing::UiManagerTest {
   CMarloTimelineDisplayRangeCmd range;
   CMarloPreviewCmd preview;
   CMarloRefreshSceneCmd refreshScene;
+  // Timers fire only as a case passes time. On the real clock a slow run
+  // found the timeline's refresh due inside a command's prompt, and the
+  // refresh moved a displayed range the case had set to show the current
+  // tick.
+  const orvex::VirtualClockScope clock;
 };
 
 TEST_F(TimelineWindowCommand, SetCurrentTickWritesClampsAndWrapsBothWays) {
@@ -559,7 +564,6 @@ TEST_F(TimelineWindowCommand, TheRangeDialogShowsTheDisplayedRangeAndOkSetsIt) {
 }
 
 TEST_F(TimelineWindowCommand, ThePreviewWaits100MsAfterTheCommandAndALaterOneReplacesIt) {
-  const orvex::VirtualClockScope clock;
   EXPECT_EQ(COrvexCommand::success, RunScripted(preview, {L"_Pause"}));
   EXPECT_EQ(CMarloPreviewCmd::Pause, preview.PendingAction());
   EXPECT_NE(0u, preview.PreviewTimer());
@@ -581,7 +585,6 @@ TEST_F(TimelineWindowCommand, ThePreviewWaits100MsAfterTheCommandAndALaterOneRep
 }
 
 TEST_F(TimelineWindowCommand, ThePreviewPressesStopOrPlay100MsAfterTheCommand) {
-  const orvex::VirtualClockScope clock;
   const auto popUpsAsked = [] {
     int asked = 0;
     for (const orvex::UserAnswerRecord& record : orvex::UserInputLog())

@@ -4,6 +4,7 @@
 
 #include <XG_BinaryMemoryArchive.h>
 #include <gtest/gtest.h>
+#include <win32/Clock.h>
 
 #include <cmath>
 #include <optional>
@@ -97,6 +98,12 @@ class UiDocumentData : public UiManagerTest {
  protected:
   COrvexDoc& Doc() { return host.Doc(); }
   CMarloUiOrvexEventWatcher& Watcher() { return *MarloUI().UiWatcher(); }
+
+  // A message box pumps the messages. On the real clock a slow run finds the
+  // timeline's refresh due there, and the timeline, showing a range the case
+  // set, moves it to show the current tick and stores that in the data being
+  // read. The windows' timers wait for the case.
+  const orvex::VirtualClockScope clock;
 };
 
 TEST_F(UiDocumentData, NewDataShowTheDefaultRange) {

@@ -1,11 +1,11 @@
 #pragma once
 
-// The UI manager as the loaded UI plug-in has it: a registry of the case's own
-// (with the install path the installer writes), a running host with a
-// document, the UI plug-in object alive (MarloUI() answers its manager) and,
-// unless asked not to, the manager initialised. The destructor shuts the
-// manager down (which releases its members, initialised or not) before the
-// host goes.
+// The UI manager as the loaded UI plug-in has it: the core started afresh, a
+// registry of the case's own (with the install path the installer writes), a
+// running host with a document, the UI plug-in object alive (MarloUI()
+// answers its manager) and, unless asked not to, the manager initialised. The
+// destructor shuts the manager down (which releases its members, initialised
+// or not) before the host goes.
 
 #include <COrvexApp.h>
 #include <COrvexDoc.h>
@@ -21,6 +21,7 @@
 
 #include "CMarloApp.h"
 #include "CZVKString.h"
+#include "FreshCore.h"
 #include "ZVKRegistryKey.h"
 #include "shell/CMarloUI.h"
 #include "shell/CMarloUI20v40PlugIn.h"
@@ -64,6 +65,7 @@ class UiManagerTest : public ::testing::Test {
     Marlo2SDK::MarloApp().Sleep(m_coreWasSleeping);
   }
 
+  FreshCore core;
   CaseRegistry registry;
   orvex::testing::OrvexHostFixture host;
   CMarloUI20v40PlugIn plugIn;
