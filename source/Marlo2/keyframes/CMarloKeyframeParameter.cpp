@@ -149,10 +149,17 @@ void CMarloKeyframeParameter::SetWeighting(int weighting) {
   WriteAttribute(*this, kWeighting, CZVKVariant(weighting));
 }
 
-CQvVukVariant CMarloKeyframeParameter::Value() const {
+CQvVukVariant CMarloKeyframeParameter::Value() const { return ValueOfElement(ChildNode(0)); }
+
+CQvVukVariant CMarloKeyframeParameter::ValueOfElement(const CZVK_XMLNode* element) {
   CQvVukVariant value;
-  ConvertZvkVariantToVukVariant(RawProperty(kValue), value);
+  const CZVKVariant* stored = Attribute(element, kValue);
+  ConvertZvkVariantToVukVariant(stored != nullptr ? *stored : NullVariant(), value);
   return value;
+}
+
+CZVK_XMLNode* CMarloKeyframeParameter::TweeningElementOf(const CZVK_XMLNode* element) {
+  return TweeningElement(element);
 }
 
 void CMarloKeyframeParameter::SetValue(const CQvVukVariant& value) {

@@ -40,6 +40,12 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
 
   static constexpr int kMostKeys = 26;
 
+  // Binds a handle made without a parent to the "tweening" element (null: no
+  // settings stored), for reading through the getters alone: a reader of
+  // many keys' settings rebinds one handle from key to key. Nothing written
+  // through such a handle would be noticed by anyone.
+  void BindForReading(CZVK_XMLNode* element) { CacheChildNode(0, element); }
+
  protected:
   // The keys of the class's own settings (lower case), read in one walk.
   void SetOwnKeys(const wchar_t* const* keys, int count);
