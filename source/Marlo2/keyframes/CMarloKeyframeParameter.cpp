@@ -1,6 +1,7 @@
 #include "keyframes/CMarloKeyframeParameter.h"
 
 #include <cmath>
+#include <cwchar>
 
 #include "CMarloAnimatableProperty.h"
 #include "base/MarloStoredNames.h"
@@ -31,7 +32,9 @@ CZVK_XMLNode* TweeningElement(const CZVK_XMLNode* element) {
   if (element == nullptr) return nullptr;
   auto children = element->GetChildIterator();
   while (CZVK_XMLNode* child = children.GetNextChild()) {
-    if (child->GetTagName().EqualsNoCase(kTweening)) return child;
+    // The tag as written here matches at once; others are compared ignoring case.
+    const CZVKString& tag = child->GetTagName();
+    if (std::wcscmp(tag.AsWide(), kTweening) == 0 || tag.EqualsNoCase(kTweening)) return child;
   }
   return nullptr;
 }

@@ -85,6 +85,17 @@ struct CMarloKeysRead {
   std::vector<CMarloKeyframe::HeldId> held;
   // The keys in the order of their ticks, where the records are not.
   std::vector<std::uint32_t> byTick;
+  // For a read from the elements alone: the values of the parameters of the
+  // properties asked for, in the order ElementsToRead lists the keys of each
+  // (the null variant for a key without a parameter of it), converted once.
+  struct Values {
+    GUID id;
+    std::vector<CQvVukVariant> values;
+    // Each element's "tweening" child (null where it has none, or the key
+    // no element): found once, like the values.
+    std::vector<CZVK_XMLNode*> tweenings;
+  };
+  std::vector<Values> values;
 };
 
 namespace {
@@ -356,6 +367,7 @@ void CMarloKeyframes::ReadKeys(CMarloKeysRead& read, const CZVK_XMLNode* keyfram
                                std::uint64_t generation) {
   read.list = nullptr;
   read.fromElements = false;
+  read.values.clear();
   const int count = ChildCount(0);
   bool anyKept = false;
   const auto readKey = [&read, &anyKept](int tick, CMarloKeyframe* kept,
@@ -565,9 +577,13 @@ void CMarloKeyframes::KeysToRead(const GUID& propertyId, std::vector<KeyToRead>&
   }
 }
 
-void CMarloKeyframes::ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys) {
+void CMarloKeyframes::ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys,
+                                     std::vector<CQvVukVariant>& values) {
   keys.clear();
-  const CMarloKeysRead& read = KeysRead();
+  values.clear();
+  // Reached through the kept reads, which KeysRead may refill: the entry
+  // stays as it is for the rest of this call.
+  CMarloKeysRead& read = const_cast<CMarloKeysRead&>(KeysRead());
   const std::size_t count = read.keys.size();
   keys.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -577,7 +593,26 @@ void CMarloKeyframes::ElementsToRead(const GUID& propertyId, std::vector<Element
     keys.push_back(ElementToRead{key.tick, key.kept,
                                  key.kept == nullptr && key.IsParameter(read.held, found)
                                      ? found->element
-                                     : nullptr});
+                                     : nullptr,
+                                 nullptr});
+  }
+  const auto kept = std::find_if(read.values.begin(), read.values.end(),
+                                 [&](const CMarloKeysRead::Values& v) { return v.id == propertyId; });
+  if (kept != read.values.end() && kept->values.size() == keys.size()) {
+    values = kept->values;
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i].tweening = kept->tweenings[i];
+    return;
+  }
+  values.resize(keys.size());
+  std::vector<CZVK_XMLNode*> tweenings(keys.size(), nullptr);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].element == nullptr) continue;
+    values[i] = CMarloKeyframeParameter::ValueOfElement(keys[i].element);
+    tweenings[i] = keys[i].tweening = CMarloKeyframeParameter::TweeningElementOf(keys[i].element);
+  }
+  // Only a read from the elements alone answers for every list over them.
+  if (read.fromElements) {
+    read.values.push_back(CMarloKeysRead::Values{propertyId, values, std::move(tweenings)});
   }
 }
 

@@ -66,13 +66,20 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // The same keys with no parameter handle made either: its tick, and the
   // kept keyframe handle that answers for it, else the element of its
   // parameter of the property (null where it holds only a constraint
-  // parameter of the id). Good while the keyframes stay as they are.
+  // parameter of the id) with its "tweening" child (null where it has
+  // none). Good while the keyframes stay as they are. With them, the value
+  // of each element's parameter (what the parameter's Value answers; the
+  // null variant for the other keys). Values and tweening children are kept
+  // with the read of the keys, so that keys read again unchanged are not
+  // looked over again.
   struct ElementToRead {
     int tick;
     CMarloKeyframe* kept;
     CZVK_XMLNode* element;
+    CZVK_XMLNode* tweening;
   };
-  void ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys);
+  void ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys,
+                      std::vector<CQvVukVariant>& values);
   int KeyframeList(const GUID& id, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                    bool sort) override;
   bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,

@@ -12,6 +12,7 @@ namespace Marlo2SDK {
 
 struct CMarloPropertyKeys::Keys {
   std::vector<CMarloKeyframes::ElementToRead> read;
+  std::vector<CQvVukVariant> values;  // of the keys read from their elements
   // Per key, the parameter handle of a kept keyframe (its own, or one made
   // into `scratch`); null where the key is read from its element.
   std::vector<CMarloKeyframeParameter*> handles;
@@ -29,6 +30,7 @@ CMarloPropertyKeys::~CMarloPropertyKeys() = default;
 void CMarloPropertyKeys::Read(IMarloKeyframes& keyframes, const GUID& propertyId) {
   Keys& keys = *m_keys;
   keys.read.clear();
+  keys.values.clear();
   keys.handles.clear();
   keys.scratch.clear();
   keys.number.BindForReading(nullptr);
@@ -36,7 +38,7 @@ void CMarloPropertyKeys::Read(IMarloKeyframes& keyframes, const GUID& propertyId
   auto* list = dynamic_cast<CMarloKeyframes*>(&keyframes);
   if (list == nullptr) return;
   keys.kind = CMarloAnimatableProperty(propertyId).TweeningType();
-  list->ElementsToRead(propertyId, keys.read);
+  list->ElementsToRead(propertyId, keys.read, keys.values);
   keys.handles.assign(keys.read.size(), nullptr);
   for (std::size_t i = 0; i < keys.read.size(); ++i) {
     CMarloKeyframe* kept = keys.read[i].kept;
@@ -64,9 +66,8 @@ bool CMarloPropertyKeys::Value(int index, CQvVukVariant& value) const {
     value = handle->Value();
     return true;
   }
-  const CZVK_XMLNode* element = m_keys->read[i].element;
-  if (element == nullptr) return false;
-  value = CMarloKeyframeParameter::ValueOfElement(element);
+  if (m_keys->read[i].element == nullptr) return false;
+  value = m_keys->values[i];
   return true;
 }
 
@@ -74,14 +75,14 @@ const IMarloKeyframeParameterTweening* CMarloPropertyKeys::Tweening(int index) {
   Keys& keys = *m_keys;
   const std::size_t i = static_cast<std::size_t>(index);
   if (CMarloKeyframeParameter* handle = keys.handles[i]) return handle->Tweening();
-  const CZVK_XMLNode* element = keys.read[i].element;
-  if (element == nullptr) return nullptr;
+  const CMarloKeyframes::ElementToRead& key = keys.read[i];
+  if (key.element == nullptr) return nullptr;
   if (keys.kind == IMarloKeyframeParameterTweening::Point3d) {
-    keys.point.BindForReading(CMarloKeyframeParameter::TweeningElementOf(element));
+    keys.point.BindForReading(key.tweening);
     return &keys.point;
   }
   if (keys.kind == IMarloKeyframeParameterTweening::RealNumber) {
-    keys.number.BindForReading(CMarloKeyframeParameter::TweeningElementOf(element));
+    keys.number.BindForReading(key.tweening);
     return &keys.number;
   }
   return nullptr;
