@@ -1094,6 +1094,24 @@ void CCurve::GrowExtent(bool onlyMoving, double& xMin, double& xMax, double& yMi
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   };
+  if (!onlyMoving) {
+    // Every key: from the compact copy the paint reads (a cache, renewed
+    // here when stale), so that fitting the view after a rebuild walks the
+    // long curve's key objects once with the paint instead of once more.
+    for (const KeyPlace& place : const_cast<CCurve*>(this)->Places()) {
+      grow(place.x, xMin, xMax);
+      grow(place.y, yMin, yMax);
+      if (xWithHandles) {
+        grow(place.x + place.inX, xMin, xMax);
+        grow(place.x + place.outX, xMin, xMax);
+      }
+      if (yWithHandles) {
+        grow(place.y + place.inY, yMin, yMax);
+        grow(place.y + place.outY, yMin, yMax);
+      }
+    }
+    return;
+  }
   for (int i = 0; i < m_keys.Count(); ++i) {
     const CCurvePoint* key = m_keys[i];
     if (onlyMoving && !key->m_selected && !key->HasSelectedLink(kAxisX) &&

@@ -92,8 +92,10 @@ struct CMarloKeysRead {
     GUID id;
     std::vector<CQvVukVariant> values;
     // Each element's "tweening" child (null where it has none, or the key
-    // no element): found once, like the values.
+    // no element) and whether it holds no setting: found once, like the
+    // values.
     std::vector<CZVK_XMLNode*> tweenings;
+    std::vector<char> bare;
   };
   std::vector<Values> values;
 };
@@ -594,25 +596,33 @@ void CMarloKeyframes::ElementsToRead(const GUID& propertyId, std::vector<Element
                                  key.kept == nullptr && key.IsParameter(read.held, found)
                                      ? found->element
                                      : nullptr,
-                                 nullptr});
+                                 nullptr, false});
   }
   const auto kept = std::find_if(read.values.begin(), read.values.end(),
                                  [&](const CMarloKeysRead::Values& v) { return v.id == propertyId; });
   if (kept != read.values.end() && kept->values.size() == keys.size()) {
     values = kept->values;
-    for (std::size_t i = 0; i < keys.size(); ++i) keys[i].tweening = kept->tweenings[i];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      keys[i].tweening = kept->tweenings[i];
+      keys[i].bare = kept->bare[i] != 0;
+    }
     return;
   }
   values.resize(keys.size());
   std::vector<CZVK_XMLNode*> tweenings(keys.size(), nullptr);
+  std::vector<char> bare(keys.size(), 0);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].element == nullptr) continue;
-    values[i] = CMarloKeyframeParameter::ValueOfElement(keys[i].element);
-    tweenings[i] = keys[i].tweening = CMarloKeyframeParameter::TweeningElementOf(keys[i].element);
+    ElementToRead& key = keys[i];
+    if (key.element == nullptr) continue;
+    values[i] = CMarloKeyframeParameter::ValueOfElement(key.element);
+    tweenings[i] = key.tweening = CMarloKeyframeParameter::TweeningElementOf(key.element);
+    key.bare = key.tweening == nullptr || key.tweening->GetFirstChild() == nullptr;
+    bare[i] = key.bare ? 1 : 0;
   }
   // Only a read from the elements alone answers for every list over them.
   if (read.fromElements) {
-    read.values.push_back(CMarloKeysRead::Values{propertyId, values, std::move(tweenings)});
+    read.values.push_back(
+        CMarloKeysRead::Values{propertyId, values, std::move(tweenings), std::move(bare)});
   }
 }
 

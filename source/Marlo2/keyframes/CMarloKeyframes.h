@@ -67,7 +67,8 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // kept keyframe handle that answers for it, else the element of its
   // parameter of the property (null where it holds only a constraint
   // parameter of the id) with its "tweening" child (null where it has
-  // none). Good while the keyframes stay as they are. With them, the value
+  // none) and whether that holds no setting (no child, or none at all).
+  // Good while the keyframes stay as they are. With them, the value
   // of each element's parameter (what the parameter's Value answers; the
   // null variant for the other keys). Values and tweening children are kept
   // with the read of the keys, so that keys read again unchanged are not
@@ -77,6 +78,7 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
     CMarloKeyframe* kept;
     CZVK_XMLNode* element;
     CZVK_XMLNode* tweening;
+    bool bare;
   };
   void ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys,
                       std::vector<CQvVukVariant>& values);

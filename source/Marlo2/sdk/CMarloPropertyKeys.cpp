@@ -78,11 +78,11 @@ const IMarloKeyframeParameterTweening* CMarloPropertyKeys::Tweening(int index) {
   const CMarloKeyframes::ElementToRead& key = keys.read[i];
   if (key.element == nullptr) return nullptr;
   if (keys.kind == IMarloKeyframeParameterTweening::Point3d) {
-    keys.point.BindForReading(key.tweening);
+    keys.point.BindForReading(key.tweening, key.bare);
     return &keys.point;
   }
   if (keys.kind == IMarloKeyframeParameterTweening::RealNumber) {
-    keys.number.BindForReading(key.tweening);
+    keys.number.BindForReading(key.tweening, key.bare);
     return &keys.number;
   }
   return nullptr;
