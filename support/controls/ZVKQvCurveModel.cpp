@@ -600,8 +600,20 @@ CCurve::CCurve(CGraph* graph) : m_graph(graph) {
 
 CCurve::~CCurve() {
   if (m_graph != nullptr) m_graph->OnContentChanged();
-  // From the last key, so that the keys still listed are always alive.
-  while (m_keys.Count() > 0) RemovePoint(m_keys[m_keys.Count() - 1]);
+  // From the last key, so that the keys still listed are always alive. The
+  // keys of a long curve were last touched long ago: the lines that taking
+  // each one apart reads are asked for some keys ahead.
+  constexpr int kAhead = 8;
+  while (m_keys.Count() > 0) {
+    const int last = m_keys.Count() - 1;
+    if (last >= kAhead) {
+      const char* ahead = reinterpret_cast<const char*>(m_keys[last - kAhead]);
+      for (std::size_t line = 0; line < sizeof(CCurvePoint); line += 64) {
+        __builtin_prefetch(ahead + line);
+      }
+    }
+    RemovePoint(m_keys[last]);
+  }
   for (CZVKQv2dHermiteInterpolator* kept : {m_interpolator, m_spareInterpolator}) {
     if (kept == nullptr) continue;
     if (m_graph != nullptr && m_graph->m_removingAll &&
