@@ -876,6 +876,10 @@ void CCurve::Rebuild() {
   }
   UpdateHandlesFromInterpolator();
   m_builtFrom = BuildFingerprint();
+  // The keys were all just read: their compact copy is made now, while they
+  // are at hand, rather than by the next fit or paint, which would fetch
+  // every key of a long curve again.
+  Places();
 }
 
 bool CCurve::GrowStepBand(bool rebuilt, double& lo, double& hi) {
