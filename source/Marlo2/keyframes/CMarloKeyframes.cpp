@@ -107,6 +107,8 @@ namespace {
 // keys in turn (a tree, then the curves) through handles made anew each time
 // finds the reads of the same elements here.
 constexpr std::size_t kKeptReads = 16;
+// Values of parameters kept with one read (see ElementsToRead).
+constexpr std::size_t kMostKeptValues = 16384;
 struct KeptReads {
   CMarloKeysRead reads[kKeptReads];
   std::size_t next = 0;  // the one given up next, in turn
@@ -619,8 +621,12 @@ void CMarloKeyframes::ElementsToRead(const GUID& propertyId, std::vector<Element
     key.bare = key.tweening == nullptr || key.tweening->GetFirstChild() == nullptr;
     bare[i] = key.bare ? 1 : 0;
   }
-  // Only a read from the elements alone answers for every list over them.
-  if (read.fromElements) {
+  // Only a read from the elements alone answers for every list over them;
+  // and a read keeps so many values at the most, so that the few reads kept
+  // stay small beside the keys they read.
+  std::size_t keptValues = keys.size();
+  for (const CMarloKeysRead::Values& v : read.values) keptValues += v.values.size();
+  if (read.fromElements && keptValues <= kMostKeptValues) {
     read.values.push_back(
         CMarloKeysRead::Values{propertyId, values, std::move(tweenings), std::move(bare)});
   }
