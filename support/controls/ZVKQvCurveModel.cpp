@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "CZVKFixAlloc.h"
 #include "CZVKQv2dHermiteInterpolator.h"
 #include "ZVKHelpers.h"
 #include "ZVKQvHermiteTangentGenerators.h"
@@ -101,6 +103,13 @@ CBasePoint::CBasePoint(const CBasePoint& other)
   }
   if (CGraph* graph = GetGraph()) graph->OnContentChanged();
 }
+
+void* CBasePoint::operator new(std::size_t size) {
+  if (void* block = CZVKFixAlloc::Alloc(size)) return block;
+  throw std::bad_alloc();
+}
+
+void CBasePoint::operator delete(void* block) { CZVKFixAlloc::Free(block); }
 
 CBasePoint::~CBasePoint() {
   delete[] m_linkUuids;
@@ -591,10 +600,31 @@ CCurve::CCurve(CGraph* graph) : m_graph(graph) {
 
 CCurve::~CCurve() {
   if (m_graph != nullptr) m_graph->OnContentChanged();
-  // From the last key, so that the keys still listed are always alive.
-  while (m_keys.Count() > 0) RemovePoint(m_keys[m_keys.Count() - 1]);
-  delete m_interpolator;
-  delete m_spareInterpolator;
+  // From the last key, so that the keys still listed are always alive. The
+  // keys of a long curve were last touched long ago: the lines that taking
+  // each one apart reads are asked for some keys ahead.
+  constexpr int kAhead = 8;
+  while (m_keys.Count() > 0) {
+    const int last = m_keys.Count() - 1;
+    if (last >= kAhead) {
+      const char* ahead = reinterpret_cast<const char*>(m_keys[last - kAhead]);
+      for (std::size_t line = 0; line < sizeof(CCurvePoint); line += 64) {
+        __builtin_prefetch(ahead + line);
+      }
+    }
+    RemovePoint(m_keys[last]);
+  }
+  for (CZVKQv2dHermiteInterpolator* kept : {m_interpolator, m_spareInterpolator}) {
+    if (kept == nullptr) continue;
+    if (m_graph != nullptr && m_graph->m_removingAll &&
+        m_graph->m_spareInterpolators.size() < CGraph::kMostSpareInterpolators) {
+      // Emptied now: its points' tangent generators go with this curve.
+      kept->RemoveAllPoints();
+      m_graph->m_spareInterpolators.push_back(kept);
+    } else {
+      delete kept;
+    }
+  }
   delete m_captionHandler;
 }
 
@@ -657,9 +687,12 @@ void CCurve::RemovePoint(CCurvePoint* key) {
   m_placesCurrent = false;
   m_firstKey = m_lastKey = nullptr;
   m_selectedKeys = m_selectedPoints = -1;
-  Unlink(key);
-  Unlink(&key->m_inHandle);
-  Unlink(&key->m_outHandle);
+  // While the graph removes every curve, no point stays to be linked to.
+  if (m_graph == nullptr || !m_graph->m_removingAll) {
+    Unlink(key);
+    Unlink(&key->m_inHandle);
+    Unlink(&key->m_outHandle);
+  }
   delete key;
 }
 
@@ -807,6 +840,11 @@ void CCurve::Rebuild() {
   // would pull a key beyond its end back onto a taken x, and then shift it
   // by a random amount.
   xMax += n * 1e-8;
+  if (m_spareInterpolator == nullptr && m_graph != nullptr &&
+      !m_graph->m_spareInterpolators.empty()) {
+    m_spareInterpolator = m_graph->m_spareInterpolators.back();
+    m_graph->m_spareInterpolators.pop_back();
+  }
   if (m_spareInterpolator != nullptr) {
     m_interpolator = m_spareInterpolator;
     m_spareInterpolator = nullptr;
@@ -838,6 +876,10 @@ void CCurve::Rebuild() {
   }
   UpdateHandlesFromInterpolator();
   m_builtFrom = BuildFingerprint();
+  // The keys were all just read: their compact copy is made now, while they
+  // are at hand, rather than by the next fit or paint, which would fetch
+  // every key of a long curve again.
+  Places();
 }
 
 bool CCurve::GrowStepBand(bool rebuilt, double& lo, double& hi) {
@@ -1068,6 +1110,24 @@ void CCurve::GrowExtent(bool onlyMoving, double& xMin, double& xMax, double& yMi
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   };
+  if (!onlyMoving) {
+    // Every key: from the compact copy the paint reads (a cache, renewed
+    // here when stale), so that fitting the view after a rebuild walks the
+    // long curve's key objects once with the paint instead of once more.
+    for (const KeyPlace& place : const_cast<CCurve*>(this)->Places()) {
+      grow(place.x, xMin, xMax);
+      grow(place.y, yMin, yMax);
+      if (xWithHandles) {
+        grow(place.x + place.inX, xMin, xMax);
+        grow(place.x + place.outX, xMin, xMax);
+      }
+      if (yWithHandles) {
+        grow(place.y + place.inY, yMin, yMax);
+        grow(place.y + place.outY, yMin, yMax);
+      }
+    }
+    return;
+  }
   for (int i = 0; i < m_keys.Count(); ++i) {
     const CCurvePoint* key = m_keys[i];
     if (onlyMoving && !key->m_selected && !key->HasSelectedLink(kAxisX) &&
@@ -1135,6 +1195,7 @@ CGraph::CGraph()
 CGraph::~CGraph() {
   for (int i = m_curves.Count() - 1; i >= 0; --i) delete m_curves[i];
   m_curves.Empty();
+  for (CZVKQv2dHermiteInterpolator* spare : m_spareInterpolators) delete spare;
 }
 
 CCurve* CGraph::AddCurve() {
@@ -1155,12 +1216,14 @@ CCurve* CGraph::FindCurve(const UUID& id) const {
 }
 
 void CGraph::RemoveAllCurves() {
+  m_removingAll = true;
   // From the last curve, so that the curves still listed are always alive.
   while (m_curves.Count() > 0) {
     CCurve* curve = m_curves[m_curves.Count() - 1];
     m_curves.Remove(m_curves.Count() - 1);
     delete curve;
   }
+  m_removingAll = false;
   OnRedraw(false);
 }
 

@@ -111,6 +111,11 @@ class CBasePoint {
   // Frees the link UUIDs; tells the graph (OnContentChanged).
   virtual ~CBasePoint();
   CBasePoint& operator=(const CBasePoint&) = delete;
+  // Points come and go by the ten thousand with each rebuild of a long
+  // curve: their blocks are the fixed-size allocator's, so that a rebuild
+  // takes back the blocks the last one gave up instead of asking the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
 
   // ---- Selection
   // op kSelect, kDeselect or kToggle; any other keeps the state. A request to
@@ -416,7 +421,9 @@ class CCurve {
   // None with fewer than two keys; nothing while an update is open. The x
   // domain is the graph's x limits in x fit mode 1, else the keys' extent.
   // A curve whose keys, handles and settings are those of its last build
-  // keeps that build.
+  // keeps that build. The interpolator is filled again from the curve's
+  // last one, else from one its graph kept from a removed curve: a rebuild
+  // of every curve then asks the heap for none of their room again.
   void Rebuild();
   // Every handle at the tangent the interpolator uses for it, except those
   // of the rules none and custom: their offsets are the tangents the curve
@@ -628,7 +635,9 @@ class CGraph {
   int CurveCount() const { return m_curves.Count(); }
   // The first curve with the id, or null.
   CCurve* FindCurve(const UUID& id) const;
-  // Deletes every curve and redraws.
+  // Deletes every curve and redraws. The keys go without unlinking one by
+  // one (every point a link could lead to goes with them); the curves'
+  // interpolators are kept for the curves made next (see CCurve::Rebuild).
   void RemoveAllCurves();
   void DeselectAll();
   int CountSelected(bool withHandles) const;
@@ -810,6 +819,13 @@ class CGraph {
   bool m_zoomMode = false;
 
  private:
+  friend class CCurve;
+  // Set while RemoveAllCurves deletes the curves: their keys skip unlinking.
+  bool m_removingAll = false;
+  // Interpolators of removed curves, emptied, for the next curves' builds;
+  // owned, at most kMostSpareInterpolators.
+  static constexpr std::size_t kMostSpareInterpolators = 256;
+  std::vector<CZVKQv2dHermiteInterpolator*> m_spareInterpolators;
   // Drag steps reuse these, so a step allocates nothing: the points that
   // move, and the curves that take part.
   XG_SimpleArray<CBasePoint*> m_moving;

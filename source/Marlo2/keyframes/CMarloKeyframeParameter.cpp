@@ -1,6 +1,7 @@
 #include "keyframes/CMarloKeyframeParameter.h"
 
 #include <cmath>
+#include <cwchar>
 
 #include "CMarloAnimatableProperty.h"
 #include "base/MarloStoredNames.h"
@@ -31,7 +32,9 @@ CZVK_XMLNode* TweeningElement(const CZVK_XMLNode* element) {
   if (element == nullptr) return nullptr;
   auto children = element->GetChildIterator();
   while (CZVK_XMLNode* child = children.GetNextChild()) {
-    if (child->GetTagName().EqualsNoCase(kTweening)) return child;
+    // The tag as written here matches at once; others are compared ignoring case.
+    const CZVKString& tag = child->GetTagName();
+    if (std::wcscmp(tag.AsWide(), kTweening) == 0 || tag.EqualsNoCase(kTweening)) return child;
   }
   return nullptr;
 }
@@ -149,10 +152,17 @@ void CMarloKeyframeParameter::SetWeighting(int weighting) {
   WriteAttribute(*this, kWeighting, CZVKVariant(weighting));
 }
 
-CQvVukVariant CMarloKeyframeParameter::Value() const {
+CQvVukVariant CMarloKeyframeParameter::Value() const { return ValueOfElement(ChildNode(0)); }
+
+CQvVukVariant CMarloKeyframeParameter::ValueOfElement(const CZVK_XMLNode* element) {
   CQvVukVariant value;
-  ConvertZvkVariantToVukVariant(RawProperty(kValue), value);
+  const CZVKVariant* stored = Attribute(element, kValue);
+  ConvertZvkVariantToVukVariant(stored != nullptr ? *stored : NullVariant(), value);
   return value;
+}
+
+CZVK_XMLNode* CMarloKeyframeParameter::TweeningElementOf(const CZVK_XMLNode* element) {
+  return TweeningElement(element);
 }
 
 void CMarloKeyframeParameter::SetValue(const CQvVukVariant& value) {

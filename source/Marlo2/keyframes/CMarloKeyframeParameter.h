@@ -59,6 +59,12 @@ class CMarloKeyframeParameter : public CMarloUserDataXmlImpl,
   // the element or the attribute is missing.
   const CZVKVariant& RawProperty(const wchar_t* name) const;
 
+  // What Value answers for a parameter bound to the element (a null element
+  // gives the null variant), and the "tweening" child its settings are
+  // bound to (null when either is missing): read without a handle.
+  static CQvVukVariant ValueOfElement(const CZVK_XMLNode* element);
+  static CZVK_XMLNode* TweeningElementOf(const CZVK_XMLNode* element);
+
  private:
   // Keep the vector property and its components, and the two camera
   // locations, in step after a value was written.

@@ -318,6 +318,7 @@ CZVK_XMLNode* CMarloKeyframeParameterTweeningUtility::FindChildNode(const CQvVuk
 const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wchar_t* key) const {
   for (int i = 0; i < m_ownKeyCount; ++i) {
     if (m_ownKeys[i] != key) continue;
+    if (m_bare) return NullVariant();
     const CZVK_XMLNode* node = ChildNode(0);
     if (node == nullptr) return NullVariant();
     // A node made later, also at a freed one's address, never shows a

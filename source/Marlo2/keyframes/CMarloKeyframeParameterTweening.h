@@ -40,6 +40,18 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
 
   static constexpr int kMostKeys = 26;
 
+  // Binds a handle made without a parent to the "tweening" element (null: no
+  // settings stored), for reading through the getters alone: a reader of
+  // many keys' settings rebinds one handle from key to key. With `bare` the
+  // caller knows that the element holds no setting (it has no child, and
+  // stays so while bound): the getters answer their defaults without
+  // reading it. Nothing written through such a handle would be noticed by
+  // anyone.
+  void BindForReading(CZVK_XMLNode* element, bool bare = false) {
+    CacheChildNode(0, element);
+    m_bare = bare;
+  }
+
  protected:
   // The keys of the class's own settings (lower case), read in one walk.
   void SetOwnKeys(const wchar_t* const* keys, int count);
@@ -47,6 +59,7 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
  private:
   const wchar_t* const* m_ownKeys = nullptr;
   int m_ownKeyCount = 0;
+  bool m_bare = false;  // see BindForReading
   // The last walk: good while the same element shows the same generation.
   mutable const CZVK_XMLNode* m_readNode = nullptr;
   mutable std::uint64_t m_readGeneration = 0;

@@ -72,6 +72,11 @@ struct CMarloKeysRead {
   // What it was read from, good while each is the same and shows the same
   // generation: compared, never read through.
   const CMarloKeyframes* list = nullptr;
+  // Read from the elements alone, each record paired with the next element
+  // with a tick (no kept handle, records in the elements' order): any list
+  // whose records are the same ticks in that order, none of them kept, over
+  // the same "keyframes" element at the same generation reads the same.
+  bool fromElements = false;
   std::uint64_t binding = 0;
   const CZVK_XMLNode* node = nullptr;
   std::uint64_t generation = 0;
@@ -80,13 +85,35 @@ struct CMarloKeysRead {
   std::vector<CMarloKeyframe::HeldId> held;
   // The keys in the order of their ticks, where the records are not.
   std::vector<std::uint32_t> byTick;
+  // For a read from the elements alone: the values of the parameters of the
+  // properties asked for, in the order ElementsToRead lists the keys of each
+  // (the null variant for a key without a parameter of it), converted once.
+  struct Values {
+    GUID id;
+    std::vector<CQvVukVariant> values;
+    // Each element's "tweening" child (null where it has none, or the key
+    // no element) and whether it holds no setting: found once, like the
+    // values.
+    std::vector<CZVK_XMLNode*> tweenings;
+    std::vector<char> bare;
+  };
+  std::vector<Values> values;
 };
 
 namespace {
 
-// One list's keys at a time: kept for each list, it would weigh about as
-// much as the handles it spares.
-thread_local CMarloKeysRead t_keysRead;
+// The keys of the few lists read last: kept for each list, they would weigh
+// about as much as the handles they spare. A view that reads several objects'
+// keys in turn (a tree, then the curves) through handles made anew each time
+// finds the reads of the same elements here.
+constexpr std::size_t kKeptReads = 16;
+// Values of parameters kept with one read (see ElementsToRead).
+constexpr std::size_t kMostKeptValues = 16384;
+struct KeptReads {
+  CMarloKeysRead reads[kKeptReads];
+  std::size_t next = 0;  // the one given up next, in turn
+};
+thread_local KeptReads t_keysRead;
 
 }  // namespace
 
@@ -340,17 +367,16 @@ bool CMarloKeyframes::MergeKeyframe(int fromTick, int intoTick) {
   return DeleteKeyframe(fromTick);
 }
 
-const CMarloKeysRead& CMarloKeyframes::KeysRead() {
-  CMarloKeysRead& read = t_keysRead;
-  CZVK_XMLNode* keyframes = ChildNode(0);
-  const std::uint64_t generation = keyframes != nullptr ? keyframes->Generation() : 0;
-  if (read.list == this && read.binding == BindingGeneration() && read.node == keyframes &&
-      read.generation == generation) {
-    return read;
-  }
+void CMarloKeyframes::ReadKeys(CMarloKeysRead& read, const CZVK_XMLNode* keyframes,
+                               std::uint64_t generation) {
   read.list = nullptr;
+  read.fromElements = false;
+  read.values.clear();
   const int count = ChildCount(0);
-  const auto readKey = [&read](int tick, CMarloKeyframe* kept, const CZVK_XMLNode* element) {
+  bool anyKept = false;
+  const auto readKey = [&read, &anyKept](int tick, CMarloKeyframe* kept,
+                                         const CZVK_XMLNode* element) {
+    anyKept = anyKept || kept != nullptr;
     CMarloKeysRead::Key key{tick, kept, static_cast<std::uint32_t>(read.held.size()), 0, 0};
     for (int list = 0; list < 2; ++list) {
       if (list == 1) key.constraints = static_cast<std::uint32_t>(read.held.size());
@@ -399,6 +425,7 @@ const CMarloKeysRead& CMarloKeyframes::KeysRead() {
       paired = read.keys[read.byTick[i - 1]].tick != read.keys[read.byTick[i]].tick;
     }
   }
+  read.fromElements = paired && !anyKept;
   if (!paired) {
     // Each record looked up as Keyframe looks it up.
     read.keys.clear();
@@ -412,10 +439,49 @@ const CMarloKeysRead& CMarloKeyframes::KeysRead() {
     }
     sortByTick();
   }
-  read.list = this;
-  read.binding = BindingGeneration();
   read.node = keyframes;
   read.generation = generation;
+}
+
+bool CMarloKeyframes::ReadsAsElements(const CMarloKeysRead& read) const {
+  const int count = ChildCount(0);
+  if (!read.fromElements || read.keys.size() != static_cast<std::size_t>(count)) return false;
+  for (int index = 0; index < count; ++index) {
+    const ChildRecord* record = ChildRecordAt(index, 0);
+    if (record->child != nullptr || !record->id.IsInteger() ||
+        record->id.Integer() != read.keys[static_cast<std::size_t>(index)].tick) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const CMarloKeysRead& CMarloKeyframes::KeysRead() {
+  KeptReads& kept = t_keysRead;
+  CZVK_XMLNode* keyframes = ChildNode(0);
+  const std::uint64_t generation = keyframes != nullptr ? keyframes->Generation() : 0;
+  for (CMarloKeysRead& read : kept.reads) {
+    if (read.list == this && read.binding == BindingGeneration() && read.node == keyframes &&
+        read.generation == generation) {
+      return read;
+    }
+  }
+  CMarloKeysRead* found = nullptr;
+  for (CMarloKeysRead& read : kept.reads) {
+    if (keyframes != nullptr && read.node == keyframes && read.generation == generation &&
+        ReadsAsElements(read)) {
+      found = &read;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    found = &kept.reads[kept.next];
+    kept.next = (kept.next + 1) % kKeptReads;
+    ReadKeys(*found, keyframes, generation);
+  }
+  CMarloKeysRead& read = *found;
+  read.list = this;
+  read.binding = BindingGeneration();
 
   std::vector<GUID>& ids = m_held.ids;
   ids.clear();
@@ -512,6 +578,57 @@ void CMarloKeyframes::KeysToRead(const GUID& propertyId, std::vector<KeyToRead>&
       out.scratch = std::make_unique<CMarloKeyframeParameter>(nullptr, propertyId, *found->element);
       out.parameter = out.scratch.get();
     }
+  }
+}
+
+void CMarloKeyframes::ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys,
+                                     std::vector<CQvVukVariant>& values) {
+  keys.clear();
+  values.clear();
+  // Reached through the kept reads, which KeysRead may refill: the entry
+  // stays as it is for the rest of this call.
+  CMarloKeysRead& read = const_cast<CMarloKeysRead&>(KeysRead());
+  const std::size_t count = read.keys.size();
+  keys.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const CMarloKeysRead::Key& key = read.keys[read.byTick.empty() ? i : read.byTick[i]];
+    const CMarloKeyframe::HeldId* found = key.Find(read.held, propertyId);
+    if (found == nullptr) continue;
+    keys.push_back(ElementToRead{key.tick, key.kept,
+                                 key.kept == nullptr && key.IsParameter(read.held, found)
+                                     ? found->element
+                                     : nullptr,
+                                 nullptr, false});
+  }
+  const auto kept = std::find_if(read.values.begin(), read.values.end(),
+                                 [&](const CMarloKeysRead::Values& v) { return v.id == propertyId; });
+  if (kept != read.values.end() && kept->values.size() == keys.size()) {
+    values = kept->values;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      keys[i].tweening = kept->tweenings[i];
+      keys[i].bare = kept->bare[i] != 0;
+    }
+    return;
+  }
+  values.resize(keys.size());
+  std::vector<CZVK_XMLNode*> tweenings(keys.size(), nullptr);
+  std::vector<char> bare(keys.size(), 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    ElementToRead& key = keys[i];
+    if (key.element == nullptr) continue;
+    values[i] = CMarloKeyframeParameter::ValueOfElement(key.element);
+    tweenings[i] = key.tweening = CMarloKeyframeParameter::TweeningElementOf(key.element);
+    key.bare = key.tweening == nullptr || key.tweening->GetFirstChild() == nullptr;
+    bare[i] = key.bare ? 1 : 0;
+  }
+  // Only a read from the elements alone answers for every list over them;
+  // and a read keeps so many values at the most, so that the few reads kept
+  // stay small beside the keys they read.
+  std::size_t keptValues = keys.size();
+  for (const CMarloKeysRead::Values& v : read.values) keptValues += v.values.size();
+  if (read.fromElements && keptValues <= kMostKeptValues) {
+    read.values.push_back(
+        CMarloKeysRead::Values{propertyId, values, std::move(tweenings), std::move(bare)});
   }
 }
 

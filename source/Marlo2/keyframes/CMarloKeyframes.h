@@ -15,6 +15,7 @@
 #include "IMarloKeyframes.h"
 #include "base/CMarloUserDataXmlImpl.h"
 
+class CMarloKeyframe;
 class CMarloKeyframeParameter;
 class CMarloTweenCache;
 struct CMarloKeysRead;
@@ -62,6 +63,25 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // The keys KeyframeList(propertyId, ..., true) lists, in its order, with
   // no keyframe handle made for any of them.
   void KeysToRead(const GUID& propertyId, std::vector<KeyToRead>& keys);
+  // The same keys with no parameter handle made either: its tick, and the
+  // kept keyframe handle that answers for it, else the element of its
+  // parameter of the property (null where it holds only a constraint
+  // parameter of the id) with its "tweening" child (null where it has
+  // none) and whether that holds no setting (no child, or none at all).
+  // Good while the keyframes stay as they are. With them, the value
+  // of each element's parameter (what the parameter's Value answers; the
+  // null variant for the other keys). Values and tweening children are kept
+  // with the read of the keys, so that keys read again unchanged are not
+  // looked over again.
+  struct ElementToRead {
+    int tick;
+    CMarloKeyframe* kept;
+    CZVK_XMLNode* element;
+    CZVK_XMLNode* tweening;
+    bool bare;
+  };
+  void ElementsToRead(const GUID& propertyId, std::vector<ElementToRead>& keys,
+                      std::vector<CQvVukVariant>& values);
   int KeyframeList(const GUID& id, XG_SimpleArray<Marlo2SDK::IMarloKeyframe*>& keyframes,
                    bool sort) override;
   bool TweenedValueAndWeighting(double tick, const GUID& propertyId, CQvVukVariant& value,
@@ -87,11 +107,20 @@ class CMarloKeyframes : public Marlo2SDK::CMarloSdkBase,
   // finds nothing to take leaves no working copy and no empty undo step.
   bool HasStoredKeyframe(int tick);
 
-  // Every key's ids read in one walk over the keys, kept for one list at a
-  // time and shared by the looks over the keys that make no handle (which
-  // key holds what, the keys each curve is compiled from): an object's
-  // curves and checks read its keys once between them.
+  // Every key's ids read in one walk over the keys, kept for the few lists
+  // read last and shared by the looks over the keys that make no handle
+  // (which key holds what, the keys each curve is compiled from): an object's
+  // curves and checks read its keys once between them. A read from the
+  // elements alone also serves another list over the same unchanged element
+  // (ReadsAsElements).
   const CMarloKeysRead& KeysRead();
+  // Reads every key's ids anew into `read`, from the records and the
+  // "keyframes" element as they are now.
+  void ReadKeys(CMarloKeysRead& read, const CZVK_XMLNode* keyframes, std::uint64_t generation);
+  // Whether a read from the elements alone is what this list would read over
+  // the same element: its records the same ticks in the same order, none
+  // kept.
+  bool ReadsAsElements(const CMarloKeysRead& read) const;
   // The ids HeldIds answers, kept from the last walk over the keys with
   // what they were read from (compared, never read through), so that the
   // checks of which key holds what made after the curves were compiled walk

@@ -241,8 +241,8 @@ TangentValues Read(const I& t, const SetRoles<I>& r) {
 }
 
 // The values of the set; false when the tweening is not of the set's kind.
-bool ReadSet(IMarloKeyframeParameterTweening& tweening, CMarloCurveEditorCurves::TangentSet set,
-             TangentValues& values) {
+bool ReadSet(const IMarloKeyframeParameterTweening& tweening,
+             CMarloCurveEditorCurves::TangentSet set, TangentValues& values) {
   if (set == CMarloCurveEditorCurves::kRealNumberSet) {
     const auto* real = dynamic_cast<const Real*>(&tweening);
     if (real == nullptr) return false;
@@ -579,16 +579,17 @@ void CMarloCurveEditorCurves::AddRealNumberCurve(const CTreeItemData& row, IMarl
   Marlo2SDK::CMarloPropertyKeys keys;
   keys.Read(*keyframes, row.m_subId);
   bool captioned = false;
+  CQvVukVariant value;
   for (int k = 0; k < keys.Count(); ++k) {
-    IMarloKeyframeParameter* parameter = keys.Parameter(k);
-    IMarloKeyframeParameterTweening* tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
+    const IMarloKeyframeParameterTweening* tweening = keys.Tweening(k);
     TangentValues values;
     if (tweening == nullptr || !ReadSet(*tweening, kRealNumberSet, values)) continue;
+    if (!keys.Value(k, value)) continue;
     double y = 0.0;
     if (valueType >= CQvVukVariant::vtBool && valueType <= CQvVukVariant::vtDouble) {
-      y = parameter->Value().AsDouble();
+      y = value.AsDouble();
     } else if (valueType == CQvVukVariant::vtTime) {
-      y = JulianDayOfTime(parameter->Value().AsTime());
+      y = JulianDayOfTime(value.AsTime());
       if (!captioned) curve->SetPointCaptionHandler(new CTimePointCaptionHandler());
       captioned = true;
     } else {
@@ -636,13 +637,15 @@ void CMarloCurveEditorCurves::AddPointCurves(const CTreeItemData& row, IMarloKey
   read.reserve(static_cast<std::size_t>(keys.Count()));
   ZVKQvKeyFrameList path(kPathPlateauThreshold, kPathCoincidenceTolerance);
   for (int k = 0; k < keys.Count(); ++k) {
-    IMarloKeyframeParameter* parameter = keys.Parameter(k);
-    const auto* tweening =
-        parameter != nullptr ? dynamic_cast<const Point*>(parameter->Tweening()) : nullptr;
+    const auto* tweening = dynamic_cast<const Point*>(keys.Tweening(k));
     if (tweening == nullptr) continue;
-    PathKey& key = read.emplace_back(PathKey{keys.Tick(k), parameter->Value(),
+    PathKey& key = read.emplace_back(PathKey{keys.Tick(k), CQvVukVariant(),
                                              Read(*tweening, kCurvePathRoles),
                                              Read(*tweening, kTravelRoles)});
+    if (!keys.Value(k, key.value)) {
+      read.pop_back();
+      continue;
+    }
     double x = 0, y = 0, z = 0;
     if (key.value.Type() == CQvVukVariant::vtColor) {
       const CQvVukColor c = key.value.AsVukColor();
@@ -700,12 +703,13 @@ void CMarloCurveEditorCurves::AddSphericalCurves(const CTreeItemData& row, IMarl
   }
   Marlo2SDK::CMarloPropertyKeys keys;
   keys.Read(*keyframes, row.m_subId);
+  CQvVukVariant value;
   for (int k = 0; k < keys.Count(); ++k) {
-    IMarloKeyframeParameter* parameter = keys.Parameter(k);
-    IMarloKeyframeParameterTweening* tweening = parameter != nullptr ? parameter->Tweening() : nullptr;
+    const IMarloKeyframeParameterTweening* tweening = keys.Tweening(k);
     TangentValues values;
     if (tweening == nullptr || !ReadSet(*tweening, kRealNumberSet, values)) continue;
-    const XG_3dVector v = parameter->Value().AsVector3d();
+    if (!keys.Value(k, value)) continue;
+    const XG_3dVector v = value.AsVector3d();
     double spherical[3] = {0, 0, 0};
     CartesianToSpherical(XG_3dPoint(v.x, v.y, v.z), spherical[0], spherical[1], spherical[2]);
     const int tick = keys.Tick(k);

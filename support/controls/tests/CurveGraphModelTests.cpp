@@ -452,6 +452,100 @@ TEST_F(CurveGraphModel, BulkUpdatesRebuildOnceAtTheEnd) {
   EXPECT_EQ(graph.TakeLog(), Log{}) << "an unmatched end";
 }
 
+// Curves of several lengths and rules, the first two linked key by key.
+void FillGraph(CGraph& graph) {
+  const struct {
+    int keys;
+    int rule;
+  } shapes[] = {{50, kTangentCardinal}, {20, kTangentLinear}, {2, kTangentStep},
+                {35, kTangentKochanekBartels}};
+  for (const auto& shape : shapes) {
+    CCurve* curve = graph.AddCurve();
+    curve->BeginUpdate();
+    for (int i = 0; i < shape.keys; ++i) {
+      curve->AddPoint(i * 0.25, std::sin(i * 0.7) * shape.keys, shape.rule);
+    }
+    curve->EndUpdate();
+  }
+  for (int i = 0; i < 20; ++i) {
+    XG_SimpleArray<CBasePoint*> pair;
+    pair.Append(graph.GetCurve(0)->GetPoint(i));
+    pair.Append(graph.GetCurve(1)->GetPoint(i));
+    LinkPointsOnAxis(pair, kAxisX);
+  }
+}
+
+TEST_F(CurveGraphModel, CurvesMadeAfterRemovingAllAreBuiltAsInANewGraph) {
+  RecordingGraph fresh;
+  FillGraph(fresh);
+  // Twice: the second time the curves take the interpolators of curves of
+  // other lengths, which were filled before.
+  for (int round = 0; round < 2; ++round) {
+    FillGraph(graph);
+    graph.RemoveAllCurves();
+    EXPECT_EQ(graph.CurveCount(), 0);
+  }
+  FillGraph(graph);
+  ASSERT_EQ(graph.CurveCount(), fresh.CurveCount());
+  for (int c = 0; c < graph.CurveCount(); ++c) {
+    SCOPED_TRACE(c);
+    CCurve* mine = graph.GetCurve(c);
+    CCurve* theirs = fresh.GetCurve(c);
+    ASSERT_NE(mine->GetInterpolator(), nullptr);
+    ASSERT_NE(theirs->GetInterpolator(), nullptr);
+    for (int k = 0; k < mine->PointCount(); ++k) {
+      const CCurvePoint* a = mine->GetPoint(k);
+      const CCurvePoint* b = theirs->GetPoint(k);
+      EXPECT_EQ(a->m_inHandle.m_x, b->m_inHandle.m_x) << k;
+      EXPECT_EQ(a->m_inHandle.m_y, b->m_inHandle.m_y) << k;
+      EXPECT_EQ(a->m_outHandle.m_x, b->m_outHandle.m_x) << k;
+      EXPECT_EQ(a->m_outHandle.m_y, b->m_outHandle.m_y) << k;
+    }
+    for (double x = -1.0; x < 14.0; x += 0.37) {
+      EXPECT_EQ(mine->GetInterpolator()->Evaluate(x), theirs->GetInterpolator()->Evaluate(x)) << x;
+    }
+  }
+  // The links of the new curves are their own.
+  EXPECT_EQ(graph.GetCurve(0)->GetPoint(3)->m_nextX, graph.GetCurve(1)->GetPoint(3));
+  EXPECT_EQ(graph.GetCurve(1)->GetPoint(3)->m_prevX, graph.GetCurve(0)->GetPoint(3));
+  EXPECT_EQ(graph.GetCurve(0)->GetPoint(30)->m_nextX, nullptr);
+}
+
+TEST_F(CurveGraphModel, ExtentsCoverKeysAndHandlesAsTheyAreNow) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0.5}});
+  MakeCustom(curve->GetPoint(0), {-0.25, 0}, {0.25, 0});
+  MakeCustom(curve->GetPoint(1), {-0.5, -2}, {0.75, 3});
+  MakeCustom(curve->GetPoint(2), {-0.25, 1}, {0.25, -1});
+  // Read once before the changes below, which it has to see.
+  double xMin = 1e100, xMax = -1e100, yMin = 1e100, yMax = -1e100;
+  curve->GrowExtent(false, xMin, xMax, yMin, yMax, true, true);
+  curve->GetPoint(2)->SetX(5);
+  curve->GetPoint(0)->SetY(-4);
+  curve->GetPoint(1)->m_outHandle.SetX(1.5);
+  const struct {
+    bool onlyMoving, xHandles, yHandles;
+    double xMin, xMax, yMin, yMax;
+  } rows[] = {
+      {false, false, false, 0, 5, -4, 1},
+      {false, true, false, -0.25, 5.25, -4, 1},
+      {false, false, true, 0, 5, -4, 4},
+      {false, true, true, -0.25, 5.25, -4, 4},
+      // Only the selected key (1) and what links to a selected point.
+      {true, true, true, 0.5, 2.5, -1, 4},
+  };
+  curve->GetPoint(1)->Select(kSelect);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.onlyMoving) + std::to_string(row.xHandles) +
+                 std::to_string(row.yHandles));
+    double xMin = 1e100, xMax = -1e100, yMin = 1e100, yMax = -1e100;
+    curve->GrowExtent(row.onlyMoving, xMin, xMax, yMin, yMax, row.xHandles, row.yHandles);
+    EXPECT_NEAR(xMin, row.xMin, 1e-12);
+    EXPECT_NEAR(xMax, row.xMax, 1e-12);
+    EXPECT_NEAR(yMin, row.yMin, 1e-12);
+    EXPECT_NEAR(yMax, row.yMax, 1e-12);
+  }
+}
+
 // A drag step by pixels over two curves: a dragged key, another selected key
 // and a selected custom handle of an unselected key.
 class CurveGraphDragStep : public CurveGraphModel {
