@@ -85,7 +85,7 @@ bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
   runHeading = look != nullptr;
   int typeIndex = 0;
   if (look != nullptr && look->type != nullptr)
-    typeIndex = IsEqualGUID(*look->type, kMarloLookAlongConstraintType) ? 0 : 1;
+    typeIndex = IsEqualGUID(*look->type, kMarloConstraintLookAlong) ? 0 : 1;
   for (;;) {
     COrvexGetObject get;
     get.EnablePreSelect(true, true);
@@ -109,8 +109,7 @@ bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
       if (const COrvexObject* object = get.Object(i)) ids.Append(object->ModelObjectId());
     }
     if (look != nullptr && look->type != nullptr)
-      *look->type =
-          typeIndex == 0 ? kMarloLookAlongConstraintType : kMarloLookAlongSecondConstraintType;
+      *look->type = typeIndex == 0 ? kMarloConstraintLookAlong : kMarloConstraintLookAlongNormal;
     return ids.Count() > 0;
   }
 }
@@ -324,7 +323,7 @@ GUID CMarloObjectConstraintLookAlongCmd::CommandGuid() {
 COrvexCommand::result CMarloObjectConstraintLookAlongCmd::Execute(
     const COrvexCommandContext& context) {
   const result answer = ConstrainObjects(context);
-  m_constraintType = kMarloLookAlongConstraintType;
+  m_constraintType = kMarloConstraintLookAlong;
   return answer;
 }
 
@@ -332,7 +331,7 @@ COrvexCommand::result CMarloObjectConstraintLookAlongCmd::ConstrainObjects(
     const COrvexCommandContext& context) {
   const LookOptions look{7700, 7701, 7702, 7706, 7707, &m_constraintType};
   // The type is the member's as the objects prompt leaves it.
-  const ConstraintKind kind{kMarloLookAlongConstraintType, true, 0, 7703, 7704};
+  const ConstraintKind kind{kMarloConstraintLookAlong, true, 0, 7703, 7704};
   return ::ConstrainObjects(*this, context, kind, &look);
 }
 
@@ -346,7 +345,7 @@ GUID CMarloObjectConstraintLookAtCmd::CommandGuid() {
 COrvexCommand::result CMarloObjectConstraintLookAtCmd::Execute(
     const COrvexCommandContext& context) {
   const LookOptions look{7600, 7601, 7602};
-  const ConstraintKind kind{kMarloLookAtConstraintType, false, 0, 7603, 7604};
+  const ConstraintKind kind{kMarloConstraintLookAt, false, 0, 7603, 7604};
   return ConstrainObjects(*this, context, kind, &look);
 }
 
@@ -359,7 +358,7 @@ GUID CMarloObjectConstraintToPathCmd::CommandGuid() {
 
 COrvexCommand::result CMarloObjectConstraintToPathCmd::Execute(
     const COrvexCommandContext& context) {
-  const ConstraintKind kind{kMarloToPathConstraintType, true, 0, 7400, 7401};
+  const ConstraintKind kind{kMarloConstraintToPath, true, 0, 7400, 7401};
   return ConstrainObjects(*this, context, kind, nullptr);
 }
 
@@ -372,8 +371,7 @@ GUID CMarloObjectConstraintToPivotCmd::CommandGuid() {
 
 COrvexCommand::result CMarloObjectConstraintToPivotCmd::Execute(
     const COrvexCommandContext& context) {
-  const ConstraintKind kind{kMarloToPivotConstraintType, false, kToPivotObjectsPromptText, 7301,
-                            7302};
+  const ConstraintKind kind{kMarloConstraintToPivot, false, kToPivotObjectsPromptText, 7301, 7302};
   return ConstrainObjects(*this, context, kind, nullptr);
 }
 

@@ -32,6 +32,7 @@
 #include "EntityTreeTestSupport.h"
 #include "IMarloConstraints.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloProperties.h"
 #include "TimelineTestSupport.h"
 #include "UiCommandFixture.h"
@@ -49,8 +50,8 @@ using Tabs = COrvexTabbedDockBarDialog;
 using marloui_testing::UiText;
 
 // Two of the core's constraint types: to a pivot, to a path.
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-constexpr GUID kToPath = {0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
+constexpr GUID kToPivot = kMarloConstraintToPivot;
+constexpr GUID kToPath = kMarloConstraintToPath;
 
 // A host command of a name that ends with a given result, as the host's
 // grouping commands would.

@@ -41,6 +41,7 @@
 #include "EntityTreeTestSupport.h"
 #include "IMarloConstraints.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "TimelineTestSupport.h"
 #include "UiManagerFixture.h"
@@ -67,7 +68,7 @@ namespace Ids = Marlo2SDK::MarloPropertyIds;
 using marloui_testing::UiText;
 
 // One of the core's constraint types: to a pivot.
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
+constexpr GUID kToPivot = kMarloConstraintToPivot;
 
 // A host command of a name that ends with a given result, as the host's
 // grouping commands would.
