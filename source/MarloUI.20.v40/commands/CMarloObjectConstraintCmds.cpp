@@ -51,9 +51,6 @@ constexpr int kToPivotObjectsPromptText = 7300;
 
 constexpr unsigned int kCurveFilter = XG_CurveObject;
 
-CMarloObjectConstraintHeadingCmd* g_headingCmd = nullptr;
-CMarloObjectConstraintLookAlongCmd* g_lookAlongCmd = nullptr;
-
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 // What tells the four constraint commands apart.
@@ -244,18 +241,18 @@ void KeyConstraint(IMarloKeyframes* keyframes, int tick, const GUID& recordId, d
   parameter->SetWeight(weight);
 }
 
-CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd() { return g_headingCmd; }
-CMarloObjectConstraintLookAlongCmd* TheObjectConstraintLookAlongCmd() { return g_lookAlongCmd; }
+CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd() {
+  return CMarloObjectConstraintHeadingCmd::Live();
+}
+CMarloObjectConstraintLookAlongCmd* TheObjectConstraintLookAlongCmd() {
+  return CMarloObjectConstraintLookAlongCmd::Live();
+}
 
 // ---- MarloChangeConstraintHeading
 
-CMarloObjectConstraintHeadingCmd::CMarloObjectConstraintHeadingCmd() {
-  if (g_headingCmd == nullptr) g_headingCmd = this;
-}
+CMarloObjectConstraintHeadingCmd::CMarloObjectConstraintHeadingCmd() = default;
 
-CMarloObjectConstraintHeadingCmd::~CMarloObjectConstraintHeadingCmd() {
-  if (g_headingCmd == this) g_headingCmd = nullptr;
-}
+CMarloObjectConstraintHeadingCmd::~CMarloObjectConstraintHeadingCmd() = default;
 
 GUID CMarloObjectConstraintHeadingCmd::CommandGuid() {
   // {53D6797C-BD92-4ADF-BB5D-A7A45BB1F124}
@@ -307,13 +304,9 @@ COrvexCommand::result CMarloObjectConstraintHeadingCmd::RunForEntities(CMarloObj
 
 // ---- MarloConstrainObjectLookAlong
 
-CMarloObjectConstraintLookAlongCmd::CMarloObjectConstraintLookAlongCmd() {
-  if (g_lookAlongCmd == nullptr) g_lookAlongCmd = this;
-}
+CMarloObjectConstraintLookAlongCmd::CMarloObjectConstraintLookAlongCmd() = default;
 
-CMarloObjectConstraintLookAlongCmd::~CMarloObjectConstraintLookAlongCmd() {
-  if (g_lookAlongCmd == this) g_lookAlongCmd = nullptr;
-}
+CMarloObjectConstraintLookAlongCmd::~CMarloObjectConstraintLookAlongCmd() = default;
 
 GUID CMarloObjectConstraintLookAlongCmd::CommandGuid() {
   // {FB99B90B-23DE-4FA2-B505-36E9407F63E0}

@@ -21,6 +21,7 @@
 
 #include "IMarloObjectConstraints.h"
 #include "commands/CMarloCommand.h"
+#include "commands/CMarloLiveCommand.h"
 
 class COrvexGetObject;
 class CMarloObjectList;
@@ -33,7 +34,9 @@ class IMarloKeyframes;
 // own X, Y or Z axis (through its pivot transform); the options also leave
 // the heading or remove it. A point on the base point gives no direction: it
 // is refused and asked again.
-class CMarloObjectConstraintHeadingCmd : public CMarloCommand {
+class CMarloObjectConstraintHeadingCmd
+    : public CMarloCommand,
+      public CMarloLiveCommand<CMarloObjectConstraintHeadingCmd> {
  public:
   CMarloObjectConstraintHeadingCmd();
   ~CMarloObjectConstraintHeadingCmd() override;
@@ -58,7 +61,9 @@ class CMarloObjectConstraintHeadingCmd : public CMarloCommand {
 // starts at the one the command holds, which is the first type after every
 // run; the object properties page sets the second before running the
 // command for it.
-class CMarloObjectConstraintLookAlongCmd : public CMarloCommand {
+class CMarloObjectConstraintLookAlongCmd
+    : public CMarloCommand,
+      public CMarloLiveCommand<CMarloObjectConstraintLookAlongCmd> {
  public:
   CMarloObjectConstraintLookAlongCmd();
   ~CMarloObjectConstraintLookAlongCmd() override;
