@@ -43,13 +43,7 @@ inline constexpr GUID kCameraToPivot = kMarloViewCameraToPivot;
 
 inline std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-inline void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using marloui_testing::Pump;
 
 // Where pictures go: the folder ORVEX_TEST_PICTURES names, else the case's
 // temporary folder.
