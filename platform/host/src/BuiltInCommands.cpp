@@ -14,6 +14,7 @@
 #include <win32/Text.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,47 @@ bool AskName(std::wstring& name) {
   if (get.GetString() != COrvexGet::string) return false;
   name = get.String();
   return true;
+}
+
+// The menu of a table command: its three actions and List, which prints the
+// table through list and asks again. An action asks for the name: true with
+// the action's index (0 to 2) and the name; false with the result to end
+// with (Enter ends it done).
+bool AskTableAction(const wchar_t* prompt, const wchar_t* const (&actions)[3],
+                    const std::function<void()>& list, int& action, std::wstring& name,
+                    Result& result) {
+  for (;;) {
+    COrvexGetOption get;
+    get.SetCommandPrompt(prompt);
+    get.AcceptNothing(true);
+    int options[3] = {};
+    for (int i = 0; i < 3; ++i)
+      options[i] = get.AddCommandOption(COrvexCommandOptionName(actions[i]));
+    const int listOption = get.AddCommandOption(COrvexCommandOptionName(L"List"));
+    const COrvexGet::result answer = get.GetOption();
+    if (answer == COrvexGet::nothing) {
+      result = COrvexCommand::success;
+      return false;
+    }
+    if (answer != COrvexGet::option) {
+      result = FromGetter(answer);
+      return false;
+    }
+    const int picked = get.OptionIndex();
+    if (picked == listOption) {
+      list();
+      continue;
+    }
+    action = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (picked == options[i]) action = i;
+    }
+    if (!AskName(name)) {
+      result = COrvexCommand::cancel;
+      return false;
+    }
+    return true;
+  }
 }
 
 // ---- Files
@@ -550,28 +592,20 @@ Result RunLayer(const COrvexCommandContext& context) {
   COrvexDoc* doc = DocumentOf(context);
   if (doc == nullptr) return COrvexCommand::failure;
   COrvexLayerTable& layers = doc->LayerTable();
-  for (;;) {
-    COrvexGetOption get;
-    get.SetCommandPrompt(L"Layer");
-    get.AcceptNothing(true);
-    const int add = get.AddCommandOption(COrvexCommandOptionName(L"New"));
-    const int current = get.AddCommandOption(COrvexCommandOptionName(L"Current"));
-    const int remove = get.AddCommandOption(COrvexCommandOptionName(L"Delete"));
-    const int list = get.AddCommandOption(COrvexCommandOptionName(L"List"));
-    const COrvexGet::result answer = get.GetOption();
-    if (answer == COrvexGet::nothing) return COrvexCommand::success;
-    if (answer != COrvexGet::option) return FromGetter(answer);
-    const int picked = get.OptionIndex();
-    if (picked == list) {
-      for (int i = 0; i < layers.LayerCount(); ++i) {
-        if (layers.IsDeleted(i)) continue;
-        Print(std::wstring(layers[i].Name().Array()) +
-              (i == layers.CurrentLayerIndex() ? L" (current)\n" : L"\n"));
-      }
-      continue;
+  enum { add, current, remove };
+  const auto list = [&] {
+    for (int i = 0; i < layers.LayerCount(); ++i) {
+      if (layers.IsDeleted(i)) continue;
+      Print(std::wstring(layers[i].Name().Array()) +
+            (i == layers.CurrentLayerIndex() ? L" (current)\n" : L"\n"));
     }
+  };
+  for (;;) {
+    int picked = 0;
     std::wstring name;
-    if (!AskName(name)) return COrvexCommand::cancel;
+    Result result = COrvexCommand::success;
+    if (!AskTableAction(L"Layer", {L"New", L"Current", L"Delete"}, list, picked, name, result))
+      return result;
     const int index = layers.FindLayer(name.c_str());
     if (picked == add) {
       if (index >= 0) {
@@ -605,26 +639,19 @@ Result RunNamedView(const COrvexCommandContext& context) {
   COrvexDoc* doc = DocumentOf(context);
   if (doc == nullptr) return COrvexCommand::failure;
   COrvexDocProperties& properties = doc->Properties();
-  for (;;) {
-    COrvexGetOption get;
-    get.SetCommandPrompt(L"Named view");
-    get.AcceptNothing(true);
-    const int save = get.AddCommandOption(COrvexCommandOptionName(L"Save"));
-    const int restore = get.AddCommandOption(COrvexCommandOptionName(L"Restore"));
-    const int remove = get.AddCommandOption(COrvexCommandOptionName(L"Delete"));
-    const int list = get.AddCommandOption(COrvexCommandOptionName(L"List"));
-    const COrvexGet::result answer = get.GetOption();
-    if (answer == COrvexGet::nothing) return COrvexCommand::success;
-    if (answer != COrvexGet::option) return FromGetter(answer);
-    const int picked = get.OptionIndex();
-    if (picked == list) {
-      for (int i = 0; i < properties.NamedViewCount(); ++i) {
-        Print(std::wstring(properties.NamedView(i)->Name().Array()) + L"\n");
-      }
-      continue;
+  enum { save, restore, remove };
+  const auto list = [&] {
+    for (int i = 0; i < properties.NamedViewCount(); ++i) {
+      Print(std::wstring(properties.NamedView(i)->Name().Array()) + L"\n");
     }
+  };
+  for (;;) {
+    int picked = 0;
     std::wstring name;
-    if (!AskName(name)) return COrvexCommand::cancel;
+    Result result = COrvexCommand::success;
+    if (!AskTableAction(L"Named view", {L"Save", L"Restore", L"Delete"}, list, picked, name,
+                        result))
+      return result;
     const int index = properties.NamedViewIndex(name.c_str());
     COrvexView* view = OrvexApp().ActiveView();
     if (picked == save) {

@@ -42,10 +42,6 @@ constexpr double kPlaybackStep = 0.37;
 // wraps, as a commit would, so that it does not grow without end.
 constexpr int kTicksPerPass = 100;
 
-// The look-at constraint type.
-constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-
 inline double Wave(int i, double phase) { return std::sin(i * 0.3 + phase); }
 
 class Scene {
@@ -114,7 +110,7 @@ class Scene {
   void LookAt(int i, int target) {
     CMarloSmartObject& handle = *m_handles[i];
     Marlo2SDK::IMarloConstraint* record =
-        handle.ObjectConstraints()->AddConstraint(m_ids[target], kLookAt);
+        handle.ObjectConstraints()->AddConstraint(m_ids[target], kMarloConstraintLookAt);
     if (record == nullptr) return;
     handle.ObjectProperties()->SetTransformType(
         Marlo2SDK::IMarloObjectProperties::TransformConstrained);

@@ -37,10 +37,6 @@ constexpr const wchar_t* kJointMaxBound = L"joint_max_bound";
 constexpr double kDefaultMinBound = -100.0;
 constexpr double kDefaultMaxBound = 100.0;
 
-// A pivot may only follow another object's pivot when nothing else places it.
-constexpr GUID kToPivotType = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-
 using Marlo2SDK::IMarloObjectConstraints;
 
 int Mask(bool x, bool y, bool z) {
@@ -521,7 +517,8 @@ bool CMarloObjectConstraints::IsValidConstraintTarget(const GUID& targetId,
 
   const GUID parent = m_owner->ObjectProperties()->ParentUuid();
   if (parent == targetId) return false;
-  if (constraintType == kToPivotType && parent != GUID()) return false;
+  // A pivot may only follow another object's pivot when nothing else places it.
+  if (constraintType == kMarloConstraintToPivot && parent != GUID()) return false;
   return true;
 }
 

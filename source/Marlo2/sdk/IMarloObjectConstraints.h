@@ -116,3 +116,21 @@ class MARLO2_EXPORT IMarloObjectConstraints : public IMarloConstraints {
 };
 
 }  // namespace Marlo2SDK
+
+// The object constraint types that steer an object (stored ids: never change
+// them).
+// To a path curve.
+inline constexpr GUID kMarloConstraintToPath = {
+    0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
+// Along a path curve, up from the heading.
+inline constexpr GUID kMarloConstraintLookAlong = {
+    0xEEA54FD1, 0xC86B, 0x40E0, {0x84, 0xDB, 0x9F, 0x1A, 0xED, 0x3A, 0xB7, 0x7C}};
+// To the pivot of a target object.
+inline constexpr GUID kMarloConstraintToPivot = {
+    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
+// Looks at the pivot of a target object.
+inline constexpr GUID kMarloConstraintLookAt = {
+    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
+// Along a path curve, up along the curve's normal.
+inline constexpr GUID kMarloConstraintLookAlongNormal = {
+    0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}};

@@ -52,8 +52,6 @@ using Marlo2SDK::CMarloDocument;
 using Marlo2SDK::CMarloView;
 using marlo_motion_testing::Tr;
 
-constexpr GUID kTargetToPivot = {
-    0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
 // A view id that no document holds: its cached camera shows whether the
 // cache was emptied.
 constexpr GUID kSomeView = {
@@ -139,8 +137,8 @@ class AnimationCacheClearingTest : public ::testing::Test {
         keyframe->AddParameter(Ids::SphericalCameraLocation)->SetValue(PointValue(location));
         keyframe->AddParameter(Ids::Target)->SetValue(PointValue(XG_3dPoint(0, 0, 0)));
       }
-      Marlo2SDK::IMarloViewConstraint* constraint =
-          handle.ViewConstraints()->AddViewConstraint(target->ModelObjectId(), kTargetToPivot);
+      Marlo2SDK::IMarloViewConstraint* constraint = handle.ViewConstraints()->AddViewConstraint(
+          target->ModelObjectId(), kMarloViewTargetToPivot);
       EXPECT_NE(nullptr, constraint);
       if (constraint != nullptr) {
         handle.Keyframes()->Keyframe(0)->AddConstraintParameter(constraint->Id())->SetWeight(100);

@@ -18,6 +18,7 @@
 #include "IMarloKeyframes.h"
 #include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
+#include "IMarloViewConstraint.h"
 #include "MotionFixture.h"
 #include "model/MarloPreviewState.h"
 #include "motion/CMarloCurveCaches.h"
@@ -28,19 +29,13 @@ using namespace marlo_motion_testing;
 using Marlo2SDK::CMarloSmartObject;
 
 // The object constraint types (stored ids).
-constexpr GUID kToPath = {
-    0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
-constexpr GUID kLookAlong = {
-    0xEEA54FD1, 0xC86B, 0x40E0, {0x84, 0xDB, 0x9F, 0x1A, 0xED, 0x3A, 0xB7, 0x7C}};
-constexpr GUID kToPivot = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-constexpr GUID kLookAlongNormal = {
-    0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}};
+constexpr GUID kToPath = kMarloConstraintToPath;
+constexpr GUID kLookAlong = kMarloConstraintLookAlong;
+constexpr GUID kToPivot = kMarloConstraintToPivot;
+constexpr GUID kLookAt = kMarloConstraintLookAt;
+constexpr GUID kLookAlongNormal = kMarloConstraintLookAlongNormal;
 // A view's camera on a path: no meaning for an object.
-constexpr GUID kViewCameraToPath = {
-    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
+constexpr GUID kViewCameraToPath = kMarloViewCameraToPath;
 
 // Points on curves come from an arc-length inversion within 1e-8 of the
 // length, and rail-frame normals from a stepped integration.

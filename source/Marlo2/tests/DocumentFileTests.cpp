@@ -61,10 +61,6 @@ using Marlo2SDK::CMarloEntity;
 using marlo_testing::CoreVukPlugIn;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-constexpr GUID kToPivot = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
 // Properties of the layer and the content that no kit registers: keys of
 // them are stored like any other.
 constexpr GUID kLayerShine = {
@@ -292,9 +288,9 @@ TEST_F(DocumentFileTest, AnimatedDocumentComesBackFromItsModelFile) {
   };
   const Case cases[] = {
       {"object", [&] { return EntityPtr(new Marlo2SDK::CMarloObject(object)); }, Ids::TranslationX,
-       kLookAt, 3},
+       kMarloConstraintLookAt, 3},
       {"light", [&] { return EntityPtr(new Marlo2SDK::CMarloLight(light)); }, Ids::RotationZ,
-       kToPivot, 4},
+       kMarloConstraintToPivot, 4},
       {"layer", [&] { return EntityPtr(new Marlo2SDK::CMarloLayer(layer)); }, kLayerShine, GUID(),
        5},
       {"content", [&] { return EntityPtr(new Marlo2SDK::CMarloContent(content)); }, kContentGloss,

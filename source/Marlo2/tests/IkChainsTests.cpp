@@ -41,10 +41,6 @@ using Marlo2SDK::CMarloSmartObject;
 using Marlo2SDK::IMarloObjectConstraints;
 using Marlo2SDK::IMarloObjectProperties;
 
-// A constraint type whose records the registration follows like any other.
-constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-
 // Ids that name no object: targets the registration records without
 // following them.
 GUID MadeUpId(int n) {
@@ -259,7 +255,7 @@ const SceneCase kScenes[] = {
          c.SetGlobalConstraintTarget(targetOfTarget);
        });
        t.Constraints(g, [&](IMarloObjectConstraints& c) {
-         ASSERT_NE(nullptr, c.AddConstraint(recordTarget, kLookAt));
+         ASSERT_NE(nullptr, c.AddConstraint(recordTarget, kMarloConstraintLookAt));
        });
        t.Named("Other");
      },
@@ -544,7 +540,7 @@ TEST_F(IkChainsTest, EditsDropTheSolutionsOfTheChainsTheyTouchAndKeepTheOthers) 
       {"a constraint record",
        [&](IkChainsTest& t) {
          t.Edit(g, [&](CMarloSmartObject& handle) {
-           handle.ObjectConstraints()->AddConstraint(h, kLookAt);
+           handle.ObjectConstraints()->AddConstraint(h, kMarloConstraintLookAt);
          });
        }},
       {"no longer animated, told to a disabled machine",

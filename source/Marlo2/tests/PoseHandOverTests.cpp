@@ -29,9 +29,6 @@ namespace {
 using namespace marlo_motion_testing;
 using Marlo2SDK::CMarloSmartObject;
 
-constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-
 CMarloEntityUserData* DataOf(const COrvexObject& object) {
   return CMarloEntityUserData::Cast(
       object.Attributes().GetUserData(CMarloEntityUserData::kUserDataId));
@@ -269,7 +266,8 @@ class PosedScene : public MotionTest {
     Edit(aim, [&](CMarloSmartObject& handle) {
       handle.ObjectProperties()->SetTransformType(
           Marlo2SDK::IMarloObjectProperties::TransformConstrained);
-      Marlo2SDK::IMarloConstraint* record = handle.ObjectConstraints()->AddConstraint(parent, kLookAt);
+      Marlo2SDK::IMarloConstraint* record =
+          handle.ObjectConstraints()->AddConstraint(parent, kMarloConstraintLookAt);
       ASSERT_NE(nullptr, record);
       const GUID constraintId = record->Id();
       for (int tick : {0, 20}) {

@@ -33,6 +33,7 @@
 #include "IMarloKeyframeParameter.h"
 #include "IMarloKeyframes.h"
 #include "IMarloProperties.h"
+#include "IMarloViewConstraint.h"
 #include "OwnRegistry.h"
 #include "ZVKRegistryKey.h"
 #include "base/CMarloCoreContext.h"
@@ -48,10 +49,6 @@ namespace {
 using Marlo2SDK::CMarloView;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
-constexpr GUID kCameraToPath = {
-    0xE52C55CB, 0x5067, 0x47A0, {0x81, 0x96, 0xC0, 0x6C, 0xC9, 0x3F, 0x07, 0x77}};
-constexpr GUID kTargetToPivot = {
-    0x5DF7CA92, 0xE767, 0x4A1C, {0xA8, 0xB7, 0x20, 0xC6, 0x5B, 0x2A, 0x31, 0x8E}};
 constexpr GUID kCommandId = {0x3D5A0C11, 0x2B7E, 0x4C19, {0x8F, 0x21, 0x6A, 0x0B, 0x9C, 1, 2, 3}};
 
 // A host command with a body of the test's; its local name differs from the
@@ -557,8 +554,8 @@ TEST_F(ViewWatcherTest, APathConstraintIsKeyedAtTheClosestPointAndOneRefreshFoll
   {
     CMarloView handle(View());
     ASSERT_TRUE(handle.Animate());
-    onPath = handle.Constraints()->AddConstraint(curve, kCameraToPath)->Id();
-    handle.Constraints()->AddConstraint(pivot, kTargetToPivot);
+    onPath = handle.Constraints()->AddConstraint(curve, kMarloViewCameraToPath)->Id();
+    handle.Constraints()->AddConstraint(pivot, kMarloViewTargetToPivot);
   }
   SetMode(true, 20);
   const int redraws = host.Doc().DeferredRedrawCount();

@@ -19,6 +19,7 @@
 #include "CMarloAnimatableProperty.h"
 #include "CMarloObject.h"
 #include "IMarloConstraints.h"
+#include "IMarloObjectConstraints.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
 #include "keyframeeditor/CMarloKfpExpSection.h"
 
@@ -27,7 +28,6 @@ namespace {
 namespace Ids = Marlo2SDK::MarloPropertyIds;
 
 constexpr int kObjects = 10000;
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
 
 class ExpressionBenchHost : public UiBenchHost {
  public:
@@ -45,8 +45,8 @@ class ExpressionBenchHost : public UiBenchHost {
       }
       Marlo2SDK::CMarloObject handle(box->ModelObjectId());
       if (!handle.Animate()) m_failure = "a box could not be animated";
-      if (i % 10 == 0 &&
-          handle.Constraints()->AddConstraint(target->ModelObjectId(), kToPivot) == nullptr)
+      if (i % 10 == 0 && handle.Constraints()->AddConstraint(target->ModelObjectId(),
+                                                             kMarloConstraintToPivot) == nullptr)
         m_failure = "a constraint could not be added";
       if (i == 0) m_first = box->ModelObjectId();
     }

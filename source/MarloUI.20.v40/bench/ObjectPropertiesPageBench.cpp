@@ -38,8 +38,8 @@ using Page = CMarloObjectPropertiesDLG;
 class PageBenchHost : public UiBenchHost {
  public:
   explicit PageBenchHost(int objects) {
-    const GUID types[3] = {kMarloLookAtConstraintType, kMarloToPivotConstraintType,
-                           kMarloLookAlongConstraintType};
+    const GUID types[3] = {kMarloConstraintLookAt, kMarloConstraintToPivot,
+                           kMarloConstraintLookAlong};
     std::vector<GUID> targets;
     for (int i = 0; i < 3; ++i) {
       const COrvexObject* target =

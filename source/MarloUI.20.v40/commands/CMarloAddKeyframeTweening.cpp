@@ -266,6 +266,84 @@ ShapeOptions AddShapeOptions(COrvexGetOption& get, int kind) {
   return options;
 }
 
+// Where a tweening table keeps its ease settings.
+struct EaseSettings {
+  int autoThreshold;
+  int match;
+  int in;
+  int out;
+};
+
+// A tweening menu's ease options: the auto threshold always; while it is
+// off, match and ease in, and ease out while in and out are not matched.
+// -1 for an option not offered.
+struct EaseOptions {
+  int autoThreshold = -1;
+  int match = -1;
+  int in = -1;
+  int out = -1;
+};
+
+EaseOptions AddEaseOptions(COrvexGetOption& menu, const std::vector<CQvVukVariant>& settings,
+                           const EaseSettings& at) {
+  EaseOptions options;
+  options.autoThreshold = menu.AddCommandOption(CommandOptionName(kAutoThresholdText));
+  if (!settings[static_cast<std::size_t>(at.autoThreshold)].AsBool()) {
+    options.match = menu.AddCommandOption(CommandOptionName(kMatchEaseText));
+    options.in = menu.AddCommandOption(CommandOptionName(kEaseInText));
+    if (!settings[static_cast<std::size_t>(at.match)].AsBool()) {
+      options.out = menu.AddCommandOption(CommandOptionName(kEaseOutText));
+    }
+  }
+  return options;
+}
+
+// Asks the ease setting of the chosen option through edit: what edit
+// returned, or -1 when the option is none of them.
+template <class Edit>
+int EditEase(int chosen, const EaseOptions& options, const EaseSettings& at, Edit& edit) {
+  if (chosen == options.autoThreshold) return edit(at.autoThreshold, kAutoThresholdText);
+  if (chosen == options.match) return edit(at.match, kMatchEaseText);
+  if (chosen == options.in) return edit(at.in, kEaseInText, true, 0.0, 1.0);
+  if (chosen == options.out) return edit(at.out, kEaseOutText, true, 0.0, 1.0);
+  return -1;
+}
+
+// What the tangent menu of one end ends with, besides 0 (a shape value
+// asked) and the code that ends the command (above 0).
+constexpr int kTangentEnter = -1;
+constexpr int kTangentKindSet = -2;
+
+// The tangent menu of one end: its kind (from the first entries of the
+// kinds' list) and the shape values the present kind has, which follow the
+// kind's setting t in the table. Values are asked through edit; a new kind
+// is written through write(t).
+template <class Edit, class Write>
+int EditTangent(const CZVKString& endName, int entries, std::vector<CQvVukVariant>& settings, int t,
+                Edit& edit, Write& write) {
+  const int kind = settings[static_cast<std::size_t>(t)].AsInteger();
+  COrvexGetOption tangent;
+  tangent.SetCommandPrompt(endName.AsWide());
+  tangent.AcceptNothing(true);
+  const int type = tangent.AddCommandOption(CommandOptionName(kTangentTypeText));
+  const ShapeOptions shape = AddShapeOptions(tangent, kind);
+  const COrvexGet::result answer = tangent.GetOption();
+  if (answer == COrvexGet::nothing) return kTangentEnter;
+  if (answer != COrvexGet::option) return 1;
+  const int chosen = tangent.OptionIndex();
+  int asked = -1;
+  if (chosen == shape.tension) asked = edit(t + 1, kTensionText, true, -1.0, 1.0);
+  if (chosen == shape.bias) asked = edit(t + 2, kBiasText, true, -1.0, 1.0);
+  if (chosen == shape.continuity) asked = edit(t + 3, kContinuityText, true, -1.0, 1.0);
+  if (asked >= 0) return asked;
+  if (chosen != type) return 1;
+  int chosenKind = 0;
+  if (!AskTangentKind(endName, entries, kind, chosenKind)) return 1;
+  settings[static_cast<std::size_t>(t)] = CQvVukVariant(chosenKind);
+  write(t);
+  return kTangentKindSet;
+}
+
 }  // namespace
 
 void CMarloAddKeyframeCmd::DefaultPointTweening(std::vector<CQvVukVariant>& settings) {
@@ -324,6 +402,11 @@ int CMarloAddKeyframeCmd::EditPointTweening(const Handles& handles, int tick,
     SetPointTweening(handles, tick, ids, value, index);
     return 0;
   };
+  auto write = [&](int index) {
+    SetPointTweening(handles, tick, ids, s[static_cast<std::size_t>(index)], index);
+  };
+  const EaseSettings ease = {kPointAutoThreshold, kMatchTravelEaseInOut, kTravelEaseIn,
+                             kTravelEaseOut};
 
   for (;;) {
     COrvexGetOption menu;
@@ -331,26 +414,12 @@ int CMarloAddKeyframeCmd::EditPointTweening(const Handles& handles, int tick,
     menu.AcceptNothing(true);
     const int curvePath = menu.AddCommandOption(CommandOptionName(kCurvePathText));
     const int travel = menu.AddCommandOption(CommandOptionName(kTravelText));
-    const int autoThreshold = menu.AddCommandOption(CommandOptionName(kAutoThresholdText));
-    int matchEase = -1;
-    int easeIn = -1;
-    int easeOut = -1;
-    if (!s[kPointAutoThreshold].AsBool()) {
-      matchEase = menu.AddCommandOption(CommandOptionName(kMatchEaseText));
-      easeIn = menu.AddCommandOption(CommandOptionName(kEaseInText));
-      if (!s[kMatchTravelEaseInOut].AsBool()) {
-        easeOut = menu.AddCommandOption(CommandOptionName(kEaseOutText));
-      }
-    }
+    const EaseOptions easeOptions = AddEaseOptions(menu, s, ease);
     const COrvexGet::result answer = menu.GetOption();
     if (answer == COrvexGet::nothing) return 2;
     if (answer != COrvexGet::option) return 1;
     const int chosen = menu.OptionIndex();
-    int edited = -1;
-    if (chosen == autoThreshold) edited = edit(kPointAutoThreshold, kAutoThresholdText);
-    if (chosen == matchEase) edited = edit(kMatchTravelEaseInOut, kMatchEaseText);
-    if (chosen == easeIn) edited = edit(kTravelEaseIn, kEaseInText, true, 0.0, 1.0);
-    if (chosen == easeOut) edited = edit(kTravelEaseOut, kEaseOutText, true, 0.0, 1.0);
+    const int edited = EditEase(chosen, easeOptions, ease, edit);
     if (edited > 0) return edited;
     if (edited == 0) continue;
     if (chosen != curvePath && chosen != travel) return 1;
@@ -384,29 +453,11 @@ int CMarloAddKeyframeCmd::EditPointTweening(const Handles& handles, int tick,
           isCurvePath ? (isIncoming ? kIncomingCurvePathTangentType : kOutgoingCurvePathTangentType)
                       : (isIncoming ? kIncomingTravelTangentType : kOutgoingTravelTangentType);
       const CZVKString endName = Text(isIncoming ? kIncomingText : kOutgoingText);
-      const int kind = s[static_cast<std::size_t>(t)].AsInteger();
-      COrvexGetOption tangent;
-      tangent.SetCommandPrompt(endName.AsWide());
-      tangent.AcceptNothing(true);
-      const int type = tangent.AddCommandOption(CommandOptionName(kTangentTypeText));
-      const ShapeOptions shape = AddShapeOptions(tangent, kind);
-      const COrvexGet::result tangentAnswer = tangent.GetOption();
-      if (tangentAnswer == COrvexGet::nothing) break;
-      if (tangentAnswer != COrvexGet::option) return 1;
-      const int tangentChoice = tangent.OptionIndex();
-      int asked = -1;
-      // Tension, bias and continuity follow the tangent kind in the table.
-      if (tangentChoice == shape.tension) asked = edit(t + 1, kTensionText, true, -1.0, 1.0);
-      if (tangentChoice == shape.bias) asked = edit(t + 2, kBiasText, true, -1.0, 1.0);
-      if (tangentChoice == shape.continuity) asked = edit(t + 3, kContinuityText, true, -1.0, 1.0);
+      const int asked = EditTangent(endName, kPointTangentCount, s, t, edit, write);
+      if (asked == kTangentEnter) break;
       if (asked > 0) return asked;
-      if (asked == 0) continue;
-      if (tangentChoice != type) return 1;
-      int chosenKind = 0;
-      if (!AskTangentKind(endName, kPointTangentCount, kind, chosenKind)) return 1;
-      s[static_cast<std::size_t>(t)] = CQvVukVariant(chosenKind);
-      SetPointTweening(handles, tick, ids, s[static_cast<std::size_t>(t)], t);
-      toMainMenu = true;
+      // A new kind goes back to the main menu; a shape value to this side's.
+      toMainMenu = asked == kTangentKindSet;
     }
   }
 }
@@ -425,6 +476,10 @@ int CMarloAddKeyframeCmd::EditRealTweening(const Handles& handles, int tick,
     SetRealTweening(handles, tick, ids, value, index);
     return 0;
   };
+  auto write = [&](int index) {
+    SetRealTweening(handles, tick, ids, s[static_cast<std::size_t>(index)], index);
+  };
+  const EaseSettings ease = {kRealAutoThreshold, kMatchEaseInOut, kEaseIn, kEaseOut};
 
   for (;;) {
     COrvexGetOption menu;
@@ -435,27 +490,13 @@ int CMarloAddKeyframeCmd::EditRealTweening(const Handles& handles, int tick,
     const int outgoing = !s[kMatchInputOutput].AsBool()
                              ? menu.AddCommandOption(CommandOptionName(kOutgoingText))
                              : -1;
-    const int autoThreshold = menu.AddCommandOption(CommandOptionName(kAutoThresholdText));
-    int matchEase = -1;
-    int easeIn = -1;
-    int easeOut = -1;
-    if (!s[kRealAutoThreshold].AsBool()) {
-      matchEase = menu.AddCommandOption(CommandOptionName(kMatchEaseText));
-      easeIn = menu.AddCommandOption(CommandOptionName(kEaseInText));
-      if (!s[kMatchEaseInOut].AsBool()) {
-        easeOut = menu.AddCommandOption(CommandOptionName(kEaseOutText));
-      }
-    }
+    const EaseOptions easeOptions = AddEaseOptions(menu, s, ease);
     const COrvexGet::result answer = menu.GetOption();
     if (answer == COrvexGet::nothing) return 2;
     if (answer != COrvexGet::option) return 1;
     const int chosen = menu.OptionIndex();
-    int edited = -1;
-    if (chosen == match) edited = edit(kMatchInputOutput, kAutoThresholdText);
-    if (chosen == autoThreshold) edited = edit(kRealAutoThreshold, kAutoThresholdText);
-    if (chosen == matchEase) edited = edit(kMatchEaseInOut, kMatchEaseText);
-    if (chosen == easeIn) edited = edit(kEaseIn, kEaseInText, true, 0.0, 1.0);
-    if (chosen == easeOut) edited = edit(kEaseOut, kEaseOutText, true, 0.0, 1.0);
+    const int edited = chosen == match ? edit(kMatchInputOutput, kAutoThresholdText)
+                                       : EditEase(chosen, easeOptions, ease, edit);
     if (edited > 0) return edited;
     if (edited == 0) continue;
     if (chosen != incoming && chosen != outgoing) return 1;
@@ -464,27 +505,9 @@ int CMarloAddKeyframeCmd::EditRealTweening(const Handles& handles, int tick,
     const bool isIncoming = chosen == incoming;
     const int t = isIncoming ? kIncomingTangentType : kOutgoingTangentType;
     const CZVKString endName = Text(isIncoming ? kIncomingText : kOutgoingText);
-    const int kind = s[static_cast<std::size_t>(t)].AsInteger();
-    COrvexGetOption tangent;
-    tangent.SetCommandPrompt(endName.AsWide());
-    tangent.AcceptNothing(true);
-    const int type = tangent.AddCommandOption(CommandOptionName(kTangentTypeText));
-    const ShapeOptions shape = AddShapeOptions(tangent, kind);
-    const COrvexGet::result tangentAnswer = tangent.GetOption();
+    const int asked = EditTangent(endName, kRealTangentCount, s, t, edit, write);
     // Enter here goes on with the next tick, unlike the point menus.
-    if (tangentAnswer == COrvexGet::nothing) return 0;
-    if (tangentAnswer != COrvexGet::option) return 1;
-    const int tangentChoice = tangent.OptionIndex();
-    int asked = -1;
-    if (tangentChoice == shape.tension) asked = edit(t + 1, kTensionText, true, -1.0, 1.0);
-    if (tangentChoice == shape.bias) asked = edit(t + 2, kBiasText, true, -1.0, 1.0);
-    if (tangentChoice == shape.continuity) asked = edit(t + 3, kContinuityText, true, -1.0, 1.0);
+    if (asked == kTangentEnter) return 0;
     if (asked > 0) return asked;
-    if (asked == 0) continue;
-    if (tangentChoice != type) return 1;
-    int chosenKind = 0;
-    if (!AskTangentKind(endName, kRealTangentCount, kind, chosenKind)) return 1;
-    s[static_cast<std::size_t>(t)] = CQvVukVariant(chosenKind);
-    SetRealTweening(handles, tick, ids, s[static_cast<std::size_t>(t)], t);
   }
 }

@@ -38,9 +38,6 @@ constexpr FileTexts kLoadTexts = {11701, 11702, 11703, 11704, 11705, 11706, 1170
 constexpr int kNoneAnimatedText = 11608;
 constexpr int kNotAllAnimatedText = 11609;
 
-CMarloSaveEntityToFileCmd* g_saveCmd = nullptr;
-CMarloLoadEntityFromFileCmd* g_loadCmd = nullptr;
-
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 // Messages go out as they are: the texts carry their own line ends.
@@ -128,13 +125,9 @@ class PickedEntities {
 
 // ---- MarloSaveEntityToFile
 
-CMarloSaveEntityToFileCmd::CMarloSaveEntityToFileCmd() {
-  if (g_saveCmd == nullptr) g_saveCmd = this;
-}
+CMarloSaveEntityToFileCmd::CMarloSaveEntityToFileCmd() = default;
 
-CMarloSaveEntityToFileCmd::~CMarloSaveEntityToFileCmd() {
-  if (g_saveCmd == this) g_saveCmd = nullptr;
-}
+CMarloSaveEntityToFileCmd::~CMarloSaveEntityToFileCmd() = default;
 
 GUID CMarloSaveEntityToFileCmd::CommandGuid() {
   // {0059F25F-1F5B-4DA4-8DFC-12485AD542A7}
@@ -196,13 +189,9 @@ COrvexCommand::result CMarloSaveEntityToFileCmd::RunForEntities(
 
 // ---- MarloLoadEntityFromFile
 
-CMarloLoadEntityFromFileCmd::CMarloLoadEntityFromFileCmd() {
-  if (g_loadCmd == nullptr) g_loadCmd = this;
-}
+CMarloLoadEntityFromFileCmd::CMarloLoadEntityFromFileCmd() = default;
 
-CMarloLoadEntityFromFileCmd::~CMarloLoadEntityFromFileCmd() {
-  if (g_loadCmd == this) g_loadCmd = nullptr;
-}
+CMarloLoadEntityFromFileCmd::~CMarloLoadEntityFromFileCmd() = default;
 
 GUID CMarloLoadEntityFromFileCmd::CommandGuid() {
   // {72559941-6212-45CF-AE29-36F2D9EF6B0B}
@@ -242,5 +231,7 @@ COrvexCommand::result CMarloLoadEntityFromFileCmd::RunForEntities(
   return success;
 }
 
-CMarloSaveEntityToFileCmd* TheSaveEntityToFileCmd() { return g_saveCmd; }
-CMarloLoadEntityFromFileCmd* TheLoadEntityFromFileCmd() { return g_loadCmd; }
+CMarloSaveEntityToFileCmd* TheSaveEntityToFileCmd() { return CMarloSaveEntityToFileCmd::Live(); }
+CMarloLoadEntityFromFileCmd* TheLoadEntityFromFileCmd() {
+  return CMarloLoadEntityFromFileCmd::Live();
+}

@@ -15,12 +15,14 @@
 #include <windows.h>
 
 #include "commands/CMarloEntityCommand.h"
+#include "commands/CMarloLiveCommand.h"
 
 namespace Marlo2SDK {
 class CMarloEntity;
 }
 
-class CMarloSaveEntityToFileCmd : public CMarloEntityCommand {
+class CMarloSaveEntityToFileCmd : public CMarloEntityCommand,
+                                  public CMarloLiveCommand<CMarloSaveEntityToFileCmd> {
  public:
   CMarloSaveEntityToFileCmd();
   ~CMarloSaveEntityToFileCmd() override;
@@ -41,7 +43,8 @@ class CMarloSaveEntityToFileCmd : public CMarloEntityCommand {
                         const XG_SimpleArray<Marlo2SDK::CMarloEntity*>& entities);
 };
 
-class CMarloLoadEntityFromFileCmd : public CMarloEntityCommand {
+class CMarloLoadEntityFromFileCmd : public CMarloEntityCommand,
+                                    public CMarloLiveCommand<CMarloLoadEntityFromFileCmd> {
  public:
   CMarloLoadEntityFromFileCmd();
   ~CMarloLoadEntityFromFileCmd() override;

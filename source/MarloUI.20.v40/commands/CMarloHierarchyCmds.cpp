@@ -74,10 +74,6 @@ constexpr wchar_t kSnapIntoPlaceKey[] = L"snap_into_place";
 // Settings values of the advanced hierarchy settings.
 constexpr int kVaries = 2;
 
-CMarloObjectSetParentCmd* g_setParentCmd = nullptr;
-CMarloObjectSetChildrenCmd* g_setChildrenCmd = nullptr;
-CMarloParentChildControlsCmd* g_parentChildControlsCmd = nullptr;
-
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 CWnd* MainWindow() { return CWnd::FromHandle(OrvexApp().MainWnd()); }
@@ -99,17 +95,6 @@ bool AnyLinkWouldLoop(const COrvexDoc& doc, const GUID& parentId, const XG_Simpl
   return false;
 }
 
-// The snap and keep-hierarchy toggles of a link getter, bound to the command.
-void AddLinkToggles(COrvexGetObject& get, CMarloHierarchyLinkCmd& command, bool& snap, bool& keep,
-                    int snapText, int noText, int yesText, int keepText) {
-  snap = command.SnapIntoPlace();
-  keep = command.KeepHierarchy();
-  get.AddCommandOptionToggle(CommandOptionName(snapText), CommandOptionValue(noText),
-                             CommandOptionValue(yesText), snap, &snap);
-  get.AddCommandOptionToggle(CommandOptionName(keepText), CommandOptionValue(noText),
-                             CommandOptionValue(yesText), keep, &keep);
-}
-
 }  // namespace
 
 bool HierarchyLinkWouldLoop(const COrvexDoc& doc, const GUID& parentId, const GUID& childId) {
@@ -123,9 +108,11 @@ bool HierarchyLinkWouldLoop(const COrvexDoc& doc, const GUID& parentId, const GU
   return TopmostAncestorInList(doc, parent, child, GUID()) == childId;
 }
 
-CMarloObjectSetParentCmd* TheObjectSetParentCmd() { return g_setParentCmd; }
-CMarloObjectSetChildrenCmd* TheObjectSetChildrenCmd() { return g_setChildrenCmd; }
-CMarloParentChildControlsCmd* TheParentChildControlsCmd() { return g_parentChildControlsCmd; }
+CMarloObjectSetParentCmd* TheObjectSetParentCmd() { return CMarloObjectSetParentCmd::Live(); }
+CMarloObjectSetChildrenCmd* TheObjectSetChildrenCmd() { return CMarloObjectSetChildrenCmd::Live(); }
+CMarloParentChildControlsCmd* TheParentChildControlsCmd() {
+  return CMarloParentChildControlsCmd::Live();
+}
 
 // ---- The link options
 
@@ -143,16 +130,27 @@ void CMarloHierarchyLinkCmd::SaveProfile(const wchar_t* section, COrvexProfileCo
   profile.SaveProfileBool(section, kSnapIntoPlaceKey, m_snapIntoPlace);
 }
 
+COrvexGet::result CMarloHierarchyLinkCmd::GetLinkObjects(COrvexGetObject& get,
+                                                         const LinkTexts& texts) {
+  get.SetCommandPrompt(Text(texts.prompt).AsWide());
+  get.AcceptNothing(true);
+  get.EnablePreSelect(false);
+  bool snap = m_snapIntoPlace;
+  bool keep = m_keepHierarchy;
+  get.AddCommandOptionToggle(CommandOptionName(texts.snap), CommandOptionValue(texts.no),
+                             CommandOptionValue(texts.yes), snap, &snap);
+  get.AddCommandOptionToggle(CommandOptionName(texts.keep), CommandOptionValue(texts.no),
+                             CommandOptionValue(texts.yes), keep, &keep);
+  const COrvexGet::result answer = get.GetObjects(1, 1);
+  m_snapIntoPlace = snap;
+  m_keepHierarchy = keep;
+  return answer;
+}
+
 // ---- MarloSelectParent
 
-CMarloObjectSetParentCmd::CMarloObjectSetParentCmd() {
-  // The first one built is the plug-in's; later ones (a table's spare) are not.
-  if (g_setParentCmd == nullptr) g_setParentCmd = this;
-}
-
-CMarloObjectSetParentCmd::~CMarloObjectSetParentCmd() {
-  if (g_setParentCmd == this) g_setParentCmd = nullptr;
-}
+CMarloObjectSetParentCmd::CMarloObjectSetParentCmd() = default;
+CMarloObjectSetParentCmd::~CMarloObjectSetParentCmd() = default;
 
 GUID CMarloObjectSetParentCmd::CommandGuid() {
   // {3A6D816C-6373-4142-880B-92201A3932F1}
@@ -178,16 +176,8 @@ COrvexCommand::result CMarloObjectSetParentCmd::RunForEntities(COrvexDoc& doc,
                                                                const XG_SimpleArray<GUID>& ids) {
   for (;;) {
     COrvexGetObject get;
-    get.SetCommandPrompt(Text(kParentPromptText).AsWide());
-    get.AcceptNothing(true);
-    get.EnablePreSelect(false);
-    bool snap = true;
-    bool keep = true;
-    AddLinkToggles(get, *this, snap, keep, kParentSnapText, kParentNoText, kParentYesText,
-                   kParentKeepText);
-    const COrvexGet::result answer = get.GetObjects(1, 1);
-    m_snapIntoPlace = snap;
-    m_keepHierarchy = keep;
+    const COrvexGet::result answer = GetLinkObjects(
+        get, {kParentPromptText, kParentSnapText, kParentNoText, kParentYesText, kParentKeepText});
     if (answer == COrvexGet::option) continue;
     if (answer == COrvexGet::nothing) {
       XG_SimpleArray<GUID> roots;
@@ -233,14 +223,8 @@ void CMarloObjectSetParentCmd::ChildIdsToLink(const COrvexDoc& doc,
 
 // ---- MarloSelectChildren
 
-CMarloObjectSetChildrenCmd::CMarloObjectSetChildrenCmd() {
-  // The first one built is the plug-in's; later ones (a table's spare) are not.
-  if (g_setChildrenCmd == nullptr) g_setChildrenCmd = this;
-}
-
-CMarloObjectSetChildrenCmd::~CMarloObjectSetChildrenCmd() {
-  if (g_setChildrenCmd == this) g_setChildrenCmd = nullptr;
-}
+CMarloObjectSetChildrenCmd::CMarloObjectSetChildrenCmd() = default;
+CMarloObjectSetChildrenCmd::~CMarloObjectSetChildrenCmd() = default;
 
 GUID CMarloObjectSetChildrenCmd::CommandGuid() {
   // {D088617E-C15C-4BB0-A2A4-6634DCF26E37}
@@ -266,17 +250,10 @@ COrvexCommand::result CMarloObjectSetChildrenCmd::RunForEntities(
   // One pick at a time, so that a pick closing a loop is refused alone.
   for (;;) {
     COrvexGetObject get;
-    get.SetCommandPrompt(Text(kChildrenPromptText).AsWide());
-    get.AcceptNothing(true);
-    get.EnablePreSelect(false);
     get.EnableGroupSelect(true);
-    bool snap = true;
-    bool keep = true;
-    AddLinkToggles(get, command, snap, keep, kChildrenSnapText, kChildrenNoText,
-                   kChildrenYesText, kChildrenKeepText);
-    const COrvexGet::result answer = get.GetObjects(1, 1);
-    command.m_snapIntoPlace = snap;
-    command.m_keepHierarchy = keep;
+    const COrvexGet::result answer =
+        command.GetLinkObjects(get, {kChildrenPromptText, kChildrenSnapText, kChildrenNoText,
+                                     kChildrenYesText, kChildrenKeepText});
     if (answer == COrvexGet::option) continue;
     if (answer == COrvexGet::nothing) break;
     if (answer != COrvexGet::object) return cancel;
@@ -528,14 +505,8 @@ COrvexCommand::result EditInOptions(Values& values, int first) {
 
 }  // namespace
 
-CMarloParentChildControlsCmd::CMarloParentChildControlsCmd() {
-  // The first one built is the plug-in's; later ones (a table's spare) are not.
-  if (g_parentChildControlsCmd == nullptr) g_parentChildControlsCmd = this;
-}
-
-CMarloParentChildControlsCmd::~CMarloParentChildControlsCmd() {
-  if (g_parentChildControlsCmd == this) g_parentChildControlsCmd = nullptr;
-}
+CMarloParentChildControlsCmd::CMarloParentChildControlsCmd() = default;
+CMarloParentChildControlsCmd::~CMarloParentChildControlsCmd() = default;
 
 GUID CMarloParentChildControlsCmd::CommandGuid() {
   // {20D56680-1E7E-44B1-B87B-77066F08E62D}

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "commands/CMarloCommand.h"
+#include "commands/CMarloLiveCommand.h"
 
 class CMarloObjectList;
 class COrvexDoc;
@@ -61,12 +62,26 @@ class CMarloHierarchyLinkCmd : public CMarloCommand {
   void SetKeepHierarchy(bool keep) { m_keepHierarchy = keep; }
 
  protected:
+  // The texts of a link pick: its prompt and its two toggles.
+  struct LinkTexts {
+    int prompt;
+    int snap;
+    int no;
+    int yes;
+    int keep;
+  };
+  // One pick of one or more objects with the snap and keep-hierarchy toggles
+  // (Enter allowed, no pre-selection); the toggles' values become the
+  // command's, also when an option or cancel ends the pick.
+  COrvexGet::result GetLinkObjects(COrvexGetObject& get, const LinkTexts& texts);
+
   bool m_snapIntoPlace = true;
   bool m_keepHierarchy = true;
 };
 
 // MarloSelectParent: objects (pre-selection allowed), then their parent.
-class CMarloObjectSetParentCmd : public CMarloHierarchyLinkCmd {
+class CMarloObjectSetParentCmd : public CMarloHierarchyLinkCmd,
+                                 public CMarloLiveCommand<CMarloObjectSetParentCmd> {
  public:
   CMarloObjectSetParentCmd();
   ~CMarloObjectSetParentCmd() override;
@@ -91,7 +106,8 @@ class CMarloObjectSetParentCmd : public CMarloHierarchyLinkCmd {
 };
 
 // MarloSelectChildren: the parent (pre-selection allowed), then its children.
-class CMarloObjectSetChildrenCmd : public CMarloHierarchyLinkCmd {
+class CMarloObjectSetChildrenCmd : public CMarloHierarchyLinkCmd,
+                                   public CMarloLiveCommand<CMarloObjectSetChildrenCmd> {
  public:
   CMarloObjectSetChildrenCmd();
   ~CMarloObjectSetChildrenCmd() override;
@@ -145,7 +161,8 @@ class CMarloAddProxyPointCmd : public CMarloCommand {
 // pivot while the document's is on, each controls setting while the
 // document's is off; a forced setting shows the document's value, disabled,
 // and is never written to objects.
-class CMarloParentChildControlsCmd : public CMarloCommand {
+class CMarloParentChildControlsCmd : public CMarloCommand,
+                                     public CMarloLiveCommand<CMarloParentChildControlsCmd> {
  public:
   CMarloParentChildControlsCmd();
   ~CMarloParentChildControlsCmd() override;

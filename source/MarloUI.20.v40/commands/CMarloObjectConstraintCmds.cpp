@@ -51,9 +51,6 @@ constexpr int kToPivotObjectsPromptText = 7300;
 
 constexpr unsigned int kCurveFilter = XG_CurveObject;
 
-CMarloObjectConstraintHeadingCmd* g_headingCmd = nullptr;
-CMarloObjectConstraintLookAlongCmd* g_lookAlongCmd = nullptr;
-
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 // What tells the four constraint commands apart.
@@ -85,7 +82,7 @@ bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
   runHeading = look != nullptr;
   int typeIndex = 0;
   if (look != nullptr && look->type != nullptr)
-    typeIndex = IsEqualGUID(*look->type, kMarloLookAlongConstraintType) ? 0 : 1;
+    typeIndex = IsEqualGUID(*look->type, kMarloConstraintLookAlong) ? 0 : 1;
   for (;;) {
     COrvexGetObject get;
     get.EnablePreSelect(true, true);
@@ -109,8 +106,7 @@ bool PickObjectsToConstrain(const ConstraintKind& kind, const LookOptions* look,
       if (const COrvexObject* object = get.Object(i)) ids.Append(object->ModelObjectId());
     }
     if (look != nullptr && look->type != nullptr)
-      *look->type =
-          typeIndex == 0 ? kMarloLookAlongConstraintType : kMarloLookAlongSecondConstraintType;
+      *look->type = typeIndex == 0 ? kMarloConstraintLookAlong : kMarloConstraintLookAlongNormal;
     return ids.Count() > 0;
   }
 }
@@ -245,18 +241,18 @@ void KeyConstraint(IMarloKeyframes* keyframes, int tick, const GUID& recordId, d
   parameter->SetWeight(weight);
 }
 
-CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd() { return g_headingCmd; }
-CMarloObjectConstraintLookAlongCmd* TheObjectConstraintLookAlongCmd() { return g_lookAlongCmd; }
+CMarloObjectConstraintHeadingCmd* TheObjectConstraintHeadingCmd() {
+  return CMarloObjectConstraintHeadingCmd::Live();
+}
+CMarloObjectConstraintLookAlongCmd* TheObjectConstraintLookAlongCmd() {
+  return CMarloObjectConstraintLookAlongCmd::Live();
+}
 
 // ---- MarloChangeConstraintHeading
 
-CMarloObjectConstraintHeadingCmd::CMarloObjectConstraintHeadingCmd() {
-  if (g_headingCmd == nullptr) g_headingCmd = this;
-}
+CMarloObjectConstraintHeadingCmd::CMarloObjectConstraintHeadingCmd() = default;
 
-CMarloObjectConstraintHeadingCmd::~CMarloObjectConstraintHeadingCmd() {
-  if (g_headingCmd == this) g_headingCmd = nullptr;
-}
+CMarloObjectConstraintHeadingCmd::~CMarloObjectConstraintHeadingCmd() = default;
 
 GUID CMarloObjectConstraintHeadingCmd::CommandGuid() {
   // {53D6797C-BD92-4ADF-BB5D-A7A45BB1F124}
@@ -308,13 +304,9 @@ COrvexCommand::result CMarloObjectConstraintHeadingCmd::RunForEntities(CMarloObj
 
 // ---- MarloConstrainObjectLookAlong
 
-CMarloObjectConstraintLookAlongCmd::CMarloObjectConstraintLookAlongCmd() {
-  if (g_lookAlongCmd == nullptr) g_lookAlongCmd = this;
-}
+CMarloObjectConstraintLookAlongCmd::CMarloObjectConstraintLookAlongCmd() = default;
 
-CMarloObjectConstraintLookAlongCmd::~CMarloObjectConstraintLookAlongCmd() {
-  if (g_lookAlongCmd == this) g_lookAlongCmd = nullptr;
-}
+CMarloObjectConstraintLookAlongCmd::~CMarloObjectConstraintLookAlongCmd() = default;
 
 GUID CMarloObjectConstraintLookAlongCmd::CommandGuid() {
   // {FB99B90B-23DE-4FA2-B505-36E9407F63E0}
@@ -324,7 +316,7 @@ GUID CMarloObjectConstraintLookAlongCmd::CommandGuid() {
 COrvexCommand::result CMarloObjectConstraintLookAlongCmd::Execute(
     const COrvexCommandContext& context) {
   const result answer = ConstrainObjects(context);
-  m_constraintType = kMarloLookAlongConstraintType;
+  m_constraintType = kMarloConstraintLookAlong;
   return answer;
 }
 
@@ -332,7 +324,7 @@ COrvexCommand::result CMarloObjectConstraintLookAlongCmd::ConstrainObjects(
     const COrvexCommandContext& context) {
   const LookOptions look{7700, 7701, 7702, 7706, 7707, &m_constraintType};
   // The type is the member's as the objects prompt leaves it.
-  const ConstraintKind kind{kMarloLookAlongConstraintType, true, 0, 7703, 7704};
+  const ConstraintKind kind{kMarloConstraintLookAlong, true, 0, 7703, 7704};
   return ::ConstrainObjects(*this, context, kind, &look);
 }
 
@@ -346,7 +338,7 @@ GUID CMarloObjectConstraintLookAtCmd::CommandGuid() {
 COrvexCommand::result CMarloObjectConstraintLookAtCmd::Execute(
     const COrvexCommandContext& context) {
   const LookOptions look{7600, 7601, 7602};
-  const ConstraintKind kind{kMarloLookAtConstraintType, false, 0, 7603, 7604};
+  const ConstraintKind kind{kMarloConstraintLookAt, false, 0, 7603, 7604};
   return ConstrainObjects(*this, context, kind, &look);
 }
 
@@ -359,7 +351,7 @@ GUID CMarloObjectConstraintToPathCmd::CommandGuid() {
 
 COrvexCommand::result CMarloObjectConstraintToPathCmd::Execute(
     const COrvexCommandContext& context) {
-  const ConstraintKind kind{kMarloToPathConstraintType, true, 0, 7400, 7401};
+  const ConstraintKind kind{kMarloConstraintToPath, true, 0, 7400, 7401};
   return ConstrainObjects(*this, context, kind, nullptr);
 }
 
@@ -372,8 +364,7 @@ GUID CMarloObjectConstraintToPivotCmd::CommandGuid() {
 
 COrvexCommand::result CMarloObjectConstraintToPivotCmd::Execute(
     const COrvexCommandContext& context) {
-  const ConstraintKind kind{kMarloToPivotConstraintType, false, kToPivotObjectsPromptText, 7301,
-                            7302};
+  const ConstraintKind kind{kMarloConstraintToPivot, false, kToPivotObjectsPromptText, 7301, 7302};
   return ConstrainObjects(*this, context, kind, nullptr);
 }
 

@@ -19,7 +19,9 @@
 
 #include <windows.h>
 
+#include "IMarloObjectConstraints.h"
 #include "commands/CMarloCommand.h"
+#include "commands/CMarloLiveCommand.h"
 
 class COrvexGetObject;
 class CMarloObjectList;
@@ -27,29 +29,14 @@ namespace Marlo2SDK {
 class IMarloKeyframes;
 }
 
-// The constraint types the commands write; numbers stored in model files.
-// {B1C54AB5-FE91-41AF-A531-55F6E7E988F0}
-inline constexpr GUID kMarloLookAtConstraintType = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
-// {EEA54FD1-C86B-40E0-84DB-9F1AED3AB77C}
-inline constexpr GUID kMarloLookAlongConstraintType = {
-    0xEEA54FD1, 0xC86B, 0x40E0, {0x84, 0xDB, 0x9F, 0x1A, 0xED, 0x3A, 0xB7, 0x7C}};
-// {FC350F01-808B-40E0-8BF8-B461405EF4CC}
-inline constexpr GUID kMarloLookAlongSecondConstraintType = {
-    0xFC350F01, 0x808B, 0x40E0, {0x8B, 0xF8, 0xB4, 0x61, 0x40, 0x5E, 0xF4, 0xCC}};
-// {C2EAC74E-15ED-41CF-8DBE-04409354AFAE}
-inline constexpr GUID kMarloToPathConstraintType = {
-    0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
-// {D11B010C-1FAB-4103-9608-9F9323D3F2C4}
-inline constexpr GUID kMarloToPivotConstraintType = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-
 // MarloChangeConstraintHeading: from the mean of the objects' pivots, a point
 // gives the heading in world space; the object-axis menu gives each object's
 // own X, Y or Z axis (through its pivot transform); the options also leave
 // the heading or remove it. A point on the base point gives no direction: it
 // is refused and asked again.
-class CMarloObjectConstraintHeadingCmd : public CMarloCommand {
+class CMarloObjectConstraintHeadingCmd
+    : public CMarloCommand,
+      public CMarloLiveCommand<CMarloObjectConstraintHeadingCmd> {
  public:
   CMarloObjectConstraintHeadingCmd();
   ~CMarloObjectConstraintHeadingCmd() override;
@@ -74,7 +61,9 @@ class CMarloObjectConstraintHeadingCmd : public CMarloCommand {
 // starts at the one the command holds, which is the first type after every
 // run; the object properties page sets the second before running the
 // command for it.
-class CMarloObjectConstraintLookAlongCmd : public CMarloCommand {
+class CMarloObjectConstraintLookAlongCmd
+    : public CMarloCommand,
+      public CMarloLiveCommand<CMarloObjectConstraintLookAlongCmd> {
  public:
   CMarloObjectConstraintLookAlongCmd();
   ~CMarloObjectConstraintLookAlongCmd() override;
@@ -93,7 +82,7 @@ class CMarloObjectConstraintLookAlongCmd : public CMarloCommand {
   void SetConstraintType(const GUID& type) { m_constraintType = type; }
 
  private:
-  GUID m_constraintType = kMarloLookAlongConstraintType;
+  GUID m_constraintType = kMarloConstraintLookAlong;
 };
 
 // MarloConstrainObjectLookAt: the objects turn towards another object. The

@@ -32,9 +32,6 @@ constexpr double kParallel = 1e-10;
 constexpr double kShortestDirection = 1e-12;
 constexpr int kDefaultPivotSize = 5;
 
-CMarloRotatePivotCmd* g_rotatePivotCmd = nullptr;
-CMarloObjectMovePivotCmd* g_movePivotCmd = nullptr;
-
 CZVKString Text(int id) { return MarloUI().LocalizedString(static_cast<UINT>(id)); }
 
 IMarloObjectProperties* Settings(CMarloObjectList& list, int index) {
@@ -97,8 +94,8 @@ bool Direction(const XG_3dPoint& origin, int prompt, XG_3dVector& direction,
 
 }  // namespace
 
-CMarloRotatePivotCmd* TheRotatePivotCmd() { return g_rotatePivotCmd; }
-CMarloObjectMovePivotCmd* TheObjectMovePivotCmd() { return g_movePivotCmd; }
+CMarloRotatePivotCmd* TheRotatePivotCmd() { return CMarloRotatePivotCmd::Live(); }
+CMarloObjectMovePivotCmd* TheObjectMovePivotCmd() { return CMarloObjectMovePivotCmd::Live(); }
 
 // ---- MarloOrientPivot
 
@@ -190,13 +187,9 @@ COrvexCommand::result CMarloResetPivotCmd::Execute(const COrvexCommandContext&) 
 
 // ---- MarloRotatePivot
 
-CMarloRotatePivotCmd::CMarloRotatePivotCmd() {
-  if (g_rotatePivotCmd == nullptr) g_rotatePivotCmd = this;
-}
+CMarloRotatePivotCmd::CMarloRotatePivotCmd() = default;
 
-CMarloRotatePivotCmd::~CMarloRotatePivotCmd() {
-  if (g_rotatePivotCmd == this) g_rotatePivotCmd = nullptr;
-}
+CMarloRotatePivotCmd::~CMarloRotatePivotCmd() = default;
 
 GUID CMarloRotatePivotCmd::CommandGuid() {
   // {4B00820B-D7C6-419C-BB37-93254731A29C}
@@ -346,13 +339,9 @@ COrvexCommand::result CMarloRotatePivotCmd::RunForEntities(CMarloRotatePivotCmd&
 
 // ---- MarloMovePivot
 
-CMarloObjectMovePivotCmd::CMarloObjectMovePivotCmd() {
-  if (g_movePivotCmd == nullptr) g_movePivotCmd = this;
-}
+CMarloObjectMovePivotCmd::CMarloObjectMovePivotCmd() = default;
 
-CMarloObjectMovePivotCmd::~CMarloObjectMovePivotCmd() {
-  if (g_movePivotCmd == this) g_movePivotCmd = nullptr;
-}
+CMarloObjectMovePivotCmd::~CMarloObjectMovePivotCmd() = default;
 
 GUID CMarloObjectMovePivotCmd::CommandGuid() {
   // {740B9DB1-A508-4016-A941-E411DE59421E}

@@ -17,6 +17,7 @@
 #include <XG_Xform.h>
 
 #include "commands/CMarloCommand.h"
+#include "commands/CMarloLiveCommand.h"
 
 class CMarloObjectList;
 class COrvexDoc;
@@ -40,7 +41,7 @@ class CMarloResetPivotCmd : public CMarloCommand {
   result Execute(const COrvexCommandContext& context) override;
 };
 
-class CMarloRotatePivotCmd : public CMarloCommand {
+class CMarloRotatePivotCmd : public CMarloCommand, public CMarloLiveCommand<CMarloRotatePivotCmd> {
  public:
   CMarloRotatePivotCmd();
   ~CMarloRotatePivotCmd() override;
@@ -60,7 +61,8 @@ class CMarloRotatePivotCmd : public CMarloCommand {
   static void ResetPivotRotation(CMarloObjectList& list);
 };
 
-class CMarloObjectMovePivotCmd : public CMarloCommand {
+class CMarloObjectMovePivotCmd : public CMarloCommand,
+                                 public CMarloLiveCommand<CMarloObjectMovePivotCmd> {
  public:
   CMarloObjectMovePivotCmd();
   ~CMarloObjectMovePivotCmd() override;

@@ -60,8 +60,6 @@ constexpr int kShiftedKinds[] = {CMarloEntity::Object,   CMarloEntity::View,  3,
                                  CMarloEntity::Document, CMarloEntity::Layer, CMarloEntity::Light,
                                  CMarloEntity::Content};
 
-CMarloTimelineDeleteTicksCmd* g_deleteTicksCmd = nullptr;
-CMarloTimelineInsertTicksCmd* g_insertTicksCmd = nullptr;
 // The preview command whose timer is pending.
 CMarloPreviewCmd* g_previewTimerOwner = nullptr;
 
@@ -217,13 +215,9 @@ COrvexCommand::result CMarloTimelineShiftTicksCmd::ShiftKeyframes(
 // ---- MarloTimelineDeleteTicks
 
 CMarloTimelineDeleteTicksCmd::CMarloTimelineDeleteTicksCmd()
-    : CMarloTimelineShiftTicksCmd(true, kDeleteDropText, kDeleteOverwriteText) {
-  if (g_deleteTicksCmd == nullptr) g_deleteTicksCmd = this;
-}
+    : CMarloTimelineShiftTicksCmd(true, kDeleteDropText, kDeleteOverwriteText) {}
 
-CMarloTimelineDeleteTicksCmd::~CMarloTimelineDeleteTicksCmd() {
-  if (g_deleteTicksCmd == this) g_deleteTicksCmd = nullptr;
-}
+CMarloTimelineDeleteTicksCmd::~CMarloTimelineDeleteTicksCmd() = default;
 
 GUID CMarloTimelineDeleteTicksCmd::CommandGuid() {
   // {1A834658-1D32-4094-A6DF-DD3105F2939D}
@@ -238,18 +232,16 @@ int CMarloTimelineDeleteTicksCmd::DeleteTicks(int from, int delta) const {
   return ShiftDocument(from, delta);
 }
 
-CMarloTimelineDeleteTicksCmd* TheTimelineDeleteTicksCmd() { return g_deleteTicksCmd; }
+CMarloTimelineDeleteTicksCmd* TheTimelineDeleteTicksCmd() {
+  return CMarloTimelineDeleteTicksCmd::Live();
+}
 
 // ---- MarloTimelineInsertTicks
 
 CMarloTimelineInsertTicksCmd::CMarloTimelineInsertTicksCmd()
-    : CMarloTimelineShiftTicksCmd(false, kInsertDropText, kInsertOverwriteText) {
-  if (g_insertTicksCmd == nullptr) g_insertTicksCmd = this;
-}
+    : CMarloTimelineShiftTicksCmd(false, kInsertDropText, kInsertOverwriteText) {}
 
-CMarloTimelineInsertTicksCmd::~CMarloTimelineInsertTicksCmd() {
-  if (g_insertTicksCmd == this) g_insertTicksCmd = nullptr;
-}
+CMarloTimelineInsertTicksCmd::~CMarloTimelineInsertTicksCmd() = default;
 
 GUID CMarloTimelineInsertTicksCmd::CommandGuid() {
   // {C4E88F0F-9649-4CB4-BC43-49C469E3E55E}
@@ -264,7 +256,9 @@ int CMarloTimelineInsertTicksCmd::InsertTicks(int from, int delta) const {
   return ShiftDocument(from, delta);
 }
 
-CMarloTimelineInsertTicksCmd* TheTimelineInsertTicksCmd() { return g_insertTicksCmd; }
+CMarloTimelineInsertTicksCmd* TheTimelineInsertTicksCmd() {
+  return CMarloTimelineInsertTicksCmd::Live();
+}
 
 // ---- MarloSetTimelineDisplayRange
 

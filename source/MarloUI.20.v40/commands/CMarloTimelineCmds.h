@@ -14,6 +14,7 @@
 
 #include "commands/CMarloCommand.h"
 #include "commands/CMarloEntityCommand.h"
+#include "commands/CMarloLiveCommand.h"
 
 // MarloSetCurrentTick: a tick from 0 to the timeline's last tick, or the
 // previous or next tick wrapping around at both ends. Enter changes nothing.
@@ -60,7 +61,8 @@ class CMarloTimelineShiftTicksCmd : public CMarloCommand {
 
 // MarloTimelineDeleteTicks: a span of ticks taken out at a tick; later
 // keyframes move down by its length.
-class CMarloTimelineDeleteTicksCmd : public CMarloTimelineShiftTicksCmd {
+class CMarloTimelineDeleteTicksCmd : public CMarloTimelineShiftTicksCmd,
+                                     public CMarloLiveCommand<CMarloTimelineDeleteTicksCmd> {
  public:
   CMarloTimelineDeleteTicksCmd();
   ~CMarloTimelineDeleteTicksCmd() override;
@@ -79,7 +81,8 @@ class CMarloTimelineDeleteTicksCmd : public CMarloTimelineShiftTicksCmd {
 
 // MarloTimelineInsertTicks: a span of empty ticks put in at a tick; keyframes
 // from there on move up by its length.
-class CMarloTimelineInsertTicksCmd : public CMarloTimelineShiftTicksCmd {
+class CMarloTimelineInsertTicksCmd : public CMarloTimelineShiftTicksCmd,
+                                     public CMarloLiveCommand<CMarloTimelineInsertTicksCmd> {
  public:
   CMarloTimelineInsertTicksCmd();
   ~CMarloTimelineInsertTicksCmd() override;

@@ -13,6 +13,7 @@
 #include "IMarloConstraints.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
 #include "keyframeeditor/CMarloKeyframeEditorSectionList.h"
 #include "keyframeeditor/CMarloKfpDoubleTweeningSection.h"
 #include "keyframeeditor/CMarloKfpWeightSection.h"
@@ -24,11 +25,8 @@
 using Marlo2SDK::CMarloEntity;
 using Shared = CMarloKfpDoubleTweeningSection;
 
-// {D11B010C-1FAB-4103-9608-9F9323D3F2C4}, {B1C54AB5-FE91-41AF-A531-55F6E7E988F0}
-const GUID CMarloEntityConstraintsSection::kTypesWithoutParameter[2] = {
-    {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}},
-    {0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}},
-};
+const GUID CMarloEntityConstraintsSection::kTypesWithoutParameter[2] = {kMarloConstraintToPivot,
+                                                                        kMarloConstraintLookAt};
 
 IMPLEMENT_DYNAMIC(CMarloEntityConstraintsSection, CMarloExpandingSection)
 

@@ -52,11 +52,11 @@ IMarloConstraint* ConstraintWithKey(IMarloObjectConstraints& constraints, std::u
 }  // namespace
 
 const Section::Kind CMarloObjectPropertiesConstraintSection::kKinds[kKindCount] = {
-    {kMarloLookAlongConstraintType, 6403, L"MarloConstrainObjectLookAlong"},
-    {kMarloLookAlongSecondConstraintType, 6411, L"MarloConstrainObjectLookAlong"},
-    {kMarloLookAtConstraintType, 6402, L"MarloConstrainObjectLookAt"},
-    {kMarloToPathConstraintType, 6404, L"MarloConstrainObjectToPath"},
-    {kMarloToPivotConstraintType, 6405, L"MarloConstrainObjectToPivot"},
+    {kMarloConstraintLookAlong, 6403, L"MarloConstrainObjectLookAlong"},
+    {kMarloConstraintLookAlongNormal, 6411, L"MarloConstrainObjectLookAlong"},
+    {kMarloConstraintLookAt, 6402, L"MarloConstrainObjectLookAt"},
+    {kMarloConstraintToPath, 6404, L"MarloConstrainObjectToPath"},
+    {kMarloConstraintToPivot, 6405, L"MarloConstrainObjectToPivot"},
 };
 
 const wchar_t CMarloObjectPropertiesConstraintSection::kHelpTopic[] = L"object_properties.htm";

@@ -29,9 +29,11 @@
 #include "CMarloDocument.h"
 #include "CMarloLayer.h"
 #include "CMarloObject.h"
+#include "EndingCommand.h"
 #include "EntityTreeTestSupport.h"
 #include "IMarloConstraints.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloProperties.h"
 #include "TimelineTestSupport.h"
 #include "UiCommandFixture.h"
@@ -46,25 +48,15 @@ namespace {
 
 using Marlo2SDK::CMarloEntity;
 using Tabs = COrvexTabbedDockBarDialog;
+using marloui_testing::EndingCommand;
 using marloui_testing::UiText;
 
 // Two of the core's constraint types: to a pivot, to a path.
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-constexpr GUID kToPath = {0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
+constexpr GUID kToPivot = kMarloConstraintToPivot;
+constexpr GUID kToPath = kMarloConstraintToPath;
 
-// A host command of a name that ends with a given result, as the host's
-// grouping commands would.
-class EndingCommand : public COrvexCommand {
- public:
-  explicit EndingCommand(const wchar_t* name) : m_name(name) {}
-  GUID CommandGuid() override { return {0xC0DE, 0x1, 0x2, {static_cast<unsigned char>(m_name[0]), 0, 0, 0, 0, 0, 0, 9}}; }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext&) override { return ending; }
-  result ending = success;
-
- private:
-  const wchar_t* m_name;
-};
+// The ids of the host commands the cases end.
+constexpr GUID kEndingFamily = {0xC0DE, 0x1, 0x2, {0, 0, 0, 0, 0, 0, 0, 9}};
 
 // The page as the loaded plug-in registers it, made by showing its tab.
 class AnimationManager : private marloui_testing::GdiplusSession,
@@ -147,7 +139,8 @@ TEST_F(AnimationManager, TheCommandHidesAndShowsTheTab) {
 TEST_F(AnimationManager, EventsMarkThePageStaleAsTheTableSays) {
   const GUID box = AnimatedBox(L"Ball");
   const GUID parent = AnimatedBox(L"Parent");
-  EndingCommand block(L"Block"), explode(L"Explode"), other(L"OtherCommand");
+  EndingCommand block(L"Block", kEndingFamily), explode(L"Explode", kEndingFamily),
+      other(L"OtherCommand", kEndingFamily);
   struct Row {
     const char* event;
     std::function<void()> cause;

@@ -24,6 +24,7 @@
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframe.h"
 #include "IMarloKeyframeParameter.h"
+#include "IMarloObjectConstraints.h"
 #include "TimelineTestSupport.h"
 #include "UiCommandFixture.h"
 #include "curveeditor/CMarloCurveEditorCurves.h"
@@ -39,8 +40,7 @@ namespace Ids = Marlo2SDK::MarloPropertyIds;
 using Row = CMarloEntityTreeDlg::CTreeItemData;
 
 // The constraint type the cases use (to a pivot).
-constexpr GUID kToPivotConstraint = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
+constexpr GUID kToPivotConstraint = kMarloConstraintToPivot;
 
 // Keying and reading keyframes through the core, and tree rows.
 struct CurveEditorKeys {

@@ -20,6 +20,7 @@
 #include "CMarloDocument.h"
 #include "CMarloObject.h"
 #include "CurveEditorTestSupport.h"
+#include "EndingCommand.h"
 #include "IMarloDocumentProperties.h"
 #include "IMarloKeyframes.h"
 #include "IMarloObjectProperties.h"
@@ -33,24 +34,13 @@
 namespace {
 
 using Marlo2SDK::CMarloEntity;
+using marloui_testing::EndingCommand;
 using marloui_testing::UiText;
 using marloui_testing::Ids::Translation;
 using Dlg = CMarloCurveEditorDlg;
 
-// A command the host runs by name that ends as the case says.
-class EndingCommand : public COrvexCommand {
- public:
-  explicit EndingCommand(const wchar_t* name) : m_name(name) {}
-  GUID CommandGuid() override {
-    return {0xCE0DE, 0x1, 0x2, {static_cast<unsigned char>(m_name[0]), 0, 0, 0, 0, 0, 0, 7}};
-  }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext&) override { return ending; }
-  result ending = success;
-
- private:
-  const wchar_t* m_name;
-};
+// The ids of the host commands the cases end.
+constexpr GUID kEndingFamily = {0xCE0DE, 0x1, 0x2, {0, 0, 0, 0, 0, 0, 0, 7}};
 
 class CurveEditorWindow : public marloui_testing::CurveEditorWindowTest {
  protected:
@@ -181,7 +171,8 @@ TEST_F(CurveEditorWindow, ABurstOfEventsBetweenTwoTicksGivesOneRebuild) {
 TEST_F(CurveEditorWindow, WhichEventsMakeItDirty) {
   const GUID ball = KeyedBall();
   Open();
-  EndingCommand block(L"Block"), explode(L"Explode"), other(L"OtherCommand");
+  EndingCommand block(L"Block", kEndingFamily), explode(L"Explode", kEndingFamily),
+      other(L"OtherCommand", kEndingFamily);
   struct Case {
     const char* event;
     std::function<void()> cause;

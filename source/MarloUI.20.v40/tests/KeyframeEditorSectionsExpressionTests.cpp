@@ -50,8 +50,7 @@ using Marlo2SDK::CMarloEntity;
 using Exp = CMarloKfpExpSection;
 using Completion = CMarloExpressionCompletion;
 
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-
+using sections_testing::kToPivot;
 using sections_testing::PictureFolder;
 using sections_testing::Pump;
 using sections_testing::UiText;

@@ -24,6 +24,7 @@
 #include "CMarloEventSink.h"
 #include "CMarloObject.h"
 #include "CZVKNumberEdit.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloViewConstraint.h"
 #include "UiCommandFixture.h"
 #include "keyframeeditor/CMarloKeyframeEditorData.h"
@@ -35,23 +36,14 @@ using Marlo2SDK::CMarloEntity;
 
 // Constraint types of the core: to a path curve (with a parameter), to a
 // pivot and looking at a pivot (without), a view's camera to a pivot.
-inline constexpr GUID kToPath = {
-    0xC2EAC74E, 0x15ED, 0x41CF, {0x8D, 0xBE, 0x04, 0x40, 0x93, 0x54, 0xAF, 0xAE}};
-inline constexpr GUID kToPivot = {
-    0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
-inline constexpr GUID kLookAt = {
-    0xB1C54AB5, 0xFE91, 0x41AF, {0xA5, 0x31, 0x55, 0xF6, 0xE7, 0xE9, 0x88, 0xF0}};
+inline constexpr GUID kToPath = kMarloConstraintToPath;
+inline constexpr GUID kToPivot = kMarloConstraintToPivot;
+inline constexpr GUID kLookAt = kMarloConstraintLookAt;
 inline constexpr GUID kCameraToPivot = kMarloViewCameraToPivot;
 
 inline std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-inline void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using marloui_testing::Pump;
 
 // Where pictures go: the folder ORVEX_TEST_PICTURES names, else the case's
 // temporary folder.

@@ -62,13 +62,7 @@ using Weight = CMarloKfpWeightSection;
 
 std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using marloui_testing::Pump;
 
 // A visible, active pop-up that holds a section window, as the holder would.
 class CSectionParent : public CWnd {

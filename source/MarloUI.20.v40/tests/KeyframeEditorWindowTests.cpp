@@ -38,9 +38,11 @@
 #include "CMarloDocument.h"
 #include "CMarloObject.h"
 #include "CZVKQvWindowState.h"
+#include "EndingCommand.h"
 #include "EntityTreeTestSupport.h"
 #include "IMarloConstraints.h"
 #include "IMarloKeyframes.h"
+#include "IMarloObjectConstraints.h"
 #include "IMarloObjectProperties.h"
 #include "TimelineTestSupport.h"
 #include "UiManagerFixture.h"
@@ -64,26 +66,14 @@ using Marlo2SDK::CMarloEntity;
 using Dlg = CMarloKeyframeEditorDlg;
 using List = CMarloKeyframeEditorSectionList;
 namespace Ids = Marlo2SDK::MarloPropertyIds;
+using marloui_testing::EndingCommand;
 using marloui_testing::UiText;
 
 // One of the core's constraint types: to a pivot.
-constexpr GUID kToPivot = {0xD11B010C, 0x1FAB, 0x4103, {0x96, 0x08, 0x9F, 0x93, 0x23, 0xD3, 0xF2, 0xC4}};
+constexpr GUID kToPivot = kMarloConstraintToPivot;
 
-// A host command of a name that ends with a given result, as the host's
-// grouping commands would.
-class EndingCommand : public COrvexCommand {
- public:
-  explicit EndingCommand(const wchar_t* name) : m_name(name) {}
-  GUID CommandGuid() override {
-    return {0xC0DE, 0x2, 0x3, {static_cast<unsigned char>(m_name[0]), 0, 0, 0, 0, 0, 0, 7}};
-  }
-  const wchar_t* EnglishCommandName() override { return m_name; }
-  result Run(const COrvexCommandContext&) override { return ending; }
-  result ending = success;
-
- private:
-  const wchar_t* m_name;
-};
+// The ids of the host commands the cases end.
+constexpr GUID kEndingFamily = {0xC0DE, 0x2, 0x3, {0, 0, 0, 0, 0, 0, 0, 7}};
 
 // Where pictures go: the folder ORVEX_TEST_PICTURES names, else the case's
 // temporary folder.
@@ -237,7 +227,8 @@ TEST_F(KeyframeEditorWindow, EventsSetTheDirtyBitsAsTheTableSays) {
   // ones of the same kind do not.
   ASSERT_NE(nullptr, Marlo2SDK::CMarloObject(ball).Constraints()->AddConstraint(target, kToPivot));
   Show();
-  EndingCommand explode(L"Explode"), addToGroup(L"aDDtOgROUP"), another(L"OtherCommand");
+  EndingCommand explode(L"Explode", kEndingFamily), addToGroup(L"aDDtOgROUP", kEndingFamily),
+      another(L"OtherCommand", kEndingFamily);
   const unsigned kAll = Dlg::DirtyAll;
   const unsigned kKeysAndSections = Dlg::DirtyKeyframes | Dlg::DirtySections;
   struct Row {

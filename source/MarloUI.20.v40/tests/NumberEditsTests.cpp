@@ -20,13 +20,7 @@ namespace {
 using marloui_testing::UiManagerTest;
 namespace input = orvex::input;
 
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+using marloui_testing::Pump;
 
 // A pop-up that owns the edits and notes, in order, the changed messages and
 // the integer edit's Enter message.

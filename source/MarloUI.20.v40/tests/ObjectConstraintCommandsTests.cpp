@@ -210,13 +210,12 @@ TEST_F(ObjectConstraintCommands, CurveObjectsStartFromTheEndNearerThePick) {
     double paramAtStart;
   };
   const Case cases[] = {
-      {"to path, the start", &toPath, L"", kMarloToPathConstraintType, 0},
-      {"to path, near the start", &toPath, L"@2,1,0", kMarloToPathConstraintType, 0},
-      {"to path, the middle goes from the start", &toPath, L"@5,0,0", kMarloToPathConstraintType,
-       0},
-      {"to path, nearer the end", &toPath, L"@6,0,0", kMarloToPathConstraintType, 1},
-      {"look along, nearer the end", &lookAlong, L"@9,-3,0", kMarloLookAlongConstraintType, 1},
-      {"look along, the middle", &lookAlong, L"@5,0,0", kMarloLookAlongConstraintType, 0},
+      {"to path, the start", &toPath, L"", kMarloConstraintToPath, 0},
+      {"to path, near the start", &toPath, L"@2,1,0", kMarloConstraintToPath, 0},
+      {"to path, the middle goes from the start", &toPath, L"@5,0,0", kMarloConstraintToPath, 0},
+      {"to path, nearer the end", &toPath, L"@6,0,0", kMarloConstraintToPath, 1},
+      {"look along, nearer the end", &lookAlong, L"@9,-3,0", kMarloConstraintLookAlong, 1},
+      {"look along, the middle", &lookAlong, L"@5,0,0", kMarloConstraintLookAlong, 0},
   };
   int made = 0;
   for (const Case& c : cases) {
@@ -273,19 +272,19 @@ TEST_F(ObjectConstraintCommands, TheSecondLookAlongTypeDoesNotCarryOver) {
       {"the list's second entry",
        false,
        {L"_ChangeHeading=_No", L"_Type=_PathUp", L"<object>", L"_Enter", L"Path"},
-       kMarloLookAlongSecondConstraintType},
+       kMarloConstraintLookAlongNormal},
       {"the next run starts at the first",
        false,
        {L"_ChangeHeading=_No", L"<object>", L"_Enter", L"Path"},
-       kMarloLookAlongConstraintType},
+       kMarloConstraintLookAlong},
       {"the section's second type",
        true,
        {L"_ChangeHeading=_No", L"<object>", L"_Enter", L"Path"},
-       kMarloLookAlongSecondConstraintType},
+       kMarloConstraintLookAlongNormal},
       {"the list back at the first",
        true,
        {L"_ChangeHeading=_No", L"_Type=_WorldUp", L"<object>", L"_Enter", L"Path"},
-       kMarloLookAlongConstraintType},
+       kMarloConstraintLookAlong},
   };
   int made = 0;
   for (const Case& c : cases) {
@@ -295,7 +294,7 @@ TEST_F(ObjectConstraintCommands, TheSecondLookAlongTypeDoesNotCarryOver) {
     // Nothing selected: the objects prompt is asked, with its options.
     host.Doc().UnselectAll();
     if (c.sectionSetsSecond)
-      TheObjectConstraintLookAlongCmd()->SetConstraintType(kMarloLookAlongSecondConstraintType);
+      TheObjectConstraintLookAlongCmd()->SetConstraintType(kMarloConstraintLookAlongNormal);
     std::vector<std::wstring> words;
     for (const std::wstring& word : c.words) words.push_back(word == L"<object>" ? name : word);
     ASSERT_EQ(COrvexCommand::success, RunScripted(lookAlong, words));
@@ -303,7 +302,7 @@ TEST_F(ObjectConstraintCommands, TheSecondLookAlongTypeDoesNotCarryOver) {
     ASSERT_EQ(1u, records.size());
     EXPECT_TRUE(IsEqualGUID(path, records[0].target));
     EXPECT_TRUE(IsEqualGUID(c.type, records[0].type));
-    EXPECT_TRUE(IsEqualGUID(kMarloLookAlongConstraintType, lookAlong.ConstraintType()));
+    EXPECT_TRUE(IsEqualGUID(kMarloConstraintLookAlong, lookAlong.ConstraintType()));
   }
 }
 
@@ -318,8 +317,8 @@ TEST_F(ObjectConstraintCommands, PointConstraintsKeyTickZeroOnly) {
     GUID type;
   };
   const Case cases[] = {
-      {"look at, the heading left", &lookAt, {L"_Leave"}, kMarloLookAtConstraintType},
-      {"to pivot", &toPivot, {}, kMarloToPivotConstraintType},
+      {"look at, the heading left", &lookAt, {L"_Leave"}, kMarloConstraintLookAt},
+      {"to pivot", &toPivot, {}, kMarloConstraintToPivot},
   };
   int made = 0;
   for (const Case& c : cases) {

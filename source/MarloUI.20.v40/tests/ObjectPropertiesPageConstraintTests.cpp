@@ -24,8 +24,8 @@ namespace {
 using namespace object_page_testing;
 using Constraints = CMarloObjectPropertiesConstraintSection;
 
-constexpr GUID kLookAt = kMarloLookAtConstraintType;
-constexpr GUID kToPivot = kMarloToPivotConstraintType;
+constexpr GUID kLookAt = kMarloConstraintLookAt;
+constexpr GUID kToPivot = kMarloConstraintToPivot;
 
 class ObjectPropertiesPageConstraint : public ObjectPropertiesPageTest {
  protected:
@@ -217,7 +217,7 @@ TEST_F(ObjectPropertiesPageConstraint, TheAddMenuOffersTheFiveKindsAndTheSecondR
   for (const orvex::UserAnswerRecord& record : orvex::UserInputLog())
     shown = shown || record.question.text.find(L"=" + UiText(7708)) != std::wstring::npos;
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(IsEqualGUID(kMarloLookAlongConstraintType, lookAlong->ConstraintType()))
+  EXPECT_TRUE(IsEqualGUID(kMarloConstraintLookAlong, lookAlong->ConstraintType()))
       << "the command goes back to its first type after the run";
 }
 

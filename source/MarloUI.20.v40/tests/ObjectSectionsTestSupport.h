@@ -50,14 +50,7 @@ inline constexpr UUID kConstraintSectionId = {
 
 inline std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-// Handles what is queued, paints and due timers included.
-inline void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
+using marloui_testing::Pump;
 
 // Where pictures go: the folder ORVEX_TEST_PICTURES names (a relative one
 // from the source tree's root, where a person runs ctest), else the test's

@@ -74,4 +74,13 @@ class UiManagerTest : public ::testing::Test {
   bool m_coreWasSleeping = false;
 };
 
+// Handles what is queued, paints and due timers included.
+inline void Pump() {
+  MSG msg;
+  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
 }  // namespace marloui_testing

@@ -45,13 +45,7 @@ using Section = CMarloVideoTextureSection;
 
 std::wstring UiText(UINT id) { return MarloUI().LocalizedString(id).AsWide(); }
 
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 1000 && ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
+using marloui_testing::Pump;
 
 // A 64 x 48 picture: red to the right, green downwards, blue 64.
 void WritePicture(const fs::path& path, int width = 64, int height = 48) {
