@@ -2,6 +2,8 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <memory>
+#include <vector>
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
@@ -338,11 +340,59 @@ void CMarloKeyframeParameterTweeningUtility::SetOwnKeys(const wchar_t* const* ke
   m_ownKeyCount = count;
 }
 
+namespace {
+
+// A key list of the classes as name queries, made once: a walk over the
+// settings then compares hashes instead of lowering every tag.
+class KeyQueries {
+ public:
+  explicit KeyQueries(const wchar_t* const* (*list)(int&)) {
+    m_keys = list(m_count);
+    for (int i = 0; i < m_count; ++i) {
+      m_owned.push_back(std::make_unique<ZVKXmlNameQuery>(m_keys[i]));
+      m_queries.push_back(m_owned.back().get());
+    }
+  }
+  bool Serves(const wchar_t* const* keys, int count) const {
+    return keys == m_keys && count == m_count;
+  }
+  const ZVKXmlNameQuery* const* Queries() const { return m_queries.data(); }
+
+ private:
+  const wchar_t* const* m_keys = nullptr;
+  int m_count = 0;
+  std::vector<std::unique_ptr<ZVKXmlNameQuery>> m_owned;
+  std::vector<const ZVKXmlNameQuery*> m_queries;
+};
+
+// Null for a list other than the classes' own.
+const ZVKXmlNameQuery* const* QueriesOf(const wchar_t* const* keys, int count) {
+  static const KeyQueries real(&RealKeys);
+  static const KeyQueries point(&PointKeys);
+  if (real.Serves(keys, count)) return real.Queries();
+  if (point.Serves(keys, count)) return point.Queries();
+  return nullptr;
+}
+
+}  // namespace
+
 void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* keys, int count,
                                                          const CZVKVariant** values) const {
   // Null marks a key not found yet (read at every evaluation: no heap).
   for (int i = 0; i < count; ++i) values[i] = nullptr;
-  if (const CZVK_XMLNode* node = ChildNode(0)) {
+  const CZVK_XMLNode* node = ChildNode(0);
+  const ZVKXmlNameQuery* const* queries =
+      count <= kMostKeys ? QueriesOf(keys, count) : nullptr;
+  if (node != nullptr && queries != nullptr) {
+    CZVK_XMLNode* found[kMostKeys];
+    node->GetNamedChildren(queries, count, found);
+    for (int i = 0; i < count; ++i) {
+      const CZVKVariant* value = found[i] != nullptr ? ElementText(found[i]) : nullptr;
+      values[i] = value != nullptr ? value : &NullVariant();
+    }
+    return;
+  }
+  if (node != nullptr) {
     // A tag equals a key ignoring case when its characters, each lowered as
     // the comparison lowers them, are the key's: the keys are lower case.
     constexpr int kLongest = 64;
@@ -375,7 +425,25 @@ void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* k
 
 void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
                                                         const CZVKVariant& value) {
+  const CZVK_XMLNode* node = ChildNode(0);
+  const bool walkCurrent =
+      node != nullptr && node == m_readNode && node->Generation() == m_readGeneration;
   SetKeyValue(key, value);
+  if (!walkCurrent) return;
+  // A setter writes one setting and the next getter reads the others: the
+  // walk stays good when only this key's value changed in the same element
+  // (the notice may have moved the settings to a working copy), else it is
+  // made again at the next read.
+  int own = -1;
+  for (int i = 0; i < m_ownKeyCount && own < 0; ++i) {
+    if (m_ownKeys[i] == key) own = i;
+  }
+  if (own < 0 || ChildNode(0) != node) {
+    m_readNode = nullptr;
+    return;
+  }
+  m_readValues[own] = &KeyValue(key);
+  m_readGeneration = node->Generation();
 }
 
 // Real number.
