@@ -324,12 +324,7 @@ const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wcha
     if (node == nullptr) return NullVariant();
     // A node made later, also at a freed one's address, never shows a
     // generation an earlier node showed.
-    const std::uint64_t generation = node->Generation();
-    if (node != m_readNode || generation != m_readGeneration) {
-      GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
-      m_readNode = node;
-      m_readGeneration = generation;
-    }
+    if (node != m_readNode || node->Generation() != m_readGeneration) ReadOwnSettings(node);
     return *m_readValues[i];
   }
   return KeyValue(key);
@@ -423,26 +418,56 @@ void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* k
   }
 }
 
+void CMarloKeyframeParameterTweeningUtility::ReadOwnSettings(const CZVK_XMLNode* node) const {
+  // A node made later, also at a freed one's address, never shows a
+  // generation an earlier node showed.
+  const std::uint64_t generation = node->Generation();
+  const ZVKXmlNameQuery* const* queries =
+      m_ownKeyCount <= kMostKeys ? QueriesOf(m_ownKeys, m_ownKeyCount) : nullptr;
+  if (queries != nullptr) {
+    node->GetNamedChildren(queries, m_ownKeyCount, m_readChildren);
+    for (int i = 0; i < m_ownKeyCount; ++i) {
+      const CZVKVariant* value =
+          m_readChildren[i] != nullptr ? ElementText(m_readChildren[i]) : nullptr;
+      m_readValues[i] = value != nullptr ? value : &NullVariant();
+    }
+  } else {
+    GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
+    for (int i = 0; i < m_ownKeyCount && i < kMostKeys; ++i) m_readChildren[i] = nullptr;
+  }
+  m_readNode = node;
+  m_readGeneration = generation;
+}
+
 void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
                                                         const CZVKVariant& value) {
-  const CZVK_XMLNode* node = ChildNode(0);
-  const bool walkCurrent =
-      node != nullptr && node == m_readNode && node->Generation() == m_readGeneration;
-  SetKeyValue(key, value);
-  if (!walkCurrent) return;
-  // A setter writes one setting and the next getter reads the others: the
-  // walk stays good when only this key's value changed in the same element
-  // (the notice may have moved the settings to a working copy), else it is
-  // made again at the next read.
   int own = -1;
   for (int i = 0; i < m_ownKeyCount && own < 0; ++i) {
     if (m_ownKeys[i] == key) own = i;
   }
-  if (own < 0 || ChildNode(0) != node) {
+  if (own < 0) {
+    SetKeyValue(key, value);
+    return;
+  }
+  // A setter writes one setting and the next getter reads the others: the
+  // write goes to the element the walk found, which keeps the walk good.
+  // The notice first: it may move the settings to a working copy.
+  NotifyModification();
+  CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return;
+  if (node != m_readNode || node->Generation() != m_readGeneration) ReadOwnSettings(node);
+  CZVK_XMLNode* child = m_readChildren[own];
+  if (child == nullptr) {
+    // Not found by the walk (or no walk by queries): written as SetKeyValue
+    // writes it, and walked again at the next read.
+    child = node->GetNamedChild(key);
+    SetElementText(child != nullptr ? *child : *AppendChildElement(*node, key), value);
     m_readNode = nullptr;
     return;
   }
-  m_readValues[own] = &KeyValue(key);
+  SetElementText(*child, value);
+  const CZVKVariant* text = ElementText(child);
+  m_readValues[own] = text != nullptr ? text : &NullVariant();
   m_readGeneration = node->Generation();
 }
 
