@@ -1288,8 +1288,9 @@ void CGraph::DragStep(int dx, int dy) {
     for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->MarkAllForMove();
     for (int i = 0; i < m_moving.Count(); ++i) m_moving[i]->PropagateMove(cx, cy, false);
   }
-  // Only the columns the step changes are drawn again, here (the moved
-  // squares over the curves as built) and after the rebuilds.
+  // Only the columns the step changes are drawn again: those of the moved
+  // squares here, widened by the rebuilt segments below, all in the one
+  // paint that follows the step.
   m_stepBandOn = true;
   m_stepBandWhole = false;
   m_stepBandLo = 1e300;
@@ -1297,7 +1298,7 @@ void CGraph::DragStep(int dx, int dy) {
   for (int i = 0; i < m_stepCurves.Count() && !m_stepBandWhole; ++i) {
     if (!m_stepCurves[i]->GrowStepBand(false, m_stepBandLo, m_stepBandHi)) m_stepBandWhole = true;
   }
-  RedrawStep(true);
+  RedrawStep(false);
   for (int i = 0; i < m_stepCurves.Count(); ++i) m_stepCurves[i]->CommitMoveAll();
   m_stepBandOn = false;
 }

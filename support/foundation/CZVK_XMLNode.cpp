@@ -1258,6 +1258,24 @@ CZVK_XMLNode* CZVK_XMLNode::GetNamedChild(const wchar_t* tagName) const {
   return nullptr;
 }
 
+void CZVK_XMLNode::GetNamedChildren(const ZVKXmlNameQuery* const* queries, int count,
+                                    CZVK_XMLNode** found) const {
+  for (int i = 0; i < count; ++i) found[i] = nullptr;
+  int left = count;
+  LockScope lock(m_lock);
+  for (CZVK_XMLNode* child = m_firstChild; child != nullptr && left > 0;
+       child = child->m_nextSibling) {
+    LockScope childLock(child->m_lock);
+    const CZVK_XMLName* name = child->m_tagName;
+    for (int i = 0; i < count; ++i) {
+      // Only the first child of a name counts.
+      if (found[i] != nullptr || !queries[i]->Matches(name)) continue;
+      found[i] = child;
+      --left;
+    }
+  }
+}
+
 CZVK_XMLNode* CZVK_XMLChildIndex::Find(const CZVK_XMLNode& node, const wchar_t* tagName) {
   const ZVKXmlNameQuery query(tagName);
   CZVK_XMLNode::LockScope lock(node.m_lock);
@@ -1484,12 +1502,30 @@ CZVK_XMLProperty* CZVK_XMLNode::AddPropertyCopy(const CZVK_XMLProperty& property
 
 CZVK_XMLProperty* CZVK_XMLNode::GetNamedProperty(const wchar_t* name) const {
   const ZVKXmlNameQuery query(name);
+  return GetNamedProperty(query);
+}
+
+CZVK_XMLProperty* CZVK_XMLNode::GetNamedProperty(const ZVKXmlNameQuery& query) const {
   LockScope lock(m_lock);
   if (DefaultAhead() && query.Matches(CZVK_XMLName::Empty())) return RealHead();
   for (CZVK_XMLProperty* const* link = &m_firstProperty; *link != nullptr;
        link = &(*link)->m_next) {
     CZVK_XMLProperty* p = *link;
     if (query.Matches(p->m_name)) {
+      return p->IsImplicit() ? RealDefault(const_cast<CZVK_XMLProperty**>(link)) : p;
+    }
+  }
+  return nullptr;
+}
+
+CZVK_XMLProperty* CZVK_XMLNode::GetDefaultProperty() const {
+  // Only the empty name equals the empty name ignoring case.
+  LockScope lock(m_lock);
+  if (DefaultAhead()) return RealHead();
+  for (CZVK_XMLProperty* const* link = &m_firstProperty; *link != nullptr;
+       link = &(*link)->m_next) {
+    CZVK_XMLProperty* p = *link;
+    if (p->m_name->IsEmpty()) {
       return p->IsImplicit() ? RealDefault(const_cast<CZVK_XMLProperty**>(link)) : p;
     }
   }

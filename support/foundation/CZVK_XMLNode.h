@@ -363,6 +363,11 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   void RemoveAllChildren();
   // First child whose tag name equals the text ignoring case.
   CZVK_XMLNode* GetNamedChild(const wchar_t* tagName) const;
+  // found[i] = what GetNamedChild gives for queries[i], for all of them in
+  // one walk over the children: names made into queries once are compared
+  // by their folded hashes first.
+  void GetNamedChildren(const ZVKXmlNameQuery* const* queries, int count,
+                        CZVK_XMLNode** found) const;
   // The node reached through tag names separated by '/', ignoring case;
   // missing nodes are appended when asked to create, else the result is null.
   // Empty steps (doubled, leading, trailing slashes) are skipped.
@@ -408,7 +413,10 @@ class CZVK_XMLNode : public CZVKFixAlloc {
   // At the head without looking for the same name.
   CZVK_XMLProperty* AddPropertyCopy(const CZVK_XMLProperty& property);
   CZVK_XMLProperty* GetNamedProperty(const wchar_t* name) const;
-  CZVK_XMLProperty* GetDefaultProperty() const { return GetNamedProperty(L""); }
+  // The same for a name made into a query once, for names looked up often.
+  CZVK_XMLProperty* GetNamedProperty(const ZVKXmlNameQuery& query) const;
+  // What GetNamedProperty(L"") gives, without making and hashing a query.
+  CZVK_XMLProperty* GetDefaultProperty() const;
   bool RemoveNamedProperty(const wchar_t* name);
   void RemoveAllProperties();
   // Every property goes; the default property comes back.

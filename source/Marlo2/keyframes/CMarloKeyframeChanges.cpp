@@ -7,6 +7,21 @@
 
 using namespace MarloStoredNames;
 
+namespace {
+
+// Read for every child of each changed keyframe: made into queries once.
+const ZVKXmlNameQuery& TypeName() {
+  static const ZVKXmlNameQuery query(kType);
+  return query;
+}
+
+const ZVKXmlNameQuery& IdName() {
+  static const ZVKXmlNameQuery query(kId);
+  return query;
+}
+
+}  // namespace
+
 bool CMarloKeyframeChanges::CatchUp(const CZVK_XMLNode& keyframes, std::uint64_t binding,
                                     std::uint64_t& from) {
   m_changed.clear();
@@ -110,9 +125,9 @@ void CMarloKeyframeChanges::Make(const CZVK_XMLNode& keyframes, std::uint64_t bi
 }
 
 void CMarloKeyframeChanges::ReadIds(const CZVK_XMLNode& child, Child& kept) {
-  const CZVK_XMLProperty* type = child.GetNamedProperty(kType);
+  const CZVK_XMLProperty* type = child.GetNamedProperty(TypeName());
   kept.type = type != nullptr ? Intern(type->AsUuid()) : kNoId;
-  const CZVK_XMLProperty* id = child.GetNamedProperty(kId);
+  const CZVK_XMLProperty* id = child.GetNamedProperty(IdName());
   kept.id = id != nullptr ? Intern(id->AsUuid()) : kNoId;
 }
 

@@ -39,17 +39,28 @@ CZVK_XMLNode* TweeningElement(const CZVK_XMLNode* element) {
   return nullptr;
 }
 
+// The value is read and written for every key at every edit step: its
+// name is made into a query once.
+const ZVKXmlNameQuery& ValueName() {
+  static const ZVKXmlNameQuery query(kValue);
+  return query;
+}
+
+CZVK_XMLProperty* NamedAttribute(const CZVK_XMLNode& element, const wchar_t* name) {
+  return name == kValue ? element.GetNamedProperty(ValueName()) : element.GetNamedProperty(name);
+}
+
 // The attribute's stored value; null when the element or the attribute is
 // missing.
 const CZVKVariant* Attribute(const CZVK_XMLNode* element, const wchar_t* name) {
   if (element == nullptr) return nullptr;
-  const CZVK_XMLProperty* attribute = element->GetNamedProperty(name);
+  const CZVK_XMLProperty* attribute = NamedAttribute(*element, name);
   return attribute != nullptr ? &attribute->GetValue() : nullptr;
 }
 
 // An attribute that is there keeps its place in the element.
 void SetAttribute(CZVK_XMLNode& element, const wchar_t* name, const CZVKVariant& value) {
-  if (CZVK_XMLProperty* attribute = element.GetNamedProperty(name)) {
+  if (CZVK_XMLProperty* attribute = NamedAttribute(element, name)) {
     attribute->SetValue(value);
   } else {
     element.AddProperty(CZVK_XMLProperty(CZVKString(name), value));

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <memory>
+#include <vector>
 
 #include "CMarloApp.h"
 #include "IMarloAppSettings.h"
@@ -323,12 +325,7 @@ const CZVKVariant& CMarloKeyframeParameterTweeningUtility::GetSetting(const wcha
     if (node == nullptr) return NullVariant();
     // A node made later, also at a freed one's address, never shows a
     // generation an earlier node showed.
-    const std::uint64_t generation = node->Generation();
-    if (node != m_readNode || generation != m_readGeneration) {
-      GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
-      m_readNode = node;
-      m_readGeneration = generation;
-    }
+    if (node != m_readNode || node->Generation() != m_readGeneration) ReadOwnSettings(node);
     return *m_readValues[i];
   }
   return KeyValue(key);
@@ -339,11 +336,59 @@ void CMarloKeyframeParameterTweeningUtility::SetOwnKeys(const wchar_t* const* ke
   m_ownKeyCount = count;
 }
 
+namespace {
+
+// A key list of the classes as name queries, made once: a walk over the
+// settings then compares hashes instead of lowering every tag.
+class KeyQueries {
+ public:
+  explicit KeyQueries(const wchar_t* const* (*list)(int&)) {
+    m_keys = list(m_count);
+    for (int i = 0; i < m_count; ++i) {
+      m_owned.push_back(std::make_unique<ZVKXmlNameQuery>(m_keys[i]));
+      m_queries.push_back(m_owned.back().get());
+    }
+  }
+  bool Serves(const wchar_t* const* keys, int count) const {
+    return keys == m_keys && count == m_count;
+  }
+  const ZVKXmlNameQuery* const* Queries() const { return m_queries.data(); }
+
+ private:
+  const wchar_t* const* m_keys = nullptr;
+  int m_count = 0;
+  std::vector<std::unique_ptr<ZVKXmlNameQuery>> m_owned;
+  std::vector<const ZVKXmlNameQuery*> m_queries;
+};
+
+// Null for a list other than the classes' own.
+const ZVKXmlNameQuery* const* QueriesOf(const wchar_t* const* keys, int count) {
+  static const KeyQueries real(&RealKeys);
+  static const KeyQueries point(&PointKeys);
+  if (real.Serves(keys, count)) return real.Queries();
+  if (point.Serves(keys, count)) return point.Queries();
+  return nullptr;
+}
+
+}  // namespace
+
 void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* keys, int count,
                                                          const CZVKVariant** values) const {
   // Null marks a key not found yet (read at every evaluation: no heap).
   for (int i = 0; i < count; ++i) values[i] = nullptr;
-  if (const CZVK_XMLNode* node = ChildNode(0)) {
+  const CZVK_XMLNode* node = ChildNode(0);
+  const ZVKXmlNameQuery* const* queries =
+      count <= kMostKeys ? QueriesOf(keys, count) : nullptr;
+  if (node != nullptr && queries != nullptr) {
+    CZVK_XMLNode* found[kMostKeys];
+    node->GetNamedChildren(queries, count, found);
+    for (int i = 0; i < count; ++i) {
+      const CZVKVariant* value = found[i] != nullptr ? ElementText(found[i]) : nullptr;
+      values[i] = value != nullptr ? value : &NullVariant();
+    }
+    return;
+  }
+  if (node != nullptr) {
     // A tag equals a key ignoring case when its characters, each lowered as
     // the comparison lowers them, are the key's: the keys are lower case.
     constexpr int kLongest = 64;
@@ -374,9 +419,57 @@ void CMarloKeyframeParameterTweeningUtility::GetSettings(const wchar_t* const* k
   }
 }
 
+void CMarloKeyframeParameterTweeningUtility::ReadOwnSettings(const CZVK_XMLNode* node) const {
+  // A node made later, also at a freed one's address, never shows a
+  // generation an earlier node showed.
+  const std::uint64_t generation = node->Generation();
+  const ZVKXmlNameQuery* const* queries =
+      m_ownKeyCount <= kMostKeys ? QueriesOf(m_ownKeys, m_ownKeyCount) : nullptr;
+  if (queries != nullptr) {
+    node->GetNamedChildren(queries, m_ownKeyCount, m_readChildren);
+    for (int i = 0; i < m_ownKeyCount; ++i) {
+      const CZVKVariant* value =
+          m_readChildren[i] != nullptr ? ElementText(m_readChildren[i]) : nullptr;
+      m_readValues[i] = value != nullptr ? value : &NullVariant();
+    }
+  } else {
+    GetSettings(m_ownKeys, m_ownKeyCount, m_readValues);
+    for (int i = 0; i < m_ownKeyCount && i < kMostKeys; ++i) m_readChildren[i] = nullptr;
+  }
+  m_readNode = node;
+  m_readGeneration = generation;
+}
+
 void CMarloKeyframeParameterTweeningUtility::SetSetting(const wchar_t* key,
                                                         const CZVKVariant& value) {
-  SetKeyValue(key, value);
+  int own = -1;
+  for (int i = 0; i < m_ownKeyCount && own < 0; ++i) {
+    if (m_ownKeys[i] == key) own = i;
+  }
+  if (own < 0) {
+    SetKeyValue(key, value);
+    return;
+  }
+  // A setter writes one setting and the next getter reads the others: the
+  // write goes to the element the walk found, which keeps the walk good.
+  // The notice first: it may move the settings to a working copy.
+  NotifyModification();
+  CZVK_XMLNode* node = ChildNode(0);
+  if (node == nullptr) return;
+  if (node != m_readNode || node->Generation() != m_readGeneration) ReadOwnSettings(node);
+  CZVK_XMLNode* child = m_readChildren[own];
+  if (child == nullptr) {
+    // Not found by the walk (or no walk by queries): written as SetKeyValue
+    // writes it, and walked again at the next read.
+    child = node->GetNamedChild(key);
+    SetElementText(child != nullptr ? *child : *AppendChildElement(*node, key), value);
+    m_readNode = nullptr;
+    return;
+  }
+  SetElementText(*child, value);
+  const CZVKVariant* text = ElementText(child);
+  m_readValues[own] = text != nullptr ? text : &NullVariant();
+  m_readGeneration = node->Generation();
 }
 
 // Real number.

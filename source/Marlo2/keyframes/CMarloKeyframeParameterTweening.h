@@ -36,6 +36,8 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   void GetSettings(const wchar_t* const* keys, int count, const CZVKVariant** values) const;
   // Gives the modification notice, then stores the value (the setting's
   // element is appended when missing); nothing is written without an element.
+  // A key of the class's own is written through the walk the getters keep,
+  // which stays good for them.
   void SetSetting(const wchar_t* key, const CZVKVariant& value);
 
   static constexpr int kMostKeys = 26;
@@ -64,6 +66,11 @@ class CMarloKeyframeParameterTweeningUtility : public CMarloUserDataXmlImpl,
   mutable const CZVK_XMLNode* m_readNode = nullptr;
   mutable std::uint64_t m_readGeneration = 0;
   mutable const CZVKVariant* m_readValues[kMostKeys] = {};
+  // The element of each own key the walk found; null where none is stored.
+  mutable CZVK_XMLNode* m_readChildren[kMostKeys] = {};
+
+  // Walks the own keys of the element and keeps what it found.
+  void ReadOwnSettings(const CZVK_XMLNode* node) const;
 };
 
 class CMarloKeyframeParameterRealNumberTweening

@@ -23,7 +23,9 @@ const CQvVukVariant& KeyframesKey() {
 // The "tick" of a child of "keyframes"; false for a child without one, which
 // is no keyframe whatever its tag.
 bool StoredTick(const CZVK_XMLNode& element, int& tick) {
-  const CZVK_XMLProperty* attribute = element.GetNamedProperty(kTick);
+  // Read for every keyframe whenever the list is read: a query made once.
+  static const ZVKXmlNameQuery tickName(kTick);
+  const CZVK_XMLProperty* attribute = element.GetNamedProperty(tickName);
   if (attribute == nullptr) return false;
   tick = attribute->AsInteger();
   return true;

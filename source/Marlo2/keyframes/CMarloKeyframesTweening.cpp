@@ -121,7 +121,9 @@ bool ReadsItsParameter(const CMarloKeyframeParameter& parameter, bool kept, cons
   const CZVK_XMLNode* keyframe = element->GetParent();
   if (keyframe == nullptr || keyframe->GetParent() != keyframes) return false;
   if (!kept) return true;
-  const CZVK_XMLProperty* type = element->GetNamedProperty(kType);
+  // Asked for every key of every compile: a query made once.
+  static const ZVKXmlNameQuery typeName(kType);
+  const CZVK_XMLProperty* type = element->GetNamedProperty(typeName);
   return type != nullptr && type->AsUuid() == id;
 }
 

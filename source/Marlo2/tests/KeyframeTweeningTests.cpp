@@ -281,6 +281,28 @@ TYPED_TEST(TweeningSettingsTest, WritesLandInTheCopyMadeOnTheNotice) {
   EXPECT_TRUE(all.front().isOther(bound.tweening));
 }
 
+// The getters read every setting in one walk, which the setters keep: each
+// getter must still see what the setters before it stored, in the working
+// copy where the notice made one.
+TYPED_TEST(TweeningSettingsTest, GettersBetweenSettersSeeEveryWrite) {
+  for (bool copyOnNotice : {false, true}) {
+    SCOPED_TRACE(copyOnNotice ? "copy on the notice" : "written in place");
+    BoundTweening<TypeParam> bound;
+    const auto all = Settings<TypeParam>::All();
+    for (const auto& setting : all) ASSERT_TRUE(setting.isDefault(bound.tweening));
+    if (copyOnNotice) bound.parameter.CopyOnNotice();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      SCOPED_TRACE(Narrow(all[i].key));
+      all[i].setOther(bound.tweening);
+      for (std::size_t j = 0; j < all.size(); ++j) {
+        SCOPED_TRACE(Narrow(all[j].key));
+        EXPECT_TRUE(j <= i ? all[j].isOther(bound.tweening) : all[j].isDefault(bound.tweening));
+      }
+    }
+    EXPECT_TRUE(TextHolds(bound.parameter.Text(), all.back().storedText));
+  }
+}
+
 TYPED_TEST(TweeningSettingsTest, OneDifferingSettingMakesThemUnequalUntilCopied) {
   for (const auto& setting : Settings<TypeParam>::All()) {
     SCOPED_TRACE(Narrow(setting.key));

@@ -209,6 +209,10 @@ void CMarloTimeline::FillStrip(CStrip* strip, const EntityArray& entities) {
   strip->RemoveTickMarkers();
 
   const bool scrollMode = IsScrollMode();
+  // The ticks alone, in the list's order: a marker needs no keyframe handle,
+  // and making one for each key of each entity would cost more than the
+  // markers themselves.
+  XG_SimpleArray<int> ticks;
   for (int i = 0; i < entities.Count(); ++i) {
     CMarloEntity* entity = entities[i];
     const bool counted = entity->IsSelected() || KindCountsAsSelected(entity->Type());
@@ -216,10 +220,10 @@ void CMarloTimeline::FillStrip(CStrip* strip, const EntityArray& entities) {
     Marlo2SDK::IMarloKeyframes* keyframes = entity->Keyframes();
     if (keyframes == nullptr) continue;
     const UUID id = entity->EntityId();
-    keyframes->ResetKeyframeEnumerator();
-    for (Marlo2SDK::IMarloKeyframe* keyframe = keyframes->NextKeyframe(); keyframe != nullptr;
-         keyframe = keyframes->NextKeyframe()) {
-      const int tick = keyframe->Tick();
+    ticks.Empty();
+    keyframes->KeyframeTicks(GUID{}, ticks, false);
+    for (int k = 0; k < ticks.Count(); ++k) {
+      const int tick = ticks[k];
       if (CTickMarker* added = strip->AddTickMarker(tick)) {
         added->SetEnabled(counted);
         auto* data = new CMarloTickMarkerData(tick);

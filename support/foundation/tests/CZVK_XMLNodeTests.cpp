@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -738,6 +739,41 @@ TEST(CZVKExceptionTest, XmlExceptionTextsAndCopies) {
   } catch (const CZVKException& e) {  // callers catch the base
     EXPECT_EQ(W(e.Message()), L"Type: Malformed tag on read, Context: <x y=>");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Lookups by names made into queries once answer what lookups by the text
+// answer: the first child or property equal ignoring case, or null.
+TEST(CZVK_XMLNodeTest, LookupsByQueriesAnswerWhatLookupsByTextAnswer) {
+  CZVK_XMLNode node(CZVKString(L"tweening"));
+  for (const wchar_t* tag : {L"Ease_In", L"ease_in", L"bias", L"TENSION", L"x"}) {
+    node.AttachChildNode(new CZVK_XMLNode(CZVKString(tag)));
+  }
+  Add(node, L"Value", CZVKVariant(1.5));
+  Add(node, L"type", CZVKVariant(2));
+  const wchar_t* names[] = {L"ease_in", L"EASE_IN", L"tension", L"missing", L"bias",
+                            L"",        L"value",   L"x",       L"ease_in"};
+  constexpr int kCount = static_cast<int>(std::size(names));
+  std::vector<std::unique_ptr<ZVKXmlNameQuery>> owned;
+  const ZVKXmlNameQuery* queries[kCount];
+  for (int i = 0; i < kCount; ++i) {
+    owned.push_back(std::make_unique<ZVKXmlNameQuery>(names[i]));
+    queries[i] = owned.back().get();
+  }
+  CZVK_XMLNode* found[kCount];
+  node.GetNamedChildren(queries, kCount, found);
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(testing::Message() << "name \"" << CZVKString(names[i]).MakeNarrow() << "\"");
+    EXPECT_EQ(node.GetNamedChild(names[i]), found[i]);
+    EXPECT_EQ(node.GetNamedProperty(names[i]), node.GetNamedProperty(*queries[i]));
+  }
+  EXPECT_EQ(L"Ease_In", W(found[0]->GetTagName()));  // the first of the name
+  EXPECT_EQ(nullptr, found[3]);
+  EXPECT_EQ(node.GetNamedProperty(L""), node.GetDefaultProperty());
+  EXPECT_NE(nullptr, node.GetDefaultProperty());
 }
 
 }  // namespace
