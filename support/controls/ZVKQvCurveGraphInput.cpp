@@ -155,7 +155,7 @@ void CGraphCtrl::OnMouseMove(UINT flags, CPoint point) {
     OnBeforeDragStep();
     DragStep(delta.x, delta.y);
     m_lastMouse = point;
-    for (int i = 0; i < m_curves.Count(); ++i) m_curves[i]->Rebuild();
+    for (int i = 0; i < m_curves.Count(); ++i) m_curves[i]->RebuildIfChanged();
     OnAfterDragStep();
     return;
   }

@@ -644,7 +644,7 @@ CCurvePoint* CCurve::AddPoint(double x, double y, int rule) {
   if (!m_editable) return nullptr;
   CCurvePoint* key = new CCurvePoint(x, y, rule, this);
   m_keys.Append(key);
-  m_placesCurrent = false;
+  NotePointsChanged();
   m_firstKey = m_lastKey = nullptr;
   m_selectedKeys = m_selectedPoints = -1;
   Rebuild();
@@ -684,7 +684,7 @@ void CCurve::RemovePoint(CCurvePoint* key) {
     m_graph->OnPointDeleted(key);
   }
   m_keys.Remove(index);
-  m_placesCurrent = false;
+  NotePointsChanged();
   m_firstKey = m_lastKey = nullptr;
   m_selectedKeys = m_selectedPoints = -1;
   // While the graph removes every curve, no point stays to be linked to.
@@ -815,16 +815,42 @@ std::uint64_t CCurve::BuildFingerprint() const {
   return h;
 }
 
+void CCurve::NoteBuiltSettings() {
+  m_buildStale = false;
+  if (m_graph == nullptr) return;
+  m_builtFitMode = m_graph->GetXFitMode();
+  m_graph->GetXLimits(m_builtLower, m_builtUpper);
+  m_builtScale = m_graph->GetTangentScale();
+}
+
+bool CCurve::BuiltSettingsDiffer() const {
+  if (m_graph == nullptr) return false;
+  double lower, upper;
+  m_graph->GetXLimits(lower, upper);
+  // Compared as bits, as the fingerprint does: NaN limits stay equal.
+  const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return m_graph->GetXFitMode() != m_builtFitMode || !same(lower, m_builtLower) ||
+         !same(upper, m_builtUpper) || !same(m_graph->GetTangentScale(), m_builtScale);
+}
+
+void CCurve::RebuildIfChanged() {
+  if (m_buildStale || m_interpolator == nullptr || BuiltSettingsDiffer()) Rebuild();
+}
+
 void CCurve::Rebuild() {
   if (m_updateCount > 0) return;
   const int n = m_keys.Count();
   // A curve rebuilt from the very keys, handles and settings it was last
   // built from would come out the same: callers rebuild every curve after a
   // drag step, when only some of them changed.
-  if (m_interpolator != nullptr && n >= 2 && BuildFingerprint() == m_builtFrom) return;
+  if (m_interpolator != nullptr && n >= 2 && BuildFingerprint() == m_builtFrom) {
+    NoteBuiltSettings();
+    return;
+  }
   // The keys may have been written directly since the last build.
   m_placesCurrent = false;
   DropInterpolator();
+  NoteBuiltSettings();
   if (n < 2) return;
   double xMin, xMax;
   if (m_graph != nullptr && m_graph->GetXFitMode() == 1) {
@@ -876,6 +902,8 @@ void CCurve::Rebuild() {
   }
   UpdateHandlesFromInterpolator();
   m_builtFrom = BuildFingerprint();
+  // Placing the handles above reports changes of its own.
+  m_buildStale = false;
   // The keys were all just read: their compact copy is made now, while they
   // are at hand, rather than by the next fit or paint, which would fetch
   // every key of a long curve again.
@@ -1003,6 +1031,7 @@ void CCurve::UpdateHandlesFromInterpolator() {
 }
 
 void CCurve::OnPointChanged(CBasePoint* point, int code) {
+  m_buildStale = true;
   if (g_placingHandles > 0) return;
   Rebuild();
   if (m_graph == nullptr) return;

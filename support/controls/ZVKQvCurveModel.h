@@ -476,7 +476,16 @@ class CCurve {
   // objects lie far apart in memory). The model's own changes and every
   // rebuild that finds changed keys renew it; code that writes those fields
   // of a key directly calls this (or Rebuild) before the next paint.
-  void NotePointsChanged() { m_placesCurrent = false; }
+  void NotePointsChanged() {
+    m_placesCurrent = false;
+    m_buildStale = true;
+  }
+  // Rebuild, unless nothing the last build read can have changed since: no
+  // change was heard of (the model's setters, moves, selection, keys added
+  // or removed, NotePointsChanged) and the graph's x fit mode, x limits and
+  // tangent scale are as they were. A drag step rebuilds every curve so,
+  // which spares the unchanged ones the walk over all their keys.
+  void RebuildIfChanged();
 
   // ---- Fields
   CGraph* m_graph;                                // not owned
@@ -571,6 +580,15 @@ class CCurve {
   // a long curve then rebuilds without giving its room back and asking anew.
   CZVKQv2dHermiteInterpolator* m_spareInterpolator = nullptr;  // owned
   std::uint64_t m_builtFrom = 0;  // BuildFingerprint of the interpolator as it stands
+  // A change was heard of since the last Rebuild that did not return early.
+  bool m_buildStale = true;
+  // The graph's settings as the last such Rebuild read them.
+  int m_builtFitMode = -1;
+  double m_builtLower = 0.0;
+  double m_builtUpper = 0.0;
+  double m_builtScale = 0.0;
+  bool BuiltSettingsDiffer() const;
+  void NoteBuiltSettings();
 };
 
 // ---------------------------------------------------------------------------

@@ -794,4 +794,87 @@ TEST_F(CurveGraphModel, ClonesKeepTheUuidAndOwnTheirHandlesAndLinkUuids) {
   EXPECT_EQ(graph.FindCurve(curve->GetId()), curve);
 }
 
+// A drag step rebuilds only the curves it heard changed. Each way of changing
+// a curve between two steps must be heard: after RebuildIfChanged the curve
+// gives what a full rebuild of its keys gives, and the change did show.
+TEST_F(CurveGraphModel, EveryChangeBetweenDragStepsIsRebuilt) {
+  struct Case {
+    const char* name;
+    std::function<void(CCurve*)> change;
+  };
+  const Case cases[] = {
+      {"key y", [](CCurve* c) { c->GetPoint(1)->SetY(2); }},
+      {"key x", [](CCurve* c) { c->GetPoint(1)->SetX(0.7); }},
+      {"key written directly, then noted",
+       [](CCurve* c) {
+         c->GetPoint(2)->m_y = -1;
+         c->NotePointsChanged();
+       }},
+      {"tangent type", [](CCurve* c) { c->GetPoint(1)->m_outHandle.SetTangentType(kTangentLinear); }},
+      {"tension", [](CCurve* c) { c->GetPoint(1)->m_outHandle.SetTension(0.9); }},
+      {"custom handle",
+       [](CCurve* c) {
+         MakeCustom(c->GetPoint(1), {-0.5, 0}, {0.5, 0});
+       }},
+      {"custom handle moved",
+       [](CCurve* c) {
+         MakeCustom(c->GetPoint(1), {-0.5, 0}, {0.5, 0});
+         c->Rebuild();
+         c->GetPoint(1)->m_outHandle.SetY(0.8);
+       }},
+      {"key added", [](CCurve* c) { c->AddPoint(2.5, 3, kTangentCardinal); }},
+      {"key removed",
+       [](CCurve* c) {
+         c->GetPoint(1)->Select(kSelect);
+         c->DeleteSelectedPoints();
+       }},
+      {"dragged by the graph",
+       [](CCurve* c) {
+         CGraph* graph = c->GetGraph();
+         c->GetPoint(1)->Select(kSelect);
+         graph->ResetAnchors();
+         graph->DragStep(10, -30);
+       }},
+  };
+  const double xs[] = {0.25, 0.5, 0.75, 1.25, 1.5, 1.75, 2.25, 2.5, 2.75};
+  const auto sample = [&xs](CCurve* curve) {
+    std::vector<double> ys;
+    for (double x : xs) ys.push_back(curve->GetInterpolator()->Evaluate(x));
+    return ys;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    graph.RemoveAllCurves();
+    CCurve* other = CurveWith({{0, 1}, {3, 2}});
+    CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}, {3, 1}});
+    ASSERT_NE(curve->GetInterpolator(), nullptr);
+    const std::vector<double> before = sample(curve);
+    const std::vector<double> otherBefore = sample(other);
+    c.change(curve);
+    curve->RebuildIfChanged();
+    other->RebuildIfChanged();
+    ASSERT_NE(curve->GetInterpolator(), nullptr);
+    const std::vector<double> after = sample(curve);
+    EXPECT_NE(after, before) << "the change shows on the curve";
+    EXPECT_EQ(sample(other), otherBefore);
+    curve->Rebuild();
+    EXPECT_EQ(sample(curve), after) << "a full rebuild gives the same curve";
+  }
+}
+
+// The graph's settings are read by every build: a change of them rebuilds
+// a curve whose keys stayed as they were.
+TEST_F(CurveGraphModel, GraphSettingsChangedBetweenDragStepsRebuildEveryCurve) {
+  CCurve* curve = CurveWith({{0, 0}, {1, 1}, {2, 0}});
+  ASSERT_NE(curve->GetInterpolator(), nullptr);
+  graph.SetXLimits(-5, 7);
+  EXPECT_EQ(curve->GetInterpolator()->XMin(), 0) << "the keys give the domain";
+  // The fit mode changes without a rebuild of its own.
+  graph.SetXFitMode(1);
+  curve->RebuildIfChanged();
+  ASSERT_NE(curve->GetInterpolator(), nullptr);
+  EXPECT_EQ(curve->GetInterpolator()->XMin(), -5);
+  EXPECT_NEAR(curve->GetInterpolator()->XMax(), 7, 1e-6);
+}
+
 }  // namespace
