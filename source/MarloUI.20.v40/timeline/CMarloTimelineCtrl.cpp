@@ -32,3 +32,14 @@ double CMarloTimelineCtrl::VirtualSliderPosition(ZVKQvTimeline::CStrip* /*strip*
 void CMarloTimelineCtrl::OnDisplayRangeChanged() { m_dialog->OnDisplayRangeChanged(); }
 
 void CMarloTimelineCtrl::OnLayoutChanged() { m_dialog->RelayoutDockBar(); }
+
+bool CMarloTimelineCtrl::AppendOptionsMenu(CMenu* menu, int firstOwnerCommand, int unused,
+                                           int tick) {
+  if (menu != nullptr) m_dialog->AddOptionsMenuItems(menu, firstOwnerCommand);
+  return ZVKQvTimeline::CTimeline::AppendOptionsMenu(menu, firstOwnerCommand, unused, tick);
+}
+
+bool CMarloTimelineCtrl::OnOptionsCommand(int command, int firstOwnerCommand, int tick) {
+  m_dialog->OnOptionsMenuCommand(command, firstOwnerCommand, tick);
+  return ZVKQvTimeline::CTimeline::OnOptionsCommand(command, firstOwnerCommand, tick);
+}

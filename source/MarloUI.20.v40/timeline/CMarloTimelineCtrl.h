@@ -37,6 +37,10 @@ class CMarloTimelineCtrl : public CMarloTimeline {
   void OnDisplayRangeChanged() override;
   // The window's RelayoutDockBar: the control's ideal height may differ.
   void OnLayoutChanged() override;
+  // The window's items first, then the control's own.
+  bool AppendOptionsMenu(CMenu* menu, int firstOwnerCommand, int unused, int tick) override;
+  // The window's handling first, then the control's own.
+  bool OnOptionsCommand(int command, int firstOwnerCommand, int tick) override;
 
  private:
   CMarloTimelineDlg* m_dialog;  // not owned

@@ -19,6 +19,8 @@
 #include <XG_SimpleArray.h>
 #include <afx.h>
 
+#include <memory>
+
 #include "CMarloEventSink.h"
 #include "CZVKQv_OrvexUiDockBarDialog.h"
 #include "CZVKRedToggleButton.h"
@@ -32,6 +34,7 @@ class CMarloDocument;
 class CMarloSmartObject;
 }  // namespace Marlo2SDK
 
+class CMarloAddKeyframeMenu;
 class CMarloTimelineCtrl;
 class CMarloUndoRecordScope;
 struct ZVKNumberEditOperation;
@@ -165,6 +168,23 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   // A drag, wheel or auto-repeat change of an X/Y/Z edit begins or ends.
   void BeginInteractiveEdit();
   void EndInteractiveEdit();
+
+  // ---- Options menu (CMarloTimelineOptionsMenu.cpp)
+  // The window's items of the control's options menu, ids first .. first + 11,
+  // then a fresh add-keyframe pop-up numbered from first + 12.
+  void AddOptionsMenuItems(CMenu* menu, int first);
+  // Carries out the chosen item (0 when the menu was dismissed) at the tick
+  // under the cursor; then the add-keyframe pop-up keys its target when the
+  // choice was one of its items, and is freed.
+  void OnOptionsMenuCommand(int command, int first, int tick);
+  // The add-keyframe pop-up of the options menu being shown; null otherwise.
+  CMarloAddKeyframeMenu* AddKeyframeMenu() const { return m_addKeyframeMenu.get(); }
+
+ private:
+  struct AddKeyframeMenuDeleter {
+    void operator()(CMarloAddKeyframeMenu* menu) const;
+  };
+  std::unique_ptr<CMarloAddKeyframeMenu, AddKeyframeMenuDeleter> m_addKeyframeMenu;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
