@@ -408,7 +408,8 @@ TEST_F(TimelineOptionsMenu, SetCurrentTickOffersUpToTheLastTickAndLeavesTheSameT
     EXPECT_EQ(static_cast<double>(window->LastTick()), seen.maximum);
     EXPECT_EQ(1, NewRecords());
     EXPECT_EQ(Text(4122), NewestRecord());
-    // Only a changed tick poses the scene again.
+    // The record is there either way (the tick is no stored data); only a
+    // changed tick poses the scene again.
     EXPECT_EQ(c.tick != 12, host.Doc().DeferredRedrawCount() != redraws);
   }
 }
