@@ -184,6 +184,7 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   struct AddKeyframeMenuDeleter {
     void operator()(CMarloAddKeyframeMenu* menu) const;
   };
+  // Owned; made with each options menu, freed once its choice is handled.
   std::unique_ptr<CMarloAddKeyframeMenu, AddKeyframeMenuDeleter> m_addKeyframeMenu;
 
  protected:
