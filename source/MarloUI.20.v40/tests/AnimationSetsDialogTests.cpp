@@ -482,6 +482,59 @@ TEST_F(AnimationSetsDialog, CancelLeavesTheSetsAsTheyWereAndOkKeepsEveryChange) 
   EXPECT_EQ(Text(9309) + L" 2", ActiveName());
 }
 
+TEST_F(AnimationSetsDialog, OkIsOneUndoStepAndCancelLeavesNone) {
+  MakeSets({L"Walk", L"Run"});
+  host.Doc().ClearUndoRecords();
+  const auto edit = [](HWND dialog) {
+    Select(dialog, 1);
+    Click(dialog, Dlg::kSetActiveButton);
+    Click(dialog, Dlg::kNewButton);
+    Select(dialog, 0);
+    Click(dialog, Dlg::kDuplicateButton);
+  };
+  RunDialog([&](HWND dialog) {
+    edit(dialog);
+    return L"Cancel";
+  });
+  EXPECT_EQ(0, host.Doc().UndoRecordCount());
+  RunDialog([&](HWND dialog) {
+    edit(dialog);
+    return L"OK";
+  });
+  EXPECT_EQ(4u, Names().size());
+  EXPECT_EQ(1, host.Doc().UndoRecordCount());
+  ASSERT_TRUE(host.Doc().Undo());
+  EXPECT_EQ((std::vector<std::wstring>{L"Walk", L"Run"}), Names());
+  EXPECT_EQ(L"Walk", ActiveName());
+}
+
+// ---- The list's command notice
+
+TEST_F(AnimationSetsDialog, AListCommandOnTheRowLastSelectedOpensTheInPlaceEditor) {
+  MakeSets({L"Walk", L"Run"});
+  std::vector<bool> editorOpen;
+  RunDialog([&](HWND dialog) {
+    const auto notice = [dialog] {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Dlg::kSetList, 1),
+                   reinterpret_cast<LPARAM>(List(dialog)));
+      return GetDlgItem(List(dialog), Dlg::kInPlaceEditor) != nullptr;
+    };
+    // The active row is the last selected: a notice opens the editor on it.
+    editorOpen.push_back(notice());
+    SendMessageW(GetDlgItem(List(dialog), Dlg::kInPlaceEditor), WM_CHAR, VK_ESCAPE, 0);
+    // Another row is remembered first, then edited.
+    Select(dialog, 1);
+    editorOpen.push_back(notice());
+    editorOpen.push_back(notice());
+    const HWND editor = GetDlgItem(List(dialog), Dlg::kInPlaceEditor);
+    SetWindowTextW(editor, L"Sprint");
+    SendMessageW(editor, WM_CHAR, VK_RETURN, 0);
+    return L"OK";
+  });
+  EXPECT_EQ((std::vector<bool>{true, false, true}), editorOpen);
+  EXPECT_EQ((std::vector<std::wstring>{L"Walk", L"Sprint"}), Names());
+}
+
 // ---- Its picture
 
 TEST_F(AnimationSetsDialog, APictureShowsTheSetsWithTheMarkerOnTheActiveRowOnly) {
