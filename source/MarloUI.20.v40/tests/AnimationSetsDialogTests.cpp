@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <COrvexApp.h>
+#include <ScopedTempFolder.h>
 #include <mfc/AfxModuleState.h>
+#include <win32/Help.h>
 #include <win32/ImageFiles.h>
 #include <win32/InputEvents.h>
 #include <win32/UserInput.h>
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -27,6 +30,7 @@
 #include "IMarloAnimationProperties.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKHelpers.h"
+#include "ZVKRegistryKey.h"
 #include "commands/CMarloAnimationCmds.h"
 #include "dialogs/CMarloAnimationsDlg.h"
 #include "dialogs/CMarloValueDlgs.h"
@@ -533,6 +537,30 @@ TEST_F(AnimationSetsDialog, AListCommandOnTheRowLastSelectedOpensTheInPlaceEdito
   });
   EXPECT_EQ((std::vector<bool>{true, false, true}), editorOpen);
   EXPECT_EQ((std::vector<std::wstring>{L"Walk", L"Sprint"}), Names());
+}
+
+TEST_F(AnimationSetsDialog, HelpOpensTheAnimationSetsTopic) {
+  // The help file where the install folder of the case's own has it; the
+  // texts are read before the folder moves.
+  MakeSets({L"Walk"});
+  const orvex::testing::ScopedTempFolder install("animation-sets-help");
+  std::filesystem::create_directories(install.Path() / "Languages");
+  std::ofstream(install.Path() / "Languages" / "marlo.20.1033.chm") << "help";
+  ASSERT_TRUE(ZVKRegistryKey::WriteString(HKEY_LOCAL_MACHINE, marloui_testing::kProductKey,
+                                          L"InstallPath",
+                                          CZVKString(install.Path().wstring().c_str())));
+  // Help is shown on the command line here.
+  static std::wstring printed;
+  printed.clear();
+  orvex::SetCommandLineWriter([](const wchar_t* text) { printed += text; });
+  RunDialog([](HWND dialog) {
+    Click(dialog, 9);
+    return L"Cancel";
+  });
+  orvex::SetCommandLineWriter(nullptr);
+  const std::wstring topic = L"::/animation_manager.htm#MarloAnimationSets_command\n";
+  ASSERT_GE(printed.size(), topic.size()) << printed;
+  EXPECT_EQ(topic, printed.substr(printed.size() - topic.size()));
 }
 
 // ---- Its picture
