@@ -52,7 +52,10 @@ TEST_F(AnimateCommand, EnterWritesTheToggledModeAndCancelLeavesIt) {
   };
   const Case cases[] = {
       {false, {L"_AnimateMode", L"_Enter"}, COrvexCommand::success, true, {L"Off", L"On"}},
-      {true, {L"_AnimateMode", L"_AnimateMode", L"_Enter"}, COrvexCommand::success, true,
+      {true,
+       {L"_AnimateMode", L"_AnimateMode", L"_Enter"},
+       COrvexCommand::success,
+       true,
        {L"On", L"Off", L"On"}},
       {false, {L"_AnimateMode=_On", L"_Enter"}, COrvexCommand::success, true, {L"Off", L"On"}},
       {true, {L"_Enter"}, COrvexCommand::success, true, {L"On"}},
@@ -65,8 +68,7 @@ TEST_F(AnimateCommand, EnterWritesTheToggledModeAndCancelLeavesIt) {
     EXPECT_EQ(c.result, RunScripted(command, c.words));
     EXPECT_EQ(c.after, Mode());
     std::vector<std::wstring> shown;
-    for (const std::wstring& value : c.shown)
-      shown.push_back(Text(504) + L" AnimateMode=" + value);
+    for (const std::wstring& value : c.shown) shown.push_back(Text(504) + L" AnimateMode=" + value);
     EXPECT_EQ(shown, Asked(orvex::UserQuestionKind::Option));
   }
 }

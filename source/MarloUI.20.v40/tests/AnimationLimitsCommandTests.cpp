@@ -90,24 +90,51 @@ TEST_F(AnimationLimitsCommand, TheOptionsWriteOnEnterWithinTheLimitsOfTheValuesS
     Range after;
   };
   const Case cases[] = {
-      {"all three", {0, 99, false}, {L"_Loop", L"_Start=10", L"_Stop=50", L"_Enter"},
-       COrvexCommand::success, {10, 50, true}},
-      {"loop by value", {5, 60, true}, {L"_Loop=_No", L"_Enter"}, COrvexCommand::success,
+      {"all three",
+       {0, 99, false},
+       {L"_Loop", L"_Start=10", L"_Stop=50", L"_Enter"},
+       COrvexCommand::success,
+       {10, 50, true}},
+      {"loop by value",
+       {5, 60, true},
+       {L"_Loop=_No", L"_Enter"},
+       COrvexCommand::success,
        {5, 60, false}},
-      {"Enter alone writes the same", {5, 60, true}, {L"_Enter"}, COrvexCommand::success,
+      {"Enter alone writes the same",
+       {5, 60, true},
+       {L"_Enter"},
+       COrvexCommand::success,
        {5, 60, true}},
-      {"start up to stop - 1", {0, 99, false}, {L"_Start=98", L"_Enter"}, COrvexCommand::success,
+      {"start up to stop - 1",
+       {0, 99, false},
+       {L"_Start=98", L"_Enter"},
+       COrvexCommand::success,
        {98, 99, false}},
-      {"a start at the stop is refused", {0, 99, false}, {L"_Start=99"}, COrvexCommand::cancel,
+      {"a start at the stop is refused",
+       {0, 99, false},
+       {L"_Start=99"},
+       COrvexCommand::cancel,
        {0, 99, false}},
-      {"a stop at the start is refused", {10, 99, false}, {L"_Stop=10"}, COrvexCommand::cancel,
+      {"a stop at the start is refused",
+       {10, 99, false},
+       {L"_Stop=10"},
+       COrvexCommand::cancel,
        {10, 99, false}},
-      {"the stop has no upper limit", {0, 99, false}, {L"_Stop=500000", L"_Enter"},
-       COrvexCommand::success, {0, 500000, false}},
-      {"the stop's limit follows a new start", {0, 99, false},
-       {L"_Start=40", L"_Stop=41", L"_Stop=40"}, COrvexCommand::cancel, {0, 99, false}},
-      {"cancel writes nothing", {0, 99, false}, {L"_Start=20", L"_Loop", L"!"},
-       COrvexCommand::cancel, {0, 99, false}},
+      {"the stop has no upper limit",
+       {0, 99, false},
+       {L"_Stop=500000", L"_Enter"},
+       COrvexCommand::success,
+       {0, 500000, false}},
+      {"the stop's limit follows a new start",
+       {0, 99, false},
+       {L"_Start=40", L"_Stop=41", L"_Stop=40"},
+       COrvexCommand::cancel,
+       {0, 99, false}},
+      {"cancel writes nothing",
+       {0, 99, false},
+       {L"_Start=20", L"_Loop", L"!"},
+       COrvexCommand::cancel,
+       {0, 99, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,8 +200,9 @@ TEST_F(AnimationLimitsCommand, TheDialogShowsTheLimitsAndOkWritesThem) {
 
 TEST_F(AnimationLimitsCommand, TheHostRunsTheScriptedFormAndTheDialog) {
   Write({0, 99, false});
-  EXPECT_EQ(COrvexApp::script_success,
-            OrvexApp().RunScriptEx(L"-_MarloAnimationLimits _Start=12 _Stop=34 _Loop=_Yes _Enter", 0));
+  EXPECT_EQ(
+      COrvexApp::script_success,
+      OrvexApp().RunScriptEx(L"-_MarloAnimationLimits _Start=12 _Stop=34 _Loop=_Yes _Enter", 0));
   EXPECT_EQ((Range{12, 34, true}), Read());
   orvex::ResetUserInput();
   orvex::QueueUserTextAnswer(L"OK");

@@ -125,7 +125,8 @@ void ContextMenu(HWND dialog, POINT screen, int answer) {
 std::vector<int> LastMenuChoices() {
   std::vector<int> choices;
   for (const orvex::UserAnswerRecord& record : orvex::UserInputLog()) {
-    if (record.question.kind == orvex::UserQuestionKind::PopupMenu) choices = record.question.choices;
+    if (record.question.kind == orvex::UserQuestionKind::PopupMenu)
+      choices = record.question.choices;
   }
   std::erase(choices, 0);
   return choices;
@@ -315,9 +316,8 @@ TEST_F(AnimationSetsDialog, TheRenameButtonRefusesEmptyAndTakenNamesAndAsksAgain
   });
   const std::wstring caption = Text(9301);
   const std::wstring prompt = Text(9302);
-  EXPECT_EQ((std::vector<std::vector<std::wstring>>{{caption, prompt, L"Run"},
-                                                    {caption, prompt, L""},
-                                                    {caption, prompt, L"walk"}}),
+  EXPECT_EQ((std::vector<std::vector<std::wstring>>{
+                {caption, prompt, L"Run"}, {caption, prompt, L""}, {caption, prompt, L"walk"}}),
             openings);
   EXPECT_EQ((std::vector<std::wstring>{Text(9303), Text(9304)}),
             Asked(orvex::UserQuestionKind::MessageBox));
@@ -416,8 +416,9 @@ TEST_F(AnimationSetsDialog, TheContextMenuOffersByRowAndActsOnTheRowHit) {
   });
   EXPECT_EQ((std::vector<int>{M::kMenuRename, M::kMenuDuplicate}), offeredAlone);
   EXPECT_EQ((std::vector<int>{M::kMenuRename, M::kMenuDuplicate, M::kMenuDelete}), offeredOnActive);
-  EXPECT_EQ((std::vector<int>{M::kMenuSetActive, M::kMenuRename, M::kMenuDuplicate, M::kMenuDelete}),
-            offeredOnOther);
+  EXPECT_EQ(
+      (std::vector<int>{M::kMenuSetActive, M::kMenuRename, M::kMenuDuplicate, M::kMenuDelete}),
+      offeredOnOther);
   EXPECT_TRUE(offeredOffRows.empty());
   const std::wstring added = Text(9309) + L" 1";
   const std::wstring copy = added + L" - " + Text(9310);
