@@ -961,6 +961,13 @@ struct ListView {
   void PaintFirstColumn(HDC hdc, int i, const RECT& cell, COLORREF text, COLORREF textBk,
                         bool showSelection, bool fullRow) {
     const Item& item = items[static_cast<std::size_t>(i)];
+    // A full-row selection lies under the item's images, as on Windows.
+    const bool wholeCell = textBk != CLR_NONE && fullRow && showSelection;
+    if (wholeCell) {
+      HBRUSH brush = CreateSolidBrush(textBk);
+      FillRect(hdc, &cell, brush);
+      DeleteObject(brush);
+    }
     const int stateImage = static_cast<int>((item.state & LVIS_STATEIMAGEMASK) >> 12);
     if (imageLists[LVSIL_STATE] != nullptr && stateImage > 0) {
       ImageList_Draw(imageLists[LVSIL_STATE], stateImage - 1, hdc, cell.left,
@@ -978,13 +985,12 @@ struct ListView {
     }
     RECT label = LabelRect(i);
     const std::wstring s = Text(i, 0);
-    if (textBk != CLR_NONE) {
+    if (textBk != CLR_NONE && !wholeCell) {
       RECT back = label;
       if (showSelection && !fullRow) {
         // The selection covers the label's text only.
         back.right = std::min<LONG>(label.right, label.left + TextWidth(s) + 2 * kLabelMargin);
       }
-      if (fullRow && showSelection) back = RECT{cell.left, cell.top, cell.right, cell.bottom};
       HBRUSH brush = CreateSolidBrush(textBk);
       FillRect(hdc, &back, brush);
       DeleteObject(brush);
