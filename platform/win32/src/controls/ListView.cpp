@@ -401,7 +401,7 @@ struct ListView {
 
   // ---- Notifications of the mouse
 
-  void NotifyClick(UINT code, int item, int subItem, POINT at) {
+  LRESULT NotifyClick(UINT code, int item, int subItem, POINT at) {
     NMITEMACTIVATE nm{};
     nm.iItem = item;
     nm.iSubItem = subItem;
@@ -409,7 +409,7 @@ struct ListView {
     if (Valid(item)) nm.lParam = items[static_cast<std::size_t>(item)].lParam;
     if (GetKeyState(VK_SHIFT) < 0) nm.uKeyFlags |= 0x0004;  // LVKF_SHIFT
     if (GetKeyState(VK_CONTROL) < 0) nm.uKeyFlags |= 0x0002;  // LVKF_CONTROL
-    NotifyParent(hwnd, &nm.hdr, code);
+    return NotifyParent(hwnd, &nm.hdr, code);
   }
 
   void BeginDrag(bool right) {
@@ -432,8 +432,15 @@ struct ListView {
     pressPending = false;
     if (GetCapture() == hwnd) ReleaseCapture();
     if (released) {
-      NotifyClick(rightPress ? NM_RCLICK : NM_CLICK, pressItem, pressSubItem, pressPoint);
-      (void)p;
+      const LRESULT handled =
+          NotifyClick(rightPress ? NM_RCLICK : NM_CLICK, pressItem, pressSubItem, pressPoint);
+      // As on Windows: a right click the parent did not take asks for the
+      // context menu, at the release point in screen coordinates.
+      if (rightPress && handled == 0) {
+        POINT at = p;
+        ClientToScreen(hwnd, &at);
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+      }
     } else if (Valid(pressItem)) {
       BeginDrag(rightPress);
     }
