@@ -94,6 +94,12 @@ struct PaintPixels {
   RECT clip{0, 0, 0, 0};
 };
 
+// How many threads a paint of long curves shares its work among, the
+// painting thread counted: 0 (the default) one for each of the machine's
+// processors, at most 8; 1 the painting thread alone. The pictures are the
+// same whatever the number.
+void SetPaintThreads(int count);
+
 // Each of red, green and blue multiplied by the factor, truncated to 8 bits.
 COLORREF BlendColor(COLORREF color, double factor);
 
@@ -471,6 +477,15 @@ class CCurve {
   // selected key's caption) as drawing every key in order would show them.
   // With pixels the squares are written into them, else drawn through dc.
   void Draw(CDC* dc, const PaintPixels* pixels = nullptr);
+  // Draw in two halves, so that a paint can lay many long curves on several
+  // threads at once. LayPaint reads the curve and the graph and writes only
+  // its own work and the curve's caches of its keys (any thread, while
+  // nothing changes them); PutPaint draws what was laid (the painting
+  // thread, curves in drawing order). corner: the plot's corner as the
+  // graph's ExtendsLastValue gave it, null when it said no.
+  struct PaintWork;
+  void LayPaint(PaintWork& work, const PaintPixels* pixels, const POINT* corner);
+  void PutPaint(CDC* dc, const PaintPixels* pixels, PaintWork& work);
   // The paint reads the keys' positions, handle offsets, custom rules and
   // selection from a compact copy kept beside the keys (a long curve's key
   // objects lie far apart in memory). The model's own changes and every
