@@ -411,25 +411,77 @@ const std::vector<CCurve::KeyPlace>& CCurve::Places() {
   return m_places;
 }
 
-// What a curve's paint lays before it is put on the pixels, kept from paint
-// to paint so that a paint allocates nothing once it has seen curves of
-// this size.
-struct CCurve::PaintWork {
-  // A line drawn: its points end at `end` in `points`.
+namespace {
+
+// Lines one paint draws, in order: kept as points, and found on the pixels
+// ahead when the paint writes them and every line can be.
+class CLineSet {
+ public:
+  void Begin() {
+    m_points.clear();
+    m_lines.clear();
+    m_covered = false;
+  }
+  // The points of the line being added: Add ends it, Drop forgets it.
+  std::vector<Gdiplus::PointF>& Points() { return m_points; }
+  std::size_t Start() const { return m_lines.empty() ? 0 : m_lines.back().end; }
+  void Add(COLORREF colour, float width) { m_lines.push_back({m_points.size(), colour, width}); }
+  void Drop() { m_points.resize(Start()); }
+  // Finds every line on the pixels, unless one of them cannot be so.
+  void Cover(const PaintPixels& pixels) {
+    if (m_lines.empty()) return;
+    m_thin.Begin(pixels.stride, pixels.clip);
+    std::size_t start = 0;
+    m_covered = true;
+    for (const Line& line : m_lines) {
+      if (!m_thin.Add(m_points.data() + start, static_cast<int>(line.end - start), line.width,
+                      Argb(255, line.colour).GetValue())) {
+        m_covered = false;
+        return;
+      }
+      start = line.end;
+    }
+  }
+  bool Empty() const { return m_lines.empty(); }
+  bool Covered() const { return m_covered || m_lines.empty(); }
+  // Puts the lines found on the pixels (none were when there are none).
+  void Put(const PaintPixels& pixels) const {
+    if (!m_lines.empty()) m_thin.Put(pixels.bits);
+  }
+  // Draws the lines through the graphics.
+  void Draw(Gdiplus::Graphics& graphics) const {
+    std::size_t start = 0;
+    for (const Line& line : m_lines) {
+      Gdiplus::Pen pen(Argb(255, line.colour), line.width);
+      graphics.DrawLines(&pen, m_points.data() + start, static_cast<INT>(line.end - start));
+      start = line.end;
+    }
+  }
+
+ private:
   struct Line {
-    std::size_t end;
+    std::size_t end;  // of its points in m_points
     COLORREF colour;
     float width;
   };
+  std::vector<Gdiplus::PointF> m_points;
+  std::vector<Line> m_lines;
+  orvex::gdiplus::ThinLines m_thin;
+  bool m_covered = false;
+};
+
+}  // namespace
+
+// What a curve's paint lays before it is put on the pixels, kept from paint
+// to paint so that a paint allocates nothing once it has seen curves of
+// this size. The line's part and the keys' part are apart, so that both
+// can be laid at once.
+struct CCurve::PaintWork {
+  // The line's part: the curve's line in runs, then its flat continuation.
   std::vector<double> parameters;
-  // The curve's line in runs, its flat continuation, then the handle lines,
-  // in the order drawn.
-  std::vector<Gdiplus::PointF> points;
-  std::vector<Line> lines;
-  // The same lines found on the pixels, when laid for pixels and every one
-  // could be (else they are drawn through the DC when put).
-  orvex::gdiplus::ThinLines thin;
-  bool covered = false;
+  CLineSet line;
+  // The keys' part: their squares and the handle lines.
+  CLineSet handleLines;
   std::vector<int> shownKeys;  // indices into the curve's places
   std::vector<POINT> keyPixels;
   // The squares of the keys after a key with a caption, and of the others
@@ -457,24 +509,29 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
   POINT corner{plot.right, plot.bottom};
   const bool extends = m_graph->ExtendsLastValue(&corner);
   CCurve::PaintWork& work = OwnWork();
-  LayPaint(work, pixels, extends ? &corner : nullptr);
+  LayPaint(work, kPaintLine | kPaintKeys, pixels, extends ? &corner : nullptr);
   PutPaint(dc, pixels, work);
 }
 
-void CCurve::LayPaint(PaintWork& work, const PaintPixels* pixels, const POINT* corner) {
-  work.points.clear();
-  work.lines.clear();
-  work.covered = false;
-  work.shownKeys.clear();
-  work.keyPixels.clear();
-  work.captionKey = nullptr;
+void CCurve::LayPaint(PaintWork& work, int parts, const PaintPixels* pixels, const POINT* corner) {
+  RECT plot{0, 0, 0, 0};
+  m_graph->GetPlotRect(&plot);
+  if ((parts & kPaintLine) != 0) {
+    work.line.Begin();
+    LayLine(work, plot, pixels, corner);
+    if (pixels != nullptr) work.line.Cover(*pixels);
+  }
+  if ((parts & kPaintKeys) != 0) {
+    work.handleLines.Begin();
+    LayKeys(work, plot, pixels);
+    if (pixels != nullptr) work.handleLines.Cover(*pixels);
+  }
+}
+
+void CCurve::LayLine(PaintWork& work, const RECT& plot, const PaintPixels* pixels,
+                     const POINT* corner) {
   CZVKQv2dHermiteInterpolator* curve = m_interpolator;
   CGraph* graph = m_graph;
-  RECT plot{0, 0, 0, 0};
-  graph->GetPlotRect(&plot);
-  const RECT area = pixels != nullptr ? pixels->clip : plot;
-  work.above.Begin(area);
-  work.below.Begin(area);
   if (curve == nullptr) return;
 
   // Sampling: one world pixel, within 1 % of each chord.
@@ -502,15 +559,15 @@ void CCurve::LayPaint(PaintWork& work, const PaintPixels* pixels, const POINT* c
   const float lineWidth = static_cast<float>(m_penWidth);
   const double box[4] = {plot.left - kClipMargin, plot.top - kClipMargin,
                          plot.right + kClipMargin, plot.bottom + kClipMargin};
-  CColumnThinner thinner(work.points);
+  CLineSet& lines = work.line;
+  CColumnThinner thinner(lines.Points());
   // Ends the run being thinned: a line of two points or more is kept.
   const auto flush = [&] {
     thinner.Flush();
-    const std::size_t start = work.lines.empty() ? 0 : work.lines.back().end;
-    if (work.points.size() - start > 1) {
-      work.lines.push_back({work.points.size(), lineColour, lineWidth});
+    if (lines.Points().size() - lines.Start() > 1) {
+      lines.Add(lineColour, lineWidth);
     } else {
-      work.points.resize(start);
+      lines.Drop();
     }
   };
   XG_2dPoint previous(0.0, 0.0);
@@ -616,11 +673,26 @@ void CCurve::LayPaint(PaintWork& work, const PaintPixels* pixels, const POINT* c
         previous.y > box[1] && previous.y < box[3]) {
       const double from = std::max(previous.x, box[0]);
       const Gdiplus::REAL y = static_cast<Gdiplus::REAL>(previous.y);
-      work.points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(from), y));
-      work.points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(corner->x), y));
-      work.lines.push_back({work.points.size(), lineColour, lineWidth});
+      lines.Points().push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(from), y));
+      lines.Points().push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(corner->x), y));
+      lines.Add(lineColour, lineWidth);
     }
   }
+}
+
+void CCurve::LayKeys(PaintWork& work, const RECT& plot, const PaintPixels* pixels) {
+  CGraph* graph = m_graph;
+  const RECT area = pixels != nullptr ? pixels->clip : plot;
+  work.shownKeys.clear();
+  work.keyPixels.clear();
+  work.captionKey = nullptr;
+  work.above.Begin(area);
+  work.below.Begin(area);
+  if (m_interpolator == nullptr) return;
+  // The line is drawn, and with it the handle lines, when the curve has
+  // segments.
+  const bool sampled = m_interpolator->SegmentCount() > 0;
+  const CGraph::PixelMapping map = graph->GetPixelMapping();
 
   // The keys that can show: those whose square, handles or handle lines may
   // reach into the plot. The pixels here come from one affine map of the
@@ -743,46 +815,28 @@ void CCurve::LayPaint(PaintWork& work, const PaintPixels* pixels, const POINT* c
             work.above.Covers(box, work.below)) {
           continue;
         }
-        work.points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(k.x),
-                                              static_cast<Gdiplus::REAL>(k.y)));
-        work.points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(h.x),
-                                              static_cast<Gdiplus::REAL>(h.y)));
-        work.lines.push_back({work.points.size(), handleLineColour, 1.0f});
+        std::vector<Gdiplus::PointF>& points = work.handleLines.Points();
+        points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(k.x), static_cast<Gdiplus::REAL>(k.y)));
+        points.push_back(Gdiplus::PointF(static_cast<Gdiplus::REAL>(h.x), static_cast<Gdiplus::REAL>(h.y)));
+        work.handleLines.Add(handleLineColour, 1.0f);
       }
     }
   }
 
-  // The lines found on the pixels here, unless one of them cannot be so.
-  if (pixels != nullptr && !work.lines.empty()) {
-    work.thin.Begin(pixels->stride, pixels->clip);
-    std::size_t start = 0;
-    work.covered = true;
-    for (const PaintWork::Line& line : work.lines) {
-      const Gdiplus::ARGB colour = Argb(255, line.colour).GetValue();
-      if (!work.thin.Add(work.points.data() + start, static_cast<int>(line.end - start), line.width,
-                         colour)) {
-        work.covered = false;
-        break;
-      }
-      start = line.end;
-    }
-  }
 }
 
 void CCurve::PutPaint(CDC* dc, const PaintPixels* pixels, PaintWork& work) {
-  if (!work.lines.empty()) {
+  if (!work.line.Empty() || !work.handleLines.Empty()) {
     Gdiplus::Graphics graphics(dc->GetSafeHdc());
-    if (work.covered && graphics.GetLastStatus() == Gdiplus::Ok) {
+    if (work.line.Covered() && work.handleLines.Covered() && pixels != nullptr &&
+        graphics.GetLastStatus() == Gdiplus::Ok) {
       ::GdiFlush();
-      work.thin.Put(pixels->bits);
+      work.line.Put(*pixels);
+      work.handleLines.Put(*pixels);
     } else {
       graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-      std::size_t start = 0;
-      for (const PaintWork::Line& line : work.lines) {
-        Gdiplus::Pen pen(Argb(255, line.colour), line.width);
-        graphics.DrawLines(&pen, work.points.data() + start, static_cast<INT>(line.end - start));
-        start = line.end;
-      }
+      work.line.Draw(graphics);
+      work.handleLines.Draw(graphics);
     }
   }
   work.below.Flush(dc, pixels);
@@ -938,8 +992,14 @@ void PaintCurves(CGraph& graph, CDC* dc, const PaintPixels* pixels) {
   graph.GetPlotRect(&plot);
   POINT corner{plot.right, plot.bottom};
   const POINT* extends = graph.ExtendsLastValue(&corner) ? &corner : nullptr;
-  auto lay = [&](int i) { order[i]->LayPaint(*works[i], pixels, extends); };
-  shared->Run(threads, static_cast<int>(order.size()), lay);
+  // The lines (the longer part) first, then the keys.
+  const int curves = static_cast<int>(order.size());
+  auto lay = [&](int i) {
+    const int c = i % curves;
+    order[c]->LayPaint(*works[c], i < curves ? CCurve::kPaintLine : CCurve::kPaintKeys, pixels,
+                       extends);
+  };
+  shared->Run(threads, 2 * curves, lay);
   for (std::size_t i = 0; i < order.size(); ++i) order[i]->PutPaint(dc, pixels, *works[i]);
 }
 

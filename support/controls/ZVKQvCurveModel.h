@@ -479,12 +479,14 @@ class CCurve {
   void Draw(CDC* dc, const PaintPixels* pixels = nullptr);
   // Draw in two halves, so that a paint can lay many long curves on several
   // threads at once. LayPaint reads the curve and the graph and writes only
-  // its own work and the curve's caches of its keys (any thread, while
-  // nothing changes them); PutPaint draws what was laid (the painting
-  // thread, curves in drawing order). corner: the plot's corner as the
-  // graph's ExtendsLastValue gave it, null when it said no.
+  // the parts of the work asked for (kPaint...) and, for the keys, the
+  // curve's caches of them: any thread, while nothing changes them, and the
+  // two parts of one curve may be laid at once. PutPaint draws what was laid
+  // (the painting thread, curves in drawing order). corner: the plot's
+  // corner as the graph's ExtendsLastValue gave it, null when it said no.
   struct PaintWork;
-  void LayPaint(PaintWork& work, const PaintPixels* pixels, const POINT* corner);
+  enum : int { kPaintLine = 1, kPaintKeys = 2 };
+  void LayPaint(PaintWork& work, int parts, const PaintPixels* pixels, const POINT* corner);
   void PutPaint(CDC* dc, const PaintPixels* pixels, PaintWork& work);
   // The paint reads the keys' positions, handle offsets, custom rules and
   // selection from a compact copy kept beside the keys (a long curve's key
@@ -604,6 +606,9 @@ class CCurve {
   double m_builtScale = 0.0;
   bool BuiltSettingsDiffer() const;
   void NoteBuiltSettings();
+  // LayPaint's two parts.
+  void LayLine(PaintWork& work, const RECT& plot, const PaintPixels* pixels, const POINT* corner);
+  void LayKeys(PaintWork& work, const RECT& plot, const PaintPixels* pixels);
 };
 
 // ---------------------------------------------------------------------------
