@@ -876,10 +876,12 @@ class CPaintThreads {
   ~CPaintThreads() { Stop(); }
 
   std::mutex& Use() { return m_use; }
-  // Calls lay(i) for each i in [0, count) on this thread and `threads` - 1
-  // others; returns once every call has returned.
-  template <typename Lay>
-  void Run(int threads, int count, Lay& lay) {
+  // Calls lay(i) for each i in [0, groups * size) on this thread and
+  // `threads` - 1 others, and put(g) on this thread for each group g of
+  // `size` calls in turn, as soon as the group's calls have returned (this
+  // thread lays while it waits); returns once every call has returned.
+  template <typename Lay, typename Put>
+  void Run(int threads, int groups, int size, Lay& lay, Put& put) {
     if (static_cast<int>(m_threads.size()) != threads - 1) {
       Stop();
       m_stop = false;
@@ -887,17 +889,36 @@ class CPaintThreads {
         m_threads.emplace_back([this, round = m_round] { Work(round); });
       }
     }
+    const int count = groups * size;
+    const Call call = [](void* context, int i) { (*static_cast<Lay*>(context))(i); };
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_call = [](void* context, int i) { (*static_cast<Lay*>(context))(i); };
+      m_call = call;
       m_context = &lay;
       m_count = count;
+      m_size = size;
+      m_left.assign(static_cast<std::size_t>(groups), size);
       m_next.store(0, std::memory_order_relaxed);
       m_running = static_cast<int>(m_threads.size());
       ++m_round;
     }
     m_wake.notify_all();
-    Take(m_call, m_context, count);
+    for (int g = 0; g < groups; ++g) {
+      for (;;) {
+        const int i = m_next.fetch_add(1);
+        if (i < count) {
+          call(&lay, i);
+          Finish(i);
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_left[g] == 0) break;
+        if (i >= count) {
+          m_done.wait(lock, [&] { return m_left[g] == 0; });
+          break;
+        }
+      }
+      put(g);
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_done.wait(lock, [this] { return m_running == 0; });
   }
@@ -909,8 +930,10 @@ class CPaintThreads {
  private:
   using Call = void (*)(void*, int);
 
-  void Take(Call call, void* context, int count) {
-    for (int i = m_next.fetch_add(1); i < count; i = m_next.fetch_add(1)) call(context, i);
+  // Call i has returned.
+  void Finish(int i) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (--m_left[static_cast<std::size_t>(i / m_size)] == 0) m_done.notify_one();
   }
   void Work(std::uint64_t seen) {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -922,7 +945,10 @@ class CPaintThreads {
       void* context = m_context;
       const int count = m_count;
       lock.unlock();
-      Take(call, context, count);
+      for (int i = m_next.fetch_add(1); i < count; i = m_next.fetch_add(1)) {
+        call(context, i);
+        Finish(i);
+      }
       lock.lock();
       if (--m_running == 0) m_done.notify_one();
     }
@@ -940,13 +966,15 @@ class CPaintThreads {
   std::mutex m_use;
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::condition_variable m_done;
+  std::condition_variable m_done;  // a group done, or every thread out of the round
   std::vector<std::thread> m_threads;
   std::uint64_t m_round = 0;
   bool m_stop = false;
   Call m_call = nullptr;
   void* m_context = nullptr;
   int m_count = 0;
+  int m_size = 1;
+  std::vector<int> m_left;  // calls of each group not yet returned
   std::atomic<int> m_next{0};
   int m_running = 0;  // threads other than the painting one still in the round
 };
@@ -992,15 +1020,14 @@ void PaintCurves(CGraph& graph, CDC* dc, const PaintPixels* pixels) {
   graph.GetPlotRect(&plot);
   POINT corner{plot.right, plot.bottom};
   const POINT* extends = graph.ExtendsLastValue(&corner) ? &corner : nullptr;
-  // The lines (the longer part) first, then the keys.
-  const int curves = static_cast<int>(order.size());
+  // A curve's line and its keys, curve after curve; each curve is put on
+  // the pixels as soon as both are laid, while later ones are being laid.
   auto lay = [&](int i) {
-    const int c = i % curves;
-    order[c]->LayPaint(*works[c], i < curves ? CCurve::kPaintLine : CCurve::kPaintKeys, pixels,
-                       extends);
+    order[i / 2]->LayPaint(*works[i / 2], i % 2 == 0 ? CCurve::kPaintLine : CCurve::kPaintKeys,
+                           pixels, extends);
   };
-  shared->Run(threads, 2 * curves, lay);
-  for (std::size_t i = 0; i < order.size(); ++i) order[i]->PutPaint(dc, pixels, *works[i]);
+  auto put = [&](int c) { order[c]->PutPaint(dc, pixels, *works[c]); };
+  shared->Run(threads, static_cast<int>(order.size()), 2, lay, put);
 }
 
 }  // namespace
