@@ -450,9 +450,16 @@ class CLineSet {
   }
   // Draws the lines through the graphics.
   void Draw(Gdiplus::Graphics& graphics) const {
+    if (m_lines.empty()) return;
+    // One pen while the colour and the width stay (a curve's handle lines).
+    Gdiplus::Pen pen(Argb(255, m_lines.front().colour), m_lines.front().width);
     std::size_t start = 0;
-    for (const Line& line : m_lines) {
-      Gdiplus::Pen pen(Argb(255, line.colour), line.width);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+      const Line& line = m_lines[i];
+      if (i > 0 && (line.colour != m_lines[i - 1].colour || line.width != m_lines[i - 1].width)) {
+        pen.SetColor(Argb(255, line.colour));
+        pen.SetWidth(line.width);
+      }
       graphics.DrawLines(&pen, m_points.data() + start, static_cast<INT>(line.end - start));
       start = line.end;
     }
@@ -516,15 +523,16 @@ void CCurve::Draw(CDC* dc, const PaintPixels* pixels) {
 void CCurve::LayPaint(PaintWork& work, int parts, const PaintPixels* pixels, const POINT* corner) {
   RECT plot{0, 0, 0, 0};
   m_graph->GetPlotRect(&plot);
+  const bool ahead = pixels != nullptr && (parts & kPaintAhead) != 0;
   if ((parts & kPaintLine) != 0) {
     work.line.Begin();
     LayLine(work, plot, pixels, corner);
-    if (pixels != nullptr) work.line.Cover(*pixels);
+    if (ahead) work.line.Cover(*pixels);
   }
   if ((parts & kPaintKeys) != 0) {
     work.handleLines.Begin();
     LayKeys(work, plot, pixels);
-    if (pixels != nullptr) work.handleLines.Cover(*pixels);
+    if (ahead) work.handleLines.Cover(*pixels);
   }
 }
 
@@ -853,6 +861,8 @@ constexpr int kMaxPaintThreads = 8;
 // Curves with fewer keys than this in all are painted on the painting thread
 // alone: their work is shorter than waking the others.
 constexpr int kSharedPaintKeys = 4096;
+// Nor are paints of fewer columns than this (a drag step's).
+constexpr int kSharedPaintColumns = 256;
 
 std::atomic<int> g_paintThreads{0};
 
@@ -991,7 +1001,8 @@ void PaintCurves(CGraph& graph, CDC* dc, const PaintPixels* pixels) {
   for (int i = 0; i < count; ++i) keys += graph.GetCurve(i)->PointCount();
   CPaintThreads* shared = nullptr;
   std::unique_lock<std::mutex> use;
-  if (pixels != nullptr && threads > 1 && count > 1 && keys >= kSharedPaintKeys) {
+  if (pixels != nullptr && threads > 1 && count > 1 && keys >= kSharedPaintKeys &&
+      pixels->clip.right - pixels->clip.left >= kSharedPaintColumns) {
     shared = &CPaintThreads::Instance();
     use = std::unique_lock<std::mutex>(shared->Use(), std::try_to_lock);
   }
@@ -1023,8 +1034,10 @@ void PaintCurves(CGraph& graph, CDC* dc, const PaintPixels* pixels) {
   // A curve's line and its keys, curve after curve; each curve is put on
   // the pixels as soon as both are laid, while later ones are being laid.
   auto lay = [&](int i) {
-    order[i / 2]->LayPaint(*works[i / 2], i % 2 == 0 ? CCurve::kPaintLine : CCurve::kPaintKeys,
-                           pixels, extends);
+    order[i / 2]->LayPaint(
+        *works[i / 2],
+        (i % 2 == 0 ? CCurve::kPaintLine : CCurve::kPaintKeys) | CCurve::kPaintAhead, pixels,
+        extends);
   };
   auto put = [&](int c) { order[c]->PutPaint(dc, pixels, *works[c]); };
   shared->Run(threads, static_cast<int>(order.size()), 2, lay, put);

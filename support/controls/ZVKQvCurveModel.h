@@ -479,13 +479,15 @@ class CCurve {
   void Draw(CDC* dc, const PaintPixels* pixels = nullptr);
   // Draw in two halves, so that a paint can lay many long curves on several
   // threads at once. LayPaint reads the curve and the graph and writes only
-  // the parts of the work asked for (kPaint...) and, for the keys, the
-  // curve's caches of them: any thread, while nothing changes them, and the
-  // two parts of one curve may be laid at once. PutPaint draws what was laid
-  // (the painting thread, curves in drawing order). corner: the plot's
-  // corner as the graph's ExtendsLastValue gave it, null when it said no.
+  // the parts of the work asked for (kPaintLine, kPaintKeys) and, for the
+  // keys, the curve's caches of them: any thread, while nothing changes
+  // them, and the two parts of one curve may be laid at once. With
+  // kPaintAhead and pixels it also finds the lines' pixels, else PutPaint
+  // draws the lines through the DC. PutPaint draws what was laid (the
+  // painting thread, curves in drawing order). corner: the plot's corner as
+  // the graph's ExtendsLastValue gave it, null when it said no.
   struct PaintWork;
-  enum : int { kPaintLine = 1, kPaintKeys = 2 };
+  enum : int { kPaintLine = 1, kPaintKeys = 2, kPaintAhead = 4 };
   void LayPaint(PaintWork& work, int parts, const PaintPixels* pixels, const POINT* corner);
   void PutPaint(CDC* dc, const PaintPixels* pixels, PaintWork& work);
   // The paint reads the keys' positions, handle offsets, custom rules and

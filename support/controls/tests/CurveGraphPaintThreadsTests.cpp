@@ -93,7 +93,7 @@ TEST_F(CurveGraphPaintThreads, PicturesAreTheSameOnOneThreadAndOnSeveral) {
        [](CRecordingGraph& g) {
          g.GetCurve(3)->GetPoint(400)->MoveBy(0.0, 9.0, false);
          const POINT at = g.WorldToPixel(400, 0);
-         const RECT band{at.x - 30, 0, at.x + 30, 360};
+         const RECT band{at.x - 150, 0, at.x + 150, 360};
          g.InvalidateRect(&band, FALSE);
          g.UpdateWindow();
        }},
