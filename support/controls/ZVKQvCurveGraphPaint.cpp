@@ -16,7 +16,10 @@
 // - key and handle squares are laid from the last to the first, each pixel
 //   written once, by the square a painter would have drawn last there
 //   (CSquareLayer); squares that later ones cover cost a few mask tests, and
-//   a handle line that lies wholly under the curve's squares is not drawn.
+//   a handle line that lies wholly under the curve's squares is not drawn;
+// - many long curves are laid on several threads at once, each into its own
+//   work, and put on the pixels one after another in drawing order
+//   (PaintCurves), so the pixels are those of painting them one by one.
 
 #include <afx.h>
 #include <gdiplus.h>
