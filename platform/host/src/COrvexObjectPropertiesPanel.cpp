@@ -122,7 +122,7 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   bool Select(int index) {
     if (index < 0 || index >= static_cast<int>(m_pages.size())) return false;
     Page* page = m_pages[index];
-    if (page->GetSafeHwnd() == nullptr && !MakeWindow(*page)) return false;
+    if (page->GetSafeHwnd() == nullptr && !page->CreatePageWindow(&m_area)) return false;
     Page* before = Current();
     if (before != nullptr && before != page && before->GetSafeHwnd() != nullptr) {
       before->OnActivate(FALSE);
@@ -207,24 +207,6 @@ class PropertiesPanelBar : public COrvexUiDockBar {
 
  private:
   static bool Offered(Page* page) { return page->ShowForSelection() != 0; }
-
-  bool MakeWindow(Page& page) {
-    if (m_area.GetSafeHwnd() == nullptr) return false;
-    AFX_MODULE_STATE* state =
-        page.PageModuleState() != nullptr ? page.PageModuleState() : AfxGetModuleState();
-    AFX_MANAGE_STATE(state);
-    // The template comes from the page's module.
-    const HINSTANCE previous = state->m_hCurrentResourceHandle;
-    state->m_hCurrentResourceHandle =
-        AfxFindResourceHandle(MAKEINTRESOURCEW(page.PageTemplateId()), RT_DIALOG);
-    const BOOL made = page.Create(page.PageTemplateId(), &m_area);
-    state->m_hCurrentResourceHandle = previous;
-    if (!made) return false;
-    page.ModifyStyle(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_CHILD,
-                     SWP_FRAMECHANGED);
-    if (page.GetParent() != &m_area) page.SetParent(&m_area);
-    return true;
-  }
 
   void PlaceArea() {
     if (m_area.GetSafeHwnd() == nullptr) return;
@@ -354,6 +336,34 @@ COrvexStackedDialogPage::~COrvexStackedDialogPage() {
 }
 
 BOOL COrvexStackedDialogPage::OnActivate(BOOL) { return TRUE; }
+
+void COrvexStackedDialogPage::AddPage(COrvexStackedDialogPage* child) {
+  if (child == nullptr || child == this ||
+      std::find(m_children.begin(), m_children.end(), child) != m_children.end())
+    return;
+  m_children.push_back(child);
+}
+
+COrvexStackedDialogPage* COrvexStackedDialogPage::ChildPage(int index) const {
+  return index >= 0 && index < ChildPageCount() ? m_children[static_cast<std::size_t>(index)]
+                                                : nullptr;
+}
+
+bool COrvexStackedDialogPage::CreatePageWindow(CWnd* area) {
+  if (area == nullptr || area->GetSafeHwnd() == nullptr || GetSafeHwnd() != nullptr) return false;
+  AFX_MODULE_STATE* state = m_moduleState != nullptr ? m_moduleState : AfxGetModuleState();
+  AFX_MANAGE_STATE(state);
+  // The template comes from the page's module.
+  const HINSTANCE previous = state->m_hCurrentResourceHandle;
+  state->m_hCurrentResourceHandle =
+      AfxFindResourceHandle(MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
+  const BOOL made = Create(m_templateId, area);
+  state->m_hCurrentResourceHandle = previous;
+  if (!made) return false;
+  ModifyStyle(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_CHILD, SWP_FRAMECHANGED);
+  if (GetParent() != area) SetParent(area);
+  return true;
+}
 
 void COrvexStackedDialogPage::MovePage() {
   CWnd* parent = GetParent();
