@@ -39,7 +39,9 @@
 //                     becomes the string either way.
 //
 // Rows are owned by the list and deleted with it (or by RemoveAllItems),
-// unless marked "do not delete" (a page's member rows).
+// unless marked "do not delete" (a page's member rows). A row destroyed
+// while in a list leaves it: the rows below move up, and its own rows go to
+// its parent.
 //
 // The list's style bits (ModifyListStyle, SetListStyle) are kept for the
 // pages that set them; none of them changes what the list draws or does.
@@ -258,8 +260,7 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrlColorButton : public COrvexUiOptionsLi
 class ORVEX_EXPORT COrvexUiOptionsListCtrlRadioButtonColumn : public COrvexUiOptionsListCtrlItem {
  public:
   explicit COrvexUiOptionsListCtrlRadioButtonColumn(const wchar_t* label = L"",
-                                                    const wchar_t* text = L"",
-                                                    int indentLevel = 0);
+                                                    const wchar_t* text = L"", int indentLevel = 0);
   int ItemType() const override { return radio_button_column_item; }
 
   // Adds a button below the others; answers its index.
@@ -369,6 +370,9 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  friend class COrvexUiOptionsListCtrlItem;
+  // A row leaves the list (it is being destroyed).
+  void Forget(COrvexUiOptionsListCtrlItem* item);
   // A change of the set up or the rows: the editing ends, the rows are placed again.
   void Changed();
   CRect ContentRect() const;

@@ -92,7 +92,8 @@ class PropertiesPanelBar : public COrvexUiDockBar {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
       if (!Offered(m_pages[i])) continue;
       if (title.empty() ? static_cast<int>(i) == m_current || m_current < 0
-                        : orvex_host::SamePageName(orvex_host::PageOptionName(m_pages[i]->EnglishPageTitle()), title))
+                        : orvex_host::SamePageName(
+                              orvex_host::PageOptionName(m_pages[i]->EnglishPageTitle()), title))
         return static_cast<int>(i);
     }
     return -1;
@@ -146,8 +147,9 @@ class PropertiesPanelBar : public COrvexUiDockBar {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    orvex_host::PaintPageStrip(dc.GetSafeHdc(), CRect(0, 0, client.Width(), Page::kTitleStripHeight),
-                               Titles(), m_current, Page::TitleIconSize());
+    orvex_host::PaintPageStrip(dc.GetSafeHdc(),
+                               CRect(0, 0, client.Width(), Page::kTitleStripHeight), Titles(),
+                               m_current, Page::TitleIconSize());
   }
 
   afx_msg void OnLButtonDown(UINT /*nFlags*/, CPoint point) {
@@ -175,7 +177,8 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   std::vector<orvex_host::PageStripTitle> Titles() const {
     std::vector<orvex_host::PageStripTitle> titles;
     for (Page* page : m_pages)
-      titles.push_back({page->LocalPageTitle(), page->PageIcon(Page::TitleIconSize()), Offered(page)});
+      titles.push_back(
+          {page->LocalPageTitle(), page->PageIcon(Page::TitleIconSize()), Offered(page)});
     return titles;
   }
 
@@ -187,9 +190,9 @@ class PropertiesPanelBar : public COrvexUiDockBar {
 IMPLEMENT_DYNCREATE(PropertiesPanelBar, COrvexUiDockBar)
 
 BEGIN_MESSAGE_MAP(PropertiesPanelBar, COrvexUiDockBar)
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 PropertiesPanelBar* ExistingPanel() {

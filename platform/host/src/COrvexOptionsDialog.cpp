@@ -44,18 +44,23 @@ OptionsDialog* g_open = nullptr;
 class OptionsDialog : public COrvexUiDialog {
  public:
   OptionsDialog(Page::dialog_kind kind, COrvexDoc* doc, PageChooser chooser, CWnd* parent)
-      : COrvexUiDialog(kDialogTemplate, parent), m_kind(kind), m_doc(doc),
+      : COrvexUiDialog(kDialogTemplate, parent),
+        m_kind(kind),
+        m_doc(doc),
         m_chooser(std::move(chooser)) {}
 
   // -1 when no page was chosen (the dialog closed at once).
   INT_PTR Run() {
+    // The template is the host's; the pages' templates are found as before
+    // once the dialog is made (OnInitDialog puts the handle back).
     AFX_MODULE_STATE* state = AfxGetModuleState();
-    const HINSTANCE previous = state->m_hCurrentResourceHandle;
+    m_state = state;
+    m_resources = state->m_hCurrentResourceHandle;
     state->m_hCurrentResourceHandle = HostModule();
     g_open = this;
     INT_PTR result = DoModal();
     g_open = nullptr;
-    state->m_hCurrentResourceHandle = previous;
+    state->m_hCurrentResourceHandle = m_resources;
     if (!m_chosen) result = -1;
     return result;
   }
@@ -94,13 +99,16 @@ class OptionsDialog : public COrvexUiDialog {
     if (found == m_pages.end()) return;
     const int index = static_cast<int>(found - m_pages.begin());
     m_pages.erase(found);
-    if (m_current == index) m_current = -1;
-    else if (m_current > index) --m_current;
+    if (m_current == index)
+      m_current = -1;
+    else if (m_current > index)
+      --m_current;
     if (GetSafeHwnd() != nullptr) InvalidateRect(&m_strip);
   }
 
  protected:
   BOOL OnInitDialog() override {
+    if (m_state != nullptr) m_state->m_hCurrentResourceHandle = m_resources;
     COrvexUiDialog::OnInitDialog();
     SetWindowText(m_kind == Page::options_dialog ? Page::kOptionsCaption
                                                  : Page::kDocumentPropertiesCaption);
@@ -160,7 +168,8 @@ class OptionsDialog : public COrvexUiDialog {
   }
 
   afx_msg void OnLButtonDown(UINT, CPoint point) {
-    const int hit = orvex_host::PageStripHit(m_hWnd, Titles(), CSize(0, 0), m_strip.Height(), point);
+    const int hit =
+        orvex_host::PageStripHit(m_hWnd, Titles(), CSize(0, 0), m_strip.Height(), point);
     if (hit >= 0 && hit != m_current) ShowPage(hit);
   }
 
@@ -193,8 +202,7 @@ class OptionsDialog : public COrvexUiDialog {
 
   void List(COrvexStackedDialogPage* stacked) {
     auto* page = dynamic_cast<Page*>(stacked);
-    if (page == nullptr || std::find(m_pages.begin(), m_pages.end(), page) != m_pages.end())
-      return;
+    if (page == nullptr || std::find(m_pages.begin(), m_pages.end(), page) != m_pages.end()) return;
     m_pages.push_back(page);
     for (int i = 0; i < page->ChildPageCount(); ++i) List(page->ChildPage(i));
   }
@@ -213,14 +221,16 @@ class OptionsDialog : public COrvexUiDialog {
   std::vector<Page*> m_pages;
   int m_current = -1;
   bool m_chosen = false;
+  AFX_MODULE_STATE* m_state = nullptr;
+  HINSTANCE m_resources = nullptr;
 };
 
 BEGIN_MESSAGE_MAP(OptionsDialog, COrvexUiDialog)
-  ON_BN_CLICKED(Page::kDefaultsButtonId, &OptionsDialog::OnDefaults)
-  ON_BN_CLICKED(Page::kHelpButtonId, &OptionsDialog::OnHelp)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_DESTROY()
+ON_BN_CLICKED(Page::kDefaultsButtonId, &OptionsDialog::OnDefaults)
+ON_BN_CLICKED(Page::kHelpButtonId, &OptionsDialog::OnHelp)
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // Opens the dialog; -1 (the reason printed) when it cannot open or no page
@@ -259,7 +269,8 @@ PageChooser ByTitle(Page::dialog_kind kind, const std::wstring& title) {
       if (orvex_host::SamePageName(orvex_host::PageOptionName(pages[i]->EnglishPageTitle()), title))
         return static_cast<int>(i);
     }
-    orvex_host::Print(std::wstring(L"There is no ") + DialogName(kind) + L" page " + title + L".\n");
+    orvex_host::Print(std::wstring(L"There is no ") + DialogName(kind) + L" page " + title +
+                      L".\n");
     return -1;
   };
 }
@@ -296,7 +307,8 @@ Result RunPage(Page::dialog_kind kind) {
     for (Page* page : pages) {
       const std::wstring english = PageOptionName(page->EnglishPageTitle());
       const std::wstring local = PageOptionName(page->LocalPageTitle());
-      indexes.push_back(get.AddCommandOption(COrvexCommandOptionName(english.c_str(), local.c_str())));
+      indexes.push_back(
+          get.AddCommandOption(COrvexCommandOptionName(english.c_str(), local.c_str())));
     }
     const COrvexGet::result chosen = get.GetOption();
     if (chosen == COrvexGet::nothing) return 0;

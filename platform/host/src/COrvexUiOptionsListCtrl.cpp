@@ -73,11 +73,14 @@ bool ReadReal(const std::wstring& text, double& value) {
   return true;
 }
 
+// The shortest text that reads back as the value, without an exponent where
+// that fits ("0.0001", not "1e-04").
 std::wstring RealText(double value) {
   char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof(text), value);
-  if (error != std::errc()) return L"";
-  return std::wstring(text, end);
+  auto written = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed);
+  if (written.ec != std::errc()) written = std::to_chars(text, text + sizeof(text), value);
+  if (written.ec != std::errc()) return L"";
+  return std::wstring(text, written.ptr);
 }
 
 void FillRect(HDC dc, const CRect& rect, COLORREF color) {
@@ -138,10 +141,10 @@ class InPlaceEdit : public CEdit {
 };
 
 BEGIN_MESSAGE_MAP(InPlaceEdit, CEdit)
-  ON_WM_GETDLGCODE()
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_KILLFOCUS()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 class InPlaceCombo : public CComboBox {
@@ -165,8 +168,8 @@ class InPlaceCombo : public CComboBox {
 };
 
 BEGIN_MESSAGE_MAP(InPlaceCombo, CComboBox)
-  ON_WM_GETDLGCODE()
-  ON_WM_KEYDOWN()
+ON_WM_GETDLGCODE()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -179,7 +182,10 @@ COrvexUiOptionsListCtrlItem::COrvexUiOptionsListCtrlItem(const wchar_t* label, c
       m_text(text != nullptr ? text : L""),
       m_indentLevel(std::max(0, indentLevel)) {}
 
-COrvexUiOptionsListCtrlItem::~COrvexUiOptionsListCtrlItem() = default;
+COrvexUiOptionsListCtrlItem::~COrvexUiOptionsListCtrlItem() {
+  // A page's member rows may go before the page's list.
+  if (m_list != nullptr) m_list->Forget(this);
+}
 
 void COrvexUiOptionsListCtrlItem::SetLabel(const wchar_t* label) {
   m_label = label != nullptr ? label : L"";
@@ -244,8 +250,7 @@ void COrvexUiOptionsListCtrlCheckBox::SetCheckText(const wchar_t* text) {
 }
 
 COrvexUiOptionsListCtrlEditBox::COrvexUiOptionsListCtrlEditBox(const wchar_t* label,
-                                                               const wchar_t* text,
-                                                               int indentLevel)
+                                                               const wchar_t* text, int indentLevel)
     : COrvexUiOptionsListCtrlItem(label, text, indentLevel) {}
 
 void COrvexUiOptionsListCtrlEditBox::SetEditType(edit_type type) { m_editType = type; }
@@ -320,8 +325,8 @@ std::wstring COrvexUiOptionsListCtrlEditBox::KeptText(const std::wstring& typed)
     // A number written with a fraction or an exponent, or too long for an int.
     double real = 0.0;
     if (ReadReal(typed, real) && real == std::floor(real))
-      return std::to_wstring(ClampedInt(
-          *this, static_cast<long long>(std::clamp(real, -9.0e18, 9.0e18))));
+      return std::to_wstring(
+          ClampedInt(*this, static_cast<long long>(std::clamp(real, -9.0e18, 9.0e18))));
   } else if (m_editType == real_edit) {
     double read = 0.0;
     if (ReadReal(typed, read)) return RealText(Clamped(*this, read));
@@ -399,12 +404,12 @@ int COrvexUiOptionsListCtrlRadioButtonColumn::LineCount() const {
 IMPLEMENT_DYNAMIC(COrvexUiOptionsListCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(COrvexUiOptionsListCtrl, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_VSCROLL()
-  ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_VSCROLL()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 const UINT COrvexUiOptionsListCtrl::m_custom_win_msg_id =
@@ -507,6 +512,33 @@ void COrvexUiOptionsListCtrl::RemoveAllItems() {
   Changed();
 }
 
+void COrvexUiOptionsListCtrl::Forget(COrvexUiOptionsListCtrlItem* item) {
+  const auto found = std::find(m_items.begin(), m_items.end(), item);
+  if (found == m_items.end()) return;
+  const int index = static_cast<int>(found - m_items.begin());
+  if (m_editing == index) {
+    // Nothing of the row is left to keep.
+    m_editing = -1;
+    if (m_edit != nullptr && m_edit->GetSafeHwnd() != nullptr) m_edit->ShowWindow(SW_HIDE);
+    if (m_combo != nullptr && m_combo->GetSafeHwnd() != nullptr) m_combo->ShowWindow(SW_HIDE);
+  } else if (m_editing > index) {
+    --m_editing;
+  }
+  m_items.erase(found);
+  // The rows after it move up; its own rows go to its parent.
+  for (COrvexUiOptionsListCtrlItem* other : m_items) {
+    if (other->m_index > index) --other->m_index;
+    if (other->m_parentIndex == index)
+      other->m_parentIndex = item->m_parentIndex;
+    else if (other->m_parentIndex > index)
+      --other->m_parentIndex;
+  }
+  item->m_list = nullptr;
+  item->m_index = -1;
+  item->m_parentIndex = -1;
+  Changed();
+}
+
 void COrvexUiOptionsListCtrl::ExpandItem(int index, bool expand) {
   COrvexUiOptionsListCtrlItem* item = GetItem(index);
   if (item == nullptr || item->m_expanded == expand) return;
@@ -538,8 +570,8 @@ int COrvexUiOptionsListCtrl::ItemDepth(int index) const {
 int COrvexUiOptionsListCtrl::LineHeight() const {
   const HWND window = GetSafeHwnd();
   const HDC dc = ::GetDC(window);
-  const HGDIOBJ old = ::SelectObject(dc, m_font != nullptr ? static_cast<HGDIOBJ>(m_font)
-                                                          : ::GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ old = ::SelectObject(
+      dc, m_font != nullptr ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
   ::SelectObject(dc, old);
@@ -588,8 +620,10 @@ int COrvexUiOptionsListCtrl::ValueLeft() const {
 int COrvexUiOptionsListCtrl::TextLeft(int index) const {
   const COrvexUiOptionsListCtrlItem* item = GetItem(index);
   int left = ContentRect().left + kTextPadding + ItemDepth(index) * kDepthWidth;
-  if (item->ItemType() == COrvexUiOptionsListCtrlItem::separator_item) left += kDepthWidth;
-  else if (m_indentItems) left += item->IndentLevel() * (kTextPadding + m_indentSpacing);
+  if (item->ItemType() == COrvexUiOptionsListCtrlItem::separator_item)
+    left += kDepthWidth;
+  else if (m_indentItems)
+    left += item->IndentLevel() * (kTextPadding + m_indentSpacing);
   return left;
 }
 
@@ -660,15 +694,30 @@ void COrvexUiOptionsListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   const int page = PageLines();
   int top = m_topLine;
   switch (nSBCode) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
+    case SB_LINEUP:
+      --top;
+      break;
+    case SB_LINEDOWN:
+      ++top;
+      break;
+    case SB_PAGEUP:
+      top -= page;
+      break;
+    case SB_PAGEDOWN:
+      top += page;
+      break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = static_cast<int>(nPos); break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = TotalLines(); break;
-    default: return;
+    case SB_THUMBPOSITION:
+      top = static_cast<int>(nPos);
+      break;
+    case SB_TOP:
+      top = 0;
+      break;
+    case SB_BOTTOM:
+      top = TotalLines();
+      break;
+    default:
+      return;
   }
   top = std::clamp(top, 0, std::max(0, TotalLines() - page));
   if (top == m_topLine) return;
@@ -695,9 +744,8 @@ void COrvexUiOptionsListCtrl::OnPaint() {
   CRect client;
   GetClientRect(&client);
   FillRect(dc, client, ::GetSysColor(COLOR_WINDOW));
-  const HGDIOBJ oldFont = ::SelectObject(dc, m_font != nullptr
-                                                 ? static_cast<HGDIOBJ>(m_font)
-                                                 : ::GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ oldFont = ::SelectObject(
+      dc, m_font != nullptr ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(DEFAULT_GUI_FONT));
   ::SetBkMode(dc, TRANSPARENT);
   const CRect content = ContentRect();
   const HRGN clip = ::CreateRectRgn(content.left, content.top, content.right, content.bottom);
@@ -747,9 +795,9 @@ void COrvexUiOptionsListCtrl::DrawItem(HDC dc, int index, const CRect& row) {
     Text(dc, item.Label(), CRect(left, row.top, valueLeft - kTextPadding, firstLine.bottom),
          textColor);
   }
-  const CRect value = wholeRow ? CRect(left, row.top, row.right - kTextPadding, row.bottom)
-                               : CRect(valueLeft + kTextPadding, row.top,
-                                       row.right - kTextPadding, row.bottom);
+  const CRect value =
+      wholeRow ? CRect(left, row.top, row.right - kTextPadding, row.bottom)
+               : CRect(valueLeft + kTextPadding, row.top, row.right - kTextPadding, row.bottom);
   const UINT inactive = item.IsEnabled() ? 0 : DFCS_INACTIVE;
 
   switch (item.ItemType()) {
@@ -803,9 +851,9 @@ void COrvexUiOptionsListCtrl::DrawItem(HDC dc, int index, const CRect& row) {
       }
       for (int b = 0; b < radio.ButtonCount(); ++b, top += lineHeight) {
         CRect circle = Square(left, top, lineHeight, kButtonSize);
-        ::DrawFrameControl(dc, &circle, DFC_BUTTON,
-                           DFCS_BUTTONRADIO | inactive |
-                               (radio.SelectedButton() == b ? DFCS_CHECKED : 0));
+        ::DrawFrameControl(
+            dc, &circle, DFC_BUTTON,
+            DFCS_BUTTONRADIO | inactive | (radio.SelectedButton() == b ? DFCS_CHECKED : 0));
         Text(dc, radio.ButtonText(b),
              CRect(circle.right + kTextPadding, top, value.right, top + lineHeight), textColor);
       }

@@ -42,8 +42,8 @@ void PaintPageStrip(HDC dc, const CRect& strip, const std::vector<PageStripTitle
     if (titles[i].icon != nullptr && iconSize.cx > 0) {
       ::DrawIconEx(dc, x, title.top + (title.Height() - iconSize.cy) / 2, titles[i].icon,
                    iconSize.cx, iconSize.cy, 0, nullptr, DI_NORMAL);
+      x += iconSize.cx + 4;
     }
-    if (iconSize.cx > 0) x += iconSize.cx + 4;
     RECT text{x, title.top, title.right - kPageTitlePadding, title.bottom};
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::DrawTextW(dc, titles[i].text, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
@@ -51,8 +51,8 @@ void PaintPageStrip(HDC dc, const CRect& strip, const std::vector<PageStripTitle
   ::SelectObject(dc, oldFont);
 }
 
-int PageStripHit(HWND window, const std::vector<PageStripTitle>& titles, CSize iconSize,
-                 int height, CPoint point) {
+int PageStripHit(HWND window, const std::vector<PageStripTitle>& titles, CSize iconSize, int height,
+                 CPoint point) {
   if (point.y >= height) return -1;
   const HDC dc = ::GetDC(window);
   const HGDIOBJ oldFont = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));

@@ -31,8 +31,8 @@ bool PageStripTitleRect(HDC dc, const std::vector<PageStripTitle>& titles, std::
 void PaintPageStrip(HDC dc, const CRect& strip, const std::vector<PageStripTitle>& titles,
                     int current, CSize iconSize);
 // The title at the point, -1 for none.
-int PageStripHit(HWND window, const std::vector<PageStripTitle>& titles, CSize iconSize,
-                 int height, CPoint point);
+int PageStripHit(HWND window, const std::vector<PageStripTitle>& titles, CSize iconSize, int height,
+                 CPoint point);
 
 // A title as a command option: without blanks.
 std::wstring PageOptionName(const wchar_t* title);
