@@ -131,7 +131,9 @@ class OptionsDialog : public COrvexUiDialog {
       return FALSE;
     }
     m_chosen = true;
-    return TRUE;
+    // The focus starts on OK rather than on the first button (Defaults).
+    GotoDlgCtrl(GetDlgItem(IDOK));
+    return FALSE;
   }
 
   // OK: every page whose window was made applies, in strip order. A page that

@@ -5,6 +5,7 @@
 // to the current page; and the commands that open them.
 
 #include <COrvexOptionsDialogPage.h>
+#include <COrvexUiOptionsListCtrl.h>
 #include <OrvexHostFixture.h>
 #include <OrvexSdk.h>
 #include <XG_SimpleArray.h>
@@ -12,6 +13,9 @@
 #include <win32/InputEvents.h>
 #include <win32/UserInput.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -53,6 +57,49 @@ class TestPage : public COrvexOptionsDialogPage {
  private:
   std::wstring m_title;
   bool m_defaults;
+};
+
+// A page whose whole area is an options list, as the plug-ins' pages are.
+class ListedPage : public TestPage {
+ public:
+  ListedPage() : TestPage(L"Listed", true) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    TestPage::OnInitDialog();
+    CWnd* placeholder = GetDlgItem(3031);
+    if (placeholder == nullptr) return TRUE;
+    CRect area;
+    placeholder->GetWindowRect(&area);
+    ScreenToClient(&area);
+    const DWORD style = placeholder->GetStyle();
+    placeholder->DestroyWindow();
+    m_list.SetFixedColumnWidth(120);
+    m_list.SetIndentItems(true);
+    m_list.SetIndentSpacing(2);
+    if (!m_list.Create(style | WS_VSCROLL, area, this, 3031)) return TRUE;
+    const int group = m_list.AddItem(new COrvexUiOptionsListCtrlSeparator(L"Animation"));
+    m_list.ExpandItem(group - 1);
+    m_check.SetFullRowItem(true);
+    m_check.SetCheckText(m_check.Label());
+    m_check.SetDrawInLabelColors(true);
+    m_check.SetCheck(1);
+    m_edit.SetEditType(COrvexUiOptionsListCtrlEditBox::integer_edit);
+    m_edit.SetSpinner();
+    for (COrvexUiOptionsListCtrlItem* row :
+         std::vector<COrvexUiOptionsListCtrlItem*>{&m_check, &m_edit, &m_color}) {
+      row->SetDoNotDelete(true);
+      m_list.AddItem(row, group - 1);
+    }
+    m_color.SetColor(RGB(0, 160, 0));
+    return TRUE;
+  }
+
+ private:
+  COrvexUiOptionsListCtrl m_list;
+  COrvexUiOptionsListCtrlCheckBox m_check{L"Redraw the active view only", L"", 1};
+  COrvexUiOptionsListCtrlEditBox m_edit{L"Length in ticks", L"100", 1};
+  COrvexUiOptionsListCtrlColorButton m_color{L"Path colour", L"", 1};
 };
 
 // Offers a page with a child page and a second page to the options dialog,
@@ -246,6 +293,33 @@ TEST_F(OptionsDialogTest, AnUnknownPageOrNoPageIsAClearError) {
   host.ClearPrinted();
   EXPECT_FALSE(Run(L"_Options"));
   EXPECT_NE(std::wstring::npos, host.Printed().find(L"There is no options page to show.\n"));
+}
+
+TEST_F(OptionsDialogTest, PictureOfTheDialogWithAListedPage) {
+  struct ListedPlugIn : COrvexUtilityPlugIn {
+    GUID PlugInID() const override { return {0x5B2, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}}; }
+    const wchar_t* PlugInName() const override { return L"Listed Pages"; }
+    const wchar_t* PlugInVersion() const override { return L"1"; }
+    void AddPagesToOptionsDialog(HWND, XG_SimpleArray<Page*>& pages) override {
+      pages.Append(&listed);
+    }
+    ListedPage listed;
+  };
+  plugIn.reset();
+  ListedPlugIn listed;
+  const char* named = std::getenv("ORVEX_TEST_PICTURES");
+  const std::filesystem::path folder = named != nullptr && *named != '\0'
+                                           ? std::filesystem::path(named)
+                                           : std::filesystem::path(::testing::TempDir());
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "options-dialog.png";
+  std::filesystem::remove(file);
+  orvex::QueueUserTextAnswer(L"<capture " + file.wstring() + L">");
+  orvex::QueueUserTextAnswer(L"OK");
+  ASSERT_TRUE(Run(L"_Options"));
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::printf("options dialog picture: %s\n", file.string().c_str());
+  EXPECT_EQ((std::vector<std::wstring>{L"Listed applied"}), g_heard);
 }
 
 class DocumentPropertiesDialogTest : public OptionsDialogTest {};
