@@ -36,10 +36,10 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   PropertiesPanelBar() = default;
   ~PropertiesPanelBar() override {
     // The pages stay their plug-ins'; only their windows go.
-    for (Page* page : m_pages) {
+    for (Page* page : m_set.pages) {
       if (page->GetSafeHwnd() != nullptr) page->DestroyWindow();
     }
-    m_pages.clear();
+    m_set.pages.clear();
   }
 
   UUID BarGuid() const override { return Page::kPanelId; }
@@ -60,10 +60,11 @@ class PropertiesPanelBar : public COrvexUiDockBar {
       if (plugIn != nullptr && plugIn->IsLoaded()) plugIn->AddPagesToObjectPropertiesDialog(given);
     }
     for (int i = 0; i < given.Count(); ++i) {
-      if (given[i] != nullptr && std::find(m_pages.begin(), m_pages.end(), given[i]) == m_pages.end())
-        m_pages.push_back(given[i]);
+      if (given[i] != nullptr &&
+          std::find(m_set.pages.begin(), m_set.pages.end(), given[i]) == m_set.pages.end())
+        m_set.pages.push_back(given[i]);
     }
-    std::stable_sort(m_pages.begin(), m_pages.end(),
+    std::stable_sort(m_set.pages.begin(), m_set.pages.end(),
                      [](Page* a, Page* b) { return a->PageOrder() < b->PageOrder(); });
     PlaceArea();
     return true;
@@ -80,20 +81,18 @@ class PropertiesPanelBar : public COrvexUiDockBar {
     }
   }
 
-  const std::vector<Page*>& Pages() const { return m_pages; }
-  Page* Current() const {
-    return m_current >= 0 && m_current < static_cast<int>(m_pages.size()) ? m_pages[m_current]
-                                                                          : nullptr;
-  }
+  const std::vector<Page*>& Pages() const { return m_set.pages; }
+  Page* Current() const { return m_set.Current(); }
 
   // The index of the page with the English title (blanks and case aside), or
   // for an empty title the current page, else the first offered; -1 when none.
   int IndexOf(const std::wstring& title) const {
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-      if (!Offered(m_pages[i])) continue;
-      if (title.empty() ? static_cast<int>(i) == m_current || m_current < 0
-                        : orvex_host::SamePageName(
-                              orvex_host::PageOptionName(m_pages[i]->EnglishPageTitle()), title))
+    for (std::size_t i = 0; i < m_set.pages.size(); ++i) {
+      if (!Offered(m_set.pages[i])) continue;
+      if (title.empty()
+              ? static_cast<int>(i) == m_set.current || m_set.current < 0
+              : orvex_host::SamePageName(
+                    orvex_host::PageOptionName(m_set.pages[i]->EnglishPageTitle()), title))
         return static_cast<int>(i);
     }
     return -1;
@@ -102,15 +101,7 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   // Makes the page at the index the current one (its window made on first
   // need); the page shown before is deactivated and hidden.
   bool Select(int index) {
-    if (index < 0 || index >= static_cast<int>(m_pages.size())) return false;
-    Page* page = m_pages[index];
-    if (page->GetSafeHwnd() == nullptr && !page->CreatePageWindow(&m_area)) return false;
-    Page* before = Current();
-    if (before != nullptr && before != page && before->GetSafeHwnd() != nullptr) {
-      before->OnActivate(FALSE);
-      before->ShowWindow(SW_HIDE);
-    }
-    m_current = index;
+    if (!m_set.Select(index, m_area)) return false;
     Invalidate();
     return true;
   }
@@ -118,22 +109,13 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   // Selects the page and shows it; it hears its activation and placement.
   bool ShowPage(int index) {
     if (!Select(index)) return false;
-    Page* page = Current();
-    page->ShowWindow(SW_SHOWNA);
-    page->OnActivate(TRUE);
-    page->MovePage();
+    m_set.ShowCurrent();
     return true;
   }
 
   // A page leaves the panel (its plug-in deletes it).
   void Forget(Page* page) {
-    const auto found = std::find(m_pages.begin(), m_pages.end(), page);
-    if (found == m_pages.end()) return;
-    const int index = static_cast<int>(found - m_pages.begin());
-    m_pages.erase(found);
-    if (m_current == index) m_current = -1;
-    else if (m_current > index) --m_current;
-    Invalidate();
+    if (m_set.Forget(page)) Invalidate();
   }
 
  protected:
@@ -149,13 +131,13 @@ class PropertiesPanelBar : public COrvexUiDockBar {
     GetClientRect(&client);
     orvex_host::PaintPageStrip(dc.GetSafeHdc(),
                                CRect(0, 0, client.Width(), Page::kTitleStripHeight), Titles(),
-                               m_current, Page::TitleIconSize());
+                               m_set.current, Page::TitleIconSize());
   }
 
   afx_msg void OnLButtonDown(UINT /*nFlags*/, CPoint point) {
     const int hit = orvex_host::PageStripHit(m_hWnd, Titles(), Page::TitleIconSize(),
                                              Page::kTitleStripHeight, point);
-    if (hit >= 0 && hit != m_current) ShowPage(hit);
+    if (hit >= 0 && hit != m_set.current) ShowPage(hit);
   }
 
   DECLARE_MESSAGE_MAP()
@@ -176,15 +158,14 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   // The strip's titles: each page's with its icon, in the panel's order.
   std::vector<orvex_host::PageStripTitle> Titles() const {
     std::vector<orvex_host::PageStripTitle> titles;
-    for (Page* page : m_pages)
+    for (Page* page : m_set.pages)
       titles.push_back(
           {page->LocalPageTitle(), page->PageIcon(Page::TitleIconSize()), Offered(page)});
     return titles;
   }
 
   CWnd m_area;
-  std::vector<Page*> m_pages;
-  int m_current = -1;
+  orvex_host::PageSet<Page> m_set;
 };
 
 IMPLEMENT_DYNCREATE(PropertiesPanelBar, COrvexUiDockBar)

@@ -66,44 +66,23 @@ class OptionsDialog : public COrvexUiDialog {
   }
 
   Page::dialog_kind Kind() const { return m_kind; }
-  const std::vector<Page*>& Pages() const { return m_pages; }
-  Page* Current() const {
-    return m_current >= 0 && m_current < static_cast<int>(m_pages.size()) ? m_pages[m_current]
-                                                                          : nullptr;
-  }
+  const std::vector<Page*>& Pages() const { return m_set.pages; }
+  Page* Current() const { return m_set.Current(); }
 
   // Makes the page at the index the one shown (its window made on first
   // need); the page shown before is deactivated and hidden.
   bool ShowPage(int index) {
-    if (index < 0 || index >= static_cast<int>(m_pages.size())) return false;
-    Page* page = m_pages[index];
-    if (page->GetSafeHwnd() == nullptr && !page->CreatePageWindow(&m_area)) return false;
-    Page* before = Current();
-    if (before != nullptr && before != page && before->GetSafeHwnd() != nullptr) {
-      before->OnActivate(FALSE);
-      before->ShowWindow(SW_HIDE);
-    }
-    m_current = index;
-    page->ShowWindow(SW_SHOWNA);
-    page->OnActivate(TRUE);
-    page->MovePage();
+    if (!m_set.Select(index, m_area)) return false;
+    m_set.ShowCurrent();
     if (CWnd* defaults = GetDlgItem(Page::kDefaultsButtonId))
-      defaults->ShowWindow(page->ShowDefaultsButton() ? SW_SHOWNA : SW_HIDE);
+      defaults->ShowWindow(Current()->ShowDefaultsButton() ? SW_SHOWNA : SW_HIDE);
     InvalidateRect(&m_strip);
     return true;
   }
 
   // A page leaves the dialog (its plug-in deletes it).
   void Forget(Page* page) {
-    const auto found = std::find(m_pages.begin(), m_pages.end(), page);
-    if (found == m_pages.end()) return;
-    const int index = static_cast<int>(found - m_pages.begin());
-    m_pages.erase(found);
-    if (m_current == index)
-      m_current = -1;
-    else if (m_current > index)
-      --m_current;
-    if (GetSafeHwnd() != nullptr) InvalidateRect(&m_strip);
+    if (m_set.Forget(page) && GetSafeHwnd() != nullptr) InvalidateRect(&m_strip);
   }
 
  protected:
@@ -125,7 +104,7 @@ class OptionsDialog : public COrvexUiDialog {
     m_area.CreateEx(WS_EX_CONTROLPARENT, AfxRegisterWndClass(0), L"",
                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, area, this, kAreaPlaceholder);
     CollectPages();
-    const int first = m_chooser ? m_chooser(m_pages) : (m_pages.empty() ? -1 : 0);
+    const int first = m_chooser ? m_chooser(m_set.pages) : (m_set.pages.empty() ? -1 : 0);
     if (first < 0 || !ShowPage(first)) {
       EndDialog(IDCANCEL);
       return FALSE;
@@ -139,8 +118,8 @@ class OptionsDialog : public COrvexUiDialog {
   // OK: every page whose window was made applies, in strip order. A page that
   // refuses keeps the dialog open, showing that page.
   void OnOK() override {
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-      Page* page = m_pages[i];
+    for (std::size_t i = 0; i < m_set.pages.size(); ++i) {
+      Page* page = m_set.pages[i];
       if (page->GetSafeHwnd() == nullptr) continue;
       if (!page->OnApply()) {
         ShowPage(static_cast<int>(i));
@@ -166,18 +145,18 @@ class OptionsDialog : public COrvexUiDialog {
 
   afx_msg void OnPaint() {
     CPaintDC dc(this);
-    orvex_host::PaintPageStrip(dc.GetSafeHdc(), m_strip, Titles(), m_current, CSize(0, 0));
+    orvex_host::PaintPageStrip(dc.GetSafeHdc(), m_strip, Titles(), m_set.current, CSize(0, 0));
   }
 
   afx_msg void OnLButtonDown(UINT, CPoint point) {
     const int hit =
         orvex_host::PageStripHit(m_hWnd, Titles(), CSize(0, 0), m_strip.Height(), point);
-    if (hit >= 0 && hit != m_current) ShowPage(hit);
+    if (hit >= 0 && hit != m_set.current) ShowPage(hit);
   }
 
   // The pages stay their plug-ins'; only their windows go with the dialog.
   afx_msg void OnDestroy() {
-    for (Page* page : m_pages) {
+    for (Page* page : m_set.pages) {
       if (page->GetSafeHwnd() != nullptr) page->DestroyWindow();
     }
     COrvexUiDialog::OnDestroy();
@@ -204,14 +183,16 @@ class OptionsDialog : public COrvexUiDialog {
 
   void List(COrvexStackedDialogPage* stacked) {
     auto* page = dynamic_cast<Page*>(stacked);
-    if (page == nullptr || std::find(m_pages.begin(), m_pages.end(), page) != m_pages.end()) return;
-    m_pages.push_back(page);
+    if (page == nullptr ||
+        std::find(m_set.pages.begin(), m_set.pages.end(), page) != m_set.pages.end())
+      return;
+    m_set.pages.push_back(page);
     for (int i = 0; i < page->ChildPageCount(); ++i) List(page->ChildPage(i));
   }
 
   std::vector<orvex_host::PageStripTitle> Titles() const {
     std::vector<orvex_host::PageStripTitle> titles;
-    for (Page* page : m_pages) titles.push_back({page->LocalPageTitle(), nullptr, true});
+    for (Page* page : m_set.pages) titles.push_back({page->LocalPageTitle(), nullptr, true});
     return titles;
   }
 
@@ -220,8 +201,7 @@ class OptionsDialog : public COrvexUiDialog {
   PageChooser m_chooser;
   CWnd m_area;
   CRect m_strip{0, 0, 0, 0};
-  std::vector<Page*> m_pages;
-  int m_current = -1;
+  orvex_host::PageSet<Page> m_set;
   bool m_chosen = false;
   AFX_MODULE_STATE* m_state = nullptr;
   HINSTANCE m_resources = nullptr;
