@@ -365,6 +365,7 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
@@ -385,6 +386,8 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   CRect GroupBoxRect(int index) const;
   CRect SpinnerRect(int index) const;
   void UpdateScrollRange();
+  // Scrolls so that the line is the first shown, within the rows.
+  void ScrollTo(int top);
   void DrawItem(HDC dc, int index, const CRect& row);
   // A click at the point inside the row's value.
   void ClickValue(int index, CPoint point);

@@ -208,11 +208,11 @@ class OptionsDialog : public COrvexUiDialog {
 };
 
 BEGIN_MESSAGE_MAP(OptionsDialog, COrvexUiDialog)
-ON_BN_CLICKED(Page::kDefaultsButtonId, &OptionsDialog::OnDefaults)
-ON_BN_CLICKED(Page::kHelpButtonId, &OptionsDialog::OnHelp)
-ON_WM_PAINT()
-ON_WM_LBUTTONDOWN()
-ON_WM_DESTROY()
+  ON_BN_CLICKED(Page::kDefaultsButtonId, &OptionsDialog::OnDefaults)
+  ON_BN_CLICKED(Page::kHelpButtonId, &OptionsDialog::OnHelp)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // Opens the dialog; -1 (the reason printed) when it cannot open or no page

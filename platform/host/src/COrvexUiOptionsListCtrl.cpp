@@ -141,10 +141,10 @@ class InPlaceEdit : public CEdit {
 };
 
 BEGIN_MESSAGE_MAP(InPlaceEdit, CEdit)
-ON_WM_GETDLGCODE()
-ON_WM_KEYDOWN()
-ON_WM_CHAR()
-ON_WM_KILLFOCUS()
+  ON_WM_GETDLGCODE()
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 class InPlaceCombo : public CComboBox {
@@ -168,8 +168,8 @@ class InPlaceCombo : public CComboBox {
 };
 
 BEGIN_MESSAGE_MAP(InPlaceCombo, CComboBox)
-ON_WM_GETDLGCODE()
-ON_WM_KEYDOWN()
+  ON_WM_GETDLGCODE()
+  ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 }  // namespace
@@ -404,12 +404,13 @@ int COrvexUiOptionsListCtrlRadioButtonColumn::LineCount() const {
 IMPLEMENT_DYNAMIC(COrvexUiOptionsListCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(COrvexUiOptionsListCtrl, CWnd)
-ON_WM_PAINT()
-ON_WM_ERASEBKGND()
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONDBLCLK()
-ON_WM_VSCROLL()
-ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_VSCROLL()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 const UINT COrvexUiOptionsListCtrl::m_custom_win_msg_id =
@@ -694,32 +695,27 @@ void COrvexUiOptionsListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   const int page = PageLines();
   int top = m_topLine;
   switch (nSBCode) {
-    case SB_LINEUP:
-      --top;
-      break;
-    case SB_LINEDOWN:
-      ++top;
-      break;
-    case SB_PAGEUP:
-      top -= page;
-      break;
-    case SB_PAGEDOWN:
-      top += page;
-      break;
+    case SB_LINEUP: --top; break;
+    case SB_LINEDOWN: ++top; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      top = static_cast<int>(nPos);
-      break;
-    case SB_TOP:
-      top = 0;
-      break;
-    case SB_BOTTOM:
-      top = TotalLines();
-      break;
-    default:
-      return;
+    case SB_THUMBPOSITION: top = static_cast<int>(nPos); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = TotalLines(); break;
+    default: return;
   }
-  top = std::clamp(top, 0, std::max(0, TotalLines() - page));
+  ScrollTo(top);
+}
+
+// Three lines a notch of the wheel, as lists scroll.
+BOOL COrvexUiOptionsListCtrl::OnMouseWheel(UINT, short zDelta, CPoint) {
+  ScrollTo(m_topLine - 3 * zDelta / WHEEL_DELTA);
+  return TRUE;
+}
+
+void COrvexUiOptionsListCtrl::ScrollTo(int top) {
+  top = std::clamp(top, 0, std::max(0, TotalLines() - PageLines()));
   if (top == m_topLine) return;
   EndEdit(true);
   m_topLine = top;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -413,6 +414,39 @@ TEST_F(OptionsListCtrlTest, AColourAsksForRedGreenAndBlue) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(orvex::UserQuestionKind::String, log.front().question.kind);
   }
+}
+
+TEST_F(OptionsListCtrlTest, TheBarAndTheWheelScrollTheRowsByLines) {
+  const int group = AddGroup(L"Many");
+  std::vector<std::unique_ptr<Edit>> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(std::make_unique<Edit>(L"Row", std::to_wstring(i).c_str(), 1));
+    AddRow(*rows.back(), group);
+  }
+  const int line = list.LineHeight();
+  auto topOfFirstRow = [&] {
+    CRect rect;
+    list.GetItemRect(rows.front()->ItemIndex(), rect);
+    return static_cast<int>(rect.top);
+  };
+  EXPECT_EQ(line, topOfFirstRow());
+  ClickValue(*rows.front());
+  ASSERT_EQ(rows.front()->ItemIndex(), list.EditingItem());
+  list.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(0, topOfFirstRow());
+  EXPECT_EQ(-1, list.EditingItem()) << "scrolling ends the editing";
+  orvex::input::TurnWheel(-WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(-3 * line, topOfFirstRow()) << "a notch towards the person: three lines down";
+  list.SendMessage(WM_VSCROLL, SB_BOTTOM);
+  CRect last;
+  ASSERT_TRUE(list.GetItemRect(rows.back()->ItemIndex(), last));
+  CRect client;
+  list.GetClientRect(&client);
+  EXPECT_LE(last.bottom, client.bottom);
+  EXPECT_GT(last.bottom + line, client.bottom) << "the last row is at the bottom";
+  list.SendMessage(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(line, topOfFirstRow());
 }
 
 TEST_F(OptionsListCtrlTest, TheListDeletesItsRowsButNotThoseMarkedDoNotDelete) {
