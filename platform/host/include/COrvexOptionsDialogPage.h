@@ -15,7 +15,8 @@
 //
 // The dialog's buttons:
 // - OK calls OnApply of every page whose window was made, in strip order,
-//   then closes the dialog;
+//   then closes the dialog; a page that answers FALSE stops it there, and
+//   the dialog stays open showing that page;
 // - Cancel closes it; nothing is applied;
 // - Defaults shows while the current page's ShowDefaultsButton answers true,
 //   and calls that page's OnDefaults;
@@ -41,7 +42,8 @@ class ORVEX_EXPORT COrvexOptionsDialogPage : public COrvexStackedDialogPage {
   ~COrvexOptionsDialogPage() override;
 
   // ---- Hooks the dialog calls
-  // OK: the page writes its values back. The default answers TRUE.
+  // OK: the page writes its values back. The default answers TRUE; FALSE
+  // keeps the dialog open at the page.
   virtual BOOL OnApply();
   // Whether the Defaults button shows while the page is current. The
   // default: no.

@@ -38,11 +38,16 @@ class TestPage : public COrvexOptionsDialogPage {
   const wchar_t* EnglishPageTitle() override { return m_title.c_str(); }
   const wchar_t* LocalPageTitle() override { return m_title.c_str(); }
   BOOL OnApply() override {
-    g_heard.push_back(m_title + L" applied");
-    return TRUE;
+    g_heard.push_back(m_title + (refusals > 0 ? L" refused" : L" applied"));
+    if (refusals == 0) return TRUE;
+    --refusals;
+    return FALSE;
   }
   bool ShowDefaultsButton() override { return m_defaults; }
   void OnDefaults() override { g_heard.push_back(m_title + L" defaults"); }
+
+  // How many applies the page refuses (answers FALSE).
+  int refusals = 0;
 
  protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
@@ -211,6 +216,25 @@ TEST_F(OptionsDialogTest, OkAppliesThePagesWhoseWindowsWereMadeInStripOrder) {
     EXPECT_TRUE(madeOnFirstShow) << "a page's window is made when it first shows";
     EXPECT_EQ(c.applied, g_heard);
   }
+}
+
+TEST_F(OptionsDialogTest, APageThatRefusesToApplyKeepsTheDialogOpenAtThatPage) {
+  plugIn->colors.refusals = 1;
+  std::wstring shownAfterRefusal;
+  Answer(L"OK", [](HWND) {
+    Page::ShowPage(2);
+    Page::ShowPage(1);
+  });
+  Answer(L"OK", [&shownAfterRefusal](HWND) {
+    shownAfterRefusal = Page::CurrentPage()->EnglishPageTitle();
+    Page::ShowPage(0);
+  });
+  ASSERT_TRUE(Run(L"_Options"));
+  EXPECT_EQ(L"General Colors", shownAfterRefusal);
+  EXPECT_EQ((std::vector<std::wstring>{L"General Settings applied", L"General Colors refused",
+                                       L"General Settings applied", L"General Colors applied",
+                                       L"Extra applied"}),
+            g_heard);
 }
 
 TEST_F(OptionsDialogTest, CancelAppliesNothing) {
