@@ -6,11 +6,12 @@
 //
 // Each row has a label, drawn in the label column, and its value in the
 // value column of fixed width at the right; a full-row item draws over both
-// columns, as do group rows and radio button columns. A row
-// added with a parent index belongs to that row (a group): it is shown while
-// every row above it is expanded, and indented by its level when indented
-// items are on. A click on a group's box, or a double click on the group,
-// expands or collapses it; a click on a value begins editing it:
+// columns, as do group rows and radio button columns. A row added with a
+// parent index belongs to that row (a group): it is shown while every row
+// above it is expanded, and indented by its level when indented items are
+// on. The scroll bar and the wheel (three lines a notch) scroll by lines.
+// A click on a group's box, or a double click on the group, expands or
+// collapses it; a click on a value begins editing it:
 // - check box: the check toggles (0 and 1) at once;
 // - edit box: an edit is placed over the value; Enter or leaving it keeps
 //   the text, Escape restores it. An integer or real edit keeps a readable
@@ -21,8 +22,8 @@
 //   the range;
 // - combo box: the list is filled on demand and a drop-down list is placed
 //   over the value; a choice sets the row's text to the chosen string;
-// - colour button: the user-input source is asked for the colour as
-//   "R,G,B" (three numbers from 0 to 255); another answer keeps the colour;
+// - colour button: the host's colour prompt asks the user-input source for
+//   "R,G,B" (three numbers from 0 to 255); Enter, or no colour, keeps it;
 // - radio button column: the button clicked on becomes the selected one;
 // - static text and disabled rows do not edit.
 //
