@@ -403,6 +403,7 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   bool m_indentItems = false;
   COLORREF m_labelBackground;
   HFONT m_font = nullptr;
+  mutable int m_lineHeight = 0;
   // The first line shown (scrolling goes by lines).
   int m_topLine = 0;
   int m_editing = -1;

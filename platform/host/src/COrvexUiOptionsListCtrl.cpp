@@ -438,6 +438,7 @@ BOOL COrvexUiOptionsListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pPar
   // The rows are written in the parent's font.
   const HFONT font = reinterpret_cast<HFONT>(pParentWnd->SendMessage(WM_GETFONT));
   m_font = font != nullptr ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  m_lineHeight = 0;
   UpdateScrollRange();
   return TRUE;
 }
@@ -569,6 +570,8 @@ int COrvexUiOptionsListCtrl::ItemDepth(int index) const {
 // ---- Where things are
 
 int COrvexUiOptionsListCtrl::LineHeight() const {
+  // The font is the list's for its life: measured once.
+  if (m_lineHeight > 0) return m_lineHeight;
   const HWND window = GetSafeHwnd();
   const HDC dc = ::GetDC(window);
   const HGDIOBJ old = ::SelectObject(
@@ -577,7 +580,9 @@ int COrvexUiOptionsListCtrl::LineHeight() const {
   ::GetTextMetricsW(dc, &metrics);
   ::SelectObject(dc, old);
   ::ReleaseDC(window, dc);
-  return std::max<int>(metrics.tmHeight + 6, kButtonSize + 4);
+  const int height = std::max<int>(metrics.tmHeight + 6, kButtonSize + 4);
+  if (window != nullptr) m_lineHeight = height;
+  return height;
 }
 
 CRect COrvexUiOptionsListCtrl::ContentRect() const {
