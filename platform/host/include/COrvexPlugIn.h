@@ -21,6 +21,7 @@
 class CMenu;
 class COrvexDoc;
 class COrvexObjectPropertiesDialogPageEx;
+class COrvexOptionsDialogPage;
 class COrvexFileReadOptions;
 class COrvexFileWriteOptions;
 class XG_BinaryArchive;
@@ -100,4 +101,15 @@ class ORVEX_EXPORT COrvexPlugIn {
   // COrvexStackedDialogPage). The default adds none.
   virtual void AddPagesToObjectPropertiesDialog(
       XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>& pages);
+
+  // ---- The options and document properties dialogs
+  // The host asks at each opening of its options dialog: the plug-in appends
+  // the pages it offers, made with the dialog's window as their parent. The
+  // pages stay the plug-in's (see COrvexOptionsDialogPage). The default adds
+  // none.
+  virtual void AddPagesToOptionsDialog(HWND parent,
+                                       XG_SimpleArray<COrvexOptionsDialogPage*>& pages);
+  // The same for the document properties dialog of the document.
+  virtual void AddPagesToDocumentPropertiesDialog(COrvexDoc& doc, HWND parent,
+                                                  XG_SimpleArray<COrvexOptionsDialogPage*>& pages);
 };

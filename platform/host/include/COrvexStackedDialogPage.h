@@ -22,6 +22,8 @@
 #include <win32/OrvexExport.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "COrvexDialog.h"
 
 class ORVEX_EXPORT COrvexStackedDialogPage : public COrvexUiDialog {
@@ -44,6 +46,18 @@ class ORVEX_EXPORT COrvexStackedDialogPage : public COrvexUiDialog {
   // Places the page in its parent: over the whole client area by default.
   virtual void MovePage();
 
+  // ---- Child pages
+  // Lists a child page under this one: a dialog that shows this page shows
+  // its child pages after it. The child stays its maker's; a child given
+  // twice (or null, or this page) is listed once (or not at all).
+  void AddPage(COrvexStackedDialogPage* child);
+  int ChildPageCount() const { return static_cast<int>(m_children.size()); }
+  COrvexStackedDialogPage* ChildPage(int index) const;
+
+  // Makes the page's window from its template, under the module state the
+  // page was made in, as a child of the area; false when that fails.
+  bool CreatePageWindow(CWnd* area);
+
   UINT PageTemplateId() const { return m_templateId; }
   // The module state current when the page was made.
   AFX_MODULE_STATE* PageModuleState() const { return m_moduleState; }
@@ -51,4 +65,5 @@ class ORVEX_EXPORT COrvexStackedDialogPage : public COrvexUiDialog {
  private:
   UINT m_templateId;
   AFX_MODULE_STATE* m_moduleState;
+  std::vector<COrvexStackedDialogPage*> m_children;
 };

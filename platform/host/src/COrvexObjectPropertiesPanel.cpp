@@ -5,7 +5,6 @@
 #include <XG_SimpleArray.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "COrvexPlugInManager.h"
 #include "COrvexUiDockBar.h"
 #include "COrvexUiDockBarManager.h"
+#include "HostPageStrip.h"
 
 IMPLEMENT_DYNAMIC(COrvexStackedDialogPage, COrvexUiDialog)
 IMPLEMENT_DYNAMIC(COrvexObjectPropertiesDialogPageEx, COrvexStackedDialogPage)
@@ -27,25 +27,6 @@ namespace {
 
 using Page = COrvexObjectPropertiesDialogPageEx;
 
-// Room around a title's icon and text.
-constexpr int kTitlePadding = 6;
-
-// A title as a command option: without blanks.
-std::wstring OptionName(const wchar_t* title) {
-  std::wstring name;
-  for (const wchar_t* c = title; c != nullptr && *c != 0; ++c) {
-    if (!std::iswspace(static_cast<wint_t>(*c))) name += *c;
-  }
-  return name;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-         });
-}
-
 // The panel: the strip of titles is painted by the bar; the pages are
 // children of the page area below it.
 class PropertiesPanelBar : public COrvexUiDockBar {
@@ -55,10 +36,10 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   PropertiesPanelBar() = default;
   ~PropertiesPanelBar() override {
     // The pages stay their plug-ins'; only their windows go.
-    for (Page* page : m_pages) {
+    for (Page* page : m_set.pages) {
       if (page->GetSafeHwnd() != nullptr) page->DestroyWindow();
     }
-    m_pages.clear();
+    m_set.pages.clear();
   }
 
   UUID BarGuid() const override { return Page::kPanelId; }
@@ -79,10 +60,11 @@ class PropertiesPanelBar : public COrvexUiDockBar {
       if (plugIn != nullptr && plugIn->IsLoaded()) plugIn->AddPagesToObjectPropertiesDialog(given);
     }
     for (int i = 0; i < given.Count(); ++i) {
-      if (given[i] != nullptr && std::find(m_pages.begin(), m_pages.end(), given[i]) == m_pages.end())
-        m_pages.push_back(given[i]);
+      if (given[i] != nullptr &&
+          std::find(m_set.pages.begin(), m_set.pages.end(), given[i]) == m_set.pages.end())
+        m_set.pages.push_back(given[i]);
     }
-    std::stable_sort(m_pages.begin(), m_pages.end(),
+    std::stable_sort(m_set.pages.begin(), m_set.pages.end(),
                      [](Page* a, Page* b) { return a->PageOrder() < b->PageOrder(); });
     PlaceArea();
     return true;
@@ -99,19 +81,18 @@ class PropertiesPanelBar : public COrvexUiDockBar {
     }
   }
 
-  const std::vector<Page*>& Pages() const { return m_pages; }
-  Page* Current() const {
-    return m_current >= 0 && m_current < static_cast<int>(m_pages.size()) ? m_pages[m_current]
-                                                                          : nullptr;
-  }
+  const std::vector<Page*>& Pages() const { return m_set.pages; }
+  Page* Current() const { return m_set.Current(); }
 
   // The index of the page with the English title (blanks and case aside), or
   // for an empty title the current page, else the first offered; -1 when none.
   int IndexOf(const std::wstring& title) const {
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-      if (!Offered(m_pages[i])) continue;
-      if (title.empty() ? static_cast<int>(i) == m_current || m_current < 0
-                        : SameName(OptionName(m_pages[i]->EnglishPageTitle()), title))
+    for (std::size_t i = 0; i < m_set.pages.size(); ++i) {
+      if (!Offered(m_set.pages[i])) continue;
+      if (title.empty()
+              ? static_cast<int>(i) == m_set.current || m_set.current < 0
+              : orvex_host::SamePageName(
+                    orvex_host::PageOptionName(m_set.pages[i]->EnglishPageTitle()), title))
         return static_cast<int>(i);
     }
     return -1;
@@ -120,15 +101,7 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   // Makes the page at the index the current one (its window made on first
   // need); the page shown before is deactivated and hidden.
   bool Select(int index) {
-    if (index < 0 || index >= static_cast<int>(m_pages.size())) return false;
-    Page* page = m_pages[index];
-    if (page->GetSafeHwnd() == nullptr && !MakeWindow(*page)) return false;
-    Page* before = Current();
-    if (before != nullptr && before != page && before->GetSafeHwnd() != nullptr) {
-      before->OnActivate(FALSE);
-      before->ShowWindow(SW_HIDE);
-    }
-    m_current = index;
+    if (!m_set.Select(index, m_area)) return false;
     Invalidate();
     return true;
   }
@@ -136,22 +109,13 @@ class PropertiesPanelBar : public COrvexUiDockBar {
   // Selects the page and shows it; it hears its activation and placement.
   bool ShowPage(int index) {
     if (!Select(index)) return false;
-    Page* page = Current();
-    page->ShowWindow(SW_SHOWNA);
-    page->OnActivate(TRUE);
-    page->MovePage();
+    m_set.ShowCurrent();
     return true;
   }
 
   // A page leaves the panel (its plug-in deletes it).
   void Forget(Page* page) {
-    const auto found = std::find(m_pages.begin(), m_pages.end(), page);
-    if (found == m_pages.end()) return;
-    const int index = static_cast<int>(found - m_pages.begin());
-    m_pages.erase(found);
-    if (m_current == index) m_current = -1;
-    else if (m_current > index) --m_current;
-    Invalidate();
+    if (m_set.Forget(page)) Invalidate();
   }
 
  protected:
@@ -163,68 +127,23 @@ class PropertiesPanelBar : public COrvexUiDockBar {
 
   afx_msg void OnPaint() {
     CPaintDC dc(this);
-    const HDC hdc = dc.GetSafeHdc();
     CRect client;
     GetClientRect(&client);
-    const CRect strip(0, 0, client.Width(), Page::kTitleStripHeight);
-    ::FillRect(hdc, &strip, ::GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
-    ::SetBkMode(hdc, TRANSPARENT);
-    const CSize icon = Page::TitleIconSize();
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-      CRect title;
-      if (!TitleRect(hdc, i, title)) continue;
-      const bool current = static_cast<int>(i) == m_current;
-      ::FillRect(hdc, &title, ::GetSysColorBrush(current ? COLOR_WINDOW : COLOR_BTNSHADOW));
-      int x = title.left + kTitlePadding;
-      if (HICON picture = m_pages[i]->PageIcon(icon)) {
-        ::DrawIconEx(hdc, x, title.top + (title.Height() - icon.cy) / 2, picture, icon.cx, icon.cy,
-                     0, nullptr, DI_NORMAL);
-        x += icon.cx + 4;
-      }
-      RECT text{x, title.top, title.right - kTitlePadding, title.bottom};
-      ::SetTextColor(hdc, ::GetSysColor(COLOR_WINDOWTEXT));
-      ::DrawTextW(hdc, m_pages[i]->LocalPageTitle(), -1, &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    }
-    ::SelectObject(hdc, oldFont);
+    orvex_host::PaintPageStrip(dc.GetSafeHdc(),
+                               CRect(0, 0, client.Width(), Page::kTitleStripHeight), Titles(),
+                               m_set.current, Page::TitleIconSize());
   }
 
   afx_msg void OnLButtonDown(UINT /*nFlags*/, CPoint point) {
-    if (point.y >= Page::kTitleStripHeight) return;
-    CClientDC dc(this);
-    const HGDIOBJ oldFont = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
-    int hit = -1;
-    for (std::size_t i = 0; i < m_pages.size() && hit < 0; ++i) {
-      CRect title;
-      if (TitleRect(dc.GetSafeHdc(), i, title) && title.PtInRect(point)) hit = static_cast<int>(i);
-    }
-    ::SelectObject(dc.GetSafeHdc(), oldFont);
-    if (hit >= 0 && hit != m_current) ShowPage(hit);
+    const int hit = orvex_host::PageStripHit(m_hWnd, Titles(), Page::TitleIconSize(),
+                                             Page::kTitleStripHeight, point);
+    if (hit >= 0 && hit != m_set.current) ShowPage(hit);
   }
 
   DECLARE_MESSAGE_MAP()
 
  private:
   static bool Offered(Page* page) { return page->ShowForSelection() != 0; }
-
-  bool MakeWindow(Page& page) {
-    if (m_area.GetSafeHwnd() == nullptr) return false;
-    AFX_MODULE_STATE* state =
-        page.PageModuleState() != nullptr ? page.PageModuleState() : AfxGetModuleState();
-    AFX_MANAGE_STATE(state);
-    // The template comes from the page's module.
-    const HINSTANCE previous = state->m_hCurrentResourceHandle;
-    state->m_hCurrentResourceHandle =
-        AfxFindResourceHandle(MAKEINTRESOURCEW(page.PageTemplateId()), RT_DIALOG);
-    const BOOL made = page.Create(page.PageTemplateId(), &m_area);
-    state->m_hCurrentResourceHandle = previous;
-    if (!made) return false;
-    page.ModifyStyle(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_CHILD,
-                     SWP_FRAMECHANGED);
-    if (page.GetParent() != &m_area) page.SetParent(&m_area);
-    return true;
-  }
 
   void PlaceArea() {
     if (m_area.GetSafeHwnd() == nullptr) return;
@@ -236,40 +155,25 @@ class PropertiesPanelBar : public COrvexUiDockBar {
                         SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  // The title of the page at the index in the strip, in the font selected
-  // into the context; false for a page not offered.
-  bool TitleRect(HDC dc, std::size_t index, CRect& rect) const {
-    int x = 2;
-    for (std::size_t i = 0; i <= index; ++i) {
-      if (!Offered(m_pages[i])) {
-        if (i == index) return false;
-        continue;
-      }
-      SIZE extent{0, 0};
-      const wchar_t* title = m_pages[i]->LocalPageTitle();
-      ::GetTextExtentPoint32W(dc, title, static_cast<int>(wcslen(title)), &extent);
-      const int width =
-          kTitlePadding + Page::TitleIconSize().cx + 4 + extent.cx + kTitlePadding;
-      if (i == index) {
-        rect = CRect(x, 2, x + width, Page::kTitleStripHeight);
-        return true;
-      }
-      x += width + 2;
-    }
-    return false;
+  // The strip's titles: each page's with its icon, in the panel's order.
+  std::vector<orvex_host::PageStripTitle> Titles() const {
+    std::vector<orvex_host::PageStripTitle> titles;
+    for (Page* page : m_set.pages)
+      titles.push_back(
+          {page->LocalPageTitle(), page->PageIcon(Page::TitleIconSize()), Offered(page)});
+    return titles;
   }
 
   CWnd m_area;
-  std::vector<Page*> m_pages;
-  int m_current = -1;
+  orvex_host::PageSet<Page> m_set;
 };
 
 IMPLEMENT_DYNCREATE(PropertiesPanelBar, COrvexUiDockBar)
 
 BEGIN_MESSAGE_MAP(PropertiesPanelBar, COrvexUiDockBar)
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 PropertiesPanelBar* ExistingPanel() {
@@ -320,8 +224,8 @@ Result RunPropertiesPage(const COrvexCommandContext&) {
   std::vector<int> indexes;
   for (Page* page : panel->Pages()) {
     if (page->ShowForSelection() == 0) continue;
-    const std::wstring english = OptionName(page->EnglishPageTitle());
-    const std::wstring local = OptionName(page->LocalPageTitle());
+    const std::wstring english = orvex_host::PageOptionName(page->EnglishPageTitle());
+    const std::wstring local = orvex_host::PageOptionName(page->LocalPageTitle());
     indexes.push_back(get.AddCommandOption(COrvexCommandOptionName(english.c_str(), local.c_str())));
     names.push_back(english);
   }
@@ -355,6 +259,34 @@ COrvexStackedDialogPage::~COrvexStackedDialogPage() {
 
 BOOL COrvexStackedDialogPage::OnActivate(BOOL) { return TRUE; }
 
+void COrvexStackedDialogPage::AddPage(COrvexStackedDialogPage* child) {
+  if (child == nullptr || child == this ||
+      std::find(m_children.begin(), m_children.end(), child) != m_children.end())
+    return;
+  m_children.push_back(child);
+}
+
+COrvexStackedDialogPage* COrvexStackedDialogPage::ChildPage(int index) const {
+  return index >= 0 && index < ChildPageCount() ? m_children[static_cast<std::size_t>(index)]
+                                                : nullptr;
+}
+
+bool COrvexStackedDialogPage::CreatePageWindow(CWnd* area) {
+  if (area == nullptr || area->GetSafeHwnd() == nullptr || GetSafeHwnd() != nullptr) return false;
+  AFX_MODULE_STATE* state = m_moduleState != nullptr ? m_moduleState : AfxGetModuleState();
+  AFX_MANAGE_STATE(state);
+  // The template comes from the page's module.
+  const HINSTANCE previous = state->m_hCurrentResourceHandle;
+  state->m_hCurrentResourceHandle =
+      AfxFindResourceHandle(MAKEINTRESOURCEW(m_templateId), RT_DIALOG);
+  const BOOL made = Create(m_templateId, area);
+  state->m_hCurrentResourceHandle = previous;
+  if (!made) return false;
+  ModifyStyle(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU, WS_CHILD, SWP_FRAMECHANGED);
+  if (GetParent() != area) SetParent(area);
+  return true;
+}
+
 void COrvexStackedDialogPage::MovePage() {
   CWnd* parent = GetParent();
   if (GetSafeHwnd() == nullptr || parent == nullptr) return;
@@ -374,7 +306,7 @@ COrvexObjectPropertiesDialogPageEx::~COrvexObjectPropertiesDialogPageEx() {
 bool COrvexObjectPropertiesDialogPageEx::ShowPanel(const wchar_t* englishTitle) {
   PropertiesPanelBar* panel = Panel();
   if (panel == nullptr) return false;
-  const int index = panel->IndexOf(OptionName(englishTitle));
+  const int index = panel->IndexOf(orvex_host::PageOptionName(englishTitle));
   if (index < 0) return false;
   COrvexUiDockBarManager& bars = OrvexDockBarManager();
   if (bars.IsDockBarVisible(kPanelId)) return panel->ShowPage(index);

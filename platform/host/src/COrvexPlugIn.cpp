@@ -66,6 +66,11 @@ LPUNKNOWN COrvexPlugIn::GetPlugInObjectInterface(REFIID) { return nullptr; }
 void COrvexPlugIn::AddPagesToObjectPropertiesDialog(
     XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>&) {}
 
+void COrvexPlugIn::AddPagesToOptionsDialog(HWND, XG_SimpleArray<COrvexOptionsDialogPage*>&) {}
+
+void COrvexPlugIn::AddPagesToDocumentPropertiesDialog(COrvexDoc&, HWND,
+                                                      XG_SimpleArray<COrvexOptionsDialogPage*>&) {}
+
 bool COrvexPlugIn::ShouldWriteDocumentData(const COrvexDoc&, const COrvexFileWriteOptions&) {
   return false;
 }
