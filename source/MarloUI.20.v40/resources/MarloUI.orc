@@ -877,3 +877,25 @@ end
 # The sequence's up and down buttons, 16 x 16: an arrow over and under a row.
 icon 14072 "move_down_icon.png"
 icon 14074 "move_up_icon.png"
+
+# ---- The option pages and the document properties page
+
+# Pages of the host's document properties and options dialogs: the options
+# list takes the placeholder's place, style and id, and the placeholder goes.
+dialog 111 0 0 261 274
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1015 "" 7 7 247 260 WS_BORDER | WS_TABSTOP
+end
+
+dialog 113 0 0 261 274
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1015 "" 7 7 247 260 WS_BORDER | WS_TABSTOP
+end
+
+dialog 114 0 0 261 274
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 123 "" 7 7 247 260 WS_BORDER | WS_TABSTOP
+end

@@ -12,6 +12,8 @@
 
 #include "CMarloApp.h"
 #include "animationmanager/CMarloAnimationManagerDlg.h"
+#include "dialogs/CMarloAppSettingsDlg.h"
+#include "dialogs/CMarloDocSettingsDlg.h"
 #include "dialogs/CMarloSplashDlg.h"
 #include "panels/CMarloObjectPropertiesDLG.h"
 #include "shell/CMarloUI.h"
@@ -65,6 +67,8 @@ CMarloUI20v40PlugIn::CMarloUI20v40PlugIn() : m_versionText(kVersionText) { g_the
 
 // The timer base stops the timer after this.
 CMarloUI20v40PlugIn::~CMarloUI20v40PlugIn() {
+  DeleteOptionsPage();
+  DeleteDocumentPropertiesPage();
   DeleteObjectPropertiesPage();
   delete m_ui;
   m_ui = nullptr;
@@ -138,7 +142,9 @@ void CMarloUI20v40PlugIn::OnUnloadPlugIn() {
     delete m_vukPlugIn;
     m_vukPlugIn = nullptr;
   }
-  // The page leaves the host's panel before the module goes.
+  // The pages leave the host's dialogs and panel before the module goes.
+  DeleteOptionsPage();
+  DeleteDocumentPropertiesPage();
   DeleteObjectPropertiesPage();
   // The page's class and window go before the module does.
   COrvexTabbedDockBarDialog::Unregister(RUNTIME_CLASS(CMarloAnimationManagerDlg));
@@ -164,6 +170,36 @@ void CMarloUI20v40PlugIn::DeleteObjectPropertiesPage() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   delete m_objectPage;
   m_objectPage = nullptr;
+}
+
+void CMarloUI20v40PlugIn::AddPagesToOptionsDialog(
+    HWND parent, XG_SimpleArray<COrvexOptionsDialogPage*>& pages) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  DeleteOptionsPage();
+  m_optionsPage = new CMarloAppSettingsDlg(CWnd::FromHandle(parent));
+  pages.Append(m_optionsPage);
+}
+
+void CMarloUI20v40PlugIn::DeleteOptionsPage() {
+  if (m_optionsPage == nullptr) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  delete m_optionsPage;
+  m_optionsPage = nullptr;
+}
+
+void CMarloUI20v40PlugIn::AddPagesToDocumentPropertiesDialog(
+    COrvexDoc&, HWND parent, XG_SimpleArray<COrvexOptionsDialogPage*>& pages) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  DeleteDocumentPropertiesPage();
+  m_documentPage = new CMarloDocSettingsDlg(CWnd::FromHandle(parent));
+  pages.Append(m_documentPage);
+}
+
+void CMarloUI20v40PlugIn::DeleteDocumentPropertiesPage() {
+  if (m_documentPage == nullptr) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  delete m_documentPage;
+  m_documentPage = nullptr;
 }
 
 bool CMarloUI20v40PlugIn::ShouldWriteDocumentData(const COrvexDoc&,
