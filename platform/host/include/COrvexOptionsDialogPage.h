@@ -58,8 +58,6 @@ class ORVEX_EXPORT COrvexOptionsDialogPage : public COrvexStackedDialogPage {
   // The ids of the dialog's buttons besides OK and Cancel.
   static constexpr int kDefaultsButtonId = 3;
   static constexpr int kHelpButtonId = 9;
-  // The height of the strip of titles above the page area, in pixels.
-  static constexpr int kTitleStripHeight = 24;
 
   // Opens the dialog modally at the page with this English title (blanks and
   // case aside; empty: the first page). Answers IDOK or IDCANCEL as the

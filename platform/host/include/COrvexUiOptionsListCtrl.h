@@ -4,8 +4,9 @@
 // pages whose whole client area is one list (the options and document
 // properties pages).
 //
-// Each row has a label, drawn in the label column of fixed width, and its
-// value to the right of it; a full-row item draws over both columns. A row
+// Each row has a label, drawn in the label column, and its value in the
+// value column of fixed width at the right; a full-row item draws over both
+// columns, as do group rows and radio button columns. A row
 // added with a parent index belongs to that row (a group): it is shown while
 // every row above it is expanded, and indented by its level when indented
 // items are on. A click on a group's box, or a double click on the group,
@@ -38,7 +39,9 @@
 //                     becomes the string either way.
 //
 // Rows are owned by the list and deleted with it (or by RemoveAllItems),
-// unless marked "do not delete" (a page's member rows).
+// unless marked "do not delete" (a page's member rows). A row destroyed
+// while in a list leaves it: the rows below move up, and its own rows go to
+// its parent.
 //
 // The list's style bits (ModifyListStyle, SetListStyle) are kept for the
 // pages that set them; none of them changes what the list draws or does.
@@ -257,8 +260,7 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrlColorButton : public COrvexUiOptionsLi
 class ORVEX_EXPORT COrvexUiOptionsListCtrlRadioButtonColumn : public COrvexUiOptionsListCtrlItem {
  public:
   explicit COrvexUiOptionsListCtrlRadioButtonColumn(const wchar_t* label = L"",
-                                                    const wchar_t* text = L"",
-                                                    int indentLevel = 0);
+                                                    const wchar_t* text = L"", int indentLevel = 0);
   int ItemType() const override { return radio_button_column_item; }
 
   // Adds a button below the others; answers its index.
@@ -302,13 +304,14 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   void ModifyListStyle(DWORD remove, DWORD add);
   void SetListStyle(DWORD style);
   DWORD ListStyle() const { return m_listStyle; }
-  // Pixels between an indent level's box and text, added to each level.
+  // Pixels added to each indent level's step.
   void SetIndentSpacing(int pixels);
   int IndentSpacing() const { return m_indentSpacing; }
-  // The label column's width in pixels.
+  // The value column's width in pixels; the label column has the rest.
   void SetFixedColumnWidth(int pixels);
   int FixedColumnWidth() const { return m_columnWidth; }
-  // Rows indented by their level (else only by their depth under groups).
+  // Rows indented by their level, IndentSpacing + 4 pixels a level (else only
+  // by their depth under groups).
   void SetIndentItems(bool indent);
   bool IndentItems() const { return m_indentItems; }
   void SetLabelBackgroundColor(COLORREF color);
@@ -367,11 +370,26 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  friend class COrvexUiOptionsListCtrlItem;
+  // A row leaves the list (it is being destroyed).
+  void Forget(COrvexUiOptionsListCtrlItem* item);
+  // A change of the set up or the rows: the editing ends, the rows are placed again.
+  void Changed();
+  CRect ContentRect() const;
+  int ValueLeft() const;
+  int TextLeft(int index) const;
+  int ItemDepth(int index) const;
+  int FirstLineOf(int index) const;
+  int TotalLines() const;
+  int PageLines() const;
+  CRect GroupBoxRect(int index) const;
+  CRect SpinnerRect(int index) const;
+  void UpdateScrollRange();
+  void DrawItem(HDC dc, int index, const CRect& row);
   // A click at the point inside the row's value.
   void ClickValue(int index, CPoint point);
-  void UpdateScrollRange();
-  int ItemDepth(int index) const;
-  int TextLeft(int index) const;
+  // The spinner: the number up (1) or down (-1) by one, within the range.
+  void Step(int index, int direction);
 
   std::vector<COrvexUiOptionsListCtrlItem*> m_items;
   CRect m_borders{0, 0, 0, 0};
@@ -380,7 +398,11 @@ class ORVEX_EXPORT COrvexUiOptionsListCtrl : public CWnd {
   int m_columnWidth = 100;
   bool m_indentItems = false;
   COLORREF m_labelBackground;
-  int m_scrollTop = 0;
+  HFONT m_font = nullptr;
+  // The first line shown (scrolling goes by lines).
+  int m_topLine = 0;
   int m_editing = -1;
-  CWnd* m_editWindow = nullptr;
+  // The in-place editors, made on first need and hidden between editings.
+  CEdit* m_edit = nullptr;
+  CComboBox* m_combo = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <XG_SimpleArray.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "COrvexPlugInManager.h"
 #include "COrvexUiDockBar.h"
 #include "COrvexUiDockBarManager.h"
+#include "HostPageStrip.h"
 
 IMPLEMENT_DYNAMIC(COrvexStackedDialogPage, COrvexUiDialog)
 IMPLEMENT_DYNAMIC(COrvexObjectPropertiesDialogPageEx, COrvexStackedDialogPage)
@@ -26,25 +26,6 @@ const GUID COrvexObjectPropertiesDialogPageEx::kPanelId = {
 namespace {
 
 using Page = COrvexObjectPropertiesDialogPageEx;
-
-// Room around a title's icon and text.
-constexpr int kTitlePadding = 6;
-
-// A title as a command option: without blanks.
-std::wstring OptionName(const wchar_t* title) {
-  std::wstring name;
-  for (const wchar_t* c = title; c != nullptr && *c != 0; ++c) {
-    if (!std::iswspace(static_cast<wint_t>(*c))) name += *c;
-  }
-  return name;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
-         });
-}
 
 // The panel: the strip of titles is painted by the bar; the pages are
 // children of the page area below it.
@@ -111,7 +92,8 @@ class PropertiesPanelBar : public COrvexUiDockBar {
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
       if (!Offered(m_pages[i])) continue;
       if (title.empty() ? static_cast<int>(i) == m_current || m_current < 0
-                        : SameName(OptionName(m_pages[i]->EnglishPageTitle()), title))
+                        : orvex_host::SamePageName(
+                              orvex_host::PageOptionName(m_pages[i]->EnglishPageTitle()), title))
         return static_cast<int>(i);
     }
     return -1;
@@ -163,43 +145,16 @@ class PropertiesPanelBar : public COrvexUiDockBar {
 
   afx_msg void OnPaint() {
     CPaintDC dc(this);
-    const HDC hdc = dc.GetSafeHdc();
     CRect client;
     GetClientRect(&client);
-    const CRect strip(0, 0, client.Width(), Page::kTitleStripHeight);
-    ::FillRect(hdc, &strip, ::GetSysColorBrush(COLOR_BTNFACE));
-    const HGDIOBJ oldFont = ::SelectObject(hdc, ::GetStockObject(DEFAULT_GUI_FONT));
-    ::SetBkMode(hdc, TRANSPARENT);
-    const CSize icon = Page::TitleIconSize();
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-      CRect title;
-      if (!TitleRect(hdc, i, title)) continue;
-      const bool current = static_cast<int>(i) == m_current;
-      ::FillRect(hdc, &title, ::GetSysColorBrush(current ? COLOR_WINDOW : COLOR_BTNSHADOW));
-      int x = title.left + kTitlePadding;
-      if (HICON picture = m_pages[i]->PageIcon(icon)) {
-        ::DrawIconEx(hdc, x, title.top + (title.Height() - icon.cy) / 2, picture, icon.cx, icon.cy,
-                     0, nullptr, DI_NORMAL);
-        x += icon.cx + 4;
-      }
-      RECT text{x, title.top, title.right - kTitlePadding, title.bottom};
-      ::SetTextColor(hdc, ::GetSysColor(COLOR_WINDOWTEXT));
-      ::DrawTextW(hdc, m_pages[i]->LocalPageTitle(), -1, &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-    }
-    ::SelectObject(hdc, oldFont);
+    orvex_host::PaintPageStrip(dc.GetSafeHdc(),
+                               CRect(0, 0, client.Width(), Page::kTitleStripHeight), Titles(),
+                               m_current, Page::TitleIconSize());
   }
 
   afx_msg void OnLButtonDown(UINT /*nFlags*/, CPoint point) {
-    if (point.y >= Page::kTitleStripHeight) return;
-    CClientDC dc(this);
-    const HGDIOBJ oldFont = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
-    int hit = -1;
-    for (std::size_t i = 0; i < m_pages.size() && hit < 0; ++i) {
-      CRect title;
-      if (TitleRect(dc.GetSafeHdc(), i, title) && title.PtInRect(point)) hit = static_cast<int>(i);
-    }
-    ::SelectObject(dc.GetSafeHdc(), oldFont);
+    const int hit = orvex_host::PageStripHit(m_hWnd, Titles(), Page::TitleIconSize(),
+                                             Page::kTitleStripHeight, point);
     if (hit >= 0 && hit != m_current) ShowPage(hit);
   }
 
@@ -218,27 +173,13 @@ class PropertiesPanelBar : public COrvexUiDockBar {
                         SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  // The title of the page at the index in the strip, in the font selected
-  // into the context; false for a page not offered.
-  bool TitleRect(HDC dc, std::size_t index, CRect& rect) const {
-    int x = 2;
-    for (std::size_t i = 0; i <= index; ++i) {
-      if (!Offered(m_pages[i])) {
-        if (i == index) return false;
-        continue;
-      }
-      SIZE extent{0, 0};
-      const wchar_t* title = m_pages[i]->LocalPageTitle();
-      ::GetTextExtentPoint32W(dc, title, static_cast<int>(wcslen(title)), &extent);
-      const int width =
-          kTitlePadding + Page::TitleIconSize().cx + 4 + extent.cx + kTitlePadding;
-      if (i == index) {
-        rect = CRect(x, 2, x + width, Page::kTitleStripHeight);
-        return true;
-      }
-      x += width + 2;
-    }
-    return false;
+  // The strip's titles: each page's with its icon, in the panel's order.
+  std::vector<orvex_host::PageStripTitle> Titles() const {
+    std::vector<orvex_host::PageStripTitle> titles;
+    for (Page* page : m_pages)
+      titles.push_back(
+          {page->LocalPageTitle(), page->PageIcon(Page::TitleIconSize()), Offered(page)});
+    return titles;
   }
 
   CWnd m_area;
@@ -249,9 +190,9 @@ class PropertiesPanelBar : public COrvexUiDockBar {
 IMPLEMENT_DYNCREATE(PropertiesPanelBar, COrvexUiDockBar)
 
 BEGIN_MESSAGE_MAP(PropertiesPanelBar, COrvexUiDockBar)
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 PropertiesPanelBar* ExistingPanel() {
@@ -302,8 +243,8 @@ Result RunPropertiesPage(const COrvexCommandContext&) {
   std::vector<int> indexes;
   for (Page* page : panel->Pages()) {
     if (page->ShowForSelection() == 0) continue;
-    const std::wstring english = OptionName(page->EnglishPageTitle());
-    const std::wstring local = OptionName(page->LocalPageTitle());
+    const std::wstring english = orvex_host::PageOptionName(page->EnglishPageTitle());
+    const std::wstring local = orvex_host::PageOptionName(page->LocalPageTitle());
     indexes.push_back(get.AddCommandOption(COrvexCommandOptionName(english.c_str(), local.c_str())));
     names.push_back(english);
   }
@@ -384,7 +325,7 @@ COrvexObjectPropertiesDialogPageEx::~COrvexObjectPropertiesDialogPageEx() {
 bool COrvexObjectPropertiesDialogPageEx::ShowPanel(const wchar_t* englishTitle) {
   PropertiesPanelBar* panel = Panel();
   if (panel == nullptr) return false;
-  const int index = panel->IndexOf(OptionName(englishTitle));
+  const int index = panel->IndexOf(orvex_host::PageOptionName(englishTitle));
   if (index < 0) return false;
   COrvexUiDockBarManager& bars = OrvexDockBarManager();
   if (bars.IsDockBarVisible(kPanelId)) return panel->ShowPage(index);

@@ -26,3 +26,18 @@ dialog 302 0 0 200 30
   font 8 "MS Shell Dlg"
   control Static 3021 "Dock content" 7 7 100 8
 end
+
+# An options page: a child page whose whole area is a placeholder for a list.
+dialog 303 0 0 261 274
+  style WS_CHILD | DS_SETFONT | DS_CONTROL
+  font 8 "MS Shell Dlg"
+  control Static 3031 "" 7 7 247 260
+end
+
+# A window for an options list: its place is the placeholder's.
+dialog 304 0 0 200 180
+  style WS_POPUP | WS_CAPTION | DS_SETFONT
+  caption "Options List"
+  font 8 "MS Shell Dlg"
+  control Static 3041 "" 7 7 186 166 ~WS_VISIBLE
+end
