@@ -287,8 +287,11 @@ bool CMarloDocSettingsDlg::ReadValues() {
   for (const UINT text : kMarkerTexts) m_pathMarker.AddButton(Text(text).AsWide());
   m_pathMarker.SetSelectedButton(properties->PathMarkerType());
 
-  m_markerCaption.SetFullRowItem(true);
-  m_toleranceCaption.SetFullRowItem(true);
+  // The captions read as labels, on the labels' background.
+  for (COrvexUiOptionsListCtrlStaticText* caption : {&m_markerCaption, &m_toleranceCaption}) {
+    caption->SetFullRowItem(true);
+    caption->SetDrawInLabelColors(true);
+  }
   return true;
 }
 

@@ -321,6 +321,7 @@ TEST_F(AppSettingsPage, ApplyWritesEveryRowInItsOrder) {
   page->ObjectWeightRow().SetIntValue(70);
   page->AnimationLengthRow().SetIntValue(500);
   page->EditBoxDigitsRow().SetIntValue(6);
+  ASSERT_EQ(1, Notify(page->List(), List::fill, page->TangentTypeRow()));
   page->TangentTypeRow().SetCurSel(0);
   ASSERT_EQ(1, Notify(page->List(), List::choice_made, page->TangentTypeRow()));
 

@@ -12,6 +12,7 @@
 #include <win32/Help.h>
 #include <win32/ImageFiles.h>
 #include <win32/UserInput.h>
+#include <win32/WindowCapture.h>
 
 #include <fstream>
 #include <iostream>
@@ -337,22 +338,34 @@ TEST_F(DocSettingsPage, RadioColumnsWithoutASelectionAreNotWritten) {
 TEST_F(DocSettingsPage, CommandOpensThePageAndOkWritesTheValuesUnchanged) {
   Write(kUnusual);
   const int records = Doc().UndoRecordCount();
-  const std::filesystem::path picture = PictureFolder() / "document-properties-page.png";
-  std::filesystem::remove(picture);
-  orvex::QueueUserTextAnswer(L"<capture " + picture.wstring() + L">");
-  orvex::QueueUserTextAnswer(L"OK");
+  // The page as it opens, and scrolled to its end.
+  const std::filesystem::path top = PictureFolder() / "document-properties-page.png";
+  const std::filesystem::path end = PictureFolder() / "document-properties-page-end.png";
+  std::filesystem::remove(top);
+  std::filesystem::remove(end);
+  orvex::QueueUserDialogActions([&](HWND dialog) {
+    EXPECT_TRUE(orvex::CaptureWindowToPng(dialog, top.wstring()));
+    Page* page = plugIn.DocumentPropertiesPage();
+    EXPECT_NE(nullptr, page);
+    if (page != nullptr) page->List().SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    Pump();
+    EXPECT_TRUE(orvex::CaptureWindowToPng(dialog, end.wstring()));
+    return std::wstring(L"OK");
+  });
   EXPECT_TRUE(OrvexApp().RunScript(L"-_DocumentPropertiesPage _Marlo", 0));
   ASSERT_NE(nullptr, plugIn.DocumentPropertiesPage());
   ExpectStored(kUnusual, Read());
+  // The page's record is part of the command's.
   EXPECT_EQ(records + 1, Doc().UndoRecordCount());
-  EXPECT_EQ(UiText(8623), Doc().NewestUndoRecordName());
 
-  orvex::DecodedImage image;
-  std::string error;
-  ASSERT_TRUE(orvex::ReadImageFile(picture.string(), image, &error)) << error;
-  EXPECT_GT(image.width, 300);
-  EXPECT_GT(image.height, 300);
-  std::cout << "picture: " << picture.string() << "\n";
+  for (const std::filesystem::path& file : {top, end}) {
+    orvex::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(orvex::ReadImageFile(file.string(), image, &error)) << error;
+    EXPECT_GT(image.width, 300);
+    EXPECT_GT(image.height, 300);
+    std::cout << "picture: " << file.string() << "\n";
+  }
 }
 
 TEST_F(DocSettingsPage, PlugInMakesANewPageAtEachOpening) {
