@@ -4,6 +4,7 @@
 // command, help of the three pages, and a picture of the page.
 
 #include <COrvexApp.h>
+#include <COrvexCommandContext.h>
 #include <COrvexDoc.h>
 #include <COrvexOptionsDialogPage.h>
 #include <COrvexUiOptionsListCtrl.h>
@@ -24,6 +25,7 @@
 #include "CMarloDocument.h"
 #include "IMarloDocumentProperties.h"
 #include "ZVKRegistryKey.h"
+#include "commands/CMarloIkCmds.h"
 #include "dialogs/CMarloAppSettingsDlg.h"
 #include "dialogs/CMarloDocSettingsDlg.h"
 
@@ -366,6 +368,22 @@ TEST_F(DocSettingsPage, CommandOpensThePageAndOkWritesTheValuesUnchanged) {
     EXPECT_GT(image.height, 300);
     std::cout << "picture: " << file.string() << "\n";
   }
+}
+
+TEST_F(DocSettingsPage, IkPropertiesCommandOpensThisPage) {
+  CMarloIkPropertiesCmd documentIk;
+  const COrvexCommandContext interactive(OrvexApp().ActiveDoc(), COrvexCommandContext::interactive);
+  bool shown = false;
+  orvex::QueueUserDialogActions([&](HWND) {
+    shown = plugIn.DocumentPropertiesPage() != nullptr &&
+            COrvexOptionsDialogPage::CurrentPage() == plugIn.DocumentPropertiesPage();
+    return std::wstring(L"OK");
+  });
+  EXPECT_EQ(COrvexCommand::success, documentIk.Run(interactive));
+  EXPECT_TRUE(shown);
+  // Cancelled, the command says so.
+  orvex::QueueUserTextAnswer(L"Cancel");
+  EXPECT_EQ(COrvexCommand::cancel, documentIk.Run(interactive));
 }
 
 TEST_F(DocSettingsPage, PlugInMakesANewPageAtEachOpening) {
