@@ -175,14 +175,10 @@ COrvexUiOptionsListCtrlColorButton* CMarloAppSettingsColorsDlg::Row(int row) {
 }
 
 const wchar_t* CMarloAppSettingsColorsDlg::EnglishPageTitle() {
-  m_englishTitle = MarloUI().LocalizedString(kTitleText, true).AsWide();
-  return m_englishTitle.GetString();
+  return KeepPageTitle(m_englishTitle, kTitleText, true);
 }
 
-const wchar_t* CMarloAppSettingsColorsDlg::LocalPageTitle() {
-  m_localTitle = Text(kTitleText).AsWide();
-  return m_localTitle.GetString();
-}
+const wchar_t* CMarloAppSettingsColorsDlg::LocalPageTitle() { return KeepPageTitle(m_localTitle, kTitleText, false); }
 
 BOOL CMarloAppSettingsColorsDlg::OnInitDialog() {
   // No remembered placement: the host's dialog places the page.
@@ -255,6 +251,11 @@ void SetUpCheckRow(COrvexUiOptionsListCtrlCheckBox& row, bool checked) {
   row.SetCheckText(row.Label());
   row.SetDrawInLabelColors(true);
   row.SetCheck(checked ? 1 : 0);
+}
+
+const wchar_t* KeepPageTitle(CString& title, UINT textId, bool english) {
+  title = MarloUI().LocalizedString(textId, english).AsWide();
+  return title.GetString();
 }
 
 void RedrawOptionsPage(CWnd& page, COrvexUiOptionsListCtrl& list) {

@@ -109,5 +109,8 @@ void SetUpOptionsList(COrvexUiOptionsListCtrl& list, int columnWidth);
 // A check row drawn over the whole row with its label as check text, in
 // label colours.
 void SetUpCheckRow(COrvexUiOptionsListCtrlCheckBox& row, bool checked);
+// The page title of the text id (English or the UI language's), kept in the
+// page's string so that the pointer stays valid.
+const wchar_t* KeepPageTitle(CString& title, UINT textId, bool english);
 // Redraws the page's list at once.
 void RedrawOptionsPage(CWnd& page, COrvexUiOptionsListCtrl& list);

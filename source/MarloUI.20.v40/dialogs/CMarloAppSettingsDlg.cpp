@@ -128,14 +128,10 @@ CMarloAppSettingsDlg::CMarloAppSettingsDlg(CWnd* pParent)
 CMarloAppSettingsDlg::~CMarloAppSettingsDlg() = default;
 
 const wchar_t* CMarloAppSettingsDlg::EnglishPageTitle() {
-  m_englishTitle = MarloUI().LocalizedString(kTitleText, true).AsWide();
-  return m_englishTitle.GetString();
+  return KeepPageTitle(m_englishTitle, kTitleText, true);
 }
 
-const wchar_t* CMarloAppSettingsDlg::LocalPageTitle() {
-  m_localTitle = Text(kTitleText).AsWide();
-  return m_localTitle.GetString();
-}
+const wchar_t* CMarloAppSettingsDlg::LocalPageTitle() { return KeepPageTitle(m_localTitle, kTitleText, false); }
 
 BOOL CMarloAppSettingsDlg::OnInitDialog() {
   // No remembered placement: the host's dialog places the page.

@@ -200,14 +200,10 @@ COrvexUiOptionsListCtrlEditBox* CMarloDocSettingsDlg::EditRow(int row) {
 }
 
 const wchar_t* CMarloDocSettingsDlg::EnglishPageTitle() {
-  m_englishTitle = MarloUI().LocalizedString(kTitleText, true).AsWide();
-  return m_englishTitle.GetString();
+  return KeepPageTitle(m_englishTitle, kTitleText, true);
 }
 
-const wchar_t* CMarloDocSettingsDlg::LocalPageTitle() {
-  m_localTitle = Text(kTitleText).AsWide();
-  return m_localTitle.GetString();
-}
+const wchar_t* CMarloDocSettingsDlg::LocalPageTitle() { return KeepPageTitle(m_localTitle, kTitleText, false); }
 
 BOOL CMarloDocSettingsDlg::OnInitDialog() {
   // No remembered placement: the host's dialog places the page.

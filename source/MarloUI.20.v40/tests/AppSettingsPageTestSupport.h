@@ -10,6 +10,7 @@
 #include <COrvexUiOptionsListCtrl.h>
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <win32/InputEvents.h>
 #include <win32/UserInput.h>
 #include <win32/WindowCapture.h>
 
@@ -83,6 +84,16 @@ class HostedPage {
 // What the list sends the page for the row; the page's answer.
 inline LRESULT Notify(COrvexUiOptionsListCtrl& list, int event, COrvexUiOptionsListCtrlItem& row) {
   return list.NotifyParent(event, &row);
+}
+
+// A person's click in the row's value, near its left end, on the given line.
+inline void ClickValue(COrvexUiOptionsListCtrl& list, const COrvexUiOptionsListCtrlItem& row,
+                       int line = 0) {
+  CRect value;
+  ASSERT_TRUE(list.GetValueRect(row.ItemIndex(), value)) << row.Label();
+  const int y = value.top + line * list.LineHeight() + list.LineHeight() / 2;
+  orvex::input::Click(orvex::input::OnWindow(list.GetSafeHwnd(), value.left + 6, y));
+  Pump();
 }
 
 // The text of a UI text id in the plug-in's language table.

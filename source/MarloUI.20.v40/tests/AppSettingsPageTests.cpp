@@ -6,6 +6,7 @@
 #include <COrvexOptionsDialogPage.h>
 #include <COrvexUiOptionsListCtrl.h>
 #include <gtest/gtest.h>
+#include <win32/InputEvents.h>
 #include <win32/UserInput.h>
 
 #include <string>
@@ -473,6 +474,39 @@ TEST_F(AppSettingsPage, DefaultsThenCancelInTheOptionsDialogChangesNothing) {
   EXPECT_TRUE(Core().CloseEncoder());
   EXPECT_EQ(100, Core().AnimationLengthInTicks());
   EXPECT_EQ(3, Ui().EditBoxDigits());
+}
+
+TEST_F(AppSettingsPage, APersonsClicksInTheOptionsDialogAreAppliedWithOk) {
+  const auto choose = [&](HWND) {
+    Page& page = *plugIn.OptionsPage();
+    List& list = page.List();
+    ClickValue(list, page.SmoothTrackingRow());
+    EXPECT_EQ(0, page.SmoothTrackingRow().GetCheck());
+    // The drop-down opens at the current choice; Escape closes it unchosen.
+    ClickValue(list, page.TangentTypeRow());
+    auto* combo = static_cast<CComboBox*>(list.EditWindow());
+    EXPECT_NE(nullptr, combo);
+    if (combo == nullptr) return std::wstring(L"Cancel");
+    EXPECT_EQ(3, combo->GetCount());
+    EXPECT_EQ(1, combo->GetCurSel());
+    orvex::input::TypeKey(VK_UP);
+    orvex::input::TypeKey(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(1, page.TangentChoice());
+    // Linear chosen.
+    ClickValue(list, page.TangentTypeRow());
+    orvex::input::TypeKey(VK_UP);
+    orvex::input::TypeKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(0, page.TangentChoice());
+    EXPECT_EQ(UiText(8002), page.TangentTypeRow().Text());
+    return std::wstring(L"OK");
+  };
+  EXPECT_EQ(IDOK, RunHostDialog(COrvexOptionsDialogPage::options_dialog, L"Marlo", choose));
+  EXPECT_FALSE(Ui().SmoothTracking());
+  EXPECT_EQ(1, Core().TweenTangentType());
+  // Nothing else changed: no note about the length.
+  EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
 }  // namespace

@@ -240,6 +240,22 @@ TEST_F(DocSettingsPage, SamplesRowFollowsThePreCalculationCheckAtOnce) {
   EXPECT_FALSE(samples.IsEnabled());
 }
 
+TEST_F(DocSettingsPage, AClickOnPreCalculationInTheDialogDisablesSamplesAtOnce) {
+  const auto click = [&](HWND) {
+    Page& page = *plugIn.DocumentPropertiesPage();
+    COrvexUiOptionsListCtrlEditBox& samples = *page.EditRow(Page::kSamples);
+    EXPECT_TRUE(samples.IsEnabled());
+    ClickValue(page.List(), *page.CheckRow(Page::kPrecalculateIk));
+    EXPECT_FALSE(samples.IsEnabled());
+    // A disabled row does not edit.
+    ClickValue(page.List(), samples);
+    EXPECT_EQ(-1, page.List().EditingItem());
+    return std::wstring(L"OK");
+  };
+  EXPECT_EQ(IDOK, RunHostDialog(COrvexOptionsDialogPage::document_properties_dialog, L"Marlo", click));
+  EXPECT_FALSE(Read().precalculate);
+}
+
 TEST_F(DocSettingsPage, HiddenPathsRowShowsTheInverseAndKeepsTheValue) {
   for (const bool shown : {true, false}) {
     SCOPED_TRACE(shown);
