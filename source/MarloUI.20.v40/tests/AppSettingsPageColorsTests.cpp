@@ -5,10 +5,8 @@
 #include <COrvexOptionsDialogPage.h>
 #include <COrvexUiOptionsListCtrl.h>
 #include <gtest/gtest.h>
-#include <win32/ImageFiles.h>
 #include <win32/WindowCapture.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -203,14 +201,7 @@ TEST_F(AppSettingsPageColors, PicturesOfBothPagesInTheOptionsDialog) {
                                       EXPECT_TRUE(orvex::CaptureWindowToPng(dialog, colors.wstring()));
                                       return std::wstring(L"Cancel");
                                     }));
-  for (const std::filesystem::path& file : {options, colors}) {
-    orvex::DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(orvex::ReadImageFile(file.string(), image, &error)) << error;
-    EXPECT_GT(image.width, 300);
-    EXPECT_GT(image.height, 300);
-    std::cout << "picture: " << file.string() << "\n";
-  }
+  for (const std::filesystem::path& file : {options, colors}) ExpectDialogPicture(file);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <COrvexUiOptionsListCtrl.h>
 #include <afx.h>
 #include <gtest/gtest.h>
+#include <win32/ImageFiles.h>
 #include <win32/InputEvents.h>
 #include <win32/UserInput.h>
 #include <win32/WindowCapture.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +150,17 @@ inline std::filesystem::path PictureFolder() {
   if (folder.is_relative()) folder = std::filesystem::path(ORVEX_SOURCE_DIR) / folder;
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+// A picture of a dialog was written at a dialog's size; its path is printed
+// for a person to look at.
+inline void ExpectDialogPicture(const std::filesystem::path& file) {
+  orvex::DecodedImage image;
+  std::string error;
+  ASSERT_TRUE(orvex::ReadImageFile(file.string(), image, &error)) << error;
+  EXPECT_GT(image.width, 300);
+  EXPECT_GT(image.height, 300);
+  std::cout << "picture: " << file.string() << "\n";
 }
 
 }  // namespace settings_pages_testing

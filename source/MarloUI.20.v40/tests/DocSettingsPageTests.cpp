@@ -11,12 +11,10 @@
 #include <ScopedTempFolder.h>
 #include <gtest/gtest.h>
 #include <win32/Help.h>
-#include <win32/ImageFiles.h>
 #include <win32/UserInput.h>
 #include <win32/WindowCapture.h>
 
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -376,14 +374,7 @@ TEST_F(DocSettingsPage, CommandOpensThePageAndOkWritesTheValuesUnchanged) {
   // The page's record is part of the command's.
   EXPECT_EQ(records + 1, Doc().UndoRecordCount());
 
-  for (const std::filesystem::path& file : {top, end}) {
-    orvex::DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(orvex::ReadImageFile(file.string(), image, &error)) << error;
-    EXPECT_GT(image.width, 300);
-    EXPECT_GT(image.height, 300);
-    std::cout << "picture: " << file.string() << "\n";
-  }
+  for (const std::filesystem::path& file : {top, end}) ExpectDialogPicture(file);
 }
 
 TEST_F(DocSettingsPage, IkPropertiesCommandOpensThisPage) {
