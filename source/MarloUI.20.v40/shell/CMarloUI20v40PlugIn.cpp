@@ -61,6 +61,16 @@ constexpr UINT kToolbarNotOpenedText = 3802;
 // The splash's dialog template.
 constexpr UINT kSplashDialog = 126;
 
+// Deletes a page the plug-in made, under the module's state as it was made,
+// and forgets it.
+template <class Page>
+void DeletePage(Page*& page) {
+  if (page == nullptr) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  delete page;
+  page = nullptr;
+}
+
 }  // namespace
 
 CMarloUI20v40PlugIn::CMarloUI20v40PlugIn() : m_versionText(kVersionText) { g_thePlugIn = this; }
@@ -165,12 +175,7 @@ void CMarloUI20v40PlugIn::AddPagesToObjectPropertiesDialog(
   pages.Append(m_objectPage);
 }
 
-void CMarloUI20v40PlugIn::DeleteObjectPropertiesPage() {
-  if (m_objectPage == nullptr) return;
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  delete m_objectPage;
-  m_objectPage = nullptr;
-}
+void CMarloUI20v40PlugIn::DeleteObjectPropertiesPage() { DeletePage(m_objectPage); }
 
 void CMarloUI20v40PlugIn::AddPagesToOptionsDialog(
     HWND parent, XG_SimpleArray<COrvexOptionsDialogPage*>& pages) {
@@ -180,12 +185,7 @@ void CMarloUI20v40PlugIn::AddPagesToOptionsDialog(
   pages.Append(m_optionsPage);
 }
 
-void CMarloUI20v40PlugIn::DeleteOptionsPage() {
-  if (m_optionsPage == nullptr) return;
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  delete m_optionsPage;
-  m_optionsPage = nullptr;
-}
+void CMarloUI20v40PlugIn::DeleteOptionsPage() { DeletePage(m_optionsPage); }
 
 void CMarloUI20v40PlugIn::AddPagesToDocumentPropertiesDialog(
     COrvexDoc&, HWND parent, XG_SimpleArray<COrvexOptionsDialogPage*>& pages) {
@@ -195,12 +195,7 @@ void CMarloUI20v40PlugIn::AddPagesToDocumentPropertiesDialog(
   pages.Append(m_documentPage);
 }
 
-void CMarloUI20v40PlugIn::DeleteDocumentPropertiesPage() {
-  if (m_documentPage == nullptr) return;
-  AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  delete m_documentPage;
-  m_documentPage = nullptr;
-}
+void CMarloUI20v40PlugIn::DeleteDocumentPropertiesPage() { DeletePage(m_documentPage); }
 
 bool CMarloUI20v40PlugIn::ShouldWriteDocumentData(const COrvexDoc&,
                                                   const COrvexFileWriteOptions& options) {
