@@ -187,6 +187,25 @@ TEST_F(AppSettingsPageColors, DefaultsPutTheBuiltInColoursInTheRowsOnly) {
   for (const ColorCase& c : kColors) EXPECT_EQ(c.builtIn, c.current()) << c.name;
 }
 
+TEST_F(AppSettingsPageColors, AColourPickedInTheOptionsDialogIsAppliedWithOk) {
+  const auto pick = [&](HWND) {
+    EXPECT_TRUE(COrvexOptionsDialogPage::ShowPage(1));
+    Pump();
+    Colors& colors = plugIn.OptionsPage()->ColorsPage();
+    EXPECT_EQ(&colors, COrvexOptionsDialogPage::CurrentPage());
+    orvex::QueueUserTextAnswer(L"10,20,30");
+    ClickValue(colors.List(), *colors.Row(Colors::kLayer));
+    orvex::QueueUserTextAnswer(L"1,2,3");
+    ClickValue(colors.List(), *colors.Row(Colors::kTreeSelection));
+    return std::wstring(L"OK");
+  };
+  EXPECT_EQ(IDOK, RunHostDialog(COrvexOptionsDialogPage::options_dialog, L"Marlo", pick));
+  EXPECT_EQ(RGB(10, 20, 30), Core().LayerForUiDisplayColor().ColorRef());
+  EXPECT_EQ(RGB(1, 2, 3), Ui().TreeSelectionColor().ColorRef());
+  // The others stay.
+  EXPECT_EQ(COLORREF{0x0000FF}, Core().ObjectForUiDisplayColor().ColorRef());
+}
+
 TEST_F(AppSettingsPageColors, PicturesOfBothPagesInTheOptionsDialog) {
   const std::filesystem::path folder = PictureFolder();
   const std::filesystem::path options = folder / "options-page.png";
