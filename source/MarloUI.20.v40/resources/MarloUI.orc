@@ -905,3 +905,25 @@ icon 423 "rename_icon.png"
 icon 424 "duplicate_icon.png"
 icon 14124 "set_active_icon.png"
 icon 14125 "active_set_marker.png"
+
+# ---- The option pages and the document properties page
+
+# Pages of the host's document properties and options dialogs: the options
+# list takes the placeholder's place, style and id, and the placeholder goes.
+dialog 111 0 0 261 274
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1015 "" 7 7 247 260 WS_BORDER | WS_TABSTOP
+end
+
+dialog 113 0 0 261 274
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 1015 "" 7 7 247 260 WS_BORDER | WS_TABSTOP
+end
+
+dialog 114 0 0 261 274
+  style WS_CHILD | DS_SETFONT
+  font 8 "MS Shell Dlg"
+  control Static 123 "" 7 7 247 260 WS_BORDER | WS_TABSTOP
+end

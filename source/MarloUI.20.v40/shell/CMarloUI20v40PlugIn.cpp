@@ -12,6 +12,8 @@
 
 #include "CMarloApp.h"
 #include "animationmanager/CMarloAnimationManagerDlg.h"
+#include "dialogs/CMarloAppSettingsDlg.h"
+#include "dialogs/CMarloDocSettingsDlg.h"
 #include "dialogs/CMarloSplashDlg.h"
 #include "panels/CMarloObjectPropertiesDLG.h"
 #include "shell/CMarloUI.h"
@@ -59,12 +61,24 @@ constexpr UINT kToolbarNotOpenedText = 3802;
 // The splash's dialog template.
 constexpr UINT kSplashDialog = 126;
 
+// Deletes a page the plug-in made, under the module's state as it was made,
+// and forgets it.
+template <class Page>
+void DeletePage(Page*& page) {
+  if (page == nullptr) return;
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  delete page;
+  page = nullptr;
+}
+
 }  // namespace
 
 CMarloUI20v40PlugIn::CMarloUI20v40PlugIn() : m_versionText(kVersionText) { g_thePlugIn = this; }
 
 // The timer base stops the timer after this.
 CMarloUI20v40PlugIn::~CMarloUI20v40PlugIn() {
+  DeleteOptionsPage();
+  DeleteDocumentPropertiesPage();
   DeleteObjectPropertiesPage();
   delete m_ui;
   m_ui = nullptr;
@@ -138,7 +152,9 @@ void CMarloUI20v40PlugIn::OnUnloadPlugIn() {
     delete m_vukPlugIn;
     m_vukPlugIn = nullptr;
   }
-  // The page leaves the host's panel before the module goes.
+  // The pages leave the host's dialogs and panel before the module goes.
+  DeleteOptionsPage();
+  DeleteDocumentPropertiesPage();
   DeleteObjectPropertiesPage();
   // The page's class and window go before the module does.
   COrvexTabbedDockBarDialog::Unregister(RUNTIME_CLASS(CMarloAnimationManagerDlg));
@@ -159,12 +175,27 @@ void CMarloUI20v40PlugIn::AddPagesToObjectPropertiesDialog(
   pages.Append(m_objectPage);
 }
 
-void CMarloUI20v40PlugIn::DeleteObjectPropertiesPage() {
-  if (m_objectPage == nullptr) return;
+void CMarloUI20v40PlugIn::DeleteObjectPropertiesPage() { DeletePage(m_objectPage); }
+
+void CMarloUI20v40PlugIn::AddPagesToOptionsDialog(
+    HWND parent, XG_SimpleArray<COrvexOptionsDialogPage*>& pages) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  delete m_objectPage;
-  m_objectPage = nullptr;
+  DeleteOptionsPage();
+  m_optionsPage = new CMarloAppSettingsDlg(CWnd::FromHandle(parent));
+  pages.Append(m_optionsPage);
 }
+
+void CMarloUI20v40PlugIn::DeleteOptionsPage() { DeletePage(m_optionsPage); }
+
+void CMarloUI20v40PlugIn::AddPagesToDocumentPropertiesDialog(
+    COrvexDoc&, HWND parent, XG_SimpleArray<COrvexOptionsDialogPage*>& pages) {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());
+  DeleteDocumentPropertiesPage();
+  m_documentPage = new CMarloDocSettingsDlg(CWnd::FromHandle(parent));
+  pages.Append(m_documentPage);
+}
+
+void CMarloUI20v40PlugIn::DeleteDocumentPropertiesPage() { DeletePage(m_documentPage); }
 
 bool CMarloUI20v40PlugIn::ShouldWriteDocumentData(const COrvexDoc&,
                                                   const COrvexFileWriteOptions& options) {

@@ -69,6 +69,17 @@ class CMarloUI20v40PlugIn : public COrvexUtilityPlugIn, public CZVKTimer {
       XG_SimpleArray<COrvexObjectPropertiesDialogPageEx*>& pages) override;
   // The page made last; null before the host asked.
   CMarloObjectPropertiesDLG* ObjectPropertiesPage() const { return m_objectPage; }
+  // The "Marlo" options page (with its colours page as child), made anew
+  // each time the host opens its options dialog; the plug-in owns it.
+  void AddPagesToOptionsDialog(HWND parent,
+                               XG_SimpleArray<COrvexOptionsDialogPage*>& pages) override;
+  // The "Marlo" document properties page, made anew each time the host opens
+  // its document properties dialog; the plug-in owns it.
+  void AddPagesToDocumentPropertiesDialog(COrvexDoc& doc, HWND parent,
+                                          XG_SimpleArray<COrvexOptionsDialogPage*>& pages) override;
+  // The pages made last; null before the host asked.
+  CMarloAppSettingsDlg* OptionsPage() const { return m_optionsPage; }
+  CMarloDocSettingsDlg* DocumentPropertiesPage() const { return m_documentPage; }
 
   // The first tick after load: stops the timer and installs the toolbar file.
   void OnTimer() override;
@@ -82,6 +93,8 @@ class CMarloUI20v40PlugIn : public COrvexUtilityPlugIn, public CZVKTimer {
 
  private:
   void DeleteObjectPropertiesPage();
+  void DeleteOptionsPage();
+  void DeleteDocumentPropertiesPage();
 
   XG_wString m_versionText;
   BYTE m_loaded = 0;
