@@ -24,6 +24,7 @@
 #include <win32/Messages.h>
 
 #include "BenchSupport.h"
+#include "CMarloDocument.h"
 #include "CMarloObject.h"
 #include "IMarloKeyframes.h"
 #include "ZVKQvTimelineCStrip.h"

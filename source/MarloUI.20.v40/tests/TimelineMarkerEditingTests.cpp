@@ -312,8 +312,8 @@ TEST_F(TimelineMarkerEditing, GesturesMoveMergeCopyAndDeleteKeyframesInTheirUndo
     std::vector<Ticks> after;
     int records;
     std::vector<Ticks> selectionAfter;  // empty: not looked at
-    int mergedAt;                       // where two keyframes became one, or -1
-    std::vector<int> merged;            // the positions of the two in the box's keys
+    int holdsAt;                        // a keyframe to look into, or -1
+    std::vector<int> holds;             // what it holds: positions in the box's first keys
   };
   const Row rows[] = {
       {"10 onto 20 merges", {{10, 20, 50}}, {10}, 10, 10, false, false, {{20, 50}}, 1, {{20}}, 20,
@@ -326,6 +326,10 @@ TEST_F(TimelineMarkerEditing, GesturesMoveMergeCopyAndDeleteKeyframesInTheirUndo
        {{20}}, -1, {}},
       {"from tick 0 always copied", {{0, 50}}, {0}, 0, 10, false, false, {{0, 10, 50}}, 2, {{10}},
        -1, {}},
+      {"Ctrl-drag left onto its own markers keeps the originals", {{10, 20, 50}}, {10, 20}, 10,
+       -10, true, false, {{0, 10, 20, 50}}, 2, {{0, 10}}, 20, {1}},
+      {"Ctrl-drag right onto its own markers keeps the originals", {{10, 20, 50}}, {10, 20}, 10,
+       10, true, false, {{10, 20, 30, 50}}, 2, {{20, 30}}, 10, {0}},
       {"dropped outside: deleted", {{10, 20, 50}, {20}}, {10, 20}, 20, 3, false, true, {{50}, {}},
        1, {}, -1, {}},
   };
@@ -348,8 +352,8 @@ TEST_F(TimelineMarkerEditing, GesturesMoveMergeCopyAndDeleteKeyframesInTheirUndo
         EXPECT_EQ(row.selectionAfter[b], SelectedTicks(boxes[b])) << "box " << b;
       }
     }
-    if (row.mergedAt >= 0) {
-      EXPECT_TRUE(Holds(boxes[0], row.mergedAt, row.merged));
+    if (row.holdsAt >= 0) {
+      EXPECT_TRUE(Holds(boxes[0], row.holdsAt, row.holds));
     }
     EXPECT_EQ(records + row.records, Records());
     EXPECT_EQ(Text(4113), NewestRecord());

@@ -11,6 +11,7 @@
 #include <COrvexUuidCollection.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "CMarloDocument.h"
 #include "CMarloEntity.h"
@@ -333,23 +334,35 @@ void CMarloTimelineDlg::DeleteMarkedKeyframes(const CMarkerArray& markers) {
 
 void CMarloTimelineDlg::CopyMarkedKeyframes(const CMarkerArray& sources,
                                             const CMarkerArray& targets) {
+  struct Pair {
+    const CMarker* source;
+    const CMarker* target;
+  };
+  std::vector<Pair> pairs;
+  const int count = std::min(sources.Count(), targets.Count());
+  for (int i = 0; i < count; ++i) {
+    if (sources[i] != nullptr && targets[i] != nullptr && TickDataOf(sources[i]) != nullptr)
+      pairs.push_back({sources[i], targets[i]});
+  }
+  // Walked as moves are: a keyframe is read at its drop tick before another
+  // copy lands there.
+  const int offset = pairs.empty() ? 0 : pairs[0].target->Tick() - pairs[0].source->Tick();
+  std::stable_sort(pairs.begin(), pairs.end(), [offset](const Pair& a, const Pair& b) {
+    return offset < 0 ? a.source->Tick() < b.source->Tick() : a.source->Tick() > b.source->Tick();
+  });
+
   CMarloUndoRecordScope record(kKeyframesText);
   {
     CHeldEntities held;
-    const int pairs = std::min(sources.Count(), targets.Count());
-    for (int i = 0; i < pairs; ++i) {
-      const CMarker* source = sources[i];
-      const CMarker* target = targets[i];
-      const CMarloTickMarkerData* data =
-          source != nullptr && target != nullptr ? TickDataOf(source) : nullptr;
-      if (data == nullptr) continue;
-      const CMarloEntity::eEntityType kind = KindOf(source);
+    for (const Pair& pair : pairs) {
+      const CMarloTickMarkerData* data = TickDataOf(pair.source);
+      const CMarloEntity::eEntityType kind = KindOf(pair.source);
       for (int k = 0; k < data->m_entityIds.Count(); ++k) {
         const GUID& id = data->m_entityIds[k];
         held.Hold(id, kind);
         CEditHandle entity(id, kind);
         if (IMarloKeyframes* keyframes = entity.Keyframes())
-          keyframes->CopyKeyframe(source->Tick(), target->Tick());
+          keyframes->CopyKeyframe(pair.source->Tick(), pair.target->Tick());
       }
     }
   }
