@@ -13,6 +13,8 @@
 #include <COrvexCommandManager.h>
 #include <COrvexDoc.h>
 #include <COrvexEventWatcher.h>
+#include <COrvexLight.h>
+#include <COrvexLightTable.h>
 #include <COrvexObject.h>
 #include <XG_3dPoint.h>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <win32/InputEvents.h>
 #include <win32/UserInput.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -133,7 +136,8 @@ class TimelineMarkerEditing : private marloui_testing::GdiplusSession,
       document.DocumentProperties()->AnimationProperties()->SetStartTick(0);
       document.DocumentProperties()->AnimationProperties()->SetStopTick(99);
     }
-    // A control 512 wide over 0..100: 5 pixels a tick in the strips area.
+    // A control 512 wide over 0..100: 5 pixels a tick in the strips area,
+    // until the dock bar lays the window out again.
     window->SetWindowPos(nullptr, 0, 0, 512 + 75, 140, SWP_NOZORDER | SWP_NOMOVE);
     window->SetDisplayRange(0, 100);
     Refresh();
@@ -152,8 +156,7 @@ class TimelineMarkerEditing : private marloui_testing::GdiplusSession,
   // A box keyed at the ticks (each keyframe with a property of its own),
   // selected in the host.
   GUID KeyedBox(const Ticks& ticks, const wchar_t* name = nullptr) const {
-    const GUID box =
-        host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), name)->ModelObjectId();
+    const GUID box = host.AddBox(XG_3dPoint(0, 0, 0), XG_3dPoint(1, 1, 1), name)->ModelObjectId();
     {
       Marlo2SDK::CMarloObject object(box);
       object.Animate();
@@ -193,7 +196,9 @@ class TimelineMarkerEditing : private marloui_testing::GdiplusSession,
 
   // ---- Input on the control
 
-  POINT At(CPoint point) const { return input::OnWindow(Timeline().GetSafeHwnd(), point.x, point.y); }
+  POINT At(CPoint point) const {
+    return input::OnWindow(Timeline().GetSafeHwnd(), point.x, point.y);
+  }
   static CPoint Centre(const CRect& rect) {
     return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
   }
@@ -216,6 +221,11 @@ class TimelineMarkerEditing : private marloui_testing::GdiplusSession,
     return ZVKQvTimeline::Layout::TickToX(tick, {start, end}, client.Width());
   }
   static constexpr int kRulerY = 24;
+  // Pixels of a move by the ticks (the dock bar may have given the window
+  // another width than the 5 pixels a tick it began with).
+  int Pixels(int ticks) const {
+    return static_cast<int>(std::lround(ticks * (X(100) - X(0)) / 100.0));
+  }
 
   void Wait(ULONGLONG milliseconds) {
     orvex::Clock::Advance(milliseconds);
@@ -264,14 +274,14 @@ class TimelineMarkerEditing : private marloui_testing::GdiplusSession,
   // from the second step to the release; out: released far below the strips.
   void Drag(CPoint from, int ticks, bool copyKey = false, bool out = false) {
     Press(from);
-    MoveTo(CPoint(from.x + ticks * 5 / 2, from.y));
+    MoveTo(CPoint(from.x + Pixels(ticks) / 2, from.y));
     if (copyKey) {
       input::PressKey(VK_CONTROL);
       Pump();
     }
     CRect client;
     Timeline().GetClientRect(&client);
-    const CPoint to(from.x + ticks * 5, out ? client.bottom + 60 : from.y);
+    const CPoint to(from.x + Pixels(ticks), out ? client.bottom + 60 : from.y);
     MoveTo(to);
     Release(to);
     if (copyKey) input::ReleaseKey(VK_CONTROL);
@@ -316,22 +326,102 @@ TEST_F(TimelineMarkerEditing, GesturesMoveMergeCopyAndDeleteKeyframesInTheirUndo
     std::vector<int> holds;             // what it holds: positions in the box's first keys
   };
   const Row rows[] = {
-      {"10 onto 20 merges", {{10, 20, 50}}, {10}, 10, 10, false, false, {{20, 50}}, 1, {{20}}, 20,
+      {"10 onto 20 merges",
+       {{10, 20, 50}},
+       {10},
+       10,
+       10,
+       false,
+       false,
+       {{20, 50}},
+       1,
+       {{20}},
+       20,
        {0, 1}},
-      {"5, 6 right: 6 goes first", {{5, 6, 50}, {6}}, {5, 6}, 6, 1, false, false,
-       {{6, 7, 50}, {7}}, 1, {{6, 7}, {7}}, -1, {}},
-      {"5, 6 left: 5 goes first", {{5, 6, 50}, {6}}, {5, 6}, 5, -1, false, false,
-       {{4, 5, 50}, {5}}, 1, {{4, 5}, {5}}, -1, {}},
-      {"Ctrl-drag copies in two steps", {{10, 50}}, {10}, 10, 10, true, false, {{10, 20, 50}}, 2,
-       {{20}}, -1, {}},
-      {"from tick 0 always copied", {{0, 50}}, {0}, 0, 10, false, false, {{0, 10, 50}}, 2, {{10}},
-       -1, {}},
-      {"Ctrl-drag left onto its own markers keeps the originals", {{10, 20, 50}}, {10, 20}, 10,
-       -10, true, false, {{0, 10, 20, 50}}, 2, {{0, 10}}, 20, {1}},
-      {"Ctrl-drag right onto its own markers keeps the originals", {{10, 20, 50}}, {10, 20}, 10,
-       10, true, false, {{10, 20, 30, 50}}, 2, {{20, 30}}, 10, {0}},
-      {"dropped outside: deleted", {{10, 20, 50}, {20}}, {10, 20}, 20, 3, false, true, {{50}, {}},
-       1, {}, -1, {}},
+      {"5, 6 right: 6 goes first",
+       {{5, 6, 50}, {6}},
+       {5, 6},
+       6,
+       1,
+       false,
+       false,
+       {{6, 7, 50}, {7}},
+       1,
+       {{6, 7}, {7}},
+       -1,
+       {}},
+      {"5, 6 left: 5 goes first",
+       {{5, 6, 50}, {6}},
+       {5, 6},
+       5,
+       -1,
+       false,
+       false,
+       {{4, 5, 50}, {5}},
+       1,
+       {{4, 5}, {5}},
+       -1,
+       {}},
+      {"Ctrl-drag copies in two steps",
+       {{10, 50}},
+       {10},
+       10,
+       10,
+       true,
+       false,
+       {{10, 20, 50}},
+       2,
+       {{20}},
+       -1,
+       {}},
+      {"from tick 0 always copied",
+       {{0, 50}},
+       {0},
+       0,
+       10,
+       false,
+       false,
+       {{0, 10, 50}},
+       2,
+       {{10}},
+       -1,
+       {}},
+      {"Ctrl-drag left onto its own markers keeps the originals",
+       {{10, 20, 50}},
+       {10, 20},
+       10,
+       -10,
+       true,
+       false,
+       {{0, 10, 20, 50}},
+       2,
+       {{0, 10}},
+       20,
+       {1}},
+      {"Ctrl-drag right onto its own markers keeps the originals",
+       {{10, 20, 50}},
+       {10, 20},
+       10,
+       10,
+       true,
+       false,
+       {{10, 20, 30, 50}},
+       2,
+       {{20, 30}},
+       10,
+       {0}},
+      {"dropped outside: deleted",
+       {{10, 20, 50}, {20}},
+       {10, 20},
+       20,
+       3,
+       false,
+       true,
+       {{50}, {}},
+       1,
+       {},
+       -1,
+       {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -383,7 +473,7 @@ TEST_F(TimelineMarkerEditing, DragStepsMoveTheKeyframesLiveButNothingIsCommitted
   // Right, further right, and back left past the start.
   for (const Step& step : {Step{4, 14}, Step{12, 22}, Step{-3, 7}}) {
     SCOPED_TRACE(step.x);
-    MoveTo(CPoint(from.x + step.x * 5, from.y));
+    MoveTo(CPoint(from.x + Pixels(step.x), from.y));
     EXPECT_EQ(2u, window->DragEntityCount());
     EXPECT_EQ((Ticks{step.tick, 40}), KeyTicks(box));
     EXPECT_EQ(Ticks{step.tick}, KeyTicks(other));
@@ -392,8 +482,8 @@ TEST_F(TimelineMarkerEditing, DragStepsMoveTheKeyframesLiveButNothingIsCommitted
     Marlo2SDK::CMarloDocument document;
     EXPECT_TRUE(document.DocumentProperties()->PreviewMode());
   }
-  MoveTo(CPoint(from.x + 15 * 5, from.y));
-  Release(CPoint(from.x + 15 * 5, from.y));
+  MoveTo(CPoint(from.x + Pixels(15), from.y));
+  Release(CPoint(from.x + Pixels(15), from.y));
   EXPECT_EQ((Ticks{25, 40}), KeyTicks(box));
   EXPECT_EQ(Ticks{25}, KeyTicks(other));
   EXPECT_EQ(2, commits.count);
@@ -419,13 +509,24 @@ TEST_F(TimelineMarkerEditing, TheMoveAndCopyDialogMovesByAnOffsetOrToATickAndMer
     std::vector<int> merged;  // the positions of the two in the box's keys
   };
   const Row rows[] = {
-      {"three markers by -15: clamped at 0", {10, 20, 30, 60}, {10, 20, 30}, 2, -15,
-       {0, 5, 15, 60}, -1, {}},
+      {"three markers by -15: clamped at 0",
+       {10, 20, 30, 60},
+       {10, 20, 30},
+       2,
+       -15,
+       {0, 5, 15, 60},
+       -1,
+       {}},
       {"two clamped onto 0 merge", {3, 5, 60}, {3, 5}, 2, -10, {0, 60}, 0, {0, 1}},
-      {"an offset onto a keyframe that moves next", {10, 20, 60}, {10, 20}, 2, 10, {20, 30, 60},
-       -1, {}},
-      {"an offset onto one that stays merges", {10, 20, 60}, {10, 20}, 2, 40, {50, 60}, 60,
-       {1, 2}},
+      {"an offset onto a keyframe that moves next",
+       {10, 20, 60},
+       {10, 20},
+       2,
+       10,
+       {20, 30, 60},
+       -1,
+       {}},
+      {"an offset onto one that stays merges", {10, 20, 60}, {10, 20}, 2, 40, {50, 60}, 60, {1, 2}},
       {"one marker: to the tick", {10, 60}, {10}, 2, 40, {40, 60}, -1, {}},
       {"one marker: never past the displayed end", {10, 60}, {10}, 2, 500, {60, 100}, -1, {}},
       {"copy of two by 5", {10, 20, 60}, {10, 20}, 3, 5, {10, 15, 20, 25, 60}, -1, {}},
@@ -490,8 +591,8 @@ TEST_F(TimelineMarkerEditing, TheMarkerMenuOffersTheObjectsOfOneObjectMarkerAndI
   const GUID ball = KeyedBox({10, 20}, L"Ball");
   const GUID cube = KeyedBox({10});
   Refresh();
-  const std::wstring commands = Item(4109, 1) + L" | " + Item(4110, 2) + L" | " +
-                                Item(4111, 3) + L" | " + Item(4112, 4);
+  const std::wstring commands =
+      Item(4109, 1) + L" | " + Item(4110, 2) + L" | " + Item(4111, 3) + L" | " + Item(4112, 4);
 
   // One marker of two objects: its objects first, in the marker's order;
   // picking one selects it alone.
@@ -565,6 +666,19 @@ TEST_F(TimelineMarkerEditing, LimitMarkersShowTheSelectionsLoopRangeAndSetIt) {
     object.Properties()->SetLoopStartTick(10);
     object.Properties()->SetLoopStopTick(40);
   }
+  // A light looping over a range of its own shows on its strip.
+  const COrvexLight& light = host.Doc().LightTable()[host.AddLight(XG_3dPoint(0, 0, 5))];
+  {
+    std::unique_ptr<CMarloEntity> handle(
+        Marlo2SDK::Entity(light.ModelObjectId(), CMarloEntity::Light));
+    ASSERT_NE(nullptr, handle);
+    handle->Animate();
+    handle->Keyframes()->AddKeyframe(0);
+    handle->Properties()->SetLoopEnabled(true);
+    handle->Properties()->SetLoopStartTick(30);
+    handle->Properties()->SetLoopStopTick(60);
+  }
+  light.Select(true);
   auto entityLimits = [](bool on) {
     Marlo2SDK::CMarloDocument document;
     document.DocumentProperties()->SetEntityAnimationLimitsEnabled(on);
@@ -572,6 +686,7 @@ TEST_F(TimelineMarkerEditing, LimitMarkersShowTheSelectionsLoopRangeAndSetIt) {
   entityLimits(false);
   Refresh();
   EXPECT_FALSE(Strip()->StartLimitMarker()->VisibleFlag());
+  EXPECT_FALSE(Strip(CMarloEntity::Light)->StartLimitMarker()->VisibleFlag());
 
   entityLimits(true);
   Refresh();
@@ -579,6 +694,9 @@ TEST_F(TimelineMarkerEditing, LimitMarkersShowTheSelectionsLoopRangeAndSetIt) {
   ASSERT_TRUE(start->VisibleFlag());
   EXPECT_EQ(10, start->Tick());
   EXPECT_EQ(40, Strip()->EndLimitMarker()->Tick());
+  ASSERT_TRUE(Strip(CMarloEntity::Light)->StartLimitMarker()->VisibleFlag());
+  EXPECT_EQ(30, Strip(CMarloEntity::Light)->StartLimitMarker()->Tick());
+  EXPECT_EQ(60, Strip(CMarloEntity::Light)->EndLimitMarker()->Tick());
 
   // Dragged 10 ticks right: the loop starts at 20, one undo step.
   Click(PointOf(start));
@@ -638,9 +756,9 @@ TEST_F(TimelineMarkerEditing, TheAnimationLimitsDragTheirMenuAndTheirDoubleClick
   int records = Records();
   const CPoint end(X(99) + 7, kRulerY);
   Press(end);
-  MoveTo(CPoint(end.x - 25, end.y));
-  MoveTo(CPoint(end.x - 50, end.y));
-  Release(CPoint(end.x - 50, end.y));
+  MoveTo(CPoint(end.x - Pixels(5), end.y));
+  MoveTo(CPoint(end.x - Pixels(10), end.y));
+  Release(CPoint(end.x - Pixels(10), end.y));
   EXPECT_EQ((std::vector<int>{10, 89}), limits());
   EXPECT_EQ(records + 1, Records());
   EXPECT_EQ(Text(4124), NewestRecord());

@@ -199,7 +199,9 @@ void CMarloTimeline::UpdateStripLimitMarkers(CStrip* strip, const EntityArray& e
   strip->ShowLimitMarkers(shown);
 }
 
-void CMarloTimeline::UpdateObjectLimitMarkers() { UpdateSelectedLimitMarkers(CMarloEntity::Object); }
+void CMarloTimeline::UpdateObjectLimitMarkers() {
+  UpdateSelectedLimitMarkers(CMarloEntity::Object);
+}
 
 void CMarloTimeline::UpdateLightLimitMarkers() { UpdateSelectedLimitMarkers(CMarloEntity::Light); }
 

@@ -452,7 +452,8 @@ void CMarloTimelineDlg::ShowKeyframeMarkerMenu(const CMarkerArray& markers) {
     OpenMarkersInKeyframeEditor(markers);
   } else if (chosen >= kFirstObjectItem &&
              chosen < kFirstObjectItem + static_cast<UINT>(held.Count())) {
-    if (const COrvexObject* object = LookupObjectById(held[chosen - kFirstObjectItem]->EntityId())) {
+    if (const COrvexObject* object =
+            LookupObjectById(held[chosen - kFirstObjectItem]->EntityId())) {
       COrvexDoc* doc = object->Document();
       if (doc != nullptr) {
         doc->UnselectAll();
@@ -484,8 +485,7 @@ void CMarloTimelineDlg::OpenMarkersInKeyframeEditor(const CMarkerArray& markers)
   }
   XG_SimpleArray<const CData*> items;
   for (int bucket = 0; bucket < CMarloUuidMap::kBucketCount; ++bucket) {
-    for (const CMarloUuidMap::Node* node = records.Head(bucket); node != nullptr;
-         node = node->next)
+    for (const CMarloUuidMap::Node* node = records.Head(bucket); node != nullptr; node = node->next)
       items.Append(static_cast<const CData*>(node->value));
   }
   if (CMarloKeyframeEditorDlg* editor = MarloUI().KeyframeEditorDlg()) {
