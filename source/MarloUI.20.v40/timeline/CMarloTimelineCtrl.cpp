@@ -91,3 +91,14 @@ void CMarloTimelineCtrl::OnLimitRangeContextMenu() { m_dialog->ShowAnimationLimi
 void CMarloTimelineCtrl::OnLimitContextMenu(int /*which*/, int /*tick*/) {
   m_dialog->ShowAnimationLimitsMenu();
 }
+
+bool CMarloTimelineCtrl::AppendOptionsMenu(CMenu* menu, int firstOwnerCommand, int unused,
+                                           int tick) {
+  if (menu != nullptr) m_dialog->AddOptionsMenuItems(menu, firstOwnerCommand);
+  return ZVKQvTimeline::CTimeline::AppendOptionsMenu(menu, firstOwnerCommand, unused, tick);
+}
+
+bool CMarloTimelineCtrl::OnOptionsCommand(int command, int firstOwnerCommand, int tick) {
+  m_dialog->OnOptionsMenuCommand(command, firstOwnerCommand, tick);
+  return ZVKQvTimeline::CTimeline::OnOptionsCommand(command, firstOwnerCommand, tick);
+}

@@ -4,8 +4,8 @@
 // pointer to its window, to which it hands every gesture on the timeline the
 // window acts on (the current tick, tick gestures of the wheel and the right
 // button, slider drags, the slider's drawn position, the displayed range and
-// the layout; the marker and limit gestures below). It overrides nothing
-// else; the window owns it.
+// the layout; the options menu and the marker and limit gestures below). It
+// overrides nothing else; the window owns it.
 
 #include "timeline/CMarloTimeline.h"
 
@@ -38,6 +38,10 @@ class CMarloTimelineCtrl : public CMarloTimeline {
   void OnDisplayRangeChanged() override;
   // The window's RelayoutDockBar: the control's ideal height may differ.
   void OnLayoutChanged() override;
+  // The window's items first, then the control's own.
+  bool AppendOptionsMenu(CMenu* menu, int firstOwnerCommand, int unused, int tick) override;
+  // The window's handling first, then the control's own.
+  bool OnOptionsCommand(int command, int firstOwnerCommand, int tick) override;
 
   // ---- Marker and limit hooks: keyframe drags, deletions, copies, the
   // markers' menus and double clicks, entity loop ranges and the animation

@@ -20,6 +20,7 @@
 #include <afx.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "CMarloEventSink.h"
 #include "CZVKQv_OrvexUiDockBarDialog.h"
@@ -40,6 +41,7 @@ class CMarker;
 class CMarkerArray;
 }  // namespace ZVKQvTimeline
 
+class CMarloAddKeyframeMenu;
 class CMarloTimelineCtrl;
 class CMarloUndoRecordScope;
 struct ZVKNumberEditOperation;
@@ -209,6 +211,23 @@ class CMarloTimelineDlg : public CZVKQv_OrvexUiDockBarDialog,
   void ShowAnimationLimitsMenu();
   // Handles held while keyframe markers are dragged.
   std::uint64_t DragEntityCount() const { return m_dragEntities.Count(); }
+  // ---- Options menu (CMarloTimelineOptionsMenu.cpp)
+  // The window's items of the control's options menu, ids first .. first + 11,
+  // then a fresh add-keyframe pop-up numbered from first + 12.
+  void AddOptionsMenuItems(CMenu* menu, int first);
+  // Carries out the chosen item (0 when the menu was dismissed) at the tick
+  // under the cursor; then the add-keyframe pop-up keys its target when the
+  // choice was one of its items, and is freed.
+  void OnOptionsMenuCommand(int command, int first, int tick);
+  // The add-keyframe pop-up of the options menu being shown; null otherwise.
+  CMarloAddKeyframeMenu* AddKeyframeMenu() const { return m_addKeyframeMenu.get(); }
+
+ private:
+  struct AddKeyframeMenuDeleter {
+    void operator()(CMarloAddKeyframeMenu* menu) const;
+  };
+  // Owned; made with each options menu, freed once its choice is handled.
+  std::unique_ptr<CMarloAddKeyframeMenu, AddKeyframeMenuDeleter> m_addKeyframeMenu;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
