@@ -24,13 +24,13 @@
 #include "ZVKQvTimelineCStrip.h"
 #include "ZVKQvTimelineCTickMarker.h"
 #include "ZVKWindowHelpers.h"
-#include "dialogs/CMarloValueDlgs.h"
 #include "keyframeeditor/CMarloKeyframeEditorDlg.h"
 #include "shared/CMarloUndoRecordScope.h"
 #include "shared/MarloCommandHelpers.h"
 #include "shared/MarloHostLookups.h"
 #include "shell/CMarloKeyframeSelectionStorage.h"
 #include "shell/CMarloUI.h"
+#include "timeline/CMarloAddKeyframeMenu.h"
 #include "timeline/CMarloTickMarkerData.h"
 #include "timeline/CMarloTimelineCtrl.h"
 #include "timeline/CMarloTimelineDlg.h"
@@ -413,21 +413,16 @@ void CMarloTimelineDlg::ShowKeyframeMarkerMenu(const CMarkerArray& markers) {
     const bool move = chosen == kMoveItem;
     // The record also takes the held entities' commits.
     CMarloUndoRecordScope record(kKeyframesText);
-    AFX_MAINTAIN_STATE2 moduleState(AfxGetStaticModuleState());
-    CMarloEditBoxDlg dialog(this);
-    dialog.m_caption = Text(move ? kMoveCaptionText : kCopyCaptionText);
-    dialog.m_prompt = Text(kTickPromptText);
-    dialog.m_helpTopic = move ? kMoveHelpTopic : kCopyHelpTopic;
     const bool single = markers.Count() == 1;
     // One marker: the tick itself, up to the displayed end. Several: an
     // offset, unlimited (equal limits mean none).
-    if (single) {
-      dialog.SetValue(markers[0]->Tick(), 0, m_timeline->DisplayEndInt(), false);
-    } else {
-      dialog.SetValue(0, 0, 0, false);
-    }
-    if (dialog.DoModal() == IDOK && !dialog.Varies()) {
-      const int value = dialog.Value();
+    const int shown = single ? markers[0]->Tick() : 0;
+    const int maximum = single ? m_timeline->DisplayEndInt() : 0;
+    int value = 0;
+    const bool entered =
+        MarloAskTimelineNumber(this, move ? kMoveCaptionText : kCopyCaptionText, kTickPromptText,
+                               move ? kMoveHelpTopic : kCopyHelpTopic, shown, 0, maximum, value);
+    if (entered) {
       const int offset = single ? value - markers[0]->Tick() : value;
       const XG_SimpleArray<CMarker*>& order = WalkOrder(markers, offset);
       for (int i = 0; i < order.Count(); ++i) {
